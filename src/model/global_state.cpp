@@ -1,0 +1,103 @@
+#include "model/global_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kv {
+
+namespace {
+std::unique_ptr<GlobalState> g_state;
+}  // namespace
+
+GlobalState& state() {
+  if (!g_state) {
+    std::fputs("korvant: shared state used before start-up or after exit\n", stderr);
+    std::abort();
+  }
+  return *g_state;
+}
+
+bool GlobalState_IsMade() { return g_state != nullptr; }
+
+void GlobalState_Initialise() {
+  if (g_state) GlobalState_ReleaseAll();
+  // Every member is made empty by its record's own construction, in
+  // declaration order, which is the order of making.
+  g_state = std::make_unique<GlobalState>();
+}
+
+void GlobalState_InitialiseMore() {
+  GlobalState& s = state();
+  s.matchedFont = MatchedFont{};
+  s.handleBoxes.Clear();
+  s.rubberBandStart = LabelPoint{};
+  s.rubberBandEnd = LabelPoint{};
+  s.printInputPrompts.Clear();
+  s.printInputMaxLengths.Clear();
+  s.printValues.Clear();
+}
+
+void GlobalState_InitialiseAll() {
+  GlobalState_Initialise();
+  GlobalState_InitialiseMore();
+}
+
+void GlobalState_Release() {
+  if (!g_state) return;
+  GlobalState& s = *g_state;
+  // Released in the order of making; texts and lists that operations filled
+  // later go with them.
+  Record_Release(s.labelObjects);
+  Record_Release(s.editor);
+  Record_Release(s.store);
+  Record_Release(s.printSettings);
+  Record_Release(s.appTitle);
+  Record_Release(s.labelFilePath);
+  Record_Release(s.terms);
+  Record_Release(s.termReplacements);
+  Record_Release(s.selectedObjects);
+  Record_Release(s.barcodeEngine);
+  Record_Release(s.picturePool);
+  Record_Release(s.recentFiles);
+  Record_Release(s.guideLineInProgress);
+  Record_Release(s.pageView);
+  Record_Release(s.labelPage);
+  Record_Release(s.printEngine);
+  Record_Release(s.labelFileInfo);
+  Record_Release(s.headerObjects);
+  Record_Release(s.guideLines);
+  Record_Release(s.workingFieldNames);
+  Record_Release(s.dataSourceWorkingCopy);
+  Record_Release(s.polygonDraft);
+  Record_Release(s.curveDraft);
+  Record_Release(s.newObjectDefaults);
+  Record_Release(s.encodedModuleRows);
+  Record_Release(s.commandLineArgs);
+  Record_Release(s.plainTooltip);
+  Record_Release(s.balloonTooltip);
+  Record_Release(s.paletteColours);
+  Record_Release(s.paletteNames);
+  Record_Release(s.installedFonts);
+  Record_Release(s.newLabelPrintSettings);
+  Record_Release(s.newLabelPage);
+}
+
+void GlobalState_ReleaseMore() {
+  if (!g_state) return;
+  GlobalState& s = *g_state;
+  Record_Release(s.matchedFont);
+  Record_Release(s.handleBoxes);
+  Record_Release(s.printInputPrompts);
+  Record_Release(s.printInputMaxLengths);
+  Record_Release(s.printValues);
+}
+
+void GlobalState_ReleaseAll() {
+  GlobalState_Release();
+  GlobalState_ReleaseMore();
+  g_state.reset();
+}
+
+LabelObject* Objects_At(int index) { return g_state ? g_state->labelObjects.At(index) : nullptr; }
+
+}  // namespace kv

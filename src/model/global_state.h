@@ -1,0 +1,184 @@
+// Everything that lives for the whole run: the label's objects and
+// selection, the label's records, the defaults of new objects, the drawing
+// tools' working records, the lists windows fill later, and the state of the
+// single instances (editor, store, barcode service, page view, print engine,
+// tooltips). GlobalState_InitialiseAll makes it, empty, before the first
+// window opens; GlobalState_ReleaseAll releases it in the order of making.
+// The behaviour of the instances lives in their own folders and works on
+// the state kept here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "model/label_object.h"
+#include "model/label_page.h"
+#include "model/print_settings.h"
+
+namespace kv {
+
+// A tracking frame: a box and a point list.
+struct TrackingFrame {
+  std::array<float, 4> box{};
+  List<LabelPoint> points{LabelPoint{}};
+  bool operator==(const TrackingFrame&) const = default;
+};
+
+struct LabelEditorState {
+  std::array<float, 4> bounds{};  // tracked box: x1, y1, x2, y2
+  List<TrackingFrame> trackedFrames;
+  List<TrackingFrame> moveOutlines;
+  List<float> aspectItems;
+  List<TrackingFrame> previewOutlines;
+  LabelObject clipboardObject;
+  List<LabelObject> clipboardObjects;
+  std::array<std::int32_t, 2> duplicateOffset{};
+  TrackingFrame lastFrame;
+  std::array<float, 2> dragStart{};
+  std::int32_t markState = 0;
+  bool copyDragged = false;
+};
+
+struct LabelStoreState {
+  Bytes buffer;
+  std::int32_t readPosition = 0;  // 1-based
+  List<LabelObject> workObjects;
+  List<Bytes> snapshots;
+  std::int32_t snapshotPosition = 0;
+  std::int32_t undoLimit = 0;
+  bool snapshotsSuspended = false;
+};
+
+struct BarcodeEngineState {
+  std::array<std::int32_t, 4> elementWidths{};      // narrow, wide, 1.5 x wide, 2 x wide
+  std::array<std::int32_t, 4> addOnElementWidths{};
+  BearerBarSettings bearerBar;
+  BarcodeSizeOptions sizeOptions;
+};
+
+struct PageViewState {
+  float workspaceWidth = 0;  // mm
+  float workspaceHeight = 0;
+  std::array<float, 2> scrollOrigin{};  // mm
+  float scrollScale = 0;
+  float paperWidth = 0;  // mm
+  float paperHeight = 0;
+};
+
+struct PrintEngineState {
+  List<Text> workingLines;  // text lines filled while a label prints
+};
+
+struct TooltipState {
+  std::uintptr_t window = 0;  // 0 until the designer creates the tooltip window
+};
+
+// LOGFONT-shaped record in which font matching keeps the font found for a face.
+struct MatchedFont {
+  std::array<std::int32_t, 13> values{};
+  Bytes face = Bytes(33, '\0');
+};
+
+// The ten records copied into every new object, one per property group.
+struct NewObjectDefaults {
+  LineStyle line;
+  ShapeStyle ellipse;
+  ShapeStyle diamond;
+  RectangleStyle rectangle;
+  GradientFill gradient;
+  ParagraphSettings paragraph;
+  TextSettings text;
+  PictureSettings picture;
+  BarcodeSettings barcode;
+  Barcode2DSettings barcode2D;
+  bool operator==(const NewObjectDefaults&) const = default;
+};
+
+struct GlobalState {
+  // Shared values that need no making.
+  std::int32_t currentObjectIndex = 0;  // 0: the label page
+  bool updatingControls = false;
+  bool labelOpen = false;
+  bool labelModified = false;
+  bool labelOpening = false;
+  Text appTitle;
+  std::string labelFilePath;  // UTF-8 file name; empty when unnamed
+  std::int32_t uiLanguageMode = 0;
+  double viewZoom = 0.0;  // 0 until the designer sets it; never divide by it before then
+  std::int32_t currentTool = 0;
+  std::int32_t grabbedGuide = 0;  // index into guideLines, 0 none
+  bool pointerAfterDrawing = false;
+  std::int32_t printerResolution = 0;  // DPI of the printer found at start-up
+
+  // Made by the first start-up step, in this order.
+  List<LabelObject> labelObjects;
+  LabelEditorState editor;
+  LabelStoreState store;
+  PrintSettings printSettings;
+  // (the property applier holds nothing)
+  List<Text> terms;  // term table: terms and their replacements
+  List<Text> termReplacements;
+  List<std::int32_t> selectedObjects;
+  BarcodeEngineState barcodeEngine;
+  List<Bytes> picturePool;
+  List<Text> recentFiles;
+  GuideLine guideLineInProgress;
+  PageViewState pageView;
+  LabelPage labelPage;
+  PrintEngineState printEngine;
+  LabelFileInfo labelFileInfo;
+  List<LabelObject> headerObjects;
+  List<GuideLine> guideLines;
+  List<Text> workingFieldNames;
+  DataSourceSettings dataSourceWorkingCopy;
+  LabelPoint mousePoint;
+  LabelPoint pressPoint;
+  PolygonShape polygonDraft;
+  CurveShape curveDraft;
+  NewObjectDefaults newObjectDefaults;
+  std::array<float, 2> labelOrigin{};
+  List<Text> encodedModuleRows;
+  List<Text> commandLineArgs;
+  TooltipState plainTooltip;
+  TooltipState balloonTooltip;
+  List<Colour> paletteColours;
+  List<Text> paletteNames;
+  List<Text> installedFonts;
+  FontSpec exportBarcodeFont;
+  BearerBarSettings exportBearerBar;
+  BarcodeSizeOptions exportSizeOptions;
+  std::array<std::int32_t, 4> exportElementWidths{};
+  PrintSettings newLabelPrintSettings;
+  LabelPage newLabelPage;
+
+  // Made by the second start-up step.
+  MatchedFont matchedFont;
+  List<std::array<float, 4>> handleBoxes;
+  LabelPoint rubberBandStart;
+  LabelPoint rubberBandEnd;
+  List<Text> printInputPrompts;
+  List<std::int32_t> printInputMaxLengths;
+  List<Text> printValues;
+};
+
+// The shared state; only valid between GlobalState_InitialiseAll and
+// GlobalState_ReleaseAll (checked: using it outside aborts with a message).
+GlobalState& state();
+bool GlobalState_IsMade();
+
+// Makes every shared list, record and instance state, empty. Running it again
+// releases the previous state first, so tests can reset it per test.
+void GlobalState_Initialise();
+void GlobalState_InitialiseMore();
+void GlobalState_InitialiseAll();
+
+// Releases the state of the first step in the order of making, then the second.
+void GlobalState_Release();
+void GlobalState_ReleaseMore();
+void GlobalState_ReleaseAll();
+
+// The object at a 1-based index of labelObjects, or nullptr.
+LabelObject* Objects_At(int index);
+
+}  // namespace kv

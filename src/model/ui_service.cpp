@@ -1,0 +1,60 @@
+#include "model/ui_service.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+HeadlessUiService g_headless;
+UiService* g_service = nullptr;
+
+// GBK -> the locale's encoding for the console (UTF-8 on a usual system).
+std::string ForConsole(const Text& gbk) {
+  const char* codeset = std::setlocale(LC_CTYPE, nullptr);
+  std::string utf8 = Text_GbkToUtf8(gbk);
+  if (codeset && (std::strstr(codeset, "GB") || std::strstr(codeset, "gb"))) return gbk;
+  return utf8;
+}
+
+}  // namespace
+
+int HeadlessUiService::MessageBox(const Text& text, const Text& title, std::int32_t flags) {
+  std::string line = title.empty() ? ForConsole(text) : ForConsole(title) + ": " + ForConsole(text);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  switch (flags & kMbButtonMask) {
+    case kMbYesNo:
+    case kMbYesNoCancel: return kIdNo;
+    case kMbOkCancel:
+    case kMbRetryCancel: return kIdCancel;
+    case kMbAbortRetryIgnore: return kIdAbort;
+    default: return kIdOk;
+  }
+}
+
+bool HeadlessUiService::InputBox(const Text&, const Text&, const Text&, std::int32_t, Text&) { return false; }
+std::string HeadlessUiService::ChooseOpenFile(const Text&, const Text&, const std::string&) { return {}; }
+std::string HeadlessUiService::ChooseSaveFile(const Text&, const Text&, const std::string&) { return {}; }
+
+void Ui_SetService(UiService* service) { g_service = service; }
+UiService& Ui_Service() { return g_service ? *g_service : g_headless; }
+
+int Ui_MessageBox(const Text& text, const Text& title, std::int32_t flags) {
+  return Ui_Service().MessageBox(text, title, flags);
+}
+
+int Ui_InputBox(const Text& prompt, const Text& defaultText, Text& result, const Text& title,
+                std::int32_t inputType) {
+  Text typed;
+  if (!Ui_Service().InputBox(prompt, title, defaultText, inputType, typed)) return 0;
+  result = typed;
+  return 1;
+}
+
+void Ui_ProcessEvents() { Ui_Service().ProcessEvents(); }
+
+}  // namespace kv

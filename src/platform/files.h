@@ -1,0 +1,23 @@
+// Small file helpers on POSIX: whole-file reads and safe replacement.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// True only for an existing regular file (not a directory, FIFO or device).
+bool File_IsRegular(const std::string& path);
+
+// Reads a regular file whole; nullopt when it is missing, not regular,
+// unreadable or larger than maxBytes.
+std::optional<std::string> File_ReadAll(const std::string& path,
+                                        std::size_t maxBytes = std::size_t(1) << 30);
+
+// Writes bytes to a temporary file in the target's folder, flushes it to disk
+// and renames it over the target. On any failure the target is untouched, the
+// temporary file is removed and the result is false.
+bool File_WriteAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace kv

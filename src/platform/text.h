@@ -1,0 +1,45 @@
+// GBK byte strings: the one place where label text meets UTF-8.
+//
+// Label texts stay GBK bytes everywhere in the model. Widgets, fonts, file
+// names and console output need UTF-8; these functions are the only
+// conversions. GBK lead bytes are 0x81..0xFE; a lead byte at the very end of
+// a text counts as a one-byte character.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// True for a GBK lead byte (0x81..0xFE).
+bool Gbk_IsLeadByte(std::uint8_t byte);
+
+// The byte at a 0-based position as an unsigned value; 0 past the end.
+std::uint8_t Gbk_ByteAt(std::string_view text, std::size_t pos);
+
+// Length in bytes (1 or 2) of the character that starts at pos: 2 when pos
+// holds a lead byte and another byte follows, else 1; 0 at or past the end.
+std::size_t Gbk_CharLength(std::string_view text, std::size_t pos);
+
+// Number of characters (a double-byte pair counts once).
+std::size_t Gbk_CharCount(std::string_view text);
+
+// GBK -> UTF-8. Bytes that are not valid GBK become '?'; never fails.
+std::string Text_GbkToUtf8(std::string_view gbk);
+
+// UTF-8 -> GBK. A character GBK cannot hold (or an invalid UTF-8 sequence)
+// becomes '?'; *lossy is set when that happened.
+std::string Text_Utf8ToGbk(std::string_view utf8, bool* lossy = nullptr);
+
+// Conversion between two iconv encodings (for example "GBK" -> "CP950").
+// Unconvertible characters become '?'. Returns false only when iconv does not
+// know one of the encodings.
+bool Text_Convert(std::string_view input, const char* from, const char* to, std::string& output);
+
+// ASCII-only case folding, leaving every byte >= 0x80 unchanged.
+std::string Text_AsciiLower(std::string_view text);
+bool Text_EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace kv

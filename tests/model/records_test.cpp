@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "model/global_state.h"
+#include "model/label_object.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+const Text kSong = "\xCB\xCE\xCC\xE5";  // 宋体
+
+// The empty state of each record, including its exceptions to "all zero".
+TEST(EmptyRecords, ExceptionsToZero) {
+  LabelObjectBody body;
+  ASSERT_EQ(body.points.Count(), 2);
+  EXPECT_EQ(*body.points.At(1), LabelPoint{});
+  EXPECT_EQ(*body.points.At(2), LabelPoint{});
+  EXPECT_EQ(body.kind, 0);
+
+  GradientFill gradient;
+  ASSERT_EQ(gradient.colours.Count(), 2);
+  EXPECT_EQ(*gradient.colours.At(1), 0u);
+  EXPECT_EQ(*gradient.colours.At(2), 0u);
+
+  ParagraphSettings paragraph;
+  ASSERT_EQ(paragraph.lines.Count(), 1);
+  EXPECT_EQ(*paragraph.lines.At(1), "");
+  EXPECT_EQ(paragraph.font.size, 9);
+  EXPECT_EQ(paragraph.font.face, kSong);
+
+  PolygonShape polygon;
+  ASSERT_EQ(polygon.vertices.Count(), 1);
+  EXPECT_EQ(*polygon.vertices.At(1), LabelPoint{});
+  CurveShape curve;
+  ASSERT_EQ(curve.points.Count(), 1);
+
+  TextSettings text;
+  EXPECT_EQ(text.font.size, 9);
+  EXPECT_EQ(text.font.face, kSong);
+  EXPECT_EQ(text.fontDetails.faceBytes, Bytes(33, '\0'));
+  EXPECT_EQ(text.size, 0.0f);
+
+  BarcodeSettings barcode;
+  EXPECT_EQ(barcode.font.size, 9);
+  EXPECT_EQ(barcode.font.face, kSong);
+
+  Barcode2DSettings barcode2D;
+  ASSERT_EQ(barcode2D.moduleRows.Count(), 1);
+  EXPECT_EQ(*barcode2D.moduleRows.At(1), "");
+
+  PrintSettings print;
+  EXPECT_EQ(print.pageNumbers.font.size, 9);
+  EXPECT_EQ(print.pageHeader.font.face, kSong);
+}
+
+TEST(EmptyRecords, EverythingElseIsZero) {
+  // Records whose empty state is plain zero compare equal to a value built
+  // member by member from zeros.
+  EXPECT_EQ(LineStyle{}, (LineStyle{0, 0, 0, false, false, 0}));
+  EXPECT_EQ(ShapeStyle{}, (ShapeStyle{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(DataFormat{}, (DataFormat{0, 0, false, false, 0}));
+  EXPECT_EQ(SerialSpec{}.step, 0);
+  LabelObject object;
+  EXPECT_TRUE(object.caption.empty());
+  EXPECT_FALSE(object.locked || object.hidden || object.noPrint);
+  EXPECT_EQ(object.reservedA + object.reservedB, 0);
+  EXPECT_TRUE(object.lockPassword.empty());
+  EXPECT_FALSE(object.PasswordLocked());
+}
+
+TEST(RecordCopy, IsDeepAndEqual) {
+  LabelObject a;
+  a.caption = test::Gbk("Ｔ段落1");
+  a.reservedA = 7;
+  a.reservedB = -3;
+  a.body.kind = kKindParagraph;
+  a.body.interfaceVariable = true;
+  a.body.paragraph.lines.Append(test::Gbk("第二行"));
+  a.body.picture.pictureBytes = "BM\x01\x02";
+  a.body.polygon.vertices.Append({10, 20});
+
+  LabelObject b = Record_Copy(a);
+  EXPECT_EQ(a, b);
+  b.body.paragraph.lines.At(1)->append("x");
+  b.body.picture.pictureBytes[0] = 'X';
+  b.body.polygon.vertices.Remove(2);
+  b.caption += "z";
+  EXPECT_EQ(a.body.paragraph.lines.At(1)->size(), 0u);
+  EXPECT_EQ(a.body.picture.pictureBytes.substr(0, 2), "BM");
+  EXPECT_EQ(a.body.polygon.vertices.Count(), 2);
+  EXPECT_NE(a, b);
+
+  // A body of another kind still holds empty records of every kind.
+  LabelObjectBody line;
+  line.kind = kKindLine;
+  LabelObjectBody lineCopy = Record_Copy(line);
+  EXPECT_EQ(lineCopy.text, TextSettings{});
+  EXPECT_EQ(lineCopy.picture, PictureSettings{});
+
+  Record_Release(a);
+  EXPECT_EQ(a, LabelObject{});
+}
+
+TEST(OwnRecord, FollowsTheKind) {
+  LabelObjectBody body;
+  int seen = 0;
+  for (int kind = 0; kind <= 15; ++kind) {
+    body.kind = kind;
+    bool has = Body_WithOwnRecord(body, [&](auto&) { ++seen; });
+    EXPECT_EQ(has, kind >= 1 && kind <= 14 && kind != kKindTable) << kind;
+  }
+  EXPECT_EQ(seen, 13);
+}
+
+TEST(OneBasedList, OutOfRangeIsRefused) {
+  List<int> list{10, 20, 30};
+  EXPECT_EQ(*list.At(1), 10);
+  EXPECT_EQ(*list.At(3), 30);
+  for (int bad : {0, -1, 4, 1 << 30}) {
+    EXPECT_EQ(list.At(bad), nullptr) << bad;
+    EXPECT_FALSE(list.Remove(bad)) << bad;
+  }
+  EXPECT_FALSE(list.Insert(5, 1));
+  EXPECT_TRUE(list.Insert(4, 40));
+  EXPECT_TRUE(list.Insert(1, 0));
+  EXPECT_EQ(list.Items(), (std::vector<int>{0, 10, 20, 30, 40}));
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  // Same environment whether run by CTest or by hand.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("FONTCONFIG_FILE", KV_TEST_FONTCONFIG, 0);
+  std::setlocale(LC_ALL, "C.UTF-8");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

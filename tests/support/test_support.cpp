@@ -1,0 +1,102 @@
+#include "test_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kv::test {
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/korvant-test-XXXXXX";
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
+  std::string p = File(name);
+  std::ofstream out(p, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return p;
+}
+
+ScriptedUi::ScriptedUi() { Ui_SetService(this); }
+ScriptedUi::~ScriptedUi() { Ui_SetService(nullptr); }
+
+std::vector<std::string> ScriptedUi::MessagesUtf8() const {
+  std::vector<std::string> out;
+  for (const auto& a : asked_) {
+    if (a.kind == "message") out.push_back(Text_GbkToUtf8(a.text));
+  }
+  return out;
+}
+
+int ScriptedUi::MessageBox(const Text& text, const Text& title, std::int32_t flags) {
+  asked_.push_back({"message", text, title, flags});
+  if (!messageAnswers_.empty()) {
+    int a = messageAnswers_.front();
+    messageAnswers_.pop_front();
+    return a;
+  }
+  switch (flags & kMbButtonMask) {
+    case kMbYesNo:
+    case kMbYesNoCancel: return kIdNo;
+    case kMbOkCancel:
+    case kMbRetryCancel: return kIdCancel;
+    default: return kIdOk;
+  }
+}
+
+bool ScriptedUi::InputBox(const Text& prompt, const Text& title, const Text&, std::int32_t inputType,
+                          Text& result) {
+  asked_.push_back({"input", prompt, title, inputType});
+  if (inputAnswers_.empty()) return false;
+  auto [ok, text] = inputAnswers_.front();
+  inputAnswers_.pop_front();
+  if (ok) result = text;
+  return ok;
+}
+
+std::string ScriptedUi::ChooseOpenFile(const Text& title, const Text&, const std::string&) {
+  asked_.push_back({"open", Text(), title, 0});
+  if (fileAnswers_.empty()) return {};
+  std::string p = fileAnswers_.front();
+  fileAnswers_.pop_front();
+  return p;
+}
+
+std::string ScriptedUi::ChooseSaveFile(const Text& title, const Text&, const std::string&) {
+  asked_.push_back({"save", Text(), title, 0});
+  if (fileAnswers_.empty()) return {};
+  std::string p = fileAnswers_.front();
+  fileAnswers_.pop_front();
+  return p;
+}
+
+void StateTest::SetUp() {
+  Paths_SetOverrides(dir_.path(), dir_.path());
+  GlobalState_InitialiseAll();
+}
+
+void StateTest::TearDown() {
+  GlobalState_ReleaseAll();
+  Paths_SetOverrides("", "");
+}
+
+Text Gbk(const std::string& utf8) { return Text_Utf8ToGbk(utf8); }
+
+std::string FixturesDir() {
+  const char* dir = std::getenv("KORVANT_TEST_FIXTURES");
+  if (dir && std::filesystem::is_directory(dir)) return dir;
+  return "";
+}
+
+}  // namespace kv::test

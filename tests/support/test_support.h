@@ -1,0 +1,83 @@
+// Shared test helpers: temporary folders, the scripted answerer for message
+// and input boxes, and a fixture that gives each test fresh shared state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "model/global_state.h"
+#include "model/ui_service.h"
+
+namespace kv::test {
+
+// A fresh folder under $TMPDIR, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // Writes a file (bytes as given) and returns its path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+};
+
+// Answers message and input boxes from a script and records what was asked.
+class ScriptedUi : public UiService {
+ public:
+  struct Asked {
+    std::string kind;  // "message", "input", "open", "save"
+    Text text;
+    Text title;
+    std::int32_t flags = 0;
+  };
+
+  ScriptedUi();   // installs itself
+  ~ScriptedUi() override;  // restores the headless service
+
+  // Queued answers, used in order. A message box with no queued answer gets
+  // OK (or No / Cancel for questions); an input box with none is cancelled.
+  void AnswerMessage(int answer) { messageAnswers_.push_back(answer); }
+  void AnswerInput(const Text& text) { inputAnswers_.push_back({true, text}); }
+  void CancelInput() { inputAnswers_.push_back({false, Text()}); }
+  void AnswerFile(const std::string& path) { fileAnswers_.push_back(path); }
+
+  const std::vector<Asked>& asked() const { return asked_; }
+  // Texts of every message shown, as UTF-8 for readable assertions.
+  std::vector<std::string> MessagesUtf8() const;
+
+  int MessageBox(const Text& text, const Text& title, std::int32_t flags) override;
+  bool InputBox(const Text& prompt, const Text& title, const Text& defaultText, std::int32_t inputType,
+                Text& result) override;
+  std::string ChooseOpenFile(const Text& title, const Text& filter, const std::string& startDir) override;
+  std::string ChooseSaveFile(const Text& title, const Text& filter, const std::string& startPath) override;
+
+ private:
+  std::deque<int> messageAnswers_;
+  std::deque<std::pair<bool, Text>> inputAnswers_;
+  std::deque<std::string> fileAnswers_;
+  std::vector<Asked> asked_;
+};
+
+// Fresh shared state per test, and settings kept in a temporary folder.
+class StateTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  TempDir dir_;
+};
+
+// UTF-8 literal -> GBK, for building label texts in tests.
+Text Gbk(const std::string& utf8);
+
+// Folder of the shared fixtures (Access databases), or "" when absent.
+std::string FixturesDir();
+
+}  // namespace kv::test
