@@ -80,7 +80,7 @@ TEST(AppFitText, BreaksIntoLinesOfTheWidth) {
                                                      std::string(10, 'x'));
   EXPECT_EQ(Print_FitTextLines("abc", 100, 0), "");
   EXPECT_EQ(Print_FitTextLines("", 100, 10), "");
-  // A double-byte character is never split; what the pieces leave follows on its own line.
+  // A double-byte character is never split; what the lines leave follows on a line of its own.
   EXPECT_EQ(Print_FitTextLines(test::Gbk("中文中"), 3, 1), test::Gbk("中\r\n文\r\n中"));
   // Width below one unit counts as one unit.
   EXPECT_EQ(Print_FitTextLines("ab", 3, 10), "a\r\nb");

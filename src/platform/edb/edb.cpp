@@ -61,6 +61,12 @@ EdbValue ColumnValue(sqlite3_stmt* stmt, int col) {
   }
 }
 
+// Fields 1..count of a row whose column 0 is recno.
+void RowValues(sqlite3_stmt* stmt, std::size_t count, std::vector<EdbValue>& values) {
+  values.clear();
+  for (std::size_t i = 0; i < count; ++i) values.push_back(ColumnValue(stmt, static_cast<int>(i + 1)));
+}
+
 bool BindValue(sqlite3_stmt* stmt, int index, const EdbValue& value, bool numberField) {
   switch (value.kind) {
     case EdbValue::kEmpty: return sqlite3_bind_null(stmt, index) == SQLITE_OK;
@@ -183,12 +189,14 @@ struct EdbEngine::OpenFile {
   sqlite3* db = nullptr;
   std::vector<EdbField> fields;
   std::unique_ptr<Statement> next;  // first record with recno > ?
+  std::unique_ptr<Statement> scan;  // every record with recno >= ?, in order
   std::int64_t recno = 0;           // recno of the record under the cursor
   int position = 0;                 // its 1-based number; 0 past the end
   std::vector<EdbValue> values;
 
   ~OpenFile() {
     next.reset();
+    scan.reset();
     sqlite3_close(db);
   }
 };
@@ -248,7 +256,9 @@ bool EdbEngine::Open(const std::string& path, const std::string& alias, const st
   }
   file->next = std::make_unique<Statement>(
       file->db, "SELECT recno" + ColumnList(file->fields.size()) + " FROM edb_records WHERE recno > ? ORDER BY recno LIMIT 1");
-  if (!file->next->ok()) return false;
+  file->scan = std::make_unique<Statement>(
+      file->db, "SELECT recno" + ColumnList(file->fields.size()) + " FROM edb_records WHERE recno >= ? ORDER BY recno");
+  if (!file->next->ok() || !file->scan->ok()) return false;
 
   files_.push_back(std::move(file));
   current_ = files_.back().get();
@@ -295,9 +305,7 @@ bool EdbEngine::LoadRecord(OpenFile& file, std::int64_t afterRecno) {
     return false;
   }
   file.recno = sqlite3_column_int64(stmt, 0);
-  for (std::size_t i = 0; i < file.fields.size(); ++i) {
-    file.values.push_back(ColumnValue(stmt, static_cast<int>(i + 1)));
-  }
+  RowValues(stmt, file.fields.size(), file.values);
   sqlite3_reset(stmt);
   return true;
 }
@@ -325,11 +333,28 @@ int EdbEngine::RecordNumber() const { return Current() ? Current()->position : 0
 
 bool EdbEngine::FindForward(const EdbCondition& condition) {
   OpenFile* file = Current();
-  if (!file || !condition) return false;
-  while (file->position != 0) {
-    if (condition(EdbRecord(&file->values, &file->fields))) return true;
-    GoNext();
+  if (!file || !condition || file->position == 0) return false;
+  // One pass over the records from the cursor on.
+  sqlite3_stmt* stmt = file->scan->get();
+  sqlite3_reset(stmt);
+  sqlite3_bind_int64(stmt, 1, file->recno);
+  std::vector<EdbValue> values;
+  int position = file->position;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    RowValues(stmt, file->fields.size(), values);
+    if (condition(EdbRecord(&values, &file->fields))) {
+      file->recno = sqlite3_column_int64(stmt, 0);
+      file->values = std::move(values);
+      file->position = position;
+      sqlite3_reset(stmt);
+      return true;
+    }
+    ++position;
   }
+  sqlite3_reset(stmt);
+  file->values.clear();
+  file->position = 0;
   return false;
 }
 
@@ -359,8 +384,7 @@ std::optional<double> EdbEngine::Sum(int number, const EdbCondition& condition) 
   std::vector<EdbValue> values;
   int rc;
   while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
-    values.clear();
-    for (std::size_t i = 0; i < file->fields.size(); ++i) values.push_back(ColumnValue(all.get(), static_cast<int>(i + 1)));
+    RowValues(all.get(), file->fields.size(), values);
     EdbRecord record(&values, &file->fields);
     if (!condition || condition(record)) sum += record.Field(number).AsNumber();
   }
