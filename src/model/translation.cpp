@@ -78,6 +78,8 @@ Text LookUpTable(const Text& text) {
 }  // namespace
 
 Text Lang_Translate(const Text& text) {
+  // Before the shared state is made (or after it is released) texts show as written.
+  if (!GlobalState_IsMade()) return text;
   switch (state().uiLanguageMode) {
     case 0: return text;
     case 1: return Lang_ToTraditional(Lang_ReplaceTerms(text));

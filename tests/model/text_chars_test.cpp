@@ -14,6 +14,8 @@ TEST(TextChars, CountAndCut) {
   EXPECT_EQ(Text_CharCount("AB"), 2);
   EXPECT_EQ(Text_CharCount(zw), 2);
   EXPECT_EQ(Text_CharCount(lone), 3);
+  EXPECT_EQ(Text_CharCount("\x80" "A"), 2);  // 0x80 and 0xFF lead nothing in GBK
+  EXPECT_EQ(Text_CharCount("\xFF" "A"), 2);
 
   EXPECT_EQ(Text_CharsAt(aZb, 2, 1), test::Gbk("中"));
   EXPECT_EQ(Text_CharsAt(aZb, 2, 0), test::Gbk("中B"));

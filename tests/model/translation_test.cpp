@@ -109,3 +109,14 @@ TEST_F(Translation, OtherModesGiveTheEmptyText) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(TranslationWithoutState, TextsShowAsWritten) {
+  GlobalState_ReleaseAll();
+  EXPECT_EQ(Lang_Translate(test::Gbk("打印")), test::Gbk("打印"));
+}
+
+}  // namespace
+}  // namespace kv
