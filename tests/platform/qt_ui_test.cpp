@@ -11,6 +11,7 @@
 #include "model/global_state.h"
 #include "platform/qt_ui/lang_window.h"
 #include "platform/qt_ui/qt_cursors.h"
+#include "platform/qt_ui/qt_toolbar_icons.h"
 #include "platform/qt_ui/qt_ui_service.h"
 #include "test_support.h"
 
@@ -99,6 +100,18 @@ TEST(QtUiCursor, OwnCursorsAreTwentyFourSquareWithTheirHotSpots) {
   }
   EXPECT_EQ(QtUi_Cursor(CursorShape::kSizeAll).shape(), Qt::SizeAllCursor);
   EXPECT_EQ(QtUi_Cursor(CursorShape::kHand).shape(), Qt::PointingHandCursor);
+}
+
+TEST(QtUiToolbar, UndoRedoPicturesAndTheirGreyPair) {
+  for (bool redo : {false, true}) {
+    QImage normal = QtUi_UndoRedoPicture(redo, true, false);
+    EXPECT_EQ(normal.size(), QSize(24, 23));
+    EXPECT_EQ(normal.depth(), 32);
+    EXPECT_NE(normal, QtUi_UndoRedoPicture(redo, true, true));
+    EXPECT_NE(normal, QtUi_UndoRedoPicture(redo, false, false));
+  }
+  EXPECT_NE(QtUi_UndoRedoPicture(true, true, false), QtUi_UndoRedoPicture(false, true, false));
+  EXPECT_FALSE(QtUi_UndoRedoIcon(false, false).isNull());
 }
 
 TEST_F(QtUi, TranslateWindowPutsControlTextsThroughTheTranslation) {
