@@ -43,10 +43,11 @@ void ReplaceAll(Text& text, const Text& from, const Text& to) {
   }
 }
 
-// The simplified-to-traditional converter, made on first use and kept.
+// The simplified-to-traditional converter, made on first use and kept. The
+// Taiwan variant table gives the character forms that CP950 holds (啟, not 啓).
 class TraditionalConverter {
  public:
-  TraditionalConverter() : handle_(opencc_open(OPENCC_DEFAULT_CONFIG_SIMP_TO_TRAD)) {}
+  TraditionalConverter() : handle_(opencc_open("s2tw.json")) {}
   ~TraditionalConverter() {
     if (ok()) opencc_close(handle_);
   }

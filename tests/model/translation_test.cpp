@@ -62,6 +62,7 @@ TEST_F(Translation, ModeOneGivesTraditionalChineseInCp950) {
   state().uiLanguageMode = 1;
   EXPECT_EQ(Lang_Translate(test::Gbk("打印机设置")), Cp950("印表機設定"));
   EXPECT_EQ(Lang_Translate(test::Gbk("字段")), Cp950("欄位"));
+  EXPECT_EQ(Lang_Translate(test::Gbk("打开")), Cp950("開啟"));  // the form CP950 holds, not a '?'
   EXPECT_EQ(Lang_Translate(""), "");
   EXPECT_EQ(Lang_ToUtf8(Lang_Translate(test::Gbk("数据"))), "資料");
 }

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 
 #include "model/global_state.h"
 #include "platform/qt_ui/lang_window.h"
@@ -123,6 +125,11 @@ TEST_F(QtUi, TranslateWindowPutsControlTextsThroughTheTranslation) {
   combo->addItem(QString::fromUtf8("数据"), 7);
   combo->addItem(QString::fromUtf8("网络"), 8);
   combo->setCurrentIndex(1);
+  auto* tabs = new QTabWidget(&window);
+  tabs->addTab(new QWidget, QString::fromUtf8("打开"));
+  auto* bar = new QToolBar(&window);
+  QAction* save = bar->addAction(QString::fromUtf8("保存"));
+  save->setToolTip(QString::fromUtf8("保存标签"));
   Lang_TranslateWindow(&window);  // mode 0: as designed
   EXPECT_EQ(label->text(), QString::fromUtf8("打印机"));
   state().uiLanguageMode = 1;
@@ -133,6 +140,11 @@ TEST_F(QtUi, TranslateWindowPutsControlTextsThroughTheTranslation) {
   EXPECT_EQ(combo->itemText(0), QString::fromUtf8("資料"));
   EXPECT_EQ(combo->itemData(0).toInt(), 7);
   EXPECT_EQ(combo->currentIndex(), 1);
+  EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("開啟"));
+  EXPECT_EQ(save->text(), QString::fromUtf8("儲存"));
+  EXPECT_EQ(save->toolTip(), QString::fromUtf8("儲存標籤"));
+  Toolbar_SetButtonText(bar, 5, "x");  // no such button: nothing happens
+  EXPECT_EQ(save->text(), QString::fromUtf8("儲存"));
 }
 
 }  // namespace

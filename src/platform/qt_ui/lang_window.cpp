@@ -18,10 +18,10 @@ namespace kv {
 
 namespace {
 
+Text Translated(const QString& text) { return Lang_Translate(Text_Utf8ToGbk(text.toStdString())); }
+
 // A widget text through the translation and back.
-QString Tr(const QString& text) {
-  return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(text.toStdString()))));
-}
+QString Tr(const QString& text) { return QString::fromStdString(Lang_ToUtf8(Translated(text))); }
 
 void TranslateControl(QWidget* w) {
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
@@ -44,9 +44,12 @@ void TranslateControl(QWidget* w) {
       if (!tabs->tabToolTip(i).isEmpty()) tabs->setTabToolTip(i, Tr(tabs->tabToolTip(i)));
     }
   } else if (auto* bar = qobject_cast<QToolBar*>(w)) {
-    for (QAction* action : bar->actions()) {
-      action->setText(Tr(action->text()));
-      if (!action->toolTip().isEmpty()) action->setToolTip(Tr(action->toolTip()));
+    const QList<QAction*> actions = bar->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+      // The tip first: Qt derives a missing tip from the text.
+      const QString tip = actions[i]->toolTip();
+      Toolbar_SetButtonText(bar, i, Translated(actions[i]->text()));
+      if (!tip.isEmpty()) actions[i]->setToolTip(Tr(tip));
     }
   } else if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
     chooser->setWindowTitle(Tr(chooser->windowTitle()));
@@ -57,6 +60,13 @@ void TranslateControl(QWidget* w) {
 }
 
 }  // namespace
+
+void Toolbar_SetButtonText(QToolBar* toolbar, int index, const Text& text) {
+  if (!toolbar) return;
+  const QList<QAction*> actions = toolbar->actions();
+  if (index < 0 || index >= actions.size()) return;
+  actions[index]->setText(QString::fromStdString(Lang_ToUtf8(text)));
+}
 
 void Lang_TranslateWindow(QWidget* window) {
   if (!window) return;

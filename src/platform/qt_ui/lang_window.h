@@ -3,10 +3,17 @@
 // stays 0; it is here for the modes that translate.
 #pragma once
 
+#include "model/common_records.h"
+
+class QToolBar;
 class QWidget;
 
 namespace kv {
 
 void Lang_TranslateWindow(QWidget* window);
+
+// Sets the text of a toolbar button (0-based, in the toolbar's order); only
+// the text changes. A text as Lang_Translate returns it.
+void Toolbar_SetButtonText(QToolBar* toolbar, int index, const Text& text);
 
 }  // namespace kv
