@@ -86,6 +86,7 @@ void Canvas_SetCursor(int code);
 // ---- Toolbar
 
 struct ToolbarLooks {
+  // Set here; the undo history clears them when it gives a button its available pair.
   bool undoGrey = false;  // the undo button shows its unavailable pair
   bool redoGrey = false;
 };
