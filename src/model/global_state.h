@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/app_services.h"
 #include "model/label_object.h"
+#include "model/layer_list.h"
 #include "model/label_page.h"
 #include "model/print_settings.h"
 
@@ -160,6 +162,15 @@ struct GlobalState {
   List<Text> printInputPrompts;
   List<std::int32_t> printInputMaxLengths;
   List<Text> printValues;
+
+  // Application services: the layer list shown by 图层组合框, the design
+  // canvas's cursor, the undo/redo button looks, and the calls these make
+  // into the windows (empty until the designer installs them).
+  LayerList layerList;
+  LayerListHooks layerHooks;
+  CanvasCursorState canvasCursor;
+  ToolbarLooks toolbarLooks;
+  AppServiceHooks appHooks;
 };
 
 // The shared state; only valid between GlobalState_InitialiseAll and

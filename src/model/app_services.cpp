@@ -1,0 +1,236 @@
+#include "model/app_services.h"
+
+#include <cmath>
+
+#include "model/global_state.h"
+#include "model/ui_service.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+constexpr std::string_view kRecentSection = "Recent File List";
+
+std::size_t LastSeparator(std::string_view path) {
+  std::size_t at = path.rfind('\\');
+  return at != std::string_view::npos ? at : path.rfind('/');
+}
+
+bool HoldsLineBreakOrNul(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+
+}  // namespace
+
+std::string Path_Directory(std::string_view path, int omitSeparator) {
+  std::size_t at = LastSeparator(path);
+  if (at == std::string_view::npos) return std::string(path);
+  return std::string(path.substr(0, omitSeparator == 1 ? at : at + 1));
+}
+
+std::string Path_FileName(std::string_view path, int keepExtension) {
+  std::size_t at = LastSeparator(path);
+  if (at == std::string_view::npos) {
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return "";
+    return std::string(keepExtension == 1 ? path : path.substr(0, dot));
+  }
+  std::string_view component = path.substr(at + 1);
+  if (keepExtension == 1) return std::string(component);
+  std::size_t dot = component.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(component.substr(0, dot));
+}
+
+std::string Path_Extension(std::string_view path) {
+  std::size_t dot = path.rfind('.');
+  return std::string(dot == std::string_view::npos ? path : path.substr(dot + 1));
+}
+
+int File_Exists(const std::string& path) { return File_IsRegular(path) ? 1 : 0; }
+
+void Ui_ShowMessage(const Text& text) { Ui_MessageBox(text, Text(), kMbOk); }
+
+int Units_Convert(int value, int mode) {
+  // One design pixel is 2540 / 96 hundredths of a millimetre, whatever the screen.
+  switch (mode) {
+    case 1:
+    case 2: return static_cast<int>(std::llround(value * 96.0 / 2540.0));
+    case 3:
+    case 4: return static_cast<int>(std::llround(value * 2540.0 / 96.0));
+    default: return 0;
+  }
+}
+
+CursorShape Cursor_ShapeOf(int code) {
+  if (code < 0 || code > kCursorZoomBox) return CursorShape::kDefault;
+  return static_cast<CursorShape>(code);
+}
+
+void Canvas_SetCursor(int code) {
+  if (code < 0 || code > kCursorGuideLine) return;
+  GlobalState& s = state();
+  CanvasCursorState& cursor = s.canvasCursor;
+  CursorShape shape;
+  if (code != kCursorGuideLine) {
+    cursor.horizontalGuide = false;
+    cursor.verticalGuide = false;
+    if (code < kCursorDrawing && cursor.code == code) return;
+    shape = Cursor_ShapeOf(code);
+  } else {
+    const bool vertical = s.guideLineInProgress.orientation == 1;
+    bool& shown = vertical ? cursor.verticalGuide : cursor.horizontalGuide;
+    if (shown) return;
+    shown = true;
+    shape = vertical ? CursorShape::kGuideVertical : CursorShape::kGuideHorizontal;
+  }
+  cursor.code = code;
+  if (s.appHooks.setCanvasCursor) s.appHooks.setCanvasCursor(shape);
+}
+
+namespace {
+void NotifyToolbarLooks() {
+  GlobalState& s = state();
+  if (s.appHooks.toolbarLooksChanged) s.appHooks.toolbarLooksChanged(s.toolbarLooks);
+}
+}  // namespace
+
+void Toolbar_DisableUndo() {
+  state().toolbarLooks.undoGrey = true;
+  NotifyToolbarLooks();
+}
+
+void Toolbar_DisableRedo() {
+  state().toolbarLooks.redoGrey = true;
+  NotifyToolbarLooks();
+}
+
+void Toolbar_SelectPointerTool() {
+  GlobalState& s = state();
+  if (s.appHooks.drawToolbarButton) {
+    s.appHooks.drawToolbarButton(0);
+  } else {
+    s.currentTool = kToolPointer;
+  }
+}
+
+int RecentFiles_Add(const std::string& path) {
+  // A line break would end the value early and start a new key in the file.
+  if (path.empty() || HoldsLineBreakOrNul(path)) return 0;
+  List<Text>& list = state().recentFiles;
+  for (int i = 1; i <= list.Count(); ++i) {
+    if (*list.At(i) == path) {
+      list.Remove(i);
+      break;
+    }
+  }
+  list.Insert(1, path);
+  RecentFiles_Save();
+  RecentFiles_Load();
+  return 1;
+}
+
+void RecentFiles_Save() {
+  const std::string file = Paths_SettingsFile();
+  IniFile ini;
+  ini.Load(file);
+  const List<Text>& list = state().recentFiles;
+  for (int n = 1; n <= kRecentFilesMax; ++n) {
+    const Text* entry = list.At(n);
+    const std::string key = std::to_string(n);
+    if (!entry || !ini.Set(kRecentSection, key, *entry)) ini.Set(kRecentSection, key, "");
+  }
+  ini.Save(file);  // a failed write is not reported; the next load shows what the file holds
+}
+
+void RecentFiles_Load() {
+  GlobalState& s = state();
+  s.recentFiles.Clear();
+  IniFile ini;
+  ini.Load(Paths_SettingsFile());
+  for (int n = 1; n <= kRecentFilesMax; ++n) {
+    std::string value = ini.Get(kRecentSection, std::to_string(n), "");
+    if (!value.empty()) s.recentFiles.Append(value);
+  }
+  if (s.appHooks.recentFilesChanged) s.appHooks.recentFilesChanged();
+}
+
+std::vector<std::string> RecentFiles_MenuCaptions() {
+  std::vector<std::string> captions;
+  int n = 0;
+  for (const Text& entry : state().recentFiles) {
+    if (++n > kRecentFilesMax) break;
+    captions.push_back("&" + std::to_string(n) + " " + Path_FileName(entry, 0));
+  }
+  return captions;
+}
+
+int PrintRes_ComboIndex(int dpi) {
+  struct Band {
+    int low, high, index;
+  };
+  static constexpr Band kBands[] = {
+      {203, 203, 1},    {191, 209, 0},    {291, 309, 2},   {391, 409, 3},   {591, 609, 4},
+      {1191, 1209, 5},  {116, 124, 6},    {146, 154, 7},   {176, 184, 8},   {236, 244, 9},
+      {356, 364, 10},   {716, 724, 11},   {1436, 1444, 12},
+  };
+  for (const Band& band : kBands) {
+    if (dpi >= band.low && dpi <= band.high) return band.index;
+  }
+  return -1;
+}
+
+int Text_CountWidthUnits(std::string_view text, int units) {
+  int count = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::uint8_t b = Gbk_ByteAt(text, pos);
+    const std::size_t len = Gbk_CharLength(text, pos);
+    if (b == 13) {
+      ++count;
+    } else if (b == 10) {
+      return count + 1;
+    } else if (len == 2) {
+      if (count + 2 > units) break;
+      count += 2;
+    } else {
+      if (count + 1 > units) break;
+      ++count;
+    }
+    pos += len;
+  }
+  return count;
+}
+
+Text Print_FitTextLines(std::string_view text, int width, int widthOfB) {
+  if (widthOfB <= 0) return Text();
+  int units = width / widthOfB;
+  if (units <= 0) units = 1;
+  std::size_t lines = (text.size() + static_cast<std::size_t>(units) - 1) / static_cast<std::size_t>(units);
+  std::size_t parts = 1;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++parts;
+  if (parts > lines) lines = parts;
+
+  Text out;
+  std::string_view rest = text;
+  for (std::size_t i = 1; i <= lines; ++i) {
+    const std::size_t take = static_cast<std::size_t>(Text_CountWidthUnits(rest, units));
+    out.append(rest.substr(0, take));
+    rest.remove_prefix(take);
+    if (i < lines) out += "\r\n";
+  }
+  if (!rest.empty()) {
+    out += "\r\n";
+    out.append(rest);
+  }
+  return out;
+}
+
+Text Print_FitTextWidth(const Text& text, int width, int onPrinter, const FontSpec& font) {
+  GlobalState& s = state();
+  const bool printer = onPrinter == 1 && s.printSettings.pixelDriver;
+  const int widthOfB = s.appHooks.measureTextWidth ? s.appHooks.measureTextWidth(font, "b", printer) : 0;
+  return Print_FitTextLines(text, width, widthOfB);
+}
+
+}  // namespace kv

@@ -1,0 +1,154 @@
+#include "model/layer_list.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+constexpr std::array<const char*, 14> kKindSymbols = {
+    "＼直线", "○圆形", "□矩形", "■填充矩形", "◇菱形", "Ｔ段落", "※图片",
+    "＃条码", "＠数据源", "Ｔ文字", "≡表格", "§曲线", "☆多边形", "◎二维条码"};
+
+Text TranslatedSymbol(int kind) { return Lang_Translate(Caption_KindSymbol(kind)); }
+
+// The leading decimal number of a text (blanks before it skipped, an
+// optional sign and fraction), truncated toward zero; 0 when there is none.
+long long LeadingNumber(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  double value = 0;
+  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') value = value * 10 + (text[pos++] - '0');
+  // The fraction cannot change the truncated whole part.
+  value = std::trunc(negative ? -value : value);
+  constexpr double kLimit = static_cast<double>(std::numeric_limits<int>::max());
+  return static_cast<long long>(std::clamp(value, -kLimit, kLimit));
+}
+
+void NotifyChanged() {
+  GlobalState& s = state();
+  if (s.layerHooks.changed) s.layerHooks.changed(s.layerList);
+}
+
+}  // namespace
+
+Text Caption_KindSymbol(int kind) {
+  if (!ObjectKind_IsValid(kind)) return Text();
+  return Text_Utf8ToGbk(kKindSymbols[static_cast<std::size_t>(kind - 1)]);
+}
+
+Text Caption_EntryText(const Text& caption, const Text& alias) {
+  if (alias.empty() || alias == caption) return caption;
+  return caption + "(" + alias + ")";
+}
+
+Text Caption_PageEntryText() { return "----------" + Lang_Translate(Text_Utf8ToGbk("标签页面")) + "----------"; }
+
+namespace LabelEditor {
+
+Text MakeObjectCaption(int kind) {
+  if (!ObjectKind_IsValid(kind)) return Text();
+  const Text symbol = TranslatedSymbol(kind);
+  bool any = false;
+  long long highest = std::numeric_limits<long long>::min();
+  for (const LabelObject& object : state().labelObjects) {
+    if (object.body.kind != kind) continue;
+    // Symbols are translated per kind, so only objects of the requested kind
+    // can contribute to its number.
+    Text rest = object.caption;
+    if (std::size_t at = rest.find(symbol); at != Text::npos && !symbol.empty()) rest.erase(at, symbol.size());
+    highest = std::max(highest, LeadingNumber(rest));
+    any = true;
+  }
+  const long long number = any ? highest + 1 : 1;
+  return symbol + std::to_string(number);
+}
+
+void RenumberCaptions() {
+  GlobalState& s = state();
+  for (int kind = 1; kind <= 14; ++kind) {
+    const Text symbol = TranslatedSymbol(kind);
+    int counter = 0;
+    for (LabelObject& object : s.labelObjects) {
+      if (object.body.kind == kind) object.caption = symbol + std::to_string(++counter);
+    }
+  }
+  RebuildLayerCombo();
+}
+
+void RebuildLayerCombo() {
+  GlobalState& s = state();
+  LayerList& list = s.layerList;
+  list.entries.clear();
+  list.entries.push_back({Caption_PageEntryText(), 0});
+  const int count = s.labelObjects.Count();
+  for (int i = 1; i <= count; ++i) {
+    const LabelObject& object = *s.labelObjects.At(i);
+    list.entries.insert(list.entries.begin(), {Caption_EntryText(object.caption, object.body.alias), i});
+  }
+  list.enabled = true;
+  list.selected = 0;
+  if (s.currentObjectIndex != 0) SelectLayerComboEntry(s.currentObjectIndex);
+  NotifyChanged();
+}
+
+void InsertLayerComboEntry(const Text& text, int objectIndex) {
+  GlobalState& s = state();
+  if (objectIndex < 0) objectIndex = s.labelObjects.Count();
+  s.layerList.entries.insert(s.layerList.entries.begin(), {text, objectIndex});
+  s.layerList.selected = 0;
+  NotifyChanged();
+}
+
+bool SelectLayerComboEntry(int objectIndex) {
+  LayerList& list = state().layerList;
+  for (std::size_t i = 0; i < list.entries.size(); ++i) {
+    if (list.entries[i].objectIndex == objectIndex) {
+      list.selected = static_cast<int>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void SyncLayerCombo() {
+  GlobalState& s = state();
+  const LayerListHooks& hooks = s.layerHooks;
+  if (hooks.canvasEnabled && !hooks.canvasEnabled()) {
+    // Locked designer: nothing selected, no entry shown as chosen.
+    if (hooks.clearSelection) {
+      hooks.clearSelection();
+    } else {
+      s.selectedObjects.Clear();
+      s.currentObjectIndex = 0;
+    }
+    s.layerList.selected = static_cast<int>(s.layerList.entries.size());
+    NotifyChanged();
+    return;
+  }
+  if (s.currentObjectIndex > s.labelObjects.Count()) return;
+  if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) {
+    if (hooks.showObjectProperties) hooks.showObjectProperties(0);
+    if (hooks.showPropertyPanel) hooks.showPropertyPanel();
+    return;
+  }
+  if (!s.selectedObjects.Empty() || s.currentObjectIndex == 0) return;
+  const int kind = Objects_At(s.currentObjectIndex)->body.kind;
+  if (hooks.showObjectProperties) hooks.showObjectProperties(kind);
+  s.currentTool = kind;
+}
+
+void ResetDuplicateOffset() { state().editor.duplicateOffset = {0, 0}; }
+
+}  // namespace LabelEditor
+
+}  // namespace kv

@@ -1,0 +1,72 @@
+// Object captions and the layer list.
+//
+// A caption is the translated symbol of the object's kind followed by a
+// running number (□矩形3). The layer list is the content of the main
+// window's combo box 图层组合框: one entry per object from the top of the
+// drawing order down, then the label-page entry. The list is kept here as a
+// headless model; the designer shows it and reports the operator's choice.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/common_records.h"
+
+namespace kv {
+
+// One entry: its text and the 1-based index of its object in labelObjects
+// (0 for the label-page entry).
+struct LayerEntry {
+  Text text;
+  int objectIndex = 0;
+  bool operator==(const LayerEntry&) const = default;
+};
+
+struct LayerList {
+  std::vector<LayerEntry> entries;  // 0-based, top entry first
+  int selected = -1;                // -1: none; entries.size(): one past the last
+  bool enabled = false;
+  bool operator==(const LayerList&) const = default;
+};
+
+// What the layer operations need from the windows; every member may be left
+// empty (then that step does nothing, and the canvas counts as enabled).
+struct LayerListHooks {
+  std::function<bool()> canvasEnabled;
+  std::function<void()> clearSelection;
+  std::function<void(int kind)> showObjectProperties;  // 0: the label page
+  std::function<void()> showPropertyPanel;
+  std::function<void(const LayerList&)> changed;  // after the entries or the selection changed
+};
+
+// The untranslated symbol of a kind (1..14), "" for any other.
+Text Caption_KindSymbol(int kind);
+// The text of an object's layer entry: caption, or caption(alias) when the
+// alias is set and differs from the caption.
+Text Caption_EntryText(const Text& caption, const Text& alias);
+// The text of the label-page entry.
+Text Caption_PageEntryText();
+
+namespace LabelEditor {
+
+// The caption of a new object of this kind: one above the highest number the
+// kind's captions use; "" for a kind outside 1..14.
+Text MakeObjectCaption(int kind);
+// Numbers the objects of every kind 1, 2, 3 ... from the bottom of the
+// drawing order up, then rebuilds the layer list.
+void RenumberCaptions();
+// Refills the layer list from labelObjects and selects the current object's entry.
+void RebuildLayerCombo();
+// Puts a text at the head of the list (the entry of a new object, by
+// default the last of labelObjects) and selects it.
+void InsertLayerComboEntry(const Text& text, int objectIndex = -1);
+// Selects the entry of an object (0: the label page); false when it has none.
+bool SelectLayerComboEntry(int objectIndex);
+// Brings the property panel and the current tool in line with the selection.
+void SyncLayerCombo();
+void ResetDuplicateOffset();
+
+}  // namespace LabelEditor
+
+}  // namespace kv

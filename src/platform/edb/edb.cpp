@@ -1,0 +1,429 @@
+#include "platform/edb/edb.h"
+
+#include <sodium.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kFormatName = "korvant-edb";
+constexpr const char* kFormatVersion = "1";
+
+const EdbValue& EmptyValue() {
+  static const EdbValue empty;
+  return empty;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A prepared statement that finalises itself.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool ok() const { return stmt_ != nullptr; }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+std::string ColumnBytes(sqlite3_stmt* stmt, int col) {
+  const void* data = sqlite3_column_blob(stmt, col);
+  int size = sqlite3_column_bytes(stmt, col);
+  return (data && size > 0) ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+}
+
+EdbValue ColumnValue(sqlite3_stmt* stmt, int col) {
+  switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return EdbValue::Number(sqlite3_column_double(stmt, col));
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: return EdbValue::Text(ColumnBytes(stmt, col));
+    default: return EdbValue();
+  }
+}
+
+// Fields 1..count of a row whose column 0 is recno.
+void RowValues(sqlite3_stmt* stmt, std::size_t count, std::vector<EdbValue>& values) {
+  values.clear();
+  for (std::size_t i = 0; i < count; ++i) values.push_back(ColumnValue(stmt, static_cast<int>(i + 1)));
+}
+
+bool BindValue(sqlite3_stmt* stmt, int index, const EdbValue& value, bool numberField) {
+  switch (value.kind) {
+    case EdbValue::kEmpty: return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+    case EdbValue::kNumber:
+      if (!numberField) {
+        std::string text = value.AsText();
+        return sqlite3_bind_blob(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+      }
+      return sqlite3_bind_double(stmt, index, value.number) == SQLITE_OK;
+    case EdbValue::kText:
+      if (numberField) return sqlite3_bind_double(stmt, index, value.AsNumber()) == SQLITE_OK;
+      return sqlite3_bind_blob(stmt, index, value.text.data(), static_cast<int>(value.text.size()),
+                               SQLITE_TRANSIENT) == SQLITE_OK;
+  }
+  return false;
+}
+
+std::string ColumnList(std::size_t count) {
+  std::string cols;
+  for (std::size_t i = 1; i <= count; ++i) cols += ", f" + std::to_string(i);
+  return cols;
+}
+
+}  // namespace
+
+std::string EdbValue::AsText() const {
+  if (kind == kText) return text;
+  if (kind == kEmpty) return {};
+  if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15) {
+    return std::to_string(static_cast<long long>(number));
+  }
+  char buffer[64];
+  auto res = std::to_chars(buffer, buffer + sizeof buffer, number);
+  return std::string(buffer, res.ptr);
+}
+
+double EdbValue::AsNumber() const {
+  if (kind == kNumber) return number;
+  if (kind == kEmpty) return 0;
+  std::size_t pos = 0;
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  double out = 0;
+  const char* begin = text.data() + pos;
+  if (pos < text.size() && text[pos] == '+') ++begin;
+  auto res = std::from_chars(begin, text.data() + text.size(), out, std::chars_format::fixed);
+  return res.ec == std::errc() ? out : 0;
+}
+
+const EdbValue& EdbRecord::Field(int number) const {
+  if (!values_ || number < 1 || number > static_cast<int>(values_->size())) return EmptyValue();
+  return (*values_)[static_cast<std::size_t>(number - 1)];
+}
+
+const EdbValue& EdbRecord::Field(std::string_view name) const {
+  if (!fields_) return EmptyValue();
+  for (std::size_t i = 0; i < fields_->size(); ++i) {
+    if (Text_EqualsNoCase((*fields_)[i].name, name)) return Field(static_cast<int>(i + 1));
+  }
+  return EmptyValue();
+}
+
+bool Edb_Create(const std::string& path, const std::vector<EdbField>& fields, const std::string& password) {
+  if (path.empty() || PathExists(path) || fields.empty()) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].name.empty()) return false;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (Text_EqualsNoCase(fields[i].name, fields[j].name)) return false;
+    }
+  }
+  std::string hash;
+  if (!password.empty()) {
+    if (sodium_init() < 0) return false;
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+      return false;
+    }
+    hash = out;
+    sodium_memzero(out, sizeof out);
+  }
+
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    std::remove(path.c_str());
+    return false;
+  }
+  bool ok = Exec(db, "BEGIN") &&
+            Exec(db, "CREATE TABLE edb_info(name TEXT PRIMARY KEY, value TEXT NOT NULL)") &&
+            Exec(db, "CREATE TABLE edb_fields(number INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL)") &&
+            Exec(db, ("CREATE TABLE edb_records(recno INTEGER PRIMARY KEY" + ColumnList(fields.size()) + ")").c_str());
+  if (ok) {
+    Statement info(db, "INSERT INTO edb_info(name, value) VALUES (?, ?)");
+    auto put = [&](const char* name, const std::string& value) {
+      sqlite3_reset(info.get());
+      sqlite3_bind_text(info.get(), 1, name, -1, SQLITE_STATIC);
+      sqlite3_bind_text(info.get(), 2, value.c_str(), -1, SQLITE_TRANSIENT);
+      return sqlite3_step(info.get()) == SQLITE_DONE;
+    };
+    ok = info.ok() && put("format", kFormatName) && put("version", kFormatVersion) &&
+         (hash.empty() || put("password", hash));
+    Statement field(db, "INSERT INTO edb_fields(number, name, type) VALUES (?, ?, ?)");
+    ok = ok && field.ok();
+    for (std::size_t i = 0; ok && i < fields.size(); ++i) {
+      sqlite3_reset(field.get());
+      sqlite3_bind_int(field.get(), 1, static_cast<int>(i + 1));
+      sqlite3_bind_text(field.get(), 2, fields[i].name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(field.get(), 3, fields[i].number ? "number" : "text", -1, SQLITE_STATIC);
+      ok = sqlite3_step(field.get()) == SQLITE_DONE;
+    }
+  }
+  ok = ok && Exec(db, "COMMIT");
+  sqlite3_close(db);
+  if (!ok) std::remove(path.c_str());
+  return ok;
+}
+
+struct EdbEngine::OpenFile {
+  std::string name;
+  sqlite3* db = nullptr;
+  std::vector<EdbField> fields;
+  std::unique_ptr<Statement> next;  // first record with recno > ?
+  std::unique_ptr<Statement> scan;  // every record with recno >= ?, in order
+  std::int64_t recno = 0;           // recno of the record under the cursor
+  int position = 0;                 // its 1-based number; 0 past the end
+  std::vector<EdbValue> values;
+
+  ~OpenFile() {
+    next.reset();
+    scan.reset();
+    sqlite3_close(db);
+  }
+};
+
+EdbEngine::EdbEngine() = default;
+EdbEngine::~EdbEngine() { CloseAll(); }
+
+bool EdbEngine::IsOpen(std::string_view name) const {
+  for (const auto& f : files_) {
+    if (f->name == name) return true;
+  }
+  return false;
+}
+
+bool EdbEngine::Open(const std::string& path, const std::string& alias, const std::string& password) {
+  std::string name = alias.empty() ? path : alias;
+  if (name.empty() || IsOpen(name) || !PathExists(path)) return false;
+  auto file = std::make_unique<OpenFile>();
+  file->name = name;
+  if (sqlite3_open_v2(path.c_str(), &file->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(file->db);
+    file->db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &file->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return false;
+  }
+  sqlite3_busy_timeout(file->db, 2000);
+
+  // The header: format, version, password.
+  std::string format, version, hash;
+  {
+    Statement info(file->db, "SELECT name, value FROM edb_info");
+    if (!info.ok()) return false;
+    int rc;
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+      std::string key = ColumnBytes(info.get(), 0);
+      std::string value = ColumnBytes(info.get(), 1);
+      if (key == "format") format = value;
+      else if (key == "version") version = value;
+      else if (key == "password") hash = value;
+    }
+    if (rc != SQLITE_DONE || format != kFormatName || version != kFormatVersion) return false;
+  }
+  if (!hash.empty()) {
+    if (sodium_init() < 0) return false;
+    hash.push_back('\0');
+    if (crypto_pwhash_str_verify(hash.data(), password.data(), password.size()) != 0) return false;
+  }
+  {
+    Statement fields(file->db, "SELECT number, name, type FROM edb_fields ORDER BY number");
+    if (!fields.ok()) return false;
+    int rc;
+    while ((rc = sqlite3_step(fields.get())) == SQLITE_ROW) {
+      // Field numbers must run 1, 2, 3 ... for the column names to hold.
+      if (sqlite3_column_int64(fields.get(), 0) != static_cast<std::int64_t>(file->fields.size() + 1)) return false;
+      file->fields.push_back({ColumnBytes(fields.get(), 1), ColumnBytes(fields.get(), 2) == "number"});
+    }
+    if (rc != SQLITE_DONE || file->fields.empty()) return false;
+  }
+  file->next = std::make_unique<Statement>(
+      file->db, "SELECT recno" + ColumnList(file->fields.size()) + " FROM edb_records WHERE recno > ? ORDER BY recno LIMIT 1");
+  file->scan = std::make_unique<Statement>(
+      file->db, "SELECT recno" + ColumnList(file->fields.size()) + " FROM edb_records WHERE recno >= ? ORDER BY recno");
+  if (!file->next->ok() || !file->scan->ok()) return false;
+
+  files_.push_back(std::move(file));
+  current_ = files_.back().get();
+  GoFirst();
+  return true;
+}
+
+bool EdbEngine::Select(std::string_view name) {
+  for (const auto& f : files_) {
+    if (f->name == name) {
+      current_ = f.get();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool EdbEngine::Close(std::string_view name) {
+  for (auto it = files_.begin(); it != files_.end(); ++it) {
+    if ((*it)->name == name) {
+      if (current_ == it->get()) current_ = nullptr;
+      files_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void EdbEngine::CloseAll() {
+  current_ = nullptr;
+  files_.clear();
+}
+
+EdbEngine::OpenFile* EdbEngine::Current() const { return current_; }
+
+bool EdbEngine::LoadRecord(OpenFile& file, std::int64_t afterRecno) {
+  sqlite3_stmt* stmt = file.next->get();
+  sqlite3_reset(stmt);
+  sqlite3_bind_int64(stmt, 1, afterRecno);
+  file.values.clear();
+  if (sqlite3_step(stmt) != SQLITE_ROW) {
+    file.position = 0;
+    sqlite3_reset(stmt);
+    return false;
+  }
+  file.recno = sqlite3_column_int64(stmt, 0);
+  RowValues(stmt, file.fields.size(), file.values);
+  sqlite3_reset(stmt);
+  return true;
+}
+
+bool EdbEngine::GoFirst() {
+  OpenFile* file = Current();
+  if (!file) return false;
+  if (!LoadRecord(*file, INT64_MIN)) return false;
+  file->position = 1;
+  return true;
+}
+
+bool EdbEngine::GoNext() {
+  OpenFile* file = Current();
+  if (!file || file->position == 0) return false;
+  int position = file->position;
+  if (!LoadRecord(*file, file->recno)) return false;
+  file->position = position + 1;
+  return true;
+}
+
+bool EdbEngine::Eof() const { return !Current() || Current()->position == 0; }
+
+int EdbEngine::RecordNumber() const { return Current() ? Current()->position : 0; }
+
+bool EdbEngine::FindForward(const EdbCondition& condition) {
+  OpenFile* file = Current();
+  if (!file || !condition || file->position == 0) return false;
+  // One pass over the records from the cursor on.
+  sqlite3_stmt* stmt = file->scan->get();
+  sqlite3_reset(stmt);
+  sqlite3_bind_int64(stmt, 1, file->recno);
+  std::vector<EdbValue> values;
+  int position = file->position;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    RowValues(stmt, file->fields.size(), values);
+    if (condition(EdbRecord(&values, &file->fields))) {
+      file->recno = sqlite3_column_int64(stmt, 0);
+      file->values = std::move(values);
+      file->position = position;
+      sqlite3_reset(stmt);
+      return true;
+    }
+    ++position;
+  }
+  sqlite3_reset(stmt);
+  file->values.clear();
+  file->position = 0;
+  return false;
+}
+
+EdbValue EdbEngine::Field(int number) const {
+  OpenFile* file = Current();
+  if (!file || file->position == 0) return {};
+  return EdbRecord(&file->values, &file->fields).Field(number);
+}
+
+EdbValue EdbEngine::Field(std::string_view name) const { return Field(FieldNumber(name)); }
+
+int EdbEngine::FieldNumber(std::string_view name) const {
+  OpenFile* file = Current();
+  if (!file) return 0;
+  for (std::size_t i = 0; i < file->fields.size(); ++i) {
+    if (Text_EqualsNoCase(file->fields[i].name, name)) return static_cast<int>(i + 1);
+  }
+  return 0;
+}
+
+std::optional<double> EdbEngine::Sum(int number, const EdbCondition& condition) {
+  OpenFile* file = Current();
+  if (!file || number < 1 || number > static_cast<int>(file->fields.size())) return std::nullopt;
+  Statement all(file->db, "SELECT recno" + ColumnList(file->fields.size()) + " FROM edb_records ORDER BY recno");
+  if (!all.ok()) return std::nullopt;
+  double sum = 0;
+  std::vector<EdbValue> values;
+  int rc;
+  while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+    RowValues(all.get(), file->fields.size(), values);
+    EdbRecord record(&values, &file->fields);
+    if (!condition || condition(record)) sum += record.Field(number).AsNumber();
+  }
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return sum;
+}
+
+std::optional<double> EdbEngine::Sum(std::string_view name, const EdbCondition& condition) {
+  return Sum(FieldNumber(name), condition);
+}
+
+std::vector<EdbField> EdbEngine::Fields() const { return Current() ? Current()->fields : std::vector<EdbField>{}; }
+
+int EdbEngine::RecordCount() const {
+  OpenFile* file = Current();
+  if (!file) return 0;
+  Statement count(file->db, "SELECT COUNT(*) FROM edb_records");
+  if (!count.ok() || sqlite3_step(count.get()) != SQLITE_ROW) return 0;
+  return sqlite3_column_int(count.get(), 0);
+}
+
+bool EdbEngine::Append(const std::vector<EdbValue>& values) {
+  OpenFile* file = Current();
+  if (!file || values.size() > file->fields.size()) return false;
+  std::string placeholders;
+  for (std::size_t i = 0; i < file->fields.size(); ++i) placeholders += i ? ", ?" : "?";
+  std::string cols = ColumnList(file->fields.size()).substr(2);
+  Statement insert(file->db, "INSERT INTO edb_records(" + cols + ") VALUES (" + placeholders + ")");
+  if (!insert.ok()) return false;
+  for (std::size_t i = 0; i < file->fields.size(); ++i) {
+    const EdbValue& v = i < values.size() ? values[i] : EmptyValue();
+    if (!BindValue(insert.get(), static_cast<int>(i + 1), v, file->fields[i].number)) return false;
+  }
+  return sqlite3_step(insert.get()) == SQLITE_DONE;
+}
+
+EdbEngine& Edb_Engine() {
+  static EdbEngine engine;
+  return engine;
+}
+
+}  // namespace kv

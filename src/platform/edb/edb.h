@@ -1,0 +1,132 @@
+// The embedded record-file engine: files of numbered records with numbered,
+// named fields, searched in record order. The program opens a file under an
+// alias (or under its path when the alias is empty), makes one open file the
+// current one, walks its records with a cursor and reads fields of the record
+// under the cursor.
+//
+// File format (version 1), carried in an SQLite 3 database:
+//
+//   CREATE TABLE edb_info(name TEXT PRIMARY KEY, value TEXT NOT NULL);
+//     ('format', 'korvant-edb'), ('version', '1'), and, for a file with a
+//     password, ('password', <libsodium crypto_pwhash_str of the password>).
+//   CREATE TABLE edb_fields(number INTEGER PRIMARY KEY,   -- 1, 2, 3 ...
+//                           name TEXT NOT NULL,           -- unique, any case
+//                           type TEXT NOT NULL);          -- 'text' or 'number'
+//   CREATE TABLE edb_records(recno INTEGER PRIMARY KEY, f1, f2, ...);
+//     one column fN per field N; text fields hold BLOBs (the bytes exactly as
+//     the program wrote them, GBK for label texts), number fields REAL or
+//     INTEGER; NULL is an empty field. Record order is recno ascending.
+//
+// A file that is not an SQLite database, lacks these tables or names another
+// format is refused on open. Nothing throws; every failure is a false result.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+struct EdbField {
+  std::string name;
+  bool number = false;  // false: a text field
+};
+
+// One stored value: text bytes, a number, or empty.
+struct EdbValue {
+  enum Kind { kEmpty, kText, kNumber } kind = kEmpty;
+  std::string text;
+  double number = 0;
+
+  static EdbValue Text(std::string bytes) { return {kText, std::move(bytes), 0}; }
+  static EdbValue Number(double value) { return {kNumber, {}, value}; }
+  // As text: the bytes, a number in its shortest decimal form, or "".
+  std::string AsText() const;
+  // As a number: the number, the leading decimal number of a text, or 0.
+  double AsNumber() const;
+};
+
+// Read access to the record under the cursor, for search conditions.
+class EdbRecord {
+ public:
+  explicit EdbRecord(const std::vector<EdbValue>* values, const std::vector<EdbField>* fields)
+      : values_(values), fields_(fields) {}
+  // Field by 1-based number; an empty value when out of range.
+  const EdbValue& Field(int number) const;
+  // Field by name (ASCII case ignored); an empty value when absent.
+  const EdbValue& Field(std::string_view name) const;
+
+ private:
+  const std::vector<EdbValue>* values_;
+  const std::vector<EdbField>* fields_;
+};
+
+using EdbCondition = std::function<bool(const EdbRecord&)>;
+
+// Makes a new record file (replacing nothing: false when the path exists).
+// An empty password makes a file that opens with any password.
+bool Edb_Create(const std::string& path, const std::vector<EdbField>& fields, const std::string& password = "");
+
+// The engine: a set of open files, one of them current.
+class EdbEngine {
+ public:
+  EdbEngine();
+  ~EdbEngine();
+  EdbEngine(const EdbEngine&) = delete;
+  EdbEngine& operator=(const EdbEngine&) = delete;
+
+  // Whether a file is open under this name (its alias, or its path when it
+  // was opened without one).
+  bool IsOpen(std::string_view name) const;
+  // Opens a file under an alias (empty: under its path). Refuses a missing
+  // file, a damaged or foreign file, a wrong password and a name in use.
+  // The opened file becomes current with its cursor on the first record.
+  bool Open(const std::string& path, const std::string& alias = "", const std::string& password = "");
+  // Makes an open file current; false when no file has that name.
+  bool Select(std::string_view name);
+  bool Close(std::string_view name);
+  void CloseAll();
+
+  // Cursor of the current file. Record numbers count from 1; the cursor is
+  // past the end (Eof) in an empty file or after the last record.
+  bool GoFirst();
+  bool GoNext();
+  bool Eof() const;
+  int RecordNumber() const;  // 0 when past the end or no file is current
+  // From the record under the cursor on (that record included), moves to the
+  // first record for which the condition holds. Not found: past the end, false.
+  bool FindForward(const EdbCondition& condition);
+  // Fields of the record under the cursor (empty when past the end).
+  EdbValue Field(int number) const;
+  EdbValue Field(std::string_view name) const;
+  // Sum of a number field over every record of the current file for which
+  // the condition holds (every record when it is empty); nullopt when no
+  // file is current, the field does not exist or the file cannot be read.
+  std::optional<double> Sum(int number, const EdbCondition& condition = {});
+  std::optional<double> Sum(std::string_view name, const EdbCondition& condition = {});
+  // Fields of the current file (empty when none).
+  std::vector<EdbField> Fields() const;
+  int RecordCount() const;
+
+  // Appends a record to the current file (values by field number from 1;
+  // fewer values leave the rest empty); the cursor stays where it is.
+  bool Append(const std::vector<EdbValue>& values);
+
+ private:
+  struct OpenFile;
+  OpenFile* Current() const;
+  bool LoadRecord(OpenFile& file, std::int64_t fromRecno);
+  int FieldNumber(std::string_view name) const;
+
+  std::vector<std::unique_ptr<OpenFile>> files_;
+  OpenFile* current_ = nullptr;
+};
+
+// The engine of the process, as the program's callers share it.
+EdbEngine& Edb_Engine();
+
+}  // namespace kv

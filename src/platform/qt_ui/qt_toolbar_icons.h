@@ -1,0 +1,16 @@
+// Pictures of the undo and redo buttons: 24 x 23 pixels, 32 bits per pixel,
+// a normal and a hot (mouse-over) picture each, in an available and a grey
+// (unavailable) pair.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+namespace kv {
+
+// One picture: redo points right, undo left; hot is the mouse-over picture.
+QImage QtUi_UndoRedoPicture(bool redo, bool available, bool hot);
+// The button's icon: the normal picture, and the hot one in QIcon::Active mode.
+QIcon QtUi_UndoRedoIcon(bool redo, bool available);
+
+}  // namespace kv

@@ -1,0 +1,38 @@
+// The desktop UiService: real Qt dialogs for message boxes, the input box
+// (plain, password, whole-number and decimal entry) and the file choosers.
+// The designer installs one at start-up with Ui_SetService.
+#pragma once
+
+#include <QString>
+
+#include "model/ui_service.h"
+
+class QWidget;
+
+namespace kv {
+
+class QtUiService : public UiService {
+ public:
+  // Dialogs open over this window (may be null).
+  explicit QtUiService(QWidget* parent = nullptr) : parent_(parent) {}
+  void SetParent(QWidget* parent) { parent_ = parent; }
+
+  int MessageBox(const Text& text, const Text& title, std::int32_t flags) override;
+  bool InputBox(const Text& prompt, const Text& title, const Text& defaultText, std::int32_t inputType,
+                Text& result) override;
+  std::string ChooseOpenFile(const Text& title, const Text& filter, const std::string& startDir) override;
+  std::string ChooseSaveFile(const Text& title, const Text& filter, const std::string& startPath) override;
+  void ProcessEvents() override;
+
+ private:
+  QWidget* parent_;
+};
+
+// "description|*.a;*.b|..." as the program writes filters, in Qt's form
+// "description (*.a *.b);;...".
+QString QtUi_FilterToQt(const Text& filter);
+
+// Title of the input box: the given one, or the translated "请输入：" when it is empty.
+QString QtUi_InputBoxTitle(const Text& title);
+
+}  // namespace kv

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "model/text_chars.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+TEST(TextChars, CountAndCut) {
+  const Text zw = test::Gbk("中文");
+  const Text aZb = test::Gbk("A中B");
+  const Text lone = "ab\xD6";  // lead byte at the very end
+  EXPECT_EQ(Text_CharCount(""), 0);
+  EXPECT_EQ(Text_CharCount("AB"), 2);
+  EXPECT_EQ(Text_CharCount(zw), 2);
+  EXPECT_EQ(Text_CharCount(lone), 3);
+  EXPECT_EQ(Text_CharCount("\x80" "A"), 2);  // 0x80 and 0xFF lead nothing in GBK
+  EXPECT_EQ(Text_CharCount("\xFF" "A"), 2);
+
+  EXPECT_EQ(Text_CharsAt(aZb, 2, 1), test::Gbk("中"));
+  EXPECT_EQ(Text_CharsAt(aZb, 2, 0), test::Gbk("中B"));
+  EXPECT_EQ(Text_CharsAt(aZb, 4, 1), "");
+  EXPECT_EQ(Text_CharsAt(aZb, 1, 2), test::Gbk("A中"));
+  EXPECT_EQ(Text_CharsAt(lone, 3, 1), "\xD6");
+  EXPECT_EQ(Text_CharsAt("", 1, 1), "");
+}
+
+TEST(TextChars, ReverseLines) {
+  struct Case {
+    Text in, want;
+  } cases[] = {
+      {test::Gbk("AB中"), test::Gbk("中BA")},
+      {"ab\r\ncd", "ba\r\ndc"},
+      {"ab\r\n", "ba"},
+      {"ab\r\n\r\ncd", "ba\r\n\r\ndc"},
+      {"\r\nab", "\r\nba"},
+      {"", ""},
+      {"a\xD6", "\xD6" "a"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text_ReverseLines(c.in), c.want) << c.in;
+}
+
+TEST(ArrowHead, TriangleAtTheSecondPoint) {
+  using P = std::array<ArrowPoint, 3>;
+  EXPECT_EQ(ArrowHead_Points(0, 0, 1000, 0, 100), (P{{{1000, 0}, {900, 50}, {900, -50}}}));
+  EXPECT_EQ(ArrowHead_Points(1000, 0, 0, 0, 100), (P{{{0, 0}, {100, -50}, {100, 50}}}));
+  EXPECT_EQ(ArrowHead_Points(0, 0, 0, 1000, 100), (P{{{0, 1000}, {-50, 900}, {50, 900}}}));
+  EXPECT_FALSE(ArrowHead_Points(5, 5, 5, 5, 100).has_value());
+  // A diagonal: corners truncated toward zero.
+  auto d = ArrowHead_Points(0, 0, 100, 100, 10);
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ((*d)[1], (ArrowPoint{89, 96}));
+  EXPECT_EQ((*d)[2], (ArrowPoint{96, 89}));
+}
+
+}  // namespace
+}  // namespace kv
