@@ -50,7 +50,10 @@ int Ui_MessageBox(const Text& text, const Text& title, std::int32_t flags) {
 int Ui_InputBox(const Text& prompt, const Text& defaultText, Text& result, const Text& title,
                 std::int32_t inputType) {
   Text typed;
-  if (!Ui_Service().InputBox(prompt, title, defaultText, inputType, typed)) return 0;
+  if (!Ui_Service().InputBox(prompt, title, defaultText, inputType, typed)) {
+    result.clear();
+    return 0;
+  }
   result = typed;
   return 1;
 }

@@ -78,7 +78,7 @@ void Ui_SetService(UiService* service);
 UiService& Ui_Service();
 
 int Ui_MessageBox(const Text& text, const Text& title, std::int32_t flags = kMbOk);
-// 1 and the typed text on OK, 0 on cancel.
+// 1 and the typed text on OK; 0 and the empty text on cancel.
 int Ui_InputBox(const Text& prompt, const Text& defaultText, Text& result, const Text& title = Text(),
                 std::int32_t inputType = kInputPlain);
 void Ui_ProcessEvents();

@@ -17,7 +17,7 @@ TEST(UiService, ScriptedAnswersInOrderAndRecordsQuestions) {
   EXPECT_EQ(Ui_InputBox("n?", "1", typed, "", kInputInteger), 1);
   EXPECT_EQ(typed, "42");
   EXPECT_EQ(Ui_InputBox("n?", "1", typed), 0);
-  EXPECT_EQ(typed, "42");  // a cancelled box leaves the text as it was
+  EXPECT_EQ(typed, "");  // a cancelled box gives the empty text
   ASSERT_EQ(ui.asked().size(), 4u);
   EXPECT_EQ(ui.asked()[2].flags, kInputInteger);
   EXPECT_EQ(ui.MessagesUtf8().front(), "保存？");
