@@ -2,54 +2,15 @@
 // real decoder (ZXing), comparing the decoded text with the input.
 #include <gtest/gtest.h>
 
-#include <ZXing/ReadBarcode.h>
-
 #include <vector>
 
 #include "barcode/encode/barcode_base.h"
 #include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
+#include "symbol_image.h"
 
 namespace kv {
 namespace {
-
-// Width in pixels of an element of class 1..4: narrow, wide (ratio x narrow),
-// 1.5 x wide, 2 x wide.
-int ElementWidth(char c, int narrow, int wide) {
-  const int cls = c >= 'A' ? c - 'A' + 1 : (c >= '5' ? c - '5' + 1 : c - '0' + 1);
-  switch (cls) {
-    case 1: return narrow;
-    case 2: return wide;
-    case 3: return wide * 3 / 2;
-    default: return wide * 2;
-  }
-}
-
-struct Image {
-  int width = 0, height = 40;
-  std::vector<uint8_t> pixels;  // 0 black, 255 white
-};
-
-// Lays the patterns out side by side with a gap (in narrow modules) between
-// them and a quiet zone of quiet modules on both ends.
-Image Draw(const std::vector<std::string>& patterns, int narrow, int wide, int quiet = 12,
-           int gap = 9) {
-  std::vector<bool> row(quiet * narrow, false);
-  for (std::size_t p = 0; p < patterns.size(); ++p) {
-    if (p > 0) row.insert(row.end(), gap * narrow, false);
-    for (char c : patterns[p]) {
-      const bool bar = (c >= '5' && c <= '8') || (c >= 'A' && c <= 'D');
-      row.insert(row.end(), ElementWidth(c, narrow, wide), bar);
-    }
-  }
-  row.insert(row.end(), quiet * narrow, false);
-  Image image;
-  image.width = static_cast<int>(row.size());
-  image.pixels.reserve(row.size() * image.height);
-  for (int y = 0; y < image.height; ++y)
-    for (bool bar : row) image.pixels.push_back(bar ? 0 : 255);
-  return image;
-}
 
 struct Case {
   int code;
@@ -76,20 +37,9 @@ std::string Decode(const Case& c) {
     patterns.emplace_back();
     if (!Barcode_Encode(addOn, c.addOnCode, false, patterns[1], false)) return "<no add-on>";
   }
-  const Image image = c.narrowWide ? Draw(patterns, 2, 6) : Draw(patterns, 3, 6);
-  ZXing::DecodeHints hints;
-  hints.setFormats(c.format);
-  hints.setTryRotate(false);
-  hints.setTryCode39ExtendedMode(c.code == 14);
-  hints.setReturnCodabarStartEnd(true);
-  hints.setEanAddOnSymbol(c.addOnCode != 0 ? ZXing::EanAddOnSymbol::Require
-                                           : ZXing::EanAddOnSymbol::Ignore);
-  const ZXing::Result result = ZXing::ReadBarcode(
-      ZXing::ImageView(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum),
-      hints);
-  if (!result.isValid()) return "<not decoded>";
-  const ZXing::ByteArray& bytes = result.bytes();
-  return std::string(bytes.begin(), bytes.end());
+  const test::SymbolImage image =
+      c.narrowWide ? test::DrawSymbols(patterns, 2, 6) : test::DrawSymbols(patterns, 3, 6);
+  return test::ReadSymbol(image, c.format, c.code == 14, c.addOnCode != 0);
 }
 
 // body followed by its check digit for code.
