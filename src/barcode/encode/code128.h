@@ -1,4 +1,4 @@
-// Code 128 pieces shared by the Code 128 and GS1-128 encoders.
+// Code 128 building blocks shared by the Code 128 and GS1-128 encoders.
 #pragma once
 
 #include <string>
