@@ -10,6 +10,18 @@ namespace {
 
 using test::Encode;
 
+// Expected pattern of a text in a symbology.
+struct PatternCase {
+  int code;
+  std::string text, pattern;
+};
+
+template <std::size_t N>
+void ExpectPatterns(const PatternCase (&cases)[N]) {
+  for (const PatternCase& c : cases)
+    EXPECT_EQ(Encode(c.text, c.code), c.pattern) << c.code << " " << ::testing::PrintToString(c.text);
+}
+
 TEST(LinearEncode, WidthsToPattern) {
   EXPECT_EQ(Barcode_WidthsToPattern("2112"), "6051");
   EXPECT_EQ(Barcode_WidthsToPattern("1234"), "5173");
@@ -51,17 +63,14 @@ TEST(LinearEncode, CallerTextUnchangedAndStateCleared) {
 }
 
 TEST(LinearEncode, TwoOfFive) {
-  struct Case {
-    int code;
-    std::string text, pattern;
-  } cases[] = {
+  const PatternCase cases[] = {
       {10, "12", "50506051505061605"},
       {10, "", "5050605"},
       {10, "1A", Encode("10", 10)},  // a letter encodes like "0"
       {11, "1", "6060506050505060605060"},
       {12, "0", "70505050615070505"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Encode(c.text, c.code), c.pattern) << c.code << " " << c.text;
+  ExpectPatterns(cases);
 }
 
 TEST(LinearEncode, TwoOfFivePreparation) {
@@ -78,10 +87,7 @@ TEST(LinearEncode, TwoOfFivePreparation) {
 }
 
 TEST(LinearEncode, Code39Code93Codabar) {
-  struct Case {
-    int code;
-    std::string text, pattern;
-  } cases[] = {
+  const PatternCase cases[] = {
       {13, "A", "51506060506050515060515060605"},
       {13, "a", "5150606050" "515060605"},  // not in the table: start, gap, stop
       {14, "a", Encode("+A", 13)},
@@ -94,7 +100,7 @@ TEST(LinearEncode, Code39Code93Codabar) {
       {22, "", "<fail>"},
       {22, "xyz", "<fail>"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Encode(c.text, c.code), c.pattern) << c.code << " " << c.text;
+  ExpectPatterns(cases);
 }
 
 TEST(LinearEncode, Code93CheckCharacters) {
@@ -105,10 +111,7 @@ TEST(LinearEncode, Code93CheckCharacters) {
 }
 
 TEST(LinearEncode, Code11MsiPostnet) {
-  struct Case {
-    int code;
-    std::string text, pattern;
-  } cases[] = {
+  const PatternCase cases[] = {
       {46, "", "50615050506050615"},
       // "123-45" is extended to "123-4552".
       {46, "123-45", Barcode_WidthsToPattern("11221" "1" "21112" "1" "12112" "1" "22111" "1"
@@ -119,7 +122,7 @@ TEST(LinearEncode, Code11MsiPostnet) {
       {21, "12", "51A1A1A15151A1A151A1515"},
       {21, "1x", "51A1A1A15151" "5151A1A1A1" "5"},  // a non-digit reads as 0
   };
-  for (const auto& c : cases) EXPECT_EQ(Encode(c.text, c.code), c.pattern) << c.code << " " << c.text;
+  ExpectPatterns(cases);
 }
 
 TEST(LinearEncode, Code11TenOnes) {
@@ -179,10 +182,7 @@ TEST(LinearEncode, TelepenTable) {
 }
 
 TEST(LinearEncode, EanUpc) {
-  struct Case {
-    int code;
-    std::string text, pattern;
-  } cases[] = {
+  const PatternCase cases[] = {
       {23, "12345670", "5051615151608050526050505170505352517150505"},
       {24, "4006381333931", "50526050517050808052515061605050535053505350705153506160505"},
       {24, "123", Encode("0000000000123", 24)},
@@ -196,7 +196,7 @@ TEST(LinearEncode, EanUpc) {
       // "00123" has checksum 0: parities "EEooo".
       {29, "123", "506" "0517" "05" "0517" "05" "1615" "05" "1516" "05" "0805"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Encode(c.text, c.code), c.pattern) << c.code << " " << c.text;
+  ExpectPatterns(cases);
 }
 
 TEST(LinearEncode, AddOnHelpers) {
