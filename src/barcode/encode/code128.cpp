@@ -119,7 +119,8 @@ void Code128_WalkAuto(const std::string& text, int base) {
       const std::size_t digits = DigitRun(text, i);
       const std::size_t paired = digits - digits % 2;
       for (std::size_t k = 0; k < paired; k += 2)
-        Code128_EmitValue(PairValue(Barcode_CharCode(text, i + k), Barcode_CharCode(text, i + k + 1)));
+        Code128_EmitValue(
+            PairValue(Barcode_CharCode(text, i + k), Barcode_CharCode(text, i + k + 1)));
       i += paired;
       if (i >= n) break;
       if (digits % 2 == 0 && IsControl(Barcode_CharCode(text, i))) switchTo(kSetA);
