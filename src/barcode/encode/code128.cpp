@@ -1,0 +1,214 @@
+// Code 128 with fixed and automatic code sets.
+#include "barcode/encode/code128.h"
+
+#include "barcode/encode/encode_state.h"
+#include "barcode/encode/gs1.h"
+#include "barcode/encode/linear_encode.h"
+#include "barcode/encode/symbology_tables.h"
+
+namespace kv {
+
+namespace {
+
+enum Set { kSetA = 0, kSetB = 1, kSetC = 2 };
+
+// Active set of a set code (15/30 A, 17/32 C, anything else B).
+Set SetOf(int code) {
+  if (code == 15 || code == 30) return kSetA;
+  if (code == 17 || code == 32) return kSetC;
+  return kSetB;
+}
+
+bool IsControl(int c) { return c >= 0 && c <= 31; }
+// Characters only set B holds: 96..127. DEL is set-B value 95, so it needs
+// neither set A nor a Shift and every walk ends.
+bool IsSetBOnly(int c) { return c >= 96 && c <= 127; }
+bool IsWideLower(int c) { return c >= 97 && c <= 127; }
+
+std::size_t DigitRun(const std::string& text, std::size_t from) {
+  std::size_t n = 0;
+  while (from + n < text.size() && Barcode_IsDigitCode(Barcode_CharCode(text, from + n))) ++n;
+  return n;
+}
+
+// Value of one character in set A or B; a character the set lacks is the blank.
+int CharValue(int c, Set set) {
+  const SymbologyTables& t = Symbology_Tables();
+  const int v = (set == kSetA ? t.code128ByA : t.code128ByB)[static_cast<unsigned char>(c)];
+  return v < 0 ? 0 : v;
+}
+
+// Value of a set-C pair; anything but two digits is "00".
+int PairValue(int hi, int lo) {
+  if (!Barcode_IsDigitCode(hi) || !Barcode_IsDigitCode(lo)) return 0;
+  return (hi - '0') * 10 + (lo - '0');
+}
+
+const std::string& SymbolWidths(int value) {
+  if (value >= kCode128StartA) return Code128_StartWidths(value);
+  return Symbology_Tables().code128[value].widths;
+}
+
+bool NeedsSetA(const std::string& text, std::size_t from) {
+  const EncodeState& s = Encode_State();
+  if (s.autoA) {
+    for (std::size_t i = from; i < text.size(); ++i)
+      if (IsWideLower(Barcode_CharCode(text, i))) return false;
+    return true;
+  }
+  for (std::size_t i = from; i + 1 < text.size(); ++i)
+    if (IsControl(Barcode_CharCode(text, i)) && IsSetBOnly(Barcode_CharCode(text, i + 1)))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool Code128_StartsWithDigitPair(const std::string& text) {
+  return Barcode_IsDigitCode(Barcode_CharCode(text, 0)) &&
+         Barcode_IsDigitCode(Barcode_CharCode(text, 1));
+}
+
+bool Code128_NeedsSetA(const std::string& text) { return NeedsSetA(text, 0); }
+
+int Code128_IndexByChar(const std::string& character) {
+  if (character.size() != 1) return -1;
+  const SymbologyTables& t = Symbology_Tables();
+  const int v = (SetOf(Encode_State().code) == kSetA ? t.code128ByA : t.code128ByB)
+      [static_cast<unsigned char>(character[0])];
+  return v < 0 ? -1 : v + 1;
+}
+
+int Code128_IndexBySetC(const std::string& pair) {
+  if (pair.size() != 2 || !Code128_StartsWithDigitPair(pair)) return -1;
+  return PairValue(pair[0], pair[1]) + 1;
+}
+
+void Code128_EmitValue(int value) {
+  EncodeState& s = Encode_State();
+  s.code128Values.push_back(value);
+  s.pattern += SymbolWidths(value);
+}
+
+void Code128_SwitchTo(int setCode) {
+  static const int kSwitch[3] = {kCode128CodeA, kCode128CodeB, kCode128CodeC};
+  Code128_EmitValue(kSwitch[SetOf(setCode)]);
+  Encode_State().code = setCode;
+}
+
+void Code128_EmitAutoStart(const std::string& text, int base) {
+  EncodeState& s = Encode_State();
+  Set set = kSetB;
+  if (Code128_StartsWithDigitPair(text)) set = kSetC;
+  else if (NeedsSetA(text, 0)) set = kSetA;
+  s.code = base + set;
+  Code128_EmitValue(kCode128StartA + set);
+}
+
+void Code128_WalkAuto(const std::string& text, int base) {
+  EncodeState& s = Encode_State();
+  Set set = SetOf(s.code);
+  auto switchTo = [&](Set next) {
+    Code128_SwitchTo(base + next);
+    set = next;
+  };
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (set == kSetC) {
+      const std::size_t digits = DigitRun(text, i);
+      const std::size_t paired = digits - digits % 2;
+      for (std::size_t k = 0; k < paired; k += 2)
+        Code128_EmitValue(
+            PairValue(Barcode_CharCode(text, i + k), Barcode_CharCode(text, i + k + 1)));
+      i += paired;
+      if (i >= n) break;
+      if (digits % 2 == 0 && IsControl(Barcode_CharCode(text, i))) switchTo(kSetA);
+      else switchTo(NeedsSetA(text, i) ? kSetA : kSetB);
+      continue;
+    }
+    const int c = Barcode_CharCode(text, i);
+    if (Barcode_IsDigitCode(c)) {
+      const std::size_t digits = DigitRun(text, i);
+      if (digits >= 4) {
+        if (digits % 2 != 0) {
+          Code128_EmitValue(CharValue(c, set));
+          ++i;
+        }
+        switchTo(kSetC);
+        continue;
+      }
+    }
+    const int next = Barcode_CharCode(text, i + 1);  // 0, a control, past the end
+    if (set == kSetA && IsSetBOnly(c)) {
+      if (IsControl(next)) {
+        Code128_EmitValue(kCode128Shift);
+        Code128_EmitValue(CharValue(c, kSetB));
+        ++i;
+      } else {
+        switchTo(kSetB);
+      }
+      continue;
+    }
+    if (set == kSetB && IsControl(c)) {
+      if (i + 1 < n && IsSetBOnly(next)) {
+        Code128_EmitValue(kCode128Shift);
+        Code128_EmitValue(CharValue(c, kSetA));
+        ++i;
+      } else {
+        switchTo(kSetA);
+      }
+      continue;
+    }
+    Code128_EmitValue(CharValue(c, set));
+    ++i;
+  }
+  s.code = base + set;
+}
+
+std::string Code128_Finish() {
+  EncodeState& s = Encode_State();
+  long sum = s.code128Values.empty() ? 0 : s.code128Values.front();
+  for (std::size_t i = 1; i < s.code128Values.size(); ++i)
+    sum += static_cast<long>(s.code128Values[i]) * static_cast<long>(i);
+  const int check = static_cast<int>(sum % 103);
+  s.code128Values.push_back(check);
+  s.pattern += SymbolWidths(check);
+  s.pattern += kCode128Stop;
+  s.pattern = Barcode_WidthsToPattern(s.pattern);
+  return s.pattern;
+}
+
+std::string Barcode_EncodeCode128() {
+  EncodeState& s = Encode_State();
+  const Set set = SetOf(s.code);
+  const bool gs1 = s.code >= 30 && s.code <= 32;
+  s.pattern.clear();
+  s.code128Values.clear();
+  Code128_EmitValue(kCode128StartA + set);
+  if (gs1) {
+    Code128_EmitValue(kCode128Fnc1);
+    if (s.addCheck) s.text = Gs1_WithDataCheckDigit(s.text);
+  }
+  const std::string& text = s.text;
+  if (set == kSetC) {
+    const std::string even = text.size() % 2 != 0 ? "0" + text : text;
+    for (std::size_t i = 0; i + 1 < even.size(); i += 2)
+      Code128_EmitValue(PairValue(Barcode_CharCode(even, i), Barcode_CharCode(even, i + 1)));
+  } else {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      Code128_EmitValue(CharValue(Barcode_CharCode(text, i), set));
+  }
+  return Code128_Finish();
+}
+
+std::string Barcode_EncodeCode128Auto() {
+  EncodeState& s = Encode_State();
+  s.pattern.clear();
+  s.code128Values.clear();
+  Code128_EmitAutoStart(s.text, kCode128Base);
+  Code128_WalkAuto(s.text, kCode128Base);
+  return Code128_Finish();
+}
+
+}  // namespace kv

@@ -1,0 +1,76 @@
+// Linear barcode encoding: one entry for every linear symbology, giving a bar
+// pattern string with one character per element, left to right:
+//   "0".."3" spaces, "5".."8" bars, "A".."D" short bars, of width classes 1..4.
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+// Encodes text in symbology code. On success stores the pattern and returns
+// true; an unknown code (or an encoder with nothing to draw) returns false and
+// leaves pattern as it was. The text itself is never changed.
+bool Barcode_Encode(const std::string& text, int code, bool addCheck, std::string& pattern,
+                    bool autoA);
+
+// Module widths "1".."4", bar first and alternating, into pattern characters.
+std::string Barcode_WidthsToPattern(const std::string& widths);
+
+// The encoders of the entry; each reads Encode_State().text and returns its pattern.
+std::string Barcode_EncodeInterleaved2of5();
+std::string Barcode_EncodeIndustrial2of5();
+std::string Barcode_EncodeMatrix2of5();
+std::string Barcode_EncodeCode39();
+std::string Barcode_EncodeCode39Extended();
+std::string Barcode_EncodeCode93();
+std::string Barcode_EncodeCode93Extended();
+std::string Barcode_EncodeCodabar();
+std::string Barcode_EncodeCode128();
+std::string Barcode_EncodeCode128Auto();
+std::string Barcode_EncodeGs1_128Auto();
+std::string Barcode_EncodeGs1_128Multi();
+std::string Barcode_EncodeCode11();
+std::string Barcode_EncodeMsi();
+std::string Barcode_EncodePostnet();
+std::string Barcode_EncodeTelepen();
+std::string Barcode_EncodeEan8();
+std::string Barcode_EncodeEan13();
+std::string Barcode_EncodeUpcA();
+std::string Barcode_EncodeUpcE();
+std::string Barcode_EncodeUpcE1();
+std::string Barcode_EncodeAddOn2();
+std::string Barcode_EncodeAddOn5();
+
+// Two of five text preparation every caller applies before encoding codes
+// 10, 11, 12, 36 and 39: the result always has an even length; with addCheck
+// its last digit is the modulo-10 check digit of the digits before it.
+std::string Barcode_PrepareTwoOfFiveText(const std::string& text, bool addCheck);
+
+bool Barcode_IsOdd(int n);
+
+// Encode_State().text with "0" put in front up to length.
+std::string Barcode_PadLeftZeros(std::size_t length);
+
+// text without its last character, followed by the 5-digit add-on checksum of the rest.
+std::string Barcode_AppendAddOn5Check(const std::string& text);
+
+// Sum of the digits of a one- or two-digit text.
+int Msi_SumOfDigits(const std::string& digits);
+
+// Telepen mode choice for Encode_State().text: sets telepenStart, telepenStop, telepenSplit.
+void Telepen_ChooseMode();
+std::string Telepen_CheckChar(int sum);
+std::string Telepen_BitsToWidths(const std::string& modules);
+
+// Code 128 helpers over the active set in Encode_State().code.
+bool Code128_StartsWithDigitPair(const std::string& text);
+bool Code128_NeedsSetA(const std::string& text);
+int Code128_IndexByChar(const std::string& character);
+int Code128_IndexBySetC(const std::string& pair);
+
+// Table lookups: 1-based row of the one-byte text, or -1.
+int Code39_IndexOf(const std::string& character);
+int Code93_IndexOf(const std::string& character);
+int Codabar_IndexOf(const std::string& character);
+
+}  // namespace kv

@@ -1,0 +1,26 @@
+// Helpers shared by the encoder tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "barcode/encode/encode_state.h"
+#include "barcode/encode/linear_encode.h"
+
+namespace kv::test {
+
+// Pattern of text in code, or "<fail>" when the entry reports failure.
+inline std::string Encode(const std::string& text, int code, bool addCheck = false,
+                          bool autoA = false) {
+  std::string pattern;
+  return Barcode_Encode(text, code, addCheck, pattern, autoA) ? pattern : "<fail>";
+}
+
+// Code 128 symbol values of the last encoding, start first and check last.
+inline std::vector<int> Code128Values(const std::string& text, int code, bool addCheck = false,
+                                      bool autoA = false) {
+  Encode(text, code, addCheck, autoA);
+  return Encode_State().code128Values;
+}
+
+}  // namespace kv::test
