@@ -101,11 +101,13 @@ Text WholeNumerals(std::uint64_t value, const NumeralTables& t) {
   return out;
 }
 
-Text ToNumerals(double value, bool capital) {
+}  // namespace
+
+Text Number_ToChineseNumerals(double value, bool capital) {
   const NumeralTables& t = Tables(capital);
   const bool negative = value < 0;
-  double magnitude = std::fabs(value);
-  if (magnitude > 9999999999999.0) return W().overflow;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude <= 9999999999999.0)) return W().overflow;  // NaN included
   auto whole = static_cast<std::uint64_t>(std::floor(magnitude));
   const double hundredths = (magnitude - std::floor(magnitude)) * 100.0;
   auto fraction = static_cast<int>(std::floor(hundredths));
@@ -123,7 +125,7 @@ Text ToNumerals(double value, bool capital) {
   return negative ? W().negative + out : out;
 }
 
-Text ToMoney(double value, bool capital) {
+Text Number_ToChineseMoney(double value, bool capital) {
   const NumeralTables& t = Tables(capital);
   const bool negative = value < 0;
   const double scaled = std::fabs(value) * 100.0;
@@ -162,6 +164,8 @@ Text ToMoney(double value, bool capital) {
   }
   return negative ? W().negative + out : out;
 }
+
+namespace {
 
 // Inserts "," every three digits of the integer part of a plain number.
 Text GroupThousands(const Text& number) {
@@ -246,10 +250,6 @@ bool Text_HasDoubleByte(std::string_view text) {
   return false;
 }
 
-Text Number_ToChineseNumerals(double value, bool capital) { return ToNumerals(value, capital); }
-
-Text Number_ToChineseMoney(double value, bool capital) { return ToMoney(value, capital); }
-
 Text DataFormat_ApplyFormat(const Text& text, const DataFormat& format, bool forParagraph) {
   switch (format.code) {
     case 0: return text;
@@ -266,7 +266,7 @@ Text DataFormat_ApplyFormat(const Text& text, const DataFormat& format, bool for
       if (Text_HasDoubleByte(text)) return text;
       const double value = Number_ReadLeading(text);
       const bool capital = format.code == 5 || format.code == 7;
-      return format.code <= 6 ? ToNumerals(value, capital) : ToMoney(value, capital);
+      return format.code <= 6 ? Number_ToChineseNumerals(value, capital) : Number_ToChineseMoney(value, capital);
     }
     default: return Text();
   }

@@ -44,6 +44,13 @@ TEST(DataFormat, FixedDecimals) {
       {"-0.001", Fixed(2, true), "0.00"},
       {"  +7.25kg", Fixed(1, true), "7.3"},
       {"1.5e3", Fixed(1, true), "1500.0"},
+      {".5", Fixed(2, true), "0.50"},
+      {"5.", Fixed(1, true), "5.0"},
+      {"-.5", Fixed(1, true), "-0.5"},
+      {"3e", Fixed(0, true), "3"},   // an exponent without digits is not part of the number
+      {"3e+x", Fixed(0, true), "3"},
+      {"1e-400", Fixed(2, true), "0.00"},
+      {"- 5", Fixed(0, true), "0"},
       {"１２.５", Fixed(2, true), "12.50"},  // full-width digits read as digits
       {"abc", Fixed(2, true), "0.00"},
       {"中文", Fixed(2, true), "0.00"},  // a text object always reads a number
