@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "model/translation.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -66,7 +67,7 @@ void VariableText_SetTranslator(std::function<Text(const Text&)> translator) {
 
 Text VariableText_Translate(const Text& text) {
   const auto& translator = Translator();
-  return translator ? translator(text) : text;
+  return translator ? translator(text) : Lang_Translate(text);
 }
 
 Text DateTime_ChineseText(const LocalDateTime& m) {

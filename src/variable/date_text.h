@@ -39,8 +39,7 @@ List<Text> TimeFormat_Samples();
 Text DateTime_ChineseText(const LocalDateTime& moment);
 
 // The interface-language translation applied to the Chinese words of these
-// texts (GBK in, GBK out). Unset means the texts are used as they stand; the
-// application installs its translation at start-up.
+// texts (GBK in, GBK out): Lang_Translate unless a test installs another.
 void VariableText_SetTranslator(std::function<Text(const Text&)> translator);
 Text VariableText_Translate(const Text& text);
 
