@@ -39,6 +39,12 @@ void ModuleRows_AppendRuns(std::string& text, const std::uint8_t* modules, int c
   }
 }
 
+std::string ModuleRows_FromGrid(const std::uint8_t* modules, int rows, int columns) {
+  std::string text;
+  for (int r = 0; r < rows; ++r) ModuleRows_AppendRuns(text, modules + r * columns, columns);
+  return text;
+}
+
 std::vector<std::string> ModuleRows_Split(const std::string& text) {
   std::vector<std::string> rows;
   std::size_t start = 0;

@@ -28,6 +28,8 @@ struct MaxiCodeFields {
 
 // Appends one row of modules (non-zero = dark) as runs and its "#".
 void ModuleRows_AppendRuns(std::string& text, const std::uint8_t* modules, int count);
+// A whole grid (rows x columns, row by row, top first) as a module-rows text.
+std::string ModuleRows_FromGrid(const std::uint8_t* modules, int rows, int columns);
 // Splits a module-rows text at every "#"; a final empty piece is not kept.
 std::vector<std::string> ModuleRows_Split(const std::string& text);
 

@@ -75,9 +75,7 @@ const char* enDataMatrixCode(const char* text, int size, int scheme) {
   if (text == nullptr) return nullptr;
   const auto symbol = DataMatrix_Build(std::string(text, std::strlen(text)), size, scheme);
   if (!symbol) return nullptr;
-  g_dataMatrixText.clear();
-  for (int r = 0; r < symbol->rows; ++r)
-    ModuleRows_AppendRuns(g_dataMatrixText, symbol->modules.data() + r * symbol->columns, symbol->columns);
+  g_dataMatrixText = ModuleRows_FromGrid(symbol->modules.data(), symbol->rows, symbol->columns);
   return g_dataMatrixText.c_str();
 }
 

@@ -562,9 +562,7 @@ const char* QRcode(int level, int version, int autoEnlarge, int mask, const char
   if (text == nullptr) return nullptr;
   const auto symbol = QrCode_Build(level, version, autoEnlarge != 0, mask, text);
   if (!symbol) return nullptr;
-  g_qrText.clear();
-  for (int y = 0; y < symbol->size; ++y)
-    ModuleRows_AppendRuns(g_qrText, symbol->modules.data() + y * symbol->size, symbol->size);
+  g_qrText = ModuleRows_FromGrid(symbol->modules.data(), symbol->size, symbol->size);
   return g_qrText.c_str();
 }
 
