@@ -122,7 +122,7 @@ TEST(MaxiCode, SecondaryCodeSets) {
       {"ab C", {63, 1, 2, 47, 59, 3}},    // blank in B, shift back for one
       {"a\\CR\\LF", {59, 1, 0, 62, 10}},
       {"\\NS123456789", {31, 7, 22, 60, 52, 21}},
-      {"a\\x", {59, 1, 59, 43, 63, 24}},  // a lone backslash stays one
+      {"a\\x", {63, 1, 43, 24}},          // a lone backslash stays one
       {"A\xB0" "B", {1, 2}},              // no code set: left out
   };
   for (const auto& c : cases)
