@@ -17,31 +17,7 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 // Text sub-modes and the value of a character in each (-1: not in it).
 enum SubMode { kAlpha, kLower, kMixed, kPunct };
 
-int ValueIn(SubMode mode, int c) {
-  switch (mode) {
-    case kAlpha:
-      if (c >= 'A' && c <= 'Z') return c - 'A';
-      return c == ' ' ? 26 : -1;
-    case kLower:
-      if (c >= 'a' && c <= 'z') return c - 'a';
-      return c == ' ' ? 26 : -1;
-    case kMixed: {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c == ' ') return 26;
-      static const char kMixedChars[] = "&\r\t,:#-.$/+%*=^";
-      for (int i = 0; kMixedChars[i]; ++i)
-        if (kMixedChars[i] == c) return 10 + i;
-      return -1;
-    }
-    case kPunct: {
-      static const char kPunctChars[] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
-      for (int i = 0; kPunctChars[i]; ++i)
-        if (kPunctChars[i] == c) return i;
-      return -1;
-    }
-  }
-  return -1;
-}
+int ValueIn(SubMode mode, int c) { return Pdf417_TextValue(mode, c); }
 
 bool In(SubMode mode, int c) { return c >= 0 && ValueIn(mode, c) >= 0; }
 bool InAny(int c) { return In(kAlpha, c) || In(kLower, c) || In(kMixed, c) || In(kPunct, c); }
@@ -121,11 +97,46 @@ void CompactText(const std::string& text, int start, int length, std::vector<int
   }
 }
 
-void CompactBytes(const std::string& text, int start, int length, std::vector<int>& out) {
+int MaxLevel(int room) {
+  for (int level = 8; level >= 1; --level)
+    if ((2 << level) <= room) return level;
+  return 0;
+}
+
+}  // namespace
+
+int Pdf417_TextValue(int subMode, int c) {
+  switch (subMode) {
+    case kAlpha:
+      if (c >= 'A' && c <= 'Z') return c - 'A';
+      return c == ' ' ? 26 : -1;
+    case kLower:
+      if (c >= 'a' && c <= 'z') return c - 'a';
+      return c == ' ' ? 26 : -1;
+    case kMixed: {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c == ' ') return 26;
+      static const char kMixedChars[] = "&\r\t,:#-.$/+%*=^";
+      for (int i = 0; kMixedChars[i]; ++i)
+        if (kMixedChars[i] == c) return 10 + i;
+      return -1;
+    }
+    case kPunct: {
+      static const char kPunctChars[] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
+      for (int i = 0; kPunctChars[i]; ++i)
+        if (kPunctChars[i] == c) return i;
+      return -1;
+    }
+  }
+  return -1;
+}
+
+void Pdf417_AppendBytes(const std::string& text, std::size_t start, int length, std::vector<int>& out) {
+  const auto byte = [&](int i) { return static_cast<unsigned char>(text[start + static_cast<std::size_t>(i)]); };
   int i = 0;
   for (; i + 6 <= length; i += 6) {
     std::uint64_t v = 0;
-    for (int k = 0; k < 6; ++k) v = v << 8 | static_cast<unsigned char>(text[static_cast<std::size_t>(start + i + k)]);
+    for (int k = 0; k < 6; ++k) v = v << 8 | byte(i + k);
     int digits[5];
     for (int k = 4; k >= 0; --k) {
       digits[k] = static_cast<int>(v % 900);
@@ -133,17 +144,16 @@ void CompactBytes(const std::string& text, int start, int length, std::vector<in
     }
     out.insert(out.end(), digits, digits + 5);
   }
-  for (; i < length; ++i) out.push_back(static_cast<unsigned char>(text[static_cast<std::size_t>(start + i)]));
+  for (; i < length; ++i) out.push_back(byte(i));
 }
 
-// "1" followed by the digits, written in base 900.
-void CompactDigits(const std::string& text, int start, int length, std::vector<int>& out) {
+void Pdf417_AppendDigits(const std::string& text, std::size_t start, int length, std::vector<int>& out) {
   for (int g = 0; g < length; g += 44) {
     const int n = std::min(44, length - g);
     std::vector<int> dec{1};
-    for (int k = 0; k < n; ++k) dec.push_back(text[static_cast<std::size_t>(start + g + k)] - '0');
+    for (int k = 0; k < n; ++k) dec.push_back(text[start + static_cast<std::size_t>(g + k)] - '0');
     std::vector<int> base900;
-    while (!dec.empty()) {
+    while (!dec.empty()) {  // long division of the decimal digits by 900
       std::vector<int> quotient;
       int rem = 0;
       for (int d : dec) {
@@ -158,14 +168,6 @@ void CompactDigits(const std::string& text, int start, int length, std::vector<i
     out.insert(out.end(), base900.begin(), base900.end());
   }
 }
-
-int MaxLevel(int room) {
-  for (int level = 8; level >= 1; --level)
-    if ((2 << level) <= room) return level;
-  return 0;
-}
-
-}  // namespace
 
 std::vector<Pdf417Segment> Pdf417_Segments(const std::string& text) {
   const int n = static_cast<int>(text.size());
@@ -261,10 +263,10 @@ std::optional<std::vector<int>> Pdf417_Compact(const std::string& text) {
   for (const Pdf417Segment& s : Pdf417_Segments(text)) {
     if (s.kind == 'B') {
       out.push_back(s.length % 6 == 0 ? kLatchByte6 : kLatchByte);
-      CompactBytes(text, s.start, s.length, out);
+      Pdf417_AppendBytes(text, static_cast<std::size_t>(s.start), s.length, out);
     } else if (s.kind == 'N') {
       out.push_back(kLatchNumeric);
-      CompactDigits(text, s.start, s.length, out);
+      Pdf417_AppendDigits(text, static_cast<std::size_t>(s.start), s.length, out);
     } else {
       if (!first) out.push_back(kLatchText);
       CompactText(text, s.start, s.length, out);

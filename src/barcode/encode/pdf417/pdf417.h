@@ -31,6 +31,15 @@ struct Pdf417Symbol {
 // computes the error correction; nullopt when the text does not fit.
 std::optional<Pdf417Symbol> Pdf417_Build(const std::string& text, int level, int rows, int columns);
 
+// Shared by PDF417 and MicroPDF417 compaction.
+// Value of a character in a text sub-mode (0 alpha, 1 lower, 2 mixed,
+// 3 punctuation), or -1 when it is not in it.
+int Pdf417_TextValue(int subMode, int c);
+// Bytes in base 900: 5 codewords per full group of 6, then one per byte.
+void Pdf417_AppendBytes(const std::string& text, std::size_t start, int length, std::vector<int>& out);
+// Digits in groups of 44, each "1" + digits written in base 900.
+void Pdf417_AppendDigits(const std::string& text, std::size_t start, int length, std::vector<int>& out);
+
 // Reed-Solomon codewords over GF(929) for the given data (generator roots 3^1 .. 3^count).
 std::vector<int> Pdf417_ErrorCorrection(const std::vector<int>& data, int count);
 
