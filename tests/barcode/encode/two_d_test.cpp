@@ -2,6 +2,9 @@
 
 #include <random>
 
+#include "barcode/encode/maxicode/maxicode.h"
+#include "barcode/encode/micropdf417/micropdf417.h"
+#include "barcode/encode/pdf417/pdf417.h"
 #include "barcode/encode/two_d.h"
 #include "symbol_reader.h"
 
@@ -50,6 +53,31 @@ TEST(ModuleRows, RandomBytesNeverBreakTheEncoders) {
     if (Barcode2D_EncodeDataMatrix(text, static_cast<int>(rng() % 32) - 2, static_cast<int>(rng() % 6), rows)) {
       EXPECT_TRUE(test::Grid_FromRuns(rows));
     }
+    const int level = static_cast<int>(rng() % 11) - 2;
+    const int wantRows = static_cast<int>(rng() % 100) - 5, wantColumns = static_cast<int>(rng() % 36) - 3;
+    if (const auto pdf = Pdf417_Build(text, level, wantRows, wantColumns)) {
+      EXPECT_EQ(static_cast<int>(pdf->codewords.size()), pdf->rows * pdf->columns);
+      EXPECT_GE(pdf->rows, 3);
+      EXPECT_LE(pdf->rows, 90);
+      EXPECT_GE(pdf->columns, 1);
+      EXPECT_LE(pdf->columns, 30);
+      for (int cw : pdf->codewords) ASSERT_TRUE(cw >= 0 && cw < 929);
+    }
+    if (const auto micro = MicroPdf417_Build(text, static_cast<int>(rng() % 6), static_cast<int>(rng() % 48))) {
+      EXPECT_EQ(static_cast<int>(micro->codewords.size()), micro->variant.columns * micro->variant.rows);
+      for (int cw : micro->codewords) ASSERT_TRUE(cw >= 0 && cw < 929);
+    }
+    MaxiCodeFields fields{text.substr(0, 9), text.substr(0, 3), "1", text.substr(0, 1), "", text, text.substr(0, 20)};
+    if (const auto maxi = MaxiCode_Codewords(fields)) {
+      EXPECT_EQ(maxi->size(), 144u);
+      for (int cw : *maxi) ASSERT_TRUE(cw >= 0 && cw < 64);
+    }
+    fields.mode = "2";
+    fields.postalCode = "12345";
+    fields.country = "840";
+    fields.special.clear();
+    if (const auto maxi = MaxiCode_Codewords(fields))
+      for (int cw : *maxi) ASSERT_TRUE(cw >= 0 && cw < 64);
   }
 }
 
