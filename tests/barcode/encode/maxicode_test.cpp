@@ -155,5 +155,19 @@ TEST(MaxiCode, SecondaryThatDoesNotFitIsRefused) {
   EXPECT_EQ((*cw)[103], 33);
 }
 
+TEST(MaxiCode, DiagnosticsStayOffStandardOutput) {
+  MaxiCodeFields m = Message("3", "%s%n", "840", "001", "%s%n\\%x");
+  m.special = "%s%n%s%n";
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(MaxiCode_Codewords(m));  // the special message is malformed
+  m.special.clear();
+  MaxiCode_Codewords(m);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("%n"), std::string::npos);  // user text is never echoed as a format
+  EXPECT_NE(err.find("single backslash"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kv
