@@ -76,8 +76,9 @@ TEST(ModuleRows, RandomBytesNeverBreakTheEncoders) {
     fields.postalCode = "12345";
     fields.country = "840";
     fields.special.clear();
-    if (const auto maxi = MaxiCode_Codewords(fields))
+    if (const auto maxi = MaxiCode_Codewords(fields)) {
       for (int cw : *maxi) ASSERT_TRUE(cw >= 0 && cw < 64);
+    }
   }
 }
 
