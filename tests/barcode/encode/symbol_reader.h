@@ -21,15 +21,10 @@ struct ModuleGrid {
 // one colour, or a width unlike the first row's fails the whole parse.
 std::optional<ModuleGrid> Grid_FromRuns(const std::vector<std::string>& rows);
 
-enum class Symbology { Qr, DataMatrix, Pdf417, MaxiCode };
+enum class Symbology { Qr, DataMatrix };
 
-// Draws the grid with a quiet zone (scale pixels per module, each row
-// rowHeight modules high) and decodes it; the decoded bytes or nullopt.
-std::optional<std::string> Grid_Decode(const ModuleGrid& grid, Symbology symbology, int scale = 4,
-                                        int rowHeight = 1);
-
-// Draws MaxiCode cell rows (33 x 30 offset hexagons, with the bull's-eye)
-// and decodes them; bytes or nullopt.
-std::optional<std::string> MaxiCode_Decode(const std::vector<std::string>& rows);
+// Draws the grid (scale pixels per module, a quiet zone of four modules)
+// and decodes it; the decoded bytes or nullopt.
+std::optional<std::string> Grid_Decode(const ModuleGrid& grid, Symbology symbology, int scale = 4);
 
 }  // namespace kv::test
