@@ -99,6 +99,26 @@ TEST(MaxiCode, FieldChecks) {
   EXPECT_FALSE(MaxiCode_Codewords(longField));
 }
 
+TEST(MaxiCode, ExtraFieldReplacesThePostalCode) {
+  long bits = 0;
+  MaxiCodeFields m = Message("3", "AAAAAA");
+  m.extra = std::string(200, 'B') + "CDEFG";  // only its first six characters count
+  auto cw = MaxiCode_Codewords(m);
+  ASSERT_TRUE(cw);
+  for (int i = 9; i >= 0; --i) bits = bits << 6 | (*cw)[static_cast<std::size_t>(i)];
+  EXPECT_EQ(bits >> 34 & 63, 2);  // first character B
+  EXPECT_EQ(bits >> 4 & 63, 2);   // sixth character B
+  m = Message("2", "11111");
+  m.extra = "98765";
+  cw = MaxiCode_Codewords(m);
+  ASSERT_TRUE(cw);
+  bits = 0;
+  for (int i = 9; i >= 0; --i) bits = bits << 6 | (*cw)[static_cast<std::size_t>(i)];
+  EXPECT_EQ(bits >> 4 & 0x3FFFFFFF, 98765);
+  m.extra = "98A765";
+  EXPECT_FALSE(MaxiCode_Codewords(m));  // mode 2 stays numeric
+}
+
 TEST(MaxiCode, ServiceClassAndCountryValues) {
   const auto cw = MaxiCode_Codewords(Message("2", "12345", "China", "42"));
   ASSERT_TRUE(cw);
