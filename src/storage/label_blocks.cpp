@@ -491,19 +491,32 @@ void ReadPicture(LabelReader& r, PictureSettings& p) {
 
 // ---- linear barcode ------------------------------------------------------
 
-void WriteBarcode(LabelWriter& w, const BarcodeSettings& b) {
-  w.Int(b.symbology);
-  w.Text(b.data);
-  w.Int(b.rotation);
-  WriteColour(w, b.barColour);
-  WriteColour(w, b.backgroundColour);
-  w.Bool(b.showText);
-  w.Int(b.dataKind);
-  WriteShortFont(w, b.font);
-  WriteBarcodeContent(w, b.dataKind, b.link, b.serial, b.printInput);
-  WriteFlaggedPair(w, b.segmented, b.groupSeparator, b.groupRule);
-  WriteFlaggedPair(w, b.addCharacters, b.prefix, b.suffix);
+// The options as the reader takes them for the symbology code: the full
+// block for codes from 10, the early items for codes 0 to 5, nothing for the
+// rest, so every object written reads back in step.
+void WriteBarcodeOptions(LabelWriter& w, const BarcodeSettings& b) {
   const BarcodeOptions& o = b.options;
+  const std::int32_t code = b.symbology;
+  if (code >= 0 && code <= 3) {
+    w.Float(o.sizeOptions.magnificationStep);
+    w.Bool(o.sizeOptions.quietZoneMarks);
+    return;
+  }
+  if (code == 4) {
+    w.Float(b.earlyCodabar.value);
+    w.Bool(b.earlyCodabar.flag);
+    return;
+  }
+  if (code == 5) {
+    w.Bool(b.earlyCode39.flagA);
+    w.Float(b.earlyCode39.valueA);
+    w.Bool(b.earlyCode39.flagB);
+    w.Float(o.narrowModule);
+    w.Float(b.earlyCode39.valueB);
+    w.Bool(b.earlyCode39.flagC);
+    return;
+  }
+  if (code < 10) return;
   w.Bool(o.checkDigit);
   w.Float(o.ratio);
   w.Bool(o.startStop);
@@ -519,6 +532,21 @@ void WriteBarcode(LabelWriter& w, const BarcodeSettings& b) {
   w.Int(s.addOnTextStyle);
   w.Float(s.addOnGap);
   w.Bool(o.code128PreferA);
+}
+
+void WriteBarcode(LabelWriter& w, const BarcodeSettings& b) {
+  w.Int(b.symbology);
+  w.Text(b.data);
+  w.Int(b.rotation);
+  WriteColour(w, b.barColour);
+  WriteColour(w, b.backgroundColour);
+  w.Bool(b.showText);
+  w.Int(b.dataKind);
+  WriteShortFont(w, b.font);
+  WriteBarcodeContent(w, b.dataKind, b.link, b.serial, b.printInput);
+  WriteFlaggedPair(w, b.segmented, b.groupSeparator, b.groupRule);
+  WriteFlaggedPair(w, b.addCharacters, b.prefix, b.suffix);
+  WriteBarcodeOptions(w, b);
   w.Int(b.textAlignment);
   w.Float(b.characterSpacing);
   w.Bool(b.bearerBar.shown);

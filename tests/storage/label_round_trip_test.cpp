@@ -320,6 +320,24 @@ TEST(LabelRoundTrip, IndicesOutsideTheObjectListAreCleared) {
   EXPECT_EQ(back.selectedObjects, (List<std::int32_t>{1, n}));
 }
 
+TEST(LabelRoundTrip, BarcodesOfUnknownCodesStayInStep) {
+  // Codes below 10 have no options block in the reader; the writer must not
+  // write one either, or every field after it would be misread.
+  for (int code : {-1, 5, 7, 9}) {
+    LabelDocument doc;
+    LabelObject o = Make(kKindBarcode, "b");
+    o.body.barcode.symbology = code;
+    o.body.barcode.options.narrowModule = 7.5f;
+    o.body.barcode.barWidthAdjustment = 11;
+    doc.objects = {o, Make(kKindLine, "after")};
+    const LabelDocument back = Read(LabelFile_WriteDocument(doc, ""));
+    ASSERT_EQ(back.objects.Count(), 2) << code;
+    EXPECT_EQ(back.objects.At(1)->body.barcode.barWidthAdjustment, 11) << code;
+    EXPECT_EQ(back.objects.At(2)->caption, "after") << code;
+    EXPECT_EQ(back.objects.At(1)->body.barcode.options.narrowModule, code == 5 ? 7.5f : 0.0f) << code;
+  }
+}
+
 TEST(LabelRoundTrip, DateTimeTextDropsZeroTimeParts) {
   std::tm t{};
   t.tm_year = 124;
