@@ -103,7 +103,9 @@ TEST(LabelLegacy, EarlyBarcodeCodesConvert) {
     EXPECT_FLOAT_EQ(b.options.narrowModule, c.narrow) << c.code;
     EXPECT_FLOAT_EQ(b.options.ratio, c.ratio) << c.code;
     EXPECT_EQ(b.data, "123");
-    if (c.version < 1.1f) EXPECT_EQ(b.font, FontSpec{});  // 9-point "宋体"
+    if (c.version < 1.1f) {
+      EXPECT_EQ(b.font, FontSpec{});  // 9-point "宋体"
+    }
     if (c.code == 0) {
       EXPECT_EQ(b.options.sizeOptions.magnificationStep, 4.0f);
       EXPECT_TRUE(b.options.sizeOptions.quietZoneMarks);
@@ -182,7 +184,8 @@ TEST(LabelLegacy, CaptionRenameBefore115AndGuideLines) {
     const char* caption;
     bool guides;
   };
-  for (const Case& c : {Case{1.1f, "Ｔ段落12", false}, Case{1.15f, "Ｔ文字12", false}, Case{1.92f, "Ｔ文字12", true}}) {
+  for (const Case& c : {Case{1.1f, "Ｔ段落12", false}, Case{1.15f, "Ｔ文字12", false}, Case{1.5f, "Ｔ文字12", false},
+                        Case{1.92f, "Ｔ文字12", true}}) {
     LegacyFile f(c.version);
     f.Objects(1);
     f.ObjectHeader(Gbk("Ｔ文字12"), Gbk("文字文字"), kKindTable);
@@ -391,8 +394,12 @@ TEST(LabelLegacy, TwoDimensionalModuleWidthBefore35) {
     EXPECT_FALSE(b.serial.thresholdOn);
     EXPECT_FALSE(b.addCharacters);
     EXPECT_FALSE(b.pdf417.truncated);
-    if (c.code == 50) EXPECT_EQ(b.pdf417, (Pdf417Options{2, 10, 4, 3, false}));
-    if (c.code == 51) EXPECT_EQ(b.qrCode, (QrCodeOptions{1, 5, true, -1}));
+    if (c.code == 50) {
+      EXPECT_EQ(b.pdf417, (Pdf417Options{2, 10, 4, 3, false}));
+    }
+    if (c.code == 51) {
+      EXPECT_EQ(b.qrCode, (QrCodeOptions{1, 5, true, -1}));
+    }
   }
 }
 

@@ -259,7 +259,9 @@ TEST_F(LabelStoreTest, BackupCopyFollowsTheAutoSetting) {
     state().labelFileInfo.workName = "second";
     ASSERT_EQ(LabelStore().Save(path), 1);
     EXPECT_EQ(File_IsRegular(path + ".bak"), c.backup);
-    if (c.backup) EXPECT_EQ(*File_ReadAll(path + ".bak"), first);
+    if (c.backup) {
+      EXPECT_EQ(*File_ReadAll(path + ".bak"), first);
+    }
     state().labelFileInfo.workName = "before";
   }
 }
