@@ -1,6 +1,8 @@
 #include "storage/label_store.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -52,9 +54,14 @@ bool AskPassword(const Text& stored) {
   return false;
 }
 
-LabelReader StoreReader() {
+// Runs one typed read at the shared buffer's read position and moves it on.
+template <typename F>
+auto ReadAtStore(F&& read) {
   LabelStoreState& s = state().store;
-  return LabelReader(s.buffer, s.readPosition);
+  LabelReader r(s.buffer, s.readPosition);
+  auto value = read(r);
+  s.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(r.position(), INT32_MAX));
+  return value;
 }
 
 }  // namespace
@@ -157,33 +164,21 @@ int LabelStore::Save(const std::string& path) {
 }
 
 float LabelStore::ReadFloat() {
-  LabelReader r = StoreReader();
-  const float v = r.Float();
-  state().store.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(r.position(), INT32_MAX));
-  return v;
+  return ReadAtStore([](LabelReader& r) { return r.Float(); });
 }
 
 std::int32_t LabelStore::ReadInt() {
-  LabelReader r = StoreReader();
-  const std::int32_t v = r.Int();
-  state().store.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(r.position(), INT32_MAX));
-  return v;
+  return ReadAtStore([](LabelReader& r) { return r.Int(); });
 }
 
 std::int32_t LabelStore::ReadBool() { return ReadInt() != 0 ? 1 : 0; }
 
 std::uint8_t LabelStore::ReadByte() {
-  LabelReader r = StoreReader();
-  const std::uint8_t v = r.Byte();
-  state().store.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(r.position(), INT32_MAX));
-  return v;
+  return ReadAtStore([](LabelReader& r) { return r.Byte(); });
 }
 
 Bytes LabelStore::ReadBytes() {
-  LabelReader r = StoreReader();
-  Bytes v = r.Bytes();
-  state().store.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(r.position(), INT32_MAX));
-  return v;
+  return ReadAtStore([](LabelReader& r) { return r.Bytes(); });
 }
 
 Text LabelStore::ReadText() {

@@ -226,6 +226,51 @@ TEST_F(LabelLegacyLoad, FileOlderThan192EmptiesThePreviousGuideLines) {
   EXPECT_TRUE(state().guideLines.Empty());
 }
 
+TEST_F(LabelLegacyLoad, OldFileSavesAsCurrentVersionAndReadsBackTheSame) {
+  LegacyFile f(1.1f);
+  f.Objects(2);
+  f.ObjectHeader(Gbk("Ｔ文字1"), "", kKindLine, 1, 2, 3, 4);
+  for (int i = 0; i < 3; ++i) f.w().Int(i + 1);
+  f.w().Bool(true);
+  f.w().Bool(false);
+  f.ObjectHeader("b", "", kKindBarcode);
+  BarcodeStart(f.w(), 1.1f, 0, 0);
+  f.w().Float(4.0f);
+  f.w().Bool(false);
+  f.PrintSettings(1);
+  const std::string path = dir_.Write("v11.kvz", f.Finish());
+  std::string p = path;
+  std::int32_t flag = 0;
+  ASSERT_EQ(LabelStore().Load(p, flag, 0), 1);
+  EXPECT_EQ(state().labelFileInfo.version, 1.1f);
+  const List<LabelObject> read = state().labelObjects;
+  const PrintSettings settings = state().printSettings;
+  ASSERT_EQ(LabelStore().Save(path), 1);
+  EXPECT_EQ(state().labelFileInfo.version, 6.5f);
+  state().labelObjects.Clear();
+  ASSERT_EQ(LabelStore().Load(p, flag, 0), 1);
+  EXPECT_EQ(state().labelFileInfo.version, 6.5f);
+  EXPECT_EQ(state().labelObjects.Count(), 2);
+  for (int i = 1; i <= 2; ++i) {
+    LabelObject expected = *read.At(i);
+    // Values only the early reader passes through are not stored.
+    expected.body.barcode.earlyEanUpc = {};
+    EXPECT_EQ(*state().labelObjects.At(i), expected) << i;
+  }
+  EXPECT_EQ(state().printSettings, settings);
+  EXPECT_EQ(state().labelObjects.At(1)->caption, Gbk("Ｔ段落1"));
+}
+
+TEST(LabelLegacy, DocumentReaderRefusesWhatIsNoLabel) {
+  LegacyFile newer(7.0f);
+  Bytes nan = LegacyFile(1.0f).Finish();
+  nan.replace(7, 4, Bytes("\x00\x00\x80\x7F", 4));  // +infinity
+  LabelDocument doc;
+  for (const Bytes& b : {newer.Finish(), nan, Bytes("Korvant"), Bytes("Nothing at all here")}) {
+    EXPECT_FALSE(LabelFile_ReadDocument(b, doc, {}));
+  }
+}
+
 TEST(LabelLegacy, LineArrowSizeFrom13) {
   for (float v : {1.2f, 1.3f}) {
     const LabelDocument doc = OneObject(v, kKindLine, [v](LabelWriter& w) {
