@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "storage/label_document.h"
+#include "storage/label_file_info.h"
 #include "storage/label_password.h"
 #include "storage/tr.h"
 
@@ -136,9 +137,11 @@ int LabelStore::Load(std::string& path, std::int32_t& protectedFlag, std::int32_
 int LabelStore::Save(const std::string& path) {
   if (path.empty()) return 0;
   GlobalState& s = state();
-  s.labelFileInfo.magic = kLabelFileMagic;
-  s.labelFileInfo.version = kLabelFileVersion;
-  s.labelFileInfo.trailer = kLabelFileTrailer;
+  LabelFileInfoFields stamp;
+  stamp.magic = kLabelFileMagic;
+  stamp.version = kLabelFileVersion;
+  stamp.trailer = kLabelFileTrailer;
+  LabelFileInfo_SetFields(stamp);
 
   // Lock passwords are kept hashed from the first save on; the label
   // password is hashed into the file while the open label keeps its own.

@@ -8,6 +8,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "storage/label_document.h"
+#include "storage/label_file_info.h"
 #include "storage/label_password.h"
 #include "test_support.h"
 
@@ -285,6 +286,17 @@ TEST_F(LabelStoreTest, HugeCountsLoadQuickly) {
   const std::string path = dir_.Write("huge.kvz", bytes);
   EXPECT_EQ(Load(path), 1);
   EXPECT_LE(state().labelObjects.Count(), 1);
+}
+
+TEST_F(LabelStoreTest, SetFieldsChangesOnlyTheChosenWords) {
+  state().labelFileInfo.author = "me";
+  LabelFileInfoFields f;
+  f.workName = "new";
+  f.showTipOnOpen = 1;
+  LabelFileInfo_SetFields(f);
+  EXPECT_EQ(state().labelFileInfo.workName, "new");
+  EXPECT_EQ(state().labelFileInfo.showTipOnOpen, 1);
+  EXPECT_EQ(state().labelFileInfo.author, "me");
 }
 
 TEST_F(LabelStoreTest, TypedReadersWorkOnTheStoreBuffer) {
