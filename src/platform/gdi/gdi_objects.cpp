@@ -142,7 +142,9 @@ void Font_InstallSubstitutions() {
 
 std::vector<std::string> Font_Families() {
   Font_InstallSubstitutions();
-  std::vector<std::string> result;
+  // The installed fonts do not change while the program runs.
+  static std::vector<std::string> result;
+  if (!result.empty()) return result;
   QStringList names = QFontDatabase::families();
   for (const QString& key : QFont::substitutions()) {
     // A substituted face counts as installed when one of its stand-ins is.
