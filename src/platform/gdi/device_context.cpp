@@ -569,7 +569,6 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
   }
   const QRect clip = DeviceClip();
   const Colour pattern = (brush_ && brush_->style == kBsSolid) ? brush_->colour : 0xFFFFFF;
-  const int stepX = dw > 0 ? 1 : -1, stepY = dh > 0 ? 1 : -1;
   const int nw = std::abs(dw), nh = std::abs(dh);
   for (int j = 0; j < nh; ++j) {
     const int y = dh > 0 ? d0.y + j : d0.y - 1 - j;
@@ -578,7 +577,7 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
     int sy = 0;
     if (sw != 0) {
       const int k = int(std::int64_t(j) * std::abs(sh) / nh);
-      sy = ((sh > 0) == (stepY > 0)) ? (sh > 0 ? s0y + k : s0y - 1 - k) : (sh > 0 ? s0y + std::abs(sh) - 1 - k : s0y - std::abs(sh) + k);
+      sy = sh > 0 ? s0y + k : s0y - 1 - k;  // each side walks in its own direction
     }
     QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
     for (int i = 0; i < nw; ++i) {
@@ -587,8 +586,7 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
       Colour s = 0;
       if (sw != 0) {
         const int k = int(std::int64_t(i) * std::abs(sw) / nw);
-        const int sx = ((sw > 0) == (stepX > 0)) ? (sw > 0 ? s0x + k : s0x - 1 - k)
-                                                  : (sw > 0 ? s0x + std::abs(sw) - 1 - k : s0x - std::abs(sw) + k);
+        const int sx = sw > 0 ? s0x + k : s0x - 1 - k;
         s = reader.At(sx, sy);
       }
       const Colour dcol = Colour_FromRgb(row[x]);

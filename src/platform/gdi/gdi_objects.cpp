@@ -125,19 +125,38 @@ ObjectType Object_GetType(const std::shared_ptr<GdiObject>& object) {
 
 // ---------------------------------------------------------------- fonts
 
+namespace {
+
+// Windows face names that labels carry, and their Linux stand-ins in order
+// of preference.
+struct Substitution {
+  const char* face;  // UTF-8
+  QStringList standIns;
+};
+
+const std::vector<Substitution>& Substitutions() {
+  static const std::vector<Substitution> table = [] {
+    const QStringList chinese{"WenQuanYi Zen Hei", "Noto Sans CJK SC", "Noto Serif CJK SC", "AR PL UMing CN"};
+    const QStringList sans{"Liberation Sans", "Arimo", "DejaVu Sans"};
+    std::vector<Substitution> t;
+    for (const char* face : {"宋体", "新宋体", "SimSun", "黑体", "SimHei", "楷体_GB2312", "仿宋_GB2312", "微软雅黑",
+                             "Microsoft YaHei"})
+      t.push_back({face, chinese});
+    for (const char* face : {"Arial", "Tahoma", "Verdana", "MS Sans Serif"}) t.push_back({face, sans});
+    t.push_back({"Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif"}});
+    t.push_back({"Courier New", {"Liberation Mono", "Cousine", "DejaVu Sans Mono"}});
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 void Font_InstallSubstitutions() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  const QStringList chinese{"WenQuanYi Zen Hei", "Noto Sans CJK SC", "Noto Serif CJK SC", "AR PL UMing CN"};
-  for (const char* face : {"宋体", "新宋体", "SimSun", "黑体", "SimHei", "楷体_GB2312", "仿宋_GB2312",
-                           "微软雅黑", "Microsoft YaHei"})
-    QFont::insertSubstitutions(QString::fromUtf8(face), chinese);
-  const QStringList sans{"Liberation Sans", "Arimo", "DejaVu Sans"};
-  for (const char* face : {"Arial", "Tahoma", "Verdana", "MS Sans Serif"})
-    QFont::insertSubstitutions(QString::fromUtf8(face), sans);
-  QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif"});
-  QFont::insertSubstitutions("Courier New", {"Liberation Mono", "Cousine", "DejaVu Sans Mono"});
+  for (const Substitution& s : Substitutions()) QFont::insertSubstitutions(QString::fromUtf8(s.face), s.standIns);
 }
 
 std::vector<std::string> Font_Families() {
@@ -146,11 +165,12 @@ std::vector<std::string> Font_Families() {
   static std::vector<std::string> result;
   if (!result.empty()) return result;
   QStringList names = QFontDatabase::families();
-  for (const QString& key : QFont::substitutions()) {
+  for (const Substitution& s : Substitutions()) {
     // A substituted face counts as installed when one of its stand-ins is.
-    for (const QString& sub : QFont::substitutes(key))
-      if (QFontDatabase::hasFamily(sub)) {
-        names << key;
+    if (names.contains(QString::fromUtf8(s.face))) continue;
+    for (const QString& standIn : s.standIns)
+      if (QFontDatabase::hasFamily(standIn)) {
+        names << QString::fromUtf8(s.face);
         break;
       }
   }
