@@ -93,7 +93,8 @@ std::int32_t Text_FitSpacing(const Text& text, const FontSpec& spec, std::int32_
                              const FontDetails& details, gdi::DeviceContext* given) {
   gdi::DeviceContext screen;
   gdi::DeviceContext& dc = given ? *given : screen;
-  const int oldMode = dc.SetMapMode(gdi::kMmHiMetric);
+  const gdi::DeviceContext::Mapping oldMapping = dc.GetMapping();
+  dc.SetMapMode(gdi::kMmHiMetric);
   gdi::Font font = SpacedFont(spec, fontWidth, fontHeight, details);
   gdi::Font oldFont = dc.SelectFont(font);
   double target = targetWidth;
@@ -103,7 +104,7 @@ std::int32_t Text_FitSpacing(const Text& text, const FontSpec& spec, std::int32_
   std::int32_t result = 0;
   if (n != 1) result = Trunc32(std::round((target - e - charSpacing * (n - 1)) / (n - 1)));
   if (oldFont) dc.SelectFont(oldFont);
-  if (oldMode) dc.SetMapMode(oldMode);
+  dc.RestoreMapping(oldMapping);
   return result;
 }
 

@@ -151,6 +151,20 @@ Point DeviceContext::SetBrushOrg(Point origin) {
 }
 void DeviceContext::SelectClipRect(const std::optional<Rect>& rect) { clip_ = rect; }
 
+void DeviceContext::SelectClipRegion(const std::vector<Rect>& rects) {
+  QRegion region;
+  for (const Rect& r : rects) {
+    const Rect d = DeviceRect(r);
+    region += QRect(d.left, d.top, d.right - d.left, d.bottom - d.top);
+  }
+  region_ = region;
+}
+
+QRegion DeviceContext::DeviceRegion() const {
+  const QRect bounds = DeviceClip();
+  return region_ ? (*region_ & bounds) : QRegion(bounds);
+}
+
 Rect DeviceContext::DeviceRect(const Rect& logical) const {
   const Point a = LpToDp({logical.left, logical.top});
   const Point b = LpToDp({logical.right, logical.bottom});
@@ -164,6 +178,7 @@ QRect DeviceContext::DeviceClip() const {
     const Rect d = DeviceRect(*clip_);
     area &= QRect(d.left, d.top, d.right - d.left, d.bottom - d.top);
   }
+  if (region_) area &= region_->boundingRect();
   return area;
 }
 
@@ -176,12 +191,12 @@ namespace {
 struct Painter {
   QPainter p;
   bool active = false;
-  Painter(QImage& image, const QRect& clip, int rop2) {
+  Painter(QImage& image, const QRegion& clip, int rop2) {
     if (rop2 == kR2Nop || clip.isEmpty()) return;
     p.begin(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setClipRect(clip);
+    p.setClipRegion(clip);
     if (rop2 != kR2CopyPen && rop2 != kR2Black && rop2 != kR2White) p.setCompositionMode(Rop2Mode(rop2));
     active = true;
   }
@@ -224,7 +239,7 @@ static QBrush MakeBrush(const BrushObject& brush, int rop2, int bkMode, Colour b
 void DeviceContext::FillDeviceRect(const QRect& rect, const BrushObject& brush) {
   if (!HasPixels() || brush.deleted || brush.style == kBsNull) return;
   QPainter p(&bitmap_->image);
-  p.setClipRect(DeviceClip());
+  p.setClipRegion(DeviceRegion());
   p.setCompositionMode(QPainter::CompositionMode_Source);
   QBrush b = MakeBrush(brush, kR2CopyPen, bkMode_, bkColour_, brushOrg_, p);
   p.fillRect(rect, b);
@@ -244,14 +259,15 @@ void DeviceContext::InvertRect(const Rect& box) {
   const QRect area = QRect(d.left, d.top, d.right - d.left, d.bottom - d.top) & DeviceClip();
   for (int y = area.top(); y <= area.bottom(); ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
-    for (int x = area.left(); x <= area.right(); ++x) row[x] = 0xFF000000u | (~row[x] & 0xFFFFFFu);
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (InRegion(x, y)) row[x] = 0xFF000000u | (~row[x] & 0xFFFFFFu);
   }
 }
 
 Colour DeviceContext::SetPixel(Point p, Colour colour) {
   Record("SetPixel", {p.x, p.y, colour});
   const Point d = LpToDp(p);
-  if (!HasPixels() || !DeviceClip().contains(d.x, d.y)) return 0xFFFFFFFFu;
+  if (!HasPixels() || !DeviceClip().contains(d.x, d.y) || !InRegion(d.x, d.y)) return 0xFFFFFFFFu;
   const Colour mapped = Bitmap_MapColour(*bitmap_, colour);
   bitmap_->image.setPixel(d.x, d.y, Colour_ToRgb(mapped));
   return mapped;
@@ -298,7 +314,7 @@ void DeviceContext::PlotLine(Point a, Point b) {
         segment = (segment + 1) % int(pattern->size());
       }
     }
-    if (on && clip.contains(x, y)) {
+    if (on && clip.contains(x, y) && InRegion(x, y)) {
       QRgb& px = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y))[x];
       px = 0xFF000000u | Colour_ToRgb(Rop2_Apply(rop2_, colour, Colour_FromRgb(px)));
     }
@@ -326,7 +342,7 @@ void DeviceContext::LineTo(Point p) {
     PlotLine(a, b);
     return;
   }
-  Painter painter(bitmap_->image, DeviceClip(), rop2_);
+  Painter painter(bitmap_->image, DeviceRegion(), rop2_);
   if (!painter.active) return;
   QPen qpen(QColor(Colour_ToRgb(MixColour(rop2_, pen_->colour))), width, Qt::SolidLine, Qt::RoundCap,
             Qt::RoundJoin);
@@ -336,7 +352,7 @@ void DeviceContext::LineTo(Point p) {
 
 void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly) {
   if (!HasPixels()) return;
-  Painter painter(bitmap_->image, DeviceClip(), rop2_);
+  Painter painter(bitmap_->image, DeviceRegion(), rop2_);
   if (!painter.active) return;
   QPainter& p = painter.p;
   int width = pen_->width == 0 ? 1 : std::max(1, int(std::lround(pen_->width * std::fabs(sx_))));
@@ -477,7 +493,7 @@ void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) 
   if (clip) args.insert(args.end(), {clip->left, clip->top, clip->right, clip->bottom});
   Record("TextOut", std::move(args), text);
   if (!HasPixels() || text.empty()) return;
-  QRect area = DeviceClip();
+  QRegion area = DeviceRegion();
   if (clip) {
     const Rect d = DeviceRect(*clip);
     area &= QRect(d.left, d.top, d.right - d.left, d.bottom - d.top);
@@ -582,7 +598,7 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
     QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
     for (int i = 0; i < nw; ++i) {
       const int x = dw > 0 ? d0.x + i : d0.x - 1 - i;
-      if (x < clip.left() || x > clip.right()) continue;
+      if (x < clip.left() || x > clip.right() || !InRegion(x, y)) continue;
       Colour s = 0;
       if (sw != 0) {
         const int k = int(std::int64_t(i) * std::abs(sw) / nw);
@@ -621,7 +637,7 @@ void DeviceContext::TransparentBlt(Point dest, Size size, const DeviceContext& s
     for (int x = clip.left(); x <= clip.right(); ++x) {
       const int sx = sx0 + int(std::int64_t(x - dr.left()) * sw / dr.width());
       const Colour s = reader.At(sx, sy);
-      if (s != key) row[x] = 0xFF000000u | Colour_ToRgb(s);
+      if (s != key && InRegion(x, y)) row[x] = 0xFF000000u | Colour_ToRgb(s);
     }
   }
 }
@@ -656,12 +672,9 @@ void DeviceContext::GradientFill(const std::vector<TriVertex>& vertices, const s
     };
     for (int y = area.top(); y <= area.bottom(); ++y) {
       QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
-      if (across) {
-        for (int x = area.left(); x <= area.right(); ++x) row[x] = colourAt(x);
-      } else {
-        const QRgb c = colourAt(y);
-        for (int x = area.left(); x <= area.right(); ++x) row[x] = c;
-      }
+      const QRgb c = across ? 0 : colourAt(y);
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (InRegion(x, y)) row[x] = across ? colourAt(x) : c;
     }
   }
 }

@@ -333,10 +333,27 @@ class DeviceContext {
   Point SetBrushOrg(Point origin);  // device pixels; returns the previous one
   Point BrushOrg() const { return brushOrg_; }
 
-  // Clipping: a rectangle (logical units) or none. Drawing never leaves the
-  // bitmap whatever the clip.
+  // Clipping: a rectangle and a region (a union of rectangles), both in
+  // logical units and both optional; drawing stays inside both, and never
+  // leaves the bitmap whatever the clip.
   void SelectClipRect(const std::optional<Rect>& rect);
   std::optional<Rect> ClipRect() const { return clip_; }
+  void SelectClipRegion(const std::vector<Rect>& rects);
+  void ClearClipRegion() { region_.reset(); }
+
+  // The whole mapping (map mode and scales), to put back after borrowing a
+  // context in another mode.
+  struct Mapping {
+    int mode = kMmText;
+    double sx = 1.0;
+    double sy = 1.0;
+  };
+  Mapping GetMapping() const { return {mapMode_, sx_, sy_}; }
+  void RestoreMapping(const Mapping& m) {
+    mapMode_ = m.mode;
+    sx_ = m.sx;
+    sy_ = m.sy;
+  }
 
   // Lines and shapes; boxes exclude their right and bottom edges.
   Point MoveTo(Point p);  // returns the previous position
@@ -381,6 +398,8 @@ class DeviceContext {
   void DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly);
   void FillDeviceRect(const QRect& rect, const BrushObject& brush);
   QRect DeviceClip() const;
+  QRegion DeviceRegion() const;
+  bool InRegion(int x, int y) const { return !region_ || region_->contains(QPoint(x, y)); }
   void PlotLine(Point a, Point b);
 
   Bitmap stockBitmap_;
@@ -403,6 +422,7 @@ class DeviceContext {
   Point brushOrg_;
   Point position_;
   std::optional<Rect> clip_;
+  std::optional<QRegion> region_;  // device pixels
 };
 
 // ---------------------------------------------------------------- DIB bits

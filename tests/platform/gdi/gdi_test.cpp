@@ -142,6 +142,23 @@ TEST(GdiShapes, ClipRectLimitsDrawing) {
   EXPECT_EQ(f.Count(0), 26);
 }
 
+TEST(GdiShapes, ClipRegionIsAUnionOfRectangles) {
+  Fixture f(10, 10);
+  f.dc.SelectClipRegion({{0, 0, 2, 2}, {8, 8, 10, 10}});
+  f.dc.SelectPen(Pen_Create(kPsNull, 1, 0));
+  f.dc.SelectBrush(Brush_Solid(0));
+  f.dc.Rectangle({0, 0, 11, 11});
+  EXPECT_EQ(f.Count(0), 8);
+  f.dc.FillRect({0, 0, 10, 10}, Brush_Solid(0x0000FF));
+  EXPECT_EQ(f.Count(0x0000FF), 8);
+  Fixture src(10, 10, 0x00FF00);
+  f.dc.BitBlt({0, 0}, {10, 10}, &src.dc, {0, 0}, kSrcCopy);
+  EXPECT_EQ(f.Count(0x00FF00), 8);
+  f.dc.ClearClipRegion();
+  f.dc.SetPixel({5, 5}, 0x00FF00);
+  EXPECT_EQ(f.Count(0x00FF00), 9);
+}
+
 TEST(GdiShapes, PixelsMapToThePalette) {
   DeviceContext dc;
   Bitmap mono = Bitmap_Create(4, 1, 1, {0xFFFFFF, 0x000000}, 0xFFFFFF);
