@@ -380,6 +380,39 @@ TEST(SurfaceShapes, HollowAndFilled) {
   EXPECT_EQ(s.FillColour(), std::int64_t(kNoColour));
 }
 
+TEST(SurfaceShapes, PieChordAndArcRunCounterClockwise) {
+  DrawingSurface s;
+  ASSERT_EQ(s.Create(40, 40, 0xFFFFFF), 1);
+  s.FillColour(0x0000FF);
+  // From the right (3 o'clock) to the top: the upper-right quarter.
+  s.DrawPie(0, 0, 40, 40, 40, 20, 20, 0);
+  EXPECT_EQ(s.GetPixel(28, 12), 0x0000FFu);
+  EXPECT_EQ(s.GetPixel(12, 12), 0xFFFFFFu);
+  EXPECT_EQ(s.GetPixel(28, 28), 0xFFFFFFu);
+  s.Clear();
+  s.DrawChord(0, 0, 40, 40, 40, 20, 20, 0, 0);
+  EXPECT_EQ(s.GetPixel(30, 10), 0xFFFFFFu);  // hollow
+  EXPECT_GT(CountColour(s, 0), 0);
+  s.Clear();
+  s.DrawArc(0, 0, 40, 40, 40, 20, 20, 0);
+  int left = 0, right = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      if (s.GetPixel(x, y) == 0) (x < 20 ? left : right)++;
+  EXPECT_EQ(left, 0);
+  EXPECT_GT(right, 0);
+}
+
+TEST(SurfaceShapes, RoundRectCornersStayEmpty) {
+  DrawingSurface s;
+  ASSERT_EQ(s.Create(40, 40, 0xFFFFFF), 1);
+  s.FillColour(0x0000FF);
+  s.DrawRoundRect(0, 0, 40, 40, 20);
+  EXPECT_EQ(s.GetPixel(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(s.GetPixel(20, 0), 0u);
+  EXPECT_EQ(s.GetPixel(20, 20), 0x0000FFu);
+}
+
 TEST(SurfaceShapes, BorrowedBrushIsNeverDeleted) {
   DrawingSurface s;
   ASSERT_EQ(s.Create(8, 8, 0xFFFFFF), 1);
@@ -730,6 +763,23 @@ TEST(SpacedText, RotatedStartPoints) {
   }
 }
 
+TEST(SpacedText, MetricModeStartsAndAdvances) {
+  DrawingSurface s;
+  ASSERT_EQ(s.Create(100, 100), 1);
+  s.MapMode(2);
+  FontSpec spec;
+  spec.escapement = 900;
+  s.Font(spec);
+  const int cx = s.TextWidth("A");
+  gdi::DcRecorder rec;
+  s.DeviceContext()->SetRecorder(&rec);
+  s.DrawSpacedText(100, 200, 300, 1200, "AA", 10, 0);
+  const auto outs = rec.Of("TextOut");
+  ASSERT_EQ(outs.size(), 2u);
+  EXPECT_EQ(outs[0].args, (std::vector<std::int64_t>{300, -200}));
+  EXPECT_EQ(outs[1].args, (std::vector<std::int64_t>{300, -200 - (cx + 10)}));
+}
+
 TEST(SpacedText, AbsentCornerTakesTextPosition) {
   DrawingSurface s;
   ASSERT_EQ(s.Create(100, 100), 1);
@@ -797,6 +847,16 @@ TEST(ScaledPicture, ZeroSizeAndDefaults) {
   // Stretched to double size, pixels repeat.
   EXPECT_EQ(s.GetScaledPicture(bytes, 12, 8), 8);
   EXPECT_EQ(bytes.substr(54, 3), Bytes("\x00\x00\xFF", 3));
+}
+
+TEST(ScaledPicture, ImpossibleSizesAreRefused) {
+  DrawingSurface s;
+  ASSERT_EQ(s.Create(6, 4), 1);
+  for (auto [w, h] : {std::pair{-1, 4}, std::pair{6, -3}, std::pair{70000, 4}, std::pair{30000, 30000}}) {
+    Bytes bytes = "untouched";
+    EXPECT_EQ(s.GetScaledPicture(bytes, w, h), 0) << w << " x " << h;
+    EXPECT_EQ(bytes, "untouched");
+  }
 }
 
 // ---------------------------------------------------------------- brush
