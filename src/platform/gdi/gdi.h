@@ -16,6 +16,8 @@
 // - Antialiasing is off everywhere: label output is hard-edged.
 // - GDI objects (bitmaps, pens, brushes, fonts) are shared handles; Delete
 //   marks the object deleted so every copy of the handle sees it as invalid.
+// - Fonts need a QGuiApplication (the offscreen platform serves headless
+//   runs), and so does every DeviceContext, which starts with the system font.
 #pragma once
 
 #include <QFont>
