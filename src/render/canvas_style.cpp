@@ -25,16 +25,16 @@ Text DefaultFace() {
 
 // The font of the text routines: FontSpec for the style, FontDetails for the
 // rest, sizes in hundredths of a millimetre.
-gdi::Font SpacedFont(const FontSpec& spec, std::int32_t fontWidth, std::int32_t fontHeight,
+gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
                      const FontDetails& details) {
   gdi::LogFont lf;
   lf.height = fontHeight;
   lf.width = fontWidth;
-  lf.escapement = spec.escapement;
-  lf.weight = spec.bold ? 700 : 400;
-  lf.italic = spec.italic;
-  lf.underline = spec.underline;
-  lf.strikeOut = spec.strikeout;
+  lf.escapement = fontSpec.escapement;
+  lf.weight = fontSpec.bold ? 700 : 400;
+  lf.italic = fontSpec.italic;
+  lf.underline = fontSpec.underline;
+  lf.strikeOut = fontSpec.strikeout;
   lf.charSet = details.charSet;
   lf.outPrecision = details.outPrecision;
   lf.clipPrecision = details.clipPrecision;
@@ -72,33 +72,33 @@ void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style) {
                                   font.face});
 }
 
-std::int32_t Text_SpacedWidth(const FontSpec& spec, const Text& text, std::int32_t fontWidth,
+std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                               std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                               std::int32_t fitSpacing) {
   gdi::DeviceContext dc;
   dc.SetMapMode(gdi::kMmHiMetric);
-  dc.SelectFont(SpacedFont(spec, fontWidth, fontHeight, details));
+  dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   const std::vector<Text> chars = Chars_Split(text);
   double sum = 0;
   for (std::size_t i = 0; i < chars.size(); ++i) {
     sum = Trunc32(sum + dc.GetTextExtent(chars[i]).cx);
     if (i + 1 < chars.size()) sum = Trunc32(sum + double(charSpacing) + fitSpacing);
   }
-  if (spec.italic == 1) sum = Trunc32(sum + dc.GetTextExtent("A").cx / 3.0);
+  if (fontSpec.italic == 1) sum = Trunc32(sum + dc.GetTextExtent("A").cx / 3.0);
   return std::int32_t(sum);
 }
 
-std::int32_t Text_FitSpacing(const Text& text, const FontSpec& spec, std::int32_t targetWidth,
+std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::int32_t targetWidth,
                              std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
                              const FontDetails& details, gdi::DeviceContext* given) {
   gdi::DeviceContext screen;
   gdi::DeviceContext& dc = given ? *given : screen;
   const gdi::DeviceContext::Mapping oldMapping = dc.GetMapping();
   dc.SetMapMode(gdi::kMmHiMetric);
-  gdi::Font font = SpacedFont(spec, fontWidth, fontHeight, details);
+  gdi::Font font = SpacedFont(fontSpec, fontWidth, fontHeight, details);
   gdi::Font oldFont = dc.SelectFont(font);
   double target = targetWidth;
-  if (spec.italic == 1) target = Trunc32(target - dc.GetTextExtent("A").cx / 3.0);
+  if (fontSpec.italic == 1) target = Trunc32(target - dc.GetTextExtent("A").cx / 3.0);
   const double e = dc.GetTextExtent(text).cx;
   const double n = double(Chars_Split(text).size());
   std::int32_t result = 0;
@@ -120,7 +120,7 @@ void TextRotation_Origin(std::int32_t x1, std::int32_t y1, std::int32_t x2, std:
 
 SpacedTextOrigin SpacedText_Origin() { return g_spacedTextOrigin; }
 
-Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const FontSpec& spec, const Text& text,
+Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const FontSpec& fontSpec, const Text& text,
                             Colour textColour, std::int32_t fontWidth, std::int32_t fontHeight,
                             std::int32_t charSpacing, const FontDetails& details, std::int32_t fitSpacing,
                             gdi::DcRecorder* recorder) {
@@ -132,7 +132,7 @@ Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const 
   if (gdi::Brush brush = gdi::Brush_Pattern(picture))
     dc.FillRect({0, 0, bitmap->Width(), bitmap->Height()}, brush);
   dc.SetMapMode(gdi::kMmHiMetric);
-  dc.SelectFont(SpacedFont(spec, fontWidth, fontHeight, details));
+  dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   dc.SetTextColor(textColour);
   dc.SetBkMode(gdi::kTransparent);
   dc.SetRecorder(recorder);
@@ -141,7 +141,7 @@ Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const 
     const std::int32_t cx = dc.GetTextExtent(ch).cx;
     dc.TextOut({std::int32_t(x), std::int32_t(y)}, ch);
     const double a = double(cx) + charSpacing + fitSpacing;
-    switch (spec.escapement) {
+    switch (fontSpec.escapement) {
       case 0: x = Trunc32(x + a); break;
       case 1800: x = Trunc32(x - a); break;
       case 900: y = Trunc32(y - a); break;

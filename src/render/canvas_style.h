@@ -35,11 +35,11 @@ void Canvas_ApplyStyle(gdi::Canvas* canvas = nullptr, const CanvasStyle& style =
 
 // Width in hundredths of a millimetre of a text drawn character by
 // character with the spacings between characters.
-std::int32_t Text_SpacedWidth(const FontSpec& spec, const Text& text, std::int32_t fontWidth,
+std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                               std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                               std::int32_t fitSpacing);
 // The extra spacing per gap that makes the text as wide as the target.
-std::int32_t Text_FitSpacing(const Text& text, const FontSpec& spec, std::int32_t targetWidth,
+std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::int32_t targetWidth,
                              std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
                              const FontDetails& details, gdi::DeviceContext* dc = nullptr);
 
@@ -54,7 +54,7 @@ SpacedTextOrigin SpacedText_Origin();
 
 // Draws a spaced, turned text on the background picture (bytes of the
 // canvas's size) and returns the result as a 24-bit BMP of that size.
-Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const FontSpec& spec, const Text& text,
+Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const FontSpec& fontSpec, const Text& text,
                             Colour textColour, std::int32_t fontWidth, std::int32_t fontHeight,
                             std::int32_t charSpacing, const FontDetails& details, std::int32_t fitSpacing,
                             gdi::DcRecorder* recorder = nullptr);

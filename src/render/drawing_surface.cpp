@@ -77,10 +77,10 @@ Colour Surface_ButtonFace() {
   return 0xF0F0F0;
 }
 
-bool Surface_MatchFont(FontSpec& spec, gdi::LogFont& logFont) {
+bool Surface_MatchFont(FontSpec& fontSpec, gdi::LogFont& logFont) {
   logFont = gdi::LogFont{};
   for (const std::string& face : gdi::Font_Families()) {
-    if (face != spec.face) continue;
+    if (face != fontSpec.face) continue;
     logFont.faceName = face;
     const bool wide = std::any_of(face.begin(), face.end(), [](char c) { return std::uint8_t(c) >= 0x80; });
     logFont.charSet = wide ? 134 : 0;  // GB2312 for the Chinese faces
@@ -94,7 +94,7 @@ bool Surface_MatchFont(FontSpec& spec, gdi::LogFont& logFont) {
   const std::optional<gdi::LogFont> icon = gdi::Font_IconTitle();
   if (!icon) return false;
   logFont = *icon;
-  spec.face = icon->faceName;
+  fontSpec.face = icon->faceName;
   return true;
 }
 
@@ -647,14 +647,14 @@ SurfacePoint DrawingSurface::PenPosition() const {
 
 // ---------------------------------------------------------------- fonts and text
 
-FontSpec DrawingSurface::Font(std::optional<FontSpec> spec) {
-  if (!spec) return fontSpec_;
+FontSpec DrawingSurface::Font(std::optional<FontSpec> fontSpec) {
+  if (!fontSpec) return fontSpec_;
   if (!dc_) {
     // Kept for the next Create, which applies it.
-    fontSpec_ = *spec;
+    fontSpec_ = *fontSpec;
     return fontSpec_;
   }
-  FontSpec used = *spec;
+  FontSpec used = *fontSpec;
   gdi::LogFont match;
   if (!Surface_MatchFont(used, match)) return fontSpec_;
   std::int32_t gap = match.pitchAndFamily & 0x0F;
@@ -680,17 +680,17 @@ FontSpec DrawingSurface::Font(std::optional<FontSpec> spec) {
   return fontSpec_;
 }
 
-int DrawingSurface::SetFontIndirect(const FontSpec& spec, std::int32_t width, std::int32_t height,
+int DrawingSurface::SetFontIndirect(const FontSpec& fontSpec, std::int32_t width, std::int32_t height,
                                     const FontDetails& details) {
   if (!dc_) return 0;
   gdi::LogFont lf;
   lf.height = height;
   lf.width = width;
-  lf.escapement = spec.escapement;
-  lf.weight = spec.bold ? 700 : 400;
-  lf.italic = spec.italic;
-  lf.underline = spec.underline;
-  lf.strikeOut = spec.strikeout;
+  lf.escapement = fontSpec.escapement;
+  lf.weight = fontSpec.bold ? 700 : 400;
+  lf.italic = fontSpec.italic;
+  lf.underline = fontSpec.underline;
+  lf.strikeOut = fontSpec.strikeout;
   lf.charSet = details.charSet;
   lf.outPrecision = details.outPrecision;
   lf.clipPrecision = details.clipPrecision;
@@ -702,7 +702,7 @@ int DrawingSurface::SetFontIndirect(const FontSpec& spec, std::int32_t width, st
   if (!font) return 0;
   gdi::Font replaced = dc_->SelectFont(font);
   if (!savedObjects_.font) savedObjects_.font = replaced;
-  fontSpec_ = spec;
+  fontSpec_ = fontSpec;
   if (fontHandle_ && fontHandle_ != savedObjects_.font) gdi::Object_Delete(fontHandle_);
   fontHandle_ = font;
   return 1;

@@ -138,8 +138,8 @@ class DrawingSurface {
   void SetTextPosition(std::optional<std::int32_t> x = {}, std::optional<std::int32_t> y = {});
   SurfacePoint TextPosition() const { return textPosition_; }
   SurfacePoint PenPosition() const;
-  FontSpec Font(std::optional<FontSpec> spec = std::nullopt);
-  int SetFontIndirect(const FontSpec& spec, std::int32_t width, std::int32_t height, const FontDetails& details);
+  FontSpec Font(std::optional<FontSpec> fontSpec = std::nullopt);
+  int SetFontIndirect(const FontSpec& fontSpec, std::int32_t width, std::int32_t height, const FontDetails& details);
   Colour TextColour(std::optional<Colour> colour = std::nullopt);
   Colour TextBackColour(std::optional<Colour> colour = std::nullopt);
   std::int32_t TextWidth(const Text& text) const;
@@ -212,9 +212,9 @@ GradientPlan Gradient_AxisPlan(std::int32_t x, std::int32_t y, std::int32_t widt
 // Geometry of a diagonal gradient (directions 3, 4, 7, 8).
 DiagonalGradient Gradient_DiagonalPlan(std::int32_t width, std::int32_t height, int direction,
                                        const std::vector<Colour>& colours);
-// The found flag and the LOGFONT of the installed face that matches a spec,
-// or of the icon-title font (whose face then replaces the spec's).
-bool Surface_MatchFont(FontSpec& spec, gdi::LogFont& logFont);
+// The found flag and the LOGFONT of the installed face that matches a fontSpec,
+// or of the icon-title font (whose face then replaces the one asked for).
+bool Surface_MatchFont(FontSpec& fontSpec, gdi::LogFont& logFont);
 // The system's button-face colour, the background of "no colour".
 Colour Surface_ButtonFace();
 

@@ -58,29 +58,29 @@ TEST(CanvasStyle, RotationOrigin) {
 }
 
 TEST(CanvasStyle, SpacedWidthAndFit) {
-  FontSpec spec;
+  FontSpec fontSpec;
   const FontDetails arial = Face("Arial");
-  EXPECT_EQ(Text_SpacedWidth(spec, "", 0, 400, 50, arial, 7), 0);
-  const int one = Text_SpacedWidth(spec, "W", 0, 400, 50, arial, 7);
+  EXPECT_EQ(Text_SpacedWidth(fontSpec, "", 0, 400, 50, arial, 7), 0);
+  const int one = Text_SpacedWidth(fontSpec, "W", 0, 400, 50, arial, 7);
   EXPECT_GT(one, 0);
-  const int two = Text_SpacedWidth(spec, "WW", 0, 400, 50, arial, 7);
+  const int two = Text_SpacedWidth(fontSpec, "WW", 0, 400, 50, arial, 7);
   EXPECT_EQ(two, 2 * one + 57);
   // Fitting a text into its own width with no spacing needs none.
-  const int own = Text_SpacedWidth(spec, "WiW", 0, 400, 0, arial, 0);
-  EXPECT_NEAR(Text_FitSpacing("WiW", spec, own, 0, 400, 0, arial), 0, 1);
-  EXPECT_EQ(Text_FitSpacing("W", spec, 5000, 0, 400, 10, arial), 0);
-  EXPECT_EQ(Text_FitSpacing("WiW", spec, own + 1000, 0, 400, 100, arial),
-            Text_FitSpacing("WiW", spec, own, 0, 400, 0, arial) + 400);
+  const int own = Text_SpacedWidth(fontSpec, "WiW", 0, 400, 0, arial, 0);
+  EXPECT_NEAR(Text_FitSpacing("WiW", fontSpec, own, 0, 400, 0, arial), 0, 1);
+  EXPECT_EQ(Text_FitSpacing("W", fontSpec, 5000, 0, 400, 10, arial), 0);
+  EXPECT_EQ(Text_FitSpacing("WiW", fontSpec, own + 1000, 0, 400, 100, arial),
+            Text_FitSpacing("WiW", fontSpec, own, 0, 400, 0, arial) + 400);
 }
 
 TEST(CanvasStyle, DrawSpacedTextPlacesCharacters) {
   gdi::Canvas canvas(200, 60);
-  FontSpec spec;
+  FontSpec fontSpec;
   const FontDetails arial = Face("Arial");
-  const int w = Text_SpacedWidth(spec, "W", 0, 400, 0, arial, 0);
+  const int w = Text_SpacedWidth(fontSpec, "W", 0, 400, 0, arial, 0);
   TextRotation_Origin(0, 0, 5000, 1500, 0);
   gdi::DcRecorder rec;
-  const Bytes bmp = Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), spec, "WW", 0x0000FF, 0, 400, 30, arial, 20, &rec);
+  const Bytes bmp = Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), fontSpec, "WW", 0x0000FF, 0, 400, 30, arial, 20, &rec);
   const auto outs = rec.Of("TextOut");
   ASSERT_EQ(outs.size(), 2u);
   EXPECT_EQ(outs[0].args, (std::vector<std::int64_t>{0, 0}));
@@ -91,10 +91,10 @@ TEST(CanvasStyle, DrawSpacedTextPlacesCharacters) {
   for (std::size_t i = 54; i + 2 < bmp.size(); i += 3)
     red |= std::uint8_t(bmp[i]) < 100 && std::uint8_t(bmp[i + 2]) > 200;
   EXPECT_TRUE(red);
-  spec.escapement = 900;
+  fontSpec.escapement = 900;
   rec.Clear();
   TextRotation_Origin(0, 0, 5000, 1500, 900);
-  Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), spec, "WW", 0, 0, 400, 30, arial, 20, &rec);
+  Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), fontSpec, "WW", 0, 0, 400, 30, arial, 20, &rec);
   const auto turned = rec.Of("TextOut");
   ASSERT_EQ(turned.size(), 2u);
   EXPECT_EQ(turned[0].args[0], 5000);

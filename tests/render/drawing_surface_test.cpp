@@ -475,9 +475,9 @@ TEST(SurfaceShapes, PolygonInMetricModeLeavesCallerPoints) {
 TEST(SurfaceText, FontHeightAndFallback) {
   DrawingSurface s;
   ASSERT_EQ(s.Create(50, 50), 1);
-  FontSpec spec;  // 9 points, 宋体
-  const FontSpec applied = s.Font(spec);
-  EXPECT_EQ(applied.face, spec.face);
+  FontSpec fontSpec;  // 9 points, 宋体
+  const FontSpec applied = s.Font(fontSpec);
+  EXPECT_EQ(applied.face, fontSpec.face);
   EXPECT_EQ(s.TextHeight("A"), 12);
   FontSpec missing;
   missing.face = "NoSuchFace";
@@ -743,12 +743,12 @@ TEST(SpacedText, RotatedStartPoints) {
   };
   DrawingSurface s;
   ASSERT_EQ(s.Create(300, 200), 1);
-  FontSpec spec;
-  spec.face = "Arial";
+  FontSpec fontSpec;
+  fontSpec.face = "Arial";
   for (Case c : {Case{900, 10, 120, 0, -1}, Case{1800, 30, 120, -1, 0}, Case{2700, 30, 20, 0, 1}, Case{0, 10, 20, 1, 0}}) {
     SCOPED_TRACE(c.angle);
-    spec.escapement = c.angle;
-    s.Font(spec);
+    fontSpec.escapement = c.angle;
+    s.Font(fontSpec);
     const int cx = s.TextWidth("A");
     gdi::DcRecorder rec;
     s.DeviceContext()->SetRecorder(&rec);
@@ -767,9 +767,9 @@ TEST(SpacedText, MetricModeStartsAndAdvances) {
   DrawingSurface s;
   ASSERT_EQ(s.Create(100, 100), 1);
   s.MapMode(2);
-  FontSpec spec;
-  spec.escapement = 900;
-  s.Font(spec);
+  FontSpec fontSpec;
+  fontSpec.escapement = 900;
+  s.Font(fontSpec);
   const int cx = s.TextWidth("A");
   gdi::DcRecorder rec;
   s.DeviceContext()->SetRecorder(&rec);
@@ -805,9 +805,9 @@ TEST(SpacedText, FitSpacing) {
 TEST(SpacedText, ItalicAllowance) {
   DrawingSurface s;
   ASSERT_EQ(s.Create(300, 100), 1);
-  FontSpec spec;
-  spec.italic = true;
-  s.Font(spec);
+  FontSpec fontSpec;
+  fontSpec.italic = true;
+  s.Font(fontSpec);
   const int a = s.TextWidth("A");
   EXPECT_EQ(s.SpacedTextWidth("", 0, 0), a / 3);
   EXPECT_EQ(s.FitCharacterSpacing("", 40, 0), -int(40 - a / 3.0));
