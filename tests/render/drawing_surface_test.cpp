@@ -608,6 +608,15 @@ TEST(Gradient, AxisVertexPositions) {
   EXPECT_EQ(up.vertices[0].blue, 0xFF00);
 }
 
+TEST(Gradient, MoreColoursThanPixels) {
+  DrawingSurface s;
+  ASSERT_EQ(s.Create(2, 1, 0x808080), 1);
+  s.FillGradient(0, 0, 2, 1, 2, {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x000000});
+  // Bands 1-2 and 3-4 are empty; each drawn band shows its start colour.
+  EXPECT_EQ(s.GetPixel(0, 0), 0x00FF00u);
+  EXPECT_EQ(s.GetPixel(1, 0), 0xFFFFFFu);
+}
+
 TEST(Gradient, OddDirectionsCountAsTwo) {
   for (std::optional<int> d : {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{9},
                                std::optional<int>{-1}}) {
