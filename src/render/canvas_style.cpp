@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/app_services.h"
 #include "model/global_state.h"
 #include "render/text_chars.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 gdi::Canvas* g_workCanvas = nullptr;
 SpacedTextOrigin g_spacedTextOrigin;
-
-// Design-canvas pixels (96 dpi) to hundredths of a millimetre, rounded as
-// the design canvas's device-to-logical conversion rounds.
-std::int32_t DesignPixelsToUnits(std::int32_t pixels) { return std::int32_t(std::lround(pixels * 2540.0 / 96.0)); }
 
 // The default face of the interface language: 宋体, or Tahoma in the
 // interface languages 1 and 2.
@@ -56,7 +53,7 @@ void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style) {
   if (!canvas) return;
   canvas->SetPenStyle(style.penStyle.value_or(1));
   canvas->SetMixMode(style.mixMode.value_or(12));
-  canvas->SetPenWidth(style.penWidth ? DesignPixelsToUnits(*style.penWidth) : 0);
+  canvas->SetPenWidth(style.penWidth ? Units_Convert(*style.penWidth, 3) : 0);
   canvas->SetPenColour(style.penColour.value_or(0));
   canvas->SetBrushStyle(style.brushStyle.value_or(1));
   canvas->SetFillColour(style.fillColour.value_or(0xFFFFFF));
