@@ -1,9 +1,9 @@
-#include "model/app_services.h"
 #include "storage/label_blocks.h"
 
 #include <array>
 #include <cmath>
 
+#include "model/app_services.h"
 #include "platform/text.h"
 #include "storage/tr.h"
 
