@@ -1,0 +1,95 @@
+#include "render/barcode2d_cache.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+bool DataDiffers(const Barcode2DSettings& c) { return c.data != c.cachedData; }
+bool WidthDiffers(const Barcode2DSettings& c) { return c.moduleWidth != c.cachedModuleWidth; }
+
+bool Pdf417EncodingDiffers(const Pdf417Options& a, const Pdf417Options& b) {
+  return a.level != b.level || a.rows != b.rows || a.columns != b.columns || a.truncated != b.truncated;
+}
+
+bool MaxiTextsDiffer(const MaxiCodeMessage& a, const MaxiCodeMessage& b) {
+  return a.postalCode != b.postalCode || a.countryCode != b.countryCode || a.serviceClass != b.serviceClass ||
+         a.mode != b.mode || a.primaryMessage != b.primaryMessage || a.secondaryMessage != b.secondaryMessage ||
+         a.specialMessage != b.specialMessage;
+}
+
+bool MicroEncodingDiffers(const MicroPdf417Options& a, const MicroPdf417Options& b) {
+  return a.size.columns != b.size.columns || a.size.rows != b.size.rows;
+}
+
+// Modules across the first row: the sum of its run lengths, light or dark.
+double FirstRowModules(const List<Text>& rows) {
+  const Text* first = rows.At(1);
+  if (!first) return 0;
+  double sum = 0;
+  std::size_t pos = 0;
+  while (pos <= first->size()) {
+    const std::size_t comma = first->find(',', pos);
+    const std::string run = first->substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    sum += std::abs(std::atof(run.c_str()));
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  return sum;
+}
+
+void PlaceExtent(double width, double height, int rotation, float left, float top, float& right, float& bottom) {
+  const bool turned = rotation == 90 || rotation == 270;
+  right = float(left + (turned ? height : width));
+  bottom = float(top + (turned ? width : height));
+}
+
+}  // namespace
+
+int Barcode2DCache_Pdf417DataChanged(const Barcode2DSettings& c) {
+  return DataDiffers(c) || Pdf417EncodingDiffers(c.pdf417, c.cachedPdf417);
+}
+int Barcode2DCache_Pdf417SizeChanged(const Barcode2DSettings& c) {
+  return DataDiffers(c) || c.pdf417 != c.cachedPdf417 || WidthDiffers(c);
+}
+int Barcode2DCache_QrCodeDataChanged(const Barcode2DSettings& c) { return DataDiffers(c) || c.qrCode != c.cachedQrCode; }
+int Barcode2DCache_QrCodeSizeChanged(const Barcode2DSettings& c) {
+  return Barcode2DCache_QrCodeDataChanged(c) || WidthDiffers(c);
+}
+int Barcode2DCache_DataMatrixDataChanged(const Barcode2DSettings& c) {
+  return DataDiffers(c) || c.dataMatrix != c.cachedDataMatrix;
+}
+int Barcode2DCache_DataMatrixSizeChanged(const Barcode2DSettings& c) {
+  return Barcode2DCache_DataMatrixDataChanged(c) || WidthDiffers(c);
+}
+int Barcode2DCache_MaxiCodeDataChanged(const Barcode2DSettings& c) {
+  return DataDiffers(c) || MaxiTextsDiffer(c.maxiCode, c.cachedMaxiCode);
+}
+int Barcode2DCache_MaxiCodeSizeChanged(const Barcode2DSettings& c) { return WidthDiffers(c); }
+int Barcode2DCache_MicroPdf417DataChanged(const Barcode2DSettings& c) {
+  return DataDiffers(c) || MicroEncodingDiffers(c.microPdf417, c.cachedMicroPdf417);
+}
+int Barcode2DCache_MicroPdf417SizeChanged(const Barcode2DSettings& c) {
+  return Barcode2DCache_MicroPdf417DataChanged(c) || c.microPdf417.rowHeight != c.cachedMicroPdf417.rowHeight ||
+         WidthDiffers(c);
+}
+
+void Barcode2D_ExtentPdf417(float moduleWidth, float rowHeight, int rotation, const List<Text>& rows, float left,
+                            float top, float& right, float& bottom) {
+  const double m = double(moduleWidth) * 2.54;
+  PlaceExtent(FirstRowModules(rows) * m, double(rowHeight) * m * rows.Count(), rotation, left, top, right, bottom);
+}
+
+void Barcode2D_ExtentQr(float moduleWidth, int rotation, const List<Text>& rows, float left, float top, float& right,
+                        float& bottom) {
+  Barcode2D_ExtentPdf417(moduleWidth, 1.0f, rotation, rows, left, top, right, bottom);
+}
+
+void Barcode2D_ExtentDataMatrix(float moduleWidth, int rotation, const List<Text>& rows, float left, float top,
+                                float& right, float& bottom) {
+  Barcode2D_ExtentPdf417(moduleWidth, 1.0f, rotation, rows, left, top, right, bottom);
+}
+
+}  // namespace kv

@@ -1,0 +1,33 @@
+// The rendering cache of two-dimensional barcodes: whether the data or the
+// extent of a symbol changed since the module rows and the box were last
+// made, and the box of a symbol from its module rows.
+#pragma once
+
+#include "model/barcode2d_settings.h"
+
+namespace kv {
+
+// Each takes the working copy (data with prefix and suffix) and returns 1
+// when the symbol must be encoded again (Data) or its box refitted (Size).
+int Barcode2DCache_Pdf417DataChanged(const Barcode2DSettings& copy);
+int Barcode2DCache_Pdf417SizeChanged(const Barcode2DSettings& copy);
+int Barcode2DCache_QrCodeDataChanged(const Barcode2DSettings& copy);
+int Barcode2DCache_QrCodeSizeChanged(const Barcode2DSettings& copy);
+int Barcode2DCache_DataMatrixDataChanged(const Barcode2DSettings& copy);
+int Barcode2DCache_DataMatrixSizeChanged(const Barcode2DSettings& copy);
+int Barcode2DCache_MaxiCodeDataChanged(const Barcode2DSettings& copy);
+int Barcode2DCache_MaxiCodeSizeChanged(const Barcode2DSettings& copy);
+int Barcode2DCache_MicroPdf417DataChanged(const Barcode2DSettings& copy);
+int Barcode2DCache_MicroPdf417SizeChanged(const Barcode2DSettings& copy);
+
+// The far corner of a symbol of run-length rows from its near corner: the
+// first row's modules across, rows x row height down (module width in mil,
+// hundredths of a millimetre out); sides swap at 90 and 270 degrees.
+void Barcode2D_ExtentPdf417(float moduleWidth, float rowHeight, int rotation, const List<Text>& rows, float left,
+                            float top, float& right, float& bottom);
+void Barcode2D_ExtentQr(float moduleWidth, int rotation, const List<Text>& rows, float left, float top, float& right,
+                        float& bottom);
+void Barcode2D_ExtentDataMatrix(float moduleWidth, int rotation, const List<Text>& rows, float left, float top,
+                                float& right, float& bottom);
+
+}  // namespace kv

@@ -1,0 +1,226 @@
+#include "render/label_redraw.h"
+
+#include <cmath>
+
+#include "barcode/encode/two_d.h"
+#include "render/canvas_style.h"
+#include "render/object_drawers.h"
+
+// Styles are written with designated initialisers; members left out keep
+// their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace kv {
+
+// ------------------------------------------------------------ services
+
+void RedrawServices::DrawLabelOutline(gdi::Canvas& work) {
+  // A plain white page at its place in the workspace; the page view of the
+  // designer draws the real one (shape, shadow, hatch, page lines).
+  GlobalState& s = state();
+  const double zoom = s.viewZoom > 0 ? s.viewZoom : 1.0;
+  const std::array<float, 2> offset = Mapping_Offset(s.labelOrigin, GetScrollOrigin(), zoom);
+  Canvas_ApplyStyle(&work, CanvasStyle{});
+  const double w = double(s.labelPage.width) * 100.0 * zoom;
+  const double h = double(s.labelPage.height) * 100.0 * zoom;
+  if (w <= 0 || h <= 0) return;
+  work.Rectangle(Coord_Truncate(offset[0]), Coord_Truncate(offset[1]), Coord_Truncate(offset[0] + w),
+                 Coord_Truncate(offset[1] + h));
+}
+
+std::array<float, 2> RedrawServices::GetScrollOrigin() { return state().pageView.scrollOrigin; }
+
+void RedrawServices::DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points, int) {
+  for (std::size_t i = 1; i < points.size(); ++i)
+    canvas.Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+}
+
+int BarcodeRenderer::Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows) {
+  std::vector<std::string> out;
+  int ok = 0;
+  switch (copy.symbology) {
+    case kSymbologyQrCode:
+      ok = Barcode2D_EncodeQrCode(data, copy.qrCode.level, copy.qrCode.version, copy.qrCode.autoEnlarge ? 1 : 0,
+                                  copy.qrCode.mask, out);
+      break;
+    case kSymbologyDataMatrix:
+      ok = Barcode2D_EncodeDataMatrix(data, copy.dataMatrix.size, copy.dataMatrix.encodation, out);
+      break;
+    default:
+      // PDF417, MaxiCode and MicroPDF417 have no entry operation yet.
+      return 0;
+  }
+  if (!ok) return 0;
+  rows.Clear();
+  for (std::string& row : out) rows.Append(std::move(row));
+  return 1;
+}
+
+// ------------------------------------------------------------ canvases
+
+DesignCanvases::DesignCanvases() {
+  for (gdi::Canvas* c : {&work, &main, &clean, &paragraph, &textArt}) c->SetUnit(gdi::kUnitHundredthMm);
+}
+
+gdi::Canvas* DesignCanvases::Find(const std::string& name) {
+  if (name == kWorkCanvasName) return &work;
+  if (name == kMainCanvasName) return &main;
+  if (name == kCleanCanvasName) return &clean;
+  if (name == kParagraphCanvasName) return &paragraph;
+  if (name == kTextArtCanvasName) return &textArt;
+  return nullptr;
+}
+
+bool DesignCanvases::Resize(int widthPixels, int heightPixels) {
+  return work.Resize(widthPixels, heightPixels) && main.Resize(widthPixels, heightPixels) &&
+         clean.Resize(widthPixels, heightPixels);
+}
+
+// ------------------------------------------------------------ mapping
+
+std::int32_t Coord_Truncate(double value) {
+  constexpr double kLimit = 1 << 30;
+  if (!(value == value)) return 0;  // NaN
+  if (value > kLimit) return std::int32_t(kLimit);
+  if (value < -kLimit) return -std::int32_t(kLimit);
+  return std::int32_t(std::trunc(value));
+}
+
+gdi::Point Canvas_Truncate(float x, float y) { return {Coord_Truncate(x), Coord_Truncate(y)}; }
+
+std::array<float, 2> Mapping_Offset(const std::array<float, 2>& labelOrigin, const std::array<float, 2>& scroll,
+                                    double zoom) {
+  return {float((double(labelOrigin[0]) + scroll[0]) * zoom * 100.0),
+          float((double(labelOrigin[1]) + scroll[1]) * zoom * 100.0)};
+}
+
+std::array<float, 2> Mapping_Apply(const DrawContext& context, const LabelPoint& p) {
+  return {float(double(p.x) * context.zoom + context.offset[0]), float(double(p.y) * context.zoom + context.offset[1])};
+}
+
+// ------------------------------------------------------------ editor
+
+namespace {
+
+RedrawServices g_defaultServices;
+BarcodeRenderer g_defaultBarcodes;
+RedrawServices* g_services = &g_defaultServices;
+BarcodeRenderer* g_barcodes = &g_defaultBarcodes;
+
+void DrawGuideLine(gdi::Canvas& canvas, const GuideLine& guide, const std::array<float, 2>& offset) {
+  const double zoom = state().viewZoom > 0 ? state().viewZoom : 1.0;
+  const int width = canvas.FromPixels(canvas.PixelWidth());
+  const int height = canvas.FromPixels(canvas.PixelHeight());
+  if (guide.orientation != 0) {
+    const std::int32_t x = Coord_Truncate(float(double(guide.position) * zoom + offset[0]));
+    canvas.Line(x, 0, x, height);
+  } else {
+    const std::int32_t y = Coord_Truncate(float(double(guide.position) * zoom + offset[1]));
+    canvas.Line(0, y, width, y);
+  }
+}
+
+}  // namespace
+
+RedrawState& Redraw_State() {
+  static RedrawState instance;
+  return instance;
+}
+
+DesignCanvases& Design_Canvases() {
+  static DesignCanvases canvases;
+  return canvases;
+}
+
+void Redraw_SetServices(RedrawServices* services) { g_services = services ? services : &g_defaultServices; }
+void Redraw_SetBarcodeRenderer(BarcodeRenderer* barcodes) { g_barcodes = barcodes ? barcodes : &g_defaultBarcodes; }
+RedrawServices& Redraw_Services() { return *g_services; }
+BarcodeRenderer& Redraw_BarcodeRenderer() { return *g_barcodes; }
+
+namespace LabelEditor {
+
+std::vector<gdi::Point> LabelPointsToCanvas(const List<LabelPoint>& points, const DrawContext& context) {
+  std::vector<gdi::Point> out;
+  out.reserve(std::size_t(points.Count()));
+  for (const LabelPoint& p : points) {
+    const std::array<float, 2> m = Mapping_Apply(context, p);
+    out.push_back(Canvas_Truncate(m[0], m[1]));
+  }
+  return out;
+}
+
+std::array<std::int32_t, 8> DiamondVertices(float left, float top, float right, float bottom) {
+  const std::int32_t xm = Coord_Truncate(left + (double(right) - left) / 2);
+  const std::int32_t ym = Coord_Truncate(top + (double(bottom) - top) / 2);
+  return {xm, Coord_Truncate(top), Coord_Truncate(right), ym, xm, Coord_Truncate(bottom), Coord_Truncate(left), ym};
+}
+
+std::vector<std::int32_t> LabelPointsToIntArray(const List<LabelPoint>& points,
+                                                             const DrawContext& context) {
+  std::vector<std::int32_t> out;
+  for (const gdi::Point& p : LabelPointsToCanvas(points, context)) {
+    out.push_back(p.x);
+    out.push_back(p.y);
+  }
+  return out;
+}
+
+void DrawGrabbedGuideLine(int index, const std::array<float, 2>& offset) {
+  const GuideLine* guide = state().guideLines.At(index);
+  if (!guide) return;
+  Canvas_ApplyStyle(&Design_Canvases().main, CanvasStyle{.penStyle = Redraw_State().guideLinePenType, .penColour = kGrabbedGuideColour});
+  DrawGuideLine(Design_Canvases().main, *guide, offset);
+}
+
+void Redraw(int, int) {
+  std::array<float, 2>& offset_ = Redraw_State().offset;
+  GlobalState& s = state();
+  gdi::Canvas& work = Design_Canvases().work;
+  work.Clear();
+  g_services->DrawLabelOutline(work);
+
+  const double zoom = s.viewZoom > 0 ? s.viewZoom : 1.0;
+  offset_ = {0, 0};
+  if (!s.labelObjects.Empty() || !s.guideLines.Empty())
+    Redraw_State().offset = Mapping_Offset(s.labelOrigin, g_services->GetScrollOrigin(), zoom);
+
+  DrawContext context;
+  context.target = &work;
+  context.paragraph = &Design_Canvases().paragraph;
+  context.textArt = &Design_Canvases().textArt;
+  context.zoom = zoom;
+  context.offset = Redraw_State().offset;
+  context.services = g_services;
+  context.barcodes = g_barcodes;
+  context.paragraphLineHeight = &Redraw_State().paragraphLineHeight;
+
+  const int count = s.labelObjects.Count();
+  for (int i = 1; i <= count; ++i) {
+    const LabelObject* object = Objects_At(i);
+    if (!object || object->hidden) continue;
+    LabelObjectBody copy = object->body;
+    const std::array<float, 2> a = Mapping_Apply(context, *copy.points.At(1));
+    const std::array<float, 2> b = Mapping_Apply(context, *copy.points.At(2));
+    Object_Draw(context, copy, i, {a[0], a[1], b[0], b[1]});
+  }
+
+  for (int i = 1; i <= s.guideLines.Count(); ++i) {
+    if (i == s.grabbedGuide) continue;
+    Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = Redraw_State().guideLinePenType, .penColour = Redraw_State().guideLineColour});
+    DrawGuideLine(work, *s.guideLines.At(i), Redraw_State().offset);
+  }
+
+  Design_Canvases().main.CopyFrom(work, 0, 0, work.PixelWidth(), work.PixelHeight(), 0, 0);
+  Design_Canvases().clean.CopyFrom(work, 0, 0, work.PixelWidth(), work.PixelHeight(), 0, 0);
+
+  if (s.grabbedGuide >= 1) {
+    DrawGrabbedGuideLine(s.grabbedGuide, Redraw_State().offset);
+    return;
+  }
+  if (s.currentObjectIndex != 0) g_services->DrawSelectionMarks(s.currentObjectIndex);
+  for (std::int32_t j : s.selectedObjects) g_services->DrawSelectionMarks(j);
+}
+
+}  // namespace LabelEditor
+
+}  // namespace kv

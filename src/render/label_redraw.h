@@ -1,0 +1,141 @@
+// The design-canvas redraw: the label composed off-screen on the work canvas
+// (page, visible objects in drawing order, guide lines), presented on the
+// main canvas, kept as a clean copy for the mouse tracking, then the overlay
+// (the dragged guide line or the selection marks) on the main canvas alone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/global_state.h"
+#include "platform/gdi/canvas.h"
+
+namespace kv {
+
+// Canvas names as the main window knows them.
+inline constexpr const char* kWorkCanvasName = "临时画板组件1";
+inline constexpr const char* kMainCanvasName = "主画板组件";
+inline constexpr const char* kCleanCanvasName = "临时画板组件2";
+inline constexpr const char* kParagraphCanvasName = "段落临时画板组件";
+inline constexpr const char* kTextArtCanvasName = "变体字画板";
+
+// Colours and pens of the overlay and of the marks of bound data.
+inline constexpr Colour kGrabbedGuideColour = 0xFFFF00;
+inline constexpr Colour kMarkRed = 0x0000FF;
+inline constexpr int kDefaultGuidePenType = 3;
+inline constexpr Colour kDefaultGuideColour = 0x800080;
+
+// What the redraw needs of the page view and the canvas interaction. The
+// defaults serve headless use: a plain page outline, the scroll origin of the
+// page view's state, no selection marks, curves joined point to point.
+class RedrawServices {
+ public:
+  virtual ~RedrawServices() = default;
+  // Draws the label page on the work canvas at its place in the workspace.
+  virtual void DrawLabelOutline(gdi::Canvas& work);
+  // Scroll origin of the page view, millimetres.
+  virtual std::array<float, 2> GetScrollOrigin();
+  // Selection marks of one object (1-based) on the main canvas.
+  virtual void DrawSelectionMarks(int /*objectIndex*/) {}
+  // Smooths canvas points by the roughness and joins them with lines.
+  virtual void DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points, int roughness);
+  // Whether the in-place paragraph editor is shown.
+  virtual bool ParagraphEditorVisible() { return false; }
+};
+
+// The two-dimensional encoders and the barcode drawing. The default encodes
+// with the symbology encoders; drawing is supplied by the barcode service.
+class BarcodeRenderer {
+ public:
+  virtual ~BarcodeRenderer() = default;
+  // Draws a linear barcode (data already with prefix and suffix) in its box.
+  virtual void DrawLinear(gdi::Canvas& /*canvas*/, const BarcodeSettings& /*copy*/,
+                          const std::array<float, 4>& /*box*/) {}
+  // Encodes the data of a two-dimensional barcode with the options of its
+  // symbology into rows; 1 on success, 0 with rows untouched otherwise.
+  virtual int Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows);
+  // Draws module rows with the copy's module width, rotation and colours.
+  virtual void Draw2D(gdi::Canvas& /*canvas*/, const Barcode2DSettings& /*copy*/, const List<Text>& /*rows*/,
+                      const std::array<float, 4>& /*box*/) {}
+};
+
+// The canvases of the designer: the three of the redraw and the two
+// per-object composition canvases, all drawing in hundredths of a
+// millimetre. Found by their names.
+struct DesignCanvases {
+  DesignCanvases();
+  gdi::Canvas work;
+  gdi::Canvas main;
+  gdi::Canvas clean;
+  gdi::Canvas paragraph;
+  gdi::Canvas textArt;
+  // The canvas of a name (UTF-8), nullptr for another name.
+  gdi::Canvas* Find(const std::string& name);
+  // Sizes the work, main and clean canvases together (pixels).
+  bool Resize(int widthPixels, int heightPixels);
+};
+
+// Where one object is drawn and how: the canvases, the zoom and offset of
+// the mapping, and whether this is a template preview (zoom 1, no cache,
+// preview marks).
+struct DrawContext {
+  gdi::Canvas* target = nullptr;  // the composition canvas
+  gdi::Canvas* paragraph = nullptr;
+  gdi::Canvas* textArt = nullptr;
+  double zoom = 1.0;
+  std::array<float, 2> offset{};
+  bool preview = false;
+  RedrawServices* services = nullptr;
+  BarcodeRenderer* barcodes = nullptr;
+  std::int32_t* paragraphLineHeight = nullptr;
+};
+
+// Maps a label point to the canvas: (x * zoom + offsetX, y * zoom + offsetY)
+// as 32-bit floats.
+gdi::Point Canvas_Truncate(float x, float y);
+std::array<float, 2> Mapping_Apply(const DrawContext& context, const LabelPoint& point);
+// Canvas offset of the design canvas: (labelOrigin + scroll origin) x zoom x 100.
+std::array<float, 2> Mapping_Offset(const std::array<float, 2>& labelOrigin, const std::array<float, 2>& scroll,
+                                    double zoom);
+// A float coordinate as an integer canvas argument: truncated toward zero,
+// held inside a range no canvas arithmetic overflows.
+std::int32_t Coord_Truncate(double value);
+
+// The redraw's lasting settings and results, one instance.
+struct RedrawState {
+  // Guide-line settings (Ksystem.ini [f_xx] and [f_xs]).
+  int guideLinePenType = kDefaultGuidePenType;
+  Colour guideLineColour = kDefaultGuideColour;
+  // Line height of the paragraph last drawn.
+  std::int32_t paragraphLineHeight = 0;
+  // Canvas offset of the last redraw.
+  std::array<float, 2> offset{};
+};
+RedrawState& Redraw_State();
+
+// The designer's canvases (made on first use; needs the Qt application).
+DesignCanvases& Design_Canvases();
+// Installs the page-view and interaction services and the barcode drawing
+// the redraw calls; nullptr puts the defaults back.
+void Redraw_SetServices(RedrawServices* services);
+void Redraw_SetBarcodeRenderer(BarcodeRenderer* barcodes);
+RedrawServices& Redraw_Services();
+BarcodeRenderer& Redraw_BarcodeRenderer();
+
+namespace LabelEditor {
+
+// Repaints the whole label; both arguments are 0 at every call.
+void Redraw(int = 0, int = 0);
+// The dragged guide line (1-based) on the main canvas.
+void DrawGrabbedGuideLine(int index, const std::array<float, 2>& offset);
+
+// Point helpers of the curve, diamond and polygon drawers.
+std::vector<gdi::Point> LabelPointsToCanvas(const List<LabelPoint>& points, const DrawContext& context);
+std::array<std::int32_t, 8> DiamondVertices(float left, float top, float right, float bottom);
+std::vector<std::int32_t> LabelPointsToIntArray(const List<LabelPoint>& points, const DrawContext& context);
+
+}  // namespace LabelEditor
+
+}  // namespace kv

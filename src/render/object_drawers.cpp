@@ -1,0 +1,593 @@
+#include "render/object_drawers.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/app_services.h"
+#include "model/text_chars.h"
+#include "model/translation.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "render/barcode2d_cache.h"
+#include "render/canvas_style.h"
+#include "render/picture.h"
+#include "variable/data_format.h"
+#include "variable/date_text.h"
+#include "variable/text_segment.h"
+
+// Styles are written with designated initialisers; members left out keep
+// their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace kv {
+
+namespace {
+
+// Largest side and area of a per-object composition picture: boxes read
+// from a damaged file are clamped to this before anything is allocated.
+constexpr int kMaxComposeSide = 16384;
+constexpr std::int64_t kMaxComposePixels = std::int64_t(1) << 25;
+
+gdi::Canvas& Target(DrawContext& c) { return *c.target; }
+std::int32_t T(double v) { return Coord_Truncate(v); }
+
+// Pixel size of a composition canvas, at least 1 and within the limits.
+std::array<int, 2> ClampCompose(std::int64_t w, std::int64_t h) {
+  w = std::clamp<std::int64_t>(w, 1, kMaxComposeSide);
+  h = std::clamp<std::int64_t>(h, 1, kMaxComposeSide);
+  if (w * h > kMaxComposePixels) h = std::max<std::int64_t>(1, kMaxComposePixels / w);
+  return {int(w), int(h)};
+}
+
+// The six shape members as one style.
+CanvasStyle ShapeStyleOf(const DrawContext& c, int penType, int borderWidth, Colour borderColour, Colour fillColour,
+                         int hatchStyle, Colour hatchColour) {
+  CanvasStyle s;
+  s.penStyle = penType;
+  s.penColour = borderColour;
+  if (penType == 1) s.penWidth = T(borderWidth * c.zoom);
+  if (hatchStyle == 1) {
+    s.brushStyle = fillColour != kNoColour ? 1 : 0;
+    s.fillColour = fillColour;
+  } else {
+    s.brushStyle = hatchStyle;
+    s.fillColour = hatchColour;
+    s.textBackColour = fillColour;
+  }
+  return s;
+}
+
+CanvasStyle PenStyleOf(const DrawContext& c, int penType, int width, Colour colour) {
+  CanvasStyle s;
+  s.penStyle = penType;
+  s.penColour = colour;
+  if (penType == 1) s.penWidth = T(width * c.zoom);
+  return s;
+}
+
+FontSpec Zoomed(FontSpec font, double zoom) {
+  font.size = T(font.size * zoom);
+  return font;
+}
+
+void RectangleOver(gdi::Canvas& canvas, const Box& b) { canvas.Rectangle(T(b[0]), T(b[1]), T(b[2]), T(b[3])); }
+
+// Red dotted frame round a box, grown by margin canvas units.
+void RedFrame(gdi::Canvas& canvas, const Box& b, float margin) {
+  Canvas_ApplyStyle(&canvas, CanvasStyle{.penStyle = 3, .penColour = kMarkRed, .brushStyle = 0,
+                                         .textColour = kMarkRed, .textBackColour = 0xFFFFFF});
+  canvas.Rectangle(T(b[0] - margin), T(b[1] - margin), T(b[2] + margin), T(b[3] + margin));
+}
+
+void CentredText(gdi::Canvas& canvas, const Box& b, const Text& text) {
+  const int w = canvas.TextWidth(text), h = canvas.TextHeight(text);
+  canvas.Text(T(b[0] + (double(b[2]) - b[0] - w) / 2), T(b[1] + h / 2.0), text);
+}
+
+// Pixel position of a canvas coordinate.
+int Px(const gdi::Canvas& canvas, double units) { return canvas.ToPixels(T(units)); }
+
+Text Gbk(const char* utf8) { return Text_Utf8ToGbk(utf8); }
+
+}  // namespace
+
+// ------------------------------------------------------------ canvas helpers
+
+void Canvas_DrawArrowHead(gdi::Canvas& canvas, int x1, int y1, int x2, int y2, int size) {
+  const auto points = ArrowHead_Points(x1, y1, x2, y2, size);
+  if (!points) return;
+  canvas.SetPenWidth(canvas.FromPixels(1));
+  canvas.SetFillColour(canvas.PenColour());
+  canvas.SetBrushStyle(1);
+  std::vector<gdi::Point> triangle;
+  for (const ArrowPoint& p : *points) triangle.push_back({p.x, p.y});
+  canvas.Polygon(triangle);
+}
+
+void Canvas_DrawPlaceholder(gdi::Canvas& canvas, const Box& b, const Text& text) {
+  RectangleOver(canvas, b);
+  canvas.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+  canvas.Line(T(b[0]), T(b[3]), T(b[2]), T(b[1]));
+  if (!text.empty()) CentredText(canvas, b, text);
+}
+
+void Canvas_GradientRect(gdi::Canvas& canvas, int x, int y, int width, int height, int direction, Colour first,
+                         Colour second) {
+  if (width < 1 || height < 1) return;
+  const int dir = std::clamp(direction, 1, 8);
+  const std::int64_t fullW = std::max(1, canvas.ToPixels(x + width) - canvas.ToPixels(x));
+  const std::int64_t fullH = std::max(1, canvas.ToPixels(y + height) - canvas.ToPixels(y));
+  const std::array<int, 2> size = ClampCompose(fullW, fullH);
+  const int w = size[0], h = size[1];
+  QImage image(w, h, QImage::Format_RGB32);
+  if (image.isNull()) return;
+  const double reach = 2.0 * std::min(w, h);
+  auto channel = [](Colour c, int shift) { return double((c >> shift) & 0xFF); };
+  for (int py = 0; py < h; ++py) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(py));
+    for (int px = 0; px < w; ++px) {
+      double t = 0;
+      switch (dir) {
+        case 1: t = h > 1 ? double(py) / (h - 1) : 0; break;
+        case 2: t = w > 1 ? double(px) / (w - 1) : 0; break;
+        case 5: t = h > 1 ? double(h - 1 - py) / (h - 1) : 0; break;
+        case 6: t = w > 1 ? double(w - 1 - px) / (w - 1) : 0; break;
+        case 3: t = (px + py) / reach; break;
+        case 4: t = ((w - 1 - px) + py) / reach; break;
+        case 7: t = ((w - 1 - px) + (h - 1 - py)) / reach; break;
+        default: t = (px + (h - 1 - py)) / reach; break;
+      }
+      t = std::min(1.0, t);
+      auto mix = [&](int shift) { return int(channel(first, shift) + (channel(second, shift) - channel(first, shift)) * t); };
+      row[px] = qRgb(mix(0), mix(8), mix(16));
+    }
+  }
+  canvas.DrawImage(image, x, y, width, height);
+}
+
+namespace {
+
+QImage MakeDataSourceIcon(const QColor& tone) {
+  QImage icon(24, 24, QImage::Format_RGB32);
+  icon.fill(Qt::white);
+  QPainter p(&icon);
+  // The grid of a table...
+  p.setPen(tone.darker(150));
+  p.setBrush(Qt::white);
+  p.drawRect(1, 3, 16, 14);
+  for (int yy = 7; yy < 17; yy += 4) p.drawLine(1, yy, 17, yy);
+  p.drawLine(7, 3, 7, 17);
+  p.fillRect(2, 4, 15, 3, tone);
+  // ...and a small database drum over its corner.
+  p.setBrush(tone);
+  p.drawRect(12, 12, 10, 8);
+  p.drawEllipse(12, 10, 10, 4);
+  p.drawEllipse(12, 18, 10, 4);
+  return icon;
+}
+
+}  // namespace
+
+const QImage& DataSource_Icon(bool set) {
+  static const QImage unset = MakeDataSourceIcon(QColor(128, 128, 0));  // olive yellow: kind not chosen
+  static const QImage chosen = MakeDataSourceIcon(QColor(0, 160, 0));
+  return set ? chosen : unset;
+}
+
+// ------------------------------------------------------------ shapes
+
+void Draw_Line(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
+  gdi::Canvas& canvas = Target(c);
+  const LineStyle& line = copy.line;
+  Canvas_ApplyStyle(&canvas, PenStyleOf(c, line.penType, line.width, line.colour));
+  canvas.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+  const int a = Units_Convert(T(double(line.arrowSize) * 10), 3);
+  if (line.startArrow) Canvas_DrawArrowHead(canvas, T(b[0]), T(b[1]), T(b[2]), T(b[3]), a);
+  if (line.endArrow) Canvas_DrawArrowHead(canvas, T(b[2]), T(b[3]), T(b[0]), T(b[1]), a);
+}
+
+void Draw_Curve(DrawContext& c, const LabelObjectBody& copy) {
+  gdi::Canvas& canvas = Target(c);
+  const CurveShape& curve = copy.curve;
+  Canvas_ApplyStyle(&canvas, PenStyleOf(c, curve.penType, curve.width, curve.colour));
+  const std::vector<gdi::Point> points = LabelEditor::LabelPointsToCanvas(curve.points, c);
+  if (points.size() < 2 || !c.services) return;
+  c.services->DrawCurvePoints(canvas, points, curve.roughness);
+}
+
+void Draw_Rectangle(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
+  gdi::Canvas& canvas = Target(c);
+  const RectangleStyle& r = copy.rectangle;
+  Canvas_ApplyStyle(&canvas, ShapeStyleOf(c, r.penType, r.borderWidth, r.borderColour, r.fillColour, r.hatchStyle,
+                                          r.hatchColour));
+  if (r.rounded) {
+    const std::int32_t corner = T(float(r.cornerSize * c.zoom));
+    canvas.RoundRect(T(b[0]), T(b[1]), T(b[2]), T(b[3]), corner, corner);
+  } else {
+    RectangleOver(canvas, b);
+  }
+}
+
+void Draw_Ellipse(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
+  gdi::Canvas& canvas = Target(c);
+  const ShapeStyle& e = copy.ellipse;
+  Canvas_ApplyStyle(&canvas, ShapeStyleOf(c, e.penType, e.borderWidth, e.borderColour, e.fillColour, e.hatchStyle,
+                                          e.hatchColour));
+  canvas.Ellipse(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+}
+
+void Draw_Gradient(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
+  gdi::Canvas& canvas = Target(c);
+  Canvas_ApplyStyle(&canvas, CanvasStyle{});
+  const Colour* first = copy.gradient.colours.At(1);
+  const Colour* second = copy.gradient.colours.At(2);
+  Canvas_GradientRect(canvas, T(b[0]), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]),
+                      copy.gradient.direction, first ? *first : 0, second ? *second : (first ? *first : 0));
+}
+
+void Draw_Diamond(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
+  gdi::Canvas& canvas = Target(c);
+  const ShapeStyle& d = copy.diamond;
+  Canvas_ApplyStyle(&canvas, ShapeStyleOf(c, d.penType, d.borderWidth, d.borderColour, d.fillColour, d.hatchStyle,
+                                          d.hatchColour));
+  const std::array<std::int32_t, 8> v = LabelEditor::DiamondVertices(b[0], b[1], b[2], b[3]);
+  canvas.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
+}
+
+void Draw_Polygon(DrawContext& c, const LabelObjectBody& copy) {
+  gdi::Canvas& canvas = Target(c);
+  const PolygonShape& p = copy.polygon;
+  Canvas_ApplyStyle(&canvas, ShapeStyleOf(c, p.penType, p.borderWidth, p.borderColour, p.fillColour, p.hatchStyle,
+                                          p.hatchColour));
+  const std::vector<std::int32_t> ints = LabelEditor::LabelPointsToIntArray(p.vertices, c);
+  if (ints.size() < 4) return;  // fewer than two vertices: nothing to draw
+  std::vector<gdi::Point> points;
+  for (std::size_t i = 0; i + 1 < ints.size(); i += 2) points.push_back({ints[i], ints[i + 1]});
+  canvas.Polygon(points);
+}
+
+// ------------------------------------------------------------ pictures
+
+void Draw_Picture(DrawContext& c, LabelObjectBody& copy, const Box& b) {
+  gdi::Canvas& canvas = Target(c);
+  PictureSettings& pic = copy.picture;
+  Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
+  const std::string path = Paths_ResolveStored(pic.path, Paths_Directory(state().labelFilePath));
+  switch (pic.source) {
+    case kPictureLinked:
+      if (!File_Exists(path)) {
+        Canvas_DrawPlaceholder(canvas, b, Lang_Translate(Gbk("图片链接丢失")));
+        return;
+      }
+      if (pic.pictureBytes.empty()) pic.pictureBytes = Picture_LoadBitmap(path);
+      break;
+    case kPictureEmbedded:
+      break;
+    case kPictureField:
+      if (!pic.fieldName.empty()) {
+        Canvas_DrawPlaceholder(canvas, b, pic.fieldName);
+        return;
+      }
+      if (pic.pictureBytes.empty()) pic.pictureBytes = Picture_LoadBitmap(path);
+      break;
+    default:
+      // An unknown source has no picture: the frame, never stale pixels.
+      Canvas_DrawPlaceholder(canvas, b, Text());
+      return;
+  }
+  QImage image = gdi::Image_Decode(pic.pictureBytes);
+  if (image.isNull()) {
+    Canvas_DrawPlaceholder(canvas, b, Text());
+    return;
+  }
+  if (pic.mirrorHorizontal || pic.mirrorVertical) image = image.mirrored(pic.mirrorHorizontal, pic.mirrorVertical);
+  const int turn = pic.rotation == 90 ? 90 : pic.rotation == -90 ? -90 : pic.rotation == 180 ? 180 : 0;
+  if (turn != 0) image = image.transformed(QTransform().rotate(turn));
+  image = image.convertToFormat(QImage::Format_RGB32);
+  const std::int32_t x = T(b[0]), y = T(b[1]);
+  const std::int32_t w = T(double(b[2]) - b[0]), h = T(double(b[3]) - b[1]);
+  if (w == 0 || h == 0) return;
+  if (pic.transparentColour == kNoColour) {
+    canvas.DrawImage(image, x, y, w, h);
+    return;
+  }
+  gdi::Bitmap bitmap = gdi::Bitmap_FromImage(image);
+  if (!bitmap) return;
+  gdi::DeviceContext from;
+  from.SelectBitmap(bitmap);
+  canvas.Dc().TransparentBlt({x, y}, {w, h}, from, {0, 0}, {image.width(), image.height()},
+                             pic.transparentColour);
+}
+
+void Draw_DataSource(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
+  gdi::Canvas& canvas = Target(c);
+  Canvas_ApplyStyle(&canvas, CanvasStyle{});
+  canvas.DrawImage(DataSource_Icon(copy.dataSource.kind != 0), T(b[0]), T(b[1]));
+}
+
+// ------------------------------------------------------------ texts
+
+void Draw_Paragraph(DrawContext& c, LabelObjectBody& copy, int index, const Box& b) {
+  gdi::Canvas& work = Target(c);
+  ParagraphSettings& para = copy.paragraph;
+  const bool typedInPlace =
+      index == state().currentObjectIndex && c.services && c.services->ParagraphEditorVisible();
+  const bool showName = para.dataMode == kParagraphField && (c.preview || state().showBoundFieldNames);
+  if (typedInPlace) {
+    // The in-place editor shows the text.
+  } else if (showName) {
+    Canvas_ApplyStyle(&work, CanvasStyle{.brushStyle = 0, .textColour = para.textColour,
+                                         .textBackColour = para.backColour, .font = Zoomed(para.font, c.zoom)});
+    const Text& name = para.link.fieldName;
+    const double w = c.preview ? double(name.size()) * work.TextWidth("b") : work.TextWidth(name);
+    double x = b[0];
+    if (para.alignment == 1) x = b[0] + (double(b[2]) - b[0] - w) / 2;
+    if (para.alignment == 2) x = b[2] - w;
+    work.Text(T(x), T(b[1]), name);
+  } else {
+    gdi::Canvas& pc = *c.paragraph;
+    const std::array<int, 2> size = ClampCompose(
+        std::int64_t(Units_Convert(T(b[2]), 1)) - Units_Convert(T(b[0]), 1),
+        std::int64_t(Units_Convert(T(b[3]), 2)) - Units_Convert(T(b[1]), 2));
+    pc.Resize(size[0], size[1]);
+    pc.Clear();
+    const int srcX = Px(work, double(b[0]) - 10), srcY = Px(work, double(b[1]) - 10);
+    pc.CopyFrom(work, srcX, srcY, Px(work, double(b[2]) - b[0] + 20), Px(work, double(b[3]) - b[1] + 20), 0, 0);
+    Canvas_ApplyStyle(&pc, CanvasStyle{.brushStyle = 0, .textColour = para.textColour,
+                                       .textBackColour = para.backColour, .font = Zoomed(para.font, c.zoom)});
+    const int lh = pc.TextHeight("b");
+    if (c.paragraphLineHeight) *c.paragraphLineHeight = lh;
+    const double boxWidth = double(b[2]) - b[0];
+    for (int n = 1; n <= para.lines.Count(); ++n) {
+      Text t = *para.lines.At(n);
+      if (!c.preview) {
+        t = DataFormat_Apply(t, index);
+        *para.lines.At(n) = t;
+      }
+      if (para.rightToLeft) t = Text_ReverseLines(t);
+      const double w = c.preview ? double(t.size()) * pc.TextWidth("b") : pc.TextWidth(t);
+      double x = 10;
+      if (para.alignment == 1 || para.alignment == 2) {
+        const double g = para.alignment == 1 ? (boxWidth - w) / 2 : boxWidth - w;
+        x = g >= -1e-7 ? g + 10 : 30;
+      }
+      pc.Text(T(x), (n - 1) * lh, t);
+    }
+    work.CopyFrom(pc, 0, 0, pc.PixelWidth(), pc.PixelHeight(), srcX, srcY);
+  }
+  if (para.dataMode > 0) {
+    Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = 3, .penColour = kMarkRed, .brushStyle = 0});
+    RectangleOver(work, b);
+  }
+}
+
+void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
+  gdi::Canvas& work = Target(c);
+  gdi::Canvas& art = *c.textArt;
+  TextSettings& ts = copy.text;
+  Canvas_ApplyStyle(&art, CanvasStyle{.brushStyle = 0, .textColour = ts.textColour, .textBackColour = ts.backColour,
+                                      .font = Zoomed(ts.font, c.zoom)});
+  Text v = ts.content;
+  switch (ts.sourceMode) {
+    case kTextField:
+      if (c.preview || state().showBoundFieldNames) v = ts.link.fieldName;
+      break;
+    case kTextSerial:
+      if (!c.preview && ts.serial.segmented) {
+        Text separator = ts.serial.separator;
+        v = Text_Segment(ts.content, ts.serial.rule, separator);
+      }
+      break;
+    case kTextDate: v = DateText_Format(ts.date.code, ts.date.dayOffset); break;
+    case kTextTime: v = TimeText_Format(ts.time.code, ts.time.minuteOffset); break;
+    default: break;
+  }
+  Text s = ts.head + v + ts.tail;
+  if (!c.preview) s = DataFormat_Apply(s, index);
+  if (ts.rightToLeft) s = Text_ReverseLines(s);
+  ts.spacing = Units_Convert(ts.spacing, 3);
+  const std::int32_t tw =
+      Text_SpacedWidth(ts.font, s, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
+
+  // The box follows the text: its far side is the text's length away.
+  const bool upright = ts.rotation == 90 || ts.rotation == 270;
+  if (LabelObject* stored = Objects_At(index)) {
+    LabelPoint& p1 = *stored->body.points.At(1);
+    LabelPoint& p2 = *stored->body.points.At(2);
+    if (upright) p2.y = p1.y + float(tw);
+    else p2.x = p1.x + float(tw);
+  }
+  if (upright) b[3] = float(b[1] + tw * c.zoom);
+  else b[2] = float(b[0] + tw * c.zoom);
+
+  auto zoomRound = [&](std::int32_t value) { return std::int32_t(std::lround(value * c.zoom)); };
+  if (!c.preview) {
+    ts.charWidth = zoomRound(ts.charWidth);
+    ts.charHeight = zoomRound(ts.charHeight);
+    ts.spacing = zoomRound(ts.spacing);
+    ts.remainder = zoomRound(ts.remainder);
+  }
+  ts.font.escapement = ts.rotation * 10;
+  ts.remainder = Text_FitSpacing(s, ts.font, T(tw * c.zoom), ts.charWidth, ts.charHeight, ts.spacing,
+                                 ts.fontDetails);
+
+  const std::array<int, 2> size =
+      ClampCompose(Units_Convert(T(double(b[2]) - b[0]), 1), Units_Convert(T(double(b[3]) - b[1]), 2));
+  art.Resize(size[0], size[1]);
+  if (ts.backColour == kNoColour) {
+    art.CopyFrom(work, Px(work, b[0]), Px(work, b[1]), size[0], size[1], 0, 0);
+  } else {
+    art.Clear(ts.backColour);
+  }
+  TextRotation_Origin(0, 0, T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), ts.rotation * 10);
+  const Bytes composed = Canvas_DrawSpacedText(art, art.PictureBmp(), ts.font, s, ts.textColour, ts.charWidth,
+                                               ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
+  const QImage image = gdi::Image_Decode(composed);
+  if (!image.isNull()) work.DrawImage(image, T(b[0]), T(b[1]));
+
+  const bool framed = c.preview ? (ts.sourceMode == kTextField || ts.sourceMode == kTextPrintInput)
+                                : ts.sourceMode != kTextFixed;
+  if (framed) {
+    Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = 3, .penColour = kMarkRed, .brushStyle = 0});
+    RectangleOver(work, b);
+  }
+}
+
+// ------------------------------------------------------------ barcodes
+
+namespace {
+
+void DataMarks(gdi::Canvas& canvas, const Box& b, int dataKind, const Text& fieldName) {
+  if (dataKind <= 0) return;
+  RedFrame(canvas, b, 50);
+  if (dataKind == kBarcodeField) CentredText(canvas, b, fieldName);
+}
+
+Box StoredBox(const DrawContext& c, const LabelObjectBody& body) {
+  const std::array<float, 2> a = Mapping_Apply(c, *body.points.At(1));
+  const std::array<float, 2> z = Mapping_Apply(c, *body.points.At(2));
+  return {a[0], a[1], z[0], z[1]};
+}
+
+void FailureFrame(gdi::Canvas& canvas, const Box& b) {
+  Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
+  Canvas_DrawPlaceholder(canvas, b, Lang_Translate(Gbk("不能生成条码")));
+}
+
+}  // namespace
+
+void Draw_Barcode(DrawContext& c, LabelObjectBody& copy, const Box& b) {
+  gdi::Canvas& canvas = Target(c);
+  BarcodeSettings& bc = copy.barcode;
+  Canvas_ApplyStyle(&canvas, CanvasStyle{});
+  if (bc.addCharacters) bc.data = bc.prefix + bc.data + bc.suffix;
+  if (c.barcodes) c.barcodes->DrawLinear(canvas, bc, b);
+  DataMarks(canvas, b, bc.dataKind, c.preview ? Text() : bc.link.fieldName);
+}
+
+void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
+  gdi::Canvas& canvas = Target(c);
+  Barcode2DSettings& bc = copy.barcode2D;
+  const bool hasBar = bc.moduleColour != kNoColour;
+  Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = hasBar ? 1 : 0, .fillColour = bc.moduleColour});
+  if (bc.addCharacters) bc.data = bc.prefix + bc.data + bc.suffix;
+  const int code = bc.symbology;
+  const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
+
+  if (c.preview) {
+    // Nothing is cached: the copy is encoded and drawn.
+    if (known) {
+      if (c.barcodes && c.barcodes->Encode2D(bc, bc.data, bc.moduleRows)) {
+        c.barcodes->Draw2D(canvas, bc, bc.moduleRows, b);
+      } else {
+        FailureFrame(canvas, b);
+        return;
+      }
+    }
+    if (bc.dataKind == kBarcodePrintInput) RedFrame(canvas, b, 50);
+    return;
+  }
+
+  LabelObject* object = Objects_At(index);
+  if (known && object && c.barcodes) {
+    LabelObjectBody& body = object->body;
+    Barcode2DSettings& stored = body.barcode2D;
+    int (*dataChanged)(const Barcode2DSettings&) = nullptr;
+    int (*sizeChanged)(const Barcode2DSettings&) = nullptr;
+    switch (code) {
+      case kSymbologyPdf417:
+        dataChanged = Barcode2DCache_Pdf417DataChanged;
+        sizeChanged = Barcode2DCache_Pdf417SizeChanged;
+        break;
+      case kSymbologyQrCode:
+        dataChanged = Barcode2DCache_QrCodeDataChanged;
+        sizeChanged = Barcode2DCache_QrCodeSizeChanged;
+        break;
+      case kSymbologyDataMatrix:
+        dataChanged = Barcode2DCache_DataMatrixDataChanged;
+        sizeChanged = Barcode2DCache_DataMatrixSizeChanged;
+        break;
+      case kSymbologyMaxiCode:
+        dataChanged = Barcode2DCache_MaxiCodeDataChanged;
+        sizeChanged = Barcode2DCache_MaxiCodeSizeChanged;
+        break;
+      default:
+        dataChanged = Barcode2DCache_MicroPdf417DataChanged;
+        sizeChanged = Barcode2DCache_MicroPdf417SizeChanged;
+        break;
+    }
+    if (dataChanged(bc)) {
+      if (!c.barcodes->Encode2D(bc, bc.data, stored.moduleRows)) {
+        // The rows and the cache stay, so the next redraw tries again; the
+        // old symbol is not shown for data it no longer encodes.
+        FailureFrame(canvas, b);
+        return;
+      }
+      if (code == kSymbologyMaxiCode) {
+        stored.cachedData = bc.data;
+        stored.cachedMaxiCode = stored.maxiCode;
+      }
+    }
+    if (sizeChanged(bc)) {
+      // The cache keeps the effective data (with prefix and suffix), which is
+      // what the data tests compare.
+      stored.cachedData = bc.data;
+      stored.cachedModuleWidth = stored.moduleWidth;
+      LabelPoint& p1 = *body.points.At(1);
+      LabelPoint& p2 = *body.points.At(2);
+      switch (code) {
+        case kSymbologyPdf417:
+          stored.cachedPdf417 = stored.pdf417;
+          Barcode2D_ExtentPdf417(bc.moduleWidth, float(bc.pdf417.rowHeight), bc.rotation, stored.moduleRows, p1.x,
+                                 p1.y, p2.x, p2.y);
+          break;
+        case kSymbologyQrCode:
+          stored.cachedQrCode = stored.qrCode;
+          Barcode2D_ExtentQr(bc.moduleWidth, bc.rotation, stored.moduleRows, p1.x, p1.y, p2.x, p2.y);
+          break;
+        case kSymbologyDataMatrix:
+          stored.cachedDataMatrix = stored.dataMatrix;
+          Barcode2D_ExtentDataMatrix(bc.moduleWidth, bc.rotation, stored.moduleRows, p1.x, p1.y, p2.x, p2.y);
+          break;
+        case kSymbologyMaxiCode:
+          stored.cachedMaxiCode = stored.maxiCode;
+          Barcode2D_MaxiCodeGeometry(bc.moduleWidth, bc.rotation, p1.x, p1.y, p2.x, p2.y, bc.maxiCode.fixedSize);
+          break;
+        default:
+          stored.cachedMicroPdf417 = stored.microPdf417;
+          Barcode2D_ExtentPdf417(bc.moduleWidth, float(bc.microPdf417.rowHeight), bc.rotation, stored.moduleRows,
+                                 p1.x, p1.y, p2.x, p2.y);
+          break;
+      }
+      b = StoredBox(c, body);
+    }
+    c.barcodes->Draw2D(canvas, bc, stored.moduleRows, b);
+  }
+  DataMarks(canvas, b, bc.dataKind, bc.link.fieldName);
+}
+
+// ------------------------------------------------------------ dispatch
+
+void Object_Draw(DrawContext& c, LabelObjectBody& copy, int index, Box box) {
+  switch (copy.kind) {
+    case kKindLine: Draw_Line(c, copy, box); break;
+    case kKindCurve: Draw_Curve(c, copy); break;
+    case kKindRectangle: Draw_Rectangle(c, copy, box); break;
+    case kKindEllipse: Draw_Ellipse(c, copy, box); break;
+    case kKindGradient: Draw_Gradient(c, copy, box); break;
+    case kKindDiamond: Draw_Diamond(c, copy, box); break;
+    case kKindPolygon: Draw_Polygon(c, copy); break;
+    case kKindPicture: Draw_Picture(c, copy, box); break;
+    case kKindDataSource: Draw_DataSource(c, copy, box); break;
+    case kKindParagraph: Draw_Paragraph(c, copy, index, box); break;
+    case kKindText: Draw_Text(c, copy, index, box); break;
+    case kKindBarcode: Draw_Barcode(c, copy, box); break;
+    case kKindBarcode2D: Draw_Barcode2D(c, copy, index, box); break;
+    default: break;  // tables and unknown kinds
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "render/barcode2d_cache.h"
+#include "render/label_redraw.h"
+#include "render/object_drawers.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+// Page view and interaction stand-ins: no outline, a fixed scroll origin,
+// and a log of the selection marks asked for.
+struct FakeServices : RedrawServices {
+  void DrawLabelOutline(gdi::Canvas&) override {}
+  std::array<float, 2> GetScrollOrigin() override { return scroll; }
+  void DrawSelectionMarks(int index) override { marks.push_back(index); }
+  std::array<float, 2> scroll{};
+  std::vector<int> marks;
+};
+
+// Counts encodings; "FAIL" in the data fails. Rows: one row of 10 modules
+// per character.
+struct FakeBarcodes : BarcodeRenderer {
+  int Encode2D(const Barcode2DSettings&, const Text& data, List<Text>& rows) override {
+    ++encodes;
+    if (data.find("FAIL") != Text::npos) return 0;
+    rows.Clear();
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, data.size()); ++i) rows.Append("5,-5");
+    return 1;
+  }
+  void Draw2D(gdi::Canvas& canvas, const Barcode2DSettings&, const List<Text>&, const std::array<float, 4>& b) override {
+    ++draws;
+    canvas.Rectangle(int(b[0]), int(b[1]), int(b[2]), int(b[3]));
+  }
+  void DrawLinear(gdi::Canvas&, const BarcodeSettings& copy, const std::array<float, 4>&) override {
+    linearData.push_back(copy.data);
+  }
+  int encodes = 0;
+  int draws = 0;
+  std::vector<Text> linearData;
+};
+
+class RedrawTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    state().viewZoom = 1.0;
+    Design_Canvases().Resize(400, 300);
+    Redraw_SetServices(&services_);
+    Redraw_SetBarcodeRenderer(&barcodes_);
+    Redraw_State() = RedrawState{};
+    Design_Canvases().work.SetRecorder(&rec_);
+  }
+  void TearDown() override {
+    Design_Canvases().work.SetRecorder(nullptr);
+    Redraw_SetServices(nullptr);
+    Redraw_SetBarcodeRenderer(nullptr);
+    StateTest::TearDown();
+  }
+  static LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
+    LabelObject o;
+    o.body.kind = kind;
+    *o.body.points.At(1) = {x1, y1};
+    *o.body.points.At(2) = {x2, y2};
+    state().labelObjects.Append(o);
+    return *Objects_At(state().labelObjects.Count());
+  }
+  static QRgb PixelAt(const gdi::Canvas& c, int ux, int uy) { return c.Image().pixel(c.ToPixels(ux), c.ToPixels(uy)); }
+  std::vector<std::vector<std::int64_t>> Args(const std::string& op) const {
+    std::vector<std::vector<std::int64_t>> out;
+    for (const gdi::DcRecord& r : rec_.Of(op)) out.push_back(r.args);
+    return out;
+  }
+  FakeServices services_;
+  FakeBarcodes barcodes_;
+  gdi::DcRecorder rec_;
+};
+
+TEST(Mapping, ZoomTwoWithLabelOrigin) {
+  DrawContext c;
+  c.zoom = 2;
+  c.offset = Mapping_Offset({115.0f, 132.5f}, {0, 0}, 2);
+  EXPECT_EQ(c.offset, (std::array<float, 2>{23000, 26500}));
+  EXPECT_EQ(Mapping_Apply(c, {1000, 500}), (std::array<float, 2>{25000, 27500}));
+  EXPECT_EQ(Coord_Truncate(-12.7), -12);
+  EXPECT_EQ(Coord_Truncate(1e30), 1 << 30);
+}
+
+TEST_F(RedrawTest, EmptyLabelLeavesOffsetUncomputed) {
+  state().labelOrigin = {10, 10};
+  LabelEditor::Redraw(0, 0);
+  EXPECT_EQ(Redraw_State().offset, (std::array<float, 2>{0, 0}));
+}
+
+TEST_F(RedrawTest, DrawingOrderSkipsHiddenAndTables) {
+  Add(kKindRectangle, 100, 100, 200, 200).body.rectangle.hatchStyle = 1;
+  Add(kKindEllipse, 300, 300, 400, 400).hidden = true;
+  Add(kKindTable, 0, 0, 50, 50);
+  Add(kKindEllipse, 500, 500, 600, 650);
+  state().labelOrigin = {1, 2};
+  state().viewZoom = 2;
+  services_.scroll = {-1, 0};
+  LabelEditor::Redraw();
+  // Offset (0, 400) at zoom 2.
+  EXPECT_EQ(Args("Rectangle"), (std::vector<std::vector<std::int64_t>>{{200, 600, 400, 800}}));
+  EXPECT_EQ(Args("Ellipse"), (std::vector<std::vector<std::int64_t>>{{1000, 1400, 1200, 1700}}));
+}
+
+TEST_F(RedrawTest, HiddenObjectLeavesNoPixelsButKeepsMarks) {
+  LabelObject& o = Add(kKindRectangle, 1000, 1000, 3000, 3000);
+  o.body.rectangle.hatchStyle = 1;
+  o.body.rectangle.fillColour = 0x0000FF;
+  o.hidden = true;
+  state().currentObjectIndex = 1;
+  state().selectedObjects.Append(1);
+  LabelEditor::Redraw();
+  EXPECT_EQ(PixelAt(Design_Canvases().main, 2000, 2000), qRgb(255, 255, 255));
+  EXPECT_EQ(services_.marks, (std::vector<int>{1, 1}));  // current and selected: asked twice
+  o.hidden = false;
+  LabelEditor::Redraw();
+  EXPECT_EQ(PixelAt(Design_Canvases().main, 2000, 2000), qRgb(255, 0, 0));
+}
+
+TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
+  state().guideLines.Append(GuideLine{1, 1000});  // vertical at x 1000
+  state().guideLines.Append(GuideLine{0, 2000});  // horizontal at y 2000
+  Redraw_State().guideLinePenType = 1;
+  state().currentObjectIndex = 1;
+  Add(kKindLine, 0, 0, 10, 10);
+  state().grabbedGuide = 2;
+  LabelEditor::Redraw();
+  const gdi::Canvas& main = Design_Canvases().main;
+  const gdi::Canvas& clean = Design_Canvases().clean;
+  EXPECT_EQ(PixelAt(main, 1000, 5000), qRgb(0x80, 0, 0x80));  // guide colour 0x800080
+  EXPECT_EQ(PixelAt(clean, 1000, 5000), qRgb(0x80, 0, 0x80));
+  // The grabbed guide is on the main canvas alone, in 0xFFFF00 (cyan).
+  EXPECT_EQ(PixelAt(main, 5000, 2000), qRgb(0, 0xFF, 0xFF));
+  EXPECT_EQ(PixelAt(clean, 5000, 2000), qRgb(255, 255, 255));
+  EXPECT_TRUE(services_.marks.empty());
+  // A grabbed index past the list: every guide is composed, none dragged, no marks.
+  state().grabbedGuide = 5;
+  LabelEditor::Redraw();
+  EXPECT_EQ(PixelAt(main, 5000, 2000), qRgb(0x80, 0, 0x80));
+  EXPECT_TRUE(services_.marks.empty());
+}
+
+TEST_F(RedrawTest, LineWithBothArrowHeadsKeepsTheirScreenSize) {
+  LabelObject& o = Add(kKindLine, 0, 0, 2000, 0);
+  o.body.line = LineStyle{1, 2, 0, true, true, 1};
+  state().viewZoom = 2;
+  LabelEditor::Redraw();
+  EXPECT_EQ(Args("LineTo").front(), (std::vector<std::int64_t>{4000, 0}));
+  const std::vector<gdi::DcRecord> polys = rec_.Of("Polygon");
+  ASSERT_EQ(polys.size(), 2u);
+  // Heads 10 design pixels long (265 units) whatever the zoom: first tip at the second point.
+  EXPECT_EQ(polys[0].args[0], 4000);
+  EXPECT_EQ(polys[0].args[2], 4000 - 265);
+  EXPECT_EQ(polys[1].args[0], 0);
+  EXPECT_EQ(Design_Canvases().work.PenWidth(), Design_Canvases().work.FromPixels(1));
+}
+
+TEST_F(RedrawTest, ShapeGeometry) {
+  LabelObject& r = Add(kKindRectangle, 0, 0, 1000, 500);
+  r.body.rectangle.rounded = true;
+  r.body.rectangle.cornerSize = 150;
+  Add(kKindDiamond, 0, 0, 1001, 501);
+  LabelObject& p = Add(kKindPolygon, 0, 0, 0, 0);
+  p.body.polygon.vertices = {{10, 10}};  // one point: nothing
+  LabelObject& q = Add(kKindPolygon, 0, 0, 0, 0);
+  q.body.polygon.vertices = {{10.9f, 10}, {20, 30}, {40, 5}};
+  state().viewZoom = 2;
+  LabelEditor::Redraw();
+  EXPECT_EQ(Args("RoundRect"), (std::vector<std::vector<std::int64_t>>{{0, 0, 2000, 1000, 300, 300}}));
+  const std::vector<gdi::DcRecord> polys = rec_.Of("Polygon");
+  ASSERT_EQ(polys.size(), 2u);
+  EXPECT_EQ(polys[0].args, (std::vector<std::int64_t>{1001, 0, 2002, 501, 1001, 1002, 0, 501}));
+  EXPECT_EQ(polys[1].args, (std::vector<std::int64_t>{21, 20, 40, 60, 80, 10}));
+}
+
+TEST_F(RedrawTest, GradientDirectionZeroRunsTopToBottom) {
+  LabelObject& g = Add(kKindGradient, 0, 0, 2540, 2540);  // 96 x 96 pixels
+  g.body.gradient.colours = {0x0000FF, 0xFF0000};
+  g.body.gradient.direction = 0;
+  LabelEditor::Redraw();
+  const QImage& image = Design_Canvases().work.Image();
+  EXPECT_EQ(image.pixel(50, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(50, 95), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(0, 48), image.pixel(95, 48));
+  g.body.gradient.direction = 99;  // as 8: bottom left to top right
+  LabelEditor::Redraw();
+  EXPECT_EQ(image.pixel(0, 95), qRgb(255, 0, 0));
+  // The far corner lies two pixels short of twice the side: nearly the second colour.
+  EXPECT_LT(qRed(image.pixel(95, 0)), 5);
+  EXPECT_GT(qBlue(image.pixel(95, 0)), 250);
+}
+
+TEST_F(RedrawTest, PicturePlaceholders) {
+  LabelObject& missing = Add(kKindPicture, 0, 0, 1000, 1000);
+  missing.body.picture.source = kPictureLinked;
+  missing.body.picture.path = "/no/such/picture.bmp";
+  LabelObject& bad = Add(kKindPicture, 0, 0, 1000, 1000);
+  bad.body.picture.source = kPictureEmbedded;
+  bad.body.picture.pictureBytes = "not a picture";
+  Add(kKindPicture, 0, 0, 1000, 1000).body.picture.source = 7;
+  LabelObject& bound = Add(kKindPicture, 0, 0, 1000, 1000);
+  bound.body.picture.source = kPictureField;
+  bound.body.picture.fieldName = "photo";
+  LabelEditor::Redraw();
+  const std::vector<gdi::DcRecord> texts = rec_.Of("TextOut");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, test::Gbk("图片链接丢失"));
+  EXPECT_EQ(texts[1].text, "photo");
+  EXPECT_EQ(rec_.Of("Rectangle").size(), 4u);
+  EXPECT_TRUE(rec_.Of("StretchBlt").empty());
+}
+
+TEST_F(RedrawTest, PictureMirroredTurnedAndTransparent) {
+  QImage image(2, 1, QImage::Format_RGB32);
+  image.setPixel(0, 0, qRgb(255, 0, 0));
+  image.setPixel(1, 0, qRgb(0, 0, 255));
+  LabelObject& o = Add(kKindPicture, 0, 0, 254, 508);  // 96 dpi: 10 x 20 pixels
+  o.body.picture.source = kPictureEmbedded;
+  o.body.picture.pictureBytes = gdi::Image_ToBmp24(image);
+  o.body.picture.mirrorHorizontal = true;  // blue, red
+  o.body.picture.rotation = 90;            // blue on top, red below
+  o.body.picture.transparentColour = kNoColour;
+  LabelEditor::Redraw();
+  const QImage& work = Design_Canvases().work.Image();
+  EXPECT_EQ(work.pixel(5, 2), qRgb(0, 0, 255));
+  EXPECT_EQ(work.pixel(5, 17), qRgb(255, 0, 0));
+  o.body.picture.transparentColour = 0xFF0000;  // blue left out
+  LabelEditor::Redraw();
+  EXPECT_EQ(work.pixel(5, 2), qRgb(255, 255, 255));
+  EXPECT_EQ(work.pixel(5, 17), qRgb(255, 0, 0));
+}
+
+TEST_F(RedrawTest, DataSourceIconKeepsItsSize) {
+  Add(kKindDataSource, 100, 100, 5000, 5000);
+  state().viewZoom = 3;
+  LabelEditor::Redraw();
+  const std::vector<gdi::DcRecord> blits = rec_.Of("StretchBlt");
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0].args[6], 24);
+  EXPECT_EQ(blits[0].args[2], Design_Canvases().work.FromPixels(24));
+  EXPECT_NE(DataSource_Icon(true), DataSource_Icon(false));
+}
+
+// ------------------------------------------------------------ barcodes
+
+LabelObject& AddQr(const char* data) {
+  LabelObject o;
+  o.body.kind = kKindBarcode2D;
+  *o.body.points.At(1) = {100, 100};
+  *o.body.points.At(2) = {101, 101};
+  o.body.barcode2D.symbology = kSymbologyQrCode;
+  o.body.barcode2D.data = data;
+  o.body.barcode2D.moduleWidth = 10;
+  state().labelObjects.Append(o);
+  return *Objects_At(state().labelObjects.Count());
+}
+
+TEST_F(RedrawTest, MovingAndZoomingDoNotReEncode) {
+  LabelObject& o = AddQr("ABCD");
+  LabelEditor::Redraw();
+  EXPECT_EQ(barcodes_.encodes, 1);
+  // 10 modules of 25.4 units across, 4 rows down.
+  EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 100 + 254);
+  EXPECT_FLOAT_EQ(o.body.points.At(2)->y, 100 + 4 * 25.4f);
+  o.body.points = {{500, 500}, {754, 601.6f}};
+  state().viewZoom = 4;
+  LabelEditor::Redraw();
+  EXPECT_EQ(barcodes_.encodes, 1);
+  EXPECT_EQ(barcodes_.draws, 2);
+  // A module-width change refits without encoding.
+  o.body.barcode2D.moduleWidth = 20;
+  LabelEditor::Redraw();
+  EXPECT_EQ(barcodes_.encodes, 1);
+  EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 500 + 508);
+  o.body.barcode2D.data = "ABCDE";
+  LabelEditor::Redraw();
+  EXPECT_EQ(barcodes_.encodes, 2);
+}
+
+TEST_F(RedrawTest, PrefixAndSuffixDoNotForceEncoding) {
+  LabelObject& o = AddQr("123");
+  o.body.barcode2D.addCharacters = true;
+  o.body.barcode2D.prefix = "<";
+  o.body.barcode2D.suffix = ">";
+  LabelEditor::Redraw();
+  LabelEditor::Redraw();
+  EXPECT_EQ(barcodes_.encodes, 1);
+  EXPECT_EQ(o.body.barcode2D.moduleRows.Count(), 5);
+}
+
+TEST_F(RedrawTest, FailedEncodingShowsTheFailureFrameNotTheOldSymbol) {
+  LabelObject& o = AddQr("GOOD");
+  LabelEditor::Redraw();
+  o.body.barcode2D.data = "FAIL";
+  rec_.Clear();
+  barcodes_.draws = 0;
+  LabelEditor::Redraw();
+  EXPECT_EQ(barcodes_.draws, 0);
+  ASSERT_EQ(rec_.Of("TextOut").size(), 1u);
+  EXPECT_EQ(rec_.Of("TextOut")[0].text, test::Gbk("不能生成条码"));
+  EXPECT_EQ(o.body.barcode2D.cachedData, "GOOD");  // the next redraw tries again
+  LabelEditor::Redraw();
+  EXPECT_EQ(barcodes_.encodes, 3);
+}
+
+TEST_F(RedrawTest, BoundBarcodesGetTheirMarks) {
+  LabelObject& o = AddQr("X");
+  o.body.barcode2D.dataKind = kBarcodeField;
+  o.body.barcode2D.link.fieldName = "code";
+  o.body.barcode2D.symbology = 57;  // no symbol, marks only
+  LabelObject& linear = Add(kKindBarcode, 1000, 1000, 2000, 1500);
+  linear.body.barcode.data = "12";
+  linear.body.barcode.addCharacters = true;
+  linear.body.barcode.prefix = "A";
+  linear.body.barcode.suffix = "Z";
+  linear.body.barcode.dataKind = kBarcodeSerial;
+  LabelEditor::Redraw();
+  EXPECT_EQ(barcodes_.encodes, 0);
+  EXPECT_EQ(Args("Rectangle"), (std::vector<std::vector<std::int64_t>>{{50, 50, 151, 151}, {950, 950, 2050, 1550}}));
+  ASSERT_EQ(rec_.Of("TextOut").size(), 1u);
+  EXPECT_EQ(rec_.Of("TextOut")[0].text, "code");
+  EXPECT_EQ(barcodes_.linearData, (std::vector<Text>{"A12Z"}));
+}
+
+// The ten cache tests: which change each one notices.
+TEST(Barcode2DCache, WhatEachTestNotices) {
+  using Test = int (*)(const Barcode2DSettings&);
+  struct Case {
+    const char* change;
+    void (*apply)(Barcode2DSettings&);
+    std::array<int, 10> expected;  // PDF data/size, QR, DM, Maxi, Micro
+  };
+  const Case cases[] = {
+      {"nothing", [](Barcode2DSettings&) {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"data", [](Barcode2DSettings& s) { s.data = "x"; }, {1, 1, 1, 1, 1, 1, 1, 0, 1, 1}},
+      {"module width", [](Barcode2DSettings& s) { s.moduleWidth = 2; }, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1}},
+      {"pdf row height", [](Barcode2DSettings& s) { s.pdf417.rowHeight = 4; }, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"pdf columns", [](Barcode2DSettings& s) { s.pdf417.columns = 4; }, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"qr mask", [](Barcode2DSettings& s) { s.qrCode.mask = 3; }, {0, 0, 1, 1, 0, 0, 0, 0, 0, 0}},
+      {"dm scheme", [](Barcode2DSettings& s) { s.dataMatrix.encodation = 2; }, {0, 0, 0, 0, 1, 1, 0, 0, 0, 0}},
+      {"maxi postal", [](Barcode2DSettings& s) { s.maxiCode.postalCode = "1"; }, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"maxi fixed flag", [](Barcode2DSettings& s) { s.maxiCode.fixedSize = true; }, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"micro rows", [](Barcode2DSettings& s) { s.microPdf417.size.rows = 8; }, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
+      {"micro row height", [](Barcode2DSettings& s) { s.microPdf417.rowHeight = 3; }, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+  };
+  const Test tests[10] = {Barcode2DCache_Pdf417DataChanged,     Barcode2DCache_Pdf417SizeChanged,
+                          Barcode2DCache_QrCodeDataChanged,     Barcode2DCache_QrCodeSizeChanged,
+                          Barcode2DCache_DataMatrixDataChanged, Barcode2DCache_DataMatrixSizeChanged,
+                          Barcode2DCache_MaxiCodeDataChanged,   Barcode2DCache_MaxiCodeSizeChanged,
+                          Barcode2DCache_MicroPdf417DataChanged, Barcode2DCache_MicroPdf417SizeChanged};
+  for (const Case& c : cases) {
+    Barcode2DSettings s;
+    c.apply(s);
+    for (int t = 0; t < 10; ++t) EXPECT_EQ(tests[t](s), c.expected[t]) << c.change << " test " << t;
+  }
+}
+
+TEST(Barcode2DExtent, TurnedSymbolSwapsSides) {
+  const List<Text> rows{"2,-3,1", "6", "1,-5"};
+  float r = 0, b = 0;
+  Barcode2D_ExtentPdf417(10, 3, 0, rows, 100, 200, r, b);
+  EXPECT_FLOAT_EQ(r, 100 + 6 * 25.4f);
+  EXPECT_FLOAT_EQ(b, 200 + 3 * 25.4f * 3);
+  Barcode2D_ExtentQr(10, 270, rows, 100, 200, r, b);
+  EXPECT_FLOAT_EQ(r, 100 + 3 * 25.4f);
+  EXPECT_FLOAT_EQ(b, 200 + 6 * 25.4f);
+}
+
+}  // namespace
+}  // namespace kv
