@@ -137,7 +137,20 @@ void Canvas::ApplyPen() {
   dc_.SetRop2(mixMode_ + 1);
 }
 
-void Canvas::ApplyBrush() { dc_.SelectBrush(brushStyle_ == 0 ? Brush_Null() : Brush_Solid(fillColour_)); }
+void Canvas::ApplyBrush() {
+  // Styles 2..7 are the hatches backward diagonal, cross, diagonal cross,
+  // forward diagonal, horizontal and vertical, drawn in the fill colour over
+  // the text back colour (transparent when that is none).
+  static constexpr int kHatchOfStyle[6] = {kHsBDiagonal, kHsCross, kHsDiagCross, kHsFDiagonal, kHsHorizontal,
+                                           kHsVertical};
+  if (brushStyle_ == 0) {
+    dc_.SelectBrush(Brush_Null());
+  } else if (brushStyle_ >= 2 && brushStyle_ <= 7) {
+    dc_.SelectBrush(Brush_Hatch(kHatchOfStyle[brushStyle_ - 2], fillColour_));
+  } else {
+    dc_.SelectBrush(Brush_Solid(fillColour_));
+  }
+}
 
 void Canvas::ApplyFont() {
   LogFont lf;

@@ -45,7 +45,7 @@ class Canvas {
 
   // Style properties. Pen style 0 none, 1 solid, 2 dash, 3 dot, 4 dash-dot,
   // 5 dash-dot-dot, 6 inside frame; mix mode counted from 0 (12 copy pen);
-  // pen width in drawing units; brush style 1 solid, 0 none; a text back
+  // pen width in drawing units; brush style 1 solid, 0 none, 2..7 hatches; a text back
   // colour of 0xFF000000 is transparent.
   void SetPenStyle(int style);
   void SetMixMode(int mode);

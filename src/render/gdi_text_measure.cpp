@@ -1,0 +1,58 @@
+#include "render/gdi_text_measure.h"
+
+#include <string>
+
+#include "model/app_services.h"
+#include "platform/gdi/gdi.h"
+
+namespace kv {
+
+namespace {
+
+gdi::LogFont LogFontOf(const MeasureFont& f) {
+  gdi::LogFont lf;
+  lf.height = f.height;
+  lf.width = f.width;
+  lf.escapement = f.escapement;
+  lf.orientation = f.orientation;
+  lf.weight = f.weight;
+  lf.italic = f.italic;
+  lf.underline = f.underline;
+  lf.strikeOut = f.strikeout;
+  lf.charSet = f.charSet;
+  lf.outPrecision = f.outPrecision;
+  lf.clipPrecision = f.clipPrecision;
+  lf.quality = f.quality;
+  lf.pitchAndFamily = f.pitchAndFamily;
+  lf.faceName = f.face;
+  return lf;
+}
+
+// A screen context in hundredths of a millimetre with the font selected.
+struct MeasuringContext {
+  explicit MeasuringContext(const MeasureFont& font) {
+    dc.SetMapMode(gdi::kMmHiMetric);
+    if (gdi::Font made = gdi::Font_Create(LogFontOf(font), gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric)))
+      dc.SelectFont(made);
+  }
+  gdi::DeviceContext dc;
+};
+
+}  // namespace
+
+FontMetrics GdiTextMeasure::Metrics(const MeasureFont& font) {
+  MeasuringContext m(font);
+  const gdi::TextMetrics tm = m.dc.GetTextMetrics();
+  return {tm.aveCharWidth, tm.height};
+}
+
+std::int32_t GdiTextMeasure::Extent(const MeasureFont& font, std::string_view text) {
+  MeasuringContext m(font);
+  return m.dc.GetTextExtent(std::string(text)).cx;
+}
+
+std::int32_t GdiTextMeasure::ScreenPixelsPerInchY() { return gdi::kScreenDpi; }
+
+std::int32_t GdiTextMeasure::PixelsToUnits(std::int32_t pixels) { return Units_Convert(pixels, 3); }
+
+}  // namespace kv

@@ -1,0 +1,88 @@
+#include "render/preview_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/app_services.h"
+#include "render/canvas_style.h"
+#include "render/label_redraw.h"
+#include "render/object_drawers.h"
+
+namespace kv {
+
+namespace {
+
+// A label size from a damaged file must not ask for an absurd canvas.
+constexpr int kMaxPreviewSide = 16384;
+constexpr std::int64_t kMaxPreviewPixels = std::int64_t(1) << 25;
+
+void DrawOutline(gdi::Canvas& canvas, const LabelPage& page, double w, double h) {
+  CanvasStyle style;
+  style.penStyle = 1;
+  style.penWidth = 0;
+  style.brushStyle = page.hatchStyle;
+  style.fillColour = page.hatchStyle == 1 ? page.backgroundColour : page.hatchColour;
+  style.textBackColour = page.backgroundColour;
+  if (page.shape >= 1 && page.shape <= 3) style.penColour = page.backgroundColour;
+  Canvas_ApplyStyle(&canvas, style);
+  const std::int32_t W = Coord_Truncate(w), H = Coord_Truncate(h);
+  switch (page.shape) {
+    case 0: {
+      // Filled without a border.
+      canvas.SetPenStyle(0);
+      canvas.Rectangle(0, 0, W, H);
+      break;
+    }
+    case 1: canvas.Ellipse(0, 0, W, H); break;
+    case 2: {
+      const int corner = Units_Convert(page.cornerAngle, 3);
+      canvas.RoundRect(0, 0, W, H, corner, corner);
+      break;
+    }
+    case 3: {
+      const std::array<std::int32_t, 8> v = LabelEditor::DiamondVertices(0, 0, float(w), float(h));
+      canvas.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
+      break;
+    }
+    default: break;  // another shape leaves the background
+  }
+}
+
+}  // namespace
+
+Bytes Preview_RenderLabel(gdi::Canvas& canvas) {
+  GlobalState& s = state();
+  const LabelPage& page = s.labelPage;
+  const double w = std::isfinite(page.width) ? std::max(0.0, double(page.width) * 100.0) : 0.0;
+  const double h = std::isfinite(page.height) ? std::max(0.0, double(page.height) * 100.0) : 0.0;
+  canvas.SetUnit(gdi::kUnitHundredthMm);
+  std::int64_t pw = std::clamp<std::int64_t>(Units_Convert(Coord_Truncate(w), 1), 1, kMaxPreviewSide);
+  std::int64_t ph = std::clamp<std::int64_t>(Units_Convert(Coord_Truncate(h), 2), 1, kMaxPreviewSide);
+  if (pw * ph > kMaxPreviewPixels) ph = std::max<std::int64_t>(1, kMaxPreviewPixels / pw);
+  canvas.Resize(int(pw), int(ph));
+  canvas.Clear(kPreviewBackground);
+  DrawOutline(canvas, page, w, h);
+
+  DesignCanvases& scratch = Design_Canvases();
+  DrawContext context;
+  context.target = &canvas;
+  context.paragraph = &scratch.paragraph;
+  context.textArt = &scratch.textArt;
+  context.zoom = 1.0;
+  context.preview = true;
+  context.services = &Redraw_Services();
+  context.barcodes = &Redraw_BarcodeRenderer();
+  context.paragraphLineHeight = nullptr;
+
+  const int count = s.labelObjects.Count();
+  for (int i = 1; i <= count; ++i) {
+    const LabelObject* object = Objects_At(i);
+    if (!object || object->hidden) continue;
+    LabelObjectBody copy = object->body;
+    const LabelPoint a = *copy.points.At(1), b = *copy.points.At(2);
+    Object_Draw(context, copy, i, {a.x, a.y, b.x, b.y});
+  }
+  return canvas.PictureBmp();
+}
+
+}  // namespace kv

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+
+#include "render/label_redraw.h"
+#include "render/preview_renderer.h"
+#include "test_support.h"
+
+#ifndef KV_RENDER_GOLDEN_DIR
+#define KV_RENDER_GOLDEN_DIR "."
+#endif
+
+namespace kv {
+namespace {
+
+// Draws every 2-D symbol as its box filled, so the picture does not depend
+// on the encoders.
+struct BoxBarcodes : BarcodeRenderer {
+  int Encode2D(const Barcode2DSettings& copy, const Text&, List<Text>& rows) override {
+    if (copy.symbology == kSymbologyDataMatrix) return 0;  // shows the failure mark
+    rows = {"3,-3"};
+    return 1;
+  }
+  void Draw2D(gdi::Canvas& canvas, const Barcode2DSettings&, const List<Text>&, const std::array<float, 4>& b) override {
+    canvas.Rectangle(int(b[0]), int(b[1]), int(b[2]), int(b[3]));
+  }
+  void DrawLinear(gdi::Canvas& canvas, const BarcodeSettings&, const std::array<float, 4>& b) override {
+    for (int x = int(b[0]); x < int(b[2]); x += 60) canvas.Rectangle(x, int(b[1]), x + 30, int(b[3]));
+  }
+};
+
+class PreviewTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    Redraw_SetBarcodeRenderer(&barcodes_);
+  }
+  void TearDown() override {
+    Redraw_SetBarcodeRenderer(nullptr);
+    StateTest::TearDown();
+  }
+  static LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
+    LabelObject o;
+    o.body.kind = kind;
+    *o.body.points.At(1) = {x1, y1};
+    *o.body.points.At(2) = {x2, y2};
+    state().labelObjects.Append(o);
+    return *Objects_At(state().labelObjects.Count());
+  }
+  static LabelPage Page(float w, float h, int shape, Colour background, int corner = 0) {
+    LabelPage page;
+    page.width = w;
+    page.height = h;
+    page.shape = shape;
+    page.backgroundColour = background;
+    page.hatchStyle = 1;
+    page.cornerAngle = corner;
+    return page;
+  }
+  static QImage Render(gdi::Canvas& canvas) { return gdi::Image_Decode(Preview_RenderLabel(canvas)); }
+  BoxBarcodes barcodes_;
+};
+
+TEST_F(PreviewTest, EmptyLabelIsItsOutlineAtTheLabelSize) {
+  state().labelPage.width = 50;
+  state().labelPage.height = 30;
+  state().labelPage.shape = kShapeEllipse;
+  state().labelPage.hatchStyle = 1;
+  state().labelPage.backgroundColour = 0xFFFFFF;
+  gdi::Canvas canvas;
+  const QImage image = Render(canvas);
+  EXPECT_EQ(image.width(), Units_Convert(5000, 1));
+  EXPECT_EQ(image.height(), Units_Convert(3000, 2));
+  EXPECT_EQ(image.pixel(0, 0), qRgb(218, 223, 217));
+  EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 255, 255));
+  state().labelPage.shape = 9;  // unknown shape: background alone
+  EXPECT_EQ(Render(canvas).pixel(image.width() / 2, image.height() / 2), qRgb(218, 223, 217));
+}
+
+TEST_F(PreviewTest, HostileLabelSizeIsClamped) {
+  state().labelPage.width = 1e9f;
+  state().labelPage.height = -5;
+  gdi::Canvas canvas;
+  const QImage image = Render(canvas);
+  EXPECT_LE(image.width(), 16384);
+  EXPECT_EQ(image.height(), 1);
+}
+
+TEST_F(PreviewTest, HiddenObjectsLeaveNothingNoPrintOnesAreDrawn) {
+  state().labelPage = Page(20, 20, kShapeRectangle, 0xFFFFFF);
+  LabelObject& hidden = Add(kKindRectangle, 0, 0, 1000, 2000);
+  hidden.hidden = true;
+  hidden.body.rectangle = RectangleStyle{{1, 0, 0, 0x0000FF, 1, 0}};
+  LabelObject& noPrint = Add(kKindRectangle, 1000, 0, 2000, 2000);
+  noPrint.noPrint = true;
+  noPrint.body.rectangle = RectangleStyle{{1, 0, 0, 0x00FF00, 1, 0}};
+  gdi::Canvas canvas;
+  const QImage image = Render(canvas);
+  EXPECT_EQ(image.pixel(15, 30), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(55, 30), qRgb(0, 255, 0));
+}
+
+// A label with one object of every kind, compared with the stored picture.
+// KV_UPDATE_GOLDEN=1 writes the picture instead.
+TEST_F(PreviewTest, EveryKindMatchesTheGoldenPicture) {
+  state().labelPage = Page(60, 40, kShapeRoundedRectangle, 0xF0F0F0, 20);
+  Add(kKindLine, 200, 200, 2000, 400).body.line = LineStyle{1, 2, 0x800000, true, true, 1};
+  Add(kKindEllipse, 200, 600, 1200, 1200).body.ellipse = ShapeStyle{1, 1, 0, 0x00FFFF, 1, 0};
+  Add(kKindRectangle, 1400, 600, 2400, 1200).body.rectangle = RectangleStyle{{2, 0, 0xFF0000, kNoColour, 4, 0x008000}, true, 200};
+  LabelObject& g = Add(kKindGradient, 2600, 600, 3600, 1200);
+  g.body.gradient.colours = {0x0000FF, 0xFFFF00};
+  g.body.gradient.direction = 3;
+  Add(kKindDiamond, 3800, 600, 4800, 1200).body.diamond = ShapeStyle{1, 1, 0, 0xFF00FF, 1, 0};
+  LabelObject& para = Add(kKindParagraph, 200, 1400, 2000, 2000);
+  para.body.paragraph.lines = {"Para", "graph"};
+  para.body.paragraph.backColour = kNoColour;
+  LabelObject& pic = Add(kKindPicture, 2200, 1400, 2800, 2000);
+  pic.body.picture.source = kPictureLinked;
+  pic.body.picture.path = "/missing/picture.png";
+  pic.body.picture.transparentColour = kNoColour;
+  LabelObject& bc = Add(kKindBarcode, 3000, 1400, 4800, 2000);
+  bc.body.barcode.dataKind = kBarcodeField;
+  Add(kKindDataSource, 5000, 200, 5500, 700);
+  LabelObject& text = Add(kKindText, 200, 2200, 201, 2700);
+  text.body.text.content = "Text 123";
+  text.body.text.charHeight = 400;
+  text.body.text.backColour = kNoColour;
+  text.body.text.sourceMode = kTextPrintInput;
+  const int textIndex = state().labelObjects.Count();
+  Add(kKindTable, 0, 0, 6000, 4000);
+  LabelObject& curve = Add(kKindCurve, 0, 0, 0, 0);
+  curve.body.curve = CurveShape{1, 1, 0x0000FF, {{3000, 2300}, {3500, 2800}, {4000, 2300}}, 4};
+  LabelObject& poly = Add(kKindPolygon, 0, 0, 0, 0);
+  poly.body.polygon = PolygonShape{{{4400, 2300}, {5600, 2300}, {5000, 3200}}, 1, 1, 0, 0xC0C0C0, 1, 0};
+  LabelObject& qr = Add(kKindBarcode2D, 200, 3000, 800, 3600);
+  qr.body.barcode2D.symbology = kSymbologyQrCode;
+  qr.body.barcode2D.moduleColour = 0;
+  qr.body.barcode2D.dataKind = kBarcodePrintInput;
+  LabelObject& dm = Add(kKindBarcode2D, 1200, 3000, 2400, 3600);
+  dm.body.barcode2D.symbology = kSymbologyDataMatrix;
+
+  gdi::Canvas canvas;
+  const QImage image = Render(canvas).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(image.width(), Units_Convert(6000, 1));
+  ASSERT_EQ(image.height(), Units_Convert(4000, 2));
+  // Text objects' boxes are fitted to their text in the label itself.
+  EXPECT_GT(Objects_At(textIndex)->body.points.At(2)->x, 201);
+
+  const std::string golden = std::string(KV_RENDER_GOLDEN_DIR) + "/preview_every_kind.png";
+  if (std::getenv("KV_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(image.save(QString::fromStdString(golden)));
+    GTEST_SKIP() << "golden picture written";
+  }
+  QImage expected(QString::fromStdString(golden));
+  ASSERT_FALSE(expected.isNull()) << golden;
+  expected = expected.convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(expected.size(), image.size());
+  // Glyph rasterising may differ slightly between font builds: a few pixels
+  // may differ, the rest must match.
+  int differing = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb a = image.pixel(x, y), b = expected.pixel(x, y);
+      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 48)
+        ++differing;
+    }
+  EXPECT_LT(differing, image.width() * image.height() / 100);
+}
+
+}  // namespace
+}  // namespace kv

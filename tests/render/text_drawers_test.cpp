@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "render/canvas_style.h"
+#include "render/gdi_text_measure.h"
+#include "render/label_redraw.h"
+#include "test_support.h"
+#include "variable/text_layout.h"
+
+namespace kv {
+namespace {
+
+struct Services : RedrawServices {
+  void DrawLabelOutline(gdi::Canvas&) override {}
+  std::array<float, 2> GetScrollOrigin() override { return {0, 0}; }
+  bool ParagraphEditorVisible() override { return editorVisible; }
+  bool editorVisible = false;
+};
+
+class TextDrawerTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    state().viewZoom = 1.0;
+    Design_Canvases().Resize(400, 300);
+    Redraw_SetServices(&services_);
+    Design_Canvases().work.SetRecorder(&work_);
+    Design_Canvases().paragraph.SetRecorder(&para_);
+  }
+  void TearDown() override {
+    Design_Canvases().work.SetRecorder(nullptr);
+    Design_Canvases().paragraph.SetRecorder(nullptr);
+    Redraw_SetServices(nullptr);
+    StateTest::TearDown();
+  }
+  static LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
+    LabelObject o;
+    o.body.kind = kind;
+    *o.body.points.At(1) = {x1, y1};
+    *o.body.points.At(2) = {x2, y2};
+    state().labelObjects.Append(o);
+    return *Objects_At(state().labelObjects.Count());
+  }
+  static LabelObject& AddText(const Text& content, int rotation) {
+    LabelObject& o = Add(kKindText, 1000, 1000, 1001, 1500);
+    o.body.text.content = content;
+    o.body.text.rotation = rotation;
+    o.body.text.charHeight = 400;
+    o.body.text.backColour = kNoColour;
+    return o;
+  }
+  Services services_;
+  gdi::DcRecorder work_;
+  gdi::DcRecorder para_;
+};
+
+TEST_F(TextDrawerTest, TextBoxFollowsItsTextAlongItsDirection) {
+  AddText("ABC", 0);
+  AddText("ABC", 90);
+  const LabelObject& flat = *Objects_At(1);
+  const LabelObject& upright = *Objects_At(2);
+  const std::int32_t tw = Text_SpacedWidth(flat.body.text.font, "ABC", 0, 400, 0, FontDetails{}, 0);
+  ASSERT_GT(tw, 0);
+  state().viewZoom = 2;
+  LabelEditor::Redraw();
+  EXPECT_FLOAT_EQ(flat.body.points.At(2)->x, 1000 + float(tw));
+  EXPECT_FLOAT_EQ(flat.body.points.At(2)->y, 1500);
+  EXPECT_FLOAT_EQ(upright.body.points.At(2)->x, 1001);
+  EXPECT_FLOAT_EQ(upright.body.points.At(2)->y, 1000 + float(tw));
+  EXPECT_TRUE(work_.Of("Rectangle").empty());  // fixed texts get no frame
+}
+
+TEST_F(TextDrawerTest, BoundTextShowsFieldNameWithFrame) {
+  LabelObject& o = AddText("stored", 0);
+  o.body.text.sourceMode = kTextField;
+  o.body.text.link.fieldName = "name";
+  o.body.text.head = "[";
+  o.body.text.tail = "]";
+  LabelEditor::Redraw();
+  const float shownStored = o.body.points.At(2)->x;
+  state().showBoundFieldNames = true;
+  LabelEditor::Redraw();
+  const std::int32_t tw = Text_SpacedWidth(o.body.text.font, "[name]", 0, 400, 0, FontDetails{}, 0);
+  EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 1000 + float(tw));
+  EXPECT_NE(shownStored, o.body.points.At(2)->x);
+  const std::vector<gdi::DcRecord> frames = work_.Of("Rectangle");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[1].args, (std::vector<std::int64_t>{1000, 1000, 1000 + tw, 1500}));
+}
+
+TEST_F(TextDrawerTest, TextWithBackgroundColourIsOpaque) {
+  LabelObject& o = AddText("", 0);
+  o.body.points = {{1000, 1000}, {1001, 1500}};
+  o.body.text.content = "WWWW";
+  o.body.text.backColour = 0x00FF00;
+  LabelEditor::Redraw();
+  const gdi::Canvas& main = Design_Canvases().main;
+  // A pixel in the box's last row, below the glyphs, is the background colour.
+  EXPECT_EQ(main.Image().pixel(main.ToPixels(1010), main.ToPixels(1490)), qRgb(0, 255, 0));
+}
+
+TEST_F(TextDrawerTest, ParagraphLinesAndAlignment) {
+  LabelObject& o = Add(kKindParagraph, 1000, 1000, 2000, 2000);
+  ParagraphSettings& p = o.body.paragraph;
+  p.lines = {"a", "a very long line that is wider than the box"};
+  p.alignment = 2;
+  p.backColour = kNoColour;
+  LabelEditor::Redraw();
+  const std::vector<gdi::DcRecord> texts = para_.Of("TextOut");
+  ASSERT_EQ(texts.size(), 2u);
+  const std::int32_t lh = Redraw_State().paragraphLineHeight;
+  EXPECT_GT(lh, 0);
+  const std::int32_t w = Design_Canvases().paragraph.TextWidth("a");
+  EXPECT_EQ(texts[0].args, (std::vector<std::int64_t>{1000 - w + 10, 0}));
+  EXPECT_EQ(texts[1].args, (std::vector<std::int64_t>{30, lh}));
+  // The composition canvas has the box's pixel size.
+  EXPECT_EQ(Design_Canvases().paragraph.PixelWidth(), Units_Convert(2000, 1) - Units_Convert(1000, 1));
+  EXPECT_TRUE(work_.Of("Rectangle").empty());
+}
+
+TEST_F(TextDrawerTest, ParagraphTypedInPlaceKeepsOnlyItsFrame) {
+  LabelObject& o = Add(kKindParagraph, 1000, 1000, 2000, 2000);
+  o.body.paragraph.lines = {"x"};
+  o.body.paragraph.dataMode = kParagraphPrintInput;
+  state().currentObjectIndex = 1;
+  services_.editorVisible = true;
+  LabelEditor::Redraw();
+  EXPECT_TRUE(para_.Of("TextOut").empty());
+  EXPECT_EQ(work_.Of("Rectangle").size(), 1u);
+}
+
+TEST_F(TextDrawerTest, BoundParagraphShowsFieldNameCentred) {
+  LabelObject& o = Add(kKindParagraph, 1000, 1000, 3000, 2000);
+  o.body.paragraph.dataMode = kParagraphField;
+  o.body.paragraph.link.fieldName = "city";
+  o.body.paragraph.alignment = 1;
+  state().showBoundFieldNames = true;
+  LabelEditor::Redraw();
+  const std::vector<gdi::DcRecord> texts = work_.Of("TextOut");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "city");
+  const std::int32_t w = Design_Canvases().work.TextWidth("city");
+  EXPECT_EQ(texts[0].args, (std::vector<std::int64_t>{1000 + (2000 - w) / 2, 1000}));
+}
+
+TEST_F(TextDrawerTest, CrossHatchWithoutFillShowsTheLabelThrough) {
+  LabelObject& r = Add(kKindRectangle, 0, 0, 2540, 2540);
+  r.body.rectangle.hatchStyle = 3;
+  r.body.rectangle.hatchColour = 0x0000FF;
+  r.body.rectangle.fillColour = kNoColour;
+  r.body.rectangle.penType = 0;
+  LabelEditor::Redraw();
+  const QImage& image = Design_Canvases().work.Image();
+  int red = 0, white = 0;
+  for (int y = 10; y < 80; ++y)
+    for (int x = 10; x < 80; ++x) (image.pixel(x, y) == qRgb(255, 0, 0) ? red : white) += 1;
+  EXPECT_GT(red, 100);
+  EXPECT_GT(white, red);
+}
+
+TEST(GdiTextMeasure, MeasuresInHundredthsOfAMillimetre) {
+  GdiTextMeasure measure;
+  MeasureFont font;
+  font.height = 423;  // 12 points
+  font.face = test::Gbk("宋体");
+  const FontMetrics m = measure.Metrics(font);
+  EXPECT_NEAR(m.height, 423, 60);
+  EXPECT_GT(m.averageWidth, 0);
+  EXPECT_GT(measure.Extent(font, "AAAA"), measure.Extent(font, "AA"));
+  EXPECT_EQ(measure.PixelsToUnits(96), 2540);
+  EXPECT_EQ(measure.ScreenPixelsPerInchY(), 96);
+}
+
+}  // namespace
+}  // namespace kv
