@@ -5,6 +5,7 @@
 #include "render/barcode2d_cache.h"
 #include "render/label_redraw.h"
 #include "render/object_drawers.h"
+#include "render_test_objects.h"
 #include "test_support.h"
 
 namespace kv {
@@ -60,12 +61,7 @@ class RedrawTest : public test::StateTest {
     StateTest::TearDown();
   }
   static LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
-    LabelObject o;
-    o.body.kind = kind;
-    *o.body.points.At(1) = {x1, y1};
-    *o.body.points.At(2) = {x2, y2};
-    state().labelObjects.Append(o);
-    return *Objects_At(state().labelObjects.Count());
+    return test::AddObject(kind, x1, y1, x2, y2);
   }
   static QRgb PixelAt(const gdi::Canvas& c, int ux, int uy) { return c.Image().pixel(c.ToPixels(ux), c.ToPixels(uy)); }
   std::vector<std::vector<std::int64_t>> Args(const std::string& op) const {

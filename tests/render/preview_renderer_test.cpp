@@ -6,6 +6,7 @@
 
 #include "render/label_redraw.h"
 #include "render/preview_renderer.h"
+#include "render_test_objects.h"
 #include "test_support.h"
 
 #ifndef KV_RENDER_GOLDEN_DIR
@@ -42,12 +43,7 @@ class PreviewTest : public test::StateTest {
     StateTest::TearDown();
   }
   static LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
-    LabelObject o;
-    o.body.kind = kind;
-    *o.body.points.At(1) = {x1, y1};
-    *o.body.points.At(2) = {x2, y2};
-    state().labelObjects.Append(o);
-    return *Objects_At(state().labelObjects.Count());
+    return test::AddObject(kind, x1, y1, x2, y2);
   }
   static LabelPage Page(float w, float h, int shape, Colour background, int corner = 0) {
     LabelPage page;

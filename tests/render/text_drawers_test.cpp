@@ -3,6 +3,7 @@
 #include "render/canvas_style.h"
 #include "render/gdi_text_measure.h"
 #include "render/label_redraw.h"
+#include "render_test_objects.h"
 #include "test_support.h"
 #include "variable/text_layout.h"
 
@@ -33,12 +34,7 @@ class TextDrawerTest : public test::StateTest {
     StateTest::TearDown();
   }
   static LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
-    LabelObject o;
-    o.body.kind = kind;
-    *o.body.points.At(1) = {x1, y1};
-    *o.body.points.At(2) = {x2, y2};
-    state().labelObjects.Append(o);
-    return *Objects_At(state().labelObjects.Count());
+    return test::AddObject(kind, x1, y1, x2, y2);
   }
   static LabelObject& AddText(const Text& content, int rotation) {
     LabelObject& o = Add(kKindText, 1000, 1000, 1001, 1500);
