@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/gdi/gdi.h"
@@ -586,6 +587,8 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
   const QRect clip = DeviceClip();
   const Colour pattern = (brush_ && brush_->style == kBsSolid) ? brush_->colour : 0xFFFFFF;
   const int nw = std::abs(dw), nh = std::abs(dh);
+  const bool plainCopy = rop == kSrcCopy && sw != 0 && reader.bitmap && reader.bitmap->bitCount > 8 &&
+                         reader.copy.format() == QImage::Format_RGB32;
   for (int j = 0; j < nh; ++j) {
     const int y = dh > 0 ? d0.y + j : d0.y - 1 - j;
     if (y < clip.top() || y > clip.bottom()) continue;
@@ -596,6 +599,34 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
       sy = sh > 0 ? s0y + k : s0y - 1 - k;  // each side walks in its own direction
     }
     QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
+    if (plainCopy) {
+      // A straight copy from a true-colour source: pixels move as they are,
+      // read row by row (this is the path every canvas copy takes).
+      const int cy = sy - reader.oy;
+      const QRgb* srow = cy >= 0 && cy < reader.copy.height()
+                             ? reinterpret_cast<const QRgb*>(reader.copy.constScanLine(cy))
+                             : nullptr;
+      const int copyWidth = reader.copy.width();
+      if (srow && dw > 0 && sw == dw && !region_) {
+        // Same size, same direction: one run per row.
+        int from = std::max(d0.x, clip.left()), to = std::min(d0.x + nw - 1, clip.right());
+        const int shift = s0x - reader.ox - d0.x;  // source column of destination x is x + shift
+        for (int x = from; x <= to && x + shift < 0; ++x) row[x] = 0xFF000000u;
+        from = std::max(from, -shift);
+        const int last = std::min(to, copyWidth - 1 - shift);
+        for (int x = std::max(last + 1, from); x <= to; ++x) row[x] = 0xFF000000u;
+        if (last >= from) std::memcpy(row + from, srow + from + shift, std::size_t(last - from + 1) * sizeof(QRgb));
+        continue;
+      }
+      for (int i = 0; i < nw; ++i) {
+        const int x = dw > 0 ? d0.x + i : d0.x - 1 - i;
+        if (x < clip.left() || x > clip.right() || !InRegion(x, y)) continue;
+        const int k = int(std::int64_t(i) * std::abs(sw) / nw);
+        const int cx = (sw > 0 ? s0x + k : s0x - 1 - k) - reader.ox;
+        row[x] = srow && cx >= 0 && cx < copyWidth ? (0xFF000000u | srow[cx]) : 0xFF000000u;
+      }
+      continue;
+    }
     for (int i = 0; i < nw; ++i) {
       const int x = dw > 0 ? d0.x + i : d0.x - 1 - i;
       if (x < clip.left() || x > clip.right() || !InRegion(x, y)) continue;

@@ -220,6 +220,19 @@ TEST(GdiBlit, OverlappingCopyWithinOneBitmap) {
   for (int x = 1; x < 5; ++x) EXPECT_EQ(f.At(x, 0), Colour(x)) << x;
 }
 
+TEST(GdiBlit, CopyReachingPastEitherBitmap) {
+  // Source columns outside the source read black; destination columns
+  // outside the destination are dropped.
+  Fixture from(4, 1), to(6, 1, 0x00FF00);
+  for (int x = 0; x < 4; ++x) from.dc.SetPixel({x, 0}, Colour(x + 1));
+  to.dc.BitBlt({1, 0}, {6, 1}, &from.dc, {-1, 0}, kSrcCopy);
+  const Colour expected[6] = {0x00FF00, 0, 1, 2, 3, 4};
+  for (int x = 0; x < 6; ++x) EXPECT_EQ(to.At(x, 0), expected[x]) << x;
+  to.dc.BitBlt({-2, 0}, {6, 1}, &from.dc, {0, 0}, kSrcCopy);
+  const Colour shifted[6] = {3, 4, 0, 0, 3, 4};
+  for (int x = 0; x < 6; ++x) EXPECT_EQ(to.At(x, 0), shifted[x]) << x;
+}
+
 TEST(GdiBlit, StretchMirrorsWithNegativeWidth) {
   Fixture from(3, 1), to(3, 1);
   from.dc.SetPixel({0, 0}, 0x0000FF);
