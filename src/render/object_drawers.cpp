@@ -29,7 +29,7 @@ namespace {
 // Largest side and area of a per-object composition picture: boxes read
 // from a damaged file are clamped to this before anything is allocated.
 constexpr int kMaxComposeSide = 16384;
-constexpr std::int64_t kMaxComposePixels = std::int64_t(1) << 25;
+constexpr std::int64_t kMaxComposePixels = std::int64_t(1) << 24;
 
 gdi::Canvas& Target(DrawContext& c) { return *c.target; }
 std::int32_t T(double v) { return Coord_Truncate(v); }
@@ -118,34 +118,46 @@ void Canvas_GradientRect(gdi::Canvas& canvas, int x, int y, int width, int heigh
                          Colour second) {
   if (width < 1 || height < 1) return;
   const int dir = std::clamp(direction, 1, 8);
-  const std::int64_t fullW = std::max(1, canvas.ToPixels(x + width) - canvas.ToPixels(x));
-  const std::int64_t fullH = std::max(1, canvas.ToPixels(y + height) - canvas.ToPixels(y));
-  const std::array<int, 2> size = ClampCompose(fullW, fullH);
-  const int w = size[0], h = size[1];
-  QImage image(w, h, QImage::Format_RGB32);
+  // The whole rectangle in device pixels; only its part on the canvas is
+  // computed, pixel for pixel, so a huge box costs no more than the canvas.
+  const std::int64_t left = canvas.ToPixels(x), top = canvas.ToPixels(y);
+  const std::int64_t w = std::max<std::int64_t>(1, std::int64_t(canvas.ToPixels(x + width)) - left);
+  const std::int64_t h = std::max<std::int64_t>(1, std::int64_t(canvas.ToPixels(y + height)) - top);
+  const std::int64_t vx0 = std::max<std::int64_t>(0, left), vy0 = std::max<std::int64_t>(0, top);
+  const std::int64_t vx1 = std::min<std::int64_t>(canvas.PixelWidth(), left + w);
+  const std::int64_t vy1 = std::min<std::int64_t>(canvas.PixelHeight(), top + h);
+  if (vx1 <= vx0 || vy1 <= vy0) return;
+  QImage image(int(vx1 - vx0), int(vy1 - vy0), QImage::Format_RGB32);
   if (image.isNull()) return;
-  const double reach = 2.0 * std::min(w, h);
+  const double reach = 2.0 * double(std::min(w, h));
   auto channel = [](Colour c, int shift) { return double((c >> shift) & 0xFF); };
-  for (int py = 0; py < h; ++py) {
-    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(py));
-    for (int px = 0; px < w; ++px) {
+  for (std::int64_t py = 0; py < image.height(); ++py) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(int(py)));
+    const double ry = double(vy0 + py - top);  // row within the whole rectangle
+    for (std::int64_t px = 0; px < image.width(); ++px) {
+      const double rx = double(vx0 + px - left);
       double t = 0;
       switch (dir) {
-        case 1: t = h > 1 ? double(py) / (h - 1) : 0; break;
-        case 2: t = w > 1 ? double(px) / (w - 1) : 0; break;
-        case 5: t = h > 1 ? double(h - 1 - py) / (h - 1) : 0; break;
-        case 6: t = w > 1 ? double(w - 1 - px) / (w - 1) : 0; break;
-        case 3: t = (px + py) / reach; break;
-        case 4: t = ((w - 1 - px) + py) / reach; break;
-        case 7: t = ((w - 1 - px) + (h - 1 - py)) / reach; break;
-        default: t = (px + (h - 1 - py)) / reach; break;
+        case 1: t = h > 1 ? ry / double(h - 1) : 0; break;
+        case 2: t = w > 1 ? rx / double(w - 1) : 0; break;
+        case 5: t = h > 1 ? (double(h - 1) - ry) / double(h - 1) : 0; break;
+        case 6: t = w > 1 ? (double(w - 1) - rx) / double(w - 1) : 0; break;
+        case 3: t = (rx + ry) / reach; break;
+        case 4: t = ((double(w - 1) - rx) + ry) / reach; break;
+        case 7: t = ((double(w - 1) - rx) + (double(h - 1) - ry)) / reach; break;
+        default: t = (rx + (double(h - 1) - ry)) / reach; break;
       }
       t = std::min(1.0, t);
-      auto mix = [&](int shift) { return int(channel(first, shift) + (channel(second, shift) - channel(first, shift)) * t); };
+      auto mix = [&](int shift) {
+        return int(channel(first, shift) + (channel(second, shift) - channel(first, shift)) * t);
+      };
       row[px] = qRgb(mix(0), mix(8), mix(16));
     }
   }
-  canvas.DrawImage(image, x, y, width, height);
+  // Pixel edges convert to drawing units and back exactly, so the picture
+  // lands one to one.
+  const int ux = canvas.FromPixels(int(vx0)), uy = canvas.FromPixels(int(vy0));
+  canvas.DrawImage(image, ux, uy, canvas.FromPixels(int(vx1)) - ux, canvas.FromPixels(int(vy1)) - uy);
 }
 
 namespace {
@@ -335,7 +347,9 @@ void Draw_Paragraph(DrawContext& c, LabelObjectBody& copy, int index, const Box&
     pc.Resize(size[0], size[1]);
     pc.Clear();
     const int srcX = Px(work, double(b[0]) - 10), srcY = Px(work, double(b[1]) - 10);
-    pc.CopyFrom(work, srcX, srcY, Px(work, double(b[2]) - b[0] + 20), Px(work, double(b[3]) - b[1] + 20), 0, 0);
+    // The copy is cut at the composition canvas's size.
+    pc.CopyFrom(work, srcX, srcY, std::min(size[0], Px(work, double(b[2]) - b[0] + 20)),
+                std::min(size[1], Px(work, double(b[3]) - b[1] + 20)), 0, 0);
     Canvas_ApplyStyle(&pc, CanvasStyle{.brushStyle = 0, .textColour = para.textColour,
                                        .textBackColour = para.backColour, .font = Zoomed(para.font, c.zoom)});
     const int lh = pc.TextHeight("b");

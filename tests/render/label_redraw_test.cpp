@@ -243,6 +243,47 @@ TEST_F(RedrawTest, DataSourceIconKeepsItsSize) {
   EXPECT_NE(DataSource_Icon(true), DataSource_Icon(false));
 }
 
+TEST_F(RedrawTest, HostileBoxesAreClampedBeforeComposing) {
+  LabelObject& p = Add(kKindParagraph, -1e9f, -1e9f, 1e9f, 1e9f);
+  p.body.paragraph.lines = {"x"};
+  Add(kKindGradient, 0, 0, 1e9f, 1e9f).body.gradient.direction = 3;
+  Add(kKindParagraph, 2000, 2000, 1000, 1000).body.paragraph.lines = {"inverted"};
+  LabelEditor::Redraw();
+  const gdi::Canvas& para = Design_Canvases().paragraph;
+  EXPECT_EQ(para.PixelWidth(), 1);  // the inverted box: one pixel, not a negative size
+  EXPECT_EQ(PixelAt(Design_Canvases().main, 100, 100), qRgb(0, 0, 0));  // gradient from black
+}
+
+TEST_F(RedrawTest, CanvasesAreFoundByName) {
+  DesignCanvases& c = Design_Canvases();
+  EXPECT_EQ(c.Find("临时画板组件1"), &c.work);
+  EXPECT_EQ(c.Find("主画板组件"), &c.main);
+  EXPECT_EQ(c.Find("临时画板组件2"), &c.clean);
+  EXPECT_EQ(c.Find("段落临时画板组件"), &c.paragraph);
+  EXPECT_EQ(c.Find("变体字画板"), &c.textArt);
+  EXPECT_EQ(c.Find("画板"), nullptr);
+}
+
+TEST_F(RedrawTest, CurvePointsGoToTheSmoothingService) {
+  struct Curves : FakeServices {
+    void DrawCurvePoints(gdi::Canvas&, const std::vector<gdi::Point>& points, int roughness) override {
+      seen = points;
+      seenRoughness = roughness;
+    }
+    std::vector<gdi::Point> seen;
+    int seenRoughness = 0;
+  } curves;
+  Redraw_SetServices(&curves);
+  LabelObject& c = Add(kKindCurve, 0, 0, 0, 0);
+  c.body.curve.points = {{10, 20}, {30.5f, 40}};
+  c.body.curve.roughness = 7;
+  state().viewZoom = 2;
+  state().labelOrigin = {1, 0};
+  LabelEditor::Redraw();
+  EXPECT_EQ(curves.seen, (std::vector<gdi::Point>{{220, 40}, {261, 80}}));
+  EXPECT_EQ(curves.seenRoughness, 7);
+}
+
 // ------------------------------------------------------------ barcodes
 
 LabelObject& AddQr(const char* data) {
