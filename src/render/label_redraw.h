@@ -59,6 +59,8 @@ class BarcodeRenderer {
   // Draws module rows with the copy's module width, rotation and colours.
   virtual void Draw2D(gdi::Canvas& /*canvas*/, const Barcode2DSettings& /*copy*/, const List<Text>& /*rows*/,
                       const std::array<float, 4>& /*box*/) {}
+  // The frame of a symbol that could not be encoded, drawn instead of it.
+  virtual void DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box);
 };
 
 // The canvases of the designer: the three of the redraw and the two

@@ -466,11 +466,6 @@ Box StoredBox(const DrawContext& c, const LabelObjectBody& body) {
   return {a[0], a[1], z[0], z[1]};
 }
 
-void FailureFrame(gdi::Canvas& canvas, const Box& b) {
-  Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
-  Canvas_DrawPlaceholder(canvas, b, Lang_Translate(Gbk("不能生成条码")));
-}
-
 }  // namespace
 
 void Draw_Barcode(DrawContext& c, LabelObjectBody& copy, const Box& b) {
@@ -494,10 +489,11 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
   if (c.preview) {
     // Nothing is cached: the copy is encoded and drawn.
     if (known) {
-      if (c.barcodes && c.barcodes->Encode2D(bc, bc.data, bc.moduleRows)) {
+      if (!c.barcodes) return;
+      if (c.barcodes->Encode2D(bc, bc.data, bc.moduleRows)) {
         c.barcodes->Draw2D(canvas, bc, bc.moduleRows, b);
       } else {
-        FailureFrame(canvas, b);
+        c.barcodes->DrawFailureFrame(canvas, b);
         return;
       }
     }
@@ -537,7 +533,7 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
       if (!c.barcodes->Encode2D(bc, bc.data, stored.moduleRows)) {
         // The rows and the cache stay, so the next redraw tries again; the
         // old symbol is not shown for data it no longer encodes.
-        FailureFrame(canvas, b);
+        c.barcodes->DrawFailureFrame(canvas, b);
         return;
       }
       if (code == kSymbologyMaxiCode) {
@@ -581,6 +577,11 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
     c.barcodes->Draw2D(canvas, bc, stored.moduleRows, b);
   }
   DataMarks(canvas, b, bc.dataKind, bc.link.fieldName);
+}
+
+void BarcodeRenderer::DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box) {
+  Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
+  Canvas_DrawPlaceholder(canvas, box, Lang_Translate(Gbk("不能生成条码")));
 }
 
 // ------------------------------------------------------------ dispatch
