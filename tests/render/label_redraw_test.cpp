@@ -232,6 +232,26 @@ TEST_F(RedrawTest, PictureMirroredTurnedAndTransparent) {
   EXPECT_EQ(work.pixel(5, 17), qRgb(255, 0, 0));
 }
 
+TEST_F(RedrawTest, LinkedPictureIsReadOnceThenDrawnFromItsBytes) {
+  test::TempDir dir;
+  QImage green(4, 4, QImage::Format_RGB32);
+  green.fill(qRgb(0, 255, 0));
+  const std::string path = dir.Write("pic.bmp", gdi::Image_ToBmp24(green));
+  LabelObject& o = Add(kKindPicture, 0, 0, 254, 254);
+  o.body.picture.source = kPictureLinked;
+  o.body.picture.path = path;
+  o.body.picture.transparentColour = kNoColour;
+  LabelEditor::Redraw();
+  EXPECT_EQ(Design_Canvases().work.Image().pixel(5, 5), qRgb(0, 255, 0));
+  EXPECT_TRUE(o.body.picture.pictureBytes.empty());  // loaded into the working copy only
+  // Bytes the object already holds win over the file.
+  QImage blue(4, 4, QImage::Format_RGB32);
+  blue.fill(qRgb(0, 0, 255));
+  o.body.picture.pictureBytes = gdi::Image_ToBmp24(blue);
+  LabelEditor::Redraw();
+  EXPECT_EQ(Design_Canvases().work.Image().pixel(5, 5), qRgb(0, 0, 255));
+}
+
 TEST_F(RedrawTest, DataSourceIconKeepsItsSize) {
   Add(kKindDataSource, 100, 100, 5000, 5000);
   state().viewZoom = 3;

@@ -83,6 +83,18 @@ TEST_F(TextDrawerTest, BoundTextShowsFieldNameWithFrame) {
   EXPECT_EQ(frames[1].args, (std::vector<std::int64_t>{1000, 1000, 1000 + tw, 1500}));
 }
 
+TEST_F(TextDrawerTest, SegmentedSerialShowsItsGroups) {
+  LabelObject& o = AddText("12345678", 0);
+  o.body.text.sourceMode = kTextSerial;
+  o.body.text.serial.segmented = true;
+  o.body.text.serial.rule = "4";
+  o.body.text.serial.separator = "-";
+  LabelEditor::Redraw();
+  const std::int32_t tw = Text_SpacedWidth(o.body.text.font, "1234-5678", 0, 400, 0, FontDetails{}, 0);
+  EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 1000 + float(tw));
+  EXPECT_EQ(work_.Of("Rectangle").size(), 1u);  // a serial is not fixed: framed
+}
+
 TEST_F(TextDrawerTest, TextWithBackgroundColourIsOpaque) {
   LabelObject& o = AddText("", 0);
   o.body.points = {{1000, 1000}, {1001, 1500}};
