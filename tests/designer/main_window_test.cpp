@@ -1,0 +1,191 @@
+#include "designer/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+
+#include "designer/design_canvas.h"
+#include "designer/document_commands.h"
+#include "designer/start_up.h"
+#include "model/global_state.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+class MainWindowTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    MainWindow_InitGlobals();
+    MainWindow_LoadViewSettings();
+    window_ = std::make_unique<MainWindow>();
+    window_->resize(1000, 700);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    Label_NewFromIniDefaults();
+  }
+  void TearDown() override {
+    window_.reset();
+    StateTest::TearDown();
+  }
+  QAction* Action(const char* name) { return window_->findChild<QAction*>(QString::fromUtf8(name)); }
+  template <typename T>
+  T* Child(const char* name) {
+    return window_->findChild<T*>(QString::fromUtf8(name));
+  }
+  QImage GrabCanvas() {
+    QWidget* canvas = Child<QWidget>("主画板组件");
+    return canvas->grab().toImage();
+  }
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, CanvasShowsTheCentredLabelPageWithItsShadow) {
+  QImage image = GrabCanvas();
+  const LabelOutline o = Outline_Compute();
+  const double k = 96.0 / 2540.0;
+  QPoint inside(static_cast<int>((o.box[0] + o.box[2]) / 2 * k), static_cast<int>((o.box[1] + o.box[3]) / 2 * k));
+  ASSERT_TRUE(image.rect().contains(inside));
+  EXPECT_EQ(image.pixelColor(inside), QColor(Qt::white));
+  // Just past the page's bottom-right corner lies the shadow, grey.
+  QPoint shadow(static_cast<int>(o.box[2] * k) + 3, static_cast<int>(o.box[3] * k) + 3);
+  EXPECT_EQ(image.pixelColor(shadow), QColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(0xF0, 0xF0, 0xF0));
+  // The page sits in the middle of the canvas.
+  int pageCentreX = inside.x();
+  EXPECT_NEAR(pageCentreX, image.width() / 2, image.width() / 10);
+}
+
+TEST_F(MainWindowTest, ZoomCommandsAndTheZoomBox) {
+  auto* box = Child<QComboBox>("缩放组合框");
+  ASSERT_NE(box, nullptr);
+  Action("放大")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, 1.25);
+  EXPECT_EQ(box->currentText(), QStringLiteral("125%"));
+  Action("缩小")->trigger();
+  Action("缩小")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, 0.75);
+  test::ScriptedUi ui;
+  box->lineEdit()->setText(QStringLiteral("9"));
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(ui.MessagesUtf8().size(), 1u);
+  EXPECT_EQ(box->currentText(), QStringLiteral("75%"));
+  box->lineEdit()->setText(QStringLiteral("200"));
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(state().viewZoom, 2.0);
+  Action("页面适合窗口")->trigger();
+  QImage image = GrabCanvas();
+  const LabelOutline o = Outline_Compute();
+  // Fitting leaves the whole page inside the canvas.
+  EXPECT_GE(o.box[0], 0);
+  EXPECT_LE(o.box[2] * 96.0 / 2540.0, image.width());
+  Action("实际大小...")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, 1.0);
+}
+
+TEST_F(MainWindowTest, ScrollBarsMoveTheView) {
+  auto* bar = Child<QScrollBar>("横向滚动条1");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->value(), 16384);
+  float before = state().pageView.scrollOrigin[0];
+  bar->setValue(0);
+  EXPECT_FLOAT_EQ(state().pageView.scrollOrigin[0], 0);
+  EXPECT_NE(before, 0);
+  auto* vbar = Child<QScrollBar>("纵向滚动条1");
+  vbar->setValue(kScrollMax);
+  EXPECT_LT(state().pageView.scrollOrigin[1], 0);
+}
+
+TEST_F(MainWindowTest, RulersSpanTheCanvasAndTogglesGiveSizesBack) {
+  QWidget* canvas = Child<QWidget>("主画板组件");
+  QWidget* ruler = Child<QWidget>("横尺子画板");
+  EXPECT_EQ(ruler->width(), canvas->width());
+  EXPECT_EQ(ruler->x(), canvas->x());
+  QWidget* hbar = Child<QWidget>("横向滚动条1");
+  EXPECT_EQ(hbar->x(), canvas->x() - 23);
+  EXPECT_EQ(hbar->x() + hbar->width(), Child<QWidget>("纵向滚动条1")->x());
+  const int width = canvas->width();
+  const int height = canvas->height();
+  Action("画图工具条")->trigger();
+  EXPECT_EQ(canvas->width(), width + 37);
+  EXPECT_FALSE(Action("画图工具条")->isChecked());
+  Action("画图工具条")->trigger();
+  EXPECT_EQ(canvas->width(), width);
+  EXPECT_TRUE(Action("画图工具条")->isChecked());
+  Action("状态条")->trigger();
+  EXPECT_FALSE(Child<QWidget>("状态条组件")->isVisible());
+  EXPECT_EQ(canvas->height(), height + 34);
+  Action("状态条")->trigger();
+  Action("对齐工具条")->trigger();
+  EXPECT_EQ(canvas->height(), height + 29);
+  Action("对齐工具条")->trigger();
+  Child<QWidget>("属性栏显隐按钮")->metaObject();
+  QTest::mouseClick(Child<QWidget>("属性栏显隐按钮"), Qt::LeftButton);
+  EXPECT_FALSE(Action("属性栏")->isChecked());
+  EXPECT_GT(canvas->width(), width + 200);
+  Action("属性栏")->trigger();
+  EXPECT_EQ(canvas->width(), width);
+}
+
+TEST_F(MainWindowTest, CloseAfterAnEditAsksTheSaveQuestion) {
+  test::ScriptedUi ui;
+  state().labelModified = true;
+  ui.AnswerMessage(kIdCancel);
+  window_->close();
+  EXPECT_TRUE(window_->isVisible());
+  ASSERT_EQ(ui.MessagesUtf8().size(), 1u);
+  EXPECT_EQ(ui.MessagesUtf8()[0], "当前标签已经被修改，请问是否保存？");
+  ui.AnswerMessage(kIdNo);
+  window_->close();
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(MainWindowTest, CloseCommandEmptiesTheLayerListAndCaption) {
+  Action("关闭(&C)")->trigger();
+  EXPECT_FALSE(state().labelOpen);
+  auto* layers = Child<QComboBox>("图层组合框");
+  EXPECT_FALSE(layers->isEnabled());
+  EXPECT_EQ(window_->windowTitle().toStdString(), Document_CaptionText());
+  Action("另存为...")->trigger();  // nothing open: no chooser, nothing written
+}
+
+// Two real processes: the second start refuses while the first runs.
+TEST(SingleInstance, SecondStartRefusesWhileTheFirstRuns) {
+  test::TempDir dir;
+  QDir().mkpath(QString::fromStdString(dir.File("run")));
+  QFile::setPermissions(QString::fromStdString(dir.File("run")),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.File("run")));
+  env.insert("KORVANT_STATE_DIR", QString::fromStdString(dir.path()));
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(QStringLiteral(KV_KORVANT_EXE), {});
+  ASSERT_TRUE(first.waitForStarted(5000));
+  const QString lock = QString::fromStdString(dir.File("run/Korvant7911082005.lock"));
+  for (int i = 0; i < 100 && !QFile::exists(lock); ++i) QTest::qWait(50);
+  ASSERT_TRUE(QFile::exists(lock));
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QStringLiteral(KV_KORVANT_EXE), {});
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(second.readAllStandardError().contains("Korvant"));
+  EXPECT_EQ(first.state(), QProcess::Running);
+  first.terminate();
+  first.waitForFinished(5000);
+  if (first.state() != QProcess::NotRunning) first.kill();
+}
+
+}  // namespace
+}  // namespace kv
