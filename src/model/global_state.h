@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -81,8 +82,26 @@ struct TooltipState {
 
 // LOGFONT-shaped record in which font matching keeps the font found for a face.
 struct MatchedFont {
-  std::array<std::int32_t, 13> values{};
+  std::array<std::int32_t, 13> values{};  // indexed by LogFontField
   Bytes face = Bytes(33, '\0');
+  bool operator==(const MatchedFont&) const = default;
+};
+
+// Positions of the LOGFONT members in MatchedFont::values.
+enum LogFontField : std::size_t {
+  kLfHeight = 0,
+  kLfWidth,
+  kLfEscapement,
+  kLfOrientation,
+  kLfWeight,
+  kLfItalic,
+  kLfUnderline,
+  kLfStrikeOut,
+  kLfCharSet,
+  kLfOutPrecision,
+  kLfClipPrecision,
+  kLfQuality,
+  kLfPitchAndFamily,
 };
 
 // The ten records copied into every new object, one per property group.
@@ -115,6 +134,7 @@ struct GlobalState {
   std::int32_t grabbedGuide = 0;  // index into guideLines, 0 none
   bool pointerAfterDrawing = false;
   std::int32_t printerResolution = 0;  // DPI of the printer found at start-up
+  bool showBoundFieldNames = false;    // Ksystem.ini [dbshow] Default: show bound field names in the designer
 
   // Designer run state: start-up, shutdown and the document commands.
   bool startingUp = false;        // the main window refuses to close while 1
@@ -153,7 +173,7 @@ struct GlobalState {
   TooltipState balloonTooltip;
   List<Colour> paletteColours;
   List<Text> paletteNames;
-  List<Text> installedFonts;
+  List<MatchedFont> installedFonts;  // one record per installed family, in enumeration order
   FontSpec exportBarcodeFont;
   BearerBarSettings exportBearerBar;
   BarcodeSizeOptions exportSizeOptions;

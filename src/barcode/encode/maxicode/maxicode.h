@@ -1,0 +1,29 @@
+// MaxiCode structured carrier messages (modes 2 and 3): field checks,
+// primary and secondary messages and their error correction.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "barcode/encode/two_d.h"
+
+namespace kv {
+
+// The secondary text after the backslash escapes: character codes, with a
+// numeric-shift block held as 256 + each 6-bit value after the 31.
+std::vector<int> MaxiCode_Unescape(const std::string& text);
+
+// Secondary data codewords in code sets A, B and E (no pads); a character of
+// none of them is left out.
+std::vector<int> MaxiCode_EncodeSecondary(const std::vector<int>& text);
+
+// All 144 codewords, primary first: 10 data + 10 check, then 84 data + 40
+// interleaved check. nullopt for invalid fields, modes other than 2 and 3,
+// or a secondary message that does not fit.
+std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message);
+
+// Reed-Solomon check codewords over GF(64) (x^6 + x + 1; roots a^1 .. a^count).
+std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int count);
+
+}  // namespace kv

@@ -1,0 +1,50 @@
+// PDF417: segmentation, compaction, error correction and the symbol shape.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct Pdf417Segment {
+  char kind;  // 'T' text, 'N' numeric, 'B' byte
+  int start;
+  int length;
+};
+
+// The segments the compaction modes are chosen from.
+std::vector<Pdf417Segment> Pdf417_Segments(const std::string& text);
+
+// Data codewords after the length descriptor (latches included), or nullopt
+// when they would not leave room for the least error correction.
+std::optional<std::vector<int>> Pdf417_Compact(const std::string& text);
+
+struct Pdf417Symbol {
+  int level = 0;    // 2^(level+1) error-correction codewords
+  int rows = 0;     // 3..90
+  int columns = 0;  // 1..30
+  std::vector<int> codewords;  // rows * columns: length descriptor, data, pads, error correction
+};
+
+// Chooses level and shape from the requests (negative = automatic) and
+// computes the error correction; nullopt when the text does not fit.
+std::optional<Pdf417Symbol> Pdf417_Build(const std::string& text, int level, int rows, int columns);
+
+// Shared by PDF417 and MicroPDF417 compaction.
+// Value of a character in a text sub-mode (0 alpha, 1 lower, 2 mixed,
+// 3 punctuation), or -1 when it is not in it.
+int Pdf417_TextValue(int subMode, int c);
+// Bytes in base 900: 5 codewords per full group of 6, then one per byte.
+void Pdf417_AppendBytes(const std::string& text, std::size_t start, int length, std::vector<int>& out);
+// Digits in groups of 44, each "1" + digits written in base 900.
+void Pdf417_AppendDigits(const std::string& text, std::size_t start, int length, std::vector<int>& out);
+
+// Reed-Solomon codewords over GF(929) for the given data (generator roots 3^1 .. 3^count).
+std::vector<int> Pdf417_ErrorCorrection(const std::vector<int>& data, int count);
+
+// Left and right row indicator codewords of a row (0-based).
+int Pdf417_LeftIndicator(int row, int rows, int columns, int level);
+int Pdf417_RightIndicator(int row, int rows, int columns, int level);
+
+}  // namespace kv

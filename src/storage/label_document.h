@@ -1,0 +1,56 @@
+// A whole label as the label file holds it, and its (de)serialiser. Loading
+// parses into a fresh document and swaps it into the shared state only at
+// the end; the undo snapshots use the same serialiser without the file checks.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+#include "model/label_object.h"
+#include "model/label_page.h"
+#include "model/print_settings.h"
+#include "storage/label_blocks.h"
+
+namespace kv {
+
+struct LabelDocument {
+  LabelFileInfo info;  // password: the stored form after a read (hashed, or plain from older files)
+  std::int32_t currentObjectIndex = 0;
+  List<std::int32_t> selectedObjects;
+  float viewZoom = 0;
+  Text labelFilePath;  // GBK, as stored in the file
+  LabelPage page;
+  List<LabelObject> objects;
+  PrintSettings printSettings;
+  List<GuideLine> guideLines;  // empty for files older than 1.92
+  bool operator==(const LabelDocument&) const = default;
+};
+
+// The whole file: magic, version 6.5, every block, the trailer. The password
+// field holds LabelFile_EncodePassword of info.password (empty: none);
+// modifiedTime is written as the file's modification time. Returns empty
+// bytes when a non-empty password could not be encoded.
+Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime);
+
+// Header: the version (into doc.info and the reader's gate) and the
+// information words up to the raw password field.
+void LabelFile_ReadHeader(LabelReader& r, LabelFileInfo& info);
+// Everything after the password field. Indices that do not name an object
+// are cleared, so the document is always consistent.
+void LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptions& options);
+
+// Reads bytes made by LabelFile_WriteDocument back, without the file checks
+// and without asking for the password (the field is decoded into
+// info.password). False when the bytes are not a label of a known version.
+bool LabelFile_ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options);
+
+// The shared label as a document, and a document put in its place.
+LabelDocument LabelDocument_FromState();
+void LabelDocument_ToState(LabelDocument&& doc);
+
+// Local date and time as the label file writes it: "%d年%d月%d日" followed by
+// the non-zero time parts, GBK.
+Text LabelFile_DateTimeText(const std::tm& time);
+Text LabelFile_NowText();
+
+}  // namespace kv

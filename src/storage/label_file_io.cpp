@@ -1,0 +1,106 @@
+#include "storage/label_file_io.h"
+
+#include <cstring>
+#include <limits>
+
+namespace kv {
+
+void LabelWriter::Int(std::int32_t value) {
+  auto u = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) out_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+void LabelWriter::Float(float value) {
+  std::uint32_t u = 0;
+  std::memcpy(&u, &value, 4);
+  Int(static_cast<std::int32_t>(u));
+}
+
+void LabelWriter::Count(std::size_t count) {
+  constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+  Int(static_cast<std::int32_t>(count > kMax ? kMax : count));
+}
+
+void LabelWriter::Text(std::string_view text) {
+  // A stored text ends at its first zero byte, as the texts it came from did.
+  text = text.substr(0, text.find('\0'));
+  Count(text.size());
+  out_.append(text);
+}
+
+void LabelWriter::Bytes(std::string_view bytes) {
+  Count(bytes.size());
+  out_.append(bytes);
+}
+
+std::size_t LabelReader::Remaining() const {
+  const auto size = static_cast<std::int64_t>(buffer_.size());
+  const std::int64_t start = position_ < 1 ? 1 : position_;
+  return start > size ? 0 : static_cast<std::size_t>(size - start + 1);
+}
+
+std::size_t LabelReader::Take(std::int64_t width, unsigned char* out) {
+  if (width < 0) width = 0;
+  const std::size_t avail = Remaining();
+  const std::size_t n = static_cast<std::size_t>(width) < avail ? static_cast<std::size_t>(width) : avail;
+  const std::int64_t start = position_ < 1 ? 1 : position_;
+  if (n > 0 && out != nullptr) std::memcpy(out, buffer_.data() + (start - 1), n);
+  // Saturate rather than overflow on absurd widths.
+  if (position_ > std::numeric_limits<std::int64_t>::max() - width) {
+    position_ = std::numeric_limits<std::int64_t>::max();
+  } else {
+    position_ += width;
+  }
+  return n;
+}
+
+std::int32_t LabelReader::Int() {
+  unsigned char b[4] = {0, 0, 0, 0};
+  Take(4, b);
+  const std::uint32_t u = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+                          (std::uint32_t(b[3]) << 24);
+  return static_cast<std::int32_t>(u);
+}
+
+float LabelReader::Float() {
+  const auto u = static_cast<std::uint32_t>(Int());
+  float f = 0;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+
+std::uint8_t LabelReader::Byte() {
+  unsigned char b = 0;
+  Take(1, &b);
+  return b;
+}
+
+kv::Bytes LabelReader::Bytes() {
+  const std::int32_t n = Int();
+  if (n <= 0) {
+    Take(n < 0 ? 0 : n, nullptr);
+    return {};
+  }
+  // Allocate only what the buffer holds, whatever the count claims.
+  const std::size_t avail = Remaining();
+  kv::Bytes result(static_cast<std::size_t>(n) < avail ? static_cast<std::size_t>(n) : avail, '\0');
+  Take(n, reinterpret_cast<unsigned char*>(result.data()));
+  return result;
+}
+
+kv::Text LabelReader::Text() {
+  kv::Text text = Bytes();
+  const auto zero = text.find('\0');
+  if (zero != kv::Text::npos) text.resize(zero);
+  return text;
+}
+
+std::int32_t LabelReader::Count(std::size_t minItemBytes) {
+  const std::int32_t n = Int();
+  if (n <= 0) return 0;
+  if (minItemBytes == 0) minItemBytes = 1;
+  const std::size_t fit = Remaining() / minItemBytes;
+  return static_cast<std::size_t>(n) > fit ? static_cast<std::int32_t>(fit) : n;
+}
+
+}  // namespace kv

@@ -1,0 +1,211 @@
+#include "storage/label_store.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "model/global_state.h"
+#include "model/ui_service.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "storage/label_document.h"
+#include "storage/label_file_info.h"
+#include "storage/label_password.h"
+#include "storage/tr.h"
+
+namespace kv {
+namespace {
+
+std::function<void()>& RefreshHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void ShowStop(const char* utf8) {
+  Ui_MessageBox(Tr(Text_Utf8ToGbk(utf8)), state().appTitle, kMbOk | kMbIconError);
+}
+
+// The version as decimal text, with one decimal place when it has none.
+std::string VersionText(float version) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, version);
+  std::string text(buf, res.ptr);
+  if (text.find('.') == std::string::npos) {
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(version));
+    text = buf;
+  }
+  return text;
+}
+
+// Asks for the password up to three times; true when one answer matched.
+bool AskPassword(const Text& stored) {
+  const char* titles[] = {nullptr, "您还有2次输入机会！", "您还有1次输入机会！"};
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const Text title = attempt == 0 ? state().appTitle + Text_Utf8ToGbk("(请输入密码)")
+                                    : Text_Utf8ToGbk(titles[attempt]);
+    Text typed;
+    if (Ui_InputBox(Text(), Text(), typed, Tr(title), kInputPassword) == 0) return false;
+    if (Password_Matches(stored, typed)) return true;
+  }
+  return false;
+}
+
+// Runs one typed read at the shared buffer's read position and moves it on.
+template <typename F>
+auto ReadAtStore(F&& read) {
+  LabelStoreState& s = state().store;
+  LabelReader r(s.buffer, s.readPosition);
+  auto value = read(r);
+  s.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(r.position(), INT32_MAX));
+  return value;
+}
+
+}  // namespace
+
+int LabelStore::Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) {
+  constexpr const char* kOpenFailed = "文件打开失败！";
+  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".kvz") != 0) path += ".kvz";
+
+  LabelStoreState& store = state().store;
+  store.buffer = File_ReadAll(path).value_or(Bytes());
+  const Bytes& buf = store.buffer;
+
+  const Bytes magic = buf.substr(0, 7);
+  if (magic.substr(0, magic.find('\0')) != kLabelFileMagic || buf.size() < 11) {
+    ShowStop(kOpenFailed);
+    return 0;
+  }
+  LabelReader trailerReader(buf, static_cast<std::int64_t>(buf.size()) - 3);
+  const std::int32_t trailer = trailerReader.Int();
+  if (trailer != kLabelFileTrailer) {
+    ShowStop(kOpenFailed);
+    return 0;
+  }
+
+  LabelDocument doc;
+  doc.info.magic = kLabelFileMagic;
+  doc.info.trailer = trailer;
+  LabelReader r(buf, 8);
+  const float version = r.Float();
+  r.set_position(8);
+  if (!std::isfinite(version)) {
+    ShowStop(kOpenFailed);
+    return 0;
+  }
+  if (version > kLabelFileVersion) {
+    const Text text = Text_Utf8ToGbk("您打开的标签文件是Korvant ") + VersionText(version) +
+                      Text_Utf8ToGbk(" 高版本保存的，请升级程序到最新版本！");
+    Ui_MessageBox(Tr(text), state().appTitle, kMbOk | kMbIconError);
+    return 0;
+  }
+  LabelFile_ReadHeader(r, doc.info);
+
+  if (!doc.info.password.empty()) {
+    if (previewMode != 0) {
+      protectedFlag = 1;
+      return 1;
+    }
+    // A field that does not decode must not open the label unprotected.
+    const Bytes plain = LabelFile_DecodePassword(doc.info.password);
+    doc.info.password = plain.substr(0, plain.find('\0'));
+    if (doc.info.password.empty() || !AskPassword(doc.info.password)) {
+      ShowStop(kOpenFailed);
+      return 0;
+    }
+  }
+
+  LabelReadOptions options;
+  options.printerResolution = state().printerResolution;
+  LabelFile_ReadBody(r, doc, options);
+  store.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(r.position(), INT32_MAX));
+
+  if (previewMode == 0) {
+    // The layer list shows an alias only when it adds something to the caption.
+    for (LabelObject& o : doc.objects) {
+      if (o.body.alias == o.caption) o.body.alias.clear();
+    }
+  }
+  LabelDocument_ToState(std::move(doc));
+  return 1;
+}
+
+int LabelStore::Save(const std::string& path) {
+  if (path.empty()) return 0;
+  GlobalState& s = state();
+  LabelFileInfoFields stamp;
+  stamp.magic = kLabelFileMagic;
+  stamp.version = kLabelFileVersion;
+  stamp.trailer = kLabelFileTrailer;
+  LabelFileInfo_SetFields(stamp);
+
+  // Lock passwords are kept hashed from the first save on; the label
+  // password is hashed into the file while the open label keeps its own.
+  for (LabelObject& o : s.labelObjects) {
+    if (o.lockPassword.empty() || Password_IsHashed(o.lockPassword)) continue;
+    Text hashed = Password_Hash(o.lockPassword);
+    if (hashed.empty()) return 0;
+    o.lockPassword = std::move(hashed);
+  }
+  LabelDocument doc = LabelDocument_FromState();
+  if (!doc.info.password.empty()) {
+    doc.info.password = Password_Hash(doc.info.password);
+    if (doc.info.password.empty()) return 0;
+  }
+  s.store.buffer = LabelFile_WriteDocument(doc, LabelFile_NowText());
+  if (s.store.buffer.empty()) return 0;
+
+  if (File_IsRegular(path) && Ini_ReadString(Paths_SettingsFile(), "Save", "Auto", "1") == "1") {
+    // A failed backup does not stop the save.
+    if (auto old = File_ReadAll(path)) File_WriteAtomically(path + ".bak", *old);
+  }
+  return File_WriteAtomically(path, s.store.buffer) ? 1 : 0;
+}
+
+float LabelStore::ReadFloat() {
+  return ReadAtStore([](LabelReader& r) { return r.Float(); });
+}
+
+std::int32_t LabelStore::ReadInt() {
+  return ReadAtStore([](LabelReader& r) { return r.Int(); });
+}
+
+std::int32_t LabelStore::ReadBool() { return ReadInt() != 0 ? 1 : 0; }
+
+std::uint8_t LabelStore::ReadByte() {
+  return ReadAtStore([](LabelReader& r) { return r.Byte(); });
+}
+
+Bytes LabelStore::ReadBytes() {
+  return ReadAtStore([](LabelReader& r) { return r.Bytes(); });
+}
+
+Text LabelStore::ReadText() {
+  Bytes v = ReadBytes();
+  const auto zero = v.find('\0');
+  if (zero != Bytes::npos) v.resize(zero);
+  return v;
+}
+
+void LabelStore::RefreshDesigner() {
+  if (RefreshHook()) RefreshHook()();
+}
+
+void LabelStore::SetRefreshDesignerHook(std::function<void()> hook) { RefreshHook() = std::move(hook); }
+
+List<Text> LabelStore_LayerItems() {
+  List<Text> items;
+  const auto& objects = state().labelObjects.Items();
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    const Text& alias = it->body.alias;
+    items.Append(alias.empty() || alias == it->caption ? it->caption : it->caption + "(" + alias + ")");
+  }
+  items.Append("----------" + Tr(Text_Utf8ToGbk("标签页面")) + "----------");
+  return items;
+}
+
+}  // namespace kv

@@ -1,0 +1,46 @@
+// The label store: opens label files into the shared label and saves the
+// shared label to files. Its buffer and read position live in the shared
+// state (LabelStoreState); the typed readers work on them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "model/common_records.h"
+#include "model/label_object.h"
+
+namespace kv {
+
+class LabelStore {
+ public:
+  // Writes the shared label to path (UTF-8): a ".bak" copy of the file it
+  // replaces when [Save] Auto is "1", then the new content through a
+  // temporary file renamed over it. 1 when written; 0 otherwise, with the
+  // old file intact. Shows no message.
+  int Save(const std::string& path);
+
+  // Reads a label file into the shared label. A path not ending in ".kvz"
+  // gains it. previewMode non-zero: stops with protectedFlag 1 at a password
+  // and leaves the layer list alone. 1 when read; 0 when refused, after a
+  // message, with the open label unchanged.
+  int Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode);
+
+  // Typed readers at the shared buffer's read position.
+  float ReadFloat();
+  std::int32_t ReadBool();
+  std::int32_t ReadInt();
+  std::uint8_t ReadByte();
+  Text ReadText();
+  Bytes ReadBytes();
+
+  // Runs the designer's refresh, when the designer has installed one.
+  void RefreshDesigner();
+  static void SetRefreshDesignerHook(std::function<void()> hook);
+};
+
+// Texts of the layer list after a load, top first: each object, the last one
+// first, as caption or caption + "(" + alias + ")", then the label-page item.
+List<Text> LabelStore_LayerItems();
+
+}  // namespace kv

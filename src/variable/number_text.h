@@ -1,0 +1,35 @@
+// Numbers in label texts: reading the leading number of a text and writing
+// numbers, both independent of the C locale (the UI sets it at start-up),
+// and the full-width to half-width folding the number readers apply first.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "model/common_records.h"
+
+namespace kv {
+
+// Full-width GBK forms (A3A1..A3FE, the ideographic blank A1A1) folded to
+// their ASCII forms; every other character is kept as it is.
+Text Text_ToHalfWidth(std::string_view text);
+
+// The leading decimal number of a text: blanks before it skipped, then a
+// sign, digits, a decimal point and an exponent. 0 when the text does not
+// start with a number; a number beyond the double range reads as the
+// largest double of its sign.
+double Number_ReadLeading(std::string_view text);
+
+// The leading whole number (optional sign and digits, no blanks), saturated
+// to the 64-bit range; 0 when the text does not start with one.
+std::int64_t Number_ReadLeadingInteger(std::string_view text);
+
+// Half away from zero to a number of decimals (0 or more), with 1e-12 added
+// to the fraction before it is compared with 0.5.
+double Number_RoundHalfAway(double value, int decimals);
+
+// The number with at most 13 significant digits, as printf's "%.13g" writes
+// it in the C locale; negative zero is written "0".
+Text Number_Write13g(double value);
+
+}  // namespace kv

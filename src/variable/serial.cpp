@@ -1,0 +1,179 @@
+#include "variable/serial.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "variable/number_text.h"
+
+namespace kv {
+
+namespace {
+
+constexpr std::string_view kSymbols36 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kSymbols32 = "0123456789ABCDEFGHJKMNPRSTUVWXYZ";
+constexpr std::string_view kSymbols32Alt = "0123456789ABCDEFGHJKLMNPRSTVWXYZ";
+
+int Value16Or36(int code) { return code <= 64 ? code - 48 : code - 55; }
+
+int Value26(int code) { return code - 65; }
+
+int Value32(int code) {
+  if (code <= 64) return code - 48;
+  if (code <= 72) return code - 55;
+  if (code == 74 || code == 75) return code - 56;
+  if (code == 77 || code == 78) return code - 57;
+  if (code == 80) return 22;
+  if (code > 81) return code - 59;
+  return code;  // I, L, O, Q
+}
+
+int Value32Alt(int code) {
+  if (code < 65) return code - 48;
+  if (code <= 72) return code - 55;
+  if (code >= 74 && code <= 78) return code - 56;
+  if (code == 80) return code - 57;
+  if (code >= 82 && code <= 84) return code - 58;
+  if (code >= 86) return code - 59;
+  return code;  // I, O, Q, U
+}
+
+template <typename ValueOf>
+BigInt Parse(const Text& text, int base, ValueOf valueOf) {
+  BigInt value = 0;
+  for (char c : text) {
+    const unsigned char upper = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    value = value * base + valueOf(upper);
+  }
+  return value;
+}
+
+Text Format(const BigInt& value, std::string_view symbols) {
+  const int base = static_cast<int>(symbols.size());
+  BigInt rest = value < 0 ? BigInt(-value) : value;
+  Text digits;
+  do {
+    const int remainder = static_cast<int>(rest % base);
+    rest /= base;
+    digits.push_back(symbols[static_cast<std::size_t>(remainder)]);
+  } while (rest != 0);
+  std::reverse(digits.begin(), digits.end());
+  return digits;
+}
+
+// The last count characters of text (all of it when shorter; none for count <= 0).
+Text LastChars(const Text& text, std::int64_t count) {
+  if (count <= 0) return Text();
+  const std::size_t n = static_cast<std::size_t>(count);
+  return n >= text.size() ? text : text.substr(text.size() - n);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Value of a run of decimal digits. The library's text constructor would read
+// a leading 0 as octal, so the zeros are dropped first.
+BigInt DecimalValue(const Text& digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == Text::npos ? BigInt(0) : BigInt(digits.substr(first));
+}
+
+Text AddBig(const Text& text, std::int32_t radix, const BigInt& step) {
+  const char pad = radix == kRadix26 ? 'A' : '0';
+  std::int64_t d = 0;
+  if (text.size() >= 2) {
+    while (static_cast<std::size_t>(d) < text.size() && text[static_cast<std::size_t>(d)] == pad) ++d;
+  }
+  const Text body = text.substr(static_cast<std::size_t>(d));
+  std::int64_t g = 0;
+  Text result;
+
+  if (radix == kRadix10) {
+    std::size_t split = body.size();
+    while (split > 0 && IsDigit(body[split - 1])) --split;
+    const Text prefix = body.substr(0, split);
+    const Text digits = body.substr(split);
+    if (digits.empty() && !body.empty()) {
+      result = body;  // nothing to count
+    } else {
+      std::int64_t zeros = 0;
+      if (digits.size() >= 2) {
+        while (static_cast<std::size_t>(zeros) < digits.size() && digits[static_cast<std::size_t>(zeros)] == '0')
+          ++zeros;
+      }
+      const BigInt value = DecimalValue(digits) + step;
+      if (value < 0) return "-1";
+      const Text r = value.str();
+      const auto rLen = static_cast<std::int64_t>(r.size());
+      const auto dLen = static_cast<std::int64_t>(digits.size());
+      if (step > 0) {
+        g = rLen - dLen;
+        if (g > 0 && prefix.empty()) d = std::max<std::int64_t>(d - g, 0);  // new digits use up pad zeros
+        if (g <= 0) g = 0;
+      } else if (step < 0) {
+        g = zeros + rLen - dLen;
+        if (g < 0) {
+          g = 0;
+          ++zeros;  // one zero comes back for a lost digit
+        }
+      }
+      result = prefix + LastChars(Text(static_cast<std::size_t>(zeros), '0') + r, dLen + g);
+    }
+  } else {
+    BigInt value;
+    Text (*format)(const BigInt&) = nullptr;
+    switch (radix) {
+      case kRadix16: value = Serial_ParseBase16(body); format = Serial_FormatBase16; break;
+      case kRadix26: value = Serial_ParseBase26(body); format = Serial_FormatBase26; break;
+      case kRadix32: value = Serial_ParseBase32(body); format = Serial_FormatBase32; break;
+      case kRadix36: value = Serial_ParseBase36(body); format = Serial_FormatBase36; break;
+      case kRadix32Alt: value = Serial_ParseBase32Alt(body); format = Serial_FormatBase32Alt; break;
+      default: break;  // unknown radix: only the pad zeros remain
+    }
+    if (format) {
+      value += step;
+      if (value < 0) return "-1";
+      result = format(value);
+    }
+  }
+
+  // A decimal serial that starts with a minus sign reads as negative.
+  if (Number_ReadLeading(result) < 0) return "-1";
+  const auto width = static_cast<std::int64_t>(text.size());
+  const Text pads(static_cast<std::size_t>(d), pad);
+  if (radix == kRadix26) return LastChars(pads + result, width);
+  return LastChars(pads + result, width + g);
+}
+
+}  // namespace
+
+std::int32_t Serial_RadixOfStyle(std::int32_t style) {
+  switch (style) {
+    case 1: return kRadix16;
+    case 2: return kRadix26;
+    case 3: return kRadix36;
+    case 4: return kRadix32;
+    case 5: return kRadix32Alt;
+    default: return kRadix10;
+  }
+}
+
+Text Serial_Add(const Text& text, std::int32_t radix, std::int64_t step) {
+  return AddBig(text, radix, BigInt(step));
+}
+
+Text Serial_AddTimes(const Text& text, std::int32_t radix, std::int32_t step, std::int64_t times) {
+  return AddBig(text, radix, BigInt(step) * times);
+}
+
+BigInt Serial_ParseBase16(const Text& text) { return Parse(text, 16, Value16Or36); }
+BigInt Serial_ParseBase26(const Text& text) { return Parse(text, 26, Value26); }
+BigInt Serial_ParseBase32(const Text& text) { return Parse(text, 32, Value32); }
+BigInt Serial_ParseBase36(const Text& text) { return Parse(text, 36, Value16Or36); }
+BigInt Serial_ParseBase32Alt(const Text& text) { return Parse(text, 32, Value32Alt); }
+
+Text Serial_FormatBase16(const BigInt& value) { return Format(value, kSymbols36.substr(0, 16)); }
+Text Serial_FormatBase26(const BigInt& value) { return Format(value, kSymbols36.substr(10)); }
+Text Serial_FormatBase32(const BigInt& value) { return Format(value, kSymbols32); }
+Text Serial_FormatBase36(const BigInt& value) { return Format(value, kSymbols36); }
+Text Serial_FormatBase32Alt(const BigInt& value) { return Format(value, kSymbols32Alt); }
+
+}  // namespace kv

@@ -1,0 +1,50 @@
+// Serial numbers: counting a serial text up or down in one of six radixes,
+// keeping a decimal serial's prefix and the width its leading pad symbols
+// give. Values have unlimited length, so long serials count exactly.
+#pragma once
+
+#include <cstdint>
+
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include "model/common_records.h"
+
+namespace kv {
+
+using BigInt = boost::multiprecision::cpp_int;
+
+// Radix codes; 320 is the second 32-symbol alphabet (I, O, Q and U left out).
+inline constexpr std::int32_t kRadix10 = 10;
+inline constexpr std::int32_t kRadix16 = 16;
+inline constexpr std::int32_t kRadix26 = 26;
+inline constexpr std::int32_t kRadix32 = 32;
+inline constexpr std::int32_t kRadix36 = 36;
+inline constexpr std::int32_t kRadix32Alt = 320;
+
+// The radix code of a SerialSpec style: 1 -> 16, 2 -> 26, 3 -> 36, 4 -> 32,
+// 5 -> 320, any other style -> 10.
+std::int32_t Serial_RadixOfStyle(std::int32_t style);
+
+// The next serial after adding step, or "-1" when the value would become
+// negative. Never fails.
+Text Serial_Add(const Text& text, std::int32_t radix, std::int64_t step);
+// Adds step x times (for the n-th label of a job) without any overflow.
+Text Serial_AddTimes(const Text& text, std::int32_t radix, std::int32_t step, std::int64_t times);
+
+// Value of a text in a radix (upper-cased first; characters outside the
+// alphabet count by their code and are not refused; empty is 0).
+BigInt Serial_ParseBase16(const Text& text);
+BigInt Serial_ParseBase26(const Text& text);
+BigInt Serial_ParseBase32(const Text& text);
+BigInt Serial_ParseBase36(const Text& text);
+BigInt Serial_ParseBase32Alt(const Text& text);
+
+// Digits of a non-negative value, most significant first, without leading
+// pad symbols; zero gives one zero symbol ("0", or "A" in radix 26).
+Text Serial_FormatBase16(const BigInt& value);
+Text Serial_FormatBase26(const BigInt& value);
+Text Serial_FormatBase32(const BigInt& value);
+Text Serial_FormatBase36(const BigInt& value);
+Text Serial_FormatBase32Alt(const BigInt& value);
+
+}  // namespace kv

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "barcode/encode/micropdf417/micropdf417.h"
+#include "gf929.h"
+
+namespace kv {
+namespace {
+
+std::string Modes(const std::string& text) {
+  std::string out;
+  for (const auto& r : MicroPdf417_Runs(text))
+    out += (r.mode == 900 ? "T" : r.mode == 901 ? "B" : "N") + std::to_string(r.length);
+  return out;
+}
+
+TEST(MicroPdf417, Smoothing) {
+  struct Case {
+    std::string text, modes;
+  } cases[] = {
+      {"abc1234567def", "T13"},             // seven digits inside text become text
+      {"abc1234567890123def", "T3N13T3"},   // thirteen stay numeric
+      {"1\x80\x81", "B3"},                  // a single leading digit before bytes
+      {"\x80", "B1"},
+      {"AB1", "T3"},
+      {"\x80\x81" "ab\x82\x83", "B6"},      // short text between bytes
+      {"12345678ab", "N8T2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Modes(c.text), c.modes) << c.text;
+}
+
+TEST(MicroPdf417, Compaction) {
+  struct Case {
+    std::string text;
+    std::vector<int> want;
+  } cases[] = {
+      {"ABAA", {1, 0}},
+      {"\x80", {913, 0x80}},
+      {"AB1", {1, 28 * 30 + 1}},  // the digit fits no shift: latched, not lost
+      {"a", {27 * 30 + 0}},
+      {"aB", {27 * 30 + 0, 27 * 30 + 1}},  // shift for a single capital
+      {"A.", {0 * 30 + 29, 17 * 30 + 29}},  // shift to punctuation at the end
+  };
+  for (const auto& c : cases) {
+    const auto got = MicroPdf417_Compact(c.text);
+    ASSERT_TRUE(got) << c.text;
+    EXPECT_EQ(*got, c.want) << c.text;
+  }
+}
+
+TEST(MicroPdf417, Variants) {
+  const std::string twenty(40, 'A'), twentyOne(42, 'A');  // 20 and 21 data codewords
+  struct Case {
+    std::string text;
+    int columns, rows;
+    int wantColumns, wantRows;  // 0: refused
+  } cases[] = {
+      {twenty, 1, 0, 1, 28},
+      {twentyOne, 1, 0, 0, 0},
+      {twenty, 0, 0, 1, 28},
+      {twentyOne, 0, 0, 2, 17},
+      {"AB", 0, 0, 1, 11},
+      {"AB", 4, 0, 4, 4},
+      {"AB", 3, 15, 3, 15},
+      {"AB", 3, 16, 3, 44},   // rows the columns do not offer: the largest
+      {"AB", 9, 0, 1, 11},    // columns out of range count as automatic
+      {"AB", 0, 11, 0, 0},    // rows without columns
+      {twentyOne, 2, 8, 0, 0},  // the requested rows cannot hold the data
+      {std::string(252, 'A'), 0, 0, 4, 44},
+      {std::string(254, 'A'), 0, 0, 0, 0},  // 127 data codewords
+      {"", 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto symbol = MicroPdf417_Build(c.text, c.columns, c.rows);
+    if (c.wantColumns == 0) {
+      EXPECT_FALSE(symbol) << c.text.size() << " " << c.columns << "x" << c.rows;
+      continue;
+    }
+    ASSERT_TRUE(symbol) << c.text.size() << " " << c.columns << "x" << c.rows;
+    EXPECT_EQ(symbol->variant.columns, c.wantColumns) << c.text.size();
+    EXPECT_EQ(symbol->variant.rows, c.wantRows) << c.text.size();
+    EXPECT_EQ(static_cast<int>(symbol->codewords.size()), c.wantColumns * c.wantRows);
+  }
+}
+
+TEST(MicroPdf417, ErrorCorrectionHasZeroSyndromes) {
+  for (int v = 1; v <= 34; ++v) {
+    const MicroPdf417Variant* variant = MicroPdf417_Variant(v);
+    ASSERT_TRUE(variant);
+    const auto symbol = MicroPdf417_Build("Mi 4", variant->columns, variant->rows);
+    ASSERT_TRUE(symbol) << v;
+    EXPECT_EQ(symbol->variant.rows, variant->rows);
+    for (int s : test::Gf929_Syndromes(symbol->codewords, variant->errorCodewords)) EXPECT_EQ(s, 0) << v;
+  }
+  EXPECT_FALSE(MicroPdf417_Variant(0));
+  EXPECT_FALSE(MicroPdf417_Variant(35));
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "barcode/encode/pdf417/pdf417.h"
+#include "gf929.h"
+
+namespace kv {
+namespace {
+
+TEST(Pdf417, Compaction) {
+  struct Case {
+    std::string text;
+    std::vector<int> want;
+  } cases[] = {
+      // 13 digits: numeric, "1" + digits in base 900.
+      {"1234567890123", {902, 17, 110, 836, 811, 223}},
+      // 12 digits alone: numeric as well.
+      {"123456789012", {902, 1, 641, 83, 621, 112}},
+      // 7 digits stay text: latch to mixed, digit pairs, pad.
+      {"1234567", {28 * 30 + 1, 2 * 30 + 3, 4 * 30 + 5, 6 * 30 + 7}},
+      // A single high byte inside text is shifted after a pad value.
+      {"ab\xB0" "cd", {27 * 30 + 0, 1 * 30 + 29, 913, 0xB0, 2 * 30 + 3}},
+      {"\x80\x81\x82\x83\x84\x85", {924, 215, 318, 502, 193, 33}},
+      {"\x80\x81\x82\x83\x84\x85\x86", {901, 215, 318, 502, 193, 33, 0x86}},
+      {"AB", {1}},
+      {"Ab", {0 * 30 + 27, 1 * 30 + 29}},   // latch to lower, pad
+      {"a;;;", {27 * 30 + 0, 28 * 30 + 25, 0 * 30 + 0, 0 * 30 + 29}},  // latch to punctuation for a run
+  };
+  for (const auto& c : cases) {
+    const auto got = Pdf417_Compact(c.text);
+    ASSERT_TRUE(got) << c.text;
+    EXPECT_EQ(*got, c.want) << c.text;
+  }
+}
+
+TEST(Pdf417, Segments) {
+  struct Case {
+    std::string text;
+    std::string kinds;
+  } cases[] = {
+      {"ABC1234567890123XYZ", "TNT"},
+      {"ab\xB0" "cd", "T"},
+      {"\x80\x81\x82\x83\x84\x85", "B"},
+      {"a\x80" "b", "B"},          // short text joins the bytes
+      {"\xD6\xD0\xCE\xC4", "B"},  // GBK double-byte characters are bytes
+  };
+  for (const auto& c : cases) {
+    std::string kinds;
+    for (const auto& s : Pdf417_Segments(c.text)) kinds.push_back(s.kind);
+    EXPECT_EQ(kinds, c.kinds) << c.text;
+  }
+}
+
+TEST(Pdf417, Shapes) {
+  struct Case {
+    std::string text;
+    int level, rows, columns;
+    int wantLevel, wantRows, wantColumns;
+  } cases[] = {
+      {std::string(98, '\x80'), -1, -1, -1, 3, 25, 4},    // e = 100
+      {std::string(400, '\x80'), -1, -1, -1, 5, 40, 10},  // e = 400
+      {"ABC", -1, 3, 30, 2, 3, 4},                       // columns follow the requested rows
+      {"ABC", 8, -1, -1, 8, 43, 12},                     // room for level 8 is there
+      {"ABC", -1, 90, -1, 5, 90, 1},                     // spare room raises the level
+      {std::string(1000, '\x80'), 8, -1, -1, 0, 0, 0},   // level 8 lowered (checked below)
+  };
+  for (const auto& c : cases) {
+    const auto symbol = Pdf417_Build(c.text, c.level, c.rows, c.columns);
+    ASSERT_TRUE(symbol) << c.text.size();
+    EXPECT_EQ(static_cast<int>(symbol->codewords.size()), symbol->rows * symbol->columns);
+    if (c.wantRows == 0) {
+      EXPECT_LT(symbol->level, 8);
+      continue;
+    }
+    EXPECT_EQ(symbol->level, c.wantLevel) << c.text.size();
+    EXPECT_EQ(symbol->rows, c.wantRows) << c.text.size();
+    EXPECT_EQ(symbol->columns, c.wantColumns) << c.text.size();
+  }
+  // A requested shape beyond 928 codewords is replaced by 16 x 58.
+  const auto big = Pdf417_Build(std::string(1077, '\x80'), 2, 90, 20);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->columns * big->rows, 928);
+  EXPECT_EQ(big->columns, 16);
+}
+
+TEST(Pdf417, ErrorCorrectionHasZeroSyndromes) {
+  for (const std::string& text : std::vector<std::string>{"A", "PDF417 error correction", std::string(300, 'z')})
+    for (int level : {0, 2, 5, 8}) {
+      const auto symbol = Pdf417_Build(text, level, -1, -1);
+      ASSERT_TRUE(symbol);
+      const int ecc = 2 << symbol->level;
+      EXPECT_EQ(symbol->codewords[0], static_cast<int>(symbol->codewords.size()) - ecc);
+      for (int s : test::Gf929_Syndromes(symbol->codewords, ecc)) EXPECT_EQ(s, 0) << text.size() << " " << level;
+    }
+}
+
+TEST(Pdf417, RefusedInput) {
+  EXPECT_FALSE(Pdf417_Build(std::string(5421, 'a'), -1, -1, -1));
+  EXPECT_FALSE(Pdf417_Build(std::string(1200, '\x80'), -1, -1, -1));  // over 926 codewords
+  // The most data that still leaves two error-correction codewords.
+  EXPECT_TRUE(Pdf417_Build(std::string(1108, '\x80'), -1, -1, -1));  // 925 data codewords
+  EXPECT_FALSE(Pdf417_Build(std::string(1109, '\x80'), -1, -1, -1));
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,30 @@
+// Test helpers: module rows checked for shape, drawn to a grey image and read
+// back with a real decoder.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv::test {
+
+// A run-length symbol as a module grid (1 dark), rows top first.
+struct ModuleGrid {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> cells;
+  int At(int x, int y) const { return cells[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Parses run-length rows; a row with a malformed item, neighbouring items of
+// one colour, or a width unlike the first row's fails the whole parse.
+std::optional<ModuleGrid> Grid_FromRuns(const std::vector<std::string>& rows);
+
+enum class Symbology { Qr, DataMatrix };
+
+// Draws the grid (scale pixels per module, a quiet zone of four modules)
+// and decodes it; the decoded bytes or nullopt.
+std::optional<std::string> Grid_Decode(const ModuleGrid& grid, Symbology symbology, int scale = 4);
+
+}  // namespace kv::test

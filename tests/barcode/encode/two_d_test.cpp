@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "barcode/encode/maxicode/maxicode.h"
+#include "barcode/encode/micropdf417/micropdf417.h"
+#include "barcode/encode/pdf417/pdf417.h"
+#include "barcode/encode/two_d.h"
+#include "symbol_reader.h"
+
+namespace kv {
+namespace {
+
+TEST(ModuleRows, SplitAndRuns) {
+  EXPECT_EQ(ModuleRows_Split("a#b#"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(ModuleRows_Split(""), std::vector<std::string>{});
+  const std::uint8_t row[] = {1, 1, 0, 1, 0, 0, 0};
+  std::string text;
+  ModuleRows_AppendRuns(text, row, 7);
+  EXPECT_EQ(text, "2,-1,1,-3#");
+  const std::uint8_t light[] = {0, 1};
+  ModuleRows_AppendRuns(text, light, 2);
+  EXPECT_EQ(text, "2,-1,1,-3#-1,1#");
+}
+
+TEST(ModuleRows, ControlNamesAreReplacedAndLatestRowsKept) {
+  std::vector<std::string> a, b;
+  ASSERT_EQ(Barcode2D_EncodeQrCode("<CR>", 0, 0, 0, -1, a), 1);
+  ASSERT_EQ(Barcode2D_EncodeQrCode("\r", 0, 0, 0, -1, b), 1);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(Barcode2D_LastModuleRows(), b);
+  // Encoding the same data twice gives equal rows, replaced not appended.
+  ASSERT_EQ(Barcode2D_EncodeDataMatrix("same", -1, 0, a), 1);
+  ASSERT_EQ(Barcode2D_EncodeDataMatrix("same", -1, 0, b), 1);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(Barcode2D_LastModuleRows(), a);
+  // A failure leaves the latest rows alone.
+  std::vector<std::string> c{"x"};
+  EXPECT_EQ(Barcode2D_EncodeQrCode("", 0, 0, 0, -1, c), 0);
+  EXPECT_EQ(Barcode2D_LastModuleRows(), a);
+  EXPECT_EQ(c, std::vector<std::string>{"x"});
+}
+
+TEST(ModuleRows, RandomBytesNeverBreakTheEncoders) {
+  std::mt19937 rng(6);
+  for (int round = 0; round < 150; ++round) {
+    std::string text(static_cast<std::size_t>(rng() % 120), '\0');
+    for (char& ch : text) ch = static_cast<char>(1 + rng() % 255);
+    std::vector<std::string> rows;
+    if (Barcode2D_EncodeQrCode(text, static_cast<int>(rng() % 4), 0, 1, -1, rows)) {
+      EXPECT_TRUE(test::Grid_FromRuns(rows));
+    }
+    if (Barcode2D_EncodeDataMatrix(text, static_cast<int>(rng() % 32) - 2, static_cast<int>(rng() % 6), rows)) {
+      EXPECT_TRUE(test::Grid_FromRuns(rows));
+    }
+    const int level = static_cast<int>(rng() % 11) - 2;
+    const int wantRows = static_cast<int>(rng() % 100) - 5, wantColumns = static_cast<int>(rng() % 36) - 3;
+    if (const auto pdf = Pdf417_Build(text, level, wantRows, wantColumns)) {
+      EXPECT_EQ(static_cast<int>(pdf->codewords.size()), pdf->rows * pdf->columns);
+      EXPECT_GE(pdf->rows, 3);
+      EXPECT_LE(pdf->rows, 90);
+      EXPECT_GE(pdf->columns, 1);
+      EXPECT_LE(pdf->columns, 30);
+      for (int cw : pdf->codewords) ASSERT_TRUE(cw >= 0 && cw < 929);
+    }
+    if (const auto micro = MicroPdf417_Build(text, static_cast<int>(rng() % 6), static_cast<int>(rng() % 48))) {
+      EXPECT_EQ(static_cast<int>(micro->codewords.size()), micro->variant.columns * micro->variant.rows);
+      for (int cw : micro->codewords) ASSERT_TRUE(cw >= 0 && cw < 929);
+    }
+    MaxiCodeFields fields{text.substr(0, 9), text.substr(0, 3), "1", text.substr(0, 1), "", text, text.substr(0, 20)};
+    if (const auto maxi = MaxiCode_Codewords(fields)) {
+      EXPECT_EQ(maxi->size(), 144u);
+      for (int cw : *maxi) ASSERT_TRUE(cw >= 0 && cw < 64);
+    }
+    fields.mode = "2";
+    fields.postalCode = "12345";
+    fields.country = "840";
+    fields.special.clear();
+    if (const auto maxi = MaxiCode_Codewords(fields)) {
+      for (int cw : *maxi) ASSERT_TRUE(cw >= 0 && cw < 64);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv

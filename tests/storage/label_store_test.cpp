@@ -1,0 +1,324 @@
+#include "storage/label_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "legacy_writer.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "storage/label_document.h"
+#include "storage/label_file_info.h"
+#include "storage/label_password.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+using test::Gbk;
+
+const char kOpenFailed[] = "文件打开失败！";
+
+class LabelStoreTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    state().appTitle = "Korvant";
+    // The open label that a refused load must leave alone.
+    LabelObject o;
+    o.caption = "open";
+    o.body.kind = kKindLine;
+    state().labelObjects.Append(o);
+    state().guideLines.Append(GuideLine{1, 5});
+    state().labelFileInfo.workName = "before";
+  }
+
+  void ExpectOpenLabelUnchanged() {
+    ASSERT_EQ(state().labelObjects.Count(), 1);
+    EXPECT_EQ(state().labelObjects.At(1)->caption, "open");
+    EXPECT_EQ(state().guideLines.Count(), 1);
+    EXPECT_EQ(state().labelFileInfo.workName, "before");
+  }
+
+  // A 6.5 file of one text object, saved through the store.
+  std::string SaveSample(const std::string& name, const Text& password = "") {
+    LabelObject o;
+    o.caption = Gbk("Ａ1");
+    o.body.kind = kKindText;
+    o.body.alias = Gbk("Ａ1");
+    state().labelObjects = {o};
+    state().labelFileInfo.workName = "sample";
+    state().labelFileInfo.password = password;
+    const std::string path = dir_.File(name);
+    EXPECT_EQ(LabelStore().Save(path), 1);
+    return path;
+  }
+
+  int Load(std::string path, std::int32_t preview = 0, std::int32_t* protectedFlag = nullptr) {
+    std::int32_t flag = 0;
+    const int result = LabelStore().Load(path, flag, preview);
+    if (protectedFlag) *protectedFlag = flag;
+    return result;
+  }
+
+  test::ScriptedUi ui_;
+};
+
+TEST_F(LabelStoreTest, RefusedFilesShowOpenFailedAndChangeNothing) {
+  Bytes good;
+  {
+    LabelDocument doc;
+    good = LabelFile_WriteDocument(doc, "");
+  }
+  Bytes wrongTrailer = good;
+  wrongTrailer.back() = 1;
+  Bytes wrongMagic = good;
+  wrongMagic[0] = 'k';
+  Bytes nanVersion = good;
+  nanVersion.replace(7, 4, Bytes("\x00\x00\xC0\x7F", 4));
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool write;
+  };
+  for (const Case& c : {Case{"missing.kvz", "", false}, Case{"empty.kvz", "", true},
+                        Case{"short.kvz", "Korvant", true}, Case{"magic.kvz", wrongMagic, true},
+                        Case{"trailer.kvz", wrongTrailer, true}, Case{"nan.kvz", nanVersion, true}}) {
+    if (c.write) dir_.Write(c.name, c.bytes);
+    ui_.~ScriptedUi();
+    new (&ui_) test::ScriptedUi();
+    EXPECT_EQ(Load(dir_.File(c.name)), 0) << c.name;
+    EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{kOpenFailed}) << c.name;
+    ExpectOpenLabelUnchanged();
+  }
+}
+
+TEST_F(LabelStoreTest, NewerVersionNamesItsVersion) {
+  for (auto [version, text] : {std::pair{7.0f, "7.0"}, std::pair{6.6f, "6.6"}}) {
+    test::LegacyFile f(version);
+    f.Objects(0);
+    const std::string path = dir_.Write("new.kvz", f.Finish());
+    test::ScriptedUi ui;
+    EXPECT_EQ(Load(path), 0);
+    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{std::string("您打开的标签文件是Korvant ") + text +
+                                                          " 高版本保存的，请升级程序到最新版本！"});
+    ExpectOpenLabelUnchanged();
+  }
+}
+
+TEST_F(LabelStoreTest, PathGainsExtensionCaseSensitively) {
+  SaveSample("plain.kvz");
+  std::string path = dir_.File("plain");
+  std::int32_t flag = 0;
+  EXPECT_EQ(LabelStore().Load(path, flag, 0), 1);
+  EXPECT_EQ(path, dir_.File("plain.kvz"));
+  path = dir_.File("plain.KVZ");
+  EXPECT_EQ(LabelStore().Load(path, flag, 0), 0);
+  EXPECT_EQ(path, dir_.File("plain.KVZ.kvz"));
+}
+
+TEST_F(LabelStoreTest, SaveAndLoadRestoreTheLabel) {
+  const std::string path = SaveSample("a.kvz");
+  EXPECT_EQ(state().labelFileInfo.version, 6.5f);
+  state().labelObjects.Clear();
+  state().labelFileInfo = {};
+  state().guideLines = {{1, 2}, {0, 3}};
+  ASSERT_EQ(Load(path), 1);
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  EXPECT_EQ(state().labelFileInfo.workName, "sample");
+  EXPECT_EQ(state().labelFileInfo.magic, "Korvant");
+  EXPECT_FALSE(state().labelFileInfo.modifiedTime.empty());
+  // Alias equal to the caption is dropped by a designer load, kept by a preview.
+  EXPECT_EQ(state().labelObjects.At(1)->body.alias, "");
+  EXPECT_EQ(state().guideLines, (List<GuideLine>{{1, 5}}));  // the file's, not the previous label's
+  EXPECT_EQ(Load(path, 1), 1);
+  EXPECT_EQ(state().labelObjects.At(1)->body.alias, Gbk("Ａ1"));
+}
+
+TEST_F(LabelStoreTest, LayerItemsListLastObjectFirst) {
+  state().labelObjects.Clear();
+  for (const char* c : {"a", "b", "c"}) {
+    LabelObject o;
+    o.caption = c;
+    state().labelObjects.Append(o);
+  }
+  state().labelObjects.At(2)->body.alias = "x";
+  const List<Text> items = LabelStore_LayerItems();
+  EXPECT_EQ(items, (List<Text>{"c", "b(x)", "a", Gbk("----------标签页面----------")}));
+}
+
+TEST_F(LabelStoreTest, PasswordIsAskedAtMostThreeTimes) {
+  const std::string path = SaveSample("p.kvz", "pw");
+  state().labelObjects = {};
+  {
+    test::ScriptedUi ui;
+    ui.AnswerInput("no");
+    ui.AnswerInput("pw");
+    EXPECT_EQ(Load(path), 1);
+    ASSERT_EQ(ui.asked().size(), 2u);
+    EXPECT_EQ(ui.asked()[0].title, Gbk("Korvant(请输入密码)"));
+    EXPECT_EQ(ui.asked()[0].flags, kInputPassword);
+    EXPECT_EQ(ui.asked()[1].title, Gbk("您还有2次输入机会！"));
+    EXPECT_EQ(state().labelObjects.Count(), 1);
+  }
+  {
+    test::ScriptedUi ui;
+    for (const char* t : {"a", "b", "c"}) ui.AnswerInput(t);
+    state().labelObjects = {};
+    EXPECT_EQ(Load(path), 0);
+    ASSERT_EQ(ui.asked().size(), 4u);
+    EXPECT_EQ(ui.asked()[2].title, Gbk("您还有1次输入机会！"));
+    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{kOpenFailed});
+    EXPECT_TRUE(state().labelObjects.Empty());
+  }
+  {
+    test::ScriptedUi ui;
+    ui.CancelInput();
+    EXPECT_EQ(Load(path), 0);
+    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{kOpenFailed});
+  }
+  {
+    test::ScriptedUi ui;
+    state().labelObjects = {};
+    std::int32_t flag = 0;
+    EXPECT_EQ(Load(path, 1, &flag), 1);
+    EXPECT_EQ(flag, 1);
+    EXPECT_TRUE(ui.asked().empty());
+    EXPECT_TRUE(state().labelObjects.Empty());
+  }
+}
+
+TEST_F(LabelStoreTest, SavedPasswordFieldHoldsAHashNotThePassword) {
+  const std::string path = SaveSample("h.kvz", "topsecret");
+  EXPECT_EQ(state().labelFileInfo.password, "topsecret");  // the open label keeps its own
+  const Bytes bytes = *File_ReadAll(path);
+  LabelReader r(bytes, 12);
+  for (int i = 0; i < 9; ++i) r.Text();
+  r.Int();
+  r.Int();
+  const Bytes field = r.Text();
+  const Bytes inside = LabelFile_DecodePassword(field);
+  EXPECT_TRUE(Password_IsHashed(inside));
+  EXPECT_EQ(inside.find("topsecret"), Bytes::npos);
+}
+
+TEST_F(LabelStoreTest, OlderPlainPasswordOpensAndIsHashedOnNextSave) {
+  test::LegacyFile f(6.0f, LabelFile_EncodePassword("old"));
+  f.Objects(0);
+  f.PrintSettings();
+  const std::string path = dir_.Write("old.kvz", f.Finish());
+  ui_.AnswerInput("old");
+  ASSERT_EQ(Load(path), 1);
+  EXPECT_EQ(state().labelFileInfo.password, "old");
+  ASSERT_EQ(LabelStore().Save(path), 1);
+  ui_.AnswerInput("old");
+  ASSERT_EQ(Load(path), 1);
+  EXPECT_TRUE(Password_IsHashed(state().labelFileInfo.password));
+  EXPECT_TRUE(Password_Matches(state().labelFileInfo.password, "old"));
+}
+
+TEST_F(LabelStoreTest, DamagedPasswordFieldRefusesTheFile) {
+  test::LegacyFile f(6.5f, "abcdefgh");
+  f.Objects(0);
+  f.PrintSettings();
+  const std::string path = dir_.Write("bad.kvz", f.Finish());
+  EXPECT_EQ(Load(path), 0);
+  EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{kOpenFailed});
+  EXPECT_TRUE(ui_.asked().size() == 1);  // no password prompt, only the message
+  ExpectOpenLabelUnchanged();
+}
+
+TEST_F(LabelStoreTest, LockPasswordsAreStoredHashed) {
+  LabelObject o;
+  o.caption = "L";
+  o.body.kind = kKindLine;
+  o.locked = true;
+  o.lockPassword = "lockme";
+  state().labelObjects = {o};
+  const std::string path = dir_.File("lock.kvz");
+  ASSERT_EQ(LabelStore().Save(path), 1);
+  EXPECT_EQ(File_ReadAll(path)->find("lockme"), Bytes::npos);
+  ASSERT_EQ(Load(path), 1);
+  const Text& stored = state().labelObjects.At(1)->lockPassword;
+  EXPECT_TRUE(Password_Matches(stored, "lockme"));
+  EXPECT_FALSE(Password_Matches(stored, "lock"));
+}
+
+TEST_F(LabelStoreTest, BackupCopyFollowsTheAutoSetting) {
+  struct Case {
+    const char* autoValue;  // nullptr: no key
+    bool backup;
+  };
+  for (const Case& c : {Case{nullptr, true}, Case{"1", true}, Case{"0", false}}) {
+    const std::string path = dir_.File("b.kvz");
+    std::remove(path.c_str());
+    std::remove((path + ".bak").c_str());
+    if (c.autoValue) Ini_WriteString(Paths_SettingsFile(), "Save", "Auto", c.autoValue);
+    ASSERT_EQ(LabelStore().Save(path), 1);
+    EXPECT_FALSE(File_IsRegular(path + ".bak"));  // nothing to back up yet
+    const Bytes first = *File_ReadAll(path);
+    state().labelFileInfo.workName = "second";
+    ASSERT_EQ(LabelStore().Save(path), 1);
+    EXPECT_EQ(File_IsRegular(path + ".bak"), c.backup);
+    if (c.backup) {
+      EXPECT_EQ(*File_ReadAll(path + ".bak"), first);
+    }
+    state().labelFileInfo.workName = "before";
+  }
+}
+
+TEST_F(LabelStoreTest, FailedSaveReturnsZeroAndKeepsTheOldFile) {
+  EXPECT_EQ(LabelStore().Save(dir_.File("no/such/folder/a.kvz")), 0);
+  EXPECT_EQ(LabelStore().Save(""), 0);
+  // A folder in the way cannot be replaced: the save fails and it stays.
+  const std::string folder = dir_.File("dir.kvz");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  EXPECT_EQ(LabelStore().Save(folder), 0);
+  struct stat st {};
+  EXPECT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST_F(LabelStoreTest, HugeCountsLoadQuickly) {
+  test::LegacyFile f(6.5f);
+  f.w().Int(0x7FFFFFFF);  // objects
+  const Bytes bytes = f.Finish();
+  const std::string path = dir_.Write("huge.kvz", bytes);
+  EXPECT_EQ(Load(path), 1);
+  EXPECT_LE(state().labelObjects.Count(), 1);
+}
+
+TEST_F(LabelStoreTest, SetFieldsChangesOnlyTheChosenWords) {
+  state().labelFileInfo.author = "me";
+  LabelFileInfoFields f;
+  f.workName = "new";
+  f.showTipOnOpen = 1;
+  LabelFileInfo_SetFields(f);
+  EXPECT_EQ(state().labelFileInfo.workName, "new");
+  EXPECT_EQ(state().labelFileInfo.showTipOnOpen, 1);
+  EXPECT_EQ(state().labelFileInfo.author, "me");
+}
+
+TEST_F(LabelStoreTest, TypedReadersWorkOnTheStoreBuffer) {
+  Bytes b;
+  LabelWriter w(b);
+  w.Int(-2);
+  w.Float(1.25f);
+  w.Int(7);
+  w.Byte(9);
+  w.Text("hi");
+  w.Bytes(Bytes("\0x", 2));
+  state().store.buffer = b;
+  state().store.readPosition = 1;
+  LabelStore s;
+  EXPECT_EQ(s.ReadInt(), -2);
+  EXPECT_EQ(s.ReadFloat(), 1.25f);
+  EXPECT_EQ(s.ReadBool(), 1);
+  EXPECT_EQ(s.ReadByte(), 9);
+  EXPECT_EQ(s.ReadText(), "hi");
+  EXPECT_EQ(s.ReadBytes(), Bytes("\0x", 2));
+  EXPECT_EQ(s.ReadInt(), 0);
+}
+
+}  // namespace
+}  // namespace kv
