@@ -8,6 +8,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
+#include "storage/label_store.h"
 
 namespace kv {
 
@@ -17,18 +18,16 @@ Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
 
 void ShowStop(const char* utf8) { Ui_MessageBox(Tr(utf8), state().appTitle, kMbOk | kMbIconError); }
 
-// Stands in until the label file reader and writer are part of the build:
-// every file is refused with the reader's own message.
-class UnavailableStorage : public LabelStorage {
+// The label files themselves.
+class StoreStorage : public LabelStorage {
  public:
-  int Load(std::string&, std::int32_t&, std::int32_t) override {
-    ShowStop("文件打开失败！");
-    return 0;
+  int Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) override {
+    return LabelStore().Load(path, protectedFlag, previewMode);
   }
-  int Save(const std::string&) override { return 0; }
+  int Save(const std::string& path) override { return LabelStore().Save(path); }
 };
 
-UnavailableStorage unavailableStorage;
+StoreStorage storeStorage;
 LabelStorage* currentStorage = nullptr;
 DocumentHooks hooks;
 
@@ -94,7 +93,7 @@ bool EndsWithKvz(const std::string& path) {
 }  // namespace
 
 void Document_SetStorage(LabelStorage* storage) { currentStorage = storage; }
-LabelStorage& Document_Storage() { return currentStorage ? *currentStorage : unavailableStorage; }
+LabelStorage& Document_Storage() { return currentStorage ? *currentStorage : storeStorage; }
 DocumentHooks& Document_Hooks() { return hooks; }
 
 std::string Document_CaptionText() {

@@ -24,6 +24,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/text.h"
+#include "storage/label_store.h"
 
 namespace kv {
 
@@ -88,6 +89,7 @@ MainWindow::~MainWindow() {
     state().layerHooks = LayerListHooks{};
     state().appHooks.recentFilesChanged = nullptr;
   }
+  LabelStore::SetRefreshDesignerHook(nullptr);
 }
 
 void MainWindow::BuildControls() {
@@ -274,6 +276,8 @@ void MainWindow::InstallHooks() {
   h.exitProgram = [] { QCoreApplication::exit(0); };
   state().layerHooks.changed = [this](const LayerList&) { ShowLayerList(); };
   state().appHooks.recentFilesChanged = [this] { RebuildRecentMenu(); };
+  // Undo and redo replace the records: bring the views in line without re-centring.
+  LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });
 }
 
 void MainWindow::RebuildRecentMenu() {

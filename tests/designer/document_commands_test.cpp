@@ -5,35 +5,27 @@
 #include "designer/page_view.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
+#include "designer/start_up.h"
 #include "platform/files.h"
+#include "storage/label_store.h"
 #include "test_support.h"
 
 namespace kv {
 namespace {
 
-// Reads and writes real files holding only the label's work name; enough
-// for the commands, which never look inside a label.
-class FileStorage : public LabelStorage {
+// Counts the calls on the real label store; failSave refuses a write.
+class CountingStorage : public LabelStorage {
  public:
   int loads = 0;
   int saves = 0;
   bool failSave = false;
-  int Load(std::string& path, std::int32_t&, std::int32_t) override {
+  int Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) override {
     ++loads;
-    auto bytes = File_ReadAll(path);
-    if (!bytes || bytes->rfind("KVTEST:", 0) != 0) {
-      Ui_MessageBox(test::Gbk("文件打开失败！"), state().appTitle, kMbIconError);
-      return 0;
-    }
-    state().labelFileInfo.workName = bytes->substr(7);
-    state().labelPage.width = 90;
-    state().labelPage.height = 55;
-    return 1;
+    return LabelStore().Load(path, protectedFlag, previewMode);
   }
   int Save(const std::string& path) override {
     ++saves;
-    if (failSave) return 0;
-    return File_WriteAtomically(path, "KVTEST:" + state().labelFileInfo.workName) ? 1 : 0;
+    return failSave ? 0 : LabelStore().Save(path);
   }
 };
 
@@ -50,8 +42,16 @@ class DocumentTest : public test::StateTest {
     Document_SetStorage(nullptr);
     StateTest::TearDown();
   }
-  std::string Label(const std::string& name, const std::string& work) {
-    return dir_.Write(name, "KVTEST:" + work);
+  // A real label file from the defaults, with its work name.
+  std::string Label(const std::string& name, const std::string& work, int showTip = 0) {
+    Label_NewFromIniDefaults();
+    state().labelFileInfo.workName = work;
+    state().labelFileInfo.showTipOnOpen = showTip;
+    const std::string path = dir_.File(name);
+    EXPECT_EQ(LabelStore().Save(path), 1);
+    Document_Close();
+    state().labelFileInfo = LabelFileInfo{};
+    return path;
   }
   // An open, modified label named path.
   void OpenModified(const std::string& path) {
@@ -59,7 +59,7 @@ class DocumentTest : public test::StateTest {
     state().labelFilePath = path;
     state().labelModified = true;
   }
-  FileStorage storage_;
+  CountingStorage storage_;
   bool modal_ = false;
 };
 
@@ -275,8 +275,7 @@ TEST_F(DocumentTest, CaptionAndLabelTip) {
   Document_Hooks().setCaption = [&](const std::string& c) { caption = c; };
   Document_Hooks().showLabelTip = [&] { ++tips; };
   test::ScriptedUi ui;
-  const std::string path = Label("t.kvz", "t");
-  state().labelFileInfo.showTipOnOpen = 1;
+  const std::string path = Label("t.kvz", "t", 1);
   ui.AnswerFile(path);
   Document_Open();
   EXPECT_EQ(caption, Document_CaptionText());
