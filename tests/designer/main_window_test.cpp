@@ -16,6 +16,9 @@
 #include "designer/document_commands.h"
 #include "designer/start_up.h"
 #include "model/global_state.h"
+#include "model/layer_list.h"
+#include "platform/files.h"
+#include "storage/label_store.h"
 #include "test_support.h"
 
 namespace kv {
@@ -156,6 +159,105 @@ TEST_F(MainWindowTest, CloseCommandEmptiesTheLayerListAndCaption) {
   EXPECT_FALSE(layers->isEnabled());
   EXPECT_EQ(window_->windowTitle().toStdString(), Document_CaptionText());
   Action("另存为...")->trigger();  // nothing open: no chooser, nothing written
+}
+
+// Share of pixels whose colour differs by more than a small amount.
+double DifferingShare(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 1.0;
+  long differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      if (std::abs(p.red() - q.red()) > 16 || std::abs(p.green() - q.green()) > 16 ||
+          std::abs(p.blue() - q.blue()) > 16)
+        ++differing;
+    }
+  }
+  return static_cast<double>(differing) / (a.width() * a.height());
+}
+
+// A real label file holding one object of every kind.
+std::string WriteEveryKindLabel(const std::string& path) {
+  Label_NewFromIniDefaults();
+  for (int kind = kKindLine; kind <= kKindBarcode2D; ++kind) {
+    LabelObject o;
+    o.body.kind = kind;
+    o.caption = LabelEditor::MakeObjectCaption(kind);
+    o.body.points = {LabelPoint{10.0f + kind, 5.0f + kind}, LabelPoint{30.0f + kind, 20.0f + kind}};
+    state().labelObjects.Append(o);
+  }
+  EXPECT_EQ(LabelStore().Save(path), 1);
+  Document_Close();
+  return path;
+}
+
+TEST_F(MainWindowTest, OpenZoomScrollSaveAsReopenAndClose) {
+  test::ScriptedUi ui;
+  const std::string path = WriteEveryKindLabel(dir_.File("every.kvz"));
+  ui.AnswerFile(path);
+  Action("打开(&O)")->trigger();
+  ASSERT_TRUE(state().labelOpen);
+  EXPECT_EQ(state().labelObjects.Count(), 14);
+  auto* layers = Child<QComboBox>("图层组合框");
+  EXPECT_EQ(layers->count(), 15);
+  EXPECT_TRUE(window_->windowTitle().contains(QString::fromStdString(path)));
+
+  // The canvas against its golden picture.
+  QImage canvas = GrabCanvas().convertToFormat(QImage::Format_RGB32);
+  const QString golden = QStringLiteral(KV_GOLDEN_DIR "/every_kind_canvas.png");
+  if (qEnvironmentVariableIsSet("KV_UPDATE_GOLDEN")) canvas.save(golden);
+  QImage expected(golden);
+  ASSERT_FALSE(expected.isNull()) << "golden picture missing";
+  EXPECT_LT(DifferingShare(canvas, expected.convertToFormat(QImage::Format_RGB32)), 0.01);
+
+  Action("放大")->trigger();
+  Action("放大")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, 1.5);
+  Action("缩小")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, 1.25);
+  Child<QScrollBar>("横向滚动条1")->setValue(1000);
+  EXPECT_NE(GrabCanvas(), canvas);
+
+  const std::string other = dir_.File("other.kvz");
+  ui.AnswerFile(other);
+  Action("另存为...")->trigger();
+  EXPECT_TRUE(File_IsRegular(other));
+  EXPECT_EQ(state().labelFilePath, other);
+
+  // An edit, then close: the save question comes first.
+  state().labelModified = true;
+  ui.AnswerMessage(kIdNo);
+  Action("关闭(&C)")->trigger();
+  EXPECT_EQ(ui.MessagesUtf8().back(), "当前标签已经被修改，请问是否保存？");
+  EXPECT_FALSE(state().labelOpen);
+
+  // Reopen from the recent list: other.kvz stands first.
+  QAction* recent1 = Action("Recent1");
+  ASSERT_TRUE(recent1->isVisible());
+  recent1->trigger();
+  EXPECT_EQ(state().labelFilePath, other);
+  EXPECT_EQ(state().labelObjects.Count(), 14);
+
+  // every.kvz is gone: its entry shows its message and leaves the list.
+  std::remove(path.c_str());
+  QAction* recent2 = Action("Recent2");
+  ASSERT_TRUE(recent2->isVisible());
+  recent2->trigger();
+  EXPECT_EQ(ui.MessagesUtf8().back(), "打开标签“" + path + "”失败！");
+  EXPECT_FALSE(recent2->isVisible());
+  EXPECT_EQ(state().labelFilePath, other);
+  Action("关闭(&C)")->trigger();
+  EXPECT_FALSE(state().labelOpen);
+}
+
+TEST_F(MainWindowTest, ForeignFileShowsOpenFailedAndTheDesignerStaysUsable) {
+  test::ScriptedUi ui;
+  const std::string foreign = dir_.Write("foreign.kvz", "PK\3\4 not a label at all");
+  EXPECT_EQ(Document_OpenFromCommandLine(foreign), 0);
+  EXPECT_EQ(ui.MessagesUtf8().back(), "文件打开失败！");
+  EXPECT_TRUE(state().labelOpen);  // the label open before stays
+  Action("放大")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, 1.25);
 }
 
 // Two real processes: the second start refuses while the first runs.
