@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "designer/document_commands.h"
+#include "designer/file_type.h"
 #include "designer/main_window.h"
 #include "designer/single_instance.h"
 #include "designer/start_up.h"
@@ -26,7 +27,9 @@
 
 namespace {
 
-const char kUsage[] = "Usage: korvant [LABEL.kvz | BATCH.xdb | -Print LABEL.kvz]\n";
+const char kUsage[] =
+    "Usage: korvant [LABEL.kvz | BATCH.xdb | -Print LABEL.kvz]\n"
+    "       korvant --register-file-type   (open .kvz files with this program on the desktop)\n";
 // Exit status of a mode this build does not have yet.
 constexpr int kExitNotAvailable = 2;
 
@@ -119,6 +122,14 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
+    }
+    if (std::strcmp(argv[i], "--register-file-type") == 0) {
+      const std::string program = QCoreApplication::applicationFilePath().toStdString();
+      int done = kv::LabelStore_RegisterFileType("kvz", program, "korvant", "korvant-label", "Korvant 标签文件");
+      std::fputs(done ? "korvant: .kvz files now open with this program.\n"
+                      : "korvant: the file type could not be registered.\n",
+                 done ? stdout : stderr);
+      return done ? 0 : 1;
     }
     args.emplace_back(argv[i]);
   }
