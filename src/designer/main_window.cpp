@@ -427,9 +427,9 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 DesignerApplication::DesignerApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool DesignerApplication::notify(QObject* receiver, QEvent* event) {
+bool App_DeliverGuarded(const std::function<bool()>& deliver) {
   try {
-    return QApplication::notify(receiver, event);
+    return deliver();
   } catch (const std::exception& e) {
     App_OnRuntimeError(e.what());
   } catch (...) {
@@ -438,6 +438,10 @@ bool DesignerApplication::notify(QObject* receiver, QEvent* event) {
   // The handler has offered to save; the designer cannot go on.
   QCoreApplication::exit(70);
   return false;
+}
+
+bool DesignerApplication::notify(QObject* receiver, QEvent* event) {
+  return App_DeliverGuarded([&] { return QApplication::notify(receiver, event); });
 }
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 
 #include "designer/page_view.h"
 
@@ -94,6 +95,10 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   int statusHeight_ = 34;
   bool settingBars_ = false;
 };
+
+// Runs one event delivery; an exception escaping it goes to the run-time
+// error handler (which offers to save) and the event loop is told to end.
+bool App_DeliverGuarded(const std::function<bool()>& deliver);
 
 // The application: an exception escaping an event handler reaches the
 // run-time error handler, which offers to save; the program then ends.

@@ -4,6 +4,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -258,6 +262,39 @@ TEST_F(MainWindowTest, ForeignFileShowsOpenFailedAndTheDesignerStaysUsable) {
   EXPECT_TRUE(state().labelOpen);  // the label open before stays
   Action("放大")->trigger();
   EXPECT_DOUBLE_EQ(state().viewZoom, 1.25);
+}
+
+TEST_F(MainWindowTest, ExceptionFromAnEventHandlerOffersToSave) {
+  test::ScriptedUi ui;
+  const std::string path = dir_.File("rescued.kvz");
+  ui.AnswerMessage(kIdYes);
+  ui.AnswerFile(path);  // the label has no name yet: the chooser asks for one
+  EXPECT_FALSE(App_DeliverGuarded([]() -> bool { throw std::runtime_error("broken handler"); }));
+  EXPECT_EQ(ui.MessagesUtf8().front(), "程序异常错误，请及时联系我们！您是否保存之前的操作？");
+  EXPECT_TRUE(File_IsRegular(path));
+}
+
+TEST_F(MainWindowTest, DroppedLabelFileOpensAndIsRefusedUnderAModalWindow) {
+  const std::string path = WriteEveryKindLabel(dir_.File("drop.kvz"));
+  Label_NewFromIniDefaults();
+  auto drop = [&] {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window, as the drag manager delivers a drop.
+    static_cast<QObject*>(window_.get())->event(&event);
+  };
+  {
+    QDialog modal(window_.get());
+    modal.setModal(true);
+    modal.show();
+    drop();
+    EXPECT_NE(state().labelFilePath, path);
+  }
+  ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+  drop();
+  EXPECT_EQ(state().labelFilePath, path);
+  EXPECT_EQ(state().labelObjects.Count(), 14);
 }
 
 // Two real processes: the second start refuses while the first runs.
