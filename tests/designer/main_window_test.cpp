@@ -297,16 +297,50 @@ TEST_F(MainWindowTest, DroppedLabelFileOpensAndIsRefusedUnderAModalWindow) {
   EXPECT_EQ(state().labelObjects.Count(), 14);
 }
 
-// Two real processes: the second start refuses while the first runs.
-TEST(SingleInstance, SecondStartRefusesWhileTheFirstRuns) {
-  test::TempDir dir;
+QProcessEnvironment ProgramEnvironment(const test::TempDir& dir) {
   QDir().mkpath(QString::fromStdString(dir.File("run")));
   QFile::setPermissions(QString::fromStdString(dir.File("run")),
                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("LANG", "C.UTF-8");
   env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.File("run")));
   env.insert("KORVANT_STATE_DIR", QString::fromStdString(dir.path()));
+  return env;
+}
+
+TEST(ProgramModes, ModesNotBuiltYetSayWhyAndExitNonZero) {
+  test::TempDir dir;
+  const std::string label = dir.Write("a.kvz", "x");
+  const std::string batch = dir.Write("b.xdb", "x");
+  const QStringList cases[] = {{"-Print", QString::fromStdString(label)}, {QString::fromStdString(batch)}};
+  for (const QStringList& args : cases) {
+    QProcess p;
+    p.setProcessEnvironment(ProgramEnvironment(dir));
+    p.start(QStringLiteral(KV_KORVANT_EXE), args);
+    ASSERT_TRUE(p.waitForFinished(10000)) << args.join(' ').toStdString();
+    EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
+    EXPECT_FALSE(p.readAllStandardError().isEmpty());
+  }
+}
+
+TEST(ProgramModes, ForeignLabelOnTheCommandLineLeavesTheDesignerRunning) {
+  test::TempDir dir;
+  const std::string foreign = dir.Write("foreign.kvz", "GIF89a not a label");
+  QProcess p;
+  p.setProcessEnvironment(ProgramEnvironment(dir));
+  p.start(QStringLiteral(KV_KORVANT_EXE), {QString::fromStdString(foreign)});
+  ASSERT_TRUE(p.waitForStarted(5000));
+  EXPECT_FALSE(p.waitForFinished(1500));  // still running after the refusal
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("文件打开失败！")));
+  p.terminate();
+  if (!p.waitForFinished(5000)) p.kill();
+}
+
+// Two real processes: the second start refuses while the first runs.
+TEST(SingleInstance, SecondStartRefusesWhileTheFirstRuns) {
+  test::TempDir dir;
+  const QProcessEnvironment env = ProgramEnvironment(dir);
   QProcess first;
   first.setProcessEnvironment(env);
   first.start(QStringLiteral(KV_KORVANT_EXE), {});
