@@ -154,11 +154,21 @@ void MainWindow::BuildControls() {
   auto* widthBox = new QLineEdit(pagePanel);
   widthBox->setObjectName(QStringLiteral("属性_总宽框"));
   widthBox->setGeometry(60, 10, 90, 22);
-  widthBox->setReadOnly(true);
   auto* heightBox = new QLineEdit(pagePanel);
   heightBox->setObjectName(QStringLiteral("属性_总高框"));
   heightBox->setGeometry(60, 40, 90, 22);
-  heightBox->setReadOnly(true);
+  // A size typed into the panel applies to the label page; the box shows
+  // the size in force again when the value was refused.
+  auto applySize = [this, widthBox, heightBox](bool width) {
+    bool ok = false;
+    float v = (width ? widthBox : heightBox)->text().toFloat(&ok);
+    PageView::LabelPageEdit edit;
+    if (ok && v > 0) (width ? edit.width : edit.height) = v;
+    if (edit.width || edit.height) PageView::ApplyLabelPagePanel(edit);
+    if (Document_Hooks().showLabelPagePanel) Document_Hooks().showLabelPagePanel();
+  };
+  connect(widthBox, &QLineEdit::editingFinished, this, [applySize] { applySize(true); });
+  connect(heightBox, &QLineEdit::editingFinished, this, [applySize] { applySize(false); });
   (new QLabel(Ui("宽度"), pagePanel))->setGeometry(10, 10, 48, 22);
   (new QLabel(Ui("高度"), pagePanel))->setGeometry(10, 40, 48, 22);
   pages->addWidget(pagePanel);
@@ -263,6 +273,7 @@ void MainWindow::InstallHooks() {
   h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
   h.focusCanvas = [this] { canvas_->setFocus(); };
   h.showLabelPagePanel = [this] {
+    if (!state().labelOpen) return;
     auto* pages = panel_->findChild<QStackedWidget*>(QStringLiteral("选择夹2"));
     pages->setCurrentIndex(1);
     const LabelPage& page = state().labelPage;

@@ -225,6 +225,50 @@ void SetShadowColour(Colour colour) {
   PageView_Window().Redraw();
 }
 
+int ApplyLabelPagePanel(const LabelPageEdit& edit) {
+  GlobalState& s = state();
+  if (!s.labelOpen || s.updatingControls) return 0;
+  LabelPage& page = s.labelPage;
+  if (edit.width) {
+    if (*edit.width == page.width) return 0;
+    page.width = *edit.width;
+  }
+  if (edit.height) {
+    if (*edit.height == page.height) return 0;
+    page.height = *edit.height;
+  }
+  if (edit.width || edit.height) {
+    UpdateWorkspace();
+    DrawRulers();
+  }
+  if (edit.shape) {
+    if (*edit.shape == page.shape && *edit.shape != kShapeRoundedRectangle) return 0;
+    page.shape = *edit.shape;
+    if (page.shape == kShapeRoundedRectangle) {
+      std::string digits;
+      for (char c : edit.cornerText) {
+        if (c != ' ') digits += c;
+      }
+      page.cornerAngle = static_cast<std::int32_t>(std::trunc(std::atof(digits.c_str())));
+    }
+  }
+  if (edit.background) {
+    if (*edit.background == page.backgroundColour) return 0;
+    page.backgroundColour = *edit.background;
+  }
+  if (edit.hatch) {
+    if (*edit.hatch == page.hatchStyle) return 0;
+    page.hatchStyle = *edit.hatch;
+  }
+  if (edit.hatchColour) {
+    if (*edit.hatchColour == page.hatchColour && !edit.hatch) return 0;
+    page.hatchColour = *edit.hatchColour;
+  }
+  PageView_Window().Redraw();
+  s.labelModified = true;
+  return 1;
+}
+
 }  // namespace PageView
 
 // ---- Zoom commands

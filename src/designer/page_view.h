@@ -67,6 +67,20 @@ void ZoomToRect(std::array<float, 2> first, std::array<float, 2> second);
 void NormaliseRect(std::array<float, 2>& first, std::array<float, 2>& second);
 void SetShadowColour(Colour colour);
 
+// Label-page edits from the panel: only the given values. A given value equal
+// to the page's ends the call there (0, values after it not applied); the
+// corner size comes from the text of the corner box when the shape is 2.
+struct LabelPageEdit {
+  std::optional<float> width;
+  std::optional<float> height;
+  std::optional<int> shape;
+  std::optional<Colour> background;
+  std::optional<int> hatch;
+  std::optional<Colour> hatchColour;
+  std::string cornerText;  // the corner box 标签圆角角度
+};
+int ApplyLabelPagePanel(const LabelPageEdit& edit);
+
 }  // namespace PageView
 
 // ---- Zoom commands and the zoom box

@@ -165,6 +165,21 @@ TEST_F(MainWindowTest, CloseCommandEmptiesTheLayerListAndCaption) {
   Action("另存为...")->trigger();  // nothing open: no chooser, nothing written
 }
 
+TEST_F(MainWindowTest, LabelSizeTypedIntoThePanelAppliesOrIsShownAgain) {
+  auto* width = Child<QLineEdit>("属性_总宽框");
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->text(), QStringLiteral("90.00"));
+  width->setText(QStringLiteral("100"));
+  QTest::keyClick(width, Qt::Key_Return);
+  EXPECT_FLOAT_EQ(state().labelPage.width, 100);
+  EXPECT_TRUE(state().labelModified);
+  EXPECT_EQ(width->text(), QStringLiteral("100.00"));
+  width->setText(QStringLiteral("-3"));
+  QTest::keyClick(width, Qt::Key_Return);
+  EXPECT_FLOAT_EQ(state().labelPage.width, 100);
+  EXPECT_EQ(width->text(), QStringLiteral("100.00"));
+}
+
 // Share of pixels whose colour differs by more than a small amount.
 double DifferingShare(const QImage& a, const QImage& b) {
   if (a.size() != b.size()) return 1.0;

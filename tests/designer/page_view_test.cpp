@@ -291,5 +291,42 @@ TEST_F(PageViewTest, ShadowOfDiamondGoesDownOnlyOthersRightAndDown) {
   EXPECT_FLOAT_EQ(o.box[2] - o.box[0], 9000);  // 90 mm at 100 %
 }
 
+TEST_F(PageViewTest, LabelPageEditsStopAtTheFirstUnchangedValue) {
+  OpenLabel(210, 297, 90, 55);
+  state().labelPage.shape = kShapeRectangle;
+  state().labelPage.hatchStyle = 1;
+  using Edit = PageView::LabelPageEdit;
+  Edit sameWidth;
+  sameWidth.width = 90;
+  sameWidth.height = 60;
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(sameWidth), 0);
+  EXPECT_FLOAT_EQ(state().labelPage.height, 55);  // not applied
+  Edit wider;
+  wider.width = 100;
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(wider), 1);
+  EXPECT_FLOAT_EQ(state().labelOrigin[0], 110);  // workspace recomputed
+  EXPECT_TRUE(state().labelModified);
+  Edit rounded;
+  rounded.shape = kShapeRoundedRectangle;
+  rounded.cornerText = " 3 5.7";
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(rounded), 1);
+  EXPECT_EQ(state().labelPage.cornerAngle, 35);
+  rounded.cornerText = "40";
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(rounded), 1);  // same shape 2 still takes the corner
+  EXPECT_EQ(state().labelPage.cornerAngle, 40);
+  Edit hatch;
+  hatch.hatch = 10;
+  hatch.hatchColour = state().labelPage.hatchColour;  // unchanged, but the hatch was given
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(hatch), 1);
+  EXPECT_EQ(state().labelPage.hatchStyle, 10);
+  state().updatingControls = true;
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(wider), 0);
+  state().updatingControls = false;
+  state().labelOpen = false;
+  Edit taller;
+  taller.height = 70;
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(taller), 0);
+}
+
 }  // namespace
 }  // namespace kv
