@@ -1,0 +1,235 @@
+// The canvas control over a device context on its own 24-bit bitmap.
+#include "platform/gdi/canvas.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTransform>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace kv::gdi {
+
+namespace {
+
+constexpr int kDecodeLimitMb = 256;
+
+struct JpegError {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+};
+
+void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void JpegSilent(j_common_ptr, int) {}
+
+// JPEG through libjpeg: RGB output, size checked against the limit before
+// any pixel memory is taken.
+QImage DecodeJpeg(const std::string& bytes) {
+  jpeg_decompress_struct info;
+  JpegError error;
+  info.err = jpeg_std_error(&error.base);
+  error.base.error_exit = JpegFail;
+  error.base.emit_message = JpegSilent;
+  QImage image;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    return QImage();
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    jpeg_destroy_decompress(&info);
+    return QImage();
+  }
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  const std::int64_t w = info.output_width, h = info.output_height;
+  if (w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide || w * h * 4 > std::int64_t(kDecodeLimitMb) << 20 ||
+      info.output_components != 3) {
+    jpeg_destroy_decompress(&info);
+    return QImage();
+  }
+  image = QImage(int(w), int(h), QImage::Format_RGB888);
+  if (image.isNull()) {
+    jpeg_destroy_decompress(&info);
+    return QImage();
+  }
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = image.scanLine(int(info.output_scanline));
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+QImage Image_Decode(const std::string& bytes) {
+  if (bytes.size() >= 3 && std::uint8_t(bytes[0]) == 0xFF && std::uint8_t(bytes[1]) == 0xD8 &&
+      std::uint8_t(bytes[2]) == 0xFF)
+    return DecodeJpeg(bytes);
+  QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAllocationLimit(kDecodeLimitMb);
+  const QSize size = reader.size();
+  if (size.isValid() && (size.width() > kMaxBitmapSide || size.height() > kMaxBitmapSide)) return QImage();
+  QImage image = reader.read();
+  if (image.isNull()) return QImage();
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+std::string Image_ToBmp24(const QImage& image) {
+  Bitmap bitmap = Bitmap_FromImage(image);
+  if (!bitmap) return {};
+  DibHeader header;
+  header.width = bitmap->Width();
+  header.height = bitmap->Height();
+  header.bitCount = 24;
+  std::string pixels(std::size_t(Dib_RowBytes(header.width, 24) * header.height), '\0');
+  Dib_GetBits(*bitmap, 0, header.height, header, reinterpret_cast<std::uint8_t*>(pixels.data()), nullptr);
+  return Bmp_Write(header, {}, pixels);
+}
+
+Canvas::Canvas(int widthPixels, int heightPixels) {
+  bitmap_ = Bitmap_Create(std::max(1, widthPixels), std::max(1, heightPixels), 24, {}, 0xFFFFFF);
+  if (!bitmap_) bitmap_ = Bitmap_Create(1, 1, 24, {}, 0xFFFFFF);
+  dc_.SelectBitmap(bitmap_);
+  ApplyPen();
+  ApplyBrush();
+  ApplyFont();
+  dc_.SetBkMode(kTransparent);
+}
+
+bool Canvas::Resize(int widthPixels, int heightPixels) {
+  Bitmap next = Bitmap_Create(widthPixels, heightPixels, 24, {}, 0xFFFFFF);
+  if (!next) return false;
+  bitmap_ = next;
+  dc_.SelectBitmap(bitmap_);
+  return true;
+}
+
+int Canvas::PixelWidth() const { return bitmap_->Width(); }
+int Canvas::PixelHeight() const { return bitmap_->Height(); }
+const QImage& Canvas::Image() const { return bitmap_->image; }
+
+void Canvas::SetUnit(int unit) {
+  unit_ = unit == kUnitHundredthMm ? kUnitHundredthMm : kUnitPixel;
+  const double s = unit_ == kUnitHundredthMm ? kScreenDpi / 2540.0 : 1.0;
+  dc_.SetMapping(s, s);
+  ApplyPen();
+  ApplyFont();
+}
+
+int Canvas::ToPixels(int units) const { return dc_.LpToDp({units, 0}).x; }
+int Canvas::FromPixels(int pixels) const { return dc_.DpToLp({pixels, 0}).x; }
+
+void Canvas::ApplyPen() {
+  static const int kGdiStyle[] = {kPsNull, kPsSolid, kPsDash, kPsDot, kPsDashDot, kPsDashDotDot, kPsInsideFrame};
+  const int style = (penStyle_ >= 0 && penStyle_ <= 6) ? kGdiStyle[penStyle_] : kPsSolid;
+  dc_.SelectPen(Pen_Create(style, penWidth_, penColour_));
+  dc_.SetRop2(mixMode_ + 1);
+}
+
+void Canvas::ApplyBrush() { dc_.SelectBrush(brushStyle_ == 0 ? Brush_Null() : Brush_Solid(fillColour_)); }
+
+void Canvas::ApplyFont() {
+  LogFont lf;
+  // Character height of the point size, in drawing units.
+  lf.height = -std::max(1, FromPixels(int(std::lround(font_.size * double(kScreenDpi) / 72.0))));
+  lf.escapement = font_.escapement;
+  lf.weight = font_.bold ? 700 : 400;
+  lf.italic = font_.italic;
+  lf.underline = font_.underline;
+  lf.strikeOut = font_.strikeout;
+  lf.faceName = font_.face;
+  const double ppu = unit_ == kUnitHundredthMm ? kScreenDpi / 2540.0 : 1.0;
+  dc_.SelectFont(Font_Create(lf, ppu));
+  dc_.SetTextColor(textColour_);
+  if (textBackColour_ == 0xFF000000u) {
+    dc_.SetBkMode(kTransparent);
+  } else {
+    dc_.SetBkMode(kOpaque);
+    dc_.SetBkColor(textBackColour_);
+  }
+}
+
+void Canvas::SetPenStyle(int style) { penStyle_ = style; ApplyPen(); }
+void Canvas::SetMixMode(int mode) { mixMode_ = mode; ApplyPen(); }
+void Canvas::SetPenWidth(int width) { penWidth_ = width; ApplyPen(); }
+void Canvas::SetPenColour(Colour colour) { penColour_ = colour; ApplyPen(); }
+void Canvas::SetBrushStyle(int style) { brushStyle_ = style; ApplyBrush(); }
+void Canvas::SetFillColour(Colour colour) { fillColour_ = colour; ApplyBrush(); }
+void Canvas::SetTextColour(Colour colour) { textColour_ = colour; dc_.SetTextColor(colour); }
+void Canvas::SetTextBackColour(Colour colour) {
+  textBackColour_ = colour;
+  if (colour == 0xFF000000u) {
+    dc_.SetBkMode(kTransparent);
+  } else {
+    dc_.SetBkMode(kOpaque);
+    dc_.SetBkColor(colour);
+  }
+}
+void Canvas::SetFont(const CanvasFont& font) { font_ = font; ApplyFont(); }
+
+void Canvas::Clear(Colour colour) { bitmap_->image.fill(Colour_ToRgb(colour)); }
+void Canvas::Line(int x1, int y1, int x2, int y2) {
+  dc_.MoveTo({x1, y1});
+  dc_.LineTo({x2, y2});
+}
+void Canvas::Rectangle(int x1, int y1, int x2, int y2) { dc_.Rectangle({x1, y1, x2, y2}); }
+void Canvas::Ellipse(int x1, int y1, int x2, int y2) { dc_.Ellipse({x1, y1, x2, y2}); }
+void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) { dc_.RoundRect({x1, y1, x2, y2}, cw, ch); }
+void Canvas::Polygon(const std::vector<Point>& points) { dc_.Polygon(points); }
+void Canvas::Text(int x, int y, const std::string& text) { dc_.TextOut({x, y}, text); }
+int Canvas::TextWidth(const std::string& text) { return dc_.GetTextExtent(text).cx; }
+int Canvas::TextHeight(const std::string& text) { return dc_.GetTextExtent(text).cy; }
+
+void Canvas::CopyFrom(const Canvas& source, int srcX, int srcY, int width, int height, int destX, int destY) {
+  // Both in pixels, whatever the drawing units.
+  DeviceContext from;
+  from.SelectBitmap(source.bitmap_);
+  DeviceContext to;
+  to.SelectBitmap(bitmap_);
+  to.BitBlt({destX, destY}, {width, height}, &from, {srcX, srcY}, kSrcCopy);
+}
+
+void Canvas::DrawImage(const QImage& image, int x, int y, int width, int height) {
+  Bitmap picture = Bitmap_FromImage(image);
+  if (!picture) return;
+  DeviceContext from;
+  from.SelectBitmap(picture);
+  const Size size = width == 0 || height == 0 ? Size{FromPixels(picture->Width()), FromPixels(picture->Height())}
+                                              : Size{width, height};
+  dc_.StretchBlt({x, y}, size, &from, {0, 0}, {picture->Width(), picture->Height()}, kSrcCopy);
+}
+
+std::string Canvas::PictureBmp() const { return Image_ToBmp24(bitmap_->image); }
+
+bool Canvas::LoadPicture(const std::string& bytes) {
+  const QImage image = Image_Decode(bytes);
+  if (image.isNull()) return false;
+  Bitmap next = Bitmap_FromImage(image);
+  if (!next) return false;
+  bitmap_ = next;
+  dc_.SelectBitmap(bitmap_);
+  return true;
+}
+
+void Canvas::Mirror(bool horizontal) {
+  bitmap_->image = bitmap_->image.mirrored(horizontal, !horizontal);
+}
+
+void Canvas::Rotate(int quarterTurns) {
+  const int turns = ((quarterTurns % 4) + 4) % 4;
+  if (turns == 0) return;
+  bitmap_->image = bitmap_->image.transformed(QTransform().rotate(90.0 * turns)).convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace kv::gdi

@@ -1,0 +1,125 @@
+// The canvas control: a drawing area with style properties (pen, mix mode,
+// brush, colours, font), a drawing unit (pixels or hundredths of a
+// millimetre, y downwards in both), shapes and text, copies between
+// canvases, its picture as BMP bytes, and mirror and quarter turns.
+// Headless: the widget that shows a canvas is in gdi/widgets.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+
+namespace kv::gdi {
+
+enum CanvasUnit : int { kUnitPixel = 0, kUnitHundredthMm = 1 };
+
+// The font of a canvas: escapement in tenths of a degree, size in points,
+// face as GBK bytes.
+struct CanvasFont {
+  std::int32_t escapement = 0;
+  bool bold = false;
+  bool italic = false;
+  bool strikeout = false;
+  bool underline = false;
+  std::int32_t size = 9;
+  std::string face = "\xCB\xCE\xCC\xE5";  // 宋体
+  bool operator==(const CanvasFont&) const = default;
+};
+
+class Canvas {
+ public:
+  explicit Canvas(int widthPixels = 1, int heightPixels = 1);
+
+  // Size in pixels; a resize keeps nothing and clears to white. False (size
+  // unchanged) for a size that cannot be made.
+  bool Resize(int widthPixels, int heightPixels);
+  int PixelWidth() const;
+  int PixelHeight() const;
+
+  void SetUnit(int unit);
+  int Unit() const { return unit_; }
+  // Length conversions between the drawing unit and pixels (rounded).
+  int ToPixels(int units) const;
+  int FromPixels(int pixels) const;
+
+  // Style properties. Pen style 0 none, 1 solid, 2 dash, 3 dot, 4 dash-dot,
+  // 5 dash-dot-dot, 6 inside frame; mix mode counted from 0 (12 copy pen);
+  // pen width in drawing units; brush style 1 solid, 0 none; a text back
+  // colour of 0xFF000000 is transparent.
+  void SetPenStyle(int style);
+  void SetMixMode(int mode);
+  void SetPenWidth(int width);
+  void SetPenColour(Colour colour);
+  void SetBrushStyle(int style);
+  void SetFillColour(Colour colour);
+  void SetTextColour(Colour colour);
+  void SetTextBackColour(Colour colour);
+  void SetFont(const CanvasFont& font);
+  int PenStyle() const { return penStyle_; }
+  int MixMode() const { return mixMode_; }
+  int PenWidth() const { return penWidth_; }
+  Colour PenColour() const { return penColour_; }
+  int BrushStyle() const { return brushStyle_; }
+  Colour FillColour() const { return fillColour_; }
+  Colour TextColour() const { return textColour_; }
+  Colour TextBackColour() const { return textBackColour_; }
+  const CanvasFont& Font() const { return font_; }
+
+  // Drawing, in drawing units.
+  void Clear(Colour colour = 0xFFFFFF);
+  void Line(int x1, int y1, int x2, int y2);
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void Ellipse(int x1, int y1, int x2, int y2);
+  void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
+  void Polygon(const std::vector<Point>& points);
+  void Text(int x, int y, const std::string& text);  // GBK
+  int TextWidth(const std::string& text);
+  int TextHeight(const std::string& text);
+  // Copies a rectangle of another canvas (pixels of both) onto this one.
+  void CopyFrom(const Canvas& source, int srcX, int srcY, int width, int height, int destX, int destY);
+  // Draws a picture at a place and size in drawing units (its own size when
+  // the size is 0).
+  void DrawImage(const QImage& image, int x, int y, int width = 0, int height = 0);
+
+  // The picture: 24-bit BMP file bytes of the whole canvas; loading one
+  // resizes the canvas to it (false, canvas unchanged, for bytes that do not
+  // decode).
+  std::string PictureBmp() const;
+  bool LoadPicture(const std::string& bytes);
+  const QImage& Image() const;
+
+  // The bitmap library: mirror and quarter turns (clockwise for positive).
+  void Mirror(bool horizontal);
+  void Rotate(int quarterTurns);
+
+  DeviceContext& Dc() { return dc_; }
+  const DeviceContext& Dc() const { return dc_; }
+  void SetRecorder(DcRecorder* recorder) { dc_.SetRecorder(recorder); }
+
+ private:
+  void ApplyPen();
+  void ApplyBrush();
+  void ApplyFont();
+
+  DeviceContext dc_;
+  Bitmap bitmap_;
+  int unit_ = kUnitPixel;
+  int penStyle_ = 1;
+  int mixMode_ = 12;
+  int penWidth_ = 1;
+  Colour penColour_ = 0;
+  int brushStyle_ = 1;
+  Colour fillColour_ = 0xFFFFFF;
+  Colour textColour_ = 0;
+  Colour textBackColour_ = 0xFF000000u;
+  CanvasFont font_;
+};
+
+// Decodes picture file bytes (any format Qt reads) into an image, refusing
+// images above the allocation limit; a null image when they do not decode.
+QImage Image_Decode(const std::string& bytes);
+// 24-bit BMP file bytes of an image.
+std::string Image_ToBmp24(const QImage& image);
+
+}  // namespace kv::gdi

@@ -1,0 +1,682 @@
+// The memory device context: drawing on the selected bitmap's QImage.
+// Coordinates are converted to device pixels first and the painter works in
+// pixels, so every shape lands on the same integer grid as the callers'
+// arithmetic.
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/gdi/gdi.h"
+#include "platform/text.h"
+
+namespace kv::gdi {
+
+namespace {
+
+constexpr int kShapeRectangle = 1, kShapeEllipse = 2, kShapeRoundRect = 3, kShapeArc = 4, kShapeChord = 5,
+              kShapePie = 6, kShapePolygon = 7, kShapePolyline = 8;
+
+QPainter::CompositionMode Rop2Mode(int rop2) {
+  switch (rop2) {
+    case kR2NotMergePen: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case kR2MaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case kR2NotCopyPen: return QPainter::RasterOp_NotSource;
+    case kR2MaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case kR2Not: return QPainter::RasterOp_NotDestination;
+    case kR2XorPen: return QPainter::RasterOp_SourceXorDestination;
+    case kR2NotMaskPen: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case kR2MaskPen: return QPainter::RasterOp_SourceAndDestination;
+    case kR2NotXorPen: return QPainter::RasterOp_NotSourceXorDestination;
+    case kR2MergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case kR2MergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case kR2MergePen: return QPainter::RasterOp_SourceOrDestination;
+    default: return QPainter::CompositionMode_Source;
+  }
+}
+
+// 8 x 8 hatch cell: true where the hatch line is.
+bool HatchBit(int hatch, int x, int y) {
+  switch (hatch) {
+    case kHsHorizontal: return y == 7;
+    case kHsVertical: return x == 7;
+    case kHsFDiagonal: return x == y;
+    case kHsBDiagonal: return x + y == 7;
+    case kHsCross: return x == 7 || y == 7;
+    default: return x == y || x + y == 7;
+  }
+}
+
+double Angle(double cx, double cy, Point p) {
+  return std::atan2(-(p.y - cy), p.x - cx) * 180.0 / M_PI;
+}
+
+}  // namespace
+
+DeviceContext::DeviceContext() {
+  stockBitmap_ = Bitmap_Create(1, 1, 1, {0x000000, 0xFFFFFF}, 0);
+  stockPen_ = Pen_Create(kPsSolid, 0, 0);
+  stockBrush_ = Brush_Solid(0xFFFFFF);
+  stockFont_ = Font_Create(LogFont{.height = 16, .weight = 700, .faceName = "System"}, 1.0);
+  bitmap_ = stockBitmap_;
+  pen_ = stockPen_;
+  brush_ = stockBrush_;
+  font_ = stockFont_;
+}
+
+void DeviceContext::Record(const char* op, std::vector<std::int64_t> args, std::string text) const {
+  if (recorder_) recorder_->Add(DcRecord{op, std::move(args), std::move(text)});
+}
+
+Bitmap DeviceContext::SelectBitmap(const Bitmap& bitmap) {
+  if (!bitmap || bitmap->deleted) return nullptr;
+  Bitmap old = bitmap_;
+  bitmap_ = bitmap;
+  return old;
+}
+Pen DeviceContext::SelectPen(const Pen& pen) {
+  if (!pen || pen->deleted) return nullptr;
+  Pen old = pen_;
+  pen_ = pen;
+  return old;
+}
+Brush DeviceContext::SelectBrush(const Brush& brush) {
+  if (!brush || brush->deleted) return nullptr;
+  Brush old = brush_;
+  brush_ = brush;
+  return old;
+}
+Font DeviceContext::SelectFont(const Font& font) {
+  if (!font || font->deleted) return nullptr;
+  Font old = font_;
+  font_ = font;
+  return old;
+}
+
+int DeviceContext::SetMapMode(int mode) {
+  if (mode < kMmText || mode > kMmTwips) return 0;
+  const int old = mapMode_;
+  mapMode_ = mode;
+  sx_ = MapMode_PixelsPerUnit(mode);
+  sy_ = mode == kMmText ? 1.0 : -sx_;
+  return old;
+}
+
+void DeviceContext::SetMapping(double pixelsPerUnitX, double pixelsPerUnitY) {
+  mapMode_ = 0;
+  sx_ = pixelsPerUnitX == 0 ? 1.0 : pixelsPerUnitX;
+  sy_ = pixelsPerUnitY == 0 ? 1.0 : pixelsPerUnitY;
+}
+
+Point DeviceContext::LpToDp(Point p) const {
+  return Point{std::int32_t(std::lround(p.x * sx_)), std::int32_t(std::lround(p.y * sy_))};
+}
+Point DeviceContext::DpToLp(Point p) const {
+  return Point{std::int32_t(std::lround(p.x / sx_)), std::int32_t(std::lround(p.y / sy_))};
+}
+
+int DeviceContext::SetRop2(int rop2) {
+  const int old = rop2_;
+  if (rop2 >= kR2Black && rop2 <= kR2White) rop2_ = rop2;
+  return old;
+}
+int DeviceContext::SetBkMode(int mode) {
+  const int old = bkMode_;
+  if (mode == kTransparent || mode == kOpaque) bkMode_ = mode;
+  return old;
+}
+Colour DeviceContext::SetBkColor(Colour colour) {
+  const Colour old = bkColour_;
+  bkColour_ = colour & 0xFFFFFF;
+  return old;
+}
+Colour DeviceContext::SetTextColor(Colour colour) {
+  const Colour old = textColour_;
+  textColour_ = colour & 0xFFFFFF;
+  return old;
+}
+int DeviceContext::SetTextCharacterExtra(int extra) {
+  const int old = charExtra_;
+  charExtra_ = extra;
+  return old;
+}
+Point DeviceContext::SetBrushOrg(Point origin) {
+  const Point old = brushOrg_;
+  brushOrg_ = origin;
+  return old;
+}
+void DeviceContext::SelectClipRect(const std::optional<Rect>& rect) { clip_ = rect; }
+
+void DeviceContext::SelectClipRegion(const std::vector<Rect>& rects) {
+  QRegion region;
+  for (const Rect& r : rects) {
+    const Rect d = DeviceRect(r);
+    region += QRect(d.left, d.top, d.right - d.left, d.bottom - d.top);
+  }
+  region_ = region;
+}
+
+QRegion DeviceContext::DeviceRegion() const {
+  const QRect bounds = DeviceClip();
+  return region_ ? (*region_ & bounds) : QRegion(bounds);
+}
+
+Rect DeviceContext::DeviceRect(const Rect& logical) const {
+  const Point a = LpToDp({logical.left, logical.top});
+  const Point b = LpToDp({logical.right, logical.bottom});
+  return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+QRect DeviceContext::DeviceClip() const {
+  if (!HasPixels()) return QRect();
+  QRect area(0, 0, bitmap_->Width(), bitmap_->Height());
+  if (clip_) {
+    const Rect d = DeviceRect(*clip_);
+    area &= QRect(d.left, d.top, d.right - d.left, d.bottom - d.top);
+  }
+  if (region_) area &= region_->boundingRect();
+  return area;
+}
+
+// ---------------------------------------------------------------- painting
+
+namespace {
+
+// A painter on the bitmap with the context's mix mode; nullopt-like when the
+// mix mode draws nothing.
+struct Painter {
+  QPainter p;
+  bool active = false;
+  Painter(QImage& image, const QRegion& clip, int rop2) {
+    if (rop2 == kR2Nop || clip.isEmpty()) return;
+    p.begin(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setClipRegion(clip);
+    if (rop2 != kR2CopyPen && rop2 != kR2Black && rop2 != kR2White) p.setCompositionMode(Rop2Mode(rop2));
+    active = true;
+  }
+};
+
+Colour MixColour(int rop2, Colour colour) {
+  if (rop2 == kR2Black) return 0;
+  if (rop2 == kR2White) return 0xFFFFFF;
+  return colour;
+}
+
+}  // namespace
+
+static QBrush MakeBrush(const BrushObject& brush, int rop2, int bkMode, Colour bkColour, Point origin,
+                        QPainter& painter) {
+  switch (brush.style) {
+    case kBsSolid: return QBrush(Colour_ToRgb(MixColour(rop2, brush.colour)));
+    case kBsHatched: {
+      QImage cell(8, 8, QImage::Format_ARGB32);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+          if (HatchBit(brush.hatch, x, y))
+            cell.setPixel(x, y, Colour_ToRgb(MixColour(rop2, brush.colour)));
+          else
+            cell.setPixel(x, y, bkMode == kOpaque ? Colour_ToRgb(bkColour) : qRgba(0, 0, 0, 0));
+        }
+      painter.setBrushOrigin(origin.x, origin.y);
+      // Transparent gaps must blend, not replace.
+      if (bkMode != kOpaque && painter.compositionMode() == QPainter::CompositionMode_Source)
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      return QBrush(cell);
+    }
+    case kBsPattern:
+      painter.setBrushOrigin(origin.x, origin.y);
+      return QBrush(brush.pattern);
+    default: return Qt::NoBrush;
+  }
+}
+
+void DeviceContext::FillDeviceRect(const QRect& rect, const BrushObject& brush) {
+  if (!HasPixels() || brush.deleted || brush.style == kBsNull) return;
+  QPainter p(&bitmap_->image);
+  p.setClipRegion(DeviceRegion());
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  QBrush b = MakeBrush(brush, kR2CopyPen, bkMode_, bkColour_, brushOrg_, p);
+  p.fillRect(rect, b);
+}
+
+void DeviceContext::FillRect(const Rect& box, const Brush& brush) {
+  Record("FillRect", {box.left, box.top, box.right, box.bottom});
+  if (!brush) return;
+  const Rect d = DeviceRect(box);
+  FillDeviceRect(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top), *brush);
+}
+
+void DeviceContext::InvertRect(const Rect& box) {
+  Record("InvertRect", {box.left, box.top, box.right, box.bottom});
+  if (!HasPixels()) return;
+  const Rect d = DeviceRect(box);
+  const QRect area = QRect(d.left, d.top, d.right - d.left, d.bottom - d.top) & DeviceClip();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (InRegion(x, y)) row[x] = 0xFF000000u | (~row[x] & 0xFFFFFFu);
+  }
+}
+
+Colour DeviceContext::SetPixel(Point p, Colour colour) {
+  Record("SetPixel", {p.x, p.y, colour});
+  const Point d = LpToDp(p);
+  if (!HasPixels() || !DeviceClip().contains(d.x, d.y) || !InRegion(d.x, d.y)) return 0xFFFFFFFFu;
+  const Colour mapped = Bitmap_MapColour(*bitmap_, colour);
+  bitmap_->image.setPixel(d.x, d.y, Colour_ToRgb(mapped));
+  return mapped;
+}
+
+Colour DeviceContext::GetPixel(Point p) const {
+  const Point d = LpToDp(p);
+  if (!HasPixels() || d.x < 0 || d.y < 0 || d.x >= bitmap_->Width() || d.y >= bitmap_->Height())
+    return 0xFFFFFFFFu;
+  return Bitmap_MapColour(*bitmap_, Colour_FromRgb(bitmap_->image.pixel(d.x, d.y)));
+}
+
+Point DeviceContext::MoveTo(Point p) {
+  Record("MoveTo", {p.x, p.y});
+  const Point old = position_;
+  position_ = p;
+  return old;
+}
+
+// One-pixel lines: our own Bresenham walk, which leaves out the last point
+// and steps the cosmetic dash pattern pixel by pixel.
+void DeviceContext::PlotLine(Point a, Point b) {
+  static const std::vector<int> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6}, kDashDotDot{9, 3, 3, 3, 3, 3};
+  const std::vector<int>* pattern = nullptr;
+  switch (pen_->style) {
+    case kPsDash: pattern = &kDash; break;
+    case kPsDot: pattern = &kDot; break;
+    case kPsDashDot: pattern = &kDashDot; break;
+    case kPsDashDotDot: pattern = &kDashDotDot; break;
+    default: break;
+  }
+  const QRect clip = DeviceClip();
+  const Colour colour = pen_->colour;
+  int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+  const int stepX = a.x < b.x ? 1 : -1, stepY = a.y < b.y ? 1 : -1;
+  int err = dx + dy, x = a.x, y = a.y;
+  int segment = 0, inSegment = 0;
+  while (x != b.x || y != b.y) {
+    bool on = true;
+    if (pattern) {
+      on = segment % 2 == 0;
+      if (++inSegment >= (*pattern)[std::size_t(segment)]) {
+        inSegment = 0;
+        segment = (segment + 1) % int(pattern->size());
+      }
+    }
+    if (on && clip.contains(x, y) && InRegion(x, y)) {
+      QRgb& px = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y))[x];
+      px = 0xFF000000u | Colour_ToRgb(Rop2_Apply(rop2_, colour, Colour_FromRgb(px)));
+    }
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += stepX;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += stepY;
+    }
+  }
+}
+
+void DeviceContext::LineTo(Point p) {
+  Record("LineTo", {p.x, p.y});
+  const Point from = position_;
+  position_ = p;
+  if (!HasPixels() || pen_->style == kPsNull) return;
+  const Point a = LpToDp(from), b = LpToDp(p);
+  const int width = pen_->width == 0 ? 1 : std::max(1, int(std::lround(pen_->width * std::fabs(sx_))));
+  const bool cosmetic = width <= 1 || (pen_->style >= kPsDash && pen_->style <= kPsDashDotDot);
+  if (cosmetic) {
+    PlotLine(a, b);
+    return;
+  }
+  Painter painter(bitmap_->image, DeviceRegion(), rop2_);
+  if (!painter.active) return;
+  QPen qpen(QColor(Colour_ToRgb(MixColour(rop2_, pen_->colour))), width, Qt::SolidLine, Qt::RoundCap,
+            Qt::RoundJoin);
+  painter.p.setPen(qpen);
+  painter.p.drawLine(a.x, a.y, b.x, b.y);
+}
+
+void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly) {
+  if (!HasPixels()) return;
+  Painter painter(bitmap_->image, DeviceRegion(), rop2_);
+  if (!painter.active) return;
+  QPainter& p = painter.p;
+  int width = pen_->width == 0 ? 1 : std::max(1, int(std::lround(pen_->width * std::fabs(sx_))));
+  const bool styled = pen_->style >= kPsDash && pen_->style <= kPsDashDotDot;
+  if (styled) width = 1;
+  QPen qpen(Qt::NoPen);
+  if (pen_->style != kPsNull) {
+    qpen = QPen(QColor(Colour_ToRgb(MixColour(rop2_, pen_->colour))), width, Qt::SolidLine, Qt::FlatCap,
+                Qt::MiterJoin);
+    if (pen_->style == kPsDash) qpen.setDashPattern({18, 6});
+    if (pen_->style == kPsDot) qpen.setDashPattern({3, 3});
+    if (pen_->style == kPsDashDot) qpen.setDashPattern({9, 6, 3, 6});
+    if (pen_->style == kPsDashDotDot) qpen.setDashPattern({9, 3, 3, 3, 3, 3});
+  }
+  QBrush qbrush = (kind == kShapeArc || kind == kShapePolyline || brush_->deleted)
+                      ? QBrush(Qt::NoBrush)
+                      : MakeBrush(*brush_, rop2_, bkMode_, bkColour_, brushOrg_, p);
+  if (kind == kShapePolygon || kind == kShapePolyline) {
+    QPolygon polygon;
+    for (const Point& pt : *poly) {
+      const Point d = LpToDp(pt);
+      polygon << QPoint(d.x, d.y);
+    }
+    p.setPen(qpen);
+    p.setBrush(qbrush);
+    if (kind == kShapePolygon)
+      p.drawPolygon(polygon, Qt::OddEvenFill);
+    else
+      p.drawPolyline(polygon);
+    return;
+  }
+  Rect d = DeviceRect(box);
+  if (pen_->style == kPsInsideFrame && width > 1) {
+    // The whole pen stays inside the box.
+    const int inset = width / 2;
+    d = Rect{d.left + inset, d.top + inset, d.right - (width - inset) + 1, d.bottom - (width - inset) + 1};
+  }
+  const QRect r(d.left, d.top, std::max(0, d.right - d.left - 1), std::max(0, d.bottom - d.top - 1));
+  if (kind == kShapeRectangle) {
+    // Interior first (one pixel short on the right and bottom, as a hollow
+    // pen leaves it), then the outline over the edge pixels.
+    if (qbrush.style() != Qt::NoBrush) p.fillRect(r, qbrush);
+    if (qpen.style() != Qt::NoPen) {
+      p.setPen(qpen);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(r);
+    }
+    return;
+  }
+  p.setPen(qpen);
+  p.setBrush(qbrush);
+  if (kind == kShapeEllipse) {
+    p.drawEllipse(r);
+  } else if (kind == kShapeRoundRect) {
+    const Point c = LpToDp({a.x, a.y});
+    p.drawRoundedRect(QRectF(r), std::fabs(c.x) / 2.0, std::fabs(c.y) / 2.0);
+  } else {
+    const double cx = (d.left + d.right) / 2.0, cy = (d.top + d.bottom) / 2.0;
+    const double start = Angle(cx, cy, LpToDp(a));
+    double span = Angle(cx, cy, LpToDp(b)) - start;
+    while (span <= 0) span += 360.0;
+    const int a16 = int(std::lround(start * 16)), s16 = int(std::lround(span * 16));
+    if (kind == kShapeArc) p.drawArc(r, a16, s16);
+    if (kind == kShapeChord) p.drawChord(r, a16, s16);
+    if (kind == kShapePie) p.drawPie(r, a16, s16);
+  }
+}
+
+void DeviceContext::Rectangle(const Rect& box) {
+  Record("Rectangle", {box.left, box.top, box.right, box.bottom});
+  DrawShape(kShapeRectangle, box, {}, {}, nullptr);
+}
+void DeviceContext::Ellipse(const Rect& box) {
+  Record("Ellipse", {box.left, box.top, box.right, box.bottom});
+  DrawShape(kShapeEllipse, box, {}, {}, nullptr);
+}
+void DeviceContext::RoundRect(const Rect& box, int cornerWidth, int cornerHeight) {
+  Record("RoundRect", {box.left, box.top, box.right, box.bottom, cornerWidth, cornerHeight});
+  DrawShape(kShapeRoundRect, box, {cornerWidth, cornerHeight}, {}, nullptr);
+}
+void DeviceContext::Arc(const Rect& box, Point start, Point end) {
+  Record("Arc", {box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
+  DrawShape(kShapeArc, box, start, end, nullptr);
+}
+void DeviceContext::Chord(const Rect& box, Point start, Point end) {
+  Record("Chord", {box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
+  DrawShape(kShapeChord, box, start, end, nullptr);
+}
+void DeviceContext::Pie(const Rect& box, Point start, Point end) {
+  Record("Pie", {box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
+  DrawShape(kShapePie, box, start, end, nullptr);
+}
+void DeviceContext::Polygon(const std::vector<Point>& points) {
+  std::vector<std::int64_t> args;
+  for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
+  Record("Polygon", std::move(args));
+  if (points.size() >= 2) DrawShape(kShapePolygon, {}, {}, {}, &points);
+}
+void DeviceContext::Polyline(const std::vector<Point>& points) {
+  std::vector<std::int64_t> args;
+  for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
+  Record("Polyline", std::move(args));
+  if (points.size() >= 2) DrawShape(kShapePolyline, {}, {}, {}, &points);
+}
+
+// ---------------------------------------------------------------- text
+
+Size DeviceContext::GetTextExtent(const std::string& text) const {
+  const QString s = QString::fromStdString(Text_GbkToUtf8(text));
+  const QFontMetrics fm(font_->qfont);
+  const int extraPx = int(std::lround(charExtra_ * std::fabs(sx_)));
+  int width = 0;
+  if (extraPx == 0) {
+    width = fm.horizontalAdvance(s);
+  } else {
+    for (const QChar ch : s) width += fm.horizontalAdvance(ch) + extraPx;
+  }
+  return Size{std::int32_t(std::lround(width / std::fabs(sx_))),
+              std::int32_t(std::lround(fm.height() / std::fabs(sy_)))};
+}
+
+TextMetrics DeviceContext::GetTextMetrics() const {
+  const QFontMetrics fm(font_->qfont);
+  const double ux = std::fabs(sx_), uy = std::fabs(sy_);
+  TextMetrics tm;
+  tm.ascent = std::int32_t(std::lround(fm.ascent() / uy));
+  tm.descent = std::int32_t(std::lround(fm.descent() / uy));
+  tm.height = std::int32_t(std::lround(fm.height() / uy));
+  tm.internalLeading = std::max(0, std::int32_t(std::lround((fm.height() - font_->qfont.pixelSize()) / uy)));
+  tm.externalLeading = std::max(0, std::int32_t(std::lround(fm.leading() / uy)));
+  tm.aveCharWidth = std::int32_t(std::lround(fm.averageCharWidth() / ux));
+  tm.maxCharWidth = std::int32_t(std::lround(fm.maxWidth() / ux));
+  return tm;
+}
+
+void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) {
+  std::vector<std::int64_t> args{p.x, p.y};
+  if (clip) args.insert(args.end(), {clip->left, clip->top, clip->right, clip->bottom});
+  Record("TextOut", std::move(args), text);
+  if (!HasPixels() || text.empty()) return;
+  QRegion area = DeviceRegion();
+  if (clip) {
+    const Rect d = DeviceRect(*clip);
+    area &= QRect(d.left, d.top, d.right - d.left, d.bottom - d.top);
+  }
+  Painter painter(bitmap_->image, area, rop2_);
+  if (!painter.active) return;
+  QPainter& q = painter.p;
+  const Point d = LpToDp(p);
+  const QString s = QString::fromStdString(Text_GbkToUtf8(text));
+  const QFontMetrics fm(font_->qfont);
+  q.setFont(font_->qfont);
+  q.translate(d.x, d.y);
+  q.rotate(-font_->logFont.escapement / 10.0);
+  const int extraPx = int(std::lround(charExtra_ * std::fabs(sx_)));
+  int width = 0;
+  if (extraPx == 0)
+    width = fm.horizontalAdvance(s);
+  else
+    for (const QChar ch : s) width += fm.horizontalAdvance(ch) + extraPx;
+  if (bkMode_ == kOpaque) q.fillRect(QRect(0, 0, width, fm.height()), QColor(Colour_ToRgb(bkColour_)));
+  if (q.compositionMode() == QPainter::CompositionMode_Source)
+    q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  q.setPen(QColor(Colour_ToRgb(MixColour(rop2_, textColour_))));
+  if (extraPx == 0) {
+    q.drawText(0, fm.ascent(), s);
+  } else {
+    int x = 0;
+    for (const QChar ch : s) {
+      q.drawText(x, fm.ascent(), QString(ch));
+      x += fm.horizontalAdvance(ch) + extraPx;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- blits
+
+namespace {
+
+// Source pixel as the source bitmap stands for it.
+struct SourceReader {
+  const BitmapObject* bitmap = nullptr;
+  QImage copy;  // the source area, taken first so a self-copy cannot overlap
+  int ox = 0, oy = 0;
+  std::unordered_map<Colour, Colour> cache;
+  Colour At(int x, int y) {
+    const int cx = x - ox, cy = y - oy;
+    if (cx < 0 || cy < 0 || cx >= copy.width() || cy >= copy.height()) return 0;
+    const Colour c = Colour_FromRgb(copy.pixel(cx, cy));
+    if (bitmap->bitCount > 8) return c;
+    auto it = cache.find(c);
+    if (it != cache.end()) return it->second;
+    const Colour m = Bitmap_MapColour(*bitmap, c);
+    cache.emplace(c, m);
+    return m;
+  }
+};
+
+}  // namespace
+
+void DeviceContext::BitBlt(Point dest, Size size, const DeviceContext* source, Point src, std::uint32_t rop) {
+  Record("BitBlt", {dest.x, dest.y, size.cx, size.cy, src.x, src.y, rop});
+  StretchBlt(dest, size, source, src, size, rop);
+}
+
+void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* source, Point src, Size srcSize,
+                               std::uint32_t rop) {
+  Record("StretchBlt", {dest.x, dest.y, size.cx, size.cy, src.x, src.y, srcSize.cx, srcSize.cy, rop});
+  if (!HasPixels()) return;
+  const Point d0 = LpToDp(dest);
+  const Point d1 = LpToDp({dest.x + size.cx, dest.y + size.cy});
+  int dw = d1.x - d0.x, dh = d1.y - d0.y;
+  if (dw == 0 || dh == 0) return;
+  SourceReader reader;
+  int s0x = 0, s0y = 0, sw = 0, sh = 0;
+  if (source && source->HasPixels()) {
+    const Point a = source->LpToDp(src);
+    const Point b = source->LpToDp({src.x + srcSize.cx, src.y + srcSize.cy});
+    s0x = a.x;
+    s0y = a.y;
+    sw = b.x - a.x;
+    sh = b.y - a.y;
+    if (sw == 0 || sh == 0) return;
+    reader.bitmap = source->bitmap_.get();
+    const QRect area = QRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(sw), std::abs(sh)) &
+                       QRect(0, 0, source->bitmap_->Width(), source->bitmap_->Height());
+    reader.copy = source->bitmap_->image.copy(area);
+    reader.ox = area.x();
+    reader.oy = area.y();
+  }
+  const QRect clip = DeviceClip();
+  const Colour pattern = (brush_ && brush_->style == kBsSolid) ? brush_->colour : 0xFFFFFF;
+  const int nw = std::abs(dw), nh = std::abs(dh);
+  for (int j = 0; j < nh; ++j) {
+    const int y = dh > 0 ? d0.y + j : d0.y - 1 - j;
+    if (y < clip.top() || y > clip.bottom()) continue;
+    // Nearest source row (colour-on-colour stretching: rows are dropped or repeated).
+    int sy = 0;
+    if (sw != 0) {
+      const int k = int(std::int64_t(j) * std::abs(sh) / nh);
+      sy = sh > 0 ? s0y + k : s0y - 1 - k;  // each side walks in its own direction
+    }
+    QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
+    for (int i = 0; i < nw; ++i) {
+      const int x = dw > 0 ? d0.x + i : d0.x - 1 - i;
+      if (x < clip.left() || x > clip.right() || !InRegion(x, y)) continue;
+      Colour s = 0;
+      if (sw != 0) {
+        const int k = int(std::int64_t(i) * std::abs(sw) / nw);
+        const int sx = sw > 0 ? s0x + k : s0x - 1 - k;
+        s = reader.At(sx, sy);
+      }
+      const Colour dcol = Colour_FromRgb(row[x]);
+      const Colour out = rop == kSrcCopy ? s : Rop3_Apply(rop, pattern, s, dcol);
+      row[x] = 0xFF000000u | Colour_ToRgb(out);
+    }
+  }
+}
+
+void DeviceContext::TransparentBlt(Point dest, Size size, const DeviceContext& source, Point src, Size srcSize,
+                                   Colour key) {
+  Record("TransparentBlt", {dest.x, dest.y, size.cx, size.cy, src.x, src.y, srcSize.cx, srcSize.cy, key});
+  if (!HasPixels() || !source.HasPixels()) return;
+  const Point d0 = LpToDp(dest), d1 = LpToDp({dest.x + size.cx, dest.y + size.cy});
+  const Point a = source.LpToDp(src), b = source.LpToDp({src.x + srcSize.cx, src.y + srcSize.cy});
+  const QRect dr = QRect(QPoint(std::min(d0.x, d1.x), std::min(d0.y, d1.y)),
+                         QPoint(std::max(d0.x, d1.x) - 1, std::max(d0.y, d1.y) - 1));
+  const int sx0 = std::min(a.x, b.x), sy0 = std::min(a.y, b.y);
+  const int sw = std::abs(b.x - a.x), sh = std::abs(b.y - a.y);
+  if (dr.isEmpty() || sw == 0 || sh == 0) return;
+  SourceReader reader;
+  reader.bitmap = source.bitmap_.get();
+  const QRect area = QRect(sx0, sy0, sw, sh) & QRect(0, 0, source.bitmap_->Width(), source.bitmap_->Height());
+  reader.copy = source.bitmap_->image.copy(area);
+  reader.ox = area.x();
+  reader.oy = area.y();
+  const QRect clip = DeviceClip() & dr;
+  key &= 0xFFFFFF;
+  for (int y = clip.top(); y <= clip.bottom(); ++y) {
+    const int sy = sy0 + int(std::int64_t(y - dr.top()) * sh / dr.height());
+    QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
+    for (int x = clip.left(); x <= clip.right(); ++x) {
+      const int sx = sx0 + int(std::int64_t(x - dr.left()) * sw / dr.width());
+      const Colour s = reader.At(sx, sy);
+      if (s != key && InRegion(x, y)) row[x] = 0xFF000000u | Colour_ToRgb(s);
+    }
+  }
+}
+
+void DeviceContext::GradientFill(const std::vector<TriVertex>& vertices, const std::vector<GradientRect>& rects,
+                                 int mode) {
+  std::vector<std::int64_t> args{std::int64_t(vertices.size())};
+  for (const TriVertex& v : vertices) args.insert(args.end(), {v.x, v.y, v.red, v.green, v.blue, v.alpha});
+  args.push_back(std::int64_t(rects.size()));
+  for (const GradientRect& r : rects) args.insert(args.end(), {r.upperLeft, r.lowerRight});
+  args.push_back(mode);
+  Record("GradientFill", std::move(args));
+  if (!HasPixels()) return;
+  const QRect clip = DeviceClip();
+  for (const GradientRect& gr : rects) {
+    if (gr.upperLeft >= vertices.size() || gr.lowerRight >= vertices.size()) continue;
+    const TriVertex& v1 = vertices[gr.upperLeft];
+    const TriVertex& v2 = vertices[gr.lowerRight];
+    const Point p1 = LpToDp({v1.x, v1.y}), p2 = LpToDp({v2.x, v2.y});
+    const QRect box = QRect(QPoint(std::min(p1.x, p2.x), std::min(p1.y, p2.y)),
+                            QPoint(std::max(p1.x, p2.x) - 1, std::max(p1.y, p2.y) - 1));
+    const QRect area = box & clip;
+    if (area.isEmpty()) continue;
+    // Parameter along the axis, from v1's edge to v2's edge.
+    const bool across = mode == kGradientFillRectH;
+    const int from = across ? p1.x : p1.y, to = across ? p2.x : p2.y;
+    const int span = std::abs(to - from);
+    auto colourAt = [&](int pos) {
+      const std::int64_t t = from <= to ? pos - from : from - 1 - pos;
+      auto mix = [&](int c1, int c2) { return int((c1 + (std::int64_t(c2) - c1) * t / std::max(1, span)) >> 8); };
+      return qRgb(mix(v1.red, v2.red), mix(v1.green, v2.green), mix(v1.blue, v2.blue));
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
+      const QRgb c = across ? 0 : colourAt(y);
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (InRegion(x, y)) row[x] = across ? colourAt(x) : c;
+    }
+  }
+}
+
+}  // namespace kv::gdi

@@ -1,0 +1,469 @@
+// The device-context layer: memory device contexts over QPainter on QImage,
+// with the map modes, pens, brushes, fonts, blits and gradient fills that the
+// drawing code expects of a classic raster device.
+//
+// Conventions:
+// - Colours are 0x00BBGGRR (red in the low byte); the top byte is ignored.
+// - Coordinates given to a DeviceContext are logical units of its map mode.
+//   In MM_TEXT one unit is one pixel and y grows downwards; in the metric and
+//   English modes y grows upwards (device y = -logical y x scale), exactly as
+//   the callers expect, and they negate y themselves where they need a
+//   downward axis.
+// - Pixels live in a Bitmap: an RGB32 QImage with the bit depth and colour
+//   table it stands for. Colours are mapped to the colour table when pixels
+//   are read (GetPixel, GetDIBits), so a palette surface reads back only
+//   palette colours.
+// - Antialiasing is off everywhere: label output is hard-edged.
+// - GDI objects (bitmaps, pens, brushes, fonts) are shared handles; Delete
+//   marks the object deleted so every copy of the handle sees it as invalid.
+// - Fonts need a QGuiApplication (the offscreen platform serves headless
+//   runs), and so does every DeviceContext, which starts with the system font.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv::gdi {
+
+using Colour = std::uint32_t;
+
+struct Point {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+struct Size {
+  std::int32_t cx = 0;
+  std::int32_t cy = 0;
+  bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// Largest bitmap made: each side and the pixel count are capped so that a
+// damaged size can never ask for an absurd allocation.
+inline constexpr std::int32_t kMaxBitmapSide = 65535;
+inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t(1) << 27;  // 512 MB as RGB32
+
+// Screen resolution of every memory device context (the fixed design pixel).
+inline constexpr int kScreenDpi = 96;
+
+// ---------------------------------------------------------------- objects
+
+enum PenStyle : int {
+  kPsSolid = 0,
+  kPsDash = 1,
+  kPsDot = 2,
+  kPsDashDot = 3,
+  kPsDashDotDot = 4,
+  kPsNull = 5,
+  kPsInsideFrame = 6,
+};
+
+enum BrushStyle : int { kBsSolid = 0, kBsNull = 1, kBsHatched = 2, kBsPattern = 3 };
+
+enum HatchStyle : int {
+  kHsHorizontal = 0,
+  kHsVertical = 1,
+  kHsFDiagonal = 2,  // top-left to bottom-right
+  kHsBDiagonal = 3,  // bottom-left to top-right
+  kHsCross = 4,
+  kHsDiagCross = 5,
+};
+
+enum ObjectType : int { kObjNone = 0, kObjPen = 1, kObjBrush = 2, kObjBitmap = 7, kObjFont = 6 };
+
+struct GdiObject {
+  virtual ~GdiObject() = default;
+  virtual ObjectType Type() const = 0;
+  bool deleted = false;
+};
+
+// A device-independent bitmap: the pixels (RGB32) with the bit depth and
+// colour table they stand for. Rows are top row first in memory; GetDIBits
+// hands them out bottom row first.
+struct BitmapObject : GdiObject {
+  ObjectType Type() const override { return kObjBitmap; }
+  int bitCount = 24;
+  std::vector<Colour> palette;  // 2, 16 or 256 entries for 1, 4 and 8 bits
+  QImage image;                 // Format_RGB32
+  int Width() const { return image.width(); }
+  int Height() const { return image.height(); }
+};
+using Bitmap = std::shared_ptr<BitmapObject>;
+
+// nullptr when a side is not positive, the size exceeds the caps, the bit
+// count is not 1, 4, 8, 24 or 32, or a palette bitmap gets no colour table.
+Bitmap Bitmap_Create(int width, int height, int bitCount, const std::vector<Colour>& palette = {},
+                     Colour fill = 0);
+// A 24-bit bitmap holding an image (used for pictures and pattern brushes).
+Bitmap Bitmap_FromImage(const QImage& image);
+// The palette colour nearest to a colour (the colour itself for 24/32 bits).
+Colour Bitmap_MapColour(const BitmapObject& bitmap, Colour colour);
+
+struct PenObject : GdiObject {
+  ObjectType Type() const override { return kObjPen; }
+  int style = kPsSolid;
+  int width = 1;  // logical units; 0 is one pixel
+  Colour colour = 0;
+};
+using Pen = std::shared_ptr<PenObject>;
+Pen Pen_Create(int style, int width, Colour colour);
+
+struct BrushObject : GdiObject {
+  ObjectType Type() const override { return kObjBrush; }
+  int style = kBsSolid;
+  Colour colour = 0;
+  int hatch = 0;
+  QImage pattern;  // kBsPattern: tiled from the brush origin
+};
+using Brush = std::shared_ptr<BrushObject>;
+Brush Brush_Solid(Colour colour);
+Brush Brush_Null();
+Brush Brush_Hatch(int hatch, Colour colour);
+// nullptr for an empty image.
+Brush Brush_Pattern(const QImage& image);
+
+struct LogFont {
+  std::int32_t height = 0;  // > 0 cell height, < 0 character height, 0 default
+  std::int32_t width = 0;   // 0: the font's own aspect
+  std::int32_t escapement = 0;   // tenths of a degree, counter-clockwise
+  std::int32_t orientation = 0;
+  std::int32_t weight = 400;
+  std::uint8_t italic = 0;
+  std::uint8_t underline = 0;
+  std::uint8_t strikeOut = 0;
+  std::uint8_t charSet = 0;
+  std::uint8_t outPrecision = 0;
+  std::uint8_t clipPrecision = 0;
+  std::uint8_t quality = 0;
+  std::uint8_t pitchAndFamily = 0;
+  std::string faceName;  // GBK
+  bool operator==(const LogFont&) const = default;
+};
+
+struct TextMetrics {
+  std::int32_t height = 0;
+  std::int32_t ascent = 0;
+  std::int32_t descent = 0;
+  std::int32_t internalLeading = 0;
+  std::int32_t externalLeading = 0;
+  std::int32_t aveCharWidth = 0;
+  std::int32_t maxCharWidth = 0;
+};
+
+struct FontObject : GdiObject {
+  ObjectType Type() const override { return kObjFont; }
+  LogFont logFont;    // as asked for, height in logical units
+  QFont qfont;        // pixel size of the request in device pixels
+  std::string family;  // the family fontconfig actually gave (UTF-8)
+  bool faceFound = true;  // false when the asked face fell back to another
+};
+using Font = std::shared_ptr<FontObject>;
+
+// Font made for a device with the given logical-to-pixel scale of y (pixels
+// per logical unit). nullptr only for an unusable record.
+Font Font_Create(const LogFont& logFont, double pixelsPerUnit = 1.0);
+
+// Installs the face substitutions (宋体, 黑体, Arial, Tahoma, ...) so the
+// Windows face names in labels find their Linux stand-ins. Called by every
+// font creation; safe to call more than once.
+void Font_InstallSubstitutions();
+// Face names a font enumeration reports (GBK): the installed families and
+// the faces the substitution table maps onto them.
+std::vector<std::string> Font_Families();
+// The font of icon titles, the fallback face (LogFont with face and height).
+std::optional<LogFont> Font_IconTitle();
+
+bool Object_Delete(const std::shared_ptr<GdiObject>& object);
+ObjectType Object_GetType(const std::shared_ptr<GdiObject>& object);
+
+// ---------------------------------------------------------------- modes
+
+enum MapModeId : int {
+  kMmText = 1,
+  kMmLoMetric = 2,
+  kMmHiMetric = 3,
+  kMmLoEnglish = 4,
+  kMmHiEnglish = 5,
+  kMmTwips = 6,
+};
+
+// Pixels per logical unit of a map mode on the 96-dpi screen (1 for MM_TEXT).
+double MapMode_PixelsPerUnit(int mapMode);
+
+enum Rop2 : int {
+  kR2Black = 1,
+  kR2NotMergePen = 2,
+  kR2MaskNotPen = 3,
+  kR2NotCopyPen = 4,
+  kR2MaskPenNot = 5,
+  kR2Not = 6,
+  kR2XorPen = 7,
+  kR2NotMaskPen = 8,
+  kR2MaskPen = 9,
+  kR2NotXorPen = 10,
+  kR2Nop = 11,
+  kR2MergeNotPen = 12,
+  kR2CopyPen = 13,
+  kR2MergePenNot = 14,
+  kR2MergePen = 15,
+  kR2White = 16,
+};
+// The mixed value of a pen colour over a destination colour (24 bits).
+Colour Rop2_Apply(int rop2, Colour pen, Colour destination);
+
+inline constexpr std::uint32_t kSrcCopy = 0x00CC0020;
+inline constexpr std::uint32_t kNotSrcCopy = 0x00330008;
+inline constexpr std::uint32_t kSrcInvert = 0x00660046;
+inline constexpr std::uint32_t kSrcPaint = 0x00EE0086;
+inline constexpr std::uint32_t kSrcAnd = 0x008800C6;
+inline constexpr std::uint32_t kPatCopy = 0x00F00021;
+inline constexpr std::uint32_t kDstInvert = 0x00550009;
+inline constexpr std::uint32_t kBlackness = 0x00000042;
+inline constexpr std::uint32_t kWhiteness = 0x00FF0062;
+// The ternary raster operation of pattern, source and destination (24 bits).
+Colour Rop3_Apply(std::uint32_t rop, Colour pattern, Colour source, Colour destination);
+
+enum BkMode : int { kTransparent = 1, kOpaque = 2 };
+
+struct TriVertex {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint16_t red = 0;
+  std::uint16_t green = 0;
+  std::uint16_t blue = 0;
+  std::uint16_t alpha = 0;
+  bool operator==(const TriVertex&) const = default;
+};
+struct GradientRect {
+  std::uint32_t upperLeft = 0;
+  std::uint32_t lowerRight = 0;
+  bool operator==(const GradientRect&) const = default;
+};
+enum GradientMode : int { kGradientFillRectH = 0, kGradientFillRectV = 1 };
+
+// ---------------------------------------------------------------- recording
+
+// One primitive as the caller issued it, in logical units.
+struct DcRecord {
+  std::string op;                  // "Rectangle", "TextOut", "GradientFill", ...
+  std::vector<std::int64_t> args;  // the arguments in call order
+  std::string text;                // text of TextOut (GBK), empty otherwise
+};
+
+// The recording back-end: attached to a device context, it logs every
+// primitive with its arguments (the drawing still happens), so geometry can
+// be checked exactly without looking at pixels.
+class DcRecorder {
+ public:
+  void Add(DcRecord record) { records_.push_back(std::move(record)); }
+  const std::vector<DcRecord>& records() const { return records_; }
+  std::vector<DcRecord> Of(const std::string& op) const;
+  void Clear() { records_.clear(); }
+
+ private:
+  std::vector<DcRecord> records_;
+};
+
+// ---------------------------------------------------------------- the DC
+
+class DeviceContext {
+ public:
+  // A memory device context compatible with the screen: a 1 x 1 monochrome
+  // stock bitmap, a black solid pen, a white brush and the system font.
+  DeviceContext();
+  DeviceContext(const DeviceContext&) = delete;
+  DeviceContext& operator=(const DeviceContext&) = delete;
+
+  // The stock objects a fresh context holds (what callers restore before
+  // deleting their own objects).
+  Bitmap StockBitmap() const { return stockBitmap_; }
+  Pen StockPen() const { return stockPen_; }
+  Brush StockBrush() const { return stockBrush_; }
+  Font StockFont() const { return stockFont_; }
+
+  // Selection returns the object replaced; a null or deleted object is
+  // refused (nullptr returned, nothing changes).
+  Bitmap SelectBitmap(const Bitmap& bitmap);
+  Pen SelectPen(const Pen& pen);
+  Brush SelectBrush(const Brush& brush);
+  Font SelectFont(const Font& font);
+  Bitmap CurrentBitmap() const { return bitmap_; }
+  Pen CurrentPen() const { return pen_; }
+  Brush CurrentBrush() const { return brush_; }
+  Font CurrentFont() const { return font_; }
+
+  void SetRecorder(DcRecorder* recorder) { recorder_ = recorder; }
+
+  // Map mode and conversions (rounded to the nearest unit, as GDI does).
+  int SetMapMode(int mode);  // returns the previous mode, 0 for an unknown one
+  int MapMode() const { return mapMode_; }
+  // A free mapping: pixels per logical unit across and down (negative: axis
+  // points up). Used by canvases that draw in hundredths of a millimetre with
+  // y downwards. The map mode reads as MM_TEXT's neighbour 0.
+  void SetMapping(double pixelsPerUnitX, double pixelsPerUnitY);
+  Point LpToDp(Point p) const;
+  Point DpToLp(Point p) const;
+  int LogPixelsX() const { return kScreenDpi; }
+  int LogPixelsY() const { return kScreenDpi; }
+
+  int SetRop2(int rop2);  // returns the previous one; ignored outside 1..16
+  int Rop2() const { return rop2_; }
+  int SetBkMode(int mode);
+  int BkMode() const { return bkMode_; }
+  Colour SetBkColor(Colour colour);
+  Colour BkColor() const { return bkColour_; }
+  Colour SetTextColor(Colour colour);
+  Colour TextColor() const { return textColour_; }
+  int SetTextCharacterExtra(int extra);
+  int TextCharacterExtra() const { return charExtra_; }
+  Point SetBrushOrg(Point origin);  // device pixels; returns the previous one
+  Point BrushOrg() const { return brushOrg_; }
+
+  // Clipping: a rectangle and a region (a union of rectangles), both in
+  // logical units and both optional; drawing stays inside both, and never
+  // leaves the bitmap whatever the clip.
+  void SelectClipRect(const std::optional<Rect>& rect);
+  std::optional<Rect> ClipRect() const { return clip_; }
+  void SelectClipRegion(const std::vector<Rect>& rects);
+  void ClearClipRegion() { region_.reset(); }
+
+  // The whole mapping (map mode and scales), to put back after borrowing a
+  // context in another mode.
+  struct Mapping {
+    int mode = kMmText;
+    double sx = 1.0;
+    double sy = 1.0;
+  };
+  Mapping GetMapping() const { return {mapMode_, sx_, sy_}; }
+  void RestoreMapping(const Mapping& m) {
+    mapMode_ = m.mode;
+    sx_ = m.sx;
+    sy_ = m.sy;
+  }
+
+  // Lines and shapes; boxes exclude their right and bottom edges.
+  Point MoveTo(Point p);  // returns the previous position
+  void LineTo(Point p);
+  Point CurrentPosition() const { return position_; }
+  void Rectangle(const Rect& box);
+  void Ellipse(const Rect& box);
+  void RoundRect(const Rect& box, int cornerWidth, int cornerHeight);
+  void Arc(const Rect& box, Point start, Point end);
+  void Chord(const Rect& box, Point start, Point end);
+  void Pie(const Rect& box, Point start, Point end);
+  void Polygon(const std::vector<Point>& points);
+  void Polyline(const std::vector<Point>& points);
+  void FillRect(const Rect& box, const Brush& brush);
+  void InvertRect(const Rect& box);
+  Colour SetPixel(Point p, Colour colour);  // the colour set, or -1 outside
+  Colour GetPixel(Point p) const;          // 0xFFFFFFFF outside
+
+  // Text (TA_TOP | TA_LEFT reference point), GBK bytes.
+  void TextOut(Point p, const std::string& text, const Rect* clip = nullptr);
+  Size GetTextExtent(const std::string& text) const;
+  TextMetrics GetTextMetrics() const;
+
+  // Blits. Sizes in logical units of this context; the source context's own
+  // map mode converts the source rectangle.
+  void BitBlt(Point dest, Size size, const DeviceContext* source, Point src, std::uint32_t rop);
+  void StretchBlt(Point dest, Size size, const DeviceContext* source, Point src, Size srcSize,
+                  std::uint32_t rop);
+  // Copies with stretching and leaves out source pixels of the key colour.
+  void TransparentBlt(Point dest, Size size, const DeviceContext& source, Point src, Size srcSize,
+                      Colour key);
+  // Rectangle gradients: each rect blends its two vertices across (H) or down (V).
+  void GradientFill(const std::vector<TriVertex>& vertices, const std::vector<GradientRect>& rects,
+                    int mode);
+
+  // Pixel-space helpers for the drawing layer above.
+  Rect DeviceRect(const Rect& logical) const;
+
+ private:
+  void Record(const char* op, std::vector<std::int64_t> args, std::string text = {}) const;
+  bool HasPixels() const { return bitmap_ && !bitmap_->image.isNull(); }
+  void DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly);
+  void FillDeviceRect(const QRect& rect, const BrushObject& brush);
+  QRect DeviceClip() const;
+  QRegion DeviceRegion() const;
+  bool InRegion(int x, int y) const { return !region_ || region_->contains(QPoint(x, y)); }
+  void PlotLine(Point a, Point b);
+
+  Bitmap stockBitmap_;
+  Pen stockPen_;
+  Brush stockBrush_;
+  Font stockFont_;
+  Bitmap bitmap_;
+  Pen pen_;
+  Brush brush_;
+  Font font_;
+  DcRecorder* recorder_ = nullptr;
+  int mapMode_ = kMmText;
+  double sx_ = 1.0;
+  double sy_ = 1.0;
+  int rop2_ = kR2CopyPen;
+  int bkMode_ = kOpaque;
+  Colour bkColour_ = 0xFFFFFF;
+  Colour textColour_ = 0;
+  int charExtra_ = 0;
+  Point brushOrg_;
+  Point position_;
+  std::optional<Rect> clip_;
+  std::optional<QRegion> region_;  // device pixels
+};
+
+// ---------------------------------------------------------------- DIB bits
+
+struct DibHeader {
+  std::uint32_t size = 40;
+  std::int32_t width = 0;
+  std::int32_t height = 0;  // positive: bottom row first
+  std::uint16_t planes = 1;
+  std::uint16_t bitCount = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t imageSize = 0;
+  std::int32_t xPelsPerMeter = 0;
+  std::int32_t yPelsPerMeter = 0;
+  std::uint32_t clrUsed = 0;
+  std::uint32_t clrImportant = 0;
+};
+
+// Bytes of one padded row.
+std::int64_t Dib_RowBytes(std::int64_t width, int bitCount);
+
+// Reads `lines` rows, starting at scan line `start` (0 = bottom row), of a
+// bitmap in the format of `header` (its width and bit count; palette formats
+// use the bitmap's own colour table, written to `colourTable`) into `out`,
+// which must hold lines x row bytes. Fills header.imageSize. Returns the rows
+// read (0 on failure). Pixels beyond the bitmap's own width read as 0.
+int Dib_GetBits(const BitmapObject& bitmap, int start, int lines, DibHeader& header, std::uint8_t* out,
+                std::uint8_t* colourTable);
+
+// Writes a BMP file: file header, info header, colour table, pixel rows.
+std::string Bmp_Write(const DibHeader& header, const std::string& colourTable, const std::string& pixels);
+void Bmp_PutHeader(std::uint8_t* at, const DibHeader& header);
+
+// COLORREF <-> QRgb.
+inline QRgb Colour_ToRgb(Colour c) {
+  return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+inline Colour Colour_FromRgb(QRgb rgb) {
+  return Colour(qRed(rgb)) | (Colour(qGreen(rgb)) << 8) | (Colour(qBlue(rgb)) << 16);
+}
+
+}  // namespace kv::gdi

@@ -1,0 +1,396 @@
+// GDI objects: bitmaps, pens, brushes, fonts, the mix and raster operations
+// and the DIB/BMP byte formats.
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/gdi/gdi.h"
+#include "platform/text.h"
+
+namespace kv::gdi {
+
+namespace {
+
+int PaletteSize(int bitCount) { return bitCount <= 8 ? 1 << bitCount : 0; }
+
+int NearestIndex(const std::vector<Colour>& palette, int count, Colour colour) {
+  int best = 0;
+  std::int64_t bestDistance = -1;
+  const int r = int(colour & 0xFF), g = int((colour >> 8) & 0xFF), b = int((colour >> 16) & 0xFF);
+  for (int i = 0; i < count && i < int(palette.size()); ++i) {
+    const Colour p = palette[std::size_t(i)];
+    const std::int64_t dr = r - int(p & 0xFF), dg = g - int((p >> 8) & 0xFF), db = b - int((p >> 16) & 0xFF);
+    const std::int64_t d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      best = i;
+      if (d == 0) break;
+    }
+  }
+  return best;
+}
+
+void Put16(std::uint8_t* at, std::uint32_t v) {
+  at[0] = std::uint8_t(v);
+  at[1] = std::uint8_t(v >> 8);
+}
+void Put32(std::uint8_t* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = std::uint8_t(v >> (8 * i));
+}
+
+}  // namespace
+
+Bitmap Bitmap_Create(int width, int height, int bitCount, const std::vector<Colour>& palette, Colour fill) {
+  if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return nullptr;
+  if (std::int64_t(width) * height > kMaxBitmapPixels) return nullptr;
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return nullptr;
+  const int entries = PaletteSize(bitCount);
+  if (entries > 0 && palette.empty()) return nullptr;
+  auto bitmap = std::make_shared<BitmapObject>();
+  bitmap->bitCount = bitCount;
+  if (entries > 0) bitmap->palette.assign(palette.begin(), palette.begin() + std::min<std::size_t>(entries, palette.size()));
+  bitmap->image = QImage(width, height, QImage::Format_RGB32);
+  if (bitmap->image.isNull()) return nullptr;
+  bitmap->image.fill(Colour_ToRgb(fill));
+  return bitmap;
+}
+
+Bitmap Bitmap_FromImage(const QImage& image) {
+  if (image.isNull()) return nullptr;
+  auto bitmap = std::make_shared<BitmapObject>();
+  bitmap->bitCount = 24;
+  bitmap->image = image.convertToFormat(QImage::Format_RGB32);
+  if (bitmap->image.isNull()) return nullptr;
+  return bitmap;
+}
+
+Colour Bitmap_MapColour(const BitmapObject& bitmap, Colour colour) {
+  colour &= 0xFFFFFF;
+  if (bitmap.bitCount > 8 || bitmap.palette.empty()) return colour;
+  return bitmap.palette[std::size_t(NearestIndex(bitmap.palette, int(bitmap.palette.size()), colour))] & 0xFFFFFF;
+}
+
+Pen Pen_Create(int style, int width, Colour colour) {
+  auto pen = std::make_shared<PenObject>();
+  pen->style = (style >= kPsSolid && style <= kPsInsideFrame) ? style : kPsSolid;
+  pen->width = width < 0 ? 0 : width;
+  pen->colour = colour & 0xFFFFFF;
+  return pen;
+}
+
+Brush Brush_Solid(Colour colour) {
+  auto brush = std::make_shared<BrushObject>();
+  brush->style = kBsSolid;
+  brush->colour = colour & 0xFFFFFF;
+  return brush;
+}
+
+Brush Brush_Null() {
+  auto brush = std::make_shared<BrushObject>();
+  brush->style = kBsNull;
+  return brush;
+}
+
+Brush Brush_Hatch(int hatch, Colour colour) {
+  auto brush = std::make_shared<BrushObject>();
+  brush->style = kBsHatched;
+  brush->hatch = (hatch >= kHsHorizontal && hatch <= kHsDiagCross) ? hatch : kHsHorizontal;
+  brush->colour = colour & 0xFFFFFF;
+  return brush;
+}
+
+Brush Brush_Pattern(const QImage& image) {
+  if (image.isNull()) return nullptr;
+  auto brush = std::make_shared<BrushObject>();
+  brush->style = kBsPattern;
+  brush->pattern = image.convertToFormat(QImage::Format_RGB32);
+  return brush;
+}
+
+bool Object_Delete(const std::shared_ptr<GdiObject>& object) {
+  if (!object || object->deleted) return false;
+  object->deleted = true;
+  return true;
+}
+
+ObjectType Object_GetType(const std::shared_ptr<GdiObject>& object) {
+  if (!object || object->deleted) return kObjNone;
+  return object->Type();
+}
+
+// ---------------------------------------------------------------- fonts
+
+namespace {
+
+// Windows face names that labels carry, and their Linux stand-ins in order
+// of preference.
+struct Substitution {
+  const char* face;  // UTF-8
+  QStringList standIns;
+};
+
+const std::vector<Substitution>& Substitutions() {
+  static const std::vector<Substitution> table = [] {
+    const QStringList chinese{"WenQuanYi Zen Hei", "Noto Sans CJK SC", "Noto Serif CJK SC", "AR PL UMing CN"};
+    const QStringList sans{"Liberation Sans", "Arimo", "DejaVu Sans"};
+    std::vector<Substitution> t;
+    for (const char* face : {"宋体", "新宋体", "SimSun", "黑体", "SimHei", "楷体_GB2312", "仿宋_GB2312", "微软雅黑",
+                             "Microsoft YaHei"})
+      t.push_back({face, chinese});
+    for (const char* face : {"Arial", "Tahoma", "Verdana", "MS Sans Serif"}) t.push_back({face, sans});
+    t.push_back({"Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif"}});
+    t.push_back({"Courier New", {"Liberation Mono", "Cousine", "DejaVu Sans Mono"}});
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void Font_InstallSubstitutions() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (const Substitution& s : Substitutions()) QFont::insertSubstitutions(QString::fromUtf8(s.face), s.standIns);
+}
+
+std::vector<std::string> Font_Families() {
+  Font_InstallSubstitutions();
+  // The installed fonts do not change while the program runs.
+  static std::vector<std::string> result;
+  if (!result.empty()) return result;
+  QStringList names = QFontDatabase::families();
+  for (const Substitution& s : Substitutions()) {
+    // A substituted face counts as installed when one of its stand-ins is.
+    if (names.contains(QString::fromUtf8(s.face))) continue;
+    for (const QString& standIn : s.standIns)
+      if (QFontDatabase::hasFamily(standIn)) {
+        names << QString::fromUtf8(s.face);
+        break;
+      }
+  }
+  for (const QString& name : names) result.push_back(Text_Utf8ToGbk(name.toStdString()));
+  return result;
+}
+
+std::optional<LogFont> Font_IconTitle() {
+  if (!QGuiApplication::instance()) return std::nullopt;
+  const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  LogFont lf;
+  lf.faceName = Text_Utf8ToGbk(QFontInfo(system).family().toStdString());
+  const int points = system.pointSize() > 0 ? system.pointSize() : 9;
+  lf.height = -int(std::lround(points * kScreenDpi / 72.0));
+  lf.pitchAndFamily = 0x22;  // variable pitch, Swiss
+  return lf;
+}
+
+Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
+  Font_InstallSubstitutions();
+  auto font = std::make_shared<FontObject>();
+  font->logFont = logFont;
+  const QString face = QString::fromStdString(Text_GbkToUtf8(logFont.faceName));
+  QFont q(face);
+  q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+  q.setHintingPreference(QFont::PreferFullHinting);
+  q.setWeight(logFont.weight >= 600 ? QFont::Bold : QFont::Normal);
+  q.setItalic(logFont.italic != 0);
+  q.setUnderline(logFont.underline != 0);
+  q.setStrikeOut(logFont.strikeOut != 0);
+  q.setKerning(false);
+  const double scale = std::fabs(pixelsPerUnit) > 0 ? std::fabs(pixelsPerUnit) : 1.0;
+  int pixels = int(std::lround(std::abs(double(logFont.height)) * scale));
+  if (logFont.height == 0) pixels = 16;
+  if (pixels < 1) pixels = 1;
+  if (pixels > 4000) pixels = 4000;
+  if (logFont.height < 0) {
+    q.setPixelSize(pixels);
+  } else {
+    // A positive height is the whole cell (ascent + descent): find the
+    // largest pixel size whose cell fits it.
+    q.setPixelSize(pixels);
+    const int cell = QFontMetrics(q).height();
+    int size = cell > 0 ? std::max(1, int(std::lround(double(pixels) * pixels / cell))) : pixels;
+    for (int step = 0; step < 8; ++step) {
+      q.setPixelSize(size);
+      const int h = QFontMetrics(q).height();
+      if (h > pixels && size > 1) {
+        --size;
+        continue;
+      }
+      q.setPixelSize(size + 1);
+      if (QFontMetrics(q).height() <= pixels) {
+        ++size;
+        continue;
+      }
+      break;
+    }
+    q.setPixelSize(size);
+  }
+  if (logFont.width != 0) {
+    const int natural = QFontMetrics(q).averageCharWidth();
+    const int wanted = int(std::lround(std::abs(double(logFont.width)) * scale));
+    if (natural > 0 && wanted > 0) q.setStretch(std::clamp(wanted * 100 / natural, 1, 4000));
+  }
+  font->qfont = q;
+  font->family = QFontInfo(q).family().toStdString();
+  bool found = false;
+  for (const std::string& name : Font_Families())
+    if (name == logFont.faceName) {
+      found = true;
+      break;
+    }
+  font->faceFound = found;
+  return font;
+}
+
+// ---------------------------------------------------------------- modes
+
+double MapMode_PixelsPerUnit(int mapMode) {
+  switch (mapMode) {
+    case kMmLoMetric: return kScreenDpi / 254.0;
+    case kMmHiMetric: return kScreenDpi / 2540.0;
+    case kMmLoEnglish: return kScreenDpi / 100.0;
+    case kMmHiEnglish: return kScreenDpi / 1000.0;
+    case kMmTwips: return kScreenDpi / 1440.0;
+    default: return 1.0;
+  }
+}
+
+Colour Rop2_Apply(int rop2, Colour pen, Colour destination) {
+  const std::uint32_t code = std::uint32_t(rop2 - 1) & 0xF;
+  const std::uint32_t p = pen, d = destination;
+  std::uint32_t r = 0;
+  if (code & 1) r |= ~p & ~d;
+  if (code & 2) r |= ~p & d;
+  if (code & 4) r |= p & ~d;
+  if (code & 8) r |= p & d;
+  return r & 0xFFFFFF;
+}
+
+Colour Rop3_Apply(std::uint32_t rop, Colour pattern, Colour source, Colour destination) {
+  const std::uint32_t code = (rop >> 16) & 0xFF;
+  const std::uint32_t p = pattern, s = source, d = destination;
+  std::uint32_t r = 0;
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    if (!(code & (1u << i))) continue;
+    r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  }
+  return r & 0xFFFFFF;
+}
+
+std::vector<DcRecord> DcRecorder::Of(const std::string& op) const {
+  std::vector<DcRecord> out;
+  for (const DcRecord& r : records_)
+    if (r.op == op) out.push_back(r);
+  return out;
+}
+
+// ---------------------------------------------------------------- DIB bytes
+
+std::int64_t Dib_RowBytes(std::int64_t width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+
+int Dib_GetBits(const BitmapObject& bitmap, int start, int lines, DibHeader& header, std::uint8_t* out,
+                std::uint8_t* colourTable) {
+  const int bits = header.bitCount;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return 0;
+  if (header.width <= 0 || lines <= 0 || start < 0 || bitmap.image.isNull()) return 0;
+  const std::int64_t rowBytes = Dib_RowBytes(header.width, bits);
+  const int entries = PaletteSize(bits);
+  std::vector<Colour> palette;
+  if (entries > 0) {
+    if (int(bitmap.palette.size()) >= entries && bitmap.bitCount == bits) {
+      palette = bitmap.palette;
+    } else {
+      // A read into another palette depth: a grey ramp of that size.
+      for (int i = 0; i < entries; ++i) {
+        const Colour v = Colour(entries == 1 ? 0 : i * 255 / (entries - 1));
+        palette.push_back(v | (v << 8) | (v << 16));
+      }
+    }
+    if (colourTable)
+      for (int i = 0; i < entries; ++i) {
+        const Colour c = palette[std::size_t(i)];
+        colourTable[4 * i] = std::uint8_t(c >> 16);
+        colourTable[4 * i + 1] = std::uint8_t(c >> 8);
+        colourTable[4 * i + 2] = std::uint8_t(c);
+        colourTable[4 * i + 3] = 0;
+      }
+  }
+  const int height = bitmap.Height();
+  const int width = std::min(bitmap.Width(), int(header.width));
+  std::unordered_map<Colour, int> cache;
+  int rows = 0;
+  for (int r = 0; r < lines; ++r) {
+    const int y = height - 1 - (start + r);
+    if (y < 0) break;
+    const QRgb* src = reinterpret_cast<const QRgb*>(bitmap.image.constScanLine(y));
+    std::uint8_t* row = out + rowBytes * r;
+    std::memset(row, 0, std::size_t(rowBytes));
+    for (int x = 0; x < width; ++x) {
+      const QRgb rgb = src[x];
+      if (bits == 24) {
+        row[3 * x] = std::uint8_t(qBlue(rgb));
+        row[3 * x + 1] = std::uint8_t(qGreen(rgb));
+        row[3 * x + 2] = std::uint8_t(qRed(rgb));
+      } else if (bits == 32) {
+        row[4 * x] = std::uint8_t(qBlue(rgb));
+        row[4 * x + 1] = std::uint8_t(qGreen(rgb));
+        row[4 * x + 2] = std::uint8_t(qRed(rgb));
+      } else {
+        const Colour c = Colour_FromRgb(rgb);
+        auto it = cache.find(c);
+        int index;
+        if (it != cache.end()) {
+          index = it->second;
+        } else {
+          index = NearestIndex(palette, entries, c);
+          cache.emplace(c, index);
+        }
+        if (bits == 8) {
+          row[x] = std::uint8_t(index);
+        } else if (bits == 4) {
+          row[x / 2] |= std::uint8_t((x % 2) ? index : index << 4);
+        } else {
+          if (index) row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+        }
+      }
+    }
+    ++rows;
+  }
+  header.imageSize = std::uint32_t(rowBytes * rows);
+  return rows;
+}
+
+void Bmp_PutHeader(std::uint8_t* at, const DibHeader& h) {
+  Put32(at, h.size);
+  Put32(at + 4, std::uint32_t(h.width));
+  Put32(at + 8, std::uint32_t(h.height));
+  Put16(at + 12, h.planes);
+  Put16(at + 14, h.bitCount);
+  Put32(at + 16, h.compression);
+  Put32(at + 20, h.imageSize);
+  Put32(at + 24, std::uint32_t(h.xPelsPerMeter));
+  Put32(at + 28, std::uint32_t(h.yPelsPerMeter));
+  Put32(at + 32, h.clrUsed);
+  Put32(at + 36, h.clrImportant);
+}
+
+std::string Bmp_Write(const DibHeader& header, const std::string& colourTable, const std::string& pixels) {
+  std::string file(54 + colourTable.size() + pixels.size(), '\0');
+  auto* p = reinterpret_cast<std::uint8_t*>(file.data());
+  p[0] = 'B';
+  p[1] = 'M';
+  Put32(p + 2, std::uint32_t(file.size()));
+  Put32(p + 10, std::uint32_t(54 + colourTable.size()));
+  Bmp_PutHeader(p + 14, header);
+  std::memcpy(p + 54, colourTable.data(), colourTable.size());
+  std::memcpy(p + 54 + colourTable.size(), pixels.data(), pixels.size());
+  return file;
+}
+
+}  // namespace kv::gdi

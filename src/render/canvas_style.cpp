@@ -1,0 +1,177 @@
+#include "render/canvas_style.h"
+
+#include <cmath>
+
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "render/text_chars.h"
+
+namespace kv {
+
+namespace {
+
+gdi::Canvas* g_workCanvas = nullptr;
+SpacedTextOrigin g_spacedTextOrigin;
+
+// The default face of the interface language: 宋体, or Tahoma in the
+// interface languages 1 and 2.
+Text DefaultFace() {
+  const int mode = GlobalState_IsMade() ? state().uiLanguageMode : 0;
+  return (mode == 1 || mode == 2) ? Text("Tahoma") : Text("\xCB\xCE\xCC\xE5");
+}
+
+// The font of the text routines, sizes in hundredths of a millimetre.
+gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
+                     const FontDetails& details) {
+  return gdi::Font_Create(LogFont_FromFontSpec(fontSpec, fontWidth, fontHeight, details),
+                          gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric));
+}
+
+std::int32_t Trunc32(double v) { return std::int32_t(std::trunc(v)); }
+
+}  // namespace
+
+gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, std::int32_t height,
+                                  const FontDetails& details) {
+  gdi::LogFont lf;
+  lf.height = height;
+  lf.width = width;
+  lf.escapement = fontSpec.escapement;
+  lf.weight = fontSpec.bold ? 700 : 400;
+  lf.italic = fontSpec.italic;
+  lf.underline = fontSpec.underline;
+  lf.strikeOut = fontSpec.strikeout;
+  lf.charSet = details.charSet;
+  lf.outPrecision = details.outPrecision;
+  lf.clipPrecision = details.clipPrecision;
+  lf.quality = details.quality;
+  lf.pitchAndFamily = details.pitchAndFamily;
+  lf.faceName = details.faceBytes.substr(0, std::min<std::size_t>(details.faceBytes.find('\0'), 31));
+  return lf;
+}
+
+void Canvas_SetWorkCanvas(gdi::Canvas* canvas) { g_workCanvas = canvas; }
+gdi::Canvas* Canvas_WorkCanvas() { return g_workCanvas; }
+
+void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style) {
+  if (!canvas) canvas = g_workCanvas;
+  if (!canvas) return;
+  canvas->SetPenStyle(style.penStyle.value_or(1));
+  canvas->SetMixMode(style.mixMode.value_or(12));
+  canvas->SetPenWidth(style.penWidth ? Units_Convert(*style.penWidth, 3) : 0);
+  canvas->SetPenColour(style.penColour.value_or(0));
+  canvas->SetBrushStyle(style.brushStyle.value_or(1));
+  canvas->SetFillColour(style.fillColour.value_or(0xFFFFFF));
+  canvas->SetTextColour(style.textColour.value_or(0));
+  canvas->SetTextBackColour(style.textBackColour.value_or(kNoColour));
+  FontSpec font;
+  if (style.font) {
+    font = *style.font;
+  } else {
+    font.face = DefaultFace();
+  }
+  canvas->SetFont(gdi::CanvasFont{font.escapement, font.bold, font.italic, font.strikeout, font.underline, font.size,
+                                  font.face});
+}
+
+std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
+                              std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
+                              std::int32_t fitSpacing) {
+  gdi::DeviceContext dc;
+  dc.SetMapMode(gdi::kMmHiMetric);
+  dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
+  const std::vector<Text> chars = Chars_Split(text);
+  double sum = 0;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    sum = Trunc32(sum + dc.GetTextExtent(chars[i]).cx);
+    if (i + 1 < chars.size()) sum = Trunc32(sum + double(charSpacing) + fitSpacing);
+  }
+  if (fontSpec.italic == 1) sum = Trunc32(sum + dc.GetTextExtent("A").cx / 3.0);
+  return std::int32_t(sum);
+}
+
+std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::int32_t targetWidth,
+                             std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
+                             const FontDetails& details, gdi::DeviceContext* given) {
+  gdi::DeviceContext screen;
+  gdi::DeviceContext& dc = given ? *given : screen;
+  const gdi::DeviceContext::Mapping oldMapping = dc.GetMapping();
+  dc.SetMapMode(gdi::kMmHiMetric);
+  gdi::Font font = SpacedFont(fontSpec, fontWidth, fontHeight, details);
+  gdi::Font oldFont = dc.SelectFont(font);
+  double target = targetWidth;
+  if (fontSpec.italic == 1) target = Trunc32(target - dc.GetTextExtent("A").cx / 3.0);
+  const double e = dc.GetTextExtent(text).cx;
+  const double n = double(Chars_Split(text).size());
+  std::int32_t result = 0;
+  if (n != 1) result = Trunc32(std::round((target - e - charSpacing * (n - 1)) / (n - 1)));
+  if (oldFont) dc.SelectFont(oldFont);
+  dc.RestoreMapping(oldMapping);
+  return result;
+}
+
+void TextRotation_Origin(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t angle) {
+  switch (angle) {
+    case 0: g_spacedTextOrigin = {x1, -y1}; break;
+    case 900: g_spacedTextOrigin = {x2, -y1}; break;
+    case 1800: g_spacedTextOrigin = {x2, -y2}; break;
+    case 2700: g_spacedTextOrigin = {x1, -y2}; break;
+    default: break;
+  }
+}
+
+SpacedTextOrigin SpacedText_Origin() { return g_spacedTextOrigin; }
+
+Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const FontSpec& fontSpec, const Text& text,
+                            Colour textColour, std::int32_t fontWidth, std::int32_t fontHeight,
+                            std::int32_t charSpacing, const FontDetails& details, std::int32_t fitSpacing,
+                            gdi::DcRecorder* recorder) {
+  gdi::Bitmap bitmap = gdi::Bitmap_Create(canvas.PixelWidth(), canvas.PixelHeight(), 24, {}, 0xFFFFFF);
+  if (!bitmap) return {};
+  gdi::DeviceContext dc;
+  dc.SelectBitmap(bitmap);
+  const QImage picture = gdi::Image_Decode(background);
+  if (gdi::Brush brush = gdi::Brush_Pattern(picture))
+    dc.FillRect({0, 0, bitmap->Width(), bitmap->Height()}, brush);
+  dc.SetMapMode(gdi::kMmHiMetric);
+  dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
+  dc.SetTextColor(textColour);
+  dc.SetBkMode(gdi::kTransparent);
+  dc.SetRecorder(recorder);
+  double x = g_spacedTextOrigin.x, y = g_spacedTextOrigin.y;
+  for (const Text& ch : Chars_Split(text)) {
+    const std::int32_t cx = dc.GetTextExtent(ch).cx;
+    dc.TextOut({std::int32_t(x), std::int32_t(y)}, ch);
+    const double a = double(cx) + charSpacing + fitSpacing;
+    switch (fontSpec.escapement) {
+      case 0: x = Trunc32(x + a); break;
+      case 1800: x = Trunc32(x - a); break;
+      case 900: y = Trunc32(y - a); break;
+      default: y = Trunc32(y + a); break;
+    }
+  }
+  return gdi::Image_ToBmp24(bitmap->image);
+}
+
+float Barcode2D_HexHeight(float hexWidth) { return float(hexWidth / std::sqrt(3.0f) * 2.0f); }
+
+void Barcode2D_MaxiCodeGeometry(float& hexWidth, std::int32_t rotation, float x, float y, float& x2, float& y2,
+                                bool reset) {
+  if (reset) {
+    const bool pixelDriver = GlobalState_IsMade() && state().printSettings.pixelDriver;
+    hexWidth = pixelDriver ? 29.52f : 29.742f;
+  }
+  const float w = hexWidth * 2.54f;
+  const float h = Barcode2D_HexHeight(w);
+  const float symbolWidth = 30 * w + 29 * (w / 4);
+  const float symbolHeight = 33 * h - 32 * (w / 12);
+  if (rotation == 0 || rotation == 180) {
+    x2 = x + symbolWidth;
+    y2 = y + symbolHeight;
+  } else {
+    x2 = x + symbolHeight;
+    y2 = y + symbolWidth;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,75 @@
+// Style and text helpers shared by everything that draws label objects on
+// canvas controls: the complete drawing style of an object with defaults,
+// text drawn character by character with extra spacing (measured, fitted to
+// a width, turned by right angles, drawn into a picture), and the size of a
+// MaxiCode symbol from its hexagon width.
+#pragma once
+
+#include <optional>
+
+#include "model/common_records.h"
+#include "platform/gdi/canvas.h"
+
+namespace kv {
+
+// The canvas Canvas_ApplyStyle styles when it is given none (the off-screen
+// twin of the design canvas); registered by the main window.
+// The LOGFONT-like record of a label font: style from the FontSpec, the
+// matched font's details and face bytes (at most 31) from FontDetails,
+// sizes in the caller's logical unit.
+gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, std::int32_t height,
+                                  const FontDetails& details);
+
+void Canvas_SetWorkCanvas(gdi::Canvas* canvas);
+gdi::Canvas* Canvas_WorkCanvas();
+
+// The style of one object; an absent member takes its default.
+struct CanvasStyle {
+  std::optional<int> penStyle;         // default 1 solid
+  std::optional<int> mixMode;          // default 12 copy pen
+  std::optional<int> penWidth;         // design pixels; default 0
+  std::optional<Colour> penColour;     // default black
+  std::optional<int> brushStyle;       // default 1 solid
+  std::optional<Colour> fillColour;    // default white
+  std::optional<Colour> textColour;    // default black
+  std::optional<Colour> textBackColour;  // default transparent
+  std::optional<FontSpec> font;        // default 9 points, the interface's face
+};
+
+// Sets all nine style properties of a canvas (the work canvas when null).
+void Canvas_ApplyStyle(gdi::Canvas* canvas = nullptr, const CanvasStyle& style = {});
+
+// Width in hundredths of a millimetre of a text drawn character by
+// character with the spacings between characters.
+std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
+                              std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
+                              std::int32_t fitSpacing);
+// The extra spacing per gap that makes the text as wide as the target.
+std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::int32_t targetWidth,
+                             std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
+                             const FontDetails& details, gdi::DeviceContext* dc = nullptr);
+
+// Start of a turned text in its box (y upwards, as the drawing uses it).
+struct SpacedTextOrigin {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  bool operator==(const SpacedTextOrigin&) const = default;
+};
+void TextRotation_Origin(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t angle);
+SpacedTextOrigin SpacedText_Origin();
+
+// Draws a spaced, turned text on the background picture (bytes of the
+// canvas's size) and returns the result as a 24-bit BMP of that size.
+Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const FontSpec& fontSpec, const Text& text,
+                            Colour textColour, std::int32_t fontWidth, std::int32_t fontHeight,
+                            std::int32_t charSpacing, const FontDetails& details, std::int32_t fitSpacing,
+                            gdi::DcRecorder* recorder = nullptr);
+
+// The hexagon height of a hexagon width: width / sqrt(3) x 2.
+float Barcode2D_HexHeight(float hexWidth);
+// The second corner of a MaxiCode symbol from its hexagon width (mil) and
+// first corner; reset puts back the default width of the print driver.
+void Barcode2D_MaxiCodeGeometry(float& hexWidth, std::int32_t rotation, float x, float y, float& x2, float& y2,
+                                bool reset);
+
+}  // namespace kv

@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+
+#include "platform/gdi/canvas.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/widgets/canvas_widget.h"
+
+namespace kv::gdi {
+namespace {
+
+struct Fixture {
+  DeviceContext dc;
+  Bitmap bitmap;
+  explicit Fixture(int w = 20, int h = 20, Colour fill = 0xFFFFFF) {
+    bitmap = Bitmap_Create(w, h, 24, {}, fill);
+    dc.SelectBitmap(bitmap);
+  }
+  Colour At(int x, int y) const { return dc.GetPixel({x, y}); }
+  int Count(Colour c) const {
+    int n = 0;
+    for (int y = 0; y < bitmap->Height(); ++y)
+      for (int x = 0; x < bitmap->Width(); ++x) n += At(x, y) == c;
+    return n;
+  }
+};
+
+TEST(GdiBitmap, RefusesImpossibleBitmaps) {
+  EXPECT_EQ(Bitmap_Create(0, 5, 24), nullptr);
+  EXPECT_EQ(Bitmap_Create(5, -1, 24), nullptr);
+  EXPECT_EQ(Bitmap_Create(70000, 1, 24), nullptr);
+  EXPECT_EQ(Bitmap_Create(20000, 20000, 24), nullptr);
+  EXPECT_EQ(Bitmap_Create(5, 5, 16), nullptr);
+  EXPECT_EQ(Bitmap_Create(5, 5, 8), nullptr);  // a palette depth needs its colour table
+  EXPECT_NE(Bitmap_Create(5, 5, 1, {0, 0xFFFFFF}), nullptr);
+}
+
+TEST(GdiShapes, RectangleCoversLeftTopButNotRightBottom) {
+  Fixture f;
+  f.dc.SelectPen(Pen_Create(kPsSolid, 1, 0x0000FF));
+  f.dc.SelectBrush(Brush_Solid(0x00FF00));
+  f.dc.Rectangle({2, 3, 8, 9});
+  EXPECT_EQ(f.At(2, 3), 0x0000FFu);
+  EXPECT_EQ(f.At(7, 8), 0x0000FFu);
+  EXPECT_EQ(f.At(8, 9), 0xFFFFFFu);
+  EXPECT_EQ(f.At(8, 5), 0xFFFFFFu);
+  EXPECT_EQ(f.At(5, 5), 0x00FF00u);
+  EXPECT_EQ(f.Count(0x0000FFu), 2 * 6 + 2 * 4);
+}
+
+TEST(GdiShapes, HollowPenRectangleIsOnePixelShorter) {
+  Fixture f;
+  f.dc.SelectPen(Pen_Create(kPsNull, 1, 0));
+  f.dc.SelectBrush(Brush_Solid(0x00FF00));
+  f.dc.Rectangle({0, 0, 5, 5});
+  EXPECT_EQ(f.Count(0x00FF00u), 16);
+}
+
+TEST(GdiShapes, FillRectIsExactAndIgnoresMixMode) {
+  Fixture f;
+  f.dc.SetRop2(kR2XorPen);
+  f.dc.FillRect({1, 1, 4, 3}, Brush_Solid(0x0000FF));
+  EXPECT_EQ(f.Count(0x0000FFu), 6);
+  f.dc.FillRect({1, 1, 4, 3}, Brush_Null());
+  EXPECT_EQ(f.Count(0x0000FFu), 6);
+}
+
+TEST(GdiShapes, LinesLeaveOutTheLastPointAndStepDashes) {
+  Fixture f(60, 3);
+  f.dc.SelectPen(Pen_Create(kPsSolid, 1, 0));
+  f.dc.MoveTo({0, 0});
+  f.dc.LineTo({10, 0});
+  EXPECT_EQ(f.At(9, 0), 0u);
+  EXPECT_EQ(f.At(10, 0), 0xFFFFFFu);
+  EXPECT_EQ(f.dc.CurrentPosition(), (Point{10, 0}));
+  f.dc.SelectPen(Pen_Create(kPsDash, 1, 0));
+  f.dc.MoveTo({0, 2});
+  f.dc.LineTo({60, 2});
+  std::string pattern;
+  for (int x = 0; x < 30; ++x) pattern += f.At(x, 2) == 0 ? '#' : '.';
+  EXPECT_EQ(pattern, std::string(18, '#') + std::string(6, '.') + std::string(6, '#'));
+}
+
+TEST(GdiShapes, MixModesMatchTheirTruthTable) {
+  const Colour dest = 0x3C5AF0, pen = 0x0FF0A5;
+  for (int rop = kR2Black; rop <= kR2White; ++rop) {
+    SCOPED_TRACE(rop);
+    Fixture f(6, 6, dest);
+    f.dc.SelectPen(Pen_Create(kPsNull, 1, 0));
+    f.dc.SelectBrush(Brush_Solid(pen));
+    f.dc.SetRop2(rop);
+    f.dc.Rectangle({0, 0, 7, 7});
+    EXPECT_EQ(f.At(2, 2), Rop2_Apply(rop, pen, dest));
+    // The same mix for one-pixel lines.
+    Fixture g(6, 6, dest);
+    g.dc.SelectPen(Pen_Create(kPsSolid, 1, pen));
+    g.dc.SetRop2(rop);
+    g.dc.MoveTo({0, 1});
+    g.dc.LineTo({6, 1});
+    EXPECT_EQ(g.At(2, 1), Rop2_Apply(rop, pen, dest));
+  }
+  EXPECT_EQ(Rop2_Apply(kR2CopyPen, pen, dest), pen);
+  EXPECT_EQ(Rop2_Apply(kR2Not, pen, dest), ~dest & 0xFFFFFF);
+  EXPECT_EQ(Rop2_Apply(kR2Nop, pen, dest), dest);
+}
+
+TEST(GdiShapes, HatchBrushesOpaqueAndTransparent) {
+  struct Case {
+    int hatch;
+    int linePixels;  // of an 8 x 8 cell
+  };
+  for (Case c : {Case{kHsHorizontal, 8}, Case{kHsVertical, 8}, Case{kHsFDiagonal, 8}, Case{kHsBDiagonal, 8},
+                 Case{kHsCross, 15}, Case{kHsDiagCross, 16}}) {
+    SCOPED_TRACE(c.hatch);
+    Fixture f(8, 8, 0x00FF00);
+    f.dc.SelectPen(Pen_Create(kPsNull, 1, 0));
+    f.dc.SelectBrush(Brush_Hatch(c.hatch, 0x0000FF));
+    f.dc.SetBkMode(kOpaque);
+    f.dc.SetBkColor(0xFFFFFF);
+    f.dc.Rectangle({0, 0, 9, 9});
+    EXPECT_EQ(f.Count(0x0000FF), c.linePixels);
+    EXPECT_EQ(f.Count(0xFFFFFF), 64 - c.linePixels);
+    Fixture t(8, 8, 0x00FF00);
+    t.dc.SelectPen(Pen_Create(kPsNull, 1, 0));
+    t.dc.SelectBrush(Brush_Hatch(c.hatch, 0x0000FF));
+    t.dc.SetBkMode(kTransparent);
+    t.dc.Rectangle({0, 0, 9, 9});
+    EXPECT_EQ(t.Count(0x0000FF), c.linePixels);
+    EXPECT_EQ(t.Count(0x00FF00), 64 - c.linePixels);
+  }
+}
+
+TEST(GdiShapes, ClipRectLimitsDrawing) {
+  Fixture f;
+  f.dc.SelectClipRect(Rect{0, 0, 5, 5});
+  f.dc.SelectPen(Pen_Create(kPsNull, 1, 0));
+  f.dc.SelectBrush(Brush_Solid(0));
+  f.dc.Rectangle({0, 0, 21, 21});
+  EXPECT_EQ(f.Count(0), 25);
+  f.dc.SelectClipRect(std::nullopt);
+  f.dc.SetPixel({19, 19}, 0);
+  EXPECT_EQ(f.Count(0), 26);
+}
+
+TEST(GdiShapes, ClipRegionIsAUnionOfRectangles) {
+  Fixture f(10, 10);
+  f.dc.SelectClipRegion({{0, 0, 2, 2}, {8, 8, 10, 10}});
+  f.dc.SelectPen(Pen_Create(kPsNull, 1, 0));
+  f.dc.SelectBrush(Brush_Solid(0));
+  f.dc.Rectangle({0, 0, 11, 11});
+  EXPECT_EQ(f.Count(0), 8);
+  f.dc.FillRect({0, 0, 10, 10}, Brush_Solid(0x0000FF));
+  EXPECT_EQ(f.Count(0x0000FF), 8);
+  Fixture src(10, 10, 0x00FF00);
+  f.dc.BitBlt({0, 0}, {10, 10}, &src.dc, {0, 0}, kSrcCopy);
+  EXPECT_EQ(f.Count(0x00FF00), 8);
+  f.dc.ClearClipRegion();
+  f.dc.SetPixel({5, 5}, 0x00FF00);
+  EXPECT_EQ(f.Count(0x00FF00), 9);
+}
+
+TEST(GdiShapes, PixelsMapToThePalette) {
+  DeviceContext dc;
+  Bitmap mono = Bitmap_Create(4, 1, 1, {0xFFFFFF, 0x000000}, 0xFFFFFF);
+  dc.SelectBitmap(mono);
+  EXPECT_EQ(dc.SetPixel({0, 0}, 0x202020), 0u);
+  EXPECT_EQ(dc.SetPixel({1, 0}, 0xE0E0E0), 0xFFFFFFu);
+  EXPECT_EQ(dc.GetPixel({5, 0}), 0xFFFFFFFFu);
+  DibHeader header;
+  header.width = 4;
+  header.height = 1;
+  header.bitCount = 1;
+  std::uint8_t row[4] = {};
+  std::uint8_t table[8] = {};
+  EXPECT_EQ(Dib_GetBits(*mono, 0, 1, header, row, table), 1);
+  EXPECT_EQ(row[0], 0x80);
+  EXPECT_EQ(header.imageSize, 4u);
+  EXPECT_EQ(table[0], 0xFF);
+  EXPECT_EQ(table[4], 0x00);
+}
+
+TEST(GdiBits, FourBitPacking) {
+  std::vector<Colour> palette(16, 0);
+  palette[1] = 0x0000FF;
+  palette[2] = 0x00FF00;
+  Bitmap b = Bitmap_Create(3, 1, 4, palette, 0);
+  b->image.setPixel(0, 0, qRgb(255, 0, 0));
+  b->image.setPixel(1, 0, qRgb(0, 255, 0));
+  DibHeader header;
+  header.width = 3;
+  header.height = 1;
+  header.bitCount = 4;
+  std::uint8_t row[4] = {};
+  Dib_GetBits(*b, 0, 1, header, row, nullptr);
+  EXPECT_EQ(row[0], 0x12);
+  EXPECT_EQ(row[1], 0x00);
+}
+
+// ---------------------------------------------------------------- blits
+
+TEST(GdiBlit, RasterCodesMatchTheTernaryTable) {
+  const Colour src = 0x00F0F0, dest = 0x0FF00F;
+  for (std::uint32_t rop : {kSrcCopy, kNotSrcCopy, kSrcInvert, kSrcPaint, kSrcAnd, kBlackness, kWhiteness, kDstInvert}) {
+    SCOPED_TRACE(rop);
+    Fixture from(2, 2, src), to(2, 2, dest);
+    to.dc.BitBlt({0, 0}, {2, 2}, &from.dc, {0, 0}, rop);
+    EXPECT_EQ(to.At(1, 1), Rop3_Apply(rop, 0xFFFFFF, src, dest));
+  }
+  EXPECT_EQ(Rop3_Apply(kSrcCopy, 0, src, dest), src);
+  EXPECT_EQ(Rop3_Apply(kSrcInvert, 0, src, dest), src ^ dest);
+  EXPECT_EQ(Rop3_Apply(kSrcAnd, 0, src, dest), src & dest);
+  EXPECT_EQ(Rop3_Apply(kSrcPaint, 0, src, dest), src | dest);
+  EXPECT_EQ(Rop3_Apply(kNotSrcCopy, 0, src, dest), ~src & 0xFFFFFF);
+}
+
+TEST(GdiBlit, OverlappingCopyWithinOneBitmap) {
+  Fixture f(6, 1, 0);
+  for (int x = 0; x < 6; ++x) f.dc.SetPixel({x, 0}, Colour(x + 1));
+  f.dc.BitBlt({1, 0}, {4, 1}, &f.dc, {0, 0}, kSrcCopy);
+  for (int x = 1; x < 5; ++x) EXPECT_EQ(f.At(x, 0), Colour(x)) << x;
+}
+
+TEST(GdiBlit, StretchMirrorsWithNegativeWidth) {
+  Fixture from(3, 1), to(3, 1);
+  from.dc.SetPixel({0, 0}, 0x0000FF);
+  to.dc.StretchBlt({3, 0}, {-3, 1}, &from.dc, {0, 0}, {3, 1}, kSrcCopy);
+  EXPECT_EQ(to.At(2, 0), 0x0000FFu);
+  EXPECT_EQ(to.At(0, 0), 0xFFFFFFu);
+}
+
+TEST(GdiBlit, TransparentBlitStretchesAndKeys) {
+  Fixture from(2, 1), to(4, 2, 0x00FF00);
+  from.dc.SetPixel({0, 0}, 0xFF00FF);  // key colour
+  from.dc.SetPixel({1, 0}, 0x0000FF);
+  to.dc.TransparentBlt({0, 0}, {4, 2}, from.dc, {0, 0}, {2, 1}, 0xFF00FF);
+  EXPECT_EQ(to.At(0, 0), 0x00FF00u);
+  EXPECT_EQ(to.At(1, 1), 0x00FF00u);
+  EXPECT_EQ(to.At(2, 0), 0x0000FFu);
+  EXPECT_EQ(to.At(3, 1), 0x0000FFu);
+}
+
+// ---------------------------------------------------------------- gradients and modes
+
+TEST(GdiGradient, RectanglesBlendAlongTheirAxis) {
+  Fixture f(256, 4);
+  std::vector<TriVertex> v(2);
+  v[0] = {0, 0, 0, 0, 0, 0};
+  v[1] = {256, 2, 0xFF00, 0xFF00, 0xFF00, 0};
+  f.dc.GradientFill(v, {{0, 1}}, kGradientFillRectH);
+  for (int x : {0, 1, 100, 255}) EXPECT_EQ(f.At(x, 1), Colour(x * 0xFF00 / 256 >> 8) * 0x010101u) << x;
+  EXPECT_EQ(f.At(10, 2), 0xFFFFFFu);  // below the rectangle
+  Fixture g(4, 256);
+  v[1].x = 4;
+  v[1].y = 256;
+  g.dc.GradientFill(v, {{0, 1}}, kGradientFillRectV);
+  EXPECT_EQ(g.At(1, 0), 0u);
+  EXPECT_EQ(g.At(1, 128), 0x7F7F7Fu);
+}
+
+TEST(GdiModes, MetricConversionsRound) {
+  DeviceContext dc;
+  EXPECT_EQ(dc.SetMapMode(kMmHiMetric), kMmText);
+  EXPECT_EQ(dc.LpToDp({2540, 2540}), (Point{96, -96}));
+  EXPECT_EQ(dc.DpToLp({2, -2}), (Point{53, 53}));
+  dc.SetMapMode(kMmTwips);
+  EXPECT_EQ(dc.LpToDp({1440, 0}).x, 96);
+  EXPECT_EQ(dc.SetMapMode(99), 0);
+  EXPECT_EQ(dc.MapMode(), kMmTwips);
+}
+
+TEST(GdiRecorder, LogsPrimitivesWithTheirArguments) {
+  Fixture f;
+  DcRecorder rec;
+  f.dc.SetRecorder(&rec);
+  f.dc.Ellipse({1, 2, 3, 4});
+  f.dc.TextOut({5, 6}, "hi");
+  f.dc.Polygon({{0, 0}, {1, 1}});
+  ASSERT_EQ(rec.records().size(), 3u);
+  EXPECT_EQ(rec.records()[0].op, "Ellipse");
+  EXPECT_EQ(rec.records()[0].args, (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(rec.Of("TextOut")[0].text, "hi");
+  EXPECT_EQ(rec.Of("Polygon")[0].args.size(), 4u);
+}
+
+// ---------------------------------------------------------------- fonts and text
+
+TEST(GdiFonts, WindowsFacesFindTheirStandIns) {
+  struct Case {
+    const char* face;  // GBK
+    const char* family;
+  };
+  for (Case c : {Case{"\xCB\xCE\xCC\xE5", "WenQuanYi Zen Hei"}, Case{"Arial", "Liberation Sans"},
+                 Case{"Times New Roman", "Liberation Serif"}}) {
+    SCOPED_TRACE(c.family);
+    LogFont lf;
+    lf.height = -16;
+    lf.faceName = c.face;
+    Font font = Font_Create(lf);
+    EXPECT_EQ(font->family, c.family);
+    EXPECT_TRUE(font->faceFound);
+  }
+  LogFont missing;
+  missing.faceName = "No Such Face";
+  EXPECT_FALSE(Font_Create(missing)->faceFound);
+  const auto families = Font_Families();
+  EXPECT_NE(std::find(families.begin(), families.end(), "\xCB\xCE\xCC\xE5"), families.end());
+  ASSERT_TRUE(Font_IconTitle().has_value());
+  EXPECT_FALSE(Font_IconTitle()->faceName.empty());
+}
+
+TEST(GdiFonts, CellHeightIsHonoured) {
+  for (int height : {12, 16, 24, 40}) {
+    Fixture f(10, 10);
+    LogFont lf;
+    lf.height = height;
+    lf.faceName = "Arial";
+    f.dc.SelectFont(Font_Create(lf));
+    EXPECT_LE(f.dc.GetTextMetrics().height, height);
+    EXPECT_GE(f.dc.GetTextMetrics().height, height - 1);
+  }
+}
+
+TEST(GdiFonts, ExtentsIncludeCharacterExtra) {
+  Fixture f;
+  LogFont lf;
+  lf.height = -14;
+  lf.faceName = "Arial";
+  f.dc.SelectFont(Font_Create(lf));
+  const int plain = f.dc.GetTextExtent("abc").cx;
+  f.dc.SetTextCharacterExtra(2);
+  EXPECT_EQ(f.dc.GetTextExtent("abc").cx, plain + 6);
+  EXPECT_EQ(f.dc.GetTextExtent("").cx, 0);
+}
+
+TEST(GdiFonts, EscapementTurnsTheText) {
+  Fixture f(80, 80);
+  LogFont lf;
+  lf.height = -20;
+  lf.faceName = "Arial";
+  lf.escapement = 900;
+  f.dc.SelectFont(Font_Create(lf));
+  f.dc.SetBkMode(kTransparent);
+  f.dc.TextOut({10, 70}, "IIIIII");
+  int minX = 80, maxX = 0, minY = 80, maxY = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x)
+      if (f.At(x, y) == 0) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+  ASSERT_LE(minX, maxX);
+  EXPECT_GT(maxY - minY, maxX - minX);  // runs upwards from the reference point
+  EXPECT_LE(maxY, 70);
+  EXPECT_GE(minX, 10);
+}
+
+TEST(GdiFonts, TextIsHardEdged) {
+  Fixture f(60, 30);
+  LogFont lf;
+  lf.height = -20;
+  lf.faceName = "Arial";
+  f.dc.SelectFont(Font_Create(lf));
+  f.dc.SetBkMode(kTransparent);
+  f.dc.TextOut({2, 2}, "Ag");
+  EXPECT_GT(f.Count(0), 0);
+  EXPECT_EQ(f.Count(0) + f.Count(0xFFFFFF), 60 * 30);  // no grey edge pixels
+}
+
+// ---------------------------------------------------------------- canvas
+
+TEST(GdiCanvas, UnitsStyleAndPicture) {
+  Canvas canvas(96, 48);
+  canvas.SetUnit(kUnitHundredthMm);
+  EXPECT_EQ(canvas.ToPixels(2540), 96);
+  EXPECT_EQ(canvas.FromPixels(96), 2540);
+  canvas.SetPenStyle(0);
+  canvas.SetFillColour(0x0000FF);
+  canvas.Rectangle(0, 0, 1270, 635);  // y downwards: the top-left quarter
+  EXPECT_EQ(canvas.Dc().GetPixel({100, 100}), 0x0000FFu);
+  EXPECT_EQ(canvas.Image().pixel(10, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(canvas.Image().pixel(10, 40), qRgb(255, 255, 255));
+  const std::string bmp = canvas.PictureBmp();
+  EXPECT_EQ(bmp.size(), 54u + 288 * 48);
+  Canvas copy;
+  ASSERT_TRUE(copy.LoadPicture(bmp));
+  EXPECT_EQ(copy.PixelWidth(), 96);
+  EXPECT_EQ(copy.Image().pixel(10, 10), qRgb(255, 0, 0));
+  EXPECT_FALSE(copy.LoadPicture("junk"));
+  EXPECT_EQ(copy.PixelWidth(), 96);
+}
+
+TEST(GdiCanvas, MirrorTurnsAndCopies) {
+  Canvas canvas(3, 2);
+  canvas.Dc().SetPixel({0, 0}, 0x0000FF);
+  canvas.Mirror(true);
+  EXPECT_EQ(canvas.Image().pixel(2, 0), qRgb(255, 0, 0));
+  canvas.Mirror(false);
+  EXPECT_EQ(canvas.Image().pixel(2, 1), qRgb(255, 0, 0));
+  canvas.Rotate(1);  // clockwise: 2 x 3
+  EXPECT_EQ(canvas.PixelWidth(), 2);
+  EXPECT_EQ(canvas.PixelHeight(), 3);
+  EXPECT_EQ(canvas.Image().pixel(0, 2), qRgb(255, 0, 0));
+  Canvas target(4, 4);
+  target.CopyFrom(canvas, 0, 2, 1, 1, 3, 3);
+  EXPECT_EQ(target.Image().pixel(3, 3), qRgb(255, 0, 0));
+  EXPECT_FALSE(target.Resize(0, 5));
+  EXPECT_EQ(target.PixelWidth(), 4);
+}
+
+TEST(GdiCanvas, WidgetShowsTheCanvas) {
+  CanvasWidget widget;
+  widget.resize(30, 20);
+  widget.show();
+  EXPECT_EQ(widget.canvas().PixelWidth(), 30);
+  widget.canvas().Clear(0x00FF00);
+  const QImage shown = widget.grab().toImage();
+  EXPECT_EQ(shown.pixel(5, 5), qRgb(0, 255, 0));
+}
+
+}  // namespace
+}  // namespace kv::gdi

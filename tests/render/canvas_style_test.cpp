@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "render/canvas_style.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+FontDetails Face(const char* face) {
+  FontDetails d;
+  d.faceBytes = Bytes(face) + Bytes(33 - std::string(face).size(), '\0');
+  return d;
+}
+
+TEST(CanvasStyle, DefaultsAndGivenValues) {
+  gdi::Canvas canvas(10, 10);
+  canvas.SetUnit(gdi::kUnitHundredthMm);
+  canvas.SetPenStyle(3);
+  canvas.SetFillColour(0x123456);
+  Canvas_SetWorkCanvas(&canvas);
+  Canvas_ApplyStyle();
+  EXPECT_EQ(canvas.PenStyle(), 1);
+  EXPECT_EQ(canvas.MixMode(), 12);
+  EXPECT_EQ(canvas.PenWidth(), 0);
+  EXPECT_EQ(canvas.PenColour(), 0u);
+  EXPECT_EQ(canvas.BrushStyle(), 1);
+  EXPECT_EQ(canvas.FillColour(), 0xFFFFFFu);
+  EXPECT_EQ(canvas.TextColour(), 0u);
+  EXPECT_EQ(canvas.TextBackColour(), kNoColour);
+  EXPECT_EQ(canvas.Font(), gdi::CanvasFont{});
+  CanvasStyle style;
+  style.penWidth = 2;
+  style.penColour = 0xFF;
+  style.brushStyle = 0;
+  FontSpec bold;
+  bold.bold = true;
+  style.font = bold;
+  Canvas_ApplyStyle(nullptr, style);
+  EXPECT_EQ(canvas.PenWidth(), 53);  // 2 design pixels in hundredths of a millimetre
+  EXPECT_EQ(canvas.PenColour(), 0xFFu);
+  EXPECT_EQ(canvas.BrushStyle(), 0);
+  EXPECT_TRUE(canvas.Font().bold);
+  Canvas_SetWorkCanvas(nullptr);
+  Canvas_ApplyStyle();  // no canvas at all: nothing to style
+}
+
+TEST(CanvasStyle, RotationOrigin) {
+  struct Case {
+    int angle;
+    SpacedTextOrigin origin;
+  };
+  for (Case c : {Case{0, {0, 0}}, Case{900, {500, 0}}, Case{1800, {500, -300}}, Case{2700, {0, -300}}}) {
+    TextRotation_Origin(0, 0, 500, 300, c.angle);
+    EXPECT_EQ(SpacedText_Origin(), c.origin) << c.angle;
+  }
+  TextRotation_Origin(1, 2, 3, 4, 450);
+  EXPECT_EQ(SpacedText_Origin(), (SpacedTextOrigin{0, -300}));
+}
+
+TEST(CanvasStyle, SpacedWidthAndFit) {
+  FontSpec fontSpec;
+  const FontDetails arial = Face("Arial");
+  EXPECT_EQ(Text_SpacedWidth(fontSpec, "", 0, 400, 50, arial, 7), 0);
+  const int one = Text_SpacedWidth(fontSpec, "W", 0, 400, 50, arial, 7);
+  EXPECT_GT(one, 0);
+  const int two = Text_SpacedWidth(fontSpec, "WW", 0, 400, 50, arial, 7);
+  EXPECT_EQ(two, 2 * one + 57);
+  // Fitting a text into its own width with no spacing needs none.
+  const int own = Text_SpacedWidth(fontSpec, "WiW", 0, 400, 0, arial, 0);
+  EXPECT_NEAR(Text_FitSpacing("WiW", fontSpec, own, 0, 400, 0, arial), 0, 1);
+  EXPECT_EQ(Text_FitSpacing("W", fontSpec, 5000, 0, 400, 10, arial), 0);
+  EXPECT_EQ(Text_FitSpacing("WiW", fontSpec, own + 1000, 0, 400, 100, arial),
+            Text_FitSpacing("WiW", fontSpec, own, 0, 400, 0, arial) + 400);
+}
+
+TEST(CanvasStyle, DrawSpacedTextPlacesCharacters) {
+  gdi::Canvas canvas(200, 60);
+  FontSpec fontSpec;
+  const FontDetails arial = Face("Arial");
+  const int w = Text_SpacedWidth(fontSpec, "W", 0, 400, 0, arial, 0);
+  TextRotation_Origin(0, 0, 5000, 1500, 0);
+  gdi::DcRecorder rec;
+  const Bytes bmp = Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), fontSpec, "WW", 0x0000FF, 0, 400, 30, arial, 20, &rec);
+  const auto outs = rec.Of("TextOut");
+  ASSERT_EQ(outs.size(), 2u);
+  EXPECT_EQ(outs[0].args, (std::vector<std::int64_t>{0, 0}));
+  EXPECT_EQ(outs[1].args, (std::vector<std::int64_t>{w + 50, 0}));
+  ASSERT_EQ(bmp.size(), 54u + 600 * 60);
+  // Some red text landed on the white background.
+  bool red = false;
+  for (std::size_t i = 54; i + 2 < bmp.size(); i += 3)
+    red |= std::uint8_t(bmp[i]) < 100 && std::uint8_t(bmp[i + 2]) > 200;
+  EXPECT_TRUE(red);
+  fontSpec.escapement = 900;
+  rec.Clear();
+  TextRotation_Origin(0, 0, 5000, 1500, 900);
+  Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), fontSpec, "WW", 0, 0, 400, 30, arial, 20, &rec);
+  const auto turned = rec.Of("TextOut");
+  ASSERT_EQ(turned.size(), 2u);
+  EXPECT_EQ(turned[0].args[0], 5000);
+  EXPECT_EQ(turned[1].args[0], 5000);
+  EXPECT_LT(turned[1].args[1], turned[0].args[1]);
+}
+
+TEST(MaxiCode, Geometry) {
+  struct Case {
+    float hex;
+    float width, height;
+  };
+  for (Case c : {Case{29.742f, 2814.04f, 2677.19f}, Case{29.52f, 2793.03f, 2657.20f}}) {
+    float hex = c.hex, x2 = 0, y2 = 0;
+    Barcode2D_MaxiCodeGeometry(hex, 0, 100, 200, x2, y2, false);
+    EXPECT_NEAR(x2 - 100, c.width, 0.05);
+    EXPECT_NEAR(y2 - 200, c.height, 0.05);
+    Barcode2D_MaxiCodeGeometry(hex, 90, 100, 200, x2, y2, false);
+    EXPECT_NEAR(x2 - 100, c.height, 0.05);
+    EXPECT_NEAR(y2 - 200, c.width, 0.05);
+  }
+  EXPECT_NEAR(Barcode2D_HexHeight(75.54f), 87.23f, 0.01);
+}
+
+class MaxiCodeReset : public test::StateTest {};
+
+TEST_F(MaxiCodeReset, DefaultWidthFollowsTheDriver) {
+  float hex = 1, x2 = 0, y2 = 0;
+  Barcode2D_MaxiCodeGeometry(hex, 0, 0, 0, x2, y2, true);
+  EXPECT_FLOAT_EQ(hex, 29.742f);
+  state().printSettings.pixelDriver = true;
+  Barcode2D_MaxiCodeGeometry(hex, 0, 0, 0, x2, y2, true);
+  EXPECT_FLOAT_EQ(hex, 29.52f);
+}
+
+}  // namespace
+}  // namespace kv

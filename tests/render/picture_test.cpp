@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <sys/stat.h>
+
+#include "model/global_state.h"
+#include "render/picture.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+std::string Le32(std::int32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[std::size_t(i)] = char(std::uint8_t(std::uint32_t(v) >> (8 * i)));
+  return s;
+}
+
+Bytes Encode(const QImage& image, const char* format) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return Bytes(data.constData(), std::size_t(data.size()));
+}
+
+// Blue with a red top-left block large enough to survive JPEG.
+QImage Sample() {
+  QImage image(16, 8, QImage::Format_RGB32);
+  image.fill(qRgb(0, 0, 255));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) image.setPixel(x, y, qRgb(255, 0, 0));
+  return image;
+}
+
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string ObjPictureFile(const Bytes& picture, std::int32_t source = 2) {
+  return Le32(1) + "L" + Le32(7) + "caption" + Le32(7) + Le32(source) + Le32(std::int32_t(picture.size())) + picture +
+         Le32(std::int32_t(0xFF000000));
+}
+
+TEST(ObjPicture, ReadsTheSixFields) {
+  test::TempDir dir;
+  const std::string path = dir.Write("a.kvt", ObjPictureFile("PICT"));
+  ASSERT_EQ(ObjPictureFile("PICT").size(), 36u);
+  EXPECT_EQ(ObjPicture_Read(path), "PICT");
+  EXPECT_EQ(ObjPicture_ReadPos(), 37);
+  const LabelObject& object = ObjPicture_Object();
+  EXPECT_EQ(object.caption, "caption");
+  EXPECT_EQ(object.body.kind, 7);
+  EXPECT_EQ(object.body.picture.source, 2);
+  EXPECT_EQ(object.body.picture.transparentColour, kNoColour);
+}
+
+TEST(ObjPicture, DamagedFilesAreRefused) {
+  test::TempDir dir;
+  const std::string good = ObjPictureFile("PICT");
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"negative count", Le32(-1) + good.substr(4)},
+      {"count past the end", Le32(1) + "L" + Le32(1000) + "caption"},
+      {"picture past the end", good.substr(0, 30)},
+      {"missing colour", good.substr(0, 33)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.Write("bad.kvt", bytes);
+    EXPECT_TRUE(ObjPicture_Read(path).empty());
+    EXPECT_LE(ObjPicture_ReadPos(), std::int64_t(bytes.size()) + 1);
+  }
+  EXPECT_TRUE(ObjPicture_Read(dir.File("missing.kvt")).empty());
+}
+
+TEST(PictureDecode, FormatsGiveBitmapBytesAndSize) {
+  for (const char* format : {"PNG", "BMP", "JPG"}) {
+    SCOPED_TRACE(format);
+    const Bytes encoded = Encode(Sample(), format);
+    ASSERT_FALSE(encoded.empty());
+    std::int32_t w = 0, h = 0;
+    const Bytes bmp = Picture_DecodeBytes(encoded, w, h);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    ASSERT_EQ(bmp.size(), 54u + 8 * 48);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    // Top-left pixel (last row in the file) is red, within JPEG's loss.
+    const std::size_t topLeft = 54 + 7 * 48;
+    EXPECT_LT(std::uint8_t(bmp[topLeft]), 60);
+    EXPECT_GT(std::uint8_t(bmp[topLeft + 2]), 200);
+  }
+}
+
+TEST(PictureDecode, UndecodableBytesGiveNothing) {
+  std::int32_t w = 9, h = 9;
+  EXPECT_TRUE(Picture_DecodeBytes("not a picture", w, h).empty());
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
+  EXPECT_TRUE(Picture_DecodeBytes(Bytes("\xFF\xD8\xFF\xE0 broken jpeg", 16), w, h).empty());
+}
+
+TEST(PictureDecode, OversizedImagesAreRefused) {
+  // A PNG header claiming 60000 x 60000 pixels.
+  QImage small(1, 1, QImage::Format_RGB32);
+  Bytes png = Encode(small, "PNG");
+  ASSERT_GT(png.size(), 24u);
+  png.replace(16, 8, Bytes("\x00\x00\xEA\x60\x00\x00\xEA\x60", 8));
+  const std::uint32_t crc = Crc32(png.substr(12, 17));
+  for (int i = 0; i < 4; ++i) png[std::size_t(29 + i)] = char(std::uint8_t(crc >> (24 - 8 * i)));
+  std::int32_t w = 0, h = 0;
+  EXPECT_TRUE(Picture_DecodeBytes(png, w, h).empty());
+}
+
+TEST(PictureLoad, FilesKvtAndNonRegularFiles) {
+  test::TempDir dir;
+  const Bytes png = Encode(Sample(), "PNG");
+  const std::string plain = dir.Write("p.png", png);
+  std::int32_t w = 0, h = 0;
+  const Bytes expected = Picture_DecodeBytes(png, w, h);
+  EXPECT_EQ(Picture_LoadBitmap(plain), expected);
+  EXPECT_EQ(Picture_LoadBitmap(dir.Write("o.kvt", ObjPictureFile(png))), expected);
+  // Capitals go to the ordinary loader, which does not read object files.
+  EXPECT_TRUE(Picture_LoadBitmap(dir.Write("o.KVT", ObjPictureFile(png))).empty());
+  EXPECT_TRUE(Picture_LoadBitmap(dir.path()).empty());
+  const std::string fifo = dir.File("fifo.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(Picture_LoadBitmap(fifo).empty());  // would block if opened
+  EXPECT_TRUE(Picture_LoadBitmap("/dev/zero").empty());
+}
+
+class PicturePool : public test::StateTest {};
+
+LabelObject PictureObject(int source, const Bytes& bytes, const Text& path = {}) {
+  LabelObject object;
+  object.body.kind = kKindPicture;
+  object.body.picture.source = source;
+  object.body.picture.pictureBytes = bytes;
+  object.body.picture.path = path;
+  return object;
+}
+
+TEST_F(PicturePool, CollectsDistinctPictures) {
+  GlobalState& s = state();
+  EXPECT_EQ(Picture_PoolEmbedded(), 0);
+  s.labelObjects.Append(PictureObject(kPictureField, "x"));
+  EXPECT_EQ(Picture_PoolEmbedded(), 0);
+  s.labelObjects.Append(PictureObject(kPictureEmbedded, "same"));
+  s.labelObjects.Append(PictureObject(kPictureEmbedded, "same"));
+  EXPECT_EQ(Picture_PoolEmbedded(), 1);
+  EXPECT_EQ(s.picturePool.Count(), 1);
+  EXPECT_EQ(Picture_PoolEmbedded(), 1);
+  EXPECT_EQ(s.picturePool.Count(), 1);
+  const Bytes png = Encode(Sample(), "PNG");
+  const std::string path = dir_.Write("linked.png", png);
+  s.labelObjects.Append(PictureObject(kPictureLinked, {}, "linked.png"));
+  Picture_PoolEmbedded(dir_.path());
+  ASSERT_EQ(s.picturePool.Count(), 2);
+  EXPECT_EQ(s.picturePool.At(2)->substr(0, 2), "BM");
+}
+
+}  // namespace
+}  // namespace kv
