@@ -1,8 +1,6 @@
 #include "designer/design_canvas.h"
 
 #include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
 
 #include "designer/page_view.h"
 #include "model/global_state.h"
@@ -13,66 +11,64 @@ namespace {
 
 constexpr double kPixelsPerUnit = 96.0 / 2540.0;  // canvas units are 0.01 mm of screen
 
-QColor FromColour(Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-Qt::BrushStyle HatchBrush(int code) {
+// The hatch of a label-page code; codes past 7 name patterns the canvas
+// draws with the nearest of its six hatches.
+int HatchOf(int code) {
   switch (code) {
-    case 2: return Qt::BDiagPattern;
-    case 3: return Qt::CrossPattern;
-    case 4: return Qt::DiagCrossPattern;
-    case 5: return Qt::FDiagPattern;
-    case 6: return Qt::HorPattern;
-    case 7: return Qt::VerPattern;
-    case 10: case 37: case 46: return Qt::Dense6Pattern;
-    case 39: case 40: case 41: case 42: return Qt::Dense5Pattern;
-    case 43: case 45: case 53: return Qt::CrossPattern;
-    default: return Qt::Dense4Pattern;
+    case 2: return gdi::kHsBDiagonal;
+    case 3: return gdi::kHsCross;
+    case 4: return gdi::kHsDiagCross;
+    case 5: return gdi::kHsFDiagonal;
+    case 6: return gdi::kHsHorizontal;
+    case 7: return gdi::kHsVertical;
+    case 41: case 47: return gdi::kHsHorizontal;
+    case 43: case 45: case 53: return gdi::kHsCross;
+    default: return gdi::kHsDiagCross;
   }
 }
 
-void DrawShape(QPainter& p, int shape, const QRectF& box, double corner) {
+void DrawShape(gdi::Canvas& c, int shape, int x0, int y0, int x1, int y1, int corner) {
   switch (shape) {
-    case kShapeRectangle: p.drawRect(box); break;
-    case kShapeEllipse: p.drawEllipse(box); break;
-    case kShapeRoundedRectangle: p.drawRoundedRect(box, corner / 2, corner / 2); break;
-    case kShapeDiamond: {
-      QPolygonF diamond;
-      diamond << QPointF(box.center().x(), box.top()) << QPointF(box.right(), box.center().y())
-              << QPointF(box.center().x(), box.bottom()) << QPointF(box.left(), box.center().y());
-      p.drawPolygon(diamond);
+    case kShapeRectangle: c.Rectangle(x0, y0, x1, y1); break;
+    case kShapeEllipse: c.Ellipse(x0, y0, x1, y1); break;
+    case kShapeRoundedRectangle: c.RoundRect(x0, y0, x1, y1, corner, corner); break;
+    case kShapeDiamond:
+      c.Polygon({{(x0 + x1) / 2, y0}, {x1, (y0 + y1) / 2}, {(x0 + x1) / 2, y1}, {x0, (y0 + y1) / 2}});
       break;
-    }
     default: break;
   }
 }
 
 }  // namespace
 
-void DesignCanvas_DrawLabel(QPainter& p) {
+void DesignCanvas_DrawLabel(gdi::Canvas& c) {
   const GlobalState& s = state();
   if (!s.labelOpen || s.viewZoom <= 0) return;
-  LabelOutline o = Outline_Compute();
-  auto px = [](float units) { return static_cast<int>(units) * kPixelsPerUnit; };
-  QRectF box(QPointF(px(o.box[0]), px(o.box[1])), QPointF(px(o.box[2]), px(o.box[3])));
-  double corner = o.corner * kPixelsPerUnit;
+  const LabelOutline o = Outline_Compute();
+  const int x0 = static_cast<int>(o.box[0]), y0 = static_cast<int>(o.box[1]);
+  const int x1 = static_cast<int>(o.box[2]), y1 = static_cast<int>(o.box[3]);
+  const int dx = static_cast<int>(o.shadow[0]), dy = static_cast<int>(o.shadow[1]);
+  const int corner = static_cast<int>(o.corner);
   const LabelPage& page = s.labelPage;
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing, false);
-  // Shadow first, a fixed distance of screen at every zoom.
-  QColor shadow = FromColour(s.pageView.shadowColour);
-  p.setPen(Qt::NoPen);
-  p.setBrush(shadow);
-  DrawShape(p, page.shape, box.translated(o.shadow[0] * kPixelsPerUnit, o.shadow[1] * kPixelsPerUnit), corner);
-  // The page: plain fill, or the hatch in its colour over the background.
-  QColor background = FromColour(page.backgroundColour);
-  p.setPen(o.pageLines ? QPen(Qt::black) : QPen(background));
-  p.setBrush(background);
-  DrawShape(p, page.shape, box, corner);
+  c.SetUnit(gdi::kUnitHundredthMm);
+  // Shadow first, a fixed distance of screen at every zoom, without a border.
+  c.SetPenStyle(0);
+  c.SetBrushStyle(1);
+  c.SetFillColour(s.pageView.shadowColour);
+  DrawShape(c, page.shape, x0 + dx, y0 + dy, x1 + dx, y1 + dy, corner);
+  // The page: a plain fill, or the hatch in its colour over the background;
+  // its outline black with page lines on, else in the background colour.
+  c.SetPenStyle(1);
+  c.SetPenColour(o.pageLines ? 0x000000 : page.backgroundColour);
+  c.SetFillColour(page.backgroundColour);
   if (page.hatchStyle != 1 && page.hatchColour != kNoColour) {
-    p.setBrush(QBrush(FromColour(page.hatchColour), HatchBrush(page.hatchStyle)));
-    DrawShape(p, page.shape, box, corner);
+    DrawShape(c, page.shape, x0, y0, x1, y1, corner);
+    c.Dc().SetBkColor(page.backgroundColour);
+    c.Dc().SetBkMode(gdi::kOpaque);
+    c.Dc().SelectBrush(gdi::Brush_Hatch(HatchOf(page.hatchStyle), page.hatchColour));
   }
-  p.restore();
+  DrawShape(c, page.shape, x0, y0, x1, y1, corner);
+  c.SetBrushStyle(1);
 }
 
 DesignCanvas::DesignCanvas(QWidget* parent) : QWidget(parent) {
@@ -82,9 +78,12 @@ DesignCanvas::DesignCanvas(QWidget* parent) : QWidget(parent) {
 }
 
 void DesignCanvas::paintEvent(QPaintEvent*) {
+  // Drawn on the off-screen canvas and shown whole.
+  if (surface_.PixelWidth() != width() || surface_.PixelHeight() != height()) surface_.Resize(width(), height());
+  surface_.Clear(kCanvasBackground);
+  DesignCanvas_DrawLabel(surface_);
   QPainter p(this);
-  p.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
-  DesignCanvas_DrawLabel(p);
+  p.drawImage(0, 0, surface_.Image());
 }
 
 RulerWidget::RulerWidget(Qt::Orientation orientation, QWidget* parent)

@@ -5,12 +5,15 @@
 
 #include <QWidget>
 
-class QPainter;
+#include "model/common_records.h"
+#include "platform/gdi/canvas.h"
 
 namespace kv {
 
-// Draws the label page at the view's zoom and scroll origin, in pixels.
-void DesignCanvas_DrawLabel(QPainter& painter);
+inline constexpr Colour kCanvasBackground = 0xF0F0F0;
+
+// Draws the label page at the view's zoom and scroll origin.
+void DesignCanvas_DrawLabel(gdi::Canvas& canvas);
 
 class DesignCanvas : public QWidget {
  public:
@@ -18,6 +21,9 @@ class DesignCanvas : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  gdi::Canvas surface_;
 };
 
 class RulerWidget : public QWidget {

@@ -72,6 +72,25 @@ TEST_F(MainWindowTest, CanvasShowsTheCentredLabelPageWithItsShadow) {
   EXPECT_NEAR(pageCentreX, image.width() / 2, image.width() / 10);
 }
 
+TEST_F(MainWindowTest, HatchedPageShowsTheHatchOverTheBackground) {
+  state().labelPage.hatchStyle = 3;  // "直交叉线"
+  state().labelPage.hatchColour = 0x0000FF;  // red
+  window_->Redraw();
+  QImage image = GrabCanvas();
+  const LabelOutline o = Outline_Compute();
+  const double k = 96.0 / 2540.0;
+  int red = 0, white = 0;
+  for (int y = static_cast<int>(o.box[1] * k) + 2; y < static_cast<int>(o.box[3] * k) - 2; ++y) {
+    for (int x = static_cast<int>(o.box[0] * k) + 2; x < static_cast<int>(o.box[2] * k) - 2; ++x) {
+      QColor c = image.pixelColor(x, y);
+      if (c == QColor(Qt::red)) ++red;
+      if (c == QColor(Qt::white)) ++white;
+    }
+  }
+  EXPECT_GT(red, 100);
+  EXPECT_GT(white, red);
+}
+
 TEST_F(MainWindowTest, ZoomCommandsAndTheZoomBox) {
   auto* box = Child<QComboBox>("缩放组合框");
   ASSERT_NE(box, nullptr);
