@@ -18,7 +18,7 @@ int LabelStore_RegisterFileType(const std::string& extension, const std::string&
                                 const std::string& icon, const std::string& typeName,
                                 const std::string& description);
 
-// The pieces, for callers and tests.
+// The parts of the registration, for callers and tests.
 std::string FileType_MimeType(const std::string& typeName);
 std::string FileType_MimeXml(const std::string& extension, const std::string& typeName,
                              const std::string& description);

@@ -42,7 +42,7 @@ TEST_F(FileTypeTest, ExtensionWithOrWithoutDotRegistersTheSameGlob) {
   EXPECT_NE(desktop->find("Exec=\"/usr/bin/korvant\" %f"), std::string::npos);
 }
 
-TEST_F(FileTypeTest, MissingPiecesOrAnUnsafeNameRegisterNothing) {
+TEST_F(FileTypeTest, MissingArgumentsOrAnUnsafeNameRegisterNothing) {
   EXPECT_EQ(LabelStore_RegisterFileType("kvz", "/usr/bin/korvant", "", "korvant-label", "d"), 0);
   EXPECT_EQ(LabelStore_RegisterFileType("", "/usr/bin/korvant", "i", "korvant-label", "d"), 0);
   EXPECT_EQ(LabelStore_RegisterFileType("kvz", "", "i", "korvant-label", "d"), 0);
