@@ -37,4 +37,8 @@ struct MicroPdf417Symbol {
 // nullopt for an empty text, rows without columns, or data that does not fit.
 std::optional<MicroPdf417Symbol> MicroPdf417_Build(const std::string& text, int columns, int rows);
 
+// The symbol of MicroPdf417_Build as module-rows text, every row ending in
+// "#"; nullopt when it is refused or its rows cannot be laid out.
+std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int columns, int rows);
+
 }  // namespace kv
