@@ -46,8 +46,21 @@ int BarcodeRenderer::Encode2D(const Barcode2DSettings& copy, const Text& data, L
     case kSymbologyDataMatrix:
       ok = Barcode2D_EncodeDataMatrix(data, copy.dataMatrix.size, copy.dataMatrix.encodation, out);
       break;
+    case kSymbologyPdf417:
+      ok = Barcode2D_EncodePdf417(data, copy.pdf417.level, copy.pdf417.rows, copy.pdf417.columns,
+                                  copy.pdf417.truncated ? 1 : 0, out);
+      break;
+    case kSymbologyMicroPdf417:
+      ok = Barcode2D_EncodeMicroPdf417(data, copy.microPdf417.size.rows, copy.microPdf417.size.columns, out);
+      break;
+    case kSymbologyMaxiCode: {
+      const MaxiCodeMessage& m = copy.maxiCode;
+      const MaxiCodeFields fields{m.postalCode,     m.countryCode,      m.serviceClass,  m.mode,
+                                  m.primaryMessage, m.secondaryMessage, m.specialMessage};
+      ok = Barcode2D_EncodeMaxiCode(data, fields, out);
+      break;
+    }
     default:
-      // PDF417, MaxiCode and MicroPDF417 have no entry operation yet.
       return 0;
   }
   if (!ok) return 0;
