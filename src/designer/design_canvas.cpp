@@ -4,6 +4,7 @@
 
 #include "designer/page_view.h"
 #include "model/global_state.h"
+#include "render/label_redraw.h"
 
 namespace kv {
 
@@ -38,6 +39,16 @@ void DrawShape(gdi::Canvas& c, int shape, int x0, int y0, int x1, int y1, int co
     default: break;
   }
 }
+
+// What the redraw asks of the page view.
+class PageViewServices : public RedrawServices {
+ public:
+  void DrawLabelOutline(gdi::Canvas& work) override {
+    work.Clear(kCanvasBackground);
+    DesignCanvas_DrawLabel(work);
+  }
+  std::array<float, 2> GetScrollOrigin() override { return PageView::GetScrollOrigin(); }
+};
 
 }  // namespace
 
@@ -78,12 +89,20 @@ DesignCanvas::DesignCanvas(QWidget* parent) : QWidget(parent) {
 }
 
 void DesignCanvas::paintEvent(QPaintEvent*) {
-  // Drawn on the off-screen canvas and shown whole.
-  if (surface_.PixelWidth() != width() || surface_.PixelHeight() != height()) surface_.Resize(width(), height());
-  surface_.Clear(kCanvasBackground);
-  DesignCanvas_DrawLabel(surface_);
+  // The label is composed off-screen by the redraw and shown whole.
+  static PageViewServices services;
+  Redraw_SetServices(&services);
+  DesignCanvases& canvases = Design_Canvases();
+  if (canvases.main.PixelWidth() != width() || canvases.main.PixelHeight() != height()) {
+    canvases.Resize(width(), height());
+  }
   QPainter p(this);
-  p.drawImage(0, 0, surface_.Image());
+  if (!state().labelOpen || state().viewZoom <= 0) {
+    p.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
+    return;
+  }
+  LabelEditor::Redraw();
+  p.drawImage(0, 0, canvases.main.Image());
 }
 
 RulerWidget::RulerWidget(Qt::Orientation orientation, QWidget* parent)

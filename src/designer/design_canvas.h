@@ -1,6 +1,6 @@
 // The design canvas 主画板组件 and the two rulers. The canvas shows what the
-// label redraw produces; until the object drawing is part of the build it
-// shows the label page (shadow, fill, outline) through DesignCanvas_DrawLabel.
+// label redraw composes on its main canvas; the page view supplies the label
+// page (shadow, fill, outline) through DesignCanvas_DrawLabel.
 #pragma once
 
 #include <QWidget>
@@ -21,9 +21,6 @@ class DesignCanvas : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-
- private:
-  gdi::Canvas surface_;
 };
 
 class RulerWidget : public QWidget {

@@ -214,16 +214,50 @@ double DifferingShare(const QImage& a, const QImage& b) {
   return static_cast<double>(differing) / (a.width() * a.height());
 }
 
-// A real label file holding one object of every kind.
+// A real label file holding one object of every kind, each drawn visibly.
 std::string WriteEveryKindLabel(const std::string& path) {
   Label_NewFromIniDefaults();
-  for (int kind = kKindLine; kind <= kKindBarcode2D; ++kind) {
+  auto add = [](int kind, float x1, float y1, float x2, float y2) -> LabelObject& {
     LabelObject o;
     o.body.kind = kind;
     o.caption = LabelEditor::MakeObjectCaption(kind);
-    o.body.points = {LabelPoint{10.0f + kind, 5.0f + kind}, LabelPoint{30.0f + kind, 20.0f + kind}};
+    o.body.points = {LabelPoint{x1, y1}, LabelPoint{x2, y2}};
     state().labelObjects.Append(o);
-  }
+    return *Objects_At(state().labelObjects.Count());
+  };
+  add(kKindLine, 300, 300, 2500, 600).body.line = LineStyle{1, 2, 0x800000, true, true, 1};
+  add(kKindEllipse, 300, 900, 1500, 1700).body.ellipse = ShapeStyle{1, 1, 0, 0x00FFFF, 1, 0};
+  add(kKindRectangle, 1800, 900, 3000, 1700).body.rectangle =
+      RectangleStyle{{1, 1, 0xFF0000, kNoColour, 3, 0x008000}, true, 200, 200};
+  LabelObject& gradient = add(kKindGradient, 3300, 900, 4500, 1700);
+  gradient.body.gradient.colours = {0x0000FF, 0xFFFF00};
+  gradient.body.gradient.direction = 2;
+  add(kKindDiamond, 4800, 900, 6000, 1700).body.diamond = ShapeStyle{1, 1, 0, 0xFF00FF, 1, 0};
+  LabelObject& paragraph = add(kKindParagraph, 300, 2000, 2500, 2800);
+  paragraph.body.paragraph.lines = {"Para", "graph"};
+  paragraph.body.paragraph.backColour = kNoColour;
+  LabelObject& picture = add(kKindPicture, 2800, 2000, 3600, 2800);
+  picture.body.picture.source = kPictureLinked;
+  picture.body.picture.path = "/missing/picture.png";
+  picture.body.picture.transparentColour = kNoColour;
+  LabelObject& barcode = add(kKindBarcode, 3900, 2000, 6500, 3000);
+  barcode.body.barcode.symbology = 24;
+  barcode.body.barcode.data = "690123456789";
+  add(kKindDataSource, 7000, 300, 7600, 900);
+  LabelObject& text = add(kKindText, 300, 3200, 2500, 3800);
+  text.body.text.content = "Text 123";
+  text.body.text.charHeight = 500;
+  text.body.text.backColour = kNoColour;
+  add(kKindTable, 0, 0, 100, 100);
+  add(kKindCurve, 2800, 3200, 3800, 3800).body.curve =
+      CurveShape{1, 1, 0x0000FF, {{2800, 3800}, {3300, 3200}, {3800, 3800}}, 4};
+  add(kKindPolygon, 4000, 3200, 5200, 4200).body.polygon =
+      PolygonShape{{{4000, 3200}, {5200, 3200}, {4600, 4200}}, 1, 1, 0, 0xC0C0C0, 1, 0};
+  LabelObject& qr = add(kKindBarcode2D, 6800, 3200, 7800, 4200);
+  qr.body.barcode2D.symbology = kSymbologyQrCode;
+  qr.body.barcode2D.data = "Korvant";
+  qr.body.barcode2D.moduleWidth = 15;
+  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
   EXPECT_EQ(LabelStore().Save(path), 1);
   Document_Close();
   return path;
