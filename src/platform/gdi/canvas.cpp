@@ -187,6 +187,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) { dc_.Rectangle({x1, y1, 
 void Canvas::FillRect(int x1, int y1, int x2, int y2) {
   const Rect box{x1, y1, x2, y2};
   dc_.FillRect(box, nullptr);  // recorded as given
+  if (brushStyle_ == 0) return;  // hollow brush: nothing to fill
   Rect d = dc_.DeviceRect(box);
   if (d.right == d.left) ++d.right;
   if (d.bottom == d.top) ++d.bottom;

@@ -70,8 +70,9 @@ class Canvas {
   void Clear(Colour colour = 0xFFFFFF);
   void Line(int x1, int y1, int x2, int y2);
   void Rectangle(int x1, int y1, int x2, int y2);
-  // Fills a rectangle in the fill colour without outline: two opposite
-  // corners in either order; a side shorter than one pixel still covers one.
+  // Fills a rectangle in the fill colour without outline (nothing with the
+  // hollow brush): two opposite corners in either order; a side shorter than
+  // one pixel still covers one.
   void FillRect(int x1, int y1, int x2, int y2);
   void Ellipse(int x1, int y1, int x2, int y2);
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
