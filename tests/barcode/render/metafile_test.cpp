@@ -12,21 +12,16 @@
 #include "barcode/render/picture_convert.h"
 #include "platform/files.h"
 #include "platform/gdi/canvas.h"
+#include "metafile_reader.h"
 #include "test_support.h"
 
 namespace kv {
 namespace {
 
-std::uint32_t U32(const std::string& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int k = 3; k >= 0; --k) v = (v << 8) | std::uint8_t(b[at + k]);
-  return v;
-}
-std::uint16_t U16(const std::string& b, std::size_t at) {
-  return std::uint16_t(std::uint8_t(b[at]) | (std::uint8_t(b[at + 1]) << 8));
-}
-std::int32_t S32(const std::string& b, std::size_t at) { return std::int32_t(U32(b, at)); }
-std::int16_t S16(const std::string& b, std::size_t at) { return std::int16_t(U16(b, at)); }
+using test::S16;
+using test::S32;
+using test::U16;
+using test::U32;
 
 struct Record {
   std::uint32_t type = 0;
