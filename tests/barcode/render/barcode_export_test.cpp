@@ -128,6 +128,32 @@ TEST_F(BarcodeExportTest, QrRowsAsMetafileRectangles) {
   EXPECT_EQ(S32(rectangles[2], 8), 101);
 }
 
+TEST_F(BarcodeExportTest, MaxiCodeHexagonsAndRingsInTheMetafile) {
+  LabelObject o;
+  o.body.kind = kKindBarcode2D;
+  o.body.barcode2D.symbology = 53;
+  o.body.barcode2D.moduleWidth = 29.52f;
+  o.body.barcode2D.moduleRows = List<Text>();
+  o.body.barcode2D.moduleRows.Append("1,0,1");
+  o.body.points.At(2)->x = 2800;
+  o.body.points.At(2)->y = 2700;
+  state().labelObjects.Append(o);
+  state().currentObjectIndex = 1;
+  ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("m.emf"), 1), 1);
+  std::vector<std::string> polygons, ellipses, pens;
+  for (const Emr& r : Records(*File_ReadAll(dir_.File("m.emf")))) {
+    if (r.type == 3) polygons.push_back(r.params);
+    if (r.type == 42) ellipses.push_back(r.params);
+    if (r.type == 38) pens.push_back(r.params);
+  }
+  ASSERT_EQ(polygons.size(), 2u);
+  EXPECT_EQ(U32(polygons[0], 16), 6u);
+  EXPECT_LT(S32(polygons[0], 24), 0);  // y negated by the caller
+  EXPECT_EQ(ellipses.size(), 3u);
+  ASSERT_FALSE(pens.empty());
+  EXPECT_EQ(S32(pens.back(), 8), 74);  // the ring pen, one hexagon wide
+}
+
 TEST_F(BarcodeExportTest, RasterFilesByExtensionInAnyCase) {
   AddLinear(33, "AB", 2540, 1270);  // 96 x 48 design pixels
   struct Case {
