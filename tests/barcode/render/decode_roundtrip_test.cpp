@@ -64,7 +64,6 @@ struct LinearCase {
   std::string decoded;
   bool addOn = false;
   bool bearer = false;
-  std::string aiList;
 };
 
 TEST_F(DrawnDecodeTest, LinearAtEveryRotation) {

@@ -155,7 +155,9 @@ TEST(MetafileTest, EmfHeaderBoundsAndText) {
       EXPECT_EQ(S32(r.params, 4), fonts == 0 ? 317 : 423);
       ++fonts;
     }
-    if (r.type == 43) EXPECT_EQ(r.params, std::string("\0\0\0\0\0\0\0\0\xB8\x0B\0\0\x24\xFA\xFF\xFF", 16));
+    if (r.type == 43) {
+      EXPECT_EQ(r.params, std::string("\0\0\0\0\0\0\0\0\xB8\x0B\0\0\x24\xFA\xFF\xFF", 16));
+    }
     if (r.type == 84) {
       EXPECT_EQ(S32(r.params, 28), 100);
       EXPECT_EQ(S32(r.params, 32), -200);
@@ -183,8 +185,11 @@ TEST(MetafileTest, LongFaceIsCutAtACharacter) {
   FontSpec font;
   font.face = test::Gbk("字体名称很长很长很长很长很长很长很长很长");  // 40 bytes
   Metafile m(font, Metafile::kWmf);
-  for (const Record& r : ReadWmf(m.Finish()))
-    if (r.type == 0x02FB) EXPECT_EQ(std::string(r.params.c_str() + 18), font.face.substr(0, 30));
+  for (const Record& r : ReadWmf(m.Finish())) {
+    if (r.type == 0x02FB) {
+      EXPECT_EQ(std::string(r.params.c_str() + 18), font.face.substr(0, 30));
+    }
+  }
 }
 
 TEST(MetafileTest, WmfConvertsWithWmf2svg) {
