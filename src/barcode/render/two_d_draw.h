@@ -1,4 +1,4 @@
-// Canvas drawers of two-dimensional symbols: module rows (Part of an object's
+// Canvas drawers of two-dimensional symbols: module rows (an object's
 // stored encoding) drawn into the object's box at the view zoom. The caller
 // has styled the canvas (a solid brush in the bar colour, hollow when the bar
 // colour is none); the run drawers change only the brush colour, and only to
