@@ -197,6 +197,24 @@ void Canvas::Line(int x1, int y1, int x2, int y2) {
   dc_.LineTo({x2, y2});
 }
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) { dc_.Rectangle({x1, y1, x2, y2}); }
+void Canvas::FillRect(int x1, int y1, int x2, int y2) {
+  const Rect box{x1, y1, x2, y2};
+  dc_.FillRect(box, nullptr);  // recorded as given
+  if (brushStyle_ == 0) return;  // hollow brush: nothing to fill
+  Rect d = dc_.DeviceRect(box);
+  if (d.right == d.left) ++d.right;
+  if (d.bottom == d.top) ++d.bottom;
+  // Filled in device pixels, so a thin rectangle keeps its one pixel.
+  const DeviceContext::Mapping mapping = dc_.GetMapping();
+  const std::optional<Rect> clip = dc_.ClipRect();
+  dc_.SetRecorder(nullptr);
+  if (clip) dc_.SelectClipRect(dc_.DeviceRect(*clip));
+  dc_.SetMapping(1.0, 1.0);
+  dc_.FillRect(d, Brush_Solid(fillColour_));
+  dc_.RestoreMapping(mapping);
+  if (clip) dc_.SelectClipRect(clip);
+  dc_.SetRecorder(recorder_);
+}
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) { dc_.Ellipse({x1, y1, x2, y2}); }
 void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) { dc_.RoundRect({x1, y1, x2, y2}, cw, ch); }
 void Canvas::Polygon(const std::vector<Point>& points) { dc_.Polygon(points); }

@@ -70,6 +70,10 @@ class Canvas {
   void Clear(Colour colour = 0xFFFFFF);
   void Line(int x1, int y1, int x2, int y2);
   void Rectangle(int x1, int y1, int x2, int y2);
+  // Fills a rectangle in the fill colour without outline (nothing with the
+  // hollow brush): two opposite corners in either order; a side shorter than
+  // one pixel still covers one.
+  void FillRect(int x1, int y1, int x2, int y2);
   void Ellipse(int x1, int y1, int x2, int y2);
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
   void Polygon(const std::vector<Point>& points);
@@ -95,7 +99,10 @@ class Canvas {
 
   DeviceContext& Dc() { return dc_; }
   const DeviceContext& Dc() const { return dc_; }
-  void SetRecorder(DcRecorder* recorder) { dc_.SetRecorder(recorder); }
+  void SetRecorder(DcRecorder* recorder) {
+    recorder_ = recorder;
+    dc_.SetRecorder(recorder);
+  }
 
  private:
   void ApplyPen();
@@ -103,6 +110,7 @@ class Canvas {
   void ApplyFont();
 
   DeviceContext dc_;
+  DcRecorder* recorder_ = nullptr;
   Bitmap bitmap_;
   int unit_ = kUnitPixel;
   int penStyle_ = 1;

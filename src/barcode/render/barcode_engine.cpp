@@ -1,0 +1,447 @@
+#include "barcode/render/barcode_engine.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "barcode/encode/gs1.h"
+#include "barcode/encode/linear_encode.h"
+#include "model/global_state.h"
+#include "platform/gdi/canvas.h"
+
+namespace kv {
+
+namespace {
+
+double Zoom() { return state().viewZoom; }
+
+double RoundHalfAway(double v, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(v * scale) / scale;
+}
+
+std::string EncodeOrEmpty(const std::string& text, int code, bool check, bool autoA) {
+  std::string pattern;
+  Barcode_Encode(text, code, check, pattern, autoA);
+  return pattern;
+}
+
+void HandOverGs1(int code, const Text& aiList, bool hideBrackets) {
+  if (code == 43) BarcodeText_SetAiList(aiList);
+  BarcodeText_SetHideBrackets(hideBrackets ? 1 : 0);
+}
+
+}  // namespace
+
+// ---- canvas adapter
+
+void CanvasBarcodeTarget::Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  canvas_.SetFillColour(colour);
+  canvas_.FillRect(x1, y1, x2, y2);
+}
+void CanvasBarcodeTarget::Write(std::int32_t x, std::int32_t y, const Text& text) { canvas_.Text(x, y, text); }
+void CanvasBarcodeTarget::SetTextColour(Colour colour) { canvas_.SetTextColour(colour); }
+void CanvasBarcodeTarget::SetFont(const Text& face, int size, bool bold, bool italic) {
+  gdi::CanvasFont font = canvas_.Font();
+  font.face = face;
+  font.size = size;
+  font.bold = bold;
+  font.italic = italic;
+  canvas_.SetFont(font);
+}
+void CanvasBarcodeTarget::SetTextAngle(int tenthsOfDegree) {
+  gdi::CanvasFont font = canvas_.Font();
+  font.escapement = tenthsOfDegree;
+  canvas_.SetFont(font);
+}
+int CanvasBarcodeTarget::Width(const std::string& text) { return canvas_.TextWidth(text); }
+int CanvasBarcodeTarget::Height(const std::string& text) { return canvas_.TextHeight(text); }
+int CanvasBarcodeTarget::FontSize() { return canvas_.Font().size; }
+void CanvasBarcodeTarget::SetFontSize(int points) {
+  gdi::CanvasFont font = canvas_.Font();
+  font.size = points;
+  canvas_.SetFont(font);
+}
+
+// ---- printer resolution
+
+float PrintRes_DotPitch() {
+  const int dpi = state().printSettings.designResolution > 0 ? state().printSettings.designResolution
+                                                              : state().printerResolution;
+  const double dotsPerMm = std::round(dpi / 25.4);
+  if (dotsPerMm <= 0) return 0;
+  return float(RoundHalfAway(1.0 / dotsPerMm / 0.0254, 2));
+}
+
+float PrintRes_SnapToDots(float narrowModule) {
+  if (!state().printSettings.pixelDriver) return narrowModule;
+  const float pitch = PrintRes_DotPitch();
+  if (pitch <= kRealTolerance) return narrowModule;
+  const float snapped = float(pitch * std::round(double(narrowModule) / pitch));
+  return snapped < pitch ? pitch : snapped;
+}
+
+// ---- engine
+
+BarcodeEngine& Barcode_Engine() {
+  static BarcodeEngine engine;
+  return engine;
+}
+
+float BarcodeEngine::SetDrawParams(BarcodeTarget* target, int code, const Text& text, int rotation,
+                                   Colour barColour, Colour backgroundColour, bool showText, const FontSpec& font,
+                                   bool segmented, const Text& separator, const Text& rule, bool textAbove,
+                                   float textGapMm, float /*barSpaceValue*/) {
+  target_ = target;
+  symbology_ = code;
+  text_ = text;
+  rotation_ = rotation;
+  barColour_ = barColour;
+  backgroundColour_ = backgroundColour;
+  showText_ = showText;
+  fontFace_ = font.face;
+  fontSize_ = font.size;
+  fontBold_ = font.bold;
+  fontItalic_ = font.italic;
+  segmented_ = segmented;
+  segmentSeparator_ = separator;
+  segmentRule_ = rule;
+  textAbove_ = textAbove;
+  textGap_ = float(double(textGapMm) * Zoom() * 100);
+  return textGap_;
+}
+
+float BarcodeEngine::SetModuleWidths(int code, double ratio, float narrowModule) {
+  widths_ = ElementWidths_Make(code, ratio, narrowModule);
+  return widths_.width[3];
+}
+
+float BarcodeEngine::PatternWidth(const std::string& pattern, int code) const {
+  return Pattern_Width(pattern, Extras(code), widths_);
+}
+
+float BarcodeEngine::AddOnWidth(bool withGap) const { return AddOn_Width(Extras(symbology_), widths_, withGap); }
+
+float BarcodeEngine::PatternModules(const std::string& pattern, int code, float ratio) {
+  modules_ = ElementWidths_Modules(Barcode_LimitRatio(code, ratio));
+  return Pattern_Width(pattern, Extras(code), modules_);
+}
+
+float BarcodeEngine::AddOnModules(bool withGap) const { return AddOn_Width(Extras(symbology_), modules_, withGap); }
+
+int BarcodeEngine::FitModuleWidth(const std::string& pattern, float left, float top, float right, float bottom,
+                                  int code, float ratio, int rotation) {
+  return Barcode_FitModuleWidth(pattern, Extras(code), left, top, right, bottom, ratio, rotation,
+                                state().printSettings.pixelDriver);
+}
+
+void BarcodeEngine::SetBarReduction(float width) {
+  barWidthAdjustment_ = 0;
+  if (std::fabs(barSpaceValue_) <= kRealTolerance) return;
+  if (deviceUnit_ <= kRealTolerance) return;  // no device unit: no whole dots to count
+  const double dots = std::trunc(double(width) / deviceUnit_);
+  if (dots <= 0) return;
+  const double limited = barSpaceValue_ > 0 ? std::min<double>(barSpaceValue_, dots) : std::max<double>(barSpaceValue_, -dots);
+  barWidthAdjustment_ = float(deviceUnit_ * limited);
+}
+
+void BarcodeEngine::FillBackground(float left, float top, float right, float bottom) {
+  if (backgroundColour_ == kNoColour || !target_) return;
+  target_->Fill(backgroundColour_, std::int32_t(left), std::int32_t(top), std::int32_t(right), std::int32_t(bottom));
+}
+
+void BarcodeEngine::ComputeSize(float left, float top, float& right, float& bottom, float ratio, bool checkDigit,
+                                float& narrowModule, const Text& text, int code, int rotation, bool fit,
+                                const BearerBarSettings& bearerBar, const BarcodeSizeOptions& sizeOptions,
+                                const Text& aiList, bool hideBrackets, bool autoA) {
+  const std::string prepared = Barcode_PrepareText(text, code, checkDigit);
+  bearerBar_ = bearerBar;
+  sizeOptions_ = Barcode_IsEanUpc(code) ? sizeOptions : BarcodeSizeOptions{};
+  HandOverGs1(code, aiList, hideBrackets);
+  const std::string pattern = EncodeOrEmpty(prepared, code, checkDigit, autoA);
+  if (fit) narrowModule = PrintRes_SnapToDots(float(FitModuleWidth(pattern, left, top, right, bottom, code, ratio, rotation)));
+  SetModuleWidths(code, ratio, narrowModule);
+  const float w = PatternWidth(pattern, code);
+  const bool across = rotation == 90 || rotation == 270;
+  if (std::fabs(right) <= kRealTolerance || std::fabs(bottom) <= kRealTolerance) {
+    std::int32_t h = Barcode_IsEanUpc(code) ? Barcode_StandardBarHeight(int(sizeOptions_.magnificationStep), code) : 0;
+    if (h == 0) h = 1607;
+    right = across ? left + h : left + w;
+    bottom = across ? top + w : top + h;
+  } else if (across) {
+    bottom = top + w;
+  } else {
+    right = left + w;
+  }
+}
+
+void BarcodeEngine::Refit(int index) {
+  LabelObject* object = Objects_At(index);
+  if (!object) return;
+  LabelObjectBody body = object->body;
+  const BarcodeSettings& s = body.barcode;
+  const BarcodeOptions& o = s.options;
+  const int code = s.symbology;
+  if (Barcode_HasBearerBars(code)) SetBearerBar(s.bearerBar);
+  if (Barcode_IsEanUpc(code)) SetSizeOptions(o.sizeOptions);
+  narrowModule_ = o.narrowModule;
+  SetModuleWidths(code, o.ratio, narrowModule_);
+  const Text full = s.addCharacters ? s.prefix + s.data + s.suffix : s.data;
+  // The GS1 state is the object's own before anything is encoded.
+  HandOverGs1(code, s.gs1Layout, s.hideAiBrackets);
+  const std::string text = Barcode_PrepareText(full, code, o.checkDigit, false);
+  patternWidth_ = PatternWidth(EncodeOrEmpty(text, code, o.checkDigit, o.code128PreferA), code);
+  LabelPoint& p1 = *body.points.At(1);
+  LabelPoint& p2 = *body.points.At(2);
+  if (s.rotation == 90 || s.rotation == 270) p2.y = p1.y + patternWidth_;
+  else p2.x = p1.x + patternWidth_;
+  if (o.checkDigit) {
+    float narrow = o.narrowModule;
+    ComputeSize(p1.x, p1.y, p2.x, p2.y, o.ratio, o.checkDigit, narrow, full, code, s.rotation, false, s.bearerBar,
+                o.sizeOptions, s.gs1Layout, s.hideAiBrackets, o.code128PreferA);
+  }
+  object->body = body;
+}
+
+LabelObjectBody BarcodeEngine::RebuildFromPanel(double extent, LabelObjectBody& body, BarcodePanel* panel) {
+  BarcodeSettings& s = body.barcode;
+  BarcodeOptions& o = s.options;
+  const int code = s.symbology;
+  // Measured on the text the drawing encodes: prefix + data + suffix.
+  const Text full = s.addCharacters ? s.prefix + s.data + s.suffix : s.data;
+  const std::string text = Barcode_PrepareText(full, code, o.checkDigit);
+  HandOverGs1(code, s.gs1Layout, s.hideAiBrackets);
+  const std::string pattern = EncodeOrEmpty(text, code, o.checkDigit, o.code128PreferA);
+  const float u = PatternModules(pattern, code, o.ratio);
+  if (u <= kRealTolerance || !(extent > 0)) return body;  // nothing to fit: the module stays
+  const float m = float(RoundHalfAway(extent / u / 2.54, 3));
+  state().updatingControls = true;
+  o.narrowModule = PrintRes_SnapToDots(m);
+  if (panel) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", double(o.narrowModule));
+    panel->SetNarrowModuleText(buffer);
+    if (Barcode_IsEanUpc(code)) panel->SetMagnificationItem(Barcode_MagnificationStep(o.narrowModule));
+  }
+  state().updatingControls = false;
+  return body;
+}
+
+void BarcodeEngine::Draw(float left, float top, float right, float bottom, float ratio, bool checkDigit,
+                         float narrowModule, bool startStop, int alignment, const BearerBarSettings& bearerBar,
+                         const BarcodeSizeOptions& sizeOptions, const Text& aiList, bool hideBrackets, bool autoA) {
+  if (!target_) return;
+  const int code = symbology_;
+  Text work = Barcode_PrepareText(text_, code, checkDigit);
+  target_->SetFont(fontFace_, int(std::trunc(fontSize_ * Zoom())), fontBold_, fontItalic_);
+  target_->SetTextColour(barColour_);
+  textHeight_ = float(target_->Height(work));
+
+  static constexpr std::size_t kMainDigits[] = {8, 13, 12, 7};  // codes 23..26
+  if (Barcode_IsEanUpc(code)) {
+    sizeOptions_ = sizeOptions;
+    if (sizeOptions_.addOn) work = text_.substr(0, std::min(text_.size(), kMainDigits[code - 23]));
+  } else {
+    sizeOptions_ = BarcodeSizeOptions{};
+  }
+  bearerBar_ = bearerBar;
+  HandOverGs1(code, aiList, hideBrackets);
+
+  narrowModule_ = float(double(narrowModule) * Zoom());
+  SetModuleWidths(code, ratio, narrowModule_);
+  const std::string pattern = EncodeOrEmpty(work, code, checkDigit, autoA);
+  patternWidth_ = PatternWidth(pattern, code);
+
+  const bool across = rotation_ == 90 || rotation_ == 270;
+  if (across) {
+    barHeight_ = int(std::trunc(right - left));
+    bottom = top + patternWidth_;
+  } else {
+    barHeight_ = int(std::trunc(bottom - top));
+    right = left + patternWidth_;
+  }
+  FillBackground(left, top, right, bottom);
+  if (!sizeOptions_.addOn) {
+    DrawBarsAndText(left, top, right, bottom, pattern, work, startStop, alignment);
+    return;
+  }
+
+  const float n = widths_.Narrow();
+  const float w = AddOnWidth(false);
+  const float gap = float(double(sizeOptions_.addOnGap) * n);
+  const float marks = sizeOptions_.quietZoneMarks ? 7 * n : 0;
+  const float t = w + gap + marks;
+  float ml = left, mt = top, mr = right, mb = bottom;
+  switch (rotation_) {
+    case 90: mb -= t; break;
+    case 180: ml += t; break;
+    case 270: mt += t; break;
+    default: mr -= t; break;
+  }
+  DrawBarsAndText(ml, mt, mr, mb, pattern, work, startStop, alignment);
+
+  // The add-on box: gap beyond the main symbol's end edge, w long.
+  float al = left, at = top, ar = right, ab = bottom;
+  switch (rotation_) {
+    case 90: at = mb + gap; ab = at + w; break;
+    case 180: ar = ml - gap; al = ar - w; break;
+    case 270: ab = mt - gap; at = ab - w; break;
+    default: al = mr + gap; ar = al + w; break;
+  }
+  patternWidth_ = w;
+  const bool five = sizeOptions_.addOnLength != 0;
+  const std::size_t digits = five ? 5 : 2;
+  Text addOnText = work.size() < text_.size() ? text_.substr(work.size()) : Text();
+  addOnText.resize(digits, '0');
+  symbology_ = five ? 29 : 28;
+  const std::string addOnPattern = EncodeOrEmpty(addOnText, symbology_, false, autoA);
+
+  const float th = textHeight_, g = textGap_;
+  auto acrossBox = [&](float from, float length) {
+    if (across) {
+      al = from;
+      ar = from + length;
+    } else {
+      at = from;
+      ab = from + length;
+    }
+  };
+  switch (sizeOptions_.addOnTextStyle) {
+    case 0: {
+      textAbove_ = true;
+      barHeight_ = int(std::trunc(barHeight_ - (th + g)));
+      const float from = rotation_ == 0 ? top : rotation_ == 270 ? left : rotation_ == 90 ? left + th + g : top + th + g;
+      acrossBox(from, float(barHeight_));
+      break;
+    }
+    case 1: {
+      textAbove_ = true;
+      const float ta = target_->Height(addOnText) / 2.0f;
+      barHeight_ = int(std::trunc(barHeight_ - (th + g) + ta));
+      const float from = rotation_ == 0 ? top : rotation_ == 270 ? left : rotation_ == 90 ? left + ta : top + ta;
+      acrossBox(from, float(barHeight_));
+      break;
+    }
+    case 2:
+      break;
+    default:
+      return;
+  }
+  DrawBarsAndText(al, at, ar, ab, addOnPattern, addOnText, startStop, alignment);
+}
+
+void BarcodeEngine::DrawBarsAndText(float left, float top, float right, float bottom, const std::string& pattern,
+                                    const Text& humanText, bool startStop, int alignment) {
+  if (!target_) return;
+  LinearSymbolInput in;
+  in.left = left;
+  in.top = top;
+  in.right = right;
+  in.bottom = bottom;
+  in.rotation = rotation_;
+  in.code = symbology_;
+  in.pattern = pattern;
+  in.widths = widths_;
+  in.barHeight = float(barHeight_);
+  in.showText = showText_;
+  in.textAbove = textAbove_;
+  in.textHeight = textHeight_;
+  in.textGap = textGap_;
+  in.bearerBar = bearerBar_;
+  in.truncatedBars = sizeOptions_.truncatedBars;
+  in.barWidthAdjustment = barWidthAdjustment_;
+  if (Barcode_IsEanUpc(symbology_)) in.guardExtension = target_->Height(humanText) / 2.0f;
+  const LinearSymbolLayout layout = LinearSymbol_Layout(in, LinearRules{});
+  barHeight_ = int(layout.barHeight);
+
+  Barcode_FillLayout(*target_, layout, barColour_);
+  if (!showText_) return;
+
+  HumanTextInput text;
+  text.x = layout.textX;
+  text.y = layout.textY;
+  text.rotation = rotation_;
+  text.code = symbology_;
+  text.text = humanText;
+  text.startStop = startStop;
+  text.segmented = segmented_;
+  text.groupRule = segmentRule_;
+  text.groupSeparator = segmentSeparator_;
+  text.alignment = alignment;
+  text.symbolLength = patternWidth_;
+  text.eanUpc = EanUpcInput(sizeOptions_.quietZoneMarks);
+  Barcode_WriteHumanText(*target_, text);
+}
+
+EanUpcTextInput BarcodeEngine::EanUpcInput(bool quietZoneMarks) const {
+  EanUpcTextInput in;
+  in.quietZoneMarks = quietZoneMarks;
+  in.narrow = widths_.Narrow();
+  in.textHeight = textHeight_;
+  in.barHeight = float(barHeight_);
+  in.addOn = sizeOptions_.addOn;
+  in.addOnTextStyle = sizeOptions_.addOnTextStyle;
+  in.addOnWidth = Barcode_IsEanUpc(symbology_) ? AddOnWidth(true) : 0;
+  in.fullOuterWithMarks = true;
+  return in;
+}
+
+void Barcode_FillLayout(BarcodeTarget& target, const LinearSymbolLayout& layout, Colour colour) {
+  auto fill = [&](const FloatRect& r) {
+    target.Fill(colour, std::int32_t(r.x1), std::int32_t(r.y1), std::int32_t(r.x2), std::int32_t(r.y2));
+  };
+  for (const FloatRect& r : layout.bearerStrips) fill(r);
+  for (const FloatRect& r : layout.bars) fill(r);
+}
+
+void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in) {
+  const Text text = Barcode_DecorateText(in.text, in.code, in.startStop, in.segmented, in.groupRule, in.groupSeparator);
+  const int tw = target.Width(text);
+  const int angle = Frame_TextAngle(in.rotation);
+  if (in.rotation != 0) target.SetTextAngle(angle);
+  if (Barcode_IsEanUpc(in.code)) {
+    EanUpcTextInput ean = in.eanUpc;
+    ean.x = in.x;
+    ean.y = in.y;
+    ean.angle = angle;
+    ean.code = in.code;
+    ean.text = text;
+    const int full = target.FontSize();
+    for (const TextPlacement& t : EanUpc_TextPlacements(target, ean)) {
+      if (t.fontSize != 0) target.SetFontSize(t.fontSize);
+      target.Write(t.x, t.y, t.text);
+      if (t.fontSize != 0) target.SetFontSize(full);
+    }
+    return;
+  }
+  const float p = in.symbolLength;
+  float x = in.x, y = in.y;
+  if (in.alignment == kBarcodeTextCentre || in.alignment == kBarcodeTextLeft || in.alignment == kBarcodeTextRight) {
+    const float d = in.alignment == kBarcodeTextCentre ? (p - tw) / 2 : in.alignment == kBarcodeTextLeft ? 0 : p - tw;
+    Frame_Move(in.rotation, x, y, d, 0);
+    target.Write(std::int32_t(x), std::int32_t(y), text);
+  } else {
+    for (const TextPlacement& t : Text_SpreadPlacements(target, text, int(std::trunc(p)), tw, x, y, angle))
+      target.Write(t.x, t.y, t.text);
+  }
+}
+
+void BarcodeEngine::DrawSpreadText(const Text& text, int width, int textWidth, float x, float y, int angle) {
+  if (!target_) return;
+  for (const TextPlacement& t : Text_SpreadPlacements(*target_, text, width, textWidth, x, y, angle))
+    target_->Write(t.x, t.y, t.text);
+}
+
+void BarcodeEngine::DrawEanUpcText(float x, float y, int angle, const Text& text, bool quietZoneMarks,
+                                   const std::string& /*pattern*/) {
+  if (!target_ || !Barcode_IsEanUpc(symbology_)) return;
+  HumanTextInput in;
+  in.x = x;
+  in.y = y;
+  in.rotation = angle == 2700 ? 90 : angle == 1800 ? 180 : angle == 900 ? 270 : 0;
+  in.code = symbology_;
+  in.text = text;
+  in.eanUpc = EanUpcInput(quietZoneMarks);
+  Barcode_WriteHumanText(*target_, in);
+}
+
+}  // namespace kv

@@ -1,0 +1,39 @@
+// Canvas drawers of two-dimensional symbols: module rows (an object's
+// stored encoding) drawn into the object's box at the view zoom. The caller
+// has styled the canvas (a solid brush in the bar colour, hollow when the bar
+// colour is none); the run drawers change only the brush colour, and only to
+// fill a background.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/common_records.h"
+
+namespace kv {
+
+namespace gdi {
+class Canvas;
+}
+
+void Barcode2D_DrawPdf417Rows(gdi::Canvas& canvas, const std::vector<std::string>& rows, float moduleWidth,
+                              int rowHeightRatio, int rotation, float left, float top, float right, float bottom,
+                              Colour barColour, Colour backgroundColour);
+void Barcode2D_DrawQrCodeModules(gdi::Canvas& canvas, const std::vector<std::string>& rows, float moduleWidth,
+                                 int rotation, float left, float top, float right, float bottom, Colour barColour,
+                                 Colour backgroundColour);
+void Barcode2D_DrawDataMatrixModules(gdi::Canvas& canvas, const std::vector<std::string>& rows, float moduleWidth,
+                                     int rotation, float left, float top, float right, float bottom,
+                                     Colour barColour, Colour backgroundColour);
+// Leaves a solid pen one hexagon wide and a hollow brush on the canvas.
+void Barcode2D_DrawMaxiCode(gdi::Canvas& canvas, const std::vector<std::string>& rows, float hexagonWidth,
+                            int rotation, float left, float top, float right, float bottom, Colour barColour,
+                            Colour backgroundColour);
+void Barcode2D_DrawHexagon(gdi::Canvas& canvas, float x, float y, float halfWidth, float halfHeight, int rotation);
+
+// The frame of a symbol that could not be encoded: red box, crossed
+// diagonals and "不能生成条码" centred near the top. Drawn in place of any
+// earlier symbol, for every two-dimensional code.
+void Barcode2D_DrawFailureFrame(gdi::Canvas& canvas, float left, float top, float right, float bottom);
+
+}  // namespace kv

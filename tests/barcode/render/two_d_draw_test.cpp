@@ -1,0 +1,159 @@
+// Two-dimensional drawers on a recording canvas: run rectangles, MaxiCode
+// hexagons and rings, and the failure frame.
+#include <gtest/gtest.h>
+
+#include "barcode/render/two_d_draw.h"
+#include "barcode/render/two_d_layout.h"
+#include "model/global_state.h"
+#include "platform/gdi/canvas.h"
+#include "render/canvas_style.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+using Args = std::vector<std::int64_t>;
+
+class TwoDDrawTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    state().viewZoom = 1.0;
+    canvas_.SetUnit(gdi::kUnitHundredthMm);
+    canvas_.SetFillColour(0);
+    canvas_.SetRecorder(&recorder_);
+  }
+  std::vector<Args> Fills() const {
+    std::vector<Args> out;
+    for (const auto& r : recorder_.Of("FillRect")) out.push_back(r.args);
+    return out;
+  }
+  gdi::Canvas canvas_{300, 300};
+  gdi::DcRecorder recorder_;
+};
+
+TEST_F(TwoDDrawTest, Pdf417RunsAtZeroAndNinety) {
+  Barcode2D_DrawPdf417Rows(canvas_, {"2,-1,4"}, 12.5f, 3, 0, 1000, 2000, 1300, 2100, 0, kNoColour);
+  EXPECT_EQ(Fills(), (std::vector<Args>{{1000, 2000, 1063, 2095}, {1095, 2000, 1222, 2095}}));
+  recorder_.Clear();
+  Barcode2D_DrawPdf417Rows(canvas_, {"2,-1,4"}, 12.5f, 3, 90, 2800, 2000, 3000, 2300, 0, kNoColour);
+  ASSERT_EQ(Fills().size(), 2u);
+  EXPECT_EQ(Fills()[0], (Args{3000, 2000, 2904, 2063}));
+}
+
+TEST_F(TwoDDrawTest, RunRectanglesByRotation) {
+  const std::vector<std::string> rows = {"1,-1,1", "-2,1"};
+  struct Case {
+    int rotation;
+    std::vector<IntRect> expected;
+  } cases[] = {
+      {0, {{0, 0, 10, 10}, {20, 0, 30, 10}, {20, 10, 30, 20}}},
+      {90, {{100, 0, 90, 10}, {100, 20, 90, 30}, {90, 20, 80, 30}}},
+      {180, {{100, 100, 90, 90}, {80, 100, 70, 90}, {80, 90, 70, 80}}},
+      {270, {{0, 100, 10, 90}, {0, 80, 10, 70}, {10, 80, 20, 70}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TwoD_RunRects(rows, 10, 10, c.rotation, 0, 0, 100, 100), c.expected) << c.rotation;
+}
+
+TEST_F(TwoDDrawTest, OddItems) {
+  // 0 neither draws nor moves; -3 moves three modules; text counts 0; an
+  // empty row or item draws nothing.
+  EXPECT_EQ(TwoD_RunRects({"0,1", "-3,1", "x,1,,", ""}, 10, 10, 0, 0, 0, 100, 100),
+            (std::vector<IntRect>{{0, 0, 10, 10}, {30, 10, 40, 20}, {0, 20, 10, 30}}));
+  EXPECT_EQ(TwoD_ItemValue("abc"), 0);
+  EXPECT_EQ(TwoD_ItemValue("-4"), -4);
+  EXPECT_TRUE(TwoD_RowItems("").empty());
+}
+
+TEST_F(TwoDDrawTest, QrAndDataMatrixDrawAlikeAndScaleWithZoom) {
+  const std::vector<std::string> rows = {"1,-2,3", "-1,5"};
+  Barcode2D_DrawQrCodeModules(canvas_, rows, 10, 0, 100, 100, 400, 400, 0, kNoColour);
+  const auto qr = Fills();
+  recorder_.Clear();
+  Barcode2D_DrawDataMatrixModules(canvas_, rows, 10, 0, 100, 100, 400, 400, 0, kNoColour);
+  EXPECT_EQ(Fills(), qr);
+  recorder_.Clear();
+  state().viewZoom = 2.0;
+  Barcode2D_DrawQrCodeModules(canvas_, rows, 10, 0, 200, 200, 800, 800, 0, kNoColour);
+  const auto zoomed = Fills();
+  ASSERT_EQ(zoomed.size(), qr.size());
+  for (std::size_t i = 0; i < qr.size(); ++i)
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(zoomed[i][k], 2 * qr[i][k], 1);
+}
+
+TEST_F(TwoDDrawTest, BackgroundFillComesFirstAndOnlyWhenSet) {
+  Barcode2D_DrawQrCodeModules(canvas_, {"1"}, 10, 0, 0, 0, 500, 500, 0x000000, 0xFFFFFF);
+  ASSERT_EQ(Fills().size(), 2u);
+  EXPECT_EQ(Fills()[0], (Args{0, 0, 500, 500}));
+  EXPECT_EQ(canvas_.FillColour(), 0u);  // back to the bar colour
+}
+
+TEST_F(TwoDDrawTest, OversizedModuleIsClamped) {
+  EXPECT_FLOAT_EQ(TwoD_ClampModule(1e30f), kMaxModuleMil);
+  EXPECT_FLOAT_EQ(TwoD_ClampModule(-3), 0);
+  Barcode2D_DrawQrCodeModules(canvas_, {"1"}, 1e30f, 0, 0, 0, 10, 10, 0, kNoColour);
+  EXPECT_EQ(Fills()[0][2], std::int64_t(kMaxModuleMil * 2.54f));
+}
+
+TEST_F(TwoDDrawTest, Extents) {
+  float right = 0, bottom = 0;
+  Barcode2D_ExtentPdf417(12.5f, 3, 0, {"2,-1,4", "7"}, 100, 200, right, bottom);
+  EXPECT_FLOAT_EQ(right, 100 + 7 * 31.75f);
+  EXPECT_FLOAT_EQ(bottom, 200 + 2 * 3 * 31.75f);
+  Barcode2D_ExtentQr(10, 90, {"1,-2", "3"}, 0, 0, right, bottom);
+  EXPECT_FLOAT_EQ(right, 2 * 25.4f);
+  EXPECT_FLOAT_EQ(bottom, 3 * 25.4f);
+  Barcode2D_ExtentDataMatrix(10, 0, {}, 5, 6, right, bottom);
+  EXPECT_FLOAT_EQ(right, 5);
+  EXPECT_FLOAT_EQ(bottom, 6);
+}
+
+TEST_F(TwoDDrawTest, MaxiCodeGeometry) {
+  const float w = 29.52f * 2.54f;
+  EXPECT_NEAR(w, 74.9808, 1e-4);
+  EXPECT_NEAR(Barcode2D_HexHeight(w), 86.5804, 1e-3);
+  const std::vector<std::string> rows = {"1,0,1", "1"};
+  const MaxiCodeLayout layout = MaxiCode_Layout(rows, w, 0, 0, 0, 2000, 2000);
+  EXPECT_EQ(layout.ringPenWidth, 74);
+  EXPECT_NEAR(layout.rings[0].x2 - layout.centreX, 89.98, 1);
+  EXPECT_NEAR(layout.rings[1].x2 - layout.centreX, 239.94, 1);
+  EXPECT_NEAR(layout.rings[2].x2 - layout.centreX, 389.90, 1);
+  ASSERT_EQ(layout.hexagons.size(), 3u);
+  // Row 1 starts at the centre box; cell 3 is two steps on; row 2 is shifted half a step.
+  const float step = w + w / 4;
+  EXPECT_EQ(layout.hexagons[0][2].x, std::int32_t(w / 2));
+  EXPECT_EQ(layout.hexagons[1][2].x, std::int32_t(w / 2 + 2 * step));
+  EXPECT_EQ(layout.hexagons[2][2].x, std::int32_t(w / 2 + step / 2));
+  // Pointed top and bottom at 0 degrees, left and right at 90.
+  EXPECT_EQ(layout.hexagons[0][2].x, layout.hexagons[0][5].x);
+  const auto turned = MaxiCode_Hexagon(100, 100, 10, 12, 90);
+  EXPECT_EQ(turned[0], (IntPoint{88, 100}));
+  EXPECT_EQ(turned[3], (IntPoint{112, 100}));
+}
+
+TEST_F(TwoDDrawTest, MaxiCodeOnCanvas) {
+  Barcode2D_DrawMaxiCode(canvas_, {"1,1"}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour);
+  EXPECT_EQ(recorder_.Of("Polygon").size(), 2u);
+  EXPECT_EQ(recorder_.Of("Ellipse").size(), 3u);
+  EXPECT_EQ(canvas_.PenWidth(), 74);
+  EXPECT_EQ(canvas_.BrushStyle(), 0);
+  // No rows: only the rings.
+  recorder_.Clear();
+  Barcode2D_DrawMaxiCode(canvas_, {}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour);
+  EXPECT_TRUE(recorder_.Of("Polygon").empty());
+  EXPECT_EQ(recorder_.Of("Ellipse").size(), 3u);
+}
+
+TEST_F(TwoDDrawTest, FailureFrame) {
+  Barcode2D_DrawFailureFrame(canvas_, 100, 200, 1100, 1200);
+  EXPECT_EQ(recorder_.Of("Rectangle").size(), 1u);
+  EXPECT_EQ(recorder_.Of("LineTo").size(), 2u);
+  const auto texts = recorder_.Of("TextOut");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, test::Gbk("不能生成条码"));
+  EXPECT_EQ(canvas_.TextColour(), 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace kv
