@@ -4,6 +4,7 @@
 
 #include "designer/page_view.h"
 #include "model/global_state.h"
+#include "barcode/render/redraw_barcodes.h"
 #include "render/label_redraw.h"
 
 namespace kv {
@@ -92,6 +93,7 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
   // The label is composed off-screen by the redraw and shown whole.
   static PageViewServices services;
   Redraw_SetServices(&services);
+  Redraw_UseBarcodeEngine();
   DesignCanvases& canvases = Design_Canvases();
   if (canvases.main.PixelWidth() != width() || canvases.main.PixelHeight() != height()) {
     canvases.Resize(width(), height());

@@ -243,6 +243,10 @@ std::string WriteEveryKindLabel(const std::string& path) {
   LabelObject& barcode = add(kKindBarcode, 3900, 2000, 6500, 3000);
   barcode.body.barcode.symbology = 24;
   barcode.body.barcode.data = "690123456789";
+  barcode.body.barcode.options.narrowModule = 8;
+  barcode.body.barcode.options.ratio = 2;
+  barcode.body.barcode.showText = true;
+  barcode.body.barcode.backgroundColour = kNoColour;
   add(kKindDataSource, 7000, 300, 7600, 900);
   LabelObject& text = add(kKindText, 300, 3200, 2500, 3800);
   text.body.text.content = "Text 123";

@@ -1,0 +1,58 @@
+#include "barcode/render/redraw_barcodes.h"
+
+#include "barcode/render/barcode_engine.h"
+#include "barcode/render/two_d_draw.h"
+
+namespace kv {
+
+void EngineBarcodeRenderer::DrawLinear(gdi::Canvas& canvas, const BarcodeSettings& bc,
+                                       const std::array<float, 4>& box) {
+  CanvasBarcodeTarget target(canvas);
+  BarcodeEngine& engine = Barcode_Engine();
+  // The bar/space adjustment is a printer setting; the canvas does not read it.
+  engine.SetDrawParams(&target, bc.symbology, bc.data, bc.rotation, bc.barColour, bc.backgroundColour, bc.showText,
+                       bc.font, bc.segmented, bc.groupSeparator, bc.groupRule, bc.options.textAbove,
+                       bc.characterSpacing, static_cast<float>(bc.barWidthAdjustment));
+  engine.Draw(box[0], box[1], box[2], box[3], bc.options.ratio, bc.options.checkDigit, bc.options.narrowModule,
+              bc.options.startStop, bc.textAlignment, bc.bearerBar, bc.options.sizeOptions, bc.gs1Layout,
+              bc.hideAiBrackets, bc.options.code128PreferA);
+}
+
+void EngineBarcodeRenderer::Draw2D(gdi::Canvas& canvas, const Barcode2DSettings& bc, const List<Text>& rows,
+                                   const std::array<float, 4>& box) {
+  const std::vector<std::string>& r = rows.Items();
+  switch (bc.symbology) {
+    case kSymbologyPdf417:
+      Barcode2D_DrawPdf417Rows(canvas, r, bc.moduleWidth, bc.pdf417.rowHeight, bc.rotation, box[0], box[1], box[2],
+                               box[3], bc.moduleColour, bc.backgroundColour);
+      break;
+    case kSymbologyMicroPdf417:
+      Barcode2D_DrawPdf417Rows(canvas, r, bc.moduleWidth, bc.microPdf417.rowHeight, bc.rotation, box[0], box[1],
+                               box[2], box[3], bc.moduleColour, bc.backgroundColour);
+      break;
+    case kSymbologyQrCode:
+      Barcode2D_DrawQrCodeModules(canvas, r, bc.moduleWidth, bc.rotation, box[0], box[1], box[2], box[3],
+                                  bc.moduleColour, bc.backgroundColour);
+      break;
+    case kSymbologyDataMatrix:
+      Barcode2D_DrawDataMatrixModules(canvas, r, bc.moduleWidth, bc.rotation, box[0], box[1], box[2], box[3],
+                                      bc.moduleColour, bc.backgroundColour);
+      break;
+    case kSymbologyMaxiCode:
+      Barcode2D_DrawMaxiCode(canvas, r, bc.moduleWidth, bc.rotation, box[0], box[1], box[2], box[3],
+                             bc.moduleColour, bc.backgroundColour);
+      break;
+    default: break;  // unknown codes draw only their marks
+  }
+}
+
+void EngineBarcodeRenderer::DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box) {
+  Barcode2D_DrawFailureFrame(canvas, box[0], box[1], box[2], box[3]);
+}
+
+void Redraw_UseBarcodeEngine() {
+  static EngineBarcodeRenderer renderer;
+  Redraw_SetBarcodeRenderer(&renderer);
+}
+
+}  // namespace kv

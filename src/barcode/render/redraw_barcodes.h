@@ -1,0 +1,21 @@
+// The barcode drawing the design-canvas redraw and the template previews
+// call: linear barcodes through the barcode service, two-dimensional module
+// rows through their drawers.
+#pragma once
+
+#include "render/label_redraw.h"
+
+namespace kv {
+
+class EngineBarcodeRenderer : public BarcodeRenderer {
+ public:
+  void DrawLinear(gdi::Canvas& canvas, const BarcodeSettings& copy, const std::array<float, 4>& box) override;
+  void Draw2D(gdi::Canvas& canvas, const Barcode2DSettings& copy, const List<Text>& rows,
+              const std::array<float, 4>& box) override;
+  void DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box) override;
+};
+
+// Makes the redraw draw barcodes with the renderer above (once, at start-up).
+void Redraw_UseBarcodeEngine();
+
+}  // namespace kv
