@@ -1,14 +1,37 @@
 // korvant: the label designer and print program.
-#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "designer/document_commands.h"
+#include "designer/file_type.h"
+#include "designer/main_window.h"
+#include "designer/single_instance.h"
+#include "designer/start_up.h"
+#include "model/app_services.h"
 #include "model/global_state.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/qt_ui/qt_ui_service.h"
+#include "platform/text.h"
 
 namespace {
 
-const char kUsage[] = "Usage: korvant [LABEL.kvz | BATCH.xdb | -Print LABEL.kvz]\n";
+const char kUsage[] =
+    "Usage: korvant [LABEL.kvz | BATCH.xdb | -Print LABEL.kvz]\n"
+    "       korvant --register-file-type   (open .kvz files with this program on the desktop)\n";
+// Exit status of a mode this build does not have yet.
+constexpr int kExitNotAvailable = 2;
 
 // Without a display, Qt's offscreen platform keeps silent runs working.
 void ChoosePlatform() {
@@ -17,21 +40,143 @@ void ChoosePlatform() {
   if ((!display || !*display) && (!wayland || !*wayland)) setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }
 
+kv::Text Tr(const char* utf8) { return kv::Lang_Translate(kv::Text_Utf8ToGbk(utf8)); }
+
+void Message(const char* utf8) { kv::Ui_MessageBox(Tr(utf8), kv::state().appTitle, kv::kMbOk | kv::kMbIconWarning); }
+
+QPixmap SplashPicture() {
+  QPixmap picture(558, 368);
+  picture.fill(QColor(0x2F, 0x5D, 0x8A));
+  QPainter p(&picture);
+  p.setPen(Qt::white);
+  QFont title = p.font();
+  title.setPixelSize(40);
+  title.setBold(true);
+  p.setFont(title);
+  p.drawText(QRect(0, 110, 558, 60), Qt::AlignCenter, QStringLiteral("Korvant"));
+  QFont small = p.font();
+  small.setPixelSize(14);
+  small.setBold(false);
+  p.setFont(small);
+  p.drawText(QRect(0, 170, 558, 30), Qt::AlignCenter, QStringLiteral("条码标签设计与打印系统"));
+  p.drawText(QRect(20, 330, 518, 24), Qt::AlignRight, QStringLiteral("版本: 6.5"));
+  return picture;
+}
+
+// Creation of the main window and the chosen mode; false ends the process
+// with kExitNotAvailable.
+bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args) {
+  kv::GlobalState& s = kv::state();
+  s.startingUp = true;
+  kv::MainWindow_InitGlobals();
+  s.commandLineArgs.Clear();
+  for (const std::string& a : args) s.commandLineArgs.Append(a);
+  const std::string settings = kv::Paths_SettingsFile();
+  bool loginWanted = kv::Ini_ReadString(settings, "Password", "P", "0") == "1";
+  switch (kv::StartUp_ChooseMode(args)) {
+    case kv::StartMode::kPrint:
+      std::fputs("korvant: silent printing (-Print) is not available yet in this build.\n", stderr);
+      return false;
+    case kv::StartMode::kBatchFile:
+      Message("批量数据文件模式暂不可用。");
+      return false;
+    case kv::StartMode::kLabelFile:
+      kv::MainWindow_LoadViewSettings();
+      kv::RecentFiles_Load();
+      window.showMaximized();
+      window.Relayout();
+      kv::Document_OpenFromCommandLine(args[0]);
+      if (s.labelOpen && loginWanted) {
+        Message("登录窗口暂不可用。");
+        return false;
+      }
+      break;
+    case kv::StartMode::kNormal:
+      kv::MainWindow_LoadViewSettings();
+      kv::RecentFiles_Load();
+      window.showMaximized();
+      window.Relayout();
+      if (loginWanted) {
+        Message("登录窗口暂不可用。");
+        return false;
+      }
+      if (kv::Ini_ReadString(settings, "Open", "newfiles", "0") == "1") {
+        kv::Label_NewFromIniDefaults();
+        window.setWindowTitle(QString::fromStdString(kv::Document_CaptionText()));
+      } else {
+        kv::Document_New();  // the new-label window comes later; a label from the defaults stands in
+      }
+      break;
+  }
+  s.startingUp = false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ChoosePlatform();
-  QApplication app(argc, argv);
-  kv::GlobalState_InitialiseAll();
-  bool help = false;
+  kv::DesignerApplication app(argc, argv);
+  std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) help = true;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--register-file-type") == 0) {
+      const std::string program = QCoreApplication::applicationFilePath().toStdString();
+      int done = kv::LabelStore_RegisterFileType("kvz", program, "korvant", "korvant-label", "Korvant 标签文件");
+      std::fputs(done ? "korvant: .kvz files now open with this program.\n"
+                      : "korvant: the file type could not be registered.\n",
+                 done ? stdout : stderr);
+      return done ? 0 : 1;
+    }
+    args.emplace_back(argv[i]);
   }
-  if (help) {
-    std::fputs(kUsage, stdout);
-  } else {
-    std::fputs("korvant: the designer window is not part of this build yet.\n", stderr);
+  kv::GlobalState_InitialiseAll();
+  kv::state().appTitle = "Korvant:";
+  // Real dialogs on a screen; on the offscreen platform no one could answer them.
+  std::unique_ptr<kv::QtUiService> ui;
+  if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+    ui = std::make_unique<kv::QtUiService>();
+    kv::Ui_SetService(ui.get());
   }
+
+  kv::SingleInstance instance;
+  if (!instance.Acquire()) {
+    Message("Korvant 已经启动，请不要重复运行！");
+    kv::Ui_SetService(nullptr);
+    kv::GlobalState_ReleaseAll();
+    return 0;
+  }
+
+  int status = 0;
+  {
+    kv::MainWindow window;
+    if (ui) ui->SetParent(&window);
+    const bool atOnce = kv::Ini_ReadString(kv::Paths_SettingsFile(), "Open", "Start screen", "0") == "1";
+    std::unique_ptr<QSplashScreen> splash;
+    bool started = true;
+    auto start = [&] {
+      if (splash) splash->close();
+      started = StartDesigner(window, args);
+      if (!started) QCoreApplication::exit(kExitNotAvailable);
+    };
+    if (atOnce) {
+      start();
+      status = started ? app.exec() : kExitNotAvailable;
+    } else {
+      splash = std::make_unique<QSplashScreen>(SplashPicture());
+      splash->setObjectName(QStringLiteral("启动画面"));
+      splash->show();
+      QTimer::singleShot(500, &app, start);
+      status = app.exec();
+    }
+    // Shutdown: the window goes (drop target, hooks, page view), then the
+    // language table, then the shared state.
+  }
+  kv::Lang_CloseTable();
+  kv::Ui_SetService(nullptr);
   kv::GlobalState_ReleaseAll();
-  return 0;
+  return status;
 }

@@ -63,10 +63,13 @@ struct BarcodeEngineState {
 struct PageViewState {
   float workspaceWidth = 0;  // mm
   float workspaceHeight = 0;
-  std::array<float, 2> scrollOrigin{};  // mm
-  float scrollScale = 0;
+  std::array<float, 2> scrollOrigin{};  // mm, two decimals
+  float scrollScaleX = 0;  // scroll-bar positions per pixel of overhang
+  float scrollScaleY = 0;
   float paperWidth = 0;  // mm
   float paperHeight = 0;
+  std::int32_t rulerUnit = 1;  // 1 millimetres, 2 centimetres
+  Colour shadowColour = 0x808080;
 };
 
 struct PrintEngineState {
@@ -122,7 +125,7 @@ struct GlobalState {
   bool updatingControls = false;
   bool labelOpen = false;
   bool labelModified = false;
-  bool labelOpening = false;
+  bool labelOpening = false;  // 1 inside an open command (the click closing its dialog leaves the label alone)
   Text appTitle;
   std::string labelFilePath;  // UTF-8 file name; empty when unnamed
   std::int32_t uiLanguageMode = 0;
@@ -132,6 +135,10 @@ struct GlobalState {
   bool pointerAfterDrawing = false;
   std::int32_t printerResolution = 0;  // DPI of the printer found at start-up
   bool showBoundFieldNames = false;    // Ksystem.ini [dbshow] Default: show bound field names in the designer
+
+  // Designer run state: start-up, shutdown and the document commands.
+  bool startingUp = false;        // the main window refuses to close while 1
+  bool mainWindowClosing = false; // set once a close request was accepted
 
   // Made by the first start-up step, in this order.
   List<LabelObject> labelObjects;

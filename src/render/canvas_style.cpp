@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/app_services.h"
 #include "model/global_state.h"
 #include "render/text_chars.h"
 
@@ -12,10 +13,6 @@ namespace {
 gdi::Canvas* g_workCanvas = nullptr;
 SpacedTextOrigin g_spacedTextOrigin;
 
-// Design-canvas pixels (96 dpi) to hundredths of a millimetre, rounded as
-// the design canvas's device-to-logical conversion rounds.
-std::int32_t DesignPixelsToUnits(std::int32_t pixels) { return std::int32_t(std::lround(pixels * 2540.0 / 96.0)); }
-
 // The default face of the interface language: 宋体, or Tahoma in the
 // interface languages 1 and 2.
 Text DefaultFace() {
@@ -23,13 +20,22 @@ Text DefaultFace() {
   return (mode == 1 || mode == 2) ? Text("Tahoma") : Text("\xCB\xCE\xCC\xE5");
 }
 
-// The font of the text routines: FontSpec for the style, FontDetails for the
-// rest, sizes in hundredths of a millimetre.
+// The font of the text routines, sizes in hundredths of a millimetre.
 gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
                      const FontDetails& details) {
+  return gdi::Font_Create(LogFont_FromFontSpec(fontSpec, fontWidth, fontHeight, details),
+                          gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric));
+}
+
+std::int32_t Trunc32(double v) { return std::int32_t(std::trunc(v)); }
+
+}  // namespace
+
+gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, std::int32_t height,
+                                  const FontDetails& details) {
   gdi::LogFont lf;
-  lf.height = fontHeight;
-  lf.width = fontWidth;
+  lf.height = height;
+  lf.width = width;
   lf.escapement = fontSpec.escapement;
   lf.weight = fontSpec.bold ? 700 : 400;
   lf.italic = fontSpec.italic;
@@ -40,13 +46,9 @@ gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int3
   lf.clipPrecision = details.clipPrecision;
   lf.quality = details.quality;
   lf.pitchAndFamily = details.pitchAndFamily;
-  lf.faceName = details.faceBytes.substr(0, std::min<std::size_t>(details.faceBytes.find('\0'), 32));
-  return gdi::Font_Create(lf, gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric));
+  lf.faceName = details.faceBytes.substr(0, std::min<std::size_t>(details.faceBytes.find('\0'), 31));
+  return lf;
 }
-
-std::int32_t Trunc32(double v) { return std::int32_t(std::trunc(v)); }
-
-}  // namespace
 
 void Canvas_SetWorkCanvas(gdi::Canvas* canvas) { g_workCanvas = canvas; }
 gdi::Canvas* Canvas_WorkCanvas() { return g_workCanvas; }
@@ -56,7 +58,7 @@ void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style) {
   if (!canvas) return;
   canvas->SetPenStyle(style.penStyle.value_or(1));
   canvas->SetMixMode(style.mixMode.value_or(12));
-  canvas->SetPenWidth(style.penWidth ? DesignPixelsToUnits(*style.penWidth) : 0);
+  canvas->SetPenWidth(style.penWidth ? Units_Convert(*style.penWidth, 3) : 0);
   canvas->SetPenColour(style.penColour.value_or(0));
   canvas->SetBrushStyle(style.brushStyle.value_or(1));
   canvas->SetFillColour(style.fillColour.value_or(0xFFFFFF));

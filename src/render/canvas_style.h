@@ -14,6 +14,12 @@ namespace kv {
 
 // The canvas Canvas_ApplyStyle styles when it is given none (the off-screen
 // twin of the design canvas); registered by the main window.
+// The LOGFONT-like record of a label font: style from the FontSpec, the
+// matched font's details and face bytes (at most 31) from FontDetails,
+// sizes in the caller's logical unit.
+gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, std::int32_t height,
+                                  const FontDetails& details);
+
 void Canvas_SetWorkCanvas(gdi::Canvas* canvas);
 gdi::Canvas* Canvas_WorkCanvas();
 

@@ -1,5 +1,7 @@
 #include "render/drawing_surface.h"
 
+#include "render/canvas_style.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
@@ -683,21 +685,7 @@ FontSpec DrawingSurface::Font(std::optional<FontSpec> fontSpec) {
 int DrawingSurface::SetFontIndirect(const FontSpec& fontSpec, std::int32_t width, std::int32_t height,
                                     const FontDetails& details) {
   if (!dc_) return 0;
-  gdi::LogFont lf;
-  lf.height = height;
-  lf.width = width;
-  lf.escapement = fontSpec.escapement;
-  lf.weight = fontSpec.bold ? 700 : 400;
-  lf.italic = fontSpec.italic;
-  lf.underline = fontSpec.underline;
-  lf.strikeOut = fontSpec.strikeout;
-  lf.charSet = details.charSet;
-  lf.outPrecision = details.outPrecision;
-  lf.clipPrecision = details.clipPrecision;
-  lf.quality = details.quality;
-  lf.pitchAndFamily = details.pitchAndFamily;
-  const std::size_t end = std::min<std::size_t>(details.faceBytes.find('\0'), 31);
-  lf.faceName = details.faceBytes.substr(0, std::min(end, details.faceBytes.size()));
+  const gdi::LogFont lf = LogFont_FromFontSpec(fontSpec, width, height, details);
   gdi::Font font = gdi::Font_Create(lf, gdi::MapMode_PixelsPerUnit(mapMode_ + 1));
   if (!font) return 0;
   gdi::Font replaced = dc_->SelectFont(font);

@@ -1,11 +1,13 @@
 #include "render/text_chars.h"
 
+#include "platform/text.h"
+
 namespace kv {
 
 std::vector<Text> Chars_Split(const Text& text) {
   std::vector<Text> chars;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = (static_cast<unsigned char>(text[i]) > 126 && i + 1 < text.size()) ? 2 : 1;
+    const std::size_t n = Gbk_CharLength(text, i);
     chars.push_back(text.substr(i, n));
     i += n;
   }
@@ -21,7 +23,7 @@ std::vector<Text> Text_SplitCrLf(const Text& text) {
       i += 2;
       start = i;
     } else {
-      i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
+      i += Gbk_CharLength(text, i);
     }
   }
   if (start < text.size()) lines.push_back(text.substr(start));

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "model/app_services.h"
 #include "platform/text.h"
 #include "storage/tr.h"
 
@@ -378,11 +379,8 @@ void ReadParagraph(LabelReader& r, ParagraphSettings& p) {
   if (r.Since(3.0f)) p.rightToLeft = r.Bool();
 }
 
-// Design-canvas pixels across to hundredths of a millimetre at the fixed
-// 96 dpi design pixel, rounded to the nearest unit.
-std::int32_t DesignPixelsToLabel(std::int32_t pixels) {
-  return static_cast<std::int32_t>(std::lround(static_cast<double>(pixels) * 2540.0 / 96.0));
-}
+// Design-canvas pixels across to hundredths of a millimetre.
+std::int32_t DesignPixelsToLabel(std::int32_t pixels) { return Units_Convert(pixels, 3); }
 
 void WriteText(LabelWriter& w, const TextSettings& t) {
   w.Text(t.content);

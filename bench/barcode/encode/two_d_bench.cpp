@@ -28,4 +28,11 @@ void BM_Pdf417CodewordsText100(benchmark::State& state) {
 }
 BENCHMARK(BM_Pdf417CodewordsText100);
 
+// The whole symbol: codewords, layout and module rows.
+void BM_Pdf417Text100(benchmark::State& state) {
+  std::vector<std::string> rows;
+  for (auto _ : state) benchmark::DoNotOptimize(kv::Barcode2D_EncodePdf417(kText, -1, -1, -1, 0, rows));
+}
+BENCHMARK(BM_Pdf417Text100);
+
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "barcode/encode/control_chars.h"
 #include "barcode/encode/datamatrix/data_matrix.h"
+#include "barcode/encode/maxicode/maxicode.h"
+#include "barcode/encode/micropdf417/micropdf417.h"
+#include "barcode/encode/pdf417/pdf417.h"
 #include "barcode/encode/qr/qr_code.h"
 
 namespace kv {
@@ -22,6 +25,15 @@ int TakeRows(const char* text, Release release, std::vector<std::string>& module
   g_lastModuleRows = rows;
   moduleRows = std::move(rows);
   return 1;
+}
+
+int TakeRows(const std::optional<std::string>& text, std::vector<std::string>& moduleRows) {
+  return TakeRows(text ? text->c_str() : nullptr, [] {}, moduleRows);
+}
+
+// The data after control-character names, up to its first zero byte.
+std::string ReplacedText(const std::string& data) {
+  return std::string(BarcodeText_ControlChars(data).c_str());
 }
 
 }  // namespace
@@ -72,6 +84,25 @@ int Barcode2D_EncodeDataMatrix(const std::string& data, int size, int scheme,
                                std::vector<std::string>& moduleRows) {
   const std::string text = BarcodeText_ControlChars(data);
   return TakeRows(enDataMatrixCode(text.c_str(), size, scheme), freeMe5, moduleRows);
+}
+
+int Barcode2D_EncodePdf417(const std::string& data, int level, int rows, int columns, int truncate,
+                           std::vector<std::string>& moduleRows) {
+  const std::string text = ReplacedText(data);
+  if (text.empty()) return 0;
+  return TakeRows(Pdf417_ModuleRows(text, level, rows, columns, (truncate & 0xFF) != 0), moduleRows);
+}
+
+int Barcode2D_EncodeMaxiCode(const std::string& /*data*/, const MaxiCodeFields& message,
+                             std::vector<std::string>& moduleRows) {
+  return TakeRows(MaxiCode_ModuleRows(message), moduleRows);
+}
+
+int Barcode2D_EncodeMicroPdf417(const std::string& data, int rows, int columns,
+                                std::vector<std::string>& moduleRows) {
+  const std::string text = ReplacedText(data);
+  if (text.empty()) return 0;
+  return TakeRows(MicroPdf417_ModuleRows(text, columns, rows), moduleRows);
 }
 
 }  // namespace kv

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "barcode/encode/maxicode/maxicode.h"
+#include "barcode/encode/two_d.h"
+#include "symbol_reader.h"
 
 namespace kv {
 namespace {
@@ -187,6 +189,34 @@ TEST(MaxiCode, DiagnosticsStayOffStandardOutput) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.find("%n"), std::string::npos);  // user text is never echoed as a format
   EXPECT_NE(err.find("single backslash"), std::string::npos);
+}
+
+MaxiCodeFields WithSpecial(MaxiCodeFields m, std::string special) {
+  m.special = std::move(special);
+  return m;
+}
+
+TEST(MaxiCode, CellRowsReadBack) {
+  struct Case {
+    MaxiCodeFields m;
+    std::string want;  // the decoder's text: postal code, country, class, then the secondary message
+  } cases[] = {
+      {Message("2", "152382802", "840", "001", "Hello world"), "152382802\x1D" "840\x1D" "001\x1D" "Hello world"},
+      {Message("3", "AB12CD", "826", "012", "Parcel 7 of 9, rack b-4"),
+       "AB12CD\x1D" "826\x1D" "012\x1D" "Parcel 7 of 9, rack b-4"},
+      // The special message brings its own postal code and class; the decoder
+      // puts the primary message after the header's two digits.
+      {WithSpecial(Message("2", "99999", "840", "001", "ignored"), "xx12345 840 007 96WORD"),
+       "[)>\x1E" "01\x1D" "9612345\x1D" "840\x1D" "007\x1D" "WORD"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> rows;
+    ASSERT_EQ(Barcode2D_EncodeMaxiCode("", c.m, rows), 1) << c.want;
+    EXPECT_TRUE(test::Cells_WellFormed(rows));
+    const auto text = test::Cells_Decode(rows);
+    ASSERT_TRUE(text) << c.want;
+    EXPECT_EQ(*text, c.want);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "barcode/encode/micropdf417/micropdf417.h"
+#include "barcode/encode/two_d.h"
 #include "gf929.h"
+#include "symbol_reader.h"
 
 namespace kv {
 namespace {
@@ -93,6 +95,63 @@ TEST(MicroPdf417, ErrorCorrectionHasZeroSyndromes) {
   }
   EXPECT_FALSE(MicroPdf417_Variant(0));
   EXPECT_FALSE(MicroPdf417_Variant(35));
+}
+
+TEST(MicroPdf417, ModuleRowsStructure) {
+  const int kWidths[4] = {38, 55, 82, 99};
+  struct Case {
+    std::string text;
+    int columns;
+  } cases[] = {
+      {"AB1", 0},
+      {"ABAA", 2},
+      {"\x80", 0},
+      {"MicroPDF417 " + std::string(20, '7'), 1},
+      {"Lot 2026-12-15, line 3: 48 cartons", 3},
+      {"\xD6\xD0\xCE\xC4 label 0123456789012345 end", 4},
+      {std::string(200, 'q'), 4},
+  };
+  for (const auto& c : cases) {
+    const auto shape = MicroPdf417_Build(c.text, c.columns, 0);
+    ASSERT_TRUE(shape) << c.text;
+    const int columns = shape->variant.columns;
+    std::vector<std::string> rows;
+    ASSERT_EQ(Barcode2D_EncodeMicroPdf417(c.text, 0, c.columns, rows), 1) << c.text;
+    const auto grid = test::Grid_FromRuns(rows);
+    ASSERT_TRUE(grid) << c.text;
+    EXPECT_EQ(grid->width, kWidths[columns - 1]) << c.text;
+    bool variantRows = false;
+    for (int v = 1; v <= 34; ++v)
+      variantRows = variantRows || (MicroPdf417_Variant(v)->columns == columns &&
+                                    MicroPdf417_Variant(v)->rows == static_cast<int>(rows.size()));
+    EXPECT_TRUE(variantRows) << c.text << " " << rows.size();
+    for (const std::string& row : rows) {
+      EXPECT_NE(row[0], '-') << row;  // the left row address pattern begins with a bar
+      EXPECT_TRUE(row.size() > 3 && row.compare(row.size() - 2, 2, ",1") == 0 &&
+                  row[row.rfind(',', row.size() - 3) + 1] == '-')
+          << row;  // a light run, then the closing one-module bar
+    }
+  }
+}
+
+TEST(MicroPdf417, EntryRefusalsLeaveRowsAlone) {
+  std::vector<std::string> rows;
+  ASSERT_EQ(Barcode2D_EncodeMicroPdf417("kept", 0, 0, rows), 1);
+  const std::vector<std::string> kept = rows;
+  struct Case {
+    std::string text;
+    int rows, columns;
+  } cases[] = {
+      {"", 0, 0},
+      {"AB", 11, 0},                   // rows without columns
+      {std::string(254, 'A'), 0, 0},   // 127 data codewords
+      {std::string(42, 'A'), 0, 1},    // 21 codewords in one column
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Barcode2D_EncodeMicroPdf417(c.text, c.rows, c.columns, rows), 0) << c.text.size();
+    EXPECT_EQ(rows, kept);
+    EXPECT_EQ(Barcode2D_LastModuleRows(), kept);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "barcode/encode/pdf417/pdf417.h"
+#include "barcode/encode/two_d.h"
 #include "gf929.h"
+#include "symbol_reader.h"
 
 namespace kv {
 namespace {
@@ -99,6 +101,91 @@ TEST(Pdf417, RefusedInput) {
   // The most data that still leaves two error-correction codewords.
   EXPECT_TRUE(Pdf417_Build(std::string(1108, '\x80'), -1, -1, -1));  // 925 data codewords
   EXPECT_FALSE(Pdf417_Build(std::string(1109, '\x80'), -1, -1, -1));
+}
+
+constexpr char kStart[] = "8,-1,1,-1,1,-1,1,-3,";
+constexpr char kStop[] = ",7,-1,1,-3,1,-1,1,-2,1";
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+struct ShapeCase {
+  std::string text;
+  int level, rows, columns, truncate;
+};
+
+const ShapeCase kShapes[] = {
+    {"PDF417", -1, -1, -1, 0},
+    {"PDF417", -1, -1, -1, 1},
+    {"Lot 2026-12-15 line 3, 48 cartons", 0, -1, 3, 0},
+    {"Lot 2026-12-15 line 3, 48 cartons", 5, 12, -1, 1},
+    {"https://example.com/item?id=4711&lang=zh", 8, -1, -1, 0},
+    {std::string("\xD6\xD0\xCE\xC4 label \x01\x02 binary \xFF"), 3, -1, 6, 0},
+    {"12345678901234567890123456789012345678901234567890", 2, 3, -1, 1},
+    {std::string(300, 'z') + "0123456789012345", -1, -1, 30, 0},
+};
+
+TEST(Pdf417, ModuleRowsStructure) {
+  for (const auto& c : kShapes) {
+    const auto shape = Pdf417_Build(c.text, c.level, c.rows, c.columns);
+    ASSERT_TRUE(shape) << c.text;
+    std::vector<std::string> rows;
+    ASSERT_EQ(Barcode2D_EncodePdf417(c.text, c.level, c.rows, c.columns, c.truncate, rows), 1) << c.text;
+    ASSERT_EQ(static_cast<int>(rows.size()), shape->rows) << c.text;
+    const auto grid = test::Grid_FromRuns(rows);
+    ASSERT_TRUE(grid) << c.text;
+    EXPECT_EQ(grid->width, 17 * (shape->columns + (c.truncate ? 2 : 4)) + 1) << c.text;
+    for (const std::string& row : rows) {
+      EXPECT_TRUE(StartsWith(row, kStart)) << row;
+      if (c.truncate) {
+        EXPECT_TRUE(EndsWith(row, ",1") && row[row.rfind(',', row.size() - 3) + 1] == '-') << row;
+      } else {
+        EXPECT_TRUE(EndsWith(row, kStop)) << row;
+      }
+    }
+  }
+}
+
+TEST(Pdf417, ModuleRowsReadBack) {
+  for (const auto& c : kShapes) {
+    std::vector<std::string> rows;
+    ASSERT_EQ(Barcode2D_EncodePdf417(c.text, c.level, c.rows, c.columns, c.truncate, rows), 1) << c.text;
+    const auto grid = test::Grid_FromRuns(rows);
+    ASSERT_TRUE(grid);
+    const auto text = test::Grid_Decode(*grid, test::Symbology::Pdf417, 2, 3);
+    ASSERT_TRUE(text) << c.text << " truncate " << c.truncate;
+    EXPECT_EQ(*text, c.text);
+  }
+}
+
+TEST(Pdf417, LargeSymbolIsComplete) {
+  // 90 rows of 10 columns, the most modules a symbol has: every row is there whole.
+  std::string text;
+  for (int i = 0; i < 1700; ++i) text += static_cast<char>('a' + i * 7 % 26);
+  std::vector<std::string> rows;
+  ASSERT_EQ(Barcode2D_EncodePdf417(text, -1, 90, 10, 0, rows), 1);
+  const auto shape = Pdf417_Build(text, -1, 90, 10);
+  ASSERT_TRUE(shape);
+  EXPECT_EQ(static_cast<int>(rows.size()), shape->rows);
+  const auto grid = test::Grid_FromRuns(rows);
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->width, 17 * (shape->columns + 4) + 1);
+  const auto read = test::Grid_Decode(*grid, test::Symbology::Pdf417, 2, 3);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, text);
+}
+
+TEST(Pdf417, EntryRefusalsLeaveRowsAlone) {
+  std::vector<std::string> rows;
+  ASSERT_EQ(Barcode2D_EncodePdf417("kept", -1, -1, -1, 0, rows), 1);
+  const std::vector<std::string> kept = rows;
+  for (const std::string& text : {std::string(), std::string(5421, 'a'), std::string(1200, '\x80')}) {
+    EXPECT_EQ(Barcode2D_EncodePdf417(text, -1, -1, -1, 0, rows), 0) << text.size();
+    EXPECT_EQ(rows, kept);
+    EXPECT_EQ(Barcode2D_LastModuleRows(), kept);
+  }
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ std::optional<std::string> Read(const std::vector<std::uint8_t>& image, int w, i
   ZXing::DecodeHints hints;
   hints.setFormats(format);
   hints.setTryHarder(true);
+  hints.setIsPure(format == ZXing::BarcodeFormat::MaxiCode);
   const ZXing::Result result =
       ZXing::ReadBarcode(ZXing::ImageView(image.data(), w, h, ZXing::ImageFormat::Lum), hints);
   if (!result.isValid()) return std::nullopt;
@@ -51,20 +52,52 @@ std::optional<std::string> Read(const std::vector<std::uint8_t>& image, int w, i
 
 }  // namespace
 
-std::optional<std::string> Grid_Decode(const ModuleGrid& grid, Symbology symbology, int scale) {
+std::optional<std::string> Grid_Decode(const ModuleGrid& grid, Symbology symbology, int scale, int rowHeight) {
   const int quiet = 4;
   const int w = (grid.width + 2 * quiet) * scale;
-  const int h = (grid.height + 2 * quiet) * scale;
+  const int h = (grid.height * rowHeight + 2 * quiet) * scale;
   std::vector<std::uint8_t> image(static_cast<std::size_t>(w * h), 255);
-  for (int y = 0; y < grid.height; ++y)
+  for (int y = 0; y < grid.height * rowHeight; ++y)
     for (int x = 0; x < grid.width; ++x)
-      if (grid.At(x, y))
+      if (grid.At(x, y / rowHeight))
         for (int dy = 0; dy < scale; ++dy)
           for (int dx = 0; dx < scale; ++dx)
             image[static_cast<std::size_t>(((quiet + y) * scale + dy) * w + (quiet + x) * scale + dx)] = 0;
-  const ZXing::BarcodeFormat format =
-      symbology == Symbology::DataMatrix ? ZXing::BarcodeFormat::DataMatrix : ZXing::BarcodeFormat::QRCode;
+  const ZXing::BarcodeFormat format = symbology == Symbology::DataMatrix ? ZXing::BarcodeFormat::DataMatrix
+                                      : symbology == Symbology::Pdf417   ? ZXing::BarcodeFormat::PDF417
+                                                                         : ZXing::BarcodeFormat::QRCode;
   return Read(image, w, h, format);
+}
+
+bool Cells_WellFormed(const std::vector<std::string>& rows) {
+  if (rows.size() != 33) return false;
+  for (const std::string& row : rows) {
+    if (row.size() != 59) return false;
+    for (std::size_t i = 0; i < row.size(); ++i)
+      if (i % 2 == 0 ? (row[i] != '0' && row[i] != '1') : row[i] != ',') return false;
+  }
+  return true;
+}
+
+std::optional<std::string> Cells_Decode(const std::vector<std::string>& rows) {
+  if (!Cells_WellFormed(rows)) return std::nullopt;
+  // Cells of 8 x 8 pixels. The reader takes the symbol's field from its
+  // outermost dark pixels and samples 30 x 33 cells in it, so single pixels
+  // mark the top left and bottom right corners of a 30 x 33 cell field
+  // (cell corners, never a cell's centre) whatever cells are dark.
+  const int cell = 8, quiet = 3 * cell;
+  const int w = 30 * cell + cell / 2 + 2 * quiet, h = 33 * cell + 2 * quiet;
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(w * h), 255);
+  for (int r = 0; r < 33; ++r)
+    for (int c = 0; c < 30; ++c) {
+      if (rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(2 * c)] != '1') continue;
+      const int x0 = quiet + c * cell + (r % 2) * cell / 2, y0 = quiet + r * cell;
+      for (int dy = 1; dy < cell - 1; ++dy)
+        for (int dx = 1; dx < cell - 1; ++dx) image[static_cast<std::size_t>((y0 + dy) * w + x0 + dx)] = 0;
+    }
+  image[static_cast<std::size_t>(quiet * w + quiet)] = 0;
+  image[static_cast<std::size_t>((quiet + 33 * cell - 1) * w + quiet + 30 * cell - 1)] = 0;
+  return Read(image, w, h, ZXing::BarcodeFormat::MaxiCode);
 }
 
 }  // namespace kv::test

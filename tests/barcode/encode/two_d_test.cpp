@@ -67,7 +67,16 @@ TEST(ModuleRows, RandomBytesNeverBreakTheEncoders) {
       EXPECT_EQ(static_cast<int>(micro->codewords.size()), micro->variant.columns * micro->variant.rows);
       for (int cw : micro->codewords) ASSERT_TRUE(cw >= 0 && cw < 929);
     }
+    if (Barcode2D_EncodePdf417(text, level, wantRows, wantColumns, static_cast<int>(rng() % 2), rows)) {
+      EXPECT_TRUE(test::Grid_FromRuns(rows));
+    }
+    if (Barcode2D_EncodeMicroPdf417(text, static_cast<int>(rng() % 48), static_cast<int>(rng() % 6), rows)) {
+      EXPECT_TRUE(test::Grid_FromRuns(rows));
+    }
     MaxiCodeFields fields{text.substr(0, 9), text.substr(0, 3), "1", text.substr(0, 1), "", text, text.substr(0, 20)};
+    if (Barcode2D_EncodeMaxiCode("", fields, rows)) {
+      EXPECT_TRUE(test::Cells_WellFormed(rows));
+    }
     if (const auto maxi = MaxiCode_Codewords(fields)) {
       EXPECT_EQ(maxi->size(), 144u);
       for (int cw : *maxi) ASSERT_TRUE(cw >= 0 && cw < 64);
@@ -79,6 +88,58 @@ TEST(ModuleRows, RandomBytesNeverBreakTheEncoders) {
     if (const auto maxi = MaxiCode_Codewords(fields)) {
       for (int cw : *maxi) ASSERT_TRUE(cw >= 0 && cw < 64);
     }
+    if (Barcode2D_EncodeMaxiCode("", fields, rows)) {
+      EXPECT_TRUE(test::Cells_WellFormed(rows));
+    }
+  }
+}
+
+// Mixed text, where the library's compaction and ours part ways most: the
+// columns chosen here are the symbol's, and so are the rows unless not even
+// the least error correction would fit them; the symbol reads back.
+TEST(ModuleRows, Pdf417KeepsTheChosenShape) {
+  std::mt19937 rng(417);
+  const std::string alphabets[] = {"ABCDEFGHIJ abc", "0123456789", "abcdefghijklmnop", "\x80\x91\xA0\xFF",
+                                   "!@#$%^&*()"};
+  int exact = 0;
+  for (int round = 0; round < 120; ++round) {
+    std::string text;
+    const int length = 1 + static_cast<int>(rng() % 200);
+    for (int i = 0; i < length; ++i) {
+      const std::string& a = alphabets[rng() % 3 ? round % 5 : rng() % 5];
+      text.push_back(a[rng() % a.size()]);
+    }
+    const int level = static_cast<int>(rng() % 10) - 1, wantRows = static_cast<int>(rng() % 95) - 2;
+    const int wantColumns = static_cast<int>(rng() % 33) - 2, truncate = static_cast<int>(rng() % 2);
+    const auto shape = Pdf417_Build(text, level, wantRows, wantColumns);
+    ASSERT_TRUE(shape);
+    std::vector<std::string> rows;
+    ASSERT_EQ(Barcode2D_EncodePdf417(text, level, wantRows, wantColumns, truncate, rows), 1) << round;
+    const auto grid = test::Grid_FromRuns(rows);
+    ASSERT_TRUE(grid);
+    EXPECT_GE(grid->height, shape->rows) << round;
+    exact += grid->height == shape->rows ? 1 : 0;
+    EXPECT_EQ(grid->width, 17 * (shape->columns + (truncate ? 2 : 4)) + 1) << round;
+    if (round % 10 == 0) {
+      EXPECT_EQ(test::Grid_Decode(*grid, test::Symbology::Pdf417, 2, 3), text) << round;
+    }
+  }
+  EXPECT_GE(exact, 110);
+}
+
+TEST(ModuleRows, MaxiCodeRefusalsLeaveRowsAlone) {
+  MaxiCodeFields good{"152382802", "840", "001", "2", "", "kept", ""};
+  std::vector<std::string> rows;
+  ASSERT_EQ(Barcode2D_EncodeMaxiCode("", good, rows), 1);
+  const std::vector<std::string> kept = rows;
+  MaxiCodeFields digitsOnly = good, mode4 = good, tooLong = good;
+  digitsOnly.postalCode = "1234 ABC";
+  mode4.mode = "4";
+  tooLong.secondary = std::string(85, 'A');
+  for (const auto& bad : {digitsOnly, mode4, tooLong}) {
+    EXPECT_EQ(Barcode2D_EncodeMaxiCode("", bad, rows), 0);
+    EXPECT_EQ(rows, kept);
+    EXPECT_EQ(Barcode2D_LastModuleRows(), kept);
   }
 }
 

@@ -229,6 +229,25 @@ std::vector<int> MaxiCode_EncodeSecondary(const std::vector<int>& text) {
   return out;
 }
 
+std::string MaxiCode_SecondaryText(const std::vector<int>& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = text[i];
+    if (c == kNumericShift) {
+      long number = 0;
+      std::size_t j = i + 1;
+      for (; j < text.size() && j <= i + 5 && text[j] >= 256; ++j) number = number << 6 | (text[j] - 256);
+      if (j == i + 1) continue;  // a bare shift character stands for no digits
+      const std::string digits = std::to_string(number);
+      out += std::string(digits.size() < 9 ? 9 - digits.size() : 0, '0') + digits;
+      i = j - 1;
+    } else if (c < 256 && (ValueA(c) >= 0 || ValueB(c) >= 0 || ValueE(c) >= 0)) {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
 std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int count) {
   const Gf64& gf = Field();
   std::vector<int> gen{1};  // highest coefficient first
@@ -252,7 +271,7 @@ std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int coun
   return rem;
 }
 
-std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message) {
+std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message, MaxiCodeMessage* resolved) {
   if (message.extra.size() >= 256 || message.secondary.size() >= 256 || message.special.size() >= 256)
     return std::nullopt;
   if (message.mode.size() != 1 || !PostalFieldValid(message.postalCode)) return std::nullopt;
@@ -290,6 +309,7 @@ std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message
 
   // Primary message: 60 bits, least significant first, six per codeword.
   std::uint64_t bits = static_cast<std::uint64_t>(mode);
+  std::string encodedPostal;
   if (mode == 2) {
     std::string digits = postal;
     while (!digits.empty() && digits.back() == ' ') digits.pop_back();
@@ -301,8 +321,10 @@ std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message
     }
     bits |= number << 4;
     bits |= static_cast<std::uint64_t>(digits.size()) << 34;
+    encodedPostal = digits;
   } else {
     const std::string six = Fit(postal, 6);
+    encodedPostal = six;
     for (int i = 0; i < 6; ++i) {
       const int v = ValueA(static_cast<unsigned char>(six[static_cast<std::size_t>(i)]));
       if (v < 0 || v > 63 || (v >= 28 && v <= 30)) return std::nullopt;  // not a postal character
@@ -336,6 +358,7 @@ std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message
     all.push_back(evenCheck[static_cast<std::size_t>(i)]);
     all.push_back(oddCheck[static_cast<std::size_t>(i)]);
   }
+  if (resolved != nullptr) *resolved = {mode, encodedPostal, *country, *serviceClass, secondary};
   return all;
 }
 

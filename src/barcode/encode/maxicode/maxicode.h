@@ -18,10 +18,31 @@ std::vector<int> MaxiCode_Unescape(const std::string& text);
 // none of them is left out.
 std::vector<int> MaxiCode_EncodeSecondary(const std::vector<int>& text);
 
+// The message as it is encoded: the postal code as digits (mode 2) or six
+// characters (mode 3), country and class as numbers, the secondary text
+// after its escapes (or the special message's).
+struct MaxiCodeMessage {
+  int mode = 0;
+  std::string postalCode;
+  int country = 0;
+  int serviceClass = 0;
+  std::vector<int> secondary;
+};
+
 // All 144 codewords, primary first: 10 data + 10 check, then 84 data + 40
 // interleaved check. nullopt for invalid fields, modes other than 2 and 3,
-// or a secondary message that does not fit.
-std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message);
+// or a secondary message that does not fit. On success the message as
+// encoded goes to resolved when given.
+std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message,
+                                                   MaxiCodeMessage* resolved = nullptr);
+
+// The secondary characters as the bytes they stand for: characters of no
+// code set left out, a numeric-shift block as its nine digits.
+std::string MaxiCode_SecondaryText(const std::vector<int>& text);
+
+// The symbol as 33 cell rows of 30 ("0,1,...#"), or nullopt when
+// MaxiCode_Codewords refuses the message or the cells cannot be laid out.
+std::optional<std::string> MaxiCode_ModuleRows(const MaxiCodeFields& message);
 
 // Reed-Solomon check codewords over GF(64) (x^6 + x + 1; roots a^1 .. a^count).
 std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int count);

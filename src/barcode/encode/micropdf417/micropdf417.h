@@ -37,4 +37,10 @@ struct MicroPdf417Symbol {
 // nullopt for an empty text, rows without columns, or data that does not fit.
 std::optional<MicroPdf417Symbol> MicroPdf417_Build(const std::string& text, int columns, int rows);
 
+// The text as module-rows text, every row ending in "#": a symbol in the
+// columns of MicroPdf417_Build's variant, with the rows of that column count
+// the layout needs; nullopt when MicroPdf417_Build refuses the text or the
+// rows cannot be laid out.
+std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int columns, int rows);
+
 }  // namespace kv

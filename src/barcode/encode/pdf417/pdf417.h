@@ -31,6 +31,12 @@ struct Pdf417Symbol {
 // computes the error correction; nullopt when the text does not fit.
 std::optional<Pdf417Symbol> Pdf417_Build(const std::string& text, int level, int rows, int columns);
 
+// The symbol of Pdf417_Build as module-rows text, every row ending in "#";
+// truncated rows stop after the last data column with a one-module bar.
+// nullopt when the text does not fit or the rows cannot be laid out.
+std::optional<std::string> Pdf417_ModuleRows(const std::string& text, int level, int rows, int columns,
+                                             bool truncate);
+
 // Shared by PDF417 and MicroPDF417 compaction.
 // Value of a character in a text sub-mode (0 alpha, 1 lower, 2 mixed,
 // 3 punctuation), or -1 when it is not in it.

@@ -1,0 +1,139 @@
+#include "designer/design_canvas.h"
+
+#include <QPainter>
+
+#include "designer/page_view.h"
+#include "model/global_state.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kPixelsPerUnit = 96.0 / 2540.0;  // canvas units are 0.01 mm of screen
+
+// The hatch of a label-page code; codes past 7 name patterns the canvas
+// draws with the nearest of its six hatches.
+int HatchOf(int code) {
+  switch (code) {
+    case 2: return gdi::kHsBDiagonal;
+    case 3: return gdi::kHsCross;
+    case 4: return gdi::kHsDiagCross;
+    case 5: return gdi::kHsFDiagonal;
+    case 6: return gdi::kHsHorizontal;
+    case 7: return gdi::kHsVertical;
+    case 41: case 47: return gdi::kHsHorizontal;
+    case 43: case 45: case 53: return gdi::kHsCross;
+    default: return gdi::kHsDiagCross;
+  }
+}
+
+void DrawShape(gdi::Canvas& c, int shape, int x0, int y0, int x1, int y1, int corner) {
+  switch (shape) {
+    case kShapeRectangle: c.Rectangle(x0, y0, x1, y1); break;
+    case kShapeEllipse: c.Ellipse(x0, y0, x1, y1); break;
+    case kShapeRoundedRectangle: c.RoundRect(x0, y0, x1, y1, corner, corner); break;
+    case kShapeDiamond:
+      c.Polygon({{(x0 + x1) / 2, y0}, {x1, (y0 + y1) / 2}, {(x0 + x1) / 2, y1}, {x0, (y0 + y1) / 2}});
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void DesignCanvas_DrawLabel(gdi::Canvas& c) {
+  const GlobalState& s = state();
+  if (!s.labelOpen || s.viewZoom <= 0) return;
+  const LabelOutline o = Outline_Compute();
+  const int x0 = static_cast<int>(o.box[0]), y0 = static_cast<int>(o.box[1]);
+  const int x1 = static_cast<int>(o.box[2]), y1 = static_cast<int>(o.box[3]);
+  const int dx = static_cast<int>(o.shadow[0]), dy = static_cast<int>(o.shadow[1]);
+  const int corner = static_cast<int>(o.corner);
+  const LabelPage& page = s.labelPage;
+  c.SetUnit(gdi::kUnitHundredthMm);
+  // Shadow first, a fixed distance of screen at every zoom, without a border.
+  c.SetPenStyle(0);
+  c.SetBrushStyle(1);
+  c.SetFillColour(s.pageView.shadowColour);
+  DrawShape(c, page.shape, x0 + dx, y0 + dy, x1 + dx, y1 + dy, corner);
+  // The page: a plain fill, or the hatch in its colour over the background;
+  // its outline black with page lines on, else in the background colour.
+  c.SetPenStyle(1);
+  c.SetPenColour(o.pageLines ? 0x000000 : page.backgroundColour);
+  c.SetFillColour(page.backgroundColour);
+  if (page.hatchStyle != 1 && page.hatchColour != kNoColour) {
+    DrawShape(c, page.shape, x0, y0, x1, y1, corner);
+    c.Dc().SetBkColor(page.backgroundColour);
+    c.Dc().SetBkMode(gdi::kOpaque);
+    c.Dc().SelectBrush(gdi::Brush_Hatch(HatchOf(page.hatchStyle), page.hatchColour));
+  }
+  DrawShape(c, page.shape, x0, y0, x1, y1, corner);
+  c.SetBrushStyle(1);
+}
+
+DesignCanvas::DesignCanvas(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("主画板组件"));
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(false);
+}
+
+void DesignCanvas::paintEvent(QPaintEvent*) {
+  // Drawn on the off-screen canvas and shown whole.
+  if (surface_.PixelWidth() != width() || surface_.PixelHeight() != height()) surface_.Resize(width(), height());
+  surface_.Clear(kCanvasBackground);
+  DesignCanvas_DrawLabel(surface_);
+  QPainter p(this);
+  p.drawImage(0, 0, surface_.Image());
+}
+
+RulerWidget::RulerWidget(Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), orientation_(orientation) {
+  setObjectName(orientation == Qt::Horizontal ? QStringLiteral("横尺子画板") : QStringLiteral("纵尺子画板"));
+}
+
+void RulerWidget::paintEvent(QPaintEvent*) {
+  const GlobalState& s = state();
+  // Drawn into a buffer and copied whole, so the ruler never flickers.
+  QImage buffer(size(), QImage::Format_RGB32);
+  buffer.fill(QColor(0xFF, 0xFF, 0xE8));
+  QPainter p(&buffer);
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(9);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  const bool across = orientation_ == Qt::Horizontal;
+  const int thick = across ? height() : width();
+  const int length = static_cast<int>((across ? width() : height()) / kPixelsPerUnit);
+  const float start = across ? s.labelOrigin[0] + s.pageView.scrollOrigin[0]
+                             : s.labelOrigin[1] + s.pageView.scrollOrigin[1];
+  const int tops[3] = {static_cast<int>(0.3 * thick), static_cast<int>(0.6 * thick), static_cast<int>(0.8 * thick)};
+  for (const RulerTick& tick : Ruler_Ticks(length, start)) {
+    int at = static_cast<int>(tick.position * kPixelsPerUnit);
+    int from = tops[tick.kind];
+    if (across) {
+      p.drawLine(at, from, at, thick);
+      if (!tick.label.empty())
+        p.drawText(at + static_cast<int>(0.2 * thick), static_cast<int>(0.1 * thick) + 9,
+                   QString::fromStdString(tick.label));
+    } else {
+      p.drawLine(from, at, thick, at);
+      if (!tick.label.empty()) {
+        p.save();
+        p.translate(static_cast<int>(0.6 * thick) - 9, at + static_cast<int>(0.2 * thick));
+        p.rotate(90);
+        p.drawText(0, 0, QString::fromStdString(tick.label));
+        p.restore();
+      }
+    }
+  }
+  p.setPen(Qt::white);
+  if (across) p.drawLine(0, thick / 40, width(), thick / 40); else p.drawLine(0, 0, 0, height());
+  p.setPen(QColor(0x60, 0x60, 0x60));
+  if (across) p.drawLine(0, thick - 1 - thick / 40, width(), thick - 1 - thick / 40);
+  else p.drawLine(thick - 1 - thick / 40, 0, thick - 1 - thick / 40, height());
+  p.end();
+  QPainter out(this);
+  out.drawImage(0, 0, buffer);
+}
+
+}  // namespace kv

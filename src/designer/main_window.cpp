@@ -1,0 +1,458 @@
+#include "designer/main_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <exception>
+
+#include "designer/design_canvas.h"
+#include "designer/document_commands.h"
+#include "designer/start_up.h"
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "platform/text.h"
+#include "storage/label_store.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kStandardBarHeight = 30;
+constexpr int kRuler = 23;
+constexpr int kBar = 16;
+
+QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
+QString FromGbk(const Text& gbk) { return QString::fromStdString(Text_GbkToUtf8(gbk)); }
+
+// The modal label tip with the label's work name and description.
+void ShowLabelTipWindow(QWidget* owner) {
+  static bool open = false;
+  if (open) return;
+  open = true;
+  QDialog tip(owner);
+  tip.setObjectName(QStringLiteral("标签提示"));
+  tip.setWindowTitle(QStringLiteral("标签提示"));
+  tip.setFixedSize(336, 219);
+  auto* l1 = new QLabel(QStringLiteral("标签名称:"), &tip);
+  l1->setObjectName(QStringLiteral("标签1"));
+  l1->setGeometry(12, 21, 56, 16);
+  auto* l6 = new QLabel(QStringLiteral("说明信息:"), &tip);
+  l6->setObjectName(QStringLiteral("标签6"));
+  l6->setGeometry(12, 45, 56, 16);
+  QString boxStyle = QStringLiteral("background-color: rgb(198, 207, 184); color: black;");
+  auto* name = new QLineEdit(FromGbk(state().labelFileInfo.workName), &tip);
+  name->setObjectName(QStringLiteral("作品名称编辑框"));
+  name->setGeometry(72, 19, 240, 20);
+  name->setStyleSheet(boxStyle);
+  auto* text = new QPlainTextEdit(FromGbk(state().labelFileInfo.workDescription), &tip);
+  text->setObjectName(QStringLiteral("作品说明编辑框"));
+  text->setGeometry(72, 46, 240, 90);
+  text->setStyleSheet(boxStyle);
+  auto* ok = new QPushButton(QStringLiteral("确定(&O)"), &tip);
+  ok->setObjectName(QStringLiteral("确认"));
+  ok->setGeometry(142, 148, 72, 25);
+  QObject::connect(ok, &QPushButton::clicked, &tip, &QDialog::accept);
+  tip.exec();
+  open = false;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+  setObjectName(QStringLiteral("主窗口"));
+  resize(800, 600);
+  setAcceptDrops(true);
+  BuildControls();
+  BuildMenus();
+  InstallHooks();
+  PageView_SetWindow(this);
+  setWindowTitle(QString::fromStdString(Document_CaptionText()));
+}
+
+MainWindow::~MainWindow() {
+  PageView_SetWindow(nullptr);
+  Document_Hooks() = DocumentHooks{};
+  if (GlobalState_IsMade()) {
+    state().layerHooks = LayerListHooks{};
+    state().appHooks.recentFilesChanged = nullptr;
+  }
+  LabelStore::SetRefreshDesignerHook(nullptr);
+}
+
+void MainWindow::BuildControls() {
+  client_ = new QWidget(this);
+  setCentralWidget(client_);
+
+  standardBar_ = new QToolBar(client_);
+  standardBar_->setObjectName(QStringLiteral("标准工具条组件"));
+  auto add = [&](QToolBar* bar, const char* name, const char* text, void (*command)()) {
+    QAction* a = bar->addAction(Ui(text));
+    a->setObjectName(QString::fromUtf8(name));
+    connect(a, &QAction::triggered, this, [this, command] {
+      command();
+      canvas_->setFocus();
+    });
+  };
+  add(standardBar_, "工具条_新建", "新建", Document_New);
+  add(standardBar_, "工具条_打开", "打开", Document_Open);
+  add(standardBar_, "工具条_保存", "保存", Document_Save);
+  standardBar_->addSeparator();
+  add(standardBar_, "工具条_放大", "放大", View_ZoomIn);
+  add(standardBar_, "工具条_缩小", "缩小", View_ZoomOut);
+  add(standardBar_, "工具条_页面适合窗口", "页面适合窗口", View_FitPage);
+  add(standardBar_, "工具条_实际大小", "实际大小", View_ActualSize);
+  zoomBox_ = new QComboBox(standardBar_);
+  zoomBox_->setObjectName(QStringLiteral("缩放组合框"));
+  zoomBox_->setEditable(true);
+  zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+  for (const ZoomBoxEntry& e : kZoomBoxEntries) zoomBox_->addItem(QString::fromLatin1(e.text), e.value);
+  zoomBox_->setCurrentIndex(2);
+  standardBar_->addWidget(zoomBox_);
+  connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
+    ZoomBox_Select(index);
+    canvas_->setFocus();
+  });
+  connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] { ZoomBoxEntered(); });
+
+  alignBar_ = new QToolBar(client_);
+  alignBar_->setObjectName(QStringLiteral("对齐工具条组件"));
+  layerBox_ = new QComboBox(alignBar_);
+  layerBox_->setObjectName(QStringLiteral("图层组合框"));
+  layerBox_->setMinimumWidth(220);
+  alignBar_->addWidget(layerBox_);
+  connect(layerBox_, &QComboBox::activated, this, [this](int index) {
+    int object = layerBox_->itemData(index).toInt();
+    state().currentObjectIndex = object;
+    state().selectedObjects.Clear();
+    Redraw();
+  });
+
+  drawBar_ = new QToolBar(client_);
+  drawBar_->setObjectName(QStringLiteral("画图工具条组件"));
+  drawBar_->setOrientation(Qt::Vertical);
+
+  panel_ = new QTabWidget(client_);
+  panel_->setObjectName(QStringLiteral("总选择夹"));
+  auto* pages = new QStackedWidget;
+  pages->setObjectName(QStringLiteral("选择夹2"));
+  pages->addWidget(new QLabel(Ui("无")));
+  auto* pagePanel = new QWidget;
+  pagePanel->setObjectName(QStringLiteral("属性_总底"));
+  auto* widthBox = new QLineEdit(pagePanel);
+  widthBox->setObjectName(QStringLiteral("属性_总宽框"));
+  widthBox->setGeometry(60, 10, 90, 22);
+  auto* heightBox = new QLineEdit(pagePanel);
+  heightBox->setObjectName(QStringLiteral("属性_总高框"));
+  heightBox->setGeometry(60, 40, 90, 22);
+  // A size typed into the panel applies to the label page; the box shows
+  // the size in force again when the value was refused.
+  auto applySize = [this, widthBox, heightBox](bool width) {
+    bool ok = false;
+    float v = (width ? widthBox : heightBox)->text().toFloat(&ok);
+    PageView::LabelPageEdit edit;
+    if (ok && v > 0) (width ? edit.width : edit.height) = v;
+    if (edit.width || edit.height) PageView::ApplyLabelPagePanel(edit);
+    if (Document_Hooks().showLabelPagePanel) Document_Hooks().showLabelPagePanel();
+  };
+  connect(widthBox, &QLineEdit::editingFinished, this, [applySize] { applySize(true); });
+  connect(heightBox, &QLineEdit::editingFinished, this, [applySize] { applySize(false); });
+  (new QLabel(Ui("宽度"), pagePanel))->setGeometry(10, 10, 48, 22);
+  (new QLabel(Ui("高度"), pagePanel))->setGeometry(10, 40, 48, 22);
+  pages->addWidget(pagePanel);
+  panel_->addTab(pages, Ui("属性"));
+  auto* panelButton = new QToolButton(panel_);
+  panelButton->setObjectName(QStringLiteral("属性栏显隐按钮"));
+  panelButton->setArrowType(Qt::RightArrow);
+  panelButton->resize(7, 100);
+  connect(panelButton, &QToolButton::clicked, this, [this] { View_TogglePropertyPanel(); });
+  panelButton_ = panelButton;
+
+  hRuler_ = new RulerWidget(Qt::Horizontal, client_);
+  vRuler_ = new RulerWidget(Qt::Vertical, client_);
+  rulerCorner_ = new QWidget(client_);
+  rulerCorner_->setObjectName(QStringLiteral("尺子图片框1"));
+  barCorner_ = new QWidget(client_);
+  barCorner_->setObjectName(QStringLiteral("尺子图片框2"));
+  canvas_ = new DesignCanvas(client_);
+  hBar_ = new QScrollBar(Qt::Horizontal, client_);
+  hBar_->setObjectName(QStringLiteral("横向滚动条1"));
+  vBar_ = new QScrollBar(Qt::Vertical, client_);
+  vBar_->setObjectName(QStringLiteral("纵向滚动条1"));
+  for (QScrollBar* bar : {hBar_, vBar_}) {
+    bar->setRange(0, kScrollMax);
+    bar->setSingleStep(327);
+    bar->setPageStep(3276);
+  }
+  connect(hBar_, &QScrollBar::valueChanged, this, [this] {
+    if (!settingBars_) HScrollBar_OnChange();
+  });
+  connect(vBar_, &QScrollBar::valueChanged, this, [this] {
+    if (!settingBars_) VScrollBar_OnChange();
+  });
+
+  statusBar_ = new QWidget(client_);
+  statusBar_->setObjectName(QStringLiteral("状态条组件"));
+  statusBar_->setAutoFillBackground(true);
+  statusZoom_ = new QLabel(statusBar_);
+  statusZoom_->setObjectName(QStringLiteral("状缩放框"));
+  statusZoom_->setGeometry(8, 8, 60, 18);
+  auto* copyright = new QLabel(QStringLiteral("Korvant"), statusBar_);
+  copyright->setObjectName(QStringLiteral("状版权框"));
+  copyright->setGeometry(80, 8, 200, 18);
+}
+
+void MainWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(Ui(" 标签(&F) "));
+  auto item = [&](QMenu* menu, const char* text, void (*command)(), const QKeySequence& key = {}) {
+    QAction* a = menu->addAction(Ui(text));
+    a->setObjectName(QString::fromUtf8(text));
+    if (!key.isEmpty()) a->setShortcut(key);
+    connect(a, &QAction::triggered, this, [command] { command(); });
+    return a;
+  };
+  item(file, "新建(&N)              ", Document_New, QKeySequence::New);
+  item(file, "打开(&O)", Document_Open, QKeySequence::Open);
+  item(file, "保存(&S)", Document_Save, QKeySequence::Save);
+  item(file, "另存为...", Document_SaveAs);
+  item(file, "关闭(&C)", Document_Close);
+  file->addSeparator();
+  item(file, "标签属性", Document_ShowProperties);
+  file->addSeparator();
+  for (int n = 1; n <= kRecentFilesMax; ++n) {
+    QAction* a = file->addAction(QString());
+    a->setObjectName(QStringLiteral("Recent%1").arg(n));
+    a->setVisible(false);
+    connect(a, &QAction::triggered, this, [n] { Document_OpenRecent(n); });
+    recentActions_[n - 1] = a;
+  }
+  recentSeparator_ = file->addSeparator();
+  item(file, "退出(&Q)", App_Exit);
+
+  QMenu* view = menuBar()->addMenu(Ui("查看"));
+  item(view, "放大", View_ZoomIn, QKeySequence::ZoomIn);
+  item(view, "缩小", View_ZoomOut, QKeySequence::ZoomOut);
+  item(view, "页面适合窗口", View_FitPage);
+  item(view, "实际大小...", View_ActualSize);
+  view->addSeparator();
+  auto toggle = [&](const char* text, void (MainWindow::*command)()) {
+    QAction* a = view->addAction(Ui(text));
+    a->setObjectName(QString::fromUtf8(text));
+    a->setCheckable(true);
+    a->setChecked(true);
+    // The command reads the mark as it was before the click.
+    connect(a, &QAction::triggered, this, [this, a, command] {
+      a->setChecked(!a->isChecked());
+      (this->*command)();
+    });
+    return a;
+  };
+  showDrawBar_ = toggle("画图工具条", &MainWindow::View_ToggleDrawingToolbar);
+  showAlignBar_ = toggle("对齐工具条", &MainWindow::View_ToggleAlignToolbar);
+  showPanel_ = toggle("属性栏", &MainWindow::View_TogglePropertyPanel);
+  showStatusBar_ = toggle("状态条", &MainWindow::View_ToggleStatusBar);
+  RebuildRecentMenu();
+}
+
+void MainWindow::InstallHooks() {
+  DocumentHooks& h = Document_Hooks();
+  h.designerLocked = [this] { return !canvas_->isEnabled(); };
+  h.modalWindowOpen = [] { return QApplication::activeModalWidget() != nullptr; };
+  h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
+  h.focusCanvas = [this] { canvas_->setFocus(); };
+  h.showLabelPagePanel = [this] {
+    if (!state().labelOpen) return;
+    auto* pages = panel_->findChild<QStackedWidget*>(QStringLiteral("选择夹2"));
+    pages->setCurrentIndex(1);
+    const LabelPage& page = state().labelPage;
+    panel_->findChild<QLineEdit*>(QStringLiteral("属性_总宽框"))->setText(QString::number(page.width, 'f', 2));
+    panel_->findChild<QLineEdit*>(QStringLiteral("属性_总高框"))->setText(QString::number(page.height, 'f', 2));
+  };
+  h.labelClosed = [this] { panel_->findChild<QStackedWidget*>(QStringLiteral("选择夹2"))->setCurrentIndex(0); };
+  h.showLabelTip = [this] { ShowLabelTipWindow(this); };
+  h.suspendRedraw = [this] { setUpdatesEnabled(false); };
+  h.resumeRedraw = [this] { setUpdatesEnabled(true); };
+  h.exitProgram = [] { QCoreApplication::exit(0); };
+  state().layerHooks.changed = [this](const LayerList&) { ShowLayerList(); };
+  state().appHooks.recentFilesChanged = [this] { RebuildRecentMenu(); };
+  // Undo and redo replace the records: bring the views in line without re-centring.
+  LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });
+}
+
+void MainWindow::RebuildRecentMenu() {
+  std::vector<std::string> captions = RecentFiles_MenuCaptions();
+  for (int i = 0; i < kRecentFilesMax; ++i) {
+    bool used = i < static_cast<int>(captions.size());
+    recentActions_[i]->setVisible(used);
+    if (used) recentActions_[i]->setText(QString::fromStdString(captions[i]));
+  }
+  recentSeparator_->setVisible(!captions.empty());
+}
+
+void MainWindow::ShowLayerList() {
+  const LayerList& list = state().layerList;
+  layerBox_->clear();
+  for (const LayerEntry& e : list.entries) layerBox_->addItem(FromGbk(e.text), e.objectIndex);
+  if (list.selected >= 0 && list.selected < layerBox_->count()) layerBox_->setCurrentIndex(list.selected);
+  layerBox_->setEnabled(list.enabled);
+}
+
+void MainWindow::ZoomBoxEntered() {
+  double before = state().viewZoom;
+  ZoomBox_Apply(zoomBox_->currentText().toStdString());
+  if (state().viewZoom != before) canvas_->setFocus();
+}
+
+int MainWindow::CanvasWidth() const { return canvas_->width(); }
+int MainWindow::CanvasHeight() const { return canvas_->height(); }
+int MainWindow::HScrollPosition() const { return hBar_->value(); }
+int MainWindow::VScrollPosition() const { return vBar_->value(); }
+
+void MainWindow::SetScrollPositions(int h, int v) {
+  settingBars_ = true;
+  hBar_->setValue(h);
+  vBar_->setValue(v);
+  settingBars_ = false;
+}
+
+void MainWindow::RulersChanged() {
+  QString zoom = QString::fromStdString(ZoomBox_Text());
+  zoomBox_->setEditText(zoom);
+  statusZoom_->setText(zoom);
+  hRuler_->update();
+  vRuler_->update();
+}
+
+void MainWindow::Redraw() { canvas_->update(); }
+
+void MainWindow::Relayout() {
+  if (state().mainWindowClosing) return;
+  const int W = client_->width();
+  const int H = client_->height();
+  const int alignH = savedAlignToolbarHeight_ ? 0 : alignBarHeight_;
+  const int drawW = savedDrawingToolbarWidth_ ? 0 : drawBarWidth_;
+  const int panelW = savedPropertyPanelWidth_ ? panelButton_->width() + 1 : panelWidth_;
+  const int statusH = savedStatusBarHeight_ ? 0 : statusHeight_;
+  standardBar_->setGeometry(0, 0, W, kStandardBarHeight);
+  alignBar_->setGeometry(0, kStandardBarHeight, W, alignH);
+  alignBar_->setVisible(alignH > 0);
+  const int areaTop = kStandardBarHeight + alignH + 1;
+  const int areaHeight = H - kStandardBarHeight - alignH - statusH + 2;
+  panel_->setGeometry(W - panelW - 1, kStandardBarHeight + alignH - 1, panelW, areaHeight);
+  panelButton_->move(0, (areaHeight - panelButton_->height()) / 2 - 10);
+  drawBar_->setGeometry(2, kStandardBarHeight + alignH + 18, drawW, std::max(0, areaHeight - 20));
+  drawBar_->setVisible(drawW > 0);
+  statusBar_->setGeometry(0, H - statusH, W, statusH);
+  statusBar_->setVisible(statusH > 0);
+  const int left = 2 + drawW + kRuler + 1;
+  const int top = areaTop + 24;
+  const int width = std::max(1, W - panelW - drawW - kRuler - kBar - 4);
+  const int height = std::max(1, H - kStandardBarHeight - alignH - statusH - kBar - kRuler);
+  canvas_->setGeometry(left, top, width, height);
+  hRuler_->setGeometry(left, top - kRuler, width, kRuler);
+  vRuler_->setGeometry(left - kRuler, top, kRuler, height);
+  rulerCorner_->setGeometry(left - kRuler, top - kRuler, kRuler, kRuler);
+  vBar_->setGeometry(left + width, areaTop + 1, kBar, height + kRuler);
+  hBar_->setGeometry(left - kRuler, top + height, width + kRuler, kBar);
+  barCorner_->setGeometry(left + width, top + height, kBar, kBar);
+
+  PageView::UpdateScrollScale();
+  PageView::SetScrollOrigin(-hBar_->value() / (PageView::GetScrollScaleX() ? PageView::GetScrollScaleX() : 1), true,
+                            -vBar_->value() / (PageView::GetScrollScaleY() ? PageView::GetScrollScaleY() : 1), true);
+  PageView::DrawRulers();
+  if (state().labelOpen) Redraw();
+}
+
+void MainWindow::View_ToggleDrawingToolbar() {
+  if (showDrawBar_->isChecked()) {
+    savedDrawingToolbarWidth_ = drawBarWidth_;
+  } else {
+    savedDrawingToolbarWidth_ = 0;
+  }
+  Relayout();
+  showDrawBar_->setChecked(!showDrawBar_->isChecked());
+}
+
+void MainWindow::View_ToggleAlignToolbar() {
+  savedAlignToolbarHeight_ = showAlignBar_->isChecked() ? alignBarHeight_ : 0;
+  Relayout();
+  showAlignBar_->setChecked(!showAlignBar_->isChecked());
+}
+
+void MainWindow::View_TogglePropertyPanel() {
+  bool collapse = showPanel_->isChecked();
+  savedPropertyPanelWidth_ = collapse ? panelWidth_ : 0;
+  panel_->tabBar()->setVisible(!collapse);
+  static_cast<QToolButton*>(panelButton_)->setArrowType(collapse ? Qt::LeftArrow : Qt::RightArrow);
+  Relayout();
+  showPanel_->setChecked(!collapse);
+}
+
+void MainWindow::View_ToggleStatusBar() {
+  savedStatusBarHeight_ = showStatusBar_->isChecked() ? statusHeight_ : 0;
+  Relayout();
+  showStatusBar_->setChecked(!showStatusBar_->isChecked());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  Relayout();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (state().mainWindowClosing || MainWindow_OnCanClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  std::string text;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) continue;
+    text += url.toLocalFile().toStdString();
+    if (urls.size() > 1) text += "\r\n";
+  }
+  if (text.empty()) return;
+  event->acceptProposedAction();
+  Document_OpenDropped(text);
+}
+
+DesignerApplication::DesignerApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool App_DeliverGuarded(const std::function<bool()>& deliver) {
+  try {
+    return deliver();
+  } catch (const std::exception& e) {
+    App_OnRuntimeError(e.what());
+  } catch (...) {
+    App_OnRuntimeError(std::string());
+  }
+  // The handler has offered to save; the designer cannot go on.
+  QCoreApplication::exit(70);
+  return false;
+}
+
+bool DesignerApplication::notify(QObject* receiver, QEvent* event) {
+  return App_DeliverGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+}  // namespace kv

@@ -1,0 +1,111 @@
+// The designer's main window: menus, the standard, alignment and drawing
+// toolbars, the property panel, the rulers and the design canvas with its
+// scroll bars, and the status bar. Controls carry their design names as
+// object names. The window places its parts itself on every size change.
+#pragma once
+
+#include <QApplication>
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+#include "designer/page_view.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QScrollBar;
+class QTabWidget;
+class QToolBar;
+
+namespace kv {
+
+class DesignCanvas;
+class RulerWidget;
+
+class MainWindow : public QMainWindow, public PageViewWindow {
+ public:
+  MainWindow();
+  ~MainWindow() override;
+
+  // PageViewWindow
+  int CanvasWidth() const override;
+  int CanvasHeight() const override;
+  int HScrollPosition() const override;
+  int VScrollPosition() const override;
+  void SetScrollPositions(int h, int v) override;
+  void RulersChanged() override;
+  void Redraw() override;
+
+  // Places every part from the client size, then scroll scale, origin, rulers, redraw.
+  void Relayout();
+
+  void View_ToggleDrawingToolbar();
+  void View_ToggleAlignToolbar();
+  void View_TogglePropertyPanel();
+  void View_ToggleStatusBar();
+
+  DesignCanvas* canvas() const { return canvas_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildControls();
+  void InstallHooks();
+  void RebuildRecentMenu();
+  void ShowLayerList();
+  void ZoomBoxEntered();
+
+  QWidget* client_ = nullptr;
+  QToolBar* standardBar_ = nullptr;
+  QToolBar* alignBar_ = nullptr;
+  QToolBar* drawBar_ = nullptr;
+  QTabWidget* panel_ = nullptr;
+  QWidget* statusBar_ = nullptr;
+  QComboBox* zoomBox_ = nullptr;
+  QLabel* statusZoom_ = nullptr;
+  QComboBox* layerBox_ = nullptr;
+  QWidget* panelButton_ = nullptr;
+  RulerWidget* hRuler_ = nullptr;
+  RulerWidget* vRuler_ = nullptr;
+  QWidget* rulerCorner_ = nullptr;
+  QWidget* barCorner_ = nullptr;
+  QScrollBar* hBar_ = nullptr;
+  QScrollBar* vBar_ = nullptr;
+  DesignCanvas* canvas_ = nullptr;
+  std::array<QAction*, 8> recentActions_{};
+  QAction* recentSeparator_ = nullptr;
+  QAction* showDrawBar_ = nullptr;
+  QAction* showAlignBar_ = nullptr;
+  QAction* showPanel_ = nullptr;
+  QAction* showStatusBar_ = nullptr;
+  // Sizes of hidden parts; 0 while shown.
+  int savedDrawingToolbarWidth_ = 0;
+  int savedAlignToolbarHeight_ = 0;
+  int savedPropertyPanelWidth_ = 0;
+  int savedStatusBarHeight_ = 0;
+  int drawBarWidth_ = 37;
+  int alignBarHeight_ = 29;
+  int panelWidth_ = 256;
+  int statusHeight_ = 34;
+  bool settingBars_ = false;
+};
+
+// Runs one event delivery; an exception escaping it goes to the run-time
+// error handler (which offers to save) and the event loop is told to end.
+bool App_DeliverGuarded(const std::function<bool()>& deliver);
+
+// The application: an exception escaping an event handler reaches the
+// run-time error handler, which offers to save; the program then ends.
+class DesignerApplication : public QApplication {
+ public:
+  DesignerApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace kv

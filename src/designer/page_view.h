@@ -1,0 +1,136 @@
+// The page view: the workspace in which the label lies, the zoom, the
+// scrolling of that workspace in the design canvas, the ruler ticks and the
+// box of the drawn label page. The arithmetic is headless; what it needs of
+// the main window (canvas size, scroll bars, repainting) comes through
+// PageViewWindow. The view's values live in state().pageView, labelOrigin
+// and viewZoom.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/label_page.h"
+
+namespace kv {
+
+inline constexpr int kScrollMax = 32767;
+// Zoom bounds: the zoom box and zoom-out refuse below 10 %, the zoom-box tool
+// stops at 500 %, and nothing goes above kZoomMax (a canvas of that zoom
+// still fits the drawing coordinates).
+inline constexpr double kZoomMin = 0.1;
+inline constexpr double kZoomBoxToolMax = 5.0;
+inline constexpr double kZoomMax = 20.0;
+// The smallest zoom fitting may give: a huge label still shows.
+inline constexpr double kZoomFitMin = 0.01;
+
+// What the view needs of the main window.
+class PageViewWindow {
+ public:
+  virtual ~PageViewWindow() = default;
+  virtual int CanvasWidth() const = 0;  // design canvas, pixels
+  virtual int CanvasHeight() const = 0;
+  virtual int HScrollPosition() const = 0;  // 0..kScrollMax
+  virtual int VScrollPosition() const = 0;
+  virtual void SetScrollPositions(int h, int v) = 0;
+  virtual void RulersChanged() = 0;  // repaint both rulers and show the zoom
+  virtual void Redraw() = 0;         // redraw the label on the design canvas
+};
+
+// The window the view works on; nullptr gives a headless one of 800 x 600
+// pixels whose scroll bars keep their positions.
+void PageView_SetWindow(PageViewWindow* window);
+PageViewWindow& PageView_Window();
+
+namespace PageView {
+
+void SetWorkspaceSize(float width, float height);
+void SetScrollOrigin(float x, bool hasX, float y, bool hasY);  // pixel offsets
+void SetOrigin(float x, float y);
+std::array<float, 2> GetScrollOrigin();
+void DrawRulers();
+void UpdateScrollScale();
+float GetScrollScaleX();
+float GetScrollScaleY();
+void SetRulerUnit(bool millimetres);  // writes [unit] show when it changes
+void SetPaperSize(float width, float height);
+void UpdateWorkspace();
+const LabelPage& SetLabelPage(const LabelPage& page);
+void ScrollFromBars();
+void ZoomActualSize();
+void ZoomFitWindow();
+// Sets the zoom, keeping the bar positions; false (nothing changed) for a
+// zoom that is not a number, not above 0 or above kZoomMax.
+bool SetZoom(double zoom);
+void ZoomToRect(std::array<float, 2> first, std::array<float, 2> second);
+void NormaliseRect(std::array<float, 2>& first, std::array<float, 2>& second);
+void SetShadowColour(Colour colour);
+
+// Label-page edits from the panel: only the given values. A given value equal
+// to the page's ends the call there (0, values after it not applied); the
+// corner size comes from the text of the corner box when the shape is 2.
+struct LabelPageEdit {
+  std::optional<float> width;
+  std::optional<float> height;
+  std::optional<int> shape;
+  std::optional<Colour> background;
+  std::optional<int> hatch;
+  std::optional<Colour> hatchColour;
+  std::string cornerText;  // the corner box 标签圆角角度
+};
+int ApplyLabelPagePanel(const LabelPageEdit& edit);
+
+}  // namespace PageView
+
+// ---- Zoom commands and the zoom box
+
+void View_ZoomIn();
+void View_ZoomOut();
+void View_FitPage();
+void View_ActualSize();
+// The zoom box's Enter: the number at the start of the text as a percentage.
+// false after the message for a value below 10 %, not a number or above the
+// cap; the box then shows ZoomBox_Text() again.
+bool ZoomBox_Apply(const std::string& text);
+// The entries of the zoom box; the value of the entries past "300%" is 0.
+struct ZoomBoxEntry {
+  const char* text;
+  int value;
+};
+extern const std::array<ZoomBoxEntry, 11> kZoomBoxEntries;
+// A list entry chosen (0-based).
+void ZoomBox_Select(int entry);
+// The zoom in force as the box shows it ("100%").
+std::string ZoomBox_Text();
+
+// ---- Horizontal and vertical scrolling from the bars
+
+void HScrollBar_OnChange();
+void VScrollBar_OnChange();
+
+// ---- Ruler ticks
+
+struct RulerTick {
+  int position = 0;   // canvas units along the ruler
+  int kind = 0;       // 0 long with a number, 1 medium, 2 short
+  std::string label;  // the number of a long tick
+};
+// The ticks of a ruler of a length (canvas units); start is the label's
+// offset in the workspace plus the scroll origin (mm) on that axis.
+std::vector<RulerTick> Ruler_Ticks(int length, float start);
+
+// ---- Label page box
+
+struct LabelOutline {
+  std::array<float, 4> box{};     // x0, y0, x1, y1, canvas units
+  std::array<float, 2> shadow{};  // offset of the shadow
+  float corner = 0;               // rounded-rectangle corner, canvas units
+  bool pageLines = false;         // [Edit] PageLine: black outline
+};
+LabelOutline Outline_Compute();
+
+// Canvas units of a label point in millimetres, and back (mouse positions).
+std::array<float, 2> PageView_LabelToCanvas(float x, float y);
+
+}  // namespace kv

@@ -1,0 +1,22 @@
+// The single-instance check: a lock file in the user's runtime folder,
+// held while the designer runs.
+#pragma once
+
+#include <memory>
+
+class QLockFile;
+
+namespace kv {
+
+class SingleInstance {
+ public:
+  SingleInstance();
+  ~SingleInstance();
+  // true when this process holds the lock (no other designer runs).
+  bool Acquire();
+
+ private:
+  std::unique_ptr<QLockFile> lock_;
+};
+
+}  // namespace kv

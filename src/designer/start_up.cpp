@@ -1,0 +1,149 @@
+#include "designer/start_up.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "designer/document_commands.h"
+#include "designer/page_view.h"
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "model/layer_list.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+// Hatch codes of the label-page hatch list, in list order.
+constexpr std::array<int, 21> kHatchCodes = {1,  2,  3,  4,  5,  6,  7,  10, 37, 39, 40,
+                                             41, 42, 43, 44, 45, 46, 47, 49, 53, 55};
+
+std::string Setting(const char* section, const char* key, const char* def) {
+  return Ini_ReadString(Paths_SettingsFile(), section, key, def);
+}
+
+int SettingInt(const char* section, const char* key, const char* def) {
+  return std::atoi(Setting(section, key, def).c_str());
+}
+
+float SettingFloat(const char* section, const char* key, const char* def) {
+  return static_cast<float>(std::atof(Setting(section, key, def).c_str()));
+}
+
+// A length read from [Newsice]: the default unless it is a number above 0.
+float SettingSize(const char* key, const char* def) {
+  float v = SettingFloat("Newsice", key, def);
+  if (!(v > 0) || !std::isfinite(v)) v = static_cast<float>(std::atof(def));
+  return v;
+}
+
+std::string Lower(std::string text) { return Text_AsciiLower(text); }
+
+}  // namespace
+
+StartMode StartUp_ChooseMode(const std::vector<std::string>& args) {
+  if (args.size() == 2 && args[0] == "-Print") return StartMode::kPrint;
+  if (args.size() == 1) {
+    std::string ext = Lower(Path_Extension(args[0]));
+    if (ext == "xdb") return StartMode::kBatchFile;
+    if (ext == "kvz") return StartMode::kLabelFile;
+  }
+  return StartMode::kNormal;
+}
+
+void MainWindow_InitGlobals() {
+  GlobalState& s = state();
+  s.labelObjects.Clear();
+  s.selectedObjects.Clear();
+  s.guideLines.Clear();
+  s.currentObjectIndex = 0;
+  s.grabbedGuide = 0;
+  s.labelOpen = false;
+  s.currentTool = 0;
+  if (s.appTitle.empty()) s.appTitle = "Korvant:";
+}
+
+void MainWindow_LoadViewSettings() {
+  GlobalState& s = state();
+  s.pageView.rulerUnit = Setting("unit", "show", "1") == "2" ? 2 : 1;
+  s.pageView.shadowColour = static_cast<Colour>(SettingInt("Color", "shadow", "8421504"));
+  s.viewZoom = 1.0;
+  PageView::SetWorkspaceSize(320, 320);
+}
+
+void Label_NewFromIniDefaults() {
+  GlobalState& s = state();
+  PageViewWindow& w = PageView_Window();
+  (void)w;
+  PrintSettings& p = s.printSettings;
+  p.printerKind = SettingInt("Newsice", "paper0", "0");
+  p.paperIndex = SettingInt("Newsice", "paper1", "4");
+  p.paperWidth = SettingSize("paper2", "210.00");
+  p.paperHeight = SettingSize("paper3", "297.00");
+  p.horizontalGap = SettingFloat("Newsice", "jianju", "2.00");
+  p.verticalGap = SettingFloat("Newsice", "hangju", "2.00");
+  p.topMargin = SettingFloat("Newsice", "paper5", "4.00");
+  p.leftMargin = SettingFloat("Newsice", "paper6", "5.00");
+  p.startPosition = 1;
+  p.arrangement = SettingInt("Newsice", "paper7", "0");
+  p.autoRowsColumns = SettingInt("Newsice", "AutoLH", "1");
+  p.pageNumbersOn = 0;
+  p.printBorder = false;
+  p.quantity = 1;
+  p.printCutLines = false;
+  p.printCutPoints = false;
+  p.orientation = SettingInt("Newsice", "paper4", "0");
+  p.mirror = Setting("Newsice", "paper8", "0") != "0";
+  p.labelPrinterColumns = SettingInt("Newsice", "lieshu", "1");
+  p.columns = SettingInt("Newsice", "lieshu", "1");
+  p.rows = SettingInt("Newsice", "hangshu", "1");
+  p.pageHeaderOn = 0;
+  p.horizontalCorrection = 0;
+  p.verticalCorrection = 0;
+  p.pixelDriver = Setting("Newsice", "PrintQD", "1") != "0";
+  p.designResolution = p.pixelDriver ? s.printerResolution : 0;
+  p.horizontalGapCorrection = 0;
+  p.verticalGapCorrection = 0;
+
+  LabelPage page;
+  page.width = SettingSize("width", "90.00");
+  page.height = SettingSize("high", "55.00");
+  page.shape = SettingInt("Newsice", "shape", "0");
+  page.cornerAngle = SettingInt("Newsice", "shapejd", "20");
+  page.backgroundColour = static_cast<Colour>(SettingInt("Newsice", "color", "16777215"));
+  int entry = SettingInt("Newsice", "diwen", "0");
+  page.hatchStyle = entry >= 0 && entry < static_cast<int>(kHatchCodes.size()) ? kHatchCodes[entry] : 1;
+  page.hatchColour = page.hatchStyle == 1 ? kNoColour : static_cast<Colour>(SettingInt("Newsice", "dwcolor", "12632256"));
+
+  s.labelOpen = true;
+  if (s.viewZoom <= 0) s.viewZoom = 1.0;
+  PageView::SetPaperSize(p.paperWidth, p.paperHeight);
+  PageView::SetLabelPage(page);
+  PageView::UpdateWorkspace();
+  PageView::UpdateScrollScale();
+  PageView::ScrollFromBars();
+  LabelEditor::RebuildLayerCombo();
+  if (Document_Hooks().showLabelPagePanel) Document_Hooks().showLabelPagePanel();
+}
+
+bool MainWindow_OnCanClose() {
+  GlobalState& s = state();
+  if (s.startingUp) return false;
+  if (!Document_AskToSave()) return false;
+  s.mainWindowClosing = true;
+  return true;
+}
+
+int App_OnRuntimeError(const std::string& /*errorText, not shown*/) {
+  Text text = Lang_Translate(Text_Utf8ToGbk("程序异常错误，请及时联系我们！")) +
+              Lang_Translate(Text_Utf8ToGbk("您是否保存之前的操作？"));
+  if (Ui_MessageBox(text, state().appTitle, kMbYesNo | kMbIconError) == kIdYes) Document_Save();
+  return 1;
+}
+
+}  // namespace kv

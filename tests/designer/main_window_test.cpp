@@ -1,0 +1,398 @@
+#include "designer/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+
+#include "designer/design_canvas.h"
+#include "designer/document_commands.h"
+#include "designer/start_up.h"
+#include "model/global_state.h"
+#include "model/layer_list.h"
+#include "platform/files.h"
+#include "storage/label_store.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+class MainWindowTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    MainWindow_InitGlobals();
+    MainWindow_LoadViewSettings();
+    window_ = std::make_unique<MainWindow>();
+    window_->resize(1000, 700);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    Label_NewFromIniDefaults();
+  }
+  void TearDown() override {
+    window_.reset();
+    StateTest::TearDown();
+  }
+  QAction* Action(const char* name) { return window_->findChild<QAction*>(QString::fromUtf8(name)); }
+  template <typename T>
+  T* Child(const char* name) {
+    return window_->findChild<T*>(QString::fromUtf8(name));
+  }
+  QImage GrabCanvas() {
+    QWidget* canvas = Child<QWidget>("主画板组件");
+    return canvas->grab().toImage();
+  }
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, CanvasShowsTheCentredLabelPageWithItsShadow) {
+  QImage image = GrabCanvas();
+  const LabelOutline o = Outline_Compute();
+  const double k = 96.0 / 2540.0;
+  QPoint inside(static_cast<int>((o.box[0] + o.box[2]) / 2 * k), static_cast<int>((o.box[1] + o.box[3]) / 2 * k));
+  ASSERT_TRUE(image.rect().contains(inside));
+  EXPECT_EQ(image.pixelColor(inside), QColor(Qt::white));
+  // Just past the page's bottom-right corner lies the shadow, grey.
+  QPoint shadow(static_cast<int>(o.box[2] * k) + 3, static_cast<int>(o.box[3] * k) + 3);
+  EXPECT_EQ(image.pixelColor(shadow), QColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(0xF0, 0xF0, 0xF0));
+  // The page sits in the middle of the canvas.
+  int pageCentreX = inside.x();
+  EXPECT_NEAR(pageCentreX, image.width() / 2, image.width() / 10);
+}
+
+TEST_F(MainWindowTest, HatchedPageShowsTheHatchOverTheBackground) {
+  state().labelPage.hatchStyle = 3;  // "直交叉线"
+  state().labelPage.hatchColour = 0x0000FF;  // red
+  window_->Redraw();
+  QImage image = GrabCanvas();
+  const LabelOutline o = Outline_Compute();
+  const double k = 96.0 / 2540.0;
+  int red = 0, white = 0;
+  for (int y = static_cast<int>(o.box[1] * k) + 2; y < static_cast<int>(o.box[3] * k) - 2; ++y) {
+    for (int x = static_cast<int>(o.box[0] * k) + 2; x < static_cast<int>(o.box[2] * k) - 2; ++x) {
+      QColor c = image.pixelColor(x, y);
+      if (c == QColor(Qt::red)) ++red;
+      if (c == QColor(Qt::white)) ++white;
+    }
+  }
+  EXPECT_GT(red, 100);
+  EXPECT_GT(white, red);
+}
+
+TEST_F(MainWindowTest, ZoomCommandsAndTheZoomBox) {
+  auto* box = Child<QComboBox>("缩放组合框");
+  ASSERT_NE(box, nullptr);
+  Action("放大")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, 1.25);
+  EXPECT_EQ(box->currentText(), QStringLiteral("125%"));
+  Action("缩小")->trigger();
+  Action("缩小")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, 0.75);
+  test::ScriptedUi ui;
+  box->lineEdit()->setText(QStringLiteral("9"));
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(ui.MessagesUtf8().size(), 1u);
+  EXPECT_EQ(box->currentText(), QStringLiteral("75%"));
+  box->lineEdit()->setText(QStringLiteral("200"));
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(state().viewZoom, 2.0);
+  Action("页面适合窗口")->trigger();
+  QImage image = GrabCanvas();
+  const LabelOutline o = Outline_Compute();
+  // Fitting leaves the whole page inside the canvas.
+  EXPECT_GE(o.box[0], 0);
+  EXPECT_LE(o.box[2] * 96.0 / 2540.0, image.width());
+  Action("实际大小...")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, 1.0);
+}
+
+TEST_F(MainWindowTest, ScrollBarsMoveTheView) {
+  auto* bar = Child<QScrollBar>("横向滚动条1");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->value(), 16384);
+  float before = state().pageView.scrollOrigin[0];
+  bar->setValue(0);
+  EXPECT_FLOAT_EQ(state().pageView.scrollOrigin[0], 0);
+  EXPECT_NE(before, 0);
+  auto* vbar = Child<QScrollBar>("纵向滚动条1");
+  vbar->setValue(kScrollMax);
+  EXPECT_LT(state().pageView.scrollOrigin[1], 0);
+}
+
+TEST_F(MainWindowTest, RulersSpanTheCanvasAndTogglesGiveSizesBack) {
+  QWidget* canvas = Child<QWidget>("主画板组件");
+  QWidget* ruler = Child<QWidget>("横尺子画板");
+  EXPECT_EQ(ruler->width(), canvas->width());
+  EXPECT_EQ(ruler->x(), canvas->x());
+  QWidget* hbar = Child<QWidget>("横向滚动条1");
+  EXPECT_EQ(hbar->x(), canvas->x() - 23);
+  EXPECT_EQ(hbar->x() + hbar->width(), Child<QWidget>("纵向滚动条1")->x());
+  const int width = canvas->width();
+  const int height = canvas->height();
+  Action("画图工具条")->trigger();
+  EXPECT_EQ(canvas->width(), width + 37);
+  EXPECT_FALSE(Action("画图工具条")->isChecked());
+  Action("画图工具条")->trigger();
+  EXPECT_EQ(canvas->width(), width);
+  EXPECT_TRUE(Action("画图工具条")->isChecked());
+  Action("状态条")->trigger();
+  EXPECT_FALSE(Child<QWidget>("状态条组件")->isVisible());
+  EXPECT_EQ(canvas->height(), height + 34);
+  Action("状态条")->trigger();
+  Action("对齐工具条")->trigger();
+  EXPECT_EQ(canvas->height(), height + 29);
+  Action("对齐工具条")->trigger();
+  Child<QWidget>("属性栏显隐按钮")->metaObject();
+  QTest::mouseClick(Child<QWidget>("属性栏显隐按钮"), Qt::LeftButton);
+  EXPECT_FALSE(Action("属性栏")->isChecked());
+  EXPECT_GT(canvas->width(), width + 200);
+  Action("属性栏")->trigger();
+  EXPECT_EQ(canvas->width(), width);
+}
+
+TEST_F(MainWindowTest, CloseAfterAnEditAsksTheSaveQuestion) {
+  test::ScriptedUi ui;
+  state().labelModified = true;
+  ui.AnswerMessage(kIdCancel);
+  window_->close();
+  EXPECT_TRUE(window_->isVisible());
+  ASSERT_EQ(ui.MessagesUtf8().size(), 1u);
+  EXPECT_EQ(ui.MessagesUtf8()[0], "当前标签已经被修改，请问是否保存？");
+  ui.AnswerMessage(kIdNo);
+  window_->close();
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(MainWindowTest, CloseCommandEmptiesTheLayerListAndCaption) {
+  Action("关闭(&C)")->trigger();
+  EXPECT_FALSE(state().labelOpen);
+  auto* layers = Child<QComboBox>("图层组合框");
+  EXPECT_FALSE(layers->isEnabled());
+  EXPECT_EQ(window_->windowTitle().toStdString(), Document_CaptionText());
+  Action("另存为...")->trigger();  // nothing open: no chooser, nothing written
+}
+
+TEST_F(MainWindowTest, LabelSizeTypedIntoThePanelAppliesOrIsShownAgain) {
+  auto* width = Child<QLineEdit>("属性_总宽框");
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->text(), QStringLiteral("90.00"));
+  width->setText(QStringLiteral("100"));
+  QTest::keyClick(width, Qt::Key_Return);
+  EXPECT_FLOAT_EQ(state().labelPage.width, 100);
+  EXPECT_TRUE(state().labelModified);
+  EXPECT_EQ(width->text(), QStringLiteral("100.00"));
+  width->setText(QStringLiteral("-3"));
+  QTest::keyClick(width, Qt::Key_Return);
+  EXPECT_FLOAT_EQ(state().labelPage.width, 100);
+  EXPECT_EQ(width->text(), QStringLiteral("100.00"));
+}
+
+// Share of pixels whose colour differs by more than a small amount.
+double DifferingShare(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 1.0;
+  long differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      if (std::abs(p.red() - q.red()) > 16 || std::abs(p.green() - q.green()) > 16 ||
+          std::abs(p.blue() - q.blue()) > 16)
+        ++differing;
+    }
+  }
+  return static_cast<double>(differing) / (a.width() * a.height());
+}
+
+// A real label file holding one object of every kind.
+std::string WriteEveryKindLabel(const std::string& path) {
+  Label_NewFromIniDefaults();
+  for (int kind = kKindLine; kind <= kKindBarcode2D; ++kind) {
+    LabelObject o;
+    o.body.kind = kind;
+    o.caption = LabelEditor::MakeObjectCaption(kind);
+    o.body.points = {LabelPoint{10.0f + kind, 5.0f + kind}, LabelPoint{30.0f + kind, 20.0f + kind}};
+    state().labelObjects.Append(o);
+  }
+  EXPECT_EQ(LabelStore().Save(path), 1);
+  Document_Close();
+  return path;
+}
+
+TEST_F(MainWindowTest, OpenZoomScrollSaveAsReopenAndClose) {
+  test::ScriptedUi ui;
+  const std::string path = WriteEveryKindLabel(dir_.File("every.kvz"));
+  ui.AnswerFile(path);
+  Action("打开(&O)")->trigger();
+  ASSERT_TRUE(state().labelOpen);
+  EXPECT_EQ(state().labelObjects.Count(), 14);
+  auto* layers = Child<QComboBox>("图层组合框");
+  EXPECT_EQ(layers->count(), 15);
+  EXPECT_TRUE(window_->windowTitle().contains(QString::fromStdString(path)));
+
+  // The canvas against its golden picture.
+  QImage canvas = GrabCanvas().convertToFormat(QImage::Format_RGB32);
+  const QString golden = QStringLiteral(KV_GOLDEN_DIR "/every_kind_canvas.png");
+  if (qEnvironmentVariableIsSet("KV_UPDATE_GOLDEN")) canvas.save(golden);
+  QImage expected(golden);
+  ASSERT_FALSE(expected.isNull()) << "golden picture missing";
+  EXPECT_LT(DifferingShare(canvas, expected.convertToFormat(QImage::Format_RGB32)), 0.01);
+
+  Action("放大")->trigger();
+  Action("放大")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, 1.5);
+  Action("缩小")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, 1.25);
+  Child<QScrollBar>("横向滚动条1")->setValue(1000);
+  EXPECT_NE(GrabCanvas(), canvas);
+
+  const std::string other = dir_.File("other.kvz");
+  ui.AnswerFile(other);
+  Action("另存为...")->trigger();
+  EXPECT_TRUE(File_IsRegular(other));
+  EXPECT_EQ(state().labelFilePath, other);
+
+  // An edit, then close: the save question comes first.
+  state().labelModified = true;
+  ui.AnswerMessage(kIdNo);
+  Action("关闭(&C)")->trigger();
+  EXPECT_EQ(ui.MessagesUtf8().back(), "当前标签已经被修改，请问是否保存？");
+  EXPECT_FALSE(state().labelOpen);
+
+  // Reopen from the recent list: other.kvz stands first.
+  QAction* recent1 = Action("Recent1");
+  ASSERT_TRUE(recent1->isVisible());
+  recent1->trigger();
+  EXPECT_EQ(state().labelFilePath, other);
+  EXPECT_EQ(state().labelObjects.Count(), 14);
+
+  // every.kvz is gone: its entry shows its message and leaves the list.
+  std::remove(path.c_str());
+  QAction* recent2 = Action("Recent2");
+  ASSERT_TRUE(recent2->isVisible());
+  recent2->trigger();
+  EXPECT_EQ(ui.MessagesUtf8().back(), "打开标签“" + path + "”失败！");
+  EXPECT_FALSE(recent2->isVisible());
+  EXPECT_EQ(state().labelFilePath, other);
+  Action("关闭(&C)")->trigger();
+  EXPECT_FALSE(state().labelOpen);
+}
+
+TEST_F(MainWindowTest, ForeignFileShowsOpenFailedAndTheDesignerStaysUsable) {
+  test::ScriptedUi ui;
+  const std::string foreign = dir_.Write("foreign.kvz", "PK\3\4 not a label at all");
+  EXPECT_EQ(Document_OpenFromCommandLine(foreign), 0);
+  EXPECT_EQ(ui.MessagesUtf8().back(), "文件打开失败！");
+  EXPECT_TRUE(state().labelOpen);  // the label open before stays
+  Action("放大")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, 1.25);
+}
+
+TEST_F(MainWindowTest, ExceptionFromAnEventHandlerOffersToSave) {
+  test::ScriptedUi ui;
+  const std::string path = dir_.File("rescued.kvz");
+  ui.AnswerMessage(kIdYes);
+  ui.AnswerFile(path);  // the label has no name yet: the chooser asks for one
+  EXPECT_FALSE(App_DeliverGuarded([]() -> bool { throw std::runtime_error("broken handler"); }));
+  EXPECT_EQ(ui.MessagesUtf8().front(), "程序异常错误，请及时联系我们！您是否保存之前的操作？");
+  EXPECT_TRUE(File_IsRegular(path));
+}
+
+TEST_F(MainWindowTest, DroppedLabelFileOpensAndIsRefusedUnderAModalWindow) {
+  const std::string path = WriteEveryKindLabel(dir_.File("drop.kvz"));
+  Label_NewFromIniDefaults();
+  auto drop = [&] {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window, as the drag manager delivers a drop.
+    static_cast<QObject*>(window_.get())->event(&event);
+  };
+  {
+    QDialog modal(window_.get());
+    modal.setModal(true);
+    modal.show();
+    drop();
+    EXPECT_NE(state().labelFilePath, path);
+  }
+  ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+  drop();
+  EXPECT_EQ(state().labelFilePath, path);
+  EXPECT_EQ(state().labelObjects.Count(), 14);
+}
+
+QProcessEnvironment ProgramEnvironment(const test::TempDir& dir) {
+  QDir().mkpath(QString::fromStdString(dir.File("run")));
+  QFile::setPermissions(QString::fromStdString(dir.File("run")),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("LANG", "C.UTF-8");
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.File("run")));
+  env.insert("KORVANT_STATE_DIR", QString::fromStdString(dir.path()));
+  return env;
+}
+
+TEST(ProgramModes, ModesNotBuiltYetSayWhyAndExitNonZero) {
+  test::TempDir dir;
+  const std::string label = dir.Write("a.kvz", "x");
+  const std::string batch = dir.Write("b.xdb", "x");
+  const QStringList cases[] = {{"-Print", QString::fromStdString(label)}, {QString::fromStdString(batch)}};
+  for (const QStringList& args : cases) {
+    QProcess p;
+    p.setProcessEnvironment(ProgramEnvironment(dir));
+    p.start(QStringLiteral(KV_KORVANT_EXE), args);
+    ASSERT_TRUE(p.waitForFinished(10000)) << args.join(' ').toStdString();
+    EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
+    EXPECT_FALSE(p.readAllStandardError().isEmpty());
+  }
+}
+
+TEST(ProgramModes, ForeignLabelOnTheCommandLineLeavesTheDesignerRunning) {
+  test::TempDir dir;
+  const std::string foreign = dir.Write("foreign.kvz", "GIF89a not a label");
+  QProcess p;
+  p.setProcessEnvironment(ProgramEnvironment(dir));
+  p.start(QStringLiteral(KV_KORVANT_EXE), {QString::fromStdString(foreign)});
+  ASSERT_TRUE(p.waitForStarted(5000));
+  EXPECT_FALSE(p.waitForFinished(1500));  // still running after the refusal
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("文件打开失败！")));
+  p.terminate();
+  if (!p.waitForFinished(5000)) p.kill();
+}
+
+// Two real processes: the second start refuses while the first runs.
+TEST(SingleInstance, SecondStartRefusesWhileTheFirstRuns) {
+  test::TempDir dir;
+  const QProcessEnvironment env = ProgramEnvironment(dir);
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(QStringLiteral(KV_KORVANT_EXE), {});
+  ASSERT_TRUE(first.waitForStarted(5000));
+  const QString lock = QString::fromStdString(dir.File("run/Korvant7911082005.lock"));
+  for (int i = 0; i < 100 && !QFile::exists(lock); ++i) QTest::qWait(50);
+  ASSERT_TRUE(QFile::exists(lock));
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QStringLiteral(KV_KORVANT_EXE), {});
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(second.readAllStandardError().contains("Korvant"));
+  EXPECT_EQ(first.state(), QProcess::Running);
+  first.terminate();
+  first.waitForFinished(5000);
+  if (first.state() != QProcess::NotRunning) first.kill();
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,112 @@
+#include "designer/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include "designer/document_commands.h"
+#include "designer/page_view.h"
+#include "model/global_state.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+TEST(StartUpMode, ArgumentsChooseTheMode) {
+  struct Case {
+    std::vector<std::string> args;
+    StartMode mode;
+  } cases[] = {
+      {{"-Print", "a.kvz"}, StartMode::kPrint},
+      {{"-Print", "a.kvz", "b.kvz"}, StartMode::kNormal},
+      {{"-Print"}, StartMode::kNormal},
+      {{"-print", "a.kvz"}, StartMode::kNormal},
+      {{"/tmp/a.KVZ"}, StartMode::kLabelFile},
+      {{"/tmp/a.kvz.bak"}, StartMode::kNormal},
+      {{"batch.xdb"}, StartMode::kBatchFile},
+      {{"kvz"}, StartMode::kLabelFile},  // no "." : the whole text is its extension
+      {{"XDB"}, StartMode::kBatchFile},
+      {{}, StartMode::kNormal},
+      {{"a.kvz", "b.kvz"}, StartMode::kNormal},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StartUp_ChooseMode(c.args), c.mode) << (c.args.empty() ? "" : c.args[0]);
+}
+
+class StartUpTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    MainWindow_InitGlobals();
+    MainWindow_LoadViewSettings();
+  }
+  void Set(const char* key, const char* value) { Ini_WriteString(Paths_SettingsFile(), "Newsice", key, value); }
+};
+
+TEST_F(StartUpTest, NewLabelFromDefaultsWithoutSettingsFile) {
+  Label_NewFromIniDefaults();
+  const GlobalState& s = state();
+  EXPECT_TRUE(s.labelOpen);
+  EXPECT_FLOAT_EQ(s.labelPage.width, 90);
+  EXPECT_FLOAT_EQ(s.labelPage.height, 55);
+  EXPECT_EQ(s.labelPage.backgroundColour, 16777215u);
+  EXPECT_EQ(s.labelPage.hatchStyle, 1);
+  EXPECT_EQ(s.labelPage.hatchColour, kNoColour);
+  EXPECT_EQ(s.labelPage.cornerAngle, 20);
+  EXPECT_FLOAT_EQ(s.printSettings.paperWidth, 210);
+  EXPECT_FLOAT_EQ(s.printSettings.paperHeight, 297);
+  EXPECT_EQ(s.printSettings.paperIndex, 4);
+  EXPECT_TRUE(s.printSettings.pixelDriver);
+  EXPECT_FLOAT_EQ(s.labelOrigin[0], 115);
+  EXPECT_FLOAT_EQ(s.labelOrigin[1], 132);
+  ASSERT_EQ(s.layerList.entries.size(), 1u);
+  EXPECT_TRUE(s.layerList.enabled);
+}
+
+TEST_F(StartUpTest, SizesThatAreNotAboveZeroFallBackToDefaults) {
+  Set("width", "0");
+  Set("high", "-5");
+  Set("paper2", "abc");
+  Set("paper3", "0.00");
+  Label_NewFromIniDefaults();
+  EXPECT_FLOAT_EQ(state().labelPage.width, 90);
+  EXPECT_FLOAT_EQ(state().labelPage.height, 55);
+  EXPECT_FLOAT_EQ(state().printSettings.paperWidth, 210);
+  EXPECT_FLOAT_EQ(state().printSettings.paperHeight, 297);
+}
+
+TEST_F(StartUpTest, HatchEntryNumberGivesItsCode) {
+  Set("diwen", "7");
+  Set("dwcolor", "255");
+  Label_NewFromIniDefaults();
+  EXPECT_EQ(state().labelPage.hatchStyle, 10);  // "色点"
+  EXPECT_EQ(state().labelPage.hatchColour, 255u);
+}
+
+TEST_F(StartUpTest, CloseRequestRefusedWhileStartingOrOnCancel) {
+  test::ScriptedUi ui;
+  state().startingUp = true;
+  EXPECT_FALSE(MainWindow_OnCanClose());
+  state().startingUp = false;
+  state().labelModified = true;
+  ui.AnswerMessage(kIdCancel);
+  EXPECT_FALSE(MainWindow_OnCanClose());
+  EXPECT_FALSE(state().mainWindowClosing);
+  ui.AnswerMessage(kIdNo);
+  EXPECT_TRUE(MainWindow_OnCanClose());
+  EXPECT_TRUE(state().mainWindowClosing);
+}
+
+TEST_F(StartUpTest, RuntimeErrorOffersToSaveAnUnnamedLabelThroughTheChooser) {
+  test::ScriptedUi ui;
+  Label_NewFromIniDefaults();
+  ui.AnswerMessage(kIdYes);
+  ui.AnswerFile("");  // the chooser is shown; cancelled here
+  EXPECT_EQ(App_OnRuntimeError("std::bad_alloc"), 1);
+  ASSERT_EQ(ui.asked().size(), 2u);
+  EXPECT_EQ(ui.MessagesUtf8()[0], "程序异常错误，请及时联系我们！您是否保存之前的操作？");
+  EXPECT_EQ(ui.asked()[0].flags, kMbYesNo | kMbIconError);
+  EXPECT_EQ(ui.asked()[1].kind, "save");
+}
+
+}  // namespace
+}  // namespace kv
