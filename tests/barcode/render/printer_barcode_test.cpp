@@ -130,6 +130,7 @@ struct DrawCase {
   bool marks = false;
   bool addOn = false;
   int addOnLength = 0;
+  int addOnTextStyle = 0;
   int fontSize = 9;
   BearerBarSettings bearer;
 };
@@ -145,6 +146,7 @@ RecordingPrinter DrawOn(const DrawCase& c, PrinterBarcode& printer, float left =
   size.quietZoneMarks = c.marks;
   size.addOn = c.addOn;
   size.addOnLength = c.addOnLength;
+  size.addOnTextStyle = c.addOnTextStyle;
   size.addOnGap = 9;
   printer.Draw(left, top, right, bottom, 2.0f, false, 10, false, kBarcodeTextCentre, c.bearer, size, "", false,
                false);
@@ -306,6 +308,50 @@ TEST(PrinterBarcodeText, EanUpcDigitGroupsAtEveryAngle) {
       }
       EXPECT_EQ(rec.size, 9);  // the font size is given back
     }
+  }
+}
+
+// The quiet-zone marks, from the start point (the first write), at N = 2
+// dots, digits 9 wide, bar height 500 and text height 27.
+TEST(PrinterBarcodeText, QuietZoneMarks) {
+  struct Case {
+    int code;
+    bool addOn;
+    int style;
+    int lessAlong;  // "<" along, -1 when not written
+    int moreAlong, moreDown;
+  };
+  const Case cases[] = {
+      {23, false, 0, 0, 153, 0},    // ">" ends 81 modules from the start
+      {24, false, 0, -1, 217, 0},   // ends at 113 modules
+      // The 2-digit add-on (20 modules), its gap of 9 and the 7-module mark
+      // zone push ">" along; text styles 0 and 1 also lift it to the add-on's text.
+      {24, true, 2, -1, 289, 0},
+      {24, true, 0, -1, 289, 27 - 500},
+      {24, true, 1, -1, 289, 27 - 500},
+  };
+  for (const Case& c : cases) {
+    PrinterBarcode printer(true, 203);
+    DrawCase d;
+    d.code = c.code;
+    d.text = c.code == 23 ? WithCheck(23, "1234567") : WithCheck(24, "690123456789") + "12";
+    d.marks = true;
+    d.addOn = c.addOn;
+    d.addOnTextStyle = c.style;
+    const RecordingPrinter rec = DrawOn(d, printer, 100, 200, 400, 700);
+    ASSERT_FALSE(rec.writes.empty());
+    const auto& first = rec.writes.front();
+    int lessAlong = -1, moreAlong = -1, moreDown = -1;
+    for (const auto& w : rec.writes) {
+      if (w.text == "<") lessAlong = w.x - first.x;
+      if (w.text == ">") {
+        moreAlong = w.x - first.x;
+        moreDown = w.y - first.y;
+      }
+    }
+    EXPECT_EQ(lessAlong, c.lessAlong) << c.code << " style " << c.style;
+    EXPECT_EQ(moreAlong, c.moreAlong) << c.code << " style " << c.style;
+    EXPECT_EQ(moreDown, c.moreDown) << c.code << " style " << c.style;
   }
 }
 
