@@ -355,28 +355,75 @@ void BarcodeEngine::DrawBarsAndText(float left, float top, float right, float bo
   const LinearSymbolLayout layout = LinearSymbol_Layout(in, LinearRules{});
   barHeight_ = int(layout.barHeight);
 
-  auto fill = [this](const FloatRect& r) {
-    target_->Fill(barColour_, std::int32_t(r.x1), std::int32_t(r.y1), std::int32_t(r.x2), std::int32_t(r.y2));
+  Barcode_FillLayout(*target_, layout, barColour_);
+  if (!showText_) return;
+
+  HumanTextInput text;
+  text.x = layout.textX;
+  text.y = layout.textY;
+  text.rotation = rotation_;
+  text.code = symbology_;
+  text.text = humanText;
+  text.startStop = startStop;
+  text.segmented = segmented_;
+  text.groupRule = segmentRule_;
+  text.groupSeparator = segmentSeparator_;
+  text.alignment = alignment;
+  text.symbolLength = patternWidth_;
+  text.eanUpc = EanUpcInput(sizeOptions_.quietZoneMarks);
+  Barcode_WriteHumanText(*target_, text);
+}
+
+EanUpcTextInput BarcodeEngine::EanUpcInput(bool quietZoneMarks) const {
+  EanUpcTextInput in;
+  in.quietZoneMarks = quietZoneMarks;
+  in.narrow = widths_.Narrow();
+  in.textHeight = textHeight_;
+  in.barHeight = float(barHeight_);
+  in.addOn = sizeOptions_.addOn;
+  in.addOnTextStyle = sizeOptions_.addOnTextStyle;
+  in.addOnWidth = Barcode_IsEanUpc(symbology_) ? AddOnWidth(true) : 0;
+  in.fullOuterWithMarks = true;
+  return in;
+}
+
+void Barcode_FillLayout(BarcodeTarget& target, const LinearSymbolLayout& layout, Colour colour) {
+  auto fill = [&](const FloatRect& r) {
+    target.Fill(colour, std::int32_t(r.x1), std::int32_t(r.y1), std::int32_t(r.x2), std::int32_t(r.y2));
   };
   for (const FloatRect& r : layout.bearerStrips) fill(r);
   for (const FloatRect& r : layout.bars) fill(r);
-  if (!showText_) return;
+}
 
-  const Text text = Barcode_DecorateText(humanText, symbology_, startStop, segmented_, segmentRule_, segmentSeparator_);
-  const int tw = target_->Width(text);
-  if (rotation_ != 0) target_->SetTextAngle(layout.textAngle);
-  if (Barcode_IsEanUpc(symbology_)) {
-    DrawEanUpcText(layout.textX, layout.textY, layout.textAngle, text, sizeOptions_.quietZoneMarks, pattern);
+void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in) {
+  const Text text = Barcode_DecorateText(in.text, in.code, in.startStop, in.segmented, in.groupRule, in.groupSeparator);
+  const int tw = target.Width(text);
+  const int angle = Frame_TextAngle(in.rotation);
+  if (in.rotation != 0) target.SetTextAngle(angle);
+  if (Barcode_IsEanUpc(in.code)) {
+    EanUpcTextInput ean = in.eanUpc;
+    ean.x = in.x;
+    ean.y = in.y;
+    ean.angle = angle;
+    ean.code = in.code;
+    ean.text = text;
+    const int full = target.FontSize();
+    for (const TextPlacement& t : EanUpc_TextPlacements(target, ean)) {
+      if (t.fontSize != 0) target.SetFontSize(t.fontSize);
+      target.Write(t.x, t.y, t.text);
+      if (t.fontSize != 0) target.SetFontSize(full);
+    }
     return;
   }
-  const float p = patternWidth_;
-  float x = layout.textX, y = layout.textY;
-  if (alignment == kBarcodeTextCentre || alignment == kBarcodeTextLeft || alignment == kBarcodeTextRight) {
-    const float d = alignment == kBarcodeTextCentre ? (p - tw) / 2 : alignment == kBarcodeTextLeft ? 0 : p - tw;
-    Frame_Move(rotation_, x, y, d, 0);
-    target_->Write(std::int32_t(x), std::int32_t(y), text);
+  const float p = in.symbolLength;
+  float x = in.x, y = in.y;
+  if (in.alignment == kBarcodeTextCentre || in.alignment == kBarcodeTextLeft || in.alignment == kBarcodeTextRight) {
+    const float d = in.alignment == kBarcodeTextCentre ? (p - tw) / 2 : in.alignment == kBarcodeTextLeft ? 0 : p - tw;
+    Frame_Move(in.rotation, x, y, d, 0);
+    target.Write(std::int32_t(x), std::int32_t(y), text);
   } else {
-    DrawSpreadText(text, int(std::trunc(p)), tw, x, y, layout.textAngle);
+    for (const TextPlacement& t : Text_SpreadPlacements(target, text, int(std::trunc(p)), tw, x, y, angle))
+      target.Write(t.x, t.y, t.text);
   }
 }
 
@@ -388,27 +435,15 @@ void BarcodeEngine::DrawSpreadText(const Text& text, int width, int textWidth, f
 
 void BarcodeEngine::DrawEanUpcText(float x, float y, int angle, const Text& text, bool quietZoneMarks,
                                    const std::string& /*pattern*/) {
-  if (!target_) return;
-  EanUpcTextInput in;
+  if (!target_ || !Barcode_IsEanUpc(symbology_)) return;
+  HumanTextInput in;
   in.x = x;
   in.y = y;
-  in.angle = angle;
+  in.rotation = angle == 2700 ? 90 : angle == 1800 ? 180 : angle == 900 ? 270 : 0;
   in.code = symbology_;
   in.text = text;
-  in.quietZoneMarks = quietZoneMarks;
-  in.narrow = widths_.Narrow();
-  in.textHeight = textHeight_;
-  in.barHeight = float(barHeight_);
-  in.addOn = sizeOptions_.addOn;
-  in.addOnTextStyle = sizeOptions_.addOnTextStyle;
-  in.addOnWidth = AddOnWidth(true);
-  in.fullOuterWithMarks = true;
-  const int full = target_->FontSize();
-  for (const TextPlacement& t : EanUpc_TextPlacements(*target_, in)) {
-    if (t.fontSize != 0) target_->SetFontSize(t.fontSize);
-    target_->Write(t.x, t.y, t.text);
-    if (t.fontSize != 0) target_->SetFontSize(full);
-  }
+  in.eanUpc = EanUpcInput(quietZoneMarks);
+  Barcode_WriteHumanText(*target_, in);
 }
 
 }  // namespace kv

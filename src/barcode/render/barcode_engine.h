@@ -50,6 +50,25 @@ class CanvasBarcodeTarget : public BarcodeTarget {
   gdi::Canvas& canvas_;
 };
 
+// The human-readable text of one linear symbol, as every output writes it:
+// decorated, measured, then by alignment, spread or (EAN/UPC) in digit groups.
+struct HumanTextInput {
+  float x = 0, y = 0;  // the start edge's point on the text line
+  int rotation = 0;
+  int code = 0;
+  Text text;
+  bool startStop = false;
+  bool segmented = false;
+  Text groupRule;
+  Text groupSeparator;
+  int alignment = 0;
+  float symbolLength = 0;  // P: the length the text is aligned on
+  EanUpcTextInput eanUpc;  // narrow, heights, add-on and outer-digit rule
+};
+void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in);
+// Fills the bearer strips and bars of a symbol layout in a colour.
+void Barcode_FillLayout(BarcodeTarget& target, const LinearSymbolLayout& layout, Colour colour);
+
 // The barcode page's controls that RebuildFromPanel writes; the property
 // panel implements it.
 class BarcodePanel {
@@ -132,6 +151,7 @@ class BarcodeEngine : public BarcodeBase {
 
  private:
   LinearExtras Extras(int code) const { return {code, bearerBar_, sizeOptions_, text_}; }
+  EanUpcTextInput EanUpcInput(bool quietZoneMarks) const;
 
   BarcodeTarget* target_ = nullptr;
   int symbology_ = 0;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "barcode/encode/encode_state.h"
+#include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
 #include "barcode/render/barcode_engine.h"
 #include "model/global_state.h"
@@ -212,6 +214,29 @@ TEST_F(BarcodeEngineTest, RefitOfCode39WithCheckCharacter) {
   Barcode_Encode(Barcode_PrepareText("ABC", 13, true), 13, true, pattern, false);
   EXPECT_FLOAT_EQ(Objects_At(1)->body.points.At(2)->x,
                   500 + Pattern_ElementsWidth(pattern, ElementWidths_Make(13, 2, 10)));
+}
+
+TEST_F(BarcodeEngineTest, RefitHandsTheGs1StateOverBeforeEncoding) {
+  BarcodeText_SetAiList("2-14");
+  BarcodeText_SetHideBrackets(0);
+  BarcodeSettings s = Settings(43, "0112345678901231" "10ABC");
+  s.gs1Layout = "2-14,2-3";
+  s.hideAiBrackets = true;
+  state().labelObjects.Append(BarcodeObject(s));
+  Barcode_Engine().Refit(1);
+  EXPECT_EQ(Encode_State().gs1AiRules, "2-14,2-3");
+  EXPECT_TRUE(Encode_State().gs1HideBrackets);
+}
+
+TEST_F(BarcodeEngineTest, TextGapFollowsTheZoom) {
+  state().viewZoom = 2.0;
+  FontSpec font;
+  EXPECT_FLOAT_EQ(Barcode_Engine().SetDrawParams(&target_, 33, "A", 0, 0, kNoColour, true, font, false, "", "",
+                                                 false, 0.25f, 0),
+                  50);
+  // The font is the object's size times the zoom.
+  Barcode_Engine().Draw(0, 0, 0, 1000, 2, false, 10, false, 0, {}, {}, "", false, false);
+  EXPECT_EQ(canvas_.Font().size, 18);
 }
 
 class RecordingPanel : public BarcodePanel {

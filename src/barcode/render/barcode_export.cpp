@@ -1,0 +1,411 @@
+#include "barcode/render/barcode_export.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "barcode/encode/gs1.h"
+#include "barcode/encode/linear_encode.h"
+#include "barcode/render/barcode_engine.h"
+#include "barcode/render/picture_convert.h"
+#include "barcode/render/two_d_draw.h"
+#include "barcode/render/two_d_layout.h"
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/files.h"
+#include "platform/gdi/canvas.h"
+#include "platform/text.h"
+#include "render/canvas_style.h"
+
+namespace kv {
+
+namespace {
+
+constexpr Colour kWhite = 0xFFFFFF;
+// Largest object side (hundredths of a millimetre) a picture is made for; a
+// damaged box is clamped to it before the canvas is sized.
+constexpr float kMaxPictureSide = 100000.0f;
+
+float Trunc(double v) { return float(std::trunc(v)); }
+
+float ClampSide(float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, kMaxPictureSide); }
+
+// The measuring canvas of the metafile drawing, in hundredths of a millimetre.
+gdi::Canvas& MeasuringCanvas() {
+  static gdi::Canvas canvas(1, 1);
+  static const bool ready = (canvas.SetUnit(gdi::kUnitHundredthMm), true);
+  (void)ready;
+  return canvas;
+}
+
+void MeasureWith(const FontSpec& font) {
+  gdi::CanvasFont f;
+  f.escapement = font.escapement;
+  f.bold = font.bold;
+  f.italic = font.italic;
+  f.size = font.size;
+  f.face = font.face;
+  MeasuringCanvas().SetFont(f);
+}
+
+// The metafile as a barcode target: texts measured on the measuring canvas,
+// the font record's size kept in step with the metafile's font.
+class MetafileTarget : public BarcodeTarget {
+ public:
+  explicit MetafileTarget(BarcodeExportState& s) : s_(s) {}
+  void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
+    emfFillSolidRect(s_.metafile, colour, x1, y1, x2, y2);
+  }
+  void Write(std::int32_t x, std::int32_t y, const Text& text) override {
+    emfTextOut(s_.metafile, x, y, text, s_.textColour, 0, 0);
+  }
+  void SetTextColour(Colour colour) override { s_.textColour = colour; }
+  void SetFont(const Text&, int, bool, bool) override {}
+  void SetTextAngle(int) override {}  // the metafile's font carries the angle
+  int Width(const std::string& text) override { return MeasuringCanvas().TextWidth(text); }
+  int Height(const std::string& text) override { return MeasuringCanvas().TextHeight(text); }
+  int FontSize() override { return s_.font.size; }
+  void SetFontSize(int points) override {
+    s_.font.size = points;
+    MeasureWith(s_.font);
+    emfSetFont(s_.metafile, s_.font);
+  }
+
+ private:
+  BarcodeExportState& s_;
+};
+
+std::vector<std::string> Rows(const List<Text>& rows) { return {rows.begin(), rows.end()}; }
+
+int RowHeightRatio(const Barcode2DSettings& b) {
+  return b.symbology == 54 ? b.microPdf417.rowHeight : b.pdf417.rowHeight;
+}
+
+void ExportRuns(Metafile* m, const std::vector<std::string>& rows, float m1, float h, const BarcodeExportState& s,
+                Colour bar, Colour background) {
+  emfFillSolidRect(m, background == kNoColour ? kWhite : background, int(s.left), int(s.top), int(s.right),
+                   int(s.bottom));
+  for (const IntRect& r : TwoD_RunRects(rows, m1, h, s.rotation, s.left, s.top, s.right, s.bottom))
+    emfFillSolidRect(m, bar, r.x1, r.y1, r.x2, r.y2);
+}
+
+void ExportMaxiCode(Metafile* m, const std::vector<std::string>& rows, float hexWidth, const BarcodeExportState& s,
+                    Colour bar, Colour background) {
+  const float w = TwoD_ClampModule(hexWidth) * 2.54f;
+  emfSetPen(m, bar, 0, 5);
+  emfSetBrush(m, 0, bar, 0);
+  emfFillSolidRect(m, background == kNoColour ? kWhite : background, int(s.left), int(s.top), int(s.right),
+                   int(s.bottom));
+  const MaxiCodeLayout layout = MaxiCode_Layout(rows, w, s.rotation, s.left, s.top, s.right, s.bottom);
+  for (const auto& hexagon : layout.hexagons) {
+    std::vector<std::int32_t> points;
+    for (const IntPoint& p : hexagon) points.insert(points.end(), {p.x, -p.y});
+    emfPolygon(m, points, 6);
+  }
+  emfSetPen(m, bar, layout.ringPenWidth, 0);
+  emfSetBrush(m, 1, kNoColour, 0);
+  for (const IntRect& r : layout.rings) emfEllipse(m, r.x1, r.y1, r.x2, r.y2);
+}
+
+float ExportAddOnWidth(const BarcodeExportState& s, bool withGap) {
+  return AddOn_Width({s.symbology, s.bearerBar, s.sizeOptions, s.text}, s.widths, withGap);
+}
+
+}  // namespace
+
+BarcodeExportState& BarcodeExport_State() {
+  static BarcodeExportState s;
+  return s;
+}
+
+void BarcodeExport_LoadSelected() {
+  BarcodeExportState& s = BarcodeExport_State();
+  const LabelObject* object = Objects_At(state().currentObjectIndex);
+  if (!object) return;
+  const LabelObjectBody& body = object->body;
+  s.left = s.top = 0;
+  s.right = ClampSide(body.points.At(2)->x - body.points.At(1)->x);
+  s.bottom = ClampSide(body.points.At(2)->y - body.points.At(1)->y);
+  if (body.kind != kKindBarcode) {
+    s.symbology = body.barcode2D.symbology;
+    s.text = body.barcode2D.data;
+    s.rotation = body.barcode2D.rotation;
+    s.barColour = body.barcode2D.moduleColour;
+    return;
+  }
+  const BarcodeSettings& b = body.barcode;
+  s.symbology = b.symbology;
+  s.text = b.addCharacters ? b.prefix + b.data + b.suffix : b.data;
+  s.rotation = b.rotation;
+  s.showText = b.showText;
+  s.font = b.font;
+  s.font.escapement = Frame_TextAngle(b.rotation);
+  MeasureWith(s.font);
+  s.textHeight = MeasuringCanvas().TextHeight(s.text);
+  s.barColour = s.textColour = b.barColour;
+  s.segmented = b.segmented;
+  s.groupRule = b.groupRule;
+  s.groupSeparator = b.groupSeparator;
+  s.textGap = b.characterSpacing * 100;
+  s.textAbove = b.options.textAbove;
+  s.alignment = b.textAlignment;
+}
+
+void BarcodeExport_EncodeAndMeasure(int code, Text& text, bool checkDigit, int /*rotation*/, float ratio,
+                                    float narrowModule, bool autoA) {
+  BarcodeExportState& s = BarcodeExport_State();
+  const Text prepared = Barcode_PrepareText(text, s.symbology, checkDigit);
+  s.pattern.clear();
+  Barcode_Encode(prepared, code, checkDigit, s.pattern, autoA);
+  text = prepared;
+  s.widths = ElementWidths_Make(code, ratio, narrowModule);
+  const bool across = s.rotation == 90 || s.rotation == 270;
+  s.barLength = std::int32_t(across ? s.bottom - s.top : s.right - s.left);
+  s.barHeight = std::int32_t(across ? s.right - s.left : s.bottom - s.top);
+}
+
+void BarcodeExport_DrawBarsAndText(bool startStop) {
+  BarcodeExportState& s = BarcodeExport_State();
+  MetafileTarget target(s);
+  LinearSymbolInput in;
+  in.left = s.left;
+  in.top = s.top;
+  in.right = s.right;
+  in.bottom = s.bottom;
+  in.rotation = s.rotation;
+  in.code = s.symbology;
+  in.pattern = s.pattern;
+  in.widths = s.widths;
+  in.barHeight = float(s.barHeight);
+  in.showText = s.showText;
+  in.textAbove = s.textAbove;
+  in.textHeight = float(s.textHeight);
+  in.textGap = s.textGap;
+  in.bearerBar = s.bearerBar;
+  in.truncatedBars = s.sizeOptions.truncatedBars;
+  if (Barcode_IsEanUpc(s.symbology)) in.guardExtension = target.Height(s.text) / 2.0f;
+  const LinearSymbolLayout layout = LinearSymbol_Layout(in, LinearRules{true});
+  Barcode_FillLayout(target, layout, s.barColour);
+  if (!s.showText) return;
+  HumanTextInput text;
+  text.x = layout.textX;
+  text.y = layout.textY;
+  text.rotation = s.rotation;
+  text.code = s.symbology;
+  text.text = s.text;
+  text.startStop = startStop;
+  text.segmented = s.segmented;
+  text.groupRule = s.groupRule;
+  text.groupSeparator = s.groupSeparator;
+  text.alignment = s.alignment;
+  text.symbolLength = float(s.barLength);
+  text.eanUpc.quietZoneMarks = s.sizeOptions.quietZoneMarks;
+  text.eanUpc.narrow = Trunc(s.widths.Narrow());
+  text.eanUpc.textHeight = float(s.textHeight);
+  text.eanUpc.barHeight = float(s.barHeight);
+  text.eanUpc.addOn = s.sizeOptions.addOn;
+  text.eanUpc.addOnTextStyle = s.sizeOptions.addOnTextStyle;
+  text.eanUpc.addOnWidth = Barcode_IsEanUpc(s.symbology) ? ExportAddOnWidth(s, true) : 0;
+  text.eanUpc.fullOuterWithMarks = false;  // the metafile always writes smaller outer digits
+  Barcode_WriteHumanText(target, text);
+}
+
+void BarcodeExport_DrawByKind() {
+  BarcodeExportState& s = BarcodeExport_State();
+  const LabelObject* object = Objects_At(state().currentObjectIndex);
+  if (!object || !s.metafile) return;
+  const LabelObjectBody& body = object->body;
+  if (body.kind != kKindBarcode) {
+    const Barcode2DSettings& b = body.barcode2D;
+    const std::vector<std::string> rows = Rows(b.moduleRows);
+    const float m = TwoD_ClampModule(b.moduleWidth) * 2.54f;
+    switch (s.symbology) {
+      case 50:
+      case 54: {
+        const int ratio = std::clamp(RowHeightRatio(b), 1, 10);
+        ExportRuns(s.metafile, rows, m, m * float(ratio), s, b.moduleColour, b.backgroundColour);
+        break;
+      }
+      case 51:
+      case 52: ExportRuns(s.metafile, rows, m, m, s, b.moduleColour, b.backgroundColour); break;
+      case 53: ExportMaxiCode(s.metafile, rows, b.moduleWidth, s, b.moduleColour, b.backgroundColour); break;
+      default: break;
+    }
+    return;
+  }
+  if (s.symbology < 10 || s.symbology > 49) return;
+  const BarcodeSettings& b = body.barcode;
+  const BarcodeOptions& o = b.options;
+  s.bearerBar = b.bearerBar;
+  s.sizeOptions = Barcode_IsEanUpc(s.symbology) ? o.sizeOptions : BarcodeSizeOptions{};
+  if (s.symbology == 43) BarcodeText_SetAiList(b.gs1Layout);
+  BarcodeText_SetHideBrackets(b.hideAiBrackets ? 1 : 0);
+  BarcodeExport_EncodeAndMeasure(s.symbology, s.text, o.checkDigit, s.rotation, o.ratio, o.narrowModule,
+                                 o.code128PreferA);
+  emfFillSolidRect(s.metafile, b.backgroundColour == kNoColour ? kWhite : b.backgroundColour, int(s.left),
+                   int(s.top), int(s.right), int(s.bottom));
+  if (!s.sizeOptions.addOn) {
+    BarcodeExport_DrawBarsAndText(o.startStop);
+    return;
+  }
+
+  static constexpr std::size_t kMainDigits[] = {8, 13, 12, 7};  // codes 23..26
+  const Text full = s.text;
+  const Text main = full.substr(0, std::min(full.size(), kMainDigits[s.symbology - 23]));
+  s.pattern.clear();
+  Barcode_Encode(main, s.symbology, o.checkDigit, s.pattern, o.code128PreferA);
+  const float n = s.widths.Narrow();
+  const float w = ExportAddOnWidth(s, false);
+  const float gap = float(double(s.sizeOptions.addOnGap) * n);
+  const float t = w + gap + (s.sizeOptions.quietZoneMarks ? 7 * n : 0);
+  const float l = s.left, tp = s.top, r = s.right, bt = s.bottom;
+  switch (s.rotation) {
+    case 90: s.bottom -= t; break;
+    case 180: s.left += t; break;
+    case 270: s.top += t; break;
+    default: s.right -= t; break;
+  }
+  s.text = main;
+  BarcodeExport_DrawBarsAndText(o.startStop);
+  const float ml = s.left, mt = s.top, mr = s.right, mb = s.bottom;
+  s.left = l;
+  s.top = tp;
+  s.right = r;
+  s.bottom = bt;
+  switch (s.rotation) {
+    case 90: s.top = mb + gap; s.bottom = s.top + w; break;
+    case 180: s.right = ml - gap; s.left = s.right - w; break;
+    case 270: s.bottom = mt - gap; s.top = s.bottom - w; break;
+    default: s.left = mr + gap; s.right = s.left + w; break;
+  }
+  s.barLength = std::int32_t(w);
+  const bool five = s.sizeOptions.addOnLength != 0;
+  s.symbology = five ? 29 : 28;
+  s.text = main.size() < full.size() ? full.substr(main.size()) : Text();
+  s.text.resize(five ? 5 : 2, '0');
+  s.pattern.clear();
+  Barcode_Encode(s.text, s.symbology, false, s.pattern, o.code128PreferA);
+  const bool across = s.rotation == 90 || s.rotation == 270;
+  const float th = float(s.textHeight), g = s.textGap;
+  auto acrossBox = [&](float from) {
+    if (across) {
+      s.left = from;
+      s.right = from + float(s.barHeight);
+    } else {
+      s.top = from;
+      s.bottom = from + float(s.barHeight);
+    }
+  };
+  const int style = s.sizeOptions.addOnTextStyle;
+  if (style == 0) {
+    s.textAbove = true;
+    s.barHeight = std::int32_t(std::trunc(s.barHeight - (th + g)));
+    acrossBox(s.rotation == 0 ? tp : s.rotation == 270 ? l : s.rotation == 90 ? l + th + g : tp + th + g);
+  } else if (style == 1) {
+    s.textAbove = true;
+    const float ta = MeasuringCanvas().TextHeight(s.text) / 2.0f;
+    s.barHeight = std::int32_t(std::trunc(s.barHeight - (th + g) + ta));
+    acrossBox(s.rotation == 0 ? tp : s.rotation == 270 ? l : s.rotation == 90 ? l + ta : tp + ta);
+  }
+  BarcodeExport_DrawBarsAndText(o.startStop);
+}
+
+int BarcodeExport_WriteMetafile(const std::string& fileName, int kind) {
+  BarcodeExport_LoadSelected();
+  BarcodeExportState& s = BarcodeExport_State();
+  s.metafile = CreateEMF(s.font, kind);
+  BarcodeExport_DrawByKind();
+  const int written = SaveEMF(s.metafile, fileName);
+  s.metafile = nullptr;
+  return written;
+}
+
+std::string Barcode_RenderSelectedForExport() {
+  const LabelObject* current = Objects_At(state().currentObjectIndex);
+  if (!current || current->hidden) return {};
+  const LabelObject object = *current;
+  const LabelObjectBody& body = object.body;
+  static gdi::Canvas canvas(1, 1);
+  const float x0 = float(Units_Convert(2, 3)), y0 = float(Units_Convert(2, 4));
+  const float w = ClampSide(body.points.At(2)->x - body.points.At(1)->x);
+  const float h = ClampSide(body.points.At(2)->y - body.points.At(1)->y);
+  if (!canvas.Resize(Units_Convert(int(w), 1) + 4, Units_Convert(int(h), 2) + 4)) return {};
+  canvas.SetUnit(gdi::kUnitHundredthMm);
+  canvas.Clear(kWhite);
+  if (body.kind == kKindBarcode) {
+    Canvas_ApplyStyle(&canvas);
+    const BarcodeSettings& b = body.barcode;
+    const Text data = b.addCharacters ? b.prefix + b.data + b.suffix : b.data;
+    CanvasBarcodeTarget target(canvas);
+    BarcodeEngine& e = Barcode_Engine();
+    e.SetDrawParams(&target, b.symbology, data, b.rotation, b.barColour, b.backgroundColour, b.showText, b.font,
+                    b.segmented, b.groupSeparator, b.groupRule, b.options.textAbove, b.characterSpacing,
+                    float(b.barWidthAdjustment));
+    const BarcodeOptions& o = b.options;
+    e.Draw(x0, y0, x0 + w, y0 + h, o.ratio, o.checkDigit, o.narrowModule, o.startStop, b.textAlignment, b.bearerBar,
+           o.sizeOptions, b.gs1Layout, b.hideAiBrackets, o.code128PreferA);
+    e.SetDrawParams(nullptr, 0, Text(), 0, 0, 0, false, FontSpec{}, false, Text(), Text(), false, 0, 0);
+  } else {
+    const Barcode2DSettings& b = body.barcode2D;
+    CanvasStyle style;
+    style.brushStyle = b.moduleColour == kNoColour ? 0 : 1;
+    style.fillColour = b.moduleColour;
+    Canvas_ApplyStyle(&canvas, style);
+    const std::vector<std::string> rows = Rows(b.moduleRows);
+    switch (b.symbology) {
+      case 50:
+      case 54:
+        Barcode2D_DrawPdf417Rows(canvas, rows, b.moduleWidth, RowHeightRatio(b), b.rotation, x0, y0, x0 + w, y0 + h,
+                                 b.moduleColour, b.backgroundColour);
+        break;
+      case 51:
+      case 52:
+        Barcode2D_DrawQrCodeModules(canvas, rows, b.moduleWidth, b.rotation, x0, y0, x0 + w, y0 + h, b.moduleColour,
+                                    b.backgroundColour);
+        break;
+      case 53:
+        Barcode2D_DrawMaxiCode(canvas, rows, b.moduleWidth, b.rotation, x0, y0, x0 + w, y0 + h, b.moduleColour,
+                               b.backgroundColour);
+        break;
+      default: break;
+    }
+  }
+  return canvas.PictureBmp();
+}
+
+bool BarcodeExport_WriteFile(const std::string& fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (ext == "wmf") return BarcodeExport_WriteMetafile(fileName, 0) == 1;
+  if (ext == "emf") return BarcodeExport_WriteMetafile(fileName, 1) == 1;
+  if (ext != "bmp" && ext != "jpg" && ext != "tif") return false;
+  const std::string bmp = Barcode_RenderSelectedForExport();
+  if (bmp.empty()) return false;
+  if (ext == "bmp") return File_WriteAtomically(fileName, bmp);
+  const std::optional<GreyPicture> grey = Picture_ToGrey(bmp);
+  if (!grey) return false;
+  const std::optional<std::string> bytes = ext == "jpg" ? Jpeg_EncodeGrey(*grey) : Tiff_EncodeGrey(*grey);
+  return bytes && File_WriteAtomically(fileName, *bytes);
+}
+
+void BarcodeExport_SaveSelected() {
+  const LabelObject* object = Objects_At(state().currentObjectIndex);
+  if (!object || object->hidden) return;
+  if (object->body.kind != kKindBarcode && object->body.kind != kKindBarcode2D) return;
+  const std::string fileName = Ui_Service().ChooseSaveFile(
+      Text_Utf8ToGbk("导出条码图片:"),
+      Text_Utf8ToGbk("BMP位图|*.bmp|JPG图片|*.jpg|TIF图片|*.tif|WMF图元文件|*.wmf|EMF增强图元文件|*.emf"), "");
+  if (fileName.empty()) return;
+  const double zoom = state().viewZoom;
+  state().viewZoom = 1.0;
+  const bool written = BarcodeExport_WriteFile(fileName);
+  state().viewZoom = zoom;
+  if (written)
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码图片导出成功！")), state().appTitle, kMbIconInformation);
+  else
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码图片导出失败！")), state().appTitle, kMbIconError);
+}
+
+}  // namespace kv

@@ -1,0 +1,147 @@
+// Barcodes drawn by the real drawing code on a canvas, at every rotation,
+// read back with ZXing.
+#include <gtest/gtest.h>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "barcode/encode/two_d.h"
+#include "barcode/render/barcode_engine.h"
+#include "barcode/render/two_d_draw.h"
+#include "barcode/render/two_d_layout.h"
+#include "model/global_state.h"
+#include "platform/gdi/canvas.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+// A 10-mil module is exactly three pixels at this zoom (79.375 hundredths).
+constexpr double kZoom = 3.125;
+
+// Reads the symbol from the drawn area with a quiet zone of 20 pixels.
+std::string Read(const gdi::Canvas& canvas, ZXing::BarcodeFormat format, bool addOn = false) {
+  const QImage& whole = canvas.Image();
+  QRect drawn;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x)
+      if (qGray(whole.pixel(x, y)) < 128) drawn |= QRect(x, y, 1, 1);
+  const QImage image = whole.copy(drawn.adjusted(-20, -20, 20, 20));
+  std::vector<std::uint8_t> lum(std::size_t(image.width()) * image.height());
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) lum[std::size_t(y) * image.width() + x] = std::uint8_t(qGray(image.pixel(x, y)));
+  ZXing::DecodeHints hints;
+  hints.setFormats(format);
+  hints.setTryHarder(true);
+  hints.setTryRotate(true);
+  hints.setEanAddOnSymbol(addOn ? ZXing::EanAddOnSymbol::Require : ZXing::EanAddOnSymbol::Ignore);
+  const ZXing::Result result =
+      ZXing::ReadBarcode(ZXing::ImageView(lum.data(), image.width(), image.height(), ZXing::ImageFormat::Lum), hints);
+  if (!result.isValid()) {
+    if (const char* dump = std::getenv("KV_DUMP_UNDECODED")) image.save(QString(dump) + QString::number(int(format)) + ".png");
+    return "<not decoded>";
+  }
+  const ZXing::ByteArray& bytes = result.bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class DrawnDecodeTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    state().viewZoom = kZoom;
+    canvas_.SetUnit(gdi::kUnitHundredthMm);
+  }
+  gdi::Canvas canvas_{900, 900};
+};
+
+struct LinearCase {
+  int code;
+  std::string data;
+  ZXing::BarcodeFormat format;
+  std::string decoded;
+  bool addOn = false;
+  bool bearer = false;
+  std::string aiList;
+};
+
+TEST_F(DrawnDecodeTest, LinearAtEveryRotation) {
+  using F = ZXing::BarcodeFormat;
+  const LinearCase cases[] = {
+      {24, "690123456789212345", F::EAN13, "6901234567892 12345", true},
+      {24, "6901234567892", F::EAN13, "6901234567892"},
+      {33, "Korvant-128", F::Code128, "Korvant-128"},
+      {34, "0112345678901231", F::Code128, "0112345678901231"},
+      {13, "CODE 39", F::Code39, "CODE 39"},
+      {36, "00012345678905", F::ITF, "00012345678905", false, true},
+  };
+  for (const LinearCase& c : cases) {
+    for (int rotation : {0, 90, 180, 270}) {
+      canvas_.Clear(0xFFFFFF);
+      BarcodeSettings s;
+      s.symbology = c.code;
+      s.data = c.data;
+      s.rotation = rotation;
+      s.backgroundColour = kNoColour;
+      s.showText = true;
+      s.font.face = "Arial";
+      s.characterSpacing = 0.2f;
+      s.options.ratio = 2.5f;
+      s.options.narrowModule = 10;
+      if (c.addOn) {
+        s.options.sizeOptions.addOn = true;
+        s.options.sizeOptions.addOnLength = 1;
+        s.options.sizeOptions.addOnGap = 2;  // with the 7-module quiet zone, the usual 9
+        s.options.sizeOptions.addOnTextStyle = 2;
+      }
+      if (c.bearer) s.bearerBar = {true, 0, 9, 2};
+      CanvasBarcodeTarget target(canvas_);
+      BarcodeEngine& e = Barcode_Engine();
+      e.SetDrawParams(&target, s.symbology, s.data, s.rotation, 0, s.backgroundColour, s.showText, s.font, false, "",
+                      "", false, s.characterSpacing, 0);
+      // A box of 1500 x 1500 hundredths at zoom, 40 modules in from the corner.
+      const float at = float(40 * 10 * 2.54 * kZoom), across = float(1500 * kZoom);
+      const bool turned = rotation == 90 || rotation == 270;
+      e.Draw(at, at, turned ? at + across : 0, turned ? 0 : at + across, s.options.ratio, false,
+             s.options.narrowModule, false, 0, s.bearerBar, s.options.sizeOptions, s.gs1Layout, false, false);
+      EXPECT_EQ(Read(canvas_, c.format, c.addOn), c.decoded) << c.code << " at " << rotation;
+    }
+  }
+}
+
+TEST_F(DrawnDecodeTest, TwoDimensionalAtEveryRotation) {
+  // PDF417 joins once its encoder gives module rows; its drawer is the run
+  // drawer these two use.
+  std::vector<std::string> qr, dm;
+  ASSERT_EQ(Barcode2D_EncodeQrCode("Korvant QR 0123456789", 1, 0, 0, -1, qr), 1);
+  ASSERT_EQ(Barcode2D_EncodeDataMatrix("Korvant DM 0123456789", -1, 0, dm), 1);
+  // Each symbol in a box of its own extent, as the redraw fits it, in the
+  // middle of the canvas.
+  auto extent = [](const std::vector<std::string>& rows) {
+    int width = 0;
+    for (const std::string& item : TwoD_RowItems(rows[0])) width += int(std::fabs(TwoD_ItemValue(item)));
+    return std::pair<float, float>(float(width * 10 * 2.54 * kZoom), float(rows.size() * 10 * 2.54 * kZoom));
+  };
+  const float at = float(6000 * kZoom / 3.125);
+  for (int rotation : {0, 90, 180, 270}) {
+    const bool turned = rotation == 90 || rotation == 270;
+    for (const auto* rows : {&qr, &dm}) {
+      canvas_.Clear(0xFFFFFF);
+      canvas_.SetFillColour(0);
+      const auto [w, h] = extent(*rows);
+      const float r = at + (turned ? h : w), b = at + (turned ? w : h);
+      if (rows == &qr) {
+        Barcode2D_DrawQrCodeModules(canvas_, *rows, 10, rotation, at, at, r, b, 0, kNoColour);
+        EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::QRCode), "Korvant QR 0123456789") << rotation;
+      } else {
+        Barcode2D_DrawDataMatrixModules(canvas_, *rows, 10, rotation, at, at, r, b, 0, kNoColour);
+        EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::DataMatrix), "Korvant DM 0123456789") << rotation;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv
