@@ -12,6 +12,8 @@
 #include "barcode/encode/barcode_base.h"
 #include "barcode/encode/linear_encode.h"
 #include "barcode/render/printer_barcode.h"
+#include "model/global_state.h"
+#include "test_support.h"
 
 namespace kv {
 namespace {
@@ -107,6 +109,28 @@ TEST(PrinterBarcodeUnits, TextGapUnderBothDrivers) {
   EXPECT_FLOAT_EQ(pixel.textGap(), 6);
 }
 
+// The pixel driver snaps modules to the label's design resolution and turns
+// the gap into dots of the printer's own.
+class PrinterBarcodeSettings : public test::StateTest {};
+
+TEST_F(PrinterBarcodeSettings, DesignAndPrinterResolutions) {
+  state().printSettings.pixelDriver = true;
+  state().printSettings.designResolution = 203;
+  state().printerResolution = 600;
+  PrinterBarcode printer = PrinterBarcode::FromPrintSettings();
+  RecordingPrinter rec;
+  printer.SetDrawParams(&rec, 13, "A", 0, 0, kNoColour, true, FontSpec{}, false, "", "", false, 0.5f);
+  printer.SetModuleWidths(13, 2.0, 10);
+  EXPECT_TRUE(printer.pixelDriver());
+  EXPECT_FLOAT_EQ(printer.elementWidths().width[0], 2);
+  EXPECT_FLOAT_EQ(printer.textGap(), 12);  // 0.5 mm at 600 dpi
+
+  state().printSettings.pixelDriver = false;
+  PrinterBarcode standard = PrinterBarcode::FromPrintSettings();
+  standard.SetModuleWidths(13, 2.0, 10);
+  EXPECT_FLOAT_EQ(standard.elementWidths().width[0], 25.4f);
+}
+
 TEST(PrinterBarcodeMeasure, EanPatternWidthAndAddOn) {
   PrinterBarcode printer(false, 300);
   RecordingPrinter rec;
@@ -169,6 +193,25 @@ TEST(PrinterBarcodeDraw, FailedEncodingFillsOnlyTheBackground) {
 
   c.background = kNoColour;
   EXPECT_TRUE(DrawOn(c, printer).fills.empty());
+}
+
+TEST(PrinterBarcodeDraw, TurnedBoxKeepsItsDepthAndTakesTheMeasuredLength) {
+  // Rotation 90, a box 3000 wide and 500 high: the bars are 3000 deep and
+  // run down the page over the measured width; the right edge stays.
+  PrinterBarcode printer(false, 300);
+  DrawCase c;
+  c.code = 13;
+  c.text = "AB";
+  c.rotation = 90;
+  c.background = 0xFFFFFF;
+  c.showText = false;
+  const RecordingPrinter rec = DrawOn(c, printer, 1000, 2000, 4000, 2500);
+  EXPECT_EQ(printer.barHeight(), 3000);
+  ASSERT_GE(rec.fills.size(), 2u);
+  EXPECT_EQ(rec.fills[0].x1, 1000);
+  EXPECT_EQ(rec.fills[0].x2, 4000);
+  EXPECT_EQ(rec.fills[0].y2, std::int32_t(2000 + printer.patternWidth()));
+  EXPECT_EQ(rec.fills[1].x1, 4000);  // the first bar starts at the right edge
 }
 
 TEST(PrinterBarcodeDraw, AddOnDigitsArePaddedWithZeros) {
