@@ -131,7 +131,7 @@ TEST_F(PrinterBarcodeSettings, DesignAndPrinterResolutions) {
   EXPECT_FLOAT_EQ(standard.elementWidths().width[0], 25.4f);
 }
 
-TEST(PrinterBarcodeMeasure, EanPatternWidthAndAddOn) {
+TEST(PrinterBarcodeMeasure, EanElementsAndPatternWidth) {
   PrinterBarcode printer(false, 300);
   RecordingPrinter rec;
   const std::string ean = WithCheck(24, "690123456789");
