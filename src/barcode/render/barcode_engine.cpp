@@ -12,8 +12,6 @@ namespace kv {
 
 namespace {
 
-double Zoom() { return state().viewZoom; }
-
 double RoundHalfAway(double v, int decimals) {
   const double scale = std::pow(10.0, decimals);
   return std::round(v * scale) / scale;
@@ -106,9 +104,13 @@ float BarcodeEngine::SetDrawParams(BarcodeTarget* target, int code, const Text& 
   segmentSeparator_ = separator;
   segmentRule_ = rule;
   textAbove_ = textAbove;
-  textGap_ = float(double(textGapMm) * Zoom() * 100);
+  textGap_ = TextGapOf(textGapMm);
   return textGap_;
 }
+
+double BarcodeEngine::Scale() const { return state().viewZoom; }
+
+float BarcodeEngine::TextGapOf(float textGapMm) const { return float(double(textGapMm) * Scale() * 100); }
 
 float BarcodeEngine::SetModuleWidths(int code, double ratio, float narrowModule) {
   widths_ = ElementWidths_Make(code, ratio, narrowModule);
@@ -232,7 +234,7 @@ void BarcodeEngine::Draw(float left, float top, float right, float bottom, float
   if (!target_) return;
   const int code = symbology_;
   Text work = Barcode_PrepareText(text_, code, checkDigit);
-  target_->SetFont(fontFace_, int(std::trunc(fontSize_ * Zoom())), fontBold_, fontItalic_);
+  target_->SetFont(fontFace_, int(std::trunc(fontSize_ * Scale())), fontBold_, fontItalic_);
   target_->SetTextColour(barColour_);
   textHeight_ = float(target_->Height(work));
 
@@ -246,7 +248,7 @@ void BarcodeEngine::Draw(float left, float top, float right, float bottom, float
   bearerBar_ = bearerBar;
   HandOverGs1(code, aiList, hideBrackets);
 
-  narrowModule_ = float(double(narrowModule) * Zoom());
+  narrowModule_ = float(double(narrowModule) * Scale());
   SetModuleWidths(code, ratio, narrowModule_);
   const std::string pattern = EncodeOrEmpty(work, code, checkDigit, autoA);
   patternWidth_ = PatternWidth(pattern, code);

@@ -115,7 +115,7 @@ class BarcodeEngine : public BarcodeBase {
   // writes it to the body and the panel (when given) and returns the body.
   LabelObjectBody RebuildFromPanel(double extent, LabelObjectBody& body, BarcodePanel* panel);
 
-  float SetModuleWidths(int code, double ratio, float narrowModule);
+  virtual float SetModuleWidths(int code, double ratio, float narrowModule);
   float ElementsWidth(const std::string& pattern) const { return Pattern_ElementsWidth(pattern, widths_); }
   float PatternWidth(const std::string& pattern, int code) const;
   float AddOnWidth(bool withGap) const;
@@ -140,6 +140,14 @@ class BarcodeEngine : public BarcodeBase {
     deviceUnit_ = unit;
     barSpaceValue_ = barSpaceValue;
   }
+
+ protected:
+  // Output units. The design canvas draws the object's hundredths of a
+  // millimetre and points times the view zoom; an output in other units (the
+  // printer) gives its own scale and bar-to-text gap.
+  virtual double Scale() const;
+  virtual float TextGapOf(float textGapMm) const;
+  void SetElementWidths(const ElementWidths& widths) { widths_ = widths; }
 
  private:
   LinearExtras Extras(int code) const { return {code, bearerBar_, sizeOptions_, text_}; }

@@ -1,0 +1,79 @@
+#include "barcode/render/printer_barcode.h"
+
+#include <cmath>
+
+#include "model/global_state.h"
+#include "platform/gdi/printer_device.h"
+
+namespace kv {
+
+std::int32_t PrintUnits_ToDevice(double hundredthMm, bool pixelDriver, int printerDpi) {
+  if (!pixelDriver) return std::int32_t(std::trunc(hundredthMm));
+  return std::int32_t(std::round(hundredthMm / 100 * printerDpi / 25.4));
+}
+
+std::int32_t PrintUnits_SnapToDots(float mil, int designDpi) {
+  const double dotsPerMm = std::round(designDpi / 25.4);
+  if (dotsPerMm <= 0) return 0;
+  const double pitch = std::round(1.0 / dotsPerMm / 0.0254 * 100) / 100;
+  return std::int32_t(std::round(double(mil) / pitch));
+}
+
+// ---- printer target
+
+void PrinterBarcodeTarget::Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  device_.SetFillColour(colour);
+  device_.FillRect(x1, y1, x2, y2);
+}
+void PrinterBarcodeTarget::Write(std::int32_t x, std::int32_t y, const Text& text) { device_.TextOut(x, y, text); }
+void PrinterBarcodeTarget::SetTextColour(Colour colour) { device_.SetTextColour(colour); }
+void PrinterBarcodeTarget::SetFont(const Text& face, int size, bool bold, bool italic) {
+  device_.SetFont(face, size, bold, italic);
+}
+void PrinterBarcodeTarget::SetTextAngle(int tenthsOfDegree) { device_.SetTextAngle(tenthsOfDegree); }
+int PrinterBarcodeTarget::Width(const std::string& text) { return device_.TextWidth(text); }
+int PrinterBarcodeTarget::Height(const std::string& text) { return device_.TextHeight(text); }
+int PrinterBarcodeTarget::FontSize() { return device_.FontSize(); }
+void PrinterBarcodeTarget::SetFontSize(int points) { device_.SetFontSize(points); }
+
+// ---- renderer
+
+PrinterBarcode::PrinterBarcode(bool pixelDriver, int printerDpi, int designDpi)
+    : pixelDriver_(pixelDriver), printerDpi_(printerDpi), designDpi_(designDpi > 0 ? designDpi : printerDpi) {}
+
+PrinterBarcode PrinterBarcode::FromPrintSettings() {
+  return PrinterBarcode(state().printSettings.pixelDriver, state().printerResolution,
+                        state().printSettings.designResolution);
+}
+
+void PrinterBarcode::SetDrawParams(BarcodeTarget* printer, int code, const Text& text, int rotation,
+                                   Colour barColour, Colour backgroundColour, bool showText, const FontSpec& font,
+                                   bool segmented, const Text& separator, const Text& rule, bool textAbove,
+                                   float textGapMm) {
+  // No print path corrects bar widths: the bar/space value stays 0.
+  BarcodeEngine::SetDrawParams(printer, code, text, rotation, barColour, backgroundColour, showText, font,
+                               segmented, separator, rule, textAbove, textGapMm, 0);
+}
+
+float PrinterBarcode::TextGapOf(float textGapMm) const {
+  return float(PrintUnits_ToDevice(float(double(textGapMm) * 100), pixelDriver_, printerDpi_));
+}
+
+float PrinterBarcode::SetModuleWidths(int code, double ratio, float narrowMil) {
+  if (!pixelDriver_) return BarcodeEngine::SetModuleWidths(code, ratio, narrowMil);
+  // Whole dots: the narrow module snapped to the design resolution (never
+  // below one dot, so a bar never vanishes), the wider classes rounded from
+  // the rounded class 2.
+  std::int32_t dots = PrintUnits_SnapToDots(narrowMil, designDpi_);
+  if (dots < 1 && narrowMil > 0) dots = 1;
+  const double r = Barcode_LimitRatio(code, ratio);
+  ElementWidths w;
+  w.width[0] = float(dots);
+  w.width[1] = float(std::round(dots * r));
+  w.width[2] = float(std::round(double(w.width[1]) * 3 / 2));
+  w.width[3] = float(std::round(double(w.width[1]) * 2));
+  SetElementWidths(w);
+  return w.width[3];
+}
+
+}  // namespace kv

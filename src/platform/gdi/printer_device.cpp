@@ -1,0 +1,120 @@
+// The printer device context. The painter works in device dots; logical
+// coordinates are turned into dots here, once per corner, so every bar lands
+// on the printer's dot grid the way the callers' integer arithmetic put it.
+#include "platform/gdi/printer_device.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/text.h"
+
+namespace kv::gdi {
+
+namespace {
+
+constexpr double kHundredthMmPerInch = 2540.0;
+
+QColor ToQColor(Colour c) { return QColor::fromRgb(Colour_ToRgb(c)); }
+
+}  // namespace
+
+PrinterDevice::PrinterDevice(QImage& image, int dpi, int unit) : dpi_(dpi), unit_(unit) {
+  if (dpi_ <= 0 || image.isNull()) return;
+  const int dotsPerMetre = int(std::lround(dpi_ / 0.0254));
+  image.setDotsPerMeterX(dotsPerMetre);
+  image.setDotsPerMeterY(dotsPerMetre);
+  Begin(&image);
+}
+
+PrinterDevice::PrinterDevice(QPrinter& printer, int unit) : dpi_(printer.resolution()), unit_(unit) {
+  printer.setFullPage(true);
+  Begin(&printer);
+}
+
+PrinterDevice::~PrinterDevice() { End(); }
+
+void PrinterDevice::Begin(QPaintDevice* device) {
+  dotsPerUnit_ = unit_ == kPrinterDots ? 1.0 : dpi_ / kHundredthMmPerInch;
+  if (!painter_.begin(device)) return;
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, false);
+  painter_.setPen(Qt::NoPen);
+  ApplyFont();
+}
+
+bool PrinterDevice::End() {
+  if (!painter_.isActive()) return true;
+  return painter_.end();
+}
+
+void PrinterDevice::SetFont(const std::string& face, int points, bool bold, bool italic) {
+  face_ = face;
+  points_ = points;
+  bold_ = bold;
+  italic_ = italic;
+  ApplyFont();
+}
+
+void PrinterDevice::SetFontSize(int points) {
+  points_ = points;
+  ApplyFont();
+}
+
+void PrinterDevice::ApplyFont() {
+  QFont font(QString::fromStdString(Text_GbkToUtf8(face_)));
+  // Sized in device dots, so metrics are the printer's whatever the device.
+  font.setPixelSize(std::max(1, int(std::lround(points_ * dpi_ / 72.0))));
+  font.setBold(bold_);
+  font.setItalic(italic_);
+  font.setStyleStrategy(QFont::PreferMatch);
+  font_ = font;
+  if (painter_.isActive()) painter_.setFont(font_);
+}
+
+void PrinterDevice::FillRect(int x1, int y1, int x2, int y2) {
+  if (!IsOpen()) return;
+  const auto dots = [this](int v) { return int(std::lround(ToDots(v))); };
+  const int l = dots(std::min(x1, x2)), r = dots(std::max(x1, x2));
+  const int t = dots(std::min(y1, y2)), b = dots(std::max(y1, y2));
+  if (r <= l || b <= t) return;
+  painter_.fillRect(QRect(l, t, r - l, b - t), ToQColor(fillColour_));
+}
+
+void PrinterDevice::TextOut(int x, int y, const std::string& text) {
+  if (!IsOpen() || text.empty()) return;
+  const QFontMetrics metrics(font_, painter_.device());
+  painter_.save();
+  painter_.setPen(ToQColor(textColour_));
+  painter_.translate(ToDots(x), ToDots(y));
+  if (angle_ != 0) painter_.rotate(-angle_ / 10.0);  // counter-clockwise on the page
+  painter_.drawText(QPointF(0, metrics.ascent()), QString::fromStdString(Text_GbkToUtf8(text)));
+  painter_.restore();
+}
+
+int PrinterDevice::TextWidth(const std::string& text) const {
+  const QFontMetrics metrics(font_, painter_.isActive() ? painter_.device() : nullptr);
+  const int dots = metrics.horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(text)));
+  return int(std::lround(dots / dotsPerUnit_));
+}
+
+int PrinterDevice::TextHeight(const std::string& /*text*/) const {
+  const QFontMetrics metrics(font_, painter_.isActive() ? painter_.device() : nullptr);
+  return int(std::lround(metrics.height() / dotsPerUnit_));
+}
+
+int PrinterDevice::ConvertUnits(int value, int direction) const {
+  if (!IsOpen()) return 0;
+  switch (direction) {
+    case 1:
+    case 2: return int(std::lround(ToDots(value)));
+    case 3:
+    case 4: return int(std::lround(value / dotsPerUnit_));
+    default: return 0;
+  }
+}
+
+}  // namespace kv::gdi

@@ -1,0 +1,86 @@
+// The printer device context: a QPainter on a printer (a CUPS queue or the
+// PDF-file printer, both QPrinter) or on a QImage that stands in for a
+// printer at a chosen resolution.
+//
+// Coordinates are logical units with y downwards: hundredths of a millimetre
+// (the standard driver) or device dots (the pixel driver). Rectangles are
+// half-open, as on a raster printer: (x1, y1)-(x2, y2) covers the dots from
+// the smaller to the larger corner, the larger one excluded, so a rectangle
+// 2 dots wide is exactly 2 dots and an empty one fills nothing. Texts are GBK
+// and written with the top-left corner of their cell, in their own rotated
+// frame, at the given point.
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+
+#include <memory>
+#include <string>
+
+#include "platform/gdi/gdi.h"
+
+class QImage;
+class QPrinter;
+
+namespace kv::gdi {
+
+enum PrinterUnit : int { kPrinterHundredthMm = 0, kPrinterDots = 1 };
+
+class PrinterDevice {
+ public:
+  // Paints on an image as a printer of dpi dots per inch (the image gets that
+  // resolution). The image must outlive the device.
+  PrinterDevice(QImage& image, int dpi, int unit);
+  // Starts a job on the printer; IsOpen() is false when it could not start.
+  PrinterDevice(QPrinter& printer, int unit);
+  ~PrinterDevice();
+  PrinterDevice(const PrinterDevice&) = delete;
+  PrinterDevice& operator=(const PrinterDevice&) = delete;
+
+  bool IsOpen() const { return painter_.isActive(); }
+  int Dpi() const { return dpi_; }
+  int Unit() const { return unit_; }
+  // Ends the job (the printer's pages are written); false when it failed.
+  bool End();
+
+  void SetFillColour(Colour colour) { fillColour_ = colour; }
+  Colour FillColour() const { return fillColour_; }
+  void SetTextColour(Colour colour) { textColour_ = colour; }
+  Colour TextColour() const { return textColour_; }
+  // Face (GBK), size in points, bold, italic; the angle is kept.
+  void SetFont(const std::string& face, int points, bool bold, bool italic);
+  void SetFontSize(int points);
+  int FontSize() const { return points_; }
+  void SetTextAngle(int tenthsOfDegree) { angle_ = tenthsOfDegree; }
+  int TextAngle() const { return angle_; }
+
+  void FillRect(int x1, int y1, int x2, int y2);
+  void TextOut(int x, int y, const std::string& text);
+  int TextWidth(const std::string& text) const;
+  int TextHeight(const std::string& text) const;
+
+  // Between logical units and device dots: direction 1 horizontal and 2
+  // vertical to dots, 3 horizontal and 4 vertical to logical units. 0 when no
+  // device is open.
+  int ConvertUnits(int value, int direction) const;
+
+ private:
+  void Begin(QPaintDevice* device);
+  double ToDots(double units) const { return units * dotsPerUnit_; }
+  void ApplyFont();
+
+  QPainter painter_;
+  int dpi_ = 0;
+  int unit_ = kPrinterHundredthMm;
+  double dotsPerUnit_ = 1;
+  Colour fillColour_ = 0xFFFFFF;
+  Colour textColour_ = 0;
+  std::string face_;
+  int points_ = 9;
+  bool bold_ = false;
+  bool italic_ = false;
+  int angle_ = 0;
+  QFont font_;
+};
+
+}  // namespace kv::gdi
