@@ -142,10 +142,10 @@ TEST(PrinterBarcodePdf, PrintedSymbolsDecode) {
   bearer.quietZoneWidth = 11;  // 12 modules of quiet zone inside the frame
   bearer.barWidth = 2;         // 3 modules thick
   const PdfCase cases[] = {
-      {"ean13", 24, ean + "12", F::EAN13, ean + " 12", false, true},
-      {"code128", 33, "KV-2026/abc", F::Code128, "KV-2026/abc"},
+      {"ean13", 24, ean + "12", F::EAN13, ean + " 12", false, true, {}},
+      {"code128", 33, "KV-2026/abc", F::Code128, "KV-2026/abc", false, false, {}},
       {"itf14", 36, "1540014128876", F::ITF, Barcode_PrepareText("1540014128876", 36, true), true, false, bearer},
-      {"code39", 13, "ABC-123", F::Code39, "ABC-123"},
+      {"code39", 13, "ABC-123", F::Code39, "ABC-123", false, false, {}},
   };
   test::TempDir dir;
   for (const PdfCase& c : cases) EXPECT_EQ(PrintAndRead(c, dir.path()), c.decoded) << c.name;
