@@ -1,5 +1,6 @@
 // The metafile writer read back with a small record reader, the raster
-// conversions read back with their libraries, and wmf2svg on a written WMF.
+// conversions read back with their libraries, wmf2svg on a written WMF and
+// emf2svg-conv on a written EMF.
 #include <gtest/gtest.h>
 
 #include <tiffio.h>
@@ -203,6 +204,21 @@ TEST(MetafileTest, WmfConvertsWithWmf2svg) {
   const auto svg = File_ReadAll(dir.File("a.svg"));
   ASSERT_TRUE(svg);
   EXPECT_NE(svg->find("<svg"), std::string::npos);
+}
+
+TEST(MetafileTest, EmfConvertsWithEmf2svg) {
+  if (std::system("command -v emf2svg-conv > /dev/null 2>&1") != 0) GTEST_SKIP() << "emf2svg-conv (emf2svg) is not installed";
+  test::TempDir dir;
+  Metafile m(FontSpec{}, Metafile::kEmf);
+  Draw(m);
+  ASSERT_TRUE(m.Save(dir.File("a.emf")));
+  const std::string command =
+      "emf2svg-conv -i '" + dir.File("a.emf") + "' -o '" + dir.File("a.svg") + "' > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  const auto svg = File_ReadAll(dir.File("a.svg"));
+  ASSERT_TRUE(svg);
+  EXPECT_NE(svg->find("<svg"), std::string::npos);
+  EXPECT_NE(svg->find("条码12"), std::string::npos);  // the GBK text arrives as its characters
 }
 
 GreyPicture Striped() {
