@@ -75,9 +75,17 @@ std::int32_t Barcode_StandardBarHeight(int step, int code) {
   return code == 23 ? kEan8[step - 1] : kOther[step - 1];
 }
 
+namespace {
+constexpr float kModules[] = {10.393f, 11.045f, 11.693f, 12.992f, 14.288f, 15.591f, 16.891f,
+                              18.189f, 19.49f,  20.786f, 22.086f, 23.385f, 24.685f, 25.984f};
+constexpr int kStepFontSizes[] = {9, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+}  // namespace
+
+float Barcode_MagnificationModule(int step) { return step < 1 || step > 14 ? 0 : kModules[step - 1]; }
+
+int Barcode_MagnificationFontSize(int step) { return step < 1 || step > 14 ? 0 : kStepFontSizes[step - 1]; }
+
 int Barcode_MagnificationStep(float narrowModule) {
-  static constexpr float kModules[] = {10.393f, 11.045f, 11.693f, 12.992f, 14.288f, 15.591f, 16.891f,
-                                       18.189f, 19.49f,  20.786f, 22.086f, 23.385f, 24.685f, 25.984f};
   for (int i = 0; i < 14; ++i)
     if (std::fabs(narrowModule - kModules[i]) <= kRealTolerance) return i + 1;
   return 0;

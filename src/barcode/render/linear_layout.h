@@ -77,6 +77,10 @@ std::string Barcode_PrepareText(const std::string& text, int code, bool checkDig
 // Standard bar height in hundredths of a millimetre of a magnification step
 // (0 for step 0 or a step outside 1..14).
 std::int32_t Barcode_StandardBarHeight(int step, int code);
+// Narrow module (mil) and font size (points) of a magnification step; 0 for
+// a step outside 1..14.
+float Barcode_MagnificationModule(int step);
+int Barcode_MagnificationFontSize(int step);
 // Position 1..14 of a narrow module in the magnification list, 0 when none.
 int Barcode_MagnificationStep(float narrowModule);
 

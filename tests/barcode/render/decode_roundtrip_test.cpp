@@ -4,6 +4,8 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <QTransform>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -13,6 +15,7 @@
 #include "barcode/render/two_d_layout.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
+#include "render/canvas_style.h"
 #include "test_support.h"
 
 namespace kv {
@@ -21,14 +24,17 @@ namespace {
 // A 10-mil module is exactly three pixels at this zoom (79.375 hundredths).
 constexpr double kZoom = 3.125;
 
-// Reads the symbol from the drawn area with a quiet zone of 20 pixels.
-std::string Read(const gdi::Canvas& canvas, ZXing::BarcodeFormat format, bool addOn = false) {
+// Reads the symbol from the drawn area with a quiet zone of 20 pixels. A
+// symbol the reader takes upright only (MaxiCode) is turned back by
+// turnBack degrees (clockwise on the image) first.
+std::string Read(const gdi::Canvas& canvas, ZXing::BarcodeFormat format, bool addOn = false, int turnBack = 0) {
   const QImage& whole = canvas.Image();
   QRect drawn;
   for (int y = 0; y < whole.height(); ++y)
     for (int x = 0; x < whole.width(); ++x)
       if (qGray(whole.pixel(x, y)) < 128) drawn |= QRect(x, y, 1, 1);
-  const QImage image = whole.copy(drawn.adjusted(-20, -20, 20, 20));
+  QImage image = whole.copy(drawn.adjusted(-20, -20, 20, 20));
+  if (turnBack != 0) image = image.transformed(QTransform().rotate(-turnBack));
   std::vector<std::uint8_t> lum(std::size_t(image.width()) * image.height());
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) lum[std::size_t(y) * image.width() + x] = std::uint8_t(qGray(image.pixel(x, y)));
@@ -37,6 +43,7 @@ std::string Read(const gdi::Canvas& canvas, ZXing::BarcodeFormat format, bool ad
   hints.setTryHarder(true);
   hints.setTryRotate(true);
   hints.setEanAddOnSymbol(addOn ? ZXing::EanAddOnSymbol::Require : ZXing::EanAddOnSymbol::Ignore);
+  hints.setIsPure(format == ZXing::BarcodeFormat::MaxiCode);
   const ZXing::Result result =
       ZXing::ReadBarcode(ZXing::ImageView(lum.data(), image.width(), image.height(), ZXing::ImageFormat::Lum), hints);
   if (!result.isValid()) {
@@ -111,8 +118,6 @@ TEST_F(DrawnDecodeTest, LinearAtEveryRotation) {
 }
 
 TEST_F(DrawnDecodeTest, TwoDimensionalAtEveryRotation) {
-  // PDF417 joins once its encoder gives module rows; its drawer is the run
-  // drawer these two use.
   std::vector<std::string> qr, dm;
   ASSERT_EQ(Barcode2D_EncodeQrCode("Korvant QR 0123456789", 1, 0, 0, -1, qr), 1);
   ASSERT_EQ(Barcode2D_EncodeDataMatrix("Korvant DM 0123456789", -1, 0, dm), 1);
@@ -138,6 +143,59 @@ TEST_F(DrawnDecodeTest, TwoDimensionalAtEveryRotation) {
         Barcode2D_DrawDataMatrixModules(canvas_, *rows, 10, rotation, at, at, r, b, 0, kNoColour);
         EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::DataMatrix), "Korvant DM 0123456789") << rotation;
       }
+    }
+  }
+}
+
+TEST_F(DrawnDecodeTest, Pdf417ShapesAtEveryRotation) {
+  struct Case {
+    std::string text;
+    int level, rows, columns, truncate;
+  } cases[] = {
+      {"PDF417", -1, -1, -1, 0},
+      {"Lot 2026-12-15 line 3, 48 cartons", 0, -1, 3, 0},
+      {"Lot 2026-12-15 line 3, 48 cartons", 5, 12, -1, 1},
+      {"12345678901234567890123456789012345678901234567890", 2, 3, -1, 1},
+  };
+  const float at = 6000;
+  for (const Case& c : cases) {
+    std::vector<std::string> rows;
+    ASSERT_EQ(Barcode2D_EncodePdf417(c.text, c.level, c.rows, c.columns, c.truncate, rows), 1) << c.text;
+    for (int rotation : {0, 90, 180, 270}) {
+      canvas_.Clear(0xFFFFFF);
+      canvas_.SetFillColour(0);
+      float r = 0, b = 0;
+      Barcode2D_ExtentPdf417(10, 3, rotation, rows, 0, 0, r, b);
+      Barcode2D_DrawPdf417Rows(canvas_, rows, 10, 3, rotation, at, at, at + r * float(kZoom), at + b * float(kZoom), 0,
+                               kNoColour);
+      EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::PDF417), c.text)
+          << c.text << " level " << c.level << " truncate " << c.truncate << " at " << rotation;
+    }
+  }
+}
+
+TEST_F(DrawnDecodeTest, MaxiCodeModesAtEveryRotation) {
+  struct Case {
+    MaxiCodeFields m;
+    std::string decoded;  // postal code, country, class, then the secondary message
+  } cases[] = {
+      {{"152382802", "840", "001", "2", "", "Hello world", ""}, "152382802\x1D" "840\x1D" "001\x1D" "Hello world"},
+      {{"AB12CD", "826", "012", "3", "", "Parcel 7 of 9", ""}, "AB12CD\x1D" "826\x1D" "012\x1D" "Parcel 7 of 9"},
+  };
+  const float at = 6000;
+  for (const Case& c : cases) {
+    std::vector<std::string> rows;
+    ASSERT_EQ(Barcode2D_EncodeMaxiCode("", c.m, rows), 1) << c.decoded;
+    for (int rotation : {0, 90, 180, 270}) {
+      canvas_.Clear(0xFFFFFF);
+      canvas_.SetFillColour(0);
+      canvas_.SetBrushStyle(1);  // the drawer leaves a hollow brush
+      float hexWidth = 0, r = 0, b = 0;
+      Barcode2D_MaxiCodeGeometry(hexWidth, rotation, 0, 0, r, b, true);
+      Barcode2D_DrawMaxiCode(canvas_, rows, hexWidth, rotation, at, at, at + r * float(kZoom), at + b * float(kZoom), 0,
+                             kNoColour);
+      EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::MaxiCode, false, rotation), c.decoded)
+          << "mode " << c.m.mode << " at " << rotation;
     }
   }
 }

@@ -1,5 +1,6 @@
 // The metafile writer read back with a small record reader, the raster
-// conversions read back with their libraries, and wmf2svg on a written WMF.
+// conversions read back with their libraries, wmf2svg on a written WMF and
+// emf2svg-conv on a written EMF.
 #include <gtest/gtest.h>
 
 #include <tiffio.h>
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "barcode/render/metafile.h"
 #include "barcode/render/picture_convert.h"
@@ -192,17 +194,42 @@ TEST(MetafileTest, LongFaceIsCutAtACharacter) {
   }
 }
 
-TEST(MetafileTest, WmfConvertsWithWmf2svg) {
-  if (std::system("command -v wmf2svg > /dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
+// The test drawing saved as a metafile and converted to SVG by an outside
+// tool, run as tool + arguments(input, output); the SVG text, or nothing when
+// the tool failed or wrote none.
+std::optional<std::string> ConvertedSvg(int kind, const std::string& tool,
+                                        std::string (*arguments)(const std::string&, const std::string&)) {
   test::TempDir dir;
-  Metafile m(FontSpec{}, Metafile::kWmf);
+  Metafile m(FontSpec{}, kind);
   Draw(m);
-  ASSERT_TRUE(m.Save(dir.File("a.wmf")));
-  const std::string command = "wmf2svg -o '" + dir.File("a.svg") + "' '" + dir.File("a.wmf") + "' > /dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  const auto svg = File_ReadAll(dir.File("a.svg"));
+  const std::string in = dir.File(kind == Metafile::kWmf ? "a.wmf" : "a.emf"), out = dir.File("a.svg");
+  if (!m.Save(in)) return std::nullopt;
+  const std::string command = tool + arguments(in, out) + " > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return std::nullopt;
+  return File_ReadAll(out);
+}
+
+bool HasTool(const std::string& tool) {
+  return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(MetafileTest, WmfConvertsWithWmf2svg) {
+  if (!HasTool("wmf2svg")) GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
+  const auto svg = ConvertedSvg(Metafile::kWmf, "wmf2svg", [](const std::string& in, const std::string& out) {
+    return " -o '" + out + "' '" + in + "'";
+  });
   ASSERT_TRUE(svg);
   EXPECT_NE(svg->find("<svg"), std::string::npos);
+}
+
+TEST(MetafileTest, EmfConvertsWithEmf2svg) {
+  if (!HasTool("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv (emf2svg) is not installed";
+  const auto svg = ConvertedSvg(Metafile::kEmf, "emf2svg-conv", [](const std::string& in, const std::string& out) {
+    return " -i '" + in + "' -o '" + out + "'";
+  });
+  ASSERT_TRUE(svg);
+  EXPECT_NE(svg->find("<svg"), std::string::npos);
+  EXPECT_NE(svg->find("条码12"), std::string::npos);  // the GBK text arrives as its characters
 }
 
 GreyPicture Striped() {
