@@ -134,6 +134,26 @@ TEST(MicroPdf417, ModuleRowsStructure) {
   }
 }
 
+TEST(MicroPdf417, DataAtAColumnCountsFullCapacityStillGivesASymbol) {
+  // 20, 37 and 82 data codewords fill one, two and three columns exactly;
+  // the symbol is laid out whole, if need be one column wider.
+  const int kWidths[4] = {38, 55, 82, 99};
+  struct Case {
+    int letters, columns;
+  } cases[] = {{40, 1}, {74, 2}, {164, 3}};
+  for (const auto& c : cases) {
+    const std::string text(static_cast<std::size_t>(c.letters), 'A');
+    const auto shape = MicroPdf417_Build(text, c.columns, 0);
+    ASSERT_TRUE(shape) << c.letters;
+    EXPECT_EQ(shape->variant.Capacity(), c.letters / 2);
+    std::vector<std::string> rows;
+    ASSERT_EQ(Barcode2D_EncodeMicroPdf417(text, 0, c.columns, rows), 1) << c.letters;
+    const auto grid = test::Grid_FromRuns(rows);
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(grid->width == kWidths[c.columns - 1] || grid->width == kWidths[c.columns]) << grid->width;
+  }
+}
+
 TEST(MicroPdf417, EntryRefusalsLeaveRowsAlone) {
   std::vector<std::string> rows;
   ASSERT_EQ(Barcode2D_EncodeMicroPdf417("kept", 0, 0, rows), 1);

@@ -12,19 +12,24 @@ std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int c
   // columns chosen here but picks the rows itself: the fewest of that column
   // count its own compaction needs, which is usually the variant chosen here
   // and may be a neighbour of it (always for rows asked beyond the need).
-  ZintSymbol symbol(BARCODE_MICROPDF417);
-  if (symbol.Get() == nullptr) return std::nullopt;
-  const int chosenColumns = shape->variant.columns;
-  symbol.Get()->option_2 = chosenColumns;
-  if (!symbol.Encode(text)) return std::nullopt;
+  // Where its compaction needs more than the column count holds (data at a
+  // column count's full capacity), the next wider column count keeps the
+  // data whole rather than failing a text that fits.
   static const int kWidths[4] = {38, 55, 82, 99};
-  bool variantRows = false;
-  for (int v = 1; v <= 34; ++v) {
-    const MicroPdf417Variant* variant = MicroPdf417_Variant(v);
-    variantRows = variantRows || (variant->columns == chosenColumns && variant->rows == symbol.Rows());
+  for (int columns = shape->variant.columns; columns <= 4; ++columns) {
+    ZintSymbol symbol(BARCODE_MICROPDF417);
+    if (symbol.Get() == nullptr) return std::nullopt;
+    symbol.Get()->option_2 = columns;
+    if (!symbol.Encode(text)) continue;
+    bool variantRows = false;
+    for (int v = 1; v <= 34; ++v) {
+      const MicroPdf417Variant* variant = MicroPdf417_Variant(v);
+      variantRows = variantRows || (variant->columns == columns && variant->rows == symbol.Rows());
+    }
+    if (symbol.Width() != kWidths[columns - 1] || !variantRows) return std::nullopt;
+    return symbol.RunRows();
   }
-  if (symbol.Width() != kWidths[chosenColumns - 1] || !variantRows) return std::nullopt;
-  return symbol.RunRows();
+  return std::nullopt;
 }
 
 }  // namespace kv
