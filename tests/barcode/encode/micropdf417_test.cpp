@@ -15,6 +15,37 @@ std::string Modes(const std::string& text) {
   return out;
 }
 
+// The bar widths of the 17-module symbol character at x in row y, or an
+// empty list when the modules there are not four bars and four spaces of
+// one to six modules each, starting with a bar.
+std::vector<int> CharacterBars(const test::ModuleGrid& grid, int x, int y) {
+  std::vector<int> runs;
+  for (int i = 0; i < 17; ++i) {
+    if (i == 0 || grid.At(x + i, y) != grid.At(x + i - 1, y))
+      runs.push_back(1);
+    else
+      ++runs.back();
+  }
+  if (runs.size() != 8 || grid.At(x, y) == 0) return {};
+  for (int r : runs)
+    if (r > 6) return {};
+  return {runs[0], runs[2], runs[4], runs[6]};
+}
+
+// Where the symbol characters of a row start: after the 10-module left row
+// address pattern, with the centre one after the first (3 columns) or the
+// second (4 columns) character.
+std::vector<int> CharacterStarts(int columns) {
+  std::vector<int> starts;
+  int x = 10;
+  for (int c = 0; c < columns; ++c) {
+    starts.push_back(x);
+    x += 17;
+    if ((columns == 3 && c == 0) || (columns == 4 && c == 1)) x += 10;
+  }
+  return starts;
+}
+
 TEST(MicroPdf417, Smoothing) {
   struct Case {
     std::string text, modes;
@@ -125,6 +156,24 @@ TEST(MicroPdf417, ModuleRowsStructure) {
       variantRows = variantRows || (MicroPdf417_Variant(v)->columns == columns &&
                                     MicroPdf417_Variant(v)->rows == static_cast<int>(rows.size()));
     EXPECT_TRUE(variantRows) << c.text << " " << rows.size();
+    // Every character of a row is of the row's cluster, and the clusters
+    // cycle 0, 3, 6 from row to row.
+    int previous = -1;
+    for (int y = 0; y < grid->height; ++y) {
+      int cluster = -1;
+      for (int x : CharacterStarts(columns)) {
+        const std::vector<int> b = CharacterBars(*grid, x, y);
+        ASSERT_EQ(b.size(), 4u) << c.text << " row " << y << " x " << x;
+        const int k = (b[0] - b[1] + b[2] - b[3] + 9) % 9;
+        EXPECT_TRUE(k == 0 || k == 3 || k == 6) << k;
+        if (cluster < 0) cluster = k;
+        EXPECT_EQ(k, cluster) << c.text << " row " << y;
+      }
+      if (previous >= 0) {
+        EXPECT_EQ(cluster, (previous + 3) % 9) << c.text << " row " << y;
+      }
+      previous = cluster;
+    }
     for (const std::string& row : rows) {
       EXPECT_NE(row[0], '-') << row;  // the left row address pattern begins with a bar
       EXPECT_TRUE(row.size() > 3 && row.compare(row.size() - 2, 2, ",1") == 0 &&
