@@ -38,9 +38,10 @@ struct MicroPdf417Symbol {
 std::optional<MicroPdf417Symbol> MicroPdf417_Build(const std::string& text, int columns, int rows);
 
 // The text as module-rows text, every row ending in "#": a symbol in the
-// columns of MicroPdf417_Build's variant, with the rows of that column count
-// the layout needs; nullopt when MicroPdf417_Build refuses the text or the
-// rows cannot be laid out.
+// columns of MicroPdf417_Build's variant (wider only when the layout cannot
+// hold the data there), with the rows of that column count the layout needs;
+// nullopt when MicroPdf417_Build refuses the text or the rows cannot be laid
+// out.
 std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int columns, int rows);
 
 }  // namespace kv
