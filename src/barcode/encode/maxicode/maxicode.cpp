@@ -271,7 +271,7 @@ std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int coun
   return rem;
 }
 
-std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message, MaxiCodeMessage* resolved) {
+std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message, MaxiCodeEncoded* resolved) {
   if (message.extra.size() >= 256 || message.secondary.size() >= 256 || message.special.size() >= 256)
     return std::nullopt;
   if (message.mode.size() != 1 || !PostalFieldValid(message.postalCode)) return std::nullopt;

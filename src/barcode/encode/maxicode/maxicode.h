@@ -21,7 +21,7 @@ std::vector<int> MaxiCode_EncodeSecondary(const std::vector<int>& text);
 // The message as it is encoded: the postal code as digits (mode 2) or six
 // characters (mode 3), country and class as numbers, the secondary text
 // after its escapes (or the special message's).
-struct MaxiCodeMessage {
+struct MaxiCodeEncoded {
   int mode = 0;
   std::string postalCode;
   int country = 0;
@@ -34,7 +34,7 @@ struct MaxiCodeMessage {
 // or a secondary message that does not fit. On success the message as
 // encoded goes to resolved when given.
 std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message,
-                                                   MaxiCodeMessage* resolved = nullptr);
+                                                   MaxiCodeEncoded* resolved = nullptr);
 
 // The secondary characters as the bytes they stand for: characters of no
 // code set left out, a numeric-shift block as its nine digits.

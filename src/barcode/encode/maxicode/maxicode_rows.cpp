@@ -9,7 +9,7 @@
 namespace kv {
 
 std::optional<std::string> MaxiCode_ModuleRows(const MaxiCodeFields& message) {
-  MaxiCodeMessage resolved;
+  MaxiCodeEncoded resolved;
   if (!MaxiCode_Codewords(message, &resolved)) return std::nullopt;
   // The cell placement comes from libzint; it gets the message exactly as
   // checked and resolved above: mode, postal code + country + class as its
