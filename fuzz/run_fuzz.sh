@@ -21,5 +21,5 @@ export TMPDIR="$work/tmp"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$work/found"
-"$build/label_load_fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+"$build/label_load_fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=512 -timeout=10 \
   -artifact_prefix="$build/" -print_final_stats=1 "$work/found" "$work/seeds" 2>&1 | tail -n 25

@@ -84,5 +84,42 @@ void BM_Load200(benchmark::State& st) {
 }
 BENCHMARK(BM_Load200)->Unit(benchmark::kMicrosecond);
 
+// A save of the 200-object label right after 100 of its objects were locked
+// with a password each (distinct passwords, or all the same one): every
+// iteration hashes the newly set passwords.
+void BM_SaveNewlyLocked100(benchmark::State& st) {
+  Folder dir;
+  MakeLabel();
+  const std::string file = dir.path + "/bench.kvz";
+  const bool distinct = st.range(0) != 0;
+  LabelStore store;
+  for (auto _ : st) {
+    st.PauseTiming();
+    for (int i = 1; i <= 100; ++i) {
+      LabelObject& o = *state().labelObjects.At(i);
+      o.locked = true;
+      o.lockPassword = distinct ? "lock" + std::to_string(i) : "lock";
+    }
+    st.ResumeTiming();
+    if (store.Save(file) != 1) st.SkipWithError("save failed");
+  }
+  GlobalState_ReleaseAll();
+}
+BENCHMARK(BM_SaveNewlyLocked100)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The label password alone, at its interactive strength.
+void BM_SaveWithLabelPassword(benchmark::State& st) {
+  Folder dir;
+  MakeLabel();
+  state().labelFileInfo.password = "label password";
+  const std::string file = dir.path + "/bench.kvz";
+  LabelStore store;
+  for (auto _ : st) {
+    if (store.Save(file) != 1) st.SkipWithError("save failed");
+  }
+  GlobalState_ReleaseAll();
+}
+BENCHMARK(BM_SaveWithLabelPassword)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 }  // namespace kv

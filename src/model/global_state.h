@@ -46,6 +46,7 @@ struct LabelEditorState {
 struct LabelStoreState {
   Bytes buffer;
   std::int32_t readPosition = 0;  // 1-based
+  Text labelFilePathBytes;  // labelFilePath as the file read last stored it (GBK bytes)
   List<LabelObject> workObjects;
   List<Bytes> snapshots;
   std::int32_t snapshotPosition = 0;

@@ -5,6 +5,7 @@
 
 #include "model/app_services.h"
 #include "platform/text.h"
+#include "storage/label_password.h"
 #include "storage/tr.h"
 
 namespace kv {
@@ -998,8 +999,8 @@ LabelObject LabelFile_ReadObject(LabelReader& r) {
   LabelObject o;
   LabelObjectBody& b = o.body;
   const bool rename = !r.Since(1.15f);
-  const Text from = Tr(Text_Utf8ToGbk("文字"));
-  const Text to = Tr(Text_Utf8ToGbk("段落"));
+  const Text from = rename ? Tr(Text_Utf8ToGbk("文字")) : Text();
+  const Text to = rename ? Tr(Text_Utf8ToGbk("段落")) : Text();
   o.caption = r.Text();
   if (rename) o.caption = ReplaceAll(o.caption, from, to);
   o.locked = r.Bool();
@@ -1007,7 +1008,7 @@ LabelObject LabelFile_ReadObject(LabelReader& r) {
   o.noPrint = r.Bool();
   o.reservedA = r.Int();
   o.reservedB = r.Int();
-  if (r.Since(4.5f)) o.lockPassword = r.Text();
+  if (r.Since(4.5f)) o.lockPassword = Password_FromStored(r.Text());
   b.alias = r.Text();
   if (rename) b.alias = ReplaceAll(b.alias, from, to);
   while (b.points.Count() < 2) b.points.Append(LabelPoint{});

@@ -28,6 +28,16 @@ PrintSettings LabelFile_ReadPrintSettings(LabelReader& r, const LabelReadOptions
 // Fewest bytes an object entry takes in any version, for bounding counts.
 inline constexpr std::size_t kMinObjectEntryBytes = 48;
 
+// Memory the objects read from one file may take. An object holds the record
+// of every kind (some kilobytes) while its entry may be 48 bytes, so a file
+// of tiny entries would otherwise make the reader hold a hundred times its
+// size. The base is room for thousands of objects; beyond it the objects may
+// take a small multiple of the file's size.
+inline constexpr std::size_t kObjectMemoryBase = std::size_t(32) << 20;
+inline constexpr std::size_t kObjectMemoryPerFileByte = 16;
+// What one object takes in memory before its texts and lists are filled.
+inline constexpr std::size_t kObjectFootprint = sizeof(LabelObject) + 1024;
+
 // Narrow module in mil of EAN/UPC magnification steps 1..14; 0 for any other step.
 float LabelFile_EanModuleForStep(std::int32_t step);
 

@@ -1,13 +1,18 @@
 #include "storage/label_document.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "storage/label_password.h"
 
 namespace kv {
+namespace {
+bool ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options);
+}  // namespace
 
 Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime) {
   Text passwordField;
@@ -73,7 +78,7 @@ void LabelFile_ReadHeader(LabelReader& r, LabelFileInfo& info) {
   info.password = r.Text();
 }
 
-void LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptions& options) {
+bool LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptions& options) {
   if (r.Since(3.5f)) {
     doc.info.createdTime = r.Text();
     doc.info.modifiedTime = r.Text();
@@ -97,7 +102,16 @@ void LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptio
   p.reservedText = r.Text();
 
   const std::int32_t count = r.Count(kMinObjectEntryBytes);
-  for (std::int32_t k = 0; k < count && !r.AtEnd(); ++k) doc.objects.Append(LabelFile_ReadObject(r));
+  const std::size_t budget = kObjectMemoryBase + kObjectMemoryPerFileByte * r.size();
+  std::size_t used = 0;
+  // Room for every object the budget allows, so the list never moves its
+  // kilobyte-sized records while it grows.
+  doc.objects.Items().reserve(std::min(static_cast<std::size_t>(count), budget / kObjectFootprint));
+  for (std::int32_t k = 0; k < count && !r.AtEnd(); ++k) {
+    used += kObjectFootprint;
+    if (used > budget) return false;
+    doc.objects.Append(LabelFile_ReadObject(r));
+  }
   doc.printSettings = LabelFile_ReadPrintSettings(r, options);
   if (r.Since(1.92f)) {
     const std::int32_t guides = r.Count(8);
@@ -114,9 +128,21 @@ void LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptio
   if (doc.currentObjectIndex < 0 || doc.currentObjectIndex > n) doc.currentObjectIndex = 0;
   auto& sel = doc.selectedObjects.Items();
   std::erase_if(sel, [n](std::int32_t index) { return index < 1 || index > n; });
+  return true;
 }
 
 bool LabelFile_ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options) {
+  try {
+    return ReadDocument(bytes, doc, options);
+  } catch (const std::bad_alloc&) {
+    doc = LabelDocument{};
+    return false;
+  }
+}
+
+namespace {
+
+bool ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options) {
   doc = LabelDocument{};
   if (bytes.size() < 11 || bytes.compare(0, 7, kLabelFileMagic) != 0) return false;
   LabelReader r(bytes, 8);
@@ -126,11 +152,12 @@ bool LabelFile_ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelR
   if (!std::isfinite(doc.info.version) || doc.info.version > kLabelFileVersion) return false;
   if (!doc.info.password.empty()) {
     const Bytes plain = LabelFile_DecodePassword(doc.info.password);
-    doc.info.password = plain.substr(0, plain.find('\0'));
+    doc.info.password = Password_FromStored(plain.substr(0, plain.find('\0')));
   }
-  LabelFile_ReadBody(r, doc, options);
-  return true;
+  return LabelFile_ReadBody(r, doc, options);
 }
+
+}  // namespace
 
 LabelDocument LabelDocument_FromState() {
   GlobalState& s = state();
@@ -139,7 +166,12 @@ LabelDocument LabelDocument_FromState() {
   doc.currentObjectIndex = s.currentObjectIndex;
   doc.selectedObjects = s.selectedObjects;
   doc.viewZoom = static_cast<float>(s.viewZoom);
-  doc.labelFilePath = Text_Utf8ToGbk(s.labelFilePath);
+  // A path read from a file may hold bytes that are no GBK, or no UTF-8
+  // once converted; while the open label keeps that path, its bytes stand.
+  const Text& stored = s.store.labelFilePathBytes;
+  doc.labelFilePath = !stored.empty() && Text_GbkToUtf8(stored) == s.labelFilePath
+                          ? stored
+                          : Text_Utf8ToGbk(s.labelFilePath);
   doc.page = s.labelPage;
   doc.objects = s.labelObjects;
   doc.printSettings = s.printSettings;
@@ -149,11 +181,15 @@ LabelDocument LabelDocument_FromState() {
 
 void LabelDocument_ToState(LabelDocument&& doc) {
   GlobalState& s = state();
+  // Everything that may allocate comes first, so the moves below cannot be
+  // cut short and leave the label half replaced.
+  std::string path = Text_GbkToUtf8(doc.labelFilePath);
   s.labelFileInfo = std::move(doc.info);
   s.currentObjectIndex = doc.currentObjectIndex;
   s.selectedObjects = std::move(doc.selectedObjects);
   s.viewZoom = doc.viewZoom;
-  s.labelFilePath = Text_GbkToUtf8(doc.labelFilePath);
+  s.labelFilePath = std::move(path);
+  s.store.labelFilePathBytes = std::move(doc.labelFilePath);
   s.labelPage = std::move(doc.page);
   s.labelObjects = std::move(doc.objects);
   s.printSettings = std::move(doc.printSettings);

@@ -36,15 +36,19 @@ Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime
 // information words up to the raw password field.
 void LabelFile_ReadHeader(LabelReader& r, LabelFileInfo& info);
 // Everything after the password field. Indices that do not name an object
-// are cleared, so the document is always consistent.
-void LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptions& options);
+// are cleared, so the document is always consistent. False when the objects
+// would take more memory than the file's size allows (kObjectMemoryBase).
+bool LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptions& options);
 
 // Reads bytes made by LabelFile_WriteDocument back, without the file checks
 // and without asking for the password (the field is decoded into
-// info.password). False when the bytes are not a label of a known version.
+// info.password). False when the bytes are not a label of a known version,
+// or too large a label for memory.
 bool LabelFile_ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options);
 
-// The shared label as a document, and a document put in its place.
+// The shared label as a document, and a document put in its place. The
+// stored path text comes back byte for byte as long as the open label's
+// path is the one the document brought.
 LabelDocument LabelDocument_FromState();
 void LabelDocument_ToState(LabelDocument&& doc);
 

@@ -54,6 +54,7 @@ class LabelReader {
   // Bytes left from the position to the end of the buffer (0 when past it).
   std::size_t Remaining() const;
   bool AtEnd() const { return Remaining() == 0; }
+  std::size_t size() const { return buffer_.size(); }
 
   float version() const { return version_; }
   void set_version(float version) { version_ = version; }

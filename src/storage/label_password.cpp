@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -15,8 +16,29 @@ constexpr std::uint32_t kFrameMagic = 0x033E0F0Du;
 constexpr char kTable[] = "KoRvAnTabBcCdDeEfFgGhHiIjJkLlMmNOpPqQrsStuUVwWxXyYzZ0123456789+/";
 static_assert(sizeof(kTable) == 65);
 
-// Marker of the hashed form; it cannot start a password-hash string.
-constexpr std::string_view kHashMarker = "kvh1:";
+// Marker of the hashed form. 0xFF is no GBK byte, so no typed password
+// starts with it.
+constexpr std::string_view kHashMarker = "\xFFkvh2:";
+// Marker of the hashed form that earlier builds wrote; read only.
+constexpr std::string_view kOldHashMarker = "kvh1:";
+
+// The field of a damaged or hostile file decodes no further than this.
+constexpr std::size_t kMaxFieldChars = (8 + kMaxPasswordBytes + kMaxPasswordBytes / 64 + 64) / 3 * 4 + 4;
+
+struct HashCost {
+  unsigned long long ops;
+  std::size_t mem;
+};
+constexpr HashCost kLabelCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+// A lock only keeps an object from being edited by mistake; a label may
+// hold a hundred of them, each hashed on its first save.
+constexpr HashCost kLockCost{1, std::size_t(1) << 20};
+
+// True when hash is a libsodium password-hash string of exactly this cost.
+bool HasCost(const std::string& hash, HashCost cost) {
+  return crypto_pwhash_str_needs_rehash(hash.c_str(), cost.ops, cost.mem) == 0;
+}
+bool HasKnownCost(const std::string& hash) { return HasCost(hash, kLabelCost) || HasCost(hash, kLockCost); }
 
 void PutU32(Bytes& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -45,24 +67,31 @@ Bytes Compress(const Bytes& plain) {
 Bytes Uncompress(const Bytes& frame) {
   if (frame.size() < 8 || GetU32(frame, 0) != kFrameMagic) return {};
   const std::uint32_t length = GetU32(frame, 4);
-  if (length == 0) return {};
-  // A password field never holds more than a few bytes; refuse a length that
-  // the stream cannot plausibly hold (deflate expands at most ~1032:1).
-  const std::size_t streamSize = frame.size() - 8;
-  if (length > streamSize * 1032 + 64) return {};
-  Bytes out(length, '\0');
+  // A password is a few bytes: a frame announcing more is damaged or
+  // hostile and is refused before anything is allocated.
+  if (length == 0 || length > kMaxPasswordBytes) return {};
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return {};
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(frame.data() + 8));
-  zs.avail_in = static_cast<uInt>(streamSize);
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = length;
-  const int rc = inflate(&zs, Z_FINISH);
-  const auto produced = zs.total_out;
+  zs.avail_in = static_cast<uInt>(frame.size() - 8);
+  // Inflate in small chunks and stop as soon as the output passes the
+  // announced length, whatever the stream would expand to.
+  Bytes out;
+  char chunk[1024];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    zs.next_out = reinterpret_cast<Bytef*>(chunk);
+    zs.avail_out = sizeof chunk;
+    rc = inflate(&zs, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) break;
+    out.append(chunk, sizeof chunk - zs.avail_out);
+    if (out.size() > length) break;
+    if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) break;  // stream cut short
+  }
   inflateEnd(&zs);
   // Bytes after the end of the stream are ignored; the stream must end and
   // give exactly the announced length.
-  if (rc != Z_STREAM_END || produced != length) return {};
+  if (rc != Z_STREAM_END || out.size() != length) return {};
   return out;
 }
 
@@ -81,6 +110,10 @@ bool SodiumReady() {
 Text LabelFile_EncodePassword(const Bytes& plain) {
   Bytes frame = Compress(plain);
   if (frame.empty()) return {};
+  return LabelFile_FrameToField(std::move(frame));
+}
+
+Text LabelFile_FrameToField(Bytes frame) {
   const std::size_t r = frame.size() % 3;
   if (r > 0) frame.append(3 - r, '\0');
   Text out;
@@ -101,7 +134,7 @@ Text LabelFile_EncodePassword(const Bytes& plain) {
 
 Bytes LabelFile_DecodePassword(const Text& storedIn) {
   const std::size_t n = storedIn.size();
-  if (n == 0 || n % 4 != 0) return {};
+  if (n == 0 || n % 4 != 0 || n > kMaxFieldChars) return {};
   Text stored = storedIn;
   if (stored[n - 1] == '=') {
     stored[n - 1] = 'A';
@@ -120,33 +153,39 @@ Bytes LabelFile_DecodePassword(const Text& storedIn) {
 }
 
 bool Password_IsHashed(const Text& stored) {
-  return stored.size() > kHashMarker.size() && stored.compare(0, kHashMarker.size(), kHashMarker) == 0;
+  if (stored.size() <= kHashMarker.size() || stored.compare(0, kHashMarker.size(), kHashMarker) != 0) return false;
+  if (!SodiumReady()) return false;
+  const std::string hash = stored.substr(kHashMarker.size());
+  return hash.find('\0') == std::string::npos && HasKnownCost(hash);
 }
 
-Text Password_Hash(const Text& password) {
+Text Password_FromStored(const Text& stored) {
+  if (stored.size() <= kOldHashMarker.size() || stored.compare(0, kOldHashMarker.size(), kOldHashMarker) != 0) {
+    return stored;
+  }
+  if (!SodiumReady()) return stored;
+  const std::string hash = stored.substr(kOldHashMarker.size());
+  if (hash.find('\0') != std::string::npos || !HasCost(hash, kLabelCost)) return stored;
+  return Text(kHashMarker) + hash;
+}
+
+Text Password_Hash(const Text& password, PasswordUse use) {
   if (password.empty() || Password_IsHashed(password)) return password;
   if (!SodiumReady()) return {};
+  const HashCost cost = use == PasswordUse::Label ? kLabelCost : kLockCost;
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-    return {};
-  }
+  if (crypto_pwhash_str(hash, password.data(), password.size(), cost.ops, cost.mem) != 0) return {};
   return Text(kHashMarker) + hash;
 }
 
 bool Password_Matches(const Text& stored, const Text& typed) {
+  // Only hashes made with our own cost settings count as hashes, so a
+  // crafted field cannot make the check take gigabytes or minutes.
   if (!Password_IsHashed(stored)) {
     return stored.size() == typed.size() &&
            (stored.empty() || sodium_memcmp(stored.data(), typed.data(), stored.size()) == 0);
   }
-  if (!SodiumReady()) return false;
-  const Text hash = stored.substr(kHashMarker.size());
-  // Only hashes made with our own cost settings are checked, so a crafted
-  // field cannot make the check take gigabytes or minutes.
-  if (crypto_pwhash_str_needs_rehash(hash.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                     crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-    return false;
-  }
+  const std::string hash = stored.substr(kHashMarker.size());
   return crypto_pwhash_str_verify(hash.c_str(), typed.data(), typed.size()) == 0;
 }
 

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "model/global_state.h"
@@ -65,10 +70,37 @@ auto ReadAtStore(F&& read) {
   return value;
 }
 
+constexpr const char* kOpenFailed = "文件打开失败！";
+
+// True when this process may write the existing file at path.
+bool MayWrite(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+
+// Makes sure the backup at bak exists with exactly the given mode before its
+// content is written, so the copy is never readable by more people than the
+// label. False when that is not possible (then no copy is made).
+bool PrepareBackup(const std::string& bak, mode_t mode) {
+  const int fd = ::open(bak.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(fd, mode) == 0;
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
 
 int LabelStore::Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) {
-  constexpr const char* kOpenFailed = "文件打开失败！";
+  // Running out of memory anywhere in the read refuses the file; the open
+  // label is replaced only at the very end, so it stays as it was.
+  try {
+    return LoadFile(path, protectedFlag, previewMode);
+  } catch (const std::bad_alloc&) {
+    ShowStop(kOpenFailed);
+    return 0;
+  }
+}
+
+int LabelStore::LoadFile(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) {
   if (path.size() < 4 || path.compare(path.size() - 4, 4, ".kvz") != 0) path += ".kvz";
 
   LabelStoreState& store = state().store;
@@ -112,7 +144,7 @@ int LabelStore::Load(std::string& path, std::int32_t& protectedFlag, std::int32_
     }
     // A field that does not decode must not open the label unprotected.
     const Bytes plain = LabelFile_DecodePassword(doc.info.password);
-    doc.info.password = plain.substr(0, plain.find('\0'));
+    doc.info.password = Password_FromStored(plain.substr(0, plain.find('\0')));
     if (doc.info.password.empty() || !AskPassword(doc.info.password)) {
       ShowStop(kOpenFailed);
       return 0;
@@ -121,7 +153,10 @@ int LabelStore::Load(std::string& path, std::int32_t& protectedFlag, std::int32_
 
   LabelReadOptions options;
   options.printerResolution = state().printerResolution;
-  LabelFile_ReadBody(r, doc, options);
+  if (!LabelFile_ReadBody(r, doc, options)) {
+    ShowStop(kOpenFailed);
+    return 0;
+  }
   store.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(r.position(), INT32_MAX));
 
   if (previewMode == 0) {
@@ -135,6 +170,14 @@ int LabelStore::Load(std::string& path, std::int32_t& protectedFlag, std::int32_
 }
 
 int LabelStore::Save(const std::string& path) {
+  try {
+    return SaveFile(path);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int LabelStore::SaveFile(const std::string& path) {
   if (path.empty()) return 0;
   GlobalState& s = state();
   LabelFileInfoFields stamp;
@@ -143,27 +186,43 @@ int LabelStore::Save(const std::string& path) {
   stamp.trailer = kLabelFileTrailer;
   LabelFileInfo_SetFields(stamp);
 
-  // Lock passwords are kept hashed from the first save on; the label
-  // password is hashed into the file while the open label keeps its own.
-  for (LabelObject& o : s.labelObjects) {
-    if (o.lockPassword.empty() || Password_IsHashed(o.lockPassword)) continue;
-    Text hashed = Password_Hash(o.lockPassword);
-    if (hashed.empty()) return 0;
-    o.lockPassword = std::move(hashed);
-  }
+  // The file holds hashed passwords only. The open label keeps its own label
+  // password; its lock passwords take the hashed form once the file is
+  // written, so later saves need not hash them again.
   LabelDocument doc = LabelDocument_FromState();
   if (!doc.info.password.empty()) {
-    doc.info.password = Password_Hash(doc.info.password);
+    doc.info.password = Password_Hash(doc.info.password, PasswordUse::Label);
     if (doc.info.password.empty()) return 0;
+  }
+  std::map<Text, Text> lockHashes;  // one hash per distinct lock password
+  for (LabelObject& o : doc.objects) {
+    if (o.lockPassword.empty() || Password_IsHashed(o.lockPassword)) continue;
+    auto [it, fresh] = lockHashes.try_emplace(o.lockPassword);
+    if (fresh) it->second = Password_Hash(o.lockPassword, PasswordUse::ObjectLock);
+    if (it->second.empty()) return 0;
+    o.lockPassword = it->second;
   }
   s.store.buffer = LabelFile_WriteDocument(doc, LabelFile_NowText());
   if (s.store.buffer.empty()) return 0;
 
-  if (File_IsRegular(path) && Ini_ReadString(Paths_SettingsFile(), "Save", "Auto", "1") == "1") {
-    // A failed backup does not stop the save.
-    if (auto old = File_ReadAll(path)) File_WriteAtomically(path + ".bak", *old);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    // The new file is renamed over the old one, which the folder's rights
+    // alone would allow: a file the user may not write is left alone.
+    if (!MayWrite(path)) return 0;
+    if (S_ISREG(st.st_mode) && Ini_ReadString(Paths_SettingsFile(), "Save", "Auto", "1") == "1") {
+      // A failed backup does not stop the save.
+      const std::string bak = path + ".bak";
+      if (auto old = File_ReadAll(path); old && PrepareBackup(bak, st.st_mode & 07777)) {
+        File_WriteAtomically(bak, *old);
+      }
+    }
   }
-  return File_WriteAtomically(path, s.store.buffer) ? 1 : 0;
+  if (!File_WriteAtomically(path, s.store.buffer)) return 0;
+  for (LabelObject& o : s.labelObjects) {
+    if (auto it = lockHashes.find(o.lockPassword); it != lockHashes.end()) o.lockPassword = it->second;
+  }
+  return 1;
 }
 
 float LabelStore::ReadFloat() {

@@ -15,9 +15,10 @@ namespace kv {
 class LabelStore {
  public:
   // Writes the shared label to path (UTF-8): a ".bak" copy of the file it
-  // replaces when [Save] Auto is "1", then the new content through a
-  // temporary file renamed over it. 1 when written; 0 otherwise, with the
-  // old file intact. Shows no message.
+  // replaces when [Save] Auto is "1" (with the file's own mode), then the new
+  // content through a temporary file renamed over it. 1 when written; 0
+  // otherwise (also when the existing file may not be written), with the old
+  // file and the open label's passwords as they were. Shows no message.
   int Save(const std::string& path);
 
   // Reads a label file into the shared label. A path not ending in ".kvz"
@@ -37,6 +38,10 @@ class LabelStore {
   // Runs the designer's refresh, when the designer has installed one.
   void RefreshDesigner();
   static void SetRefreshDesignerHook(std::function<void()> hook);
+
+ private:
+  int LoadFile(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode);
+  int SaveFile(const std::string& path);
 };
 
 // Texts of the layer list after a load, top first: each object, the last one

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "legacy_writer.h"
 #include "platform/files.h"
@@ -277,6 +279,101 @@ TEST_F(LabelStoreTest, FailedSaveReturnsZeroAndKeepsTheOldFile) {
   struct stat st {};
   EXPECT_EQ(stat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST_F(LabelStoreTest, FileTheUserMayNotWriteIsNotReplaced) {
+  // A read-only label in a folder that anyone may write: renaming over it
+  // would succeed, but the file is not the user's to change. As root the
+  // save runs as an ordinary user, who owns neither the file nor the folder.
+  const std::string folder = dir_.File("shared");
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  const std::string path = folder + "/theirs.kvz";
+  const Bytes original = "not yours";
+  ASSERT_TRUE(File_WriteAtomically(path, original));
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    _exit(LabelStore().Save(path) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save replaced the file, 3: could not drop root";
+  EXPECT_EQ(File_ReadAll(path).value_or(""), original);
+  EXPECT_FALSE(File_IsRegular(path + ".bak"));
+}
+
+TEST_F(LabelStoreTest, BackupKeepsTheLabelsMode) {
+  for (mode_t mode : {0600, 0640, 0644}) {
+    const std::string path = dir_.File("m" + std::to_string(mode) + ".kvz");
+    ASSERT_EQ(LabelStore().Save(path), 1);
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    if (mode == 0640) dir_.Write("m" + std::to_string(mode) + ".kvz.bak", "older copy");  // an older copy is replaced
+    ASSERT_EQ(LabelStore().Save(path), 1);
+    struct stat st {};
+    ASSERT_EQ(stat((path + ".bak").c_str(), &st), 0) << mode;
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_NE(File_ReadAll(path + ".bak").value_or(""), "older copy");
+  }
+}
+
+TEST_F(LabelStoreTest, PasswordsThatLookHashedReopen) {
+  for (const Text& password : {Text("kvh1:"), Text("kvh1:abc"), Text("kvh1:$argon2id$v=19$m=65536,t=2,p=1$x$y")}) {
+    LabelObject o;
+    o.caption = "L";
+    o.locked = true;
+    o.lockPassword = password;
+    state().labelObjects = {o};
+    state().labelFileInfo.password = password;
+    const std::string path = dir_.File("k.kvz");
+    ASSERT_EQ(LabelStore().Save(path), 1);
+    test::ScriptedUi ui;
+    ui.AnswerInput(password);
+    ASSERT_EQ(Load(path), 1) << password;
+    ASSERT_EQ(state().labelObjects.Count(), 1);
+    EXPECT_TRUE(Password_Matches(state().labelObjects.At(1)->lockPassword, password)) << password;
+  }
+}
+
+TEST_F(LabelStoreTest, FailedSaveKeepsThePasswordsAsTheyWere) {
+  LabelObject o;
+  o.caption = "L";
+  o.locked = true;
+  o.lockPassword = "lockme";
+  state().labelObjects = {o, o};
+  state().labelFileInfo.password = "label";
+  EXPECT_EQ(LabelStore().Save(dir_.File("no/such/folder/a.kvz")), 0);
+  EXPECT_EQ(state().labelObjects.At(1)->lockPassword, "lockme");
+  EXPECT_EQ(state().labelFileInfo.password, "label");
+  // A save that succeeds keeps the hashed lock passwords, one hash for both.
+  ASSERT_EQ(LabelStore().Save(dir_.File("a.kvz")), 1);
+  const Text& hashed = state().labelObjects.At(1)->lockPassword;
+  EXPECT_TRUE(Password_IsHashed(hashed));
+  EXPECT_EQ(state().labelObjects.At(2)->lockPassword, hashed);
+  EXPECT_EQ(state().labelFileInfo.password, "label");
+}
+
+TEST_F(LabelStoreTest, StoredPathKeepsItsBytes) {
+  // Bytes that are no GBK (0x80, a lone lead byte, 0xFF) come back as they
+  // were stored, through the load and the next save.
+  const Text stored = "C:\\a\x80" "b\xFF" "\xB0";
+  LabelDocument doc;
+  doc.labelFilePath = stored;
+  doc.printSettings.copies.copiesPerRecord = 1;
+  const std::string path = dir_.Write("p.kvz", LabelFile_WriteDocument(doc, ""));
+  ASSERT_EQ(Load(path), 1);
+  EXPECT_EQ(LabelDocument_FromState().labelFilePath, stored);
+  LabelDocument_ToState(LabelDocument_FromState());
+  EXPECT_EQ(LabelDocument_FromState().labelFilePath, stored);
+  // A path the label is given later is the one written.
+  state().labelFilePath = "/home/u/a.kvz";
+  EXPECT_EQ(LabelDocument_FromState().labelFilePath, "/home/u/a.kvz");
 }
 
 TEST_F(LabelStoreTest, HugeCountsLoadQuickly) {

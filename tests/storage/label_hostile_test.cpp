@@ -1,0 +1,127 @@
+// Hostile label files: a flood of minimal objects and password fields that
+// announce or inflate to huge sizes. CTest runs this program under a memory
+// limit (tests/storage/CMakeLists.txt); each case must be refused with the
+// usual message, quickly, without the process running out of memory.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+
+#include "legacy_writer.h"
+#include "storage/label_document.h"
+#include "storage/label_password.h"
+#include "storage/label_store.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+// A 6.5 file of count table objects (kind 11, no block): 56 bytes each.
+Bytes Flood(int count) {
+  test::LegacyFile f(6.5f);
+  f.Objects(count);
+  for (int i = 0; i < count; ++i) {
+    f.ObjectHeader("", "", kKindTable);
+    f.ObjectEnd();
+  }
+  f.PrintSettings();
+  return f.Finish();
+}
+
+// A zlib stream of n zero bytes, made in pieces.
+Bytes Zeros(std::size_t n) {
+  z_stream zs{};
+  EXPECT_EQ(deflateInit(&zs, Z_BEST_COMPRESSION), Z_OK);
+  static const Bytes kPiece(1 << 20, '\0');
+  Bytes out;
+  char chunk[1 << 16];
+  for (std::size_t left = n;;) {
+    const std::size_t take = std::min(left, kPiece.size());
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(kPiece.data()));
+    zs.avail_in = static_cast<uInt>(take);
+    left -= take;
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int rc;
+    do {
+      zs.next_out = reinterpret_cast<Bytef*>(chunk);
+      zs.avail_out = sizeof chunk;
+      rc = deflate(&zs, flush);
+      out.append(chunk, sizeof chunk - zs.avail_out);
+    } while (zs.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    if (left == 0) break;
+  }
+  deflateEnd(&zs);
+  return out;
+}
+
+// A password frame announcing `announced` bytes, whose stream inflates to `inflated`.
+Text BombField(std::uint32_t announced, std::size_t inflated) {
+  Bytes frame("\x0D\x0F\x3E\x03", 4);
+  for (int i = 0; i < 4; ++i) frame.push_back(static_cast<char>((announced >> (8 * i)) & 0xFF));
+  return LabelFile_FrameToField(frame + Zeros(inflated));
+}
+
+class LabelHostileTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    LabelObject o;
+    o.caption = "open";
+    state().labelObjects.Append(o);
+  }
+  // Loads the bytes as a file; the seconds the load took.
+  double Load(const Bytes& bytes, int expected) {
+    std::string path = dir_.Write("hostile.kvz", bytes);
+    std::int32_t flag = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(LabelStore().Load(path, flag, 0), expected);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  test::ScriptedUi ui_;
+};
+
+// Time bound for each refusal; the memory bound is the limit CTest runs this
+// program under (256 MiB of data), which the unbounded reader passed many times over.
+constexpr double kSeconds = 5.0;
+
+TEST_F(LabelHostileTest, FloodOfMinimalObjectsIsRefused) {
+  // 4 MB of 56-byte entries: 75,000 objects of some kilobytes each in memory.
+  const Bytes flood = Flood(75000);
+  const double t = Load(flood, 0);
+  std::printf("flood load %.3f s\n", t);
+  EXPECT_LT(t, kSeconds);
+  EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"});
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  EXPECT_EQ(state().labelObjects.At(1)->caption, "open");
+  LabelDocument doc;
+  EXPECT_FALSE(LabelFile_ReadDocument(flood, doc, {}));
+}
+
+TEST_F(LabelHostileTest, ManyObjectsWithinTheBoundLoad) {
+  EXPECT_LT(Load(Flood(3000), 1), kSeconds);
+  EXPECT_EQ(state().labelObjects.Count(), 3000);
+}
+
+TEST_F(LabelHostileTest, PasswordBombsAreRefusedBeforeTheQuestion) {
+  struct Case {
+    const char* name;
+    std::uint32_t announced;
+    std::size_t inflated;
+  };
+  for (const Case& c : {Case{"announces 600 MB", 600u << 20, 64u << 20},
+                        Case{"announces 4 KB, inflates to 64 MB", 4096, 64u << 20},
+                        Case{"announces 4 GB", 0xFFFFFFFFu, 1 << 20}}) {
+    test::LegacyFile f(6.5f, BombField(c.announced, c.inflated));
+    f.Objects(0);
+    f.PrintSettings();
+    test::ScriptedUi ui;
+    ui.AnswerInput("x");
+    EXPECT_LT(Load(f.Finish(), 0), kSeconds) << c.name;
+    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"}) << c.name;
+    EXPECT_TRUE(ui.asked().size() == 1) << c.name;  // the message only, no question
+    EXPECT_EQ(state().labelObjects.At(1)->caption, "open") << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kv
