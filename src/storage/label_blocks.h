@@ -12,12 +12,13 @@
 
 namespace kv {
 
-// Inputs of the conversions of old files that would otherwise depend on the machine.
-struct LabelReadOptions {
-  std::int32_t printerResolution = 0;  // design resolution of 3.5 files that chose none
-};
+// One object entry (header fields, body header, kind block, interface flag)
+// and the print settings block, each one walk for both directions.
+void LabelFile_WalkObject(LabelSaving& ar, const LabelObject& object);
+void LabelFile_WalkObject(LabelLoading& ar, LabelObject& object);
+void LabelFile_WalkPrintSettings(LabelSaving& ar, const PrintSettings& settings);
+void LabelFile_WalkPrintSettings(LabelLoading& ar, PrintSettings& settings);
 
-// One object entry: header fields, body header, kind block, interface flag.
 void LabelFile_WriteObject(LabelWriter& w, const LabelObject& object);
 // Reads one object entry into a fresh object.
 LabelObject LabelFile_ReadObject(LabelReader& r);

@@ -11,7 +11,88 @@
 
 namespace kv {
 namespace {
+
 bool ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options);
+
+// The file information from the work name to the password field, which the
+// caller passes in its stored form. (The header before it, magic and
+// version, and the trailer are the file checks' own.)
+template <typename Ar, typename Info, typename Field>
+void WalkInformation(Ar& ar, Info& i, Field& passwordField) {
+  for (auto* t : {&i.workName, &i.workDescription, &i.author, &i.postalCode, &i.address, &i.telephone, &i.fax,
+                  &i.email, &i.homePage}) {
+    ar.T(*t);
+  }
+  ar.I(i.showTipOnOpen);
+  ar.I(i.reserved);
+  ar.T(passwordField);
+}
+
+template <typename Ar, typename Page>
+void WalkPage(Ar& ar, Page& p) {
+  ar.F(p.width);
+  ar.F(p.height);
+  ar.I(p.shape);
+  ar.I(p.backgroundColour);
+  ar.I(p.hatchStyle);
+  ar.I(p.hatchColour);
+  ar.D(p.backgroundPicture);
+  ar.I(p.cornerAngle);
+  ar.I(p.reserved);
+  ar.T(p.reservedText);
+}
+
+// The object list. Loading charges every object its size in memory against
+// a budget that grows with the file (kObjectMemoryBase) and stops at the end
+// of the data; false when the budget is spent.
+template <typename Ar, typename Objects>
+bool WalkObjects(Ar& ar, Objects& objects) {
+  if constexpr (!Ar::kLoading) {
+    ar.N(objects, kMinObjectEntryBytes, [&](const LabelObject& o) { LabelFile_WalkObject(ar, o); });
+  } else {
+    LabelReader& r = ar.reader();
+    const std::int32_t count = r.Count(kMinObjectEntryBytes);
+    const std::size_t budget = kObjectMemoryBase + kObjectMemoryPerFileByte * r.size();
+    // Room for every object the budget allows, so the list never moves its
+    // kilobyte-sized records while it grows.
+    objects.Clear();
+    objects.Items().reserve(std::min(static_cast<std::size_t>(count), budget / kObjectFootprint));
+    std::size_t used = 0;
+    for (std::int32_t k = 0; k < count && !r.AtEnd(); ++k) {
+      used += kObjectFootprint;
+      if (used > budget) return false;
+      LabelObject o;
+      LabelFile_WalkObject(ar, o);
+      objects.Append(std::move(o));
+    }
+  }
+  return true;
+}
+
+// Everything from the creation time to the guide lines; modifiedTime is the
+// text written as, or read into, the modification time.
+template <typename Ar, typename Doc, typename Time>
+bool WalkBody(Ar& ar, Doc& doc, Time& modifiedTime) {
+  if (ar.Since(3.5f)) {
+    ar.T(doc.info.createdTime);
+    ar.T(modifiedTime);
+  }
+  ar.I(doc.currentObjectIndex);
+  ar.N(doc.selectedObjects, 4, [&](auto& index) { ar.I(index); });
+  ar.F(doc.viewZoom);
+  ar.T(doc.labelFilePath);
+  WalkPage(ar, doc.page);
+  if (!WalkObjects(ar, doc.objects)) return false;
+  LabelFile_WalkPrintSettings(ar, doc.printSettings);
+  if (ar.Since(1.92f)) {
+    ar.N(doc.guideLines, 8, [&](auto& g) {
+      ar.I(g.orientation);
+      ar.F(g.position);
+    });
+  }
+  return true;
+}
+
 }  // namespace
 
 Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime) {
@@ -25,43 +106,9 @@ Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime
   LabelWriter w(out);
   w.Raw(std::string_view(kLabelFileMagic, 7));
   w.Float(kLabelFileVersion);
-  const LabelFileInfo& i = doc.info;
-  for (const Text* t : {&i.workName, &i.workDescription, &i.author, &i.postalCode, &i.address, &i.telephone,
-                        &i.fax, &i.email, &i.homePage}) {
-    w.Text(*t);
-  }
-  w.Int(i.showTipOnOpen);
-  w.Int(i.reserved);
-  w.Text(passwordField);
-  w.Text(i.createdTime);
-  w.Text(modifiedTime);
-
-  w.Int(doc.currentObjectIndex);
-  w.Count(doc.selectedObjects.Items().size());
-  for (std::int32_t index : doc.selectedObjects) w.Int(index);
-  w.Float(doc.viewZoom);
-  w.Text(doc.labelFilePath);
-
-  const LabelPage& p = doc.page;
-  w.Float(p.width);
-  w.Float(p.height);
-  w.Int(p.shape);
-  w.Int(static_cast<std::int32_t>(p.backgroundColour));
-  w.Int(p.hatchStyle);
-  w.Int(static_cast<std::int32_t>(p.hatchColour));
-  w.Bytes(p.backgroundPicture);
-  w.Int(p.cornerAngle);
-  w.Int(p.reserved);
-  w.Text(p.reservedText);
-
-  w.Count(doc.objects.Items().size());
-  for (const LabelObject& o : doc.objects) LabelFile_WriteObject(w, o);
-  LabelFile_WritePrintSettings(w, doc.printSettings);
-  w.Count(doc.guideLines.Items().size());
-  for (const GuideLine& g : doc.guideLines) {
-    w.Int(g.orientation);
-    w.Float(g.position);
-  }
+  LabelSaving ar(w);
+  WalkInformation(ar, doc.info, passwordField);
+  WalkBody(ar, doc, modifiedTime);
   w.Int(kLabelFileTrailer);
   return out;
 }
@@ -69,60 +116,13 @@ Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime
 void LabelFile_ReadHeader(LabelReader& r, LabelFileInfo& info) {
   info.version = r.Float();
   r.set_version(info.version);
-  for (Text* t : {&info.workName, &info.workDescription, &info.author, &info.postalCode, &info.address,
-                  &info.telephone, &info.fax, &info.email, &info.homePage}) {
-    *t = r.Text();
-  }
-  info.showTipOnOpen = r.Int();
-  info.reserved = r.Int();
-  info.password = r.Text();
+  LabelLoading ar(r);
+  WalkInformation(ar, info, info.password);
 }
 
 bool LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptions& options) {
-  if (r.Since(3.5f)) {
-    doc.info.createdTime = r.Text();
-    doc.info.modifiedTime = r.Text();
-  }
-  doc.currentObjectIndex = r.Int();
-  const std::int32_t selected = r.Count(4);
-  for (std::int32_t k = 0; k < selected; ++k) doc.selectedObjects.Append(r.Int());
-  doc.viewZoom = r.Float();
-  doc.labelFilePath = r.Text();
-
-  LabelPage& p = doc.page;
-  p.width = r.Float();
-  p.height = r.Float();
-  p.shape = r.Int();
-  p.backgroundColour = static_cast<Colour>(r.Int());
-  p.hatchStyle = r.Int();
-  p.hatchColour = static_cast<Colour>(r.Int());
-  p.backgroundPicture = r.Bytes();
-  p.cornerAngle = r.Int();
-  p.reserved = r.Int();
-  p.reservedText = r.Text();
-
-  const std::int32_t count = r.Count(kMinObjectEntryBytes);
-  const std::size_t budget = kObjectMemoryBase + kObjectMemoryPerFileByte * r.size();
-  std::size_t used = 0;
-  // Room for every object the budget allows, so the list never moves its
-  // kilobyte-sized records while it grows.
-  doc.objects.Items().reserve(std::min(static_cast<std::size_t>(count), budget / kObjectFootprint));
-  for (std::int32_t k = 0; k < count && !r.AtEnd(); ++k) {
-    used += kObjectFootprint;
-    if (used > budget) return false;
-    doc.objects.Append(LabelFile_ReadObject(r));
-  }
-  doc.printSettings = LabelFile_ReadPrintSettings(r, options);
-  if (r.Since(1.92f)) {
-    const std::int32_t guides = r.Count(8);
-    for (std::int32_t k = 0; k < guides; ++k) {
-      GuideLine g;
-      g.orientation = r.Int();
-      g.position = r.Float();
-      doc.guideLines.Append(g);
-    }
-  }
-
+  LabelLoading ar(r, options);
+  if (!WalkBody(ar, doc, doc.info.modifiedTime)) return false;
   // A damaged file may name objects that are not there.
   const int n = doc.objects.Count();
   if (doc.currentObjectIndex < 0 || doc.currentObjectIndex > n) doc.currentObjectIndex = 0;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "model/common_records.h"
 
@@ -71,5 +72,101 @@ class LabelReader {
   std::int64_t position_;
   float version_;
 };
+
+// Inputs of the conversions of old files that would otherwise depend on the machine.
+struct LabelReadOptions {
+  std::int32_t printerResolution = 0;  // design resolution of 3.5 files that chose none
+};
+
+// Each block of the file is described once, as a walk over its fields in
+// file order that calls the archive once per stored item. LabelSaving
+// appends each field; LabelLoading fills it from the stream. Version gates
+// are asked of the archive: saving always writes the current version, so
+// every gate is open. Conversions of older files are the loading archive's
+// alone (`if constexpr (Ar::kLoading)`); a walk is written against the
+// record (const when saving) so that one text serves both directions.
+class LabelSaving {
+ public:
+  static constexpr bool kLoading = false;
+  explicit LabelSaving(LabelWriter& w) : w_(w) {}
+  void I(std::int32_t v) { w_.Int(v); }
+  void I(std::uint32_t v) { w_.Int(static_cast<std::int32_t>(v)); }  // colours
+  void F(float v) { w_.Float(v); }
+  void B(bool v) { w_.Bool(v); }
+  void B(std::int32_t v) { w_.Bool(v != 0); }
+  void Y(std::uint8_t v) { w_.Byte(v); }
+  void T(const Text& v) { w_.Text(v); }
+  void D(const Bytes& v) { w_.Bytes(v); }
+  // N(Y): a count and then each byte.
+  void NY(const Bytes& v) {
+    w_.Count(v.size());
+    w_.Raw(v);
+  }
+  // N(x): a count and then each item through the item's walk.
+  template <typename T, typename Item>
+  void N(const List<T>& list, std::size_t /*minItemBytes*/, Item&& item) {
+    w_.Count(list.Items().size());
+    for (const T& v : list) item(v);
+  }
+  bool Since(float) const { return true; }
+  bool Above(float) const { return true; }
+
+ private:
+  LabelWriter& w_;
+};
+
+class LabelLoading {
+ public:
+  static constexpr bool kLoading = true;
+  explicit LabelLoading(LabelReader& r, const LabelReadOptions& options = {}) : r_(r), options_(options) {}
+  void I(std::int32_t& v) { v = r_.Int(); }
+  void I(std::uint32_t& v) { v = static_cast<std::uint32_t>(r_.Int()); }
+  void F(float& v) { v = r_.Float(); }
+  void B(bool& v) { v = r_.Bool(); }
+  void B(std::int32_t& v) { v = r_.Bool() ? 1 : 0; }
+  void Y(std::uint8_t& v) { v = r_.Byte(); }
+  void T(Text& v) { v = r_.Text(); }
+  void D(Bytes& v) { v = r_.Bytes(); }
+  void NY(Bytes& v) {
+    const std::int32_t n = r_.Count(1);
+    v.clear();
+    for (std::int32_t i = 0; i < n; ++i) v.push_back(static_cast<char>(r_.Byte()));
+  }
+  // The list is replaced by the items read; the count is bounded by the
+  // items of at least minItemBytes that the remaining bytes could hold.
+  template <typename T, typename Item>
+  void N(List<T>& list, std::size_t minItemBytes, Item&& item) {
+    const std::int32_t n = r_.Count(minItemBytes);
+    list.Clear();
+    for (std::int32_t i = 0; i < n; ++i) {
+      T v{};
+      item(v);
+      list.Append(std::move(v));
+    }
+  }
+  bool Since(float gate) const { return r_.Since(gate); }
+  bool Above(float gate) const { return r_.Above(gate); }
+  LabelReader& reader() { return r_; }
+  const LabelReadOptions& options() const { return options_; }
+
+ private:
+  LabelReader& r_;
+  LabelReadOptions options_;
+};
+
+// The item at a 1-based position of a list that a record keeps at a fixed
+// length: loading grows the list to hold it; saving a shorter list stores
+// the empty item.
+template <typename T>
+T& List_ItemAt(List<T>& list, int index) {
+  while (list.Count() < index) list.Append(T{});
+  return *list.At(index);
+}
+template <typename T>
+const T& List_ItemAt(const List<T>& list, int index) {
+  static const T kEmpty{};
+  const T* item = list.At(index);
+  return item ? *item : kEmpty;
+}
 
 }  // namespace kv
