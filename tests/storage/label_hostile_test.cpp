@@ -3,9 +3,12 @@
 // limit (tests/storage/CMakeLists.txt); each case must be refused with the
 // usual message, quickly, without the process running out of memory.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <chrono>
+#include <fstream>
 
 #include "legacy_writer.h"
 #include "storage/label_document.h"
@@ -121,6 +124,90 @@ TEST_F(LabelHostileTest, PasswordBombsAreRefusedBeforeTheQuestion) {
     EXPECT_TRUE(ui.asked().size() == 1) << c.name;  // the message only, no question
     EXPECT_EQ(state().labelObjects.At(1)->caption, "open") << c.name;
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_ASAN 1
+#endif
+#endif
+
+// Bytes of data memory the process has now (VmData).
+std::size_t DataInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmData:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// Lowers the data limit to what is in use plus some room, for one scope.
+class DataLimit {
+ public:
+  explicit DataLimit(std::size_t room) {
+    getrlimit(RLIMIT_DATA, &old_);
+    rlimit tight = old_;
+    tight.rlim_cur = DataInUse() + room;
+    setrlimit(RLIMIT_DATA, &tight);
+  }
+  ~DataLimit() { setrlimit(RLIMIT_DATA, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+TEST_F(LabelHostileTest, AllocationFailureRefusesTheLoad) {
+#ifdef KV_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves its own memory; a data limit does not apply";
+#else
+  // Two embedded pictures of 8 MB each; the memory left allows only part
+  // of the file, wherever the reader happens to run out. Large blocks are
+  // always mapped afresh (no reuse of what earlier tests freed), so the
+  // limit counts them.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  test::LegacyFile f(6.5f);
+  f.Objects(2);
+  for (int i = 0; i < 2; ++i) {
+    f.ObjectHeader("P", "", kKindPicture);
+    f.w().Int(kPictureEmbedded);
+    f.w().Text("");
+    f.w().Bytes(Bytes(8u << 20, 'p'));
+    for (int k = 0; k < 4; ++k) f.w().Int(0);
+    f.ObjectEnd();
+  }
+  f.PrintSettings();
+  const Bytes bytes = f.Finish();
+  const std::string path = dir_.Write("pictures.kvz", bytes);
+  // The file's bytes already take 16 MB when the load reads them.
+  for (std::size_t room : {std::size_t(4) << 20, std::size_t(12) << 20, std::size_t(20) << 20}) {
+    bool read = false;
+    int loaded = 1;
+    if (room < bytes.size()) {
+      DataLimit limit(room);
+      LabelDocument doc;
+      read = LabelFile_ReadDocument(bytes, doc, {});
+    }
+    {
+      test::ScriptedUi ui;
+      std::string p = path;
+      std::int32_t flag = 0;
+      {
+        DataLimit limit(room);
+        loaded = LabelStore().Load(p, flag, 0);
+      }
+      EXPECT_EQ(loaded, 0) << room;
+      EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"}) << room;
+    }
+    EXPECT_FALSE(read) << room;
+    ASSERT_EQ(state().labelObjects.Count(), 1);
+    EXPECT_EQ(state().labelObjects.At(1)->caption, "open");
+  }
+  // With the memory it needs, the same file loads.
+  EXPECT_LT(Load(bytes, 1), kSeconds);
+  EXPECT_EQ(state().labelObjects.Count(), 2);
+#endif
 }
 
 }  // namespace
