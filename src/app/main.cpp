@@ -86,7 +86,8 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
       window.showMaximized();
       window.Relayout();
       kv::Document_OpenFromCommandLine(args[0]);
-      if (s.labelOpen && loginWanted) {
+      // The login rule holds whether or not the label opened.
+      if (loginWanted) {
         Message("登录窗口暂不可用。");
         return false;
       }

@@ -45,7 +45,7 @@ void DrawShape(gdi::Canvas& c, int shape, int x0, int y0, int x1, int y1, int co
 class PageViewServices : public RedrawServices {
  public:
   void DrawLabelOutline(gdi::Canvas& work) override {
-    work.Clear(kCanvasBackground);
+    work.Clear(state().pageView.canvasBackground);
     DesignCanvas_DrawLabel(work);
   }
   std::array<float, 2> GetScrollOrigin() override { return PageView::GetScrollOrigin(); }
@@ -100,7 +100,8 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
   }
   QPainter p(this);
   if (!state().labelOpen || state().viewZoom <= 0) {
-    p.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
+    const Colour c = state().pageView.canvasBackground;
+    p.fillRect(rect(), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
     return;
   }
   LabelEditor::Redraw();
@@ -116,7 +117,8 @@ void RulerWidget::paintEvent(QPaintEvent*) {
   const GlobalState& s = state();
   // Drawn into a buffer and copied whole, so the ruler never flickers.
   QImage buffer(size(), QImage::Format_RGB32);
-  buffer.fill(QColor(0xFF, 0xFF, 0xE8));
+  const Colour c = s.pageView.rulerColour;
+  buffer.fill(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
   QPainter p(&buffer);
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(9);

@@ -10,6 +10,7 @@
 
 namespace kv {
 
+// The canvas colour round the page before the settings choose one.
 inline constexpr Colour kCanvasBackground = 0xF0F0F0;
 
 // Draws the label page at the view's zoom and scroll origin.

@@ -1,5 +1,7 @@
 #include "designer/document_commands.h"
 
+#include <cstdio>
+
 #include "designer/page_view.h"
 #include "designer/start_up.h"
 #include "model/app_services.h"
@@ -65,7 +67,9 @@ void AfterLoad(const std::string& path, bool addRecent) {
   s.labelFilePath = path;
   s.labelOpen = true;
   if (s.currentObjectIndex > 0) s.selectedObjects.Clear();
+  PrintRes_ApplyPrinter(3);
   LabelStore_RefreshDesigner(1);
+  if (hooks.poolEmbeddedPictures) hooks.poolEmbeddedPictures(Path_Directory(path, 1));
   // The loaded label is the whole history, unmodified.
   s.store.snapshots.Clear();
   s.store.snapshotPosition = 0;
@@ -227,8 +231,12 @@ void Document_Close() {
   list.enabled = false;
   if (s.layerHooks.changed) s.layerHooks.changed(list);
   Call(hooks.labelClosed);
-  s.editor.clipboardObjects.Clear();
-  s.editor.clipboardObject = LabelObject{};
+  if (hooks.showPosition) hooks.showPosition("0.00 mm", "0.00 mm");
+  // The clipboard outlives the label unless the [Clipboard] setting says otherwise.
+  if (s.clearClipboardOnNew) {
+    s.editor.clipboardObjects.Clear();
+    s.editor.clipboardObject = LabelObject{};
+  }
   Toolbar_DisableRedo();
   Toolbar_DisableUndo();
 }
@@ -304,11 +312,47 @@ void LabelStore_RefreshDesigner(int redrawMode) {
   // Entries carry their object's index, so the current object's own entry is
   // chosen even when another caption begins with the same characters.
   LabelEditor::RebuildLayerCombo();
+  if (s.currentObjectIndex == 0) {
+    // No current object: the label-page entry, the last of the list.
+    LayerList& list = s.layerList;
+    if (!list.entries.empty()) list.selected = static_cast<int>(list.entries.size()) - 1;
+    if (s.layerHooks.changed) s.layerHooks.changed(list);
+  }
   WriteCaption();
+  LabelEditor::ShowPosition();
   FocusCanvas();
   s.updatingControls = false;
   s.store.snapshotsSuspended = false;
 }
+
+namespace LabelEditor {
+
+std::array<std::string, 2> PositionTexts() {
+  const GlobalState& s = state();
+  auto mm = [](double hundredths) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f mm", hundredths / 100.0);
+    return std::string(text);
+  };
+  if (s.grabbedGuide > s.guideLines.Count()) return {};
+  if (const GuideLine* guide = s.grabbedGuide > 0 ? s.guideLines.At(s.grabbedGuide) : nullptr) {
+    // A guide with orientation 1 stands upright at an x; the other lies at a y.
+    if (guide->orientation != 0) return {mm(guide->position), mm(0)};
+    return {mm(0), mm(guide->position)};
+  }
+  if (const LabelObject* object = s.currentObjectIndex > 0 ? Objects_At(s.currentObjectIndex) : nullptr) {
+    if (const LabelPoint* p = object->body.points.At(1)) return {mm(p->x), mm(p->y)};
+  }
+  return {mm(0), mm(0)};
+}
+
+void ShowPosition() {
+  const std::array<std::string, 2> texts = PositionTexts();
+  if (texts[0].empty() || !hooks.showPosition) return;
+  hooks.showPosition(texts[0], texts[1]);
+}
+
+}  // namespace LabelEditor
 
 void LabelStore_ShowLabelTip() {
   if (state().labelFileInfo.showTipOnOpen == 1) Call(hooks.showLabelTip);

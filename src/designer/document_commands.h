@@ -5,6 +5,7 @@
 // commands need of the windows comes through DocumentHooks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +41,11 @@ struct DocumentHooks {
   std::function<void()> suspendRedraw;
   std::function<void()> resumeRedraw;
   std::function<void()> exitProgram;
+  // The picture pool rebuilt from the label's pictures (the label's folder
+  // resolves linked ones).
+  std::function<void(const std::string& labelDir)> poolEmbeddedPictures;
+  // The position boxes 状左边框 and 状顶边框 (texts such as "12.50 mm").
+  std::function<void(const std::string& x, const std::string& y)> showPosition;
 };
 DocumentHooks& Document_Hooks();
 
@@ -69,5 +75,15 @@ int Document_OpenFromCommandLine(const std::string& path);
 void LabelStore_RefreshDesigner(int redrawMode);
 // The label tip, when the label asks for it.
 void LabelStore_ShowLabelTip();
+
+namespace LabelEditor {
+// The position texts of the grabbed guide line (its position on its own
+// axis, 0 on the other), else of the current object's first point, else
+// "0.00 mm" twice; millimetres with two decimals and " mm". Empty when the
+// grabbed guide line lies beyond the list.
+std::array<std::string, 2> PositionTexts();
+// Writes PositionTexts into the position boxes; nothing when they are empty.
+void ShowPosition();
+}  // namespace LabelEditor
 
 }  // namespace kv

@@ -23,7 +23,11 @@
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/qt_ui/qt_cursors.h"
+#include "platform/qt_ui/qt_toolbar_icons.h"
 #include "platform/text.h"
+#include "render/picture.h"
 #include "storage/label_store.h"
 
 namespace kv {
@@ -87,7 +91,11 @@ MainWindow::~MainWindow() {
   Document_Hooks() = DocumentHooks{};
   if (GlobalState_IsMade()) {
     state().layerHooks = LayerListHooks{};
-    state().appHooks.recentFilesChanged = nullptr;
+    AppServiceHooks& app = state().appHooks;
+    app.recentFilesChanged = nullptr;
+    app.setCanvasCursor = nullptr;
+    app.toolbarLooksChanged = nullptr;
+    app.drawToolbarButton = nullptr;
   }
   LabelStore::SetRefreshDesignerHook(nullptr);
 }
@@ -109,6 +117,15 @@ void MainWindow::BuildControls() {
   add(standardBar_, "工具条_新建", "新建", Document_New);
   add(standardBar_, "工具条_打开", "打开", Document_Open);
   add(standardBar_, "工具条_保存", "保存", Document_Save);
+  standardBar_->addSeparator();
+  // Undo and redo show the looks the undo history gives them; unavailable
+  // until there is a step to take.
+  for (bool redo : {false, true}) {
+    QAction* a = standardBar_->addAction(QtUi_UndoRedoIcon(redo, false), Ui(redo ? "重做" : "撤消"));
+    a->setObjectName(redo ? QStringLiteral("工具条_重做") : QStringLiteral("工具条_撤消"));
+    a->setEnabled(false);
+    (redo ? redoButton_ : undoButton_) = a;
+  }
   standardBar_->addSeparator();
   add(standardBar_, "工具条_放大", "放大", View_ZoomIn);
   add(standardBar_, "工具条_缩小", "缩小", View_ZoomOut);
@@ -133,6 +150,13 @@ void MainWindow::BuildControls() {
   layerBox_->setObjectName(QStringLiteral("图层组合框"));
   layerBox_->setMinimumWidth(220);
   alignBar_->addWidget(layerBox_);
+  for (const char* name : {"状左边框", "状顶边框"}) {
+    auto* box = new QLineEdit(QStringLiteral("0.00 mm"), alignBar_);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setReadOnly(true);
+    box->setFixedWidth(80);
+    alignBar_->addWidget(box);
+  }
   connect(layerBox_, &QComboBox::activated, this, [this](int index) {
     int object = layerBox_->itemData(index).toInt();
     state().currentObjectIndex = object;
@@ -143,6 +167,11 @@ void MainWindow::BuildControls() {
   drawBar_ = new QToolBar(client_);
   drawBar_->setObjectName(QStringLiteral("画图工具条组件"));
   drawBar_->setOrientation(Qt::Vertical);
+  pointerButton_ = drawBar_->addAction(Ui("选择"));
+  pointerButton_->setObjectName(QStringLiteral("画图工具_指针"));
+  pointerButton_->setCheckable(true);
+  pointerButton_->setChecked(true);
+  connect(pointerButton_, &QAction::triggered, this, [this] { OnDrawToolbarButton(0); });
 
   panel_ = new QTabWidget(client_);
   panel_->setObjectName(QStringLiteral("总选择夹"));
@@ -285,10 +314,40 @@ void MainWindow::InstallHooks() {
   h.suspendRedraw = [this] { setUpdatesEnabled(false); };
   h.resumeRedraw = [this] { setUpdatesEnabled(true); };
   h.exitProgram = [] { QCoreApplication::exit(0); };
+  h.showProperties = [] {
+    // The label properties window comes with the label-property commands.
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("标签属性窗口暂不可用。")), state().appTitle,
+                  kMbOk | kMbIconInformation);
+  };
+  h.poolEmbeddedPictures = [](const std::string& labelDir) { Picture_PoolEmbedded(labelDir); };
+  h.showPosition = [this](const std::string& x, const std::string& y) {
+    if (auto* box = alignBar_->findChild<QLineEdit*>(QStringLiteral("状左边框"))) box->setText(QString::fromStdString(x));
+    if (auto* box = alignBar_->findChild<QLineEdit*>(QStringLiteral("状顶边框"))) box->setText(QString::fromStdString(y));
+  };
   state().layerHooks.changed = [this](const LayerList&) { ShowLayerList(); };
-  state().appHooks.recentFilesChanged = [this] { RebuildRecentMenu(); };
+  AppServiceHooks& app = state().appHooks;
+  app.recentFilesChanged = [this] { RebuildRecentMenu(); };
+  app.setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtUi_Cursor(shape)); };
+  app.toolbarLooksChanged = [this](const ToolbarLooks& looks) {
+    undoButton_->setIcon(QtUi_UndoRedoIcon(false, !looks.undoGrey));
+    undoButton_->setEnabled(!looks.undoGrey);
+    redoButton_->setIcon(QtUi_UndoRedoIcon(true, !looks.redoGrey));
+    redoButton_->setEnabled(!looks.redoGrey);
+  };
+  app.drawToolbarButton = [this](int button) {
+    if (button == 0) pointerButton_->setChecked(true);
+    OnDrawToolbarButton(button);
+  };
   // Undo and redo replace the records: bring the views in line without re-centring.
   LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });
+}
+
+void MainWindow::OnDrawToolbarButton(int button) {
+  // Only the pointer is there yet: select mode, the arrow cursor.
+  pointerButton_->setChecked(true);
+  if (button != 0 || !state().labelOpen || !canvas_->isEnabled()) return;
+  state().currentTool = kToolPointer;
+  Canvas_SetCursor(1);  // the arrow
 }
 
 void MainWindow::RebuildRecentMenu() {
@@ -328,6 +387,11 @@ void MainWindow::SetScrollPositions(int h, int v) {
 }
 
 void MainWindow::RulersChanged() {
+  const Colour c = state().pageView.rulerColour;
+  QPalette corner = rulerCorner_->palette();
+  corner.setColor(QPalette::Window, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+  rulerCorner_->setPalette(corner);
+  rulerCorner_->setAutoFillBackground(true);
   QString zoom = QString::fromStdString(ZoomBox_Text());
   zoomBox_->setEditText(zoom);
   statusZoom_->setText(zoom);

@@ -60,6 +60,7 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   void RebuildRecentMenu();
   void ShowLayerList();
   void ZoomBoxEntered();
+  void OnDrawToolbarButton(int button);
 
   QWidget* client_ = nullptr;
   QToolBar* standardBar_ = nullptr;
@@ -84,6 +85,9 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   QAction* showAlignBar_ = nullptr;
   QAction* showPanel_ = nullptr;
   QAction* showStatusBar_ = nullptr;
+  QAction* undoButton_ = nullptr;
+  QAction* redoButton_ = nullptr;
+  QAction* pointerButton_ = nullptr;  // button 0 of the drawing toolbar
   // Sizes of hidden parts; 0 while shown.
   int savedDrawingToolbarWidth_ = 0;
   int savedAlignToolbarHeight_ = 0;

@@ -225,6 +225,34 @@ void SetShadowColour(Colour colour) {
   PageView_Window().Redraw();
 }
 
+void SetRulerColour(Colour colour, bool apply) {
+  if (!apply) return;
+  state().pageView.rulerColour = colour;
+  DrawRulers();
+}
+
+void SetCanvasBackground(Colour colour) {
+  if (state().pageView.canvasBackground == colour) return;
+  state().pageView.canvasBackground = colour;
+  PageView_Window().Redraw();
+}
+
+void ApplyPaperToPrintSettings() {
+  GlobalState& s = state();
+  PrintSettings& p = s.printSettings;
+  p.paperIndex = 1;
+  p.paperWidth = s.pageView.paperWidth;
+  p.paperHeight = s.pageView.paperHeight;
+  p.horizontalGap = 1.0f;
+  p.verticalGap = 1.0f;
+  p.topMargin = 1.0f;
+  p.leftMargin = 1.0f;
+  p.startPosition = 1;
+  p.arrangement = 1;
+  p.autoRowsColumns = 1;
+  p.pageNumbersOn = 2;
+}
+
 int ApplyLabelPagePanel(const LabelPageEdit& edit) {
   GlobalState& s = state();
   if (!s.labelOpen || s.updatingControls) return 0;

@@ -66,6 +66,14 @@ bool SetZoom(double zoom);
 void ZoomToRect(std::array<float, 2> first, std::array<float, 2> second);
 void NormaliseRect(std::array<float, 2>& first, std::array<float, 2>& second);
 void SetShadowColour(Colour colour);
+// Colours the rulers and their corner; nothing unless apply.
+void SetRulerColour(Colour colour, bool apply);
+// The design canvas's colour round the page; redraws when it changed.
+void SetCanvasBackground(Colour colour);
+// The view's paper into the print settings: paper 1 of the view's size,
+// gaps and margins 1.0 mm, start position 1, arrangement 1, automatic rows
+// and columns, page numbers 2.
+void ApplyPaperToPrintSettings();
 
 // Label-page edits from the panel: only the given values. A given value equal
 // to the page's ends the call there (0, values after it not applied); the

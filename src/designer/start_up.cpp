@@ -66,6 +66,12 @@ void MainWindow_InitGlobals() {
   s.labelOpen = false;
   s.currentTool = 0;
   if (s.appTitle.empty()) s.appTitle = "Korvant:";
+  s.showBoundFieldNames = Setting("dbshow", "Default", "0") == "1";
+  s.clearClipboardOnNew = Setting("Clipboard", "Default", "0") == "1";
+  s.pageGuideStyle = SettingInt("f_xx", "Default", "3");
+  s.pageGuideColour = static_cast<Colour>(SettingInt("f_xs", "Default", "8388736"));
+  const float step = SettingFloat("Move_mm", "Default", "100");
+  s.nudgeStep = std::isfinite(step) ? step : 100.0f;
 }
 
 void MainWindow_LoadViewSettings() {
@@ -74,6 +80,10 @@ void MainWindow_LoadViewSettings() {
   s.pageView.shadowColour = static_cast<Colour>(SettingInt("Color", "shadow", "8421504"));
   s.viewZoom = 1.0;
   PageView::SetWorkspaceSize(320, 320);
+  PageView::SetRulerColour(static_cast<Colour>(SettingInt("Color", "ruler", "15133397")), true);
+  // The canvas round the page keeps the light grey of the desktop unless
+  // the settings choose another colour.
+  PageView::SetCanvasBackground(static_cast<Colour>(SettingInt("Color", "background", "15790320")));
 }
 
 void Label_NewFromIniDefaults() {

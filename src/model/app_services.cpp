@@ -202,6 +202,14 @@ int Text_CountWidthUnits(std::string_view text, int units) {
   return count;
 }
 
+int PrintRes_ApplyPrinter(int /*trigger: the print settings and print job triggers come with their windows*/) {
+  GlobalState& s = state();
+  PrintSettings& p = s.printSettings;
+  if (p.designResolution <= 0) p.pixelDriver = false;
+  s.activePrintDpi = p.pixelDriver ? p.designResolution : 0;
+  return 0;
+}
+
 Text Print_FitTextLines(std::string_view text, int width, int widthOfB) {
   if (widthOfB <= 0) return Text();
   int units = width / widthOfB;
@@ -213,11 +221,14 @@ Text Print_FitTextLines(std::string_view text, int width, int widthOfB) {
 
   Text out;
   std::string_view rest = text;
-  for (std::size_t i = 1; i <= lines; ++i) {
-    const std::size_t take = static_cast<std::size_t>(Text_CountWidthUnits(rest, units));
+  for (std::size_t i = 1; i <= lines && !rest.empty(); ++i) {
+    std::size_t take = static_cast<std::size_t>(Text_CountWidthUnits(rest, units));
+    // A character wider than a line still takes a line of its own, so a
+    // text never turns into empty lines.
+    if (take == 0) take = Gbk_CharLength(rest, 0);
     out.append(rest.substr(0, take));
     rest.remove_prefix(take);
-    if (i < lines) out += "\r\n";
+    if (i < lines && !rest.empty()) out += "\r\n";
   }
   if (!rest.empty()) {
     out += "\r\n";

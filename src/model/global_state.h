@@ -71,6 +71,8 @@ struct PageViewState {
   float paperHeight = 0;
   std::int32_t rulerUnit = 1;  // 1 millimetres, 2 centimetres
   Colour shadowColour = 0x808080;
+  Colour rulerColour = 0xE6EAD5;       // [Color] ruler: rulers and their corner
+  Colour canvasBackground = 0xF0F0F0;  // [Color] background: the design canvas round the page
 };
 
 struct PrintEngineState {
@@ -136,6 +138,12 @@ struct GlobalState {
   bool pointerAfterDrawing = false;
   std::int32_t printerResolution = 0;  // DPI of the printer found at start-up
   bool showBoundFieldNames = false;    // Ksystem.ini [dbshow] Default: show bound field names in the designer
+  // Further start-up settings of Ksystem.ini, read by MainWindow_InitGlobals.
+  bool clearClipboardOnNew = false;     // [Clipboard] Default: a new or closed label empties the clipboard
+  std::int32_t pageGuideStyle = 3;      // [f_xx] Default: pen style of the guide lines
+  Colour pageGuideColour = 0x800080;    // [f_xs] Default: their colour
+  float nudgeStep = 100;                // [Move_mm] Default: arrow-key step, hundredths of a millimetre
+  std::int32_t activePrintDpi = 0;      // resolution the pixel driver works at; 0 under the standard driver
 
   // Designer run state: start-up, shutdown and the document commands.
   bool startingUp = false;        // the main window refuses to close while 1

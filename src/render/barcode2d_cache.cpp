@@ -76,6 +76,17 @@ int Barcode2DCache_MicroPdf417SizeChanged(const Barcode2DSettings& c) {
          WidthDiffers(c);
 }
 
+int Barcode2DCache_DataChanged(const Barcode2DSettings& c) {
+  switch (c.symbology) {
+    case kSymbologyPdf417: return Barcode2DCache_Pdf417DataChanged(c);
+    case kSymbologyQrCode: return Barcode2DCache_QrCodeDataChanged(c);
+    case kSymbologyDataMatrix: return Barcode2DCache_DataMatrixDataChanged(c);
+    case kSymbologyMaxiCode: return Barcode2DCache_MaxiCodeDataChanged(c);
+    case kSymbologyMicroPdf417: return Barcode2DCache_MicroPdf417DataChanged(c);
+    default: return 0;
+  }
+}
+
 void Barcode2D_ExtentPdf417(float moduleWidth, float rowHeight, int rotation, const List<Text>& rows, float left,
                             float top, float& right, float& bottom) {
   const double m = double(moduleWidth) * 2.54;

@@ -19,6 +19,8 @@ int Barcode2DCache_MaxiCodeDataChanged(const Barcode2DSettings& copy);
 int Barcode2DCache_MaxiCodeSizeChanged(const Barcode2DSettings& copy);
 int Barcode2DCache_MicroPdf417DataChanged(const Barcode2DSettings& copy);
 int Barcode2DCache_MicroPdf417SizeChanged(const Barcode2DSettings& copy);
+// The data test of the copy's own symbology (0 for an unknown one).
+int Barcode2DCache_DataChanged(const Barcode2DSettings& copy);
 
 // The far corner of a symbol of run-length rows from its near corner: the
 // first row's modules across, rows x row height down (module width in mil,

@@ -90,6 +90,14 @@ std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::i
   return std::int32_t(sum);
 }
 
+std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
+                               const FontDetails& details) {
+  gdi::DeviceContext dc;
+  dc.SetMapMode(gdi::kMmHiMetric);
+  dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
+  return dc.GetTextMetrics().height;
+}
+
 std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::int32_t targetWidth,
                              std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
                              const FontDetails& details, gdi::DeviceContext* given) {

@@ -44,6 +44,9 @@ void Canvas_ApplyStyle(gdi::Canvas* canvas = nullptr, const CanvasStyle& style =
 std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                               std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                               std::int32_t fitSpacing);
+// Height in hundredths of a millimetre of the character cell of that font.
+std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
+                               const FontDetails& details);
 // The extra spacing per gap that makes the text as wide as the target.
 std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::int32_t targetWidth,
                              std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,

@@ -181,7 +181,7 @@ std::vector<std::int32_t> LabelPointsToIntArray(const List<LabelPoint>& points,
 void DrawGrabbedGuideLine(int index, const std::array<float, 2>& offset) {
   const GuideLine* guide = state().guideLines.At(index);
   if (!guide) return;
-  Canvas_ApplyStyle(&Design_Canvases().main, CanvasStyle{.penStyle = Redraw_State().guideLinePenType, .penColour = kGrabbedGuideColour});
+  Canvas_ApplyStyle(&Design_Canvases().main, CanvasStyle{.penStyle = state().pageGuideStyle, .penColour = kGrabbedGuideColour});
   DrawGuideLine(Design_Canvases().main, *guide, offset);
 }
 
@@ -219,7 +219,7 @@ void Redraw(int, int) {
 
   for (int i = 1; i <= s.guideLines.Count(); ++i) {
     if (i == s.grabbedGuide) continue;
-    Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = Redraw_State().guideLinePenType, .penColour = Redraw_State().guideLineColour});
+    Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = state().pageGuideStyle, .penColour = state().pageGuideColour});
     DrawGuideLine(work, *s.guideLines.At(i), Redraw_State().offset);
   }
 

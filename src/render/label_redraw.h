@@ -107,9 +107,6 @@ std::int32_t Coord_Truncate(double value);
 
 // The redraw's lasting settings and results, one instance.
 struct RedrawState {
-  // Guide-line settings (Ksystem.ini [f_xx] and [f_xs]).
-  int guideLinePenType = kDefaultGuidePenType;
-  Colour guideLineColour = kDefaultGuideColour;
   // Line height of the paragraph last drawn.
   std::int32_t paragraphLineHeight = 0;
   // Canvas offset of the last redraw.

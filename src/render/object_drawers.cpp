@@ -406,16 +406,29 @@ void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
   const std::int32_t tw =
       Text_SpacedWidth(ts.font, s, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
 
-  // The box follows the text: its far side is the text's length away.
+  // The box follows the text: its far side is the text's length away. A
+  // turned text's box is also as wide as its characters are high: the box of
+  // a text turned from 0 degrees would otherwise keep its old length across
+  // the text, and the text, which starts at that far side, would stand apart
+  // from its object.
   const bool upright = ts.rotation == 90 || ts.rotation == 270;
+  const std::int32_t th = upright ? Text_SpacedHeight(ts.font, ts.charWidth, ts.charHeight, ts.fontDetails) : 0;
   if (LabelObject* stored = Objects_At(index)) {
     LabelPoint& p1 = *stored->body.points.At(1);
     LabelPoint& p2 = *stored->body.points.At(2);
-    if (upright) p2.y = p1.y + float(tw);
-    else p2.x = p1.x + float(tw);
+    if (upright) {
+      p2.y = p1.y + float(tw);
+      p2.x = p1.x + float(th);
+    } else {
+      p2.x = p1.x + float(tw);
+    }
   }
-  if (upright) b[3] = float(b[1] + tw * c.zoom);
-  else b[2] = float(b[0] + tw * c.zoom);
+  if (upright) {
+    b[3] = float(b[1] + tw * c.zoom);
+    b[2] = float(b[0] + th * c.zoom);
+  } else {
+    b[2] = float(b[0] + tw * c.zoom);
+  }
 
   auto zoomRound = [&](std::int32_t value) { return std::int32_t(std::lround(value * c.zoom)); };
   if (!c.preview) {

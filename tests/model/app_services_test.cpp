@@ -84,6 +84,10 @@ TEST(AppFitText, BreaksIntoLinesOfTheWidth) {
   EXPECT_EQ(Print_FitTextLines(test::Gbk("中文中"), 3, 1), test::Gbk("中\r\n文\r\n中"));
   // Width below one unit counts as one unit.
   EXPECT_EQ(Print_FitTextLines("ab", 3, 10), "a\r\nb");
+  // A line narrower than a double-byte character: one character a line, no
+  // empty lines.
+  EXPECT_EQ(Print_FitTextLines(test::Gbk("中文"), 1, 1), test::Gbk("中\r\n文"));
+  EXPECT_EQ(Print_FitTextLines(test::Gbk("a中b"), 1, 1), test::Gbk("a\r\n中\r\nb"));
 }
 
 class AppState : public test::StateTest {};

@@ -122,7 +122,7 @@ TEST_F(RedrawTest, HiddenObjectLeavesNoPixelsButKeepsMarks) {
 TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
   state().guideLines.Append(GuideLine{1, 1000});  // vertical at x 1000
   state().guideLines.Append(GuideLine{0, 2000});  // horizontal at y 2000
-  Redraw_State().guideLinePenType = 1;
+  state().pageGuideStyle = 1;
   state().currentObjectIndex = 1;
   Add(kKindLine, 0, 0, 10, 10);
   state().grabbedGuide = 2;

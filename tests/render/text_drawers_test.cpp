@@ -60,7 +60,10 @@ TEST_F(TextDrawerTest, TextBoxFollowsItsTextAlongItsDirection) {
   LabelEditor::Redraw();
   EXPECT_FLOAT_EQ(flat.body.points.At(2)->x, 1000 + float(tw));
   EXPECT_FLOAT_EQ(flat.body.points.At(2)->y, 1500);
-  EXPECT_FLOAT_EQ(upright.body.points.At(2)->x, 1001);
+  // A turned text's box is as wide as its characters are high.
+  const std::int32_t th = Text_SpacedHeight(flat.body.text.font, 0, 400, FontDetails{});
+  EXPECT_NEAR(th, 400, 30);
+  EXPECT_FLOAT_EQ(upright.body.points.At(2)->x, 1000 + float(th));
   EXPECT_FLOAT_EQ(upright.body.points.At(2)->y, 1000 + float(tw));
   EXPECT_TRUE(work_.Of("Rectangle").empty());  // fixed texts get no frame
 }

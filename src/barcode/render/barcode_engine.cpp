@@ -452,7 +452,8 @@ void BarcodeEngine::Draw(float left, float top, float right, float bottom, float
     case 2:
       break;
     default:
-      return;
+      if (!DrawsUnknownAddOnStyle()) return;
+      break;
   }
   DrawBarsAndText(al, at, ar, ab, addOnPattern, addOnText, startStop, alignment);
 }
@@ -525,7 +526,8 @@ void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in) {
   const Text text = Barcode_DecorateText(in.text, in.code, in.startStop, in.segmented, in.groupRule, in.groupSeparator);
   const int tw = target.Width(text);
   const int angle = Frame_TextAngle(in.rotation);
-  if (in.rotation != 0) target.SetTextAngle(angle);
+  // Set every time: a device keeps the angle of the previous barcode otherwise.
+  target.SetTextAngle(angle);
   if (Barcode_IsEanUpc(in.code)) {
     EanUpcTextInput ean = in.eanUpc;
     ean.x = in.x;

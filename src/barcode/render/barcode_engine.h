@@ -195,6 +195,9 @@ class BarcodeEngine : public BarcodeBase {
   // printer) gives its own scale and bar-to-text gap.
   virtual double Scale() const;
   virtual float TextGapOf(float textGapMm) const;
+  // An add-on text style above 2: the design canvas leaves the add-on out,
+  // the printer draws it like style 2.
+  virtual bool DrawsUnknownAddOnStyle() const { return false; }
   void SetElementWidths(const ElementWidths& widths) { widths_ = widths; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
@@ -16,7 +17,9 @@
 #include "platform/files.h"
 #include "platform/gdi/canvas.h"
 #include "platform/text.h"
+#include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"
+#include "render/label_redraw.h"
 
 namespace kv {
 
@@ -77,6 +80,19 @@ class MetafileTarget : public BarcodeTarget {
 };
 
 std::vector<std::string> Rows(const List<Text>& rows) { return {rows.begin(), rows.end()}; }
+
+// The module rows of a 2-D object's current data: the stored rows while the
+// cache says they were made from it, else a fresh encoding; nothing when the
+// data does not encode (the stored rows then belong to older data).
+std::optional<std::vector<std::string>> CurrentRows(const Barcode2DSettings& stored) {
+  Barcode2DSettings copy = stored;
+  if (copy.addCharacters) copy.data = copy.prefix + copy.data + copy.suffix;
+  if (!Barcode2DCache_DataChanged(copy) && stored.moduleRows.Count() > 0) return Rows(stored.moduleRows);
+  List<Text> rows;
+  BarcodeRenderer encoder;
+  if (!encoder.Encode2D(copy, copy.data, rows) || rows.Count() == 0) return std::nullopt;
+  return Rows(rows);
+}
 
 int RowHeightRatio(const Barcode2DSettings& b) {
   return b.symbology == 54 ? b.microPdf417.rowHeight : b.pdf417.rowHeight;
@@ -211,14 +227,16 @@ void BarcodeExport_DrawBarsAndText(bool startStop) {
   Barcode_WriteHumanText(target, text);
 }
 
-void BarcodeExport_DrawByKind() {
+bool BarcodeExport_DrawByKind() {
   BarcodeExportState& s = BarcodeExport_State();
   const LabelObject* object = Objects_At(state().currentObjectIndex);
-  if (!object || !s.metafile) return;
+  if (!object || !s.metafile) return true;
   const LabelObjectBody& body = object->body;
   if (body.kind != kKindBarcode) {
     const Barcode2DSettings& b = body.barcode2D;
-    const std::vector<std::string> rows = Rows(b.moduleRows);
+    const std::optional<std::vector<std::string>> current = CurrentRows(b);
+    if (!current) return false;
+    const std::vector<std::string>& rows = *current;
     const float m = TwoD_ClampModule(b.moduleWidth) * 2.54f;
     switch (s.symbology) {
       case 50:
@@ -232,9 +250,9 @@ void BarcodeExport_DrawByKind() {
       case 53: ExportMaxiCode(s.metafile, rows, b.moduleWidth, s, b.moduleColour, b.backgroundColour); break;
       default: break;
     }
-    return;
+    return true;
   }
-  if (s.symbology < 10 || s.symbology > 49) return;
+  if (s.symbology < 10 || s.symbology > 49) return true;
   const BarcodeSettings& b = body.barcode;
   const BarcodeOptions& o = b.options;
   s.bearerBar = b.bearerBar;
@@ -247,7 +265,7 @@ void BarcodeExport_DrawByKind() {
                    int(s.top), int(s.right), int(s.bottom));
   if (!s.sizeOptions.addOn) {
     BarcodeExport_DrawBarsAndText(o.startStop);
-    return;
+    return true;
   }
 
   static constexpr std::size_t kMainDigits[] = {8, 13, 12, 7};  // codes 23..26
@@ -309,13 +327,19 @@ void BarcodeExport_DrawByKind() {
     acrossBox(s.rotation == 0 ? tp : s.rotation == 270 ? l : s.rotation == 90 ? l + ta : tp + ta);
   }
   BarcodeExport_DrawBarsAndText(o.startStop);
+  return true;
 }
 
 int BarcodeExport_WriteMetafile(const std::string& fileName, int kind) {
   BarcodeExport_LoadSelected();
   BarcodeExportState& s = BarcodeExport_State();
   s.metafile = CreateEMF(s.font, kind);
-  BarcodeExport_DrawByKind();
+  if (!BarcodeExport_DrawByKind()) {
+    // Nothing is written for a symbol whose data does not encode.
+    delete s.metafile;
+    s.metafile = nullptr;
+    return 0;
+  }
   const int written = SaveEMF(s.metafile, fileName);
   s.metafile = nullptr;
   return written;
@@ -352,7 +376,9 @@ std::string Barcode_RenderSelectedForExport() {
     style.brushStyle = b.moduleColour == kNoColour ? 0 : 1;
     style.fillColour = b.moduleColour;
     Canvas_ApplyStyle(&canvas, style);
-    const std::vector<std::string> rows = Rows(b.moduleRows);
+    const std::optional<std::vector<std::string>> current = CurrentRows(b);
+    if (!current) return {};
+    const std::vector<std::string>& rows = *current;
     switch (b.symbology) {
       case 50:
       case 54:

@@ -43,7 +43,9 @@ BarcodeExportState& BarcodeExport_State();
 // (kind 0 WMF, 1 EMF) written to the file; 1 when the file was written.
 int BarcodeExport_WriteMetafile(const std::string& fileName, int kind);
 void BarcodeExport_LoadSelected();
-void BarcodeExport_DrawByKind();
+// Draws the current object into the state's metafile; false when a 2-D
+// object's data does not encode (nothing is drawn).
+bool BarcodeExport_DrawByKind();
 void BarcodeExport_DrawBarsAndText(bool startStop);
 void BarcodeExport_EncodeAndMeasure(int code, Text& text, bool checkDigit, int rotation, float ratio,
                                     float narrowModule, bool autoA);

@@ -1,6 +1,7 @@
 #include "barcode/render/metafile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 
@@ -72,7 +73,25 @@ struct LogFontValues {
   std::int32_t weight = 400;
   std::uint8_t italic = 0, underline = 0, strikeOut = 0;
   std::string face;  // GBK, at most 31 bytes
+  std::uint8_t charSet = 1;
 };
+
+// The GB2312 character set for a Chinese face (a name in Chinese characters
+// or the Latin name of one), so viewers in any locale read the GBK texts
+// written with it; the default set for every other face.
+constexpr std::uint8_t kDefaultCharset = 1, kGb2312Charset = 134;
+std::uint8_t FaceCharset(const std::string& face) {
+  for (unsigned char c : face)
+    if (c >= 0x80) return kGb2312Charset;
+  std::string lower;
+  for (unsigned char c : face) lower.push_back(char(std::tolower(c)));
+  static const char* const kChineseFaces[] = {"simsun", "nsimsun", "simhei", "kaiti", "kaiti_gb2312", "fangsong",
+                                              "fangsong_gb2312", "microsoft yahei", "dengxian", "simkai",
+                                              "simfang", "wenquanyi zen hei", "wenquanyi micro hei"};
+  for (const char* name : kChineseFaces)
+    if (lower == name) return kGb2312Charset;
+  return kDefaultCharset;
+}
 
 LogFontValues FontValues(const FontSpec& font) {
   LogFontValues v;
@@ -91,6 +110,7 @@ LogFontValues FontValues(const FontSpec& font) {
     n += len;
   }
   v.face = font.face.substr(0, n);
+  v.charSet = FaceCharset(v.face);
   return v;
 }
 
@@ -208,8 +228,8 @@ struct Metafile::Writer {
     const LogFontValues v = FontValues(spec);
     fontHeight = v.height;
     const int h = NewSlot();
-    // Character set 1 (default), output precision 2, clip precision 1, quality and pitch 0.
-    const std::uint8_t tail[8] = {v.italic, v.underline, v.strikeOut, 1, 2, 1, 0, 0};
+    // The face's character set, output precision 2, clip precision 1, quality and pitch 0.
+    const std::uint8_t tail[8] = {v.italic, v.underline, v.strikeOut, v.charSet, 2, 1, 0, 0};
     if (kind == kWmf) {
       std::string lf;
       for (std::int32_t x : {v.height, 0, v.escapement, 0, v.weight}) Put16(lf, std::uint16_t(Short(x)));

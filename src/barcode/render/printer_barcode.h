@@ -85,6 +85,7 @@ class PrinterBarcode : private BarcodeEngine {
  protected:
   double Scale() const override { return 1.0; }
   float TextGapOf(float textGapMm) const override;
+  bool DrawsUnknownAddOnStyle() const override { return true; }
 
  private:
   bool pixelDriver_ = false;

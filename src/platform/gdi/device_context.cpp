@@ -507,7 +507,12 @@ void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) 
   const QFontMetrics fm(font_->qfont);
   q.setFont(font_->qfont);
   q.translate(d.x, d.y);
-  q.rotate(-font_->logFont.escapement / 10.0);
+  // The angle turns from the logical x axis towards the logical y axis's
+  // opposite: counter-clockwise on the device where y grows downwards (pixel
+  // modes), clockwise where the mapping turns y upwards (the metric modes),
+  // so a 900 text in hundredths of a millimetre reads top to bottom.
+  const double turn = font_->logFont.escapement / 10.0;
+  q.rotate(sy_ < 0 ? turn : -turn);
   const int extraPx = int(std::lround(charExtra_ * std::fabs(sx_)));
   int width = 0;
   if (extraPx == 0)

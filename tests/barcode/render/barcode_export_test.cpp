@@ -128,6 +128,48 @@ TEST_F(BarcodeExportTest, QrRowsAsMetafileRectangles) {
   EXPECT_EQ(S32(rectangles[2], 8), 101);
 }
 
+// A QR code whose data was changed after its rows were made: rows of data
+// that no longer encodes are never exported; data that encodes is exported
+// from a fresh encoding, not from the old rows.
+TEST_F(BarcodeExportTest, ChangedQrDataIsEncodedAgainOrNotExported) {
+  LabelObject o;
+  o.body.kind = kKindBarcode2D;
+  Barcode2DSettings& b = o.body.barcode2D;
+  b.symbology = 51;
+  b.moduleWidth = 10;
+  b.backgroundColour = kNoColour;
+  b.qrCode.version = 1;
+  b.qrCode.autoEnlarge = false;
+  b.data = "OLD";
+  b.cachedData = "OLD";
+  b.cachedQrCode = b.qrCode;
+  b.moduleRows = List<Text>();
+  b.moduleRows.Append("1,-1,2");  // the stored rows of "OLD"
+  o.body.points.At(2)->x = 1000;
+  o.body.points.At(2)->y = 1000;
+  state().labelObjects.Append(o);
+  state().currentObjectIndex = 1;
+
+  Current().body.barcode2D.data = std::string(120, 'A');  // more than version 1 holds
+  for (const std::string name : {"a.bmp", "b.emf", "c.wmf", "d.jpg"}) {
+    EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File(name))) << name;
+    EXPECT_FALSE(File_IsRegular(dir_.File(name))) << name;
+  }
+  EXPECT_TRUE(Barcode_RenderSelectedForExport().empty());
+  test::ScriptedUi ui;
+  ui.AnswerFile(dir_.File("e.bmp"));
+  BarcodeExport_SaveSelected();
+  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"条码图片导出失败！"}));
+
+  // Data that encodes: 21 rows of version 1, not the one stored row.
+  Current().body.barcode2D.data = "NEW";
+  ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("f.emf"), 1), 1);
+  int rectangles = 0;
+  for (const Emr& r : Records(*File_ReadAll(dir_.File("f.emf")))) rectangles += r.type == 43;
+  EXPECT_GT(rectangles, 21);
+  EXPECT_FALSE(Barcode_RenderSelectedForExport().empty());
+}
+
 TEST_F(BarcodeExportTest, MaxiCodeHexagonsAndRingsInTheMetafile) {
   LabelObject o;
   o.body.kind = kKindBarcode2D;

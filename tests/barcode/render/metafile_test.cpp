@@ -3,12 +3,20 @@
 // emf2svg-conv on a written EMF.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <QImage>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "barcode/render/metafile.h"
 #include "barcode/render/picture_convert.h"
@@ -16,6 +24,8 @@
 #include "platform/gdi/canvas.h"
 #include "metafile_reader.h"
 #include "test_support.h"
+
+extern char** environ;
 
 namespace kv {
 namespace {
@@ -183,6 +193,39 @@ TEST(MetafileTest, FlatInterfaceReportsTheWrite) {
   EXPECT_EQ(SaveEMF(nullptr, dir.File("b.wmf")), 0);
 }
 
+// Chinese faces carry the GB2312 character set in both formats, so a viewer
+// in any locale reads the GBK texts; other faces the default set.
+TEST(MetafileTest, FontCharsetFollowsTheFace) {
+  struct Case {
+    std::string face;
+    int charSet;
+  };
+  const Case cases[] = {{test::Gbk("宋体"), 134}, {test::Gbk("黑体"), 134}, {"SimHei", 134},
+                        {"simsun", 134},          {"Arial", 1},             {"", 1}};
+  for (const Case& c : cases) {
+    FontSpec font;
+    font.face = c.face;
+    Metafile wmf(font, Metafile::kWmf);
+    wmf.SetFont(font);
+    int wmfFonts = 0;
+    for (const Record& r : ReadWmf(wmf.Finish()))
+      if (r.type == 0x02FB) {
+        EXPECT_EQ(std::uint8_t(r.params[13]), c.charSet) << c.face;
+        ++wmfFonts;
+      }
+    EXPECT_EQ(wmfFonts, 2) << c.face;
+    Metafile emf(font, Metafile::kEmf);
+    emf.SetFont(font);
+    int emfFonts = 0;
+    for (const Record& r : ReadEmf(emf.Finish()))
+      if (r.type == 82) {
+        EXPECT_EQ(std::uint8_t(r.params[27]), c.charSet) << c.face;
+        ++emfFonts;
+      }
+    EXPECT_EQ(emfFonts, 2) << c.face;
+  }
+}
+
 TEST(MetafileTest, LongFaceIsCutAtACharacter) {
   FontSpec font;
   font.face = test::Gbk("字体名称很长很长很长很长很长很长很长很长");  // 40 bytes
@@ -194,29 +237,85 @@ TEST(MetafileTest, LongFaceIsCutAtACharacter) {
   }
 }
 
-// The test drawing saved as a metafile and converted to SVG by an outside
-// tool, run as tool + arguments(input, output); the SVG text, or nothing when
-// the tool failed or wrote none.
-std::optional<std::string> ConvertedSvg(int kind, const std::string& tool,
-                                        std::string (*arguments)(const std::string&, const std::string&)) {
-  test::TempDir dir;
-  Metafile m(FontSpec{}, kind);
-  Draw(m);
-  const std::string in = dir.File(kind == Metafile::kWmf ? "a.wmf" : "a.emf"), out = dir.File("a.svg");
-  if (!m.Save(in)) return std::nullopt;
-  const std::string command = tool + arguments(in, out) + " > /dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return std::nullopt;
-  return File_ReadAll(out);
+// An outside tool's run: its exit status (-1 when it could not start) and
+// what it wrote on standard output and standard error.
+struct ToolRun {
+  int status = -1;
+  std::string output;
+};
+
+// Starts a tool with an argument vector, as the program starts its own
+// tools, so no path can change the command.
+ToolRun RunTool(const std::vector<std::string>& args, const test::TempDir& dir) {
+  ToolRun run;
+  const std::string log = dir.File("tool.log");
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) {
+    run.output = std::string("could not start: ") + std::strerror(started);
+    return run;
+  }
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  run.output = File_ReadAll(log).value_or(std::string());
+  return run;
 }
 
 bool HasTool(const std::string& tool) {
-  return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t from = 0; from <= dirs.size();) {
+    const std::size_t to = std::min(dirs.find(':', from), dirs.size());
+    const std::string candidate = dirs.substr(from, to - from) + "/" + tool;
+    if (to > from && ::access(candidate.c_str(), X_OK) == 0) return true;
+    from = to + 1;
+  }
+  return false;
+}
+
+// The test drawing saved as a metafile in a folder whose name holds a quote
+// and a space, converted to SVG by an outside tool; the SVG text, or a test
+// failure with the tool's status and output.
+std::optional<std::string> ConvertedSvg(int kind, const std::string& tool,
+                                        std::vector<std::string> (*arguments)(const std::string&,
+                                                                              const std::string&)) {
+  test::TempDir dir;
+  const std::string folder = dir.File("it's a folder");
+  std::error_code made;
+  EXPECT_TRUE(std::filesystem::create_directory(folder, made)) << made.message();
+  Metafile m(FontSpec{}, kind);
+  Draw(m);
+  const std::string in = folder + (kind == Metafile::kWmf ? "/a.wmf" : "/a.emf"), out = folder + "/a.svg";
+  if (!m.Save(in)) {
+    ADD_FAILURE() << "metafile not written: " << in;
+    return std::nullopt;
+  }
+  std::vector<std::string> args{tool};
+  for (std::string& a : arguments(in, out)) args.push_back(std::move(a));
+  const ToolRun run = RunTool(args, dir);
+  const std::optional<std::string> svg = File_ReadAll(out);
+  if (run.status != 0 || !svg || svg->empty()) {
+    ADD_FAILURE() << tool << " exit status " << run.status << (svg ? "" : ", no SVG written") << "; output:\n"
+                  << run.output;
+    return std::nullopt;
+  }
+  return svg;
 }
 
 TEST(MetafileTest, WmfConvertsWithWmf2svg) {
   if (!HasTool("wmf2svg")) GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
   const auto svg = ConvertedSvg(Metafile::kWmf, "wmf2svg", [](const std::string& in, const std::string& out) {
-    return " -o '" + out + "' '" + in + "'";
+    return std::vector<std::string>{"-o", out, in};
   });
   ASSERT_TRUE(svg);
   EXPECT_NE(svg->find("<svg"), std::string::npos);
@@ -225,7 +324,7 @@ TEST(MetafileTest, WmfConvertsWithWmf2svg) {
 TEST(MetafileTest, EmfConvertsWithEmf2svg) {
   if (!HasTool("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv (emf2svg) is not installed";
   const auto svg = ConvertedSvg(Metafile::kEmf, "emf2svg-conv", [](const std::string& in, const std::string& out) {
-    return " -i '" + in + "' -o '" + out + "'";
+    return std::vector<std::string>{"-i", in, "-o", out};
   });
   ASSERT_TRUE(svg);
   EXPECT_NE(svg->find("<svg"), std::string::npos);

@@ -37,7 +37,7 @@ class RecordingPrinter : public BarcodeTarget {
   void Write(std::int32_t x, std::int32_t y, const Text& text) override { writes.push_back({x, y, text, size}); }
   void SetTextColour(Colour) override {}
   void SetFont(const Text&, int points, bool, bool) override { size = points; }
-  void SetTextAngle(int) override {}
+  void SetTextAngle(int tenths) override { angles.push_back(tenths); }
   int Width(const std::string& text) override {
     int chars = 0;
     for (std::size_t i = 0; i < text.size(); ++chars)
@@ -51,6 +51,7 @@ class RecordingPrinter : public BarcodeTarget {
   int size = 9;
   std::vector<struct Fill> fills;
   std::vector<struct Write> writes;
+  std::vector<int> angles;
 };
 
 std::string WithCheck(int code, const std::string& body) {
@@ -232,6 +233,55 @@ TEST(PrinterBarcodeDraw, AddOnDigitsArePaddedWithZeros) {
     ASSERT_FALSE(rec.writes.empty());
     EXPECT_EQ(rec.writes.back().text, k.written) << k.tail;
     EXPECT_EQ(printer.symbology(), k.length == 0 ? 28 : 29);
+  }
+}
+
+// Styles above 2 are drawn like style 2: the add-on's bars and digits all come out.
+TEST(PrinterBarcodeDraw, AddOnStylesAboveTwoDrawLikeStyleTwo) {
+  auto draw = [](int style) {
+    PrinterBarcode printer(true, 203);
+    DrawCase c;
+    c.text = WithCheck(24, "690123456789") + "12";
+    c.addOn = true;
+    c.addOnTextStyle = style;
+    return DrawOn(c, printer);
+  };
+  const RecordingPrinter two = draw(2);
+  ASSERT_FALSE(two.writes.empty());
+  ASSERT_EQ(two.writes.back().text, "12");
+  for (int style : {3, 7}) {
+    const RecordingPrinter other = draw(style);
+    ASSERT_EQ(other.fills.size(), two.fills.size()) << style;
+    for (std::size_t i = 0; i < two.fills.size(); ++i) {
+      EXPECT_EQ(other.fills[i].x1, two.fills[i].x1) << style << " #" << i;
+      EXPECT_EQ(other.fills[i].y1, two.fills[i].y1) << style << " #" << i;
+      EXPECT_EQ(other.fills[i].x2, two.fills[i].x2) << style << " #" << i;
+      EXPECT_EQ(other.fills[i].y2, two.fills[i].y2) << style << " #" << i;
+    }
+    ASSERT_EQ(other.writes.size(), two.writes.size()) << style;
+    EXPECT_EQ(other.writes.back().text, "12") << style;
+  }
+}
+
+// A device keeps its text angle between objects: every drawing sets it,
+// 0 included.
+TEST(PrinterBarcodeText, AngleSetForEveryObject) {
+  struct Case {
+    int code;
+    std::string text;
+  };
+  const Case cases[] = {{13, "AB"}, {24, WithCheck(24, "690123456789")}};
+  for (const Case& k : cases) {
+    PrinterBarcode printer(true, 203);
+    for (int rotation : {90, 0}) {
+      DrawCase c;
+      c.code = k.code;
+      c.text = k.text;
+      c.rotation = rotation;
+      const RecordingPrinter rec = DrawOn(c, printer);
+      ASSERT_FALSE(rec.angles.empty()) << k.code << " rotation " << rotation;
+      EXPECT_EQ(rec.angles.back(), rotation == 90 ? 2700 : 0) << k.code;
+    }
   }
 }
 

@@ -369,6 +369,45 @@ TEST(GdiFonts, EscapementTurnsTheText) {
   EXPECT_GE(minX, 10);
 }
 
+// In the metric modes y grows upwards: the same angle turns the other way on
+// the device, so 900 reads top to bottom with the letter tops to the right.
+TEST(GdiFonts, EscapementInMetricModeReadsDownwards) {
+  struct Case {
+    int escapement;
+    bool downwards;
+  };
+  for (Case c : {Case{900, true}, Case{2700, false}}) {
+    Fixture f(80, 80);
+    f.dc.SetMapMode(kMmHiMetric);
+    LogFont lf;
+    lf.height = -529;  // 20 pixels
+    lf.faceName = "Arial";
+    lf.escapement = c.escapement;
+    f.dc.SelectFont(Font_Create(lf, MapMode_PixelsPerUnit(kMmHiMetric)));
+    f.dc.SetBkMode(kTransparent);
+    // Reference point at pixel (40, 40).
+    f.dc.TextOut({1058, -1058}, "IIIIII");
+    int minX = 80, maxX = 0, minY = 80, maxY = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 80; ++x)
+        if ((f.bitmap->image.pixel(x, y) & 0xFFFFFF) == 0) {  // device pixels
+          minX = std::min(minX, x);
+          maxX = std::max(maxX, x);
+          minY = std::min(minY, y);
+          maxY = std::max(maxY, y);
+        }
+    ASSERT_LE(minX, maxX) << c.escapement;
+    EXPECT_GT(maxY - minY, maxX - minX) << c.escapement;
+    if (c.downwards) {
+      EXPECT_GE(minY, 40) << "runs down from the point";
+      EXPECT_LE(maxX, 40) << "the letters lie left of the point";
+    } else {
+      EXPECT_LE(maxY, 40) << "runs up from the point";
+      EXPECT_GE(minX, 40) << "the letters lie right of the point";
+    }
+  }
+}
+
 TEST(GdiFonts, TextIsHardEdged) {
   Fixture f(60, 30);
   LogFont lf;
