@@ -85,11 +85,11 @@ class AccessSource : public TableSource {
   }
 
   bool Load(const std::string& table, LoadedTable& out, std::string& error) override {
-    std::string name = Text_GbkToUtf8(table);
+    // Compared as GBK: a name with letters GBK lacks ("ä") is listed with "?".
     MdbTableDef* def = nullptr;
     for (unsigned i = 0; i < mdb_->num_catalog && !def; ++i) {
       auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
-      if (entry->object_type == MDB_TABLE && name == entry->object_name) def = mdb_read_table(entry);
+      if (entry->object_type == MDB_TABLE && table == Text_Utf8ToGbk(entry->object_name)) def = mdb_read_table(entry);
     }
     if (!def) {
       error = "the table cannot be read";

@@ -143,13 +143,35 @@ std::string Sql_RewriteTop(std::string_view sql) {
     }
     if (tail < count.end) tail = count.end;
     edits.push_back({tail, 0, " limit " + std::string(digits)});
-    edits.push_back({tokens[n].begin, count.end - tokens[n].begin, ""});
+    std::size_t eraseEnd = count.end;
+    while (eraseEnd < sql.size() && (sql[eraseEnd] == ' ' || sql[eraseEnd] == '\t')) ++eraseEnd;
+    edits.push_back({tokens[n].begin, eraseEnd - tokens[n].begin, ""});
   }
   if (edits.empty()) return std::string(sql);
   // Apply by position, the last first; insertions before removals at one spot.
   std::string out(sql);
   std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.pos > b.pos; });
   for (const Edit& e : edits) out.replace(e.pos, e.erase, e.insert);
+  return out;
+}
+
+std::string Sql_BracketsToQuotes(std::string_view sql) {
+  std::string out;
+  std::size_t last = 0;
+  for (const Token& t : Tokenise(sql)) {
+    if (t.kind != Token::kQuoted || sql[t.begin] != '[') continue;
+    out.append(sql.substr(last, t.begin - last));
+    out.push_back('"');
+    std::size_t stop = t.end > t.begin + 1 && sql[t.end - 1] == ']' ? t.end - 1 : t.end;
+    for (std::size_t i = t.begin + 1; i < stop; ++i) {
+      if (sql[i] == ']' && i + 1 < stop && sql[i + 1] == ']') ++i;
+      if (sql[i] == '"') out.push_back('"');
+      out.push_back(sql[i]);
+    }
+    out.push_back('"');
+    last = t.end;
+  }
+  out.append(sql.substr(last));
   return out;
 }
 

@@ -25,6 +25,10 @@ std::string Sql_QuoteText(std::string_view text);
 // that select. Texts in quotes and brackets are left alone.
 std::string Sql_RewriteTop(std::string_view sql);
 
+// [name] identifiers as "name" ("]]" inside read as "]"): SQLite takes
+// brackets but not a doubled "]" inside them.
+std::string Sql_BracketsToQuotes(std::string_view sql);
+
 // Every name the statement could mean as a table: the contents of [..],
 // "..", `..`, and bare words (letters, digits, '_', '$', '#', '.', bytes >= 0x80).
 std::vector<std::string> Sql_NameCandidates(std::string_view sql);

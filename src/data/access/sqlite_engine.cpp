@@ -144,7 +144,7 @@ const char* Sqlite_AffinityOf(int adoType) {
 
 std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, const std::vector<AdoValue>& params,
                                       bool readOnly, std::string& error) {
-  std::string sql = Sql_RewriteTop(Text_GbkToUtf8(sqlGbk));
+  std::string sql = Sql_BracketsToQuotes(Sql_RewriteTop(Text_GbkToUtf8(sqlGbk)));
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) != SQLITE_OK || !st) {

@@ -84,11 +84,8 @@ void SplitLine(const std::string& line, const std::string& sep, std::vector<std:
     }
     fields.push_back(std::move(field));
     if (i >= n) break;
-    i += s.size();  // past the separator
-    if (i >= n) {
-      fields.emplace_back();  // a separator at the very end leaves an empty last field
-      break;
-    }
+    i += s.size();  // past the separator; an empty rest after it is no field
+    if (i >= n) break;
   }
 }
 
