@@ -91,6 +91,24 @@ TEST(SqlText, RewritesTopAsLimit) {
   for (const auto& [in, out] : cases) EXPECT_EQ(Sql_RewriteTop(in), out) << in;
 }
 
+TEST(SqlText, TellsReadingStatementsFromWritingOnes) {
+  const std::pair<const char*, bool> cases[] = {
+      {"select * from t", true},
+      {"  (select a from t) union (select b from u)", true},
+      {"with x as (select 1) select * from x", true},
+      {"SHOW TABLES", true},
+      {"select 'into' from t;", true},
+      {"select * into t2 from t", false},
+      {"select * from t into outfile '/tmp/x'", false},
+      {"select 1; delete from t", false},
+      {"insert into t values (1)", false},
+      {"update t set a = 1", false},
+      {"create table t (a int)", false},
+      {"", false},
+  };
+  for (const auto& [sql, reading] : cases) EXPECT_EQ(Sql_IsReadingStatement(sql), reading) << sql;
+}
+
 struct RouteCase {
   const char* text;
   BackendKind kind;

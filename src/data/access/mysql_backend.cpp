@@ -7,6 +7,7 @@
 #include <new>
 
 #include "data/access/server_backends.h"
+#include "data/access/sql_text.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -76,15 +77,6 @@ AdoValue ValueOf(const MYSQL_FIELD& f, const char* data, unsigned long length) {
   }
 }
 
-// The first word of a statement, lower case.
-std::string FirstWord(const std::string& sql) {
-  std::size_t i = 0;
-  while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n' || sql[i] == '(')) ++i;
-  std::size_t j = i;
-  while (j < sql.size() && std::isalpha(static_cast<unsigned char>(sql[j]))) ++j;
-  return Text_AsciiLower(sql.substr(i, j - i));
-}
-
 class MysqlBackend : public DataBackend {
  public:
   MysqlBackend(MYSQL* db, bool readOnly) : db_(db), readOnly_(readOnly) {}
@@ -97,8 +89,7 @@ class MysqlBackend : public DataBackend {
     if (readOnly_) {
       // The session is read-only already; statements that no transaction
       // covers (DDL, LOAD, SET ...) are refused here as well.
-      std::string w = FirstWord(text);
-      if (w != "select" && w != "show" && w != "describe" && w != "desc" && w != "explain" && w != "with") {
+      if (!Sql_IsReadingStatement(text)) {
         Fail("the connection is read-only");
         return nullptr;
       }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "data/access/server_backends.h"
+#include "data/access/sql_text.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -112,7 +113,8 @@ AdoValue ValueOf(SQLSMALLINT sqlType, std::string bytes) {
 
 class OdbcBackend : public DataBackend {
  public:
-  OdbcBackend(SQLHENV env, SQLHDBC dbc, int commandTimeout) : env_(env), dbc_(dbc), timeout_(commandTimeout) {}
+  OdbcBackend(SQLHENV env, SQLHDBC dbc, int commandTimeout, bool readOnly)
+      : env_(env), dbc_(dbc), timeout_(commandTimeout), readOnly_(readOnly) {}
   ~OdbcBackend() override {
     SQLDisconnect(dbc_);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
@@ -121,6 +123,17 @@ class OdbcBackend : public DataBackend {
 
   std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override {
     ClearError();
+    if (readOnly_ && !Sql_IsReadingStatement(sql)) {
+      Fail("the connection is read-only");
+      return nullptr;
+    }
+    auto result = Run(sql, params);
+    // Read-only sessions never commit: whatever a driver let through is undone.
+    if (readOnly_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    return result;
+  }
+
+  std::unique_ptr<AdoResult> Run(const std::string& sql, const std::vector<AdoValue>& params) {
     Statement st(dbc_);
     if (!st.h) {
       Fail(Diagnostic(SQL_HANDLE_DBC, dbc_));
@@ -279,6 +292,7 @@ class OdbcBackend : public DataBackend {
   SQLHENV env_;
   SQLHDBC dbc_;
   int timeout_;
+  bool readOnly_;
   std::int64_t affected_ = 0;
 };
 
@@ -316,14 +330,12 @@ std::unique_ptr<DataBackend> OdbcBackend_Open(const std::string& odbcTextGbk, co
     return nullptr;
   }
   if (options.readOnly) {
-    // A driver that cannot honour read-only access is refused, not trusted.
-    SQLULEN mode = SQL_MODE_READ_WRITE;
-    SQLGetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, &mode, 0, nullptr);
-    if (mode != SQL_MODE_READ_ONLY) {
-      SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
-    }
+    // Drivers may take the access mode as a hint only; a read-only session
+    // also runs without autocommit and rolls back after every statement.
+    SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
   }
-  return std::make_unique<OdbcBackend>(env, dbc, options.commandTimeout);
+  return std::make_unique<OdbcBackend>(env, dbc, options.commandTimeout, options.readOnly);
 }
 
 }  // namespace kv

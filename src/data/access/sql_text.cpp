@@ -155,6 +155,29 @@ std::string Sql_RewriteTop(std::string_view sql) {
   return out;
 }
 
+bool Sql_IsReadingStatement(std::string_view sql) {
+  std::vector<Token> tokens = Tokenise(sql);
+  std::size_t first = 0;
+  while (first < tokens.size() && tokens[first].kind == Token::kOpen) ++first;
+  if (first >= tokens.size() || tokens[first].kind != Token::kWord) return false;
+  static const char* kReading[] = {"select", "with", "show", "describe", "desc", "explain"};
+  bool reading = false;
+  for (const char* w : kReading) reading = reading || WordIs(sql, tokens[first], w);
+  if (!reading) return false;
+  for (std::size_t i = first; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    // SELECT ... INTO writes a table, a file or variables.
+    if (WordIs(sql, t, "into")) return false;
+    // A second statement after ";".
+    if (t.kind == Token::kOther && sql[t.begin] == ';') {
+      for (std::size_t j = i + 1; j < tokens.size(); ++j) {
+        if (!(tokens[j].kind == Token::kOther && sql[tokens[j].begin] == ';')) return false;
+      }
+    }
+  }
+  return true;
+}
+
 std::string Sql_BracketsToQuotes(std::string_view sql) {
   std::string out;
   std::size_t last = 0;

@@ -25,6 +25,11 @@ std::string Sql_QuoteText(std::string_view text);
 // that select. Texts in quotes and brackets are left alone.
 std::string Sql_RewriteTop(std::string_view sql);
 
+// A statement that only reads: it begins with SELECT, WITH, SHOW, DESCRIBE
+// or EXPLAIN, holds no INTO and no second statement. Read-only connections
+// to servers run nothing else, whatever the server itself would allow.
+bool Sql_IsReadingStatement(std::string_view sql);
+
 // [name] identifiers as "name" ("]]" inside read as "]"): SQLite takes
 // brackets but not a doubled "]" inside them.
 std::string Sql_BracketsToQuotes(std::string_view sql);
