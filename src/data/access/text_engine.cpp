@@ -146,7 +146,8 @@ bool Text_ReadTable(const std::string& path, const TextFormat& format, LoadedTab
     }
     SplitLine(line, format.separator, fields);
     width = std::max(width, fields.size());
-    lines.push_back(fields);
+    lines.push_back(std::move(fields));
+    fields.clear();
   }
 
   std::size_t first = 0;
