@@ -91,7 +91,8 @@ std::size_t Utf8SequenceLength(std::uint8_t lead) {
 std::string Text_GbkToUtf8(std::string_view gbk) {
   std::string out;
   out.reserve(gbk.size() * 3 / 2);
-  Converter conv("GBK", "UTF-8");
+  // One descriptor per thread: opening one costs more than converting a text.
+  thread_local Converter conv("GBK", "UTF-8");
   if (!conv.ok()) return std::string(gbk);
   for (std::size_t pos = 0; pos < gbk.size();) {
     std::uint8_t b = Gbk_ByteAt(gbk, pos);
@@ -114,7 +115,7 @@ std::string Text_Utf8ToGbk(std::string_view utf8, bool* lossy) {
   std::string out;
   out.reserve(utf8.size());
   bool lost = false;
-  Converter conv("UTF-8", "GBK");
+  thread_local Converter conv("UTF-8", "GBK");
   for (std::size_t pos = 0; pos < utf8.size();) {
     std::uint8_t b = static_cast<std::uint8_t>(utf8[pos]);
     if (b < 0x80) {

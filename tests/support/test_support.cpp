@@ -96,6 +96,11 @@ Text Gbk(const std::string& utf8) { return Text_Utf8ToGbk(utf8); }
 std::string FixturesDir() {
   const char* dir = std::getenv("KORVANT_TEST_FIXTURES");
   if (dir && std::filesystem::is_directory(dir)) return dir;
+  // CTest hands a test only the first entry of its environment list, so the
+  // folder found at configure time is the fallback.
+#ifdef KV_TEST_FIXTURES_DIR
+  if (std::filesystem::is_directory(KV_TEST_FIXTURES_DIR)) return KV_TEST_FIXTURES_DIR;
+#endif
   return "";
 }
 

@@ -190,6 +190,7 @@ struct EdbEngine::OpenFile {
   std::vector<EdbField> fields;
   std::unique_ptr<Statement> next;  // first record with recno > ?
   std::unique_ptr<Statement> scan;  // every record with recno >= ?, in order
+  bool resident = false;            // kept open by CloseAll
   std::int64_t recno = 0;           // recno of the record under the cursor
   int position = 0;                 // its 1-based number; 0 past the end
   std::vector<EdbValue> values;
@@ -202,7 +203,7 @@ struct EdbEngine::OpenFile {
 };
 
 EdbEngine::EdbEngine() = default;
-EdbEngine::~EdbEngine() { CloseAll(); }
+EdbEngine::~EdbEngine() { CloseEverything(); }
 
 bool EdbEngine::IsOpen(std::string_view name) const {
   for (const auto& f : files_) {
@@ -288,8 +289,33 @@ bool EdbEngine::Close(std::string_view name) {
 }
 
 void EdbEngine::CloseAll() {
+  for (auto it = files_.begin(); it != files_.end();) {
+    if ((*it)->resident) {
+      ++it;
+      continue;
+    }
+    if (current_ == it->get()) current_ = nullptr;
+    it = files_.erase(it);
+  }
+}
+
+void EdbEngine::CloseEverything() {
   current_ = nullptr;
   files_.clear();
+}
+
+bool EdbEngine::SetResident(std::string_view name) {
+  for (const auto& f : files_) {
+    if (f->name == name) {
+      f->resident = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool EdbEngine::OpenResident(const std::string& path, const std::string& alias, const std::string& password) {
+  return Open(path, alias, password) && SetResident(alias.empty() ? path : alias);
 }
 
 EdbEngine::OpenFile* EdbEngine::Current() const { return current_; }
@@ -324,6 +350,24 @@ bool EdbEngine::GoNext() {
   int position = file->position;
   if (!LoadRecord(*file, file->recno)) return false;
   file->position = position + 1;
+  return true;
+}
+
+bool EdbEngine::GoTo(int number) {
+  OpenFile* file = Current();
+  if (!file) return false;
+  file->values.clear();
+  file->position = 0;
+  if (number < 1) return false;
+  // The n-th record in recno order (recnos need not run without gaps).
+  Statement at(file->db, "SELECT recno" + ColumnList(file->fields.size()) +
+                             " FROM edb_records ORDER BY recno LIMIT 1 OFFSET ?");
+  if (!at.ok()) return false;
+  sqlite3_bind_int64(at.get(), 1, number - 1);
+  if (sqlite3_step(at.get()) != SQLITE_ROW) return false;
+  file->recno = sqlite3_column_int64(at.get(), 0);
+  RowValues(at.get(), file->fields.size(), file->values);
+  file->position = number;
   return true;
 }
 
@@ -397,6 +441,14 @@ std::optional<double> EdbEngine::Sum(std::string_view name, const EdbCondition& 
 }
 
 std::vector<EdbField> EdbEngine::Fields() const { return Current() ? Current()->fields : std::vector<EdbField>{}; }
+
+int EdbEngine::FieldCount() const { return Current() ? static_cast<int>(Current()->fields.size()) : 0; }
+
+std::string EdbEngine::FieldName(int number) const {
+  OpenFile* file = Current();
+  if (!file || number < 1 || number > static_cast<int>(file->fields.size())) return {};
+  return file->fields[static_cast<std::size_t>(number - 1)].name;
+}
 
 int EdbEngine::RecordCount() const {
   OpenFile* file = Current();

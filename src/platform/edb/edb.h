@@ -89,12 +89,20 @@ class EdbEngine {
   // Makes an open file current; false when no file has that name.
   bool Select(std::string_view name);
   bool Close(std::string_view name);
+  // Closes every open file except the resident ones (the login store and the
+  // language table stay open while data sources come and go).
   void CloseAll();
+  // Marks an open file resident: CloseAll leaves it open; Close still closes it.
+  bool SetResident(std::string_view name);
+  // Opens a file (as Open does) and marks it resident.
+  bool OpenResident(const std::string& path, const std::string& alias = "", const std::string& password = "");
 
   // Cursor of the current file. Record numbers count from 1; the cursor is
   // past the end (Eof) in an empty file or after the last record.
   bool GoFirst();
   bool GoNext();
+  // Makes record n (from 1) current; false (and past the end) when there is none.
+  bool GoTo(int number);
   bool Eof() const;
   int RecordNumber() const;  // 0 when past the end or no file is current
   // From the record under the cursor on (that record included), moves to the
@@ -110,6 +118,9 @@ class EdbEngine {
   std::optional<double> Sum(std::string_view name, const EdbCondition& condition = {});
   // Fields of the current file (empty when none).
   std::vector<EdbField> Fields() const;
+  int FieldCount() const;
+  // Name of field n (from 1) of the current file; "" when there is none.
+  std::string FieldName(int number) const;
   int RecordCount() const;
 
   // Appends a record to the current file (values by field number from 1;
@@ -121,6 +132,8 @@ class EdbEngine {
   OpenFile* Current() const;
   bool LoadRecord(OpenFile& file, std::int64_t fromRecno);
   int FieldNumber(std::string_view name) const;
+
+  void CloseEverything();
 
   std::vector<std::unique_ptr<OpenFile>> files_;
   OpenFile* current_ = nullptr;

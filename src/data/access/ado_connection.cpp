@@ -1,0 +1,215 @@
+#include "data/access/ado_connection.h"
+
+#include "data/access/ado_recordset.h"
+
+namespace kv {
+
+void AdoConnectionObject::Report(bool ok, const std::string& error) {
+  lastCallOk = ok;
+  if (!ok) errors = {error.empty() ? std::string("the operation failed") : error};
+}
+
+std::string AdoConnection_ExtensionOf(const std::string& path) {
+  std::size_t dot = path.rfind('.');
+  return dot == std::string::npos ? path : path.substr(dot + 1);
+}
+
+AdoConnection::AdoConnection() : object_(std::make_shared<AdoConnectionObject>()) {}
+
+AdoConnection::~AdoConnection() {
+  if (object_) Close();
+}
+
+bool AdoConnection::OpenText(const std::string& text) {
+  if (!object_) return false;
+  AdoConnectionObject& c = *object_;
+  if (c.IsOpen()) {
+    c.Report(false, "the connection is already open");
+    return true;  // the open test looks at the state, which is open
+  }
+  BackendOptions options;
+  options.readOnly = (c.mode & 3) == kAdoModeRead;
+  options.connectTimeout = c.connectionTimeout;
+  options.commandTimeout = c.commandTimeout;
+  std::string error;
+  c.backend = Backend_Open(text, options, &error);
+  c.Report(c.backend != nullptr, error);
+  c.transactionLevel = 0;
+  return c.IsOpen();
+}
+
+bool AdoConnection::OpenWithMode(const std::string& text, int mode, int cursorLocation) {
+  SetMode(mode);
+  SetCursorLocation(cursorLocation);
+  return OpenText(text);
+}
+
+bool AdoConnection::Open(const std::string& text) { return OpenText(text); }
+
+std::string AdoConnection::AccessText(const std::string& path, const std::string& password) {
+  if (AdoConnection_ExtensionOf(path) == "mdb") {
+    return "Driver={Microsoft Access Driver (*.mdb)};DBQ=" + path + ";Password=" + password + ";";
+  }
+  return "Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=" + path + ";Password=" + password + ";";
+}
+
+std::string AdoConnection::ExcelText(const std::string& path) {
+  if (AdoConnection_ExtensionOf(path) == "xls") {
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Extended Properties='Excel 8.0;HDR=Yes;IMEX=1';";
+  }
+  return "Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=" + path + ";";
+}
+
+std::string AdoConnection::SqlServerOdbcText(const std::string& server, const std::string& database,
+                                             const std::string& user, const std::string& password) {
+  return "driver={sql server};server=" + server + ";database=" + database + ";uid=" + user + ";pwd=" + password;
+}
+
+std::string AdoConnection::SqlServerOleDbText(const std::string& server, const std::string& database,
+                                              const std::string& user, const std::string& password) {
+  return "Provider=sqloledb;Data Source=" + server + ";Initial Catalog=" + database + ";User Id=" + user +
+         ";Password=" + password;
+}
+
+bool AdoConnection::OpenAccess(const std::string& path, const std::string& password) {
+  return OpenText(AccessText(path, password));
+}
+
+bool AdoConnection::OpenExcel(const std::string& path) { return OpenText(ExcelText(path)); }
+
+bool AdoConnection::OpenSqlServerOdbc(const std::string& server, const std::string& database, const std::string& user,
+                                      const std::string& password) {
+  return OpenText(SqlServerOdbcText(server, database, user, password));
+}
+
+bool AdoConnection::OpenSqlServerOleDb(const std::string& server, const std::string& database, const std::string& user,
+                                       const std::string& password) {
+  return OpenText(SqlServerOleDbText(server, database, user, password));
+}
+
+bool AdoConnection::Close() {
+  if (!object_) return false;
+  object_->backend.reset();
+  object_->transactionLevel = 0;
+  object_->lastCallOk = true;
+  return true;
+}
+
+bool AdoConnection::Execute(const std::string& command, std::int64_t* affected) {
+  if (!object_) return false;
+  if (!object_->IsOpen()) {
+    object_->Report(false, "the connection is not open");
+    return false;
+  }
+  bool ok = object_->backend->Execute(command, affected);
+  object_->Report(ok, object_->backend->LastError());
+  return ok;
+}
+
+AdoRecordset AdoConnection::ExecuteQuery(const std::string& command) {
+  AdoRecordset rs;
+  if (!object_ || !object_->IsOpen()) {
+    if (object_) object_->Report(false, "the connection is not open");
+    rs.SetObject(nullptr);
+    return rs;
+  }
+  auto result = object_->backend->Query(command);
+  object_->Report(result != nullptr, object_->backend->LastError());
+  if (!result) {
+    rs.SetObject(nullptr);
+    return rs;
+  }
+  auto made = std::make_shared<AdoRecordsetObject>();
+  made->connection = object_;
+  made->result = std::move(result);
+  for (std::size_t i = 0; i < made->result->rows.size(); ++i) made->visible.push_back(i);
+  rs.SetObject(made);
+  return rs;
+}
+
+int AdoConnection::GetMode() const { return object_ ? object_->mode : 0; }
+
+bool AdoConnection::SetMode(int mode) {
+  // The mode can only change while the connection is closed.
+  if (!object_ || object_->IsOpen()) return false;
+  object_->mode = mode;
+  return true;
+}
+
+int AdoConnection::GetCursorLocation() const { return object_ ? object_->cursorLocation : 0; }
+
+bool AdoConnection::SetCursorLocation(int location) {
+  if (!object_ || (location != 2 && location != 3)) return false;
+  object_->cursorLocation = location;
+  return true;
+}
+
+int AdoConnection::GetTimeout(bool command) const {
+  if (!object_) return 0;
+  return command ? object_->commandTimeout : object_->connectionTimeout;
+}
+
+bool AdoConnection::SetTimeout(int seconds, bool command) {
+  if (!object_ || seconds < 0) return false;
+  if (command) object_->commandTimeout = seconds;
+  else if (object_->IsOpen()) return false;
+  else object_->connectionTimeout = seconds;
+  return true;
+}
+
+int AdoConnection::BeginTrans() {
+  if (!object_ || !object_->IsOpen()) return 0;
+  bool ok = object_->backend->BeginTrans();
+  object_->Report(ok, object_->backend->LastError());
+  return ok ? ++object_->transactionLevel : 0;
+}
+
+bool AdoConnection::CommitTrans() {
+  if (!object_ || !object_->IsOpen()) return false;
+  bool ok = object_->backend->CommitTrans();
+  object_->Report(ok, object_->backend->LastError());
+  if (ok && object_->transactionLevel > 0) --object_->transactionLevel;
+  return ok;
+}
+
+bool AdoConnection::RollbackTrans() {
+  if (!object_ || !object_->IsOpen()) return false;
+  bool ok = object_->backend->RollbackTrans();
+  object_->Report(ok, object_->backend->LastError());
+  if (ok && object_->transactionLevel > 0) --object_->transactionLevel;
+  return ok;
+}
+
+std::string AdoConnection::LastError() const {
+  if (!object_ || object_->errors.empty()) return {};
+  return object_->errors.back();
+}
+
+bool AdoConnection::IsOpen() const { return object_ && object_->IsOpen(); }
+
+std::string AdoConnection::Provider() const {
+  if (!object_) return {};
+  return object_->IsOpen() ? object_->backend->Provider() : "MSDASQL";
+}
+
+std::string AdoConnection::Version() const { return "2.8"; }
+
+AdoConnectionRef AdoConnection::SetObject(AdoConnectionRef object) {
+  object_ = object;
+  return object;
+}
+
+int AdoConnection::ListTables(std::vector<std::string>& names, bool includeSystemTables) {
+  names.clear();
+  if (!object_ || !object_->IsOpen()) return 0;
+  std::vector<AdoTableEntry> tables;
+  bool ok = object_->backend->ListTables(tables);
+  object_->Report(ok, object_->backend->LastError());
+  for (const AdoTableEntry& t : tables) {
+    if (t.type.empty()) break;
+    if (t.type == "TABLE" || (t.type == "SYSTEM TABLE" && includeSystemTables)) names.push_back(t.name);
+  }
+  return static_cast<int>(names.size());
+}
+
+}  // namespace kv

@@ -1,0 +1,95 @@
+// AdoConnection: the program's one way of talking to a database. An
+// instance holds a reference to a connection object; copies share it. The
+// connection text picks the engine (connection_text.h). Texts are GBK.
+// Nothing throws: failures give false, 0, "" or an empty reference, and
+// LastError() tells why.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/access/backend.h"
+
+namespace kv {
+
+class AdoRecordset;
+
+// ADO mode and cursor location numbers.
+constexpr int kAdoModeRead = 1;           // read-only: the engine refuses every write
+constexpr int kAdoModeShareDenyNone = 16;  // the default of OpenWithMode
+constexpr int kAdoUseClient = 3;
+
+// The connection object that AdoConnection instances refer to.
+struct AdoConnectionObject {
+  int mode = 0;
+  int cursorLocation = 2;
+  int connectionTimeout = 15;
+  int commandTimeout = 30;
+  int transactionLevel = 0;
+  std::unique_ptr<DataBackend> backend;  // set while open
+  std::vector<std::string> errors;       // descriptions of the last failed call
+  bool lastCallOk = true;
+
+  bool IsOpen() const { return backend != nullptr; }
+  void Report(bool ok, const std::string& error);
+};
+using AdoConnectionRef = std::shared_ptr<AdoConnectionObject>;
+
+class AdoConnection {
+ public:
+  AdoConnection();
+  // Releasing an instance closes the connection object (as the design's
+  // wrapper does), whoever else still refers to it.
+  ~AdoConnection();
+  AdoConnection(const AdoConnection&) = default;
+  AdoConnection& operator=(const AdoConnection&) = default;
+
+  bool OpenWithMode(const std::string& connectionText, int mode = kAdoModeShareDenyNone,
+                    int cursorLocation = kAdoUseClient);
+  bool Open(const std::string& connectionText);
+  bool OpenAccess(const std::string& path, const std::string& password = "");
+  bool OpenExcel(const std::string& path);
+  bool OpenSqlServerOdbc(const std::string& server, const std::string& database, const std::string& user,
+                         const std::string& password);
+  bool OpenSqlServerOleDb(const std::string& server, const std::string& database, const std::string& user,
+                          const std::string& password);
+  bool Close();
+  bool Execute(const std::string& command, std::int64_t* recordsAffected = nullptr);
+  AdoRecordset ExecuteQuery(const std::string& command);
+  int GetMode() const;
+  bool SetMode(int mode);
+  int GetCursorLocation() const;
+  bool SetCursorLocation(int location);
+  int GetTimeout(bool command = false) const;
+  bool SetTimeout(int seconds, bool command = false);
+  int BeginTrans();
+  bool CommitTrans();
+  bool RollbackTrans();
+  std::string LastError() const;
+  bool IsOpen() const;
+  std::string Provider() const;
+  std::string Version() const;
+  AdoConnectionRef GetObject() const { return object_; }
+  AdoConnectionRef SetObject(AdoConnectionRef object);
+  int ListTables(std::vector<std::string>& names, bool includeSystemTables = false);
+
+  // The connection texts the open operations build (tested as they stand).
+  static std::string AccessText(const std::string& path, const std::string& password);
+  static std::string ExcelText(const std::string& path);
+  static std::string SqlServerOdbcText(const std::string& server, const std::string& database, const std::string& user,
+                                       const std::string& password);
+  static std::string SqlServerOleDbText(const std::string& server, const std::string& database, const std::string& user,
+                                        const std::string& password);
+
+ private:
+  bool OpenText(const std::string& connectionText);
+  AdoConnectionRef object_;
+};
+
+// The extension of a path as the open operations compare it: the text after
+// the last "."; the whole path when it has none.
+std::string AdoConnection_ExtensionOf(const std::string& path);
+
+}  // namespace kv

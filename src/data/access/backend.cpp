@@ -1,0 +1,56 @@
+#include "data/access/backend.h"
+
+#include <sys/stat.h>
+
+#include <new>
+
+#include "data/access/connection_text.h"
+#include "data/access/file_engines.h"
+#include "data/access/server_backends.h"
+
+namespace kv {
+
+std::unique_ptr<DataBackend> Backend_Open(const std::string& connectionText, const BackendOptions& options,
+                                          std::string* error) {
+  try {
+    BackendChoice c = Backend_Choose(connectionText);
+    std::unique_ptr<TableSource> source;
+    switch (c.kind) {
+      case BackendKind::kNone:
+        if (error) *error = "the connection text names no data source";
+        return nullptr;
+      case BackendKind::kText:
+      case BackendKind::kDbf: {
+        // The folder is the database: it must exist.
+        struct stat st {};
+        bool folder = ::stat(c.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        bool file = !folder && c.kind == BackendKind::kDbf && ::stat(c.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (!folder && !file) {
+          if (error) *error = "the folder of the data source does not exist";
+          return nullptr;
+        }
+        if (c.kind == BackendKind::kDbf) {
+          source = DbfSource_Make(c.path);
+          break;
+        }
+        TextFormat format{c.format, c.header, c.columnNames};
+        source = TextSource_Make(c.path, format);
+        break;
+      }
+      case BackendKind::kExcel: source = ExcelSource_Make(c.path, c.header, error); break;
+      case BackendKind::kAccess: source = AccessSource_Make(c.path, error); break;
+      case BackendKind::kEdb: source = EdbSource_Make(c.path, c.password, error); break;
+      case BackendKind::kSqlite: return SqliteBackend_Open(c.path, options, error);
+      case BackendKind::kMysql:
+        return MysqlBackend_Open({c.host, c.user, c.password, c.database, c.socket, c.port}, options, error);
+      case BackendKind::kOdbc: return OdbcBackend_Open(c.odbcText, options, error);
+    }
+    if (!source) return nullptr;
+    return FileSourceBackend::Make(std::move(source), error);
+  } catch (const std::bad_alloc&) {
+    if (error) *error = "out of memory";
+    return nullptr;
+  }
+}
+
+}  // namespace kv

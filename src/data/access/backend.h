@@ -1,0 +1,81 @@
+// The one backend interface under AdoConnection and AdoRecordset. Each data
+// engine (SQLite files, MySQL, ODBC, and the file sources carried in an
+// in-memory SQLite database) implements it; the router picks one from the
+// connection text. Results arrive whole (a client-side cursor), so that
+// moving, counting and reading never go back to the database. Texts are GBK.
+// Nothing throws: failures are false / nullptr with LastError() set.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/access/ado_value.h"
+
+namespace kv {
+
+struct AdoFieldInfo {
+  std::string name;      // GBK
+  int type = kAdoVarWChar;  // ADO type number
+  long definedSize = 0;  // characters or bytes as the engine declares it
+  int attributes = 0;    // ADO field attributes (0x20 nullable, 0x10 fixed length)
+};
+
+// A result held on the client: fields, then rows of values (one per field).
+struct AdoResult {
+  std::vector<AdoFieldInfo> fields;
+  std::vector<std::vector<AdoValue>> rows;
+};
+
+struct AdoTableEntry {
+  std::string name;  // GBK
+  std::string type;  // "TABLE", "SYSTEM TABLE" or "VIEW"
+};
+
+// How a connection was asked to open.
+struct BackendOptions {
+  bool readOnly = false;  // ADO mode adModeRead (1): no statement may change data
+  int connectTimeout = 15;
+  int commandTimeout = 30;
+};
+
+class DataBackend {
+ public:
+  virtual ~DataBackend() = default;
+
+  // A statement that returns rows; nullptr on failure. Values for "?"
+  // placeholders are bound, never pasted into the text.
+  virtual std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) = 0;
+  std::unique_ptr<AdoResult> Query(const std::string& sql) { return QueryBound(sql, {}); }
+  // A statement run for its effect; rows it returns are dropped.
+  virtual bool Execute(const std::string& sql, std::int64_t* affected) = 0;
+  // Tables, system tables and views of the database, in the engine's order.
+  virtual bool ListTables(std::vector<AdoTableEntry>& out) = 0;
+
+  virtual bool BeginTrans() { return Fail("transactions are not supported"); }
+  virtual bool CommitTrans() { return Fail("transactions are not supported"); }
+  virtual bool RollbackTrans() { return Fail("transactions are not supported"); }
+
+  // How the engine quotes identifiers ("[..]" for the file sources).
+  virtual int IdentifierQuote() const { return '"'; }
+  virtual std::string Provider() const = 0;
+  virtual std::string Version() const { return {}; }
+
+  const std::string& LastError() const { return lastError_; }
+
+ protected:
+  bool Fail(std::string message) {
+    lastError_ = std::move(message);
+    return false;
+  }
+  void ClearError() { lastError_.clear(); }
+  std::string lastError_;
+};
+
+// Parses a connection text and opens the backend it names; nullptr with
+// *error set when it cannot. See connection_text.h for the forms.
+std::unique_ptr<DataBackend> Backend_Open(const std::string& connectionText, const BackendOptions& options,
+                                          std::string* error);
+
+}  // namespace kv

@@ -1,0 +1,234 @@
+#include "data/access/connection_text.h"
+
+#include <cstdlib>
+
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+std::string Trim(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+bool Contains(const std::string& haystackLower, std::string_view needle) {
+  return haystackLower.find(needle) != std::string::npos;
+}
+
+bool StartsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+// Folder of a path as the engines take it (no trailing separator needed).
+std::string FolderPath(const std::string& gbk) { return ConnectionText_LocalPath(gbk); }
+
+}  // namespace
+
+ConnectionText ConnectionText::Parse(std::string_view text) {
+  ConnectionText out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Key up to "=" or ";".
+    std::size_t k = i;
+    while (k < text.size() && text[k] != '=' && text[k] != ';') ++k;
+    std::string key = Trim(text.substr(i, k - i));
+    std::string value;
+    if (k < text.size() && text[k] == '=') {
+      std::size_t v = k + 1;
+      while (v < text.size() && text[v] == ' ') ++v;
+      if (v < text.size() && (text[v] == '{' || text[v] == '"' || text[v] == '\'')) {
+        char close = text[v] == '{' ? '}' : text[v];
+        std::size_t end = text.find(close, v + 1);
+        if (end == std::string_view::npos) end = text.size();
+        value = std::string(text.substr(v + 1, end - v - 1));
+        i = end + 1;
+        while (i < text.size() && text[i] != ';') ++i;  // anything after the quote up to ";" is dropped
+      } else {
+        std::size_t end = text.find(';', v);
+        if (end == std::string_view::npos) end = text.size();
+        value = Trim(text.substr(v, end - v));
+        i = end;
+      }
+    } else {
+      i = k;
+    }
+    if (i < text.size() && text[i] == ';') ++i;
+    if (!key.empty()) out.parts_.emplace_back(std::move(key), std::move(value));
+  }
+  return out;
+}
+
+std::string ConnectionText::Get(std::initializer_list<std::string> names) const {
+  for (const auto& [key, value] : parts_) {
+    for (const std::string& n : names) {
+      if (Text_EqualsNoCase(key, n)) return value;
+    }
+  }
+  return {};
+}
+
+bool ConnectionText::Has(std::string_view name) const {
+  for (const auto& part : parts_) {
+    if (Text_EqualsNoCase(part.first, name)) return true;
+  }
+  return false;
+}
+
+std::string ConnectionText_LocalPath(const std::string& gbkPath) {
+  std::string path = Text_GbkToUtf8(gbkPath);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+std::string Odbc_MapDriver(const std::string& windowsName) {
+  std::string mapped = Ini_ReadString(Paths_SettingsFile(), "ODBC Driver Map", windowsName, "");
+  if (!mapped.empty()) return mapped;
+  if (Text_EqualsNoCase(windowsName, "sql server")) return "FreeTDS";
+  return windowsName;
+}
+
+namespace {
+
+// The text FMT=Delimited(x) / Format=Delimited(x) names: the separator x.
+void ReadFormat(const std::string& format, BackendChoice& out) {
+  std::string lower = Text_AsciiLower(format);
+  if (StartsWith(lower, "delimited(")) {
+    std::size_t close = format.rfind(')');
+    if (close != std::string::npos && close > 10) out.format = format.substr(10, close - 10);
+    else out.format = format.substr(10);
+  } else if (lower == "tabdelimited") {
+    out.format = "\t";
+  } else {
+    out.format.clear();  // CSVDelimited and the rest: commas
+  }
+}
+
+BackendChoice ChooseOdbc(const ConnectionText& ct, const std::string& provider) {
+  BackendChoice out;
+  out.kind = BackendKind::kOdbc;
+  std::string text;
+  auto add = [&](const std::string& key, const std::string& value) {
+    if (value.empty()) return;
+    text += key + "=" + (value.find_first_of(";{}") != std::string::npos ? "{" + value + "}" : value) + ";";
+  };
+  if (provider == "sqloledb" || StartsWith(provider, "sqlncli") || StartsWith(provider, "msoledbsql")) {
+    text = "Driver={" + Odbc_MapDriver("SQL Server") + "};";
+    add("Server", ct.Get({"Data Source", "Server"}));
+    add("Database", ct.Get({"Initial Catalog", "Database"}));
+    add("UID", ct.Get({"User Id", "UID"}));
+    add("PWD", ct.Get({"Password", "PWD"}));
+  } else if (provider == "msdaora" || StartsWith(provider, "msdaora.") || StartsWith(provider, "oraoledb")) {
+    text = "Driver={" + Odbc_MapDriver("Oracle") + "};";
+    add("DBQ", ct.Get({"Data Source", "DataSource"}));
+    add("UID", ct.Get({"User ID", "UID"}));
+    add("PWD", ct.Get({"Password", "PWD"}));
+  } else {
+    for (const auto& [key, value] : ct.parts()) {
+      if (Text_EqualsNoCase(key, "driver")) {
+        text += "Driver={" + Odbc_MapDriver(value) + "};";
+      } else if (Text_EqualsNoCase(key, "provider") && Text_EqualsNoCase(value, "msdasql")) {
+        continue;  // the OLE DB bridge to ODBC: the rest is an ODBC text already
+      } else if (value.empty() && !key.empty()) {
+        continue;
+      } else {
+        add(key, value);
+      }
+    }
+  }
+  out.odbcText = text;
+  return out;
+}
+
+}  // namespace
+
+BackendChoice Backend_Choose(const std::string& textGbk) {
+  ConnectionText ct = ConnectionText::Parse(textGbk);
+  std::string provider = Text_AsciiLower(ct.Get({"Provider"}));
+  std::string driver = Text_AsciiLower(ct.Get({"Driver"}));
+  BackendChoice out;
+
+  if (StartsWith(provider, "microsoft.jet.oledb") || StartsWith(provider, "microsoft.ace.oledb")) {
+    std::string ext = Text_AsciiLower(ct.Get({"Extended Properties"}));
+    std::string source = ct.Get({"Data Source"});
+    if (Contains(ext, "excel")) {
+      out.kind = BackendKind::kExcel;
+      out.path = ConnectionText_LocalPath(source);
+      out.header = !Contains(ext, "hdr=no");
+    } else if (StartsWith(ext, "text")) {
+      out.kind = BackendKind::kText;
+      out.path = FolderPath(source);
+      // FMT=Delimited(x) may hold any separator, ";" included: read it raw.
+      std::string raw = ct.Get({"Extended Properties"});
+      out.header = !Contains(ext, "hdr=no");
+      std::size_t fmt = ext.find("fmt=");
+      if (fmt != std::string::npos) ReadFormat(raw.substr(fmt + 4), out);
+    } else if (Contains(ext, "dbase")) {
+      out.kind = BackendKind::kDbf;
+      out.path = FolderPath(source);
+    } else {
+      out.kind = BackendKind::kAccess;
+      out.path = ConnectionText_LocalPath(source);
+      out.password = ct.Get({"Jet OLEDB:Database Password", "Password"});
+    }
+    return out;
+  }
+  if (Contains(driver, "access driver")) {
+    out.kind = BackendKind::kAccess;
+    out.path = ConnectionText_LocalPath(ct.Get({"DBQ"}));
+    out.password = ct.Get({"PWD", "Password"});
+    return out;
+  }
+  if (Contains(driver, "excel driver")) {
+    out.kind = BackendKind::kExcel;
+    out.path = ConnectionText_LocalPath(ct.Get({"DBQ"}));
+    return out;
+  }
+  if (Contains(driver, "text driver")) {
+    out.kind = BackendKind::kText;
+    out.path = FolderPath(ct.Get({"Dbq", "DefaultDir"}));
+    out.header = !Text_EqualsNoCase(ct.Get({"ColNameHeader"}), "false");
+    ReadFormat(ct.Get({"Format"}), out);
+    for (int n = 1; ct.Has("Col" + std::to_string(n)); ++n) {
+      std::string col = ct.Get({"Col" + std::to_string(n)});
+      out.columnNames.push_back(col.substr(0, col.find(' ')));
+    }
+    return out;
+  }
+  if (Contains(driver, "dbase") || Contains(driver, "foxpro")) {
+    out.kind = BackendKind::kDbf;
+    out.path = FolderPath(ct.Get({"SourceDB", "Dbq", "DefaultDir"}));
+    return out;
+  }
+  if (provider == "sqlite") {
+    out.kind = BackendKind::kSqlite;
+    out.path = ConnectionText_LocalPath(ct.Get({"Data Source", "Database"}));
+    return out;
+  }
+  if (provider == "edb") {
+    out.kind = BackendKind::kEdb;
+    out.path = ConnectionText_LocalPath(ct.Get({"Data Source"}));
+    out.password = ct.Get({"Password"});
+    return out;
+  }
+  if (provider == "mysql" || Contains(driver, "mysql") || Contains(driver, "mariadb")) {
+    out.kind = BackendKind::kMysql;
+    out.host = ct.Get({"Server", "Host", "Data Source"});
+    out.user = ct.Get({"Uid", "User", "User Id"});
+    out.password = ct.Get({"Pwd", "Password"});
+    out.database = ct.Get({"Database", "Initial Catalog"});
+    out.socket = ConnectionText_LocalPath(ct.Get({"Socket"}));
+    std::string port = ct.Get({"Port"});
+    out.port = port.empty() ? 0u : static_cast<unsigned>(std::strtoul(port.c_str(), nullptr, 10));
+    return out;
+  }
+  if (driver.empty() && provider.empty() && !ct.Has("DSN") && !ct.Has("FILEDSN")) return out;
+  return ChooseOdbc(ct, provider);
+}
+
+}  // namespace kv

@@ -1,0 +1,230 @@
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "data/access/file_engines.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+std::uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+std::string TrimSpaces(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\0')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+struct DbfField {
+  std::string name;
+  char type;
+  std::size_t offset, length;
+  int decimals;
+};
+
+// Julian day number (FoxPro datetime) to a date.
+AdoDateTime FromJulian(std::uint32_t jd, std::uint32_t ms) {
+  // 2415019 is 1899-12-30, the automation epoch.
+  double ole = static_cast<double>(static_cast<std::int64_t>(jd) - 2415019) + ms / 86400000.0;
+  return AdoDate_FromOle(ole);
+}
+
+AdoValue FieldValue(const DbfField& f, const unsigned char* p) {
+  std::string_view raw(reinterpret_cast<const char*>(p), f.length);
+  switch (f.type) {
+    case 'C': {
+      // Trailing blanks are padding; leading ones belong to the text.
+      std::size_t e = raw.size();
+      while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
+      if (e == 0) return AdoValue::Null();
+      return AdoValue::Text(std::string(raw.substr(0, e)));
+    }
+    case 'N':
+    case 'F': {
+      std::string t = TrimSpaces(raw);
+      if (t.empty() || t[0] == '*') return AdoValue::Null();
+      char* end = nullptr;
+      if (f.decimals == 0 && f.type == 'N') {
+        long long v = std::strtoll(t.c_str(), &end, 10);
+        if (*end == '\0') return AdoValue::Integer(v);
+      }
+      double d = std::strtod(t.c_str(), &end);
+      return end == t.c_str() ? AdoValue::Null() : AdoValue::Double(d);
+    }
+    case 'D': {
+      std::string t = TrimSpaces(raw);
+      if (t.size() != 8) return AdoValue::Null();
+      AdoDateTime d;
+      if (!AdoDate_FromIso(t.substr(0, 4) + "-" + t.substr(4, 2) + "-" + t.substr(6, 2), d)) return AdoValue::Null();
+      return AdoValue::Date(d);
+    }
+    case 'L': {
+      char c = raw.empty() ? '?' : raw[0];
+      if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return AdoValue::Boolean(true);
+      if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return AdoValue::Boolean(false);
+      return AdoValue::Null();
+    }
+    case 'I':
+      if (f.length != 4) return AdoValue::Null();
+      return AdoValue::Integer(static_cast<std::int32_t>(U32(p)));
+    case 'B':
+    case 'O': {
+      if (f.length != 8) return AdoValue::Null();
+      double d;
+      std::memcpy(&d, p, 8);
+      return AdoValue::Double(d);
+    }
+    case 'Y': {
+      if (f.length != 8) return AdoValue::Null();
+      std::int64_t v;
+      std::memcpy(&v, p, 8);
+      return AdoValue::Double(static_cast<double>(v) / 10000.0);
+    }
+    case 'T':
+    case '@': {
+      if (f.length != 8) return AdoValue::Null();
+      std::uint32_t jd = U32(p), ms = U32(p + 4);
+      if (jd == 0) return AdoValue::Null();
+      return AdoValue::Date(FromJulian(jd, ms));
+    }
+    default: return AdoValue::Null();  // memo, general, picture: not carried
+  }
+}
+
+int AdoTypeOf(const DbfField& f) {
+  switch (f.type) {
+    case 'C': return kAdoVarWChar;
+    case 'N': return f.decimals == 0 ? (f.length > 9 ? kAdoBigInt : kAdoInteger) : kAdoDouble;
+    case 'F':
+    case 'B':
+    case 'O': return kAdoDouble;
+    case 'D':
+    case 'T':
+    case '@': return kAdoDate;
+    case 'L': return kAdoBoolean;
+    case 'I': return kAdoInteger;
+    case 'Y': return kAdoCurrency;
+    default: return kAdoLongVarWChar;
+  }
+}
+
+std::string Lower(const std::string& s) { return Text_AsciiLower(s); }
+
+class DbfSource : public TableSource {
+ public:
+  explicit DbfSource(std::string folder) : folder_(std::move(folder)) {}
+  std::vector<AdoTableEntry> Tables() override {
+    std::vector<AdoTableEntry> out;
+    DIR* d = ::opendir(folder_.c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".dbf") out.push_back({Text_Utf8ToGbk(name), "TABLE"});
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const AdoTableEntry& a, const AdoTableEntry& b) { return a.name < b.name; });
+    return out;
+  }
+  std::vector<std::string> OtherNames(const std::string& table) override { return {table.substr(0, table.size() - 4)}; }
+  bool Load(const std::string& table, LoadedTable& out, std::string& error) override {
+    return Dbf_ReadTable(folder_ + "/" + Text_GbkToUtf8(table), out, error);
+  }
+  std::string Provider() const override { return "Korvant.Dbf"; }
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace
+
+bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "the file does not exist";
+    return false;
+  }
+  if (static_cast<std::size_t>(st.st_size) > kMaxSourceFileBytes) {
+    error = "the file is too large";
+    return false;
+  }
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "the file cannot be read";
+    return false;
+  }
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  if (size < 33) {
+    error = "not a DBF file";
+    return false;
+  }
+  std::size_t records = U32(b + 4);
+  std::size_t headerLength = U16(b + 8);
+  std::size_t recordLength = U16(b + 10);
+  if (headerLength < 33 || headerLength > size || recordLength < 1) {
+    error = "not a DBF file";
+    return false;
+  }
+  std::vector<DbfField> fields;
+  std::size_t offset = 1;  // byte 0 of a record is the deletion flag
+  for (std::size_t p = 32; p + 32 <= headerLength && b[p] != 0x0D; p += 32) {
+    DbfField fd;
+    fd.name = TrimSpaces(std::string_view(reinterpret_cast<const char*>(b + p), strnlen(reinterpret_cast<const char*>(b + p), 11)));
+    fd.type = static_cast<char>(b[p + 11]);
+    fd.length = b[p + 16];
+    fd.decimals = b[p + 17];
+    if (fd.type == 'C') fd.length |= static_cast<std::size_t>(b[p + 17]) << 8, fd.decimals = 0;  // long character fields
+    fd.offset = offset;
+    offset += fd.length;
+    if (offset > recordLength) {
+      error = "the DBF header is damaged";
+      return false;
+    }
+    fields.push_back(fd);
+  }
+  if (fields.empty()) {
+    error = "the DBF file has no fields";
+    return false;
+  }
+  // Never more records than the file holds.
+  records = std::min(records, (size - headerLength) / recordLength);
+  out.fields.clear();
+  out.rows.clear();
+  for (const DbfField& fd : fields) {
+    out.fields.push_back({fd.name, AdoTypeOf(fd), static_cast<long>(fd.length), fd.type == 'C' ? 0x30 : 0x20});
+  }
+  out.rows.reserve(records);
+  for (std::size_t r = 0; r < records; ++r) {
+    const unsigned char* rec = b + headerLength + r * recordLength;
+    if (rec[0] == '*') continue;
+    if (rec[0] == 0x1A) break;
+    std::vector<AdoValue> row;
+    row.reserve(fields.size());
+    for (const DbfField& fd : fields) row.push_back(FieldValue(fd, rec + fd.offset));
+    out.rows.push_back(std::move(row));
+  }
+  return true;
+}
+
+std::unique_ptr<TableSource> DbfSource_Make(const std::string& folderOrFile) {
+  struct stat st {};
+  std::string folder = folderOrFile;
+  if (::stat(folder.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : folder.substr(0, slash);
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return std::make_unique<DbfSource>(folder);
+}
+
+}  // namespace kv

@@ -1,0 +1,64 @@
+#include "data/access/file_engines.h"
+#include "platform/edb/edb.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+// A record file read through an engine of its own, so that the process
+// engine (login store, language table, open data sources) is not touched.
+class EdbSource : public TableSource {
+ public:
+  EdbSource(std::string path, std::string table) : path_(std::move(path)), table_(std::move(table)) {}
+  std::vector<AdoTableEntry> Tables() override { return {{table_, "TABLE"}}; }
+  std::vector<std::string> OtherNames(const std::string& table) override {
+    std::size_t dot = table.rfind('.');
+    return dot == std::string::npos ? std::vector<std::string>{} : std::vector<std::string>{table.substr(0, dot)};
+  }
+  bool Load(const std::string&, LoadedTable& out, std::string& error) override {
+    if (!engine_.IsOpen("edb") && !engine_.Open(path_, "edb", password_)) {
+      error = "the record file cannot be opened";
+      return false;
+    }
+    engine_.Select("edb");
+    out.fields.clear();
+    out.rows.clear();
+    std::vector<EdbField> fields = engine_.Fields();
+    for (const EdbField& f : fields) out.fields.push_back({f.name, f.number ? kAdoDouble : kAdoVarWChar, 0, 0x20});
+    for (bool more = engine_.GoFirst(); more; more = engine_.GoNext()) {
+      std::vector<AdoValue> row;
+      for (std::size_t i = 1; i <= fields.size(); ++i) {
+        EdbValue v = engine_.Field(static_cast<int>(i));
+        if (v.kind == EdbValue::kEmpty) row.push_back(AdoValue::Null());
+        else if (v.kind == EdbValue::kNumber) row.push_back(AdoValue::Double(v.number));
+        else if (fields[i - 1].number) row.push_back(AdoValue::Double(v.AsNumber()));
+        else row.push_back(AdoValue::Text(v.text));
+      }
+      out.rows.push_back(std::move(row));
+    }
+    return true;
+  }
+  std::string Provider() const override { return "Korvant.Edb"; }
+
+  std::string password_;
+  EdbEngine engine_;
+
+ private:
+  std::string path_, table_;
+};
+
+}  // namespace
+
+std::unique_ptr<TableSource> EdbSource_Make(const std::string& path, const std::string& password, std::string* error) {
+  auto source = std::make_unique<EdbSource>(path, Text_Utf8ToGbk(path.substr(path.rfind('/') + 1)));
+  source->password_ = password;
+  // Open now, so that a wrong password fails the connection, not a statement.
+  if (!source->engine_.Open(path, "edb", password)) {
+    if (error) *error = "the record file cannot be opened";
+    return nullptr;
+  }
+  return source;
+}
+
+}  // namespace kv

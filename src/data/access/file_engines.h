@@ -1,0 +1,48 @@
+// The file engines: each reads one kind of file source into tables that the
+// in-memory SQL engine (sqlite_engine.h) runs statements on. Every reader
+// bounds what it allocates by the size of its input.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/access/sqlite_engine.h"
+
+namespace kv {
+
+// Files larger than this are refused rather than read into memory.
+constexpr std::size_t kMaxSourceFileBytes = std::size_t(1) << 30;
+
+// Text files of a folder (.asc, .csv, .tab, .txt), each a table named by its
+// file name ("list.txt", also "list#txt"). GBK, or UTF-8 with a byte-order
+// mark. separator "" means CSV (commas, double-quoted fields); any other
+// text splits at every occurrence, never inside a double-byte character.
+// Without a header the columns are F1, F2 ... unless columnNames names them.
+struct TextFormat {
+  std::string separator;
+  bool header = true;
+  std::vector<std::string> columnNames;  // GBK
+};
+std::unique_ptr<TableSource> TextSource_Make(const std::string& folder, const TextFormat& format);
+
+// One text file's rows split into fields (shared with the tests' oracle).
+bool Text_ReadTable(const std::string& path, const TextFormat& format, LoadedTable& out, std::string& error);
+
+// dBase III / IV and FoxPro tables: every .dbf file of a folder, named by its
+// file name ("goods.dbf", also "goods"). Deleted records are left out.
+std::unique_ptr<TableSource> DbfSource_Make(const std::string& folderOrFile);
+bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error);
+
+// Excel workbooks: .xls through freexl, .xlsx through minizip and pugixml.
+// Each sheet is a table "Name$" (also "Name"); with a header row the first
+// row names the columns.
+std::unique_ptr<TableSource> ExcelSource_Make(const std::string& path, bool header, std::string* error);
+
+// Access databases through mdbtools; system tables are listed as such.
+std::unique_ptr<TableSource> AccessSource_Make(const std::string& path, std::string* error);
+
+// A record file of platform/edb as one table named by its file name.
+std::unique_ptr<TableSource> EdbSource_Make(const std::string& path, const std::string& password, std::string* error);
+
+}  // namespace kv

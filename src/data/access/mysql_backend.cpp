@@ -1,0 +1,264 @@
+#include <mysql.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "data/access/server_backends.h"
+#include "data/access/sql_text.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+bool IsBinary(const MYSQL_FIELD& f) { return f.charsetnr == 63; }
+
+int AdoTypeOf(const MYSQL_FIELD& f) {
+  switch (f.type) {
+    case MYSQL_TYPE_TINY: return (f.flags & UNSIGNED_FLAG) ? kAdoUnsignedTinyInt : kAdoTinyInt;
+    case MYSQL_TYPE_SHORT: return (f.flags & UNSIGNED_FLAG) ? kAdoUnsignedSmallInt : kAdoSmallInt;
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONG: return (f.flags & UNSIGNED_FLAG) ? kAdoUnsignedInt : kAdoInteger;
+    case MYSQL_TYPE_LONGLONG: return (f.flags & UNSIGNED_FLAG) ? kAdoUnsignedBigInt : kAdoBigInt;
+    case MYSQL_TYPE_YEAR: return kAdoSmallInt;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return kAdoNumeric;
+    case MYSQL_TYPE_FLOAT: return kAdoSingle;
+    case MYSQL_TYPE_DOUBLE: return kAdoDouble;
+    case MYSQL_TYPE_DATE: return kAdoDBDate;
+    case MYSQL_TYPE_TIME: return kAdoDBTime;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: return kAdoDBTimeStamp;
+    case MYSQL_TYPE_BIT: return kAdoBinary;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB: return IsBinary(f) ? kAdoLongVarBinary : kAdoLongVarChar;
+    case MYSQL_TYPE_STRING: return IsBinary(f) ? kAdoBinary : kAdoChar;
+    default: return IsBinary(f) ? kAdoVarBinary : kAdoVarChar;
+  }
+}
+
+// Whole numbers arrive as their full text: 64-bit values stay exact, and an
+// unsigned value beyond the signed range is kept as a decimal text.
+AdoValue ValueOf(const MYSQL_FIELD& f, const char* data, unsigned long length) {
+  if (!data) return AdoValue::Null();
+  std::string t(data, length);
+  switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR: {
+      errno = 0;
+      char* end = nullptr;
+      long long v = std::strtoll(t.c_str(), &end, 10);
+      if (errno == 0 && end && *end == '\0') return AdoValue::Integer(v);
+      return AdoValue::Decimal(t);
+    }
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return AdoValue::Decimal(t);
+    case MYSQL_TYPE_FLOAT: return AdoValue::Single(std::strtof(t.c_str(), nullptr));
+    case MYSQL_TYPE_DOUBLE: return AdoValue::Double(std::strtod(t.c_str(), nullptr));
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: {
+      AdoDateTime d;
+      if (AdoDate_FromIso(t, d)) return AdoValue::Date(d);
+      return AdoValue::Null();  // the zero date 0000-00-00 is no date
+    }
+    default: return IsBinary(f) && f.type != MYSQL_TYPE_VAR_STRING && f.type != MYSQL_TYPE_VARCHAR
+                        ? AdoValue::Bytes(t)
+                        : AdoValue::Text(t);
+  }
+}
+
+class MysqlBackend : public DataBackend {
+ public:
+  MysqlBackend(MYSQL* db, bool readOnly) : db_(db), readOnly_(readOnly) {}
+  ~MysqlBackend() override { mysql_close(db_); }
+
+  std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override {
+    ClearError();
+    std::string text;
+    if (!Substitute(sql, params, text)) return nullptr;
+    if (readOnly_) {
+      // The session is read-only already; statements that no transaction
+      // covers (DDL, LOAD, SET ...) are refused here as well.
+      if (!Sql_IsReadingStatement(text)) {
+        Fail("the connection is read-only");
+        return nullptr;
+      }
+    }
+    if (mysql_real_query(db_, text.data(), text.size()) != 0) {
+      Fail(mysql_error(db_));
+      return nullptr;
+    }
+    MYSQL_RES* res = mysql_store_result(db_);
+    auto result = std::make_unique<AdoResult>();
+    if (!res) {
+      if (mysql_field_count(db_) != 0) {
+        Fail(mysql_error(db_));
+        return nullptr;
+      }
+      affected_ = static_cast<std::int64_t>(mysql_affected_rows(db_));
+      return result;  // a statement without rows
+    }
+    struct Free {
+      MYSQL_RES* r;
+      ~Free() { mysql_free_result(r); }
+    } freeRes{res};
+    unsigned count = mysql_num_fields(res);
+    MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    try {
+      for (unsigned i = 0; i < count; ++i) {
+        AdoFieldInfo f;
+        f.name = std::string(fields[i].name, fields[i].name_length);
+        f.type = AdoTypeOf(fields[i]);
+        f.definedSize = static_cast<long>(fields[i].length);
+        f.attributes = (fields[i].flags & NOT_NULL_FLAG) ? 0 : 0x20;
+        result->fields.push_back(std::move(f));
+      }
+      result->rows.reserve(static_cast<std::size_t>(mysql_num_rows(res)));
+      while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        unsigned long* lengths = mysql_fetch_lengths(res);
+        std::vector<AdoValue> values;
+        values.reserve(count);
+        for (unsigned i = 0; i < count; ++i) values.push_back(ValueOf(fields[i], row[i], lengths[i]));
+        result->rows.push_back(std::move(values));
+      }
+    } catch (const std::bad_alloc&) {
+      Fail("out of memory");
+      return nullptr;
+    }
+    affected_ = 0;
+    return result;
+  }
+
+  bool Execute(const std::string& sql, std::int64_t* affected) override {
+    auto r = QueryBound(sql, {});
+    if (affected) *affected = r ? affected_ : 0;
+    return r != nullptr;
+  }
+
+  bool ListTables(std::vector<AdoTableEntry>& out) override {
+    out.clear();
+    auto r = QueryBound("SHOW FULL TABLES", {});
+    if (!r) return false;
+    for (const auto& row : r->rows) {
+      std::string type = row.size() > 1 ? row[1].ToText() : "BASE TABLE";
+      out.push_back({row[0].ToText(), type == "VIEW" ? "VIEW" : type == "SYSTEM VIEW" ? "SYSTEM TABLE" : "TABLE"});
+    }
+    return true;
+  }
+
+  bool BeginTrans() override { return Simple("START TRANSACTION"); }
+  bool CommitTrans() override { return Simple("COMMIT"); }
+  bool RollbackTrans() override { return Simple("ROLLBACK"); }
+  int IdentifierQuote() const override { return '`'; }
+  std::string Provider() const override { return "MySQL"; }
+  std::string Version() const override { return mysql_get_server_info(db_); }
+
+ private:
+  bool Simple(const char* sql) {
+    if (mysql_query(db_, sql) != 0) return Fail(mysql_error(db_));
+    return true;
+  }
+
+  // "?" outside quotes becomes the escaped literal of the next value.
+  bool Substitute(const std::string& sql, const std::vector<AdoValue>& params, std::string& out) {
+    if (params.empty()) {
+      out = sql;
+      return true;
+    }
+    std::size_t next = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+      char c = sql[i];
+      if (quote) {
+        out.push_back(c);
+        if (c == '\\' && i + 1 < sql.size()) out.push_back(sql[++i]);
+        else if (c == quote) quote = 0;
+        continue;
+      }
+      if (c == '\'' || c == '"' || c == '`') {
+        quote = c;
+        out.push_back(c);
+        continue;
+      }
+      if (c != '?') {
+        out.push_back(c);
+        continue;
+      }
+      if (next >= params.size()) return Fail("fewer values than placeholders");
+      const AdoValue& v = params[next++];
+      switch (v.kind) {
+        case AdoValue::kEmpty:
+        case AdoValue::kNull: out += "NULL"; break;
+        case AdoValue::kInteger: out += std::to_string(v.integer); break;
+        case AdoValue::kBoolean: out += v.boolean ? "1" : "0"; break;
+        case AdoValue::kDouble:
+        case AdoValue::kSingle:
+        case AdoValue::kDecimal: {
+          double d = 0;
+          if (!v.ToDouble(d)) return Fail("a value is not a number");
+          out += v.kind == AdoValue::kDecimal ? v.text : AdoValue_FormatG(v.real, 17);
+          break;
+        }
+        default: {
+          std::string raw = v.kind == AdoValue::kDate ? AdoDate_ToIso(v.date) : v.text;
+          std::string escaped(raw.size() * 2 + 1, '\0');
+          unsigned long n = mysql_real_escape_string(db_, escaped.data(), raw.data(), raw.size());
+          escaped.resize(n);
+          out += "'" + escaped + "'";
+        }
+      }
+    }
+    if (next != params.size()) return Fail("more values than placeholders");
+    return true;
+  }
+
+  MYSQL* db_;
+  bool readOnly_;
+  std::int64_t affected_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<DataBackend> MysqlBackend_Open(const MysqlLogin& login, const BackendOptions& options, std::string* error) {
+  MYSQL* db = mysql_init(nullptr);
+  if (!db) {
+    if (error) *error = "out of memory";
+    return nullptr;
+  }
+  unsigned timeout = options.connectTimeout > 0 ? static_cast<unsigned>(options.connectTimeout) : 0;
+  unsigned rwTimeout = options.commandTimeout > 0 ? static_cast<unsigned>(options.commandTimeout) : 0;
+  // Label texts are GBK: the server converts to and from it.
+  mysql_options(db, MYSQL_SET_CHARSET_NAME, "gbk");
+  unsigned noInfile = 0;
+  mysql_options(db, MYSQL_OPT_LOCAL_INFILE, &noInfile);
+  if (timeout) mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  if (rwTimeout) {
+    mysql_options(db, MYSQL_OPT_READ_TIMEOUT, &rwTimeout);
+    mysql_options(db, MYSQL_OPT_WRITE_TIMEOUT, &rwTimeout);
+  }
+  auto orNull = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
+  if (!mysql_real_connect(db, orNull(login.host), orNull(login.user), orNull(login.password), orNull(login.database),
+                          login.port, orNull(login.socket), 0)) {
+    if (error) *error = mysql_error(db);
+    mysql_close(db);
+    return nullptr;
+  }
+  if (options.readOnly && mysql_query(db, "SET SESSION TRANSACTION READ ONLY") != 0) {
+    if (error) *error = mysql_error(db);
+    mysql_close(db);
+    return nullptr;
+  }
+  return std::make_unique<MysqlBackend>(db, options.readOnly);
+}
+
+}  // namespace kv

@@ -1,0 +1,423 @@
+#include "data/access/sqlite_engine.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "data/access/sql_text.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// ADO type of a declared SQLite column type; 0 when it says nothing.
+int TypeOfDecl(const char* decl) {
+  if (!decl || !*decl) return 0;
+  std::string d = Upper(decl);
+  std::size_t ado = d.find("_ADO");
+  if (ado != std::string::npos) return std::atoi(d.c_str() + ado + 4);
+  if (Has(d, "BOOL") || d == "BIT") return kAdoBoolean;
+  if (Has(d, "INT")) return kAdoBigInt;
+  if (Has(d, "CHAR") || Has(d, "CLOB") || Has(d, "TEXT")) return kAdoVarWChar;
+  if (Has(d, "BLOB")) return kAdoLongVarBinary;
+  if (Has(d, "REAL") || Has(d, "FLOA") || Has(d, "DOUB")) return kAdoDouble;
+  if (Has(d, "DATE") || Has(d, "TIME")) return kAdoDate;
+  if (Has(d, "DEC") || Has(d, "NUM") || Has(d, "MONEY") || Has(d, "CURRENCY")) return kAdoNumeric;
+  return 0;
+}
+
+int TypeOfStorage(int storage) {
+  switch (storage) {
+    case SQLITE_INTEGER: return kAdoBigInt;
+    case SQLITE_FLOAT: return kAdoDouble;
+    case SQLITE_BLOB: return kAdoLongVarBinary;
+    default: return kAdoVarWChar;
+  }
+}
+
+std::string ColumnUtf8(sqlite3_stmt* st, int col) {
+  const unsigned char* t = sqlite3_column_text(st, col);
+  int n = sqlite3_column_bytes(st, col);
+  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)) : std::string();
+}
+
+AdoValue ReadValue(sqlite3_stmt* st, int col, int type) {
+  int storage = sqlite3_column_type(st, col);
+  if (storage == SQLITE_NULL) return AdoValue::Null();
+  switch (type) {
+    case kAdoLongVarBinary:
+    case kAdoVarBinary:
+    case kAdoBinary: {
+      const void* b = sqlite3_column_blob(st, col);
+      int n = sqlite3_column_bytes(st, col);
+      return AdoValue::Bytes(b ? std::string(static_cast<const char*>(b), static_cast<std::size_t>(n)) : std::string());
+    }
+    case kAdoBoolean: return AdoValue::Boolean(sqlite3_column_double(st, col) != 0);
+    case kAdoDate:
+    case kAdoDBDate:
+    case kAdoDBTimeStamp: {
+      AdoDateTime d;
+      if (storage == SQLITE_TEXT && AdoDate_FromIso(ColumnUtf8(st, col), d)) return AdoValue::Date(d);
+      break;
+    }
+    case kAdoDecimal:
+    case kAdoNumeric:
+    case kAdoCurrency:
+      if (storage == SQLITE_TEXT || storage == SQLITE_INTEGER) {
+        std::string t = ColumnUtf8(st, col);
+        double v = 0;
+        if (AdoValue::Decimal(t).ToDouble(v)) return type == kAdoCurrency ? AdoValue::Double(v) : AdoValue::Decimal(t);
+      }
+      break;
+    case kAdoSingle:
+      if (storage != SQLITE_TEXT) return AdoValue::Single(static_cast<float>(sqlite3_column_double(st, col)));
+      break;
+    default: break;
+  }
+  switch (storage) {
+    case SQLITE_INTEGER: return AdoValue::Integer(sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT: return AdoValue::Double(sqlite3_column_double(st, col));
+    case SQLITE_BLOB: {
+      const void* b = sqlite3_column_blob(st, col);
+      int n = sqlite3_column_bytes(st, col);
+      std::string bytes = b ? std::string(static_cast<const char*>(b), static_cast<std::size_t>(n)) : std::string();
+      // Text columns may hold GBK bytes stored as blobs; they read as text.
+      if (type == kAdoVarWChar || type == kAdoLongVarWChar || type == kAdoVarChar || type == kAdoWChar) {
+        return AdoValue::Text(std::move(bytes));
+      }
+      return AdoValue::Bytes(std::move(bytes));
+    }
+    default: return AdoValue::Text(Text_Utf8ToGbk(ColumnUtf8(st, col)));
+  }
+}
+
+bool Bind(sqlite3_stmt* st, int index, const AdoValue& v) {
+  switch (v.kind) {
+    case AdoValue::kEmpty:
+    case AdoValue::kNull: return sqlite3_bind_null(st, index) == SQLITE_OK;
+    case AdoValue::kInteger: return sqlite3_bind_int64(st, index, v.integer) == SQLITE_OK;
+    case AdoValue::kDouble:
+    case AdoValue::kSingle: return sqlite3_bind_double(st, index, v.real) == SQLITE_OK;
+    case AdoValue::kBoolean: return sqlite3_bind_int(st, index, v.boolean ? 1 : 0) == SQLITE_OK;
+    case AdoValue::kDecimal: return sqlite3_bind_text(st, index, v.text.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+    case AdoValue::kDate: {
+      std::string iso = AdoDate_ToIso(v.date);
+      return sqlite3_bind_text(st, index, iso.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    case AdoValue::kText: {
+      std::string u = Text_GbkToUtf8(v.text);
+      return sqlite3_bind_text(st, index, u.c_str(), static_cast<int>(u.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    case AdoValue::kBytes:
+      return sqlite3_bind_blob(st, index, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+  }
+  return false;
+}
+
+std::string DbError(sqlite3* db) { return Text_Utf8ToGbk(sqlite3_errmsg(db)); }
+
+bool Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+}  // namespace
+
+const char* Sqlite_AffinityOf(int adoType) {
+  switch (adoType) {
+    case kAdoSmallInt: case kAdoInteger: case kAdoTinyInt: case kAdoUnsignedTinyInt: case kAdoUnsignedSmallInt:
+    case kAdoUnsignedInt: case kAdoBigInt: case kAdoBoolean:
+      return "INT";
+    case kAdoSingle: case kAdoDouble: case kAdoCurrency: return "REAL";
+    case kAdoBinary: case kAdoVarBinary: case kAdoLongVarBinary: return "BLOB";
+    default: return "TEXT";  // texts, dates (ISO text), exact decimals
+  }
+}
+
+std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, const std::vector<AdoValue>& params,
+                                      bool readOnly, std::string& error) {
+  std::string sql = Sql_BracketsToQuotes(Sql_RewriteTop(Text_GbkToUtf8(sqlGbk)));
+  sqlite3_stmt* st = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) != SQLITE_OK || !st) {
+    error = st ? DbError(db) : (sqlite3_errcode(db) != SQLITE_OK ? DbError(db) : std::string("empty statement"));
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  struct Finalise {
+    sqlite3_stmt* s;
+    ~Finalise() { sqlite3_finalize(s); }
+  } finalise{st};
+  for (const char* p = tail; p && *p; ++p) {
+    if (*p != ' ' && *p != ';' && *p != '\n' && *p != '\r' && *p != '\t') {
+      error = "only one statement may be run at a time";
+      return nullptr;
+    }
+  }
+  if (readOnly && !sqlite3_stmt_readonly(st)) {
+    error = "the connection is read-only";
+    return nullptr;
+  }
+  if (static_cast<int>(params.size()) > sqlite3_bind_parameter_count(st)) {
+    error = "more values than placeholders";
+    return nullptr;
+  }
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    if (!Bind(st, static_cast<int>(i + 1), params[i])) {
+      error = DbError(db);
+      return nullptr;
+    }
+  }
+  try {
+    auto result = std::make_unique<AdoResult>();
+    int columns = sqlite3_column_count(st);
+    std::vector<int> declared(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      AdoFieldInfo f;
+      const char* name = sqlite3_column_name(st, c);
+      f.name = Text_Utf8ToGbk(name ? name : "");
+      declared[static_cast<std::size_t>(c)] = TypeOfDecl(sqlite3_column_decltype(st, c));
+      f.type = declared[static_cast<std::size_t>(c)];
+      f.attributes = 0x20;
+      result->fields.push_back(std::move(f));
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      std::vector<AdoValue> row;
+      row.reserve(static_cast<std::size_t>(columns));
+      for (int c = 0; c < columns; ++c) {
+        AdoFieldInfo& f = result->fields[static_cast<std::size_t>(c)];
+        if (f.type == 0 && sqlite3_column_type(st, c) != SQLITE_NULL) f.type = TypeOfStorage(sqlite3_column_type(st, c));
+        row.push_back(ReadValue(st, c, f.type));
+      }
+      result->rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+      error = DbError(db);
+      return nullptr;
+    }
+    for (AdoFieldInfo& f : result->fields) {
+      if (f.type == 0) f.type = kAdoVarWChar;
+    }
+    return result;
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+    return nullptr;
+  }
+}
+
+bool Sqlite_LoadTable(sqlite3* db, const std::string& nameGbk, const LoadedTable& table, std::string& error) {
+  std::string create = "CREATE TABLE " + Sql_QuoteIdentifier(Text_GbkToUtf8(nameGbk), SqlDialect::kAnsi) + " (";
+  std::vector<std::string> used;
+  for (std::size_t i = 0; i < table.fields.size(); ++i) {
+    std::string name = Text_GbkToUtf8(table.fields[i].name);
+    if (name.empty()) name = "F" + std::to_string(i + 1);
+    std::string unique = name;
+    for (int n = 1;; ++n) {
+      bool clash = false;
+      for (const std::string& u : used) clash = clash || Text_EqualsNoCase(u, unique);
+      if (!clash) break;
+      unique = name + std::to_string(n);
+    }
+    used.push_back(unique);
+    // The declared type keeps the ADO type and gives SQLite the affinity
+    // that stores each value unchanged (a text "00123" stays text).
+    create += (i ? ", " : "") + Sql_QuoteIdentifier(unique, SqlDialect::kAnsi) + " " +
+              Sqlite_AffinityOf(table.fields[i].type) + "_ADO" + std::to_string(table.fields[i].type);
+  }
+  create += ")";
+  if (table.fields.empty() || !Exec(db, create)) {
+    error = table.fields.empty() ? "the table has no columns" : DbError(db);
+    return false;
+  }
+  std::string insert = "INSERT INTO " + Sql_QuoteIdentifier(Text_GbkToUtf8(nameGbk), SqlDialect::kAnsi) + " VALUES (";
+  for (std::size_t i = 0; i < table.fields.size(); ++i) insert += i ? ",?" : "?";
+  insert += ")";
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    error = DbError(db);
+    return false;
+  }
+  bool ok = Exec(db, "BEGIN");
+  for (const auto& row : table.rows) {
+    if (!ok) break;
+    sqlite3_reset(st);
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+      ok = ok && Bind(st, static_cast<int>(i + 1), i < row.size() ? row[i] : AdoValue::Null());
+    }
+    ok = ok && sqlite3_step(st) == SQLITE_DONE;
+  }
+  if (!ok) error = DbError(db);
+  sqlite3_finalize(st);
+  ok = ok && Exec(db, "COMMIT");
+  if (!ok) Exec(db, "ROLLBACK");
+  return ok;
+}
+
+// ---- file sources ----
+
+std::unique_ptr<FileSourceBackend> FileSourceBackend::Make(std::unique_ptr<TableSource> source, std::string* error) {
+  std::unique_ptr<FileSourceBackend> b(new FileSourceBackend());
+  b->source_ = std::move(source);
+  if (sqlite3_open_v2(":memory:", &b->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (error) *error = "cannot make the working database";
+    return nullptr;
+  }
+  try {
+    b->tables_ = b->source_->Tables();
+  } catch (const std::bad_alloc&) {
+    if (error) *error = "out of memory";
+    return nullptr;
+  }
+  b->loaded_.assign(b->tables_.size(), false);
+  Exec(b->db_, "PRAGMA query_only=1");
+  return b;
+}
+
+FileSourceBackend::~FileSourceBackend() { sqlite3_close(db_); }
+
+bool FileSourceBackend::LoadNamed(const std::string& sql) {
+  for (const std::string& candidate : Sql_NameCandidates(sql)) {
+    for (std::size_t t = 0; t < tables_.size(); ++t) {
+      if (loaded_[t]) continue;
+      const std::string& table = tables_[t].name;
+      bool match = Text_EqualsNoCase(candidate, table);
+      std::vector<std::string> others = source_->OtherNames(table);
+      for (const std::string& o : others) match = match || Text_EqualsNoCase(candidate, o);
+      if (!match) continue;
+      LoadedTable data;
+      std::string err;
+      bool ok = false;
+      try {
+        ok = source_->Load(table, data, err);
+      } catch (const std::bad_alloc&) {
+        err = "out of memory";
+      }
+      if (!ok) return Fail(err.empty() ? "cannot read the table " + table : err);
+      Exec(db_, "PRAGMA query_only=0");
+      ok = Sqlite_LoadTable(db_, table, data, err);
+      for (const std::string& o : others) {
+        bool taken = false;
+        for (const AdoTableEntry& e : tables_) taken = taken || Text_EqualsNoCase(e.name, o);
+        if (ok && !taken) {
+          Exec(db_, "CREATE VIEW " + Sql_QuoteIdentifier(Text_GbkToUtf8(o), SqlDialect::kAnsi) + " AS SELECT * FROM " +
+                        Sql_QuoteIdentifier(Text_GbkToUtf8(table), SqlDialect::kAnsi));
+        }
+      }
+      Exec(db_, "PRAGMA query_only=1");
+      if (!ok) return Fail(err);
+      loaded_[t] = true;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<AdoResult> FileSourceBackend::QueryBound(const std::string& sql, const std::vector<AdoValue>& params) {
+  ClearError();
+  if (!LoadNamed(sql)) return nullptr;
+  std::string err;
+  auto result = Sqlite_Run(db_, sql, params, true, err);
+  if (!result) Fail(err.find("attempt to write") != std::string::npos || err.find("read-only") != std::string::npos
+                        ? "file data sources are read-only"
+                        : err);
+  return result;
+}
+
+bool FileSourceBackend::Execute(const std::string& sql, std::int64_t* affected) {
+  auto result = QueryBound(sql, {});
+  if (affected) *affected = 0;
+  return result != nullptr;
+}
+
+bool FileSourceBackend::ListTables(std::vector<AdoTableEntry>& out) {
+  out = tables_;
+  return true;
+}
+
+// ---- SQLite files ----
+
+namespace {
+
+class SqliteBackend : public DataBackend {
+ public:
+  SqliteBackend(sqlite3* db, bool readOnly) : db_(db), readOnly_(readOnly) {}
+  ~SqliteBackend() override { sqlite3_close(db_); }
+
+  std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override {
+    ClearError();
+    std::string err;
+    auto r = Sqlite_Run(db_, sql, params, readOnly_, err);
+    if (!r) Fail(err);
+    return r;
+  }
+  bool Execute(const std::string& sql, std::int64_t* affected) override {
+    auto r = QueryBound(sql, {});
+    if (affected) *affected = r ? sqlite3_changes64(db_) : 0;
+    return r != nullptr;
+  }
+  bool ListTables(std::vector<AdoTableEntry>& out) override {
+    out.clear();
+    std::string err;
+    auto r = Sqlite_Run(db_, "SELECT name, type FROM sqlite_master WHERE type IN ('table','view') ORDER BY name", {},
+                        true, err);
+    if (!r) return Fail(err);
+    for (const auto& row : r->rows) {
+      std::string name = row[0].ToText();
+      std::string type = row[1].ToText() == "view" ? "VIEW" : name.rfind("sqlite_", 0) == 0 ? "SYSTEM TABLE" : "TABLE";
+      out.push_back({name, type});
+    }
+    return true;
+  }
+  bool BeginTrans() override { return Run("BEGIN"); }
+  bool CommitTrans() override { return Run("COMMIT"); }
+  bool RollbackTrans() override { return Run("ROLLBACK"); }
+  std::string Provider() const override { return "SQLite"; }
+  std::string Version() const override { return sqlite3_libversion(); }
+
+ private:
+  bool Run(const char* sql) {
+    if (!Exec(db_, sql)) return Fail(DbError(db_));
+    return true;
+  }
+  sqlite3* db_;
+  bool readOnly_;
+};
+
+}  // namespace
+
+std::unique_ptr<DataBackend> SqliteBackend_Open(const std::string& path, const BackendOptions& options,
+                                                std::string* error) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (error) *error = "the database file does not exist";
+    return nullptr;
+  }
+  sqlite3* db = nullptr;
+  // SQLite sources are read, never written: the file is opened read-only
+  // whatever mode the connection asks for.
+  (void)options;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (error) *error = db ? DbError(db) : "cannot open the database";
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 5000);
+  // A file that is not a database fails here rather than at the first statement.
+  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (error) *error = DbError(db);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  Exec(db, "PRAGMA query_only=1");
+  return std::make_unique<SqliteBackend>(db, true);
+}
+
+}  // namespace kv

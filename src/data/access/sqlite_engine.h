@@ -1,0 +1,76 @@
+// SQLite under the backends: the SQLite-file backend, and the in-memory
+// database into which the file engines load the tables a statement names.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/access/backend.h"
+
+namespace kv {
+
+// Runs one statement (GBK text, "?" placeholders bound from params) on a
+// database and keeps the whole result. ADO types come from the declared
+// column types ("ADO<n>" as the in-memory tables declare them, or SQLite's
+// own INTEGER, REAL, TEXT, DATE ...), else from the first value's storage
+// class. readOnly refuses a statement that would write.
+std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, const std::vector<AdoValue>& params,
+                                      bool readOnly, std::string& error);
+
+// The SQLite affinity word that stores values of an ADO type unchanged.
+const char* Sqlite_AffinityOf(int adoType);
+
+// A table to put into the in-memory database.
+struct LoadedTable {
+  std::vector<AdoFieldInfo> fields;
+  std::vector<std::vector<AdoValue>> rows;
+};
+
+// Creates the table (GBK name and fields) and inserts the rows.
+bool Sqlite_LoadTable(sqlite3* db, const std::string& nameGbk, const LoadedTable& table, std::string& error);
+
+// The file engines: what a source offers and how a table of it is read.
+class TableSource {
+ public:
+  virtual ~TableSource() = default;
+  // Every table of the source (GBK names) with its schema type.
+  virtual std::vector<AdoTableEntry> Tables() = 0;
+  // Further names a table answers to (e.g. "goods" for "goods.dbf").
+  virtual std::vector<std::string> OtherNames(const std::string& /*table*/) { return {}; }
+  virtual bool Load(const std::string& table, LoadedTable& out, std::string& error) = 0;
+  virtual std::string Provider() const = 0;
+};
+
+// A file source: statements run on an in-memory SQLite database that holds
+// the source's tables, each loaded when a statement first names it. Nothing
+// is written back: statements that would change data are refused.
+class FileSourceBackend : public DataBackend {
+ public:
+  static std::unique_ptr<FileSourceBackend> Make(std::unique_ptr<TableSource> source, std::string* error);
+  ~FileSourceBackend() override;
+
+  std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override;
+  bool Execute(const std::string& sql, std::int64_t* affected) override;
+  bool ListTables(std::vector<AdoTableEntry>& out) override;
+  int IdentifierQuote() const override { return '['; }
+  std::string Provider() const override { return source_->Provider(); }
+
+ private:
+  FileSourceBackend() = default;
+  bool LoadNamed(const std::string& sql);
+
+  std::unique_ptr<TableSource> source_;
+  sqlite3* db_ = nullptr;
+  std::vector<AdoTableEntry> tables_;
+  std::vector<bool> loaded_;
+};
+
+// An SQLite database file, opened read-only (or read-write when asked);
+// never created.
+std::unique_ptr<DataBackend> SqliteBackend_Open(const std::string& pathUtf8, const BackendOptions& options,
+                                                std::string* error);
+
+}  // namespace kv

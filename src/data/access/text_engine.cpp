@@ -1,0 +1,189 @@
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <new>
+
+#include "data/access/file_engines.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+std::string Extension(const std::string& name) {
+  std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : Text_AsciiLower(name.substr(dot + 1));
+}
+
+bool ReadWhole(const std::string& path, std::string& out, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "the file does not exist";
+    return false;
+  }
+  if (static_cast<std::size_t>(st.st_size) > kMaxSourceFileBytes) {
+    error = "the file is too large";
+    return false;
+  }
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "the file cannot be read";
+    return false;
+  }
+  out.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = std::fread(out.data(), 1, out.size(), f);
+  std::fclose(f);
+  out.resize(got);
+  return true;
+}
+
+// Splits one line at a separator text; "" means CSV.
+void SplitLine(const std::string& line, const std::string& sep, std::vector<std::string>& fields) {
+  fields.clear();
+  const std::string s = sep.empty() ? std::string(",") : sep;
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (true) {
+    std::string field;
+    bool quoted = false;
+    if (i < n && line[i] == '"') {
+      // A quoted field counts as one only when its closing quote is followed
+      // by the separator or the end of the line; otherwise the bytes are kept.
+      std::size_t j = i + 1;
+      std::string inner;
+      bool closed = false;
+      while (j < n) {
+        if (line[j] == '"') {
+          if (j + 1 < n && line[j + 1] == '"') {
+            inner.push_back('"');
+            j += 2;
+            continue;
+          }
+          closed = true;
+          ++j;
+          break;
+        }
+        std::size_t len = Gbk_CharLength(line, j);
+        inner.append(line, j, len);
+        j += len;
+      }
+      if (closed && (j == n || line.compare(j, s.size(), s) == 0)) {
+        field = std::move(inner);
+        i = j;
+        quoted = true;
+      }
+    }
+    if (!quoted) {
+      while (i < n && line.compare(i, s.size(), s) != 0) {
+        std::size_t len = Gbk_CharLength(line, i);
+        field.append(line, i, len);
+        i += len;
+      }
+    }
+    fields.push_back(std::move(field));
+    if (i >= n) break;
+    i += s.size();  // past the separator; an empty rest after it is no field
+    if (i >= n) break;
+  }
+}
+
+class TextSource : public TableSource {
+ public:
+  TextSource(std::string folder, TextFormat format) : folder_(std::move(folder)), format_(std::move(format)) {}
+
+  std::vector<AdoTableEntry> Tables() override {
+    std::vector<AdoTableEntry> out;
+    DIR* d = ::opendir(folder_.c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      std::string ext = Extension(name);
+      if (ext == "txt" || ext == "csv" || ext == "tab" || ext == "asc") out.push_back({Text_Utf8ToGbk(name), "TABLE"});
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const AdoTableEntry& a, const AdoTableEntry& b) { return a.name < b.name; });
+    return out;
+  }
+  std::vector<std::string> OtherNames(const std::string& table) override {
+    std::string other = table;
+    std::size_t dot = other.rfind('.');
+    if (dot == std::string::npos) return {};
+    other[dot] = '#';
+    return {other};
+  }
+  bool Load(const std::string& table, LoadedTable& out, std::string& error) override {
+    return Text_ReadTable(folder_ + "/" + Text_GbkToUtf8(table), format_, out, error);
+  }
+  std::string Provider() const override { return "Korvant.Text"; }
+
+ private:
+  std::string folder_;
+  TextFormat format_;
+};
+
+}  // namespace
+
+bool Text_ReadTable(const std::string& path, const TextFormat& format, LoadedTable& out, std::string& error) {
+  std::string bytes;
+  if (!ReadWhole(path, bytes, error)) return false;
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes = Text_Utf8ToGbk(std::string_view(bytes).substr(3));
+
+  std::vector<std::vector<std::string>> lines;
+  std::vector<std::string> fields;
+  std::size_t width = 0;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(pos, end - pos);
+    pos = end;
+    if (pos < bytes.size()) pos += (bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ? 2 : 1;
+    if (line.empty()) {
+      lines.emplace_back();  // an empty line is a row of empty fields
+      continue;
+    }
+    SplitLine(line, format.separator, fields);
+    width = std::max(width, fields.size());
+    lines.push_back(std::move(fields));
+    fields.clear();
+  }
+
+  std::size_t first = 0;
+  std::vector<std::string> names(width);
+  if (format.header && !lines.empty()) {
+    for (std::size_t c = 0; c < lines[0].size(); ++c) names[c] = lines[0][c];
+    first = 1;
+  }
+  for (std::size_t c = 0; c < width; ++c) {
+    if (c < format.columnNames.size() && !format.columnNames[c].empty()) names[c] = format.columnNames[c];
+    if (names[c].empty()) names[c] = "F" + std::to_string(c + 1);
+  }
+  out.fields.clear();
+  out.rows.clear();
+  if (width == 0) {
+    // A file of empty lines still has its one column.
+    out.fields.push_back({format.columnNames.empty() ? "F1" : format.columnNames[0], kAdoLongVarWChar, 0, 0x20});
+    for (std::size_t r = first; r < lines.size(); ++r) out.rows.push_back({AdoValue::Null()});
+    return true;
+  }
+  for (std::size_t c = 0; c < width; ++c) out.fields.push_back({names[c], kAdoLongVarWChar, 0, 0x20});
+  out.rows.reserve(lines.size() - first);
+  for (std::size_t r = first; r < lines.size(); ++r) {
+    std::vector<AdoValue> row;
+    row.reserve(width);
+    for (std::size_t c = 0; c < width; ++c) {
+      if (c < lines[r].size() && !lines[r][c].empty()) row.push_back(AdoValue::Text(std::move(lines[r][c])));
+      else row.push_back(AdoValue::Null());
+    }
+    out.rows.push_back(std::move(row));
+  }
+  return true;
+}
+
+std::unique_ptr<TableSource> TextSource_Make(const std::string& folder, const TextFormat& format) {
+  return std::make_unique<TextSource>(folder, format);
+}
+
+}  // namespace kv

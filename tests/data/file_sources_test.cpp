@@ -1,0 +1,562 @@
+// Round trips through the file engines: files made here (text in GBK, DBF,
+// workbooks, record files, SQLite) read back through AdoConnection and
+// AdoRecordset, TextTable and DelimitedText.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <xlsxwriter.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "data/access/ado_connection.h"
+#include "data/access/ado_recordset.h"
+#include "data/access/text_table.h"
+#include "platform/edb/edb.h"
+#include "platform/text.h"
+#include "test_support.h"
+
+extern char** environ;
+
+namespace kv {
+namespace {
+
+using test::Gbk;
+
+std::set<std::string> Listing(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Every value of a result as field texts, rows joined by "|" and fields by ",".
+std::string Rows(AdoRecordset& rs) {
+  std::string out;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    if (!out.empty()) out += "|";
+    for (int i = 0; i < rs.FieldCount(); ++i) out += (i ? "," : "") + rs.GetFieldText(i);
+  }
+  return out;
+}
+
+TEST(TextTable, ReadsEveryLineWholeAndLeavesTheFolderAsItWas) {
+  test::TempDir dir;
+  std::string path = dir.Write("list.txt", Gbk("苹果,2;x\t3\r\n\r\n梨|4\n最后一行"));
+  const auto before = Listing(dir.path());
+  {
+    TextTable table;
+    ASSERT_TRUE(table.Open(Text_Utf8ToGbk(path)));
+    EXPECT_TRUE(table.IsOpen());
+    EXPECT_EQ(table.FieldCount(), 1);
+    EXPECT_EQ(table.CountRows(), 4);
+    EXPECT_EQ(table.ReadRow(1), Gbk("苹果,2;x\t3"));
+    EXPECT_EQ(table.ReadRow(2), "");
+    EXPECT_EQ(table.ReadRow(4), Gbk("最后一行"));
+    EXPECT_EQ(table.ReadRow(3), Gbk("梨|4"));  // any order
+    EXPECT_EQ(table.ReadRow(5), "");
+    EXPECT_EQ(Listing(dir.path()), before);  // no Schema.ini while open
+    table.Close();
+    EXPECT_FALSE(table.IsOpen());
+  }
+  EXPECT_EQ(Listing(dir.path()), before);
+}
+
+TEST(TextTable, MissingFileOrFolderFailsAndCountsNothing) {
+  test::TempDir dir;
+  TextTable table;
+  EXPECT_FALSE(table.Open(dir.File("none.txt")));
+  EXPECT_EQ(table.CountRows(), 0);
+  EXPECT_EQ(table.ReadRow(1), "");
+  TextTable other;
+  EXPECT_FALSE(other.Open(dir.File("no/such/folder/a.txt")));
+}
+
+TEST(TextSources, SplitAtEverySeparatorInGbk) {
+  const std::string separators[] = {",", "\t", ";", "|", " ", "||", Gbk("，"), Gbk("分")};
+  for (const std::string& sep : separators) {
+    test::TempDir dir;
+    std::string text = Gbk("甲") + sep + "1.5" + sep + Gbk("丙丁") + "\r\n" + Gbk("乙") + sep + "2" + sep + sep + "\n";
+    dir.Write("d.txt", text);
+    AdoConnection c;
+    ASSERT_TRUE(c.OpenWithMode(DelimitedText::ConnectionTextFor(Text_Utf8ToGbk(dir.path() + "/"), sep)))
+        << c.LastError();
+    AdoRecordset rs;
+    rs.SetConnection(c);
+    ASSERT_TRUE(rs.Open("select * from [d.txt]")) << rs.LastError();
+    EXPECT_EQ(rs.FieldCount(), 3) << sep;
+    EXPECT_EQ(rs.FieldName(1), "F2");
+    EXPECT_EQ(Rows(rs), Gbk("甲,1.5,丙丁|乙,2,")) << sep;
+
+    std::string separator = sep;
+    DelimitedText sums;
+    ASSERT_TRUE(sums.Open(Text_Utf8ToGbk(dir.path() + "/d.txt"), separator));
+    EXPECT_EQ(sums.SumColumn("F2", ""), 3) << sep;  // 3.5 truncated
+    EXPECT_TRUE(sums.Close());
+  }
+}
+
+TEST(TextSources, CsvQuotesAndGbkTrailBytesThatLookLikeSeparators) {
+  test::TempDir dir;
+  // "\x95\x7C" is one GBK character whose trail byte is "|".
+  dir.Write("q.csv", "\"a,b\",\"say \"\"hi\"\"\",3\n\x95\x7C|x|\"open,1\n");
+  AdoConnection c;
+  ASSERT_TRUE(c.Open(DelimitedText::ConnectionTextFor(dir.path() + "/", ",")));
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select * from [q.csv]"));
+  EXPECT_EQ(Rows(rs), "a,b,say \"hi\",3|\x95\x7C|x|\"open,1,");
+  AdoConnection bar;
+  ASSERT_TRUE(bar.Open(DelimitedText::ConnectionTextFor(dir.path() + "/", "|")));
+  AdoRecordset rs2;
+  rs2.SetConnection(bar);
+  ASSERT_TRUE(rs2.Open("select F1, F2 from [q.csv] where F2 = 'x'"));
+  EXPECT_EQ(Rows(rs2), "\x95\x7C,x");
+}
+
+TEST(DelimitedText, SumsTruncateTowardZeroAndLimitRows) {
+  test::TempDir dir;
+  dir.Write("n.txt", "a 3.5\nb 4.4\nc 10\n");
+  dir.Write("m.txt", "a -3.5\nb -4.4\n");
+  std::string sep;  // empty: one blank
+  DelimitedText sums;
+  ASSERT_TRUE(sums.Open(dir.File("n.txt"), sep));
+  EXPECT_EQ(sep, " ");
+  EXPECT_EQ(sums.SumColumn("F2", "select top 2 [F2] from [n.txt]"), 7);
+  EXPECT_EQ(sums.SumColumn("F2", "select top 0 [F2] from [n.txt]"), 0);
+  EXPECT_EQ(sums.SumColumn("F2", ""), 17);
+  EXPECT_EQ(sums.SumColumn("F9", ""), 0);  // no such column
+  DelimitedText negative;
+  ASSERT_TRUE(negative.Open(dir.File("m.txt"), sep));
+  EXPECT_EQ(negative.SumColumn("F2", ""), -7);
+  DelimitedText missing;
+  std::string s = ",";
+  EXPECT_FALSE(missing.Open(dir.File("gone/n.txt"), s));
+}
+
+// ---- DBF ----
+
+struct DbfColumn {
+  std::string name;
+  char type;
+  int length, decimals;
+};
+
+// A dBase III file: header, field descriptors, fixed-width records.
+std::string DbfBytes(const std::vector<DbfColumn>& columns, const std::vector<std::pair<bool, std::vector<std::string>>>& rows,
+                     std::uint32_t claimedRecords = 0) {
+  int recordLength = 1;
+  for (const auto& c : columns) recordLength += c.length;
+  const int headerLength = 32 + 32 * static_cast<int>(columns.size()) + 1;
+  std::string out(32, '\0');
+  out[0] = 0x03;
+  out[1] = 124, out[2] = 1, out[3] = 1;
+  std::uint32_t n = claimedRecords ? claimedRecords : static_cast<std::uint32_t>(rows.size());
+  std::memcpy(&out[4], &n, 4);
+  out[8] = static_cast<char>(headerLength & 0xFF), out[9] = static_cast<char>(headerLength >> 8);
+  out[10] = static_cast<char>(recordLength & 0xFF), out[11] = static_cast<char>(recordLength >> 8);
+  out[29] = 0x7A;  // code page 936
+  for (const auto& c : columns) {
+    std::string d(32, '\0');
+    std::memcpy(&d[0], c.name.data(), std::min<std::size_t>(c.name.size(), 10));
+    d[11] = c.type;
+    d[16] = static_cast<char>(c.length);
+    d[17] = static_cast<char>(c.decimals);
+    out += d;
+  }
+  out += '\x0D';
+  for (const auto& [deleted, values] : rows) {
+    out += deleted ? '*' : ' ';
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      std::string v = values[i];
+      bool right = columns[i].type == 'N';
+      v = v.substr(0, static_cast<std::size_t>(columns[i].length));
+      std::string pad(static_cast<std::size_t>(columns[i].length) - v.size(), ' ');
+      out += right ? pad + v : v + pad;
+    }
+  }
+  out += '\x1A';
+  return out;
+}
+
+TEST(DbfSources, ReadTypedFieldsAndLeaveDeletedRecordsOut) {
+  test::TempDir dir;
+  dir.Write("goods.dbf", DbfBytes({{"NAME", 'C', 10, 0}, {"QTY", 'N', 5, 0}, {"PRICE", 'N', 8, 2}, {"DAY", 'D', 8, 0},
+                                    {"OK", 'L', 1, 0}, {"CODE", 'N', 18, 0}},
+                                   {{false, {Gbk("苹果"), "12", "3.50", "20111020", "T", "123456789012345678"}},
+                                    {true, {"gone", "1", "1", "20000101", "F", "1"}},
+                                    {false, {" lead", "", "-0.25", "", "?", ""}}}));
+  const std::string choices[] = {
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.path() + "/;Extended Properties=dBASE IV;User ID=Admin;Password=;",
+      "Driver={Microsoft dBASE Driver (*.dbf)};DriverID=277;Dbq=" + dir.path() + "/;",
+      "Driver={Microsoft Visual FoxPro Driver};SourceType=DBF;SourceDB=" + dir.path() +
+          "/goods.dbf;Exclusive=No;Collate=Machine;NULL=NO;DELETED=NO;BACKGROUNDFETCH=NO",
+  };
+  for (const std::string& text : choices) {
+    AdoConnection c;
+    ASSERT_TRUE(c.OpenWithMode(text)) << c.LastError();
+    AdoRecordset rs;
+    rs.SetConnection(c);
+    ASSERT_TRUE(rs.Open("select * from [goods.dbf]")) << rs.LastError();
+    EXPECT_EQ(Rows(rs), Gbk("苹果,12,3.5,2011年10月20日,真,123456789012345678") + "| lead,,-0.25,,,");
+    EXPECT_EQ(rs.FieldType("DAY"), kAdoDate);
+    EXPECT_EQ(rs.FieldType("OK"), kAdoBoolean);
+    rs.Close();
+    ASSERT_TRUE(rs.Open("select count(*) from goods"));
+    EXPECT_EQ(rs.GetFieldInteger(0), 2);
+  }
+}
+
+TEST(DbfSources, RecordCountBeyondTheFileIsBounded) {
+  test::TempDir dir;
+  dir.Write("big.dbf", DbfBytes({{"A", 'C', 4, 0}}, {{false, {"x"}}}, 0xFFFFFFF0u));
+  AdoConnection c;
+  ASSERT_TRUE(c.Open("Driver={Microsoft dBASE Driver (*.dbf)};Dbq=" + dir.path() + "/;"));
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select count(*) from [big.dbf]"));
+  EXPECT_EQ(rs.GetFieldInteger(0), 1);
+  dir.Write("bad.dbf", "not a dbf");
+  AdoRecordset bad;
+  bad.SetConnection(c);
+  EXPECT_FALSE(bad.Open("select * from [bad.dbf]"));
+}
+
+// ---- workbooks ----
+
+// flags: how the flag column reads (freexl gives .xls booleans as numbers).
+void ExpectGoodsSheet(AdoConnection& c, const std::string& sheet, const std::string& rows) {
+  std::vector<std::string> names;
+  EXPECT_EQ(c.ListTables(names), 0);  // sheets are system tables
+  ASSERT_GE(c.ListTables(names, true), 1);
+  EXPECT_EQ(names[0], sheet);
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select * from [" + sheet + "]")) << rs.LastError();
+  ASSERT_EQ(rs.FieldCount(), 4);
+  EXPECT_EQ(rs.FieldName(0), Gbk("名称"));
+  EXPECT_EQ(rs.FieldType(1), kAdoDouble);
+  EXPECT_EQ(rs.FieldType(2), kAdoDate);
+  EXPECT_EQ(Rows(rs), rows);
+  rs.Close();
+  // Counted under the name without "$" as well.
+  ASSERT_TRUE(rs.Open("select count(*) from [" + sheet.substr(0, sheet.size() - 1) + "]")) << rs.LastError();
+  EXPECT_EQ(rs.GetFieldInteger(0), 2);
+  rs.Close();
+  ASSERT_TRUE(rs.Open("select SUM([" + Gbk("数量") + "]) from (select top 1 [" + Gbk("数量") + "] from [" + sheet + "])"));
+  EXPECT_EQ(rs.GetFieldDouble(0), 2.5);
+}
+
+TEST(ExcelSources, XlsxWrittenByLibxlsxwriterReadsBackTyped) {
+  test::TempDir dir;
+  std::string path = dir.File("goods.xlsx");
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "货品");
+  lxw_format* dates = workbook_add_format(book);
+  format_set_num_format(dates, "yyyy-mm-dd hh:mm");
+  const char* titles[] = {"名称", "数量", "日期", "有货"};
+  for (int i = 0; i < 4; ++i) worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(i), titles[i], nullptr);
+  worksheet_write_string(sheet, 1, 0, "苹果", nullptr);
+  worksheet_write_number(sheet, 1, 1, 2.5, nullptr);
+  lxw_datetime d1 = {2011, 10, 20, 8, 5, 0};
+  worksheet_write_datetime(sheet, 1, 2, &d1, dates);
+  worksheet_write_boolean(sheet, 1, 3, 1, nullptr);
+  worksheet_write_string(sheet, 2, 0, "梨", nullptr);
+  worksheet_write_number(sheet, 2, 1, 4, nullptr);
+  lxw_datetime d2 = {2011, 10, 21, 0, 0, 0};
+  worksheet_write_datetime(sheet, 2, 2, &d2, dates);
+  worksheet_write_boolean(sheet, 2, 3, 0, nullptr);
+  workbook_add_worksheet(book, "Empty");
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenExcel(Text_Utf8ToGbk(path))) << c.LastError();
+  ExpectGoodsSheet(c, Gbk("货品$"), Gbk("苹果,2.5,2011年10月20日8时5分,真|梨,4,2011年10月21日,假"));
+}
+
+TEST(ExcelSources, XlsWrittenByXlwtReadsBackTyped) {
+  if (std::system("/usr/bin/python3 -c 'import xlwt' 2>/dev/null") != 0) GTEST_SKIP() << "python3-xlwt is not installed";
+  test::TempDir dir;
+  std::string path = dir.File("goods.xls");
+  std::string script = std::string(KV_TEST_SOURCE_DIR) + "/make_xls.py";
+  const char* argv[] = {"/usr/bin/python3", script.c_str(), path.c_str(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenExcel(Text_Utf8ToGbk(path))) << c.LastError();
+  ExpectGoodsSheet(c, Gbk("货品$"), Gbk("苹果,2.5,2011年10月20日8时5分,1|梨,4,2011年10月21日,0"));
+}
+
+TEST(ExcelSources, DamagedWorkbooksAreRefused) {
+  test::TempDir dir;
+  dir.Write("a.xlsx", "PK\x03\x04 not really a zip");
+  dir.Write("b.xls", "neither a workbook");
+  AdoConnection c;
+  EXPECT_FALSE(c.OpenExcel(dir.File("a.xlsx")));
+  EXPECT_FALSE(c.OpenExcel(dir.File("b.xls")));
+  EXPECT_FALSE(c.OpenExcel(dir.File("none.xls")));
+  EXPECT_FALSE(c.LastError().empty());
+}
+
+// ---- Access ----
+
+TEST(AccessSources, ReadTheSampleDatabases) {
+  std::string fixtures = test::FixturesDir();
+  if (fixtures.empty() || !std::filesystem::exists(fixtures + "/access/nwind.mdb")) {
+    GTEST_SKIP() << "the shared fixtures (../shared/fixtures/access) are not beside the project";
+  }
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenAccess(Text_Utf8ToGbk(fixtures + "/access/nwind.mdb"))) << c.LastError();
+  std::vector<std::string> tables;
+  ASSERT_GT(c.ListTables(tables), 0);
+  std::vector<std::string> withSystem;
+  EXPECT_GT(c.ListTables(withSystem, true), static_cast<int>(tables.size()));
+  // "ä" has no GBK form: the name is listed as "Ums?tze" and read under it.
+  std::string found;
+  for (const std::string& t : tables) {
+    if (Text_GbkToUtf8(t).rfind("Ums", 0) == 0) found = t;
+  }
+  ASSERT_FALSE(found.empty()) << "no table named Ums...";
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select count(*) from [" + found + "]")) << rs.LastError();
+  EXPECT_GT(rs.GetFieldInteger(0), 0);
+  rs.Close();
+  // A table name with blanks.
+  std::string blank;
+  for (const std::string& t : tables) {
+    if (t.find(' ') != std::string::npos) blank = t;
+  }
+  if (!blank.empty()) {
+    ASSERT_TRUE(rs.Open("select * from [" + blank + "]")) << rs.LastError();
+    EXPECT_GT(rs.FieldCount(), 0);
+    rs.Close();
+  }
+  AdoConnection dates;
+  ASSERT_TRUE(dates.OpenAccess(Text_Utf8ToGbk(fixtures + "/access/DateTestDatabase.mdb"))) << dates.LastError();
+  std::vector<std::string> dateTables;
+  ASSERT_GT(dates.ListTables(dateTables), 0);
+  AdoRecordset drs;
+  drs.SetConnection(dates);
+  ASSERT_TRUE(drs.Open("select * from [" + dateTables[0] + "]")) << drs.LastError();
+  bool sawDate = false;
+  for (int i = 0; i < drs.FieldCount(); ++i) sawDate = sawDate || drs.FieldType(i) == kAdoDate;
+  EXPECT_TRUE(sawDate);
+}
+
+// ---- record files ----
+
+TEST(EdbSources, StatementsRunOnTheRecordFile) {
+  test::TempDir dir;
+  std::string path = dir.File("fruit.edb");
+  ASSERT_TRUE(Edb_Create(path, {{"Name", false}, {"Amount", true}}, "pw"));
+  {
+    EdbEngine engine;
+    ASSERT_TRUE(engine.Open(path, "", "pw"));
+    engine.Append({EdbValue::Text(Gbk("苹果")), EdbValue::Number(2.5)});
+    engine.Append({EdbValue::Text("pear"), EdbValue::Number(4)});
+  }
+  AdoConnection wrong;
+  EXPECT_FALSE(wrong.Open("Provider=Edb;Data Source=" + path + ";Password=nope"));
+  AdoConnection c;
+  ASSERT_TRUE(c.Open("Provider=Edb;Data Source=" + path + ";Password=pw")) << c.LastError();
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select Name, SUM(Amount) from [fruit.edb] group by Name order by Name")) << rs.LastError();
+  EXPECT_EQ(Rows(rs), "pear,4|" + Gbk("苹果") + ",2.5");
+}
+
+TEST(EdbEngine, ClosingDataSourcesKeepsResidentFilesOpen) {
+  test::TempDir dir;
+  std::string store = dir.File("store.edb"), source = dir.File("source.edb");
+  ASSERT_TRUE(Edb_Create(store, {{"P", false}}));
+  ASSERT_TRUE(Edb_Create(source, {{"A", true}}));
+  EdbEngine engine;
+  ASSERT_TRUE(engine.OpenResident(store, "mima"));
+  ASSERT_TRUE(engine.Open(source, "kvz"));
+  ASSERT_TRUE(engine.Open(source));
+  engine.CloseAll();
+  EXPECT_TRUE(engine.IsOpen("mima"));
+  EXPECT_FALSE(engine.IsOpen("kvz"));
+  EXPECT_FALSE(engine.IsOpen(source));
+  EXPECT_TRUE(engine.Close("mima"));
+}
+
+TEST(EdbEngine, GoesToRecordsByNumberAndNamesFields) {
+  test::TempDir dir;
+  std::string path = dir.File("n.edb");
+  ASSERT_TRUE(Edb_Create(path, {{"Name", false}, {"Qty", true}}));
+  EdbEngine engine;
+  ASSERT_TRUE(engine.Open(path));
+  for (int i = 1; i <= 3; ++i) engine.Append({EdbValue::Text("r" + std::to_string(i)), EdbValue::Number(i)});
+  EXPECT_EQ(engine.FieldCount(), 2);
+  EXPECT_EQ(engine.FieldName(2), "Qty");
+  EXPECT_EQ(engine.FieldName(3), "");
+  ASSERT_TRUE(engine.GoTo(3));
+  EXPECT_EQ(engine.RecordNumber(), 3);
+  EXPECT_EQ(engine.Field(1).AsText(), "r3");
+  ASSERT_TRUE(engine.GoTo(2));
+  EXPECT_TRUE(engine.GoNext());
+  EXPECT_EQ(engine.Field("qty").AsNumber(), 3);
+  EXPECT_FALSE(engine.GoTo(4));
+  EXPECT_TRUE(engine.Eof());
+  EXPECT_FALSE(engine.GoTo(0));
+}
+
+// ---- SQLite files ----
+
+std::string MakeSqlite(const test::TempDir& dir) {
+  std::string path = dir.File("shop.db");
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db,
+               "CREATE TABLE goods(id INTEGER PRIMARY KEY, name TEXT, price REAL, made DATE, code INTEGER, flag BOOLEAN);"
+               "CREATE TABLE \"odd ]name\"(x);"
+               "CREATE VIEW cheap AS SELECT * FROM goods WHERE price < 3;"
+               "INSERT INTO goods VALUES(1,'苹果',2.5,'2011-10-20 08:05:00',9007199254740993,1);"
+               "INSERT INTO goods VALUES(2,'pear',4,'2011-10-21',NULL,0);"
+               "INSERT INTO goods VALUES(3,'it''s',1.25,NULL,-1,NULL);"
+               "INSERT INTO \"odd ]name\" VALUES(7);",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return path;
+}
+
+TEST(SqliteSources, ReadTypedValuesAndRefuseEveryWrite) {
+  test::TempDir dir;
+  std::string path = MakeSqlite(dir);
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode("Provider=SQLite;Data Source=" + path)) << c.LastError();
+  std::vector<std::string> tables;
+  EXPECT_EQ(c.ListTables(tables), 2);  // the view is left out
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select name, price, made, code, flag from goods order by id"));
+  EXPECT_EQ(Rows(rs), Gbk("苹果,2.5,2011年10月20日8时5分,9007199254740993,真|pear,4,2011年10月21日,,假|it's,1.25,,-1,"));
+  rs.MoveFirst();
+  EXPECT_EQ(rs.GetFieldInteger("code"), 9007199254740993);
+  EXPECT_EQ(rs.GetFieldDate("made"), (AdoDateTime{2011, 10, 20, 8, 5, 0}));
+  rs.Close();
+  ASSERT_TRUE(rs.Open("select top 1 x from [odd ]]name]")) << rs.LastError();
+  EXPECT_EQ(rs.GetFieldInteger(0), 7);
+  rs.Close();
+
+  EXPECT_FALSE(c.Execute("insert into goods(name) values('x')"));
+  EXPECT_FALSE(c.Execute("drop table goods"));
+  EXPECT_FALSE(rs.Open("delete from goods"));
+  EXPECT_FALSE(rs.Open("select 1; delete from goods"));
+  ASSERT_TRUE(rs.Open("select count(*) from goods"));
+  EXPECT_EQ(rs.GetFieldInteger(0), 3);
+}
+
+TEST(SqliteSources, MissingFileIsNeverCreated) {
+  test::TempDir dir;
+  AdoConnection c;
+  EXPECT_FALSE(c.Open("Provider=SQLite;Data Source=" + dir.File("none.db")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("none.db")));
+  dir.Write("text.db", "not a database at all, just text that is long enough to be looked at");
+  EXPECT_FALSE(c.Open("Provider=SQLite;Data Source=" + dir.File("text.db")));
+}
+
+TEST(SqliteSources, ValuesAreBoundNotPasted) {
+  test::TempDir dir;
+  std::string path = MakeSqlite(dir);
+  AdoConnection c;
+  ASSERT_TRUE(c.Open("Provider=SQLite;Data Source=" + path));
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.OpenBound("select id from goods where name = ?", {AdoValue::Text("it's")}));
+  EXPECT_EQ(Rows(rs), "3");
+  rs.Close();
+  ASSERT_TRUE(rs.OpenBound("select count(*) from goods where name = ?", {AdoValue::Text("x' or '1'='1")}));
+  EXPECT_EQ(rs.GetFieldInteger(0), 0);
+}
+
+// ---- the recordset itself ----
+
+TEST(Recordset, MovesFindsAndFilters) {
+  test::TempDir dir;
+  std::string path = MakeSqlite(dir);
+  AdoConnection c;
+  ASSERT_TRUE(c.Open("Provider=SQLite;Data Source=" + path));
+  AdoRecordset rs;
+  EXPECT_TRUE(rs.Eof());
+  EXPECT_FALSE(rs.Open("select * from goods"));  // no connection yet
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("goods", 2));
+  EXPECT_EQ(rs.RecordCount(), 3);
+  EXPECT_EQ(rs.AbsolutePosition(), 1);
+  ASSERT_TRUE(rs.Move(2, 1));
+  EXPECT_EQ(rs.GetFieldText("name"), "it's");
+  EXPECT_TRUE(rs.MoveNext());
+  EXPECT_TRUE(rs.Eof());
+  EXPECT_FALSE(rs.MoveNext());
+  EXPECT_TRUE(rs.Move(5, 1));  // past the end: Eof, nothing to read
+  EXPECT_TRUE(rs.Eof());
+  EXPECT_EQ(rs.GetFieldText("name"), "");
+  EXPECT_TRUE(rs.FieldMissing("nope"));
+  EXPECT_FALSE(rs.FieldMissing("NAME"));
+  EXPECT_FALSE(rs.SetFieldText("nope", "x"));
+
+  rs.MoveFirst();
+  EXPECT_TRUE(rs.Find("price > 3", 1));
+  EXPECT_EQ(rs.GetFieldText("name"), "pear");
+  EXPECT_FALSE(rs.FindNext());
+  EXPECT_TRUE(rs.Eof());
+  rs.MoveLast();
+  EXPECT_TRUE(rs.Find("name like 'p*'", -1));
+  EXPECT_EQ(rs.GetFieldInteger("id"), 2);
+  rs.MoveFirst();
+  EXPECT_FALSE(rs.Find("id = 1", 0));  // direction 0 finds nothing to report
+  EXPECT_TRUE(rs.Find("made = #2011-10-21#", 1));
+  EXPECT_EQ(rs.GetFieldInteger("id"), 2);
+
+  ASSERT_TRUE(rs.SetFilter("price < 3 and name <> 'it''s'"));
+  EXPECT_EQ(rs.RecordCount(), 1);
+  EXPECT_EQ(rs.GetFieldInteger("id"), 1);
+  ASSERT_TRUE(rs.SetFilter("id = 1 or id = 3"));
+  EXPECT_EQ(rs.RecordCount(), 2);
+  ASSERT_TRUE(rs.SetFilter(""));
+  EXPECT_EQ(rs.RecordCount(), 3);
+  EXPECT_FALSE(rs.SetFilter("nonsense"));
+
+  std::string xml = dir.File("rows.xml");
+  ASSERT_TRUE(rs.SaveXml(xml));
+  EXPECT_NE(std::filesystem::file_size(xml), 0u);
+  EXPECT_FALSE(rs.SaveAdtg(dir.File("rows.adtg")));
+  EXPECT_TRUE(rs.Close());
+  EXPECT_FALSE(rs.IsOpen());
+}
+
+TEST(Connection, StateErrorsAndExecuteQuery) {
+  test::TempDir dir;
+  std::string path = MakeSqlite(dir);
+  AdoConnection c;
+  EXPECT_TRUE(c.Close());  // not open: closes fine
+  std::vector<std::string> names{"stale"};
+  EXPECT_EQ(c.ListTables(names), 0);
+  EXPECT_TRUE(names.empty());
+  EXPECT_FALSE(c.Open("Provider=Nothing;Data Source=x"));
+  EXPECT_FALSE(c.LastError().empty());
+  ASSERT_TRUE(c.OpenWithMode("Provider=SQLite;Data Source=" + path));
+  EXPECT_EQ(c.GetMode(), kAdoModeShareDenyNone);
+  EXPECT_FALSE(c.Execute("select * from nowhere"));
+  EXPECT_TRUE(c.IsOpen());  // a failed statement leaves the connection open
+  AdoRecordset rs = c.ExecuteQuery("select name from goods where id = 2");
+  EXPECT_TRUE(rs.IsOpen());
+  EXPECT_EQ(rs.GetFieldText(0), "pear");
+  AdoConnection shared = rs.GetConnection();
+  EXPECT_TRUE(shared.IsOpen());
+  AdoRecordset failed = c.ExecuteQuery("select nothing");
+  EXPECT_FALSE(failed.IsOpen());
+  EXPECT_EQ(failed.GetObject(), nullptr);
+  EXPECT_TRUE(c.Close());
+  EXPECT_FALSE(shared.IsOpen());  // the same connection object
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,110 @@
+// MySQL through libmariadb against the private server the test script
+// starts (run_with_mariadb.sh passes its port).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "data/access/ado_connection.h"
+#include "data/access/ado_recordset.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+using test::Gbk;
+
+std::string ServerText(const std::string& database) {
+  const char* port = std::getenv("KORVANT_TEST_MYSQL_PORT");
+  return std::string("Provider=MySQL;Server=127.0.0.1;Port=") + (port ? port : "0") + ";Uid=root;Pwd=;Database=" + database;
+}
+
+class Mysql : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("KORVANT_TEST_MYSQL_PORT")) GTEST_SKIP() << "no test server (run through run_with_mariadb.sh)";
+    AdoConnection admin;
+    ASSERT_TRUE(admin.Open(ServerText(""))) << admin.LastError();
+    ASSERT_TRUE(admin.Execute("DROP DATABASE IF EXISTS kvtest"));
+    ASSERT_TRUE(admin.Execute("CREATE DATABASE kvtest CHARACTER SET gbk"));
+    ASSERT_TRUE(admin.Execute("CREATE TABLE kvtest.goods (id BIGINT PRIMARY KEY, name VARCHAR(40), "
+                              "price DECIMAL(30,4), qty INT UNSIGNED, big BIGINT UNSIGNED, made DATETIME, ratio DOUBLE)"));
+    ASSERT_TRUE(admin.Execute("INSERT INTO kvtest.goods VALUES (9007199254740993, '" + Gbk("苹果") +
+                              "', 12345678901234567890.1250, 4294967295, 18446744073709551615, '2011-10-20 08:05:00', 0.5),"
+                              " (2, 'pear', 3.5000, 7, 1, NULL, NULL)"));
+  }
+};
+
+TEST_F(Mysql, IntegersAndDecimalsArriveInFullAndTextsInGbk) {
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode(ServerText("kvtest"), kAdoModeRead)) << c.LastError();
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select * from goods order by id desc")) << rs.LastError();
+  EXPECT_EQ(rs.GetFieldText("id"), "9007199254740993");
+  EXPECT_EQ(rs.GetFieldInteger("id"), 9007199254740993);
+  EXPECT_EQ(rs.GetFieldText("name"), Gbk("苹果"));
+  EXPECT_EQ(rs.GetFieldText("price"), "12345678901234567890.125");
+  EXPECT_EQ(rs.FieldType("price"), kAdoNumeric);
+  EXPECT_EQ(rs.GetFieldText("qty"), "4294967295");
+  EXPECT_EQ(rs.GetFieldText("big"), "18446744073709551615");
+  EXPECT_EQ(rs.GetFieldText("made"), Gbk("2011年10月20日8时5分"));
+  EXPECT_EQ(rs.GetFieldText("ratio"), "0.5");
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetFieldText("price"), "3.5");
+  EXPECT_EQ(rs.GetFieldText("made"), "");
+  rs.Close();
+  ASSERT_TRUE(rs.OpenBound("select count(*) from goods where name = ?", {AdoValue::Text(Gbk("苹果"))}));
+  EXPECT_EQ(rs.GetFieldInteger(0), 1);
+  rs.Close();
+  ASSERT_TRUE(rs.OpenBound("select count(*) from goods where name = ?", {AdoValue::Text("x' or '1'='1")}));
+  EXPECT_EQ(rs.GetFieldInteger(0), 0);
+  std::vector<std::string> tables;
+  EXPECT_EQ(c.ListTables(tables), 1);
+}
+
+TEST_F(Mysql, ReadOnlyConnectionsRefuseEveryWrite) {
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode(ServerText("kvtest"), kAdoModeRead)) << c.LastError();
+  const char* writes[] = {
+      "insert into goods(id) values (5)",
+      "update goods set name = 'x'",
+      "create table other (a int)",
+      "drop table goods",
+      "load data local infile '/etc/passwd' into table goods",
+      "set session transaction read write",
+      "select 1; delete from goods",
+  };
+  for (const char* w : writes) EXPECT_FALSE(c.Execute(w)) << w;
+  // Even a reading statement cannot lift the session's read-only state.
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  EXPECT_FALSE(rs.Open("select * from goods into outfile '" + test::TempDir().File("out") + "'"));
+  EXPECT_FALSE(rs.Open("select 1 into @x"));
+  ASSERT_TRUE(rs.Open("select count(*) from goods"));
+  EXPECT_EQ(rs.GetFieldInteger(0), 2);
+}
+
+TEST_F(Mysql, WritableConnectionsWriteRowsBackThroughTheRecordset) {
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode(ServerText("kvtest"))) << c.LastError();
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("goods", 2));
+  ASSERT_TRUE(rs.AddNew());
+  ASSERT_TRUE(rs.SetFieldInt("id", 3));
+  ASSERT_TRUE(rs.SetFieldText("name", Gbk("梨")));
+  ASSERT_TRUE(rs.Update()) << rs.LastError();
+  rs.Close();
+  ASSERT_TRUE(rs.Open("select name from goods where id = 3"));
+  EXPECT_EQ(rs.GetFieldText(0), Gbk("梨"));
+}
+
+TEST_F(Mysql, UnreachableServerFailsToOpen) {
+  AdoConnection c;
+  c.SetTimeout(2);
+  EXPECT_FALSE(c.Open("Provider=MySQL;Server=127.0.0.1;Port=1;Uid=root"));
+  EXPECT_FALSE(c.LastError().empty());
+}
+
+}  // namespace
+}  // namespace kv
