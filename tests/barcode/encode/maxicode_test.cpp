@@ -162,13 +162,39 @@ TEST(MaxiCode, SecondaryCodeSets) {
   EXPECT_FALSE(MaxiCode_Codewords(m));
 }
 
-TEST(MaxiCode, SecondaryThatDoesNotFitIsRefused) {
-  EXPECT_TRUE(MaxiCode_Codewords(Message("2", "12345", "840", "001", std::string(84, 'A'))));
-  EXPECT_FALSE(MaxiCode_Codewords(Message("2", "12345", "840", "001", std::string(85, 'A'))));
-  // Fewer characters, but shifts make it longer than the room.
+TEST(MaxiCode, SecondaryLengthLimits) {
+  const auto secondaryOf = [](const std::string& text) -> std::optional<std::vector<int>> {
+    const auto cw = MaxiCode_Codewords(Message("2", "12345", "840", "001", text));
+    if (!cw) return std::nullopt;
+    return std::vector<int>(cw->begin() + 20, cw->begin() + 104);
+  };
+  const std::vector<int> pads(84, 33);
   std::string mixed;
-  for (int i = 0; i < 43; ++i) mixed += "Aa";
-  EXPECT_FALSE(MaxiCode_Codewords(Message("2", "12345", "840", "001", mixed)));
+  for (int i = 0; i < 34; ++i) mixed += "Aa";
+  struct Case {
+    std::string text;
+    bool kept;   // the text is in the symbol
+    bool refused;
+  } cases[] = {
+      {std::string(68, 'A'), true, false},
+      // Over 68 characters the text is left out: a symbol of the primary message alone.
+      {std::string(69, 'A'), false, false},
+      {std::string(80, 'A'), false, false},
+      {std::string(100, 'A'), false, false},
+      {std::string(200, 'A'), false, false},
+      // 68 characters whose shifts need 102 codewords do not fit the 84.
+      {mixed, false, true},
+  };
+  for (const auto& c : cases) {
+    const auto got = secondaryOf(c.text);
+    ASSERT_EQ(!got, c.refused) << c.text.size();
+    if (c.refused) continue;
+    if (c.kept)
+      EXPECT_EQ(std::vector<int>(got->begin(), got->begin() + static_cast<long>(c.text.size())),
+                std::vector<int>(c.text.size(), 1));
+    else
+      EXPECT_EQ(*got, pads) << c.text.size();
+  }
   // Unused room is padded.
   const auto cw = MaxiCode_Codewords(Message("2", "12345", "840", "001", "AB"));
   ASSERT_TRUE(cw);
