@@ -88,7 +88,7 @@ bool Cells_WellFormed(const std::vector<std::string>& rows) {
   return true;
 }
 
-std::optional<std::string> Cells_Decode(const std::vector<std::string>& rows, int quarterTurns) {
+std::optional<std::string> Cells_Decode(const std::vector<std::string>& rows) {
   if (!Cells_WellFormed(rows)) return std::nullopt;
   // Cells of 8 x 8 pixels. The reader takes the symbol's field from its
   // outermost dark pixels and samples 30 x 33 cells in it, so single pixels
@@ -106,7 +106,7 @@ std::optional<std::string> Cells_Decode(const std::vector<std::string>& rows, in
     }
   image[static_cast<std::size_t>(quiet * w + quiet)] = 0;
   image[static_cast<std::size_t>((quiet + 33 * cell - 1) * w + quiet + 30 * cell - 1)] = 0;
-  return Read(std::move(image), w, h, ZXing::BarcodeFormat::MaxiCode, quarterTurns);
+  return Read(std::move(image), w, h, ZXing::BarcodeFormat::MaxiCode, 0);
 }
 
 }  // namespace kv::test

@@ -34,8 +34,7 @@ std::optional<std::string> Grid_Decode(const ModuleGrid& grid, Symbology symbolo
 bool Cells_WellFormed(const std::vector<std::string>& rows);
 
 // Draws MaxiCode cell rows as an offset grid (even rows, counting from one,
-// half a cell to the right), turns the picture by quarter turns clockwise
-// and decodes it; the decoded text or nullopt.
-std::optional<std::string> Cells_Decode(const std::vector<std::string>& rows, int quarterTurns = 0);
+// half a cell to the right) and decodes it; the decoded text or nullopt.
+std::optional<std::string> Cells_Decode(const std::vector<std::string>& rows);
 
 }  // namespace kv::test
