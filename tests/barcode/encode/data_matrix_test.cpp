@@ -69,15 +69,26 @@ TEST(DataMatrix, DecoderReadsEveryScheme) {
   }
 }
 
-TEST(DataMatrix, LargestSymbolIsWhole) {
-  // libdmtx orders the 144 x 144 blocks its own way, so only the shape is
-  // checked here: every one of the 144 rows present and 144 modules wide.
-  std::vector<std::string> rows;
-  ASSERT_EQ(Barcode2D_EncodeDataMatrix(std::string(1500, 'w'), -1, 0, rows), 1);
-  const auto grid = Grid_FromRuns(rows);
-  ASSERT_TRUE(grid);
-  EXPECT_EQ(grid->height, 144);
-  EXPECT_EQ(grid->width, 144);
+TEST(DataMatrix, LargestSymbolReadsBack) {
+  // 144 x 144 has blocks of two lengths, whose error correction the standard
+  // interleaves its own way; a reader that follows it reads the symbol.
+  struct Case {
+    std::string text;
+    int size;
+  } cases[] = {
+      {std::string(1500, 'w'), -1},
+      {"short text in the largest size", 23},
+      {std::string(3000, '7') + "ab", -1},  // digit pairs: 1501 data codewords
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> rows;
+    ASSERT_EQ(Barcode2D_EncodeDataMatrix(c.text, c.size, 0, rows), 1) << c.text.substr(0, 20);
+    const auto grid = Grid_FromRuns(rows);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->height, 144);
+    EXPECT_EQ(grid->width, 144);
+    EXPECT_TRUE(Grid_Decode(*grid, Symbology::DataMatrix, 2) == c.text) << c.text.substr(0, 20);
+  }
 }
 
 TEST(DataMatrix, RefusedInput) {

@@ -2,7 +2,13 @@
 
 #include "barcode/encode/maxicode/maxicode.h"
 #include "barcode/encode/two_d.h"
+#include "read_back.h"
 #include "symbol_reader.h"
+#include "zint_symbol.h"
+
+#include <zint.h>
+
+#include <cstdio>
 
 namespace kv {
 namespace {
@@ -162,13 +168,39 @@ TEST(MaxiCode, SecondaryCodeSets) {
   EXPECT_FALSE(MaxiCode_Codewords(m));
 }
 
-TEST(MaxiCode, SecondaryThatDoesNotFitIsRefused) {
-  EXPECT_TRUE(MaxiCode_Codewords(Message("2", "12345", "840", "001", std::string(84, 'A'))));
-  EXPECT_FALSE(MaxiCode_Codewords(Message("2", "12345", "840", "001", std::string(85, 'A'))));
-  // Fewer characters, but shifts make it longer than the room.
+TEST(MaxiCode, SecondaryLengthLimits) {
+  const auto secondaryOf = [](const std::string& text) -> std::optional<std::vector<int>> {
+    const auto cw = MaxiCode_Codewords(Message("2", "12345", "840", "001", text));
+    if (!cw) return std::nullopt;
+    return std::vector<int>(cw->begin() + 20, cw->begin() + 104);
+  };
+  const std::vector<int> pads(84, 33);
   std::string mixed;
-  for (int i = 0; i < 43; ++i) mixed += "Aa";
-  EXPECT_FALSE(MaxiCode_Codewords(Message("2", "12345", "840", "001", mixed)));
+  for (int i = 0; i < 34; ++i) mixed += "Aa";
+  struct Case {
+    std::string text;
+    bool kept;   // the text is in the symbol
+    bool refused;
+  } cases[] = {
+      {std::string(68, 'A'), true, false},
+      // Over 68 characters the text is left out: a symbol of the primary message alone.
+      {std::string(69, 'A'), false, false},
+      {std::string(80, 'A'), false, false},
+      {std::string(100, 'A'), false, false},
+      {std::string(200, 'A'), false, false},
+      // 68 characters whose shifts need 102 codewords do not fit the 84.
+      {mixed, false, true},
+  };
+  for (const auto& c : cases) {
+    const auto got = secondaryOf(c.text);
+    ASSERT_EQ(!got, c.refused) << c.text.size();
+    if (c.refused) continue;
+    if (c.kept)
+      EXPECT_EQ(std::vector<int>(got->begin(), got->begin() + static_cast<long>(c.text.size())),
+                std::vector<int>(c.text.size(), 1));
+    else
+      EXPECT_EQ(*got, pads) << c.text.size();
+  }
   // Unused room is padded.
   const auto cw = MaxiCode_Codewords(Message("2", "12345", "840", "001", "AB"));
   ASSERT_TRUE(cw);
@@ -217,6 +249,68 @@ TEST(MaxiCode, CellRowsReadBack) {
     ASSERT_TRUE(text) << c.want;
     EXPECT_EQ(*text, c.want);
   }
+}
+
+// The drawn cells hold exactly our codewords, sound by their checks, and the
+// symbol reads back. (The reader takes MaxiCode upright only: it samples the
+// cell field of a pure symbol without looking for its orientation, so a
+// turned picture is no test of the symbol.)
+TEST(MaxiCode, DrawnCellsHoldTheCodewords) {
+  struct Case {
+    MaxiCodeFields m;
+    std::string want;  // the decoder's text
+  } cases[] = {
+      {Message("2", "152382802", "840", "001", "Hello world"), "152382802\x1D" "840\x1D" "001\x1D" "Hello world"},
+      {Message("3", "AB12CD", "United States", "12", "\\RS and \\GS"),
+       "AB12CD\x1D" "840\x1D" "012\x1D" "\x1E" " and \x1D"},
+      {Message("2", "12345", "840", "001", "Order 123456789012 shipped"),
+       "12345\x1D" "840\x1D" "001\x1D" "Order 123456789012 shipped"},
+      // Over 68 characters the secondary text is left out, not refused.
+      {Message("2", "12345", "840", "001", std::string(100, 'Z')), "12345\x1D" "840\x1D" "001\x1D"},
+      {Message("3", "K1A0B1", "124", "7", std::string(200, 'Z')), "K1A0B1\x1D" "124\x1D" "007\x1D"},
+  };
+  for (const auto& c : cases) {
+    const auto codewords = MaxiCode_Codewords(c.m);
+    ASSERT_TRUE(codewords) << c.want;
+    std::vector<std::string> rows;
+    ASSERT_EQ(Barcode2D_EncodeMaxiCode("", c.m, rows), 1) << c.want;
+    const auto read = test::MaxiCode_Read(rows);
+    ASSERT_TRUE(read) << c.want;
+    EXPECT_EQ(*read, *codewords) << c.want;
+    EXPECT_TRUE(test::MaxiCode_Sound(*read)) << c.want;
+    const auto text = test::Cells_Decode(rows);
+    EXPECT_TRUE(text && text->rfind(c.want, 0) == 0) << c.want << ": " << text.value_or("<none>");
+  }
+}
+
+// libzint as an outside oracle: where its codewords for a message are ours,
+// its cells are ours to the last one.
+TEST(MaxiCode, CellsEqualLibzintsForTheSameCodewords) {
+  const char* secondaries[] = {"A", "HELLO WORLD", "Parcel 7 of 9", "abc DEF ghi", "0123 4567 89", "MIXED case, more: 42"};
+  int same = 0;
+  for (const char* secondary : secondaries)
+    for (const MaxiCodeFields& m : {Message("2", "152382802", "840", "001", secondary),
+                                    Message("2", "7", "276", "99", secondary),
+                                    Message("3", "AB12CD", "826", "012", secondary),
+                                    Message("3", "W1 2AB", "826", "3", secondary)}) {
+      MaxiCodeEncoded resolved;
+      const auto ours = MaxiCode_Codewords(m, &resolved);
+      ASSERT_TRUE(ours);
+      test::ZintSymbol z(BARCODE_MAXICODE);
+      z.Get()->option_1 = resolved.mode;
+      std::snprintf(z.Get()->primary, sizeof z.Get()->primary, "%s%03d%03d", resolved.postalCode.c_str(),
+                    resolved.country, resolved.serviceClass);
+      if (!z.Encode(secondary)) continue;
+      const std::vector<std::string> theirs = ModuleRows_Split(z.CellRows());
+      const auto read = test::MaxiCode_Read(theirs);
+      ASSERT_TRUE(read) << "libzint symbol unreadable with our grid: " << secondary;
+      if (*read != *ours) continue;
+      std::vector<std::string> rows;
+      ASSERT_EQ(Barcode2D_EncodeMaxiCode("", m, rows), 1);
+      EXPECT_EQ(rows, theirs) << secondary;
+      ++same;
+    }
+  EXPECT_GE(same, 12);
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include "barcode/encode/micropdf417/micropdf417.h"
 #include "barcode/encode/two_d.h"
 #include "gf929.h"
+#include "read_back.h"
 #include "symbol_reader.h"
+#include "zint_symbol.h"
+
+#include <zint.h>
 
 namespace kv {
 namespace {
@@ -183,24 +187,102 @@ TEST(MicroPdf417, ModuleRowsStructure) {
   }
 }
 
-TEST(MicroPdf417, DataAtAColumnCountsFullCapacityStillGivesASymbol) {
-  // 20, 37 and 82 data codewords fill one, two and three columns exactly;
-  // the symbol is laid out whole, if need be one column wider.
+// Every variant drawn in its own columns and rows, holding the chosen
+// codewords, sound by their error correction.
+TEST(MicroPdf417, EveryVariantIsDrawnAsChosen) {
   const int kWidths[4] = {38, 55, 82, 99};
+  for (int v = 1; v <= 34; ++v) {
+    const MicroPdf417Variant* variant = MicroPdf417_Variant(v);
+    for (const std::string& text : {std::string("Mi 4"), std::string(static_cast<std::size_t>(2 * variant->Capacity()), 'K')}) {
+      const auto shape = MicroPdf417_Build(text, variant->columns, variant->rows);
+      ASSERT_TRUE(shape) << v;
+      std::vector<std::string> rows;
+      ASSERT_EQ(Barcode2D_EncodeMicroPdf417(text, variant->rows, variant->columns, rows), 1) << v;
+      const auto grid = test::Grid_FromRuns(rows);
+      ASSERT_TRUE(grid) << v;
+      EXPECT_EQ(grid->width, kWidths[variant->columns - 1]) << v;
+      EXPECT_EQ(grid->height, variant->rows) << v;
+      const auto read = test::MicroPdf417_Read(*grid);
+      ASSERT_TRUE(read) << v;
+      EXPECT_EQ(*read, shape->codewords) << v;
+      for (int s : test::Gf929_Syndromes(*read, variant->errorCodewords)) EXPECT_EQ(s, 0) << v;
+    }
+  }
+}
+
+// The compaction and variant examples, read back from the drawn rows.
+TEST(MicroPdf417, DrawnRowsHoldTheChosenCodewords) {
+  const std::string twenty(40, 'A'), twentyOne(42, 'A');
   struct Case {
-    int letters, columns;
-  } cases[] = {{40, 1}, {74, 2}, {164, 3}};
+    std::string text;
+    int columns, rows;
+    int wantColumns, wantRows;
+    std::vector<int> data;  // leading data codewords (empty: not checked)
+  } cases[] = {
+      {"ABAA", 2, 0, 2, 8, {1, 0}},              // the second column of the first row holds 0
+      {"\x80", 0, 0, 1, 11, {913, 0x80}},        // a single byte is shifted, no latch before it
+      {"ab\x80" "cd", 0, 0, 0, 0, {}},
+      {"AB1", 0, 0, 1, 11, {1, 28 * 30 + 1}},
+      {twenty, 1, 0, 1, 28, {}},                  // a column count's full capacity
+      {twenty, 0, 0, 1, 28, {}},
+      {twentyOne, 0, 0, 2, 17, {}},
+      {std::string(74, 'A'), 2, 0, 2, 26, {}},
+      {std::string(164, 'A'), 3, 0, 3, 44, {}},
+      {"AB", 4, 44, 4, 44, {}},                   // rows asked beyond the need are kept
+      {"AB", 1, 11, 1, 11, {}},
+      {"AB", 2, 8, 2, 8, {}},
+      {"12345678901234", 0, 0, 0, 0, {902}},
+  };
   for (const auto& c : cases) {
-    const std::string text(static_cast<std::size_t>(c.letters), 'A');
-    const auto shape = MicroPdf417_Build(text, c.columns, 0);
-    ASSERT_TRUE(shape) << c.letters;
-    EXPECT_EQ(shape->variant.Capacity(), c.letters / 2);
+    const auto shape = MicroPdf417_Build(c.text, c.columns, c.rows);
+    ASSERT_TRUE(shape) << c.text;
+    if (c.wantColumns) {
+      EXPECT_EQ(shape->variant.columns, c.wantColumns) << c.text;
+      EXPECT_EQ(shape->variant.rows, c.wantRows) << c.text;
+    }
     std::vector<std::string> rows;
-    ASSERT_EQ(Barcode2D_EncodeMicroPdf417(text, 0, c.columns, rows), 1) << c.letters;
+    ASSERT_EQ(Barcode2D_EncodeMicroPdf417(c.text, c.rows, c.columns, rows), 1) << c.text;
     const auto grid = test::Grid_FromRuns(rows);
     ASSERT_TRUE(grid);
-    EXPECT_TRUE(grid->width == kWidths[c.columns - 1] || grid->width == kWidths[c.columns]) << grid->width;
+    EXPECT_EQ(grid->height, shape->variant.rows) << c.text;
+    const auto read = test::MicroPdf417_Read(*grid);
+    ASSERT_TRUE(read) << c.text;
+    EXPECT_EQ(*read, shape->codewords) << c.text;
+    if (!c.data.empty())
+      EXPECT_EQ(std::vector<int>(read->begin(), read->begin() + static_cast<long>(c.data.size())), c.data) << c.text;
+    EXPECT_NE((*read)[0], 900) << c.text;  // a symbol starts in text compaction without a latch
   }
+}
+
+// libzint as an outside oracle: for data it compacts as we do (digits,
+// bytes) and the variant it picks, its modules are ours.
+TEST(MicroPdf417, ModulesEqualLibzintsForTheSameCodewords) {
+  int same = 0;
+  for (int columns = 1; columns <= 4; ++columns)
+    for (int length : {1, 5, 13, 20, 31, 44, 60, 90}) {
+      std::string digits, bytes;
+      for (int i = 0; i < length; ++i) {
+        digits.push_back(static_cast<char>('0' + (i * 7 + length) % 10));
+        bytes.push_back(static_cast<char>(0x80 + (i * 13 + columns) % 100));
+      }
+      for (const std::string& text : {digits, bytes}) {
+        const auto shape = MicroPdf417_Build(text, columns, 0);
+        if (!shape) continue;
+        test::ZintSymbol z(BARCODE_MICROPDF417);
+        z.Get()->option_2 = columns;
+        if (!z.Encode(text) || z.Rows() != shape->variant.rows) continue;
+        const auto theirs = test::Grid_FromRuns(ModuleRows_Split(z.RunRows()));
+        ASSERT_TRUE(theirs);
+        const auto read = test::MicroPdf417_Read(*theirs);
+        ASSERT_TRUE(read) << "libzint symbol unreadable with our table";
+        if (*read != shape->codewords) continue;
+        std::vector<std::string> rows;
+        ASSERT_EQ(Barcode2D_EncodeMicroPdf417(text, 0, columns, rows), 1);
+        EXPECT_EQ(rows, ModuleRows_Split(z.RunRows())) << columns << " columns, " << length;
+        ++same;
+      }
+    }
+  EXPECT_GE(same, 20);
 }
 
 TEST(MicroPdf417, EntryRefusalsLeaveRowsAlone) {

@@ -3,7 +3,11 @@
 #include "barcode/encode/pdf417/pdf417.h"
 #include "barcode/encode/two_d.h"
 #include "gf929.h"
+#include "read_back.h"
 #include "symbol_reader.h"
+#include "zint_symbol.h"
+
+#include <zint.h>
 
 namespace kv {
 namespace {
@@ -158,6 +162,100 @@ TEST(Pdf417, ModuleRowsReadBack) {
     ASSERT_TRUE(text) << c.text << " truncate " << c.truncate;
     EXPECT_EQ(*text, c.text);
   }
+}
+
+
+// The drawn rows hold exactly the codewords and shape the encoder chose:
+// read back with the pattern table, with their row indicators, and sound
+// by their error correction.
+TEST(Pdf417, DrawnRowsHoldTheChosenCodewords) {
+  struct Case {
+    std::string text;
+    int level, rows, columns, truncate;
+    std::vector<int> data;  // expected data codewords after the length descriptor (empty: not checked)
+    int wantEcc;            // 0: not checked
+  } cases[] = {
+      {"1234567", -1, -1, -1, 0, {28 * 30 + 1, 2 * 30 + 3, 4 * 30 + 5, 6 * 30 + 7}, 8},  // stays text
+      {"1234567890123", -1, -1, -1, 0, {902, 17, 110, 836, 811, 223}, 8},
+      {"123456789012", -1, -1, -1, 1, {902, 1, 641, 83, 621, 112}, 8},
+      {"ab\xB0" "cd", -1, -1, -1, 0, {27 * 30 + 0, 1 * 30 + 29, 913, 0xB0, 2 * 30 + 3}, 8},
+      // A byte inside text at the chosen level keeps that level's error correction.
+      {"Lot \x80 of 48 cartons", 3, -1, -1, 0, {}, 16},
+      {"\x80\x81\x82\x83\x84\x85", -1, -1, -1, 0, {924, 215, 318, 502, 193, 33}, 8},
+      {"\x80\x81\x82\x83\x84\x85\x86", -1, -1, -1, 1, {901, 215, 318, 502, 193, 33, 0x86}, 8},
+      {"ABC", -1, 3, 30, 0, {1, 2 * 30 + 29}, 0},       // columns follow the requested rows
+      {"ABC", 8, -1, -1, 0, {1, 2 * 30 + 29}, 512},
+      {"ABC", -1, 90, -1, 1, {1, 2 * 30 + 29}, 0},      // spare room raises the level
+      {std::string(1077, '\x80'), 2, 90, 20, 0, {}, 0},  // beyond 928 codewords: 16 x 58
+  };
+  for (const auto& c : cases) {
+    const auto shape = Pdf417_Build(c.text, c.level, c.rows, c.columns);
+    ASSERT_TRUE(shape) << c.text;
+    std::vector<std::string> rows;
+    ASSERT_EQ(Barcode2D_EncodePdf417(c.text, c.level, c.rows, c.columns, c.truncate, rows), 1) << c.text;
+    const auto grid = test::Grid_FromRuns(rows);
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->height, shape->rows) << c.text;
+    const auto read = test::Pdf417_Read(*grid, c.truncate != 0);
+    ASSERT_TRUE(read) << c.text;
+    EXPECT_EQ(read->codewords, shape->codewords) << c.text;
+    const int ecc = static_cast<int>(read->codewords.size()) - read->codewords[0];
+    EXPECT_EQ(ecc, 2 << shape->level) << c.text;
+    if (c.wantEcc) EXPECT_EQ(ecc, c.wantEcc) << c.text;
+    for (int s : test::Gf929_Syndromes(read->codewords, ecc)) EXPECT_EQ(s, 0) << c.text;
+    if (!c.data.empty()) {
+      EXPECT_EQ(std::vector<int>(read->codewords.begin() + 1, read->codewords.begin() + 1 + static_cast<long>(c.data.size())),
+                c.data)
+          << c.text;
+    }
+    for (int r = 0; r < shape->rows; ++r) {
+      const std::size_t at = static_cast<std::size_t>(r * (c.truncate ? 1 : 2));
+      EXPECT_EQ(read->indicators[at], Pdf417_LeftIndicator(r, shape->rows, shape->columns, shape->level));
+      if (!c.truncate)
+        EXPECT_EQ(read->indicators[at + 1], Pdf417_RightIndicator(r, shape->rows, shape->columns, shape->level));
+    }
+  }
+}
+
+TEST(Pdf417, DecodesAtEveryRotation) {
+  for (const auto& c : kShapes) {
+    std::vector<std::string> rows;
+    ASSERT_EQ(Barcode2D_EncodePdf417(c.text, c.level, c.rows, c.columns, c.truncate, rows), 1) << c.text;
+    const auto grid = test::Grid_FromRuns(rows);
+    ASSERT_TRUE(grid);
+    for (int turns = 1; turns < 4; ++turns)
+      EXPECT_EQ(test::Grid_Decode(*grid, test::Symbology::Pdf417, 2, 3, turns), c.text) << c.text << " turned " << turns;
+  }
+}
+
+// libzint as an outside oracle: where its codewords for a text and shape
+// are ours, its modules are ours to the last one.
+TEST(Pdf417, ModulesEqualLibzintsForTheSameCodewords) {
+  const std::string texts[] = {"PDF417", "HELLO WORLD", "1234567890123456789012345", "\x80\x81\x82\x83\x84\x85",
+                               "abcdefghij", "MIXED Case 42 text"};
+  int same = 0;
+  for (const std::string& text : texts)
+    for (int level : {0, 2, 5})
+      for (int columns : {1, 4, 9})
+        for (int truncate : {0, 1}) {
+          const auto shape = Pdf417_Build(text, level, -1, columns);
+          ASSERT_TRUE(shape);
+          test::ZintSymbol z(truncate ? BARCODE_PDF417COMP : BARCODE_PDF417);
+          z.Get()->option_1 = shape->level;
+          z.Get()->option_2 = shape->columns;
+          z.Get()->option_3 = shape->rows;
+          if (!z.Encode(text)) continue;
+          const auto theirs = test::Grid_FromRuns(ModuleRows_Split(z.RunRows()));
+          ASSERT_TRUE(theirs);
+          const auto read = test::Pdf417_Read(*theirs, truncate != 0);
+          ASSERT_TRUE(read) << "libzint symbol unreadable with our table: " << text;
+          if (read->codewords != shape->codewords) continue;
+          std::vector<std::string> rows;
+          ASSERT_EQ(Barcode2D_EncodePdf417(text, level, -1, columns, truncate, rows), 1);
+          EXPECT_EQ(rows, ModuleRows_Split(z.RunRows())) << text << " level " << level << " columns " << columns;
+          ++same;
+        }
+  EXPECT_GE(same, 40);
 }
 
 TEST(Pdf417, LargeSymbolIsComplete) {

@@ -37,8 +37,16 @@ std::optional<ModuleGrid> Grid_FromRuns(const std::vector<std::string>& rows) {
 
 namespace {
 
-std::optional<std::string> Read(const std::vector<std::uint8_t>& image, int w, int h,
-                                ZXing::BarcodeFormat format) {
+std::optional<std::string> Read(std::vector<std::uint8_t> image, int w, int h, ZXing::BarcodeFormat format,
+                                int quarterTurns) {
+  for (int t = 0; t < (quarterTurns % 4 + 4) % 4; ++t) {  // each turn a quarter clockwise
+    std::vector<std::uint8_t> turned(image.size());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        turned[static_cast<std::size_t>(x * h + (h - 1 - y))] = image[static_cast<std::size_t>(y * w + x)];
+    image = std::move(turned);
+    std::swap(w, h);
+  }
   ZXing::DecodeHints hints;
   hints.setFormats(format);
   hints.setTryHarder(true);
@@ -52,7 +60,8 @@ std::optional<std::string> Read(const std::vector<std::uint8_t>& image, int w, i
 
 }  // namespace
 
-std::optional<std::string> Grid_Decode(const ModuleGrid& grid, Symbology symbology, int scale, int rowHeight) {
+std::optional<std::string> Grid_Decode(const ModuleGrid& grid, Symbology symbology, int scale, int rowHeight,
+                                       int quarterTurns) {
   const int quiet = 4;
   const int w = (grid.width + 2 * quiet) * scale;
   const int h = (grid.height * rowHeight + 2 * quiet) * scale;
@@ -66,7 +75,7 @@ std::optional<std::string> Grid_Decode(const ModuleGrid& grid, Symbology symbolo
   const ZXing::BarcodeFormat format = symbology == Symbology::DataMatrix ? ZXing::BarcodeFormat::DataMatrix
                                       : symbology == Symbology::Pdf417   ? ZXing::BarcodeFormat::PDF417
                                                                          : ZXing::BarcodeFormat::QRCode;
-  return Read(image, w, h, format);
+  return Read(std::move(image), w, h, format, quarterTurns);
 }
 
 bool Cells_WellFormed(const std::vector<std::string>& rows) {
@@ -97,7 +106,7 @@ std::optional<std::string> Cells_Decode(const std::vector<std::string>& rows) {
     }
   image[static_cast<std::size_t>(quiet * w + quiet)] = 0;
   image[static_cast<std::size_t>((quiet + 33 * cell - 1) * w + quiet + 30 * cell - 1)] = 0;
-  return Read(image, w, h, ZXing::BarcodeFormat::MaxiCode);
+  return Read(std::move(image), w, h, ZXing::BarcodeFormat::MaxiCode, 0);
 }
 
 }  // namespace kv::test

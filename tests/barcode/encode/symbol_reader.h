@@ -24,9 +24,10 @@ std::optional<ModuleGrid> Grid_FromRuns(const std::vector<std::string>& rows);
 enum class Symbology { Qr, DataMatrix, Pdf417 };
 
 // Draws the grid (scale pixels per module, each row rowHeight modules high,
-// a quiet zone of four modules) and decodes it; the decoded bytes or nullopt.
+// a quiet zone of four modules), turns the picture by quarter turns
+// clockwise and decodes it; the decoded bytes or nullopt.
 std::optional<std::string> Grid_Decode(const ModuleGrid& grid, Symbology symbology, int scale = 4,
-                                       int rowHeight = 1);
+                                       int rowHeight = 1, int quarterTurns = 0);
 
 // MaxiCode cell rows (33 of 30 "0"/"1" items): true when every row has 30
 // cells of 0 or 1 and there are 33 rows.

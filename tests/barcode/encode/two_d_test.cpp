@@ -6,6 +6,7 @@
 #include "barcode/encode/micropdf417/micropdf417.h"
 #include "barcode/encode/pdf417/pdf417.h"
 #include "barcode/encode/two_d.h"
+#include "read_back.h"
 #include "symbol_reader.h"
 
 namespace kv {
@@ -94,14 +95,12 @@ TEST(ModuleRows, RandomBytesNeverBreakTheEncoders) {
   }
 }
 
-// Mixed text, where the library's compaction and ours part ways most: the
-// columns chosen here are the symbol's, and so are the rows unless not even
-// the least error correction would fit them; the symbol reads back.
+// Mixed text in random shapes: the symbol has the rows and columns chosen
+// here, its codewords are ours, and it reads back.
 TEST(ModuleRows, Pdf417KeepsTheChosenShape) {
   std::mt19937 rng(417);
   const std::string alphabets[] = {"ABCDEFGHIJ abc", "0123456789", "abcdefghijklmnop", "\x80\x91\xA0\xFF",
                                    "!@#$%^&*()"};
-  int exact = 0;
   for (int round = 0; round < 120; ++round) {
     std::string text;
     const int length = 1 + static_cast<int>(rng() % 200);
@@ -117,14 +116,15 @@ TEST(ModuleRows, Pdf417KeepsTheChosenShape) {
     ASSERT_EQ(Barcode2D_EncodePdf417(text, level, wantRows, wantColumns, truncate, rows), 1) << round;
     const auto grid = test::Grid_FromRuns(rows);
     ASSERT_TRUE(grid);
-    EXPECT_GE(grid->height, shape->rows) << round;
-    exact += grid->height == shape->rows ? 1 : 0;
+    EXPECT_EQ(grid->height, shape->rows) << round;
     EXPECT_EQ(grid->width, 17 * (shape->columns + (truncate ? 2 : 4)) + 1) << round;
+    const auto read = test::Pdf417_Read(*grid, truncate != 0);
+    ASSERT_TRUE(read) << round;
+    EXPECT_EQ(read->codewords, shape->codewords) << round;
     if (round % 10 == 0) {
       EXPECT_EQ(test::Grid_Decode(*grid, test::Symbology::Pdf417, 2, 3), text) << round;
     }
   }
-  EXPECT_GE(exact, 110);
 }
 
 TEST(ModuleRows, MaxiCodeRefusalsLeaveRowsAlone) {
@@ -135,7 +135,8 @@ TEST(ModuleRows, MaxiCodeRefusalsLeaveRowsAlone) {
   MaxiCodeFields digitsOnly = good, mode4 = good, tooLong = good;
   digitsOnly.postalCode = "1234 ABC";
   mode4.mode = "4";
-  tooLong.secondary = std::string(85, 'A');
+  tooLong.secondary.clear();
+  for (int i = 0; i < 34; ++i) tooLong.secondary += "Aa";  // 68 characters, 102 codewords
   for (const auto& bad : {digitsOnly, mode4, tooLong}) {
     EXPECT_EQ(Barcode2D_EncodeMaxiCode("", bad, rows), 0);
     EXPECT_EQ(rows, kept);

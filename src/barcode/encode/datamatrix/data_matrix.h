@@ -1,4 +1,5 @@
-// Data Matrix ECC 200 as module rows, made by libdmtx.
+// Data Matrix ECC 200 as module rows, made by libdmtx (144 x 144 with its
+// error correction placed again in the standard's interleaving).
 #pragma once
 
 #include <cstdint>

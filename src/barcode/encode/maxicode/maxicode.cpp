@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kPad = 33;
 constexpr int kNumericShift = 31;
+constexpr std::size_t kMostSecondary = 68;  // characters of a secondary text that is encoded
 
 // Diagnostics go to standard error as fixed texts; user data is never the format.
 void Diagnose(const char* what) { std::fputs(what, stderr); }
@@ -339,6 +340,9 @@ std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message
   for (int i = 0; i < 10; ++i) primary[static_cast<std::size_t>(i)] = static_cast<int>((bits >> (6 * i)) & 63);
   const std::vector<int> primaryCheck = MaxiCode_ErrorCorrection(primary, 10);
 
+  // A longer secondary text is left out: the symbol carries the primary
+  // message alone.
+  if (secondary.size() > kMostSecondary) secondary.clear();
   const std::vector<int> encoded = MaxiCode_EncodeSecondary(secondary);
   if (encoded.size() > 84) {
     Diagnose("Secondary message too long\n");

@@ -30,9 +30,10 @@ struct MaxiCodeEncoded {
 };
 
 // All 144 codewords, primary first: 10 data + 10 check, then 84 data + 40
-// interleaved check. nullopt for invalid fields, modes other than 2 and 3,
-// or a secondary message that does not fit. On success the message as
-// encoded goes to resolved when given.
+// interleaved check. A secondary text of more than 68 characters (after its
+// escapes) is left out and the room padded. nullopt for invalid fields, modes
+// other than 2 and 3, or a secondary text whose codewords do not fit. On
+// success the message as encoded goes to resolved when given.
 std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message,
                                                    MaxiCodeEncoded* resolved = nullptr);
 
@@ -40,8 +41,9 @@ std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message
 // code set left out, a numeric-shift block as its nine digits.
 std::string MaxiCode_SecondaryText(const std::vector<int>& text);
 
-// The symbol as 33 cell rows of 30 ("0,1,...#"), or nullopt when
-// MaxiCode_Codewords refuses the message or the cells cannot be laid out.
+// The symbol as 33 cell rows of 30 ("0,1,...#"): the codewords of
+// MaxiCode_Codewords placed bit by bit, with the orientation cells; nullopt
+// when MaxiCode_Codewords refuses the message.
 std::optional<std::string> MaxiCode_ModuleRows(const MaxiCodeFields& message);
 
 // Reed-Solomon check codewords over GF(64) (x^6 + x + 1; roots a^1 .. a^count).

@@ -1,29 +1,30 @@
-#include <zint.h>
-
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 
 #include "barcode/encode/maxicode/maxicode.h"
-#include "barcode/encode/zint_symbol.h"
 
 namespace kv {
 
+namespace {
+
+constexpr std::int16_t kDark = -2, kLight = -1;
+
+#include "barcode/encode/tables/maxicode_grid.inc"
+
+}  // namespace
+
 std::optional<std::string> MaxiCode_ModuleRows(const MaxiCodeFields& message) {
-  MaxiCodeEncoded resolved;
-  if (!MaxiCode_Codewords(message, &resolved)) return std::nullopt;
-  // The cell placement comes from libzint; it gets the message exactly as
-  // checked and resolved above: mode, postal code + country + class as its
-  // primary text, and the secondary characters as bytes.
-  ZintSymbol symbol(BARCODE_MAXICODE);
-  if (symbol.Get() == nullptr) return std::nullopt;
-  char primary[32];
-  std::snprintf(primary, sizeof primary, "%s%03d%03d", resolved.postalCode.c_str(), resolved.country,
-                resolved.serviceClass);
-  std::strcpy(symbol.Get()->primary, primary);
-  symbol.Get()->option_1 = resolved.mode;
-  if (!symbol.Encode(MaxiCode_SecondaryText(resolved.secondary))) return std::nullopt;
-  if (symbol.Rows() != 33 || symbol.Width() != 30) return std::nullopt;
-  return symbol.CellRows();
+  const std::optional<std::vector<int>> codewords = MaxiCode_Codewords(message);
+  if (!codewords || codewords->size() != 144) return std::nullopt;
+  std::string out(33 * 60, ',');
+  for (int r = 0; r < 33; ++r) {
+    for (int c = 0; c < 30; ++c) {
+      const int cell = kMaxiCodeGrid[r][c];
+      const bool dark = cell == kDark || (cell >= 0 && ((*codewords)[static_cast<std::size_t>(cell / 6)] >> (cell % 6) & 1));
+      out[static_cast<std::size_t>(r * 60 + 2 * c)] = dark ? '1' : '0';
+    }
+    out[static_cast<std::size_t>(r * 60 + 59)] = '#';
+  }
+  return out;
 }
 
 }  // namespace kv

@@ -37,11 +37,11 @@ struct MicroPdf417Symbol {
 // nullopt for an empty text, rows without columns, or data that does not fit.
 std::optional<MicroPdf417Symbol> MicroPdf417_Build(const std::string& text, int columns, int rows);
 
-// The text as module-rows text, every row ending in "#": a symbol in the
-// columns of MicroPdf417_Build's variant (wider only when the layout cannot
-// hold the data there), with the rows of that column count the layout needs;
-// nullopt when MicroPdf417_Build refuses the text or the rows cannot be laid
-// out.
+// The symbol of MicroPdf417_Build as module-rows text, every row ending in
+// "#": left row address pattern, the row's codewords in the row's cluster
+// (the centre row address pattern after the first of 3 or the second of 4),
+// right row address pattern and a one-module bar. nullopt when
+// MicroPdf417_Build refuses the text.
 std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int columns, int rows);
 
 }  // namespace kv

@@ -1,35 +1,55 @@
-#include <zint.h>
+#include <cstdint>
 
 #include "barcode/encode/micropdf417/micropdf417.h"
-#include "barcode/encode/zint_symbol.h"
+#include "barcode/encode/pdf417/pdf417.h"
+#include "barcode/encode/two_d.h"
 
 namespace kv {
+
+namespace {
+
+struct MicroPdf417Start {
+  int columns, rows;
+  int left, centre, right;  // row address numbers 1..52 of the first row (centre 0: none)
+  int cluster;              // of the first row: 0, 3 or 6
+};
+
+#include "barcode/encode/tables/micropdf417_addresses.inc"
+
+const MicroPdf417Start* StartOf(const MicroPdf417Variant& v) {
+  for (const MicroPdf417Start& s : kStarts)
+    if (s.columns == v.columns && s.rows == v.rows) return &s;
+  return nullptr;
+}
+
+}  // namespace
 
 std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int columns, int rows) {
   const std::optional<MicroPdf417Symbol> shape = MicroPdf417_Build(text, columns, rows);
   if (!shape) return std::nullopt;
-  // The row address and codeword patterns come from libzint. It takes the
-  // columns chosen here but picks the rows itself: the fewest of that column
-  // count its own compaction needs, which is usually the variant chosen here
-  // and may be a neighbour of it (always for rows asked beyond the need).
-  // Where its compaction needs more than the column count holds (data at a
-  // column count's full capacity), the next wider column count keeps the
-  // data whole rather than failing a text that fits.
+  const MicroPdf417Start* start = StartOf(shape->variant);
+  if (start == nullptr) return std::nullopt;
+  const int c = shape->variant.columns;
   static const int kWidths[4] = {38, 55, 82, 99};
-  for (int columns = shape->variant.columns; columns <= 4; ++columns) {
-    ZintSymbol symbol(BARCODE_MICROPDF417);
-    if (symbol.Get() == nullptr) return std::nullopt;
-    symbol.Get()->option_2 = columns;
-    if (!symbol.Encode(text)) continue;
-    bool variantRows = false;
-    for (int v = 1; v <= 34; ++v) {
-      const MicroPdf417Variant* variant = MicroPdf417_Variant(v);
-      variantRows = variantRows || (variant->columns == columns && variant->rows == symbol.Rows());
+  const int width = kWidths[c - 1];
+  const int centreAfter = c == 3 ? 1 : c == 4 ? 2 : -1;  // codewords before the centre pattern
+  std::vector<std::uint8_t> modules(static_cast<std::size_t>(width));
+  std::string out;
+  out.reserve(static_cast<std::size_t>(shape->variant.rows) * static_cast<std::size_t>(c * 14 + 30));
+  const int* codeword = shape->codewords.data();
+  for (int r = 0; r < shape->variant.rows; ++r) {
+    const int cluster = (start->cluster / 3 + r) % 3;
+    std::uint8_t* at = modules.data();
+    ModuleRow_Put(at, kSideAddress[(start->left - 1 + r) % 52], 10);
+    for (int i = 0; i < c; ++i) {
+      if (i == centreAfter) ModuleRow_Put(at, kCentreAddress[(start->centre - 1 + r) % 52], 10);
+      ModuleRow_Put(at, Pdf417_Pattern(cluster, *codeword++), 17);
     }
-    if (symbol.Width() != kWidths[columns - 1] || !variantRows) return std::nullopt;
-    return symbol.RunRows();
+    ModuleRow_Put(at, kSideAddress[(start->right - 1 + r) % 52], 10);
+    *at++ = 1;
+    ModuleRows_AppendRuns(out, modules.data(), width);
   }
-  return std::nullopt;
+  return out;
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // PDF417: segmentation, compaction, error correction and the symbol shape.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,11 +32,21 @@ struct Pdf417Symbol {
 // computes the error correction; nullopt when the text does not fit.
 std::optional<Pdf417Symbol> Pdf417_Build(const std::string& text, int level, int rows, int columns);
 
-// The symbol of Pdf417_Build as module-rows text, every row ending in "#";
-// truncated rows stop after the last data column with a one-module bar.
-// nullopt when the text does not fit or the rows cannot be laid out.
+// The symbol of Pdf417_Build as module-rows text, every row ending in "#":
+// start pattern, left row indicator, the row's codewords, right row
+// indicator and stop pattern, in the row's cluster; truncated rows stop after
+// the last data column with a one-module bar. nullopt when the text does not
+// fit.
 std::optional<std::string> Pdf417_ModuleRows(const std::string& text, int level, int rows, int columns,
                                              bool truncate);
+
+// Shared by PDF417 and MicroPDF417 layout.
+// The 17-module bar and space pattern of a codeword (0..928) in the cluster
+// of rows 0, 1 or 2 (mod 3), the first module in bit 16.
+std::uint32_t Pdf417_Pattern(int cluster, int codeword);
+// Writes the low count bits of bits as modules (first module the highest
+// bit) and moves at past them.
+void ModuleRow_Put(std::uint8_t*& at, std::uint32_t bits, int count);
 
 // Shared by PDF417 and MicroPDF417 compaction.
 // Value of a character in a text sub-mode (0 alpha, 1 lower, 2 mixed,

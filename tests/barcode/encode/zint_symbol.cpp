@@ -1,4 +1,4 @@
-#include "barcode/encode/zint_symbol.h"
+#include "zint_symbol.h"
 
 #include <zint.h>
 
@@ -6,7 +6,7 @@
 
 #include "barcode/encode/two_d.h"
 
-namespace kv {
+namespace kv::test {
 
 ZintSymbol::ZintSymbol(int symbology) : symbol_(ZBarcode_Create()) {
   if (symbol_ == nullptr) return;
@@ -56,4 +56,4 @@ std::string ZintSymbol::CellRows() const {
   return text;
 }
 
-}  // namespace kv
+}  // namespace kv::test

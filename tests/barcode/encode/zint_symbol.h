@@ -5,7 +5,7 @@
 
 struct zint_symbol;
 
-namespace kv {
+namespace kv::test {
 
 class ZintSymbol {
  public:
@@ -34,4 +34,4 @@ class ZintSymbol {
   zint_symbol* symbol_;
 };
 
-}  // namespace kv
+}  // namespace kv::test
