@@ -45,18 +45,8 @@ std::array<int, 2> ClampCompose(std::int64_t w, std::int64_t h) {
 // The six shape members as one style.
 CanvasStyle ShapeStyleOf(const DrawContext& c, int penType, int borderWidth, Colour borderColour, Colour fillColour,
                          int hatchStyle, Colour hatchColour) {
-  CanvasStyle s;
-  s.penStyle = penType;
-  s.penColour = borderColour;
-  if (penType == 1) s.penWidth = T(borderWidth * c.zoom);
-  if (hatchStyle == 1) {
-    s.brushStyle = fillColour != kNoColour ? 1 : 0;
-    s.fillColour = fillColour;
-  } else {
-    s.brushStyle = hatchStyle;
-    s.fillColour = hatchColour;
-    s.textBackColour = fillColour;
-  }
+  CanvasStyle s = CanvasStyle_OfShape(penType, borderWidth, borderColour, fillColour, hatchStyle, hatchColour);
+  if (s.penWidth) s.penWidth = T(*s.penWidth * c.zoom);
   return s;
 }
 
@@ -114,6 +104,39 @@ void Canvas_DrawPlaceholder(gdi::Canvas& canvas, const Box& b, const Text& text)
   if (!text.empty()) CentredText(canvas, b, text);
 }
 
+QRgb Gradient_PixelColour(std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h, int direction,
+                          Colour first, Colour second) {
+  const int dir = std::clamp(direction, 1, 8);
+  const double reach = 2.0 * double(std::min(w, h));
+  const double x = double(rx), y = double(ry);
+  double t = 0;
+  switch (dir) {
+    case 1: t = h > 1 ? y / double(h - 1) : 0; break;
+    case 2: t = w > 1 ? x / double(w - 1) : 0; break;
+    case 5: t = h > 1 ? (double(h - 1) - y) / double(h - 1) : 0; break;
+    case 6: t = w > 1 ? (double(w - 1) - x) / double(w - 1) : 0; break;
+    case 3: t = (x + y) / reach; break;
+    case 4: t = ((double(w - 1) - x) + y) / reach; break;
+    case 7: t = ((double(w - 1) - x) + (double(h - 1) - y)) / reach; break;
+    default: t = (x + (double(h - 1) - y)) / reach; break;
+  }
+  t = std::clamp(t, 0.0, 1.0);
+  auto channel = [](Colour c, int shift) { return double((c >> shift) & 0xFF); };
+  auto mix = [&](int shift) { return int(channel(first, shift) + (channel(second, shift) - channel(first, shift)) * t); };
+  return qRgb(mix(0), mix(8), mix(16));
+}
+
+QImage Gradient_Image(int width, int height, int direction, Colour first, Colour second) {
+  if (width < 1 || height < 1) return QImage();
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  for (int py = 0; py < height; ++py) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(py));
+    for (int px = 0; px < width; ++px) row[px] = Gradient_PixelColour(px, py, width, height, direction, first, second);
+  }
+  return image;
+}
+
 void Canvas_GradientRect(gdi::Canvas& canvas, int x, int y, int width, int height, int direction, Colour first,
                          Colour second) {
   if (width < 1 || height < 1) return;
@@ -129,30 +152,10 @@ void Canvas_GradientRect(gdi::Canvas& canvas, int x, int y, int width, int heigh
   if (vx1 <= vx0 || vy1 <= vy0) return;
   QImage image(int(vx1 - vx0), int(vy1 - vy0), QImage::Format_RGB32);
   if (image.isNull()) return;
-  const double reach = 2.0 * double(std::min(w, h));
-  auto channel = [](Colour c, int shift) { return double((c >> shift) & 0xFF); };
   for (std::int64_t py = 0; py < image.height(); ++py) {
     QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(int(py)));
-    const double ry = double(vy0 + py - top);  // row within the whole rectangle
-    for (std::int64_t px = 0; px < image.width(); ++px) {
-      const double rx = double(vx0 + px - left);
-      double t = 0;
-      switch (dir) {
-        case 1: t = h > 1 ? ry / double(h - 1) : 0; break;
-        case 2: t = w > 1 ? rx / double(w - 1) : 0; break;
-        case 5: t = h > 1 ? (double(h - 1) - ry) / double(h - 1) : 0; break;
-        case 6: t = w > 1 ? (double(w - 1) - rx) / double(w - 1) : 0; break;
-        case 3: t = (rx + ry) / reach; break;
-        case 4: t = ((double(w - 1) - rx) + ry) / reach; break;
-        case 7: t = ((double(w - 1) - rx) + (double(h - 1) - ry)) / reach; break;
-        default: t = (rx + (double(h - 1) - ry)) / reach; break;
-      }
-      t = std::min(1.0, t);
-      auto mix = [&](int shift) {
-        return int(channel(first, shift) + (channel(second, shift) - channel(first, shift)) * t);
-      };
-      row[px] = qRgb(mix(0), mix(8), mix(16));
-    }
+    for (std::int64_t px = 0; px < image.width(); ++px)
+      row[px] = Gradient_PixelColour(vx0 + px - left, vy0 + py - top, w, h, dir, first, second);
   }
   // Pixel edges convert to drawing units and back exactly, so the picture
   // lands one to one.

@@ -33,6 +33,11 @@ void Draw_Barcode2D(DrawContext& context, LabelObjectBody& copy, int index, Box&
 // second along direction 1..8 (clamped), nothing for a size below 1.
 void Canvas_GradientRect(gdi::Canvas& canvas, int x, int y, int width, int height, int direction, Colour first,
                          Colour second);
+// The colour of pixel (x, y) of a w x h gradient rectangle, and the whole
+// rectangle as a picture: the one blend every output draws.
+QRgb Gradient_PixelColour(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int direction, Colour first,
+                          Colour second);
+QImage Gradient_Image(int width, int height, int direction, Colour first, Colour second);
 // A filled triangle with its tip at (x2, y2), size long back toward (x1, y1).
 void Canvas_DrawArrowHead(gdi::Canvas& canvas, int x1, int y1, int x2, int y2, int size);
 // The frame with crossed diagonals and a centred text of a picture or symbol

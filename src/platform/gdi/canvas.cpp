@@ -1,6 +1,8 @@
 // The canvas control over a device context on its own 24-bit bitmap.
 #include "platform/gdi/canvas.h"
 
+#include "platform/gdi/hatch_patterns.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QTransform>
@@ -147,6 +149,8 @@ void Canvas::ApplyBrush() {
     dc_.SelectBrush(Brush_Null());
   } else if (brushStyle_ >= 2 && brushStyle_ <= 7) {
     dc_.SelectBrush(Brush_Hatch(kHatchOfStyle[brushStyle_ - 2], fillColour_));
+  } else if (brushStyle_ >= 10 && Hatch_HasPattern(brushStyle_)) {
+    dc_.SelectBrush(Brush_Hatch(brushStyle_, fillColour_));
   } else {
     dc_.SelectBrush(Brush_Solid(fillColour_));
   }

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/hatch_patterns.h"
 #include "platform/text.h"
 
 namespace kv::gdi {
@@ -42,6 +43,7 @@ QPainter::CompositionMode Rop2Mode(int rop2) {
 
 // 8 x 8 hatch cell: true where the hatch line is.
 bool HatchBit(int hatch, int x, int y) {
+  if (hatch >= 10) return Hatch_Bit(hatch, x, y);  // our own patterns carry their brush code
   switch (hatch) {
     case kHsHorizontal: return y == 7;
     case kHsVertical: return x == 7;

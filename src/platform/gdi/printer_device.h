@@ -64,6 +64,10 @@ class PrinterDevice {
   // device is open.
   int ConvertUnits(int value, int direction) const;
 
+  // The painter in device dots, for drawing layers that add shapes of their own.
+  QPainter& Painter() { return painter_; }
+  double DotsPerUnit() const { return dotsPerUnit_; }
+
  private:
   void Begin(QPaintDevice* device);
   double ToDots(double units) const { return units * dotsPerUnit_; }

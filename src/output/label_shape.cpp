@@ -1,0 +1,125 @@
+#include <cmath>
+
+#include "model/app_services.h"
+#include "output/print_engine.h"
+#include "output/print_units.h"
+#include "render/label_redraw.h"
+
+namespace kv {
+
+namespace PrintEngine {
+
+int TestPointInRectangle(int x, int y, const LabelPoint& p1, const LabelPoint& p2) {
+  const double left = std::min(p1.x, p2.x) - 1e-7, right = std::max(p1.x, p2.x) + 1e-7;
+  const double top = std::min(p1.y, p2.y) - 1e-7, bottom = std::max(p1.y, p2.y) + 1e-7;
+  return (x >= left && x <= right && y >= top && y <= bottom) ? 0 : 0xFFFF;
+}
+
+int TestPointInEllipse(int x, int y, const LabelPoint& p1, const LabelPoint& p2) {
+  const double dx = std::trunc(x - (double(p1.x) + (double(p2.x) - p1.x) / 2));
+  const double dy = std::trunc(y - (double(p1.y) + (double(p2.y) - p1.y) / 2));
+  const double a = std::trunc((double(p2.x) - p1.x) / 2), b = std::trunc((double(p2.y) - p1.y) / 2);
+  // A flat ellipse holds no point off its axis (and no division by zero).
+  if (a == 0 || b == 0) return (dx == 0 && a == 0 && std::fabs(dy) <= std::fabs(b)) ||
+                                        (dy == 0 && b == 0 && std::fabs(dx) <= std::fabs(a))
+                                    ? 2
+                                    : 0xFFFF;
+  return dx * dx / (a * a) + dy * dy / (b * b) - 1 <= 1e-7 ? 2 : 0xFFFF;
+}
+
+namespace {
+
+// Corners of object index off the label: -1 when the object counts as on the
+// label whatever its corners (data sources, diamond labels), else 0..4.
+int CornersOff(int shape, int index) {
+  const LabelObject* object = Objects_At(index);
+  if (!object || object->body.kind == kKindDataSource) return -1;
+  if (shape != 0 && shape != 1 && shape != 2) return -1;
+  const LabelPage& page = state().labelPage;
+  const LabelPoint origin{0, 0}, far{page.width * 100, page.height * 100};
+  const LabelPoint& a = *object->body.points.At(1);
+  const LabelPoint& b = *object->body.points.At(2);
+  const int xs[2] = {int(std::trunc(a.x)), int(std::trunc(b.x))};
+  const int ys[2] = {int(std::trunc(a.y)), int(std::trunc(b.y))};
+  int off = 0;
+  for (int x : xs)
+    for (int y : ys) {
+      if (shape == 1) off += TestPointInEllipse(x, y, origin, far) > 2;
+      else off += TestPointInRectangle(x, y, origin, far) > 0;
+    }
+  return off;
+}
+
+}  // namespace
+
+int IsObjectInsideLabel(int shape, int index) {
+  const int off = CornersOff(shape, index);
+  return off <= 0 ? 1 : 0;
+}
+
+int IsObjectTouchingLabel(int shape, int index) {
+  const int off = CornersOff(shape, index);
+  return off == 4 ? 0 : 1;
+}
+
+void ClipToShape(OutputTarget& target, int shape, int x1, int y1, int x2, int y2, int cornerWidth,
+                 int cornerHeight) {
+  target.ClipToShape(shape, x1, y1, x2, y2, cornerWidth, cornerHeight);
+}
+
+void DeleteClipRegion(OutputTarget& target) { target.ClipToPage(); }
+
+void ClipPrinterToPage(OutputTarget& printer) {
+  // The paper is the device's own page: removing the label's clip leaves
+  // drawing clipped to it.
+  printer.ClipToPage();
+}
+
+std::vector<LabelPoint> Curve_Smooth(const List<LabelPoint>& points, int smoothness, bool smoothnessGiven) {
+  const std::vector<LabelPoint>& in = points.Items();
+  if (in.size() < 3) return in;
+  std::vector<LabelPoint> list;
+  list.reserve(in.size() * 4);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const int copies = (i == 0 || i + 1 == in.size()) ? 1 : 4;
+    for (int c = 0; c < copies; ++c) list.push_back(in[i]);
+  }
+  // A smoothness below 1 counts as 1 (200 passes): the pass count stays bounded.
+  const int s = smoothnessGiven ? std::max(1, smoothness) : 4;
+  const int passes = 200 / s;
+  std::vector<LabelPoint> next;
+  for (int pass = 0; pass < passes; ++pass) {
+    next.clear();
+    next.reserve(list.size() + 1);
+    next.push_back(list.front());
+    for (std::size_t i = 1; i < list.size(); ++i)
+      next.push_back({(list[i - 1].x + list[i].x) / 2, (list[i - 1].y + list[i].y) / 2});
+    next.push_back(list.back());
+    list.swap(next);
+  }
+  return list;
+}
+
+namespace {
+
+void DrawSmoothed(OutputTarget& target, const List<LabelPoint>& points, int smoothness, bool given) {
+  if (points.Count() < 2) return;
+  const std::vector<LabelPoint> line = Curve_Smooth(points, smoothness, given);
+  for (std::size_t i = 1; i < line.size(); ++i)
+    target.Line(int(std::trunc(line[i - 1].x)), int(std::trunc(line[i - 1].y)), int(std::trunc(line[i].x)),
+                int(std::trunc(line[i].y)));
+}
+
+}  // namespace
+
+void DrawCurveOnCanvas(OutputTarget& canvas, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven) {
+  DrawSmoothed(canvas, points, smoothness, smoothnessGiven);
+}
+
+void PrintCurve(OutputTarget& printer, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven) {
+  DrawSmoothed(printer, points, smoothness, smoothnessGiven);
+}
+
+}  // namespace PrintEngine
+
+}  // namespace kv

@@ -1,0 +1,425 @@
+// The painter target draws in device dots: each logical corner (plus the
+// origin) is turned into dots on its own, so shapes land on the dot grid the
+// callers' integer arithmetic put them on, under either driver.
+#include "output/output_target.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "barcode/render/printer_barcode.h"
+#include "platform/gdi/hatch_patterns.h"
+#include "platform/gdi/printer_device.h"
+#include "platform/text.h"
+#include "render/canvas_style.h"
+#include "render/object_drawers.h"
+
+namespace kv {
+
+namespace {
+
+QColor ToQColor(Colour c) { return QColor::fromRgb(gdi::Colour_ToRgb(c)); }
+
+Qt::PenStyle QtPenStyle(int penType) {
+  switch (penType) {
+    case 0: return Qt::NoPen;
+    case 2: return Qt::DashLine;
+    case 3: return Qt::DotLine;
+    case 4: return Qt::DashDotLine;
+    case 5: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ device target
+
+struct DeviceTarget::Impl {
+  explicit Impl(gdi::PrinterDevice& device) : barcodes(device) {}
+  PrinterBarcodeTarget barcodes;
+  double originX = 0, originY = 0;  // logical units
+  bool fontSet = false;
+  OutputFont font;
+  QFont qfont;
+  bool clipped = false;
+};
+
+DeviceTarget::DeviceTarget(std::unique_ptr<gdi::PrinterDevice> device, QPrinter* printer, bool pixelDriver,
+                           bool isPrinter)
+    : device_(std::move(device)), printer_(printer), pixelDriver_(pixelDriver), isPrinter_(isPrinter) {
+  impl_ = std::make_unique<Impl>(*device_);
+  SetStyle(OutputStyle{});
+}
+
+DeviceTarget::DeviceTarget(QPrinter& printer, bool pixelDriver)
+    : DeviceTarget(std::make_unique<gdi::PrinterDevice>(printer, pixelDriver ? gdi::kPrinterDots
+                                                                             : gdi::kPrinterHundredthMm),
+                   &printer, pixelDriver, true) {}
+
+DeviceTarget::DeviceTarget(QImage& image, int dpi, bool pixelDriver, bool isPrinter)
+    : DeviceTarget(std::make_unique<gdi::PrinterDevice>(image, dpi, pixelDriver ? gdi::kPrinterDots
+                                                                                : gdi::kPrinterHundredthMm),
+                   nullptr, pixelDriver, isPrinter) {}
+
+std::unique_ptr<DeviceTarget> DeviceTarget::Canvas(QImage& image, int dpi) {
+  return std::make_unique<DeviceTarget>(image, dpi, false, false);
+}
+
+DeviceTarget::~DeviceTarget() = default;
+
+bool DeviceTarget::IsOpen() const { return device_->IsOpen(); }
+bool DeviceTarget::End() { return device_->End(); }
+bool DeviceTarget::NewPage() { return printer_ && IsOpen() && printer_->newPage(); }
+int DeviceTarget::Dpi() const { return device_->Dpi(); }
+bool DeviceTarget::JobFailed() const {
+  if (!device_->IsOpen()) return true;
+  return printer_ && (printer_->printerState() == QPrinter::Aborted || printer_->printerState() == QPrinter::Error);
+}
+
+void DeviceTarget::SetOrigin(float x, float y) {
+  impl_->originX = x;
+  impl_->originY = y;
+}
+
+namespace {
+
+struct Dots {
+  gdi::PrinterDevice& device;
+  double ox, oy;
+  double X(int v) const { return std::round((double(v) + ox) * device.DotsPerUnit()); }
+  double Y(int v) const { return std::round((double(v) + oy) * device.DotsPerUnit()); }
+  double L(int v) const { return std::round(double(v) * device.DotsPerUnit()); }
+  QRectF Box(int x1, int y1, int x2, int y2) const {
+    const double l = std::min(X(x1), X(x2)), r = std::max(X(x1), X(x2));
+    const double t = std::min(Y(y1), Y(y2)), b = std::max(Y(y1), Y(y2));
+    return QRectF(l, t, r - l, b - t);
+  }
+};
+
+}  // namespace
+
+void DeviceTarget::SetStyle(const OutputStyle& style) {
+  style_ = style;
+  impl_->fontSet = false;
+  if (!IsOpen()) return;
+  QPainter& p = device_->Painter();
+  const double dpu = device_->DotsPerUnit();
+  if (style.penType == 0) {
+    p.setPen(Qt::NoPen);
+  } else {
+    // Only a solid pen has a width; the thinnest pen is one device dot.
+    const double width = style.penType == 1 ? std::max(1.0, std::round(style.penWidth * dpu)) : 1.0;
+    QPen pen(ToQColor(style.penColour), width, QtPenStyle(style.penType), Qt::FlatCap, Qt::MiterJoin);
+    p.setPen(pen);
+  }
+  if (style.brushType == 0) {
+    p.setBrush(Qt::NoBrush);
+  } else if (style.brushType == 1) {
+    p.setBrush(ToQColor(style.brushColour));
+  } else {
+    // Hatch cells are 8 design pixels wide whatever the device resolution.
+    QBrush brush(gdi::Hatch_Cell(style.brushType, style.brushColour, style.textBackColour));
+    const double scale = device_->Dpi() / double(gdi::kScreenDpi);
+    brush.setTransform(QTransform::fromScale(scale, scale));
+    p.setBrush(brush);
+  }
+  p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void DeviceTarget::Line(int x1, int y1, int x2, int y2) {
+  if (!IsOpen()) return;
+  const Dots d{*device_, impl_->originX, impl_->originY};
+  device_->Painter().drawLine(QPointF(d.X(x1), d.Y(y1)), QPointF(d.X(x2), d.Y(y2)));
+}
+
+void DeviceTarget::Rectangle(int x1, int y1, int x2, int y2) {
+  if (!IsOpen()) return;
+  const Dots d{*device_, impl_->originX, impl_->originY};
+  device_->Painter().drawRect(d.Box(x1, y1, x2, y2));
+}
+
+void DeviceTarget::Ellipse(int x1, int y1, int x2, int y2) {
+  if (!IsOpen()) return;
+  const Dots d{*device_, impl_->originX, impl_->originY};
+  device_->Painter().drawEllipse(d.Box(x1, y1, x2, y2));
+}
+
+void DeviceTarget::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {
+  if (!IsOpen()) return;
+  const Dots d{*device_, impl_->originX, impl_->originY};
+  // The corner ellipse is w x h, so its radii are half of that.
+  device_->Painter().drawRoundedRect(d.Box(x1, y1, x2, y2), std::abs(d.L(cornerWidth)) / 2,
+                                     std::abs(d.L(cornerHeight)) / 2);
+}
+
+void DeviceTarget::Polygon(const std::vector<gdi::Point>& points) {
+  if (!IsOpen() || points.size() < 2) return;
+  const Dots d{*device_, impl_->originX, impl_->originY};
+  QPolygonF poly;
+  for (const gdi::Point& pt : points) poly << QPointF(d.X(pt.x), d.Y(pt.y));
+  device_->Painter().drawPolygon(poly, Qt::WindingFill);
+}
+
+void DeviceTarget::FillRect(int x1, int y1, int x2, int y2) {
+  if (!IsOpen() || style_.brushType == 0) return;
+  const Dots d{*device_, impl_->originX, impl_->originY};
+  QPainter& p = device_->Painter();
+  p.fillRect(d.Box(x1, y1, x2, y2), p.brush());
+}
+
+void DeviceTarget::GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) {
+  if (!IsOpen() || width < 1 || height < 1) return;
+  const Dots d{*device_, impl_->originX, impl_->originY};
+  const QRectF box = d.Box(x, y, x + width, y + height);
+  const int w = std::max(1, int(box.width())), h = std::max(1, int(box.height()));
+  // The same blend as the design canvas, worked out at a bounded size and
+  // stretched into the box.
+  const int cw = std::min(w, 1024), ch = std::min(h, 1024);
+  const QImage image = Gradient_Image(cw, ch, direction, first, second);
+  if (image.isNull()) return;
+  QPainter& p = device_->Painter();
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.drawImage(box, image);
+  p.restore();
+}
+
+void DeviceTarget::SetFont(const OutputFont& font) {
+  impl_->font = font;
+  impl_->fontSet = true;
+}
+
+namespace {
+
+QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, double dotsPerUnit, int dpi) {
+  gdi::LogFont lf;
+  if (fontSet) {
+    lf = LogFont_FromFontSpec(font.spec, font.width, font.height, font.details);
+    if (lf.faceName.empty()) lf.faceName = font.spec.face;
+    if (font.height == 0) lf.height = -std::max(1, int(std::lround(font.spec.size * dpi / 72.0 / dotsPerUnit)));
+    else lf.height = -std::abs(font.height);
+  } else {
+    lf.height = -std::max(1, int(std::lround(style.font.size * dpi / 72.0 / dotsPerUnit)));
+    lf.weight = style.font.bold ? 700 : 400;
+    lf.italic = style.font.italic;
+    lf.underline = style.font.underline;
+    lf.strikeOut = style.font.strikeout;
+    lf.faceName = style.font.face;
+  }
+  gdi::Font made = gdi::Font_Create(lf, dotsPerUnit);
+  return made ? made->qfont : QFont();
+}
+
+}  // namespace
+
+void DeviceTarget::TextOut(int x, int y, const Text& text) {
+  if (!IsOpen() || text.empty()) return;
+  QPainter& p = device_->Painter();
+  const Dots d{*device_, impl_->originX, impl_->originY};
+  const QFont font = QtFontOf(impl_->font, style_, impl_->fontSet, device_->DotsPerUnit(), device_->Dpi());
+  const QFontMetrics metrics(font, p.device());
+  const int angle = impl_->fontSet ? impl_->font.angle : style_.font.escapement;
+  p.save();
+  p.setFont(font);
+  p.setPen(ToQColor(style_.textColour));
+  p.translate(d.X(x), d.Y(y));
+  if (angle != 0) p.rotate(-angle / 10.0);  // counter-clockwise on the page
+  p.drawText(QPointF(0, metrics.ascent()), QString::fromStdString(Text_GbkToUtf8(text)));
+  p.restore();
+}
+
+int DeviceTarget::TextWidth(const Text& text) {
+  const QFont font = QtFontOf(impl_->font, style_, impl_->fontSet, device_->DotsPerUnit(), device_->Dpi());
+  const QFontMetrics metrics(font, IsOpen() ? device_->Painter().device() : nullptr);
+  return int(std::lround(metrics.horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(text))) /
+                         device_->DotsPerUnit()));
+}
+
+int DeviceTarget::TextHeight(const Text&) {
+  const QFont font = QtFontOf(impl_->font, style_, impl_->fontSet, device_->DotsPerUnit(), device_->Dpi());
+  const QFontMetrics metrics(font, IsOpen() ? device_->Painter().device() : nullptr);
+  return int(std::lround(metrics.height() / device_->DotsPerUnit()));
+}
+
+void DeviceTarget::DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) {
+  if (!IsOpen() || image.isNull() || width == 0 || height == 0) return;
+  const Dots d{*device_, impl_->originX, impl_->originY};
+  QImage source = image.convertToFormat(QImage::Format_ARGB32);
+  if (transparentKey != kNoColour) {
+    const QRgb key = gdi::Colour_ToRgb(transparentKey) & 0xFFFFFF;
+    for (int row = 0; row < source.height(); ++row) {
+      QRgb* line = reinterpret_cast<QRgb*>(source.scanLine(row));
+      for (int col = 0; col < source.width(); ++col)
+        if ((line[col] & 0xFFFFFF) == key) line[col] = 0;
+    }
+  }
+  device_->Painter().drawImage(d.Box(x, y, x + width, y + height), source);
+}
+
+void DeviceTarget::ClipToShape(int shape, int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {
+  if (!IsOpen()) return;
+  const Dots d{*device_, impl_->originX, impl_->originY};
+  const QRectF box = d.Box(x1, y1, x2, y2);
+  QPainterPath path;
+  switch (shape) {
+    case 0: path.addRect(box); break;
+    case 1: path.addEllipse(box); break;
+    case 2: path.addRoundedRect(box, std::abs(d.L(cornerWidth)) / 2, std::abs(d.L(cornerHeight)) / 2); break;
+    case 3: {
+      const std::array<std::int32_t, 8> v = LabelEditor::DiamondVertices(float(x1), float(y1), float(x2), float(y2));
+      QPolygonF poly;
+      for (int i = 0; i < 8; i += 2) poly << QPointF(d.X(v[i]), d.Y(v[i + 1]));
+      path.addPolygon(poly);
+      path.closeSubpath();
+      break;
+    }
+    default:
+      ClipToPage();
+      return;
+  }
+  device_->Painter().setClipPath(path);
+  impl_->clipped = true;
+}
+
+void DeviceTarget::ClipToPage() {
+  if (!IsOpen()) return;
+  device_->Painter().setClipping(false);
+  impl_->clipped = false;
+}
+
+BarcodeTarget& DeviceTarget::Barcodes() { return impl_->barcodes; }
+
+void DeviceTarget::WriteEmpty() {}
+
+// ------------------------------------------------------------ recording target
+
+// Logs the barcode service's calls as "BarFill" and "BarText" records and
+// passes them on to the inner target's barcode target.
+class RecordingTarget::BarcodeLog : public BarcodeTarget {
+ public:
+  BarcodeLog(RecordingTarget& owner, BarcodeTarget& inner) : owner_(owner), inner_(inner) {}
+  void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
+    owner_.Add("BarFill", {std::int64_t(colour), x1, y1, x2, y2});
+    inner_.Fill(colour, x1, y1, x2, y2);
+  }
+  void Write(std::int32_t x, std::int32_t y, const Text& text) override {
+    owner_.Add("BarText", {x, y, angle_}, text);
+    inner_.Write(x, y, text);
+  }
+  void SetTextColour(Colour colour) override { inner_.SetTextColour(colour); }
+  void SetFont(const Text& face, int size, bool bold, bool italic) override { inner_.SetFont(face, size, bold, italic); }
+  void SetTextAngle(int tenthsOfDegree) override {
+    angle_ = tenthsOfDegree;
+    inner_.SetTextAngle(tenthsOfDegree);
+  }
+  int Width(const std::string& text) override { return inner_.Width(text); }
+  int Height(const std::string& text) override { return inner_.Height(text); }
+  int FontSize() override { return inner_.FontSize(); }
+  void SetFontSize(int points) override { inner_.SetFontSize(points); }
+
+ private:
+  RecordingTarget& owner_;
+  BarcodeTarget& inner_;
+  int angle_ = 0;
+};
+
+RecordingTarget::RecordingTarget(OutputTarget& inner) : inner_(inner) {
+  styles_.push_back(inner.Style());
+}
+RecordingTarget::~RecordingTarget() = default;
+
+std::vector<OutputRecord> RecordingTarget::Of(const std::string& op) const {
+  std::vector<OutputRecord> out;
+  for (const OutputRecord& r : records_)
+    if (r.op == op) out.push_back(r);
+  return out;
+}
+
+const OutputStyle& RecordingTarget::StyleAt(std::size_t record) const {
+  return record < styleIndex_.size() ? styles_[styleIndex_[record]] : styles_.back();
+}
+
+void RecordingTarget::Add(std::string op, std::vector<std::int64_t> args, Text text) {
+  records_.push_back({std::move(op), std::move(args), std::move(text)});
+  styleIndex_.push_back(styles_.size() - 1);
+}
+
+void RecordingTarget::SetOrigin(float x, float y) {
+  Add("Origin", {std::int64_t(std::trunc(x)), std::int64_t(std::trunc(y))});
+  inner_.SetOrigin(x, y);
+}
+void RecordingTarget::SetStyle(const OutputStyle& style) {
+  styles_.push_back(style);
+  Add("Style", {style.penType, style.penWidth, std::int64_t(style.penColour), style.brushType,
+                std::int64_t(style.brushColour), std::int64_t(style.textColour), std::int64_t(style.textBackColour)});
+  inner_.SetStyle(style);
+}
+void RecordingTarget::Line(int x1, int y1, int x2, int y2) {
+  Add("Line", {x1, y1, x2, y2});
+  inner_.Line(x1, y1, x2, y2);
+}
+void RecordingTarget::Rectangle(int x1, int y1, int x2, int y2) {
+  Add("Rectangle", {x1, y1, x2, y2});
+  inner_.Rectangle(x1, y1, x2, y2);
+}
+void RecordingTarget::Ellipse(int x1, int y1, int x2, int y2) {
+  Add("Ellipse", {x1, y1, x2, y2});
+  inner_.Ellipse(x1, y1, x2, y2);
+}
+void RecordingTarget::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {
+  Add("RoundRect", {x1, y1, x2, y2, cornerWidth, cornerHeight});
+  inner_.RoundRect(x1, y1, x2, y2, cornerWidth, cornerHeight);
+}
+void RecordingTarget::Polygon(const std::vector<gdi::Point>& points) {
+  std::vector<std::int64_t> args;
+  for (const gdi::Point& p : points) {
+    args.push_back(p.x);
+    args.push_back(p.y);
+  }
+  Add("Polygon", std::move(args));
+  inner_.Polygon(points);
+}
+void RecordingTarget::FillRect(int x1, int y1, int x2, int y2) {
+  Add("FillRect", {x1, y1, x2, y2});
+  inner_.FillRect(x1, y1, x2, y2);
+}
+void RecordingTarget::GradientRect(int x, int y, int width, int height, int direction, Colour first,
+                                   Colour second) {
+  Add("GradientRect", {x, y, width, height, direction, std::int64_t(first), std::int64_t(second)});
+  inner_.GradientRect(x, y, width, height, direction, first, second);
+}
+void RecordingTarget::SetFont(const OutputFont& font) {
+  Add("Font", {font.width, font.height, font.angle});
+  inner_.SetFont(font);
+}
+void RecordingTarget::TextOut(int x, int y, const Text& text) {
+  Add("TextOut", {x, y}, text);
+  inner_.TextOut(x, y, text);
+}
+void RecordingTarget::DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) {
+  Add("DrawImage", {x, y, width, height, std::int64_t(transparentKey), image.width(), image.height()});
+  inner_.DrawImage(image, x, y, width, height, transparentKey);
+}
+void RecordingTarget::ClipToShape(int shape, int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {
+  Add("ClipToShape", {shape, x1, y1, x2, y2, cornerWidth, cornerHeight});
+  inner_.ClipToShape(shape, x1, y1, x2, y2, cornerWidth, cornerHeight);
+}
+void RecordingTarget::ClipToPage() {
+  Add("ClipToPage", {});
+  inner_.ClipToPage();
+}
+BarcodeTarget& RecordingTarget::Barcodes() {
+  if (!barcodes_) barcodes_ = std::make_unique<BarcodeLog>(*this, inner_.Barcodes());
+  return *barcodes_;
+}
+void RecordingTarget::WriteEmpty() {
+  Add("WriteEmpty", {});
+  inner_.WriteEmpty();
+}
+
+}  // namespace kv

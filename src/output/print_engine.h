@@ -1,0 +1,87 @@
+// The label output engine: the current label on the printer at the current
+// cell (PrintLabel) or on the preview canvas (DrawLabelOnCanvas), and one
+// object at a given place on a canvas or on the printer (the page header).
+// The engine's state lives in state().printEngine; the label, its page and
+// print settings in the shared state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "model/global_state.h"
+#include "output/output_target.h"
+#include "render/canvas_style.h"
+
+namespace kv {
+
+namespace PrintEngine {
+
+// Draws every printable object of the label on state().printEngine.printer
+// at the cell (cellX, cellY), clipped to the label shape, then the cell
+// mark. 1 drawn; 0 the job must stop (an abort value, or the printer's job
+// failed).
+int PrintLabel();
+int PrintLabel(OutputTarget& printer);
+
+// The current label on the preview canvas (state().printEngine.previewCanvas
+// or the given one) at the cell, hundredths of a millimetre: background,
+// objects, shape, cell mark. 0 when a value is an abort marker.
+int DrawLabelOnCanvas();
+int DrawLabelOnCanvas(OutputTarget& canvas);
+
+// One object (1-based index) with its first point at (x, y): hundredths of
+// a millimetre on a canvas, printer units on the printer. 1 drawn (or of a
+// kind that draws nothing); 0 hidden, not printing, no record, abort, or
+// left out by its own rule.
+int DrawObjectOnCanvas(OutputTarget& canvas, int index, float x, float y);
+int PrintObject(OutputTarget& printer, int index, float x, float y);
+
+// Style setters: every item not given takes its default; a given pen width
+// is in design pixels (converted to hundredths of a millimetre, and on the
+// printer to printer units). The target nullptr means the engine's printer
+// or preview canvas; nothing happens when there is none.
+void SetPrinterDrawStyle(OutputTarget* printer, const CanvasStyle& style = {});
+void SetCanvasDrawStyle(OutputTarget* canvas, const CanvasStyle& style = {});
+// The style either setter writes.
+OutputStyle ResolveDrawStyle(const CanvasStyle& style, bool printer);
+
+// Label shape geometry. Point tests: 0 (rectangle) or 2 (ellipse) inside,
+// 0xFFFF outside.
+int TestPointInRectangle(int x, int y, const LabelPoint& p1, const LabelPoint& p2);
+int TestPointInEllipse(int x, int y, const LabelPoint& p1, const LabelPoint& p2);
+// All four corners of the object's box on the label / not all off it.
+int IsObjectInsideLabel(int shape, int index);
+int IsObjectTouchingLabel(int shape, int index);
+// Clip regions on a target, in its logical units; the corner sizes of the
+// rounded rectangle are in the same units.
+void ClipToShape(OutputTarget& target, int shape, int x1, int y1, int x2, int y2, int cornerWidth,
+                 int cornerHeight);
+void DeleteClipRegion(OutputTarget& target);
+// Clips the printer to the whole paper (half a design pixel beyond it).
+void ClipPrinterToPage(OutputTarget& printer);
+
+// The smoothed curve through points: fewer than two nothing, two a line;
+// otherwise floor(200 / smoothness) midpoint passes (4 when not given) over
+// the list with its inner points repeated four times.
+std::vector<LabelPoint> Curve_Smooth(const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
+void DrawCurveOnCanvas(OutputTarget& canvas, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
+void PrintCurve(OutputTarget& printer, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
+
+// Resets what lives for one job: the missing-picture flag and the serial text.
+void ResetJobState();
+
+}  // namespace PrintEngine
+
+// The serial number of a text, barcode or 2-D barcode object for a record:
+// the stored start text advanced by step x (record - 1), restarting at
+// multiples of the threshold. The restart base is worked out from the record
+// alone, so any record prints what a run from record 1 prints. leftOut when
+// the count went below zero; stored (the listed object's record) keeps the base.
+struct SerialResult {
+  Text text;
+  bool leftOut = false;
+};
+SerialResult Serial_ForRecord(const Text& start, const SerialSpec& serial, int record, SerialSpec* stored);
+
+}  // namespace kv

@@ -1,0 +1,85 @@
+#include "output/print_units.h"
+
+#include <cmath>
+
+#include "model/global_state.h"
+
+namespace kv {
+
+int PrintUnits_Dpi() {
+  const GlobalState& s = state();
+  return s.printEngine.printerDpi > 0 ? s.printEngine.printerDpi : s.printerResolution;
+}
+
+bool PrintUnits_PixelDriver() { return state().printSettings.pixelDriver; }
+
+std::int32_t PrintUnits_ToDevice(double hundredthMm) {
+  return PrintUnits_ToDevice(hundredthMm, PrintUnits_PixelDriver(), PrintUnits_Dpi());
+}
+
+float PrintUnits_FromDevice(float units, bool pixelDriver, int dpi) {
+  if (!pixelDriver) return units;
+  if (dpi <= 0) return 0;
+  return float(std::round(double(units) / (dpi / 25.4) * 100));
+}
+
+float PrintUnits_FromDevice(float units) {
+  return PrintUnits_FromDevice(units, PrintUnits_PixelDriver(), PrintUnits_Dpi());
+}
+
+std::int32_t PrintUnits_SnapToDots(float mil) {
+  if (!PrintUnits_PixelDriver()) return std::int32_t(std::trunc(mil));
+  const int design = state().printSettings.designResolution > 0 ? state().printSettings.designResolution
+                                                                : PrintUnits_Dpi();
+  return PrintUnits_SnapToDots(mil, design);
+}
+
+namespace PrintEngine {
+
+namespace {
+
+template <typename Out>
+void Convert(const List<LabelPoint>& points, float dx, float dy, Out&& out) {
+  for (const LabelPoint& p : points.Items())
+    out(PrintUnits_ToDevice(double(p.x) + dx), PrintUnits_ToDevice(double(p.y) + dy));
+}
+
+}  // namespace
+
+int PointsToDevice(const List<LabelPoint>& points, std::vector<std::int32_t>& out) {
+  const PrintEngineState& e = state().printEngine;
+  return PointsToDeviceB(points, out, e.cellX, e.cellY);
+}
+
+void PointsToDeviceF(List<LabelPoint>& points) {
+  const PrintEngineState& e = state().printEngine;
+  PointsToDeviceA(points, e.cellX, e.cellY);
+}
+
+void PointsToDeviceA(List<LabelPoint>& points, float dx, float dy) {
+  List<LabelPoint> converted;
+  Convert(points, dx, dy, [&](std::int32_t x, std::int32_t y) { converted.Append(LabelPoint{float(x), float(y)}); });
+  points = std::move(converted);
+}
+
+int PointsToDeviceB(const List<LabelPoint>& points, std::vector<std::int32_t>& out, float dx, float dy) {
+  out.clear();
+  Convert(points, dx, dy, [&](std::int32_t x, std::int32_t y) {
+    out.push_back(x);
+    out.push_back(y);
+  });
+  return 1;
+}
+
+int PointsToIntegers(const List<LabelPoint>& points, std::vector<std::int32_t>& out) {
+  out.clear();
+  for (const LabelPoint& p : points.Items()) {
+    out.push_back(std::int32_t(std::trunc(p.x)));
+    out.push_back(std::int32_t(std::trunc(p.y)));
+  }
+  return 1;
+}
+
+}  // namespace PrintEngine
+
+}  // namespace kv

@@ -1,0 +1,47 @@
+// Printer units: hundredths of a millimetre under the standard driver,
+// printer dots under the pixel driver. The driver comes from the label's
+// print settings, the resolution from the running job (printerDpi, else the
+// printer found at start-up); the two-argument forms take them explicitly.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "barcode/render/printer_barcode.h"
+#include "model/common_records.h"
+#include "model/list.h"
+
+namespace kv {
+
+// The resolution the pixel driver converts with.
+int PrintUnits_Dpi();
+bool PrintUnits_PixelDriver();
+
+// Hundredths of a millimetre to printer units, always whole: truncated
+// toward zero (standard), round(v / 100 x dpi / 25.4) (pixel).
+std::int32_t PrintUnits_ToDevice(double hundredthMm);
+// Printer units back to hundredths of a millimetre: unchanged (standard),
+// round(v / (dpi / 25.4) x 100) (pixel).
+float PrintUnits_FromDevice(float units);
+float PrintUnits_FromDevice(float units, bool pixelDriver, int dpi);
+// A length in mil as whole printer dots of the design resolution (pixel
+// driver), or truncated (standard driver).
+std::int32_t PrintUnits_SnapToDots(float mil);
+
+namespace PrintEngine {
+
+// The point-list conversions; x and y are converted separately, in order.
+// Plus the cell origin, to a flat integer list x1, y1, x2, y2, ...
+int PointsToDevice(const List<LabelPoint>& points, std::vector<std::int32_t>& out);
+// Plus the cell origin, the list replaced by the converted values.
+void PointsToDeviceF(List<LabelPoint>& points);
+// Plus (dx, dy), the list replaced.
+void PointsToDeviceA(List<LabelPoint>& points, float dx, float dy);
+// Plus (dx, dy), to a flat integer list.
+int PointsToDeviceB(const List<LabelPoint>& points, std::vector<std::int32_t>& out, float dx, float dy);
+// Truncated toward zero, nothing added.
+int PointsToIntegers(const List<LabelPoint>& points, std::vector<std::int32_t>& out);
+
+}  // namespace PrintEngine
+
+}  // namespace kv
