@@ -171,7 +171,7 @@ TEST(PictureDecode, APictureIsDecodedOnce) {
   ASSERT_FALSE(first.isNull());
   EXPECT_EQ(gdi::Image_DecodePicture(png).cacheKey(), first.cacheKey());
   EXPECT_EQ(gdi::Image_DecodePicture(Bytes(png)).constBits(), first.constBits());
-  EXPECT_NE(gdi::Image_DecodePicture(Encode(Sample().mirrored(), "PNG")).cacheKey(), first.cacheKey());
+  EXPECT_NE(gdi::Image_DecodePicture(Encode(Sample().mirrored(true, false), "PNG")).cacheKey(), first.cacheKey());
 }
 
 TEST(PictureLoad, FilesKvtAndNonRegularFiles) {
