@@ -1,4 +1,5 @@
-// Serial counting on a 25-digit decimal serial and the fixed-decimals format.
+// Serial counting on a 25-digit decimal serial and on the longest serial, and
+// the fixed-decimals format.
 #include <benchmark/benchmark.h>
 
 #include "variable/data_format.h"
@@ -17,6 +18,16 @@ void BM_SerialAdd25DigitsPrefixed(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kv::Serial_Add(serial, kv::kRadix10, 7));
 }
 BENCHMARK(BM_SerialAdd25DigitsPrefixed);
+
+// The longest serial counted, in radix 36 and 10: linear in the length.
+void BM_SerialAddLongest(benchmark::State& state) {
+  const kv::Text serial(kv::kSerialMaxLength, 'Z');
+  const kv::Text decimal(kv::kSerialMaxLength, '9');
+  const bool radix36 = state.range(0) == 36;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(kv::Serial_Add(radix36 ? serial : decimal, radix36 ? kv::kRadix36 : kv::kRadix10, 1));
+}
+BENCHMARK(BM_SerialAddLongest)->Arg(36)->Arg(10);
 
 void BM_DataFormatFixedDecimals(benchmark::State& state) {
   kv::DataFormat format;

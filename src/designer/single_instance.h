@@ -1,5 +1,5 @@
-// The single-instance check: a lock file in the user's runtime folder,
-// held while the designer runs.
+// The single-instance check: a lock file in the user's runtime folder (or,
+// without one, in the user's cache folder), held while the designer runs.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,8 @@ class SingleInstance {
  public:
   SingleInstance();
   ~SingleInstance();
-  // true when this process holds the lock (no other designer runs).
+  // true when this process holds the lock (no other designer runs), or when
+  // the user has no private folder to hold one in.
   bool Acquire();
 
  private:

@@ -127,7 +127,10 @@ std::string IniFile::Get(std::string_view section, std::string_view key, std::st
 bool IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
   std::string_view s = Trim(section), k = Trim(key);
   if (HasControl(section) || HasControl(key) || HasControl(value)) return false;
-  if (k.empty() || s.empty() || k.find('=') != std::string_view::npos || s.find(']') != std::string_view::npos) {
+  // A key starting like a comment or a section header would not read back
+  // as a key.
+  if (k.empty() || s.empty() || k.find('=') != std::string_view::npos || s.find(']') != std::string_view::npos ||
+      k.front() == ';' || k.front() == '#' || k.front() == '[') {
     return false;
   }
   std::string line = std::string(k) + "=" + std::string(value);

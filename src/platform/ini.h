@@ -26,7 +26,8 @@ class IniFile {
   std::string Get(std::string_view section, std::string_view key, std::string_view def) const;
   bool Has(std::string_view section, std::string_view key) const;
   // Sets a key; refuses (false, nothing changed) a section, key or value that
-  // holds CR, LF or NUL, an empty key, a key holding '=' or a section holding ']'.
+  // holds CR, LF or NUL, an empty key, a key holding '=' or starting with ';',
+  // '#' or '[', or a section holding ']'.
   bool Set(std::string_view section, std::string_view key, std::string_view value);
   // Removes a key; false when it was not there.
   bool Remove(std::string_view section, std::string_view key);

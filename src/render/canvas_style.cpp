@@ -4,6 +4,7 @@
 
 #include "model/app_services.h"
 #include "model/global_state.h"
+#include "platform/saturate.h"
 #include "render/text_chars.h"
 
 namespace kv {
@@ -27,7 +28,7 @@ gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int3
                           gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric));
 }
 
-std::int32_t Trunc32(double v) { return std::int32_t(std::trunc(v)); }
+std::int32_t Trunc32(double v) { return Saturate32(v); }
 
 }  // namespace
 

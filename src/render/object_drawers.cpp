@@ -10,6 +10,7 @@
 #include "model/text_chars.h"
 #include "model/translation.h"
 #include "platform/paths.h"
+#include "platform/saturate.h"
 #include "platform/text.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"
@@ -293,7 +294,7 @@ void Draw_Picture(DrawContext& c, LabelObjectBody& copy, const Box& b) {
       Canvas_DrawPlaceholder(canvas, b, Text());
       return;
   }
-  QImage image = gdi::Image_Decode(pic.pictureBytes);
+  QImage image = gdi::Image_DecodePicture(pic.pictureBytes);
   if (image.isNull()) {
     Canvas_DrawPlaceholder(canvas, b, Text());
     return;
@@ -433,14 +434,14 @@ void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
     b[2] = float(b[0] + tw * c.zoom);
   }
 
-  auto zoomRound = [&](std::int32_t value) { return std::int32_t(std::lround(value * c.zoom)); };
+  auto zoomRound = [&](std::int32_t value) { return Round32(value * double(c.zoom)); };
   if (!c.preview) {
     ts.charWidth = zoomRound(ts.charWidth);
     ts.charHeight = zoomRound(ts.charHeight);
     ts.spacing = zoomRound(ts.spacing);
     ts.remainder = zoomRound(ts.remainder);
   }
-  ts.font.escapement = ts.rotation * 10;
+  ts.font.escapement = Mul32(ts.rotation, 10);
   ts.remainder = Text_FitSpacing(s, ts.font, T(tw * c.zoom), ts.charWidth, ts.charHeight, ts.spacing,
                                  ts.fontDetails);
 
@@ -452,7 +453,7 @@ void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
   } else {
     art.Clear(ts.backColour);
   }
-  TextRotation_Origin(0, 0, T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), ts.rotation * 10);
+  TextRotation_Origin(0, 0, T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), Mul32(ts.rotation, 10));
   const Bytes composed = Canvas_DrawSpacedText(art, art.PictureBmp(), ts.font, s, ts.textColour, ts.charWidth,
                                                ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
   const QImage image = gdi::Image_Decode(composed);

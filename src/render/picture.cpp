@@ -61,7 +61,7 @@ gdi::Canvas& Picture_WorkCanvas() {
 Bytes Picture_DecodeBytes(const Bytes& picture, std::int32_t& width, std::int32_t& height) {
   width = 0;
   height = 0;
-  const QImage image = gdi::Image_Decode(picture);
+  const QImage image = gdi::Image_DecodePicture(picture);
   if (image.isNull()) return {};
   gdi::Canvas& canvas = Picture_WorkCanvas();
   if (!canvas.Resize(image.width(), image.height())) return {};

@@ -22,7 +22,8 @@ namespace kv {
 gdi::Canvas& Picture_WorkCanvas();
 
 // Picture bytes (any format read) -> 24-bit BMP bytes of the picture, with
-// its size. Undecodable bytes give empty bytes and a size of 0 x 0.
+// its size. Undecodable bytes and pictures above gdi::kMaxPicturePixels give
+// empty bytes and a size of 0 x 0.
 Bytes Picture_DecodeBytes(const Bytes& picture, std::int32_t& width, std::int32_t& height);
 
 // A picture file (UTF-8 name) -> bitmap bytes; a name ending in "kvt"

@@ -1,6 +1,7 @@
 #include "variable/serial.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "variable/number_text.h"
@@ -8,6 +9,9 @@
 namespace kv {
 
 namespace {
+
+// Wide enough for any step times any label index (2^31 x 2^63).
+using Wide = __int128;
 
 constexpr std::string_view kSymbols36 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view kSymbols32 = "0123456789ABCDEFGHJKMNPRSTUVWXYZ";
@@ -69,14 +73,40 @@ Text LastChars(const Text& text, std::int64_t count) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Value of a run of decimal digits. The library's text constructor would read
-// a leading 0 as octal, so the zeros are dropped first.
-BigInt DecimalValue(const Text& digits) {
-  const std::size_t first = digits.find_first_not_of('0');
-  return first == Text::npos ? BigInt(0) : BigInt(digits.substr(first));
+// text + step in a radix, as digits without leading pad symbols ("0" or "A"
+// for zero), or nullopt when the sum is negative. One pass from the last
+// character with a small carry, so the work is linear in the length;
+// characters outside the alphabet count by their value as the parsers do.
+template <typename ValueOf>
+std::optional<Text> AddDigits(const Text& text, ValueOf valueOf, std::string_view symbols, Wide step) {
+  const int base = static_cast<int>(symbols.size());
+  Text digits(text.size(), symbols[0]);
+  Wide carry = step;
+  for (std::size_t i = text.size(); i-- > 0;) {
+    const char c = text[i];
+    const unsigned char upper = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    const Wide t = valueOf(upper) + carry;
+    Wide q = t / base, r = t % base;
+    if (r < 0) {
+      r += base;
+      --q;
+    }
+    digits[i] = symbols[static_cast<std::size_t>(r)];
+    carry = q;
+  }
+  if (carry < 0) return std::nullopt;
+  Text head;
+  for (; carry > 0; carry /= base) head.push_back(symbols[static_cast<std::size_t>(carry % base)]);
+  std::reverse(head.begin(), head.end());
+  Text all = head + digits;
+  const std::size_t first = all.find_first_not_of(symbols[0]);
+  return first == Text::npos ? Text(1, symbols[0]) : all.substr(first);
 }
 
-Text AddBig(const Text& text, std::int32_t radix, const BigInt& step) {
+int DecimalDigit(int code) { return code - '0'; }
+
+Text AddBig(const Text& text, std::int32_t radix, Wide step) {
+  if (text.size() > kSerialMaxLength) return "-1";
   const char pad = radix == kRadix26 ? 'A' : '0';
   std::int64_t d = 0;
   if (text.size() >= 2) {
@@ -99,9 +129,9 @@ Text AddBig(const Text& text, std::int32_t radix, const BigInt& step) {
         while (static_cast<std::size_t>(zeros) < digits.size() && digits[static_cast<std::size_t>(zeros)] == '0')
           ++zeros;
       }
-      const BigInt value = DecimalValue(digits) + step;
-      if (value < 0) return "-1";
-      const Text r = value.str();
+      const std::optional<Text> sum = AddDigits(digits, DecimalDigit, "0123456789", step);
+      if (!sum) return "-1";
+      const Text& r = *sum;
       const auto rLen = static_cast<std::int64_t>(r.size());
       const auto dLen = static_cast<std::int64_t>(digits.size());
       if (step > 0) {
@@ -118,20 +148,19 @@ Text AddBig(const Text& text, std::int32_t radix, const BigInt& step) {
       result = prefix + LastChars(Text(static_cast<std::size_t>(zeros), '0') + r, dLen + g);
     }
   } else {
-    BigInt value;
-    Text (*format)(const BigInt&) = nullptr;
+    std::optional<Text> sum;
+    bool known = true;
     switch (radix) {
-      case kRadix16: value = Serial_ParseBase16(body); format = Serial_FormatBase16; break;
-      case kRadix26: value = Serial_ParseBase26(body); format = Serial_FormatBase26; break;
-      case kRadix32: value = Serial_ParseBase32(body); format = Serial_FormatBase32; break;
-      case kRadix36: value = Serial_ParseBase36(body); format = Serial_FormatBase36; break;
-      case kRadix32Alt: value = Serial_ParseBase32Alt(body); format = Serial_FormatBase32Alt; break;
-      default: break;  // unknown radix: only the pad zeros remain
+      case kRadix16: sum = AddDigits(body, Value16Or36, kSymbols36.substr(0, 16), step); break;
+      case kRadix26: sum = AddDigits(body, Value26, kSymbols36.substr(10), step); break;
+      case kRadix32: sum = AddDigits(body, Value32, kSymbols32, step); break;
+      case kRadix36: sum = AddDigits(body, Value16Or36, kSymbols36, step); break;
+      case kRadix32Alt: sum = AddDigits(body, Value32Alt, kSymbols32Alt, step); break;
+      default: known = false; break;  // unknown radix: only the pad zeros remain
     }
-    if (format) {
-      value += step;
-      if (value < 0) return "-1";
-      result = format(value);
+    if (known) {
+      if (!sum) return "-1";
+      result = *sum;
     }
   }
 
@@ -157,11 +186,11 @@ std::int32_t Serial_RadixOfStyle(std::int32_t style) {
 }
 
 Text Serial_Add(const Text& text, std::int32_t radix, std::int64_t step) {
-  return AddBig(text, radix, BigInt(step));
+  return AddBig(text, radix, Wide(step));
 }
 
 Text Serial_AddTimes(const Text& text, std::int32_t radix, std::int32_t step, std::int64_t times) {
-  return AddBig(text, radix, BigInt(step) * times);
+  return AddBig(text, radix, Wide(step) * times);
 }
 
 BigInt Serial_ParseBase16(const Text& text) { return Parse(text, 16, Value16Or36); }

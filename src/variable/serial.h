@@ -1,6 +1,6 @@
 // Serial numbers: counting a serial text up or down in one of six radixes,
 // keeping a decimal serial's prefix and the width its leading pad symbols
-// give. Values have unlimited length, so long serials count exactly.
+// give. Values are not bound to a machine word, so long serials count exactly.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,12 @@ inline constexpr std::int32_t kRadix32Alt = 320;
 // 5 -> 320, any other style -> 10.
 std::int32_t Serial_RadixOfStyle(std::int32_t style);
 
+// Serials longer than this are not counted: a serial on a label is short.
+inline constexpr std::size_t kSerialMaxLength = 1024;
+
 // The next serial after adding step, or "-1" when the value would become
-// negative. Never fails.
+// negative or the text is longer than kSerialMaxLength. The work is linear
+// in the length.
 Text Serial_Add(const Text& text, std::int32_t radix, std::int64_t step);
 // Adds step x times (for the n-th label of a job) without any overflow.
 Text Serial_AddTimes(const Text& text, std::int32_t radix, std::int32_t step, std::int64_t times);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/saturate.h"
 #include "platform/text.h"
 #include "variable/data_format.h"
 #include "variable/date_text.h"
@@ -175,7 +176,7 @@ void TextObject_Layout(int objectIndex, bool fitToFont, TextMeasure& measure) {
   std::int32_t height = ToInt32(upright ? second->x - first->x : second->y - first->y);
   const std::int32_t spacing = measure.PixelsToUnits(t.spacing);
   const Text shown = TextObject_ShownText(objectIndex);
-  t.font.escapement = t.rotation * 10;
+  t.font.escapement = Mul32(t.rotation, 10);
 
   std::int32_t width = 0;
   std::int32_t newLength = 0;

@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "designer/design_canvas.h"
 #include "designer/document_commands.h"
@@ -425,6 +427,40 @@ TEST(SingleInstance, SecondStartRefusesWhileTheFirstRuns) {
   second.start(QStringLiteral(KV_KORVANT_EXE), {});
   ASSERT_TRUE(second.waitForFinished(10000));
   EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(second.readAllStandardError().contains("Korvant"));
+  EXPECT_EQ(first.state(), QProcess::Running);
+  first.terminate();
+  first.waitForFinished(5000);
+  if (first.state() != QProcess::NotRunning) first.kill();
+}
+
+// Without a usable runtime folder the lock goes to the user's own cache
+// folder, never to a fixed name in the shared temporary folder.
+TEST(SingleInstance, WithoutARuntimeFolderTheLockStaysInTheUsersCache) {
+  test::TempDir dir;
+  QProcessEnvironment env = ProgramEnvironment(dir);
+  env.remove("XDG_RUNTIME_DIR");
+  QDir().mkpath(QString::fromStdString(dir.File("tmp")));
+  // A file where the runtime folder would be made: Qt gives no runtime folder.
+  const passwd* user = getpwuid(geteuid());
+  ASSERT_NE(user, nullptr);
+  dir.Write(std::string("tmp/runtime-") + user->pw_name, "");
+  env.insert("TMPDIR", QString::fromStdString(dir.File("tmp")));
+  env.insert("XDG_CACHE_HOME", QString::fromStdString(dir.File("cache")));
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(QStringLiteral(KV_KORVANT_EXE), {});
+  ASSERT_TRUE(first.waitForStarted(5000));
+  const QString lock = QString::fromStdString(dir.File("cache/korvant/Korvant7911082005.lock"));
+  for (int i = 0; i < 100 && !QFile::exists(lock); ++i) QTest::qWait(50);
+  EXPECT_TRUE(QFile::exists(lock));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("tmp/Korvant7911082005.lock"))));
+  const QFile::Permissions shared = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+  EXPECT_FALSE(QFile::permissions(QString::fromStdString(dir.File("cache/korvant"))) & shared);
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QStringLiteral(KV_KORVANT_EXE), {});
+  ASSERT_TRUE(second.waitForFinished(10000));
   EXPECT_TRUE(second.readAllStandardError().contains("Korvant"));
   EXPECT_EQ(first.state(), QProcess::Running);
   first.terminate();

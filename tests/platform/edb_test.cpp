@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sodium.h>
 #include <sqlite3.h>
 
 #include "platform/edb/edb.h"
@@ -90,6 +91,25 @@ TEST(Edb, PasswordIsCheckedAndNotStoredInTheClear) {
   EXPECT_TRUE(engine.Open(path, "a", "s3cret-word"));
   std::string bytes = *File_ReadAll(path);
   EXPECT_EQ(bytes.find("s3cret-word"), std::string::npos);
+}
+
+// A file may not choose the cost of its own password check: a hash of the
+// right password made with more work than the program writes is refused.
+TEST(Edb, RefusesAPasswordHashOfAnotherCost) {
+  test::TempDir dir;
+  std::string path = MakeTable(dir, "costly.edb", "s3cret-word");
+  ASSERT_GE(sodium_init(), 0);
+  char costly[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(crypto_pwhash_str(costly, "s3cret-word", 11, crypto_pwhash_OPSLIMIT_INTERACTIVE + 1,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE),
+            0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string update = std::string("UPDATE edb_info SET value='") + costly + "' WHERE name='password'";
+  ASSERT_EQ(sqlite3_exec(db, update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  EdbEngine engine;
+  EXPECT_FALSE(engine.Open(path, "a", "s3cret-word"));
 }
 
 TEST(Edb, RefusesMissingForeignAndDamagedFiles) {

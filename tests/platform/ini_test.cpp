@@ -72,6 +72,8 @@ TEST(Ini, RefusesLineBreaksAndNul) {
   }
   EXPECT_FALSE(ini.Set("Open", "a=b", "x"));
   EXPECT_FALSE(ini.Set("Open", "", "x"));
+  // Lines that would read back as a comment or a section header.
+  for (const char* key : {";k", "#k", "[k", " ;k"}) EXPECT_FALSE(ini.Set("Open", key, "x")) << key;
   EXPECT_EQ(ini.Serialise(), before);
 }
 

@@ -119,6 +119,61 @@ TEST(PictureDecode, OversizedImagesAreRefused) {
   EXPECT_TRUE(Picture_DecodeBytes(png, w, h).empty());
 }
 
+// A GIF of one colour whose screen and image are width x height: 33 bytes
+// whatever the size.
+Bytes TinyGif(int width, int height) {
+  const auto le16 = [](int v) { return Bytes{char(v & 0xFF), char((v >> 8) & 0xFF)}; };
+  return Bytes("GIF89a", 6) + le16(width) + le16(height) + Bytes("\x80\x00\x00", 3) +
+         Bytes("\x00\x00\x00\xFF\xFF\xFF", 6) + "," + le16(0) + le16(0) + le16(width) + le16(height) +
+         Bytes("\x00\x02\x02\x4C\x01\x00;", 7);
+}
+
+// A small JPEG whose frame header is changed to claim width x height.
+Bytes JpegClaiming(int width, int height) {
+  Bytes jpeg = Encode(Sample(), "JPG");
+  const std::size_t sof = jpeg.find("\xFF\xC0");
+  EXPECT_NE(sof, Bytes::npos);
+  if (sof == Bytes::npos) return jpeg;
+  jpeg[sof + 5] = char(height >> 8);
+  jpeg[sof + 6] = char(height & 0xFF);
+  jpeg[sof + 7] = char(width >> 8);
+  jpeg[sof + 8] = char(width & 0xFF);
+  return jpeg;
+}
+
+// Pictures that expand far beyond their bytes are refused up to the limit a
+// label can use (4096 x 4096 pixels) before the pixels are allocated.
+TEST(PictureDecode, PicturesAboveTheLabelLimitAreRefused) {
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool decodes;
+  } cases[] = {
+      {"GIF 6403 x 8960", TinyGif(6403, 8960), false},
+      {"GIF 4097 x 4096", TinyGif(4097, 4096), false},
+      {"GIF 4096 x 4096", TinyGif(4096, 4096), true},
+      {"GIF 300 x 200", TinyGif(300, 200), true},
+      {"JPEG 8000 x 8000", JpegClaiming(8000, 8000), false},
+      {"JPEG 16 x 8", JpegClaiming(16, 8), true},
+  };
+  for (const auto& c : cases) {
+    std::int32_t w = 0, h = 0;
+    const Bytes bmp = Picture_DecodeBytes(c.bytes, w, h);
+    EXPECT_EQ(!bmp.empty(), c.decodes) << c.name;
+    EXPECT_EQ(gdi::Image_DecodePicture(c.bytes).isNull(), !c.decodes) << c.name;
+  }
+}
+
+// The same picture bytes are decoded once and the image shared.
+TEST(PictureDecode, APictureIsDecodedOnce) {
+  const Bytes png = Encode(Sample(), "PNG");
+  const QImage first = gdi::Image_DecodePicture(png);
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(gdi::Image_DecodePicture(png).cacheKey(), first.cacheKey());
+  EXPECT_EQ(gdi::Image_DecodePicture(Bytes(png)).constBits(), first.constBits());
+  EXPECT_NE(gdi::Image_DecodePicture(Encode(Sample().mirrored(true, false), "PNG")).cacheKey(), first.cacheKey());
+}
+
 TEST(PictureLoad, FilesKvtAndNonRegularFiles) {
   test::TempDir dir;
   const Bytes png = Encode(Sample(), "PNG");

@@ -98,6 +98,19 @@ TEST_F(PreviewTest, HiddenObjectsLeaveNothingNoPrintOnesAreDrawn) {
   EXPECT_EQ(image.pixel(55, 30), qRgb(0, 255, 0));
 }
 
+// A dashed line whose ends lie as far out as a label can put them: drawing
+// walks only the label's own pixels, and the line still crosses the label.
+TEST_F(PreviewTest, DashedLineWithFarEndsDrawsItsVisiblePart) {
+  state().labelPage = Page(20, 20, kShapeRectangle, 0xFFFFFF);
+  LabelObject& line = Add(kKindLine, -1e12f, -1e12f, 1e12f, 1e12f);
+  line.body.line.penType = 2;
+  gdi::Canvas canvas;
+  const QImage image = Render(canvas);
+  int dark = 0;
+  for (int i = 0; i < std::min(image.width(), image.height()); ++i) dark += qGray(image.pixel(i, i)) < 128;
+  EXPECT_GT(dark, 10);
+}
+
 // A label with one object of every kind, compared with the stored picture.
 // KV_UPDATE_GOLDEN=1 writes the picture instead.
 TEST_F(PreviewTest, EveryKindMatchesTheGoldenPicture) {

@@ -65,6 +65,25 @@ TEST(SerialAdd, LongSerialsCountExactly) {
   });
 }
 
+TEST(SerialAdd, TheLongestSerialCountsAndLongerOnesAreRefused) {
+  const std::string nines(kSerialMaxLength - 1, 'Z');
+  const struct {
+    std::string text;
+    std::int32_t radix;
+    std::int64_t step;
+    std::string expected;
+  } cases[] = {
+      {"0" + nines, 36, 1, "1" + std::string(kSerialMaxLength - 1, '0')},
+      {"1" + std::string(kSerialMaxLength - 1, '0'), 36, -1, nines},  // as "10" - 1 gives "Z"
+      {"A" + std::string(kSerialMaxLength - 1, 'Z'), 26, 1, "B" + std::string(kSerialMaxLength - 1, 'A')},
+      {std::string(kSerialMaxLength, '9'), 10, 1, "1" + std::string(kSerialMaxLength, '0')},
+      {std::string(kSerialMaxLength + 1, '0'), 10, 1, "-1"},
+      {std::string(100000, 'Z'), 36, 1, "-1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Serial_Add(c.text, c.radix, c.step), c.expected) << c.text.size() << " radix " << c.radix;
+}
+
 TEST(SerialAdd, StepTimesIndexNeverOverflows) {
   // 100000 x 100000 and INT_MAX x INT_MAX are far beyond 32 bits.
   EXPECT_EQ(Serial_AddTimes("0000000000000", 10, 100000, 100000), "0010000000000");

@@ -7,6 +7,7 @@
 #include "barcode/encode/linear_encode.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
+#include "platform/saturate.h"
 #include "render/label_redraw.h"
 
 namespace kv {
@@ -149,7 +150,7 @@ void BarcodeEngine::SetBarReduction(float width) {
 
 void BarcodeEngine::FillBackground(float left, float top, float right, float bottom) {
   if (backgroundColour_ == kNoColour || !target_) return;
-  target_->Fill(backgroundColour_, std::int32_t(left), std::int32_t(top), std::int32_t(right), std::int32_t(bottom));
+  target_->Fill(backgroundColour_, Saturate32(left), Saturate32(top), Saturate32(right), Saturate32(bottom));
 }
 
 void BarcodeEngine::ComputeSize(float left, float top, float& right, float& bottom, float ratio, bool checkDigit,
@@ -166,7 +167,7 @@ void BarcodeEngine::ComputeSize(float left, float top, float& right, float& bott
   const float w = PatternWidth(pattern, code);
   const bool across = rotation == 90 || rotation == 270;
   if (std::fabs(right) <= kRealTolerance || std::fabs(bottom) <= kRealTolerance) {
-    std::int32_t h = Barcode_IsEanUpc(code) ? Barcode_StandardBarHeight(int(sizeOptions_.magnificationStep), code) : 0;
+    std::int32_t h = Barcode_IsEanUpc(code) ? Barcode_StandardBarHeight(Saturate32(sizeOptions_.magnificationStep), code) : 0;
     if (h == 0) h = 1607;
     right = across ? left + h : left + w;
     bottom = across ? top + w : top + h;
@@ -360,7 +361,7 @@ void BarcodeEngine::Draw(float left, float top, float right, float bottom, float
   if (!target_) return;
   const int code = symbology_;
   Text work = Barcode_PrepareText(text_, code, checkDigit);
-  target_->SetFont(fontFace_, int(std::trunc(fontSize_ * Scale())), fontBold_, fontItalic_);
+  target_->SetFont(fontFace_, Saturate32(fontSize_ * Scale()), fontBold_, fontItalic_);
   target_->SetTextColour(barColour_);
   textHeight_ = float(target_->Height(work));
 
@@ -381,10 +382,10 @@ void BarcodeEngine::Draw(float left, float top, float right, float bottom, float
 
   const bool across = rotation_ == 90 || rotation_ == 270;
   if (across) {
-    barHeight_ = int(std::trunc(right - left));
+    barHeight_ = Saturate32(right - left);
     bottom = top + patternWidth_;
   } else {
-    barHeight_ = int(std::trunc(bottom - top));
+    barHeight_ = Saturate32(bottom - top);
     right = left + patternWidth_;
   }
   FillBackground(left, top, right, bottom);
@@ -436,7 +437,7 @@ void BarcodeEngine::Draw(float left, float top, float right, float bottom, float
   switch (sizeOptions_.addOnTextStyle) {
     case 0: {
       textAbove_ = true;
-      barHeight_ = int(std::trunc(barHeight_ - (th + g)));
+      barHeight_ = Saturate32(barHeight_ - (th + g));
       const float from = rotation_ == 0 ? top : rotation_ == 270 ? left : rotation_ == 90 ? left + th + g : top + th + g;
       acrossBox(from, float(barHeight_));
       break;
@@ -444,7 +445,7 @@ void BarcodeEngine::Draw(float left, float top, float right, float bottom, float
     case 1: {
       textAbove_ = true;
       const float ta = target_->Height(addOnText) / 2.0f;
-      barHeight_ = int(std::trunc(barHeight_ - (th + g) + ta));
+      barHeight_ = Saturate32(barHeight_ - (th + g) + ta);
       const float from = rotation_ == 0 ? top : rotation_ == 270 ? left : rotation_ == 90 ? left + ta : top + ta;
       acrossBox(from, float(barHeight_));
       break;
@@ -480,7 +481,7 @@ void BarcodeEngine::DrawBarsAndText(float left, float top, float right, float bo
   in.barWidthAdjustment = barWidthAdjustment_;
   if (Barcode_IsEanUpc(symbology_)) in.guardExtension = target_->Height(humanText) / 2.0f;
   const LinearSymbolLayout layout = LinearSymbol_Layout(in, LinearRules{});
-  barHeight_ = int(layout.barHeight);
+  barHeight_ = Saturate32(layout.barHeight);
 
   Barcode_FillLayout(*target_, layout, barColour_);
   if (!showText_) return;
@@ -516,7 +517,7 @@ EanUpcTextInput BarcodeEngine::EanUpcInput(bool quietZoneMarks) const {
 
 void Barcode_FillLayout(BarcodeTarget& target, const LinearSymbolLayout& layout, Colour colour) {
   auto fill = [&](const FloatRect& r) {
-    target.Fill(colour, std::int32_t(r.x1), std::int32_t(r.y1), std::int32_t(r.x2), std::int32_t(r.y2));
+    target.Fill(colour, Saturate32(r.x1), Saturate32(r.y1), Saturate32(r.x2), Saturate32(r.y2));
   };
   for (const FloatRect& r : layout.bearerStrips) fill(r);
   for (const FloatRect& r : layout.bars) fill(r);
@@ -548,9 +549,9 @@ void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in) {
   if (in.alignment == kBarcodeTextCentre || in.alignment == kBarcodeTextLeft || in.alignment == kBarcodeTextRight) {
     const float d = in.alignment == kBarcodeTextCentre ? (p - tw) / 2 : in.alignment == kBarcodeTextLeft ? 0 : p - tw;
     Frame_Move(in.rotation, x, y, d, 0);
-    target.Write(std::int32_t(x), std::int32_t(y), text);
+    target.Write(Saturate32(x), Saturate32(y), text);
   } else {
-    for (const TextPlacement& t : Text_SpreadPlacements(target, text, int(std::trunc(p)), tw, x, y, angle))
+    for (const TextPlacement& t : Text_SpreadPlacements(target, text, Saturate32(p), tw, x, y, angle))
       target.Write(t.x, t.y, t.text);
   }
 }

@@ -39,21 +39,16 @@ void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(inf
 
 }  // namespace
 
-std::optional<std::string> Jpeg_EncodeGrey(const GreyPicture& picture) {
-  if (picture.width <= 0 || picture.height <= 0) return std::nullopt;
-  jpeg_compress_struct info;
-  JpegError error;
-  info.err = jpeg_std_error(&error.base);
-  error.base.error_exit = JpegFail;
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  if (setjmp(error.jump)) {
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return std::nullopt;
-  }
+namespace {
+
+// The libjpeg part of Jpeg_EncodeGrey. What libjpeg's error exit may leave
+// changed (the output buffer and its size) lives in the caller, so nothing
+// local to the function holding setjmp is read after the jump.
+bool CompressGrey(jpeg_compress_struct& info, JpegError& error, const GreyPicture& picture, unsigned char** buffer,
+                  unsigned long* size) {
+  if (setjmp(error.jump)) return false;
   jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, &buffer, &size);
+  jpeg_mem_dest(&info, buffer, size);
   info.image_width = JDIMENSION(picture.width);
   info.image_height = JDIMENSION(picture.height);
   info.input_components = 1;
@@ -68,7 +63,22 @@ std::optional<std::string> Jpeg_EncodeGrey(const GreyPicture& picture) {
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
-  std::string out(reinterpret_cast<const char*>(buffer), size);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> Jpeg_EncodeGrey(const GreyPicture& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return std::nullopt;
+  jpeg_compress_struct info;
+  JpegError error;
+  info.err = jpeg_std_error(&error.base);
+  error.base.error_exit = JpegFail;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  const bool ok = CompressGrey(info, error, picture, &buffer, &size);
+  std::optional<std::string> out;
+  if (ok) out = std::string(reinterpret_cast<const char*>(buffer), size);
   jpeg_destroy_compress(&info);
   std::free(buffer);
   return out;

@@ -6,6 +6,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/gdi/canvas.h"
+#include "platform/saturate.h"
 #include "platform/text.h"
 #include "render/canvas_style.h"
 
@@ -27,7 +28,7 @@ void FillBackground(gdi::Canvas& canvas, float left, float top, float right, flo
                     Colour background) {
   if (background == kNoColour) return;
   canvas.SetFillColour(background);
-  canvas.FillRect(int(left), int(top), int(right), int(bottom));
+  canvas.FillRect(Saturate32(left), Saturate32(top), Saturate32(right), Saturate32(bottom));
   canvas.SetFillColour(bar);
 }
 
@@ -94,13 +95,13 @@ void Barcode2D_DrawFailureFrame(gdi::Canvas& canvas, float left, float top, floa
   style.brushStyle = 0;
   style.textColour = 0x0000FF;
   Canvas_ApplyStyle(&canvas, style);
-  const int l = int(left), t = int(top), r = int(right), b = int(bottom);
+  const int l = Saturate32(left), t = Saturate32(top), r = Saturate32(right), b = Saturate32(bottom);
   canvas.Rectangle(l, t, r, b);
   canvas.Line(l, t, r, b);
   canvas.Line(l, b, r, t);
   const Text text = Lang_Translate(Text_Utf8ToGbk("不能生成条码"));
   const int w = canvas.TextWidth(text), h = canvas.TextHeight(text);
-  canvas.Text(int(left + (right - left - w) / 2), int(top + h / 2.0f), text);
+  canvas.Text(Saturate32(left + (double(right) - left - w) / 2), Saturate32(top + h / 2.0), text);
 }
 
 }  // namespace kv

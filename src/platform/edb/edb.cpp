@@ -242,6 +242,11 @@ bool EdbEngine::Open(const std::string& path, const std::string& alias, const st
   if (!hash.empty()) {
     if (sodium_init() < 0) return false;
     hash.push_back('\0');
+    // Only hashes made with the cost this program writes are checked: a file
+    // cannot make the check take gigabytes or seconds.
+    if (crypto_pwhash_str_needs_rehash(hash.data(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+      return false;
     if (crypto_pwhash_str_verify(hash.data(), password.data(), password.size()) != 0) return false;
   }
   {

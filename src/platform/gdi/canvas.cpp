@@ -11,14 +11,15 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <list>
+#include <mutex>
+#include <optional>
 
 #include <jpeglib.h>
 
 namespace kv::gdi {
 
 namespace {
-
-constexpr int kDecodeLimitMb = 256;
 
 struct JpegError {
   jpeg_error_mgr base;
@@ -28,63 +29,115 @@ struct JpegError {
 void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 void JpegSilent(j_common_ptr, int) {}
 
-// JPEG through libjpeg: RGB output, size checked against the limit before
-// any pixel memory is taken.
-QImage DecodeJpeg(const std::string& bytes) {
+bool WithinLimit(std::int64_t w, std::int64_t h, std::int64_t maxPixels) {
+  return w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide && w * h <= maxPixels;
+}
+
+// The libjpeg part of DecodeJpeg. Everything libjpeg's error exit may leave
+// changed lives in the caller, so nothing local to the function holding
+// setjmp is read after the jump.
+bool ReadJpeg(jpeg_decompress_struct& info, JpegError& error, const std::string& bytes, std::int64_t maxPixels,
+              QImage& image) {
+  if (setjmp(error.jump)) return false;
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+  // The size is known from the header: refuse before libjpeg takes any
+  // memory for the pixels or a progressive file's coefficients.
+  if (!WithinLimit(info.image_width, info.image_height, maxPixels)) return false;
+  // Straight into the image's own layout: one copy of the pixels.
+  info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+  jpeg_start_decompress(&info);
+  if (!WithinLimit(info.output_width, info.output_height, maxPixels) || info.output_components != 4) return false;
+  image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+  if (image.isNull()) return false;
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = image.scanLine(int(info.output_scanline));
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
+
+// JPEG through libjpeg, size checked against the limit before any pixel
+// memory is taken.
+QImage DecodeJpeg(const std::string& bytes, std::int64_t maxPixels) {
   jpeg_decompress_struct info;
   JpegError error;
   info.err = jpeg_std_error(&error.base);
   error.base.error_exit = JpegFail;
   error.base.emit_message = JpegSilent;
   QImage image;
-  if (setjmp(error.jump)) {
-    jpeg_destroy_decompress(&info);
-    return QImage();
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
-    jpeg_destroy_decompress(&info);
-    return QImage();
-  }
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  const std::int64_t w = info.output_width, h = info.output_height;
-  if (w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide || w * h * 4 > std::int64_t(kDecodeLimitMb) << 20 ||
-      info.output_components != 3) {
-    jpeg_destroy_decompress(&info);
-    return QImage();
-  }
-  image = QImage(int(w), int(h), QImage::Format_RGB888);
-  if (image.isNull()) {
-    jpeg_destroy_decompress(&info);
-    return QImage();
-  }
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = image.scanLine(int(info.output_scanline));
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
+  const bool ok = ReadJpeg(info, error, bytes, maxPixels, image);
   jpeg_destroy_decompress(&info);
-  return image.convertToFormat(QImage::Format_RGB32);
+  return ok ? image : QImage();
 }
+
+// Decoded pictures kept by their bytes, most recent first, within a budget
+// of pixel and key bytes; refusals are kept too.
+class PictureCache {
+ public:
+  std::optional<QImage> Find(const std::string& bytes) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->bytes != bytes) continue;
+      entries_.splice(entries_.begin(), entries_, it);
+      return entries_.front().image;
+    }
+    return std::nullopt;
+  }
+  void Add(const std::string& bytes, const QImage& image) {
+    const std::int64_t cost = Cost(bytes, image);
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (cost > kBudget) return;
+    entries_.push_front(Entry{bytes, image});
+    used_ += cost;
+    while (used_ > kBudget || entries_.size() > kMaxEntries) {
+      used_ -= Cost(entries_.back().bytes, entries_.back().image);
+      entries_.pop_back();
+    }
+  }
+
+ private:
+  struct Entry {
+    std::string bytes;
+    QImage image;
+  };
+  static constexpr std::int64_t kBudget = kMaxPicturePixels * 4 * 2;
+  static constexpr std::size_t kMaxEntries = 32;
+  static std::int64_t Cost(const std::string& bytes, const QImage& image) {
+    return std::int64_t(bytes.size()) + std::int64_t(image.sizeInBytes());
+  }
+  std::mutex mutex_;
+  std::list<Entry> entries_;
+  std::int64_t used_ = 0;
+};
 
 }  // namespace
 
-QImage Image_Decode(const std::string& bytes) {
+QImage Image_Decode(const std::string& bytes, std::int64_t maxPixels) {
   if (bytes.size() >= 3 && std::uint8_t(bytes[0]) == 0xFF && std::uint8_t(bytes[1]) == 0xD8 &&
       std::uint8_t(bytes[2]) == 0xFF)
-    return DecodeJpeg(bytes);
+    return DecodeJpeg(bytes, maxPixels);
   QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  reader.setAllocationLimit(kDecodeLimitMb);
+  // Room for the largest allowed image at 8 bytes a pixel (16-bit formats).
+  reader.setAllocationLimit(int(std::min<std::int64_t>(maxPixels * 8 >> 20, 4096) + 1));
   const QSize size = reader.size();
-  if (size.isValid() && (size.width() > kMaxBitmapSide || size.height() > kMaxBitmapSide)) return QImage();
+  if (size.isValid() && !WithinLimit(size.width(), size.height(), maxPixels)) return QImage();
   QImage image = reader.read();
-  if (image.isNull()) return QImage();
+  if (image.isNull() || !WithinLimit(image.width(), image.height(), maxPixels)) return QImage();
   return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Image_DecodePicture(const std::string& bytes) {
+  static PictureCache cache;
+  if (std::optional<QImage> known = cache.Find(bytes)) return *known;
+  QImage image = Image_Decode(bytes, kMaxPicturePixels);
+  cache.Add(bytes, image);
+  return image;
 }
 
 std::string Image_ToBmp24(const QImage& image) {

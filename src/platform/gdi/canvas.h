@@ -124,9 +124,17 @@ class Canvas {
   CanvasFont font_;
 };
 
-// Decodes picture file bytes (any format Qt reads) into an image, refusing
-// images above the allocation limit; a null image when they do not decode.
-QImage Image_Decode(const std::string& bytes);
+// Largest picture a label object shows (4096 x 4096, 64 MB as RGB32): more
+// than a label's area at any printer resolution a label is printed at.
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t(1) << 24;
+
+// Decodes picture file bytes (any format Qt reads, JPEG through libjpeg) into
+// an RGB32 image; a null image when they do not decode or the image has more
+// than maxPixels pixels (refused before the pixel memory is taken).
+QImage Image_Decode(const std::string& bytes, std::int64_t maxPixels = kMaxBitmapPixels);
+// A label object's picture: Image_Decode within kMaxPicturePixels, decoded
+// once and kept for the next draws of the same bytes.
+QImage Image_DecodePicture(const std::string& bytes);
 // 24-bit BMP file bytes of an image.
 std::string Image_ToBmp24(const QImage& image);
 

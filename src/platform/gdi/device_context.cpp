@@ -115,12 +115,16 @@ void DeviceContext::SetMapping(double pixelsPerUnitX, double pixelsPerUnitY) {
   sy_ = pixelsPerUnitY == 0 ? 1.0 : pixelsPerUnitY;
 }
 
-Point DeviceContext::LpToDp(Point p) const {
-  return Point{std::int32_t(std::lround(p.x * sx_)), std::int32_t(std::lround(p.y * sy_))};
+namespace {
+// Rounded to the nearest int32, saturating (NaN gives 0).
+std::int32_t RoundSaturated(double v) {
+  if (!(v == v)) return 0;
+  return std::int32_t(std::lround(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
-Point DeviceContext::DpToLp(Point p) const {
-  return Point{std::int32_t(std::lround(p.x / sx_)), std::int32_t(std::lround(p.y / sy_))};
-}
+}  // namespace
+
+Point DeviceContext::LpToDp(Point p) const { return Point{RoundSaturated(p.x * sx_), RoundSaturated(p.y * sy_)}; }
+Point DeviceContext::DpToLp(Point p) const { return Point{RoundSaturated(p.x / sx_), RoundSaturated(p.y / sy_)}; }
 
 int DeviceContext::SetRop2(int rop2) {
   const int old = rop2_;
@@ -291,7 +295,11 @@ Point DeviceContext::MoveTo(Point p) {
 }
 
 // One-pixel lines: our own Bresenham walk, which leaves out the last point
-// and steps the cosmetic dash pattern pixel by pixel.
+// and steps the cosmetic dash pattern pixel by pixel. Only the steps whose
+// major coordinate lies inside the clip are walked: the walk's state at the
+// first of them (minor coordinate, error term, dash phase) is computed in
+// closed form, so a line costs at most the target's size whatever its ends,
+// and plots exactly the pixels the whole walk would.
 void DeviceContext::PlotLine(Point a, Point b) {
   static const std::vector<int> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6}, kDashDotDot{9, 3, 3, 3, 3, 3};
   const std::vector<int>* pattern = nullptr;
@@ -303,12 +311,41 @@ void DeviceContext::PlotLine(Point a, Point b) {
     default: break;
   }
   const QRect clip = DeviceClip();
+  if (clip.isEmpty()) return;
   const Colour colour = pen_->colour;
-  int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+  const std::int64_t dx = std::abs(std::int64_t(b.x) - a.x), dy = -std::abs(std::int64_t(b.y) - a.y);
   const int stepX = a.x < b.x ? 1 : -1, stepY = a.y < b.y ? 1 : -1;
-  int err = dx + dy, x = a.x, y = a.y;
+  const bool xMajor = dx >= -dy;
+  const std::int64_t major = xMajor ? dx : -dy, minor = xMajor ? -dy : dx;
+  if (major == 0) return;
+  // Steps k = 0 .. major - 1 plot; the major coordinate moves every step.
+  const std::int64_t from = xMajor ? a.x : a.y;
+  const int dir = xMajor ? stepX : stepY;
+  const std::int64_t low = xMajor ? clip.left() : clip.top(), high = xMajor ? clip.right() : clip.bottom();
+  const std::int64_t first = std::max<std::int64_t>(0, dir > 0 ? low - from : from - high);
+  const std::int64_t last = std::min<std::int64_t>(major - 1, dir > 0 ? high - from : from - low);
+  if (first > last) return;
+  // Minor steps taken in the first `first` steps, and the error term then.
+  const __int128 num = __int128(2) * first * minor - major, den = __int128(2) * major;
+  const std::int64_t taken = std::int64_t((num >= 0 ? num / den : -((-num + den - 1) / den)) + 1);
+  std::int64_t err, x, y;
+  if (xMajor) {
+    err = dx + dy + first * dy + taken * dx;
+    x = a.x + first * stepX;
+    y = a.y + taken * stepY;
+  } else {
+    err = dx + dy + first * dx + taken * dy;
+    x = a.x + taken * stepX;
+    y = a.y + first * stepY;
+  }
   int segment = 0, inSegment = 0;
-  while (x != b.x || y != b.y) {
+  if (pattern) {
+    int cycle = 0;
+    for (int n : *pattern) cycle += n;
+    inSegment = int(first % cycle);
+    while (inSegment >= (*pattern)[std::size_t(segment)]) inSegment -= (*pattern)[std::size_t(segment++)];
+  }
+  for (std::int64_t k = first; k <= last; ++k) {
     bool on = true;
     if (pattern) {
       on = segment % 2 == 0;
@@ -317,11 +354,12 @@ void DeviceContext::PlotLine(Point a, Point b) {
         segment = (segment + 1) % int(pattern->size());
       }
     }
-    if (on && clip.contains(x, y) && InRegion(x, y)) {
-      QRgb& px = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y))[x];
+    if (on && x >= clip.left() && x <= clip.right() && y >= clip.top() && y <= clip.bottom() &&
+        InRegion(int(x), int(y))) {
+      QRgb& px = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(int(y)))[x];
       px = 0xFF000000u | Colour_ToRgb(Rop2_Apply(rop2_, colour, Colour_FromRgb(px)));
     }
-    const int e2 = 2 * err;
+    const std::int64_t e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
       x += stepX;

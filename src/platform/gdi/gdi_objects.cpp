@@ -206,10 +206,8 @@ Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
   q.setStrikeOut(logFont.strikeOut != 0);
   q.setKerning(false);
   const double scale = std::fabs(pixelsPerUnit) > 0 ? std::fabs(pixelsPerUnit) : 1.0;
-  int pixels = int(std::lround(std::abs(double(logFont.height)) * scale));
+  int pixels = int(std::clamp(std::round(std::abs(double(logFont.height)) * scale), 1.0, 4000.0));
   if (logFont.height == 0) pixels = 16;
-  if (pixels < 1) pixels = 1;
-  if (pixels > 4000) pixels = 4000;
   if (logFont.height < 0) {
     q.setPixelSize(pixels);
   } else {
@@ -236,8 +234,8 @@ Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
   }
   if (logFont.width != 0) {
     const int natural = QFontMetrics(q).averageCharWidth();
-    const int wanted = int(std::lround(std::abs(double(logFont.width)) * scale));
-    if (natural > 0 && wanted > 0) q.setStretch(std::clamp(wanted * 100 / natural, 1, 4000));
+    const double wanted = std::round(std::abs(double(logFont.width)) * scale);
+    if (natural > 0 && wanted > 0) q.setStretch(int(std::clamp(wanted * 100 / natural, 1.0, 4000.0)));
   }
   font->qfont = q;
   font->family = QFontInfo(q).family().toStdString();

@@ -81,6 +81,55 @@ TEST(GdiShapes, LinesLeaveOutTheLastPointAndStepDashes) {
   EXPECT_EQ(pattern, std::string(18, '#') + std::string(6, '.') + std::string(6, '#'));
 }
 
+// A line on a small target, ends far outside or not, sets exactly the pixels
+// the same line sets in that window of a target holding all of it: the walk
+// skips to the target without shifting pixels or the dash phase.
+TEST(GdiShapes, ClippedLinesMatchTheWindowOfTheWholeLine) {
+  const struct {
+    Point a, b;
+  } lines[] = {{{-200, 7}, {250, 12}}, {{13, -180}, {5, 260}},  {{-150, -120}, {170, 190}},
+               {{230, 31}, {-90, 2}},  {{18, 240}, {-3, -33}},   {{-64, 95}, {96, -64}},
+               {{-40, 40}, {5, 45}},   {{3, 3}, {300, 300}},     {{12, 9}, {12, 9}}};
+  const int styles[] = {kPsSolid, kPsDash, kPsDot, kPsDashDot, kPsDashDotDot};
+  const int ox = 300, oy = 300;  // the small target's place in the big one
+  for (const auto& line : lines) {
+    for (int style : styles) {
+      Fixture big(700, 700), small(30, 20);
+      big.dc.SelectPen(Pen_Create(style, 1, 0));
+      small.dc.SelectPen(Pen_Create(style, 1, 0));
+      big.dc.MoveTo({line.a.x + ox, line.a.y + oy});
+      big.dc.LineTo({line.b.x + ox, line.b.y + oy});
+      small.dc.MoveTo(line.a);
+      small.dc.LineTo(line.b);
+      int differ = 0;
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) differ += small.At(x, y) != big.At(x + ox, y + oy);
+      EXPECT_EQ(differ, 0) << line.a.x << "," << line.a.y << " - " << line.b.x << "," << line.b.y << " style "
+                           << style;
+    }
+  }
+}
+
+// Ends at the far corners of the coordinate range: the draw finishes at once
+// and still crosses the target on the diagonal.
+TEST(GdiShapes, LinesWithHugeEndsDrawOnlyWhatTheTargetShows) {
+  Fixture f(40, 40);
+  f.dc.SelectPen(Pen_Create(kPsDot, 1, 0));
+  f.dc.MoveTo({-2147483647, -2147483647});
+  f.dc.LineTo({2147483647, 2147483647});
+  f.dc.SelectPen(Pen_Create(kPsDash, 1, 0));
+  f.dc.MoveTo({-2147483647, 5});
+  f.dc.LineTo({2147483647, 5});
+  int diagonal = 0;
+  for (int i = 0; i < 40; ++i) diagonal += f.At(i, i) == 0;
+  EXPECT_GT(diagonal, 10);
+  EXPECT_LT(diagonal, 40);  // dotted
+  f.dc.SetMapping(1e6, 1e6);  // logical ends beyond the int32 range in pixels
+  f.dc.MoveTo({-3000, 0});
+  f.dc.LineTo({3000, 0});
+  EXPECT_EQ(f.dc.LpToDp({3000, -3000}), (Point{2147483647, -2147483647 - 1}));
+}
+
 TEST(GdiShapes, MixModesMatchTheirTruthTable) {
   const Colour dest = 0x3C5AF0, pen = 0x0FF0A5;
   for (int rop = kR2Black; rop <= kR2White; ++rop) {
