@@ -1,8 +1,13 @@
 #include "designer/design_canvas.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "designer/page_view.h"
+#include "interaction/canvas_router.h"
+#include "interaction/services.h"
 #include "model/global_state.h"
 #include "barcode/render/redraw_barcodes.h"
 #include "render/label_redraw.h"
@@ -42,7 +47,7 @@ void DrawShape(gdi::Canvas& c, int shape, int x0, int y0, int x1, int y1, int co
 }
 
 // What the redraw asks of the page view.
-class PageViewServices : public RedrawServices {
+class PageViewServices : public InteractionRedrawServices {
  public:
   void DrawLabelOutline(gdi::Canvas& work) override {
     work.Clear(state().pageView.canvasBackground);
@@ -87,25 +92,93 @@ DesignCanvas::DesignCanvas(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("主画板组件"));
   setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(false);
+  setMouseTracking(true);
 }
 
-void DesignCanvas::paintEvent(QPaintEvent*) {
-  // The label is composed off-screen by the redraw and shown whole.
+void DesignCanvas_InstallServices() {
   static PageViewServices services;
   Redraw_SetServices(&services);
   Redraw_UseBarcodeEngine();
+}
+
+void DesignCanvas::paintEvent(QPaintEvent*) {
+  // The label is composed off-screen by the redraw; the tracking outlines
+  // and marks are drawn on the main canvas, which is shown whole. A redraw
+  // happens only when the canvas has a new size: every other change redraws
+  // through the editor before it asks for a repaint.
+  DesignCanvas_InstallServices();
   DesignCanvases& canvases = Design_Canvases();
-  if (canvases.main.PixelWidth() != width() || canvases.main.PixelHeight() != height()) {
-    canvases.Resize(width(), height());
-  }
   QPainter p(this);
   if (!state().labelOpen || state().viewZoom <= 0) {
     const Colour c = state().pageView.canvasBackground;
     p.fillRect(rect(), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
     return;
   }
-  LabelEditor::Redraw();
+  if (canvases.main.PixelWidth() != width() || canvases.main.PixelHeight() != height()) {
+    canvases.Resize(width(), height());
+    LabelEditor::Redraw();
+  }
   p.drawImage(0, 0, canvases.main.Image());
+}
+
+namespace {
+
+// The key state of an event: 1 Ctrl + 2 Shift + 4 Alt.
+int Keys(Qt::KeyboardModifiers m) {
+  return (m & Qt::ControlModifier ? 1 : 0) + (m & Qt::ShiftModifier ? 2 : 0) + (m & Qt::AltModifier ? 4 : 0);
+}
+
+}  // namespace
+
+void DesignCanvas::mousePressEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  if (e->button() == Qt::LeftButton) Canvas_OnLeftPress(at.x(), at.y(), Keys(e->modifiers()));
+  else if (e->button() == Qt::RightButton) Canvas_OnRightPress(at.x(), at.y(), Keys(e->modifiers()));
+}
+
+void DesignCanvas::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  Canvas_OnMouseMove(at.x(), at.y(), Keys(e->modifiers()));
+}
+
+void DesignCanvas::mouseReleaseEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  if (e->button() == Qt::LeftButton) Canvas_OnLeftRelease(at.x(), at.y(), Keys(e->modifiers()));
+  else if (e->button() == Qt::RightButton) Canvas_OnRightRelease(at.x(), at.y(), Keys(e->modifiers()));
+}
+
+void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  if (e->button() == Qt::LeftButton) Canvas_OnDoubleClick(at.x(), at.y(), Keys(e->modifiers()));
+}
+
+void DesignCanvas::wheelEvent(QWheelEvent* e) { Canvas_OnWheel(e->angleDelta().y()); }
+
+void DesignCanvas::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Space) Canvas_OnKey(32);
+  else QWidget::keyPressEvent(e);
+}
+
+void RulerWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) Ruler_OnPress(orientation_ == Qt::Vertical);
+}
+
+void RulerWidget::mouseMoveEvent(QMouseEvent* e) {
+  // The ruler holds the grab while its button is down; the moves over the
+  // design canvas go to the canvas, as they would without a grab.
+  if (!canvas_) return;
+  const QPoint at = canvas_->mapFromGlobal(e->globalPosition().toPoint());
+  if (canvas_->rect().contains(at)) {
+    const int keys = (e->modifiers() & Qt::ShiftModifier) ? 2 : 0;
+    Canvas_OnMouseMove(at.x(), at.y(), keys);
+  }
+}
+
+void RulerWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  const QPoint at = canvas_ ? canvas_->mapFromGlobal(e->globalPosition().toPoint()) : QPoint(-1, -1);
+  if (canvas_ && canvas_->rect().contains(at)) Canvas_OnLeftRelease(at.x(), at.y(), 0);
+  else Ruler_OnRelease();
 }
 
 RulerWidget::RulerWidget(Qt::Orientation orientation, QWidget* parent)

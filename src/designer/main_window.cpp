@@ -17,9 +17,11 @@
 #include <QUrl>
 #include <exception>
 
+#include "designer/canvas_host.h"
 #include "designer/design_canvas.h"
 #include "designer/document_commands.h"
 #include "designer/start_up.h"
+#include "interaction/selection.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
@@ -87,6 +89,7 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
+  canvasHost_.reset();
   PageView_SetWindow(nullptr);
   Document_Hooks() = DocumentHooks{};
   if (GlobalState_IsMade()) {
@@ -159,9 +162,10 @@ void MainWindow::BuildControls() {
   }
   connect(layerBox_, &QComboBox::activated, this, [this](int index) {
     int object = layerBox_->itemData(index).toInt();
+    LabelEditor::ClearSelection();
     state().currentObjectIndex = object;
-    state().selectedObjects.Clear();
-    Redraw();
+    LabelEditor::DrawSelectionMarks(object);
+    canvas_->update();
   });
 
   drawBar_ = new QToolBar(client_);
@@ -216,6 +220,11 @@ void MainWindow::BuildControls() {
   barCorner_ = new QWidget(client_);
   barCorner_->setObjectName(QStringLiteral("尺子图片框2"));
   canvas_ = new DesignCanvas(client_);
+  hRuler_->SetCanvas(canvas_);
+  vRuler_->SetCanvas(canvas_);
+  canvasHost_ = std::make_unique<CanvasHost>(canvas_, this);
+  canvasHost_->BuildDrawingToolbar(drawBar_);
+  canvasHost_->BuildAlignToolbar(alignBar_);
   hBar_ = new QScrollBar(Qt::Horizontal, client_);
   hBar_->setObjectName(QStringLiteral("横向滚动条1"));
   vBar_ = new QScrollBar(Qt::Vertical, client_);
@@ -269,6 +278,11 @@ void MainWindow::BuildMenus() {
   }
   recentSeparator_ = file->addSeparator();
   item(file, "退出(&Q)", App_Exit);
+
+  QMenu* edit = menuBar()->addMenu(Ui("编辑"));
+  QMenu* byKind = edit->addMenu(Ui("分类选择..."));
+  byKind->setObjectName(QStringLiteral("分类选择..."));
+  canvasHost_->BuildSelectByKindMenu(byKind);
 
   QMenu* view = menuBar()->addMenu(Ui("查看"));
   item(view, "放大", View_ZoomIn, QKeySequence::ZoomIn);
@@ -399,7 +413,11 @@ void MainWindow::RulersChanged() {
   vRuler_->update();
 }
 
-void MainWindow::Redraw() { canvas_->update(); }
+void MainWindow::Redraw() {
+  DesignCanvas_InstallServices();
+  if (state().labelOpen && state().viewZoom > 0) LabelEditor::Redraw();
+  canvas_->update();
+}
 
 void MainWindow::Relayout() {
   if (state().mainWindowClosing) return;

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "designer/page_view.h"
 
@@ -20,6 +21,7 @@ class QToolBar;
 
 namespace kv {
 
+class CanvasHost;
 class DesignCanvas;
 class RulerWidget;
 
@@ -79,6 +81,7 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   QScrollBar* hBar_ = nullptr;
   QScrollBar* vBar_ = nullptr;
   DesignCanvas* canvas_ = nullptr;
+  std::unique_ptr<CanvasHost> canvasHost_;
   std::array<QAction*, 8> recentActions_{};
   QAction* recentSeparator_ = nullptr;
   QAction* showDrawBar_ = nullptr;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "model/app_services.h"
+#include "model/canvas_interaction.h"
 #include "model/label_object.h"
 #include "model/layer_list.h"
 #include "model/label_page.h"
@@ -242,6 +243,9 @@ struct GlobalState {
   CanvasCursorState canvasCursor;
   ToolbarLooks toolbarLooks;
   AppServiceHooks appHooks;
+
+  // The design canvas's mouse and key handling.
+  CanvasInteractionState canvas;
 };
 
 // The shared state; only valid between GlobalState_InitialiseAll and

@@ -1,0 +1,233 @@
+#include "designer/canvas_host.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QAbstractSpinBox>
+#include <QToolBar>
+#include <cstdio>
+
+#include "designer/design_canvas.h"
+#include "interaction/arrange.h"
+#include "interaction/canvas_router.h"
+#include "model/translation.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
+
+constexpr std::array<const char*, 15> kToolTexts = {"指针", "一维条码", "二维条码", "直线", "曲线",
+                                                    "圆形", "矩形", "菱形", "多边形", "表格",
+                                                    "填充矩形", "段落", "文字", "图片", "数据源"};
+
+Qt::CursorShape QtCursor(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::kArrow: return Qt::ArrowCursor;
+    case CursorShape::kCross: return Qt::CrossCursor;
+    case CursorShape::kIBeam: return Qt::IBeamCursor;
+    case CursorShape::kWait: return Qt::WaitCursor;
+    case CursorShape::kHelp: return Qt::WhatsThisCursor;
+    case CursorShape::kArrowBusy: return Qt::BusyCursor;
+    case CursorShape::kForbidden: return Qt::ForbiddenCursor;
+    case CursorShape::kSizeAll: return Qt::SizeAllCursor;
+    case CursorShape::kSizeNeSw: return Qt::SizeBDiagCursor;
+    case CursorShape::kSizeNS: return Qt::SizeVerCursor;
+    case CursorShape::kSizeNwSe: return Qt::SizeFDiagCursor;
+    case CursorShape::kSizeWE: return Qt::SizeHorCursor;
+    case CursorShape::kUpArrow: return Qt::UpArrowCursor;
+    case CursorShape::kHand: return Qt::PointingHandCursor;
+    case CursorShape::kDrawing: return Qt::CrossCursor;
+    case CursorShape::kZoomBox: return Qt::CrossCursor;
+    case CursorShape::kGuideVertical: return Qt::SplitHCursor;
+    case CursorShape::kGuideHorizontal: return Qt::SplitVCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+int VirtualKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+  }
+}
+
+bool IsEditBox(QWidget* w) {
+  return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+         qobject_cast<QAbstractSpinBox*>(w);
+}
+
+}  // namespace
+
+CanvasHost::CanvasHost(DesignCanvas* canvas, QWidget* window) : canvas_(canvas), window_(window) {
+  Interaction_SetHost(this);
+  if (!state().appHooks.setCanvasCursor)
+    state().appHooks.setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtCursor(shape)); };
+  state().appHooks.drawToolbarButton = [this](int button) {
+    PressToolButton(button);
+    DrawToolbar_OnButton(button);
+  };
+  qApp->installEventFilter(this);
+}
+
+CanvasHost::~CanvasHost() {
+  qApp->removeEventFilter(this);
+  Interaction_SetHost(nullptr);
+  if (GlobalState_IsMade()) state().appHooks.drawToolbarButton = nullptr;
+}
+
+void CanvasHost::BuildDrawingToolbar(QToolBar* bar) {
+  auto* group = new QActionGroup(bar);
+  group->setExclusive(true);
+  for (int b = 0; b < int(kToolTexts.size()); ++b) {
+    QAction* a = bar->addAction(Ui(kToolTexts[std::size_t(b)]));
+    a->setObjectName(QStringLiteral("画图工具条_%1").arg(b));
+    a->setCheckable(true);
+    a->setChecked(b == 0);
+    group->addAction(a);
+    if (b == 9) a->setVisible(false);  // the table tool is not offered
+    connect(a, &QAction::triggered, this, [this, b] {
+      DrawToolbar_OnButton(b);
+      if (!state().labelOpen || !CanvasEnabled()) PressToolButton(0);
+      canvas_->setFocus();
+    });
+    toolButtons_[std::size_t(b)] = a;
+  }
+}
+
+void CanvasHost::BuildAlignToolbar(QToolBar* bar) {
+  struct Command {
+    const char* name;
+    const char* text;
+    int index;
+  };
+  static const Command commands[] = {
+      {"工具条_左对齐", "左对齐", kAlignLeft},
+      {"工具条_右对齐", "右对齐", kAlignRight},
+      {"工具条_顶对齐", "顶对齐", kAlignTop},
+      {"工具条_底对齐", "底对齐", kAlignBottom},
+      {"工具条_页面垂直居中", "页面垂直居中", kCentreVertically},
+      {"工具条_页面水平居中", "页面水平居中", kCentreHorizontally},
+      {"工具条_水平中间对齐", "水平中间对齐", kMiddlesHorizontally},
+      {"工具条_垂直中间对齐", "垂直中间对齐", kMiddlesVertically},
+      {"工具条_水平平均分布", "水平平均分布", kDistributeHorizontally},
+      {"工具条_垂直平均分布", "垂直平均分布", kDistributeVertically},
+      {"等工具条_宽", "等宽", kSameWidth},
+      {"工具条_等高", "等高", kSameHeight},
+      {"工具条_等高宽", "等高宽", kSameSize},
+  };
+  for (const Command& c : commands) {
+    QAction* a = bar->addAction(Ui(c.text));
+    a->setObjectName(QString::fromUtf8(c.name));
+    const int index = c.index;
+    connect(a, &QAction::triggered, this, [this, index] {
+      AlignToolbar_Dispatch(index);
+      canvas_->setFocus();
+    });
+  }
+  auto box = [&](const char* name, const char* label) {
+    bar->addWidget(new QLabel(Ui(label)));
+    auto* e = new QLineEdit(QStringLiteral("0.00 mm"));
+    e->setObjectName(QString::fromUtf8(name));
+    e->setFixedWidth(72);
+    bar->addWidget(e);
+    return e;
+  };
+  xBox_ = box("状左边框", "左边(x):");
+  yBox_ = box("状顶边框", "顶边(y):");
+  nudgeBox_ = box("微调框", "微调:");
+  char step[32];
+  std::snprintf(step, sizeof step, "%.2f mm", state().canvas.nudgeStep / 100.0);
+  nudgeBox_->setText(QString::fromLatin1(step));
+  connect(nudgeBox_, &QLineEdit::returnPressed, this, [this] {
+    QString t = nudgeBox_->text().remove(QLatin1Char(' ')).remove(QLatin1Char('m'));
+    const float v = std::strtof(t.toLatin1().constData(), nullptr);
+    state().canvas.nudgeStep = v * 100;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f mm", double(state().canvas.nudgeStep) / 100.0);
+    nudgeBox_->setText(QString::fromLatin1(buf));
+    canvas_->setFocus();
+  });
+}
+
+void CanvasHost::BuildSelectByKindMenu(QMenu* menu) {
+  static const std::pair<const char*, int> entries[] = {
+      {"一维条码", 8}, {"二维条码", 14}, {"直线", 1}, {"曲线", 12}, {"圆形", 2}, {"矩形", 3},
+      {"菱形", 5},     {"多边形", 13},   {"填充矩形", 4}, {"段落", 6}, {"文字", 10}, {"图片", 7},
+  };
+  for (const auto& [text, kind] : entries) {
+    QAction* a = menu->addAction(Ui(text));
+    a->setObjectName(QStringLiteral("分类选择_%1").arg(kind));
+    const int k = kind;
+    connect(a, &QAction::triggered, this, [k] { SelectByKindMenu_On(k); });
+  }
+}
+
+void CanvasHost::ShowPosition(const std::string& x, bool xEnabled, const std::string& y, bool yEnabled) {
+  if (!xBox_) return;
+  xBox_->setText(QString::fromStdString(x));
+  xBox_->setEnabled(xEnabled);
+  yBox_->setText(QString::fromStdString(y));
+  yBox_->setEnabled(yEnabled);
+}
+
+std::array<std::string, 2> CanvasHost::PositionTexts() {
+  if (!xBox_) return {};
+  return {xBox_->text().toStdString(), yBox_->text().toStdString()};
+}
+
+void CanvasHost::CaptureMouse(bool on) {
+  if (on) canvas_->grabMouse();
+  else if (QWidget::mouseGrabber() == canvas_) canvas_->releaseMouse();
+}
+
+void CanvasHost::ProcessEvents() {}  // events of a gesture are handled in order anyway
+
+void CanvasHost::FocusCanvas() { canvas_->setFocus(); }
+bool CanvasHost::CanvasEnabled() { return canvas_->isEnabled(); }
+
+std::string CanvasHost::ChoosePictureFile() {
+  return QFileDialog::getOpenFileName(window_, Ui("打开图片"), QString(),
+                                      QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.gif *.png *.kvt)"))
+      .toStdString();
+}
+
+bool CanvasHost::PointerButtonDown() { return !toolButtons_[0] || toolButtons_[0]->isChecked(); }
+
+void CanvasHost::PressToolButton(int button) {
+  if (button >= 0 && button < int(toolButtons_.size()) && toolButtons_[std::size_t(button)])
+    toolButtons_[std::size_t(button)]->setChecked(true);
+}
+
+void CanvasHost::CanvasChanged() { canvas_->update(); }
+
+bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+  // One event per delivered key; the filter sees it once, at the window it
+  // was sent to first.
+  if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != window_)
+    return QObject::eventFilter(watched, event);
+  if (!window_->isEnabled() || QApplication::activeModalWidget()) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const int vk = VirtualKey(key->key());
+  if (vk == 0) return false;
+  if (vk != 27 && IsEditBox(QApplication::focusWidget())) return false;
+  if (vk == 46 && state().grabbedGuide == 0) return false;
+  return KeyHook_OnKey(vk, key->modifiers() & Qt::ShiftModifier);
+}
+
+}  // namespace kv

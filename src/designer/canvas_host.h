@@ -1,0 +1,60 @@
+// The window side of the canvas interaction: the drawing toolbar, the
+// alignment toolbar with the position and nudge boxes, the select-by-kind
+// menu, the application event filter that gives Esc, the arrows and Delete
+// their designer meaning wherever the focus is (but in an edit box), and the
+// services the interaction asks of the windows.
+#pragma once
+
+#include <QObject>
+#include <array>
+
+#include "interaction/services.h"
+
+class QAction;
+class QActionGroup;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class QWidget;
+
+namespace kv {
+
+class DesignCanvas;
+
+class CanvasHost : public QObject, public InteractionHost {
+ public:
+  CanvasHost(DesignCanvas* canvas, QWidget* window);
+  ~CanvasHost() override;
+
+  // The fifteen tool buttons (画图工具条组件), one down at a time.
+  void BuildDrawingToolbar(QToolBar* bar);
+  // The alignment commands and the boxes 状左边框, 状顶边框 and 微调框.
+  void BuildAlignToolbar(QToolBar* bar);
+  // The entries of 编辑 > 分类选择...
+  void BuildSelectByKindMenu(QMenu* menu);
+
+  // InteractionHost
+  void ShowPosition(const std::string& x, bool xEnabled, const std::string& y, bool yEnabled) override;
+  std::array<std::string, 2> PositionTexts() override;
+  void CaptureMouse(bool on) override;
+  void ProcessEvents() override;
+  void FocusCanvas() override;
+  bool CanvasEnabled() override;
+  std::string ChoosePictureFile() override;
+  bool PointerButtonDown() override;
+  void PressToolButton(int button) override;
+  void CanvasChanged() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  DesignCanvas* canvas_;
+  QWidget* window_;
+  std::array<QAction*, 15> toolButtons_{};
+  QLineEdit* xBox_ = nullptr;
+  QLineEdit* yBox_ = nullptr;
+  QLineEdit* nudgeBox_ = nullptr;
+};
+
+}  // namespace kv

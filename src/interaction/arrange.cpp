@@ -1,0 +1,340 @@
+#include "interaction/arrange.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "interaction/coordinates.h"
+#include "interaction/point_lists.h"
+#include "interaction/services.h"
+#include "render/label_redraw.h"
+
+namespace kv {
+
+namespace {
+
+bool Free(const LabelObject& o) { return !o.hidden && !o.locked; }
+
+bool SelectionFree() {
+  for (std::int32_t i : state().selectedObjects) {
+    const LabelObject* o = Objects_At(i);
+    if (!o || !Free(*o)) return false;
+  }
+  return true;
+}
+
+bool AlignGuard(int needed) {
+  const GlobalState& s = state();
+  return s.selectedObjects.Count() >= needed && s.labelOpen && SelectionFree();
+}
+
+void Done() {
+  LabelEditor::Redraw();
+  Interaction_Host().CanvasChanged();
+}
+
+LabelPoint P1(const LabelObject& o) { return *o.body.points.At(1); }
+LabelPoint P2(const LabelObject& o) { return *o.body.points.At(2); }
+
+// Moves an object along x so that its first point x becomes nx1 (the other
+// point shifting along); polygons and curves through their move operation.
+void ShiftX(int index, double newX1) {
+  const LabelObject& o = *Objects_At(index);
+  const LabelPoint a = P1(o), b = P2(o);
+  const float nx1 = float(newX1);
+  const float nx2 = float(b.x + (double(nx1) - a.x));
+  LabelEditor::MoveObjectBox(index, nx1, a.y, nx2, b.y);
+}
+
+void ShiftY(int index, double newY1) {
+  const LabelObject& o = *Objects_At(index);
+  const LabelPoint a = P1(o), b = P2(o);
+  const float ny1 = float(newY1);
+  const float ny2 = float(b.y + (double(ny1) - a.y));
+  LabelEditor::MoveObjectBox(index, a.x, ny1, b.x, ny2);
+}
+
+// Sets one point's coordinate and shifts the other by the same amount.
+void SetSecondX(int index, double target) {
+  const LabelObject& o = *Objects_At(index);
+  ShiftX(index, P1(o).x + (target - P2(o).x));
+}
+void SetSecondY(int index, double target) {
+  const LabelObject& o = *Objects_At(index);
+  ShiftY(index, P1(o).y + (target - P2(o).y));
+}
+
+// The end of a line with the smaller x is its first point when it falls to
+// the right; the other kinds keep their first point at the left.
+bool LineFallsRight(const LabelObject& o) {
+  const LabelPoint a = P1(o), b = P2(o);
+  return Gt(b.x, a.x) && Ge(b.y, a.y);
+}
+
+template <typename F>
+int ForOthers(F&& f) {
+  const GlobalState& s = state();
+  const int n = s.selectedObjects.Count();
+  for (int k = 1; k < n; ++k) f(*s.selectedObjects.At(k));
+  Done();
+  return 1;
+}
+
+const LabelObject& Reference() { return *Objects_At(*state().selectedObjects.At(state().selectedObjects.Count())); }
+
+}  // namespace
+
+namespace LabelEditor {
+
+int AlignLeft() {
+  if (!AlignGuard(2)) return 0;
+  const double L = P1(Reference()).x;
+  return ForOthers([&](int i) {
+    const LabelObject& o = *Objects_At(i);
+    if (o.body.kind == kKindLine && !LineFallsRight(o)) SetSecondX(i, L);
+    else ShiftX(i, L);
+  });
+}
+
+int AlignRight() {
+  if (!AlignGuard(2)) return 0;
+  const double R = P2(Reference()).x;
+  return ForOthers([&](int i) {
+    const LabelObject& o = *Objects_At(i);
+    if (o.body.kind == kKindLine && !LineFallsRight(o)) ShiftX(i, R);
+    else SetSecondX(i, R);
+  });
+}
+
+int AlignTop() {
+  if (!AlignGuard(2)) return 0;
+  const double T = P1(Reference()).y;
+  return ForOthers([&](int i) { ShiftY(i, T); });
+}
+
+int AlignBottom() {
+  if (!AlignGuard(2)) return 0;
+  const double B = P2(Reference()).y;
+  return ForOthers([&](int i) { SetSecondY(i, B); });
+}
+
+int AlignMiddlesVertically() {
+  if (!AlignGuard(2)) return 0;
+  const double r1 = P1(Reference()).x, r2 = P2(Reference()).x;
+  return ForOthers([&](int i) {
+    const LabelObject& o = *Objects_At(i);
+    const float half = float(((r2 - r1) - (double(P2(o).x) - P1(o).x)) / 2);
+    ShiftX(i, r1 + half);
+  });
+}
+
+int AlignMiddlesHorizontally() {
+  if (!AlignGuard(2)) return 0;
+  const double r1 = P1(Reference()).y, r2 = P2(Reference()).y;
+  return ForOthers([&](int i) {
+    const LabelObject& o = *Objects_At(i);
+    const float half = float(((r2 - r1) - (double(P2(o).y) - P1(o).y)) / 2);
+    ShiftY(i, r1 + half);
+  });
+}
+
+namespace {
+
+int Centre(bool vertically) {
+  GlobalState& s = state();
+  if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) return 0;
+  if (!SelectionFree()) return 0;
+  if (const LabelObject* c = Objects_At(s.currentObjectIndex); c && !Free(*c)) return 0;
+  auto centre = [&](int i) {
+    const LabelObject& o = *Objects_At(i);
+    if (vertically) {
+      const float w = float(double(P2(o).x) - P1(o).x);
+      ShiftX(i, float((double(s.labelPage.width) * 100 - w) / 2));
+    } else {
+      const float h = float(double(P2(o).y) - P1(o).y);
+      ShiftY(i, float((double(s.labelPage.height) * 100 - h) / 2));
+    }
+  };
+  for (std::int32_t i : s.selectedObjects) centre(i);
+  if (Objects_At(s.currentObjectIndex)) centre(s.currentObjectIndex);
+  Done();
+  return 1;
+}
+
+// Sorts the multi-selection by the truncated first x (or y), by exchange.
+void SortSelection(bool byY) {
+  std::vector<std::int32_t>& v = state().selectedObjects.Items();
+  auto key = [&](std::int32_t i) {
+    const LabelPoint a = P1(*Objects_At(i));
+    return Trunc(byY ? a.y : a.x);
+  };
+  for (std::size_t k = 0; k + 1 < v.size(); ++k)
+    for (std::size_t l = k + 1; l < v.size(); ++l)
+      if (key(v[l]) < key(v[k])) std::swap(v[k], v[l]);
+}
+
+bool SizeGuard(bool refuseLinear) {
+  if (!AlignGuard(2)) return false;
+  for (std::int32_t i : state().selectedObjects) {
+    const int kind = Objects_At(i)->body.kind;
+    if (kind == kKindBarcode2D || (refuseLinear && kind == kKindBarcode)) return false;
+  }
+  return true;
+}
+
+int SameExtent(bool width, bool height) {
+  const LabelObject& ref = Reference();
+  std::array<float, 4>& b = Bounds();
+  b = {P1(ref).x, P1(ref).y, P2(ref).x, P2(ref).y};
+  const float w = float(double(b[2]) - b[0]), h = float(double(b[3]) - b[1]);
+  return ForOthers([&](int i) {
+    const LabelObject& o = *Objects_At(i);
+    const LabelPoint a = P1(o), c = P2(o);
+    ResizeObjectBox(i, a.x, a.y, width ? float(double(a.x) + w) : c.x, height ? float(double(a.y) + h) : c.y);
+  });
+}
+
+}  // namespace
+
+int CentreOnPageVertically() { return Centre(true); }
+int CentreOnPageHorizontally() { return Centre(false); }
+
+int DistributeHorizontally() {
+  if (!AlignGuard(3)) return 0;
+  GlobalState& s = state();
+  float left = 1e8f, right = -1e8f;
+  std::int32_t widths = 0;
+  for (std::int32_t i : s.selectedObjects) {
+    const LabelObject& o = *Objects_At(i);
+    if (P1(o).x < left) left = P1(o).x;
+    if (P2(o).x >= right) right = P2(o).x;
+    widths = Trunc(double(widths) + (double(P2(o).x) - P1(o).x));
+  }
+  SortSelection(false);
+  const int n = s.selectedObjects.Count();
+  const float gap = float((double(right) - left - widths) / (n - 1));
+  for (int l = 2; l <= n - 1; ++l) {
+    const int i = *s.selectedObjects.At(l);
+    const LabelObject& prev = *Objects_At(*s.selectedObjects.At(l - 1));
+    ShiftX(i, float(double(P2(prev).x) + gap));
+  }
+  Done();
+  return 1;
+}
+
+int DistributeVertically() {
+  if (!AlignGuard(3)) return 0;
+  GlobalState& s = state();
+  std::int32_t top = 99999999, bottom = -99999999, heights = 0;
+  for (std::int32_t i : s.selectedObjects) {
+    const LabelObject& o = *Objects_At(i);
+    if (top - double(P1(o).y) > 1e-7) top = Trunc(P1(o).y);
+    if (!(bottom - double(P2(o).y) > 1e-7)) bottom = Trunc(P2(o).y);
+    heights = Trunc(double(heights) + (double(P2(o).y) - P1(o).y));
+  }
+  SortSelection(true);
+  const int n = s.selectedObjects.Count();
+  const float gap = float((double(bottom) - top - heights) / (n - 1));
+  for (int l = 2; l <= n - 1; ++l) {
+    const int i = *s.selectedObjects.At(l);
+    const LabelObject& prev = *Objects_At(*s.selectedObjects.At(l - 1));
+    const LabelObject& o = *Objects_At(i);
+    const std::int32_t ny1 = Trunc(double(P2(prev).y) + gap);
+    const std::int32_t shift = Trunc(double(P1(o).y) - ny1);
+    MoveObjectBox(i, P1(o).x, float(ny1), P2(o).x, float(double(P2(o).y) - shift));
+  }
+  Done();
+  return 1;
+}
+
+int SameWidth() { return SizeGuard(true) ? SameExtent(true, false) : 0; }
+int SameHeight() { return SizeGuard(false) ? SameExtent(false, true) : 0; }
+int SameSize() { return SizeGuard(true) ? SameExtent(true, true) : 0; }
+
+int NudgeSelection(int key, int keyState) {
+  GlobalState& s = state();
+  if (key < kKeyLeft || key > kKeyDown || !s.labelOpen) return 0;
+  const std::int32_t step = Trunc(keyState == 2 ? double(s.canvas.nudgeStep) * 5 : double(s.canvas.nudgeStep));
+  // A step below one unit moves nothing, so it is no edit.
+  if (step == 0) return 0;
+  const double dx = key == kKeyLeft ? -step : key == kKeyRight ? step : 0;
+  const double dy = key == kKeyUp ? -step : key == kKeyDown ? step : 0;
+  if (s.grabbedGuide != 0) {
+    GuideLine* g = s.guideLines.At(s.grabbedGuide);
+    if (!g) return 0;
+    const double d = g->orientation == 1 ? dx : dy;
+    if (d == 0) return 0;
+    g->position = float(g->position + d);
+    Done();
+    // Guide lines are saved with the label: the move is an edit.
+    return 1;
+  }
+  if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) return 0;
+  auto move = [&](int i) {
+    const LabelObject& o = *Objects_At(i);
+    MoveObjectBox(i, float(P1(o).x + dx), float(P1(o).y + dy), float(P2(o).x + dx), float(P2(o).y + dy));
+  };
+  if (s.currentObjectIndex == 0) {
+    for (std::int32_t i : s.selectedObjects)
+      if (Objects_At(i)->locked) return 0;
+    for (std::int32_t i : s.selectedObjects) move(i);
+  } else {
+    const LabelObject* o = Objects_At(s.currentObjectIndex);
+    if (!o) return 0;
+    if (o->body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible()) return 0;
+    if (!Free(*o)) return 0;
+    move(s.currentObjectIndex);
+  }
+  Done();
+  return 1;
+}
+
+void ShowPosition() {
+  const GlobalState& s = state();
+  if (s.grabbedGuide > s.guideLines.Count()) return;
+  auto mm = [](double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f mm", v / 100.0);
+    return std::string(buf);
+  };
+  InteractionHost& host = Interaction_Host();
+  if (const GuideLine* g = s.guideLines.At(s.grabbedGuide)) {
+    if (g->orientation == 1) host.ShowPosition(mm(g->position), true, "0.00 mm", false);
+    else host.ShowPosition("0.00 mm", false, mm(g->position), true);
+    return;
+  }
+  if (const LabelObject* o = Objects_At(s.currentObjectIndex)) {
+    host.ShowPosition(mm(P1(*o).x), true, mm(P1(*o).y), true);
+    return;
+  }
+  const std::array<std::string, 2> texts = host.PositionTexts();
+  host.ShowPosition(texts[0], true, texts[1], true);
+}
+
+}  // namespace LabelEditor
+
+int AlignToolbar_Dispatch(int index) {
+  if (!Interaction_Host().CanvasEnabled()) return 0;
+  int result = 0;
+  switch (index) {
+    case kAlignLeft: result = LabelEditor::AlignLeft(); break;
+    case kAlignRight: result = LabelEditor::AlignRight(); break;
+    case kAlignTop: result = LabelEditor::AlignTop(); break;
+    case kAlignBottom: result = LabelEditor::AlignBottom(); break;
+    case kCentreVertically: result = LabelEditor::CentreOnPageVertically(); break;
+    case kCentreHorizontally: result = LabelEditor::CentreOnPageHorizontally(); break;
+    case kMiddlesHorizontally: result = LabelEditor::AlignMiddlesHorizontally(); break;
+    case kMiddlesVertically: result = LabelEditor::AlignMiddlesVertically(); break;
+    case kDistributeHorizontally: result = LabelEditor::DistributeHorizontally(); break;
+    case kDistributeVertically: result = LabelEditor::DistributeVertically(); break;
+    case kSameWidth: result = LabelEditor::SameWidth(); break;
+    case kSameHeight: result = LabelEditor::SameHeight(); break;
+    case kSameSize: result = LabelEditor::SameSize(); break;
+    default: return 0;
+  }
+  LabelEditor::ShowPosition();
+  if (result == 1) LabelStore_RecordSnapshot();
+  return result;
+}
+
+}  // namespace kv

@@ -1,0 +1,62 @@
+// The alignment toolbar's commands and the arrow-key nudge. Each returns 1
+// when it changed the label (the caller then records one undo snapshot and
+// shows the position), 0 when it refused, silently.
+#pragma once
+
+namespace kv {
+
+// Toolbar indices of the commands.
+enum AlignCommand : int {
+  kAlignLeft = 2,
+  kAlignRight = 3,
+  kAlignTop = 4,
+  kAlignBottom = 5,
+  kCentreVertically = 7,
+  kCentreHorizontally = 8,
+  kMiddlesHorizontally = 9,
+  kMiddlesVertically = 10,
+  kDistributeHorizontally = 11,
+  kDistributeVertically = 12,
+  kSameWidth = 14,
+  kSameHeight = 15,
+  kSameSize = 16,
+};
+
+// Arrow keys (virtual-key codes).
+inline constexpr int kKeyLeft = 37;
+inline constexpr int kKeyUp = 38;
+inline constexpr int kKeyRight = 39;
+inline constexpr int kKeyDown = 40;
+
+namespace LabelEditor {
+
+int AlignLeft();
+int AlignRight();
+int AlignTop();
+int AlignBottom();
+int CentreOnPageVertically();
+int CentreOnPageHorizontally();
+int AlignMiddlesHorizontally();
+int AlignMiddlesVertically();
+int DistributeHorizontally();
+int DistributeVertically();
+int SameWidth();
+int SameHeight();
+int SameSize();
+
+// Moves the grabbed guide line, the current object or the multi-selection
+// by the nudge step (five steps with keyState 2). 1 when the label changed;
+// a step below one unit changes nothing and gives 0.
+int NudgeSelection(int key, int keyState);
+
+// The position of the grabbed guide line or the current object in the
+// position boxes (millimetres, two decimals).
+void ShowPosition();
+
+}  // namespace LabelEditor
+
+// The toolbar dispatch: the command of an index; when it returned 1, one
+// undo snapshot. The position boxes are shown in both cases.
+int AlignToolbar_Dispatch(int index);
+
+}  // namespace kv

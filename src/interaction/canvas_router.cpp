@@ -1,0 +1,644 @@
+#include "interaction/canvas_router.h"
+
+#include <cmath>
+
+#include "interaction/arrange.h"
+#include "interaction/coordinates.h"
+#include "interaction/guide_lines.h"
+#include "interaction/hit_testing.h"
+#include "interaction/object_creation.h"
+#include "interaction/selection.h"
+#include "interaction/services.h"
+#include "interaction/tracking.h"
+#include "model/layer_list.h"
+#include "render/label_redraw.h"
+
+namespace kv {
+
+namespace {
+
+GlobalState& S() { return state(); }
+CanvasInteractionState& St() { return state().canvas; }
+InteractionHost& Host() { return Interaction_Host(); }
+
+bool PointSet(const List<LabelPoint>& points) {
+  const LabelPoint* p = points.At(1);
+  return p && (std::fabs(p->x) > 1e-7 || std::fabs(p->y) > 1e-7);
+}
+
+bool MovedAny(int x, int y) {
+  const LabelPoint& p = S().pressPoint;
+  return std::fabs(x - double(p.x)) > 1e-7 || std::fabs(y - double(p.y)) > 1e-7;
+}
+
+bool MovedBoth(int x, int y) {
+  const LabelPoint& p = S().pressPoint;
+  return std::fabs(x - double(p.x)) > 1e-7 && std::fabs(y - double(p.y)) > 1e-7;
+}
+
+bool EditorHasText() { return Host().ParagraphEditorVisible() && Host().ParagraphEditorHasText(); }
+
+// The snapshot after a finished polygon or curve.
+void FinishingSnapshot() {
+  CanvasInteractionState& st = St();
+  if (S().labelOpening) return;
+  if (!Host().ParagraphEditorVisible() || st.textCommitted) {
+    if (!st.skipNextSnapshot) LabelStore_RecordSnapshot();
+    st.skipNextSnapshot = false;
+    st.textCommitted = false;
+  }
+}
+
+void FinishPolygon(int keys, bool testPoint, int x, int y) {
+  GlobalState& s = S();
+  CanvasInteractionState& st = St();
+  List<LabelPoint>& v = s.polygonDraft.vertices;
+  LabelEditor::EraseTrackedLines();
+  if (testPoint && v.Count() > 0) {
+    const LabelPoint last = *v.At(v.Count());
+    if (std::fabs(x - double(last.x)) > 1e-7 && std::fabs(y - double(last.y)) > 1e-7 && !st.polygonCloseSnap)
+      v.Remove(v.Count());
+  }
+  if (v.Count() >= 2 && *v.At(1) == *v.At(v.Count())) v.Remove(v.Count());
+  if (v.Count() >= 2) LabelEditor::DrawPolygonSegment(*v.At(1), *v.At(v.Count()));
+  LabelEditor::DraftBoundsOnCanvas(v);
+  LabelEditor::MousePointsToLabel(v);
+  st.creating = false;
+  st.polygonInProgress = false;
+  Host().CaptureMouse(false);
+  st.mouseMode = kModeSelect;
+  LabelEditor::CreateObject(keys);
+  FinishingSnapshot();
+  v = List<LabelPoint>{LabelPoint{}};
+}
+
+void FinishCurve(int keys) {
+  GlobalState& s = S();
+  CanvasInteractionState& st = St();
+  st.creating = false;
+  st.curveInProgress = false;
+  Host().CaptureMouse(false);
+  st.mouseMode = kModeSelect;
+  LabelEditor::CreateObject(keys);
+  FinishingSnapshot();
+  LabelEditor::ShowPosition();
+  s.curveDraft.points = List<LabelPoint>{LabelPoint{}};
+}
+
+void SetHoverCursor(int code) {
+  CanvasInteractionState& st = St();
+  if (code != st.hoverCursor) {
+    Canvas_SetCursor(code);
+    st.hoverCursor = code;
+  }
+}
+
+}  // namespace
+
+int DrawToolbar_ButtonOfTool(int tool) {
+  for (std::size_t b = 0; b < kToolOfButton.size(); ++b)
+    if (kToolOfButton[b] == tool) return int(b);
+  return -1;
+}
+
+int Canvas_ToolCursor() { return Host().PointerButtonDown() ? 1 : kCursorDrawing; }
+
+void Canvas_OnLeftPress(int x, int y, int keys) {
+  GlobalState& s = S();
+  CanvasInteractionState& st = St();
+  const gdi::Canvas& main = Design_Canvases().main;
+  if (x == 0 || y == 0 || x == main.PixelWidth() || y == main.PixelHeight() || !s.labelOpen) return;
+  s.pressPoint = {float(x), float(y)};
+  if (st.hitCode == 0 || Handle_IsMove(st.hitCode)) {
+    if (st.zoomBoxMode) {
+      st.buttonDown = true;
+      Host().CaptureMouse(true);
+      return;
+    }
+    if (!(st.hitCode == kHandleCentre || st.hitCode == kHandleLineBody || st.hitInSelection)) {
+      s.currentTool = st.pendingTool;
+      st.mouseMode = st.pendingMode;
+      if (PointSet(s.polygonDraft.vertices) && s.currentTool != kKindPolygon) {
+        Host().PressToolButton(DrawToolbar_ButtonOfTool(kKindPolygon));
+        s.currentTool = kKindPolygon;
+        st.mouseMode = kModeDraw;
+      }
+      if (s.currentTool != 0) Host().ShowToolPage(s.currentTool);
+    }
+  }
+  st.textEditFocus = false;
+  if (st.mouseMode == kModeSelect && s.currentTool != 0 && st.hitCode == 0) st.mouseMode = kModeDraw;
+  if (s.currentTool != kKindParagraph && !st.polygonInProgress) LabelEditor::DiscardEmptyParagraph();
+  if (EditorHasText()) {
+    Host().CommitParagraphEditor();
+    st.textCommitted = true;
+  }
+  if (st.mouseMode == kModeDraw) {
+    st.creating = true;
+    if (EditorHasText() && st.hitCode == 0) {
+      LabelEditor::ClearSelection();
+      Host().HideParagraphEditor();
+    }
+    if (s.grabbedGuide != 0) {
+      s.grabbedGuide = 0;
+      LabelEditor::Redraw();
+      Host().CanvasChanged();
+    }
+    Host().CaptureMouse(true);
+    const int tool = s.currentTool;
+    Interaction_Panel().ResetDefaults(tool);
+    const bool atRelease = tool == 6 || tool == 7 || tool == 8 || tool == 9 || tool == 10 || tool == 14;
+    if (!atRelease && !st.polygonInProgress && !st.curveInProgress) Interaction_Panel().BuildFromPanel(tool);
+    if (tool == kKindPolygon) {
+      st.polygonInProgress = true;
+      List<LabelPoint>& v = s.polygonDraft.vertices;
+      if (!PointSet(v)) {
+        v = List<LabelPoint>{LabelPoint{float(x), float(y)}};
+        return;
+      }
+      if (!st.polygonCloseSnap) {
+        LabelEditor::EraseTrackedLines();
+        LabelEditor::DrawPolygonSegment(*v.At(v.Count()), {float(x), float(y)});
+        v.Append({float(x), float(y)});
+      } else {
+        const LabelPoint first = *v.At(1);
+        FinishPolygon(0, true, Trunc(first.x), Trunc(first.y));
+        st.polygonCloseSnap = false;
+      }
+    } else if (tool == kKindCurve) {
+      st.curveInProgress = true;
+      if (!PointSet(s.curveDraft.points)) s.curveDraft.points = List<LabelPoint>{LabelPoint{float(x), float(y)}};
+    }
+    return;
+  }
+  // Select mode.
+  if (EditorHasText() && st.hitCode == 0) {
+    LabelEditor::ClearSelection();
+    Host().HideParagraphEditor();
+  }
+  if (!s.guideLines.Empty()) {
+    s.grabbedGuide = LabelEditor::GuideLineAt(x, y);
+    if (s.grabbedGuide == 0) {
+      Canvas_SetCursor(1);
+      if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) {
+        LabelEditor::Redraw();
+        Host().CanvasChanged();
+      }
+    } else {
+      s.guideLineInProgress = *s.guideLines.At(s.grabbedGuide);
+      st.dragging = true;
+      st.buttonDown = true;
+      LabelEditor::ClearSelection();
+      Canvas_SetCursor(kCursorGuideLine);
+      Host().ProcessEvents();
+      Host().CaptureMouse(true);
+      Host().SelectPageLayerEntry();
+      return;
+    }
+  }
+  st.buttonDown = true;
+  if (st.hitCode != 0 && !Handle_IsMove(st.hitCode) && !s.labelObjects.Empty()) {
+    Host().ProcessEvents();
+    Host().CaptureMouse(true);
+    st.resizing = true;
+    return;
+  }
+  if (s.grabbedGuide == 0 && LabelEditor::SelectAtPoint(x, y, keys) == 0 && !st.rubberBand && s.currentTool == 0) {
+    if (Host().LabelPageShowing()) Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
+    st.rubberBand = true;
+    Host().ProcessEvents();
+    Host().CaptureMouse(true);
+    return;
+  }
+  if (Handle_IsMove(st.hitCode) || st.hitInSelection) {
+    Canvas_SetCursor(8);
+    Host().ProcessEvents();
+    Host().CaptureMouse(true);
+    st.dragging = true;
+    LabelEditor::BeginDrag(x, y);
+  }
+}
+
+void Canvas_OnMouseMove(int x, int y, int keys) {
+  GlobalState& s = S();
+  CanvasInteractionState& st = St();
+  s.mousePoint = {float(x), float(y)};
+  const int tool = s.currentTool;
+  if ((s.mousePoint == s.pressPoint && tool != 7 && tool != 8 && tool != 14) || !s.labelOpen) return;
+  if (st.zoomBoxMode && st.buttonDown) {
+    LabelEditor::TrackZoomFrame(s.pressPoint, s.mousePoint, keys);
+    return;
+  }
+  if (st.mouseMode == kModeDraw) {
+    if (!st.creating) return;
+    const LabelPoint& p = s.pressPoint;
+    switch (tool) {
+      case 1: LabelEditor::TrackLine(p, s.mousePoint, keys); break;
+      case 2: LabelEditor::TrackEllipse(p, s.mousePoint, keys); break;
+      case 3: case 11: LabelEditor::TrackRectangle(p, s.mousePoint, keys); break;
+      case 4: LabelEditor::TrackGradientRectangle(p, s.mousePoint, keys); break;
+      case 5: LabelEditor::TrackDiamond(p, s.mousePoint, keys); break;
+      case 6: case 10: LabelEditor::TrackTextFrame(p, s.mousePoint, keys); break;
+      case 7: LabelEditor::TrackPictureFrame(p, s.mousePoint, keys); break;
+      case 8: case 14: LabelEditor::TrackBarcodeFrame(p, s.mousePoint, keys); break;
+      case 9: LabelEditor::TrackDataSourceFrame(p, s.mousePoint, keys); break;
+      case 12: LabelEditor::TrackCurve(p, s.mousePoint, keys); break;
+      case 13: {
+        const List<LabelPoint>& v = s.polygonDraft.vertices;
+        if (v.Count() >= 3) {
+          const double fx = Trunc(v.At(1)->x), fy = Trunc(v.At(1)->y);
+          if (Gt(x, fx - 10) && Lt(x, fx + 10) && Gt(y, fy - 10) && Lt(y, fy + 10) && keys != 1) {
+            s.mousePoint = *v.At(1);
+            st.polygonCloseSnap = true;
+          } else {
+            st.polygonCloseSnap = false;
+          }
+        }
+        LabelEditor::TrackPolygon(p, s.mousePoint, keys);
+        break;
+      }
+      case kToolGuideLine:
+        if (st.guidePullPending) {
+          LabelEditor::Redraw();
+          st.guidePullPending = false;
+          Canvas_SetCursor(kCursorGuideLine);
+        }
+        LabelEditor::TrackNewGuideLine(s.mousePoint);
+        break;
+      default: break;
+    }
+    return;
+  }
+  if (st.mouseMode != kModeSelect) return;
+  if (st.resizing) {
+    LabelEditor::TrackResize(st.hitCode, x, y, keys);
+    return;
+  }
+  if (st.rubberBand) {
+    LabelEditor::TrackRubberBand(s.pressPoint, s.mousePoint);
+    return;
+  }
+  if (st.dragging && !st.buttonDown) st.dragging = false;
+  if (st.dragging && st.buttonDown) {
+    if (s.grabbedGuide != 0) LabelEditor::TrackMovedGuideLine(s.mousePoint);
+    else LabelEditor::TrackMove(x, y, keys);
+    return;
+  }
+  if ((s.currentObjectIndex != 0 && s.grabbedGuide == 0) ||
+      (!s.selectedObjects.Empty() && s.grabbedGuide == 0 && !st.resizing && !st.dragging)) {
+    st.hitCode = LabelEditor::HandleAt(x, y);
+    if (st.hitCode > 0) {
+      const LabelObject* o = Objects_At(s.currentObjectIndex);
+      if (o && (o->hidden || o->locked)) return;
+      SetHoverCursor(Handle_CursorCode(st.hitCode));
+      return;
+    }
+    if (st.hoverCursor != 0) {
+      Canvas_SetCursor(Canvas_ToolCursor());
+      st.hoverCursor = 0;
+      return;
+    }
+  }
+  if (!s.guideLines.Empty() && s.currentObjectIndex == 0 && s.selectedObjects.Empty()) {
+    const int g = LabelEditor::GuideLineAt(x, y);
+    if (g == 0) {
+      Canvas_SetCursor(Canvas_ToolCursor());
+    } else {
+      s.guideLineInProgress = *s.guideLines.At(g);
+      Canvas_SetCursor(kCursorGuideLine);
+    }
+  }
+}
+
+void Canvas_OnLeftRelease(int x, int y, int keys) {
+  GlobalState& s = S();
+  CanvasInteractionState& st = St();
+  InteractionHost& host = Host();
+  host.CaptureMouse(false);
+  if (st.zoomBoxMode) {
+    st.zoomBoxMode = false;
+    st.buttonDown = false;
+    LabelEditor::EraseTrackedFrames();
+    host.ZoomToRect(s.pressPoint, s.mousePoint);
+    Canvas_SetCursor(Canvas_ToolCursor());
+    return;
+  }
+  if (st.textEditFocus) {
+    st.textEditFocus = false;
+    return;
+  }
+  if (st.hitInSelection || st.hitCode == kHandleInside) st.hitInSelection = false;
+  if (st.rightCopyDone || !s.labelOpen) {
+    st.rightCopyDone = false;
+    return;
+  }
+  st.hitCode = 0;
+  if (MovedAny(x, y)) LabelEditor::ResetDuplicateOffset();
+  // Only a release that changed the label records a snapshot: a selection,
+  // or a drawing that made nothing, is no edit.
+  bool change = false;
+  if (st.mouseMode == kModeDraw) {
+    const int tool = s.currentTool;
+    if (tool != 12 && tool != 13) st.mouseMode = kModeSelect;
+    NewObjectPanel& panel = Interaction_Panel();
+    const LabelPoint& p = s.pressPoint;
+    auto create = [&] {
+      LabelEditor::CreateObject(keys);
+      change = true;
+    };
+    switch (tool) {
+      case 1: if (st.creating && MovedAny(x, y)) create(); break;
+      case 2: case 3: case 4: case 5: if (st.creating && MovedBoth(x, y)) create(); break;
+      case 6: case 10:
+        if (st.creating) {
+          LabelEditor::TrackTextFrame(p, s.mousePoint, keys);
+          panel.BuildFromPanel(tool);
+          create();
+        } else {
+          LabelEditor::EraseTrackedFrames();
+        }
+        break;
+      case 7: {
+        const std::string file = st.creating ? host.ChoosePictureFile() : std::string();
+        if (!file.empty()) {
+          LabelEditor::TrackPictureFrame(p, s.mousePoint, keys);
+          st.pictureFile = file;
+          panel.BuildFromPanel(7);
+          create();
+        } else {
+          LabelEditor::EraseTrackedFrames();
+        }
+        break;
+      }
+      case 8: case 14:
+        if (st.creating) {
+          LabelEditor::TrackBarcodeFrame(p, s.mousePoint, keys);
+          if (panel.BuildFromPanel(tool) == 1) create();
+        } else {
+          LabelEditor::EraseTrackedFrames();
+        }
+        host.ShowObjectProperties(tool);
+        break;
+      case 9:
+        if (st.creating) {
+          LabelEditor::TrackDataSourceFrame(p, s.mousePoint, keys);
+          panel.BuildFromPanel(9);
+          create();
+        } else {
+          LabelEditor::EraseTrackedFrames();
+        }
+        break;
+      case 11: create(); break;
+      case 12:
+        if (st.curveInProgress) s.curveDraft.points.Append({float(x), float(y)});
+        break;
+      case kToolGuideLine:
+        if (st.creating) {
+          create();
+          s.currentObjectIndex = 0;
+          s.selectedObjects.Clear();
+        }
+        break;
+      default: break;
+    }
+    if (tool != 12 && tool != 13) st.creating = false;
+  } else if (st.mouseMode == kModeSelect) {
+    st.ignoreTextChange = true;
+    LabelEditor::ResetDuplicateOffset();
+    if (st.rubberBand) {
+      if (MovedBoth(x, y)) {
+        if (LabelEditor::SelectInRubberBand() == 0) s.pressPoint = {float(x), float(y)};
+      } else {
+        LabelEditor::EraseRubberBand();
+      }
+    }
+    if (st.dragging && MovedAny(x, y)) {
+      if (s.grabbedGuide != 0) LabelEditor::MoveGuideLine(x, y);
+      else LabelEditor::FinishDrag(0, 0);
+      change = true;
+    }
+    if (st.resizing && MovedAny(x, y)) {
+      LabelEditor::FinishResize();
+      change = true;
+    }
+    st.rubberBand = st.dragging = st.resizing = st.buttonDown = false;
+    LabelEditor::SyncLayerCombo();
+    host.FocusCanvas();
+    st.ignoreTextChange = false;
+  }
+  Canvas_SetCursor(Canvas_ToolCursor());
+  if (!s.labelOpening) {
+    if ((change && !host.ParagraphEditorVisible()) || st.textCommitted) {
+      if (!st.skipNextSnapshot) LabelStore_RecordSnapshot();
+      st.skipNextSnapshot = false;
+      st.textCommitted = false;
+    }
+  }
+  LabelEditor::ShowPosition();
+  host.CanvasChanged();
+}
+
+void Canvas_OnRightPress(int x, int y, int keys) {
+  GlobalState& s = S();
+  CanvasInteractionState& st = St();
+  InteractionHost& host = Host();
+  if (!s.labelOpen) return;
+  if (!st.rightCopyDone && st.dragging) {
+    st.rightCopyDone = true;
+    LabelEditor::FinishDrag(1, 0);
+    if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && s.selectedObjects.Empty())
+      host.ShowObjectProperties(o->body.kind);
+    st.dragging = false;
+    host.CaptureMouse(false);
+    Canvas_SetCursor(Canvas_ToolCursor());
+    return;
+  }
+  if (st.mouseMode == kModeSelect && s.grabbedGuide == 0 && LabelEditor::SelectAtPoint(x, y, keys) == 1) {
+    st.ignoreTextChange = true;
+    if (host.LabelPageShowing()) host.ShowPosition("0.00 mm", true, "0.00 mm", true);
+    LabelEditor::SyncLayerCombo();
+    st.ignoreTextChange = false;
+  }
+  if (st.resizing || st.creating) return;
+  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  if (o && LabelEditor::HitTestObject(x, y, s.currentObjectIndex)) {
+    if (o->hidden) host.ShowContextMenu("hidden", x, y);
+    else if (o->body.kind == kKindParagraph) {
+      if (!o->locked) host.ShowContextMenu("paragraph", x, y);
+    } else if (o->locked) host.ShowContextMenu("locked", x, y);
+    else host.ShowContextMenu("object", x, y);
+  } else if (!s.selectedObjects.Empty()) {
+    host.ShowContextMenu("selection", x, y);
+  } else if (!s.editor.clipboardObjects.Empty() || s.editor.clipboardObject.body.kind != 0) {
+    host.ShowContextMenu("paste", x, y);
+  }
+}
+
+void Canvas_OnRightRelease(int x, int y, int keys) {
+  GlobalState& s = S();
+  CanvasInteractionState& st = St();
+  if (!s.labelOpen) return;
+  if (st.curveInProgress && st.creating) {
+    s.curveDraft.points.Append({float(x), float(y)});
+    FinishCurve(keys);
+    return;
+  }
+  if (st.creating && s.currentTool == kKindPolygon && s.polygonDraft.vertices.Count() >= 3)
+    FinishPolygon(keys, false, x, y);
+}
+
+void Canvas_OnDoubleClick(int x, int y, int keys) {
+  GlobalState& s = S();
+  CanvasInteractionState& st = St();
+  if (!s.labelOpen) return;
+  if (s.currentObjectIndex != 0 && s.grabbedGuide == 0) st.hitCode = LabelEditor::HandleAt(x, y);
+  if (st.creating && s.currentTool == kKindPolygon) {
+    if (s.polygonDraft.vertices.Count() >= 3) FinishPolygon(keys, true, x, y);
+    return;
+  }
+  if (st.creating && s.currentTool == kKindCurve) {
+    List<LabelPoint>& points = s.curveDraft.points;
+    if (points.Count() >= 2) {
+      const LabelPoint last = *points.At(points.Count());
+      if (std::fabs(x - double(last.x)) > 1e-7 && std::fabs(y - double(last.y)) > 1e-7) points.Remove(points.Count());
+      FinishCurve(keys);
+    }
+    return;
+  }
+  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  if (!o) return;
+  const int kind = o->body.kind;
+  const bool editable = kind == 6 || kind == 10 || kind == 9 || kind == 8;
+  if ((o->hidden || o->locked) && !editable) return;
+  if (o->PasswordLocked()) return;
+  if (!(Handle_IsMove(st.hitCode) || st.hitInSelection)) return;
+  if (kind == kKindParagraph) {
+    if (o->body.paragraph.dataMode == kParagraphField) return;
+    st.ignoreTextChange = true;
+    LabelEditor::Redraw();
+    Host().OpenParagraphEditor({o->body.points.At(1)->x, o->body.points.At(1)->y, o->body.points.At(2)->x,
+                                o->body.points.At(2)->y});
+    Host().CanvasChanged();
+    st.ignoreTextChange = false;
+  } else if (kind == kKindDataSource || kind == kKindText || kind == kKindBarcode ||
+             (kind == kKindBarcode2D && o->body.barcode2D.symbology == kSymbologyMaxiCode)) {
+    Host().OpenObjectEditor(kind);
+  }
+}
+
+void Canvas_OnWheel(int delta) {
+  if (S().labelOpen) Host().Wheel(delta);
+}
+
+void Ruler_OnPress(bool vertical) {
+  GlobalState& s = S();
+  CanvasInteractionState& st = St();
+  const bool editor = Host().ParagraphEditorVisible();
+  if (st.creating || st.curveInProgress || st.polygonInProgress || editor || !s.labelOpen) {
+    if (editor) st.textEditFocus = true;
+  } else {
+    st.modeBeforeRuler = st.mouseMode;
+    st.toolBeforeRuler = s.currentTool;
+    st.creating = true;
+    st.mouseMode = kModeDraw;
+    s.currentTool = kToolGuideLine;
+    st.guidePullPending = true;
+    s.grabbedGuide = 0;
+  }
+  s.guideLineInProgress.orientation = vertical ? 1 : 0;
+}
+
+void Ruler_OnRelease() {
+  GlobalState& s = S();
+  CanvasInteractionState& st = St();
+  if (st.curveInProgress || st.polygonInProgress || Host().ParagraphEditorVisible() || !s.labelOpen) return;
+  st.creating = false;
+  st.mouseMode = st.modeBeforeRuler;
+  s.currentTool = st.toolBeforeRuler;
+  st.guidePullPending = false;
+}
+
+void DrawToolbar_OnButton(int button) {
+  CanvasInteractionState& st = St();
+  if (!Host().CanvasEnabled() || !S().labelOpen || button < 0 || button >= int(kToolOfButton.size())) {
+    Host().PressToolButton(0);
+    return;
+  }
+  st.pendingMode = kModeDraw;
+  if (button == 0) {
+    st.pendingMode = kModeSelect;
+    st.pendingTool = 0;
+    Canvas_SetCursor(1);
+  } else {
+    st.pendingTool = kToolOfButton[std::size_t(button)];
+    Canvas_SetCursor(kCursorDrawing);
+  }
+}
+
+void Canvas_OnKey(int key) {
+  CanvasInteractionState& st = St();
+  if (key != 32) return;
+  const int down = DrawToolbar_ButtonOfTool(st.pendingTool);
+  if (down == 0 && st.lastToolButton != 0) {
+    Host().PressToolButton(st.lastToolButton);
+    st.pendingMode = kModeDraw;
+    st.pendingTool = kToolOfButton[std::size_t(st.lastToolButton)];
+    st.lastToolButton = 0;
+  } else {
+    if (down > 0) st.lastToolButton = down;
+    Host().PressToolButton(0);
+    st.pendingMode = kModeSelect;
+    st.pendingTool = 0;
+  }
+  Host().CaptureMouse(false);
+  Canvas_SetCursor(Canvas_ToolCursor());
+}
+
+void SelectByKindMenu_On(int kind) {
+  LabelEditor::SelectByKind(kind);
+  CanvasInteractionState& st = St();
+  st.pendingTool = 0;
+  st.pendingMode = kModeSelect;
+  Toolbar_SelectPointerTool();
+  Host().CanvasChanged();
+}
+
+bool KeyHook_OnKey(int key, bool shift) {
+  GlobalState& s = S();
+  CanvasInteractionState& st = St();
+  if (key == 27) {
+    auto cancel = [&] {
+      LabelEditor::Redraw();
+      LabelEditor::ResetDrafts();
+      st.skipNextSnapshot = true;
+      Host().CanvasChanged();
+    };
+    if (st.resizing) {
+      st.resizing = false;
+      cancel();
+      return true;
+    }
+    if (st.creating) {
+      st.creating = st.curveInProgress = st.polygonInProgress = false;
+      cancel();
+    }
+    if (st.dragging) {
+      st.dragging = false;
+      cancel();
+    }
+    return false;
+  }
+  if (key == 46 && s.grabbedGuide != 0) {
+    if (LabelEditor::DeleteGrabbedGuideLine()) LabelStore_RecordSnapshot();
+    return true;
+  }
+  if (key < kKeyLeft || key > kKeyDown) return false;
+  Host().FocusCanvas();
+  if (LabelEditor::NudgeSelection(key, shift ? 2 : 0) != 0) {
+    LabelStore_RecordSnapshot();
+    LabelEditor::ShowPosition();
+  }
+  return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,95 @@
+#include "interaction/guide_lines.h"
+
+#include <cmath>
+
+#include "interaction/coordinates.h"
+#include "interaction/services.h"
+#include "render/canvas_style.h"
+#include "render/label_redraw.h"
+
+// Styles are written with designated initialisers; members left out keep
+// their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace kv {
+
+namespace LabelEditor {
+
+namespace {
+
+void TrackGuide(const LabelPoint& mouse) {
+  GlobalState& s = state();
+  std::array<float, 4>& b = Bounds();
+  b[2] = MouseToCanvasX(mouse.x);
+  b[3] = MouseToCanvasY(mouse.y);
+  DesignCanvases& canvases = Design_Canvases();
+  gdi::Canvas& work = canvases.work;
+  work.CopyFrom(canvases.clean, 0, 0, canvases.clean.PixelWidth(), canvases.clean.PixelHeight(), 0, 0);
+  Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = Redraw_State().guideLinePenType, .penColour = kGrabbedGuideColour});
+  if (s.guideLineInProgress.orientation != 0) {
+    b[0] = b[2];
+    b[1] = 0;
+    b[3] = float(work.FromPixels(work.PixelHeight()));
+  } else {
+    b[0] = 0;
+    b[1] = b[3];
+    b[2] = float(work.FromPixels(work.PixelWidth()));
+  }
+  work.Line(Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3]));
+  canvases.main.CopyFrom(work, 0, 0, work.PixelWidth(), work.PixelHeight(), 0, 0);
+  Interaction_Host().CanvasChanged();
+}
+
+}  // namespace
+
+void TrackNewGuideLine(const LabelPoint& mouse) { TrackGuide(mouse); }
+void TrackMovedGuideLine(const LabelPoint& mouse) { TrackGuide(mouse); }
+
+void MoveGuideLine(int x, int y) {
+  GlobalState& s = state();
+  GuideLine* g = s.guideLines.At(s.grabbedGuide);
+  if (!g) return;
+  const LabelPoint l = MouseToLabel({float(x), float(y)}, View_Mapping());
+  Bounds()[0] = l.x;
+  Bounds()[1] = l.y;
+  g->position = g->orientation != 0 ? l.x : l.y;
+  Redraw();
+  Interaction_Host().CanvasChanged();
+}
+
+int GuideLineAt(int x, int y) {
+  const GlobalState& s = state();
+  const LabelPoint l = MouseToLabel({float(x), float(y)}, View_Mapping());
+  for (int i = 1; i <= s.guideLines.Count(); ++i) {
+    const GuideLine& g = *s.guideLines.At(i);
+    const double d = g.orientation == 1 ? double(l.x) - g.position : double(l.y) - g.position;
+    if (std::fabs(d) - kGuideGrabTolerance < -1e-7) return i;
+  }
+  return 0;
+}
+
+void AddPulledGuideLine() {
+  GlobalState& s = state();
+  std::array<float, 4>& b = Bounds();
+  BoundsFromTrackedBox(b[0], b[1], b[2], b[3], false, false);
+  GuideLine g = s.guideLineInProgress;
+  g.position = g.orientation != 0 ? b[2] : b[3];
+  s.guideLineInProgress.position = g.position;
+  s.guideLines.Append(g);
+  s.grabbedGuide = s.guideLines.Count();
+}
+
+int DeleteGrabbedGuideLine() {
+  GlobalState& s = state();
+  if (!s.guideLines.Valid(s.grabbedGuide)) return 0;
+  s.guideLines.Remove(s.grabbedGuide);
+  s.grabbedGuide = 0;
+  Redraw();
+  Canvas_SetCursor(1);
+  Interaction_Host().CanvasChanged();
+  return 1;
+}
+
+}  // namespace LabelEditor
+
+}  // namespace kv

@@ -1,0 +1,271 @@
+#include "interaction/object_creation.h"
+
+#include <cmath>
+
+#include "interaction/barcode_fit.h"
+#include "interaction/coordinates.h"
+#include "interaction/guide_lines.h"
+#include "interaction/point_lists.h"
+#include "interaction/selection.h"
+#include "interaction/services.h"
+#include "interaction/tracking.h"
+#include "model/layer_list.h"
+#include "render/barcode2d_cache.h"
+#include "render/canvas_style.h"
+#include "render/gdi_text_measure.h"
+#include "render/label_redraw.h"
+#include "render/picture.h"
+#include "variable/text_layout.h"
+
+// Styles are written with designated initialisers; members left out keep
+// their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace kv {
+
+namespace {
+
+bool IsClick() {
+  const std::array<float, 4>& b = LabelEditor::Bounds();
+  return b[0] == b[2] && b[1] == b[3];
+}
+
+int RowModules(const Text& row) {
+  double sum = 0;
+  for (std::size_t i = 0; i < row.size();) {
+    std::size_t end = row.find(',', i);
+    if (end == Text::npos) end = row.size();
+    sum += std::fabs(std::atof(row.substr(i, end - i).c_str()));
+    i = end + 1;
+  }
+  return int(sum);
+}
+
+void ContentParagraph(LabelObjectBody& body) {
+  GlobalState& s = state();
+  body.kind = kKindParagraph;
+  body.paragraph = s.newObjectDefaults.paragraph;
+  body.paragraph.lines.Clear();
+  if (IsClick()) {
+    // A click gives a box ten "b" wide and one line (plus a margin) high.
+    gdi::Canvas& work = Design_Canvases().work;
+    FontSpec font = body.paragraph.font;
+    Canvas_ApplyStyle(&work, CanvasStyle{.font = font});
+    const double zoom = View_Mapping().zoom;
+    const int h = work.TextHeight("b");
+    LabelPoint& p1 = *body.points.At(1);
+    LabelPoint& p2 = *body.points.At(2);
+    p2 = {float(p1.x + 10.0 * h), float(p1.y + h + 16 * zoom)};
+    LabelEditor::Bounds()[2] = p2.x;
+    LabelEditor::Bounds()[3] = p2.y;
+    LabelEditor::ShowBoundsSize(kKindParagraph);
+  }
+}
+
+void ContentText(LabelObjectBody& body) {
+  GlobalState& s = state();
+  body.kind = kKindText;
+  body.text = s.newObjectDefaults.text;
+  if (IsClick()) {
+    gdi::Canvas& work = Design_Canvases().work;
+    FontSpec font = body.text.font;
+    font.size = std::max(1, font.size - 1);
+    Canvas_ApplyStyle(&work, CanvasStyle{.font = font});
+    const int w = work.TextWidth("b"), h = work.TextHeight("b");
+    LabelPoint& p1 = *body.points.At(1);
+    LabelPoint& p2 = *body.points.At(2);
+    p2 = {float(p1.x + double(w) * body.text.content.size()), float(p1.y + h)};
+    LabelEditor::Bounds()[2] = p2.x;
+    LabelEditor::Bounds()[3] = p2.y;
+  }
+}
+
+void ContentPicture(LabelObjectBody& body, const std::string& path) {
+  GlobalState& s = state();
+  PictureSettings& record = s.newObjectDefaults.picture;
+  std::int32_t w = 0, h = 0;
+  const std::string ext = Path_Extension(path);
+  const bool objectPicture = ext == "kvt";
+  if (objectPicture) {
+    record.pictureBytes = Picture_DecodeBytes(ObjPicture_Read(path), w, h);
+  }
+  if (IsClick() && record.source == kPictureEmbedded) {
+    LabelPoint& p1 = *body.points.At(1);
+    LabelPoint& p2 = *body.points.At(2);
+    if (objectPicture) {
+      p2 = {float(p1.x + Units_Convert(w, 3)), float(p1.y + Units_Convert(h, 4))};
+    } else {
+      const QImage image = gdi::Image_Decode(record.pictureBytes);
+      p2 = {float(p1.x + Units_Convert(image.width(), 3)), float(p1.y + Units_Convert(image.height(), 4))};
+    }
+  }
+  body.kind = kKindPicture;
+  body.picture = record;
+  s.picturePool.Append(record.pictureBytes);
+}
+
+void Content2D(LabelObjectBody& body) {
+  GlobalState& s = state();
+  Barcode2DSettings& r = s.newObjectDefaults.barcode2D;
+  LabelPoint& p1 = *body.points.At(1);
+  LabelPoint& p2 = *body.points.At(2);
+  if (r.symbology >= kSymbologyPdf417 && r.symbology <= kSymbologyMicroPdf417) {
+    Redraw_BarcodeRenderer().Encode2D(r, r.data, r.moduleRows);
+    const Text* first = r.moduleRows.At(1);
+    const double modules = r.symbology == kSymbologyMaxiCode ? 37.25 : (first ? RowModules(*first) : 0);
+    if (p1.x != p2.x && p1.y != p2.y && modules > 0) {
+      const bool across = r.rotation == 90 || r.rotation == 270;
+      const double length = across ? std::fabs(double(p2.y) - p1.y) : std::fabs(double(p2.x) - p1.x);
+      r.moduleWidth = BarcodeFit_SnapToDots(float(std::round(length / modules / 2.54 * 1000.0) / 1000.0));
+    }
+    r.cachedData = r.data;
+    r.cachedModuleWidth = r.moduleWidth;
+    switch (r.symbology) {
+      case kSymbologyPdf417:
+        Barcode2D_ExtentPdf417(r.moduleWidth, float(r.pdf417.rowHeight), r.rotation, r.moduleRows, p1.x, p1.y, p2.x, p2.y);
+        r.cachedPdf417 = r.pdf417;
+        break;
+      case kSymbologyQrCode:
+        Barcode2D_ExtentQr(r.moduleWidth, r.rotation, r.moduleRows, p1.x, p1.y, p2.x, p2.y);
+        r.cachedQrCode = r.qrCode;
+        break;
+      case kSymbologyDataMatrix:
+        Barcode2D_ExtentDataMatrix(r.moduleWidth, r.rotation, r.moduleRows, p1.x, p1.y, p2.x, p2.y);
+        r.cachedDataMatrix = r.dataMatrix;
+        break;
+      case kSymbologyMaxiCode:
+        Barcode2D_MaxiCodeGeometry(r.moduleWidth, r.rotation, p1.x, p1.y, p2.x, p2.y, r.maxiCode.fixedSize);
+        r.cachedMaxiCode = r.maxiCode;
+        break;
+      case kSymbologyMicroPdf417:
+        Barcode2D_ExtentPdf417(r.moduleWidth, float(r.microPdf417.rowHeight), r.rotation, r.moduleRows, p1.x, p1.y,
+                               p2.x, p2.y);
+        r.cachedMicroPdf417 = r.microPdf417;
+        break;
+      default: break;
+    }
+  }
+  body.kind = kKindBarcode2D;
+  body.barcode2D = r;
+}
+
+void ContentBarcode(LabelObjectBody& body) {
+  GlobalState& s = state();
+  BarcodeSettings& r = s.newObjectDefaults.barcode;
+  LabelPoint& p1 = *body.points.At(1);
+  LabelPoint& p2 = *body.points.At(2);
+  if (IsClick()) p2 = {0, 0};
+  BarcodeFit_Compute(r, p1, p2, std::fabs(p2.x) > 1e-7);
+  body.kind = kKindBarcode;
+  body.barcode = r;
+}
+
+}  // namespace
+
+namespace LabelEditor {
+
+int DiscardEmptyParagraph() {
+  GlobalState& s = state();
+  const LabelObject* last = Objects_At(s.labelObjects.Count());
+  if (!last || last->body.kind != kKindParagraph) return 0;
+  const List<Text>& lines = last->body.paragraph.lines;
+  if (!(lines.Empty() || (lines.Count() == 1 && lines.At(1)->empty()))) return 0;
+  if (s.currentObjectIndex == s.labelObjects.Count()) s.currentObjectIndex = 0;
+  s.labelObjects.Remove(s.labelObjects.Count());
+  Interaction_Host().HideParagraphEditor();
+  RebuildLayerCombo();
+  return 1;
+}
+
+void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
+  GlobalState& s = state();
+  CanvasInteractionState& st = s.canvas;
+  const int tool = s.currentTool;
+  InteractionHost& host = Interaction_Host();
+  if (tool == 6 || tool == 7 || tool == 8 || tool == 9 || tool == 10 || tool == 14) EraseTrackedFrames();
+  DesignCanvases& canvases = Design_Canvases();
+  canvases.clean.CopyFrom(canvases.work, 0, 0, canvases.work.PixelWidth(), canvases.work.PixelHeight(), 0, 0);
+
+  if (tool == kToolGuideLine) {
+    AddPulledGuideLine();
+    return;
+  }
+
+  LabelObject object;
+  LabelObjectBody body;
+  Text caption;
+  const LabelObject* last = Objects_At(s.labelObjects.Count());
+  const bool reuse = !fromSize && last && last->body.kind == kKindParagraph &&
+                     (last->body.paragraph.lines.Empty() ||
+                      (last->body.paragraph.lines.Count() == 1 && last->body.paragraph.lines.At(1)->empty()));
+  if (reuse) {
+    caption = last->caption;
+    s.labelObjects.Remove(s.labelObjects.Count());
+    host.HideParagraphEditor();
+  } else {
+    caption = MakeObjectCaption(tool);
+    InsertLayerComboEntry(caption, s.labelObjects.Count() + 1);
+  }
+  object.caption = caption;
+
+  std::array<float, 4>& b = Bounds();
+  if (fromSize) {
+    b = {0, 0, float(Units_Convert(Trunc(givenSize.x), 3)), float(Units_Convert(Trunc(givenSize.y), 4))};
+  } else {
+    BoundsFromTrackedBox(b[0], b[1], b[2], b[3], false, false);
+  }
+  *body.points.At(1) = {b[0], b[1]};
+  *body.points.At(2) = {b[2], b[3]};
+
+  const NewObjectDefaults& d = s.newObjectDefaults;
+  switch (tool) {
+    case kKindLine: body.kind = 1; body.line = d.line; break;
+    case kKindCurve: {
+      MousePointsToLabel(s.curveDraft.points);
+      SmoothCurve(s.curveDraft.points, s.curveDraft.roughness, body.points.At(1), body.points.At(2));
+      body.kind = kKindCurve;
+      body.curve = s.curveDraft;
+      break;
+    }
+    case kKindEllipse: body.kind = 2; body.ellipse = d.ellipse; break;
+    case kKindRectangle: body.kind = 3; body.rectangle = d.rectangle; break;
+    case kKindGradient: body.kind = 4; body.gradient = d.gradient; break;
+    case kKindDiamond: body.kind = 5; body.diamond = d.diamond; break;
+    case kKindPolygon: body.kind = kKindPolygon; body.polygon = s.polygonDraft; break;
+    case kKindTable: body.kind = kKindTable; break;
+    case kKindParagraph: ContentParagraph(body); break;
+    case kKindText: ContentText(body); break;
+    case kKindPicture: ContentPicture(body, st.pictureFile); break;
+    case kKindBarcode2D: Content2D(body); break;
+    case kKindBarcode: ContentBarcode(body); break;
+    case kKindDataSource: body.kind = kKindDataSource; body.dataSource = s.dataSourceWorkingCopy; break;
+    default: return;
+  }
+  object.body = std::move(body);
+  s.labelObjects.Append(std::move(object));
+  s.currentObjectIndex = s.labelObjects.Count();
+  if (tool == kKindText) {
+    GdiTextMeasure measure;
+    TextObject_Layout(s.currentObjectIndex, false, measure);
+  }
+  switch (tool) {
+    case 1: case 2: case 3: case 5: case 11: case 12: DrawSelectionMarks(s.currentObjectIndex); break;
+    default: Redraw(); break;
+  }
+  if (tool == kKindParagraph) {
+    const LabelObject& o = *Objects_At(s.currentObjectIndex);
+    host.OpenParagraphEditor({o.body.points.At(1)->x, o.body.points.At(1)->y, o.body.points.At(2)->x,
+                              o.body.points.At(2)->y});
+  }
+  if (s.pointerAfterDrawing && keyState != 1) {
+    host.CaptureMouse(false);
+    st.pendingTool = kToolPointer;
+    st.pendingMode = kModeSelect;
+    Toolbar_SelectPointerTool();
+  }
+  host.CanvasChanged();
+}
+
+}  // namespace LabelEditor
+
+}  // namespace kv

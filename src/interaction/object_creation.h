@@ -1,0 +1,19 @@
+// Making the object of a finished drawing gesture (or the guide line pulled
+// from a ruler) from the editor's bounds and the new-object defaults, with
+// the first content of each kind.
+#pragma once
+
+#include "model/global_state.h"
+
+namespace kv {
+
+namespace LabelEditor {
+
+// givenSize (pixels) places the object at the label origin when fromSize.
+void CreateObject(int keyState, const LabelPoint& givenSize = {}, bool fromSize = false);
+// Removes the last object when it is a paragraph with no text; 1 when removed.
+int DiscardEmptyParagraph();
+
+}  // namespace LabelEditor
+
+}  // namespace kv

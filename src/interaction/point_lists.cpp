@@ -1,0 +1,132 @@
+#include "interaction/point_lists.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "interaction/coordinates.h"
+
+namespace kv {
+
+List<LabelPoint> Curve_SmoothPath(const List<LabelPoint>& points, int roughness) {
+  const int n = points.Count();
+  if (n < 3) return points;
+  std::vector<LabelPoint> q;
+  q.reserve(std::size_t(4 * n));
+  q.push_back(*points.At(1));
+  for (int i = 2; i < n; ++i)
+    for (int k = 0; k < 4; ++k) q.push_back(*points.At(i));
+  q.push_back(*points.At(n));
+  const int passes = roughness > 0 ? int(std::floor(200.0 / roughness)) : 0;
+  q.reserve(q.size() + std::size_t(passes));
+  std::vector<LabelPoint> r;
+  for (int pass = 0; pass < passes; ++pass) {
+    r.clear();
+    r.reserve(q.size() + 1);
+    r.push_back(q.front());
+    for (std::size_t k = 1; k < q.size(); ++k)
+      r.push_back({float((double(q[k - 1].x) + q[k].x) / 2), float((double(q[k - 1].y) + q[k].y) / 2)});
+    r.push_back(q.back());
+    q.swap(r);
+  }
+  List<LabelPoint> out;
+  out.Items() = std::move(q);
+  return out;
+}
+
+namespace LabelEditor {
+
+bool SmoothCurve(const List<LabelPoint>& points, int roughness, LabelPoint* first, LabelPoint* second) {
+  if (points.Count() <= 2) return false;
+  const List<LabelPoint> path = Curve_SmoothPath(points, roughness);
+  float x1 = path.At(1)->x, y1 = path.At(1)->y, x2 = x1, y2 = y1;
+  for (const LabelPoint& p : path) {
+    x1 = std::min(x1, p.x);
+    y1 = std::min(y1, p.y);
+    x2 = std::max(x2, p.x);
+    y2 = std::max(y2, p.y);
+  }
+  if (first && second) {
+    *first = {x1, y1};
+    *second = {x2, y2};
+  } else {
+    Bounds() = {x1, y1, x2, y2};
+  }
+  return true;
+}
+
+void DrawCurvePoints(gdi::Canvas& canvas, const List<LabelPoint>& points, int roughness) {
+  if (points.Count() < 2) return;
+  const List<LabelPoint> path = points.Count() == 2 ? points : Curve_SmoothPath(points, roughness);
+  for (int k = 1; k < path.Count(); ++k) {
+    const LabelPoint& a = *path.At(k);
+    const LabelPoint& b = *path.At(k + 1);
+    canvas.Line(Trunc(a.x), Trunc(a.y), Trunc(b.x), Trunc(b.y));
+  }
+}
+
+namespace {
+
+// The factor from an extent to another; an axis without extent keeps 1, so
+// nothing divides by zero and no NaN reaches the label.
+float ScaleFactor(double to, double from) {
+  if (from == 0) return 1.0f;
+  return float(to / from);
+}
+
+void ScaleList(LabelObject& o, List<LabelPoint>& list, float x1, float y1, float x2, float y2) {
+  const LabelPoint a = *o.body.points.At(1);
+  const LabelPoint b = *o.body.points.At(2);
+  const float sx = ScaleFactor(double(x2) - x1, double(b.x) - a.x);
+  const float sy = ScaleFactor(double(y2) - y1, double(b.y) - a.y);
+  List<LabelPoint> scaled;
+  for (const LabelPoint& p : list)
+    scaled.Append({float(a.x + double(sx) * (double(p.x) - a.x)), float(a.y + double(sy) * (double(p.y) - a.y))});
+  list = std::move(scaled);
+  *o.body.points.At(1) = {x1, y1};
+  *o.body.points.At(2) = {x2, y2};
+}
+
+void MoveList(LabelObject& o, List<LabelPoint>& list, float x1, float y1, float x2, float y2) {
+  const LabelPoint a = *o.body.points.At(1);
+  const float dx = float(double(x1) - a.x), dy = float(double(y1) - a.y);
+  for (LabelPoint& p : list) p = {float(double(p.x) + dx), float(double(p.y) + dy)};
+  *o.body.points.At(1) = {x1, y1};
+  *o.body.points.At(2) = {x2, y2};
+}
+
+}  // namespace
+
+void ScalePolygonPoints(int index, float x1, float y1, float x2, float y2) {
+  if (LabelObject* o = Objects_At(index)) ScaleList(*o, o->body.polygon.vertices, x1, y1, x2, y2);
+}
+void ScaleCurvePoints(int index, float x1, float y1, float x2, float y2) {
+  if (LabelObject* o = Objects_At(index)) ScaleList(*o, o->body.curve.points, x1, y1, x2, y2);
+}
+void MovePolygonPoints(int index, float x1, float y1, float x2, float y2) {
+  if (LabelObject* o = Objects_At(index)) MoveList(*o, o->body.polygon.vertices, x1, y1, x2, y2);
+}
+void MoveCurvePoints(int index, float x1, float y1, float x2, float y2) {
+  if (LabelObject* o = Objects_At(index)) MoveList(*o, o->body.curve.points, x1, y1, x2, y2);
+}
+
+void MoveObjectBox(int index, float x1, float y1, float x2, float y2) {
+  LabelObject* o = Objects_At(index);
+  if (!o) return;
+  if (o->body.kind == kKindPolygon) return MovePolygonPoints(index, x1, y1, x2, y2);
+  if (o->body.kind == kKindCurve) return MoveCurvePoints(index, x1, y1, x2, y2);
+  *o->body.points.At(1) = {x1, y1};
+  *o->body.points.At(2) = {x2, y2};
+}
+
+void ResizeObjectBox(int index, float x1, float y1, float x2, float y2) {
+  LabelObject* o = Objects_At(index);
+  if (!o) return;
+  if (o->body.kind == kKindPolygon) return ScalePolygonPoints(index, x1, y1, x2, y2);
+  if (o->body.kind == kKindCurve) return ScaleCurvePoints(index, x1, y1, x2, y2);
+  *o->body.points.At(1) = {x1, y1};
+  *o->body.points.At(2) = {x2, y2};
+}
+
+}  // namespace LabelEditor
+
+}  // namespace kv

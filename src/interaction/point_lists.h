@@ -1,0 +1,45 @@
+// Polygon vertex lists and curve control points: the curve smoothing (the
+// drawn path), the box of a curve, and keeping a list in step with a moved
+// or resized box.
+#pragma once
+
+#include "model/global_state.h"
+#include "platform/gdi/canvas.h"
+
+namespace kv {
+
+inline constexpr int kDefaultRoughness = 4;
+
+// The smoothed path of three or more points: interior points repeated four
+// times, then floor(200 / roughness) averaging passes (none for a roughness
+// of 0 or less). Fewer than three points come back unchanged.
+List<LabelPoint> Curve_SmoothPath(const List<LabelPoint>& points, int roughness);
+
+namespace LabelEditor {
+
+// The box of the smoothed path into first/second (when given) or the
+// bounds; two points or fewer change nothing. false when nothing changed.
+bool SmoothCurve(const List<LabelPoint>& points, int roughness = kDefaultRoughness, LabelPoint* first = nullptr,
+                 LabelPoint* second = nullptr);
+// Draws canvas points with the canvas's pen: one line for two points, the
+// smoothed path for more.
+void DrawCurvePoints(gdi::Canvas& canvas, const List<LabelPoint>& points, int roughness = kDefaultRoughness);
+
+// Scale the object's list from its box to the new one (an axis of zero
+// extent keeps factor 1), then store the new box.
+void ScalePolygonPoints(int index, float x1, float y1, float x2, float y2);
+void ScaleCurvePoints(int index, float x1, float y1, float x2, float y2);
+// Shift the list by the move of the first corner, then store the new box.
+void MovePolygonPoints(int index, float x1, float y1, float x2, float y2);
+void MoveCurvePoints(int index, float x1, float y1, float x2, float y2);
+
+// Sets both defining points, through the move operations for polygons and
+// curves.
+void MoveObjectBox(int index, float x1, float y1, float x2, float y2);
+// Sets both defining points, through the scale operations for polygons and
+// curves.
+void ResizeObjectBox(int index, float x1, float y1, float x2, float y2);
+
+}  // namespace LabelEditor
+
+}  // namespace kv

@@ -1,0 +1,391 @@
+#include "interaction/selection.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "interaction/coordinates.h"
+#include "interaction/hit_testing.h"
+#include "interaction/services.h"
+#include "model/layer_list.h"
+#include "render/canvas_style.h"
+#include "render/label_redraw.h"
+
+// Styles are written with designated initialisers; members left out keep
+// their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace kv {
+
+namespace {
+
+constexpr double kCrossThreshold = 7;
+constexpr double kAssistanceInset = 31;
+
+QColor Qc(Colour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// The 8 x 8 pictures of the marks, drawn by code: the bottom row and the
+// outer columns of the padlock stay transparent.
+const QImage& Padlock() {
+  static const QImage image = [] {
+    QImage img(8, 8, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    const QColor shackle(0x80, 0x80, 0x80), body(0x40, 0x40, 0x40), key(0xFF, 0xD7, 0x00);
+    for (int x = 2; x <= 5; ++x) img.setPixelColor(x, 0, shackle);
+    for (int y = 1; y <= 2; ++y) {
+      img.setPixelColor(2, y, shackle);
+      img.setPixelColor(5, y, shackle);
+    }
+    for (int y = 3; y <= 6; ++y)
+      for (int x = 1; x <= 6; ++x) img.setPixelColor(x, y, body);
+    img.setPixelColor(3, 4, key);
+    img.setPixelColor(4, 4, key);
+    return img;
+  }();
+  return image;
+}
+
+// Paragraph marks: the top mark a hollow box over a bar; the bottom marks a
+// bar over a hollow box, filled light green when the text is full.
+QImage ParagraphMark(bool top, bool full) {
+  QImage img(8, 8, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  const QColor c(0, 84, 124);
+  const int boxTop = top ? 0 : 2, barRow = top ? 7 : 0;
+  for (int x = 0; x < 8; ++x) img.setPixelColor(x, barRow, c);
+  for (int y = boxTop; y < boxTop + 6; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool edge = y == boxTop || y == boxTop + 5 || x == 0 || x == 7;
+      if (edge) img.setPixelColor(x, y, c);
+      else if (full) img.setPixelColor(x, y, QColor(36, 255, 36));
+    }
+  return img;
+}
+
+void Square(gdi::Canvas& c, double x1, double y1, double x2, double y2) {
+  c.Rectangle(Trunc(x1), Trunc(y1), Trunc(x2), Trunc(y2));
+}
+
+void Picture(gdi::Canvas& c, const QImage& image, double x, double y) { c.DrawImage(image, Trunc(x), Trunc(y)); }
+
+void Changed() { Interaction_Host().CanvasChanged(); }
+
+bool Free(const LabelObject& o) { return !o.hidden && !o.locked; }
+
+}  // namespace
+
+Colour Mark_Colour(const LabelObject& o) {
+  if (o.noPrint) return kMarkNoPrint;
+  if (o.hidden) return kMarkHidden;
+  if (o.body.kind == kKindBarcode || o.body.kind == kKindBarcode2D) return kMarkBarcode;
+  return kMarkOther;
+}
+
+void Canvas_ApplyTrackingPen(gdi::Canvas& canvas) {
+  Canvas_ApplyStyle(&canvas, CanvasStyle{.penStyle = 3, .mixMode = 5, .brushStyle = 0});
+}
+
+namespace LabelEditor {
+
+void DrawSelectionMarks(int index) {
+  GlobalState& s = state();
+  LabelObject* o = Objects_At(index);
+  if (index == 0 || !o) return;
+  gdi::Canvas& c = Design_Canvases().main;
+  Canvas_ApplyStyle(&c, CanvasStyle{});
+  const ViewMapping m = View_Mapping();
+  const int kind = o->body.kind;
+  InteractionHost& host = Interaction_Host();
+  if (kind == kKindParagraph) {
+    CanvasStyle style;
+    FontSpec font;
+    font.size = Trunc(o->body.paragraph.font.size * m.zoom);
+    style.font = font;
+    Canvas_ApplyStyle(&c, style);
+    s.canvas.textLineHeight = float(c.TextHeight("b"));
+  }
+  const double gap = Units_Convert(2, 3), cross = Units_Convert(3, 3);
+  const double half = Units_Convert(4, 3), reach = Units_Convert(10, 3);
+  s.canvas.markedFrame = List<LabelPoint>{LabelPoint{}, LabelPoint{}};
+  c.SetPenColour(0xFFFFFF);
+  const Colour mark = Mark_Colour(*o);
+  c.SetFillColour(mark);
+
+  const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
+  double X = float((a.x + m.offsetX) * m.zoom), Y = float((a.y + m.offsetY) * m.zoom);
+  double Z = float((b.x + m.offsetX) * m.zoom), A = float((b.y + m.offsetY) * m.zoom);
+  const bool editing = host.ParagraphEditorVisible();
+  const int style = s.canvas.assistanceLineStyle;
+  if (kind != kKindDataSource && !editing && style > 0) {
+    c.SetPenStyle(3);
+    c.SetPenColour(s.canvas.assistanceLineColour);
+    const int W = c.FromPixels(c.PixelWidth()), H = c.FromPixels(c.PixelHeight());
+    const int x = Trunc(X), y = Trunc(Y), z = Trunc(Z - kAssistanceInset), aa = Trunc(A - kAssistanceInset);
+    auto line = [&](int x1, int y1, int x2, int y2) { c.Line(x1, y1, x2, y2); };
+    if (style == 1) {
+      line(0, y, W, y), line(x, 0, x, H);
+    } else if (style == 2) {
+      line(0, y, W, y), line(x, 0, x, H), line(0, aa, W, aa), line(z, 0, z, H);
+    } else if (style == 3) {
+      if (kind == kKindLine) {
+        line(0, y, x, y), line(x, 0, x, y), line(0, aa, z, aa), line(z, 0, z, aa);
+      } else if (kind == kKindEllipse) {
+        line(0, y, z, y), line(x, 0, x, aa), line(0, aa, z, aa), line(z, 0, z, aa);
+      } else {
+        line(0, y, x, y), line(x, 0, x, y), line(0, aa, x, aa), line(z, 0, z, y);
+      }
+    }
+  }
+  c.SetPenStyle(1);
+  c.SetPenColour(0xFFFFFF);
+  if (kind == kKindDataSource) {
+    const double side = Units_Convert(24, 3);
+    Z = X + side;
+    A = Y + side;
+    *o->body.points.At(2) = {float(a.x + side / m.zoom), float(a.y + side / m.zoom)};
+  }
+  *s.canvas.markedFrame.At(1) = {float(X), float(Y)};
+  *s.canvas.markedFrame.At(2) = {float(Z), float(A)};
+  if (kind == kKindLine) {
+    if (o->locked) {
+      Picture(c, Padlock(), X - half, Y - half);
+      Picture(c, Padlock(), Z - half, A - half);
+    } else {
+      Square(c, X - half, Y - half, X + half, Y + half);
+      Square(c, Z - half, A - half, Z + half, A + half);
+    }
+    Changed();
+    return;
+  }
+  const double mx = X + (Z - X) / 2, my = Y + (A - Y) / 2;
+  struct Place {
+    double x1, y1, x2, y2;
+  };
+  const Place places[8] = {
+      {X - reach, Y - reach, X - gap, Y - gap},     // top-left
+      {Z + gap, Y - reach, Z + reach, Y - gap},     // top-right
+      {mx - half, Y - reach, mx + half, Y - gap},   // top-middle
+      {mx - half, A + gap, mx + half, A + reach},   // bottom-middle
+      {X - reach, my - half, X - gap, my + half},   // left-middle
+      {Z + gap, my - half, Z + reach, my + half},   // right-middle
+      {Z + gap, A + gap, Z + reach, A + reach},     // bottom-right
+      {X - reach, A + gap, X - gap, A + reach},     // bottom-left
+  };
+  if (o->locked) {
+    for (const Place& p : places) Picture(c, Padlock(), p.x1, p.y1);
+    Changed();
+    return;
+  }
+  const bool paragraphMarks = kind == kKindParagraph && !o->hidden;
+  for (int i = 0; i < 8; ++i) {
+    if (paragraphMarks && (i == 2 || i == 3)) continue;
+    Square(c, places[i].x1, places[i].y1, places[i].x2, places[i].y2);
+  }
+  if (paragraphMarks) {
+    Picture(c, ParagraphMark(true, false), mx - half, Y - reach);
+    bool full;
+    if (editing) {
+      full = false;  // the editor grows with its text; its marks follow the paragraph box
+    } else {
+      const double need = double(o->body.paragraph.lines.Count()) * s.canvas.textLineHeight;
+      const double room = (double(b.y) - a.y) * m.zoom;
+      full = need - room > 1e-7;
+    }
+    Picture(c, ParagraphMark(false, full), mx - half, A + gap);
+  }
+  if (std::fabs(Z - X) - kCrossThreshold > 1e-7 && std::fabs(A - Y) - kCrossThreshold > 1e-7 &&
+      kind != kKindParagraph && kind != kKindDataSource && kind != kKindText) {
+    c.SetPenColour(mark);
+    c.SetPenWidth(Trunc(gap));
+    c.Line(Trunc(mx - cross), Trunc(my - cross), Trunc(mx + cross), Trunc(my + cross));
+    c.Line(Trunc(mx - cross), Trunc(my + cross), Trunc(mx + cross), Trunc(my - cross));
+    c.SetPenColour(0xFFFFFF);
+    c.SetPenWidth(1);
+  }
+  Changed();
+}
+
+void ClearSelection() {
+  GlobalState& s = state();
+  s.currentObjectIndex = 0;
+  s.selectedObjects.Clear();
+  Redraw();
+  Changed();
+}
+
+void SelectLayerComboEntry() {
+  if (state().currentObjectIndex == 0) return;
+  kv::LabelEditor::SelectLayerComboEntry(state().currentObjectIndex);
+  if (state().layerHooks.changed) state().layerHooks.changed(state().layerList);
+}
+
+int SelectAtPoint(int x, int y, int keyState) {
+  GlobalState& s = state();
+  CanvasInteractionState& st = s.canvas;
+  if (st.hitCode == kHandleCentre) return 1;
+  InteractionHost& host = Interaction_Host();
+  if (host.ParagraphEditorVisible()) host.HideParagraphEditor();
+  const LabelPoint l = MouseLabelPoint(x, y);
+  int e = 0;
+  for (int i = s.labelObjects.Count(); i >= 1; --i) {
+    if (ObjectMeasure(int(l.x), int(l.y), *Objects_At(i)) < kObjectHitLimit) {
+      e = i;
+      break;
+    }
+  }
+  if (e == 0) {
+    if (s.labelOpen && st.mouseMode == kModeSelect && s.currentTool == 0) {
+      ClearSelection();
+      if (!host.LabelPageShowing()) {
+        Canvas_SetCursor(1);
+        host.ShowLabelPagePanel();
+      }
+      s.layerList.selected = int(s.layerList.entries.size()) - 1;
+      if (s.layerHooks.changed) s.layerHooks.changed(s.layerList);
+    }
+    return 0;
+  }
+  const LabelObject& hit = *Objects_At(e);
+  if (s.selectedObjects.Empty()) {
+    if (s.currentObjectIndex == 0) {
+      s.currentObjectIndex = e;
+      DrawSelectionMarks(e);
+      SelectLayerComboEntry();
+      st.hitCode = kHandleInside;
+    } else if (s.currentObjectIndex == e) {
+      // nothing changes
+    } else if (ShiftOnly(keyState)) {
+      if (Free(hit)) {
+        const LabelObject* current = Objects_At(s.currentObjectIndex);
+        if (current && Free(*current)) {
+          s.selectedObjects.Append(s.currentObjectIndex);
+        } else {
+          ClearSelection();
+        }
+        s.selectedObjects.Append(e);
+        s.currentObjectIndex = 0;
+        DrawSelectionMarks(e);
+      }
+    } else {
+      ClearSelection();
+      s.currentObjectIndex = e;
+      DrawSelectionMarks(e);
+      SelectLayerComboEntry();
+      st.hitCode = kHandleInside;
+    }
+    return 1;
+  }
+  int member = 0;
+  for (int k = 1; k <= s.selectedObjects.Count(); ++k)
+    if (*s.selectedObjects.At(k) == e) {
+      member = k;
+      break;
+    }
+  if (member) {
+    if (ShiftOnly(keyState)) {
+      s.selectedObjects.Remove(member);
+      Redraw();
+      Changed();
+    }
+    st.hitInSelection = true;
+  } else if (ShiftOnly(keyState)) {
+    if (Free(hit)) {
+      s.selectedObjects.Append(e);
+      s.currentObjectIndex = 0;
+      DrawSelectionMarks(e);
+    }
+  } else {
+    ClearSelection();
+    s.currentObjectIndex = e;
+    DrawSelectionMarks(e);
+    SelectLayerComboEntry();
+  }
+  return 1;
+}
+
+namespace {
+
+void DrawBandFrame(gdi::Canvas& c) {
+  const GlobalState& s = state();
+  c.Rectangle(Trunc(s.rubberBandStart.x), Trunc(s.rubberBandStart.y), Trunc(s.rubberBandEnd.x),
+              Trunc(s.rubberBandEnd.y));
+}
+
+bool BandOnCanvas() {
+  const GlobalState& s = state();
+  return !(s.rubberBandStart == LabelPoint{} && s.rubberBandEnd == LabelPoint{});
+}
+
+}  // namespace
+
+void TrackRubberBand(const LabelPoint& press, const LabelPoint& mouse) {
+  GlobalState& s = state();
+  std::array<float, 4>& b = Bounds();
+  b = {MouseToCanvasX(press.x), MouseToCanvasY(press.y), MouseToCanvasX(mouse.x), MouseToCanvasY(mouse.y)};
+  gdi::Canvas& c = Design_Canvases().main;
+  Canvas_ApplyTrackingPen(c);
+  // Two zero corners stand for no band: nothing to take off.
+  if (BandOnCanvas()) DrawBandFrame(c);
+  c.Rectangle(Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3]));
+  s.rubberBandStart = {b[0], b[1]};
+  s.rubberBandEnd = {b[2], b[3]};
+  Changed();
+}
+
+void EraseRubberBand() {
+  GlobalState& s = state();
+  if (BandOnCanvas()) {
+    gdi::Canvas& c = Design_Canvases().main;
+    Canvas_ApplyTrackingPen(c);
+    DrawBandFrame(c);
+    Changed();
+  }
+  s.rubberBandStart = LabelPoint{};
+  s.rubberBandEnd = LabelPoint{};
+}
+
+int SelectInRubberBand() {
+  GlobalState& s = state();
+  EraseRubberBand();
+  std::array<float, 4>& b = Bounds();
+  BoundsFromTrackedBox(b[0], b[1], b[2], b[3], true, false);
+  const ViewMapping m = View_Mapping();
+  const float ox = float(m.offsetX), oy = float(m.offsetY);
+  for (int i = s.labelObjects.Count(); i >= 1; --i) {
+    const LabelObject& o = *Objects_At(i);
+    if (o.hidden || o.locked) continue;
+    bool inside = true;
+    for (const LabelPoint& p : o.body.points) {
+      const float x = float((double(p.x) + ox) * m.zoom), y = float((double(p.y) + oy) * m.zoom);
+      if (!(b[0] <= x && x <= b[2] && b[1] <= y && y <= b[3])) inside = false;
+    }
+    if (!inside) continue;
+    s.selectedObjects.Append(i);
+    DrawSelectionMarks(i);
+  }
+  if (s.selectedObjects.Count() == 1) {
+    s.currentObjectIndex = *s.selectedObjects.At(1);
+    s.selectedObjects.Clear();
+    return 1;
+  }
+  return s.selectedObjects.Empty() ? 0 : 1;
+}
+
+int SelectByKind(int kind) {
+  GlobalState& s = state();
+  s.currentObjectIndex = 0;
+  s.selectedObjects.Clear();
+  for (int i = 1; i <= s.labelObjects.Count(); ++i)
+    if (Objects_At(i)->body.kind == kind) s.selectedObjects.Append(i);
+  if (s.selectedObjects.Count() == 1) {
+    s.currentObjectIndex = *s.selectedObjects.At(1);
+    s.selectedObjects.Clear();
+  }
+  Redraw();
+  Changed();
+  return (s.currentObjectIndex != 0 || !s.selectedObjects.Empty()) ? 1 : 0;
+}
+
+}  // namespace LabelEditor
+
+}  // namespace kv

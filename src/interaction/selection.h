@@ -1,0 +1,43 @@
+// The selection: marks and handles of a selected object on the design
+// canvas, selecting by click (with the Shift rules) and by rubber band,
+// clearing it, and selecting every object of one kind.
+#pragma once
+
+#include "model/global_state.h"
+#include "platform/gdi/canvas.h"
+
+namespace kv {
+
+// Mark colours (0x00BBGGRR).
+inline constexpr Colour kMarkNoPrint = 0x0000FF;
+inline constexpr Colour kMarkHidden = 0xC0C0C0;
+inline constexpr Colour kMarkBarcode = 0x008000;
+inline constexpr Colour kMarkOther = 0x800000;
+Colour Mark_Colour(const LabelObject& object);
+
+// The inverting dotted pen of every tracking outline.
+void Canvas_ApplyTrackingPen(gdi::Canvas& canvas);
+
+namespace LabelEditor {
+
+// Marks one object (1-based) on the design canvas and records its frame.
+void DrawSelectionMarks(int index);
+// Empties the selection and redraws.
+void ClearSelection();
+// The click: 1 when an object was hit or the press was on the centre square.
+int SelectAtPoint(int x, int y, int keyState);
+void TrackRubberBand(const LabelPoint& press, const LabelPoint& mouse);
+// Erases the band and selects what lies inside; 1 when something was taken.
+int SelectInRubberBand();
+// Erases a band left on the canvas without selecting (a release on the
+// press point's row or column).
+void EraseRubberBand();
+// Every object of a kind (1..14): the selection replaced, one object made
+// current, more a multi-selection. 1 when something was selected.
+int SelectByKind(int kind);
+// Shows the current object (or the label page) in the layer list.
+void SelectLayerComboEntry();
+
+}  // namespace LabelEditor
+
+}  // namespace kv

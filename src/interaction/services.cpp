@@ -1,0 +1,224 @@
+#include "interaction/services.h"
+
+#include "interaction/coordinates.h"
+#include "interaction/point_lists.h"
+#include "interaction/selection.h"
+#include "platform/text.h"
+#include "render/picture.h"
+#include "render/canvas_style.h"
+#include "render/label_redraw.h"
+
+// Styles are written with designated initialisers; members left out keep
+// their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace kv {
+
+namespace {
+
+InteractionHost g_defaultHost;
+DefaultsPanel g_defaultPanel;
+
+// Without an undo history the edit still marks the label modified.
+class ModifiedRecorder : public SnapshotRecorder {
+ public:
+  void RecordSnapshot() override { state().labelModified = true; }
+};
+ModifiedRecorder g_defaultRecorder;
+
+InteractionHost* g_host = &g_defaultHost;
+NewObjectPanel* g_panel = &g_defaultPanel;
+SnapshotRecorder* g_recorder = &g_defaultRecorder;
+
+constexpr Text::value_type kArial[] = "Arial";
+
+// The pen and fill of the scratch canvas for a shape's outline preview.
+void ShapeStyleOnWork(int penType, int width, Colour pen, Colour fill, int hatch, Colour hatchColour) {
+  CanvasStyle style;
+  style.penStyle = penType;
+  if (penType == kPenSolid) style.penWidth = Trunc(width * View_Mapping().zoom);
+  style.penColour = pen;
+  if (hatch == kHatchNone || hatch == 0) {
+    style.brushStyle = fill != kNoColour ? 1 : 0;
+    style.fillColour = fill;
+  } else {
+    style.brushStyle = hatch;
+    style.fillColour = hatchColour;
+    style.textBackColour = fill;
+  }
+  Canvas_ApplyStyle(&Design_Canvases().work, style);
+}
+
+void ResetShape(ShapeStyle& s) {
+  s = ShapeStyle{};
+  s.penType = kPenSolid;
+  s.borderWidth = 1;
+  s.borderColour = 0;
+  s.fillColour = kNoColour;
+  s.hatchStyle = kHatchNone;
+  s.hatchColour = 0;
+}
+
+}  // namespace
+
+void Interaction_SetHost(InteractionHost* host) { g_host = host ? host : &g_defaultHost; }
+void Interaction_SetPanel(NewObjectPanel* panel) { g_panel = panel ? panel : &g_defaultPanel; }
+void Interaction_SetRecorder(SnapshotRecorder* recorder) { g_recorder = recorder ? recorder : &g_defaultRecorder; }
+InteractionHost& Interaction_Host() { return *g_host; }
+NewObjectPanel& Interaction_Panel() { return *g_panel; }
+SnapshotRecorder& Interaction_Recorder() { return *g_recorder; }
+
+void LabelStore_RecordSnapshot() { g_recorder->RecordSnapshot(); }
+
+void DefaultsPanel::ResetDefaults(int kind) {
+  NewObjectDefaults& d = state().newObjectDefaults;
+  switch (kind) {
+    case kKindLine:
+      d.line = LineStyle{};
+      d.line.penType = kPenSolid;
+      d.line.width = 1;
+      d.line.arrowSize = 1;
+      break;
+    case kKindEllipse: ResetShape(d.ellipse); break;
+    case kKindDiamond: ResetShape(d.diamond); break;
+    case kKindRectangle:
+      ResetShape(d.rectangle);
+      d.rectangle.rounded = false;
+      d.rectangle.cornerSize = 0;
+      d.rectangle.cornerSizeAgain = 0;
+      break;
+    case kKindGradient:
+      d.gradient = GradientFill{};
+      d.gradient.colours = List<Colour>{0xFFFFFF, 0x808080};
+      d.gradient.direction = 2;
+      break;
+    case kKindParagraph:
+      d.paragraph = ParagraphSettings{};
+      d.paragraph.backColour = kNoColour;
+      break;
+    case kKindText:
+      d.text = TextSettings{};
+      d.text.content = "000001";
+      d.text.font.face = kArial;
+      d.text.font.size = 18;
+      d.text.size = 18.0f;
+      d.text.backColour = kNoColour;
+      break;
+    case kKindPicture:
+      d.picture = PictureSettings{};
+      d.picture.source = kPictureEmbedded;
+      d.picture.transparentColour = kNoColour;
+      break;
+    case kKindBarcode: {
+      BarcodeSettings& b = d.barcode;
+      b = BarcodeSettings{};
+      b.symbology = 33;  // Code 128, automatic sets
+      b.data = "123456789012";
+      b.barColour = 0;
+      b.backgroundColour = kNoColour;
+      b.showText = true;
+      b.font.face = kArial;
+      b.font.size = 9;
+      b.options.ratio = 3.0f;
+      b.options.narrowModule = 10.0f;
+      b.characterSpacing = 0.2f;
+      break;
+    }
+    case kKindBarcode2D: {
+      Barcode2DSettings& b = d.barcode2D;
+      b = Barcode2DSettings{};
+      b.symbology = kSymbologyQrCode;
+      b.data = "123456789012";
+      b.moduleColour = 0;
+      b.backgroundColour = 0xFFFFFF;
+      b.moduleWidth = 20.0f;
+      b.pdf417.rowHeight = 3;
+      b.microPdf417.rowHeight = 2;
+      break;
+    }
+    case kKindCurve: {
+      CurveShape& c = state().curveDraft;
+      c.penType = kPenSolid;
+      c.width = 1;
+      c.colour = 0;
+      c.roughness = 4;
+      break;
+    }
+    case kKindPolygon: {
+      PolygonShape& p = state().polygonDraft;
+      p.penType = kPenSolid;
+      p.borderWidth = 1;
+      p.borderColour = 0;
+      p.fillColour = kNoColour;
+      p.hatchStyle = kHatchNone;
+      p.hatchColour = 0;
+      break;
+    }
+    default: break;
+  }
+}
+
+int DefaultsPanel::BuildFromPanel(int kind) {
+  GlobalState& s = state();
+  const NewObjectDefaults& d = s.newObjectDefaults;
+  switch (kind) {
+    case kKindLine: {
+      CanvasStyle style{.penStyle = d.line.penType, .penColour = d.line.colour};
+      if (d.line.penType == kPenSolid) style.penWidth = Trunc(d.line.width * View_Mapping().zoom);
+      Canvas_ApplyStyle(&Design_Canvases().work, style);
+      break;
+    }
+    case kKindCurve: {
+      s.curveDraft.points = List<LabelPoint>{LabelPoint{}};
+      const CurveShape& c = s.curveDraft;
+      CanvasStyle style{.penStyle = c.penType, .penColour = c.colour};
+      if (c.penType == kPenSolid) style.penWidth = Trunc(c.width * View_Mapping().zoom);
+      Canvas_ApplyStyle(&Design_Canvases().work, style);
+      break;
+    }
+    case kKindEllipse:
+    case kKindDiamond:
+    case kKindRectangle: {
+      const ShapeStyle& sh = kind == kKindEllipse ? d.ellipse : kind == kKindDiamond ? d.diamond : d.rectangle;
+      ShapeStyleOnWork(sh.penType, sh.borderWidth, sh.borderColour, sh.fillColour, sh.hatchStyle, sh.hatchColour);
+      break;
+    }
+    case kKindPolygon: {
+      s.polygonDraft.vertices = List<LabelPoint>{LabelPoint{}};
+      const PolygonShape& p = s.polygonDraft;
+      ShapeStyleOnWork(p.penType, p.borderWidth, p.borderColour, p.fillColour, p.hatchStyle, p.hatchColour);
+      break;
+    }
+    case kKindDataSource:
+      s.dataSourceWorkingCopy = DataSourceSettings{};
+      Canvas_ApplyStyle(&Design_Canvases().work, CanvasStyle{});
+      break;
+    case kKindPicture: {
+      PictureSettings& p = s.newObjectDefaults.picture;
+      p.path = Text_Utf8ToGbk(s.canvas.pictureFile);
+      p.pictureBytes = Picture_LoadBitmap(s.canvas.pictureFile);
+      Canvas_ApplyStyle(&Design_Canvases().work, CanvasStyle{});
+      break;
+    }
+    case kKindGradient:
+    case kKindParagraph:
+    case kKindBarcode:
+    case kKindText:
+    case kKindBarcode2D: Canvas_ApplyStyle(&Design_Canvases().work, CanvasStyle{}); break;
+    default: break;
+  }
+  return 1;
+}
+
+void InteractionRedrawServices::DrawSelectionMarks(int index) { LabelEditor::DrawSelectionMarks(index); }
+
+void InteractionRedrawServices::DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points,
+                                                int roughness) {
+  List<LabelPoint> list;
+  for (const gdi::Point& p : points) list.Append({float(p.x), float(p.y)});
+  LabelEditor::DrawCurvePoints(canvas, list, roughness);
+}
+
+bool InteractionRedrawServices::ParagraphEditorVisible() { return Interaction_Host().ParagraphEditorVisible(); }
+
+}  // namespace kv

@@ -1,0 +1,788 @@
+#include "interaction/tracking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "interaction/barcode_fit.h"
+#include "interaction/coordinates.h"
+#include "interaction/point_lists.h"
+#include "interaction/selection.h"
+#include "interaction/services.h"
+#include "model/layer_list.h"
+#include "render/barcode2d_cache.h"
+#include "render/canvas_style.h"
+#include "render/gdi_text_measure.h"
+#include "render/label_redraw.h"
+#include "render/object_drawers.h"
+#include "variable/text_layout.h"
+
+// Styles are written with designated initialisers; members left out keep
+// their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace kv {
+
+namespace {
+
+CanvasInteractionState& St() { return state().canvas; }
+gdi::Canvas& Main() { return Design_Canvases().main; }
+gdi::Canvas& Work() { return Design_Canvases().work; }
+gdi::Canvas& Clean() { return Design_Canvases().clean; }
+void Changed() { Interaction_Host().CanvasChanged(); }
+
+void CopyWhole(gdi::Canvas& to, const gdi::Canvas& from) {
+  to.CopyFrom(from, 0, 0, from.PixelWidth(), from.PixelHeight(), 0, 0);
+}
+
+void ClearSelectionQuietly() {
+  state().currentObjectIndex = 0;
+  state().selectedObjects.Clear();
+}
+
+std::array<float, 4> BoxOf(const LabelPoint& press, const LabelPoint& mouse) {
+  return {LabelEditor::MouseToCanvasX(press.x), LabelEditor::MouseToCanvasY(press.y),
+          LabelEditor::MouseToCanvasX(mouse.x), LabelEditor::MouseToCanvasY(mouse.y)};
+}
+
+TrackedOutline OutlineOfBox(const std::array<float, 4>& b, int kind = 0) {
+  TrackedOutline o;
+  o.x1 = b[0], o.y1 = b[1], o.x2 = b[2], o.y2 = b[3];
+  o.kind = kind;
+  return o;
+}
+
+// Takes the cached outlines off the design canvas (drawn again with the
+// inverting pen) and empties the cache.
+void EraseCache(bool asLines) {
+  gdi::Canvas& c = Main();
+  for (const TrackedOutline& o : St().outlineCache) {
+    if (asLines) c.Line(Trunc(o.x1), Trunc(o.y1), Trunc(o.x2), Trunc(o.y2));
+    else c.Rectangle(Trunc(o.x1), Trunc(o.y1), Trunc(o.x2), Trunc(o.y2));
+  }
+  St().outlineCache.Clear();
+}
+
+enum class Preview { kLine, kCurve, kRectangle, kGradient, kEllipse, kDiamond };
+
+void TrackPreview(Preview kind, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+  GlobalState& s = state();
+  CanvasInteractionState& st = St();
+  ClearSelectionQuietly();
+  std::array<float, 4>& b = LabelEditor::Bounds();
+  b = BoxOf(press, mouse);
+  gdi::Canvas& work = Work();
+  const bool shape = kind != Preview::kLine && kind != Preview::kCurve;
+  if (!shape) {
+    CopyWhole(work, Clean());
+  } else {
+    const TrackedOutline& last = st.lastShapeOutline;
+    const int left = work.ToPixels(Trunc(last.x1 - kRestoreMargin));
+    const int top = work.ToPixels(Trunc(last.y1 - kRestoreMargin));
+    const int w = work.ToPixels(Trunc(std::fabs(double(last.x2) - last.x1) + 2 * kRestoreMargin));
+    const int h = work.ToPixels(Trunc(std::fabs(double(last.y2) - last.y1) + 2 * kRestoreMargin));
+    work.CopyFrom(Clean(), left, top, w, h, left, top);
+  }
+  if (ShiftOnly(keyState)) {
+    if (kind == Preview::kLine || kind == Preview::kCurve) Shift_LineRule(b);
+    else Shift_SquareRule(b);
+  }
+  const int x1 = Trunc(b[0]), y1 = Trunc(b[1]), x2 = Trunc(b[2]), y2 = Trunc(b[3]);
+  switch (kind) {
+    case Preview::kLine: work.Line(x1, y1, x2, y2); break;
+    case Preview::kCurve: {
+      List<LabelPoint>& points = s.curveDraft.points;
+      points.Append(mouse);
+      List<LabelPoint> canvasPoints;
+      LabelEditor::MousePointsToCanvas(points, canvasPoints);
+      LabelEditor::DrawCurvePoints(work, canvasPoints, s.curveDraft.roughness);
+      points.Remove(points.Count());
+      break;
+    }
+    case Preview::kRectangle: {
+      int corner = 0;
+      if (Interaction_Host().RoundedCorners(corner)) {
+        const int r = Trunc(Units_Convert(corner, 3) * View_Mapping().zoom);
+        work.RoundRect(x1, y1, x2, y2, r, r);
+      } else {
+        work.Rectangle(x1, y1, x2, y2);
+      }
+      break;
+    }
+    case Preview::kGradient: {
+      const GradientFill& g = s.newObjectDefaults.gradient;
+      const Colour first = g.colours.At(1) ? *g.colours.At(1) : 0;
+      const Colour second = g.colours.At(2) ? *g.colours.At(2) : first;
+      const int w = std::abs(x2 - x1), h = std::abs(y2 - y1);
+      if (g.direction == 0) {
+        work.SetFillColour(first);
+        work.SetBrushStyle(1);
+        work.SetPenStyle(0);
+        work.FillRect(std::min(x1, x2), std::min(y1, y2), std::min(x1, x2) + w, std::min(y1, y2) + h);
+      } else {
+        Canvas_GradientRect(work, std::min(x1, x2), std::min(y1, y2), w, h, g.direction, first, second);
+      }
+      break;
+    }
+    case Preview::kEllipse: work.Ellipse(x1, y1, x2, y2); break;
+    case Preview::kDiamond: {
+      const std::array<std::int32_t, 8> v = LabelEditor::DiamondVertices(b[0], b[1], b[2], b[3]);
+      work.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
+      break;
+    }
+  }
+  if (shape) LabelEditor::BoundsFromTrackedBox(b[0], b[1], b[2], b[3], true, false);
+  LabelEditor::ShowBoundsSize(s.currentTool);
+  CopyWhole(Main(), work);
+  if (shape) {
+    st.lastShapeOutline.x1 = b[0], st.lastShapeOutline.y1 = b[1];
+    st.lastShapeOutline.x2 = b[2], st.lastShapeOutline.y2 = b[3];
+  }
+  Changed();
+}
+
+// A frame (or the polygon's rubber line) drawn with the inverting pen.
+void TrackFrame(const LabelPoint& press, const LabelPoint& mouse, int keyState, bool clearSelection, bool shiftRule,
+                int showKind, bool asLine) {
+  if (clearSelection) ClearSelectionQuietly();
+  std::array<float, 4>& b = LabelEditor::Bounds();
+  b = BoxOf(press, mouse);
+  if (shiftRule && ShiftOnly(keyState)) Shift_SquareRule(b);
+  gdi::Canvas& c = Main();
+  Canvas_ApplyTrackingPen(c);
+  EraseCache(asLine);
+  if (showKind >= 0) LabelEditor::ShowBoundsSize(showKind);
+  if (asLine) c.Line(Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3]));
+  else c.Rectangle(Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3]));
+  St().outlineCache.Append(OutlineOfBox(b));
+  Changed();
+}
+
+std::string Mm(double canvasExtent, double zoom) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", canvasExtent / 100.0 / zoom);
+  return buf;
+}
+
+double Round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+}  // namespace
+
+void Outline_Draw(gdi::Canvas& c, const TrackedOutline& o) {
+  const int x1 = Trunc(o.x1), y1 = Trunc(o.y1), x2 = Trunc(o.x2), y2 = Trunc(o.y2);
+  switch (o.kind) {
+    case kKindLine: c.Line(x1, y1, x2, y2); break;
+    case kKindEllipse: c.Ellipse(x1, y1, x2, y2); break;
+    case kKindDiamond: {
+      const std::array<std::int32_t, 8> v = LabelEditor::DiamondVertices(o.x1, o.y1, o.x2, o.y2);
+      c.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
+      break;
+    }
+    case kKindPolygon: c.Polygon(LabelEditor::PointsToIntArray(o.points)); break;
+    case kKindCurve: LabelEditor::DrawCurvePoints(c, o.points, o.roughness); break;
+    default: c.Rectangle(x1, y1, x2, y2); break;
+  }
+}
+
+void Shift_LineRule(std::array<float, 4>& b) {
+  const double dx = double(b[2]) - b[0], dy = double(b[3]) - b[1];
+  const double d = std::fabs(dy) - std::fabs(dx);
+  // Always level or upright; at the threshold itself upright.
+  if (Lt(d, kShiftThreshold)) b[3] = b[1];
+  else b[2] = b[0];
+}
+
+void Shift_SquareRule(std::array<float, 4>& b) {
+  const double dx = double(b[2]) - b[0], dy = double(b[3]) - b[1];
+  const double side = std::min(std::fabs(dx), std::fabs(dy));
+  b[2] = float(b[0] + (dx < 0 ? -side : side));
+  b[3] = float(b[1] + (dy < 0 ? -side : side));
+}
+
+namespace LabelEditor {
+
+void ShowBoundsSize(int kind) {
+  const std::array<float, 4>& b = Bounds();
+  const double zoom = View_Mapping().zoom;
+  const std::string w = Mm(std::fabs(double(b[2]) - b[0]), zoom), h = Mm(std::fabs(double(b[3]) - b[1]), zoom);
+  InteractionHost& host = Interaction_Host();
+  if (!(w == "0.00" && h == "0.00")) host.ShowBoundsSize(kind, w, h);
+  host.FocusCanvas();
+}
+
+void TrackLine(const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(Preview::kLine, p, m, k); }
+void TrackCurve(const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(Preview::kCurve, p, m, k); }
+void TrackRectangle(const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(Preview::kRectangle, p, m, k); }
+void TrackGradientRectangle(const LabelPoint& p, const LabelPoint& m, int k) {
+  TrackPreview(Preview::kGradient, p, m, k);
+}
+void TrackEllipse(const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(Preview::kEllipse, p, m, k); }
+void TrackDiamond(const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(Preview::kDiamond, p, m, k); }
+
+void TrackPictureFrame(const LabelPoint& p, const LabelPoint& m, int k) {
+  TrackFrame(p, m, k, true, true, kKindPicture, false);
+}
+void TrackTextFrame(const LabelPoint& p, const LabelPoint& m, int k) {
+  TrackFrame(p, m, k, true, true, state().currentTool, false);
+}
+void TrackBarcodeFrame(const LabelPoint& p, const LabelPoint& m, int k) {
+  TrackFrame(p, m, k, false, true, state().currentTool, false);
+}
+void TrackDataSourceFrame(const LabelPoint& p, const LabelPoint& m, int k) { TrackFrame(p, m, k, true, true, -1, false); }
+void TrackZoomFrame(const LabelPoint& p, const LabelPoint& m, int k) { TrackFrame(p, m, k, true, true, -1, false); }
+void TrackPolygon(const LabelPoint& p, const LabelPoint& m, int) {
+  TrackFrame(p, m, 0, true, false, state().currentTool, true);
+}
+
+void DrawPolygonSegment(const LabelPoint& from, const LabelPoint& to) {
+  std::array<float, 4>& b = Bounds();
+  b = BoxOf(from, to);
+  Work().Line(Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3]));
+  CopyWhole(Main(), Work());
+  Changed();
+}
+
+void EraseTrackedLines() {
+  if (St().outlineCache.Empty()) return;
+  Canvas_ApplyTrackingPen(Main());
+  EraseCache(true);
+  Changed();
+}
+
+void EraseTrackedFrames() {
+  if (St().outlineCache.Empty()) return;
+  Canvas_ApplyTrackingPen(Main());
+  EraseCache(false);
+  Changed();
+}
+
+void ResetDrafts() {
+  GlobalState& s = state();
+  St().outlineCache.Clear();
+  s.polygonDraft.vertices = List<LabelPoint>{LabelPoint{}};
+  s.curveDraft.points = List<LabelPoint>{LabelPoint{}};
+}
+
+// ---------------------------------------------------------------- resize
+
+void ScaleFactors(float mouseX, float mouseY, float anchorX, float anchorY, float width, float height, float& scaleX,
+                  float& scaleY) {
+  // An axis without extent keeps its size: factor 1, never a division by 0.
+  scaleX = width == 0 ? 1.0f : float(Round2(std::fabs(double(anchorX) - mouseX) / width));
+  scaleY = height == 0 ? 1.0f : float(Round2(std::fabs(double(anchorY) - mouseY) / height));
+}
+
+void TrackResize(int code, int mouseX, int mouseY, int keyState) {
+  GlobalState& s = state();
+  CanvasInteractionState& st = St();
+  LabelObject* o = Objects_At(s.currentObjectIndex);
+  if (s.currentObjectIndex == 0 || !o) return;
+  if (o->hidden || o->locked) {
+    st.resizing = false;
+    return;
+  }
+  const ViewMapping m = View_Mapping();
+  const float mx = MouseToCanvasX(float(mouseX)), my = MouseToCanvasY(float(mouseY));
+  const LabelPoint A = LabelToCanvas(*o->body.points.At(1), m), B = LabelToCanvas(*o->body.points.At(2), m);
+  const float x1 = A.x, y1 = A.y, x2 = B.x, y2 = B.y;
+  Bounds() = {x1, y1, x2, y2};
+  const int kind = o->body.kind;
+  const double height = std::fabs(double(y2) - y1);
+  const float aspect = height == 0 ? 1.0f : float(std::fabs(double(x2) - x1) / height);
+  const bool shift = ShiftOnly(keyState);
+  const bool corner = code == 1 || code == 3 || code == 5 || code == 7;
+
+  float ax = 0, ay = 0, sx = 1, sy = 1;
+  const bool listKind = kind == kKindPolygon || kind == kKindCurve;
+  if (listKind) {
+    float tx = mx, ty = my;
+    switch (code) {
+      case 1: ax = x2, ay = y2; if (!(Lt(tx, x2) && Lt(ty, y2))) return; break;
+      case 2: ax = x2, ay = y2; if (Gt(ty, y2 - kMinResizeExtent)) ty = float(Trunc(y2 - kMinResizeExtent)); break;
+      case 3: ax = x1, ay = y2; if (!(Gt(tx, x1) && Lt(ty, y2))) return; break;
+      case 4: ax = x2, ay = y2; if (Gt(tx, x2 - kMinResizeExtent)) tx = float(Trunc(x2 - kMinResizeExtent)); break;
+      case 5: ax = x2, ay = y1; if (!(Lt(tx, x2) && Gt(ty, y1))) return; break;
+      case 6: ax = x1, ay = y1; if (Lt(tx, x1 + kMinResizeExtent)) tx = float(Trunc(x1 + kMinResizeExtent)); break;
+      case 7: ax = x1, ay = y1; if (!(Gt(tx, x1) && Gt(ty, y1))) return; break;
+      case 8: ax = x1, ay = y1; if (Lt(ty, y1 + kMinResizeExtent)) ty = float(Trunc(y1 + kMinResizeExtent)); break;
+      default: return;
+    }
+    if (corner && shift) tx = float(Trunc(ax + (double(ty) - ay) * aspect));
+    ScaleFactors(tx, ty, ax, ay, x2 - x1, y2 - y1, sx, sy);
+    if (code == 2 || code == 8) sx = 1;
+    if (code == 4 || code == 6) sy = 1;
+  }
+
+  float nx1 = x1, ny1 = y1, nx2 = x2, ny2 = y2;
+  const float e = kMinResizeExtent;
+  if (kind == kKindLine) {
+    if (code == 4 && shift) nx1 = Le(mx, x2 - e) ? mx : x2 - e;
+    else if (code == 2 && shift) ny1 = Le(my, y2 - e) ? my : y2 - e;
+    else if (code == 8 && shift) ny2 = Ge(my, y1 + e) ? my : y1 + e;
+    else if (code == 6 && shift) nx2 = Ge(mx, x1 + e) ? mx : x1 + e;
+    else if (st.lineStartGrabbed == 1) nx1 = mx, ny1 = my;
+    else nx2 = mx, ny2 = my;
+  } else {
+    const float ratio = aspect == 0 ? 1.0f : aspect;
+    switch (code) {
+      case 4: nx1 = Le(mx, x2 - e) ? mx : x2 - e; break;
+      case 2: ny1 = Le(my, y2 - e) ? my : y2 - e; break;
+      case 8: ny2 = Ge(my, y1 + e) ? my : y1 + e; break;
+      case 6: nx2 = Ge(mx, x1 + e) ? mx : x1 + e; break;
+      case 1:
+        if (!shift) {
+          nx1 = mx, ny1 = my;
+          if (nx2 <= nx1 || ny2 <= ny1) nx1 = x2 - e, ny1 = y2 - e;
+        } else {
+          nx1 = mx, ny1 = float(y2 - std::fabs(double(x2) - nx1) / ratio);
+          if (nx2 <= nx1 || ny2 <= ny1) return;
+        }
+        break;
+      case 3:
+        if (!shift) {
+          nx2 = mx, ny1 = my;
+          if (nx2 <= nx1 || ny2 <= ny1) nx2 = x1 + e, ny1 = y2 - e;
+        } else {
+          nx2 = mx, ny1 = float(y2 - std::fabs(double(nx2) - x1) / ratio);
+          if (nx2 <= nx1 || ny2 <= ny1) return;
+        }
+        break;
+      case 5:
+        if (!shift) {
+          nx1 = mx, ny2 = my;
+          if (nx2 <= nx1 || ny2 <= ny1) nx1 = x2 - e, ny2 = y1 + e;
+        } else {
+          nx1 = mx, ny2 = float(y1 + std::fabs(double(x2) - nx1) / ratio);
+          if (nx2 <= nx1 || ny2 <= ny1) return;
+        }
+        break;
+      case 7:
+        if (!shift) {
+          nx2 = mx, ny2 = my;
+          if (nx2 <= nx1 || ny2 <= ny1) nx2 = x1 + e, ny2 = y1 + e;
+        } else {
+          nx2 = mx, ny2 = float(y1 + std::fabs(double(nx2) - x1) / ratio);
+          if (nx2 <= nx1 || ny2 <= ny1) return;
+        }
+        break;
+      default: return;
+    }
+  }
+  Bounds() = {nx1, ny1, nx2, ny2};
+
+  gdi::Canvas& c = Main();
+  Canvas_ApplyTrackingPen(c);
+  for (const TrackedOutline& old : st.outlineCache) Outline_Draw(c, old);
+  st.outlineCache.Clear();
+  TrackedOutline outline = OutlineOfBox({nx1, ny1, nx2, ny2}, kind);
+  if (st.resizing) ShowBoundsSize(kind);
+  if (listKind) {
+    const List<LabelPoint>& list = kind == kKindPolygon ? o->body.polygon.vertices : o->body.curve.points;
+    outline.points.Clear();
+    for (const LabelPoint& p : list) {
+      const LabelPoint cp = LabelToCanvas(p, m);
+      outline.points.Append({float(ax + (double(cp.x) - ax) * sx), float(ay + (double(cp.y) - ay) * sy)});
+    }
+    if (kind == kKindCurve) outline.roughness = o->body.curve.roughness;
+  }
+  Outline_Draw(c, outline);
+  st.outlineCache.Append(std::move(outline));
+  Changed();
+}
+
+void RecordAspectRatios() {
+  GlobalState& s = state();
+  CanvasInteractionState& st = St();
+  st.aspectItems.Clear();
+  auto add = [&](int index) {
+    const LabelObject* o = Objects_At(index);
+    if (!o) return;
+    const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
+    Bounds() = {a.x, a.y, b.x, b.y};
+    const double h = double(b.y) - a.y;
+    st.aspectItems.Append({h == 0 ? 0.0f : float((double(b.x) - a.x) / h), o->body.kind});
+  };
+  if (s.currentObjectIndex != 0) add(s.currentObjectIndex);
+  for (std::int32_t i : s.selectedObjects) add(i);
+}
+
+void FinishResize() { FinishDrag(0, 1); }
+
+// ---------------------------------------------------------------- move
+
+void BeginDrag(int x, int y) {
+  GlobalState& s = state();
+  CanvasInteractionState& st = St();
+  const LabelObject* current = Objects_At(s.currentObjectIndex);
+  if (current && (current->hidden || current->locked)) {
+    st.dragging = false;
+    return;
+  }
+  for (std::int32_t i : s.selectedObjects) {
+    const LabelObject* o = Objects_At(i);
+    if (o && (o->hidden || o->locked)) {
+      st.dragging = false;
+      return;
+    }
+  }
+  const float px = MouseToCanvasX(float(x)), py = MouseToCanvasY(float(y));
+  st.dragPressPoint = {float(x), float(y)};
+  const ViewMapping m = View_Mapping();
+  st.dragOffsets.Clear();
+  auto record = [&](const LabelObject& o) {
+    TrackedOutline r;
+    const int kind = o.body.kind;
+    if (kind == kKindPolygon || kind == kKindCurve) {
+      const List<LabelPoint>& list = kind == kKindPolygon ? o.body.polygon.vertices : o.body.curve.points;
+      r.points.Clear();
+      for (const LabelPoint& p : list)
+        r.points.Append({float(px - (double(p.x) + m.offsetX) * m.zoom), float(py - (double(p.y) + m.offsetY) * m.zoom)});
+      if (kind == kKindCurve) r.roughness = o.body.curve.roughness;
+    } else {
+      const LabelPoint a = *o.body.points.At(1), b = *o.body.points.At(2);
+      r.x1 = float(px - (double(a.x) + m.offsetX) * m.zoom);
+      r.y1 = float(py - (double(a.y) + m.offsetY) * m.zoom);
+      r.x2 = float(px - (double(b.x) + m.offsetX) * m.zoom);
+      r.y2 = float(py - (double(b.y) + m.offsetY) * m.zoom);
+    }
+    st.dragOffsets.Append(std::move(r));
+  };
+  if (current) record(*current);
+  for (std::int32_t i : s.selectedObjects)
+    if (const LabelObject* o = Objects_At(i)) record(*o);
+}
+
+void TrackMove(int x, int y, int keyState) {
+  GlobalState& s = state();
+  CanvasInteractionState& st = St();
+  const float mx = MouseToCanvasX(float(x)), my = MouseToCanvasY(float(y));
+  gdi::Canvas& c = Main();
+  Canvas_ApplyTrackingPen(c);
+  for (const TrackedOutline& old : st.outlineCache) Outline_Draw(c, old);
+  st.outlineCache.Clear();
+  const ViewMapping m = View_Mapping();
+  // keep: 0 free, 1 keep the x coordinates (vertical move), 2 keep the y.
+  int keep = 0;
+  if (ShiftOnly(keyState)) {
+    const double v = (std::fabs(double(y) - st.dragPressPoint.y) - std::fabs(double(x) - st.dragPressPoint.x)) - 5;
+    if (v > 1e-7) st.shiftMoveAxis = 1;
+    else if (v < -1e-7) st.shiftMoveAxis = 0;
+    keep = st.shiftMoveAxis == 1 ? 1 : 2;
+  }
+  auto moved = [&](float ox, float oy, const LabelPoint& unmoved) {
+    LabelPoint p{mx - ox, my - oy};
+    const LabelPoint u = LabelToCanvas(unmoved, m);
+    if (keep == 1) p.x = u.x;
+    if (keep == 2) p.y = u.y;
+    return p;
+  };
+  auto build = [&](const LabelObject& o, const TrackedOutline& off) {
+    TrackedOutline out;
+    out.kind = o.body.kind;
+    const LabelPoint a = moved(off.x1, off.y1, *o.body.points.At(1));
+    const LabelPoint b = moved(off.x2, off.y2, *o.body.points.At(2));
+    out.x1 = a.x, out.y1 = a.y, out.x2 = b.x, out.y2 = b.y;
+    if (out.kind == kKindPolygon || out.kind == kKindCurve) {
+      const List<LabelPoint>& list = out.kind == kKindPolygon ? o.body.polygon.vertices : o.body.curve.points;
+      out.points.Clear();
+      for (int i = 1; i <= list.Count() && i <= off.points.Count(); ++i)
+        out.points.Append(moved(off.points.At(i)->x, off.points.At(i)->y, *list.At(i)));
+      out.roughness = off.roughness;
+    }
+    Outline_Draw(c, out);
+    st.outlineCache.Append(std::move(out));
+  };
+  int k = 1;
+  if (const LabelObject* current = Objects_At(s.currentObjectIndex)) {
+    if (const TrackedOutline* off = st.dragOffsets.At(k++)) build(*current, *off);
+  }
+  for (std::int32_t i : s.selectedObjects) {
+    const LabelObject* o = Objects_At(i);
+    const TrackedOutline* off = st.dragOffsets.At(k++);
+    if (o && off) build(*o, *off);
+  }
+  Changed();
+}
+
+// ---------------------------------------------------------------- finishing
+
+namespace {
+
+// Takes one outline into the bounds (label units) and, unless copying, the
+// points of a polygon or curve into the object.
+void OutlineRule(TrackedOutline& o, int objectIndex, bool copy, bool member) {
+  LabelObject* m = Objects_At(objectIndex);
+  switch (o.kind) {
+    case kKindLine: LabelEditor::BoundsFromDraggedBox(o.x1, o.y1, o.x2, o.y2, true); break;
+    case kKindCurve: {
+      LabelEditor::CanvasPointsToLabel(o.points);
+      if (!copy && m) m->body.curve.points = o.points;
+      // Fewer than three points: the box of the points themselves.
+      if (!LabelEditor::SmoothCurve(o.points, o.roughness)) LabelEditor::PointListBounds(o.points);
+      break;
+    }
+    case kKindPolygon:
+      if (member) LabelEditor::BoundsFromDraggedBox(o.x1, o.y1, o.x2, o.y2, false);
+      if (!copy && m) {
+        LabelEditor::CanvasPointsToPolygon(objectIndex, o.points, nullptr);
+        LabelEditor::PointListBounds(m->body.polygon.vertices);
+      }
+      break;
+    default: LabelEditor::BoundsFromDraggedBox(o.x1, o.y1, o.x2, o.y2, false); break;
+  }
+}
+
+bool LengthChanged(const LabelObject& m) {
+  const int r = m.body.kind == kKindBarcode ? m.body.barcode.rotation : m.body.text.rotation;
+  const LabelPoint a = *m.body.points.At(1), b = *m.body.points.At(2);
+  const std::array<float, 4>& n = LabelEditor::Bounds();
+  double before, after;
+  if (r == 0 || r == 180) {
+    before = double(b.x) - a.x, after = double(n[2]) - n[0];
+  } else {
+    before = double(b.y) - a.y, after = double(n[3]) - n[1];
+  }
+  auto round2 = [](double v) { return std::round(v * 100.0) / 100.0; };
+  return std::fabs(round2(before) - round2(after)) > 1e-7;
+}
+
+// The module width of a two-dimensional barcode from its box; false when its
+// first module row is empty (not MaxiCode).
+bool ModuleFromBoxWidth(Barcode2DSettings& b, const LabelPoint& p1, const LabelPoint& p2) {
+  double modules = 0;
+  if (b.symbology == kSymbologyMaxiCode) {
+    modules = 37.25;
+  } else {
+    const Text* row = b.moduleRows.At(1);
+    if (!row || row->empty()) return false;
+    for (std::size_t i = 0; i < row->size();) {
+      std::size_t end = row->find(',', i);
+      if (end == Text::npos) end = row->size();
+      modules += std::fabs(std::atof(row->substr(i, end - i).c_str()));
+      i = end + 1;
+    }
+  }
+  if (modules <= 0) return false;
+  const bool across = b.rotation == 90 || b.rotation == 270;
+  const double length = across ? std::fabs(double(p2.y) - p1.y) : std::fabs(double(p2.x) - p1.x);
+  const double width = std::round(length / modules / 2.54 * 1000.0) / 1000.0;
+  b.moduleWidth = BarcodeFit_SnapToDots(float(width));
+  return true;
+}
+
+void Refit2D(LabelObject& m) {
+  Barcode2DSettings& b = m.body.barcode2D;
+  LabelPoint& p1 = *m.body.points.At(1);
+  LabelPoint& p2 = *m.body.points.At(2);
+  if (!ModuleFromBoxWidth(b, p1, p2)) return;
+  switch (b.symbology) {
+    case kSymbologyPdf417:
+      Barcode2D_ExtentPdf417(b.moduleWidth, float(b.pdf417.rowHeight), b.rotation, b.moduleRows, p1.x, p1.y, p2.x, p2.y);
+      break;
+    case kSymbologyMicroPdf417:
+      Barcode2D_ExtentPdf417(b.moduleWidth, float(b.microPdf417.rowHeight), b.rotation, b.moduleRows, p1.x, p1.y,
+                             p2.x, p2.y);
+      break;
+    case kSymbologyQrCode: Barcode2D_ExtentQr(b.moduleWidth, b.rotation, b.moduleRows, p1.x, p1.y, p2.x, p2.y); break;
+    case kSymbologyDataMatrix:
+      Barcode2D_ExtentDataMatrix(b.moduleWidth, b.rotation, b.moduleRows, p1.x, p1.y, p2.x, p2.y);
+      break;
+    case kSymbologyMaxiCode:
+      Barcode2D_MaxiCodeGeometry(b.moduleWidth, b.rotation, p1.x, p1.y, p2.x, p2.y, b.maxiCode.fixedSize);
+      break;
+    default: break;
+  }
+}
+
+void RefitLinear(LabelObject& m) { BarcodeFit_Compute(m.body.barcode, *m.body.points.At(1), *m.body.points.At(2), true); }
+
+void ShowCurrentPosition();
+
+}  // namespace
+
+void FinishDrag(int copy, int resize) {
+  GlobalState& s = state();
+  CanvasInteractionState& st = St();
+  const bool copying = copy == 1;
+  const bool resizing = resize != 0;
+  if (s.currentObjectIndex != 0 && !st.outlineCache.Empty()) {
+    const int index = s.currentObjectIndex;
+    for (TrackedOutline& o : st.outlineCache) {
+      LabelObject* m = Objects_At(index);
+      if (!m) break;
+      OutlineRule(o, index, copying, false);
+      const std::array<float, 4> b = Bounds();
+      if (copying) {
+        st.copyDragPending = true;
+        const std::array<std::int32_t, 4> box{Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3])};
+        const int made = DuplicateCurrentObject(&box);
+        st.copyDragPending = false;
+        if (made) {
+          LabelStore_RecordSnapshot();
+          ShowCurrentPosition();
+        }
+        break;
+      }
+      if (o.kind == kKindDataSource && !st.dragging) continue;
+      bool changed = false;
+      if (m->body.kind == kKindBarcode || m->body.kind == kKindText) changed = LengthChanged(*m);
+      *m->body.points.At(1) = {b[0], b[1]};
+      *m->body.points.At(2) = {b[2], b[3]};
+      if (o.kind == kKindText && st.resizing) {
+        if (changed) {
+          GdiTextMeasure measure;
+          TextObject_Layout(index, false, measure);
+        } else {
+          const int r = m->body.text.rotation;
+          m->body.text.charHeight = (r == 0 || r == 180) ? Trunc(double(b[3]) - b[1]) : Trunc(double(b[2]) - b[0]);
+        }
+      }
+      if (m->body.kind == kKindBarcode && resizing && changed) RefitLinear(*m);
+    }
+    st.outlineCache.Clear();
+  } else if (!s.selectedObjects.Empty()) {
+    LabelEditor::ResetDuplicateOffset();
+    if (st.outlineCache.Empty()) return;
+    std::array<std::int32_t, 2>& step = s.editor.duplicateOffset;
+    const int n = s.selectedObjects.Count();
+    for (int k = 1; k <= n && k <= st.outlineCache.Count(); ++k) {
+      const int index = *s.selectedObjects.At(k);
+      LabelObject* m = Objects_At(index);
+      TrackedOutline& o = *st.outlineCache.At(k);
+      if (!m) continue;
+      OutlineRule(o, index, copying, true);
+      const std::array<float, 4> b = Bounds();
+      if (!copying) {
+        *m->body.points.At(1) = {b[0], b[1]};
+        *m->body.points.At(2) = {b[2], b[3]};
+        continue;
+      }
+      if (step[0] == 0 && step[1] == 0 && o.kind == kKindPolygon) {
+        List<LabelPoint> scratch;
+        CanvasPointsToPolygon(index, o.points, &scratch);
+        PointListBounds(scratch);
+        step = {Trunc(double(Bounds()[0]) - m->body.points.At(1)->x), Trunc(double(Bounds()[1]) - m->body.points.At(1)->y)};
+      } else if (step[0] == 0 && step[1] == 0 && k == n) {
+        step = {Trunc(double(b[0]) - m->body.points.At(1)->x), Trunc(double(b[1]) - m->body.points.At(1)->y)};
+      }
+    }
+    if (copying && DuplicateSelectedObjects()) LabelStore_RecordSnapshot();
+  }
+  if (!copying && resizing && s.currentObjectIndex > 0) {
+    if (LabelObject* m = Objects_At(s.currentObjectIndex)) {
+      if (m->body.kind == kKindParagraph) {
+        const LabelPoint a = *m->body.points.At(1), b = *m->body.points.At(2);
+        Interaction_Host().ParagraphResized(s.currentObjectIndex, {a.x, a.y, b.x, b.y});
+      } else if (m->body.kind == kKindBarcode2D) {
+        Refit2D(*m);
+      }
+    }
+  }
+  st.dragOffsets.Clear();
+  st.outlineCache.Clear();
+  Redraw();
+  Changed();
+}
+
+namespace {
+
+void ShowCurrentPosition() {
+  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  if (!o) return;
+  char x[64], y[64];
+  std::snprintf(x, sizeof x, "%.2f mm", o->body.points.At(1)->x / 100.0);
+  std::snprintf(y, sizeof y, "%.2f mm", o->body.points.At(1)->y / 100.0);
+  Interaction_Host().ShowPosition(x, true, y, true);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- duplicates
+
+namespace {
+
+void Shift(LabelObject& o, double dx, double dy) {
+  for (LabelPoint& p : o.body.points) p = {float(p.x + dx), float(p.y + dy)};
+  if (o.body.kind == kKindCurve)
+    for (LabelPoint& p : o.body.curve.points) p = {float(p.x + dx), float(p.y + dy)};
+  if (o.body.kind == kKindPolygon)
+    for (LabelPoint& p : o.body.polygon.vertices) p = {float(p.x + dx), float(p.y + dy)};
+}
+
+constexpr std::int32_t kDefaultDuplicateStep = 313;
+
+}  // namespace
+
+int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box) {
+  GlobalState& s = state();
+  const LabelObject* current = Objects_At(s.currentObjectIndex);
+  if (s.currentObjectIndex == 0 || !current) return 0;
+  if (current->body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible()) return 0;
+  if (current->locked || current->hidden) return 0;
+  LabelObject copy = *current;
+  copy.caption = MakeObjectCaption(copy.body.kind);
+  std::array<std::int32_t, 2>& step = s.editor.duplicateOffset;
+  if (box) {
+    step = {Trunc((*box)[0] - double(current->body.points.At(1)->x)),
+            Trunc((*box)[1] - double(current->body.points.At(1)->y))};
+    const double dx = (*box)[0] - double(copy.body.points.At(1)->x), dy = (*box)[1] - double(copy.body.points.At(1)->y);
+    Shift(copy, dx, dy);
+    *copy.body.points.At(1) = {float((*box)[0]), float((*box)[1])};
+    *copy.body.points.At(2) = {float((*box)[2]), float((*box)[3])};
+  } else {
+    if (step[0] == 0 && step[1] == 0) step = {kDefaultDuplicateStep, kDefaultDuplicateStep};
+    Shift(copy, step[0], step[1]);
+  }
+  if (copy.body.kind == kKindPolygon) {
+    if (s.canvas.copyDragPending && !s.canvas.outlineCache.Empty()) {
+      CanvasPointsToPolygon(0, s.canvas.outlineCache.At(1)->points, &copy.body.polygon.vertices);
+      PointListBounds(copy.body.polygon.vertices);
+      // The step of the next duplicate is the move of the drag.
+      step = {Trunc(double(Bounds()[0]) - current->body.points.At(1)->x),
+              Trunc(double(Bounds()[1]) - current->body.points.At(1)->y)};
+    } else {
+      PointListBounds(copy.body.polygon.vertices);
+    }
+    const std::array<float, 4>& b = Bounds();
+    *copy.body.points.At(1) = {b[0], b[1]};
+    *copy.body.points.At(2) = {b[2], b[3]};
+  }
+  s.labelObjects.Append(std::move(copy));
+  s.currentObjectIndex = s.labelObjects.Count();
+  InsertLayerComboEntry(Objects_At(s.currentObjectIndex)->caption);
+  Redraw();
+  return 1;
+}
+
+int DuplicateSelectedObjects() {
+  GlobalState& s = state();
+  std::array<std::int32_t, 2>& step = s.editor.duplicateOffset;
+  if (step[0] == 0 && step[1] == 0) step = {kDefaultDuplicateStep, kDefaultDuplicateStep};
+  std::vector<std::int32_t> sources(s.selectedObjects.begin(), s.selectedObjects.end());
+  std::sort(sources.begin(), sources.end());
+  List<std::int32_t> copies;
+  for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
+    const LabelObject* src = Objects_At(*it);
+    if (!src) continue;
+    LabelObject copy = *src;
+    Shift(copy, step[0], step[1]);
+    if (copy.body.kind == kKindPolygon) {
+      PointListBounds(copy.body.polygon.vertices);
+      const std::array<float, 4>& b = Bounds();
+      *copy.body.points.At(1) = {b[0], b[1]};
+      *copy.body.points.At(2) = {b[2], b[3]};
+    }
+    s.labelObjects.Insert(*it + 1, std::move(copy));
+  }
+  // The copies stand right after their sources: source k (ascending) moved by k - 1.
+  for (std::size_t k = 0; k < sources.size(); ++k) copies.Append(sources[k] + std::int32_t(k) + 1);
+  s.selectedObjects = std::move(copies);
+  s.layerList.selected = 0;
+  RenumberCaptions();
+  Redraw();
+  return 1;
+}
+
+}  // namespace LabelEditor
+
+}  // namespace kv

@@ -1,0 +1,129 @@
+// The real design canvas driven with the mouse: drawing tools, a guide line
+// pulled from the ruler, a move and a resize by the handles.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+#include <cmath>
+#include <cstdlib>
+
+#include "designer/design_canvas.h"
+#include "designer/main_window.h"
+#include "designer/page_view.h"
+#include "designer/start_up.h"
+#include "interaction/hit_testing.h"
+#include "model/global_state.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+class CanvasInteractionTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    MainWindow_InitGlobals();
+    MainWindow_LoadViewSettings();
+    window_ = std::make_unique<MainWindow>();
+    window_->resize(1000, 700);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    Label_NewFromIniDefaults();
+    window_->Redraw();
+    canvas_ = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
+    ASSERT_NE(canvas_, nullptr);
+  }
+  void TearDown() override {
+    window_.reset();
+    StateTest::TearDown();
+  }
+  void Tool(int button) {
+    QAction* a = window_->findChild<QAction*>(QStringLiteral("画图工具条_%1").arg(button));
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+  }
+  // The canvas pixel of a label point (hundredths of a millimetre).
+  QPoint At(double lx, double ly) {
+    const GlobalState& s = state();
+    const std::array<float, 2> scroll = PageView::GetScrollOrigin();
+    const double cx = (lx + (s.labelOrigin[0] + scroll[0]) * 100.0) * s.viewZoom;
+    const double cy = (ly + (s.labelOrigin[1] + scroll[1]) * 100.0) * s.viewZoom;
+    return {int(std::lround(cx * 96.0 / 2540.0)), int(std::lround(cy * 96.0 / 2540.0))};
+  }
+  void Drag(QWidget* w, QPoint from, QPoint to) {
+    QTest::mouseMove(w, from);
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    for (int k = 1; k <= 5; ++k) QTest::mouseMove(w, from + (to - from) * k / 5);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+  }
+  void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseMove(canvas_, at);
+    QTest::mouseClick(canvas_, button, {}, at);
+  }
+  std::unique_ptr<MainWindow> window_;
+  QWidget* canvas_ = nullptr;
+};
+
+TEST_F(CanvasInteractionTest, DrawMoveResizeAndPullAGuideLine) {
+  ASSERT_TRUE(state().labelOpen);
+  // A rectangle, a barcode and a polygon, each drawn with the mouse.
+  Tool(6);
+  Drag(canvas_, At(500, 500), At(2500, 1500));
+  Tool(1);
+  Drag(canvas_, At(500, 2000), At(3500, 3200));
+  Tool(8);
+  Click(At(3500, 300));
+  Click(At(5500, 600));
+  Click(At(4800, 1700));
+  Click(At(4800, 1700), Qt::RightButton);
+  ASSERT_EQ(state().labelObjects.Count(), 3);
+  EXPECT_EQ(Objects_At(1)->body.kind, kKindRectangle);
+  EXPECT_EQ(Objects_At(2)->body.kind, kKindBarcode);
+  EXPECT_EQ(Objects_At(3)->body.kind, kKindPolygon);
+  EXPECT_EQ(Objects_At(3)->body.polygon.vertices.Count(), 3);
+  EXPECT_NEAR(Objects_At(1)->body.points.At(1)->x, 500, 30);
+  EXPECT_NEAR(Objects_At(1)->body.points.At(2)->y, 1500, 30);
+
+  // A vertical guide line pulled from the ruler onto the canvas.
+  QWidget* ruler = window_->findChild<QWidget*>(QStringLiteral("纵尺子画板"));
+  ASSERT_NE(ruler, nullptr);
+  Tool(0);
+  const QPoint onRuler(ruler->width() / 2, 200);
+  QTest::mousePress(ruler, Qt::LeftButton, {}, onRuler);
+  const QPoint target = At(4000, 2600);
+  for (int k = 1; k <= 5; ++k) {
+    // The ruler keeps the mouse while its button is down.
+    const QPoint p = ruler->mapFromGlobal(canvas_->mapToGlobal(QPoint(target.x() * k / 5, target.y())));
+    QTest::mouseMove(ruler, p);
+  }
+  QTest::mouseRelease(ruler, Qt::LeftButton, {}, ruler->mapFromGlobal(canvas_->mapToGlobal(target)));
+  ASSERT_EQ(state().guideLines.Count(), 1);
+  EXPECT_EQ(state().guideLines.At(1)->orientation, 1);
+  EXPECT_NEAR(state().guideLines.At(1)->position, 4000, 30);
+
+  // Select the rectangle, move it by its middle, resize it by a corner.
+  Click(At(1500, 800));
+  EXPECT_EQ(state().currentObjectIndex, 1) << state().canvas.mouseMode << " " << state().currentTool << " "
+                                           << state().canvas.pendingTool << " " << state().grabbedGuide << " "
+                                           << state().canvas.creating << state().canvas.hitCode;
+  Drag(canvas_, At(1500, 1000), At(2000, 1400));
+  EXPECT_NEAR(Objects_At(1)->body.points.At(1)->x, 1000, 30);
+  EXPECT_NEAR(Objects_At(1)->body.points.At(1)->y, 900, 30);
+  const LabelPoint corner = *Objects_At(1)->body.points.At(2);
+  const double pad = 240.0 / state().viewZoom;  // the handle sits 240 canvas units outside
+  Drag(canvas_, At(corner.x + pad, corner.y + pad), At(corner.x + pad + 600, corner.y + pad + 300));
+  EXPECT_NEAR(Objects_At(1)->body.points.At(2)->x, corner.x + pad + 600, 40);
+  EXPECT_NEAR(Objects_At(1)->body.points.At(2)->y, corner.y + pad + 300, 40);
+  EXPECT_NEAR(Objects_At(1)->body.points.At(1)->x, 1000, 30);
+
+  if (const char* dir = std::getenv("KV_SCREENSHOT_DIR"))
+    window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/canvas_interaction.png"));
+  // The selected rectangle's handles are drawn on the canvas in navy.
+  const QImage shot = canvas_->grab().toImage();
+  const LabelPoint a = *Objects_At(1)->body.points.At(1);
+  const QPoint handle = At(a.x - 240 / state().viewZoom, a.y - 240 / state().viewZoom);
+  EXPECT_EQ(shot.pixelColor(handle), QColor(0, 0, 0x80));
+}
+
+}  // namespace
+}  // namespace kv

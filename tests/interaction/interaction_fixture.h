@@ -1,0 +1,70 @@
+// A label open on headless canvases, with a fixed scroll origin, the
+// interaction's redraw services and a recording undo history.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "interaction/services.h"
+#include "model/app_services.h"
+#include "render/label_redraw.h"
+#include "test_support.h"
+
+namespace kv::test {
+
+struct FixedScrollServices : InteractionRedrawServices {
+  void DrawLabelOutline(gdi::Canvas&) override {}
+  std::array<float, 2> GetScrollOrigin() override { return scroll; }
+  std::array<float, 2> scroll{};
+};
+
+struct RecordingHistory : SnapshotRecorder {
+  void RecordSnapshot() override { ++snapshots; }
+  int snapshots = 0;
+};
+
+class InteractionTest : public StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    GlobalState& s = state();
+    s.viewZoom = 1.0;
+    s.labelOpen = true;
+    s.labelPage.width = 60;
+    s.labelPage.height = 40;
+    Design_Canvases().Resize(800, 600);
+    Redraw_SetServices(&services_);
+    Redraw_State() = RedrawState{};
+    Interaction_SetRecorder(&history_);
+  }
+  void TearDown() override {
+    Interaction_SetRecorder(nullptr);
+    Redraw_SetServices(nullptr);
+    StateTest::TearDown();
+  }
+  // The view at a zoom with a label origin and a scroll origin (mm).
+  void View(double zoom, std::array<float, 2> origin, std::array<float, 2> scroll) {
+    state().viewZoom = zoom;
+    state().labelOrigin = origin;
+    services_.scroll = scroll;
+  }
+  // Adds an object of a kind with its box in label units; returns its index.
+  int Add(int kind, float x1, float y1, float x2, float y2) {
+    LabelObject o;
+    o.caption = "o" + std::to_string(state().labelObjects.Count() + 1);
+    o.body.kind = kind;
+    *o.body.points.At(1) = {x1, y1};
+    *o.body.points.At(2) = {x2, y2};
+    if (kind == kKindPolygon)
+      o.body.polygon.vertices = List<LabelPoint>{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+    state().labelObjects.Append(o);
+    return state().labelObjects.Count();
+  }
+  LabelObject& Obj(int i) { return *Objects_At(i); }
+  FixedScrollServices services_;
+  RecordingHistory history_;
+};
+
+// Pixels of the design canvas for a label point at zoom 1 without offsets.
+inline int Px(double labelUnits) { return int(std::lround(labelUnits * 96.0 / 2540.0)); }
+
+}  // namespace kv::test

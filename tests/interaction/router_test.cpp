@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include "interaction/canvas_router.h"
+#include "interaction/coordinates.h"
+#include "interaction/hit_testing.h"
+#include "interaction_fixture.h"
+
+namespace kv {
+namespace {
+using test::Px;
+
+class RouterTest : public test::InteractionTest {
+ protected:
+  void Tool(int tool) {
+    DrawToolbar_OnButton(DrawToolbar_ButtonOfTool(tool));
+  }
+  // Press, moves in steps, release: a drag as the mouse gives it.
+  void Drag(int x1, int y1, int x2, int y2, int keys = 0) {
+    Canvas_OnMouseMove(x1, y1, 0);
+    Canvas_OnLeftPress(x1, y1, keys);
+    for (int k = 1; k <= 4; ++k) Canvas_OnMouseMove(x1 + (x2 - x1) * k / 4, y1 + (y2 - y1) * k / 4, keys);
+    Canvas_OnLeftRelease(x2, y2, keys);
+  }
+  void Click(int x, int y, int keys = 0) {
+    Canvas_OnMouseMove(x, y, 0);
+    Canvas_OnLeftPress(x, y, keys);
+    Canvas_OnLeftRelease(x, y, keys);
+  }
+};
+
+// Every box kind made by a drag: one object of the kind, current, with its
+// box in label units, and one snapshot.
+TEST_F(RouterTest, EveryDraggedKindMakesOneObjectAndOneSnapshot) {
+  View(2.0, {5, 5}, {-2, -1});
+  for (int kind : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 14}) {
+    SCOPED_TRACE(kind);
+    const int before = state().labelObjects.Count();
+    const int snapshots = history_.snapshots;
+    Tool(kind);
+    Drag(100, 100, 300, 220);
+    ASSERT_EQ(state().labelObjects.Count(), before + 1);
+    const LabelObject& o = Obj(state().labelObjects.Count());
+    EXPECT_EQ(o.body.kind, kind);
+    EXPECT_EQ(state().currentObjectIndex, state().labelObjects.Count());
+    EXPECT_EQ(history_.snapshots, snapshots + 1);
+    // The press point in label units: pixels -> canvas / zoom - offset.
+    const LabelPoint first = *o.body.points.At(1);
+    EXPECT_NEAR(first.x, Units_Convert(100, 3) / 2.0 - 300, 1);
+    EXPECT_NEAR(first.y, Units_Convert(100, 4) / 2.0 - 400, 1);
+    if (kind != kKindBarcode && kind != kKindBarcode2D && kind != kKindText && kind != kKindDataSource &&
+        kind != kKindParagraph)
+      EXPECT_NEAR(o.body.points.At(2)->x, Units_Convert(300, 3) / 2.0 - 300, 1);
+    EXPECT_EQ(state().canvas.mouseMode, kModeSelect);
+    // A paragraph left without text is dropped by the next drawing.
+    if (kind == kKindParagraph) Obj(state().labelObjects.Count()).body.paragraph.lines = List<Text>{"abc"};
+  }
+  const LabelObject& text = Obj(9);
+  EXPECT_EQ(text.body.text.content, "000001");
+  const LabelObject& qr = Obj(11);
+  EXPECT_GT(qr.body.barcode2D.moduleRows.Count(), 1);
+}
+
+TEST_F(RouterTest, AClickWithAShapeToolMakesNothingAndRecordsNothing) {
+  Tool(kKindRectangle);
+  Click(100, 100);
+  Drag(100, 100, 200, 100);  // no height
+  EXPECT_EQ(state().labelObjects.Count(), 0);
+  EXPECT_EQ(history_.snapshots, 0);
+}
+
+TEST_F(RouterTest, PictureNeedsAChosenFile) {
+  struct Host : InteractionHost {
+    std::string ChoosePictureFile() override { return file; }
+    std::string file;
+  } host;
+  Interaction_SetHost(&host);
+  Tool(kKindPicture);
+  Drag(100, 100, 200, 200);
+  EXPECT_EQ(state().labelObjects.Count(), 0);
+  host.file = dir_.Write("p.bmp", "not a picture");
+  Drag(100, 100, 200, 200);
+  Interaction_SetHost(nullptr);
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  EXPECT_EQ(Obj(1).body.kind, kKindPicture);
+  EXPECT_EQ(history_.snapshots, 1);
+}
+
+TEST_F(RouterTest, PolygonByClicksEndsWithTheRightButton) {
+  Tool(kKindPolygon);
+  Click(100, 100);
+  Canvas_OnMouseMove(200, 100, 0);
+  Click(200, 100);
+  Canvas_OnRightRelease(150, 250, 0);  // fewer than 3 vertices: goes on
+  EXPECT_EQ(state().labelObjects.Count(), 0);
+  Click(200, 200);
+  Click(100, 200);
+  Canvas_OnRightRelease(100, 200, 0);
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  const LabelObject& o = Obj(1);
+  ASSERT_EQ(o.body.kind, kKindPolygon);
+  EXPECT_EQ(o.body.polygon.vertices.Count(), 4);
+  EXPECT_FLOAT_EQ(o.body.points.At(1)->x, float(Units_Convert(100, 3)));
+  EXPECT_FLOAT_EQ(o.body.points.At(2)->y, float(Units_Convert(200, 4)));
+  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(state().polygonDraft.vertices.Count(), 1);
+}
+
+TEST_F(RouterTest, PolygonClosedBySnappingOntoTheFirstVertex) {
+  Tool(kKindPolygon);
+  Click(50, 50);
+  Click(150, 50);
+  Click(150, 150);
+  Canvas_OnMouseMove(59, 41, 0);
+  EXPECT_TRUE(state().canvas.polygonCloseSnap);
+  Canvas_OnLeftPress(59, 41, 0);
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  EXPECT_EQ(Obj(1).body.polygon.vertices.Count(), 3);
+  Canvas_OnLeftRelease(59, 41, 0);
+  EXPECT_EQ(history_.snapshots, 1);
+}
+
+TEST_F(RouterTest, CurveByClicksEndsWithADoubleClick) {
+  Tool(kKindCurve);
+  Click(100, 100);
+  Canvas_OnMouseMove(150, 60, 0);
+  Click(150, 60);
+  Canvas_OnMouseMove(200, 100, 0);
+  Click(200, 100);
+  Canvas_OnDoubleClick(200, 100, 0);
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  const LabelObject& o = Obj(1);
+  EXPECT_EQ(o.body.kind, kKindCurve);
+  EXPECT_GE(o.body.curve.points.Count(), 3);
+  // The box is that of the smoothed path: inside the control points' box.
+  EXPECT_GE(o.body.points.At(1)->x, float(Units_Convert(100, 3)));
+  EXPECT_LE(o.body.points.At(2)->x, float(Units_Convert(200, 3)));
+  EXPECT_EQ(history_.snapshots, 1);
+}
+
+TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
+  const int r = Add(kKindRectangle, 2000, 2000, 4000, 3000);
+  // A click selects without a snapshot.
+  Click(Px(2500), Px(2200));
+  EXPECT_EQ(state().currentObjectIndex, r);
+  EXPECT_EQ(history_.snapshots, 0);
+  LabelEditor::Redraw();
+
+  // Move by the centre square.
+  const int cx = Px(3000), cy = Px(2500);
+  Drag(cx, cy, cx + 20, cy + 10);
+  EXPECT_NEAR(Obj(r).body.points.At(1)->x, 2000 + Units_Convert(20, 3), 1);
+  EXPECT_NEAR(Obj(r).body.points.At(2)->y, 3000 + Units_Convert(10, 4), 1);
+  EXPECT_EQ(history_.snapshots, 1);
+
+  // Resize with the bottom-right handle (240 canvas units outside the corner).
+  const LabelPoint b = *Obj(r).body.points.At(2);
+  const int hx = Px(b.x + 240), hy = Px(b.y + 240);
+  Canvas_OnMouseMove(hx, hy, 0);
+  EXPECT_EQ(state().canvas.hitCode, kHandleBottomRight);
+  Canvas_OnLeftPress(hx, hy, 0);
+  Canvas_OnMouseMove(hx + 30, hy + 20, 0);
+  Canvas_OnLeftRelease(hx + 30, hy + 20, 0);
+  // The corner follows the mouse, which held the handle 240 outside it.
+  EXPECT_NEAR(Obj(r).body.points.At(2)->x, b.x + 240 + Units_Convert(30, 3), 30);
+  EXPECT_EQ(history_.snapshots, 2);
+
+  // Copy-drag: the right button during the move drops a copy; the left
+  // release afterwards does nothing.
+  const LabelPoint before = *Obj(r).body.points.At(1);
+  const int mx = Px((Obj(r).body.points.At(1)->x + Obj(r).body.points.At(2)->x) / 2);
+  const int my = Px((Obj(r).body.points.At(1)->y + Obj(r).body.points.At(2)->y) / 2);
+  Canvas_OnMouseMove(mx, my, 0);
+  Canvas_OnLeftPress(mx, my, 0);
+  Canvas_OnMouseMove(mx + 40, my, 0);
+  Canvas_OnRightPress(mx + 40, my, 0);
+  Canvas_OnLeftRelease(mx + 40, my, 0);
+  ASSERT_EQ(state().labelObjects.Count(), 2);
+  EXPECT_EQ(*Obj(r).body.points.At(1), before);
+  EXPECT_NEAR(Obj(2).body.points.At(1)->x, before.x + Units_Convert(40, 3), 1);
+  EXPECT_EQ(state().currentObjectIndex, 2);
+  EXPECT_EQ(history_.snapshots, 3);
+}
+
+TEST_F(RouterTest, RubberBandSelectsAndRecordsNothing) {
+  Add(kKindRectangle, 1000, 1000, 2000, 2000);
+  Add(kKindEllipse, 3000, 1000, 4000, 2000);
+  Add(kKindLine, 9000, 9000, 9500, 9500);
+  Drag(Px(500), Px(500), Px(5000), Px(3000));
+  EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(history_.snapshots, 0);
+  // A band on its press point's row erases its frame and selects nothing.
+  Drag(Px(500), Px(6000), Px(5000), Px(6000));
+  EXPECT_TRUE(state().selectedObjects.Empty());
+  EXPECT_EQ(state().rubberBandStart, LabelPoint{});
+}
+
+TEST_F(RouterTest, ShiftClickBuildsAMultiSelectionThatMovesTogether) {
+  const int a = Add(kKindRectangle, 1000, 1000, 2000, 2000);
+  const int b = Add(kKindRectangle, 3000, 1000, 4000, 2000);
+  Click(Px(1500), Px(1500));
+  Click(Px(3500), Px(1500), 2);
+  EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{a, b}));
+  Drag(Px(3500), Px(1500), Px(3500) + 10, Px(1500));
+  EXPECT_NEAR(Obj(a).body.points.At(1)->x, 1000 + Units_Convert(10, 3), 1);
+  EXPECT_NEAR(Obj(b).body.points.At(1)->x, 3000 + Units_Convert(10, 3), 1);
+  EXPECT_EQ(history_.snapshots, 1);
+}
+
+TEST_F(RouterTest, GuideLinePulledFromTheRulerIsGrabbedAndDraggable) {
+  Ruler_OnPress(true);
+  Canvas_OnMouseMove(150, 80, 0);
+  Canvas_OnMouseMove(200, 90, 0);
+  Canvas_OnLeftRelease(200, 90, 0);
+  ASSERT_EQ(state().guideLines.Count(), 1);
+  EXPECT_EQ(state().guideLines.At(1)->orientation, 1);
+  EXPECT_FLOAT_EQ(state().guideLines.At(1)->position, float(Units_Convert(200, 3)));
+  EXPECT_EQ(state().grabbedGuide, 1);
+  EXPECT_EQ(state().currentObjectIndex, 0);
+  EXPECT_EQ(history_.snapshots, 1);
+  // An arrow moves the grabbed line, and that is an edit.
+  EXPECT_TRUE(KeyHook_OnKey(39, false));
+  EXPECT_FLOAT_EQ(state().guideLines.At(1)->position, float(Units_Convert(200, 3) + 100));
+  EXPECT_EQ(history_.snapshots, 2);
+  // Dragged with the mouse.
+  const int x = Px(state().guideLines.At(1)->position);
+  Drag(x, 300, x + 50, 310);
+  EXPECT_NEAR(state().guideLines.At(1)->position, Units_Convert(x + 50, 3), 1);
+  EXPECT_EQ(history_.snapshots, 3);
+  // Deleted.
+  EXPECT_TRUE(KeyHook_OnKey(46, false));
+  EXPECT_TRUE(state().guideLines.Empty());
+  EXPECT_EQ(history_.snapshots, 4);
+}
+
+TEST_F(RouterTest, ReleasingOnTheRulerRestoresTheTool) {
+  Tool(kKindEllipse);
+  Canvas_OnLeftPress(10, 10, 0);
+  Canvas_OnLeftRelease(10, 10, 0);
+  const int tool = state().currentTool, mode = state().canvas.mouseMode;
+  Ruler_OnPress(false);
+  EXPECT_EQ(state().currentTool, kToolGuideLine);
+  Ruler_OnRelease();
+  EXPECT_EQ(state().currentTool, tool);
+  EXPECT_EQ(state().canvas.mouseMode, mode);
+  EXPECT_TRUE(state().guideLines.Empty());
+}
+
+TEST_F(RouterTest, EscCancelsAMoveAndTheReleaseRecordsNothing) {
+  const int r = Add(kKindRectangle, 1000, 1000, 2000, 2000);
+  Click(Px(1500), Px(1500));
+  Canvas_OnLeftPress(Px(1500), Px(1500), 0);
+  Canvas_OnMouseMove(Px(1500) + 30, Px(1500), 0);
+  EXPECT_FALSE(KeyHook_OnKey(27, false));
+  Canvas_OnLeftRelease(Px(1500) + 30, Px(1500), 0);
+  EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 1000);
+  EXPECT_EQ(history_.snapshots, 0);
+}
+
+TEST_F(RouterTest, ArrowsNudgeOncePerPress) {
+  const int r = Add(kKindRectangle, 1000, 1000, 2000, 2000);
+  state().currentObjectIndex = r;
+  KeyHook_OnKey(37, false);
+  KeyHook_OnKey(40, true);
+  EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 900);
+  EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->y, 1500);
+  EXPECT_EQ(history_.snapshots, 2);
+  state().canvas.nudgeStep = 0.5f;
+  KeyHook_OnKey(37, false);
+  EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 900);
+  EXPECT_EQ(history_.snapshots, 2);
+}
+
+TEST_F(RouterTest, SpaceTogglesPointerAndLastTool) {
+  DrawToolbar_OnButton(10);
+  Canvas_OnKey(32);
+  EXPECT_EQ(state().canvas.pendingTool, 0);
+  Canvas_OnKey(32);
+  EXPECT_EQ(state().canvas.pendingTool, kKindGradient);
+  EXPECT_EQ(state().canvas.pendingMode, kModeDraw);
+}
+
+TEST_F(RouterTest, SelectByKindMenu) {
+  Add(kKindLine, 0, 0, 100, 100);
+  Add(kKindRectangle, 0, 0, 100, 100);
+  Add(kKindLine, 0, 0, 200, 100);
+  SelectByKindMenu_On(kKindLine);
+  EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{1, 3}));
+  SelectByKindMenu_On(kKindRectangle);
+  EXPECT_EQ(state().currentObjectIndex, 2);
+}
+
+}  // namespace
+}  // namespace kv
