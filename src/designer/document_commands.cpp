@@ -319,38 +319,13 @@ void LabelStore_RefreshDesigner(int redrawMode) {
     if (s.layerHooks.changed) s.layerHooks.changed(list);
   }
   WriteCaption();
-  LabelEditor::ShowPosition();
+  Call(hooks.refreshPosition);
   FocusCanvas();
   s.updatingControls = false;
   s.store.snapshotsSuspended = false;
 }
 
 namespace LabelEditor {
-
-std::array<std::string, 2> PositionTexts() {
-  const GlobalState& s = state();
-  auto mm = [](double hundredths) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f mm", hundredths / 100.0);
-    return std::string(text);
-  };
-  if (s.grabbedGuide > s.guideLines.Count()) return {};
-  if (const GuideLine* guide = s.grabbedGuide > 0 ? s.guideLines.At(s.grabbedGuide) : nullptr) {
-    // A guide with orientation 1 stands upright at an x; the other lies at a y.
-    if (guide->orientation != 0) return {mm(guide->position), mm(0)};
-    return {mm(0), mm(guide->position)};
-  }
-  if (const LabelObject* object = s.currentObjectIndex > 0 ? Objects_At(s.currentObjectIndex) : nullptr) {
-    if (const LabelPoint* p = object->body.points.At(1)) return {mm(p->x), mm(p->y)};
-  }
-  return {mm(0), mm(0)};
-}
-
-void ShowPosition() {
-  const std::array<std::string, 2> texts = PositionTexts();
-  if (texts[0].empty() || !hooks.showPosition) return;
-  hooks.showPosition(texts[0], texts[1]);
-}
 
 }  // namespace LabelEditor
 

@@ -46,6 +46,8 @@ struct DocumentHooks {
   std::function<void(const std::string& labelDir)> poolEmbeddedPictures;
   // The position boxes 状左边框 and 状顶边框 (texts such as "12.50 mm").
   std::function<void(const std::string& x, const std::string& y)> showPosition;
+  // Refreshes the position boxes from the grabbed guide or the current object.
+  std::function<void()> refreshPosition;
 };
 DocumentHooks& Document_Hooks();
 
@@ -77,13 +79,6 @@ void LabelStore_RefreshDesigner(int redrawMode);
 void LabelStore_ShowLabelTip();
 
 namespace LabelEditor {
-// The position texts of the grabbed guide line (its position on its own
-// axis, 0 on the other), else of the current object's first point, else
-// "0.00 mm" twice; millimetres with two decimals and " mm". Empty when the
-// grabbed guide line lies beyond the list.
-std::array<std::string, 2> PositionTexts();
-// Writes PositionTexts into the position boxes; nothing when they are empty.
-void ShowPosition();
 }  // namespace LabelEditor
 
 }  // namespace kv

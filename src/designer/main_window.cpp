@@ -21,6 +21,7 @@
 #include "designer/design_canvas.h"
 #include "designer/document_commands.h"
 #include "designer/start_up.h"
+#include "interaction/arrange.h"
 #include "interaction/selection.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
@@ -334,6 +335,7 @@ void MainWindow::InstallHooks() {
                   kMbOk | kMbIconInformation);
   };
   h.poolEmbeddedPictures = [](const std::string& labelDir) { Picture_PoolEmbedded(labelDir); };
+  h.refreshPosition = [] { LabelEditor::ShowPosition(); };
   h.showPosition = [this](const std::string& x, const std::string& y) {
     if (auto* box = alignBar_->findChild<QLineEdit*>(QStringLiteral("状左边框"))) box->setText(QString::fromStdString(x));
     if (auto* box = alignBar_->findChild<QLineEdit*>(QStringLiteral("状顶边框"))) box->setText(QString::fromStdString(y));

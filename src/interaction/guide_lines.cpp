@@ -25,7 +25,7 @@ void TrackGuide(const LabelPoint& mouse) {
   DesignCanvases& canvases = Design_Canvases();
   gdi::Canvas& work = canvases.work;
   work.CopyFrom(canvases.clean, 0, 0, canvases.clean.PixelWidth(), canvases.clean.PixelHeight(), 0, 0);
-  Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = Redraw_State().guideLinePenType, .penColour = kGrabbedGuideColour});
+  Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = state().pageGuideStyle, .penColour = kGrabbedGuideColour});
   if (s.guideLineInProgress.orientation != 0) {
     b[0] = b[2];
     b[1] = 0;
