@@ -2,12 +2,18 @@
 // real file in a temporary folder.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <zlib.h>
 
 #include "model/global_state.h"
 #include "platform/paths.h"
+#include "storage/label_file_io.h"
+#include "storage/label_password.h"
 #include "storage/label_store.h"
 
 namespace kv {
@@ -120,6 +126,93 @@ void BM_SaveWithLabelPassword(benchmark::State& st) {
   GlobalState_ReleaseAll();
 }
 BENCHMARK(BM_SaveWithLabelPassword)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 6.5 file: empty information, the password field given, count minimal
+// table objects (56 bytes each), zeros for the print settings, the trailer.
+Bytes HostileFile(const Text& passwordField, int count) {
+  Bytes out;
+  LabelWriter w(out);
+  w.Raw("Korvant");
+  w.Float(6.5f);
+  for (int i = 0; i < 9; ++i) w.Text("");
+  w.Int(0);
+  w.Int(0);
+  w.Text(passwordField);
+  for (int i = 0; i < 2; ++i) w.Text("");
+  w.Int(0);
+  w.Int(0);
+  w.Float(1);
+  w.Text("");
+  out.append(40, '\0');  // label page
+  w.Int(count);
+  for (int i = 0; i < count; ++i) {
+    w.Text("");
+    for (int k = 0; k < 5; ++k) w.Int(0);
+    w.Text("");
+    w.Text("");
+    for (int k = 0; k < 4; ++k) w.Float(0);
+    w.Int(kKindTable);
+    w.Bool(false);
+  }
+  w.Int(1586898);
+  return out;
+}
+
+double PeakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void LoadRefused(benchmark::State& st, const Bytes& bytes) {
+  Folder dir;
+  GlobalState_InitialiseAll();
+  const std::string file = dir.path + "/hostile.kvz";
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  LabelStore store;
+  for (auto _ : st) {
+    std::string path = file;
+    std::int32_t flag = 0;
+    if (store.Load(path, flag, 0) != 0) st.SkipWithError("hostile file was not refused");
+  }
+  st.counters["file_MB"] = static_cast<double>(bytes.size()) / (1 << 20);
+  st.counters["peak_rss_MB"] = PeakRssMb();
+  GlobalState_ReleaseAll();
+}
+
+// 10 MB and 50 MB of minimal objects. Run these alone to read the peak RSS
+// of one case (--benchmark_filter=Flood/10).
+void BM_RefuseObjectFlood(benchmark::State& st) {
+  LoadRefused(st, HostileFile("", static_cast<int>(st.range(0) * (1 << 20) / 56)));
+}
+BENCHMARK(BM_RefuseObjectFlood)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A password frame that announces 619 MB and whose stream holds them.
+void BM_RefusePasswordBomb(benchmark::State& st) {
+  const std::uint32_t n = 619u << 20;
+  Bytes zeros(1 << 20, '\0');
+  Bytes frame("\x0D\x0F\x3E\x03", 4);
+  for (int i = 0; i < 4; ++i) frame.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+  z_stream zs{};
+  deflateInit(&zs, 9);
+  char chunk[1 << 16];
+  for (std::uint32_t done = 0; done < n; done += 1 << 20) {
+    zs.next_in = reinterpret_cast<Bytef*>(zeros.data());
+    zs.avail_in = 1 << 20;
+    const int flush = done + (1u << 20) >= n ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      zs.next_out = reinterpret_cast<Bytef*>(chunk);
+      zs.avail_out = sizeof chunk;
+      deflate(&zs, flush);
+      frame.append(chunk, sizeof chunk - zs.avail_out);
+    } while (zs.avail_out == 0);
+  }
+  deflateEnd(&zs);
+  LoadRefused(st, HostileFile(LabelFile_FrameToField(frame), 0));
+}
+BENCHMARK(BM_RefusePasswordBomb)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace kv

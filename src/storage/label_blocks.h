@@ -35,7 +35,7 @@ inline constexpr std::size_t kMinObjectEntryBytes = 48;
 // size. The base is room for thousands of objects; beyond it the objects may
 // take a small multiple of the file's size.
 inline constexpr std::size_t kObjectMemoryBase = std::size_t(32) << 20;
-inline constexpr std::size_t kObjectMemoryPerFileByte = 16;
+inline constexpr std::size_t kObjectMemoryPerFileByte = 4;
 // What one object takes in memory before its texts and lists are filled.
 inline constexpr std::size_t kObjectFootprint = sizeof(LabelObject) + 1024;
 

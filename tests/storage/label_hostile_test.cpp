@@ -1,7 +1,7 @@
 // Hostile label files: a flood of minimal objects and password fields that
-// announce or inflate to huge sizes. CTest runs this program under a memory
-// limit (tests/storage/CMakeLists.txt); each case must be refused with the
-// usual message, quickly, without the process running out of memory.
+// announce or inflate to huge sizes. The program runs under a memory limit
+// that it sets itself (kDataLimit); each case must be refused with the usual
+// message, quickly, without the process running out of memory.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -16,8 +16,32 @@
 #include "storage/label_store.h"
 #include "test_support.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define KV_ASAN 1
+#endif
+#endif
+
 namespace kv {
 namespace {
+
+// The memory bound of every case: 256 MiB of data for the whole program
+// (the unbounded reader took several times that for the flood alone).
+// Sanitizers reserve terabytes of their own, so their builds run unlimited.
+constexpr rlim_t kDataLimit = rlim_t(256) << 20;
+[[maybe_unused]] const bool kLimited = [] {
+#ifdef KV_ASAN
+  return false;
+#else
+  rlimit limit{};
+  getrlimit(RLIMIT_DATA, &limit);
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= kDataLimit) return true;
+  limit.rlim_cur = kDataLimit;
+  return setrlimit(RLIMIT_DATA, &limit) == 0;
+#endif
+}();
 
 // A 6.5 file of count table objects (kind 11, no block): 56 bytes each.
 Bytes Flood(int count) {
@@ -64,9 +88,17 @@ Text BombField(std::uint32_t announced, std::size_t inflated) {
   return LabelFile_FrameToField(frame + Zeros(inflated));
 }
 
+// The most memory the process has held so far.
+std::size_t PeakRss() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<std::size_t>(u.ru_maxrss) * 1024;
+}
+
 class LabelHostileTest : public test::StateTest {
  protected:
   void SetUp() override {
+    ++testsRun;
     StateTest::SetUp();
     LabelObject o;
     o.caption = "open";
@@ -81,18 +113,23 @@ class LabelHostileTest : public test::StateTest {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   test::ScriptedUi ui_;
+  static inline int testsRun = 0;
 };
 
-// Time bound for each refusal; the memory bound is the limit CTest runs this
-// program under (256 MiB of data), which the unbounded reader passed many times over.
+// Time bound for each refusal.
 constexpr double kSeconds = 5.0;
 
 TEST_F(LabelHostileTest, FloodOfMinimalObjectsIsRefused) {
+#ifndef KV_ASAN
+  ASSERT_TRUE(kLimited) << "could not set the memory limit";
+#endif
   // 4 MB of 56-byte entries: 75,000 objects of some kilobytes each in memory.
+  // The reader gives up at its own budget (32 MiB + 4 x the file), well
+  // before the process limit.
   const Bytes flood = Flood(75000);
-  const double t = Load(flood, 0);
-  std::printf("flood load %.3f s\n", t);
-  EXPECT_LT(t, kSeconds);
+  const std::size_t before = PeakRss();
+  EXPECT_LT(Load(flood, 0), kSeconds);
+  EXPECT_LT(PeakRss() - before, std::size_t(128) << 20);
   EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"});
   ASSERT_EQ(state().labelObjects.Count(), 1);
   EXPECT_EQ(state().labelObjects.At(1)->caption, "open");
@@ -100,9 +137,20 @@ TEST_F(LabelHostileTest, FloodOfMinimalObjectsIsRefused) {
   EXPECT_FALSE(LabelFile_ReadDocument(flood, doc, {}));
 }
 
-TEST_F(LabelHostileTest, ManyObjectsWithinTheBoundLoad) {
-  EXPECT_LT(Load(Flood(3000), 1), kSeconds);
-  EXPECT_EQ(state().labelObjects.Count(), 3000);
+TEST_F(LabelHostileTest, ObjectBudgetFollowsTheFileSize) {
+  // 12,000 objects would fit the process limit, but not the reader's budget
+  // for a 660 KB file; 3,000 fit both.
+  struct Case {
+    int objects;
+    int result;
+  };
+  for (const Case& c : {Case{12000, 0}, Case{3000, 1}}) {
+    const Bytes bytes = Flood(c.objects);
+    EXPECT_LT(Load(bytes, c.result), kSeconds) << c.objects;
+    EXPECT_EQ(state().labelObjects.Count(), c.result == 1 ? c.objects : 1) << c.objects;
+    LabelDocument doc;
+    EXPECT_EQ(LabelFile_ReadDocument(bytes, doc, {}), c.result == 1) << c.objects;
+  }
 }
 
 TEST_F(LabelHostileTest, PasswordBombsAreRefusedBeforeTheQuestion) {
@@ -125,14 +173,6 @@ TEST_F(LabelHostileTest, PasswordBombsAreRefusedBeforeTheQuestion) {
     EXPECT_EQ(state().labelObjects.At(1)->caption, "open") << c.name;
   }
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_ASAN 1
-#endif
-#endif
 
 // Bytes of data memory the process has now (VmData).
 std::size_t DataInUse() {
@@ -166,6 +206,9 @@ TEST_F(LabelHostileTest, AllocationFailureRefusesTheLoad) {
   // of the file, wherever the reader happens to run out. Large blocks are
   // always mapped afresh (no reuse of what earlier tests freed), so the
   // limit counts them.
+  // The heap must be fresh: what earlier tests freed would be reused without
+  // counting against the limit. CTest runs this test in a process of its own.
+  if (testsRun > 1) GTEST_SKIP() << "runs only as the first test of its process";
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   test::LegacyFile f(6.5f);
   f.Objects(2);
