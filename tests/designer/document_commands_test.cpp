@@ -286,5 +286,92 @@ TEST_F(DocumentTest, CaptionAndLabelTip) {
   EXPECT_EQ(tips, 1);
 }
 
+// What a load does beyond reading the file: the label's printer driver is
+// applied, the picture pool is rebuilt from the label's folder, the
+// label-page entry is chosen when there is no current object, and the
+// position boxes show the current object's first point.
+TEST_F(DocumentTest, StepsAfterALoad) {
+  struct Case {
+    bool pixelDriver;
+    int designResolution;
+    int currentObject;
+    bool driverAfter;
+    int activeDpi;
+    std::string x, y;
+  };
+  const Case cases[] = {
+      {true, 0, 0, false, 0, "0.00 mm", "0.00 mm"},
+      {true, 300, 1, true, 300, "12.50 mm", "3.00 mm"},
+      {false, 203, 0, false, 0, "0.00 mm", "0.00 mm"},
+  };
+  std::string pooledFrom, shownX, shownY;
+  Document_Hooks().poolEmbeddedPictures = [&](const std::string& dir) { pooledFrom = dir; };
+  Document_Hooks().showPosition = [&](const std::string& x, const std::string& y) {
+    shownX = x;
+    shownY = y;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.designResolution);
+    Label_NewFromIniDefaults();
+    LabelObject o;
+    o.body.kind = kKindRectangle;
+    o.body.points = {LabelPoint{1250, 300}, LabelPoint{2000, 900}};
+    state().labelObjects.Append(o);
+    state().labelObjects.Append(o);
+    state().currentObjectIndex = c.currentObject;
+    state().printSettings.pixelDriver = c.pixelDriver;
+    state().printSettings.designResolution = c.designResolution;
+    const std::string path = dir_.File("steps.kvz");
+    ASSERT_EQ(LabelStore().Save(path), 1);
+    Document_Close();
+    pooledFrom.clear();
+    ASSERT_EQ(Document_OpenFromCommandLine(path), 1);
+    EXPECT_EQ(state().printSettings.pixelDriver, c.driverAfter);
+    EXPECT_EQ(state().activePrintDpi, c.activeDpi);
+    EXPECT_EQ(pooledFrom, dir_.path());
+    const LayerList& layers = state().layerList;
+    ASSERT_EQ(layers.entries.size(), 3u);
+    const LayerEntry& chosen = layers.entries[std::size_t(layers.selected)];
+    EXPECT_EQ(chosen.objectIndex, c.currentObject);  // 0: the label-page entry, the last one
+    EXPECT_EQ(shownX, c.x);
+    EXPECT_EQ(shownY, c.y);
+    Document_Close();
+    EXPECT_EQ(shownX, "0.00 mm");
+  }
+}
+
+// Closing a label empties the clipboard only when [Clipboard] says so.
+TEST_F(DocumentTest, CloseEmptiesTheClipboardByTheSetting) {
+  for (bool clear : {false, true}) {
+    state().clearClipboardOnNew = clear;
+    Label_NewFromIniDefaults();
+    LabelObject copied;
+    copied.caption = "kept";
+    state().editor.clipboardObjects.Append(copied);
+    Document_Close();
+    EXPECT_EQ(state().editor.clipboardObjects.Count(), clear ? 0 : 1) << clear;
+    state().editor.clipboardObjects.Clear();
+  }
+}
+
+// The grabbed guide line wins over the current object; one beyond the list
+// shows nothing.
+TEST_F(DocumentTest, PositionTextsOfGuideLinesAndObjects) {
+  Label_NewFromIniDefaults();
+  LabelObject o;
+  o.body.points = {LabelPoint{1234, 567}, LabelPoint{2000, 900}};
+  state().labelObjects.Append(o);
+  state().currentObjectIndex = 1;
+  EXPECT_EQ(LabelEditor::PositionTexts(), (std::array<std::string, 2>{"12.34 mm", "5.67 mm"}));
+  state().guideLines.Append(GuideLine{1, 1500});
+  state().guideLines.Append(GuideLine{0, 250});
+  state().grabbedGuide = 1;
+  EXPECT_EQ(LabelEditor::PositionTexts(), (std::array<std::string, 2>{"15.00 mm", "0.00 mm"}));
+  state().grabbedGuide = 2;
+  EXPECT_EQ(LabelEditor::PositionTexts(), (std::array<std::string, 2>{"0.00 mm", "2.50 mm"}));
+  state().grabbedGuide = 3;
+  EXPECT_EQ(LabelEditor::PositionTexts(), (std::array<std::string, 2>{}));
+}
+
 }  // namespace
 }  // namespace kv

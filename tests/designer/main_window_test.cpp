@@ -18,10 +18,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "designer/design_canvas.h"
 #include "designer/document_commands.h"
 #include "designer/start_up.h"
 #include "model/global_state.h"
+#include "model/app_services.h"
 #include "model/layer_list.h"
 #include "platform/files.h"
 #include "storage/label_store.h"
@@ -371,6 +374,58 @@ TEST_F(MainWindowTest, DroppedLabelFileOpensAndIsRefusedUnderAModalWindow) {
   EXPECT_EQ(state().labelObjects.Count(), 14);
 }
 
+// The application services' calls reach the window: the canvas cursor, the
+// undo and redo looks, the pointer button; 标签属性 says it is not there yet.
+TEST_F(MainWindowTest, ServiceHooksChangeTheWindow) {
+  QWidget* canvas = Child<QWidget>("主画板组件");
+  Canvas_SetCursor(8);  // four-way move
+  EXPECT_EQ(canvas->cursor().shape(), Qt::SizeAllCursor);
+  QAction* undo = Child<QAction>("工具条_撤消");
+  QAction* redo = Child<QAction>("工具条_重做");
+  ASSERT_TRUE(undo && redo);
+  undo->setEnabled(true);
+  Toolbar_DisableUndo();
+  EXPECT_FALSE(undo->isEnabled());
+  Toolbar_DisableRedo();
+  EXPECT_FALSE(redo->isEnabled());
+  QAction* pointer = Child<QAction>("画图工具_指针");
+  ASSERT_NE(pointer, nullptr);
+  pointer->setChecked(false);
+  state().currentTool = kKindRectangle;
+  Toolbar_SelectPointerTool();
+  EXPECT_TRUE(pointer->isChecked());
+  EXPECT_EQ(state().currentTool, kToolPointer);
+  EXPECT_EQ(canvas->cursor().shape(), Qt::ArrowCursor);
+  test::ScriptedUi ui;
+  Action("标签属性")->trigger();
+  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"标签属性窗口暂不可用。"}));
+}
+
+// After a load without a current object the layer list shows the label-page
+// entry; with one, that object's entry, and the position boxes its corner.
+TEST_F(MainWindowTest, LayerListAndPositionAfterALoad) {
+  for (int current : {0, 1}) {
+    Label_NewFromIniDefaults();
+    LabelObject o;
+    o.body.kind = kKindRectangle;
+    o.caption = LabelEditor::MakeObjectCaption(kKindRectangle);
+    o.body.points = {LabelPoint{750, 1025}, LabelPoint{2000, 2000}};
+    state().labelObjects.Append(o);
+    state().labelObjects.Append(o);
+    state().currentObjectIndex = current;
+    const std::string path = dir_.File("layers.kvz");
+    ASSERT_EQ(LabelStore().Save(path), 1);
+    Document_Close();
+    ASSERT_EQ(Document_OpenFromCommandLine(path), 1);
+    auto* layers = Child<QComboBox>("图层组合框");
+    ASSERT_EQ(layers->count(), 3);
+    EXPECT_EQ(layers->currentIndex(), current == 0 ? 2 : 1) << current;
+    EXPECT_EQ(Child<QLineEdit>("状左边框")->text(), current == 0 ? QStringLiteral("0.00 mm") : QStringLiteral("7.50 mm"));
+    EXPECT_EQ(Child<QLineEdit>("状顶边框")->text(), current == 0 ? QStringLiteral("0.00 mm") : QStringLiteral("10.25 mm"));
+    Document_Close();
+  }
+}
+
 QProcessEnvironment ProgramEnvironment(const test::TempDir& dir) {
   QDir().mkpath(QString::fromStdString(dir.File("run")));
   QFile::setPermissions(QString::fromStdString(dir.File("run")),
@@ -409,6 +464,34 @@ TEST(ProgramModes, ForeignLabelOnTheCommandLineLeavesTheDesignerRunning) {
   EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("文件打开失败！")));
   p.terminate();
   if (!p.waitForFinished(5000)) p.kill();
+}
+
+// With [Password] P = "1" no start path leaves an unlocked designer: a
+// normal start, a label that opens, one that is missing and one that is not
+// a label all stop with the login message.
+TEST(ProgramModes, LoginRuleHoldsOnEveryStartPath) {
+  test::TempDir dir;
+  {
+    std::ofstream ini(dir.File("Ksystem.ini"));
+    ini << "[Password]\nP=1\n[Open]\nStart screen=1\n";
+  }
+  GlobalState_InitialiseAll();
+  Label_NewFromIniDefaults();
+  const std::string good = dir.File("good.kvz");
+  ASSERT_EQ(LabelStore().Save(good), 1);
+  GlobalState_ReleaseAll();
+  const std::string foreign = dir.Write("foreign.kvz", "GIF89a not a label");
+  const QStringList cases[] = {{}, {QString::fromStdString(good)}, {QString::fromStdString(dir.File("missing.kvz"))},
+                               {QString::fromStdString(foreign)}};
+  for (const QStringList& args : cases) {
+    QProcess p;
+    p.setProcessEnvironment(ProgramEnvironment(dir));
+    p.start(QStringLiteral(KV_KORVANT_EXE), args);
+    ASSERT_TRUE(p.waitForFinished(10000)) << args.join(' ').toStdString();
+    EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("登录窗口暂不可用。")))
+        << args.join(' ').toStdString();
+  }
 }
 
 // Two real processes: the second start refuses while the first runs.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <vector>
+
 #include "designer/document_commands.h"
 #include "designer/page_view.h"
 #include "model/global_state.h"
@@ -106,6 +110,36 @@ TEST_F(StartUpTest, RuntimeErrorOffersToSaveAnUnnamedLabelThroughTheChooser) {
   EXPECT_EQ(ui.MessagesUtf8()[0], "程序异常错误，请及时联系我们！您是否保存之前的操作？");
   EXPECT_EQ(ui.asked()[0].flags, kMbYesNo | kMbIconError);
   EXPECT_EQ(ui.asked()[1].kind, "save");
+}
+
+// The start-up settings, read by the global initialisation, with their
+// defaults when the file has none.
+TEST_F(StartUpTest, SettingsReadByTheGlobalInitialisation) {
+  struct Case {
+    std::vector<std::array<const char*, 3>> written;
+    bool fieldNames, clipboard;
+    int guideStyle;
+    Colour guideColour;
+    float nudge;
+  };
+  const Case cases[] = {
+      {{}, false, false, 3, 0x800080, 100},
+      {{{{"dbshow", "Default", "1"}}, {{"Clipboard", "Default", "1"}}, {{"f_xx", "Default", "1"}},
+        {{"f_xs", "Default", "255"}}, {{"Move_mm", "Default", "25.5"}}},
+       true, true, 1, 0x0000FF, 25.5f},
+      {{{{"dbshow", "Default", "yes"}}, {{"Move_mm", "Default", "abc"}}}, false, false, 3, 0x800080, 0},
+  };
+  for (const Case& c : cases) {
+    std::remove(Paths_SettingsFile().c_str());
+    for (const auto& w : c.written) Ini_WriteString(Paths_SettingsFile(), w[0], w[1], w[2]);
+    MainWindow_InitGlobals();
+    const GlobalState& s = state();
+    EXPECT_EQ(s.showBoundFieldNames, c.fieldNames);
+    EXPECT_EQ(s.clearClipboardOnNew, c.clipboard);
+    EXPECT_EQ(s.pageGuideStyle, c.guideStyle);
+    EXPECT_EQ(s.pageGuideColour, c.guideColour);
+    EXPECT_FLOAT_EQ(s.nudgeStep, c.nudge);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/hatch_patterns.h"
+#include "platform/gdi/hard_text.h"
 #include "platform/text.h"
 
 namespace kv::gdi {
@@ -545,33 +546,29 @@ void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) 
   const Point d = LpToDp(p);
   const QString s = QString::fromStdString(Text_GbkToUtf8(text));
   const QFontMetrics fm(font_->qfont);
-  q.setFont(font_->qfont);
-  q.translate(d.x, d.y);
   // The angle turns from the logical x axis towards the logical y axis's
   // opposite: counter-clockwise on the device where y grows downwards (pixel
   // modes), clockwise where the mapping turns y upwards (the metric modes),
   // so a 900 text in hundredths of a millimetre reads top to bottom.
   const double turn = font_->logFont.escapement / 10.0;
-  q.rotate(sy_ < 0 ? turn : -turn);
+  const double degrees = sy_ < 0 ? turn : -turn;
   const int extraPx = int(std::lround(charExtra_ * std::fabs(sx_)));
-  int width = 0;
-  if (extraPx == 0)
-    width = fm.horizontalAdvance(s);
-  else
-    for (const QChar ch : s) width += fm.horizontalAdvance(ch) + extraPx;
-  if (bkMode_ == kOpaque) q.fillRect(QRect(0, 0, width, fm.height()), QColor(Colour_ToRgb(bkColour_)));
+  if (bkMode_ == kOpaque) {
+    int width = 0;
+    if (extraPx == 0)
+      width = fm.horizontalAdvance(s);
+    else
+      for (const QChar ch : s) width += fm.horizontalAdvance(ch) + extraPx;
+    q.save();
+    q.translate(d.x, d.y);
+    q.rotate(degrees);
+    q.fillRect(QRect(0, 0, width, fm.height()), QColor(Colour_ToRgb(bkColour_)));
+    q.restore();
+  }
   if (q.compositionMode() == QPainter::CompositionMode_Source)
     q.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  q.setPen(QColor(Colour_ToRgb(MixColour(rop2_, textColour_))));
-  if (extraPx == 0) {
-    q.drawText(0, fm.ascent(), s);
-  } else {
-    int x = 0;
-    for (const QChar ch : s) {
-      q.drawText(x, fm.ascent(), QString(ch));
-      x += fm.horizontalAdvance(ch) + extraPx;
-    }
-  }
+  HardText_Draw(q, font_->qfont, QPointF(d.x, d.y), degrees, s, QColor(Colour_ToRgb(MixColour(rop2_, textColour_))),
+                extraPx);
 }
 
 // ---------------------------------------------------------------- blits

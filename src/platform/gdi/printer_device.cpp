@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdi/hard_text.h"
 #include "platform/text.h"
 
 namespace kv::gdi {
@@ -86,12 +87,19 @@ void PrinterDevice::FillRect(int x1, int y1, int x2, int y2) {
 
 void PrinterDevice::TextOut(int x, int y, const std::string& text) {
   if (!IsOpen() || text.empty()) return;
+  const QString s = QString::fromStdString(Text_GbkToUtf8(text));
+  const double degrees = -angle_ / 10.0;  // counter-clockwise on the page
+  if (painter_.device()->devType() == QInternal::Image) {
+    // A raster page: hard-edged glyphs that keep every stroke.
+    HardText_Draw(painter_, font_, QPointF(ToDots(x), ToDots(y)), degrees, s, ToQColor(textColour_));
+    return;
+  }
   const QFontMetrics metrics(font_, painter_.device());
   painter_.save();
   painter_.setPen(ToQColor(textColour_));
   painter_.translate(ToDots(x), ToDots(y));
-  if (angle_ != 0) painter_.rotate(-angle_ / 10.0);  // counter-clockwise on the page
-  painter_.drawText(QPointF(0, metrics.ascent()), QString::fromStdString(Text_GbkToUtf8(text)));
+  if (angle_ != 0) painter_.rotate(degrees);
+  painter_.drawText(QPointF(0, metrics.ascent()), s);
   painter_.restore();
 }
 

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
 
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printer_device.h"
+#include "platform/text.h"
 #include "platform/gdi/widgets/canvas_widget.h"
 
 namespace kv::gdi {
@@ -518,6 +524,92 @@ TEST(GdiCanvas, WidgetShowsTheCanvas) {
   widget.canvas().Clear(0x00FF00);
   const QImage shown = widget.grab().toImage();
   EXPECT_EQ(shown.pixel(5, 5), qRgb(0, 255, 0));
+}
+
+}  // namespace
+}  // namespace kv::gdi
+
+namespace kv::gdi {
+namespace {
+
+// Chinese text at 12 to 16 pixels against a reference rendering of the same
+// font with coverage: every clearly covered pixel of the reference (half or
+// more) must be ink, and no ink may stand where the reference has nothing.
+// Dropped horizontal strokes and dots fail the first rule.
+struct StrokeCheck {
+  int missing = 0;   // reference pixels at least half covered, not ink
+  int spurious = 0;  // ink where the reference has no coverage at all
+  int solid = 0;     // reference pixels at least half covered
+};
+
+const QString kChineseSample = QString::fromUtf8("【中文标签，测试「全角」字符】");
+
+QImage ReferenceCoverage(const QFont& font, QSize size, QPoint origin, double degrees) {
+  QImage ref(size, QImage::Format_Alpha8);
+  ref.fill(0);
+  QPainter p(&ref);
+  QFont smooth = font;
+  smooth.setStyleStrategy(QFont::PreferAntialias);
+  p.setFont(smooth);
+  p.translate(origin);
+  p.rotate(degrees);
+  p.drawText(QPointF(0, QFontMetrics(smooth).ascent()), kChineseSample);
+  return ref;
+}
+
+StrokeCheck Compare(const QImage& ink, const QImage& reference) {
+  StrokeCheck c;
+  for (int y = 0; y < reference.height(); ++y)
+    for (int x = 0; x < reference.width(); ++x) {
+      const int cover = reference.constScanLine(y)[x];
+      const bool dark = qGray(ink.pixel(x, y)) < 128;
+      if (cover >= 128) {
+        ++c.solid;
+        if (!dark) ++c.missing;
+      }
+      if (dark && cover == 0) ++c.spurious;
+    }
+  return c;
+}
+
+TEST(HardText, ChineseStrokesSurviveOnCanvasesAndRasterPages) {
+  for (int px = 12; px <= 16; ++px) {
+    for (double degrees : {0.0, 90.0}) {
+      SCOPED_TRACE(testing::Message() << px << " px, " << degrees << " degrees");
+      const QPoint origin = degrees == 0 ? QPoint(4, 4) : QPoint(30, 4);
+      const QSize size = degrees == 0 ? QSize(16 * 17, 30) : QSize(34, 16 * 17);
+      // A device context in pixels, the way the canvases draw.
+      Fixture f(size.width(), size.height());
+      LogFont lf;
+      lf.height = -px;
+      lf.faceName = Text_Utf8ToGbk("黑体");
+      lf.escapement = degrees == 0 ? 0 : 2700;
+      f.dc.SelectFont(Font_Create(lf));
+      f.dc.SetBkMode(kTransparent);
+      f.dc.TextOut({origin.x(), origin.y()}, Text_Utf8ToGbk(kChineseSample.toStdString()));
+      const QImage reference = ReferenceCoverage(f.dc.CurrentFont()->qfont, size, origin, degrees);
+      const StrokeCheck canvas = Compare(f.bitmap->image, reference);
+      ASSERT_GT(canvas.solid, 200);
+      EXPECT_EQ(canvas.missing, 0);
+      EXPECT_EQ(canvas.spurious, 0);
+
+      // A printer page rendered as a picture at 96 dpi, so a point is 4/3 pixel.
+      QImage page(size, QImage::Format_RGB32);
+      page.fill(Qt::white);
+      {
+        PrinterDevice printer(page, 96, kPrinterDots);
+        printer.SetFont(Text_Utf8ToGbk("黑体"), int(std::lround(px * 72.0 / 96.0)), false, false);
+        printer.SetTextAngle(degrees == 0 ? 0 : 2700);
+        printer.TextOut(origin.x(), origin.y(), Text_Utf8ToGbk(kChineseSample.toStdString()));
+      }
+      QFont printed(QStringLiteral("WenQuanYi Zen Hei"));
+      printed.setPixelSize(std::max(1, int(std::lround(std::lround(px * 72.0 / 96.0) * 96 / 72.0))));
+      const StrokeCheck raster = Compare(page, ReferenceCoverage(printed, size, origin, degrees));
+      ASSERT_GT(raster.solid, 200);
+      EXPECT_EQ(raster.missing, 0);
+      EXPECT_EQ(raster.spurious, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// Hard-edged text on raster devices. Label printers and the design canvas
+// want pixels that are either ink or paper, but FreeType's monochrome
+// rasteriser drops the thin horizontal strokes and dots of CJK glyphs at 12
+// to 16 pixels. The glyphs are therefore rendered with coverage and every
+// pixel a quarter covered or more becomes ink: each stroke keeps at least
+// one pixel, the edges stay hard.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QString>
+
+namespace kv::gdi {
+
+// The coverage (0..255) from which a pixel is ink.
+inline constexpr int kHardTextInkCoverage = 64;
+
+// Draws text on the painter's device: the glyph cell's top-left corner at
+// the device point origin, the baseline turned by degrees (Qt's sense,
+// clockwise on the device), extraPx added after every character. The
+// painter's clip and composition mode apply; its transform is ignored.
+void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double degrees, const QString& text,
+                   const QColor& colour, int extraPx = 0);
+
+}  // namespace kv::gdi
