@@ -145,23 +145,8 @@ class DbfSource : public TableSource {
 }  // namespace
 
 bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "the file does not exist";
-    return false;
-  }
-  if (static_cast<std::size_t>(st.st_size) > kMaxSourceFileBytes) {
-    error = "the file is too large";
-    return false;
-  }
-  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = "the file cannot be read";
-    return false;
-  }
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-  std::fclose(f);
+  std::string bytes;
+  if (!Source_ReadFile(path, bytes, error)) return false;
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   if (size < 33) {
