@@ -13,8 +13,10 @@
 
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
+#include "data/access/file_engines.h"
 #include "data/access/text_table.h"
 #include "platform/edb/edb.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "test_support.h"
 
@@ -223,6 +225,20 @@ TEST(DbfSources, RecordCountBeyondTheFileIsBounded) {
   EXPECT_FALSE(bad.Open("select * from [bad.dbf]"));
 }
 
+TEST(DbfSources, EveryTruncationOfAFileIsReadOrRefusedSafely) {
+  test::TempDir dir;
+  const std::string whole = DbfBytes({{"NAME", 'C', 10, 0}, {"QTY", 'N', 5, 0}, {"DAY", 'D', 8, 0}},
+                                     {{false, {"a", "1", "20200101"}}, {false, {"b", "2", "20200102"}}});
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    dir.Write("t.dbf", whole.substr(0, n));
+    LoadedTable table;
+    std::string error;
+    if (Dbf_ReadTable(dir.File("t.dbf"), table, error)) {
+      EXPECT_LE(table.rows.size(), 2u) << n;
+    }
+  }
+}
+
 // ---- workbooks ----
 
 // flags: how the flag column reads (freexl gives .xls booleans as numbers).
@@ -289,6 +305,24 @@ TEST(ExcelSources, XlsWrittenByXlwtReadsBackTyped) {
   AdoConnection c;
   ASSERT_TRUE(c.OpenExcel(Text_Utf8ToGbk(path))) << c.LastError();
   ExpectGoodsSheet(c, Gbk("货品$"), Gbk("苹果,2.5,2011年10月20日8时5分,1|梨,4,2011年10月21日,0"));
+}
+
+TEST(ExcelSources, EveryTruncationOfAnXlsxIsRefusedSafely) {
+  test::TempDir dir;
+  std::string path = dir.File("w.xlsx");
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "S");
+  worksheet_write_string(sheet, 0, 0, "a", nullptr);
+  worksheet_write_number(sheet, 1, 0, 1, nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  auto whole = File_ReadAll(path);
+  ASSERT_TRUE(whole);
+  // Every 97th prefix keeps the run short; the last one is the whole file.
+  for (std::size_t n = 0; n < whole->size(); n += 97) {
+    dir.Write("cut.xlsx", whole->substr(0, n));
+    AdoConnection c;
+    EXPECT_FALSE(c.OpenExcel(dir.File("cut.xlsx"))) << n;
+  }
 }
 
 TEST(ExcelSources, DamagedWorkbooksAreRefused) {
