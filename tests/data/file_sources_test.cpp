@@ -210,6 +210,32 @@ TEST(DbfSources, ReadTypedFieldsAndLeaveDeletedRecordsOut) {
   }
 }
 
+TEST(DbfSources, MemoTextsComeFromTheMemoFile) {
+  struct Case {
+    const char* memoName;
+    std::string memo;
+  };
+  std::string dbt(512, '\0');
+  dbt += Gbk("长的备注") + "\x1A\x1A";
+  std::string fpt(512, '\0');
+  fpt[7] = 64;  // block size 64, big-endian at byte 6
+  std::string body = Gbk("长的备注");
+  fpt += std::string("\0\0\0\x01\0\0\0", 7) + static_cast<char>(body.size()) + body;
+  const Case cases[] = {{"m.dbt", dbt}, {"m.fpt", fpt}};
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const char* block = c.memoName[2] == 'd' ? "1" : "8";  // 512 / 64 = block 8 in the FoxPro file
+    dir.Write("m.dbf", DbfBytes({{"ID", 'N', 3, 0}, {"NOTE", 'M', 10, 0}}, {{false, {"1", block}}, {false, {"2", ""}}}));
+    dir.Write(c.memoName, c.memo);
+    LoadedTable table;
+    std::string error;
+    ASSERT_TRUE(Dbf_ReadTable(dir.File("m.dbf"), table, error)) << error;
+    ASSERT_EQ(table.rows.size(), 2u);
+    EXPECT_EQ(table.rows[0][1], AdoValue::Text(Gbk("长的备注"))) << c.memoName;
+    EXPECT_EQ(table.rows[1][1].kind, AdoValue::kNull);
+  }
+}
+
 TEST(DbfSources, RecordCountBeyondTheFileIsBounded) {
   test::TempDir dir;
   dir.Write("big.dbf", DbfBytes({{"A", 'C', 4, 0}}, {{false, {"x"}}}, 0xFFFFFFF0u));
