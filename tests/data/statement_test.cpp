@@ -151,9 +151,9 @@ TEST(ConnectionTexts, RouteToTheirEngines) {
   EXPECT_EQ(mysql.user, "u");
   // Windows driver names become installed ones; the rest passes through.
   EXPECT_EQ(Backend_Choose("driver={sql server};server=h;database=d;uid=u;pwd=p").odbcText,
-            "Driver={FreeTDS};server=h;database=d;uid=u;pwd=p;");
+            "Driver={FreeTDS};server=h;database=d;uid=u;pwd=p;ClientCharset=UTF-8;");
   EXPECT_EQ(Backend_Choose("Provider=sqloledb;Data Source=h;Initial Catalog=d;User Id=u;Password=p").odbcText,
-            "Driver={FreeTDS};Server=h;Database=d;UID=u;PWD=p;");
+            "Driver={FreeTDS};Server=h;Database=d;UID=u;PWD=p;ClientCharset=UTF-8;");
 }
 
 TEST(ConnectionTexts, DriverNamesMapThroughTheSettingsFile) {
