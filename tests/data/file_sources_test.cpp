@@ -13,8 +13,10 @@
 
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
+#include "data/access/file_engines.h"
 #include "data/access/text_table.h"
 #include "platform/edb/edb.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "test_support.h"
 
@@ -208,6 +210,32 @@ TEST(DbfSources, ReadTypedFieldsAndLeaveDeletedRecordsOut) {
   }
 }
 
+TEST(DbfSources, MemoTextsComeFromTheMemoFile) {
+  struct Case {
+    const char* memoName;
+    std::string memo;
+  };
+  std::string dbt(512, '\0');
+  dbt += Gbk("长的备注") + "\x1A\x1A";
+  std::string fpt(512, '\0');
+  fpt[7] = 64;  // block size 64, big-endian at byte 6
+  std::string body = Gbk("长的备注");
+  fpt += std::string("\0\0\0\x01\0\0\0", 7) + static_cast<char>(body.size()) + body;
+  const Case cases[] = {{"m.dbt", dbt}, {"m.fpt", fpt}};
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const char* block = c.memoName[2] == 'd' ? "1" : "8";  // 512 / 64 = block 8 in the FoxPro file
+    dir.Write("m.dbf", DbfBytes({{"ID", 'N', 3, 0}, {"NOTE", 'M', 10, 0}}, {{false, {"1", block}}, {false, {"2", ""}}}));
+    dir.Write(c.memoName, c.memo);
+    LoadedTable table;
+    std::string error;
+    ASSERT_TRUE(Dbf_ReadTable(dir.File("m.dbf"), table, error)) << error;
+    ASSERT_EQ(table.rows.size(), 2u);
+    EXPECT_EQ(table.rows[0][1], AdoValue::Text(Gbk("长的备注"))) << c.memoName;
+    EXPECT_EQ(table.rows[1][1].kind, AdoValue::kNull);
+  }
+}
+
 TEST(DbfSources, RecordCountBeyondTheFileIsBounded) {
   test::TempDir dir;
   dir.Write("big.dbf", DbfBytes({{"A", 'C', 4, 0}}, {{false, {"x"}}}, 0xFFFFFFF0u));
@@ -221,6 +249,20 @@ TEST(DbfSources, RecordCountBeyondTheFileIsBounded) {
   AdoRecordset bad;
   bad.SetConnection(c);
   EXPECT_FALSE(bad.Open("select * from [bad.dbf]"));
+}
+
+TEST(DbfSources, EveryTruncationOfAFileIsReadOrRefusedSafely) {
+  test::TempDir dir;
+  const std::string whole = DbfBytes({{"NAME", 'C', 10, 0}, {"QTY", 'N', 5, 0}, {"DAY", 'D', 8, 0}},
+                                     {{false, {"a", "1", "20200101"}}, {false, {"b", "2", "20200102"}}});
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    dir.Write("t.dbf", whole.substr(0, n));
+    LoadedTable table;
+    std::string error;
+    if (Dbf_ReadTable(dir.File("t.dbf"), table, error)) {
+      EXPECT_LE(table.rows.size(), 2u) << n;
+    }
+  }
 }
 
 // ---- workbooks ----
@@ -289,6 +331,24 @@ TEST(ExcelSources, XlsWrittenByXlwtReadsBackTyped) {
   AdoConnection c;
   ASSERT_TRUE(c.OpenExcel(Text_Utf8ToGbk(path))) << c.LastError();
   ExpectGoodsSheet(c, Gbk("货品$"), Gbk("苹果,2.5,2011年10月20日8时5分,1|梨,4,2011年10月21日,0"));
+}
+
+TEST(ExcelSources, EveryTruncationOfAnXlsxIsRefusedSafely) {
+  test::TempDir dir;
+  std::string path = dir.File("w.xlsx");
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "S");
+  worksheet_write_string(sheet, 0, 0, "a", nullptr);
+  worksheet_write_number(sheet, 1, 0, 1, nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  auto whole = File_ReadAll(path);
+  ASSERT_TRUE(whole);
+  // Every 97th prefix keeps the run short; the last one is the whole file.
+  for (std::size_t n = 0; n < whole->size(); n += 97) {
+    dir.Write("cut.xlsx", whole->substr(0, n));
+    AdoConnection c;
+    EXPECT_FALSE(c.OpenExcel(dir.File("cut.xlsx"))) << n;
+  }
 }
 
 TEST(ExcelSources, DamagedWorkbooksAreRefused) {

@@ -7,6 +7,8 @@
 #include "data/access/connection_text.h"
 #include "data/access/sql_text.h"
 #include "data/access/text_table.h"
+#include "platform/paths.h"
+#include "test_support.h"
 
 namespace kv {
 namespace {
@@ -149,9 +151,19 @@ TEST(ConnectionTexts, RouteToTheirEngines) {
   EXPECT_EQ(mysql.user, "u");
   // Windows driver names become installed ones; the rest passes through.
   EXPECT_EQ(Backend_Choose("driver={sql server};server=h;database=d;uid=u;pwd=p").odbcText,
-            "Driver={FreeTDS};server=h;database=d;uid=u;pwd=p;");
+            "Driver={FreeTDS};server=h;database=d;uid=u;pwd=p;ClientCharset=UTF-8;");
   EXPECT_EQ(Backend_Choose("Provider=sqloledb;Data Source=h;Initial Catalog=d;User Id=u;Password=p").odbcText,
-            "Driver={FreeTDS};Server=h;Database=d;UID=u;PWD=p;");
+            "Driver={FreeTDS};Server=h;Database=d;UID=u;PWD=p;ClientCharset=UTF-8;");
+}
+
+TEST(ConnectionTexts, DriverNamesMapThroughTheSettingsFile) {
+  test::TempDir dir;
+  Paths_SetOverrides("", dir.path());
+  dir.Write("Ksystem.ini", "[ODBC Driver Map]\nIBM DB2 ODBC DRIVER=Db2Cli\nsql server=MSSQL18\n");
+  EXPECT_EQ(Odbc_MapDriver("IBM DB2 ODBC DRIVER"), "Db2Cli");
+  EXPECT_EQ(Backend_Choose("driver={sql server};server=h").odbcText, "Driver={MSSQL18};server=h;");
+  EXPECT_EQ(Odbc_MapDriver("Other"), "Other");
+  Paths_SetOverrides("", "");
 }
 
 TEST(ConnectionTexts, ParseQuotedAndBracedValues) {

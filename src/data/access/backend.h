@@ -49,7 +49,11 @@ class DataBackend {
   virtual std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) = 0;
   std::unique_ptr<AdoResult> Query(const std::string& sql) { return QueryBound(sql, {}); }
   // A statement run for its effect; rows it returns are dropped.
-  virtual bool Execute(const std::string& sql, std::int64_t* affected) = 0;
+  virtual bool Execute(const std::string& sql, std::int64_t* affected) {
+    auto result = Query(sql);
+    if (affected) *affected = result ? affected_ : 0;
+    return result != nullptr;
+  }
   // Tables, system tables and views of the database, in the engine's order.
   virtual bool ListTables(std::vector<AdoTableEntry>& out) = 0;
 
@@ -71,6 +75,7 @@ class DataBackend {
   }
   void ClearError() { lastError_.clear(); }
   std::string lastError_;
+  std::int64_t affected_ = 0;  // rows the last statement changed
 };
 
 // Parses a connection text and opens the backend it names; nullptr with

@@ -141,6 +141,8 @@ BackendChoice ChooseOdbc(const ConnectionText& ct, const std::string& provider) 
       }
     }
   }
+  // Texts cross the driver manager as UTF-8; FreeTDS is told so.
+  if (Contains(Text_AsciiLower(text), "driver={freetds}") && !ct.Has("ClientCharset")) text += "ClientCharset=UTF-8;";
   out.odbcText = text;
   return out;
 }

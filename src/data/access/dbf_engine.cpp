@@ -94,7 +94,7 @@ AdoValue FieldValue(const DbfField& f, const unsigned char* p) {
       if (jd == 0) return AdoValue::Null();
       return AdoValue::Date(FromJulian(jd, ms));
     }
-    default: return AdoValue::Null();  // memo, general, picture: not carried
+    default: return AdoValue::Null();  // general and picture fields are not carried
   }
 }
 
@@ -116,6 +116,66 @@ int AdoTypeOf(const DbfField& f) {
 }
 
 std::string Lower(const std::string& s) { return Text_AsciiLower(s); }
+
+std::uint32_t U32BigEndian(const unsigned char* p) {
+  return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// The memo file beside a table: "x.fpt" (FoxPro) or "x.dbt" (dBase), any case.
+struct MemoFile {
+  std::string bytes;
+  bool fox = false;
+  std::size_t blockSize = 512;
+
+  bool Load(const std::string& dbfPath) {
+    std::string base = dbfPath.substr(0, dbfPath.size() - 4);
+    for (const char* ext : {".fpt", ".FPT", ".dbt", ".DBT"}) {
+      std::string error;
+      if (!Source_ReadFile(base + ext, bytes, error)) continue;
+      fox = ext[1] == 'f' || ext[1] == 'F';
+      const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+      if (fox && bytes.size() >= 8) blockSize = (b[6] << 8) | b[7];
+      else if (!fox && bytes.size() >= 22 && (b[20] | (b[21] << 8)) != 0) blockSize = b[20] | (b[21] << 8);
+      if (blockSize == 0) blockSize = 512;
+      return true;
+    }
+    return false;
+  }
+
+  // The text of a memo block; null when the block lies outside the file.
+  AdoValue Text(std::uint64_t block) const {
+    std::uint64_t start = block * blockSize;
+    if (block == 0 || start >= bytes.size()) return AdoValue::Null();
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data()) + start;
+    std::size_t left = bytes.size() - static_cast<std::size_t>(start);
+    std::size_t begin = 0, length = 0;
+    if (fox) {
+      if (left < 8) return AdoValue::Null();
+      begin = 8;
+      length = std::min<std::size_t>(U32BigEndian(b + 4), left - 8);
+    } else if (left >= 8 && b[0] == 0xFF && b[1] == 0xFF && b[2] == 0x08 && b[3] == 0x00) {
+      begin = 8;  // dBase IV: a length that counts the 8 header bytes
+      std::size_t stored = U32(b + 4);
+      length = std::min<std::size_t>(stored >= 8 ? stored - 8 : 0, left - 8);
+    } else {
+      // dBase III: the text runs to the first 0x1A.
+      while (length < left && b[length] != 0x1A) ++length;
+    }
+    std::string text(reinterpret_cast<const char*>(b + begin), length);
+    while (!text.empty() && (text.back() == '\0' || text.back() == ' ')) text.pop_back();
+    return text.empty() ? AdoValue::Null() : AdoValue::Text(std::move(text));
+  }
+};
+
+AdoValue MemoValue(const DbfField& f, const unsigned char* p, const MemoFile* memo) {
+  if (!memo) return AdoValue::Null();
+  if (f.length == 4) return memo->Text(U32(p));  // Visual FoxPro: a binary block number
+  std::string digits = TrimSpaces(std::string_view(reinterpret_cast<const char*>(p), f.length));
+  if (digits.empty()) return AdoValue::Null();
+  char* end = nullptr;
+  unsigned long long block = std::strtoull(digits.c_str(), &end, 10);
+  return *end == '\0' ? memo->Text(block) : AdoValue::Null();
+}
 
 class DbfSource : public TableSource {
  public:
@@ -145,23 +205,8 @@ class DbfSource : public TableSource {
 }  // namespace
 
 bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "the file does not exist";
-    return false;
-  }
-  if (static_cast<std::size_t>(st.st_size) > kMaxSourceFileBytes) {
-    error = "the file is too large";
-    return false;
-  }
-  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = "the file cannot be read";
-    return false;
-  }
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-  std::fclose(f);
+  std::string bytes;
+  if (!Source_ReadFile(path, bytes, error)) return false;
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   if (size < 33) {
@@ -203,6 +248,10 @@ bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error
   for (const DbfField& fd : fields) {
     out.fields.push_back({fd.name, AdoTypeOf(fd), static_cast<long>(fd.length), fd.type == 'C' ? 0x30 : 0x20});
   }
+  MemoFile memoFile;
+  bool hasMemo = false;
+  for (const DbfField& fd : fields) hasMemo = hasMemo || fd.type == 'M';
+  const MemoFile* memo = hasMemo && memoFile.Load(path) ? &memoFile : nullptr;
   out.rows.reserve(records);
   for (std::size_t r = 0; r < records; ++r) {
     const unsigned char* rec = b + headerLength + r * recordLength;
@@ -210,7 +259,9 @@ bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error
     if (rec[0] == 0x1A) break;
     std::vector<AdoValue> row;
     row.reserve(fields.size());
-    for (const DbfField& fd : fields) row.push_back(FieldValue(fd, rec + fd.offset));
+    for (const DbfField& fd : fields) {
+      row.push_back(fd.type == 'M' ? MemoValue(fd, rec + fd.offset, memo) : FieldValue(fd, rec + fd.offset));
+    }
     out.rows.push_back(std::move(row));
   }
   return true;

@@ -14,6 +14,9 @@ namespace kv {
 // Files larger than this are refused rather than read into memory.
 constexpr std::size_t kMaxSourceFileBytes = std::size_t(1) << 30;
 
+// A source file read whole; refused when missing or beyond the limit above.
+bool Source_ReadFile(const std::string& path, std::string& out, std::string& error);
+
 // Text files of a folder (.asc, .csv, .tab, .txt), each a table named by its
 // file name ("list.txt", also "list#txt"). GBK, or UTF-8 with a byte-order
 // mark. separator "" means CSV (commas, double-quoted fields); any other

@@ -139,12 +139,6 @@ class MysqlBackend : public DataBackend {
     return result;
   }
 
-  bool Execute(const std::string& sql, std::int64_t* affected) override {
-    auto r = QueryBound(sql, {});
-    if (affected) *affected = r ? affected_ : 0;
-    return r != nullptr;
-  }
-
   bool ListTables(std::vector<AdoTableEntry>& out) override {
     out.clear();
     auto r = QueryBound("SHOW FULL TABLES", {});
@@ -224,7 +218,6 @@ class MysqlBackend : public DataBackend {
 
   MYSQL* db_;
   bool readOnly_;
-  std::int64_t affected_ = 0;
 };
 
 }  // namespace

@@ -189,12 +189,6 @@ class OdbcBackend : public DataBackend {
     return Fetch(st.h);
   }
 
-  bool Execute(const std::string& sql, std::int64_t* affected) override {
-    auto r = QueryBound(sql, {});
-    if (affected) *affected = r ? affected_ : 0;
-    return r != nullptr;
-  }
-
   bool ListTables(std::vector<AdoTableEntry>& out) override {
     out.clear();
     Statement st(dbc_);
@@ -293,7 +287,6 @@ class OdbcBackend : public DataBackend {
   SQLHDBC dbc_;
   int timeout_;
   bool readOnly_;
-  std::int64_t affected_ = 0;
 };
 
 }  // namespace

@@ -331,12 +331,6 @@ std::unique_ptr<AdoResult> FileSourceBackend::QueryBound(const std::string& sql,
   return result;
 }
 
-bool FileSourceBackend::Execute(const std::string& sql, std::int64_t* affected) {
-  auto result = QueryBound(sql, {});
-  if (affected) *affected = 0;
-  return result != nullptr;
-}
-
 bool FileSourceBackend::ListTables(std::vector<AdoTableEntry>& out) {
   out = tables_;
   return true;

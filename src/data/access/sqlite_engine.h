@@ -53,7 +53,6 @@ class FileSourceBackend : public DataBackend {
   ~FileSourceBackend() override;
 
   std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override;
-  bool Execute(const std::string& sql, std::int64_t* affected) override;
   bool ListTables(std::vector<AdoTableEntry>& out) override;
   int IdentifierQuote() const override { return '['; }
   std::string Provider() const override { return source_->Provider(); }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "data/access/file_engines.h"
 #include "platform/files.h"
@@ -15,28 +16,6 @@ namespace {
 std::string Extension(const std::string& name) {
   std::size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : Text_AsciiLower(name.substr(dot + 1));
-}
-
-bool ReadWhole(const std::string& path, std::string& out, std::string& error) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "the file does not exist";
-    return false;
-  }
-  if (static_cast<std::size_t>(st.st_size) > kMaxSourceFileBytes) {
-    error = "the file is too large";
-    return false;
-  }
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = "the file cannot be read";
-    return false;
-  }
-  out.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t got = std::fread(out.data(), 1, out.size(), f);
-  std::fclose(f);
-  out.resize(got);
-  return true;
 }
 
 // Splits one line at a separator text; "" means CSV.
@@ -125,9 +104,23 @@ class TextSource : public TableSource {
 
 }  // namespace
 
+bool Source_ReadFile(const std::string& path, std::string& out, std::string& error) {
+  if (!File_IsRegular(path)) {
+    error = "the file does not exist";
+    return false;
+  }
+  std::optional<std::string> bytes = File_ReadAll(path, kMaxSourceFileBytes);
+  if (!bytes) {
+    error = "the file cannot be read or is too large";
+    return false;
+  }
+  out = std::move(*bytes);
+  return true;
+}
+
 bool Text_ReadTable(const std::string& path, const TextFormat& format, LoadedTable& out, std::string& error) {
   std::string bytes;
-  if (!ReadWhole(path, bytes, error)) return false;
+  if (!Source_ReadFile(path, bytes, error)) return false;
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes = Text_Utf8ToGbk(std::string_view(bytes).substr(3));
 
   std::vector<std::vector<std::string>> lines;
