@@ -154,13 +154,6 @@ void MainWindow::BuildControls() {
   layerBox_->setObjectName(QStringLiteral("图层组合框"));
   layerBox_->setMinimumWidth(220);
   alignBar_->addWidget(layerBox_);
-  for (const char* name : {"状左边框", "状顶边框"}) {
-    auto* box = new QLineEdit(QStringLiteral("0.00 mm"), alignBar_);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setReadOnly(true);
-    box->setFixedWidth(80);
-    alignBar_->addWidget(box);
-  }
   connect(layerBox_, &QComboBox::activated, this, [this](int index) {
     int object = layerBox_->itemData(index).toInt();
     LabelEditor::ClearSelection();
@@ -337,8 +330,8 @@ void MainWindow::InstallHooks() {
   h.poolEmbeddedPictures = [](const std::string& labelDir) { Picture_PoolEmbedded(labelDir); };
   h.refreshPosition = [] { LabelEditor::ShowPosition(); };
   h.showPosition = [this](const std::string& x, const std::string& y) {
-    if (auto* box = alignBar_->findChild<QLineEdit*>(QStringLiteral("状左边框"))) box->setText(QString::fromStdString(x));
-    if (auto* box = alignBar_->findChild<QLineEdit*>(QStringLiteral("状顶边框"))) box->setText(QString::fromStdString(y));
+    if (auto* box = findChild<QLineEdit*>(QStringLiteral("状左边框"))) box->setText(QString::fromStdString(x));
+    if (auto* box = findChild<QLineEdit*>(QStringLiteral("状顶边框"))) box->setText(QString::fromStdString(y));
   };
   state().layerHooks.changed = [this](const LayerList&) { ShowLayerList(); };
   AppServiceHooks& app = state().appHooks;

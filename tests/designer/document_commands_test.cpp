@@ -289,7 +289,7 @@ TEST_F(DocumentTest, CaptionAndLabelTip) {
 // What a load does beyond reading the file: the label's printer driver is
 // applied, the picture pool is rebuilt from the label's folder, the
 // label-page entry is chosen when there is no current object, and the
-// position boxes show the current object's first point.
+// position boxes are refreshed (the main-window test checks their texts).
 TEST_F(DocumentTest, StepsAfterALoad) {
   struct Case {
     bool pixelDriver;
@@ -297,14 +297,15 @@ TEST_F(DocumentTest, StepsAfterALoad) {
     int currentObject;
     bool driverAfter;
     int activeDpi;
-    std::string x, y;
   };
   const Case cases[] = {
-      {true, 0, 0, false, 0, "0.00 mm", "0.00 mm"},
-      {true, 300, 1, true, 300, "12.50 mm", "3.00 mm"},
-      {false, 203, 0, false, 0, "0.00 mm", "0.00 mm"},
+      {true, 0, 0, false, 0},
+      {true, 300, 1, true, 300},
+      {false, 203, 0, false, 0},
   };
   std::string pooledFrom, shownX, shownY;
+  int refreshed = 0;
+  Document_Hooks().refreshPosition = [&] { ++refreshed; };
   Document_Hooks().poolEmbeddedPictures = [&](const std::string& dir) { pooledFrom = dir; };
   Document_Hooks().showPosition = [&](const std::string& x, const std::string& y) {
     shownX = x;
@@ -333,8 +334,8 @@ TEST_F(DocumentTest, StepsAfterALoad) {
     ASSERT_EQ(layers.entries.size(), 3u);
     const LayerEntry& chosen = layers.entries[std::size_t(layers.selected)];
     EXPECT_EQ(chosen.objectIndex, c.currentObject);  // 0: the label-page entry, the last one
-    EXPECT_EQ(shownX, c.x);
-    EXPECT_EQ(shownY, c.y);
+    EXPECT_EQ(refreshed, 1);
+    refreshed = 0;
     Document_Close();
     EXPECT_EQ(shownX, "0.00 mm");
   }
@@ -352,25 +353,6 @@ TEST_F(DocumentTest, CloseEmptiesTheClipboardByTheSetting) {
     EXPECT_EQ(state().editor.clipboardObjects.Count(), clear ? 0 : 1) << clear;
     state().editor.clipboardObjects.Clear();
   }
-}
-
-// The grabbed guide line wins over the current object; one beyond the list
-// shows nothing.
-TEST_F(DocumentTest, PositionTextsOfGuideLinesAndObjects) {
-  Label_NewFromIniDefaults();
-  LabelObject o;
-  o.body.points = {LabelPoint{1234, 567}, LabelPoint{2000, 900}};
-  state().labelObjects.Append(o);
-  state().currentObjectIndex = 1;
-  EXPECT_EQ(LabelEditor::PositionTexts(), (std::array<std::string, 2>{"12.34 mm", "5.67 mm"}));
-  state().guideLines.Append(GuideLine{1, 1500});
-  state().guideLines.Append(GuideLine{0, 250});
-  state().grabbedGuide = 1;
-  EXPECT_EQ(LabelEditor::PositionTexts(), (std::array<std::string, 2>{"15.00 mm", "0.00 mm"}));
-  state().grabbedGuide = 2;
-  EXPECT_EQ(LabelEditor::PositionTexts(), (std::array<std::string, 2>{"0.00 mm", "2.50 mm"}));
-  state().grabbedGuide = 3;
-  EXPECT_EQ(LabelEditor::PositionTexts(), (std::array<std::string, 2>{}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "interaction/arrange.h"
 #include "interaction/canvas_router.h"
 #include "interaction/coordinates.h"
 #include "interaction/hit_testing.h"
@@ -287,6 +288,38 @@ TEST_F(RouterTest, SelectByKindMenu) {
   EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{1, 3}));
   SelectByKindMenu_On(kKindRectangle);
   EXPECT_EQ(state().currentObjectIndex, 2);
+}
+
+
+// The grabbed guide line wins over the current object (only its own axis
+// stays editable); one beyond the list shows nothing.
+TEST_F(RouterTest, PositionBoxesShowTheGrabbedGuideElseTheCurrentObject) {
+  struct Host : InteractionHost {
+    void ShowPosition(const std::string& x, bool xOn, const std::string& y, bool yOn) override {
+      shown = x + (xOn ? "" : "(off)") + "|" + y + (yOn ? "" : "(off)");
+    }
+    std::string shown;
+  } host;
+  Interaction_SetHost(&host);
+  LabelObject o;
+  o.body.points = {LabelPoint{1234, 567}, LabelPoint{2000, 900}};
+  state().labelObjects.Append(o);
+  state().currentObjectIndex = 1;
+  LabelEditor::ShowPosition();
+  EXPECT_EQ(host.shown, "12.34 mm|5.67 mm");
+  state().guideLines.Append(GuideLine{1, 1500});
+  state().guideLines.Append(GuideLine{0, 250});
+  state().grabbedGuide = 1;
+  LabelEditor::ShowPosition();
+  EXPECT_EQ(host.shown, "15.00 mm|0.00 mm(off)");
+  state().grabbedGuide = 2;
+  LabelEditor::ShowPosition();
+  EXPECT_EQ(host.shown, "0.00 mm(off)|2.50 mm");
+  host.shown.clear();
+  state().grabbedGuide = 3;
+  LabelEditor::ShowPosition();
+  EXPECT_EQ(host.shown, "");
+  Interaction_SetHost(nullptr);
 }
 
 }  // namespace
