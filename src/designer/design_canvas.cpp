@@ -9,6 +9,7 @@
 #include "interaction/canvas_router.h"
 #include "interaction/services.h"
 #include "model/global_state.h"
+#include "platform/gdi/hatch_patterns.h"
 #include "barcode/render/redraw_barcodes.h"
 #include "render/label_redraw.h"
 
@@ -28,9 +29,8 @@ int HatchOf(int code) {
     case 5: return gdi::kHsFDiagonal;
     case 6: return gdi::kHsHorizontal;
     case 7: return gdi::kHsVertical;
-    case 41: case 47: return gdi::kHsHorizontal;
-    case 43: case 45: case 53: return gdi::kHsCross;
-    default: return gdi::kHsDiagCross;
+    // Codes 10..55 have pattern cells of their own, drawn alike everywhere.
+    default: return gdi::Hatch_HasPattern(code) ? code : gdi::kHsDiagCross;
   }
 }
 
