@@ -186,6 +186,20 @@ TEST_F(EditingTest, ResizeOutlines) {
   EXPECT_FALSE(state().canvas.resizing);
 }
 
+TEST_F(EditingTest, ResizedTextKeepingItsLengthTakesOnlyTheNewHeight) {
+  const int t = Add(kKindText, 1000, 1000, 4000, 1500);
+  state().currentObjectIndex = t;
+  state().canvas.resizing = true;
+  TrackedOutline o;
+  o.x1 = 1000, o.y1 = 1000, o.x2 = 4000, o.y2 = 1800.7f;
+  o.kind = kKindText;
+  state().canvas.outlineCache = List<TrackedOutline>{o};
+  LabelEditor::FinishDrag(0, 1);
+  EXPECT_EQ(Obj(t).body.text.charHeight, 800);
+  EXPECT_FLOAT_EQ(Obj(t).body.points.At(2)->y, 1800.7f);
+  EXPECT_TRUE(state().canvas.outlineCache.Empty());
+}
+
 TEST_F(EditingTest, ShiftClickRules) {
   const int p = Add(kKindRectangle, 0, 0, 1000, 1000);
   const int e = Add(kKindRectangle, 2000, 0, 3000, 1000);
