@@ -215,6 +215,10 @@ void CanvasHost::PressToolButton(int button) {
 
 void CanvasHost::CanvasChanged() { canvas_->update(); }
 
+void CanvasHost::Wheel(int delta) {
+  if (scrollVertically) scrollVertically(delta > 0 ? -2000 : 2000);
+}
+
 bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
   // One event per delivered key; the filter sees it once, at the window it

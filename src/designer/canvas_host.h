@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <array>
+#include <functional>
 
 #include "interaction/services.h"
 
@@ -44,6 +45,10 @@ class CanvasHost : public QObject, public InteractionHost {
   bool PointerButtonDown() override;
   void PressToolButton(int button) override;
   void CanvasChanged() override;
+  void Wheel(int delta) override;
+
+  // Scrolls the page by a number of scroll-bar positions.
+  std::function<void(int)> scrollVertically;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -84,7 +84,17 @@ void AfterLoad(const std::string& path, bool addRecent) {
 // Loads a file the command has accepted; 1 when it opened.
 int LoadAndShow(std::string path, bool addRecent) {
   std::int32_t protectedFlag = 0;
-  if (!Document_Storage().Load(path, protectedFlag, 0)) return 0;
+  // Every open starts without guide lines and without a grab: a file of a
+  // version without guide lines must not keep the previous label's. A
+  // refused file leaves the open label's lines as they were.
+  GlobalState& s = state();
+  List<GuideLine> previous = std::move(s.guideLines);
+  s.guideLines.Clear();
+  if (!Document_Storage().Load(path, protectedFlag, 0)) {
+    s.guideLines = std::move(previous);
+    return 0;
+  }
+  s.grabbedGuide = 0;
   AfterLoad(path, addRecent);
   return 1;
 }

@@ -228,6 +228,7 @@ void MainWindow::BuildControls() {
     bar->setSingleStep(327);
     bar->setPageStep(3276);
   }
+  canvasHost_->scrollVertically = [this](int step) { vBar_->setValue(vBar_->value() + step); };
   connect(hBar_, &QScrollBar::valueChanged, this, [this] {
     if (!settingBars_) HScrollBar_OnChange();
   });

@@ -22,8 +22,6 @@ namespace {
 constexpr double kCrossThreshold = 7;
 constexpr double kAssistanceInset = 31;
 
-QColor Qc(Colour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
 // The 8 x 8 pictures of the marks, drawn by code: the bottom row and the
 // outer columns of the padlock stay transparent.
 const QImage& Padlock() {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
@@ -123,6 +125,21 @@ TEST_F(CanvasInteractionTest, DrawMoveResizeAndPullAGuideLine) {
   const LabelPoint a = *Objects_At(1)->body.points.At(1);
   const QPoint handle = At(a.x - 240 / state().viewZoom, a.y - 240 / state().viewZoom);
   EXPECT_EQ(shot.pixelColor(handle), QColor(0, 0, 0x80));
+}
+
+TEST_F(CanvasInteractionTest, WheelScrollsThePageVertically) {
+  QScrollBar* bar = window_->findChild<QScrollBar*>(QStringLiteral("纵向滚动条1"));
+  ASSERT_NE(bar, nullptr);
+  bar->setValue(10000);
+  auto turn = [&](int delta) {
+    QWheelEvent wheel(QPointF(50, 50), canvas_->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas_, &wheel);
+  };
+  turn(-120);
+  EXPECT_EQ(bar->value(), 12000);
+  turn(120);
+  EXPECT_EQ(bar->value(), 10000);
 }
 
 }  // namespace

@@ -130,6 +130,22 @@ TEST_F(DocumentTest, OpenLoadsSetsPathRecentAndClearsModified) {
   EXPECT_EQ(storage_.loads, 1);
 }
 
+// The plain open command too starts from the file's guide lines alone and
+// drops the grab; a refused file keeps the open label's lines.
+TEST_F(DocumentTest, OpenReplacesGuideLinesAndDropsTheGrab) {
+  test::ScriptedUi ui;
+  const std::string path = Label("plain.kvz", "w");
+  state().guideLines = List<GuideLine>{{1, 500.0f}, {0, 800.0f}};
+  state().grabbedGuide = 2;
+  ui.AnswerFile(dir_.Write("bad.kvz", "not a label"));
+  Document_Open();
+  EXPECT_EQ(state().guideLines.Count(), 2);
+  ui.AnswerFile(path);
+  Document_Open();
+  EXPECT_TRUE(state().guideLines.Empty());
+  EXPECT_EQ(state().grabbedGuide, 0);
+}
+
 TEST_F(DocumentTest, RefusedFileLeavesTheOpenLabelAsItWas) {
   test::ScriptedUi ui;
   const std::string good = Label("good.kvz", "kept");

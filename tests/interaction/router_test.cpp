@@ -207,6 +207,28 @@ TEST_F(RouterTest, ShiftClickBuildsAMultiSelectionThatMovesTogether) {
   EXPECT_EQ(history_.snapshots, 1);
 }
 
+TEST_F(RouterTest, CopyDragOfAMultiSelectionCopiesEveryMemberOnce) {
+  View(2.0, {3, 4}, {-1, 0});
+  const int a = Add(kKindRectangle, 1000, 1000, 2000, 2000);
+  const int p = Add(kKindPolygon, 3000, 1000, 4000, 2000);
+  state().selectedObjects.Items() = {a, p};
+  auto px = [](double label, double offset) { return int(std::lround((label + offset) * 2.0 * 96 / 2540)); };
+  const int x = px(1500, 200), y = px(1500, 400);
+  Canvas_OnMouseMove(x, y, 0);
+  Canvas_OnLeftPress(x, y, 0);
+  Canvas_OnMouseMove(x + 20, y + 10, 0);
+  Canvas_OnRightPress(x + 20, y + 10, 0);
+  Canvas_OnLeftRelease(x + 20, y + 10, 0);
+  ASSERT_EQ(state().labelObjects.Count(), 4);
+  // The sources stay; each copy stands after its source and is selected.
+  EXPECT_FLOAT_EQ(Obj(1).body.points.At(1)->x, 1000);
+  EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{2, 4}));
+  const float dx = Obj(2).body.points.At(1)->x - 1000;
+  EXPECT_NEAR(dx, Units_Convert(20, 3) / 2.0, 1);
+  EXPECT_NEAR(Obj(4).body.polygon.vertices.At(1)->x - 3000, dx, 1);
+  EXPECT_EQ(history_.snapshots, 1);
+}
+
 TEST_F(RouterTest, GuideLinePulledFromTheRulerIsGrabbedAndDraggable) {
   Ruler_OnPress(true);
   Canvas_OnMouseMove(150, 80, 0);
