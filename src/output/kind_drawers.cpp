@@ -1,8 +1,701 @@
+// One drawer per object kind, shared by the printed label, the preview label
+// and the two one-object drawers. Geometry comes from the cores the design
+// canvas uses too: the shape style rule, arrow heads, diamond vertices, the
+// gradient blend, the 2-D run rectangles and MaxiCode layout, the linear
+// barcode service and the spaced-text picture.
 #include "output/kind_drawers.h"
+
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+#include "barcode/encode/two_d.h"
+#include "barcode/render/printer_barcode.h"
+#include "barcode/render/two_d_layout.h"
+#include "model/app_services.h"
+#include "model/text_chars.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "output/print_engine.h"
+#include "output/print_units.h"
+#include "platform/gdi/canvas.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "render/canvas_style.h"
+#include "render/label_redraw.h"
+#include "render/picture.h"
+#include "render/text_chars.h"
+#include "variable/data_format.h"
+#include "variable/date_text.h"
+#include "variable/serial.h"
+#include "variable/text_segment.h"
+
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace kv {
 
-FontSpec DefaultFont() { return FontSpec{}; }
+namespace {
+
+constexpr Colour kRed = 0x0000FF;
+
+std::int32_t T(double v) { return Coord_Truncate(v); }
+Text Gbk(const char* utf8) { return Text_Utf8ToGbk(utf8); }
+
+void ApplyStyle(OutputFrame& f, const CanvasStyle& style) {
+  if (f.IsPrinter()) PrintEngine::SetPrinterDrawStyle(&f.target, style);
+  else PrintEngine::SetCanvasDrawStyle(&f.target, style);
+}
+
+// A length in hundredths of a millimetre in the target's units.
+std::int32_t ToTarget(const OutputFrame& f, double hundredthMm) {
+  return f.IsPrinter() ? PrintUnits_ToDevice(hundredthMm) : T(hundredthMm);
+}
+
+// The red dotted frame half a millimetre outside the box that marks, in the
+// preview, an object whose content is typed at print time.
+void TypedFrame(OutputFrame& f) {
+  if (f.IsPrinter()) return;
+  ApplyStyle(f, CanvasStyle{.penStyle = 3, .penWidth = std::nullopt, .penColour = kRed, .brushStyle = 0});
+  const auto& b = f.box;
+  f.target.Rectangle(T(b[0] - 50), T(b[1] - 50), T(b[2] + 50), T(b[3] + 50));
+}
+
+bool IsMarkObject(const OutputFrame& f) {
+  return f.IsWholeLabel() && f.index == state().printSettings.pageNumbers.markObject;
+}
+
+void RecordMark(const OutputFrame& f, const Text& text) {
+  if (!IsMarkObject(f)) return;
+  PrintEngineState& e = state().printEngine;
+  (e.firstLabelOnPage ? e.pageFirstMarkText : e.pageLastMarkText) = text;
+}
+
+// The step a left-out object ends with: the whole label goes on without it,
+// a one-object drawer ends with 0.
+ValueStep LeftOut(const OutputFrame&) { return ValueStep::kSkip; }
+
+// A point list of the copy in target coordinates: as stored on the preview
+// label, plus the cell on the printed label, moved to the given origin by
+// the one-object drawers.
+std::vector<LabelPoint> PointsOnTarget(const OutputFrame& f, const List<LabelPoint>& points) {
+  const LabelPoint& p1 = *f.copy.points.At(1);
+  const PrintEngineState& e = state().printEngine;
+  std::vector<LabelPoint> out;
+  for (const LabelPoint& p : points.Items()) {
+    switch (f.drawer) {
+      case OutputDrawer::kLabelCanvas: out.push_back(p); break;
+      case OutputDrawer::kLabelPrinter:
+        out.push_back({float(PrintUnits_ToDevice(double(p.x) + e.cellX)),
+                       float(PrintUnits_ToDevice(double(p.y) + e.cellY))});
+        break;
+      case OutputDrawer::kObjectCanvas:
+        out.push_back({float(T(double(p.x) - p1.x + f.originX)), float(T(double(p.y) - p1.y + f.originY))});
+        break;
+      case OutputDrawer::kObjectPrinter:
+        out.push_back({f.originX + float(PrintUnits_ToDevice(double(p.x) - p1.x)),
+                       f.originY + float(PrintUnits_ToDevice(double(p.y) - p1.y))});
+        break;
+    }
+  }
+  return out;
+}
+
+// ------------------------------------------------------------ shapes
+
+CanvasStyle PenOnly(int penType, int width, Colour colour) {
+  CanvasStyle s;
+  s.penStyle = penType;
+  s.penColour = colour;
+  if (penType == 1) s.penWidth = width;
+  return s;
+}
+
+void ArrowHead(OutputFrame& f, int x1, int y1, int x2, int y2, int size) {
+  const auto points = ArrowHead_Points(x1, y1, x2, y2, size);
+  if (!points) return;
+  OutputStyle style = f.target.Style();
+  style.penWidth = f.IsPrinter() ? 1 : Units_Convert(1, 3);
+  style.brushType = 1;
+  style.brushColour = style.penColour;
+  f.target.SetStyle(style);
+  std::vector<gdi::Point> triangle;
+  for (const ArrowPoint& p : *points) triangle.push_back({p.x, p.y});
+  f.target.Polygon(triangle);
+}
+
+ValueStep DrawLine(OutputFrame& f) {
+  const LineStyle& line = f.copy.line;
+  ApplyStyle(f, PenOnly(line.penType, line.width, line.colour));
+  const auto& b = f.box;
+  f.target.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+  const int s = Units_Convert(T(double(line.arrowSize) * 10), 3);
+  const int size = f.IsPrinter() ? PrintUnits_ToDevice(s) : s;
+  if (line.startArrow) ArrowHead(f, T(b[0]), T(b[1]), T(b[2]), T(b[3]), size);
+  if (line.endArrow) ArrowHead(f, T(b[2]), T(b[3]), T(b[0]), T(b[1]), size);
+  return ValueStep::kDraw;
+}
+
+ValueStep DrawCurve(OutputFrame& f) {
+  CurveShape& curve = f.copy.curve;
+  ApplyStyle(f, PenOnly(curve.penType, curve.width, curve.colour));
+  List<LabelPoint> moved;
+  for (const LabelPoint& p : PointsOnTarget(f, curve.points)) moved.Append(p);
+  curve.points = moved;
+  if (f.IsPrinter()) PrintEngine::PrintCurve(f.target, curve.points, curve.roughness, true);
+  else PrintEngine::DrawCurveOnCanvas(f.target, curve.points, curve.roughness, true);
+  return ValueStep::kDraw;
+}
+
+void ShapeStyle(OutputFrame& f, int penType, int width, Colour border, Colour fill, int hatch, Colour hatchColour) {
+  ApplyStyle(f, CanvasStyle_OfShape(penType, width, border, fill, hatch, hatchColour));
+}
+
+ValueStep DrawEllipse(OutputFrame& f) {
+  const kv::ShapeStyle& e = f.copy.ellipse;
+  ShapeStyle(f, e.penType, e.borderWidth, e.borderColour, e.fillColour, e.hatchStyle, e.hatchColour);
+  const auto& b = f.box;
+  f.target.Ellipse(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+  return ValueStep::kDraw;
+}
+
+ValueStep DrawRectangle(OutputFrame& f) {
+  const RectangleStyle& r = f.copy.rectangle;
+  ShapeStyle(f, r.penType, r.borderWidth, r.borderColour, r.fillColour, r.hatchStyle, r.hatchColour);
+  const auto& b = f.box;
+  if (r.rounded) {
+    const int k = f.IsPrinter() ? PrintUnits_ToDevice(r.cornerSize) : r.cornerSize;
+    f.target.RoundRect(T(b[0]), T(b[1]), T(b[2]), T(b[3]), k, k);
+  } else {
+    f.target.Rectangle(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+  }
+  return ValueStep::kDraw;
+}
+
+ValueStep DrawGradient(OutputFrame& f) {
+  ApplyStyle(f, CanvasStyle{});
+  const GradientFill& g = f.copy.gradient;
+  const Colour* first = g.colours.At(1);
+  const Colour* second = g.colours.At(2);
+  const Colour c1 = first ? *first : 0, c2 = second ? *second : c1;
+  const auto& b = f.box;
+  f.target.GradientRect(T(b[0]), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), g.direction, c1, c2);
+  return ValueStep::kDraw;
+}
+
+ValueStep DrawPolygon(OutputFrame& f) {
+  const PolygonShape& p = f.copy.polygon;
+  ShapeStyle(f, p.penType, p.borderWidth, p.borderColour, p.fillColour, p.hatchStyle, p.hatchColour);
+  std::vector<gdi::Point> points;
+  for (const LabelPoint& v : PointsOnTarget(f, p.vertices)) points.push_back({T(v.x), T(v.y)});
+  if (points.size() >= 2) f.target.Polygon(points);
+  return ValueStep::kDraw;
+}
+
+ValueStep DrawDiamond(OutputFrame& f) {
+  const kv::ShapeStyle& d = f.copy.diamond;
+  ShapeStyle(f, d.penType, d.borderWidth, d.borderColour, d.fillColour, d.hatchStyle, d.hatchColour);
+  const auto& b = f.box;
+  const std::array<std::int32_t, 8> v = LabelEditor::DiamondVertices(b[0], b[1], b[2], b[3]);
+  f.target.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
+  return ValueStep::kDraw;
+}
+
+// ------------------------------------------------------------ paragraphs
+
+// The pieces of a text between CR LF separators, empty pieces kept.
+std::vector<Text> SplitKeepingEmpty(const Text& text) {
+  std::vector<Text> pieces;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find("\r\n", start);
+    if (at == Text::npos) break;
+    pieces.push_back(text.substr(start, at - start));
+    start = at + 2;
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+ValueStep DrawParagraph(OutputFrame& f) {
+  ParagraphSettings& para = f.copy.paragraph;
+  ApplyStyle(f, CanvasStyle{.brushStyle = 0, .textColour = para.textColour, .textBackColour = para.backColour,
+                            .font = para.font});
+  OutputTarget& t = f.target;
+  const double h = t.TextHeight("b");
+  std::vector<Text> source;
+  if (para.dataMode == kParagraphField) {
+    const PrintValue value = Frame_FetchValue(f);
+    const ValueStep step = PrintValue_Step(value, false);
+    if (step != ValueStep::kDraw) return step;
+    Text line = value.text;
+    if (para.link.segmented) {
+      Text separator = para.link.separator;
+      line = Text_Segment(line, para.link.rule, separator);
+    }
+    source.push_back(line);
+  } else if (para.dataMode == kParagraphPrintInput && f.IsPrinter()) {
+    source.push_back(para.printInput.value);
+  } else {
+    source = para.lines.Items();
+  }
+  if (source.size() == 1) RecordMark(f, source.front());
+
+  const auto& b = f.box;
+  const double boxWidth = double(b[2]) - b[0];
+  std::vector<Text> lines;
+  for (const Text& s : source) {
+    Text line = DataFormat_Apply(s, f.index);
+    const double w = t.TextWidth(line);
+    if (w - boxWidth > 1e-7 && para.dataMode != kParagraphFixed) {
+      const Text fitted = Print_FitTextWidth(line, T(boxWidth), f.IsPrinter() ? 1 : 0, para.font);
+      if (fitted.find("\r\n") != Text::npos) {
+        for (Text& piece : SplitKeepingEmpty(fitted)) lines.push_back(std::move(piece));
+        continue;
+      }
+      line = fitted;
+    }
+    lines.push_back(line);
+  }
+
+  // The page header keeps a text's right edge or centre where the header
+  // placed the object, whatever the text's width.
+  const int headerAlignment = state().printSettings.pageHeader.alignment;
+  const LabelPoint& p1 = *f.copy.points.At(1);
+  const LabelPoint& p2 = *f.copy.points.At(2);
+  const double designWidth = f.IsPrinter() ? PrintUnits_ToDevice(double(p2.x) - p1.x) : double(p2.x) - p1.x;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const double w = t.TextWidth(lines[i]);
+    const Text shown = para.rightToLeft ? Text_ReverseLines(lines[i]) : lines[i];
+    double x = b[0];
+    if (f.IsWholeLabel()) {
+      if (para.alignment == 1) x = b[0] + (boxWidth - w) / 2;
+      else if (para.alignment == 2) x = b[2] - w;
+    } else {
+      double d = 0;
+      if (headerAlignment == 2) d = std::trunc(w - designWidth);
+      else if (headerAlignment == 1) d = std::trunc((w - designWidth) / 2);
+      x = b[0] - d;
+    }
+    t.TextOut(T(x), T(b[1] + double(i) * h), shown);
+  }
+  if (para.dataMode == kParagraphPrintInput) TypedFrame(f);
+  return ValueStep::kDraw;
+}
+
+// ------------------------------------------------------------ texts
+
+// Writes a text character by character from the corner its rotation starts
+// at: 0 from the top-left reading right, 90 from the top-right reading down
+// (letter tops to the right), 180 upside down from the bottom-right, 270
+// from the bottom-left reading up (letter tops to the left). Each character
+// advances by its width plus the spacing and the fit spacing.
+void DrawTurnedText(OutputTarget& t, const Text& text, int rotation, const std::array<int, 4>& box,
+                    std::int32_t spacing, std::int32_t fitSpacing) {
+  int x = box[0], y = box[1], dx = 1, dy = 0;
+  switch (rotation) {
+    case 90: x = box[2]; y = box[1]; dx = 0; dy = 1; break;
+    case 180: x = box[2]; y = box[3]; dx = -1; dy = 0; break;
+    case 270: x = box[0]; y = box[3]; dx = 0; dy = -1; break;
+    default: break;
+  }
+  for (const Text& ch : Chars_Split(text)) {
+    t.TextOut(x, y, ch);
+    const int advance = t.TextWidth(ch) + spacing + fitSpacing;
+    x += dx * advance;
+    y += dy * advance;
+  }
+}
+
+// The angle of a text's font for its rotation: counter-clockwise tenths of
+// a degree on the page (90 reads downward, so it turns clockwise).
+int TextAngleOf(int rotation) {
+  switch (rotation) {
+    case 90: return 2700;
+    case 180: return 1800;
+    case 270: return 900;
+    default: return 0;
+  }
+}
+
+// The extra advance per gap that makes the text exactly width wide on the
+// target, 0 for a text of one character.
+std::int32_t FitOnTarget(OutputTarget& t, const Text& text, double width, std::int32_t spacing, bool italic) {
+  const std::vector<Text> chars = Chars_Split(text);
+  const std::int64_t n = std::int64_t(chars.size());
+  if (n < 2) return 0;
+  std::int64_t extent = 0;
+  for (const Text& ch : chars) extent += t.TextWidth(ch);
+  if (italic) width -= t.TextWidth("A") / 3.0;
+  return std::int32_t(std::lround((width - double(extent) - double(spacing) * double(n - 1)) / double(n - 1)));
+}
+
+ValueStep DrawText(OutputFrame& f) {
+  TextSettings& ts = f.copy.text;
+  const bool printer = f.IsPrinter();
+  if (printer)
+    ApplyStyle(f, CanvasStyle{.brushStyle = 1, .fillColour = ts.backColour, .textColour = ts.textColour,
+                              .textBackColour = ts.backColour});
+  else
+    ApplyStyle(f, CanvasStyle{.brushStyle = 0, .textColour = ts.textColour, .textBackColour = ts.backColour});
+
+  switch (ts.sourceMode) {
+    case kTextField: {
+      const PrintValue value = Frame_FetchValue(f);
+      const ValueStep step = PrintValue_Step(value, false);
+      if (step != ValueStep::kDraw) return step;
+      ts.content = value.text;
+      if (ts.link.segmented) {
+        Text separator = ts.link.separator;
+        ts.content = Text_Segment(ts.content, ts.link.rule, separator);
+      }
+      break;
+    }
+    case kTextSerial: {
+      LabelObject* listed = Objects_At(f.index);
+      const SerialResult serial =
+          Serial_ForRecord(ts.content, ts.serial, f.Record(), listed ? &listed->body.text.serial : nullptr);
+      if (serial.leftOut) return LeftOut(f);
+      ts.content = serial.text;
+      if (ts.serial.segmented) {
+        Text separator = ts.serial.separator;
+        ts.content = Text_Segment(ts.content, ts.serial.rule, separator);
+      }
+      break;
+    }
+    case kTextDate: ts.content = DateText_Format(ts.date.code, ts.date.dayOffset); break;
+    case kTextTime: ts.content = TimeText_Format(ts.time.code, ts.time.minuteOffset); break;
+    case kTextPrintInput:
+      if (printer) ts.content = ts.printInput.value;
+      break;
+    default: break;
+  }
+  Text shown = DataFormat_Apply(ts.head + ts.content + ts.tail, f.index);
+  RecordMark(f, shown);
+  if (ts.rightToLeft) shown = Text_ReverseLines(shown);
+  ts.spacing = Units_Convert(ts.spacing, 3);
+  const std::int32_t width =
+      Text_SpacedWidth(ts.font, shown, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
+
+  // The box follows the text along its reading direction.
+  auto& b = f.box;
+  const bool upright = ts.rotation == 90 || ts.rotation == 270;
+  const LabelPoint& p1 = *f.copy.points.At(1);
+  const PrintEngineState& e = state().printEngine;
+  switch (f.drawer) {
+    case OutputDrawer::kLabelPrinter:
+      if (upright) b[3] = float(PrintUnits_ToDevice(double(p1.y) + width + e.cellY));
+      else b[2] = float(PrintUnits_ToDevice(double(p1.x) + width + e.cellX));
+      break;
+    case OutputDrawer::kObjectPrinter:
+      if (upright) b[3] = b[1] + float(PrintUnits_ToDevice(width));
+      else b[2] = b[0] + float(PrintUnits_ToDevice(width));
+      break;
+    default:
+      if (upright) b[3] = b[1] + float(width);
+      else b[2] = b[0] + float(width);
+      break;
+  }
+  // A page header keeps the text's right edge or centre where it placed the object.
+  double d = 0;
+  if (!f.IsWholeLabel()) {
+    const LabelPoint& p2 = *f.copy.points.At(2);
+    const double designWidth = printer ? PrintUnits_ToDevice(double(p2.x) - p1.x) : double(p2.x) - p1.x;
+    const int alignment = state().printSettings.pageHeader.alignment;
+    if (alignment == 2) d = std::trunc((double(b[2]) - b[0]) - designWidth);
+    else if (alignment == 1) d = std::trunc(((double(b[2]) - b[0]) - designWidth) / 2);
+  }
+  ts.font.escapement = ts.rotation * 10;
+
+  OutputTarget& t = f.target;
+  if (printer && ts.asPicture) {
+    // Rendered by the shared spaced-text drawer at design pixels, then
+    // stretched into the box.
+    const float wUnits = PrintUnits_FromDevice(float(double(b[2]) - b[0]));
+    const float hUnits = PrintUnits_FromDevice(float(double(b[3]) - b[1]));
+    const int wPx = std::clamp(Units_Convert(T(wUnits), 1), 1, 16384);
+    const int hPx = std::clamp(Units_Convert(T(hUnits), 2), 1, 16384);
+    const Colour key = ts.backColour != kNoColour ? ts.backColour : (ts.textColour == 0xFFFFFF ? 0 : 0xFFFFFF);
+    gdi::Canvas art(1, 1);
+    art.SetUnit(gdi::kUnitHundredthMm);
+    if (std::int64_t(wPx) * hPx <= (std::int64_t(1) << 24) && art.Resize(wPx, hPx)) {
+      art.Clear(key);
+      TextRotation_Origin(0, 0, T(wUnits), T(hUnits), ts.rotation * 10);
+      ts.remainder = Text_FitSpacing(shown, ts.font, width, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails);
+      const Bytes picture = Canvas_DrawSpacedText(art, art.PictureBmp(), ts.font, shown, ts.textColour, ts.charWidth,
+                                                  ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
+      const QImage image = gdi::Image_Decode(picture);
+      if (!image.isNull())
+        t.DrawImage(image, T(b[0] - d), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]),
+                    ts.backColour == kNoColour ? key : kNoColour);
+    }
+    t.WriteEmpty();
+    return ValueStep::kDraw;
+  }
+
+  if (ts.backColour != kNoColour) {
+    OutputStyle fill = t.Style();
+    fill.brushType = 1;
+    fill.brushColour = ts.backColour;
+    t.SetStyle(fill);
+    t.FillRect(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+    OutputStyle text = fill;
+    text.brushType = printer ? 1 : 0;
+    t.SetStyle(text);
+  }
+  const std::int32_t charWidth = ToTarget(f, ts.charWidth), charHeight = ToTarget(f, ts.charHeight);
+  const std::int32_t spacing = ToTarget(f, ts.spacing);
+  t.SetFont(OutputFont{.spec = ts.font, .width = charWidth, .height = charHeight, .angle = TextAngleOf(ts.rotation),
+                       .details = ts.fontDetails});
+  // Measured on the target itself, so the printed text spans the designed
+  // width whatever the device's font metrics.
+  const double targetWidth = upright ? double(b[3]) - b[1] : double(b[2]) - b[0];
+  const std::int32_t fit = FitOnTarget(t, shown, targetWidth, spacing, ts.font.italic);
+  DrawTurnedText(t, shown, ts.rotation, {T(b[0] - d), T(b[1]), T(b[2] - d), T(b[3])}, spacing, fit);
+  t.WriteEmpty();
+  if (ts.sourceMode == kTextPrintInput) TypedFrame(f);
+  return ValueStep::kDraw;
+}
+
+// ------------------------------------------------------------ pictures
+
+void MissingPicture(OutputFrame& f, const Text& path) {
+  PrintEngineState& e = state().printEngine;
+  if (!e.pictureErrorShown) {
+    Text message;
+    if (f.drawer == OutputDrawer::kObjectCanvas)
+      message = Gbk("读取") + Lang_Translate(Gbk("“")) + path + Lang_Translate(Gbk("”")) + Gbk("图片失败！") +
+                "\r\n" + Gbk("程序被终止，请检查图片连接文件是否存在！");
+    else
+      message = Lang_Translate(Gbk("读取")) + Lang_Translate(Gbk("“")) + path + Lang_Translate(Gbk("”")) +
+                Lang_Translate(Gbk("图片失败！")) + "\r\n" + Lang_Translate(Gbk("请检查图片连接文件是否存在！"));
+    Ui_MessageBox(message, state().appTitle, kMbIconError);
+    e.pictureErrorShown = true;
+  }
+  if (f.IsPrinter()) return;
+  // The crossed box with the red note.
+  const auto& b = f.box;
+  OutputTarget& t = f.target;
+  t.Rectangle(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+  t.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+  t.Line(T(b[0]), T(b[3]), T(b[2]), T(b[1]));
+  const Text note = f.drawer == OutputDrawer::kObjectCanvas ? Gbk("图片链接丢失") : Lang_Translate(Gbk("图片链接丢失"));
+  const int w = t.TextWidth(note), h = t.TextHeight(note);
+  t.TextOut(T(b[0] + ((double(b[2]) - b[0]) - w) / 2), T(b[1] + ((double(b[3]) - b[1]) - h) / 2), note);
+}
+
+ValueStep DrawPicture(OutputFrame& f) {
+  PictureSettings& pic = f.copy.picture;
+  ApplyStyle(f, CanvasStyle{.brushStyle = 0, .textColour = kRed});
+  const std::string labelDir = Paths_Directory(state().labelFilePath);
+  Bytes bytes;
+  switch (pic.source) {
+    case kPictureLinked: {
+      // Regular files only; the loader caps the size it reads.
+      const std::string path = Paths_ResolveStored(pic.path, labelDir);
+      if (!File_Exists(path)) {
+        MissingPicture(f, pic.path);
+        return LeftOut(f);
+      }
+      if (pic.pictureBytes.empty()) pic.pictureBytes = Picture_LoadBitmap(path);
+      bytes = pic.pictureBytes;
+      break;
+    }
+    case kPictureEmbedded: bytes = pic.pictureBytes; break;
+    case kPictureField: {
+      const PrintValue value = Frame_FetchValue(f);
+      const ValueStep step = PrintValue_Step(value, false);
+      if (step != ValueStep::kDraw) return step;
+      const std::string path = Paths_ResolveStored(value.text, labelDir);
+      RecordMark(f, Text_Utf8ToGbk(path));
+      if (File_Exists(path)) bytes = Picture_LoadBitmap(path);
+      break;
+    }
+    default: break;  // no picture of its own: nothing is drawn
+  }
+  QImage image = gdi::Image_Decode(bytes);
+  if (image.isNull()) return ValueStep::kDraw;
+  if (pic.mirrorHorizontal || pic.mirrorVertical) image = image.mirrored(pic.mirrorHorizontal, pic.mirrorVertical);
+  const int turn = pic.rotation == 90 ? 90 : pic.rotation == -90 ? -90 : pic.rotation == 180 ? 180 : 0;
+  if (turn != 0) image = image.transformed(QTransform().rotate(turn));
+  const auto& b = f.box;
+  f.target.DrawImage(image, T(b[0]), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), pic.transparentColour);
+  f.target.WriteEmpty();
+  return ValueStep::kDraw;
+}
+
+// ------------------------------------------------------------ barcodes
+
+// The data of a barcode object for this label, or the step that ends it.
+struct BarcodeData {
+  ValueStep step = ValueStep::kDraw;
+  Text text;
+};
+
+bool IsEanUpc(int code) { return code >= 23 && code <= 27; }
+
+ValueStep DrawBarcode2D(OutputFrame& f) {
+  Barcode2DSettings& bc = f.copy.barcode2D;
+  Text data = bc.data;
+  switch (bc.dataKind) {
+    case kBarcodeField: {
+      const PrintValue value = Frame_FetchValue(f);
+      const ValueStep step = PrintValue_Step(value, true);
+      if (step != ValueStep::kDraw) return step;
+      data = value.text;
+      break;
+    }
+    case kBarcodeSerial: {
+      LabelObject* listed = Objects_At(f.index);
+      const SerialResult serial =
+          Serial_ForRecord(bc.data, bc.serial, f.Record(), listed ? &listed->body.barcode2D.serial : nullptr);
+      if (serial.leftOut) return LeftOut(f);
+      data = serial.text;
+      break;
+    }
+    case kBarcodePrintInput:
+      if (f.IsPrinter()) data = bc.printInput.value;
+      break;
+    default: break;
+  }
+  if (bc.addCharacters) data = bc.prefix + data + bc.suffix;
+  RecordMark(f, data);
+  const bool hasModules = bc.moduleColour != kNoColour;
+  ApplyStyle(f, CanvasStyle{.brushStyle = hasModules ? 1 : 0, .fillColour = bc.moduleColour});
+
+  BarcodeRenderer encoder;
+  List<Text> rows;
+  const int code = bc.symbology;
+  const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
+  if (known && encoder.Encode2D(bc, data, rows)) {
+    bc.moduleRows = rows;
+    // A module is mil x 2.54 hundredths of a millimetre, or whole printer
+    // dots (never below one) under the pixel driver.
+    const float mil = TwoD_ClampModule(bc.moduleWidth);
+    float u = float(double(mil) * 2.54);
+    if (f.IsPrinter() && f.target.PixelDriver()) u = float(std::max(1, PrintUnits_SnapToDots(mil)));
+    OutputTarget& t = f.target;
+    const auto& b = f.box;
+    const bool filled = t.Style().brushType != 0;
+    if (bc.backgroundColour != kNoColour && filled) {
+      OutputStyle back = t.Style();
+      back.brushColour = bc.backgroundColour;
+      t.SetStyle(back);
+      t.FillRect(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+      back.brushColour = bc.moduleColour;
+      t.SetStyle(back);
+    }
+    if (code == kSymbologyMaxiCode) {
+      OutputStyle cells = t.Style();
+      cells.penType = 0;
+      cells.penColour = bc.moduleColour;
+      t.SetStyle(cells);
+      const MaxiCodeLayout layout = MaxiCode_Layout(rows.Items(), u, bc.rotation, b[0], b[1], b[2], b[3]);
+      if (filled)
+        for (const auto& hexagon : layout.hexagons) {
+          std::vector<gdi::Point> points;
+          for (const IntPoint& p : hexagon) points.push_back({p.x, p.y});
+          t.Polygon(points);
+        }
+      OutputStyle rings = cells;
+      rings.penType = hasModules ? 1 : 0;
+      rings.penWidth = layout.ringPenWidth;
+      rings.brushType = 0;
+      t.SetStyle(rings);
+      for (const IntRect& r : layout.rings) t.Ellipse(r.x1, r.y1, r.x2, r.y2);
+    } else if (filled) {
+      int ratio = 1;
+      if (code == kSymbologyPdf417) ratio = bc.pdf417.rowHeight;
+      if (code == kSymbologyMicroPdf417) ratio = bc.microPdf417.rowHeight;
+      ratio = std::clamp(ratio, 1, 10);
+      for (const IntRect& r : TwoD_RunRects(rows.Items(), u, u * float(ratio), bc.rotation, b[0], b[1], b[2], b[3]))
+        t.FillRect(r.x1, r.y1, r.x2, r.y2);
+    }
+  }
+  if (bc.dataKind == kBarcodePrintInput) TypedFrame(f);
+  return ValueStep::kDraw;
+}
+
+ValueStep DrawBarcode(OutputFrame& f) {
+  BarcodeSettings& bc = f.copy.barcode;
+  ApplyStyle(f, CanvasStyle{});
+  Text data = bc.data;
+  switch (bc.dataKind) {
+    case kBarcodeField: {
+      const PrintValue value = Frame_FetchValue(f);
+      const ValueStep step = PrintValue_Step(value, true);
+      if (step != ValueStep::kDraw) return step;
+      data = value.text;
+      break;
+    }
+    case kBarcodeSerial: {
+      LabelObject* listed = Objects_At(f.index);
+      SerialSpec* stored = listed ? &listed->body.barcode.serial : nullptr;
+      const BarcodeSizeOptions& size = bc.options.sizeOptions;
+      if (IsEanUpc(bc.symbology)) {
+        // The check digit (and the add-on) are set aside, the body counts
+        // and gets its check digit anew.
+        const std::size_t addOn = size.addOn ? (size.addOnLength == 0 ? 2 : 5) : 0;
+        const std::size_t cut = std::min(bc.data.size(), addOn + 1);
+        const Text body = bc.data.substr(0, bc.data.size() - cut);
+        const Text addOnText = addOn ? bc.data.substr(bc.data.size() - std::min(bc.data.size(), addOn)) : Text();
+        const SerialResult serial = Serial_ForRecord(body, bc.serial, f.Record(), stored);
+        if (serial.leftOut) return LeftOut(f);
+        const int check = Barcode_Engine().CheckDigitForType(bc.symbology, serial.text);
+        data = serial.text + std::to_string(check) + addOnText;
+      } else {
+        const SerialResult serial = Serial_ForRecord(bc.data, bc.serial, f.Record(), stored);
+        if (serial.leftOut) return LeftOut(f);
+        data = serial.text;
+      }
+      break;
+    }
+    case kBarcodePrintInput:
+      if (f.IsPrinter()) data = bc.printInput.value;
+      break;
+    default: break;
+  }
+  if (bc.addCharacters) data = bc.prefix + data + bc.suffix;
+  if (bc.symbology == 35 && data.size() == 20) data = state().printEngine.supervisionAiText + data;
+  RecordMark(f, bc.symbology == 35 && data.size() > 20 ? data.substr(data.size() - 20) : data);
+
+  const auto& b = f.box;
+  BarcodeTarget& target = f.target.Barcodes();
+  // Every barcode starts upright: a rotated one before leaves no angle behind.
+  target.SetTextAngle(0);
+  if (f.IsPrinter()) {
+    const PrintSettings& ps = state().printSettings;
+    PrinterBarcode printer(f.target.PixelDriver(), f.target.PixelDriver() ? PrintUnits_Dpi() : f.target.Dpi(),
+                           ps.designResolution);
+    printer.SetDrawParams(&target, bc.symbology, data, bc.rotation, bc.barColour, bc.backgroundColour, bc.showText,
+                          bc.font, bc.segmented, bc.groupSeparator, bc.groupRule, bc.options.textAbove,
+                          bc.characterSpacing);
+    printer.Draw(b[0], b[1], b[2], b[3], bc.options.ratio, bc.options.checkDigit, bc.options.narrowModule,
+                 bc.options.startStop, bc.textAlignment, bc.bearerBar, bc.options.sizeOptions, bc.gs1Layout,
+                 bc.hideAiBrackets, bc.options.code128PreferA);
+  } else {
+    BarcodeEngine& engine = Barcode_Engine();
+    engine.SetDrawParams(&target, bc.symbology, data, bc.rotation, bc.barColour, bc.backgroundColour, bc.showText,
+                         bc.font, bc.segmented, bc.groupSeparator, bc.groupRule, bc.options.textAbove,
+                         bc.characterSpacing, 0);
+    engine.Draw(b[0], b[1], b[2], b[3], bc.options.ratio, bc.options.checkDigit, bc.options.narrowModule,
+                bc.options.startStop, bc.textAlignment, bc.bearerBar, bc.options.sizeOptions, bc.gs1Layout,
+                bc.hideAiBrackets, bc.options.code128PreferA);
+  }
+  target.SetTextAngle(0);
+  if (bc.dataKind == kBarcodePrintInput) TypedFrame(f);
+  return ValueStep::kDraw;
+}
+
+}  // namespace
+
+FontSpec DefaultFont() {
+  FontSpec font;
+  // The interface languages 1 and 2 write the default face as Tahoma.
+  const int mode = state().uiLanguageMode;
+  if (mode == 1 || mode == 2) font.face = "Tahoma";
+  return font;
+}
 
 int OutputFrame::Record() const {
   const PrintEngineState& e = state().printEngine;
@@ -14,6 +707,22 @@ PrintValue Frame_FetchValue(const OutputFrame& frame) {
   return PrintData_ReadField(frame.index, state().printEngine.headerRecord, nullptr, 0);
 }
 
-ValueStep Output_DrawObject(OutputFrame&) { return ValueStep::kDraw; }
+ValueStep Output_DrawObject(OutputFrame& f) {
+  switch (f.copy.kind) {
+    case kKindLine: return DrawLine(f);
+    case kKindCurve: return DrawCurve(f);
+    case kKindEllipse: return DrawEllipse(f);
+    case kKindRectangle: return DrawRectangle(f);
+    case kKindGradient: return DrawGradient(f);
+    case kKindPolygon: return DrawPolygon(f);
+    case kKindDiamond: return DrawDiamond(f);
+    case kKindParagraph: return DrawParagraph(f);
+    case kKindText: return DrawText(f);
+    case kKindPicture: return DrawPicture(f);
+    case kKindBarcode2D: return DrawBarcode2D(f);
+    case kKindBarcode: return DrawBarcode(f);
+    default: return ValueStep::kDraw;  // data sources and tables have no output
+  }
+}
 
 }  // namespace kv

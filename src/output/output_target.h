@@ -184,7 +184,10 @@ class RecordingTarget : public OutputTarget {
 
   const std::vector<OutputRecord>& Records() const { return records_; }
   std::vector<OutputRecord> Of(const std::string& op) const;
-  void Clear() { records_.clear(); }
+  void Clear() {
+    records_.clear();
+    styleIndex_.clear();
+  }
   // The style in force at the n-th record (0-based) of the log.
   const OutputStyle& StyleAt(std::size_t record) const;
 

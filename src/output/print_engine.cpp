@@ -3,23 +3,230 @@
 #include "output/kind_drawers.h"
 #include "output/print_data.h"
 #include "output/print_units.h"
+#include "model/app_services.h"
+#include "model/layer_list.h"
+#include "render/label_redraw.h"
+#include "variable/serial.h"
+
+#include <cmath>
+#include <numeric>
+
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace kv {
 
 namespace PrintEngine {
 
+namespace {
+
+// Holds viewZoom at 1.0 for a canvas drawer and puts the designer's value
+// back on every way out.
+class ZoomAtOne {
+ public:
+  ZoomAtOne() : saved_(state().viewZoom) { state().viewZoom = 1.0; }
+  ~ZoomAtOne() { state().viewZoom = saved_; }
+  ZoomAtOne(const ZoomAtOne&) = delete;
+  ZoomAtOne& operator=(const ZoomAtOne&) = delete;
+
+ private:
+  double saved_;
+};
+
+// The object the page header prints by itself, left out of the labels.
+bool IsHeaderObject(const LabelObject& object) {
+  const PrintSettings& ps = state().printSettings;
+  if (ps.pageHeaderOn != 1 || ps.pageHeader.source != kHeaderFromObject) return false;
+  return Caption_EntryText(object.caption, object.body.alias) == ps.pageHeader.objectName;
+}
+
+bool MergedHeaderStartsAt(int index) {
+  const PrintSettings& ps = state().printSettings;
+  return ps.pageHeaderOn == 1 && ps.pageHeader.source == kHeaderFromLabelFile && Header_ObjectIndex() > 0 &&
+         index == Header_ObjectIndex();
+}
+
+// The label's background (unless it is plain white) in the box, by shape.
+void DrawBackground(OutputTarget& t, bool printer, int x0, int y0, int x1, int y1, int corner) {
+  const LabelPage& page = state().labelPage;
+  if (page.backgroundColour == 0xFFFFFF && page.hatchStyle == 1) return;
+  CanvasStyle style;
+  style.brushStyle = page.hatchStyle;
+  style.fillColour = page.hatchStyle == 1 ? page.backgroundColour : page.hatchColour;
+  style.textBackColour = page.backgroundColour;
+  if (page.shape != kShapeRectangle) style.penColour = page.backgroundColour;
+  if (printer) SetPrinterDrawStyle(&t, style);
+  else SetCanvasDrawStyle(&t, style);
+  switch (page.shape) {
+    case kShapeRectangle: t.FillRect(x0, y0, x1, y1); break;
+    case kShapeEllipse: t.Ellipse(x0, y0, x1, y1); break;
+    case kShapeRoundedRectangle: t.RoundRect(x0, y0, x1, y1, corner, corner); break;
+    case kShapeDiamond: {
+      const auto v = LabelEditor::DiamondVertices(float(x0), float(y0), float(x1), float(y1));
+      t.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
+      break;
+    }
+    default: break;
+  }
+}
+
+// The cell mark the job asks for, the first that is on: the outline, eight
+// 3 mm cut lines pointing into the label, or four cut points. lineLength and
+// pointRadius are in target units; the corners are the label box's.
+void DrawCellMarks(OutputTarget& t, bool printer, double x0, double y0, double x1, double y1, int corner,
+                   int lineLength, int halfX, int halfY, int pointRadius) {
+  const PrintEngineState& e = state().printEngine;
+  const LabelPage& page = state().labelPage;
+  auto style = [&](const CanvasStyle& s) {
+    if (printer) SetPrinterDrawStyle(&t, s);
+    else SetCanvasDrawStyle(&t, s);
+  };
+  auto I = [](double v) { return Coord_Truncate(v); };
+  if (e.printBorder) {
+    style(CanvasStyle{.penStyle = 1, .penWidth = 1, .brushStyle = 0});
+    switch (page.shape) {
+      case kShapeEllipse: t.Ellipse(I(x0), I(y0), I(x1), I(y1)); break;
+      case kShapeRoundedRectangle: t.RoundRect(I(x0), I(y0), I(x1), I(y1), corner, corner); break;
+      case kShapeDiamond: {
+        const auto v = LabelEditor::DiamondVertices(float(x0), float(y0), float(x1), float(y1));
+        t.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
+        break;
+      }
+      default: t.Rectangle(I(x0), I(y0), I(x1), I(y1)); break;
+    }
+  } else if (e.printCutLines) {
+    style(CanvasStyle{.penStyle = 1, .penWidth = 1, .brushStyle = 0});
+    const int l = I(x0 - halfX), tp = I(y0 - halfY), r = I(x1 - halfX), b = I(y1 - halfY);
+    const int n = lineLength;
+    t.Line(l, tp, l, tp + n);
+    t.Line(l, tp, l + n, tp);
+    t.Line(l, b, l, b - n);
+    t.Line(l, b, l + n, b);
+    t.Line(r, tp, r, tp + n);
+    t.Line(r, tp, r - n, tp);
+    t.Line(r, b, r, b - n);
+    t.Line(r, b, r - n, b);
+  } else if (e.printCutPoints) {
+    style(CanvasStyle{.penStyle = 0, .penWidth = 1, .brushStyle = 1, .fillColour = 0});
+    const double xs[2] = {x0, x1}, ys[2] = {y0, y1};
+    for (double x : xs)
+      for (double y : ys) t.Ellipse(I(x - pointRadius), I(y - pointRadius), I(x + pointRadius), I(y + pointRadius));
+  }
+}
+
+// Runs one object of a whole label; false when the output must stop.
+bool LabelObjectStep(OutputTarget& t, OutputDrawer drawer, int index, const std::array<float, 4>& box,
+                     LabelObjectBody& copy) {
+  OutputFrame frame{t, drawer, copy, index, box};
+  return Output_DrawObject(frame) != ValueStep::kStop;
+}
+
+}  // namespace
+
 int PrintLabel() {
   OutputTarget* printer = state().printEngine.printer;
   return printer ? PrintLabel(*printer) : 0;
 }
-int PrintLabel(OutputTarget&) { return 1; }
+
+int PrintLabel(OutputTarget& printer) {
+  if (printer.JobFailed()) return 0;
+  PrintEngineState& e = state().printEngine;
+  const LabelPage& page = state().labelPage;
+  auto D = [](double v) { return float(PrintUnits_ToDevice(v)); };
+  const float x0 = D(e.cellX), y0 = D(e.cellY);
+  const float x1 = D(double(e.cellX) + double(page.width) * 100), y1 = D(double(e.cellY) + double(page.height) * 100);
+  const int hx = PrintUnits_ToDevice(Units_Convert(1, 3) / 2.0), hy = PrintUnits_ToDevice(Units_Convert(1, 4) / 2.0);
+  const int corner = PrintUnits_ToDevice(Units_Convert(page.cornerAngle, 3));
+  printer.SetOrigin(0, 0);
+  printer.ClipToShape(page.shape, Coord_Truncate(x0 - hx), Coord_Truncate(y0 - hy), Coord_Truncate(x1 + hx),
+                      Coord_Truncate(y1 + hy), corner, corner);
+  DrawBackground(printer, true, Coord_Truncate(x0), Coord_Truncate(y0), Coord_Truncate(x1), Coord_Truncate(y1),
+                 corner);
+
+  const int count = state().labelObjects.Count();
+  LabelObjectBody copy;
+  for (int i = 1; i <= count; ++i) {
+    if (MergedHeaderStartsAt(i)) break;
+    const LabelObject* object = Objects_At(i);
+    if (!object || object->hidden || object->noPrint || IsHeaderObject(*object)) continue;
+    copy = object->body;
+    const LabelPoint& p1 = *copy.points.At(1);
+    const LabelPoint& p2 = *copy.points.At(2);
+    const std::array<float, 4> box{D(double(p1.x) + e.cellX), D(double(p1.y) + e.cellY), D(double(p2.x) + e.cellX),
+                                   D(double(p2.y) + e.cellY)};
+    if (!LabelObjectStep(printer, OutputDrawer::kLabelPrinter, i, box, copy)) return 0;
+    printer.WriteEmpty();
+  }
+  ClipPrinterToPage(printer);
+  DrawCellMarks(printer, true, x0, y0, x1, y1, corner, PrintUnits_ToDevice(300), 0, 0, hx);
+  return 1;
+}
+
 int DrawLabelOnCanvas() {
   OutputTarget* canvas = state().printEngine.previewCanvas;
   return canvas ? DrawLabelOnCanvas(*canvas) : 1;
 }
-int DrawLabelOnCanvas(OutputTarget&) { return 1; }
-int DrawObjectOnCanvas(OutputTarget&, int, float, float) { return 1; }
-int PrintObject(OutputTarget&, int, float, float) { return 1; }
+
+int DrawLabelOnCanvas(OutputTarget& canvas) {
+  const ZoomAtOne zoom;
+  const PrintEngineState& e = state().printEngine;
+  const LabelPage& page = state().labelPage;
+  const int w = Coord_Truncate(double(page.width) * 100), h = Coord_Truncate(double(page.height) * 100);
+  const int corner = Units_Convert(page.cornerAngle, 3);
+  // The label is drawn label-relative at its cell and kept inside its shape,
+  // as the label picture masked by the shape would be.
+  canvas.SetOrigin(e.cellX, e.cellY);
+  canvas.ClipToShape(page.shape, 0, 0, w, h, corner, corner);
+  DrawBackground(canvas, false, 0, 0, w, h, corner);
+  const int count = state().labelObjects.Count();
+  LabelObjectBody copy;
+  int result = 1;
+  for (int i = 1; i <= count; ++i) {
+    if (MergedHeaderStartsAt(i)) break;
+    const LabelObject* object = Objects_At(i);
+    if (!object || object->hidden || object->noPrint || IsHeaderObject(*object)) continue;
+    copy = object->body;
+    const LabelPoint& p1 = *copy.points.At(1);
+    const LabelPoint& p2 = *copy.points.At(2);
+    if (!LabelObjectStep(canvas, OutputDrawer::kLabelCanvas, i, {p1.x, p1.y, p2.x, p2.y}, copy)) {
+      result = 0;
+      break;
+    }
+  }
+  canvas.ClipToPage();
+  canvas.SetOrigin(0, 0);
+  if (result == 0) return 0;
+  const int px = Units_Convert(1, 3), py = Units_Convert(1, 4);
+  DrawCellMarks(canvas, false, e.cellX, e.cellY, double(e.cellX) + w, double(e.cellY) + h, corner, 300, px / 2,
+                py / 2, px);
+  return 1;
+}
+
+namespace {
+
+int OneObject(OutputTarget& target, OutputDrawer drawer, int index, float x, float y) {
+  const LabelObject* object = Objects_At(index);
+  if (!object || object->hidden || object->noPrint) return 0;
+  LabelObjectBody copy = object->body;
+  const LabelPoint& p1 = *copy.points.At(1);
+  const LabelPoint& p2 = *copy.points.At(2);
+  const bool printer = drawer == OutputDrawer::kObjectPrinter;
+  const double dx = double(p2.x) - p1.x, dy = double(p2.y) - p1.y;
+  const std::array<float, 4> box{x, y, float(x + (printer ? PrintUnits_ToDevice(dx) : dx)),
+                                 float(y + (printer ? PrintUnits_ToDevice(dy) : dy))};
+  OutputFrame frame{target, drawer, copy, index, box, x, y};
+  return Output_DrawObject(frame) == ValueStep::kDraw ? 1 : 0;
+}
+
+}  // namespace
+
+int DrawObjectOnCanvas(OutputTarget& canvas, int index, float x, float y) {
+  const ZoomAtOne zoom;
+  return OneObject(canvas, OutputDrawer::kObjectCanvas, index, x, y);
+}
+
+int PrintObject(OutputTarget& printer, int index, float x, float y) {
+  return OneObject(printer, OutputDrawer::kObjectPrinter, index, x, y);
+}
 
 OutputStyle ResolveDrawStyle(const CanvasStyle& style, bool printer) {
   OutputStyle s;
@@ -55,5 +262,32 @@ void ResetJobState() {
 }
 
 }  // namespace PrintEngine
+
+SerialResult Serial_ForRecord(const Text& start, const SerialSpec& serial, int record, SerialSpec* stored) {
+  PrintEngineState& e = state().printEngine;
+  e.serialText = start;
+  // An unknown style counts in radix 10.
+  e.serialRadix = Serial_RadixOfStyle(serial.style);
+  const std::int64_t step = serial.step;
+  const std::int64_t k = std::int64_t(record) - 1;  // labels before this one
+  const std::int64_t offset = step * k;
+  // The restart base is the last offset up to this record that is a whole
+  // multiple of the threshold: offsets k x step are multiples exactly when k
+  // is a multiple of threshold / gcd(step, threshold).
+  std::int64_t base = 0;
+  if (serial.thresholdOn && serial.threshold > 2 && step != 0 && k > 0) {
+    const std::int64_t r = serial.threshold;
+    const std::int64_t q = r / std::gcd(step < 0 ? -step : step, r);
+    base = (k / q) * q * step;
+  }
+  if (stored) stored->jobOffset = std::int32_t(std::clamp<std::int64_t>(base, INT32_MIN, INT32_MAX));
+  const std::int64_t d = serial.direction != 0 ? base - offset : offset - base;
+  e.serialText = Serial_Add(e.serialText, e.serialRadix, d);
+  SerialResult result;
+  result.text = e.serialText;
+  // Below zero either way the object is left out.
+  result.leftOut = e.serialText == "-1";
+  return result;
+}
 
 }  // namespace kv

@@ -50,6 +50,23 @@ gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, 
   return lf;
 }
 
+CanvasStyle CanvasStyle_OfShape(int penType, int borderWidth, Colour borderColour, Colour fillColour, int hatchStyle,
+                                Colour hatchColour) {
+  CanvasStyle s;
+  s.penStyle = penType;
+  s.penColour = borderColour;
+  if (penType == 1) s.penWidth = borderWidth;
+  if (hatchStyle == 1) {
+    s.brushStyle = fillColour != kNoColour ? 1 : 0;
+    s.fillColour = fillColour;
+  } else {
+    s.brushStyle = hatchStyle;
+    s.fillColour = hatchColour;
+    s.textBackColour = fillColour;
+  }
+  return s;
+}
+
 void Canvas_SetWorkCanvas(gdi::Canvas* canvas) { g_workCanvas = canvas; }
 gdi::Canvas* Canvas_WorkCanvas() { return g_workCanvas; }
 

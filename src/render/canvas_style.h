@@ -36,6 +36,13 @@ struct CanvasStyle {
   std::optional<FontSpec> font;        // default 9 points, the interface's face
 };
 
+// The style of a shape from its six style members: the width (design
+// pixels) only for a solid pen; hatch 1 is a plain fill (none when the fill
+// colour is none), any other hatch is drawn in the hatch colour over the
+// fill colour.
+CanvasStyle CanvasStyle_OfShape(int penType, int borderWidth, Colour borderColour, Colour fillColour, int hatchStyle,
+                                Colour hatchColour);
+
 // Sets all nine style properties of a canvas (the work canvas when null).
 void Canvas_ApplyStyle(gdi::Canvas* canvas = nullptr, const CanvasStyle& style = {});
 

@@ -45,18 +45,8 @@ std::array<int, 2> ClampCompose(std::int64_t w, std::int64_t h) {
 // The six shape members as one style.
 CanvasStyle ShapeStyleOf(const DrawContext& c, int penType, int borderWidth, Colour borderColour, Colour fillColour,
                          int hatchStyle, Colour hatchColour) {
-  CanvasStyle s;
-  s.penStyle = penType;
-  s.penColour = borderColour;
-  if (penType == 1) s.penWidth = T(borderWidth * c.zoom);
-  if (hatchStyle == 1) {
-    s.brushStyle = fillColour != kNoColour ? 1 : 0;
-    s.fillColour = fillColour;
-  } else {
-    s.brushStyle = hatchStyle;
-    s.fillColour = hatchColour;
-    s.textBackColour = fillColour;
-  }
+  CanvasStyle s = CanvasStyle_OfShape(penType, borderWidth, borderColour, fillColour, hatchStyle, hatchColour);
+  if (s.penWidth) s.penWidth = T(*s.penWidth * c.zoom);
   return s;
 }
 

@@ -1,20 +1,178 @@
+// Printer units, point lists, draw styles, label shape tests, curves and the
+// serial rule.
 #include <gtest/gtest.h>
 
+#include "model/app_services.h"
+#include "output/print_engine.h"
 #include "output/print_units.h"
-#include "test_support.h"
+#include "output_test_support.h"
 
 namespace kv {
 namespace {
 
 class PrintUnitsTest : public test::StateTest {};
 
-TEST_F(PrintUnitsTest, ToDeviceByDriver) {
+TEST_F(PrintUnitsTest, ConversionsByDriver) {
+  struct Case {
+    bool pixel;
+    int dpi;
+    double in;
+    int toDevice;
+  };
+  for (const Case& c : {Case{false, 300, 2549.9, 2549}, Case{false, 300, -12.7, -12}, Case{true, 203, 1000, 80},
+                        Case{true, 300, 2540, 300}, Case{true, 203, -1000, -80}}) {
+    state().printSettings.pixelDriver = c.pixel;
+    state().printEngine.printerDpi = c.dpi;
+    EXPECT_EQ(PrintUnits_ToDevice(c.in), c.toDevice) << c.in;
+  }
+  // Back from dots: whole hundredths of a millimetre; unchanged under the standard driver.
+  EXPECT_FLOAT_EQ(PrintUnits_FromDevice(80, true, 203), 1001);
+  EXPECT_FLOAT_EQ(PrintUnits_FromDevice(12.5f, false, 203), 12.5f);
+  // With no job resolution the printer found at start-up is used.
+  state().printEngine.printerDpi = 0;
+  state().printerResolution = 300;
+  EXPECT_EQ(PrintUnits_Dpi(), 300);
+}
+
+TEST_F(PrintUnitsTest, ModulesSnapToWholeDotsOfTheDesignResolution) {
+  state().printSettings.pixelDriver = true;
+  state().printSettings.designResolution = 203;
+  EXPECT_EQ(PrintUnits_SnapToDots(10), 2);  // pitch 4.92 mil
+  state().printSettings.designResolution = 300;
+  EXPECT_EQ(PrintUnits_SnapToDots(20), 6);  // pitch 3.28 mil
   state().printSettings.pixelDriver = false;
-  EXPECT_EQ(PrintUnits_ToDevice(2549.9), 2549);
-  EXPECT_EQ(PrintUnits_ToDevice(-12.7), -12);
+  EXPECT_EQ(PrintUnits_SnapToDots(20.7f), 20);
+}
+
+TEST_F(PrintUnitsTest, PointListsAddTheCellThenConvert) {
+  state().printSettings.pixelDriver = false;
+  state().printEngine.cellX = 1000;
+  state().printEngine.cellY = 2000;
+  const List<LabelPoint> points{{100.6f, 50.2f}, {300, 400}};
+  std::vector<std::int32_t> out;
+  ASSERT_EQ(PrintEngine::PointsToDevice(points, out), 1);
+  EXPECT_EQ(out, (std::vector<std::int32_t>{1100, 2050, 1300, 2400}));
+  List<LabelPoint> moved = points;
+  PrintEngine::PointsToDeviceF(moved);
+  EXPECT_EQ(moved, (List<LabelPoint>{{1100, 2050}, {1300, 2400}}));
+  PrintEngine::PointsToDeviceB(points, out, -100, 0);
+  EXPECT_EQ(out, (std::vector<std::int32_t>{0, 50, 200, 400}));
+  PrintEngine::PointsToIntegers(List<LabelPoint>{{10.9f, -3.7f}}, out);
+  EXPECT_EQ(out, (std::vector<std::int32_t>{10, -3}));
+}
+
+TEST_F(PrintUnitsTest, StyleSettersWriteEveryItem) {
+  CanvasStyle onlyColour;
+  onlyColour.penColour = 0x0000FF;
+  OutputStyle expected;
+  expected.penColour = 0x0000FF;
+  EXPECT_EQ(PrintEngine::ResolveDrawStyle(onlyColour, false), expected);
+  // A given pen width is in design pixels: to hundredths of a millimetre,
+  // then to printer units on the printer.
+  CanvasStyle wide;
+  wide.penWidth = 5;
+  EXPECT_EQ(PrintEngine::ResolveDrawStyle(wide, false).penWidth, Units_Convert(5, 3));
   state().printSettings.pixelDriver = true;
   state().printEngine.printerDpi = 203;
-  EXPECT_EQ(PrintUnits_ToDevice(1000), 80);
+  EXPECT_EQ(PrintEngine::ResolveDrawStyle(wide, true).penWidth, 11);
+  // The default face follows the interface language.
+  state().uiLanguageMode = 2;
+  EXPECT_EQ(PrintEngine::ResolveDrawStyle({}, true).font.face, "Tahoma");
+}
+
+TEST_F(PrintUnitsTest, CurveSmoothingPassesAndPoints) {
+  struct Case {
+    int points;
+    int smoothness;
+    bool given;
+    std::size_t drawn;
+  };
+  for (const Case& c : {Case{3, 0, false, 56}, Case{3, 100, true, 8}, Case{3, 201, true, 6}, Case{2, 2, true, 2},
+                        Case{1, 2, true, 1}, Case{4, 2, true, 110}}) {
+    List<LabelPoint> list;
+    for (int i = 0; i < c.points; ++i) list.Append({float(i * 100), float(i % 2 * 100)});
+    EXPECT_EQ(PrintEngine::Curve_Smooth(list, c.smoothness, c.given).size(), c.drawn)
+        << c.points << " points, smoothness " << c.smoothness;
+  }
+  // A smoothness of 0 is taken as 1 rather than dividing by zero.
+  EXPECT_EQ(PrintEngine::Curve_Smooth(List<LabelPoint>{{0, 0}, {1, 1}, {2, 0}}, 0, true).size(), 206u);
+}
+
+TEST_F(PrintUnitsTest, LabelShapePointAndObjectTests) {
+  test::PlainLabel(60, 40);
+  const LabelPoint o{0, 0}, far{6000, 4000};
+  EXPECT_EQ(PrintEngine::TestPointInRectangle(6000, 4000, o, far), 0);
+  EXPECT_EQ(PrintEngine::TestPointInRectangle(6001, 10, far, o), 0xFFFF);
+  EXPECT_EQ(PrintEngine::TestPointInEllipse(3000, 2000, o, far), 2);
+  EXPECT_EQ(PrintEngine::TestPointInEllipse(5999, 3999, o, far), 0xFFFF);
+  test::Add(kKindRectangle, 100, 100, 6000.9f, 300);  // 1: truncated onto the edge
+  test::Add(kKindRectangle, 100, 100, 6001, 300);     // 2: one corner pair off
+  test::Add(kKindLine, -100, -100, 7000, 5000);       // 3: crosses with every corner off
+  test::Add(kKindDataSource, -100, -100, -50, -50);   // 4
+  struct Case {
+    int shape, index, inside, touching;
+  };
+  for (const Case& c : {Case{0, 1, 1, 1}, Case{0, 2, 0, 1}, Case{1, 3, 0, 0}, Case{0, 4, 1, 1}, Case{3, 3, 1, 1},
+                        Case{2, 2, 0, 1}}) {
+    EXPECT_EQ(PrintEngine::IsObjectInsideLabel(c.shape, c.index), c.inside) << c.shape << "/" << c.index;
+    EXPECT_EQ(PrintEngine::IsObjectTouchingLabel(c.shape, c.index), c.touching) << c.shape << "/" << c.index;
+  }
+}
+
+TEST_F(PrintUnitsTest, SerialNumbersByRecord) {
+  struct Case {
+    const char* start;
+    int step;
+    int direction;
+    bool thresholdOn;
+    int threshold;
+    std::vector<const char*> expected;  // records 1, 2, ...; "" left out
+  };
+  const std::vector<Case> cases = {
+      {"0001", 1, 0, true, 3, {"0001", "0002", "0003", "0001", "0002", "0003", "0001"}},
+      {"0001", 1, 0, true, 2, {"0001", "0002", "0003", "0004"}},
+      {"0001", 1, 0, true, 5, {"0001", "0002", "0003", "0004", "0005", "0001", "0002", "0003"}},
+      {"0001", 2, 0, false, 0, {"0001", "0003", "0005"}},
+      {"0001", 2, 0, true, 4, {"0001", "0003", "0001", "0003", "0001"}},
+      {"0002", 1, 1, false, 0, {"0002", "0001", "0000", ""}},
+      // Counting up with a negative step below zero leaves the object out as counting down does.
+      {"0001", -1, 0, false, 0, {"0001", "0000", ""}},
+  };
+  for (const Case& c : cases) {
+    SerialSpec serial;
+    serial.step = c.step;
+    serial.direction = c.direction;
+    serial.thresholdOn = c.thresholdOn;
+    serial.threshold = c.threshold;
+    for (std::size_t r = 0; r < c.expected.size(); ++r) {
+      const SerialResult result = Serial_ForRecord(c.start, serial, int(r) + 1, nullptr);
+      const std::string shown = result.leftOut ? "" : result.text;
+      EXPECT_EQ(shown, c.expected[r]) << c.start << " step " << c.step << " record " << r + 1;
+    }
+  }
+}
+
+TEST_F(PrintUnitsTest, SerialOfAnyRecordMatchesAFullRun) {
+  // A page printed on its own (or previewed) shows what the full run shows there.
+  SerialSpec serial;
+  serial.step = 3;
+  serial.thresholdOn = true;
+  serial.threshold = 4;
+  SerialSpec stored;
+  std::vector<Text> run;
+  for (int r = 1; r <= 12; ++r) run.push_back(Serial_ForRecord("100", serial, r, &stored).text);
+  for (int r : {7, 12, 5, 1}) {
+    SerialSpec fresh;
+    EXPECT_EQ(Serial_ForRecord("100", serial, r, &fresh).text, run[std::size_t(r - 1)]) << r;
+  }
+  // Radix codes: 4 is radix 32, 3 radix 36, an unknown style radix 10.
+  serial = SerialSpec{};
+  serial.step = 1;
+  for (auto [style, radix] : {std::pair{4, 32}, {3, 36}, {5, 320}, {9, 10}}) {
+    serial.style = style;
+    Serial_ForRecord("1", serial, 2, nullptr);
+    EXPECT_EQ(state().printEngine.serialRadix, radix) << style;
+  }
 }
 
 }  // namespace

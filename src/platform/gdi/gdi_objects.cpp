@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/hatch_patterns.h"
 #include "platform/text.h"
 
 namespace kv::gdi {
@@ -99,7 +100,9 @@ Brush Brush_Null() {
 Brush Brush_Hatch(int hatch, Colour colour) {
   auto brush = std::make_shared<BrushObject>();
   brush->style = kBsHatched;
-  brush->hatch = (hatch >= kHsHorizontal && hatch <= kHsDiagCross) ? hatch : kHsHorizontal;
+  // The six classic hatches, or one of our own pattern cells by its brush code.
+  const bool known = (hatch >= kHsHorizontal && hatch <= kHsDiagCross) || (hatch >= 10 && Hatch_HasPattern(hatch));
+  brush->hatch = known ? hatch : kHsHorizontal;
   brush->colour = colour & 0xFFFFFF;
   return brush;
 }

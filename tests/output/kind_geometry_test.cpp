@@ -1,0 +1,322 @@
+// The kind drawers' geometry on the recording target: shapes, texts at every
+// rotation, two-dimensional symbols and linear barcodes, both drivers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/app_services.h"
+#include "output/print_engine.h"
+#include "output/print_units.h"
+#include "output_test_support.h"
+#include "platform/gdi/canvas.h"
+#include "platform/gdi/hatch_patterns.h"
+
+namespace kv {
+namespace {
+
+using test::Add;
+using Args = std::vector<std::int64_t>;
+
+class KindGeometryTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    test::StateTest::SetUp();
+    test::PlainLabel();
+  }
+};
+
+TEST_F(KindGeometryTest, LinesPensAndArrowHeads) {
+  LabelObject& line = Add(kKindLine, 0, 0, 1000, 0);
+  line.body.line = LineStyle{.penType = 2, .width = 5, .colour = 0x112233, .startArrow = true, .arrowSize = 2};
+  test::RecordedTarget printer(true, false);
+  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  const auto polygons = printer->Of("Polygon");
+  ASSERT_EQ(polygons.size(), 1u);
+  EXPECT_EQ(polygons[0].args[0], 1000);  // the head arrow's tip is the second point
+  EXPECT_EQ(polygons[0].args[1], 0);
+  // A dashed pen is drawn thin whatever its width; the arrow is filled in the pen colour.
+  const auto& records = printer->Records();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].op == "Line") EXPECT_EQ(printer->StyleAt(i).penWidth, 0);
+    if (records[i].op == "Polygon") EXPECT_EQ(printer->StyleAt(i).brushColour, 0x112233u);
+  }
+  // Arrow of size 2: 20 design pixels long.
+  const int s = Units_Convert(20, 3);
+  EXPECT_NEAR(double(polygons[0].args[2]), 1000.0 - s, 1);
+
+  line.body.line.penType = 1;
+  line.body.line.startArrow = false;
+  line.body.line.endArrow = true;
+  printer->Clear();
+  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  EXPECT_EQ(printer->Of("Polygon").at(0).args[0], 0);  // the tail arrow's tip is the first point
+  for (std::size_t i = 0; i < printer->Records().size(); ++i)
+    if (printer->Records()[i].op == "Line") EXPECT_EQ(printer->StyleAt(i).penWidth, Units_Convert(5, 3));
+}
+
+TEST_F(KindGeometryTest, ShapesOnBothDrivers) {
+  LabelObject& round = Add(kKindRectangle, 1000, 1000, 3000, 2000);
+  round.body.rectangle.penType = 1;
+  round.body.rectangle.rounded = true;
+  round.body.rectangle.cornerSize = 500;
+  round.body.rectangle.hatchStyle = 1;
+  round.body.rectangle.fillColour = kNoColour;
+  Add(kKindDiamond, 0, 0, 1001, 501).body.diamond.hatchStyle = 3;
+  LabelObject& poly = Add(kKindPolygon, 0, 0, 100, 100);
+  poly.body.polygon.vertices = {{100, 100}, {1100, 100}, {600, 900}};
+  LabelObject& grad = Add(kKindGradient, 100, 200, 1100, 700);
+  grad.body.gradient.direction = 5;
+  grad.body.gradient.colours = {0x0000FF, 0xFF0000};
+  for (bool pixel : {false, true}) {
+    test::RecordedTarget printer(true, pixel, 203);
+    ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+    auto D = [&](double v) { return std::int64_t(PrintUnits_ToDevice(v)); };
+    EXPECT_EQ(printer->Of("RoundRect").at(0).args, (Args{D(1000), D(1000), D(3000), D(2000), D(500), D(500)}));
+    EXPECT_EQ(printer->Of("Polygon").at(0).args, (Args{D(500), 0, D(1001), D(250), D(500), D(501), 0, D(250)}));
+    EXPECT_EQ(printer->Of("Polygon").at(1).args, (Args{D(100), D(100), D(1100), D(100), D(600), D(900)}));
+    const auto g = printer->Of("GradientRect").at(0).args;
+    EXPECT_EQ(g, (Args{D(100), D(200), D(1100) - D(100), D(700) - D(200), 5, 0x0000FF, 0xFF0000}));
+  }
+  // Under the standard driver the diamond has the box's own edge midpoints.
+  test::RecordedTarget printer(true, false);
+  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  EXPECT_EQ(printer->Of("Polygon").at(0).args, (Args{500, 0, 1001, 250, 500, 501, 0, 250}));
+  // The hatched diamond is drawn in hatch 3 over its fill colour; the hollow
+  // rounded rectangle has no brush.
+  const auto& r = printer->Records();
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (r[i].op == "RoundRect") EXPECT_EQ(printer->StyleAt(i).brushType, 0);
+    if (r[i].op == "Polygon" && r[i].args.size() == 8) EXPECT_EQ(printer->StyleAt(i).brushType, 3);
+  }
+}
+
+TEST_F(KindGeometryTest, CurvesMoveWithTheirObject) {
+  LabelObject& curve = Add(kKindCurve, 100, 100, 900, 900);
+  curve.body.curve.points = {{100, 100}, {500, 900}, {900, 100}};
+  curve.body.curve.roughness = 100;
+  curve.body.curve.penType = 1;
+  test::RecordedTarget canvas(false, false);
+  // Drawn by a one-object drawer at its own first point, as the label drawer draws it.
+  ASSERT_EQ(PrintEngine::DrawObjectOnCanvas(*canvas, 1, 100, 100), 1);
+  const auto alone = canvas->Of("Line");
+  canvas->Clear();
+  state().printEngine.cellX = state().printEngine.cellY = 0;
+  ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(*canvas), 1);
+  EXPECT_EQ(canvas->Of("Line"), alone);
+  EXPECT_EQ(alone.size(), 7u);  // 8 points after two passes
+  EXPECT_EQ(curve.body.curve.points.At(1)->x, 100);  // the listed object keeps its points
+}
+
+TEST_F(KindGeometryTest, TextsStartAtTheirRotationsCornerAndGrowAlongIt) {
+  struct Case {
+    int rotation;
+    int dx, dy;  // advance direction
+  };
+  for (bool pixel : {false, true}) {
+    for (const Case& c : {Case{0, 1, 0}, Case{90, 0, 1}, Case{180, -1, 0}, Case{270, 0, -1}}) {
+      state().labelObjects.Clear();
+      LabelObject& text = Add(kKindText, 1000, 1000, 1200, 1300);
+      TextSettings& ts = text.body.text;
+      ts.content = test::Gbk("AB中文");
+      ts.rotation = c.rotation;
+      ts.charHeight = 300;
+      ts.backColour = kNoColour;
+      ts.fontDetails.faceBytes = test::Gbk("宋体");
+      test::RecordedTarget printer(true, pixel, 300);
+      state().printEngine.cellX = state().printEngine.cellY = 0;
+      ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+      const auto out = printer->Of("TextOut");
+      ASSERT_EQ(out.size(), 4u) << "two-byte characters stay whole";
+      EXPECT_EQ(out[2].text, test::Gbk("中"));
+      const auto font = printer->Of("Font").at(0).args;
+      EXPECT_EQ(font[1], PrintUnits_ToDevice(300));
+      const int angle = c.rotation == 90 ? 2700 : c.rotation == 270 ? 900 : c.rotation * 10;
+      EXPECT_EQ(font[2], angle) << c.rotation;
+      // The box grows from the first point by the designed width along the text.
+      const int x1 = PrintUnits_ToDevice(1000), y1 = PrintUnits_ToDevice(1000);
+      const int startX = (c.rotation == 90 || c.rotation == 180) ? -1 : x1;
+      const int startY = (c.rotation == 180 || c.rotation == 270) ? -1 : y1;
+      if (startX >= 0) EXPECT_EQ(out[0].args[0], startX) << c.rotation << " " << pixel;
+      if (startY >= 0) EXPECT_EQ(out[0].args[1], startY) << c.rotation << " " << pixel;
+      const std::int64_t ax = out[3].args[0] - out[0].args[0], ay = out[3].args[1] - out[0].args[1];
+      EXPECT_EQ(ax > 0 ? 1 : ax < 0 ? -1 : 0, c.dx) << c.rotation;
+      EXPECT_EQ(ay > 0 ? 1 : ay < 0 ? -1 : 0, c.dy) << c.rotation;
+      if (c.rotation == 90) EXPECT_EQ(out[0].args[0], PrintUnits_ToDevice(1200));  // top-right corner
+    }
+  }
+}
+
+TEST_F(KindGeometryTest, PrintedTextSpansItsDesignedWidth) {
+  LabelObject& text = Add(kKindText, 0, 0, 100, 300);
+  TextSettings& ts = text.body.text;
+  ts.content = "WIDE TEXT";
+  ts.charHeight = 300;
+  ts.backColour = kNoColour;
+  test::RecordedTarget printer(true, true, 203);
+  state().printEngine.cellX = state().printEngine.cellY = 0;
+  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  const auto out = printer->Of("TextOut");
+  ASSERT_EQ(out.size(), 9u);
+  const std::int32_t designed =
+      Text_SpacedWidth(ts.font, ts.content, 0, 300, 0, ts.fontDetails, 0);
+  // The last character ends within a dot or two per gap of the designed width.
+  const int last = printer->TextWidth("T");
+  EXPECT_NEAR(double(out.back().args[0] + last), double(PrintUnits_ToDevice(designed)), 9.0);
+}
+
+TEST_F(KindGeometryTest, TwoDimensionalModulesByDriverAndRotation) {
+  LabelObject& qr = Add(kKindBarcode2D, 1000, 1000, 4000, 4000);
+  Barcode2DSettings& bc = qr.body.barcode2D;
+  bc.symbology = kSymbologyQrCode;
+  bc.data = "KORVANT";
+  bc.moduleWidth = 10;
+  bc.moduleColour = 0;
+  bc.backgroundColour = kNoColour;
+  bc.qrCode.mask = -1;
+  state().printEngine.cellX = state().printEngine.cellY = 0;
+  for (bool pixel : {false, true}) {
+    for (int rotation : {0, 90, 180, 270}) {
+      bc.rotation = rotation;
+      test::RecordedTarget printer(true, pixel, 203);
+      ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+      const auto rects = printer->Of("FillRect");
+      ASSERT_FALSE(rects.empty());
+      // A 10 mil module: 2 dots at 203 dpi, 25.4 hundredths of a millimetre.
+      const Args& first = rects[0].args;
+      const std::int64_t side = std::min(std::abs(first[2] - first[0]), std::abs(first[3] - first[1]));
+      // (each corner is truncated on its own: 25 or 26 hundredths)
+      if (pixel) EXPECT_EQ(side, 2) << rotation;
+      else EXPECT_NEAR(double(side), 25.4, 0.7) << rotation;
+      // The first module (a finder corner, dark) sits at the rotation's corner.
+      const std::int64_t x1 = PrintUnits_ToDevice(1000), y1 = PrintUnits_ToDevice(1000);
+      const std::int64_t x2 = PrintUnits_ToDevice(4000), y2 = PrintUnits_ToDevice(4000);
+      const std::int64_t cx = (rotation == 90 || rotation == 180) ? x2 : x1;
+      const std::int64_t cy = (rotation == 180 || rotation == 270) ? y2 : y1;
+      EXPECT_TRUE(first[0] == cx || first[2] == cx) << rotation << " " << pixel;
+      EXPECT_TRUE(first[1] == cy || first[3] == cy) << rotation << " " << pixel;
+    }
+  }
+}
+
+TEST_F(KindGeometryTest, TinyModulesUnderThePixelDriverAreOneDot) {
+  LabelObject& dm = Add(kKindBarcode2D, 0, 0, 1000, 1000);
+  Barcode2DSettings& bc = dm.body.barcode2D;
+  bc.symbology = kSymbologyDataMatrix;
+  bc.data = "12345";
+  bc.moduleWidth = 1;  // far below one dot
+  bc.dataMatrix.size = kDataMatrixAutoSquare;
+  bc.backgroundColour = kNoColour;
+  test::RecordedTarget printer(true, true, 203);
+  state().printEngine.cellX = state().printEngine.cellY = 0;
+  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  const auto rects = printer->Of("FillRect");
+  ASSERT_FALSE(rects.empty());
+  for (const auto& r : rects) EXPECT_GE(std::abs(r.args[2] - r.args[0]), 1);
+}
+
+TEST_F(KindGeometryTest, MaxiCodeBullsEyeSide) {
+  LabelObject& mc = Add(kKindBarcode2D, 1000, 1000, 4000, 4000);
+  Barcode2DSettings& bc = mc.body.barcode2D;
+  bc.symbology = kSymbologyMaxiCode;
+  bc.moduleWidth = 29.742f;
+  bc.maxiCode.mode = "2";
+  bc.maxiCode.postalCode = "152382802";
+  bc.maxiCode.countryCode = "840";
+  bc.maxiCode.serviceClass = "001";
+  bc.maxiCode.secondaryMessage = "Hello world";
+  bc.data = "Hello world";
+  bc.backgroundColour = kNoColour;
+  state().printEngine.cellX = state().printEngine.cellY = 0;
+  for (auto [rotation, above] : {std::pair{90, true}, {270, false}}) {
+    bc.rotation = rotation;
+    test::RecordedTarget printer(true, false);
+    ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+    const auto rings = printer->Of("Ellipse");
+    ASSERT_EQ(rings.size(), 3u);
+    const double cy = (rings[0].args[1] + rings[0].args[3]) / 2.0;
+    EXPECT_EQ(cy < 2500, above) << rotation;
+  }
+}
+
+TEST_F(KindGeometryTest, ABarcodeAfterARotatedOneIsUpright) {
+  for (int rotation : {90, 0}) {
+    LabelObject& code = Add(kKindBarcode, 500, 500 + rotation * 30, 4500, 2000 + rotation * 30);
+    BarcodeSettings& bc = code.body.barcode;
+    bc.symbology = 33;
+    bc.data = "AB12";
+    bc.rotation = rotation;
+    bc.showText = true;
+    bc.font.face = "Arial";
+    bc.options.narrowModule = 10;
+    bc.options.ratio = 2.5f;
+    bc.backgroundColour = kNoColour;
+  }
+  test::RecordedTarget printer(true, false);
+  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  const auto texts = printer->Of("BarText");
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_NE(texts.front().args[2], 0);
+  EXPECT_EQ(texts.back().args[2], 0);
+  EXPECT_FALSE(printer->Of("BarFill").empty());
+}
+
+TEST_F(KindGeometryTest, EanSerialGetsAFreshCheckDigitAndKeepsItsAddOn) {
+  LabelObject& code = Add(kKindBarcode, 500, 500, 5000, 2500);
+  BarcodeSettings& bc = code.body.barcode;
+  bc.symbology = 24;
+  bc.data = "690123456789212";  // body, check digit 2, add-on 12
+  bc.dataKind = kBarcodeSerial;
+  bc.serial.step = 1;
+  bc.options.sizeOptions.addOn = true;
+  bc.options.sizeOptions.addOnLength = 0;
+  bc.options.narrowModule = 13;
+  bc.showText = false;
+  state().printSettings.pageNumbers.markObject = 1;  // the drawn data becomes the page mark
+  state().printEngine.firstLabelOnPage = true;
+  test::RecordedTarget printer(true, false);
+  state().printEngine.currentRecord = 1;
+  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  EXPECT_EQ(state().printEngine.pageFirstMarkText, "690123456789212");
+  state().printEngine.currentRecord = 2;
+  state().printEngine.firstLabelOnPage = false;
+  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  EXPECT_EQ(state().printEngine.pageLastMarkText, "690123456790812");
+}
+
+TEST_F(KindGeometryTest, PatternHatchesMatchOnTheDesignCanvasAndTheOutput) {
+  for (int code : {10, 40, 53, 55}) {
+    // The design canvas at 96 dpi in pixels and a 96-dpi output canvas fill the same cells.
+    gdi::Canvas design(32, 32);
+    design.SetBrushStyle(code);
+    design.SetFillColour(0x000000);
+    design.SetPenStyle(0);
+    design.Rectangle(0, 0, 32, 32);
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+      DeviceTarget out(picture, 96, true, true);
+      OutputStyle style;
+      style.brushType = code;
+      style.brushColour = 0;
+      style.penType = 0;
+      out.SetStyle(style);
+      out.Rectangle(0, 0, 32, 32);
+      out.End();
+    }
+    // (a hollow-pen rectangle of the design canvas leaves its last column and row)
+    int dark = 0, same = 0;
+    for (int y = 0; y < 31; ++y)
+      for (int x = 0; x < 31; ++x) {
+        const bool a = qGray(design.Image().pixel(x, y)) < 128, b = qGray(picture.pixel(x, y)) < 128;
+        dark += a;
+        same += a == b;
+        EXPECT_EQ(a, gdi::Hatch_Bit(code, x % 8, y % 8)) << code;
+      }
+    EXPECT_GT(dark, 0) << code;
+    EXPECT_LT(dark, 31 * 31) << code << " is not a solid fill";
+    EXPECT_EQ(same, 31 * 31) << code;
+  }
+}
+
+}  // namespace
+}  // namespace kv
