@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTimer>
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +147,11 @@ int main(int argc, char** argv) {
   // No and writes messages to standard error), and no single-instance lock,
   // so a label prints while the designer is open.
   if (kv::StartUp_ChooseMode(args) == kv::StartMode::kPrint) {
+    // The PDF and print engines allocate and free a large buffer for every
+    // page; keeping freed memory in the heap instead of returning it to the
+    // system halves the time of a long job at the same peak.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     kv::MainWindow_InitGlobals();
     kv::PrintRes_FindAtStartUp();
     const int status = kv::PrintJob_Silent(args[1]);

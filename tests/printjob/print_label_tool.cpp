@@ -1,5 +1,5 @@
 // Helper of the printing scripts (the CUPS test and the -Print benchmark):
-//   print_label_tool make LABEL.kvz QUANTITY   writes a 3-up label (50 x 30 mm,
+//   print_label_tool make LABEL.kvz QUANTITY   writes a 3-up label (60 x 30 mm,
 //       a text, a Code 128 and a QR Code) on a label printer strip
 //   print_label_tool decode IMAGE               prints every barcode found in
 //       a picture, one "FORMAT TEXT" line each
@@ -8,6 +8,7 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,7 @@ kv::LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
 int Make(const std::string& path, int quantity) {
   kv::GlobalState_InitialiseAll();
   kv::GlobalState& s = kv::state();
-  s.labelPage.width = 50;
+  s.labelPage.width = 60;
   s.labelPage.height = 30;
   s.labelPage.backgroundColour = 0xFFFFFF;
   s.labelPage.hatchStyle = 1;
@@ -42,7 +43,7 @@ int Make(const std::string& path, int quantity) {
   p.labelPrinterColumns = 3;
   p.autoRowsColumns = 0;
   p.horizontalGap = 2;
-  p.paperWidth = 154;
+  p.paperWidth = 184;
   p.paperHeight = 30;
   p.quantity = quantity;
   p.startPosition = 1;
@@ -52,14 +53,14 @@ int Make(const std::string& path, int quantity) {
   text.body.text.content = kv::Text_Utf8ToGbk("Korvant 标签");
   text.body.text.charHeight = 400;
   text.body.text.backColour = kv::kNoColour;
-  kv::LabelObject& code = Add(kv::kKindBarcode, 300, 900, 3200, 2600);
+  kv::LabelObject& code = Add(kv::kKindBarcode, 300, 900, 4000, 2600);
   code.body.barcode.symbology = 33;  // Code 128, sets chosen automatically
   code.body.barcode.data = "KV-128-0001";
   code.body.barcode.options.narrowModule = 10;
   code.body.barcode.options.ratio = 2;
   code.body.barcode.showText = true;
   code.body.barcode.backgroundColour = kv::kNoColour;
-  kv::LabelObject& qr = Add(kv::kKindBarcode2D, 3400, 900, 4700, 2200);
+  kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4600, 900, 5900, 2200);
   qr.body.barcode2D.symbology = kv::kSymbologyQrCode;
   qr.body.barcode2D.data = "https://korvant.example/label";
   qr.body.barcode2D.moduleWidth = 15;
@@ -69,23 +70,44 @@ int Make(const std::string& path, int quantity) {
   return saved ? 0 : 1;
 }
 
+// Matrix symbols are read all at once; linear ones one at a time, each
+// painted white once read, since the reader merges neighbouring ones.
 int Decode(const char* path) {
   QImage image(QString::fromLocal8Bit(path));
   if (image.isNull()) return 1;
   image = image.convertToFormat(QImage::Format_Grayscale8);
+  auto view = [&image] {
+    return ZXing::ImageView(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                            int(image.bytesPerLine()));
+  };
   ZXing::DecodeHints hints;
   hints.setTryRotate(false);
-  const ZXing::Results results = ZXing::ReadBarcodes(
-      ZXing::ImageView(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
-                       int(image.bytesPerLine())),
-      hints);
-  for (const ZXing::Result& r : results) std::printf("%s %s\n", ZXing::ToString(r.format()), r.text().c_str());
+  hints.setFormats(ZXing::BarcodeFormat::MatrixCodes);
+  for (const ZXing::Result& r : ZXing::ReadBarcodes(view(), hints))
+    std::printf("%s %s\n", ZXing::ToString(r.format()), r.text().c_str());
+  hints.setFormats(ZXing::BarcodeFormat::LinearCodes);
+  for (int found = 0; found < 1000; ++found) {
+    const ZXing::Result r = ZXing::ReadBarcode(view(), hints);
+    if (!r.isValid()) break;
+    std::printf("%s %s\n", ZXing::ToString(r.format()), r.text().c_str());
+    int x1 = image.width(), x2 = 0, y1 = image.height(), y2 = 0;
+    for (const ZXing::PointI& p : r.position()) {
+      x1 = std::min(x1, p.x);
+      x2 = std::max(x2, p.x);
+      y1 = std::min(y1, p.y);
+      y2 = std::max(y2, p.y);
+    }
+    const int band = image.height() / 4 + 1;
+    for (int y = std::max(0, y1 - band); y <= std::min(image.height() - 1, y2 + band); ++y)
+      for (int x = std::max(0, x1 - 2); x <= std::min(image.width() - 1, x2 + 2); ++x) image.scanLine(y)[x] = 255;
+  }
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   if (argc == 4 && std::strcmp(argv[1], "make") == 0) return Make(argv[2], std::atoi(argv[3]));
   if (argc == 3 && std::strcmp(argv[1], "decode") == 0) return Decode(argv[2]);

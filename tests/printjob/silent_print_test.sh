@@ -35,7 +35,7 @@ check_pdf() {  # PDF, expected pages
   local got
   got=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
   [ "$got" = "$pages" ] || fail "$pdf has $got pages, expected $pages"
-  pdftoppm -r 300 -gray "$pdf" "$work/page" || fail "pdftoppm failed"
+  pdftoppm -q -r 300 -gray "$pdf" "$work/page" || fail "pdftoppm failed"
   local total_code=0 total_qr=0 page n
   for page in "$work"/page-*.pgm; do
     out=$("$tool" decode "$page")
@@ -96,7 +96,6 @@ StateDir $work/run
 ErrorLog $work/log/error_log
 AccessLog $work/log/access_log
 PageLog $work/log/page_log
-PidFile $work/run/cupsd.pid
 SystemGroup root
 CONF
     /usr/sbin/cupsd -f -c "$work/etc/cupsd.conf" -s "$work/etc/cups-files.conf" &
@@ -114,7 +113,14 @@ Log $work/log
 Label 0
 TitlePref 0
 CONF
-    lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd || fail "lpadmin -p"
+    # The scheduler may answer before it takes administration requests: retry a while.
+    added=
+    for _ in $(seq 50); do
+      if lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>"$work/lpadmin.err"
+      then added=1; break; fi
+      sleep 0.2
+    done
+    [ -n "$added" ] || { cat "$work/lpadmin.err" >&2; fail "lpadmin -p"; }
     lpadmin -d "$queue" || fail "lpadmin -d"
     [ "$(lpstat -d | sed 's/.*: //')" = "$queue" ] || fail "the queue is not the default printer"
     "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
