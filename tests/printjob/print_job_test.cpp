@@ -11,6 +11,7 @@
 #include "printjob/print_engine.h"
 #include "output/print_data.h"
 #include "printjob/print_input.h"
+#include "printjob/print_launch.h"
 #include "test_support.h"
 
 namespace kv {
@@ -252,6 +253,36 @@ TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
   EXPECT_EQ(PrintValues_Get(1), PrintValue{});
   EXPECT_EQ(PrintValues_Get(3), PrintValue::Of("own 3"));
   EXPECT_EQ(PrintValues_Get(9), PrintValue{});
+}
+
+TEST_F(PrintJobTest, RefusedLayoutsSayWhyAndStartNothing) {
+  struct Case {
+    const char* message;
+    void (*set)();
+  };
+  const Case cases[] = {
+      {"打印数量无效！", [] { state().printSettings.quantity = 0; }},
+      {"纸张尺寸小于标签尺寸！", [] {
+         state().printSettings.autoRowsColumns = 1;
+         state().labelPage.width = 300;
+       }},
+      {"纸张尺寸小于标签尺寸！", [] { state().printSettings.rows = 0; }},
+      {"份数字段的合计不是正数，没有可打印的标签！", [] {
+         test::UseCopiesSource("源", 3);
+         PrintJob_Hooks().data.sumCopiesField = [] { return -2; };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    SetUp();
+    job_.calls.clear();
+    test::ScriptedUi ui;
+    c.set();
+    EXPECT_EQ(Print_RunStored(), PrintJobOutcome::kRefused);
+    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(job_.calls.empty());
+    PrintJob_Hooks().data = PrintJobData{};
+  }
 }
 
 TEST_F(PrintJobTest, DialogCancelledStartsNothing) {
