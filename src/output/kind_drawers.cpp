@@ -292,7 +292,8 @@ ValueStep DrawParagraph(OutputFrame& f) {
 // advances by its width plus the spacing and the fit spacing.
 void DrawTurnedText(OutputTarget& t, const Text& text, int rotation, const std::array<int, 4>& box,
                     std::int32_t spacing, std::int32_t fitSpacing) {
-  int x = box[0], y = box[1], dx = 1, dy = 0;
+  std::int64_t x = box[0], y = box[1];
+  int dx = 1, dy = 0;
   switch (rotation) {
     case 90: x = box[2]; y = box[1]; dx = 0; dy = 1; break;
     case 180: x = box[2]; y = box[3]; dx = -1; dy = 0; break;
@@ -300,10 +301,10 @@ void DrawTurnedText(OutputTarget& t, const Text& text, int rotation, const std::
     default: break;
   }
   for (const Text& ch : Chars_Split(text)) {
-    t.TextOut(x, y, ch);
-    const int advance = t.TextWidth(ch) + spacing + fitSpacing;
-    x += dx * advance;
-    y += dy * advance;
+    t.TextOut(T(double(x)), T(double(y)), ch);
+    const std::int64_t advance = std::int64_t(t.TextWidth(ch)) + spacing + fitSpacing;
+    x = T(double(x + dx * advance));
+    y = T(double(y + dy * advance));
   }
 }
 

@@ -39,6 +39,10 @@ Qt::PenStyle QtPenStyle(int penType) {
 
 // ------------------------------------------------------------ device target
 
+namespace {
+QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, double dotsPerUnit, int dpi);
+}
+
 struct DeviceTarget::Impl {
   explicit Impl(gdi::PrinterDevice& device) : barcodes(device) {}
   PrinterBarcodeTarget barcodes;
@@ -46,6 +50,7 @@ struct DeviceTarget::Impl {
   bool fontSet = false;
   OutputFont font;
   QFont qfont;
+  bool fontValid = false;  // qfont matches the font in force
   bool clipped = false;
 };
 
@@ -91,10 +96,10 @@ namespace {
 struct Dots {
   gdi::PrinterDevice& device;
   double ox, oy;
-  double X(int v) const { return std::round((double(v) + ox) * device.DotsPerUnit()); }
-  double Y(int v) const { return std::round((double(v) + oy) * device.DotsPerUnit()); }
-  double L(int v) const { return std::round(double(v) * device.DotsPerUnit()); }
-  QRectF Box(int x1, int y1, int x2, int y2) const {
+  double X(double v) const { return std::round((v + ox) * device.DotsPerUnit()); }
+  double Y(double v) const { return std::round((v + oy) * device.DotsPerUnit()); }
+  double L(double v) const { return std::round(v * device.DotsPerUnit()); }
+  QRectF Box(double x1, double y1, double x2, double y2) const {
     const double l = std::min(X(x1), X(x2)), r = std::max(X(x1), X(x2));
     const double t = std::min(Y(y1), Y(y2)), b = std::max(Y(y1), Y(y2));
     return QRectF(l, t, r - l, b - t);
@@ -104,6 +109,7 @@ struct Dots {
 }  // namespace
 
 void DeviceTarget::SetStyle(const OutputStyle& style) {
+  if (impl_->fontSet || !(style.font == style_.font)) impl_->fontValid = false;
   style_ = style;
   impl_->fontSet = false;
   if (!IsOpen()) return;
@@ -175,11 +181,10 @@ void DeviceTarget::FillRect(int x1, int y1, int x2, int y2) {
 void DeviceTarget::GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) {
   if (!IsOpen() || width < 1 || height < 1) return;
   const Dots d{*device_, impl_->originX, impl_->originY};
-  const QRectF box = d.Box(x, y, x + width, y + height);
-  const int w = std::max(1, int(box.width())), h = std::max(1, int(box.height()));
+  const QRectF box = d.Box(x, y, double(x) + width, double(y) + height);
   // The same blend as the design canvas, worked out at a bounded size and
   // stretched into the box.
-  const int cw = std::min(w, 1024), ch = std::min(h, 1024);
+  const int cw = int(std::clamp(box.width(), 1.0, 1024.0)), ch = int(std::clamp(box.height(), 1.0, 1024.0));
   const QImage image = Gradient_Image(cw, ch, direction, first, second);
   if (image.isNull()) return;
   QPainter& p = device_->Painter();
@@ -190,8 +195,17 @@ void DeviceTarget::GradientRect(int x, int y, int width, int height, int directi
 }
 
 void DeviceTarget::SetFont(const OutputFont& font) {
+  if (!impl_->fontSet || !(impl_->font == font)) impl_->fontValid = false;
   impl_->font = font;
   impl_->fontSet = true;
+}
+
+const QFont& DeviceTarget::CurrentFont() {
+  if (!impl_->fontValid) {
+    impl_->qfont = QtFontOf(impl_->font, style_, impl_->fontSet, device_->DotsPerUnit(), device_->Dpi());
+    impl_->fontValid = true;
+  }
+  return impl_->qfont;
 }
 
 namespace {
@@ -221,7 +235,7 @@ void DeviceTarget::TextOut(int x, int y, const Text& text) {
   if (!IsOpen() || text.empty()) return;
   QPainter& p = device_->Painter();
   const Dots d{*device_, impl_->originX, impl_->originY};
-  const QFont font = QtFontOf(impl_->font, style_, impl_->fontSet, device_->DotsPerUnit(), device_->Dpi());
+  const QFont& font = CurrentFont();
   const QFontMetrics metrics(font, p.device());
   const int angle = impl_->fontSet ? impl_->font.angle : style_.font.escapement;
   p.save();
@@ -234,15 +248,13 @@ void DeviceTarget::TextOut(int x, int y, const Text& text) {
 }
 
 int DeviceTarget::TextWidth(const Text& text) {
-  const QFont font = QtFontOf(impl_->font, style_, impl_->fontSet, device_->DotsPerUnit(), device_->Dpi());
-  const QFontMetrics metrics(font, IsOpen() ? device_->Painter().device() : nullptr);
+  const QFontMetrics metrics(CurrentFont(), IsOpen() ? device_->Painter().device() : nullptr);
   return int(std::lround(metrics.horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(text))) /
                          device_->DotsPerUnit()));
 }
 
 int DeviceTarget::TextHeight(const Text&) {
-  const QFont font = QtFontOf(impl_->font, style_, impl_->fontSet, device_->DotsPerUnit(), device_->Dpi());
-  const QFontMetrics metrics(font, IsOpen() ? device_->Painter().device() : nullptr);
+  const QFontMetrics metrics(CurrentFont(), IsOpen() ? device_->Painter().device() : nullptr);
   return int(std::lround(metrics.height() / device_->DotsPerUnit()));
 }
 
@@ -258,7 +270,7 @@ void DeviceTarget::DrawImage(const QImage& image, int x, int y, int width, int h
         if ((line[col] & 0xFFFFFF) == key) line[col] = 0;
     }
   }
-  device_->Painter().drawImage(d.Box(x, y, x + width, y + height), source);
+  device_->Painter().drawImage(d.Box(x, y, double(x) + width, double(y) + height), source);
 }
 
 void DeviceTarget::ClipToShape(int shape, int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {

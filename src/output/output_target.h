@@ -157,6 +157,7 @@ class DeviceTarget : public OutputTarget {
 
  private:
   struct Impl;
+  const QFont& CurrentFont();
   DeviceTarget(std::unique_ptr<gdi::PrinterDevice> device, QPrinter* printer, bool pixelDriver, bool isPrinter);
 
   std::unique_ptr<gdi::PrinterDevice> device_;

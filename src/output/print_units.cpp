@@ -1,5 +1,6 @@
 #include "output/print_units.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/global_state.h"
@@ -14,7 +15,10 @@ int PrintUnits_Dpi() {
 bool PrintUnits_PixelDriver() { return state().printSettings.pixelDriver; }
 
 std::int32_t PrintUnits_ToDevice(double hundredthMm) {
-  return PrintUnits_ToDevice(hundredthMm, PrintUnits_PixelDriver(), PrintUnits_Dpi());
+  // Lengths from a damaged file are held to 10 km before any conversion to an integer.
+  constexpr double kLimit = 1e9;
+  const double v = std::isnan(hundredthMm) ? 0.0 : std::clamp(hundredthMm, -kLimit, kLimit);
+  return PrintUnits_ToDevice(v, PrintUnits_PixelDriver(), std::clamp(PrintUnits_Dpi(), 0, 100000));
 }
 
 float PrintUnits_FromDevice(float units, bool pixelDriver, int dpi) {

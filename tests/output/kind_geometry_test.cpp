@@ -37,8 +37,8 @@ TEST_F(KindGeometryTest, LinesPensAndArrowHeads) {
   // A dashed pen is drawn thin whatever its width; the arrow is filled in the pen colour.
   const auto& records = printer->Records();
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (records[i].op == "Line") EXPECT_EQ(printer->StyleAt(i).penWidth, 0);
-    if (records[i].op == "Polygon") EXPECT_EQ(printer->StyleAt(i).brushColour, 0x112233u);
+    if (records[i].op == "Line") { EXPECT_EQ(printer->StyleAt(i).penWidth, 0); }
+    if (records[i].op == "Polygon") { EXPECT_EQ(printer->StyleAt(i).brushColour, 0x112233u); }
   }
   // Arrow of size 2: 20 design pixels long.
   const int s = Units_Convert(20, 3);
@@ -51,7 +51,7 @@ TEST_F(KindGeometryTest, LinesPensAndArrowHeads) {
   ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
   EXPECT_EQ(printer->Of("Polygon").at(0).args[0], 0);  // the tail arrow's tip is the first point
   for (std::size_t i = 0; i < printer->Records().size(); ++i)
-    if (printer->Records()[i].op == "Line") EXPECT_EQ(printer->StyleAt(i).penWidth, Units_Convert(5, 3));
+    if (printer->Records()[i].op == "Line") { EXPECT_EQ(printer->StyleAt(i).penWidth, Units_Convert(5, 3)); }
 }
 
 TEST_F(KindGeometryTest, ShapesOnBothDrivers) {
@@ -85,8 +85,8 @@ TEST_F(KindGeometryTest, ShapesOnBothDrivers) {
   // rounded rectangle has no brush.
   const auto& r = printer->Records();
   for (std::size_t i = 0; i < r.size(); ++i) {
-    if (r[i].op == "RoundRect") EXPECT_EQ(printer->StyleAt(i).brushType, 0);
-    if (r[i].op == "Polygon" && r[i].args.size() == 8) EXPECT_EQ(printer->StyleAt(i).brushType, 3);
+    if (r[i].op == "RoundRect") { EXPECT_EQ(printer->StyleAt(i).brushType, 0); }
+    if (r[i].op == "Polygon" && r[i].args.size() == 8) { EXPECT_EQ(printer->StyleAt(i).brushType, 3); }
   }
 }
 
@@ -136,12 +136,12 @@ TEST_F(KindGeometryTest, TextsStartAtTheirRotationsCornerAndGrowAlongIt) {
       const int x1 = PrintUnits_ToDevice(1000), y1 = PrintUnits_ToDevice(1000);
       const int startX = (c.rotation == 90 || c.rotation == 180) ? -1 : x1;
       const int startY = (c.rotation == 180 || c.rotation == 270) ? -1 : y1;
-      if (startX >= 0) EXPECT_EQ(out[0].args[0], startX) << c.rotation << " " << pixel;
-      if (startY >= 0) EXPECT_EQ(out[0].args[1], startY) << c.rotation << " " << pixel;
+      if (startX >= 0) { EXPECT_EQ(out[0].args[0], startX) << c.rotation << " " << pixel; }
+      if (startY >= 0) { EXPECT_EQ(out[0].args[1], startY) << c.rotation << " " << pixel; }
       const std::int64_t ax = out[3].args[0] - out[0].args[0], ay = out[3].args[1] - out[0].args[1];
       EXPECT_EQ(ax > 0 ? 1 : ax < 0 ? -1 : 0, c.dx) << c.rotation;
       EXPECT_EQ(ay > 0 ? 1 : ay < 0 ? -1 : 0, c.dy) << c.rotation;
-      if (c.rotation == 90) EXPECT_EQ(out[0].args[0], PrintUnits_ToDevice(1200));  // top-right corner
+      if (c.rotation == 90) { EXPECT_EQ(out[0].args[0], PrintUnits_ToDevice(1200)); }  // top-right corner
     }
   }
 }
@@ -185,8 +185,8 @@ TEST_F(KindGeometryTest, TwoDimensionalModulesByDriverAndRotation) {
       const Args& first = rects[0].args;
       const std::int64_t side = std::min(std::abs(first[2] - first[0]), std::abs(first[3] - first[1]));
       // (each corner is truncated on its own: 25 or 26 hundredths)
-      if (pixel) EXPECT_EQ(side, 2) << rotation;
-      else EXPECT_NEAR(double(side), 25.4, 0.7) << rotation;
+      if (pixel) { EXPECT_EQ(side, 2) << rotation; }
+      else { EXPECT_NEAR(double(side), 25.4, 0.7) << rotation; }
       // The first module (a finder corner, dark) sits at the rotation's corner.
       const std::int64_t x1 = PrintUnits_ToDevice(1000), y1 = PrintUnits_ToDevice(1000);
       const std::int64_t x2 = PrintUnits_ToDevice(4000), y2 = PrintUnits_ToDevice(4000);

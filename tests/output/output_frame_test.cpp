@@ -174,8 +174,8 @@ TEST_F(OutputFrameTest, BackgroundClipAndMarksOfAnEmptyLabel) {
     EXPECT_EQ(clip[0], c.shape);
     EXPECT_EQ(clip[1], 1000 - hx);
     EXPECT_EQ(clip[4], 500 + 4000 + hx);
-    if (*c.background_op) EXPECT_FALSE(printer->Of(c.background_op).empty()) << c.shape;
-    else EXPECT_TRUE(printer->Of("FillRect").empty());
+    if (*c.background_op) { EXPECT_FALSE(printer->Of(c.background_op).empty()) << c.shape; }
+    else { EXPECT_TRUE(printer->Of("FillRect").empty()); }
     EXPECT_EQ(printer->Of(c.mark_op).size(), c.marks) << c.shape;
   }
   // Cut lines: 3 mm from each corner, pointing into the label.

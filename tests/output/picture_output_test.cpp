@@ -123,7 +123,7 @@ TEST_F(PictureOutputTest, MirrorsTurnsAndTheTransparentKey) {
     ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
     EXPECT_EQ(printer->Of("DrawImage").at(0).args[5], c.width) << c.rotation;
     EXPECT_EQ(printer.image.pixel(0, 0) & 0xFFFFFF, c.topLeft & 0xFFFFFF) << c.h << c.v << c.rotation;
-    if (c.key != kNoColour) EXPECT_EQ(printer.image.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+    if (c.key != kNoColour) { EXPECT_EQ(printer.image.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu); }
   }
 }
 
