@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTimer>
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,12 +26,17 @@
 #include "platform/paths.h"
 #include "platform/qt_ui/qt_ui_service.h"
 #include "platform/text.h"
+#include "printjob/print_launch.h"
+#include "printjob/printer_services.h"
 
 namespace {
 
 const char kUsage[] =
     "Usage: korvant [LABEL.kvz | BATCH.xdb | -Print LABEL.kvz]\n"
-    "       korvant --register-file-type   (open .kvz files with this program on the desktop)\n";
+    "       korvant --register-file-type   (open .kvz files with this program on the desktop)\n"
+    "-Print prints on the default printer (no printer: a PDF beside the label) and exits with\n"
+    "0 when every label printed, 3 when the label could not be read, 4 when the job was refused,\n"
+    "5 when it stopped part way.\n";
 // Exit status of a mode this build does not have yet.
 constexpr int kExitNotAvailable = 2;
 
@@ -69,13 +76,13 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
   kv::GlobalState& s = kv::state();
   s.startingUp = true;
   kv::MainWindow_InitGlobals();
+  kv::PrintRes_FindAtStartUp();
   s.commandLineArgs.Clear();
   for (const std::string& a : args) s.commandLineArgs.Append(a);
   const std::string settings = kv::Paths_SettingsFile();
   bool loginWanted = kv::Ini_ReadString(settings, "Password", "P", "0") == "1";
   switch (kv::StartUp_ChooseMode(args)) {
-    case kv::StartMode::kPrint:
-      std::fputs("korvant: silent printing (-Print) is not available yet in this build.\n", stderr);
+    case kv::StartMode::kPrint:  // handled before any window is made
       return false;
     case kv::StartMode::kBatchFile:
       Message("批量数据文件模式暂不可用。");
@@ -136,6 +143,23 @@ int main(int argc, char** argv) {
   }
   kv::GlobalState_InitialiseAll();
   kv::state().appTitle = "Korvant:";
+
+  // Silent printing: no window, no question (the headless service answers
+  // No and writes messages to standard error), and no single-instance lock,
+  // so a label prints while the designer is open.
+  if (kv::StartUp_ChooseMode(args) == kv::StartMode::kPrint) {
+    // The PDF and print engines allocate and free a large buffer for every
+    // page; keeping freed memory in the heap instead of returning it to the
+    // system halves the time of a long job at the same peak.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    kv::MainWindow_InitGlobals();
+    kv::PrintRes_FindAtStartUp();
+    const int status = kv::PrintJob_Silent(args[1]);
+    kv::Lang_CloseTable();
+    kv::GlobalState_ReleaseAll();
+    return status;
+  }
   // Real dialogs on a screen; on the offscreen platform no one could answer them.
   std::unique_ptr<kv::QtUiService> ui;
   if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {

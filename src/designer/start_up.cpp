@@ -115,8 +115,10 @@ void Label_NewFromIniDefaults() {
   p.pageHeaderOn = 0;
   p.horizontalCorrection = 0;
   p.verticalCorrection = 0;
-  p.pixelDriver = Setting("Newsice", "PrintQD", "1") != "0";
+  p.pixelDriver = Setting("Newsice", "PrintQD", "0") != "0";
   p.designResolution = p.pixelDriver ? s.printerResolution : 0;
+  // No printer resolution known: the pixel driver has nothing to convert with.
+  if (p.designResolution <= 0) p.pixelDriver = false;
   p.horizontalGapCorrection = 0;
   p.verticalGapCorrection = 0;
 

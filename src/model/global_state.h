@@ -113,6 +113,44 @@ struct PrintEngineState {
   // Index of the first page-header object merged at the end of labelObjects
   // from another label file; 0 when none is merged.
   std::int32_t headerObjectIndex = 0;
+
+  // Job parameters (PrintEngine::SetParams; the three cell marks above).
+  // Paper sizes in 0.1 mm, gaps and margins in mm, the four corrections in
+  // 0.01 mm.
+  std::int32_t orientation = 0;
+  std::int32_t quantity = 0;
+  float paperWidth = 0;
+  float paperHeight = 0;
+  float horizontalGap = 0;
+  float verticalGap = 0;
+  float topMargin = 0;
+  float leftMargin = 0;
+  std::int32_t startPosition = 0;
+  std::int32_t arrangement = 0;  // 0 across, 1 down
+  bool mirror = false;
+  float horizontalCorrection = 0;
+  float verticalCorrection = 0;
+  float horizontalGapCorrection = 0;
+  float verticalGapCorrection = 0;
+
+  // Layout (PrintEngine::ComputeLayout).
+  std::int32_t columns = 0;
+  std::int32_t rows = 0;
+  std::int32_t pages = 0;
+
+  // Job run.
+  std::int32_t lastGatheredIndex = 0;
+  bool printCancelRequested = false;  // set by the progress window's stop button
+  bool jobRunning = false;            // a job loop is on the stack
+  std::int32_t printerNominalDpi = 0; // nominal resolution of the job's printer
+  bool settingsWindowOpen = false;       // 打印设置 is open: its total stands for the field sum
+  std::int32_t settingsWindowTotal = 0;
+
+  // Values typed at print time (输入打印).
+  bool inputShowAgain = false;
+  bool inputClearAfterPrint = false;
+  bool inputCancelled = false;
+  std::int32_t inputCopies = 1;
 };
 
 struct TooltipState {
@@ -173,6 +211,8 @@ struct GlobalState {
   std::int32_t grabbedGuide = 0;  // index into guideLines, 0 none
   bool pointerAfterDrawing = false;
   std::int32_t printerResolution = 0;  // DPI of the printer found at start-up
+  std::int32_t jobPrinterDpi = 0;      // nominal DPI of the running job's printer
+  std::int32_t printResTrigger = 0;    // trigger of the last PrintRes_ApplyPrinter
   bool showBoundFieldNames = false;    // Ksystem.ini [dbshow] Default: show bound field names in the designer
   // Further start-up settings of Ksystem.ini, read by MainWindow_InitGlobals.
   bool clearClipboardOnNew = false;     // [Clipboard] Default: a new or closed label empties the clipboard

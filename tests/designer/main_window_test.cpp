@@ -438,17 +438,20 @@ QProcessEnvironment ProgramEnvironment(const test::TempDir& dir) {
   return env;
 }
 
-TEST(ProgramModes, ModesNotBuiltYetSayWhyAndExitNonZero) {
+TEST(ProgramModes, RefusedModesSayWhyAndExitNonZero) {
   test::TempDir dir;
   const std::string label = dir.Write("a.kvz", "x");
   const std::string batch = dir.Write("b.xdb", "x");
-  const QStringList cases[] = {{"-Print", QString::fromStdString(label)}, {QString::fromStdString(batch)}};
-  for (const QStringList& args : cases) {
+  const std::pair<QStringList, int> cases[] = {
+      {{"-Print", QString::fromStdString(label)}, 3},  // a damaged label is not printed
+      {{QString::fromStdString(batch)}, 2},            // the batch mode is not built yet
+  };
+  for (const auto& [args, status] : cases) {
     QProcess p;
     p.setProcessEnvironment(ProgramEnvironment(dir));
     p.start(QStringLiteral(KV_KORVANT_EXE), args);
     ASSERT_TRUE(p.waitForFinished(10000)) << args.join(' ').toStdString();
-    EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
+    EXPECT_EQ(p.exitCode(), status) << args.join(' ').toStdString();
     EXPECT_FALSE(p.readAllStandardError().isEmpty());
   }
 }

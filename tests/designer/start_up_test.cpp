@@ -59,7 +59,7 @@ TEST_F(StartUpTest, NewLabelFromDefaultsWithoutSettingsFile) {
   EXPECT_FLOAT_EQ(s.printSettings.paperWidth, 210);
   EXPECT_FLOAT_EQ(s.printSettings.paperHeight, 297);
   EXPECT_EQ(s.printSettings.paperIndex, 4);
-  EXPECT_TRUE(s.printSettings.pixelDriver);
+  EXPECT_FALSE(s.printSettings.pixelDriver);  // [Newsice] PrintQD defaults to "0"
   EXPECT_FLOAT_EQ(s.labelOrigin[0], 115);
   EXPECT_FLOAT_EQ(s.labelOrigin[1], 132);
   ASSERT_EQ(s.layerList.entries.size(), 1u);
@@ -76,6 +76,28 @@ TEST_F(StartUpTest, SizesThatAreNotAboveZeroFallBackToDefaults) {
   EXPECT_FLOAT_EQ(state().labelPage.height, 55);
   EXPECT_FLOAT_EQ(state().printSettings.paperWidth, 210);
   EXPECT_FLOAT_EQ(state().printSettings.paperHeight, 297);
+}
+
+TEST_F(StartUpTest, PixelDriverTakesThePrinterResolutionFoundAtStartUp) {
+  struct Case {
+    const char* printQd;
+    int printerResolution;
+    bool pixelDriver;
+    int designResolution;
+  };
+  const Case cases[] = {
+      {"1", 203, true, 203},
+      {"1", 0, false, 0},  // no printer resolution known: the standard driver
+      {"0", 300, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printQd);
+    Set("PrintQD", c.printQd);
+    state().printerResolution = c.printerResolution;
+    Label_NewFromIniDefaults();
+    EXPECT_EQ(state().printSettings.pixelDriver, c.pixelDriver);
+    EXPECT_EQ(state().printSettings.designResolution, c.designResolution);
+  }
 }
 
 TEST_F(StartUpTest, HatchEntryNumberGivesItsCode) {

@@ -1,0 +1,508 @@
+#include "printjob/print_engine.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "model/global_state.h"
+#include "model/label_object.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "output/print_data.h"
+#include "output/print_engine.h"
+#include "platform/text.h"
+#include "printjob/print_input.h"
+#include "printjob/printer_services.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kTolerance = 1e-7;
+
+PrintEngineState& E() { return state().printEngine; }
+
+Text TwoDecimals(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  return buffer;
+}
+
+Text SizeText(double width, double height) {
+  return TwoDecimals(width) + Text_Utf8ToGbk(" mm × ") + TwoDecimals(height) + " mm";
+}
+
+// Clamped truncation of a float count, so a huge or odd value cannot overflow.
+int TruncCount(double value) {
+  if (!std::isfinite(value)) return 0;
+  if (value > 2e9) return 2000000000;
+  if (value < -2e9) return -2000000000;
+  return int(value);
+}
+
+int DataSourceByCaption(const Text& caption) {
+  int found = 0;
+  const List<LabelObject>& objects = state().labelObjects;
+  for (int i = 1; i <= objects.Count(); ++i) {
+    const LabelObject& o = *objects.At(i);
+    if (o.body.kind == kKindDataSource && o.caption == caption) found = i;  // the last one decides
+  }
+  return found;
+}
+
+bool BoundToField(const LabelObject& o) {
+  switch (o.body.kind) {
+    case kKindText: return o.body.text.sourceMode == kTextField;
+    case kKindParagraph: return o.body.paragraph.dataMode == kParagraphField;
+    case kKindBarcode: return o.body.barcode.dataKind == kBarcodeField;
+    case kKindBarcode2D: return o.body.barcode2D.dataKind == kBarcodeField;
+    case kKindPicture: return o.body.picture.source == kPictureField;
+    default: return false;
+  }
+}
+
+class HeadlessWindows : public PrintJobWindows {
+ public:
+  void ShowInput() override {
+    PrintEngineState& e = E();
+    e.inputCancelled = true;
+    InputPrint_ClearValues();
+  }
+  void OpenProgress() override {}
+  void ShowProgress(int, int) override {}
+  void CloseProgress() override {}
+  void ProcessEvents() override {}
+};
+
+PrintJobWindows& Windows() {
+  static HeadlessWindows headless;
+  PrintJobWindows* w = PrintJob_Hooks().windows;
+  return w ? *w : headless;
+}
+
+// One pass of the job: one printer job.
+class JobPass {
+ public:
+  JobPass(PrintJobDevice& device, PrintJobOutput& output, List<Text>* pages, bool useList)
+      : device_(device), output_(output), pages_(pages), useList_(useList && pages) {}
+
+  PrintJobOutcome Run();
+
+ private:
+  bool Cancelled();
+  void StopOnCancel();
+  void Decorations();
+  void NextCell();
+  void PlaceCell();
+
+  PrintJobDevice& device_;
+  PrintJobOutput& output_;
+  List<Text>* pages_;
+  bool useList_;
+  bool progressOpen_ = false;
+  int page_ = 0;
+  int cellsUsed_ = 0;
+  int row_ = 0;
+  int col_ = 0;
+  bool pagePrinted_ = true;
+  int labels_ = 0;
+};
+
+bool JobPass::Cancelled() { return E().printCancelRequested; }
+
+void JobPass::StopOnCancel() {
+  Windows().CloseProgress();
+  device_.End();
+  E().printCancelRequested = false;
+}
+
+void JobPass::Decorations() {
+  device_.BeginDrawing();
+  output_.PrintPageNumbers(page_);
+  output_.PrintPageHeader(page_);
+  output_.DeleteClipRegion();
+}
+
+void JobPass::PlaceCell() {
+  PrintEngineState& e = E();
+  const LabelPage& label = state().labelPage;
+  const double r = row_, c = col_;
+  const double hCorr = (r + 1) * e.horizontalCorrection + c * (c + 1) / 2 * e.horizontalGapCorrection;
+  if (e.mirror) {
+    const double paper = e.orientation == 1 ? e.paperHeight : e.paperWidth;
+    const int x = TruncCount(double(paper) * 10);
+    e.cellX = float(x - 100.0 * (double(e.leftMargin) + label.width + c * (double(label.width) + e.horizontalGap)) +
+                    hCorr);
+  } else {
+    e.cellX = float(100.0 * (double(e.leftMargin) + c * (double(label.width) + e.horizontalGap)) + hCorr);
+  }
+  e.cellY = float(100.0 * (double(e.topMargin) + r * (double(label.height) + e.verticalGap)) +
+                  (c + 1) * e.verticalCorrection + r * (r + 1) / 2 * e.verticalGapCorrection);
+}
+
+void JobPass::NextCell() {
+  const PrintEngineState& e = E();
+  if (e.arrangement == 1) {
+    if (row_ >= e.rows - 1) {
+      row_ = 0;
+      ++col_;
+    } else {
+      ++row_;
+    }
+  } else {
+    if (col_ >= e.columns - 1) {
+      col_ = 0;
+      ++row_;
+    } else {
+      ++col_;
+    }
+  }
+}
+
+PrintJobOutcome JobPass::Run() {
+  PrintEngineState& e = E();
+  const PrintSettings& settings = state().printSettings;
+  const bool typed = PrintInput_CollectObjects();
+
+  PrintJobDevice::StartArgs start;
+  start.paperType = PrintJob_PaperType(e.paperWidth, e.paperHeight);
+  start.orientation = e.orientation;
+  start.paperWidth = TruncCount(e.paperWidth);
+  start.paperHeight = TruncCount(e.paperHeight);
+
+  if (typed) {
+    if (!e.inputShowAgain) {
+      start.showDialog = true;
+      if (!device_.Start(start)) return PrintJobOutcome::kNotStarted;
+      Windows().ShowInput();
+      if (e.inputCancelled) {
+        e.inputCancelled = false;
+        e.inputShowAgain = false;
+        device_.Cancel();
+        return PrintJobOutcome::kNotStarted;
+      }
+    } else {
+      Windows().ShowInput();
+      if (e.inputCancelled) {
+        e.inputCancelled = false;
+        e.inputShowAgain = false;
+        return PrintJobOutcome::kNotStarted;
+      }
+      start.showDialog = false;
+      if (!device_.Start(start)) return PrintJobOutcome::kNotStarted;
+    }
+  } else {
+    start.showDialog = true;
+    if (!device_.Start(start)) return PrintJobOutcome::kNotStarted;
+  }
+
+  if (settings.pixelDriver) {
+    e.printerNominalDpi = Printer_NominalDpi(device_.MeasuredDpi());
+    state().jobPrinterDpi = e.printerNominalDpi;
+    if (e.printerNominalDpi != settings.designResolution) {
+      e.printerDpi = e.printerNominalDpi;
+      if (!PrintRes_ApplyPrinter(2)) {
+        device_.Cancel();
+        e.inputShowAgain = false;
+        return PrintJobOutcome::kNotStarted;
+      }
+    }
+  }
+
+  if (!typed) {
+    Windows().OpenProgress();
+    progressOpen_ = true;
+  }
+
+  const int cellsPerPage = e.columns * e.rows;
+  e.currentRecord = 0;
+  e.headerRecord = 0;
+  e.lastGatheredIndex = 0;
+  const long long countWide = (long long)e.quantity + e.startPosition - 1;
+  const int count = countWide > 2000000000LL ? 2000000000 : int(countWide);
+
+  for (int i = 1; i <= count; ++i) {
+    if (Cancelled()) {
+      StopOnCancel();
+      return PrintJobOutcome::kStopped;
+    }
+    int copies = 1;
+    if (i >= e.startPosition) {
+      ++e.currentRecord;
+      copies = PrintCopies_ForRecord(e.currentRecord);
+      if (copies <= 0) {
+        if (i == count && pagePrinted_) Decorations();
+        continue;
+      }
+    }
+    for (int j = 1; j <= copies; ++j) {
+      if (Cancelled()) {
+        StopOnCancel();
+        return PrintJobOutcome::kStopped;
+      }
+      ++cellsUsed_;
+      if (row_ == 0 && col_ == 0) {
+        ++page_;
+        pagePrinted_ = useList_ ? PrintEngine::TakePageFromRange(*pages_, page_) : true;
+        if (pagePrinted_) {
+          PrintEngine::ShowProgress(page_);
+          e.firstLabelOnPage = true;
+          e.pageFirstMarkText.clear();
+          e.pageLastMarkText.clear();
+        }
+      } else if (i == e.startPosition && j == copies) {
+        e.firstLabelOnPage = true;
+        e.pageFirstMarkText.clear();
+        e.pageLastMarkText.clear();
+      } else {
+        e.firstLabelOnPage = false;
+      }
+      if (e.currentRecord != 0 && pagePrinted_ && e.lastGatheredIndex != i) {
+        e.lastGatheredIndex = i;
+        PrintValues_GatherForRecord(e.currentRecord);
+      }
+      PlaceCell();
+      NextCell();
+      if (i >= e.startPosition && pagePrinted_) {
+        device_.BeginDrawing();
+        if (!output_.PrintLabel()) {
+          output_.DeleteClipRegion();
+          device_.Cancel();
+          Windows().CloseProgress();
+          return PrintJobOutcome::kAborted;
+        }
+        ++labels_;
+        if (progressOpen_) {
+          Windows().ShowProgress(page_, labels_);
+          Windows().ProcessEvents();
+        }
+      }
+      const bool pageFull = cellsPerPage > 0 && cellsUsed_ % cellsPerPage == 0;
+      if ((pageFull || (i == count && j == copies)) && pagePrinted_) Decorations();
+      if (pageFull) {
+        row_ = 0;
+        col_ = 0;
+        if (pagePrinted_) {
+          if (!useList_) {
+            device_.NewPage();
+          } else if (pages_->Empty()) {
+            break;  // the rest of this record's copies lie on pages not asked for
+          } else {
+            device_.NewPage();
+          }
+        }
+      }
+    }
+  }
+  e.printCancelRequested = false;
+  device_.End();
+  return PrintJobOutcome::kCompleted;
+}
+
+}  // namespace
+
+PrintJobHooks& PrintJob_Hooks() {
+  static PrintJobHooks hooks;
+  return hooks;
+}
+
+int PrintJob_PaperType(float paperWidth, float paperHeight) {
+  auto is = [&](double w, double h) {
+    return std::fabs(paperWidth - w) <= kTolerance && std::fabs(paperHeight - h) <= kTolerance;
+  };
+  if (is(2100, 2970)) return kPaperA4;
+  if (is(2970, 4200)) return kPaperA3;
+  if (is(1480, 2100)) return kPaperA5;
+  return kPaperCustom;
+}
+
+double PrintJob_ReadNumber(const Text& text) {
+  const char* p = text.c_str();
+  while (*p == ' ' || *p == '\t') ++p;
+  char* end = nullptr;
+  const double v = std::strtod(p, &end);
+  if (end == p || !std::isfinite(v)) return 0;
+  return v;
+}
+
+int PrintCopies_ForRecord(int record) {
+  const CopiesSettings& copies = state().printSettings.copies;
+  if (!copies.fromField) return copies.copiesPerRecord;
+  const int source = DataSourceByCaption(copies.sourceName);
+  if (source == 0) return 0;
+  const PrintValue value = PrintData_ReadField(source, record, &copies, 0);
+  if (value.IsAbort() || value.IsNoRecord()) return 0;
+  const double n = PrintJob_ReadNumber(value.text);
+  return n > kTolerance ? TruncCount(n) : 0;
+}
+
+void PrintValues_GatherForRecord(int record) {
+  if (record == 0) return;
+  GlobalState& s = state();
+  List<PrintValue>& values = s.printEngine.recordValues;
+  values.Clear();
+  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
+    const LabelObject& o = *s.labelObjects.At(i);
+    values.Append(!o.hidden && !o.noPrint && BoundToField(o) ? PrintData_ReadField(i, record, nullptr, 0)
+                                                             : PrintValue{});
+  }
+}
+
+namespace PrintEngine {
+
+void SetParams(bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
+               float horizontalGap, float verticalGap, float topMargin, float leftMargin, int startPosition,
+               int arrangement, bool mirror, float corr1, float corr2, float corr3, float corr4) {
+  PrintEngineState& e = E();
+  e.printBorder = border;
+  e.printCutLines = cutMarks;
+  e.printCutPoints = state().printSettings.printCutPoints;
+  e.orientation = orientation;
+  e.quantity = quantity;
+  e.paperWidth = paperWidth;
+  e.paperHeight = paperHeight;
+  e.horizontalGap = horizontalGap;
+  e.verticalGap = verticalGap;
+  e.topMargin = topMargin;
+  e.leftMargin = leftMargin;
+  e.startPosition = startPosition;
+  e.arrangement = arrangement;
+  e.mirror = mirror;
+  e.horizontalCorrection = corr1 * 100;
+  e.verticalCorrection = corr2 * 100;
+  e.horizontalGapCorrection = corr3 * 100;
+  e.verticalGapCorrection = corr4 * 100;
+}
+
+void SetParamsFromSettings() {
+  const PrintSettings& p = state().printSettings;
+  const LabelPage& label = state().labelPage;
+  float width = p.paperWidth * 10;
+  float height = p.paperHeight * 10;
+  if (p.printerKind == 1) {
+    const int n = p.labelPrinterColumns;
+    width = (n * label.width + (n - 1) * p.horizontalGap) * 10;
+    height = label.height * 10;
+  }
+  SetParams(p.printBorder, p.printCutLines, p.orientation, p.quantity, width, height, p.horizontalGap,
+            p.verticalGap, p.topMargin, p.leftMargin, p.startPosition, p.arrangement, p.mirror,
+            p.horizontalCorrection, p.verticalCorrection, p.horizontalGapCorrection, p.verticalGapCorrection);
+}
+
+int ComputeLayout(int& total) {
+  PrintEngineState& e = E();
+  PrintSettings& p = state().printSettings;
+  const LabelPage& label = state().labelPage;
+  if (e.quantity < 1) return -1;
+  const bool labelPrinter = p.printerKind == 1;
+  const double left = labelPrinter ? 0 : e.leftMargin;
+  const double top = labelPrinter ? 0 : e.topMargin;
+  int columns = 0;
+  int rows = 0;
+  if (p.autoRowsColumns == 1) {
+    const double across = e.orientation == 1 ? e.paperHeight : e.paperWidth;
+    const double down = e.orientation == 1 ? e.paperWidth : e.paperHeight;
+    const double pitchX = double(label.width) * 100 + double(e.horizontalGap) * 100;
+    const double pitchY = double(label.height) * 100 + double(e.verticalGap) * 100;
+    if (std::fabs(pitchX) > kTolerance)
+      columns = TruncCount((across * 10 - left * 200 + double(e.horizontalGap) * 100) / pitchX);
+    if (std::fabs(pitchY) > kTolerance)
+      rows = TruncCount((down * 10 - top * 200 + double(e.verticalGap) * 100) / pitchY);
+    if (labelPrinter) {
+      p.labelPrinterColumns = columns;
+      rows = 1;
+    } else {
+      p.columns = columns;
+      p.rows = rows;
+    }
+  } else if (labelPrinter) {
+    columns = p.labelPrinterColumns;
+    rows = 1;
+  } else {
+    columns = p.columns;
+    rows = p.rows;
+  }
+  // A negative count (margins wider than the paper) fits no label either.
+  if (columns <= 0 || rows <= 0) return 0;
+
+  long long labels = 0;
+  if (!p.copies.fromField) {
+    labels = (long long)e.quantity * p.copies.copiesPerRecord;
+  } else if (e.settingsWindowOpen) {
+    labels = e.settingsWindowTotal;
+  } else {
+    const auto& sum = PrintJob_Hooks().data.sumCopiesField;
+    int s = sum ? sum() : -2;
+    if (s == -1) {
+      // The copies source is gone: fall back to one copy per record.
+      p.copies.fromField = 0;
+      p.copies.copiesPerRecord = 1;
+      s = e.quantity;
+    }
+    labels = s;
+  }
+  if (labels < 1) return -2;
+  if (labels > 2000000000LL) labels = 2000000000LL;
+  const long long cells = (long long)columns * rows;
+  const long long n = labels + e.startPosition - 1;
+  long long pages = n / cells + (n % cells != 0 ? 1 : 0);
+  if (pages < 1) pages = 1;
+  e.columns = columns;
+  e.rows = rows;
+  e.pages = int(pages > 2000000000LL ? 2000000000LL : pages);
+  total = int(labels);
+  return e.pages;
+}
+
+int GetColumns() { return E().columns; }
+int GetRows() { return E().rows; }
+int GetQuantity() { return E().quantity; }
+
+Text PaperSizeText() { return SizeText(E().paperWidth / 10.0, E().paperHeight / 10.0); }
+
+Text LabelSizeText() { return SizeText(state().labelPage.width, state().labelPage.height); }
+
+bool TakePageFromRange(List<Text>& pages, int page) {
+  const Text wanted = std::to_string(page);
+  for (int i = 1; i <= pages.Count(); ++i) {
+    if (*pages.At(i) == wanted) {
+      pages.Remove(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+PrintJobOutcome Run(List<Text>* pages, bool useList) {
+  PrintEngineState& e = E();
+  PrintJobHooks& hooks = PrintJob_Hooks();
+  // One job at a time: a click that arrives while events run between labels
+  // must not start a second job inside the first.
+  if (e.jobRunning || !hooks.device || !hooks.output) return PrintJobOutcome::kRefused;
+  e.jobRunning = true;
+  PrintJobOutcome outcome = PrintJobOutcome::kRefused;
+  bool first = true;
+  // "Show again after printing" repeats the job as a loop of passes.
+  while (first || e.inputShowAgain) {
+    int total = 0;
+    if (PrintEngine::ComputeLayout(total) <= 0) {
+      outcome = PrintJobOutcome::kRefused;
+      break;
+    }
+    JobPass pass(*hooks.device, *hooks.output, first ? pages : nullptr, first && useList);
+    outcome = pass.Run();
+    first = false;
+    if (outcome != PrintJobOutcome::kCompleted) break;
+  }
+  Windows().CloseProgress();
+  e.jobRunning = false;
+  return outcome;
+}
+
+void ShowProgress(int page) { Windows().ShowProgress(page, -1); }
+
+void CloseProgress() { Windows().CloseProgress(); }
+
+}  // namespace PrintEngine
+
+}  // namespace kv

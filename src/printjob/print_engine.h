@@ -1,0 +1,153 @@
+// The print engine's job side: the job parameters, the page layout, the job
+// loop over records, copies, cells and pages, the page list, the copy count
+// and print-time values per record, and the progress updates. The engine's
+// fields live in state().printEngine; the label in each cell is drawn by the
+// label output engine (output/) through PrintJobOutput, the printer component is a
+// PrintJobDevice, and the job's windows (typed values, progress) come
+// through PrintJobWindows, so the loop runs and is tested headless.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "model/common_records.h"
+#include "model/list.h"
+
+namespace kv {
+
+// Paper type codes handed to the printer component.
+enum PaperType : int { kPaperCustom = -1, kPaperA3 = 1, kPaperA4 = 2, kPaperA5 = 3 };
+
+// The printer component of a job. Pages follow the component's rules: a page
+// starts at the first drawing on it (BeginDrawing), NewPage ends the open
+// page (with nothing drawn since the last one it ejects an empty sheet), End
+// ends an open page and the document, Cancel keeps what was drawn and
+// discards a job with nothing drawn.
+class PrintJobDevice {
+ public:
+  struct StartArgs {
+    bool showDialog = true;
+    int paperType = kPaperCustom;
+    int orientation = 0;   // 1 landscape
+    int paperWidth = 0;    // 0.1 mm
+    int paperHeight = 0;   // 0.1 mm
+  };
+  virtual ~PrintJobDevice() = default;
+  // false when the job could not start (dialog cancelled, printer failed).
+  virtual bool Start(const StartArgs& args) = 0;
+  // Called before anything is drawn on the current page.
+  virtual void BeginDrawing() = 0;
+  virtual void NewPage() = 0;
+  virtual bool End() = 0;
+  virtual void Cancel() = 0;
+  // Name of the job's printer; measured resolution in dots per inch.
+  virtual std::string DeviceName() const = 0;
+  virtual int MeasuredDpi() const = 0;
+};
+
+// The label output of a job: the label in the current cell and the page
+// decorations. PrintLabel returns false when a value it read was the abort
+// marker (the job must stop).
+class PrintJobOutput {
+ public:
+  virtual ~PrintJobOutput() = default;
+  virtual bool PrintLabel() = 0;
+  virtual void PrintPageNumbers(int /*page*/) {}
+  virtual void PrintPageHeader(int /*page*/) {}
+  virtual void DeleteClipRegion() {}
+};
+
+// The job's windows. The headless default shows nothing and answers the
+// typed-value window with Cancel.
+class PrintJobWindows {
+ public:
+  virtual ~PrintJobWindows() = default;
+  // Shows 输入打印 modally; it sets inputCancelled, inputShowAgain and the
+  // objects' values.
+  virtual void ShowInput() = 0;
+  virtual void OpenProgress() = 0;
+  // Page being printed and labels printed so far.
+  virtual void ShowProgress(int page, int labelsPrinted) = 0;
+  virtual void CloseProgress() = 0;
+  // Lets pending window events run (the stop button) between labels.
+  virtual void ProcessEvents() = 0;
+};
+
+// What the job asks the data layer beyond the field values (those come
+// through PrintData_ReadField). Empty functions mean a label without data
+// sources.
+struct PrintJobData {
+  // Sum of the copies field over the printable records; -1 the source is
+  // gone, -2 the sum is not positive or cannot be made.
+  std::function<int()> sumCopiesField;
+  // Records the job prints (the smallest printable count of the label's
+  // sources); 0 when the label has no source, -1 when a source is empty.
+  std::function<int()> countRecords;
+};
+
+struct PrintJobHooks {
+  PrintJobDevice* device = nullptr;
+  PrintJobOutput* output = nullptr;
+  PrintJobWindows* windows = nullptr;  // nullptr: headless
+  PrintJobData data;
+};
+PrintJobHooks& PrintJob_Hooks();
+
+// How a job ended.
+enum class PrintJobOutcome {
+  kCompleted,   // every label drawn and the job ended
+  kRefused,     // layout or copies refused, or a job already running: nothing started
+  kNotStarted,  // print dialog or input window cancelled, resolution question answered No
+  kStopped,     // the stop button: the job ended with what was drawn
+  kAborted,     // a label drawer met the abort marker: the job was cancelled
+};
+
+namespace PrintEngine {
+
+// Stores the job parameters: paper sizes in 0.1 mm, gaps and margins in mm,
+// the four corrections in mm (kept in 0.01 mm). cutPoint is taken from the
+// print settings.
+void SetParams(bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
+               float horizontalGap, float verticalGap, float topMargin, float leftMargin, int startPosition,
+               int arrangement, bool mirror, float corr1, float corr2, float corr3, float corr4);
+// SetParams from the current print settings, with the label printer's strip
+// as the paper.
+void SetParamsFromSettings();
+
+// Columns, rows, total labels and pages. Returns -1 for a quantity below 1,
+// 0 when not one label fits (columns or rows not above 0, or a label pitch
+// of 0), -2 when copies come from a field whose sum is not positive;
+// otherwise the page count (columns, rows and pages set, total written).
+int ComputeLayout(int& total);
+
+int GetColumns();
+int GetRows();
+int GetQuantity();
+// "210.00 mm × 297.00 mm" (UTF-8 literal turned to GBK).
+Text PaperSizeText();
+Text LabelSizeText();
+// Removes the first entry equal to the page number in decimal digits.
+bool TakePageFromRange(List<Text>& pages, int page);
+
+// Runs one job (and its repeats while "show again after printing" is set).
+// With useList the pages not in the list are stepped through undrawn.
+PrintJobOutcome Run(List<Text>* pages, bool useList);
+
+void ShowProgress(int page);
+void CloseProgress();
+
+}  // namespace PrintEngine
+
+// Paper type code of a paper size in 0.1 mm (portrait orders only).
+int PrintJob_PaperType(float paperWidth, float paperHeight);
+
+// Copy count of a record (fixed, or from the copies field).
+int PrintCopies_ForRecord(int record);
+// Rebuilds the record's values (one entry per object, PrintValues_Get).
+void PrintValues_GatherForRecord(int record);
+
+// A number read the lenient way field texts are read: the leading decimal
+// number of the text (blanks first allowed), 0 when there is none.
+double PrintJob_ReadNumber(const Text& text);
+
+}  // namespace kv

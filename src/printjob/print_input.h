@@ -1,0 +1,29 @@
+// Values typed at print time: the objects whose content the operator types
+// when a job starts (text mode 5, barcode and 2-D barcode mode 3, paragraph
+// mode 2), their prompts and lengths, and the values the input window
+// writes into them.
+#pragma once
+
+#include <vector>
+
+#include "model/common_records.h"
+
+namespace kv {
+
+struct LabelObject;
+
+// The typed-value record of an object typed at print time, else nullptr.
+PrintInputSpec* PrintInput_FieldOf(LabelObject& object);
+
+// Refills printInputPrompts and printInputMaxLengths from every typed
+// object in object order (hidden and non-printing ones too); 1 when any.
+bool PrintInput_CollectObjects();
+
+// The objects' current values, in object order.
+std::vector<Text> InputPrint_CurrentValues();
+// The k-th typed object gets the k-th value (missing values give "").
+void InputPrint_ApplyValues(const std::vector<Text>& values);
+// Every typed object's value becomes empty.
+void InputPrint_ClearValues();
+
+}  // namespace kv

@@ -1,0 +1,99 @@
+#include "printjob/print_launch.h"
+
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "output/print_engine.h"
+#include "platform/text.h"
+#include "printjob/print_input.h"
+#include "printjob/printer_job.h"
+#include "printjob/printer_services.h"
+#include "storage/label_store.h"
+
+namespace kv {
+
+namespace {
+
+void Say(const char* utf8, std::int32_t icon, const std::string& detail = std::string()) {
+  Text text = Lang_Translate(Text_Utf8ToGbk(utf8));
+  if (!detail.empty()) text += Text_Utf8ToGbk(detail);
+  Ui_MessageBox(text, state().appTitle, kMbOk | icon);
+}
+
+}  // namespace
+
+std::string PrintJob_PdfPathFor(const std::string& labelPath) {
+  const std::size_t slash = labelPath.find_last_of('/');
+  const std::size_t dot = labelPath.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return (hasExtension ? labelPath.substr(0, dot) : labelPath) + ".pdf";
+}
+
+PrintJobOutcome Print_RunStored() {
+  GlobalState& s = state();
+  if (const auto& count = PrintJob_Hooks().data.countRecords) {
+    const int records = count();
+    if (records > 0) s.printSettings.quantity = records;
+    if (records < 0) s.printSettings.quantity = 0;
+  }
+  PrintEngine::ResetJobState();
+  PrintEngine::SetParamsFromSettings();
+  int total = 0;
+  const int layout = PrintEngine::ComputeLayout(total);
+  if (layout == -1) {
+    Say("打印数量无效！", kMbIconWarning);
+    return PrintJobOutcome::kRefused;
+  }
+  if (layout == 0) {
+    Say("纸张尺寸小于标签尺寸！", kMbIconWarning);
+    return PrintJobOutcome::kRefused;
+  }
+  if (layout == -2) {
+    Say("份数字段的合计不是正数，没有可打印的标签！", kMbIconWarning);
+    return PrintJobOutcome::kRefused;
+  }
+  const PrintJobOutcome outcome = PrintEngine::Run(nullptr, false);
+  PrintEngine::ResetJobState();
+  return outcome;
+}
+
+int PrintJob_Silent(const std::string& labelPath) {
+  GlobalState& s = state();
+  std::string path = labelPath;
+  std::int32_t protectedFlag = 0;
+  LabelStore store;
+  if (!store.Load(path, protectedFlag, 0)) return kSilentLoadFailed;
+  s.labelOpen = true;
+  s.labelFilePath = path;
+  PrintRes_ApplyPrinter(3);
+
+  // Nobody can type values during a silent run.
+  if (PrintInput_CollectObjects()) {
+    Say("标签中有打印时输入的内容，静默打印无法输入，标签没有打印。", kMbIconWarning);
+    return kSilentRefused;
+  }
+
+  std::string printer = Printer_DefaultName();
+  const std::string pdfPath = PrintJob_PdfPathFor(path);
+  if (printer.empty()) {
+    printer = kPdfFilePrinterName;
+    Say("没有找到打印机，标签打印到 PDF 文件：", kMbIconInformation, pdfPath);
+  }
+  QtPrintJobDevice device(printer, pdfPath);
+  LabelOutput output(device);
+  PrintJobHooks& hooks = PrintJob_Hooks();
+  PrintJobHooks saved = hooks;
+  hooks.device = &device;
+  hooks.output = &output;
+  hooks.windows = nullptr;
+  const PrintJobOutcome outcome = Print_RunStored();
+  hooks = saved;
+  switch (outcome) {
+    case PrintJobOutcome::kCompleted: return device.Failed() ? kSilentNotPrinted : kSilentPrinted;
+    case PrintJobOutcome::kRefused:
+    case PrintJobOutcome::kNotStarted: return kSilentRefused;
+    default: return kSilentNotPrinted;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,32 @@
+// The direct print of the open label with its stored settings, and the
+// silent "-Print FILE" run built on it.
+#pragma once
+
+#include <string>
+
+#include "printjob/print_engine.h"
+
+namespace kv {
+
+// Counts the records, lays out the job (refusals get their message), runs
+// it on the installed device and output and resets the job state.
+PrintJobOutcome Print_RunStored();
+
+// Exit statuses of a silent run.
+enum SilentPrintStatus : int {
+  kSilentPrinted = 0,     // every label printed
+  kSilentLoadFailed = 3,  // the label file could not be read
+  kSilentRefused = 4,     // nothing printed: layout, copies, typed values, printer or resolution refused
+  kSilentNotPrinted = 5,  // the job stopped or failed part way
+};
+
+// Loads the label, prints it on the default printer (with no printer at
+// all on the PDF-file printer, beside the label, said on standard error),
+// asks nothing and returns the exit status.
+int PrintJob_Silent(const std::string& labelPath);
+
+// The PDF file a label prints to on the PDF-file printer: beside it, with
+// the extension ".pdf".
+std::string PrintJob_PdfPathFor(const std::string& labelPath);
+
+}  // namespace kv

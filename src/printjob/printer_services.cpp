@@ -1,0 +1,100 @@
+#include "printjob/printer_services.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/text.h"
+
+namespace kv {
+
+const char* const kPdfFilePrinterName = "PDF 文件";
+
+namespace {
+
+// Nominal resolutions in the order of the resolution lists.
+constexpr std::array<int, 13> kNominalDpi = {200, 203, 300, 400, 600, 1200, 120, 150, 180, 240, 360, 720, 1440};
+
+// The PDF-file printer draws at any resolution; this is the one it reports.
+constexpr int kPdfFilePrinterDpi = 1200;
+
+}  // namespace
+
+std::string Printer_DefaultName() {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return std::string();
+  return info.printerName().toStdString();
+}
+
+int Printer_CountInstalled() { return int(QPrinterInfo::availablePrinterNames().size()); }
+
+int Printer_Enumerate(std::vector<std::string>* names) {
+  const QStringList queues = QPrinterInfo::availablePrinterNames();
+  if (names) {
+    for (const QString& q : queues) names->push_back(q.toStdString());
+    names->push_back(kPdfFilePrinterName);
+  }
+  return int(queues.size()) + 1;
+}
+
+int Printer_QueryProperties(const std::string& name) {
+  if (name == kPdfFilePrinterName) return kPdfFilePrinterDpi;
+  if (name.empty()) return -1;
+  const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name));
+  if (info.isNull()) return -1;
+  // The printer's own default resolution (the PPD's or the IPP default).
+  QPrinter printer(info, QPrinter::HighResolution);
+  const int dpi = printer.resolution();
+  return dpi > 0 ? dpi : -1;
+}
+
+int Printer_NominalDpi(int measured) {
+  const int index = PrintRes_ComboIndex(measured);
+  return index >= 0 ? kNominalDpi[std::size_t(index)] : 0;
+}
+
+PrintResHooks& PrintRes_Hooks() {
+  static PrintResHooks hooks;
+  return hooks;
+}
+
+int PrintRes_ApplyPrinter(int trigger) {
+  GlobalState& s = state();
+  PrintSettings& p = s.printSettings;
+  s.printResTrigger = trigger;
+  if (p.designResolution <= 0) p.pixelDriver = false;
+  bool yes = false;
+  if (p.pixelDriver) {
+    if (PrintRes_Hooks().applyUnits) PrintRes_Hooks().applyUnits(true);
+    if (trigger == 2) {
+      s.printEngine.printerDpi = s.jobPrinterDpi;
+      const Text question = Lang_Translate(
+          Text_Utf8ToGbk("您选择打印机的分辨率与设计的分辨率不相符，请问是否继续打印？！"));
+      yes = Ui_MessageBox(question, s.appTitle, kMbYesNo | kMbIconQuestion) == kIdYes;
+    } else if (trigger == 1) {
+      const int before = s.printEngine.printerDpi;
+      s.printEngine.printerDpi = p.designResolution;
+      if (before != s.printEngine.printerDpi && !s.labelOpening && PrintRes_Hooks().refitBarcodes)
+        PrintRes_Hooks().refitBarcodes();
+    } else {
+      s.printEngine.printerDpi = p.designResolution;
+    }
+  } else {
+    s.printEngine.printerDpi = 0;
+    if (PrintRes_Hooks().applyUnits) PrintRes_Hooks().applyUnits(false);
+  }
+  return yes ? 1 : 0;
+}
+
+void PrintRes_FindAtStartUp() {
+  state().printerResolution = Printer_NominalDpi(Printer_QueryProperties(Printer_DefaultName()));
+}
+
+}  // namespace kv

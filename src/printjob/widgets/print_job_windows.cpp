@@ -1,0 +1,39 @@
+#include "printjob/widgets/print_job_windows.h"
+
+#include <QCoreApplication>
+
+#include "printjob/widgets/input_print_window.h"
+#include "printjob/widgets/print_progress_window.h"
+
+namespace kv {
+
+QtPrintJobWindows::QtPrintJobWindows(QWidget* owner) : owner_(owner) {}
+
+QtPrintJobWindows::~QtPrintJobWindows() { CloseProgress(); }
+
+void QtPrintJobWindows::ShowInput() {
+  InputPrintWindow window(inputOwner_ ? inputOwner_.data() : owner_.data());
+  window.exec();
+}
+
+void QtPrintJobWindows::OpenProgress() {
+  if (progress_) return;
+  progress_ = std::make_unique<PrintProgressWindow>(owner_.data());
+  progress_->show();
+}
+
+void QtPrintJobWindows::ShowProgress(int page, int labelsPrinted) {
+  if (!progress_) return;
+  progress_->SetPage(page);
+  if (labelsPrinted >= 0) progress_->SetCount(labelsPrinted);
+}
+
+void QtPrintJobWindows::CloseProgress() {
+  if (!progress_) return;
+  progress_->CloseForJob();
+  progress_.reset();
+}
+
+void QtPrintJobWindows::ProcessEvents() { QCoreApplication::processEvents(); }
+
+}  // namespace kv

@@ -1,0 +1,114 @@
+// A printer component and a label output that record what a job does:
+// start, pages, end or cancel, and every label with its cell and record.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/global_state.h"
+#include "output/print_data.h"
+#include "printjob/print_engine.h"
+
+namespace kv::test {
+
+struct LabelCell {
+  int record;
+  float x;
+  float y;
+  bool operator==(const LabelCell&) const = default;
+};
+
+class RecordingJob : public PrintJobDevice, public PrintJobOutput {
+ public:
+  RecordingJob() {
+    PrintJob_Hooks().device = this;
+    PrintJob_Hooks().output = this;
+  }
+  ~RecordingJob() override {
+    PrintJob_Hooks().device = nullptr;
+    PrintJob_Hooks().output = nullptr;
+  }
+
+  // The calls in order: "start", "page" (new page), "end", "cancel",
+  // "label R" (record R), "numbers P", "header P".
+  std::vector<std::string> calls;
+  std::vector<LabelCell> cells;
+  std::vector<StartArgs> starts;
+  bool startOk = true;
+  int dpi = 300;
+  int abortAtLabel = 0;  // the n-th label returns false
+  std::function<void(int label)> onLabel;
+
+  bool Start(const StartArgs& args) override {
+    starts.push_back(args);
+    calls.push_back("start");
+    return startOk;
+  }
+  void BeginDrawing() override {}
+  void NewPage() override { calls.push_back("page"); }
+  bool End() override {
+    calls.push_back("end");
+    return true;
+  }
+  void Cancel() override { calls.push_back("cancel"); }
+  std::string DeviceName() const override { return "recorder"; }
+  int MeasuredDpi() const override { return dpi; }
+
+  bool PrintLabel() override {
+    const PrintEngineState& e = state().printEngine;
+    cells.push_back({e.currentRecord, e.cellX, e.cellY});
+    calls.push_back("label " + std::to_string(e.currentRecord));
+    if (onLabel) onLabel(int(cells.size()));
+    return abortAtLabel == 0 || int(cells.size()) != abortAtLabel;
+  }
+  void PrintPageNumbers(int page) override { calls.push_back("numbers " + std::to_string(page)); }
+  void PrintPageHeader(int) override {}
+
+  int Count(const std::string& call) const {
+    int n = 0;
+    for (const std::string& c : calls) n += c == call;
+    return n;
+  }
+};
+
+// One 50 x 30 mm label a record on A4 portrait, from cell 1, nothing else set.
+inline void UseA4Sheet() {
+  PrintSettings& p = state().printSettings;
+  p.paperWidth = 210;
+  p.paperHeight = 297;
+  p.quantity = 1;
+  p.startPosition = 1;
+  p.copies.copiesPerRecord = 1;
+  state().labelPage.width = 50;
+  state().labelPage.height = 30;
+}
+
+// Copies read from the field of a data source object of this caption.
+inline void UseCopiesSource(const Text& caption, int records) {
+  PrintSettings& p = state().printSettings;
+  p.copies.fromField = 1;
+  p.copies.sourceName = caption;
+  p.quantity = records;
+  LabelObject source;
+  source.caption = caption;
+  source.body.kind = kKindDataSource;
+  state().labelObjects.Append(source);
+}
+
+// A data layer answering field reads from a function; installed while it lives.
+class FieldSource : public PrintDataSource {
+ public:
+  using Reader = std::function<Text(int objectIndex, int record, bool copiesMode)>;
+  explicit FieldSource(Reader read) : read_(std::move(read)) { PrintData_SetSource(this); }
+  ~FieldSource() override { PrintData_SetSource(nullptr); }
+  PrintValue ReadField(int objectIndex, int record, const CopiesSettings* copies, int) override {
+    return PrintValue::Of(read_(objectIndex, record, copies != nullptr));
+  }
+
+ private:
+  Reader read_;
+};
+
+}  // namespace kv::test

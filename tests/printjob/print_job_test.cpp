@@ -1,0 +1,441 @@
+// The job loop: cells, pages, blank start cells, corrections, mirror, page
+// lists, copies, cancel and abort, values typed at print time and the
+// resolution question, recorded on a fake printer component.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "job_recorder.h"
+#include "model/global_state.h"
+#include "platform/text.h"
+#include "printjob/print_engine.h"
+#include "output/print_data.h"
+#include "printjob/print_input.h"
+#include "printjob/print_launch.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+using test::LabelCell;
+
+class PrintJobTest : public test::StateTest {
+ protected:
+  // Fixed 3 x 2 cells of 50 x 30 mm on A4, no margins or gaps.
+  void SetUp() override {
+    test::StateTest::SetUp();
+    test::UseA4Sheet();
+    PrintSettings& p = state().printSettings;
+    p.autoRowsColumns = 0;
+    p.columns = 3;
+    p.rows = 2;
+  }
+  void TearDown() override {
+    PrintJob_Hooks().data = PrintJobData{};
+    PrintJob_Hooks().windows = nullptr;
+    test::StateTest::TearDown();
+  }
+  PrintJobOutcome Print(List<Text>* pages = nullptr) {
+    PrintEngine::SetParamsFromSettings();
+    int total = 0;
+    if (PrintEngine::ComputeLayout(total) <= 0) return PrintJobOutcome::kRefused;
+    return PrintEngine::Run(pages, pages != nullptr);
+  }
+  // (row, column) of a cell from its origin with no margins, gaps or corrections.
+  static std::pair<int, int> RowCol(const LabelCell& c) { return {int(c.y) / 3000, int(c.x) / 5000}; }
+
+  test::RecordingJob job_;
+};
+
+TEST_F(PrintJobTest, BlankStartCellsCountTowardsThePage) {
+  PrintSettings& p = state().printSettings;
+  p.columns = 3;
+  p.rows = 9;
+  p.startPosition = 5;
+  p.quantity = 3;
+  ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
+  ASSERT_EQ(job_.cells.size(), 3u);
+  EXPECT_EQ(RowCol(job_.cells[0]), std::make_pair(1, 1));  // the fifth cell
+  EXPECT_EQ(RowCol(job_.cells[1]), std::make_pair(1, 2));
+  EXPECT_EQ(RowCol(job_.cells[2]), std::make_pair(2, 0));
+  EXPECT_EQ(job_.cells[0].record, 1);
+  EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "label 1", "label 2", "label 3", "numbers 1", "end"}));
+}
+
+TEST_F(PrintJobTest, CellOrderAcrossAndDown) {
+  struct Case {
+    int arrangement;
+    std::vector<std::pair<int, int>> cells;
+  };
+  const Case cases[] = {
+      {0, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}},
+      {1, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arrangement);
+    job_.cells.clear();
+    state().printSettings.arrangement = c.arrangement;
+    state().printSettings.quantity = 6;
+    ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
+    std::vector<std::pair<int, int>> got;
+    for (const LabelCell& cell : job_.cells) got.push_back(RowCol(cell));
+    EXPECT_EQ(got, c.cells);
+  }
+}
+
+TEST_F(PrintJobTest, CellOrigins) {
+  struct Case {
+    const char* name;
+    float hCorr, vCorr, hGapCorr, vGapCorr;
+    bool mirror;
+    float left, gap;
+    // Expected (x, y) of the first six cells, across 3 x 2.
+    std::vector<std::pair<float, float>> xy;
+  };
+  const Case cases[] = {
+      {"horizontal correction grows with the row, vertical with the column", 0.5f, 0.5f, 0, 0, false, 0, 0,
+       {{50, 50}, {5050, 100}, {10050, 150}, {100, 3050}, {5100, 3100}, {10100, 3150}}},
+      {"gap corrections add up over the gaps passed", 0, 0, 0.1f, 0.1f, false, 0, 0,
+       {{0, 0}, {5010, 0}, {10030, 0}, {0, 3010}, {5010, 3010}, {10030, 3010}}},
+      {"mirror from the right paper edge", 0, 0, 0, 0, true, 5, 2,
+       {{15500, 0}, {10300, 0}, {5100, 0}, {15500, 3000}, {10300, 3000}, {5100, 3000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintSettings& p = state().printSettings;
+    p.horizontalCorrection = c.hCorr;
+    p.verticalCorrection = c.vCorr;
+    p.horizontalGapCorrection = c.hGapCorr;
+    p.verticalGapCorrection = c.vGapCorr;
+    p.mirror = c.mirror;
+    p.leftMargin = c.left;
+    p.horizontalGap = c.gap;
+    p.quantity = 6;
+    job_.cells.clear();
+    ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(job_.cells.size(), c.xy.size());
+    for (std::size_t i = 0; i < c.xy.size(); ++i) {
+      EXPECT_NEAR(job_.cells[i].x, c.xy[i].first, 0.01) << "cell " << i;
+      EXPECT_NEAR(job_.cells[i].y, c.xy[i].second, 0.01) << "cell " << i;
+    }
+  }
+}
+
+TEST_F(PrintJobTest, MirrorInLandscapeUsesThePaperHeight) {
+  PrintSettings& p = state().printSettings;
+  p.mirror = true;
+  p.orientation = 1;
+  ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
+  ASSERT_EQ(job_.cells.size(), 1u);
+  EXPECT_NEAR(job_.cells[0].x, 29700 - 5000, 0.01);
+}
+
+TEST_F(PrintJobTest, PagesAndSheets) {
+  struct Case {
+    const char* name;
+    int quantity, start, copies;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"an exactly full last page ends without an empty sheet", 6, 1, 1,
+       {"start", "label 1", "label 2", "label 3", "label 4", "label 5", "label 6", "numbers 1", "page", "end"}},
+      {"two pages", 4, 1, 2,
+       {"start", "label 1", "label 1", "label 2", "label 2", "label 3", "label 3", "numbers 1", "page", "label 4",
+        "label 4", "numbers 2", "end"}},
+      {"a first page of blank cells is an empty sheet", 1, 8, 1,
+       {"start", "numbers 1", "page", "label 1", "numbers 2", "end"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintSettings& p = state().printSettings;
+    p.quantity = c.quantity;
+    p.startPosition = c.start;
+    p.copies.copiesPerRecord = c.copies;
+    job_.calls.clear();
+    ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
+    EXPECT_EQ(job_.calls, c.calls);
+  }
+}
+
+TEST_F(PrintJobTest, PageListPrintsOnlyItsPages) {
+  state().printSettings.quantity = 18;  // three pages of six
+  int gathered = 0;
+  LabelObject bound;
+  bound.body.kind = kKindText;
+  bound.body.text.sourceMode = kTextField;
+  state().labelObjects.Append(bound);
+  test::FieldSource source([&](int, int record, bool) {
+    ++gathered;
+    return "v" + std::to_string(record);
+  });
+  List<Text> pages{"2"};
+  ASSERT_EQ(Print(&pages), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "label 7", "label 8", "label 9", "label 10", "label 11",
+                                                  "label 12", "numbers 2", "end"}));
+  EXPECT_EQ(gathered, 6);  // page 1's records were stepped through without fetching
+  EXPECT_TRUE(pages.Empty());
+  EXPECT_EQ(PrintValues_Get(1).text, "v12");
+}
+
+TEST_F(PrintJobTest, PageListMatchesByText) {
+  List<Text> pages{"01", "1", "3"};
+  EXPECT_FALSE(PrintEngine::TakePageFromRange(pages, 2));
+  EXPECT_TRUE(PrintEngine::TakePageFromRange(pages, 1));
+  EXPECT_EQ(pages, (List<Text>{"01", "3"}));
+}
+
+TEST_F(PrintJobTest, CopiesFromAField) {
+  test::UseCopiesSource("源", 5);
+  const std::vector<Text> field = {"2.9", "-1", "abc", "", " 3"};
+  test::FieldSource reader([&](int object, int record, bool copiesMode) -> Text {
+    EXPECT_EQ(object, 1);
+    EXPECT_TRUE(copiesMode);
+    return field[std::size_t(record - 1)];
+  });
+  PrintJob_Hooks().data.sumCopiesField = [] { return 5; };
+  ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
+  std::vector<int> records;
+  for (const LabelCell& c : job_.cells) records.push_back(c.record);
+  EXPECT_EQ(records, (std::vector<int>{1, 1, 5, 5, 5}));
+  // A record without copies uses no cell: record 5 follows record 1 directly.
+  EXPECT_EQ(RowCol(job_.cells[2]), std::make_pair(0, 2));
+}
+
+TEST_F(PrintJobTest, RecordsWithoutCopiesStillCloseTheLastPage) {
+  test::UseCopiesSource("源", 2);
+  test::FieldSource reader([](int, int record, bool) -> Text { return record == 1 ? "1" : "0"; });
+  PrintJob_Hooks().data.sumCopiesField = [] { return 1; };
+  ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "label 1", "numbers 1", "end"}));
+}
+
+TEST_F(PrintJobTest, StopButtonEndsWithWhatWasDrawn) {
+  state().printSettings.quantity = 12;
+  job_.onLabel = [](int label) {
+    if (label == 8) state().printEngine.printCancelRequested = true;  // on page 2
+  };
+  ASSERT_EQ(Print(), PrintJobOutcome::kStopped);
+  EXPECT_EQ(job_.cells.size(), 8u);
+  EXPECT_EQ(job_.calls.back(), "end");
+  EXPECT_EQ(job_.Count("cancel"), 0);
+  EXPECT_FALSE(state().printEngine.printCancelRequested);
+}
+
+TEST_F(PrintJobTest, AbortMarkerCancelsTheJob) {
+  state().printSettings.quantity = 5;
+  job_.abortAtLabel = 3;
+  ASSERT_EQ(Print(), PrintJobOutcome::kAborted);
+  EXPECT_EQ(job_.cells.size(), 3u);
+  EXPECT_EQ(job_.calls.back(), "cancel");
+  EXPECT_EQ(job_.Count("end"), 0);
+}
+
+TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
+  LabelObject hidden;
+  hidden.body.kind = kKindText;
+  hidden.body.text.sourceMode = kTextField;
+  hidden.hidden = true;
+  LabelObject notPrinted = hidden;
+  notPrinted.hidden = false;
+  notPrinted.noPrint = true;
+  LabelObject bound = hidden;
+  bound.hidden = false;
+  state().labelObjects.Append(hidden);
+  state().labelObjects.Append(notPrinted);
+  state().labelObjects.Append(bound);
+  std::vector<int> asked;
+  test::FieldSource reader([&](int object, int, bool) -> Text {
+    asked.push_back(object);
+    return "own " + std::to_string(object);
+  });
+  ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(asked, std::vector<int>{3});
+  EXPECT_EQ(PrintValues_Get(1), PrintValue{});
+  EXPECT_EQ(PrintValues_Get(3), PrintValue::Of("own 3"));
+  EXPECT_EQ(PrintValues_Get(9), PrintValue{});
+}
+
+TEST_F(PrintJobTest, RefusedLayoutsSayWhyAndStartNothing) {
+  struct Case {
+    const char* message;
+    void (*set)();
+  };
+  const Case cases[] = {
+      {"打印数量无效！", [] { state().printSettings.quantity = 0; }},
+      {"纸张尺寸小于标签尺寸！", [] {
+         state().printSettings.autoRowsColumns = 1;
+         state().labelPage.width = 300;
+       }},
+      {"纸张尺寸小于标签尺寸！", [] { state().printSettings.rows = 0; }},
+      {"份数字段的合计不是正数，没有可打印的标签！", [] {
+         test::UseCopiesSource("源", 3);
+         PrintJob_Hooks().data.sumCopiesField = [] { return -2; };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    SetUp();
+    job_.calls.clear();
+    test::ScriptedUi ui;
+    c.set();
+    EXPECT_EQ(Print_RunStored(), PrintJobOutcome::kRefused);
+    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(job_.calls.empty());
+    PrintJob_Hooks().data = PrintJobData{};
+  }
+}
+
+TEST_F(PrintJobTest, DialogCancelledStartsNothing) {
+  job_.startOk = false;
+  EXPECT_EQ(Print(), PrintJobOutcome::kNotStarted);
+  EXPECT_EQ(job_.calls, std::vector<std::string>{"start"});
+}
+
+TEST_F(PrintJobTest, PaperHandedToThePrinter) {
+  ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
+  ASSERT_EQ(job_.starts.size(), 1u);
+  EXPECT_EQ(job_.starts[0].paperType, kPaperA4);
+  EXPECT_EQ(job_.starts[0].paperWidth, 2100);
+  EXPECT_EQ(job_.starts[0].paperHeight, 2970);
+  EXPECT_TRUE(job_.starts[0].showDialog);
+}
+
+TEST_F(PrintJobTest, OneJobAtATime) {
+  state().printSettings.quantity = 3;
+  PrintJobOutcome inner = PrintJobOutcome::kCompleted;
+  job_.onLabel = [&](int label) {
+    if (label == 1) inner = PrintEngine::Run(nullptr, false);
+  };
+  EXPECT_EQ(Print(), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(inner, PrintJobOutcome::kRefused);
+  EXPECT_EQ(job_.Count("start"), 1);
+  EXPECT_FALSE(state().printEngine.jobRunning);
+}
+
+TEST_F(PrintJobTest, ResolutionQuestion) {
+  struct Case {
+    int measured, design, answer;
+    PrintJobOutcome outcome;
+    int questions;
+  };
+  const Case cases[] = {
+      {300, 300, kIdNo, PrintJobOutcome::kCompleted, 0},
+      {305, 300, kIdNo, PrintJobOutcome::kCompleted, 0},  // 305 rounds to 300
+      {203, 300, kIdNo, PrintJobOutcome::kNotStarted, 1},
+      {203, 300, kIdYes, PrintJobOutcome::kCompleted, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.measured);
+    test::ScriptedUi ui;
+    ui.AnswerMessage(c.answer);
+    state().printSettings.pixelDriver = true;
+    state().printSettings.designResolution = c.design;
+    job_.dpi = c.measured;
+    job_.calls.clear();
+    EXPECT_EQ(Print(), c.outcome);
+    EXPECT_EQ(int(ui.asked().size()), c.questions);
+    if (c.outcome == PrintJobOutcome::kNotStarted) {
+      EXPECT_EQ(job_.calls.back(), "cancel");
+    }
+    if (c.questions) {
+      EXPECT_EQ(state().printEngine.printerDpi, 203);
+    }
+  }
+}
+
+// Answers 输入打印 from a script of (values, show again) passes; a pass
+// past the script cancels.
+class ScriptedInput : public PrintJobWindows {
+ public:
+  std::vector<std::pair<std::vector<Text>, bool>> passes;
+  int shown = 0;
+  void ShowInput() override {
+    PrintEngineState& e = state().printEngine;
+    if (shown >= int(passes.size())) {
+      e.inputCancelled = true;
+      InputPrint_ClearValues();
+    } else {
+      InputPrint_ApplyValues(passes[std::size_t(shown)].first);
+      e.inputShowAgain = passes[std::size_t(shown)].second;
+    }
+    ++shown;
+  }
+  void OpenProgress() override { ++progressOpened; }
+  void ShowProgress(int, int) override {}
+  void CloseProgress() override {}
+  void ProcessEvents() override {}
+  int progressOpened = 0;
+};
+
+TEST_F(PrintJobTest, TypedValuesAndShowAgain) {
+  LabelObject typed;
+  typed.body.kind = kKindBarcode;
+  typed.body.barcode.dataKind = kBarcodePrintInput;
+  state().labelObjects.Append(typed);
+  std::vector<Text> printed;
+  job_.onLabel = [&](int) { printed.push_back(state().labelObjects.At(1)->body.barcode.printInput.value); };
+  ScriptedInput input;
+  input.passes = {{{"A1"}, true}, {{"B2"}, true}};
+  PrintJob_Hooks().windows = &input;
+  EXPECT_EQ(Print(), PrintJobOutcome::kNotStarted);  // the third showing was cancelled
+  EXPECT_EQ(printed, (std::vector<Text>{"A1", "B2"}));
+  EXPECT_EQ(input.shown, 3);
+  EXPECT_EQ(input.progressOpened, 0);
+  // First pass: printer first (with the dialog), then the window; repeats:
+  // the window first, the printer without the dialog.
+  ASSERT_EQ(job_.starts.size(), 2u);
+  EXPECT_TRUE(job_.starts[0].showDialog);
+  EXPECT_FALSE(job_.starts[1].showDialog);
+  EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "label 1", "numbers 1", "end", "start", "label 1",
+                                                  "numbers 1", "end"}));
+  EXPECT_FALSE(state().printEngine.inputShowAgain);
+  EXPECT_FALSE(state().printEngine.inputCancelled);
+  EXPECT_EQ(state().labelObjects.At(1)->body.barcode.printInput.value, "");
+}
+
+TEST_F(PrintJobTest, TypedValuesWithoutAWindowCancelTheJob) {
+  LabelObject typed;
+  typed.body.kind = kKindText;
+  typed.body.text.sourceMode = kTextPrintInput;
+  typed.body.text.printInput.value = "old";
+  state().labelObjects.Append(typed);
+  EXPECT_EQ(Print(), PrintJobOutcome::kNotStarted);
+  EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "cancel"}));
+  EXPECT_TRUE(job_.cells.empty());
+  EXPECT_EQ(state().labelObjects.At(1)->body.text.printInput.value, "");
+}
+
+TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
+  struct Case {
+    int kind;
+    void (*set)(LabelObject&);
+  };
+  const Case cases[] = {
+      {kKindText, [](LabelObject& o) { o.body.text.sourceMode = kTextPrintInput; }},
+      {kKindParagraph, [](LabelObject& o) { o.body.paragraph.dataMode = kParagraphPrintInput; }},
+      {kKindBarcode, [](LabelObject& o) { o.body.barcode.dataKind = kBarcodePrintInput; }},
+      {kKindBarcode2D, [](LabelObject& o) { o.body.barcode2D.dataKind = kBarcodePrintInput; }},
+  };
+  for (const Case& c : cases) {
+    LabelObject typed;
+    typed.body.kind = c.kind;
+    c.set(typed);
+    PrintInput_FieldOf(typed)->prompt = "p" + std::to_string(c.kind);
+    PrintInput_FieldOf(typed)->maxLength = c.kind;
+    typed.hidden = c.kind == kKindParagraph;  // hidden ones are asked too
+    state().labelObjects.Append(typed);
+    LabelObject fixed;
+    fixed.body.kind = c.kind;
+    state().labelObjects.Append(fixed);
+  }
+  ASSERT_TRUE(PrintInput_CollectObjects());
+  EXPECT_EQ(state().printInputPrompts, (List<Text>{"p10", "p6", "p8", "p14"}));
+  EXPECT_EQ(state().printInputMaxLengths, (List<std::int32_t>{10, 6, 8, 14}));
+  InputPrint_ApplyValues({"a", "b"});
+  EXPECT_EQ(InputPrint_CurrentValues(), (std::vector<Text>{"a", "b", "", ""}));
+  state().labelObjects.Clear();
+  EXPECT_FALSE(PrintInput_CollectObjects());
+}
+
+}  // namespace
+}  // namespace kv

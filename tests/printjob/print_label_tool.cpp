@@ -1,0 +1,116 @@
+// Helper of the printing scripts (the CUPS test and the -Print benchmark):
+//   print_label_tool make LABEL.kvz QUANTITY   writes a 3-up label (60 x 30 mm,
+//       a text, a Code 128 and a QR Code) on a label printer strip
+//   print_label_tool decode IMAGE               prints every barcode found in
+//       a picture, one "FORMAT TEXT" line each
+#include <QGuiApplication>
+#include <QImage>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "model/global_state.h"
+#include "platform/text.h"
+#include "storage/label_store.h"
+
+namespace {
+
+kv::LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
+  kv::LabelObject o;
+  o.body.kind = kind;
+  o.caption = "obj" + std::to_string(kv::state().labelObjects.Count() + 1);
+  *o.body.points.At(1) = kv::LabelPoint{x1, y1};
+  *o.body.points.At(2) = kv::LabelPoint{x2, y2};
+  kv::state().labelObjects.Append(o);
+  return *kv::state().labelObjects.At(kv::state().labelObjects.Count());
+}
+
+int Make(const std::string& path, int quantity) {
+  kv::GlobalState_InitialiseAll();
+  kv::GlobalState& s = kv::state();
+  s.labelPage.width = 60;
+  s.labelPage.height = 30;
+  s.labelPage.backgroundColour = 0xFFFFFF;
+  s.labelPage.hatchStyle = 1;
+  s.labelPage.hatchColour = kv::kNoColour;
+  kv::PrintSettings& p = s.printSettings;
+  p.printerKind = 1;  // a label printer strip, three labels across
+  p.labelPrinterColumns = 3;
+  p.autoRowsColumns = 0;
+  p.horizontalGap = 2;
+  p.paperWidth = 184;
+  p.paperHeight = 30;
+  p.quantity = quantity;
+  p.startPosition = 1;
+  p.copies.copiesPerRecord = 1;
+
+  kv::LabelObject& text = Add(kv::kKindText, 300, 200, 3000, 700);
+  text.body.text.content = kv::Text_Utf8ToGbk("Korvant 标签");
+  text.body.text.charHeight = 400;
+  text.body.text.backColour = kv::kNoColour;
+  kv::LabelObject& code = Add(kv::kKindBarcode, 300, 900, 4000, 2600);
+  code.body.barcode.symbology = 33;  // Code 128, sets chosen automatically
+  code.body.barcode.data = "KV-128-0001";
+  code.body.barcode.options.narrowModule = 10;
+  code.body.barcode.options.ratio = 2;
+  code.body.barcode.showText = true;
+  code.body.barcode.backgroundColour = kv::kNoColour;
+  kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4600, 900, 5900, 2200);
+  qr.body.barcode2D.symbology = kv::kSymbologyQrCode;
+  qr.body.barcode2D.data = "https://korvant.example/label";
+  qr.body.barcode2D.moduleWidth = 15;
+  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
+  const int saved = kv::LabelStore().Save(path);
+  kv::GlobalState_ReleaseAll();
+  return saved ? 0 : 1;
+}
+
+// Matrix symbols are read all at once; linear ones one at a time, each
+// painted white once read, since the reader merges neighbouring ones.
+int Decode(const char* path) {
+  QImage image(QString::fromLocal8Bit(path));
+  if (image.isNull()) return 1;
+  image = image.convertToFormat(QImage::Format_Grayscale8);
+  auto view = [&image] {
+    return ZXing::ImageView(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                            int(image.bytesPerLine()));
+  };
+  ZXing::DecodeHints hints;
+  hints.setTryRotate(false);
+  hints.setFormats(ZXing::BarcodeFormat::MatrixCodes);
+  for (const ZXing::Result& r : ZXing::ReadBarcodes(view(), hints))
+    std::printf("%s %s\n", ZXing::ToString(r.format()), r.text().c_str());
+  hints.setFormats(ZXing::BarcodeFormat::LinearCodes);
+  for (int found = 0; found < 1000; ++found) {
+    const ZXing::Result r = ZXing::ReadBarcode(view(), hints);
+    if (!r.isValid()) break;
+    std::printf("%s %s\n", ZXing::ToString(r.format()), r.text().c_str());
+    int x1 = image.width(), x2 = 0, y1 = image.height(), y2 = 0;
+    for (const ZXing::PointI& p : r.position()) {
+      x1 = std::min(x1, p.x);
+      x2 = std::max(x2, p.x);
+      y1 = std::min(y1, p.y);
+      y2 = std::max(y2, p.y);
+    }
+    const int band = image.height() / 4 + 1;
+    for (int y = std::max(0, y1 - band); y <= std::min(image.height() - 1, y2 + band); ++y)
+      for (int x = std::max(0, x1 - 2); x <= std::min(image.width() - 1, x2 + 2); ++x) image.scanLine(y)[x] = 255;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  if (argc == 4 && std::strcmp(argv[1], "make") == 0) return Make(argv[2], std::atoi(argv[3]));
+  if (argc == 3 && std::strcmp(argv[1], "decode") == 0) return Decode(argv[2]);
+  std::fputs("usage: print_label_tool make LABEL.kvz QUANTITY | decode IMAGE\n", stderr);
+  return 2;
+}

@@ -1,0 +1,151 @@
+#!/bin/bash
+# korvant -Print end to end.
+#   silent_print_test.sh pdf KORVANT TOOL   no printer at all: the PDF-file
+#       printer writes beside the label and says so on standard error
+#   silent_print_test.sh cups KORVANT TOOL  a private cupsd with a cups-pdf
+#       queue as the default printer
+# Both check the page count and decode every barcode (pdftoppm + ZXing-C++),
+# and the exit statuses of a missing label and of a refused job.
+set -u
+mode=$1 korvant=$2 tool=$3
+work=$(mktemp -d /tmp/kv-silent.XXXXXX)
+chmod 755 "$work"
+cupsd_pid=
+queue=
+cleanup() {
+  [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
+  [ -n "$queue" ] && rm -f "/etc/cups/cups-pdf-$queue.conf"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$work/log/error_log" ] && tail -20 "$work/log/error_log" >&2; exit 1; }
+
+export HOME=$work/home LPDEST= PRINTER= QT_QPA_PLATFORM=offscreen
+unset LPDEST PRINTER DISPLAY WAYLAND_DISPLAY
+mkdir -p "$HOME"
+export KORVANT_STATE_DIR=$work/state
+mkdir -p "$KORVANT_STATE_DIR"
+
+# Seven labels three across: pages of 3, 3 and 1 labels.
+"$tool" make "$work/label.kvz" 7 || fail "the label could not be made"
+
+check_pdf() {  # PDF, expected pages
+  local pdf=$1 pages=$2
+  [ -s "$pdf" ] || fail "no PDF at $pdf"
+  local got
+  got=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
+  [ "$got" = "$pages" ] || fail "$pdf has $got pages, expected $pages"
+  pdftoppm -q -r 300 -gray "$pdf" "$work/page" || fail "pdftoppm failed"
+  local total_code=0 total_qr=0 page n
+  for page in "$work"/page-*.pgm; do
+    out=$("$tool" decode "$page")
+    n=$(grep -c '^Code128 KV-128-0001$' <<<"$out")
+    total_code=$((total_code + n))
+    n=$(grep -c '^QRCode https://korvant.example/label$' <<<"$out")
+    total_qr=$((total_qr + n))
+  done
+  [ "$total_code" = 7 ] || fail "decoded $total_code Code 128 symbols, expected 7"
+  [ "$total_qr" = 7 ] || fail "decoded $total_qr QR Code symbols, expected 7"
+  rm -f "$work"/page-*.pgm
+}
+
+case $mode in
+  pdf)
+    # A server that does not exist: no CUPS printer at all.
+    export CUPS_SERVER=$work/no-server.sock
+    "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
+    status=$?
+    [ $status = 0 ] || { cat "$work/stderr" >&2; fail "-Print exit status $status"; }
+    grep -q "PDF" "$work/stderr" || fail "standard error does not say where the labels went"
+    grep -q "$work/label.pdf" "$work/stderr" || fail "standard error does not name the PDF"
+    check_pdf "$work/label.pdf" 3
+    [ ! -e "$work/label.pdf.part" ] || fail "the temporary file was left behind"
+    ;;
+  cups)
+    for need in /usr/sbin/cupsd /usr/lib/cups/backend/cups-pdf /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd; do
+      if [ ! -e "$need" ]; then echo "SKIPPED: $need is missing (Debian cups, printer-driver-cups-pdf)"; exit 77; fi
+    done
+    if [ "$(id -u)" != 0 ]; then
+      echo "SKIPPED: the cups-pdf backend needs cupsd run as root"; exit 77
+    fi
+    mkdir -p "$work"/{etc/ppd,spool/tmp,cache,run,log,out,pdf-spool}
+    chmod 1777 "$work/spool/tmp" "$work/out" "$work/pdf-spool"
+    sock=$work/run/cups.sock
+    cat >"$work/etc/cupsd.conf" <<CONF
+Listen $sock
+LogLevel warn
+WebInterface No
+Browsing No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+    cat >"$work/etc/cups-files.conf" <<CONF
+ServerRoot $work/etc
+RequestRoot $work/spool
+TempDir $work/spool/tmp
+CacheDir $work/cache
+StateDir $work/run
+ErrorLog $work/log/error_log
+AccessLog $work/log/access_log
+PageLog $work/log/page_log
+SystemGroup root
+CONF
+    /usr/sbin/cupsd -f -c "$work/etc/cupsd.conf" -s "$work/etc/cups-files.conf" &
+    cupsd_pid=$!
+    export CUPS_SERVER=$sock
+    for _ in $(seq 100); do [ -S "$sock" ] && lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
+    lpstat -r >/dev/null 2>&1 || fail "cupsd did not start"
+    queue=korvant-test-$$
+    # cups-pdf reads the configuration named after its queue; this one writes into the test folder.
+    cat >"/etc/cups/cups-pdf-$queue.conf" <<CONF
+Out $work/out
+AnonDirName $work/out
+Spool $work/pdf-spool
+Log $work/log
+Label 0
+TitlePref 0
+CONF
+    # The scheduler may answer before it takes administration requests: retry a while.
+    added=
+    for _ in $(seq 50); do
+      if lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>"$work/lpadmin.err"
+      then added=1; break; fi
+      sleep 0.2
+    done
+    [ -n "$added" ] || { cat "$work/lpadmin.err" >&2; fail "lpadmin -p"; }
+    lpadmin -d "$queue" || fail "lpadmin -d"
+    [ "$(lpstat -d | sed 's/.*: //')" = "$queue" ] || fail "the queue is not the default printer"
+    "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
+    status=$?
+    [ $status = 0 ] || { cat "$work/stderr" >&2; fail "-Print exit status $status"; }
+    [ ! -e "$work/label.pdf" ] || fail "printed to a PDF file instead of the CUPS queue"
+    pdf=
+    for _ in $(seq 600); do
+      pdf=$(ls "$work"/out/*.pdf 2>/dev/null | head -1)
+      [ -n "$pdf" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break
+      sleep 0.1
+    done
+    [ -n "$pdf" ] || fail "cups-pdf wrote no PDF"
+    check_pdf "$pdf" 3
+    ;;
+  *) echo "unknown mode $mode" >&2; exit 2 ;;
+esac
+
+# Exit statuses of what cannot be printed: a missing label, a refused job.
+"$korvant" -Print "$work/missing.kvz" 2>/dev/null
+status=$?
+[ $status = 3 ] || fail "a missing label gave exit status $status, expected 3"
+"$tool" make "$work/empty.kvz" 0 || fail "the second label could not be made"
+"$korvant" -Print "$work/empty.kvz" 2>"$work/stderr"
+status=$?
+[ $status = 4 ] || fail "a quantity of 0 gave exit status $status, expected 4"
+grep -q "打印数量无效" "$work/stderr" || fail "the refusal was not explained on standard error"
+echo "PASS"
