@@ -10,6 +10,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
+#include "printjob/printer_services.h"
 #include "storage/label_store.h"
 
 namespace kv {

@@ -202,14 +202,6 @@ int Text_CountWidthUnits(std::string_view text, int units) {
   return count;
 }
 
-int PrintRes_ApplyPrinter(int /*trigger: the print settings and print job triggers come with their windows*/) {
-  GlobalState& s = state();
-  PrintSettings& p = s.printSettings;
-  if (p.designResolution <= 0) p.pixelDriver = false;
-  s.activePrintDpi = p.pixelDriver ? p.designResolution : 0;
-  return 0;
-}
-
 Text Print_FitTextLines(std::string_view text, int width, int widthOfB) {
   if (widthOfB <= 0) return Text();
   int units = width / widthOfB;

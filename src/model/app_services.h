@@ -126,12 +126,6 @@ inline constexpr std::array<const char*, 13> kPrinterResolutionNames = {
     "150 DPI", "180 DPI", "240 DPI", "360 DPI", "720 DPI", "1440 DPI"};
 // 0-based list position of a resolution, -1 for none.
 int PrintRes_ComboIndex(int dpi);
-// Applies the label's printer driver to the designer. Trigger 3 (a label
-// was opened or made): a design resolution of 0 or less turns the pixel
-// driver off; under the pixel driver the designer works at the design
-// resolution (activePrintDpi), under the standard driver at 0. Returns 1
-// only when a resolution question was answered Yes (never for trigger 3).
-int PrintRes_ApplyPrinter(int trigger);
 
 // ---- Fitting text to a width
 

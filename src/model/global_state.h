@@ -219,7 +219,6 @@ struct GlobalState {
   std::int32_t pageGuideStyle = 3;      // [f_xx] Default: pen style of the guide lines
   Colour pageGuideColour = 0x800080;    // [f_xs] Default: their colour
   float nudgeStep = 100;                // [Move_mm] Default: arrow-key step, hundredths of a millimetre
-  std::int32_t activePrintDpi = 0;      // resolution the pixel driver works at; 0 under the standard driver
 
   // Designer run state: start-up, shutdown and the document commands.
   bool startingUp = false;        // the main window refuses to close while 1

@@ -344,7 +344,7 @@ TEST_F(DocumentTest, StepsAfterALoad) {
     pooledFrom.clear();
     ASSERT_EQ(Document_OpenFromCommandLine(path), 1);
     EXPECT_EQ(state().printSettings.pixelDriver, c.driverAfter);
-    EXPECT_EQ(state().activePrintDpi, c.activeDpi);
+    EXPECT_EQ(state().printEngine.printerDpi, c.activeDpi);
     EXPECT_EQ(pooledFrom, dir_.path());
     const LayerList& layers = state().layerList;
     ASSERT_EQ(layers.entries.size(), 3u);
