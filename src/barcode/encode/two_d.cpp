@@ -1,5 +1,6 @@
 #include "barcode/encode/two_d.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "barcode/encode/control_chars.h"
@@ -39,16 +40,24 @@ std::string ReplacedText(const std::string& data) {
 }  // namespace
 
 void ModuleRows_AppendRuns(std::string& text, const std::uint8_t* modules, int count) {
+  // Written straight into the text: a run is at most "-" and a few digits and ",".
+  const std::size_t start = text.size();
+  text.resize(start + 8 * static_cast<std::size_t>(count) + 8);
+  char* out = text.data() + start;
   int i = 0;
   while (i < count) {
     const bool dark = modules[i] != 0;
     int run = 1;
     while (i + run < count && (modules[i + run] != 0) == dark) ++run;
-    if (!dark) text.push_back('-');
-    text += std::to_string(run);
+    if (!dark) *out++ = '-';
+    char digits[12];
+    int d = 0;
+    for (int v = run; v > 0; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
+    while (d > 0) *out++ = digits[--d];
     i += run;
-    text.push_back(i < count ? ',' : '#');
+    *out++ = i < count ? ',' : '#';
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 std::string ModuleRows_FromGrid(const std::uint8_t* modules, int rows, int columns) {
@@ -59,6 +68,7 @@ std::string ModuleRows_FromGrid(const std::uint8_t* modules, int rows, int colum
 
 std::vector<std::string> ModuleRows_Split(const std::string& text) {
   std::vector<std::string> rows;
+  rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '#')));
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t hash = text.find('#', start);

@@ -335,28 +335,31 @@ void ApplyMask(Matrix& m, int mask) {
       if (!m.Fixed(x, y) && MaskBit(mask, y, x)) m.Dark(x, y) ^= 1;
 }
 
-// Penalty of one line read through `at` (0..n-1).
-template <typename At>
-int LinePenalty(int n, At at) {
-  int score = 0;
-  int run = 1;
+// Penalty of one line of n modules, every stride-th one from line[0]:
+// runs of five or more, and finder-like 1:1:3:1:1 runs with light (or the
+// edge) on both sides and four light modules (or the edge) on at least one.
+int LinePenalty(const std::uint8_t* line, int n, int stride, int* runs) {
+  int count = 0, run = 1, score = 0;
   for (int i = 1; i <= n; ++i) {
-    if (i < n && at(i) == at(i - 1)) {
+    if (i < n && line[i * stride] == line[(i - 1) * stride]) {
       ++run;
     } else {
       if (run >= 5) score += run - 2;
+      runs[count++] = run;
       run = 1;
     }
   }
-  const auto light = [&](int i) { return i < 0 || i >= n || at(i) == 0; };
-  static const int kFinder[7] = {1, 0, 1, 1, 1, 0, 1};
-  for (int p = 0; p + 7 <= n; ++p) {
-    bool match = true;
-    for (int k = 0; k < 7 && match; ++k) match = at(p + k) == kFinder[k];
-    if (!match || !light(p - 1) || !light(p + 7)) continue;
-    const bool before = light(p - 2) && light(p - 3) && light(p - 4);
-    const bool after = light(p + 8) && light(p + 9) && light(p + 10);
-    if (before || after) score += 40;
+  // runs alternate in colour, the first of line[0]'s.
+  const int firstDark = line[0] != 0 ? 0 : 1;  // index parity of the dark runs
+  for (int r = 0; r + 4 < count; ++r) {
+    if ((r & 1) != firstDark) continue;
+    if (runs[r] != 1 || runs[r + 1] != 1 || runs[r + 2] != 3 || runs[r + 3] != 1 || runs[r + 4] != 1) continue;
+    // Light before: the run r-1 (or the edge); four light modules: a run of
+    // four or more, or one that reaches the edge.
+    const bool edgeBefore = r == 0, edgeAfter = r + 5 == count;
+    const bool fourBefore = edgeBefore || runs[r - 1] >= 4 || r - 1 == 0;
+    const bool fourAfter = edgeAfter || runs[r + 5] >= 4 || r + 6 == count;
+    if (fourBefore || fourAfter) score += 40;
   }
   return score;
 }
@@ -481,17 +484,22 @@ std::vector<QrSegment> QrCode_Segments(const std::string& text, int group) {
 }
 
 int QrCode_Penalty(const std::vector<std::uint8_t>& modules, int n) {
-  const auto cell = [&](int x, int y) { return modules[static_cast<std::size_t>(y * n + x)]; };
+  const std::uint8_t* m = modules.data();
+  std::vector<int> runs(static_cast<std::size_t>(n) + 1);
   int score = 0;
-  for (int y = 0; y < n; ++y) score += LinePenalty(n, [&](int x) { return cell(x, y); });
-  for (int x = 0; x < n; ++x) score += LinePenalty(n, [&](int y) { return cell(x, y); });
-  for (int y = 0; y + 1 < n; ++y)
-    for (int x = 0; x + 1 < n; ++x) {
-      const int c = cell(x, y);
-      if (c == cell(x + 1, y) && c == cell(x, y + 1) && c == cell(x + 1, y + 1)) score += 3;
-    }
+  for (int y = 0; y < n; ++y) score += LinePenalty(m + y * n, n, 1, runs.data());
+  for (int x = 0; x < n; ++x) score += LinePenalty(m + x, n, n, runs.data());
   long light = 0;
-  for (std::uint8_t m : modules) light += m == 0;
+  for (int y = 0; y < n; ++y) {
+    const std::uint8_t* row = m + y * n;
+    for (int x = 0; x < n; ++x) light += row[x] == 0;
+    if (y + 1 == n) break;
+    const std::uint8_t* below = row + n;
+    for (int x = 0; x + 1 < n; ++x) {
+      const int c = row[x];
+      if (c == row[x + 1] && c == below[x] && c == below[x + 1]) score += 3;
+    }
+  }
   const long percent = light * 100 / (static_cast<long>(n) * n);
   score += static_cast<int>(10 * (std::labs(50 - percent) / 5));
   return score;
