@@ -40,24 +40,19 @@ std::string ReplacedText(const std::string& data) {
 }  // namespace
 
 void ModuleRows_AppendRuns(std::string& text, const std::uint8_t* modules, int count) {
-  // Written straight into the text: a run is at most "-" and a few digits and ",".
-  const std::size_t start = text.size();
-  text.resize(start + 8 * static_cast<std::size_t>(count) + 8);
-  char* out = text.data() + start;
   int i = 0;
   while (i < count) {
     const bool dark = modules[i] != 0;
     int run = 1;
     while (i + run < count && (modules[i + run] != 0) == dark) ++run;
-    if (!dark) *out++ = '-';
-    char digits[12];
-    int d = 0;
-    for (int v = run; v > 0; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
-    while (d > 0) *out++ = digits[--d];
+    char item[16];
+    int at = sizeof item;
     i += run;
-    *out++ = i < count ? ',' : '#';
+    item[--at] = i < count ? ',' : '#';
+    for (int v = run; v > 0; v /= 10) item[--at] = static_cast<char>('0' + v % 10);
+    if (!dark) item[--at] = '-';
+    text.append(item + at, sizeof item - static_cast<std::size_t>(at));
   }
-  text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 std::string ModuleRows_FromGrid(const std::uint8_t* modules, int rows, int columns) {

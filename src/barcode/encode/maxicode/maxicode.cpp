@@ -249,9 +249,12 @@ std::string MaxiCode_SecondaryText(const std::vector<int>& text) {
   return out;
 }
 
-std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int count) {
+namespace {
+
+// Generator: product of (x - a^i), i = 1..count; highest coefficient first.
+std::vector<int> Generator(int count) {
   const Gf64& gf = Field();
-  std::vector<int> gen{1};  // highest coefficient first
+  std::vector<int> gen{1};
   for (int i = 1; i <= count; ++i) {
     const int root = gf.exp[static_cast<std::size_t>(i)];
     std::vector<int> next(gen.size() + 1, 0);
@@ -261,6 +264,18 @@ std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int coun
     }
     gen = std::move(next);
   }
+  return gen;
+}
+
+}  // namespace
+
+std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int count) {
+  const Gf64& gf = Field();
+  // The three block sizes of the symbol are made once.
+  static const std::vector<int> kGen10 = Generator(10), kGen20 = Generator(20), kGen28 = Generator(28);
+  std::vector<int> other;
+  if (count != 10 && count != 20 && count != 28) other = Generator(count);
+  const std::vector<int>& gen = count == 10 ? kGen10 : count == 20 ? kGen20 : count == 28 ? kGen28 : other;
   std::vector<int> rem(static_cast<std::size_t>(count), 0);
   for (int d : data) {
     const int factor = d ^ rem[0];

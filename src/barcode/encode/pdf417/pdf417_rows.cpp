@@ -30,7 +30,7 @@ std::optional<std::string> Pdf417_ModuleRows(const std::string& text, int level,
   const int width = 17 * (c + (truncate ? 2 : 4)) + 1;
   std::vector<std::uint8_t> modules(static_cast<std::size_t>(width));
   std::string out;
-  out.reserve(static_cast<std::size_t>(shape->rows) * static_cast<std::size_t>(c * 14 + 40));
+  out.reserve(static_cast<std::size_t>(shape->rows) * static_cast<std::size_t>(22 * (c + 4)));
   const int* codeword = shape->codewords.data();
   for (int r = 0; r < shape->rows; ++r) {
     const std::uint32_t* cluster = kPdf417Patterns[r % 3];
