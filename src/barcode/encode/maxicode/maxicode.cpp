@@ -76,11 +76,16 @@ struct Gf64 {
       if (x & 0x40) x ^= 0x43;
     }
     for (int i = 63; i < 128; ++i) exp[static_cast<std::size_t>(i)] = exp[static_cast<std::size_t>(i - 63)];
+    MakeProducts();
   }
-  int Mul(int a, int b) const {
-    if (a == 0 || b == 0) return 0;
-    return exp[static_cast<std::size_t>(log[static_cast<std::size_t>(a)] + log[static_cast<std::size_t>(b)])];
+  std::array<std::array<std::uint8_t, 64>, 64> product{};
+  void MakeProducts() {
+    for (int a = 1; a < 64; ++a)
+      for (int b = 1; b < 64; ++b)
+        product[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(
+            exp[static_cast<std::size_t>(log[static_cast<std::size_t>(a)] + log[static_cast<std::size_t>(b)])]);
   }
+  int Mul(int a, int b) const { return product[static_cast<std::size_t>(a & 63)][static_cast<std::size_t>(b & 63)]; }
 };
 
 const Gf64& Field() {

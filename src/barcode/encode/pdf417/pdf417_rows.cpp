@@ -1,7 +1,6 @@
 #include <cstdint>
 
 #include "barcode/encode/pdf417/pdf417.h"
-#include "barcode/encode/two_d.h"
 
 namespace kv {
 
@@ -22,30 +21,46 @@ void ModuleRow_Put(std::uint8_t*& at, std::uint32_t bits, int count) {
   for (int i = count - 1; i >= 0; --i) *at++ = static_cast<std::uint8_t>(bits >> i & 1);
 }
 
+char* ModuleRow_PutRuns(char* out, std::uint32_t bits, int count) {
+  int i = count - 1;
+  while (i >= 0) {
+    const std::uint32_t colour = bits >> i & 1;
+    int run = 0;
+    while (i >= 0 && (bits >> i & 1) == colour) ++run, --i;
+    if (colour == 0) *out++ = '-';
+    if (run >= 10) *out++ = static_cast<char>('0' + run / 10);
+    *out++ = static_cast<char>('0' + run % 10);
+    *out++ = ',';
+  }
+  return out;
+}
+
 std::optional<std::string> Pdf417_ModuleRows(const std::string& text, int level, int rows, int columns,
                                              bool truncate) {
   const std::optional<Pdf417Symbol> shape = Pdf417_Build(text, level, rows, columns);
   if (!shape) return std::nullopt;
   const int c = shape->columns;
+  // Every piece of a row starts with a bar and ends with a space (but the
+  // stop pattern and the closing bar), so the row's runs are the pieces'
+  // runs one after the other: at most 3 characters a module.
   const int width = 17 * (c + (truncate ? 2 : 4)) + 1;
-  std::vector<std::uint8_t> modules(static_cast<std::size_t>(width));
-  std::string out;
-  out.reserve(static_cast<std::size_t>(shape->rows) * static_cast<std::size_t>(22 * (c + 4)));
+  std::string out(static_cast<std::size_t>(shape->rows) * static_cast<std::size_t>(3 * width + 1), '\0');
+  char* at = out.data();
   const int* codeword = shape->codewords.data();
   for (int r = 0; r < shape->rows; ++r) {
     const std::uint32_t* cluster = kPdf417Patterns[r % 3];
-    std::uint8_t* at = modules.data();
-    ModuleRow_Put(at, kStart, 17);
-    ModuleRow_Put(at, cluster[Pdf417_LeftIndicator(r, shape->rows, c, shape->level)], 17);
-    for (int i = 0; i < c; ++i) ModuleRow_Put(at, cluster[*codeword++], 17);
+    at = ModuleRow_PutRuns(at, kStart, 17);
+    at = ModuleRow_PutRuns(at, cluster[Pdf417_LeftIndicator(r, shape->rows, c, shape->level)], 17);
+    for (int i = 0; i < c; ++i) at = ModuleRow_PutRuns(at, cluster[*codeword++], 17);
     if (truncate) {
-      *at++ = 1;  // one bar stands for the right indicator and the stop pattern
+      at = ModuleRow_PutRuns(at, 1, 1);  // one bar stands for the right indicator and the stop pattern
     } else {
-      ModuleRow_Put(at, cluster[Pdf417_RightIndicator(r, shape->rows, c, shape->level)], 17);
-      ModuleRow_Put(at, kStop, 18);
+      at = ModuleRow_PutRuns(at, cluster[Pdf417_RightIndicator(r, shape->rows, c, shape->level)], 17);
+      at = ModuleRow_PutRuns(at, kStop, 18);
     }
-    ModuleRows_AppendRuns(out, modules.data(), width);
+    at[-1] = '#';
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 
