@@ -43,7 +43,7 @@ std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int c
     at = ModuleRow_PutRuns(at, kSideAddress[(start->left - 1 + r) % 52], 10);
     for (int i = 0; i < c; ++i) {
       if (i == centreAfter) at = ModuleRow_PutRuns(at, kCentreAddress[(start->centre - 1 + r) % 52], 10);
-      at = ModuleRow_PutRuns(at, Pdf417_Pattern(cluster, *codeword++), 17);
+      at = Pdf417_PutCodewordRuns(at, cluster, *codeword++);
     }
     at = ModuleRow_PutRuns(at, kSideAddress[(start->right - 1 + r) % 52], 10);
     at = ModuleRow_PutRuns(at, 1, 1);

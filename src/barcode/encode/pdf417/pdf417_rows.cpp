@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstring>
 
 #include "barcode/encode/pdf417/pdf417.h"
 
@@ -35,6 +36,26 @@ char* ModuleRow_PutRuns(char* out, std::uint32_t bits, int count) {
   return out;
 }
 
+char* Pdf417_PutCodewordRuns(char* out, int cluster, int codeword) {
+  // The run text of every pattern, made once: at most 8 runs of "-6,".
+  struct RunText {
+    char text[24];
+    std::uint8_t length;
+  };
+  static const auto kRuns = [] {
+    std::vector<RunText> table(3 * 929);
+    for (int k = 0; k < 3; ++k)
+      for (int v = 0; v < 929; ++v) {
+        RunText& t = table[static_cast<std::size_t>(k * 929 + v)];
+        t.length = static_cast<std::uint8_t>(ModuleRow_PutRuns(t.text, kPdf417Patterns[k][v], 17) - t.text);
+      }
+    return table;
+  }();
+  const RunText& r = kRuns[static_cast<std::size_t>(cluster * 929 + codeword)];
+  std::memcpy(out, r.text, r.length);
+  return out + r.length;
+}
+
 std::optional<std::string> Pdf417_ModuleRows(const std::string& text, int level, int rows, int columns,
                                              bool truncate) {
   const std::optional<Pdf417Symbol> shape = Pdf417_Build(text, level, rows, columns);
@@ -48,14 +69,13 @@ std::optional<std::string> Pdf417_ModuleRows(const std::string& text, int level,
   char* at = out.data();
   const int* codeword = shape->codewords.data();
   for (int r = 0; r < shape->rows; ++r) {
-    const std::uint32_t* cluster = kPdf417Patterns[r % 3];
     at = ModuleRow_PutRuns(at, kStart, 17);
-    at = ModuleRow_PutRuns(at, cluster[Pdf417_LeftIndicator(r, shape->rows, c, shape->level)], 17);
-    for (int i = 0; i < c; ++i) at = ModuleRow_PutRuns(at, cluster[*codeword++], 17);
+    at = Pdf417_PutCodewordRuns(at, r % 3, Pdf417_LeftIndicator(r, shape->rows, c, shape->level));
+    for (int i = 0; i < c; ++i) at = Pdf417_PutCodewordRuns(at, r % 3, *codeword++);
     if (truncate) {
       at = ModuleRow_PutRuns(at, 1, 1);  // one bar stands for the right indicator and the stop pattern
     } else {
-      at = ModuleRow_PutRuns(at, cluster[Pdf417_RightIndicator(r, shape->rows, c, shape->level)], 17);
+      at = Pdf417_PutCodewordRuns(at, r % 3, Pdf417_RightIndicator(r, shape->rows, c, shape->level));
       at = ModuleRow_PutRuns(at, kStop, 18);
     }
     at[-1] = '#';
