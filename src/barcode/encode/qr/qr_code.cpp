@@ -328,11 +328,26 @@ bool MaskBit(int mask, int y, int x) {
   }
 }
 
-void ApplyMask(Matrix& m, int mask) {
+// The mask's condition is chosen once, outside the loops over the modules.
+template <typename Condition>
+void ApplyMaskWith(Matrix& m, Condition condition) {
   const int n = m.Size();
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x)
-      if (!m.Fixed(x, y) && MaskBit(mask, y, x)) m.Dark(x, y) ^= 1;
+      if (!m.Fixed(x, y) && condition(y, x)) m.Dark(x, y) ^= 1;
+}
+
+void ApplyMask(Matrix& m, int mask) {
+  switch (mask) {
+    case 0: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(0, y, x); });
+    case 1: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(1, y, x); });
+    case 2: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(2, y, x); });
+    case 3: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(3, y, x); });
+    case 4: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(4, y, x); });
+    case 5: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(5, y, x); });
+    case 6: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(6, y, x); });
+    default: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(7, y, x); });
+  }
 }
 
 // Penalty of one line of n modules, every stride-th one from line[0]:
