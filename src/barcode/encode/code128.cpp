@@ -6,6 +6,8 @@
 #include "barcode/encode/linear_encode.h"
 #include "barcode/encode/symbology_tables.h"
 
+#include <vector>
+
 namespace kv {
 
 namespace {
@@ -49,17 +51,23 @@ const std::string& SymbolWidths(int value) {
   return Symbology_Tables().code128[value].widths;
 }
 
-bool NeedsSetA(const std::string& text, std::size_t from) {
-  const EncodeState& s = Encode_State();
-  if (s.autoA) {
-    for (std::size_t i = from; i < text.size(); ++i)
-      if (IsWideLower(Barcode_CharCode(text, i))) return false;
-    return true;
+// For every position from 0 to the end: whether the rest of the text from
+// there is to be walked in set A. With automatic set A, when no lower-case
+// letter follows; otherwise when a control character followed by a
+// character of set B alone follows. One pass from the end, so the walk stays
+// linear however often it leaves set C.
+std::vector<bool> NeedsSetAFrom(const std::string& text) {
+  const bool autoA = Encode_State().autoA;
+  const std::size_t n = text.size();
+  std::vector<bool> needs(n + 1, autoA);
+  for (std::size_t i = n; i-- > 0;) {
+    const int c = Barcode_CharCode(text, i);
+    if (autoA)
+      needs[i] = needs[i + 1] && !IsWideLower(c);
+    else
+      needs[i] = needs[i + 1] || (i + 1 < n && IsControl(c) && IsSetBOnly(Barcode_CharCode(text, i + 1)));
   }
-  for (std::size_t i = from; i + 1 < text.size(); ++i)
-    if (IsControl(Barcode_CharCode(text, i)) && IsSetBOnly(Barcode_CharCode(text, i + 1)))
-      return true;
-  return false;
+  return needs;
 }
 
 }  // namespace
@@ -69,7 +77,7 @@ bool Code128_StartsWithDigitPair(const std::string& text) {
          Barcode_IsDigitCode(Barcode_CharCode(text, 1));
 }
 
-bool Code128_NeedsSetA(const std::string& text) { return NeedsSetA(text, 0); }
+bool Code128_NeedsSetA(const std::string& text) { return NeedsSetAFrom(text)[0]; }
 
 int Code128_IndexByChar(const std::string& character) {
   if (character.size() != 1) return -1;
@@ -100,7 +108,7 @@ void Code128_EmitAutoStart(const std::string& text, int base) {
   EncodeState& s = Encode_State();
   Set set = kSetB;
   if (Code128_StartsWithDigitPair(text)) set = kSetC;
-  else if (NeedsSetA(text, 0)) set = kSetA;
+  else if (Code128_NeedsSetA(text)) set = kSetA;
   s.code = base + set;
   Code128_EmitValue(kCode128StartA + set);
 }
@@ -113,6 +121,7 @@ void Code128_WalkAuto(const std::string& text, int base) {
     set = next;
   };
   const std::size_t n = text.size();
+  const std::vector<bool> needsSetA = NeedsSetAFrom(text);
   std::size_t i = 0;
   while (i < n) {
     if (set == kSetC) {
@@ -124,7 +133,7 @@ void Code128_WalkAuto(const std::string& text, int base) {
       i += paired;
       if (i >= n) break;
       if (digits % 2 == 0 && IsControl(Barcode_CharCode(text, i))) switchTo(kSetA);
-      else switchTo(NeedsSetA(text, i) ? kSetA : kSetB);
+      else switchTo(needsSetA[i] ? kSetA : kSetB);
       continue;
     }
     const int c = Barcode_CharCode(text, i);

@@ -1,4 +1,6 @@
 // Code 39 (and extended), Code 93 (and extended), Codabar.
+#include <array>
+
 #include "barcode/encode/encode_state.h"
 #include "barcode/encode/linear_encode.h"
 #include "barcode/encode/symbology_tables.h"
@@ -51,11 +53,21 @@ int Codabar_IndexOf(const std::string& character) {
 std::string Barcode_EncodeCode39() {
   const std::vector<Code39Row>& table = Symbology_Tables().code39;
   const std::string& text = Encode_State().text;
-  const std::string& star = table[Code39_IndexOf("*") - 1].pattern;
-  std::string out = star + "0";
+  // Row of every one-byte character, the first row that holds it.
+  std::array<int, 256> rowOf;
+  rowOf.fill(-1);
+  for (std::size_t i = table.size(); i-- > 0;)
+    if (table[i].character.size() == 1) rowOf[static_cast<unsigned char>(table[i].character[0])] = static_cast<int>(i);
+  const std::string& star = table[static_cast<std::size_t>(rowOf['*'])].pattern;
+  std::string out;
+  out.reserve((text.size() + 2) * (star.size() + 1));
+  out += star;
+  out += '0';
   for (char c : text) {
-    const int row = Code39_IndexOf(std::string(1, c));
-    if (row > 0) out += table[row - 1].pattern + "0";
+    const int row = rowOf[static_cast<unsigned char>(c)];
+    if (row < 0) continue;
+    out += table[static_cast<std::size_t>(row)].pattern;
+    out += '0';
   }
   out += star;
   return out;

@@ -17,7 +17,7 @@ const char kPattern[] =
 std::string BarcodeText_ControlChars(const std::string& text) {
   if (text.find('<') == std::string::npos) return text;
   try {
-    const boost::regex pattern(kPattern, boost::regex::perl);
+    static const boost::regex pattern(kPattern, boost::regex::perl);  // built once
     std::string out;
     out.reserve(text.size());
     auto last = text.cbegin();

@@ -1,5 +1,6 @@
 #include "barcode/encode/two_d.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "barcode/encode/control_chars.h"
@@ -44,10 +45,13 @@ void ModuleRows_AppendRuns(std::string& text, const std::uint8_t* modules, int c
     const bool dark = modules[i] != 0;
     int run = 1;
     while (i + run < count && (modules[i + run] != 0) == dark) ++run;
-    if (!dark) text.push_back('-');
-    text += std::to_string(run);
+    char item[16];
+    int at = sizeof item;
     i += run;
-    text.push_back(i < count ? ',' : '#');
+    item[--at] = i < count ? ',' : '#';
+    for (int v = run; v > 0; v /= 10) item[--at] = static_cast<char>('0' + v % 10);
+    if (!dark) item[--at] = '-';
+    text.append(item + at, sizeof item - static_cast<std::size_t>(at));
   }
 }
 
@@ -59,6 +63,7 @@ std::string ModuleRows_FromGrid(const std::uint8_t* modules, int rows, int colum
 
 std::vector<std::string> ModuleRows_Split(const std::string& text) {
   std::vector<std::string> rows;
+  rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '#')));
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t hash = text.find('#', start);

@@ -70,6 +70,11 @@ TEST(Code128, AutomaticSets) {
       {33, "ab" + soh + "c", false, {StA, CodeB, 65, 66, Shift, 65, 67, 2}},
       {33, "", false, {StB, 1}},
       {33, "\xB0", false, {StB, 0, 1}},
+      // Leaving set C looks at the rest of the text: a control character
+      // before a set-B character further on means set A.
+      {33, "1234x" + soh + "b", false, {StC, 12, 34, CodeA, Shift, 88, 65, Shift, 66, 40}},
+      {33, "1234x1234y", false, {StC, 12, 34, CodeB, 88, CodeC, 12, 34, CodeB, 89, 50}},
+      {33, "1234X1234y", true, {StC, 12, 34, CodeB, 56, CodeC, 12, 34, CodeB, 89, 25}},
   };
   for (const Case& c : cases) ExpectValues(c);
 }

@@ -201,7 +201,9 @@ TEST(Pdf417, DrawnRowsHoldTheChosenCodewords) {
     EXPECT_EQ(read->codewords, shape->codewords) << c.text;
     const int ecc = static_cast<int>(read->codewords.size()) - read->codewords[0];
     EXPECT_EQ(ecc, 2 << shape->level) << c.text;
-    if (c.wantEcc) EXPECT_EQ(ecc, c.wantEcc) << c.text;
+    if (c.wantEcc) {
+      EXPECT_EQ(ecc, c.wantEcc) << c.text;
+    }
     for (int s : test::Gf929_Syndromes(read->codewords, ecc)) EXPECT_EQ(s, 0) << c.text;
     if (!c.data.empty()) {
       EXPECT_EQ(std::vector<int>(read->codewords.begin() + 1, read->codewords.begin() + 1 + static_cast<long>(c.data.size())),
@@ -211,8 +213,9 @@ TEST(Pdf417, DrawnRowsHoldTheChosenCodewords) {
     for (int r = 0; r < shape->rows; ++r) {
       const std::size_t at = static_cast<std::size_t>(r * (c.truncate ? 1 : 2));
       EXPECT_EQ(read->indicators[at], Pdf417_LeftIndicator(r, shape->rows, shape->columns, shape->level));
-      if (!c.truncate)
+      if (!c.truncate) {
         EXPECT_EQ(read->indicators[at + 1], Pdf417_RightIndicator(r, shape->rows, shape->columns, shape->level));
+      }
     }
   }
 }

@@ -133,6 +133,8 @@ TEST(QrCode, RefusedInput) {
       {"x", 1, 0, -2},
       {std::string(3000, 'z'), 0, 0, -1},  // beyond version 40 in bytes
       {std::string(7090, '7'), 0, 0, -1},  // beyond version 40 in digits
+      {std::string(400000, 'a'), 0, 0, -1},  // refused before it is segmented
+      {std::string(5597, '7'), 1, 0, -1},  // beyond version 40 at level M
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Barcode2D_EncodeQrCode(c.text, c.level, c.version, 1, c.mask, rows), 0) << c.text.size();
@@ -142,6 +144,29 @@ TEST(QrCode, RefusedInput) {
   const auto full = QrCode_Build(0, 0, false, -1, std::string(7089, '7'));
   ASSERT_TRUE(full);
   EXPECT_EQ(full->version, 40);
+  const auto fullM = QrCode_Build(1, 0, false, -1, std::string(5596, '7'));
+  ASSERT_TRUE(fullM);
+  EXPECT_EQ(fullM->version, 40);
+}
+
+// Long alternations of kinds, merged in either walk: the segments still
+// cover the text and stay in the order of its bytes.
+TEST(QrCode, SegmentsCoverLongMixedText) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += i % 3 == 0 ? "12A" : i % 3 == 1 ? "b1" : "\x88\x9FAB";
+  for (int group = 0; group < 3; ++group) {
+    int covered = 0;
+    QrMode last = QrMode::Kanji;
+    bool first = true;
+    for (const QrSegment& s : QrCode_Segments(text, group)) {
+      EXPECT_GT(s.length, 0);
+      if (!first) EXPECT_NE(s.mode, last) << "neighbouring segments of one kind at " << covered;
+      first = false;
+      last = s.mode;
+      covered += s.length;
+    }
+    EXPECT_EQ(covered, static_cast<int>(text.size())) << group;
+  }
 }
 
 TEST(QrCode, LargestSymbolIsWholeAndReadable) {

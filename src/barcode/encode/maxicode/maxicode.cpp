@@ -76,11 +76,16 @@ struct Gf64 {
       if (x & 0x40) x ^= 0x43;
     }
     for (int i = 63; i < 128; ++i) exp[static_cast<std::size_t>(i)] = exp[static_cast<std::size_t>(i - 63)];
+    MakeProducts();
   }
-  int Mul(int a, int b) const {
-    if (a == 0 || b == 0) return 0;
-    return exp[static_cast<std::size_t>(log[static_cast<std::size_t>(a)] + log[static_cast<std::size_t>(b)])];
+  std::array<std::array<std::uint8_t, 64>, 64> product{};
+  void MakeProducts() {
+    for (int a = 1; a < 64; ++a)
+      for (int b = 1; b < 64; ++b)
+        product[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(
+            exp[static_cast<std::size_t>(log[static_cast<std::size_t>(a)] + log[static_cast<std::size_t>(b)])]);
   }
+  int Mul(int a, int b) const { return product[static_cast<std::size_t>(a & 63)][static_cast<std::size_t>(b & 63)]; }
 };
 
 const Gf64& Field() {
@@ -249,9 +254,12 @@ std::string MaxiCode_SecondaryText(const std::vector<int>& text) {
   return out;
 }
 
-std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int count) {
+namespace {
+
+// Generator: product of (x - a^i), i = 1..count; highest coefficient first.
+std::vector<int> Generator(int count) {
   const Gf64& gf = Field();
-  std::vector<int> gen{1};  // highest coefficient first
+  std::vector<int> gen{1};
   for (int i = 1; i <= count; ++i) {
     const int root = gf.exp[static_cast<std::size_t>(i)];
     std::vector<int> next(gen.size() + 1, 0);
@@ -261,6 +269,18 @@ std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int coun
     }
     gen = std::move(next);
   }
+  return gen;
+}
+
+}  // namespace
+
+std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int count) {
+  const Gf64& gf = Field();
+  // The three block sizes of the symbol are made once.
+  static const std::vector<int> kGen10 = Generator(10), kGen20 = Generator(20), kGen28 = Generator(28);
+  std::vector<int> other;
+  if (count != 10 && count != 20 && count != 28) other = Generator(count);
+  const std::vector<int>& gen = count == 10 ? kGen10 : count == 20 ? kGen20 : count == 28 ? kGen28 : other;
   std::vector<int> rem(static_cast<std::size_t>(count), 0);
   for (int d : data) {
     const int factor = d ^ rem[0];

@@ -2,7 +2,6 @@
 
 #include "barcode/encode/micropdf417/micropdf417.h"
 #include "barcode/encode/pdf417/pdf417.h"
-#include "barcode/encode/two_d.h"
 
 namespace kv {
 
@@ -33,22 +32,24 @@ std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int c
   static const int kWidths[4] = {38, 55, 82, 99};
   const int width = kWidths[c - 1];
   const int centreAfter = c == 3 ? 1 : c == 4 ? 2 : -1;  // codewords before the centre pattern
-  std::vector<std::uint8_t> modules(static_cast<std::size_t>(width));
-  std::string out;
-  out.reserve(static_cast<std::size_t>(shape->variant.rows) * static_cast<std::size_t>(c * 14 + 30));
+  // Every piece starts with a bar and ends with a space (row address
+  // patterns and codewords alike), so the runs of a row are those of its
+  // pieces one after the other: at most 3 characters a module.
+  std::string out(static_cast<std::size_t>(shape->variant.rows) * static_cast<std::size_t>(3 * width + 1), '\0');
+  char* at = out.data();
   const int* codeword = shape->codewords.data();
   for (int r = 0; r < shape->variant.rows; ++r) {
     const int cluster = (start->cluster / 3 + r) % 3;
-    std::uint8_t* at = modules.data();
-    ModuleRow_Put(at, kSideAddress[(start->left - 1 + r) % 52], 10);
+    at = ModuleRow_PutRuns(at, kSideAddress[(start->left - 1 + r) % 52], 10);
     for (int i = 0; i < c; ++i) {
-      if (i == centreAfter) ModuleRow_Put(at, kCentreAddress[(start->centre - 1 + r) % 52], 10);
-      ModuleRow_Put(at, Pdf417_Pattern(cluster, *codeword++), 17);
+      if (i == centreAfter) at = ModuleRow_PutRuns(at, kCentreAddress[(start->centre - 1 + r) % 52], 10);
+      at = Pdf417_PutCodewordRuns(at, cluster, *codeword++);
     }
-    ModuleRow_Put(at, kSideAddress[(start->right - 1 + r) % 52], 10);
-    *at++ = 1;
-    ModuleRows_AppendRuns(out, modules.data(), width);
+    at = ModuleRow_PutRuns(at, kSideAddress[(start->right - 1 + r) % 52], 10);
+    at = ModuleRow_PutRuns(at, 1, 1);
+    at[-1] = '#';
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "barcode/encode/pdf417/pdf417.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -106,29 +107,24 @@ int MaxLevel(int room) {
 }  // namespace
 
 int Pdf417_TextValue(int subMode, int c) {
-  switch (subMode) {
-    case kAlpha:
-      if (c >= 'A' && c <= 'Z') return c - 'A';
-      return c == ' ' ? 26 : -1;
-    case kLower:
-      if (c >= 'a' && c <= 'z') return c - 'a';
-      return c == ' ' ? 26 : -1;
-    case kMixed: {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c == ' ') return 26;
-      static const char kMixedChars[] = "&\r\t,:#-.$/+%*=^";
-      for (int i = 0; kMixedChars[i]; ++i)
-        if (kMixedChars[i] == c) return 10 + i;
-      return -1;
-    }
-    case kPunct: {
-      static const char kPunctChars[] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
-      for (int i = 0; kPunctChars[i]; ++i)
-        if (kPunctChars[i] == c) return i;
-      return -1;
-    }
-  }
-  return -1;
+  // Built once: the value of every byte in every sub-mode.
+  static const auto kValues = [] {
+    std::array<std::array<std::int8_t, 256>, 4> t{};
+    for (auto& row : t) row.fill(-1);
+    for (int ch = 'A'; ch <= 'Z'; ++ch) t[kAlpha][static_cast<std::size_t>(ch)] = static_cast<std::int8_t>(ch - 'A');
+    for (int ch = 'a'; ch <= 'z'; ++ch) t[kLower][static_cast<std::size_t>(ch)] = static_cast<std::int8_t>(ch - 'a');
+    for (int ch = '0'; ch <= '9'; ++ch) t[kMixed][static_cast<std::size_t>(ch)] = static_cast<std::int8_t>(ch - '0');
+    t[kAlpha][' '] = t[kLower][' '] = t[kMixed][' '] = 26;
+    static const char kMixedChars[] = "&\r\t,:#-.$/+%*=^";
+    for (int i = 0; kMixedChars[i]; ++i)
+      t[kMixed][static_cast<unsigned char>(kMixedChars[i])] = static_cast<std::int8_t>(10 + i);
+    static const char kPunctChars[] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
+    for (int i = 0; kPunctChars[i]; ++i)
+      t[kPunct][static_cast<unsigned char>(kPunctChars[i])] = static_cast<std::int8_t>(i);
+    return t;
+  }();
+  if (subMode < 0 || subMode > 3 || c < 0 || c > 255) return -1;
+  return kValues[static_cast<std::size_t>(subMode)][static_cast<std::size_t>(c)];
 }
 
 void Pdf417_AppendBytes(const std::string& text, std::size_t start, int length, std::vector<int>& out) {
@@ -278,8 +274,10 @@ std::optional<std::vector<int>> Pdf417_Compact(const std::string& text) {
   return out;
 }
 
-std::vector<int> Pdf417_ErrorCorrection(const std::vector<int>& data, int count) {
-  // Generator: product of (x - 3^i), i = 1..count; coefficients highest first.
+namespace {
+
+// Generator: product of (x - 3^i), i = 1..count; coefficients highest first.
+std::vector<int> Generator(int count) {
   std::vector<int> gen{1};
   int root = 1;
   for (int i = 1; i <= count; ++i) {
@@ -291,13 +289,37 @@ std::vector<int> Pdf417_ErrorCorrection(const std::vector<int>& data, int count)
     }
     gen = std::move(next);
   }
-  // Remainder of data * x^count divided by the generator, negated.
+  return gen;
+}
+
+// The generators of the PDF417 levels (2..512 codewords) and of the
+// MicroPDF417 variants (7..50), made once.
+const std::vector<int>& CachedGenerator(int count, std::vector<int>& scratch) {
+  static const auto kCache = [] {
+    std::vector<std::vector<int>> cache(513);
+    for (int n = 2; n <= 512; n *= 2) cache[static_cast<std::size_t>(n)] = Generator(n);
+    for (int n = 7; n <= 50; ++n) cache[static_cast<std::size_t>(n)] = Generator(n);
+    return cache;
+  }();
+  if (count >= 0 && count <= 512 && !kCache[static_cast<std::size_t>(count)].empty())
+    return kCache[static_cast<std::size_t>(count)];
+  scratch = Generator(count);
+  return scratch;
+}
+
+}  // namespace
+
+std::vector<int> Pdf417_ErrorCorrection(const std::vector<int>& data, int count) {
+  std::vector<int> scratch;
+  const std::vector<int>& gen = CachedGenerator(count, scratch);
+  // Remainder of data * x^count divided by the generator, negated; each
+  // step shifts the remainder by one and subtracts factor x the generator.
   std::vector<int> rem(static_cast<std::size_t>(count), 0);
   for (int d : data) {
     const int factor = (d + rem[0]) % 929;
     for (int j = 0; j < count; ++j) {
       const int carry = j + 1 < count ? rem[static_cast<std::size_t>(j + 1)] : 0;
-      rem[static_cast<std::size_t>(j)] = (carry + 929 - factor * gen[static_cast<std::size_t>(j + 1)] % 929) % 929;
+      rem[static_cast<std::size_t>(j)] = (carry + 929 * 929 - factor * gen[static_cast<std::size_t>(j + 1)]) % 929;
     }
   }
   for (int& r : rem) r = (929 - r) % 929;

@@ -47,6 +47,12 @@ std::uint32_t Pdf417_Pattern(int cluster, int codeword);
 // Writes the low count bits of bits as modules (first module the highest
 // bit) and moves at past them.
 void ModuleRow_Put(std::uint8_t*& at, std::uint32_t bits, int count);
+// Writes the runs of the low count bits of bits (first module the highest
+// bit), each followed by ","; returns the end. Pieces that start with a bar
+// and end with a space join into a row without merging runs.
+char* ModuleRow_PutRuns(char* out, std::uint32_t bits, int count);
+// The runs of a codeword's pattern in a cluster, as ModuleRow_PutRuns writes them.
+char* Pdf417_PutCodewordRuns(char* out, int cluster, int codeword);
 
 // Shared by PDF417 and MicroPDF417 compaction.
 // Value of a character in a text sub-mode (0 alpha, 1 lower, 2 mixed,

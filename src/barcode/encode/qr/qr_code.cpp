@@ -328,35 +328,53 @@ bool MaskBit(int mask, int y, int x) {
   }
 }
 
-void ApplyMask(Matrix& m, int mask) {
+// The mask's condition is chosen once, outside the loops over the modules.
+template <typename Condition>
+void ApplyMaskWith(Matrix& m, Condition condition) {
   const int n = m.Size();
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x)
-      if (!m.Fixed(x, y) && MaskBit(mask, y, x)) m.Dark(x, y) ^= 1;
+      if (!m.Fixed(x, y) && condition(y, x)) m.Dark(x, y) ^= 1;
 }
 
-// Penalty of one line read through `at` (0..n-1).
-template <typename At>
-int LinePenalty(int n, At at) {
-  int score = 0;
-  int run = 1;
+void ApplyMask(Matrix& m, int mask) {
+  switch (mask) {
+    case 0: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(0, y, x); });
+    case 1: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(1, y, x); });
+    case 2: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(2, y, x); });
+    case 3: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(3, y, x); });
+    case 4: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(4, y, x); });
+    case 5: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(5, y, x); });
+    case 6: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(6, y, x); });
+    default: return ApplyMaskWith(m, [](int y, int x) { return MaskBit(7, y, x); });
+  }
+}
+
+// Penalty of one line of n modules, every stride-th one from line[0]:
+// runs of five or more, and finder-like 1:1:3:1:1 runs with light (or the
+// edge) on both sides and four light modules (or the edge) on at least one.
+int LinePenalty(const std::uint8_t* line, int n, int stride, int* runs) {
+  int count = 0, run = 1, score = 0;
   for (int i = 1; i <= n; ++i) {
-    if (i < n && at(i) == at(i - 1)) {
+    if (i < n && line[i * stride] == line[(i - 1) * stride]) {
       ++run;
     } else {
       if (run >= 5) score += run - 2;
+      runs[count++] = run;
       run = 1;
     }
   }
-  const auto light = [&](int i) { return i < 0 || i >= n || at(i) == 0; };
-  static const int kFinder[7] = {1, 0, 1, 1, 1, 0, 1};
-  for (int p = 0; p + 7 <= n; ++p) {
-    bool match = true;
-    for (int k = 0; k < 7 && match; ++k) match = at(p + k) == kFinder[k];
-    if (!match || !light(p - 1) || !light(p + 7)) continue;
-    const bool before = light(p - 2) && light(p - 3) && light(p - 4);
-    const bool after = light(p + 8) && light(p + 9) && light(p + 10);
-    if (before || after) score += 40;
+  // runs alternate in colour, the first of line[0]'s.
+  const int firstDark = line[0] != 0 ? 0 : 1;  // index parity of the dark runs
+  for (int r = 0; r + 4 < count; ++r) {
+    if ((r & 1) != firstDark) continue;
+    if (runs[r] != 1 || runs[r + 1] != 1 || runs[r + 2] != 3 || runs[r + 3] != 1 || runs[r + 4] != 1) continue;
+    // Light before: the run r-1 (or the edge); four light modules: a run of
+    // four or more, or one that reaches the edge.
+    const bool edgeBefore = r == 0, edgeAfter = r + 5 == count;
+    const bool fourBefore = edgeBefore || runs[r - 1] >= 4 || r - 1 == 0;
+    const bool fourAfter = edgeAfter || runs[r + 5] >= 4 || r + 6 == count;
+    if (fourBefore || fourAfter) score += 40;
   }
   return score;
 }
@@ -387,87 +405,116 @@ std::vector<QrSegment> QrCode_Segments(const std::string& text, int group) {
     i += static_cast<std::size_t>(len);
   }
 
-  const auto size = [&] { return static_cast<int>(seg.size()); };
+  // The merging walks below step forward, or back by a segment or two after
+  // a merge; the segments are a linked list so that a merge costs the same
+  // however many segments there are.
+  const int count = static_cast<int>(seg.size());
+  std::vector<int> prev(static_cast<std::size_t>(count)), next(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    prev[static_cast<std::size_t>(i)] = i - 1;
+    next[static_cast<std::size_t>(i)] = i + 1 < count ? i + 1 : -1;
+  }
   const auto at = [&](int i) -> QrSegment& { return seg[static_cast<std::size_t>(i)]; };
-  const auto isKind = [&](int i, QrMode m) { return i >= 0 && i < size() && at(i).mode == m; };
-  const auto join = [&](int into, int from) {  // from must be into + 1
+  const auto before = [&](int i) { return i < 0 ? -1 : prev[static_cast<std::size_t>(i)]; };
+  const auto after = [&](int i) { return i < 0 ? -1 : next[static_cast<std::size_t>(i)]; };
+  const auto isKind = [&](int i, QrMode m) { return i >= 0 && at(i).mode == m; };
+  const auto join = [&](int into, int from) {  // from follows into
     at(into).length += at(from).length;
-    seg.erase(seg.begin() + from);
+    const int n2 = next[static_cast<std::size_t>(from)];
+    next[static_cast<std::size_t>(into)] = n2;
+    if (n2 >= 0) prev[static_cast<std::size_t>(n2)] = into;
   };
 
   // Numeric next to alphanumeric: one alphanumeric segment, or the cheaper
-  // of handing one of them to a neighbouring byte segment.
-  for (int i = 0; i < size() - 1;) {
-    const QrMode a = at(i).mode, b = at(i + 1).mode;
+  // of handing one of them to a neighbouring byte segment. After a merge the
+  // walk looks again at the segment now in the same place.
+  for (int i = count > 0 ? 0 : -1; i >= 0 && after(i) >= 0;) {
+    const int j = after(i), left1 = before(i), right2 = after(j);
+    const QrMode a = at(i).mode, b = at(j).mode;
     const bool pair = (a == QrMode::Numeric && b == QrMode::Alphanumeric) ||
                       (a == QrMode::Alphanumeric && b == QrMode::Numeric);
     if (!pair) {
-      ++i;
+      i = j;
       continue;
     }
-    const int s = Cost(at(i), group) + Cost(at(i + 1), group);
-    const int m = Cost(QrMode::Alphanumeric, at(i).length + at(i + 1).length, group);
+    const int s = Cost(at(i), group) + Cost(at(j), group);
+    const int m = Cost(QrMode::Alphanumeric, at(i).length + at(j).length, group);
     if (s <= m) {
-      ++i;
+      i = j;
       continue;
     }
     int left = 0, right = 0;
-    if (isKind(i - 1, QrMode::Byte)) {
-      left = Cost(QrMode::Byte, at(i - 1).length + at(i).length, group) + Cost(at(i + 1), group);
-      if (left > Cost(QrMode::Byte, at(i - 1).length, group) + m) left = 0;
+    if (isKind(left1, QrMode::Byte)) {
+      left = Cost(QrMode::Byte, at(left1).length + at(i).length, group) + Cost(at(j), group);
+      if (left > Cost(QrMode::Byte, at(left1).length, group) + m) left = 0;
     }
-    if (isKind(i + 2, QrMode::Byte)) {
-      right = Cost(QrMode::Byte, at(i + 1).length + at(i + 2).length, group) + Cost(at(i), group);
-      if (right > Cost(QrMode::Byte, at(i + 2).length, group) + m) right = 0;
+    if (isKind(right2, QrMode::Byte)) {
+      right = Cost(QrMode::Byte, at(j).length + at(right2).length, group) + Cost(at(i), group);
+      if (right > Cost(QrMode::Byte, at(right2).length, group) + m) right = 0;
     }
     if (left == 0 && right == 0) {
-      if (isKind(i + 2, QrMode::Alphanumeric)) join(i + 1, i + 2);
+      if (isKind(right2, QrMode::Alphanumeric)) join(j, right2);
       at(i).mode = QrMode::Alphanumeric;
-      join(i, i + 1);
-      if (isKind(i - 1, QrMode::Alphanumeric)) join(i - 1, i);
+      join(i, j);
+      if (isKind(left1, QrMode::Alphanumeric)) {
+        join(left1, i);
+        i = after(left1);
+      }
     } else if (right == 0 || (left != 0 && left < right)) {
-      join(i - 1, i);
+      join(left1, i);
+      i = j;
     } else {
-      at(i + 1).mode = QrMode::Byte;
-      join(i + 1, i + 2);
+      at(j).mode = QrMode::Byte;
+      join(j, right2);
     }
   }
 
   // Neighbours that cost less as one byte segment.
   const int byteHeader = 4 + kCountBits[group][static_cast<int>(QrMode::Byte)];
-  for (int i = 0; i < size() - 1;) {
-    const int s = Cost(at(i), group) + Cost(at(i + 1), group);
-    int merged = Cost(QrMode::Byte, at(i).length + at(i + 1).length, group);
-    if (isKind(i - 1, QrMode::Byte)) merged -= byteHeader;
-    if (isKind(i + 2, QrMode::Byte)) merged -= byteHeader;
+  for (int i = count > 0 ? 0 : -1; i >= 0 && after(i) >= 0;) {
+    const int j = after(i);
+    const int s = Cost(at(i), group) + Cost(at(j), group);
+    int merged = Cost(QrMode::Byte, at(i).length + at(j).length, group);
+    if (isKind(before(i), QrMode::Byte)) merged -= byteHeader;
+    if (isKind(after(j), QrMode::Byte)) merged -= byteHeader;
     if (s <= merged) {
-      ++i;
+      i = j;
       continue;
     }
-    if (isKind(i - 1, QrMode::Byte)) {
-      join(i - 1, i);
-      --i;
+    if (isKind(before(i), QrMode::Byte)) {
+      const int p = before(i);
+      join(p, i);
+      i = p;
     }
-    if (isKind(i + 2, QrMode::Byte)) join(i + 1, i + 2);
+    const int k = after(i);
+    if (isKind(after(k), QrMode::Byte)) join(k, after(k));
     at(i).mode = QrMode::Byte;
-    join(i, i + 1);
-    if (i > 0) --i;
+    join(i, k);
+    if (before(i) >= 0) i = before(i);
   }
-  return seg;
+
+  std::vector<QrSegment> out;
+  for (int i = count > 0 ? 0 : -1; i >= 0; i = after(i)) out.push_back(at(i));
+  return out;
 }
 
 int QrCode_Penalty(const std::vector<std::uint8_t>& modules, int n) {
-  const auto cell = [&](int x, int y) { return modules[static_cast<std::size_t>(y * n + x)]; };
+  const std::uint8_t* m = modules.data();
+  std::vector<int> runs(static_cast<std::size_t>(n) + 1);
   int score = 0;
-  for (int y = 0; y < n; ++y) score += LinePenalty(n, [&](int x) { return cell(x, y); });
-  for (int x = 0; x < n; ++x) score += LinePenalty(n, [&](int y) { return cell(x, y); });
-  for (int y = 0; y + 1 < n; ++y)
-    for (int x = 0; x + 1 < n; ++x) {
-      const int c = cell(x, y);
-      if (c == cell(x + 1, y) && c == cell(x, y + 1) && c == cell(x + 1, y + 1)) score += 3;
-    }
+  for (int y = 0; y < n; ++y) score += LinePenalty(m + y * n, n, 1, runs.data());
+  for (int x = 0; x < n; ++x) score += LinePenalty(m + x, n, n, runs.data());
   long light = 0;
-  for (std::uint8_t m : modules) light += m == 0;
+  for (int y = 0; y < n; ++y) {
+    const std::uint8_t* row = m + y * n;
+    for (int x = 0; x < n; ++x) light += row[x] == 0;
+    if (y + 1 == n) break;
+    const std::uint8_t* below = row + n;
+    for (int x = 0; x + 1 < n; ++x) {
+      const int c = row[x];
+      if (c == row[x + 1] && c == below[x] && c == below[x + 1]) score += 3;
+    }
+  }
   const long percent = light * 100 / (static_cast<long>(n) * n);
   score += static_cast<int>(10 * (std::labs(50 - percent) / 5));
   return score;
@@ -479,6 +526,10 @@ std::optional<QrSymbol> QrCode_Build(int level, int version, bool autoEnlarge, i
   if (text.empty()) return std::nullopt;
 
   constexpr std::size_t kMaxBits = 23648;
+  // No byte costs less than the 10 bits of three digits, so a text longer
+  // than that measure of version 40 is refused before it is segmented.
+  const std::size_t mostBits = static_cast<std::size_t>(DataCodewords(40, level)) * 8;
+  if (text.size() > (mostBits + 3) * 3 / 10) return std::nullopt;
   int found = 0;
   BitBuffer stream;
   for (int group = version == 0 ? 0 : GroupOf(version); group < 3 && found == 0; ++group) {
