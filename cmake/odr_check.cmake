@@ -6,6 +6,7 @@
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   message(FATAL_ERROR "KV_ODR_CHECK needs GCC (its link-time -Wodr)")
 endif()
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
 get_property(kv_libraries GLOBAL PROPERTY KV_LIBRARIES)
 set(kv_all_objects)
 foreach(lib IN LISTS kv_libraries)
