@@ -6,6 +6,7 @@
 function(kv_library name)
   cmake_parse_arguments(KV "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${KV_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY KV_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   if(KV_DEPS)
     target_link_libraries(${name} PUBLIC ${KV_DEPS})

@@ -111,6 +111,29 @@ TEST_F(PreviewTest, DashedLineWithFarEndsDrawsItsVisiblePart) {
   EXPECT_GT(dark, 10);
 }
 
+// Sizes, angles and spacings at the limits of their types draw (or leave
+// their placeholder) without undefined arithmetic; the sanitizer build stops
+// at any.
+TEST_F(PreviewTest, ValuesAtTheirLimitsDraw) {
+  state().labelPage = Page(20, 20, kShapeRectangle, 0xFFFFFF);
+  LabelObject& text = Add(kKindText, -3e38f, 100, 3e38f, 900);
+  text.body.text.content = "AB12";
+  text.body.text.size = 3e38f;
+  text.body.text.rotation = 2147483647;
+  text.body.text.charWidth = 2147483647;
+  text.body.text.charHeight = -2147483647;
+  text.body.text.spacing = 2147483647;
+  LabelObject& turned = Add(kKindText, 0, 0, 1000, 1000);
+  turned.body.text.content = "x";
+  turned.body.text.rotation = -2147483647 - 1;
+  LabelObject& picture = Add(kKindPicture, 100, 100, 1900, 1900);
+  picture.body.picture.source = kPictureEmbedded;
+  picture.body.picture.pictureBytes = "not a picture";
+  gdi::Canvas canvas;
+  const QImage image = Render(canvas);
+  EXPECT_FALSE(image.isNull());
+}
+
 // A label with one object of every kind, compared with the stored picture.
 // KV_UPDATE_GOLDEN=1 writes the picture instead.
 TEST_F(PreviewTest, EveryKindMatchesTheGoldenPicture) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/saturate.h"
 #include "render/canvas_style.h"
 
 namespace kv {
@@ -11,7 +12,7 @@ namespace {
 
 constexpr double kCellThreshold = 0.0000001;
 
-std::int32_t T(float v) { return std::int32_t(std::trunc(v)); }
+std::int32_t T(float v) { return Saturate32(v); }
 
 }  // namespace
 

@@ -117,15 +117,21 @@ void DeviceContext::SetMapping(double pixelsPerUnitX, double pixelsPerUnitY) {
 }
 
 namespace {
-// Rounded to the nearest int32, saturating (NaN gives 0).
-std::int32_t RoundSaturated(double v) {
+// Rounded to the nearest integer within [-limit, limit] (NaN gives 0).
+std::int32_t RoundSaturated(double v, double limit) {
   if (!(v == v)) return 0;
-  return std::int32_t(std::lround(std::clamp(v, -2147483648.0, 2147483647.0)));
+  return std::int32_t(std::lround(std::clamp(v, -limit, limit)));
 }
 }  // namespace
 
-Point DeviceContext::LpToDp(Point p) const { return Point{RoundSaturated(p.x * sx_), RoundSaturated(p.y * sy_)}; }
-Point DeviceContext::DpToLp(Point p) const { return Point{RoundSaturated(p.x / sx_), RoundSaturated(p.y / sy_)}; }
+// Device pixels stay within kMaxDeviceCoord, so sizes and differences of
+// device coordinates never overflow an int.
+Point DeviceContext::LpToDp(Point p) const {
+  return Point{RoundSaturated(p.x * sx_, kMaxDeviceCoord), RoundSaturated(p.y * sy_, kMaxDeviceCoord)};
+}
+Point DeviceContext::DpToLp(Point p) const {
+  return Point{RoundSaturated(p.x / sx_, 2147483647.0), RoundSaturated(p.y / sy_, 2147483647.0)};
+}
 
 int DeviceContext::SetRop2(int rop2) {
   const int old = rop2_;
@@ -552,7 +558,7 @@ void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) 
   // so a 900 text in hundredths of a millimetre reads top to bottom.
   const double turn = font_->logFont.escapement / 10.0;
   const double degrees = sy_ < 0 ? turn : -turn;
-  const int extraPx = int(std::lround(charExtra_ * std::fabs(sx_)));
+  const int extraPx = int(std::clamp(std::round(charExtra_ * std::fabs(sx_)), -65536.0, 65536.0));
   if (bkMode_ == kOpaque) {
     int width = 0;
     if (extraPx == 0)

@@ -59,6 +59,9 @@ struct Rect {
 inline constexpr std::int32_t kMaxBitmapSide = 65535;
 inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t(1) << 27;  // 512 MB as RGB32
 
+// Largest device coordinate (either sign) a logical one maps to.
+inline constexpr std::int32_t kMaxDeviceCoord = std::int32_t(1) << 28;
+
 // Screen resolution of every memory device context (the fixed design pixel).
 inline constexpr int kScreenDpi = 96;
 

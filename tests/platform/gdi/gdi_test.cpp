@@ -107,10 +107,7 @@ TEST(GdiShapes, ClippedLinesMatchTheWindowOfTheWholeLine) {
       big.dc.LineTo({line.b.x + ox, line.b.y + oy});
       small.dc.MoveTo(line.a);
       small.dc.LineTo(line.b);
-      int differ = 0;
-      for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x) differ += small.At(x, y) != big.At(x + ox, y + oy);
-      EXPECT_EQ(differ, 0) << line.a.x << "," << line.a.y << " - " << line.b.x << "," << line.b.y << " style "
+      EXPECT_EQ(small.bitmap->image, big.bitmap->image.copy(ox, oy, 30, 20)) << line.a.x << "," << line.a.y << " - " << line.b.x << "," << line.b.y << " style "
                            << style;
     }
   }
@@ -133,7 +130,10 @@ TEST(GdiShapes, LinesWithHugeEndsDrawOnlyWhatTheTargetShows) {
   f.dc.SetMapping(1e6, 1e6);  // logical ends beyond the int32 range in pixels
   f.dc.MoveTo({-3000, 0});
   f.dc.LineTo({3000, 0});
-  EXPECT_EQ(f.dc.LpToDp({3000, -3000}), (Point{2147483647, -2147483647 - 1}));
+  EXPECT_EQ(f.dc.LpToDp({3000, -3000}), (Point{kMaxDeviceCoord, -kMaxDeviceCoord}));
+  f.dc.FillRect({-3000, -3000, 3000, 3000}, Brush_Solid(0x00FF00));
+  f.dc.SetMapping(1, 1);
+  EXPECT_EQ(f.Count(0x00FF00u), 40 * 40);
 }
 
 TEST(GdiShapes, MixModesMatchTheirTruthTable) {

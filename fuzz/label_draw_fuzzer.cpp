@@ -1,0 +1,31 @@
+// Loads arbitrary bytes as a label file and draws the label the way the
+// template preview does, barcodes through the real encoders and drawers.
+// Whatever a label holds, drawing must finish in bounded time and memory.
+#include <cstdint>
+
+#include "barcode/render/redraw_barcodes.h"
+#include "fuzz_common.h"
+#include "model/global_state.h"
+#include "platform/gdi/canvas.h"
+#include "render/preview_renderer.h"
+#include "storage/label_store.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  kv::fuzz::StartGui();
+  kv::fuzz::UseQuietUi();
+  static const bool engine = [] {
+    kv::Redraw_UseBarcodeEngine();
+    return true;
+  }();
+  (void)engine;
+  kv::GlobalState_InitialiseAll();
+  std::string path = kv::fuzz::WriteScratch(data, size, "kvz");
+  std::int32_t flag = 0;
+  kv::LabelStore store;
+  if (store.Load(path, flag, 0) == 1) {
+    kv::gdi::Canvas canvas;
+    kv::Preview_RenderLabel(canvas);
+  }
+  kv::GlobalState_ReleaseAll();
+  return 0;
+}

@@ -1,0 +1,28 @@
+# The fuzz targets, included by the fuzz project (CMakeLists.txt here) and by
+# the main build when KV_FUZZ is on; the libraries are built with
+# -fsanitize=fuzzer-no-link by the includer.
+set(KV_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
+function(kv_fuzzer name)
+  add_executable(${name} ${KV_FUZZ_DIR}/${name}.cpp)
+  target_include_directories(${name} PRIVATE ${KV_FUZZ_DIR})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+kv_fuzzer(label_load_fuzzer kv_storage)
+kv_fuzzer(label_draw_fuzzer kv_storage kv_barcode_render)
+kv_fuzzer(ini_fuzzer kv_platform)
+kv_fuzzer(picture_fuzzer kv_render)
+kv_fuzzer(kvt_fuzzer kv_render)
+kv_fuzzer(encoders_fuzzer kv_render)
+
+# Seeds of each target: the label files and reproducers, or a folder of seeds/.
+set(KV_FUZZ_SEEDS_label_load ${KV_FUZZ_DIR}/corpus)
+set(KV_FUZZ_SEEDS_label_draw ${KV_FUZZ_DIR}/corpus:${KV_FUZZ_DIR}/seeds/label_draw)
+foreach(t ini picture kvt encoders)
+  set(KV_FUZZ_SEEDS_${t} ${KV_FUZZ_DIR}/seeds/${t})
+endforeach()
+set(KV_FUZZ_TARGETS label_load label_draw ini picture kvt encoders)
+
+# Writes the label seeds that reproduce drawing faults (see its head).
+add_executable(make_label_seeds ${KV_FUZZ_DIR}/make_label_seeds.cpp)
+target_link_libraries(make_label_seeds PRIVATE kv_storage)
