@@ -153,7 +153,7 @@ TEST(QrCode, RefusedInput) {
 // cover the text and stay in the order of its bytes.
 TEST(QrCode, SegmentsCoverLongMixedText) {
   std::string text;
-  for (int i = 0; i < 3000; ++i) text += i % 3 == 0 ? "12A" : i % 3 == 1 ? "b1" : "\x88\x9FAB";
+  for (int i = 0; i < 3000; ++i) text += i % 3 == 0 ? "12A" : i % 3 == 1 ? "b1" : "\x88\x9F" "AB";
   for (int group = 0; group < 3; ++group) {
     int covered = 0;
     QrMode last = QrMode::Kanji;
