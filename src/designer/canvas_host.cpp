@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QAbstractSpinBox>
+#include <QTimer>
 #include <QToolBar>
 #include <cstdio>
 
@@ -151,17 +152,15 @@ void CanvasHost::BuildAlignToolbar(QToolBar* bar) {
   yBox_ = box("状顶边框", "顶边(y):");
   nudgeBox_ = box("微调框", "微调:");
   char step[32];
-  std::snprintf(step, sizeof step, "%.2f mm", state().canvas.nudgeStep / 100.0);
+  std::snprintf(step, sizeof step, "%.2f mm", double(state().nudgeStep) / 100.0);
   nudgeBox_->setText(QString::fromLatin1(step));
-  connect(nudgeBox_, &QLineEdit::returnPressed, this, [this] {
-    QString t = nudgeBox_->text().remove(QLatin1Char(' ')).remove(QLatin1Char('m'));
-    const float v = std::strtof(t.toLatin1().constData(), nullptr);
-    state().canvas.nudgeStep = v * 100;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f mm", double(state().canvas.nudgeStep) / 100.0);
-    nudgeBox_->setText(QString::fromLatin1(buf));
-    canvas_->setFocus();
-  });
+  connect(nudgeBox_, &QLineEdit::returnPressed, this,
+          [this] { nudgeBox_->setText(QString::fromStdString(NudgeBox_OnEnter(nudgeBox_->text().toStdString()))); });
+  // Enter in either position box applies both.
+  connect(xBox_, &QLineEdit::returnPressed, this, [] { PositionBox_OnEnter(); });
+  connect(yBox_, &QLineEdit::returnPressed, this, [] { PositionBox_OnEnter(); });
+  xBox_->installEventFilter(this);
+  yBox_->installEventFilter(this);
 }
 
 void CanvasHost::BuildSelectByKindMenu(QMenu* menu) {
@@ -188,6 +187,10 @@ void CanvasHost::ShowPosition(const std::string& x, bool xEnabled, const std::st
 std::array<std::string, 2> CanvasHost::PositionTexts() {
   if (!xBox_) return {};
   return {xBox_->text().toStdString(), yBox_->text().toStdString()};
+}
+
+void CanvasHost::ShowNudgeStep(const std::string& text) {
+  if (nudgeBox_) nudgeBox_->setText(QString::fromStdString(text));
 }
 
 void CanvasHost::CaptureMouse(bool on) {
@@ -220,6 +223,13 @@ void CanvasHost::Wheel(int delta) {
 }
 
 bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && (watched == xBox_ || watched == yBox_)) {
+    // Typing replaces the whole text; after the click that gave the focus,
+    // which would otherwise place the cursor.
+    auto* box = static_cast<QLineEdit*>(watched);
+    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    return false;
+  }
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
   // One event per delivered key; the filter sees it once, at the window it
   // was sent to first.

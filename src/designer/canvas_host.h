@@ -37,6 +37,7 @@ class CanvasHost : public QObject, public InteractionHost {
   // InteractionHost
   void ShowPosition(const std::string& x, bool xEnabled, const std::string& y, bool yEnabled) override;
   std::array<std::string, 2> PositionTexts() override;
+  void ShowNudgeStep(const std::string& text) override;
   void CaptureMouse(bool on) override;
   void ProcessEvents() override;
   void FocusCanvas() override;

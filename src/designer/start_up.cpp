@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "designer/document_commands.h"
 #include "designer/page_view.h"
+#include "interaction/services.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
@@ -72,12 +74,20 @@ void MainWindow_InitGlobals() {
   s.pageGuideColour = static_cast<Colour>(SettingInt("f_xs", "Default", "8388736"));
   const float step = SettingFloat("Move_mm", "Default", "100");
   s.nudgeStep = std::isfinite(step) ? step : 100.0f;
+  char shown[64];
+  std::snprintf(shown, sizeof shown, "%.2f mm", double(s.nudgeStep) / 100.0);
+  Interaction_Host().ShowNudgeStep(shown);
 }
 
 void MainWindow_LoadViewSettings() {
   GlobalState& s = state();
   s.pageView.rulerUnit = Setting("unit", "show", "1") == "2" ? 2 : 1;
   s.pageView.shadowColour = static_cast<Colour>(SettingInt("Color", "shadow", "8421504"));
+  s.canvas.assistanceLineColour = static_cast<Colour>(SettingInt("Color", "assistance_line", "16776960"));
+  // "1" to "3" choose a style of the selection's extension lines; any other
+  // text is the settings window's "none".
+  const std::string style = Setting("Ssistance", "yangshi", "1");
+  s.canvas.assistanceLineStyle = style == "1" ? 1 : style == "2" ? 2 : style == "3" ? 3 : 0;
   s.viewZoom = 1.0;
   PageView::SetWorkspaceSize(320, 320);
   PageView::SetRulerColour(static_cast<Colour>(SettingInt("Color", "ruler", "15133397")), true);

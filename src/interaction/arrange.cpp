@@ -1,5 +1,6 @@
 #include "interaction/arrange.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "interaction/coordinates.h"
 #include "interaction/point_lists.h"
 #include "interaction/services.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
 #include "render/label_redraw.h"
 
 namespace kv {
@@ -254,7 +257,7 @@ int SameSize() { return SizeGuard(true) ? SameExtent(true, true) : 0; }
 int NudgeSelection(int key, int keyState) {
   GlobalState& s = state();
   if (key < kKeyLeft || key > kKeyDown || !s.labelOpen) return 0;
-  const std::int32_t step = Trunc(keyState == 2 ? double(s.canvas.nudgeStep) * 5 : double(s.canvas.nudgeStep));
+  const std::int32_t step = Trunc(keyState == 2 ? double(s.nudgeStep) * 5 : double(s.nudgeStep));
   // A step below one unit moves nothing, so it is no edit.
   if (step == 0) return 0;
   const double dx = key == kKeyLeft ? -step : key == kKeyRight ? step : 0;
@@ -289,14 +292,53 @@ int NudgeSelection(int key, int keyState) {
   return 1;
 }
 
+namespace {
+
+// Hundredths of a millimetre as the boxes show them.
+std::string Mm(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f mm", v / 100.0);
+  return std::string(buf);
+}
+
+}  // namespace
+
+int ApplyTypedPosition(std::string& x, std::string& y) {
+  GlobalState& s = state();
+  const double tx = PositionText_Millimetres(x) * 100.0;
+  const double ty = PositionText_Millimetres(y) * 100.0;
+  if (!s.guideLines.Empty() && s.currentObjectIndex == 0 && s.selectedObjects.Count() < 2) {
+    GuideLine* g = s.guideLines.At(s.grabbedGuide);
+    if (!g) return 0;
+    if (g->orientation == 1) {
+      g->position = float(tx);
+      x = Mm(tx);
+      y = Mm(0);
+    } else {
+      g->position = float(ty);
+      x = Mm(0);
+      y = Mm(ty);
+    }
+    Done();
+    LabelStore_RecordSnapshot();
+    return 1;
+  }
+  if (!s.labelOpen) return 0;
+  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  if (!o) return 0;
+  x = Mm(tx);
+  y = Mm(ty);
+  const LabelPoint a = P1(*o), b = P2(*o);
+  MoveObjectBox(s.currentObjectIndex, float(tx), float(ty), float(b.x + (tx - a.x)), float(b.y + (ty - a.y)));
+  Done();
+  LabelStore_RecordSnapshot();
+  return 1;
+}
+
 void ShowPosition() {
   const GlobalState& s = state();
   if (s.grabbedGuide > s.guideLines.Count()) return;
-  auto mm = [](double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f mm", v / 100.0);
-    return std::string(buf);
-  };
+  auto mm = [](double v) { return Mm(v); };
   InteractionHost& host = Interaction_Host();
   if (const GuideLine* g = s.guideLines.At(s.grabbedGuide)) {
     if (g->orientation == 1) host.ShowPosition(mm(g->position), true, "0.00 mm", false);
@@ -312,6 +354,48 @@ void ShowPosition() {
 }
 
 }  // namespace LabelEditor
+
+double PositionText_Millimetres(const std::string& text) {
+  std::string t;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != 'm') t += c;
+  // from_chars reads no leading plus and ignores the locale.
+  const char* first = t.data();
+  if (!t.empty() && t[0] == '+') ++first;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(first, t.data() + t.size(), v);
+  (void)end;
+  if (ec != std::errc() || !std::isfinite(v)) return 0;
+  return v;
+}
+
+void PositionBox_OnEnter() {
+  GlobalState& s = state();
+  InteractionHost& host = Interaction_Host();
+  if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && o->locked) return;
+  if (host.ParagraphEditorVisible() && host.ParagraphEditorHasText()) {
+    host.CommitParagraphEditor();
+    host.HideParagraphEditor();
+    LabelStore_RecordSnapshot();
+  }
+  std::array<std::string, 2> texts = host.PositionTexts();
+  if (LabelEditor::ApplyTypedPosition(texts[0], texts[1]) == 1) {
+    // A guide line keeps the box of the other axis disabled.
+    const GuideLine* g = s.currentObjectIndex == 0 ? s.guideLines.At(s.grabbedGuide) : nullptr;
+    host.ShowPosition(texts[0], !g || g->orientation == 1, texts[1], !g || g->orientation != 1);
+  }
+  host.FocusCanvas();
+}
+
+std::string NudgeBox_OnEnter(const std::string& text) {
+  GlobalState& s = state();
+  s.nudgeStep = float(PositionText_Millimetres(text) * 100.0);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", double(s.nudgeStep));
+  Ini_WriteString(Paths_SettingsFile(), "Move_mm", "Default", buf);
+  Interaction_Host().FocusCanvas();
+  return LabelEditor::Mm(s.nudgeStep);
+}
 
 int AlignToolbar_Dispatch(int index) {
   if (!Interaction_Host().CanvasEnabled()) return 0;

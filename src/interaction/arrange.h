@@ -3,6 +3,8 @@
 // shows the position), 0 when it refused, silently.
 #pragma once
 
+#include <string>
+
 namespace kv {
 
 // Toolbar indices of the commands.
@@ -53,7 +55,24 @@ int NudgeSelection(int key, int keyState);
 // position boxes (millimetres, two decimals).
 void ShowPosition();
 
+// Moves the grabbed guide line (guide lines present, no current object, at
+// most one selected) or else the current object's first point to the typed
+// millimetres; both texts are rewritten as "0.00 mm" numbers. 1 when it
+// acted (redrawn, one undo snapshot), 0 with the texts left alone.
+int ApplyTypedPosition(std::string& x, std::string& y);
+
 }  // namespace LabelEditor
+
+// A position box's text as millimetres: blanks and every "m" dropped, the
+// number at its start; 0 when there is none (or it is no finite number).
+double PositionText_Millimetres(const std::string& text);
+
+// Enter in 状左边框 or 状顶边框: both boxes applied at once, through the host.
+void PositionBox_OnEnter();
+
+// Enter in 微调框: the step is stored in nudgeStep and [Move_mm] Default;
+// returns the box's new text.
+std::string NudgeBox_OnEnter(const std::string& text);
 
 // The toolbar dispatch: the command of an index; when it returned 1, one
 // undo snapshot. The position boxes are shown in both cases.

@@ -24,6 +24,8 @@ class InteractionHost {
   virtual void ShowPosition(const std::string& /*x*/, bool /*xEnabled*/, const std::string& /*y*/,
                             bool /*yEnabled*/) {}
   virtual std::array<std::string, 2> PositionTexts() { return {}; }
+  // The text of the nudge box 微调框.
+  virtual void ShowNudgeStep(const std::string& /*text*/) {}
   // The in-place paragraph editor 文字编辑框.
   virtual bool ParagraphEditorVisible() { return false; }
   virtual bool ParagraphEditorHasText() { return false; }

@@ -79,7 +79,6 @@ struct CanvasInteractionState {
   float lineExtentY = 0;
 
   // Settings the main window loads.
-  float nudgeStep = 100;  // [Move_mm] Default, hundredths of a millimetre
   Colour assistanceLineColour = 0xFFFF00;  // [Color] assistance_line
   std::int32_t assistanceLineStyle = 1;    // [Ssistance] yangshi
   bool operator==(const CanvasInteractionState&) const = default;

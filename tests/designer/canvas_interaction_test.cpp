@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTest>
@@ -15,6 +18,8 @@
 #include "designer/start_up.h"
 #include "interaction/hit_testing.h"
 #include "model/global_state.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
 #include "test_support.h"
 
 namespace kv {
@@ -140,6 +145,41 @@ TEST_F(CanvasInteractionTest, WheelScrollsThePageVertically) {
   EXPECT_EQ(bar->value(), 12000);
   turn(120);
   EXPECT_EQ(bar->value(), 10000);
+}
+
+TEST_F(CanvasInteractionTest, PositionAndNudgeBoxes) {
+  auto* x = window_->findChild<QLineEdit*>(QStringLiteral("状左边框"));
+  auto* y = window_->findChild<QLineEdit*>(QStringLiteral("状顶边框"));
+  auto* nudge = window_->findChild<QLineEdit*>(QStringLiteral("微调框"));
+  ASSERT_TRUE(x && y && nudge);
+  // The step read at start-up is shown in the box.
+  Ini_WriteString(Paths_SettingsFile(), "Move_mm", "Default", "50");
+  MainWindow_InitGlobals();
+  EXPECT_EQ(nudge->text(), QStringLiteral("0.50 mm"));
+  Label_NewFromIniDefaults();
+  Tool(6);
+  Drag(canvas_, At(500, 500), At(1500, 1200));
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  state().currentObjectIndex = 1;
+  // A focused box has its whole text selected, so typing replaces it.
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  // (sent: at this width the boxes sit in the toolbar's overflow)
+  QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+  QApplication::sendEvent(x, &in);
+  QTest::qWait(20);
+  EXPECT_EQ(x->selectedText(), x->text());
+  x->setText(QStringLiteral("3"));
+  y->setText(QStringLiteral("12.5"));
+  QTest::keyClick(y, Qt::Key_Return);
+  EXPECT_EQ(x->text(), QStringLiteral("3.00 mm"));
+  EXPECT_EQ(y->text(), QStringLiteral("12.50 mm"));
+  EXPECT_EQ(*Objects_At(1)->body.points.At(1), (LabelPoint{300, 1250}));
+  EXPECT_TRUE(canvas_->hasFocus());
+  nudge->setText(QStringLiteral("2"));
+  QTest::keyClick(nudge, Qt::Key_Return);
+  EXPECT_EQ(nudge->text(), QStringLiteral("2.00 mm"));
+  EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Move_mm", "Default", ""), "200");
 }
 
 }  // namespace

@@ -166,3 +166,29 @@ TEST_F(StartUpTest, SettingsReadByTheGlobalInitialisation) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(StartUpTest, SelectionExtensionLineSettings) {
+  struct Case {
+    const char* colour;
+    const char* style;
+    Colour wantColour;
+    int wantStyle;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, 0xFFFF00, 1}, {"255", "3", 0x0000FF, 3}, {"0", "0", 0, 0}, {nullptr, "7", 0xFFFF00, 0},
+  };
+  for (const Case& c : cases) {
+    std::remove(Paths_SettingsFile().c_str());
+    if (c.colour) Ini_WriteString(Paths_SettingsFile(), "Color", "assistance_line", c.colour);
+    if (c.style) Ini_WriteString(Paths_SettingsFile(), "Ssistance", "yangshi", c.style);
+    MainWindow_LoadViewSettings();
+    EXPECT_EQ(state().canvas.assistanceLineColour, c.wantColour);
+    EXPECT_EQ(state().canvas.assistanceLineStyle, c.wantStyle);
+  }
+}
+
+}  // namespace
+}  // namespace kv

@@ -10,6 +10,8 @@
 #include "interaction/selection.h"
 #include "interaction/tracking.h"
 #include "interaction_fixture.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
 
 namespace kv {
 namespace {
@@ -106,12 +108,12 @@ TEST_F(EditingTest, NudgeSteps) {
   const Case cases[] = {{100, false, 900, 1}, {100, true, 400, 1}, {12.5f, false, 388, 1},
                         {12.5f, true, 326, 1}, {0.5f, false, 326, 0}};
   for (const Case& c : cases) {
-    state().canvas.nudgeStep = c.step;
+    state().nudgeStep = c.step;
     EXPECT_EQ(LabelEditor::NudgeSelection(kKeyLeft, c.shift ? 2 : 0), c.result);
     EXPECT_FLOAT_EQ(X1(o), c.x);
   }
   // One locked member holds the whole multi-selection.
-  state().canvas.nudgeStep = 100;
+  state().nudgeStep = 100;
   const int p = Add(kKindPolygon, 0, 0, 100, 100);
   state().currentObjectIndex = 0;
   Select({o, p});
@@ -236,6 +238,152 @@ TEST_F(EditingTest, SelectionMarksRecordTheFrameAndColour) {
   EXPECT_EQ(*Obj(d).body.points.At(2), (LabelPoint{500 + side, 500 + side}));
   LabelEditor::DrawSelectionMarks(0);
   EXPECT_EQ(*state().canvas.markedFrame.At(1), (LabelPoint{500, 500}));
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// The position boxes and the in-place paragraph editor as a window shows them.
+struct BoxHost : InteractionHost {
+  void ShowPosition(const std::string& x, bool xOn, const std::string& y, bool yOn) override {
+    texts = {x, y};
+    enabled = {xOn, yOn};
+  }
+  std::array<std::string, 2> PositionTexts() override { return texts; }
+  bool ParagraphEditorVisible() override { return editorVisible; }
+  bool ParagraphEditorHasText() override { return editorHasText; }
+  void HideParagraphEditor() override { editorVisible = false; }
+  void CommitParagraphEditor() override { ++commits; }
+  void FocusCanvas() override { ++focused; }
+  std::array<std::string, 2> texts{"0.00 mm", "0.00 mm"};
+  std::array<bool, 2> enabled{true, true};
+  bool editorVisible = false, editorHasText = false;
+  int commits = 0, focused = 0;
+};
+
+class PositionBoxTest : public test::InteractionTest {
+ protected:
+  void SetUp() override {
+    InteractionTest::SetUp();
+    Interaction_SetHost(&host_);
+  }
+  void TearDown() override {
+    Interaction_SetHost(nullptr);
+    InteractionTest::TearDown();
+  }
+  BoxHost host_;
+};
+
+TEST_F(PositionBoxTest, TextsReadAsMillimetres) {
+  const std::pair<const char*, double> cases[] = {
+      {"12.5", 12.5}, {"0.50 mm", 0.5}, {"0.5mm", 0.5}, {" 3 m m", 3}, {"-2.25 mm", -2.25},
+      {"+4", 4},      {"7abc", 7},      {"abc", 0},     {"", 0},       {"nan", 0},
+      {"inf", 0},     {"1e999", 0},
+  };
+  for (const auto& [text, mm] : cases) EXPECT_DOUBLE_EQ(PositionText_Millimetres(text), mm) << text;
+}
+
+TEST_F(PositionBoxTest, EnterMovesTheCurrentObjectsFirstPoint) {
+  View(2, {5, 5}, {3, 1});  // the position is in label units whatever the view
+  const int o = Add(kKindRectangle, 100, 200, 1100, 700);
+  const int p = Add(kKindPolygon, 0, 0, 400, 400);
+  struct Case {
+    int object;
+    std::array<std::string, 2> typed, shown;
+    float x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {o, {"3", "12.5"}, {"3.00 mm", "12.50 mm"}, 300, 1250, 1300, 1750},
+      {o, {"abc", " 1 mm"}, {"0.00 mm", "1.00 mm"}, 0, 100, 1000, 600},
+      {p, {"10", "20"}, {"10.00 mm", "20.00 mm"}, 1000, 2000, 1400, 2400},
+  };
+  int snapshots = 0;
+  for (const Case& c : cases) {
+    state().currentObjectIndex = c.object;
+    host_.texts = c.typed;
+    PositionBox_OnEnter();
+    EXPECT_EQ(host_.texts, c.shown);
+    EXPECT_EQ(history_.snapshots, ++snapshots);
+    const LabelObject& ob = Obj(c.object);
+    EXPECT_FLOAT_EQ(ob.body.points.At(1)->x, c.x1);
+    EXPECT_FLOAT_EQ(ob.body.points.At(1)->y, c.y1);
+    EXPECT_FLOAT_EQ(ob.body.points.At(2)->x, c.x2);
+    EXPECT_FLOAT_EQ(ob.body.points.At(2)->y, c.y2);
+  }
+  // A polygon's vertices go along with its box.
+  EXPECT_FLOAT_EQ(Obj(p).body.polygon.vertices.At(3)->x, 1400);
+  EXPECT_FLOAT_EQ(Obj(p).body.polygon.vertices.At(3)->y, 2400);
+  EXPECT_EQ(host_.focused, 3);
+}
+
+TEST_F(PositionBoxTest, EnterMovesTheGrabbedGuideLineOnItsAxis) {
+  state().guideLines = List<GuideLine>{{1, 500}, {0, 800}};
+  struct Case {
+    int grabbed;
+    float first, second;
+    std::array<std::string, 2> shown;
+    std::array<bool, 2> enabled;
+  };
+  const Case cases[] = {
+      {1, 700, 800, {"7.00 mm", "0.00 mm"}, {true, false}},
+      {2, 700, 900, {"0.00 mm", "9.00 mm"}, {false, true}},
+  };
+  int snapshots = 0;
+  for (const Case& c : cases) {
+    state().grabbedGuide = c.grabbed;
+    host_.texts = {"7", "9"};
+    PositionBox_OnEnter();
+    EXPECT_FLOAT_EQ(state().guideLines.At(1)->position, c.first);
+    EXPECT_FLOAT_EQ(state().guideLines.At(2)->position, c.second);
+    EXPECT_EQ(host_.texts, c.shown);
+    EXPECT_EQ(host_.enabled, c.enabled);
+    EXPECT_EQ(history_.snapshots, ++snapshots);
+  }
+  // No guide line grabbed: nothing moves and the typed texts stay.
+  state().grabbedGuide = 0;
+  host_.texts = {"1", "2"};
+  PositionBox_OnEnter();
+  EXPECT_EQ(host_.texts, (std::array<std::string, 2>{"1", "2"}));
+  EXPECT_EQ(history_.snapshots, snapshots);
+}
+
+TEST_F(PositionBoxTest, LockedOrMissingObjectChangesNothing) {
+  const int o = Add(kKindRectangle, 100, 200, 1100, 700);
+  Obj(o).locked = true;
+  state().currentObjectIndex = o;
+  host_.texts = {"3", "4"};
+  host_.editorVisible = host_.editorHasText = true;
+  PositionBox_OnEnter();
+  EXPECT_FLOAT_EQ(Obj(o).body.points.At(1)->x, 100);
+  EXPECT_EQ(host_.texts, (std::array<std::string, 2>{"3", "4"}));
+  EXPECT_EQ(host_.commits, 0);
+  EXPECT_EQ(history_.snapshots, 0);
+  state().currentObjectIndex = 0;
+  PositionBox_OnEnter();
+  EXPECT_EQ(host_.texts, (std::array<std::string, 2>{"3", "4"}));
+  // The typed paragraph is still stored, with its own snapshot.
+  EXPECT_EQ(host_.commits, 1);
+  EXPECT_FALSE(host_.editorVisible);
+  EXPECT_EQ(history_.snapshots, 1);
+}
+
+TEST_F(PositionBoxTest, NudgeBoxStoresTheStep) {
+  const std::array<const char*, 3> cases[] = {
+      {"2", "200", "2.00 mm"}, {"0.5 mm", "50", "0.50 mm"}, {"abc", "0", "0.00 mm"}, {"-1", "-100", "-1.00 mm"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(NudgeBox_OnEnter(c[0]), c[2]);
+    EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Move_mm", "Default", "?"), c[1]);
+    EXPECT_FLOAT_EQ(state().nudgeStep, std::strtof(c[1], nullptr));
+  }
+  // The arrows then use it.
+  NudgeBox_OnEnter("2");
+  const int o = Add(kKindRectangle, 1000, 0, 2000, 100);
+  state().currentObjectIndex = o;
+  EXPECT_EQ(LabelEditor::NudgeSelection(kKeyRight, 0), 1);
+  EXPECT_FLOAT_EQ(Obj(o).body.points.At(1)->x, 1200);
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ TEST_F(RouterTest, ArrowsNudgeOncePerPress) {
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 900);
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->y, 1500);
   EXPECT_EQ(history_.snapshots, 2);
-  state().canvas.nudgeStep = 0.5f;
+  state().nudgeStep = 0.5f;
   KeyHook_OnKey(37, false);
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 900);
   EXPECT_EQ(history_.snapshots, 2);
