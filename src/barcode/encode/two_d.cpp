@@ -1,6 +1,7 @@
 #include "barcode/encode/two_d.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "barcode/encode/control_chars.h"
@@ -16,20 +17,44 @@ namespace {
 
 std::vector<std::string> g_lastModuleRows;
 
-// Copies a module's text, releases it, and hands out the rows on success.
-template <typename Release>
-int TakeRows(const char* text, Release release, std::vector<std::string>& moduleRows) {
-  std::string copy = text != nullptr ? std::string(text) : std::string();
-  release();
-  if (copy.empty()) return 0;
-  std::vector<std::string> rows = ModuleRows_Split(copy);
-  g_lastModuleRows = rows;
-  moduleRows = std::move(rows);
+// Splits a module-rows text as ModuleRows_Split does, into the strings rows
+// already holds: a caller that keeps its rows between symbols allocates nothing.
+void SplitInto(const char* text, std::size_t size, std::vector<std::string>& rows) {
+  std::size_t count = 0;
+  const char* at = text;
+  const char* const end = text + size;
+  while (at < end) {
+    const char* hash = static_cast<const char*>(std::memchr(at, '#', static_cast<std::size_t>(end - at)));
+    const char* const stop = hash != nullptr ? hash : end;
+    if (count < rows.size())
+      rows[count].assign(at, stop);
+    else
+      rows.emplace_back(at, stop);
+    ++count;
+    at = hash != nullptr ? hash + 1 : end;
+  }
+  rows.resize(count);
+}
+
+// Hands out the rows of a module's text on success (into the caller's rows,
+// then the latest rows, both keeping their storage).
+int TakeRows(const char* text, std::size_t size, std::vector<std::string>& moduleRows) {
+  if (text == nullptr || size == 0) return 0;
+  SplitInto(text, size, moduleRows);
+  g_lastModuleRows = moduleRows;
   return 1;
 }
 
+// The same for a module's text that must be released after use.
+template <typename Release>
+int TakeRows(const char* text, Release release, std::vector<std::string>& moduleRows) {
+  const int taken = TakeRows(text, text != nullptr ? std::strlen(text) : 0, moduleRows);
+  release();
+  return taken;
+}
+
 int TakeRows(const std::optional<std::string>& text, std::vector<std::string>& moduleRows) {
-  return TakeRows(text ? text->c_str() : nullptr, [] {}, moduleRows);
+  return text ? TakeRows(text->data(), text->size(), moduleRows) : 0;
 }
 
 // The data after control-character names, up to its first zero byte.
