@@ -371,11 +371,15 @@ std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message
   std::vector<int> data(84, kPad);
   std::copy(encoded.begin(), encoded.end(), data.begin());
   std::vector<int> even, odd;
+  even.reserve(data.size() / 2 + 1);
+  odd.reserve(data.size() / 2 + 1);
   for (std::size_t i = 0; i < data.size(); ++i) (i % 2 ? odd : even).push_back(data[i]);
   const std::vector<int> evenCheck = MaxiCode_ErrorCorrection(even, 20);
   const std::vector<int> oddCheck = MaxiCode_ErrorCorrection(odd, 20);
 
-  std::vector<int> all = primary;
+  std::vector<int> all;
+  all.reserve(primary.size() + primaryCheck.size() + data.size() + 40);
+  all.insert(all.end(), primary.begin(), primary.end());
   all.insert(all.end(), primaryCheck.begin(), primaryCheck.end());
   all.insert(all.end(), data.begin(), data.end());
   for (int i = 0; i < 20; ++i) {
