@@ -281,14 +281,15 @@ std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int coun
   std::vector<int> other;
   if (count != 10 && count != 20 && count != 28) other = Generator(count);
   const std::vector<int>& gen = count == 10 ? kGen10 : count == 20 ? kGen20 : count == 28 ? kGen28 : other;
-  std::vector<int> rem(static_cast<std::size_t>(count), 0);
+  // One spare zero after the remainder lets every step shift without a test.
+  std::vector<int> rem(static_cast<std::size_t>(count) + 1, 0);
+  int* const r = rem.data();
+  const int* const g = gen.data() + 1;
   for (int d : data) {
-    const int factor = d ^ rem[0];
-    for (int j = 0; j < count; ++j) {
-      const int carry = j + 1 < count ? rem[static_cast<std::size_t>(j + 1)] : 0;
-      rem[static_cast<std::size_t>(j)] = carry ^ gf.Mul(factor, gen[static_cast<std::size_t>(j + 1)]);
-    }
+    const int factor = d ^ r[0];
+    for (int j = 0; j < count; ++j) r[j] = r[j + 1] ^ gf.Mul(factor, g[j]);
   }
+  rem.pop_back();
   return rem;
 }
 
