@@ -1,6 +1,7 @@
 #include "barcode/encode/two_d.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "barcode/encode/control_chars.h"
@@ -16,20 +17,44 @@ namespace {
 
 std::vector<std::string> g_lastModuleRows;
 
-// Copies a module's text, releases it, and hands out the rows on success.
-template <typename Release>
-int TakeRows(const char* text, Release release, std::vector<std::string>& moduleRows) {
-  std::string copy = text != nullptr ? std::string(text) : std::string();
-  release();
-  if (copy.empty()) return 0;
-  std::vector<std::string> rows = ModuleRows_Split(copy);
-  g_lastModuleRows = rows;
-  moduleRows = std::move(rows);
+// Splits a module-rows text as ModuleRows_Split does, into the strings rows
+// already holds: a caller that keeps its rows between symbols allocates nothing.
+void SplitInto(const char* text, std::size_t size, std::vector<std::string>& rows) {
+  std::size_t count = 0;
+  const char* at = text;
+  const char* const end = text + size;
+  while (at < end) {
+    const char* hash = static_cast<const char*>(std::memchr(at, '#', static_cast<std::size_t>(end - at)));
+    const char* const stop = hash != nullptr ? hash : end;
+    if (count < rows.size())
+      rows[count].assign(at, stop);
+    else
+      rows.emplace_back(at, stop);
+    ++count;
+    at = hash != nullptr ? hash + 1 : end;
+  }
+  rows.resize(count);
+}
+
+// Hands out the rows of a module's text on success (into the caller's rows,
+// then the latest rows, both keeping their storage).
+int TakeRows(const char* text, std::size_t size, std::vector<std::string>& moduleRows) {
+  if (text == nullptr || size == 0) return 0;
+  SplitInto(text, size, moduleRows);
+  g_lastModuleRows = moduleRows;
   return 1;
 }
 
+// The same for a module's text that must be released after use.
+template <typename Release>
+int TakeRows(const char* text, Release release, std::vector<std::string>& moduleRows) {
+  const int taken = TakeRows(text, text != nullptr ? std::strlen(text) : 0, moduleRows);
+  release();
+  return taken;
+}
+
 int TakeRows(const std::optional<std::string>& text, std::vector<std::string>& moduleRows) {
-  return TakeRows(text ? text->c_str() : nullptr, [] {}, moduleRows);
+  return text ? TakeRows(text->data(), text->size(), moduleRows) : 0;
 }
 
 // The data after control-character names, up to its first zero byte.
@@ -40,23 +65,31 @@ std::string ReplacedText(const std::string& data) {
 }  // namespace
 
 void ModuleRows_AppendRuns(std::string& text, const std::uint8_t* modules, int count) {
+  if (count <= 0) return;
+  // A run of n modules takes at most 3n characters ("-1," for n = 1), so the
+  // row is written in place and the text cut to what was written.
+  const std::size_t start = text.size();
+  text.resize(start + 3 * static_cast<std::size_t>(count));
+  char* out = text.data() + start;
   int i = 0;
   while (i < count) {
     const bool dark = modules[i] != 0;
     int run = 1;
     while (i + run < count && (modules[i + run] != 0) == dark) ++run;
-    char item[16];
-    int at = sizeof item;
     i += run;
-    item[--at] = i < count ? ',' : '#';
-    for (int v = run; v > 0; v /= 10) item[--at] = static_cast<char>('0' + v % 10);
-    if (!dark) item[--at] = '-';
-    text.append(item + at, sizeof item - static_cast<std::size_t>(at));
+    if (!dark) *out++ = '-';
+    char digits[12];
+    int at = sizeof digits;
+    for (int v = run; v > 0; v /= 10) digits[--at] = static_cast<char>('0' + v % 10);
+    while (at < static_cast<int>(sizeof digits)) *out++ = digits[at++];
+    *out++ = i < count ? ',' : '#';
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 std::string ModuleRows_FromGrid(const std::uint8_t* modules, int rows, int columns) {
   std::string text;
+  if (rows > 0 && columns > 0) text.reserve(static_cast<std::size_t>(rows) * 3 * static_cast<std::size_t>(columns));
   for (int r = 0; r < rows; ++r) ModuleRows_AppendRuns(text, modules + r * columns, columns);
   return text;
 }

@@ -2,6 +2,7 @@
 
 #include <dmtx.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "barcode/encode/two_d.h"
@@ -162,10 +163,12 @@ std::optional<DataMatrixSymbol> DataMatrix_Build(const std::string& text, int si
   if (enc == nullptr) return std::nullopt;
   dmtxEncodeSetProp(enc, DmtxPropScheme, SchemeOf(scheme));
   dmtxEncodeSetProp(enc, DmtxPropSizeRequest, SizeRequest(size));
-  // libdmtx also draws a picture of the symbol, which is not used: the
-  // smallest one costs least.
+  // libdmtx also draws a picture of the symbol: one grey byte a module and
+  // no margin make it the module grid itself, top row first, 0 dark.
   dmtxEncodeSetProp(enc, DmtxPropMarginSize, 0);
   dmtxEncodeSetProp(enc, DmtxPropModuleSize, 1);
+  dmtxEncodeSetProp(enc, DmtxPropPixelPacking, DmtxPack8bppK);
+  dmtxEncodeSetProp(enc, DmtxPropImageFlip, DmtxFlipNone);
   std::vector<unsigned char> bytes(text.begin(), text.end());
   std::optional<DataMatrixSymbol> result;
   if (dmtxEncodeDataMatrix(enc, static_cast<int>(bytes.size()), bytes.data()) == DmtxPass &&
@@ -174,13 +177,18 @@ std::optional<DataMatrixSymbol> DataMatrix_Build(const std::string& text, int si
     DataMatrixSymbol symbol;
     symbol.rows = dmtxGetSymbolAttribute(DmtxSymAttribSymbolRows, sizeIdx);
     symbol.columns = dmtxGetSymbolAttribute(DmtxSymAttribSymbolCols, sizeIdx);
+    const DmtxImage* image = enc->image;
+    if (image == nullptr || image->pxl == nullptr || image->width != symbol.columns ||
+        image->height != symbol.rows || image->bytesPerPixel != 1) {
+      dmtxEncodeDestroy(&enc);
+      return std::nullopt;
+    }
     symbol.modules.resize(static_cast<std::size_t>(symbol.rows * symbol.columns));
-    // libdmtx counts rows from the bottom.
-    for (int r = 0; r < symbol.rows; ++r)
-      for (int c = 0; c < symbol.columns; ++c) {
-        const int status = dmtxSymbolModuleStatus(enc->message, sizeIdx, symbol.rows - 1 - r, c);
-        symbol.modules[static_cast<std::size_t>(r * symbol.columns + c)] = (status & DmtxModuleOnRGB) ? 1 : 0;
-      }
+    for (int r = 0; r < symbol.rows; ++r) {
+      const unsigned char* pixel = image->pxl + static_cast<std::ptrdiff_t>(r) * image->rowSizeBytes;
+      std::uint8_t* module = symbol.modules.data() + static_cast<std::ptrdiff_t>(r) * symbol.columns;
+      for (int c = 0; c < symbol.columns; ++c) module[c] = pixel[c] == 0 ? 1 : 0;
+    }
     if (sizeIdx == DmtxSymbol144x144) InterleaveAs144(symbol.modules, enc->message->code, enc->message->codeSize);
     result = std::move(symbol);
   }

@@ -281,14 +281,15 @@ std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int coun
   std::vector<int> other;
   if (count != 10 && count != 20 && count != 28) other = Generator(count);
   const std::vector<int>& gen = count == 10 ? kGen10 : count == 20 ? kGen20 : count == 28 ? kGen28 : other;
-  std::vector<int> rem(static_cast<std::size_t>(count), 0);
+  // One spare zero after the remainder lets every step shift without a test.
+  std::vector<int> rem(static_cast<std::size_t>(count) + 1, 0);
+  int* const r = rem.data();
+  const int* const g = gen.data() + 1;
   for (int d : data) {
-    const int factor = d ^ rem[0];
-    for (int j = 0; j < count; ++j) {
-      const int carry = j + 1 < count ? rem[static_cast<std::size_t>(j + 1)] : 0;
-      rem[static_cast<std::size_t>(j)] = carry ^ gf.Mul(factor, gen[static_cast<std::size_t>(j + 1)]);
-    }
+    const int factor = d ^ r[0];
+    for (int j = 0; j < count; ++j) r[j] = r[j + 1] ^ gf.Mul(factor, g[j]);
   }
+  rem.pop_back();
   return rem;
 }
 
@@ -371,11 +372,15 @@ std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message
   std::vector<int> data(84, kPad);
   std::copy(encoded.begin(), encoded.end(), data.begin());
   std::vector<int> even, odd;
+  even.reserve(data.size() / 2 + 1);
+  odd.reserve(data.size() / 2 + 1);
   for (std::size_t i = 0; i < data.size(); ++i) (i % 2 ? odd : even).push_back(data[i]);
   const std::vector<int> evenCheck = MaxiCode_ErrorCorrection(even, 20);
   const std::vector<int> oddCheck = MaxiCode_ErrorCorrection(odd, 20);
 
-  std::vector<int> all = primary;
+  std::vector<int> all;
+  all.reserve(primary.size() + primaryCheck.size() + data.size() + 40);
+  all.insert(all.end(), primary.begin(), primary.end());
   all.insert(all.end(), primaryCheck.begin(), primaryCheck.end());
   all.insert(all.end(), data.begin(), data.end());
   for (int i = 0; i < 20; ++i) {
