@@ -463,8 +463,16 @@ TEST(ProgramModes, ForeignLabelOnTheCommandLineLeavesTheDesignerRunning) {
   p.setProcessEnvironment(ProgramEnvironment(dir));
   p.start(QStringLiteral(KV_KORVANT_EXE), {QString::fromStdString(foreign)});
   ASSERT_TRUE(p.waitForStarted(5000));
-  EXPECT_FALSE(p.waitForFinished(1500));  // still running after the refusal
-  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("文件打开失败！")));
+  // A loaded machine (or a sanitizer build) starts slowly: wait for the
+  // refusal itself, then the designer must still be running.
+  QString err;
+  for (int waited = 0; !err.contains(QStringLiteral("文件打开失败！")) && waited < 30000; waited += 100) {
+    if (p.waitForFinished(100)) break;
+    err += QString::fromUtf8(p.readAllStandardError());
+  }
+  err += QString::fromUtf8(p.readAllStandardError());
+  EXPECT_TRUE(err.contains(QStringLiteral("文件打开失败！"))) << err.toStdString();
+  EXPECT_FALSE(p.waitForFinished(500));  // still running after the refusal
   p.terminate();
   if (!p.waitForFinished(5000)) p.kill();
 }
