@@ -527,11 +527,14 @@ ValueStep DrawPicture(OutputFrame& f) {
 
 // ------------------------------------------------------------ barcodes
 
-// The data of a barcode object for this label, or the step that ends it.
-struct BarcodeData {
-  ValueStep step = ValueStep::kDraw;
-  Text text;
-};
+// A bound field's value for this record into data; any step other than
+// kDraw ends the object.
+ValueStep FetchFieldData(OutputFrame& f, Text& data) {
+  const PrintValue value = Frame_FetchValue(f);
+  const ValueStep step = PrintValue_Step(value, true);
+  if (step == ValueStep::kDraw) data = value.text;
+  return step;
+}
 
 bool IsEanUpc(int code) { return code >= 23 && code <= 27; }
 
@@ -539,13 +542,9 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
   Barcode2DSettings& bc = f.copy.barcode2D;
   Text data = bc.data;
   switch (bc.dataKind) {
-    case kBarcodeField: {
-      const PrintValue value = Frame_FetchValue(f);
-      const ValueStep step = PrintValue_Step(value, true);
-      if (step != ValueStep::kDraw) return step;
-      data = value.text;
+    case kBarcodeField:
+      if (const ValueStep step = FetchFieldData(f, data); step != ValueStep::kDraw) return step;
       break;
-    }
     case kBarcodeSerial: {
       LabelObject* listed = Objects_At(f.index);
       const SerialResult serial =
@@ -622,13 +621,9 @@ ValueStep DrawBarcode(OutputFrame& f) {
   ApplyStyle(f, CanvasStyle{});
   Text data = bc.data;
   switch (bc.dataKind) {
-    case kBarcodeField: {
-      const PrintValue value = Frame_FetchValue(f);
-      const ValueStep step = PrintValue_Step(value, true);
-      if (step != ValueStep::kDraw) return step;
-      data = value.text;
+    case kBarcodeField:
+      if (const ValueStep step = FetchFieldData(f, data); step != ValueStep::kDraw) return step;
       break;
-    }
     case kBarcodeSerial: {
       LabelObject* listed = Objects_At(f.index);
       SerialSpec* stored = listed ? &listed->body.barcode.serial : nullptr;
