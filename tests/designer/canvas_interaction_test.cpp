@@ -21,28 +21,19 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 namespace kv {
 namespace {
 
-class CanvasInteractionTest : public test::StateTest {
+class CanvasInteractionTest : public test::WindowTest {
  protected:
   void SetUp() override {
-    StateTest::SetUp();
-    MainWindow_InitGlobals();
-    MainWindow_LoadViewSettings();
-    window_ = std::make_unique<MainWindow>();
-    window_->resize(1000, 700);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    Label_NewFromIniDefaults();
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
     window_->Redraw();
     canvas_ = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
     ASSERT_NE(canvas_, nullptr);
-  }
-  void TearDown() override {
-    window_.reset();
-    StateTest::TearDown();
   }
   void Tool(int button) {
     QAction* a = window_->findChild<QAction*>(QStringLiteral("画图工具条_%1").arg(button));
@@ -67,7 +58,6 @@ class CanvasInteractionTest : public test::StateTest {
     QTest::mouseMove(canvas_, at);
     QTest::mouseClick(canvas_, button, {}, at);
   }
-  std::unique_ptr<MainWindow> window_;
   QWidget* canvas_ = nullptr;
 };
 

@@ -29,26 +29,13 @@
 #include "platform/files.h"
 #include "storage/label_store.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 namespace kv {
 namespace {
 
-class MainWindowTest : public test::StateTest {
+class MainWindowTest : public test::WindowTest {
  protected:
-  void SetUp() override {
-    StateTest::SetUp();
-    MainWindow_InitGlobals();
-    MainWindow_LoadViewSettings();
-    window_ = std::make_unique<MainWindow>();
-    window_->resize(1000, 700);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    Label_NewFromIniDefaults();
-  }
-  void TearDown() override {
-    window_.reset();
-    StateTest::TearDown();
-  }
   QAction* Action(const char* name) { return window_->findChild<QAction*>(QString::fromUtf8(name)); }
   template <typename T>
   T* Child(const char* name) {
@@ -58,7 +45,6 @@ class MainWindowTest : public test::StateTest {
     QWidget* canvas = Child<QWidget>("主画板组件");
     return canvas->grab().toImage();
   }
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowTest, CanvasShowsTheCentredLabelPageWithItsShadow) {
