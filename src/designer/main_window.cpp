@@ -30,6 +30,8 @@
 #include "platform/qt_ui/qt_cursors.h"
 #include "platform/qt_ui/qt_toolbar_icons.h"
 #include "platform/text.h"
+#include "printjob/page_layout.h"
+#include "printjob/widgets/print_settings_window.h"
 #include "render/picture.h"
 #include "storage/label_store.h"
 
@@ -76,6 +78,13 @@ void ShowLabelTipWindow(QWidget* owner) {
   open = false;
 }
 
+// The print settings command: 打印设置 over the main window for the open label.
+void OpenPrintSettings(QWidget* owner, QWidget* canvas) {
+  if (!state().labelOpen) return;
+  PrintSettingsWindow_Show(owner);
+  canvas->setFocus();
+}
+
 }  // namespace
 
 MainWindow::MainWindow() {
@@ -102,6 +111,7 @@ MainWindow::~MainWindow() {
     app.drawToolbarButton = nullptr;
   }
   LabelStore::SetRefreshDesignerHook(nullptr);
+  PageLayout_Hooks() = PageLayoutHooks{};
 }
 
 void MainWindow::BuildControls() {
@@ -142,6 +152,10 @@ void MainWindow::BuildControls() {
   for (const ZoomBoxEntry& e : kZoomBoxEntries) zoomBox_->addItem(QString::fromLatin1(e.text), e.value);
   zoomBox_->setCurrentIndex(2);
   standardBar_->addWidget(zoomBox_);
+  standardBar_->addSeparator();
+  QAction* printSettings = standardBar_->addAction(Ui("打印设置"));
+  printSettings->setObjectName(QStringLiteral("工具条_打印设置"));
+  connect(printSettings, &QAction::triggered, this, [this] { OpenPrintSettings(this, canvas_); });
   connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
     ZoomBox_Select(index);
     canvas_->setFocus();
@@ -301,12 +315,19 @@ void MainWindow::BuildMenus() {
   showAlignBar_ = toggle("对齐工具条", &MainWindow::View_ToggleAlignToolbar);
   showPanel_ = toggle("属性栏", &MainWindow::View_TogglePropertyPanel);
   showStatusBar_ = toggle("状态条", &MainWindow::View_ToggleStatusBar);
+
+  QMenu* print = menuBar()->addMenu(Ui(" 打印(&P) "));
+  QAction* printSettings = print->addAction(Ui("打印设置(&U)"));
+  printSettings->setObjectName(QStringLiteral("打印设置(&U)"));
+  printSettings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+  connect(printSettings, &QAction::triggered, this, [this] { OpenPrintSettings(this, canvas_); });
   RebuildRecentMenu();
 }
 
 void MainWindow::InstallHooks() {
   DocumentHooks& h = Document_Hooks();
   h.designerLocked = [this] { return !canvas_->isEnabled(); };
+  PageLayout_Hooks().setPaperSize = [](float width, float height) { PageView::SetPaperSize(width, height); };
   h.modalWindowOpen = [] { return QApplication::activeModalWidget() != nullptr; };
   h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
   h.focusCanvas = [this] { canvas_->setFocus(); };

@@ -50,17 +50,6 @@ int DataSourceByCaption(const Text& caption) {
   return found;
 }
 
-bool BoundToField(const LabelObject& o) {
-  switch (o.body.kind) {
-    case kKindText: return o.body.text.sourceMode == kTextField;
-    case kKindParagraph: return o.body.paragraph.dataMode == kParagraphField;
-    case kKindBarcode: return o.body.barcode.dataKind == kBarcodeField;
-    case kKindBarcode2D: return o.body.barcode2D.dataKind == kBarcodeField;
-    case kKindPicture: return o.body.picture.source == kPictureField;
-    default: return false;
-  }
-}
-
 class HeadlessWindows : public PrintJobWindows {
  public:
   void ShowInput() override {
@@ -325,6 +314,17 @@ double PrintJob_ReadNumber(const Text& text) {
   return v;
 }
 
+bool PrintJob_BoundToField(const LabelObject& o) {
+  switch (o.body.kind) {
+    case kKindText: return o.body.text.sourceMode == kTextField;
+    case kKindParagraph: return o.body.paragraph.dataMode == kParagraphField;
+    case kKindBarcode: return o.body.barcode.dataKind == kBarcodeField;
+    case kKindBarcode2D: return o.body.barcode2D.dataKind == kBarcodeField;
+    case kKindPicture: return o.body.picture.source == kPictureField;
+    default: return false;
+  }
+}
+
 int PrintCopies_ForRecord(int record) {
   const CopiesSettings& copies = state().printSettings.copies;
   if (!copies.fromField) return copies.copiesPerRecord;
@@ -343,8 +343,8 @@ void PrintValues_GatherForRecord(int record) {
   values.Clear();
   for (int i = 1; i <= s.labelObjects.Count(); ++i) {
     const LabelObject& o = *s.labelObjects.At(i);
-    values.Append(!o.hidden && !o.noPrint && BoundToField(o) ? PrintData_ReadField(i, record, nullptr, 0)
-                                                             : PrintValue{});
+    values.Append(!o.hidden && !o.noPrint && PrintJob_BoundToField(o) ? PrintData_ReadField(i, record, nullptr, 0)
+                                                                       : PrintValue{});
   }
 }
 

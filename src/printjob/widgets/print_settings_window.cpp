@@ -1,0 +1,1103 @@
+#include "printjob/widgets/print_settings_window.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <vector>
+
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "model/label_object.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "output/print_data.h"
+#include "output/print_engine.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "printjob/page_layout_picture.h"
+#include "printjob/print_launch.h"
+#include "printjob/printer_job.h"
+#include "printjob/printer_services.h"
+#include "printjob/widgets/print_job_windows.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kTolerance = 1e-7;
+constexpr int kCanvasWidth = 240;
+constexpr int kCanvasHeight = 200;
+
+QString Tr(const char* utf8) { return QString::fromStdString(Text_GbkToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
+Text TrGbk(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
+QString FromGbk(const Text& text) { return QString::fromStdString(Text_GbkToUtf8(text)); }
+Text ToGbk(const QString& text) { return Text_Utf8ToGbk(text.toStdString()); }
+QString Name(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void Say(const char* utf8, std::int32_t icon) {
+  Ui_MessageBox(TrGbk(utf8), state().appTitle, kMbOk | icon);
+}
+
+// Objects that take their content from a data source, leaving out the
+// page-header objects merged from another label and the header object.
+bool TakesBoundData() {
+  const GlobalState& s = state();
+  if (s.printSettings.copies.fromField == 1) return true;
+  const int merged = Header_ObjectIndex();
+  const PrintSettings& p = s.printSettings;
+  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
+    if (merged > 0 && i >= merged) break;
+    const LabelObject& o = *s.labelObjects.At(i);
+    if (p.pageHeaderOn == 1 && p.pageHeader.source == kHeaderFromObject && o.caption == p.pageHeader.objectName)
+      continue;
+    if (PrintJob_BoundToField(o)) return true;
+  }
+  return false;
+}
+
+// The data source object (kind 9) with a caption; 0 when there is none.
+int FindSource(const Text& caption) {
+  const List<LabelObject>& objects = state().labelObjects;
+  for (int i = 1; i <= objects.Count(); ++i) {
+    const LabelObject& o = *objects.At(i);
+    if (o.body.kind == kKindDataSource && o.caption == caption) return i;
+  }
+  return 0;
+}
+
+// The field-index list a source's record keeps for its kind (text sources
+// keep none: there the index is the 1-based position).
+const List<std::int32_t>* FieldPositions(const DataSourceSettings& d) {
+  switch (d.kind) {
+    case kSourceExcel: return &d.excel.fieldPositions;
+    case kSourceAccess: return &d.access.fieldPositions;
+    case kSourceMySql: return &d.mysql.fieldPositions;
+    case kSourceSqlServer: return &d.sqlServer.fieldPositions;
+    case kSourceEdb: return &d.edb.fieldPositions;
+    case kSourceDbf: return &d.dbf.fieldPositions;
+    case kSourceOracle: return &d.oracle.fieldPositions;
+    case kSourceSqlite: return &d.sqlite.fieldPositions;
+    case kSourceDb2: return &d.db2.fieldPositions;
+    case kSourceCustom: return &d.custom.fieldPositions;
+    default: return nullptr;
+  }
+}
+
+int SumCopiesField() {
+  const auto& sum = PrintJob_Hooks().data.sumCopiesField;
+  return sum ? sum() : -2;
+}
+
+int CountRecords() {
+  const auto& count = PrintJob_Hooks().data.countRecords;
+  return count ? count() : 0;
+}
+
+}  // namespace
+
+PrintSettingsWindowHooks& PrintSettingsWindow_Hooks() {
+  static PrintSettingsWindowHooks hooks;
+  return hooks;
+}
+
+// ---- The canvas
+
+LayoutCanvas::LayoutCanvas(QWidget* parent) : QLabel(parent) {
+  setFixedSize(kCanvasWidth, kCanvasHeight);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(128, 128, 128));
+  setPalette(palette);
+}
+
+void LayoutCanvas::SetPicture(const LayoutPicture* picture) {
+  hasPicture_ = picture != nullptr;
+  picture_ = picture ? *picture : LayoutPicture{};
+  if (!picture) {
+    clear();
+    return;
+  }
+  setPixmap(QPixmap::fromImage(PageLayout_RenderPicture(*picture, font())));
+}
+
+// ---- Building
+
+template <class T>
+T* PrintSettingsWindow::Named(T* widget, const char* name) {
+  widget->setObjectName(Name(name));
+  controls_.insert(Name(name), widget);
+  return widget;
+}
+
+// An edit box with a spinner beside it: two small buttons named after the
+// box with "_up" and "_down".
+QWidget* PrintSettingsWindow::SpinEdit(const char* name, const char* initial, QLineEdit** edit) {
+  auto* box = new QWidget(this);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  *edit = Named(new QLineEdit(QString::fromUtf8(initial), box), name);
+  row->addWidget(*edit);
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(0);
+  for (bool up : {true, false}) {
+    auto* b = new QToolButton(box);
+    b->setObjectName(Name(name) + (up ? QStringLiteral("_up") : QStringLiteral("_down")));
+    b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+    b->setFixedSize(16, 11);
+    b->setAutoRepeat(true);
+    buttons->addWidget(b);
+  }
+  row->addLayout(buttons);
+  return box;
+}
+
+PrintSettingsWindow::PrintSettingsWindow(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("打印设置"));
+  setWindowTitle(Tr("打印设置"));
+  setModal(true);
+  BuildControls();
+  Connect();
+  state().printEngine.settingsWindowOpen = true;
+}
+
+PrintSettingsWindow::~PrintSettingsWindow() {
+  if (GlobalState_IsMade()) state().printEngine.settingsWindowOpen = false;
+}
+
+void PrintSettingsWindow::done(int result) {
+  // Once closed, the copies total is the field sum again, not this window's.
+  state().printEngine.settingsWindowOpen = false;
+  QDialog::done(result);
+}
+
+void PrintSettingsWindow::BuildControls() {
+  auto* main = new QVBoxLayout(this);
+  QLineEdit* edit = nullptr;
+
+  // Quantity and printer kind above the tabs.
+  auto* quantityGroup = new QGroupBox(Tr("打印数量:"), this);
+  auto* quantityRow = new QHBoxLayout(quantityGroup);
+  quantityRow->addWidget(Named(new QLineEdit(QStringLiteral("1"), quantityGroup), "标签数量编辑框"));
+  auto* quantityNote = new QLabel(Tr("    如果连接了数据库，此处禁止设置并显示数据库可打印记录数。"), quantityGroup);
+  quantityNote->setWordWrap(true);
+  quantityRow->addWidget(quantityNote, 1);
+  main->addWidget(quantityGroup);
+
+  auto* kindRow = new QHBoxLayout;
+  auto* kinds = new QButtonGroup(this);
+  for (auto [name, text] : {std::pair{"标签打印机单选框", "标签打印机"}, std::pair{"普通打印机单选框", "普通打印机"}}) {
+    auto* r = Named(new QRadioButton(Tr(text), this), name);
+    kinds->addButton(r);
+    kindRow->addWidget(r);
+  }
+  kindRow->addStretch(1);
+  main->addLayout(kindRow);
+
+  auto* middle = new QHBoxLayout;
+  auto* tabs = Named(new QTabWidget(this), "高级选择夹2");
+  middle->addWidget(tabs, 1);
+  auto* pictureColumn = new QVBoxLayout;
+  pictureColumn->addWidget(Named(new LayoutCanvas(this), "画板1"));
+  auto* hint = Named(new QLabel(this), "提示标签");
+  hint->setWordWrap(true);
+  hint->setFixedWidth(kCanvasWidth);
+  pictureColumn->addWidget(hint);
+  pictureColumn->addStretch(1);
+  middle->addLayout(pictureColumn);
+  main->addLayout(middle);
+
+  // 打印驱动
+  {
+    auto* page = new QWidget(tabs);
+    auto* v = new QVBoxLayout(page);
+    auto* drivers = new QButtonGroup(page);
+    for (auto [name, text] : {std::pair{"标准驱动单选框", "Windows 标准驱动"},
+                              std::pair{"像素驱动单选框", "Korvant 专用指令模拟驱动"}}) {
+      auto* r = Named(new QRadioButton(Tr(text), page), name);
+      drivers->addButton(r);
+      v->addWidget(r);
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(Tr("打印机分辨率:"), page));
+    auto* resolutions = Named(new QComboBox(page), "打印机分辨率组合框");
+    for (const char* item : kPrinterResolutionNames) resolutions->addItem(QString::fromUtf8(item));
+    row->addWidget(resolutions);
+    row->addStretch(1);
+    v->addLayout(row);
+    auto* note = Named(new QLabel(Tr("    本选项是 Korvant 针对“标签打印机”制定的打印驱动标准，实现了条码标签的高质量打印。\r\n"
+                                     "    选择本选项后，条码在编辑时按驱动方式的尺寸等比例缩放。"),
+                                  page),
+                       "标签13");
+    note->setWordWrap(true);
+    v->addWidget(note);
+    v->addStretch(1);
+    tabs->addTab(page, Tr("打印驱动"));
+  }
+
+  // 纸张
+  {
+    auto* page = new QWidget(tabs);
+    auto* g = new QGridLayout(page);
+    g->addWidget(new QLabel(Tr("纸张:"), page), 0, 0);
+    auto* papers = Named(new QComboBox(page), "纸张组合框");
+    for (const PaperPreset& preset : kPaperPresets) papers->addItem(Tr(preset.name));
+    g->addWidget(papers, 0, 1);
+    g->addWidget(new QLabel(Tr("宽度:"), page), 1, 0);
+    g->addWidget(Named(new QLineEdit(QStringLiteral("210.00"), page), "纸张宽度编辑框"), 1, 1);
+    g->addWidget(new QLabel(Tr("高度:"), page), 2, 0);
+    g->addWidget(Named(new QLineEdit(QStringLiteral("297.00"), page), "纸张高度编辑框"), 2, 1);
+    auto* frame = Named(new QGroupBox(page), "纸张方向外形框");
+    auto* fv = new QHBoxLayout(frame);
+    fv->addWidget(Named(new QLabel(Tr("纸张方向:"), frame), "纸张方向标签4"));
+    auto* orientations = new QButtonGroup(frame);
+    for (auto [name, text] : {std::pair{"纵向单选框", "纵向"}, std::pair{"横向单选框", "横向"}}) {
+      auto* r = Named(new QRadioButton(Tr(text), frame), name);
+      orientations->addButton(r);
+      fv->addWidget(r);
+    }
+    g->addWidget(frame, 3, 0, 1, 2);
+    g->setRowStretch(4, 1);
+    tabs->addTab(page, Tr("纸张"));
+  }
+
+  // 位置
+  {
+    auto* page = new QWidget(tabs);
+    auto* g = new QGridLayout(page);
+    g->addWidget(new QLabel(Tr("顶边留空:"), page), 0, 0);
+    g->addWidget(SpinEdit("顶边位置编辑框", "4.00", &edit), 0, 1);
+    g->addWidget(Named(new QLabel(Tr("左边留空:"), page), "透明标签9"), 0, 2);
+    g->addWidget(SpinEdit("左边位置编辑框", "5.00", &edit), 0, 3);
+    g->addWidget(new QLabel(Tr("水平间距:"), page), 1, 0);
+    g->addWidget(SpinEdit("水平间距编辑框", "2.00", &edit), 1, 1);
+    g->addWidget(new QLabel(Tr("垂直间距:"), page), 1, 2);
+    g->addWidget(SpinEdit("垂直间距编辑框", "2.00", &edit), 1, 3);
+    g->addWidget(new QLabel(Tr("列数:"), page), 2, 0);
+    g->addWidget(Named(new QLineEdit(QStringLiteral("1"), page), "打印列数"), 2, 1);
+    g->addWidget(new QLabel(Tr("行数:"), page), 2, 2);
+    g->addWidget(Named(new QLineEdit(QStringLiteral("1"), page), "打印行数"), 2, 3);
+    g->addWidget(Named(new QCheckBox(Tr("自动计算"), page), "自动计算选择框"), 3, 1);
+    g->addWidget(new QLabel(Tr("排列顺序:"), page), 4, 0);
+    auto* orders = new QButtonGroup(page);
+    int column = 1;
+    for (auto [name, text] : {std::pair{"水平排列单选框", "水平"}, std::pair{"垂直排列单选框", "垂直"}}) {
+      auto* r = Named(new QRadioButton(Tr(text), page), name);
+      orders->addButton(r);
+      g->addWidget(r, 4, column++);
+    }
+    g->addWidget(Named(new QCheckBox(Tr("镜像位置"), page), "打印镜像选择框"), 5, 1);
+    g->addWidget(new QLabel(Tr("起始位置:"), page), 6, 0);
+    g->addWidget(SpinEdit("打印起始位置编辑框", "1", &edit), 6, 1);
+    g->setRowStretch(7, 1);
+    tabs->addTab(page, Tr("位置"));
+  }
+
+  // 高级
+  {
+    auto* page = new QWidget(tabs);
+    auto* g = new QGridLayout(page);
+    g->addWidget(Named(new QCheckBox(Tr("打印边框"), page), "打印边框选择框"), 0, 0);
+    g->addWidget(Named(new QCheckBox(Tr("打印裁切线"), page), "打印裁切选择框"), 0, 1);
+    g->addWidget(Named(new QCheckBox(Tr("打印裁切点"), page), "打印裁切点选择框"), 0, 2);
+    g->addWidget(Named(new QCheckBox(Tr("页码:"), page), "打印页码"), 1, 0);
+    g->addWidget(Named(new QPushButton(Tr("设置(&U)"), page), "页码设置按钮"), 1, 1);
+    g->addWidget(Named(new QCheckBox(Tr("页眉:"), page), "打印页眉"), 2, 0);
+    g->addWidget(Named(new QPushButton(Tr("设置(&H)"), page), "页眉设置按钮"), 2, 1);
+    auto* corrections = new QGroupBox(Tr("印刷偏斜校正(mm):"), page);
+    auto* cg = new QGridLayout(corrections);
+    cg->addWidget(new QLabel(Tr("横向校正:"), corrections), 0, 0);
+    cg->addWidget(SpinEdit("水平校正编辑框", "0.00", &edit), 0, 1);
+    cg->addWidget(new QLabel(Tr("纵向校正:"), corrections), 0, 2);
+    cg->addWidget(SpinEdit("垂直校正编辑框", "0.00", &edit), 0, 3);
+    cg->addWidget(new QLabel(Tr("横向间距:"), corrections), 1, 0);
+    cg->addWidget(SpinEdit("水平间距校正编辑框", "0.00", &edit), 1, 1);
+    cg->addWidget(new QLabel(Tr("纵向间距:"), corrections), 1, 2);
+    cg->addWidget(SpinEdit("垂直间距校正编辑框", "0.00", &edit), 1, 3);
+    g->addWidget(corrections, 3, 0, 1, 3);
+    g->setRowStretch(4, 1);
+    tabs->addTab(page, Tr("高级"));
+  }
+
+  // 多份打印
+  {
+    auto* page = new QWidget(tabs);
+    auto* g = new QGridLayout(page);
+    auto* copies = new QButtonGroup(page);
+    auto* single = Named(new QRadioButton(Tr("单条复制:"), page), "单条复制单选框");
+    copies->addButton(single);
+    g->addWidget(single, 0, 0);
+    g->addWidget(Named(new QLineEdit(QStringLiteral("1"), page), "单条复制编辑框"), 0, 1);
+    auto* byField = Named(new QRadioButton(Tr("数据库数量字段打印"), page), "字段数量单选框");
+    copies->addButton(byField);
+    g->addWidget(byField, 1, 0, 1, 2);
+    auto* note = new QLabel(Tr("    根据数据库字段里设置的“数量值”来生成打印对应数量的标签。\r\n"), page);
+    note->setWordWrap(true);
+    g->addWidget(note, 2, 0, 1, 2);
+    auto* frame = Named(new QGroupBox(page), "数据库外形框");
+    auto* fg = new QGridLayout(frame);
+    fg->addWidget(new QLabel(Tr("数据源名:"), frame), 0, 0);
+    fg->addWidget(Named(new QComboBox(frame), "数据源组合框"), 0, 1);
+    fg->addWidget(new QLabel(Tr("连接字段:"), frame), 1, 0);
+    fg->addWidget(Named(new QComboBox(frame), "字段组合框"), 1, 1);
+    g->addWidget(frame, 3, 0, 1, 2);
+    g->setRowStretch(4, 1);
+    tabs->addTab(page, Tr("多份打印"));
+  }
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (auto [name, text] : {std::pair{"打印", "打印(&P)"}, std::pair{"预览", "打印预览(&V)"}, std::pair{"确认", "确定(&O)"},
+                            std::pair{"取消", "取消(&C)"}, std::pair{"帮助", "帮助(&H)"}}) {
+    auto* b = Named(new QPushButton(Tr(text), this), name);
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  main->addLayout(buttons);
+}
+
+void PrintSettingsWindow::Connect() {
+  auto edit = [this](const char* name) { return Edit(name); };
+  auto button = [this](const char* name) { return static_cast<QAbstractButton*>(Control(name)); };
+  auto tool = [this](const char* name, bool up) {
+    return findChild<QToolButton*>(Name(name) + (up ? QStringLiteral("_up") : QStringLiteral("_down")));
+  };
+
+  for (const char* name : {"标签数量编辑框", "打印列数", "打印行数", "打印起始位置编辑框"})
+    connect(edit(name), &QLineEdit::textChanged, this, [this, name] { OnSmallNumber(name, false); });
+  connect(edit("单条复制编辑框"), &QLineEdit::textChanged, this, [this] { OnSmallNumber("单条复制编辑框", true); });
+  const std::array<const char*, 6> lengths = {"纸张宽度编辑框", "纸张高度编辑框", "水平间距编辑框",
+                                              "垂直间距编辑框", "顶边位置编辑框", "左边位置编辑框"};
+  const std::array<const char*, 4> corrections = {"水平校正编辑框", "垂直校正编辑框", "水平间距校正编辑框",
+                                                  "垂直间距校正编辑框"};
+  for (const char* name : lengths) {
+    connect(edit(name), &QLineEdit::textChanged, this, [this] { Refit(); });
+    connect(edit(name), &QLineEdit::editingFinished, this, [this, name] { OnTwoDecimals(name); });
+  }
+  for (const char* name : corrections)
+    connect(edit(name), &QLineEdit::editingFinished, this, [this, name] { OnTwoDecimals(name); });
+  for (const char* name : {"顶边位置编辑框", "左边位置编辑框", "水平间距编辑框", "垂直间距编辑框"}) {
+    connect(tool(name, true), &QToolButton::clicked, this, [this, name] { OnSpin(name, 1, true); });
+    connect(tool(name, false), &QToolButton::clicked, this, [this, name] { OnSpin(name, -1, true); });
+  }
+  for (const char* name : corrections) {
+    connect(tool(name, true), &QToolButton::clicked, this, [this, name] { OnSpin(name, 1, false); });
+    connect(tool(name, false), &QToolButton::clicked, this, [this, name] { OnSpin(name, -1, false); });
+  }
+  connect(tool("打印起始位置编辑框", true), &QToolButton::clicked, this, [this] { OnStartSpin(1); });
+  connect(tool("打印起始位置编辑框", false), &QToolButton::clicked, this, [this] { OnStartSpin(-1); });
+
+  for (const char* name : {"水平排列单选框", "垂直排列单选框", "横向单选框", "纵向单选框"})
+    connect(button(name), &QAbstractButton::clicked, this, [this] { Refit(); });
+  connect(button("打印镜像选择框"), &QAbstractButton::clicked, this, [this] { OnMirror(); });
+  connect(button("打印边框选择框"), &QAbstractButton::clicked, this, [this] { OnBorder(); });
+  connect(button("打印裁切选择框"), &QAbstractButton::clicked, this,
+          [this] { SetChecked("打印裁切点选择框", false); });
+  connect(button("打印裁切点选择框"), &QAbstractButton::clicked, this,
+          [this] { SetChecked("打印裁切选择框", false); });
+  connect(button("标准驱动单选框"), &QAbstractButton::clicked, this,
+          [this] { SetEnabled("打印机分辨率组合框", false); });
+  connect(button("像素驱动单选框"), &QAbstractButton::clicked, this,
+          [this] { SetEnabled("打印机分辨率组合框", true); });
+  connect(button("打印页眉"), &QAbstractButton::clicked, this, [this] { OnPageHeader(); });
+  connect(button("打印页码"), &QAbstractButton::clicked, this, [this] { OnPageNumbers(); });
+  connect(button("自动计算选择框"), &QAbstractButton::clicked, this, [this] { OnAuto(); });
+  connect(Combo("纸张组合框"), &QComboBox::activated, this, [this](int index) { OnPaperChosen(index); });
+  connect(button("标签打印机单选框"), &QAbstractButton::clicked, this, [this] { OnLabelPrinter(); });
+  connect(button("普通打印机单选框"), &QAbstractButton::clicked, this, [this] { OnOrdinaryPrinter(); });
+  connect(button("页眉设置按钮"), &QAbstractButton::clicked, this, [this] {
+    if (const auto& edit = PrintSettingsWindow_Hooks().editPageHeader) edit(this);
+  });
+  connect(button("页码设置按钮"), &QAbstractButton::clicked, this, [this] {
+    if (const auto& edit = PrintSettingsWindow_Hooks().editPageNumbers) edit(this);
+  });
+  connect(button("单条复制单选框"), &QAbstractButton::clicked, this, [this] { OnSingleCopy(); });
+  connect(button("字段数量单选框"), &QAbstractButton::clicked, this, [this] { OnFieldCopies(); });
+  connect(Combo("数据源组合框"), &QComboBox::activated, this, [this] { OnSourceChosen(); });
+  connect(Combo("字段组合框"), &QComboBox::activated, this, [this] { ChooseCopiesField(); });
+  connect(button("打印"), &QAbstractButton::clicked, this, [this] { StartPrint(1); });
+  connect(button("预览"), &QAbstractButton::clicked, this, [this] { StartPrint(0); });
+  connect(button("确认"), &QAbstractButton::clicked, this, [this] { OnOk(); });
+  connect(button("取消"), &QAbstractButton::clicked, this, [this] { reject(); });
+  connect(button("帮助"), &QAbstractButton::clicked, this, [] {
+    // The help page of this window, when the help files are installed.
+    const std::string page = Paths_Resource("help/code/1.htm");
+    if (File_Exists(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+  });
+}
+
+// ---- LayoutForm over the widgets
+
+QWidget* PrintSettingsWindow::Control(const char* name) const { return controls_.value(Name(name), nullptr); }
+
+QLineEdit* PrintSettingsWindow::Edit(const char* name) const { return qobject_cast<QLineEdit*>(Control(name)); }
+
+QComboBox* PrintSettingsWindow::Combo(const char* name) const { return qobject_cast<QComboBox*>(Control(name)); }
+
+bool PrintSettingsWindow::IsChecked(const char* name) const {
+  auto* b = qobject_cast<QAbstractButton*>(Control(name));
+  return b && b->isChecked();
+}
+
+void PrintSettingsWindow::SetChecked(const char* name, bool on) {
+  auto* b = qobject_cast<QAbstractButton*>(Control(name));
+  if (!b) return;
+  if (!on && b->group() && b->group()->exclusive()) {
+    // A radio button of a group is cleared by clearing the whole group.
+    b->group()->setExclusive(false);
+    b->setChecked(false);
+    b->group()->setExclusive(true);
+    return;
+  }
+  b->setChecked(on);
+}
+
+Text PrintSettingsWindow::GetText(const char* name) const {
+  QWidget* w = Control(name);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return ToGbk(e->text());
+  if (auto* l = qobject_cast<QLabel*>(w)) return ToGbk(l->text());
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return ToGbk(b->text());
+  return Text();
+}
+
+void PrintSettingsWindow::SetText(const char* name, const Text& text) {
+  QWidget* w = Control(name);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(FromGbk(text));
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    l->setText(FromGbk(text));
+  }
+}
+
+bool PrintSettingsWindow::IsEnabled(const char* name) const {
+  QWidget* w = Control(name);
+  return w && w->isEnabled();
+}
+
+void PrintSettingsWindow::SetEnabled(const char* name, bool on) {
+  if (QWidget* w = Control(name)) w->setEnabled(on);
+  // An edit box's spinner follows it.
+  for (const char* suffix : {"_up", "_down"})
+    if (auto* b = findChild<QToolButton*>(Name(name) + QString::fromUtf8(suffix))) b->setEnabled(on);
+}
+
+void PrintSettingsWindow::SetVisible(const char* name, bool on) {
+  if (QWidget* w = Control(name)) w->setVisible(on);
+}
+
+int PrintSettingsWindow::Selection(const char* name) const {
+  const QComboBox* c = Combo(name);
+  return c ? c->currentIndex() : -1;
+}
+
+int PrintSettingsWindow::ItemCount(const char* name) const {
+  const QComboBox* c = Combo(name);
+  return c ? c->count() : 0;
+}
+
+void PrintSettingsWindow::Select(const char* name, int index) {
+  if (QComboBox* c = Combo(name)) c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+}
+
+void PrintSettingsWindow::SetSpinMaximum(const char* name, int maximum) { spinMaximum_.insert(Name(name), maximum); }
+
+int PrintSettingsWindow::CanvasWidth(const char* name) const {
+  QWidget* w = Control(name);
+  return w ? w->width() : 0;
+}
+
+int PrintSettingsWindow::CanvasHeight(const char* name) const {
+  QWidget* w = Control(name);
+  return w ? w->height() : 0;
+}
+
+std::array<int, 2> PrintSettingsWindow::TextExtent(const Text& text) const {
+  const QWidget* canvas = Control("画板1");
+  const QFontMetrics metrics(canvas ? canvas->font() : font());
+  return {metrics.horizontalAdvance(FromGbk(text)), metrics.height()};
+}
+
+void PrintSettingsWindow::ShowPicture(const char* name, const LayoutPicture* picture) {
+  if (auto* canvas = dynamic_cast<LayoutCanvas*>(Control(name))) canvas->SetPicture(picture);
+}
+
+void PrintSettingsWindow::ProcessEvents() { Ui_ProcessEvents(); }
+
+// ---- Opening
+
+bool PrintSettingsWindow::OnCreated() {
+  GlobalState& s = state();
+  const PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
+  const bool previewOpen = hooks.previewOpen && hooks.previewOpen();
+  SetVisible("打印", s.labelOpen && !previewOpen);
+  SetVisible("预览", s.labelOpen && !previewOpen);
+  SetEnabled("预览", bool(hooks.openPreview));
+  if (!LoadControls()) return false;
+
+  PrintSettings& p = s.printSettings;
+  PrintEngineState& e = s.printEngine;
+  s.updatingControls = true;
+  if (p.copies.fromField == 1) {
+    SetChecked("字段数量单选框", true);
+    SetEnabled("单条复制编辑框", false);
+    SetEnabled("数据库外形框", true);
+    const int sum = SumCopiesField();
+    if (sum != -1 && sum != -2) {
+      e.settingsWindowTotal = sum;
+      SetText("标签数量编辑框", Layout_Whole(sum));
+      FillCopiesSources();
+      s.updatingControls = false;
+      Refit();
+      return true;
+    }
+    // The field gives no copies: the window falls back to one copy per
+    // record, and so does the record, so what is shown is what prints.
+    p.copies.fromField = 0;
+    if (p.copies.copiesPerRecord < 1) p.copies.copiesPerRecord = 1;
+  }
+  SetEnabled("数据库外形框", false);
+  SetChecked("单条复制单选框", true);
+  SetEnabled("单条复制编辑框", true);
+  SetText("单条复制编辑框", Layout_Whole(p.copies.copiesPerRecord));
+  e.settingsWindowTotal = Layout_Integer(*this, "标签数量编辑框");
+  FillCopiesSources();
+  s.updatingControls = false;
+  Refit();
+  return true;
+}
+
+// Step 7 of the loading, shared with the single-copy button: the printable
+// record count of the bound sources in the quantity box. False when a
+// source has no printable record (the message was shown).
+bool PrintSettingsWindow::ShowRecordCount(bool storeQuantity) {
+  GlobalState& s = state();
+  const int records = TakesBoundData() ? CountRecords() : 0;
+  if (records == -1) {
+    Say("连接的数据源可打印记录数为0，请检查数据源是否连接正常！", kMbIconWarning);
+    return false;
+  }
+  if (records != 0) {
+    SetText("标签数量编辑框", Layout_Whole(records));
+    SetEnabled("标签数量编辑框", false);
+    if (storeQuantity) s.printSettings.quantity = records;
+  } else {
+    SetText("标签数量编辑框", Layout_Whole(s.printSettings.quantity));
+    SetEnabled("标签数量编辑框", true);
+  }
+  return true;
+}
+
+bool PrintSettingsWindow::LoadControls() {
+  GlobalState& s = state();
+  PrintSettings& p = s.printSettings;
+  s.updatingControls = true;
+  SetChecked("打印边框选择框", p.printBorder);
+  if (p.printerKind != 0) {
+    SetEnabled("纸张方向外形框", false);
+    OrientationCaption(false);
+    SetChecked("纵向单选框", true);
+    SetChecked("标签打印机单选框", true);
+    for (const char* cut : {"打印裁切选择框", "打印裁切点选择框"}) {
+      SetEnabled(cut, false);
+      SetChecked(cut, false);
+    }
+    SetText("打印起始位置编辑框", "1");
+    SetEnabled("打印起始位置编辑框", false);
+    SetEnabled("水平排列单选框", false);
+    SetEnabled("垂直排列单选框", false);
+    SetEnabled("自动计算选择框", false);
+  } else {
+    SetEnabled("纸张方向外形框", true);
+    OrientationCaption(true);
+    SetChecked("普通打印机单选框", true);
+    const bool border = IsChecked("打印边框选择框");
+    SetEnabled("打印裁切选择框", !border);
+    SetEnabled("打印裁切点选择框", !border);
+    SetChecked("打印裁切选择框", !border && p.printCutLines);
+    SetChecked("打印裁切点选择框", !border && p.printCutPoints);
+    SetText("打印起始位置编辑框", Layout_Whole(p.startPosition));
+    SetEnabled("打印起始位置编辑框", true);
+    SetEnabled("水平排列单选框", true);
+    SetEnabled("垂直排列单选框", true);
+  }
+
+  const int dpi = p.designResolution != 0 ? p.designResolution : s.printerResolution;
+  Select("打印机分辨率组合框", PrintRes_ComboIndex(dpi));
+  SetChecked(p.pixelDriver ? "像素驱动单选框" : "标准驱动单选框", true);
+  SetEnabled("打印机分辨率组合框", p.pixelDriver);
+
+  Select("纸张组合框", p.paperIndex);
+  SetText("纸张宽度编辑框", Layout_TwoDecimals(p.paperWidth));
+  SetText("纸张高度编辑框", Layout_TwoDecimals(p.paperHeight));
+  const bool custom = Selection("纸张组合框") == ItemCount("纸张组合框") - 1;
+  SetEnabled("纸张宽度编辑框", custom);
+  SetEnabled("纸张高度编辑框", custom);
+
+  SetText("水平间距编辑框", Layout_TwoDecimals(p.horizontalGap));
+  SetText("垂直间距编辑框", Layout_TwoDecimals(p.verticalGap));
+  SetText("顶边位置编辑框", Layout_TwoDecimals(p.topMargin));
+  SetText("左边位置编辑框", Layout_TwoDecimals(p.leftMargin));
+
+  if (p.orientation == 0) SetChecked("纵向单选框", true);
+  if (p.orientation == 1) SetChecked("横向单选框", true);
+  if (p.arrangement == 0) SetChecked("水平排列单选框", true);
+  if (p.arrangement == 1) SetChecked("垂直排列单选框", true);
+
+  if (!ShowRecordCount(false)) {
+    s.updatingControls = false;
+    return false;
+  }
+
+  SetChecked("打印镜像选择框", p.mirror);
+  SetChecked("自动计算选择框", p.autoRowsColumns != 0);
+  if (p.autoRowsColumns != 0) {
+    SetEnabled("打印列数", false);
+    SetEnabled("打印行数", false);
+  }
+  if (p.printerKind != 0) {
+    SetText("打印列数", Layout_Whole(p.labelPrinterColumns));
+    SetEnabled("打印行数", false);
+    SetText("打印行数", "1");
+  } else {
+    SetText("打印列数", Layout_Whole(p.columns));
+    SetText("打印行数", Layout_Whole(p.rows));
+  }
+  if (p.labelPrinterColumns == 0 || p.labelPrinterColumns >= kLabelFileTrailer) {
+    p.labelPrinterColumns = 1;
+    SetText("打印列数", "1");
+  }
+
+  SetChecked("打印页码", p.pageNumbersOn == 1);
+  SetChecked("打印页眉", p.pageHeaderOn == 1);
+  SetEnabled("页码设置按钮", p.pageNumbersOn == 1);
+  SetEnabled("页眉设置按钮", p.pageHeaderOn == 1);
+
+  SetText("水平校正编辑框", Layout_TwoDecimals(p.horizontalCorrection));
+  SetText("垂直校正编辑框", Layout_TwoDecimals(p.verticalCorrection));
+  SetText("水平间距校正编辑框", Layout_TwoDecimals(p.horizontalGapCorrection));
+  SetText("垂直间距校正编辑框", Layout_TwoDecimals(p.verticalGapCorrection));
+  SetMarginCaption();
+  s.updatingControls = false;
+  return true;
+}
+
+void PrintSettingsWindow::FillCopiesSources() {
+  QComboBox* sources = Combo("数据源组合框");
+  QComboBox* fields = Combo("字段组合框");
+  sources->clear();
+  sources->setEnabled(true);
+  const GlobalState& s = state();
+  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
+    const LabelObject& o = *s.labelObjects.At(i);
+    if (o.body.kind == kKindDataSource) sources->addItem(FromGbk(o.caption));
+  }
+  const CopiesSettings& copies = s.printSettings.copies;
+  if (copies.fromField != 1) return;
+  sources->setCurrentIndex(sources->findText(FromGbk(copies.sourceName)));
+  fields->clear();
+  fields->setEnabled(true);
+  if (const int source = FindSource(copies.sourceName)) {
+    const List<Text>& names = s.labelObjects.At(source)->body.dataSource.fieldNames;
+    for (int i = 1; i <= names.Count(); ++i) fields->addItem(FromGbk(*names.At(i)));
+  }
+  fields->setCurrentIndex(fields->findText(FromGbk(copies.fieldName)));
+}
+
+void PrintSettingsWindow::OnSourceChosen() {
+  QComboBox* fields = Combo("字段组合框");
+  fields->clear();
+  fields->setEnabled(true);
+  const int source = FindSource(ToGbk(Combo("数据源组合框")->currentText()));
+  if (source == 0) return;
+  const List<Text>& names = state().labelObjects.At(source)->body.dataSource.fieldNames;
+  for (int i = 1; i <= names.Count(); ++i) fields->addItem(FromGbk(*names.At(i)));
+}
+
+void PrintSettingsWindow::ChooseCopiesField() {
+  QComboBox* fields = Combo("字段组合框");
+  if (fields->count() == 0 || fields->currentIndex() < 0) return;
+  GlobalState& s = state();
+  const Text caption = ToGbk(Combo("数据源组合框")->currentText());
+  const int source = FindSource(caption);
+  if (source == 0) {
+    Say("数据源丢失，请检查！", kMbIconError);
+    return;
+  }
+  CopiesSettings& copies = s.printSettings.copies;
+  copies.sourceName = caption;
+  copies.fieldName = ToGbk(fields->currentText());
+  const int position = fields->currentIndex();
+  const DataSourceSettings& d = s.labelObjects.At(source)->body.dataSource;
+  if (d.kind == kSourceText) {
+    copies.fieldIndex = position + 1;
+  } else {
+    const List<std::int32_t>* positions = FieldPositions(d);
+    const std::int32_t* entry = positions ? positions->At(position + 1) : nullptr;
+    copies.fieldIndex = entry ? *entry : 0;
+  }
+  const int sum = SumCopiesField();
+  if (sum < 1) {
+    Say("所选字段的数量总和小于0或溢出！请确认字段类型是否为数值型！", kMbIconError);
+    copies.sourceName.clear();
+    copies.fieldName.clear();
+    return;
+  }
+  copies.fromField = 1;
+  s.printEngine.settingsWindowTotal = sum;
+  SetEnabled("标签数量编辑框", false);
+  s.updatingControls = true;
+  SetText("标签数量编辑框", Layout_Whole(sum));
+  s.updatingControls = false;
+  Refit();
+}
+
+void PrintSettingsWindow::OnSingleCopy() {
+  GlobalState& s = state();
+  SetEnabled("单条复制编辑框", true);
+  SetEnabled("数据库外形框", false);
+  CopiesSettings& copies = s.printSettings.copies;
+  copies.fromField = 0;
+  const int perRecord = Layout_Integer(*this, "单条复制编辑框");
+  copies.copiesPerRecord = perRecord < 1 ? 1 : perRecord;
+  s.updatingControls = true;
+  const bool shown = ShowRecordCount(true);
+  s.updatingControls = false;
+  if (!shown) return;
+  s.printEngine.settingsWindowTotal = Layout_Integer(*this, "标签数量编辑框");
+  Refit();
+  Combo("数据源组合框")->setCurrentIndex(-1);
+  Combo("字段组合框")->setCurrentIndex(-1);
+}
+
+void PrintSettingsWindow::OnFieldCopies() {
+  SetEnabled("单条复制编辑框", false);
+  SetEnabled("数据库外形框", true);
+}
+
+// ---- The other controls
+
+void PrintSettingsWindow::OnSmallNumber(const char* name, bool guarded) {
+  if (guarded && state().updatingControls) return;
+  if (Layout_Number(*this, name) <= kTolerance) SetText(name, "1");
+  Refit();
+}
+
+void PrintSettingsWindow::OnTwoDecimals(const char* name) {
+  GlobalState& s = state();
+  const bool was = s.updatingControls;
+  s.updatingControls = true;
+  SetText(name, Layout_TwoDecimals(Layout_Number(*this, name)));
+  s.updatingControls = was;
+}
+
+void PrintSettingsWindow::OnSpin(const char* name, int step, bool refit) {
+  GlobalState& s = state();
+  s.updatingControls = true;
+  SetText(name, Layout_TwoDecimals(Layout_Number(*this, name) + step));
+  s.updatingControls = false;
+  if (refit) Refit();
+}
+
+void PrintSettingsWindow::OnStartSpin(int step) {
+  const auto found = spinMaximum_.find(QStringLiteral("打印起始位置编辑框"));
+  const long long maximum = found == spinMaximum_.end() ? 2147483647LL : found.value();
+  long long value = (long long)Layout_Integer(*this, "打印起始位置编辑框") + step;
+  if (value > maximum) value = maximum;
+  if (value < 1) value = 1;
+  SetText("打印起始位置编辑框", Layout_Whole(value));  // its text handler refits
+}
+
+void PrintSettingsWindow::SetMarginCaption() {
+  SetText("透明标签9", TrGbk(IsChecked("打印镜像选择框") ? "右边留空:" : "左边留空:"));
+}
+
+void PrintSettingsWindow::OnMirror() {
+  SetMarginCaption();
+  Refit();
+}
+
+void PrintSettingsWindow::OnBorder() {
+  const bool labelPrinter = IsChecked("标签打印机单选框");
+  const bool enable = !labelPrinter && !IsChecked("打印边框选择框");
+  for (const char* cut : {"打印裁切选择框", "打印裁切点选择框"}) {
+    SetEnabled(cut, enable);
+    if (!enable) SetChecked(cut, false);
+  }
+}
+
+void PrintSettingsWindow::ShowRowsColumnsByKind() {
+  GlobalState& s = state();
+  const PrintSettings& p = s.printSettings;
+  s.updatingControls = true;
+  if (p.printerKind == 1) {
+    SetText("打印列数", Layout_Whole(p.labelPrinterColumns));
+    SetText("打印行数", "1");
+    SetEnabled("打印行数", false);
+  } else {
+    SetText("打印列数", Layout_Whole(p.columns));
+    SetText("打印行数", Layout_Whole(p.rows));
+  }
+  s.updatingControls = false;
+}
+
+void PrintSettingsWindow::OnAuto() {
+  PrintSettings& p = state().printSettings;
+  if (IsChecked("自动计算选择框")) {
+    SetEnabled("打印行数", false);
+    SetEnabled("打印列数", false);
+    p.autoRowsColumns = 1;
+    Refit();
+  } else {
+    SetEnabled("打印行数", true);
+    SetEnabled("打印列数", true);
+    p.autoRowsColumns = 0;
+  }
+  ShowRowsColumnsByKind();
+}
+
+void PrintSettingsWindow::OnPaperChosen(int index) {
+  GlobalState& s = state();
+  if (index == ItemCount("纸张组合框") - 1) {
+    SetEnabled("纸张宽度编辑框", true);
+    SetEnabled("纸张高度编辑框", true);
+    return;
+  }
+  SetEnabled("纸张宽度编辑框", false);
+  SetEnabled("纸张高度编辑框", false);
+  if (index >= 0 && index < int(kPaperPresets.size())) {
+    s.updatingControls = true;
+    SetText("纸张宽度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].width));
+    SetText("纸张高度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].height));
+    s.updatingControls = false;
+  }
+  Refit();
+}
+
+void PrintSettingsWindow::OrientationCaption(bool enabled) {
+  auto* caption = qobject_cast<QLabel*>(Control("纸张方向标签4"));
+  if (!caption) return;
+  caption->setStyleSheet(enabled ? QStringLiteral("color: black;") : QStringLiteral("color: rgb(128, 128, 128);"));
+}
+
+void PrintSettingsWindow::OnLabelPrinter() {
+  SetEnabled("纸张方向外形框", false);
+  OrientationCaption(false);
+  SetChecked("纵向单选框", true);
+  SetChecked("标准驱动单选框", true);
+  SetEnabled("打印机分辨率组合框", false);
+  for (const char* box : {"垂直间距编辑框", "顶边位置编辑框", "左边位置编辑框"}) SetText(box, "0.00");
+  SetEnabled("水平排列单选框", false);
+  SetEnabled("垂直排列单选框", false);
+  SetChecked("自动计算选择框", false);
+  SetEnabled("自动计算选择框", false);
+  OnAuto();
+  SetText("打印起始位置编辑框", "1");
+  SetEnabled("打印起始位置编辑框", false);
+  for (const char* cut : {"打印裁切选择框", "打印裁切点选择框"}) {
+    SetEnabled(cut, false);
+    SetChecked(cut, false);
+  }
+  Refit();
+}
+
+void PrintSettingsWindow::OnOrdinaryPrinter() {
+  GlobalState& s = state();
+  SetEnabled("纸张方向外形框", true);
+  OrientationCaption(true);
+  SetChecked("标准驱动单选框", true);
+  SetEnabled("打印机分辨率组合框", false);
+  SetEnabled("打印起始位置编辑框", true);
+  s.updatingControls = true;
+  SetText("顶边位置编辑框", "4.00");
+  SetText("左边位置编辑框", "5.00");
+  constexpr int kA4 = 4;
+  Select("纸张组合框", kA4);
+  SetEnabled("纸张宽度编辑框", false);
+  SetEnabled("纸张高度编辑框", false);
+  SetText("纸张宽度编辑框", Layout_TwoDecimals(kPaperPresets[kA4].width));
+  SetText("纸张高度编辑框", Layout_TwoDecimals(kPaperPresets[kA4].height));
+  SetChecked("自动计算选择框", true);
+  SetEnabled("自动计算选择框", true);
+  SetEnabled("打印行数", false);
+  SetEnabled("打印列数", false);
+  SetEnabled("水平排列单选框", true);
+  SetEnabled("垂直排列单选框", true);
+  if (!IsChecked("打印边框选择框")) {
+    SetEnabled("打印裁切选择框", true);
+    SetEnabled("打印裁切点选择框", true);
+  }
+  s.updatingControls = false;
+  Refit();
+}
+
+void PrintSettingsWindow::OnPageHeader() {
+  const bool on = IsChecked("打印页眉");
+  SetEnabled("页眉设置按钮", on);
+  state().printSettings.pageHeaderOn = on ? 1 : 0;
+}
+
+void PrintSettingsWindow::OnPageNumbers() {
+  const bool on = IsChecked("打印页码");
+  SetEnabled("页码设置按钮", on);
+  PrintSettings& p = state().printSettings;
+  p.pageNumbersOn = on ? 1 : 0;
+  if (!on) return;
+  // A label that never had page numbers gets a centred number from 1.
+  if (p.pageNumbers.alignment <= 0) p.pageNumbers.alignment = 1;
+  if (p.pageNumbers.startNumber <= 0) p.pageNumbers.startNumber = 1;
+  if (p.pageNumbers.edgeMargin <= kTolerance) p.pageNumbers.edgeMargin = 5.0f;
+}
+
+// ---- Print, Preview and OK
+
+// Stores the controls, applies the driver and hands the engine its
+// parameters (a label printer's columns from 打印列数, 1 when 0).
+static void StoreForJob(LayoutForm& form) {
+  PageLayout_ReadFields(form);
+  PrintRes_ApplyPrinter(1);
+  const int columns = Layout_Integer(form, "打印列数");
+  PageLayout_SetEngineParams(columns == 0 ? 1 : columns);
+}
+
+void PrintSettingsWindow::StartPrint(int mode) {
+  StoreForJob(*this);
+  int total = 0;
+  const int pages = PrintEngine::ComputeLayout(total);
+  if (pages < 0) {
+    Say("打印数量无效！", kMbIconError);
+    return;
+  }
+  if (pages == 0) {
+    Say("纸张尺寸小于标签尺寸！", kMbIconError);
+    return;
+  }
+  PrintEngine::ResetJobState();
+  if (const auto& prepare = PrintSettingsWindow_Hooks().prepareJob) prepare();
+  if (mode == 0) {
+    next_ = Next::kPreview;
+    accept();
+    return;
+  }
+  if (Printer_Enumerate() < 1) {
+    Say("没有发现安装打印机，无法打印！", kMbIconError);
+    PrintEngine::ResetJobState();
+    return;
+  }
+  next_ = Next::kPrint;
+  accept();
+}
+
+void PrintSettingsWindow::OnOk() {
+  ProcessEvents();
+  StoreForJob(*this);
+  const PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
+  if (!(hooks.previewOpen && hooks.previewOpen())) {
+    accept();
+    return;
+  }
+  PrintEngine::ResetJobState();
+  if (hooks.prepareJob) hooks.prepareJob();
+  // The window still counts as open here: its copies total stands.
+  int total = 0;
+  const int pages = PrintEngine::ComputeLayout(total);
+  if (pages < 0) {
+    Say("打印数量无效！", kMbIconError);
+    return;
+  }
+  if (pages == 0) {
+    Say("纸张页面尺寸小于标签尺寸！", kMbIconError);
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  accept();
+  if (hooks.relayoutPreview) hooks.relayoutPreview(pages);
+  QApplication::restoreOverrideCursor();
+}
+
+// ---- Showing and running
+
+PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner) {
+  std::vector<std::string> names;
+  Printer_Enumerate(&names);
+  std::string printer = Printer_DefaultName();
+  if (printer.empty()) printer = kPdfFilePrinterName;
+  if (names.size() > 1) {
+    QStringList items;
+    int current = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      items << QString::fromStdString(names[i]);
+      if (names[i] == printer) current = int(i);
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(owner, Tr("打印"), Tr("打印机:"), items, current, false, &ok);
+    if (!ok) return PrintJobOutcome::kNotStarted;
+    printer = chosen.toStdString();
+  }
+  std::string pdfPath;
+  if (printer == kPdfFilePrinterName) {
+    const std::string label = state().labelFilePath.empty() ? QDir::homePath().toStdString() + "/label.kvz"
+                                                            : state().labelFilePath;
+    pdfPath = Ui_Service().ChooseSaveFile(TrGbk("打印到 PDF 文件"), Text_Utf8ToGbk("PDF 文件|*.pdf"),
+                                          PrintJob_PdfPathFor(label));
+    if (pdfPath.empty()) return PrintJobOutcome::kNotStarted;
+  }
+  QtPrintJobDevice device(printer, pdfPath);
+  LabelOutput output(device);
+  QtPrintJobWindows windows(owner);
+  PrintJobHooks& hooks = PrintJob_Hooks();
+  PrintJobHooks saved = hooks;
+  hooks.device = &device;
+  hooks.output = &output;
+  hooks.windows = &windows;
+  const PrintJobOutcome outcome = PrintEngine::Run(nullptr, false);
+  hooks = saved;
+  if (outcome == PrintJobOutcome::kCompleted && device.Failed()) {
+    Say("打印失败！", kMbIconError);
+  }
+  return outcome;
+}
+
+int PrintSettingsWindow_Show(QWidget* owner) {
+  PrintSettingsWindow::Next next = PrintSettingsWindow::Next::kNothing;
+  int result = QDialog::Rejected;
+  {
+    PrintSettingsWindow window(owner);
+    if (!window.OnCreated()) return QDialog::Rejected;
+    result = window.exec();
+    next = window.NextStep();
+  }
+  const PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
+  if (next == PrintSettingsWindow::Next::kPreview) {
+    if (hooks.openPreview) hooks.openPreview();
+  } else if (next == PrintSettingsWindow::Next::kPrint) {
+    if (hooks.runJob) {
+      hooks.runJob();
+    } else {
+      PrintSettingsWindow_RunOnChosenPrinter(owner);
+    }
+    PrintEngine::ResetJobState();
+  }
+  return result;
+}
+
+}  // namespace kv

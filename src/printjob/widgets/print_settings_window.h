@@ -1,0 +1,147 @@
+// 打印设置: the open label's print settings on five tabs (driver, paper,
+// position, advanced, copies), the fit line and a picture of one page, and
+// Print, Preview and OK. Every control is written into the label's current
+// print settings at each refit and on Print, Preview and OK; a few store
+// their field at once. Cancel only closes: what was stored stays.
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QLabel>
+#include <QString>
+
+#include <functional>
+
+#include "printjob/page_layout.h"
+#include "printjob/print_engine.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace kv {
+
+// What the window needs of the windows and services around it; any member
+// may be empty.
+struct PrintSettingsWindowHooks {
+  // The print preview window is open (the window then offers only OK,
+  // Cancel and Help, and OK lays the preview out again).
+  std::function<bool()> previewOpen;
+  // Opens the print preview for the job just set up.
+  std::function<void()> openPreview;
+  // Lays the open preview out again for a page count and shows page 1.
+  std::function<void(int pages)> relayoutPreview;
+  // Before a job or preview: merges a page header taken from a label file
+  // and resets the print-time connections.
+  std::function<void()> prepareJob;
+  // Runs the job that was set up; empty: on a printer chosen from every
+  // CUPS printer and the PDF-file printer (PrintSettingsWindow_RunOnChosenPrinter).
+  std::function<PrintJobOutcome()> runJob;
+  // The page-number and page-header settings windows, modal over this one.
+  std::function<void(QWidget* owner)> editPageNumbers;
+  std::function<void(QWidget* owner)> editPageHeader;
+};
+PrintSettingsWindowHooks& PrintSettingsWindow_Hooks();
+
+// The canvas 画板1: shows a page picture at its top-left corner.
+class LayoutCanvas : public QLabel {
+ public:
+  explicit LayoutCanvas(QWidget* parent = nullptr);
+  void SetPicture(const LayoutPicture* picture);
+  // The picture last shown; empty when none.
+  const LayoutPicture& Picture() const { return picture_; }
+  bool HasPicture() const { return hasPicture_; }
+
+ private:
+  LayoutPicture picture_;
+  bool hasPicture_ = false;
+};
+
+class PrintSettingsWindow : public QDialog, public LayoutForm {
+ public:
+  explicit PrintSettingsWindow(QWidget* owner = nullptr);
+  ~PrintSettingsWindow() override;
+
+  // Fills everything; false when the window must not open (a bound data
+  // source has no printable record; the message was shown).
+  bool OnCreated();
+  bool LoadControls();
+  void FillCopiesSources();
+  void ChooseCopiesField();
+  // 1 Print, 0 Preview.
+  void StartPrint(int mode);
+  void OnOk();
+
+  // What the window closed for: the job to run once it is gone.
+  enum class Next { kNothing, kPrint, kPreview };
+  Next NextStep() const { return next_; }
+
+  // LayoutForm over the window's widgets.
+  bool IsChecked(const char* name) const override;
+  void SetChecked(const char* name, bool on) override;
+  Text GetText(const char* name) const override;
+  void SetText(const char* name, const Text& text) override;
+  bool IsEnabled(const char* name) const override;
+  void SetEnabled(const char* name, bool on) override;
+  void SetVisible(const char* name, bool on) override;
+  int Selection(const char* name) const override;
+  int ItemCount(const char* name) const override;
+  void Select(const char* name, int index) override;
+  void SetSpinMaximum(const char* name, int maximum) override;
+  int CanvasWidth(const char* name) const override;
+  int CanvasHeight(const char* name) const override;
+  std::array<int, 2> TextExtent(const Text& text) const override;
+  void ShowPicture(const char* name, const LayoutPicture* picture) override;
+  void ProcessEvents() override;
+
+  void done(int result) override;
+
+ private:
+  void BuildControls();
+  void Connect();
+  QWidget* Control(const char* name) const;
+  QLineEdit* Edit(const char* name) const;
+  QComboBox* Combo(const char* name) const;
+  // Registers a widget under its control name (also its object name).
+  template <class T>
+  T* Named(T* widget, const char* name);
+  QWidget* SpinEdit(const char* name, const char* initial, QLineEdit** edit);
+
+  void Refit() { PageLayout_ComputeFit(*this); }
+  bool ShowRecordCount(bool storeQuantity);
+  void OnSmallNumber(const char* name, bool guarded);
+  void OnTwoDecimals(const char* name);
+  void OnSpin(const char* name, int step, bool refit);
+  void OnStartSpin(int step);
+  void OnMirror();
+  void OnBorder();
+  void OnAuto();
+  void ShowRowsColumnsByKind();
+  void OnPaperChosen(int index);
+  void OnLabelPrinter();
+  void OnOrdinaryPrinter();
+  void OnPageNumbers();
+  void OnPageHeader();
+  void OnSingleCopy();
+  void OnFieldCopies();
+  void OnSourceChosen();
+  void OrientationCaption(bool enabled);
+  void SetMarginCaption();
+  bool SetUpJob(bool messageOnRefusal);
+
+  QHash<QString, QWidget*> controls_;
+  QHash<QString, int> spinMaximum_;
+  Next next_ = Next::kNothing;
+};
+
+// Shows 打印设置 modally over the owner (the main window or the print
+// preview) for the open label, then runs what it closed for: the job on
+// the chosen printer or the preview. Returns the window's result code
+// (QDialog::Accepted after Print, Preview or OK).
+int PrintSettingsWindow_Show(QWidget* owner);
+
+// The job set up in the engine, on a printer the user chooses from every
+// CUPS printer and the PDF-file printer (which asks for the file), with the
+// job's windows over the owner.
+PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner);
+
+}  // namespace kv
