@@ -137,7 +137,11 @@ void LayoutCanvas::SetPicture(const LayoutPicture* picture) {
     clear();
     return;
   }
-  setPixmap(QPixmap::fromImage(PageLayout_RenderPicture(*picture, font())));
+  QPixmap pixmap = QPixmap::fromImage(PageLayout_RenderPicture(*picture, font()));
+  // A page taller or wider than the canvas is shown whole, smaller.
+  if (pixmap.width() > width() || pixmap.height() > height())
+    pixmap = pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  setPixmap(pixmap);
 }
 
 // ---- Building
@@ -216,6 +220,7 @@ void PrintSettingsWindow::BuildControls() {
 
   auto* middle = new QHBoxLayout;
   auto* tabs = Named(new QTabWidget(this), "高级选择夹2");
+  tabs->setMinimumWidth(360);
   middle->addWidget(tabs, 1);
   auto* pictureColumn = new QVBoxLayout;
   pictureColumn->addWidget(Named(new LayoutCanvas(this), "画板1"));
@@ -979,18 +984,21 @@ static void StoreForJob(LayoutForm& form) {
   PageLayout_SetEngineParams(columns == 0 ? 1 : columns);
 }
 
-void PrintSettingsWindow::StartPrint(int mode) {
-  StoreForJob(*this);
+// The engine's layout, or 0 after the message of its refusal.
+static int LayOutOrSay(const char* tooSmall) {
   int total = 0;
   const int pages = PrintEngine::ComputeLayout(total);
   if (pages < 0) {
     Say("打印数量无效！", kMbIconError);
-    return;
+    return 0;
   }
-  if (pages == 0) {
-    Say("纸张尺寸小于标签尺寸！", kMbIconError);
-    return;
-  }
+  if (pages == 0) Say(tooSmall, kMbIconError);
+  return pages;
+}
+
+void PrintSettingsWindow::StartPrint(int mode) {
+  StoreForJob(*this);
+  if (LayOutOrSay("纸张尺寸小于标签尺寸！") == 0) return;
   PrintEngine::ResetJobState();
   if (const auto& prepare = PrintSettingsWindow_Hooks().prepareJob) prepare();
   if (mode == 0) {
@@ -1018,16 +1026,8 @@ void PrintSettingsWindow::OnOk() {
   PrintEngine::ResetJobState();
   if (hooks.prepareJob) hooks.prepareJob();
   // The window still counts as open here: its copies total stands.
-  int total = 0;
-  const int pages = PrintEngine::ComputeLayout(total);
-  if (pages < 0) {
-    Say("打印数量无效！", kMbIconError);
-    return;
-  }
-  if (pages == 0) {
-    Say("纸张页面尺寸小于标签尺寸！", kMbIconError);
-    return;
-  }
+  const int pages = LayOutOrSay("纸张页面尺寸小于标签尺寸！");
+  if (pages == 0) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   accept();
   if (hooks.relayoutPreview) hooks.relayoutPreview(pages);
