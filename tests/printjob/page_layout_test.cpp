@@ -166,13 +166,15 @@ TEST_F(PageLayoutTest, StartPositionIsKeptOnThePage) {
   form.SetChecked("自动计算选择框", false);
   form.Utf8("打印列数", "3");
   form.Utf8("打印行数", "8");
-  form.Utf8("标签数量编辑框", "5");
+  form.Utf8("标签数量编辑框", "20");
   form.Utf8("打印起始位置编辑框", "30");
   PageLayout_ComputeFit(form);
   EXPECT_EQ(form.Utf8("打印起始位置编辑框"), "24");
   EXPECT_EQ(state().printSettings.startPosition, 24);
-  // The page count counts from the corrected start: 5 labels from cell 24 of 24.
-  EXPECT_EQ(Hint(), "可以打印 2 页/每页 24 个( 共 5 个)");
+  // The page count counts from the corrected start: 20 labels from cell 24
+  // take 2 pages (from cell 30 they would have taken 3).
+  EXPECT_EQ(Hint(), "可以打印 2 页/每页 24 个( 共 20 个)");
+  EXPECT_EQ(state().printEngine.startPosition, 24);
 }
 
 TEST_F(PageLayoutTest, RefusedQuantityKeepsTheOldPicture) {
