@@ -14,7 +14,9 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QPushButton>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -358,6 +360,32 @@ TEST_F(MainWindowTest, DroppedLabelFileOpensAndIsRefusedUnderAModalWindow) {
   drop();
   EXPECT_EQ(state().labelFilePath, path);
   EXPECT_EQ(state().labelObjects.Count(), 14);
+}
+
+// 打印设置 opens from its menu entry over the main window; what was edited
+// before Cancel stays in the label's settings, and its paper size reaches
+// the page view.
+TEST_F(MainWindowTest, PrintSettingsCommandOpensTheWindow) {
+  ASSERT_NE(Child<QAction>("工具条_打印设置"), nullptr);
+  Label_NewFromIniDefaults();
+  ASSERT_TRUE(state().labelOpen);
+  state().pageView.paperWidth = 0;
+  bool seen = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* modal = QApplication::activeModalWidget();
+    if (seen || !modal || modal->objectName() != QStringLiteral("打印设置")) return;
+    seen = true;
+    modal->findChild<QLineEdit*>(QStringLiteral("顶边位置编辑框"))->setText(QStringLiteral("7.5"));
+    modal->findChild<QPushButton*>(QStringLiteral("取消"))->click();
+  });
+  poll.start(10);
+  Action("打印设置(&U)")->trigger();
+  poll.stop();
+  EXPECT_TRUE(seen);
+  EXPECT_FLOAT_EQ(state().printSettings.topMargin, 7.5f);
+  EXPECT_FLOAT_EQ(state().pageView.paperWidth, 210);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // The application services' calls reach the window: the canvas cursor, the
