@@ -90,6 +90,7 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
+  rulerMarkers_.reset();
   canvasHost_.reset();
   PageView_SetWindow(nullptr);
   Document_Hooks() = DocumentHooks{};
@@ -219,6 +220,11 @@ void MainWindow::BuildControls() {
   canvasHost_ = std::make_unique<CanvasHost>(canvas_, this);
   canvasHost_->BuildDrawingToolbar(drawBar_);
   canvasHost_->BuildAlignToolbar(alignBar_);
+  rulerMarkers_ = std::make_unique<RulerMarkerBoxes>(client_, hRuler_, vRuler_);
+  // The zoom box: the next drag on the canvas zooms to the dragged box.
+  QAction* zoomBox = standardBar_->addAction(Ui("区域放大"));
+  zoomBox->setObjectName(QStringLiteral("工具条_区域放大"));
+  connect(zoomBox, &QAction::triggered, this, [this] { canvasHost_->StartZoomBox(); });
   hBar_ = new QScrollBar(Qt::Horizontal, client_);
   hBar_->setObjectName(QStringLiteral("横向滚动条1"));
   vBar_ = new QScrollBar(Qt::Vertical, client_);
