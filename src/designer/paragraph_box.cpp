@@ -94,6 +94,10 @@ int ParagraphBox::LineCount() {
 
 int ParagraphBox::BoxHeight() { return height(); }
 void ParagraphBox::SetBoxHeight(int pixels) { resize(width(), pixels); }
+// The box's own font sets its line spacing: grown by it, every typed line
+// stays in view.
+int ParagraphBox::LineHeight() { return fontMetrics().lineSpacing(); }
+
 void ParagraphBox::FocusBox() { setFocus(); }
 
 void ParagraphBox::SetSelectionStart(int start) {

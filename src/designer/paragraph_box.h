@@ -30,6 +30,7 @@ class ParagraphBox : public QPlainTextEdit, public TextBoxHost {
   int LineCount() override;
   int BoxHeight() override;
   void SetBoxHeight(int pixels) override;
+  int LineHeight() override;
   void FocusBox() override;
   void SetSelectionStart(int start) override;
   void SuspendWindowRedraw(bool suspend) override;

@@ -65,7 +65,7 @@ void TextBox_OnTextChanged() {
   LabelObject* o = CurrentParagraph();
   if (!o || s.viewZoom <= 0) return;
   TextBoxHost& host = TextBox_Host();
-  const int h = TextBox_LineHeight();
+  const int h = host.LineHeight();
   const int n = host.LineCount();
   if (!Outgrown(h, n, host.BoxHeight())) return;
   // Grows downwards by whole lines; the width never changes.
@@ -81,7 +81,7 @@ void TextBox_OnTextChanged() {
 void TextBox_PlaceCaret() {
   if (!BoxInUse()) return;
   TextBoxHost& host = TextBox_Host();
-  const int h = TextBox_LineHeight();
+  const int h = host.LineHeight();
   const int n = host.LineCount();
   host.FocusBox();
   // A text that fits shows its end; a longer one its first lines.

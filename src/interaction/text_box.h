@@ -35,6 +35,10 @@ using TextMenuMarks = std::array<bool, 7>;
 // 正常 and 左对齐 marked.
 inline constexpr TextMenuMarks kTextMenuMarksAtStart = {true, false, false, false, true, false, false};
 
+// Height of one text line: "春" in the design canvas's font, in pixels at
+// the zoom.
+int TextBox_LineHeight();
+
 // What the text box logic needs of the widget and of the paragraph page.
 // The headless default keeps the toolbars and marks itself.
 class TextBoxHost {
@@ -45,6 +49,8 @@ class TextBoxHost {
   virtual int LineCount() { return 1; }
   virtual int BoxHeight() { return 0; }
   virtual void SetBoxHeight(int /*pixels*/) {}
+  // Height of one of the box's lines (pixels); by default the canvas's.
+  virtual int LineHeight() { return TextBox_LineHeight(); }
   // Keyboard focus and caret (-1 after the last character).
   virtual void FocusBox() {}
   virtual void SetSelectionStart(int /*start*/) {}
@@ -82,10 +88,6 @@ void TextMenus_SyncChecks();
 // (左对齐, 中间对齐, 右对齐) of either text menu.
 void TextMenu_OnStyle(int entry);
 void TextMenu_OnAlign(int entry);
-
-// Height of one text line in the box: "春" in the design canvas's font, in
-// pixels at the zoom.
-int TextBox_LineHeight();
 
 // Where the box lies over a paragraph box (label units), pixels of the
 // design canvas; the font size for the current paragraph (0 when no object

@@ -157,6 +157,7 @@ TEST_F(CanvasMenusTest, DoubleClickOpensTheEditorOfTheKind) {
 
 TEST_F(CanvasMenusTest, DoubleClickTypesAParagraphInPlaceUnlessItIsBound) {
   const int p = Add(kKindParagraph, 1000, 1000, 3000, 2000);
+  Obj(p).body.paragraph.typedText = "abc";
   Obj(p).body.paragraph.lines = List<Text>{"abc"};  // an empty one is dropped by the press
   Obj(p).body.paragraph.dataMode = kParagraphField;
   DoubleClick(Px(2000), Px(1500));

@@ -39,6 +39,7 @@ class TextBoxTest : public test::InteractionTest {
     Interaction_SetHost(&box_);
     TextBox_SetHost(&box_);
     paragraph_ = Add(kKindParagraph, 1000, 1000, 4000, 1500);
+    Obj(paragraph_).body.paragraph.typedText = "abc";
     Obj(paragraph_).body.paragraph.lines = List<Text>{"abc"};
     state().currentObjectIndex = paragraph_;
     h_ = TextBox_LineHeight();
