@@ -22,6 +22,7 @@
 #include "designer/document_commands.h"
 #include "designer/start_up.h"
 #include "interaction/arrange.h"
+#include "interaction/canvas_router.h"
 #include "interaction/selection.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
@@ -353,6 +354,9 @@ void MainWindow::InstallHooks() {
   app.drawToolbarButton = [this](int button) {
     if (button == 0) pointerButton_->setChecked(true);
     OnDrawToolbarButton(button);
+    // The drawing toolbar's own button goes down with it.
+    canvasHost_->PressToolButton(button);
+    DrawToolbar_OnButton(button);
   };
   // Undo and redo replace the records: bring the views in line without re-centring.
   LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });

@@ -345,5 +345,19 @@ TEST_F(CanvasInteractionTest, InPlaceTextBoxTypesAndCommitsAParagraph) {
   EXPECT_TRUE(box->isVisible());
 }
 
+TEST_F(CanvasInteractionTest, BackToThePointerPutsThePointerButtonDown) {
+  Tool(6);
+  Drag(canvas_, At(500, 500), At(2500, 1500));
+  QAction* rectangle = window_->findChild<QAction*>(QStringLiteral("画图工具条_6"));
+  QAction* pointer = window_->findChild<QAction*>(QStringLiteral("画图工具条_0"));
+  ASSERT_TRUE(rectangle && pointer);
+  EXPECT_TRUE(rectangle->isChecked());
+  window_->findChild<QAction*>(QStringLiteral("分类选择_3"))->trigger();
+  EXPECT_TRUE(pointer->isChecked());
+  EXPECT_FALSE(rectangle->isChecked());
+  EXPECT_EQ(state().canvas.pendingTool, kToolPointer);
+  EXPECT_EQ(canvas_->cursor().shape(), Qt::ArrowCursor);
+}
+
 }  // namespace
 }  // namespace kv
