@@ -359,5 +359,17 @@ TEST_F(CanvasInteractionTest, BackToThePointerPutsThePointerButtonDown) {
   EXPECT_EQ(canvas_->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(CanvasInteractionTest, DoubleClickOnARulerOrTheCornerSwitchesTheUnit) {
+  QWidget* ruler = window_->findChild<QWidget*>(QStringLiteral("横尺子画板"));
+  QWidget* corner = window_->findChild<QWidget*>(QStringLiteral("尺子图片框1"));
+  ASSERT_TRUE(ruler && corner);
+  const int unit = state().pageView.rulerUnit;
+  QTest::mouseDClick(ruler, Qt::LeftButton, {}, QPoint(50, 10));
+  EXPECT_EQ(state().pageView.rulerUnit, unit == 1 ? 2 : 1);
+  QTest::mouseDClick(corner, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(state().pageView.rulerUnit, unit);
+  EXPECT_TRUE(state().guideLines.Empty());
+}
+
 }  // namespace
 }  // namespace kv
