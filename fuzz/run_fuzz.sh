@@ -3,7 +3,9 @@
 # ASan and UBSan, with bounded memory and time per input.
 #   run_fuzz.sh run FUZZER SEEDS SECONDS
 #       one built target (what the fuzz tests of a KV_FUZZ build run); SEEDS
-#       is a folder or folders joined by ":"
+#       is a folder or folders joined by ":". The random seed is fixed
+#       (FUZZ_SEED, default 1) so a test run is repeatable; exploration with
+#       fresh seeds is the second form.
 #   run_fuzz.sh BUILD_DIR [SECONDS] [TARGET...]
 #       configures and builds the clang fuzz project here, then runs each
 #       target (label_load label_draw ini picture kvt encoders by default)
@@ -13,7 +15,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 run_one() {
-  local fuzzer=$1 seeds=$2 seconds=$3 work status
+  local fuzzer=$1 seeds=$2 seconds=$3 seed=${4:-0} work status
   work=$(mktemp -d)
   mkdir -p "$work/tmp" "$work/found" "$work/seeds"
   local dir
@@ -25,7 +27,7 @@ run_one() {
   TMPDIR="$work/tmp" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions="$here/../tests/support/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen \
-    "$fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb="$rss" -timeout=10 \
+    "$fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb="$rss" -timeout=10 -seed="$seed" \
     -artifact_prefix="$(dirname "$fuzzer")/" -print_final_stats=1 "$work/found" "$work/seeds" \
     >"$work/log" 2>&1 || status=$?
   grep -E "^#[0-9]+.*(DONE|pulse)|^stat::|ERROR|SUMMARY|Test unit written|runtime error" "$work/log" | tail -n 30
@@ -34,7 +36,7 @@ run_one() {
 }
 
 if [ "${1:-}" = run ]; then
-  run_one "$2" "$3" "$4"
+  run_one "$2" "$3" "$4" "${FUZZ_SEED:-1}"
   exit
 fi
 

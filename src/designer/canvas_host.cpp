@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QAbstractSpinBox>
@@ -15,7 +16,10 @@
 #include <QToolBar>
 #include <cstdio>
 
+#include "designer/canvas_menus.h"
 #include "designer/design_canvas.h"
+#include "designer/page_view.h"
+#include "designer/paragraph_box.h"
 #include "interaction/arrange.h"
 #include "interaction/canvas_router.h"
 #include "model/translation.h"
@@ -82,6 +86,8 @@ CanvasHost::CanvasHost(DesignCanvas* canvas, QWidget* window) : canvas_(canvas),
     PressToolButton(button);
     DrawToolbar_OnButton(button);
   };
+  menus_ = new CanvasMenus(window);
+  paragraphBox_ = new ParagraphBox(canvas, menus_);
   qApp->installEventFilter(this);
 }
 
@@ -230,6 +236,11 @@ bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
     QTimer::singleShot(0, box, [box] { box->selectAll(); });
     return false;
   }
+  if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QStringLiteral("尺子图片框1") &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    Ruler_OnDoubleClick();
+    return true;
+  }
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
   // One event per delivered key; the filter sees it once, at the window it
   // was sent to first.
@@ -242,6 +253,40 @@ bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
   if (vk != 27 && IsEditBox(QApplication::focusWidget())) return false;
   if (vk == 46 && state().grabbedGuide == 0) return false;
   return KeyHook_OnKey(vk, key->modifiers() & Qt::ShiftModifier);
+}
+
+bool CanvasHost::ParagraphEditorVisible() { return paragraphBox_->isVisible(); }
+bool CanvasHost::ParagraphEditorHasText() { return !paragraphBox_->toPlainText().isEmpty(); }
+
+void CanvasHost::HideParagraphEditor() {
+  const bool hadFocus = paragraphBox_->hasFocus();
+  paragraphBox_->hide();
+  if (hadFocus) canvas_->setFocus();
+}
+
+void CanvasHost::CommitParagraphEditor() { paragraphBox_->Commit(); }
+void CanvasHost::OpenParagraphEditor(const std::array<float, 4>& box) { paragraphBox_->Open(box); }
+
+void CanvasHost::ShowContextMenu(const std::string& which, int x, int y) {
+  menus_->Show(which, canvas_->mapToGlobal(QPoint(x, y)));
+}
+
+void CanvasHost::OpenObjectEditor(int /*kind*/) {
+  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  if (!o) return;
+  const std::string title = ObjectEditor_WindowTitle(*o);
+  if (!title.empty()) CanvasMenus_Commands().OpenObjectEditor(title);
+}
+
+void CanvasHost::ZoomToRect(const LabelPoint& first, const LabelPoint& second) {
+  PageView::ZoomToRect({first.x, first.y}, {second.x, second.y});
+}
+
+void CanvasHost::StartZoomBox() {
+  if (!state().labelOpen || !canvas_->isEnabled()) return;
+  state().canvas.zoomBoxMode = true;
+  Canvas_SetCursor(kCursorZoomBox);
+  canvas_->setFocus();
 }
 
 }  // namespace kv

@@ -20,7 +20,9 @@ class QWidget;
 
 namespace kv {
 
+class CanvasMenus;
 class DesignCanvas;
+class ParagraphBox;
 
 class CanvasHost : public QObject, public InteractionHost {
  public:
@@ -47,6 +49,20 @@ class CanvasHost : public QObject, public InteractionHost {
   void PressToolButton(int button) override;
   void CanvasChanged() override;
   void Wheel(int delta) override;
+  // The in-place text box, the context menus, the editor windows, the zoom box.
+  bool ParagraphEditorVisible() override;
+  bool ParagraphEditorHasText() override;
+  void HideParagraphEditor() override;
+  void CommitParagraphEditor() override;
+  void OpenParagraphEditor(const std::array<float, 4>& box) override;
+  void ShowContextMenu(const std::string& which, int x, int y) override;
+  void OpenObjectEditor(int kind) override;
+  void ZoomToRect(const LabelPoint& first, const LabelPoint& second) override;
+
+  // The zoom-box button: the next drag on the canvas zooms to its box.
+  void StartZoomBox();
+  CanvasMenus* menus() const { return menus_; }
+  ParagraphBox* paragraphBox() const { return paragraphBox_; }
 
   // Scrolls the page by a number of scroll-bar positions.
   std::function<void(int)> scrollVertically;
@@ -61,6 +77,8 @@ class CanvasHost : public QObject, public InteractionHost {
   QLineEdit* xBox_ = nullptr;
   QLineEdit* yBox_ = nullptr;
   QLineEdit* nudgeBox_ = nullptr;
+  CanvasMenus* menus_ = nullptr;
+  ParagraphBox* paragraphBox_ = nullptr;
 };
 
 }  // namespace kv

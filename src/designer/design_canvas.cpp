@@ -4,11 +4,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <cstdlib>
 
 #include "designer/page_view.h"
 #include "interaction/canvas_router.h"
 #include "interaction/services.h"
 #include "model/global_state.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
 #include "platform/gdi/hatch_patterns.h"
 #include "barcode/render/redraw_barcodes.h"
 #include "render/label_redraw.h"
@@ -158,6 +161,74 @@ void DesignCanvas::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Space) Canvas_OnKey(32);
   else QWidget::keyPressEvent(e);
 }
+
+void DesignCanvas::enterEvent(QEnterEvent* e) {
+  // The markers come back where they were when the mouse returns.
+  if (isEnabled() && state().canvas.markersShown) RulerMarkers_Host().ShowMarkers(true);
+  QWidget::enterEvent(e);
+}
+
+void DesignCanvas::leaveEvent(QEvent* e) {
+  RulerMarkers_Host().ShowMarkers(false);
+  QWidget::leaveEvent(e);
+}
+
+void DesignCanvas::focusOutEvent(QFocusEvent* e) {
+  Canvas_OnLostFocus();
+  QWidget::focusOutEvent(e);
+}
+
+void Ruler_OnDoubleClick() { PageView::SetRulerUnit(state().pageView.rulerUnit != 1); }
+
+void RulerWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) Ruler_OnDoubleClick();
+}
+
+RulerMarkerBoxes::RulerMarkerBoxes(QWidget* client, QWidget* horizontalRuler, QWidget* verticalRuler)
+    : horizontalRuler_(horizontalRuler), verticalRuler_(verticalRuler) {
+  const std::string text = Ini_ReadString(Paths_SettingsFile(), "Color", "rulerline", "16711680");
+  const Colour c = static_cast<Colour>(std::strtoul(text.c_str(), nullptr, 10));
+  const QColor colour(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+  auto make = [&](const char* name) {
+    auto* w = new QWidget(client);
+    w->setObjectName(QString::fromUtf8(name));
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+    w->hide();
+    return w;
+  };
+  top_ = make("光标上");
+  left_ = make("光标左");
+  RulerMarkers_SetHost(this);
+}
+
+RulerMarkerBoxes::~RulerMarkerBoxes() { RulerMarkers_SetHost(nullptr); }
+
+MarkerBox RulerMarkerBoxes::HorizontalRuler() {
+  const QRect r = horizontalRuler_->geometry();
+  return {r.left(), r.top(), r.width(), r.height()};
+}
+
+MarkerBox RulerMarkerBoxes::VerticalRuler() {
+  const QRect r = verticalRuler_->geometry();
+  return {r.left(), r.top(), r.width(), r.height()};
+}
+
+void RulerMarkerBoxes::PlaceMarker(bool horizontal, const MarkerBox& box) {
+  QWidget* w = horizontal ? top_ : left_;
+  w->setGeometry(box.left, box.top, box.width, box.height);
+  w->raise();
+}
+
+void RulerMarkerBoxes::ShowMarkers(bool shown) {
+  top_->setVisible(shown);
+  left_->setVisible(shown);
+}
+
+void RulerMarkerBoxes::RefreshRuler(bool horizontal) { (horizontal ? horizontalRuler_ : verticalRuler_)->update(); }
 
 void RulerWidget::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) Ruler_OnPress(orientation_ == Qt::Vertical);

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "interaction/ruler_markers.h"
 #include "model/common_records.h"
 #include "platform/gdi/canvas.h"
 
@@ -33,6 +34,9 @@ class DesignCanvas : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A ruler; a press on it starts pulling a guide line, whose moves and
@@ -47,10 +51,35 @@ class RulerWidget : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   Qt::Orientation orientation_;
   DesignCanvas* canvas_ = nullptr;
+};
+
+// A double click on a ruler or on the corner box 尺子图片框1 switches the
+// ruler numbering between millimetres and centimetres.
+void Ruler_OnDoubleClick();
+
+// The cursor markers 光标上 and 光标左: one-pixel boxes over the rulers in
+// the colour of [Color] rulerline, hidden until the mouse moves over the
+// design canvas.
+class RulerMarkerBoxes : public RulerMarkerHost {
+ public:
+  RulerMarkerBoxes(QWidget* client, QWidget* horizontalRuler, QWidget* verticalRuler);
+  ~RulerMarkerBoxes() override;
+  MarkerBox HorizontalRuler() override;
+  MarkerBox VerticalRuler() override;
+  void PlaceMarker(bool horizontal, const MarkerBox& box) override;
+  void ShowMarkers(bool shown) override;
+  void RefreshRuler(bool horizontal) override;
+
+ private:
+  QWidget* horizontalRuler_;
+  QWidget* verticalRuler_;
+  QWidget* top_;
+  QWidget* left_;
 };
 
 }  // namespace kv

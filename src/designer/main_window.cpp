@@ -22,6 +22,7 @@
 #include "designer/document_commands.h"
 #include "designer/start_up.h"
 #include "interaction/arrange.h"
+#include "interaction/canvas_router.h"
 #include "interaction/selection.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
@@ -78,9 +79,12 @@ void ShowLabelTipWindow(QWidget* owner) {
   open = false;
 }
 
-// The print settings command: 打印设置 over the main window for the open label.
+// The print settings command: 打印设置 over the main window for the open
+// label; nothing while a paragraph is being typed in place.
 void OpenPrintSettings(QWidget* owner, QWidget* canvas) {
   if (!state().labelOpen) return;
+  const QWidget* typing = owner->findChild<QWidget*>(QStringLiteral("文字编辑框"));
+  if (typing && typing->isVisible()) return;
   PrintSettingsWindow_Show(owner);
   canvas->setFocus();
 }
@@ -99,6 +103,7 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
+  rulerMarkers_.reset();
   canvasHost_.reset();
   PageView_SetWindow(nullptr);
   Document_Hooks() = DocumentHooks{};
@@ -233,6 +238,11 @@ void MainWindow::BuildControls() {
   canvasHost_ = std::make_unique<CanvasHost>(canvas_, this);
   canvasHost_->BuildDrawingToolbar(drawBar_);
   canvasHost_->BuildAlignToolbar(alignBar_);
+  rulerMarkers_ = std::make_unique<RulerMarkerBoxes>(client_, hRuler_, vRuler_);
+  // The zoom box: the next drag on the canvas zooms to the dragged box.
+  QAction* zoomBox = standardBar_->addAction(Ui("区域放大"));
+  zoomBox->setObjectName(QStringLiteral("工具条_区域放大"));
+  connect(zoomBox, &QAction::triggered, this, [this] { canvasHost_->StartZoomBox(); });
   hBar_ = new QScrollBar(Qt::Horizontal, client_);
   hBar_->setObjectName(QStringLiteral("横向滚动条1"));
   vBar_ = new QScrollBar(Qt::Vertical, client_);
@@ -368,6 +378,9 @@ void MainWindow::InstallHooks() {
   app.drawToolbarButton = [this](int button) {
     if (button == 0) pointerButton_->setChecked(true);
     OnDrawToolbarButton(button);
+    // The drawing toolbar's own button goes down with it.
+    canvasHost_->PressToolButton(button);
+    DrawToolbar_OnButton(button);
   };
   // Undo and redo replace the records: bring the views in line without re-centring.
   LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });

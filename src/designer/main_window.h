@@ -23,6 +23,7 @@ namespace kv {
 
 class CanvasHost;
 class DesignCanvas;
+class RulerMarkerBoxes;
 class RulerWidget;
 
 class MainWindow : public QMainWindow, public PageViewWindow {
@@ -82,6 +83,7 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   QScrollBar* vBar_ = nullptr;
   DesignCanvas* canvas_ = nullptr;
   std::unique_ptr<CanvasHost> canvasHost_;
+  std::unique_ptr<RulerMarkerBoxes> rulerMarkers_;
   std::array<QAction*, 8> recentActions_{};
   QAction* recentSeparator_ = nullptr;
   QAction* showDrawBar_ = nullptr;

@@ -7,8 +7,10 @@
 #include "interaction/guide_lines.h"
 #include "interaction/hit_testing.h"
 #include "interaction/object_creation.h"
+#include "interaction/ruler_markers.h"
 #include "interaction/selection.h"
 #include "interaction/services.h"
+#include "interaction/text_box.h"
 #include "interaction/tracking.h"
 #include "model/layer_list.h"
 #include "render/label_redraw.h"
@@ -223,9 +225,10 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   s.mousePoint = {float(x), float(y)};
+  RulerMarkers_Follow(s.mousePoint.x, s.mousePoint.y);
   const int tool = s.currentTool;
   if ((s.mousePoint == s.pressPoint && tool != 7 && tool != 8 && tool != 14) || !s.labelOpen) return;
-  if (st.zoomBoxMode && st.buttonDown) {
+  if (st.zoomBoxMode && st.buttonDown && !st.resizing) {
     LabelEditor::TrackZoomFrame(s.pressPoint, s.mousePoint, keys);
     return;
   }
@@ -315,7 +318,9 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
   CanvasInteractionState& st = St();
   InteractionHost& host = Host();
   host.CaptureMouse(false);
-  if (st.zoomBoxMode) {
+  // A resize started on a handle in zoom-box mode ends as a resize; the
+  // mode waits for the next drag.
+  if (st.zoomBoxMode && !st.resizing) {
     st.zoomBoxMode = false;
     st.buttonDown = false;
     LabelEditor::EraseTrackedFrames();
@@ -423,7 +428,8 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
     }
     st.rubberBand = st.dragging = st.resizing = st.buttonDown = false;
     LabelEditor::SyncLayerCombo();
-    host.FocusCanvas();
+    if (host.ParagraphEditorVisible()) TextBox_PlaceCaret();
+    else host.FocusCanvas();
     st.ignoreTextChange = false;
   }
   Canvas_SetCursor(Canvas_ToolCursor());
@@ -464,7 +470,10 @@ void Canvas_OnRightPress(int x, int y, int keys) {
   if (o && LabelEditor::HitTestObject(x, y, s.currentObjectIndex)) {
     if (o->hidden) host.ShowContextMenu("hidden", x, y);
     else if (o->body.kind == kKindParagraph) {
-      if (!o->locked) host.ShowContextMenu("paragraph", x, y);
+      if (!o->locked) {
+        TextMenus_SyncChecks();
+        host.ShowContextMenu("paragraph", x, y);
+      }
     } else if (o->locked) host.ShowContextMenu("locked", x, y);
     else host.ShowContextMenu("object", x, y);
   } else if (!s.selectedObjects.Empty()) {

@@ -46,6 +46,7 @@ void ContentParagraph(LabelObjectBody& body) {
   body.kind = kKindParagraph;
   body.paragraph = s.newObjectDefaults.paragraph;
   body.paragraph.lines.Clear();
+  body.paragraph.typedText.clear();  // typed into the box that opens over it
   if (IsClick()) {
     // A click gives a box ten "b" wide and one line (plus a margin) high.
     gdi::Canvas& work = Design_Canvases().work;
@@ -168,8 +169,8 @@ int DiscardEmptyParagraph() {
   GlobalState& s = state();
   const LabelObject* last = Objects_At(s.labelObjects.Count());
   if (!last || last->body.kind != kKindParagraph) return 0;
-  const List<Text>& lines = last->body.paragraph.lines;
-  if (!(lines.Empty() || (lines.Count() == 1 && lines.At(1)->empty()))) return 0;
+  // Text typed in the box but not stored yet keeps the paragraph.
+  if (!last->body.paragraph.typedText.empty() || Interaction_Host().ParagraphEditorHasText()) return 0;
   if (s.currentObjectIndex == s.labelObjects.Count()) s.currentObjectIndex = 0;
   s.labelObjects.Remove(s.labelObjects.Count());
   Interaction_Host().HideParagraphEditor();

@@ -6,17 +6,24 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QContextMenuEvent>
 #include <QWheelEvent>
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
 
+#include "designer/canvas_menus.h"
 #include "designer/design_canvas.h"
 #include "designer/main_window.h"
 #include "designer/page_view.h"
 #include "designer/start_up.h"
 #include "interaction/hit_testing.h"
+#include "interaction/text_box.h"
 #include "model/global_state.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -170,6 +177,198 @@ TEST_F(CanvasInteractionTest, PositionAndNudgeBoxes) {
   QTest::keyClick(nudge, Qt::Key_Return);
   EXPECT_EQ(nudge->text(), QStringLiteral("2.00 mm"));
   EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Move_mm", "Default", ""), "200");
+}
+
+TEST_F(CanvasInteractionTest, RulerMarkersFollowTheMouseAndHideWhenItLeaves) {
+  QWidget* top = window_->findChild<QWidget*>(QStringLiteral("光标上"));
+  QWidget* left = window_->findChild<QWidget*>(QStringLiteral("光标左"));
+  QWidget* hRuler = window_->findChild<QWidget*>(QStringLiteral("横尺子画板"));
+  QWidget* vRuler = window_->findChild<QWidget*>(QStringLiteral("纵尺子画板"));
+  ASSERT_TRUE(top && left && hRuler && vRuler);
+  EXPECT_FALSE(top->isVisible());
+  for (const QPoint at : {QPoint(120, 80), QPoint(300, 211)}) {
+    QTest::mouseMove(canvas_, at);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_EQ(top->geometry(), QRect(hRuler->x() + at.x(), hRuler->y(), 1, hRuler->height()));
+    EXPECT_EQ(left->geometry(), QRect(vRuler->x(), vRuler->y() + at.y(), vRuler->width(), 1));
+  }
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(canvas_, &leave);
+  EXPECT_FALSE(top->isVisible());
+  EXPECT_FALSE(left->isVisible());
+}
+
+TEST_F(CanvasInteractionTest, ZoomBoxButtonZoomsToTheDraggedBox) {
+  QAction* zoomBox = window_->findChild<QAction*>(QStringLiteral("工具条_区域放大"));
+  ASSERT_NE(zoomBox, nullptr);
+  const double before = state().viewZoom;
+  zoomBox->trigger();
+  EXPECT_TRUE(state().canvas.zoomBoxMode);
+  // A box a quarter of the canvas wide: the zoom grows about fourfold.
+  const QPoint from(100, 100);
+  Drag(canvas_, from, from + QPoint(canvas_->width() / 4, canvas_->height() / 8));
+  EXPECT_FALSE(state().canvas.zoomBoxMode);
+  EXPECT_NEAR(state().viewZoom, before * 4, before * 0.1);
+  EXPECT_EQ(state().labelObjects.Count(), 0);
+}
+
+// Records what the menus' entries and the double click ask for.
+struct RecordingCommands : CanvasMenuCommands {
+  void Cut() override { calls.push_back("cut"); }
+  void Paste() override { calls.push_back("paste"); }
+  void Unlock() override { calls.push_back("unlock"); }
+  void OpenObjectEditor(const std::string& window) override { calls.push_back(window); }
+  bool ClipboardHasContent() override { return clipboard; }
+  std::vector<std::string> calls;
+  bool clipboard = false;
+};
+
+TEST_F(CanvasInteractionTest, RightClickPopsUpTheMenuOfTheObject) {
+  RecordingCommands commands;
+  CanvasMenus_SetCommands(&commands);
+  Tool(6);
+  Drag(canvas_, At(500, 500), At(2500, 1500));
+  Tool(1);
+  Drag(canvas_, At(500, 2000), At(3500, 3200));
+  Tool(0);
+  ASSERT_EQ(state().labelObjects.Count(), 2);
+  auto popUp = [&](QPoint at) -> QMenu* {
+    Click(at, Qt::RightButton);
+    for (QMenu* m : window_->findChildren<QMenu*>())
+      if (m->isVisible() && m->parent() == window_.get()) return m;
+    return nullptr;
+  };
+  auto entry = [](QMenu* m, const char* text) { return m->findChild<QAction*>(QString::fromUtf8(text)); };
+
+  // A rectangle: 复制 without the barcode export and, with nothing to paste, paste greyed.
+  QMenu* m = popUp(At(1500, 1000));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->objectName(), QStringLiteral("复制"));
+  EXPECT_EQ(state().currentObjectIndex, 1);
+  EXPECT_FALSE(entry(m, "导出选中条码图片")->isVisible());
+  EXPECT_TRUE(entry(m, "设置图层别名")->isVisible());
+  EXPECT_FALSE(entry(m, "粘贴(&V)")->isEnabled());
+  entry(m, "剪切(&X)")->trigger();
+  m->hide();
+  EXPECT_EQ(commands.calls, std::vector<std::string>{"cut"});
+
+  // A barcode: the export entry shows for this one showing only.
+  commands.clipboard = true;
+  m = popUp(At(2000, 2600));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(state().currentObjectIndex, 2);
+  EXPECT_TRUE(entry(m, "导出选中条码图片")->isVisible());
+  EXPECT_TRUE(entry(m, "粘贴(&V)")->isEnabled());
+  m->hide();
+  EXPECT_FALSE(entry(m, "导出选中条码图片")->isVisible());
+
+  // Locked: 锁定 with its one entry.
+  Objects_At(1)->locked = true;
+  m = popUp(At(1500, 1000));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->objectName(), QStringLiteral("锁定"));
+  entry(m, "解除锁定")->trigger();
+  m->hide();
+  EXPECT_EQ(commands.calls.back(), "unlock");
+
+  // Empty canvas with something on the internal clipboard: 粘贴右键.
+  state().editor.clipboardObjects.Append(*Objects_At(1));
+  m = popUp(At(5500, 3500));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->objectName(), QStringLiteral("粘贴右键"));
+  m->hide();
+
+  // A double click on the barcode asks for its input window.
+  // (the press and release before the double click are the click's own)
+  Click(At(2000, 2600));
+  QTest::mouseDClick(canvas_, Qt::LeftButton, {}, At(2000, 2600));
+  EXPECT_EQ(commands.calls.back(), "条码字符辅助输入");
+  CanvasMenus_SetCommands(nullptr);
+}
+
+TEST_F(CanvasInteractionTest, InPlaceTextBoxTypesAndCommitsAParagraph) {
+  auto* box = window_->findChild<QPlainTextEdit*>(QStringLiteral("文字编辑框"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isVisible());
+  Tool(11);
+  Drag(canvas_, At(500, 500), At(3000, 900));
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(Objects_At(1)->body.kind, kKindParagraph);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_TRUE(box->hasFocus());
+  // Over the paragraph.
+  EXPECT_NEAR(box->x(), At(500, 500).x(), 2);
+  EXPECT_NEAR(box->width(), At(3000, 500).x() - At(500, 500).x(), 2);
+  QTest::keyClicks(box, QStringLiteral("Korvant paragraph text that wraps over several lines of the box"));
+  // The box and the paragraph grew downwards to hold the wrapped lines.
+  const int lineCount = [&] {
+    int n = 0;
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) n += b.layout()->lineCount();
+    return n;
+  }();
+  EXPECT_GT(lineCount, 1);
+  EXPECT_GE(box->height(), lineCount * box->fontMetrics().lineSpacing());
+  EXPECT_GT(Objects_At(1)->body.points.At(2)->y, 900);
+  QTest::mouseMove(canvas_, At(3500, 1500));  // the ruler markers show where the mouse is
+  if (const char* dir = std::getenv("KV_SCREENSHOT_DIR"))
+    window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/paragraph_box.png"));
+  // A press elsewhere stores the text into the paragraph and closes the box.
+  Tool(0);
+  Click(At(5000, 3500));
+  EXPECT_FALSE(box->isVisible());
+  const ParagraphSettings& p = Objects_At(1)->body.paragraph;
+  EXPECT_EQ(p.typedText, "Korvant paragraph text that wraps over several lines of the box");
+  ASSERT_GT(p.lines.Count(), 1);
+  std::string joined;
+  for (const Text& line : p.lines.Items()) joined += line;
+  EXPECT_EQ(joined, p.typedText);
+
+  // A double click opens it again with its text; its right press shows 文字1
+  // with the marks of the toolbars.
+  Click(At(1500, 700));
+  QTest::mouseDClick(canvas_, Qt::LeftButton, {}, At(1500, 700));
+  ASSERT_TRUE(box->isVisible());
+  EXPECT_EQ(box->toPlainText().toStdString(), p.typedText);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(box->viewport(), &menuEvent);  // where a right click arrives
+  auto* menu = window_->findChild<QMenu*>(QStringLiteral("文字1"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("正常"))->isChecked());
+  EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("左对齐"))->isChecked());
+  menu->findChild<QAction*>(QStringLiteral("加粗"))->trigger();
+  menu->hide();
+  EXPECT_TRUE(Objects_At(1)->body.paragraph.font.bold);
+  EXPECT_TRUE(box->font().bold());
+  EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("正常"))->isChecked());
+  EXPECT_TRUE(box->isVisible());
+}
+
+TEST_F(CanvasInteractionTest, BackToThePointerPutsThePointerButtonDown) {
+  Tool(6);
+  Drag(canvas_, At(500, 500), At(2500, 1500));
+  QAction* rectangle = window_->findChild<QAction*>(QStringLiteral("画图工具条_6"));
+  QAction* pointer = window_->findChild<QAction*>(QStringLiteral("画图工具条_0"));
+  ASSERT_TRUE(rectangle && pointer);
+  EXPECT_TRUE(rectangle->isChecked());
+  window_->findChild<QAction*>(QStringLiteral("分类选择_3"))->trigger();
+  EXPECT_TRUE(pointer->isChecked());
+  EXPECT_FALSE(rectangle->isChecked());
+  EXPECT_EQ(state().canvas.pendingTool, kToolPointer);
+  EXPECT_EQ(canvas_->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(CanvasInteractionTest, DoubleClickOnARulerOrTheCornerSwitchesTheUnit) {
+  QWidget* ruler = window_->findChild<QWidget*>(QStringLiteral("横尺子画板"));
+  QWidget* corner = window_->findChild<QWidget*>(QStringLiteral("尺子图片框1"));
+  ASSERT_TRUE(ruler && corner);
+  const int unit = state().pageView.rulerUnit;
+  QTest::mouseDClick(ruler, Qt::LeftButton, {}, QPoint(50, 10));
+  EXPECT_EQ(state().pageView.rulerUnit, unit == 1 ? 2 : 1);
+  QTest::mouseDClick(corner, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(state().pageView.rulerUnit, unit);
+  EXPECT_TRUE(state().guideLines.Empty());
 }
 
 }  // namespace

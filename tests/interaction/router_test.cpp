@@ -53,7 +53,10 @@ TEST_F(RouterTest, EveryDraggedKindMakesOneObjectAndOneSnapshot) {
       EXPECT_NEAR(o.body.points.At(2)->x, Units_Convert(300, 3) / 2.0 - 300, 1);
     EXPECT_EQ(state().canvas.mouseMode, kModeSelect);
     // A paragraph left without text is dropped by the next drawing.
-    if (kind == kKindParagraph) Obj(state().labelObjects.Count()).body.paragraph.lines = List<Text>{"abc"};
+    if (kind == kKindParagraph) {
+      Obj(state().labelObjects.Count()).body.paragraph.lines = List<Text>{"abc"};
+      Obj(state().labelObjects.Count()).body.paragraph.typedText = "abc";
+    }
   }
   const LabelObject& text = Obj(9);
   EXPECT_EQ(text.body.text.content, "000001");

@@ -6,6 +6,7 @@
 #include "barcode/encode/barcode_base.h"
 #include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
+#include "platform/saturate.h"
 #include "variable/text_segment.h"
 
 namespace kv {
@@ -327,25 +328,27 @@ std::vector<TextPlacement> Text_SpreadPlacements(TextMeasure& measure, const std
                                                  int textWidth, float x, float y, int angle) {
   const std::vector<std::string> chars = SplitCharacters(text);
   const int count = int(chars.size());
-  const int gap = count < 2 ? 0 : (width - textWidth) / count - 1;
-  const double half = gap / 2.0;
+  // Widths come from label values and fonts: work in 64 bits and saturate
+  // so a hostile width cannot overflow.
+  const std::int64_t gap = count < 2 ? 0 : (std::int64_t(width) - textWidth) / count - 1;
+  const double half = double(gap) / 2.0;
   std::int32_t px, py;
   switch (angle) {
-    case 0: px = std::int32_t(std::trunc(x + half)); py = std::int32_t(std::trunc(y)); break;
-    case 1800: px = std::int32_t(std::trunc(x - half)); py = std::int32_t(std::trunc(y)); break;
-    case 2700: px = std::int32_t(std::trunc(x)); py = std::int32_t(std::trunc(y + half)); break;
-    default: px = std::int32_t(std::trunc(x)); py = std::int32_t(std::trunc(y - half)); break;
+    case 0: px = Saturate32(std::trunc(x + half)); py = Saturate32(std::trunc(y)); break;
+    case 1800: px = Saturate32(std::trunc(x - half)); py = Saturate32(std::trunc(y)); break;
+    case 2700: px = Saturate32(std::trunc(x)); py = Saturate32(std::trunc(y + half)); break;
+    default: px = Saturate32(std::trunc(x)); py = Saturate32(std::trunc(y - half)); break;
   }
   std::vector<TextPlacement> out;
   for (int i = 0; i < count; ++i) {
     out.push_back({px, py, chars[i], 0});
     if (i + 1 == count) break;
-    const int w = measure.Width(chars[i]);
+    const double step = double(measure.Width(chars[i])) + double(gap);
     switch (angle) {
-      case 0: px += w + gap; break;
-      case 1800: px -= w + gap; break;
-      case 2700: py += w + gap; break;
-      default: py -= w + gap; break;
+      case 0: px = Saturate32(px + step); break;
+      case 1800: px = Saturate32(px - step); break;
+      case 2700: py = Saturate32(py + step); break;
+      default: py = Saturate32(py - step); break;
     }
   }
   return out;
@@ -383,13 +386,13 @@ std::vector<TextPlacement> EanUpc_TextPlacements(TextMeasure& measure, const Ean
     if (text.empty()) return;
     float x = in.x, y = in.y;
     Frame_Move(rotation, x, y, along, across);
-    out.push_back({std::int32_t(std::trunc(x)), std::int32_t(std::trunc(y)), text, size});
+    out.push_back({Saturate32(std::trunc(x)), Saturate32(std::trunc(y)), text, size});
   };
   auto spread = [&](const std::string& group, float along, float over) {
     if (group.empty()) return;
     float x = in.x, y = in.y;
     Frame_Move(rotation, x, y, along, 0);
-    const auto placed = Text_SpreadPlacements(measure, group, int(std::trunc(over)), measure.Width(group), x, y,
+    const auto placed = Text_SpreadPlacements(measure, group, Saturate32(std::trunc(over)), measure.Width(group), x, y,
                                               in.angle);
     out.insert(out.end(), placed.begin(), placed.end());
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "barcode/encode/linear_encode.h"
 #include "barcode/render/linear_layout.h"
@@ -344,6 +345,11 @@ TEST(LinearLayoutTest, SpreadPlacements) {
   EXPECT_EQ(placed[0].y, 950);  // 1000 - 49.5, truncated
   EXPECT_EQ(placed[1].y, 950 - 100 - 99);
   EXPECT_TRUE(Text_SpreadPlacements(m, "", 400, 0, 0, 0, 0).empty());
+  // Widths and positions from a hostile label saturate instead of wrapping.
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  for (const TextPlacement& t : Text_SpreadPlacements(m, "123", kMax, 300, 2e9f, 0, 0)) EXPECT_EQ(t.x, kMax);
+  for (const TextPlacement& t : Text_SpreadPlacements(m, "123", kMin, 1879, -2e9f, 0, 0)) EXPECT_EQ(t.x, kMin);
+  for (const TextPlacement& t : Text_SpreadPlacements(m, "123", kMin, 1879, 0, -2e9f, 2700)) EXPECT_EQ(t.y, kMin);
 }
 
 TEST(LinearLayoutTest, DecoratedText) {

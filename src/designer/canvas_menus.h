@@ -1,0 +1,83 @@
+// The design canvas's context menus 粘贴右键, 复制, 文字2, 锁定 and 可见, the
+// in-place text box's menu 文字1, and what their entries run. The editing
+// commands (cut, copy, paste, delete, unlock, show, the layer alias window)
+// and the editor windows a double click opens reach the program through
+// CanvasMenuCommands, whose default does nothing for them.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <array>
+#include <string>
+
+#include "model/label_object.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace kv {
+
+class CanvasMenuCommands {
+ public:
+  virtual ~CanvasMenuCommands() = default;
+  virtual void Cut() {}
+  virtual void Copy() {}
+  virtual void Paste() {}
+  virtual void Delete() {}
+  // The layer alias window 设置图层别名 over the main window.
+  virtual void EditAlias() {}
+  // 锁定 > 解除锁定 and 可见 > 可见.
+  virtual void Unlock() {}
+  virtual void Unhide() {}
+  // 复制 > 导出选中条码图片: the picture export of the current barcode.
+  virtual void ExportSelectedBarcode();
+  // Whether the internal clipboard holds something to paste.
+  virtual bool ClipboardHasContent();
+  // Opens the editor window of the current object, by its window title
+  // (UTF-8), modally.
+  virtual void OpenObjectEditor(const std::string& /*window*/) {}
+};
+
+// Installs the commands; nullptr puts the default back.
+void CanvasMenus_SetCommands(CanvasMenuCommands* commands);
+CanvasMenuCommands& CanvasMenus_Commands();
+
+// The title (UTF-8) of the editor window a double click opens on an object,
+// "" for a kind without one.
+std::string ObjectEditor_WindowTitle(const LabelObject& object);
+
+// The menus, owned by the main window; hidden until popped up.
+class CanvasMenus : public QObject {
+ public:
+  explicit CanvasMenus(QWidget* window);
+
+  // Pops up a menu at a global position: "object", "selection", "paragraph",
+  // "locked", "hidden" or "paste"; and 文字1 of the text box ("box").
+  void Show(const std::string& which, const QPoint& global);
+
+  // The marked entries of the text menus (both show the same marks).
+  std::array<bool, 7> Marks() const;
+  void SetMarks(const std::array<bool, 7>& marks);
+
+  QMenu* menu(const char* name) const;
+
+ private:
+  QWidget* window_;
+  QMenu* paste_ = nullptr;       // 粘贴右键
+  QMenu* object_ = nullptr;      // 复制
+  QMenu* paragraph_ = nullptr;   // 文字2
+  QMenu* locked_ = nullptr;      // 锁定
+  QMenu* hidden_ = nullptr;      // 可见
+  QMenu* box_ = nullptr;         // 文字1
+  QAction* objectAlias_ = nullptr;
+  QAction* objectAliasSeparator_ = nullptr;
+  QAction* objectExport_ = nullptr;
+  QAction* objectExportSeparator_ = nullptr;
+  QAction* objectPaste_ = nullptr;
+  QAction* paragraphPaste_ = nullptr;
+  std::array<QAction*, 7> boxMarks_{};
+  std::array<QAction*, 7> paragraphMarks_{};
+};
+
+}  // namespace kv

@@ -1,0 +1,126 @@
+#include "designer/paragraph_box.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "designer/canvas_menus.h"
+#include "model/global_state.h"
+#include "platform/text.h"
+
+namespace kv {
+
+ParagraphBox::ParagraphBox(QWidget* canvas, CanvasMenus* menus) : QPlainTextEdit(canvas), menus_(menus) {
+  setObjectName(QStringLiteral("文字编辑框"));
+  setFrameShape(QFrame::NoFrame);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  document()->setDocumentMargin(0);
+  hide();
+  connect(this, &QPlainTextEdit::textChanged, this, [] { TextBox_OnTextChanged(); });
+  TextBox_SetHost(this);
+}
+
+ParagraphBox::~ParagraphBox() { TextBox_SetHost(nullptr); }
+
+void ParagraphBox::Open(const std::array<float, 4>& box) {
+  GlobalState& s = state();
+  const TextBoxPlacement p = TextBox_Place(box[0], box[1], box[2], box[3], true);
+  setGeometry(p.left, p.top, std::max(1, p.width), std::max(1, p.height));
+  // The text toolbars show the paragraph's own style while it is typed.
+  if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && o->body.kind == kKindParagraph) {
+    TextStyleButtons b;
+    b.style = {o->body.paragraph.font.bold, o->body.paragraph.font.italic, o->body.paragraph.font.underline};
+    b.align = {o->body.paragraph.alignment == 0, o->body.paragraph.alignment == 1, o->body.paragraph.alignment > 1};
+    SetButtons(b);
+  }
+  const bool was = s.canvas.ignoreTextChange;
+  s.canvas.ignoreTextChange = true;
+  show();
+  SyncFormat();
+  // A paragraph just drawn starts empty.
+  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  if (o && o->body.paragraph.lines.Empty()) clear();
+  setFocus();
+  SetSelectionStart(-1);
+  s.canvas.ignoreTextChange = was;
+}
+
+void ParagraphBox::SyncFormat() {
+  const GlobalState& s = state();
+  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  if (!o || o->body.kind != kKindParagraph) return;
+  const ParagraphSettings& p = o->body.paragraph;
+  const TextStyleButtons b = Buttons();
+  QFont f(QString::fromStdString(Text_GbkToUtf8(p.font.face)));
+  f.setPointSize(std::max(1, TextBox_FontSize(p.font.size, s.viewZoom)));
+  f.setStrikeOut(p.font.strikeout);
+  f.setBold(b.style[0]);
+  f.setItalic(b.style[1]);
+  f.setUnderline(b.style[2]);
+  setFont(f);
+  QPalette pal = palette();
+  const Colour c = p.textColour;
+  pal.setColor(QPalette::Text, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+  setPalette(pal);
+  const Qt::Alignment align = b.align[0] ? Qt::AlignLeft : b.align[1] ? Qt::AlignHCenter : Qt::AlignRight;
+  QTextOption option = document()->defaultTextOption();
+  option.setAlignment(align);
+  document()->setDefaultTextOption(option);
+  QString text = QString::fromStdString(Text_GbkToUtf8(p.typedText));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (toPlainText() != text) setPlainText(text);
+}
+
+int ParagraphBox::Commit() {
+  if (font().pointSize() <= 0) return 0;
+  return TextBox_Commit(BoxText(), font().pointSize());
+}
+
+Text ParagraphBox::BoxText() {
+  QString text = toPlainText();
+  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return Text_Utf8ToGbk(text.toStdString());
+}
+
+int ParagraphBox::LineCount() {
+  int lines = 0;
+  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+    lines += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
+  return std::max(1, lines);
+}
+
+int ParagraphBox::BoxHeight() { return height(); }
+void ParagraphBox::SetBoxHeight(int pixels) { resize(width(), pixels); }
+// The box's own font sets its line spacing: grown by it, every typed line
+// stays in view.
+int ParagraphBox::LineHeight() { return fontMetrics().lineSpacing(); }
+
+void ParagraphBox::FocusBox() { setFocus(); }
+
+void ParagraphBox::SetSelectionStart(int start) {
+  QTextCursor c = textCursor();
+  c.movePosition(start < 0 ? QTextCursor::End : QTextCursor::Start);
+  setTextCursor(c);
+}
+
+void ParagraphBox::SuspendWindowRedraw(bool suspend) { window()->setUpdatesEnabled(!suspend); }
+
+void ParagraphBox::PopUpBoxMenu(int x, int y) { menus_->Show("box", mapToGlobal(QPoint(x, y))); }
+
+TextMenuMarks ParagraphBox::Marks() { return menus_->Marks(); }
+void ParagraphBox::SetMarks(const TextMenuMarks& marks) { menus_->SetMarks(marks); }
+
+void ParagraphBox::ApplyParagraph() {
+  TextBox_ApplyToolbars();
+  if (isVisible()) {
+    SyncFormat();
+    Commit();
+  }
+}
+
+void ParagraphBox::contextMenuEvent(QContextMenuEvent* e) { TextBox_OnRightPress(e->pos().x(), e->pos().y()); }
+
+}  // namespace kv
