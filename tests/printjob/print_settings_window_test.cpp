@@ -401,6 +401,35 @@ TEST_F(PrintSettingsWindowTest, ChoosingTheCopiesField) {
   EXPECT_EQ(W<QComboBox>("数据源组合框")->currentIndex(), -1);
 }
 
+// Opened over the print preview: only OK, Cancel and Help; OK lays the
+// preview out again with the new page count, or refuses and stays open.
+TEST_F(PrintSettingsWindowTest, OkLaysTheOpenPreviewOutAgain) {
+  int pages = 0;
+  int prepared = 0;
+  PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
+  hooks.previewOpen = [] { return true; };
+  hooks.prepareJob = [&] { ++prepared; };
+  hooks.relayoutPreview = [&](int n) { pages = n; };
+  state().printSettings.quantity = 60;
+  Open();
+  EXPECT_FALSE(W("打印")->isVisibleTo(window_.get()));
+  EXPECT_FALSE(W("预览")->isVisibleTo(window_.get()));
+  EXPECT_TRUE(W("确认")->isVisibleTo(window_.get()));
+
+  Choose("纸张组合框", kPaperCustomIndex);
+  Type("纸张宽度编辑框", "40");
+  Click("确认");
+  EXPECT_EQ(ui_.MessagesUtf8().back(), "纸张页面尺寸小于标签尺寸！");
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(pages, 0);
+
+  Type("纸张宽度编辑框", "210");
+  Click("确认");
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(pages, 3);  // 60 labels, 27 to a page
+  EXPECT_EQ(prepared, 2);
+}
+
 // With no CUPS printer the PDF-file printer is still there: Print closes
 // the window and the job writes the chosen PDF file.
 TEST_F(PrintSettingsWindowTest, PrintsOnThePdfFilePrinterWithoutCups) {
