@@ -94,7 +94,8 @@ PrintJobOutcome Print_Launch(int mode, int askPageRange) {
       return PrintJobOutcome::kRefused;
     }
   }
-  if (quantity < 0 || (quantity == 0 && Print_CountVariableObjects(nullptr, false))) {
+  // No label to print is refused, whatever the quantity came from.
+  if (quantity < 1) {
     Say(Tr("打印数量无效！"), kMbIconError);
     return PrintJobOutcome::kRefused;
   }
@@ -106,7 +107,7 @@ PrintJobOutcome Print_Launch(int mode, int askPageRange) {
   }
   const float paperWidth = (labelWidth * columns + p.horizontalGap * (columns - 1)) * 10;
   const float paperHeight = labelHeight * 10;
-  PrintEngine::SetParams(border, cut, p.orientation, quantity == 0 ? 1 : quantity, paperWidth, paperHeight,
+  PrintEngine::SetParams(border, cut, p.orientation, quantity, paperWidth, paperHeight,
                          p.horizontalGap, p.verticalGap, p.topMargin, p.leftMargin,
                          p.startPosition == 0 ? 1 : p.startPosition, p.arrangement, p.mirror,
                          p.horizontalCorrection, p.verticalCorrection, p.horizontalGapCorrection,
