@@ -8,6 +8,8 @@
 //   mysql:  a Code 128 of "MY-n"
 // (the first source named also gives a text when csv is absent);
 // "sqlite-range" stores the SQLite records as the range 1-N.
+//   bound_label_tool single DIR csv|sqlite N
+// the same with one source that gives a text, a Code 128 and a QR Code.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -20,18 +22,12 @@
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "storage/label_store.h"
+#include "../../printjob/label_objects.h"
 
 namespace {
 
-kv::LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
-  kv::LabelObject o;
-  o.body.kind = kind;
-  o.caption = "obj" + std::to_string(kv::state().labelObjects.Count() + 1);
-  *o.body.points.At(1) = kv::LabelPoint{x1, y1};
-  *o.body.points.At(2) = kv::LabelPoint{x2, y2};
-  kv::state().labelObjects.Append(o);
-  return *kv::state().labelObjects.At(kv::state().labelObjects.Count());
-}
+using kv::test::Label_AddObject;
+constexpr auto Add = Label_AddObject;
 
 void Source(const char* caption, const kv::DataSourceSettings& settings) {
   kv::LabelObject& o = Add(kv::kKindDataSource, 0, 0, 100, 100);
@@ -145,7 +141,16 @@ bool MakeMysql(int n) {
   return true;
 }
 
-int Make(const std::string& dir, const std::string& sources, int n) {
+void QrOf(const char* source, int index) {
+  kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4700, 500, 7700, 3500);
+  qr.body.barcode2D.symbology = kv::kSymbologyQrCode;
+  qr.body.barcode2D.dataKind = kv::kBarcodeField;
+  Link(qr.body.barcode2D.link, source, index);
+  qr.body.barcode2D.moduleWidth = 15;
+  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
+}
+
+void SetUpPage() {
   kv::GlobalState_InitialiseAll();
   kv::GlobalState& s = kv::state();
   s.labelPage.width = 80;
@@ -162,6 +167,29 @@ int Make(const std::string& dir, const std::string& sources, int n) {
   p.quantity = 1;
   p.startPosition = 1;
   p.copies.copiesPerRecord = 1;
+}
+
+int Save(bool ok, const std::string& dir) {
+  const int saved = ok && kv::LabelStore().Save(dir + "/label.kvz");
+  kv::GlobalState_ReleaseAll();
+  return saved ? 0 : 1;
+}
+
+// One source gives a text, a Code 128 and a QR Code (the benchmark's label).
+int MakeSingle(const std::string& dir, const std::string& source, int n) {
+  SetUpPage();
+  const bool csv = source == "csv";
+  const bool ok = csv ? MakeCsv(dir, n) : MakeSqlite(dir, n, false);
+  const char* name = csv ? "csv" : "sqlite";
+  const int base = csv ? 1 : 0;  // text fields count from 1, the others from 0
+  Code128(name, base, 300);
+  QrOf(name, base);
+  TextOf(name, base + 1);
+  return Save(ok, dir);
+}
+
+int Make(const std::string& dir, const std::string& sources, int n) {
+  SetUpPage();
   bool ok = true;
   const bool csv = sources.find("csv") != std::string::npos;
   if (csv) {
@@ -171,27 +199,21 @@ int Make(const std::string& dir, const std::string& sources, int n) {
   }
   if (sources.find("sqlite") != std::string::npos) {
     ok = ok && MakeSqlite(dir, n, sources.find("sqlite-range") != std::string::npos);
-    kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4700, 500, 7700, 3500);
-    qr.body.barcode2D.symbology = kv::kSymbologyQrCode;
-    qr.body.barcode2D.dataKind = kv::kBarcodeField;
-    Link(qr.body.barcode2D.link, "sqlite", 0);
-    qr.body.barcode2D.moduleWidth = 15;
-    qr.body.barcode2D.backgroundColour = 0xFFFFFF;
+    QrOf("sqlite", 0);
     if (!csv) TextOf("sqlite", 1);
   }
   if (sources.find("mysql") != std::string::npos) {
     ok = ok && MakeMysql(n);
     Code128("mysql", 0, 1950);
   }
-  const int saved = ok && kv::LabelStore().Save(dir + "/label.kvz");
-  kv::GlobalState_ReleaseAll();
-  return saved ? 0 : 1;
+  return Save(ok, dir);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "make") return Make(argv[2], argv[3], std::atoi(argv[4]));
-  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N\n", stderr);
+  if (argc == 5 && std::string(argv[1]) == "single") return MakeSingle(argv[2], argv[3], std::atoi(argv[4]));
+  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite N\n", stderr);
   return 2;
 }
