@@ -12,7 +12,10 @@
 #include "data/printtime/print_lookups.h"
 #include "data/printtime/quantity_sum.h"
 #include "data/printtime/record_count.h"
+#include <xlsxwriter.h>
+
 #include "output/print_data.h"
+#include "output/print_engine.h"
 #include "platform/text.h"
 #include "print_time_fixture.h"
 
@@ -250,6 +253,59 @@ TEST_F(LaunchTest, LayoutOfTheStripAndTheFixedQuantity) {
   test::ScriptedUi ui;
   EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"打印数量无效！"});
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(CountTest, AnExcelSheetIsNamedAlikeByTheCountTheReadAndTheSum) {
+  const std::string path = dir_.File("book.xlsx");
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+  worksheet_write_string(sheet, 0, 0, "code", nullptr);
+  worksheet_write_string(sheet, 0, 1, "qty", nullptr);
+  for (int r = 1; r <= 3; ++r) {
+    worksheet_write_string(sheet, lxw_row_t(r), 0, ("X" + std::to_string(r)).c_str(), nullptr);
+    worksheet_write_number(sheet, lxw_row_t(r), 1, r + 0.5, nullptr);
+  }
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  DataSourceSettings d;
+  d.kind = kSourceExcel;
+  d.excel.filePath = path;
+  d.excel.sheetName = "Sheet1";  // stored without "$"
+  d.excel.allFieldNames = Text("code") + kExcelFieldNameJoin + "qty";
+  d.recordCount = DataSource_CountRecords(d);
+  EXPECT_EQ(d.recordCount, 3);
+  AddSource("xls", d);
+  const int code = AddBound(kKindText, "xls", 1);
+  PrintData_ResetConnections();
+  EXPECT_EQ(PrintData_ReadField(code, 2, 0).text, "X2");
+  CopiesSettings& copies = state().printSettings.copies;
+  copies.fromField = 1;
+  copies.sourceName = "xls";
+  copies.fieldIndex = 2;
+  EXPECT_EQ(PrintData_SumField(), 6);  // 1 + 2 + 3 copies
+  EXPECT_EQ(state().labelObjects.At(1)->body.dataSource.excel.sheetName, "Sheet1");
+  // A field index of 0 is unusable for Excel: the job stops with the message.
+  test::ScriptedUi ui;
+  EXPECT_TRUE(PrintData_ReadField(AddBound(kKindText, "xls", 0), 1, 0).IsAbort());
+  EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"连接EXCEL数据表失败！"});
+}
+
+TEST_F(CountTest, TheJobResetClosesTheConnectionsAndRemovesMergedHeaderObjects) {
+  AddSource("csv", Csv("a.csv", {"1"}));
+  AddBound(kKindText, "csv", 1);
+  AddBound(kKindText, "csv", 1);  // stands for a merged page-header object
+  PrintData_ResetConnections();
+  ASSERT_FALSE(PrintData_ReadField(2, 1, 0).IsAbort());
+  state().printEngine.headerObjectIndex = 3;
+  PrintEngine::ResetJobState();
+  EXPECT_EQ(PrintData_ConnectionCount(), 0);
+  EXPECT_EQ(state().labelObjects.Count(), 2);
+  EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
 }
 
 }  // namespace
