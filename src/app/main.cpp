@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "platform/qt_ui/qt_ui_service.h"
 #include "platform/text.h"
+#include "data/printtime/field_values.h"
 #include "printjob/print_launch.h"
 #include "printjob/printer_services.h"
 
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
   }
   kv::GlobalState_InitialiseAll();
   kv::state().appTitle = "Korvant:";
+  kv::PrintTime_Install();
 
   // Silent printing: no window, no question (the headless service answers
   // No and writes messages to standard error), and no single-instance lock,

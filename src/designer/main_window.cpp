@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <exception>
 
+#include "data/printtime/launch_checks.h"
+#include "designer/data_source_panel.h"
 #include "designer/canvas_host.h"
 #include "designer/design_canvas.h"
 #include "designer/document_commands.h"
@@ -219,6 +221,7 @@ void MainWindow::BuildControls() {
   (new QLabel(Ui("高度"), pagePanel))->setGeometry(10, 40, 48, 22);
   pages->addWidget(pagePanel);
   panel_->addTab(pages, Ui("属性"));
+  panel_->addTab(new DataSourcePanel, Ui("数据源"));
   auto* panelButton = new QToolButton(panel_);
   panelButton->setObjectName(QStringLiteral("属性栏显隐按钮"));
   panelButton->setArrowType(Qt::RightArrow);
@@ -288,6 +291,9 @@ void MainWindow::BuildMenus() {
   file->addSeparator();
   item(file, "标签属性", Document_ShowProperties);
   file->addSeparator();
+  item(file, "打印预览", [] { if (state().labelOpen) Print_Launch(0, 0); });
+  item(file, "打印", [] { if (state().labelOpen) Print_Launch(1, 1); }, QKeySequence::Print);
+  file->addSeparator();
   for (int n = 1; n <= kRecentFilesMax; ++n) {
     QAction* a = file->addAction(QString());
     a->setObjectName(QStringLiteral("Recent%1").arg(n));
@@ -331,6 +337,8 @@ void MainWindow::BuildMenus() {
   printSettings->setObjectName(QStringLiteral("打印设置(&U)"));
   printSettings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
   connect(printSettings, &QAction::triggered, this, [this] { OpenPrintSettings(this, canvas_); });
+  QMenu* tools = menuBar()->addMenu(Ui("工具"));
+  item(tools, "刷新所有连接", SourcePanel_OnRefreshAll);
   RebuildRecentMenu();
 }
 
@@ -366,6 +374,23 @@ void MainWindow::InstallHooks() {
     if (auto* box = findChild<QLineEdit*>(QStringLiteral("状顶边框"))) box->setText(QString::fromStdString(y));
   };
   state().layerHooks.changed = [this](const LayerList&) { ShowLayerList(); };
+  SourcePanelActions& sources = SourcePanel_Actions();
+  sources.clearSelection = [] { LabelEditor::ClearSelection(); };
+  sources.drawSelectionMarks = [this](int index) {
+    LabelEditor::DrawSelectionMarks(index);
+    canvas_->update();
+  };
+  sources.canvasEnabled = [this] { return canvas_->isEnabled(); };
+  sources.syncLayerCombo = [this] {
+    ShowLayerList();
+    canvas_->update();
+  };
+  // The data source windows and the wizard come with their own commands.
+  auto notYet = [] {
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("数据源窗口暂不可用。")), state().appTitle, kMbOk | kMbIconInformation);
+  };
+  sources.openSourceWindow = [notYet](int) { notYet(); };
+  sources.openWizard = notYet;
   AppServiceHooks& app = state().appHooks;
   app.recentFilesChanged = [this] { RebuildRecentMenu(); };
   app.setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtUi_Cursor(shape)); };

@@ -16,6 +16,8 @@ class PrintDataSource {
   // The value of object index's bound field for a record number (1-based);
   // copies is the copies record when the quantity field is asked for.
   virtual PrintValue ReadField(int objectIndex, int record, const CopiesSettings* copies, int flag) = 0;
+  // Closes the connections the reads of the last job opened.
+  virtual void CloseAll() {}
 };
 
 // Installs the reader (nullptr: none; every field then reads NoRecordMarker).

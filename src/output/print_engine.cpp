@@ -259,6 +259,13 @@ void ResetJobState() {
   PrintEngineState& e = state().printEngine;
   e.pictureErrorShown = false;
   e.serialText.clear();
+  if (PrintDataSource* source = PrintData_Source()) source->CloseAll();
+  // The page-header objects merged for the last job go, and with them their index.
+  List<LabelObject>& objects = state().labelObjects;
+  if (e.headerObjectIndex > 0) {
+    while (objects.Count() >= e.headerObjectIndex) objects.Remove(objects.Count());
+  }
+  e.headerObjectIndex = 0;
 }
 
 }  // namespace PrintEngine

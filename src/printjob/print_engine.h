@@ -85,11 +85,16 @@ struct PrintJobData {
   std::function<int()> countRecords;
 };
 
+enum class PrintJobOutcome;
+
 struct PrintJobHooks {
   PrintJobDevice* device = nullptr;
   PrintJobOutput* output = nullptr;
   PrintJobWindows* windows = nullptr;  // nullptr: headless
   PrintJobData data;
+  // What the silent run prints with (the data layer's print launch); empty:
+  // Print_RunStored.
+  std::function<PrintJobOutcome()> launch;
 };
 PrintJobHooks& PrintJob_Hooks();
 

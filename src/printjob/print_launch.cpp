@@ -86,7 +86,7 @@ int PrintJob_Silent(const std::string& labelPath) {
   hooks.device = &device;
   hooks.output = &output;
   hooks.windows = nullptr;
-  const PrintJobOutcome outcome = Print_RunStored();
+  const PrintJobOutcome outcome = saved.launch ? saved.launch() : Print_RunStored();
   hooks = saved;
   switch (outcome) {
     case PrintJobOutcome::kCompleted: return device.Failed() ? kSilentNotPrinted : kSilentPrinted;

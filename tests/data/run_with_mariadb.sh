@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts a private MariaDB server (temporary data folder, its own socket and
 # a free loopback port), runs the given test program against it, and stops
-# the server by its pid. Exits 77 (skipped) when MariaDB is not installed.
+# the server by its pid; further arguments go to the program. Exits 77
+# (skipped) when MariaDB is not installed.
 set -u
 program=$1
 mariadbd=$(command -v mariadbd || echo /usr/sbin/mariadbd)
@@ -42,4 +43,4 @@ if [ ! -S "$dir/mysqld.sock" ]; then
   echo "FAILED: the test server did not start"
   exit 1
 fi
-KORVANT_TEST_MYSQL_PORT=$port KORVANT_TEST_MYSQL_SOCKET="$dir/mysqld.sock" "$program"
+KORVANT_TEST_MYSQL_PORT=$port KORVANT_TEST_MYSQL_SOCKET="$dir/mysqld.sock" "$program" "${@:2}"

@@ -17,18 +17,12 @@
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "storage/label_store.h"
+#include "label_objects.h"
 
 namespace {
 
-kv::LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
-  kv::LabelObject o;
-  o.body.kind = kind;
-  o.caption = "obj" + std::to_string(kv::state().labelObjects.Count() + 1);
-  *o.body.points.At(1) = kv::LabelPoint{x1, y1};
-  *o.body.points.At(2) = kv::LabelPoint{x2, y2};
-  kv::state().labelObjects.Append(o);
-  return *kv::state().labelObjects.At(kv::state().labelObjects.Count());
-}
+using kv::test::Label_AddObject;
+constexpr auto Add = Label_AddObject;
 
 int Make(const std::string& path, int quantity) {
   kv::GlobalState_InitialiseAll();

@@ -1,0 +1,256 @@
+#include "data/binding/binding_lists.h"
+
+#include <string>
+
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "platform/text.h"
+#include "render/label_redraw.h"
+
+namespace kv {
+
+namespace {
+
+Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
+
+List<LabelObject>& Objects() { return state().labelObjects; }
+
+const char* const kKindNames[] = {
+    "无数据库连接！",   "文本文件(*.txt)", "Excel 文件(*.xls)", "Access 数据库(*.mdb)",
+    "MySQL 数据库",     "SQL Server 数据库", "EDB 数据库(*.edb)", "DBF 数据库(*.dbf)",
+    "Oracle 数据库",    "Sqlite 数据库",   "IBM DB2 数据库",    "自定义数据源...",
+};
+
+const List<std::int32_t>* FieldPositions(const DataSourceSettings& d) {
+  switch (d.kind) {
+    case kSourceExcel: return &d.excel.fieldPositions;
+    case kSourceAccess: return &d.access.fieldPositions;
+    case kSourceMySql: return &d.mysql.fieldPositions;
+    case kSourceSqlServer: return &d.sqlServer.fieldPositions;
+    case kSourceEdb: return &d.edb.fieldPositions;
+    case kSourceDbf: return &d.dbf.fieldPositions;
+    case kSourceOracle: return &d.oracle.fieldPositions;
+    case kSourceSqlite: return &d.sqlite.fieldPositions;
+    case kSourceDb2: return &d.db2.fieldPositions;
+    case kSourceCustom: return &d.custom.fieldPositions;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+LinkRef DataBind_LinkOf(LabelObject& o) {
+  auto of = [](DataLink& l) { return LinkRef{&l.sourceName, &l.fieldName, &l.fieldIndex}; };
+  LabelObjectBody& b = o.body;
+  switch (b.kind) {
+    case kKindText: return of(b.text.link);
+    case kKindParagraph: return of(b.paragraph.link);
+    case kKindBarcode: return of(b.barcode.link);
+    case kKindBarcode2D: return of(b.barcode2D.link);
+    case kKindPicture: return LinkRef{&b.picture.sourceName, &b.picture.fieldName, &b.picture.fieldIndex};
+    default: return {};
+  }
+}
+
+Text DataBind_SourceNameOf(const LabelObject& o) {
+  const LinkRef link = DataBind_LinkOf(const_cast<LabelObject&>(o));
+  return link ? *link.sourceName : Text();
+}
+
+std::int32_t DataBind_FieldIndexOf(const LabelObject& o) {
+  const LinkRef link = DataBind_LinkOf(const_cast<LabelObject&>(o));
+  return link ? *link.fieldIndex : 0;
+}
+
+bool DataBind_IsBound(const LabelObject& o) {
+  const LabelObjectBody& b = o.body;
+  switch (b.kind) {
+    case kKindText: return b.text.sourceMode == kTextField;
+    case kKindParagraph: return b.paragraph.dataMode == kParagraphField;
+    case kKindBarcode: return b.barcode.dataKind == kBarcodeField;
+    case kKindBarcode2D: return b.barcode2D.dataKind == kBarcodeField;
+    case kKindPicture: return b.picture.source == kPictureField;
+    default: return false;
+  }
+}
+
+void DataBind_Unbind(LabelObject& o) {
+  LabelObjectBody& b = o.body;
+  switch (b.kind) {
+    case kKindText: b.text.sourceMode = kTextFixed; break;
+    case kKindParagraph: b.paragraph.dataMode = kParagraphFixed; break;
+    case kKindBarcode: b.barcode.dataKind = kBarcodeFixed; break;
+    case kKindBarcode2D: b.barcode2D.dataKind = kBarcodeFixed; break;
+    case kKindPicture: b.picture.source = kPictureEmbedded; break;
+    default: return;
+  }
+  LinkRef link = DataBind_LinkOf(o);
+  link.sourceName->clear();
+  link.fieldName->clear();
+}
+
+int DataBind_FindSource(const Text& name) {
+  for (int i = 1; i <= Objects().Count(); ++i) {
+    const LabelObject& o = *Objects().At(i);
+    if (o.caption == name && o.body.dataSource.kind != kSourceNone) return i;
+  }
+  return -1;
+}
+
+int DataBind_FieldIndex(int sourceIndex, int n) {
+  const LabelObject* o = Objects_At(sourceIndex);
+  if (!o) return 0;
+  const DataSourceSettings& d = o->body.dataSource;
+  if (d.kind == kSourceText) return n;
+  const List<std::int32_t>* positions = FieldPositions(d);
+  const std::int32_t* p = positions ? positions->At(n) : nullptr;
+  return p ? *p : 0;
+}
+
+int DataBind_CountSources() {
+  int n = 0;
+  for (int i = 1; i <= Objects().Count(); ++i) n += Objects().At(i)->body.kind == kKindDataSource;
+  return n;
+}
+
+namespace {
+Text ShownName(const LabelObject& o) {
+  const Text& alias = o.body.alias;
+  if (alias.empty() || alias == o.caption) return o.caption;
+  return o.caption + "(" + alias + ")";
+}
+}  // namespace
+
+int ObjectList_FindByName(const Text& name) {
+  int found = 0;
+  for (int i = 1; i <= Objects().Count(); ++i) {
+    const LabelObject& o = *Objects().At(i);
+    if (o.caption == name || o.caption + "(" + o.body.alias + ")" == name) found = i;
+  }
+  return found;
+}
+
+int DataBind_IsSourceExclusive(const Text& name) {
+  int self = 0;
+  Text source;
+  for (int i = 1; i <= Objects().Count(); ++i) {
+    if (Objects().At(i)->caption == name) {
+      self = i;
+      break;
+    }
+  }
+  if (self && DataBind_IsBound(*Objects().At(self))) source = DataBind_SourceNameOf(*Objects().At(self));
+  for (int j = 1; j <= Objects().Count(); ++j) {
+    const LabelObject& o = *Objects().At(j);
+    if (j != self && DataBind_IsBound(o) && DataBind_SourceNameOf(o) == source) return 0;
+  }
+  return 1;
+}
+
+int DataBind_Revalidate() {
+  for (int i = 1; i <= Objects().Count(); ++i) {
+    LabelObject& o = *Objects().At(i);
+    if (!DataBind_IsBound(o)) continue;
+    LinkRef link = DataBind_LinkOf(o);
+    const int s = DataBind_FindSource(*link.sourceName);
+    bool kept = false;
+    if (s != -1) {
+      const List<Text>& fields = Objects().At(s)->body.dataSource.fieldNames;
+      for (int n = 1; n <= fields.Count(); ++n) {
+        if (*fields.At(n) == *link.fieldName) {
+          *link.fieldIndex = DataBind_FieldIndex(s, n);
+          kept = true;
+          break;
+        }
+      }
+    }
+    if (!kept) DataBind_Unbind(o);
+  }
+  return 1;
+}
+
+void DataBind_RevalidateAndRedraw() {
+  if (DataBind_Revalidate()) {
+    if (DataBind_Hooks().redraw) {
+      DataBind_Hooks().redraw();
+    } else {
+      LabelEditor::Redraw();
+    }
+  }
+}
+
+List<BindingItem> DataBind_SourceItems() {
+  List<BindingItem> items;
+  items.Append({Tr("＠不连接"), 0});
+  for (int i = 1; i <= Objects().Count(); ++i) {
+    const LabelObject& o = *Objects().At(i);
+    if (o.body.kind == kKindDataSource) items.Append({o.caption, i});
+  }
+  return items;
+}
+
+bool DataBind_FieldItems(const Text& name, List<Text>& fields) {
+  fields.Clear();
+  for (int i = 1; i <= Objects().Count(); ++i) {
+    const LabelObject& o = *Objects().At(i);
+    if (o.caption == name) {
+      fields = o.body.dataSource.fieldNames;
+      return true;
+    }
+  }
+  return false;
+}
+
+Text DataBind_KindText(int kind) {
+  const int k = kind >= 0 && kind <= 11 ? kind : 0;
+  return Tr("类型: ") + Tr(kKindNames[k]);
+}
+
+Text DataBind_RecordCountText(int count) { return Tr("记录数: ") + std::to_string(count); }
+Text DataBind_FieldCountText(int count) { return Tr("字段数: ") + std::to_string(count); }
+
+SourceTree DataBind_BuildSourceTree() {
+  SourceTree tree;
+  tree.items.Append({Tr("全部数据源"), 0, 0, 0});
+  for (int i = 1; i <= Objects().Count(); ++i) {
+    const LabelObject& o = *Objects().At(i);
+    if (o.body.kind != kKindDataSource) continue;
+    tree.items.Append({ShownName(o), i, 1, 2});
+    const int item = tree.items.Count();
+    if (i == state().currentObjectIndex) tree.current = item;
+    const DataSourceSettings& d = o.body.dataSource;
+    tree.items.Append({DataBind_KindText(d.kind), i, item, 1});
+    tree.items.Append({DataBind_RecordCountText(d.recordCount), i, item, 1});
+    tree.items.Append({DataBind_FieldCountText(d.fieldNames.Count()), i, item, 1});
+  }
+  return tree;
+}
+
+BindingListHooks& DataBind_Hooks() {
+  static BindingListHooks hooks;
+  return hooks;
+}
+
+bool& DataBind_SourceTreeEditing() {
+  static bool editing = false;
+  return editing;
+}
+
+void DataBind_FillCombos(int noRedraw) {
+  if (DataBind_Hooks().fillSourceCombos) DataBind_Hooks().fillSourceCombos(DataBind_SourceItems());
+  if (noRedraw != 1) {
+    if (DataBind_Hooks().redraw) {
+      DataBind_Hooks().redraw();
+    } else {
+      LabelEditor::Redraw();
+    }
+  }
+  DataBind_FillSourceTree();
+}
+
+void DataBind_FillSourceTree() {
+  if (DataBind_SourceTreeEditing()) return;
+  if (DataBind_Hooks().fillSourceTree) DataBind_Hooks().fillSourceTree(DataBind_BuildSourceTree());
+}
+
+}  // namespace kv

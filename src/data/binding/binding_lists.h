@@ -1,0 +1,100 @@
+// The designer's binding lists kept in step with the label's data source
+// objects: the source and field lists of the five property pages, the
+// source tree, the revalidation of every binding after a change, and the
+// lookups by name the rest of the program uses. All name comparisons are
+// exact byte comparisons of GBK captions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "model/common_records.h"
+#include "model/label_object.h"
+#include "model/list.h"
+
+namespace kv {
+
+// The link a bindable object carries (text, paragraph, barcode, 2-D barcode
+// and the three inline fields of a picture); all null for other kinds.
+struct LinkRef {
+  Text* sourceName = nullptr;
+  Text* fieldName = nullptr;
+  std::int32_t* fieldIndex = nullptr;
+  explicit operator bool() const { return sourceName != nullptr; }
+};
+LinkRef DataBind_LinkOf(LabelObject& object);
+// Source name of the object's link; empty for kinds without one.
+Text DataBind_SourceNameOf(const LabelObject& object);
+std::int32_t DataBind_FieldIndexOf(const LabelObject& object);
+// Bound: text, paragraph and barcodes with data kind 1; pictures in mode 3.
+bool DataBind_IsBound(const LabelObject& object);
+// Turns a bound object into fixed data (pictures: embedded) and empties the
+// source and field names; the field index and segmentation stay.
+void DataBind_Unbind(LabelObject& object);
+
+// Index of the first object with that caption and a data source kind other
+// than 0; -1 when none.
+int DataBind_FindSource(const Text& name);
+// Field index a binding to entry n (from 1) of the source's field names
+// carries: n for a text source, entry n of fieldPositions otherwise, 0 for
+// a source of kind 0 or an entry outside the list.
+int DataBind_FieldIndex(int sourceIndex, int n);
+int DataBind_CountSources();
+// Index of the last object whose caption, or caption "(" alias ")", equals
+// the name; 0 when none.
+int ObjectList_FindByName(const Text& name);
+// 1 when no other object is bound to the source the named object is bound to.
+int DataBind_IsSourceExclusive(const Text& name);
+// Unbinds every object whose source or field is gone and recomputes the
+// field index of the others by field name. Returns 1.
+int DataBind_Revalidate();
+void DataBind_RevalidateAndRedraw();
+
+// What the lists hold. A source list: "＠不连接" (data 0), then each data
+// source object's caption with its index as data.
+struct BindingItem {
+  Text text;
+  std::int32_t data = 0;
+  bool operator==(const BindingItem&) const = default;
+};
+List<BindingItem> DataBind_SourceItems();
+// The field names of the first object with that caption (any kind); false
+// and an empty list when there is none.
+bool DataBind_FieldItems(const Text& name, List<Text>& fields);
+
+// The source tree: the root "全部数据源" (value 0), one item per data source
+// object and its three details (type, record count, field count).
+struct SourceTreeItem {
+  Text text;
+  std::int32_t value = 0;   // index of the data source object, 0 the root
+  std::int32_t parent = 0;  // 1-based item number of the parent; 0 for the root
+  std::int32_t picture = 0; // 0 root, 1 detail, 2 source
+  bool operator==(const SourceTreeItem&) const = default;
+};
+struct SourceTree {
+  List<SourceTreeItem> items;
+  std::int32_t current = 0;  // item number of the current object's source, 0 none
+};
+SourceTree DataBind_BuildSourceTree();
+// "类型: " and the kind's name, translated.
+Text DataBind_KindText(int kind);
+Text DataBind_RecordCountText(int count);
+Text DataBind_FieldCountText(int count);
+
+// The windows' side: the property pages' combos and the tree. Empty
+// functions do nothing (headless).
+struct BindingListHooks {
+  std::function<void(const List<BindingItem>&)> fillSourceCombos;  // also empties the field combos
+  std::function<void(const SourceTree&)> fillSourceTree;
+  std::function<void()> redraw;  // LabelEditor::Redraw when empty
+};
+BindingListHooks& DataBind_Hooks();
+
+// 1 while the panel or the wizard edits a source from the tree: the tree is
+// left as it is.
+bool& DataBind_SourceTreeEditing();
+
+void DataBind_FillCombos(int noRedraw);
+void DataBind_FillSourceTree();
+
+}  // namespace kv

@@ -1,0 +1,139 @@
+#include "data/binding/source_panel.h"
+
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+bool g_skipToggle = false;
+
+const SourceTreeItem* Item(const SourcePanelTree& t, int n) { return t.tree.items.At(n); }
+
+bool Usable(const SourcePanelTree& t) { return t.currentItem > 0 && Item(t, t.currentItem) && t.tree.items.Count() > 1; }
+
+void Call(const std::function<void()>& f) {
+  if (f) f();
+}
+
+// The current object is a data source locked with a password.
+bool PasswordLockedSource(int index) {
+  const LabelObject* o = Objects_At(index);
+  return o && o->PasswordLocked();
+}
+
+void OpenWizard() { Call(SourcePanel_Actions().openWizard); }
+
+void SetItemText(int item, const Text& text) {
+  if (SourcePanel_Actions().setTreeItemText) SourcePanel_Actions().setTreeItemText(item, text);
+}
+
+void UpdateCounts(SourcePanelTree& t, int parent) {
+  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  if (!o) return;
+  const DataSourceSettings& d = o->body.dataSource;
+  const Text records = DataBind_RecordCountText(d.recordCount);
+  const Text fields = DataBind_FieldCountText(d.fieldNames.Count());
+  if (SourceTreeItem* item = t.tree.items.At(parent + 2)) item->text = records;
+  if (SourceTreeItem* item = t.tree.items.At(parent + 3)) item->text = fields;
+  SetItemText(parent + 2, records);
+  SetItemText(parent + 3, fields);
+}
+
+}  // namespace
+
+SourcePanelActions& SourcePanel_Actions() {
+  static SourcePanelActions actions;
+  return actions;
+}
+
+int SourcePanel_WindowKind(int kind) { return kind >= kSourceText && kind <= kSourceCustom ? kind : kSourceText; }
+
+void SourcePanel_OnSettings(int radio) {
+  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  if (!o || o->body.kind != kKindDataSource) return;
+  if (radio < kSourceText || radio > kSourceCustom) return;
+  if (SourcePanel_Actions().openSourceWindow) SourcePanel_Actions().openSourceWindow(radio);
+}
+
+void SourcePanel_OnEdit(SourcePanelTree& t) {
+  if (!Usable(t)) return;
+  if (SourcePanel_Actions().canvasEnabled && !SourcePanel_Actions().canvasEnabled()) return;
+  const SourceTreeItem& item = *Item(t, t.currentItem);
+  // A source locked with a password is not opened, from the button as from a double-click.
+  if (item.value > 0 && PasswordLockedSource(item.value)) return;
+  GlobalState& s = state();
+  const int parent = item.parent;
+  const int saved = s.currentObjectIndex;
+  s.currentObjectIndex = item.value;
+  bool& editing = DataBind_SourceTreeEditing();
+  editing = true;
+  if (item.value == 0) {  // the root
+    s.currentObjectIndex = saved;
+    editing = false;
+    return;
+  }
+  if (parent != 1) {  // a detail item
+    const LabelObject* o = Objects_At(item.value);
+    if (o && o->body.dataSource.fieldNames.Empty()) {
+      OpenWizard();
+      editing = false;
+      if (s.currentObjectIndex > 0) UpdateCounts(t, parent);
+      return;  // the edited source stays current
+    }
+    if (SourcePanel_Actions().openSourceWindow)
+      SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o ? o->body.dataSource.kind : 0));
+    if (s.currentObjectIndex > 0) UpdateCounts(t, parent);
+  } else {
+    OpenWizard();
+  }
+  s.currentObjectIndex = saved;
+  if (s.currentObjectIndex > 0) Call(SourcePanel_Actions().syncLayerCombo);
+  editing = false;
+}
+
+void SourcePanel_OnDelete(const SourcePanelTree& t) {
+  if (!Usable(t)) return;
+  const int value = Item(t, t.currentItem)->value;
+  if (value <= 0) return;
+  state().currentObjectIndex = value;
+  Call(SourcePanel_Actions().deleteCurrent);
+}
+
+void SourcePanel_OnWizard() {
+  OpenWizard();
+  DataBind_FillSourceTree();
+}
+
+void SourcePanel_OnTreeSelect(const SourcePanelTree& t) {
+  if (!Usable(t)) return;
+  const int value = Item(t, t.currentItem)->value;
+  if (value == 0 || value == state().currentObjectIndex) return;
+  Call(SourcePanel_Actions().clearSelection);
+  state().currentObjectIndex = value;
+  const bool canvas = !SourcePanel_Actions().canvasEnabled || SourcePanel_Actions().canvasEnabled();
+  if (canvas && SourcePanel_Actions().drawSelectionMarks) SourcePanel_Actions().drawSelectionMarks(value);
+  Call(SourcePanel_Actions().syncLayerCombo);
+}
+
+void SourcePanel_OnTreeDoubleClick(SourcePanelTree& t) {
+  if (PasswordLockedSource(state().currentObjectIndex)) return;
+  SourcePanel_OnEdit(t);
+  g_skipToggle = true;
+}
+
+bool SourcePanel_OnTreeToggle() {
+  if (!g_skipToggle) return false;
+  g_skipToggle = false;
+  return true;
+}
+
+void SourcePanel_OnRefreshAll() {
+  DataBind_RevalidateAndRedraw();
+  Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("刷新完毕！")), state().appTitle, kMbOk | kMbIconInformation);
+}
+
+}  // namespace kv

@@ -1,0 +1,256 @@
+#include "data/printtime/connection_table.h"
+
+#include <cctype>
+
+#include "data/access/ado_value.h"
+#include "data/access/server_backends.h"
+#include "data/access/sqlite_engine.h"
+#include "data/printtime/record_source.h"
+#include "data/printtime/source_open.h"
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/edb/edb.h"
+#include "platform/text.h"
+#include "variable/text_segment.h"
+
+namespace kv {
+
+namespace {
+
+std::vector<std::unique_ptr<SourceConnection>>& Table() {
+  static std::vector<std::unique_ptr<SourceConnection>> table;
+  return table;
+}
+
+bool IsNumberType(int type) {
+  switch (type) {
+    case kAdoSmallInt: case kAdoInteger: case kAdoSingle: case kAdoDouble: case kAdoDecimal:
+    case kAdoTinyInt: case kAdoUnsignedTinyInt: case kAdoUnsignedSmallInt: case kAdoUnsignedInt:
+    case kAdoBigInt: case kAdoUnsignedBigInt: case kAdoNumeric: case kAdoCurrency:
+      return true;
+    default: return false;
+  }
+}
+
+// The whole-number part of a decimal text ("-12.50" -> "-12").
+Text WholePart(const std::string& digits) {
+  std::size_t i = 0;
+  Text out;
+  while (i < digits.size() && digits[i] == ' ') ++i;
+  if (i < digits.size() && (digits[i] == '-' || digits[i] == '+')) {
+    if (digits[i] == '-') out += '-';
+    ++i;
+  }
+  std::size_t start = out.size();
+  while (i < digits.size() && std::isdigit(static_cast<unsigned char>(digits[i]))) out += digits[i++];
+  // No leading zeros but one; "-0" is "0".
+  std::size_t nz = start;
+  while (nz + 1 < out.size() && out[nz] == '0') ++nz;
+  out.erase(start, nz - start);
+  if (out.size() == start) out += '0';
+  if (out == "-0") out = "0";
+  return out;
+}
+
+ReaderResult ReadAdo(SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
+  const int kind = d.kind;
+  if (!e.connection.IsOpen()) {
+    if (!SourceOpen_Connect(e.connection, d)) {
+      if (kind == kSourceDbf && !e.quiet) {
+        Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("DBF数据库打开失败！请联系我们获取技术支持！")), state().appTitle,
+                      kMbOk | kMbIconError);
+      }
+      return ReaderResult::kAbort;
+    }
+    e.recordset.SetConnection(e.connection);
+  }
+  if (!e.recordset.IsOpen()) {
+    if (SourceOpen_RunsDb2Catalog(d)) {
+      AdoRecordset catalog;
+      catalog.SetConnection(e.connection);
+      catalog.Open("select tabname,tabschema,type from syscat.tables");
+      catalog.Close();
+    }
+    const bool opened = e.recordset.Open(SourceOpen_RecordQuery(d, statement));
+    if (!opened && kind == kSourceDbf) return ReaderResult::kAbort;
+    e.fieldCount = e.recordset.FieldCount();
+  }
+  if (!e.recordset.IsOpen() || !e.recordset.Move(p - 1, 1) || e.recordset.Eof() || e.recordset.Bof())
+    return ReaderResult::kNoRecord;
+  int n = e.fieldCount;
+  if (kind == kSourceExcel) n = DataSource_ExcelFieldCount(d.excel.allFieldNames);
+  if (kind == kSourceAccess) n = d.access.allFieldNames.Count();
+  if (kind == kSourceOracle) n = d.oracle.tableFieldCount;
+  e.values.Clear();
+  for (int i = 1; i <= n; ++i) e.values.Append(e.recordset.GetFieldText(i - 1));
+  return ReaderResult::kOk;
+}
+
+ReaderResult ReadText(SourceConnection& e, const DataSourceSettings& d, int p) {
+  if (!e.textTable.IsOpen() && !e.textTable.Open(DataPath_Resolve(d.text.filePath))) return ReaderResult::kAbort;
+  const Text line = e.textTable.ReadRow(p);
+  if (d.text.delimiterKind == 5) {
+    Text joiner = "|||";
+    e.values = Text_SplitPieces(Text_Segment(line, d.text.separator, joiner), "|||");
+  } else {
+    e.values = Text_SplitPieces(line, d.text.separator);
+  }
+  return ReaderResult::kOk;
+}
+
+ReaderResult ReadMysql(SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
+  if (!e.mysqlConnection) {
+    e.mysqlConnection = SourceOpen_Mysql(d.mysql);
+    if (!e.mysqlConnection) return ReaderResult::kAbort;
+  }
+  if (!e.mysqlResult) {
+    e.mysqlResult = e.mysqlConnection->Query(SourceOpen_RecordQuery(d, statement));
+    if (e.mysqlResult) e.fieldCount = int(e.mysqlResult->fields.size());
+  }
+  if (!e.mysqlResult || p < 1 || std::size_t(p) > e.mysqlResult->rows.size()) return ReaderResult::kNoRecord;
+  const auto& row = e.mysqlResult->rows[std::size_t(p) - 1];
+  e.values.Clear();
+  for (std::size_t i = 0; i < row.size() && i < e.mysqlResult->fields.size(); ++i)
+    e.values.Append(PrintData_MysqlValueText(row[i], e.mysqlResult->fields[i].type));
+  return ReaderResult::kOk;
+}
+
+ReaderResult ReadEdb(SourceConnection& e, const DataSourceSettings& d, int p) {
+  EdbEngine& engine = Edb_Engine();
+  const std::string path = DataPath_Local(DataPath_Resolve(d.edb.filePath));
+  if (!engine.IsOpen(path)) {
+    if (!engine.Open(path, "", d.edb.password)) return ReaderResult::kAbort;
+    e.edbName = path;
+    engine.Select(path);
+    e.fieldCount = engine.FieldCount();
+  }
+  engine.Select(path);
+  if (p < 1 || !engine.GoTo(p)) return ReaderResult::kNoRecord;
+  e.values.Clear();
+  for (int i = 1; i <= e.fieldCount; ++i) e.values.Append(engine.Field(i).AsText());
+  return ReaderResult::kOk;
+}
+
+ReaderResult ReadSqlite(SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
+  if (!e.sqliteDatabase) {
+    e.sqliteDatabase = SourceOpen_Sqlite(d.sqlite);
+    if (!e.sqliteDatabase) return ReaderResult::kAbort;
+  }
+  // The result is loaded once for the job and serves every record.
+  if (!e.sqliteResult) e.sqliteResult = e.sqliteDatabase->Query(SourceOpen_RecordQuery(d, statement));
+  if (!e.sqliteResult || e.sqliteResult->rows.empty()) return ReaderResult::kNoRecord;
+  if (p < 1 || std::size_t(p) > e.sqliteResult->rows.size()) return ReaderResult::kNoRecord;
+  const auto& row = e.sqliteResult->rows[std::size_t(p) - 1];
+  e.values.Clear();
+  for (std::size_t i = 0; i < row.size(); ++i)
+    e.values.Append(PrintData_ValueText(row[i], i < e.sqliteResult->fields.size() ? e.sqliteResult->fields[i].type
+                                                                                  : kAdoVarChar));
+  return ReaderResult::kOk;
+}
+
+}  // namespace
+
+int SourceEngine_Of(int kind) {
+  switch (kind) {
+    case kSourceText: return kEngineText;
+    case kSourceMySql: return kEngineMysql;
+    case kSourceEdb: return kEngineEdb;
+    case kSourceSqlite: return kEngineSqlite;
+    default: return kEngineAdo;
+  }
+}
+
+Text PrintData_ValueText(const AdoValue& value, int fieldType) { return AdoValue_FieldText(value, fieldType); }
+
+Text PrintData_MysqlValueText(const AdoValue& value, int fieldType) {
+  if (value.IsNullOrEmpty()) return IsNumberType(fieldType) ? "0" : "";
+  switch (value.kind) {
+    case AdoValue::kInteger: return std::to_string(value.integer);
+    case AdoValue::kDecimal: return WholePart(value.text);
+    default: return AdoValue_FieldText(value, fieldType);
+  }
+}
+
+int PrintData_ConnectionCount() { return int(Table().size()); }
+
+SourceConnection* PrintData_Connection(int index) {
+  if (index < 1 || index > PrintData_ConnectionCount()) return nullptr;
+  return Table()[std::size_t(index) - 1].get();
+}
+
+void SourceConnection_Close(SourceConnection& e) {
+  switch (e.engine) {
+    case kEngineAdo:
+      e.recordset.Close();
+      e.connection.Close();
+      break;
+    case kEngineMysql:
+      e.mysqlResult.reset();
+      e.mysqlConnection.reset();
+      break;
+    case kEngineEdb:
+      if (!e.edbName.empty()) Edb_Engine().Close(e.edbName);
+      e.edbName.clear();
+      break;
+    case kEngineText: e.textTable.Close(); break;
+    case kEngineSqlite:
+      e.sqliteResult.reset();
+      e.sqliteDatabase.reset();
+      break;
+    default: break;
+  }
+}
+
+void PrintData_CloseAll() {
+  for (auto& e : Table()) SourceConnection_Close(*e);
+  Table().clear();
+}
+
+void PrintData_ResetConnections() {
+  PrintData_CloseAll();
+  const List<LabelObject>& objects = state().labelObjects;
+  for (int i = 1; i <= objects.Count(); ++i) {
+    const LabelObject& o = *objects.At(i);
+    if (o.body.kind != kKindDataSource) continue;
+    auto entry = std::make_unique<SourceConnection>();
+    entry->name = o.caption;
+    entry->engine = SourceEngine_Of(o.body.dataSource.kind);
+    Table().push_back(std::move(entry));
+  }
+}
+
+int PrintData_FindConnection(const Text& name) {
+  for (std::size_t i = 0; i < Table().size(); ++i) {
+    if (Table()[i]->name == name) return int(i) + 1;
+  }
+  return 0;
+}
+
+ReaderResult PrintData_ReadRecord(SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
+  ++e.readerCalls;
+  switch (d.kind) {
+    case kSourceText: return ReadText(e, d, p);
+    case kSourceMySql: return ReadMysql(e, d, p, statement);
+    case kSourceEdb: return ReadEdb(e, d, p);
+    case kSourceSqlite: return ReadSqlite(e, d, p, statement);
+    case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf:
+    case kSourceOracle: case kSourceDb2: case kSourceCustom:
+      return ReadAdo(e, d, p, statement);
+    default: return ReaderResult::kNoRecord;
+  }
+}
+
+}  // namespace kv
+
+namespace kv {
+
+bool PrintData_PickField(const List<Text>& values, int kind, int fieldIndex, Text& out) {
+  const int place = kind == kSourceText || kind == kSourceExcel ? fieldIndex : fieldIndex + 1;
+  const Text* value = values.At(place);
+  if (!value || (kind != kSourceText && value->empty())) return false;
+  out = *value;
+  return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,79 @@
+// The print-time connection table: one entry per data source object for
+// one output job (print, preview, picture export), with the source's
+// connection objects and the field values of the record read last, so that
+// every object bound to one source shares one connection and one read per
+// record. Built by PrintData_ResetConnections (nothing opened), opened by
+// the readers on first use, closed by PrintData_CloseAll.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/access/ado_connection.h"
+#include "data/access/ado_recordset.h"
+#include "data/access/backend.h"
+#include "data/access/text_table.h"
+#include "model/common_records.h"
+#include "model/data_source_settings.h"
+#include "model/list.h"
+
+namespace kv {
+
+enum SourceEngine : int { kEngineAdo = 0, kEngineMysql = 1, kEngineEdb = 2, kEngineText = 3, kEngineSqlite = 4 };
+int SourceEngine_Of(int kind);
+
+struct SourceConnection {
+  Text name;
+  int engine = kEngineAdo;
+  int fieldCount = 0;
+  AdoConnection connection;
+  AdoRecordset recordset;
+  std::unique_ptr<DataBackend> mysqlConnection;
+  std::unique_ptr<AdoResult> mysqlResult;
+  TextTable textTable;
+  std::unique_ptr<DataBackend> sqliteDatabase;
+  std::unique_ptr<AdoResult> sqliteResult;  // the whole result, loaded once per job
+  std::string edbName;                      // name the engine knows the open file by; "" none
+  List<Text> values;                        // fields of cachedRecord
+  int cachedRecord = 0;
+  int readerCalls = 0;  // reader calls since the entry was built
+  bool quiet = false;   // no message of the reader's own (the sums)
+};
+
+// The table (entries 1-based through PrintData_Connection).
+int PrintData_ConnectionCount();
+SourceConnection* PrintData_Connection(int index);
+void PrintData_ResetConnections();
+void PrintData_CloseAll();
+// 1-based index of the first entry of that name; 0 when none.
+int PrintData_FindConnection(const Text& name);
+
+// Reader results (internal to the print-time layer).
+enum class ReaderResult { kOk, kAbort, kNoRecord };
+
+// Reads the source's record at position p (1-based, the range already
+// applied) into the entry's values. settings is the caller's copy.
+ReaderResult PrintData_ReadRecord(SourceConnection& entry, const DataSourceSettings& settings, int position,
+                                  const Text& statement);
+
+// Closes what an entry opened (by its engine).
+void SourceConnection_Close(SourceConnection& entry);
+
+// A value as the print-time layer writes it (GetFieldText's forms).
+Text PrintData_ValueText(const AdoValue& value, int fieldType);
+// A MySQL column value: integer types and exact decimals as their whole
+// number, reals in the system's number form, a NULL number 0.
+Text PrintData_MysqlValueText(const AdoValue& value, int fieldType);
+
+}  // namespace kv
+
+namespace kv {
+
+// The bound field's value among a record's values: field index itself for
+// text and Excel sources, field index + 1 for the others. false when the
+// place lies outside the values, or the value is empty and the source is
+// not a text file.
+bool PrintData_PickField(const List<Text>& values, int kind, int fieldIndex, Text& out);
+
+}  // namespace kv

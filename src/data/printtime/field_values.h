@@ -1,0 +1,22 @@
+// Print-time field values: the value of a bound object's field (or of the
+// copies field) for a record of its source, or one of the two markers:
+// AbortMarker (the source cannot be read; the output stops, its message
+// already shown) or NoRecordMarker (no value in this record; the object is
+// left out of this label). The markers are tags of PrintValue, so no field
+// value can ever be mistaken for one.
+#pragma once
+
+#include "model/print_value.h"
+
+namespace kv {
+
+// mode 1 reads the copies field of the print settings (the object index is
+// not looked at); any other mode the object's own link.
+PrintValue PrintData_ReadField(int objectIndex, int record, int mode);
+
+// Installs the print-time data layer: the field reader behind the output
+// engine's PrintData_ReadField and the record count and copies sum the
+// print job asks for. Safe to call more than once.
+void PrintTime_Install();
+
+}  // namespace kv

@@ -1,0 +1,31 @@
+// The print launch: what print, preview and "-Print" run. It refuses a page
+// header whose data source another object shares, counts the records of
+// every source, decides the number of labels, lays out the job, resets the
+// print-time state and connections, then previews or prints.
+#pragma once
+
+#include <functional>
+
+#include "printjob/print_engine.h"
+
+namespace kv {
+
+// The windows the launch opens modally; empty ones are skipped (headless).
+struct PrintLaunchWindows {
+  std::function<void()> preview;        // 打印预览: shows and prints the pages itself
+  std::function<void()> pageRange;      // 打印页码设置: prints itself
+  std::function<void()> printSettings;  // 打印设置, after the paper was found too small
+  std::function<void()> mergePageHeader;  // merges a page-header label file for the job
+};
+PrintLaunchWindows& PrintLaunch_Windows();
+
+// mode 1 prints, 0 previews; askPageRange opens the page range window
+// instead of printing every page. Without an installed printer component
+// the job goes to the default printer (the PDF-file printer beside the
+// label when there is none).
+PrintJobOutcome Print_Launch(int mode, int askPageRange);
+
+// Makes the silent "-Print" run go through Print_Launch.
+void PrintLaunch_Install();
+
+}  // namespace kv

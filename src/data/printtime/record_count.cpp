@@ -1,0 +1,101 @@
+#include "data/printtime/record_count.h"
+
+#include "data/access/ado_recordset.h"
+#include "data/access/text_table.h"
+#include "data/printtime/print_lookups.h"
+#include "data/printtime/record_source.h"
+#include "data/printtime/source_open.h"
+#include "model/global_state.h"
+#include "platform/edb/edb.h"
+
+namespace kv {
+
+namespace {
+
+int Low32(std::int64_t n) {
+  if (n < 0) return 0;
+  return n > 2147483647 ? 2147483647 : int(n);
+}
+
+int CountAdo(const DataSourceSettings& d, const Text& statement) {
+  AdoConnection connection;
+  if (!SourceOpen_Connect(connection, d)) return 0;
+  const Text query = SourceOpen_CountQuery(d, statement);
+  int count = 0;
+  if (!query.empty()) {
+    AdoRecordset rs;
+    rs.SetConnection(connection);
+    if (rs.Open(query)) count = Low32(rs.GetFieldInteger(0));
+    rs.Close();
+  }
+  connection.Close();
+  return count;
+}
+
+int CountText(const DataSourceSettings& d) {
+  TextTable table;
+  table.Open(DataPath_Resolve(d.text.filePath));
+  const int n = table.IsOpen() ? table.CountRows() : 0;
+  table.Close();
+  return n;
+}
+
+int CountMysql(const DataSourceSettings& d, const Text& statement) {
+  auto db = SourceOpen_Mysql(d.mysql);
+  if (!db) return 0;
+  auto result = db->Query(SourceOpen_RecordQuery(d, statement));
+  return result ? Low32(std::int64_t(result->rows.size())) : 0;
+}
+
+int CountSqlite(const DataSourceSettings& d, const Text& statement) {
+  auto db = SourceOpen_Sqlite(d.sqlite);
+  if (!db) return 0;
+  auto result = db->Query(SourceOpen_CountQuery(d, statement));
+  if (!result || result->rows.empty() || result->rows[0].empty()) return 0;
+  double n = 0;
+  return result->rows[0][0].ToDouble(n) ? Low32(std::int64_t(n)) : 0;
+}
+
+int CountEdb(const DataSourceSettings& d) {
+  EdbEngine& engine = Edb_Engine();
+  // An alias of its own, so that a file the windows hold open stays theirs.
+  const char* alias = "kvz";
+  if (engine.IsOpen(alias)) engine.Close(alias);
+  if (!engine.Open(DataPath_Local(DataPath_Resolve(d.edb.filePath)), alias, d.edb.password)) return 0;
+  engine.Select(alias);
+  const int n = engine.RecordCount();
+  engine.Close(alias);
+  return n;
+}
+
+}  // namespace
+
+int DataSource_CountRecords(const DataSourceSettings& d) {
+  const RecordSource source = RecordSource_Of(d);
+  if (source.form == RecordSource::kRange) return source.RangeCount();
+  const Text& statement = source.statement;
+  switch (d.kind) {
+    case kSourceText: return CountText(d);
+    case kSourceMySql: return CountMysql(d, statement);
+    case kSourceEdb: return CountEdb(d);
+    case kSourceSqlite: return CountSqlite(d, statement);
+    case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf:
+    case kSourceOracle: case kSourceDb2: case kSourceCustom:
+      return CountAdo(d, statement);
+    default: return 0;
+  }
+}
+
+void DataSources_CountRecords() {
+  if (!Print_CountVariableObjects(nullptr, false)) return;
+  GlobalState& s = state();
+  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
+    LabelObject& o = *s.labelObjects.At(i);
+    if (o.body.kind != kKindDataSource) continue;
+    const int count = DataSource_CountRecords(o.body.dataSource);
+    o.body.dataSource.recordCount = count;
+    s.printSettings.quantity = count;
+  }
+}
+
+}  // namespace kv

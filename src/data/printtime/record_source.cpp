@@ -1,0 +1,202 @@
+#include "data/printtime/record_source.h"
+
+#include <cctype>
+#include <cmath>
+#include <string_view>
+
+#include "data/access/ado_value.h"
+#include "data/access/connection_text.h"
+#include "data/access/sql_text.h"
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+const Text kNoText;
+
+int ClampedNumber(const Text& text) {
+  const double v = Text_LeadingNumber(text);
+  if (!std::isfinite(v) || v > 2e9) return 2000000000;
+  if (v < -2e9) return -2000000000;
+  return int(v);
+}
+
+bool PlainName(const Text& name) {
+  if (name.empty()) return false;
+  for (unsigned char c : name) {
+    if (!(std::isalnum(c) || c == '_' || c == '$' || c == '#' || c == '.' || c >= 0x80)) return false;
+  }
+  return true;
+}
+
+// Folder of a path with its separator (Path_Directory with the separator kept).
+Text FolderOf(const Text& path) { return Path_Directory(path, 0); }
+
+}  // namespace
+
+int RecordSource::RangeCount() const {
+  if (form != kRange) return -1;
+  return last >= first ? last - first + 1 : 0;
+}
+
+bool DataSource_TakesStatement(int kind) {
+  return kind != kSourceText && kind != kSourceEdb && kind != kSourceDbf && kind >= kSourceText && kind <= kSourceCustom;
+}
+
+const Text& DataSource_RecordSourceText(const DataSourceSettings& d) {
+  switch (d.kind) {
+    case kSourceText: return d.text.range;
+    case kSourceExcel: return d.excel.rangeOrStatement;
+    case kSourceAccess: return d.access.rangeOrStatement;
+    case kSourceMySql: return d.mysql.rangeOrStatement;
+    case kSourceSqlServer: return d.sqlServer.rangeOrStatement;
+    case kSourceEdb: return d.edb.range;
+    case kSourceDbf: return d.dbf.range;
+    case kSourceOracle: return d.oracle.rangeOrStatement;
+    case kSourceSqlite: return d.sqlite.rangeOrStatement;
+    case kSourceDb2: return d.db2.rangeOrStatement;
+    case kSourceCustom: return d.custom.rangeOrStatement;
+    default: return kNoText;
+  }
+}
+
+RecordSource RecordSource_Parse(const Text& text, int kind) {
+  RecordSource r;
+  if (text.empty()) return r;
+  const std::size_t sql = text.find("sql|");
+  if (sql != Text::npos && DataSource_TakesStatement(kind)) {
+    r.form = RecordSource::kStatement;
+    r.statement = text.substr(sql + 4);
+    return r;
+  }
+  r.form = RecordSource::kRange;
+  const std::size_t dash = text.find('-');
+  r.first = ClampedNumber(text.substr(0, dash));
+  r.last = dash == Text::npos ? 0 : ClampedNumber(text.substr(dash + 1));
+  if (r.first < 1) r.first = 1;
+  return r;
+}
+
+RecordSource RecordSource_Of(const DataSourceSettings& d) {
+  return RecordSource_Parse(DataSource_RecordSourceText(d), d.kind);
+}
+
+Text DataPath_Resolve(const Text& stored) {
+  if (stored.find(':') != Text::npos || (!stored.empty() && stored[0] == '/')) return stored;
+  const std::string& label = state().labelFilePath;
+  if (label.empty()) return stored;
+  return FolderOf(Text_Utf8ToGbk(label)) + stored;
+}
+
+std::string DataPath_Local(const Text& resolved) { return ConnectionText_LocalPath(resolved); }
+
+Text Connection_Value(const Text& value) {
+  const bool risky = value.find(';') != Text::npos ||
+                     (!value.empty() && (value[0] == '{' || value[0] == '"' || value[0] == '\''));
+  if (!risky || value.find('}') != Text::npos) {
+    if (!risky) return value;
+    // A value that can be neither left bare nor braced is cut at the first ";".
+    return value.substr(0, value.find(';'));
+  }
+  return "{" + value + "}";
+}
+
+Text DataSource_DbfConnectionText(const Text& path, int driver) {
+  const Text folder = Connection_Value(FolderOf(path));
+  switch (driver) {
+    case 0:
+      return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder +
+             ";Extended Properties=dBASE IV;User ID=Admin;Password=;";
+    case 1: return "Driver={Microsoft Visual FoxPro Driver};UID=;PWD=;SourceType=DBF;SourceDB=" + folder + ";";
+    case 2: return "ODBC;DefaultDir=" + folder + ";DRIVER=Driver do Microsoft dBase (*.dbf);DriverId=533;";
+    case 3: return "Driver={Microsoft dBASE Driver (*.dbf)};DriverID=277;Dbq=" + folder + ";";
+    case 4:
+      return "Driver={Microsoft Visual FoxPro Driver};SourceType=DBF;SourceDB=" + Connection_Value(path) +
+             ";Exclusive=No;Collate=Machine;NULL=NO;DELETED=NO;BACKGROUNDFETCH=NO";
+    default: return {};
+  }
+}
+
+Text DataSource_OracleConnectionText(const OracleSourceSettings& s) {
+  const bool blankServer = s.server.find_first_not_of(' ') == Text::npos;
+  const Text ds = Connection_Value(blankServer ? s.database : s.database + "_" + s.server);
+  const Text user = Connection_Value(s.user);
+  const Text password = Connection_Value(s.password);
+  switch (s.provider) {
+    case 0: return "Provider=msdaora.1;Data Source=" + ds + ";User ID=" + user + ";Password=" + password + ";";
+    case 1:
+      return "Provider=MSDAORA.1;Password=" + password + ";User ID=" + user + ";Data Source=" + ds +
+             ";Persist Security Info=True";
+    case 2:
+      return "Provider=OraOLEDB.Oracle.1;Persist Security Info=True;User ID=" + user + ";Password=" + password +
+             ";Data Source=" + ds;
+    case 3:
+    case 4: return "Provider=OraOLEDB.Oracle;DataSource=" + ds + ";User ID=" + user + ";Password=" + password;
+    default: return {};
+  }
+}
+
+Text DataSource_Db2ConnectionText(const Db2SourceSettings& s) {
+  return "Driver={IBM DB2 ODBC DRIVER};Database=" + Connection_Value(s.database) +
+         ";Hostname=" + Connection_Value(s.server) + ";Port=" + Connection_Value(s.port) +
+         ";Protocol=" + Connection_Value(s.protocol) + ";Uid=" + Connection_Value(s.user) +
+         ";Pwd=" + Connection_Value(s.password) + ";";
+}
+
+Text DataSource_ExcelSheet(const Text& sheet) { return sheet.find('$') == Text::npos ? sheet + "$" : sheet; }
+
+bool DataSource_AccessTable(const AccessSourceSettings& s, Text& table) {
+  const Text* t = s.tableNames.At(s.tableIndex);
+  if (!t) return false;
+  table = *t;
+  return true;
+}
+
+Text DataSource_TableSql(const Text& table, int kind) {
+  switch (kind) {
+    case kSourceExcel:
+    case kSourceAccess:
+    case kSourceDbf:
+    case kSourceText: return Sql_QuoteIdentifier(table, SqlDialect::kBrackets);
+    default: break;
+  }
+  if (PlainName(table)) return table;
+  if (kind == kSourceMySql) return Sql_QuoteIdentifier(table, SqlDialect::kBackticks);
+  if (kind == kSourceSqlServer) return Sql_QuoteIdentifier(table, SqlDialect::kBrackets);
+  return Sql_QuoteIdentifier(table, SqlDialect::kAnsi);
+}
+
+int DataSource_ExcelFieldCount(const Text& joined) {
+  if (joined.empty()) return 0;
+  int n = 1;
+  const std::string_view token = kExcelFieldNameJoin;
+  for (std::size_t at = joined.find(token); at != Text::npos; at = joined.find(token, at + token.size())) ++n;
+  return n;
+}
+
+List<Text> Text_SplitPieces(const Text& text, const Text& separator) {
+  List<Text> pieces;
+  if (text.empty()) return pieces;
+  if (separator.empty()) {
+    pieces.Append(text);
+    return pieces;
+  }
+  std::size_t start = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (text.compare(pos, separator.size(), separator) == 0) {
+      pieces.Append(text.substr(start, pos - start));
+      pos += separator.size();
+      start = pos;
+    } else {
+      pos += Gbk_CharLength(text, pos);
+    }
+  }
+  if (start < text.size()) pieces.Append(text.substr(start));
+  return pieces;
+}
+
+}  // namespace kv

@@ -1,0 +1,109 @@
+#include "data/printtime/source_open.h"
+
+#include <cctype>
+
+#include "data/access/server_backends.h"
+#include "data/access/sqlite_engine.h"
+#include "data/access/text_table.h"
+#include "data/printtime/record_source.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+Text Upper(Text s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The table the kind reads, in statement form; "" when unusable.
+Text TableOf(const DataSourceSettings& d) {
+  switch (d.kind) {
+    case kSourceExcel: return DataSource_TableSql(DataSource_ExcelSheet(d.excel.sheetName), d.kind);
+    case kSourceAccess: {
+      Text table;
+      if (!DataSource_AccessTable(d.access, table)) return {};
+      return DataSource_TableSql(table, d.kind);
+    }
+    case kSourceMySql: return DataSource_TableSql(d.mysql.table, d.kind);
+    case kSourceSqlServer: return DataSource_TableSql(d.sqlServer.table, d.kind);
+    case kSourceDbf: return DataSource_TableSql(TextPath_FileName(DataPath_Resolve(d.dbf.filePath)), d.kind);
+    case kSourceOracle: return DataSource_TableSql(d.oracle.table, d.kind);
+    case kSourceSqlite: return DataSource_TableSql(d.sqlite.table, d.kind);
+    case kSourceDb2: return DataSource_TableSql(d.db2.table, d.kind);
+    case kSourceCustom: return DataSource_TableSql(d.custom.table, d.kind);
+    default: return {};
+  }
+}
+
+bool NamesDerivedTable(int kind) {
+  return kind == kSourceSqlServer || kind == kSourceOracle || kind == kSourceDb2 || kind == kSourceCustom;
+}
+
+}  // namespace
+
+bool SourceOpen_Connect(AdoConnection& c, const DataSourceSettings& d) {
+  Text text;
+  switch (d.kind) {
+    case kSourceExcel: text = AdoConnection::ExcelText(Connection_Value(DataPath_Resolve(d.excel.filePath))); break;
+    case kSourceAccess:
+      text = AdoConnection::AccessText(Connection_Value(DataPath_Resolve(d.access.filePath)),
+                                       Connection_Value(d.access.password));
+      break;
+    case kSourceSqlServer: {
+      const SqlServerSourceSettings& s = d.sqlServer;
+      text = AdoConnection::SqlServerOdbcText(Connection_Value(s.server), Connection_Value(s.database),
+                                              Connection_Value(s.user), Connection_Value(s.password));
+      break;
+    }
+    case kSourceDbf: text = DataSource_DbfConnectionText(DataPath_Resolve(d.dbf.filePath), d.dbf.driver); break;
+    case kSourceOracle: text = DataSource_OracleConnectionText(d.oracle); break;
+    case kSourceDb2: text = DataSource_Db2ConnectionText(d.db2); break;
+    case kSourceCustom: text = d.custom.connectionText; break;
+    default: return false;
+  }
+  if (text.empty()) return false;
+  return c.OpenWithMode(text, kAdoModeRead);
+}
+
+std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s) {
+  MysqlLogin login;
+  login.host = s.server;
+  login.user = s.user;
+  login.password = s.password;
+  login.database = s.database;
+  login.port = s.port > 0 && s.port < 65536 ? unsigned(s.port) : 0;
+  BackendOptions options;
+  options.readOnly = true;
+  std::string error;
+  return MysqlBackend_Open(login, options, &error);
+}
+
+std::unique_ptr<DataBackend> SourceOpen_Sqlite(const SqliteSourceSettings& s) {
+  BackendOptions options;
+  options.readOnly = true;
+  std::string error;
+  return SqliteBackend_Open(DataPath_Local(DataPath_Resolve(s.filePath)), options, &error);
+}
+
+bool SourceOpen_RunsDb2Catalog(const DataSourceSettings& d) {
+  if (d.kind == kSourceDb2) return true;
+  return d.kind == kSourceCustom && Upper(d.custom.connectionText).find("{IBM DB2 ODBC DRIVER}") != Text::npos;
+}
+
+Text SourceOpen_RecordQuery(const DataSourceSettings& d, const Text& statement) {
+  if (!statement.empty() && DataSource_TakesStatement(d.kind)) return statement;
+  const Text table = TableOf(d);
+  return table.empty() ? Text() : "select * from " + table;
+}
+
+Text SourceOpen_CountQuery(const DataSourceSettings& d, const Text& statement) {
+  if (d.kind == kSourceMySql) return {};
+  if (!statement.empty() && DataSource_TakesStatement(d.kind))
+    return "select count(*) from (" + statement + ")" + (NamesDerivedTable(d.kind) ? " VORPA" : "");
+  const Text table = TableOf(d);
+  return table.empty() ? Text() : "select count(*) from " + table;
+}
+
+}  // namespace kv

@@ -1,0 +1,106 @@
+#include "designer/data_source_panel.h"
+
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "model/translation.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
+QString Shown(const Text& gbk) { return QString::fromStdString(Lang_ToUtf8(gbk)); }
+}  // namespace
+
+DataSourcePanel::DataSourcePanel(QWidget* parent) : QWidget(parent), tree_(new QTreeWidget(this)) {
+  setObjectName(QStringLiteral("数据源页"));
+  tree_->setObjectName(QStringLiteral("数据源树型框"));
+  tree_->setHeaderHidden(true);
+  auto* layout = new QVBoxLayout(this);
+  auto* buttons = new QHBoxLayout;
+  auto button = [&](const char* name, const char* caption, void (*command)(DataSourcePanel*)) {
+    auto* b = new QPushButton(Ui(caption), this);
+    b->setObjectName(QString::fromUtf8(name));
+    connect(b, &QPushButton::clicked, this, [this, command] { command(this); });
+    buttons->addWidget(b);
+  };
+  button("新建数据源按钮", "连接向导", [](DataSourcePanel*) { SourcePanel_OnWizard(); });
+  button("编辑数据源按钮", "编辑", [](DataSourcePanel* p) {
+    p->SyncCurrent();
+    SourcePanel_OnEdit(p->model_);
+  });
+  button("删除数据源按钮", "删除", [](DataSourcePanel* p) {
+    p->SyncCurrent();
+    SourcePanel_OnDelete(p->model_);
+  });
+  layout->addLayout(buttons);
+  layout->addWidget(tree_);
+
+  connect(tree_, &QTreeWidget::currentItemChanged, this, [this] {
+    if (filling_) return;
+    SyncCurrent();
+    SourcePanel_OnTreeSelect(model_);
+  });
+  connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] {
+    SyncCurrent();
+    SourcePanel_OnTreeDoubleClick(model_);
+  });
+  // Qt expands before it tells; a refused toggle is undone at once.
+  auto toggled = [this](QTreeWidgetItem* item, bool expanded) {
+    if (filling_ || !SourcePanel_OnTreeToggle()) return;
+    const QSignalBlocker block(tree_);
+    item->setExpanded(!expanded);
+  };
+  connect(tree_, &QTreeWidget::itemExpanded, this, [toggled](QTreeWidgetItem* i) { toggled(i, true); });
+  connect(tree_, &QTreeWidget::itemCollapsed, this, [toggled](QTreeWidgetItem* i) { toggled(i, false); });
+
+  SourcePanel_Actions().setTreeItemText = [this](int item, const Text& text) {
+    if (item >= 1 && item <= int(items_.size())) items_[std::size_t(item) - 1]->setText(0, Shown(text));
+    if (SourceTreeItem* m = model_.tree.items.At(item)) m->text = text;
+  };
+  DataBind_Hooks().fillSourceTree = [this](const SourceTree& tree) { Fill(tree); };
+  Fill(DataBind_BuildSourceTree());
+}
+
+DataSourcePanel::~DataSourcePanel() {
+  DataBind_Hooks().fillSourceTree = nullptr;
+  SourcePanel_Actions() = {};  // the window's actions go with it
+}
+
+void DataSourcePanel::Fill(const SourceTree& tree) {
+  filling_ = true;
+  tree_->setUpdatesEnabled(false);
+  tree_->clear();
+  items_.clear();
+  model_.tree = tree;
+  for (int n = 1; n <= tree.items.Count(); ++n) {
+    const SourceTreeItem& m = *tree.items.At(n);
+    QTreeWidgetItem* item = m.parent == 0 ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(items_[std::size_t(m.parent) - 1]);
+    item->setText(0, Shown(m.text));
+    items_.push_back(item);
+  }
+  if (!items_.empty()) items_.front()->setExpanded(true);
+  if (tree.current > 0) {
+    QTreeWidgetItem* current = items_[std::size_t(tree.current) - 1];
+    tree_->setCurrentItem(current);
+    current->setExpanded(true);
+    tree_->scrollToItem(current);
+  }
+  tree_->setUpdatesEnabled(true);
+  filling_ = false;
+  SyncCurrent();
+}
+
+int DataSourcePanel::ItemNumber(QTreeWidgetItem* item) const {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i] == item) return int(i) + 1;
+  }
+  return 0;
+}
+
+void DataSourcePanel::SyncCurrent() { model_.currentItem = ItemNumber(tree_->currentItem()); }
+
+}  // namespace kv

@@ -1,0 +1,219 @@
+// Helper of the bound-label print test and benchmark:
+//   bound_label_tool make DIR SOURCES N
+// writes N records into each source named in SOURCES (a comma list of csv,
+// sqlite, mysql; mysql uses the server of KORVANT_TEST_MYSQL_PORT) and the
+// label DIR/label.kvz, 80 x 40 mm two across on a label printer strip:
+//   csv:    a Code 128 of "CSV-n" and a text of the record's name
+//   sqlite: a QR Code of "SQLITE-n"
+//   mysql:  a Code 128 of "MY-n"
+// (the first source named also gives a text when csv is absent);
+// "sqlite-range" stores the SQLite records as the range 1-N.
+//   bound_label_tool single DIR csv|sqlite N
+// the same with one source that gives a text, a Code 128 and a QR Code.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "data/access/server_backends.h"
+#include "model/global_state.h"
+#include "platform/text.h"
+#include "storage/label_store.h"
+#include "../../printjob/label_objects.h"
+
+namespace {
+
+using kv::test::Label_AddObject;
+constexpr auto Add = Label_AddObject;
+
+void Source(const char* caption, const kv::DataSourceSettings& settings) {
+  kv::LabelObject& o = Add(kv::kKindDataSource, 0, 0, 100, 100);
+  o.caption = kv::Text_Utf8ToGbk(caption);
+  o.body.dataSource = settings;
+}
+
+void Link(kv::DataLink& link, const char* source, int index) {
+  link.sourceName = kv::Text_Utf8ToGbk(source);
+  link.fieldName = "f";
+  link.fieldIndex = index;
+}
+
+void Code128(const char* source, int index, float y) {
+  kv::LabelObject& code = Add(kv::kKindBarcode, 300, y, 4200, y + 1400);
+  code.body.barcode.symbology = 33;
+  code.body.barcode.dataKind = kv::kBarcodeField;
+  Link(code.body.barcode.link, source, index);
+  code.body.barcode.options.narrowModule = 10;
+  code.body.barcode.options.ratio = 2;
+  code.body.barcode.showText = true;
+  code.body.barcode.backgroundColour = kv::kNoColour;
+}
+
+void TextOf(const char* source, int index) {
+  kv::LabelObject& text = Add(kv::kKindText, 300, 3550, 4200, 3950);
+  text.body.text.sourceMode = kv::kTextField;
+  Link(text.body.text.link, source, index);
+  text.body.text.charHeight = 300;
+  text.body.text.charWidth = 150;
+  text.body.text.backColour = kv::kNoColour;
+}
+
+std::string Name(int n) { return "名称" + std::to_string(n); }
+
+bool MakeCsv(const std::string& dir, int n) {
+  std::ofstream out(dir + "/list.csv", std::ios::binary);
+  for (int i = 1; i <= n; ++i) out << "CSV-" << i << "," << kv::Text_Utf8ToGbk(Name(i)) << "\r\n";
+  kv::DataSourceSettings d;
+  d.kind = kv::kSourceText;
+  d.text.filePath = "list.csv";  // beside the label
+  d.text.delimiterKind = 3;
+  d.text.separator = ",";
+  d.fieldNames = kv::List<kv::Text>{kv::Text_Utf8ToGbk("字段 1"), kv::Text_Utf8ToGbk("字段 2")};
+  Source("csv", d);
+  return bool(out);
+}
+
+bool MakeSqlite(const std::string& dir, int n, bool range) {
+  sqlite3* db = nullptr;
+  const std::string path = dir + "/goods.db";
+  std::remove(path.c_str());
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+  sqlite3_exec(db, "create table goods(code text, name text); begin", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "insert into goods values(?, ?)", -1, &insert, nullptr);
+  for (int i = 1; i <= n; ++i) {
+    const std::string code = "SQLITE-" + std::to_string(i);
+    const std::string name = Name(i);
+    sqlite3_bind_text(insert, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  kv::DataSourceSettings d;
+  d.kind = kv::kSourceSqlite;
+  d.sqlite.filePath = "goods.db";
+  d.sqlite.table = "goods";
+  if (range) d.sqlite.rangeOrStatement = "1-" + std::to_string(n);  // counted without opening the file
+  d.sqlite.fieldPositions = kv::List<std::int32_t>{0, 1};
+  d.fieldNames = kv::List<kv::Text>{kv::Text("code"), kv::Text("name")};
+  Source("sqlite", d);
+  return true;
+}
+
+bool MakeMysql(int n) {
+  const char* port = std::getenv("KORVANT_TEST_MYSQL_PORT");
+  if (!port) return false;
+  kv::MysqlLogin login;
+  login.host = "127.0.0.1";
+  login.user = "root";
+  login.port = unsigned(std::atoi(port));
+  std::string error;
+  auto db = kv::MysqlBackend_Open(login, {}, &error);
+  if (!db) {
+    std::fprintf(stderr, "mysql: %s\n", error.c_str());
+    return false;
+  }
+  std::int64_t affected = 0;
+  db->Execute("DROP DATABASE IF EXISTS kvprint", &affected);
+  db->Execute("CREATE DATABASE kvprint CHARACTER SET gbk", &affected);
+  db->Execute("CREATE TABLE kvprint.goods (id INT PRIMARY KEY, code VARCHAR(20))", &affected);
+  std::ostringstream insert;
+  insert << "INSERT INTO kvprint.goods VALUES ";
+  for (int i = 1; i <= n; ++i) insert << (i > 1 ? "," : "") << "(" << i << ",'MY-" << i << "')";
+  if (!db->Execute(insert.str(), &affected)) return false;
+  kv::DataSourceSettings d;
+  d.kind = kv::kSourceMySql;
+  d.mysql.server = "127.0.0.1";
+  d.mysql.user = "root";
+  d.mysql.database = "kvprint";
+  d.mysql.port = std::atoi(port);
+  d.mysql.table = "goods";
+  d.mysql.rangeOrStatement = "sql|select code from goods order by id";
+  d.mysql.fieldPositions = kv::List<std::int32_t>{0};
+  d.fieldNames = kv::List<kv::Text>{kv::Text("code")};
+  Source("mysql", d);
+  return true;
+}
+
+void QrOf(const char* source, int index) {
+  kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4700, 500, 7700, 3500);
+  qr.body.barcode2D.symbology = kv::kSymbologyQrCode;
+  qr.body.barcode2D.dataKind = kv::kBarcodeField;
+  Link(qr.body.barcode2D.link, source, index);
+  qr.body.barcode2D.moduleWidth = 15;
+  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
+}
+
+void SetUpPage() {
+  kv::GlobalState_InitialiseAll();
+  kv::GlobalState& s = kv::state();
+  s.labelPage.width = 80;
+  s.labelPage.height = 40;
+  s.labelPage.backgroundColour = 0xFFFFFF;
+  s.labelPage.hatchStyle = 1;
+  s.labelPage.hatchColour = kv::kNoColour;
+  kv::PrintSettings& p = s.printSettings;
+  p.printerKind = 1;
+  p.labelPrinterColumns = 2;
+  p.horizontalGap = 2;
+  p.paperWidth = 162;
+  p.paperHeight = 40;
+  p.quantity = 1;
+  p.startPosition = 1;
+  p.copies.copiesPerRecord = 1;
+}
+
+int Save(bool ok, const std::string& dir) {
+  const int saved = ok && kv::LabelStore().Save(dir + "/label.kvz");
+  kv::GlobalState_ReleaseAll();
+  return saved ? 0 : 1;
+}
+
+// One source gives a text, a Code 128 and a QR Code (the benchmark's label).
+int MakeSingle(const std::string& dir, const std::string& source, int n) {
+  SetUpPage();
+  const bool csv = source == "csv";
+  const bool ok = csv ? MakeCsv(dir, n) : MakeSqlite(dir, n, false);
+  const char* name = csv ? "csv" : "sqlite";
+  const int base = csv ? 1 : 0;  // text fields count from 1, the others from 0
+  Code128(name, base, 300);
+  QrOf(name, base);
+  TextOf(name, base + 1);
+  return Save(ok, dir);
+}
+
+int Make(const std::string& dir, const std::string& sources, int n) {
+  SetUpPage();
+  bool ok = true;
+  const bool csv = sources.find("csv") != std::string::npos;
+  if (csv) {
+    ok = ok && MakeCsv(dir, n);
+    Code128("csv", 1, 300);
+    TextOf("csv", 2);
+  }
+  if (sources.find("sqlite") != std::string::npos) {
+    ok = ok && MakeSqlite(dir, n, sources.find("sqlite-range") != std::string::npos);
+    QrOf("sqlite", 0);
+    if (!csv) TextOf("sqlite", 1);
+  }
+  if (sources.find("mysql") != std::string::npos) {
+    ok = ok && MakeMysql(n);
+    Code128("mysql", 0, 1950);
+  }
+  return Save(ok, dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "make") return Make(argv[2], argv[3], std::atoi(argv[4]));
+  if (argc == 5 && std::string(argv[1]) == "single") return MakeSingle(argv[2], argv[3], std::atoi(argv[4]));
+  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite N\n", stderr);
+  return 2;
+}

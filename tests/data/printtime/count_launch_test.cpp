@@ -1,0 +1,312 @@
+// Record counts, the copies-field sum, the print-side lookups and the print
+// launch over real CSV, SQLite and Access sources.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../printjob/job_recorder.h"
+#include "data/printtime/field_values.h"
+#include "data/printtime/launch_checks.h"
+#include "data/printtime/print_lookups.h"
+#include "data/printtime/quantity_sum.h"
+#include "data/printtime/record_count.h"
+#include <xlsxwriter.h>
+
+#include "output/print_data.h"
+#include "output/print_engine.h"
+#include "platform/text.h"
+#include "print_time_fixture.h"
+
+namespace kv {
+namespace {
+
+using test::Gbk;
+
+class CountTest : public test::PrintTimeTest {
+ protected:
+  void SetUp() override {
+    PrintTimeTest::SetUp();
+    PrintTime_Install();
+  }
+};
+
+TEST_F(CountTest, CountsByKindAndForm) {
+  const std::string db = MakeSqlite("g.db", {{"1", "a", 1}, {"2", "b", 5}, {"3", "c", 9}});
+  struct Case {
+    const char* name;
+    DataSourceSettings settings;
+    int count;
+  };
+  DataSourceSettings noFile = Sqlite(dir_.File("none.db"), "", 0);
+  DataSourceSettings badTable = Sqlite(db, "", 0);
+  badTable.sqlite.table = "nothing";
+  const std::vector<Case> cases = {
+      {"csv", Csv("a.csv", {"1", "2", "3", "4"}), 4},
+      {"csv range", Csv("b.csv", {"1", "2"}, "5-9"), 5},  // computed, the file not opened
+      {"inverted range", Csv("c.csv", {"1"}, "9-5"), 0},
+      {"sqlite", Sqlite(db, "", 0), 3},
+      {"sqlite statement", Sqlite(db, "sql|select * from goods where qty > 2", 0), 2},
+      {"sqlite range", Sqlite(db, "2-3", 0), 2},
+      {"missing file", noFile, 0},
+      {"missing table", badTable, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DataSource_CountRecords(c.settings), c.count);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("none.db"))) << "the count created the database";
+}
+
+TEST_F(CountTest, CountingStoresEachSourcesCountAndTheLastInTheQuantity) {
+  const int a = AddSource("a", Csv("a.csv", {"1", "2", "3"}, "", 0));
+  const int b = AddSource("b", Sqlite(MakeSqlite("g.db", {{"1", "a", 1}}), "", 0));
+  state().printSettings.quantity = 77;
+  DataSources_CountRecords();  // nothing takes variable data: nothing is counted
+  EXPECT_EQ(state().labelObjects.At(a)->body.dataSource.recordCount, 0);
+  EXPECT_EQ(state().printSettings.quantity, 77);
+  AddBound(kKindText, "a", 1);
+  DataSources_CountRecords();
+  EXPECT_EQ(state().labelObjects.At(a)->body.dataSource.recordCount, 3);
+  EXPECT_EQ(state().labelObjects.At(b)->body.dataSource.recordCount, 1);
+  EXPECT_EQ(state().printSettings.quantity, 1);
+}
+
+TEST_F(CountTest, AccessTablesAreBracketedAndAMissingTableCountsNothing) {
+  const std::string fixtures = test::FixturesDir();
+  if (fixtures.empty()) GTEST_SKIP() << "the shared fixtures (Access databases) are not here";
+  DataSourceSettings d;
+  d.kind = kSourceAccess;
+  d.access.filePath = fixtures + "/access/nwind.mdb";
+  d.access.tableNames = List<Text>{Text("Customers"), Text("Order Details")};
+  d.access.tableIndex = 2;
+  const int count = DataSource_CountRecords(d);
+  EXPECT_GT(count, 0);
+  d.access.tableIndex = 3;
+  EXPECT_EQ(DataSource_CountRecords(d), 0);
+  d.access.tableIndex = 0;
+  EXPECT_EQ(DataSource_CountRecords(d), 0);
+
+  // Reading the same table, and a table index outside the list.
+  d.access.tableIndex = 2;
+  d.recordCount = count;
+  d.access.allFieldNames = List<Text>{Text("OrderID"), Text("ProductID"), Text("UnitPrice")};
+  AddSource("mdb", d);
+  const int bound = AddBound(kKindText, "mdb", 0);
+  PrintData_ResetConnections();
+  const PrintValue first = PrintData_ReadField(bound, 1, 0);
+  EXPECT_FALSE(first.IsAbort() || first.IsNoRecord());
+  EXPECT_FALSE(first.text.empty());
+  PrintData_CloseAll();
+  state().labelObjects.At(1)->body.dataSource.access.tableIndex = 9;
+  PrintData_ResetConnections();
+  EXPECT_TRUE(PrintData_ReadField(bound, 1, 0).IsNoRecord());
+}
+
+TEST_F(CountTest, TheCopiesSumFollowsTheJobsRuleForEachRecord) {
+  // 2.7 prints 2 copies, -1 and "abc" none, 3 three: 5 labels (a plain SUM would say 4).
+  AddSource("csv", Csv("q.csv", {"a,2.7", "b,-1", "c,abc", "d,3"}));
+  CopiesSettings& copies = state().printSettings.copies;
+  copies.fromField = 1;
+  copies.sourceName = "csv";
+  copies.fieldIndex = 2;
+  EXPECT_EQ(PrintData_SumField(), 5);
+  int planned = 0;
+  for (int r = 1; r <= 4; ++r) {
+    PrintData_ResetConnections();
+    planned += PrintCopies_ForRecord(r);
+  }
+  EXPECT_EQ(planned, 5);
+
+  state().labelObjects.At(1)->body.dataSource = Csv("z.csv", {"a,0", "b,-4"});
+  EXPECT_EQ(PrintData_SumField(), -2);
+  state().labelObjects.At(1)->body.dataSource = Csv("big.csv", {"a,2147483647", "b,1"});
+  EXPECT_EQ(PrintData_SumField(), -2);
+  // A range: only its records count.
+  state().labelObjects.At(1)->body.dataSource = Csv("r.csv", {"a,1", "b,2", "c,4", "d,8"}, "2-3", 2);
+  EXPECT_EQ(PrintData_SumField(), 6);
+  // SQLite, through the same rule.
+  DataSourceSettings db = Sqlite(MakeSqlite("q.db", {{"1", "a", 1.9}, {"2", "b", 2}}), "", 2);
+  state().labelObjects.At(1)->body.dataSource = db;
+  copies.fieldIndex = 2;
+  EXPECT_EQ(PrintData_SumField(), 3);
+  // The source is gone: -1, and the copies become one per record.
+  copies.sourceName = "gone";
+  copies.copiesPerRecord = 9;
+  EXPECT_EQ(PrintData_SumField(), -1);
+  EXPECT_EQ(copies.fromField, 0);
+  EXPECT_EQ(copies.copiesPerRecord, 1);
+}
+
+TEST_F(CountTest, LabelsTheSourcesGive) {
+  DataSourceSettings forty = Csv("a.csv", {"1"}, "", 40);
+  DataSourceSettings twentyFive = Csv("b.csv", {"1"}, "", 25);
+  AddSource("forty", forty);
+  AddSource("twentyfive", twentyFive);
+  EXPECT_EQ(Print_CountVariableObjects(nullptr, false), 0);
+  const int header = AddBound(kKindText, "forty", 1);
+  AddBound(kKindText, "twentyfive", 1);
+  int count = 0;
+  EXPECT_EQ(Print_CountVariableObjects(&count, true), 1);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(Print_MaxSourceRecordCount(), 40);
+  // A source that feeds only the page-header object does not count.
+  PrintSettings& p = state().printSettings;
+  p.pageHeaderOn = 1;
+  p.pageHeader.source = kHeaderFromObject;
+  p.pageHeader.objectName = state().labelObjects.At(header)->caption;
+  EXPECT_EQ(Print_MaxSourceRecordCount(), 25);
+  EXPECT_EQ(Print_CountVariableObjects(&count, true), 1);
+  EXPECT_EQ(count, 1);
+  // ... the copies source always does.
+  p.copies.fromField = 1;
+  p.copies.sourceName = "forty";
+  EXPECT_EQ(Print_MaxSourceRecordCount(), 40);
+  state().labelObjects.At(1)->body.dataSource.recordCount = 0;
+  state().labelObjects.At(2)->body.dataSource.recordCount = 0;
+  EXPECT_EQ(Print_MaxSourceRecordCount(), -1);
+}
+
+class LaunchTest : public CountTest {
+ protected:
+  void SetUp() override {
+    CountTest::SetUp();
+    test::UseA4Sheet();
+    state().printSettings.autoRowsColumns = 1;
+    PrintLaunch_Windows() = {};
+    PrintLaunch_Windows().preview = [this] { ++previews_; };
+  }
+  void TearDown() override {
+    PrintLaunch_Windows() = {};
+    CountTest::TearDown();
+  }
+  int previews_ = 0;
+};
+
+TEST_F(LaunchTest, OneLabelPerRecordWithTheValuesOfTheRecord) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 6; ++i) lines.push_back("code" + std::to_string(i) + ",名" + std::to_string(i));
+  AddSource("csv", Csv("list.csv", lines, "", 0));
+  AddSource("db", Sqlite(MakeSqlite("g.db", {{"A", "x", 1}, {"B", "y", 2}}), "", 0));
+  const int code = AddBound(kKindText, "csv", 1);
+  const int name = AddBound(kKindBarcode, "csv", 2);
+  const int fromDb = AddBound(kKindBarcode2D, "db", 0);
+  test::RecordingJob job;
+  std::vector<std::string> seen;
+  job.onLabel = [&](int) {
+    const PrintValue db = PrintValues_Get(fromDb);
+    seen.push_back(Text_GbkToUtf8(PrintValues_Get(code).text + "|" + PrintValues_Get(name).text + "|") +
+                   (db.IsNoRecord() ? "-" : db.text));
+  };
+  EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(seen, (std::vector<std::string>{"code1|名1|A", "code2|名2|B", "code3|名3|-", "code4|名4|-",
+                                            "code5|名5|-", "code6|名6|-"}));
+  EXPECT_EQ(PrintData_ConnectionCount(), 0) << "the job's connections stay open";
+}
+
+TEST_F(LaunchTest, RefusalsAndTheirMessages) {
+  AddSource("csv", Csv("list.csv", {"a", "b"}, "", 0));
+  const int header = AddBound(kKindText, "csv", 1);
+  AddBound(kKindBarcode, "csv", 1);
+  PrintSettings& p = state().printSettings;
+  p.pageHeader.source = kHeaderFromObject;
+  p.pageHeader.objectName = state().labelObjects.At(header)->caption;
+  test::ScriptedUi ui;
+  // The header is off: its shared source does not matter.
+  EXPECT_EQ(Print_Launch(0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(previews_, 1);
+  p.pageHeaderOn = 1;
+  EXPECT_EQ(Print_Launch(0, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(previews_, 1);
+  p.pageHeaderOn = 0;
+  // A binding to a source that is gone: no source takes part.
+  state().labelObjects.Remove(1);
+  EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+  // Sources without printable records.
+  AddSource("empty", Csv("e.csv", {}, "", 0));
+  AddBound(kKindText, "empty", 1);
+  EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{
+                                   "页眉图形“obj2”连接的数据源不能被其他图形连接，请设置为独享！",
+                                   "打印数量无效！",
+                                   "连接的数据源可打印记录数为0，请检查数据源是否连接正常！",
+                               }));
+}
+
+TEST_F(LaunchTest, LayoutOfTheStripAndTheFixedQuantity) {
+  PrintSettings& p = state().printSettings;
+  p.printerKind = 1;
+  p.labelPrinterColumns = 3;
+  p.horizontalGap = 2;
+  state().labelPage.width = 40;
+  state().labelPage.height = 30;
+  p.quantity = 4;
+  EXPECT_EQ(Print_Launch(0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_FLOAT_EQ(state().printEngine.paperWidth, 1240);
+  EXPECT_EQ(state().printEngine.quantity, 4);
+  p.labelPrinterColumns = 1586898;
+  EXPECT_EQ(Print_Launch(0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(p.labelPrinterColumns, 1);
+  EXPECT_FLOAT_EQ(state().printEngine.paperWidth, 400);
+  p.quantity = -3;
+  test::ScriptedUi ui;
+  EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"打印数量无效！"});
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(CountTest, AnExcelSheetIsNamedAlikeByTheCountTheReadAndTheSum) {
+  const std::string path = dir_.File("book.xlsx");
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+  worksheet_write_string(sheet, 0, 0, "code", nullptr);
+  worksheet_write_string(sheet, 0, 1, "qty", nullptr);
+  for (int r = 1; r <= 3; ++r) {
+    worksheet_write_string(sheet, lxw_row_t(r), 0, ("X" + std::to_string(r)).c_str(), nullptr);
+    worksheet_write_number(sheet, lxw_row_t(r), 1, r + 0.5, nullptr);
+  }
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  DataSourceSettings d;
+  d.kind = kSourceExcel;
+  d.excel.filePath = path;
+  d.excel.sheetName = "Sheet1";  // stored without "$"
+  d.excel.allFieldNames = Text("code") + kExcelFieldNameJoin + "qty";
+  d.recordCount = DataSource_CountRecords(d);
+  EXPECT_EQ(d.recordCount, 3);
+  AddSource("xls", d);
+  const int code = AddBound(kKindText, "xls", 1);
+  PrintData_ResetConnections();
+  EXPECT_EQ(PrintData_ReadField(code, 2, 0).text, "X2");
+  CopiesSettings& copies = state().printSettings.copies;
+  copies.fromField = 1;
+  copies.sourceName = "xls";
+  copies.fieldIndex = 2;
+  EXPECT_EQ(PrintData_SumField(), 6);  // 1 + 2 + 3 copies
+  EXPECT_EQ(state().labelObjects.At(1)->body.dataSource.excel.sheetName, "Sheet1");
+  // A field index of 0 is unusable for Excel: the job stops with the message.
+  test::ScriptedUi ui;
+  EXPECT_TRUE(PrintData_ReadField(AddBound(kKindText, "xls", 0), 1, 0).IsAbort());
+  EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"连接EXCEL数据表失败！"});
+}
+
+TEST_F(CountTest, TheJobResetClosesTheConnectionsAndRemovesMergedHeaderObjects) {
+  AddSource("csv", Csv("a.csv", {"1"}));
+  AddBound(kKindText, "csv", 1);
+  AddBound(kKindText, "csv", 1);  // stands for a merged page-header object
+  PrintData_ResetConnections();
+  ASSERT_FALSE(PrintData_ReadField(2, 1, 0).IsAbort());
+  state().printEngine.headerObjectIndex = 3;
+  PrintEngine::ResetJobState();
+  EXPECT_EQ(PrintData_ConnectionCount(), 0);
+  EXPECT_EQ(state().labelObjects.Count(), 2);
+  EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
+}
+
+}  // namespace
+}  // namespace kv

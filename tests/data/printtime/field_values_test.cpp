@@ -1,0 +1,213 @@
+// Print-time values over real CSV and SQLite sources: the record range, the
+// cache of one record per source, the markers and their messages, the
+// record texts, path resolution and connection texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/printtime/field_values.h"
+#include "data/printtime/record_source.h"
+#include "platform/text.h"
+#include "print_time_fixture.h"
+
+namespace kv {
+namespace {
+
+using test::Gbk;
+
+std::string Value(const PrintValue& v) {
+  if (v.IsAbort()) return "<abort>";
+  if (v.IsNoRecord()) return "<none>";
+  return Text_GbkToUtf8(v.text);
+}
+
+TEST(RecordSourceText, Forms) {
+  struct Case {
+    const char* text;
+    int kind;
+    RecordSource::Form form;
+    const char* statement;
+    int count;  // RangeCount
+    int position3;  // position of record 3
+  };
+  const Case cases[] = {
+      {"", kSourceSqlite, RecordSource::kAll, "", -1, 3},
+      {"3-9", kSourceSqlite, RecordSource::kRange, "", 7, 5},
+      {"9-5", kSourceSqlite, RecordSource::kRange, "", 0, 11},  // an inverted range holds nothing
+      {"0-4", kSourceText, RecordSource::kRange, "", 4, 3},     // a start below 1 counts as 1
+      {"7", kSourceText, RecordSource::kRange, "", 0, 9},       // no end: nothing
+      {"sql|select a-b from t", kSourceSqlite, RecordSource::kStatement, "select a-b from t", -1, 3},
+      {"x sql|select 1", kSourceExcel, RecordSource::kStatement, "select 1", -1, 3},  // after the first "sql|"
+      {"sql|select 1", kSourceText, RecordSource::kRange, "", 0, 3},  // text sources hold no statement
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const RecordSource r = RecordSource_Parse(c.text, c.kind);
+    EXPECT_EQ(r.form, c.form);
+    EXPECT_EQ(r.statement, c.statement);
+    EXPECT_EQ(r.RangeCount(), c.count);
+    EXPECT_EQ(r.Position(3), c.position3);
+  }
+}
+
+TEST(RecordSourceText, SplittingAtASeparator) {
+  struct Case {
+    std::string text, separator;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"a,,b,", ",", {"a", "", "b"}},
+      {"a,b", "", {"a,b"}},
+      {"", ",", {}},
+      {"ab||cd", "||", {"ab", "cd"}},
+      // 0x5C is the trail byte of this double-byte character: no split inside it.
+      {"\x95\x5C" "x\\y", "\\", {"\x95\x5C" "x", "y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const List<Text> got = Text_SplitPieces(c.text, c.separator);
+    ASSERT_EQ(got.Count(), int(c.pieces.size()));
+    for (int i = 1; i <= got.Count(); ++i) EXPECT_EQ(*got.At(i), c.pieces[std::size_t(i) - 1]);
+  }
+}
+
+class PathTest : public test::StateTest {};
+
+TEST_F(PathTest, StoredPathsResolveAgainstTheLabelsFolder) {
+  state().labelFilePath = "/home/u/labels/a.kvz";
+  EXPECT_EQ(DataPath_Resolve("data\\list.txt"), "/home/u/labels/data\\list.txt");
+  EXPECT_EQ(DataPath_Local(DataPath_Resolve("data\\list.txt")), "/home/u/labels/data/list.txt");
+  EXPECT_EQ(DataPath_Resolve("D:\\x.csv"), "D:\\x.csv");
+  EXPECT_EQ(DataPath_Resolve("/srv/x.csv"), "/srv/x.csv");
+  EXPECT_EQ(DataPath_Resolve("\\\\server\\x.csv"), "/home/u/labels/\\\\server\\x.csv");
+  state().labelFilePath.clear();
+  EXPECT_EQ(DataPath_Resolve("data\\list.txt"), "data\\list.txt");
+}
+
+TEST(ConnectionTexts, KindsAndValuesThatCannotAddKeys) {
+  EXPECT_EQ(DataSource_DbfConnectionText("C:\\data\\goods.dbf", 3),
+            "Driver={Microsoft dBASE Driver (*.dbf)};DriverID=277;Dbq=C:\\data\\;");
+  EXPECT_EQ(DataSource_DbfConnectionText("C:\\data\\goods.dbf", 5), "");
+  OracleSourceSettings o;
+  o.provider = 0;
+  o.server = "   ";
+  o.database = "orcl";
+  o.user = "u";
+  o.password = "p";
+  EXPECT_EQ(DataSource_OracleConnectionText(o), "Provider=msdaora.1;Data Source=orcl;User ID=u;Password=p;");
+  o.server = "host";
+  o.provider = 3;
+  EXPECT_EQ(DataSource_OracleConnectionText(o), "Provider=OraOLEDB.Oracle;DataSource=orcl_host;User ID=u;Password=p");
+  o.provider = 7;
+  EXPECT_EQ(DataSource_OracleConnectionText(o), "");
+  // A password cannot smuggle in another key.
+  Db2SourceSettings d;
+  d.database = "sample";
+  d.password = "x;Database=other";
+  const Text text = DataSource_Db2ConnectionText(d);
+  EXPECT_NE(text.find("Pwd={x;Database=other};"), Text::npos) << text;
+  EXPECT_EQ(Connection_Value("{a}b;c"), "{a}b");
+  EXPECT_EQ(DataSource_TableSql("goods", kSourceSqlite), "goods");
+  EXPECT_EQ(DataSource_TableSql("a b; drop table x", kSourceSqlite), "\"a b; drop table x\"");
+  EXPECT_EQ(DataSource_TableSql("Order Details", kSourceAccess), "[Order Details]");
+  EXPECT_EQ(DataSource_ExcelSheet("Sheet1"), "Sheet1$");
+  EXPECT_EQ(DataSource_ExcelSheet("Sheet1$"), "Sheet1$");
+}
+
+class FieldValueTest : public test::PrintTimeTest {};
+
+TEST_F(FieldValueTest, ObjectsOfOneSourceShareOneReadPerRecordWithTheRangeApplied) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 10; ++i) lines.push_back("r" + std::to_string(i) + ",x,c" + std::to_string(i));
+  AddSource("csv", Csv("list.csv", lines, "3-9", 7));
+  const int a = AddBound(kKindText, "csv", 1);
+  const int b = AddBound(kKindBarcode, "csv", 3);
+  PrintData_ResetConnections();
+  EXPECT_EQ(Value(PrintData_ReadField(a, 5, 0)), "r7");
+  EXPECT_EQ(Value(PrintData_ReadField(b, 5, 0)), "c7");
+  SourceConnection* entry = PrintData_Connection(1);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->readerCalls, 1);
+  // Record after record, as the job reads them: one reader call each.
+  for (int r = 1; r <= 7; ++r) {
+    EXPECT_EQ(Value(PrintData_ReadField(a, r, 0)), "r" + std::to_string(r + 2));
+    EXPECT_EQ(Value(PrintData_ReadField(b, r, 0)), "c" + std::to_string(r + 2));
+  }
+  EXPECT_EQ(entry->readerCalls, 8);
+  // Beyond the count: no record, no read, no message, the cache emptied.
+  test::ScriptedUi ui;
+  EXPECT_EQ(Value(PrintData_ReadField(a, 8, 0)), "<none>");
+  EXPECT_EQ(entry->readerCalls, 8);
+  EXPECT_TRUE(entry->values.Empty());
+  EXPECT_TRUE(ui.asked().empty());
+  // Beyond the fields of the record.
+  EXPECT_EQ(Value(PrintData_ReadField(AddBound(kKindText, "csv", 4), 1, 0)), "<none>");
+  PrintData_CloseAll();
+  EXPECT_EQ(PrintData_ConnectionCount(), 0);
+}
+
+TEST_F(FieldValueTest, MarkersAndMessages) {
+  AddSource("csv", Csv("list.csv", {"a,,c"}));
+  DataSourceSettings missing = Csv("other.csv", {"x"});
+  missing.text.filePath = dir_.File("nowhere/none.csv");
+  AddSource("missing", missing);
+  AddSource("db", Sqlite(MakeSqlite("g.db", {{"1", "", 2}}), "", 1));
+  const int empty = AddBound(kKindText, "csv", 2);
+  const int emptyDb = AddBound(kKindText, "db", 1);
+  const int gone = AddBound(kKindText, "deleted", 1);
+  const int unnamed = AddBound(kKindText, "", 1);
+  const int noFile = AddBound(kKindText, "missing", 1);
+  PrintData_ResetConnections();
+  test::ScriptedUi ui;
+  EXPECT_EQ(Value(PrintData_ReadField(empty, 1, 0)), "");  // a text file's empty field prints empty
+  EXPECT_EQ(Value(PrintData_ReadField(emptyDb, 1, 0)), "<none>");  // elsewhere it leaves the object out
+  EXPECT_TRUE(ui.asked().empty());
+  EXPECT_EQ(Value(PrintData_ReadField(gone, 1, 0)), "<abort>");
+  EXPECT_EQ(Value(PrintData_ReadField(unnamed, 1, 0)), "<abort>");
+  EXPECT_EQ(Value(PrintData_ReadField(noFile, 1, 0)), "<abort>");
+  EXPECT_EQ(Value(PrintData_ReadField(noFile, 2, 0)), "<none>");  // record 2 is beyond its count
+  EXPECT_EQ(Value(PrintData_ReadField(noFile, 1, 0)), "<abort>");  // tried again
+  const std::string twoLines = "没有正确连接数据库！\r\n请选择数据源并指定连接字段名！";
+  EXPECT_EQ(ui.MessagesUtf8(),
+            (std::vector<std::string>{twoLines, twoLines, "连接TXT文件失败！", "连接TXT文件失败！"}));
+  for (const auto& asked : ui.asked()) EXPECT_EQ(asked.flags & kMbIconError, kMbIconError);
+}
+
+TEST_F(FieldValueTest, CopiesModeReadsTheCopiesFieldWhateverTheObject) {
+  AddSource("csv", Csv("list.csv", {"a,3", "b,5"}));
+  const int other = AddBound(kKindText, "nothing", 1);
+  state().printSettings.copies.fromField = 1;
+  state().printSettings.copies.sourceName = "csv";
+  state().printSettings.copies.fieldIndex = 2;
+  PrintData_ResetConnections();
+  EXPECT_EQ(Value(PrintData_ReadField(other, 2, 1)), "5");
+}
+
+TEST_F(FieldValueTest, SqliteRowsComeFromOneLoadOfTheResultPerJob) {
+  std::vector<Row> rows;
+  for (int i = 1; i <= 6; ++i) rows.push_back({"C" + std::to_string(i), "n" + std::to_string(i), double(i)});
+  const std::string path = MakeSqlite("goods.db", rows);
+  AddSource("db", Sqlite(path, "2-5", 4));
+  const int code = AddBound(kKindText, "db", 0);
+  const int name = AddBound(kKindBarcode2D, "db", 1);
+  PrintData_ResetConnections();
+  EXPECT_EQ(Value(PrintData_ReadField(name, 2, 0)), "n3");  // record 2 of 2-5: row 3, second column
+  // Rows deleted behind the job's back do not change it: the result was loaded once.
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "delete from goods", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(Value(PrintData_ReadField(code, r, 0)), "C" + std::to_string(r + 1));
+  PrintData_CloseAll();
+
+  // A statement: the records are its rows, the range not applied.
+  const std::string again = MakeSqlite("goods2.db", rows);
+  state().labelObjects.At(1)->body.dataSource = Sqlite(again, "sql|select name, code from goods where qty > 3", 3);
+  PrintData_ResetConnections();
+  EXPECT_EQ(Value(PrintData_ReadField(code, 1, 0)), "n4");
+  EXPECT_EQ(Value(PrintData_ReadField(code, 3, 0)), "n6");
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,103 @@
+// Print-time values, counts and the copies sum of a MySQL source, against
+// the private server the test script starts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "data/access/server_backends.h"
+#include "data/printtime/field_values.h"
+#include "data/printtime/quantity_sum.h"
+#include "data/printtime/record_count.h"
+#include "print_time_fixture.h"
+
+namespace kv {
+namespace {
+
+class MysqlPrintTest : public test::PrintTimeTest {
+ protected:
+  void SetUp() override {
+    PrintTimeTest::SetUp();
+    const char* port = std::getenv("KORVANT_TEST_MYSQL_PORT");
+    if (!port) GTEST_SKIP() << "no test server (run through run_with_mariadb.sh)";
+    MysqlLogin login;
+    login.host = "127.0.0.1";
+    login.user = "root";
+    login.port = unsigned(std::atoi(port));
+    std::string error;
+    auto db = MysqlBackend_Open(login, {}, &error);
+    ASSERT_TRUE(db) << error;
+    std::int64_t n = 0;
+    ASSERT_TRUE(db->Execute("DROP DATABASE IF EXISTS kvpt", &n));
+    ASSERT_TRUE(db->Execute("CREATE DATABASE kvpt CHARACTER SET gbk", &n));
+    ASSERT_TRUE(db->Execute("CREATE TABLE kvpt.goods (id INT PRIMARY KEY, price DECIMAL(10,2), ratio DOUBLE, "
+                            "big BIGINT, qty INT, name VARCHAR(20))", &n));
+    ASSERT_TRUE(db->Execute("INSERT INTO kvpt.goods VALUES (1, 12.50, 12.5, 6901234567892, 3, 'a'),"
+                            " (2, -7.99, NULL, NULL, NULL, NULL), (3, 0, 0.25, 1, 2, 'c')", &n));
+    DataSourceSettings d;
+    d.kind = kSourceMySql;
+    d.mysql.server = "127.0.0.1";
+    d.mysql.user = "root";
+    d.mysql.database = "kvpt";
+    d.mysql.port = std::atoi(port);
+    d.mysql.table = "goods";
+    settings_ = d;
+  }
+  DataSourceSettings settings_;
+};
+
+TEST_F(MysqlPrintTest, ValuesByColumnType) {
+  settings_.recordCount = DataSource_CountRecords(settings_);
+  EXPECT_EQ(settings_.recordCount, 3);
+  AddSource("my", settings_);
+  struct Case {
+    int record, field;
+    const char* value;
+  };
+  const Case cases[] = {
+      {1, 1, "12"},             // DECIMAL: its whole number
+      {2, 1, "-7"},
+      {1, 2, "12.5"},           // DOUBLE
+      {1, 3, "6901234567892"},  // BIGINT in full
+      {2, 3, "0"},              // a NULL number
+      {1, 5, "a"},
+      {2, 5, "<none>"},         // a NULL text is empty: the object is left out
+      {3, 2, "0.25"},
+  };
+  PrintData_ResetConnections();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.record) + "/" + std::to_string(c.field));
+    const int object = AddBound(kKindText, "my", c.field);
+    const PrintValue v = PrintData_ReadField(object, c.record, 0);
+    EXPECT_EQ(v.IsNoRecord() ? "<none>" : v.text, c.value);
+  }
+  // Past the end of the result (a count that no longer holds).
+  state().labelObjects.At(1)->body.dataSource.recordCount = 9;
+  EXPECT_TRUE(PrintData_ReadField(AddBound(kKindText, "my", 0), 4, 0).IsNoRecord());
+}
+
+TEST_F(MysqlPrintTest, CountsAndTheCopiesSum) {
+  DataSourceSettings statement = settings_;
+  statement.mysql.rangeOrStatement = "sql|select qty from goods where qty is not null";
+  EXPECT_EQ(DataSource_CountRecords(statement), 2);
+  DataSourceSettings wrong = settings_;
+  wrong.mysql.password = "not the password";
+  wrong.mysql.port = 1;
+  EXPECT_EQ(DataSource_CountRecords(wrong), 0);
+  // A stored statement that would change data is refused: print-time connections only read.
+  DataSourceSettings writing = settings_;
+  writing.mysql.rangeOrStatement = "sql|delete from goods";
+  EXPECT_EQ(DataSource_CountRecords(writing), 0);
+  EXPECT_EQ(DataSource_CountRecords(settings_), 3);
+
+  settings_.recordCount = 3;
+  AddSource("my", settings_);
+  CopiesSettings& copies = state().printSettings.copies;
+  copies.fromField = 1;
+  copies.sourceName = "my";
+  copies.fieldIndex = 4;  // qty: 3, NULL (0), 2
+  EXPECT_EQ(PrintData_SumField(), 5);
+}
+
+}  // namespace
+}  // namespace kv
