@@ -85,6 +85,19 @@ inline void UseA4Sheet() {
   state().labelPage.height = 30;
 }
 
+// Fixed columns x rows cells on the sheet and one 10 x 10 mm rectangle on the label.
+inline void UseFixedCellsWithBox(int columns, int rows) {
+  PrintSettings& p = state().printSettings;
+  p.autoRowsColumns = 0;
+  p.columns = columns;
+  p.rows = rows;
+  LabelObject box;
+  box.caption = "\xA1\xF5\xBE\xD8\xD0\xCE" "1";  // "□矩形1" in GBK
+  box.body.kind = kKindRectangle;
+  *box.body.points.At(2) = {1000, 1000};
+  state().labelObjects.Append(box);
+}
+
 // Copies read from the field of a data source object of this caption.
 inline void UseCopiesSource(const Text& caption, int records) {
   PrintSettings& p = state().printSettings;

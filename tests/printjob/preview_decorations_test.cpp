@@ -60,15 +60,7 @@ class PreviewTest : public test::StateTest {
   void SetUp() override {
     test::StateTest::SetUp();
     test::UseA4Sheet();
-    PrintSettings& p = state().printSettings;
-    p.autoRowsColumns = 0;
-    p.columns = 2;
-    p.rows = 2;
-    LabelObject box;
-    box.caption = Gbk("□矩形1");
-    box.body.kind = kKindRectangle;
-    *box.body.points.At(2) = {1000, 1000};
-    state().labelObjects.Append(box);
+    test::UseFixedCellsWithBox(2, 2);
     surface_.SetRecording(true);
     PrintEngine::SetPreviewCanvas(&surface_);
   }

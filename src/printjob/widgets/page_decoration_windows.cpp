@@ -19,16 +19,14 @@
 #include "platform/text.h"
 #include "printjob/page_decorations.h"
 #include "variable/number_text.h"
+#include "printjob/widgets/ui_text.h"
 
 namespace kv {
 
+using namespace print_ui;
+
 namespace {
 
-QString Tr(const char* utf8) {
-  return QString::fromStdString(Text_GbkToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8))));
-}
-QString FromGbk(const Text& text) { return QString::fromStdString(Text_GbkToUtf8(text)); }
-Text ToGbk(const QString& text) { return Text_Utf8ToGbk(text.toStdString()); }
 QString TwoDecimals(double v) { return QString::number(v, 'f', 2); }
 double NumberOf(const QLineEdit* e) { return Number_ReadLeading(ToGbk(e->text())); }
 

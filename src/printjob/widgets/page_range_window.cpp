@@ -9,14 +9,14 @@
 #include "model/translation.h"
 #include "platform/text.h"
 #include "printjob/page_range.h"
+#include "printjob/widgets/ui_text.h"
 
 namespace kv {
 
+using namespace print_ui;
+
 namespace {
 
-QString Tr(const char* utf8) {
-  return QString::fromStdString(Text_GbkToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8))));
-}
 
 void SetBoxColour(QLineEdit* edit, const char* colour) {
   edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(QLatin1String(colour)));

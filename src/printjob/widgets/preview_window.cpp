@@ -23,15 +23,14 @@
 #include "printjob/printer_services.h"
 #include "printjob/widgets/page_range_window.h"
 #include "printjob/widgets/preview_hooks.h"
+#include "printjob/widgets/ui_text.h"
 
 namespace kv {
 
+using namespace print_ui;
+
 namespace {
 
-QString Tr(const char* utf8) {
-  return QString::fromStdString(Text_GbkToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8))));
-}
-QString FromGbk(const Text& text) { return QString::fromStdString(Text_GbkToUtf8(text)); }
 
 // Objects that take their content from a data source, the header's own left out.
 int CountVariableObjects() {
