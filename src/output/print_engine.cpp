@@ -215,7 +215,9 @@ int OneObject(OutputTarget& target, OutputDrawer drawer, int index, float x, flo
   const std::array<float, 4> box{x, y, float(x + (printer ? PrintUnits_ToDevice(dx) : dx)),
                                  float(y + (printer ? PrintUnits_ToDevice(dy) : dy))};
   OutputFrame frame{target, drawer, copy, index, box, x, y};
-  return Output_DrawObject(frame) == ValueStep::kDraw ? 1 : 0;
+  const ValueStep step = Output_DrawObject(frame);
+  if (step == ValueStep::kStop) state().printEngine.headerAborted = true;
+  return step == ValueStep::kDraw ? 1 : 0;
 }
 
 }  // namespace
@@ -234,13 +236,16 @@ int HeaderLabel(OutputTarget& target, OutputDrawer drawer, float x, float y) {
   LabelObjectBody copy;
   for (int i = first; i <= count; ++i) {
     const LabelObject* object = Objects_At(i);
-    if (!object || object->hidden || object->noPrint) return 0;
+    // A hidden or not-printing object is left out; the rest of the header still prints.
+    if (!object || object->hidden || object->noPrint) continue;
     copy = object->body;
     const LabelPoint& p1 = *copy.points.At(1);
     const LabelPoint& p2 = *copy.points.At(2);
     const std::array<float, 4> box{D(p1.x) + x, D(p1.y) + y, D(p2.x) + x, D(p2.y) + y};
     OutputFrame frame{target, drawer, copy, i, box, x, y};
-    if (Output_DrawObject(frame) != ValueStep::kDraw) return 0;
+    const ValueStep step = Output_DrawObject(frame);
+    if (step == ValueStep::kStop) state().printEngine.headerAborted = true;
+    if (step != ValueStep::kDraw) return 0;
   }
   return 1;
 }

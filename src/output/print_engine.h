@@ -40,8 +40,10 @@ int PrintObject(OutputTarget& printer, int index, float x, float y);
 // The header label merged from another label file (from Header_ObjectIndex
 // to the end of the list), its box's top-left corner at (x, y): hundredths
 // of a millimetre on a canvas, printer units on the printer. Values are read
-// for headerRecord. 1 every object drawn (also when none is merged); 0 the
-// walk stopped at an object that did not draw.
+// for headerRecord; a hidden or not-printing object is left out. 1 every
+// object drawn (also when none is merged); 0 the walk stopped at an object
+// that did not draw (headerAborted is set when its value was the abort marker,
+// as the one-object drawers set it).
 int DrawHeaderLabelOnCanvas(OutputTarget& canvas, float x, float y);
 int PrintHeaderLabel(OutputTarget& printer, float x, float y);
 

@@ -74,7 +74,7 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
       copies = PrintCopies_ForRecord(e.currentRecord);
       if (copies <= 0) {
         // A record without copies uses no cell; the last one still closes its page.
-        if (i == count && drawn) sink.Decorations(page);
+        if (i == count && drawn && !sink.Decorations(page)) return JobWalkEnd::kAborted;
         continue;
       }
     }
@@ -104,7 +104,7 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
       NextCell(row, col);
       if (i >= e.startPosition && drawn && !sink.Label()) return JobWalkEnd::kAborted;
       const bool pageFull = cellsPerPage > 0 && cellsUsed % cellsPerPage == 0;
-      if ((pageFull || (i == count && j == copies)) && drawn) sink.Decorations(page);
+      if ((pageFull || (i == count && j == copies)) && drawn && !sink.Decorations(page)) return JobWalkEnd::kAborted;
       if (pageFull) {
         row = 0;
         col = 0;

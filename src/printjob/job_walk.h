@@ -19,8 +19,9 @@ class JobWalkSink {
   // The current record's label in the current cell; false stops the walk
   // (a value was the abort marker).
   virtual bool Label() = 0;
-  // Page numbers and header of a drawn page.
-  virtual void Decorations(int page) = 0;
+  // Page numbers and header of a drawn page; false stops the walk (a header
+  // value was the abort marker).
+  virtual bool Decorations(int page) = 0;
   // A page's cells are used up; drawn tells whether it was drawn. kNextRecord
   // abandons the rest of this record's copies, kStop ends the walk.
   virtual PageEnd EndPage(int page, bool drawn) = 0;

@@ -146,9 +146,19 @@ void PageNumbers(OutputTarget& t, bool printer, int page) {
   }
 }
 
+int PageHeaderColumns(OutputTarget& t, bool printer, int page);
+
 int PageHeader(OutputTarget& t, bool printer, int page) {
   const PrintSettings& p = state().printSettings;
   if (p.pageHeaderOn != 1) return 1;
+  PrintEngineState& en = state().printEngine;
+  en.headerAborted = false;
+  const int drawn = PageHeaderColumns(t, printer, page);
+  return en.headerAborted ? -1 : drawn;
+}
+
+int PageHeaderColumns(OutputTarget& t, bool printer, int page) {
+  const PrintSettings& p = state().printSettings;
   const PageHeaderSettings& h = p.pageHeader;
   PrintEngineState& en = state().printEngine;
   PageFrame f = FrameOf(printer, Trunc(double(p.horizontalGap) * 100));

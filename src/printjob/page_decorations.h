@@ -22,7 +22,8 @@ namespace PrintEngine {
 void DrawPageNumbersOnCanvas(OutputTarget& canvas, int page);
 void PrintPageNumbers(OutputTarget& printer, int page);
 
-// 1 done (or the header is off); 0 a header object or label was not drawn.
+// 1 done (or the header is off); 0 a header object or label was not drawn;
+// -1 a value of the header was the abort marker (the job must stop).
 int DrawPageHeaderOnCanvas(OutputTarget& canvas, int page);
 int PrintPageHeader(OutputTarget& printer, int page);
 

@@ -24,9 +24,9 @@ class PreviewSink : public JobWalkSink {
   PreviewSink(OutputTarget& canvas, int page) : canvas_(canvas), page_(page) {}
   bool BeginPage(int page) override { return page == page_; }
   bool Label() override { return PrintEngine::DrawLabelOnCanvas(canvas_) == 1; }
-  void Decorations(int page) override {
+  bool Decorations(int page) override {
     PrintEngine::DrawPageNumbersOnCanvas(canvas_, page);
-    PrintEngine::DrawPageHeaderOnCanvas(canvas_, page);
+    return PrintEngine::DrawPageHeaderOnCanvas(canvas_, page) >= 0;
   }
   PageEnd EndPage(int, bool drawn) override { return drawn ? PageEnd::kStop : PageEnd::kGoOn; }
 

@@ -106,11 +106,12 @@ class JobPass : public JobWalkSink {
     }
     return true;
   }
-  void Decorations(int page) override {
+  bool Decorations(int page) override {
     device_.BeginDrawing();
     output_.PrintPageNumbers(page);
-    output_.PrintPageHeader(page);
+    const bool goOn = output_.PrintPageHeader(page);
     output_.DeleteClipRegion();
+    return goOn;
   }
   PageEnd EndPage(int, bool drawn) override {
     if (!drawn) return PageEnd::kGoOn;

@@ -155,8 +155,9 @@ void LabelOutput::PrintPageNumbers(int page) {
   if (DeviceTarget* target = device_.Painter(); target && !device_.Failed()) PrintEngine::PrintPageNumbers(*target, page);
 }
 
-void LabelOutput::PrintPageHeader(int page) {
-  if (DeviceTarget* target = device_.Painter(); target && !device_.Failed()) PrintEngine::PrintPageHeader(*target, page);
+bool LabelOutput::PrintPageHeader(int page) {
+  DeviceTarget* target = device_.Painter();
+  return !target || device_.Failed() || PrintEngine::PrintPageHeader(*target, page) >= 0;
 }
 
 }  // namespace kv

@@ -65,7 +65,7 @@ class LabelOutput : public PrintJobOutput {
   explicit LabelOutput(QtPrintJobDevice& device) : device_(device) {}
   bool PrintLabel() override;
   void PrintPageNumbers(int page) override;
-  void PrintPageHeader(int page) override;
+  bool PrintPageHeader(int page) override;
 
  private:
   QtPrintJobDevice& device_;

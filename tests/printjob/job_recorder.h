@@ -32,7 +32,7 @@ class RecordingJob : public PrintJobDevice, public PrintJobOutput {
   }
 
   // The calls in order: "start", "page" (new page), "end", "cancel",
-  // "label R" (record R), "numbers P", "header P".
+  // "label R" (record R), "numbers P".
   std::vector<std::string> calls;
   std::vector<LabelCell> cells;
   std::vector<StartArgs> starts;
@@ -64,7 +64,8 @@ class RecordingJob : public PrintJobDevice, public PrintJobOutput {
     return abortAtLabel == 0 || int(cells.size()) != abortAtLabel;
   }
   void PrintPageNumbers(int page) override { calls.push_back("numbers " + std::to_string(page)); }
-  void PrintPageHeader(int) override {}
+  int abortHeaderOnPage = 0;  // that page's header meets the abort marker
+  bool PrintPageHeader(int page) override { return page != abortHeaderOnPage; }
 
   int Count(const std::string& call) const {
     int n = 0;

@@ -386,9 +386,9 @@ TEST_F(DecorationTest, ObjectHeaderWidthMayBeNegative) {
   EXPECT_EQ(PrintEngine::GetObjectHeight(1), 200);
 }
 
-// The merged header label: drawn at the header's place, and stopped by an
-// object that does not draw; the labels are not affected.
-TEST_F(DecorationTest, HeaderLabelStopsAtAHiddenObject) {
+// The merged header label: drawn at the header's place; a hidden object is
+// left out, an abort value stops the job.
+TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   PrintSettings& p = state().printSettings;
   p.pageHeaderOn = 1;
   p.pageHeader.source = kHeaderFromLabelFile;
@@ -415,8 +415,25 @@ TEST_F(DecorationTest, HeaderLabelStopsAtAHiddenObject) {
 
   state().labelObjects.At(state().labelObjects.Count() - 1)->hidden = true;
   recorder_->Clear();
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 1);
+  EXPECT_EQ(recorder_->Of("Line").size(), 2u);
+
+  // A bound header object whose value is the abort marker stops the job;
+  // one without a record for the page only ends that page's header.
+  LabelObject& bound = *state().labelObjects.At(state().labelObjects.Count());
+  bound.body.kind = kKindText;
+  bound.body.text.sourceMode = kTextField;
+  struct Values : PrintDataSource {
+    PrintValue value;
+    PrintValue ReadField(int, int, const CopiesSettings*, int) override { return value; }
+  } values;
+  PrintData_SetSource(&values);
+  values.value = PrintValue::NoRecordMarker();
   EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 0);
-  EXPECT_EQ(recorder_->Of("Line").size(), 1u);
+  values.value = PrintValue::AbortMarker();
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), -1);
+  PrintData_SetSource(nullptr);
+  bound.body.kind = kKindLine;
 
   // The printer twin draws the same places under the standard driver.
   state().labelObjects.At(state().labelObjects.Count() - 1)->hidden = false;
@@ -425,6 +442,16 @@ TEST_F(DecorationTest, HeaderLabelStopsAtAHiddenObject) {
   RecordingTarget printed(printer);
   EXPECT_EQ(PrintEngine::PrintPageHeader(printed, 1), 1);
   EXPECT_EQ(printed.Of("Line")[0].args, lines[0].args);
+}
+
+TEST_F(PreviewTest, AnAbortInThePageHeaderStopsTheJob) {
+  state().printSettings.quantity = 8;
+  test::RecordingJob job;
+  job.abortHeaderOnPage = 1;
+  ASSERT_EQ(Layout(), 2);
+  EXPECT_EQ(PrintEngine::Run(nullptr, false), PrintJobOutcome::kAborted);
+  EXPECT_EQ(job.calls.back(), "cancel");
+  EXPECT_EQ(job.Count("label 5"), 0);  // nothing after the page whose header aborted
 }
 
 // ------------------------------------------------------------ page range
