@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include "model/label_object.h"
 #include "printjob/preview_page.h"
 #include "printjob/print_engine.h"
+#include "printjob/widgets/page_decoration_windows.h"
 #include "printjob/widgets/page_range_window.h"
 #include "printjob/widgets/preview_hooks.h"
 #include "printjob/widgets/preview_window.h"
@@ -145,6 +147,66 @@ TEST_F(PreviewWindowTest, NothingOpensWhenTheLayoutRefuses) {
   state().printSettings.quantity = 0;
   EXPECT_EQ(PrintPreview_Open(nullptr), -1);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"打印数量无效！"});
+}
+
+TEST_F(PreviewWindowTest, HeaderSettingsAreCheckedBeforeTheyAreStored) {
+  test::ScriptedUi ui;
+  // Two objects bound to the same source: neither may be the header object.
+  for (const char* caption : {"Ｔ文字1", "Ｔ文字2"}) {
+    LabelObject text;
+    text.caption = test::Gbk(caption);
+    text.body.kind = kKindText;
+    text.body.text.sourceMode = kTextField;
+    text.body.text.link.sourceName = test::Gbk("＠数据源1");
+    state().labelObjects.Append(text);
+  }
+  PageHeaderSettings& h = state().printSettings.pageHeader;
+  h.headerText = "kept";
+  const PageHeaderSettings before = h;
+  PageHeaderWindow window;
+  auto* objectRadio = window.findChild<QRadioButton*>(QStringLiteral("页眉_图形单选框"));
+  auto* combo = window.findChild<QComboBox*>(QStringLiteral("眉图层组合框"));
+  QTest::mouseClick(objectRadio, Qt::LeftButton);
+  ASSERT_EQ(combo->count(), 4);  // the placeholder and the three objects
+  window.OnOk();                 // the placeholder is chosen
+  combo->setCurrentIndex(2);
+  window.OnOk();                 // 文字1 shares its source
+  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"请选择作为页眉的图形！",
+                                                          "“Ｔ文字1”连接的数据源不能被其他图形连接，请设置为独享！"}));
+  EXPECT_EQ(h, before);
+  EXPECT_EQ(window.result(), 0);
+
+  combo->setCurrentIndex(1);  // the rectangle, bound to nothing
+  window.findChild<QComboBox*>(QStringLiteral("眉对齐组合框"))->setCurrentIndex(1);
+  window.OnOk();
+  EXPECT_EQ(h.source, kHeaderFromObject);
+  EXPECT_EQ(h.objectName, test::Gbk("□矩形1"));
+  EXPECT_EQ(h.alignment, 1);
+  EXPECT_EQ(h.printOnLabel, 1);
+}
+
+TEST_F(PreviewWindowTest, PageNumberSettingsRoundTrip) {
+  PageNumberSettings& n = state().printSettings.pageNumbers;
+  n.position = 2;
+  n.alignment = 2;
+  n.startNumber = 4;
+  n.edgeMargin = 7.5f;
+  n.pageFilter = 3;
+  n.markOn = true;
+  n.markObject = 1;  // not a bindable kind: the placeholder stays chosen
+  const PageNumberSettings before = n;
+  PageNumberWindow window;
+  EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("标签10"))->text(), QStringLiteral("左边距:"));
+  EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("标签9"))->text(), QStringLiteral("底边距:"));
+  EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("页码_增减量框"))->text(), QStringLiteral("3"));
+  window.findChild<QLineEdit*>(QStringLiteral("页起始编辑框"))->clear();
+  window.OnOk();
+  EXPECT_EQ(n.startNumber, 1);  // an empty start box gives 1
+  EXPECT_FALSE(n.markOn);       // no mark object chosen
+  EXPECT_EQ(n.position, before.position);
+  EXPECT_EQ(n.alignment, before.alignment);
+  EXPECT_FLOAT_EQ(n.edgeMargin, 7.5f);
+  EXPECT_EQ(n.pageFilter, 3);
 }
 
 }  // namespace
