@@ -113,6 +113,10 @@ struct PrintEngineState {
   // Index of the first page-header object merged at the end of labelObjects
   // from another label file; 0 when none is merged.
   std::int32_t headerObjectIndex = 0;
+  // Box of the merged header label (0.01 mm), from the last normalisation that found one.
+  float headerLabelWidth = 0;
+  float headerLabelHeight = 0;
+  bool headerAborted = false;  // the last page-header drawing met the abort marker
 
   // Job parameters (PrintEngine::SetParams; the three cell marks above).
   // Paper sizes in 0.1 mm, gaps and margins in mm, the four corrections in

@@ -96,6 +96,12 @@ std::vector<LabelPoint> PointsOnTarget(const OutputFrame& f, const List<LabelPoi
         out.push_back({f.originX + float(PrintUnits_ToDevice(double(p.x) - p1.x)),
                        f.originY + float(PrintUnits_ToDevice(double(p.y) - p1.y))});
         break;
+      case OutputDrawer::kHeaderLabelCanvas:
+        out.push_back({float(T(double(p.x) + f.originX)), float(T(double(p.y) + f.originY))});
+        break;
+      case OutputDrawer::kHeaderLabelPrinter:
+        out.push_back({float(PrintUnits_ToDevice(p.x)) + f.originX, float(PrintUnits_ToDevice(p.y)) + f.originY});
+        break;
     }
   }
   return out;
@@ -268,7 +274,11 @@ ValueStep DrawParagraph(OutputFrame& f) {
     const double w = t.TextWidth(lines[i]);
     const Text shown = para.rightToLeft ? Text_ReverseLines(lines[i]) : lines[i];
     double x = b[0];
-    if (f.IsWholeLabel()) {
+    if (f.drawer == OutputDrawer::kHeaderLabelPrinter) {
+      // The printed header label lines its paragraphs up by the header's alignment.
+      if (headerAlignment == 1) x = b[0] + std::trunc((boxWidth - w) / 2);
+      else if (headerAlignment == 2) x = b[0] + std::trunc(boxWidth - w);
+    } else if (!f.IsOneObject()) {
       if (para.alignment == 1) x = b[0] + (boxWidth - w) / 2;
       else if (para.alignment == 2) x = b[2] - w;
     } else {
@@ -392,6 +402,10 @@ ValueStep DrawText(OutputFrame& f) {
       if (upright) b[3] = b[1] + float(PrintUnits_ToDevice(width));
       else b[2] = b[0] + float(PrintUnits_ToDevice(width));
       break;
+    case OutputDrawer::kHeaderLabelPrinter:
+      if (upright) b[3] = float(PrintUnits_ToDevice(double(p1.y) + width)) + f.originY;
+      else b[2] = float(PrintUnits_ToDevice(double(p1.x) + width)) + f.originX;
+      break;
     default:
       if (upright) b[3] = b[1] + float(width);
       else b[2] = b[0] + float(width);
@@ -399,7 +413,7 @@ ValueStep DrawText(OutputFrame& f) {
   }
   // A page header keeps the text's right edge or centre where it placed the object.
   double d = 0;
-  if (!f.IsWholeLabel()) {
+  if (f.IsOneObject()) {
     const LabelPoint& p2 = *f.copy.points.At(2);
     const double designWidth = printer ? PrintUnits_ToDevice(double(p2.x) - p1.x) : double(p2.x) - p1.x;
     const int alignment = state().printSettings.pageHeader.alignment;

@@ -12,8 +12,16 @@
 namespace kv {
 
 // Which drawer runs the object: the whole label on the printer or the
-// preview canvas, or one object (the page header) on a canvas or the printer.
-enum class OutputDrawer { kLabelPrinter, kLabelCanvas, kObjectCanvas, kObjectPrinter };
+// preview canvas, one object (the page header) on a canvas or the printer,
+// or the header label merged from another file on a canvas or the printer.
+enum class OutputDrawer {
+  kLabelPrinter,
+  kLabelCanvas,
+  kObjectCanvas,
+  kObjectPrinter,
+  kHeaderLabelCanvas,
+  kHeaderLabelPrinter
+};
 
 struct OutputFrame {
   OutputTarget& target;
@@ -23,7 +31,12 @@ struct OutputFrame {
   std::array<float, 4> box{};  // x1, y1, x2, y2
   // The origin a one-object drawer was given (target units), for point lists.
   float originX = 0, originY = 0;
-  bool IsPrinter() const { return drawer == OutputDrawer::kLabelPrinter || drawer == OutputDrawer::kObjectPrinter; }
+  bool IsPrinter() const {
+    return drawer == OutputDrawer::kLabelPrinter || drawer == OutputDrawer::kObjectPrinter ||
+           drawer == OutputDrawer::kHeaderLabelPrinter;
+  }
+  // The page header's one object, placed by the header's alignment.
+  bool IsOneObject() const { return drawer == OutputDrawer::kObjectCanvas || drawer == OutputDrawer::kObjectPrinter; }
   // The whole label: values of the current record, objects left out rather
   // than stopping the drawer, page marks captured.
   bool IsWholeLabel() const { return drawer == OutputDrawer::kLabelPrinter || drawer == OutputDrawer::kLabelCanvas; }

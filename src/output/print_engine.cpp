@@ -1,5 +1,6 @@
 #include "output/print_engine.h"
 
+#include "headers/header_merge.h"
 #include "output/kind_drawers.h"
 #include "output/print_data.h"
 #include "output/print_units.h"
@@ -214,10 +215,51 @@ int OneObject(OutputTarget& target, OutputDrawer drawer, int index, float x, flo
   const std::array<float, 4> box{x, y, float(x + (printer ? PrintUnits_ToDevice(dx) : dx)),
                                  float(y + (printer ? PrintUnits_ToDevice(dy) : dy))};
   OutputFrame frame{target, drawer, copy, index, box, x, y};
-  return Output_DrawObject(frame) == ValueStep::kDraw ? 1 : 0;
+  const ValueStep step = Output_DrawObject(frame);
+  if (step == ValueStep::kStop) state().printEngine.headerAborted = true;
+  return step == ValueStep::kDraw ? 1 : 0;
 }
 
 }  // namespace
+
+namespace {
+
+// The merged header objects, each moved by (x, y); any object that does not
+// draw (hidden, not printing, no record, an empty or abort value, a missing
+// picture) ends the header label there.
+int HeaderLabel(OutputTarget& target, OutputDrawer drawer, float x, float y) {
+  const int first = Header_ObjectIndex();
+  if (first <= 0) return 1;
+  const bool printer = drawer == OutputDrawer::kHeaderLabelPrinter;
+  auto D = [&](float v) { return printer ? float(PrintUnits_ToDevice(v)) : v; };
+  const int count = state().labelObjects.Count();
+  LabelObjectBody copy;
+  for (int i = first; i <= count; ++i) {
+    const LabelObject* object = Objects_At(i);
+    // A hidden or not-printing object is left out; the rest of the header still prints.
+    if (!object || object->hidden || object->noPrint) continue;
+    copy = object->body;
+    const LabelPoint& p1 = *copy.points.At(1);
+    const LabelPoint& p2 = *copy.points.At(2);
+    const std::array<float, 4> box{D(p1.x) + x, D(p1.y) + y, D(p2.x) + x, D(p2.y) + y};
+    OutputFrame frame{target, drawer, copy, i, box, x, y};
+    const ValueStep step = Output_DrawObject(frame);
+    if (step == ValueStep::kStop) state().printEngine.headerAborted = true;
+    if (step != ValueStep::kDraw) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int DrawHeaderLabelOnCanvas(OutputTarget& canvas, float x, float y) {
+  const ZoomAtOne zoom;
+  return HeaderLabel(canvas, OutputDrawer::kHeaderLabelCanvas, x, y);
+}
+
+int PrintHeaderLabel(OutputTarget& printer, float x, float y) {
+  return HeaderLabel(printer, OutputDrawer::kHeaderLabelPrinter, x, y);
+}
 
 int DrawObjectOnCanvas(OutputTarget& canvas, int index, float x, float y) {
   const ZoomAtOne zoom;
@@ -260,12 +302,8 @@ void ResetJobState() {
   e.pictureErrorShown = false;
   e.serialText.clear();
   if (PrintDataSource* source = PrintData_Source()) source->CloseAll();
-  // The page-header objects merged for the last job go, and with them their index.
-  List<LabelObject>& objects = state().labelObjects;
-  if (e.headerObjectIndex > 0) {
-    while (objects.Count() >= e.headerObjectIndex) objects.Remove(objects.Count());
-  }
-  e.headerObjectIndex = 0;
+  // Merged header objects never outlive a job, so they cannot be saved.
+  Header_RemoveMergedObjects();
 }
 
 }  // namespace PrintEngine

@@ -37,6 +37,16 @@ int DrawLabelOnCanvas(OutputTarget& canvas);
 int DrawObjectOnCanvas(OutputTarget& canvas, int index, float x, float y);
 int PrintObject(OutputTarget& printer, int index, float x, float y);
 
+// The header label merged from another label file (from Header_ObjectIndex
+// to the end of the list), its box's top-left corner at (x, y): hundredths
+// of a millimetre on a canvas, printer units on the printer. Values are read
+// for headerRecord; a hidden or not-printing object is left out. 1 every
+// object drawn (also when none is merged); 0 the walk stopped at an object
+// that did not draw (headerAborted is set when its value was the abort marker,
+// as the one-object drawers set it).
+int DrawHeaderLabelOnCanvas(OutputTarget& canvas, float x, float y);
+int PrintHeaderLabel(OutputTarget& printer, float x, float y);
+
 // Style setters: every item not given takes its default; a given pen width
 // is in design pixels (converted to hundredths of a millimetre, and on the
 // printer to printer units). The target nullptr means the engine's printer
@@ -68,7 +78,8 @@ std::vector<LabelPoint> Curve_Smooth(const List<LabelPoint>& points, int smoothn
 void DrawCurveOnCanvas(OutputTarget& canvas, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
 void PrintCurve(OutputTarget& printer, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
 
-// Resets what lives for one job: the missing-picture flag and the serial text.
+// Resets what lives for one job: the missing-picture flag, the serial text
+// and the page-header objects merged from another label file.
 void ResetJobState();
 
 }  // namespace PrintEngine

@@ -11,6 +11,7 @@
 #include "output/print_data.h"
 #include "output/print_engine.h"
 #include "platform/text.h"
+#include "printjob/job_walk.h"
 #include "printjob/print_input.h"
 #include "printjob/printer_services.h"
 
@@ -69,84 +70,55 @@ PrintJobWindows& Windows() {
   return w ? *w : headless;
 }
 
-// One pass of the job: one printer job.
-class JobPass {
+// One pass of the job: one printer job, walked by the shared job walk.
+class JobPass : public JobWalkSink {
  public:
   JobPass(PrintJobDevice& device, PrintJobOutput& output, List<Text>* pages, bool useList)
       : device_(device), output_(output), pages_(pages), useList_(useList && pages) {}
 
   PrintJobOutcome Run();
 
- private:
-  bool Cancelled();
-  void StopOnCancel();
-  void Decorations();
-  void NextCell();
-  void PlaceCell();
+  bool Cancelled() override { return E().printCancelRequested; }
+  bool BeginPage(int page) override {
+    const bool drawn = useList_ ? PrintEngine::TakePageFromRange(*pages_, page) : true;
+    if (drawn) PrintEngine::ShowProgress(page);
+    page_ = page;
+    return drawn;
+  }
+  bool Label() override {
+    device_.BeginDrawing();
+    if (!output_.PrintLabel()) return false;
+    ++labels_;
+    if (progressOpen_) {
+      Windows().ShowProgress(page_, labels_);
+      Windows().ProcessEvents();
+    }
+    return true;
+  }
+  bool Decorations(int page) override {
+    device_.BeginDrawing();
+    output_.PrintPageNumbers(page);
+    const bool goOn = output_.PrintPageHeader(page);
+    output_.DeleteClipRegion();
+    return goOn;
+  }
+  PageEnd EndPage(int, bool drawn) override {
+    if (!drawn) return PageEnd::kGoOn;
+    // With a page list that is used up, the rest lies on pages not asked for.
+    if (useList_ && pages_->Empty()) return PageEnd::kNextRecord;
+    device_.NewPage();
+    return PageEnd::kGoOn;
+  }
 
+ private:
   PrintJobDevice& device_;
   PrintJobOutput& output_;
   List<Text>* pages_;
   bool useList_;
   bool progressOpen_ = false;
   int page_ = 0;
-  int cellsUsed_ = 0;
-  int row_ = 0;
-  int col_ = 0;
-  bool pagePrinted_ = true;
   int labels_ = 0;
 };
-
-bool JobPass::Cancelled() { return E().printCancelRequested; }
-
-void JobPass::StopOnCancel() {
-  Windows().CloseProgress();
-  device_.End();
-  E().printCancelRequested = false;
-}
-
-void JobPass::Decorations() {
-  device_.BeginDrawing();
-  output_.PrintPageNumbers(page_);
-  output_.PrintPageHeader(page_);
-  output_.DeleteClipRegion();
-}
-
-void JobPass::PlaceCell() {
-  PrintEngineState& e = E();
-  const LabelPage& label = state().labelPage;
-  const double r = row_, c = col_;
-  const double hCorr = (r + 1) * e.horizontalCorrection + c * (c + 1) / 2 * e.horizontalGapCorrection;
-  if (e.mirror) {
-    const double paper = e.orientation == 1 ? e.paperHeight : e.paperWidth;
-    const int x = TruncCount(double(paper) * 10);
-    e.cellX = float(x - 100.0 * (double(e.leftMargin) + label.width + c * (double(label.width) + e.horizontalGap)) +
-                    hCorr);
-  } else {
-    e.cellX = float(100.0 * (double(e.leftMargin) + c * (double(label.width) + e.horizontalGap)) + hCorr);
-  }
-  e.cellY = float(100.0 * (double(e.topMargin) + r * (double(label.height) + e.verticalGap)) +
-                  (c + 1) * e.verticalCorrection + r * (r + 1) / 2 * e.verticalGapCorrection);
-}
-
-void JobPass::NextCell() {
-  const PrintEngineState& e = E();
-  if (e.arrangement == 1) {
-    if (row_ >= e.rows - 1) {
-      row_ = 0;
-      ++col_;
-    } else {
-      ++row_;
-    }
-  } else {
-    if (col_ >= e.columns - 1) {
-      col_ = 0;
-      ++row_;
-    } else {
-      ++col_;
-    }
-  }
-}
 
 PrintJobOutcome JobPass::Run() {
   PrintEngineState& e = E();
@@ -203,85 +175,18 @@ PrintJobOutcome JobPass::Run() {
     progressOpen_ = true;
   }
 
-  const int cellsPerPage = e.columns * e.rows;
-  e.currentRecord = 0;
-  e.headerRecord = 0;
-  e.lastGatheredIndex = 0;
-  const long long countWide = (long long)e.quantity + e.startPosition - 1;
-  const int count = countWide > 2000000000LL ? 2000000000 : int(countWide);
-
-  for (int i = 1; i <= count; ++i) {
-    if (Cancelled()) {
-      StopOnCancel();
+  switch (JobWalk_Run(*this)) {
+    case JobWalkEnd::kCancelled:
+      Windows().CloseProgress();
+      device_.End();
+      e.printCancelRequested = false;
       return PrintJobOutcome::kStopped;
-    }
-    int copies = 1;
-    if (i >= e.startPosition) {
-      ++e.currentRecord;
-      copies = PrintCopies_ForRecord(e.currentRecord);
-      if (copies <= 0) {
-        if (i == count && pagePrinted_) Decorations();
-        continue;
-      }
-    }
-    for (int j = 1; j <= copies; ++j) {
-      if (Cancelled()) {
-        StopOnCancel();
-        return PrintJobOutcome::kStopped;
-      }
-      ++cellsUsed_;
-      if (row_ == 0 && col_ == 0) {
-        ++page_;
-        pagePrinted_ = useList_ ? PrintEngine::TakePageFromRange(*pages_, page_) : true;
-        if (pagePrinted_) {
-          PrintEngine::ShowProgress(page_);
-          e.firstLabelOnPage = true;
-          e.pageFirstMarkText.clear();
-          e.pageLastMarkText.clear();
-        }
-      } else if (i == e.startPosition && j == copies) {
-        e.firstLabelOnPage = true;
-        e.pageFirstMarkText.clear();
-        e.pageLastMarkText.clear();
-      } else {
-        e.firstLabelOnPage = false;
-      }
-      if (e.currentRecord != 0 && pagePrinted_ && e.lastGatheredIndex != i) {
-        e.lastGatheredIndex = i;
-        PrintValues_GatherForRecord(e.currentRecord);
-      }
-      PlaceCell();
-      NextCell();
-      if (i >= e.startPosition && pagePrinted_) {
-        device_.BeginDrawing();
-        if (!output_.PrintLabel()) {
-          output_.DeleteClipRegion();
-          device_.Cancel();
-          Windows().CloseProgress();
-          return PrintJobOutcome::kAborted;
-        }
-        ++labels_;
-        if (progressOpen_) {
-          Windows().ShowProgress(page_, labels_);
-          Windows().ProcessEvents();
-        }
-      }
-      const bool pageFull = cellsPerPage > 0 && cellsUsed_ % cellsPerPage == 0;
-      if ((pageFull || (i == count && j == copies)) && pagePrinted_) Decorations();
-      if (pageFull) {
-        row_ = 0;
-        col_ = 0;
-        if (pagePrinted_) {
-          if (!useList_) {
-            device_.NewPage();
-          } else if (pages_->Empty()) {
-            break;  // the rest of this record's copies lie on pages not asked for
-          } else {
-            device_.NewPage();
-          }
-        }
-      }
-    }
+    case JobWalkEnd::kAborted:
+      output_.DeleteClipRegion();
+      device_.Cancel();
+      Windows().CloseProgress();
+      return PrintJobOutcome::kAborted;
+    default: break;
   }
   e.printCancelRequested = false;
   device_.End();

@@ -53,7 +53,8 @@ class PrintJobOutput {
   virtual ~PrintJobOutput() = default;
   virtual bool PrintLabel() = 0;
   virtual void PrintPageNumbers(int /*page*/) {}
-  virtual void PrintPageHeader(int /*page*/) {}
+  // false when a header value was the abort marker (the job must stop).
+  virtual bool PrintPageHeader(int /*page*/) { return true; }
   virtual void DeleteClipRegion() {}
 };
 

@@ -1,5 +1,7 @@
 #include "printjob/printer_job.h"
 
+#include "printjob/page_decorations.h"
+
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,6 +11,7 @@
 
 #include "model/global_state.h"
 #include "output/print_engine.h"
+#include "printjob/page_decorations.h"
 #include "printjob/printer_services.h"
 
 namespace kv {
@@ -146,6 +149,15 @@ bool LabelOutput::PrintLabel() {
   const bool drawn = PrintEngine::PrintLabel(*target) == 1;
   e.printer = nullptr;
   return drawn;
+}
+
+void LabelOutput::PrintPageNumbers(int page) {
+  if (DeviceTarget* target = device_.Painter(); target && !device_.Failed()) PrintEngine::PrintPageNumbers(*target, page);
+}
+
+bool LabelOutput::PrintPageHeader(int page) {
+  DeviceTarget* target = device_.Painter();
+  return !target || device_.Failed() || PrintEngine::PrintPageHeader(*target, page) >= 0;
 }
 
 }  // namespace kv

@@ -64,6 +64,8 @@ class LabelOutput : public PrintJobOutput {
  public:
   explicit LabelOutput(QtPrintJobDevice& device) : device_(device) {}
   bool PrintLabel() override;
+  void PrintPageNumbers(int page) override;
+  bool PrintPageHeader(int page) override;
 
  private:
   QtPrintJobDevice& device_;

@@ -32,7 +32,7 @@ class RecordingJob : public PrintJobDevice, public PrintJobOutput {
   }
 
   // The calls in order: "start", "page" (new page), "end", "cancel",
-  // "label R" (record R), "numbers P", "header P".
+  // "label R" (record R), "numbers P".
   std::vector<std::string> calls;
   std::vector<LabelCell> cells;
   std::vector<StartArgs> starts;
@@ -64,7 +64,8 @@ class RecordingJob : public PrintJobDevice, public PrintJobOutput {
     return abortAtLabel == 0 || int(cells.size()) != abortAtLabel;
   }
   void PrintPageNumbers(int page) override { calls.push_back("numbers " + std::to_string(page)); }
-  void PrintPageHeader(int) override {}
+  int abortHeaderOnPage = 0;  // that page's header meets the abort marker
+  bool PrintPageHeader(int page) override { return page != abortHeaderOnPage; }
 
   int Count(const std::string& call) const {
     int n = 0;
@@ -83,6 +84,19 @@ inline void UseA4Sheet() {
   p.copies.copiesPerRecord = 1;
   state().labelPage.width = 50;
   state().labelPage.height = 30;
+}
+
+// Fixed columns x rows cells on the sheet and one 10 x 10 mm rectangle on the label.
+inline void UseFixedCellsWithBox(int columns, int rows) {
+  PrintSettings& p = state().printSettings;
+  p.autoRowsColumns = 0;
+  p.columns = columns;
+  p.rows = rows;
+  LabelObject box;
+  box.caption = "\xA1\xF5\xBE\xD8\xD0\xCE" "1";  // "□矩形1" in GBK
+  box.body.kind = kKindRectangle;
+  *box.body.points.At(2) = {1000, 1000};
+  state().labelObjects.Append(box);
 }
 
 // Copies read from the field of a data source object of this caption.

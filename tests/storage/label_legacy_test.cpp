@@ -286,38 +286,7 @@ TEST(LabelLegacy, LineArrowSizeFrom13) {
 }
 
 void TextBlock(LabelWriter& w, float v, int rotation, int mode, const std::function<void(LabelWriter&)>& modeBlock) {
-  w.Text("content");
-  w.Text("");
-  w.Text("");
-  w.Int(1);
-  w.Int(96);  // character width
-  if (v > 1.2f) w.Int(5);
-  w.Text("Arial");
-  w.Int(14);
-  for (int i = 0; i < 4; ++i) w.Bool(false);
-  w.Int(rotation * 10);
-  if (v >= 3.6f) {
-    w.Float(14);
-    w.Int(333);
-  }
-  w.Int(0);
-  w.Int(0);
-  w.Int(rotation);
-  w.Int(mode);
-  modeBlock(w);
-  if (v >= 2.5f) {
-    w.Int(1);
-    w.Int(2);
-    w.Bool(false);
-    w.Bool(false);
-    w.Int(0);
-  }
-  if (v >= 3.0f) w.Bool(true);
-  if (v >= 3.01f) {
-    for (int i = 0; i < 5; ++i) w.Byte(static_cast<std::uint8_t>(i + 1));
-    w.Int(0);
-    w.Bool(true);
-  }
+  test::LegacyTextBlock(w, v, rotation, mode, modeBlock);
 }
 
 TEST(LabelLegacy, TextBlockGatesAndDerivedSizes) {

@@ -37,4 +37,10 @@ class LegacyFile {
   LabelWriter w_;
 };
 
+// A text object's kind block of version v ("content", Arial 14, the given
+// rotation and data mode, modeBlock writing the mode's own fields); the font
+// details of 3.01 files are 1, 2, 3, 4, 5.
+void LegacyTextBlock(LabelWriter& w, float v, int rotation, int mode,
+                     const std::function<void(LabelWriter&)>& modeBlock);
+
 }  // namespace kv::test

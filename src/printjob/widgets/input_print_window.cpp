@@ -17,16 +17,13 @@
 #include "model/translation.h"
 #include "platform/text.h"
 #include "printjob/print_input.h"
+#include "printjob/widgets/ui_text.h"
 
 namespace kv {
 
-namespace {
+using namespace print_ui;
 
-QString Tr(const char* utf8) {
-  return QString::fromStdString(Text_GbkToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8))));
-}
-QString FromGbk(const Text& text) { return QString::fromStdString(Text_GbkToUtf8(text)); }
-Text ToGbk(const QString& text) { return Text_Utf8ToGbk(text.toStdString()); }
+namespace {
 
 constexpr int kRowGap = 10;
 

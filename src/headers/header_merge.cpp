@@ -1,0 +1,159 @@
+#include "headers/header_merge.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "model/global_state.h"
+#include "model/label_object.h"
+#include "model/layer_list.h"
+#include "model/translation.h"
+
+namespace kv {
+
+namespace {
+
+Text Symbol(int kind) { return Lang_Translate(Caption_KindSymbol(kind)); }
+
+std::int32_t Clamp32(double v) {
+  if (!std::isfinite(v)) return 0;
+  constexpr double lo = std::numeric_limits<std::int32_t>::min();
+  constexpr double hi = std::numeric_limits<std::int32_t>::max();
+  return std::int32_t(std::clamp(std::trunc(v), lo, hi));
+}
+
+Text NumberText(std::int64_t n) { return std::to_string(n); }
+
+// The data source name an object refers to when its binding counts.
+Text* DataSourceReference(LabelObject& o) {
+  LabelObjectBody& b = o.body;
+  switch (b.kind) {
+    case kKindParagraph: return b.paragraph.dataMode == kParagraphField ? &b.paragraph.link.sourceName : nullptr;
+    case kKindPicture: return b.picture.source == kPictureField ? &b.picture.sourceName : nullptr;
+    case kKindBarcode: return b.barcode.dataKind == kBarcodeField ? &b.barcode.link.sourceName : nullptr;
+    case kKindText: return b.text.sourceMode == kTextField ? &b.text.link.sourceName : nullptr;
+    case kKindBarcode2D: return b.barcode2D.dataKind == kBarcodeField ? &b.barcode2D.link.sourceName : nullptr;
+    default: return nullptr;
+  }
+}
+
+void Move(List<LabelPoint>& points, float dx, float dy) {
+  for (LabelPoint& p : points.Items()) {
+    p.x += dx;
+    p.y += dy;
+  }
+}
+
+}  // namespace
+
+std::int32_t PageHeader_CaptionNumber(const Text& caption, const Text& symbol) {
+  Text rest = caption;
+  if (!symbol.empty()) {
+    const std::size_t at = rest.find(symbol);
+    if (at != Text::npos) rest.erase(at, symbol.size());
+  }
+  // A leading decimal number: blanks, sign, digits, fraction, exponent.
+  std::size_t p = 0;
+  while (p < rest.size() && std::isspace(static_cast<unsigned char>(rest[p]))) ++p;
+  const std::size_t start = p;
+  if (p < rest.size() && (rest[p] == '+' || rest[p] == '-')) ++p;
+  std::size_t digits = 0;
+  while (p < rest.size() && std::isdigit(static_cast<unsigned char>(rest[p]))) ++p, ++digits;
+  if (p < rest.size() && rest[p] == '.') {
+    ++p;
+    while (p < rest.size() && std::isdigit(static_cast<unsigned char>(rest[p]))) ++p, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (p < rest.size() && (rest[p] == 'e' || rest[p] == 'E')) {
+    std::size_t q = p + 1;
+    if (q < rest.size() && (rest[q] == '+' || rest[q] == '-')) ++q;
+    if (q < rest.size() && std::isdigit(static_cast<unsigned char>(rest[q]))) {
+      while (q < rest.size() && std::isdigit(static_cast<unsigned char>(rest[q]))) ++q;
+      p = q;
+    }
+  }
+  return Clamp32(std::strtod(rest.substr(start, p - start).c_str(), nullptr));
+}
+
+void PageHeader_NormaliseObjects() {
+  GlobalState& s = state();
+  bool any = false;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  for (const LabelObject& o : s.headerObjects) {
+    if (o.body.kind == kKindDataSource) continue;
+    const LabelPoint* p1 = o.body.points.At(1);
+    const LabelPoint* p2 = o.body.points.At(2);
+    if (!p1 || !p2) continue;
+    if (!any) {
+      left = p1->x, top = p1->y, right = p2->x, bottom = p2->y;
+      any = true;
+    } else {
+      left = std::min(left, p1->x);
+      top = std::min(top, p1->y);
+      right = std::max(right, p2->x);
+      bottom = std::max(bottom, p2->y);
+    }
+  }
+  if (!any) return;
+  s.printEngine.headerLabelWidth = right - left;
+  s.printEngine.headerLabelHeight = bottom - top;
+  for (LabelObject& o : s.headerObjects) {
+    LabelObjectBody& b = o.body;
+    // A curve or polygon moves by its point list; its two defining points stay.
+    if (b.kind == kKindCurve) Move(b.curve.points, -left, -top);
+    else if (b.kind == kKindPolygon) Move(b.polygon.vertices, -left, -top);
+    else Move(b.points, -left, -top);
+  }
+}
+
+void PageHeader_RenumberObjects() {
+  GlobalState& s = state();
+  std::int64_t highest[15] = {};
+  for (const LabelObject& o : s.labelObjects) {
+    const int k = o.body.kind;
+    if (k < 1 || k > 14) continue;
+    highest[k] = std::max<std::int64_t>(highest[k], PageHeader_CaptionNumber(o.caption, Symbol(k)));
+  }
+  const Text sourceSymbol = Symbol(kKindDataSource);
+  for (LabelObject& o : s.headerObjects) {
+    const int k = o.body.kind;
+    if (k >= 1 && k <= 14) {
+      const Text symbol = Symbol(k);
+      o.caption = symbol + NumberText(std::int64_t(PageHeader_CaptionNumber(o.caption, symbol)) + highest[k]);
+      if (Text* ref = DataSourceReference(o)) {
+        *ref = sourceSymbol +
+               NumberText(std::int64_t(PageHeader_CaptionNumber(*ref, sourceSymbol)) + highest[kKindDataSource]);
+      }
+    }
+    o.body.alias = o.caption;
+  }
+}
+
+void PageHeader_MergeObjects() {
+  GlobalState& s = state();
+  s.printEngine.headerObjectIndex = s.labelObjects.Count() + 1;
+  for (const LabelObject& o : s.headerObjects) s.labelObjects.Append(o);
+}
+
+int Header_RemoveMergedObjects() {
+  GlobalState& s = state();
+  const int first = s.printEngine.headerObjectIndex;
+  s.printEngine.headerObjectIndex = 0;
+  if (first <= 0) return 0;
+  // Everything from the first merged object on is the header's: the list is
+  // not edited while merged, so this is exactly the appended set.
+  int removed = 0;
+  while (s.labelObjects.Count() >= first) {
+    s.labelObjects.Remove(s.labelObjects.Count());
+    ++removed;
+  }
+  return removed;
+}
+
+float PageHeader_LabelWidth() { return state().printEngine.headerLabelWidth; }
+float PageHeader_LabelHeight() { return state().printEngine.headerLabelHeight; }
+
+}  // namespace kv

@@ -1,0 +1,120 @@
+#include "printjob/job_walk.h"
+
+#include "model/global_state.h"
+#include "printjob/print_engine.h"
+
+namespace kv {
+
+namespace {
+
+int TruncCount(double value) {
+  if (!(value == value)) return 0;
+  if (value > 2e9) return 2000000000;
+  if (value < -2e9) return -2000000000;
+  return int(value);
+}
+
+// The origin of the cell at (row, col), hundredths of a millimetre.
+void PlaceCell(int row, int col) {
+  PrintEngineState& e = state().printEngine;
+  const LabelPage& label = state().labelPage;
+  const double r = row, c = col;
+  const double hCorr = (r + 1) * e.horizontalCorrection + c * (c + 1) / 2 * e.horizontalGapCorrection;
+  if (e.mirror) {
+    const double paper = e.orientation == 1 ? e.paperHeight : e.paperWidth;
+    const int x = TruncCount(double(paper) * 10);
+    e.cellX = float(x - 100.0 * (double(e.leftMargin) + label.width + c * (double(label.width) + e.horizontalGap)) +
+                    hCorr);
+  } else {
+    e.cellX = float(100.0 * (double(e.leftMargin) + c * (double(label.width) + e.horizontalGap)) + hCorr);
+  }
+  e.cellY = float(100.0 * (double(e.topMargin) + r * (double(label.height) + e.verticalGap)) +
+                  (c + 1) * e.verticalCorrection + r * (r + 1) / 2 * e.verticalGapCorrection);
+}
+
+void NextCell(int& row, int& col) {
+  const PrintEngineState& e = state().printEngine;
+  if (e.arrangement == 1) {
+    if (row >= e.rows - 1) {
+      row = 0;
+      ++col;
+    } else {
+      ++row;
+    }
+  } else {
+    if (col >= e.columns - 1) {
+      col = 0;
+      ++row;
+    } else {
+      ++col;
+    }
+  }
+}
+
+}  // namespace
+
+JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
+  PrintEngineState& e = state().printEngine;
+  const long long cellsPerPage = (long long)e.columns * e.rows;
+  e.currentRecord = 0;
+  e.headerRecord = 0;
+  e.lastGatheredIndex = 0;
+  const long long countWide = (long long)e.quantity + e.startPosition - 1;
+  const int count = countWide > 2000000000LL ? 2000000000 : int(countWide);
+  int page = 0;
+  long long cellsUsed = 0;
+  int row = 0, col = 0;
+  bool drawn = true;
+
+  for (int i = 1; i <= count; ++i) {
+    if (sink.Cancelled()) return JobWalkEnd::kCancelled;
+    int copies = 1;
+    if (i >= e.startPosition) {
+      ++e.currentRecord;
+      copies = PrintCopies_ForRecord(e.currentRecord);
+      if (copies <= 0) {
+        // A record without copies uses no cell; the last one still closes its page.
+        if (i == count && drawn && !sink.Decorations(page)) return JobWalkEnd::kAborted;
+        continue;
+      }
+    }
+    for (int j = 1; j <= copies; ++j) {
+      if (sink.Cancelled()) return JobWalkEnd::kCancelled;
+      ++cellsUsed;
+      if (row == 0 && col == 0) {
+        ++page;
+        drawn = sink.BeginPage(page);
+        if (drawn) {
+          e.firstLabelOnPage = true;
+          e.pageFirstMarkText.clear();
+          e.pageLastMarkText.clear();
+        }
+      } else if (i == e.startPosition && j == copies) {
+        e.firstLabelOnPage = true;
+        e.pageFirstMarkText.clear();
+        e.pageLastMarkText.clear();
+      } else {
+        e.firstLabelOnPage = false;
+      }
+      if (e.currentRecord != 0 && drawn && e.lastGatheredIndex != i) {
+        e.lastGatheredIndex = i;
+        PrintValues_GatherForRecord(e.currentRecord);
+      }
+      PlaceCell(row, col);
+      NextCell(row, col);
+      if (i >= e.startPosition && drawn && !sink.Label()) return JobWalkEnd::kAborted;
+      const bool pageFull = cellsPerPage > 0 && cellsUsed % cellsPerPage == 0;
+      if ((pageFull || (i == count && j == copies)) && drawn && !sink.Decorations(page)) return JobWalkEnd::kAborted;
+      if (pageFull) {
+        row = 0;
+        col = 0;
+        const JobWalkSink::PageEnd next = sink.EndPage(page, drawn);
+        if (next == JobWalkSink::PageEnd::kStop) return JobWalkEnd::kStopped;
+        if (next == JobWalkSink::PageEnd::kNextRecord) break;
+      }
+    }
+  }
+  return JobWalkEnd::kCompleted;
+}
+
+}  // namespace kv

@@ -1,0 +1,284 @@
+#include "printjob/page_decorations.h"
+
+#include <cmath>
+#include <string>
+
+#include "data/binding/binding_lists.h"
+#include "headers/header_merge.h"
+#include "model/global_state.h"
+#include "model/label_object.h"
+#include "model/layer_list.h"
+#include "output/output_target.h"
+#include "output/print_engine.h"
+#include "output/print_units.h"
+#include "render/label_redraw.h"
+#include "platform/text.h"
+#include "variable/data_format.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kTolerance = 1e-7;
+
+int Trunc(double v) { return Coord_Truncate(v); }
+
+// The page geometry both decorations share, in the target's units.
+struct PageFrame {
+  int count = 1;     // label columns that each count as a page
+  double d = 0;      // width of one page (column)
+  double e = 0;      // its height
+  double g = 0;      // gap between columns
+  bool printer = false;
+  double ToTarget(double hundredths) const { return printer ? PrintUnits_ToDevice(hundredths) : hundredths; }
+  // The number of column i (1-based) of the page; 0 or below for a blank start cell.
+  double Number(int page, int i) const {
+    const PrintEngineState& en = state().printEngine;
+    double v = double(count) * (page - 1) + i;
+    if (state().printSettings.printerKind == 1) v -= en.startPosition - 1;
+    return v;
+  }
+  int ColumnX(int i) const {
+    const PrintEngineState& en = state().printEngine;
+    const int k = state().printSettings.mirror ? count - i : i - 1;
+    return Trunc(k * (d + g) + ToTarget(en.horizontalCorrection) +
+                 ToTarget(double(i) * (i - 1) / 2 * en.horizontalGapCorrection));
+  }
+  int ColumnY(int i) const { return Trunc(ToTarget(double(i) * state().printEngine.verticalCorrection)); }
+};
+
+PageFrame FrameOf(bool printer, double gapMm) {
+  const PrintSettings& p = state().printSettings;
+  const PrintEngineState& en = state().printEngine;
+  PageFrame f;
+  f.printer = printer;
+  if (p.printerKind == 1) {
+    f.count = p.labelPrinterColumns;
+    f.d = double(state().labelPage.width) * 100;
+    f.e = double(state().labelPage.height) * 100;
+  } else if (en.orientation == 0) {
+    f.d = double(en.paperWidth) * 10;
+    f.e = double(en.paperHeight) * 10;
+  } else {
+    f.d = double(en.paperHeight) * 10;
+    f.e = double(en.paperWidth) * 10;
+  }
+  f.g = gapMm;
+  f.d = f.ToTarget(f.d);
+  f.e = f.ToTarget(f.e);
+  f.g = f.ToTarget(f.g);
+  return f;
+}
+
+void SetTextStyle(OutputTarget& t, bool printer, Colour colour, const FontSpec& font) {
+  CanvasStyle style;
+  style.textColour = colour;
+  style.font = font;
+  if (printer) PrintEngine::SetPrinterDrawStyle(&t, style);
+  else PrintEngine::SetCanvasDrawStyle(&t, style);
+}
+
+void SetAngle(OutputTarget& t, const FontSpec& font, int angle) {
+  OutputFont f;
+  f.spec = font;
+  f.spec.escapement = angle;
+  f.angle = angle;
+  t.SetFont(f);
+}
+
+bool PassesFilter(double v, int filter) {
+  const long long n = (long long)v;
+  if (filter == -1) return n % 2 != 0;
+  if (filter == -2) return n % 2 == 0;
+  if (filter > 0) return n == 1 || std::fabs(std::fmod(v - 1, double(filter))) <= kTolerance;
+  return true;
+}
+
+void PageNumbers(OutputTarget& t, bool printer, int page) {
+  const PrintSettings& p = state().printSettings;
+  if (p.pageNumbersOn != 1) return;
+  const PageNumberSettings& n = p.pageNumbers;
+  PrintEngineState& en = state().printEngine;
+  PageFrame f = FrameOf(printer, double(p.horizontalGap) * 100);
+  const double m = f.ToTarget(double(n.edgeMargin) * 100);
+  const double s = f.ToTarget(double(n.sideMargin) * 100);
+  SetTextStyle(t, printer, n.textColour, n.font);
+  for (int i = 1; i <= f.count; ++i) {
+    const double v = f.Number(page, i);
+    if (v <= kTolerance) continue;  // a blank start cell
+    // Each column is judged by its own number; a rejected one skips only itself.
+    if (!PassesFilter(v, n.pageFilter)) continue;
+    Text text = PageNumber_Format(int(v));
+    if (n.markOn) {
+      if (!en.pageFirstMarkText.empty() && en.pageLastMarkText.empty()) en.pageLastMarkText = en.pageFirstMarkText;
+      text = en.pageFirstMarkText + n.markConnector + en.pageLastMarkText + "   " + text;
+    }
+    const int tw = t.TextWidth(text), th = t.TextHeight(text);
+    const int X = f.ColumnX(i), Y = f.ColumnY(i);
+    const int align = n.alignment == 3 ? 0 : n.alignment;
+    if (align < 0 || align > 2) continue;
+    const int d = Trunc(f.d), e = Trunc(f.e), mi = Trunc(m), si = Trunc(s);
+    int x = 0, y = 0;
+    switch (n.position) {
+      case 0:
+      case 1:
+        if (n.position == 0) {
+          SetAngle(t, n.font, 0);
+          y = Y + e - mi - th;
+        } else {
+          SetAngle(t, n.font, n.font.escapement);
+          y = Y + mi;
+        }
+        x = align == 0 ? X + si : align == 1 ? X + (d - tw) / 2 : X + d - si - tw;
+        break;
+      case 2:
+        SetAngle(t, n.font, 900);
+        x = X + mi;
+        y = align == 0 ? Y + si + tw : align == 1 ? Y + (e + tw) / 2 - si : Y + e - si;
+        break;
+      case 3:
+        SetAngle(t, n.font, 2700);
+        x = X + d - mi;
+        y = align == 0 ? Y + si : align == 1 ? Y + (e - tw) / 2 - si : Y + e - tw - si;
+        break;
+      default: return;
+    }
+    t.TextOut(x, y, text);
+  }
+}
+
+int PageHeaderColumns(OutputTarget& t, bool printer, int page);
+
+int PageHeader(OutputTarget& t, bool printer, int page) {
+  const PrintSettings& p = state().printSettings;
+  if (p.pageHeaderOn != 1) return 1;
+  PrintEngineState& en = state().printEngine;
+  en.headerAborted = false;
+  const int drawn = PageHeaderColumns(t, printer, page);
+  return en.headerAborted ? -1 : drawn;
+}
+
+int PageHeaderColumns(OutputTarget& t, bool printer, int page) {
+  const PrintSettings& p = state().printSettings;
+  const PageHeaderSettings& h = p.pageHeader;
+  PrintEngineState& en = state().printEngine;
+  PageFrame f = FrameOf(printer, Trunc(double(p.horizontalGap) * 100));
+  const int s = Trunc(f.ToTarget(Trunc(double(h.horizontalMargin) * 100)));
+  const int m = Trunc(f.ToTarget(Trunc(double(h.verticalMargin) * 100)));
+  const int d = Trunc(f.d), e = Trunc(f.e);
+  bool drewColumn = false;
+  for (int i = 1; i <= f.count; ++i) {
+    const double v = f.Number(page, i);
+    if (v <= kTolerance) continue;
+    const int X = f.ColumnX(i), Y = f.ColumnY(i);
+    int w = 0, ht = 0, idx = 0;
+    switch (h.source) {
+      case kHeaderFromText:
+        SetTextStyle(t, printer, h.textColour, h.font);
+        w = t.TextWidth(h.headerText);
+        ht = t.TextHeight(h.headerText);
+        break;
+      case kHeaderFromObject:
+        idx = ObjectList_FindByName(h.objectName);
+        if (idx == 0) return 0;
+        en.headerRecord = int(v);
+        w = Trunc(f.ToTarget(Trunc(PrintEngine::GetObjectWidth(idx))));
+        ht = Trunc(f.ToTarget(Trunc(PrintEngine::GetObjectHeight(idx))));
+        break;
+      case kHeaderFromLabelFile:
+        en.headerRecord = int(v);
+        w = Trunc(f.ToTarget(Trunc(PageHeader_LabelWidth())));
+        ht = Trunc(f.ToTarget(Trunc(PageHeader_LabelHeight())));
+        break;
+      default: continue;
+    }
+    int x = 0;
+    switch (h.alignment) {
+      case 0:
+      case 3: x = X + s; break;
+      case 1: x = X + (d - w) / 2; break;
+      case 2: x = X + d - s - w; break;
+      default:
+        if (h.source == kHeaderFromText || drewColumn) continue;
+        return 0;
+    }
+    const int y = h.position == 1 ? Y + e - m - ht : Y + m;
+    switch (h.source) {
+      case kHeaderFromText: t.TextOut(x, y, h.headerText); break;
+      case kHeaderFromObject:
+        if (!(printer ? PrintEngine::PrintObject(t, idx, float(x), float(y))
+                      : PrintEngine::DrawObjectOnCanvas(t, idx, float(x), float(y))))
+          return 0;
+        break;
+      default:
+        if (!(printer ? PrintEngine::PrintHeaderLabel(t, float(x), float(y))
+                      : PrintEngine::DrawHeaderLabelOnCanvas(t, float(x), float(y))))
+          return 0;
+        break;
+    }
+    drewColumn = true;
+  }
+  return 1;
+}
+
+Text Letters(long long v, bool upper) {
+  // Base 26 with A = 0, least significant letter last: 1 is A, 27 is BA.
+  long long k = v - 1;
+  Text out;
+  do {
+    out.insert(out.begin(), char((upper ? 'A' : 'a') + k % 26));
+    k /= 26;
+  } while (k > 0);
+  return out;
+}
+
+}  // namespace
+
+Text PageNumber_Format(int n) {
+  const PrintSettings& p = state().printSettings;
+  if (p.pageNumbersOn == 0) return Text();
+  const PageNumberSettings& s = p.pageNumbers;
+  const long long v = (long long)n + s.startNumber - 1;
+  Text number;
+  if (!(s.markOn && s.hideNumber)) {
+    switch (s.numberStyle) {
+      case 1: number = " - " + std::to_string(v) + " - "; break;
+      case 2:
+      case 3: number = v >= 1 ? Letters(v, s.numberStyle == 3) : std::to_string(v); break;
+      case 4:
+      case 5: {
+        const bool capital = s.numberStyle == 5;
+        number = Number_ToChineseNumerals(double(v), capital);
+        const Text one = Text_Utf8ToGbk(capital ? "壹" : "一");
+        if (v >= 10 && v <= 19 && number.compare(0, one.size(), one) == 0) number.erase(0, one.size());
+        break;
+      }
+      default: number = std::to_string(v); break;
+    }
+  }
+  return s.prefixText + number + s.suffixText;
+}
+
+namespace PrintEngine {
+
+void DrawPageNumbersOnCanvas(OutputTarget& canvas, int page) { PageNumbers(canvas, false, page); }
+void PrintPageNumbers(OutputTarget& printer, int page) { PageNumbers(printer, true, page); }
+int DrawPageHeaderOnCanvas(OutputTarget& canvas, int page) { return PageHeader(canvas, false, page); }
+int PrintPageHeader(OutputTarget& printer, int page) { return PageHeader(printer, true, page); }
+
+float GetObjectWidth(int index) {
+  const LabelObject* o = Objects_At(index);
+  if (!o) return 0;
+  return o->body.points.At(2)->x - o->body.points.At(1)->x;
+}
+
+float GetObjectHeight(int index) {
+  const LabelObject* o = Objects_At(index);
+  if (!o) return 0;
+  return o->body.points.At(2)->y - o->body.points.At(1)->y;
+}
+
+}  // namespace PrintEngine
+
+
+}  // namespace kv

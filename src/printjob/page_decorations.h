@@ -1,0 +1,36 @@
+// What every printed or previewed page carries after its labels: the page
+// numbers (one per page, or one per label column on a label printer, with
+// the production-line mark) and the page header (a text, an object of the
+// label, or the header label merged from another file). Each drawer has a
+// canvas twin (hundredths of a millimetre) and a printer twin (printer
+// units); both place by the same arithmetic.
+#pragma once
+
+#include "model/common_records.h"
+
+namespace kv {
+
+class OutputTarget;
+
+// The page-number text of number n: prefix + the styled number
+// n + startNumber - 1 + suffix; empty when page numbers are off. The styled
+// number is empty when the mark is on and hides it.
+Text PageNumber_Format(int n);
+
+namespace PrintEngine {
+
+void DrawPageNumbersOnCanvas(OutputTarget& canvas, int page);
+void PrintPageNumbers(OutputTarget& printer, int page);
+
+// 1 done (or the header is off); 0 a header object or label was not drawn;
+// -1 a value of the header was the abort marker (the job must stop).
+int DrawPageHeaderOnCanvas(OutputTarget& canvas, int page);
+int PrintPageHeader(OutputTarget& printer, int page);
+
+// Second defining point minus the first (0.01 mm; negative when reversed).
+float GetObjectWidth(int index);
+float GetObjectHeight(int index);
+
+}  // namespace PrintEngine
+
+}  // namespace kv

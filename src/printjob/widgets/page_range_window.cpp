@@ -1,0 +1,96 @@
+#include "printjob/widgets/page_range_window.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "model/translation.h"
+#include "platform/text.h"
+#include "printjob/page_range.h"
+#include "printjob/widgets/ui_text.h"
+
+namespace kv {
+
+using namespace print_ui;
+
+namespace {
+
+
+void SetBoxColour(QLineEdit* edit, const char* colour) {
+  edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(QLatin1String(colour)));
+}
+
+}  // namespace
+
+PageRangeWindow::PageRangeWindow(int previewPage, QWidget* owner) : QDialog(owner), previewPage_(previewPage) {
+  setObjectName(QStringLiteral("打印页码设置"));
+  setWindowTitle(Tr("打印"));
+  setModal(true);
+  setFixedSize(418, 234);
+  auto* group = new QGroupBox(Tr("页码范围:"), this);
+  group->setObjectName(QStringLiteral("分组框1"));
+  group->setGeometry(10, 8, 398, 150);
+  all_ = new QRadioButton(Tr("全部(&A)"), group);
+  all_->setObjectName(QStringLiteral("单选框1"));
+  all_->setGeometry(14, 22, 200, 22);
+  current_ = new QRadioButton(Tr("当前页(&U)"), group);
+  current_->setObjectName(QStringLiteral("单选框2"));
+  current_->setGeometry(14, 50, 200, 22);
+  range_ = new QRadioButton(Tr("页码范围(&G):"), group);
+  range_->setObjectName(QStringLiteral("单选框3"));
+  range_->setGeometry(14, 78, 120, 22);
+  edit_ = new QLineEdit(group);
+  edit_->setObjectName(QStringLiteral("编辑框1"));
+  edit_->setGeometry(136, 78, 246, 22);
+  auto* hint = new QLabel(Tr("请输入页码和/或逗号分割的页码范围(例如:1,3,5-12)"), group);
+  hint->setObjectName(QStringLiteral("标签1"));
+  hint->setGeometry(14, 108, 376, 34);
+  hint->setWordWrap(true);
+  auto* mark = new QLabel(QStringLiteral("!"), this);
+  mark->setObjectName(QStringLiteral("图片框1"));
+  mark->setGeometry(14, 176, 24, 30);
+  auto* brand = new QLabel(QStringLiteral("Korvant"), this);
+  brand->setObjectName(QStringLiteral("标签5"));
+  brand->setGeometry(42, 182, 100, 20);
+  auto* ok = new QPushButton(Tr("确定(&O)"), this);
+  ok->setObjectName(QStringLiteral("确认"));
+  ok->setGeometry(226, 176, 84, 30);
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(Tr("取消(&C)"), this);
+  cancel->setObjectName(QStringLiteral("取消"));
+  cancel->setGeometry(318, 176, 84, 30);
+
+  connect(all_, &QRadioButton::clicked, this, [this] { SelectAll(); });
+  connect(current_, &QRadioButton::clicked, this, [this] { SelectCurrent(); });
+  connect(range_, &QRadioButton::clicked, this, [this] { SelectRange(); });
+  connect(ok, &QPushButton::clicked, this, [this] { OnPrint(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  all_->setChecked(true);
+  SelectAll();
+}
+
+void PageRangeWindow::SelectAll() {
+  edit_->setEnabled(false);
+  SetBoxColour(edit_, "#ECECEC");
+}
+
+void PageRangeWindow::SelectCurrent() { SelectAll(); }
+
+void PageRangeWindow::SelectRange() {
+  edit_->setEnabled(true);
+  SetBoxColour(edit_, "#FFFFFF");
+  edit_->setFocus();
+}
+
+void PageRangeWindow::OnPrint() {
+  hide();
+  const PageRangeChoice choice = all_->isChecked()       ? PageRangeChoice::kAll
+                                 : current_->isChecked() ? PageRangeChoice::kCurrent
+                                                         : PageRangeChoice::kTyped;
+  PrintPageRange_Print(choice, Text_Utf8ToGbk(edit_->text().toStdString()), previewPage_);
+  accept();
+}
+
+}  // namespace kv

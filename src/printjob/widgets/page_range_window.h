@@ -1,0 +1,34 @@
+// 打印页码设置: print all pages, the page the preview shows, or typed pages
+// and ranges ("1,3,5-12").
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kv {
+
+class PageRangeWindow : public QDialog {
+ public:
+  // previewPage: the page the preview shows (0: none).
+  explicit PageRangeWindow(int previewPage, QWidget* owner = nullptr);
+
+  void SelectAll();
+  void SelectCurrent();
+  void SelectRange();
+  // Hides the window, runs the job for the choice (or says the range is
+  // invalid) and closes.
+  void OnPrint();
+
+ private:
+  int previewPage_;
+  QRadioButton* all_ = nullptr;
+  QRadioButton* current_ = nullptr;
+  QRadioButton* range_ = nullptr;
+  QLineEdit* edit_ = nullptr;
+};
+
+}  // namespace kv

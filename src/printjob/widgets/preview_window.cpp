@@ -1,0 +1,353 @@
+#include "printjob/widgets/preview_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStatusBar>
+
+#include "headers/header_reader.h"
+#include "model/global_state.h"
+#include "model/label_object.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "output/print_engine.h"
+#include "platform/text.h"
+#include "printjob/preview_page.h"
+#include "printjob/print_launch.h"
+#include "printjob/print_engine.h"
+#include "printjob/printer_job.h"
+#include "printjob/printer_services.h"
+#include "printjob/widgets/page_range_window.h"
+#include "printjob/widgets/preview_hooks.h"
+#include "printjob/widgets/ui_text.h"
+
+namespace kv {
+
+using namespace print_ui;
+
+namespace {
+
+
+// Objects that take their content from a data source, the header's own left out.
+int CountVariableObjects() {
+  const GlobalState& s = state();
+  const int end = s.printEngine.headerObjectIndex > 0 ? s.printEngine.headerObjectIndex : s.labelObjects.Count() + 1;
+  int n = 0;
+  for (int i = 1; i < end; ++i) {
+    const LabelObjectBody& b = s.labelObjects.At(i)->body;
+    switch (b.kind) {
+      case kKindText: n += b.text.sourceMode == kTextField; break;
+      case kKindParagraph: n += b.paragraph.dataMode == kParagraphField; break;
+      case kKindBarcode: n += b.barcode.dataKind == kBarcodeField; break;
+      case kKindBarcode2D: n += b.barcode2D.dataKind == kBarcodeField; break;
+      case kKindPicture: n += b.picture.source == kPictureField; break;
+      default: break;
+    }
+  }
+  return n + (s.printSettings.copies.fromField == 1 ? 1 : 0);
+}
+
+}  // namespace
+
+PreviewHooks& Preview_Hooks() {
+  static PreviewHooks hooks;
+  return hooks;
+}
+
+int& Preview_Page() {
+  static int page = 0;
+  return page;
+}
+
+// Shows the page picture: centred at its own size, or stretched to the zoomed size.
+class PreviewPicture : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QImage image;
+  bool centred = true;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    if (image.isNull()) return;
+    if (centred) p.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
+    else p.drawImage(rect(), image);
+  }
+  void wheelEvent(QWheelEvent* event) override { event->accept(); }  // the wheel does nothing here
+};
+
+PreviewWindow::PreviewWindow(QWidget* owner) : QDialog(owner), surface_(std::make_unique<PreviewSurface>()) {
+  setObjectName(QStringLiteral("打印预览"));
+  setModal(true);
+  resize(774, 439);
+  auto button = [&](const char* name, const char* text, int x) {
+    auto* b = new QPushButton(Tr(text), this);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setGeometry(x, 12, 96, 30);
+    return b;
+  };
+  settings_ = button("设置按钮2", "打印设置(&U)", 22);
+  print_ = button("打印按钮1", "打印(&P)", 124);
+  previous_ = button("上一页按钮3", "上一页(&V)", 226);
+  next_ = button("下一页按钮2", "下一页(&N)", 328);
+  goTo_ = button("到指定页按钮", "到指定页(&V)", 430);
+  zoom_ = new QComboBox(this);
+  zoom_->setObjectName(QStringLiteral("缩放组合框"));
+  zoom_->addItems({Tr("居中显示"), Tr("实际大小"), QStringLiteral("150%"), QStringLiteral("200%")});
+  zoom_->setGeometry(532, 15, 100, 24);
+  close_ = button("关闭按钮4", "关闭(&C)", 640);
+  wait_ = new QLabel(Tr("正在生成预览图片…"), this);
+  wait_->setObjectName(QStringLiteral("标签1"));
+  wait_->setGeometry(22, 44, 300, 14);
+  wait_->hide();
+  background_ = new QLabel(this);
+  background_->setObjectName(QStringLiteral("背景标签"));
+  background_->setGeometry(5, 48, 764, 360);
+  background_->setAutoFillBackground(true);
+  frame_ = new QWidget(this);
+  frame_->setObjectName(QStringLiteral("图片框2"));
+  frame_->setGeometry(22, 60, 700, 300);
+  picture_ = new PreviewPicture(frame_);
+  picture_->setObjectName(QStringLiteral("图片框1"));
+  picture_->setFocusPolicy(Qt::StrongFocus);
+  vertical_ = new QScrollBar(Qt::Vertical, this);
+  vertical_->setObjectName(QStringLiteral("纵向滚动条"));
+  horizontal_ = new QScrollBar(Qt::Horizontal, this);
+  horizontal_->setObjectName(QStringLiteral("横向滚动条"));
+  status_ = new QStatusBar(this);
+  status_->setObjectName(QStringLiteral("状态条1"));
+  status_->setSizeGripEnabled(false);
+  for (int i = 0; i < 5; ++i) {
+    statusParts_[i] = new QLabel(status_);
+    statusParts_[i]->setObjectName(QStringLiteral("状态条1_%1").arg(i));
+    status_->addWidget(statusParts_[i], i == 4 ? 1 : 0);
+  }
+
+  connect(previous_, &QPushButton::clicked, this, [this] { PreviousPage(); });
+  connect(next_, &QPushButton::clicked, this, [this] { NextPage(); });
+  connect(goTo_, &QPushButton::clicked, this, [this] { GoToPage(); });
+  connect(zoom_, &QComboBox::activated, this, [this] { ApplyZoom(); });
+  connect(settings_, &QPushButton::clicked, this, [this] { OpenSettings(); });
+  connect(print_, &QPushButton::clicked, this, [this] { Print(); });
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(horizontal_, &QScrollBar::valueChanged, this, [this](int v) { picture_->move(offsetX_ - v, picture_->y()); });
+  connect(vertical_, &QScrollBar::valueChanged, this, [this](int v) { picture_->move(picture_->x(), offsetY_ - v); });
+
+  // Created: bind the canvas, count the pages and draw page 1.
+  PrintEngine::SetPreviewCanvas(surface_.get());
+  ShowStatus();
+  int total = 0;
+  pageCount_ = PrintEngine::ComputeLayout(total);
+  previous_->setEnabled(false);
+  next_->setEnabled(pageCount_ > 1);
+  Preview_Page() = 1;
+  SetTitle();
+  wait_->show();
+  PrintEngine::DrawPreviewPage(1);
+  wait_->hide();
+  setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+PreviewWindow::~PreviewWindow() {
+  if (PrintEngine::PreviewCanvas() == surface_.get()) PrintEngine::SetPreviewCanvas(nullptr);
+}
+
+int PreviewWindow::Page() const { return Preview_Page(); }
+
+void PreviewWindow::SetTitle() {
+  QString pages = Tr("页/ 第1页");
+  const int one = pages.indexOf(QLatin1Char('1'));
+  if (one >= 0) pages.replace(one, 1, QString::number(Preview_Page()));
+  setWindowTitle(Tr("打印预览") + QStringLiteral(" - ") + Tr("共") + QString::number(pageCount_) + pages);
+}
+
+void PreviewWindow::ShowStatus() {
+  statusParts_[0]->setText(Tr("打印机: ") + QString::fromStdString(Printer_DefaultName()));
+  statusParts_[1]->setText(Tr("纸张: ") + FromGbk(PrintEngine::PaperSizeText()));
+  statusParts_[2]->setText(Tr("标签: ") + FromGbk(PrintEngine::LabelSizeText()));
+  const int n = CountVariableObjects();
+  statusParts_[3]->setText(n > 0 ? Tr("数据库: ") + Tr("共有") + QString::number(n) + Tr("处连接！")
+                                 : Tr("数据库: ") + Tr("未连接！"));
+  statusParts_[4]->setText(state().labelObjects.Count() > 0 ? Tr(" 准备就绪！") : Tr(" 空标签，无打印数据！"));
+}
+
+void PreviewWindow::PrepareJob() {
+  PrintEngine::ResetJobState();
+  PageHeader_LoadFromFile();
+  if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
+}
+
+void PreviewWindow::ChangePage(int page) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (needsReload_) {
+    PrepareJob();
+    needsReload_ = false;
+  }
+  Preview_Page() = page;
+  wait_->show();
+  wait_->repaint();
+  PrintEngine::DrawPreviewPage(page);
+  ApplyZoom();
+  previous_->setEnabled(page > 1);
+  next_->setEnabled(page < pageCount_);
+  SetTitle();
+  wait_->hide();
+  QApplication::restoreOverrideCursor();
+}
+
+void PreviewWindow::PreviousPage() {
+  if (Preview_Page() > 1) ChangePage(Preview_Page() - 1);
+}
+
+void PreviewWindow::NextPage() {
+  if (Preview_Page() < pageCount_) ChangePage(Preview_Page() + 1);
+}
+
+void PreviewWindow::GoToPage() {
+  Text typed;
+  if (Ui_InputBox(Text(), Text(), typed, Lang_Translate(Text_Utf8ToGbk("请输入欲跳转的页号:")), kInputInteger) == 0)
+    return;
+  bool ok = false;
+  const int page = QString::fromStdString(Text_GbkToUtf8(typed)).trimmed().toInt(&ok);
+  if (!ok || page <= 0 || page > pageCount_) return;
+  ChangePage(page);
+}
+
+void PreviewWindow::ApplyZoom() {
+  setUpdatesEnabled(false);
+  horizontal_->setEnabled(true);
+  vertical_->setEnabled(true);
+  const QImage& image = surface_->Image();
+  const int fw = frame_->width(), fh = frame_->height();
+  if (zoom_->currentIndex() <= 0) {
+    picture_->setGeometry(0, 0, fw, fh);
+    picture_->centred = true;
+    horizontal_->setEnabled(false);
+    vertical_->setEnabled(false);
+    offsetX_ = offsetY_ = 0;
+  } else {
+    const double z = zoom_->currentIndex() == 1 ? 1.0 : zoom_->currentIndex() == 2 ? 1.5 : 2.0;
+    const int w = int(image.width() * z), h = int(image.height() * z);
+    offsetX_ = fw < w ? 0 : int((fw - w) / 2.0);
+    offsetY_ = fh < h ? 0 : int((fh - h) / 2.0);
+    picture_->centred = false;
+    picture_->setGeometry(offsetX_, offsetY_, w, h);
+    const QSignalBlocker bh(horizontal_), bv(vertical_);
+    vertical_->setRange(0, std::max(0, h - vertical_->height() + vertical_->width()));
+    horizontal_->setRange(0, std::max(0, w - horizontal_->width() + horizontal_->height()));
+    vertical_->setValue(0);
+    horizontal_->setValue(0);
+  }
+  picture_->image = image;
+  setUpdatesEnabled(true);
+  picture_->update();
+  picture_->setFocus();
+}
+
+void PreviewWindow::Layout() {
+  const int cw = width(), ch = height();
+  const int statusHeight = status_->sizeHint().height();
+  status_->setGeometry(0, ch - statusHeight, cw, statusHeight);
+  background_->setGeometry(5, background_->y(), cw - 10, ch - background_->y() - 1 - statusHeight);
+  const int sv = vertical_->sizeHint().width(), sh = horizontal_->sizeHint().height();
+  frame_->setGeometry(22, 60, std::max(1, background_->width() - 2 * sv - 9),
+                      std::max(1, background_->height() - 2 * sh - 20));
+  vertical_->setGeometry(frame_->x() + frame_->width(), frame_->y(), sv, frame_->height() + 17);
+  horizontal_->setGeometry(frame_->x(), frame_->y() + frame_->height(), frame_->width() + 7, sh);
+  if (isVisible()) ApplyZoom();
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Layout();
+}
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Layout();
+}
+
+void PreviewWindow::OpenSettings() {
+  if (!state().labelOpen) return;
+  const auto& open = Preview_Hooks().openPrintSettings;
+  if (!open) return;
+  PrintEngine::ResetJobState();
+  const bool stored = open(this);
+  // Either way the job state was reset: it is prepared again and the
+  // preview redrawn, from page 1 with new settings.
+  PrintEngine::SetParamsFromSettings();
+  int total = 0;
+  const int count = PrintEngine::ComputeLayout(total);
+  PrepareJob();
+  needsReload_ = false;
+  if (count > 0) pageCount_ = count;
+  ShowStatus();
+  ChangePage(stored || Preview_Page() > pageCount_ ? 1 : Preview_Page());
+}
+
+void PreviewWindow::Print() {
+  PrepareJob();
+  needsReload_ = false;
+  if (Printer_Enumerate() < 1) {
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("没有发现安装打印机，无法打印！")), state().appTitle,
+                  kMbOk | kMbIconError);
+  } else {
+    // Without a job printer installed by the application, the default printer
+    // (or the PDF-file printer beside the label) takes the job.
+    PrintJobHooks& hooks = PrintJob_Hooks();
+    const PrintJobHooks saved = hooks;
+    std::unique_ptr<QtPrintJobDevice> device;
+    std::unique_ptr<LabelOutput> output;
+    if (!hooks.device || !hooks.output) {
+      std::string printer = Printer_DefaultName();
+      if (printer.empty()) printer = kPdfFilePrinterName;
+      const std::string label = state().labelFilePath.empty() ? std::string("label") : state().labelFilePath;
+      device = std::make_unique<QtPrintJobDevice>(printer, PrintJob_PdfPathFor(label));
+      output = std::make_unique<LabelOutput>(*device);
+      hooks.device = device.get();
+      hooks.output = output.get();
+    }
+    PageRangeWindow range(Preview_Page(), this);
+    range.exec();
+    hooks = saved;
+  }
+  PrintEngine::ResetJobState();
+  needsReload_ = true;
+  activateWindow();
+}
+
+void PreviewWindow::done(int result) {
+  needsReload_ = false;
+  PrintEngine::ResetJobState();
+  QDialog::done(result);
+}
+
+int PrintPreview_Open(QWidget* owner) {
+  PrintEngine::SetParamsFromSettings();
+  int total = 0;
+  const int layout = PrintEngine::ComputeLayout(total);
+  const char* refusal = layout == -1  ? "打印数量无效！"
+                        : layout == 0 ? "纸张尺寸小于标签尺寸！"
+                        : layout == -2 ? "份数字段的合计不是正数，没有可打印的标签！"
+                                       : nullptr;
+  if (refusal) {
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(refusal)), state().appTitle, kMbOk | kMbIconWarning);
+    return layout;
+  }
+  PrintEngine::ResetJobState();
+  PageHeader_LoadFromFile();
+  if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
+  {
+    PreviewWindow window(owner);
+    window.exec();
+  }
+  PrintEngine::ResetJobState();
+  return layout;
+}
+
+}  // namespace kv
