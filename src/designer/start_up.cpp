@@ -16,6 +16,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "undo/undo_history.h"
 
 namespace kv {
 
@@ -151,6 +152,8 @@ void Label_NewFromIniDefaults() {
   PageView::ScrollFromBars();
   LabelEditor::RebuildLayerCombo();
   if (Document_Hooks().showLabelPagePanel) Document_Hooks().showLabelPagePanel();
+  // The new label is the whole history, unmodified.
+  UndoHistory::ResetHistoryClean();
 }
 
 bool MainWindow_OnCanClose() {
