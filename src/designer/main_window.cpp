@@ -92,7 +92,6 @@ MainWindow::MainWindow() {
   setObjectName(QStringLiteral("主窗口"));
   resize(800, 600);
   setAcceptDrops(true);
-  UndoHistory::SetUndoLimit(UndoHistory::UndoLimitFromSettings());
   BuildControls();
   BuildMenus();
   InstallHooks();

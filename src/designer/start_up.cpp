@@ -90,6 +90,7 @@ void MainWindow_LoadViewSettings() {
   const std::string style = Setting("Ssistance", "yangshi", "1");
   s.canvas.assistanceLineStyle = style == "1" ? 1 : style == "2" ? 2 : style == "3" ? 3 : 0;
   s.viewZoom = 1.0;
+  UndoHistory::SetUndoLimit(UndoHistory::UndoLimitFromSettings());
   PageView::SetWorkspaceSize(320, 320);
   PageView::SetRulerColour(static_cast<Colour>(SettingInt("Color", "ruler", "15133397")), true);
   // The canvas round the page keeps the light grey of the desktop unless

@@ -263,6 +263,26 @@ TEST_F(Duplicates, PolygonBoundsFollowTheVertices) {
   EXPECT_EQ(*Obj(1).body.polygon.vertices.At(1), (LabelPoint{100, 200}));
 }
 
+// A copy-drag of a polygon takes the dragged outline's vertices; the next
+// offset runs from the box the drag passed to their top-left corner.
+TEST_F(Duplicates, PolygonCopyDragTakesTheOutline) {
+  const int p = Add(kKindPolygon, 100, 100, 200, 200);
+  state().currentObjectIndex = p;
+  TrackedOutline outline;
+  outline.kind = kKindPolygon;
+  outline.points = List<LabelPoint>{{450, 460}, {550, 560}, {470, 600}};  // zoom 1, no offsets: label units
+  state().canvas.outlineCache = List<TrackedOutline>{outline};
+  state().canvas.copyDragPending = true;
+  const std::array<std::int32_t, 4> box{400, 400, 500, 500};
+  ASSERT_EQ(LabelEditor::DuplicateCurrentObject(&box), 1);
+  EXPECT_FALSE(state().canvas.copyDragPending);
+  const LabelObject& copy = Obj(2);
+  EXPECT_EQ(copy.body.polygon.vertices, outline.points);
+  EXPECT_EQ(*copy.body.points.At(1), (LabelPoint{450, 460}));
+  EXPECT_EQ(*copy.body.points.At(2), (LabelPoint{550, 600}));
+  EXPECT_EQ(state().editor.duplicateOffset, (std::array<std::int32_t, 2>{50, 60}));
+}
+
 TEST_F(Duplicates, KeypadPlusLaysACopyOverTheSelection) {
   Letters("AB");
   state().currentObjectIndex = 1;
