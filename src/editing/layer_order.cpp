@@ -30,10 +30,14 @@ void MoveObject(int from, int to) {
   objects.Insert(to, std::move(o));
 }
 
-bool AnyLocked() {
+// A locked member refuses the whole selection; so does a stale index or a
+// repeated one, which no move could place.
+bool SelectionRefused() {
+  std::vector<std::int32_t> seen;
   for (std::int32_t index : S().selectedObjects) {
     const LabelObject* o = Objects_At(index);
-    if (o && o->locked) return true;
+    if (!o || o->locked || std::find(seen.begin(), seen.end(), index) != seen.end()) return true;
+    seen.push_back(index);
   }
   return false;
 }
@@ -60,7 +64,7 @@ int MoveCurrent(bool typingTest, int end, int target) {
 // packed against the end stay; every other member swaps with its neighbour.
 int StepSelection(int dir) {
   GlobalState& s = S();
-  if (s.selectedObjects.Empty() || AnyLocked()) return 0;
+  if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
   SortSelectionDescending();
   const int n = s.selectedObjects.Count();
   const int count = s.labelObjects.Count();
@@ -101,7 +105,7 @@ int MoveSelectionToTop() {
   GlobalState& s = S();
   const int count = s.labelObjects.Count();
   if (s.currentObjectIndex != 0) return MoveCurrent(false, count, count);
-  if (s.selectedObjects.Empty() || AnyLocked()) return 0;
+  if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
   SortSelectionDescending();
   List<std::int32_t> moved;
   int j = 0;
@@ -117,7 +121,7 @@ int MoveSelectionToTop() {
 int MoveSelectionToBottom() {
   GlobalState& s = S();
   if (s.currentObjectIndex != 0) return MoveCurrent(false, 1, 1);
-  if (s.selectedObjects.Empty() || AnyLocked()) return 0;
+  if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
   SortSelectionDescending();
   std::vector<std::int32_t> lowestFirst(s.selectedObjects.begin(), s.selectedObjects.end());
   std::reverse(lowestFirst.begin(), lowestFirst.end());

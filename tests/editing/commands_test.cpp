@@ -81,6 +81,8 @@ TEST_F(LayerOrder, RefusalsByFlagsAndTyping) {
   Select({1, 2});
   for (Move m : {kUp, kDown, kTop, kBottom}) EXPECT_EQ(RunMove(m), 0);  // one locked member refuses all
   EXPECT_EQ(Order(), "PQRS");
+  Select({1, 9});  // a stale index cannot be placed: refused, not a crash
+  for (Move m : {kUp, kDown, kTop, kBottom}) EXPECT_EQ(RunMove(m), 0);
   // A hidden member moves; a hidden current object does not.
   Obj(2).locked = false;
   Obj(1).hidden = true;
