@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "model/global_state.h"
+#include "../support/bench_label.h"
 #include "platform/paths.h"
 #include "storage/label_file_io.h"
 #include "storage/label_password.h"
@@ -22,32 +23,7 @@ namespace {
 // 200 objects: texts, barcodes, paragraphs and rectangles in turn.
 void MakeLabel() {
   GlobalState_InitialiseAll();
-  for (int i = 0; i < 200; ++i) {
-    LabelObject o;
-    o.caption = "obj" + std::to_string(i + 1);
-    o.body.points = {LabelPoint{float(i), 0}, LabelPoint{float(i) + 1000, 500}};
-    switch (i % 4) {
-      case 0:
-        o.body.kind = kKindText;
-        o.body.text.content = "Text number " + std::to_string(i);
-        break;
-      case 1:
-        o.body.kind = kKindBarcode;
-        o.body.barcode.symbology = 20;
-        o.body.barcode.data = "690123456789" + std::to_string(i);
-        break;
-      case 2:
-        o.body.kind = kKindParagraph;
-        o.body.paragraph.lines = {"first line", "second line", "third line"};
-        o.body.paragraph.typedText = "first line second line third line";
-        break;
-      default:
-        o.body.kind = kKindRectangle;
-        o.body.rectangle.penType = 1;
-        break;
-    }
-    state().labelObjects.Append(o);
-  }
+  for (int i = 0; i < 200; ++i) state().labelObjects.Append(bench::MixedObject(i));
 }
 
 struct Folder {

@@ -20,6 +20,7 @@
 #include "designer/design_canvas.h"
 #include "designer/page_view.h"
 #include "designer/paragraph_box.h"
+#include "editing/edit_commands.h"
 #include "interaction/arrange.h"
 #include "interaction/canvas_router.h"
 #include "model/translation.h"
@@ -114,6 +115,8 @@ void CanvasHost::BuildDrawingToolbar(QToolBar* bar) {
     });
     toolButtons_[std::size_t(b)] = a;
   }
+  // A double click on the pointer button selects everything.
+  if (QWidget* pointer = bar->widgetForAction(toolButtons_[0])) pointer->installEventFilter(this);
 }
 
 void CanvasHost::BuildAlignToolbar(QToolBar* bar) {
@@ -180,6 +183,13 @@ void CanvasHost::BuildSelectByKindMenu(QMenu* menu) {
     const int k = kind;
     connect(a, &QAction::triggered, this, [k] { SelectByKindMenu_On(k); });
   }
+  menu->addSeparator();
+  for (const auto& [text, kind] : {std::pair{"所有隐藏图形", 1001}, std::pair{"所有锁定图形", 1002}}) {
+    QAction* a = menu->addAction(Ui(text));
+    a->setObjectName(QStringLiteral("分类选择_%1").arg(kind));
+    const int k = kind;
+    connect(a, &QAction::triggered, this, [k] { SelectByKindMenu_On(k); });
+  }
 }
 
 void CanvasHost::ShowPosition(const std::string& x, bool xEnabled, const std::string& y, bool yEnabled) {
@@ -241,6 +251,14 @@ bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
     Ruler_OnDoubleClick();
     return true;
   }
+  if (event->type() == QEvent::MouseButtonDblClick && toolButtons_[0] && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->parentWidget() &&
+      qobject_cast<QToolBar*>(static_cast<QWidget*>(watched)->parentWidget()) &&
+      qobject_cast<QToolBar*>(static_cast<QWidget*>(watched)->parentWidget())->widgetForAction(toolButtons_[0]) ==
+          watched) {
+    Edit_SelectAll();
+    return true;
+  }
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
   // One event per delivered key; the filter sees it once, at the window it
   // was sent to first.
@@ -248,6 +266,12 @@ bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
   if (!window_->isEnabled() || QApplication::activeModalWidget()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier) &&
+      QApplication::focusWidget() == canvas_) {
+    Canvas_OnKeypadPlus();
+    canvas_->update();
+    return true;
+  }
   const int vk = VirtualKey(key->key());
   if (vk == 0) return false;
   if (vk != 27 && IsEditBox(QApplication::focusWidget())) return false;

@@ -1,9 +1,13 @@
 #include "designer/document_commands.h"
 
+#include "editing/clipboard.h"
+#include "undo/undo_history.h"
+
 #include <cstdio>
 
 #include "designer/page_view.h"
 #include "designer/start_up.h"
+#include "editing/clipboard.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
@@ -12,6 +16,7 @@
 #include "platform/text.h"
 #include "printjob/printer_services.h"
 #include "storage/label_store.h"
+#include "undo/undo_history.h"
 
 namespace kv {
 
@@ -72,11 +77,7 @@ void AfterLoad(const std::string& path, bool addRecent) {
   LabelStore_RefreshDesigner(1);
   if (hooks.poolEmbeddedPictures) hooks.poolEmbeddedPictures(Path_Directory(path, 1));
   // The loaded label is the whole history, unmodified.
-  s.store.snapshots.Clear();
-  s.store.snapshotPosition = 0;
-  s.labelModified = false;
-  Toolbar_DisableRedo();
-  Toolbar_DisableUndo();
+  UndoHistory::ResetHistoryClean();
   if (addRecent) RecentFiles_Add(path);
   FocusCanvas();
   LabelStore_ShowLabelTip();
@@ -145,10 +146,8 @@ void Document_New() {
   s.currentObjectIndex = 0;
   s.labelFilePath.clear();
   s.labelFileInfo = LabelFileInfo{};
+  LabelEditor::ClearClipboard();
   Label_NewFromIniDefaults();
-  s.store.snapshots.Clear();
-  s.store.snapshotPosition = 0;
-  s.labelModified = false;
   WriteCaption();
   FocusCanvas();
 }
@@ -181,9 +180,7 @@ void Document_Save() {
     WriteCaption();
     RecentFiles_Add(path);
   }
-  s.store.snapshots.Clear();
-  s.store.snapshotPosition = 0;
-  s.labelModified = false;
+  UndoHistory::ResetHistoryClean();
   FocusCanvas();
 }
 
@@ -244,10 +241,7 @@ void Document_Close() {
   Call(hooks.labelClosed);
   if (hooks.showPosition) hooks.showPosition("0.00 mm", "0.00 mm");
   // The clipboard outlives the label unless the [Clipboard] setting says otherwise.
-  if (s.clearClipboardOnNew) {
-    s.editor.clipboardObjects.Clear();
-    s.editor.clipboardObject = LabelObject{};
-  }
+  LabelEditor::ClearClipboard();
   Toolbar_DisableRedo();
   Toolbar_DisableUndo();
 }

@@ -23,6 +23,10 @@
 #include "designer/design_canvas.h"
 #include "designer/document_commands.h"
 #include "designer/start_up.h"
+#include "designer/canvas_menus.h"
+#include "editing/clipboard.h"
+#include "editing/edit_commands.h"
+#include "editing/editing_hooks.h"
 #include "interaction/arrange.h"
 #include "interaction/canvas_router.h"
 #include "interaction/selection.h"
@@ -37,6 +41,7 @@
 #include "printjob/widgets/print_settings_window.h"
 #include "render/picture.h"
 #include "storage/label_store.h"
+#include "undo/undo_history.h"
 
 namespace kv {
 
@@ -90,6 +95,25 @@ void OpenPrintSettings(QWidget* owner, QWidget* canvas) {
   PrintSettingsWindow_Show(owner);
   canvas->setFocus();
 }
+// Every finished edit of the canvas and the commands goes into the undo history.
+class HistoryRecorder : public SnapshotRecorder {
+ public:
+  void RecordSnapshot() override { UndoHistory::RecordSnapshot(); }
+};
+HistoryRecorder historyRecorder;
+
+// The canvas menus' editing entries run the main window's edit commands.
+class EditingMenuCommands : public CanvasMenuCommands {
+ public:
+  void Cut() override { Edit_Cut(); }
+  void Copy() override { Edit_Copy(); }
+  void Paste() override { Edit_Paste(); }
+  void Delete() override { Edit_Delete(); }
+  void Unlock() override { LayerMenu_On(kLayerUnlock); }
+  void Unhide() override { LayerMenu_On(kLayerShow); }
+  bool ClipboardHasContent() override { return LabelEditor::ClipboardHasContent() != 0; }
+};
+EditingMenuCommands editingMenuCommands;
 
 }  // namespace
 
@@ -109,6 +133,9 @@ MainWindow::~MainWindow() {
   canvasHost_.reset();
   PageView_SetWindow(nullptr);
   Document_Hooks() = DocumentHooks{};
+  Editing_Hooks() = EditingHooks{};
+  Interaction_SetRecorder(nullptr);
+  CanvasMenus_SetCommands(nullptr);
   if (GlobalState_IsMade()) {
     state().layerHooks = LayerListHooks{};
     AppServiceHooks& app = state().appHooks;
@@ -144,9 +171,19 @@ void MainWindow::BuildControls() {
   for (bool redo : {false, true}) {
     QAction* a = standardBar_->addAction(QtUi_UndoRedoIcon(redo, false), Ui(redo ? "重做" : "撤消"));
     a->setObjectName(redo ? QStringLiteral("工具条_重做") : QStringLiteral("工具条_撤消"));
-    a->setEnabled(false);
+    connect(a, &QAction::triggered, this, [this, redo] {
+      redo ? Edit_Redo() : Edit_Undo();
+      canvas_->setFocus();
+    });
     (redo ? redoButton_ : undoButton_) = a;
   }
+  standardBar_->addSeparator();
+  add(standardBar_, "工具条_剪切", "剪切", Edit_Cut);
+  add(standardBar_, "工具条_复制", "复制", Edit_Copy);
+  add(standardBar_, "工具条_粘贴", "粘贴", Edit_Paste);
+  pasteButton_ = standardBar_->actions().back();
+  pasteButton_->setIcon(QtUi_PasteIcon(false));
+  add(standardBar_, "工具条_再制", "再制", Edit_Duplicate);
   standardBar_->addSeparator();
   add(standardBar_, "工具条_放大", "放大", View_ZoomIn);
   add(standardBar_, "工具条_缩小", "缩小", View_ZoomOut);
@@ -246,6 +283,23 @@ void MainWindow::BuildControls() {
   QAction* zoomBox = standardBar_->addAction(Ui("区域放大"));
   zoomBox->setObjectName(QStringLiteral("工具条_区域放大"));
   connect(zoomBox, &QAction::triggered, this, [this] { canvasHost_->StartZoomBox(); });
+  alignBar_->addSeparator();
+  static const std::pair<const char*, int> layerButtons[] = {
+      {"上移", kLayerUp},         {"下移", kLayerDown},           {"移到最上", kLayerToTop},
+      {"移到最下", kLayerToBottom}, {"锁定", kLayerLock},         {"密码锁定", kLayerPasswordLock},
+      {"解除锁定", kLayerUnlock}, {"隐藏", kLayerHide},           {"可见", kLayerShow},
+      {"不打印", kLayerNoPrint},  {"可打印", kLayerPrintable},
+  };
+  for (const auto& [text, command] : layerButtons) {
+    QAction* a = alignBar_->addAction(Ui(text));
+    a->setObjectName(QStringLiteral("工具条_") + QString::fromUtf8(text));
+    const int c = command;
+    connect(a, &QAction::triggered, this, [this, c] {
+      LayerToolbar_On(c);
+      canvas_->setFocus();
+      canvas_->update();
+    });
+  }
   hBar_ = new QScrollBar(Qt::Horizontal, client_);
   hBar_->setObjectName(QStringLiteral("横向滚动条1"));
   vBar_ = new QScrollBar(Qt::Vertical, client_);
@@ -304,10 +358,45 @@ void MainWindow::BuildMenus() {
   recentSeparator_ = file->addSeparator();
   item(file, "退出(&Q)", App_Exit);
 
-  QMenu* edit = menuBar()->addMenu(Ui("编辑"));
+  QMenu* edit = menuBar()->addMenu(Ui(" 编辑(&E) "));
+  item(edit, "撤消(&U)", Edit_Undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
+  item(edit, "重做(&R)", Edit_Redo, QKeySequence(Qt::CTRL | Qt::Key_Y));
+  edit->addSeparator();
+  item(edit, "剪切(&X)", Edit_Cut, QKeySequence::Cut);
+  item(edit, "复制(&C)", Edit_Copy, QKeySequence::Copy);
+  item(edit, "粘贴(&V)", Edit_Paste, QKeySequence::Paste);
+  item(edit, "删除...", Edit_Delete, QKeySequence::Delete);
+  item(edit, "再制(&D)", Edit_Duplicate, QKeySequence(Qt::CTRL | Qt::Key_D));
+  edit->addSeparator();
+  item(edit, "全选(&A)", Edit_SelectAll, QKeySequence::SelectAll);
+  item(edit, "反选(&E)", Edit_InvertSelection);
   QMenu* byKind = edit->addMenu(Ui("分类选择..."));
   byKind->setObjectName(QStringLiteral("分类选择..."));
   canvasHost_->BuildSelectByKindMenu(byKind);
+  edit->addSeparator();
+  item(edit, "清空剪贴板(&M)", Edit_ClearClipboard);
+
+  QMenu* layer = menuBar()->addMenu(Ui(" 图层(&L) "));
+  static const std::pair<const char*, int> layerEntries[] = {
+      {"上移一层", kLayerUp},   {"下移一层", kLayerDown},         {"移到最上层", kLayerToTop},
+      {"移到最下层", kLayerToBottom}, {nullptr, 0},               {"锁定", kLayerLock},
+      {"密码锁定", kLayerPasswordLock}, {"解除锁定", kLayerUnlock}, {nullptr, 0},
+      {"隐藏", kLayerHide},     {"可见", kLayerShow},             {nullptr, 0},
+      {"不打印", kLayerNoPrint}, {"可打印", kLayerPrintable},
+  };
+  for (const auto& [text, command] : layerEntries) {
+    if (!text) {
+      layer->addSeparator();
+      continue;
+    }
+    QAction* a = layer->addAction(Ui(text));
+    a->setObjectName(QString::fromUtf8(text));
+    const int c = command;
+    connect(a, &QAction::triggered, this, [this, c] {
+      LayerMenu_On(c);
+      canvas_->update();
+    });
+  }
 
   QMenu* view = menuBar()->addMenu(Ui("查看"));
   item(view, "放大", View_ZoomIn, QKeySequence::ZoomIn);
@@ -395,10 +484,10 @@ void MainWindow::InstallHooks() {
   app.recentFilesChanged = [this] { RebuildRecentMenu(); };
   app.setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtUi_Cursor(shape)); };
   app.toolbarLooksChanged = [this](const ToolbarLooks& looks) {
+    // The pictures tell whether a step can be taken; the buttons stay clickable.
     undoButton_->setIcon(QtUi_UndoRedoIcon(false, !looks.undoGrey));
-    undoButton_->setEnabled(!looks.undoGrey);
     redoButton_->setIcon(QtUi_UndoRedoIcon(true, !looks.redoGrey));
-    redoButton_->setEnabled(!looks.redoGrey);
+    pasteButton_->setIcon(QtUi_PasteIcon(!looks.pasteGrey));
   };
   app.drawToolbarButton = [this](int button) {
     if (button == 0) pointerButton_->setChecked(true);
@@ -407,6 +496,18 @@ void MainWindow::InstallHooks() {
     canvasHost_->PressToolButton(button);
     DrawToolbar_OnButton(button);
   };
+  EditingHooks& e = Editing_Hooks();
+  e.showSizePanel = [this](bool shown) {
+    if (auto* panel = panel_->findChild<QWidget*>(QStringLiteral("属性_总底"))) panel->setVisible(shown);
+  };
+  e.showPropertyPage = [this](int page) {
+    auto* pages = panel_->findChild<QStackedWidget*>(QStringLiteral("选择夹2"));
+    // Pages of the object kinds come with the property panel; until then
+    // an object's page shows the label page's place.
+    if (pages) pages->setCurrentIndex(std::min(page, pages->count() - 1));
+  };
+  Interaction_SetRecorder(&historyRecorder);
+  CanvasMenus_SetCommands(&editingMenuCommands);
   // Undo and redo replace the records: bring the views in line without re-centring.
   LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });
 }

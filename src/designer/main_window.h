@@ -92,6 +92,7 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   QAction* showStatusBar_ = nullptr;
   QAction* undoButton_ = nullptr;
   QAction* redoButton_ = nullptr;
+  QAction* pasteButton_ = nullptr;
   QAction* pointerButton_ = nullptr;  // button 0 of the drawing toolbar
   // Sizes of hidden parts; 0 while shown.
   int savedDrawingToolbarWidth_ = 0;

@@ -16,6 +16,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "undo/undo_history.h"
 
 namespace kv {
 
@@ -89,6 +90,7 @@ void MainWindow_LoadViewSettings() {
   const std::string style = Setting("Ssistance", "yangshi", "1");
   s.canvas.assistanceLineStyle = style == "1" ? 1 : style == "2" ? 2 : style == "3" ? 3 : 0;
   s.viewZoom = 1.0;
+  UndoHistory::SetUndoLimit(UndoHistory::UndoLimitFromSettings());
   PageView::SetWorkspaceSize(320, 320);
   PageView::SetRulerColour(static_cast<Colour>(SettingInt("Color", "ruler", "15133397")), true);
   // The canvas round the page keeps the light grey of the desktop unless
@@ -151,6 +153,8 @@ void Label_NewFromIniDefaults() {
   PageView::ScrollFromBars();
   LabelEditor::RebuildLayerCombo();
   if (Document_Hooks().showLabelPagePanel) Document_Hooks().showLabelPagePanel();
+  // The new label is the whole history, unmodified.
+  UndoHistory::ResetHistoryClean();
 }
 
 bool MainWindow_OnCanClose() {

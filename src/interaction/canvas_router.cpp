@@ -603,15 +603,6 @@ void Canvas_OnKey(int key) {
   Canvas_SetCursor(Canvas_ToolCursor());
 }
 
-void SelectByKindMenu_On(int kind) {
-  LabelEditor::SelectByKind(kind);
-  CanvasInteractionState& st = St();
-  st.pendingTool = 0;
-  st.pendingMode = kModeSelect;
-  Toolbar_SelectPointerTool();
-  Host().CanvasChanged();
-}
-
 bool KeyHook_OnKey(int key, bool shift) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();

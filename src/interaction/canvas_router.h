@@ -1,6 +1,6 @@
 // The design canvas's event handlers, without widgets: the press, move,
 // release, right-button, double-click and wheel orders; the rulers; the
-// drawing toolbar, the canvas keys and the select-by-kind menu; and the
+// drawing toolbar and the canvas keys; and the
 // keyboard handling (Esc and the arrows) that the window's event filter
 // passes on. Positions are pixels of the design canvas; the key state is
 // 1 Ctrl + 2 Shift + 4 Alt.
@@ -30,7 +30,6 @@ void Ruler_OnRelease();
 void DrawToolbar_OnButton(int button);
 // Keys of the design canvas: Space toggles pointer and last tool.
 void Canvas_OnKey(int key);
-void SelectByKindMenu_On(int kind);
 
 // Esc (27), the arrows (37..40) and Delete (46) wherever the focus is
 // (but in an edit box); true when the key was used up.

@@ -369,21 +369,6 @@ int SelectInRubberBand() {
   return s.selectedObjects.Empty() ? 0 : 1;
 }
 
-int SelectByKind(int kind) {
-  GlobalState& s = state();
-  s.currentObjectIndex = 0;
-  s.selectedObjects.Clear();
-  for (int i = 1; i <= s.labelObjects.Count(); ++i)
-    if (Objects_At(i)->body.kind == kind) s.selectedObjects.Append(i);
-  if (s.selectedObjects.Count() == 1) {
-    s.currentObjectIndex = *s.selectedObjects.At(1);
-    s.selectedObjects.Clear();
-  }
-  Redraw();
-  Changed();
-  return (s.currentObjectIndex != 0 || !s.selectedObjects.Empty()) ? 1 : 0;
-}
-
 }  // namespace LabelEditor
 
 }  // namespace kv

@@ -1,6 +1,6 @@
 // The selection: marks and handles of a selected object on the design
 // canvas, selecting by click (with the Shift rules) and by rubber band,
-// clearing it, and selecting every object of one kind.
+// and clearing it.
 #pragma once
 
 #include "model/global_state.h"
@@ -32,9 +32,6 @@ int SelectInRubberBand();
 // Erases a band left on the canvas without selecting (a release on the
 // press point's row or column).
 void EraseRubberBand();
-// Every object of a kind (1..14): the selection replaced, one object made
-// current, more a multi-selection. 1 when something was selected.
-int SelectByKind(int kind);
 // Shows the current object (or the label page) in the layer list.
 void SelectLayerComboEntry();
 

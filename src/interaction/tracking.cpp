@@ -9,6 +9,7 @@
 #include "interaction/point_lists.h"
 #include "interaction/selection.h"
 #include "interaction/services.h"
+#include "model/caption_links.h"
 #include "model/layer_list.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"
@@ -715,42 +716,56 @@ constexpr std::int32_t kDefaultDuplicateStep = 313;
 
 int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box) {
   GlobalState& s = state();
+  // A copy-drag asks for a polygon rebuilt from its dragged outline.
+  const bool fromDrag = s.canvas.copyDragPending;
+  s.canvas.copyDragPending = false;
   const LabelObject* current = Objects_At(s.currentObjectIndex);
   if (s.currentObjectIndex == 0 || !current) return 0;
   if (current->body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible()) return 0;
   if (current->locked || current->hidden) return 0;
   LabelObject copy = *current;
-  copy.caption = MakeObjectCaption(copy.body.kind);
+  copy.locked = false;
+  copy.hidden = false;
   std::array<std::int32_t, 2>& step = s.editor.duplicateOffset;
+  LabelPoint& first = *copy.body.points.At(1);
+  LabelPoint& second = *copy.body.points.At(2);
   if (box) {
-    step = {Trunc((*box)[0] - double(current->body.points.At(1)->x)),
-            Trunc((*box)[1] - double(current->body.points.At(1)->y))};
-    const double dx = (*box)[0] - double(copy.body.points.At(1)->x), dy = (*box)[1] - double(copy.body.points.At(1)->y);
-    Shift(copy, dx, dy);
-    *copy.body.points.At(1) = {float((*box)[0]), float((*box)[1])};
-    *copy.body.points.At(2) = {float((*box)[2]), float((*box)[3])};
+    // The box places the copy; the move of its first point is the offset.
+    step = {Trunc((*box)[0] - double(first.x)), Trunc((*box)[1] - double(first.y))};
+    first = {float((*box)[0]), float((*box)[1])};
+    second = {float((*box)[2]), float((*box)[3])};
   } else {
     if (step[0] == 0 && step[1] == 0) step = {kDefaultDuplicateStep, kDefaultDuplicateStep};
-    Shift(copy, step[0], step[1]);
+    for (LabelPoint* p : {&first, &second}) *p = {float(p->x + double(step[0])), float(p->y + double(step[1]))};
   }
-  if (copy.body.kind == kKindPolygon) {
-    if (s.canvas.copyDragPending && !s.canvas.outlineCache.Empty()) {
-      CanvasPointsToPolygon(0, s.canvas.outlineCache.At(1)->points, &copy.body.polygon.vertices);
-      PointListBounds(copy.body.polygon.vertices);
-      // The step of the next duplicate is the move of the drag.
-      step = {Trunc(double(Bounds()[0]) - current->body.points.At(1)->x),
-              Trunc(double(Bounds()[1]) - current->body.points.At(1)->y)};
-    } else {
-      PointListBounds(copy.body.polygon.vertices);
-    }
-    const std::array<float, 4>& b = Bounds();
-    *copy.body.points.At(1) = {b[0], b[1]};
-    *copy.body.points.At(2) = {b[2], b[3]};
-  }
+  auto shiftList = [&](List<LabelPoint>& points) {
+    for (LabelPoint& p : points) p = {float(p.x + double(step[0])), float(p.y + double(step[1]))};
+  };
+  if (copy.body.kind == kKindCurve) shiftList(copy.body.curve.points);
+  copy.caption = MakeObjectCaption(copy.body.kind);
+  InsertLayerComboEntry(Caption_EntryText(copy.caption, copy.body.alias), s.labelObjects.Count() + 1);
   s.labelObjects.Append(std::move(copy));
   s.currentObjectIndex = s.labelObjects.Count();
-  InsertLayerComboEntry(Objects_At(s.currentObjectIndex)->caption);
+  LabelObject& made = *Objects_At(s.currentObjectIndex);
+  if (made.body.kind == kKindPolygon) {
+    if (fromDrag && !s.canvas.outlineCache.Empty()) {
+      CanvasPointsToPolygon(s.currentObjectIndex, s.canvas.outlineCache.At(1)->points, nullptr);
+      PointListBounds(made.body.polygon.vertices);
+      // From the box the drag passed to the top-left of the rebuilt vertices.
+      step = {Trunc(double(Bounds()[0]) - made.body.points.At(1)->x),
+              Trunc(double(Bounds()[1]) - made.body.points.At(1)->y)};
+    } else {
+      shiftList(made.body.polygon.vertices);
+      if (!made.body.polygon.vertices.Empty()) PointListBounds(made.body.polygon.vertices);
+    }
+    if (!made.body.polygon.vertices.Empty()) {
+      const std::array<float, 4>& b = Bounds();
+      *made.body.points.At(1) = {b[0], b[1]};
+      *made.body.points.At(2) = {b[2], b[3]};
+    }
+  }
   Redraw();
+  Changed();
   return 1;
 }
 
@@ -766,7 +781,8 @@ int DuplicateSelectedObjects() {
     if (!src) continue;
     LabelObject copy = *src;
     Shift(copy, step[0], step[1]);
-    if (copy.body.kind == kKindPolygon) {
+    // A polygon without vertices keeps its moved defining points.
+    if (copy.body.kind == kKindPolygon && !copy.body.polygon.vertices.Empty()) {
       PointListBounds(copy.body.polygon.vertices);
       const std::array<float, 4>& b = Bounds();
       *copy.body.points.At(1) = {b[0], b[1]};
@@ -778,8 +794,9 @@ int DuplicateSelectedObjects() {
   for (std::size_t k = 0; k < sources.size(); ++k) copies.Append(sources[k] + std::int32_t(k) + 1);
   s.selectedObjects = std::move(copies);
   s.layerList.selected = 0;
-  RenumberCaptions();
   Redraw();
+  Changed();
+  RenumberCaptionsKeepingLinks();
   return 1;
 }
 

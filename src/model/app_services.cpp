@@ -106,6 +106,26 @@ void Toolbar_DisableRedo() {
   NotifyToolbarLooks();
 }
 
+void Toolbar_EnableUndo() {
+  state().toolbarLooks.undoGrey = false;
+  NotifyToolbarLooks();
+}
+
+void Toolbar_EnableRedo() {
+  state().toolbarLooks.redoGrey = false;
+  NotifyToolbarLooks();
+}
+
+void Toolbar_EnablePaste() {
+  state().toolbarLooks.pasteGrey = false;
+  NotifyToolbarLooks();
+}
+
+void Toolbar_DisablePaste() {
+  state().toolbarLooks.pasteGrey = true;
+  NotifyToolbarLooks();
+}
+
 void Toolbar_SelectPointerTool() {
   GlobalState& s = state();
   if (s.appHooks.drawToolbarButton) {

@@ -89,9 +89,15 @@ struct ToolbarLooks {
   // Set here; the undo history clears them when it gives a button its available pair.
   bool undoGrey = false;  // the undo button shows its unavailable pair
   bool redoGrey = false;
+  bool pasteGrey = true;  // the paste button: grey until a copy or cut
 };
 void Toolbar_DisableUndo();
 void Toolbar_DisableRedo();
+void Toolbar_EnableUndo();
+void Toolbar_EnableRedo();
+// The paste button's pictures: available after a copy or cut, grey after a clearing.
+void Toolbar_EnablePaste();
+void Toolbar_DisablePaste();
 // Presses the pointer button of the drawing toolbar, ending any drawing tool.
 void Toolbar_SelectPointerTool();
 

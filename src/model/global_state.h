@@ -54,6 +54,9 @@ struct LabelStoreState {
   std::int32_t snapshotPosition = 0;
   std::int32_t undoLimit = 0;
   bool snapshotsSuspended = false;
+  // Snapshot 1 is the document as last opened, saved or made (not a state
+  // left after the oldest snapshots were dropped at the limit).
+  bool firstSnapshotSaved = false;
 };
 
 struct BarcodeEngineState {

@@ -297,7 +297,18 @@ template <typename Ar, typename R>
 void WalkPicture(Ar& ar, R& p) {
   ar.I(p.source);
   ar.T(p.path);
-  if (p.source == kPictureEmbedded) ar.D(p.pictureBytes);
+  if (ar.Snapshot() && (p.source == kPictureLinked || p.source == kPictureEmbedded)) {
+    // A snapshot holds the picture's number in the pool, not its bytes.
+    if constexpr (Ar::kLoading) {
+      std::int32_t index = 0;
+      ar.I(index);
+      p.pictureBytes = ar.PoolEntry(index);
+    } else {
+      ar.I(ar.PoolIndex(p.pictureBytes));
+    }
+  } else if (p.source == kPictureEmbedded) {
+    ar.D(p.pictureBytes);
+  }
   if (p.source == kPictureField) {
     ar.T(p.sourceName);
     ar.T(p.fieldName);
@@ -360,7 +371,7 @@ void WalkBarcodeOptions(Ar& ar, R& b) {
     ar.B(o.checkDigit);
     ar.F(o.ratio);
     if constexpr (Ar::kLoading) {
-      if (std::fabs(o.ratio) <= 1e-7f) o.ratio = 2.0f;
+      if (ar.Converts() && std::fabs(o.ratio) <= 1e-7f) o.ratio = 2.0f;
     }
     ar.B(o.startStop);
     if (ar.Since(3.01f)) {
@@ -381,7 +392,9 @@ void WalkBarcodeOptions(Ar& ar, R& b) {
     }
     if (ar.Since(6.5f)) ar.B(o.code128PreferA);
   }
-  if constexpr (Ar::kLoading) ConvertEarlyBarcode(b, code, ar.Since(1.1f));
+  if constexpr (Ar::kLoading) {
+    if (ar.Converts()) ConvertEarlyBarcode(b, code, ar.Since(1.1f));
+  }
 }
 
 template <typename Ar, typename R>
@@ -418,6 +431,47 @@ void WalkBarcode(Ar& ar, R& b) {
 
 // ---- two-dimensional barcode ---------------------------------------------
 
+// The option record of a symbology code; early files (before 3.5) keep the
+// module width inside the PDF417 and QR Code records.
+template <typename Ar, typename Pdf, typename Qr, typename Dm, typename Maxi, typename Micro, typename Width>
+void WalkBarcode2DOptions(Ar& ar, std::int32_t code, Pdf& pdf417, Qr& qrCode, Dm& dataMatrix, Maxi& m,
+                          Micro& microPdf417, Width* earlyWidth) {
+  switch (code) {
+    case kSymbologyPdf417:
+      ar.I(pdf417.level);
+      ar.I(pdf417.rows);
+      ar.I(pdf417.columns);
+      if (earlyWidth) ar.F(*earlyWidth);
+      ar.I(pdf417.rowHeight);
+      if (!earlyWidth) ar.B(pdf417.truncated);
+      break;
+    case kSymbologyQrCode:
+      ar.I(qrCode.level);
+      ar.I(qrCode.version);
+      ar.B(qrCode.autoEnlarge);
+      ar.I(qrCode.mask);
+      if (earlyWidth) ar.F(*earlyWidth);
+      break;
+    case kSymbologyDataMatrix:
+      ar.I(dataMatrix.size);
+      ar.I(dataMatrix.encodation);
+      break;
+    case kSymbologyMaxiCode:
+      for (auto* t : {&m.postalCode, &m.countryCode, &m.serviceClass, &m.mode, &m.primaryMessage,
+                      &m.secondaryMessage, &m.specialMessage}) {
+        ar.T(*t);
+      }
+      ar.B(m.fixedSize);
+      break;
+    case kSymbologyMicroPdf417:
+      ar.I(microPdf417.size.columns);
+      ar.I(microPdf417.size.rows);
+      ar.I(microPdf417.rowHeight);
+      break;
+    default: break;
+  }
+}
+
 template <typename Ar, typename R>
 void WalkBarcode2D(Ar& ar, R& b) {
   ar.I(b.symbology);
@@ -427,44 +481,18 @@ void WalkBarcode2D(Ar& ar, R& b) {
   ar.I(b.backgroundColour);
   const bool early = !ar.Since(3.5f);  // module width inside the PDF417 and QR options
   if (!early) ar.F(b.moduleWidth);
-  switch (b.symbology) {
-    case kSymbologyPdf417:
-      ar.I(b.pdf417.level);
-      ar.I(b.pdf417.rows);
-      ar.I(b.pdf417.columns);
-      if (early) ar.F(b.moduleWidth);
-      ar.I(b.pdf417.rowHeight);
-      if (!early) ar.B(b.pdf417.truncated);
-      break;
-    case kSymbologyQrCode:
-      ar.I(b.qrCode.level);
-      ar.I(b.qrCode.version);
-      ar.B(b.qrCode.autoEnlarge);
-      ar.I(b.qrCode.mask);
-      if (early) ar.F(b.moduleWidth);
-      break;
-    case kSymbologyDataMatrix:
-      ar.I(b.dataMatrix.size);
-      ar.I(b.dataMatrix.encodation);
-      break;
-    case kSymbologyMaxiCode: {
-      auto& m = b.maxiCode;
-      for (auto* t : {&m.postalCode, &m.countryCode, &m.serviceClass, &m.mode, &m.primaryMessage,
-                      &m.secondaryMessage, &m.specialMessage}) {
-        ar.T(*t);
-      }
-      ar.B(m.fixedSize);
-      break;
-    }
-    case kSymbologyMicroPdf417:
-      ar.I(b.microPdf417.size.columns);
-      ar.I(b.microPdf417.size.rows);
-      ar.I(b.microPdf417.rowHeight);
-      break;
-    default: break;
-  }
+  WalkBarcode2DOptions(ar, b.symbology, b.pdf417, b.qrCode, b.dataMatrix, b.maxiCode, b.microPdf417,
+                       early ? &b.moduleWidth : nullptr);
   ar.I(b.dataKind);
   WalkBarcodeContent(ar, b, true);
+  if (ar.Snapshot()) {
+    // The cached rendering, so an undone symbol is not encoded again.
+    WalkBarcode2DOptions(ar, b.symbology, b.cachedPdf417, b.cachedQrCode, b.cachedDataMatrix, b.cachedMaxiCode,
+                         b.cachedMicroPdf417, static_cast<decltype(&b.cachedModuleWidth)>(nullptr));
+    WalkTexts(ar, b.moduleRows);
+    ar.T(b.cachedData);
+    ar.F(b.cachedModuleWidth);
+  }
   if (ar.Since(3.5f)) WalkFlaggedPair(ar, b.addCharacters, b.prefix, b.suffix);
   if (ar.Since(6.5f)) ar.I(b.barWidthAdjustment);
 }
@@ -602,6 +630,7 @@ void WalkObject(Ar& ar, O& o) {
   WalkKindBlock(ar, b);
   if (ar.Since(1.5f)) ar.B(b.interfaceVariable);
   if constexpr (Ar::kLoading) {
+    if (!ar.Converts()) return;
     o.lockPassword = Password_FromStored(o.lockPassword);
     if (!ar.Since(1.15f)) RenameOldParagraphs(o);
   }
@@ -710,7 +739,7 @@ void WalkPrintSettings(Ar& ar, R& p) {
     ar.Y(p.copies.fromField);
     ar.I(p.copies.copiesPerRecord);
     if constexpr (Ar::kLoading) {
-      if (p.copies.copiesPerRecord == 0) p.copies.copiesPerRecord = 1;
+      if (ar.Converts() && p.copies.copiesPerRecord == 0) p.copies.copiesPerRecord = 1;
     }
     ar.T(p.copies.sourceName);
     ar.T(p.copies.fieldName);

@@ -93,7 +93,56 @@ bool WalkBody(Ar& ar, Doc& doc, Time& modifiedTime) {
   return true;
 }
 
+// An undo snapshot: the information from the work name on, with the
+// password as held, then the body without the zoom.
+template <typename Ar, typename Info, typename Current, typename Selection, typename Path, typename Page,
+          typename Objects, typename Print, typename Guides>
+bool WalkSnapshot(Ar& ar, Info& info, Current& current, Selection& selection, Path& path, Page& page,
+                  Objects& objects, Print& print, Guides& guides) {
+  WalkInformation(ar, info, info.password);
+  ar.T(info.createdTime);
+  ar.T(info.modifiedTime);
+  ar.I(current);
+  ar.N(selection, 4, [&](auto& index) { ar.I(index); });
+  ar.T(path);
+  WalkPage(ar, page);
+  if (!WalkObjects(ar, objects)) return false;
+  LabelFile_WalkPrintSettings(ar, print);
+  ar.N(guides, 8, [&](auto& g) {
+    ar.I(g.orientation);
+    ar.F(g.position);
+  });
+  return true;
+}
+
 }  // namespace
+
+Bytes LabelSnapshot_Write(List<Bytes>& picturePool) {
+  const GlobalState& s = state();
+  Bytes out;
+  out.reserve(1024 + s.labelObjects.Items().size() * 256);
+  LabelWriter w(out);
+  LabelSaving ar(w, &picturePool);
+  const Text path = LabelDocument_StatePathText();
+  WalkSnapshot(ar, s.labelFileInfo, s.currentObjectIndex, s.selectedObjects, path, s.labelPage, s.labelObjects,
+               s.printSettings, s.guideLines);
+  return out;
+}
+
+bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, LabelDocument& doc) {
+  try {
+    LabelReader r(snapshot, 1, kLabelFileVersion);
+    LabelLoading ar(r, LabelReadOptions{}, &picturePool);
+    doc.objects.Clear();
+    doc.selectedObjects.Clear();
+    doc.guideLines.Clear();
+    return WalkSnapshot(ar, doc.info, doc.currentObjectIndex, doc.selectedObjects, doc.labelFilePath, doc.page,
+                        doc.objects, doc.printSettings, doc.guideLines);
+  } catch (const std::bad_alloc&) {
+    doc.objects.Clear();
+    return false;
+  }
+}
 
 Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime) {
   Text passwordField;
@@ -159,6 +208,14 @@ bool ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions
 
 }  // namespace
 
+Text LabelDocument_StatePathText() {
+  const GlobalState& s = state();
+  // A path read from a file may hold bytes that are no GBK, or no UTF-8
+  // once converted; while the open label keeps that path, its bytes stand.
+  const Text& stored = s.store.labelFilePathBytes;
+  return !stored.empty() && Text_GbkToUtf8(stored) == s.labelFilePath ? stored : Text_Utf8ToGbk(s.labelFilePath);
+}
+
 LabelDocument LabelDocument_FromState() {
   GlobalState& s = state();
   LabelDocument doc;
@@ -166,12 +223,7 @@ LabelDocument LabelDocument_FromState() {
   doc.currentObjectIndex = s.currentObjectIndex;
   doc.selectedObjects = s.selectedObjects;
   doc.viewZoom = static_cast<float>(s.viewZoom);
-  // A path read from a file may hold bytes that are no GBK, or no UTF-8
-  // once converted; while the open label keeps that path, its bytes stand.
-  const Text& stored = s.store.labelFilePathBytes;
-  doc.labelFilePath = !stored.empty() && Text_GbkToUtf8(stored) == s.labelFilePath
-                          ? stored
-                          : Text_Utf8ToGbk(s.labelFilePath);
+  doc.labelFilePath = LabelDocument_StatePathText();
   doc.page = s.labelPage;
   doc.objects = s.labelObjects;
   doc.printSettings = s.printSettings;

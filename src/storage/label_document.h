@@ -46,6 +46,22 @@ bool LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptio
 // or too large a label for memory.
 bool LabelFile_ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options);
 
+// An undo snapshot: the document without the file's magic, version, zoom
+// and trailer, passwords as held, pictures as numbers in the picture pool
+// (a picture the pool lacks is appended to it), and the cached rendering of
+// two-dimensional barcodes. Written from the shared label.
+Bytes LabelSnapshot_Write(List<Bytes>& picturePool);
+// Reads a snapshot into doc. The caller fills doc.info, doc.page and
+// doc.printSettings first: the snapshot overwrites only what it holds (the
+// information from the work name on, the page, the print settings with the
+// optional records it carries), so the rest keeps those values. Objects
+// are read fresh; viewZoom is left alone. False when the objects would take
+// more memory than the snapshot's size allows.
+bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, LabelDocument& doc);
+
+// The open label's path as the label file stores it (GBK).
+Text LabelDocument_StatePathText();
+
 // The shared label as a document, and a document put in its place. The
 // stored path text comes back byte for byte as long as the open label's
 // path is the one the document brought.

@@ -103,4 +103,14 @@ std::int32_t LabelReader::Count(std::size_t minItemBytes) {
   return static_cast<std::size_t>(n) > fit ? static_cast<std::int32_t>(fit) : n;
 }
 
+std::int32_t LabelSaving::PoolIndex(const kv::Bytes& bytes) {
+  for (int i = 1; i <= pool_->Count(); ++i) {
+    const kv::Bytes& entry = *pool_->At(i);
+    if (entry.size() == bytes.size() && (bytes.empty() || entry == bytes)) return i;
+  }
+  if (bytes.empty()) return 0;
+  pool_->Append(bytes);
+  return pool_->Count();
+}
+
 }  // namespace kv

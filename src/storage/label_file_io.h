@@ -85,10 +85,20 @@ struct LabelReadOptions {
 // every gate is open. Conversions of older files are the loading archive's
 // alone (`if constexpr (Ar::kLoading)`); a walk is written against the
 // record (const when saving) so that one text serves both directions.
+//
+// An archive made with a picture pool walks an undo snapshot instead of the
+// file: pictures are pool numbers, two-dimensional barcodes keep their cached
+// rendering, and loading converts nothing (the snapshot is the document as
+// this build holds it).
 class LabelSaving {
  public:
   static constexpr bool kLoading = false;
-  explicit LabelSaving(LabelWriter& w) : w_(w) {}
+  explicit LabelSaving(LabelWriter& w, List<kv::Bytes>* pool = nullptr) : w_(w), pool_(pool) {}
+  bool Snapshot() const { return pool_ != nullptr; }
+  // Snapshots: the number of the first pool entry equal to the bytes; bytes
+  // that no entry holds are appended first, so no picture is lost. Empty
+  // bytes take the first empty entry, or 0 when there is none.
+  std::int32_t PoolIndex(const kv::Bytes& bytes);
   void I(std::int32_t v) { w_.Int(v); }
   void I(std::uint32_t v) { w_.Int(static_cast<std::int32_t>(v)); }  // colours
   void F(float v) { w_.Float(v); }
@@ -113,12 +123,22 @@ class LabelSaving {
 
  private:
   LabelWriter& w_;
+  List<kv::Bytes>* pool_;
 };
 
 class LabelLoading {
  public:
   static constexpr bool kLoading = true;
-  explicit LabelLoading(LabelReader& r, const LabelReadOptions& options = {}) : r_(r), options_(options) {}
+  explicit LabelLoading(LabelReader& r, const LabelReadOptions& options = {}, const List<kv::Bytes>* pool = nullptr)
+      : r_(r), options_(options), pool_(pool) {}
+  bool Snapshot() const { return pool_ != nullptr; }
+  // Snapshots: the pool entry of a number; empty bytes for 0, below or beyond.
+  kv::Bytes PoolEntry(std::int32_t index) const {
+    const kv::Bytes* entry = pool_ ? pool_->At(index) : nullptr;
+    return entry ? *entry : kv::Bytes();
+  }
+  // Whether values of older writers are converted (never in a snapshot).
+  bool Converts() const { return pool_ == nullptr; }
   void I(std::int32_t& v) { v = r_.Int(); }
   void I(std::uint32_t& v) { v = static_cast<std::uint32_t>(r_.Int()); }
   void F(float& v) { v = r_.Float(); }
@@ -152,6 +172,7 @@ class LabelLoading {
  private:
   LabelReader& r_;
   LabelReadOptions options_;
+  const List<kv::Bytes>* pool_;
 };
 
 // The item at a 1-based position of a list that a record keeps at a fixed

@@ -26,6 +26,7 @@
 #include "designer/document_commands.h"
 #include "designer/start_up.h"
 #include "model/global_state.h"
+#include "platform/qt_ui/qt_toolbar_icons.h"
 #include "model/app_services.h"
 #include "model/layer_list.h"
 #include "platform/files.h"
@@ -397,11 +398,19 @@ TEST_F(MainWindowTest, ServiceHooksChangeTheWindow) {
   QAction* undo = Child<QAction>("工具条_撤消");
   QAction* redo = Child<QAction>("工具条_重做");
   ASSERT_TRUE(undo && redo);
-  undo->setEnabled(true);
+  // The looks are pictures; the buttons stay clickable.
+  auto shows = [](QAction* a, bool redoButton, bool available) {
+    return a->icon().pixmap(24, 23).toImage().convertToFormat(QImage::Format_ARGB32) ==
+           QtUi_UndoRedoPicture(redoButton, available, false);
+  };
+  Toolbar_EnableUndo();
+  EXPECT_TRUE(shows(undo, false, true));
   Toolbar_DisableUndo();
-  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_TRUE(shows(undo, false, false));
+  EXPECT_TRUE(undo->isEnabled());
   Toolbar_DisableRedo();
-  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_TRUE(shows(redo, true, false));
+  EXPECT_TRUE(redo->isEnabled());
   QAction* pointer = Child<QAction>("画图工具_指针");
   ASSERT_NE(pointer, nullptr);
   pointer->setChecked(false);

@@ -58,6 +58,10 @@ TEST_F(StartUpTest, NewLabelFromDefaultsWithoutSettingsFile) {
   EXPECT_EQ(s.labelPage.cornerAngle, 20);
   EXPECT_FLOAT_EQ(s.printSettings.paperWidth, 210);
   EXPECT_FLOAT_EQ(s.printSettings.paperHeight, 297);
+  // The new label is the whole undo history, unmodified; ten steps by default.
+  EXPECT_EQ(s.store.snapshots.Count(), 1);
+  EXPECT_FALSE(s.labelModified);
+  EXPECT_EQ(s.store.undoLimit, 11);
   EXPECT_EQ(s.printSettings.paperIndex, 4);
   EXPECT_FALSE(s.printSettings.pixelDriver);  // [Newsice] PrintQD defaults to "0"
   EXPECT_FLOAT_EQ(s.labelOrigin[0], 115);

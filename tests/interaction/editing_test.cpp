@@ -264,18 +264,7 @@ struct BoxHost : InteractionHost {
   int commits = 0, focused = 0;
 };
 
-class PositionBoxTest : public test::InteractionTest {
- protected:
-  void SetUp() override {
-    InteractionTest::SetUp();
-    Interaction_SetHost(&host_);
-  }
-  void TearDown() override {
-    Interaction_SetHost(nullptr);
-    InteractionTest::TearDown();
-  }
-  BoxHost host_;
-};
+using PositionBoxTest = test::HostedInteractionTest<BoxHost>;
 
 TEST_F(PositionBoxTest, TextsReadAsMillimetres) {
   const std::pair<const char*, double> cases[] = {

@@ -64,6 +64,21 @@ class InteractionTest : public StateTest {
   RecordingHistory history_;
 };
 
+// The same with a host of the test's own installed.
+template <typename Host>
+class HostedInteractionTest : public InteractionTest {
+ protected:
+  void SetUp() override {
+    InteractionTest::SetUp();
+    Interaction_SetHost(&host_);
+  }
+  void TearDown() override {
+    Interaction_SetHost(nullptr);
+    InteractionTest::TearDown();
+  }
+  Host host_;
+};
+
 // Pixels of the design canvas for a label point at zoom 1 without offsets.
 inline int Px(double labelUnits) { return int(std::lround(labelUnits * 96.0 / 2540.0)); }
 

@@ -305,17 +305,6 @@ TEST_F(RouterTest, SpaceTogglesPointerAndLastTool) {
   EXPECT_EQ(state().canvas.pendingMode, kModeDraw);
 }
 
-TEST_F(RouterTest, SelectByKindMenu) {
-  Add(kKindLine, 0, 0, 100, 100);
-  Add(kKindRectangle, 0, 0, 100, 100);
-  Add(kKindLine, 0, 0, 200, 100);
-  SelectByKindMenu_On(kKindLine);
-  EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{1, 3}));
-  SelectByKindMenu_On(kKindRectangle);
-  EXPECT_EQ(state().currentObjectIndex, 2);
-}
-
-
 // The grabbed guide line wins over the current object (only its own axis
 // stays editable); one beyond the list shows nothing.
 TEST_F(RouterTest, PositionBoxesShowTheGrabbedGuideElseTheCurrentObject) {

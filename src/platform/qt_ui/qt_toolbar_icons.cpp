@@ -35,4 +35,32 @@ QIcon QtUi_UndoRedoIcon(bool redo, bool available) {
   return icon;
 }
 
+QImage QtUi_PastePicture(bool available, bool hot) {
+  QImage picture(24, 23, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  if (hot) {
+    p.setPen(QColor(0, 128, 0));
+    p.setBrush(QColor(204, 255, 204));
+    p.drawRect(0, 0, 23, 22);
+  }
+  const QColor board = available ? QColor(160, 110, 50) : QColor(150, 150, 150);
+  const QColor sheet = available ? QColor(255, 255, 240) : QColor(225, 225, 225);
+  p.setPen(board.darker(130));
+  p.setBrush(board);
+  p.drawRect(5, 4, 13, 16);
+  p.setBrush(sheet);
+  p.drawRect(8, 8, 11, 12);
+  p.setBrush(available ? QColor(90, 90, 90) : QColor(170, 170, 170));
+  p.drawRect(9, 2, 5, 4);
+  return picture;
+}
+
+QIcon QtUi_PasteIcon(bool available) {
+  QIcon icon;
+  icon.addPixmap(QPixmap::fromImage(QtUi_PastePicture(available, false)), QIcon::Normal);
+  icon.addPixmap(QPixmap::fromImage(QtUi_PastePicture(available, true)), QIcon::Active);
+  return icon;
+}
+
 }  // namespace kv

@@ -12,5 +12,9 @@ namespace kv {
 QImage QtUi_UndoRedoPicture(bool redo, bool available, bool hot);
 // The button's icon: the normal picture, and the hot one in QIcon::Active mode.
 QIcon QtUi_UndoRedoIcon(bool redo, bool available);
+// The paste button: a clipboard, in colour or grey; the hot picture inside a
+// framed light-green square.
+QImage QtUi_PastePicture(bool available, bool hot);
+QIcon QtUi_PasteIcon(bool available);
 
 }  // namespace kv

@@ -1,0 +1,61 @@
+// Recording and restoring an undo snapshot of a 200-object label (texts,
+// barcodes, paragraphs, embedded pictures, two-dimensional barcodes with
+// their cached rows), in memory.
+#include <benchmark/benchmark.h>
+
+#include "model/global_state.h"
+#include "../support/bench_label.h"
+#include "storage/label_document.h"
+#include "undo/undo_history.h"
+
+namespace kv {
+namespace {
+
+void MakeLabel() {
+  GlobalState_InitialiseAll();
+  GlobalState& s = state();
+  s.labelOpen = true;
+  s.store.undoLimit = 11;
+  for (int i = 0; i < 200; ++i) {
+    // Mixed objects, every fourth and fifth of five replaced by a picture and a 2-D barcode.
+    LabelObject o = bench::MixedObject(i);
+    switch (i % 5) {
+      case 3:
+        o.body.kind = kKindPicture;
+        o.body.picture.source = kPictureEmbedded;
+        o.body.picture.pictureBytes = std::string(20000, char(i % 7));  // seven distinct pictures
+        break;
+      case 4: {
+        o.body.kind = kKindBarcode2D;
+        o.body.barcode2D.symbology = kSymbologyQrCode;
+        o.body.barcode2D.data = "https://example.org/" + std::to_string(i);
+        List<Text> rows;
+        for (int r = 0; r < 25; ++r) rows.Append("3,-1,1,-2,5,-1,1,-3,2,-1,1");
+        o.body.barcode2D.moduleRows = rows;
+        break;
+      }
+      default: break;
+    }
+    s.labelObjects.Append(o);
+  }
+}
+
+void BM_RecordSnapshot(benchmark::State& st) {
+  MakeLabel();
+  UndoHistory::ResetHistoryClean();
+  for (auto _ : st) UndoHistory::RecordSnapshot();
+  st.counters["snapshot_bytes"] = double(state().store.snapshots.At(1)->size());
+  GlobalState_ReleaseAll();
+}
+BENCHMARK(BM_RecordSnapshot)->Unit(benchmark::kMicrosecond);
+
+void BM_RestoreSnapshot(benchmark::State& st) {
+  MakeLabel();
+  UndoHistory::ResetHistoryClean();
+  for (auto _ : st) UndoHistory::RestoreSnapshot(1);
+  GlobalState_ReleaseAll();
+}
+BENCHMARK(BM_RestoreSnapshot)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kv

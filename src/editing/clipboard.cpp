@@ -1,0 +1,128 @@
+#include "editing/clipboard.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "interaction/services.h"
+#include "model/app_services.h"
+#include "model/caption_links.h"
+#include "model/global_state.h"
+#include "model/layer_list.h"
+#include "render/label_redraw.h"
+
+namespace kv::LabelEditor {
+
+namespace {
+
+GlobalState& S() { return state(); }
+LabelEditorState& Editor() { return state().editor; }
+
+bool Typing(const LabelObject& o) {
+  return o.body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible();
+}
+
+// The tests copy and cut share; true when they may go on.
+bool MayTake() {
+  GlobalState& s = S();
+  if (s.currentObjectIndex != 0) {
+    const LabelObject* o = Objects_At(s.currentObjectIndex);
+    return o && !Typing(*o) && !o->hidden && !o->locked;
+  }
+  if (s.selectedObjects.Empty()) return false;
+  for (std::int32_t index : s.selectedObjects) {
+    const LabelObject* o = Objects_At(index);
+    if (o && o->locked) return false;
+  }
+  return true;
+}
+
+void RedrawCanvas() {
+  Redraw();
+  Interaction_Host().CanvasChanged();
+}
+
+}  // namespace
+
+int CopySelection() {
+  GlobalState& s = S();
+  if (!MayTake()) return 0;
+  LabelEditorState& e = Editor();
+  if (s.currentObjectIndex != 0) {
+    e.clipboardObject = *Objects_At(s.currentObjectIndex);
+    e.clipboardObjects.Clear();
+  } else {
+    e.clipboardObjects.Clear();
+    for (std::int32_t index : s.selectedObjects)
+      if (const LabelObject* o = Objects_At(index)) e.clipboardObjects.Append(*o);
+    e.clipboardObject.body.kind = kKindNone;
+  }
+  return 1;
+}
+
+int CutSelection() {
+  GlobalState& s = S();
+  // A refused cut leaves the clipboard as it was.
+  if (!MayTake()) return 0;
+  LabelEditorState& e = Editor();
+  e.clipboardObjects.Clear();
+  if (s.currentObjectIndex != 0) {
+    e.clipboardObject = *Objects_At(s.currentObjectIndex);
+    s.labelObjects.Remove(s.currentObjectIndex);
+    s.currentObjectIndex = 0;
+  } else {
+    auto& sel = s.selectedObjects.Items();
+    std::sort(sel.begin(), sel.end());
+    for (std::int32_t index : sel)
+      if (const LabelObject* o = Objects_At(index)) e.clipboardObjects.Append(*o);
+    std::sort(sel.rbegin(), sel.rend());
+    for (std::int32_t index : sel) s.labelObjects.Remove(index);  // out of range: skipped
+    e.clipboardObject.body.kind = kKindNone;
+  }
+  s.selectedObjects.Clear();
+  RedrawCanvas();
+  RenumberCaptionsKeepingLinks();
+  LayerList& list = s.layerList;
+  list.selected = static_cast<int>(list.entries.size()) - 1;
+  if (s.layerHooks.changed) s.layerHooks.changed(list);
+  return 1;
+}
+
+int ClipboardHasContent() {
+  // The test paste makes: a list, or one object of a kind.
+  const LabelEditorState& e = Editor();
+  return !e.clipboardObjects.Empty() || e.clipboardObject.body.kind != kKindNone ? 1 : 0;
+}
+
+int PasteClipboard() {
+  GlobalState& s = S();
+  const LabelObject* current = Objects_At(s.currentObjectIndex);
+  if (current && Typing(*current)) return 0;
+  const LabelEditorState& e = Editor();
+  if (!e.clipboardObjects.Empty()) {
+    s.selectedObjects.Clear();
+    s.currentObjectIndex = 0;
+    for (const LabelObject& o : e.clipboardObjects) {
+      s.labelObjects.Append(o);
+      s.selectedObjects.Append(s.labelObjects.Count());
+    }
+  } else if (e.clipboardObject.body.kind != kKindNone) {
+    s.labelObjects.Append(e.clipboardObject);
+    s.currentObjectIndex = s.labelObjects.Count();
+    s.selectedObjects.Clear();
+  } else {
+    return 0;
+  }
+  RedrawCanvas();
+  RenumberCaptionsKeepingLinks();
+  return 1;
+}
+
+void ClearClipboard() {
+  GlobalState& s = S();
+  if (!s.clearClipboardOnNew) return;
+  s.editor.clipboardObjects.Clear();
+  s.editor.clipboardObject = LabelObject{};
+  Toolbar_DisablePaste();
+}
+
+}  // namespace kv::LabelEditor

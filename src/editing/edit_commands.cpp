@@ -1,0 +1,174 @@
+#include "editing/edit_commands.h"
+
+#include "editing/clipboard.h"
+#include "editing/editing_hooks.h"
+#include "editing/layer_order.h"
+#include "editing/object_commands.h"
+#include "editing/selection_commands.h"
+#include "interaction/arrange.h"
+#include "interaction/services.h"
+#include "interaction/tracking.h"
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/text.h"
+#include "render/label_redraw.h"
+#include "undo/undo_history.h"
+
+namespace kv {
+
+namespace {
+
+GlobalState& S() { return state(); }
+InteractionHost& Host() { return Interaction_Host(); }
+
+// The menu and toolbar commands do nothing while the design canvas is
+// disabled (the login lock) or no label is open.
+bool Ready() { return Host().CanvasEnabled() && S().labelOpen; }
+
+void RefreshDataSources() {
+  if (Editing_Hooks().refreshDataSources) Editing_Hooks().refreshDataSources();
+}
+
+int RunLayerCommand(int command) {
+  using namespace LabelEditor;
+  switch (command) {
+    case kLayerUp: return MoveSelectionUp();
+    case kLayerDown: return MoveSelectionDown();
+    case kLayerToTop: return MoveSelectionToTop();
+    case kLayerToBottom: return MoveSelectionToBottom();
+    case kLayerLock: return LockSelection();
+    case kLayerPasswordLock: return PasswordLockSelection();
+    case kLayerUnlock: return UnlockSelection();
+    case kLayerHide: return HideSelection();
+    case kLayerShow: return UnhideSelection();
+    case kLayerNoPrint: return SetSelectionPrintable(1);
+    case kLayerPrintable: return SetSelectionPrintable(0);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void Edit_Delete() {
+  GlobalState& s = S();
+  if (!s.labelOpen) return;
+  if (LabelEditor::DeleteSelection() != 1) return;
+  RefreshDataSources();
+  LabelEditor::Redraw();
+  Host().CanvasChanged();
+  LabelStore_RecordSnapshot();
+  if (s.labelObjects.Empty() && Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(1);
+  Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
+  Host().ShowLabelPagePanel();
+}
+
+void Edit_Cut() {
+  if (!Ready() || LabelEditor::CutSelection() != 1) return;
+  RefreshDataSources();
+  LabelStore_RecordSnapshot();
+  Toolbar_SelectPointerTool();
+  Toolbar_EnablePaste();
+}
+
+void Edit_Copy() {
+  if (!Ready() || LabelEditor::CopySelection() != 1) return;
+  Toolbar_EnablePaste();
+  Toolbar_SelectPointerTool();
+}
+
+void Edit_Paste() {
+  if (!Ready() || LabelEditor::PasteClipboard() != 1) return;
+  RefreshDataSources();
+  LabelStore_RecordSnapshot();
+  Toolbar_SelectPointerTool();
+}
+
+void Edit_Duplicate() {
+  if (!Ready()) return;
+  GlobalState& s = S();
+  if (s.currentObjectIndex == 0 && !s.selectedObjects.Empty()) {
+    if (LabelEditor::DuplicateSelectedObjects() != 0) {
+      RefreshDataSources();
+      LabelStore_RecordSnapshot();
+    }
+  } else if (LabelEditor::DuplicateCurrentObject(nullptr) == 1) {
+    RefreshDataSources();
+    LabelStore_RecordSnapshot();
+    LabelEditor::ShowPosition();
+  }
+  Toolbar_SelectPointerTool();
+}
+
+void Edit_SelectAll() {
+  if (!Ready()) return;
+  if (LabelEditor::SelectAll() == 1) LabelStore_RecordSnapshot();
+  Toolbar_SelectPointerTool();
+  Host().CanvasChanged();
+}
+
+void Edit_InvertSelection() {
+  if (!Ready()) return;
+  if (LabelEditor::InvertSelection() == 1) LabelStore_RecordSnapshot();
+  Toolbar_SelectPointerTool();
+  Host().CanvasChanged();
+}
+
+void SelectByKindMenu_On(int kind) {
+  LabelEditor::SelectByKind(kind);
+  CanvasInteractionState& st = S().canvas;
+  st.pendingTool = 0;
+  st.pendingMode = kModeSelect;
+  Toolbar_SelectPointerTool();
+  Host().CanvasChanged();
+}
+
+void Edit_ClearClipboard() {
+  GlobalState& s = S();
+  const bool setting = s.clearClipboardOnNew;
+  s.clearClipboardOnNew = true;
+  LabelEditor::ClearClipboard();
+  s.clearClipboardOnNew = setting;
+  Toolbar_DisableUndo();
+  Toolbar_DisableRedo();
+  const bool modified = s.labelModified;
+  UndoHistory::ResetHistory();
+  s.labelModified = modified;
+  Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("清空剪贴板完毕！")), s.appTitle, kMbOk | kMbIconInformation);
+}
+
+void Edit_Undo() {
+  if (!Ready() || Host().ParagraphEditorVisible()) return;
+  UndoHistory::Undo();
+  Host().CanvasChanged();
+}
+
+void Edit_Redo() {
+  if (!Ready() || Host().ParagraphEditorVisible()) return;
+  UndoHistory::Redo();
+  Host().CanvasChanged();
+}
+
+void Canvas_OnKeypadPlus() {
+  GlobalState& s = S();
+  if (!s.labelOpen || (s.currentObjectIndex == 0 && s.selectedObjects.Empty())) return;
+  if (LabelEditor::CopySelection() == 1) Toolbar_EnablePaste();
+  if (LabelEditor::PasteClipboard() == 1) LabelStore_RecordSnapshot();
+  Toolbar_SelectPointerTool();
+}
+
+void LayerMenu_On(int command) {
+  if (!Host().CanvasEnabled()) return;
+  // Every entry, the flags included, records what it changed.
+  if (RunLayerCommand(command) == 1) LabelStore_RecordSnapshot();
+}
+
+void LayerToolbar_On(int command) {
+  if (!Host().CanvasEnabled()) return;
+  const int result = RunLayerCommand(command);
+  LabelEditor::ShowPosition();
+  if (result == 1) LabelStore_RecordSnapshot();
+}
+
+}  // namespace kv

@@ -1,0 +1,137 @@
+#include "editing/layer_order.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "interaction/services.h"
+#include "model/global_state.h"
+#include "model/layer_list.h"
+#include "render/label_redraw.h"
+
+namespace kv::LabelEditor {
+
+namespace {
+
+GlobalState& S() { return state(); }
+
+int Finish() {
+  Redraw();
+  RebuildLayerCombo();
+  Interaction_Host().CanvasChanged();
+  return 1;
+}
+
+void MoveObject(int from, int to) {
+  List<LabelObject>& objects = S().labelObjects;
+  LabelObject o = std::move(*objects.At(from));
+  objects.Remove(from);
+  objects.Insert(to, std::move(o));
+}
+
+// A locked member refuses the whole selection; so does a stale index or a
+// repeated one, which no move could place.
+bool SelectionRefused() {
+  std::vector<std::int32_t> seen;
+  for (std::int32_t index : S().selectedObjects) {
+    const LabelObject* o = Objects_At(index);
+    if (!o || o->locked || std::find(seen.begin(), seen.end(), index) != seen.end()) return true;
+    seen.push_back(index);
+  }
+  return false;
+}
+
+void SortSelectionDescending() {
+  auto& items = S().selectedObjects.Items();
+  std::sort(items.begin(), items.end(), std::greater<>());
+}
+
+// The current object: refused when typed in place (step moves only),
+// hidden, locked or already at the end; else moved and followed.
+int MoveCurrent(bool typingTest, int end, int target) {
+  GlobalState& s = S();
+  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  if (!o) return 0;
+  if (typingTest && o->body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible()) return 0;
+  if (o->hidden || o->locked || s.currentObjectIndex == end) return 0;
+  MoveObject(s.currentObjectIndex, target);
+  s.currentObjectIndex = target;
+  return Finish();
+}
+
+// One step up (dir 1) or down (dir -1) for the selection: members already
+// packed against the end stay; every other member swaps with its neighbour.
+int StepSelection(int dir) {
+  GlobalState& s = S();
+  if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
+  SortSelectionDescending();
+  const int n = s.selectedObjects.Count();
+  const int count = s.labelObjects.Count();
+  std::vector<std::int32_t> sorted(s.selectedObjects.begin(), s.selectedObjects.end());  // descending
+  if (dir > 0 ? sorted.back() + n - 1 == count : sorted.front() == n) return 0;
+  if (dir < 0) std::reverse(sorted.begin(), sorted.end());  // lowest first
+  int edge = dir > 0 ? count : 1;
+  List<std::int32_t> moved;
+  for (std::int32_t index : sorted) {
+    if (index == edge) {
+      moved.Append(index);
+      edge -= dir;
+    } else {
+      MoveObject(index, index + dir);
+      moved.Append(index + dir);
+    }
+  }
+  s.selectedObjects = std::move(moved);
+  SortSelectionDescending();
+  return Finish();
+}
+
+}  // namespace
+
+int MoveSelectionUp() {
+  GlobalState& s = S();
+  if (s.currentObjectIndex != 0) return MoveCurrent(true, s.labelObjects.Count(), s.currentObjectIndex + 1);
+  return StepSelection(1);
+}
+
+int MoveSelectionDown() {
+  GlobalState& s = S();
+  if (s.currentObjectIndex != 0) return MoveCurrent(true, 1, s.currentObjectIndex - 1);
+  return StepSelection(-1);
+}
+
+int MoveSelectionToTop() {
+  GlobalState& s = S();
+  const int count = s.labelObjects.Count();
+  if (s.currentObjectIndex != 0) return MoveCurrent(false, count, count);
+  if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
+  SortSelectionDescending();
+  List<std::int32_t> moved;
+  int j = 0;
+  for (std::int32_t index : std::vector<std::int32_t>(s.selectedObjects.begin(), s.selectedObjects.end())) {
+    ++j;
+    MoveObject(index, count - j + 1);
+    moved.Append(count - j + 1);
+  }
+  s.selectedObjects = std::move(moved);
+  return Finish();
+}
+
+int MoveSelectionToBottom() {
+  GlobalState& s = S();
+  if (s.currentObjectIndex != 0) return MoveCurrent(false, 1, 1);
+  if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
+  SortSelectionDescending();
+  std::vector<std::int32_t> lowestFirst(s.selectedObjects.begin(), s.selectedObjects.end());
+  std::reverse(lowestFirst.begin(), lowestFirst.end());
+  const int n = static_cast<int>(lowestFirst.size());
+  int j = 0;
+  for (std::int32_t index : lowestFirst) MoveObject(index, ++j);
+  List<std::int32_t> moved;
+  for (int k = n; k >= 1; --k) moved.Append(k);
+  s.selectedObjects = std::move(moved);
+  return Finish();
+}
+
+}  // namespace kv::LabelEditor

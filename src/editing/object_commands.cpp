@@ -1,0 +1,256 @@
+#include "editing/object_commands.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "editing/editing_hooks.h"
+#include "interaction/selection.h"
+#include "interaction/services.h"
+#include "model/global_state.h"
+#include "model/layer_list.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/text.h"
+#include "render/label_redraw.h"
+#include "storage/label_password.h"
+
+namespace kv::LabelEditor {
+
+namespace {
+
+GlobalState& S() { return state(); }
+InteractionHost& Host() { return Interaction_Host(); }
+
+bool Typing(const LabelObject& o) { return o.body.kind == kKindParagraph && Host().ParagraphEditorVisible(); }
+
+void RedrawCanvas() {
+  Redraw();
+  Host().CanvasChanged();
+}
+
+void NotifyLayers() {
+  if (S().layerHooks.changed) S().layerHooks.changed(S().layerList);
+}
+
+// Takes an object's entry out of the layer list; the entries of the
+// objects above it follow their objects down one place.
+void RemoveLayerEntry(int index) {
+  auto& entries = S().layerList.entries;
+  std::erase_if(entries, [index](const LayerEntry& e) { return e.objectIndex == index; });
+  for (LayerEntry& e : entries)
+    if (e.objectIndex > index) --e.objectIndex;
+}
+
+void SelectPageEntry() {
+  LayerList& list = S().layerList;
+  list.selected = static_cast<int>(list.entries.size()) - 1;
+  NotifyLayers();
+}
+
+// The copies of each label stop coming from a data source that is deleted.
+void ResetCopiesSourceOf(const LabelObject& o) {
+  CopiesSettings& copies = S().printSettings.copies;
+  if (copies.sourceName != o.caption) return;
+  copies.fromField = 0;
+  copies.copiesPerRecord = 1;
+}
+
+void ApplyToolState() {
+  if (Host().PointerButtonDown()) {
+    Canvas_SetCursor(1);
+    if (Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(1);
+  } else {
+    Canvas_SetCursor(kCursorDrawing);
+    S().canvas.mouseMode = kModeDraw;
+  }
+}
+
+// The frame the six flag commands share: the current object's tests and
+// change, then every member's test before any member's change.
+struct FlagCommand {
+  std::function<bool(const LabelObject&)> refuseCurrent;
+  std::function<bool(LabelObject&)> changeCurrent;  // false: cancelled
+  std::function<bool(const LabelObject&)> refuseMember;
+  std::function<bool(std::vector<LabelObject*>&)> changeMembers;  // false: cancelled
+};
+
+int RunFlagCommand(const FlagCommand& c) {
+  GlobalState& s = S();
+  if (!s.labelOpen) return 0;
+  if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) return 0;
+  if (s.currentObjectIndex != 0) {
+    LabelObject* o = Objects_At(s.currentObjectIndex);
+    if (!o || Typing(*o) || c.refuseCurrent(*o)) return 0;
+    if (!c.changeCurrent(*o)) return 0;
+  }
+  if (!s.selectedObjects.Empty()) {
+    std::vector<LabelObject*> members;
+    for (std::int32_t index : s.selectedObjects) {
+      LabelObject* o = Objects_At(index);
+      if (!o) continue;
+      if (c.refuseMember(*o)) return 0;
+      members.push_back(o);
+    }
+    if (!c.changeMembers(members)) return 0;
+  }
+  RedrawCanvas();
+  return 1;
+}
+
+// Asks for a password in the masked entry; false on cancel.
+bool AskPassword(const char* caption, Text& typed) {
+  return Ui_InputBox(Text(), Text(), typed, Lang_Translate(Text_Utf8ToGbk(caption)), kInputPassword) != 0;
+}
+
+auto SetAll(void (*set)(LabelObject&)) {
+  return [set](std::vector<LabelObject*>& members) {
+    for (LabelObject* o : members) set(*o);
+    return true;
+  };
+}
+
+}  // namespace
+
+int DeleteSelection() {
+  GlobalState& s = S();
+  InteractionHost& host = Host();
+  if (s.grabbedGuide != 0) {
+    s.guideLines.Remove(s.grabbedGuide);  // a position outside the list removes nothing
+    s.grabbedGuide = 0;
+    RedrawCanvas();
+    Canvas_SetCursor(1);
+    return 0;
+  }
+  if (s.currentObjectIndex != 0) {
+    const int k = s.currentObjectIndex;
+    const LabelObject* o = Objects_At(k);
+    if (!o || o->hidden || o->locked || Typing(*o)) return 0;
+    RemoveLayerEntry(k);
+    SelectPageEntry();
+    ResetCopiesSourceOf(*o);
+    s.labelObjects.Remove(k);
+    s.currentObjectIndex = 0;
+    ApplyToolState();
+    if (Editing_Hooks().showSizePanel) Editing_Hooks().showSizePanel(true);
+  } else if (!s.selectedObjects.Empty()) {
+    for (std::int32_t index : s.selectedObjects) {
+      const LabelObject* o = Objects_At(index);
+      if (o && o->locked) return 0;
+    }
+    std::vector<std::int32_t> members(s.selectedObjects.begin(), s.selectedObjects.end());
+    std::sort(members.rbegin(), members.rend());
+    for (std::int32_t index : members) {
+      const LabelObject* o = Objects_At(index);
+      if (!o) continue;
+      RemoveLayerEntry(index);
+      ResetCopiesSourceOf(*o);
+      s.labelObjects.Remove(index);
+    }
+    s.selectedObjects.Clear();
+    SelectPageEntry();
+    ApplyToolState();
+  } else {
+    // Nothing selected: nothing to delete and nothing to record.
+    if (host.ParagraphEditorVisible()) host.HideParagraphEditor();
+    return 0;
+  }
+  if (host.ParagraphEditorVisible()) host.HideParagraphEditor();
+  return 1;
+}
+
+int LockSelection() {
+  return RunFlagCommand({
+      [](const LabelObject& o) { return o.locked; },
+      [](LabelObject& o) { return o.locked = true; },
+      [](const LabelObject&) { return false; },
+      SetAll([](LabelObject& o) { o.locked = true; }),
+  });
+}
+
+int PasswordLockSelection() {
+  return RunFlagCommand({
+      [](const LabelObject& o) { return o.locked; },
+      [](LabelObject& o) {
+        Text typed;
+        if (!AskPassword("请输入锁定密码：", typed)) return false;
+        const Text hashed = Password_Hash(typed, PasswordUse::ObjectLock);
+        if (!typed.empty() && hashed.empty()) return false;  // could not hash: nothing changes
+        o.locked = true;
+        o.lockPassword = hashed;
+        if (Editing_Hooks().showSizePanel) Editing_Hooks().showSizePanel(false);
+        if (Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(0);
+        return true;
+      },
+      [](const LabelObject& o) { return !o.lockPassword.empty(); },
+      [](std::vector<LabelObject*>& members) {
+        Text typed;
+        if (!AskPassword("请输入锁定密码：", typed)) return false;
+        const Text hashed = Password_Hash(typed, PasswordUse::ObjectLock);
+        if (!typed.empty() && hashed.empty()) return false;
+        for (LabelObject* o : members) {
+          o->locked = true;
+          o->lockPassword = hashed;
+        }
+        return true;
+      },
+  });
+}
+
+int UnlockSelection() {
+  return RunFlagCommand({
+      [](const LabelObject& o) { return !o.locked; },
+      [](LabelObject& o) {
+        if (o.lockPassword.empty()) return !(o.locked = false);
+        Text typed;
+        if (!AskPassword("请输入解锁密码：", typed)) return false;
+        if (!Password_Matches(o.lockPassword, typed)) {
+          Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("密码输入错误！")), S().appTitle, kMbOk | kMbIconError);
+          return false;
+        }
+        o.lockPassword.clear();
+        if (Editing_Hooks().showSizePanel) Editing_Hooks().showSizePanel(true);
+        if (Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(o.body.kind + 1);
+        o.locked = false;
+        return true;
+      },
+      [](const LabelObject& o) { return !o.lockPassword.empty(); },
+      SetAll([](LabelObject& o) { o.locked = false; }),
+  });
+}
+
+int SetSelectionPrintable(int noPrint) {
+  const bool value = noPrint != 0;
+  return RunFlagCommand({
+      [value](const LabelObject& o) { return o.hidden || o.locked || o.noPrint == value; },
+      [value](LabelObject& o) {
+        o.noPrint = value;
+        return true;
+      },
+      [](const LabelObject& o) { return o.locked || o.hidden; },
+      [value](std::vector<LabelObject*>& members) {
+        for (LabelObject* o : members) o->noPrint = value;
+        return true;
+      },
+  });
+}
+
+int HideSelection() {
+  return RunFlagCommand({
+      [](const LabelObject& o) { return o.hidden || o.locked; },
+      [](LabelObject& o) { return o.hidden = true; },
+      [](const LabelObject& o) { return o.locked; },
+      SetAll([](LabelObject& o) { o.hidden = true; }),
+  });
+}
+
+int UnhideSelection() {
+  return RunFlagCommand({
+      [](const LabelObject& o) { return !o.hidden || o.locked; },
+      [](LabelObject& o) { return !(o.hidden = false); },
+      [](const LabelObject& o) { return o.locked; },
+      SetAll([](LabelObject& o) { o.hidden = false; }),
+  });
+}
+
+}  // namespace kv::LabelEditor

@@ -1,0 +1,166 @@
+#include "undo/undo_history.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "model/layer_list.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "storage/label_document.h"
+#include "storage/label_store.h"
+
+namespace kv::UndoHistory {
+
+namespace {
+
+LabelStoreState& Store() { return state().store; }
+
+void NotifyLayerList() {
+  GlobalState& s = state();
+  if (s.layerHooks.changed) s.layerHooks.changed(s.layerList);
+}
+
+void Refresh() {
+  LabelStore store;
+  store.RefreshDesigner();
+  state().layerList.enabled = true;
+  NotifyLayerList();
+}
+
+}  // namespace
+
+int RecordSnapshot() {
+  GlobalState& s = state();
+  LabelStoreState& h = s.store;
+  if (h.snapshotsSuspended) return 0;
+  // The redo tail goes first, then the oldest snapshots down to the limit.
+  while (h.snapshots.Count() > h.snapshotPosition) h.snapshots.Remove(h.snapshots.Count());
+  bool dropped = false;
+  while (!h.snapshots.Empty() && h.snapshots.Count() >= h.undoLimit) {
+    h.snapshots.Remove(1);
+    dropped = true;
+  }
+  if (dropped) h.firstSnapshotSaved = false;
+  h.snapshotPosition = h.snapshots.Count();
+  s.labelModified = true;
+  if (!h.snapshots.Empty()) {
+    Toolbar_EnableUndo();
+    Toolbar_DisableRedo();
+  }
+  h.buffer = LabelSnapshot_Write(s.picturePool);
+  h.snapshots.Append(h.buffer);
+  h.snapshotPosition = h.snapshots.Count();
+  return 1;
+}
+
+int RestoreSnapshot(std::int32_t n) {
+  GlobalState& s = state();
+  LabelStoreState& h = s.store;
+  const Bytes* snapshot = h.snapshots.At(n);
+  if (!snapshot) return 1;
+  h.buffer = *snapshot;
+  h.readPosition = 1;
+  // Only what the snapshot holds is overwritten: the information's magic,
+  // version and trailer, the optional print records it does not carry.
+  LabelDocument doc;
+  doc.info = s.labelFileInfo;
+  doc.page = s.labelPage;
+  doc.printSettings = s.printSettings;
+  if (!LabelSnapshot_Read(h.buffer, s.picturePool, doc)) return 1;
+  h.readPosition = static_cast<std::int32_t>(h.buffer.size()) + 1;
+  doc.viewZoom = static_cast<float>(s.viewZoom);  // the zoom is not part of the history
+  const double zoom = s.viewZoom;
+  h.workObjects = doc.objects;
+  LabelDocument_ToState(std::move(doc));
+  s.viewZoom = zoom;
+  // A recorded current object restores no multi-selection.
+  if (s.currentObjectIndex > 0) s.selectedObjects.Clear();
+  // The layer list shows the restored objects; the refresh picks the entry.
+  LayerList& list = s.layerList;
+  list.entries.clear();
+  list.entries.push_back({Caption_PageEntryText(), 0});
+  for (int i = 1; i <= h.workObjects.Count(); ++i) {
+    const LabelObject& o = *h.workObjects.At(i);
+    list.entries.insert(list.entries.begin(), {Caption_EntryText(o.caption, o.body.alias), i});
+  }
+  list.enabled = true;
+  return 1;
+}
+
+void Undo() {
+  GlobalState& s = state();
+  LabelStoreState& h = s.store;
+  if (h.snapshotPosition == 0) return;
+  if (h.snapshotPosition == 1) {
+    s.layerList.enabled = true;
+    NotifyLayerList();
+    return;
+  }
+  --h.snapshotPosition;
+  RestoreSnapshot(h.snapshotPosition);
+  Toolbar_EnableUndo();
+  Toolbar_EnableRedo();
+  Refresh();
+  if (h.snapshotPosition == 1) {
+    // Back at the first snapshot: unmodified only while it is the saved state.
+    if (h.firstSnapshotSaved) s.labelModified = false;
+    Toolbar_DisableUndo();
+  }
+}
+
+void Redo() {
+  GlobalState& s = state();
+  LabelStoreState& h = s.store;
+  if (h.snapshotPosition == 0) return;
+  if (h.snapshotPosition >= h.undoLimit) {
+    Toolbar_EnableUndo();
+    Toolbar_DisableRedo();
+    return;
+  }
+  if (h.snapshotPosition >= h.snapshots.Count()) return;
+  ++h.snapshotPosition;
+  RestoreSnapshot(h.snapshotPosition);
+  s.labelModified = true;
+  Toolbar_EnableUndo();
+  if (h.snapshotPosition < h.snapshots.Count()) Toolbar_EnableRedo();
+  else Toolbar_DisableRedo();
+  Refresh();
+}
+
+void SetUndoLimit(std::int32_t limit) { Store().undoLimit = limit; }
+
+void ResetHistoryClean() {
+  LabelStoreState& h = Store();
+  h.snapshots.Clear();
+  h.snapshotPosition = 0;
+  RecordSnapshot();
+  h.firstSnapshotSaved = true;
+  state().labelModified = false;
+  Toolbar_DisableUndo();
+  Toolbar_DisableRedo();
+}
+
+void ResetHistory() {
+  LabelStoreState& h = Store();
+  // Snapshot 1 stands for the saved document when nothing was changed since.
+  const bool unmodified = !state().labelModified;
+  h.snapshots.Clear();
+  h.snapshotPosition = 0;
+  RecordSnapshot();
+  h.firstSnapshotSaved = unmodified;
+  Toolbar_DisableUndo();
+  Toolbar_DisableRedo();
+}
+
+std::int32_t UndoLimitFromSettings() {
+  const std::string text = Ini_ReadString(Paths_SettingsFile(), "Undo", "once", "10");
+  const double value = std::trunc(std::atof(text.c_str()) + 1.0);
+  if (!std::isfinite(value)) return 11;
+  return static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+}  // namespace kv::UndoHistory

@@ -1,0 +1,29 @@
+// The undo history: after every recorded edit a snapshot of the whole
+// document (storage/label_document.h), at most undoLimit of them; undo and
+// redo move along the list and put a snapshot back. Its records live in the
+// label store's state (LabelStoreState); the buttons' looks in ToolbarLooks.
+#pragma once
+
+#include <cstdint>
+
+namespace kv::UndoHistory {
+
+// Appends a snapshot of the present document after dropping the redo tail
+// and, at the limit, the oldest ones; marks the label modified. 0 (nothing
+// done) while the designer refresh runs.
+int RecordSnapshot();
+// Puts snapshot n (1..count) into the shared records, its objects into the
+// label and the store's work objects; the layer list is rebuilt. Always 1.
+int RestoreSnapshot(std::int32_t n);
+void Undo();
+void Redo();
+// The most snapshots kept; takes effect at the next recording.
+void SetUndoLimit(std::int32_t limit);
+// One snapshot of the present document, unmodified: after open, save, new.
+void ResetHistoryClean();
+// The same without clearing labelModified (the clear-clipboard command).
+void ResetHistory();
+// [Undo] once of the settings file (default "10") plus one.
+std::int32_t UndoLimitFromSettings();
+
+}  // namespace kv::UndoHistory

@@ -1,0 +1,197 @@
+// The snapshot's byte layout, written by hand from the format, and its
+// restore into the shared records.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "model/global_state.h"
+#include "storage/label_blocks.h"
+#include "storage/label_document.h"
+#include "test_support.h"
+#include "undo/undo_history.h"
+
+namespace kv {
+namespace {
+
+// Little-endian items as the format names them.
+struct Bytes_ {
+  Bytes b;
+  Bytes_& I(std::int32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(char((std::uint32_t(v) >> (8 * i)) & 0xFF));
+    return *this;
+  }
+  Bytes_& F(float v) {
+    std::int32_t u;
+    std::memcpy(&u, &v, 4);
+    return I(u);
+  }
+  Bytes_& T(const Text& t) {
+    I(std::int32_t(t.size()));
+    b += t;
+    return *this;
+  }
+};
+
+class SnapshotTest : public test::StateTest {};
+
+// A label of one embedded picture and one QR Code with its cached rows:
+// everything up to the print settings, byte by byte.
+TEST_F(SnapshotTest, ByteLayout) {
+  GlobalState& s = state();
+  s.labelFileInfo.workName = "W";
+  s.labelFileInfo.showTipOnOpen = 1;
+  s.labelFileInfo.password = "pw";
+  s.labelFileInfo.createdTime = "c";
+  s.labelFileInfo.modifiedTime = "m";
+  s.labelFileInfo.magic = "ignored";
+  s.viewZoom = 2.0;  // not in a snapshot
+  s.selectedObjects = List<std::int32_t>{2, 1};
+  s.labelFilePath = "/a.kvz";
+  s.labelPage.width = 60;
+  s.labelPage.height = 40;
+  s.labelPage.backgroundPicture = "BG";
+
+  LabelObject pic;
+  pic.caption = "P";
+  pic.body.kind = kKindPicture;
+  pic.body.points = List<LabelPoint>{{1, 2}, {3, 4}};
+  pic.body.picture.source = kPictureEmbedded;
+  pic.body.picture.path = "x.bmp";
+  pic.body.picture.pictureBytes = "XYZ";
+  pic.body.picture.rotation = 90;
+  s.labelObjects.Append(pic);
+  LabelObject qr;
+  qr.caption = "Q";
+  qr.lockPassword = "lk";
+  qr.body.kind = kKindBarcode2D;
+  Barcode2DSettings& b = qr.body.barcode2D;
+  b.symbology = kSymbologyQrCode;
+  b.data = "d";
+  b.moduleWidth = 1.5f;
+  b.qrCode.level = 2;
+  b.cachedQrCode.version = 3;
+  b.moduleRows = List<Text>{"1,2", "-3"};
+  b.cachedData = "cd";
+  b.cachedModuleWidth = 1.25f;
+  s.labelObjects.Append(qr);
+  s.guideLines.Append(GuideLine{1, 250.5f});
+
+  List<Bytes> pool{Bytes("other")};
+  const Bytes snapshot = LabelSnapshot_Write(pool);
+  ASSERT_EQ(pool.Count(), 2);  // the picture the pool lacked was appended
+  EXPECT_EQ(*pool.At(2), "XYZ");
+
+  Bytes_ e;
+  e.T("W");
+  for (int i = 0; i < 8; ++i) e.T("");
+  e.I(1).I(0).T("pw").T("c").T("m");
+  e.I(0).I(2).I(2).I(1).T("/a.kvz");
+  e.F(60).F(40).I(0).I(0).I(0).I(0).T("BG").I(0).I(0).T("");
+  e.I(2);
+  // Picture: header, alias, points, kind, source, path, pool number, tail.
+  e.T("P").I(0).I(0).I(0).I(0).I(0).T("").T("").F(1).F(2).F(3).F(4).I(kKindPicture);
+  e.I(kPictureEmbedded).T("x.bmp").I(2).I(0).I(0).I(0).I(90).I(0);
+  // QR Code: live settings, then the cached option record, rows, data, width.
+  e.T("Q").I(0).I(0).I(0).I(0).I(0).T("lk").T("").F(0).F(0).F(0).F(0).I(kKindBarcode2D);
+  e.I(kSymbologyQrCode).T("d").I(0).I(0).I(0).F(1.5f).I(2).I(0).I(0).I(0).I(0);
+  e.I(0).I(3).I(0).I(0).I(2).T("1,2").T("-3").T("cd").F(1.25f);
+  e.I(0).I(0).I(0);
+  ASSERT_GE(snapshot.size(), e.b.size());
+  EXPECT_EQ(snapshot.substr(0, e.b.size()), e.b);
+
+  Bytes tail;
+  LabelWriter w(tail);
+  LabelFile_WritePrintSettings(w, s.printSettings);
+  Bytes_ guides;
+  guides.I(1).I(1).F(250.5f);
+  EXPECT_EQ(snapshot.substr(e.b.size()), tail + guides.b);
+
+  // Nothing changed in between: the same bytes again.
+  EXPECT_EQ(LabelSnapshot_Write(pool), snapshot);
+}
+
+// Pictures travel as pool numbers: found, appended when the pool lacks
+// them (nothing is lost), never for empty bytes; field pictures carry none.
+TEST_F(SnapshotTest, PicturesComeBackThroughThePool) {
+  struct Case {
+    std::int32_t source;
+    Bytes bytes;
+    Bytes poolEntry;  // "" for an empty pool
+    int poolAfter;
+    Bytes restored;
+  };
+  const Case cases[] = {
+      {kPictureLinked, "AB", "AB", 1, "AB"},
+      {kPictureEmbedded, "AB", "", 1, "AB"},
+      {kPictureEmbedded, "", "", 0, ""},
+      {kPictureField, "AB", "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    GlobalState& s = state();
+    s.labelObjects.Clear();
+    LabelObject o;
+    o.body.kind = kKindPicture;
+    o.body.picture.source = c.source;
+    o.body.picture.pictureBytes = c.bytes;
+    o.body.picture.sourceName = "S";
+    s.labelObjects.Append(o);
+    List<Bytes> pool;
+    if (!c.poolEntry.empty()) pool.Append(c.poolEntry);
+    const Bytes snapshot = LabelSnapshot_Write(pool);
+    EXPECT_EQ(pool.Count(), c.poolAfter) << c.source;
+    LabelDocument doc;
+    ASSERT_TRUE(LabelSnapshot_Read(snapshot, pool, doc));
+    ASSERT_EQ(doc.objects.Count(), 1);
+    EXPECT_EQ(doc.objects.At(1)->body.picture.pictureBytes, c.restored) << c.source;
+    EXPECT_EQ(doc.objects.At(1)->body.picture.sourceName, c.source == kPictureField ? "S" : "") << c.source;
+  }
+}
+
+// Restore writes what the snapshot holds and keeps what it does not.
+TEST_F(SnapshotTest, RestoreKeepsWhatTheSnapshotDoesNotHold) {
+  GlobalState& s = state();
+  s.store.undoLimit = 11;
+  s.labelFileInfo.workName = "before";
+  s.currentObjectIndex = 1;
+  s.selectedObjects = List<std::int32_t>{1, 2};
+  LabelObject o;
+  o.caption = "T1";
+  o.body.alias = "left";
+  o.body.kind = kKindText;
+  o.body.text.fontDetails.faceBytes = Bytes(5, 'x');
+  s.labelObjects.Append(o);
+  LabelObject bar;
+  bar.caption = "B1";
+  bar.body.kind = kKindBarcode;
+  bar.body.barcode.symbology = 24;
+  bar.body.barcode.options.sizeOptions.addOnGap = 3;  // floats come back as floats
+  s.labelObjects.Append(bar);
+  s.printSettings.pageNumbersOn = 0;
+  UndoHistory::ResetHistoryClean();
+
+  s.labelFileInfo.workName = "after";
+  s.labelFileInfo.magic = "kept";
+  s.printSettings.pageNumbers.prefixText = "kept too";
+  s.viewZoom = 3;
+  s.labelObjects.Clear();
+  s.guideLines.Append(GuideLine{0, 1});
+  UndoHistory::RestoreSnapshot(1);
+  EXPECT_EQ(s.labelFileInfo.workName, "before");
+  EXPECT_EQ(s.labelFileInfo.magic, "kept");
+  EXPECT_EQ(s.printSettings.pageNumbers.prefixText, "kept too");
+  EXPECT_EQ(s.viewZoom, 3);
+  EXPECT_EQ(s.currentObjectIndex, 1);
+  EXPECT_TRUE(s.selectedObjects.Empty());  // a current object restores no multi-selection
+  EXPECT_TRUE(s.guideLines.Empty());
+  ASSERT_EQ(s.store.workObjects.Count(), 2);
+  EXPECT_EQ(s.store.workObjects.At(1)->body.text.fontDetails.faceBytes, Bytes(5, 'x'));
+  EXPECT_EQ(s.store.workObjects.At(2)->body.barcode.options.sizeOptions.addOnGap, 3.0f);
+  EXPECT_EQ(*s.store.workObjects.At(1), o);
+  // The layer list: the top object first, the label page last.
+  ASSERT_EQ(s.layerList.entries.size(), 3u);
+  EXPECT_EQ(s.layerList.entries[0].text, "B1");
+  EXPECT_EQ(s.layerList.entries[1].text, "T1(left)");
+}
+
+}  // namespace
+}  // namespace kv

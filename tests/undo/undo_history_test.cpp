@@ -1,0 +1,175 @@
+// The undo history: the buttons' looks and labelModified after every
+// operation, the limit, the redo tail, and what undo and redo bring back.
+#include <gtest/gtest.h>
+
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "storage/label_document.h"
+#include "test_support.h"
+#include "undo/undo_history.h"
+
+namespace kv {
+namespace {
+
+class UndoTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    state().labelOpen = true;
+    UndoHistory::SetUndoLimit(11);
+  }
+  // One edit: the work name becomes the text, then the snapshot.
+  void Edit(const std::string& name) {
+    state().labelFileInfo.workName = name;
+    UndoHistory::RecordSnapshot();
+  }
+  const Text& Name() { return state().labelFileInfo.workName; }
+  // undo button available, redo button available, labelModified, position
+  void ExpectState(bool undo, bool redo, bool modified, int position) {
+    const GlobalState& s = state();
+    EXPECT_EQ(!s.toolbarLooks.undoGrey, undo);
+    EXPECT_EQ(!s.toolbarLooks.redoGrey, redo);
+    EXPECT_EQ(s.labelModified, modified);
+    EXPECT_EQ(s.store.snapshotPosition, position);
+  }
+};
+
+TEST_F(UndoTest, StateAfterEachOperation) {
+  UndoHistory::ResetHistoryClean();
+  ExpectState(false, false, false, 1);
+  UndoHistory::Undo();  // at the first snapshot: nothing
+  UndoHistory::Redo();
+  ExpectState(false, false, false, 1);
+  Edit("a");
+  ExpectState(true, false, true, 2);
+  Edit("b");
+  ExpectState(true, false, true, 3);
+  UndoHistory::Undo();
+  ExpectState(true, true, true, 2);
+  EXPECT_EQ(Name(), "a");
+  UndoHistory::Undo();
+  ExpectState(false, true, false, 1);
+  EXPECT_EQ(Name(), "");
+  UndoHistory::Redo();
+  ExpectState(true, true, true, 2);
+  UndoHistory::Redo();
+  ExpectState(true, false, true, 3);
+  EXPECT_EQ(Name(), "b");
+  UndoHistory::Redo();  // at the end: nothing
+  ExpectState(true, false, true, 3);
+  // An edit after undoing drops the redo tail.
+  UndoHistory::Undo();
+  UndoHistory::Undo();
+  Edit("c");
+  ExpectState(true, false, true, 2);
+  EXPECT_EQ(state().store.snapshots.Count(), 2);
+  UndoHistory::Undo();
+  EXPECT_EQ(Name(), "");
+  // Suspended while the designer refreshes: nothing recorded or marked.
+  state().labelModified = false;
+  state().store.snapshotsSuspended = true;
+  EXPECT_EQ(UndoHistory::RecordSnapshot(), 0);
+  ExpectState(false, true, false, 1);
+}
+
+// With once "10" eleven snapshots stay; the state at opening is dropped,
+// and undoing back to the oldest one left does not claim the label unmodified.
+TEST_F(UndoTest, LimitDropsTheOldestAndKeepsTheLabelModified) {
+  UndoHistory::ResetHistoryClean();
+  for (int i = 1; i <= 11; ++i) Edit("e" + std::to_string(i));
+  EXPECT_EQ(state().store.snapshots.Count(), 11);
+  int undone = 0;
+  for (int i = 0; i < 11; ++i) {
+    const int before = state().store.snapshotPosition;
+    UndoHistory::Undo();
+    undone += state().store.snapshotPosition != before;
+  }
+  EXPECT_EQ(undone, 10);
+  EXPECT_EQ(Name(), "e1");
+  EXPECT_TRUE(state().labelModified);
+  EXPECT_TRUE(state().toolbarLooks.undoGrey);
+}
+
+TEST_F(UndoTest, LimitOfOneKeepsOneSnapshot) {
+  UndoHistory::SetUndoLimit(1);
+  UndoHistory::ResetHistoryClean();
+  Edit("a");
+  Edit("b");
+  EXPECT_EQ(state().store.snapshots.Count(), 1);
+  UndoHistory::Undo();
+  EXPECT_EQ(Name(), "b");
+  EXPECT_TRUE(state().toolbarLooks.undoGrey);
+}
+
+// A lower limit waits for the next recording, which first drops the redo tail.
+TEST_F(UndoTest, LoweredLimitTakesEffectAtTheNextRecording) {
+  UndoHistory::ResetHistoryClean();
+  for (int i = 1; i <= 5; ++i) Edit("e" + std::to_string(i));
+  UndoHistory::SetUndoLimit(3);
+  EXPECT_EQ(state().store.snapshots.Count(), 6);
+  UndoHistory::Undo();
+  UndoHistory::Redo();  // position 5 is not below the limit: only the looks
+  EXPECT_EQ(Name(), "e4");
+  EXPECT_FALSE(state().toolbarLooks.undoGrey);
+  EXPECT_TRUE(state().toolbarLooks.redoGrey);
+  Edit("x");
+  EXPECT_EQ(state().store.snapshots.Count(), 3);
+}
+
+// The clear-clipboard reset: snapshot 1 is the saved state only when the
+// label was unmodified.
+TEST_F(UndoTest, ResetWithoutCleaningKeepsWhatSnapshotOneStandsFor) {
+  for (bool modifiedBefore : {false, true}) {
+    UndoHistory::ResetHistoryClean();
+    if (modifiedBefore) Edit("changed");
+    UndoHistory::ResetHistory();
+    EXPECT_TRUE(state().toolbarLooks.undoGrey);
+    EXPECT_TRUE(state().toolbarLooks.redoGrey);
+    EXPECT_EQ(state().store.snapshots.Count(), 1);
+    Edit("after");
+    UndoHistory::Undo();
+    EXPECT_EQ(state().labelModified, modifiedBefore) << modifiedBefore;
+  }
+}
+
+TEST_F(UndoTest, UndoBringsBackPathSelectionAndGuides) {
+  GlobalState& s = state();
+  s.labelObjects.Append(LabelObject{});
+  s.labelObjects.Append(LabelObject{});
+  s.selectedObjects = List<std::int32_t>{2, 1};
+  s.labelFilePath = "/one.kvz";
+  s.guideLines.Append(GuideLine{1, 100});
+  s.viewZoom = 1.5;
+  UndoHistory::ResetHistoryClean();
+  const LabelDocument start = LabelDocument_FromState();
+  s.selectedObjects.Clear();
+  s.currentObjectIndex = 2;
+  s.labelFilePath = "/two.kvz";
+  s.guideLines.Clear();
+  s.labelObjects.Remove(1);
+  s.viewZoom = 3;
+  UndoHistory::RecordSnapshot();
+  UndoHistory::Undo();
+  s.viewZoom = 1.5;  // the zoom is not part of the history
+  EXPECT_EQ(LabelDocument_FromState(), start);
+  UndoHistory::Redo();
+  EXPECT_EQ(s.labelFilePath, "/two.kvz");
+  EXPECT_EQ(s.currentObjectIndex, 2);
+  EXPECT_EQ(s.labelObjects.Count(), 1);
+}
+
+TEST_F(UndoTest, LimitFromSettings) {
+  struct Case {
+    const char* once;  // nullptr: no key
+    int limit;
+  };
+  for (const Case& c : {Case{nullptr, 11}, Case{"0", 1}, Case{"3.7", 4}, Case{"x", 1}}) {
+    if (c.once) Ini_WriteString(Paths_SettingsFile(), "Undo", "once", c.once);
+    EXPECT_EQ(UndoHistory::UndoLimitFromSettings(), c.limit) << (c.once ? c.once : "none");
+  }
+}
+
+}  // namespace
+}  // namespace kv
