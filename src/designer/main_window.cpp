@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <exception>
 
+#include "data/printtime/connection_table.h"
 #include "data/printtime/launch_checks.h"
 #include "designer/data_source_panel.h"
 #include "designer/canvas_host.h"
@@ -27,6 +28,7 @@
 #include "editing/clipboard.h"
 #include "editing/edit_commands.h"
 #include "editing/editing_hooks.h"
+#include "headers/header_reader.h"
 #include "interaction/arrange.h"
 #include "interaction/canvas_router.h"
 #include "interaction/selection.h"
@@ -38,6 +40,10 @@
 #include "platform/qt_ui/qt_toolbar_icons.h"
 #include "platform/text.h"
 #include "printjob/page_layout.h"
+#include "printjob/widgets/page_decoration_windows.h"
+#include "printjob/widgets/page_range_window.h"
+#include "printjob/widgets/preview_hooks.h"
+#include "printjob/widgets/preview_window.h"
 #include "printjob/widgets/print_settings_window.h"
 #include "render/picture.h"
 #include "storage/label_store.h"
@@ -136,6 +142,10 @@ MainWindow::~MainWindow() {
   Editing_Hooks() = EditingHooks{};
   Interaction_SetRecorder(nullptr);
   CanvasMenus_SetCommands(nullptr);
+  PrintLaunch_Windows() = PrintLaunchWindows{};
+  PrintLaunch_Windows().mergePageHeader = [] { PageHeader_LoadFromFile(); };
+  Preview_Hooks() = PreviewHooks{};
+  PrintSettingsWindow_Hooks() = PrintSettingsWindowHooks{};
   if (GlobalState_IsMade()) {
     state().layerHooks = LayerListHooks{};
     AppServiceHooks& app = state().appHooks;
@@ -431,7 +441,48 @@ void MainWindow::BuildMenus() {
   RebuildRecentMenu();
 }
 
+// The print windows reach each other through hooks: the launch opens the
+// preview and the page range window, the preview opens the print settings,
+// and the print settings open the preview and the page decorations.
+static void InstallPrintWindowHooks(QWidget* window) {
+  static bool previewSettingsOpen = false;
+  PrintLaunchWindows& launch = PrintLaunch_Windows();
+  launch.preview = [window] { PrintPreview_Open(window); };
+  launch.pageRange = [window] {
+    PageRangeWindow range(0, window);
+    range.exec();
+  };
+  launch.printSettings = [window] { PrintSettingsWindow_Show(window); };
+  launch.mergePageHeader = [] { PageHeader_LoadFromFile(); };
+  PreviewHooks& preview = Preview_Hooks();
+  preview.openPrintSettings = [](QWidget* owner) {
+    previewSettingsOpen = true;
+    const int result = PrintSettingsWindow_Show(owner);
+    previewSettingsOpen = false;
+    return result == QDialog::Accepted;
+  };
+  preview.resetConnections = [] { PrintData_ResetConnections(); };
+  PrintSettingsWindowHooks& settings = PrintSettingsWindow_Hooks();
+  // Opened from the preview, OK returns to it and the preview lays itself
+  // out again when the settings window closes.
+  settings.previewOpen = [] { return previewSettingsOpen; };
+  settings.openPreview = [window] { PrintPreview_Open(window); };
+  settings.prepareJob = [] {
+    PageHeader_LoadFromFile();
+    PrintData_ResetConnections();
+  };
+  settings.editPageNumbers = [](QWidget* owner) {
+    PageNumberWindow numbers(owner);
+    numbers.exec();
+  };
+  settings.editPageHeader = [](QWidget* owner) {
+    PageHeaderWindow header(owner);
+    header.exec();
+  };
+}
+
 void MainWindow::InstallHooks() {
+  InstallPrintWindowHooks(this);
   DocumentHooks& h = Document_Hooks();
   h.designerLocked = [this] { return !canvas_->isEnabled(); };
   PageLayout_Hooks().setPaperSize = [](float width, float height) { PageView::SetPaperSize(width, height); };

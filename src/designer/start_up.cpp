@@ -117,6 +117,9 @@ void Label_NewFromIniDefaults() {
   p.pageNumbersOn = 0;
   p.printBorder = false;
   p.quantity = 1;
+  // One copy of each label, as the new-label window gives.
+  p.copies = CopiesSettings{};
+  p.copies.copiesPerRecord = 1;
   p.printCutLines = false;
   p.printCutPoints = false;
   p.orientation = SettingInt("Newsice", "paper4", "0");

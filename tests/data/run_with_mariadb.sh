@@ -22,14 +22,17 @@ cleanup() {
 }
 trap cleanup EXIT
 user=$(id -un)
-if ! "$install_db" --no-defaults --datadir="$dir/data" --user="$user" --skip-test-db \
+# Each server keeps its temporary tables in its own folder: servers set up
+# side by side in /tmp clash over the names of their bootstrap tables.
+mkdir -p "$dir/tmp"
+if ! TMPDIR="$dir/tmp" "$install_db" --no-defaults --datadir="$dir/data" --user="$user" --skip-test-db \
      --auth-root-authentication-method=normal >"$dir/install.log" 2>&1; then
   cat "$dir/install.log"
   echo "FAILED: the test server's data folder could not be made"
   exit 1
 fi
 port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$mariadbd" --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --port="$port" \
+TMPDIR="$dir/tmp" "$mariadbd" --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$dir/mysqld.sock" --port="$port" \
   --bind-address=127.0.0.1 --skip-grant-tables --skip-log-bin --user="$user" \
   --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" --innodb-buffer-pool-size=16M &
 pid=$!

@@ -389,6 +389,41 @@ TEST_F(MainWindowTest, PrintSettingsCommandOpensTheWindow) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// 打印预览 goes through the launch to the preview window, whose settings
+// button opens 打印设置 over it; closing both leaves the label as it was.
+TEST_F(MainWindowTest, PreviewCommandOpensThePreviewAndItsSettings) {
+  Label_NewFromIniDefaults();
+  ASSERT_TRUE(state().labelOpen);
+  LabelObject box;
+  box.body.kind = kKindRectangle;
+  box.body.points = List<LabelPoint>{{10, 10}, {200, 100}};
+  state().labelObjects.Append(box);
+  // Each step waits for its window on top: the preview, the settings over
+  // it, the preview again after the settings closed.
+  const char* steps[] = {"打印预览", "打印设置", "打印预览"};
+  int step = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (step > 2 || !modal || modal->objectName() != QString::fromUtf8(steps[step])) return;
+    ++step;
+    if (step == 1) {
+      // Clicked after this call returns: the settings window runs modally.
+      QTimer::singleShot(0, modal->findChild<QPushButton*>(QStringLiteral("设置按钮2")), &QPushButton::click);
+    } else if (step == 2) {
+      modal->findChild<QPushButton*>(QStringLiteral("取消"))->click();
+    } else {
+      static_cast<QDialog*>(modal)->reject();
+    }
+  });
+  poll.start(10);
+  Action("打印预览")->trigger();
+  poll.stop();
+  EXPECT_EQ(step, 3);
+  EXPECT_EQ(state().labelObjects.Count(), 1);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // The application services' calls reach the window: the canvas cursor, the
 // undo and redo looks, the pointer button; 标签属性 says it is not there yet.
 TEST_F(MainWindowTest, ServiceHooksChangeTheWindow) {

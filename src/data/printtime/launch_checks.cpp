@@ -6,6 +6,7 @@
 #include "data/printtime/connection_table.h"
 #include "data/printtime/print_lookups.h"
 #include "data/printtime/record_count.h"
+#include "headers/header_reader.h"
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
@@ -147,6 +148,7 @@ PrintJobOutcome Print_Launch(int mode, int askPageRange) {
 
 void PrintLaunch_Install() {
   PrintJob_Hooks().launch = [] { return Print_Launch(1, 0); };
+  PrintLaunch_Windows().mergePageHeader = [] { PageHeader_LoadFromFile(); };
 }
 
 }  // namespace kv
