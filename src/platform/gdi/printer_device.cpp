@@ -66,6 +66,9 @@ void PrinterDevice::SetFontSize(int points) {
 }
 
 void PrinterDevice::ApplyFont() {
+  // The label's Windows face names need their stand-ins before the first
+  // font is matched, or the first text of a job falls back to another face.
+  Font_InstallSubstitutions();
   QFont font(QString::fromStdString(Text_GbkToUtf8(face_)));
   // Sized in device dots, so metrics are the printer's whatever the device.
   font.setPixelSize(std::max(1, int(std::lround(points_ * dpi_ / 72.0))));

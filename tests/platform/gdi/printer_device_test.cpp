@@ -2,9 +2,11 @@
 // conversion under both logical units, half-open rectangles and rotated text.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 
 #include "platform/gdi/printer_device.h"
+#include "platform/text.h"
 
 namespace kv::gdi {
 namespace {
@@ -27,6 +29,24 @@ TEST(PrinterDevice, ConvertsBetweenUnitsAndDots) {
   dots.End();
   QImage none;
   EXPECT_EQ(PrinterDevice(none, 600, kPrinterDots).ConvertUnits(100, 1), 0);  // no device open
+}
+
+// CTest runs this in a process of its own, so the device's font is the
+// process's first match: a Windows face name must already find the stand-in
+// that every later font of the job gets.
+TEST(PrinterDevice, TheFirstFontFindsTheFaceStandIn) {
+  QImage image(10, 10, QImage::Format_RGB32);
+  PrinterDevice printer(image, 600, kPrinterHundredthMm);
+  printer.SetFont(Text_Utf8ToGbk("宋体"), 9, false, false);
+  EXPECT_FALSE(QFont::substitutes(QStringLiteral("宋体")).isEmpty());
+  const QString first = QFontInfo(printer.Painter().font()).family();
+  LogFont lf;
+  lf.faceName = Text_Utf8ToGbk("宋体");
+  lf.height = -12;
+  const Font later = Font_Create(lf);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(first, QFontInfo(later->qfont).family());
+  printer.End();
 }
 
 TEST(PrinterDevice, RectanglesAreHalfOpen) {
