@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "data/binding/binding_lists.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/translation.h"
@@ -219,17 +220,6 @@ double PrintJob_ReadNumber(const Text& text) {
   return v;
 }
 
-bool PrintJob_BoundToField(const LabelObject& o) {
-  switch (o.body.kind) {
-    case kKindText: return o.body.text.sourceMode == kTextField;
-    case kKindParagraph: return o.body.paragraph.dataMode == kParagraphField;
-    case kKindBarcode: return o.body.barcode.dataKind == kBarcodeField;
-    case kKindBarcode2D: return o.body.barcode2D.dataKind == kBarcodeField;
-    case kKindPicture: return o.body.picture.source == kPictureField;
-    default: return false;
-  }
-}
-
 int PrintCopies_ForRecord(int record) {
   const CopiesSettings& copies = state().printSettings.copies;
   if (!copies.fromField) return copies.copiesPerRecord;
@@ -248,7 +238,7 @@ void PrintValues_GatherForRecord(int record) {
   values.Clear();
   for (int i = 1; i <= s.labelObjects.Count(); ++i) {
     const LabelObject& o = *s.labelObjects.At(i);
-    values.Append(!o.hidden && !o.noPrint && PrintJob_BoundToField(o) ? PrintData_ReadField(i, record, nullptr, 0)
+    values.Append(!o.hidden && !o.noPrint && DataBind_IsBound(o) ? PrintData_ReadField(i, record, nullptr, 0)
                                                                        : PrintValue{});
   }
 }

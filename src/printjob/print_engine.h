@@ -147,10 +147,6 @@ void CloseProgress();
 // Paper type code of a paper size in 0.1 mm (portrait orders only).
 int PrintJob_PaperType(float paperWidth, float paperHeight);
 
-struct LabelObject;
-// The object takes its content from a data source field.
-bool PrintJob_BoundToField(const LabelObject& o);
-
 // Copy count of a record (fixed, or from the copies field).
 int PrintCopies_ForRecord(int record);
 // Rebuilds the record's values (one entry per object, PrintValues_Get).

@@ -7,14 +7,11 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/text.h"
+#include "printjob/widgets/ui_text.h"
 
 namespace kv {
 
-namespace {
-QString Tr(const char* utf8) {
-  return QString::fromStdString(Text_GbkToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8))));
-}
-}  // namespace
+using print_ui::Tr;
 
 PrintProgressWindow::PrintProgressWindow(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
   setObjectName(QStringLiteral("打印进度"));

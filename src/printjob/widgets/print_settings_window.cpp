@@ -24,6 +24,7 @@
 #include <cmath>
 #include <vector>
 
+#include "data/binding/binding_lists.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
@@ -38,6 +39,7 @@
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/print_job_windows.h"
+#include "printjob/widgets/ui_text.h"
 
 namespace kv {
 
@@ -47,10 +49,10 @@ constexpr double kTolerance = 1e-7;
 constexpr int kCanvasWidth = 240;
 constexpr int kCanvasHeight = 200;
 
-QString Tr(const char* utf8) { return QString::fromStdString(Text_GbkToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
+using print_ui::FromGbk;
+using print_ui::ToGbk;
+using print_ui::Tr;
 Text TrGbk(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-QString FromGbk(const Text& text) { return QString::fromStdString(Text_GbkToUtf8(text)); }
-Text ToGbk(const QString& text) { return Text_Utf8ToGbk(text.toStdString()); }
 QString Name(const char* utf8) { return QString::fromUtf8(utf8); }
 
 void Say(const char* utf8, std::int32_t icon) {
@@ -69,7 +71,7 @@ bool TakesBoundData() {
     const LabelObject& o = *s.labelObjects.At(i);
     if (p.pageHeaderOn == 1 && p.pageHeader.source == kHeaderFromObject && o.caption == p.pageHeader.objectName)
       continue;
-    if (PrintJob_BoundToField(o)) return true;
+    if (DataBind_IsBound(o)) return true;
   }
   return false;
 }
