@@ -208,6 +208,8 @@ TEST_F(SourceWindowsTest, TextWindowStartsCleanAndReReadsOnOk) {
   SaveLabelIn(data_.path());
   data_.Write("a.txt", "1,2,3\r\n4,5,6\r\n");
   const int first = AddSource("＠甲");
+  auto snapshots = [] { return state().store.snapshots.Count(); };
+  const int before = snapshots();
   OpenKind(kSourceText, [&](QDialog* d) {
     Type(d, "文件名编辑框", "a.txt");
     Click(d, "逗号单选框3");
@@ -217,6 +219,7 @@ TEST_F(SourceWindowsTest, TextWindowStartsCleanAndReReadsOnOk) {
     Type(d, "分割符编辑框", "2");
     Click(d, "确认");
   });
+  EXPECT_EQ(snapshots(), before + 1);  // one undo step per OK
   EXPECT_EQ(Stored(first).text.separator, "2");
   EXPECT_EQ(Stored(first).fieldNames.Count(), 2);  // "1," and ",3"
   const int second = AddSource("＠乙");
@@ -230,6 +233,7 @@ TEST_F(SourceWindowsTest, TextWindowStartsCleanAndReReadsOnOk) {
     Click(d, "确认");
   });
   EXPECT_EQ(Stored(second).kind, kSourceNone);
+  EXPECT_EQ(snapshots(), before + 2);  // unbinding is an undo step too
   EXPECT_EQ(Stored(second).text.separator, "");
 }
 

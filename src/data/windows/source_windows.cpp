@@ -468,6 +468,8 @@ class SourceWindow : public QDialog {
     rangeLayout_->addWidget(new QLabel(QStringLiteral("记录")), 0, 5);
     countLabel_ = new QLabel(QStringLiteral("共: 0 条记录"));
     countLabel_->setObjectName(QStringLiteral("数量标签"));
+    rangeLayout_->setColumnMinimumWidth(6, 140);
+    countLabel_->setContentsMargins(16, 0, 0, 0);
     rangeLayout_->addWidget(countLabel_, 0, 6);
     rangeLayout_->setColumnStretch(6, 1);
     EnableRangeBoxes(false);
@@ -741,8 +743,8 @@ class ExcelSourceWindow : public DatabaseWindow {
     fields_ = CheckList("字段名列表框");
     fg->addWidget(fields_);
     fg->addLayout(TickButtons(fields_));
-    middle->addWidget(fieldsGroup);
-    middle->addWidget(PreviewList("excel超级框"), 1);
+    middle->addWidget(fieldsGroup, 1);
+    middle->addWidget(PreviewList("excel超级框"), 2);
     layout_->addLayout(middle, 1);
     AddStatementOption("excel_sql单选框", "excel_sql编辑框", "excel按钮");
     StatusBar("excel状态条");
@@ -886,9 +888,9 @@ class AccessSourceWindow : public DatabaseWindow {
     (new QVBoxLayout(tablesGroup))->addWidget(tables_ = CheckList("表名列表框"));
     auto* fieldsGroup = new QGroupBox(QStringLiteral("选择启用的列名:"));
     (new QVBoxLayout(fieldsGroup))->addWidget(fields_ = CheckList("字段名列表框"));
-    middle->addWidget(tablesGroup);
-    middle->addWidget(fieldsGroup);
-    middle->addWidget(PreviewList("access超级框"), 1);
+    middle->addWidget(tablesGroup, 1);
+    middle->addWidget(fieldsGroup, 1);
+    middle->addWidget(PreviewList("access超级框"), 2);
     layout_->addLayout(middle, 1);
     AddStatementOption("sql单选框1", "sql编辑框", "access按钮");
     auto* note = new QLabel(QStringLiteral("    本连接采用ADO方式，因此请确保您的系统装有ADO 2.10.3711.9或以上版本。一般系统会自带。\n"
@@ -1053,8 +1055,8 @@ class SingleTableWindow : public DatabaseWindow {
     fields_ = CheckList("字段列表框");
     fg->addWidget(fields_);
     fg->addLayout(TickButtons(fields_));
-    middle->addWidget(fieldsGroup);
-    middle->addWidget(PreviewList(kind == kSourceDbf ? "dbf超级框" : "edb超级框"), 1);
+    middle->addWidget(fieldsGroup, 1);
+    middle->addWidget(PreviewList(kind == kSourceDbf ? "dbf超级框" : "edb超级框"), 2);
     layout_->addLayout(middle, 1);
     StatusBar(kind == kSourceDbf ? "dbf状态条" : "edb状态条");
     Finish();
@@ -1289,9 +1291,9 @@ class SqliteSourceWindow : public DatabaseWindow {
     (new QVBoxLayout(tablesGroup))->addWidget(tables_ = CheckList("表名列表框"));
     auto* fieldsGroup = new QGroupBox(QStringLiteral("选择启用的列名:"));
     (new QVBoxLayout(fieldsGroup))->addWidget(fields_ = CheckList("字段名列表框"));
-    middle->addWidget(tablesGroup);
-    middle->addWidget(fieldsGroup);
-    middle->addWidget(PreviewList("Sqlite超级框"), 1);
+    middle->addWidget(tablesGroup, 1);
+    middle->addWidget(fieldsGroup, 1);
+    middle->addWidget(PreviewList("Sqlite超级框"), 2);
     layout_->addLayout(middle, 1);
     AddStatementOption("sql单选框1", "sql编辑框", "Sqlite按钮");
     auto* note = new QLabel(QStringLiteral("    Sqlite数据库是一个小型关系型文件数据库，支持SQL语句、事务、触发器、视图，速度相当快。\n"
