@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
+#include <QRect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -547,6 +549,12 @@ TEST_F(SourceWindowsTest, EdbWindowOpensOnlyTheFileInTheBox) {
   EXPECT_EQ(s.fieldNames, (List<Text>{Text("Code")}));
   EXPECT_EQ(s.recordCount, 19);
   for (const auto& m : Messages()) EXPECT_EQ(m.find("secret"), std::string::npos) << m;
+  Reopen(index, [&](QDialog* d) {
+    EXPECT_EQ(C<QLineEdit>(d, "文件名编辑框")->text(), QStringLiteral("goods.edb"));
+    ASSERT_EQ(C<QListWidget>(d, "字段列表框")->count(), 2);
+    EXPECT_EQ(C<QListWidget>(d, "字段列表框")->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(Count(d), QStringLiteral("共: 19 条记录"));
+  });
 }
 
 TEST_F(SourceWindowsTest, AccessWindowListsTablesAndRefusesAPasswordItCannotCheck) {
@@ -630,56 +638,120 @@ TEST_F(SourceWindowsTest, LabelMadeThroughTheWindowsPrintsEveryRecord) {
   std::string csv;
   for (int i = 1; i <= 3; ++i) csv += "CSV-" + std::to_string(i) + "," + Gbk("名") + "\r\n";
   data_.Write("list.csv", csv);
-  const int text = AddSource("csv");
-  OpenKind(kSourceText, [&](QDialog* d) {
-    Type(d, "文件名编辑框", "list.csv");
-    Click(d, "逗号单选框3");
-    Click(d, "确认");
-  });
-  const int sqlite = AddSource("sqlite");
-  OpenKind(kSourceSqlite, [&](QDialog* d) {
-    Type(d, "文件名编辑框", "goods.db");
-    Click(d, "连接");
-    Pick(d, "表名列表框", 1, true);
-    Pick(d, "字段名列表框", 0, true);
-    Click(d, "确认");
-  });
-  ASSERT_EQ(Stored(text).recordCount, 3);
-  ASSERT_EQ(Stored(sqlite).recordCount, 3);
-  auto bind = [](DataLink& l, const char* source, const char* field) {
-    l.sourceName = source;
-    l.fieldName = Gbk(field);
+  MakeXlsx(data_.File("goods.xlsx"), 3);
+  data_.Write("items.dbf", DbfWithMemo(3));
+  data_.Write("items.dbt", DbtMemo(3));
+  ASSERT_TRUE(Edb_Create(data_.File("items.edb"), {{"Code", false}}));
+  {
+    EdbEngine engine;
+    ASSERT_TRUE(engine.Open(data_.File("items.edb")));
+    for (int i = 1; i <= 3; ++i) engine.Append({EdbValue::Text("EDB-" + std::to_string(i))});
+  }
+  const std::string fixtures = test::FixturesDir();
+  const std::string mdb = fixtures.empty() ? std::string() : fixtures + "/access/nwind.mdb";
+  const bool access = !mdb.empty() && std::filesystem::exists(mdb);
+  if (!access) std::fprintf(stderr, "the Access fixtures are not here: the label prints without an Access source\n");
+
+  // Each source set up in its window; a barcode of each bound by field name.
+  struct Source {
+    const char* caption;
+    int kind;
+    std::function<void(QDialog*)> setUp;
+    const char* field;
   };
-  LabelObject code;
-  code.body.kind = kKindBarcode;
-  code.caption = "code";
-  code.body.points = List<LabelPoint>{LabelPoint{300, 300}, LabelPoint{4200, 1700}};
-  code.body.barcode.symbology = 33;
-  code.body.barcode.dataKind = kBarcodeField;
-  bind(code.body.barcode.link, "csv", "字段 1");
-  code.body.barcode.options.narrowModule = 10;
-  code.body.barcode.options.ratio = 2;
-  code.body.barcode.backgroundColour = kNoColour;
-  state().labelObjects.Append(code);
-  LabelObject qr;
-  qr.body.kind = kKindBarcode2D;
-  qr.caption = "qr";
-  qr.body.points = List<LabelPoint>{LabelPoint{4700, 500}, LabelPoint{7700, 3500}};
-  qr.body.barcode2D.symbology = kSymbologyQrCode;
-  qr.body.barcode2D.dataKind = kBarcodeField;
-  bind(qr.body.barcode2D.link, "sqlite", "code");
-  qr.body.barcode2D.moduleWidth = 15;
-  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
-  state().labelObjects.Append(qr);
+  std::vector<Source> sources = {
+      {"csv", kSourceText, [&](QDialog* d) { Type(d, "文件名编辑框", "list.csv"); Click(d, "逗号单选框3"); }, "字段 1"},
+      {"sqlite", kSourceSqlite,
+       [&](QDialog* d) {
+         Type(d, "文件名编辑框", "goods.db");
+         Click(d, "连接");
+         Pick(d, "表名列表框", 1, true);
+         Pick(d, "字段名列表框", 0, true);
+       },
+       "code"},
+      {"excel", kSourceExcel,
+       [&](QDialog* d) {
+         Type(d, "文件名编辑框", "goods.xlsx");
+         Click(d, "刷新按钮");
+         Pick(d, "字段名列表框", 0, true);
+       },
+       "code"},
+      {"dbf", kSourceDbf,
+       [&](QDialog* d) {
+         Type(d, "文件名编辑框", "items.dbf");
+         Click(d, "连接按钮");
+         Pick(d, "字段列表框", 0, true);
+       },
+       "CODE"},
+      {"edb", kSourceEdb,
+       [&](QDialog* d) {
+         Type(d, "文件名编辑框", "items.edb");
+         Click(d, "连接按钮");
+         Pick(d, "字段列表框", 0, true);
+       },
+       "Code"},
+  };
+  if (access)
+    sources.push_back({"access", kSourceAccess,
+                       [&](QDialog* d) {
+                         Type(d, "文件名编辑框", mdb);
+                         Click(d, "连接按钮");
+                         auto* tables = C<QListWidget>(d, "表名列表框");
+                         const auto found = tables->findItems(QStringLiteral("Shippers"), Qt::MatchExactly);
+                         ASSERT_FALSE(found.isEmpty());
+                         tables->item(0)->setCheckState(Qt::Unchecked);
+                         found.first()->setCheckState(Qt::Checked);
+                         tables->setCurrentItem(found.first());
+                         Pick(d, "字段名列表框", 1, true);
+                       },
+                       "CompanyName"});
+  float y = 300;
+  std::vector<QRect> barcodeAreas;  // millimetres, with a margin
+  for (const Source& src : sources) {
+    SCOPED_TRACE(src.caption);
+    const int index = AddSource(src.caption);
+    OpenKind(src.kind, [&](QDialog* d) {
+      src.setUp(d);
+      Click(d, "确认");
+    });
+    ASSERT_EQ(Stored(index).kind, src.kind);
+    ASSERT_EQ(Stored(index).recordCount, 3);
+    LabelObject o;
+    o.caption = std::string("b_") + src.caption;
+    if (src.kind == kSourceSqlite) {
+      o.body.kind = kKindBarcode2D;
+      o.body.points = List<LabelPoint>{LabelPoint{4000, 8000}, LabelPoint{6500, 10500}};  // below the linear codes
+      o.body.barcode2D.symbology = kSymbologyQrCode;
+      o.body.barcode2D.dataKind = kBarcodeField;
+      o.body.barcode2D.link.sourceName = src.caption;
+      o.body.barcode2D.link.fieldName = Gbk(src.field);
+      o.body.barcode2D.moduleWidth = 15;
+      o.body.barcode2D.backgroundColour = 0xFFFFFF;
+      barcodeAreas.push_back(QRect(38, 78, 32, 29));
+    } else {
+      o.body.kind = kKindBarcode;
+      o.body.points = List<LabelPoint>{LabelPoint{300, y}, LabelPoint{4800, y + 1000}};
+      o.body.barcode.symbology = 33;
+      o.body.barcode.dataKind = kBarcodeField;
+      o.body.barcode.link.sourceName = src.caption;
+      o.body.barcode.link.fieldName = Gbk(src.field);
+      o.body.barcode.options.narrowModule = 10;
+      o.body.barcode.options.ratio = 2;
+      o.body.barcode.backgroundColour = kNoColour;
+      barcodeAreas.push_back(QRect(0, int(y / 100) - 2, 80, 14));
+      y += 1500;
+    }
+    state().labelObjects.Append(o);
+  }
   DataBind_Revalidate();  // the field indexes by name, as the property pages leave them
   GlobalState& s = state();
   s.labelPage.width = 80;
-  s.labelPage.height = 40;
+  s.labelPage.height = 110;
   PrintSettings& ps = s.printSettings;
   ps.printerKind = 1;
   ps.labelPrinterColumns = 1;
   ps.paperWidth = 80;
-  ps.paperHeight = 40;
+  ps.paperHeight = 110;
   ps.quantity = 1;
   ps.startPosition = 1;
   ps.copies.copiesPerRecord = 1;
@@ -705,20 +777,39 @@ TEST_F(SourceWindowsTest, LabelMadeThroughTheWindowsPrintsEveryRecord) {
                                             QString::fromStdString(data_.File("page"))});
   ASSERT_TRUE(raster.waitForFinished(60000));
   QStringList decoded;
+  // Each symbol is decoded from its own part of the page (the decoder may
+  // miss one of several stacked linear codes in a whole page).
+  std::vector<QRect> parts;  // in label millimetres
+  for (const QRect& r : barcodeAreas) parts.push_back(r);
+  int n = 0;
   for (const QString& page : QDir(QString::fromStdString(data_.path())).entryList({"page-*.pgm"})) {
-    QProcess decode;
-    decode.start(QStringLiteral(KV_PRINT_LABEL_TOOL),
-                 {QStringLiteral("decode"), QString::fromStdString(data_.path()) + "/" + page});
-    ASSERT_TRUE(decode.waitForFinished(60000));
-    for (const QString& line : QString::fromUtf8(decode.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-      decoded << line;
+    const QImage image(QString::fromStdString(data_.path()) + "/" + page);
+    ASSERT_FALSE(image.isNull());
+    const double dotsPerMm = image.width() / 80.0;
+    for (const QRect& mm : parts) {
+      const QString part = QString::fromStdString(data_.path()) + QStringLiteral("/part-%1.pgm").arg(++n);
+      image.copy(QRect(int(mm.x() * dotsPerMm), int(mm.y() * dotsPerMm), int(mm.width() * dotsPerMm),
+                       int(mm.height() * dotsPerMm)))
+          .save(part, "PGM");
+      QProcess decode;
+      decode.start(QStringLiteral(KV_PRINT_LABEL_TOOL), {QStringLiteral("decode"), part});
+      ASSERT_TRUE(decode.waitForFinished(60000));
+      for (const QString& line : QString::fromUtf8(decode.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        decoded << line;
+    }
   }
   // One page per label; the decoder may find a symbol more than once.
   EXPECT_EQ(QDir(QString::fromStdString(data_.path())).entryList({"page-*.pgm"}).size(), 3);
   decoded.removeDuplicates();
   decoded.sort();
-  EXPECT_EQ(decoded, (QStringList{"Code128 CSV-1", "Code128 CSV-2", "Code128 CSV-3", "QRCode SQ-1", "QRCode SQ-2",
-                                  "QRCode SQ-3"}));
+  QStringList expected;
+  for (int i = 1; i <= 3; ++i)
+    expected << QStringLiteral("Code128 CSV-%1").arg(i) << QStringLiteral("QRCode SQ-%1").arg(i)
+             << QStringLiteral("Code128 X-%1").arg(i) << QStringLiteral("Code128 D-%1").arg(i)
+             << QStringLiteral("Code128 EDB-%1").arg(i);
+  if (access) expected << "Code128 Speedy Express" << "Code128 United Package" << "Code128 Federal Shipping";
+  expected.sort();
+  EXPECT_EQ(decoded, expected) << decoded.join(" | ").toStdString();
 }
 
 }  // namespace

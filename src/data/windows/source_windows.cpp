@@ -27,7 +27,6 @@
 
 #include "data/access/text_table.h"
 #include "data/binding/data_source_store.h"
-#include "data/binding/source_panel.h"
 #include "data/printtime/record_source.h"
 #include "data/windows/source_window_logic.h"
 #include "model/global_state.h"
@@ -1431,13 +1430,6 @@ bool DataSourceWindow_Open(int kind, bool wizard, QWidget* parent) {
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->exec();
   return true;
-}
-
-bool DataSourceWindow_OpenForObject(int objectIndex, QWidget* parent) {
-  const LabelObject* o = Objects_At(objectIndex);
-  if (!o || o->body.kind != kKindDataSource) return false;
-  state().currentObjectIndex = objectIndex;
-  return DataSourceWindow_Open(SourcePanel_WindowKind(o->body.dataSource.kind), false, parent);
 }
 
 }  // namespace kv

@@ -17,9 +17,4 @@ bool DataSourceWindow_HasWindow(int kind);
 // data source.
 bool DataSourceWindow_Open(int kind, bool wizard = false, QWidget* parent = nullptr);
 
-// The window of an object's own kind (the text window for an unconnected
-// source), the object made current first: the double click on a data
-// source object and the property page use it.
-bool DataSourceWindow_OpenForObject(int objectIndex, QWidget* parent = nullptr);
-
 }  // namespace kv
