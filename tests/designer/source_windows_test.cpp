@@ -652,66 +652,47 @@ TEST_F(SourceWindowsTest, LabelMadeThroughTheWindowsPrintsEveryRecord) {
   const bool access = !mdb.empty() && std::filesystem::exists(mdb);
   if (!access) std::fprintf(stderr, "the Access fixtures are not here: the label prints without an Access source\n");
 
-  // Each source set up in its window; a barcode of each bound by field name.
+  // Each source set up in its window: the file typed, read with a button,
+  // a table chosen by name where the window lists tables, a field ticked;
+  // then a barcode of each bound by field name.
   struct Source {
     const char* caption;
     int kind;
-    std::function<void(QDialog*)> setUp;
+    std::string file;
+    const char* read;        // the button that reads the file
+    const char* table;       // chosen in 表名列表框, or null
+    const char* fieldList;   // null: the text window's fields need no tick
+    int fieldRow;
     const char* field;
   };
   std::vector<Source> sources = {
-      {"csv", kSourceText, [&](QDialog* d) { Type(d, "文件名编辑框", "list.csv"); Click(d, "逗号单选框3"); }, "字段 1"},
-      {"sqlite", kSourceSqlite,
-       [&](QDialog* d) {
-         Type(d, "文件名编辑框", "goods.db");
-         Click(d, "连接");
-         Pick(d, "表名列表框", 1, true);
-         Pick(d, "字段名列表框", 0, true);
-       },
-       "code"},
-      {"excel", kSourceExcel,
-       [&](QDialog* d) {
-         Type(d, "文件名编辑框", "goods.xlsx");
-         Click(d, "刷新按钮");
-         Pick(d, "字段名列表框", 0, true);
-       },
-       "code"},
-      {"dbf", kSourceDbf,
-       [&](QDialog* d) {
-         Type(d, "文件名编辑框", "items.dbf");
-         Click(d, "连接按钮");
-         Pick(d, "字段列表框", 0, true);
-       },
-       "CODE"},
-      {"edb", kSourceEdb,
-       [&](QDialog* d) {
-         Type(d, "文件名编辑框", "items.edb");
-         Click(d, "连接按钮");
-         Pick(d, "字段列表框", 0, true);
-       },
-       "Code"},
+      {"csv", kSourceText, "list.csv", "逗号单选框3", nullptr, nullptr, 0, "字段 1"},
+      {"sqlite", kSourceSqlite, "goods.db", "连接", "goods", "字段名列表框", 0, "code"},
+      {"excel", kSourceExcel, "goods.xlsx", "刷新按钮", nullptr, "字段名列表框", 0, "code"},
+      {"dbf", kSourceDbf, "items.dbf", "连接按钮", nullptr, "字段列表框", 0, "CODE"},
+      {"edb", kSourceEdb, "items.edb", "连接按钮", nullptr, "字段列表框", 0, "Code"},
   };
-  if (access)
-    sources.push_back({"access", kSourceAccess,
-                       [&](QDialog* d) {
-                         Type(d, "文件名编辑框", mdb);
-                         Click(d, "连接按钮");
-                         auto* tables = C<QListWidget>(d, "表名列表框");
-                         const auto found = tables->findItems(QStringLiteral("Shippers"), Qt::MatchExactly);
-                         ASSERT_FALSE(found.isEmpty());
-                         tables->item(0)->setCheckState(Qt::Unchecked);
-                         found.first()->setCheckState(Qt::Checked);
-                         tables->setCurrentItem(found.first());
-                         Pick(d, "字段名列表框", 1, true);
-                       },
-                       "CompanyName"});
+  if (access) sources.push_back({"access", kSourceAccess, mdb, "连接按钮", "Shippers", "字段名列表框", 1, "CompanyName"});
+  auto setUp = [&](QDialog* d, const Source& src) {
+    Type(d, "文件名编辑框", src.file);
+    Click(d, src.read);
+    if (src.table) {
+      auto* tables = C<QListWidget>(d, "表名列表框");
+      const auto found = tables->findItems(QString::fromUtf8(src.table), Qt::MatchExactly);
+      ASSERT_FALSE(found.isEmpty());
+      for (int i = 0; i < tables->count(); ++i) tables->item(i)->setCheckState(Qt::Unchecked);
+      found.first()->setCheckState(Qt::Checked);
+      tables->setCurrentItem(found.first());
+    }
+    if (src.fieldList) Pick(d, src.fieldList, src.fieldRow, true);
+  };
   float y = 300;
   std::vector<QRect> barcodeAreas;  // millimetres, with a margin
   for (const Source& src : sources) {
     SCOPED_TRACE(src.caption);
     const int index = AddSource(src.caption);
     OpenKind(src.kind, [&](QDialog* d) {
-      src.setUp(d);
+      setUp(d, src);
       Click(d, "确认");
     });
     ASSERT_EQ(Stored(index).kind, src.kind);
