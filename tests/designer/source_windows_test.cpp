@@ -239,6 +239,26 @@ TEST_F(SourceWindowsTest, TextWindowStartsCleanAndReReadsOnOk) {
   EXPECT_EQ(Stored(second).text.separator, "");
 }
 
+// 浏览... reads the chosen file, unless its name holds a "." before the
+// extension, which the text engine cannot take.
+TEST_F(SourceWindowsTest, TextWindowBrowsesAndRefusesADottedName) {
+  data_.Write("good.csv", "a,b\r\n");
+  data_.Write("a.b.csv", "a,b\r\n");
+  AddSource("＠浏览");
+  ui_.AnswerFile(data_.File("a.b.csv"));
+  ui_.AnswerFile(data_.File("good.csv"));
+  OpenKind(kSourceText, [&](QDialog* d) {
+    Click(d, "逗号单选框3");
+    Click(d, "txt按钮1");
+    EXPECT_EQ(Messages().back(), "文件名“a.b”含有符号字符，请更改名称后再连接！");
+    EXPECT_EQ(Count(d), QStringLiteral("共: 0 条记录"));
+    Click(d, "txt按钮1");
+    EXPECT_EQ(C<QLineEdit>(d, "文件名编辑框")->text(), QString::fromStdString(data_.File("good.csv")));
+    EXPECT_EQ(Count(d), QStringLiteral("共: 1 条记录"));
+    EXPECT_EQ(Headers(d, "超级列表框1"), (QStringList{"序号", "字段 1", "字段 2"}));
+  });
+}
+
 // The record range group's rules on the text window.
 TEST_F(SourceWindowsTest, RangeGroupCorrectsItsBoxes) {
   SaveLabelIn(data_.path());

@@ -201,8 +201,7 @@ class SourceWindow : public QDialog {
 
   // Range group, buttons and layout order: the window's own widgets go
   // between the file group (added first) and the range group.
-  void Finish(QWidget* countLabelParentRow = nullptr) {
-    (void)countLabelParentRow;
+  void Finish() {
     layout_->addWidget(rangeGroup_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
