@@ -175,6 +175,9 @@ void BatchWindow::BuildControls() {
   shuffle_ = Named(new QCheckBox(QStringLiteral("打乱排序")), "打乱选择框");
   countBox_ = Box("数量编辑框", "10");
   rowCount_ = Named(new QLabel(QStringLiteral("共计: 0 行")), "数量行标签");
+  ruleBox_->setMinimumWidth(90);
+  separatorBox_->setMinimumWidth(90);
+  rowCount_->setMinimumWidth(200);
   for (QLineEdit* e : {stepBox_, copiesBox_, countBox_}) {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), e));
   }
