@@ -2,6 +2,7 @@
 // file in every version, import and export, and the IMEI list.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +129,14 @@ TEST(BatchGeneration, ValuesByKindAndMode) {
        BatchOutcome::kComplete},
       {"copies below 0 give nothing when counting",
        With(Rules(1000, "5", 3), [](BatchRules& r) { r.copies = -1; }),
+       {},
+       BatchOutcome::kComplete},
+      {"the most negative step counting down does not overflow",
+       With(Rules(1000, "5", 2), [](BatchRules& r) { r.step = INT64_MIN; r.mode = BatchMode::kDecrease; }),
+       {"5", "9223372036854775812"},
+       BatchOutcome::kComplete},
+      {"the most negative copies give nothing",
+       With(Rules(1000, "5", 2), [](BatchRules& r) { r.copies = INT64_MIN; }),
        {},
        BatchOutcome::kComplete},
       {"a 64-bit step",
@@ -373,6 +382,10 @@ TEST(BatchFile, SavedGridsReopenEqual) {
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, grid);
   }
+  // A tiny empty grid still makes a file that reads.
+  BatchGrid tiny;
+  tiny.Clear(1, 1);
+  EXPECT_EQ(BatchFile_Read(BatchFile_Write(tiny)), tiny);
   const BatchGrid back = *BatchFile_Load(dir.File("g.xdb"));
   EXPECT_TRUE(back.Checked(1));
   EXPECT_FALSE(back.Checked(2));
@@ -461,6 +474,10 @@ TEST(BatchFile, DamagedFilesAreRefusedWhole) {
   sparse.Clear(500, 500);
   EXPECT_FALSE(BatchFile_Read(OldFile(5, huge)));
   EXPECT_TRUE(BatchFile_Read(OldFile(5, sparse)));
+  // Such a grid is not saved either: the file would not open again.
+  test::TempDir dir;
+  EXPECT_FALSE(BatchFile_Save(dir.File("huge.xdb"), huge));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("huge.xdb")));
   // Every cut of a good file is refused, never read in part.
   for (std::size_t n = 0; n < good.size(); ++n) {
     ASSERT_FALSE(BatchFile_Read(good.substr(0, n))) << n;

@@ -86,6 +86,10 @@ std::string_view UpToZero(std::string_view field) {
 
 }  // namespace
 
+std::uint64_t BatchFile_CellLimit(std::size_t fileSize) {
+  return 8 * static_cast<std::uint64_t>(fileSize) + (1u << 20);
+}
+
 std::string BatchFile_Write(const BatchGrid& grid) {
   const int rows = grid.RowCount(), cols = grid.ColumnCount();
   std::string texts;
@@ -141,6 +145,9 @@ std::string BatchFile_Write(const BatchGrid& grid) {
   Put32(out, 0);  // no items
   out += texts;
   out += formats;
+  // Readers refuse anything shorter; a tiny empty grid is padded with zeros,
+  // which no reader looks at.
+  if (out.size() < kBatchFileMinSize) out.resize(kBatchFileMinSize, '\0');
   return out;
 }
 
@@ -167,10 +174,8 @@ std::optional<BatchGrid> BatchFile_Read(std::string_view bytes) {
   in.Skip(static_cast<std::size_t>(rows) * 4);  // row heights: the grid keeps one height
   std::vector<int> widths(in.Count(cols, 4));
   for (int& w : widths) w = std::clamp(in.Int(), 0, 4096);
-  // The cells cost memory by the grid's size, not by the file's: bound them
-  // by the file so that a small file cannot ask for a huge grid.
   const auto cells = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
-  if (!in.ok() || cells > 8 * static_cast<std::uint64_t>(bytes.size()) + (1u << 20)) return std::nullopt;
+  if (!in.ok() || cells > BatchFile_CellLimit(bytes.size())) return std::nullopt;
   const std::size_t kindCount = in.Count(kinds, 40);
   for (std::size_t k = 0; k < kindCount && in.ok(); ++k) {
     in.Skip(36);
@@ -214,7 +219,10 @@ std::optional<BatchGrid> BatchFile_Read(std::string_view bytes) {
 
 bool BatchFile_Save(const std::string& path, const BatchGrid& grid) {
   try {
-    return File_WriteAtomically(path, BatchFile_Write(grid));
+    const std::string bytes = BatchFile_Write(grid);
+    const auto cells = static_cast<std::uint64_t>(grid.RowCount()) * static_cast<std::uint64_t>(grid.ColumnCount());
+    if (cells > BatchFile_CellLimit(bytes.size())) return false;  // it would not open again
+    return File_WriteAtomically(path, bytes);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -1,6 +1,7 @@
 #include "variable/batch/batch_generate.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "barcode/encode/barcode_base.h"
@@ -179,10 +180,13 @@ BatchOutcome BatchGen_GenerateBySymbology(const BarcodeBase& base, const BatchRu
   } else if (code39) {
     first = start + base.Code39CheckChar(start);
   }
-  const std::int64_t copies = rules.copies + 1;
+  // Counts are whole numbers of 32 bits, so that no product below overflows.
+  const auto clamp32 = [](std::int64_t v) { return std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX); };
+  const std::int64_t copies = clamp32(rules.copies) + 1;
+  const std::int64_t count = clamp32(rules.count);
   const std::int64_t total =
-      rules.mode == BatchMode::kCopy ? std::max<std::int64_t>(copies, 0) + std::max<std::int64_t>(rules.count - 1, 0)
-                                     : std::max<std::int64_t>(copies, 0) * std::max<std::int64_t>(rules.count, 1);
+      rules.mode == BatchMode::kCopy ? std::max<std::int64_t>(copies, 0) + std::max<std::int64_t>(count - 1, 0)
+                                     : std::max<std::int64_t>(copies, 0) * std::max<std::int64_t>(count, 1);
   values.reserve(values.size() + static_cast<std::size_t>(std::min<std::int64_t>(total, 1 << 22)));
   std::int64_t made = 0;
   // Progress is told every few thousand values, so that it costs nothing.
@@ -195,12 +199,13 @@ BatchOutcome BatchGen_GenerateBySymbology(const BarcodeBase& base, const BatchRu
   };
   if (!append(first, copies)) return BatchOutcome::kStopped;
   if (rules.mode == BatchMode::kCopy) {
-    return append(first, rules.count - 1) ? BatchOutcome::kComplete : BatchOutcome::kStopped;
+    return append(first, count - 1) ? BatchOutcome::kComplete : BatchOutcome::kStopped;
   }
-  const std::int64_t delta = rules.mode == BatchMode::kDecrease ? -rules.step : rules.step;
+  const std::int64_t step = std::max<std::int64_t>(rules.step, -INT64_MAX);
+  const std::int64_t delta = rules.mode == BatchMode::kDecrease ? -step : step;
   const std::size_t width = BodyWidth(code);
   Text value = first;
-  for (std::int64_t n = 1; n < rules.count; ++n) {
+  for (std::int64_t n = 1; n < count; ++n) {
     Text next;
     if (width != 0) {
       const Text part = value.substr(0, std::min(width, value.size()));

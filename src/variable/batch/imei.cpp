@@ -1,6 +1,7 @@
 #include "variable/batch/imei.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "variable/serial.h"
 
@@ -28,7 +29,8 @@ bool ImeiGen_BuildList(const ImeiRules& rules, std::vector<Text>& entries) {
   Text value = rules.start;
   while (entries.size() < quantity) {
     if (!entries.empty()) {
-      value = Serial_Add(value, kRadix10, rules.up ? rules.step : -rules.step);
+      const std::int64_t step = std::max<std::int64_t>(rules.step, -INT64_MAX);
+      value = Serial_Add(value, kRadix10, rules.up ? step : -step);
       // Below zero there is no number to write.
       if (value == "-1") return false;
     }

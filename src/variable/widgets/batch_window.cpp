@@ -19,6 +19,7 @@
 #include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <climits>
 #include <new>
 
 #include "barcode/encode/barcode_base.h"
@@ -407,7 +408,9 @@ void BatchWindow::Generate() {
   BatchOutcome outcome = BatchOutcome::kComplete;
   {
     BusyScope busy(busy_);
-    const std::int64_t total = std::max<std::int64_t>(rules.count, 1) * std::max<std::int64_t>(rules.copies + 1, 1);
+    // The generation reads the counts as 32-bit numbers; so does this estimate.
+    const std::int64_t total = std::clamp<std::int64_t>(rules.count, 1, INT32_MAX) *
+                               (std::clamp<std::int64_t>(rules.copies, 0, INT32_MAX - 1) + 1);
     std::unique_ptr<QProgressDialog> progress;
     BatchProgress report;
     if (total >= kProgressFrom) {
