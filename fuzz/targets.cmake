@@ -15,15 +15,16 @@ kv_fuzzer(picture_fuzzer kv_render)
 kv_fuzzer(kvt_fuzzer kv_render)
 kv_fuzzer(encoders_fuzzer kv_render)
 kv_fuzzer(header_fuzzer kv_headers kv_platform_gdi)
+kv_fuzzer(batch_file_fuzzer kv_variable_batch)
 
 # Seeds of each target: the label files and reproducers, or a folder of seeds/.
 set(KV_FUZZ_SEEDS_label_load ${KV_FUZZ_DIR}/corpus)
 set(KV_FUZZ_SEEDS_label_draw ${KV_FUZZ_DIR}/corpus:${KV_FUZZ_DIR}/seeds/label_draw)
 set(KV_FUZZ_SEEDS_header ${KV_FUZZ_DIR}/corpus)
-foreach(t ini picture kvt encoders)
+foreach(t ini picture kvt encoders batch_file)
   set(KV_FUZZ_SEEDS_${t} ${KV_FUZZ_DIR}/seeds/${t})
 endforeach()
-set(KV_FUZZ_TARGETS label_load label_draw header ini picture kvt encoders)
+set(KV_FUZZ_TARGETS label_load label_draw header ini picture kvt encoders batch_file)
 
 # Writes the label seeds that reproduce drawing faults (see its head).
 add_executable(make_label_seeds ${KV_FUZZ_DIR}/make_label_seeds.cpp)

@@ -86,8 +86,16 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
     case kv::StartMode::kPrint:  // handled before any window is made
       return false;
     case kv::StartMode::kBatchFile:
-      Message("批量数据文件模式暂不可用。");
-      return false;
+      // The designer with a label from the defaults, the batch generator on
+      // the file over it; the designer stays when the generator closes.
+      kv::MainWindow_LoadViewSettings();
+      kv::RecentFiles_Load();
+      window.showMaximized();
+      window.Relayout();
+      kv::Label_NewFromIniDefaults();
+      window.setWindowTitle(QString::fromStdString(kv::Document_CaptionText()));
+      window.OpenBatchGenerator(args[0]);
+      break;
     case kv::StartMode::kLabelFile:
       kv::MainWindow_LoadViewSettings();
       kv::RecentFiles_Load();

@@ -49,6 +49,8 @@
 #include "render/picture.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
+#include "variable/widgets/batch_window.h"
+#include "variable/widgets/imei_window.h"
 
 namespace kv {
 
@@ -217,6 +219,13 @@ void MainWindow::BuildControls() {
   QAction* printSettings = standardBar_->addAction(Ui("打印设置"));
   printSettings->setObjectName(QStringLiteral("工具条_打印设置"));
   connect(printSettings, &QAction::triggered, this, [this] { OpenPrintSettings(this, canvas_); });
+  standardBar_->addSeparator();
+  QAction* batch = standardBar_->addAction(Ui("条码批量编制"));
+  batch->setObjectName(QStringLiteral("工具条_条码批量编制"));
+  connect(batch, &QAction::triggered, this, [this] { OpenBatchGenerator(); });
+  QAction* imei = standardBar_->addAction(Ui("IMEI数据生成"));
+  imei->setObjectName(QStringLiteral("IMEI按钮"));
+  connect(imei, &QAction::triggered, this, [this] { ImeiWindow_Open(this); });
   connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
     ZoomBox_Select(index);
     canvas_->setFocus();
@@ -345,6 +354,13 @@ void MainWindow::BuildControls() {
   copyright->setGeometry(80, 8, 200, 18);
 }
 
+// The batch generator, modal; nothing while the design canvas is disabled.
+void MainWindow::OpenBatchGenerator(const std::string& batchFile) {
+  if (!canvas_->isEnabled()) return;
+  BatchWindow_Open(this, batchFile);
+  canvas_->setFocus();
+}
+
 void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(Ui(" 标签(&F) "));
   auto item = [&](QMenu* menu, const char* text, void (*command)(), const QKeySequence& key = {}) {
@@ -444,6 +460,10 @@ void MainWindow::BuildMenus() {
   printSettings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
   connect(printSettings, &QAction::triggered, this, [this] { OpenPrintSettings(this, canvas_); });
   QMenu* tools = menuBar()->addMenu(Ui("工具"));
+  QAction* batch = tools->addAction(Ui("条码批量编制"));
+  batch->setObjectName(QStringLiteral("条码批量编制"));
+  batch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+  connect(batch, &QAction::triggered, this, [this] { OpenBatchGenerator(); });
   item(tools, "刷新所有连接", SourcePanel_OnRefreshAll);
   RebuildRecentMenu();
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "designer/page_view.h"
 
@@ -49,6 +50,9 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   void View_ToggleStatusBar();
 
   DesignCanvas* canvas() const { return canvas_; }
+
+  // The batch generator window over this window, on a batch data file (UTF-8) when given.
+  void OpenBatchGenerator(const std::string& batchFile = {});
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -499,10 +499,8 @@ QProcessEnvironment ProgramEnvironment(const test::TempDir& dir) {
 TEST(ProgramModes, RefusedModesSayWhyAndExitNonZero) {
   test::TempDir dir;
   const std::string label = dir.Write("a.kvz", "x");
-  const std::string batch = dir.Write("b.xdb", "x");
   const std::pair<QStringList, int> cases[] = {
       {{"-Print", QString::fromStdString(label)}, 3},  // a damaged label is not printed
-      {{QString::fromStdString(batch)}, 2},            // the batch mode is not built yet
   };
   for (const auto& [args, status] : cases) {
     QProcess p;
@@ -533,6 +531,23 @@ TEST(ProgramModes, ForeignLabelOnTheCommandLineLeavesTheDesignerRunning) {
   EXPECT_FALSE(p.waitForFinished(500));  // still running after the refusal
   p.terminate();
   if (!p.waitForFinished(5000)) p.kill();
+}
+
+// A batch data file on the command line starts the designer with the batch
+// generator open (the window and its file are tested in the window tests);
+// it keeps running and says nothing, damaged file or not.
+TEST(ProgramModes, BatchFileOnTheCommandLineStartsTheGenerator) {
+  test::TempDir dir;
+  for (const std::string& file : {dir.Write("b.xdb", "x"), dir.Write("c.XDB", "EGRD")}) {
+    QProcess p;
+    p.setProcessEnvironment(ProgramEnvironment(dir));
+    p.start(QStringLiteral(KV_KORVANT_EXE), {QString::fromStdString(file)});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    EXPECT_FALSE(p.waitForFinished(3000)) << p.exitCode();
+    EXPECT_FALSE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("不可用")));
+    p.terminate();
+    if (!p.waitForFinished(5000)) p.kill();
+  }
 }
 
 // With [Password] P = "1" no start path leaves an unlocked designer: a

@@ -1,0 +1,235 @@
+#include "variable/batch/batch_transfer.h"
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/access/ado_connection.h"
+#include "data/access/ado_recordset.h"
+#include "data/access/text_table.h"
+#include "model/app_services.h"
+#include "model/translation.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
+
+Text OpenFailed(const std::string& path) {
+  return Tr("打开文件") + Tr("“") + Text_Utf8ToGbk(path) + Tr("”") + Tr("失败！");
+}
+
+// A name between "[" and "]" with every "]" inside doubled.
+Text Bracketed(const Text& name) {
+  Text out = "[";
+  for (char c : name) {
+    out.push_back(c);
+    if (c == ']') out.push_back(']');
+  }
+  return out + "]";
+}
+
+std::vector<Text> Split(const Text& line, const Text& separator) {
+  std::vector<Text> pieces;
+  std::size_t from = 0;
+  for (std::size_t at; (at = line.find(separator, from)) != Text::npos; from = at + separator.size()) {
+    pieces.push_back(line.substr(from, at - from));
+  }
+  pieces.push_back(line.substr(from));
+  return pieces;
+}
+
+// Every row of an open recordset into the grid, titled by the field names.
+void ReadRecordset(BatchGrid& grid, AdoRecordset& rs) {
+  const int fields = rs.FieldCount();
+  std::vector<Text> names;
+  for (int i = 0; i < fields; ++i) names.push_back(rs.FieldName(i));
+  std::vector<std::vector<Text>> rows;
+  for (rs.MoveFirst(); rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    std::vector<Text>& row = rows.emplace_back();
+    for (int i = 0; i < fields; ++i) row.push_back(rs.GetFieldText(i));
+  }
+  grid.Clear(static_cast<int>(rows.size()) + 1, fields + 2);
+  BatchGen_SetGridHeaders(grid, &names);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const int row = static_cast<int>(r) + 1;
+    grid.SetChecked(row, true);
+    grid.SetCell(row, 1, "1");
+    for (int i = 0; i < fields; ++i) grid.SetCell(row, i + 2, std::move(rows[r][static_cast<std::size_t>(i)]));
+  }
+}
+
+std::string LowerExtension(const std::string& path) { return Text_AsciiLower(Path_Extension(path)); }
+
+}  // namespace
+
+bool BatchGen_SplitsLines(const Text& separator) { return !separator.empty() && separator != "\r\n"; }
+
+BatchFileKind BatchGen_ImportKind(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  if (ext == "txt" || ext == "csv") return BatchFileKind::kText;
+  if (ext == "xls" || ext == "xlsx") return BatchFileKind::kExcel;
+  if (ext == "mdb" || ext == "accdb") return BatchFileKind::kAccess;
+  return BatchFileKind::kUnknown;
+}
+
+BatchFileKind BatchGen_ExportKind(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  if (ext == "txt") return BatchFileKind::kText;
+  if (ext == "xlsx") return BatchFileKind::kExcel;
+  return BatchFileKind::kUnknown;
+}
+
+BatchTransfer BatchGen_ImportText(BatchGrid& grid, const std::string& path, const Text& separator) {
+  TextTable table;
+  if (!table.Open(Text_Utf8ToGbk(path))) return {false, OpenFailed(path)};
+  const int n = table.CountRows();
+  const bool split = BatchGen_SplitsLines(separator);
+  std::vector<std::vector<Text>> lines;
+  lines.reserve(static_cast<std::size_t>(std::max(n, 0)));
+  std::size_t widest = 1;
+  for (int i = 1; i <= n; ++i) {
+    Text line = table.ReadRow(i);
+    if (split) {
+      lines.push_back(Split(line, separator));
+    } else {
+      lines.push_back({std::move(line)});
+    }
+    widest = std::max(widest, lines.back().size());
+  }
+  table.Close();
+  grid.Clear(static_cast<int>(lines.size()) + 1, static_cast<int>(widest) + 2);
+  BatchGen_SetGridHeaders(grid);
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    const int row = static_cast<int>(r) + 1;
+    grid.SetChecked(row, true);
+    grid.SetCell(row, 1, "1");
+    for (std::size_t k = 0; k < lines[r].size(); ++k) grid.SetCell(row, static_cast<int>(k) + 2, std::move(lines[r][k]));
+  }
+  return {true, Text()};
+}
+
+BatchTransfer BatchGen_ImportExcel(BatchGrid& grid, const std::string& path) {
+  AdoConnection c;
+  if (!c.OpenExcel(Text_Utf8ToGbk(path))) return {false, OpenFailed(path)};
+  std::vector<std::string> sheets;
+  c.ListTables(sheets, true);
+  if (sheets.empty()) return {true, Text()};  // nothing to import
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  if (!rs.Open("select * from " + Bracketed(sheets.front()))) return {false, OpenFailed(path)};
+  ReadRecordset(grid, rs);
+  rs.Close();
+  c.Close();
+  return {true, Text()};
+}
+
+bool BatchGen_ListAccessTables(const std::string& path, const Text& password, std::vector<Text>& tables) {
+  tables.clear();
+  if (!File_IsRegular(path)) return false;
+  AdoConnection c;
+  if (!c.OpenAccess(Text_Utf8ToGbk(path), password)) return false;
+  c.ListTables(tables, false);
+  c.Close();
+  return true;
+}
+
+BatchTransfer BatchGen_ReadAccessTable(BatchGrid& grid, const std::string& path, const Text& password,
+                                       const Text& table) {
+  AdoConnection c;
+  if (!c.OpenAccess(Text_Utf8ToGbk(path), password)) return {false, Tr("Access 库打开失败！")};
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  if (!rs.Open("select * from " + Bracketed(table))) return {false, Tr("Access 库打开失败！")};
+  ReadRecordset(grid, rs);
+  rs.Close();
+  c.Close();
+  return {true, Text()};
+}
+
+std::string BatchGen_ExportLines(const BatchGrid& grid, const Text& separator) {
+  const Text sep = BatchGen_SplitsLines(separator) ? separator : Text();
+  std::string out;
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    if (!grid.Checked(r)) continue;
+    Text line;
+    for (int c = 2; c < grid.ColumnCount(); ++c) {
+      if (c > 2) line += sep;
+      line += grid.Cell(r, c);
+    }
+    line += "\r\n";
+    for (std::int64_t copies = BatchGen_RowCopies(grid, r); copies > 0; --copies) out += line;
+  }
+  return out;
+}
+
+Text BatchGen_WrittenMessage(const std::string& path, bool ok) {
+  return Tr("写出文件") + Tr("“") + Text_Utf8ToGbk(path) + Tr("”") + Tr(ok ? "成功！" : "失败！");
+}
+
+BatchTransfer BatchGen_ExportText(const BatchGrid& grid, const std::string& path, const Text& separator) {
+  bool ok = false;
+  try {
+    ok = File_WriteAtomically(path, BatchGen_ExportLines(grid, separator));
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  return {ok, BatchGen_WrittenMessage(path, ok)};
+}
+
+BatchTransfer BatchGen_ExportExcel(const BatchGrid& grid, const std::string& path) {
+  const int dataColumns = grid.ColumnCount() - 2;
+  std::int64_t records = 0;
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    if (grid.Checked(r)) records += std::max<std::int64_t>(BatchGen_RowCopies(grid, r), 0);
+    if (records >= LXW_ROW_MAX) break;
+  }
+  if (dataColumns < 1 || dataColumns > LXW_COL_MAX || records + 1 > LXW_ROW_MAX) {
+    return {false, Tr("数据超出Excel工作表的行数或列数！")};
+  }
+  // The workbook is written beside the target and renamed over it.
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return {false, BatchGen_WrittenMessage(path, false)};
+  fchmod(fd, 0644);
+  close(fd);
+  lxw_workbook_options options = {};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* book = workbook_new_opt(temp.c_str(), &options);
+  lxw_worksheet* sheet = book ? workbook_add_worksheet(book, "Sheet1") : nullptr;
+  bool ok = sheet != nullptr;
+  for (int n = 1; ok && n <= dataColumns; ++n) {
+    const std::string title = Text_GbkToUtf8(Tr("字段") + std::to_string(n));
+    ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(n - 1), title.c_str(), nullptr) == LXW_NO_ERROR;
+  }
+  lxw_row_t row = 1;
+  for (int r = 1; ok && r < grid.RowCount(); ++r) {
+    if (!grid.Checked(r)) continue;
+    std::vector<std::string> fields;
+    for (int c = 2; c < grid.ColumnCount(); ++c) fields.push_back(Text_GbkToUtf8(grid.Cell(r, c)));
+    for (std::int64_t copies = BatchGen_RowCopies(grid, r); ok && copies > 0; --copies, ++row) {
+      for (std::size_t k = 0; ok && k < fields.size(); ++k) {
+        if (fields[k].empty()) continue;
+        ok = worksheet_write_string(sheet, row, static_cast<lxw_col_t>(k), fields[k].c_str(), nullptr) ==
+             LXW_NO_ERROR;
+      }
+    }
+  }
+  if (book) ok = workbook_close(book) == LXW_NO_ERROR && ok;
+  std::error_code error;
+  if (ok) {
+    std::filesystem::rename(temp, path, error);
+    ok = !error;
+  }
+  if (!ok) std::filesystem::remove(temp, error);
+  return {ok, BatchGen_WrittenMessage(path, ok)};
+}
+
+}  // namespace kv
