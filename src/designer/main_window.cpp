@@ -136,7 +136,7 @@ MainWindow::MainWindow() {
   InstallHooks();
   PageView_SetWindow(this);
   setWindowTitle(QString::fromStdString(Document_CaptionText()));
-  if (auto* pictures = findChild<PicturePanel*>(QStringLiteral("图片库页"))) pictures->FillFolders();
+  if (auto* pictures = dynamic_cast<PicturePanel*>(findChild<QWidget*>(QStringLiteral("图片库页")))) pictures->FillFolders();
 }
 
 MainWindow::~MainWindow() {

@@ -98,25 +98,20 @@ Text NowText() { return Lang_Translate(LabelFile_NowText()); }
 }  // namespace
 
 Text Password_TrimBlanks(const Text& typed) {
-  static const Text kFullWidth = "\xA1\xA1";
-  std::size_t begin = 0, end = typed.size();
-  for (;;) {
-    if (begin < end && typed[begin] == ' ') {
-      ++begin;
-    } else if (end - begin >= 2 && typed.compare(begin, 2, kFullWidth) == 0) {
-      begin += 2;
-    } else {
-      break;
-    }
-  }
-  for (;;) {
-    if (end > begin && typed[end - 1] == ' ') {
-      --end;
-    } else if (end - begin >= 2 && typed.compare(end - 2, 2, kFullWidth) == 0) {
-      end -= 2;
-    } else {
-      break;
-    }
+  // Walked character by character, so the second byte of a character and
+  // the first of the next are never taken for a full-width blank.
+  const std::size_t n = typed.size();
+  auto isFullBlank = [&](std::size_t i) { return i + 1 < n && typed[i] == '\xA1' && typed[i + 1] == '\xA1'; };
+  std::size_t i = 0;
+  while (i < n && (typed[i] == ' ' || isFullBlank(i))) i += typed[i] == ' ' ? 1 : 2;
+  const std::size_t begin = i;
+  std::size_t end = i;
+  while (i < n) {
+    const auto lead = static_cast<unsigned char>(typed[i]);
+    const std::size_t length = lead >= 0x81 && lead <= 0xFE && i + 1 < n ? 2 : 1;
+    const bool blank = length == 1 ? typed[i] == ' ' : isFullBlank(i);
+    i += length;
+    if (!blank) end = i;
   }
   return typed.substr(begin, end - begin);
 }
