@@ -299,7 +299,13 @@ void MainWindow::BuildControls() {
   hRuler_->SetCanvas(canvas_);
   vRuler_->SetCanvas(canvas_);
   canvasHost_ = std::make_unique<CanvasHost>(canvas_, this);
-  canvasHost_->arrowsToControl = [this, pictures] { return panel_->currentWidget() == pictures && pictures->HasFolder(); };
+  // The arrow keys move through the template tree and the thumbnails
+  // instead of nudging the selection.
+  canvasHost_->arrowsToControl = [this, templates, pictures] {
+    const QWidget* page = panel_->currentWidget();
+    return (page == pictures && pictures->HasFolder()) ||
+           (page == templates && templates->isAncestorOf(QApplication::focusWidget()));
+  };
   canvasHost_->BuildDrawingToolbar(drawBar_);
   canvasHost_->BuildAlignToolbar(alignBar_);
   rulerMarkers_ = std::make_unique<RulerMarkerBoxes>(client_, hRuler_, vRuler_);

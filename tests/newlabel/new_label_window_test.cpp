@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <sys/stat.h>
@@ -337,6 +338,24 @@ TEST_F(NewLabelWindowTest, ManagesTemplateFolders) {
   EXPECT_NE(::lstat(dir_.File("Template/链接目录").c_str(), &st), 0);
   EXPECT_EQ(::stat((outside + "/keep.txt").c_str(), &st), 0);
   EXPECT_EQ(TemplateTree_Find(panel->Tree(), "链接目录"), -1);
+}
+
+// On the template page the arrow keys walk the tree (the designer's key
+// filter leaves them to it) and the preview follows the selection.
+TEST_F(NewLabelWindowTest, ArrowKeysWalkTheTemplateTree) {
+  WriteTemplate("物流/货架.kvz", 40, 25, 1);
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  auto* view = window_->findChild<QTreeWidget*>(QStringLiteral("模板树型框"));
+  panel->SelectByName("物流");
+  window_->activateWindow();
+  view->setFocus();
+  ASSERT_TRUE(view->hasFocus());
+  QTest::keyClick(view, Qt::Key_Right);
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(panel->SelectedItem(), TemplateTree_Find(panel->Tree(), "货架.kvz"));
+  auto* canvas = dynamic_cast<TemplatePreviewCanvas*>(window_->findChild<QWidget*>(QStringLiteral("模板画板1")));
+  EXPECT_EQ(canvas->Shown(), 1);
 }
 
 // A library picture is placed at the label's corner in its own size as one
