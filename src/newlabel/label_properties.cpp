@@ -7,18 +7,32 @@
 
 namespace kv {
 
+namespace {
+
+// The descriptive words: the edit's, the record's and the setter's member.
+struct Word {
+  Text LabelPropertiesEdit::*edit;
+  Text LabelFileInfo::*info;
+  std::optional<Text> LabelFileInfoFields::*field;
+};
+constexpr Word kWords[] = {
+    {&LabelPropertiesEdit::workName, &LabelFileInfo::workName, &LabelFileInfoFields::workName},
+    {&LabelPropertiesEdit::workDescription, &LabelFileInfo::workDescription, &LabelFileInfoFields::workDescription},
+    {&LabelPropertiesEdit::author, &LabelFileInfo::author, &LabelFileInfoFields::author},
+    {&LabelPropertiesEdit::postalCode, &LabelFileInfo::postalCode, &LabelFileInfoFields::postalCode},
+    {&LabelPropertiesEdit::address, &LabelFileInfo::address, &LabelFileInfoFields::address},
+    {&LabelPropertiesEdit::telephone, &LabelFileInfo::telephone, &LabelFileInfoFields::telephone},
+    {&LabelPropertiesEdit::fax, &LabelFileInfo::fax, &LabelFileInfoFields::fax},
+    {&LabelPropertiesEdit::email, &LabelFileInfo::email, &LabelFileInfoFields::email},
+    {&LabelPropertiesEdit::homePage, &LabelFileInfo::homePage, &LabelFileInfoFields::homePage},
+};
+
+}  // namespace
+
 LabelPropertiesEdit LabelProperties_FromLabel() {
   const LabelFileInfo& info = state().labelFileInfo;
   LabelPropertiesEdit edit;
-  edit.workName = info.workName;
-  edit.workDescription = info.workDescription;
-  edit.author = info.author;
-  edit.postalCode = info.postalCode;
-  edit.address = info.address;
-  edit.telephone = info.telephone;
-  edit.fax = info.fax;
-  edit.email = info.email;
-  edit.homePage = info.homePage;
+  for (const Word& w : kWords) edit.*w.edit = info.*w.info;
   edit.showTipOnOpen = info.showTipOnOpen == 1;
   return edit;
 }
@@ -27,15 +41,7 @@ int LabelProperties_Apply(const LabelPropertiesEdit& edit) {
   using Password = LabelPropertiesEdit::Password;
   if (edit.password == Password::kSet && !NewLabel_PasswordsAgree(edit.password1, edit.password2)) return 0;
   LabelFileInfoFields fields;
-  fields.workName = edit.workName;
-  fields.workDescription = edit.workDescription;
-  fields.author = edit.author;
-  fields.postalCode = edit.postalCode;
-  fields.address = edit.address;
-  fields.telephone = edit.telephone;
-  fields.fax = edit.fax;
-  fields.email = edit.email;
-  fields.homePage = edit.homePage;
+  for (const Word& w : kWords) fields.*w.field = edit.*w.edit;
   fields.showTipOnOpen = edit.showTipOnOpen ? 1 : 0;
   if (edit.password == Password::kSet) fields.password = Password_TrimBlanks(edit.password1);
   if (edit.password == Password::kClear) fields.password = Text();

@@ -45,8 +45,6 @@ constexpr double kTolerance = 1e-7;
 
 QString Name(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
-QString FromGbk(const Text& text) { return QString::fromStdString(Text_GbkToUtf8(text)); }
-Text ToGbk(const QString& text) { return Text_Utf8ToGbk(text.toStdString()); }
 
 constexpr const char* kSizeBoxes[] = {"标签宽度框", "标签高度框", "纸张宽度编辑框", "纸张高度编辑框",
                                       "顶边位置编辑框", "左边位置编辑框", "水平间距编辑框", "垂直间距编辑框"};
@@ -73,34 +71,7 @@ QStringList TemplateNames(const std::string& folder) {
 
 }  // namespace
 
-template <class T>
-T* NewLabelWindow::Named(T* widget, const char* name) {
-  widget->setObjectName(Name(name));
-  controls_.insert(Name(name), widget);
-  return widget;
-}
-
-QWidget* NewLabelWindow::SpinEdit(QWidget* parent, const char* name, const char* initial) {
-  auto* box = new QWidget(parent);
-  auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  row->addWidget(Named(new QLineEdit(QString::fromUtf8(initial), box), name));
-  auto* buttons = new QVBoxLayout;
-  buttons->setSpacing(0);
-  for (bool up : {true, false}) {
-    auto* b = new QToolButton(box);
-    b->setObjectName(Name(name) + (up ? QStringLiteral("_up") : QStringLiteral("_down")));
-    b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
-    b->setFixedSize(16, 11);
-    b->setAutoRepeat(true);
-    buttons->addWidget(b);
-  }
-  row->addLayout(buttons);
-  return box;
-}
-
-NewLabelWindow::NewLabelWindow(QWidget* owner) : QDialog(owner) {
+NewLabelWindow::NewLabelWindow(QWidget* owner) : QDialog(owner), WidgetLayoutForm(this, "画板3") {
   setObjectName(QStringLiteral("新建标签"));
   setWindowTitle(QStringLiteral("新建标签"));
   setModal(true);
@@ -325,7 +296,7 @@ void NewLabelWindow::Connect() {
   };
   for (const char* name : kSizeBoxes) {
     connect(Edit(name), &QLineEdit::textChanged, this, [this] { Refit(); });
-    connect(Edit(name), &QLineEdit::editingFinished, this, [this, name] { OnTwoDecimals(name); });
+    connect(Edit(name), &QLineEdit::editingFinished, this, [this, name] { ShowTwoDecimals(name, 0); });
   }
   for (const char* name : kSpinBoxes) {
     connect(tool(name, true), &QToolButton::clicked, this, [this, name] { OnSpin(name, 1); });
@@ -477,19 +448,8 @@ void NewLabelWindow::OnOpen() {
 
 // ---- The layout page
 
-void NewLabelWindow::OnTwoDecimals(const char* name) {
-  GlobalState& s = state();
-  const bool was = s.updatingControls;
-  s.updatingControls = true;
-  SetText(name, Layout_TwoDecimals(Layout_Number(*this, name)));
-  s.updatingControls = was;
-}
-
 void NewLabelWindow::OnSpin(const char* name, int step) {
-  GlobalState& s = state();
-  s.updatingControls = true;
-  SetText(name, Layout_TwoDecimals(Layout_Number(*this, name) + step));
-  s.updatingControls = false;
+  ShowTwoDecimals(name, step);
   Refit();
 }
 
@@ -501,28 +461,13 @@ void NewLabelWindow::OnCount(const char* name) {
   Refit();
 }
 
-void NewLabelWindow::ShowRowsColumnsByKind() {
-  GlobalState& s = state();
-  const PrintSettings& p = scratch_.settings;
-  s.updatingControls = true;
-  if (IsChecked("标签打印机单选框")) {
-    SetText("打印列数", Layout_Whole(p.labelPrinterColumns));
-    SetText("打印行数", "1");
-    SetEnabled("打印行数", false);
-  } else {
-    SetText("打印列数", Layout_Whole(p.columns));
-    SetText("打印行数", Layout_Whole(p.rows));
-  }
-  s.updatingControls = false;
-}
-
 void NewLabelWindow::OnAuto() {
   const bool on = IsChecked("自动计算选择框");
   SetEnabled("打印行数", !on);
   SetEnabled("打印列数", !on);
   scratch_.settings.autoRowsColumns = on ? 1 : 0;
   if (on) Refit();
-  ShowRowsColumnsByKind();
+  NewLabelLayout_ShowRowsColumns(*this, scratch_.settings);
 }
 
 void NewLabelWindow::OrientationEnabled(bool on) {
@@ -600,97 +545,13 @@ void NewLabelWindow::OnShape(int shape) {
   Refit();
 }
 
-// ---- LayoutForm
-
-QWidget* NewLabelWindow::Control(const char* name) const { return controls_.value(Name(name), nullptr); }
-QLineEdit* NewLabelWindow::Edit(const char* name) const { return qobject_cast<QLineEdit*>(Control(name)); }
-
-bool NewLabelWindow::IsChecked(const char* name) const {
-  auto* b = qobject_cast<QAbstractButton*>(Control(name));
-  return b && b->isChecked();
-}
-
-void NewLabelWindow::SetChecked(const char* name, bool on) {
-  auto* b = qobject_cast<QAbstractButton*>(Control(name));
-  if (!b) return;
-  if (!on && b->group() && b->group()->exclusive()) {
-    // A radio button of a group is cleared by clearing the whole group.
-    b->group()->setExclusive(false);
-    b->setChecked(false);
-    b->group()->setExclusive(true);
-    return;
-  }
-  b->setChecked(on);
-}
-
-Text NewLabelWindow::GetText(const char* name) const {
-  QWidget* w = Control(name);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return ToGbk(e->text());
-  if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return ToGbk(t->toPlainText());
-  if (auto* l = qobject_cast<QLabel*>(w)) return ToGbk(l->text());
-  return Text();
-}
-
-void NewLabelWindow::SetText(const char* name, const Text& text) {
-  QWidget* w = Control(name);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    e->setText(FromGbk(text));
-  } else if (auto* l = qobject_cast<QLabel*>(w)) {
-    l->setText(FromGbk(text));
-  }
-}
-
-bool NewLabelWindow::IsEnabled(const char* name) const {
-  QWidget* w = Control(name);
-  return w && w->isEnabled();
-}
-
-void NewLabelWindow::SetEnabled(const char* name, bool on) {
-  if (QWidget* w = Control(name)) w->setEnabled(on);
-  for (const char* suffix : {"_up", "_down"})
-    if (auto* b = findChild<QToolButton*>(Name(name) + QString::fromUtf8(suffix))) b->setEnabled(on);
-}
-
 void NewLabelWindow::SetVisible(const char* name, bool on) {
   // Hidden, the warning keeps its place: the layout does not jump.
   if (auto* l = qobject_cast<QLabel*>(Control(name))) {
     l->setStyleSheet(on ? QStringLiteral("color: red;") : QStringLiteral("color: transparent;"));
     return;
   }
-  if (QWidget* w = Control(name)) w->setVisible(on);
-}
-
-int NewLabelWindow::Selection(const char* name) const {
-  const auto* c = qobject_cast<QComboBox*>(Control(name));
-  return c ? c->currentIndex() : -1;
-}
-
-int NewLabelWindow::ItemCount(const char* name) const {
-  const auto* c = qobject_cast<QComboBox*>(Control(name));
-  return c ? c->count() : 0;
-}
-
-void NewLabelWindow::Select(const char* name, int index) {
-  if (auto* c = qobject_cast<QComboBox*>(Control(name))) c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
-}
-
-int NewLabelWindow::CanvasWidth(const char* name) const {
-  QWidget* w = Control(name);
-  return w ? w->width() : 0;
-}
-
-int NewLabelWindow::CanvasHeight(const char* name) const {
-  QWidget* w = Control(name);
-  return w ? w->height() : 0;
-}
-
-std::array<int, 2> NewLabelWindow::TextExtent(const Text& text) const {
-  const QFontMetrics metrics(font());
-  return {metrics.horizontalAdvance(FromGbk(text)), metrics.height()};
-}
-
-void NewLabelWindow::ShowPicture(const char* name, const LayoutPicture* picture) {
-  if (auto* canvas = dynamic_cast<LayoutCanvas*>(Control(name))) canvas->SetPicture(picture);
+  WidgetLayoutForm::SetVisible(name, on);
 }
 
 void NewLabelWindow_Show(QWidget* owner) {

@@ -7,10 +7,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QHash>
 
 #include "platform/gdi/canvas.h"
 #include "printjob/page_layout.h"
+#include "printjob/widgets/widget_layout_form.h"
 
 class QLineEdit;
 class QListWidget;
@@ -18,7 +18,7 @@ class QTreeWidget;
 
 namespace kv {
 
-class NewLabelWindow : public QDialog, public LayoutForm {
+class NewLabelWindow : public QDialog, public WidgetLayoutForm {
  public:
   explicit NewLabelWindow(QWidget* owner = nullptr);
 
@@ -30,22 +30,8 @@ class NewLabelWindow : public QDialog, public LayoutForm {
   void OnTemplateDoubleClicked();
   void OnPageChanged(int page);
 
-  // LayoutForm over the window's controls.
-  bool IsChecked(const char* name) const override;
-  void SetChecked(const char* name, bool on) override;
-  Text GetText(const char* name) const override;
-  void SetText(const char* name, const Text& text) override;
-  bool IsEnabled(const char* name) const override;
-  void SetEnabled(const char* name, bool on) override;
+  // The warning keeps its place when hidden.
   void SetVisible(const char* name, bool on) override;
-  int Selection(const char* name) const override;
-  int ItemCount(const char* name) const override;
-  void Select(const char* name, int index) override;
-  void SetSpinMaximum(const char*, int) override {}
-  int CanvasWidth(const char* name) const override;
-  int CanvasHeight(const char* name) const override;
-  std::array<int, 2> TextExtent(const Text& text) const override;
-  void ShowPicture(const char* name, const LayoutPicture* picture) override;
 
  private:
   void BuildTemplatePage(QWidget* page);
@@ -53,14 +39,8 @@ class NewLabelWindow : public QDialog, public LayoutForm {
   void Connect();
   void FillFolderTree();
   QString FolderOfCurrentItem() const;
-  QWidget* Control(const char* name) const;
-  QLineEdit* Edit(const char* name) const;
-  template <class T>
-  T* Named(T* widget, const char* name);
-  QWidget* SpinEdit(QWidget* parent, const char* name, const char* initial);
 
   void Refit() { NewLabelLayout_ComputeFit(*this, scratch_); }
-  void OnTwoDecimals(const char* name);
   void OnSpin(const char* name, int step);
   void OnCount(const char* name);
   void OnAuto();
@@ -68,10 +48,8 @@ class NewLabelWindow : public QDialog, public LayoutForm {
   void OnOrdinaryPrinter();
   void OnPaperChosen(int index);
   void OnShape(int shape);
-  void ShowRowsColumnsByKind();
   void OrientationEnabled(bool on);
 
-  QHash<QString, QWidget*> controls_;
   NewLabelLayout scratch_;
   gdi::Canvas work_;  // 画板2: the template preview is drawn here
 };
