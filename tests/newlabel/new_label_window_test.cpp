@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
 
 #include "model/app_services.h"
@@ -338,6 +339,50 @@ TEST_F(NewLabelWindowTest, ManagesTemplateFolders) {
   EXPECT_NE(::lstat(dir_.File("Template/链接目录").c_str(), &st), 0);
   EXPECT_EQ(::stat((outside + "/keep.txt").c_str(), &st), 0);
   EXPECT_EQ(TemplateTree_Find(panel->Tree(), "链接目录"), -1);
+}
+
+// The library's open and save as template: a template that does not load
+// leaves the open label whole; a save into a folder that is gone keeps the
+// label's path; a save that works binds the label to the new template with
+// a clean history.
+TEST_F(NewLabelWindowTest, LibraryOpensAndSavesTemplates) {
+  ::mkdir(dir_.File("Template/物流").c_str(), 0755);
+  ASSERT_TRUE(File_WriteAtomically(dir_.File("Template/物流/坏的.kvz"), "Korvant not a label at all"));
+  ::mkdir(dir_.File("Template/临时").c_str(), 0755);
+  OpenSomeLabel();
+  const LabelState before = Capture();
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  test::ScriptedUi ui;
+  panel->SelectByName("坏的.kvz");
+  window_->findChild<QAbstractButton*>(QStringLiteral("打开模板按钮"))->click();
+  EXPECT_EQ(Capture(), before);
+
+  panel->SelectByName("临时");
+  ASSERT_EQ(::rmdir(dir_.File("Template/临时").c_str()), 0);
+  ui.AnswerInput(Gbk("新模板"));
+  window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
+  // (A save attempt stamps the file's magic and version into the record.)
+  EXPECT_EQ(state().labelFilePath, before.path);
+  EXPECT_EQ(state().labelObjects, before.doc.objects);
+  EXPECT_EQ(state().store.snapshots, before.snapshots);
+  EXPECT_TRUE(state().labelModified);
+
+  panel->SelectByName("物流");
+  ui.AnswerInput(Gbk("新模板"));
+  window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
+  const std::string saved = dir_.File("Template/物流/新模板.kvz");
+  EXPECT_EQ(state().labelFilePath, saved);
+  EXPECT_TRUE(File_Exists(saved));
+  EXPECT_FALSE(state().labelModified);
+  EXPECT_EQ(state().store.snapshots.Count(), 1);
+  EXPECT_EQ(panel->SelectedItem(), TemplateTree_Find(panel->Tree(), "新模板.kvz"));
+
+  // The file, damaged or not, is read (twice for the preview and the open)
+  // before anything else; the failed save says so.
+  const std::vector<std::string> messages = ui.MessagesUtf8();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "文件打开失败！"), 2);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "模板保存失败！"), 1);
 }
 
 // On the template page the arrow keys walk the tree (the designer's key
