@@ -106,6 +106,7 @@ NewLabelWindow::NewLabelWindow(QWidget* owner) : QDialog(owner), WidgetLayoutFor
   FillTemplateList(FolderOfCurrentItem());
   state().printerResolution = Printer_NominalDpi(Printer_QueryProperties(Printer_DefaultName()));
   NewLabelWindow_LoadDefaults(*this);
+  OrientationEnabled(!IsChecked("标签打印机单选框"));
   tabs->setCurrentIndex(1);
   Refit();
 }
@@ -472,8 +473,7 @@ void NewLabelWindow::OnAuto() {
 
 void NewLabelWindow::OrientationEnabled(bool on) {
   SetEnabled("纸张方向外形框", on);
-  if (auto* caption = qobject_cast<QLabel*>(Control("纸张方向标签4")))
-    caption->setStyleSheet(on ? QStringLiteral("color: black;") : QStringLiteral("color: #808080;"));
+  ShowOrientationCaption(on);
 }
 
 void NewLabelWindow::OnLabelPrinter() {
@@ -522,20 +522,7 @@ void NewLabelWindow::OnOrdinaryPrinter() {
 }
 
 void NewLabelWindow::OnPaperChosen(int index) {
-  if (index == ItemCount("纸张组合框") - 1) {
-    SetEnabled("纸张宽度编辑框", true);
-    SetEnabled("纸张高度编辑框", true);
-    return;
-  }
-  SetEnabled("纸张宽度编辑框", false);
-  SetEnabled("纸张高度编辑框", false);
-  if (index < 0 || index >= int(kPaperPresets.size())) return;
-  GlobalState& s = state();
-  s.updatingControls = true;
-  SetText("纸张宽度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].width));
-  SetText("纸张高度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].height));
-  s.updatingControls = false;
-  Refit();
+  if (ShowPaperChoice(index)) Refit();
 }
 
 void NewLabelWindow::OnShape(int shape) {

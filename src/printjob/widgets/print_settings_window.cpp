@@ -756,28 +756,10 @@ void PrintSettingsWindow::OnAuto() {
 }
 
 void PrintSettingsWindow::OnPaperChosen(int index) {
-  GlobalState& s = state();
-  if (index == ItemCount("纸张组合框") - 1) {
-    SetEnabled("纸张宽度编辑框", true);
-    SetEnabled("纸张高度编辑框", true);
-    return;
-  }
-  SetEnabled("纸张宽度编辑框", false);
-  SetEnabled("纸张高度编辑框", false);
-  if (index >= 0 && index < int(kPaperPresets.size())) {
-    s.updatingControls = true;
-    SetText("纸张宽度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].width));
-    SetText("纸张高度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].height));
-    s.updatingControls = false;
-  }
-  Refit();
+  if (ShowPaperChoice(index)) Refit();
 }
 
-void PrintSettingsWindow::OrientationCaption(bool enabled) {
-  auto* caption = qobject_cast<QLabel*>(Control("纸张方向标签4"));
-  if (!caption) return;
-  caption->setStyleSheet(enabled ? QStringLiteral("color: black;") : QStringLiteral("color: rgb(128, 128, 128);"));
-}
+void PrintSettingsWindow::OrientationCaption(bool enabled) { ShowOrientationCaption(enabled); }
 
 void PrintSettingsWindow::OnLabelPrinter() {
   SetEnabled("纸张方向外形框", false);

@@ -57,6 +57,28 @@ void WidgetLayoutForm::ShowTwoDecimals(const char* name, double step) {
   s.updatingControls = was;
 }
 
+bool WidgetLayoutForm::ShowPaperChoice(int index) {
+  const bool custom = index == ItemCount("纸张组合框") - 1;
+  SetEnabled("纸张宽度编辑框", custom);
+  SetEnabled("纸张高度编辑框", custom);
+  if (custom) return false;
+  if (index >= 0 && index < int(kPaperPresets.size())) {
+    GlobalState& s = state();
+    const bool was = s.updatingControls;
+    s.updatingControls = true;
+    SetText("纸张宽度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].width));
+    SetText("纸张高度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].height));
+    s.updatingControls = was;
+  }
+  return true;
+}
+
+void WidgetLayoutForm::ShowOrientationCaption(bool enabled) {
+  auto* caption = qobject_cast<QLabel*>(Control("纸张方向标签4"));
+  if (!caption) return;
+  caption->setStyleSheet(enabled ? QStringLiteral("color: black;") : QStringLiteral("color: rgb(128, 128, 128);"));
+}
+
 int WidgetLayoutForm::SpinMaximum(const char* name, int fallback) const {
   return spinMaximum_.value(QString::fromUtf8(name), fallback);
 }

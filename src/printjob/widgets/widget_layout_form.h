@@ -55,6 +55,12 @@ class WidgetLayoutForm : public LayoutForm {
   // The box's number plus step written with two decimals, its change
   // handling suppressed.
   void ShowTwoDecimals(const char* name, double step);
+  // A paper of 纸张组合框 chosen: the custom size enables the size boxes and
+  // returns false (no fit until a size is typed); a preset disables them,
+  // writes its size and returns true.
+  bool ShowPaperChoice(int index);
+  // The caption 纸张方向标签4 in black, or grey while the orientation is fixed.
+  void ShowOrientationCaption(bool enabled);
   // The spinner maximum set for a control; fallback when none was.
   int SpinMaximum(const char* name, int fallback) const;
 
