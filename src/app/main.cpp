@@ -121,7 +121,7 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
         kv::Label_NewFromIniDefaults();
         window.setWindowTitle(QString::fromStdString(kv::Document_CaptionText()));
       } else {
-        kv::Document_New();  // the new-label window comes later; a label from the defaults stands in
+        kv::Document_New();  // the new label window
       }
       break;
   }

@@ -66,6 +66,9 @@ class CanvasHost : public QObject, public InteractionHost {
 
   // Scrolls the page by a number of scroll-bar positions.
   std::function<void(int)> scrollVertically;
+  // True while the arrow keys belong to the focused control (the picture
+  // library's thumbnails), not to the selection.
+  std::function<bool()> arrowsToControl;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

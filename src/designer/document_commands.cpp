@@ -137,8 +137,11 @@ int Document_AskToSave() {
 void Document_New() {
   if (Locked()) return;
   if (!Document_AskToSave()) return;
-  // The new-label window comes with its own module; until then a new label
-  // takes the defaults of [Newsice].
+  if (hooks.showNewLabel) {
+    hooks.showNewLabel();
+    return;
+  }
+  // Without the new label window a new label takes the defaults of [Newsice].
   GlobalState& s = state();
   s.labelObjects.Clear();
   s.selectedObjects.Clear();
@@ -289,6 +292,14 @@ void App_Exit() {
   if (!Document_AskToSave()) return;
   state().mainWindowClosing = true;
   Call(hooks.exitProgram);
+}
+
+void Document_InstallLoaded(LabelDocument&& doc, const std::string& path, bool addRecent) {
+  GlobalState& s = state();
+  LabelDocument_DropEchoAliases(doc);
+  LabelDocument_ToState(std::move(doc));
+  s.grabbedGuide = 0;
+  AfterLoad(path, addRecent);
 }
 
 int Document_OpenFromCommandLine(const std::string& path) {

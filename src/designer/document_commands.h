@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/common_records.h"
+#include "storage/label_document.h"
 
 namespace kv {
 
@@ -38,6 +39,7 @@ struct DocumentHooks {
   std::function<void()> labelClosed;         // property panel back to "无", panel hidden
   std::function<void()> showLabelTip;        // the modal label tip window
   std::function<void()> showProperties;      // the label properties window
+  std::function<void()> showNewLabel;        // the new label window, modal
   std::function<void()> suspendRedraw;
   std::function<void()> resumeRedraw;
   std::function<void()> exitProgram;
@@ -66,6 +68,12 @@ void Document_OpenRecent(int n);  // 1..8
 // A dropped text: one path, or paths each followed by "\r\n".
 int Document_OpenDropped(const std::string& text);
 void App_Exit();
+
+// Makes a label read into its own document (from path, UTF-8) the open
+// label: its guide lines replace the old ones, no guide stays grabbed, then
+// the steps of every open (printer mode, designer refresh, picture pool, a
+// clean history, the label tip); addRecent puts it on the recent list.
+void Document_InstallLoaded(LabelDocument&& doc, const std::string& path, bool addRecent);
 
 // Opens a label named on the command line: the steps after a load, or
 // "文件打开失败！" when the storage refused it. 1 when opened.

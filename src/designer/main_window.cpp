@@ -31,6 +31,10 @@
 #include "editing/editing_hooks.h"
 #include "headers/header_reader.h"
 #include "interaction/arrange.h"
+#include "newlabel/widgets/label_properties_window.h"
+#include "newlabel/widgets/new_label_window.h"
+#include "newlabel/widgets/picture_panel.h"
+#include "newlabel/widgets/template_panel.h"
 #include "interaction/canvas_router.h"
 #include "interaction/selection.h"
 #include "model/app_services.h"
@@ -141,6 +145,7 @@ MainWindow::MainWindow() {
   InstallHooks();
   PageView_SetWindow(this);
   setWindowTitle(QString::fromStdString(Document_CaptionText()));
+  if (auto* pictures = dynamic_cast<PicturePanel*>(findChild<QWidget*>(QStringLiteral("图片库页")))) pictures->FillFolders();
 }
 
 MainWindow::~MainWindow() {
@@ -285,6 +290,14 @@ void MainWindow::BuildControls() {
   pages->addWidget(pagePanel);
   panel_->addTab(pages, Ui("属性"));
   panel_->addTab(new DataSourcePanel, Ui("数据源"));
+  auto* templates = new TemplatePanel;
+  panel_->addTab(templates, Ui("模板"));
+  auto* pictures = new PicturePanel([this] { return !canvas_->isEnabled(); });
+  panel_->addTab(pictures, Ui("图片库"));
+  // The template tree is read each time its page is shown.
+  connect(panel_, &QTabWidget::currentChanged, this, [this, templates](int) {
+    if (panel_->currentWidget() == templates) templates->Fill();
+  });
   auto* panelButton = new QToolButton(panel_);
   panelButton->setObjectName(QStringLiteral("属性栏显隐按钮"));
   panelButton->setArrowType(Qt::RightArrow);
@@ -302,6 +315,13 @@ void MainWindow::BuildControls() {
   hRuler_->SetCanvas(canvas_);
   vRuler_->SetCanvas(canvas_);
   canvasHost_ = std::make_unique<CanvasHost>(canvas_, this);
+  // The arrow keys move through the template tree and the thumbnails
+  // instead of nudging the selection.
+  canvasHost_->arrowsToControl = [this, templates, pictures] {
+    const QWidget* page = panel_->currentWidget();
+    return (page == pictures && pictures->HasFolder()) ||
+           (page == templates && templates->isAncestorOf(QApplication::focusWidget()));
+  };
   canvasHost_->BuildDrawingToolbar(drawBar_);
   canvasHost_->BuildAlignToolbar(alignBar_);
   rulerMarkers_ = std::make_unique<RulerMarkerBoxes>(client_, hRuler_, vRuler_);
@@ -376,7 +396,7 @@ void MainWindow::BuildMenus() {
   item(file, "另存为...", Document_SaveAs);
   item(file, "关闭(&C)", Document_Close);
   file->addSeparator();
-  item(file, "标签属性", Document_ShowProperties);
+  item(file, "标签属性", Document_ShowProperties, QKeySequence(Qt::CTRL | Qt::Key_L));
   file->addSeparator();
   item(file, "打印预览", [] { if (state().labelOpen) Print_Launch(0, 0); });
   item(file, "打印", [] { if (state().labelOpen) Print_Launch(1, 1); }, QKeySequence::Print);
@@ -529,11 +549,11 @@ void MainWindow::InstallHooks() {
   h.suspendRedraw = [this] { setUpdatesEnabled(false); };
   h.resumeRedraw = [this] { setUpdatesEnabled(true); };
   h.exitProgram = [] { QCoreApplication::exit(0); };
-  h.showProperties = [] {
-    // The label properties window comes with the label-property commands.
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("标签属性窗口暂不可用。")), state().appTitle,
-                  kMbOk | kMbIconInformation);
+  h.showProperties = [this] {
+    LabelPropertiesWindow_Show(this);
+    canvas_->setFocus();
   };
+  h.showNewLabel = [this] { NewLabelWindow_Show(this); };
   h.poolEmbeddedPictures = [](const std::string& labelDir) { Picture_PoolEmbedded(labelDir); };
   h.refreshPosition = [] { LabelEditor::ShowPosition(); };
   h.showPosition = [this](const std::string& x, const std::string& y) {

@@ -365,7 +365,11 @@ void NewLabelLayout_ComputeFit(LayoutForm& form, NewLabelLayout& scratch) {
     page.cornerAngle = ClampInt(PrintJob_ReadNumber(corner));
   }
   int pages = 0;
-  {
+  // A label and its gap of no size (or less) fit nothing, whatever the
+  // counts would come out as.
+  const bool sized = double(page.width) + scratch.settings.horizontalGap > kTolerance &&
+                     double(page.height) + scratch.settings.verticalGap > kTolerance;
+  if (sized) {
     ScratchInPlace inPlace(scratch);
     PageLayout_SetEngineParams(Layout_Integer(form, kColumns));
     int total = 0;

@@ -90,17 +90,42 @@ bool PrepareBackup(const std::string& bak, mode_t mode) {
 }  // namespace
 
 int LabelStore::Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) {
-  // Running out of memory anywhere in the read refuses the file; the open
-  // label is replaced only at the very end, so it stays as it was.
+  // The open label is replaced only at the very end, so a refused file
+  // leaves it as it was.
+  LabelDocument doc;
+  std::int32_t locked = 0;
+  if (!ReadDocument(path, doc, locked, previewMode)) return 0;
+  if (locked) {
+    protectedFlag = 1;
+    return 1;
+  }
+  if (previewMode == 0) LabelDocument_DropEchoAliases(doc);
+  LabelDocument_ToState(std::move(doc));
+  return 1;
+}
+
+int LabelStore::ReadDocument(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag,
+                             std::int32_t previewMode) {
+  // Running out of memory anywhere in the read refuses the file.
   try {
-    return LoadFile(path, protectedFlag, previewMode);
+    LabelDocument read;
+    std::int32_t locked = 0;
+    const int done = ReadFile(path, read, locked, previewMode);
+    if (!done) return 0;
+    if (locked) {
+      protectedFlag = 1;
+      return 1;
+    }
+    doc = std::move(read);
+    return 1;
   } catch (const std::bad_alloc&) {
     ShowStop(kOpenFailed);
     return 0;
   }
 }
 
-int LabelStore::LoadFile(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) {
+int LabelStore::ReadFile(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag,
+                         std::int32_t previewMode) {
   if (path.size() < 4 || path.compare(path.size() - 4, 4, ".kvz") != 0) path += ".kvz";
 
   LabelStoreState& store = state().store;
@@ -119,7 +144,6 @@ int LabelStore::LoadFile(std::string& path, std::int32_t& protectedFlag, std::in
     return 0;
   }
 
-  LabelDocument doc;
   doc.info.magic = kLabelFileMagic;
   doc.info.trailer = trailer;
   LabelReader r(buf, 8);
@@ -158,14 +182,6 @@ int LabelStore::LoadFile(std::string& path, std::int32_t& protectedFlag, std::in
     return 0;
   }
   store.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(r.position(), INT32_MAX));
-
-  if (previewMode == 0) {
-    // The layer list shows an alias only when it adds something to the caption.
-    for (LabelObject& o : doc.objects) {
-      if (o.body.alias == o.caption) o.body.alias.clear();
-    }
-  }
-  LabelDocument_ToState(std::move(doc));
   return 1;
 }
 
@@ -255,6 +271,12 @@ void LabelStore::RefreshDesigner() {
 }
 
 void LabelStore::SetRefreshDesignerHook(std::function<void()> hook) { RefreshHook() = std::move(hook); }
+
+void LabelDocument_DropEchoAliases(LabelDocument& doc) {
+  for (LabelObject& o : doc.objects) {
+    if (o.body.alias == o.caption) o.body.alias.clear();
+  }
+}
 
 List<Text> LabelStore_LayerItems() {
   List<Text> items;

@@ -9,6 +9,7 @@
 
 #include "model/common_records.h"
 #include "model/label_object.h"
+#include "storage/label_document.h"
 
 namespace kv {
 
@@ -27,6 +28,12 @@ class LabelStore {
   // message, with the open label unchanged.
   int Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode);
 
+  // The same read into a document of its own: the open label is never
+  // touched, so a caller installs the document only once it is whole.
+  // A protected file in preview mode gives 1, protectedFlag 1 and doc as
+  // it was.
+  int ReadDocument(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag, std::int32_t previewMode);
+
   // Typed readers at the shared buffer's read position.
   float ReadFloat();
   std::int32_t ReadBool();
@@ -40,9 +47,13 @@ class LabelStore {
   static void SetRefreshDesignerHook(std::function<void()> hook);
 
  private:
-  int LoadFile(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode);
+  int ReadFile(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag, std::int32_t previewMode);
   int SaveFile(const std::string& path);
 };
+
+// Clears every alias that only repeats its object's caption: the layer
+// list shows an alias only when it adds something.
+void LabelDocument_DropEchoAliases(LabelDocument& doc);
 
 // Texts of the layer list after a load, top first: each object, the last one
 // first, as caption or caption + "(" + alias + ")", then the label-page item.

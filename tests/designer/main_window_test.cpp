@@ -425,7 +425,7 @@ TEST_F(MainWindowTest, PreviewCommandOpensThePreviewAndItsSettings) {
 }
 
 // The application services' calls reach the window: the canvas cursor, the
-// undo and redo looks, the pointer button; 标签属性 says it is not there yet.
+// undo and redo looks, the pointer button; 标签属性 opens its window.
 TEST_F(MainWindowTest, ServiceHooksChangeTheWindow) {
   QWidget* canvas = Child<QWidget>("主画板组件");
   Canvas_SetCursor(8);  // four-way move
@@ -454,9 +454,15 @@ TEST_F(MainWindowTest, ServiceHooksChangeTheWindow) {
   EXPECT_TRUE(pointer->isChecked());
   EXPECT_EQ(state().currentTool, kToolPointer);
   EXPECT_EQ(canvas->cursor().shape(), Qt::ArrowCursor);
-  test::ScriptedUi ui;
+  QString opened;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = modal->objectName();
+      modal->close();
+    }
+  });
   Action("标签属性")->trigger();
-  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"标签属性窗口暂不可用。"}));
+  EXPECT_EQ(opened, QStringLiteral("标签属性"));
 }
 
 // After a load without a current object the layer list shows the label-page

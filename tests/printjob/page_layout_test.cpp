@@ -401,5 +401,49 @@ TEST_F(PageLayoutTest, NewLabelWorksOnScratchUntilCommitted) {
   EXPECT_EQ(state().labelPage.width, 60);
 }
 
+// A label and its gap that take no room (or less) fit nothing: the warning,
+// and the picture of the last layout that fitted stays. Without the check
+// a negative pitch with wide margins, or fixed counts, still "fit".
+TEST_F(PageLayoutTest, NewLabelWithoutRoomFitsNothing) {
+  struct Case {
+    const char* width;
+    const char* height;
+    const char* hGap;
+    const char* vGap;
+    const char* leftMargin;
+    bool automatic;
+  } cases[] = {
+      {"-2", "30", "2", "2", "5", true},     // across: 0
+      {"40", "-2", "2", "2", "5", true},     // down: 0
+      {"10", "30", "-30", "2", "100", true},  // negative pitch over a negative width left
+      {"-5", "30", "2", "2", "5", false},    // two columns and rows by hand
+  };
+  for (const Case& c : cases) {
+    form.Utf8("标签宽度框", "60");
+    form.Utf8("标签高度框", "40");
+    form.Utf8("水平间距编辑框", "2.00");
+    form.Utf8("垂直间距编辑框", "2.00");
+    form.Utf8("左边位置编辑框", "5.00");
+    form.SetChecked("自动计算选择框", true);
+    NewLabelLayout scratch;
+    NewLabelLayout_ComputeFit(form, scratch);
+    ASSERT_FALSE(form.visible["警告标签"]);
+    const auto shown = form.pictures["画板3"];
+
+    form.Utf8("标签宽度框", c.width);
+    form.Utf8("标签高度框", c.height);
+    form.Utf8("水平间距编辑框", c.hGap);
+    form.Utf8("垂直间距编辑框", c.vGap);
+    form.Utf8("左边位置编辑框", c.leftMargin);
+    form.SetChecked("自动计算选择框", c.automatic);
+    form.Utf8("打印列数", "2");
+    form.Utf8("打印行数", "2");
+    NewLabelLayout_ComputeFit(form, scratch);
+    EXPECT_TRUE(form.visible["警告标签"]) << c.width << " " << c.hGap;
+    EXPECT_EQ(form.Utf8("警告标签"), "纸张尺寸小于标签尺寸！");
+    EXPECT_EQ(form.pictures["画板3"]->cells, shown->cells) << c.width;
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -148,37 +148,13 @@ void LayoutCanvas::SetPicture(const LayoutPicture* picture) {
 
 // ---- Building
 
-template <class T>
-T* PrintSettingsWindow::Named(T* widget, const char* name) {
-  widget->setObjectName(Name(name));
-  controls_.insert(Name(name), widget);
-  return widget;
-}
-
-// An edit box with a spinner beside it: two small buttons named after the
-// box with "_up" and "_down".
 QWidget* PrintSettingsWindow::SpinEdit(const char* name, const char* initial, QLineEdit** edit) {
-  auto* box = new QWidget(this);
-  auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  *edit = Named(new QLineEdit(QString::fromUtf8(initial), box), name);
-  row->addWidget(*edit);
-  auto* buttons = new QVBoxLayout;
-  buttons->setSpacing(0);
-  for (bool up : {true, false}) {
-    auto* b = new QToolButton(box);
-    b->setObjectName(Name(name) + (up ? QStringLiteral("_up") : QStringLiteral("_down")));
-    b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
-    b->setFixedSize(16, 11);
-    b->setAutoRepeat(true);
-    buttons->addWidget(b);
-  }
-  row->addLayout(buttons);
+  QWidget* box = WidgetLayoutForm::SpinEdit(this, name, initial);
+  *edit = Edit(name);
   return box;
 }
 
-PrintSettingsWindow::PrintSettingsWindow(QWidget* owner) : QDialog(owner) {
+PrintSettingsWindow::PrintSettingsWindow(QWidget* owner) : QDialog(owner), WidgetLayoutForm(this, "画板1") {
   setObjectName(QStringLiteral("打印设置"));
   setWindowTitle(Tr("打印设置"));
   setModal(true);
@@ -455,99 +431,6 @@ void PrintSettingsWindow::Connect() {
 
 // ---- LayoutForm over the widgets
 
-QWidget* PrintSettingsWindow::Control(const char* name) const { return controls_.value(Name(name), nullptr); }
-
-QLineEdit* PrintSettingsWindow::Edit(const char* name) const { return qobject_cast<QLineEdit*>(Control(name)); }
-
-QComboBox* PrintSettingsWindow::Combo(const char* name) const { return qobject_cast<QComboBox*>(Control(name)); }
-
-bool PrintSettingsWindow::IsChecked(const char* name) const {
-  auto* b = qobject_cast<QAbstractButton*>(Control(name));
-  return b && b->isChecked();
-}
-
-void PrintSettingsWindow::SetChecked(const char* name, bool on) {
-  auto* b = qobject_cast<QAbstractButton*>(Control(name));
-  if (!b) return;
-  if (!on && b->group() && b->group()->exclusive()) {
-    // A radio button of a group is cleared by clearing the whole group.
-    b->group()->setExclusive(false);
-    b->setChecked(false);
-    b->group()->setExclusive(true);
-    return;
-  }
-  b->setChecked(on);
-}
-
-Text PrintSettingsWindow::GetText(const char* name) const {
-  QWidget* w = Control(name);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return ToGbk(e->text());
-  if (auto* l = qobject_cast<QLabel*>(w)) return ToGbk(l->text());
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) return ToGbk(b->text());
-  return Text();
-}
-
-void PrintSettingsWindow::SetText(const char* name, const Text& text) {
-  QWidget* w = Control(name);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    e->setText(FromGbk(text));
-  } else if (auto* l = qobject_cast<QLabel*>(w)) {
-    l->setText(FromGbk(text));
-  }
-}
-
-bool PrintSettingsWindow::IsEnabled(const char* name) const {
-  QWidget* w = Control(name);
-  return w && w->isEnabled();
-}
-
-void PrintSettingsWindow::SetEnabled(const char* name, bool on) {
-  if (QWidget* w = Control(name)) w->setEnabled(on);
-  // An edit box's spinner follows it.
-  for (const char* suffix : {"_up", "_down"})
-    if (auto* b = findChild<QToolButton*>(Name(name) + QString::fromUtf8(suffix))) b->setEnabled(on);
-}
-
-void PrintSettingsWindow::SetVisible(const char* name, bool on) {
-  if (QWidget* w = Control(name)) w->setVisible(on);
-}
-
-int PrintSettingsWindow::Selection(const char* name) const {
-  const QComboBox* c = Combo(name);
-  return c ? c->currentIndex() : -1;
-}
-
-int PrintSettingsWindow::ItemCount(const char* name) const {
-  const QComboBox* c = Combo(name);
-  return c ? c->count() : 0;
-}
-
-void PrintSettingsWindow::Select(const char* name, int index) {
-  if (QComboBox* c = Combo(name)) c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
-}
-
-void PrintSettingsWindow::SetSpinMaximum(const char* name, int maximum) { spinMaximum_.insert(Name(name), maximum); }
-
-int PrintSettingsWindow::CanvasWidth(const char* name) const {
-  QWidget* w = Control(name);
-  return w ? w->width() : 0;
-}
-
-int PrintSettingsWindow::CanvasHeight(const char* name) const {
-  QWidget* w = Control(name);
-  return w ? w->height() : 0;
-}
-
-std::array<int, 2> PrintSettingsWindow::TextExtent(const Text& text) const {
-  const QWidget* canvas = Control("画板1");
-  const QFontMetrics metrics(canvas ? canvas->font() : font());
-  return {metrics.horizontalAdvance(FromGbk(text)), metrics.height()};
-}
-
-void PrintSettingsWindow::ShowPicture(const char* name, const LayoutPicture* picture) {
-  if (auto* canvas = dynamic_cast<LayoutCanvas*>(Control(name))) canvas->SetPicture(picture);
-}
-
 void PrintSettingsWindow::ProcessEvents() { Ui_ProcessEvents(); }
 
 // ---- Opening
@@ -809,25 +692,15 @@ void PrintSettingsWindow::OnSmallNumber(const char* name, bool guarded) {
   Refit();
 }
 
-void PrintSettingsWindow::OnTwoDecimals(const char* name) {
-  GlobalState& s = state();
-  const bool was = s.updatingControls;
-  s.updatingControls = true;
-  SetText(name, Layout_TwoDecimals(Layout_Number(*this, name)));
-  s.updatingControls = was;
-}
+void PrintSettingsWindow::OnTwoDecimals(const char* name) { ShowTwoDecimals(name, 0); }
 
 void PrintSettingsWindow::OnSpin(const char* name, int step, bool refit) {
-  GlobalState& s = state();
-  s.updatingControls = true;
-  SetText(name, Layout_TwoDecimals(Layout_Number(*this, name) + step));
-  s.updatingControls = false;
+  ShowTwoDecimals(name, step);
   if (refit) Refit();
 }
 
 void PrintSettingsWindow::OnStartSpin(int step) {
-  const auto found = spinMaximum_.find(QStringLiteral("打印起始位置编辑框"));
-  const long long maximum = found == spinMaximum_.end() ? 2147483647LL : found.value();
+  const long long maximum = SpinMaximum("打印起始位置编辑框", 2147483647);
   long long value = (long long)Layout_Integer(*this, "打印起始位置编辑框") + step;
   if (value > maximum) value = maximum;
   if (value < 1) value = 1;
@@ -883,28 +756,10 @@ void PrintSettingsWindow::OnAuto() {
 }
 
 void PrintSettingsWindow::OnPaperChosen(int index) {
-  GlobalState& s = state();
-  if (index == ItemCount("纸张组合框") - 1) {
-    SetEnabled("纸张宽度编辑框", true);
-    SetEnabled("纸张高度编辑框", true);
-    return;
-  }
-  SetEnabled("纸张宽度编辑框", false);
-  SetEnabled("纸张高度编辑框", false);
-  if (index >= 0 && index < int(kPaperPresets.size())) {
-    s.updatingControls = true;
-    SetText("纸张宽度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].width));
-    SetText("纸张高度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].height));
-    s.updatingControls = false;
-  }
-  Refit();
+  if (ShowPaperChoice(index)) Refit();
 }
 
-void PrintSettingsWindow::OrientationCaption(bool enabled) {
-  auto* caption = qobject_cast<QLabel*>(Control("纸张方向标签4"));
-  if (!caption) return;
-  caption->setStyleSheet(enabled ? QStringLiteral("color: black;") : QStringLiteral("color: rgb(128, 128, 128);"));
-}
+void PrintSettingsWindow::OrientationCaption(bool enabled) { ShowOrientationCaption(enabled); }
 
 void PrintSettingsWindow::OnLabelPrinter() {
   SetEnabled("纸张方向外形框", false);

@@ -14,6 +14,7 @@
 
 #include "printjob/page_layout.h"
 #include "printjob/print_engine.h"
+#include "printjob/widgets/widget_layout_form.h"
 
 class QComboBox;
 class QLineEdit;
@@ -56,7 +57,7 @@ class LayoutCanvas : public QLabel {
   bool hasPicture_ = false;
 };
 
-class PrintSettingsWindow : public QDialog, public LayoutForm {
+class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
  public:
   explicit PrintSettingsWindow(QWidget* owner = nullptr);
   ~PrintSettingsWindow() override;
@@ -75,22 +76,6 @@ class PrintSettingsWindow : public QDialog, public LayoutForm {
   enum class Next { kNothing, kPrint, kPreview };
   Next NextStep() const { return next_; }
 
-  // LayoutForm over the window's widgets.
-  bool IsChecked(const char* name) const override;
-  void SetChecked(const char* name, bool on) override;
-  Text GetText(const char* name) const override;
-  void SetText(const char* name, const Text& text) override;
-  bool IsEnabled(const char* name) const override;
-  void SetEnabled(const char* name, bool on) override;
-  void SetVisible(const char* name, bool on) override;
-  int Selection(const char* name) const override;
-  int ItemCount(const char* name) const override;
-  void Select(const char* name, int index) override;
-  void SetSpinMaximum(const char* name, int maximum) override;
-  int CanvasWidth(const char* name) const override;
-  int CanvasHeight(const char* name) const override;
-  std::array<int, 2> TextExtent(const Text& text) const override;
-  void ShowPicture(const char* name, const LayoutPicture* picture) override;
   void ProcessEvents() override;
 
   void done(int result) override;
@@ -98,12 +83,6 @@ class PrintSettingsWindow : public QDialog, public LayoutForm {
  private:
   void BuildControls();
   void Connect();
-  QWidget* Control(const char* name) const;
-  QLineEdit* Edit(const char* name) const;
-  QComboBox* Combo(const char* name) const;
-  // Registers a widget under its control name (also its object name).
-  template <class T>
-  T* Named(T* widget, const char* name);
   QWidget* SpinEdit(const char* name, const char* initial, QLineEdit** edit);
 
   void Refit() { PageLayout_ComputeFit(*this); }
@@ -128,8 +107,6 @@ class PrintSettingsWindow : public QDialog, public LayoutForm {
   void SetMarginCaption();
   bool SetUpJob(bool messageOnRefusal);
 
-  QHash<QString, QWidget*> controls_;
-  QHash<QString, int> spinMaximum_;
   Next next_ = Next::kNothing;
 };
 

@@ -1,0 +1,28 @@
+// The template preview of the new label window and of the template
+// library: the template is read into a document of its own and drawn while
+// it stands in the place of the open label; the open label's records are
+// swapped back before anything else can run, so they are exactly as they
+// were, whatever the file held.
+#pragma once
+
+#include <string>
+
+#include "model/common_records.h"
+#include "model/label_page.h"
+#include "model/print_settings.h"
+#include "platform/gdi/canvas.h"
+
+namespace kv {
+
+struct TemplatePreview {
+  bool loaded = false;     // false: refused, after the label store's message
+  bool isProtected = false;  // the template has a password: nothing drawn
+  Bytes picture;           // the label drawn at 100 % (BMP), when loaded and not protected
+  LabelPage page;          // the template's page and print settings
+  PrintSettings settings;
+};
+
+// path (UTF-8) may gain ".kvz".
+TemplatePreview Template_Preview(std::string path, gdi::Canvas& work);
+
+}  // namespace kv

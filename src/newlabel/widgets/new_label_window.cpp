@@ -1,0 +1,549 @@
+#include "newlabel/widgets/new_label_window.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "designer/document_commands.h"
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "newlabel/new_label.h"
+#include "newlabel/template_preview.h"
+#include "newlabel/widgets/preview_canvas.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "printjob/printer_services.h"
+#include "printjob/widgets/print_settings_window.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kTolerance = 1e-7;
+
+QString Name(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
+
+constexpr const char* kSizeBoxes[] = {"标签宽度框", "标签高度框", "纸张宽度编辑框", "纸张高度编辑框",
+                                      "顶边位置编辑框", "左边位置编辑框", "水平间距编辑框", "垂直间距编辑框"};
+constexpr const char* kSpinBoxes[] = {"标签宽度框", "标签高度框", "顶边位置编辑框",
+                                      "左边位置编辑框", "水平间距编辑框", "垂直间距编辑框"};
+constexpr const char* kShapeButtons[] = {"标签矩形单选框", "标签圆形单选框", "标签圆角矩形单选框", "标签菱形单选框"};
+
+// The names of a folder's label files without their extension, by name.
+QStringList TemplateNames(const std::string& folder) {
+  QStringList names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() <= 4 || Text_AsciiLower(name.substr(name.size() - 4)) != ".kvz") continue;
+    struct stat st {};
+    if (::stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    names << QString::fromStdString(name.substr(0, name.size() - 4));
+  }
+  ::closedir(dir);
+  names.sort();
+  return names;
+}
+
+}  // namespace
+
+NewLabelWindow::NewLabelWindow(QWidget* owner) : QDialog(owner), WidgetLayoutForm(this, "画板3") {
+  setObjectName(QStringLiteral("新建标签"));
+  setWindowTitle(QStringLiteral("新建标签"));
+  setModal(true);
+  auto* main = new QVBoxLayout(this);
+  auto* tabs = Named(new QTabWidget(this), "高级选择夹");
+  main->addWidget(tabs);
+  auto* templates = new QWidget(tabs);
+  BuildTemplatePage(templates);
+  tabs->addTab(templates, QStringLiteral("从模板打开"));
+  tabs->setTabToolTip(0, QStringLiteral("打开Korvant自带的模板例程"));
+  auto* blank = new QWidget(tabs);
+  BuildLayoutPage(blank);
+  tabs->addTab(blank, QStringLiteral("新建标签"));
+  tabs->setTabToolTip(1, QStringLiteral("创建一个新的标签文件"));
+
+  auto* buttons = new QHBoxLayout;
+  auto* open = Named(new QPushButton(QStringLiteral("打开...(&P)"), this), "打开");
+  buttons->addWidget(open);
+  buttons->addWidget(Named(new QCheckBox(QStringLiteral("启动时不再显示此对话框"), this), "启动时不再显示"));
+  buttons->addStretch(1);
+  for (auto [name, text] : {std::pair{"确认", "确定(&O)"}, std::pair{"取消", "取消(&C)"}, std::pair{"帮助", "帮助(&H)"}}) {
+    auto* b = Named(new QPushButton(QString::fromUtf8(text), this), name);
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  main->addLayout(buttons);
+  Connect();
+
+  // Opening: the folders and the first folder's templates, the default
+  // printer's resolution, the remembered settings, then the layout.
+  FillFolderTree();
+  FillTemplateList(FolderOfCurrentItem());
+  state().printerResolution = Printer_NominalDpi(Printer_QueryProperties(Printer_DefaultName()));
+  NewLabelWindow_LoadDefaults(*this);
+  OrientationEnabled(!IsChecked("标签打印机单选框"));
+  tabs->setCurrentIndex(1);
+  Refit();
+}
+
+void NewLabelWindow::BuildTemplatePage(QWidget* page) {
+  auto* row = new QHBoxLayout(page);
+  auto* folders = Named(new QTreeWidget(page), "树型框1");
+  folders->setHeaderHidden(true);
+  folders->setFixedWidth(150);
+  row->addWidget(folders);
+  auto* list = Named(new QListWidget(page), "模板列表框");
+  list->setFixedWidth(170);
+  row->addWidget(list);
+  auto* right = new QVBoxLayout;
+  auto* canvas = Named(new TemplatePreviewCanvas(page), "画板1");
+  canvas->setFixedSize(300, 250);
+  right->addWidget(canvas);
+  auto* info = Named(new QLabel(QStringLiteral("标签尺寸: \r\n纸张尺寸: \r\n打印数量: "), page), "标签信息标签");
+  right->addWidget(info);
+  right->addStretch(1);
+  row->addLayout(right, 1);
+}
+
+void NewLabelWindow::BuildLayoutPage(QWidget* page) {
+  auto* column = new QVBoxLayout(page);
+  auto* kinds = new QHBoxLayout;
+  auto* kindGroup = new QButtonGroup(page);
+  for (auto [name, text] : {std::pair{"普通打印机单选框", "普通打印机"}, std::pair{"标签打印机单选框", "标签打印机"}}) {
+    auto* r = Named(new QRadioButton(QString::fromUtf8(text), page), name);
+    kindGroup->addButton(r);
+    kinds->addWidget(r);
+  }
+  kinds->addStretch(1);
+  column->addLayout(kinds);
+  auto* middle = new QHBoxLayout;
+  column->addLayout(middle);
+  auto* tabs = Named(new QTabWidget(page), "高级选择夹2");
+  middle->addWidget(tabs, 1);
+  auto* pictureColumn = new QVBoxLayout;
+  auto* canvas = Named(new LayoutCanvas(page), "画板3");
+  canvas->setFixedSize(154, 203);
+  pictureColumn->addWidget(canvas);
+  auto* warning = Named(new QLabel(QStringLiteral("纸张尺寸小于标签尺寸！"), page), "警告标签");
+  warning->setStyleSheet(QStringLiteral("color: red;"));
+  warning->setWordWrap(true);
+  warning->setFixedWidth(154);
+  pictureColumn->addWidget(warning);
+  pictureColumn->addStretch(1);
+  middle->addLayout(pictureColumn);
+  auto mm = [](QWidget* parent) { return new QLabel(QStringLiteral("毫米(mm)"), parent); };
+
+  {  // 打印驱动
+    auto* p = new QWidget(tabs);
+    auto* v = new QVBoxLayout(p);
+    auto* drivers = new QButtonGroup(p);
+    for (auto [name, text] : {std::pair{"标准驱动单选框", "Windows 标准驱动"},
+                              std::pair{"像素驱动单选框", "Korvant 专用指令模拟驱动"}}) {
+      auto* r = Named(new QRadioButton(QString::fromUtf8(text), p), name);
+      drivers->addButton(r);
+      v->addWidget(r);
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(Named(new QLabel(QStringLiteral("打印机分辨率:"), p), "分辨率标签"));
+    auto* resolutions = Named(new QComboBox(p), "打印机分辨率组合框");
+    for (int dpi : kDesignResolutions) resolutions->addItem(QStringLiteral("%1 DPI").arg(dpi));
+    row->addWidget(resolutions);
+    row->addStretch(1);
+    v->addLayout(row);
+    auto* note = Named(new QLabel(QStringLiteral("    本选项是 Korvant 针对“标签打印机”制定的打印驱动标准，实现了条码标签的高质量打印。\r\n"
+                                                 "    选择本选项后，条码在编辑时按驱动方式的尺寸等比例缩放。"),
+                                  p),
+                       "标签13");
+    note->setWordWrap(true);
+    v->addWidget(note);
+    v->addStretch(1);
+    tabs->addTab(p, QStringLiteral("打印驱动"));
+  }
+  {  // 纸张
+    auto* p = new QWidget(tabs);
+    auto* g = new QGridLayout(p);
+    g->addWidget(new QLabel(QStringLiteral("打印纸张:"), p), 0, 0, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("纸张类型:"), p), 1, 0);
+    auto* papers = Named(new QComboBox(p), "纸张组合框");
+    for (const PaperPreset& preset : kPaperPresets) papers->addItem(QString::fromUtf8(preset.name));
+    g->addWidget(papers, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("纸张宽度:"), p), 2, 0);
+    g->addWidget(Named(new QLineEdit(QStringLiteral("210.00"), p), "纸张宽度编辑框"), 2, 1);
+    g->addWidget(mm(p), 2, 2);
+    g->addWidget(new QLabel(QStringLiteral("纸张高度:"), p), 3, 0);
+    g->addWidget(Named(new QLineEdit(QStringLiteral("297.00"), p), "纸张高度编辑框"), 3, 1);
+    g->addWidget(mm(p), 3, 2);
+    g->addWidget(Named(new QLabel(QStringLiteral("纸张方向:"), p), "纸张方向标签4"), 4, 0);
+    auto* frame = Named(new QGroupBox(p), "纸张方向外形框");
+    auto* fh = new QHBoxLayout(frame);
+    auto* orientations = new QButtonGroup(frame);
+    for (auto [name, text] : {std::pair{"纵向单选框", "纵向"}, std::pair{"横向单选框", "横向"}}) {
+      auto* r = Named(new QRadioButton(QString::fromUtf8(text), frame), name);
+      orientations->addButton(r);
+      fh->addWidget(r);
+    }
+    g->addWidget(frame, 4, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("有效区域:"), p), 5, 0, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("顶边留空:"), p), 6, 0);
+    g->addWidget(SpinEdit(p, "顶边位置编辑框", "0.00"), 6, 1);
+    g->addWidget(mm(p), 6, 2);
+    g->addWidget(Named(new QLabel(QStringLiteral("左边留空:"), p), "透明标签9"), 7, 0);
+    g->addWidget(SpinEdit(p, "左边位置编辑框", "0.00"), 7, 1);
+    g->addWidget(mm(p), 7, 2);
+    g->setRowStretch(8, 1);
+    tabs->addTab(p, QStringLiteral("纸张"));
+  }
+  {  // 标签
+    auto* p = new QWidget(tabs);
+    auto* g = new QGridLayout(p);
+    g->addWidget(new QLabel(QStringLiteral("标签尺寸(mm): "), p), 0, 0, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("标签宽度:"), p), 1, 0);
+    g->addWidget(SpinEdit(p, "标签宽度框", "40.00"), 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("标签高度:"), p), 1, 2);
+    g->addWidget(SpinEdit(p, "标签高度框", "25.00"), 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("标签形状:"), p), 2, 0);
+    auto* shapes = Named(new QGroupBox(p), "外形框1");
+    auto* sg = new QGridLayout(shapes);
+    auto* shapeGroup = new QButtonGroup(shapes);
+    const char* shapeTexts[] = {"矩形", "圆形", "圆角矩形", "菱形"};
+    for (int i = 0; i < 4; ++i) {
+      auto* r = Named(new QRadioButton(QString::fromUtf8(shapeTexts[i]), shapes), kShapeButtons[i]);
+      shapeGroup->addButton(r);
+      sg->addWidget(r, i / 2, i % 2);
+    }
+    sg->addWidget(Named(new QLabel(QStringLiteral("圆角大小:"), shapes), "标签圆角"), 2, 0);
+    auto* corner = Named(new QLineEdit(QStringLiteral("20"), shapes), "标签圆角角度");
+    corner->setValidator(new QIntValidator(1, 350, corner));
+    sg->addWidget(corner, 2, 1);
+    g->addWidget(shapes, 2, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("行列设置:"), p), 3, 0);
+    g->addWidget(new QLabel(QStringLiteral("列数:"), p), 4, 0);
+    auto* columns = Named(new QLineEdit(QStringLiteral("1"), p), "打印列数");
+    columns->setValidator(new QIntValidator(0, 255, columns));
+    g->addWidget(columns, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("行数:"), p), 4, 2);
+    auto* rows = Named(new QLineEdit(QStringLiteral("1"), p), "打印行数");
+    rows->setValidator(new QIntValidator(0, 255, rows));
+    g->addWidget(rows, 4, 3);
+    g->addWidget(Named(new QCheckBox(QStringLiteral("自动计算"), p), "自动计算选择框"), 5, 1);
+    g->addWidget(new QLabel(QStringLiteral("间距调整(mm):"), p), 6, 0);
+    g->addWidget(new QLabel(QStringLiteral("水平间距:"), p), 7, 0);
+    g->addWidget(SpinEdit(p, "水平间距编辑框", "2.00"), 7, 1);
+    g->addWidget(new QLabel(QStringLiteral("垂直间距:"), p), 7, 2);
+    g->addWidget(SpinEdit(p, "垂直间距编辑框", "2.00"), 7, 3);
+    g->addWidget(new QLabel(QStringLiteral("排列顺序:"), p), 8, 0);
+    auto* orders = new QButtonGroup(p);
+    int c = 1;
+    for (auto [name, text] : {std::pair{"水平排列单选框", "水平"}, std::pair{"垂直排列单选框", "垂直"}}) {
+      auto* r = Named(new QRadioButton(QString::fromUtf8(text), p), name);
+      orders->addButton(r);
+      g->addWidget(r, 8, c++);
+    }
+    g->addWidget(Named(new QCheckBox(QStringLiteral("镜像位置"), p), "打印镜像选择框"), 8, 3);
+    g->setRowStretch(9, 1);
+    tabs->addTab(p, QStringLiteral("标签"));
+  }
+  {  // 信息
+    auto* p = new QWidget(tabs);
+    auto* g = new QGridLayout(p);
+    g->addWidget(new QLabel(QStringLiteral("说明信息:"), p), 0, 0);
+    auto* description = Named(new QPlainTextEdit(p), "作品说明编辑框");
+    description->setFixedHeight(90);
+    g->addWidget(description, 0, 1);
+    g->addWidget(Named(new QCheckBox(QStringLiteral("标签打开时提示"), p), "标签打开时提示"), 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("标签密码:"), p), 2, 0);
+    g->addWidget(new QLabel(QStringLiteral("请输入密码:"), p), 3, 0);
+    auto* first = Named(new QLineEdit(p), "密码编辑框1");
+    first->setEchoMode(QLineEdit::Password);
+    g->addWidget(first, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("重复输入:"), p), 4, 0);
+    auto* second = Named(new QLineEdit(p), "密码编辑框2");
+    second->setEchoMode(QLineEdit::Password);
+    g->addWidget(second, 4, 1);
+    g->setRowStretch(5, 1);
+    tabs->addTab(p, QStringLiteral("信息"));
+  }
+}
+
+void NewLabelWindow::Connect() {
+  auto button = [this](const char* name) { return static_cast<QAbstractButton*>(Control(name)); };
+  auto tool = [this](const char* name, bool up) {
+    return findChild<QToolButton*>(Name(name) + (up ? QStringLiteral("_up") : QStringLiteral("_down")));
+  };
+  for (const char* name : kSizeBoxes) {
+    connect(Edit(name), &QLineEdit::textChanged, this, [this] { Refit(); });
+    connect(Edit(name), &QLineEdit::editingFinished, this, [this, name] { ShowTwoDecimals(name, 0); });
+  }
+  for (const char* name : kSpinBoxes) {
+    connect(tool(name, true), &QToolButton::clicked, this, [this, name] { OnSpin(name, 1); });
+    connect(tool(name, false), &QToolButton::clicked, this, [this, name] { OnSpin(name, -1); });
+  }
+  for (const char* name : {"打印列数", "打印行数"})
+    connect(Edit(name), &QLineEdit::textChanged, this, [this, name] { OnCount(name); });
+  connect(Edit("标签圆角角度"), &QLineEdit::textChanged, this, [this] { Refit(); });
+  for (const char* name : {"横向单选框", "纵向单选框", "水平排列单选框", "垂直排列单选框"})
+    connect(button(name), &QAbstractButton::clicked, this, [this] { Refit(); });
+  connect(button("打印镜像选择框"), &QAbstractButton::clicked, this, [this] {
+    Refit();
+    SetText("透明标签9", Lang_Translate(Text_Utf8ToGbk(IsChecked("打印镜像选择框") ? "右边留空:" : "左边留空:")));
+  });
+  connect(button("标准驱动单选框"), &QAbstractButton::clicked, this, [this] { SetEnabled("打印机分辨率组合框", false); });
+  connect(button("像素驱动单选框"), &QAbstractButton::clicked, this, [this] { SetEnabled("打印机分辨率组合框", true); });
+  for (int i = 0; i < 4; ++i) connect(button(kShapeButtons[i]), &QAbstractButton::clicked, this, [this, i] { OnShape(i); });
+  connect(button("自动计算选择框"), &QAbstractButton::clicked, this, [this] { OnAuto(); });
+  connect(button("标签打印机单选框"), &QAbstractButton::clicked, this, [this] { OnLabelPrinter(); });
+  connect(button("普通打印机单选框"), &QAbstractButton::clicked, this, [this] { OnOrdinaryPrinter(); });
+  connect(static_cast<QComboBox*>(Control("纸张组合框")), &QComboBox::activated, this,
+          [this](int index) { OnPaperChosen(index); });
+  auto* folders = static_cast<QTreeWidget*>(Control("树型框1"));
+  connect(folders, &QTreeWidget::currentItemChanged, this, [this] { FillTemplateList(FolderOfCurrentItem()); });
+  auto* list = static_cast<QListWidget*>(Control("模板列表框"));
+  connect(list, &QListWidget::currentRowChanged, this, [this] { OnTemplateSelected(); });
+  connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnTemplateDoubleClicked(); });
+  connect(static_cast<QTabWidget*>(Control("高级选择夹")), &QTabWidget::currentChanged, this,
+          [this](int page) { OnPageChanged(page); });
+  connect(button("确认"), &QAbstractButton::clicked, this, [this] { OnOk(); });
+  connect(button("取消"), &QAbstractButton::clicked, this, [this] { reject(); });
+  connect(button("打开"), &QAbstractButton::clicked, this, [this] { OnOpen(); });
+  connect(button("帮助"), &QAbstractButton::clicked, this, [this] {
+    const bool templates = static_cast<QTabWidget*>(Control("高级选择夹"))->currentIndex() == 0;
+    const std::string page = Paths_Resource(templates ? "help/gnjs/2.htm" : "help/gnjs/1.htm");
+    if (File_Exists(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+  });
+}
+
+// ---- The template page
+
+void NewLabelWindow::FillFolderTree() {
+  auto* tree = static_cast<QTreeWidget*>(Control("树型框1"));
+  tree->clear();
+  auto* demos = new QTreeWidgetItem(tree, QStringList(Ui("基本功能演示")));
+  for (const char* name : {"_画基本图形", "_画条码图形", "_连接数据库"}) new QTreeWidgetItem(demos, QStringList(Ui(name)));
+  auto* library = new QTreeWidgetItem(tree, QStringList(Ui("标签模板")));
+  const QString others = Ui("其他类");
+  std::vector<std::string> names;
+  const std::string dir = Template_LibraryDir();
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      struct stat st {};
+      if (::stat((dir + "/" + name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+      const QString shown = QString::fromStdString(name);
+      if (name.back() == '.' || name.front() == '_' || shown.startsWith(others)) continue;
+      names.push_back(name);
+    }
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) new QTreeWidgetItem(library, QStringList(QString::fromStdString(name)));
+  new QTreeWidgetItem(library, QStringList(others));
+  library->setExpanded(true);
+  demos->setExpanded(true);
+  tree->setCurrentItem(library->child(0));
+}
+
+QString NewLabelWindow::FolderOfCurrentItem() const {
+  auto* tree = static_cast<QTreeWidget*>(Control("树型框1"));
+  QTreeWidgetItem* item = tree->currentItem();
+  if (!item) return QString();
+  // A root stands for its first folder.
+  if (!item->parent() && item->childCount() > 0) item = item->child(0);
+  return item->parent() ? item->text(0) : QString();
+}
+
+void NewLabelWindow::FillTemplateList(const QString& folder) {
+  auto* list = static_cast<QListWidget*>(Control("模板列表框"));
+  const QSignalBlocker blocker(list);
+  list->clear();
+  if (folder.isEmpty()) return;
+  list->addItems(TemplateNames(Template_LibraryDir() + "/" + folder.toStdString()));
+}
+
+void NewLabelWindow::OnTemplateSelected() {
+  auto* list = static_cast<QListWidget*>(Control("模板列表框"));
+  QListWidgetItem* entry = list->currentItem();
+  if (!entry) return;
+  const std::string path = Template_LibraryDir() + "/" + FolderOfCurrentItem().toStdString() + "/" +
+                           entry->text().toStdString();
+  const TemplatePreview preview = Template_Preview(path, work_);
+  if (!preview.loaded) return;
+  auto* canvas = static_cast<TemplatePreviewCanvas*>(Control("画板1"));
+  if (preview.isProtected) {
+    canvas->ShowProtected();
+    return;
+  }
+  canvas->ShowPicture(preview.picture);
+  SetText("标签信息标签", TemplatePreview_InfoText(preview.page, preview.settings));
+}
+
+void NewLabelWindow::OnTemplateDoubleClicked() {
+  if (static_cast<QTabWidget*>(Control("高级选择夹"))->currentIndex() != 0) return;
+  auto* list = static_cast<QListWidget*>(Control("模板列表框"));
+  QListWidgetItem* entry = list->currentItem();
+  if (!entry || entry->text().isEmpty()) return;
+  const std::string path = Template_LibraryDir() + "/" + FolderOfCurrentItem().toStdString() + "/" +
+                           entry->text().toStdString();
+  if (NewLabel_OpenTemplate(path)) accept();
+}
+
+void NewLabelWindow::OnPageChanged(int page) {
+  auto* list = static_cast<QListWidget*>(Control("模板列表框"));
+  if (page == 0 && !list->currentItem() && list->count() > 0) list->setCurrentRow(0);
+}
+
+// ---- OK and open
+
+void NewLabelWindow::OnOk() {
+  if (!NewLabel_PasswordsAgree(GetText("密码编辑框1"), GetText("密码编辑框2"))) return;
+  NewLabelWindow_SaveDefaults(*this);
+  auto* list = static_cast<QListWidget*>(Control("模板列表框"));
+  const bool templateWay =
+      static_cast<QTabWidget*>(Control("高级选择夹"))->currentIndex() == 0 && !list->selectedItems().isEmpty();
+  if (!templateWay) {
+    NewLabel_MakeBlank(*this, scratch_);
+    accept();
+    return;
+  }
+  QListWidgetItem* entry = list->currentItem();
+  if (!entry || entry->text().isEmpty()) return;
+  const std::string path = Template_LibraryDir() + "/" + FolderOfCurrentItem().toStdString() + "/" +
+                           entry->text().toStdString();
+  if (NewLabel_OpenTemplate(path)) accept();
+}
+
+void NewLabelWindow::OnOpen() {
+  // The open command asks to save the label that is open, which this
+  // window has not touched; once a file has been opened the window closes.
+  const std::string before = state().labelFilePath;
+  const bool wasOpen = state().labelOpen;
+  const auto snapshots = state().store.snapshots;
+  Document_Open();
+  const GlobalState& s = state();
+  if (s.labelFilePath != before || s.labelOpen != wasOpen || s.store.snapshots != snapshots) accept();
+}
+
+// ---- The layout page
+
+void NewLabelWindow::OnSpin(const char* name, int step) {
+  ShowTwoDecimals(name, step);
+  Refit();
+}
+
+void NewLabelWindow::OnCount(const char* name) {
+  if (Layout_Number(*this, name) <= kTolerance && !state().updatingControls) {
+    SetText(name, "1");  // its own change refits
+    return;
+  }
+  Refit();
+}
+
+void NewLabelWindow::OnAuto() {
+  const bool on = IsChecked("自动计算选择框");
+  SetEnabled("打印行数", !on);
+  SetEnabled("打印列数", !on);
+  scratch_.settings.autoRowsColumns = on ? 1 : 0;
+  if (on) Refit();
+  NewLabelLayout_ShowRowsColumns(*this, scratch_.settings);
+}
+
+void NewLabelWindow::OrientationEnabled(bool on) {
+  SetEnabled("纸张方向外形框", on);
+  ShowOrientationCaption(on);
+}
+
+void NewLabelWindow::OnLabelPrinter() {
+  GlobalState& s = state();
+  s.updatingControls = true;
+  OrientationEnabled(false);
+  SetChecked("纵向单选框", true);
+  SetChecked("标准驱动单选框", true);
+  SetEnabled("打印机分辨率组合框", false);
+  SetChecked("自动计算选择框", false);
+  SetEnabled("自动计算选择框", false);
+  SetEnabled("打印行数", true);
+  SetEnabled("打印列数", true);
+  scratch_.settings.autoRowsColumns = 0;
+  SetText("打印列数", Layout_Whole(std::max(1, scratch_.settings.labelPrinterColumns)));
+  SetText("打印行数", "1");
+  SetEnabled("打印行数", false);
+  SetEnabled("水平排列单选框", false);
+  SetEnabled("垂直排列单选框", false);
+  for (const char* name : {"垂直间距编辑框", "顶边位置编辑框", "左边位置编辑框"}) SetText(name, "0.00");
+  s.updatingControls = false;
+  Refit();
+}
+
+void NewLabelWindow::OnOrdinaryPrinter() {
+  GlobalState& s = state();
+  OrientationEnabled(true);
+  SetChecked("标准驱动单选框", true);
+  SetEnabled("打印机分辨率组合框", false);
+  s.updatingControls = true;
+  SetText("顶边位置编辑框", "4.00");
+  SetText("左边位置编辑框", "5.00");
+  Select("纸张组合框", 4);
+  SetEnabled("纸张宽度编辑框", false);
+  SetEnabled("纸张高度编辑框", false);
+  SetText("纸张宽度编辑框", Layout_TwoDecimals(kPaperPresets[4].width));
+  SetText("纸张高度编辑框", Layout_TwoDecimals(kPaperPresets[4].height));
+  SetChecked("自动计算选择框", true);
+  SetEnabled("自动计算选择框", true);
+  SetEnabled("打印行数", false);
+  SetEnabled("打印列数", false);
+  SetEnabled("水平排列单选框", true);
+  SetEnabled("垂直排列单选框", true);
+  s.updatingControls = false;
+  Refit();
+}
+
+void NewLabelWindow::OnPaperChosen(int index) {
+  if (ShowPaperChoice(index)) Refit();
+}
+
+void NewLabelWindow::OnShape(int shape) {
+  const bool rounded = shape == kShapeRoundedRectangle;
+  SetEnabled("标签圆角角度", rounded);
+  SetEnabled("标签圆角", rounded);
+  Refit();
+}
+
+void NewLabelWindow::SetVisible(const char* name, bool on) {
+  // Hidden, the warning keeps its place: the layout does not jump.
+  if (auto* l = qobject_cast<QLabel*>(Control(name))) {
+    l->setStyleSheet(on ? QStringLiteral("color: red;") : QStringLiteral("color: transparent;"));
+    return;
+  }
+  WidgetLayoutForm::SetVisible(name, on);
+}
+
+void NewLabelWindow_Show(QWidget* owner) {
+  NewLabelWindow window(owner);
+  window.exec();
+}
+
+}  // namespace kv

@@ -1,0 +1,60 @@
+// 新建标签: the new label window. Page 从模板打开 lists the templates of a
+// folder of Template with a preview; page 新建标签 holds the printer kind,
+// the driver, paper and label pages with the layout picture, and the
+// information page. The layout works on scratch records; the open label is
+// changed only by OK (a blank label or the chosen template), so every other
+// way out leaves it exactly as it was.
+#pragma once
+
+#include <QDialog>
+
+#include "platform/gdi/canvas.h"
+#include "printjob/page_layout.h"
+#include "printjob/widgets/widget_layout_form.h"
+
+class QLineEdit;
+class QListWidget;
+class QTreeWidget;
+
+namespace kv {
+
+class NewLabelWindow : public QDialog, public WidgetLayoutForm {
+ public:
+  explicit NewLabelWindow(QWidget* owner = nullptr);
+
+  void OnOk();
+  void OnOpen();
+  // The template list of a folder of Template (a name of 树型框1).
+  void FillTemplateList(const QString& folder);
+  void OnTemplateSelected();
+  void OnTemplateDoubleClicked();
+  void OnPageChanged(int page);
+
+  // The warning keeps its place when hidden.
+  void SetVisible(const char* name, bool on) override;
+
+ private:
+  void BuildTemplatePage(QWidget* page);
+  void BuildLayoutPage(QWidget* page);
+  void Connect();
+  void FillFolderTree();
+  QString FolderOfCurrentItem() const;
+
+  void Refit() { NewLabelLayout_ComputeFit(*this, scratch_); }
+  void OnSpin(const char* name, int step);
+  void OnCount(const char* name);
+  void OnAuto();
+  void OnLabelPrinter();
+  void OnOrdinaryPrinter();
+  void OnPaperChosen(int index);
+  void OnShape(int shape);
+  void OrientationEnabled(bool on);
+
+  NewLabelLayout scratch_;
+  gdi::Canvas work_;  // 画板2: the template preview is drawn here
+};
+
+// Opens the window modally over the owner.
+void NewLabelWindow_Show(QWidget* owner);
+
+}  // namespace kv

@@ -1,0 +1,49 @@
+#include "newlabel/widgets/preview_canvas.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include "model/translation.h"
+#include "platform/gdi/canvas.h"
+#include "platform/text.h"
+#include "render/preview_renderer.h"
+
+namespace kv {
+
+namespace {
+
+QColor PreviewBackground() {
+  return QColor(int(kPreviewBackground & 0xFF), int((kPreviewBackground >> 8) & 0xFF),
+                int((kPreviewBackground >> 16) & 0xFF));
+}
+
+}  // namespace
+
+TemplatePreviewCanvas::TemplatePreviewCanvas(QWidget* parent) : QLabel(parent) {
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, PreviewBackground());
+  setPalette(p);
+}
+
+void TemplatePreviewCanvas::ShowPicture(const Bytes& bmp) {
+  setPixmap(QPixmap::fromImage(gdi::Image_Decode(bmp)));
+  shown_ = 1;
+}
+
+void TemplatePreviewCanvas::ShowProtected() {
+  QPixmap pixmap(size());
+  pixmap.fill(PreviewBackground());
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(255, 0, 0));
+  const QString text = QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk("加密标签！"))));
+  const QFontMetrics metrics(painter.font());
+  painter.drawText((width() - metrics.horizontalAdvance(text)) / 2, (height() - metrics.height()) / 2 + metrics.ascent(),
+                   text);
+  painter.end();
+  setPixmap(pixmap);
+  shown_ = 2;
+}
+
+}  // namespace kv

@@ -1,0 +1,37 @@
+// The page 模板 of the main window's left panel: the template tree with its
+// preview, the buttons 打开模板 and 保存标签为模板, and the popup menu 模板
+// (open, save as template, rename, create folder, delete).
+#pragma once
+
+#include <QWidget>
+
+#include "newlabel/template_library.h"
+#include "platform/gdi/canvas.h"
+
+class QMenu;
+class QTreeWidget;
+
+namespace kv {
+
+class TemplatePanel : public QWidget {
+ public:
+  explicit TemplatePanel(QWidget* parent = nullptr);
+  // Reads the library folder again; nothing while a template is opening.
+  void Fill();
+  // The selected item's number in tree order; -1 when none.
+  int SelectedItem() const;
+  void SelectByName(const std::string& name);
+  const TemplateTree& Tree() const { return tree_; }
+  QMenu* Menu() const { return menu_; }
+
+ private:
+  void Run(TemplateCommandResult (*command)(const TemplateTree&, int));
+  void OnSelected();
+
+  QTreeWidget* view_ = nullptr;
+  QMenu* menu_ = nullptr;
+  TemplateTree tree_;
+  gdi::Canvas work_;  // 模板画板2
+};
+
+}  // namespace kv

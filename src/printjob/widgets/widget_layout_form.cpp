@@ -1,0 +1,177 @@
+#include "printjob/widgets/widget_layout_form.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "model/global_state.h"
+
+#include "printjob/widgets/print_settings_window.h"
+#include "printjob/widgets/ui_text.h"
+
+namespace kv {
+
+using print_ui::FromGbk;
+using print_ui::ToGbk;
+
+QWidget* WidgetLayoutForm::Control(const char* name) const {
+  return controls_.value(QString::fromUtf8(name), nullptr);
+}
+
+QLineEdit* WidgetLayoutForm::Edit(const char* name) const { return qobject_cast<QLineEdit*>(Control(name)); }
+
+QComboBox* WidgetLayoutForm::Combo(const char* name) const { return qobject_cast<QComboBox*>(Control(name)); }
+
+QWidget* WidgetLayoutForm::SpinEdit(QWidget* parent, const char* name, const char* initial) {
+  auto* box = new QWidget(parent);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(Named(new QLineEdit(QString::fromUtf8(initial), box), name));
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(0);
+  for (bool up : {true, false}) {
+    auto* b = new QToolButton(box);
+    b->setObjectName(QString::fromUtf8(name) + (up ? QStringLiteral("_up") : QStringLiteral("_down")));
+    b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+    b->setFixedSize(16, 11);
+    b->setAutoRepeat(true);
+    buttons->addWidget(b);
+  }
+  row->addLayout(buttons);
+  return box;
+}
+
+void WidgetLayoutForm::ShowTwoDecimals(const char* name, double step) {
+  GlobalState& s = state();
+  const bool was = s.updatingControls;
+  s.updatingControls = true;
+  SetText(name, Layout_TwoDecimals(Layout_Number(*this, name) + step));
+  s.updatingControls = was;
+}
+
+bool WidgetLayoutForm::ShowPaperChoice(int index) {
+  const bool custom = index == ItemCount("纸张组合框") - 1;
+  SetEnabled("纸张宽度编辑框", custom);
+  SetEnabled("纸张高度编辑框", custom);
+  if (custom) return false;
+  if (index >= 0 && index < int(kPaperPresets.size())) {
+    GlobalState& s = state();
+    const bool was = s.updatingControls;
+    s.updatingControls = true;
+    SetText("纸张宽度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].width));
+    SetText("纸张高度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].height));
+    s.updatingControls = was;
+  }
+  return true;
+}
+
+void WidgetLayoutForm::ShowOrientationCaption(bool enabled) {
+  auto* caption = qobject_cast<QLabel*>(Control("纸张方向标签4"));
+  if (!caption) return;
+  caption->setStyleSheet(enabled ? QStringLiteral("color: black;") : QStringLiteral("color: rgb(128, 128, 128);"));
+}
+
+int WidgetLayoutForm::SpinMaximum(const char* name, int fallback) const {
+  return spinMaximum_.value(QString::fromUtf8(name), fallback);
+}
+
+bool WidgetLayoutForm::IsChecked(const char* name) const {
+  auto* b = qobject_cast<QAbstractButton*>(Control(name));
+  return b && b->isChecked();
+}
+
+void WidgetLayoutForm::SetChecked(const char* name, bool on) {
+  auto* b = qobject_cast<QAbstractButton*>(Control(name));
+  if (!b) return;
+  if (!on && b->group() && b->group()->exclusive()) {
+    // A radio button of a group is cleared by clearing the whole group.
+    b->group()->setExclusive(false);
+    b->setChecked(false);
+    b->group()->setExclusive(true);
+    return;
+  }
+  b->setChecked(on);
+}
+
+Text WidgetLayoutForm::GetText(const char* name) const {
+  QWidget* w = Control(name);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return ToGbk(e->text());
+  if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return ToGbk(t->toPlainText());
+  if (auto* l = qobject_cast<QLabel*>(w)) return ToGbk(l->text());
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return ToGbk(b->text());
+  return Text();
+}
+
+void WidgetLayoutForm::SetText(const char* name, const Text& text) {
+  QWidget* w = Control(name);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(FromGbk(text));
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    l->setText(FromGbk(text));
+  }
+}
+
+bool WidgetLayoutForm::IsEnabled(const char* name) const {
+  QWidget* w = Control(name);
+  return w && w->isEnabled();
+}
+
+void WidgetLayoutForm::SetEnabled(const char* name, bool on) {
+  if (QWidget* w = Control(name)) w->setEnabled(on);
+  // An edit box's spinner follows it.
+  for (const char* suffix : {"_up", "_down"})
+    if (auto* b = window_->findChild<QToolButton*>(QString::fromUtf8(name) + QString::fromUtf8(suffix)))
+      b->setEnabled(on);
+}
+
+void WidgetLayoutForm::SetVisible(const char* name, bool on) {
+  if (QWidget* w = Control(name)) w->setVisible(on);
+}
+
+int WidgetLayoutForm::Selection(const char* name) const {
+  const QComboBox* c = Combo(name);
+  return c ? c->currentIndex() : -1;
+}
+
+int WidgetLayoutForm::ItemCount(const char* name) const {
+  const QComboBox* c = Combo(name);
+  return c ? c->count() : 0;
+}
+
+void WidgetLayoutForm::Select(const char* name, int index) {
+  if (QComboBox* c = Combo(name)) c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+}
+
+void WidgetLayoutForm::SetSpinMaximum(const char* name, int maximum) {
+  spinMaximum_.insert(QString::fromUtf8(name), maximum);
+}
+
+int WidgetLayoutForm::CanvasWidth(const char* name) const {
+  QWidget* w = Control(name);
+  return w ? w->width() : 0;
+}
+
+int WidgetLayoutForm::CanvasHeight(const char* name) const {
+  QWidget* w = Control(name);
+  return w ? w->height() : 0;
+}
+
+std::array<int, 2> WidgetLayoutForm::TextExtent(const Text& text) const {
+  const QWidget* canvas = Control(textCanvas_);
+  const QFontMetrics metrics(canvas ? canvas->font() : window_->font());
+  return {metrics.horizontalAdvance(FromGbk(text)), metrics.height()};
+}
+
+void WidgetLayoutForm::ShowPicture(const char* name, const LayoutPicture* picture) {
+  if (auto* canvas = dynamic_cast<LayoutCanvas*>(Control(name))) canvas->SetPicture(picture);
+}
+
+}  // namespace kv

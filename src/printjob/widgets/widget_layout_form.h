@@ -1,0 +1,74 @@
+// LayoutForm over a window's widgets, found by their control names: the
+// print settings window and the new label window register their controls
+// here as they build them, and the page-layout routines read and write them
+// through this one implementation.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include "printjob/page_layout.h"
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace kv {
+
+class WidgetLayoutForm : public LayoutForm {
+ public:
+  // window: where the spinner buttons ("<name>_up", "<name>_down") live;
+  // textCanvas: the control whose font measures the cell numbers.
+  WidgetLayoutForm(QWidget* window, const char* textCanvas) : window_(window), textCanvas_(textCanvas) {}
+
+  bool IsChecked(const char* name) const override;
+  void SetChecked(const char* name, bool on) override;
+  Text GetText(const char* name) const override;
+  void SetText(const char* name, const Text& text) override;
+  bool IsEnabled(const char* name) const override;
+  void SetEnabled(const char* name, bool on) override;
+  void SetVisible(const char* name, bool on) override;
+  int Selection(const char* name) const override;
+  int ItemCount(const char* name) const override;
+  void Select(const char* name, int index) override;
+  void SetSpinMaximum(const char* name, int maximum) override;
+  int CanvasWidth(const char* name) const override;
+  int CanvasHeight(const char* name) const override;
+  std::array<int, 2> TextExtent(const Text& text) const override;
+  // A LayoutCanvas shows the picture.
+  void ShowPicture(const char* name, const LayoutPicture* picture) override;
+
+ protected:
+  // Registers a widget under its control name (also its object name).
+  template <class T>
+  T* Named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromUtf8(name));
+    controls_.insert(QString::fromUtf8(name), widget);
+    return widget;
+  }
+  QWidget* Control(const char* name) const;
+  QLineEdit* Edit(const char* name) const;
+  QComboBox* Combo(const char* name) const;
+  // An edit box registered under name with a spinner beside it: two small
+  // buttons named after the box with "_up" and "_down".
+  QWidget* SpinEdit(QWidget* parent, const char* name, const char* initial);
+  // The box's number plus step written with two decimals, its change
+  // handling suppressed.
+  void ShowTwoDecimals(const char* name, double step);
+  // A paper of 纸张组合框 chosen: the custom size enables the size boxes and
+  // returns false (no fit until a size is typed); a preset disables them,
+  // writes its size and returns true.
+  bool ShowPaperChoice(int index);
+  // The caption 纸张方向标签4 in black, or grey while the orientation is fixed.
+  void ShowOrientationCaption(bool enabled);
+  // The spinner maximum set for a control; fallback when none was.
+  int SpinMaximum(const char* name, int fallback) const;
+
+ private:
+  QWidget* window_;
+  const char* textCanvas_;
+  QHash<QString, QWidget*> controls_;
+  QHash<QString, int> spinMaximum_;
+};
+
+}  // namespace kv

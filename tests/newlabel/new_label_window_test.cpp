@@ -1,0 +1,511 @@
+// The new label window, the template library, the label properties window
+// and the picture library, driven through the real main window: its menus,
+// its left panel and the modal windows they open (offscreen Qt).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <algorithm>
+#include <functional>
+
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "newlabel/widgets/picture_panel.h"
+#include "newlabel/widgets/preview_canvas.h"
+#include "newlabel/template_library.h"
+#include "newlabel/widgets/template_panel.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "printjob/page_layout.h"
+#include "storage/label_document.h"
+#include "storage/label_store.h"
+#include "test_support.h"
+#include "undo/undo_history.h"
+#include "window_fixture.h"
+
+namespace kv {
+namespace {
+
+using test::Gbk;
+
+// Everything of the open label that a preview or a refused open must leave alone.
+struct LabelState {
+  LabelDocument doc;
+  std::string path;
+  List<Bytes> snapshots;
+  int position = 0;
+  bool modified = false;
+  bool open = false;
+  bool operator==(const LabelState&) const = default;
+};
+
+LabelState Capture() {
+  const GlobalState& s = state();
+  return {LabelDocument_FromState(), s.labelFilePath, s.store.snapshots, s.store.snapshotPosition, s.labelModified,
+          s.labelOpen};
+}
+
+LabelObject Rectangle(float x1, float y1, float x2, float y2) {
+  LabelObject o;
+  o.body.kind = kKindRectangle;
+  o.caption = Gbk("□矩形1");
+  o.body.points = {LabelPoint{x1, y1}, LabelPoint{x2, y2}};
+  return o;
+}
+
+std::string Le32(std::int32_t v) {
+  std::string out(4, '\0');
+  for (int i = 0; i < 4; ++i) out[std::size_t(i)] = char((std::uint32_t(v) >> (8 * i)) & 0xFF);
+  return out;
+}
+
+class NewLabelWindowTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    ::mkdir(dir_.File("Template").c_str(), 0755);
+  }
+
+  QAction* Action(const char* name) { return window_->findChild<QAction*>(QString::fromUtf8(name)); }
+  template <typename T>
+  static T* In(QWidget* w, const char* name) {
+    return w->findChild<T*>(QString::fromUtf8(name));
+  }
+  void Click(QWidget* w, const char* name) { In<QAbstractButton>(w, name)->click(); }
+  void Type(QWidget* w, const char* name, const char* utf8) { In<QLineEdit>(w, name)->setText(QString::fromUtf8(utf8)); }
+
+  // Runs act on the modal window called name once `open` has opened it;
+  // a window still open afterwards is cancelled.
+  void WithModal(const char* name, const std::function<void(QDialog*)>& act, const std::function<void()>& open) {
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (seen || !modal || modal->objectName() != QString::fromUtf8(name)) return;
+      seen = true;
+      act(modal);
+      if (modal->isVisible()) modal->reject();
+    });
+    poll.start(5);
+    open();
+    poll.stop();
+    EXPECT_TRUE(seen) << name;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  void NewLabel(const std::function<void(QDialog*)>& act) {
+    WithModal("新建标签", act, [this] { Action("新建(&N)              ")->trigger(); });
+  }
+
+  // A label file written by the label store from a page and objects; the
+  // open label is put back afterwards.
+  std::string WriteTemplate(const std::string& relative, float width, float height, int objects,
+                            const Text& password = Text()) {
+    LabelDocument open = LabelDocument_FromState();
+    GlobalState& s = state();
+    s.labelPage.width = width;
+    s.labelPage.height = height;
+    s.labelObjects.Clear();
+    for (int i = 0; i < objects; ++i) s.labelObjects.Append(Rectangle(100.0f * i, 0, 100.0f * i + 500, 500));
+    s.labelFileInfo.password = password;
+    const std::string path = dir_.File("Template/" + relative);
+    ::mkdir(Paths_Directory(path).c_str(), 0755);
+    EXPECT_EQ(LabelStore().Save(path), 1);
+    LabelDocument_ToState(std::move(open));
+    return path;
+  }
+
+  // The open label: two objects, a path, a guide line and one recorded edit.
+  void OpenSomeLabel() {
+    GlobalState& s = state();
+    s.labelObjects.Append(Rectangle(100, 100, 900, 900));
+    s.labelObjects.Append(Rectangle(1000, 100, 1900, 900));
+    s.guideLines.Append(GuideLine{1, 1500});
+    s.labelFilePath = dir_.File("open.kvz");
+    s.labelFileInfo.workName = Gbk("打开的标签");
+    UndoHistory::RecordSnapshot();
+    ASSERT_TRUE(s.labelModified);
+  }
+
+  QTabWidget* Panel() { return window_->findChild<QTabWidget*>(QStringLiteral("总选择夹")); }
+};
+
+// OK on the blank way makes an unnamed, unmodified label from the layout
+// controls for every paper of the list, and remembers the choice.
+TEST_F(NewLabelWindowTest, MakesALabelFromEachPaperPreset) {
+  for (int i = 0; i < int(kPaperPresets.size()); ++i) {
+    const bool custom = i == kPaperCustomIndex;
+    NewLabel([&](QDialog* w) {
+      Click(w, "普通打印机单选框");
+      auto* papers = In<QComboBox>(w, "纸张组合框");
+      papers->setCurrentIndex(i);
+      emit papers->activated(i);
+      if (custom) {
+        Type(w, "纸张宽度编辑框", "123.00");
+        Type(w, "纸张高度编辑框", "77.00");
+      }
+      Type(w, "标签宽度框", "50.00");
+      Type(w, "标签高度框", "30.00");
+      Click(w, "确认");
+      EXPECT_FALSE(w->isVisible());
+    });
+    const GlobalState& s = state();
+    EXPECT_EQ(s.printSettings.paperIndex, i);
+    EXPECT_FLOAT_EQ(s.printSettings.paperWidth, custom ? 123 : kPaperPresets[std::size_t(i)].width) << i;
+    EXPECT_FLOAT_EQ(s.printSettings.paperHeight, custom ? 77 : kPaperPresets[std::size_t(i)].height) << i;
+    EXPECT_FLOAT_EQ(s.pageView.paperWidth, s.printSettings.paperWidth);
+    EXPECT_FLOAT_EQ(s.labelPage.width, 50);
+    EXPECT_FLOAT_EQ(s.labelPage.height, 30);
+    EXPECT_EQ(s.printSettings.quantity, 1);
+    EXPECT_TRUE(s.labelOpen);
+    EXPECT_FALSE(s.labelModified);
+    EXPECT_TRUE(s.labelFilePath.empty());
+    EXPECT_EQ(s.labelObjects.Count(), 0);
+    EXPECT_EQ(s.store.snapshots.Count(), 1);
+    EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Newsice", "paper1", ""), std::to_string(i));
+    EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Newsice", "width", ""), "50.00");
+  }
+}
+
+// The layout works on scratch records: leaving by Cancel, by the title bar,
+// or through an open dialog that was cancelled leaves the open label as it was.
+TEST_F(NewLabelWindowTest, EveryWayOutButOkLeavesTheOpenLabelAlone) {
+  OpenSomeLabel();
+  const LabelState before = Capture();
+  test::ScriptedUi ui;  // the open dialog is cancelled
+  const std::function<void(QDialog*)> leave[] = {
+      [&](QDialog* w) { Click(w, "取消"); },
+      [&](QDialog* w) { w->close(); },
+      [&](QDialog* w) {
+        Click(w, "打开");
+        EXPECT_TRUE(w->isVisible());  // nothing was opened: the window stays
+      },
+  };
+  for (const auto& way : leave) {
+    NewLabel([&](QDialog* w) {
+      Type(w, "标签宽度框", "12.00");
+      Click(w, "标签打印机单选框");
+      Type(w, "打印列数", "3");
+      way(w);
+    });
+    EXPECT_EQ(Capture(), before);
+  }
+}
+
+// The template way of OK opens the chosen template as the label, bound to
+// its file, with a clean history; a template that does not load leaves the
+// window open and the open label whole.
+TEST_F(NewLabelWindowTest, OkOpensTheChosenTemplateOrLeavesTheLabelWhole) {
+  const std::string good = WriteTemplate("物流/货架.kvz", 80, 50, 3);
+  File_WriteAtomically(dir_.File("Template/物流/坏的.kvz"), "Korvant not a label at all");
+  OpenSomeLabel();
+  const LabelState before = Capture();
+  test::ScriptedUi ui;
+  NewLabel([&](QDialog* w) {
+    In<QTabWidget>(w, "高级选择夹")->setCurrentIndex(0);
+    auto* list = In<QListWidget>(w, "模板列表框");
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->item(0)->text(), QStringLiteral("坏的"));
+    list->setCurrentRow(0);
+    Click(w, "确认");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Capture(), before);
+    list->setCurrentRow(1);
+    Click(w, "确认");
+    EXPECT_FALSE(w->isVisible());
+  });
+  const GlobalState& s = state();
+  EXPECT_EQ(s.labelFilePath, good);
+  EXPECT_EQ(s.labelObjects.Count(), 3);
+  EXPECT_FLOAT_EQ(s.labelPage.width, 80);
+  EXPECT_TRUE(s.guideLines.Empty());  // the old label's guide lines went
+  EXPECT_EQ(s.store.snapshots.Count(), 1);
+  EXPECT_FALSE(s.labelModified);
+  // The question for the modified label, then the refusal of the preview
+  // and of OK.
+  EXPECT_EQ(ui.MessagesUtf8(),
+            (std::vector<std::string>{"当前标签已经被修改，请问是否保存？", "文件打开失败！", "文件打开失败！"}));
+}
+
+// Previews of a good, a protected, a damaged and a newer template, in the
+// new label window and in the template library: the open label's objects,
+// path, page, settings, guide lines and history are equal before and after.
+TEST_F(NewLabelWindowTest, PreviewsLeaveTheOpenLabelAsItWas) {
+  WriteTemplate("物流/1好的.kvz", 40, 25, 2);
+  WriteTemplate("物流/2加密.kvz", 40, 25, 2, "secret");
+  File_WriteAtomically(dir_.File("Template/物流/3损坏.kvz"), std::string("Korvant") + std::string(40, '\x7F'));
+  const std::string newer = WriteTemplate("物流/4新版.kvz", 40, 25, 2);
+  {
+    std::string bytes = *File_ReadAll(newer);
+    const float version = 7.5f;
+    std::memcpy(bytes.data() + 7, &version, 4);
+    File_WriteAtomically(newer, bytes);
+  }
+  OpenSomeLabel();
+  state().viewZoom = 2.0;
+  const LabelState before = Capture();
+  test::ScriptedUi ui;
+  const int shownAfter[] = {1, 2, 2, 2};  // a refused load leaves the last result
+  NewLabel([&](QDialog* w) {
+    In<QTabWidget>(w, "高级选择夹")->setCurrentIndex(0);
+    auto* list = In<QListWidget>(w, "模板列表框");
+    ASSERT_EQ(list->count(), 4);
+    auto* canvas = In<TemplatePreviewCanvas>(w, "画板1");
+    for (int row = 0; row < 4; ++row) {
+      list->setCurrentRow(row);
+      EXPECT_EQ(canvas->Shown(), shownAfter[row]) << row;
+      EXPECT_EQ(Capture(), before) << row;
+    }
+    EXPECT_EQ(In<QLabel>(w, "标签信息标签")->text().toStdString(),
+              "标签尺寸: 40.00mm × 25.00mm\r\n纸张尺寸: 210.00mm × 297.00mm\r\n打印数量: 1");
+  });
+  EXPECT_EQ(Capture(), before);
+  ASSERT_EQ(ui.MessagesUtf8().size(), 3u);  // after the save question
+  EXPECT_EQ(ui.MessagesUtf8()[1], "文件打开失败！");
+  EXPECT_NE(ui.MessagesUtf8()[2].find("高版本"), std::string::npos);
+
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  auto* canvas = window_->findChild<TemplatePreviewCanvas*>(QStringLiteral("模板画板1"));
+  for (const char* name : {"1好的.kvz", "2加密.kvz", "3损坏.kvz", "4新版.kvz"}) {
+    panel->SelectByName(name);
+    EXPECT_EQ(Capture(), before) << name;
+  }
+  EXPECT_EQ(canvas->Shown(), 2);
+  EXPECT_EQ(ui.MessagesUtf8().size(), 5u);
+}
+
+// The library's folder commands: a folder is created and shown, a rename
+// onto an existing name is refused, a name leaving the library is refused,
+// and deleting a folder that holds a link to a folder outside removes the
+// link, not the files it points to.
+TEST_F(NewLabelWindowTest, ManagesTemplateFolders) {
+  WriteTemplate("物流/货架.kvz", 40, 25, 1);
+  const std::string outside = dir_.File("外部");
+  ::mkdir(outside.c_str(), 0755);
+  File_WriteAtomically(outside + "/keep.txt", "keep");
+  ::mkdir(dir_.File("Template/链接目录").c_str(), 0755);
+  ASSERT_EQ(::symlink(outside.c_str(), dir_.File("Template/链接目录/外部").c_str()), 0);
+
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  auto command = [&](const char* name) { panel->Menu()->findChild<QAction*>(QString::fromUtf8(name))->trigger(); };
+  test::ScriptedUi ui;
+
+  panel->SelectByName("物流");
+  ui.AnswerInput(Gbk("新目录"));
+  command("创建目录");
+  struct stat st {};
+  EXPECT_EQ(::stat(dir_.File("Template/物流/新目录").c_str(), &st), 0);
+  EXPECT_EQ(panel->SelectedItem(), TemplateTree_Find(panel->Tree(), "新目录"));
+
+  panel->SelectByName("新目录");
+  ui.AnswerInput(Gbk("货架.kvz"));  // a template's name in the same folder
+  command("更改名称");
+  EXPECT_EQ(::stat(dir_.File("Template/物流/新目录").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(::stat(dir_.File("Template/物流/货架.kvz").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+
+  for (const char* escape : {"../../逃出", "..", "a/b"}) {
+    panel->SelectByName("物流");
+    ui.AnswerInput(Gbk(escape));
+    command("创建目录");
+  }
+  EXPECT_NE(::stat(dir_.File("逃出").c_str(), &st), 0);
+  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>(3, "创建目录失败！")));
+
+  panel->SelectByName("链接目录");
+  ui.AnswerMessage(kIdOk);
+  command("删除");
+  EXPECT_NE(::lstat(dir_.File("Template/链接目录").c_str(), &st), 0);
+  EXPECT_EQ(::stat((outside + "/keep.txt").c_str(), &st), 0);
+  EXPECT_EQ(TemplateTree_Find(panel->Tree(), "链接目录"), -1);
+}
+
+// The library's open and save as template: a template that does not load
+// leaves the open label whole; a save into a folder that is gone keeps the
+// label's path; a save that works binds the label to the new template with
+// a clean history.
+TEST_F(NewLabelWindowTest, LibraryOpensAndSavesTemplates) {
+  ::mkdir(dir_.File("Template/物流").c_str(), 0755);
+  ASSERT_TRUE(File_WriteAtomically(dir_.File("Template/物流/坏的.kvz"), "Korvant not a label at all"));
+  ::mkdir(dir_.File("Template/临时").c_str(), 0755);
+  OpenSomeLabel();
+  const LabelState before = Capture();
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  test::ScriptedUi ui;
+  panel->SelectByName("坏的.kvz");
+  window_->findChild<QAbstractButton*>(QStringLiteral("打开模板按钮"))->click();
+  EXPECT_EQ(Capture(), before);
+
+  panel->SelectByName("临时");
+  ASSERT_EQ(::rmdir(dir_.File("Template/临时").c_str()), 0);
+  ui.AnswerInput(Gbk("新模板"));
+  window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
+  // (A save attempt stamps the file's magic and version into the record.)
+  EXPECT_EQ(state().labelFilePath, before.path);
+  EXPECT_EQ(state().labelObjects, before.doc.objects);
+  EXPECT_EQ(state().store.snapshots, before.snapshots);
+  EXPECT_TRUE(state().labelModified);
+
+  panel->SelectByName("物流");
+  ui.AnswerInput(Gbk("新模板"));
+  window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
+  const std::string saved = dir_.File("Template/物流/新模板.kvz");
+  EXPECT_EQ(state().labelFilePath, saved);
+  EXPECT_TRUE(File_Exists(saved));
+  EXPECT_FALSE(state().labelModified);
+  EXPECT_EQ(state().store.snapshots.Count(), 1);
+  EXPECT_EQ(panel->SelectedItem(), TemplateTree_Find(panel->Tree(), "新模板.kvz"));
+
+  // The file, damaged or not, is read (twice for the preview and the open)
+  // before anything else; the failed save says so.
+  const std::vector<std::string> messages = ui.MessagesUtf8();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "文件打开失败！"), 2);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "模板保存失败！"), 1);
+}
+
+// On the template page the arrow keys walk the tree (the designer's key
+// filter leaves them to it) and the preview follows the selection.
+TEST_F(NewLabelWindowTest, ArrowKeysWalkTheTemplateTree) {
+  WriteTemplate("物流/货架.kvz", 40, 25, 1);
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  auto* view = window_->findChild<QTreeWidget*>(QStringLiteral("模板树型框"));
+  panel->SelectByName("物流");
+  window_->activateWindow();
+  view->setFocus();
+  ASSERT_TRUE(view->hasFocus());
+  QTest::keyClick(view, Qt::Key_Right);
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(panel->SelectedItem(), TemplateTree_Find(panel->Tree(), "货架.kvz"));
+  auto* canvas = dynamic_cast<TemplatePreviewCanvas*>(window_->findChild<QWidget*>(QStringLiteral("模板画板1")));
+  EXPECT_EQ(canvas->Shown(), 1);
+}
+
+// A library picture is placed at the label's corner in its own size as one
+// undo step; undo takes it away again.
+TEST_F(NewLabelWindowTest, ImportsALibraryPictureAndUndoesIt) {
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(qRgb(0, 128, 0));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  const std::string picture(png.constData(), std::size_t(png.size()));
+  ::mkdir(dir_.File("Picture Library").c_str(), 0755);
+  ::mkdir(dir_.File("Picture Library/基本").c_str(), 0755);
+  ::mkdir(dir_.File("Picture Library/.隐藏").c_str(), 0755);
+  File_WriteAtomically(dir_.File("Picture Library/基本/绿色.kvt"),
+                       Le32(1) + "L" + Le32(7) + "caption" + Le32(7) + Le32(2) + Le32(std::int32_t(picture.size())) +
+                           picture + Le32(std::int32_t(0xFF000000)));
+  File_WriteAtomically(dir_.File("Picture Library/基本/说明.txt"), "not a picture");
+
+  auto* pictures = dynamic_cast<PicturePanel*>(window_->findChild<QWidget*>(QStringLiteral("图片库页")));
+  pictures->FillFolders();
+  auto* folders = window_->findChild<QComboBox*>(QStringLiteral("图片库目录组合框"));
+  ASSERT_EQ(folders->count(), 1);
+  auto* list = window_->findChild<QListWidget*>(QStringLiteral("缩略图列表框"));
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_FALSE(list->item(0)->icon().isNull());  // 绿色.kvt
+  EXPECT_EQ(list->item(0)->icon().availableSizes().value(0), QSize(58, 58));
+  EXPECT_TRUE(list->item(1)->icon().isNull());  // 说明.txt
+
+  const int objects = state().labelObjects.Count();
+  const int steps = state().store.snapshots.Count();
+  list->setCurrentRow(0);
+  window_->findChild<QAbstractButton*>(QStringLiteral("打开图形文件按钮"))->click();
+  ASSERT_EQ(state().labelObjects.Count(), objects + 1);
+  const LabelObject& placed = *Objects_At(objects + 1);
+  EXPECT_EQ(placed.body.kind, kKindPicture);
+  EXPECT_EQ(placed.body.picture.source, kPictureEmbedded);
+  EXPECT_EQ(*placed.body.points.At(1), (LabelPoint{0, 0}));
+  EXPECT_FLOAT_EQ(placed.body.points.At(2)->x, float(Units_Convert(40, 3)));
+  EXPECT_FLOAT_EQ(placed.body.points.At(2)->y, float(Units_Convert(20, 4)));
+  EXPECT_EQ(state().store.snapshots.Count(), steps + 1);
+  EXPECT_TRUE(state().labelModified);
+
+  Action("撤消(&U)")->trigger();
+  EXPECT_EQ(state().labelObjects.Count(), objects);
+  EXPECT_FALSE(state().labelModified);
+}
+
+// 标签属性 (Ctrl+L) writes the descriptive words and a new password as one
+// undoable edit; passwords that differ once trimmed are refused with nothing
+// changed; the stored password is never shown.
+TEST_F(NewLabelWindowTest, LabelPropertiesChangeAndUndo) {
+  EXPECT_EQ(Action("标签属性")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+  state().labelFileInfo.password = "old";
+  UndoHistory::ResetHistoryClean();
+  const LabelFileInfo before = state().labelFileInfo;
+  test::ScriptedUi ui;
+  WithModal(
+      "标签属性",
+      [&](QDialog* w) {
+        EXPECT_TRUE(In<QLineEdit>(w, "密码编辑框1")->text().isEmpty());
+        Type(w, "作品名称编辑框", "货架标签");
+        Click(w, "设置密码单选框");
+        Type(w, "密码编辑框1", "abc");
+        Type(w, "密码编辑框2", "abd");
+        Click(w, "确认");
+        EXPECT_TRUE(w->isVisible());
+      },
+      [&] { Action("标签属性")->trigger(); });
+  EXPECT_EQ(state().labelFileInfo, before);
+  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"重复输入的密码不相同！"}));
+
+  WithModal(
+      "标签属性",
+      [&](QDialog* w) {
+        Type(w, "作品名称编辑框", "货架标签");
+        Type(w, "作者编辑框", " 王五 ");
+        Click(w, "设置密码单选框");
+        Type(w, "密码编辑框1", " abc");
+        Type(w, "密码编辑框2", "abc\u3000");
+        Click(w, "确认");
+        EXPECT_FALSE(w->isVisible());
+      },
+      [&] { Action("标签属性")->trigger(); });
+  EXPECT_EQ(state().labelFileInfo.workName, Gbk("货架标签"));
+  EXPECT_EQ(state().labelFileInfo.author, Gbk(" 王五 "));
+  EXPECT_EQ(state().labelFileInfo.password, "abc");
+  EXPECT_TRUE(state().labelModified);
+
+  WithModal(
+      "标签属性",
+      [&](QDialog* w) {
+        Click(w, "清除密码单选框");
+        Click(w, "确认");
+      },
+      [&] { Action("标签属性")->trigger(); });
+  EXPECT_TRUE(state().labelFileInfo.password.empty());
+
+  Action("撤消(&U)")->trigger();
+  EXPECT_EQ(state().labelFileInfo.password, "abc");
+  Action("撤消(&U)")->trigger();
+  EXPECT_EQ(state().labelFileInfo.workName, before.workName);
+  EXPECT_EQ(state().labelFileInfo.password, before.password);
+}
+
+}  // namespace
+}  // namespace kv
