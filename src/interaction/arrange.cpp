@@ -396,10 +396,7 @@ double PositionText_Millimetres(const std::string& text) {
 void PositionBox_OnEnter() {
   GlobalState& s = state();
   InteractionHost& host = Interaction_Host();
-  if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && o->locked) {
-    LabelEditor::ShowPosition();  // the boxes keep showing where it stays
-    return;
-  }
+  if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && o->locked) return;
   if (host.ParagraphEditorVisible() && host.ParagraphEditorHasText()) {
     host.CommitParagraphEditor();
     host.HideParagraphEditor();

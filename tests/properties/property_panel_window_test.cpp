@@ -448,7 +448,6 @@ TEST_F(PropertyPanelTest, UnchangedLabelPageValuesAndRefusedObjectsRecordNothing
   Select(kLocked);
   Type("状左边框", QStringLiteral("3"));
   EXPECT_FLOAT_EQ(Object(kLocked).body.points.At(1)->x, 2700);
-  EXPECT_EQ(Edit("状左边框")->text(), QStringLiteral("27.00 mm"));
   Type("属性_总宽框", QStringLiteral("20"));
   EXPECT_FLOAT_EQ(Object(kLocked).body.points.At(2)->x, 4700);
   EXPECT_EQ(Snapshots(), snapshots + 1);
@@ -566,7 +565,9 @@ TEST_F(PropertyPanelTest, PaletteColoursFillAndLineByKind) {
     QTest::mouseClick(strip, c.button, {}, swatch(c.swatchNumber));
     EXPECT_TRUE(c.holds(Object(c.index).body));
     EXPECT_EQ(Snapshots(), snapshots + (c.recorded ? 1 : 0));
-    if (!c.recorded) EXPECT_TRUE(Object(c.index) == before);
+    if (!c.recorded) {
+      EXPECT_TRUE(Object(c.index) == before);
+    }
   }
   // The page shows the new colour at once.
   Select(kRect);

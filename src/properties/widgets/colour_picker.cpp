@@ -30,9 +30,9 @@ void ColourPicker::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   const QRect box = rect().adjusted(4, 4, -5, -5);
   const bool none = colour_ == kNoColour;
-  QColor fill = none ? QColor(Qt::white) : Colour_ToQColor(colour_);
-  if (!isEnabled()) fill = fill.lighter(130);
-  p.fillRect(box, fill);
+  p.fillRect(box, none ? QColor(Qt::white) : Colour_ToQColor(colour_));
+  // A disabled picker keeps its colour but shows it veiled.
+  if (!isEnabled()) p.fillRect(box, QColor(240, 240, 240, 190));
   p.setPen(isEnabled() ? Qt::black : Qt::gray);
   p.drawRect(box);
   if (none) {
