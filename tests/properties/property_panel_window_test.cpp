@@ -453,6 +453,55 @@ TEST_F(PropertyPanelTest, UnchangedLabelPageValuesAndRefusedObjectsRecordNothing
   EXPECT_EQ(Snapshots(), snapshots + 1);
 }
 
+TEST_F(PropertyPanelTest, NumberBoxesFilterAndStepTheirValues) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    int action;  // 0 Enter, 1 up, -1 down
+    const char* shown;
+    std::function<std::int32_t()> stored;
+    std::int32_t value;
+  };
+  const auto width = [&] { return Object(kEllipse).body.ellipse.borderWidth; };
+  const auto corner = [&] { return Object(kRect).body.rectangle.cornerSize; };
+  const std::vector<Case> cases = {
+      {"圆形边框粗细", "0.5", 0, "1", width, 1},
+      {"圆形边框粗细", "2.9", 0, "2.9", width, 2},
+      {"圆形边框粗细", "3.5", -1, "2.5", width, 2},
+      {"圆形边框粗细", "2", -1, "1", width, 1},
+      {"圆形边框粗细", "1.5", -1, "1", width, 1},
+      {"圆形边框粗细", "100", 1, "101", width, 101},
+      {"矩形圆角角度", "-3", 0, "0", corner, 0},
+      {"矩形圆角角度", "0.5", -1, "0", corner, 0},
+      {"矩形圆角角度", "4", 1, "5", corner, Units_Convert(5, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+    Select(std::string(c.box) == "圆形边框粗细" ? kEllipse : kRect);
+    const int snapshots = Snapshots();
+    if (c.action == 0) {
+      Type(c.box, QString::fromUtf8(c.typed));
+    } else {
+      Edit(c.box)->setText(QString::fromUtf8(c.typed));
+      Click((std::string(c.box) + (c.action == 1 ? "_上" : "_下")).c_str());
+    }
+    EXPECT_EQ(Edit(c.box)->text().toStdString(), c.shown);
+    EXPECT_EQ(c.stored(), c.value);
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+  }
+  // A roughness below 1 that reaches the curve by another control is stored as 1.
+  Select(kCurve);
+  Edit("曲线粗糙值")->setText(QStringLiteral("0.3"));
+  ChooseItem("曲线笔类型组合框", 1);
+  EXPECT_EQ(Object(kCurve).body.curve.roughness, 1);
+  EXPECT_EQ(Edit("曲线粗糙值")->text(), QStringLiteral("1"));
+  // Choosing the label's hatch already stored changes nothing.
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
+  const int snapshots = Snapshots();
+  ChooseItem("底纹组合框", 0);
+  EXPECT_EQ(Snapshots(), snapshots);
+}
+
 TEST_F(PropertyPanelTest, TypedPositionsMoveOrRefuse) {
   struct Case {
     QString typed;
