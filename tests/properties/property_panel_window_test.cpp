@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "data/binding/source_panel.h"
 #include "designer/document_commands.h"
 #include "designer/page_view.h"
 #include "interaction/services.h"
@@ -341,6 +342,14 @@ TEST_F(PropertyPanelTest, ShapeAndLabelPageEditsChangeTheObjectThePictureAndOneU
       {"line end arrow", kLine, [&] { Click("直线尾箭头"); }, [&] { return body(kLine).line.endArrow; }},
       {"line arrow size", kLine, [&] { Edit("直线箭头大小")->setText(QStringLiteral("3")); },
        [&] { return body(kLine).line.arrowSize == 3; }},
+      {"ellipse pen", kEllipse, [&] { ChooseItem("圆形笔类型组合框", 2); },
+       [&] { return body(kEllipse).ellipse.penType == kPenDot && !Edit("圆形边框粗细")->isEnabled(); }},
+      {"rectangle hatch colour", kRect, [&] { PickColour("矩形底纹颜色选择器", 0x00FF00); },
+       [&] { return body(kRect).rectangle.hatchColour == 0x00FF00; }},
+      {"diamond hatch colour", kDiamond, [&] { PickColour("菱形底纹颜色选择器", 0x00FF00); },
+       [&] { return body(kDiamond).diamond.hatchColour == 0x00FF00; }},
+      {"polygon border colour", kPolygon, [&] { PickColour("多边形边框颜色", 0x0000FF); },
+       [&] { return body(kPolygon).polygon.borderColour == 0x0000FF; }},
       {"ellipse fill", kEllipse, [&] { PickColour("圆形底色选择器", 0x0000FF); },
        [&] { return body(kEllipse).ellipse.fillColour == 0x0000FF; }},
       {"ellipse hatch", kEllipse, [&] { ChooseItem("圆形底纹组合框", 1); },
@@ -382,6 +391,12 @@ TEST_F(PropertyPanelTest, ShapeAndLabelPageEditsChangeTheObjectThePictureAndOneU
       {"label rounded outline", 0, [&] {
          Click("标签圆角矩形单选框");
        }, [&] { return state().labelPage.shape == kShapeRoundedRectangle && Edit("标签圆角角度")->isEnabled(); }},
+      {"label diamond outline by its picture", 0,
+       [&] {
+         QApplication::processEvents();
+         QTest::mouseClick(W<QWidget>("图片框8"), Qt::LeftButton);
+       },
+       [&] { return state().labelPage.shape == kShapeDiamond && Checked("标签菱形单选框") && !Checked("标签矩形单选框"); }},
       {"label hatch", 0, [&] { ChooseItem("底纹组合框", 5); },
        [&] { return state().labelPage.hatchStyle == 6 && Picker("底纹颜色选择器")->isEnabled(); }},
   };
@@ -500,6 +515,17 @@ TEST_F(PropertyPanelTest, NumberBoxesFilterAndStepTheirValues) {
   const int snapshots = Snapshots();
   ChooseItem("底纹组合框", 0);
   EXPECT_EQ(Snapshots(), snapshots);
+}
+
+TEST_F(PropertyPanelTest, TheDataSourcePageOpensTheWindowOfTheCheckedKind) {
+  std::vector<int> opened;
+  SourcePanel_Actions().openSourceWindow = [&](int kind) { opened.push_back(kind); };
+  Select(kSource);
+  Click("数据源设置按钮2");  // the stored kind's radio is checked: DBF
+  Click("数据源9_Sqlite单选框");
+  Click("数据源设置按钮2");
+  EXPECT_EQ(opened, (std::vector<int>{7, 9}));
+  EXPECT_EQ(Object(kSource).body.dataSource.kind, 7);  // choosing a radio stores nothing by itself
 }
 
 TEST_F(PropertyPanelTest, TypedPositionsMoveOrRefuse) {

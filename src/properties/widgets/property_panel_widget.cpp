@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/binding/source_panel.h"
 #include "model/translation.h"
 #include "platform/text.h"
 #include "properties/content_pages.h"
@@ -358,10 +359,19 @@ void PropertyPanel::BuildPages() {
     b.Sink("没用8");
   });
   addPage(9, [](PageBuilder& b) { b.Sink("没用9"); });
-  addPage(10, [](PageBuilder& b) {
+  addPage(10, [this](PageBuilder& b) {
     const char* texts[] = {"文本/CSV", "Excel表格", "Access", "MySQL", "SQL Server", "EDB",
                            "DBF",      "Oracle",    "SQLite", "DB2",   "自定义"};
     for (int kind = 1; kind <= 11; ++kind) b.Radio(DataSourcePage_KindRadio(kind), texts[kind - 1]);
+    // The window of the checked kind opens for the current data source.
+    auto* settings = b.Named(new QPushButton(Ui("↑连接设置↓")), "数据源设置按钮2");
+    connect(settings, &QPushButton::clicked, this, [this] {
+      int checked = 0;
+      for (int kind = 1; kind <= 11 && checked == 0; ++kind)
+        if (IsChecked(DataSourcePage_KindRadio(kind))) checked = kind;
+      SourcePanel_OnSettings(checked);
+    });
+    b.Row(nullptr, settings);
     auto* sink = b.Named(new QLineEdit, "没用10");
     sink->setFixedSize(1, 1);
     sink->setFrame(false);
