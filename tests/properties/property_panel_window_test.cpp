@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -25,6 +26,7 @@
 #include "interaction/services.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
+#include "platform/text.h"
 #include "properties/palette.h"
 #include "properties/widgets/colour_picker.h"
 #include "storage/label_store.h"
@@ -526,6 +528,98 @@ TEST_F(PropertyPanelTest, TheDataSourcePageOpensTheWindowOfTheCheckedKind) {
   Click("数据源设置按钮2");
   EXPECT_EQ(opened, (std::vector<int>{7, 9}));
   EXPECT_EQ(Object(kSource).body.dataSource.kind, 7);  // choosing a radio stores nothing by itself
+}
+
+TEST_F(PropertyPanelTest, TextAndPicturePagesShowEveryDataMode) {
+  const Text source = Object(kSource).caption;  // the label's one data source
+  struct Case {
+    const char* what;
+    std::function<void(LabelObject&)> set;
+    std::function<void()> check;
+  };
+  const std::vector<Case> cases = {
+      {"date", [](LabelObject& o) { o.body.text.sourceMode = kTextDate; o.body.text.date = {2, -3}; },
+       [&] {
+         EXPECT_TRUE(Checked("高级_日期文本单选框3"));
+         EXPECT_EQ(W<QTabWidget>("高级文字选择夹")->currentIndex(), 1);
+         EXPECT_EQ(Combo("日期样式组合框")->currentIndex(), 2);
+         EXPECT_EQ(Edit("高级文字_日期增减")->text(), QStringLiteral("-3"));
+       }},
+      {"time", [](LabelObject& o) { o.body.text.sourceMode = kTextTime; o.body.text.time = {1, 30}; },
+       [&] {
+         EXPECT_TRUE(Checked("高级_时间文本单选框4"));
+         EXPECT_FALSE(Checked("高级_日期文本单选框3"));
+         EXPECT_EQ(W<QTabWidget>("高级文字选择夹")->currentIndex(), 2);
+         EXPECT_EQ(Combo("时间样式组合框")->currentIndex(), 1);
+         EXPECT_EQ(Edit("高级文字_时间增减")->text(), QStringLiteral("30"));
+       }},
+      {"field", [&](LabelObject& o) {
+         o.body.text.sourceMode = kTextField;
+         o.body.text.link.sourceName = source;
+         o.body.text.link.segmented = true;
+         o.body.text.link.separator = "-";
+         o.body.text.link.rule = "3,4";
+       },
+       [&] {
+         EXPECT_TRUE(Checked("高级_数据源文本单选框5"));
+         EXPECT_EQ(W<QTabWidget>("高级文字选择夹")->currentIndex(), 3);
+         EXPECT_EQ(Combo("高级文字_数据源组合框")->currentText().toStdString(), Text_GbkToUtf8(source));
+         EXPECT_TRUE(Checked("是否分段效果选择框_高级文字1"));
+         EXPECT_EQ(Edit("分段符号编辑框_高级文字1")->text(), QStringLiteral("-"));
+         EXPECT_EQ(Edit("分段规则编辑框_高级文字1")->text(), QStringLiteral("3,4"));
+         EXPECT_FALSE(W<QGroupBox>("分段分组框_高级文字1")->isHidden());
+       }},
+      {"typed at print time", [](LabelObject& o) {
+         o.body.text.sourceMode = kTextPrintInput;
+         o.body.text.printInput = {test::Gbk("批号"), 8, Text()};
+       },
+       [&] {
+         EXPECT_TRUE(Checked("高级_打印输入单选框6"));
+         EXPECT_EQ(W<QTabWidget>("高级文字选择夹")->currentIndex(), 4);
+         EXPECT_EQ(Edit("高级文字_提示说明文字框")->text(), QStringLiteral("批号"));
+         EXPECT_EQ(Edit("高级文字_限制长度文字框")->text(), QStringLiteral("8"));
+       }},
+      {"beyond the modes, rotation 45", [](LabelObject& o) {
+         o.body.text.sourceMode = 9;
+         o.body.text.rotation = 45;
+         o.body.text.head.clear();
+       },
+       [&] {
+         EXPECT_TRUE(Checked("高级_固定单选框1"));
+         EXPECT_TRUE(W<QTabWidget>("高级文字选择夹")->isHidden());
+         EXPECT_TRUE(Checked("高级文字270单选框"));
+         EXPECT_TRUE(Edit("高级文字_首部文字框")->text().isEmpty());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select(kRect);
+    c.set(*state().labelObjects.At(kText));
+    Select(kText);
+    ASSERT_EQ(Page(), 11);
+    c.check();
+  }
+  // A picture bound to a field of a source that is gone: item 0 and no field.
+  LabelObject& picture = *state().labelObjects.At(kPicture);
+  picture.body.picture.source = kPictureField;
+  picture.body.picture.sourceName = test::Gbk("不在了");
+  picture.body.picture.fieldName = test::Gbk("图");
+  Select(kPicture);
+  EXPECT_TRUE(Checked("图片数据库单选框"));
+  EXPECT_EQ(Combo("图片数据源组合框")->currentIndex(), 0);
+  EXPECT_EQ(Combo("图片字段组合框")->currentIndex(), -1);
+  EXPECT_FALSE(W<QPushButton>("图片更换按钮")->isEnabled());
+  // A linked one shows its path.
+  picture.body.picture.source = kPictureLinked;
+  picture.body.picture.path = "/tmp/a.bmp";
+  picture.body.picture.transparentColour = 0x00FF00;
+  Select(kRect);
+  Select(kPicture);
+  EXPECT_TRUE(Checked("图片链接单选框"));
+  EXPECT_FALSE(Checked("图片数据库单选框"));
+  EXPECT_EQ(Edit("图片路径")->text(), QStringLiteral("/tmp/a.bmp"));
+  EXPECT_TRUE(Checked("图片透明色选择框"));
+  EXPECT_EQ(Picker("图片透明色器")->colour(), 0x00FF00u);
 }
 
 TEST_F(PropertyPanelTest, TypedPositionsMoveOrRefuse) {
