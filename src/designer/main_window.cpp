@@ -19,6 +19,7 @@
 
 #include "data/printtime/connection_table.h"
 #include "data/printtime/launch_checks.h"
+#include "data/windows/source_windows.h"
 #include "designer/data_source_panel.h"
 #include "designer/canvas_host.h"
 #include "designer/design_canvas.h"
@@ -120,6 +121,12 @@ class EditingMenuCommands : public CanvasMenuCommands {
   void Unlock() override { LayerMenu_On(kLayerUnlock); }
   void Unhide() override { LayerMenu_On(kLayerShow); }
   bool ClipboardHasContent() override { return LabelEditor::ClipboardHasContent() != 0; }
+  // A double click on a data source object opens the window of its kind.
+  void OpenObjectEditor(const std::string&) override {
+    const LabelObject* o = Objects_At(state().currentObjectIndex);
+    if (o && o->body.kind == kKindDataSource)
+      SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o->body.dataSource.kind));
+  }
 };
 EditingMenuCommands editingMenuCommands;
 
@@ -503,11 +510,14 @@ void MainWindow::InstallHooks() {
     ShowLayerList();
     canvas_->update();
   };
-  // The data source windows and the wizard come with their own commands.
+  // The file source windows are here; the server windows and the wizard
+  // come with their own commands.
   auto notYet = [] {
     Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("数据源窗口暂不可用。")), state().appTitle, kMbOk | kMbIconInformation);
   };
-  sources.openSourceWindow = [notYet](int) { notYet(); };
+  sources.openSourceWindow = [this, notYet](int kind) {
+    if (!DataSourceWindow_Open(kind, false, this)) notYet();
+  };
   sources.openWizard = notYet;
   AppServiceHooks& app = state().appHooks;
   app.recentFilesChanged = [this] { RebuildRecentMenu(); };

@@ -89,13 +89,7 @@ ReaderResult ReadAdo(SourceConnection& e, const DataSourceSettings& d, int p, co
 
 ReaderResult ReadText(SourceConnection& e, const DataSourceSettings& d, int p) {
   if (!e.textTable.IsOpen() && !e.textTable.Open(DataPath_Resolve(d.text.filePath))) return ReaderResult::kAbort;
-  const Text line = e.textTable.ReadRow(p);
-  if (d.text.delimiterKind == 5) {
-    Text joiner = "|||";
-    e.values = Text_SplitPieces(Text_Segment(line, d.text.separator, joiner), "|||");
-  } else {
-    e.values = Text_SplitPieces(line, d.text.separator);
-  }
+  e.values = TextSource_SplitLine(e.textTable.ReadRow(p), d.text.separator, d.text.delimiterKind);
   return ReaderResult::kOk;
 }
 

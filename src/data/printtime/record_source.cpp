@@ -10,6 +10,7 @@
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "platform/text.h"
+#include "variable/text_segment.h"
 
 namespace kv {
 
@@ -197,6 +198,12 @@ List<Text> Text_SplitPieces(const Text& text, const Text& separator) {
   }
   if (start < text.size()) pieces.Append(text.substr(start));
   return pieces;
+}
+
+List<Text> TextSource_SplitLine(const Text& line, const Text& separator, int delimiterKind) {
+  if (delimiterKind != 5) return Text_SplitPieces(line, separator);
+  Text joiner = "|||";
+  return Text_SplitPieces(Text_Segment(line, separator, joiner), "|||");
 }
 
 }  // namespace kv

@@ -66,4 +66,8 @@ int DataSource_ExcelFieldCount(const Text& joined);
 // empty text nothing.
 List<Text> Text_SplitPieces(const Text& text, const Text& separator);
 
+// The fields of one line of a text source: split at the separator, or for
+// delimiter kind 5 cut into the groups the separator lists.
+List<Text> TextSource_SplitLine(const Text& line, const Text& separator, int delimiterKind);
+
 }  // namespace kv

@@ -1,0 +1,20 @@
+// The file data source windows: text/CSV, Excel, Access, DBF, embedded
+// database and SQLite. Each is modal, edits the current data source object
+// and on OK stores it through the working copy (source_window_logic.h).
+#pragma once
+
+class QWidget;
+
+namespace kv {
+
+// Kinds with a window here: text, Excel, Access, embedded database, DBF, SQLite.
+bool DataSourceWindow_HasWindow(int kind);
+
+// Opens the window of a kind for the current data source object and waits
+// until it closes. wizard: the data source wizard runs it, so OK leaves the
+// designer's lists, canvas and undo history alone. false (nothing shown)
+// for a kind without a window here or when the current object is not a
+// data source.
+bool DataSourceWindow_Open(int kind, bool wizard = false, QWidget* parent = nullptr);
+
+}  // namespace kv
