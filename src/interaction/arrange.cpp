@@ -309,6 +309,7 @@ int ApplyTypedPosition(std::string& x, std::string& y) {
   double mx = 0, my = 0;
   // A text that holds no number moves nothing.
   if (!PositionText_Read(x, mx) || !PositionText_Read(y, my)) return 0;
+  if (std::fabs(mx) > kTypedMillimetresMax || std::fabs(my) > kTypedMillimetresMax) return 0;
   const double tx = mx * 100.0;
   const double ty = my * 100.0;
   if (!s.guideLines.Empty() && s.currentObjectIndex == 0 && s.selectedObjects.Count() < 2) {

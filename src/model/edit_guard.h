@@ -21,4 +21,8 @@ inline bool PropertyEdit_Allowed(const LabelObject& object, EditPath path) {
   return !(object.locked && path == EditPath::kTypedPosition);
 }
 
+// A typed position or size beyond this many millimetres (100 m) is refused:
+// no label is that large, and the records hold floats.
+inline constexpr double kTypedMillimetresMax = 100000.0;
+
 }  // namespace kv

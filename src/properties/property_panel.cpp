@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "interaction/point_lists.h"
+#include "model/edit_guard.h"
 #include "interaction/barcode_fit.h"
 #include "properties/content_pages.h"
 #include "properties/label_page.h"
@@ -141,6 +142,7 @@ int ApplyTypedSize(PropertyForm& form) {
   const int kind = o->body.kind;
   const bool line = kind == kKindLine;
   const bool refused = !hasW || !hasH ||                                             // not a number
+                       std::fabs(W) > kTypedMillimetresMax || std::fabs(H) > kTypedMillimetresMax ||
                        (std::fabs(W - cw) <= kEpsilon && std::fabs(H - ch) <= kEpsilon) ||  // unchanged
                        (!line && (W <= kEpsilon || H <= kEpsilon)) ||                   // no size
                        (line && std::fabs(W) <= kEpsilon && std::fabs(H) <= kEpsilon) ||    // no length
@@ -223,7 +225,7 @@ void ApplySize(PropertyForm& form, bool width) {
   bool has = false;
   const double v = Text_LeadingNumber(form.GetText(box), &has);
   // A label page needs a size: anything not above 0 is refused.
-  if (has && v > kEpsilon) {
+  if (has && v > kEpsilon && v <= kTypedMillimetresMax) {
     PageView::LabelPageEdit e;
     (width ? e.width : e.height) = float(v);
     LabelPage_Apply(form, e);

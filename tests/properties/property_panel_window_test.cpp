@@ -634,6 +634,7 @@ TEST_F(PropertyPanelTest, TypedPositionsMoveOrRefuse) {
       {QStringLiteral("1\u30003.25 mm"), 1325, "13.25 mm"},  // a full-width blank inside
       {QStringLiteral("12.347"), 1234.7f, "12.35 mm"},      // the point is not rounded
       {QStringLiteral("abc"), 1234.7f, "12.35 mm"},         // no number: nothing moves
+      {QStringLiteral("1e39"), 1234.7f, "12.35 mm"},        // beyond any label: nothing moves
   };
   Select(kRect);
   for (const Case& c : cases) {
@@ -643,7 +644,8 @@ TEST_F(PropertyPanelTest, TypedPositionsMoveOrRefuse) {
     EXPECT_FLOAT_EQ(Object(kRect).body.points.At(1)->x, c.x);
     EXPECT_FLOAT_EQ(Object(kRect).body.points.At(2)->x - Object(kRect).body.points.At(1)->x, 2500);
     EXPECT_EQ(Edit("状左边框")->text().toStdString(), c.shown);
-    EXPECT_EQ(Snapshots(), snapshots + (c.typed == QStringLiteral("abc") ? 0 : 1));
+    const bool refused = c.typed == QStringLiteral("abc") || c.typed == QStringLiteral("1e39");
+    EXPECT_EQ(Snapshots(), snapshots + (refused ? 0 : 1));
   }
   // A polygon moves with its points.
   Select(kPolygon);
@@ -668,6 +670,7 @@ TEST_F(PropertyPanelTest, TypedSizesResizeOrRefuse) {
       {"属性_总高框", QStringLiteral("0"), 1250, 2050, true},
       {"属性_总宽框", QStringLiteral("-5"), 1250, 2050, true},
       {"属性_总宽框", QStringLiteral("abc"), 1250, 2050, true},
+      {"属性_总宽框", QStringLiteral("1e40"), 1250, 2050, true},  // beyond any label
   };
   Select(kRect);
   for (const Case& c : cases) {
