@@ -25,6 +25,7 @@
 #include "interaction/canvas_router.h"
 #include "model/translation.h"
 #include "platform/text.h"
+#include "properties/widgets/property_panel_widget.h"
 
 namespace kv {
 
@@ -296,12 +297,32 @@ void CanvasHost::ShowContextMenu(const std::string& which, int x, int y) {
   menus_->Show(which, canvas_->mapToGlobal(QPoint(x, y)));
 }
 
-void CanvasHost::OpenObjectEditor(int /*kind*/) {
+void CanvasHost::OpenObjectEditor(int kind) {
   const LabelObject* o = Objects_At(state().currentObjectIndex);
   if (!o) return;
+  // The object's page comes forward; its editor window opens over it.
+  if (panel_) {
+    panel_->ShowPageOf("总选择夹", 0);
+    panel_->ShowObjectProperties(kind);
+  }
   const std::string title = ObjectEditor_WindowTitle(*o);
   if (!title.empty()) CanvasMenus_Commands().OpenObjectEditor(title);
 }
+
+void CanvasHost::ShowBoundsSize(int kind, const std::string& width, const std::string& height) {
+  if (panel_) panel_->ShowBoundsSize(kind, width, height);
+}
+bool CanvasHost::LabelPageShowing() { return !panel_ || panel_->LabelPageShowing(); }
+void CanvasHost::ShowLabelPagePanel() {
+  if (panel_) panel_->ShowLabelPagePanel();
+}
+void CanvasHost::ShowObjectProperties(int kind) {
+  if (panel_) panel_->ShowObjectProperties(kind);
+}
+void CanvasHost::ShowToolPage(int tool) {
+  if (panel_) panel_->ShowToolPage(tool);
+}
+bool CanvasHost::RoundedCorners(int& corner) { return panel_ && panel_->RoundedCorners(corner); }
 
 void CanvasHost::ZoomToRect(const LabelPoint& first, const LabelPoint& second) {
   PageView::ZoomToRect({first.x, first.y}, {second.x, second.y});

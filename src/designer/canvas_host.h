@@ -23,6 +23,7 @@ namespace kv {
 class CanvasMenus;
 class DesignCanvas;
 class ParagraphBox;
+class PropertyPanel;
 
 class CanvasHost : public QObject, public InteractionHost {
  public:
@@ -58,6 +59,14 @@ class CanvasHost : public QObject, public InteractionHost {
   void ShowContextMenu(const std::string& which, int x, int y) override;
   void OpenObjectEditor(int kind) override;
   void ZoomToRect(const LabelPoint& first, const LabelPoint& second) override;
+  // The property panel's part: its pages, the size boxes, the new objects' corners.
+  void SetPropertyPanel(PropertyPanel* panel) { panel_ = panel; }
+  void ShowBoundsSize(int kind, const std::string& width, const std::string& height) override;
+  bool LabelPageShowing() override;
+  void ShowLabelPagePanel() override;
+  void ShowObjectProperties(int kind) override;
+  void ShowToolPage(int tool) override;
+  bool RoundedCorners(int& corner) override;
 
   // The zoom-box button: the next drag on the canvas zooms to its box.
   void StartZoomBox();
@@ -82,6 +91,7 @@ class CanvasHost : public QObject, public InteractionHost {
   QLineEdit* nudgeBox_ = nullptr;
   CanvasMenus* menus_ = nullptr;
   ParagraphBox* paragraphBox_ = nullptr;
+  PropertyPanel* panel_ = nullptr;
 };
 
 }  // namespace kv

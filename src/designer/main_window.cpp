@@ -45,6 +45,8 @@
 #include "platform/qt_ui/qt_toolbar_icons.h"
 #include "platform/text.h"
 #include "printjob/page_layout.h"
+#include "properties/widgets/palette_bar.h"
+#include "properties/widgets/property_panel_widget.h"
 #include "printjob/widgets/page_decoration_windows.h"
 #include "printjob/widgets/page_range_window.h"
 #include "printjob/widgets/preview_hooks.h"
@@ -155,6 +157,7 @@ MainWindow::~MainWindow() {
   Document_Hooks() = DocumentHooks{};
   Editing_Hooks() = EditingHooks{};
   Interaction_SetRecorder(nullptr);
+  Interaction_SetPanel(nullptr);
   CanvasMenus_SetCommands(nullptr);
   PrintLaunch_Windows() = PrintLaunchWindows{};
   PrintLaunch_Windows().mergePageHeader = [] { PageHeader_LoadFromFile(); };
@@ -248,6 +251,8 @@ void MainWindow::BuildControls() {
     LabelEditor::ClearSelection();
     state().currentObjectIndex = object;
     LabelEditor::DrawSelectionMarks(object);
+    LabelEditor::SyncLayerCombo();
+    LabelEditor::ShowPosition();
     canvas_->update();
   });
 
@@ -262,33 +267,9 @@ void MainWindow::BuildControls() {
 
   panel_ = new QTabWidget(client_);
   panel_->setObjectName(QStringLiteral("总选择夹"));
-  auto* pages = new QStackedWidget;
-  pages->setObjectName(QStringLiteral("选择夹2"));
-  pages->addWidget(new QLabel(Ui("无")));
-  auto* pagePanel = new QWidget;
-  pagePanel->setObjectName(QStringLiteral("属性_总底"));
-  auto* widthBox = new QLineEdit(pagePanel);
-  widthBox->setObjectName(QStringLiteral("属性_总宽框"));
-  widthBox->setGeometry(60, 10, 90, 22);
-  auto* heightBox = new QLineEdit(pagePanel);
-  heightBox->setObjectName(QStringLiteral("属性_总高框"));
-  heightBox->setGeometry(60, 40, 90, 22);
-  // A size typed into the panel applies to the label page; the box shows
-  // the size in force again when the value was refused.
-  auto applySize = [this, widthBox, heightBox](bool width) {
-    bool ok = false;
-    float v = (width ? widthBox : heightBox)->text().toFloat(&ok);
-    PageView::LabelPageEdit edit;
-    if (ok && v > 0) (width ? edit.width : edit.height) = v;
-    if (edit.width || edit.height) PageView::ApplyLabelPagePanel(edit);
-    if (Document_Hooks().showLabelPagePanel) Document_Hooks().showLabelPagePanel();
-  };
-  connect(widthBox, &QLineEdit::editingFinished, this, [applySize] { applySize(true); });
-  connect(heightBox, &QLineEdit::editingFinished, this, [applySize] { applySize(false); });
-  (new QLabel(Ui("宽度"), pagePanel))->setGeometry(10, 10, 48, 22);
-  (new QLabel(Ui("高度"), pagePanel))->setGeometry(10, 40, 48, 22);
-  pages->addWidget(pagePanel);
-  panel_->addTab(pages, Ui("属性"));
+  properties_ = new PropertyPanel;
+  properties_->SetOuterTabs(panel_);
+  panel_->addTab(properties_, Ui("属性"));
   panel_->addTab(new DataSourcePanel, Ui("数据源"));
   auto* templates = new TemplatePanel;
   panel_->addTab(templates, Ui("模板"));
@@ -322,6 +303,8 @@ void MainWindow::BuildControls() {
     return (page == pictures && pictures->HasFolder()) ||
            (page == templates && templates->isAncestorOf(QApplication::focusWidget()));
   };
+  properties_->SetCanvas(canvas_);
+  canvasHost_->SetPropertyPanel(properties_);
   canvasHost_->BuildDrawingToolbar(drawBar_);
   canvasHost_->BuildAlignToolbar(alignBar_);
   rulerMarkers_ = std::make_unique<RulerMarkerBoxes>(client_, hRuler_, vRuler_);
@@ -372,6 +355,8 @@ void MainWindow::BuildControls() {
   auto* copyright = new QLabel(QStringLiteral("Korvant"), statusBar_);
   copyright->setObjectName(QStringLiteral("状版权框"));
   copyright->setGeometry(80, 8, 200, 18);
+  auto* palette = new PaletteBar(*properties_, statusBar_);
+  palette->move(290, 8);
 }
 
 // The batch generator, modal; nothing while the design canvas is disabled.
@@ -536,15 +521,8 @@ void MainWindow::InstallHooks() {
   h.modalWindowOpen = [] { return QApplication::activeModalWidget() != nullptr; };
   h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
   h.focusCanvas = [this] { canvas_->setFocus(); };
-  h.showLabelPagePanel = [this] {
-    if (!state().labelOpen) return;
-    auto* pages = panel_->findChild<QStackedWidget*>(QStringLiteral("选择夹2"));
-    pages->setCurrentIndex(1);
-    const LabelPage& page = state().labelPage;
-    panel_->findChild<QLineEdit*>(QStringLiteral("属性_总宽框"))->setText(QString::number(page.width, 'f', 2));
-    panel_->findChild<QLineEdit*>(QStringLiteral("属性_总高框"))->setText(QString::number(page.height, 'f', 2));
-  };
-  h.labelClosed = [this] { panel_->findChild<QStackedWidget*>(QStringLiteral("选择夹2"))->setCurrentIndex(0); };
+  h.showLabelPagePanel = [this] { properties_->ShowLabelPagePanel(); };
+  h.labelClosed = [this] { properties_->ShowPageOf("选择夹2", 0); };
   h.showLabelTip = [this] { ShowLabelTipWindow(this); };
   h.suspendRedraw = [this] { setUpdatesEnabled(false); };
   h.resumeRedraw = [this] { setUpdatesEnabled(true); };
@@ -598,15 +576,11 @@ void MainWindow::InstallHooks() {
     DrawToolbar_OnButton(button);
   };
   EditingHooks& e = Editing_Hooks();
-  e.showSizePanel = [this](bool shown) {
-    if (auto* panel = panel_->findChild<QWidget*>(QStringLiteral("属性_总底"))) panel->setVisible(shown);
-  };
-  e.showPropertyPage = [this](int page) {
-    auto* pages = panel_->findChild<QStackedWidget*>(QStringLiteral("选择夹2"));
-    // Pages of the object kinds come with the property panel; until then
-    // an object's page shows the label page's place.
-    if (pages) pages->setCurrentIndex(std::min(page, pages->count() - 1));
-  };
+  e.showSizePanel = [this](bool shown) { properties_->SetVisible("属性_总底", shown); };
+  e.showPropertyPage = [this](int page) { properties_->ShowPageOf("选择夹2", page); };
+  // Every selection change shows the current object's page.
+  state().layerHooks.showObjectProperties = [this](int kind) { properties_->ShowObjectProperties(kind); };
+  Interaction_SetPanel(&properties_->Defaults());
   Interaction_SetRecorder(&historyRecorder);
   CanvasMenus_SetCommands(&editingMenuCommands);
   // Undo and redo replace the records: bring the views in line without re-centring.

@@ -24,6 +24,7 @@ namespace kv {
 
 class CanvasHost;
 class DesignCanvas;
+class PropertyPanel;
 class RulerMarkerBoxes;
 class RulerWidget;
 
@@ -74,6 +75,7 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   QToolBar* alignBar_ = nullptr;
   QToolBar* drawBar_ = nullptr;
   QTabWidget* panel_ = nullptr;
+  PropertyPanel* properties_ = nullptr;
   QWidget* statusBar_ = nullptr;
   QComboBox* zoomBox_ = nullptr;
   QLabel* statusZoom_ = nullptr;

@@ -8,6 +8,7 @@
 #include "interaction/coordinates.h"
 #include "interaction/point_lists.h"
 #include "interaction/services.h"
+#include "model/edit_guard.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "render/label_redraw.h"
@@ -305,8 +306,12 @@ std::string Mm(double v) {
 
 int ApplyTypedPosition(std::string& x, std::string& y) {
   GlobalState& s = state();
-  const double tx = PositionText_Millimetres(x) * 100.0;
-  const double ty = PositionText_Millimetres(y) * 100.0;
+  double mx = 0, my = 0;
+  // A text that holds no number moves nothing.
+  if (!PositionText_Read(x, mx) || !PositionText_Read(y, my)) return 0;
+  if (std::fabs(mx) > kTypedMillimetresMax || std::fabs(my) > kTypedMillimetresMax) return 0;
+  const double tx = mx * 100.0;
+  const double ty = my * 100.0;
   if (!s.guideLines.Empty() && s.currentObjectIndex == 0 && s.selectedObjects.Count() < 2) {
     GuideLine* g = s.guideLines.At(s.grabbedGuide);
     if (!g) return 0;
@@ -325,7 +330,7 @@ int ApplyTypedPosition(std::string& x, std::string& y) {
   }
   if (!s.labelOpen) return 0;
   const LabelObject* o = Objects_At(s.currentObjectIndex);
-  if (!o) return 0;
+  if (!o || !PropertyEdit_Allowed(*o, EditPath::kTypedPosition)) return 0;
   x = Mm(tx);
   y = Mm(ty);
   const LabelPoint a = P1(*o), b = P2(*o);
@@ -355,17 +360,37 @@ void ShowPosition() {
 
 }  // namespace LabelEditor
 
-double PositionText_Millimetres(const std::string& text) {
+bool PositionText_Read(const std::string& text, double& millimetres) {
+  // Blanks (also the full-width one, in UTF-8 or GBK) and every lowercase
+  // "m" go first; what stays must start with a number.
   std::string t;
-  for (char c : text)
-    if (c != ' ' && c != '\t' && c != 'm') t += c;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xE3 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        static_cast<unsigned char>(text[i + 2]) == 0x80) {
+      i += 2;
+      continue;
+    }
+    if (c == 0xA1 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xA1) {
+      ++i;
+      continue;
+    }
+    if (c != ' ' && c != '\t' && c != 'm') t += char(c);
+  }
+  millimetres = 0;
   // from_chars reads no leading plus and ignores the locale.
   const char* first = t.data();
   if (!t.empty() && t[0] == '+') ++first;
   double v = 0;
   const auto [end, ec] = std::from_chars(first, t.data() + t.size(), v);
-  (void)end;
-  if (ec != std::errc() || !std::isfinite(v)) return 0;
+  if (ec != std::errc() || end == first || !std::isfinite(v)) return false;
+  millimetres = v;
+  return true;
+}
+
+double PositionText_Millimetres(const std::string& text) {
+  double v = 0;
+  PositionText_Read(text, v);
   return v;
 }
 
@@ -383,6 +408,9 @@ void PositionBox_OnEnter() {
     // A guide line keeps the box of the other axis disabled.
     const GuideLine* g = s.currentObjectIndex == 0 ? s.guideLines.At(s.grabbedGuide) : nullptr;
     host.ShowPosition(texts[0], !g || g->orientation == 1, texts[1], !g || g->orientation != 1);
+  } else {
+    // Refused: the boxes show the position in force again.
+    LabelEditor::ShowPosition();
   }
   host.FocusCanvas();
 }

@@ -58,7 +58,8 @@ void ShowPosition();
 // Moves the grabbed guide line (guide lines present, no current object, at
 // most one selected) or else the current object's first point to the typed
 // millimetres; both texts are rewritten as "0.00 mm" numbers. 1 when it
-// acted (redrawn, one undo snapshot), 0 with the texts left alone.
+// acted (redrawn, one undo snapshot), 0 with the texts left alone: a text
+// without a number, or a hidden or locked object (the edit guard).
 int ApplyTypedPosition(std::string& x, std::string& y);
 
 }  // namespace LabelEditor
@@ -66,6 +67,8 @@ int ApplyTypedPosition(std::string& x, std::string& y);
 // A position box's text as millimetres: blanks and every "m" dropped, the
 // number at its start; 0 when there is none (or it is no finite number).
 double PositionText_Millimetres(const std::string& text);
+// The same, false (and 0) when what stays does not start with a number.
+bool PositionText_Read(const std::string& text, double& millimetres);
 
 // Enter in 状左边框 or 状顶边框: both boxes applied at once, through the host.
 void PositionBox_OnEnter();

@@ -283,11 +283,13 @@ TEST_F(PositionBoxTest, EnterMovesTheCurrentObjectsFirstPoint) {
     int object;
     std::array<std::string, 2> typed, shown;
     float x1, y1, x2, y2;
+    bool moved;
   };
   const Case cases[] = {
-      {o, {"3", "12.5"}, {"3.00 mm", "12.50 mm"}, 300, 1250, 1300, 1750},
-      {o, {"abc", " 1 mm"}, {"0.00 mm", "1.00 mm"}, 0, 100, 1000, 600},
-      {p, {"10", "20"}, {"10.00 mm", "20.00 mm"}, 1000, 2000, 1400, 2400},
+      {o, {"3", "12.5"}, {"3.00 mm", "12.50 mm"}, 300, 1250, 1300, 1750, true},
+      // A text without a number moves nothing; the boxes show the position again.
+      {o, {"abc", " 1 mm"}, {"3.00 mm", "12.50 mm"}, 300, 1250, 1300, 1750, false},
+      {p, {"10", "20"}, {"10.00 mm", "20.00 mm"}, 1000, 2000, 1400, 2400, true},
   };
   int snapshots = 0;
   for (const Case& c : cases) {
@@ -295,7 +297,8 @@ TEST_F(PositionBoxTest, EnterMovesTheCurrentObjectsFirstPoint) {
     host_.texts = c.typed;
     PositionBox_OnEnter();
     EXPECT_EQ(host_.texts, c.shown);
-    EXPECT_EQ(history_.snapshots, ++snapshots);
+    if (c.moved) ++snapshots;
+    EXPECT_EQ(history_.snapshots, snapshots);
     const LabelObject& ob = Obj(c.object);
     EXPECT_FLOAT_EQ(ob.body.points.At(1)->x, c.x1);
     EXPECT_FLOAT_EQ(ob.body.points.At(1)->y, c.y1);

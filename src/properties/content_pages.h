@@ -1,0 +1,32 @@
+// The showing side of the paragraph (page 7), picture (page 8), data source
+// (page 10) and text (page 11) pages: each fills its page from the object.
+#pragma once
+
+#include "model/global_state.h"
+#include "properties/property_form.h"
+
+namespace kv {
+
+// Showing a paragraph also makes its settings the defaults of the next new paragraph.
+void ParagraphPage_Show(PropertyForm& form, const LabelObject& object);
+void PicturePage_Show(PropertyForm& form, const LabelObject& object);
+void DataSourcePage_Show(PropertyForm& form, const LabelObject& object);
+void TextPage_Show(PropertyForm& form, const LabelObject& object);
+
+// The 38 items of a font size combo box: texts and sizes in points.
+struct FontSizeItem {
+  const char* text;
+  std::int32_t points;
+};
+extern const std::array<FontSizeItem, 38> kFontSizeItems;
+// Selects the last item of that size (so a Chinese size name wins); false
+// (selection unchanged) when no item has it.
+bool FontSizeCombo_Select(PropertyForm& form, const char* combo, std::int32_t points);
+
+// The radio button of each data source kind 1..11.
+const char* DataSourcePage_KindRadio(int kind);
+
+// The source combos of the pages: "＠不连接" then every data source's caption.
+void SourceCombos_Fill(PropertyForm& form);
+
+}  // namespace kv

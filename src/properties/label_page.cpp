@@ -1,0 +1,97 @@
+#include "properties/label_page.h"
+
+#include "interaction/services.h"
+#include "model/global_state.h"
+#include "properties/shape_pages.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kShapeRadios[] = {"标签矩形单选框", "标签圆形单选框", "标签圆角矩形单选框", "标签菱形单选框"};
+constexpr const char* kCorner = "标签圆角角度";
+
+PageView::LabelPageEdit Shape(PropertyForm& form, int shape) {
+  PageView::LabelPageEdit e;
+  e.shape = shape;
+  e.cornerText = form.GetText(kCorner);
+  return e;
+}
+
+void FollowShape(PropertyForm& form, int shape) {
+  form.SetEnabled(kCorner, shape == kShapeRoundedRectangle);
+  if (shape == kShapeRoundedRectangle) form.Focus(kCorner);
+}
+
+}  // namespace
+
+const char* LabelPage_ShapeRadio(int shape) { return shape >= 0 && shape <= 3 ? kShapeRadios[shape] : nullptr; }
+
+void LabelPage_Show(PropertyForm& form) {
+  GlobalState& s = state();
+  const LabelPage& page = s.labelPage;
+  s.updatingControls = true;
+  form.SetVisible("属性_总底", true);
+  form.SetEnabled("属性_总宽框", true);
+  form.SetEnabled("属性_总高框", true);
+  form.SetText("属性_总宽框", Mm_Text(page.width));
+  form.SetText("属性_总高框", Mm_Text(page.height));
+  for (int shape = 0; shape < 4; ++shape) form.SetChecked(kShapeRadios[shape], page.shape == shape);
+  form.SetEnabled(kCorner, page.shape == kShapeRoundedRectangle);
+  form.SetText(kCorner, Number_Text(page.cornerAngle));
+  form.SetColour("底色选择器", page.backgroundColour);
+  form.Select("底纹组合框", HatchStyle_ToComboItem(page.hatchStyle));
+  const bool hatched = page.hatchStyle != kHatchNone;
+  form.SetEnabled("底纹颜色选择器", hatched);
+  if (hatched) form.SetColour("底纹颜色选择器", page.hatchColour);
+  s.updatingControls = false;
+}
+
+int LabelPage_Apply(PropertyForm& form, const PageView::LabelPageEdit& edit) {
+  if (PageView::ApplyLabelPagePanel(edit) != 1) return 0;
+  Interaction_Host().CanvasChanged();
+  LabelStore_RecordSnapshot();
+  form.FocusCanvas();
+  return 1;
+}
+
+void LabelPage_OnShapeChosen(PropertyForm& form, int shape, bool picture) {
+  if (!LabelPage_ShapeRadio(shape)) return;
+  if (picture)
+    for (const char* radio : kShapeRadios) form.SetChecked(radio, false);
+  LabelPage_Apply(form, Shape(form, shape));
+  if (picture) form.SetChecked(kShapeRadios[shape], true);
+  FollowShape(form, shape);
+}
+
+void LabelPage_OnCornerEnter(PropertyForm& form) {
+  NumberBox_Filter(form, kCorner, 0);
+  LabelPage_Apply(form, Shape(form, kShapeRoundedRectangle));
+}
+
+void LabelPage_OnCornerSpin(PropertyForm& form, int direction) {
+  NumberBox_Spin(form, kCorner, direction, 0);
+  LabelPage_Apply(form, Shape(form, kShapeRoundedRectangle));
+}
+
+void LabelPage_OnBackgroundChanged(PropertyForm& form) {
+  PageView::LabelPageEdit e;
+  e.background = form.GetColour("底色选择器");
+  LabelPage_Apply(form, e);
+}
+
+void LabelPage_OnHatchSelected(PropertyForm& form) {
+  PageView::LabelPageEdit e;
+  e.hatch = Form_SelectedValue(form, "底纹组合框", kHatchNone);
+  e.hatchColour = form.GetColour("底纹颜色选择器");
+  LabelPage_Apply(form, e);
+  form.SetEnabled("底纹颜色选择器", form.Selection("底纹组合框") != 0);
+}
+
+void LabelPage_OnHatchColourChanged(PropertyForm& form) {
+  PageView::LabelPageEdit e;
+  e.hatchColour = form.GetColour("底纹颜色选择器");
+  LabelPage_Apply(form, e);
+}
+
+}  // namespace kv

@@ -1,0 +1,28 @@
+// The one guard and the one store step of every property edit (the pages,
+// the palette, the position and size boxes): an edit works on a copy of the
+// current object, and a stored edit is redrawn and recorded as exactly one
+// undo snapshot, which also marks the label modified.
+#pragma once
+
+#include <functional>
+
+#include "model/edit_guard.h"
+#include "model/global_state.h"
+
+namespace kv {
+
+// The object at index (1-based) when the guard lets the path change it, else nullptr.
+LabelObject* PropertyEdit_Target(int index, EditPath path);
+
+// Runs change on a copy of the object at index when the guard allows it;
+// a change that returns true is stored, then redrawn and recorded
+// (PropertyEdit_Finish). 1 when stored, 0 when refused or declined.
+int PropertyEdit_Apply(int index, EditPath path, const std::function<bool(LabelObject&)>& change);
+// The same on the current object.
+int PropertyEdit_ApplyToCurrent(EditPath path, const std::function<bool(LabelObject&)>& change);
+
+// After an edit has been stored: redraw the design canvas, record one undo
+// snapshot, give the keyboard focus back to the canvas.
+void PropertyEdit_Finish();
+
+}  // namespace kv

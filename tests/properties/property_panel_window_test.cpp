@@ -1,0 +1,778 @@
+// The property panel in the real main window, over a label file of every
+// kind opened as a user opens one: the page each selection shows and what it
+// holds, the shape and label page edits with their undo steps, the edit
+// guard, the position and size boxes and the status-bar palette.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "data/binding/source_panel.h"
+#include "designer/document_commands.h"
+#include "designer/page_view.h"
+#include "interaction/services.h"
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "platform/text.h"
+#include "properties/palette.h"
+#include "properties/widgets/colour_picker.h"
+#include "storage/label_store.h"
+#include "test_support.h"
+#include "undo/undo_history.h"
+#include "window_fixture.h"
+
+namespace kv {
+namespace {
+
+// Object numbers of the label the tests open.
+enum : int {
+  kLine = 1, kEllipse, kRect, kGradient, kDiamond, kParagraph, kPicture, kBarcode, kSource, kText, kTable,
+  kCurve, kPolygon, kBarcode2D, kPasswordLocked, kHidden, kLocked, kObjectCount = kLocked
+};
+
+LabelObject MakeObject(int kind, float x1, float y1, float x2, float y2) {
+  LabelObject o;
+  o.caption = LabelEditor::MakeObjectCaption(kind);
+  o.body.kind = kind;
+  o.body.points = List<LabelPoint>{{x1, y1}, {x2, y2}};
+  DefaultsPanel defaults;
+  defaults.ResetDefaults(kind);
+  const NewObjectDefaults& d = state().newObjectDefaults;
+  o.body.barcode = d.barcode;
+  o.body.barcode2D = d.barcode2D;
+  o.body.text = d.text;
+  return o;
+}
+
+ShapeStyle Style(int pen, int width, Colour border, Colour fill, int hatch, Colour hatchColour) {
+  ShapeStyle s;
+  s.penType = pen;
+  s.borderWidth = width;
+  s.borderColour = border;
+  s.fillColour = fill;
+  s.hatchStyle = hatch;
+  s.hatchColour = hatchColour;
+  return s;
+}
+
+class PropertyPanelTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    GlobalState& s = state();
+    List<LabelObject>& objects = s.labelObjects;
+    LabelObject line = MakeObject(kKindLine, 6000, 800, 1000, 800);  // drawn from right to left
+    line.body.line = {kPenDash, 3, 0x0000FF, true, false, 0};
+    objects.Append(line);
+    LabelObject ellipse = MakeObject(kKindEllipse, 500, 1200, 2500, 2400);
+    ellipse.body.ellipse = Style(kPenSolid, 2, 0x00FF00, 0xFFFFFF, 8, 0x123456);  // hatch 8 is not listed
+    objects.Append(ellipse);
+    LabelObject rect = MakeObject(kKindRectangle, 3000, 1200, 5500, 2400);
+    static_cast<ShapeStyle&>(rect.body.rectangle) = Style(kPenSolid, 1, 0x000000, kNoColour, 3, 0xFF0000);
+    rect.body.rectangle.rounded = true;
+    rect.body.rectangle.cornerSize = rect.body.rectangle.cornerSizeAgain = Units_Convert(8, 3);
+    objects.Append(rect);
+    LabelObject gradient = MakeObject(kKindGradient, 500, 2600, 2500, 3600);
+    gradient.body.gradient.colours = List<Colour>{0x0000FF, 0x00FF00};
+    gradient.body.gradient.direction = 0;
+    objects.Append(gradient);
+    LabelObject diamond = MakeObject(kKindDiamond, 3000, 2600, 5500, 3600);
+    diamond.body.diamond = Style(kPenDashDot, 4, 0x800000, 0x00FFFF, 10, 0x0000FF);
+    objects.Append(diamond);
+    LabelObject paragraph = MakeObject(kKindParagraph, 500, 3800, 3000, 4400);
+    paragraph.body.paragraph.font.size = 9;
+    paragraph.body.paragraph.alignment = 1;
+    paragraph.body.paragraph.textColour = 0x0000FF;
+    paragraph.body.paragraph.backColour = kNoColour;
+    objects.Append(paragraph);
+    LabelObject picture = MakeObject(kKindPicture, 6000, 1200, 7000, 2000);
+    picture.body.picture.source = kPictureEmbedded;
+    picture.body.picture.transparentColour = kNoColour;
+    objects.Append(picture);
+    objects.Append(MakeObject(kKindBarcode, 500, 4600, 4000, 5400));
+    // A data source keeps the box of its mark.
+    const float side = float(Units_Convert(24, 3));
+    LabelObject source = MakeObject(kKindDataSource, 7200, 200, 7200 + side, 200 + side);
+    source.body.dataSource.kind = 7;
+    objects.Append(source);
+    LabelObject text = MakeObject(kKindText, 6000, 2600, 8500, 3200);
+    text.body.text.rotation = 90;
+    text.body.text.spacing = 3;
+    text.body.text.head = test::Gbk("号");
+    text.body.text.sourceMode = kTextSerial;
+    text.body.text.serial.threshold = 1;
+    objects.Append(text);
+    objects.Append(MakeObject(kKindTable, 6000, 3400, 8000, 4000));
+    LabelObject curve = MakeObject(kKindCurve, 4000, 3800, 6000, 4400);
+    curve.body.curve.penType = kPenSolid;
+    curve.body.curve.width = 1;
+    curve.body.curve.roughness = 4;
+    curve.body.curve.points = List<LabelPoint>{{4000, 4400}, {4500, 3800}, {5200, 4400}, {6000, 3800}};
+    objects.Append(curve);
+    LabelObject polygon = MakeObject(kKindPolygon, 6200, 4400, 7600, 5400);
+    polygon.body.polygon = PolygonShape{};
+    polygon.body.polygon.vertices = List<LabelPoint>{{6200, 5400}, {6900, 4400}, {7600, 5400}};
+    polygon.body.polygon.penType = kPenSolid;
+    polygon.body.polygon.borderWidth = 1;
+    polygon.body.polygon.fillColour = 0xC0C0C0;
+    polygon.body.polygon.hatchStyle = kHatchNone;
+    objects.Append(polygon);
+    LabelObject qr = MakeObject(kKindBarcode2D, 4200, 4600, 5400, 5800);
+    qr.body.barcode2D.rotation = 90;
+    objects.Append(qr);
+    LabelObject secret = MakeObject(kKindRectangle, 500, 5600, 1500, 6000);
+    secret.locked = true;
+    secret.lockPassword = "hash";
+    objects.Append(secret);
+    LabelObject hidden = MakeObject(kKindEllipse, 1600, 5600, 2600, 6000);
+    hidden.hidden = true;
+    hidden.body.ellipse = Style(kPenSolid, 1, 0, 0xFFFFFF, kHatchNone, 0);
+    objects.Append(hidden);
+    LabelObject locked = MakeObject(kKindRectangle, 2700, 5600, 3700, 6000);
+    locked.locked = true;
+    static_cast<ShapeStyle&>(locked.body.rectangle) = Style(kPenSolid, 1, 0, 0xFFFFFF, kHatchNone, 0);
+    objects.Append(locked);
+    UndoHistory::SetUndoLimit(100);  // every step of a test stays countable
+    const std::string path = dir_.File("every-kind.kvz");
+    ASSERT_EQ(LabelStore().Save(path), 1);
+    ASSERT_EQ(Document_OpenDropped(path), 1);
+    ASSERT_EQ(state().labelObjects.Count(), kObjectCount);
+    ASSERT_EQ(state().store.snapshots.Count(), 1);
+    canvas_ = W<QWidget>("主画板组件");
+  }
+
+  template <typename T>
+  T* W(const char* name) {
+    T* w = window_->findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  ColourPicker* Picker(const char* name) { return dynamic_cast<ColourPicker*>(W<QToolButton>(name)); }
+  QLineEdit* Edit(const char* name) { return W<QLineEdit>(name); }
+  QComboBox* Combo(const char* name) { return W<QComboBox>(name); }
+  bool Checked(const char* name) { return W<QAbstractButton>(name)->isChecked(); }
+  int Page() { return W<QStackedWidget>("选择夹2")->currentIndex(); }
+  int Snapshots() { return state().store.snapshots.Count(); }
+  // The undo step the history stands at.
+  int Step() { return state().store.snapshotPosition; }
+  const LabelObject& Object(int i) { return *state().labelObjects.At(i); }
+
+  // Selects an object through the layer list, as the operator does.
+  void Select(int index) {
+    QComboBox* layers = Combo("图层组合框");
+    const int item = layers->findData(index);
+    ASSERT_GE(item, 0) << index;
+    layers->setCurrentIndex(item);
+    emit layers->activated(item);
+  }
+  void ChooseItem(const char* combo, int item) {
+    QComboBox* c = Combo(combo);
+    c->setCurrentIndex(item);
+    emit c->activated(item);
+  }
+  void Type(const char* box, const QString& text) {
+    QLineEdit* e = Edit(box);
+    e->setFocus();
+    e->setText(text);
+    QTest::keyClick(e, Qt::Key_Return);
+  }
+  // A click on a button; a check box or radio button is clicked on its box.
+  void Click(const char* button) {
+    QApplication::processEvents();  // the shown page is laid out
+    QAbstractButton* b = W<QAbstractButton>(button);
+    const bool boxed = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, boxed ? QPoint(8, b->height() / 2) : b->rect().center());
+  }
+  // Picks a colour in the picker's colour dialog.
+  void PickColour(const char* picker, Colour colour) {
+    QTimer::singleShot(0, [colour] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->setCurrentColor(Colour_ToQColor(colour));
+      dialog->accept();
+    });
+    QTest::mouseClick(Picker(picker), Qt::LeftButton);
+  }
+  QImage CanvasPicture() { return canvas_->grab().toImage(); }
+  void Undo() { window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger(); }
+
+  QWidget* canvas_ = nullptr;
+};
+
+TEST_F(PropertyPanelTest, EachKindShowsItsPageFilledFromTheObject) {
+  struct Case {
+    int index;
+    int page;
+    std::function<void()> check;
+  };
+  const std::vector<Case> cases = {
+      {kLine, 2,
+       [&] {
+         EXPECT_EQ(Combo("直线笔类型组合框")->currentIndex(), 1);  // 划线
+         EXPECT_EQ(Edit("直线边框粗细")->text(), QStringLiteral("3"));
+         EXPECT_FALSE(Edit("直线边框粗细")->isEnabled());  // only a solid pen has a width
+         EXPECT_EQ(Picker("直线颜色")->colour(), 0x0000FFu);
+         EXPECT_TRUE(Checked("直线首箭头"));
+         EXPECT_FALSE(Checked("直线尾箭头"));
+         EXPECT_EQ(Edit("直线箭头大小")->text(), QStringLiteral("1"));  // a stored 0 shows 1
+         EXPECT_FLOAT_EQ(state().canvas.lineExtentX, -50.0f);           // drawn leftwards
+         EXPECT_EQ(Edit("属性_总宽框")->text(), QStringLiteral("50.00"));
+       }},
+      {kEllipse, 3,
+       [&] {
+         EXPECT_EQ(Combo("圆形笔类型组合框")->currentIndex(), 0);
+         EXPECT_TRUE(Edit("圆形边框粗细")->isEnabled());
+         EXPECT_EQ(Edit("圆形边框粗细")->text(), QStringLiteral("2"));
+         EXPECT_EQ(Picker("圆形边框颜色")->colour(), 0x00FF00u);
+         EXPECT_EQ(Picker("圆形底色选择器")->colour(), 0xFFFFFFu);
+         EXPECT_EQ(Combo("圆形底纹组合框")->currentIndex(), 0);  // code 8 is not listed
+         EXPECT_FALSE(Picker("圆形底纹颜色选择器")->isEnabled());
+         EXPECT_EQ(Picker("圆形底纹颜色选择器")->colour(), 0x123456u);
+       }},
+      {kRect, 4,
+       [&] {
+         EXPECT_EQ(Combo("矩形底纹组合框")->currentIndex(), 2);  // 直交叉线
+         EXPECT_TRUE(Picker("矩形底纹颜色选择器")->isEnabled());
+         EXPECT_EQ(Picker("矩形底色选择器")->colour(), kNoColour);
+         EXPECT_TRUE(Checked("矩形圆角选择框"));
+         EXPECT_TRUE(Edit("矩形圆角角度")->isEnabled());
+         EXPECT_EQ(Edit("矩形圆角角度")->text(), QStringLiteral("8"));  // shown in pixels
+         EXPECT_EQ(Edit("属性_总宽框")->text(), QStringLiteral("25.00"));
+         EXPECT_EQ(Edit("属性_总高框")->text(), QStringLiteral("12.00"));
+       }},
+      {kGradient, 5,
+       [&] {
+         EXPECT_EQ(Picker("渐变矩形颜色1")->colour(), 0x0000FFu);
+         EXPECT_FALSE(Picker("渐变矩形颜色2")->isEnabled());
+         EXPECT_EQ(Combo("渐变方向组合框")->currentIndex(), 0);
+       }},
+      {kDiamond, 6,
+       [&] {
+         EXPECT_EQ(Combo("菱形笔类型组合框")->currentIndex(), 3);
+         EXPECT_FALSE(Edit("菱形边框粗细")->isEnabled());
+         EXPECT_EQ(Combo("菱形底纹组合框")->currentIndex(), 7);  // 色点
+         EXPECT_EQ(Picker("菱形底纹颜色选择器")->colour(), 0x0000FFu);
+       }},
+      {kParagraph, 7,
+       [&] {
+         EXPECT_EQ(Combo("字号组合框")->currentText(), QStringLiteral("小五"));
+         EXPECT_TRUE(window_->findChild<QAction*>(QStringLiteral("字对齐工具条_1"))->isChecked());
+         EXPECT_EQ(Picker("字颜色")->colour(), 0x0000FFu);
+         EXPECT_TRUE(Checked("段落_固定单选框"));
+         EXPECT_TRUE(W<QTabWidget>("段落_高级选择夹")->isHidden());
+         EXPECT_EQ(state().newObjectDefaults.paragraph.alignment, 1);  // the shown paragraph is the default
+       }},
+      {kPicture, 8,
+       [&] {
+         EXPECT_FALSE(Checked("图片透明色选择框"));
+         EXPECT_FALSE(Picker("图片透明色器")->isEnabled());
+         EXPECT_TRUE(Checked("图片嵌入单选框"));
+         EXPECT_FALSE(Combo("图片数据源组合框")->isEnabled());
+       }},
+      {kBarcode, 9, [&] { EXPECT_FALSE(W<QGroupBox>("属性_总底")->isHidden()); }},
+      {kSource, 10,
+       [&] {
+         EXPECT_TRUE(Checked("数据源7_dbf单选框"));
+         EXPECT_FALSE(Checked("数据源1_文本单选框"));
+         EXPECT_TRUE(W<QGroupBox>("属性_总底")->isHidden());
+       }},
+      {kText, 11,
+       [&] {
+         EXPECT_TRUE(Checked("高级文字90单选框"));
+         EXPECT_EQ(Edit("高级字间距框")->text(), QStringLiteral("3"));
+         EXPECT_EQ(Edit("高级文字_首部文字框")->text(), QStringLiteral("号"));
+         EXPECT_TRUE(Checked("高级_流水号文本单选框2"));
+         EXPECT_EQ(W<QTabWidget>("高级文字选择夹")->currentIndex(), 0);
+         EXPECT_EQ(Edit("高级阈值框")->text(), QStringLiteral("2"));  // a threshold below 3 shows 2
+         EXPECT_FALSE(Edit("高级阈值框")->isEnabled());
+       }},
+      {kTable, 1, [&] { EXPECT_EQ(Edit("属性_总宽框")->text(), QStringLiteral("20.00")); }},
+      {kCurve, 13,
+       [&] {
+         EXPECT_EQ(Edit("曲线粗糙值")->text(), QStringLiteral("4"));
+         EXPECT_TRUE(Edit("曲线边框粗细")->isEnabled());
+       }},
+      {kPolygon, 14, [&] { EXPECT_EQ(Picker("多边形底色选择器")->colour(), 0xC0C0C0u); }},
+      {kBarcode2D, 15,
+       [&] {
+         EXPECT_FALSE(Edit("属性_总宽框")->isEnabled());  // at 90 degrees the width follows the symbol
+         EXPECT_TRUE(Edit("属性_总高框")->isEnabled());
+       }},
+      {kPasswordLocked, 0, [&] { EXPECT_TRUE(W<QGroupBox>("属性_总底")->isHidden()); }},
+      {kHidden, 3, [&] { EXPECT_EQ(Picker("圆形底色选择器")->colour(), 0xFFFFFFu); }},  // shown, not editable
+      {kLocked, 4, [&] { EXPECT_EQ(Picker("矩形底色选择器")->colour(), 0xFFFFFFu); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    const List<LabelObject> before = state().labelObjects;
+    Select(c.index);
+    EXPECT_EQ(state().currentObjectIndex, c.index);
+    EXPECT_EQ(Page(), c.page);
+    c.check();
+    for (int i = 1; i <= kObjectCount; ++i)  // showing writes no object
+      EXPECT_TRUE(*state().labelObjects.At(i) == *before.At(i)) << "object " << i;
+    EXPECT_EQ(Snapshots(), 1);                    // and records nothing
+  }
+}
+
+TEST_F(PropertyPanelTest, ShapeAndLabelPageEditsChangeTheObjectThePictureAndOneUndoStep) {
+  struct Case {
+    const char* what;
+    int index;  // 0: the label page
+    std::function<void()> act;
+    std::function<bool()> holds;
+  };
+  const auto body = [&](int i) -> const LabelObjectBody& { return Object(i).body; };
+  const std::vector<Case> cases = {
+      {"line pen", kLine, [&] { ChooseItem("直线笔类型组合框", 0); }, [&] { return body(kLine).line.penType == kPenSolid; }},
+      {"curve width", kCurve, [&] { Type("曲线边框粗细", QStringLiteral("6")); }, [&] { return body(kCurve).curve.width == 6; }},
+      {"line colour", kLine, [&] { PickColour("直线颜色", 0x00FF00); }, [&] { return body(kLine).line.colour == 0x00FF00; }},
+      {"line end arrow", kLine, [&] { Click("直线尾箭头"); }, [&] { return body(kLine).line.endArrow; }},
+      {"line arrow size", kLine, [&] { Edit("直线箭头大小")->setText(QStringLiteral("3")); },
+       [&] { return body(kLine).line.arrowSize == 3; }},
+      {"ellipse pen", kEllipse, [&] { ChooseItem("圆形笔类型组合框", 2); },
+       [&] { return body(kEllipse).ellipse.penType == kPenDot && !Edit("圆形边框粗细")->isEnabled(); }},
+      {"rectangle hatch colour", kRect, [&] { PickColour("矩形底纹颜色选择器", 0x00FF00); },
+       [&] { return body(kRect).rectangle.hatchColour == 0x00FF00; }},
+      {"diamond hatch colour", kDiamond, [&] { PickColour("菱形底纹颜色选择器", 0x00FF00); },
+       [&] { return body(kDiamond).diamond.hatchColour == 0x00FF00; }},
+      {"polygon border colour", kPolygon, [&] { PickColour("多边形边框颜色", 0x0000FF); },
+       [&] { return body(kPolygon).polygon.borderColour == 0x0000FF; }},
+      {"ellipse fill", kEllipse, [&] { PickColour("圆形底色选择器", 0x0000FF); },
+       [&] { return body(kEllipse).ellipse.fillColour == 0x0000FF; }},
+      {"ellipse hatch", kEllipse, [&] { ChooseItem("圆形底纹组合框", 1); },
+       [&] { return body(kEllipse).ellipse.hatchStyle == 2 && Picker("圆形底纹颜色选择器")->isEnabled(); }},
+      {"ellipse border spinner", kEllipse, [&] { Click("圆形边框粗细_上"); },
+       [&] { return body(kEllipse).ellipse.borderWidth == 3; }},
+      {"rectangle pattern gets a ground", kRect, [&] { ChooseItem("矩形底纹组合框", 7); },
+       [&] { return body(kRect).rectangle.hatchStyle == 10 && body(kRect).rectangle.fillColour == 0xFFFFFF; }},
+      {"rectangle square corners", kRect, [&] { Click("矩形圆角选择框"); },
+       [&] {
+         const RectangleStyle& r = body(kRect).rectangle;
+         return !r.rounded && r.cornerSize == 0 && r.cornerSizeAgain == 0 && !Edit("矩形圆角角度")->isEnabled();
+       }},
+      {"rectangle border colour", kRect, [&] { PickColour("矩形边框颜色", 0x0000FF); },
+       [&] { return body(kRect).rectangle.borderColour == 0x0000FF; }},
+      {"gradient direction", kGradient, [&] { ChooseItem("渐变方向组合框", 2); },
+       [&] { return body(kGradient).gradient.direction == 2 && Picker("渐变矩形颜色2")->isEnabled(); }},
+      {"gradient colour 1", kGradient, [&] { PickColour("渐变矩形颜色1", 0xFF0000); },
+       [&] {
+         const GradientFill& g = body(kGradient).gradient;
+         return *g.colours.At(1) == 0xFF0000 && *g.colours.At(2) == 0xFF0000;  // a plain fill is one colour
+       }},
+      {"diamond pen", kDiamond, [&] { ChooseItem("菱形笔类型组合框", 0); },
+       [&] { return body(kDiamond).diamond.penType == kPenSolid && Edit("菱形边框粗细")->isEnabled(); }},
+      {"diamond no hatch", kDiamond, [&] { ChooseItem("菱形底纹组合框", 0); },
+       [&] { return body(kDiamond).diamond.hatchStyle == kHatchNone && !Picker("菱形底纹颜色选择器")->isEnabled(); }},
+      {"curve roughness", kCurve, [&] { Type("曲线粗糙值", QStringLiteral("12")); },
+       [&] { return body(kCurve).curve.roughness == 12; }},
+      {"curve colour", kCurve, [&] { PickColour("曲线颜色", 0x0000FF); }, [&] { return body(kCurve).curve.colour == 0x0000FF; }},
+      {"polygon fill", kPolygon, [&] { PickColour("多边形底色选择器", 0x00FF00); },
+       [&] { return body(kPolygon).polygon.fillColour == 0x00FF00; }},
+      {"polygon width", kPolygon, [&] { Type("多边形边框粗细", QStringLiteral("5")); },
+       [&] { return body(kPolygon).polygon.borderWidth == 5; }},
+      {"locked rectangle takes a page edit", kLocked, [&] { PickColour("矩形底色选择器", 0x0000FF); },
+       [&] { return body(kLocked).rectangle.fillColour == 0x0000FF; }},
+      {"label background", 0, [&] { PickColour("底色选择器", 0xC0FFC0); },
+       [&] { return state().labelPage.backgroundColour == 0xC0FFC0; }},
+      {"label ellipse outline", 0, [&] { Click("标签圆形单选框"); }, [&] { return state().labelPage.shape == kShapeEllipse; }},
+      {"label rounded outline", 0, [&] {
+         Click("标签圆角矩形单选框");
+       }, [&] { return state().labelPage.shape == kShapeRoundedRectangle && Edit("标签圆角角度")->isEnabled(); }},
+      {"label diamond outline by its picture", 0,
+       [&] {
+         QApplication::processEvents();
+         QTest::mouseClick(W<QWidget>("图片框8"), Qt::LeftButton);
+       },
+       [&] { return state().labelPage.shape == kShapeDiamond && Checked("标签菱形单选框") && !Checked("标签矩形单选框"); }},
+      {"label hatch", 0, [&] { ChooseItem("底纹组合框", 5); },
+       [&] { return state().labelPage.hatchStyle == 6 && Picker("底纹颜色选择器")->isEnabled(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.index == 0) {
+      QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
+      ASSERT_EQ(state().currentObjectIndex, 0);
+      ASSERT_EQ(Page(), 1);
+    } else {
+      Select(c.index);
+    }
+    const List<LabelObject> objects = state().labelObjects;
+    const LabelPage page = state().labelPage;
+    const int step = Step();
+    const QImage before = CanvasPicture();
+    c.act();
+    EXPECT_TRUE(c.holds());
+    EXPECT_EQ(Step(), step + 1);
+    EXPECT_TRUE(state().labelModified);
+    EXPECT_NE(CanvasPicture(), before);
+    Undo();
+    EXPECT_TRUE(state().labelObjects == objects);
+    EXPECT_TRUE(state().labelPage == page);
+  }
+}
+
+TEST_F(PropertyPanelTest, UnchangedLabelPageValuesAndRefusedObjectsRecordNothing) {
+  // The label page: the shape and colour already stored change nothing.
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
+  ASSERT_EQ(Page(), 1);
+  Click("标签矩形单选框");
+  PickColour("底色选择器", state().labelPage.backgroundColour);
+  EXPECT_EQ(Snapshots(), 1);
+  // A corner typed with a fraction is cut; a negative one becomes 0.
+  Click("标签圆角矩形单选框");
+  Type("标签圆角角度", QStringLiteral("12.7"));
+  EXPECT_EQ(state().labelPage.cornerAngle, 12);
+  Type("标签圆角角度", QStringLiteral("-4"));
+  EXPECT_EQ(Edit("标签圆角角度")->text(), QStringLiteral("0"));
+  EXPECT_EQ(state().labelPage.cornerAngle, 0);
+  // A hidden object shows its page, but no edit reaches it.
+  Select(kHidden);
+  const LabelObject hidden = Object(kHidden);
+  const int snapshots = Snapshots();
+  PickColour("圆形底色选择器", 0x0000FF);
+  ChooseItem("圆形底纹组合框", 3);
+  Type("圆形边框粗细", QStringLiteral("7"));
+  QWidget* strip = W<QWidget>("颜色画板2");
+  QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(13 * kPaletteSwatchPitch + 5, 5));  // 红色
+  Type("状左边框", QStringLiteral("3"));
+  Type("属性_总宽框", QStringLiteral("40"));
+  EXPECT_TRUE(Object(kHidden) == hidden);
+  EXPECT_EQ(Snapshots(), snapshots);
+  // The password-locked one: the palette and the typed boxes leave it too.
+  Select(kPasswordLocked);
+  const LabelObject secret = Object(kPasswordLocked);
+  QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(13 * kPaletteSwatchPitch + 5, 5));
+  QTest::mouseClick(strip, Qt::RightButton, {}, QPoint(13 * kPaletteSwatchPitch + 5, 5));
+  Type("状左边框", QStringLiteral("3"));
+  EXPECT_TRUE(Object(kPasswordLocked) == secret);
+  EXPECT_EQ(Snapshots(), snapshots);
+  // A locked object is not moved by a typed position, but is resized.
+  Select(kLocked);
+  Type("状左边框", QStringLiteral("3"));
+  EXPECT_FLOAT_EQ(Object(kLocked).body.points.At(1)->x, 2700);
+  Type("属性_总宽框", QStringLiteral("20"));
+  EXPECT_FLOAT_EQ(Object(kLocked).body.points.At(2)->x, 4700);
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+}
+
+TEST_F(PropertyPanelTest, NumberBoxesFilterAndStepTheirValues) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    int action;  // 0 Enter, 1 up, -1 down
+    const char* shown;
+    std::function<std::int32_t()> stored;
+    std::int32_t value;
+  };
+  const auto width = [&] { return Object(kEllipse).body.ellipse.borderWidth; };
+  const auto corner = [&] { return Object(kRect).body.rectangle.cornerSize; };
+  const std::vector<Case> cases = {
+      {"圆形边框粗细", "0.5", 0, "1", width, 1},
+      {"圆形边框粗细", "2.9", 0, "2.9", width, 2},
+      {"圆形边框粗细", "3.5", -1, "2.5", width, 2},
+      {"圆形边框粗细", "2", -1, "1", width, 1},
+      {"圆形边框粗细", "1.5", -1, "1", width, 1},
+      {"圆形边框粗细", "100", 1, "101", width, 101},
+      {"矩形圆角角度", "-3", 0, "0", corner, 0},
+      {"矩形圆角角度", "0.5", -1, "0", corner, 0},
+      {"矩形圆角角度", "4", 1, "5", corner, Units_Convert(5, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+    Select(std::string(c.box) == "圆形边框粗细" ? kEllipse : kRect);
+    const int snapshots = Snapshots();
+    if (c.action == 0) {
+      Type(c.box, QString::fromUtf8(c.typed));
+    } else {
+      Edit(c.box)->setText(QString::fromUtf8(c.typed));
+      Click((std::string(c.box) + (c.action == 1 ? "_上" : "_下")).c_str());
+    }
+    EXPECT_EQ(Edit(c.box)->text().toStdString(), c.shown);
+    EXPECT_EQ(c.stored(), c.value);
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+  }
+  // A roughness below 1 that reaches the curve by another control is stored as 1.
+  Select(kCurve);
+  Edit("曲线粗糙值")->setText(QStringLiteral("0.3"));
+  ChooseItem("曲线笔类型组合框", 1);
+  EXPECT_EQ(Object(kCurve).body.curve.roughness, 1);
+  EXPECT_EQ(Edit("曲线粗糙值")->text(), QStringLiteral("1"));
+  // Choosing the label's hatch already stored changes nothing.
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
+  const int snapshots = Snapshots();
+  ChooseItem("底纹组合框", 0);
+  EXPECT_EQ(Snapshots(), snapshots);
+}
+
+TEST_F(PropertyPanelTest, TheDataSourcePageOpensTheWindowOfTheCheckedKind) {
+  std::vector<int> opened;
+  SourcePanel_Actions().openSourceWindow = [&](int kind) { opened.push_back(kind); };
+  Select(kSource);
+  Click("数据源设置按钮2");  // the stored kind's radio is checked: DBF
+  Click("数据源9_Sqlite单选框");
+  Click("数据源设置按钮2");
+  EXPECT_EQ(opened, (std::vector<int>{7, 9}));
+  EXPECT_EQ(Object(kSource).body.dataSource.kind, 7);  // choosing a radio stores nothing by itself
+}
+
+TEST_F(PropertyPanelTest, TextAndPicturePagesShowEveryDataMode) {
+  const Text source = Object(kSource).caption;  // the label's one data source
+  struct Case {
+    const char* what;
+    std::function<void(LabelObject&)> set;
+    std::function<void()> check;
+  };
+  const std::vector<Case> cases = {
+      {"date", [](LabelObject& o) { o.body.text.sourceMode = kTextDate; o.body.text.date = {2, -3}; },
+       [&] {
+         EXPECT_TRUE(Checked("高级_日期文本单选框3"));
+         EXPECT_EQ(W<QTabWidget>("高级文字选择夹")->currentIndex(), 1);
+         EXPECT_EQ(Combo("日期样式组合框")->currentIndex(), 2);
+         EXPECT_EQ(Edit("高级文字_日期增减")->text(), QStringLiteral("-3"));
+       }},
+      {"time", [](LabelObject& o) { o.body.text.sourceMode = kTextTime; o.body.text.time = {1, 30}; },
+       [&] {
+         EXPECT_TRUE(Checked("高级_时间文本单选框4"));
+         EXPECT_FALSE(Checked("高级_日期文本单选框3"));
+         EXPECT_EQ(W<QTabWidget>("高级文字选择夹")->currentIndex(), 2);
+         EXPECT_EQ(Combo("时间样式组合框")->currentIndex(), 1);
+         EXPECT_EQ(Edit("高级文字_时间增减")->text(), QStringLiteral("30"));
+       }},
+      {"field", [&](LabelObject& o) {
+         o.body.text.sourceMode = kTextField;
+         o.body.text.link.sourceName = source;
+         o.body.text.link.segmented = true;
+         o.body.text.link.separator = "-";
+         o.body.text.link.rule = "3,4";
+       },
+       [&] {
+         EXPECT_TRUE(Checked("高级_数据源文本单选框5"));
+         EXPECT_EQ(W<QTabWidget>("高级文字选择夹")->currentIndex(), 3);
+         EXPECT_EQ(Combo("高级文字_数据源组合框")->currentText().toStdString(), Text_GbkToUtf8(source));
+         EXPECT_TRUE(Checked("是否分段效果选择框_高级文字1"));
+         EXPECT_EQ(Edit("分段符号编辑框_高级文字1")->text(), QStringLiteral("-"));
+         EXPECT_EQ(Edit("分段规则编辑框_高级文字1")->text(), QStringLiteral("3,4"));
+         EXPECT_FALSE(W<QGroupBox>("分段分组框_高级文字1")->isHidden());
+       }},
+      {"typed at print time", [](LabelObject& o) {
+         o.body.text.sourceMode = kTextPrintInput;
+         o.body.text.printInput = {test::Gbk("批号"), 8, Text()};
+       },
+       [&] {
+         EXPECT_TRUE(Checked("高级_打印输入单选框6"));
+         EXPECT_EQ(W<QTabWidget>("高级文字选择夹")->currentIndex(), 4);
+         EXPECT_EQ(Edit("高级文字_提示说明文字框")->text(), QStringLiteral("批号"));
+         EXPECT_EQ(Edit("高级文字_限制长度文字框")->text(), QStringLiteral("8"));
+       }},
+      {"beyond the modes, rotation 45", [](LabelObject& o) {
+         o.body.text.sourceMode = 9;
+         o.body.text.rotation = 45;
+         o.body.text.head.clear();
+       },
+       [&] {
+         EXPECT_TRUE(Checked("高级_固定单选框1"));
+         EXPECT_TRUE(W<QTabWidget>("高级文字选择夹")->isHidden());
+         EXPECT_TRUE(Checked("高级文字270单选框"));
+         EXPECT_TRUE(Edit("高级文字_首部文字框")->text().isEmpty());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select(kRect);
+    c.set(*state().labelObjects.At(kText));
+    Select(kText);
+    ASSERT_EQ(Page(), 11);
+    c.check();
+  }
+  // A picture bound to a field of a source that is gone: item 0 and no field.
+  LabelObject& picture = *state().labelObjects.At(kPicture);
+  picture.body.picture.source = kPictureField;
+  picture.body.picture.sourceName = test::Gbk("不在了");
+  picture.body.picture.fieldName = test::Gbk("图");
+  Select(kPicture);
+  EXPECT_TRUE(Checked("图片数据库单选框"));
+  EXPECT_EQ(Combo("图片数据源组合框")->currentIndex(), 0);
+  EXPECT_EQ(Combo("图片字段组合框")->currentIndex(), -1);
+  EXPECT_FALSE(W<QPushButton>("图片更换按钮")->isEnabled());
+  // A linked one shows its path.
+  picture.body.picture.source = kPictureLinked;
+  picture.body.picture.path = "/tmp/a.bmp";
+  picture.body.picture.transparentColour = 0x00FF00;
+  Select(kRect);
+  Select(kPicture);
+  EXPECT_TRUE(Checked("图片链接单选框"));
+  EXPECT_FALSE(Checked("图片数据库单选框"));
+  EXPECT_EQ(Edit("图片路径")->text(), QStringLiteral("/tmp/a.bmp"));
+  EXPECT_TRUE(Checked("图片透明色选择框"));
+  EXPECT_EQ(Picker("图片透明色器")->colour(), 0x00FF00u);
+}
+
+TEST_F(PropertyPanelTest, TypedPositionsMoveOrRefuse) {
+  struct Case {
+    QString typed;
+    float x;  // expected first point, or the old one when refused
+    const char* shown;
+  } cases[] = {
+      {QStringLiteral("12.5"), 1250, "12.50 mm"},
+      {QStringLiteral("12.50 mm"), 1250, "12.50 mm"},
+      {QStringLiteral("40.2MM"), 4020, "40.20 mm"},
+      {QStringLiteral("1\u30003.25 mm"), 1325, "13.25 mm"},  // a full-width blank inside
+      {QStringLiteral("12.347"), 1234.7f, "12.35 mm"},      // the point is not rounded
+      {QStringLiteral("abc"), 1234.7f, "12.35 mm"},         // no number: nothing moves
+      {QStringLiteral("1e39"), 1234.7f, "12.35 mm"},        // beyond any label: nothing moves
+  };
+  Select(kRect);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const int snapshots = Snapshots();
+    Type("状左边框", c.typed);
+    EXPECT_FLOAT_EQ(Object(kRect).body.points.At(1)->x, c.x);
+    EXPECT_FLOAT_EQ(Object(kRect).body.points.At(2)->x - Object(kRect).body.points.At(1)->x, 2500);
+    EXPECT_EQ(Edit("状左边框")->text().toStdString(), c.shown);
+    const bool refused = c.typed == QStringLiteral("abc") || c.typed == QStringLiteral("1e39");
+    EXPECT_EQ(Snapshots(), snapshots + (refused ? 0 : 1));
+  }
+  // A polygon moves with its points.
+  Select(kPolygon);
+  Type("状顶边框", QStringLiteral("50"));
+  const PolygonShape& p = Object(kPolygon).body.polygon;
+  EXPECT_FLOAT_EQ(Object(kPolygon).body.points.At(1)->y, 5000);
+  EXPECT_FLOAT_EQ(p.vertices.At(1)->y, 6000);
+  EXPECT_FLOAT_EQ(p.vertices.At(2)->y, 5000);
+  EXPECT_FLOAT_EQ(p.vertices.At(2)->x, 6900);
+}
+
+TEST_F(PropertyPanelTest, TypedSizesResizeOrRefuse) {
+  struct Case {
+    const char* box;
+    QString typed;
+    float width, height;  // the rectangle afterwards (hundredths of a millimetre)
+    bool refused;
+  } cases[] = {
+      {"属性_总宽框", QStringLiteral("30"), 3000, 1200, false},
+      {"属性_总宽框", QStringLiteral("12.50 mm"), 1250, 1200, false},
+      {"属性_总高框", QStringLiteral("20.5MM"), 1250, 2050, false},
+      {"属性_总高框", QStringLiteral("0"), 1250, 2050, true},
+      {"属性_总宽框", QStringLiteral("-5"), 1250, 2050, true},
+      {"属性_总宽框", QStringLiteral("abc"), 1250, 2050, true},
+      {"属性_总宽框", QStringLiteral("1e40"), 1250, 2050, true},  // beyond any label
+  };
+  Select(kRect);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const int snapshots = Snapshots();
+    Type(c.box, c.typed);
+    const LabelObjectBody& b = Object(kRect).body;
+    EXPECT_FLOAT_EQ(b.points.At(1)->x, 3000);  // the first point stays
+    EXPECT_FLOAT_EQ(b.points.At(2)->x - b.points.At(1)->x, c.width);
+    EXPECT_FLOAT_EQ(b.points.At(2)->y - b.points.At(1)->y, c.height);
+    EXPECT_EQ(Snapshots(), snapshots + (c.refused ? 0 : 1));
+    EXPECT_EQ(Edit("属性_总宽框")->text().toStdString(), Mm_Text(c.width / 100.0));
+    EXPECT_EQ(Edit("属性_总高框")->text().toStdString(), Mm_Text(c.height / 100.0));
+  }
+  // A line drawn leftwards grows leftwards.
+  Select(kLine);
+  Type("属性_总宽框", QStringLiteral("40"));
+  EXPECT_FLOAT_EQ(Object(kLine).body.points.At(2)->x, 2000);
+  // The label page refuses a size of 0 and shows its own again.
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
+  const float width = state().labelPage.width;
+  Type("属性_总宽框", QStringLiteral("0"));
+  EXPECT_FLOAT_EQ(state().labelPage.width, width);
+  EXPECT_EQ(Edit("属性_总宽框")->text().toStdString(), Mm_Text(width));
+  Type("属性_总宽框", QStringLiteral("95.5 mm"));
+  EXPECT_FLOAT_EQ(state().labelPage.width, 95.5f);
+}
+
+TEST_F(PropertyPanelTest, PaletteColoursFillAndLineByKind) {
+  QWidget* strip = W<QWidget>("颜色画板2");
+  auto swatch = [](int n) { return QPoint((n - 1) * kPaletteSwatchPitch + 5, 5); };
+  constexpr int kBlue = 11, kRed = 14, kNone = 1;
+  struct Case {
+    int index;
+    Qt::MouseButton button;
+    int swatchNumber;
+    std::function<bool(const LabelObjectBody&)> holds;
+    bool recorded;
+  };
+  const std::vector<Case> cases = {
+      {kRect, Qt::LeftButton, kBlue, [](const LabelObjectBody& b) { return b.rectangle.fillColour == 0xFF0000; }, true},
+      {kRect, Qt::RightButton, kRed, [](const LabelObjectBody& b) { return b.rectangle.borderColour == 0x0000FF; }, true},
+      {kEllipse, Qt::LeftButton, kNone, [](const LabelObjectBody& b) { return b.ellipse.fillColour == kNoColour; }, true},
+      {kLine, Qt::LeftButton, kRed, [](const LabelObjectBody& b) { return b.line.colour == 0x0000FF; }, true},
+      {kLine, Qt::RightButton, kBlue, [](const LabelObjectBody& b) { return b.line.colour == 0xFF0000; }, true},
+      {kGradient, Qt::RightButton, kRed,
+       [](const LabelObjectBody& b) { return *b.gradient.colours.At(1) == 0x0000FF && *b.gradient.colours.At(2) == 0x0000FF; },
+       true},
+      {kText, Qt::LeftButton, kRed, [](const LabelObjectBody& b) { return b.text.textColour == 0x0000FF; }, true},
+      {kText, Qt::RightButton, kNone, [](const LabelObjectBody& b) { return b.text.backColour == kNoColour; }, false},
+      {kBarcode, Qt::LeftButton, kBlue, [](const LabelObjectBody& b) { return b.barcode.barColour == 0xFF0000; }, true},
+      {kBarcode2D, Qt::RightButton, kRed,
+       [](const LabelObjectBody& b) { return b.barcode2D.backgroundColour == 0x0000FF; }, true},
+      {kPicture, Qt::RightButton, kRed,
+       [](const LabelObjectBody& b) { return b.picture.transparentColour == 0x0000FF; }, true},
+      {kPolygon, Qt::RightButton, kBlue, [](const LabelObjectBody& b) { return b.polygon.borderColour == 0xFF0000; }, true},
+      {kLocked, Qt::LeftButton, kRed, [](const LabelObjectBody& b) { return b.rectangle.fillColour == 0x0000FF; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    Select(c.index);
+    const int snapshots = Snapshots();
+    const LabelObject before = Object(c.index);
+    QTest::mouseClick(strip, c.button, {}, swatch(c.swatchNumber));
+    EXPECT_TRUE(c.holds(Object(c.index).body));
+    EXPECT_EQ(Snapshots(), snapshots + (c.recorded ? 1 : 0));
+    if (!c.recorded) {
+      EXPECT_TRUE(Object(c.index) == before);
+    }
+  }
+  // The page shows the new colour at once.
+  Select(kRect);
+  QTest::mouseClick(strip, Qt::LeftButton, {}, swatch(12));  // 绿色
+  EXPECT_EQ(Picker("矩形底色选择器")->colour(), 0x00FF00u);
+  // With no current object the left colour is the label's background.
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
+  QTest::mouseClick(strip, Qt::LeftButton, {}, swatch(kRed));
+  EXPECT_EQ(state().labelPage.backgroundColour, 0x0000FFu);
+  EXPECT_EQ(Picker("底色选择器")->colour(), 0x0000FFu);
+}
+
+TEST_F(PropertyPanelTest, NewObjectsTakeTheirStyleFromThePage) {
+  // Showing a rectangle leaves its style on the page; the next rectangle drawn takes it.
+  Select(kDiamond);
+  ChooseItem("菱形笔类型组合框", 0);
+  Type("菱形边框粗细", QStringLiteral("4"));
+  QAction* tool = window_->findChild<QAction*>(QStringLiteral("画图工具条_7"));  // 菱形
+  ASSERT_NE(tool, nullptr);
+  tool->trigger();
+  const QPoint from(40, 40), to(120, 90);
+  QTest::mouseMove(canvas_, from);
+  QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
+  for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, from + (to - from) * k / 5);
+  QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
+  ASSERT_EQ(state().labelObjects.Count(), kObjectCount + 1);
+  const LabelObject& made = Object(kObjectCount + 1);
+  EXPECT_EQ(made.body.kind, kKindDiamond);
+  EXPECT_EQ(made.body.diamond.penType, kPenSolid);
+  EXPECT_EQ(made.body.diamond.borderWidth, 4);
+  EXPECT_EQ(made.body.diamond.fillColour, 0x00FFFFu);
+  EXPECT_EQ(made.body.diamond.hatchStyle, 10);
+}
+
+}  // namespace
+}  // namespace kv
