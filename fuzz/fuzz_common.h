@@ -1,6 +1,6 @@
 // Shared by the fuzz targets: a quiet user interface that answers questions
-// with a fixed password, the Qt application drawing needs, and a per-process
-// scratch file for readers that take a path.
+// with a fixed password, the Qt application drawing needs, and the
+// per-process scratch file (scratch_file.h).
 #pragma once
 
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 
 #include "model/ui_service.h"
+#include "scratch_file.h"
 
 namespace kv::fuzz {
 
@@ -47,18 +48,6 @@ inline void StartGui() {
     return new QGuiApplication(argc, argv);
   }();
   (void)app;
-}
-
-// Writes the bytes to this process's scratch file (ending in extension) and
-// returns its path.
-inline std::string WriteScratch(const std::uint8_t* data, std::size_t size, const std::string& extension) {
-  const char* dir = std::getenv("TMPDIR");
-  const std::string path =
-      std::string(dir ? dir : "/tmp") + "/kv_fuzz_" + std::to_string(getpid()) + "." + extension;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  if (!out) std::abort();
-  return path;
 }
 
 }  // namespace kv::fuzz

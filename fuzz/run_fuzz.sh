@@ -8,7 +8,8 @@
 #       fresh seeds is the second form.
 #   run_fuzz.sh BUILD_DIR [SECONDS] [TARGET...]
 #       configures and builds the clang fuzz project here, then runs each
-#       target (label_load label_draw ini picture kvt encoders by default)
+#       target (label_load label_draw ini picture kvt encoders by default;
+#       also dbf xlsx xls text_table access edb snapshot)
 # A finding leaves its input next to the fuzzer (crash-*, timeout-*, oom-*)
 # and makes the run fail.
 set -euo pipefail
@@ -57,6 +58,8 @@ for t in "${targets[@]}"; do
   case $t in
     label_load) seeds="$here/corpus" ;;
     label_draw) seeds="$here/corpus:$here/seeds/label_draw" ;;
+    snapshot) seeds="$here/corpus" ;;
+    access) [ -d "$here/../../shared/fixtures/access" ] && seeds="$seeds:$here/../../shared/fixtures/access" ;;
   esac
   echo "== $t"
   run_one "$build/${t}_fuzzer" "$seeds" "$seconds"

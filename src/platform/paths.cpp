@@ -68,6 +68,16 @@ std::string Paths_ResourceDir() {
 
 std::string Paths_Resource(std::string_view relative) { return Join(Paths_ResourceDir(), relative); }
 
+std::string Paths_Helper(std::string_view name) {
+  std::string overridden = EnvOr("KORVANT_HELPER_DIR", "");
+  if (!overridden.empty()) return Join(overridden, name);
+  std::string exe = Paths_ExecutableDir();
+  std::string beside = Join(exe, name);
+  if (Exists(beside)) return beside;
+  std::string installed = Join(Join(Paths_Directory(exe), "libexec/korvant"), name);
+  return Exists(installed) ? installed : beside;
+}
+
 std::string Paths_StateDir() {
   std::string overridden = EnvOr("KORVANT_STATE_DIR", g_stateOverride);
   if (!overridden.empty()) return overridden;

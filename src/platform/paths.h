@@ -19,6 +19,10 @@ std::string Paths_ResourceDir();
 // A resource by its relative path ("Template", "LANGUAGE/All.lngu").
 std::string Paths_Resource(std::string_view relative);
 
+// A helper program that comes with the executable: in KORVANT_HELPER_DIR
+// when set, else beside the executable, else in ../libexec/korvant.
+std::string Paths_Helper(std::string_view name);
+
 // Folder of the writable state; created when it is the XDG folder.
 std::string Paths_StateDir();
 // The settings file, Ksystem.ini, in the state folder.

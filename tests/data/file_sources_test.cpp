@@ -536,6 +536,67 @@ TEST(SqliteSources, ValuesAreBoundNotPasted) {
   EXPECT_EQ(rs.GetFieldInteger(0), 0);
 }
 
+// Stored statements that would reach beyond their source: attach another
+// database (which creates the file), read a code address through
+// fts3_tokenizer, load an extension, or unlock the schema. Each must fail on
+// an SQLite file and on a file engine's in-memory database, and the folder
+// must be left exactly as it was, the file untouched.
+TEST(SqliteSources, StatementsThatReachFurtherAreRefused) {
+  test::TempDir dir;
+  const std::string path = MakeSqlite(dir);
+  dir.Write("list.csv", "name,qty\r\napple,2\r\n");
+  const std::string other = dir.File("other.db");
+  const std::string folder = dir.path();
+  struct Source {
+    const char* name;
+    std::string text;
+    const char* table;
+  };
+  const Source sources[] = {
+      {"SQLite file", "Provider=SQLite;Data Source=" + path, "goods"},
+      {"text file engine",
+       "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + ";Extended Properties=\"text;HDR=Yes;FMT=Delimited\"",
+       "[list.csv]"},
+  };
+  const std::string statements[] = {
+      "attach database '" + other + "' as o",
+      "select * from %T; attach database '" + other + "' as o",
+      "select hex(fts3_tokenizer('simple')) from %T",
+      "select fts3_tokenizer('simple') from %T",
+      "select load_extension('/usr/lib/x86_64-linux-gnu/libsqlite3.so.0') from %T",
+      "select readfile('" + path + "') from %T",
+      "select zeroblob(1000000000) from %T",
+      "pragma writable_schema = 1",
+      "pragma writable_schema",
+      "select * from pragma_table_info('goods')",
+      "create temp table t(x)",
+      "create virtual table v using fts3(x)",
+      "vacuum into '" + other + "'",
+  };
+  const auto bytes = File_ReadAll(path, 1 << 20);
+  const auto before = Listing(folder);
+  for (const Source& source : sources) {
+    AdoConnection c;
+    ASSERT_TRUE(c.OpenWithMode(source.text, kAdoModeRead)) << source.name << ": " << c.LastError();
+    AdoRecordset rs;
+    rs.SetConnection(c);
+    ASSERT_TRUE(rs.Open(std::string("select count(*) from ") + source.table)) << source.name << ": " << rs.LastError();
+    rs.Close();
+    for (std::string statement : statements) {
+      const std::size_t at = statement.find("%T");
+      if (at != std::string::npos) statement.replace(at, 2, source.table);
+      EXPECT_FALSE(rs.Open(statement)) << source.name << ": " << statement;
+      rs.Close();
+      EXPECT_FALSE(c.Execute(statement)) << source.name << ": " << statement;
+    }
+    // Ordinary reading still works on the same connection.
+    ASSERT_TRUE(rs.Open(std::string("select upper('a') || count(*) from ") + source.table)) << source.name;
+    EXPECT_EQ(rs.GetFieldText(0).substr(0, 1), "A") << source.name;
+  }
+  EXPECT_EQ(Listing(folder), before);
+  EXPECT_EQ(File_ReadAll(path, 1 << 20), bytes);
+}
+
 // ---- the recordset itself ----
 
 TEST(Recordset, MovesFindsAndFilters) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
@@ -82,6 +83,52 @@ TEST_F(Mysql, ReadOnlyConnectionsRefuseEveryWrite) {
   EXPECT_FALSE(rs.Open("select 1 into @x"));
   ASSERT_TRUE(rs.Open("select count(*) from goods"));
   EXPECT_EQ(rs.GetFieldInteger(0), 2);
+}
+
+// A backslash before a quote ends a text for one reader and not for the
+// other: the statement must not reach the server's file writing, however
+// the quotes fall. The writable connection shows that the server would write
+// such a file.
+TEST_F(Mysql, StoredStatementsCannotWriteFilesWhateverTheQuotes) {
+  test::TempDir dir;
+  AdoConnection admin;
+  ASSERT_TRUE(admin.OpenWithMode(ServerText("kvtest"))) << admin.LastError();
+  ASSERT_TRUE(admin.Execute("select 'x' into outfile '" + dir.File("control") + "'")) << admin.LastError();
+  ASSERT_TRUE(std::filesystem::exists(dir.File("control")));
+
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode(ServerText("kvtest"), kAdoModeRead)) << c.LastError();
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  struct Case {
+    std::string statement;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"select 'a\\'' into outfile '" + dir.File("o1") + "' -- '", "o1"},
+      {"select 'a\\'' into dumpfile '" + dir.File("o2") + "' -- '", "o2"},
+      {"select 'a\\'', 'b' into outfile '" + dir.File("o3") + "' #'", "o3"},
+      {"select name from goods where name <> 'a\\'' into dumpfile '" + dir.File("o4") + "' -- '", "o4"},
+      {"(select 'a\\'' into outfile '" + dir.File("o5") + "') -- '", "o5"},
+      {"/*!select 1 into outfile '" + dir.File("o6") + "'*/", "o6"},
+      {"select * from goods into outfile '" + dir.File("o7") + "'", "o7"},
+  };
+  for (const Case& c2 : cases) {
+    EXPECT_FALSE(rs.Open(c2.statement)) << c2.statement;
+    rs.Close();
+    EXPECT_FALSE(c.Execute(c2.statement)) << c2.statement;
+    EXPECT_FALSE(std::filesystem::exists(dir.File(c2.file))) << c2.statement;
+  }
+  // Queries keep their order and their columns: the check runs on the
+  // server without changing the statement.
+  ASSERT_TRUE(rs.Open("select a.id, b.id from goods a join goods b on a.id = b.id order by a.id")) << rs.LastError();
+  EXPECT_EQ(rs.GetFieldText(0), "2");
+  EXPECT_EQ(rs.FieldCount(), 2);
+  rs.Close();
+  // A backslash is an ordinary character in texts of the session.
+  ASSERT_TRUE(rs.Open("select 'a\\b', length('\\')")) << rs.LastError();
+  EXPECT_EQ(rs.GetFieldText(0), "a\\b");
+  EXPECT_EQ(rs.GetFieldInteger(1), 1);
 }
 
 TEST_F(Mysql, WritableConnectionsWriteRowsBackThroughTheRecordset) {

@@ -65,6 +65,35 @@ TEST(Odbc, ReadOnlyAccessModeRefusesWrites) {
   EXPECT_TRUE(writer.Execute("insert into goods values(3,'x',1)")) << writer.LastError();
 }
 
+// The SQLite driver ignores braces and takes the first "Database=": a
+// braced value holding one would reach another database. Names holding
+// ";", "{", "}" or "=" are refused before the driver sees them; a password
+// may hold them.
+TEST(Odbc, NamesThatCouldEndTheirValueAreRefused) {
+  if (!HaveSqliteOdbc()) GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+  test::TempDir dir;
+  const std::string path = MakeDatabase(dir);
+  const std::string other = dir.File("other.db");
+  const std::string refused[] = {
+      "Driver={SQLite3};Database={" + other + ";Database=" + path + ";x};",
+      "Driver={SQLite3};Database={x;Database=" + other + ";y};",
+      "Driver={SQLite3};DSN={x;DSN=evil;y};Database=" + path + ";",
+      "Driver={SQLite3};Database=" + path + ";UID={a=b};",
+      "Driver={SQLite3;Database=" + other + "};Database=" + path + ";",
+  };
+  for (const std::string& text : refused) {
+    AdoConnection c;
+    EXPECT_FALSE(c.OpenWithMode(text, kAdoModeRead)) << text;
+    EXPECT_FALSE(std::filesystem::exists(other)) << text;
+  }
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode("Driver={SQLite3};Database=" + path + ";PWD={p;w=d}};", kAdoModeRead)) << c.LastError();
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select count(*) from goods")) << rs.LastError();
+  EXPECT_EQ(rs.GetFieldInteger(0), 2);
+}
+
 TEST(Odbc, UnknownDriverFailsToOpen) {
   AdoConnection c;
   EXPECT_FALSE(c.Open("Driver={No Such Driver};Server=x"));

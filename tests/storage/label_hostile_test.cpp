@@ -31,17 +31,7 @@ namespace {
 // (the unbounded reader took several times that for the flood alone).
 // Sanitizers reserve terabytes of their own, so their builds run unlimited.
 constexpr rlim_t kDataLimit = rlim_t(256) << 20;
-[[maybe_unused]] const bool kLimited = [] {
-#ifdef KV_ASAN
-  return false;
-#else
-  rlimit limit{};
-  getrlimit(RLIMIT_DATA, &limit);
-  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= kDataLimit) return true;
-  limit.rlim_cur = kDataLimit;
-  return setrlimit(RLIMIT_DATA, &limit) == 0;
-#endif
-}();
+[[maybe_unused]] const bool kLimited = test::LimitProcessData(kDataLimit);
 
 // A 6.5 file of count table objects (kind 11, no block): 56 bytes each.
 Bytes Flood(int count) {
@@ -88,13 +78,6 @@ Text BombField(std::uint32_t announced, std::size_t inflated) {
   return LabelFile_FrameToField(frame + Zeros(inflated));
 }
 
-// The most memory the process has held so far.
-std::size_t PeakRss() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<std::size_t>(u.ru_maxrss) * 1024;
-}
-
 class LabelHostileTest : public test::StateTest {
  protected:
   void SetUp() override {
@@ -127,9 +110,9 @@ TEST_F(LabelHostileTest, FloodOfMinimalObjectsIsRefused) {
   // The reader gives up at its own budget (32 MiB + 4 x the file), well
   // before the process limit.
   const Bytes flood = Flood(75000);
-  const std::size_t before = PeakRss();
+  const std::size_t before = test::PeakResidentBytes();
   EXPECT_LT(Load(flood, 0), kSeconds);
-  EXPECT_LT(PeakRss() - before, std::size_t(128) << 20);
+  EXPECT_LT(test::PeakResidentBytes() - before, std::size_t(128) << 20);
   EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"});
   ASSERT_EQ(state().labelObjects.Count(), 1);
   EXPECT_EQ(state().labelObjects.At(1)->caption, "open");

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +104,33 @@ std::string FixturesDir() {
   if (std::filesystem::is_directory(KV_TEST_FIXTURES_DIR)) return KV_TEST_FIXTURES_DIR;
 #endif
   return "";
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KV_SANITIZED_TEST 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define KV_SANITIZED_TEST 1
+#endif
+#endif
+
+bool LimitProcessData(std::size_t bytes) {
+#ifdef KV_SANITIZED_TEST
+  (void)bytes;
+  return false;
+#else
+  rlimit limit{};
+  getrlimit(RLIMIT_DATA, &limit);
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= bytes) return true;
+  limit.rlim_cur = bytes;
+  return setrlimit(RLIMIT_DATA, &limit) == 0;
+#endif
+}
+
+std::size_t PeakResidentBytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<std::size_t>(u.ru_maxrss) * 1024;
 }
 
 }  // namespace kv::test

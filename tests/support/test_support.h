@@ -80,4 +80,11 @@ Text Gbk(const std::string& utf8);
 // Folder of the shared fixtures (Access databases), or "" when absent.
 std::string FixturesDir();
 
+// Limits the data memory of the whole test process to bytes, for tests of
+// hostile input; false when it cannot, and in sanitizer builds, which
+// reserve terabytes of their own and so run unlimited.
+bool LimitProcessData(std::size_t bytes);
+// The most memory the process has held so far (its peak resident size).
+std::size_t PeakResidentBytes();
+
 }  // namespace kv::test

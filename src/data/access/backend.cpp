@@ -43,7 +43,12 @@ std::unique_ptr<DataBackend> Backend_Open(const std::string& connectionText, con
       case BackendKind::kSqlite: return SqliteBackend_Open(c.path, options, error);
       case BackendKind::kMysql:
         return MysqlBackend_Open({c.host, c.user, c.password, c.database, c.socket, c.port}, options, error);
-      case BackendKind::kOdbc: return OdbcBackend_Open(c.odbcText, options, error);
+      case BackendKind::kOdbc:
+        if (!c.refusal.empty()) {
+          if (error) *error = c.refusal;
+          return nullptr;
+        }
+        return OdbcBackend_Open(c.odbcText, options, error);
     }
     if (!source) return nullptr;
     return FileSourceBackend::Make(std::move(source), error);

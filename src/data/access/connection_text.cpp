@@ -109,12 +109,27 @@ void ReadFormat(const std::string& format, BackendChoice& out) {
   }
 }
 
+// Keys whose values name a server, database, account or driver. Drivers
+// differ in how they read braces (some ignore them and take the first
+// "Database="), so such a value must not hold what could end it: no real
+// name holds ";", "{", "}" or "=". Passwords stay braced.
+bool NamesSomething(const std::string& key) {
+  for (const char* k : {"server", "host", "hostname", "address", "addr", "database", "initial catalog", "dbq", "dbname",
+                        "data source", "datasource", "uid", "user", "user id", "username", "dsn", "filedsn", "driver"}) {
+    if (Text_EqualsNoCase(key, k)) return true;
+  }
+  return false;
+}
+
 BackendChoice ChooseOdbc(const ConnectionText& ct, const std::string& provider) {
   BackendChoice out;
   out.kind = BackendKind::kOdbc;
   std::string text;
   auto add = [&](const std::string& key, const std::string& value) {
     if (value.empty()) return;
+    if (NamesSomething(key) && value.find_first_of(";{}=") != std::string::npos) {
+      out.refusal = "the value of " + key + " holds \";\", \"{\", \"}\" or \"=\", which no name holds";
+    }
     text += key + "=" + (value.find_first_of(";{}") != std::string::npos ? "{" + value + "}" : value) + ";";
   };
   if (provider == "sqloledb" || StartsWith(provider, "sqlncli") || StartsWith(provider, "msoledbsql")) {
@@ -131,6 +146,7 @@ BackendChoice ChooseOdbc(const ConnectionText& ct, const std::string& provider) 
   } else {
     for (const auto& [key, value] : ct.parts()) {
       if (Text_EqualsNoCase(key, "driver")) {
+        if (value.find_first_of(";{}=") != std::string::npos) out.refusal = "the driver name holds \";\", \"{\", \"}\" or \"=\"";
         text += "Driver={" + Odbc_MapDriver(value) + "};";
       } else if (Text_EqualsNoCase(key, "provider") && Text_EqualsNoCase(value, "msdasql")) {
         continue;  // the OLE DB bridge to ODBC: the rest is an ODBC text already

@@ -52,6 +52,7 @@ struct BackendChoice {
   std::string host, user, database, socket;  // MySQL
   unsigned port = 0;
   std::string odbcText;    // ODBC: the text handed to the driver manager
+  std::string refusal;     // ODBC: why the text is not handed on ("" when it may be)
 };
 
 BackendChoice Backend_Choose(const std::string& connectionTextGbk);

@@ -252,15 +252,26 @@ bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error
   bool hasMemo = false;
   for (const DbfField& fd : fields) hasMemo = hasMemo || fd.type == 'M';
   const MemoFile* memo = hasMemo && memoFile.Load(path) ? &memoFile : nullptr;
-  out.rows.reserve(records);
+  // Every value kept, and every copy of a memo block, is charged: a file of
+  // many empty fields or of records that all name one large memo would
+  // otherwise make far more than its size.
+  const std::size_t budget = Source_MemoryBudget(size + (memo ? memo->bytes.size() : 0));
+  std::size_t spent = 0;
   for (std::size_t r = 0; r < records; ++r) {
     const unsigned char* rec = b + headerLength + r * recordLength;
     if (rec[0] == '*') continue;
     if (rec[0] == 0x1A) break;
     std::vector<AdoValue> row;
     row.reserve(fields.size());
+    spent += sizeof(row) + fields.size() * sizeof(AdoValue);
     for (const DbfField& fd : fields) {
       row.push_back(fd.type == 'M' ? MemoValue(fd, rec + fd.offset, memo) : FieldValue(fd, rec + fd.offset));
+      spent += row.back().text.size();
+    }
+    if (spent > budget) {
+      out.rows.clear();
+      error = "the DBF file is too large or damaged";
+      return false;
     }
     out.rows.push_back(std::move(row));
   }

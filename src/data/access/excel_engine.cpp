@@ -1,4 +1,3 @@
-#include <freexl.h>
 #include <minizip/unzip.h>
 #include <sys/stat.h>
 
@@ -10,96 +9,40 @@
 #include <pugixml.hpp>
 
 #include "data/access/file_engines.h"
+#include "data/access/sandbox.h"
 #include "platform/text.h"
 
 namespace kv {
 
 namespace {
 
-// One sheet as read: rows of cells (numbers, dates, texts, booleans, nulls).
-struct Sheet {
-  std::string name;  // GBK, without "$"
-  std::vector<std::vector<AdoValue>> cells;
-};
+using Sheet = WireSheet;
 
 constexpr std::size_t kMaxEntryBytes = std::size_t(256) << 20;  // one part of an .xlsx
-constexpr std::size_t kMaxCells = std::size_t(64) << 20;
 
-void Put(Sheet& sheet, std::size_t row, std::size_t col, AdoValue v, std::size_t& cells) {
-  if (row >= sheet.cells.size()) sheet.cells.resize(row + 1);
-  auto& r = sheet.cells[row];
-  if (col >= r.size()) {
-    cells += col + 1 - r.size();
-    if (cells > kMaxCells) throw std::bad_alloc();
-    r.resize(col + 1, AdoValue::Null());
+// What a workbook's reading may hold: charged for every cell and text kept.
+struct Budget {
+  std::size_t left;
+  void Charge(std::size_t n) {
+    if (n > left) throw std::bad_alloc();
+    left -= n;
   }
-  r[col] = std::move(v);
-}
+};
 
-AdoValue TimeValue(const char* text) {
-  int h = 0, m = 0, s = 0;
-  if (std::sscanf(text, "%d:%d:%d", &h, &m, &s) < 2) return AdoValue::Text(Text_Utf8ToGbk(text));
-  return AdoValue::Date({1899, 12, 30, h, m, s});
+void Put(Sheet& sheet, std::size_t row, std::size_t col, AdoValue v, Budget& budget) {
+  budget.Charge(sizeof(SheetCell) + v.text.size());
+  sheet.cells.push_back({static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(col), std::move(v)});
 }
 
 // ---- .xls ----
 
-bool ReadXls(const std::string& path, std::vector<Sheet>& out, std::string& error) {
-  const void* handle = nullptr;
-  if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
-    if (handle) freexl_close(handle);
-    error = "the workbook cannot be read";
-    return false;
-  }
-  struct Closer {
-    const void* h;
-    ~Closer() { freexl_close(h); }
-  } closer{handle};
-  unsigned int count = 0;
-  if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-    error = "the workbook cannot be read";
-    return false;
-  }
-  std::size_t total = 0;
-  for (unsigned short i = 0; i < count; ++i) {
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(handle, i, &name) != FREEXL_OK || freexl_select_active_worksheet(handle, i) != FREEXL_OK) {
-      error = "the workbook cannot be read";
-      return false;
-    }
-    Sheet sheet;
-    sheet.name = Text_Utf8ToGbk(name ? name : "");
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK) {
-      error = "the workbook cannot be read";
-      return false;
-    }
-    for (unsigned int r = 0; r < rows; ++r) {
-      for (unsigned short c = 0; c < cols; ++c) {
-        FreeXL_CellValue v;
-        if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) continue;
-        AdoValue value;
-        switch (v.type) {
-          case FREEXL_CELL_INT: value = AdoValue::Double(v.value.int_value); break;
-          case FREEXL_CELL_DOUBLE: value = AdoValue::Double(v.value.double_value); break;
-          case FREEXL_CELL_TEXT:
-          case FREEXL_CELL_SST_TEXT: value = AdoValue::Text(Text_Utf8ToGbk(v.value.text_value ? v.value.text_value : "")); break;
-          case FREEXL_CELL_DATE:
-          case FREEXL_CELL_DATETIME: {
-            AdoDateTime d;
-            if (v.value.text_value && AdoDate_FromIso(v.value.text_value, d)) value = AdoValue::Date(d);
-            else value = AdoValue::Text(Text_Utf8ToGbk(v.value.text_value ? v.value.text_value : ""));
-            break;
-          }
-          case FREEXL_CELL_TIME: value = TimeValue(v.value.text_value ? v.value.text_value : ""); break;
-          default: continue;
-        }
-        Put(sheet, r, c, std::move(value), total);
-      }
-    }
-    out.push_back(std::move(sheet));
-  }
+// freexl is not safe on damaged files: the file reader child reads it.
+bool ReadXls(const std::string& path, std::size_t fileBytes, std::vector<Sheet>& out, std::string& error) {
+  WireResult read;
+  SandboxLimits limits = SandboxLimits::ForFile(fileBytes);
+  limits.outputBytes = std::min(limits.outputBytes, Source_MemoryBudget(fileBytes));
+  if (!Sandbox_Read({"xls", path}, limits, read, error)) return false;
+  out = std::move(read.sheets);
   return true;
 }
 
@@ -112,24 +55,34 @@ class Zip {
     if (zip_) unzClose(zip_);
   }
   bool ok() const { return zip_ != nullptr; }
-  // A part by name; false when absent or too large.
-  bool Read(const std::string& name, std::string& out) {
+  bool Has(const std::string& name) { return unzLocateFile(zip_, name.c_str(), 0) == UNZ_OK; }
+  // A part by name, whole; false when absent or beyond limit bytes.
+  bool Read(const std::string& name, std::string& out, std::size_t limit) {
+    out.clear();
+    return Stream(name, limit, [&](const char* data, std::size_t n) {
+      out.append(data, n);
+      return true;
+    });
+  }
+  // A part by name in pieces, handed to take as they inflate; false when
+  // absent, beyond limit bytes, damaged or when take says stop.
+  template <typename Take>
+  bool Stream(const std::string& name, std::size_t limit, Take take) {
     if (unzLocateFile(zip_, name.c_str(), 0) != UNZ_OK) return false;
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-    if (info.uncompressed_size > kMaxEntryBytes) return false;
+    if (info.uncompressed_size > limit) return false;
     if (unzOpenCurrentFile(zip_) != UNZ_OK) return false;
-    out.clear();
-    out.reserve(static_cast<std::size_t>(info.uncompressed_size));
     char buffer[65536];
     int n;
     bool ok = true;
+    std::size_t total = 0;
     while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
-      if (out.size() + static_cast<std::size_t>(n) > kMaxEntryBytes) {
+      total += static_cast<std::size_t>(n);
+      if (total > limit || !take(buffer, static_cast<std::size_t>(n))) {
         ok = false;
         break;
       }
-      out.append(buffer, static_cast<std::size_t>(n));
     }
     if (n < 0) ok = false;
     unzCloseCurrentFile(zip_);
@@ -197,12 +150,54 @@ std::string ResolveTarget(const std::string& target) {
   return "xl/" + target;
 }
 
-bool ReadXlsx(const std::string& path, std::vector<Sheet>& out, std::string& error) {
+// The shared strings, read as the part inflates: each <si> element is
+// parsed on its own, so that memory follows the strings kept (charged to the
+// budget), not a tree of the whole part.
+bool ReadSharedStrings(Zip& zip, std::size_t limit, Budget& budget, std::vector<std::string>& shared) {
+  constexpr std::size_t kMaxItem = std::size_t(16) << 20;  // one string's markup
+  std::string pending;
+  std::size_t scanned = 0;  // pending is free of "</si>" up to here
+  auto item = [&](std::string_view xml) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml.data(), xml.size())) return false;
+    std::string text = RunText(doc.first_child());
+    budget.Charge(sizeof(std::string) + text.size());
+    shared.push_back(std::move(text));
+    return true;
+  };
+  return zip.Stream("xl/sharedStrings.xml", limit, [&](const char* data, std::size_t n) {
+    pending.append(data, n);
+    std::size_t done = 0;
+    while (true) {
+      const std::size_t open = pending.find("<si", done);
+      if (open == std::string::npos) {
+        done = pending.size() > 3 ? pending.size() - 3 : 0;  // "<si" may straddle the pieces
+        break;
+      }
+      const std::size_t close = pending.find("</si>", std::max(open, scanned));
+      if (close == std::string::npos) {
+        done = open;
+        break;
+      }
+      if (!item(std::string_view(pending).substr(open, close + 5 - open))) return false;
+      done = close + 5;
+    }
+    pending.erase(0, done);
+    scanned = pending.size() > 4 ? pending.size() - 4 : 0;
+    return pending.size() <= kMaxItem;
+  });
+}
+
+bool ReadXlsx(const std::string& path, std::size_t fileBytes, std::vector<Sheet>& out, std::string& error) {
   Zip zip(path);
   std::string bytes;
   pugi::xml_document workbook, rels;
-  if (!zip.ok() || !zip.Read("xl/workbook.xml", bytes) || !Parse(workbook, bytes) ||
-      !zip.Read("xl/_rels/workbook.xml.rels", bytes) || !Parse(rels, bytes)) {
+  // A part inflates to at most 100 times the workbook (ordinary parts
+  // inflate ten to twenty times) and never beyond kMaxEntryBytes.
+  const std::size_t partLimit = std::min(kMaxEntryBytes, (std::size_t(1) << 20) + 100 * fileBytes);
+  Budget budget{Source_MemoryBudget(fileBytes)};
+  if (!zip.ok() || !zip.Read("xl/workbook.xml", bytes, partLimit) || !Parse(workbook, bytes) ||
+      !zip.Read("xl/_rels/workbook.xml.rels", bytes, partLimit) || !Parse(rels, bytes)) {
     error = "the workbook cannot be read";
     return false;
   }
@@ -215,13 +210,13 @@ bool ReadXlsx(const std::string& path, std::vector<Sheet>& out, std::string& err
                   std::string_view(wb.child("workbookPr").attribute("date1904").value()) == "true";
 
   std::vector<std::string> shared;
-  pugi::xml_document sst;
-  if (zip.Read("xl/sharedStrings.xml", bytes) && Parse(sst, bytes)) {
-    for (pugi::xml_node si : sst.child("sst").children("si")) shared.push_back(RunText(si));
+  if (zip.Has("xl/sharedStrings.xml") && !ReadSharedStrings(zip, partLimit, budget, shared)) {
+    error = "the shared strings of the workbook are too large or damaged";
+    return false;
   }
   std::vector<bool> dateStyle;
   pugi::xml_document styles;
-  if (zip.Read("xl/styles.xml", bytes) && Parse(styles, bytes)) {
+  if (zip.Read("xl/styles.xml", bytes, partLimit) && Parse(styles, bytes)) {
     std::map<int, bool> custom;
     pugi::xml_node ss = styles.child("styleSheet");
     for (pugi::xml_node f : ss.child("numFmts").children("numFmt")) {
@@ -234,7 +229,6 @@ bool ReadXlsx(const std::string& path, std::vector<Sheet>& out, std::string& err
     }
   }
 
-  std::size_t total = 0;
   for (pugi::xml_node s : wb.child("sheets").children("sheet")) {
     std::string rid;
     for (pugi::xml_attribute a : s.attributes()) {
@@ -244,7 +238,7 @@ bool ReadXlsx(const std::string& path, std::vector<Sheet>& out, std::string& err
     Sheet sheet;
     sheet.name = Text_Utf8ToGbk(s.attribute("name").value());
     pugi::xml_document doc;
-    if (targets.count(rid) == 0 || !zip.Read(ResolveTarget(targets[rid]), bytes) || !Parse(doc, bytes)) {
+    if (targets.count(rid) == 0 || !zip.Read(ResolveTarget(targets[rid]), bytes, partLimit) || !Parse(doc, bytes)) {
       error = "a sheet of the workbook cannot be read";
       return false;
     }
@@ -291,7 +285,7 @@ bool ReadXlsx(const std::string& path, std::vector<Sheet>& out, std::string& err
             value = AdoValue::Double(number);
           }
         }
-        Put(sheet, r, col, std::move(value), total);
+        Put(sheet, r, col, std::move(value), budget);
       }
     }
     out.push_back(std::move(sheet));
@@ -302,30 +296,50 @@ bool ReadXlsx(const std::string& path, std::vector<Sheet>& out, std::string& err
 // ---- sheets as tables ----
 
 // Column types as the text engine of the spreadsheet driver guesses them:
-// one kind throughout keeps its kind, a mixed column is text.
-LoadedTable SheetTable(const Sheet& sheet, bool header) {
-  LoadedTable out;
-  std::vector<std::vector<AdoValue>> rows = sheet.cells;
-  while (!rows.empty()) {
-    bool empty = true;
-    for (const AdoValue& v : rows.back()) empty = empty && v.IsNullOrEmpty();
-    if (!empty) break;
-    rows.pop_back();
+// one kind throughout keeps its kind, a mixed column is text. Every row is
+// as wide as the widest: the padding counts against the budget before
+// anything is made, so two far-apart cells cannot ask for a full sheet.
+bool SheetTable(const Sheet& sheet, bool header, std::size_t budget, LoadedTable& out, std::string& error) {
+  std::vector<const SheetCell*> cells;
+  cells.reserve(sheet.cells.size());
+  for (const SheetCell& c : sheet.cells) {
+    if (!c.value.IsNullOrEmpty()) cells.push_back(&c);
   }
-  std::size_t width = 0;
-  for (const auto& r : rows) width = std::max(width, r.size());
-  if (width == 0) width = 1;
-  std::size_t first = header && !rows.empty() ? 1 : 0;
+  // Row by row, column by column; of two cells at one place the later wins.
+  std::stable_sort(cells.begin(), cells.end(), [](const SheetCell* a, const SheetCell* b) {
+    return a->row != b->row ? a->row < b->row : a->col < b->col;
+  });
+  std::size_t rowCount = cells.empty() ? 0 : std::size_t(cells.back()->row) + 1;
+  std::size_t width = 1;
+  for (const SheetCell* c : cells) width = std::max(width, std::size_t(c->col) + 1);
+  const std::size_t first = header && rowCount > 0 ? 1 : 0;
+  const std::size_t perRow = sizeof(std::vector<AdoValue>) + width * sizeof(AdoValue);
+  if (rowCount > first && (rowCount - first) > budget / perRow) {
+    error = "the sheet is too large";
+    return false;
+  }
+  std::vector<std::vector<AdoValue>> rows(rowCount);
+  std::size_t text = 0;
+  for (const SheetCell* c : cells) {
+    std::vector<AdoValue>& r = rows[c->row];
+    if (r.empty()) r.assign(width, AdoValue::Null());
+    r[c->col] = c->value;
+    text += c->value.text.size();
+    if (text > budget) {
+      error = "the sheet is too large";
+      return false;
+    }
+  }
   for (std::size_t c = 0; c < width; ++c) {
     std::string name;
-    if (first && c < rows[0].size() && !rows[0][c].IsNullOrEmpty()) {
+    if (first && !rows[0].empty() && !rows[0][c].IsNullOrEmpty()) {
       const AdoValue& h = rows[0][c];
       name = h.kind == AdoValue::kDouble ? AdoValue_FormatG(h.real, 15) : h.ToText();
     }
     if (name.empty()) name = "F" + std::to_string(c + 1);
     int kind = -1;  // AdoValue kind seen so far; -2 mixed
     for (std::size_t r = first; r < rows.size(); ++r) {
-      if (c >= rows[r].size() || rows[r][c].IsNullOrEmpty()) continue;
+      if (rows[r].empty() || rows[r][c].IsNullOrEmpty()) continue;
       int k = rows[r][c].kind;
       if (kind == -1) kind = k;
       else if (kind != k) kind = -2;
@@ -337,23 +351,23 @@ LoadedTable SheetTable(const Sheet& sheet, bool header) {
     out.fields.push_back({name, type, type == kAdoVarWChar ? 255 : 0, 0x20});
   }
   for (std::size_t r = first; r < rows.size(); ++r) {
-    std::vector<AdoValue> row;
-    row.reserve(width);
+    std::vector<AdoValue> row = std::move(rows[r]);
+    if (row.empty()) row.assign(width, AdoValue::Null());
     for (std::size_t c = 0; c < width; ++c) {
-      AdoValue v = c < rows[r].size() ? rows[r][c] : AdoValue::Null();
+      AdoValue& v = row[c];
       if (out.fields[c].type == kAdoVarWChar && !v.IsNullOrEmpty() && v.kind != AdoValue::kText) {
         v = AdoValue::Text(v.kind == AdoValue::kDouble ? AdoValue_FormatG(v.real, 15) : v.ToText());
       }
-      row.push_back(std::move(v));
     }
     out.rows.push_back(std::move(row));
   }
-  return out;
+  return true;
 }
 
 class ExcelSource : public TableSource {
  public:
-  ExcelSource(std::vector<Sheet> sheets, bool header) : sheets_(std::move(sheets)), header_(header) {}
+  ExcelSource(std::vector<Sheet> sheets, bool header, std::size_t budget)
+      : sheets_(std::move(sheets)), header_(header), budget_(budget) {}
   std::vector<AdoTableEntry> Tables() override {
     std::vector<AdoTableEntry> out;
     for (const Sheet& s : sheets_) out.push_back({s.name + "$", "SYSTEM TABLE"});
@@ -364,10 +378,7 @@ class ExcelSource : public TableSource {
   }
   bool Load(const std::string& table, LoadedTable& out, std::string& error) override {
     for (const Sheet& s : sheets_) {
-      if (s.name + "$" == table) {
-        out = SheetTable(s, header_);
-        return true;
-      }
+      if (s.name + "$" == table) return SheetTable(s, header_, budget_, out, error);
     }
     error = "no such sheet";
     return false;
@@ -377,6 +388,7 @@ class ExcelSource : public TableSource {
  private:
   std::vector<Sheet> sheets_;
   bool header_;
+  std::size_t budget_;  // bytes a sheet's table may take
 };
 
 }  // namespace
@@ -401,7 +413,8 @@ std::unique_ptr<TableSource> ExcelSource_Make(const std::string& path, bool head
   std::vector<Sheet> sheets;
   bool ok = false;
   try {
-    ok = std::memcmp(magic, "PK\x03\x04", 4) == 0 ? ReadXlsx(path, sheets, err) : ReadXls(path, sheets, err);
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    ok = std::memcmp(magic, "PK\x03\x04", 4) == 0 ? ReadXlsx(path, size, sheets, err) : ReadXls(path, size, sheets, err);
   } catch (const std::bad_alloc&) {
     err = "the workbook is too large";
   }
@@ -409,7 +422,7 @@ std::unique_ptr<TableSource> ExcelSource_Make(const std::string& path, bool head
     if (error) *error = err;
     return nullptr;
   }
-  return std::make_unique<ExcelSource>(std::move(sheets), header);
+  return std::make_unique<ExcelSource>(std::move(sheets), header, Source_MemoryBudget(static_cast<std::size_t>(st.st_size)));
 }
 
 }  // namespace kv

@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "data/access/reader_wire.h"
 #include "data/access/sqlite_engine.h"
 
 namespace kv {
 
 // Files larger than this are refused rather than read into memory.
 constexpr std::size_t kMaxSourceFileBytes = std::size_t(1) << 30;
+
+// What reading a file source may hold in memory: a base and a multiple of
+// the bytes of its files. Each value a reader keeps is charged against it
+// (Value_Cost), padding and copies included.
+std::size_t Source_MemoryBudget(std::size_t fileBytes);
 
 // A source file read whole; refused when missing or beyond the limit above.
 bool Source_ReadFile(const std::string& path, std::string& out, std::string& error);

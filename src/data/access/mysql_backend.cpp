@@ -89,8 +89,8 @@ class MysqlBackend : public DataBackend {
     if (readOnly_) {
       // The session is read-only already; statements that no transaction
       // covers (DDL, LOAD, SET ...) are refused here as well.
-      if (!Sql_IsReadingStatement(text)) {
-        Fail("the connection is read-only");
+      if (!Sql_IsReadingStatement(text) || !ServerSaysQuery(text)) {
+        if (lastError_.empty()) Fail("the connection is read-only");
         return nullptr;
       }
     }
@@ -158,6 +158,19 @@ class MysqlBackend : public DataBackend {
   std::string Version() const override { return mysql_get_server_info(db_); }
 
  private:
+  // The server itself parses the statement (prepared, not run): only a
+  // statement that returns rows is a query. SELECT ... INTO OUTFILE,
+  // DUMPFILE or variables returns none, whatever our own tokenizer read.
+  bool ServerSaysQuery(const std::string& sql) {
+    MYSQL_STMT* stmt = mysql_stmt_init(db_);
+    if (!stmt) return Fail("out of memory");
+    bool query = mysql_stmt_prepare(stmt, sql.data(), sql.size()) == 0;
+    if (!query) Fail(mysql_stmt_error(stmt));
+    else if (mysql_stmt_field_count(stmt) == 0) query = Fail("the statement returns no rows: only queries are run");
+    mysql_stmt_close(stmt);
+    return query;
+  }
+
   bool Simple(const char* sql) {
     if (mysql_query(db_, sql) != 0) return Fail(mysql_error(db_));
     return true;
@@ -174,9 +187,10 @@ class MysqlBackend : public DataBackend {
     for (std::size_t i = 0; i < sql.size(); ++i) {
       char c = sql[i];
       if (quote) {
+        // The session reads no backslash escapes: a quote ends at the next
+        // quote ('' is a quote closed and opened again).
         out.push_back(c);
-        if (c == '\\' && i + 1 < sql.size()) out.push_back(sql[++i]);
-        else if (c == quote) quote = 0;
+        if (c == quote) quote = 0;
         continue;
       }
       if (c == '\'' || c == '"' || c == '`') {
@@ -246,7 +260,10 @@ std::unique_ptr<DataBackend> MysqlBackend_Open(const MysqlLogin& login, const Ba
     mysql_close(db);
     return nullptr;
   }
-  if (options.readOnly && mysql_query(db, "SET SESSION TRANSACTION READ ONLY") != 0) {
+  // Backslashes are ordinary characters in texts, so that a quote ends a
+  // text where our tokenizer and the escaping of bound values say it does.
+  if (mysql_query(db, "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')") != 0 ||
+      (options.readOnly && mysql_query(db, "SET SESSION TRANSACTION READ ONLY") != 0)) {
     if (error) *error = mysql_error(db);
     mysql_close(db);
     return nullptr;

@@ -129,7 +129,49 @@ std::string DbError(sqlite3* db) { return Text_Utf8ToGbk(sqlite3_errmsg(db)); }
 
 bool Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// Functions a stored statement may call: ordinary scalar, aggregate and
+// window functions that compute from their arguments. Everything that
+// reaches outside the statement (load_extension, fts3_tokenizer, readfile)
+// or makes values of a size the statement chooses (zeroblob, randomblob) is
+// left out.
+bool IsOrdinaryFunction(const char* name) {
+  static const char* const kNames[] = {
+      "abs", "avg", "cast", "char", "coalesce", "concat", "concat_ws", "count", "date", "datetime",
+      "dense_rank", "first_value", "format", "glob", "group_concat", "hex", "ifnull", "iif", "instr",
+      "julianday", "lag", "last_value", "lead", "length", "like", "likely", "lower", "ltrim", "max", "min",
+      "nth_value", "ntile", "nullif", "percent_rank", "cume_dist", "printf", "quote", "rank", "replace",
+      "round", "row_number", "rtrim", "sign", "strftime", "string_agg", "substr", "substring", "sum", "time",
+      "total", "trim", "typeof", "unhex", "unicode", "unixepoch", "unlikely", "upper", "octet_length"};
+  if (!name) return false;
+  for (const char* n : kNames) {
+    if (Text_EqualsNoCase(name, n)) return true;
+  }
+  return false;
+}
+
+// Statements only read: what the engine itself runs while loading a file
+// source's tables is allowed while *internal is set.
+int ReadOnlyAuthorizer(void* internal, int action, const char* arg1, const char* arg2, const char*, const char*) {
+  if (internal && *static_cast<const bool*>(internal)) return SQLITE_OK;
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+    case SQLITE_TRANSACTION: return SQLITE_OK;
+    case SQLITE_FUNCTION: return IsOrdinaryFunction(arg2) ? SQLITE_OK : SQLITE_DENY;
+    default: (void)arg1; return SQLITE_DENY;
+  }
+}
+
 }  // namespace
+
+void Sqlite_AllowOnlyReading(sqlite3* db, const bool* internal) {
+  int off = 0;
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &off);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &off);
+  sqlite3_set_authorizer(db, ReadOnlyAuthorizer, const_cast<bool*>(internal));
+}
 
 const char* Sqlite_AffinityOf(int adoType) {
   switch (adoType) {
@@ -279,6 +321,7 @@ std::unique_ptr<FileSourceBackend> FileSourceBackend::Make(std::unique_ptr<Table
   }
   b->loaded_.assign(b->tables_.size(), false);
   Exec(b->db_, "PRAGMA query_only=1");
+  Sqlite_AllowOnlyReading(b->db_, &b->loading_);
   return b;
 }
 
@@ -302,6 +345,7 @@ bool FileSourceBackend::LoadNamed(const std::string& sql) {
         err = "out of memory";
       }
       if (!ok) return Fail(err.empty() ? "cannot read the table " + table : err);
+      loading_ = true;
       Exec(db_, "PRAGMA query_only=0");
       ok = Sqlite_LoadTable(db_, table, data, err);
       for (const std::string& o : others) {
@@ -313,6 +357,7 @@ bool FileSourceBackend::LoadNamed(const std::string& sql) {
         }
       }
       Exec(db_, "PRAGMA query_only=1");
+      loading_ = false;
       if (!ok) return Fail(err);
       loaded_[t] = true;
     }
@@ -411,6 +456,7 @@ std::unique_ptr<DataBackend> SqliteBackend_Open(const std::string& path, const B
     return nullptr;
   }
   Exec(db, "PRAGMA query_only=1");
+  Sqlite_AllowOnlyReading(db, nullptr);
   return std::make_unique<SqliteBackend>(db, true);
 }
 

@@ -20,6 +20,13 @@ namespace kv {
 std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, const std::vector<AdoValue>& params,
                                       bool readOnly, std::string& error);
 
+// Lets statements on db only read: an authorizer that allows selecting,
+// reading and ordinary functions (no ATTACH, PRAGMA, writes or extension
+// functions), defensive mode, no fts3_tokenizer, no extension loading.
+// While *internal (when given) is true, everything is allowed: the file
+// engines set it while they load their own tables.
+void Sqlite_AllowOnlyReading(sqlite3* db, const bool* internal);
+
 // The SQLite affinity word that stores values of an ADO type unchanged.
 const char* Sqlite_AffinityOf(int adoType);
 
@@ -65,6 +72,7 @@ class FileSourceBackend : public DataBackend {
   sqlite3* db_ = nullptr;
   std::vector<AdoTableEntry> tables_;
   std::vector<bool> loaded_;
+  bool loading_ = false;  // the engine's own statements run while loading a table
 };
 
 // An SQLite database file, opened read-only (or read-write when asked);

@@ -104,6 +104,11 @@ class TextSource : public TableSource {
 
 }  // namespace
 
+std::size_t Source_MemoryBudget(std::size_t fileBytes) {
+  constexpr std::size_t kBase = std::size_t(64) << 20;
+  return kBase + 64 * std::min(fileBytes, kMaxSourceFileBytes);
+}
+
 bool Source_ReadFile(const std::string& path, std::string& out, std::string& error) {
   if (!File_IsRegular(path)) {
     error = "the file does not exist";

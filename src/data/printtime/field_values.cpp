@@ -103,6 +103,11 @@ PrintValue PrintData_ReadField(int objectIndex, int record, int mode) {
   }
   Text value;
   if (!PrintData_PickField(entry->values, kind, fieldIndex, value)) return PrintValue::NoRecordMarker();
+  if (value.size() > kMaxFieldValueBytes) {
+    // No label shows a value this long, and laying it out would take minutes.
+    ShowError(Tr("数据源“") + sourceName + Tr("”第") + std::to_string(record) + Tr("条记录的字段值过长（超过1MB），无法打印！"));
+    return PrintValue::AbortMarker();
+  }
   return PrintValue::Of(std::move(value));
 }
 

@@ -6,9 +6,15 @@
 // value can ever be mistaken for one.
 #pragma once
 
+#include <cstddef>
+
 #include "model/print_value.h"
 
 namespace kv {
+
+// The longest field value a job prints; a longer one stops the job with a
+// message naming the source and the record.
+constexpr std::size_t kMaxFieldValueBytes = std::size_t(1) << 20;
 
 // mode 1 reads the copies field of the print settings (the object index is
 // not looked at); any other mode the object's own link.

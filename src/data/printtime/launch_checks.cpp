@@ -79,7 +79,7 @@ PrintJobOutcome Print_Launch(int mode, int askPageRange) {
         kMbIconWarning);
     return PrintJobOutcome::kRefused;
   }
-  DataSources_CountRecords();
+  const Text unreadableFile = DataSources_CountRecords();
 
   const bool ordinary = p.printerKind == 0;
   const float labelWidth = ordinary ? p.paperWidth : s.labelPage.width;
@@ -90,6 +90,10 @@ PrintJobOutcome Print_Launch(int mode, int askPageRange) {
   int quantity = p.quantity;
   if (Print_CountVariableObjects(nullptr, false)) {
     quantity = Print_MaxSourceRecordCount();
+    if (quantity == -1 && !unreadableFile.empty()) {
+      Say(Tr("文件过大或已损坏：") + unreadableFile, kMbIconError);
+      return PrintJobOutcome::kRefused;
+    }
     if (quantity == -1) {
       Say(Tr("连接的数据源可打印记录数为0，请检查数据源是否连接正常！"), kMbIconWarning);
       return PrintJobOutcome::kRefused;

@@ -7,6 +7,7 @@
 #include "data/printtime/source_open.h"
 #include "model/global_state.h"
 #include "platform/edb/edb.h"
+#include "platform/files.h"
 
 namespace kv {
 
@@ -17,27 +18,42 @@ int Low32(std::int64_t n) {
   return n > 2147483647 ? 2147483647 : int(n);
 }
 
-int CountAdo(const DataSourceSettings& d, const Text& statement) {
+int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed) {
   AdoConnection connection;
+  failed = true;
   if (!SourceOpen_Connect(connection, d)) return 0;
   const Text query = SourceOpen_CountQuery(d, statement);
   int count = 0;
   if (!query.empty()) {
     AdoRecordset rs;
     rs.SetConnection(connection);
-    if (rs.Open(query)) count = Low32(rs.GetFieldInteger(0));
+    failed = !rs.Open(query);
+    if (!failed) count = Low32(rs.GetFieldInteger(0));
     rs.Close();
   }
   connection.Close();
   return count;
 }
 
-int CountText(const DataSourceSettings& d) {
+int CountText(const DataSourceSettings& d, bool& failed) {
   TextTable table;
   table.Open(DataPath_Resolve(d.text.filePath));
+  failed = !table.IsOpen();
   const int n = table.IsOpen() ? table.CountRows() : 0;
   table.Close();
   return n;
+}
+
+// The data file of a file kind ("" for servers, record files and custom texts).
+Text DataFileOf(const DataSourceSettings& d) {
+  switch (d.kind) {
+    case kSourceText: return d.text.filePath;
+    case kSourceExcel: return d.excel.filePath;
+    case kSourceAccess: return d.access.filePath;
+    case kSourceDbf: return d.dbf.filePath;
+    case kSourceSqlite: return d.sqlite.filePath;
+    default: return {};
+  }
 }
 
 int CountMysql(const DataSourceSettings& d, const Text& statement) {
@@ -47,10 +63,12 @@ int CountMysql(const DataSourceSettings& d, const Text& statement) {
   return result ? Low32(std::int64_t(result->rows.size())) : 0;
 }
 
-int CountSqlite(const DataSourceSettings& d, const Text& statement) {
+int CountSqlite(const DataSourceSettings& d, const Text& statement, bool& failed) {
+  failed = true;
   auto db = SourceOpen_Sqlite(d.sqlite);
   if (!db) return 0;
   auto result = db->Query(SourceOpen_CountQuery(d, statement));
+  failed = !result;
   if (!result || result->rows.empty() || result->rows[0].empty()) return 0;
   double n = 0;
   return result->rows[0][0].ToDouble(n) ? Low32(std::int64_t(n)) : 0;
@@ -70,32 +88,43 @@ int CountEdb(const DataSourceSettings& d) {
 
 }  // namespace
 
-int DataSource_CountRecords(const DataSourceSettings& d) {
+int DataSource_CountRecords(const DataSourceSettings& d, bool* unreadable) {
+  if (unreadable) *unreadable = false;
   const RecordSource source = RecordSource_Of(d);
   if (source.form == RecordSource::kRange) return source.RangeCount();
   const Text& statement = source.statement;
+  bool failed = false;
+  int count = 0;
   switch (d.kind) {
-    case kSourceText: return CountText(d);
+    case kSourceText: count = CountText(d, failed); break;
     case kSourceMySql: return CountMysql(d, statement);
     case kSourceEdb: return CountEdb(d);
-    case kSourceSqlite: return CountSqlite(d, statement);
+    case kSourceSqlite: count = CountSqlite(d, statement, failed); break;
     case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf:
     case kSourceOracle: case kSourceDb2: case kSourceCustom:
-      return CountAdo(d, statement);
+      count = CountAdo(d, statement, failed);
+      break;
     default: return 0;
   }
+  const Text file = DataFileOf(d);
+  if (failed && unreadable && !file.empty()) *unreadable = File_IsRegular(DataPath_Local(DataPath_Resolve(file)));
+  return count;
 }
 
-void DataSources_CountRecords() {
-  if (!Print_CountVariableObjects(nullptr, false)) return;
+Text DataSources_CountRecords() {
+  if (!Print_CountVariableObjects(nullptr, false)) return {};
   GlobalState& s = state();
+  Text unreadableFile;
   for (int i = 1; i <= s.labelObjects.Count(); ++i) {
     LabelObject& o = *s.labelObjects.At(i);
     if (o.body.kind != kKindDataSource) continue;
-    const int count = DataSource_CountRecords(o.body.dataSource);
+    bool unreadable = false;
+    const int count = DataSource_CountRecords(o.body.dataSource, &unreadable);
     o.body.dataSource.recordCount = count;
     s.printSettings.quantity = count;
+    if (unreadable && unreadableFile.empty()) unreadableFile = TextPath_FileName(DataPath_Resolve(DataFileOf(o.body.dataSource)));
   }
+  return unreadableFile;
 }
 
 }  // namespace kv

@@ -260,6 +260,15 @@ bool EdbEngine::Open(const std::string& path, const std::string& alias, const st
     }
     if (rc != SQLITE_DONE || file->fields.empty()) return false;
   }
+  {
+    // Records are stepped by recno: it must be the table's integer key, or a
+    // text recno (always above every number) would never be passed.
+    Statement key(file->db,
+                  "SELECT (SELECT count(*) FROM pragma_table_info('edb_records') "
+                  "WHERE name = 'recno' AND pk = 1 AND upper(type) = 'INTEGER') + "
+                  "(SELECT count(*) FROM pragma_table_list('edb_records') WHERE type = 'table' AND wr = 0)");
+    if (!key.ok() || sqlite3_step(key.get()) != SQLITE_ROW || sqlite3_column_int64(key.get(), 0) != 2) return false;
+  }
   file->next = std::make_unique<Statement>(
       file->db, "SELECT recno" + ColumnList(file->fields.size()) + " FROM edb_records WHERE recno > ? ORDER BY recno LIMIT 1");
   file->scan = std::make_unique<Statement>(

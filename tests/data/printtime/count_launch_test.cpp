@@ -2,6 +2,7 @@
 // launch over real CSV, SQLite and Access sources.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -232,6 +233,63 @@ TEST_F(LaunchTest, RefusalsAndTheirMessages) {
                                    "打印数量无效！",
                                    "连接的数据源可打印记录数为0，请检查数据源是否连接正常！",
                                }));
+}
+
+// A data file that is there but refused (damaged, or too large for its
+// reader) is named in the refusal; a missing one keeps the zero-records
+// message.
+TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
+  struct Case {
+    const char* name;
+    int kind;
+    const char* file;
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"not a database", kSourceSqlite, "goods.db", std::string(4096, 'x'), "文件过大或已损坏：goods.db"},
+      {"damaged workbook", kSourceExcel, "book.xlsx", std::string("PK\x03\x04", 4) + std::string(600, '\x01'),
+       "文件过大或已损坏：book.xlsx"},
+      {"missing file", kSourceSqlite, "", "", "连接的数据源可打印记录数为0，请检查数据源是否连接正常！"},
+  };
+  for (const Case& c : cases) {
+    state().labelObjects.Clear();
+    DataSourceSettings d;
+    d.kind = c.kind;
+    const std::string path = *c.file ? dir_.Write(c.file, c.bytes) : dir_.File("none.db");
+    d.sqlite.filePath = path;
+    d.sqlite.table = "goods";
+    d.excel.filePath = path;
+    d.excel.sheetName = "Sheet1";
+    AddSource("src", d);
+    AddBound(kKindText, "src", 1);
+    test::ScriptedUi ui;
+    EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused) << c.name;
+    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message}) << c.name;
+  }
+}
+
+// A value too long for any label reaches the job as the abort marker (on
+// which the drawers stop it), with a message naming the source and the
+// record, before anything tries to lay it out.
+TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
+  AddSource("csv", Csv("long.csv", {"short", std::string((1 << 20) + 1, 'v'), std::string(1 << 20, 'w')}, "", 0));
+  const int bound = AddBound(kKindText, "csv", 1);
+  test::RecordingJob job;
+  std::vector<std::string> seen;
+  job.onLabel = [&](int) {
+    const PrintValue v = PrintValues_Get(bound);
+    seen.push_back(v.IsAbort() ? "abort" : std::to_string(v.text.size()));
+  };
+  test::ScriptedUi ui;
+  const auto start = std::chrono::steady_clock::now();
+  Print_Launch(1, 0);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "5");
+  EXPECT_EQ(seen[1], "abort");
+  if (seen.size() > 2) EXPECT_EQ(seen[2], std::to_string(1 << 20));  // exactly 1 MiB still prints
+  EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据源“csv”第2条记录的字段值过长（超过1MB），无法打印！"});
 }
 
 TEST_F(LaunchTest, LayoutOfTheStripAndTheFixedQuantity) {

@@ -1,0 +1,23 @@
+// Shared by the data file fuzz targets: every table of a file source read.
+#pragma once
+
+#include <string>
+
+#include "data/access/file_engines.h"
+#include "scratch_file.h"
+
+namespace kv::fuzz {
+
+// Loads each table the source lists, up to limit tables; every load ends
+// with rows or a refusal.
+inline void LoadEveryTable(TableSource& source, int limit) {
+  int loads = 0;
+  for (const AdoTableEntry& t : source.Tables()) {
+    if (++loads > limit) break;
+    LoadedTable table;
+    std::string error;
+    source.Load(t.name, table, error);
+  }
+}
+
+}  // namespace kv::fuzz

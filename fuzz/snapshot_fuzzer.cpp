@@ -1,0 +1,15 @@
+// Arbitrary bytes as an undo snapshot with a small picture pool: reading
+// must end with a document or a refusal.
+#include <cstdint>
+#include <string>
+
+#include "storage/label_document.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const kv::Bytes bytes(reinterpret_cast<const char*>(data), size);
+  kv::List<kv::Bytes> pool;
+  pool.Append(kv::Bytes("BM", 2));
+  kv::LabelDocument doc;
+  kv::LabelSnapshot_Read(bytes, pool, doc);
+  return 0;
+}

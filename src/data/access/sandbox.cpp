@@ -1,0 +1,164 @@
+#include "data/access/sandbox.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <new>
+
+#include "platform/paths.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define KV_SANITIZED 1
+#endif
+#endif
+
+namespace kv {
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+
+// In the child between fork and exec: system calls only.
+[[noreturn]] void StartChild(const char* program, char* const* argv, int out, int devNull, const SandboxLimits& limits,
+                             const sigset_t& noSignals) {
+  sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+  // No network: a user and network namespace of its own when the system
+  // allows unprivileged ones; the reader itself opens nothing but its file.
+  unshare(CLONE_NEWUSER | CLONE_NEWNET);
+  rlimit r{};
+#ifndef KV_SANITIZED
+  // Sanitizers reserve terabytes of address space; their builds run without
+  // a memory limit (the processor and file limits still hold).
+  r.rlim_cur = r.rlim_max = limits.memoryBytes;
+  setrlimit(RLIMIT_AS, &r);
+#endif
+  r.rlim_cur = static_cast<rlim_t>(limits.cpuSeconds);
+  r.rlim_max = r.rlim_cur + 1;
+  setrlimit(RLIMIT_CPU, &r);
+  r.rlim_cur = r.rlim_max = 0;
+  setrlimit(RLIMIT_FSIZE, &r);
+  setrlimit(RLIMIT_CORE, &r);
+  if (dup2(devNull, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(devNull, STDERR_FILENO) < 0) _exit(126);
+  if (syscall(SYS_close_range, 3u, ~0u, 0u) != 0) {
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+  }
+  execv(program, argv);
+  _exit(127);
+}
+
+}  // namespace
+
+SandboxLimits SandboxLimits::ForFile(std::size_t fileBytes) {
+  SandboxLimits l;
+  const std::size_t mib = fileBytes / kMiB;
+  l.memoryBytes = std::min<std::size_t>(256 * kMiB + 32 * fileBytes, 2048 * kMiB);
+  l.cpuSeconds = static_cast<int>(std::min<std::size_t>(10 + mib, 120));
+  l.wallSeconds = 2.0 * l.cpuSeconds + 5;
+  l.outputBytes = std::min<std::size_t>(64 * kMiB + 32 * fileBytes, 1024 * kMiB);
+  return l;
+}
+
+std::string Sandbox_ReaderPath() { return Paths_Helper("korvant-file-reader"); }
+
+bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& limits, WireResult& out,
+                  std::string& error) {
+  const std::string program = Sandbox_ReaderPath();
+  if (::access(program.c_str(), X_OK) != 0) {
+    error = "the file reader program is missing (" + program + ")";
+    return false;
+  }
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    error = "cannot start the file reader";
+    return false;
+  }
+  const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  sigset_t noSignals;
+  sigemptyset(&noSignals);
+  const pid_t pid = devNull < 0 ? -1 : fork();
+  if (pid == 0) StartChild(program.c_str(), argv.data(), fds[1], devNull, limits, noSignals);
+  ::close(fds[1]);
+  if (devNull >= 0) ::close(devNull);
+  if (pid < 0) {
+    ::close(fds[0]);
+    error = "cannot start the file reader";
+    return false;
+  }
+
+  std::string bytes;
+  bool tooLarge = false, tooSlow = false, failed = false;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    char buffer[1 << 16];
+    while (true) {
+      const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (elapsed > limits.wallSeconds) {
+        tooSlow = true;
+        break;
+      }
+      pollfd p{fds[0], POLLIN, 0};
+      const int ready = ::poll(&p, 1, 100);
+      if (ready < 0 && errno != EINTR) {
+        failed = true;
+        break;
+      }
+      if (ready <= 0) continue;
+      const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) break;
+      if (bytes.size() + static_cast<std::size_t>(n) > limits.outputBytes) {
+        tooLarge = true;
+        break;
+      }
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+  } catch (const std::bad_alloc&) {
+    tooLarge = true;
+  }
+  ::close(fds[0]);
+  if (tooLarge || tooSlow || failed) ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (tooLarge) {
+    error = "the file is too large";
+    return false;
+  }
+  if (tooSlow || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
+    error = "reading the file took too long";
+    return false;
+  }
+  if (failed || WIFSIGNALED(status)) {
+    error = failed ? "the file reader failed" : "the file is damaged (its reader stopped with signal " +
+                                                    std::to_string(WTERMSIG(status)) + ")";
+    return false;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) >= 126) {
+    error = "the file reader could not run";
+    return false;
+  }
+  if (!Wire_Decode(bytes, limits.outputBytes, out, error)) return false;
+  if (!out.refusal.empty()) {
+    error = out.refusal;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kv

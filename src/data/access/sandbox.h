@@ -1,0 +1,36 @@
+// Runs the file reader child (korvant-file-reader, file_reader_main.cpp)
+// for the libraries that are not safe on damaged files, and takes back what
+// it read. The child is started with fork and exec (nothing else runs
+// between the two, so the threads of the caller do not matter), with its
+// memory, processor time and file writes limited, no network where the
+// system allows a namespace of its own, standard input and error on
+// /dev/null and standard output a pipe. Its output is read under a byte
+// budget and a wall-clock limit; a crash, a limit or a refusal of the child
+// is a false result with the reason.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/access/reader_wire.h"
+
+namespace kv {
+
+// The limits for a file of fileBytes bytes: they grow with the file.
+struct SandboxLimits {
+  std::size_t memoryBytes = 0;  // address space of the child
+  int cpuSeconds = 0;
+  double wallSeconds = 0;
+  std::size_t outputBytes = 0;  // what the parent takes and holds
+  static SandboxLimits ForFile(std::size_t fileBytes);
+};
+
+// Runs the reader with the arguments (after the program name); out holds
+// what it sent. error is the reason on failure.
+bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& limits, WireResult& out,
+                  std::string& error);
+
+// Where the reader program is (Paths_Helper); tests may point elsewhere.
+std::string Sandbox_ReaderPath();
+
+}  // namespace kv

@@ -1,0 +1,284 @@
+// Hostile data files, each made here: a workbook whose two far-apart cells
+// would pad a full sheet, shared strings that inflate a hundredfold, DBF files
+// whose empty fields or shared memo block multiply their size, a record file
+// whose record numbers are texts, and damaged .xls and Access files read by
+// the file reader child, whose crashes and limits are refusals. The program
+// runs under a data limit that it sets itself (kDataLimit, not in sanitizer
+// builds); each case must be refused within kSeconds and without growing the
+// process by more than kGrowth.
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "data/access/ado_connection.h"
+#include "data/access/ado_recordset.h"
+#include "data/access/sandbox.h"
+#include "platform/edb/edb.h"
+#include "test_support.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_ASAN 1
+#endif
+#endif
+
+namespace kv {
+namespace {
+
+constexpr std::size_t kDataLimit = std::size_t(512) << 20;
+constexpr std::size_t kGrowth = std::size_t(256) << 20;
+constexpr double kSeconds = 10.0;
+
+[[maybe_unused]] const bool kLimited = test::LimitProcessData(kDataLimit);
+
+// A zip file of the named parts; a part given as (text, n) holds text n times.
+struct Part {
+  std::string name, head, repeat, tail;
+  std::size_t times = 0;
+};
+void WriteZip(const std::string& path, const std::vector<Part>& parts) {
+  zipFile z = zipOpen64(path.c_str(), 0);
+  ASSERT_NE(z, nullptr);
+  for (const Part& p : parts) {
+    ASSERT_EQ(zipOpenNewFileInZip64(z, p.name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1), ZIP_OK);
+    zipWriteInFileInZip(z, p.head.data(), static_cast<unsigned>(p.head.size()));
+    std::string block;
+    for (std::size_t i = 0; i < 4096 && i < p.times; ++i) block += p.repeat;
+    for (std::size_t done = 0; done < p.times; done += 4096) {
+      const std::size_t n = std::min<std::size_t>(4096, p.times - done);
+      zipWriteInFileInZip(z, block.data(), static_cast<unsigned>(n * p.repeat.size()));
+    }
+    zipWriteInFileInZip(z, p.tail.data(), static_cast<unsigned>(p.tail.size()));
+    zipCloseFileInZip(z);
+  }
+  zipClose(z, nullptr);
+}
+
+std::vector<Part> Workbook(const std::string& sheetData, const Part& shared) {
+  std::vector<Part> parts = {
+      {"xl/workbook.xml",
+       "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+       "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>", "", "", 0},
+      {"xl/_rels/workbook.xml.rels",
+       "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>", "", "", 0},
+      {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>", "", "", 0},
+  };
+  if (!shared.name.empty()) parts.push_back(shared);
+  return parts;
+}
+
+void WriteDbf(const std::string& path, const std::vector<std::pair<char, int>>& fields, std::size_t records,
+              const std::string& record) {
+  std::string h(32, '\0');
+  h[0] = 0x03;
+  const std::size_t headerLength = 32 + 32 * fields.size() + 1;
+  std::size_t recordLength = 1;
+  for (const auto& f : fields) recordLength += static_cast<std::size_t>(f.second);
+  for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>((records >> (8 * i)) & 0xFF);
+  h[8] = static_cast<char>(headerLength & 0xFF);
+  h[9] = static_cast<char>(headerLength >> 8);
+  h[10] = static_cast<char>(recordLength & 0xFF);
+  h[11] = static_cast<char>(recordLength >> 8);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::string d(32, '\0');
+    const std::string name = "F" + std::to_string(i);
+    d.replace(0, name.size(), name);
+    d[11] = fields[i].first;
+    d[16] = static_cast<char>(fields[i].second);
+    h += d;
+  }
+  h += '\x0D';
+  std::ofstream out(path, std::ios::binary);
+  out << h;
+  for (std::size_t r = 0; r < records; ++r) out << record;
+}
+
+class DataHostile : public ::testing::Test {
+ protected:
+  // Opens the connection text and reads the statement; both seconds and
+  // growth must stay within the bounds, and the read must fail.
+  void ExpectRefused(const std::string& name, const std::string& connection, const std::string& statement) {
+#ifndef KV_ASAN
+    ASSERT_TRUE(kLimited) << "could not set the memory limit";
+#endif
+    const std::size_t before = test::PeakResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    AdoConnection c;
+    bool read = false;
+    if (c.OpenWithMode(connection, kAdoModeRead)) {
+      AdoRecordset rs;
+      rs.SetConnection(c);
+      read = rs.Open(statement);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(read) << name;
+    EXPECT_LT(seconds, kSeconds) << name;
+    EXPECT_LT(test::PeakResidentBytes() - before, kGrowth) << name;
+  }
+  test::TempDir dir_;
+};
+
+std::string ExcelText(const std::string& path) {
+  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Extended Properties='Excel 8.0;HDR=No'";
+}
+
+TEST_F(DataHostile, WorkbooksThatWouldPadOrInflateAreRefused) {
+  std::string farColumn;
+  for (int r = 1; r <= 20000; ++r) farColumn += "<row><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+  struct Case {
+    const char* name;
+    std::vector<Part> parts;
+  };
+  const Case cases[] = {
+      {"cells A1 and XFD1048576",
+       Workbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>", {})},
+      {"a column far out on 20,000 rows", Workbook(farColumn, {})},
+      {"shared strings inflating to 250 MB",
+       Workbook("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+                {"xl/sharedStrings.xml", "<sst>", "<si><t>x</t></si>", "</sst>", std::size_t(250) << 20 >> 4})},
+      {"one shared string of 250 MB",
+       Workbook("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+                {"xl/sharedStrings.xml", "<sst><si><t>", "xxxxxxxxxxxxxxxx", "</t></si></sst>", std::size_t(250) << 20 >> 4})},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir_.File("hostile.xlsx");
+    WriteZip(path, c.parts);
+    ExpectRefused(c.name, ExcelText(path), "select * from [Sheet1$]");
+  }
+  // The same layout with a few cells reads.
+  const std::string path = dir_.File("fine.xlsx");
+  WriteZip(path, Workbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\"><v>3</v></c></row>", {}));
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode(ExcelText(path), kAdoModeRead)) << c.LastError();
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select * from [Sheet1$]")) << rs.LastError();
+  EXPECT_EQ(rs.FieldCount(), 3);
+  EXPECT_EQ(rs.GetFieldText(2), "3");
+}
+
+TEST_F(DataHostile, DbfFilesThatMultiplyTheirSizeAreRefused) {
+  // 2,046 empty fields in 1-byte records: a megabyte of records, each of
+  // 2,046 values.
+  const std::string empty = dir_.File("empty.dbf");
+  WriteDbf(empty, std::vector<std::pair<char, int>>(2046, {'C', 0}), 1000000, " ");
+  ExpectRefused("2,046 empty fields", "Driver={Microsoft dBASE Driver (*.dbf)};DriverID=277;Dbq=" + dir_.path() + ";",
+                "select * from [empty.dbf]");
+  // Every record names memo block 1 of 256 KB.
+  const std::string memo = dir_.File("memo.dbf");
+  WriteDbf(memo, {{'M', 10}}, 90000, " " + std::string(9, ' ') + "1");
+  {
+    std::ofstream dbt(dir_.File("memo.dbt"), std::ios::binary);
+    std::string header(512, '\0');
+    header[0] = 2;
+    dbt << header << std::string(256 << 10, 'm') << '\x1A';
+  }
+  ExpectRefused("one memo block named by every record",
+                "Driver={Microsoft dBASE Driver (*.dbf)};DriverID=277;Dbq=" + dir_.path() + ";", "select * from [memo.dbf]");
+}
+
+TEST_F(DataHostile, RecordFileWithTextRecordNumbersIsRefused) {
+  const std::string path = dir_.File("text.edb");
+  ASSERT_TRUE(Edb_Create(path, {{"name", false}}));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "DROP TABLE edb_records; CREATE TABLE edb_records(recno, f1);"
+                         "INSERT INTO edb_records VALUES('a', 'x'), ('b', 'y'), (3, 'z');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EdbEngine engine;
+  EXPECT_FALSE(engine.Open(path, "t", ""));
+  ExpectRefused("text recno", "Provider=Edb;Data Source=" + path, "select * from [text.edb]");
+}
+
+TEST_F(DataHostile, DamagedFilesOfTheFragileLibrariesAreRefused) {
+  struct Case {
+    const char* name;
+    std::string file, connection, statement;
+  };
+  // An OLE compound header followed by noise, and an Access page header
+  // followed by noise.
+  std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  std::string noise;
+  for (int i = 0; i < 1016; ++i) noise.push_back(static_cast<char>((i * 7919) & 0xFF));
+  std::string jet("\x00\x01\x00\x00Standard Jet DB\x00", 20);
+  const std::string xls = dir_.Write("damaged.xls", ole + noise);
+  const std::string mdb = dir_.Write("damaged.mdb", jet + noise + std::string(4096, '\xFF'));
+  const Case cases[] = {
+      {"1 KB .xls", xls, ExcelText(xls), "select * from [Sheet1$]"},
+      {"damaged .mdb", mdb, "Driver={Microsoft Access Driver (*.mdb)};DBQ=" + mdb + ";", "select * from [t]"},
+  };
+  for (const Case& c : cases) ExpectRefused(c.name, c.connection, c.statement);
+}
+
+// The reader child's ways of failing, each a refusal with its reason: a
+// stand-in program in place of the reader crashes, runs too long, floods its
+// pipe, stops half-way or sends damaged records.
+TEST_F(DataHostile, CrashesAndLimitsOfTheReaderChildAreRefusals) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"crash", "kill -SEGV $$", "signal 11"},
+      {"processor time", "while :; do :; done", "took too long"},
+      {"wall time", "exec sleep 30", "took too long"},
+      {"flood", "exec cat /dev/zero", "too large"},
+      {"stops half-way", "printf 'S\\004\\000\\000\\000ab'", "stopped before the end"},
+      {"damaged record", "printf 'V\\001\\000\\000\\000\\077Z\\000\\000\\000\\000'", "damaged"},
+      {"writes a file", "echo x > \"$0.out\"; printf 'Z\\000\\000\\000\\000'", ""},
+  };
+  // Where the system lets a process have a network of its own, the child
+  // has one: nothing but the loopback device (two heading lines and lo).
+  const bool ownNetwork = std::system("unshare -rn true 2>/dev/null") == 0;
+  const char* saved = std::getenv("KORVANT_HELPER_DIR");
+  const std::string savedDir = saved ? saved : "";
+  for (const Case& c : cases) {
+    test::TempDir fake;
+    const std::string program = fake.Write("korvant-file-reader", std::string("#!/bin/sh\n") + c.script + "\n");
+    ::chmod(program.c_str(), 0755);
+    setenv("KORVANT_HELPER_DIR", fake.path().c_str(), 1);
+    SandboxLimits limits = SandboxLimits::ForFile(1024);
+    limits.cpuSeconds = 1;
+    limits.wallSeconds = 3;
+    limits.outputBytes = 1 << 20;
+    WireResult out;
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = Sandbox_Read({"xls", "x"}, limits, out, error);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0) << c.name;
+    if (*c.reason) {
+      EXPECT_FALSE(ok) << c.name;
+      EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(program + ".out") && std::filesystem::file_size(program + ".out") > 0)
+          << c.name;
+    }
+  }
+  if (ownNetwork) {
+    test::TempDir fake;
+    const std::string program = fake.Write(
+        "korvant-file-reader", "#!/bin/sh\n[ $(wc -l < /proc/net/dev) -le 3 ] && printf 'Z\\000\\000\\000\\000'\n");
+    ::chmod(program.c_str(), 0755);
+    setenv("KORVANT_HELPER_DIR", fake.path().c_str(), 1);
+    WireResult out;
+    std::string error;
+    EXPECT_TRUE(Sandbox_Read({"xls", "x"}, SandboxLimits::ForFile(1024), out, error)) << "network devices: " << error;
+  }
+  if (saved) setenv("KORVANT_HELPER_DIR", savedDir.c_str(), 1);
+  else unsetenv("KORVANT_HELPER_DIR");
+}
+
+}  // namespace
+}  // namespace kv
