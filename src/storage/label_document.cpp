@@ -136,8 +136,11 @@ bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, L
     doc.objects.Clear();
     doc.selectedObjects.Clear();
     doc.guideLines.Clear();
+    // A snapshot is read exactly as it was written: to its last byte, and
+    // not one past it.
     return WalkSnapshot(ar, doc.info, doc.currentObjectIndex, doc.selectedObjects, doc.labelFilePath, doc.page,
-                        doc.objects, doc.printSettings, doc.guideLines);
+                        doc.objects, doc.printSettings, doc.guideLines) &&
+           r.position() == static_cast<std::int64_t>(snapshot.size()) + 1;
   } catch (const std::bad_alloc&) {
     doc.objects.Clear();
     return false;
@@ -246,6 +249,7 @@ void LabelDocument_ToState(LabelDocument&& doc) {
   s.labelObjects = std::move(doc.objects);
   s.printSettings = std::move(doc.printSettings);
   s.guideLines = std::move(doc.guideLines);
+  s.grabbedGuide = 0;  // the grab named a line of the list just replaced
 }
 
 Text LabelFile_DateTimeText(const std::tm& t) {
