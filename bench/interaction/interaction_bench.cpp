@@ -61,7 +61,7 @@ void BM_FinishMove500(benchmark::State& st) {
   Label500();
   for (auto _ : st) {
     st.PauseTiming();
-    state().canvas.dragging = true;
+    state().canvas.gesture.dragging = true;
     LabelEditor::BeginDrag(100, 100);
     LabelEditor::TrackMove(110, 105, 0);
     st.ResumeTiming();

@@ -146,6 +146,7 @@ void Document_New() {
   s.labelObjects.Clear();
   s.selectedObjects.Clear();
   s.guideLines.Clear();
+  s.grabbedGuide = 0;
   s.currentObjectIndex = 0;
   s.labelFilePath.clear();
   s.labelFileInfo = LabelFileInfo{};

@@ -153,8 +153,12 @@ void Edit_Redo() {
 void Canvas_OnKeypadPlus() {
   GlobalState& s = S();
   if (!s.labelOpen || (s.currentObjectIndex == 0 && s.selectedObjects.Empty())) return;
-  if (LabelEditor::CopySelection() == 1) Toolbar_EnablePaste();
-  if (LabelEditor::PasteClipboard() == 1) LabelStore_RecordSnapshot();
+  // A refused copy (a locked or hidden object) ends the command: pasting
+  // would bring back whatever the clipboard held before.
+  if (LabelEditor::CopySelection() == 1) {
+    Toolbar_EnablePaste();
+    if (LabelEditor::PasteClipboard() == 1) LabelStore_RecordSnapshot();
+  }
   Toolbar_SelectPointerTool();
 }
 

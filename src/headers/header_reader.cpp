@@ -80,16 +80,6 @@ int ReadFile(const Text& storedPath) {
   }
   for (LabelObject& o : doc.objects) {
     if (o.body.alias == o.caption) o.body.alias.clear();
-    // Texts of files before 3.01 get fixed font details rather than the
-    // details of a font installed here.
-    if (o.body.kind == kKindText && doc.info.version < 3.01f) {
-      FontDetails& d = o.body.text.fontDetails;
-      d.charSet = 1;
-      d.outPrecision = 3;
-      d.clipPrecision = 2;
-      d.quality = 1;
-      d.pitchAndFamily = 2;
-    }
   }
   state().headerObjects = std::move(doc.objects);
   return 1;

@@ -44,10 +44,9 @@ bool EditorHasText() { return Host().ParagraphEditorVisible() && Host().Paragrap
 void FinishingSnapshot() {
   CanvasInteractionState& st = St();
   if (S().labelOpening) return;
-  if (!Host().ParagraphEditorVisible() || st.textCommitted) {
-    if (!st.skipNextSnapshot) LabelStore_RecordSnapshot();
-    st.skipNextSnapshot = false;
-    st.textCommitted = false;
+  if (!Host().ParagraphEditorVisible() || st.gesture.textCommitted) {
+    if (!st.gesture.cancelled) LabelStore_RecordSnapshot();
+    st.gesture.textCommitted = false;
   }
 }
 
@@ -110,10 +109,11 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
   CanvasInteractionState& st = St();
   const gdi::Canvas& main = Design_Canvases().main;
   if (x == 0 || y == 0 || x == main.PixelWidth() || y == main.PixelHeight() || !s.labelOpen) return;
+  st.gesture = CanvasGesture{};
   s.pressPoint = {float(x), float(y)};
   if (st.hitCode == 0 || Handle_IsMove(st.hitCode)) {
     if (st.zoomBoxMode) {
-      st.buttonDown = true;
+      st.gesture.buttonDown = true;
       Host().CaptureMouse(true);
       return;
     }
@@ -133,7 +133,7 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
   if (s.currentTool != kKindParagraph && !st.polygonInProgress) LabelEditor::DiscardEmptyParagraph();
   if (EditorHasText()) {
     Host().CommitParagraphEditor();
-    st.textCommitted = true;
+    st.gesture.textCommitted = true;
   }
   if (st.mouseMode == kModeDraw) {
     st.creating = true;
@@ -188,8 +188,8 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
       }
     } else {
       s.guideLineInProgress = *s.guideLines.At(s.grabbedGuide);
-      st.dragging = true;
-      st.buttonDown = true;
+      st.gesture.dragging = true;
+      st.gesture.buttonDown = true;
       LabelEditor::ClearSelection();
       Canvas_SetCursor(kCursorGuideLine);
       Host().ProcessEvents();
@@ -198,16 +198,16 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
       return;
     }
   }
-  st.buttonDown = true;
+  st.gesture.buttonDown = true;
   if (st.hitCode != 0 && !Handle_IsMove(st.hitCode) && !s.labelObjects.Empty()) {
     Host().ProcessEvents();
     Host().CaptureMouse(true);
-    st.resizing = true;
+    st.gesture.resizing = true;
     return;
   }
-  if (s.grabbedGuide == 0 && LabelEditor::SelectAtPoint(x, y, keys) == 0 && !st.rubberBand && s.currentTool == 0) {
+  if (s.grabbedGuide == 0 && LabelEditor::SelectAtPoint(x, y, keys) == 0 && !st.gesture.rubberBand && s.currentTool == 0) {
     if (Host().LabelPageShowing()) Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
-    st.rubberBand = true;
+    st.gesture.rubberBand = true;
     Host().ProcessEvents();
     Host().CaptureMouse(true);
     return;
@@ -216,7 +216,7 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
     Canvas_SetCursor(8);
     Host().ProcessEvents();
     Host().CaptureMouse(true);
-    st.dragging = true;
+    st.gesture.dragging = true;
     LabelEditor::BeginDrag(x, y);
   }
 }
@@ -228,7 +228,7 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
   RulerMarkers_Follow(s.mousePoint.x, s.mousePoint.y);
   const int tool = s.currentTool;
   if ((s.mousePoint == s.pressPoint && tool != 7 && tool != 8 && tool != 14) || !s.labelOpen) return;
-  if (st.zoomBoxMode && st.buttonDown && !st.resizing) {
+  if (st.zoomBoxMode && st.gesture.buttonDown && !st.gesture.resizing) {
     LabelEditor::TrackZoomFrame(s.pressPoint, s.mousePoint, keys);
     return;
   }
@@ -273,22 +273,22 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
     return;
   }
   if (st.mouseMode != kModeSelect) return;
-  if (st.resizing) {
+  if (st.gesture.resizing) {
     LabelEditor::TrackResize(st.hitCode, x, y, keys);
     return;
   }
-  if (st.rubberBand) {
+  if (st.gesture.rubberBand) {
     LabelEditor::TrackRubberBand(s.pressPoint, s.mousePoint);
     return;
   }
-  if (st.dragging && !st.buttonDown) st.dragging = false;
-  if (st.dragging && st.buttonDown) {
+  if (st.gesture.dragging && !st.gesture.buttonDown) st.gesture.dragging = false;
+  if (st.gesture.dragging && st.gesture.buttonDown) {
     if (s.grabbedGuide != 0) LabelEditor::TrackMovedGuideLine(s.mousePoint);
     else LabelEditor::TrackMove(x, y, keys);
     return;
   }
   if ((s.currentObjectIndex != 0 && s.grabbedGuide == 0) ||
-      (!s.selectedObjects.Empty() && s.grabbedGuide == 0 && !st.resizing && !st.dragging)) {
+      (!s.selectedObjects.Empty() && s.grabbedGuide == 0 && !st.gesture.resizing && !st.gesture.dragging)) {
     st.hitCode = LabelEditor::HandleAt(x, y);
     if (st.hitCode > 0) {
       const LabelObject* o = Objects_At(s.currentObjectIndex);
@@ -318,11 +318,16 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
   CanvasInteractionState& st = St();
   InteractionHost& host = Host();
   host.CaptureMouse(false);
+  // The release closes the gesture, whichever way it returns.
+  struct CloseGesture {
+    CanvasInteractionState& st;
+    ~CloseGesture() { st.gesture = CanvasGesture{}; }
+  } close{st};
   // A resize started on a handle in zoom-box mode ends as a resize; the
   // mode waits for the next drag.
-  if (st.zoomBoxMode && !st.resizing) {
+  if (st.zoomBoxMode && !st.gesture.resizing) {
     st.zoomBoxMode = false;
-    st.buttonDown = false;
+    st.gesture.buttonDown = false;
     LabelEditor::EraseTrackedFrames();
     host.ZoomToRect(s.pressPoint, s.mousePoint);
     Canvas_SetCursor(Canvas_ToolCursor());
@@ -333,10 +338,7 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
     return;
   }
   if (st.hitInSelection || st.hitCode == kHandleInside) st.hitInSelection = false;
-  if (st.rightCopyDone || !s.labelOpen) {
-    st.rightCopyDone = false;
-    return;
-  }
+  if (st.gesture.rightCopyDone || !s.labelOpen) return;
   st.hitCode = 0;
   if (MovedAny(x, y)) LabelEditor::ResetDuplicateOffset();
   // Only a release that changed the label records a snapshot: a selection,
@@ -410,23 +412,23 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
   } else if (st.mouseMode == kModeSelect) {
     st.ignoreTextChange = true;
     LabelEditor::ResetDuplicateOffset();
-    if (st.rubberBand) {
+    if (st.gesture.rubberBand) {
       if (MovedBoth(x, y)) {
         if (LabelEditor::SelectInRubberBand() == 0) s.pressPoint = {float(x), float(y)};
       } else {
         LabelEditor::EraseRubberBand();
       }
     }
-    if (st.dragging && MovedAny(x, y)) {
+    if (st.gesture.dragging && MovedAny(x, y)) {
       if (s.grabbedGuide != 0) LabelEditor::MoveGuideLine(x, y);
       else LabelEditor::FinishDrag(0, 0);
       change = true;
     }
-    if (st.resizing && MovedAny(x, y)) {
+    if (st.gesture.resizing && MovedAny(x, y)) {
       LabelEditor::FinishResize();
       change = true;
     }
-    st.rubberBand = st.dragging = st.resizing = st.buttonDown = false;
+    st.gesture.rubberBand = st.gesture.dragging = st.gesture.resizing = st.gesture.buttonDown = false;
     LabelEditor::SyncLayerCombo();
     if (host.ParagraphEditorVisible()) TextBox_PlaceCaret();
     else host.FocusCanvas();
@@ -434,11 +436,8 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
   }
   Canvas_SetCursor(Canvas_ToolCursor());
   if (!s.labelOpening) {
-    if ((change && !host.ParagraphEditorVisible()) || st.textCommitted) {
-      if (!st.skipNextSnapshot) LabelStore_RecordSnapshot();
-      st.skipNextSnapshot = false;
-      st.textCommitted = false;
-    }
+    if (((change && !host.ParagraphEditorVisible()) || st.gesture.textCommitted) && !st.gesture.cancelled)
+      LabelStore_RecordSnapshot();
   }
   LabelEditor::ShowPosition();
   host.CanvasChanged();
@@ -449,12 +448,12 @@ void Canvas_OnRightPress(int x, int y, int keys) {
   CanvasInteractionState& st = St();
   InteractionHost& host = Host();
   if (!s.labelOpen) return;
-  if (!st.rightCopyDone && st.dragging) {
-    st.rightCopyDone = true;
+  if (!st.gesture.rightCopyDone && st.gesture.dragging) {
+    st.gesture.rightCopyDone = true;
     LabelEditor::FinishDrag(1, 0);
     if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && s.selectedObjects.Empty())
       host.ShowObjectProperties(o->body.kind);
-    st.dragging = false;
+    st.gesture.dragging = false;
     host.CaptureMouse(false);
     Canvas_SetCursor(Canvas_ToolCursor());
     return;
@@ -465,7 +464,7 @@ void Canvas_OnRightPress(int x, int y, int keys) {
     LabelEditor::SyncLayerCombo();
     st.ignoreTextChange = false;
   }
-  if (st.resizing || st.creating) return;
+  if (st.gesture.resizing || st.creating) return;
   const LabelObject* o = Objects_At(s.currentObjectIndex);
   if (o && LabelEditor::HitTestObject(x, y, s.currentObjectIndex)) {
     if (o->hidden) host.ShowContextMenu("hidden", x, y);
@@ -546,6 +545,7 @@ void Ruler_OnPress(bool vertical) {
   if (st.creating || st.curveInProgress || st.polygonInProgress || editor || !s.labelOpen) {
     if (editor) st.textEditFocus = true;
   } else {
+    st.gesture = CanvasGesture{};
     st.modeBeforeRuler = st.mouseMode;
     st.toolBeforeRuler = s.currentTool;
     st.creating = true;
@@ -610,11 +610,11 @@ bool KeyHook_OnKey(int key, bool shift) {
     auto cancel = [&] {
       LabelEditor::Redraw();
       LabelEditor::ResetDrafts();
-      st.skipNextSnapshot = true;
+      st.gesture.cancelled = true;
       Host().CanvasChanged();
     };
-    if (st.resizing) {
-      st.resizing = false;
+    if (st.gesture.resizing) {
+      st.gesture.resizing = false;
       cancel();
       return true;
     }
@@ -622,8 +622,8 @@ bool KeyHook_OnKey(int key, bool shift) {
       st.creating = st.curveInProgress = st.polygonInProgress = false;
       cancel();
     }
-    if (st.dragging) {
-      st.dragging = false;
+    if (st.gesture.dragging) {
+      st.gesture.dragging = false;
       cancel();
     }
     return false;

@@ -251,7 +251,10 @@ int SelectAtPoint(int x, int y, int keyState) {
       SelectLayerComboEntry();
       st.hitCode = kHandleInside;
     } else if (s.currentObjectIndex == e) {
-      // nothing changes
+      // The object stays current; a press on it moves it, also when the
+      // mouse did not move since the click that selected it (no hover
+      // gave a handle code).
+      if (st.hitCode == kHandleNone) st.hitCode = kHandleInside;
     } else if (ShiftOnly(keyState)) {
       if (Free(hit)) {
         const LabelObject* current = Objects_At(s.currentObjectIndex);

@@ -279,7 +279,7 @@ void TrackResize(int code, int mouseX, int mouseY, int keyState) {
   LabelObject* o = Objects_At(s.currentObjectIndex);
   if (s.currentObjectIndex == 0 || !o) return;
   if (o->hidden || o->locked) {
-    st.resizing = false;
+    st.gesture.resizing = false;
     return;
   }
   const ViewMapping m = View_Mapping();
@@ -376,7 +376,7 @@ void TrackResize(int code, int mouseX, int mouseY, int keyState) {
   for (const TrackedOutline& old : st.outlineCache) Outline_Draw(c, old);
   st.outlineCache.Clear();
   TrackedOutline outline = OutlineOfBox({nx1, ny1, nx2, ny2}, kind);
-  if (st.resizing) ShowBoundsSize(kind);
+  if (st.gesture.resizing) ShowBoundsSize(kind);
   if (listKind) {
     const List<LabelPoint>& list = kind == kKindPolygon ? o->body.polygon.vertices : o->body.curve.points;
     outline.points.Clear();
@@ -416,13 +416,13 @@ void BeginDrag(int x, int y) {
   CanvasInteractionState& st = St();
   const LabelObject* current = Objects_At(s.currentObjectIndex);
   if (current && (current->hidden || current->locked)) {
-    st.dragging = false;
+    st.gesture.dragging = false;
     return;
   }
   for (std::int32_t i : s.selectedObjects) {
     const LabelObject* o = Objects_At(i);
     if (o && (o->hidden || o->locked)) {
-      st.dragging = false;
+      st.gesture.dragging = false;
       return;
     }
   }
@@ -624,12 +624,12 @@ void FinishDrag(int copy, int resize) {
         }
         break;
       }
-      if (o.kind == kKindDataSource && !st.dragging) continue;
+      if (o.kind == kKindDataSource && !st.gesture.dragging) continue;
       bool changed = false;
       if (m->body.kind == kKindBarcode || m->body.kind == kKindText) changed = LengthChanged(*m);
       *m->body.points.At(1) = {b[0], b[1]};
       *m->body.points.At(2) = {b[2], b[3]};
-      if (o.kind == kKindText && st.resizing) {
+      if (o.kind == kKindText && st.gesture.resizing) {
         if (changed) {
           GdiTextMeasure measure;
           TextObject_Layout(index, false, measure);

@@ -34,16 +34,27 @@ struct AspectItem {
 inline constexpr std::int32_t kModeDraw = 1;
 inline constexpr std::int32_t kModeSelect = 2;
 
+// One left-button gesture: a press on the canvas (or on a ruler) opens it
+// with every field cleared, its release closes it, Esc cancels it. Nothing
+// here outlives the gesture that set it.
+struct CanvasGesture {
+  bool buttonDown = false;  // a select-mode gesture or a zoom rectangle
+  bool resizing = false;
+  bool rubberBand = false;
+  bool dragging = false;       // the selection or a guide line is moved
+  bool cancelled = false;      // Esc ended it: its release records no snapshot
+  bool rightCopyDone = false;  // the right button dropped copies: the release does nothing
+  bool textCommitted = false;  // the press stored the in-place text in its paragraph
+  bool operator==(const CanvasGesture&) const = default;
+};
+
 struct CanvasInteractionState {
   // The gesture under way (all 0 at start but pendingMode).
   std::int32_t pendingTool = 0;
   std::int32_t pendingMode = kModeSelect;
   std::int32_t mouseMode = 0;
-  bool buttonDown = false;
-  bool creating = false;
-  bool resizing = false;
-  bool rubberBand = false;
-  bool dragging = false;
+  CanvasGesture gesture;
+  bool creating = false;  // drawing; polygons and curves keep it across gestures
   std::int32_t hitCode = 0;
   bool hitInSelection = false;
   bool zoomBoxMode = false;
@@ -56,9 +67,6 @@ struct CanvasInteractionState {
   std::int32_t hoverCursor = 0;
   bool textEditFocus = false;
   bool ignoreTextChange = false;
-  bool textCommitted = false;
-  bool skipNextSnapshot = false;
-  bool rightCopyDone = false;
   std::int32_t lastToolButton = 0;
   bool markersShown = false;
   std::string pictureFile;  // the file the picture tool's dialog gave

@@ -20,4 +20,9 @@ std::optional<std::string> File_ReadAll(const std::string& path,
 // temporary file is removed and the result is false.
 bool File_WriteAtomically(const std::string& path, std::string_view bytes);
 
+// Removes the temporary files that File_WriteAtomically left for this target
+// when the process was killed during a write: regular files of this user
+// named as its temporaries are. Returns how many were removed.
+int File_RemoveStaleTemporaries(const std::string& path);
+
 }  // namespace kv

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/app_services.h"
+#include "model/installed_fonts.h"
 #include "platform/text.h"
 #include "storage/label_password.h"
 #include "storage/tr.h"
@@ -285,9 +286,15 @@ void WalkText(Ar& ar, R& t, Body& body) {
     WalkFontDevice(ar, t.fontDetails);
     ar.B(t.asPicture);
   } else if constexpr (Ar::kLoading) {
-    // The installed fonts of the machine that reads must not change the label.
-    t.fontDetails = FontDetails{};
-    t.fontDetails.faceBytes.clear();
+    // No font-device values before 3.01: those of the installed font of the
+    // face, else zero values with no face.
+    MatchedFont installed;
+    if (Font_FindInstalled(t.font.face, installed)) {
+      t.fontDetails = Font_DeviceDetails(installed);
+    } else {
+      t.fontDetails = FontDetails{};
+      t.fontDetails.faceBytes.clear();
+    }
   }
 }
 

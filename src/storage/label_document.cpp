@@ -44,7 +44,7 @@ void WalkPage(Ar& ar, Page& p) {
 
 // The object list. Loading charges every object its size in memory against
 // a budget that grows with the file (kObjectMemoryBase) and stops at the end
-// of the data; false when the budget is spent.
+// of the data; false when the count or the objects exceed the budget.
 template <typename Ar, typename Objects>
 bool WalkObjects(Ar& ar, Objects& objects) {
   if constexpr (!Ar::kLoading) {
@@ -53,10 +53,12 @@ bool WalkObjects(Ar& ar, Objects& objects) {
     LabelReader& r = ar.reader();
     const std::int32_t count = r.Count(kMinObjectEntryBytes);
     const std::size_t budget = kObjectMemoryBase + kObjectMemoryPerFileByte * r.size();
-    // Room for every object the budget allows, so the list never moves its
-    // kilobyte-sized records while it grows.
+    // A count the budget cannot hold is refused before anything is read.
+    if (static_cast<std::size_t>(count) > budget / kObjectFootprint) return false;
+    // Room for every object, so the list never moves its kilobyte-sized
+    // records while it grows.
     objects.Clear();
-    objects.Items().reserve(std::min(static_cast<std::size_t>(count), budget / kObjectFootprint));
+    objects.Items().reserve(static_cast<std::size_t>(count));
     std::size_t used = 0;
     for (std::int32_t k = 0; k < count && !r.AtEnd(); ++k) {
       used += kObjectFootprint;
@@ -136,8 +138,11 @@ bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, L
     doc.objects.Clear();
     doc.selectedObjects.Clear();
     doc.guideLines.Clear();
+    // A snapshot is read exactly as it was written: to its last byte, and
+    // not one past it.
     return WalkSnapshot(ar, doc.info, doc.currentObjectIndex, doc.selectedObjects, doc.labelFilePath, doc.page,
-                        doc.objects, doc.printSettings, doc.guideLines);
+                        doc.objects, doc.printSettings, doc.guideLines) &&
+           r.position() == static_cast<std::int64_t>(snapshot.size()) + 1;
   } catch (const std::bad_alloc&) {
     doc.objects.Clear();
     return false;
@@ -246,6 +251,7 @@ void LabelDocument_ToState(LabelDocument&& doc) {
   s.labelObjects = std::move(doc.objects);
   s.printSettings = std::move(doc.printSettings);
   s.guideLines = std::move(doc.guideLines);
+  s.grabbedGuide = 0;  // the grab named a line of the list just replaced
 }
 
 Text LabelFile_DateTimeText(const std::tm& t) {

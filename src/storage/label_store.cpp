@@ -227,13 +227,19 @@ int LabelStore::SaveFile(const std::string& path) {
     // alone would allow: a file the user may not write is left alone.
     if (!MayWrite(path)) return 0;
     if (S_ISREG(st.st_mode) && Ini_ReadString(Paths_SettingsFile(), "Save", "Auto", "1") == "1") {
-      // A failed backup does not stop the save.
+      // A failed backup does not stop the save; a backup this save made
+      // and could not fill does not stay behind empty.
       const std::string bak = path + ".bak";
+      struct stat before {};
+      const bool bakExisted = ::lstat(bak.c_str(), &before) == 0;
+      File_RemoveStaleTemporaries(bak);
       if (auto old = File_ReadAll(path); old && PrepareBackup(bak, st.st_mode & 07777)) {
-        File_WriteAtomically(bak, *old);
+        if (!File_WriteAtomically(bak, *old) && !bakExisted) ::unlink(bak.c_str());
       }
     }
   }
+  // Temporaries of a save that was killed halfway.
+  File_RemoveStaleTemporaries(path);
   if (!File_WriteAtomically(path, s.store.buffer)) return 0;
   for (LabelObject& o : s.labelObjects) {
     if (auto it = lockHashes.find(o.lockPassword); it != lockHashes.end()) o.lockPassword = it->second;

@@ -61,7 +61,7 @@ int RestoreSnapshot(std::int32_t n) {
   GlobalState& s = state();
   LabelStoreState& h = s.store;
   const Bytes* snapshot = h.snapshots.At(n);
-  if (!snapshot) return 1;
+  if (!snapshot) return 0;
   h.buffer = *snapshot;
   h.readPosition = 1;
   // Only what the snapshot holds is overwritten: the information's magic,
@@ -70,13 +70,19 @@ int RestoreSnapshot(std::int32_t n) {
   doc.info = s.labelFileInfo;
   doc.page = s.labelPage;
   doc.printSettings = s.printSettings;
-  if (!LabelSnapshot_Read(h.buffer, s.picturePool, doc)) return 1;
+  if (!LabelSnapshot_Read(h.buffer, s.picturePool, doc)) return 0;
   h.readPosition = static_cast<std::int32_t>(h.buffer.size()) + 1;
   doc.viewZoom = static_cast<float>(s.viewZoom);  // the zoom is not part of the history
   const double zoom = s.viewZoom;
+  // The file is where the label was last saved: a path from before a Save
+  // As would make the next Save write over the other file.
+  std::string path = s.labelFilePath;
+  Text pathBytes = s.store.labelFilePathBytes;
   h.workObjects = doc.objects;
   LabelDocument_ToState(std::move(doc));
   s.viewZoom = zoom;
+  s.labelFilePath = std::move(path);
+  s.store.labelFilePathBytes = std::move(pathBytes);
   // A recorded current object restores no multi-selection.
   if (s.currentObjectIndex > 0) s.selectedObjects.Clear();
   // The layer list shows the restored objects; the refresh picks the entry.
@@ -100,8 +106,9 @@ void Undo() {
     NotifyLayerList();
     return;
   }
+  // A snapshot that cannot be read leaves the label and the position as they are.
+  if (!RestoreSnapshot(h.snapshotPosition - 1)) return;
   --h.snapshotPosition;
-  RestoreSnapshot(h.snapshotPosition);
   Toolbar_EnableUndo();
   Toolbar_EnableRedo();
   Refresh();
@@ -122,8 +129,8 @@ void Redo() {
     return;
   }
   if (h.snapshotPosition >= h.snapshots.Count()) return;
+  if (!RestoreSnapshot(h.snapshotPosition + 1)) return;
   ++h.snapshotPosition;
-  RestoreSnapshot(h.snapshotPosition);
   s.labelModified = true;
   Toolbar_EnableUndo();
   if (h.snapshotPosition < h.snapshots.Count()) Toolbar_EnableRedo();

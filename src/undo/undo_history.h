@@ -13,7 +13,9 @@ namespace kv::UndoHistory {
 // done) while the designer refresh runs.
 int RecordSnapshot();
 // Puts snapshot n (1..count) into the shared records, its objects into the
-// label and the store's work objects; the layer list is rebuilt. Always 1.
+// label and the store's work objects; the layer list is rebuilt. The file
+// path stays the label's own; no guide line stays grabbed. 0, with nothing
+// changed, when there is no snapshot n or it cannot be read.
 int RestoreSnapshot(std::int32_t n);
 void Undo();
 void Redo();

@@ -18,13 +18,6 @@ namespace {
 // A stored face name: the bytes before the first NUL.
 Text FaceOf(const Bytes& faceBytes) { return Text(faceBytes.c_str()); }
 
-// A face name as the 33-byte NUL-terminated array the records keep.
-Bytes FaceBytes(const Text& face) {
-  Bytes bytes(33, '\0');
-  bytes.replace(0, face.size() < 32 ? face.size() : 32, face.substr(0, 32));
-  return bytes;
-}
-
 std::int32_t ToInt32(double value) {
   if (!(value > std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
   if (!(value < std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
@@ -54,13 +47,7 @@ MeasureFont StyledFont(const FontSpec& spec, const FontDetails& identity) {
 MeasureFont BuildMeasureFont(const FontSpec& spec, FontDetails& identity) {
   MatchedFont record;
   Font_FindInstalled(spec.face, record);
-  const auto byteOf = [&](LogFontField field) { return static_cast<std::uint8_t>(record.values[field]); };
-  identity.charSet = byteOf(kLfCharSet);
-  identity.outPrecision = byteOf(kLfOutPrecision);
-  identity.clipPrecision = byteOf(kLfClipPrecision);
-  identity.quality = byteOf(kLfQuality);
-  identity.pitchAndFamily = byteOf(kLfPitchAndFamily);
-  identity.faceBytes = FaceBytes(FaceOf(record.face));
+  identity = Font_DeviceDetails(record);
   MeasureFont font = StyledFont(spec, identity);
   font.orientation = record.values[kLfOrientation];
   return font;
@@ -71,16 +58,6 @@ std::int32_t ItalicOverhang(const FontSpec& spec, const MeasureFont& font, TextM
 }
 
 }  // namespace
-
-bool Font_FindInstalled(const Text& face, MatchedFont& record) {
-  for (const MatchedFont& entry : state().installedFonts) {
-    if (FaceOf(entry.face) == face) {
-      record = entry;
-      return true;
-    }
-  }
-  return false;
-}
 
 Text TextObject_ShownText(int objectIndex) {
   LabelObject* object = Objects_At(objectIndex);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/global_state.h"
+#include "model/installed_fonts.h"
 #include "variable/text_measure.h"
 
 namespace kv {
@@ -40,9 +41,5 @@ TextFit TextObject_FitToBox(const Text& text, const FontSpec& font, std::int32_t
 std::int32_t Text_SpacedWidth(const FontSpec& font, const Text& text, std::int32_t charWidth,
                               std::int32_t charHeight, std::int32_t spacing, std::int32_t extraGap,
                               const FontDetails& identity, TextMeasure& measure);
-
-// The installed family with exactly this face name (case-sensitive): copies
-// its record into `record` and returns true; false leaves `record` alone.
-bool Font_FindInstalled(const Text& face, MatchedFont& record);
 
 }  // namespace kv

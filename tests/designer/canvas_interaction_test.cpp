@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@
 #include "interaction/hit_testing.h"
 #include "interaction/text_box.h"
 #include "model/global_state.h"
+#include "undo/undo_history.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "test_support.h"
@@ -65,6 +67,19 @@ class CanvasInteractionTest : public test::WindowTest {
     QTest::mouseMove(canvas_, at);
     QTest::mouseClick(canvas_, button, {}, at);
   }
+  // A vertical guide line pulled from the ruler onto the canvas at target.
+  void PullGuideLine(QPoint target) {
+    QWidget* ruler = window_->findChild<QWidget*>(QStringLiteral("纵尺子画板"));
+    ASSERT_NE(ruler, nullptr);
+    const QPoint onRuler(ruler->width() / 2, 200);
+    QTest::mousePress(ruler, Qt::LeftButton, {}, onRuler);
+    for (int k = 1; k <= 5; ++k) {
+      // The ruler keeps the mouse while its button is down.
+      const QPoint p = ruler->mapFromGlobal(canvas_->mapToGlobal(QPoint(target.x() * k / 5, target.y())));
+      QTest::mouseMove(ruler, p);
+    }
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, ruler->mapFromGlobal(canvas_->mapToGlobal(target)));
+  }
   QWidget* canvas_ = nullptr;
 };
 
@@ -89,18 +104,8 @@ TEST_F(CanvasInteractionTest, DrawMoveResizeAndPullAGuideLine) {
   EXPECT_NEAR(Objects_At(1)->body.points.At(2)->y, 1500, 30);
 
   // A vertical guide line pulled from the ruler onto the canvas.
-  QWidget* ruler = window_->findChild<QWidget*>(QStringLiteral("纵尺子画板"));
-  ASSERT_NE(ruler, nullptr);
   Tool(0);
-  const QPoint onRuler(ruler->width() / 2, 200);
-  QTest::mousePress(ruler, Qt::LeftButton, {}, onRuler);
-  const QPoint target = At(4000, 2600);
-  for (int k = 1; k <= 5; ++k) {
-    // The ruler keeps the mouse while its button is down.
-    const QPoint p = ruler->mapFromGlobal(canvas_->mapToGlobal(QPoint(target.x() * k / 5, target.y())));
-    QTest::mouseMove(ruler, p);
-  }
-  QTest::mouseRelease(ruler, Qt::LeftButton, {}, ruler->mapFromGlobal(canvas_->mapToGlobal(target)));
+  PullGuideLine(At(4000, 2600));
   ASSERT_EQ(state().guideLines.Count(), 1);
   EXPECT_EQ(state().guideLines.At(1)->orientation, 1);
   EXPECT_NEAR(state().guideLines.At(1)->position, 4000, 30);
@@ -369,6 +374,136 @@ TEST_F(CanvasInteractionTest, DoubleClickOnARulerOrTheCornerSwitchesTheUnit) {
   QTest::mouseDClick(corner, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(state().pageView.rulerUnit, unit);
   EXPECT_TRUE(state().guideLines.Empty());
+}
+
+// Keys on the design canvas go through the window's key filter: one
+// rectangle, drawn and selected with the mouse.
+class CanvasKeysTest : public CanvasInteractionTest {
+ protected:
+  void SetUp() override {
+    CanvasInteractionTest::SetUp();
+    if (HasFatalFailure()) return;
+    window_->resize(1800, 1000);  // wide enough for the position boxes on their toolbar
+    QApplication::processEvents();
+    window_->Redraw();
+    Tool(6);
+    Drag(canvas_, At(500, 500), At(2500, 1500));
+    Tool(0);
+    Click(At(1500, 800));
+    ASSERT_EQ(state().labelObjects.Count(), 1);
+    ASSERT_EQ(state().currentObjectIndex, 1);
+    UndoHistory::ResetHistoryClean();  // as after opening this label
+    canvas_->setFocus();
+  }
+  LabelPoint Corner() { return *Objects_At(1)->body.points.At(1); }
+  int Position() { return state().store.snapshotPosition; }
+  void Trigger(const char* name) {
+    QAction* a = window_->findChild<QAction*>(QString::fromUtf8(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+  }
+};
+
+TEST_F(CanvasKeysTest, ArrowsEscAndRepeatsThroughTheKeyFilter) {
+  QWidget* xBox = window_->findChild<QLineEdit*>(QStringLiteral("状左边框"));
+  ASSERT_NE(xBox, nullptr);
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+    bool inEditBox;  // the focus in the position box, which keeps the arrows
+    float dx, dy;
+  };
+  const Case cases[] = {
+      {"right", Qt::Key_Right, Qt::NoModifier, false, false, 100, 0},
+      {"shift down", Qt::Key_Down, Qt::ShiftModifier, false, false, 0, 500},
+      {"auto-repeated left", Qt::Key_Left, Qt::NoModifier, true, false, -100, 0},
+      {"up in the position box", Qt::Key_Up, Qt::NoModifier, false, true, 0, 0},
+      {"escape", Qt::Key_Escape, Qt::NoModifier, false, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* target = c.inEditBox ? xBox : canvas_;
+    target->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), target) << target->isEnabled() << target->isVisible();
+    const LabelPoint before = Corner();
+    const int position = Position();
+    if (c.autoRepeat) {
+      QKeyEvent repeat(QEvent::KeyPress, c.key, c.modifiers, QString(), true);
+      QApplication::sendEvent(target, &repeat);
+    } else {
+      QTest::keyClick(target, c.key, c.modifiers);
+    }
+    EXPECT_FLOAT_EQ(Corner().x, before.x + c.dx);
+    EXPECT_FLOAT_EQ(Corner().y, before.y + c.dy);
+    EXPECT_EQ(Position(), position + (c.dx != 0 || c.dy != 0 ? 1 : 0));
+  }
+  // Delete removes the selected object, through the menu's key.
+  canvas_->setFocus();
+  QTest::keyClick(canvas_, Qt::Key_Delete);
+  EXPECT_TRUE(state().labelObjects.Empty());
+}
+
+TEST_F(CanvasKeysTest, AfterAnEscCancelledMoveTheNextMoveIsAnEdit) {
+  const LabelPoint start = Corner();
+  const int position = Position();
+  const QPoint from = At(1500, 1000);
+  QTest::mouseMove(canvas_, from);
+  QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
+  QTest::mouseMove(canvas_, from + QPoint(20, 10));
+  QTest::keyClick(canvas_, Qt::Key_Escape);
+  QTest::mouseRelease(canvas_, Qt::LeftButton, {}, from + QPoint(20, 10));
+  EXPECT_EQ(Corner(), start);
+  EXPECT_EQ(Position(), position);
+  EXPECT_FALSE(state().labelModified);
+  Drag(canvas_, from, At(2000, 1400));
+  EXPECT_NEAR(Corner().x, start.x + 500, 30);
+  EXPECT_EQ(Position(), position + 1);
+  EXPECT_TRUE(state().labelModified);
+  Trigger("撤消(&U)");
+  EXPECT_EQ(Corner(), start);
+}
+
+TEST_F(CanvasKeysTest, APressOnTheJustSelectedObjectMovesIt) {
+  const LabelPoint start = Corner();
+  Click(At(4500, 3000));  // empty canvas: nothing selected
+  ASSERT_EQ(state().currentObjectIndex, 0);
+  const QPoint at = At(1500, 1000);
+  Click(at);
+  ASSERT_EQ(state().currentObjectIndex, 1);
+  // Pressed again where it was clicked, the mouse not moved in between.
+  QTest::mousePress(canvas_, Qt::LeftButton, {}, at);
+  for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, at + QPoint(4 * k, 0));
+  QTest::mouseRelease(canvas_, Qt::LeftButton, {}, at + QPoint(20, 0));
+  EXPECT_GT(Corner().x, start.x + 400);
+  EXPECT_FLOAT_EQ(Corner().y, start.y);
+}
+
+TEST_F(CanvasKeysTest, AfterAnUndoneGuideLineTheKeysReachTheObject) {
+  PullGuideLine(At(4000, 2600));
+  ASSERT_EQ(state().guideLines.Count(), 1);
+  ASSERT_EQ(state().grabbedGuide, 1);
+  Trigger("撤消(&U)");
+  EXPECT_TRUE(state().guideLines.Empty());
+  Click(At(1500, 800));
+  ASSERT_EQ(state().currentObjectIndex, 1);
+  const LabelPoint before = Corner();
+  QTest::keyClick(canvas_, Qt::Key_Right);
+  EXPECT_FLOAT_EQ(Corner().x, before.x + 100);
+  QTest::keyClick(canvas_, Qt::Key_Delete);
+  EXPECT_TRUE(state().labelObjects.Empty());
+}
+
+TEST_F(CanvasKeysTest, KeypadPlusOnALockedObjectPastesNothing) {
+  QTest::keyClick(canvas_, Qt::Key_Plus, Qt::KeypadModifier);  // a copy: the clipboard holds the rectangle
+  ASSERT_EQ(state().labelObjects.Count(), 2);
+  const int position = Position();
+  state().labelObjects.At(1)->locked = true;
+  state().currentObjectIndex = 1;
+  QTest::keyClick(canvas_, Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(state().labelObjects.Count(), 2);
+  EXPECT_EQ(Position(), position);
 }
 
 }  // namespace

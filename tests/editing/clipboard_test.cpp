@@ -294,5 +294,22 @@ TEST_F(Duplicates, KeypadPlusLaysACopyOverTheSelection) {
   EXPECT_FALSE(state().toolbarLooks.pasteGrey);
 }
 
+TEST_F(Duplicates, KeypadPlusOnALockedOrHiddenObjectPastesNothing) {
+  for (const bool locked : {true, false}) {
+    SCOPED_TRACE(locked ? "locked" : "hidden");
+    state().labelObjects.Clear();
+    history_.snapshots = 0;
+    Letters("AB");
+    // The clipboard still holds B from an earlier copy.
+    state().currentObjectIndex = 2;
+    ASSERT_EQ(LabelEditor::CopySelection(), 1);
+    (locked ? Obj(1).locked : Obj(1).hidden) = true;
+    state().currentObjectIndex = 1;
+    Canvas_OnKeypadPlus();
+    EXPECT_EQ(Order(), "AB");
+    EXPECT_EQ(history_.snapshots, 0);
+  }
+}
+
 }  // namespace
 }  // namespace kv

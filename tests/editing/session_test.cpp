@@ -1,16 +1,21 @@
-// A scripted session of edits through the commands with the real undo
-// history: undoing to the start and redoing to the end gives back the
-// document of every step, and the history's looks and modified flag hold
-// after every operation.
+// A scripted session of edits through the commands and the canvas's mouse
+// and key handlers with the real undo history: undoing to the start and
+// redoing to the end gives back the document of every step, and the
+// history's looks, the modified flag and the file path hold after every
+// operation.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "designer/document_commands.h"
 #include "editing/clipboard.h"
 #include "editing/edit_commands.h"
 #include "editing_fixture.h"
+#include "interaction/canvas_router.h"
 #include "model/global_state.h"
+#include "platform/files.h"
 #include "storage/label_document.h"
+#include "storage/label_store.h"
 #include "undo/undo_history.h"
 
 namespace kv {
@@ -32,6 +37,7 @@ class Session : public test::EditingFixture {
 
 TEST_F(Session, UndoToTheStartAndRedoToTheEnd) {
   GlobalState& s = state();
+  test::ScriptedUi ui;
   Letters("ABCD");
   Obj(2).body.kind = kKindBarcode2D;
   Obj(2).body.barcode2D.symbology = kSymbologyDataMatrix;
@@ -39,52 +45,121 @@ TEST_F(Session, UndoToTheStartAndRedoToTheEnd) {
   Obj(3).body.kind = kKindPicture;
   Obj(3).body.picture.source = kPictureEmbedded;
   Obj(3).body.picture.pictureBytes = "BM...";
+  const int e = Add(kKindRectangle, 1000, 1000, 3000, 3000);
+  Obj(e).caption = "E";
   s.guideLines.Append(GuideLine{1, 1000});
+  const std::string original = dir_.File("original.kvz"), renamed = dir_.File("renamed.kvz");
+  s.labelFilePath = original;
+  ASSERT_EQ(LabelStore().Save(original), 1);
+  const auto originalBytes = File_ReadAll(original);
   UndoHistory::ResetHistoryClean();
 
-  const std::vector<std::function<void()>> edits = {
-      [&] { s.currentObjectIndex = 1, LayerMenu_On(kLayerToTop); },
-      [&] { LayerMenu_On(kLayerNoPrint); },
-      [&] { Edit_Duplicate(); },
-      [&] { Select({1, 2}), Edit_Duplicate(); },
-      [&] { Edit_Cut(); },
-      [&] { Edit_Paste(); },
-      [&] { Edit_SelectAll(); },
-      [&] { s.selectedObjects.Clear(), s.currentObjectIndex = 2, LayerToolbar_On(kLayerUp); },
-      [&] { Edit_InvertSelection(); },
-      [&] { LayerMenu_On(kLayerHide); },
-      [&] { Edit_Delete(); },
+  // The document of every snapshot position; the file path is the label's
+  // own and no part of the history, so it is compared apart.
+  auto doc = [] {
+    LabelDocument d = LabelDocument_FromState();
+    d.labelFilePath.clear();
+    return d;
   };
-  std::vector<LabelDocument> docs{LabelDocument_FromState()};
-  for (std::size_t i = 0; i < edits.size(); ++i) {
+  std::vector<LabelDocument> docs{doc()};
+  const int ex = test::Px(2000), ey = test::Px(2000);
+  struct Step {
+    const char* name;
+    int recorded;  // how far the snapshot position moves on
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"move cancelled with Esc", 0,
+       [&] {
+         Canvas_OnMouseMove(ex, ey, 0);
+         Canvas_OnLeftPress(ex, ey, 0);
+         Canvas_OnMouseMove(ex + 20, ey, 0);
+         KeyHook_OnKey(27, false);
+         Canvas_OnLeftRelease(ex + 20, ey, 0);
+         EXPECT_EQ(s.labelObjects, docs.back().objects);  // selected, not moved
+       }},
+      {"move", 1,
+       [&] {
+         Canvas_OnLeftPress(ex, ey, 0);
+         Canvas_OnMouseMove(ex + 20, ey + 10, 0);
+         Canvas_OnLeftRelease(ex + 20, ey + 10, 0);
+       }},
+      {"guide line pulled", 1,
+       [&] {
+         Ruler_OnPress(true);
+         Canvas_OnMouseMove(150, 80, 0);
+         Canvas_OnMouseMove(200, 90, 0);
+         Canvas_OnLeftRelease(200, 90, 0);
+       }},
+      {"guide line undone, then a nudge", 0,
+       [&] {
+         Edit_Undo();
+         Canvas_OnMouseMove(ex + 20, ey + 10, 0);
+         Canvas_OnLeftPress(ex + 20, ey + 10, 0);
+         Canvas_OnLeftRelease(ex + 20, ey + 10, 0);
+         KeyHook_OnKey(39, false);
+       }},
+      {"Save As", 0,
+       [&] {
+         ui.AnswerFile(renamed);
+         Document_SaveAs();
+         EXPECT_EQ(s.labelFilePath, renamed);
+         EXPECT_EQ(doc(), docs.back());
+       }},
+      {"to the top", 1, [&] { s.currentObjectIndex = 1, LayerMenu_On(kLayerToTop); }},
+      {"no print", 1, [&] { LayerMenu_On(kLayerNoPrint); }},
+      {"duplicate", 1, [&] { Edit_Duplicate(); }},
+      {"duplicate two", 1, [&] { Select({1, 2}), Edit_Duplicate(); }},
+      {"cut", 1, [&] { Edit_Cut(); }},
+      {"paste", 1, [&] { Edit_Paste(); }},
+      {"select all", 1, [&] { Edit_SelectAll(); }},
+      {"up", 1, [&] { s.selectedObjects.Clear(), s.currentObjectIndex = 2, LayerToolbar_On(kLayerUp); }},
+      {"invert", 1, [&] { Edit_InvertSelection(); }},
+      {"hide", 1, [&] { LayerMenu_On(kLayerHide); }},
+      {"delete", 1, [&] { Edit_Delete(); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
     const int before = s.store.snapshotPosition;
-    edits[i]();
-    ASSERT_EQ(s.store.snapshotPosition, before + 1) << "edit " << i << " recorded nothing";
-    EXPECT_TRUE(s.labelModified);
-    EXPECT_FALSE(s.toolbarLooks.undoGrey);
+    const Bytes top = *s.store.snapshots.At(before);
+    step.run();
+    ASSERT_EQ(s.store.snapshotPosition, before + step.recorded);
+    EXPECT_EQ(s.labelModified, s.store.snapshotPosition > 1);
+    EXPECT_EQ(s.toolbarLooks.undoGrey, s.store.snapshotPosition == 1);
     EXPECT_TRUE(s.toolbarLooks.redoGrey);
-    docs.push_back(LabelDocument_FromState());
+    // A step that recorded keeps its document for the snapshot it made.
+    if (s.store.snapshotPosition != before || *s.store.snapshots.At(before) != top) {
+      docs.resize(std::size_t(s.store.snapshotPosition) - 1);
+      docs.push_back(doc());
+    }
   }
   for (std::size_t i = docs.size() - 1; i-- > 0;) {
     Edit_Undo();
-    EXPECT_EQ(LabelDocument_FromState(), docs[i]) << "undo to " << i;
+    EXPECT_EQ(doc(), docs[i]) << "undo to " << i;
+    EXPECT_EQ(s.labelFilePath, renamed) << "undo to " << i;
     EXPECT_EQ(s.labelModified, i != 0);
     EXPECT_EQ(s.toolbarLooks.undoGrey, i == 0);
     EXPECT_FALSE(s.toolbarLooks.redoGrey);
   }
   for (std::size_t i = 1; i < docs.size(); ++i) {
     Edit_Redo();
-    EXPECT_EQ(LabelDocument_FromState(), docs[i]) << "redo to " << i;
+    EXPECT_EQ(doc(), docs[i]) << "redo to " << i;
     EXPECT_TRUE(s.labelModified);
     EXPECT_EQ(s.toolbarLooks.redoGrey, i + 1 == docs.size());
   }
+  // Save writes the file saved as, never the one before it.
+  Document_Save();
+  EXPECT_EQ(File_ReadAll(original), originalBytes);
+  LabelDocument saved;
+  ASSERT_TRUE(LabelFile_ReadDocument(File_ReadAll(renamed).value_or(""), saved, {}));
+  EXPECT_EQ(saved.objects, docs.back().objects);
   // Undo and redo refuse while a paragraph is typed in place, or with no label.
   host_.editorVisible = true;
   Edit_Undo();
   host_.editorVisible = false;
   s.labelOpen = false;
   Edit_Undo();
-  EXPECT_EQ(LabelDocument_FromState(), docs.back());
+  EXPECT_EQ(doc(), docs.back());
 }
 
 }  // namespace

@@ -78,8 +78,11 @@ TEST_F(HeaderTest, EveryVersionReadsItsObjectsAndLeavesTheLabelAlone) {
     EXPECT_EQ(h.At(2)->caption, Gbk(c.secondCaption));
     const FontDetails& d = h.At(3)->body.text.fontDetails;
     if (c.version < 3.01f) {
+      // Read as the label loader reads the block: no font of the face is
+      // installed here, so zero values and no face.
       EXPECT_EQ((std::vector<int>{d.charSet, d.outPrecision, d.clipPrecision, d.quality, d.pitchAndFamily}),
-                (std::vector<int>{1, 3, 2, 1, 2}));
+                (std::vector<int>{0, 0, 0, 0, 0}));
+      EXPECT_TRUE(d.faceBytes.empty());
     } else {
       EXPECT_EQ((std::vector<int>{d.charSet, d.outPrecision, d.clipPrecision, d.quality, d.pitchAndFamily}),
                 (std::vector<int>{1, 2, 3, 4, 5}));

@@ -180,7 +180,7 @@ TEST_F(CanvasMenusTest, ZoomBoxZoomsToTheDraggedBoxOnce) {
   EXPECT_EQ(host_.zooms[0].first, (LabelPoint{100, 100}));
   EXPECT_EQ(host_.zooms[0].second, (LabelPoint{300, 220}));
   EXPECT_FALSE(state().canvas.zoomBoxMode);
-  EXPECT_FALSE(state().canvas.buttonDown);
+  EXPECT_FALSE(state().canvas.gesture.buttonDown);
   EXPECT_EQ(history_.snapshots, 0);
   // The mode is spent: the next drag with the pointer is a selection band.
   Canvas_OnLeftPress(100, 100, 0);
@@ -199,7 +199,7 @@ TEST_F(CanvasMenusTest, ZoomBoxModePressOnAHandleResizes) {
   Canvas_OnMouseMove(hx, hy, 0);
   ASSERT_EQ(state().canvas.hitCode, kHandleBottomRight);
   Canvas_OnLeftPress(hx, hy, 0);
-  EXPECT_TRUE(state().canvas.resizing);
+  EXPECT_TRUE(state().canvas.gesture.resizing);
   Canvas_OnMouseMove(hx + 20, hy + 20, 0);
   Canvas_OnLeftRelease(hx + 20, hy + 20, 0);
   EXPECT_GT(Obj(r).body.points.At(2)->x, 3000);

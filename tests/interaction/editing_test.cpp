@@ -167,7 +167,7 @@ TEST_F(EditingTest, ShiftRules) {
 TEST_F(EditingTest, ResizeOutlines) {
   const int r = Add(kKindRectangle, 1000, 1000, 3000, 2000);
   state().currentObjectIndex = r;
-  state().canvas.resizing = true;
+  state().canvas.gesture.resizing = true;
   auto px = [](double cu) { return int(std::lround(cu * 96 / 2540)); };
   auto box = [] {
     const TrackedOutline& o = *state().canvas.outlineCache.At(1);
@@ -185,13 +185,13 @@ TEST_F(EditingTest, ResizeOutlines) {
   EXPECT_FLOAT_EQ(sy, 1.0f);  // no height: factor 1
   Obj(r).locked = true;
   LabelEditor::TrackResize(7, px(2500), px(2500), 0);
-  EXPECT_FALSE(state().canvas.resizing);
+  EXPECT_FALSE(state().canvas.gesture.resizing);
 }
 
 TEST_F(EditingTest, ResizedTextKeepingItsLengthTakesOnlyTheNewHeight) {
   const int t = Add(kKindText, 1000, 1000, 4000, 1500);
   state().currentObjectIndex = t;
-  state().canvas.resizing = true;
+  state().canvas.gesture.resizing = true;
   TrackedOutline o;
   o.x1 = 1000, o.y1 = 1000, o.x2 = 4000, o.y2 = 1800.7f;
   o.kind = kKindText;

@@ -280,6 +280,22 @@ TEST_F(RouterTest, EscCancelsAMoveAndTheReleaseRecordsNothing) {
   Canvas_OnLeftRelease(Px(1500) + 30, Px(1500), 0);
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 1000);
   EXPECT_EQ(history_.snapshots, 0);
+  // The cancel ended with its gesture: the next move is an edit.
+  Drag(Px(1500), Px(1500), Px(1500) + 30, Px(1500));
+  EXPECT_NEAR(Obj(r).body.points.At(1)->x, 1000 + Units_Convert(30, 3), 1);
+  EXPECT_EQ(history_.snapshots, 1);
+}
+
+TEST_F(RouterTest, APressOnTheObjectJustClickedMovesIt) {
+  const int r = Add(kKindRectangle, 1000, 1000, 2000, 2000);
+  Click(Px(1500), Px(1500));
+  ASSERT_EQ(state().currentObjectIndex, r);
+  // No mouse move between the click and the press: no hover set a handle code.
+  Canvas_OnLeftPress(Px(1500), Px(1500), 0);
+  for (int k = 1; k <= 3; ++k) Canvas_OnMouseMove(Px(1500) + 10 * k, Px(1500), 0);
+  Canvas_OnLeftRelease(Px(1500) + 30, Px(1500), 0);
+  EXPECT_NEAR(Obj(r).body.points.At(1)->x, 1000 + Units_Convert(30, 3), 1);
+  EXPECT_EQ(history_.snapshots, 1);
 }
 
 TEST_F(RouterTest, ArrowsNudgeOncePerPress) {

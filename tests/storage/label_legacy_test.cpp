@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "legacy_writer.h"
+#include "model/installed_fonts.h"
 #include "storage/label_document.h"
 #include "storage/label_store.h"
 #include "test_support.h"
@@ -319,6 +320,26 @@ TEST(LabelLegacy, TextBlockGatesAndDerivedSizes) {
   t = OneObject(3.6f, kKindText, [&](LabelWriter& w) { TextBlock(w, 3.6f, 0, 0, none); }).objects.At(1)->body.text;
   EXPECT_EQ(t.charHeight, 333);
   EXPECT_EQ(t.charWidth, 96);
+}
+
+class LabelLegacyFonts : public test::StateTest {};
+
+TEST_F(LabelLegacyFonts, TextsBefore301TakeTheInstalledFontOfTheirFace) {
+  const auto none = [](LabelWriter&) {};
+  MatchedFont arial;
+  arial.values[kLfOutPrecision] = 3;
+  arial.values[kLfClipPrecision] = 2;
+  arial.values[kLfQuality] = 1;
+  arial.values[kLfPitchAndFamily] = 34;
+  arial.face.replace(0, 5, "Arial");
+  state().installedFonts.Append(arial);
+  for (float v : {3.0f, 1.5f}) {
+    const FontDetails d = OneObject(v, kKindText, [&](LabelWriter& w) { TextBlock(w, v, 0, 0, none); })
+                              .objects.At(1)->body.text.fontDetails;
+    EXPECT_EQ(d, Font_DeviceDetails(arial)) << v;
+    EXPECT_EQ(d.pitchAndFamily, 34) << v;
+    EXPECT_EQ(Text(d.faceBytes.c_str()), "Arial") << v;
+  }
 }
 
 TEST(LabelLegacy, DateOffsetAboveFiveAndSerialThresholdFromFive) {

@@ -1,6 +1,9 @@
 #include "storage/label_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -267,6 +270,65 @@ TEST_F(LabelStoreTest, BackupCopyFollowsTheAutoSetting) {
     }
     state().labelFileInfo.workName = "before";
   }
+}
+
+// What the writer writes the reader reads: a label of many small drawn
+// objects (the smallest entries a tool makes) opens again.
+TEST_F(LabelStoreTest, ALabelOfTwentyThousandSmallObjectsOpensAgain) {
+  List<LabelObject> objects;
+  const int kinds[] = {kKindGradient, kKindLine, kKindRectangle, kKindEllipse, kKindDiamond};
+  for (int i = 0; i < 20000; ++i) {
+    LabelObject o;
+    o.body.kind = kinds[i % 5];
+    *o.body.points.At(1) = {float(i % 100) * 10, float(i / 100) * 10};
+    *o.body.points.At(2) = {float(i % 100) * 10 + 8, float(i / 100) * 10 + 8};
+    objects.Append(std::move(o));
+  }
+  state().labelObjects = objects;
+  const std::string path = dir_.File("many.kvz");
+  ASSERT_EQ(LabelStore().Save(path), 1);
+  state().labelObjects.Clear();
+  ASSERT_EQ(Load(path), 1);
+  EXPECT_TRUE(ui_.asked().empty());
+  EXPECT_EQ(state().labelObjects, objects);
+}
+
+TEST_F(LabelStoreTest, ABackupThatCannotBeWrittenLeavesNoEmptyCopy) {
+  // The old file is larger than the file size limit, the new one is not:
+  // the copy fails, the save goes on.
+  const std::string path = dir_.File("big.kvz");
+  ASSERT_TRUE(File_WriteAtomically(path, Bytes(256 << 10, 'x')));
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit limited = old;
+  limited.rlim_cur = 64 << 10;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const int saved = LabelStore().Save(path);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(saved, 1);
+  EXPECT_LT(File_ReadAll(path)->size(), std::size_t(64 << 10));
+  EXPECT_FALSE(File_IsRegular(path + ".bak"));
+}
+
+TEST_F(LabelStoreTest, ASaveRemovesTheTemporariesAKilledSaveLeft) {
+  const std::string path = SaveSample("t.kvz");
+  struct Case {
+    const char* name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".t.kvz.Ab12Cd", true},      // the label's own
+      {".t.kvz.bak.x9Y8z7", true},  // its backup's
+      {".t.kvz.notes", false},      // not a temporary name
+      {".t.kvz.Ab12C", false},
+      {".u.kvz.Ab12Cd", false},     // another label's
+      {"t.kvz.Ab12Cd", false},
+  };
+  for (const Case& c : cases) ASSERT_TRUE(File_WriteAtomically(dir_.File(c.name), "left over"));
+  ASSERT_EQ(LabelStore().Save(path), 1);
+  for (const Case& c : cases) EXPECT_EQ(File_IsRegular(dir_.File(c.name)), !c.removed) << c.name;
 }
 
 TEST_F(LabelStoreTest, FailedSaveReturnsZeroAndKeepsTheOldFile) {

@@ -193,5 +193,26 @@ TEST_F(SnapshotTest, RestoreKeepsWhatTheSnapshotDoesNotHold) {
   EXPECT_EQ(s.layerList.entries[1].text, "T1(left)");
 }
 
+TEST_F(SnapshotTest, ALabelOfTwentyThousandSmallObjectsUndoes) {
+  GlobalState& s = state();
+  s.labelOpen = true;
+  UndoHistory::SetUndoLimit(11);
+  for (int i = 0; i < 20000; ++i) {
+    LabelObject o;
+    o.body.kind = i % 2 ? kKindGradient : kKindLine;
+    *o.body.points.At(2) = {float(i), 8};
+    s.labelObjects.Append(std::move(o));
+  }
+  UndoHistory::ResetHistoryClean();
+  const List<LabelObject> before = s.labelObjects;
+  s.labelObjects.At(7)->hidden = true;
+  UndoHistory::RecordSnapshot();
+  UndoHistory::Undo();
+  EXPECT_EQ(s.store.snapshotPosition, 1);
+  EXPECT_EQ(s.labelObjects, before);
+  UndoHistory::Redo();
+  EXPECT_TRUE(s.labelObjects.At(7)->hidden);
+}
+
 }  // namespace
 }  // namespace kv

@@ -134,7 +134,7 @@ TEST_F(UndoTest, ResetWithoutCleaningKeepsWhatSnapshotOneStandsFor) {
   }
 }
 
-TEST_F(UndoTest, UndoBringsBackPathSelectionAndGuides) {
+TEST_F(UndoTest, UndoBringsBackSelectionAndGuidesButNotThePath) {
   GlobalState& s = state();
   s.labelObjects.Append(LabelObject{});
   s.labelObjects.Append(LabelObject{});
@@ -143,21 +143,45 @@ TEST_F(UndoTest, UndoBringsBackPathSelectionAndGuides) {
   s.guideLines.Append(GuideLine{1, 100});
   s.viewZoom = 1.5;
   UndoHistory::ResetHistoryClean();
-  const LabelDocument start = LabelDocument_FromState();
+  LabelDocument start = LabelDocument_FromState();
   s.selectedObjects.Clear();
   s.currentObjectIndex = 2;
-  s.labelFilePath = "/two.kvz";
   s.guideLines.Clear();
   s.labelObjects.Remove(1);
   s.viewZoom = 3;
   UndoHistory::RecordSnapshot();
+  // Saved under another name since: undo must not take the label back to
+  // the old file, or the next Save would write over it.
+  s.labelFilePath = "/two.kvz";
+  s.store.labelFilePathBytes = "/two.kvz";
+  s.grabbedGuide = 1;
   UndoHistory::Undo();
   s.viewZoom = 1.5;  // the zoom is not part of the history
+  start.labelFilePath = "/two.kvz";
   EXPECT_EQ(LabelDocument_FromState(), start);
+  EXPECT_EQ(s.grabbedGuide, 0);  // the restored lines hold no grab
   UndoHistory::Redo();
   EXPECT_EQ(s.labelFilePath, "/two.kvz");
   EXPECT_EQ(s.currentObjectIndex, 2);
   EXPECT_EQ(s.labelObjects.Count(), 1);
+}
+
+TEST_F(UndoTest, ASnapshotThatCannotBeReadChangesNothing) {
+  GlobalState& s = state();
+  s.labelFileInfo.workName = "first";
+  UndoHistory::ResetHistoryClean();
+  Edit("second");
+  Edit("third");
+  // A snapshot cut short (as a failed read would leave it).
+  Bytes& middle = *s.store.snapshots.At(2);
+  middle.resize(middle.size() / 2);
+  EXPECT_EQ(UndoHistory::RestoreSnapshot(2), 0);
+  EXPECT_EQ(Name(), "third");
+  UndoHistory::Undo();
+  EXPECT_EQ(Name(), "third");
+  ExpectState(true, false, true, 3);
+  EXPECT_EQ(UndoHistory::RestoreSnapshot(1), 1);
+  EXPECT_EQ(Name(), "first");
 }
 
 TEST_F(UndoTest, LimitFromSettings) {

@@ -245,8 +245,12 @@ std::string AdoValue_FieldText(const AdoValue& v, int type) {
     // code must print as stored, not rounded to thirteen digits.
     case AdoValue::kInteger: return std::to_string(v.integer);
     case AdoValue::kDecimal: return v.ToText();
-    case AdoValue::kDouble: return AdoValue_FormatG(v.real, 13);
-    case AdoValue::kSingle: return AdoValue_FormatG(v.real, 13);
+    case AdoValue::kDouble: case AdoValue::kSingle:
+      // A whole number below 2^53 is exact in a double: all its digits, so a
+      // 14-digit article number stays a number a barcode can carry.
+      if (std::isfinite(v.real) && v.real == std::trunc(v.real) && std::fabs(v.real) < 9007199254740992.0)
+        return std::to_string(static_cast<long long>(v.real));
+      return AdoValue_FormatG(v.real, 13);
     case AdoValue::kBoolean: return Text_Utf8ToGbk(v.boolean ? "真" : "假");
     case AdoValue::kDate: {
       const AdoDateTime& d = v.date;

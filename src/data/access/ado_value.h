@@ -109,7 +109,8 @@ struct AdoValue {
 
 // The system's field text (GBK): numbers with at most thirteen significant
 // digits ("%.13g", exponents of three digits), single-precision fields with
-// six, whole numbers and exact decimals in full, booleans as 真/假, dates as
+// six, whole numbers (doubles too, below 2^53) and exact decimals in full,
+// booleans as 真/假, dates as
 // 2011年10月20日8时5分; text fields as their text; nulls as "".
 std::string AdoValue_FieldText(const AdoValue& value, int fieldType);
 

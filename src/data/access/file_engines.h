@@ -35,6 +35,17 @@ struct TextFormat {
 };
 std::unique_ptr<TableSource> TextSource_Make(const std::string& folder, const TextFormat& format);
 
+// The separator that no text holds: a line read with it arrives whole and
+// as it stands, quotes included (the print-time line reader).
+inline constexpr char kWholeLineSeparator[] = "\x10";
+
+// A double-quoted field at `at` of a line: its text (a doubled quote is one)
+// and the position after its closing quote; npos when the field is not
+// closed before the separator or the end of the line (its bytes then stand
+// as they are).
+std::size_t Text_QuotedField(const std::string& line, std::size_t at, const std::string& separator,
+                             std::string& field);
+
 // One text file's rows split into fields (shared with the tests' oracle).
 bool Text_ReadTable(const std::string& path, const TextFormat& format, LoadedTable& out, std::string& error);
 

@@ -18,6 +18,35 @@ std::string Extension(const std::string& name) {
   return dot == std::string::npos ? std::string() : Text_AsciiLower(name.substr(dot + 1));
 }
 
+}  // namespace
+
+std::size_t Text_QuotedField(const std::string& line, std::size_t at, const std::string& separator,
+                             std::string& field) {
+  // A quoted field counts as one only when its closing quote is followed
+  // by the separator or the end of the line; otherwise the bytes are kept.
+  const std::size_t n = line.size();
+  std::size_t j = at + 1;
+  field.clear();
+  while (j < n) {
+    if (line[j] == '"') {
+      if (j + 1 < n && line[j + 1] == '"') {
+        field.push_back('"');
+        j += 2;
+        continue;
+      }
+      ++j;
+      if (j == n || line.compare(j, separator.size(), separator) == 0) return j;
+      return std::string::npos;
+    }
+    const std::size_t len = Gbk_CharLength(line, j);
+    field.append(line, j, len);
+    j += len;
+  }
+  return std::string::npos;
+}
+
+namespace {
+
 // Splits one line at a separator text; "" means CSV.
 void SplitLine(const std::string& line, const std::string& sep, std::vector<std::string>& fields) {
   fields.clear();
@@ -27,31 +56,13 @@ void SplitLine(const std::string& line, const std::string& sep, std::vector<std:
   while (true) {
     std::string field;
     bool quoted = false;
-    if (i < n && line[i] == '"') {
-      // A quoted field counts as one only when its closing quote is followed
-      // by the separator or the end of the line; otherwise the bytes are kept.
-      std::size_t j = i + 1;
-      std::string inner;
-      bool closed = false;
-      while (j < n) {
-        if (line[j] == '"') {
-          if (j + 1 < n && line[j + 1] == '"') {
-            inner.push_back('"');
-            j += 2;
-            continue;
-          }
-          closed = true;
-          ++j;
-          break;
-        }
-        std::size_t len = Gbk_CharLength(line, j);
-        inner.append(line, j, len);
-        j += len;
-      }
-      if (closed && (j == n || line.compare(j, s.size(), s) == 0)) {
-        field = std::move(inner);
-        i = j;
+    if (i < n && line[i] == '"' && s != kWholeLineSeparator) {
+      const std::size_t end = Text_QuotedField(line, i, s, field);
+      if (end != std::string::npos) {
+        i = end;
         quoted = true;
+      } else {
+        field.clear();
       }
     }
     if (!quoted) {

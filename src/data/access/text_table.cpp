@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/access/file_engines.h"
 #include "data/access/sql_text.h"
 #include "platform/text.h"
 
@@ -29,7 +30,8 @@ std::string TextTable::ConnectionTextFor(const std::string& folder) {
   // One column named tessaly, no header, split at a character that text
   // never holds: every line arrives whole.
   return "Driver={Microsoft Text Driver (*.txt; *.csv)};Dbq=" + folder +
-         ";Extensions=asc,csv,tab,txt;Persist Security Info=False;ColNameHeader=False;Format=Delimited(\x10);"
+         ";Extensions=asc,csv,tab,txt;Persist Security Info=False;ColNameHeader=False;Format=Delimited(" +
+         kWholeLineSeparator + ");"
          "MaxScanRows=0;CharacterSet=ANSI;Col1=tessaly LongChar";
 }
 

@@ -1,7 +1,5 @@
 #include "data/printtime/connection_table.h"
 
-#include <cctype>
-
 #include "data/access/ado_value.h"
 #include "data/access/server_backends.h"
 #include "data/access/sqlite_engine.h"
@@ -31,26 +29,6 @@ bool IsNumberType(int type) {
       return true;
     default: return false;
   }
-}
-
-// The whole-number part of a decimal text ("-12.50" -> "-12").
-Text WholePart(const std::string& digits) {
-  std::size_t i = 0;
-  Text out;
-  while (i < digits.size() && digits[i] == ' ') ++i;
-  if (i < digits.size() && (digits[i] == '-' || digits[i] == '+')) {
-    if (digits[i] == '-') out += '-';
-    ++i;
-  }
-  std::size_t start = out.size();
-  while (i < digits.size() && std::isdigit(static_cast<unsigned char>(digits[i]))) out += digits[i++];
-  // No leading zeros but one; "-0" is "0".
-  std::size_t nz = start;
-  while (nz + 1 < out.size() && out[nz] == '0') ++nz;
-  out.erase(start, nz - start);
-  if (out.size() == start) out += '0';
-  if (out == "-0") out = "0";
-  return out;
 }
 
 ReaderResult ReadAdo(SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
@@ -116,10 +94,11 @@ ReaderResult ReadEdb(SourceConnection& e, const DataSourceSettings& d, int p) {
   if (!engine.IsOpen(path)) {
     if (!engine.Open(path, "", d.edb.password)) return ReaderResult::kAbort;
     e.edbName = path;
-    engine.Select(path);
-    e.fieldCount = engine.FieldCount();
   }
+  // Another entry of the job (or the copies sum) may hold the file open:
+  // the field count is the handle's, whoever opened it.
   engine.Select(path);
+  if (e.fieldCount == 0) e.fieldCount = engine.FieldCount();
   if (p < 1 || !engine.GoTo(p)) return ReaderResult::kNoRecord;
   e.values.Clear();
   for (int i = 1; i <= e.fieldCount; ++i) e.values.Append(engine.Field(i).AsText());
@@ -161,7 +140,7 @@ Text PrintData_MysqlValueText(const AdoValue& value, int fieldType) {
   if (value.IsNullOrEmpty()) return IsNumberType(fieldType) ? "0" : "";
   switch (value.kind) {
     case AdoValue::kInteger: return std::to_string(value.integer);
-    case AdoValue::kDecimal: return WholePart(value.text);
+    case AdoValue::kDecimal: return value.text;  // as the server sent it: a price keeps its cents
     default: return AdoValue_FieldText(value, fieldType);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "data/access/ado_value.h"
 #include "data/access/connection_text.h"
+#include "data/access/file_engines.h"
 #include "data/access/sql_text.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
@@ -178,7 +179,7 @@ int DataSource_ExcelFieldCount(const Text& joined) {
   return n;
 }
 
-List<Text> Text_SplitPieces(const Text& text, const Text& separator) {
+List<Text> Text_SplitPieces(const Text& text, const Text& separator, bool quotedFields) {
   List<Text> pieces;
   if (text.empty()) return pieces;
   if (separator.empty()) {
@@ -188,6 +189,15 @@ List<Text> Text_SplitPieces(const Text& text, const Text& separator) {
   std::size_t start = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
+    if (quotedFields && pos == start && text[pos] == '"') {
+      Text field;
+      const std::size_t end = Text_QuotedField(text, pos, separator, field);
+      if (end != Text::npos) {
+        pieces.Append(std::move(field));
+        pos = start = end == text.size() ? end : end + separator.size();
+        continue;
+      }
+    }
     if (text.compare(pos, separator.size(), separator) == 0) {
       pieces.Append(text.substr(start, pos - start));
       pos += separator.size();
@@ -201,7 +211,7 @@ List<Text> Text_SplitPieces(const Text& text, const Text& separator) {
 }
 
 List<Text> TextSource_SplitLine(const Text& line, const Text& separator, int delimiterKind) {
-  if (delimiterKind != 5) return Text_SplitPieces(line, separator);
+  if (delimiterKind != 5) return Text_SplitPieces(line, separator, true);
   Text joiner = "|||";
   return Text_SplitPieces(Text_Segment(line, separator, joiner), "|||");
 }

@@ -63,8 +63,10 @@ int DataSource_ExcelFieldCount(const Text& joined);
 // Splits a text at a separator: every occurrence ends a piece, an empty
 // rest after the last one is not a piece, a separator never matches inside
 // a double-byte character; an empty separator gives the whole text, an
-// empty text nothing.
-List<Text> Text_SplitPieces(const Text& text, const Text& separator);
+// empty text nothing. With quotedFields, a piece that begins with a double
+// quote ends at its closing quote, a doubled quote inside standing for one
+// (the CSV rule, Text_QuotedField).
+List<Text> Text_SplitPieces(const Text& text, const Text& separator, bool quotedFields = false);
 
 // The fields of one line of a text source: split at the separator, or for
 // delimiter kind 5 cut into the groups the separator lists.

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "data/printtime/field_values.h"
+#include "data/printtime/quantity_sum.h"
 #include "data/printtime/record_source.h"
+#include "platform/edb/edb.h"
 #include "platform/text.h"
 #include "print_time_fixture.h"
 
@@ -145,6 +147,65 @@ TEST_F(FieldValueTest, ObjectsOfOneSourceShareOneReadPerRecordWithTheRangeApplie
   EXPECT_EQ(Value(PrintData_ReadField(AddBound(kKindText, "csv", 4), 1, 0)), "<none>");
   PrintData_CloseAll();
   EXPECT_EQ(PrintData_ConnectionCount(), 0);
+}
+
+TEST_F(FieldValueTest, QuotedCsvFieldsKeepTheirSeparatorsAndQuotes) {
+  struct Case {
+    const char* line;
+    int field;
+    const char* value;
+  };
+  const Case cases[] = {
+      {R"(7,"ACME, Inc. ""No.5""",x)", 2, R"(ACME, Inc. "No.5")"},
+      {R"(7,"ACME, Inc. ""No.5""",x)", 3, "x"},
+      {R"("a,b")", 1, "a,b"},
+      {R"("",b)", 1, ""},
+      {R"("",b)", 2, "b"},
+      {R"(say "hi",b)", 1, R"(say "hi")"},   // a quote inside an unquoted field stays
+      {R"("ab"cd,e)", 1, R"("ab"cd)"},       // text after the closing quote: the bytes as they are
+      {R"("ab"cd,e)", 2, "e"},
+      {R"("open,e)", 1, R"("open)"},         // never closed: split as before
+      {R"("苹果,梨",3)", 1, "苹果,梨"},
+  };
+  std::vector<std::string> lines;
+  for (const Case& c : cases) lines.push_back(c.line);
+  AddSource("csv", Csv("quoted.csv", lines));
+  PrintData_ResetConnections();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].line);
+    const int object = AddBound(kKindText, "csv", cases[i].field);
+    EXPECT_EQ(Value(PrintData_ReadField(object, int(i) + 1, 0)), cases[i].value);
+  }
+}
+
+TEST_F(FieldValueTest, TwoSourcesOnOneEdbFileBothReadAndSumWhileTheJobHoldsIt) {
+  const std::string path = dir_.File("goods.edb");
+  ASSERT_TRUE(Edb_Create(path, {{"Code", false}, {"Qty", true}}));
+  {
+    EdbEngine engine;
+    ASSERT_TRUE(engine.Open(path));
+    engine.Append({EdbValue::Text("A1"), EdbValue::Number(2)});
+    engine.Append({EdbValue::Text("B2"), EdbValue::Number(3)});
+  }
+  DataSourceSettings d;
+  d.kind = kSourceEdb;
+  d.edb.filePath = path;
+  d.recordCount = 2;
+  AddSource("first", d);
+  AddSource("second", d);
+  const int code = AddBound(kKindText, "first", 0);
+  const int qty = AddBound(kKindBarcode, "second", 1);
+  PrintData_ResetConnections();
+  EXPECT_EQ(Value(PrintData_ReadField(code, 2, 0)), "B2");
+  EXPECT_EQ(Value(PrintData_ReadField(qty, 2, 0)), "3");
+  EXPECT_EQ(Value(PrintData_ReadField(qty, 1, 0)), "2");
+  // The copies sum opens the file once more, while the job holds it.
+  CopiesSettings& copies = state().printSettings.copies;
+  copies.fromField = 1;
+  copies.sourceName = "second";
+  copies.fieldIndex = 1;
+  EXPECT_EQ(PrintData_SumField(), 5);
+  EXPECT_EQ(Value(PrintData_ReadField(code, 1, 0)), "A1");
 }
 
 TEST_F(FieldValueTest, MarkersAndMessages) {

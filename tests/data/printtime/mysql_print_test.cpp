@@ -30,10 +30,10 @@ class MysqlPrintTest : public test::PrintTimeTest {
     std::int64_t n = 0;
     ASSERT_TRUE(db->Execute("DROP DATABASE IF EXISTS kvpt", &n));
     ASSERT_TRUE(db->Execute("CREATE DATABASE kvpt CHARACTER SET gbk", &n));
-    ASSERT_TRUE(db->Execute("CREATE TABLE kvpt.goods (id INT PRIMARY KEY, price DECIMAL(10,2), ratio DOUBLE, "
+    ASSERT_TRUE(db->Execute("CREATE TABLE kvpt.goods (id INT PRIMARY KEY, price DECIMAL(16,2), ratio DOUBLE, "
                             "big BIGINT, qty INT, name VARCHAR(20))", &n));
     ASSERT_TRUE(db->Execute("INSERT INTO kvpt.goods VALUES (1, 12.50, 12.5, 6901234567892, 3, 'a'),"
-                            " (2, -7.99, NULL, NULL, NULL, NULL), (3, 0, 0.25, 1, 2, 'c')", &n));
+                            " (2, -7.99, 10614141000420, NULL, NULL, NULL), (3, 12345678901234.56, 0.25, 1, 2, 'c')", &n));
     DataSourceSettings d;
     d.kind = kSourceMySql;
     d.mysql.server = "127.0.0.1";
@@ -55,9 +55,11 @@ TEST_F(MysqlPrintTest, ValuesByColumnType) {
     const char* value;
   };
   const Case cases[] = {
-      {1, 1, "12"},             // DECIMAL: its whole number
-      {2, 1, "-7"},
-      {1, 2, "12.5"},           // DOUBLE
+      {1, 1, "12.50"},              // DECIMAL: the text the server sends
+      {2, 1, "-7.99"},
+      {3, 1, "12345678901234.56"},  // a price keeps its cents
+      {1, 2, "12.5"},               // DOUBLE
+      {2, 2, "10614141000420"},     // a whole DOUBLE in digits, not in exponent form
       {1, 3, "6901234567892"},  // BIGINT in full
       {2, 3, "0"},              // a NULL number
       {1, 5, "a"},
