@@ -35,7 +35,7 @@ class PreviewWindowTest : public test::StateTest {
     test::UseFixedCellsWithBox(2, 2);
     state().printSettings.quantity = 10;  // three pages
     state().labelOpen = true;
-    PrintEngine::SetParamsFromSettings();
+    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
     PrintEngine::ComputeLayout(total);
   }
@@ -144,7 +144,7 @@ TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled)
 
 TEST_F(PreviewWindowTest, NothingOpensWhenTheLayoutRefuses) {
   test::ScriptedUi ui;
-  state().printSettings.quantity = 0;
+  PrintEngine::SetParamsFromSettings(0);  // the opener's job holds no label
   EXPECT_EQ(PrintPreview_Open(nullptr), -1);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"打印数量无效！"});
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,76 @@ TEST_F(LaunchTest, RefusalsAndTheirMessages) {
                                    "打印数量无效！",
                                    "连接的数据源可打印记录数为0，请检查数据源是否连接正常！",
                                }));
+}
+
+// The refusals of the layout, through the launch that print, preview and
+// -Print run: each says why, once, and nothing is started.
+TEST_F(LaunchTest, RefusedLayoutsSayWhyAndStartNothing) {
+  struct Case {
+    const char* message;
+    std::function<void()> set;
+    int settingsWindows;
+  };
+  const Case cases[] = {
+      {"打印数量无效！", [] { state().printSettings.quantity = 0; }, 0},
+      {"纸张页面尺寸小于标签尺寸！", [] { state().labelPage.width = 300; }, 1},
+      {"纸张页面尺寸小于标签尺寸！",
+       [] {
+         state().printSettings.autoRowsColumns = 0;
+         state().printSettings.columns = 2;
+         state().printSettings.rows = 0;
+       },
+       1},
+      {"份数字段的合计不是正数，没有可打印的标签！",
+       [this] {
+         AddSource("q", Csv("q.csv", {"a,0", "b,-2", "c,x"}));
+         CopiesSettings& copies = state().printSettings.copies;
+         copies.fromField = 1;
+         copies.sourceName = "q";
+         copies.fieldIndex = 2;
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    SetUp();
+    int settingsWindows = 0;
+    PrintLaunch_Windows().printSettings = [&] { ++settingsWindows; };
+    test::RecordingJob job;
+    test::ScriptedUi ui;
+    c.set();
+    EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(job.calls.empty());
+    EXPECT_EQ(settingsWindows, c.settingsWindows);
+    EXPECT_EQ(Print_Launch(0, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(previews_, 0) << "a refused job was previewed";
+    TearDown();
+  }
+}
+
+// Every label of the quantity prints, whatever start position is stored:
+// below the first cell or beyond the page it is the first cell.
+TEST_F(LaunchTest, AStartOutsideThePageLosesNoLabel) {
+  struct Case {
+    int start;
+    int firstCell;  // 0-based cell of the first label
+  };
+  PrintSettings& p = state().printSettings;
+  p.autoRowsColumns = 0;
+  p.columns = 2;
+  p.rows = 2;
+  p.quantity = 5;
+  for (const Case c : {Case{-3, 0}, Case{0, 0}, Case{1, 0}, Case{3, 2}, Case{4, 3}, Case{5, 0}, Case{40, 0}}) {
+    SCOPED_TRACE(c.start);
+    p.startPosition = c.start;
+    test::RecordingJob job;
+    ASSERT_EQ(Print_Launch(1, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(job.cells.size(), 5u);
+    const test::LabelCell& first = job.cells[0];
+    EXPECT_EQ(int(first.y) / 3000 * 2 + int(first.x) / 5000, c.firstCell);
+    EXPECT_EQ(job.Count("label 5"), 1);
+  }
 }
 
 TEST_F(LaunchTest, LayoutOfTheStripAndTheFixedQuantity) {
