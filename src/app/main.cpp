@@ -32,6 +32,7 @@
 #include "printjob/print_engine.h"
 #include "printjob/print_launch.h"
 #include "printjob/printer_services.h"
+#include "printjob/widgets/print_job_windows.h"
 
 namespace {
 
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
   {
     kv::MainWindow window;
     if (ui) ui->SetParent(&window);
+    kv::PrintDialog_Install(&window);
     const bool atOnce = kv::Ini_ReadString(kv::Paths_SettingsFile(), "Open", "Start screen", "0") == "1";
     std::unique_ptr<QSplashScreen> splash;
     bool started = true;

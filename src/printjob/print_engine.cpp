@@ -130,6 +130,7 @@ class JobPass : public JobWalkSink {
   PrintJobDevice& device_;
   PrintJobOutput& output_;
   List<Text>* pages_;
+  List<Text> dialogPages_;
   bool useList_;
   bool progressOpen_ = false;
   int page_ = 0;
@@ -171,6 +172,14 @@ PrintJobOutcome JobPass::Run() {
   } else {
     start.showDialog = true;
     if (!device_.Start(start)) return PrintJobOutcome::kNotStarted;
+  }
+
+  // Pages chosen in the print dialog are the job's page list.
+  if (const auto [first, last] = device_.PageRange(); !useList_ && first > 0) {
+    dialogPages_.Clear();
+    for (int page = first; page <= last && page <= e.pages; ++page) dialogPages_.Append(std::to_string(page));
+    pages_ = &dialogPages_;
+    useList_ = true;
   }
 
   if (settings.pixelDriver) {

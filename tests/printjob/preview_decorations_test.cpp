@@ -214,7 +214,7 @@ TEST_F(DecorationTest, NumberTextsInEveryStyle) {
   };
   const Case cases[] = {{0, 1, 3, "3"},    {1, 5, 1, " - 5 - "}, {3, 1, 1, "A"},   {3, 1, 26, "Z"},
                         {3, 1, 27, "BA"},  {2, 1, 28, "bb"},     {4, 1, 12, "十二"}, {5, 1, 10, "拾"},
-                        {4, 1, 21, "二十一"}, {0, 0, 1, "0"}};
+                        {4, 1, 21, "二十一"}, {0, 0, 1, "0"},     {6, 1, 3, ""},    {-1, 1, 3, ""}};
   for (const Case& c : cases) {
     n.numberStyle = c.style;
     n.startNumber = c.start;
@@ -484,7 +484,8 @@ TEST(PageRange, ChoicesBuildTheJobsList) {
   EXPECT_TRUE(PrintPageRange_BuildList(PageRangeChoice::kCurrent, "", 0, 5, pages, useList));
   EXPECT_TRUE(useList);
   EXPECT_EQ(pages.Items(), std::vector<Text>{"1"});
-  for (const char* bad : {"", "a1", "0,1", "   "})
+  // Texts that would match no page of the job are refused, not printed as nothing.
+  for (const char* bad : {"", "a1", "0,1", "   ", "1x", "1e3", "2,01", "1-3x", "+2"})
     EXPECT_FALSE(PrintPageRange_BuildList(PageRangeChoice::kTyped, bad, 1, 5, pages, useList)) << bad;
   ASSERT_TRUE(PrintPageRange_BuildList(PageRangeChoice::kTyped, "2-4", 1, 5, pages, useList));
   EXPECT_EQ(pages.Items(), (std::vector<Text>{"2", "3", "4"}));

@@ -35,13 +35,8 @@ void ResetJob() {
 bool HeaderSourceShared() {
   const PrintSettings& p = state().printSettings;
   if (p.pageHeaderOn != 1 || p.pageHeader.source != kHeaderFromObject) return false;
-  const List<LabelObject>& objects = state().labelObjects;
-  for (int i = 1; i <= objects.Count(); ++i) {
-    const LabelObject& o = *objects.At(i);
-    if (o.caption != p.pageHeader.objectName) continue;
-    return DataBind_IsBound(o) && !DataBind_IsSourceExclusive(p.pageHeader.objectName);
-  }
-  return false;
+  const LabelObject* header = state().labelObjects.At(ObjectList_FindByName(p.pageHeader.objectName));
+  return header && DataBind_IsBound(*header) && !DataBind_IsSourceExclusive(p.pageHeader.objectName);
 }
 
 PrintJobOutcome RunJob(int askPageRange) {

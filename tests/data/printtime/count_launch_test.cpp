@@ -15,7 +15,10 @@
 #include "data/printtime/record_count.h"
 #include <xlsxwriter.h>
 
+#include "model/layer_list.h"
 #include "output/print_data.h"
+#include "output/output_target.h"
+#include "printjob/preview_page.h"
 #include "output/print_engine.h"
 #include "platform/text.h"
 #include "print_time_fixture.h"
@@ -302,6 +305,93 @@ TEST_F(LaunchTest, AStartOutsideThePageLosesNoLabel) {
     const test::LabelCell& first = job.cells[0];
     EXPECT_EQ(int(first.y) / 3000 * 2 + int(first.x) / 5000, c.firstCell);
     EXPECT_EQ(job.Count("label 5"), 1);
+  }
+}
+
+// The page header's object is found by the same rule everywhere: named by
+// its caption or by its entry text "caption(alias)".
+TEST_F(LaunchTest, AnAliasedHeaderObjectSharingItsSourceIsRefused) {
+  AddSource("csv", Csv("list.csv", {"a", "b"}, "", 0));
+  const int header = AddBound(kKindText, "csv", 1);
+  AddBound(kKindBarcode, "csv", 1);
+  LabelObject& o = *state().labelObjects.At(header);
+  o.body.alias = "head";
+  PrintSettings& p = state().printSettings;
+  p.pageHeaderOn = 1;
+  p.pageHeader.source = kHeaderFromObject;
+  for (const Text& name : {o.caption, Caption_EntryText(o.caption, o.body.alias)}) {
+    SCOPED_TRACE(Text_GbkToUtf8(name));
+    p.pageHeader.objectName = name;
+    test::ScriptedUi ui;
+    test::RecordingJob job;
+    EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(ui.MessagesUtf8(),
+              std::vector<std::string>{"页眉图形“" + Text_GbkToUtf8(name) + "”连接的数据源不能被其他图形连接，请设置为独享！"});
+    EXPECT_TRUE(job.calls.empty());
+  }
+}
+
+// The job the preview shows is the job that prints, for a label bound to a
+// CSV file of 10 records and an SQLite table of 6, with start position 0,
+// opened the way the program opens it (Print_Launch): the same pages with
+// the same records in the same order.
+TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
+  struct Case {
+    const char* name;
+    bool copiesFromField;
+  };
+  for (const Case& c : {Case{"one copy each", false}, Case{"copies from a field", true}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 10; ++i) lines.push_back("R" + std::to_string(i) + "," + std::to_string(i % 3));
+    AddSource("csv", Csv("list.csv", lines, "", 0));
+    AddSource("db", Sqlite(MakeSqlite("g.db", {{"1", "a", 1}, {"2", "b", 2}, {"3", "c", 3}, {"4", "d", 4},
+                                                 {"5", "e", 5}, {"6", "f", 6}}),
+                           "", 0));
+    const int text = AddBound(kKindText, "csv", 1);
+    *state().labelObjects.At(text)->body.points.At(2) = {3000, 600};
+    AddBound(kKindBarcode2D, "db", 0);
+    PrintSettings& p = state().printSettings;
+    p.autoRowsColumns = 0;
+    p.columns = 2;
+    p.rows = 1;
+    p.startPosition = 0;
+    p.quantity = 1;
+    if (c.copiesFromField) {
+      p.copies.fromField = 1;
+      p.copies.sourceName = "csv";
+      p.copies.fieldIndex = 2;
+    }
+    // The preview: every page drawn as the preview window draws it.
+    std::vector<std::string> previewed;
+    PreviewSurface surface;
+    surface.SetRecording(true);
+    PrintLaunch_Windows().preview = [&] {
+      PrintEngine::SetPreviewCanvas(&surface);
+      int total = 0;
+      const int pages = PrintEngine::ComputeLayout(total);
+      for (int page = 1; page <= pages; ++page) {
+        PrintEngine::DrawPreviewPage(page);
+        std::string shown;
+        for (const OutputRecord& r : surface.Recorder()->Of("TextOut")) shown += Text_GbkToUtf8(r.text);
+        previewed.push_back(shown);
+      }
+      PrintEngine::SetPreviewCanvas(nullptr);
+    };
+    ASSERT_EQ(Print_Launch(0, 0), PrintJobOutcome::kCompleted);
+    // The print: the labels of each printed page.
+    std::vector<std::string> printed;
+    test::RecordingJob job;
+    job.onLabel = [&](int) {
+      const std::size_t page = std::size_t(job.Count("page"));
+      if (printed.size() <= page) printed.resize(page + 1);
+      printed[page] += Text_GbkToUtf8(PrintValues_Get(text).text);
+    };
+    ASSERT_EQ(Print_Launch(1, 0), PrintJobOutcome::kCompleted);
+    EXPECT_EQ(previewed, printed);
+    EXPECT_EQ(printed.size(), 5u) << "10 labels two across";
+    TearDown();
   }
 }
 
