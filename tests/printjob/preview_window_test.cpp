@@ -203,6 +203,23 @@ TEST_F(PreviewWindowTest, PrintingFromThePreviewAsksThePrintDialog) {
   }
 }
 
+// The preview opens on the job its opener handed the engine (the launch's
+// record count), not on one made afresh from the stored settings.
+TEST_F(PreviewWindowTest, ThePreviewShowsTheJobItWasOpenedOn) {
+  test::ScriptedUi ui;
+  state().printSettings.quantity = 6;      // what the stored settings say
+  PrintEngine::SetParamsFromSettings(10);  // what the launch decided: 10 records
+  QString title;
+  QTimer::singleShot(0, [&title] {
+    QWidget* preview = QApplication::activeModalWidget();
+    ASSERT_NE(preview, nullptr);
+    title = preview->windowTitle();
+    preview->close();
+  });
+  EXPECT_EQ(PrintPreview_Open(nullptr), 3);
+  EXPECT_EQ(title, QStringLiteral("打印预览 - 共3页/ 第1页"));
+}
+
 TEST_F(PreviewWindowTest, NothingOpensWhenTheLayoutRefuses) {
   test::ScriptedUi ui;
   PrintEngine::SetParamsFromSettings(0);  // the opener's job holds no label
