@@ -5,10 +5,12 @@
 #include <QSplashScreen>
 #include <QTimer>
 #include <malloc.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +29,10 @@
 #include "platform/qt_ui/qt_ui_service.h"
 #include "platform/text.h"
 #include "data/printtime/field_values.h"
+#include "printjob/print_engine.h"
 #include "printjob/print_launch.h"
 #include "printjob/printer_services.h"
+#include "printjob/widgets/print_job_windows.h"
 
 namespace {
 
@@ -46,6 +50,22 @@ void ChoosePlatform() {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!display || !*display) && (!wayland || !*wayland)) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
+// A label named without a folder lies in the current folder; its data
+// files are found beside it, so its path is made absolute before it opens.
+std::string AbsoluteLabelPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+void MakeLabelPathAbsolute(std::vector<std::string>& args) {
+  switch (kv::StartUp_ChooseMode(args)) {
+    case kv::StartMode::kPrint: args[1] = AbsoluteLabelPath(args[1]); break;
+    case kv::StartMode::kLabelFile: args[0] = AbsoluteLabelPath(args[0]); break;
+    default: break;
+  }
 }
 
 kv::Text Tr(const char* utf8) { return kv::Lang_Translate(kv::Text_Utf8ToGbk(utf8)); }
@@ -150,6 +170,7 @@ int main(int argc, char** argv) {
     }
     args.emplace_back(argv[i]);
   }
+  MakeLabelPathAbsolute(args);
   kv::GlobalState_InitialiseAll();
   kv::state().appTitle = "Korvant:";
   kv::PrintTime_Install();
@@ -163,6 +184,13 @@ int main(int argc, char** argv) {
     // system halves the time of a long job at the same peak.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // A stop by a signal ends the job as the stop button does: the pages
+    // drawn so far are kept, no half-written file is left, and the exit
+    // status says the labels were not all printed.
+    struct sigaction stop = {};
+    stop.sa_handler = [](int) { kv::PrintJob_RequestStop(); };
+    sigemptyset(&stop.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &stop, nullptr);
     kv::MainWindow_InitGlobals();
     kv::PrintRes_FindAtStartUp();
     const int status = kv::PrintJob_Silent(args[1]);
@@ -189,6 +217,7 @@ int main(int argc, char** argv) {
   {
     kv::MainWindow window;
     if (ui) ui->SetParent(&window);
+    kv::PrintDialog_Install(&window);
     const bool atOnce = kv::Ini_ReadString(kv::Paths_SettingsFile(), "Open", "Start screen", "0") == "1";
     std::unique_ptr<QSplashScreen> splash;
     bool started = true;

@@ -51,6 +51,10 @@ Text Caption_EntryText(const Text& caption, const Text& alias) {
   return caption + "(" + alias + ")";
 }
 
+bool Caption_Names(const Text& caption, const Text& alias, const Text& name) {
+  return caption == name || Caption_EntryText(caption, alias) == name;
+}
+
 Text Caption_PageEntryText() { return "----------" + Lang_Translate(Text_Utf8ToGbk("标签页面")) + "----------"; }
 
 namespace LabelEditor {

@@ -45,6 +45,9 @@ Text Caption_KindSymbol(int kind);
 // The text of an object's layer entry: caption, or caption(alias) when the
 // alias is set and differs from the caption.
 Text Caption_EntryText(const Text& caption, const Text& alias);
+// The one rule by which a stored object name (the page header's object,
+// a lookup by name) names an object: its caption or its entry text.
+bool Caption_Names(const Text& caption, const Text& alias, const Text& name);
 // The text of the label-page entry.
 Text Caption_PageEntryText();
 

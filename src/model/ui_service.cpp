@@ -24,7 +24,10 @@ std::string ForConsole(const Text& gbk) {
 }  // namespace
 
 int HeadlessUiService::MessageBox(const Text& text, const Text& title, std::int32_t flags) {
-  std::string line = title.empty() ? ForConsole(text) : ForConsole(title) + ": " + ForConsole(text);
+  // "Korvant:" as the title gives "Korvant: text", not a doubled colon.
+  std::string head = ForConsole(title);
+  if (!head.empty() && head.back() != ':') head += ':';
+  std::string line = head.empty() ? ForConsole(text) : head + " " + ForConsole(text);
   std::fprintf(stderr, "%s\n", line.c_str());
   switch (flags & kMbButtonMask) {
     case kMbYesNo:

@@ -37,7 +37,7 @@ class ZoomAtOne {
 bool IsHeaderObject(const LabelObject& object) {
   const PrintSettings& ps = state().printSettings;
   if (ps.pageHeaderOn != 1 || ps.pageHeader.source != kHeaderFromObject) return false;
-  return Caption_EntryText(object.caption, object.body.alias) == ps.pageHeader.objectName;
+  return Caption_Names(object.caption, object.body.alias, ps.pageHeader.objectName);
 }
 
 bool MergedHeaderStartsAt(int index) {

@@ -242,6 +242,7 @@ Text PageNumber_Format(int n) {
   Text number;
   if (!(s.markOn && s.hideNumber)) {
     switch (s.numberStyle) {
+      case 0: number = std::to_string(v); break;
       case 1: number = " - " + std::to_string(v) + " - "; break;
       case 2:
       case 3: number = v >= 1 ? Letters(v, s.numberStyle == 3) : std::to_string(v); break;
@@ -253,7 +254,7 @@ Text PageNumber_Format(int n) {
         if (v >= 10 && v <= 19 && number.compare(0, one.size(), one) == 0) number.erase(0, one.size());
         break;
       }
-      default: number = std::to_string(v); break;
+      default: break;  // a style outside the six gives no number
     }
   }
   return s.prefixText + number + s.suffixText;

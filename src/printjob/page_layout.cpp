@@ -246,22 +246,6 @@ void PageLayout_ReadFields(LayoutForm& form) {
   p.verticalGapCorrection = float(Layout_Number(form, kVerticalGapCorrection));
 }
 
-void PageLayout_SetEngineParams(int labelColumns) {
-  const PrintSettings& p = state().printSettings;
-  const LabelPage& label = state().labelPage;
-  float width = p.paperWidth * 10;
-  float height = p.paperHeight * 10;
-  if (p.printerKind == 1) {
-    const double n = labelColumns < 1 ? 1 : labelColumns;
-    width = float((double(label.width) * n + double(p.horizontalGap) * (n - 1)) * 10);
-    height = label.height * 10;
-  }
-  PrintEngine::SetParams(p.printBorder, p.printCutLines, p.orientation, p.quantity, width, height, p.horizontalGap,
-                         p.verticalGap, p.topMargin, p.leftMargin, p.startPosition, p.arrangement, p.mirror,
-                         p.horizontalCorrection, p.verticalCorrection, p.horizontalGapCorrection,
-                         p.verticalGapCorrection);
-}
-
 Text PageLayout_FitHint(bool labelPrinter, int pages, long long cells, long long total) {
   return Tr("可以打印 ") + Layout_Whole(pages) + Tr(labelPrinter ? " 排/每排 " : " 页/每页 ") + Layout_Whole(cells) +
          Tr(" 个( ") + Tr("共 ") + Layout_Whole(total) + Tr(" 个)");
@@ -278,14 +262,14 @@ void PageLayout_ComputeFit(LayoutForm& form) {
   if (p.printerKind == 1) {
     if (form.GetText(kColumns) == "1" || Layout_Number(form, kStart) - Layout_Number(form, kColumns) > kTolerance)
       form.SetText(kStart, "1");
-    PageLayout_SetEngineParams(p.labelPrinterColumns);
+    PrintEngine::SetParamsFromSettings(p.quantity);
   } else {
     // The start position is brought inside the page before the engine
     // gets it, so the page count and the picture agree with the box.
     const long long cells = (long long)Layout_Integer(form, kColumns) * Layout_Integer(form, kRows);
     if (double(p.startPosition) - double(cells) > kTolerance) form.SetText(kStart, Layout_Whole(cells));
     p.startPosition = Layout_Integer(form, kStart);
-    PageLayout_SetEngineParams(p.labelPrinterColumns);
+    PrintEngine::SetParamsFromSettings(p.quantity);
   }
   int total = 0;
   const int pages = PrintEngine::ComputeLayout(total);
@@ -371,7 +355,7 @@ void NewLabelLayout_ComputeFit(LayoutForm& form, NewLabelLayout& scratch) {
                      double(page.height) + scratch.settings.verticalGap > kTolerance;
   if (sized) {
     ScratchInPlace inPlace(scratch);
-    PageLayout_SetEngineParams(Layout_Integer(form, kColumns));
+    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
     pages = PrintEngine::ComputeLayout(total);
   }

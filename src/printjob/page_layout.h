@@ -125,10 +125,6 @@ void PageLayout_ShowRowsColumns(LayoutForm& form);
 // The fit line of 提示标签 for a page count, cells per page and total.
 Text PageLayout_FitHint(bool labelPrinter, int pages, long long cells, long long total);
 
-// Engine parameters from the current settings as the window hands them
-// over; a label printer's strip is labelColumns labels wide (1 when below 1).
-void PageLayout_SetEngineParams(int labelColumns);
-
 // ---- The new-label window
 
 // The scratch records of the new-label window.

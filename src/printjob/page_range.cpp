@@ -32,7 +32,12 @@ long long PageOf(const Text& item) {
   return v > 4e9 ? 4000000000LL : (long long)v;
 }
 
+// A page of the job written as the job matches it: decimal digits without
+// a leading zero ("1x", "1e3" or "01" would match no page).
 bool InRange(const Text& item, int pageCount) {
+  if (item.empty() || item[0] == '0' || item.size() > 10) return false;
+  for (char c : item)
+    if (c < '0' || c > '9') return false;
   const long long n = PageOf(item);
   return n >= 1 && n <= pageCount;
 }

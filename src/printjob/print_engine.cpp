@@ -1,6 +1,7 @@
 #include "printjob/print_engine.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +22,8 @@ namespace kv {
 namespace {
 
 constexpr double kTolerance = 1e-7;
+// A stored label-printer column count from this value up is read as 1.
+constexpr int kImplausibleColumns = 1586898;
 
 PrintEngineState& E() { return state().printEngine; }
 
@@ -71,6 +74,13 @@ PrintJobWindows& Windows() {
   return w ? *w : headless;
 }
 
+bool RecordAborts() {
+  const List<PrintValue>& values = E().recordValues;
+  for (int i = 1; i <= values.Count(); ++i)
+    if (values.At(i)->IsAbort()) return true;
+  return false;
+}
+
 // One pass of the job: one printer job, walked by the shared job walk.
 class JobPass : public JobWalkSink {
  public:
@@ -79,7 +89,7 @@ class JobPass : public JobWalkSink {
 
   PrintJobOutcome Run();
 
-  bool Cancelled() override { return E().printCancelRequested; }
+  bool Cancelled() override { return E().printCancelRequested || PrintJob_StopRequested(); }
   bool BeginPage(int page) override {
     const bool drawn = useList_ ? PrintEngine::TakePageFromRange(*pages_, page) : true;
     if (drawn) PrintEngine::ShowProgress(page);
@@ -87,6 +97,9 @@ class JobPass : public JobWalkSink {
     return drawn;
   }
   bool Label() override {
+    // A record whose values hold the abort marker stops the job before its
+    // label can begin a page: a job that draws nothing leaves nothing.
+    if (RecordAborts()) return false;
     device_.BeginDrawing();
     if (!output_.PrintLabel()) return false;
     ++labels_;
@@ -97,7 +110,9 @@ class JobPass : public JobWalkSink {
     return true;
   }
   bool Decorations(int page) override {
-    device_.BeginDrawing();
+    // Only decorations that draw begin a page.
+    const PrintSettings& p = state().printSettings;
+    if (p.pageNumbersOn == 1 || p.pageHeaderOn == 1) device_.BeginDrawing();
     output_.PrintPageNumbers(page);
     const bool goOn = output_.PrintPageHeader(page);
     output_.DeleteClipRegion();
@@ -115,6 +130,7 @@ class JobPass : public JobWalkSink {
   PrintJobDevice& device_;
   PrintJobOutput& output_;
   List<Text>* pages_;
+  List<Text> dialogPages_;
   bool useList_;
   bool progressOpen_ = false;
   int page_ = 0;
@@ -156,6 +172,14 @@ PrintJobOutcome JobPass::Run() {
   } else {
     start.showDialog = true;
     if (!device_.Start(start)) return PrintJobOutcome::kNotStarted;
+  }
+
+  // Pages chosen in the print dialog are the job's page list.
+  if (const auto [first, last] = device_.PageRange(); !useList_ && first > 0) {
+    dialogPages_.Clear();
+    for (int page = first; page <= last && page <= e.pages; ++page) dialogPages_.Append(std::to_string(page));
+    pages_ = &dialogPages_;
+    useList_ = true;
   }
 
   if (settings.pixelDriver) {
@@ -243,6 +267,41 @@ void PrintValues_GatherForRecord(int record) {
   }
 }
 
+namespace {
+volatile std::sig_atomic_t g_stopRequested = 0;
+}
+
+void PrintJob_RequestStop() { g_stopRequested = 1; }
+bool PrintJob_StopRequested() { return g_stopRequested != 0; }
+
+int PrintJob_Quantity(int records) {
+  if (records == 0) return state().printSettings.quantity;
+  return records > 0 ? records : 0;
+}
+
+int PrintJob_CountQuantity() {
+  const auto& count = PrintJob_Hooks().data.countRecords;
+  return PrintJob_Quantity(count ? count() : 0);
+}
+
+int PrintJob_SayRefusal(int layout) {
+  struct Refusal {
+    int layout;
+    const char* text;
+    std::int32_t icon;
+  };
+  static constexpr Refusal kRefusals[] = {
+      {-1, "打印数量无效！", kMbIconError},
+      {0, "纸张页面尺寸小于标签尺寸！", kMbIconError},
+      {-2, "份数字段的合计不是正数，没有可打印的标签！", kMbIconWarning},
+  };
+  for (const Refusal& r : kRefusals) {
+    if (r.layout == layout)
+      Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(r.text)), state().appTitle, kMbOk | r.icon);
+  }
+  return layout;
+}
+
 namespace PrintEngine {
 
 void SetParams(bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
@@ -260,7 +319,8 @@ void SetParams(bool border, bool cutMarks, int orientation, int quantity, float 
   e.verticalGap = verticalGap;
   e.topMargin = topMargin;
   e.leftMargin = leftMargin;
-  e.startPosition = startPosition;
+  // Cells before the first one do not exist: labels there would be lost.
+  e.startPosition = startPosition < 1 ? 1 : startPosition;
   e.arrangement = arrangement;
   e.mirror = mirror;
   e.horizontalCorrection = corr1 * 100;
@@ -269,17 +329,19 @@ void SetParams(bool border, bool cutMarks, int orientation, int quantity, float 
   e.verticalGapCorrection = corr4 * 100;
 }
 
-void SetParamsFromSettings() {
+void SetParamsFromSettings(int quantity) {
   const PrintSettings& p = state().printSettings;
   const LabelPage& label = state().labelPage;
   float width = p.paperWidth * 10;
   float height = p.paperHeight * 10;
-  if (p.printerKind == 1) {
-    const int n = p.labelPrinterColumns;
-    width = (n * label.width + (n - 1) * p.horizontalGap) * 10;
+  if (p.printerKind != 0) {
+    const int stored = p.labelPrinterColumns;
+    const double n = stored < 1 || stored >= kImplausibleColumns ? 1 : stored;
+    width = float((double(label.width) * n + double(p.horizontalGap) * (n - 1)) * 10);
     height = label.height * 10;
   }
-  SetParams(p.printBorder, p.printCutLines, p.orientation, p.quantity, width, height, p.horizontalGap,
+  const bool border = p.printBorder;
+  SetParams(border, p.printCutLines && !border, p.orientation, quantity, width, height, p.horizontalGap,
             p.verticalGap, p.topMargin, p.leftMargin, p.startPosition, p.arrangement, p.mirror,
             p.horizontalCorrection, p.verticalCorrection, p.horizontalGapCorrection, p.verticalGapCorrection);
 }
@@ -339,6 +401,8 @@ int ComputeLayout(int& total) {
   if (labels < 1) return -2;
   if (labels > 2000000000LL) labels = 2000000000LL;
   const long long cells = (long long)columns * rows;
+  // A start beyond the page would leave whole pages blank: the first cell.
+  if (e.startPosition > cells) e.startPosition = 1;
   const long long n = labels + e.startPosition - 1;
   long long pages = n / cells + (n % cells != 0 ? 1 : 0);
   if (pages < 1) pages = 1;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "model/common_records.h"
 #include "model/list.h"
@@ -43,6 +44,8 @@ class PrintJobDevice {
   // Name of the job's printer; measured resolution in dots per inch.
   virtual std::string DeviceName() const = 0;
   virtual int MeasuredDpi() const = 0;
+  // The pages the print dialog chose (first, last), {0, 0} for all of them.
+  virtual std::pair<int, int> PageRange() const { return {0, 0}; }
 };
 
 // The label output of a job: the label in the current cell and the page
@@ -81,8 +84,10 @@ struct PrintJobData {
   // Sum of the copies field over the printable records; -1 the source is
   // gone, -2 the sum is not positive or cannot be made.
   std::function<int()> sumCopiesField;
-  // Records the job prints (the smallest printable count of the label's
-  // sources); 0 when the label has no source, -1 when a source is empty.
+  // Counts the label's sources and gives what they hold for the job: 0 when
+  // no object takes data (the print settings' quantity counts), -1 when
+  // every source that takes part is empty, -2 when objects take data but no
+  // source takes part, else the largest source's record count.
   std::function<int()> countRecords;
 };
 
@@ -94,7 +99,7 @@ struct PrintJobHooks {
   PrintJobWindows* windows = nullptr;  // nullptr: headless
   PrintJobData data;
   // What the silent run prints with (the data layer's print launch); empty:
-  // Print_RunStored.
+  // the silent run is refused.
   std::function<PrintJobOutcome()> launch;
 };
 PrintJobHooks& PrintJob_Hooks();
@@ -112,18 +117,24 @@ namespace PrintEngine {
 
 // Stores the job parameters: paper sizes in 0.1 mm, gaps and margins in mm,
 // the four corrections in mm (kept in 0.01 mm). cutPoint is taken from the
-// print settings.
+// print settings. A start position below 1 is the first cell.
 void SetParams(bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
                float horizontalGap, float verticalGap, float topMargin, float leftMargin, int startPosition,
                int arrangement, bool mirror, float corr1, float corr2, float corr3, float corr4);
-// SetParams from the current print settings, with the label printer's strip
-// as the paper.
-void SetParamsFromSettings();
+// The one way print settings become the engine's job: print, preview,
+// printing from the preview and the print settings window all call it, so
+// the previewed job is the printed one. quantity is the job's (see
+// PrintJob_Quantity). An ordinary printer's paper is the settings' paper; a
+// label printer's is the strip of its label columns (1 when the stored
+// count is below 1 or implausibly large). The cut lines give way to the
+// border.
+void SetParamsFromSettings(int quantity);
 
 // Columns, rows, total labels and pages. Returns -1 for a quantity below 1,
 // 0 when not one label fits (columns or rows not above 0, or a label pitch
 // of 0), -2 when copies come from a field whose sum is not positive;
-// otherwise the page count (columns, rows and pages set, total written).
+// otherwise the page count (columns, rows and pages set, total written). A
+// start position beyond the first page is brought to the first cell.
 int ComputeLayout(int& total);
 
 int GetColumns();
@@ -143,6 +154,22 @@ void ShowProgress(int page);
 void CloseProgress();
 
 }  // namespace PrintEngine
+
+// Asks the running job, and any job started later in this process, to stop
+// as the stop button does (the drawn pages kept). Safe in a signal handler.
+void PrintJob_RequestStop();
+bool PrintJob_StopRequested();
+
+// The job's quantity for what the label's data give (PrintJobData's
+// countRecords): the print settings' quantity when no object takes data,
+// else the records; 0 (an invalid quantity) when the data give none.
+int PrintJob_Quantity(int records);
+// The quantity of the open label's job, its sources counted.
+int PrintJob_CountQuantity();
+
+// A refused layout (ComputeLayout's -2 to 0) told to the user; one table
+// for every caller. Returns layout.
+int PrintJob_SayRefusal(int layout);
 
 // Paper type code of a paper size in 0.1 mm (portrait orders only).
 int PrintJob_PaperType(float paperWidth, float paperHeight);

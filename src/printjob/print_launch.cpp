@@ -1,6 +1,7 @@
 #include "printjob/print_launch.h"
 
 #include "model/global_state.h"
+#include "model/app_services.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/print_engine.h"
@@ -29,34 +30,6 @@ std::string PrintJob_PdfPathFor(const std::string& labelPath) {
   return (hasExtension ? labelPath.substr(0, dot) : labelPath) + ".pdf";
 }
 
-PrintJobOutcome Print_RunStored() {
-  GlobalState& s = state();
-  if (const auto& count = PrintJob_Hooks().data.countRecords) {
-    const int records = count();
-    if (records > 0) s.printSettings.quantity = records;
-    if (records < 0) s.printSettings.quantity = 0;
-  }
-  PrintEngine::ResetJobState();
-  PrintEngine::SetParamsFromSettings();
-  int total = 0;
-  const int layout = PrintEngine::ComputeLayout(total);
-  if (layout == -1) {
-    Say("打印数量无效！", kMbIconWarning);
-    return PrintJobOutcome::kRefused;
-  }
-  if (layout == 0) {
-    Say("纸张尺寸小于标签尺寸！", kMbIconWarning);
-    return PrintJobOutcome::kRefused;
-  }
-  if (layout == -2) {
-    Say("份数字段的合计不是正数，没有可打印的标签！", kMbIconWarning);
-    return PrintJobOutcome::kRefused;
-  }
-  const PrintJobOutcome outcome = PrintEngine::Run(nullptr, false);
-  PrintEngine::ResetJobState();
-  return outcome;
-}
-
 int PrintJob_Silent(const std::string& labelPath) {
   GlobalState& s = state();
   std::string path = labelPath;
@@ -73,23 +46,22 @@ int PrintJob_Silent(const std::string& labelPath) {
     return kSilentRefused;
   }
 
-  std::string printer = Printer_DefaultName();
-  const std::string pdfPath = PrintJob_PdfPathFor(path);
-  if (printer.empty()) {
-    printer = kPdfFilePrinterName;
-    Say("没有找到打印机，标签打印到 PDF 文件：", kMbIconInformation, pdfPath);
-  }
-  QtPrintJobDevice device(printer, pdfPath);
-  LabelOutput output(device);
+  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(path, false);
+  LabelOutput output(*device);
   PrintJobHooks& hooks = PrintJob_Hooks();
   PrintJobHooks saved = hooks;
-  hooks.device = &device;
+  hooks.device = device.get();
   hooks.output = &output;
   hooks.windows = nullptr;
-  const PrintJobOutcome outcome = saved.launch ? saved.launch() : Print_RunStored();
+  const PrintJobOutcome outcome = saved.launch ? saved.launch() : PrintJobOutcome::kRefused;
   hooks = saved;
+  const std::string pdfPath = PrintJob_PdfPathFor(path);
+  if (device->DeviceName() == kPdfFilePrinterName && !device->Failed() && File_Exists(pdfPath))
+    Say("没有找到打印机，标签打印到 PDF 文件：", kMbIconInformation, pdfPath);
+  if (device->Failed()) Ui_MessageBox(device->FailureMessage(), s.appTitle, kMbOk | kMbIconError);
+  if (outcome == PrintJobOutcome::kStopped) Say("打印被中止，标签没有全部打印。", kMbIconWarning);
   switch (outcome) {
-    case PrintJobOutcome::kCompleted: return device.Failed() ? kSilentNotPrinted : kSilentPrinted;
+    case PrintJobOutcome::kCompleted: return device->Failed() ? kSilentNotPrinted : kSilentPrinted;
     case PrintJobOutcome::kRefused:
     case PrintJobOutcome::kNotStarted: return kSilentRefused;
     default: return kSilentNotPrinted;

@@ -8,10 +8,6 @@
 
 namespace kv {
 
-// Counts the records, lays out the job (refusals get their message), runs
-// it on the installed device and output and resets the job state.
-PrintJobOutcome Print_RunStored();
-
 // Exit statuses of a silent run.
 enum SilentPrintStatus : int {
   kSilentPrinted = 0,     // every label printed

@@ -2,64 +2,174 @@
 
 #include "printjob/page_decorations.h"
 
+#include <cups/cups.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "model/global_state.h"
 #include "output/print_engine.h"
 #include "printjob/page_decorations.h"
+#include "model/translation.h"
+#include "platform/text.h"
+#include "printjob/print_launch.h"
 #include "printjob/printer_services.h"
 
 namespace kv {
 
-QtPrintJobDevice::QtPrintJobDevice(const std::string& printerName, const std::string& pdfPath)
-    : name_(printerName), pdfPath_(pdfPath) {}
+namespace {
+
+// The PDF file was written to its end: a full disk or a failed write
+// leaves it empty or without its closing trailer.
+bool PdfComplete(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char tail[64] = {};
+  std::size_t got = 0;
+  if (std::fseek(f, -long(sizeof tail), SEEK_END) == 0 || std::fseek(f, 0, SEEK_SET) == 0)
+    got = std::fread(tail, 1, sizeof tail, f);
+  std::fclose(f);
+  return std::string(tail, got).find("%%EOF") != std::string::npos;
+}
+
+void ApplyPaper(QPrinter& printer, const PrintJobDevice::StartArgs& args) {
+  switch (args.paperType) {
+    case kPaperA4: printer.setPageSize(QPageSize(QPageSize::A4)); break;
+    case kPaperA3: printer.setPageSize(QPageSize(QPageSize::A3)); break;
+    case kPaperA5: printer.setPageSize(QPageSize(QPageSize::A5)); break;
+    default:
+      if (args.paperWidth > 0 && args.paperHeight > 0)
+        printer.setPageSize(QPageSize(QSizeF(args.paperWidth / 10.0, args.paperHeight / 10.0),
+                                      QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+      break;
+  }
+  printer.setPageOrientation(args.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  printer.setFullPage(true);
+}
+
+}  // namespace
+
+std::string PrintJob_TitleFor(const std::string& labelPath) {
+  const std::size_t slash = labelPath.find_last_of('/');
+  return slash == std::string::npos ? labelPath : labelPath.substr(slash + 1);
+}
+
+std::function<bool(QPrinter&)>& PrintJob_PrintDialog() {
+  static std::function<bool(QPrinter&)> dialog;
+  return dialog;
+}
+
+std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog) {
+  std::string printer = Printer_DefaultName();
+  if (printer.empty()) printer = kPdfFilePrinterName;
+  const std::string label = labelPath.empty() ? std::string("label.kvz") : labelPath;
+  auto device = std::make_unique<QtPrintJobDevice>(printer, PrintJob_PdfPathFor(label), PrintJob_TitleFor(label));
+  if (dialog) device->printDialog = PrintJob_PrintDialog();
+  return device;
+}
+
+Text QtPrintJobDevice::FailureMessage() const {
+  if (error_.empty()) return Text();
+  const char* what = cupsRefused_ ? "打印机没有接受打印任务：" : "打印文件无法写入：";
+  return Lang_Translate(Text_Utf8ToGbk(what)) + Text_Utf8ToGbk(error_);
+}
+
+QtPrintJobDevice::QtPrintJobDevice(const std::string& printerName, const std::string& pdfPath,
+                                   const std::string& title)
+    : name_(printerName), pdfPath_(pdfPath), title_(title.empty() ? PrintJob_TitleFor(pdfPath) : title) {}
 
 QtPrintJobDevice::~QtPrintJobDevice() {
   if (started_) Cancel();
+  if (!cupsFile_.empty()) std::remove(cupsFile_.c_str());
 }
 
+bool QtPrintJobDevice::ToCups() const { return name_ != kPdfFilePrinterName; }
+
 int QtPrintJobDevice::MeasuredDpi() const {
-  if (printer_) return printer_->resolution();
+  if (printer_ && !ToCups()) return printer_->resolution();
   return Printer_QueryProperties(name_);
 }
 
 bool QtPrintJobDevice::Start(const StartArgs& args) {
   painter_.reset();
+  error_.clear();
+  cupsRefused_ = false;
+  cupsJob_ = 0;
+  copies_ = 1;
+  pageRange_ = {0, 0};
   const PrintSettings& settings = state().printSettings;
-  if (name_ == kPdfFilePrinterName) {
+  if (ToCups()) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name_));
+    if (info.isNull()) {
+      error_ = name_;
+      return false;
+    }
+    printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  } else {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setOutputFormat(QPrinter::PdfFormat);
-    // Written beside the target and renamed over it when the job ends.
-    printer_->setOutputFileName(QString::fromStdString(TempPath()));
+    printer_->setOutputFileName(QString::fromStdString(pdfPath_));
+  }
+  ApplyPaper(*printer_, args);
+  printer_->setDocName(QString::fromStdString(title_));
+  if (args.showDialog && printDialog) {
+    if (!printDialog(*printer_)) {
+      printer_.reset();
+      return false;
+    }
+    // The dialog may have chosen another queue, a file, copies and pages.
+    if (printer_->outputFormat() == QPrinter::NativeFormat) {
+      name_ = printer_->printerName().toStdString();
+    } else {
+      name_ = kPdfFilePrinterName;
+      if (!printer_->outputFileName().isEmpty()) pdfPath_ = printer_->outputFileName().toStdString();
+    }
+    copies_ = std::max(1, printer_->copyCount());
+    if (printer_->printRange() == QPrinter::PageRange && printer_->fromPage() > 0)
+      pageRange_ = {printer_->fromPage(), std::max(printer_->fromPage(), printer_->toPage())};
+  }
+  // Every job is drawn into a PDF file: the target's neighbour, or for a
+  // queue a file of our own that goes to CUPS when the job ends.
+  const int queueDpi = ToCups() ? Printer_QueryProperties(name_) : -1;
+  printer_->setOutputFormat(QPrinter::PdfFormat);
+  if (ToCups()) {
+    if (cupsFile_.empty()) {
+      const QString folder = QDir::tempPath() + QStringLiteral("/korvant-job-XXXXXX");
+      QByteArray pattern = folder.toLocal8Bit();
+      const int fd = mkstemp(pattern.data());
+      if (fd < 0) {
+        error_ = pattern.toStdString();
+        printer_.reset();
+        return false;
+      }
+      ::close(fd);
+      cupsFile_ = pattern.toStdString();
+    }
+  }
+  printer_->setOutputFileName(QString::fromStdString(TempPath()));
+  ApplyPaper(*printer_, args);
+  printer_->setCopyCount(1);
+  {
+    // The queue prints on the job's own paper, not its default one.
+    const QRectF paper = printer_->pageLayout().fullRect(QPageLayout::Millimeter);
+    char media[96];
+    std::snprintf(media, sizeof media, "Custom.%.2fx%.2fmm", paper.width(), paper.height());
+    media_ = media;
+  }
+  if (settings.pixelDriver && settings.designResolution > 0 && !ToCups()) {
     // The PDF-file printer draws at the label's resolution under the pixel driver.
-    if (settings.pixelDriver && settings.designResolution > 0) printer_->setResolution(settings.designResolution);
-  } else {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name_));
-    if (info.isNull()) return false;
-    printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-  }
-  switch (args.paperType) {
-    case kPaperA4: printer_->setPageSize(QPageSize(QPageSize::A4)); break;
-    case kPaperA3: printer_->setPageSize(QPageSize(QPageSize::A3)); break;
-    case kPaperA5: printer_->setPageSize(QPageSize(QPageSize::A5)); break;
-    default:
-      if (args.paperWidth > 0 && args.paperHeight > 0)
-        printer_->setPageSize(QPageSize(QSizeF(args.paperWidth / 10.0, args.paperHeight / 10.0),
-                                        QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-      break;
-  }
-  printer_->setPageOrientation(args.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-  printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-  printer_->setFullPage(true);
-  printer_->setDocName(QStringLiteral("Korvant"));
-  if (args.showDialog && printDialog && !printDialog(*printer_)) {
-    printer_.reset();
-    return false;
+    printer_->setResolution(settings.designResolution);
+  } else if (queueDpi > 0) {
+    printer_->setResolution(queueDpi);  // a queue's pages are drawn at its own resolution
   }
   started_ = true;
   pageOpen_ = false;
@@ -72,7 +182,10 @@ bool QtPrintJobDevice::Start(const StartArgs& args) {
 
 void QtPrintJobDevice::OpenPainter() {
   painter_ = std::make_unique<DeviceTarget>(*printer_, state().printSettings.pixelDriver);
-  if (!painter_->IsOpen()) failed_ = true;
+  if (!painter_->IsOpen()) {
+    failed_ = true;
+    error_ = TempPath();
+  }
 }
 
 // Puts out the printer's next sheet: the first one when the painter begins,
@@ -105,6 +218,38 @@ void QtPrintJobDevice::NewPage() {
   }
 }
 
+// The PDF is complete: it is renamed over its target, or handed to CUPS.
+bool QtPrintJobDevice::Finish(bool opened) {
+  if (!opened) return true;
+  const std::string written = TempPath();
+  if (!PdfComplete(written)) {
+    if (error_.empty()) error_ = ToCups() ? written : pdfPath_;
+    std::remove(written.c_str());
+    return false;
+  }
+  if (!ToCups()) {
+    if (std::rename(written.c_str(), pdfPath_.c_str()) == 0) return true;
+    error_ = pdfPath_;
+    std::remove(written.c_str());
+    return false;
+  }
+  cups_option_t* options = nullptr;
+  int count = 0;
+  if (copies_ > 1) count = cupsAddOption("copies", std::to_string(copies_).c_str(), count, &options);
+  count = cupsAddOption("media", media_.c_str(), count, &options);
+  cupsJob_ = cupsPrintFile2(CUPS_HTTP_DEFAULT, name_.c_str(), written.c_str(), title_.c_str(), count, options);
+  cupsFreeOptions(count, options);
+  const bool taken = cupsJob_ > 0 && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  if (!taken) {
+    const char* why = cupsLastErrorString();
+    error_ = why && *why ? why : "CUPS";
+    cupsRefused_ = true;
+    cupsJob_ = 0;
+  }
+  std::remove(written.c_str());
+  return taken;
+}
+
 bool QtPrintJobDevice::End() {
   if (!started_) return false;
   started_ = false;
@@ -113,12 +258,20 @@ bool QtPrintJobDevice::End() {
   if (painter_) ok = painter_->End() && ok;
   painter_.reset();
   printer_.reset();
-  if (name_ == kPdfFilePrinterName && opened) {
-    if (ok) ok = std::rename(TempPath().c_str(), pdfPath_.c_str()) == 0;
-    if (!ok) std::remove(TempPath().c_str());
+  if (ok) {
+    ok = Finish(opened);
+  } else if (opened) {
+    if (error_.empty()) error_ = ToCups() ? TempPath() : pdfPath_;
+    std::remove(TempPath().c_str());
   }
   failed_ = failed_ || !ok;
   return ok;
+}
+
+void QtPrintJobDevice::Discard() {
+  painter_.reset();  // the file is closed, then removed: nothing was drawn
+  printer_.reset();
+  std::remove(TempPath().c_str());
 }
 
 void QtPrintJobDevice::Cancel() {
@@ -128,17 +281,7 @@ void QtPrintJobDevice::Cancel() {
     return;
   }
   started_ = false;
-  if (painter_) {
-    if (name_ == kPdfFilePrinterName) {
-      painter_.reset();  // the file is closed, then removed: nothing was drawn
-      printer_.reset();
-      std::remove(TempPath().c_str());
-      return;
-    }
-    printer_->abort();
-  }
-  painter_.reset();
-  printer_.reset();
+  Discard();
 }
 
 bool LabelOutput::PrintLabel() {

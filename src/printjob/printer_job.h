@@ -1,8 +1,11 @@
-// The printer component of a real job: a QPrinter on a CUPS queue or on the
-// PDF-file printer, with the page rules of PrintJobDevice. The output target
-// the label output draws on begins at the first drawing, so a job cancelled
-// before anything was drawn leaves nothing behind. LabelOutput draws the
-// current label on it with the label output engine.
+// The printer component of a real job, with the page rules of
+// PrintJobDevice: the pages are drawn into a PDF file (beside its target for
+// the PDF-file printer, in the temporary folder for a CUPS queue), and a
+// finished job for a queue is handed to CUPS through libcups, whose answer
+// decides whether the job printed. The output target the label output draws
+// on begins at the first drawing, so a job cancelled before anything was
+// drawn leaves nothing behind. LabelOutput draws the current label on it
+// with the label output engine.
 #pragma once
 
 #include <QPrinter>
@@ -10,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "output/output_target.h"
 #include "printjob/print_engine.h"
@@ -20,11 +24,12 @@ class QtPrintJobDevice : public PrintJobDevice {
  public:
   // printerName: a CUPS queue or kPdfFilePrinterName; pdfPath: the file the
   // PDF-file printer writes.
-  QtPrintJobDevice(const std::string& printerName, const std::string& pdfPath);
+  // title: the job's name in the queue (the label's file name).
+  QtPrintJobDevice(const std::string& printerName, const std::string& pdfPath, const std::string& title = "");
   ~QtPrintJobDevice() override;
 
-  // Shows the print dialog when a job asks for it; false cancels the job.
-  // Empty: no dialog (silent printing).
+  // Shows the print dialog when a job asks for it (printer, copies, page
+  // range); false cancels the job. Empty: no dialog (silent printing).
   std::function<bool(QPrinter&)> printDialog;
 
   bool Start(const StartArgs& args) override;
@@ -34,6 +39,7 @@ class QtPrintJobDevice : public PrintJobDevice {
   void Cancel() override;
   std::string DeviceName() const override { return name_; }
   int MeasuredDpi() const override;
+  std::pair<int, int> PageRange() const override { return pageRange_; }
 
   // The target of the open page; nullptr before the first drawing.
   DeviceTarget* Painter() { return painter_.get(); }
@@ -41,14 +47,32 @@ class QtPrintJobDevice : public PrintJobDevice {
   // Sheets the job has put out so far (drawn and empty ones).
   int Sheets() const { return sheets_; }
   bool Failed() const { return failed_; }
+  // Why the job failed: CUPS's own error text or the file that could not
+  // be written; empty when nothing failed.
+  const std::string& Error() const { return error_; }
+  // The same said to the user (GBK), empty when nothing failed.
+  Text FailureMessage() const;
+  // The job id CUPS gave the finished job; 0 before or without one.
+  int CupsJobId() const { return cupsJob_; }
 
  private:
   void OpenPainter();
-  std::string TempPath() const { return pdfPath_ + ".part"; }
+  bool ToCups() const;
+  std::string TempPath() const { return ToCups() ? cupsFile_ : pdfPath_ + ".part"; }
   void PutSheet();
+  bool Finish(bool opened);
+  void Discard();
 
   std::string name_;
   std::string pdfPath_;
+  std::string title_;
+  std::string cupsFile_;  // the job's PDF before it goes to CUPS
+  std::string error_;
+  bool cupsRefused_ = false;  // error_ is CUPS's answer, not a file
+  int copies_ = 1;
+  std::string media_;  // the paper, as CUPS's media option
+  int cupsJob_ = 0;
+  std::pair<int, int> pageRange_{0, 0};
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<DeviceTarget> painter_;
   bool started_ = false;
@@ -58,6 +82,19 @@ class QtPrintJobDevice : public PrintJobDevice {
   int sheets_ = 0;
   bool failed_ = false;
 };
+
+// The name a label's jobs carry in the printer queue: its file name.
+std::string PrintJob_TitleFor(const std::string& labelPath);
+
+// A job device on the default printer (the PDF-file printer beside the
+// label when there is none), titled with the label's file name; with
+// dialog it shows PrintJob_PrintDialog when the job starts.
+std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog);
+
+// Qt's print dialog, filled by the application (the windows library); tests
+// answer it. Empty: no dialog. Printing from the designer and the preview
+// hands it to its device; the silent run never does.
+std::function<bool(QPrinter&)>& PrintJob_PrintDialog();
 
 // The label output of a job on a QtPrintJobDevice.
 class LabelOutput : public PrintJobOutput {

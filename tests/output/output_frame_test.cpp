@@ -82,8 +82,13 @@ TEST_F(OutputFrameTest, LeftOutObjectsKeepTheirOwnValueEntries) {
   test::RecordedTarget printer(true, false);
   ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
   EXPECT_EQ(Written(*printer).front(), "four");
-  // Under its caption alone the header object is an ordinary object.
+  // Its caption alone names it too (the one rule of object names), so it
+  // stays out of the label; another name leaves it an ordinary object.
   state().printSettings.pageHeader.objectName = "Box1";
+  printer->Clear();
+  ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(*printer), 1);
+  EXPECT_EQ(Written(*printer).front(), "four");
+  state().printSettings.pageHeader.objectName = "Box2";
   printer->Clear();
   ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(*printer), 1);
   EXPECT_EQ(Written(*printer).front(), "pfour");

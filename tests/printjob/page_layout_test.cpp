@@ -120,7 +120,7 @@ TEST_F(PageLayoutTest, FitLineIsTheEnginesLayout) {
     PageLayout_ComputeFit(form);
     EXPECT_EQ(Hint(), c.hint);
     // The same numbers straight from the engine.
-    PrintEngine::SetParamsFromSettings();
+    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
     const int pages = PrintEngine::ComputeLayout(total);
     EXPECT_EQ(Text_GbkToUtf8(PageLayout_FitHint(false, pages, PrintEngine::GetColumns() * PrintEngine::GetRows(),

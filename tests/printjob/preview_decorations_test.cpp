@@ -70,7 +70,7 @@ class PreviewTest : public test::StateTest {
     test::StateTest::TearDown();
   }
   int Layout() {
-    PrintEngine::SetParamsFromSettings();
+    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
     return PrintEngine::ComputeLayout(total);
   }
@@ -188,7 +188,7 @@ class DecorationTest : public test::StateTest {
     state().printSettings.quantity = 30;
     canvas_ = DeviceTarget::Canvas(image_, 96);
     recorder_ = std::make_unique<RecordingTarget>(*canvas_);
-    PrintEngine::SetParamsFromSettings();
+    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
   }
   PageNumberSettings& Numbers() {
     PrintSettings& p = state().printSettings;
@@ -214,7 +214,7 @@ TEST_F(DecorationTest, NumberTextsInEveryStyle) {
   };
   const Case cases[] = {{0, 1, 3, "3"},    {1, 5, 1, " - 5 - "}, {3, 1, 1, "A"},   {3, 1, 26, "Z"},
                         {3, 1, 27, "BA"},  {2, 1, 28, "bb"},     {4, 1, 12, "十二"}, {5, 1, 10, "拾"},
-                        {4, 1, 21, "二十一"}, {0, 0, 1, "0"}};
+                        {4, 1, 21, "二十一"}, {0, 0, 1, "0"},     {6, 1, 3, ""},    {-1, 1, 3, ""}};
   for (const Case& c : cases) {
     n.numberStyle = c.style;
     n.startNumber = c.start;
@@ -281,7 +281,7 @@ TEST_F(DecorationTest, LabelPrinterColumnsAndFiltersJudgedColumnByColumn) {
     SCOPED_TRACE(testing::Message() << c.start << " " << c.filter << " " << c.page);
     p.startPosition = c.start;
     p.pageNumbers.pageFilter = c.filter;
-    PrintEngine::SetParamsFromSettings();
+    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     std::vector<Text> texts;
     std::vector<int> xs;
     for (const OutputRecord& r : NumbersOn(c.page)) {
@@ -366,7 +366,7 @@ TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
   const Case cases[] = {{1, 1, {1, 2, 3, 4}}, {1, 2, {5, 6, 7, 8}}, {3, 1, {1, 2}}};
   for (const Case& c : cases) {
     p.startPosition = c.start;
-    PrintEngine::SetParamsFromSettings();
+    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     records.clear();
     EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, c.page), 1);
     EXPECT_EQ(records, c.records) << c.start << " " << c.page;
@@ -484,7 +484,8 @@ TEST(PageRange, ChoicesBuildTheJobsList) {
   EXPECT_TRUE(PrintPageRange_BuildList(PageRangeChoice::kCurrent, "", 0, 5, pages, useList));
   EXPECT_TRUE(useList);
   EXPECT_EQ(pages.Items(), std::vector<Text>{"1"});
-  for (const char* bad : {"", "a1", "0,1", "   "})
+  // Texts that would match no page of the job are refused, not printed as nothing.
+  for (const char* bad : {"", "a1", "0,1", "   ", "1x", "1e3", "2,01", "1-3x", "+2"})
     EXPECT_FALSE(PrintPageRange_BuildList(PageRangeChoice::kTyped, bad, 1, 5, pages, useList)) << bad;
   ASSERT_TRUE(PrintPageRange_BuildList(PageRangeChoice::kTyped, "2-4", 1, 5, pages, useList));
   EXPECT_EQ(pages.Items(), (std::vector<Text>{"2", "3", "4"}));
@@ -497,7 +498,7 @@ TEST_F(PageRangePrintTest, AHugeRangeIsRefusedWithoutPrinting) {
   state().printSettings.autoRowsColumns = 0;
   state().printSettings.columns = state().printSettings.rows = 1;
   state().printSettings.quantity = 4;
-  PrintEngine::SetParamsFromSettings();
+  PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
   test::RecordingJob job;
   test::ScriptedUi ui;
   EXPECT_EQ(PrintPageRange_Print(PageRangeChoice::kTyped, "1-2000000000", 1), PrintJobOutcome::kRefused);

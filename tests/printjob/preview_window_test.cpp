@@ -4,8 +4,13 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +23,8 @@
 #include "model/label_object.h"
 #include "printjob/preview_page.h"
 #include "printjob/print_engine.h"
+#include "printjob/printer_job.h"
+#include "printjob/printer_services.h"
 #include "printjob/widgets/page_decoration_windows.h"
 #include "printjob/widgets/page_range_window.h"
 #include "printjob/widgets/preview_hooks.h"
@@ -35,7 +42,7 @@ class PreviewWindowTest : public test::StateTest {
     test::UseFixedCellsWithBox(2, 2);
     state().printSettings.quantity = 10;  // three pages
     state().labelOpen = true;
-    PrintEngine::SetParamsFromSettings();
+    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
     PrintEngine::ComputeLayout(total);
   }
@@ -142,9 +149,80 @@ TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled)
   EXPECT_EQ(state().printEngine.headerObjectIndex, 2);
 }
 
+// Printing from the preview starts with the print dialog, as printing from
+// the designer does; cancelling it prints nothing, and its page range and
+// file choice are the job's.
+TEST_F(PreviewWindowTest, PrintingFromThePreviewAsksThePrintDialog) {
+  if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
+  test::TempDir dir;
+  state().labelFilePath = dir.File("label.kvz");
+  struct Case {
+    const char* name;
+    bool accept;
+    int from, to;  // the dialog's page range, 0 0 for all
+    int pages;     // in the written PDF, -1 none
+  };
+  const Case cases[] = {
+      {"accepted", true, 0, 0, 3},
+      {"cancelled", false, 0, 0, -1},
+      {"pages 2 to 3 chosen in the dialog", true, 2, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pdf = dir.File("label.pdf");
+    std::remove(pdf.c_str());
+    int asked = 0;
+    PrintJob_PrintDialog() = [&](QPrinter& printer) {
+      ++asked;
+      if (c.from > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(c.from, c.to);
+      }
+      return c.accept;
+    };
+    test::ScriptedUi ui;
+    PreviewWindow window;
+    window.show();
+    QTimer::singleShot(0, [] {
+      QWidget* range = QApplication::activeModalWidget();
+      ASSERT_NE(range, nullptr);
+      QTest::mouseClick(range->findChild<QRadioButton*>(QStringLiteral("单选框1")), Qt::LeftButton);
+      QTest::mouseClick(range->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+    });
+    QTest::mouseClick(Button(window, "打印按钮1"), Qt::LeftButton);
+    PrintJob_PrintDialog() = nullptr;
+    EXPECT_EQ(asked, 1);
+    QFile file(QString::fromStdString(pdf));
+    if (c.pages < 0) {
+      EXPECT_FALSE(file.exists());
+      continue;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString bytes = QString::fromLatin1(file.readAll());
+    EXPECT_EQ(int(bytes.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")))), c.pages);
+  }
+}
+
+// The preview opens on the job its opener handed the engine (the launch's
+// record count), not on one made afresh from the stored settings.
+TEST_F(PreviewWindowTest, ThePreviewShowsTheJobItWasOpenedOn) {
+  test::ScriptedUi ui;
+  state().printSettings.quantity = 6;      // what the stored settings say
+  PrintEngine::SetParamsFromSettings(10);  // what the launch decided: 10 records
+  QString title;
+  QTimer::singleShot(0, [&title] {
+    QWidget* preview = QApplication::activeModalWidget();
+    ASSERT_NE(preview, nullptr);
+    title = preview->windowTitle();
+    preview->close();
+  });
+  EXPECT_EQ(PrintPreview_Open(nullptr), 3);
+  EXPECT_EQ(title, QStringLiteral("打印预览 - 共3页/ 第1页"));
+}
+
 TEST_F(PreviewWindowTest, NothingOpensWhenTheLayoutRefuses) {
   test::ScriptedUi ui;
-  state().printSettings.quantity = 0;
+  PrintEngine::SetParamsFromSettings(0);  // the opener's job holds no label
   EXPECT_EQ(PrintPreview_Open(nullptr), -1);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"打印数量无效！"});
 }

@@ -36,7 +36,7 @@ class PrintJobTest : public test::StateTest {
     test::StateTest::TearDown();
   }
   PrintJobOutcome Print(List<Text>* pages = nullptr) {
-    PrintEngine::SetParamsFromSettings();
+    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
     if (PrintEngine::ComputeLayout(total) <= 0) return PrintJobOutcome::kRefused;
     return PrintEngine::Run(pages, pages != nullptr);
@@ -142,8 +142,9 @@ TEST_F(PrintJobTest, PagesAndSheets) {
       {"two pages", 4, 1, 2,
        {"start", "label 1", "label 1", "label 2", "label 2", "label 3", "label 3", "numbers 1", "page", "label 4",
         "label 4", "numbers 2", "end"}},
-      {"a first page of blank cells is an empty sheet", 1, 8, 1,
-       {"start", "numbers 1", "page", "label 1", "numbers 2", "end"}},
+      {"a start beyond the first page is its first cell, not a blank sheet", 1, 8, 1,
+       {"start", "label 1", "numbers 1", "end"}},
+      {"a start before the first cell loses no label", 2, -3, 1, {"start", "label 1", "label 2", "numbers 1", "end"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,36 +254,6 @@ TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
   EXPECT_EQ(PrintValues_Get(1), PrintValue{});
   EXPECT_EQ(PrintValues_Get(3), PrintValue::Of("own 3"));
   EXPECT_EQ(PrintValues_Get(9), PrintValue{});
-}
-
-TEST_F(PrintJobTest, RefusedLayoutsSayWhyAndStartNothing) {
-  struct Case {
-    const char* message;
-    void (*set)();
-  };
-  const Case cases[] = {
-      {"打印数量无效！", [] { state().printSettings.quantity = 0; }},
-      {"纸张尺寸小于标签尺寸！", [] {
-         state().printSettings.autoRowsColumns = 1;
-         state().labelPage.width = 300;
-       }},
-      {"纸张尺寸小于标签尺寸！", [] { state().printSettings.rows = 0; }},
-      {"份数字段的合计不是正数，没有可打印的标签！", [] {
-         test::UseCopiesSource("源", 3);
-         PrintJob_Hooks().data.sumCopiesField = [] { return -2; };
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    SetUp();
-    job_.calls.clear();
-    test::ScriptedUi ui;
-    c.set();
-    EXPECT_EQ(Print_RunStored(), PrintJobOutcome::kRefused);
-    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message});
-    EXPECT_TRUE(job_.calls.empty());
-    PrintJob_Hooks().data = PrintJobData{};
-  }
 }
 
 TEST_F(PrintJobTest, DialogCancelledStartsNothing) {

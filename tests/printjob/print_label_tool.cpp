@@ -1,6 +1,7 @@
 // Helper of the printing scripts (the CUPS test and the -Print benchmark):
-//   print_label_tool make LABEL.kvz QUANTITY   writes a 3-up label (60 x 30 mm,
-//       a text, a Code 128 and a QR Code) on a label printer strip
+//   print_label_tool make LABEL.kvz QUANTITY [START]   writes a 3-up label
+//       (60 x 30 mm, a text, a Code 128 and a QR Code) on a label printer
+//       strip, its first label in cell START (1 when not given)
 //   print_label_tool decode IMAGE               prints every barcode found in
 //       a picture, one "FORMAT TEXT" line each
 #include <QGuiApplication>
@@ -24,7 +25,7 @@ namespace {
 using kv::test::Label_AddObject;
 constexpr auto Add = Label_AddObject;
 
-int Make(const std::string& path, int quantity) {
+int Make(const std::string& path, int quantity, int start) {
   kv::GlobalState_InitialiseAll();
   kv::GlobalState& s = kv::state();
   s.labelPage.width = 60;
@@ -40,7 +41,7 @@ int Make(const std::string& path, int quantity) {
   p.paperWidth = 184;
   p.paperHeight = 30;
   p.quantity = quantity;
-  p.startPosition = 1;
+  p.startPosition = start;
   p.copies.copiesPerRecord = 1;
 
   kv::LabelObject& text = Add(kv::kKindText, 300, 200, 3000, 700);
@@ -103,8 +104,9 @@ int Decode(const char* path) {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  if (argc == 4 && std::strcmp(argv[1], "make") == 0) return Make(argv[2], std::atoi(argv[3]));
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "make") == 0)
+    return Make(argv[2], std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 1);
   if (argc == 3 && std::strcmp(argv[1], "decode") == 0) return Decode(argv[2]);
-  std::fputs("usage: print_label_tool make LABEL.kvz QUANTITY | decode IMAGE\n", stderr);
+  std::fputs("usage: print_label_tool make LABEL.kvz QUANTITY [START] | decode IMAGE\n", stderr);
   return 2;
 }

@@ -24,7 +24,7 @@ class PrintLayoutTest : public test::StateTest {
     p.autoRowsColumns = 1;
   }
   int Layout(int& total) {
-    PrintEngine::SetParamsFromSettings();
+    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     return PrintEngine::ComputeLayout(total);
   }
 };
@@ -123,7 +123,7 @@ TEST_F(PrintLayoutTest, ParamsInEngineUnits) {
   p.verticalCorrection = -0.5f;
   p.horizontalGapCorrection = 0.1f;
   p.printCutPoints = true;
-  PrintEngine::SetParamsFromSettings();
+  PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
   const PrintEngineState& e = state().printEngine;
   EXPECT_FLOAT_EQ(e.horizontalCorrection, 25.0f);
   EXPECT_FLOAT_EQ(e.verticalCorrection, -50.0f);
@@ -137,7 +137,7 @@ TEST_F(PrintLayoutTest, ParamsInEngineUnits) {
   // A label printer's paper is the strip: n labels and n - 1 gaps across.
   p.printerKind = 1;
   p.labelPrinterColumns = 3;
-  PrintEngine::SetParamsFromSettings();
+  PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
   EXPECT_FLOAT_EQ(e.paperWidth, 1540);
   EXPECT_FLOAT_EQ(e.paperHeight, 300);
 }

@@ -273,7 +273,7 @@ TEST_F(PrintSettingsWindowTest, FitLineAndPictureFollowTheEngine) {
     EXPECT_EQ(canvas->Picture().cells.size(), cells - (c.start - 1));
     EXPECT_FALSE(canvas->pixmap().isNull());
     window_.reset();
-    PrintEngine::SetParamsFromSettings();
+    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
     const int pages = PrintEngine::ComputeLayout(total);
     EXPECT_EQ(QString::fromStdString(Text_GbkToUtf8(PageLayout_FitHint(

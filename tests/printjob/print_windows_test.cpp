@@ -178,7 +178,7 @@ TEST_F(InputPrintWindowTest, StopButtonStopsARunningJob) {
       QTimer::singleShot(0, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
     }
   };
-  PrintEngine::SetParamsFromSettings();
+  PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
   int total = 0;
   ASSERT_GT(PrintEngine::ComputeLayout(total), 0);
   EXPECT_EQ(PrintEngine::Run(nullptr, false), PrintJobOutcome::kStopped);

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstdio>
+
+#include "job_recorder.h"
 #include "model/global_state.h"
+#include "output/print_data.h"
 #include "platform/gdi/printer_device.h"
 #include "printjob/print_engine.h"
 #include "printjob/printer_job.h"
@@ -127,26 +131,90 @@ TEST_F(PdfDeviceTest, PagesFollowThePrinterComponentRules) {
   }
 }
 
-TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
-  const std::string drawn = dir_.File("drawn.pdf");
-  {
-    QtPrintJobDevice device(kPdfFilePrinterName, drawn);
-    ASSERT_TRUE(device.Start(A4()));
-    Draw(device);
-    device.NewPage();
-    Draw(device);
-    device.Cancel();
+// A data layer whose record `abortAt` cannot be read (the abort marker).
+class AbortingSource : public PrintDataSource {
+ public:
+  explicit AbortingSource(int abortAt) : abortAt_(abortAt) { PrintData_SetSource(this); }
+  ~AbortingSource() override { PrintData_SetSource(nullptr); }
+  PrintValue ReadField(int, int record, const CopiesSettings*, int) override {
+    return record == abortAt_ ? PrintValue::AbortMarker() : PrintValue::Of("R" + std::to_string(record));
   }
-  EXPECT_EQ(PdfPages(drawn), 2);
 
-  const std::string empty = dir_.File("empty.pdf");
-  {
-    QtPrintJobDevice device(kPdfFilePrinterName, empty);
-    ASSERT_TRUE(device.Start(A4()));
-    device.NewPage();  // an empty sheet is no drawing
-    device.Cancel();
+ private:
+  int abortAt_;
+};
+
+// The job loop on the PDF-file printer: a job that stops or aborts keeps
+// the pages it drew; one that draws nothing leaves no file at all.
+TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
+  struct Case {
+    const char* name;
+    int abortAt;    // record whose value is the abort marker, 0 none
+    int stopAfter;  // labels drawn before the stop button, 0 never
+    int pageNumbers;
+    PrintJobOutcome outcome;
+    int pages;      // -1: no file
+  };
+  const Case cases[] = {
+      {"every label", 0, 0, 0, PrintJobOutcome::kCompleted, 3},
+      {"an abort at the first label draws nothing", 1, 0, 0, PrintJobOutcome::kAborted, -1},
+      {"an abort at the first label with page numbers on", 1, 0, 1, PrintJobOutcome::kAborted, -1},
+      {"an abort on page 2 keeps page 1", 3, 0, 0, PrintJobOutcome::kAborted, 1},
+      {"an abort in the middle of page 2 keeps both", 4, 0, 0, PrintJobOutcome::kAborted, 2},
+      {"a stop keeps what was drawn", 0, 3, 0, PrintJobOutcome::kStopped, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    test::UseA4Sheet();
+    PrintSettings& p = state().printSettings;
+    p.autoRowsColumns = 0;
+    p.columns = 1;
+    p.rows = 2;
+    p.quantity = 5;
+    p.pageNumbersOn = c.pageNumbers;
+    LabelObject text;
+    text.body.kind = kKindText;
+    text.body.text.sourceMode = kTextField;
+    text.body.text.link.sourceName = "src";
+    text.body.text.charHeight = 400;
+    *text.body.points.At(2) = {3000, 600};
+    state().labelObjects.Append(text);
+    AbortingSource source(c.abortAt);
+    const std::string path = dir_.File("job.pdf");
+    QtPrintJobDevice device(kPdfFilePrinterName, path);
+    LabelOutput output(device);
+    int labels = 0;
+    struct StopWindows : PrintJobWindows {
+      int stopAfter = 0;
+      int* labels = nullptr;
+      void ShowInput() override {}
+      void OpenProgress() override {}
+      void ShowProgress(int, int printed) override {
+        if (printed > 0) *labels = printed;
+      }
+      void CloseProgress() override {}
+      void ProcessEvents() override {
+        if (stopAfter > 0 && *labels >= stopAfter) state().printEngine.printCancelRequested = true;
+      }
+    } windows;
+    windows.stopAfter = c.stopAfter;
+    windows.labels = &labels;
+    PrintJob_Hooks().device = &device;
+    PrintJob_Hooks().output = &output;
+    PrintJob_Hooks().windows = &windows;
+    PrintEngine::SetParamsFromSettings(p.quantity);
+    int total = 0;
+    ASSERT_EQ(PrintEngine::ComputeLayout(total), 3);
+    EXPECT_EQ(PrintEngine::Run(nullptr, false), c.outcome);
+    PrintJob_Hooks().device = nullptr;
+    PrintJob_Hooks().output = nullptr;
+    PrintJob_Hooks().windows = nullptr;
+    EXPECT_EQ(PdfPages(path), c.pages);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".part")));
+    std::remove(path.c_str());
+    TearDown();
   }
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(empty)));
 }
 
 TEST_F(PdfDeviceTest, PixelDriverDrawsAtTheDesignResolution) {

@@ -5,7 +5,9 @@
 #   silent_print_test.sh cups KORVANT TOOL  a private cupsd with a cups-pdf
 #       queue as the default printer
 # Both check the page count and decode every barcode (pdftoppm + ZXing-C++),
-# and the exit statuses of a missing label and of a refused job.
+# and the exit statuses of a missing label and of a refused job. The pdf
+# mode stops jobs with signals; the cups mode stops the scheduler during a
+# job.
 set -u
 mode=$1 korvant=$2 tool=$3
 work=$(mktemp -d /tmp/kv-silent.XXXXXX)
@@ -20,7 +22,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/log/error_log" ] && tail -20 "$work/log/error_log" >&2; exit 1; }
 
-export HOME=$work/home LPDEST= PRINTER= QT_QPA_PLATFORM=offscreen
+export HOME=$work/home LPDEST= PRINTER= QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/run-user
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset LPDEST PRINTER DISPLAY WAYLAND_DISPLAY
 mkdir -p "$HOME"
 export KORVANT_STATE_DIR=$work/state
@@ -60,6 +63,36 @@ case $mode in
     grep -q "$work/label.pdf" "$work/stderr" || fail "standard error does not name the PDF"
     check_pdf "$work/label.pdf" 3
     [ ! -e "$work/label.pdf.part" ] || fail "the temporary file was left behind"
+    # Every message on standard error is the program's own.
+    grep -v '^Korvant: ' "$work/stderr" && fail "a message without the program's name"
+    # A stop by a signal ends the job as the stop button does: status 5, a
+    # message, the pages drawn so far kept and no half-written file.
+    "$tool" make "$work/long.kvz" 60000 || fail "the long label could not be made"
+    for sig in TERM INT HUP; do
+      rm -f "$work/long.pdf"
+      "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
+      pid=$!
+      for _ in $(seq 200); do [ -s "$work/long.pdf.part" ] && break; sleep 0.05; done
+      [ -s "$work/long.pdf.part" ] || fail "SIG$sig: the job did not start"
+      kill -s $sig $pid
+      wait $pid
+      status=$?
+      [ $status = 5 ] || fail "SIG$sig gave exit status $status, expected 5"
+      grep -q "打印被中止" "$work/stderr" || { cat "$work/stderr" >&2; fail "SIG$sig: no message"; }
+      [ ! -e "$work/long.pdf.part" ] || fail "SIG$sig left long.pdf.part"
+      got=$(pdfinfo "$work/long.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
+      [ -n "$got" ] && [ "$got" -ge 1 ] && [ "$got" -lt 20000 ] || fail "SIG$sig: kept $got pages"
+    done
+    # A file that cannot be written (a full disk) is said, with its place.
+    rm -f "$work/label.pdf"
+    ln -s /dev/full "$work/label.pdf.part"
+    "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
+    status=$?
+    rm -f "$work/label.pdf.part"
+    [ $status = 5 ] || fail "a full disk gave exit status $status, expected 5"
+    grep -q "打印文件无法写入：$work/label.pdf" "$work/stderr" || { cat "$work/stderr" >&2; fail "the failed write is not said"; }
+    grep -q "打印到 PDF 文件" "$work/stderr" && fail "said the labels went to a PDF that was not written"
+    [ ! -e "$work/label.pdf" ] || fail "a PDF was left after the failed write"
     ;;
   cups)
     for need in /usr/sbin/cupsd /usr/lib/cups/backend/cups-pdf /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd; do
@@ -135,6 +168,22 @@ CONF
     done
     [ -n "$pdf" ] || fail "cups-pdf wrote no PDF"
     check_pdf "$pdf" 3
+    # The job carries the label's file name.
+    case $(basename "$pdf") in label.kvz*) ;; *) fail "the job's title is not the label's name: $pdf" ;; esac
+    # The scheduler goes away during a job: the labels are not printed,
+    # and CUPS's own error text says why (status 5).
+    export TMPDIR=$work/jobtmp
+    mkdir -p "$TMPDIR"
+    "$tool" make "$work/long.kvz" 20000 || fail "the long label could not be made"
+    "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
+    pid=$!
+    for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
+    kill "$cupsd_pid"; wait "$cupsd_pid" 2>/dev/null; cupsd_pid=
+    wait $pid
+    status=$?
+    [ $status = 5 ] || { cat "$work/stderr" >&2; fail "a job CUPS did not take gave exit status $status"; }
+    grep -q "打印机没有接受打印任务：." "$work/stderr" || { cat "$work/stderr" >&2; fail "CUPS's error is not said"; }
+    [ -z "$(ls -A "$TMPDIR")" ] || fail "the job's file was left in the temporary folder"
     ;;
   *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac

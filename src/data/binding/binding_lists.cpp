@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/global_state.h"
+#include "model/layer_list.h"
 #include "model/translation.h"
 #include "platform/text.h"
 #include "render/label_redraw.h"
@@ -125,20 +126,14 @@ int ObjectList_FindByName(const Text& name) {
   int found = 0;
   for (int i = 1; i <= Objects().Count(); ++i) {
     const LabelObject& o = *Objects().At(i);
-    if (o.caption == name || o.caption + "(" + o.body.alias + ")" == name) found = i;
+    if (Caption_Names(o.caption, o.body.alias, name)) found = i;
   }
   return found;
 }
 
 int DataBind_IsSourceExclusive(const Text& name) {
-  int self = 0;
+  const int self = ObjectList_FindByName(name);
   Text source;
-  for (int i = 1; i <= Objects().Count(); ++i) {
-    if (Objects().At(i)->caption == name) {
-      self = i;
-      break;
-    }
-  }
   if (self && DataBind_IsBound(*Objects().At(self))) source = DataBind_SourceNameOf(*Objects().At(self));
   for (int j = 1; j <= Objects().Count(); ++j) {
     const LabelObject& o = *Objects().At(j);

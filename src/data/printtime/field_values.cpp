@@ -116,10 +116,7 @@ void PrintTime_Install() {
   PrintData_SetSource(&source);
   PrintJobData& data = PrintJob_Hooks().data;
   data.sumCopiesField = [] { return PrintData_SumField(); };
-  data.countRecords = [] {
-    DataSources_CountRecords();
-    return Print_CountVariableObjects(nullptr, false) ? Print_MaxSourceRecordCount() : 0;
-  };
+  data.countRecords = Print_CountJobRecords;
   PrintLaunch_Install();
 }
 

@@ -6,6 +6,7 @@
 #include "data/printtime/connection_table.h"
 #include "data/printtime/print_lookups.h"
 #include "data/printtime/record_count.h"
+#include "data/printtime/record_source.h"
 #include "headers/header_reader.h"
 #include "model/global_state.h"
 #include "model/translation.h"
@@ -34,13 +35,8 @@ void ResetJob() {
 bool HeaderSourceShared() {
   const PrintSettings& p = state().printSettings;
   if (p.pageHeaderOn != 1 || p.pageHeader.source != kHeaderFromObject) return false;
-  const List<LabelObject>& objects = state().labelObjects;
-  for (int i = 1; i <= objects.Count(); ++i) {
-    const LabelObject& o = *objects.At(i);
-    if (o.caption != p.pageHeader.objectName) continue;
-    return DataBind_IsBound(o) && !DataBind_IsSourceExclusive(p.pageHeader.objectName);
-  }
-  return false;
+  const LabelObject* header = state().labelObjects.At(ObjectList_FindByName(p.pageHeader.objectName));
+  return header && DataBind_IsBound(*header) && !DataBind_IsSourceExclusive(p.pageHeader.objectName);
 }
 
 PrintJobOutcome RunJob(int askPageRange) {
@@ -50,20 +46,54 @@ PrintJobOutcome RunJob(int askPageRange) {
     return PrintJobOutcome::kCompleted;
   }
   if (hooks.device && hooks.output) return PrintEngine::Run(nullptr, false);
-  std::string printer = Printer_DefaultName();
-  if (printer.empty()) printer = kPdfFilePrinterName;
-  QtPrintJobDevice device(printer, PrintJob_PdfPathFor(state().labelFilePath.empty() ? std::string("labels.kvz")
-                                                                                      : state().labelFilePath));
-  LabelOutput output(device);
-  hooks.device = &device;
+  // Printing from the designer: the default printer, through the print dialog.
+  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(state().labelFilePath, true);
+  LabelOutput output(*device);
+  hooks.device = device.get();
   hooks.output = &output;
   const PrintJobOutcome outcome = PrintEngine::Run(nullptr, false);
   hooks.device = nullptr;
   hooks.output = nullptr;
-  return outcome;
+  if (device->Failed()) Say(device->FailureMessage(), kMbIconError);
+  return device->Failed() ? PrintJobOutcome::kAborted : outcome;
+}
+
+// The missing file of the first source the job reads (a bound object's or
+// the copies'), empty when every such file is there.
+Text MissingSourceFile() {
+  const GlobalState& s = state();
+  const List<LabelObject>& objects = s.labelObjects;
+  auto used = [&](const Text& caption) {
+    if (s.printSettings.copies.fromField == 1 && s.printSettings.copies.sourceName == caption) return true;
+    for (int i = 1; i <= objects.Count(); ++i) {
+      const LabelObject& o = *objects.At(i);
+      if (DataBind_IsBound(o) && DataBind_SourceNameOf(o) == caption) return true;
+    }
+    return false;
+  };
+  for (int i = 1; i <= objects.Count(); ++i) {
+    const LabelObject& o = *objects.At(i);
+    if (o.body.kind != kKindDataSource || !used(o.caption)) continue;
+    const Text missing = DataSource_MissingFile(o.body.dataSource);
+    if (!missing.empty()) return missing;
+  }
+  return Text();
 }
 
 }  // namespace
+
+int Print_CountJobRecords(Text& unreadableFile) {
+  unreadableFile.clear();
+  if (!Print_CountVariableObjects(nullptr, false)) return 0;
+  unreadableFile = DataSources_CountRecords();
+  const int records = Print_MaxSourceRecordCount();
+  return records == 0 ? -2 : records;
+}
+
+int Print_CountJobRecords() {
+  Text unreadableFile;
+  return Print_CountJobRecords(unreadableFile);
+}
 
 PrintLaunchWindows& PrintLaunch_Windows() {
   static PrintLaunchWindows windows;
@@ -79,57 +109,31 @@ PrintJobOutcome Print_Launch(int mode, int askPageRange) {
         kMbIconWarning);
     return PrintJobOutcome::kRefused;
   }
-  const Text unreadableFile = DataSources_CountRecords();
-
-  const bool ordinary = p.printerKind == 0;
-  const float labelWidth = ordinary ? p.paperWidth : s.labelPage.width;
-  const float labelHeight = ordinary ? p.paperHeight : s.labelPage.height;
-  const bool border = p.printBorder;
-  const bool cut = p.printCutLines && !border;
-
-  int quantity = p.quantity;
-  if (Print_CountVariableObjects(nullptr, false)) {
-    quantity = Print_MaxSourceRecordCount();
-    if (quantity == -1 && !unreadableFile.empty()) {
-      Say(Tr("文件过大或已损坏：") + unreadableFile, kMbIconError);
-      return PrintJobOutcome::kRefused;
-    }
-    if (quantity == -1) {
-      Say(Tr("连接的数据源可打印记录数为0，请检查数据源是否连接正常！"), kMbIconWarning);
-      return PrintJobOutcome::kRefused;
-    }
-  }
-  // No label to print is refused, whatever the quantity came from.
-  if (quantity < 1) {
-    Say(Tr("打印数量无效！"), kMbIconError);
+  // A data file that is not there is named, not reported as no records.
+  if (const Text missing = MissingSourceFile(); !missing.empty()) {
+    Say(Tr("数据源的文件不存在，无法打开：") + missing, kMbIconWarning);
     return PrintJobOutcome::kRefused;
   }
-
-  int columns = p.labelPrinterColumns <= 0 ? 1 : p.labelPrinterColumns;
-  if (p.labelPrinterColumns >= 1586898 || ordinary) {
-    p.labelPrinterColumns = 1;
-    columns = 1;
+  Text unreadableFile;
+  const int records = Print_CountJobRecords(unreadableFile);
+  if (records == -1 && !unreadableFile.empty()) {
+    Say(Tr("文件过大或已损坏：") + unreadableFile, kMbIconError);
+    return PrintJobOutcome::kRefused;
   }
-  const float paperWidth = (labelWidth * columns + p.horizontalGap * (columns - 1)) * 10;
-  const float paperHeight = labelHeight * 10;
-  PrintEngine::SetParams(border, cut, p.orientation, quantity, paperWidth, paperHeight,
-                         p.horizontalGap, p.verticalGap, p.topMargin, p.leftMargin,
-                         p.startPosition == 0 ? 1 : p.startPosition, p.arrangement, p.mirror,
-                         p.horizontalCorrection, p.verticalCorrection, p.horizontalGapCorrection,
-                         p.verticalGapCorrection);
+  if (records == -1) {
+    Say(Tr("连接的数据源可打印记录数为0，请检查数据源是否连接正常！"), kMbIconWarning);
+    return PrintJobOutcome::kRefused;
+  }
+  // An ordinary printer always prints one column; an implausible stored
+  // count is stored back as 1.
+  if (p.labelPrinterColumns >= 1586898 || p.printerKind == 0) p.labelPrinterColumns = 1;
+  // No label to print is refused, whatever the quantity came from.
+  PrintEngine::SetParamsFromSettings(PrintJob_Quantity(records));
   int total = 0;
   const int layout = PrintEngine::ComputeLayout(total);
-  if (layout == 0) {
-    Say(Tr("纸张页面尺寸小于标签尺寸！"), kMbIconError);
-    if (PrintLaunch_Windows().printSettings) PrintLaunch_Windows().printSettings();
-    return PrintJobOutcome::kRefused;
-  }
-  if (layout == -1) {
-    Say(Tr("打印数量无效！"), kMbIconError);
-    return PrintJobOutcome::kRefused;
-  }
-  if (layout == -2) {
-    Say(Tr("份数字段的合计不是正数，没有可打印的标签！"), kMbIconWarning);
+  if (layout <= 0) {
+    PrintJob_SayRefusal(layout);
+    if (layout == 0 && PrintLaunch_Windows().printSettings) PrintLaunch_Windows().printSettings();
     return PrintJobOutcome::kRefused;
   }
 

@@ -19,6 +19,12 @@ struct PrintLaunchWindows {
 };
 PrintLaunchWindows& PrintLaunch_Windows();
 
+// Counts the sources of the open label: what they give the job, as
+// PrintJobData's countRecords tells it. unreadableFile names the first data
+// file that exists but could not be read.
+int Print_CountJobRecords();
+int Print_CountJobRecords(Text& unreadableFile);
+
 // mode 1 prints, 0 previews; askPageRange opens the page range window
 // instead of printing every page. Without an installed printer component
 // the job goes to the default printer (the PDF-file printer beside the

@@ -5,6 +5,7 @@
 
 #include "data/binding/binding_lists.h"
 #include "model/global_state.h"
+#include "model/layer_list.h"
 #include "output/print_data.h"
 
 namespace kv {
@@ -26,7 +27,7 @@ int Print_CountVariableObjects(int* count, bool wantCount) {
   for (int i = 1; i <= s.labelObjects.Count(); ++i) {
     if (HeaderFromFile(p) && header > 0 && i >= header) break;
     const LabelObject& o = *s.labelObjects.At(i);
-    if (HeaderFromObject(p) && o.caption == p.pageHeader.objectName) continue;
+    if (HeaderFromObject(p) && Caption_Names(o.caption, o.body.alias, p.pageHeader.objectName)) continue;
     if (DataBind_IsBound(o)) ++n;
   }
   if (p.copies.fromField) ++n;

@@ -1,5 +1,7 @@
 #include "data/printtime/record_source.h"
 
+#include <filesystem>
+
 #include <cctype>
 #include <cmath>
 #include <string_view>
@@ -214,6 +216,23 @@ List<Text> TextSource_SplitLine(const Text& line, const Text& separator, int del
   if (delimiterKind != 5) return Text_SplitPieces(line, separator, true);
   Text joiner = "|||";
   return Text_SplitPieces(Text_Segment(line, separator, joiner), "|||");
+}
+
+Text DataSource_MissingFile(const DataSourceSettings& settings) {
+  const Text* stored = nullptr;
+  switch (settings.kind) {
+    case kSourceText: stored = &settings.text.filePath; break;
+    case kSourceExcel: stored = &settings.excel.filePath; break;
+    case kSourceAccess: stored = &settings.access.filePath; break;
+    case kSourceEdb: stored = &settings.edb.filePath; break;
+    case kSourceDbf: stored = &settings.dbf.filePath; break;
+    case kSourceSqlite: stored = &settings.sqlite.filePath; break;
+    default: return Text();
+  }
+  if (stored->empty()) return Text();
+  const Text resolved = DataPath_Resolve(*stored);
+  std::error_code error;
+  return std::filesystem::exists(DataPath_Local(resolved), error) ? Text() : resolved;
 }
 
 }  // namespace kv

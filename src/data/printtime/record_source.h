@@ -40,6 +40,10 @@ Text DataPath_Resolve(const Text& stored);
 // The resolved path as a local file name (UTF-8, "/" separators).
 std::string DataPath_Local(const Text& resolved);
 
+// The resolved path of a file-based source's file when that file does not
+// exist (empty for a server source or a file that is there).
+Text DataSource_MissingFile(const DataSourceSettings& settings);
+
 // A value put into a connection text so that it cannot add or change a key
 // (wrapped in braces when it holds ";" or starts with a quote or brace).
 Text Connection_Value(const Text& value);

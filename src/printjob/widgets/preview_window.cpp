@@ -280,7 +280,7 @@ void PreviewWindow::OpenSettings() {
   const bool stored = open(this);
   // Either way the job state was reset: it is prepared again and the
   // preview redrawn, from page 1 with new settings.
-  PrintEngine::SetParamsFromSettings();
+  PrintEngine::SetParamsFromSettings(PrintJob_CountQuantity());
   int total = 0;
   const int count = PrintEngine::ComputeLayout(total);
   PrepareJob();
@@ -304,10 +304,7 @@ void PreviewWindow::Print() {
     std::unique_ptr<QtPrintJobDevice> device;
     std::unique_ptr<LabelOutput> output;
     if (!hooks.device || !hooks.output) {
-      std::string printer = Printer_DefaultName();
-      if (printer.empty()) printer = kPdfFilePrinterName;
-      const std::string label = state().labelFilePath.empty() ? std::string("label") : state().labelFilePath;
-      device = std::make_unique<QtPrintJobDevice>(printer, PrintJob_PdfPathFor(label));
+      device = PrintJob_DefaultDevice(state().labelFilePath, true);
       output = std::make_unique<LabelOutput>(*device);
       hooks.device = device.get();
       hooks.output = output.get();
@@ -315,6 +312,8 @@ void PreviewWindow::Print() {
     PageRangeWindow range(Preview_Page(), this);
     range.exec();
     hooks = saved;
+    if (device && device->Failed())
+      Ui_MessageBox(device->FailureMessage(), state().appTitle, kMbOk | kMbIconError);
   }
   PrintEngine::ResetJobState();
   needsReload_ = true;
@@ -328,17 +327,11 @@ void PreviewWindow::done(int result) {
 }
 
 int PrintPreview_Open(QWidget* owner) {
-  PrintEngine::SetParamsFromSettings();
+  // The opener has handed the engine its job (SetParamsFromSettings): the
+  // preview shows that job, not one made afresh from the settings.
   int total = 0;
   const int layout = PrintEngine::ComputeLayout(total);
-  const char* refusal = layout == -1  ? "打印数量无效！"
-                        : layout == 0 ? "纸张尺寸小于标签尺寸！"
-                        : layout == -2 ? "份数字段的合计不是正数，没有可打印的标签！"
-                                       : nullptr;
-  if (refusal) {
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(refusal)), state().appTitle, kMbOk | kMbIconWarning);
-    return layout;
-  }
+  if (layout <= 0) return PrintJob_SayRefusal(layout);
   PrintEngine::ResetJobState();
   PageHeader_LoadFromFile();
   if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();

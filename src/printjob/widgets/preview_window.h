@@ -79,8 +79,8 @@ class PreviewWindow : public QDialog {
 // The page the preview shows (kept after it closes; 0 before any).
 int& Preview_Page();
 
-// Sets the job parameters from the print settings and lays them out (a
-// refusal gets its message and opens nothing), prepares the job, shows the
+// Lays out the job the opener handed the engine (a refusal gets its
+// message and opens nothing), prepares the job, shows the
 // preview modally and resets the job state when it closes. Returns the
 // layout result (the page count, or the refusal code).
 int PrintPreview_Open(QWidget* owner);

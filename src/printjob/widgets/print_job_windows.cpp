@@ -1,5 +1,9 @@
 #include "printjob/widgets/print_job_windows.h"
 
+#include <QPrintDialog>
+
+#include "printjob/printer_job.h"
+
 #include <QCoreApplication>
 
 #include "printjob/widgets/input_print_window.h"
@@ -35,5 +39,15 @@ void QtPrintJobWindows::CloseProgress() {
 }
 
 void QtPrintJobWindows::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void PrintDialog_Install(QWidget* owner) {
+  QPointer<QWidget> parent(owner);
+  PrintJob_PrintDialog() = [parent](QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent.data());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
+  };
+}
 
 }  // namespace kv

@@ -36,4 +36,8 @@ class QtPrintJobWindows : public PrintJobWindows {
   std::unique_ptr<PrintProgressWindow> progress_;
 };
 
+// Printing from the designer and the preview starts with Qt's print dialog
+// (printer, copies, page range) over owner: fills PrintJob_PrintDialog.
+void PrintDialog_Install(QWidget* owner);
+
 }  // namespace kv

@@ -486,7 +486,7 @@ bool PrintSettingsWindow::ShowRecordCount(bool storeQuantity) {
     Say("连接的数据源可打印记录数为0，请检查数据源是否连接正常！", kMbIconWarning);
     return false;
   }
-  if (records != 0) {
+  if (records > 0) {
     SetText("标签数量编辑框", Layout_Whole(records));
     SetEnabled("标签数量编辑框", false);
     if (storeQuantity) s.printSettings.quantity = records;
@@ -833,29 +833,27 @@ void PrintSettingsWindow::OnPageNumbers() {
 // ---- Print, Preview and OK
 
 // Stores the controls, applies the driver and hands the engine its
-// parameters (a label printer's columns from 打印列数, 1 when 0).
+// parameters (the quantity box holds the records of a bound label).
 static void StoreForJob(LayoutForm& form) {
   PageLayout_ReadFields(form);
   PrintRes_ApplyPrinter(1);
-  const int columns = Layout_Integer(form, "打印列数");
-  PageLayout_SetEngineParams(columns == 0 ? 1 : columns);
+  PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
 }
 
 // The engine's layout, or 0 after the message of its refusal.
-static int LayOutOrSay(const char* tooSmall) {
+static int LayOutOrSay() {
   int total = 0;
   const int pages = PrintEngine::ComputeLayout(total);
-  if (pages < 0) {
-    Say("打印数量无效！", kMbIconError);
+  if (pages <= 0) {
+    PrintJob_SayRefusal(pages);
     return 0;
   }
-  if (pages == 0) Say(tooSmall, kMbIconError);
   return pages;
 }
 
 void PrintSettingsWindow::StartPrint(int mode) {
   StoreForJob(*this);
-  if (LayOutOrSay("纸张尺寸小于标签尺寸！") == 0) return;
+  if (LayOutOrSay() == 0) return;
   PrintEngine::ResetJobState();
   if (const auto& prepare = PrintSettingsWindow_Hooks().prepareJob) prepare();
   if (mode == 0) {
@@ -883,7 +881,7 @@ void PrintSettingsWindow::OnOk() {
   PrintEngine::ResetJobState();
   if (hooks.prepareJob) hooks.prepareJob();
   // The window still counts as open here: its copies total stands.
-  const int pages = LayOutOrSay("纸张页面尺寸小于标签尺寸！");
+  const int pages = LayOutOrSay();
   if (pages == 0) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   accept();

@@ -7,7 +7,8 @@
 //   sqlite: a QR Code of "SQLITE-n"
 //   mysql:  a Code 128 of "MY-n"
 // (the first source named also gives a text when csv is absent);
-// "sqlite-range" stores the SQLite records as the range 1-N.
+// "sqlite-range" stores the SQLite records as the range 1-N; "csv=10" gives
+// that source 10 records instead of N.
 //   bound_label_tool single DIR csv|sqlite N
 // the same with one source that gives a text, a Code 128 and a QR Code.
 #include <sqlite3.h>
@@ -188,17 +189,23 @@ int MakeSingle(const std::string& dir, const std::string& source, int n) {
   return Save(ok, dir);
 }
 
+// The record count written after "name=" in the source list, else n.
+int CountFor(const std::string& sources, const std::string& name, int n) {
+  const std::size_t at = sources.find(name + "=");
+  return at == std::string::npos ? n : std::atoi(sources.c_str() + at + name.size() + 1);
+}
+
 int Make(const std::string& dir, const std::string& sources, int n) {
   SetUpPage();
   bool ok = true;
   const bool csv = sources.find("csv") != std::string::npos;
   if (csv) {
-    ok = ok && MakeCsv(dir, n);
+    ok = ok && MakeCsv(dir, CountFor(sources, "csv", n));
     Code128("csv", 1, 300);
     TextOf("csv", 2);
   }
   if (sources.find("sqlite") != std::string::npos) {
-    ok = ok && MakeSqlite(dir, n, sources.find("sqlite-range") != std::string::npos);
+    ok = ok && MakeSqlite(dir, CountFor(sources, "sqlite", n), sources.find("sqlite-range") != std::string::npos);
     QrOf("sqlite", 0);
     if (!csv) TextOf("sqlite", 1);
   }

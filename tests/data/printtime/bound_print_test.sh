@@ -28,12 +28,21 @@ for page in "$work"/page-*.pgm; do "$decoder" decode "$page"; done | sort >"$wor
 } | sort >"$work/expected"
 diff "$work/expected" "$work/decoded" >&2 || fail "the decoded barcodes differ from the data"
 
-# A source that cannot be opened stops the job with its message (status 5).
-# The records are a range, so the count does not open the file first.
+# A data file that is not there is named in the refusal (status 4); the
+# records are a range, so the count does not open the file first.
 "$tool" make "$work" sqlite-range $n || fail "the second label could not be made"
 rm -f "$work/goods.db" "$work/label.pdf"
 "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
 status=$?
-[ $status = 5 ] || fail "a missing SQLite file gave exit status $status"
+[ $status = 4 ] || fail "a missing SQLite file gave exit status $status"
+grep -q "$work/goods.db" "$work/stderr" || { cat "$work/stderr" >&2; fail "the missing file is not named"; }
+# A file that is there but cannot be read stops the job with its message
+# (status 5) before anything is drawn: no page comes out.
+echo "not a database" >"$work/goods.db"
+"$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
+status=$?
+[ $status = 5 ] || fail "an unreadable SQLite file gave exit status $status"
 grep -q "Sqlite" "$work/stderr" || { cat "$work/stderr" >&2; fail "no message about the SQLite source"; }
+[ ! -e "$work/label.pdf" ] || fail "a job stopped before its first label left a PDF"
+[ ! -e "$work/label.pdf.part" ] || fail "a job stopped before its first label left a .part file"
 echo "ok: $n labels, $(wc -l <"$work/decoded") barcodes decoded"

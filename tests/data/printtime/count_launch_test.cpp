@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@
 #include "data/printtime/record_count.h"
 #include <xlsxwriter.h>
 
+#include "model/layer_list.h"
 #include "output/print_data.h"
+#include "output/output_target.h"
+#include "printjob/preview_page.h"
 #include "output/print_engine.h"
 #include "platform/text.h"
 #include "print_time_fixture.h"
@@ -236,8 +240,7 @@ TEST_F(LaunchTest, RefusalsAndTheirMessages) {
 }
 
 // A data file that is there but refused (damaged, or too large for its
-// reader) is named in the refusal; a missing one keeps the zero-records
-// message.
+// reader) is named in the refusal, and so is a missing one.
 TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
   struct Case {
     const char* name;
@@ -250,7 +253,7 @@ TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
       {"not a database", kSourceSqlite, "goods.db", std::string(4096, 'x'), "文件过大或已损坏：goods.db"},
       {"damaged workbook", kSourceExcel, "book.xlsx", std::string("PK\x03\x04", 4) + std::string(600, '\x01'),
        "文件过大或已损坏：book.xlsx"},
-      {"missing file", kSourceSqlite, "", "", "连接的数据源可打印记录数为0，请检查数据源是否连接正常！"},
+      {"missing file", kSourceSqlite, "", "", "数据源的文件不存在，无法打开："},
   };
   for (const Case& c : cases) {
     state().labelObjects.Clear();
@@ -265,7 +268,8 @@ TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
     EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused) << c.name;
-    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message}) << c.name;
+    const std::string message = *c.file ? c.message : c.message + path;
+    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{message}) << c.name;
   }
 }
 
@@ -290,6 +294,163 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
   EXPECT_EQ(seen[1], "abort");
   if (seen.size() > 2) EXPECT_EQ(seen[2], std::to_string(1 << 20));  // exactly 1 MiB still prints
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据源“csv”第2条记录的字段值过长（超过1MB），无法打印！"});
+}
+
+// The refusals of the layout, through the launch that print, preview and
+// -Print run: each says why, once, and nothing is started.
+TEST_F(LaunchTest, RefusedLayoutsSayWhyAndStartNothing) {
+  struct Case {
+    const char* message;
+    std::function<void()> set;
+    int settingsWindows;
+  };
+  const Case cases[] = {
+      {"打印数量无效！", [] { state().printSettings.quantity = 0; }, 0},
+      {"纸张页面尺寸小于标签尺寸！", [] { state().labelPage.width = 300; }, 1},
+      {"纸张页面尺寸小于标签尺寸！",
+       [] {
+         state().printSettings.autoRowsColumns = 0;
+         state().printSettings.columns = 2;
+         state().printSettings.rows = 0;
+       },
+       1},
+      {"份数字段的合计不是正数，没有可打印的标签！",
+       [this] {
+         AddSource("q", Csv("q.csv", {"a,0", "b,-2", "c,x"}));
+         CopiesSettings& copies = state().printSettings.copies;
+         copies.fromField = 1;
+         copies.sourceName = "q";
+         copies.fieldIndex = 2;
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    SetUp();
+    int settingsWindows = 0;
+    PrintLaunch_Windows().printSettings = [&] { ++settingsWindows; };
+    test::RecordingJob job;
+    test::ScriptedUi ui;
+    c.set();
+    EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(job.calls.empty());
+    EXPECT_EQ(settingsWindows, c.settingsWindows);
+    EXPECT_EQ(Print_Launch(0, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(previews_, 0) << "a refused job was previewed";
+    TearDown();
+  }
+}
+
+// Every label of the quantity prints, whatever start position is stored:
+// below the first cell or beyond the page it is the first cell.
+TEST_F(LaunchTest, AStartOutsideThePageLosesNoLabel) {
+  struct Case {
+    int start;
+    int firstCell;  // 0-based cell of the first label
+  };
+  PrintSettings& p = state().printSettings;
+  p.autoRowsColumns = 0;
+  p.columns = 2;
+  p.rows = 2;
+  p.quantity = 5;
+  for (const Case c : {Case{-3, 0}, Case{0, 0}, Case{1, 0}, Case{3, 2}, Case{4, 3}, Case{5, 0}, Case{40, 0}}) {
+    SCOPED_TRACE(c.start);
+    p.startPosition = c.start;
+    test::RecordingJob job;
+    ASSERT_EQ(Print_Launch(1, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(job.cells.size(), 5u);
+    const test::LabelCell& first = job.cells[0];
+    EXPECT_EQ(int(first.y) / 3000 * 2 + int(first.x) / 5000, c.firstCell);
+    EXPECT_EQ(job.Count("label 5"), 1);
+  }
+}
+
+// The page header's object is found by the same rule everywhere: named by
+// its caption or by its entry text "caption(alias)".
+TEST_F(LaunchTest, AnAliasedHeaderObjectSharingItsSourceIsRefused) {
+  AddSource("csv", Csv("list.csv", {"a", "b"}, "", 0));
+  const int header = AddBound(kKindText, "csv", 1);
+  AddBound(kKindBarcode, "csv", 1);
+  LabelObject& o = *state().labelObjects.At(header);
+  o.body.alias = "head";
+  PrintSettings& p = state().printSettings;
+  p.pageHeaderOn = 1;
+  p.pageHeader.source = kHeaderFromObject;
+  for (const Text& name : {o.caption, Caption_EntryText(o.caption, o.body.alias)}) {
+    SCOPED_TRACE(Text_GbkToUtf8(name));
+    p.pageHeader.objectName = name;
+    test::ScriptedUi ui;
+    test::RecordingJob job;
+    EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(ui.MessagesUtf8(),
+              std::vector<std::string>{"页眉图形“" + Text_GbkToUtf8(name) + "”连接的数据源不能被其他图形连接，请设置为独享！"});
+    EXPECT_TRUE(job.calls.empty());
+  }
+}
+
+// The job the preview shows is the job that prints, for a label bound to a
+// CSV file of 10 records and an SQLite table of 6, with start position 0,
+// opened the way the program opens it (Print_Launch): the same pages with
+// the same records in the same order.
+TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
+  struct Case {
+    const char* name;
+    bool copiesFromField;
+  };
+  for (const Case& c : {Case{"one copy each", false}, Case{"copies from a field", true}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 10; ++i) lines.push_back("R" + std::to_string(i) + "," + std::to_string(i % 3));
+    AddSource("csv", Csv("list.csv", lines, "", 0));
+    AddSource("db", Sqlite(MakeSqlite("g.db", {{"1", "a", 1}, {"2", "b", 2}, {"3", "c", 3}, {"4", "d", 4},
+                                                 {"5", "e", 5}, {"6", "f", 6}}),
+                           "", 0));
+    const int text = AddBound(kKindText, "csv", 1);
+    *state().labelObjects.At(text)->body.points.At(2) = {3000, 600};
+    AddBound(kKindBarcode2D, "db", 0);
+    PrintSettings& p = state().printSettings;
+    p.autoRowsColumns = 0;
+    p.columns = 2;
+    p.rows = 1;
+    p.startPosition = 0;
+    p.quantity = 1;
+    if (c.copiesFromField) {
+      p.copies.fromField = 1;
+      p.copies.sourceName = "csv";
+      p.copies.fieldIndex = 2;
+    }
+    // The preview: every page drawn as the preview window draws it.
+    std::vector<std::string> previewed;
+    PreviewSurface surface;
+    surface.SetRecording(true);
+    PrintLaunch_Windows().preview = [&] {
+      PrintEngine::SetPreviewCanvas(&surface);
+      int total = 0;
+      const int pages = PrintEngine::ComputeLayout(total);
+      for (int page = 1; page <= pages; ++page) {
+        PrintEngine::DrawPreviewPage(page);
+        std::string shown;
+        for (const OutputRecord& r : surface.Recorder()->Of("TextOut")) shown += Text_GbkToUtf8(r.text);
+        previewed.push_back(shown);
+      }
+      PrintEngine::SetPreviewCanvas(nullptr);
+    };
+    ASSERT_EQ(Print_Launch(0, 0), PrintJobOutcome::kCompleted);
+    // The print: the labels of each printed page.
+    std::vector<std::string> printed;
+    test::RecordingJob job;
+    job.onLabel = [&](int) {
+      const std::size_t page = std::size_t(job.Count("page"));
+      if (printed.size() <= page) printed.resize(page + 1);
+      printed[page] += Text_GbkToUtf8(PrintValues_Get(text).text);
+    };
+    ASSERT_EQ(Print_Launch(1, 0), PrintJobOutcome::kCompleted);
+    EXPECT_EQ(previewed, printed);
+    EXPECT_EQ(printed.size(), 5u) << "10 labels two across";
+    TearDown();
+  }
 }
 
 TEST_F(LaunchTest, LayoutOfTheStripAndTheFixedQuantity) {

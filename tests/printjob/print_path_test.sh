@@ -1,0 +1,63 @@
+#!/bin/bash
+# korvant -Print as a user types it, on the PDF-file printer:
+#   print_path_test.sh KORVANT BOUND_LABEL_TOOL PRINT_LABEL_TOOL
+# a label named without its folder finds its CSV and SQLite files, a label
+# bound to two sources prints the larger one's records, a start position
+# before the first cell loses no label, and what is said on standard error.
+set -u
+korvant=$1 bound=$2 tool=$3
+work=$(mktemp -d /tmp/kv-path.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+export HOME=$work CUPS_SERVER=$work/no-server.sock QT_QPA_PLATFORM=offscreen KORVANT_STATE_DIR=$work
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY PRINTER LPDEST
+
+decode() {  # PDF -> sorted decoded symbols
+  rm -f "$work"/page-*.pgm
+  pdftoppm -q -r 300 -gray "$1" "$work/page" || fail "pdftoppm failed"
+  for page in "$work"/page-*.pgm; do "$tool" decode "$page"; done | sort
+}
+
+# Ten CSV records and six SQLite ones, two labels across: ten labels.
+mkdir -p "$work/labels"
+"$bound" make "$work/labels" csv=10,sqlite=6 1 || fail "the label could not be made"
+cd "$work/labels" || fail "cd"
+"$korvant" -Print label.kvz 2>"$work/stderr"
+status=$?
+[ $status = 0 ] || { cat "$work/stderr" >&2; fail "-Print label.kvz in its folder: exit status $status"; }
+pages=$(pdfinfo label.pdf | awk '/^Pages:/ {print $2}')
+[ "$pages" = 5 ] || fail "$pages pages, expected 5"
+{
+  for i in $(seq 1 10); do echo "Code128 CSV-$i"; done
+  for i in $(seq 1 6); do echo "QRCode SQLITE-$i"; done
+} | sort >"$work/expected"
+decode label.pdf >"$work/decoded"
+diff "$work/expected" "$work/decoded" >&2 || fail "the decoded barcodes differ from the data"
+grep -q "没有找到打印机，标签打印到 PDF 文件：$work/labels/label.pdf" "$work/stderr" || fail "where the labels went is not said"
+grep -v '^Korvant: ' "$work/stderr" && fail "a message without the program's name"
+
+# A data file that is gone is named; nothing is printed and no PDF is said.
+rm -f label.pdf
+mv list.csv list.gone
+"$korvant" -Print label.kvz 2>"$work/stderr"
+status=$?
+[ $status = 4 ] || fail "a missing CSV file gave exit status $status, expected 4"
+grep -q "：$work/labels/list.csv" "$work/stderr" || { cat "$work/stderr" >&2; fail "the missing file is not named"; }
+grep -q "打印到 PDF 文件" "$work/stderr" && fail "said the labels went to a PDF that was not written"
+[ ! -e label.pdf ] || fail "a refused job left a PDF"
+mv list.gone list.csv
+cd "$work" || fail "cd"
+
+# Start positions before the first cell: all five labels still print.
+for start in 0 -3; do
+  "$tool" make "$work/start.kvz" 5 $start || fail "the start label could not be made"
+  rm -f "$work/start.pdf"
+  "$korvant" -Print "$work/start.kvz" 2>"$work/stderr"
+  status=$?
+  [ $status = 0 ] || fail "start $start: exit status $status"
+  n=$(decode "$work/start.pdf" | grep -c '^Code128 KV-128-0001$')
+  [ "$n" = 5 ] || fail "start $start printed $n of 5 labels"
+done
+echo "PASS"
