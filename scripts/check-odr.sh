@@ -8,10 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-odr}
 jobs=${JOBS:-$(nproc)}
-if [ -f "$build/CMakeCache.txt" ]; then
-  # A folder configured before the check was on by default keeps its value.
-  grep -qs '^KV_ODR_CHECK:BOOL=ON' "$build/CMakeCache.txt" || cmake -B "$build" -DKV_ODR_CHECK=ON >/dev/null
-else
+if ! grep -qs '^KV_ODR_CHECK:BOOL=ON' "$build/CMakeCache.txt"; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
     -DKV_ODR_CHECK=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
