@@ -116,7 +116,7 @@ void PrintTime_Install() {
   PrintData_SetSource(&source);
   PrintJobData& data = PrintJob_Hooks().data;
   data.sumCopiesField = [] { return PrintData_SumField(); };
-  data.countRecords = Print_CountJobRecords;
+  data.countRecords = [] { return Print_CountJobRecords(); };
   PrintLaunch_Install();
 }
 
