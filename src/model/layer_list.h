@@ -48,6 +48,11 @@ Text Caption_EntryText(const Text& caption, const Text& alias);
 // The text of the label-page entry.
 Text Caption_PageEntryText();
 
+struct LabelObject;
+// Fills the entries with one entry per object, the last object first, then
+// the label-page entry; one pass, whatever the number of objects.
+void LayerList_Fill(LayerList& list, const List<LabelObject>& objects);
+
 namespace LabelEditor {
 
 // The caption of a new object of this kind: one above the highest number the
