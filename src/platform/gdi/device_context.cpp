@@ -268,15 +268,19 @@ bool DeviceContext::FillPixels(const QRect& rect, QRgb colour) {
   if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return false;
   if (rect.isEmpty()) return true;
   colour |= 0xFF000000u;
-  const QRegion area = region_ ? DeviceRegion() & rect : QRegion(DeviceClip() & rect);
   uchar* const bits = image.bits();
   const qsizetype rowBytes = image.bytesPerLine();
-  for (const QRect& part : area) {
+  auto fill = [&](const QRect& part) {
     for (int y = part.top(); y <= part.bottom(); ++y) {
       QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
       std::fill(row + part.left(), row + part.right() + 1, colour);
     }
+  };
+  if (!region_) {
+    fill(DeviceClip() & rect);
+    return true;
   }
+  for (const QRect& part : DeviceRegion() & rect) fill(part);
   return true;
 }
 
