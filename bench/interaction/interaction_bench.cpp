@@ -1,10 +1,13 @@
 // Hit testing over a full label and one mouse move of a 500-object
 // multi-selection (outline erase and draw with the inverting pen), then the
-// finished move that applies it and redraws.
+// finished move that applies it and redraws; then the finished move of every
+// object of the designer's label (100, 1,000 and 5,000 objects, all kinds,
+// marks on).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 
+#include "../support/designer_label.h"
 #include "interaction/hit_testing.h"
 #include "interaction/tracking.h"
 #include "model/global_state.h"
@@ -69,6 +72,24 @@ void BM_FinishMove500(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_FinishMove500)->Unit(benchmark::kMillisecond);
+
+void BM_FinishMoveAll(benchmark::State& st) {
+  bench::DesignerLabel(int(st.range(0)));
+  LabelEditor::Redraw();  // the first redraw encodes the symbols
+  int k = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    state().canvas.dragging = true;
+    LabelEditor::BeginDrag(100, 100);
+    // Back and forth, so the label stays where it is.
+    const int step = k++ % 2 == 0 ? 10 : -10;
+    LabelEditor::TrackMove(100 + step, 100 + step, 0);
+    st.ResumeTiming();
+    LabelEditor::FinishDrag(0, 0);
+  }
+  bench::ReleaseDesignerLabel();
+}
+BENCHMARK(BM_FinishMoveAll)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kv

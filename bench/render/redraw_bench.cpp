@@ -1,6 +1,8 @@
 // The design-canvas redraw of a label with 100 mixed objects (shapes,
 // gradients, pictures, paragraphs, texts, data sources, 2-D symbols) at
-// zoom 1 and 4, on a 1200 x 800 canvas.
+// zoom 1 and 4, on a 1200 x 800 canvas; then the designer's label of 100,
+// 1,000 and 5,000 objects, all selected, redrawn at zoom 1 and 4, and its
+// template preview picture.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -8,8 +10,11 @@
 
 #include <cstdlib>
 
+#include "../support/designer_label.h"
+#include "barcode/render/redraw_barcodes.h"
 #include "model/global_state.h"
 #include "render/label_redraw.h"
+#include "render/preview_renderer.h"
 
 namespace {
 
@@ -60,6 +65,7 @@ void BuildLabel() {
 
 void BM_Redraw(benchmark::State& st) {
   GlobalState_InitialiseAll();
+  Redraw_UseBarcodeEngine();
   BuildLabel();
   state().viewZoom = double(st.range(0));
   Design_Canvases().Resize(1200, 800);
@@ -68,9 +74,35 @@ void BM_Redraw(benchmark::State& st) {
     LabelEditor::Redraw();
     benchmark::DoNotOptimize(Design_Canvases().main.Image().constBits());
   }
+  Redraw_SetBarcodeRenderer(nullptr);
   GlobalState_ReleaseAll();
 }
 BENCHMARK(BM_Redraw)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Arguments: objects, zoom.
+void BM_RedrawDesignerLabel(benchmark::State& st) {
+  bench::DesignerLabel(int(st.range(0)), double(st.range(1)));
+  LabelEditor::Redraw();  // the first redraw encodes the symbols
+  for (auto _ : st) {
+    LabelEditor::Redraw();
+    benchmark::DoNotOptimize(Design_Canvases().main.Image().constBits());
+  }
+  bench::ReleaseDesignerLabel();
+}
+BENCHMARK(BM_RedrawDesignerLabel)
+    ->ArgsProduct({{100, 1000, 5000}, {1, 4}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PreviewDesignerLabel(benchmark::State& st) {
+  bench::DesignerLabel(int(st.range(0)));
+  LabelEditor::Redraw();
+  for (auto _ : st) {
+    gdi::Canvas canvas;
+    benchmark::DoNotOptimize(Preview_RenderLabel(canvas).size());
+  }
+  bench::ReleaseDesignerLabel();
+}
+BENCHMARK(BM_PreviewDesignerLabel)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,9 +1,11 @@
 // Recording and restoring an undo snapshot of a 200-object label (texts,
 // barcodes, paragraphs, embedded pictures, two-dimensional barcodes with
-// their cached rows), in memory.
+// their cached rows), in memory; then restoring one and rebuilding the layer
+// list (what every label open does) at 100, 1,000 and 5,000 objects.
 #include <benchmark/benchmark.h>
 
 #include "model/global_state.h"
+#include "model/layer_list.h"
 #include "../support/bench_label.h"
 #include "storage/label_document.h"
 #include "undo/undo_history.h"
@@ -11,12 +13,12 @@
 namespace kv {
 namespace {
 
-void MakeLabel() {
+void MakeLabel(int count = 200) {
   GlobalState_InitialiseAll();
   GlobalState& s = state();
   s.labelOpen = true;
   s.store.undoLimit = 11;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < count; ++i) {
     // Mixed objects, every fourth and fifth of five replaced by a picture and a 2-D barcode.
     LabelObject o = bench::MixedObject(i);
     switch (i % 5) {
@@ -56,6 +58,22 @@ void BM_RestoreSnapshot(benchmark::State& st) {
   GlobalState_ReleaseAll();
 }
 BENCHMARK(BM_RestoreSnapshot)->Unit(benchmark::kMicrosecond);
+
+void BM_RestoreSnapshotOf(benchmark::State& st) {
+  MakeLabel(int(st.range(0)));
+  UndoHistory::ResetHistoryClean();
+  for (auto _ : st) UndoHistory::RestoreSnapshot(1);
+  GlobalState_ReleaseAll();
+}
+BENCHMARK(BM_RestoreSnapshotOf)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_RebuildLayerList(benchmark::State& st) {
+  MakeLabel(int(st.range(0)));
+  for (auto _ : st) LabelEditor::RebuildLayerCombo();
+  benchmark::DoNotOptimize(state().layerList.entries.size());
+  GlobalState_ReleaseAll();
+}
+BENCHMARK(BM_RebuildLayerList)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kv

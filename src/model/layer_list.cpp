@@ -57,6 +57,16 @@ bool Caption_Names(const Text& caption, const Text& alias, const Text& name) {
 
 Text Caption_PageEntryText() { return "----------" + Lang_Translate(Text_Utf8ToGbk("标签页面")) + "----------"; }
 
+void LayerList_Fill(LayerList& list, const List<LabelObject>& objects) {
+  list.entries.clear();
+  list.entries.reserve(std::size_t(objects.Count()) + 1);
+  for (int i = objects.Count(); i >= 1; --i) {
+    const LabelObject& object = *objects.At(i);
+    list.entries.push_back({Caption_EntryText(object.caption, object.body.alias), i});
+  }
+  list.entries.push_back({Caption_PageEntryText(), 0});
+}
+
 namespace LabelEditor {
 
 Text MakeObjectCaption(int kind) {
@@ -92,13 +102,7 @@ void RenumberCaptions() {
 void RebuildLayerCombo() {
   GlobalState& s = state();
   LayerList& list = s.layerList;
-  list.entries.clear();
-  list.entries.push_back({Caption_PageEntryText(), 0});
-  const int count = s.labelObjects.Count();
-  for (int i = 1; i <= count; ++i) {
-    const LabelObject& object = *s.labelObjects.At(i);
-    list.entries.insert(list.entries.begin(), {Caption_EntryText(object.caption, object.body.alias), i});
-  }
+  LayerList_Fill(list, s.labelObjects);
   list.enabled = true;
   list.selected = 0;
   if (s.currentObjectIndex != 0) SelectLayerComboEntry(s.currentObjectIndex);

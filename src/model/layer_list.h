@@ -51,6 +51,11 @@ bool Caption_Names(const Text& caption, const Text& alias, const Text& name);
 // The text of the label-page entry.
 Text Caption_PageEntryText();
 
+struct LabelObject;
+// Fills the entries with one entry per object, the last object first, then
+// the label-page entry; one pass, whatever the number of objects.
+void LayerList_Fill(LayerList& list, const List<LabelObject>& objects);
+
 namespace LabelEditor {
 
 // The caption of a new object of this kind: one above the highest number the

@@ -87,12 +87,7 @@ int RestoreSnapshot(std::int32_t n) {
   if (s.currentObjectIndex > 0) s.selectedObjects.Clear();
   // The layer list shows the restored objects; the refresh picks the entry.
   LayerList& list = s.layerList;
-  list.entries.clear();
-  list.entries.push_back({Caption_PageEntryText(), 0});
-  for (int i = 1; i <= h.workObjects.Count(); ++i) {
-    const LabelObject& o = *h.workObjects.At(i);
-    list.entries.insert(list.entries.begin(), {Caption_EntryText(o.caption, o.body.alias), i});
-  }
+  LayerList_Fill(list, h.workObjects);
   list.enabled = true;
   return 1;
 }

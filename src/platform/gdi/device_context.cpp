@@ -252,11 +252,36 @@ static QBrush MakeBrush(const BrushObject& brush, int rop2, int bkMode, Colour b
 
 void DeviceContext::FillDeviceRect(const QRect& rect, const BrushObject& brush) {
   if (!HasPixels() || brush.deleted || brush.style == kBsNull) return;
+  // A solid fill replaces the pixels: written straight into the rows, the
+  // same pixels a painter's fill sets, without a painter for every bar and
+  // module a barcode draws.
+  if (brush.style == kBsSolid && FillPixels(rect, Colour_ToRgb(brush.colour))) return;
   QPainter p(&bitmap_->image);
   p.setClipRegion(DeviceRegion());
   p.setCompositionMode(QPainter::CompositionMode_Source);
   QBrush b = MakeBrush(brush, kR2CopyPen, bkMode_, bkColour_, brushOrg_, p);
   p.fillRect(rect, b);
+}
+
+bool DeviceContext::FillPixels(const QRect& rect, QRgb colour) {
+  QImage& image = bitmap_->image;
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return false;
+  if (rect.isEmpty()) return true;
+  colour |= 0xFF000000u;
+  uchar* const bits = image.bits();
+  const qsizetype rowBytes = image.bytesPerLine();
+  auto fill = [&](const QRect& part) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
+      std::fill(row + part.left(), row + part.right() + 1, colour);
+    }
+  };
+  if (!region_) {
+    fill(DeviceClip() & rect);
+    return true;
+  }
+  for (const QRect& part : DeviceRegion() & rect) fill(part);
+  return true;
 }
 
 void DeviceContext::FillRect(const Rect& box, const Brush& brush) {
@@ -345,6 +370,37 @@ void DeviceContext::PlotLine(Point a, Point b) {
     x = a.x + taken * stepX;
     y = a.y + first * stepY;
   }
+  // The rows are reached through one pointer taken once; the copying pen
+  // writes its colour without reading the pixel.
+  uchar* const bits = bitmap_->image.bits();
+  const qsizetype rowBytes = bitmap_->image.bytesPerLine();
+  const bool copyPen = rop2_ == kR2CopyPen;
+  const QRgb penRgb = 0xFF000000u | Colour_ToRgb(colour);
+  const std::int64_t left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
+  if (minor == 0 && copyPen && !region_) {
+    // A level or upright line (every guide and mark line): the fixed
+    // coordinate is checked once, and the steps, all inside the clip, follow
+    // the dash pattern cell by cell.
+    const std::int64_t fixed = xMajor ? a.y : a.x;
+    if (fixed < (xMajor ? top : left) || fixed > (xMajor ? bottom : right)) return;
+    bool on[32] = {true};
+    int cycle = 1;
+    if (pattern) {
+      cycle = 0;
+      for (std::size_t part = 0; part < pattern->size(); ++part)
+        for (int n = 0; n < (*pattern)[part]; ++n) on[cycle++] = part % 2 == 0;
+    }
+    int phase = int(first % cycle);
+    for (std::int64_t k = first; k <= last; ++k) {
+      if (on[phase]) {
+        const std::int64_t at = from + dir * k;
+        const std::int64_t px = xMajor ? at : fixed, py = xMajor ? fixed : at;
+        reinterpret_cast<QRgb*>(bits + qsizetype(py) * rowBytes)[px] = penRgb;
+      }
+      if (++phase == cycle) phase = 0;
+    }
+    return;
+  }
   int segment = 0, inSegment = 0;
   if (pattern) {
     int cycle = 0;
@@ -361,10 +417,9 @@ void DeviceContext::PlotLine(Point a, Point b) {
         segment = (segment + 1) % int(pattern->size());
       }
     }
-    if (on && x >= clip.left() && x <= clip.right() && y >= clip.top() && y <= clip.bottom() &&
-        InRegion(int(x), int(y))) {
-      QRgb& px = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(int(y)))[x];
-      px = 0xFF000000u | Colour_ToRgb(Rop2_Apply(rop2_, colour, Colour_FromRgb(px)));
+    if (on && x >= left && x <= right && y >= top && y <= bottom && InRegion(int(x), int(y))) {
+      QRgb& px = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes)[x];
+      px = copyPen ? penRgb : 0xFF000000u | Colour_ToRgb(Rop2_Apply(rop2_, colour, Colour_FromRgb(px)));
     }
     const std::int64_t e2 = 2 * err;
     if (e2 >= dy) {
@@ -400,6 +455,29 @@ void DeviceContext::LineTo(Point p) {
 
 void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly) {
   if (!HasPixels()) return;
+  if (kind == kShapeRectangle && rop2_ == kR2CopyPen && !brush_->deleted &&
+      (brush_->style == kBsSolid || brush_->style == kBsNull) &&
+      (pen_->style == kPsNull ||
+       ((pen_->style == kPsSolid || pen_->style == kPsInsideFrame) &&
+        (pen_->width == 0 || std::lround(pen_->width * std::fabs(sx_)) <= 1)))) {
+    // A solid rectangle with a one-pixel pen (the marks, frames and
+    // backgrounds the designer draws by the thousand): interior and outline
+    // set directly, the pixels the painter below sets for it.
+    const Rect d = DeviceRect(box);
+    const QRect r(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1);
+    if (r.width() >= 1 && r.height() >= 1 && FillPixels(QRect(), 0)) {
+      if (brush_->style == kBsSolid) FillPixels(r, Colour_ToRgb(brush_->colour));
+      if (pen_->style != kPsNull) {
+        const QRgb pen = Colour_ToRgb(pen_->colour);
+        const int right = r.left() + r.width(), bottom = r.top() + r.height();
+        FillPixels(QRect(QPoint(r.left(), r.top()), QPoint(right, r.top())), pen);
+        FillPixels(QRect(QPoint(r.left(), bottom), QPoint(right, bottom)), pen);
+        FillPixels(QRect(QPoint(r.left(), r.top() + 1), QPoint(r.left(), bottom - 1)), pen);
+        FillPixels(QRect(QPoint(right, r.top() + 1), QPoint(right, bottom - 1)), pen);
+      }
+      return;
+    }
+  }
   Painter painter(bitmap_->image, DeviceRegion(), rop2_);
   if (!painter.active) return;
   QPainter& p = painter.p;

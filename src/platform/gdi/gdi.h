@@ -402,6 +402,9 @@ class DeviceContext {
   bool HasPixels() const { return bitmap_ && !bitmap_->image.isNull(); }
   void DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly);
   void FillDeviceRect(const QRect& rect, const BrushObject& brush);
+  // Sets the pixels of a device rectangle inside the clip to one colour
+  // (32-bit bitmaps only; false when the bitmap has another format).
+  bool FillPixels(const QRect& rect, QRgb colour);
   QRect DeviceClip() const;
   QRegion DeviceRegion() const;
   bool InRegion(int x, int y) const { return !region_ || region_->contains(QPoint(x, y)); }

@@ -192,10 +192,53 @@ std::optional<LogFont> Font_IconTitle() {
   return lf;
 }
 
+namespace {
+
+// What a font description resolves to. Resolving asks fontconfig and measures
+// the font several times, and the redraw asks for the same few descriptions
+// thousands of times, so each result is kept by its full description. Every
+// call still makes its own object: a deleted handle never reaches another
+// caller.
+struct ResolvedFont {
+  QFont qfont;
+  std::string family;
+  bool faceFound = true;
+};
+
+std::string FontKey(const LogFont& lf, double pixelsPerUnit) {
+  const std::int32_t numbers[] = {lf.height, lf.width, lf.escapement, lf.orientation, lf.weight};
+  const std::uint8_t flags[] = {lf.italic,       lf.underline,     lf.strikeOut, lf.charSet,
+                                lf.outPrecision, lf.clipPrecision, lf.quality,   lf.pitchAndFamily};
+  std::string key(sizeof numbers + sizeof flags + sizeof pixelsPerUnit, '\0');
+  char* at = key.data();
+  std::memcpy(at, numbers, sizeof numbers);
+  std::memcpy(at + sizeof numbers, flags, sizeof flags);
+  std::memcpy(at + sizeof numbers + sizeof flags, &pixelsPerUnit, sizeof pixelsPerUnit);
+  return key + lf.faceName;
+}
+
+// Held for the whole run (never destroyed: its fonts must not outlive the
+// application's font database at exit); cleared when it grows past a bound.
+std::unordered_map<std::string, ResolvedFont>& ResolvedFonts() {
+  static auto* fonts = new std::unordered_map<std::string, ResolvedFont>();
+  return *fonts;
+}
+constexpr std::size_t kResolvedFontLimit = 4096;
+
+}  // namespace
+
 Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
   Font_InstallSubstitutions();
   auto font = std::make_shared<FontObject>();
   font->logFont = logFont;
+  auto& resolved = ResolvedFonts();
+  const std::string key = FontKey(logFont, pixelsPerUnit);
+  if (auto it = resolved.find(key); it != resolved.end()) {
+    font->qfont = it->second.qfont;
+    font->family = it->second.family;
+    font->faceFound = it->second.faceFound;
+    return font;
+  }
   const QString face = QString::fromStdString(Text_GbkToUtf8(logFont.faceName));
   QFont q(face);
   q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
@@ -246,6 +289,8 @@ Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
       break;
     }
   font->faceFound = found;
+  if (resolved.size() >= kResolvedFontLimit) resolved.clear();
+  resolved.emplace(key, ResolvedFont{font->qfont, font->family, found});
   return font;
 }
 

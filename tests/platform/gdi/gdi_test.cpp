@@ -376,6 +376,33 @@ TEST(GdiFonts, WindowsFacesFindTheirStandIns) {
   EXPECT_FALSE(Font_IconTitle()->faceName.empty());
 }
 
+// Fonts are resolved once per description: a deleted handle must not reach
+// the next caller, and descriptions differing in one field stay apart.
+TEST(GdiFonts, SameDescriptionGivesItsOwnLiveFont) {
+  LogFont lf;
+  lf.height = -18;
+  lf.faceName = "Arial";
+  Font first = Font_Create(lf);
+  ASSERT_TRUE(Object_Delete(first));
+  Font second = Font_Create(lf);
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->deleted);
+  EXPECT_EQ(second->qfont, first->qfont);
+  Fixture f;
+  EXPECT_TRUE(f.dc.SelectFont(second));
+
+  LogFont italic = lf;
+  italic.italic = 1;
+  EXPECT_TRUE(Font_Create(italic)->qfont.italic());
+  EXPECT_FALSE(Font_Create(lf)->qfont.italic());
+  // The same height on a device of twice the pixels per unit.
+  EXPECT_EQ(Font_Create(lf, 2.0)->qfont.pixelSize(), 2 * Font_Create(lf, 1.0)->qfont.pixelSize());
+  LogFont other = lf;
+  other.faceName = "Times New Roman";
+  EXPECT_EQ(Font_Create(other)->family, "Liberation Serif");
+  EXPECT_EQ(Font_Create(lf)->family, "Liberation Sans");
+}
+
 TEST(GdiFonts, CellHeightIsHonoured) {
   for (int height : {12, 16, 24, 40}) {
     Fixture f(10, 10);

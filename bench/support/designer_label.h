@@ -1,0 +1,113 @@
+// A label as the designer shows it, for the redraw, interaction and undo
+// benchmarks: `count` objects of every kind the designer draws most (text,
+// paragraph, rectangle, ellipse, line, Code 128, QR code, a small embedded
+// picture) in a grid on a 200 x 150 mm page, all of them selected, with the
+// barcode engine and the interaction's redraw services installed as the
+// designer installs them.
+#pragma once
+
+#include <QImage>
+
+#include <cmath>
+#include <string>
+
+#include "barcode/render/redraw_barcodes.h"
+#include "interaction/services.h"
+#include "model/global_state.h"
+#include "render/label_redraw.h"
+
+namespace kv::bench {
+
+inline constexpr int kKindsInMix = 8;
+
+// Object i of the mix inside the cell (x, y, w, h), hundredths of a millimetre.
+inline LabelObject DesignerObject(int i, float x, float y, float w, float h, const Bytes& picture) {
+  LabelObject o;
+  o.caption = "obj" + std::to_string(i + 1);
+  o.body.points = {LabelPoint{x, y}, LabelPoint{x + w, y + h}};
+  switch (i % kKindsInMix) {
+    case 0:
+      o.body.kind = kKindText;
+      o.body.text.content = "Text " + std::to_string(i);
+      o.body.text.charHeight = 300;
+      o.body.text.backColour = kNoColour;
+      break;
+    case 1:
+      o.body.kind = kKindParagraph;
+      o.body.paragraph.lines = {"Line one", "Line two"};
+      o.body.paragraph.backColour = kNoColour;
+      break;
+    case 2:
+      o.body.kind = kKindRectangle;
+      o.body.rectangle.penType = 1;
+      o.body.rectangle.hatchStyle = 1;
+      o.body.rectangle.fillColour = 0x00FFFF;
+      break;
+    case 3:
+      o.body.kind = kKindEllipse;
+      o.body.ellipse.penType = 1;
+      o.body.ellipse.hatchStyle = 3;
+      o.body.ellipse.fillColour = kNoColour;
+      break;
+    case 4:
+      o.body.kind = kKindLine;
+      o.body.line = LineStyle{1, 1, 0, true, false, 1};
+      break;
+    case 5:
+      o.body.kind = kKindBarcode;
+      o.body.barcode.symbology = 33;  // Code 128, automatic sets
+      o.body.barcode.data = "KV" + std::to_string(100000 + i);
+      o.body.barcode.options.narrowModule = 10;
+      o.body.barcode.showText = true;
+      o.body.barcode.backgroundColour = kNoColour;
+      break;
+    case 6:
+      o.body.kind = kKindBarcode2D;
+      o.body.barcode2D.symbology = kSymbologyQrCode;
+      o.body.barcode2D.data = "QR " + std::to_string(i);
+      o.body.barcode2D.moduleWidth = 10;
+      o.body.barcode2D.backgroundColour = 0xFFFFFF;
+      break;
+    default:
+      o.body.kind = kKindPicture;
+      o.body.picture.source = kPictureEmbedded;
+      o.body.picture.pictureBytes = picture;
+      o.body.picture.transparentColour = kNoColour;
+      break;
+  }
+  return o;
+}
+
+// Fills the state with the label; the canvas is 1200 x 900 pixels.
+inline void DesignerLabel(int count, double zoom = 1.0) {
+  static InteractionRedrawServices services;
+  GlobalState_InitialiseAll();
+  Redraw_SetServices(&services);
+  Redraw_UseBarcodeEngine();
+  GlobalState& s = state();
+  s.labelOpen = true;
+  s.viewZoom = zoom;
+  s.labelOrigin = {0, 0};
+  s.labelPage.width = 200;
+  s.labelPage.height = 150;
+  QImage image(24, 18, QImage::Format_RGB32);
+  image.fill(qRgb(30, 120, 200));
+  const Bytes picture = gdi::Image_ToBmp24(image);
+  // A grid of 4 : 3 cells over the page, each object filling 80 % of its cell.
+  const int columns = std::max(1, int(std::ceil(std::sqrt(count * 4.0 / 3.0))));
+  const float cell = 20000.0f / float(columns);
+  for (int i = 0; i < count; ++i) {
+    const float x = float(i % columns) * cell, y = float(i / columns) * cell;
+    s.labelObjects.Append(DesignerObject(i, x, y, cell * 0.8f, cell * 0.8f, picture));
+    s.selectedObjects.Append(i + 1);
+  }
+  Design_Canvases().Resize(1200, 900);
+}
+
+inline void ReleaseDesignerLabel() {
+  Redraw_SetServices(nullptr);
+  Redraw_SetBarcodeRenderer(nullptr);
+  GlobalState_ReleaseAll();
+}
+
+}  // namespace kv::bench
