@@ -79,7 +79,7 @@ void BM_FinishMoveAll(benchmark::State& st) {
   int k = 0;
   for (auto _ : st) {
     st.PauseTiming();
-    state().canvas.dragging = true;
+    state().canvas.gesture.dragging = true;
     LabelEditor::BeginDrag(100, 100);
     // Back and forth, so the label stays where it is.
     const int step = k++ % 2 == 0 ? 10 : -10;
