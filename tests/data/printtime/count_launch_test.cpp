@@ -273,9 +273,9 @@ TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
   }
 }
 
-// A value too long for any label reaches the job as the abort marker (on
-// which the drawers stop it), with a message naming the source and the
-// record, before anything tries to lay it out.
+// A value too long for any label reaches the job as the abort marker, which
+// stops the job at that record before anything tries to lay the value out,
+// with a message naming the source and the record.
 TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
   AddSource("csv", Csv("long.csv", {"short", std::string((1 << 20) + 1, 'v'), std::string(1 << 20, 'w')}, "", 0));
   const int bound = AddBound(kKindText, "csv", 1);
@@ -289,10 +289,10 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
   const auto start = std::chrono::steady_clock::now();
   Print_Launch(1, 0);
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
-  ASSERT_GE(seen.size(), 2u);
-  EXPECT_EQ(seen[0], "5");
-  EXPECT_EQ(seen[1], "abort");
-  if (seen.size() > 2) EXPECT_EQ(seen[2], std::to_string(1 << 20));  // exactly 1 MiB still prints
+  // The first record prints; the job stops at the second, so the third,
+  // of exactly 1 MiB, is never reached.
+  EXPECT_EQ(seen, std::vector<std::string>{"5"});
+  EXPECT_EQ(job.Count("label 3"), 0);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据源“csv”第2条记录的字段值过长（超过1MB），无法打印！"});
 }
 
