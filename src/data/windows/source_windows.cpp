@@ -709,6 +709,27 @@ class DatabaseWindow : public SourceWindow {
     }
   }
 
+  // The tables and fields check lists beside the preview, as one row of the
+  // window's layout.
+  void AddTableLists(QListWidget*& tables, QListWidget*& fields, const char* previewName) {
+    auto* middle = new QHBoxLayout;
+    auto* tablesGroup = new QGroupBox(QStringLiteral("选择启用的表名:"));
+    (new QVBoxLayout(tablesGroup))->addWidget(tables = CheckList("表名列表框"));
+    auto* fieldsGroup = new QGroupBox(QStringLiteral("选择启用的列名:"));
+    (new QVBoxLayout(fieldsGroup))->addWidget(fields = CheckList("字段名列表框"));
+    middle->addWidget(tablesGroup, 1);
+    middle->addWidget(fieldsGroup, 1);
+    middle->addWidget(PreviewList(previewName), 2);
+    layout_->addLayout(middle, 1);
+  }
+  // The window's explanatory note under its controls.
+  void AddNote(const QString& text) {
+    auto* note = new QLabel(text);
+    note->setObjectName(QStringLiteral("说明标签"));
+    note->setWordWrap(true);
+    layout_->addWidget(note);
+  }
+
   SourceReader reader_;
   Text lastError_;
 };
@@ -881,21 +902,10 @@ class AccessSourceWindow : public DatabaseWindow {
     row->addWidget(connectButton);
     g->addLayout(row);
     layout_->addWidget(group);
-    auto* middle = new QHBoxLayout;
-    auto* tablesGroup = new QGroupBox(QStringLiteral("选择启用的表名:"));
-    (new QVBoxLayout(tablesGroup))->addWidget(tables_ = CheckList("表名列表框"));
-    auto* fieldsGroup = new QGroupBox(QStringLiteral("选择启用的列名:"));
-    (new QVBoxLayout(fieldsGroup))->addWidget(fields_ = CheckList("字段名列表框"));
-    middle->addWidget(tablesGroup, 1);
-    middle->addWidget(fieldsGroup, 1);
-    middle->addWidget(PreviewList("access超级框"), 2);
-    layout_->addLayout(middle, 1);
+    AddTableLists(tables_, fields_, "access超级框");
     AddStatementOption("sql单选框1", "sql编辑框", "access按钮");
-    auto* note = new QLabel(QStringLiteral("    本连接采用ADO方式，因此请确保您的系统装有ADO 2.10.3711.9或以上版本。一般系统会自带。\n"
+    AddNote(QStringLiteral("    本连接采用ADO方式，因此请确保您的系统装有ADO 2.10.3711.9或以上版本。一般系统会自带。\n"
                                            "    如果表名取不出，请到客户论坛上下载安装。"));
-    note->setObjectName(QStringLiteral("说明标签"));
-    note->setWordWrap(true);
-    layout_->addWidget(note);
     StatusBar("ACCESS状态条");
     Finish();
     connect(connectButton, &QPushButton::clicked, this, [this] { OnConnect(); });
@@ -1284,21 +1294,10 @@ class SqliteSourceWindow : public DatabaseWindow {
     row->addStretch(1);
     g->addLayout(row);
     layout_->addWidget(group);
-    auto* middle = new QHBoxLayout;
-    auto* tablesGroup = new QGroupBox(QStringLiteral("选择启用的表名:"));
-    (new QVBoxLayout(tablesGroup))->addWidget(tables_ = CheckList("表名列表框"));
-    auto* fieldsGroup = new QGroupBox(QStringLiteral("选择启用的列名:"));
-    (new QVBoxLayout(fieldsGroup))->addWidget(fields_ = CheckList("字段名列表框"));
-    middle->addWidget(tablesGroup, 1);
-    middle->addWidget(fieldsGroup, 1);
-    middle->addWidget(PreviewList("Sqlite超级框"), 2);
-    layout_->addLayout(middle, 1);
+    AddTableLists(tables_, fields_, "Sqlite超级框");
     AddStatementOption("sql单选框1", "sql编辑框", "Sqlite按钮");
-    auto* note = new QLabel(QStringLiteral("    Sqlite数据库是一个小型关系型文件数据库，支持SQL语句、事务、触发器、视图，速度相当快。\n"
+    AddNote(QStringLiteral("    Sqlite数据库是一个小型关系型文件数据库，支持SQL语句、事务、触发器、视图，速度相当快。\n"
                                            "    本连接支持的Sqlite版本是3.6.11。"));
-    note->setObjectName(QStringLiteral("说明标签"));
-    note->setWordWrap(true);
-    layout_->addWidget(note);
     StatusBar("Sqlite状态条");
     Finish();
     connect(connectButton, &QPushButton::clicked, this, [this] { OnConnect(); });
