@@ -200,6 +200,21 @@ class ScratchInPlace {
 
 }  // namespace
 
+void Layout_ShowA4AutoFit(LayoutForm& form) {
+  constexpr int kA4 = 4;
+  form.Select("纸张组合框", kA4);
+  form.SetEnabled("纸张宽度编辑框", false);
+  form.SetEnabled("纸张高度编辑框", false);
+  form.SetText("纸张宽度编辑框", Layout_TwoDecimals(kPaperPresets[kA4].width));
+  form.SetText("纸张高度编辑框", Layout_TwoDecimals(kPaperPresets[kA4].height));
+  form.SetChecked("自动计算选择框", true);
+  form.SetEnabled("自动计算选择框", true);
+  form.SetEnabled("打印行数", false);
+  form.SetEnabled("打印列数", false);
+  form.SetEnabled("水平排列单选框", true);
+  form.SetEnabled("垂直排列单选框", true);
+}
+
 Text Layout_TwoDecimals(double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.2f", std::isfinite(value) ? value : 0.0);

@@ -102,6 +102,9 @@ inline constexpr std::array<int, 13> kDesignResolutions = {200, 203, 300, 400, 6
 Text Layout_TwoDecimals(double value);
 Text Layout_Whole(long long value);
 double Layout_Number(const LayoutForm& form, const char* name);
+// An ordinary printer's page: A4 chosen with its size shown (the size boxes
+// closed), the automatic fit on and the arrangement open to choose.
+void Layout_ShowA4AutoFit(LayoutForm& form);
 int Layout_Integer(const LayoutForm& form, const char* name);
 
 // What the layout needs of the designer (empty outside it).

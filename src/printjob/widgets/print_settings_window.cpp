@@ -792,18 +792,7 @@ void PrintSettingsWindow::OnOrdinaryPrinter() {
   s.updatingControls = true;
   SetText("顶边位置编辑框", "4.00");
   SetText("左边位置编辑框", "5.00");
-  constexpr int kA4 = 4;
-  Select("纸张组合框", kA4);
-  SetEnabled("纸张宽度编辑框", false);
-  SetEnabled("纸张高度编辑框", false);
-  SetText("纸张宽度编辑框", Layout_TwoDecimals(kPaperPresets[kA4].width));
-  SetText("纸张高度编辑框", Layout_TwoDecimals(kPaperPresets[kA4].height));
-  SetChecked("自动计算选择框", true);
-  SetEnabled("自动计算选择框", true);
-  SetEnabled("打印行数", false);
-  SetEnabled("打印列数", false);
-  SetEnabled("水平排列单选框", true);
-  SetEnabled("垂直排列单选框", true);
+  Layout_ShowA4AutoFit(*this);
   if (!IsChecked("打印边框选择框")) {
     SetEnabled("打印裁切选择框", true);
     SetEnabled("打印裁切点选择框", true);
