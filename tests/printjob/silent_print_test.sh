@@ -174,7 +174,7 @@ CONF
     # and CUPS's own error text says why (status 5).
     export TMPDIR=$work/jobtmp
     mkdir -p "$TMPDIR"
-    "$tool" make "$work/long.kvz" 20000 || fail "the long label could not be made"
+    "$tool" make "$work/long.kvz" "${KV_LONG_JOB_LABELS:-20000}" || fail "the long label could not be made"
     "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
     pid=$!
     for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
