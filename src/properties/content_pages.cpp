@@ -28,7 +28,7 @@ void ShowField(PropertyForm& form, const char* combo, const DataLink& link) {
   form.SetItems(combo, fields);
   form.SetEnabled(combo, true);
   form.Select(combo, -1);
-  if (found) form.SelectByText(combo, link.fieldName);
+  if (found) form.SelectByName(combo, link.fieldName);
 }
 
 void ShowSegments(PropertyForm& form, const char* box, const char* separator, const char* rule, const char* group,
@@ -42,7 +42,7 @@ void ShowSegments(PropertyForm& form, const char* box, const char* separator, co
 
 void SelectSource(PropertyForm& form, const char* combo, const Text& name) {
   form.Select(combo, 0);
-  if (!name.empty() && DataBind_FindSource(name) >= 1) form.SelectByText(combo, name);
+  if (!name.empty() && DataBind_FindSource(name) >= 1) form.SelectByName(combo, name);
 }
 
 // The date or time mode of the text page: its tab, radio, samples and offset.
@@ -152,7 +152,7 @@ void PicturePage_Show(PropertyForm& form, const LabelObject& object) {
       const bool found = DataBind_FindSource(p.sourceName) >= 1 && DataBind_FieldItems(p.sourceName, fields);
       form.SetItems("图片字段组合框", fields);
       form.Select("图片字段组合框", -1);
-      if (found) form.SelectByText("图片字段组合框", p.fieldName);
+      if (found) form.SelectByName("图片字段组合框", p.fieldName);
       break;
     }
     default: break;

@@ -32,6 +32,10 @@ class PropertyForm {
   // Selects the first item whose text begins with the text (case ignored)
   // and returns it; -1 and the selection unchanged when none does.
   virtual int SelectByText(const char* name, const Text& text) = 0;
+  // Selects the item whose whole text is the name, case kept first, then case
+  // ignored, and returns it; -1 and the selection unchanged when none is. Used
+  // for source and field names, where "ID" must not pick "id_card".
+  virtual int SelectByName(const char* name, const Text& text) = 0;
   // Colour pickers (0xFF000000: no colour).
   virtual Colour GetColour(const char* name) const = 0;
   virtual void SetColour(const char* name, Colour colour) = 0;

@@ -606,6 +606,21 @@ int PropertyPanel::SelectByText(const char* name, const Text& text) {
   return -1;
 }
 
+int PropertyPanel::SelectByName(const char* name, const Text& text) {
+  auto* c = qobject_cast<QComboBox*>(Control(name));
+  if (!c) return -1;
+  const QString wanted = FromGbk(text);
+  for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+    for (int i = 0; i < c->count(); ++i) {
+      if (c->itemText(i).compare(wanted, cs) == 0) {
+        c->setCurrentIndex(i);
+        return i;
+      }
+    }
+  }
+  return -1;
+}
+
 Colour PropertyPanel::GetColour(const char* name) const {
   auto* p = dynamic_cast<ColourPicker*>(Control(name));
   return p ? p->colour() : 0;

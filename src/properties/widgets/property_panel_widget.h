@@ -52,6 +52,7 @@ class PropertyPanel : public QWidget, public PropertyForm {
   int ItemValue(const char* name, int index) const override;
   void SetItems(const char* name, const List<Text>& texts) override;
   int SelectByText(const char* name, const Text& text) override;
+  int SelectByName(const char* name, const Text& text) override;
   Colour GetColour(const char* name) const override;
   void SetColour(const char* name, Colour colour) override;
   int PageOf(const char* name) const override;
