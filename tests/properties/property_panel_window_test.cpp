@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <functional>
 
 #include "data/binding/source_panel.h"
@@ -165,6 +166,7 @@ class PropertyPanelTest : public test::WindowTest {
   QLineEdit* Edit(const char* name) { return W<QLineEdit>(name); }
   QComboBox* Combo(const char* name) { return W<QComboBox>(name); }
   bool Checked(const char* name) { return W<QAbstractButton>(name)->isChecked(); }
+  QAction* Action(const char* name) { return W<QAction>(name); }
   int Page() { return W<QStackedWidget>("选择夹2")->currentIndex(); }
   int Snapshots() { return state().store.snapshots.Count(); }
   // The undo step the history stands at.
@@ -209,6 +211,32 @@ class PropertyPanelTest : public test::WindowTest {
   }
   QImage CanvasPicture() { return canvas_->grab().toImage(); }
   void Undo() { window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger(); }
+  // Selects the object (0: the label page by a click on the empty canvas),
+  // makes the earlier choice, then checks that the edit holds, changes the
+  // picture, adds exactly one undo step and that undo takes it back.
+  void EditAndUndo(int index, const std::function<void()>& prepare, const std::function<void()>& act,
+                   const std::function<bool()>& holds) {
+    if (index == 0) {
+      QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
+      ASSERT_EQ(state().currentObjectIndex, 0);
+      ASSERT_EQ(Page(), 1);
+    } else {
+      Select(index);
+    }
+    if (prepare) prepare();
+    const List<LabelObject> objects = state().labelObjects;
+    const LabelPage page = state().labelPage;
+    const int step = Step();
+    const QImage before = CanvasPicture();
+    act();
+    EXPECT_TRUE(holds());
+    EXPECT_EQ(Step(), step + 1);
+    EXPECT_TRUE(state().labelModified);
+    EXPECT_NE(CanvasPicture(), before);
+    Undo();
+    EXPECT_TRUE(state().labelObjects == objects);
+    EXPECT_TRUE(state().labelPage == page);
+  }
 
   QWidget* canvas_ = nullptr;
 };
@@ -404,26 +432,131 @@ TEST_F(PropertyPanelTest, ShapeAndLabelPageEditsChangeTheObjectThePictureAndOneU
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.index == 0) {
-      QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
-      ASSERT_EQ(state().currentObjectIndex, 0);
-      ASSERT_EQ(Page(), 1);
-    } else {
-      Select(c.index);
-    }
-    const List<LabelObject> objects = state().labelObjects;
-    const LabelPage page = state().labelPage;
-    const int step = Step();
-    const QImage before = CanvasPicture();
-    c.act();
-    EXPECT_TRUE(c.holds());
-    EXPECT_EQ(Step(), step + 1);
-    EXPECT_TRUE(state().labelModified);
-    EXPECT_NE(CanvasPicture(), before);
-    Undo();
-    EXPECT_TRUE(state().labelObjects == objects);
-    EXPECT_TRUE(state().labelPage == page);
+    EditAndUndo(c.index, nullptr, c.act, c.holds);
   }
+}
+
+// Controls that mean something only after another choice: the choice is made
+// first, then the control is driven and its one step checked.
+TEST_F(PropertyPanelTest, ControlsAfterAnEarlierChoiceChangeTheObjectAndOneUndoStep) {
+  struct Case {
+    const char* what;
+    int index;  // 0: the label page
+    std::function<void()> prepare;
+    std::function<void()> act;
+    std::function<bool()> holds;
+  };
+  const auto body = [&](int i) -> const LabelObjectBody& { return Object(i).body; };
+  std::int32_t corner = 0;
+  const std::vector<Case> cases = {
+      {"gradient colour 2", kGradient, [&] { ChooseItem("渐变方向组合框", 1); },
+       [&] { PickColour("渐变矩形颜色2", 0x00FFFF); },
+       [&] {
+         const GradientFill& g = body(kGradient).gradient;
+         return *g.colours.At(1) == 0x0000FF && *g.colours.At(2) == 0x00FFFF;
+       }},
+      {"ellipse hatch colour", kEllipse, [&] { ChooseItem("圆形底纹组合框", 2); },
+       [&] { PickColour("圆形底纹颜色选择器", 0x0000FF); },
+       [&] { return body(kEllipse).ellipse.hatchColour == 0x0000FF && body(kEllipse).ellipse.hatchStyle != kHatchNone; }},
+      {"label corner spinner", 0,
+       [&] {
+         Click("标签圆角矩形单选框");
+         corner = state().labelPage.cornerAngle;
+       },
+       [&] { Click("标签圆角角度_上"); },
+       [&] {
+         return state().labelPage.cornerAngle == corner + 1 &&
+                Edit("标签圆角角度")->text() == QString::number(corner + 1);
+       }},
+      {"label hatch colour", 0, [&] { ChooseItem("底纹组合框", 3); }, [&] { PickColour("底纹颜色选择器", 0x00C000); },
+       [&] { return state().labelPage.hatchColour == 0x00C000; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditAndUndo(c.index, c.prepare, c.act, c.holds);
+  }
+}
+
+TEST_F(PropertyPanelTest, ParagraphPageShowsFaceColoursStyleAndModes) {
+  const Text source = Object(kSource).caption;
+  ASSERT_GE(Combo("字体组合框")->count(), 2);
+  const QString face = Combo("字体组合框")->itemText(Combo("字体组合框")->count() - 1);
+  struct Case {
+    const char* what;
+    std::function<void(ParagraphSettings&)> set;
+    std::function<void()> check;
+  };
+  const std::vector<Case> cases = {
+      {"face, background, bold and underline",
+       [&](ParagraphSettings& p) {
+         p.font.face = Text_Utf8ToGbk(face.toStdString());
+         p.backColour = 0x00FFFF;
+         p.font.bold = true;
+         p.font.italic = false;
+         p.font.underline = true;
+         p.font.size = 14;
+       },
+       [&] {
+         EXPECT_EQ(Combo("字体组合框")->currentText(), face);
+         EXPECT_EQ(Picker("字背景色")->colour(), 0x00FFFFu);
+         EXPECT_TRUE(Action("字型工具条_0")->isChecked());
+         EXPECT_FALSE(Action("字型工具条_1")->isChecked());
+         EXPECT_TRUE(Action("字型工具条_2")->isChecked());
+         EXPECT_EQ(Combo("字号组合框")->currentText(), QStringLiteral("四号"));  // the Chinese name of 14
+       }},
+      {"italic alone, no background",
+       [&](ParagraphSettings& p) {
+         p.backColour = kNoColour;
+         p.font.bold = false;
+         p.font.italic = true;
+         p.font.underline = false;
+       },
+       [&] {
+         EXPECT_EQ(Picker("字背景色")->colour(), kNoColour);
+         EXPECT_FALSE(Action("字型工具条_0")->isChecked());
+         EXPECT_TRUE(Action("字型工具条_1")->isChecked());
+         EXPECT_FALSE(Action("字型工具条_2")->isChecked());
+       }},
+      {"data source field",
+       [&](ParagraphSettings& p) {
+         p.dataMode = kParagraphField;
+         p.link.sourceName = source;
+         p.link.segmented = true;
+         p.link.separator = "/";
+         p.link.rule = "2,2";
+       },
+       [&] {
+         EXPECT_TRUE(Checked("段落_数据库单选框"));
+         EXPECT_FALSE(Checked("段落_固定单选框"));
+         EXPECT_FALSE(W<QTabWidget>("段落_高级选择夹")->isHidden());
+         EXPECT_EQ(W<QTabWidget>("段落_高级选择夹")->currentIndex(), 0);
+         EXPECT_EQ(Combo("段落数据源组合框")->currentText().toStdString(), Text_GbkToUtf8(source));
+         EXPECT_TRUE(Checked("段落_是否分段效果选择框"));
+         EXPECT_EQ(Edit("段落_分段符号编辑框")->text(), QStringLiteral("/"));
+         EXPECT_EQ(Edit("段落_分段规则编辑框")->text(), QStringLiteral("2,2"));
+       }},
+      {"typed at print time",
+       [&](ParagraphSettings& p) {
+         p.dataMode = kParagraphPrintInput;
+         p.printInput = {test::Gbk("地址"), 30, Text()};
+       },
+       [&] {
+         EXPECT_TRUE(Checked("段落_打印输入单选框"));
+         EXPECT_FALSE(Checked("段落_数据库单选框"));
+         EXPECT_EQ(W<QTabWidget>("段落_高级选择夹")->currentIndex(), 1);
+         EXPECT_EQ(Edit("段落_提示说明文字框")->text(), QStringLiteral("地址"));
+         EXPECT_EQ(Edit("段落_限制长度文字框")->text(), QStringLiteral("30"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select(kRect);
+    c.set(state().labelObjects.At(kParagraph)->body.paragraph);
+    Select(kParagraph);
+    ASSERT_EQ(Page(), 7);
+    c.check();
+  }
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(PropertyPanelTest, UnchangedLabelPageValuesAndRefusedObjectsRecordNothing) {
@@ -697,6 +830,20 @@ TEST_F(PropertyPanelTest, TypedSizesResizeOrRefuse) {
   EXPECT_EQ(Edit("属性_总宽框")->text().toStdString(), Mm_Text(width));
   Type("属性_总宽框", QStringLiteral("95.5 mm"));
   EXPECT_FLOAT_EQ(state().labelPage.width, 95.5f);
+  // The mouse wheel over the width box hands the focus to the canvas, and
+  // the box applies what it holds as it loses the focus.
+  Select(kRect);
+  QLineEdit* box = Edit("属性_总宽框");
+  box->setFocus();
+  box->setText(QStringLiteral("33"));
+  const int snapshots = Snapshots();
+  QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(box, &wheel);
+  QApplication::processEvents();
+  EXPECT_TRUE(canvas_->hasFocus());
+  EXPECT_FLOAT_EQ(Object(kRect).body.points.At(2)->x - Object(kRect).body.points.At(1)->x, 3300);
+  EXPECT_EQ(Snapshots(), snapshots + 1);
 }
 
 TEST_F(PropertyPanelTest, PaletteColoursFillAndLineByKind) {

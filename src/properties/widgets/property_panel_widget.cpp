@@ -464,6 +464,12 @@ bool PropertyPanel::eventFilter(QObject* watched, QEvent* event) {
     FocusCanvas();
     return false;
   }
+  // The wheel over the width box moves the focus to the design canvas; the
+  // box then applies its text as it loses the focus.
+  if (event->type() == QEvent::Wheel && name == QStringLiteral("属性_总宽框")) {
+    FocusCanvas();
+    return true;
+  }
   if (event->type() == QEvent::FocusOut &&
       (name == QStringLiteral("属性_总宽框") || name == QStringLiteral("属性_总高框"))) {
     SizeBox_OnLeave(*this, name == QStringLiteral("属性_总宽框"));
