@@ -10,26 +10,36 @@ LabelObject* PropertyEdit_Target(int index, EditPath path) {
   return o && PropertyEdit_Allowed(*o, path) ? o : nullptr;
 }
 
-int PropertyEdit_Apply(int index, EditPath path, const std::function<bool(LabelObject&)>& change) {
+int PropertyEdit_Apply(int index, EditPath path, const std::function<bool(LabelObject&)>& change,
+                       bool focusCanvas) {
   LabelObject* o = PropertyEdit_Target(index, path);
   if (!o) return 0;
   LabelObject copy = *o;
   if (!change(copy)) return 0;
   *o = std::move(copy);
-  PropertyEdit_Finish();
+  PropertyEdit_Finish(focusCanvas);
   return 1;
 }
 
-int PropertyEdit_ApplyToCurrent(EditPath path, const std::function<bool(LabelObject&)>& change) {
-  return PropertyEdit_Apply(state().currentObjectIndex, path, change);
+int PropertyEdit_ApplyToCurrent(EditPath path, const std::function<bool(LabelObject&)>& change,
+                                bool focusCanvas) {
+  return PropertyEdit_Apply(state().currentObjectIndex, path, change, focusCanvas);
 }
 
-void PropertyEdit_Finish() {
+void PropertyEdit_Finish(bool focusCanvas) {
   LabelEditor::Redraw();
   InteractionHost& host = Interaction_Host();
   host.CanvasChanged();
   LabelStore_RecordSnapshot();
-  host.FocusCanvas();
+  if (focusCanvas) host.FocusCanvas();
+}
+
+void Box_TurnQuarter(LabelPoint& first, LabelPoint& second) {
+  const float d = float(((double(second.y) - first.y) - (double(second.x) - first.x)) / 2);
+  first.x = float(double(first.x) - d);
+  first.y = float(double(first.y) + d);
+  second.x = float(double(second.x) + d);
+  second.y = float(double(second.y) - d);
 }
 
 }  // namespace kv

@@ -16,13 +16,20 @@ LabelObject* PropertyEdit_Target(int index, EditPath path);
 
 // Runs change on a copy of the object at index when the guard allows it;
 // a change that returns true is stored, then redrawn and recorded
-// (PropertyEdit_Finish). 1 when stored, 0 when refused or declined.
-int PropertyEdit_Apply(int index, EditPath path, const std::function<bool(LabelObject&)>& change);
+// (PropertyEdit_Finish). 1 when stored, 0 when refused or declined. An edit
+// typed into a box of a page keeps the keyboard focus (focusCanvas false).
+int PropertyEdit_Apply(int index, EditPath path, const std::function<bool(LabelObject&)>& change,
+                       bool focusCanvas = true);
 // The same on the current object.
-int PropertyEdit_ApplyToCurrent(EditPath path, const std::function<bool(LabelObject&)>& change);
+int PropertyEdit_ApplyToCurrent(EditPath path, const std::function<bool(LabelObject&)>& change,
+                                bool focusCanvas = true);
 
 // After an edit has been stored: redraw the design canvas, record one undo
 // snapshot, give the keyboard focus back to the canvas.
-void PropertyEdit_Finish();
+void PropertyEdit_Finish(bool focusCanvas = true);
+
+// Turns a box a quarter about its centre: width and height swap, the centre
+// stays (a corner may come to lie outside the label).
+void Box_TurnQuarter(LabelPoint& first, LabelPoint& second);
 
 }  // namespace kv

@@ -211,6 +211,17 @@ class PropertyPanelTest : public test::WindowTest {
   }
   QImage CanvasPicture() { return canvas_->grab().toImage(); }
   void Undo() { window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger(); }
+  // An object's box in pixels of the design canvas.
+  QRect BoxOnCanvas(const LabelObjectBody& b) {
+    const GlobalState& s = state();
+    const std::array<float, 2> scroll = PageView::GetScrollOrigin();
+    auto px = [&](double v, int axis) {
+      return int(std::lround((v + (s.labelOrigin[axis] + scroll[axis]) * 100.0) * s.viewZoom * 96.0 / 2540.0));
+    };
+    const LabelPoint a = *b.points.At(1), c = *b.points.At(2);
+    return QRect(QPoint(px(std::min(a.x, c.x), 0), px(std::min(a.y, c.y), 1)),
+                 QPoint(px(std::max(a.x, c.x), 0), px(std::max(a.y, c.y), 1)));
+  }
   // Selects the object (0: the label page by a click on the empty canvas),
   // makes the earlier choice, then checks that the edit holds, changes the
   // picture, adds exactly one undo step and that undo takes it back.
@@ -753,6 +764,201 @@ TEST_F(PropertyPanelTest, TextAndPicturePagesShowEveryDataMode) {
   EXPECT_EQ(Edit("图片路径")->text(), QStringLiteral("/tmp/a.bmp"));
   EXPECT_TRUE(Checked("图片透明色选择框"));
   EXPECT_EQ(Picker("图片透明色器")->colour(), 0x00FF00u);
+}
+
+// Sources and fields are chosen by their whole name: "＠数据源1" never binds
+// "＠数据源10" and "ID" never "id_card", whichever comes first in the lists.
+TEST_F(PropertyPanelTest, TextBindsASourceFieldByItsExactName) {
+  auto source = [](const char* caption, std::initializer_list<const char*> fields) {
+    LabelObject o = MakeObject(kKindDataSource, 7600, 200, 7600 + float(Units_Convert(24, 3)),
+                               200 + float(Units_Convert(24, 3)));
+    o.caption = test::Gbk(caption);
+    o.body.dataSource.kind = kSourceText;
+    for (const char* f : fields) o.body.dataSource.fieldNames.Append(test::Gbk(f));
+    return o;
+  };
+  state().labelObjects.At(kSource)->caption = test::Gbk("＠数据源3");  // the fixture's own source
+  state().labelObjects.Append(source("＠数据源10", {"id_card", "ID"}));
+  state().labelObjects.Append(source("＠数据源1", {"id_card", "name", "ID"}));
+  state().showBoundFieldNames = true;  // the canvas shows the bound field's name
+  Select(kText);
+  // The data source mode: the tab of the source and field combos.
+  QImage before = CanvasPicture();
+  int step = Step();
+  Click("高级_数据源文本单选框5");
+  EXPECT_EQ(Object(kText).body.text.sourceMode, kTextField);
+  EXPECT_EQ(W<QTabWidget>("高级文字选择夹")->currentIndex(), 3);
+  EXPECT_EQ(Step(), step + 1);
+  EXPECT_NE(CanvasPicture(), before);  // a bound text is framed
+  // The source: its fields fill the field combo; the binding waits for a field.
+  const int item = Combo("高级文字_数据源组合框")->findText(QStringLiteral("＠数据源1"), Qt::MatchExactly);
+  ASSERT_GT(item, 0);
+  ASSERT_GT(Combo("高级文字_数据源组合框")->findText(QStringLiteral("＠数据源10"), Qt::MatchExactly), 0);
+  ChooseItem("高级文字_数据源组合框", item);
+  EXPECT_EQ(Combo("高级文字_字段组合框")->count(), 3);
+  EXPECT_EQ(Step(), step + 1);
+  before = CanvasPicture();
+  ChooseItem("高级文字_字段组合框", 2);  // ID
+  const DataLink& link = Object(kText).body.text.link;
+  EXPECT_EQ(link.sourceName, test::Gbk("＠数据源1"));
+  EXPECT_EQ(link.fieldName, "ID");
+  EXPECT_EQ(link.fieldIndex, 3);  // a text source's column
+  EXPECT_EQ(Step(), step + 2);
+  EXPECT_NE(CanvasPicture(), before);  // the field's name is shown
+  // Shown again, the page picks the same source and field, not their look-alikes.
+  Select(kRect);
+  Select(kText);
+  EXPECT_EQ(Combo("高级文字_数据源组合框")->currentText(), QStringLiteral("＠数据源1"));
+  EXPECT_EQ(Combo("高级文字_字段组合框")->currentText(), QStringLiteral("ID"));
+  // Undo takes the field back; "＠不连接" turns the text into a fixed one.
+  Undo();
+  EXPECT_TRUE(Object(kText).body.text.link.sourceName.empty());
+  EXPECT_EQ(Object(kText).body.text.sourceMode, kTextField);
+  Select(kRect);
+  Select(kText);
+  ChooseItem("高级文字_数据源组合框", item);
+  ChooseItem("高级文字_字段组合框", 2);
+  step = Step();
+  ChooseItem("高级文字_数据源组合框", 0);
+  EXPECT_EQ(Object(kText).body.text.sourceMode, kTextFixed);
+  EXPECT_TRUE(Object(kText).body.text.link.fieldName.empty());
+  EXPECT_EQ(Combo("高级文字_字段组合框")->count(), 0);
+  EXPECT_EQ(Step(), step + 1);
+}
+
+// The text page's own boxes: each changed value is one undo step, an
+// unchanged one none; the automatic spin buttons wrap at their bounds.
+TEST_F(PropertyPanelTest, TextPageBoxesStoreTheirValues) {
+  const auto text = [&]() -> const TextSettings& { return Object(kText).body.text; };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::function<bool()> holds;
+    int steps;
+  };
+  const std::vector<Case> cases = {
+      {"prefix typed", [&] { QTest::keyClicks(Edit("高级文字_首部文字框"), QStringLiteral("AB")); },
+       [&] { return text().head == test::Gbk("号AB"); }, 2},
+      {"prefix unchanged", [&] { Edit("高级文字_首部文字框")->setText(QStringLiteral("号AB")); },
+       [&] { return text().head == test::Gbk("号AB"); }, 0},
+      {"suffix", [&] { Edit("高级文字_尾部文字框")->setText(QStringLiteral("尾")); },
+       [&] { return text().tail == test::Gbk("尾"); }, 1},
+      {"serial style", [&] { ChooseItem("高级文字_流水样式组合框", 1); }, [&] { return text().serial.style == 1; }, 1},
+      {"counting down", [&] { Click("高级文字_递减单选框"); }, [&] { return text().serial.direction == 1; }, 1},
+      {"step wraps from 10 to 1",
+       [&] {
+         Edit("高级文字_增减量框")->setText(QStringLiteral("10"));
+         Click("高级文字_增减量框_上");
+       },
+       [&] { return text().serial.step == 1 && Edit("高级文字_增减量框")->text() == QStringLiteral("1"); }, 2},
+      {"threshold on", [&] { Click("高级文字_阈值选择框"); },
+       [&] { return text().serial.thresholdOn && text().serial.threshold == 2 && Edit("高级阈值框")->isEnabled(); }, 1},
+      {"threshold wraps from 2 to 32767", [&] { Click("高级阈值框_下"); },
+       [&] { return text().serial.threshold == 32767; }, 1},
+      {"spacing by Enter", [&] { Type("高级字间距框", QStringLiteral("5")); }, [&] { return text().spacing == 5; }, 1},
+      {"spacing spinner below 0",
+       [&] {
+         Edit("高级字间距框")->setText(QStringLiteral("0"));
+         Click("高级字间距框_下");
+       },
+       [&] { return text().spacing == -1; }, 1},
+      {"right to left", [&] { Click("高级文字_右排列选择框"); }, [&] { return text().rightToLeft; }, 1},
+      {"as a picture", [&] { Click("高级文字_图片方式选择框"); }, [&] { return text().asPicture; }, 1},
+      {"date mode", [&] { Click("高级_日期文本单选框3"); },
+       [&] { return text().sourceMode == kTextDate && text().date.code == 0 && Combo("日期样式组合框")->count() > 1; }, 1},
+      {"day offset spinner goes back", [&] { Click("高级文字_日期增减_下"); }, [&] { return text().date.dayOffset == -1; }, 1},
+      {"date style", [&] { ChooseItem("日期样式组合框", 3); }, [&] { return text().date.code == 3; }, 1},
+      {"time mode", [&] { Click("高级_时间文本单选框4"); },
+       [&] { return text().sourceMode == kTextTime && text().time.code == 1; }, 1},
+      {"minute offset typed", [&] { Edit("高级文字_时间增减")->setText(QStringLiteral("90")); },
+       [&] { return text().time.minuteOffset == 90; }, 1},
+      {"print input mode", [&] { Click("高级_打印输入单选框6"); },
+       [&] { return text().sourceMode == kTextPrintInput && text().printInput.prompt == test::Gbk("请输入:"); }, 1},
+      {"length limit wraps from 0 to 100",
+       [&] {
+         Edit("高级文字_限制长度文字框")->setText(QStringLiteral("0"));
+         Click("高级文字_限制长度文字框_下");
+       },
+       [&] { return text().printInput.maxLength == 100; }, 1},
+      {"length limit not a number", [&] { Edit("高级文字_限制长度文字框")->setText(QStringLiteral("abc")); },
+       [&] { return text().printInput.maxLength == 0; }, 1},
+      {"serial mode again", [&] { Click("高级_流水号文本单选框2"); },
+       [&] { return text().sourceMode == kTextSerial && Checked("高级文字_递减单选框"); }, 1},
+      {"serial segments", [&] {
+         Click("是否分段效果选择框_高级文字");
+         Edit("分段规则编辑框_高级文字")->setText(QStringLiteral("2,2"));
+       },
+       [&] { return text().serial.segmented && text().serial.rule == "2,2"; }, 2},
+      {"fixed text", [&] { Click("高级_固定单选框1"); },
+       [&] { return text().sourceMode == kTextFixed && W<QTabWidget>("高级文字选择夹")->isHidden(); }, 1},
+  };
+  Select(kText);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int step = Step();
+    c.act();
+    EXPECT_TRUE(c.holds());
+    EXPECT_EQ(Step(), step + c.steps);
+  }
+  // Undo walks the record back one value at a time.
+  const TextSettings last = text();
+  Undo();
+  EXPECT_EQ(text().sourceMode, kTextSerial);
+  EXPECT_TRUE(text().head == last.head);
+}
+
+// Each angle: the box turns between level and upright about its centre, the
+// size boxes show it, and the ink stays inside the box on the canvas.
+TEST_F(PropertyPanelTest, RotatingATextTurnsItsBox) {
+  state().labelObjects.At(kText)->body.text.textColour = 0xFF00FF;  // magenta ink, found on the canvas
+  state().labelObjects.At(kText)->body.text.sourceMode = kTextFixed;
+  Select(kRect);
+  Select(kText);
+  struct Case {
+    const char* radio;
+    int rotation;
+    bool upright;
+  } cases[] = {
+      {"高级文字0单选框", 0, false},
+      {"高级文字180单选框", 180, false},
+      {"高级文字270单选框", 270, true},
+      {"高级文字90单选框", 90, true},
+      {"高级文字0单选框", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    const int step = Step();
+    const LabelObjectBody before = Object(kText).body;
+    Click(c.radio);
+    const LabelObjectBody& b = Object(kText).body;
+    EXPECT_EQ(b.text.rotation, c.rotation);
+    EXPECT_EQ(Step(), step + 1);
+    const double w = b.points.At(2)->x - b.points.At(1)->x, h = b.points.At(2)->y - b.points.At(1)->y;
+    EXPECT_EQ(h > w, c.upright) << w << " x " << h;
+    EXPECT_EQ(Edit("属性_总宽框")->text().toStdString(), Mm_Text(std::fabs(w) / 100));
+    EXPECT_EQ(Edit("属性_总高框")->text().toStdString(), Mm_Text(std::fabs(h) / 100));
+    const bool wasUpright = before.text.rotation == 90 || before.text.rotation == 270;
+    if (wasUpright == c.upright) {  // the same direction keeps the box
+      EXPECT_FLOAT_EQ(b.points.At(1)->x, before.points.At(1)->x);
+      EXPECT_FLOAT_EQ(b.points.At(1)->y, before.points.At(1)->y);
+    }
+    // The ink lies inside the object's box on the canvas: none of it around the box.
+    const QImage picture = CanvasPicture();
+    const QRect box = BoxOnCanvas(b).adjusted(-1, -1, 1, 1);
+    const QRect around = box.united(BoxOnCanvas(before)).adjusted(-40, -40, 40, 40);
+    QRect ink;
+    for (int y = around.top(); y <= around.bottom(); ++y)
+      for (int x = around.left(); x <= around.right(); ++x) {
+        const QColor p = picture.pixelColor(x, y);
+        if (p.red() > 160 && p.blue() > 160 && p.green() < 90) ink |= QRect(x, y, 1, 1);
+      }
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(box.contains(ink)) << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height()
+                                   << " box " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    EXPECT_EQ(ink.height() > ink.width(), c.upright);
+  }
+  Undo();
+  EXPECT_EQ(Object(kText).body.text.rotation, 90);
 }
 
 TEST_F(PropertyPanelTest, TypedPositionsMoveOrRefuse) {

@@ -28,6 +28,7 @@
 #include "properties/label_page.h"
 #include "properties/property_panel.h"
 #include "properties/shape_pages.h"
+#include "properties/text_page.h"
 #include "properties/widgets/colour_picker.h"
 
 namespace kv {
@@ -120,8 +121,8 @@ class PageBuilder {
   }
   // The segmentation check box and its group with the separator and rule boxes.
   void Segments(const char* check, const char* group, const char* separator, const char* rule) {
-    Check(check, "分段效果");
-    auto* box = Named(new QGroupBox, group);
+    Check(check, "是否分段效果");
+    auto* box = Named(new QGroupBox(Ui("分段设置:")), group);
     PageBuilder g(panel_, box);
     g.Edit(separator, "分段符号:");
     g.Edit(rule, "分段规则:");
@@ -378,67 +379,110 @@ void PropertyPanel::BuildPages() {
     b.Row(nullptr, sink);
   });
   addPage(11, [this](PageBuilder& b) {
-    auto* rotation = new QGroupBox(Ui("旋转"));
+    auto* rotation = b.Named(new QGroupBox(Ui("旋转")), "外形框8");
     auto* r = new QHBoxLayout(rotation);
     const std::pair<const char*, const char*> angles[] = {
-        {"高级文字0单选框", "0°"}, {"高级文字90单选框", "90°"}, {"高级文字180单选框", "180°"}, {"高级文字270单选框", "270°"}};
-    for (const auto& [name, text] : angles) r->addWidget(b.Named(new QRadioButton(QString::fromUtf8(text)), name));
+        {"高级文字0单选框", "0"}, {"高级文字90单选框", "90"}, {"高级文字180单选框", "180"}, {"高级文字270单选框", "270"}};
+    for (const auto& [name, text] : angles) {
+      auto* radio = b.Named(new QRadioButton(QString::fromUtf8(text)), name);
+      connect(radio, &QRadioButton::clicked, this, [this] { TextPage_ApplyRotation(*this); });
+      r->addWidget(radio);
+    }
     b.Row(nullptr, rotation);
-    b.Edit("高级字间距框", "字间距:")->setText(QStringLiteral("0"));
-    b.Check("高级文字_右排列选择框", "右排列");
-    b.Check("高级文字_图片方式选择框", "图片方式打印");
-    auto* extra = new QGroupBox(Ui("附加字符:"));
+    QLineEdit* spacing = b.SpinEdit("高级字间距框", "字间距:", [this](int d) { TextPage_OnSpacingSpin(*this, d); });
+    spacing->setText(QStringLiteral("0"));
+    connect(spacing, &QLineEdit::returnPressed, this, [this] { TextPage_OnSpacingEnter(*this); });
+    connect(b.Check("高级文字_右排列选择框", "右排列"), &QCheckBox::clicked, this,
+            [this] { TextPage_OnRightToLeftClicked(*this); });
+    connect(b.Check("高级文字_图片方式选择框", "图片方式打印"), &QCheckBox::clicked, this,
+            [this] { TextPage_OnAsPictureClicked(*this); });
+    auto* extra = b.Named(new QGroupBox(Ui("附加字符:")), "分组框3");
     PageBuilder e(this, extra);
-    e.Edit("高级文字_首部文字框", "首部:");
-    e.Edit("高级文字_尾部文字框", "尾部:");
+    connect(e.Edit("高级文字_首部文字框", "首部:"), &QLineEdit::textChanged, this, [this] { TextPage_OnHeadChanged(*this); });
+    connect(e.Edit("高级文字_尾部文字框", "尾部:"), &QLineEdit::textChanged, this, [this] { TextPage_OnTailChanged(*this); });
     b.Row(nullptr, extra);
-    auto* modeBox = new QGroupBox(Ui("数据来源"));
+    auto* modeBox = b.Named(new QGroupBox(Ui("数据来源")), "外形框9");
     PageBuilder m(this, modeBox);
-    m.Radio("高级_固定单选框1", "固定文字");
-    m.Radio("高级_流水号文本单选框2", "流水号");
-    m.Radio("高级_日期文本单选框3", "日期");
-    m.Radio("高级_时间文本单选框4", "时间");
-    m.Radio("高级_数据源文本单选框5", "数据源");
-    m.Radio("高级_打印输入单选框6", "打印时输入");
+    const char* modes[] = {"高级_固定单选框1", "高级_数据源文本单选框5", "高级_流水号文本单选框2",
+                           "高级_日期文本单选框3", "高级_时间文本单选框4", "高级_打印输入单选框6"};
+    const char* captions[] = {"固定文字", "数据库", "流水号", "日期", "时间", "打印时输入"};
+    for (int mode : {0, 2, 3, 4, 1, 5})
+      connect(m.Radio(modes[mode], captions[mode]), &QRadioButton::clicked, this,
+              [this, mode] { TextPage_OnModeChosen(*this, mode); });
     b.Row(nullptr, modeBox);
-    auto* modes = b.Named(new QTabWidget, "高级文字选择夹");
+    auto* tabs = b.Named(new QTabWidget, "高级文字选择夹");
     auto tab = [&](const char* caption, const std::function<void(PageBuilder&)>& build) {
       auto* w = new QWidget;
       PageBuilder t(this, w);
       build(t);
       t.End();
-      modes->addTab(w, Ui(caption));
+      tabs->addTab(w, Ui(caption));
     };
-    tab("流水号", [](PageBuilder& t) {
+    auto segments = [this](PageBuilder& t, bool serial) {
+      const char* check = serial ? "是否分段效果选择框_高级文字" : "是否分段效果选择框_高级文字1";
+      const char* separator = serial ? "分段符号编辑框_高级文字" : "分段符号编辑框_高级文字1";
+      const char* rule = serial ? "分段规则编辑框_高级文字" : "分段规则编辑框_高级文字1";
+      t.Segments(check, serial ? "分段分组框_高级文字" : "分段分组框_高级文字1", separator, rule);
+      connect(qobject_cast<QCheckBox*>(Control(check)), &QCheckBox::clicked, this,
+              [this, serial] { TextPage_OnSegmentsClicked(*this, serial); });
+      for (const char* box : {separator, rule})
+        connect(qobject_cast<QLineEdit*>(Control(box)), &QLineEdit::textChanged, this,
+                [this, serial] { TextPage_OnSegmentTextChanged(*this, serial); });
+    };
+    tab("流水号", [&](PageBuilder& t) {
       QComboBox* style = t.Combo("高级文字_流水样式组合框", "样式:");
-      for (const char* s : {"十进制", "十六进制", "字母", "36进制", "32进制(无I,L,O,Q)", "32进制(无I,O,Q,U)"})
+      for (const char* s : {"10进制(0～9)", "16进制(0～9,A～F)", "26个字母(A～Z)", "36进制(数字+字母)",
+                            "32进制(去除I,L,O,Q的进制)", "32进制(去除I,O,Q,U的进制)"})
         style->addItem(Ui(s));
-      t.Radio("高级文字_递增单选框", "递增");
-      t.Radio("高级文字_递减单选框", "递减");
-      t.Edit("高级文字_增减量框", "增减量:");
-      t.Check("高级文字_阈值选择框", "阈值");
-      t.Edit("高级阈值框", "阈值:");
-      t.Segments("是否分段效果选择框_高级文字", "分段分组框_高级文字", "分段符号编辑框_高级文字", "分段规则编辑框_高级文字");
+      connect(style, &QComboBox::activated, this, [this] { TextPage_OnSerialStyleChosen(*this); });
+      connect(t.Radio("高级文字_递增单选框", "递增"), &QRadioButton::clicked, this,
+              [this] { TextPage_OnDirectionClicked(*this, 0); });
+      connect(t.Radio("高级文字_递减单选框", "递减"), &QRadioButton::clicked, this,
+              [this] { TextPage_OnDirectionClicked(*this, 1); });
+      QLineEdit* step = t.SpinEdit("高级文字_增减量框", "增减量:",
+                                   [this](int d) { NumberBox_Wrap(*this, "高级文字_增减量框", d, 1, 10); });
+      step->setText(QStringLiteral("1"));
+      connect(step, &QLineEdit::textChanged, this, [this] { TextPage_OnStepChanged(*this); });
+      connect(t.Check("高级文字_阈值选择框", "阈值:"), &QCheckBox::clicked, this,
+              [this] { TextPage_OnThresholdClicked(*this); });
+      QLineEdit* threshold =
+          t.SpinEdit("高级阈值框", "阈值:", [this](int d) { NumberBox_Wrap(*this, "高级阈值框", d, 2, 32767); });
+      threshold->setText(QStringLiteral("2"));
+      connect(threshold, &QLineEdit::textChanged, this, [this] { TextPage_OnThresholdChanged(*this); });
+      segments(t, true);
     });
-    tab("日期", [](PageBuilder& t) {
-      t.Combo("日期样式组合框", "样式:");
-      t.Edit("高级文字_日期增减", "增减天数:");
+    // The date and time tabs: a style list and an offset box with handled spin buttons.
+    auto clock = [&](bool date) {
+      tab(date ? "日期" : "时间", [&](PageBuilder& t) {
+        QComboBox* style = t.Combo(date ? "日期样式组合框" : "时间样式组合框", "样式:");
+        connect(style, &QComboBox::activated, this,
+                [this, date] { date ? TextPage_OnDateStyleChosen(*this) : TextPage_OnTimeStyleChosen(*this); });
+        QLineEdit* offset = t.SpinEdit(date ? "高级文字_日期增减" : "高级文字_时间增减", date ? "延后天数:" : "延后分钟:",
+                                       [this, date](int d) { TextPage_OnOffsetSpin(*this, date, d); });
+        offset->setText(QStringLiteral("0"));
+        connect(offset, &QLineEdit::textChanged, this, [this, date] { TextPage_OnOffsetChanged(*this, date); });
+      });
+    };
+    clock(true);
+    clock(false);
+    tab("数据库", [&](PageBuilder& t) {
+      connect(t.Combo("高级文字_数据源组合框", "数据源名:"), &QComboBox::activated, this,
+              [this] { TextPage_OnSourceChosen(*this); });
+      connect(t.Combo("高级文字_字段组合框", "连接字段:"), &QComboBox::activated, this,
+              [this] { TextPage_OnFieldChosen(*this); });
+      segments(t, false);
     });
-    tab("时间", [](PageBuilder& t) {
-      t.Combo("时间样式组合框", "样式:");
-      t.Edit("高级文字_时间增减", "增减分钟:");
+    tab("打印输入", [&](PageBuilder& t) {
+      QLineEdit* prompt = t.Edit("高级文字_提示说明文字框", "提示说明:");
+      prompt->setText(Ui("请输入:"));
+      connect(prompt, &QLineEdit::textChanged, this, [this] { TextPage_OnPromptChanged(*this); });
+      QLineEdit* limit = t.SpinEdit("高级文字_限制长度文字框", "限制长度:",
+                                    [this](int d) { NumberBox_Wrap(*this, "高级文字_限制长度文字框", d, 0, 100); });
+      limit->setText(QStringLiteral("0"));
+      limit->setPlaceholderText(Ui("(0为不限制)"));
+      connect(limit, &QLineEdit::textChanged, this, [this] { TextPage_OnLengthLimitChanged(*this); });
     });
-    tab("数据源", [](PageBuilder& t) {
-      t.Combo("高级文字_数据源组合框", "数据源:");
-      t.Combo("高级文字_字段组合框", "字段:");
-      t.Segments("是否分段效果选择框_高级文字1", "分段分组框_高级文字1", "分段符号编辑框_高级文字1",
-                 "分段规则编辑框_高级文字1");
-    });
-    tab("打印时输入", [](PageBuilder& t) {
-      t.Edit("高级文字_提示说明文字框", "提示说明:");
-      t.Edit("高级文字_限制长度文字框", "限制长度:");
-    });
-    b.Row(nullptr, modes);
+    b.Row(nullptr, tabs);
     b.Sink("没用11");
   });
   addPage(12, nullptr);
