@@ -309,6 +309,11 @@ void CanvasHost::OpenObjectEditor(int kind) {
   if (!title.empty()) CanvasMenus_Commands().OpenObjectEditor(title);
 }
 
+void CanvasHost::SetPropertyPanel(PropertyPanel* panel) {
+  panel_ = panel;
+  paragraphBox_->SetForm(panel);
+}
+
 void CanvasHost::ShowBoundsSize(int kind, const std::string& width, const std::string& height) {
   if (panel_) panel_->ShowBoundsSize(kind, width, height);
 }

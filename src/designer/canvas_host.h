@@ -60,7 +60,7 @@ class CanvasHost : public QObject, public InteractionHost {
   void OpenObjectEditor(int kind) override;
   void ZoomToRect(const LabelPoint& first, const LabelPoint& second) override;
   // The property panel's part: its pages, the size boxes, the new objects' corners.
-  void SetPropertyPanel(PropertyPanel* panel) { panel_ = panel; }
+  void SetPropertyPanel(PropertyPanel* panel);
   void ShowBoundsSize(int kind, const std::string& width, const std::string& height) override;
   bool LabelPageShowing() override;
   void ShowLabelPagePanel() override;

@@ -22,6 +22,7 @@
 #include "data/windows/source_windows.h"
 #include "designer/data_source_panel.h"
 #include "designer/canvas_host.h"
+#include "designer/paragraph_box.h"
 #include "designer/design_canvas.h"
 #include "designer/document_commands.h"
 #include "designer/start_up.h"
@@ -647,6 +648,8 @@ void MainWindow::RulersChanged() {
 void MainWindow::Redraw() {
   DesignCanvas_InstallServices();
   if (state().labelOpen && state().viewZoom > 0) LabelEditor::Redraw();
+  // A paragraph typed in place follows the zoom, the scrolling and the window's size.
+  if (canvasHost_) canvasHost_->paragraphBox()->Reposition();
   canvas_->update();
 }
 

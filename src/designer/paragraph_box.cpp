@@ -8,6 +8,8 @@
 #include "designer/canvas_menus.h"
 #include "model/global_state.h"
 #include "platform/text.h"
+#include "properties/paragraph_page.h"
+#include "properties/property_form.h"
 
 namespace kv {
 
@@ -114,11 +116,55 @@ TextMenuMarks ParagraphBox::Marks() { return menus_->Marks(); }
 void ParagraphBox::SetMarks(const TextMenuMarks& marks) { menus_->SetMarks(marks); }
 
 void ParagraphBox::ApplyParagraph() {
+  if (form_) {
+    ParagraphPage_ApplyFormat(*form_);
+    return;
+  }
   TextBox_ApplyToolbars();
   if (isVisible()) {
     SyncFormat();
     Commit();
   }
+}
+
+namespace {
+const char* const kStyleButtons[] = {"字型工具条_0", "字型工具条_1", "字型工具条_2"};
+const char* const kAlignButtons[] = {"字对齐工具条_0", "字对齐工具条_1", "字对齐工具条_2"};
+}  // namespace
+
+TextStyleButtons ParagraphBox::Buttons() {
+  if (!form_) return TextBoxHost::Buttons();
+  TextStyleButtons b;
+  for (std::size_t i = 0; i < 3; ++i) {
+    b.style[i] = form_->IsChecked(kStyleButtons[i]);
+    b.align[i] = form_->IsChecked(kAlignButtons[i]);
+  }
+  return b;
+}
+
+void ParagraphBox::SetButtons(const TextStyleButtons& b) {
+  if (!form_) {
+    TextBoxHost::SetButtons(b);
+    return;
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    form_->SetChecked(kStyleButtons[i], b.style[i]);
+    form_->SetChecked(kAlignButtons[i], b.align[i]);
+  }
+}
+
+bool ParagraphBox::Reposition() {
+  const GlobalState& s = state();
+  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  if (!isVisible() || !o || o->body.kind != kKindParagraph || s.viewZoom <= 0) return false;
+  const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
+  const TextBoxPlacement p = TextBox_Place(a.x, a.y, b.x, b.y, true);
+  setGeometry(p.left, p.top, std::max(1, p.width), std::max(1, p.height));
+  QFont f = font();
+  f.setPointSize(std::max(1, p.fontSize));
+  setFont(f);
+  setFocus();
+  return true;
 }
 
 void ParagraphBox::contextMenuEvent(QContextMenuEvent* e) { TextBox_OnRightPress(e->pos().x(), e->pos().y()); }

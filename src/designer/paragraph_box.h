@@ -11,6 +11,7 @@
 namespace kv {
 
 class CanvasMenus;
+class PropertyForm;
 
 class ParagraphBox : public QPlainTextEdit, public TextBoxHost {
  public:
@@ -20,10 +21,10 @@ class ParagraphBox : public QPlainTextEdit, public TextBoxHost {
   // Places the box over a paragraph box (label units) and shows the
   // current paragraph's text, focused with the caret at the end.
   void Open(const std::array<float, 4>& box);
-  // The current paragraph's font, colour, style and alignment, and its text.
-  void SyncFormat();
   // Stores the typed text into the current paragraph; 1 when stored.
   int Commit();
+  // The paragraph page whose toolbars hold the style and the alignment.
+  void SetForm(PropertyForm* form) { form_ = form; }
 
   // TextBoxHost
   Text BoxText() override;
@@ -38,12 +39,18 @@ class ParagraphBox : public QPlainTextEdit, public TextBoxHost {
   TextMenuMarks Marks() override;
   void SetMarks(const TextMenuMarks& marks) override;
   void ApplyParagraph() override;
+  TextStyleButtons Buttons() override;
+  void SetButtons(const TextStyleButtons& buttons) override;
+  // The current paragraph's font, colour, style and alignment, and its text.
+  void SyncFormat() override;
+  bool Reposition() override;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   CanvasMenus* menus_;
+  PropertyForm* form_ = nullptr;
 };
 
 }  // namespace kv

@@ -190,7 +190,6 @@ int TextBox_Commit(const Text& boxText, int boxFontSize) {
   const double zoom = state().viewZoom;
   if (!o || zoom <= 0) return 0;
   ParagraphSettings& p = o->body.paragraph;
-  p.lines.Clear();
   // "b" at the paragraph's unzoomed size, in the measuring canvas's own face.
   gdi::Canvas measure;
   measure.SetUnit(gdi::kUnitHundredthMm);
@@ -198,11 +197,29 @@ int TextBox_Commit(const Text& boxText, int boxFontSize) {
   font.size = int(std::lround((boxFontSize - 1) / zoom));
   measure.SetFont(font);
   const int w = measure.TextWidth("b");
-  if (w <= 0) return 0;
   const int width = int(o->body.points.At(2)->x - o->body.points.At(1)->x);
+  // Nothing to break by, or not one character wide: the paragraph keeps its
+  // text and lines rather than losing them.
+  if (w <= 0 || width / w < 1) return 0;
   p.lines = ParagraphText_BreakLines(boxText, width / w);
   p.typedText = boxText;
   return 1;
+}
+
+int TextBox_Rebreak() {
+  const LabelObject* o = CurrentParagraph();
+  if (!o) return 0;
+  InteractionHost& host = Interaction_Host();
+  if (host.ParagraphEditorVisible()) {
+    host.CommitParagraphEditor();
+    TextBoxHost& box = TextBox_Host();
+    box.Reposition();
+    box.SyncFormat();
+    host.CommitParagraphEditor();
+    return 1;
+  }
+  const Text text = o->body.paragraph.typedText;
+  return TextBox_Commit(text, TextBox_FontSize(o->body.paragraph.font.size, state().viewZoom));
 }
 
 void TextBox_ApplyToolbars() {

@@ -66,6 +66,12 @@ class TextBoxHost {
   virtual void SetMarks(const TextMenuMarks& marks) { marks_ = marks; }
   // The paragraph page applies its format to the current paragraph.
   virtual void ApplyParagraph();
+  // The current paragraph's format and text into the box.
+  virtual void SyncFormat() {}
+  // A shown box is placed again over the current paragraph at the zoom and
+  // scroll position in force, with the font size of the zoom, and focused;
+  // false when no paragraph is being typed.
+  virtual bool Reposition() { return false; }
 
  private:
   TextStyleButtons buttons_;
@@ -110,8 +116,13 @@ List<Text> ParagraphText_BreakLines(const Text& text, int unitsPerLine);
 // Stores the box's text into the current paragraph: the text as typed and
 // its display lines, at the units per line that the paragraph's width and
 // the width of "b" at the unzoomed size give. 1 when stored; 0 without a
-// current paragraph, or with "b" measuring 0 (lines then emptied).
+// current paragraph, with "b" measuring 0 or a box narrower than one "b"
+// (text and lines then stay as they were).
 int TextBox_Commit(const Text& boxText, int boxFontSize);
+// The current paragraph's lines broken again for its box and font size:
+// through the shown box (stored, placed, formatted, stored again) or, with
+// the box hidden, from the stored text. 1 when stored.
+int TextBox_Rebreak();
 
 // The paragraph page's format from the toolbars into the current paragraph
 // (bold, italic, underline, alignment), committing the box first: what the

@@ -5,6 +5,7 @@
 #include "interaction/point_lists.h"
 #include "model/edit_guard.h"
 #include "interaction/barcode_fit.h"
+#include "interaction/text_box.h"
 #include "properties/content_pages.h"
 #include "properties/label_page.h"
 #include "properties/property_edit.h"
@@ -165,6 +166,8 @@ int ApplyTypedSize(PropertyForm& form) {
   if (kind == kKindText) {
     GdiTextMeasure measure;
     TextObject_Layout(index, false, measure);
+  } else if (kind == kKindParagraph) {
+    TextBox_Rebreak();  // the lines follow the new width
   } else if (kind == kKindBarcode) {
     BarcodeFit_Compute(o->body.barcode, *o->body.points.At(1), *o->body.points.At(2), true);
   }

@@ -229,6 +229,12 @@ TEST_F(TextBoxTest, CommitStoresTextAndLinesOfTheParagraphsWidth) {
   EXPECT_GT(perLine, 1);
   EXPECT_LT(perLine, 100);
   EXPECT_EQ(int(p.lines.At(p.lines.Count())->size()) % perLine, 100 % perLine);
+  // A box narrower than one "b" keeps the text and the lines it had.
+  const ParagraphSettings kept = Obj(paragraph_).body.paragraph;
+  LabelObject& o = *Objects_At(paragraph_);
+  o.body.points.At(2)->x = o.body.points.At(1)->x + 10;
+  EXPECT_EQ(TextBox_Commit("other", 19), 0);
+  EXPECT_TRUE(Obj(paragraph_).body.paragraph == kept);
   // Nothing without a current paragraph.
   state().currentObjectIndex = Add(kKindRectangle, 0, 0, 10, 10);
   EXPECT_EQ(TextBox_Commit("x", 19), 0);

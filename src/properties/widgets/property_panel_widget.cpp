@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -27,6 +28,7 @@
 #include "properties/content_pages.h"
 #include "properties/label_page.h"
 #include "properties/property_panel.h"
+#include "properties/paragraph_page.h"
 #include "properties/shape_pages.h"
 #include "properties/text_page.h"
 #include "properties/widgets/colour_picker.h"
@@ -308,43 +310,64 @@ void PropertyPanel::BuildPages() {
     b.Sink("没用6");
   });
   addPage(7, [this](PageBuilder& b) {
-    auto toolbar = [&](const char* name, const std::array<const char*, 3>& texts) {
+    auto format = [this] { ParagraphPage_ApplyFormat(*this); };
+    auto toolbar = [&](const char* name, const std::array<const char*, 3>& texts, bool oneDown) {
       auto* bar = b.Named(new QToolBar, name);
+      auto* group = oneDown ? new QActionGroup(bar) : nullptr;
       for (int i = 0; i < 3; ++i) {
         QAction* a = bar->addAction(Ui(texts[std::size_t(i)]));
         a->setObjectName(QString::fromUtf8(name) + QStringLiteral("_%1").arg(i));
         a->setCheckable(true);
+        if (group) group->addAction(a);
+        connect(a, &QAction::triggered, this, format);
         Register(a);
       }
       b.Row(nullptr, bar);
     };
-    toolbar("字对齐工具条", {"左", "中", "右"});
-    b.Picker("字颜色", "文字颜色:", nullptr);
-    b.Picker("字背景色", "背景颜色:", nullptr);
+    toolbar("字对齐工具条", {"左对齐", "中间对齐", "右对齐"}, true);
+    b.Picker("字颜色", "文字颜色:", format);
+    b.Picker("字背景色", "背景颜色:", format);
     QComboBox* face = b.Combo("字体组合框", "字体:");
     face->addItems(QFontDatabase::families());
+    connect(face, &QComboBox::activated, this, format);
     QComboBox* size = b.Combo("字号组合框", "字号:");
     for (const FontSizeItem& item : kFontSizeItems) size->addItem(QString::fromUtf8(item.text), item.points);
-    toolbar("字型工具条", {"B", "I", "U"});
-    b.Radio("段落_固定单选框", "固定文字");
-    b.Radio("段落_数据库单选框", "数据库");
-    b.Radio("段落_打印输入单选框", "打印时输入");
-    auto* modes = b.Named(new QTabWidget, "段落_高级选择夹");
+    connect(size, &QComboBox::activated, this, format);
+    toolbar("字型工具条", {"加粗", "斜体", "下划线"}, false);
+    const char* modes[] = {"段落_固定单选框", "段落_数据库单选框", "段落_打印输入单选框"};
+    const char* captions[] = {"固定文本", "数据库文本", "打印时输入"};
+    for (int mode = 0; mode < 3; ++mode)
+      connect(b.Radio(modes[mode], captions[mode]), &QRadioButton::clicked, this,
+              [this, mode] { ParagraphPage_OnModeChosen(*this, mode); });
+    auto* tabs = b.Named(new QTabWidget, "段落_高级选择夹");
     auto* source = new QWidget;
     PageBuilder s(this, source);
-    s.Combo("段落数据源组合框", "数据源:");
-    s.Combo("段落_字段组合框", "字段:");
+    connect(s.Combo("段落数据源组合框", "数据源名:"), &QComboBox::activated, this,
+            [this] { ParagraphPage_OnSourceChosen(*this); });
+    connect(s.Combo("段落_字段组合框", "连接字段:"), &QComboBox::activated, this,
+            [this] { ParagraphPage_OnFieldChosen(*this); });
     s.Segments("段落_是否分段效果选择框", "分段分组框", "段落_分段符号编辑框", "段落_分段规则编辑框");
+    connect(qobject_cast<QCheckBox*>(Control("段落_是否分段效果选择框")), &QCheckBox::clicked, this,
+            [this] { ParagraphPage_OnSegmentsClicked(*this); });
+    for (const char* box : {"段落_分段符号编辑框", "段落_分段规则编辑框"})
+      connect(qobject_cast<QLineEdit*>(Control(box)), &QLineEdit::textChanged, this,
+              [this] { ParagraphPage_OnSegmentTextChanged(*this); });
     s.End();
-    modes->addTab(source, Ui("数据库"));
+    tabs->addTab(source, Ui("数据库"));
     auto* input = new QWidget;
     PageBuilder i(this, input);
-    i.Edit("段落_提示说明文字框", "提示说明:");
-    i.Edit("段落_限制长度文字框", "限制长度:");
+    QLineEdit* prompt = i.Edit("段落_提示说明文字框", "提示说明:");
+    prompt->setText(Ui("请输入:"));
+    connect(prompt, &QLineEdit::textChanged, this, [this] { ParagraphPage_OnPromptChanged(*this); });
+    QLineEdit* limit = i.Edit("段落_限制长度文字框", "限制长度:");
+    limit->setText(QStringLiteral("0"));
+    limit->setPlaceholderText(Ui("(0为不限制)"));
+    connect(limit, &QLineEdit::textChanged, this, [this] { ParagraphPage_OnLengthLimitChanged(*this); });
     i.End();
-    modes->addTab(input, Ui("打印时输入"));
-    b.Row(nullptr, modes);
-    b.Check("段落_右排列选择框", "右排列");
+    tabs->addTab(input, Ui("打印时输入"));
+    b.Row(nullptr, tabs);
+    connect(b.Check("段落_右排列选择框", "右排列"), &QCheckBox::clicked, this,
+            [this] { ParagraphPage_OnRightToLeftClicked(*this); });
     b.Sink("没用7");
   });
   addPage(8, [](PageBuilder& b) {

@@ -1,0 +1,219 @@
+#include "properties/paragraph_page.h"
+
+#include "data/binding/binding_lists.h"
+#include "interaction/services.h"
+#include "interaction/text_box.h"
+#include "properties/property_edit.h"
+#include "properties/text_page.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kModeTabs = "段落_高级选择夹";
+constexpr const char* kSourceCombo = "段落数据源组合框";
+constexpr const char* kFieldCombo = "段落_字段组合框";
+constexpr const char* kSegmentsCheck = "段落_是否分段效果选择框";
+constexpr const char* kSegmentsGroup = "分段分组框";
+constexpr const char* kSeparator = "段落_分段符号编辑框";
+constexpr const char* kRule = "段落_分段规则编辑框";
+
+bool Updating() { return state().updatingControls; }
+
+// Ends the typing in place: a box with text stores it and closes. True when it did.
+bool EndTyping() {
+  InteractionHost& host = Interaction_Host();
+  if (!host.ParagraphEditorVisible() || !host.ParagraphEditorHasText()) return false;
+  host.CommitParagraphEditor();
+  host.HideParagraphEditor();
+  return true;
+}
+
+// A page edit of the current paragraph; typing that ended before it is
+// recorded with it, or alone when the edit changes nothing.
+void EditParagraph(const std::function<bool(ParagraphSettings&)>& change, bool ended = false,
+                   bool focusCanvas = true) {
+  const int stored = PropertyEdit_ApplyToCurrent(
+      EditPath::kPage, [&](LabelObject& o) { return o.body.kind == kKindParagraph && change(o.body.paragraph); },
+      focusCanvas);
+  if (!stored && ended) PropertyEdit_Finish(focusCanvas);
+}
+
+// The field combo without items and the segmentation off.
+void ClearFieldChoice(PropertyForm& form) {
+  form.SetItems(kFieldCombo, {});
+  form.SetEnabled(kFieldCombo, true);
+  form.SetEnabled(kSegmentsCheck, false);
+  form.SetChecked(kSegmentsCheck, false);
+  form.SetVisible(kSegmentsGroup, false);
+}
+
+const LabelObject* CurrentParagraph() {
+  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  return o && o->body.kind == kKindParagraph ? o : nullptr;
+}
+
+}  // namespace
+
+void ParagraphPage_ApplyFormat(PropertyForm& form) {
+  LabelObject* o = PropertyEdit_Target(state().currentObjectIndex, EditPath::kPage);
+  if (!o || o->body.kind != kKindParagraph) return;
+  InteractionHost& host = Interaction_Host();
+  const bool typing = host.ParagraphEditorVisible();
+  if (typing) host.CommitParagraphEditor();
+  const ParagraphSettings before = o->body.paragraph;
+  ParagraphSettings& p = o->body.paragraph;
+  p.alignment = form.IsChecked("字对齐工具条_0") ? 0 : form.IsChecked("字对齐工具条_1") ? 1 : 2;
+  p.textColour = form.GetColour("字颜色");
+  p.backColour = form.GetColour("字背景色");
+  if (form.Selection("字体组合框") >= 0) p.font.face = form.GetText("字体组合框");
+  p.font.size = Form_SelectedValue(form, "字号组合框", p.font.size);
+  p.font.bold = form.IsChecked("字型工具条_0");
+  p.font.italic = form.IsChecked("字型工具条_1");
+  p.font.underline = form.IsChecked("字型工具条_2");
+  if (typing) {
+    // The box takes the new format and keeps the typing; the lines follow
+    // the new size now, the undo step comes when the typing ends.
+    TextBoxHost& box = TextBox_Host();
+    box.SyncFormat();
+    host.CommitParagraphEditor();
+    box.FocusBox();
+    box.SetSelectionStart(-1);
+    host.CanvasChanged();
+    return;
+  }
+  TextBox_Rebreak();
+  if (o->body.paragraph == before) return;
+  PropertyEdit_Finish();
+}
+
+void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
+  const LabelObject* o = CurrentParagraph();
+  if (!o) return;
+  const bool tab = form.IsVisible(kModeTabs);
+  const int stored = o->body.paragraph.dataMode;
+  if (mode == kParagraphFixed) {
+    if (!tab && stored == kParagraphFixed) return;
+    form.SetVisible(kModeTabs, false);
+    const bool ended = EndTyping();
+    EditParagraph([](ParagraphSettings& p) { return std::exchange(p.dataMode, kParagraphFixed) != kParagraphFixed; },
+                  ended);
+  } else if (mode == kParagraphField) {
+    if (tab && stored == kParagraphField) return;
+    form.SetVisible(kModeTabs, true);
+    form.ShowPageOf(kModeTabs, 0);
+    form.Select(kSourceCombo, 0);
+    ClearFieldChoice(form);
+    // The mode follows when a field is chosen.
+    if (EndTyping()) PropertyEdit_Finish();
+  } else if (mode == kParagraphPrintInput) {
+    if (tab && stored == kParagraphPrintInput) return;
+    form.SetVisible(kModeTabs, true);
+    form.ShowPageOf(kModeTabs, 1);
+    const Text prompt = form.GetText("段落_提示说明文字框");
+    const std::int32_t limit = Form_Whole(form, "段落_限制长度文字框");
+    const bool ended = EndTyping();
+    EditParagraph(
+        [&](ParagraphSettings& p) {
+          const ParagraphSettings was = p;
+          p.dataMode = kParagraphPrintInput;
+          p.printInput.prompt = prompt;
+          p.printInput.maxLength = limit;
+          return !(p == was);
+        },
+        ended);
+  }
+}
+
+void ParagraphPage_OnSourceChosen(PropertyForm& form) {
+  if (!Objects_At(state().currentObjectIndex)) return;
+  const int item = form.Selection(kSourceCombo);
+  if (item > 0) {
+    List<Text> fields;
+    DataBind_FieldItems(form.GetText(kSourceCombo), fields);
+    form.SetItems(kFieldCombo, fields);
+    form.Select(kFieldCombo, -1);
+    form.SetEnabled(kSegmentsCheck, true);
+    if (EndTyping()) PropertyEdit_Finish();
+    return;
+  }
+  ClearFieldChoice(form);
+  const bool ended = EndTyping();
+  EditParagraph(
+      [](ParagraphSettings& p) {
+        const ParagraphSettings was = p;
+        p.dataMode = kParagraphFixed;
+        p.link.sourceName.clear();
+        p.link.fieldName.clear();
+        p.link.segmented = false;
+        return !(p == was);
+      },
+      ended);
+}
+
+void ParagraphPage_OnFieldChosen(PropertyForm& form) {
+  const int position = form.Selection(kFieldCombo);
+  if (!Objects_At(state().currentObjectIndex) || position < 0) return;
+  const Text source = form.Selection(kSourceCombo) > 0 ? form.GetText(kSourceCombo) : Text();
+  const Text field = form.GetText(kFieldCombo);
+  const bool ended = EndTyping();
+  EditParagraph(
+      [&](ParagraphSettings& p) {
+        const ParagraphSettings was = p;
+        p.dataMode = kParagraphField;
+        p.link.sourceName = source;
+        p.link.fieldName = field;
+        p.link.fieldIndex = Binding_FieldIndex(source, position, 0);
+        return !(p == was);
+      },
+      ended);
+}
+
+void ParagraphPage_OnSegmentsClicked(PropertyForm& form) {
+  const bool on = form.IsChecked(kSegmentsCheck);
+  form.SetVisible(kSegmentsGroup, on);
+  const Text separator = on ? form.GetText(kSeparator) : Text();
+  const Text rule = on ? form.GetText(kRule) : Text();
+  EditParagraph([&](ParagraphSettings& p) {
+    const DataLink was = p.link;
+    p.link.segmented = on;
+    p.link.separator = separator;
+    p.link.rule = rule;
+    return !(p.link == was);
+  });
+}
+
+void ParagraphPage_OnSegmentTextChanged(PropertyForm& form) {
+  if (Updating()) return;
+  const Text separator = form.GetText(kSeparator), rule = form.GetText(kRule);
+  EditParagraph(
+      [&](ParagraphSettings& p) {
+        const DataLink was = p.link;
+        p.link.separator = separator;
+        p.link.rule = rule;
+        return !(p.link == was);
+      },
+      false, false);
+}
+
+void ParagraphPage_OnPromptChanged(PropertyForm& form) {
+  if (Updating()) return;
+  const Text prompt = form.GetText("段落_提示说明文字框");
+  EditParagraph([&](ParagraphSettings& p) { return std::exchange(p.printInput.prompt, prompt) != prompt; }, false,
+                false);
+}
+
+void ParagraphPage_OnLengthLimitChanged(PropertyForm& form) {
+  if (Updating()) return;
+  const std::int32_t limit = Form_Whole(form, "段落_限制长度文字框");
+  EditParagraph([&](ParagraphSettings& p) { return std::exchange(p.printInput.maxLength, limit) != limit; }, false,
+                false);
+}
+
+void ParagraphPage_OnRightToLeftClicked(PropertyForm& form) {
+  if (Updating()) return;
+  const bool on = form.IsChecked("段落_右排列选择框");
+  EditParagraph([&](ParagraphSettings& p) { return std::exchange(p.rightToLeft, on) != on; });
+}
+
+}  // namespace kv

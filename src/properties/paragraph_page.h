@@ -1,0 +1,26 @@
+// The editing side of the paragraph page (page 7, 文字): the format (face,
+// size, style, alignment, colours) with the in-place box kept open and its
+// lines broken again, the data modes, the source and field choice, the
+// segmentation, the print-time input and the right arrangement.
+#pragma once
+
+#include "properties/property_form.h"
+
+namespace kv {
+
+// The page's format controls into the current paragraph. While the paragraph
+// is typed in place the box stays open, takes the new format and the focus,
+// and nothing is recorded yet; otherwise one redraw and one undo snapshot.
+void ParagraphPage_ApplyFormat(PropertyForm& form);
+
+// The data mode radios: 0 fixed text, 1 data source field, 2 typed at print time.
+void ParagraphPage_OnModeChosen(PropertyForm& form, int mode);
+void ParagraphPage_OnSourceChosen(PropertyForm& form);
+void ParagraphPage_OnFieldChosen(PropertyForm& form);
+void ParagraphPage_OnSegmentsClicked(PropertyForm& form);
+void ParagraphPage_OnSegmentTextChanged(PropertyForm& form);
+void ParagraphPage_OnPromptChanged(PropertyForm& form);
+void ParagraphPage_OnLengthLimitChanged(PropertyForm& form);
+void ParagraphPage_OnRightToLeftClicked(PropertyForm& form);
+
+}  // namespace kv
