@@ -187,7 +187,8 @@ void MainWindow::BuildControls() {
     a->setObjectName(QString::fromUtf8(name));
     connect(a, &QAction::triggered, this, [this, command] {
       command();
-      canvas_->setFocus();
+      // A paragraph still typed in place keeps the focus.
+      if (!canvasHost_->paragraphBox()->Reposition()) canvas_->setFocus();
     });
   };
   add(standardBar_, "工具条_新建", "新建", Document_New);

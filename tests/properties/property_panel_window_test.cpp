@@ -12,7 +12,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -959,6 +961,86 @@ TEST_F(PropertyPanelTest, RotatingATextTurnsItsBox) {
   }
   Undo();
   EXPECT_EQ(Object(kText).body.text.rotation, 90);
+}
+
+// A paragraph drawn and typed in place: the box follows the zoom and the
+// scrolling, takes a new font size while it is typed (its lines broken
+// again at once), and the press that ends the typing is the one undo step.
+TEST_F(PropertyPanelTest, ParagraphTypedInPlaceFollowsTheViewAndTakesANewFont) {
+  auto* box = W<QPlainTextEdit>("文字编辑框");
+  auto at = [&](float x, float y) { return BoxOnCanvas(MakeObject(kKindRectangle, x, y, x, y).body).topLeft(); };
+  Action("画图工具条_11")->trigger();
+  const QPoint from = at(500, 6150), to = at(4500, 6750);
+  QTest::mouseMove(canvas_, from);
+  QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
+  for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, from + (to - from) * k / 5);
+  QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
+  const int index = kObjectCount + 1;
+  ASSERT_EQ(state().labelObjects.Count(), index);
+  ASSERT_EQ(Object(index).body.kind, kKindParagraph);
+  ASSERT_TRUE(box->isVisible());
+  EXPECT_TRUE(box->hasFocus());
+  EXPECT_EQ(Page(), 7);
+  const int drawn = Step();
+  const QString typed = QStringLiteral("Korvant labels typed in place");
+  QTest::keyClicks(box, typed);
+  const auto follows = [&](const char* after) {
+    SCOPED_TRACE(after);
+    const QRect r = BoxOnCanvas(Object(index).body);
+    EXPECT_NEAR(box->x(), r.x(), 1);
+    EXPECT_NEAR(box->y(), r.y(), 1);
+    EXPECT_NEAR(box->width(), r.width(), 1);
+    EXPECT_EQ(box->font().pointSize(), int(Object(index).body.paragraph.font.size * state().viewZoom + 1));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->toPlainText(), typed);
+  };
+  follows("typing");
+  // Zoom in from the toolbar while typing.
+  const double zoom = state().viewZoom;
+  Action("工具条_放大")->trigger();
+  EXPECT_DOUBLE_EQ(state().viewZoom, zoom + 0.25);
+  follows("zoom");
+  // Scroll down while typing: the box moves up with its paragraph.
+  auto* bar = W<QScrollBar>("纵向滚动条1");
+  const int top = box->y();
+  bar->setValue(bar->value() + bar->maximum() / 20);
+  EXPECT_LT(box->y(), top);
+  follows("scroll");
+  // A larger font while typing: the record takes it, the lines are broken
+  // again for it, the box stays open; nothing is recorded yet.
+  const int lines = Object(index).body.paragraph.lines.Count();
+  ChooseItem("字号组合框", Combo("字号组合框")->findText(QStringLiteral("28")));
+  const ParagraphSettings& p = Object(index).body.paragraph;
+  EXPECT_EQ(p.font.size, 28);
+  EXPECT_GT(p.lines.Count(), lines);
+  EXPECT_EQ(p.typedText, typed.toStdString());
+  EXPECT_EQ(Step(), drawn);
+  follows("font size");
+  // A smaller window: the box stays over its paragraph.
+  window_->resize(900, 600);
+  QApplication::processEvents();
+  follows("resize");
+  // A press on the empty canvas ends the typing: text and lines stored, one step.
+  Action("画图工具条_0")->trigger();
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(Step(), drawn + 1);
+  std::string joined;
+  for (const Text& line : p.lines.Items()) joined += line;
+  EXPECT_EQ(joined, typed.toStdString());
+  EXPECT_GT(p.lines.Count(), 1);
+  // The canvas draws the text inside the paragraph's box.
+  const QImage picture = CanvasPicture();
+  const QRect r = BoxOnCanvas(Object(index).body);
+  int ink = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ink += qGray(picture.pixel(x, y)) < 100;
+  EXPECT_GT(ink, 20);
+  // A paragraph is recorded once it holds text: undo takes the whole typing back.
+  Undo();
+  EXPECT_EQ(Step(), drawn);
+  EXPECT_EQ(state().labelObjects.Count(), kObjectCount);
 }
 
 TEST_F(PropertyPanelTest, TypedPositionsMoveOrRefuse) {
