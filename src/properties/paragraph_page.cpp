@@ -127,12 +127,7 @@ void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
 
 void ParagraphPage_OnSourceChosen(PropertyForm& form) {
   if (!Objects_At(state().currentObjectIndex)) return;
-  const int item = form.Selection(kSourceCombo);
-  if (item > 0) {
-    List<Text> fields;
-    DataBind_FieldItems(form.GetText(kSourceCombo), fields);
-    form.SetItems(kFieldCombo, fields);
-    form.Select(kFieldCombo, -1);
+  if (SourceCombo_FillFields(form, kSourceCombo, kFieldCombo)) {
     form.SetEnabled(kSegmentsCheck, true);
     if (EndTyping()) PropertyEdit_Finish();
     return;

@@ -273,12 +273,7 @@ void TextPage_OnModeChosen(PropertyForm& form, int mode) {
 
 void TextPage_OnSourceChosen(PropertyForm& form) {
   if (!Objects_At(state().currentObjectIndex)) return;
-  const int item = form.Selection(kSourceCombo);
-  if (item > 0) {
-    List<Text> fields;
-    DataBind_FieldItems(form.GetText(kSourceCombo), fields);
-    form.SetItems(kFieldCombo, fields);
-    form.Select(kFieldCombo, -1);
+  if (SourceCombo_FillFields(form, kSourceCombo, kFieldCombo)) {
     form.SetEnabled(kFieldSegments.check, true);
     return;  // the binding changes when a field is chosen
   }
@@ -292,6 +287,15 @@ void TextPage_OnSourceChosen(PropertyForm& form) {
     t.link.segmented = false;
     return true;
   });
+}
+
+bool SourceCombo_FillFields(PropertyForm& form, const char* sourceCombo, const char* fieldCombo) {
+  if (form.Selection(sourceCombo) <= 0) return false;
+  List<Text> fields;
+  DataBind_FieldItems(form.GetText(sourceCombo), fields);
+  form.SetItems(fieldCombo, fields);
+  form.Select(fieldCombo, -1);
+  return true;
 }
 
 std::int32_t Binding_FieldIndex(const Text& sourceName, int position, std::int32_t keep) {

@@ -60,6 +60,10 @@ void TextPage_ApplyRotation(PropertyForm& form);
 // lo..hi, else lo; down n - 1, else hi. The box then takes the focus.
 void NumberBox_Wrap(PropertyForm& form, const char* box, int direction, std::int32_t lo, std::int32_t hi);
 
+// A source chosen in a source combo (an item after "＠不连接") fills the
+// field combo with its fields, none selected; false for item 0.
+bool SourceCombo_FillFields(PropertyForm& form, const char* sourceCombo, const char* fieldCombo);
+
 // The field index a choice of entry position (from 0) of a source's field
 // combo gives; keep when no data source has that name.
 std::int32_t Binding_FieldIndex(const Text& sourceName, int position, std::int32_t keep);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1041,6 +1042,101 @@ TEST_F(PropertyPanelTest, ParagraphTypedInPlaceFollowsTheViewAndTakesANewFont) {
   Undo();
   EXPECT_EQ(Step(), drawn);
   EXPECT_EQ(state().labelObjects.Count(), kObjectCount);
+}
+
+// A picture changed from files of each kind, its size restored, mirrored and
+// turned; a damaged file changes nothing and is reported.
+TEST_F(PropertyPanelTest, PictureChangesMirrorsTurnsAndRefusesADamagedFile) {
+  test::ScriptedUi ui;
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) image.setPixelColor(x, y, Qt::red);  // red on the left only
+  const std::string bmp = dir_.File("red-left.bmp"), jpg = dir_.File("red-left.jpg");
+  ASSERT_TRUE(image.save(QString::fromStdString(bmp), "BMP"));
+  ASSERT_TRUE(image.save(QString::fromStdString(jpg), "JPG"));
+  // An object-picture file holding the BMP.
+  std::string kvt;
+  auto int32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) kvt += char((v >> (8 * i)) & 0xFF);
+  };
+  QFile bmpFile(QString::fromStdString(bmp));
+  ASSERT_TRUE(bmpFile.open(QIODevice::ReadOnly));
+  const QByteArray read = bmpFile.readAll();
+  const std::string bmpBytes(read.constData(), std::size_t(read.size()));
+  int32(0);
+  int32(4);
+  kvt += test::Gbk("图片");
+  int32(kKindPicture);
+  int32(kPictureEmbedded);
+  int32(std::uint32_t(bmpBytes.size()));
+  kvt += bmpBytes;
+  int32(kNoColour);
+  const std::string object = dir_.Write("picture.kvt", kvt);
+  const std::string broken = dir_.Write("broken.bmp", "BM this is not a picture");
+  const auto picture = [&]() -> const PictureSettings& { return Object(kPicture).body.picture; };
+  const auto size = [&] {
+    const LabelObjectBody& b = Object(kPicture).body;
+    return std::pair<float, float>(b.points.At(2)->x - b.points.At(1)->x, b.points.At(2)->y - b.points.At(1)->y);
+  };
+  std::pair<float, float> was;
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::function<bool()> holds;
+    int steps;
+    bool redrawn;  // the canvas picture changes
+  };
+  const std::vector<Case> cases = {
+      {"a BMP file", [&] { ui.AnswerFile(bmp); Click("图片更换按钮"); },
+       [&] { return picture().path == bmp && !picture().pictureBytes.empty() && picture().source == kPictureEmbedded; },
+       1, true},
+      {"its own size", [&] { Click("图片恢复实际尺寸按钮"); },
+       [&] { return size() == std::pair<float, float>(float(Units_Convert(40, 3)), float(Units_Convert(20, 4))); }, 1,
+       true},
+      {"mirrored across", [&] { Action("图片工具条_0")->trigger(); }, [&] { return picture().mirrorHorizontal; }, 1, true},
+      {"mirrored back", [&] { Action("图片工具条_0")->trigger(); }, [&] { return !picture().mirrorHorizontal; }, 1, true},
+      {"turned clockwise", [&] { was = size(); Action("图片工具条_2")->trigger(); },
+       [&] { return picture().rotation == 90 && size() == std::pair<float, float>(was.second, was.first); }, 1, true},
+      {"turned anticlockwise twice", [&] { Action("图片工具条_3")->trigger(); Action("图片工具条_3")->trigger(); },
+       [&] { return picture().rotation == -90; }, 2, true},
+      {"turned clockwise back", [&] { Action("图片工具条_2")->trigger(); }, [&] { return picture().rotation == 0; }, 1,
+       true},
+      {"linked to its file", [&] { Click("图片链接单选框"); },
+       [&] { return picture().source == kPictureLinked && Edit("图片路径")->text().toStdString() == bmp; }, 1, false},
+      {"a JPEG file", [&] { ui.AnswerFile(jpg); Click("图片更换按钮"); },
+       [&] { return picture().path == jpg && picture().source == kPictureLinked; }, 1, false},
+      {"an object-picture file", [&] { ui.AnswerFile(object); Click("图片更换按钮"); },
+       [&] { return picture().path == object && !picture().pictureBytes.empty(); }, 1, false},
+      {"a damaged file", [&] { ui.AnswerFile(broken); Click("图片更换按钮"); },
+       [&] { return picture().path == object && ui.MessagesUtf8().size() == 1; }, 0, false},
+      {"a cancelled choice", [&] { Click("图片更换按钮"); }, [&] { return picture().path == object; }, 0, false},
+      {"black as the transparent colour", [&] { Click("图片透明色选择框"); },
+       [&] { return picture().transparentColour == 0x01000000u && Picker("图片透明色器")->isEnabled(); }, 1, false},
+      {"no transparent colour", [&] { Click("图片透明色选择框"); },
+       [&] { return picture().transparentColour == kNoColour; }, 1, false},
+  };
+  Select(kPicture);
+  Picker("图片透明色器")->SetColour(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int step = Step();
+    const QImage before = CanvasPicture();
+    const LabelObject object = Object(kPicture);
+    c.act();
+    EXPECT_TRUE(c.holds());
+    EXPECT_EQ(Step(), step + c.steps);
+    if (c.redrawn) {
+      EXPECT_NE(CanvasPicture(), before);
+    }
+    if (c.steps == 0) {
+      EXPECT_TRUE(Object(kPicture) == object);
+    }
+  }
+  EXPECT_NE(ui.MessagesUtf8().at(0).find("broken.bmp"), std::string::npos);
+  // Undo takes the last change back.
+  Undo();
+  EXPECT_EQ(picture().transparentColour, 0x01000000u);
 }
 
 TEST_F(PropertyPanelTest, TypedPositionsMoveOrRefuse) {

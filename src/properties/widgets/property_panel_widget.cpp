@@ -29,6 +29,7 @@
 #include "properties/label_page.h"
 #include "properties/property_panel.h"
 #include "properties/paragraph_page.h"
+#include "properties/picture_page.h"
 #include "properties/shape_pages.h"
 #include "properties/text_page.h"
 #include "properties/widgets/colour_picker.h"
@@ -370,16 +371,38 @@ void PropertyPanel::BuildPages() {
             [this] { ParagraphPage_OnRightToLeftClicked(*this); });
     b.Sink("没用7");
   });
-  addPage(8, [](PageBuilder& b) {
+  addPage(8, [this](PageBuilder& b) {
+    const char* radios[] = {"图片链接单选框", "图片嵌入单选框", "图片数据库单选框"};
+    const char* captions[] = {"链接方式", "嵌入方式", "数据库方式:"};
+    for (int source = kPictureLinked; source <= kPictureField; ++source)
+      connect(b.Radio(radios[source - 1], captions[source - 1]), &QRadioButton::clicked, this,
+              [this, source] { PicturePage_OnSourceRadio(*this, source); });
     b.Edit("图片路径", "路径:")->setReadOnly(true);
-    b.Row(nullptr, b.Named(new QPushButton(Ui("更换图片")), "图片更换按钮"));
-    b.Radio("图片链接单选框", "链接");
-    b.Radio("图片嵌入单选框", "嵌入");
-    b.Radio("图片数据库单选框", "数据库");
-    b.Combo("图片数据源组合框", "数据源:");
-    b.Combo("图片字段组合框", "字段:");
-    b.Check("图片透明色选择框", "透明色");
-    b.Picker("图片透明色器", "透明颜色:", nullptr);
+    auto* change = b.Named(new QPushButton(Ui("更换图片")), "图片更换按钮");
+    connect(change, &QPushButton::clicked, this, [this] { PicturePage_OnChangeClicked(*this); });
+    b.Row(nullptr, change);
+    connect(b.Combo("图片数据源组合框", "数据源名:"), &QComboBox::activated, this,
+            [this] { PicturePage_OnSourceChosen(*this); });
+    connect(b.Combo("图片字段组合框", "连接字段:"), &QComboBox::activated, this,
+            [this] { PicturePage_OnFieldChosen(*this); });
+    auto* tools = b.Named(new QToolBar, "图片工具条");
+    const char* texts[] = {"水平镜像", "垂直镜像", "顺时针90度旋转", "逆时针90度旋转"};
+    for (int i = 0; i < 4; ++i) {
+      QAction* a = tools->addAction(Ui(texts[i]));
+      a->setObjectName(QStringLiteral("图片工具条_%1").arg(i));
+      a->setToolTip(Ui(texts[i]));
+      connect(a, &QAction::triggered, this, [this, i] { PicturePage_OnToolbar(*this, i); });
+      Register(a);
+    }
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setOrientation(Qt::Vertical);
+    b.Row(nullptr, tools);
+    connect(b.Check("图片透明色选择框", "透明色:"), &QCheckBox::clicked, this,
+            [this] { PicturePage_OnTransparentClicked(*this); });
+    b.Picker("图片透明色器", "透明颜色:", [this] { PicturePage_OnTransparentColour(*this); });
+    auto* restore = b.Named(new QPushButton(Ui("恢复实际尺寸")), "图片恢复实际尺寸按钮");
+    connect(restore, &QPushButton::clicked, this, [this] { PicturePage_OnRestoreSize(*this); });
+    b.Row(nullptr, restore);
     b.Sink("没用8");
   });
   addPage(9, [](PageBuilder& b) { b.Sink("没用9"); });
