@@ -33,7 +33,11 @@
 #include "platform/text.h"
 #include "properties/palette.h"
 #include "properties/widgets/colour_picker.h"
+#include "printjob/preview_page.h"
+#include "printjob/widgets/preview_window.h"
+#include "render/gdi_text_measure.h"
 #include "storage/label_store.h"
+#include "variable/text_layout.h"
 #include "test_support.h"
 #include "undo/undo_history.h"
 #include "window_fixture.h"
@@ -214,6 +218,33 @@ class PropertyPanelTest : public test::WindowTest {
   }
   QImage CanvasPicture() { return canvas_->grab().toImage(); }
   void Undo() { window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger(); }
+  // The size in millimetres of the magenta ink on the first page of 打印预览,
+  // which the main window's 文件 menu opens modally.
+  QSizeF PreviewInk() {
+    QRect ink;
+    int dpi = 0;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* preview = dynamic_cast<PreviewWindow*>(QApplication::activeModalWidget());
+      if (!preview || seen) return;
+      seen = true;
+      const QImage& page = preview->Surface().Image();
+      dpi = preview->Surface().Dpi();
+      for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+          const QColor p = page.pixelColor(x, y);
+          if (p.red() > 160 && p.blue() > 160 && p.green() < 90) ink |= QRect(x, y, 1, 1);
+        }
+      preview->reject();
+    });
+    poll.start(10);
+    window_->findChild<QAction*>(QStringLiteral("打印预览"))->trigger();
+    poll.stop();
+    EXPECT_TRUE(seen);
+    if (ink.isEmpty() || dpi <= 0) return {};
+    return {ink.width() * 25.4 / dpi, ink.height() * 25.4 / dpi};
+  }
   // An object's box in pixels of the design canvas.
   QRect BoxOnCanvas(const LabelObjectBody& b) {
     const GlobalState& s = state();
@@ -915,6 +946,10 @@ TEST_F(PropertyPanelTest, TextPageBoxesStoreTheirValues) {
 TEST_F(PropertyPanelTest, RotatingATextTurnsItsBox) {
   state().labelObjects.At(kText)->body.text.textColour = 0xFF00FF;  // magenta ink, found on the canvas
   state().labelObjects.At(kText)->body.text.sourceMode = kTextFixed;
+  {
+    GdiTextMeasure measure;  // laid out as a text drawn with the text tool is
+    TextObject_Layout(kText, true, measure);
+  }
   Select(kRect);
   Select(kText);
   struct Case {
@@ -956,6 +991,12 @@ TEST_F(PropertyPanelTest, RotatingATextTurnsItsBox) {
         if (p.red() > 160 && p.blue() > 160 && p.green() < 90) ink |= QRect(x, y, 1, 1);
       }
     ASSERT_FALSE(ink.isEmpty());
+    // The preview draws the same ink, as large as the box at most and turned the same way.
+    const QSizeF printed = PreviewInk();
+    EXPECT_GT(printed.width(), 0) << printed.width() << " x " << printed.height() << " in " << w << " x " << h;
+    EXPECT_LE(printed.width(), std::fabs(w) / 100 + 0.5);
+    EXPECT_LE(printed.height(), std::fabs(h) / 100 + 0.5);
+    EXPECT_EQ(printed.height() > printed.width(), c.upright);
     EXPECT_TRUE(box.contains(ink)) << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height()
                                    << " box " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
     EXPECT_EQ(ink.height() > ink.width(), c.upright);
