@@ -245,6 +245,11 @@ class PropertyPanelTest : public test::WindowTest {
     if (ink.isEmpty() || dpi <= 0) return {};
     return {ink.width() * 25.4 / dpi, ink.height() * 25.4 / dpi};
   }
+  // With KV_SCREENSHOT_DIR set, the main window as the user sees it now.
+  void Shot(const char* name) {
+    if (const char* dir = std::getenv("KV_SCREENSHOT_DIR"))
+      window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/") + QString::fromUtf8(name));
+  }
   // An object's box in pixels of the design canvas.
   QRect BoxOnCanvas(const LabelObjectBody& b) {
     const GlobalState& s = state();
@@ -844,6 +849,7 @@ TEST_F(PropertyPanelTest, TextBindsASourceFieldByItsExactName) {
   Select(kText);
   EXPECT_EQ(Combo("高级文字_数据源组合框")->currentText(), QStringLiteral("＠数据源1"));
   EXPECT_EQ(Combo("高级文字_字段组合框")->currentText(), QStringLiteral("ID"));
+  Shot("text-bound.png");
   // Undo takes the field back; "＠不连接" turns the text into a fixed one.
   Undo();
   EXPECT_TRUE(Object(kText).body.text.link.sourceName.empty());
@@ -1000,6 +1006,7 @@ TEST_F(PropertyPanelTest, RotatingATextTurnsItsBox) {
     EXPECT_TRUE(box.contains(ink)) << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height()
                                    << " box " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
     EXPECT_EQ(ink.height() > ink.width(), c.upright);
+    if (c.rotation == 270) Shot("text-270.png");
   }
   Undo();
   EXPECT_EQ(Object(kText).body.text.rotation, 90);
@@ -1059,6 +1066,7 @@ TEST_F(PropertyPanelTest, ParagraphTypedInPlaceFollowsTheViewAndTakesANewFont) {
   EXPECT_EQ(p.typedText, typed.toStdString());
   EXPECT_EQ(Step(), drawn);
   follows("font size");
+  Shot("paragraph-typing.png");
   // A smaller window: the box stays over its paragraph.
   window_->resize(900, 600);
   QApplication::processEvents();
@@ -1175,9 +1183,132 @@ TEST_F(PropertyPanelTest, PictureChangesMirrorsTurnsAndRefusesADamagedFile) {
     }
   }
   EXPECT_NE(ui.MessagesUtf8().at(0).find("broken.bmp"), std::string::npos);
+  Shot("picture.png");
   // Undo takes the last change back.
   Undo();
   EXPECT_EQ(picture().transparentColour, 0x01000000u);
+}
+
+// The paragraph page's own controls on a paragraph that is not being typed:
+// each change one undo step, the binding by whole name, the mode waiting for
+// a field, "＠不连接" turning it back into fixed text.
+TEST_F(PropertyPanelTest, ParagraphPageEditsTheParagraph) {
+  LabelObject looksAlike = MakeObject(kKindDataSource, 7600, 200, 7800, 400);
+  looksAlike.caption = test::Gbk("＠数据源10");
+  looksAlike.body.dataSource.kind = kSourceText;
+  looksAlike.body.dataSource.fieldNames = List<Text>{"id_card", "ID"};
+  LabelObject wanted = looksAlike;
+  wanted.caption = test::Gbk("＠数据源1");
+  wanted.body.dataSource.fieldNames = List<Text>{"name", "id_card", "ID"};
+  state().labelObjects.At(kSource)->caption = test::Gbk("＠数据源3");
+  state().labelObjects.Append(looksAlike);
+  state().labelObjects.Append(wanted);
+  LabelObject& stored = *state().labelObjects.At(kParagraph);
+  stored.body.paragraph.typedText = "ab\r\nparagraph text";  // a short first line shows the alignment
+  stored.body.paragraph.lines = List<Text>{"ab", "paragraph text"};
+  const auto paragraph = [&]() -> const ParagraphSettings& { return Object(kParagraph).body.paragraph; };
+  int source = 0;
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::function<bool()> holds;
+    int steps;
+    bool redrawn;
+  };
+  const std::vector<Case> cases = {
+      {"bold", [&] { Action("字型工具条_0")->trigger(); }, [&] { return paragraph().font.bold; }, 1, true},
+      {"right aligned", [&] { Action("字对齐工具条_2")->trigger(); },
+       [&] { return paragraph().alignment == 2 && !Action("字对齐工具条_1")->isChecked(); }, 1, true},
+      {"a larger size breaks the lines again", [&] { ChooseItem("字号组合框", Combo("字号组合框")->findText("36")); },
+       [&] { return paragraph().font.size == 36 && paragraph().lines.Count() > 2; }, 1, true},
+      {"background", [&] { PickColour("字背景色", 0x00FFFF); }, [&] { return paragraph().backColour == 0x00FFFFu; }, 1,
+       true},
+      {"the data source radio waits for a field", [&] { Click("段落_数据库单选框"); },
+       [&] { return paragraph().dataMode == kParagraphFixed && !W<QTabWidget>("段落_高级选择夹")->isHidden(); }, 0,
+       false},
+      {"a source fills the fields",
+       [&] {
+         source = Combo("段落数据源组合框")->findText(QStringLiteral("＠数据源1"), Qt::MatchExactly);
+         ChooseItem("段落数据源组合框", source);
+       },
+       [&] { return Combo("段落_字段组合框")->count() == 3 && Combo("段落_字段组合框")->itemText(0) == "name"; }, 0,
+       false},
+      {"the field binds", [&] { ChooseItem("段落_字段组合框", 2); },
+       [&] {
+         return paragraph().dataMode == kParagraphField && paragraph().link.sourceName == test::Gbk("＠数据源1") &&
+                paragraph().link.fieldName == "ID" && paragraph().link.fieldIndex == 3;
+       },
+       1, true},
+      {"segments on", [&] { Click("段落_是否分段效果选择框"); }, [&] { return paragraph().link.segmented; }, 1, false},
+      {"no connection", [&] { ChooseItem("段落数据源组合框", 0); },
+       [&] { return paragraph().dataMode == kParagraphFixed && paragraph().link.sourceName.empty(); }, 1, true},
+      {"typed at print time", [&] { Click("段落_打印输入单选框"); },
+       [&] { return paragraph().dataMode == kParagraphPrintInput && paragraph().printInput.prompt == test::Gbk("请输入:"); },
+       1, true},
+      {"a limit that is no number", [&] { Edit("段落_限制长度文字框")->setText(QStringLiteral("abc")); },
+       [&] { return paragraph().printInput.maxLength == 0; }, 0, false},
+      {"a limit", [&] { Edit("段落_限制长度文字框")->setText(QStringLiteral("12")); },
+       [&] { return paragraph().printInput.maxLength == 12; }, 1, false},
+      {"fixed text", [&] { Click("段落_固定单选框"); },
+       [&] { return paragraph().dataMode == kParagraphFixed && W<QTabWidget>("段落_高级选择夹")->isHidden(); }, 1, true},
+      {"right to left", [&] { Click("段落_右排列选择框"); }, [&] { return paragraph().rightToLeft; }, 1, true},
+  };
+  Select(kParagraph);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int step = Step();
+    const QImage before = CanvasPicture();
+    c.act();
+    EXPECT_TRUE(c.holds());
+    EXPECT_EQ(Step(), step + c.steps);
+    if (c.redrawn) {
+      EXPECT_NE(CanvasPicture(), before);
+    }
+  }
+  // Shown again: the look-alike source is not chosen.
+  Select(kRect);
+  state().labelObjects.At(kParagraph)->body.paragraph.dataMode = kParagraphField;
+  state().labelObjects.At(kParagraph)->body.paragraph.link = {test::Gbk("＠数据源1"), "ID", 3, false, {}, {}};
+  Select(kParagraph);
+  EXPECT_EQ(Combo("段落数据源组合框")->currentText(), QStringLiteral("＠数据源1"));
+  EXPECT_EQ(Combo("段落_字段组合框")->currentText(), QStringLiteral("ID"));
+}
+
+// Typed sizes of the content kinds: a text is laid out in its new box, a
+// paragraph's lines follow the new width, a picture takes the box as typed.
+TEST_F(PropertyPanelTest, TypedSizesOfTextParagraphAndPicture) {
+  LabelObject& para = *state().labelObjects.At(kParagraph);
+  para.body.paragraph.typedText = "a paragraph whose lines follow the width of its box";
+  para.body.paragraph.lines = List<Text>{para.body.paragraph.typedText};
+  struct Case {
+    int index;
+    const char* width;
+    const char* height;
+    std::function<bool()> holds;
+  };
+  const auto box = [&](int i) {
+    const LabelObjectBody& b = Object(i).body;
+    return std::pair<float, float>(b.points.At(2)->x - b.points.At(1)->x, b.points.At(2)->y - b.points.At(1)->y);
+  };
+  int lines = 0;
+  const std::vector<Case> cases = {
+      {kPicture, "20", "5", [&] { return box(kPicture) == std::pair<float, float>(2000, 500); }},
+      {kParagraph, "12", nullptr,
+       [&] { return box(kParagraph).first == 1200 && Object(kParagraph).body.paragraph.lines.Count() > lines; }},
+      {kText, nullptr, "9", [&] { return Object(kText).body.text.charWidth > 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    Select(c.index);
+    lines = Object(kParagraph).body.paragraph.lines.Count();
+    const int step = Step();
+    const QImage before = CanvasPicture();
+    if (c.width) Type("属性_总宽框", QString::fromUtf8(c.width));
+    if (c.height) Type("属性_总高框", QString::fromUtf8(c.height));
+    EXPECT_TRUE(c.holds());
+    EXPECT_EQ(Step(), step + (c.width && c.height ? 2 : 1));
+    EXPECT_NE(CanvasPicture(), before);
+  }
 }
 
 TEST_F(PropertyPanelTest, TypedPositionsMoveOrRefuse) {
