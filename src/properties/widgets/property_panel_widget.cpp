@@ -90,6 +90,9 @@ class PageBuilder {
   }
   QComboBox* Combo(const char* name, const char* label) {
     auto* c = Named(new QComboBox, name);
+    // Long items (date samples, font names) do not widen the page beyond the panel.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(6);
     Row(label, c);
     return c;
   }
@@ -448,15 +451,20 @@ void PropertyPanel::BuildPages() {
     connect(e.Edit("高级文字_尾部文字框", "尾部:"), &QLineEdit::textChanged, this, [this] { TextPage_OnTailChanged(*this); });
     b.Row(nullptr, extra);
     auto* modeBox = b.Named(new QGroupBox(Ui("数据来源")), "外形框9");
-    PageBuilder m(this, modeBox);
+    auto* modeGrid = new QGridLayout(modeBox);
     const char* modes[] = {"高级_固定单选框1", "高级_数据源文本单选框5", "高级_流水号文本单选框2",
                            "高级_日期文本单选框3", "高级_时间文本单选框4", "高级_打印输入单选框6"};
     const char* captions[] = {"固定文字", "数据库", "流水号", "日期", "时间", "打印时输入"};
-    for (int mode : {0, 2, 3, 4, 1, 5})
-      connect(m.Radio(modes[mode], captions[mode]), &QRadioButton::clicked, this,
-              [this, mode] { TextPage_OnModeChosen(*this, mode); });
+    int cell = 0;
+    for (int mode : {0, 2, 3, 4, 1, 5}) {  // two columns keep the mode's tab in view
+      auto* radio = b.Named(new QRadioButton(Ui(captions[mode])), modes[mode]);
+      connect(radio, &QRadioButton::clicked, this, [this, mode] { TextPage_OnModeChosen(*this, mode); });
+      modeGrid->addWidget(radio, cell / 2, cell % 2);
+      ++cell;
+    }
     b.Row(nullptr, modeBox);
     auto* tabs = b.Named(new QTabWidget, "高级文字选择夹");
+    tabs->setUsesScrollButtons(true);
     auto tab = [&](const char* caption, const std::function<void(PageBuilder&)>& build) {
       auto* w = new QWidget;
       PageBuilder t(this, w);
