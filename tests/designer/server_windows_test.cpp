@@ -333,6 +333,20 @@ TEST_F(ServerWindowsTest, MysqlStatementsKeepTheirOwnColumnsAndDoNotRunOnOpening
   EXPECT_EQ(Stored(index).fieldNames, (List<Text>{"name", "code"}));
   EXPECT_EQ(Stored(index).recordCount, 4);
 
+  // The connection only reads: a statement that writes is refused.
+  AddSource("writer");
+  OpenKind(kSourceMySql, [&](QDialog* d) {
+    MysqlLoginBoxes(d, Port());
+    Click(d, "连接");
+    Statement(d, "sql单选框1", "sql编辑框", "update goods set code = 'X' where id = 1");
+    Click(d, "mysql按钮");
+    Click(d, "取消");
+  });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"执行Sql语句错误！"});
+  auto code = Root()->Query("select code from kvtest.goods where id = 1");
+  ASSERT_TRUE(code);
+  EXPECT_EQ(code->rows.at(0).at(0).ToText(), "M-1");
+
   // A statement typed and confirmed without the run button runs at OK.
   const int typed = AddSource("typed");
   OpenKind(kSourceMySql, [&](QDialog* d) {
@@ -354,10 +368,10 @@ TEST_F(ServerWindowsTest, MysqlStatementsKeepTheirOwnColumnsAndDoNotRunOnOpening
     EXPECT_TRUE(C<QRadioButton>(d, "sql单选框1")->isChecked());
     EXPECT_EQ(C<QPlainTextEdit>(d, "sql编辑框")->toPlainText(), "select x from trap");
     EXPECT_EQ(Headers(d, "MYSQL超级框"), QStringList{"x"});
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages().size(), 1u);  // the refused update's message only
     Click(d, "mysql按钮");
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "执行Sql语句错误！");
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1], "执行Sql语句错误！");
     Click(d, "取消");
   });
   Sql(*db, "CREATE TABLE kvtest.trap (x INT)");
@@ -648,6 +662,32 @@ TEST_F(WizardTest, CancelledKindWindowBackAndCloseLeaveNoObjectAndNoSnapshot) {
   });
   EXPECT_EQ(state().labelObjects.Count(), objects);
   EXPECT_EQ(state().layerList.entries.size(), layers);
+  EXPECT_EQ(Snapshots(), snapshots);
+}
+
+TEST_F(WizardTest, EditingASourceWithoutFieldsOpensOnItsKindAndCancelKeepsIt) {
+  AddBindables();
+  const int index = AddSource("bare");
+  state().labelObjects.At(index)->body.dataSource.kind = kSourceMySql;
+  state().labelObjects.At(index)->body.dataSource.mysql.server = "127.0.0.1";
+  const DataSourceSettings before = Stored(index);
+  const int objects = state().labelObjects.Count();
+  const int snapshots = Snapshots();
+  Reopen(index, [&](QDialog* w) {
+    EXPECT_EQ(w->objectName(), "数据源创建向导");
+    EXPECT_TRUE(C<QRadioButton>(w, "MySQL单选框")->isChecked());
+    // The kind window opens on the stored server; what it stores is taken
+    // back when the wizard is cancelled.
+    InWindow([w] { Click(w, "下一步"); }, [](QDialog* d) {
+      Idle(d);
+      EXPECT_EQ(C<QLineEdit>(d, "服务器地址编辑框")->text(), "127.0.0.1");
+      ChooseGoodsAndConfirm(d);
+    });
+    EXPECT_EQ(C<QTabWidget>(w, "选择夹1")->currentIndex(), 1);
+    Click(w, "取消");
+  });
+  EXPECT_EQ(state().labelObjects.Count(), objects);
+  EXPECT_EQ(Stored(index), before);
   EXPECT_EQ(Snapshots(), snapshots);
 }
 

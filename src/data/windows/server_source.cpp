@@ -1,7 +1,6 @@
 #include "data/windows/server_source.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "data/printtime/record_source.h"
 #include "data/printtime/source_open.h"
@@ -10,17 +9,6 @@
 namespace kv {
 
 namespace {
-
-Text Upper(Text s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-Text TrimBlanks(const Text& s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == Text::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // The rows of a result as a preview: the result's own columns, at most
 // kSourcePreviewRows rows; column -1 keeps every column.
@@ -51,8 +39,6 @@ bool ServerSource_IsServerKind(int kind) {
          kind == kSourceCustom;
 }
 
-bool ServerSource_NamesDb2Driver(const Text& text) { return Upper(text).find("{IBM DB2 ODBC DRIVER}") != Text::npos; }
-
 bool ServerSource::Connect(const DataSourceSettings& given) {
   Close();
   DataSourceSettings d = given;
@@ -78,7 +64,10 @@ void ServerSource::Close() {
 bool ServerSource::IsOpen() const { return mysql_ != nullptr || ado_.IsOpen(); }
 
 bool ServerSource::ReadsDb2Catalog() const {
-  return kind_ == kSourceDb2 || (kind_ == kSourceCustom && ServerSource_NamesDb2Driver(customText_));
+  DataSourceSettings d;
+  d.kind = kind_;
+  d.custom.connectionText = customText_;
+  return SourceOpen_RunsDb2Catalog(d);
 }
 
 std::unique_ptr<AdoResult> ServerSource::Query(const Text& sql, const std::vector<AdoValue>& params) {
@@ -125,7 +114,7 @@ bool ServerSource::Tables(bool allObjects, std::vector<Text>& names) {
   if (db2 && r->fields.size() < 2) return false;
   for (const std::vector<AdoValue>& row : r->rows) {
     const Text name = row[0].ToText();
-    names.push_back(db2 ? TrimBlanks(row[1].ToText()) + "." + name : name);
+    names.push_back(db2 ? SourceText_Trim(row[1].ToText()) + "." + name : name);
   }
   listed_ = names;
   return true;

@@ -22,9 +22,6 @@ namespace kv {
 
 // Kinds with a server window: MySQL, SQL Server, Oracle, DB2, custom text.
 bool ServerSource_IsServerKind(int kind);
-// A custom connection text that names the IBM DB2 ODBC driver (any case)
-// reads the DB2 catalog.
-bool ServerSource_NamesDb2Driver(const Text& connectionText);
 
 class ServerSource {
  public:

@@ -110,7 +110,7 @@ class ServerSourceWindow : public SourceWindow {
     resize(form.width, form.height);
     BuildConnectionGroup();
     auto* top = new QHBoxLayout;
-    top->addWidget(connectGroup_, 3);
+    if (kind_ != kSourceCustom) top->addWidget(connectGroup_, 3);
     tablesGroup_ = new QGroupBox(QString::fromUtf8(form.tablesCaption));
     tablesGroup_->setObjectName(QStringLiteral("分组框2"));
     (new QVBoxLayout(tablesGroup_))->addWidget(tables_ = CheckList(form.tables));
@@ -119,23 +119,25 @@ class ServerSourceWindow : public SourceWindow {
     (new QVBoxLayout(fieldsGroup_))->addWidget(fields_ = CheckList(form.fields));
     if (kind_ == kSourceCustom) {
       layout_->addWidget(connectGroup_);
-      top->addWidget(tablesGroup_, 2);
-      top->addWidget(fieldsGroup_, 2);
+      top->addWidget(tablesGroup_, 1);
+      top->addWidget(fieldsGroup_, 1);
       auto* note = new QLabel(QStringLiteral(
           "    自定义数据源是提供给专业用户使用的连接数据库的方式。\n"
           "    操作简化为只需输入正确的“ADO”或“ODBC”连接字符串文本，点“连接”按钮建立连接，并获取所有表名及对应字段。\n"
           "    而后选择启用的表和字段即可建立与数据库的连接。"));
       note->setObjectName(QStringLiteral("说明标签"));
       note->setWordWrap(true);
-      top->addWidget(note, 2);
+      note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      note->setMinimumWidth(200);
+      top->addWidget(note, 1);
     } else {
       top->addWidget(tablesGroup_, 2);
       top->addWidget(fieldsGroup_, 2);
     }
-    layout_->addLayout(top, 2);
+    layout_->addLayout(top, 3);
     rangeGroup_->setObjectName(QStringLiteral("分组框4"));
     AddStatementOption(form.statementOption, form.statementBox, form.run);
-    layout_->addWidget(PreviewList(form.preview), 2);
+    layout_->addWidget(PreviewList(form.preview), 3);
     StatusBar(form.status);
     Finish();
     ok_ = findChild<QPushButton*>(QStringLiteral("确认"));

@@ -171,7 +171,7 @@ class SourceWizard : public QDialog {
     preview_->setObjectName(QStringLiteral("内容预览编辑框"));
     preview_->setReadOnly(true);
     lv->addWidget(preview_);
-    auto* arrow = new QLabel(QStringLiteral("⇄"));
+    auto* arrow = new QLabel(QStringLiteral("→"));
     arrow->setObjectName(QStringLiteral("图片框1"));
     auto* right = new QGroupBox(QStringLiteral("数据源启用的字段:"));
     right->setObjectName(QStringLiteral("分组框2"));
