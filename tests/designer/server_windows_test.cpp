@@ -449,6 +449,16 @@ TEST_F(ServerWindowsTest, CustomTextThroughTheSqliteAndMariadbOdbcDrivers) {
     EXPECT_EQ(s.custom.fieldPositions, List<std::int32_t>{c.position});
     EXPECT_EQ(s.recordCount, c.rows);
   }
+  // A database without tables connects but cannot be stored.
+  std::ofstream(data_.File("empty.db")).close();
+  const int empty = AddSource("empty");
+  OpenKind(kSourceCustom, [&](QDialog* d) {
+    C<QPlainTextEdit>(d, "连接文本编辑框")->setPlainText(QString::fromStdString("Driver={SQLite3};Database=" + data_.File("empty.db") + ";"));
+    Click(d, "自定义连接");
+    EXPECT_EQ(Status(d, "自定义状态条").toStdString(), " 当前数据库没有表！");
+    Click(d, "确认");
+  });
+  EXPECT_EQ(Stored(empty).kind, kSourceNone);
   // A text no driver takes stores nothing.
   const int index = AddSource("bad");
   OpenKind(kSourceCustom, [&](QDialog* d) {
@@ -466,7 +476,10 @@ TEST_F(ServerWindowsTest, SqlServerAndDb2ThroughTheirConnectionTexts) {
     Type(d, "服务器地址编辑框", "127.0.0.1");
     Type(d, "数据库编辑框", "kvtest");
     Type(d, "用户名编辑框", "root");
-    Type(d, "密码编辑框", "p;w}x");  // braced in the text: it cannot add a key
+    // Braced in the connection text, the password cannot add a key: were it
+    // read as two, the session would start in another database, where the
+    // catalog query finds nothing.
+    Type(d, "密码编辑框", "x;Database=mysql");
     Click(d, "连接");
     EXPECT_EQ(Items(d, "表名列表框"), (QStringList{"goods", "shelf"}));
     Select(d, "表名列表框", "shelf");
@@ -481,7 +494,7 @@ TEST_F(ServerWindowsTest, SqlServerAndDb2ThroughTheirConnectionTexts) {
     Click(d, "确认");
   });
   EXPECT_EQ(Stored(sql).kind, kSourceSqlServer);
-  EXPECT_EQ(Stored(sql).sqlServer.password, "p;w}x");
+  EXPECT_EQ(Stored(sql).sqlServer.password, "x;Database=mysql");
   EXPECT_EQ(Stored(sql).sqlServer.table, "goods");
   EXPECT_EQ(Stored(sql).recordCount, 25);
 
@@ -533,6 +546,13 @@ TEST_F(ServerWindowsTest, OracleWindowReadsTheDictionaryAndConnectsOnce) {
     EXPECT_EQ(Items(d, "Oracle表名列表框"), (QStringList{"goods", "odd name"}));
     EXPECT_EQ(Items(d, "Oracle字段名列表框"), (QStringList{"id", "code", "name"}));
     EXPECT_EQ(C<QLabel>(d, "Oracle数量标签")->text().toStdString(), "共: 25条数据！");
+    // The dictionary lists a table whose name the server does not take
+    // quoted so: its columns show, and the failed count is said.
+    Select(d, "Oracle表名列表框", "odd name");
+    EXPECT_EQ(Items(d, "Oracle字段名列表框"), QStringList{"v"});
+    EXPECT_EQ(Status(d, "oracle状态条").toStdString(), " 取记录数失败！");
+    EXPECT_EQ(C<QLabel>(d, "Oracle数量标签")->text().toStdString(), "共: 0条数据！");
+    Select(d, "Oracle表名列表框", "goods");
     Statement(d, "Oracle_sql单选框", "Oracle_sql语句编辑框", "select code from goods where id < 3");
     Click(d, "Oracle按钮");
     EXPECT_EQ(Headers(d, "Oracle超级框"), QStringList{"code"});
