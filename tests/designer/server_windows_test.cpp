@@ -32,6 +32,7 @@
 #include <functional>
 
 #include "data/access/server_backends.h"
+#include "data/binding/binding_lists.h"
 #include "data/binding/data_source_store.h"
 #include "data/binding/source_panel.h"
 #include "model/layer_list.h"
@@ -39,6 +40,7 @@
 #include "platform/text.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
+#include "print_run.h"
 #include "window_fixture.h"
 
 namespace kv {
@@ -214,6 +216,37 @@ class ServerWindowsTest : public test::WindowTest {
     if (dir) w->grab().save(QString::fromUtf8(dir) + "/" + QString::fromUtf8(name) + ".png");
   }
   std::vector<std::string> Messages() { return ui_.MessagesUtf8(); }
+
+  // A text object bound to a field of a source, by name.
+  static void AddBoundText(const char* caption, const char* source, const char* field, float y) {
+    LabelObject text;
+    text.caption = caption;
+    text.body.kind = kKindText;
+    text.body.points = List<LabelPoint>{LabelPoint{300, y}, LabelPoint{4000, y + 600}};
+    text.body.text.content = "fixed";
+    text.body.text.font.face = Gbk("宋体");
+    text.body.text.size = 12;
+    text.body.text.backColour = kNoColour;
+    text.body.text.sourceMode = kTextField;
+    text.body.text.link.sourceName = Gbk(source);
+    text.body.text.link.fieldName = Gbk(field);
+    state().labelObjects.Append(text);
+  }
+  QString PrintLabel() {
+    return QString::fromStdString(test::PrintOneLabelAPage(KV_KORVANT_EXE, data_.path(), 80, 40));
+  }
+  // The words of each page of a PDF.
+  static QStringList PageTexts(const QString& pdf, int pages) {
+    QStringList out;
+    for (int n = 1; n <= pages; ++n) {
+      QProcess words;
+      words.start(QStringLiteral("pdftotext"),
+                  {"-f", QString::number(n), "-l", QString::number(n), pdf, QStringLiteral("-")});
+      EXPECT_TRUE(words.waitForFinished(60000));
+      out << QString::fromUtf8(words.readAllStandardOutput()).simplified();
+    }
+    return out;
+  }
 
   test::TempDir data_;
   test::ScriptedUi ui_;
@@ -522,6 +555,61 @@ TEST_F(ServerWindowsTest, SqlServerAndDb2ThroughTheirConnectionTexts) {
   EXPECT_EQ(Stored(db2).recordCount, 3);
 }
 
+// Sources set up in the SQL Server, DB2 and custom windows are read by
+// print time as the windows stored them: one label per record of the range.
+TEST_F(ServerWindowsTest, SourcesMadeInTheServerWindowsPrintTheirRecords) {
+  state().labelFilePath = data_.File("label.kvz");
+  std::filesystem::copy_file(Paths_SettingsFile(), data_.File("Ksystem.ini"));  // korvant's driver map
+  const std::string sqlite = MakeSqlite(data_.File("items.db"));
+  AddSource("custom");
+  OpenKind(kSourceCustom, [&](QDialog* d) {
+    C<QPlainTextEdit>(d, "连接文本编辑框")->setPlainText(QString::fromStdString("Driver={SQLite3};Database=" + sqlite + ";"));
+    Click(d, "自定义连接");
+    Tick(d, "字段名列表框", "code");
+    Click(d, "确认");
+  });
+  auto range = [](QDialog* d, const char* option, const char* end) {
+    Click(d, option);
+    Type(d, end, "3");
+    QTest::keyClick(C<QLineEdit>(d, end), Qt::Key_Return);
+  };
+  AddSource("sqlserver");
+  OpenKind(kSourceSqlServer, [&](QDialog* d) {
+    Type(d, "服务器地址编辑框", "127.0.0.1");
+    Type(d, "数据库编辑框", "kvtest");
+    Type(d, "用户名编辑框", "root");
+    Click(d, "连接");
+    Select(d, "表名列表框", "goods");
+    Tick(d, "字段名列表框", "code");
+    range(d, "范围单选框sql", "结束sql");
+    Click(d, "确认");
+  });
+  AddSource("db2");
+  OpenKind(kSourceDb2, [&](QDialog* d) {
+    Type(d, "服务器地址编辑框", "localhost");
+    Type(d, "端口编辑框", Port());
+    Type(d, "数据库编辑框", "kvtest");
+    Type(d, "用户名编辑框", "root");
+    Click(d, "DB2连接按钮");
+    Select(d, "表名列表框", "kvtest.goods");
+    Tick(d, "字段名列表框", "name");
+    range(d, "范围单选框DB2", "结束DB2");
+    Click(d, "确认");
+  });
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(Objects_At(i)->body.dataSource.recordCount, 3) << i;
+  AddBoundText("t_custom", "custom", "code", 300);
+  AddBoundText("t_sqlserver", "sqlserver", "code", 1200);
+  AddBoundText("t_db2", "db2", "name", 2100);
+  DataBind_Revalidate();
+  const QStringList pages = PageTexts(PrintLabel(), 3);
+  for (int i = 1; i <= 3; ++i) {
+    const QString page = pages.value(i - 1);
+    EXPECT_TRUE(page.contains(QStringLiteral("S-%1").arg(i))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("M-%1").arg(i))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("货品%1").arg(i))) << page.toStdString();
+  }
+}
+
 // Run in a server of its own: it turns the server's account checks on.
 TEST_F(ServerWindowsTest, OracleWindowReadsTheDictionaryAndConnectsOnce) {
   auto db = Root();
@@ -756,32 +844,8 @@ TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
   EXPECT_EQ(barcode.body.barcode.link.fieldIndex, 1);
   EXPECT_EQ(Snapshots(), snapshots + 1);
 
-  GlobalState& s = state();
-  s.labelPage.width = 80;
-  s.labelPage.height = 40;
-  PrintSettings& ps = s.printSettings;
-  ps.printerKind = 1;
-  ps.labelPrinterColumns = 1;
-  ps.paperWidth = 80;
-  ps.paperHeight = 40;
-  ps.quantity = 1;
-  ps.startPosition = 1;
-  ps.copies.copiesPerRecord = 1;
-  const std::string label = data_.File("label.kvz");
-  ASSERT_TRUE(LabelStore().Save(label));
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("HOME", QString::fromStdString(data_.path()));
-  env.insert("KORVANT_STATE_DIR", QString::fromStdString(data_.path()));
-  env.insert("CUPS_SERVER", QString::fromStdString(data_.File("no-server.sock")));
-  env.remove("PRINTER");
-  env.remove("LPDEST");
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(KV_KORVANT_EXE), {QStringLiteral("-Print"), QString::fromStdString(label)});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  const QString pdf = QString::fromStdString(data_.File("label.pdf"));
+  const QString pdf = PrintLabel();
+
   QProcess words;
   words.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
   ASSERT_TRUE(words.waitForFinished(60000));
