@@ -542,6 +542,7 @@ TEST_F(ServerWindowsTest, SqlServerAndDb2ThroughTheirConnectionTexts) {
     Click(d, "DB2连接按钮");
     EXPECT_EQ(Items(d, "表名列表框"), (QStringList{"kvtest.goods", "kvtest.shelf"}));
     EXPECT_EQ(Items(d, "字段名列表框"), (QStringList{"id", "code", "name"}));
+    EXPECT_EQ(Column(d, "DB2超级框").value(0), "1");  // the first field previewed
     Select(d, "表名列表框", "kvtest.shelf");
     EXPECT_EQ(C<QLabel>(d, "数量标签")->text().toStdString(), "共: 3条数据！");
     Tick(d, "字段名列表框", "v");

@@ -437,6 +437,8 @@ class ServerSourceWindow : public SourceWindow {
     tables_->setCurrentRow(row);
     filling_ = false;
     ShowTableResult(r.fieldsListed, r.fields, r.count);
+    // The DB2 window previews the first field of the first table as well.
+    if (kind_ == kSourceDb2 && !table && r.fieldsListed && fields_->count() > 0) fields_->setCurrentRow(0);
     return true;
   }
 
