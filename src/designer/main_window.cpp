@@ -20,6 +20,7 @@
 #include "data/printtime/connection_table.h"
 #include "data/printtime/launch_checks.h"
 #include "data/windows/source_windows.h"
+#include "data/windows/source_wizard.h"
 #include "designer/data_source_panel.h"
 #include "designer/canvas_host.h"
 #include "designer/design_canvas.h"
@@ -550,15 +551,8 @@ void MainWindow::InstallHooks() {
     ShowLayerList();
     canvas_->update();
   };
-  // The file source windows are here; the server windows and the wizard
-  // come with their own commands.
-  auto notYet = [] {
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("数据源窗口暂不可用。")), state().appTitle, kMbOk | kMbIconInformation);
-  };
-  sources.openSourceWindow = [this, notYet](int kind) {
-    if (!DataSourceWindow_Open(kind, false, this)) notYet();
-  };
-  sources.openWizard = notYet;
+  sources.openSourceWindow = [this](int kind) { DataSourceWindow_Open(kind, false, this); };
+  sources.openWizard = [this] { SourceWizard_Open(this); };
   AppServiceHooks& app = state().appHooks;
   app.recentFilesChanged = [this] { RebuildRecentMenu(); };
   app.setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtUi_Cursor(shape)); };
