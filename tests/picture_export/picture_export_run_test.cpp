@@ -1,0 +1,344 @@
+// The picture export run over real SQLite sources and real files: names,
+// headers of every depth and resolution, refusals, write failures, the stop,
+// and a bound label of a thousand records whose symbols read back.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+
+#include "../data/printtime/print_time_fixture.h"
+#include "data/printtime/field_values.h"
+#include "output/picture_target.h"
+#include "picture_bmp.h"
+#include "picture_export/picture_export_run.h"
+#include "printjob/print_engine.h"
+
+namespace kv {
+namespace {
+
+using test::Gbk;
+
+LabelObject& At(int index) { return *state().labelObjects.At(index); }
+
+// The label's page: w x h mm, white.
+void Page(float w, float h) {
+  LabelPage& page = state().labelPage;
+  page = LabelPage{};
+  page.width = w;
+  page.height = h;
+  page.backgroundColour = 0xFFFFFF;
+  page.hatchStyle = 1;
+}
+
+void Box(LabelObject& o, float x1, float y1, float x2, float y2) {
+  *o.body.points.At(1) = {x1, y1};
+  *o.body.points.At(2) = {x2, y2};
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class PictureExportTest : public test::PrintTimeTest {
+ protected:
+  void SetUp() override {
+    PrintTimeTest::SetUp();
+    PrintTime_Install();
+    Page(30, 20);
+    state().printSettings.copies.copiesPerRecord = 1;
+    out_ = dir_.File("out");
+    std::filesystem::create_directory(out_);
+  }
+  PictureExportJob Job(int bits = 24, int h = 300, int v = 300) {
+    PictureExportJob job;
+    job.folder = out_;
+    job.startName = "box";
+    job.bits = bits;
+    job.horizontalDpi = h;
+    job.verticalDpi = v;
+    return job;
+  }
+  // A plain rectangle, so the pictures have ink.
+  void AddFrame() {
+    LabelObject o;
+    o.body.kind = kKindRectangle;
+    Box(o, 100, 100, 2900, 1900);
+    o.body.rectangle.penType = 1;
+    o.body.rectangle.borderWidth = 2;
+    o.body.rectangle.fillColour = kNoColour;
+    o.body.rectangle.hatchStyle = 1;
+    state().labelObjects.Append(o);
+  }
+  test::ScriptedUi ui_;
+  std::string out_;
+};
+
+TEST_F(PictureExportTest, QuantityGivesNumberedFilesWhoseHeadersMatchDepthAndResolution) {
+  AddFrame();
+  state().printSettings.quantity = 3;
+  struct Case {
+    int bits, h, v;
+  } cases[] = {{1, 300, 300}, {4, 200, 200}, {8, 300, 300}, {24, 300, 300}, {32, 96, 96}, {24, 300, 600},
+               {8, 600, 300}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directory(out_);
+    const PictureExportResult r = PictureExport_Run(Job(c.bits, c.h, c.v));
+    ASSERT_EQ(r.end, PictureExportEnd::kCompleted) << c.bits;
+    EXPECT_EQ(r.written, 3);
+    EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"box_1.bmp", "box_2.bmp", "box_3.bmp"}));
+    const test::BmpHeader h = test::ReadBmpHeader(out_ + "/box_2.bmp");
+    ASSERT_TRUE(h.valid);
+    const int entries = c.bits <= 8 ? 1 << c.bits : 0;
+    const std::int64_t width = Picture_MmToDots(3000, c.h), height = Picture_MmToDots(2000, c.v);
+    const std::int64_t row = (width * c.bits + 31) / 32 * 4;
+    EXPECT_EQ(h.width, width) << c.bits << " " << c.h << "x" << c.v;
+    EXPECT_EQ(h.height, height);
+    EXPECT_EQ(h.planes, 1);
+    EXPECT_EQ(h.bits, c.bits);
+    EXPECT_EQ(h.xPpm, std::lround(c.h * 39.3700787));
+    EXPECT_EQ(h.yPpm, std::lround(c.v * 39.3700787));
+    EXPECT_EQ(h.coloursUsed, std::uint32_t(entries));
+    EXPECT_EQ(h.offset, 54u + 4u * entries);
+    EXPECT_EQ(h.fileSize, h.bytes);
+    EXPECT_EQ(h.bytes, std::size_t(54 + 4 * entries + row * height));
+    // The frame is in the picture, black on white, whatever the depth.
+    const QImage picture(QString::fromStdString(out_ + "/box_2.bmp"));
+    ASSERT_FALSE(picture.isNull()) << c.bits;
+    const int mx = Picture_MmToDots(2000, c.h), my = Picture_MmToDots(100, c.v);
+    int darkest = 255;
+    for (int y = my - 2; y <= my + 2; ++y) darkest = std::min(darkest, qGray(picture.pixel(mx, y)));
+    EXPECT_LT(darkest, 64) << c.bits << " " << c.h << "x" << c.v;
+    EXPECT_GT(qGray(picture.pixel(mx, my + Picture_MmToDots(500, c.v))), 192);
+  }
+}
+
+TEST_F(PictureExportTest, QuantityZeroWritesOneLabelAndAnExistingFileIsReplaced) {
+  state().printSettings.quantity = 0;
+  const std::string old = out_ + "/box_1.bmp";
+  ASSERT_TRUE(File_WriteAtomically(old, "old"));
+  const PictureExportResult r = PictureExport_Run(Job());
+  EXPECT_EQ(r.end, PictureExportEnd::kCompleted);
+  EXPECT_EQ(FilesIn(out_), std::vector<std::string>{"box_1.bmp"});
+  EXPECT_TRUE(test::ReadBmpHeader(old).valid);
+}
+
+TEST_F(PictureExportTest, RefusalsComeBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    float width, height;
+    int h, v, bits;
+    bool missingFolder;
+    std::string message;
+  } cases[] = {
+      {"missing folder", 30, 20, 300, 300, 24, true, "保存目录不存在："},
+      {"zero size", 0.01f, 20, 300, 300, 24, false, "标签尺寸太小，图片的宽度或高度为 0 像素！"},
+      {"side above 20,000", 30, 20, 30000, 300, 24, false, "分辨率无效！"},
+      {"above 400 Mpx", 600, 600, 1000, 1000, 24, false, "分辨率无效！"},
+      {"no resolution", 30, 20, 0, 300, 24, false, "分辨率无效！"},
+      {"bit depth", 30, 20, 300, 300, 16, false, "位图类型无效！"},
+  };
+  state().printSettings.quantity = 2;
+  for (const Case& c : cases) {
+    Page(c.width, c.height);
+    PictureExportJob job = Job(c.bits, c.h, c.v);
+    if (c.missingFolder) job.folder = out_ + "/not-there";
+    const std::size_t before = ui_.asked().size();
+    const PictureExportResult r = PictureExport_Run(job);
+    EXPECT_EQ(r.end, PictureExportEnd::kRefused) << c.name;
+    EXPECT_TRUE(FilesIn(out_).empty()) << c.name;
+    ASSERT_EQ(ui_.asked().size(), before + 1) << c.name;
+    EXPECT_EQ(ui_.MessagesUtf8().back().rfind(c.message, 0), 0u) << c.name << ": " << ui_.MessagesUtf8().back();
+  }
+}
+
+TEST_F(PictureExportTest, WriteFailuresAreCountedAndTheFirstFailedFileNamed) {
+  state().printSettings.quantity = 4;
+  // A folder under the name of the second and third file: they cannot be replaced.
+  std::filesystem::create_directory(out_ + "/box_2.bmp");
+  std::filesystem::create_directory(out_ + "/box_3.bmp");
+  const PictureExportResult r = PictureExport_Run(Job());
+  EXPECT_EQ(r.end, PictureExportEnd::kWriteFailed);
+  EXPECT_EQ(r.written, 2);
+  EXPECT_EQ(r.failed, 2);
+  EXPECT_EQ(r.firstFailed, out_ + "/box_2.bmp");
+  ASSERT_EQ(ui_.asked().size(), 1u);
+  const std::string said = ui_.MessagesUtf8()[0];
+  EXPECT_NE(said.find(out_ + "/box_2.bmp"), std::string::npos) << said;
+  EXPECT_NE(said.find("2个文件"), std::string::npos) << said;
+  EXPECT_EQ(said.find("图片保存完成"), std::string::npos);
+  // No temporary is left behind.
+  EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"box_1.bmp", "box_2.bmp", "box_3.bmp", "box_4.bmp"}));
+}
+
+// Stops when the given label is about to be drawn.
+class StopAt : public PictureExportProgress {
+ public:
+  explicit StopAt(int label) : label_(label) {}
+  void Show(int label, int count) override {
+    shown = label;
+    this->count = count;
+  }
+  bool StopRequested() override { return shown + 1 >= label_; }
+  int shown = 0, count = 0;
+
+ private:
+  int label_;
+};
+
+TEST_F(PictureExportTest, TheStopKeepsTheWrittenLabelsAndLeavesNoHalfFile) {
+  AddFrame();
+  state().printSettings.quantity = 10;
+  StopAt stop(4);
+  const PictureExportResult r = PictureExport_Run(Job(), &stop);
+  EXPECT_EQ(r.end, PictureExportEnd::kStopped);
+  EXPECT_EQ(stop.count, 10);
+  EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"box_1.bmp", "box_2.bmp", "box_3.bmp"}));
+  EXPECT_TRUE(ui_.asked().empty());
+}
+
+TEST_F(PictureExportTest, CopiesGiveAFilePerPrintedLabel) {
+  AddFrame();
+  state().printSettings.quantity = 2;
+  state().printSettings.copies.copiesPerRecord = 3;
+  const PictureExportResult r = PictureExport_Run(Job(1));
+  EXPECT_EQ(r.end, PictureExportEnd::kCompleted);
+  EXPECT_EQ(r.labels, 6);
+  EXPECT_EQ(FilesIn(out_).size(), 6u);
+}
+
+constexpr const char* kMaxiText = "152382802\x1D" "840\x1D" "001\x1D" "Hello world";
+
+std::string CodeOf(int record) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "KV-%06d", record);
+  return buffer;
+}
+
+// Areas of the symbols in 300-dpi pixels.
+const QRect kCodeArea(0, 90, 468, 240), kUprightCodeArea(0, 90, 240, 500), kQrArea(520, 0, 300, 320),
+    kMaxiArea(508, 326, 430, 383);
+
+class BoundPictureTest : public PictureExportTest {
+ protected:
+  // goods.db with n records: code KV-00000n, name "Item n".
+  std::string Goods(int records) {
+    std::vector<Row> rows;
+    for (int i = 1; i <= records; ++i) rows.push_back({CodeOf(i), "Item " + std::to_string(i), double(i)});
+    return MakeSqlite("goods.db", rows);
+  }
+  // A label bound to an SQLite table of n records: a text of the name, a
+  // Code 128 and a QR Code of the code, a text of the name turned by 90 and
+  // a MaxiCode of a fixed message; the symbols turned by rotation.
+  void BoundLabel(int records, int rotation, const std::string& db) {
+    Page(80, 60);
+    AddSource("goods", Sqlite(db, "", records));
+    auto bound = [&](int kind, int field) -> LabelObject& { return At(AddBound(kind, "goods", field)); };
+    LabelObject& text = bound(kKindText, 1);
+    Box(text, 300, 200, 3000, 600);
+    text.body.text.charHeight = 400;
+    text.body.text.backColour = kNoColour;
+    LabelObject& code = bound(kKindBarcode, 0);
+    Box(code, 300, 900, 1800, 2400);
+    BarcodeSettings& bc = code.body.barcode;
+    bc.symbology = 33;
+    bc.rotation = rotation;
+    bc.showText = true;
+    bc.font.face = "Arial";
+    bc.font.size = 8;
+    bc.options.narrowModule = 10;
+    bc.options.ratio = 2.5f;
+    bc.backgroundColour = kNoColour;
+    LabelObject& qr = bound(kKindBarcode2D, 0);
+    Box(qr, 4600, 200, 5400, 1000);
+    qr.body.barcode2D.symbology = kSymbologyQrCode;
+    qr.body.barcode2D.rotation = rotation;
+    qr.body.barcode2D.moduleWidth = 15;
+    qr.body.barcode2D.qrCode.mask = -1;
+    qr.body.barcode2D.qrCode.level = 1;
+    qr.body.barcode2D.backgroundColour = kNoColour;
+    LabelObject& turned = bound(kKindText, 1);
+    Box(turned, 4000, 900, 4350, 2700);
+    turned.body.text.rotation = 90;
+    turned.body.text.charHeight = 350;
+    turned.body.text.backColour = kNoColour;
+    LabelObject mc;
+    mc.caption = Gbk("maxi");
+    mc.body.kind = kKindBarcode2D;
+    Box(mc, 4400, 2900, 7400, 5900);
+    Barcode2DSettings& m = mc.body.barcode2D;
+    m.symbology = kSymbologyMaxiCode;
+    m.rotation = rotation;
+    m.moduleWidth = 29.742f;
+    m.maxiCode.mode = "2";
+    m.maxiCode.postalCode = "152382802";
+    m.maxiCode.countryCode = "840";
+    m.maxiCode.serviceClass = "001";
+    m.maxiCode.secondaryMessage = "Hello world";
+    m.data = "Hello world";
+    m.backgroundColour = kNoColour;
+    state().labelObjects.Append(mc);
+  }
+};
+
+TEST_F(BoundPictureTest, AThousandRecordsInEveryDepthDecodeToTheirRecords) {
+  const std::string db = Goods(1000);
+  BoundLabel(1000, 0, db);
+  for (int bits : {1, 8, 24}) {
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directory(out_);
+    const PictureExportResult r = PictureExport_Run(Job(bits));
+    ASSERT_EQ(r.end, PictureExportEnd::kCompleted) << bits;
+    ASSERT_EQ(r.written, 1000);
+    EXPECT_EQ(FilesIn(out_).size(), 1000u);
+    for (int n = 1; n <= 1000; ++n) {
+      const test::BmpHeader h = test::ReadBmpHeader(PictureExport_FileName(out_, "box", n));
+      ASSERT_TRUE(h.valid && h.bits == bits && h.width == 945 && h.height == 709 && h.xPpm == 11811 &&
+                  h.yPpm == 11811)
+          << n;
+    }
+    // Every 37th label is read back (and the last).
+    for (int n = 1; n <= 1000; n += 37) {
+      const QImage picture(QString::fromStdString(PictureExport_FileName(out_, "box", n)));
+      ASSERT_FALSE(picture.isNull());
+      EXPECT_EQ(test::ReadSymbol(picture, kCodeArea, ZXing::BarcodeFormat::Code128), CodeOf(n)) << bits << " " << n;
+      EXPECT_EQ(test::ReadSymbol(picture, kQrArea, ZXing::BarcodeFormat::QRCode), CodeOf(n)) << bits << " " << n;
+    }
+    const QImage last(QString::fromStdString(PictureExport_FileName(out_, "box", 1000)));
+    EXPECT_EQ(test::ReadSymbol(last, kCodeArea, ZXing::BarcodeFormat::Code128), CodeOf(1000));
+    EXPECT_EQ(test::ReadSymbol(last, kMaxiArea, ZXing::BarcodeFormat::MaxiCode), kMaxiText) << bits;
+  }
+}
+
+TEST_F(BoundPictureTest, EveryFileDecodesAtEveryRotation) {
+  const std::string db = Goods(6);
+  for (int rotation : {0, 90, 180, 270}) {
+    state().labelObjects.Clear();
+    BoundLabel(6, rotation, db);
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directory(out_);
+    ASSERT_EQ(PictureExport_Run(Job(8)).end, PictureExportEnd::kCompleted);
+    for (int n = 1; n <= 6; ++n) {
+      const QImage picture(QString::fromStdString(PictureExport_FileName(out_, "box", n)));
+      ASSERT_FALSE(picture.isNull());
+      if (n == 1 && qEnvironmentVariableIsSet("KV_KEEP_OUTPUT"))
+        picture.save(qEnvironmentVariable("KV_KEEP_OUTPUT") + QStringLiteral("/turned_%1.png").arg(rotation));
+      const QRect code = rotation % 180 == 0 ? kCodeArea : kUprightCodeArea;
+      EXPECT_EQ(test::ReadSymbol(picture, code, ZXing::BarcodeFormat::Code128), CodeOf(n)) << rotation << " " << n;
+      EXPECT_EQ(test::ReadSymbol(picture, kQrArea, ZXing::BarcodeFormat::QRCode), CodeOf(n)) << rotation << " " << n;
+      EXPECT_EQ(test::ReadSymbol(picture, kMaxiArea, ZXing::BarcodeFormat::MaxiCode, rotation), kMaxiText)
+          << rotation << " " << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv
