@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -13,10 +15,13 @@
 
 #include "../data/printtime/print_time_fixture.h"
 #include "data/printtime/field_values.h"
+#include "data/printtime/launch_checks.h"
 #include "output/picture_target.h"
 #include "picture_bmp.h"
 #include "picture_export/picture_export_run.h"
 #include "printjob/print_engine.h"
+#include "printjob/printer_job.h"
+#include "printjob/printer_services.h"
 
 namespace kv {
 namespace {
@@ -336,6 +341,72 @@ TEST_F(BoundPictureTest, EveryFileDecodesAtEveryRotation) {
       EXPECT_EQ(test::ReadSymbol(picture, kQrArea, ZXing::BarcodeFormat::QRCode), CodeOf(n)) << rotation << " " << n;
       EXPECT_EQ(test::ReadSymbol(picture, kMaxiArea, ZXing::BarcodeFormat::MaxiCode, rotation), kMaxiText)
           << rotation << " " << n;
+    }
+  }
+}
+
+// Pixels of two grey pictures that differ by more than half the grey scale,
+// a shift of one pixel allowed for the rasteriser's rounding; and the inked
+// pixels of the first.
+std::pair<int, int> Differing(const QImage& a, const QImage& b) {
+  int differing = 0, inked = 0;
+  for (int y = 1; y + 1 < a.height() && y + 1 < b.height(); ++y)
+    for (int x = 1; x + 1 < a.width() && x + 1 < b.width(); ++x) {
+      const int v = qGray(a.pixel(x, y));
+      if (v < 128) ++inked;
+      bool matched = false;
+      for (int dy = -1; dy <= 1 && !matched; ++dy)
+        for (int dx = -1; dx <= 1 && !matched; ++dx) matched = std::abs(v - qGray(b.pixel(x + dx, y + dy))) <= 128;
+      differing += !matched;
+    }
+  return {differing, inked};
+}
+
+TEST_F(BoundPictureTest, EachPictureEqualsItsPrintedPdfPage) {
+  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
+  const std::string db = Goods(3);
+  PrintSettings& p = state().printSettings;
+  p.printerKind = 1;  // a label printer: one label a page, the page the label
+  p.labelPrinterColumns = 1;
+  p.topMargin = p.leftMargin = 0;
+  for (int rotation : {0, 90, 180, 270}) {
+    state().labelObjects.Clear();
+    BoundLabel(3, rotation, db);
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directory(out_);
+    ASSERT_EQ(PictureExport_Run(Job(24)).end, PictureExportEnd::kCompleted);
+
+    const std::string pdf = dir_.File("printed.pdf");
+    QtPrintJobDevice device(kPdfFilePrinterName, pdf);
+    LabelOutput output(device);
+    PrintJob_Hooks().device = &device;
+    PrintJob_Hooks().output = &output;
+    const PrintJobOutcome printed = Print_Launch(1, 0);
+    PrintJob_Hooks().device = nullptr;
+    PrintJob_Hooks().output = nullptr;
+    ASSERT_EQ(printed, PrintJobOutcome::kCompleted) << rotation;
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", "300", "-gray", QString::fromStdString(pdf), QString::fromStdString(dir_.File("page"))});
+    ASSERT_TRUE(raster.waitForFinished(60000) && raster.exitCode() == 0);
+    for (int n = 1; n <= 3; ++n) {
+      const QImage page = QImage(QString::fromStdString(dir_.File("page-" + std::to_string(n) + ".pgm")))
+                              .convertToFormat(QImage::Format_Grayscale8);
+      const QImage picture = QImage(QString::fromStdString(PictureExport_FileName(out_, "box", n)))
+                                 .convertToFormat(QImage::Format_Grayscale8);
+      ASSERT_FALSE(page.isNull() || picture.isNull()) << rotation << " " << n;
+      EXPECT_LE(std::abs(page.width() - picture.width()), 1);
+      EXPECT_LE(std::abs(page.height() - picture.height()), 1);
+      if (qEnvironmentVariableIsSet("KV_KEEP_OUTPUT") && n == 1) {
+        page.save(qEnvironmentVariable("KV_KEEP_OUTPUT") + QStringLiteral("/printed_%1.png").arg(rotation));
+        picture.save(qEnvironmentVariable("KV_KEEP_OUTPUT") + QStringLiteral("/picture_%1.png").arg(rotation));
+      }
+      // Both ways round: nothing printed is missing from the picture, nothing
+      // in the picture was not printed; within 1 % of the ink.
+      const auto [missing, inkedPage] = Differing(page, picture);
+      const auto [extra, inkedPicture] = Differing(picture, page);
+      EXPECT_GT(inkedPage, 20000);
+      EXPECT_LT(missing, inkedPage / 100) << "rotation " << rotation << " label " << n;
+      EXPECT_LT(extra, inkedPicture / 100) << "rotation " << rotation << " label " << n;
     }
   }
 }
