@@ -16,6 +16,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "model/global_state.h"
 #include "picture_export/picture_export_run.h"
 #include "platform/text.h"
@@ -82,7 +84,7 @@ std::string Folder() {
 void BM_ExportPictures(benchmark::State& bench) {
   const int labels = int(bench.range(0));
   state().printSettings.quantity = labels;
-  const std::string folder = Folder() + "/korvant-picture-bench";
+  const std::string folder = Folder() + "/korvant-picture-bench-" + std::to_string(::getpid());
   long peak = 0;
   for (auto _ : bench) {
     bench.PauseTiming();

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <bit>
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
@@ -25,49 +26,63 @@ namespace {
 // Grey of a pixel as Qt weighs it (11:16:5).
 inline int Grey(QRgb p) { return (qRed(p) * 11 + qGreen(p) * 16 + qBlue(p) * 5) >> 5; }
 
-void PackRow(const QRgb* in, int width, int bits, std::uint8_t* out) {
+// One row of 32-bit pixels packed at the depth; every byte of the padded row
+// is written.
+void PackRow(const QRgb* in, int width, int bits, std::uint8_t* out, std::size_t rowBytes) {
+  std::uint8_t* o = out;
   switch (bits) {
     case 32:
-      for (int x = 0; x < width; ++x) {
+      // QRgb in memory is B, G, R, A on a little-endian machine.
+      static_assert(std::endian::native == std::endian::little);
+      std::memcpy(o, in, std::size_t(width) * 4);
+      for (int x = 0; x < width; ++x) o[4 * x + 3] = 0;
+      o += std::size_t(width) * 4;
+      break;
+    case 24: {
+      int x = 0;
+      // Four pixels at a time into three words.
+      for (; x + 4 <= width; x += 4, o += 12) {
+        const std::uint32_t p0 = in[x], p1 = in[x + 1], p2 = in[x + 2], p3 = in[x + 3];
+        const std::uint32_t w[3] = {(p0 & 0xFFFFFFu) | (p1 << 24), ((p1 >> 8) & 0xFFFFu) | (p2 << 16),
+                                    ((p2 >> 16) & 0xFFu) | (p3 << 8)};
+        std::memcpy(o, w, 12);
+      }
+      for (; x < width; ++x, o += 3) {
         const QRgb p = in[x];
-        out[4 * x] = std::uint8_t(qBlue(p));
-        out[4 * x + 1] = std::uint8_t(qGreen(p));
-        out[4 * x + 2] = std::uint8_t(qRed(p));
-        out[4 * x + 3] = 0;
+        o[0] = std::uint8_t(p);
+        o[1] = std::uint8_t(p >> 8);
+        o[2] = std::uint8_t(p >> 16);
       }
       break;
-    case 24:
-      for (int x = 0; x < width; ++x) {
-        const QRgb p = in[x];
-        out[3 * x] = std::uint8_t(qBlue(p));
-        out[3 * x + 1] = std::uint8_t(qGreen(p));
-        out[3 * x + 2] = std::uint8_t(qRed(p));
-      }
-      break;
+    }
     case 8:
-      for (int x = 0; x < width; ++x) out[x] = std::uint8_t(Grey(in[x]));
+      for (int x = 0; x < width; ++x) *o++ = std::uint8_t(Grey(in[x]));
       break;
     case 4:
-      for (int x = 0; x < width; ++x) {
-        const int v = Grey(in[x]) >> 4;
-        if (x % 2 == 0) out[x / 2] = std::uint8_t(v << 4);
-        else out[x / 2] |= std::uint8_t(v);
+      for (int x = 0; x < width; x += 2) {
+        const int hi = Grey(in[x]) >> 4, lo = x + 1 < width ? Grey(in[x + 1]) >> 4 : 0;
+        *o++ = std::uint8_t(hi << 4 | lo);
       }
       break;
     default:  // 1
-      for (int x = 0; x < width; ++x) {
-        if (x % 8 == 0) out[x / 8] = 0;
-        if (Grey(in[x]) >= 128) out[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+      for (int x = 0; x < width; x += 8) {
+        std::uint8_t v = 0;
+        for (int k = 0; k < 8 && x + k < width; ++k)
+          if (Grey(in[x + k]) >= 128) v |= std::uint8_t(0x80 >> k);
+        *o++ = v;
       }
       break;
   }
+  std::memset(o, 0, rowBytes - std::size_t(o - out));
 }
 
 }  // namespace
 
 void Picture_EncodeBmp(const QImage& picture, int bits, int horizontalDpi, int verticalDpi, std::string& out) {
-  out.clear();
-  if (!Picture_IsBitDepth(bits) || picture.isNull() || picture.format() != QImage::Format_RGB32) return;
+  if (!Picture_IsBitDepth(bits) || picture.isNull() || picture.format() != QImage::Format_RGB32) {
+    out.clear();
+    return;
+  }
   const int width = picture.width(), height = picture.height();
   const std::int64_t rowBytes = gdi::Dib_RowBytes(width, bits);
   const int entries = bits <= 8 ? 1 << bits : 0;
@@ -81,7 +96,7 @@ void Picture_EncodeBmp(const QImage& picture, int bits, int horizontalDpi, int v
   header.clrUsed = std::uint32_t(entries);
   const std::size_t offset = 14 + 40 + std::size_t(entries) * 4;
   const std::size_t size = offset + std::size_t(rowBytes) * std::size_t(height);
-  out.resize(size);
+  out.resize(size);  // every byte is written below; a reused buffer is not filled first
   auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());
   auto put16 = [](std::uint8_t* at, std::uint32_t v) {
     at[0] = std::uint8_t(v);
@@ -106,8 +121,7 @@ void Picture_EncodeBmp(const QImage& picture, int bits, int horizontalDpi, int v
   }
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = bytes + offset + std::size_t(rowBytes) * std::size_t(height - 1 - y);
-    std::memset(row, 0, std::size_t(rowBytes));
-    PackRow(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), width, bits, row);
+    PackRow(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), width, bits, row, std::size_t(rowBytes));
   }
 }
 

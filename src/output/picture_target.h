@@ -25,7 +25,7 @@ std::int32_t Picture_MmToDots(double hundredthMm, int dpi);
 // The BMP file of a 32-bit picture: bits 1, 4 and 8 with a grey colour table
 // of 2^bits entries (1 bit: black and white at the middle grey), 24 and 32
 // without; rows bottom-up, padded to 4 bytes; pixels per metre from the two
-// resolutions. out is replaced (its capacity kept, so a run reuses it).
+// resolutions. out is replaced; its memory is reused when it is large enough.
 void Picture_EncodeBmp(const QImage& picture, int bits, int horizontalDpi, int verticalDpi, std::string& out);
 
 // Bit depths a picture may be written in.
