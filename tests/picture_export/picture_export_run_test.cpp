@@ -220,6 +220,53 @@ TEST_F(PictureExportTest, CopiesGiveAFilePerPrintedLabel) {
   EXPECT_EQ(FilesIn(out_).size(), 6u);
 }
 
+// Bands of rows with ink in the columns of an area.
+int InkBands(const QImage& picture, const QRect& area) {
+  int bands = 0;
+  bool inBand = false;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    bool ink = false;
+    for (int x = area.left(); x <= area.right() && !ink; ++x) ink = qGray(picture.pixel(x, y)) < 128;
+    if (ink && !inBand) ++bands;
+    inBand = ink;
+  }
+  return bands;
+}
+
+TEST_F(PictureExportTest, ParagraphsWrapByTheirFontOnThePictureAndControlNamesAreReplaced) {
+  Page(60, 40);
+  LabelObject para;
+  para.body.kind = kKindParagraph;
+  Box(para, 200, 200, 2200, 2000);
+  para.body.paragraph.dataMode = 3;
+  para.body.paragraph.lines = {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"};
+  para.body.paragraph.font.size = 12;
+  para.body.paragraph.backColour = kNoColour;
+  state().labelObjects.Append(para);
+  LabelObject qr;
+  qr.body.kind = kKindBarcode2D;
+  Box(qr, 3500, 500, 4500, 1500);
+  qr.body.barcode2D.symbology = kSymbologyQrCode;
+  qr.body.barcode2D.data = "A<CR>B<GS>C";
+  qr.body.barcode2D.moduleWidth = 15;
+  qr.body.barcode2D.qrCode.mask = -1;
+  qr.body.barcode2D.backgroundColour = kNoColour;
+  state().labelObjects.Append(qr);
+  state().printSettings.quantity = 1;
+  ASSERT_EQ(PictureExport_Run(Job(8)).end, PictureExportEnd::kCompleted);
+  const QImage picture(QString::fromStdString(PictureExport_FileName(out_, "box", 1)));
+  ASSERT_FALSE(picture.isNull());
+  // 40 letters of 12 points do not fit 20 mm: several lines, none beyond the box.
+  EXPECT_GE(InkBands(picture, QRect(0, 0, Picture_MmToDots(2600, 300), Picture_MmToDots(4000, 300))), 3);
+  int right = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < Picture_MmToDots(3400, 300); ++x)
+      if (qGray(picture.pixel(x, y)) < 128) right = std::max(right, x);
+  EXPECT_LE(right, Picture_MmToDots(2200, 300) + 2);
+  EXPECT_EQ(test::ReadSymbol(picture, QRect(Picture_MmToDots(3400, 300), 0, 300, 300), ZXing::BarcodeFormat::QRCode),
+            "A\rB\x1D" "C");
+}
+
 constexpr const char* kMaxiText = "152382802\x1D" "840\x1D" "001\x1D" "Hello world";
 
 std::string CodeOf(int record) {
