@@ -64,6 +64,8 @@ class PictureWindowTest : public test::WindowTest {
 
 TEST_F(PictureWindowTest, PresetsFillTheResolutionBoxes) {
   WithWindow([](QDialog& d) {
+    if (qEnvironmentVariableIsSet("KV_KEEP_OUTPUT"))
+      d.grab().save(qEnvironmentVariable("KV_KEEP_OUTPUT") + QStringLiteral("/picture_export_window.png"));
     auto* presets = d.findChild<QComboBox*>(QStringLiteral("分辨率组合框"));
     QLineEdit* h = Edit(d, "分辨率编辑框1");
     QLineEdit* v = Edit(d, "分辨率编辑框2");

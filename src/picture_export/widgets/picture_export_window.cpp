@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "model/global_state.h"
@@ -97,24 +98,26 @@ PictureExportWindow::PictureExportWindow(QWidget* owner) : QDialog(owner) {
   tabs->setGeometry(11, 11, 406, 225);
   auto* page = new QWidget;
   tabs->addTab(page, Tr(" 保存设置"));
-  auto label = [&](const char* text, int x, int y, int w, int h) {
-    auto* l = new QLabel(Tr(text), page);
-    l->setGeometry(x, y, w, h);
-    return l;
-  };
-  // A control of the page with its name and place.
-  auto place = [](auto* control, const char* name, int x, int y, int w, int h) {
+  // A control with its name and place; y of the page's controls is counted
+  // from the top of the tab control, so the tab row is taken off it.
+  const int tabRow = tabs->tabBar()->sizeHint().height();
+  auto place = [&](auto* control, const char* name, int x, int y, int w, int h) {
     control->setObjectName(QString::fromUtf8(name));
-    control->setGeometry(x, y, w, h);
+    control->setGeometry(x, control->parent() == page ? y - tabRow : y, w, h);
     return control;
   };
+  auto label = [&](const char* text, int x, int y, int w, int h) {
+    return place(new QLabel(Tr(text), page), "", x, y, w, h);
+  };
   const Remembered& kept = Kept();
-  label("保存目录(&S):", 12, 34, 77, 24);
+  QLabel* folderCaption = label("保存目录(&S):", 12, 34, 77, 24);
   folder_ = place(new QLineEdit(kept.folder, page), "目录编辑框", 94, 35, 257, 22);
+  folderCaption->setBuddy(folder_);
   auto* browse = place(new QPushButton(QStringLiteral("..."), page), "选择目录", 356, 34, 40, 22);
   connect(browse, &QPushButton::clicked, this, [this] { ChooseFolder(); });
-  label("起始名(&N):", 12, 67, 77, 24);
+  QLabel* nameCaption = label("起始名(&N):", 12, 67, 77, 24);
   name_ = place(new QLineEdit(kept.name, page), "名称编辑框", 94, 68, 179, 22);
+  nameCaption->setBuddy(name_);
   label(".bmp", 277, 68, 93, 22);
   label("分辨率(DPI):", 12, 103, 77, 22);
   resolution_ = place(new QComboBox(page), "分辨率组合框", 94, 105, 179, 20);
@@ -125,8 +128,9 @@ PictureExportWindow::PictureExportWindow(QWidget* owner) : QDialog(owner) {
   label("纵向:", 12, 157, 77, 22);
   vertical_ = place(new QLineEdit(kept.vertical, page), "分辨率编辑框2", 94, 157, 53, 22);
   label("像素/英寸", 152, 157, 93, 22);
-  label("位图类型(&T):", 12, 189, 77, 24);
+  QLabel* depthCaption = label("位图类型(&T):", 12, 189, 77, 24);
   depth_ = place(new QComboBox(page), "位深度组合框", 94, 190, 179, 20);
+  depthCaption->setBuddy(depth_);
   for (const Depth& d : kDepths) depth_->addItem(Tr(d.text), d.bits);
   depth_->setCurrentIndex(kept.depth);
 
