@@ -17,6 +17,7 @@
 #include "data/printtime/field_values.h"
 #include "data/printtime/launch_checks.h"
 #include "output/picture_target.h"
+#include "output/print_engine.h"
 #include "picture_bmp.h"
 #include "picture_export/picture_export_run.h"
 #include "printjob/print_engine.h"
@@ -265,6 +266,58 @@ TEST_F(PictureExportTest, ParagraphsWrapByTheirFontOnThePictureAndControlNamesAr
   EXPECT_LE(right, Picture_MmToDots(2200, 300) + 2);
   EXPECT_EQ(test::ReadSymbol(picture, QRect(Picture_MmToDots(3400, 300), 0, 300, 300), ZXing::BarcodeFormat::QRCode),
             "A\rB\x1D" "C");
+}
+
+// The add-on digits of style 2 stand on the symbol's top side at every
+// rotation (its top faces up at 0, right at 90, down at 180, left at 270):
+// the corner the digits are written from lies beyond the add-on's bars on
+// that side. Drawn on the picture target by the label drawer the run uses.
+TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
+  Page(60, 60);
+  for (int rotation : {0, 90, 180, 270}) {
+    state().labelObjects.Clear();
+    LabelObject ean;
+    ean.body.kind = kKindBarcode;
+    Box(ean, 500, 500, 2500, 2500);
+    BarcodeSettings& bc = ean.body.barcode;
+    bc.symbology = 24;
+    bc.data = "690123456789212";
+    bc.rotation = rotation;
+    bc.showText = true;
+    bc.font.face = "Arial";
+    bc.options.narrowModule = 13;
+    bc.options.ratio = 2;
+    bc.options.sizeOptions.addOn = true;
+    bc.options.sizeOptions.addOnLength = 0;
+    bc.options.sizeOptions.addOnTextStyle = 1;
+    bc.backgroundColour = kNoColour;
+    state().labelObjects.Append(ean);
+    PictureTarget picture(709, 709, 300, false);
+    RecordingTarget recorder(picture);
+    state().printEngine.printerDpi = 300;
+    ASSERT_EQ(PrintEngine::PrintLabel(recorder), 1);
+    const auto fills = recorder.Of("BarFill");
+    const auto texts = recorder.Of("BarText");
+    auto digits = std::find_if(texts.begin(), texts.end(), [](const OutputRecord& r) { return r.text == "12"; });
+    ASSERT_NE(digits, texts.end()) << rotation;
+    ASSERT_GE(fills.size(), 6u);
+    // The add-on's six bars are drawn last.
+    std::int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (std::size_t i = fills.size() - 6; i < fills.size(); ++i) {
+      const auto& a = fills[i].args;
+      minX = std::min({minX, a[1], a[3]});
+      maxX = std::max({maxX, a[1], a[3]});
+      minY = std::min({minY, a[2], a[4]});
+      maxY = std::max({maxY, a[2], a[4]});
+    }
+    const std::int64_t x = digits->args[0], y = digits->args[1];
+    switch (rotation) {
+      case 0: EXPECT_LT(y, minY); break;
+      case 90: EXPECT_GT(x, maxX); break;
+      case 180: EXPECT_GT(y, maxY); break;
+      default: EXPECT_LT(x, minX); break;
+    }
+  }
 }
 
 constexpr const char* kMaxiText = "152382802\x1D" "840\x1D" "001\x1D" "Hello world";
