@@ -320,6 +320,51 @@ TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
   }
 }
 
+// Each symbol is measured from nothing: a short Code 128 after a long one
+// and a large QR Code draws exactly as it does alone.
+TEST_F(PictureExportTest, EachSymbolIsMeasuredFromZero) {
+  Page(80, 60);
+  auto code128 = [](const char* data, float y) {
+    LabelObject o;
+    o.body.kind = kKindBarcode;
+    Box(o, 300, y, 2000, y + 1000);
+    o.body.barcode.symbology = 33;
+    o.body.barcode.data = data;
+    o.body.barcode.showText = true;
+    o.body.barcode.font.face = "Arial";
+    o.body.barcode.options.narrowModule = 10;
+    o.body.barcode.options.ratio = 2;
+    o.body.barcode.backgroundColour = kNoColour;
+    return o;
+  };
+  LabelObject qr;
+  qr.body.kind = kKindBarcode2D;
+  Box(qr, 4000, 300, 7000, 3300);
+  qr.body.barcode2D.symbology = kSymbologyQrCode;
+  qr.body.barcode2D.data = std::string(300, 'Q');
+  qr.body.barcode2D.moduleWidth = 10;
+  qr.body.barcode2D.qrCode.mask = -1;
+  qr.body.barcode2D.backgroundColour = kNoColour;
+  const LabelObject shortCode = code128("7", 4000);
+  auto shortCodeFills = [&](std::initializer_list<LabelObject> before) {
+    state().labelObjects.Clear();
+    for (const LabelObject& o : before) state().labelObjects.Append(o);
+    state().labelObjects.Append(shortCode);
+    PictureTarget picture(945, 709, 300, false);
+    RecordingTarget recorder(picture);
+    state().printEngine.printerDpi = 300;
+    EXPECT_EQ(PrintEngine::PrintLabel(recorder), 1);
+    std::vector<OutputRecord> fills = recorder.Of("BarFill");
+    std::vector<OutputRecord> last;
+    for (const OutputRecord& r : fills)
+      if (r.args[2] >= Picture_MmToDots(4000, 300)) last.push_back(r);
+    return last;
+  };
+  const auto alone = shortCodeFills({});
+  ASSERT_FALSE(alone.empty());
+  EXPECT_EQ(shortCodeFills({code128("KORVANT-0123456789-LONG", 300), qr}), alone);
+}
+
 constexpr const char* kMaxiText = "152382802\x1D" "840\x1D" "001\x1D" "Hello world";
 
 std::string CodeOf(int record) {
