@@ -185,6 +185,44 @@ TEST_F(PictureExportTest, WriteFailuresAreCountedAndTheFirstFailedFileNamed) {
   EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"box_1.bmp", "box_2.bmp", "box_3.bmp", "box_4.bmp"}));
 }
 
+// The page number at the bottom and a text header at the top land on each
+// label's picture, numbered by label.
+TEST_F(PictureExportTest, EachLabelCarriesItsPageNumberAndHeader) {
+  Page(40, 30);
+  PrintSettings& p = state().printSettings;
+  p.quantity = 12;
+  p.pageNumbersOn = 1;
+  p.pageNumbers.position = 0;
+  p.pageNumbers.alignment = 1;
+  p.pageNumbers.startNumber = 1;
+  p.pageNumbers.font.size = 20;
+  p.pageNumbers.edgeMargin = 1;
+  p.pageHeaderOn = 1;
+  p.pageHeader.source = kHeaderFromText;
+  p.pageHeader.headerText = "HEADER";
+  p.pageHeader.font.size = 20;
+  p.pageHeader.verticalMargin = 1;
+  p.pageHeader.horizontalMargin = 1;
+  ASSERT_EQ(PictureExport_Run(Job(8)).end, PictureExportEnd::kCompleted);
+  const QRect top(0, 0, 472, 150), bottom(0, 204, 472, 150);
+  auto ink = [](const QImage& picture, const QRect& area) {
+    QRect drawn;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (qGray(picture.pixel(x, y)) < 128) drawn |= QRect(x, y, 1, 1);
+    return drawn;
+  };
+  const QImage first(QString::fromStdString(PictureExport_FileName(out_, "box", 1)));
+  const QImage twelfth(QString::fromStdString(PictureExport_FileName(out_, "box", 12)));
+  ASSERT_FALSE(first.isNull() || twelfth.isNull());
+  EXPECT_FALSE(ink(first, top).isEmpty());
+  EXPECT_EQ(ink(first, top), ink(twelfth, top));  // the same header on both
+  const QRect one = ink(first, bottom), twelve = ink(twelfth, bottom);
+  ASSERT_FALSE(one.isEmpty());
+  EXPECT_GT(twelve.width(), one.width());  // "12" is wider than "1"
+  EXPECT_NEAR(one.center().x(), 236, 12);  // centred
+}
+
 // Stops when the given label is about to be drawn.
 class StopAt : public PictureExportProgress {
  public:
