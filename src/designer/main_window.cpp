@@ -27,6 +27,7 @@
 #include "designer/document_commands.h"
 #include "designer/start_up.h"
 #include "designer/canvas_menus.h"
+#include "picture_export/widgets/picture_export_window.h"
 #include "editing/clipboard.h"
 #include "editing/edit_commands.h"
 #include "editing/editing_hooks.h"
@@ -465,6 +466,9 @@ void MainWindow::BuildMenus() {
   printSettings->setObjectName(QStringLiteral("打印设置(&U)"));
   printSettings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
   connect(printSettings, &QAction::triggered, this, [this] { OpenPrintSettings(this, canvas_); });
+  QAction* toPictures = print->addAction(Ui("打印到图片"));
+  toPictures->setObjectName(QStringLiteral("打印到图片"));
+  connect(toPictures, &QAction::triggered, this, [this] { PictureExportWindow_Open(this); });
   QMenu* tools = menuBar()->addMenu(Ui("工具"));
   QAction* batch = tools->addAction(Ui("条码批量编制"));
   batch->setObjectName(QStringLiteral("条码批量编制"));

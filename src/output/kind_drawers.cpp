@@ -254,7 +254,9 @@ ValueStep DrawParagraph(OutputFrame& f) {
     Text line = DataFormat_Apply(s, f.index);
     const double w = t.TextWidth(line);
     if (w - boxWidth > 1e-7 && para.dataMode != kParagraphFixed) {
-      const Text fitted = Print_FitTextWidth(line, T(boxWidth), f.IsPrinter() ? 1 : 0, para.font);
+      const Text fitted = t.MeasuresWrapOnItself()
+                              ? Print_FitTextLines(line, T(boxWidth), t.TextWidth("b"))
+                              : Print_FitTextWidth(line, T(boxWidth), f.IsPrinter() ? 1 : 0, para.font);
       if (fitted.find("\r\n") != Text::npos) {
         for (Text& piece : SplitKeepingEmpty(fitted)) lines.push_back(std::move(piece));
         continue;
