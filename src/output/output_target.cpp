@@ -218,7 +218,7 @@ QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, d
     lf = LogFont_FromFontSpec(font.spec, font.width, font.height, font.details);
     if (lf.faceName.empty()) lf.faceName = font.spec.face;
     if (font.height == 0) lf.height = -std::max(1, int(std::lround(font.spec.size * dpi / 72.0 / dotsPerUnit)));
-    else lf.height = -std::abs(font.height);
+    else lf.height = std::abs(font.height);  // the character cell, as the design canvas makes the font
   } else {
     lf.height = -std::max(1, int(std::lround(style.font.size * dpi / 72.0 / dotsPerUnit)));
     lf.weight = style.font.bold ? 700 : 400;
