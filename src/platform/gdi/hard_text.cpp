@@ -30,9 +30,34 @@ struct InkRun {
   bool any = false;
 };
 
+// Everything that decides a text's inked picture.
+struct RunKey {
+  QString family, styleName, text;
+  double pointSize = 0, fractionX = 0, fractionY = 0, degrees = 0;
+  int pixelSize = 0, weight = 0, style = 0, stretch = 0, hinting = 0, strategy = 0, dpiX = 0, dpiY = 0, extraPx = 0;
+  bool underline = false, strikeOut = false, kerning = false;
+  QRgb colour = 0;
+  bool operator==(const RunKey&) const = default;
+};
+
+struct RunKeyHash {
+  std::size_t operator()(const RunKey& k) const {
+    std::size_t h = qHash(k.text);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(qHash(k.family));
+    mix(qHash(k.styleName));
+    for (double v : {k.pointSize, k.fractionX, k.fractionY, k.degrees}) mix(qHash(v));
+    for (int v : {k.pixelSize, k.weight, k.style, k.stretch, k.hinting, k.strategy, k.dpiX, k.dpiY, k.extraPx})
+      mix(std::size_t(v));
+    mix(std::size_t(k.underline) | std::size_t(k.strikeOut) << 1 | std::size_t(k.kerning) << 2);
+    mix(k.colour);
+    return h;
+  }
+};
+
 class InkRunCache {
  public:
-  bool Find(const QString& key, InkRun& run) {
+  bool Find(const RunKey& key, InkRun& run) {
     std::lock_guard<std::mutex> hold(mutex_);
     const auto it = index_.find(key);
     if (it == index_.end()) return false;
@@ -40,7 +65,7 @@ class InkRunCache {
     run = it->second->run;
     return true;
   }
-  void Add(const QString& key, const InkRun& run) {
+  void Add(const RunKey& key, const InkRun& run) {
     const std::int64_t cost = Cost(key, run);
     std::lock_guard<std::mutex> hold(mutex_);
     if (cost > kBudget || index_.count(key)) return;
@@ -56,20 +81,18 @@ class InkRunCache {
 
  private:
   struct Entry {
-    QString key;
+    RunKey key;
     InkRun run;
-  };
-  struct KeyHash {
-    std::size_t operator()(const QString& s) const { return qHash(s); }
   };
   static constexpr std::int64_t kBudget = std::int64_t(32) << 20;
   static constexpr std::size_t kMaxEntries = 8192;
-  static std::int64_t Cost(const QString& key, const InkRun& run) {
-    return std::int64_t(key.size()) * 2 + std::int64_t(run.ink.sizeInBytes()) + 64;
+  static std::int64_t Cost(const RunKey& key, const InkRun& run) {
+    return std::int64_t(key.text.size() + key.family.size() + key.styleName.size()) * 2 +
+           std::int64_t(run.ink.sizeInBytes()) + std::int64_t(sizeof(Entry)) * 2;
   }
   std::mutex mutex_;
   std::list<Entry> order_;
-  std::unordered_map<QString, std::list<Entry>::iterator, KeyHash> index_;
+  std::unordered_map<RunKey, std::list<Entry>::iterator, RunKeyHash> index_;
   std::int64_t used_ = 0;
 };
 
@@ -128,48 +151,64 @@ void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double 
   if (text.isEmpty() || !painter.isActive() || !painter.device()) return;
   QFont smooth = font;
   smooth.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferMatch));
-  const QFontMetrics fm(smooth, painter.device());
-  int width = 0;
-  if (extraPx == 0)
-    width = fm.horizontalAdvance(text);
-  else
-    for (const QChar ch : text) width += fm.horizontalAdvance(ch) + extraPx;
-  // The cell, with room for italic overhang and glyphs that leave their cell.
-  const int margin = fm.height() / 2 + 2;
-  const QRectF cell(-margin, -margin, width + 2.0 * margin, fm.height() + 2.0 * margin);
-  QTransform full;
-  full.translate(origin.x(), origin.y());
-  full.rotate(degrees);
-  const QRect device(0, 0, painter.device()->width(), painter.device()->height());
-  const QRect shown = full.mapRect(cell).toAlignedRect() & device;
-  if (shown.isEmpty() || shown.width() > kMaxSide || shown.height() > kMaxSide) return;
-
+  const QPaintDevice* d = painter.device();
+  const QRect device(0, 0, d->width(), d->height());
   // The origin's whole pixels move the picture; its fraction is part of it.
   const double wholeX = std::floor(origin.x()), wholeY = std::floor(origin.y());
-  QTransform turn;
-  turn.translate(origin.x() - wholeX, origin.y() - wholeY);
-  turn.rotate(degrees);
-  const QPaintDevice* d = painter.device();
-  const QString key = smooth.key() + QChar(0x1F) + QString::number(int(smooth.styleStrategy())) + ',' +
-                      QString::number(int(smooth.hintingPreference())) + ',' + QString::number(smooth.kerning()) +
-                      QChar(0x1F) +
-                      QString::number(d->logicalDpiX()) + ',' + QString::number(d->logicalDpiY()) + QChar(0x1F) +
-                      QString::number(origin.x() - wholeX, 'g', 17) + ',' +
-                      QString::number(origin.y() - wholeY, 'g', 17) + ',' + QString::number(degrees, 'g', 17) + ',' +
-                      QString::number(extraPx) + ',' + QString::number(colour.rgba()) + QChar(0x1F) + text;
-  const QRect whole = turn.mapRect(cell).toAlignedRect();
+  RunKey key;
+  key.family = smooth.family();
+  key.styleName = smooth.styleName();
+  key.text = text;
+  key.pointSize = smooth.pointSizeF();
+  key.fractionX = origin.x() - wholeX;
+  key.fractionY = origin.y() - wholeY;
+  key.degrees = degrees;
+  key.pixelSize = smooth.pixelSize();
+  key.weight = smooth.weight();
+  key.style = int(smooth.style());
+  key.stretch = smooth.stretch();
+  key.hinting = int(smooth.hintingPreference());
+  key.strategy = int(smooth.styleStrategy());
+  key.dpiX = d->logicalDpiX();
+  key.dpiY = d->logicalDpiY();
+  key.extraPx = extraPx;
+  key.underline = smooth.underline();
+  key.strikeOut = smooth.strikeOut();
+  key.kerning = smooth.kerning();
+  key.colour = colour.rgba();
+
   InkRun run;
   QPoint at;
-  if (std::int64_t(whole.width()) * whole.height() <= kMaxKeptPixels) {
-    if (!Runs().Find(key, run)) {
-      run = MakeRun(smooth, fm, turn, whole, text, colour, extraPx);
-      Runs().Add(key, run);
-    }
+  if (Runs().Find(key, run)) {
     at = QPoint(int(wholeX) + run.shift.x(), int(wholeY) + run.shift.y());
   } else {
-    // A text far larger than what is kept: only the part the device shows.
-    run = MakeRun(smooth, fm, full, shown, text, colour, extraPx);
-    at = run.shift;
+    const QFontMetrics fm(smooth, d);
+    int width = 0;
+    if (extraPx == 0)
+      width = fm.horizontalAdvance(text);
+    else
+      for (const QChar ch : text) width += fm.horizontalAdvance(ch) + extraPx;
+    // The cell, with room for italic overhang and glyphs that leave their cell.
+    const int margin = fm.height() / 2 + 2;
+    const QRectF cell(-margin, -margin, width + 2.0 * margin, fm.height() + 2.0 * margin);
+    QTransform full;
+    full.translate(origin.x(), origin.y());
+    full.rotate(degrees);
+    const QRect shown = full.mapRect(cell).toAlignedRect() & device;
+    if (shown.isEmpty() || shown.width() > kMaxSide || shown.height() > kMaxSide) return;
+    QTransform turn;
+    turn.translate(key.fractionX, key.fractionY);
+    turn.rotate(degrees);
+    const QRect whole = turn.mapRect(cell).toAlignedRect();
+    if (std::int64_t(whole.width()) * whole.height() <= kMaxKeptPixels) {
+      run = MakeRun(smooth, fm, turn, whole, text, colour, extraPx);
+      Runs().Add(key, run);
+      at = QPoint(int(wholeX) + run.shift.x(), int(wholeY) + run.shift.y());
+    } else {
+      // A text far larger than what is kept: only the part the device shows.
+      run = MakeRun(smooth, fm, full, shown, text, colour, extraPx);
+      at = run.shift;
+    }
   }
   if (!run.any || run.ink.isNull()) return;
   // Only the part the device shows is copied.
