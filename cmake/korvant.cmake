@@ -14,8 +14,10 @@ function(kv_library name)
 endfunction()
 
 # kv_test(<name> SOURCES ... [DEPS ...] [QT])
-#   A GoogleTest program registered with CTest test by test. QT links the
-#   harness main that starts a QApplication on the offscreen platform.
+#   A GoogleTest program registered with CTest test by test, or, with
+#   KV_TEST_WHOLE_PROGRAMS, as one test that runs the program in one process
+#   (scripts/run-test-program.sh). QT links the harness main that starts a
+#   QApplication on the offscreen platform.
 function(kv_test name)
   cmake_parse_arguments(KV "QT" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${KV_SOURCES})
@@ -25,9 +27,15 @@ function(kv_test name)
     target_link_libraries(${name} PRIVATE kv_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${KV_DEPS})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}")
+  if(KV_TEST_WHOLE_PROGRAMS)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-test-program.sh $<TARGET_FILE:${name}>
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}" TIMEOUT 1500)
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}")
+  endif()
 endfunction()
 
 # kv_bench(<name> SOURCES ... [DEPS ...])

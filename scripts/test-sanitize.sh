@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-sanitize}
 jobs=${JOBS:-$(nproc)}
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKV_SANITIZE=address,undefined -DKV_FUZZ=ON -DKV_FUZZ_SECONDS="${KV_FUZZ_SECONDS:-30}" -DKV_BUILD_BENCH=OFF \
+  -DKV_SANITIZE=address,undefined -DKV_FUZZ=ON -DKV_TEST_WHOLE_PROGRAMS=ON -DKV_FUZZ_SECONDS="${KV_FUZZ_SECONDS:-30}" -DKV_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" >/dev/null
 cmake --build "$build" -j "$jobs"

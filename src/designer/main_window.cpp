@@ -20,6 +20,7 @@
 #include "data/printtime/connection_table.h"
 #include "data/printtime/launch_checks.h"
 #include "data/windows/source_windows.h"
+#include "data/windows/source_wizard.h"
 #include "designer/data_source_panel.h"
 #include "designer/canvas_host.h"
 #include "designer/paragraph_box.h"
@@ -27,6 +28,7 @@
 #include "designer/document_commands.h"
 #include "designer/start_up.h"
 #include "designer/canvas_menus.h"
+#include "picture_export/widgets/picture_export_window.h"
 #include "editing/clipboard.h"
 #include "editing/edit_commands.h"
 #include "editing/editing_hooks.h"
@@ -466,6 +468,9 @@ void MainWindow::BuildMenus() {
   printSettings->setObjectName(QStringLiteral("打印设置(&U)"));
   printSettings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
   connect(printSettings, &QAction::triggered, this, [this] { OpenPrintSettings(this, canvas_); });
+  QAction* toPictures = print->addAction(Ui("打印到图片"));
+  toPictures->setObjectName(QStringLiteral("打印到图片"));
+  connect(toPictures, &QAction::triggered, this, [this] { PictureExportWindow_Open(this); });
   QMenu* tools = menuBar()->addMenu(Ui("工具"));
   QAction* batch = tools->addAction(Ui("条码批量编制"));
   batch->setObjectName(QStringLiteral("条码批量编制"));
@@ -552,15 +557,8 @@ void MainWindow::InstallHooks() {
     ShowLayerList();
     canvas_->update();
   };
-  // The file source windows are here; the server windows and the wizard
-  // come with their own commands.
-  auto notYet = [] {
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("数据源窗口暂不可用。")), state().appTitle, kMbOk | kMbIconInformation);
-  };
-  sources.openSourceWindow = [this, notYet](int kind) {
-    if (!DataSourceWindow_Open(kind, false, this)) notYet();
-  };
-  sources.openWizard = notYet;
+  sources.openSourceWindow = [this](int kind) { DataSourceWindow_Open(kind, false, this); };
+  sources.openWizard = [this] { SourceWizard_Open(this); };
   AppServiceHooks& app = state().appHooks;
   app.recentFilesChanged = [this] { RebuildRecentMenu(); };
   app.setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtUi_Cursor(shape)); };

@@ -254,7 +254,9 @@ ValueStep DrawParagraph(OutputFrame& f) {
     Text line = DataFormat_Apply(s, f.index);
     const double w = t.TextWidth(line);
     if (w - boxWidth > 1e-7 && para.dataMode != kParagraphFixed) {
-      const Text fitted = Print_FitTextWidth(line, T(boxWidth), f.IsPrinter() ? 1 : 0, para.font);
+      const Text fitted = t.MeasuresWrapOnItself()
+                              ? Print_FitTextLines(line, T(boxWidth), t.TextWidth("b"))
+                              : Print_FitTextWidth(line, T(boxWidth), f.IsPrinter() ? 1 : 0, para.font);
       if (fitted.find("\r\n") != Text::npos) {
         for (Text& piece : SplitKeepingEmpty(fitted)) lines.push_back(std::move(piece));
         continue;
@@ -329,16 +331,19 @@ int TextAngleOf(int rotation) {
   }
 }
 
-// The extra advance per gap that makes the text exactly width wide on the
-// target, 0 for a text of one character.
+// The extra advance per gap that makes the text width wide on the target, 0
+// for a text of one character. Never below 0: where the target's font is
+// wider than the width measured on the screen, the text keeps the font's own
+// advances (spaces included) and runs past the width instead of its glyphs
+// being pushed into each other.
 std::int32_t FitOnTarget(OutputTarget& t, const Text& text, double width, std::int32_t spacing, bool italic) {
-  const std::vector<Text> chars = Chars_Split(text);
-  const std::int64_t n = std::int64_t(chars.size());
+  const std::int64_t n = std::int64_t(Gbk_CharCount(text));
   if (n < 2) return 0;
   std::int64_t extent = 0;
-  for (const Text& ch : chars) extent += t.TextWidth(ch);
+  Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) { extent += t.TextWidth(text.substr(pos, len)); });
   if (italic) width -= t.TextWidth("A") / 3.0;
-  return std::int32_t(std::lround((width - double(extent) - double(spacing) * double(n - 1)) / double(n - 1)));
+  const double fit = (width - double(extent) - double(spacing) * double(n - 1)) / double(n - 1);
+  return std::int32_t(std::max<long>(0, std::lround(fit)));
 }
 
 ValueStep DrawText(OutputFrame& f) {

@@ -51,6 +51,7 @@ struct DeviceTarget::Impl {
   OutputFont font;
   QFont qfont;
   bool fontValid = false;  // qfont matches the font in force
+  Gbk_CharWidths charWidths;  // single characters measured in qfont on the open device
   bool clipped = false;
 };
 
@@ -204,6 +205,7 @@ const QFont& DeviceTarget::CurrentFont() {
   if (!impl_->fontValid) {
     impl_->qfont = QtFontOf(impl_->font, style_, impl_->fontSet, device_->DotsPerUnit(), device_->Dpi());
     impl_->fontValid = true;
+    impl_->charWidths.Clear();
   }
   return impl_->qfont;
 }
@@ -216,7 +218,7 @@ QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, d
     lf = LogFont_FromFontSpec(font.spec, font.width, font.height, font.details);
     if (lf.faceName.empty()) lf.faceName = font.spec.face;
     if (font.height == 0) lf.height = -std::max(1, int(std::lround(font.spec.size * dpi / 72.0 / dotsPerUnit)));
-    else lf.height = -std::abs(font.height);
+    else lf.height = std::abs(font.height);  // the character cell, as the design canvas makes the font
   } else {
     lf.height = -std::max(1, int(std::lround(style.font.size * dpi / 72.0 / dotsPerUnit)));
     lf.weight = style.font.bold ? 700 : 400;
@@ -238,19 +240,37 @@ void DeviceTarget::TextOut(int x, int y, const Text& text) {
   const QFont& font = CurrentFont();
   const QFontMetrics metrics(font, p.device());
   const int angle = impl_->fontSet ? impl_->font.angle : style_.font.escapement;
+  const double x0 = d.X(x), y0 = d.Y(y);
+  {
+    // A text that cannot reach the page at any angle is left out: a long
+    // text written character by character adds nothing to the page for the
+    // characters far beyond it.
+    const double reach = double(text.size()) * metrics.maxWidth() + 2.0 * metrics.height() + 4;
+    const QPaintDevice* page = p.device();
+    if (p.transform().isIdentity() &&
+        (x0 + reach < 0 || y0 + reach < 0 || x0 - reach > page->width() || y0 - reach > page->height()))
+      return;
+  }
   p.save();
   p.setFont(font);
   p.setPen(ToQColor(style_.textColour));
-  p.translate(d.X(x), d.Y(y));
+  p.translate(x0, y0);
   if (angle != 0) p.rotate(-angle / 10.0);  // counter-clockwise on the page
   p.drawText(QPointF(0, metrics.ascent()), QString::fromStdString(Text_GbkToUtf8(text)));
   p.restore();
 }
 
 int DeviceTarget::TextWidth(const Text& text) {
-  const QFontMetrics metrics(CurrentFont(), IsOpen() ? device_->Painter().device() : nullptr);
-  return int(std::lround(metrics.horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(text))) /
-                         device_->DotsPerUnit()));
+  const auto measure = [this](std::string_view t) {
+    const QFontMetrics metrics(CurrentFont(), IsOpen() ? device_->Painter().device() : nullptr);
+    return int(std::lround(metrics.horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(t))) /
+                           device_->DotsPerUnit()));
+  };
+  // Texts written character by character measure each character once.
+  CurrentFont();
+  if (IsOpen() && !text.empty() && Gbk_CharLength(text, 0) == text.size())
+    return int(impl_->charWidths.Of(text, measure));
+  return measure(text);
 }
 
 int DeviceTarget::TextHeight(const Text&) {

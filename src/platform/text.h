@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace kv {
 
@@ -25,6 +26,43 @@ std::size_t Gbk_CharLength(std::string_view text, std::size_t pos);
 
 // Number of characters (a double-byte pair counts once).
 std::size_t Gbk_CharCount(std::string_view text);
+
+// Calls each(pos, len) for every character of text in order, cut by
+// Gbk_CharLength, without copying anything.
+template <class Each>
+void Gbk_EachChar(std::string_view text, Each&& each) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t len = Gbk_CharLength(text, pos);
+    each(pos, len);
+    pos += len;
+  }
+}
+
+// The widths of single characters in one font, each measured once, so a text
+// walked character by character costs one measurement per distinct character
+// (a GBK text has at most some 24,000 of them).
+class Gbk_CharWidths {
+ public:
+  // The width of ch (one character of 1 or 2 bytes) by measure(ch), kept.
+  template <class Measure>
+  std::int64_t Of(std::string_view ch, Measure&& measure) {
+    const std::uint32_t key = Key(ch);
+    const auto found = widths_.find(key);
+    if (found != widths_.end()) return found->second;
+    const std::int64_t width = measure(ch);
+    widths_.emplace(key, width);
+    return width;
+  }
+  void Clear() { widths_.clear(); }
+
+ private:
+  static std::uint32_t Key(std::string_view ch) {
+    std::uint32_t key = std::uint32_t(ch.size()) << 16;
+    for (std::size_t i = 0; i < ch.size() && i < 2; ++i) key |= std::uint32_t(std::uint8_t(ch[i])) << (8 * i);
+    return key;
+  }
+  std::unordered_map<std::uint32_t, std::int64_t> widths_;
+};
 
 // GBK -> UTF-8. Bytes that are not valid GBK become '?'; never fails.
 std::string Text_GbkToUtf8(std::string_view gbk);

@@ -5,7 +5,7 @@
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "platform/saturate.h"
-#include "render/text_chars.h"
+#include "platform/text.h"
 
 namespace kv {
 
@@ -98,12 +98,13 @@ std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::i
   gdi::DeviceContext dc;
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
-  const std::vector<Text> chars = Chars_Split(text);
+  Gbk_CharWidths widths;
+  const auto measure = [&dc](std::string_view ch) { return dc.GetTextExtent(std::string(ch)).cx; };
   double sum = 0;
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    sum = Trunc32(sum + dc.GetTextExtent(chars[i]).cx);
-    if (i + 1 < chars.size()) sum = Trunc32(sum + double(charSpacing) + fitSpacing);
-  }
+  Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) {
+    sum = Trunc32(sum + double(widths.Of(std::string_view(text).substr(pos, len), measure)));
+    if (pos + len < text.size()) sum = Trunc32(sum + double(charSpacing) + fitSpacing);
+  });
   if (fontSpec.italic == 1) sum = Trunc32(sum + dc.GetTextExtent("A").cx / 3.0);
   return std::int32_t(sum);
 }
@@ -128,7 +129,7 @@ std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::in
   double target = targetWidth;
   if (fontSpec.italic == 1) target = Trunc32(target - dc.GetTextExtent("A").cx / 3.0);
   const double e = dc.GetTextExtent(text).cx;
-  const double n = double(Chars_Split(text).size());
+  const double n = double(Gbk_CharCount(text));
   std::int32_t result = 0;
   if (n != 1) result = Trunc32(std::round((target - e - charSpacing * (n - 1)) / (n - 1)));
   if (oldFont) dc.SelectFont(oldFont);
@@ -165,9 +166,12 @@ Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const 
   dc.SetBkMode(gdi::kTransparent);
   dc.SetRecorder(recorder);
   double x = g_spacedTextOrigin.x, y = g_spacedTextOrigin.y;
-  for (const Text& ch : Chars_Split(text)) {
-    const std::int32_t cx = dc.GetTextExtent(ch).cx;
-    dc.TextOut({std::int32_t(x), std::int32_t(y)}, ch);
+  Gbk_CharWidths widths;
+  const auto measure = [&dc](std::string_view ch) { return dc.GetTextExtent(std::string(ch)).cx; };
+  Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) {
+    const std::string_view ch = std::string_view(text).substr(pos, len);
+    const std::int64_t cx = widths.Of(ch, measure);
+    dc.TextOut({std::int32_t(x), std::int32_t(y)}, std::string(ch));
     const double a = double(cx) + charSpacing + fitSpacing;
     switch (fontSpec.escapement) {
       case 0: x = Trunc32(x + a); break;
@@ -175,7 +179,7 @@ Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const 
       case 900: y = Trunc32(y - a); break;
       default: y = Trunc32(y + a); break;
     }
-  }
+  });
   return gdi::Image_ToBmp24(bitmap->image);
 }
 

@@ -348,12 +348,23 @@ void Draw_Paragraph(DrawContext& c, LabelObjectBody& copy, int index, const Box&
     const std::array<int, 2> size = ClampCompose(
         std::int64_t(Units_Convert(T(b[2]), 1)) - Units_Convert(T(b[0]), 1),
         std::int64_t(Units_Convert(T(b[3]), 2)) - Units_Convert(T(b[1]), 2));
-    pc.Resize(size[0], size[1]);
+    const int boxX = Px(work, double(b[0]) - 10), boxY = Px(work, double(b[1]) - 10);
+    // The composition covers only the part of the box the picture shows: a
+    // box far larger than the label costs no more than the label.
+    const int srcX = std::max(boxX, 0), srcY = std::max(boxY, 0);
+    const auto shown = [](std::int64_t boxSide, std::int64_t cut, std::int64_t pictureLeft) {
+      return int(std::max<std::int64_t>(1, std::min(boxSide - cut, pictureLeft)));
+    };
+    const int copyW = shown(std::min(size[0], Px(work, double(b[2]) - b[0] + 20)), std::int64_t(srcX) - boxX,
+                            std::int64_t(work.PixelWidth()) - srcX);
+    const int copyH = shown(std::min(size[1], Px(work, double(b[3]) - b[1] + 20)), std::int64_t(srcY) - boxY,
+                            std::int64_t(work.PixelHeight()) - srcY);
+    pc.Resize(copyW, copyH);
     pc.Clear();
-    const int srcX = Px(work, double(b[0]) - 10), srcY = Px(work, double(b[1]) - 10);
-    // The copy is cut at the composition canvas's size.
-    pc.CopyFrom(work, srcX, srcY, std::min(size[0], Px(work, double(b[2]) - b[0] + 20)),
-                std::min(size[1], Px(work, double(b[3]) - b[1] + 20)), 0, 0);
+    pc.CopyFrom(work, srcX, srcY, copyW, copyH, 0, 0);
+    // Where the box's corner lies on the composition (left of or above it
+    // when the box starts off the picture).
+    const std::int32_t shiftX = pc.FromPixels(srcX - boxX), shiftY = pc.FromPixels(srcY - boxY);
     Canvas_ApplyStyle(&pc, CanvasStyle{.brushStyle = 0, .textColour = para.textColour,
                                        .textBackColour = para.backColour, .font = Zoomed(para.font, c.zoom)});
     const int lh = pc.TextHeight("b");
@@ -372,7 +383,7 @@ void Draw_Paragraph(DrawContext& c, LabelObjectBody& copy, int index, const Box&
         const double g = para.alignment == 1 ? (boxWidth - w) / 2 : boxWidth - w;
         x = g >= -1e-7 ? g + 10 : 30;
       }
-      pc.Text(T(x), (n - 1) * lh, t);
+      pc.Text(T(x - shiftX), T(double(n - 1) * lh - shiftY), t);
     }
     work.CopyFrom(pc, 0, 0, pc.PixelWidth(), pc.PixelHeight(), srcX, srcY);
   }

@@ -131,12 +131,12 @@ std::int32_t Text_SpacedWidth(const FontSpec& font, const Text& text, std::int32
   measuring.width = charWidth;
   double width = 0;
   const double between = static_cast<double>(spacing) + extraGap;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t len = Gbk_CharLength(text, pos);
-    width = std::trunc(width + measure.Extent(measuring, std::string_view(text).substr(pos, len)));
-    pos += len;
-    if (pos < text.size()) width = std::trunc(width + between);
-  }
+  Gbk_CharWidths widths;
+  const auto extent = [&](std::string_view ch) { return static_cast<std::int64_t>(measure.Extent(measuring, ch)); };
+  Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) {
+    width = std::trunc(width + static_cast<double>(widths.Of(std::string_view(text).substr(pos, len), extent)));
+    if (pos + len < text.size()) width = std::trunc(width + between);
+  });
   width += ItalicOverhang(font, measuring, measure);
   return ToInt32(width);
 }

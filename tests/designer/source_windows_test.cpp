@@ -35,6 +35,7 @@
 #include "platform/text.h"
 #include "platform/edb/edb.h"
 #include "storage/label_store.h"
+#include "print_run.h"
 #include "window_fixture.h"
 
 extern char** environ;
@@ -745,33 +746,7 @@ TEST_F(SourceWindowsTest, LabelMadeThroughTheWindowsPrintsEveryRecord) {
     state().labelObjects.Append(o);
   }
   DataBind_Revalidate();  // the field indexes by name, as the property pages leave them
-  GlobalState& s = state();
-  s.labelPage.width = 80;
-  s.labelPage.height = 110;
-  PrintSettings& ps = s.printSettings;
-  ps.printerKind = 1;
-  ps.labelPrinterColumns = 1;
-  ps.paperWidth = 80;
-  ps.paperHeight = 110;
-  ps.quantity = 1;
-  ps.startPosition = 1;
-  ps.copies.copiesPerRecord = 1;
-  const std::string label = data_.File("label.kvz");
-  ASSERT_TRUE(LabelStore().Save(label));
-
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("HOME", QString::fromStdString(data_.path()));
-  env.insert("KORVANT_STATE_DIR", QString::fromStdString(data_.path()));
-  env.insert("CUPS_SERVER", QString::fromStdString(data_.File("no-server.sock")));
-  env.remove("PRINTER");
-  env.remove("LPDEST");
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(KV_KORVANT_EXE), {QStringLiteral("-Print"), QString::fromStdString(label)});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  const std::string pdf = data_.File("label.pdf");
+  const std::string pdf = test::PrintOneLabelAPage(KV_KORVANT_EXE, data_.path(), 80, 110);
   ASSERT_TRUE(std::filesystem::exists(pdf));
   QProcess raster;
   raster.start(QStringLiteral("pdftoppm"), {"-q", "-r", "300", "-gray", QString::fromStdString(pdf),

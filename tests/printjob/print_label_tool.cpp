@@ -4,6 +4,9 @@
 //       strip, its first label in cell START (1 when not given)
 //   print_label_tool decode IMAGE               prints every barcode found in
 //       a picture, one "FORMAT TEXT" line each
+//   print_label_tool pictures LABEL.kvz FILE...  writes a 60 x 30 mm label
+//       with a text and one embedded picture object per file, holding its
+//       bytes as they are
 #include <QGuiApplication>
 #include <QImage>
 
@@ -13,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "model/global_state.h"
@@ -65,6 +70,38 @@ int Make(const std::string& path, int quantity, int start) {
   return saved ? 0 : 1;
 }
 
+int MakePictures(const std::string& path, int count, char** files) {
+  kv::GlobalState_InitialiseAll();
+  kv::GlobalState& s = kv::state();
+  s.labelPage.width = 60;
+  s.labelPage.height = 30;
+  s.labelPage.backgroundColour = 0xFFFFFF;
+  s.labelPage.hatchStyle = 1;
+  s.labelPage.hatchColour = kv::kNoColour;
+  kv::PrintSettings& p = s.printSettings;
+  p.printerKind = 1;
+  p.labelPrinterColumns = 1;
+  p.paperWidth = 60;
+  p.paperHeight = 30;
+  p.quantity = 1;
+  p.startPosition = 1;
+  p.copies.copiesPerRecord = 1;
+  kv::LabelObject& text = Add(kv::kKindText, 300, 200, 3000, 700);
+  text.body.text.content = "PICTURES";
+  text.body.text.charHeight = 400;
+  text.body.text.backColour = kv::kNoColour;
+  for (int i = 0; i < count; ++i) {
+    std::ifstream in(files[i], std::ios::binary);
+    kv::LabelObject& picture = Add(kv::kKindPicture, 300 + 500 * float(i % 10), 1000, 750 + 500 * float(i % 10), 2800);
+    picture.body.picture.source = kv::kPictureEmbedded;
+    picture.body.picture.pictureBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    picture.body.picture.transparentColour = kv::kNoColour;
+  }
+  const int saved = kv::LabelStore().Save(path);
+  kv::GlobalState_ReleaseAll();
+  return saved ? 0 : 1;
+}
+
 // Matrix symbols are read all at once; linear ones one at a time, each
 // painted white once read, since the reader merges neighbouring ones.
 int Decode(const char* path) {
@@ -107,6 +144,8 @@ int main(int argc, char** argv) {
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "make") == 0)
     return Make(argv[2], std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 1);
   if (argc == 3 && std::strcmp(argv[1], "decode") == 0) return Decode(argv[2]);
-  std::fputs("usage: print_label_tool make LABEL.kvz QUANTITY [START] | decode IMAGE\n", stderr);
+  if (argc >= 4 && std::strcmp(argv[1], "pictures") == 0) return MakePictures(argv[2], argc - 3, argv + 3);
+  std::fputs("usage: print_label_tool make LABEL.kvz QUANTITY [START] | decode IMAGE | pictures LABEL.kvz FILE...\n",
+             stderr);
   return 2;
 }

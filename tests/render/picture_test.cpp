@@ -164,6 +164,50 @@ TEST(PictureDecode, PicturesAboveTheLabelLimitAreRefused) {
   }
 }
 
+// A BMP of a header and the first pixel bytes only: the file header, an
+// OS/2 core header (12 bytes) or a Windows info header (40 bytes) stating
+// width x height at 24 bits, and pixelBytes bytes after it.
+Bytes BmpStating(int headerSize, int width, int height, std::size_t pixelBytes, int compression = 0) {
+  const auto le16 = [](int v) { return Bytes{char(v & 0xFF), char((v >> 8) & 0xFF)}; };
+  Bytes info = Le32(headerSize);
+  if (headerSize == 12) {
+    info += le16(width) + le16(height) + le16(1) + le16(24);
+  } else {
+    info += Le32(width) + Le32(height) + le16(1) + le16(compression == 1 ? 8 : 24) + Le32(compression) +
+            Le32(0) + Le32(2835) + Le32(2835) + Le32(0) + Le32(0);
+  }
+  const int palette = compression == 1 ? 256 * 4 : 0;
+  const std::int32_t offset = 14 + std::int32_t(info.size()) + palette;
+  return "BM" + Le32(offset + std::int32_t(pixelBytes)) + Le32(0) + Le32(offset) + info + Bytes(std::size_t(palette), '\0') +
+         Bytes(pixelBytes, '\x7F');
+}
+
+// BMPs whose header states far more pixels than the file holds are refused
+// from the header, at the limit every caller decodes with: a 27-byte file
+// stating 11,000 x 11,000 pixels took half a gigabyte and seconds before.
+TEST(PictureDecode, BmpsStatingMorePixelsThanTheyHoldAreRefused) {
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool decodes;
+  } cases[] = {
+      {"27-byte core header, 11000 x 11000", BmpStating(12, 11000, 11000, 1), false},
+      {"55-byte info header, 11000 x 11000", BmpStating(40, 11000, 11000, 1), false},
+      {"info header, 11000 x -11000 (top down)", BmpStating(40, 11000, -11000, 1), false},
+      {"info header, 4000 x 4000, one row held", BmpStating(40, 4000, 4000, 12000), false},
+      {"header cut inside", BmpStating(40, 20, 20, 0).substr(0, 30), false},
+      {"info header, 20 x 10, every row held", BmpStating(40, 20, 10, 10 * 60), true},
+      {"core header, 20 x 10, every row held", BmpStating(12, 20, 10, 10 * 60), true},
+      {"run-length, 64 x 64, end of picture at once", BmpStating(40, 64, 64, 0, 1) + Bytes("\0\1", 2), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(!gdi::Image_Decode(c.bytes).isNull(), c.decodes) << c.name;
+    EXPECT_EQ(!gdi::Image_DecodePicture(c.bytes).isNull(), c.decodes) << c.name;
+  }
+  // What Qt writes reads back.
+  EXPECT_FALSE(gdi::Image_Decode(Encode(Sample(), "BMP")).isNull());
+}
+
 // The same picture bytes are decoded once and the image shared.
 TEST(PictureDecode, APictureIsDecodedOnce) {
   const Bytes png = Encode(Sample(), "PNG");

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "render/label_redraw.h"
@@ -132,6 +133,41 @@ TEST_F(PreviewTest, ValuesAtTheirLimitsDraw) {
   gdi::Canvas canvas;
   const QImage image = Render(canvas);
   EXPECT_FALSE(image.isNull());
+}
+
+// Paragraphs whose boxes reach far beyond the label, as a damaged or hostile
+// file can state them, draw what the label shows of them at the cost of the
+// label: the picture is the one of boxes cut at the label, and ten of them
+// draw in well under the 10 s stated here (before: every box composed on a
+// picture of 16 million pixels, copied twice).
+TEST_F(PreviewTest, ParagraphsFarLargerThanTheLabelDrawTheirVisiblePart) {
+  const auto draw = [this](float x1, float y1, float x2, float y2) {
+    state().labelObjects.Clear();
+    state().labelPage = Page(30, 20, kShapeRectangle, 0xFFFFFF);
+    for (int i = 0; i < 10; ++i) {
+      LabelObject& para = Add(kKindParagraph, x1 + 40 * i, y1 + 30 * i, x2, y2);
+      para.body.paragraph.lines = {"Line one", test::Gbk("第二行"), "3", "4", "5", "6", "7", "8"};
+      para.body.paragraph.backColour = kNoColour;
+    }
+    gdi::Canvas canvas;
+    return Render(canvas).convertToFormat(QImage::Format_RGB32);
+  };
+  const struct {
+    const char* name;
+    float x1, y1;
+  } cases[] = {{"inside the label", 100, 100}, {"starting above and left of it", -700, -250}};
+  for (const auto& c : cases) {
+    const QImage cut = draw(c.x1, c.y1, 3500, 2500);
+    const auto start = std::chrono::steady_clock::now();
+    const QImage huge = draw(c.x1, c.y1, 3e7f, 3e7f);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0) << c.name;
+    int ink = 0;
+    for (int y = 0; y < cut.height(); ++y)
+      for (int x = 0; x < cut.width(); ++x) ink += qGray(cut.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 50) << c.name;
+    EXPECT_TRUE(huge == cut) << c.name;
+  }
 }
 
 // A label with one object of every kind, compared with the stored picture.

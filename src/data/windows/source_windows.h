@@ -1,13 +1,15 @@
-// The file data source windows: text/CSV, Excel, Access, DBF, embedded
-// database and SQLite. Each is modal, edits the current data source object
-// and on OK stores it through the working copy (source_window_logic.h).
+// The data source windows: text/CSV, Excel, Access, DBF, embedded database,
+// SQLite, and the server windows (MySQL, SQL Server, Oracle, DB2, a typed
+// connection text). Each is modal, edits the current data source object and
+// on OK stores it through the working copy (source_window_logic.h).
 #pragma once
 
 class QWidget;
 
 namespace kv {
 
-// Kinds with a window here: text, Excel, Access, embedded database, DBF, SQLite.
+// Kinds with a window here: text, Excel, Access, embedded database, DBF,
+// SQLite, and the server kinds (MySQL, SQL Server, Oracle, DB2, custom text).
 bool DataSourceWindow_HasWindow(int kind);
 
 // Opens the window of a kind for the current data source object and waits

@@ -113,12 +113,49 @@ class PictureCache {
   std::int64_t used_ = 0;
 };
 
+// A BMP's header read before any pixel memory is taken: the size it states
+// must be within the limit and, for the uncompressed kinds, the file must
+// hold the pixel rows that size needs. A BMP header can state a picture of
+// hundreds of megabytes in a file of some twenty bytes.
+bool BmpHeaderFits(const std::string& bytes, std::int64_t maxPixels) {
+  const auto at = [&bytes](std::size_t pos, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | std::uint8_t(bytes[pos + std::size_t(i)]);
+    return v;
+  };
+  if (bytes.size() < 18) return false;
+  const std::uint32_t infoSize = at(14, 4);
+  std::int64_t width = 0, height = 0;
+  std::uint32_t bitCount = 0, compression = 0;
+  if (infoSize == 12) {
+    if (bytes.size() < 26) return false;
+    width = at(18, 2);
+    height = std::int16_t(at(20, 2));
+    bitCount = at(24, 2);
+  } else if (infoSize >= 40) {
+    if (bytes.size() < 14 + std::size_t(std::min<std::uint32_t>(infoSize, 124))) return false;
+    width = std::int32_t(at(18, 4));
+    height = std::int32_t(at(22, 4));
+    bitCount = at(28, 2);
+    compression = at(30, 4);
+  } else {
+    return false;
+  }
+  height = height < 0 ? -height : height;
+  if (!WithinLimit(width, height, maxPixels)) return false;
+  const bool rows = compression == 0 || compression == 3 || compression == 6;  // RGB, bit fields
+  if (!rows) return true;  // run-length data: the picture limit bounds it
+  const std::int64_t rowBytes = (width * std::int64_t(bitCount) + 31) / 32 * 4;
+  return rowBytes * height <= std::int64_t(bytes.size());
+}
+
 }  // namespace
 
 QImage Image_Decode(const std::string& bytes, std::int64_t maxPixels) {
   if (bytes.size() >= 3 && std::uint8_t(bytes[0]) == 0xFF && std::uint8_t(bytes[1]) == 0xD8 &&
       std::uint8_t(bytes[2]) == 0xFF)
     return DecodeJpeg(bytes, maxPixels);
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M' && !BmpHeaderFits(bytes, maxPixels)) return QImage();
   QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);

@@ -624,19 +624,29 @@ void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) 
     const Rect d = DeviceRect(*clip);
     area &= QRect(d.left, d.top, d.right - d.left, d.bottom - d.top);
   }
-  Painter painter(bitmap_->image, area, rop2_);
-  if (!painter.active) return;
-  QPainter& q = painter.p;
   const Point d = LpToDp(p);
   const QString s = QString::fromStdString(Text_GbkToUtf8(text));
   const QFontMetrics fm(font_->qfont);
+  const int extraPx = int(std::clamp(std::round(charExtra_ * std::fabs(sx_)), -65536.0, 65536.0));
+  {
+    // A text that cannot reach the drawing area at any angle is not drawn: a
+    // long text walked character by character builds no painter for the
+    // characters far off the picture.
+    const double reach = double(s.size()) * (fm.maxWidth() + std::abs(extraPx)) + 2.0 * fm.height() + 4;
+    const QRect bounds = area.boundingRect();
+    if (bounds.isEmpty() || d.x + reach < bounds.left() || d.x - reach > bounds.right() + 1 ||
+        d.y + reach < bounds.top() || d.y - reach > bounds.bottom() + 1)
+      return;
+  }
+  Painter painter(bitmap_->image, area, rop2_);
+  if (!painter.active) return;
+  QPainter& q = painter.p;
   // The angle turns from the logical x axis towards the logical y axis's
   // opposite: counter-clockwise on the device where y grows downwards (pixel
   // modes), clockwise where the mapping turns y upwards (the metric modes),
   // so a 900 text in hundredths of a millimetre reads top to bottom.
   const double turn = font_->logFont.escapement / 10.0;
   const double degrees = sy_ < 0 ? turn : -turn;
-  const int extraPx = int(std::clamp(std::round(charExtra_ * std::fabs(sx_)), -65536.0, 65536.0));
   if (bkMode_ == kOpaque) {
     int width = 0;
     if (extraPx == 0)

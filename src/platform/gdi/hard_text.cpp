@@ -1,10 +1,14 @@
 #include "platform/gdi/hard_text.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QTransform>
 
 #include <cmath>
+#include <list>
+#include <mutex>
+#include <unordered_map>
 
 namespace kv::gdi {
 
@@ -12,32 +16,98 @@ namespace {
 
 // Largest side of the coverage picture of one call; a longer text is cut.
 constexpr int kMaxSide = 16384;
+// Largest picture of one text that is kept for the next redraw.
+constexpr std::int64_t kMaxKeptPixels = std::int64_t(1) << 20;
 
-}  // namespace
+// The inked picture of a text, kept by everything that decides its pixels, so
+// a redraw does not shape and rasterise the same strings again. Coverage is
+// rendered for the text's whole cell with the cell's corner on whole device
+// pixels, so the picture depends only on the fraction of the origin, never on
+// where on the device the text stands or on what of it the device shows.
+struct InkRun {
+  QImage ink;    // ARGB32 premultiplied, transparent where paper
+  QPoint shift;  // the cell's top-left corner from the origin's whole pixels
+  bool any = false;
+};
 
-void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double degrees, const QString& text,
-                   const QColor& colour, int extraPx) {
-  if (text.isEmpty() || !painter.isActive() || !painter.device()) return;
-  QFont smooth = font;
-  smooth.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferMatch));
-  const QFontMetrics fm(smooth, painter.device());
-  int width = 0;
-  if (extraPx == 0)
-    width = fm.horizontalAdvance(text);
-  else
-    for (const QChar ch : text) width += fm.horizontalAdvance(ch) + extraPx;
-  // The cell, with room for italic overhang and glyphs that leave their cell.
-  const int margin = fm.height() / 2 + 2;
-  const QRectF cell(-margin, -margin, width + 2.0 * margin, fm.height() + 2.0 * margin);
-  QTransform turn;
-  turn.translate(origin.x(), origin.y());
-  turn.rotate(degrees);
-  const QRect device(0, 0, painter.device()->width(), painter.device()->height());
-  const QRect area = turn.mapRect(cell).toAlignedRect() & device;
-  if (area.isEmpty() || area.width() > kMaxSide || area.height() > kMaxSide) return;
+// Everything that decides a text's inked picture.
+struct RunKey {
+  QString family, styleName, text;
+  double pointSize = 0, fractionX = 0, fractionY = 0, degrees = 0;
+  int pixelSize = 0, weight = 0, style = 0, stretch = 0, hinting = 0, strategy = 0, dpiX = 0, dpiY = 0, extraPx = 0;
+  bool underline = false, strikeOut = false, kerning = false;
+  QRgb colour = 0;
+  bool operator==(const RunKey&) const = default;
+};
 
+struct RunKeyHash {
+  std::size_t operator()(const RunKey& k) const {
+    std::size_t h = qHash(k.text);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(qHash(k.family));
+    mix(qHash(k.styleName));
+    for (double v : {k.pointSize, k.fractionX, k.fractionY, k.degrees}) mix(qHash(v));
+    for (int v : {k.pixelSize, k.weight, k.style, k.stretch, k.hinting, k.strategy, k.dpiX, k.dpiY, k.extraPx})
+      mix(std::size_t(v));
+    mix(std::size_t(k.underline) | std::size_t(k.strikeOut) << 1 | std::size_t(k.kerning) << 2);
+    mix(k.colour);
+    return h;
+  }
+};
+
+class InkRunCache {
+ public:
+  bool Find(const RunKey& key, InkRun& run) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    const auto it = index_.find(key);
+    if (it == index_.end()) return false;
+    order_.splice(order_.begin(), order_, it->second);
+    run = it->second->run;
+    return true;
+  }
+  void Add(const RunKey& key, const InkRun& run) {
+    const std::int64_t cost = Cost(key, run);
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (cost > kBudget || index_.count(key)) return;
+    order_.push_front(Entry{key, run});
+    index_.emplace(key, order_.begin());
+    used_ += cost;
+    while (used_ > kBudget || order_.size() > kMaxEntries) {
+      used_ -= Cost(order_.back().key, order_.back().run);
+      index_.erase(order_.back().key);
+      order_.pop_back();
+    }
+  }
+
+ private:
+  struct Entry {
+    RunKey key;
+    InkRun run;
+  };
+  static constexpr std::int64_t kBudget = std::int64_t(32) << 20;
+  static constexpr std::size_t kMaxEntries = 8192;
+  static std::int64_t Cost(const RunKey& key, const InkRun& run) {
+    return std::int64_t(key.text.size() + key.family.size() + key.styleName.size()) * 2 +
+           std::int64_t(run.ink.sizeInBytes()) + std::int64_t(sizeof(Entry)) * 2;
+  }
+  std::mutex mutex_;
+  std::list<Entry> order_;
+  std::unordered_map<RunKey, std::list<Entry>::iterator, RunKeyHash> index_;
+  std::int64_t used_ = 0;
+};
+
+InkRunCache& Runs() {
+  static InkRunCache* cache = new InkRunCache;  // never destroyed: its fonts must not outlive the font database
+  return *cache;
+}
+
+// Renders the inked picture of a text over area, the text placed by turn.
+InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& turn, const QRect& area,
+               const QString& text, const QColor& colour, int extraPx) {
+  InkRun run;
+  if (area.isEmpty() || area.width() > kMaxSide || area.height() > kMaxSide) return run;
   QImage coverage(area.size(), QImage::Format_Alpha8);
-  if (coverage.isNull()) return;
+  if (coverage.isNull()) return run;
   coverage.fill(0);
   {
     QPainter p(&coverage);
@@ -57,23 +127,96 @@ void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double 
   }
   // Ink where a quarter of the pixel is covered, paper (transparent) elsewhere.
   QImage ink(area.size(), QImage::Format_ARGB32_Premultiplied);
-  if (ink.isNull()) return;
+  if (ink.isNull()) return run;
   ink.fill(Qt::transparent);
   const QRgb solid = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), 255));
-  bool any = false;
   for (int y = 0; y < coverage.height(); ++y) {
     const uchar* row = coverage.constScanLine(y);
     QRgb* out = reinterpret_cast<QRgb*>(ink.scanLine(y));
     for (int x = 0; x < coverage.width(); ++x)
       if (row[x] >= kHardTextInkCoverage) {
         out[x] = solid;
-        any = true;
+        run.any = true;
       }
   }
-  if (!any) return;
+  run.ink = ink;
+  run.shift = area.topLeft();
+  return run;
+}
+
+}  // namespace
+
+void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double degrees, const QString& text,
+                   const QColor& colour, int extraPx) {
+  if (text.isEmpty() || !painter.isActive() || !painter.device()) return;
+  QFont smooth = font;
+  smooth.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferMatch));
+  const QPaintDevice* d = painter.device();
+  const QRect device(0, 0, d->width(), d->height());
+  // The origin's whole pixels move the picture; its fraction is part of it.
+  const double wholeX = std::floor(origin.x()), wholeY = std::floor(origin.y());
+  RunKey key;
+  key.family = smooth.family();
+  key.styleName = smooth.styleName();
+  key.text = text;
+  key.pointSize = smooth.pointSizeF();
+  key.fractionX = origin.x() - wholeX;
+  key.fractionY = origin.y() - wholeY;
+  key.degrees = degrees;
+  key.pixelSize = smooth.pixelSize();
+  key.weight = smooth.weight();
+  key.style = int(smooth.style());
+  key.stretch = smooth.stretch();
+  key.hinting = int(smooth.hintingPreference());
+  key.strategy = int(smooth.styleStrategy());
+  key.dpiX = d->logicalDpiX();
+  key.dpiY = d->logicalDpiY();
+  key.extraPx = extraPx;
+  key.underline = smooth.underline();
+  key.strikeOut = smooth.strikeOut();
+  key.kerning = smooth.kerning();
+  key.colour = colour.rgba();
+
+  InkRun run;
+  QPoint at;
+  if (Runs().Find(key, run)) {
+    at = QPoint(int(wholeX) + run.shift.x(), int(wholeY) + run.shift.y());
+  } else {
+    const QFontMetrics fm(smooth, d);
+    int width = 0;
+    if (extraPx == 0)
+      width = fm.horizontalAdvance(text);
+    else
+      for (const QChar ch : text) width += fm.horizontalAdvance(ch) + extraPx;
+    // The cell, with room for italic overhang and glyphs that leave their cell.
+    const int margin = fm.height() / 2 + 2;
+    const QRectF cell(-margin, -margin, width + 2.0 * margin, fm.height() + 2.0 * margin);
+    QTransform full;
+    full.translate(origin.x(), origin.y());
+    full.rotate(degrees);
+    const QRect shown = full.mapRect(cell).toAlignedRect() & device;
+    if (shown.isEmpty() || shown.width() > kMaxSide || shown.height() > kMaxSide) return;
+    QTransform turn;
+    turn.translate(key.fractionX, key.fractionY);
+    turn.rotate(degrees);
+    const QRect whole = turn.mapRect(cell).toAlignedRect();
+    if (std::int64_t(whole.width()) * whole.height() <= kMaxKeptPixels) {
+      run = MakeRun(smooth, fm, turn, whole, text, colour, extraPx);
+      Runs().Add(key, run);
+      at = QPoint(int(wholeX) + run.shift.x(), int(wholeY) + run.shift.y());
+    } else {
+      // A text far larger than what is kept: only the part the device shows.
+      run = MakeRun(smooth, fm, full, shown, text, colour, extraPx);
+      at = run.shift;
+    }
+  }
+  if (!run.any || run.ink.isNull()) return;
+  // Only the part the device shows is copied.
+  const QRect part = QRect(at, run.ink.size()) & device;
+  if (part.isEmpty()) return;
   painter.save();
   painter.resetTransform();
-  painter.drawImage(area.topLeft(), ink);
+  painter.drawImage(part.topLeft(), run.ink, part.translated(-at));
   painter.restore();
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <memory>
 
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/gdi.h"
@@ -597,6 +598,61 @@ StrokeCheck Compare(const QImage& ink, const QImage& reference) {
       if (dark && cover == 0) ++c.spurious;
     }
   return c;
+}
+
+// Texts are inked once and kept for the next redraw: a kept picture must be
+// the one a first drawing of that text would give, wherever it is drawn,
+// whatever was cut off when it was made, and in its own colour and place.
+// Each reference is drawn first in a colour no other drawing uses, so it is
+// never a kept picture.
+TEST(HardText, KeptTextsDrawAsTheirFirstDrawing) {
+  const auto draw = [](int x, int y, Colour colour, const std::string& text, int px = 14) {
+    auto f = std::make_unique<Fixture>(120, 30);
+    LogFont lf;
+    lf.height = -px;
+    lf.faceName = Text_Utf8ToGbk("黑体");
+    f->dc.SelectFont(Font_Create(lf));
+    f->dc.SetBkMode(kTransparent);
+    f->dc.SetTextColor(colour);
+    f->dc.TextOut({x, y}, Text_Utf8ToGbk(text));
+    return f;
+  };
+  // The ink of a picture as a mask, shifted by dx.
+  const auto inkAt = [](const Fixture& f, int x, int y) {
+    return x >= 0 && x < f.bitmap->Width() && y >= 0 && y < f.bitmap->Height() && f.At(x, y) != 0xFFFFFF;
+  };
+  const struct {
+    const char* name;
+    int firstX;         // where the text is drawn first (cut off when negative)
+    int againX;         // where it is drawn again, in another colour
+    int againPx;        // its size the second time
+  } cases[] = {
+      {"cut at the left first, then whole", -20, 30, 14},
+      {"whole first, then cut at the left", 30, -20, 14},
+      {"cut at the right first, then whole", 100, 30, 14},
+      {"the same text one size larger", 30, 30, 15},
+  };
+  Colour reference = 0x000010;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = std::string("标签 Kv-") + c.name;
+    const auto first = draw(c.firstX, 5, 0x000000, text);
+    const auto again = draw(c.againX, 5, 0x0000C0, text, c.againPx);
+    const auto fresh = draw(c.againX, 5, reference, text, c.againPx);
+    reference += 0x10;
+    int ink = 0, differing = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 120; ++x) {
+        ink += inkAt(*fresh, x, y);
+        differing += inkAt(*fresh, x, y) != inkAt(*again, x, y);
+        if (inkAt(*again, x, y)) EXPECT_EQ(again->At(x, y), 0x0000C0u) << x << "," << y;
+        // Where both drawings are on their pictures, the first one is the same shape.
+        const int fx = x - c.againX + c.firstX;
+        if (c.againPx == 14 && fx >= 0 && fx < 120) differing += inkAt(*fresh, x, y) != inkAt(*first, fx, y);
+      }
+    EXPECT_GT(ink, 40);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST(HardText, ChineseStrokesSurviveOnCanvasesAndRasterPages) {

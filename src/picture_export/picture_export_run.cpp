@@ -1,0 +1,234 @@
+#include "picture_export/picture_export_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "data/printtime/connection_table.h"
+#include "data/printtime/launch_checks.h"
+#include "headers/header_reader.h"
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "output/picture_target.h"
+#include "output/print_engine.h"
+#include "platform/text.h"
+#include "printjob/job_walk.h"
+#include "printjob/page_decorations.h"
+#include "printjob/print_engine.h"
+
+namespace kv {
+
+namespace {
+
+Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
+
+void Say(const Text& text, std::int32_t icon) { Ui_MessageBox(text, state().appTitle, kMbOk | icon); }
+
+bool IsFolder(const std::string& path) {
+  struct stat st{};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Writes the bytes under a temporary name in the target's folder and renames
+// it over the target, so a stopped or failed write never leaves a half file
+// under the final name. No flush to disk: a picture is not a label file.
+bool WriteReplacing(const std::string& path, const std::string& bytes) {
+  const std::string temp = path + ".part";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += std::size_t(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+// The engine's job parameters for pictures: one label per page, the page the
+// label itself, no start position, no marks; records and copies as printing
+// walks them.
+void SetPictureJob(int quantity) {
+  const LabelPage& page = state().labelPage;
+  PrintEngine::SetParams(false, false, 0, quantity, page.width * 10, page.height * 10, 0, 0, 0, 0, 1, 0, false, 0, 0,
+                         0, 0);
+  PrintEngineState& e = state().printEngine;
+  e.printCutPoints = false;
+  e.columns = 1;
+  e.rows = 1;
+}
+
+// Each page of the walk is one label: cleared when it begins, drawn, given
+// its page number and header, and written when it ends.
+class PictureWalk : public JobWalkSink {
+ public:
+  PictureWalk(PictureTarget& target, const PictureExportJob& job, int outWidth, int outHeight,
+              PictureExportProgress* progress, int count, PictureExportResult& result)
+      : target_(target), job_(job), outWidth_(outWidth), outHeight_(outHeight), progress_(progress),
+        count_(count), result_(result) {}
+
+  bool Cancelled() override { return progress_ && progress_->StopRequested(); }
+  bool BeginPage(int page) override {
+    if (progress_) progress_->Show(page, count_);
+    target_.Clear(state().labelPage.backgroundColour);
+    return true;
+  }
+  bool Label() override { return PrintEngine::PrintLabel(target_) == 1; }
+  bool Decorations(int page) override {
+    PrintEngine::PrintPageNumbers(target_, page);
+    return PrintEngine::PrintPageHeader(target_, page) >= 0;
+  }
+  PageEnd EndPage(int page, bool) override {
+    target_.EncodeBmp(outWidth_, outHeight_, job_.bits, job_.horizontalDpi, job_.verticalDpi, bytes_);
+    const std::string path = PictureExport_FileName(job_.folder, job_.startName, page);
+    if (!bytes_.empty() && WriteReplacing(path, bytes_)) {
+      ++result_.written;
+    } else {
+      if (result_.failed == 0) result_.firstFailed = path;
+      ++result_.failed;
+    }
+    return PageEnd::kGoOn;
+  }
+
+ private:
+  PictureTarget& target_;
+  const PictureExportJob& job_;
+  int outWidth_, outHeight_;
+  PictureExportProgress* progress_;
+  int count_;
+  PictureExportResult& result_;
+  std::string bytes_;  // one label's file, its memory reused
+};
+
+// What a run changes in the engine for its length: the resolution the
+// printer units convert with.
+class RenderDpiForRun {
+ public:
+  explicit RenderDpiForRun(int dpi) : saved_(state().printEngine.printerDpi) { state().printEngine.printerDpi = dpi; }
+  ~RenderDpiForRun() { state().printEngine.printerDpi = saved_; }
+  RenderDpiForRun(const RenderDpiForRun&) = delete;
+  RenderDpiForRun& operator=(const RenderDpiForRun&) = delete;
+
+ private:
+  int saved_;
+};
+
+// Ends the job on every way out: connections closed, merged header objects removed.
+class JobEnd {
+ public:
+  ~JobEnd() {
+    PrintEngine::ResetJobState();
+    PrintData_CloseAll();
+  }
+};
+
+}  // namespace
+
+int PictureExport_RenderDpi(int horizontalDpi, int verticalDpi) {
+  return horizontalDpi > verticalDpi ? horizontalDpi : verticalDpi;
+}
+
+std::string PictureExport_FileName(const std::string& folder, const Text& startName, int n) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + Text_GbkToUtf8(startName) + "_" + std::to_string(n) + ".bmp";
+}
+
+PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExportProgress* progress) {
+  PictureExportResult result;
+  if (!IsFolder(job.folder)) {
+    Say(Tr("保存目录不存在：") + Text_Utf8ToGbk(job.folder), kMbIconWarning);
+    return result;
+  }
+  if (!Picture_IsBitDepth(job.bits)) {
+    Say(Tr("位图类型无效！"), kMbIconWarning);
+    return result;
+  }
+  const LabelPage& page = state().labelPage;
+  const int renderDpi = PictureExport_RenderDpi(job.horizontalDpi, job.verticalDpi);
+  const double w = double(page.width) * 100, h = double(page.height) * 100;
+  const std::int64_t renderWidth = Picture_MmToDots(w, renderDpi), renderHeight = Picture_MmToDots(h, renderDpi);
+  const std::int64_t outWidth = Picture_MmToDots(w, job.horizontalDpi);
+  const std::int64_t outHeight = Picture_MmToDots(h, job.verticalDpi);
+  if (job.horizontalDpi <= 0 || job.verticalDpi <= 0 || renderWidth > kPictureMaxSide ||
+      renderHeight > kPictureMaxSide || renderWidth * renderHeight > kPictureMaxPixels) {
+    Say(Tr("分辨率无效！"), kMbIconWarning);
+    return result;
+  }
+  if (outWidth <= 0 || outHeight <= 0) {
+    Say(Tr("标签尺寸太小，图片的宽度或高度为 0 像素！"), kMbIconWarning);
+    return result;
+  }
+  PictureTarget target(int(renderWidth), int(renderHeight), renderDpi, state().printSettings.pixelDriver);
+  if (!target.IsOpen()) {
+    Say(Tr("内存不足，无法生成标签图片！"), kMbIconError);
+    return result;
+  }
+
+  Text unreadableFile;
+  const int records = Print_CountJobRecords(unreadableFile);
+  if (records == -1 && !unreadableFile.empty()) {
+    Say(Tr("文件过大或已损坏：") + unreadableFile, kMbIconError);
+    return result;
+  }
+  if (records == -1) {
+    Say(Tr("连接的数据源可打印记录数为0，请检查数据源是否连接正常！"), kMbIconWarning);
+    return result;
+  }
+  if (records == -2) {
+    Say(Tr("标签数量无效！"), kMbIconError);
+    return result;
+  }
+  int quantity = PrintJob_Quantity(records);
+  if (quantity <= 0) quantity = 1;
+  // Labels with their copies, as the print job counts them; none is refused as there.
+  const CopiesSettings& copies = state().printSettings.copies;
+  long long labels = (long long)quantity * copies.copiesPerRecord;
+  if (copies.fromField) {
+    const auto& sum = PrintJob_Hooks().data.sumCopiesField;
+    labels = sum ? sum() : -2;
+  }
+  if (labels < 1) {
+    PrintJob_SayRefusal(-2);
+    return result;
+  }
+  result.labels = labels > 2000000000LL ? 2000000000 : int(labels);
+
+  const JobEnd end;
+  const RenderDpiForRun dpi(renderDpi);
+  PrintEngine::ResetJobState();
+  PrintData_CloseAll();
+  PageHeader_LoadFromFile();
+  PrintData_ResetConnections();
+  SetPictureJob(quantity);
+
+  PictureWalk walk(target, job, int(outWidth), int(outHeight), progress, result.labels, result);
+  switch (JobWalk_Run(walk)) {
+    case JobWalkEnd::kCancelled: result.end = PictureExportEnd::kStopped; return result;
+    case JobWalkEnd::kAborted: result.end = PictureExportEnd::kAborted; return result;
+    default: break;
+  }
+  if (result.failed > 0) {
+    result.end = PictureExportEnd::kWriteFailed;
+    Say(Tr("图片保存失败：") + std::to_string(result.failed).c_str() + Tr("个文件没有写入，第一个是") + "\r\n" +
+            Text_Utf8ToGbk(result.firstFailed),
+        kMbIconError);
+    return result;
+  }
+  result.end = PictureExportEnd::kCompleted;
+  return result;
+}
+
+}  // namespace kv

@@ -1,0 +1,53 @@
+// korvant -Print of a label saved beside its data, for the data source
+// window tests: one label of w x h mm a page on the PDF-file printer, the
+// program's settings and home in the label's folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+#include <string>
+
+#include "model/global_state.h"
+#include "storage/label_store.h"
+
+namespace kv::test {
+
+// Saves the label as dir/label.kvz, prints it with the korvant at exe and
+// returns the PDF's path ("" when saving or printing failed).
+inline std::string PrintOneLabelAPage(const char* exe, const std::string& dir, float width, float height) {
+  GlobalState& s = state();
+  s.labelPage.width = width;
+  s.labelPage.height = height;
+  PrintSettings& ps = s.printSettings;
+  ps.printerKind = 1;
+  ps.labelPrinterColumns = 1;
+  ps.paperWidth = width;
+  ps.paperHeight = height;
+  ps.quantity = 1;
+  ps.startPosition = 1;
+  ps.copies.copiesPerRecord = 1;
+  const std::string label = dir + "/label.kvz";
+  if (!LabelStore().Save(label)) {
+    ADD_FAILURE() << "the label was not saved";
+    return {};
+  }
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HOME", QString::fromStdString(dir));
+  env.insert("KORVANT_STATE_DIR", QString::fromStdString(dir));
+  env.insert("CUPS_SERVER", QString::fromStdString(dir + "/no-server.sock"));
+  env.remove("PRINTER");
+  env.remove("LPDEST");
+  p.setProcessEnvironment(env);
+  p.start(QString::fromUtf8(exe), {QStringLiteral("-Print"), QString::fromStdString(label)});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    ADD_FAILURE() << "korvant -Print: " << p.readAllStandardError().toStdString();
+    return {};
+  }
+  return dir + "/label.pdf";
+}
+
+}  // namespace kv::test

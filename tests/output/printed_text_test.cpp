@@ -1,0 +1,97 @@
+// Texts printed to the PDF-file printer keep the font's own advances: read
+// back with pdftotext's word boxes, no glyph box overlaps the next and every
+// space still separates two words.
+#include <gtest/gtest.h>
+
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "output/print_engine.h"
+#include "output_test_support.h"
+
+namespace kv {
+namespace {
+
+using test::Add;
+
+struct Word {
+  double xMin, xMax;
+  std::string text;
+};
+
+// The words of the PDF's first page as pdftotext -bbox gives them, in order.
+std::vector<Word> WordsOf(const QString& pdf) {
+  QProcess run;
+  run.start("pdftotext", {"-bbox", pdf, "-"});
+  if (!run.waitForFinished(30000) || run.exitCode() != 0) return {};
+  const QString html = QString::fromUtf8(run.readAllStandardOutput());
+  static const QRegularExpression word(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  std::vector<Word> words;
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toStdString()});
+  }
+  return words;
+}
+
+// Prints the label to a PDF of the label's size at the PDF-file printer's
+// resolution and returns its words.
+std::vector<Word> PrintedWords(const test::TempDir& dir) {
+  state().printSettings.pixelDriver = false;
+  state().printEngine.cellX = state().printEngine.cellY = 0;
+  const QString pdf = QString::fromStdString(dir.File("label.pdf"));
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QSizeF(state().labelPage.width, state().labelPage.height), QPageSize::Millimeter));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    DeviceTarget target(printer, false);
+    if (!target.IsOpen()) return {};
+    state().printEngine.printerDpi = target.Dpi();
+    if (PrintEngine::PrintLabel(target) != 1 || !target.End()) return {};
+  }
+  return WordsOf(pdf);
+}
+
+class PrintedTextTest : public test::StateTest {};
+
+TEST_F(PrintedTextTest, WordsKeepTheirSpacesAndDoNotOverlap) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_FAIL() << "pdftotext (poppler-utils) is missing";
+  const struct {
+    const char* text;
+    float boxEnd;             // the stored box's right side: wider than the text
+    std::int32_t charWidth;   // 0: the face's own
+    std::vector<std::string> words;
+  } cases[] = {
+      {"货品 1 item", 5000, 0, {"货品", "1", "item"}},
+      {"Korvant标签0001 NO. 7", 5500, 0, {"Korvant标签0001", "NO.", "7"}},
+      {"货品 1 item", 5000, 150, {"货品", "1", "item"}},
+  };
+  for (const auto& c : cases) {
+    state().labelObjects.Clear();
+    test::PlainLabel(60, 20);
+    LabelObject& text = Add(kKindText, 300, 300, c.boxEnd, 700);
+    text.body.text.content = test::Gbk(c.text);
+    text.body.text.charHeight = 400;
+    text.body.text.charWidth = c.charWidth;
+    text.body.text.backColour = kNoColour;
+    text.body.text.fontDetails.faceBytes = test::Gbk("宋体");
+    const test::TempDir dir;
+    const std::vector<Word> words = PrintedWords(dir);
+    std::vector<std::string> texts;
+    for (const Word& w : words) texts.push_back(w.text);
+    EXPECT_EQ(texts, c.words) << c.text;
+    // The pinned test face's space is 2.7 pt wide in a 4 mm cell; before, the
+    // words ran into each other (-0.48 pt) and the space was lost.
+    for (std::size_t i = 1; i < words.size(); ++i)
+      EXPECT_GE(words[i].xMin - words[i - 1].xMax, 2.6) << c.text << ": \"" << words[i - 1].text << "\" to \""
+                                                        << words[i].text << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace kv

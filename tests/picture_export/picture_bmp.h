@@ -1,0 +1,80 @@
+// Reading the label pictures back: the BMP headers as stored, the picture,
+// and the symbols decoded from parts of it.
+#pragma once
+
+#include <QImage>
+#include <QTransform>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/files.h"
+
+namespace kv::test {
+
+struct BmpHeader {
+  bool valid = false;
+  std::uint32_t fileSize = 0, offset = 0;
+  std::int32_t width = 0, height = 0;
+  int planes = 0, bits = 0;
+  std::int32_t xPpm = 0, yPpm = 0;
+  std::uint32_t coloursUsed = 0;
+  std::size_t bytes = 0;  // the file's length
+};
+
+inline BmpHeader ReadBmpHeader(const std::string& path) {
+  BmpHeader h;
+  const auto bytes = File_ReadAll(path);
+  if (!bytes || bytes->size() < 54 || bytes->compare(0, 2, "BM") != 0) return h;
+  auto u32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | std::uint8_t((*bytes)[at + std::size_t(i)]);
+    return v;
+  };
+  auto u16 = [&](std::size_t at) { return int(std::uint8_t((*bytes)[at])) | int(std::uint8_t((*bytes)[at + 1])) << 8; };
+  h.valid = true;
+  h.bytes = bytes->size();
+  h.fileSize = u32(2);
+  h.offset = u32(10);
+  h.width = std::int32_t(u32(18));
+  h.height = std::int32_t(u32(22));
+  h.planes = u16(26);
+  h.bits = u16(28);
+  h.xPpm = std::int32_t(u32(38));
+  h.yPpm = std::int32_t(u32(42));
+  h.coloursUsed = u32(46);
+  return h;
+}
+
+// The text of the symbol of the given format in the area (pixels) of a
+// picture, with a quiet zone of 20 pixels around what is drawn there; a
+// symbol the reader takes upright only (MaxiCode) is turned back first.
+inline std::string ReadSymbol(const QImage& picture, const QRect& area, ZXing::BarcodeFormat format, int turnBack = 0) {
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8).copy(area);
+  QRect drawn;
+  for (int y = 0; y < grey.height(); ++y) {
+    const uchar* row = grey.constScanLine(y);
+    for (int x = 0; x < grey.width(); ++x)
+      if (row[x] < 128) drawn |= QRect(x, y, 1, 1);
+  }
+  if (drawn.isEmpty()) return "<blank>";
+  QImage part(drawn.width() + 40, drawn.height() + 40, QImage::Format_Grayscale8);
+  part.fill(255);
+  for (int y = 0; y < drawn.height(); ++y)
+    std::copy_n(grey.constScanLine(drawn.top() + y) + drawn.left(), drawn.width(), part.scanLine(y + 20) + 20);
+  if (turnBack != 0) part = part.transformed(QTransform().rotate(-turnBack)).convertToFormat(QImage::Format_Grayscale8);
+  ZXing::DecodeHints hints;
+  hints.setFormats(format);
+  hints.setTryHarder(true);
+  hints.setTryRotate(true);
+  hints.setIsPure(format == ZXing::BarcodeFormat::MaxiCode);
+  const ZXing::Result r = ZXing::ReadBarcode(
+      ZXing::ImageView(part.constBits(), part.width(), part.height(), ZXing::ImageFormat::Lum, int(part.bytesPerLine())),
+      hints);
+  if (!r.isValid()) return "<not decoded>";
+  return std::string(r.bytes().begin(), r.bytes().end());
+}
+
+}  // namespace kv::test

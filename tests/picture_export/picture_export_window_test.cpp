@@ -1,0 +1,157 @@
+// 打印标签图片设置 through the main window's print menu: presets, the checks
+// of OK, a run with its completion message, and the progress window's stop.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+
+#include "../designer/window_fixture.h"
+#include "picture_bmp.h"
+#include "picture_export/picture_export_run.h"
+
+namespace kv {
+namespace {
+
+class PictureWindowTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    LabelObject o;
+    o.body.kind = kKindRectangle;
+    *o.body.points.At(1) = {200, 200};
+    *o.body.points.At(2) = {2000, 1500};
+    o.body.rectangle.penType = 1;
+    o.body.rectangle.borderWidth = 2;
+    o.body.rectangle.fillColour = 0;
+    o.body.rectangle.hatchStyle = 1;
+    state().labelObjects.Append(o);
+    state().printSettings.copies.copiesPerRecord = 1;
+    out_ = dir_.File("pictures");
+    std::filesystem::create_directory(out_);
+  }
+  // Opens the window from the print menu and runs body on it while it is shown.
+  void WithWindow(const std::function<void(QDialog&)>& body) {
+    QAction* entry = window_->findChild<QAction*>(QStringLiteral("打印到图片"));
+    ASSERT_NE(entry, nullptr);
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog && dialog->objectName() == QStringLiteral("打印标签图片设置")) {
+        ran = true;
+        body(*dialog);
+      }
+      if (dialog) dialog->reject();
+    });
+    entry->trigger();
+    EXPECT_TRUE(ran);
+  }
+  static QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(QString::fromUtf8(name)); }
+  static void Fill(QDialog& d, const std::string& folder, const char* name) {
+    Edit(d, "目录编辑框")->setText(QString::fromStdString(folder));
+    Edit(d, "名称编辑框")->setText(QString::fromUtf8(name));
+  }
+  static void Ok(QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton); }
+  int Files() const { return int(std::distance(std::filesystem::directory_iterator(out_), {})); }
+
+  test::ScriptedUi ui_;
+  std::string out_;
+};
+
+TEST_F(PictureWindowTest, PresetsFillTheResolutionBoxes) {
+  WithWindow([](QDialog& d) {
+    if (qEnvironmentVariableIsSet("KV_KEEP_OUTPUT"))
+      d.grab().save(qEnvironmentVariable("KV_KEEP_OUTPUT") + QStringLiteral("/picture_export_window.png"));
+    auto* presets = d.findChild<QComboBox*>(QStringLiteral("分辨率组合框"));
+    QLineEdit* h = Edit(d, "分辨率编辑框1");
+    QLineEdit* v = Edit(d, "分辨率编辑框2");
+    EXPECT_EQ(presets->currentText(), QStringLiteral("300 × 300"));
+    EXPECT_FALSE(h->isEnabled());
+    presets->setCurrentIndex(presets->findText(QStringLiteral("600 × 360")));
+    EXPECT_EQ(h->text(), QStringLiteral("600"));
+    EXPECT_EQ(v->text(), QStringLiteral("360"));
+    presets->setCurrentIndex(0);
+    EXPECT_TRUE(h->isEnabled() && v->isEnabled());
+    EXPECT_EQ(h->text(), QStringLiteral("600"));
+    auto* depth = d.findChild<QComboBox*>(QStringLiteral("位深度组合框"));
+    EXPECT_EQ(depth->currentText(), QStringLiteral("24位位图 (*.bmp)"));
+  });
+}
+
+TEST_F(PictureWindowTest, OkChecksResolutionFolderAndNameInThatOrder) {
+  struct Case {
+    const char* h;
+    const char* folder;
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"abc", "", "", "分辨率无效！"},
+      {"-5", "/tmp", "box", "分辨率无效！"},
+      {"300", "   ", "box", "请选择要保存的目录！"},
+      {"300", "/tmp", "  ", "请输入要保存的起始文件名！"},
+  };
+  WithWindow([&](QDialog& d) {
+    d.findChild<QComboBox*>(QStringLiteral("分辨率组合框"))->setCurrentIndex(0);
+    for (const Case& c : cases) {
+      Edit(d, "分辨率编辑框1")->setText(QString::fromUtf8(c.h));
+      Fill(d, c.folder, c.name);
+      const std::size_t before = ui_.asked().size();
+      Ok(d);
+      ASSERT_EQ(ui_.asked().size(), before + 1) << c.message;
+      EXPECT_EQ(ui_.MessagesUtf8().back(), c.message);
+    }
+  });
+  EXPECT_EQ(Files(), 0);
+}
+
+TEST_F(PictureWindowTest, OkWritesEveryLabelAndSaysSo) {
+  state().printSettings.quantity = 3;
+  WithWindow([&](QDialog& d) {
+    Fill(d, out_, "label");
+    auto* depth = d.findChild<QComboBox*>(QStringLiteral("位深度组合框"));
+    depth->setCurrentIndex(depth->findText(QStringLiteral("单色位图 (*.bmp)")));
+    Ok(d);
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("提示标签"))->text(), QStringLiteral("图片保存完成！"));
+    EXPECT_TRUE(d.isVisible());
+  });
+  ASSERT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{"图片保存完成！"});
+  EXPECT_EQ(Files(), 3);
+  const test::BmpHeader h = test::ReadBmpHeader(PictureExport_FileName(out_, "label", 3));
+  EXPECT_EQ(h.bits, 1);
+  // The next opening starts where this one left.
+  WithWindow([&](QDialog& d) { EXPECT_EQ(Edit(d, "目录编辑框")->text(), QString::fromStdString(out_)); });
+}
+
+TEST_F(PictureWindowTest, TheStopButtonEndsTheRunWithoutACompletionMessage) {
+  state().printSettings.quantity = 2000;
+  int progressSeen = 0;
+  WithWindow([&](QDialog& d) {
+    Fill(d, out_, "stop");
+    // Clicks the stop button once the run has written a few labels.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* progress = d.findChild<QProgressDialog*>(QStringLiteral("图片导出进度"));
+      if (!progress || Files() < 5) return;
+      ++progressSeen;
+      if (QPushButton* stop = progress->findChild<QPushButton*>()) QTest::mouseClick(stop, Qt::LeftButton);
+      poll.stop();
+    });
+    poll.start();
+    Ok(d);
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("提示标签"))->text(), QStringLiteral("正在处理，请稍后 ……"));
+  });
+  EXPECT_EQ(progressSeen, 1);
+  EXPECT_TRUE(ui_.asked().empty());
+  const int written = Files();
+  EXPECT_GE(written, 5);
+  EXPECT_LT(written, 2000);
+  for (const auto& e : std::filesystem::directory_iterator(out_)) EXPECT_EQ(e.path().extension(), ".bmp");
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,58 @@
+#!/bin/bash
+# korvant -Print of labels whose values and pictures are built to cost far
+# more than they show, under an address-space cap of 2 GiB:
+#   hostile_print_test.sh KORVANT BOUND_LABEL_TOOL PRINT_LABEL_TOOL
+# Each run must print, stay under 256 MB of peak memory (GNU time) and
+# write no more than the label shows.
+set -u
+korvant=$1 bound=$2 tool=$3
+work=$(mktemp -d /tmp/kv-hostile.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+export HOME=$work CUPS_SERVER=$work/no-server.sock QT_QPA_PLATFORM=offscreen KORVANT_STATE_DIR=$work
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY PRINTER LPDEST
+[ -x /usr/bin/time ] || { echo "GNU time is missing" >&2; exit 77; }
+
+# run NAME LABEL: prints the label, checks status and peak memory.
+run() {
+  local name=$1 label=$2
+  ( ulimit -v $((2 * 1024 * 1024)); /usr/bin/time -f "%e %M" -o "$work/time" "$korvant" -Print "$label" ) \
+    2>"$work/stderr"
+  local status=$?
+  [ $status = 0 ] || { cat "$work/stderr" >&2; fail "$name: exit status $status"; }
+  read -r wall kb <"$work/time"
+  echo "$name: $wall s, peak $((kb / 1024)) MB, PDF $(stat -c %s "${label%.kvz}.pdf") bytes"
+  [ "$kb" -lt $((256 * 1024)) ] || fail "$name: peak memory $((kb / 1024)) MB"
+}
+
+# A text value of 1,000,000 bytes, just under the value cap: the label shows
+# some thirty characters of it (before: 17 s, 340 MB and a PDF of 5 MB).
+mkdir -p "$work/long"
+"$bound" single "$work/long" csv 2 || fail "the long-text label could not be made"
+head -c 1000000 /dev/zero | tr '\0' 'a' | sed 's/^/CSV-2,/' >"$work/long/value"
+{ head -n 1 "$work/long/list.csv"; cat "$work/long/value"; printf '\r\n'; } >"$work/long/list.new"
+mv "$work/long/list.new" "$work/long/list.csv"
+run "long text" "$work/long/label.kvz"
+[ "$(stat -c %s "$work/long/label.pdf")" -lt 200000 ] || fail "long text: the PDF holds the characters beyond the label"
+pdftotext "$work/long/label.pdf" - | grep -q "^aaaaaaaaaa" || fail "long text: the value's start is not printed"
+
+# Embedded BMPs of a few bytes whose headers state 11,000 x 11,000 pixels
+# (before: about half a gigabyte and seconds each).
+bmp() {  # FILE HEADERSIZE: the file header, the stated size, one pixel byte
+  if [ "$2" = 12 ]; then
+    printf 'BM\x1b\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\xf8\x2a\xf8\x2a\x01\0\x18\0\x7f' >"$1"
+  else
+    printf 'BM\x37\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\xf8\x2a\0\0\xf8\x2a\0\0\x01\0\x18\0\0\0\0\0\0\0\0\0\x13\x0b\0\0\x13\x0b\0\0\0\0\0\0\0\0\0\0\x7f' >"$1"
+  fi
+}
+mkdir -p "$work/pictures"
+bmp "$work/pictures/core.bmp" 12
+bmp "$work/pictures/info.bmp" 40
+[ "$(stat -c %s "$work/pictures/core.bmp")" = 27 ] || fail "the core-header BMP is not 27 bytes"
+"$tool" pictures "$work/pictures/label.kvz" "$work/pictures/core.bmp" "$work/pictures/info.bmp" ||
+  fail "the picture label could not be made"
+run "stated 11000 x 11000 BMPs" "$work/pictures/label.kvz"
+pdftotext "$work/pictures/label.pdf" - | grep -q PICTURES || fail "pictures: the label's text is not printed"
+exit 0
