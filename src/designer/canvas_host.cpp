@@ -276,6 +276,8 @@ bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
   const int vk = VirtualKey(key->key());
   if (vk == 0) return false;
   if (vk != 27 && IsEditBox(QApplication::focusWidget())) return false;
+  // The login lock disables the canvas: its keys do nothing then.
+  if (!canvas_->isEnabled()) return false;
   if (vk >= 37 && vk <= 40 && arrowsToControl && arrowsToControl()) return false;
   if (vk == 46 && state().grabbedGuide == 0) return false;
   return KeyHook_OnKey(vk, key->modifiers() & Qt::ShiftModifier);

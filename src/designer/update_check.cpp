@@ -57,7 +57,6 @@ VersionFetch UpdateCheck_FetchVersionText(const std::string& address, std::strin
   switch (error) {
     case QNetworkReply::NoError: break;
     case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
