@@ -120,7 +120,7 @@ void CanvasHost::BuildDrawingToolbar(QToolBar* bar) {
   if (QWidget* pointer = bar->widgetForAction(toolButtons_[0])) pointer->installEventFilter(this);
 }
 
-void CanvasHost::BuildAlignToolbar(QToolBar* bar) {
+void CanvasHost::BuildAlignToolbar(QToolBar* bar, QToolBar* boxes) {
   struct Command {
     const char* name;
     const char* text;
@@ -150,12 +150,13 @@ void CanvasHost::BuildAlignToolbar(QToolBar* bar) {
       canvas_->setFocus();
     });
   }
+  QToolBar* boxBar = boxes ? boxes : bar;
   auto box = [&](const char* name, const char* label) {
-    bar->addWidget(new QLabel(Ui(label)));
+    boxBar->addWidget(new QLabel(Ui(label)));
     auto* e = new QLineEdit(QStringLiteral("0.00 mm"));
     e->setObjectName(QString::fromUtf8(name));
     e->setFixedWidth(72);
-    bar->addWidget(e);
+    boxBar->addWidget(e);
     return e;
   };
   xBox_ = box("状左边框", "左边(x):");

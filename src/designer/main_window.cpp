@@ -75,7 +75,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kStandardBarHeight = 30;
+constexpr int kToolbarRow = 30;
 constexpr int kRuler = 23;
 constexpr int kBar = 16;
 
@@ -226,11 +226,19 @@ void MainWindow::BuildControls() {
   client_ = new QWidget(this);
   setCentralWidget(client_);
 
-  standardBar_ = new QToolBar(client_);
-  standardBar_->setObjectName(QStringLiteral("标准工具条组件"));
-  standardBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto makeBar = [](QWidget* area, const char* name) {
+    auto* bar = new QToolBar(area);
+    bar->setObjectName(QString::fromUtf8(name));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return bar;
+  };
+  standardArea_ = new QWidget(client_);
+  standardArea_->setObjectName(QStringLiteral("标准工具条组件"));
+  standardBar_ = makeBar(standardArea_, "标准工具条组件1");
+  standardBar2_ = makeBar(standardArea_, "标准工具条组件2");
+  QToolBar* into = standardBar_;
   auto add = [&](const char* name, const char* text, std::function<void()> command, bool lockable = false) {
-    QAction* a = standardBar_->addAction(Ui(text));
+    QAction* a = into->addAction(Ui(text));
     a->setObjectName(QString::fromUtf8(name));
     connect(a, &QAction::triggered, this, [this, command] {
       command();
@@ -268,13 +276,14 @@ void MainWindow::BuildControls() {
   zoomBox_->setCurrentIndex(2);
   standardBar_->addWidget(zoomBox_);
   zoomBoxSeparator_ = standardBar_->addSeparator();
+  into = standardBar2_;
   add("工具条_打印设置", "打印设置", [this] { OpenPrintSettings(this, canvas_); });
   add("工具条_打印预览", "打印预览", [this] { PrintCommand(0); });
   add("工具条_打印", "打印", [this] { PrintCommand(2); });
-  standardBar_->addSeparator();
+  standardBar2_->addSeparator();
   add("工具条_条码批量编制", "条码批量编制", [this] { OpenBatchGenerator(); }, true);
   add("IMEI按钮", "IMEI数据生成", [this] { ImeiWindow_Open(this); }, true);
-  standardBar_->addSeparator();
+  standardBar2_->addSeparator();
   add("工具条_系统设置", "系统设置", [this] { Tools_OpenSettings(); }, true);
   add("工具条_帮助教程", "帮助教程", [] { Help_Open(); });
   add("工具条_在线升级", "检查新版本", [this] { UpdateCheck_Run(this); });
@@ -284,8 +293,10 @@ void MainWindow::BuildControls() {
   });
   connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] { ZoomBoxEntered(); });
 
-  alignBar_ = new QToolBar(client_);
-  alignBar_->setObjectName(QStringLiteral("对齐工具条组件"));
+  alignArea_ = new QWidget(client_);
+  alignArea_->setObjectName(QStringLiteral("对齐工具条组件"));
+  alignBar_ = makeBar(alignArea_, "对齐工具条组件1");
+  alignBar2_ = makeBar(alignArea_, "对齐工具条组件2");
   layerBox_ = new QComboBox(alignBar_);
   layerBox_->setObjectName(QStringLiteral("图层组合框"));
   layerBox_->setMinimumWidth(220);
@@ -337,14 +348,17 @@ void MainWindow::BuildControls() {
   properties_->SetCanvas(canvas_);
   canvasHost_->SetPropertyPanel(properties_);
   canvasHost_->BuildDrawingToolbar(drawBar_);
-  canvasHost_->BuildAlignToolbar(alignBar_);
+  drawBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // As wide as its longest label, so that no label is cut.
+  drawBarWidth_ = std::max(drawBarWidth_, drawBar_->sizeHint().width());
+  canvasHost_->BuildAlignToolbar(alignBar_, alignBar2_);
   rulerMarkers_ = std::make_unique<RulerMarkerBoxes>(client_, hRuler_, vRuler_);
   // The zoom box: the next drag on the canvas zooms to the dragged box.
   auto* zoomBox = new QAction(Ui("区域放大"), standardBar_);
   standardBar_->insertAction(zoomBoxSeparator_, zoomBox);
   zoomBox->setObjectName(QStringLiteral("工具条_区域放大"));
   connect(zoomBox, &QAction::triggered, this, [this] { canvasHost_->StartZoomBox(); });
-  alignBar_->addSeparator();
+  alignBar2_->addSeparator();
   static const std::pair<const char*, int> layerButtons[] = {
       {"上移", kLayerUp},         {"下移", kLayerDown},           {"移到最上", kLayerToTop},
       {"移到最下", kLayerToBottom}, {"锁定", kLayerLock},         {"密码锁定", kLayerPasswordLock},
@@ -352,7 +366,7 @@ void MainWindow::BuildControls() {
       {"不打印", kLayerNoPrint},  {"可打印", kLayerPrintable},
   };
   for (const auto& [text, command] : layerButtons) {
-    QAction* a = alignBar_->addAction(Ui(text));
+    QAction* a = alignBar2_->addAction(Ui(text));
     a->setObjectName(QStringLiteral("工具条_") + QString::fromUtf8(text));
     const int c = command;
     connect(a, &QAction::triggered, this, [this, c] {
@@ -752,25 +766,25 @@ void MainWindow::Relayout() {
   if (state().mainWindowClosing) return;
   const int W = client_->width();
   const int H = client_->height();
+  const int standardH = PlaceToolbarRows(standardArea_, standardBar_, standardBar2_, 0, W);
+  alignBarHeight_ = PlaceToolbarRows(alignArea_, alignBar_, alignBar2_, standardH, W);
   const int alignH = savedAlignToolbarHeight_ ? 0 : alignBarHeight_;
   const int drawW = savedDrawingToolbarWidth_ ? 0 : drawBarWidth_;
   const int panelW = savedPropertyPanelWidth_ ? panelButton_->width() + 1 : panelWidth_;
   const int statusH = savedStatusBarHeight_ ? 0 : statusHeight_;
-  standardBar_->setGeometry(0, 0, W, kStandardBarHeight);
-  alignBar_->setGeometry(0, kStandardBarHeight, W, alignH);
-  alignBar_->setVisible(alignH > 0);
-  const int areaTop = kStandardBarHeight + alignH + 1;
-  const int areaHeight = H - kStandardBarHeight - alignH - statusH + 2;
-  panel_->setGeometry(W - panelW - 1, kStandardBarHeight + alignH - 1, panelW, areaHeight);
+  alignArea_->setVisible(alignH > 0);
+  const int areaTop = standardH + alignH + 1;
+  const int areaHeight = H - standardH - alignH - statusH + 2;
+  panel_->setGeometry(W - panelW - 1, standardH + alignH - 1, panelW, areaHeight);
   panelButton_->move(0, (areaHeight - panelButton_->height()) / 2 - 10);
-  drawBar_->setGeometry(2, kStandardBarHeight + alignH + 18, drawW, std::max(0, areaHeight - 20));
+  drawBar_->setGeometry(2, standardH + alignH + 18, drawW, std::max(0, areaHeight - 20));
   drawBar_->setVisible(drawW > 0);
   statusBar_->setGeometry(0, H - statusH, W, statusH);
   statusBar_->setVisible(statusH > 0);
   const int left = 2 + drawW + kRuler + 1;
   const int top = areaTop + 24;
   const int width = std::max(1, W - panelW - drawW - kRuler - kBar - 4);
-  const int height = std::max(1, H - kStandardBarHeight - alignH - statusH - kBar - kRuler);
+  const int height = std::max(1, H - standardH - alignH - statusH - kBar - kRuler);
   canvas_->setGeometry(left, top, width, height);
   hRuler_->setGeometry(left, top - kRuler, width, kRuler);
   vRuler_->setGeometry(left - kRuler, top, kRuler, height);
@@ -861,6 +875,22 @@ void MainWindow::ShowAtLastPlace() {
   Relayout();
 }
 
+int MainWindow::PlaceToolbarRows(QWidget* area, QToolBar* first, QToolBar* second, int top, int width) {
+  const int w1 = first->sizeHint().width();
+  const int w2 = second->sizeHint().width();
+  const bool oneRow = w1 + w2 <= width;
+  const int height = oneRow ? kToolbarRow : 2 * kToolbarRow;
+  area->setGeometry(0, top, width, height);
+  if (oneRow) {
+    first->setGeometry(0, 0, w1, kToolbarRow);
+    second->setGeometry(w1, 0, width - w1, kToolbarRow);
+  } else {
+    first->setGeometry(0, 0, width, kToolbarRow);
+    second->setGeometry(0, kToolbarRow, width, kToolbarRow);
+  }
+  return height;
+}
+
 void MainWindow::FocusCanvasAfterCommand() {
   // A paragraph typed in place keeps the focus.
   if (!canvasHost_->ParagraphEditorVisible()) canvas_->setFocus();
@@ -928,7 +958,7 @@ void MainWindow::Login_LockUi() {
     w->setEnabled(false);
   properties_->ShowPageOf("选择夹2", 0);
   // The whole panel, the palette and the two toolbars of the objects edit the label.
-  for (QWidget* w : {static_cast<QWidget*>(panel_), static_cast<QWidget*>(drawBar_), static_cast<QWidget*>(alignBar_)})
+  for (QWidget* w : {static_cast<QWidget*>(panel_), static_cast<QWidget*>(drawBar_), static_cast<QWidget*>(alignArea_)})
     w->setEnabled(false);
   if (auto* palette = statusBar_->findChild<QWidget*>(QStringLiteral("颜色调色板"))) palette->setEnabled(false);
   for (QAction* a : lockedActions_) {
@@ -946,7 +976,7 @@ void MainWindow::Login_UnlockUi() {
   locked_ = false;
   rulerMarkers_->ShowMarkers(true);
   for (QWidget* w : {static_cast<QWidget*>(canvas_), static_cast<QWidget*>(hRuler_), static_cast<QWidget*>(vRuler_),
-                     static_cast<QWidget*>(panel_), static_cast<QWidget*>(drawBar_), static_cast<QWidget*>(alignBar_)})
+                     static_cast<QWidget*>(panel_), static_cast<QWidget*>(drawBar_), static_cast<QWidget*>(alignArea_)})
     w->setEnabled(true);
   if (auto* palette = statusBar_->findChild<QWidget*>(QStringLiteral("颜色调色板"))) palette->setEnabled(true);
   properties_->ShowPageOf("选择夹2", state().labelOpen ? 1 : 0);

@@ -101,11 +101,19 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   void ShowLayerList();
   void ZoomBoxEntered();
   void FocusCanvasAfterCommand();
+  // Places a toolbar's halves in one row or two across width; returns the height taken.
+  int PlaceToolbarRows(QWidget* area, QToolBar* first, QToolBar* second, int top, int width);
   void ApplyRulerMarkerColour(Colour colour);
 
   QWidget* client_ = nullptr;
+  // The standard and the alignment toolbar each take one row, or two rows
+  // of their two halves when the window is too narrow for one.
+  QWidget* standardArea_ = nullptr;
+  QWidget* alignArea_ = nullptr;
   QToolBar* standardBar_ = nullptr;
+  QToolBar* standardBar2_ = nullptr;
   QToolBar* alignBar_ = nullptr;
+  QToolBar* alignBar2_ = nullptr;
   QToolBar* drawBar_ = nullptr;
   QTabWidget* panel_ = nullptr;
   PropertyPanel* properties_ = nullptr;
@@ -147,7 +155,7 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   int savedPropertyPanelWidth_ = 0;
   int savedStatusBarHeight_ = 0;
   int drawBarWidth_ = 37;
-  int alignBarHeight_ = 29;
+  int alignBarHeight_ = 29;  // the rows the alignment toolbar takes now
   int panelWidth_ = 256;
   int statusHeight_ = 34;
   bool settingBars_ = false;

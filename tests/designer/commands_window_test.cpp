@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <functional>
 #include <fstream>
 #include <sstream>
@@ -361,6 +362,39 @@ TEST_F(CommandsTest, MenusHoldTheirEntriesAndKeys) {
 TEST(QtUiFilters, PatternsNamedInTheDescriptionAreNotRepeated) {
   EXPECT_EQ(QtUi_FilterToQt(test::Gbk("标签文件(*.kvz)|*.kvz")), QStringLiteral("标签文件(*.kvz)"));
   EXPECT_EQ(QtUi_FilterToQt(test::Gbk("BMP位图|*.bmp|全部|*.a;*.b")), QStringLiteral("BMP位图 (*.bmp);;全部 (*.a *.b)"));
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// At 1280 x 800 every toolbar button shows whole: nothing behind an
+// overflow arrow, no label narrower than its text.
+TEST_F(CommandsTest, EveryToolbarButtonShowsWholeAt1280By800) {
+  window_->resize(1280, 800);
+  window_->Relayout();
+  QTest::qWait(1);
+  int seen = 0;
+  QList<QToolBar*> bars = window_->findChild<QWidget*>(QStringLiteral("标准工具条组件"))->findChildren<QToolBar*>();
+  bars += window_->findChild<QWidget*>(QStringLiteral("对齐工具条组件"))->findChildren<QToolBar*>();
+  bars << window_->findChild<QToolBar*>(QStringLiteral("画图工具条组件"));
+  for (QToolBar* bar : bars) {
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator() || !a->isVisible()) continue;
+      QWidget* button = bar->widgetForAction(a);
+      if (!qobject_cast<QToolButton*>(button)) continue;  // the boxes and lists have their own widths
+      ASSERT_NE(button, nullptr) << a->objectName().toStdString();
+      SCOPED_TRACE(a->objectName().toStdString());
+      EXPECT_TRUE(button->isVisible());
+      const QRect inWindow(button->mapTo(window_.get(), QPoint(0, 0)), button->size());
+      EXPECT_TRUE(window_->rect().contains(inWindow));
+      EXPECT_GE(button->width(), button->sizeHint().width());
+      ++seen;
+    }
+  }
+  EXPECT_GE(seen, 55);
 }
 
 }  // namespace

@@ -135,8 +135,11 @@ TEST_F(MainWindowTest, RulersSpanTheCanvasAndTogglesGiveSizesBack) {
   EXPECT_EQ(hbar->x() + hbar->width(), Child<QWidget>("纵向滚动条1")->x());
   const int width = canvas->width();
   const int height = canvas->height();
+  const int drawWidth = Child<QWidget>("画图工具条组件")->width();
+  const int alignHeight = Child<QWidget>("对齐工具条组件")->height();
+  EXPECT_GE(drawWidth, 37);
   Action("画图工具条")->trigger();
-  EXPECT_EQ(canvas->width(), width + 37);
+  EXPECT_EQ(canvas->width(), width + drawWidth);
   EXPECT_FALSE(Action("画图工具条")->isChecked());
   Action("画图工具条")->trigger();
   EXPECT_EQ(canvas->width(), width);
@@ -146,7 +149,7 @@ TEST_F(MainWindowTest, RulersSpanTheCanvasAndTogglesGiveSizesBack) {
   EXPECT_EQ(canvas->height(), height + 34);
   Action("状态条")->trigger();
   Action("对齐工具条")->trigger();
-  EXPECT_EQ(canvas->height(), height + 29);
+  EXPECT_EQ(canvas->height(), height + alignHeight);
   Action("对齐工具条")->trigger();
   Child<QWidget>("属性栏显隐按钮")->metaObject();
   QTest::mouseClick(Child<QWidget>("属性栏显隐按钮"), Qt::LeftButton);
