@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "designer/about_window.h"
+#include "designer/dialog_buttons.h"
 #include "designer/login.h"
 #include "designer/settings.h"
 #include "model/global_state.h"
@@ -62,19 +63,7 @@ class PasswordWindow : public QDialog {
     grid->addWidget(prompt_, 4, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     grid->addLayout(buttons, 5, 0, 1, 2);
-    auto button = [&](const char* name, const char* text) {
-      auto* b = new QPushButton(Ui(text));
-      b->setObjectName(QString::fromUtf8(name));
-      buttons->addWidget(b);
-      return b;
-    };
-    QPushButton* ok = button("确认", "确定(&O)");
-    QPushButton* cancel = button("取消", "取消(&C)");
-    QPushButton* help = button("帮助", "帮助(&H)");
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { Help_Open("menu/6.htm"); });
+    DialogButtons_OkCancelHelp(buttons, this, [this] { OnOk(); }, "menu/6.htm");
     if (Login_ReadStore() != LoginStore::kPassword) {
       old_->setEnabled(false);
       old_->setStyleSheet(QStringLiteral("background-color: rgb(236, 236, 236);"));

@@ -952,44 +952,34 @@ void MainWindow::Login_CheckAtStart() {
 }
 
 void MainWindow::Login_LockUi() {
-  locked_ = true;
-  rulerMarkers_->ShowMarkers(false);
-  for (QWidget* w : {static_cast<QWidget*>(canvas_), static_cast<QWidget*>(hRuler_), static_cast<QWidget*>(vRuler_)})
-    w->setEnabled(false);
+  SetLockedParts(true);
   properties_->ShowPageOf("选择夹2", 0);
-  // The whole panel, the palette and the two toolbars of the objects edit the label.
-  for (QWidget* w : {static_cast<QWidget*>(panel_), static_cast<QWidget*>(drawBar_), static_cast<QWidget*>(alignArea_)})
-    w->setEnabled(false);
-  if (auto* palette = statusBar_->findChild<QWidget*>(QStringLiteral("颜色调色板"))) palette->setEnabled(false);
-  for (QAction* a : lockedActions_) {
-    a->setVisible(false);
-    a->setEnabled(false);
-  }
-  for (QMenu* m : lockedMenus_) {
-    m->menuAction()->setVisible(false);
-    for (QAction* a : m->actions()) a->setEnabled(false);
-  }
-  for (QAction* a : lockedButtons_) a->setEnabled(false);
 }
 
 void MainWindow::Login_UnlockUi() {
-  locked_ = false;
-  rulerMarkers_->ShowMarkers(true);
-  for (QWidget* w : {static_cast<QWidget*>(canvas_), static_cast<QWidget*>(hRuler_), static_cast<QWidget*>(vRuler_),
-                     static_cast<QWidget*>(panel_), static_cast<QWidget*>(drawBar_), static_cast<QWidget*>(alignArea_)})
-    w->setEnabled(true);
-  if (auto* palette = statusBar_->findChild<QWidget*>(QStringLiteral("颜色调色板"))) palette->setEnabled(true);
+  SetLockedParts(false);
   properties_->ShowPageOf("选择夹2", state().labelOpen ? 1 : 0);
+  RebuildRecentMenu();
+}
+
+void MainWindow::SetLockedParts(bool locked) {
+  locked_ = locked;
+  rulerMarkers_->ShowMarkers(!locked);
+  // The canvas, the rulers, the whole panel, the palette and the two toolbars of the objects edit the label.
+  QWidget* palette = statusBar_->findChild<QWidget*>(QStringLiteral("颜色调色板"));
+  for (QWidget* w : {static_cast<QWidget*>(canvas_), static_cast<QWidget*>(hRuler_), static_cast<QWidget*>(vRuler_),
+                     static_cast<QWidget*>(panel_), static_cast<QWidget*>(drawBar_), alignArea_, palette}) {
+    if (w) w->setEnabled(!locked);
+  }
   for (QAction* a : lockedActions_) {
-    a->setVisible(true);
-    a->setEnabled(true);
+    a->setVisible(!locked);
+    a->setEnabled(!locked);
   }
   for (QMenu* m : lockedMenus_) {
-    m->menuAction()->setVisible(true);
-    for (QAction* a : m->actions()) a->setEnabled(true);
+    m->menuAction()->setVisible(!locked);
+    for (QAction* a : m->actions()) a->setEnabled(!locked);
   }
-  for (QAction* a : lockedButtons_) a->setEnabled(true);
-  RebuildRecentMenu();
+  for (QAction* a : lockedButtons_) a->setEnabled(!locked);
 }
 
 void MainWindow::Login_Run() {

@@ -101,6 +101,7 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   void ShowLayerList();
   void ZoomBoxEntered();
   void FocusCanvasAfterCommand();
+  void SetLockedParts(bool locked);
   // Places a toolbar's halves in one row or two across width; returns the height taken.
   int PlaceToolbarRows(QWidget* area, QToolBar* first, QToolBar* second, int top, int width);
   void ApplyRulerMarkerColour(Colour colour);

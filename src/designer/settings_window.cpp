@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "designer/about_window.h"
+#include "designer/dialog_buttons.h"
 #include "designer/page_view.h"
 #include "designer/settings.h"
 #include "model/global_state.h"
@@ -175,22 +176,10 @@ class SettingsWindow : public QDialog {
 
     auto* buttons = new QHBoxLayout;
     outer->addLayout(buttons);
-    auto button = [&](const char* name, const char* text) {
-      auto* b = new QPushButton(Ui(text));
-      b->setObjectName(QString::fromUtf8(name));
-      buttons->addWidget(b);
-      return b;
-    };
-    QPushButton* restore = button("置默认值", "置默认值(&D)");
+    QPushButton* restore = DialogButtons_Add(buttons, "置默认值", "置默认值(&D)");
     buttons->addStretch();
-    QPushButton* ok = button("确认", "确定(&O)");
-    QPushButton* cancel = button("取消", "取消(&C)");
-    QPushButton* help = button("帮助", "帮助(&H)");
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogButtons_OkCancelHelp(buttons, this, [this] { OnOk(); }, "jqcz/6.htm");
     connect(restore, &QPushButton::clicked, this, [this] { OnRestoreDefaults(); });
-    connect(help, &QPushButton::clicked, this, [] { Help_Open("jqcz/6.htm"); });
     Show(Settings_Read());
   }
 

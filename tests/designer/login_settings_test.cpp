@@ -104,13 +104,7 @@ class DesignerWindowTest : public test::WindowTest {
     window_.reset();
     GlobalState_ReleaseAll();
     GlobalState_InitialiseAll();
-    MainWindow_InitGlobals();
-    MainWindow_LoadViewSettings();
-    window_ = std::make_unique<MainWindow>();
-    window_->resize(1000, 700);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    Label_NewFromIniDefaults();
+    MakeWindow();
   }
   void Select(int index) {
     LabelEditor::ClearSelection();
