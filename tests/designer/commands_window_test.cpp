@@ -279,10 +279,12 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
       EXPECT_TRUE(names.contains(a->objectName())) << a->objectName().toStdString();
     }
   }
-  for (QAction* a : window_->findChild<QToolBar*>(QStringLiteral("标准工具条组件"))->actions()) {
-    if (a->isSeparator() || a->objectName().isEmpty()) continue;
-    if (a->objectName() != QStringLiteral("工具条_打印"))
-      EXPECT_TRUE(names.contains(a->objectName())) << "menu entry " << a->objectName().toStdString();
+  for (QToolBar* bar : window_->findChild<QWidget*>(QStringLiteral("标准工具条组件"))->findChildren<QToolBar*>()) {
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator() || a->objectName().isEmpty()) continue;
+      if (a->objectName() != QStringLiteral("工具条_打印"))
+        EXPECT_TRUE(names.contains(a->objectName())) << a->objectName().toStdString();
+    }
   }
   for (const CommandRow& r : rows) {
     SCOPED_TRACE(r.name);
