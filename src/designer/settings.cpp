@@ -42,15 +42,24 @@ std::string Settings_Get(const char* section, const char* key, const char* def) 
   return Ini_ReadString(Paths_SettingsFile(), section, key, def);
 }
 
-bool Settings_Set(const char* section, const char* key, const std::string& value) {
+namespace {
+
+// Writes the keys in one go; a failure is told once per run.
+bool Write(const std::vector<IniEntry>& entries) {
   static bool told = false;
-  if (Ini_WriteString(Paths_SettingsFile(), section, key, value)) return true;
+  if (Ini_WriteStrings(Paths_SettingsFile(), entries)) return true;
   if (!told) {
     told = true;
     Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("设置文件无法写入，设置只在本次运行中有效。")), state().appTitle,
                   kMbOk | kMbIconWarning);
   }
   return false;
+}
+
+}  // namespace
+
+bool Settings_Set(const char* section, const char* key, const std::string& value) {
+  return Write({IniEntry{section, key, value}});
 }
 
 Colour Settings_ParseColour(const std::string& text, Colour def) {
@@ -104,9 +113,9 @@ DesignerSettings Settings_Restored() {
 }
 
 bool Settings_Write(const DesignerSettings& s) {
-  bool written = true;
+  std::vector<IniEntry> entries;
   auto set = [&](const char* section, const char* key, const std::string& value) {
-    written = Settings_Set(section, key, value) && written;
+    entries.push_back({section, key, value});
   };
   set("Color", "ruler", std::to_string(s.rulerColour));
   set("Color", "background", std::to_string(s.backgroundColour));
@@ -127,7 +136,7 @@ bool Settings_Write(const DesignerSettings& s) {
   set("Clipboard", "Default", Bit(s.clearClipboardOnNew));
   set("f_xx", "Default", std::to_string(s.pageGuideStyle));
   set("f_xs", "Default", std::to_string(s.pageGuideColour));
-  return written;
+  return Write(entries);
 }
 
 void Settings_Apply(const DesignerSettings& v) {

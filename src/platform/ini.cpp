@@ -218,17 +218,28 @@ int Ini_ReadInt(const std::string& path, std::string_view section, std::string_v
 
 bool Ini_WriteString(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view value) {
-  IniFile ini;
-  if (!IniFile().Set(section, key, value)) return false;
-  const std::string kept = KeptName(path, Trim(section), Trim(key));
-  // A file that exists but cannot be read is not replaced by one holding a
-  // single key; the value is kept in memory instead, as it is when the save fails.
-  if ((!ini.Load(path) && ::access(path.c_str(), F_OK) == 0) || !ini.Set(section, key, value) || !ini.Save(path)) {
-    Kept()[kept] = std::string(value);
-    return false;
+  return Ini_WriteStrings(path, {IniEntry{std::string(section), std::string(key), std::string(value)}});
+}
+
+bool Ini_WriteStrings(const std::string& path, const std::vector<IniEntry>& entries) {
+  for (const IniEntry& e : entries) {
+    if (!IniFile().Set(e.section, e.key, e.value)) return false;
   }
-  Kept().erase(kept);
-  return true;
+  IniFile ini;
+  // A file that exists but cannot be read is not replaced by one holding only
+  // these keys; the values are kept in memory instead, as they are when the save fails.
+  bool written = ini.Load(path) || ::access(path.c_str(), F_OK) != 0;
+  for (const IniEntry& e : entries) written = written && ini.Set(e.section, e.key, e.value);
+  written = written && ini.Save(path);
+  for (const IniEntry& e : entries) {
+    const std::string kept = KeptName(path, Trim(e.section), Trim(e.key));
+    if (written) {
+      Kept().erase(kept);
+    } else {
+      Kept()[kept] = e.value;
+    }
+  }
+  return written;
 }
 
 }  // namespace kv

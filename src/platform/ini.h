@@ -54,5 +54,12 @@ int Ini_ReadInt(const std::string& path, std::string_view section, std::string_v
 // Ini_ReadString of that path until a later write succeeds; the result is false.
 bool Ini_WriteString(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view value);
+// Several keys in one replacement of the file, as Ini_WriteString writes one.
+struct IniEntry {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+bool Ini_WriteStrings(const std::string& path, const std::vector<IniEntry>& entries);
 
 }  // namespace kv
