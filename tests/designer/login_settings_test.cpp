@@ -24,6 +24,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "designer/about_window.h"
 #include "designer/check_digits.h"
 #include "interaction/selection.h"
 #include "designer/design_canvas.h"
@@ -403,6 +404,22 @@ TEST_F(DesignerWindowTest, SettingsThatCannotBeWrittenHoldForTheRunAndSaySoOnce)
   EXPECT_EQ(Settings_Read().undoSteps, 3);
   EXPECT_EQ(Settings_Read().rulerUnit, 2);
   EXPECT_EQ(ui.MessagesUtf8().size(), 1u);
+}
+
+// The next start opens the window at the size it had when it closed.
+TEST_F(DesignerWindowTest, WindowOpensAtItsLastSize) {
+  window_->resize(900, 650);
+  QTest::qWait(1);
+  ASSERT_TRUE(window_->close());
+  EXPECT_FALSE(Ini_ReadString(Paths_SettingsFile(), "MainWindow", "Geometry", "").empty());
+  Restart();
+  window_->ShowAtLastPlace();
+  EXPECT_EQ(window_->size(), QSize(900, 650));
+}
+
+TEST(AboutText, VersionHasAtLeastOneDecimal) {
+  EXPECT_EQ(About_VersionText(6.5), "版本号: 6.5");
+  EXPECT_EQ(About_VersionText(7), "版本号: 7.0");
 }
 
 TEST(SettingsValues, BadTextsTakeTheDefaults) {
