@@ -1,6 +1,7 @@
 // How long the designer's windows take to open (and the settings window to
 // apply), each through the main window's own command on Qt's offscreen
-// platform: from the command to the window shown and closed again.
+// platform: from the command to the window shown and closed again, over a
+// label of KV_BENCH_OBJECTS objects of the designer's usual mix.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "platform/paths.h"
+#include "../support/designer_label.h"
 
 namespace {
 
@@ -86,13 +88,18 @@ int main(int argc, char** argv) {
     main.resize(1280, 800);
     main.show();
     kv::Label_NewFromIniDefaults();
-    // A label of 50 rectangles, as a small real label.
-    for (int i = 0; i < 50; ++i) {
-      kv::LabelObject o;
-      o.body.kind = kv::kKindRectangle;
-      o.body.points = {kv::LabelPoint{float(100 + i * 50), 100}, kv::LabelPoint{float(600 + i * 50), 900}};
-      kv::state().labelObjects.Append(o);
+    // A label of KV_BENCH_OBJECTS (default 50) objects of the designer's usual mix
+    // (texts, paragraphs, shapes, Code 128, QR codes, a picture) in a grid.
+    const char* count = std::getenv("KV_BENCH_OBJECTS");
+    const int objects = count ? std::atoi(count) : 50;
+    QImage image(24, 18, QImage::Format_RGB32);
+    image.fill(qRgb(30, 120, 200));
+    const kv::Bytes picture = kv::gdi::Image_ToBmp24(image);
+    for (int i = 0; i < objects; ++i) {
+      const float x = float(i % 10) * 900, y = float(i / 10 % 6) * 900;
+      kv::state().labelObjects.Append(kv::bench::DesignerObject(i, x, y, 700, 700, picture));
     }
+    kv::LabelEditor::RebuildLayerCombo();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

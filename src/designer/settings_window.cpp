@@ -241,7 +241,7 @@ class SettingsWindow : public QDialog {
     Settings_Apply(s);
     if (hooks_.setRulerMarkerColour) hooks_.setRulerMarkerColour(s.rulerLineColour);
     if (hooks_.setPictureLinked) hooks_.setPictureLinked(s.linkPictures);
-    if (state().labelOpen) LabelEditor::Redraw();
+    // One redraw of the label and the canvas.
     PageView_Window().Redraw();
     accept();
   }
