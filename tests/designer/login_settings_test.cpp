@@ -248,6 +248,15 @@ TEST_F(DesignerWindowTest, LockedDesignerRefusesEditingUntilTheLogin) {
   QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(40, 40));
   QTest::mouseMove(canvas, QPoint(200, 160));
   QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(200, 160));
+  // The context menu and the status bar's palette.
+  QTest::mouseClick(canvas, Qt::RightButton, {}, QPoint(30, 30));
+  const LabelObject untouched = *Objects_At(1);
+  if (QWidget* strip = window_->findChild<QWidget*>(QStringLiteral("颜色画板2"))) {
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(10 * 15 + 5, 5));
+    QTest::mouseClick(strip, Qt::RightButton, {}, QPoint(13 * 15 + 5, 5));
+  }
+  EXPECT_TRUE(*Objects_At(1) == untouched);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_EQ(state().labelObjects.Count(), 1);
   const LabelObject& rect = *Objects_At(1);
   EXPECT_FALSE(rect.hidden || rect.locked);
@@ -266,8 +275,11 @@ TEST_F(DesignerWindowTest, LockedDesignerRefusesEditingUntilTheLogin) {
   EXPECT_FALSE(Entry("登录...")->isEnabled());
   for (const char* name : hidden) EXPECT_TRUE(Entry(name)->isVisible() && Entry(name)->isEnabled()) << name;
   EXPECT_TRUE(Entry("工具条_保存")->isEnabled());
-  // And the designer edits again.
+  // And the designer edits again: the same palette click colours the object.
   Select(1);
+  if (QWidget* strip = window_->findChild<QWidget*>(QStringLiteral("颜色画板2")))
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(10 * 15 + 5, 5));
+  EXPECT_FALSE(*Objects_At(1) == untouched);
   Entry("隐藏")->trigger();
   EXPECT_TRUE(Objects_At(1)->hidden);
 }
