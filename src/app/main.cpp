@@ -1,5 +1,8 @@
 // korvant: the label designer and print program.
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPainter>
 #include <QPixmap>
 #include <QSplashScreen>
@@ -102,6 +105,7 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
   for (const std::string& a : args) s.commandLineArgs.Append(a);
   const std::string settings = kv::Paths_SettingsFile();
   bool loginWanted = kv::Ini_ReadString(settings, "Password", "P", "0") == "1";
+  window.Login_CheckAtStart();
   switch (kv::StartUp_ChooseMode(args)) {
     case kv::StartMode::kPrint:  // handled before any window is made
       return false;
@@ -110,8 +114,7 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
       // the file over it; the designer stays when the generator closes.
       kv::MainWindow_LoadViewSettings();
       kv::RecentFiles_Load();
-      window.showMaximized();
-      window.Relayout();
+      window.ShowAtLastPlace();
       kv::Label_NewFromIniDefaults();
       window.setWindowTitle(QString::fromStdString(kv::Document_CaptionText()));
       window.OpenBatchGenerator(args[0]);
@@ -119,25 +122,19 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
     case kv::StartMode::kLabelFile:
       kv::MainWindow_LoadViewSettings();
       kv::RecentFiles_Load();
-      window.showMaximized();
-      window.Relayout();
+      window.ShowAtLastPlace();
       kv::Document_OpenFromCommandLine(args[0]);
-      // The login rule holds whether or not the label opened.
-      if (loginWanted) {
-        Message("登录窗口暂不可用。");
-        return false;
-      }
+      // The login question comes only after a label that opened; the lock
+      // holds either way.
+      if (loginWanted && kv::state().labelOpen && window.Locked()) window.Login_Run();
       break;
     case kv::StartMode::kNormal:
       kv::MainWindow_LoadViewSettings();
       kv::RecentFiles_Load();
-      window.showMaximized();
-      window.Relayout();
-      if (loginWanted) {
-        Message("登录窗口暂不可用。");
-        return false;
-      }
-      if (kv::Ini_ReadString(settings, "Open", "newfiles", "0") == "1") {
+      window.ShowAtLastPlace();
+      if (loginWanted && window.Locked()) {
+        window.Login_Run();
+      } else if (kv::Ini_ReadString(settings, "Open", "newfiles", "0") == "1") {
         kv::Label_NewFromIniDefaults();
         window.setWindowTitle(QString::fromStdString(kv::Document_CaptionText()));
       } else {
@@ -154,6 +151,11 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
 int main(int argc, char** argv) {
   ChoosePlatform();
   kv::DesignerApplication app(argc, argv);
+  // Qt's own dialogs and buttons speak the program's language.
+  QTranslator qtTranslations;
+  if (qtTranslations.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    app.installTranslator(&qtTranslations);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

@@ -120,7 +120,7 @@ void CanvasHost::BuildDrawingToolbar(QToolBar* bar) {
   if (QWidget* pointer = bar->widgetForAction(toolButtons_[0])) pointer->installEventFilter(this);
 }
 
-void CanvasHost::BuildAlignToolbar(QToolBar* bar) {
+void CanvasHost::BuildAlignToolbar(QToolBar* bar, QToolBar* boxes) {
   struct Command {
     const char* name;
     const char* text;
@@ -150,12 +150,13 @@ void CanvasHost::BuildAlignToolbar(QToolBar* bar) {
       canvas_->setFocus();
     });
   }
+  QToolBar* boxBar = boxes ? boxes : bar;
   auto box = [&](const char* name, const char* label) {
-    bar->addWidget(new QLabel(Ui(label)));
+    boxBar->addWidget(new QLabel(Ui(label)));
     auto* e = new QLineEdit(QStringLiteral("0.00 mm"));
     e->setObjectName(QString::fromUtf8(name));
     e->setFixedWidth(72);
-    bar->addWidget(e);
+    boxBar->addWidget(e);
     return e;
   };
   xBox_ = box("状左边框", "左边(x):");
@@ -276,6 +277,8 @@ bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
   const int vk = VirtualKey(key->key());
   if (vk == 0) return false;
   if (vk != 27 && IsEditBox(QApplication::focusWidget())) return false;
+  // The login lock disables the canvas: its keys do nothing then.
+  if (!canvas_->isEnabled()) return false;
   if (vk >= 37 && vk <= 40 && arrowsToControl && arrowsToControl()) return false;
   if (vk == 46 && state().grabbedGuide == 0) return false;
   return KeyHook_OnKey(vk, key->modifiers() & Qt::ShiftModifier);

@@ -32,8 +32,9 @@ class CanvasHost : public QObject, public InteractionHost {
 
   // The fifteen tool buttons (画图工具条组件), one down at a time.
   void BuildDrawingToolbar(QToolBar* bar);
-  // The alignment commands and the boxes 状左边框, 状顶边框 and 微调框.
-  void BuildAlignToolbar(QToolBar* bar);
+  // The alignment commands and the boxes 状左边框, 状顶边框 and 微调框 (on
+  // boxes when given, so that the toolbar can take two rows).
+  void BuildAlignToolbar(QToolBar* bar, QToolBar* boxes = nullptr);
   // The entries of 编辑 > 分类选择...
   void BuildSelectByKindMenu(QMenu* menu);
 

@@ -1,6 +1,8 @@
 #include "designer/main_window.h"
 
 #include <QCloseEvent>
+#include <QRadioButton>
+#include <QScreen>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -21,7 +23,18 @@
 #include "data/printtime/launch_checks.h"
 #include "data/windows/source_windows.h"
 #include "data/windows/source_wizard.h"
+#include "barcode/render/barcode_export.h"
+#include "designer/about_window.h"
+#include "designer/check_digits.h"
 #include "designer/data_source_panel.h"
+#include "designer/login.h"
+#include "designer/login_windows.h"
+#include "designer/settings.h"
+#include "designer/settings_window.h"
+#include "designer/tooltip.h"
+#include "designer/update_check.h"
+#include "printjob/printer_job.h"
+#include "printjob/printer_services.h"
 #include "designer/canvas_host.h"
 #include "designer/paragraph_box.h"
 #include "designer/design_canvas.h"
@@ -65,7 +78,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kStandardBarHeight = 30;
+constexpr int kToolbarRow = 30;
 constexpr int kRuler = 23;
 constexpr int kBar = 16;
 
@@ -113,6 +126,33 @@ void OpenPrintSettings(QWidget* owner, QWidget* canvas) {
   PrintSettingsWindow_Show(owner);
   canvas->setFocus();
 }
+// A command whose window is not part of this build yet: the one place that
+// says so, named after the window it will open.
+void NotAvailableYet(const char* window) {
+  Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("“")) + Lang_Translate(Text_Utf8ToGbk(window)) +
+                    Lang_Translate(Text_Utf8ToGbk("”窗口暂不可用。")),
+                state().appTitle, kMbOk | kMbIconInformation);
+}
+
+// 打印 > 标签走纸: one empty label out of the default printer.
+void Print_LabelFeed() {
+  const std::string printer = Printer_DefaultName();
+  if (printer.empty() || printer == kPdfFilePrinterName) {
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("没有找到打印机！")), state().appTitle, kMbOk | kMbIconError);
+    return;
+  }
+  QtPrintJobDevice job(printer, std::string(), "Korvant");
+  PrintJobDevice::StartArgs args;
+  args.showDialog = false;
+  args.orientation = state().printSettings.orientation;
+  args.paperWidth = static_cast<int>(state().printSettings.paperWidth * 10);
+  args.paperHeight = static_cast<int>(state().printSettings.paperHeight * 10);
+  if (!job.Start(args)) return;
+  job.BeginDrawing();
+  if (!job.End() && !job.FailureMessage().empty())
+    Ui_MessageBox(job.FailureMessage(), state().appTitle, kMbOk | kMbIconError);
+}
+
 // Every finished edit of the canvas and the commands goes into the undo history.
 class HistoryRecorder : public SnapshotRecorder {
  public:
@@ -148,12 +188,19 @@ MainWindow::MainWindow() {
   BuildControls();
   BuildMenus();
   InstallHooks();
+  plainTooltip_ = std::make_unique<Tooltip>();
+  balloonTooltip_ = std::make_unique<Tooltip>();
+  plainTooltip_->Create(false, false);
+  if (auto* strip = findChild<QWidget*>(QStringLiteral("颜色画板2"))) plainTooltip_->AddTool(strip, QString());
+  balloonTooltip_->Create(true, true);
   PageView_SetWindow(this);
   setWindowTitle(QString::fromStdString(Document_CaptionText()));
   if (auto* pictures = dynamic_cast<PicturePanel*>(findChild<QWidget*>(QStringLiteral("图片库页")))) pictures->FillFolders();
 }
 
 MainWindow::~MainWindow() {
+  plainTooltip_.reset();
+  balloonTooltip_.reset();
   rulerMarkers_.reset();
   canvasHost_.reset();
   PageView_SetWindow(nullptr);
@@ -182,44 +229,48 @@ void MainWindow::BuildControls() {
   client_ = new QWidget(this);
   setCentralWidget(client_);
 
-  standardBar_ = new QToolBar(client_);
-  standardBar_->setObjectName(QStringLiteral("标准工具条组件"));
-  auto add = [&](QToolBar* bar, const char* name, const char* text, void (*command)()) {
-    QAction* a = bar->addAction(Ui(text));
+  auto makeBar = [](QWidget* area, const char* name) {
+    auto* bar = new QToolBar(area);
+    bar->setObjectName(QString::fromUtf8(name));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return bar;
+  };
+  standardArea_ = new QWidget(client_);
+  standardArea_->setObjectName(QStringLiteral("标准工具条组件"));
+  standardBar_ = makeBar(standardArea_, "标准工具条组件1");
+  standardBar2_ = makeBar(standardArea_, "标准工具条组件2");
+  QToolBar* into = standardBar_;
+  auto add = [&](const char* name, const char* text, std::function<void()> command, bool lockable = false) {
+    QAction* a = into->addAction(Ui(text));
     a->setObjectName(QString::fromUtf8(name));
     connect(a, &QAction::triggered, this, [this, command] {
       command();
-      // A paragraph still typed in place keeps the focus.
-      if (!canvasHost_->paragraphBox()->Reposition()) canvas_->setFocus();
+      FocusCanvasAfterCommand();
     });
+    if (lockable) lockedButtons_.push_back(a);
+    return a;
   };
-  add(standardBar_, "工具条_新建", "新建", Document_New);
-  add(standardBar_, "工具条_打开", "打开", Document_Open);
-  add(standardBar_, "工具条_保存", "保存", Document_Save);
+  add("工具条_新建", "新建", Document_New, true);
+  add("工具条_打开", "打开", Document_Open);
+  add("工具条_保存", "保存", Document_Save, true);
+  standardBar_->addSeparator();
+  add("工具条_剪切", "剪切", Edit_Cut, true);
+  add("工具条_复制", "复制", Edit_Copy, true);
+  pasteButton_ = add("工具条_粘贴", "粘贴", Edit_Paste, true);
+  pasteButton_->setIcon(QtUi_PasteIcon(false));
+  add("工具条_再制", "再制", Edit_Duplicate, true);
   standardBar_->addSeparator();
   // Undo and redo show the looks the undo history gives them; unavailable
   // until there is a step to take.
-  for (bool redo : {false, true}) {
-    QAction* a = standardBar_->addAction(QtUi_UndoRedoIcon(redo, false), Ui(redo ? "重做" : "撤消"));
-    a->setObjectName(redo ? QStringLiteral("工具条_重做") : QStringLiteral("工具条_撤消"));
-    connect(a, &QAction::triggered, this, [this, redo] {
-      redo ? Edit_Redo() : Edit_Undo();
-      canvas_->setFocus();
-    });
-    (redo ? redoButton_ : undoButton_) = a;
-  }
+  undoButton_ = add("工具条_撤消", "撤消", Edit_Undo, true);
+  undoButton_->setIcon(QtUi_UndoRedoIcon(false, false));
+  redoButton_ = add("工具条_重做", "重做", Edit_Redo, true);
+  redoButton_->setIcon(QtUi_UndoRedoIcon(true, false));
   standardBar_->addSeparator();
-  add(standardBar_, "工具条_剪切", "剪切", Edit_Cut);
-  add(standardBar_, "工具条_复制", "复制", Edit_Copy);
-  add(standardBar_, "工具条_粘贴", "粘贴", Edit_Paste);
-  pasteButton_ = standardBar_->actions().back();
-  pasteButton_->setIcon(QtUi_PasteIcon(false));
-  add(standardBar_, "工具条_再制", "再制", Edit_Duplicate);
-  standardBar_->addSeparator();
-  add(standardBar_, "工具条_放大", "放大", View_ZoomIn);
-  add(standardBar_, "工具条_缩小", "缩小", View_ZoomOut);
-  add(standardBar_, "工具条_页面适合窗口", "页面适合窗口", View_FitPage);
-  add(standardBar_, "工具条_实际大小", "实际大小", View_ActualSize);
+  add("工具条_放大", "放大", View_ZoomIn);
+  add("工具条_缩小", "缩小", View_ZoomOut);
+  add("工具条_页面适合窗口", "页面适合窗口", View_FitPage);
+  add("工具条_实际大小", "实际大小", View_ActualSize);
   zoomBox_ = new QComboBox(standardBar_);
   zoomBox_->setObjectName(QStringLiteral("缩放组合框"));
   zoomBox_->setEditable(true);
@@ -227,47 +278,37 @@ void MainWindow::BuildControls() {
   for (const ZoomBoxEntry& e : kZoomBoxEntries) zoomBox_->addItem(QString::fromLatin1(e.text), e.value);
   zoomBox_->setCurrentIndex(2);
   standardBar_->addWidget(zoomBox_);
-  standardBar_->addSeparator();
-  QAction* printSettings = standardBar_->addAction(Ui("打印设置"));
-  printSettings->setObjectName(QStringLiteral("工具条_打印设置"));
-  connect(printSettings, &QAction::triggered, this, [this] { OpenPrintSettings(this, canvas_); });
-  standardBar_->addSeparator();
-  QAction* batch = standardBar_->addAction(Ui("条码批量编制"));
-  batch->setObjectName(QStringLiteral("工具条_条码批量编制"));
-  connect(batch, &QAction::triggered, this, [this] { OpenBatchGenerator(); });
-  QAction* imei = standardBar_->addAction(Ui("IMEI数据生成"));
-  imei->setObjectName(QStringLiteral("IMEI按钮"));
-  connect(imei, &QAction::triggered, this, [this] { ImeiWindow_Open(this); });
+  zoomBoxSeparator_ = standardBar_->addSeparator();
+  into = standardBar2_;
+  add("工具条_打印设置", "打印设置", [this] { OpenPrintSettings(this, canvas_); });
+  add("工具条_打印预览", "打印预览", [this] { PrintCommand(0); });
+  add("工具条_打印", "打印", [this] { PrintCommand(2); });
+  standardBar2_->addSeparator();
+  add("工具条_条码批量编制", "条码批量编制", [this] { OpenBatchGenerator(); }, true);
+  add("IMEI按钮", "IMEI数据生成", [this] { ImeiWindow_Open(this); }, true);
+  standardBar2_->addSeparator();
+  add("工具条_系统设置", "系统设置", [this] { Tools_OpenSettings(); }, true);
+  add("工具条_帮助教程", "帮助教程", [] { Help_Open(); });
+  add("工具条_在线升级", "检查新版本", [this] { UpdateCheck_Run(this); });
   connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
     ZoomBox_Select(index);
     canvas_->setFocus();
   });
   connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] { ZoomBoxEntered(); });
 
-  alignBar_ = new QToolBar(client_);
-  alignBar_->setObjectName(QStringLiteral("对齐工具条组件"));
+  alignArea_ = new QWidget(client_);
+  alignArea_->setObjectName(QStringLiteral("对齐工具条组件"));
+  alignBar_ = makeBar(alignArea_, "对齐工具条组件1");
+  alignBar2_ = makeBar(alignArea_, "对齐工具条组件2");
   layerBox_ = new QComboBox(alignBar_);
   layerBox_->setObjectName(QStringLiteral("图层组合框"));
   layerBox_->setMinimumWidth(220);
   alignBar_->addWidget(layerBox_);
-  connect(layerBox_, &QComboBox::activated, this, [this](int index) {
-    int object = layerBox_->itemData(index).toInt();
-    LabelEditor::ClearSelection();
-    state().currentObjectIndex = object;
-    LabelEditor::DrawSelectionMarks(object);
-    LabelEditor::SyncLayerCombo();
-    LabelEditor::ShowPosition();
-    canvas_->update();
-  });
+  connect(layerBox_, &QComboBox::activated, this, [this](int index) { LayerCombo_OnSelect(index); });
 
   drawBar_ = new QToolBar(client_);
   drawBar_->setObjectName(QStringLiteral("画图工具条组件"));
   drawBar_->setOrientation(Qt::Vertical);
-  pointerButton_ = drawBar_->addAction(Ui("选择"));
-  pointerButton_->setObjectName(QStringLiteral("画图工具_指针"));
-  pointerButton_->setCheckable(true);
-  pointerButton_->setChecked(true);
-  connect(pointerButton_, &QAction::triggered, this, [this] { OnDrawToolbarButton(0); });
 
   panel_ = new QTabWidget(client_);
   panel_->setObjectName(QStringLiteral("总选择夹"));
@@ -310,13 +351,17 @@ void MainWindow::BuildControls() {
   properties_->SetCanvas(canvas_);
   canvasHost_->SetPropertyPanel(properties_);
   canvasHost_->BuildDrawingToolbar(drawBar_);
-  canvasHost_->BuildAlignToolbar(alignBar_);
+  drawBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // As wide as its longest label, so that no label is cut.
+  drawBarWidth_ = std::max(drawBarWidth_, drawBar_->sizeHint().width());
+  canvasHost_->BuildAlignToolbar(alignBar_, alignBar2_);
   rulerMarkers_ = std::make_unique<RulerMarkerBoxes>(client_, hRuler_, vRuler_);
   // The zoom box: the next drag on the canvas zooms to the dragged box.
-  QAction* zoomBox = standardBar_->addAction(Ui("区域放大"));
+  auto* zoomBox = new QAction(Ui("区域放大"), standardBar_);
+  standardBar_->insertAction(zoomBoxSeparator_, zoomBox);
   zoomBox->setObjectName(QStringLiteral("工具条_区域放大"));
   connect(zoomBox, &QAction::triggered, this, [this] { canvasHost_->StartZoomBox(); });
-  alignBar_->addSeparator();
+  alignBar2_->addSeparator();
   static const std::pair<const char*, int> layerButtons[] = {
       {"上移", kLayerUp},         {"下移", kLayerDown},           {"移到最上", kLayerToTop},
       {"移到最下", kLayerToBottom}, {"锁定", kLayerLock},         {"密码锁定", kLayerPasswordLock},
@@ -324,7 +369,7 @@ void MainWindow::BuildControls() {
       {"不打印", kLayerNoPrint},  {"可打印", kLayerPrintable},
   };
   for (const auto& [text, command] : layerButtons) {
-    QAction* a = alignBar_->addAction(Ui(text));
+    QAction* a = alignBar2_->addAction(Ui(text));
     a->setObjectName(QStringLiteral("工具条_") + QString::fromUtf8(text));
     const int c = command;
     connect(a, &QAction::triggered, this, [this, c] {
@@ -371,24 +416,34 @@ void MainWindow::OpenBatchGenerator(const std::string& batchFile) {
 }
 
 void MainWindow::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(Ui(" 标签(&F) "));
-  auto item = [&](QMenu* menu, const char* text, void (*command)(), const QKeySequence& key = {}) {
+  // Every entry is named by its text; entries the login lock hides are kept.
+  auto item = [&](QMenu* menu, const char* text, std::function<void()> command, const QKeySequence& key = {},
+                  bool lockable = false) {
     QAction* a = menu->addAction(Ui(text));
-    a->setObjectName(QString::fromUtf8(text));
+    a->setObjectName(QString::fromUtf8(text).trimmed());
     if (!key.isEmpty()) a->setShortcut(key);
-    connect(a, &QAction::triggered, this, [command] { command(); });
+    connect(a, &QAction::triggered, this, [this, command] {
+      command();
+      FocusCanvasAfterCommand();
+    });
+    if (lockable) lockedActions_.push_back(a);
     return a;
   };
-  item(file, "新建(&N)              ", Document_New, QKeySequence::New);
-  item(file, "打开(&O)", Document_Open, QKeySequence::Open);
-  item(file, "保存(&S)", Document_Save, QKeySequence::Save);
-  item(file, "另存为...", Document_SaveAs);
+  auto separator = [&](QMenu* menu, bool lockable = false) {
+    QAction* a = menu->addSeparator();
+    if (lockable) lockedActions_.push_back(a);
+  };
+  auto key = [](int k) { return QKeySequence(k); };
+
+  QMenu* file = menuBar()->addMenu(Ui(" 标签(&F) "));
+  file->setObjectName(QStringLiteral("标签菜单"));
+  item(file, "新建(&N)              ", Document_New, key(Qt::CTRL | Qt::Key_N), true);
+  item(file, "打开(&O)", Document_Open, key(Qt::CTRL | Qt::Key_O));
+  item(file, "保存(&S)", Document_Save, key(Qt::CTRL | Qt::Key_S), true);
+  item(file, "另存为...", Document_SaveAs, {}, true);
   item(file, "关闭(&C)", Document_Close);
-  file->addSeparator();
-  item(file, "标签属性", Document_ShowProperties, QKeySequence(Qt::CTRL | Qt::Key_L));
-  file->addSeparator();
-  item(file, "打印预览", [] { if (state().labelOpen) Print_Launch(0, 0); });
-  item(file, "打印", [] { if (state().labelOpen) Print_Launch(1, 1); }, QKeySequence::Print);
+  separator(file, true);
+  item(file, "标签属性", Document_ShowProperties, key(Qt::CTRL | Qt::Key_L), true);
   file->addSeparator();
   for (int n = 1; n <= kRecentFilesMax; ++n) {
     QAction* a = file->addAction(QString());
@@ -398,19 +453,21 @@ void MainWindow::BuildMenus() {
     recentActions_[n - 1] = a;
   }
   recentSeparator_ = file->addSeparator();
-  item(file, "退出(&Q)", App_Exit);
+  item(file, "退出(&Q)", App_Exit, key(Qt::CTRL | Qt::Key_Q));
 
   QMenu* edit = menuBar()->addMenu(Ui(" 编辑(&E) "));
-  item(edit, "撤消(&U)", Edit_Undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
-  item(edit, "重做(&R)", Edit_Redo, QKeySequence(Qt::CTRL | Qt::Key_Y));
+  edit->setObjectName(QStringLiteral("编辑菜单"));
+  lockedMenus_.push_back(edit);
+  item(edit, "撤消(&U)              ", Edit_Undo, key(Qt::CTRL | Qt::Key_Z));
+  item(edit, "重做(&R)", Edit_Redo, key(Qt::CTRL | Qt::Key_Y));
   edit->addSeparator();
-  item(edit, "剪切(&X)", Edit_Cut, QKeySequence::Cut);
-  item(edit, "复制(&C)", Edit_Copy, QKeySequence::Copy);
-  item(edit, "粘贴(&V)", Edit_Paste, QKeySequence::Paste);
-  item(edit, "删除...", Edit_Delete, QKeySequence::Delete);
-  item(edit, "再制(&D)", Edit_Duplicate, QKeySequence(Qt::CTRL | Qt::Key_D));
+  item(edit, "剪切(&X)", Edit_Cut, key(Qt::CTRL | Qt::Key_X));
+  item(edit, "复制(&C)", Edit_Copy, key(Qt::CTRL | Qt::Key_C));
+  item(edit, "粘贴(&V)", Edit_Paste, key(Qt::CTRL | Qt::Key_V));
+  item(edit, "再制(&D)", Edit_Duplicate, key(Qt::CTRL | Qt::Key_D));
+  item(edit, "删除...", Edit_Delete, key(Qt::Key_Delete));
   edit->addSeparator();
-  item(edit, "全选(&A)", Edit_SelectAll, QKeySequence::SelectAll);
+  item(edit, "全选(&A)", Edit_SelectAll, key(Qt::CTRL | Qt::Key_A));
   item(edit, "反选(&E)", Edit_InvertSelection);
   QMenu* byKind = edit->addMenu(Ui("分类选择..."));
   byKind->setObjectName(QStringLiteral("分类选择..."));
@@ -418,34 +475,8 @@ void MainWindow::BuildMenus() {
   edit->addSeparator();
   item(edit, "清空剪贴板(&M)", Edit_ClearClipboard);
 
-  QMenu* layer = menuBar()->addMenu(Ui(" 图层(&L) "));
-  static const std::pair<const char*, int> layerEntries[] = {
-      {"上移一层", kLayerUp},   {"下移一层", kLayerDown},         {"移到最上层", kLayerToTop},
-      {"移到最下层", kLayerToBottom}, {nullptr, 0},               {"锁定", kLayerLock},
-      {"密码锁定", kLayerPasswordLock}, {"解除锁定", kLayerUnlock}, {nullptr, 0},
-      {"隐藏", kLayerHide},     {"可见", kLayerShow},             {nullptr, 0},
-      {"不打印", kLayerNoPrint}, {"可打印", kLayerPrintable},
-  };
-  for (const auto& [text, command] : layerEntries) {
-    if (!text) {
-      layer->addSeparator();
-      continue;
-    }
-    QAction* a = layer->addAction(Ui(text));
-    a->setObjectName(QString::fromUtf8(text));
-    const int c = command;
-    connect(a, &QAction::triggered, this, [this, c] {
-      LayerMenu_On(c);
-      canvas_->update();
-    });
-  }
-
-  QMenu* view = menuBar()->addMenu(Ui("查看"));
-  item(view, "放大", View_ZoomIn, QKeySequence::ZoomIn);
-  item(view, "缩小", View_ZoomOut, QKeySequence::ZoomOut);
-  item(view, "页面适合窗口", View_FitPage);
-  item(view, "实际大小...", View_ActualSize);
-  view->addSeparator();
+  QMenu* view = menuBar()->addMenu(Ui(" 查看(&V) "));
+  view->setObjectName(QStringLiteral("查看菜单"));
   auto toggle = [&](const char* text, void (MainWindow::*command)()) {
     QAction* a = view->addAction(Ui(text));
     a->setObjectName(QString::fromUtf8(text));
@@ -462,21 +493,83 @@ void MainWindow::BuildMenus() {
   showAlignBar_ = toggle("对齐工具条", &MainWindow::View_ToggleAlignToolbar);
   showPanel_ = toggle("属性栏", &MainWindow::View_TogglePropertyPanel);
   showStatusBar_ = toggle("状态条", &MainWindow::View_ToggleStatusBar);
+  view->addSeparator();
+  item(view, "放大", View_ZoomIn, key(Qt::Key_F2));
+  item(view, "缩小", View_ZoomOut, key(Qt::Key_F3));
+  item(view, "页面适合窗口", View_FitPage, key(Qt::Key_F4));
+  item(view, "实际大小...", View_ActualSize, key(Qt::Key_F5));
+
+  QMenu* layer = menuBar()->addMenu(Ui(" 图层(&L) "));
+  layer->setObjectName(QStringLiteral("图层菜单"));
+  lockedMenus_.push_back(layer);
+  item(layer, "设置图层别名", [this] { Layer_EditAlias(); }, key(Qt::Key_F10));
+  layer->addSeparator();
+  struct LayerEntry {
+    const char* text;
+    int command;
+    int key;
+  };
+  static const LayerEntry layerEntries[] = {
+      {"上移一层", kLayerUp, Qt::CTRL | Qt::Key_T},
+      {"下移一层", kLayerDown, Qt::CTRL | Qt::Key_B},
+      {"移到最上层", kLayerToTop, 0},
+      {"移到最下层", kLayerToBottom, 0},
+      {nullptr, 0, 0},
+      {"隐藏", kLayerHide, Qt::Key_F7},
+      {"可见", kLayerShow, Qt::CTRL | Qt::Key_F7},
+      {"锁定", kLayerLock, Qt::Key_F8},
+      {"密码锁定", kLayerPasswordLock, Qt::SHIFT | Qt::Key_F8},
+      {"解除锁定", kLayerUnlock, Qt::CTRL | Qt::Key_F8},
+      {nullptr, 0, 0},
+      {"不打印", kLayerNoPrint, 0},
+      {"可打印", kLayerPrintable, 0},
+  };
+  for (const LayerEntry& e : layerEntries) {
+    if (!e.text) {
+      layer->addSeparator();
+      continue;
+    }
+    const int c = e.command;
+    item(layer, e.text, [this, c] {
+      LayerMenu_On(c);
+      canvas_->update();
+    }, e.key ? key(e.key) : QKeySequence());
+  }
 
   QMenu* print = menuBar()->addMenu(Ui(" 打印(&P) "));
-  QAction* printSettings = print->addAction(Ui("打印设置(&U)"));
-  printSettings->setObjectName(QStringLiteral("打印设置(&U)"));
-  printSettings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-  connect(printSettings, &QAction::triggered, this, [this] { OpenPrintSettings(this, canvas_); });
-  QAction* toPictures = print->addAction(Ui("打印到图片"));
-  toPictures->setObjectName(QStringLiteral("打印到图片"));
-  connect(toPictures, &QAction::triggered, this, [this] { PictureExportWindow_Open(this); });
-  QMenu* tools = menuBar()->addMenu(Ui("工具"));
-  QAction* batch = tools->addAction(Ui("条码批量编制"));
-  batch->setObjectName(QStringLiteral("条码批量编制"));
-  batch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-  connect(batch, &QAction::triggered, this, [this] { OpenBatchGenerator(); });
-  item(tools, "刷新所有连接", SourcePanel_OnRefreshAll);
+  print->setObjectName(QStringLiteral("打印菜单"));
+  item(print, "标签走纸", [] { Print_LabelFeed(); }, key(Qt::Key_F6));
+  print->addSeparator();
+  item(print, "打印设置(&U)", [this] { OpenPrintSettings(this, canvas_); }, key(Qt::CTRL | Qt::Key_U));
+  item(print, "打印预览(&V)", [this] { PrintCommand(0); });
+  item(print, "打印", [this] { PrintCommand(1); }, key(Qt::CTRL | Qt::Key_P));
+  print->addSeparator();
+  item(print, "打印到图片", [this] { PictureExportWindow_Open(this); });
+
+  QMenu* tools = menuBar()->addMenu(Ui(" 工具(&T) "));
+  tools->setObjectName(QStringLiteral("工具菜单"));
+  item(tools, "条码批量编制", [this] { OpenBatchGenerator(); }, key(Qt::CTRL | Qt::Key_W), true);
+  item(tools, "校对条码的正确性", BarcodeCheck_VerifyAll, {}, true);
+  item(tools, "刷新所有连接", SourcePanel_OnRefreshAll, {}, true);
+  separator(tools, true);
+  item(tools, "导出选中条码图片", BarcodeExport_SaveSelected, key(Qt::CTRL | Qt::Key_E), true);
+  separator(tools, true);
+  item(tools, "设置接口变量", [] { NotAvailableYet("设置接口变量"); }, key(Qt::Key_F9), true);
+  separator(tools, true);
+  item(tools, "计算器", Tools_RunCalculator, {}, true);
+  separator(tools, true);
+  item(tools, "系统设置...  ", [this] { Tools_OpenSettings(); }, key(Qt::CTRL | Qt::Key_K), true);
+  separator(tools, true);
+  item(tools, "登录密码设置", [this] { Login_OpenPasswordWindow(); }, {}, true);
+  loginAction_ = item(tools, "登录...", [this] { Login_Run(); });
+  loginAction_->setEnabled(false);
+
+  QMenu* help = menuBar()->addMenu(Ui(" 帮助(&H) "));
+  help->setObjectName(QStringLiteral("帮助菜单"));
+  item(help, "帮助教程", [] { Help_Open(); }, key(Qt::Key_F1));
+  help->addSeparator();
+  item(help, "关于 Korvant", [this] { AboutWindow_Show(this); });
+  item(help, "检查新版本", [this] { UpdateCheck_Run(this); });
   RebuildRecentMenu();
 }
 
@@ -569,8 +662,7 @@ void MainWindow::InstallHooks() {
     pasteButton_->setIcon(QtUi_PasteIcon(!looks.pasteGrey));
   };
   app.drawToolbarButton = [this](int button) {
-    if (button == 0) pointerButton_->setChecked(true);
-    OnDrawToolbarButton(button);
+    if (button == 0) state().currentTool = kToolPointer;
     // The drawing toolbar's own button goes down with it.
     canvasHost_->PressToolButton(button);
     DrawToolbar_OnButton(button);
@@ -587,12 +679,28 @@ void MainWindow::InstallHooks() {
   LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });
 }
 
-void MainWindow::OnDrawToolbarButton(int button) {
-  // Only the pointer is there yet: select mode, the arrow cursor.
-  pointerButton_->setChecked(true);
-  if (button != 0 || !state().labelOpen || !canvas_->isEnabled()) return;
-  state().currentTool = kToolPointer;
-  Canvas_SetCursor(1);  // the arrow
+void MainWindow::LayerCombo_OnSelect(int index) {
+  GlobalState& s = state();
+  if (Locked()) {
+    layerBox_->setCurrentIndex(-1);
+    return;
+  }
+  if (!s.labelOpen) return;
+  if (canvasHost_->ParagraphEditorVisible() && canvasHost_->ParagraphEditorHasText()) {
+    canvasHost_->CommitParagraphEditor();
+    canvasHost_->HideParagraphEditor();
+  }
+  LabelEditor::ClearSelection();
+  const bool labelPage = index == layerBox_->count() - 1;
+  if (!labelPage) {
+    s.currentObjectIndex = layerBox_->itemData(index).toInt();
+    LabelEditor::DrawSelectionMarks(s.currentObjectIndex);
+  }
+  LabelEditor::SyncLayerCombo();
+  LabelEditor::ShowPosition();
+  Toolbar_SelectPointerTool();
+  if (labelPage) properties_->ShowPageOf("选择夹2", 1);
+  canvas_->update();
 }
 
 void MainWindow::RebuildRecentMenu() {
@@ -656,25 +764,25 @@ void MainWindow::Relayout() {
   if (state().mainWindowClosing) return;
   const int W = client_->width();
   const int H = client_->height();
+  const int standardH = PlaceToolbarRows(standardArea_, standardBar_, standardBar2_, 0, W);
+  alignBarHeight_ = PlaceToolbarRows(alignArea_, alignBar_, alignBar2_, standardH, W);
   const int alignH = savedAlignToolbarHeight_ ? 0 : alignBarHeight_;
   const int drawW = savedDrawingToolbarWidth_ ? 0 : drawBarWidth_;
   const int panelW = savedPropertyPanelWidth_ ? panelButton_->width() + 1 : panelWidth_;
   const int statusH = savedStatusBarHeight_ ? 0 : statusHeight_;
-  standardBar_->setGeometry(0, 0, W, kStandardBarHeight);
-  alignBar_->setGeometry(0, kStandardBarHeight, W, alignH);
-  alignBar_->setVisible(alignH > 0);
-  const int areaTop = kStandardBarHeight + alignH + 1;
-  const int areaHeight = H - kStandardBarHeight - alignH - statusH + 2;
-  panel_->setGeometry(W - panelW - 1, kStandardBarHeight + alignH - 1, panelW, areaHeight);
+  alignArea_->setVisible(alignH > 0);
+  const int areaTop = standardH + alignH + 1;
+  const int areaHeight = H - standardH - alignH - statusH + 2;
+  panel_->setGeometry(W - panelW - 1, standardH + alignH - 1, panelW, areaHeight);
   panelButton_->move(0, (areaHeight - panelButton_->height()) / 2 - 10);
-  drawBar_->setGeometry(2, kStandardBarHeight + alignH + 18, drawW, std::max(0, areaHeight - 20));
+  drawBar_->setGeometry(2, standardH + alignH + 18, drawW, std::max(0, areaHeight - 20));
   drawBar_->setVisible(drawW > 0);
   statusBar_->setGeometry(0, H - statusH, W, statusH);
   statusBar_->setVisible(statusH > 0);
   const int left = 2 + drawW + kRuler + 1;
   const int top = areaTop + 24;
   const int width = std::max(1, W - panelW - drawW - kRuler - kBar - 4);
-  const int height = std::max(1, H - kStandardBarHeight - alignH - statusH - kBar - kRuler);
+  const int height = std::max(1, H - standardH - alignH - statusH - kBar - kRuler);
   canvas_->setGeometry(left, top, width, height);
   hRuler_->setGeometry(left, top - kRuler, width, kRuler);
   vRuler_->setGeometry(left - kRuler, top, kRuler, height);
@@ -728,6 +836,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (state().mainWindowClosing || MainWindow_OnCanClose()) {
+    // The next start opens at this size and place.
+    Settings_Set("MainWindow", "Geometry", saveGeometry().toBase64().toStdString());
     event->accept();
   } else {
     event->ignore();
@@ -749,6 +859,141 @@ void MainWindow::dropEvent(QDropEvent* event) {
   if (text.empty()) return;
   event->acceptProposedAction();
   Document_OpenDropped(text);
+}
+
+void MainWindow::ShowAtLastPlace() {
+  const std::string saved = Settings_Get("MainWindow", "Geometry", "");
+  if (!saved.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(saved)))) {
+    show();
+  } else {
+    // Without a window manager maximising does nothing: take the screen's space first.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+    showMaximized();
+  }
+  Relayout();
+}
+
+int MainWindow::PlaceToolbarRows(QWidget* area, QToolBar* first, QToolBar* second, int top, int width) {
+  const int w1 = first->sizeHint().width();
+  const int w2 = second->sizeHint().width();
+  const bool oneRow = w1 + w2 <= width;
+  const int height = oneRow ? kToolbarRow : 2 * kToolbarRow;
+  area->setGeometry(0, top, width, height);
+  if (oneRow) {
+    first->setGeometry(0, 0, w1, kToolbarRow);
+    second->setGeometry(w1, 0, width - w1, kToolbarRow);
+  } else {
+    first->setGeometry(0, 0, width, kToolbarRow);
+    second->setGeometry(0, kToolbarRow, width, kToolbarRow);
+  }
+  return height;
+}
+
+void MainWindow::FocusCanvasAfterCommand() {
+  // A paragraph still typed in place is placed again and keeps the focus.
+  if (!canvasHost_->paragraphBox()->Reposition()) canvas_->setFocus();
+}
+
+void MainWindow::ApplyRulerMarkerColour(Colour c) {
+  for (const char* name : {"光标上", "光标左"}) {
+    if (auto* marker = findChild<QWidget*>(QString::fromUtf8(name))) {
+      QPalette p = marker->palette();
+      p.setColor(QPalette::Window, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+      marker->setPalette(p);
+    }
+  }
+}
+
+void MainWindow::PrintCommand(int mode) {
+  if (!state().labelOpen || canvasHost_->ParagraphEditorVisible()) return;
+  switch (mode) {
+    case 0: Print_Launch(0, 0); break;
+    case 1: Print_Launch(1, 1); break;
+    default: Print_Launch(1, 0); break;
+  }
+}
+
+void MainWindow::Layer_EditAlias() {
+  if (state().currentObjectIndex == 0) return;
+  NotAvailableYet("设置图层别名");
+}
+
+void MainWindow::Tools_OpenSettings() {
+  if (Locked() || canvasHost_->ParagraphEditorVisible()) return;
+  SettingsWindowHooks hooks;
+  hooks.setRulerMarkerColour = [this](Colour c) { ApplyRulerMarkerColour(c); };
+  hooks.setPictureLinked = [this](bool linked) {
+    for (const char* name : {"图片嵌入单选框", "图片链接单选框", "图片数据库单选框"}) {
+      if (auto* radio = findChild<QRadioButton*>(QString::fromUtf8(name))) radio->setChecked(false);
+    }
+    if (auto* radio = findChild<QRadioButton*>(linked ? QStringLiteral("图片链接单选框") : QStringLiteral("图片嵌入单选框")))
+      radio->setChecked(true);
+  };
+  SettingsWindow_Show(this, hooks);
+  canvas_->update();
+}
+
+void MainWindow::Login_CheckAtStart() {
+  switch (Login_ReadStore()) {
+    case LoginStore::kPassword:
+      Login_LockUi();
+      loginAction_->setEnabled(true);
+      break;
+    case LoginStore::kUnreadable:
+      Login_LockUi();
+      loginAction_->setEnabled(true);
+      Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("登录密码文件无法读取，设计器保持锁定。")), state().appTitle,
+                    kMbOk | kMbIconError);
+      break;
+    default: loginAction_->setEnabled(false); break;
+  }
+}
+
+void MainWindow::Login_LockUi() {
+  SetLockedParts(true);
+  properties_->ShowPageOf("选择夹2", 0);
+}
+
+void MainWindow::Login_UnlockUi() {
+  SetLockedParts(false);
+  properties_->ShowPageOf("选择夹2", state().labelOpen ? 1 : 0);
+  RebuildRecentMenu();
+}
+
+void MainWindow::SetLockedParts(bool locked) {
+  locked_ = locked;
+  rulerMarkers_->ShowMarkers(!locked);
+  // The canvas, the rulers, the whole panel, the palette and the two toolbars of the objects edit the label.
+  QWidget* palette = statusBar_->findChild<QWidget*>(QStringLiteral("颜色调色板"));
+  for (QWidget* w : {static_cast<QWidget*>(canvas_), static_cast<QWidget*>(hRuler_), static_cast<QWidget*>(vRuler_),
+                     static_cast<QWidget*>(panel_), static_cast<QWidget*>(drawBar_), alignArea_, palette}) {
+    if (w) w->setEnabled(!locked);
+  }
+  for (QAction* a : lockedActions_) {
+    a->setVisible(!locked);
+    a->setEnabled(!locked);
+  }
+  for (QMenu* m : lockedMenus_) {
+    m->menuAction()->setVisible(!locked);
+    for (QAction* a : m->actions()) a->setEnabled(!locked);
+  }
+  for (QAction* a : lockedButtons_) a->setEnabled(!locked);
+}
+
+void MainWindow::Login_Run() {
+  int result;
+  while ((result = Login_CheckPassword()) == 1) {
+  }
+  if (result != 0) return;
+  loginAction_->setEnabled(false);
+  Login_UnlockUi();
+  if (!state().labelOpen) Document_New();
+}
+
+void MainWindow::Login_OpenPasswordWindow() {
+  if (Locked()) return;
+  bool cleared = false;
+  if (PasswordWindow_Show(this, cleared) && cleared) loginAction_->setEnabled(false);
 }
 
 DesignerApplication::DesignerApplication(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -10,12 +10,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "model/common_records.h"
 
 #include "designer/page_view.h"
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QScrollBar;
 class QTabWidget;
 class QToolBar;
@@ -27,6 +31,7 @@ class DesignCanvas;
 class PropertyPanel;
 class RulerMarkerBoxes;
 class RulerWidget;
+class Tooltip;
 
 class MainWindow : public QMainWindow, public PageViewWindow {
  public:
@@ -51,9 +56,36 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   void View_ToggleStatusBar();
 
   DesignCanvas* canvas() const { return canvas_; }
+  Tooltip& balloonTooltip() { return *balloonTooltip_; }
 
   // The batch generator window over this window, on a batch data file (UTF-8) when given.
   void OpenBatchGenerator(const std::string& batchFile = {});
+
+  // Shows the window at the size and place it had when it last closed, or
+  // maximised on the first start.
+  void ShowAtLastPlace();
+
+  // The login lock: while locked, the canvas, the rulers, the panel, the
+  // editing and saving commands (menus, shortcuts, toolbars, the layer list)
+  // are refused; opening, viewing and printing stay.
+  // At start: locks when a login password is stored (or the store cannot be
+  // read); enables 登录... only then.
+  void Login_CheckAtStart();
+  void Login_LockUi();
+  void Login_UnlockUi();
+  bool Locked() const { return locked_; }
+  // 登录...: asks until the password is right or the question is cancelled.
+  void Login_Run();
+  // 登录密码设置.
+  void Login_OpenPasswordWindow();
+  // 工具 > 系统设置... and the toolbar's 系统设置.
+  void Tools_OpenSettings();
+  // 图层 > 设置图层别名.
+  void Layer_EditAlias();
+  // 0 preview, 1 print through the page-range window, 2 print at once.
+  void PrintCommand(int mode);
+  // A picked entry of 图层组合框.
+  void LayerCombo_OnSelect(int index);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -68,11 +100,21 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   void RebuildRecentMenu();
   void ShowLayerList();
   void ZoomBoxEntered();
-  void OnDrawToolbarButton(int button);
+  void FocusCanvasAfterCommand();
+  void SetLockedParts(bool locked);
+  // Places a toolbar's halves in one row or two across width; returns the height taken.
+  int PlaceToolbarRows(QWidget* area, QToolBar* first, QToolBar* second, int top, int width);
+  void ApplyRulerMarkerColour(Colour colour);
 
   QWidget* client_ = nullptr;
+  // The standard and the alignment toolbar each take one row, or two rows
+  // of their two halves when the window is too narrow for one.
+  QWidget* standardArea_ = nullptr;
+  QWidget* alignArea_ = nullptr;
   QToolBar* standardBar_ = nullptr;
+  QToolBar* standardBar2_ = nullptr;
   QToolBar* alignBar_ = nullptr;
+  QToolBar* alignBar2_ = nullptr;
   QToolBar* drawBar_ = nullptr;
   QTabWidget* panel_ = nullptr;
   PropertyPanel* properties_ = nullptr;
@@ -99,14 +141,22 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   QAction* undoButton_ = nullptr;
   QAction* redoButton_ = nullptr;
   QAction* pasteButton_ = nullptr;
-  QAction* pointerButton_ = nullptr;  // button 0 of the drawing toolbar
+  QAction* zoomBoxSeparator_ = nullptr;
+  QAction* loginAction_ = nullptr;
+  std::vector<QAction*> lockedActions_;  // menu entries the lock hides
+  std::vector<QMenu*> lockedMenus_;      // whole menus the lock hides
+  std::vector<QAction*> lockedButtons_;  // toolbar buttons the lock disables
+  bool locked_ = false;
+  // The palette strip's colour names and the explanatory balloons.
+  std::unique_ptr<Tooltip> plainTooltip_;
+  std::unique_ptr<Tooltip> balloonTooltip_;
   // Sizes of hidden parts; 0 while shown.
   int savedDrawingToolbarWidth_ = 0;
   int savedAlignToolbarHeight_ = 0;
   int savedPropertyPanelWidth_ = 0;
   int savedStatusBarHeight_ = 0;
   int drawBarWidth_ = 37;
-  int alignBarHeight_ = 29;
+  int alignBarHeight_ = 29;  // the rows the alignment toolbar takes now
   int panelWidth_ = 256;
   int statusHeight_ = 34;
   bool settingBars_ = false;

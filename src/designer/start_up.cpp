@@ -7,6 +7,7 @@
 
 #include "designer/document_commands.h"
 #include "designer/page_view.h"
+#include "designer/settings.h"
 #include "interaction/services.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
@@ -69,10 +70,12 @@ void MainWindow_InitGlobals() {
   s.labelOpen = false;
   s.currentTool = 0;
   if (s.appTitle.empty()) s.appTitle = "Korvant:";
-  s.showBoundFieldNames = Setting("dbshow", "Default", "0") == "1";
-  s.clearClipboardOnNew = Setting("Clipboard", "Default", "0") == "1";
-  s.pageGuideStyle = SettingInt("f_xx", "Default", "3");
-  s.pageGuideColour = static_cast<Colour>(SettingInt("f_xs", "Default", "8388736"));
+  const DesignerSettings settings = Settings_Read();
+  s.showBoundFieldNames = settings.showFieldNames;
+  s.clearClipboardOnNew = settings.clearClipboardOnNew;
+  s.pageGuideStyle = settings.pageGuideStyle;
+  s.pageGuideColour = settings.pageGuideColour;
+  s.pointerAfterDrawing = settings.editAfterDrawing;
   const float step = SettingFloat("Move_mm", "Default", "100");
   s.nudgeStep = std::isfinite(step) ? step : 100.0f;
   char shown[64];
@@ -81,21 +84,9 @@ void MainWindow_InitGlobals() {
 }
 
 void MainWindow_LoadViewSettings() {
-  GlobalState& s = state();
-  s.pageView.rulerUnit = Setting("unit", "show", "1") == "2" ? 2 : 1;
-  s.pageView.shadowColour = static_cast<Colour>(SettingInt("Color", "shadow", "8421504"));
-  s.canvas.assistanceLineColour = static_cast<Colour>(SettingInt("Color", "assistance_line", "16776960"));
-  // "1" to "3" choose a style of the selection's extension lines; any other
-  // text is the settings window's "none".
-  const std::string style = Setting("Ssistance", "yangshi", "1");
-  s.canvas.assistanceLineStyle = style == "1" ? 1 : style == "2" ? 2 : style == "3" ? 3 : 0;
-  s.viewZoom = 1.0;
-  UndoHistory::SetUndoLimit(UndoHistory::UndoLimitFromSettings());
+  state().viewZoom = 1.0;
   PageView::SetWorkspaceSize(320, 320);
-  PageView::SetRulerColour(static_cast<Colour>(SettingInt("Color", "ruler", "15133397")), true);
-  // The canvas round the page keeps the light grey of the desktop unless
-  // the settings choose another colour.
-  PageView::SetCanvasBackground(static_cast<Colour>(SettingInt("Color", "background", "15790320")));
+  Settings_Apply(Settings_Read());
 }
 
 void Label_NewFromIniDefaults() {

@@ -1,5 +1,7 @@
 #include "platform/ini.h"
 
+#include <map>
+
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -166,8 +168,32 @@ bool IniFile::Remove(std::string_view section, std::string_view key) {
   return true;
 }
 
+namespace {
+
+// Values whose write failed (a read-only folder): the running program keeps
+// them, so that what was set still applies until the program ends.
+using KeptValues = std::map<std::string, std::string>;
+KeptValues& Kept() {
+  static KeptValues kept;
+  return kept;
+}
+
+std::string KeptName(const std::string& path, std::string_view section, std::string_view key) {
+  std::string name = path + '\0';
+  for (char c : section) name += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  name += '\0';
+  for (char c : key) name += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return name;
+}
+
+}  // namespace
+
 std::string Ini_ReadString(const std::string& path, std::string_view section, std::string_view key,
                            std::string_view def) {
+  if (!Kept().empty()) {
+    auto it = Kept().find(KeptName(path, Trim(section), Trim(key)));
+    if (it != Kept().end()) return it->second;
+  }
   IniFile ini;
   ini.Load(path);
   return ini.Get(section, key, def);
@@ -192,11 +218,28 @@ int Ini_ReadInt(const std::string& path, std::string_view section, std::string_v
 
 bool Ini_WriteString(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view value) {
+  return Ini_WriteStrings(path, {IniEntry{std::string(section), std::string(key), std::string(value)}});
+}
+
+bool Ini_WriteStrings(const std::string& path, const std::vector<IniEntry>& entries) {
+  for (const IniEntry& e : entries) {
+    if (!IniFile().Set(e.section, e.key, e.value)) return false;
+  }
   IniFile ini;
-  // A file that exists but cannot be read is not replaced by one holding a single key.
-  if (!ini.Load(path) && ::access(path.c_str(), F_OK) == 0) return false;
-  if (!ini.Set(section, key, value)) return false;
-  return ini.Save(path);
+  // A file that exists but cannot be read is not replaced by one holding only
+  // these keys; the values are kept in memory instead, as they are when the save fails.
+  bool written = ini.Load(path) || ::access(path.c_str(), F_OK) != 0;
+  for (const IniEntry& e : entries) written = written && ini.Set(e.section, e.key, e.value);
+  written = written && ini.Save(path);
+  for (const IniEntry& e : entries) {
+    const std::string kept = KeptName(path, Trim(e.section), Trim(e.key));
+    if (written) {
+      Kept().erase(kept);
+    } else {
+      Kept()[kept] = e.value;
+    }
+  }
+  return written;
 }
 
 }  // namespace kv

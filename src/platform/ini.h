@@ -49,7 +49,17 @@ std::string Ini_ReadString(const std::string& path, std::string_view section, st
                            std::string_view def);
 // Leading optional sign and decimal digits of the value; def when there are none.
 int Ini_ReadInt(const std::string& path, std::string_view section, std::string_view key, int def);
+// Writes one key. When the file cannot be written (or exists and cannot be
+// read), the value is kept in memory for this process and returned by
+// Ini_ReadString of that path until a later write succeeds; the result is false.
 bool Ini_WriteString(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view value);
+// Several keys in one replacement of the file, as Ini_WriteString writes one.
+struct IniEntry {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+bool Ini_WriteStrings(const std::string& path, const std::vector<IniEntry>& entries);
 
 }  // namespace kv

@@ -351,6 +351,8 @@ TEST_F(CanvasInteractionTest, InPlaceTextBoxTypesAndCommitsAParagraph) {
 }
 
 TEST_F(CanvasInteractionTest, BackToThePointerPutsThePointerButtonDown) {
+  // The drawing tool stays ready after drawing ("画图后可以继续画同样的图形").
+  state().pointerAfterDrawing = false;
   Tool(6);
   Drag(canvas_, At(500, 500), At(2500, 1500));
   QAction* rectangle = window_->findChild<QAction*>(QStringLiteral("画图工具条_6"));

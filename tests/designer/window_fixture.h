@@ -17,6 +17,10 @@ class WindowTest : public StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
+    MakeWindow();
+  }
+  // The window as a start makes it, with a new label.
+  void MakeWindow() {
     MainWindow_InitGlobals();
     MainWindow_LoadViewSettings();
     window_ = std::make_unique<MainWindow>();

@@ -112,7 +112,7 @@ class NewLabelWindowTest : public test::WindowTest {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
   void NewLabel(const std::function<void(QDialog*)>& act) {
-    WithModal("新建标签", act, [this] { Action("新建(&N)              ")->trigger(); });
+    WithModal("新建标签", act, [this] { Action("新建(&N)")->trigger(); });
   }
 
   // A label file written by the label store from a page and objects; the

@@ -487,6 +487,19 @@ bool EdbEngine::Append(const std::vector<EdbValue>& values) {
   return sqlite3_step(insert.get()) == SQLITE_DONE;
 }
 
+bool EdbEngine::SetField(int number, const EdbValue& value) {
+  OpenFile* file = Current();
+  if (!file || file->position == 0 || number < 1 || number > static_cast<int>(file->fields.size())) return false;
+  Statement update(file->db, "UPDATE edb_records SET f" + std::to_string(number) + " = ? WHERE recno = ?");
+  if (!update.ok()) return false;
+  if (!BindValue(update.get(), 1, value, file->fields[std::size_t(number - 1)].number)) return false;
+  if (sqlite3_bind_int64(update.get(), 2, file->recno) != SQLITE_OK) return false;
+  if (sqlite3_step(update.get()) != SQLITE_DONE || sqlite3_changes(file->db) != 1) return false;
+  if (file->values.size() < file->fields.size()) file->values.resize(file->fields.size());
+  file->values[std::size_t(number - 1)] = value;
+  return true;
+}
+
 EdbEngine& Edb_Engine() {
   static EdbEngine engine;
   return engine;

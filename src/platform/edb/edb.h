@@ -126,6 +126,9 @@ class EdbEngine {
   // Appends a record to the current file (values by field number from 1;
   // fewer values leave the rest empty); the cursor stays where it is.
   bool Append(const std::vector<EdbValue>& values);
+  // Replaces field n (from 1) of the record under the cursor; false past the
+  // end, for a field that does not exist or when the file cannot be written.
+  bool SetField(int number, const EdbValue& value);
 
  private:
   struct OpenFile;

@@ -31,7 +31,13 @@ QString QtUi_FilterToQt(const Text& filter) {
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(';', ' ');
-    out << parts[i] + " (" + patterns + ")";
+    // A description that already names its patterns, "标签文件(*.kvz)", keeps them once.
+    const QString description = parts[i].trimmed();
+    if (description.endsWith(')') && description.contains(QStringLiteral("(*"))) {
+      out << description;
+    } else {
+      out << parts[i] + " (" + patterns + ")";
+    }
   }
   return out.join(";;");
 }

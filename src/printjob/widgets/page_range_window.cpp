@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,12 +49,16 @@ PageRangeWindow::PageRangeWindow(int previewPage, QWidget* owner) : QDialog(owne
   hint->setObjectName(QStringLiteral("标签1"));
   hint->setGeometry(14, 108, 376, 34);
   hint->setWordWrap(true);
-  auto* mark = new QLabel(QStringLiteral("!"), this);
+  // The decoration: the information picture and the product name in grey,
+  // not a "!" typed as text.
+  auto* mark = new QLabel(this);
   mark->setObjectName(QStringLiteral("图片框1"));
-  mark->setGeometry(14, 176, 24, 30);
+  mark->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(24, 24));
+  mark->setGeometry(14, 179, 24, 24);
   auto* brand = new QLabel(QStringLiteral("Korvant"), this);
   brand->setObjectName(QStringLiteral("标签5"));
-  brand->setGeometry(42, 182, 100, 20);
+  brand->setGeometry(44, 182, 100, 20);
+  brand->setStyleSheet(QStringLiteral("color: #808080;"));
   auto* ok = new QPushButton(Tr("确定(&O)"), this);
   ok->setObjectName(QStringLiteral("确认"));
   ok->setGeometry(226, 176, 84, 30);

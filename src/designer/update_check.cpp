@@ -1,0 +1,116 @@
+#include "designer/update_check.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include "designer/about_window.h"
+#include "designer/settings.h"
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
+
+}  // namespace
+
+VersionFetch UpdateCheck_FetchVersionText(const std::string& address, std::string& text, int timeoutMs) {
+  text.clear();
+  if (address.empty()) return VersionFetch::kOff;
+  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+  if (!url.isValid() || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")))
+    return VersionFetch::kFailed;
+  QNetworkAccessManager network;
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setTransferTimeout(timeoutMs);
+  QNetworkReply* reply = network.get(request);
+  QByteArray body;
+  bool tooLarge = false;
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    const QByteArray chunk = reply->read(kVersionFileMaxBytes + 1 - body.size());
+    body += chunk;
+    if (body.size() > kVersionFileMaxBytes) {
+      tooLarge = true;
+      reply->abort();
+    }
+  });
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  // A server that keeps the connection without an answer ends by the transfer
+  // time limit; this timer is only the last guard.
+  QTimer::singleShot(timeoutMs + 1000, &loop, [reply] { reply->abort(); });
+  if (!reply->isFinished()) loop.exec();
+  const QNetworkReply::NetworkError error = reply->error();
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (!tooLarge && error == QNetworkReply::NoError) body += reply->read(kVersionFileMaxBytes + 1 - body.size());
+  reply->deleteLater();
+  if (tooLarge || body.size() > kVersionFileMaxBytes) return VersionFetch::kFailed;
+  switch (error) {
+    case QNetworkReply::NoError: break;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+      return VersionFetch::kUnreachable;
+    default: return VersionFetch::kFailed;
+  }
+  if (status != 200) return VersionFetch::kFailed;
+  text = body.left(10).toStdString();
+  return VersionFetch::kFetched;
+}
+
+double UpdateCheck_VersionOf(const std::string& text) {
+  // Digits, then a point and digits: no sign, no exponent, no "inf" or "nan".
+  std::size_t i = 0;
+  double value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+  if (i == 0) return 0;
+  if (i < text.size() && text[i] == '.') {
+    double scale = 0.1;
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10) value += (text[i] - '0') * scale;
+  }
+  return value;
+}
+
+bool UpdateCheck_IsNewer(const std::string& text) { return UpdateCheck_VersionOf(text) - kProgramVersion > 0.0000001; }
+
+void UpdateCheck_Run(QWidget* owner) {
+  const std::string url = Settings_Get("Update", "url", "");
+  const Text& title = state().appTitle;
+  if (url.empty()) {
+    Ui_MessageBox(Tr("没有设置新版本检查地址（Ksystem.ini 的 [Update] url），检查新版本未开启。"), title,
+                  kMbOk | kMbIconInformation);
+    return;
+  }
+  std::string text;
+  switch (UpdateCheck_FetchVersionText(url, text)) {
+    case VersionFetch::kUnreachable:
+      Ui_MessageBox(Tr("无法连接网络，请检查网络是否正常连接！"), title, kMbOk | kMbIconError);
+      return;
+    case VersionFetch::kFetched:
+      if (UpdateCheck_IsNewer(text)) {
+        NewVersionWindow_Show(owner, text);
+        return;
+      }
+      break;
+    default: break;
+  }
+  Ui_MessageBox(Tr("您使用的已经是最新版本！"), title, kMbOk | kMbIconInformation);
+}
+
+}  // namespace kv
