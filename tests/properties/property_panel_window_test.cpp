@@ -239,7 +239,7 @@ class PropertyPanelTest : public test::WindowTest {
       preview->reject();
     });
     poll.start(10);
-    window_->findChild<QAction*>(QStringLiteral("打印预览"))->trigger();
+    window_->findChild<QAction*>(QStringLiteral("打印预览(&V)"))->trigger();
     poll.stop();
     EXPECT_TRUE(seen);
     if (ink.isEmpty() || dpi <= 0) return {};
