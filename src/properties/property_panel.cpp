@@ -5,6 +5,7 @@
 #include "interaction/point_lists.h"
 #include "model/edit_guard.h"
 #include "interaction/barcode_fit.h"
+#include "properties/barcode_page.h"
 #include "properties/content_pages.h"
 #include "properties/label_page.h"
 #include "properties/property_edit.h"
@@ -29,7 +30,7 @@ const PropertyPageInfo kPages[kPropertyPageCount] = {
     {6, kKindDiamond, "菱形", ShapePage_Show},
     {7, kKindParagraph, "文字", ParagraphPage_Show},
     {8, kKindPicture, "图片", PicturePage_Show},
-    {9, kKindBarcode, "条码", nullptr},
+    {9, kKindBarcode, "条码", BarcodePage_Show},
     {10, kKindDataSource, "数据源", DataSourcePage_Show},
     {11, kKindText, "高级文字", TextPage_Show},
     {12, kKindTable, "表格", nullptr},

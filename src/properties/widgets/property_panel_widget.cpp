@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -28,6 +29,7 @@
 #include "properties/label_page.h"
 #include "properties/property_panel.h"
 #include "properties/shape_pages.h"
+#include "properties/widgets/barcode_page_widget.h"
 #include "properties/widgets/colour_picker.h"
 
 namespace kv {
@@ -358,7 +360,10 @@ void PropertyPanel::BuildPages() {
     b.Picker("图片透明色器", "透明颜色:", nullptr);
     b.Sink("没用8");
   });
-  addPage(9, [](PageBuilder& b) { b.Sink("没用9"); });
+  addPage(9, [this](PageBuilder& b) {
+    b.Row(nullptr, BarcodePage_Build(*this));
+    b.Sink("没用9");
+  });
   addPage(10, [this](PageBuilder& b) {
     const char* texts[] = {"文本/CSV", "Excel表格", "Access", "MySQL", "SQL Server", "EDB",
                            "DBF",      "Oracle",    "SQLite", "DB2",   "自定义"};
@@ -649,6 +654,35 @@ void PropertyPanel::Focus(const char* name) {
 
 void PropertyPanel::FocusCanvas() {
   if (canvas_) canvas_->setFocus();
+}
+
+void PropertyPanel::SetEditRules(const char* name, const EditRules& rules) {
+  auto* e = qobject_cast<QLineEdit*>(Control(name));
+  if (!e) return;
+  e->setProperty("kvDigits", rules.digits);
+  e->setProperty("kvUpper", rules.upper);
+  e->setMaxLength(rules.maxLength > 0 ? rules.maxLength : 32767);
+  const QValidator* old = e->validator();
+  e->setValidator(rules.digits ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), e)
+                               : nullptr);
+  delete old;
+  if (rules.upper && !e->property("kvUpperHooked").toBool()) {
+    e->setProperty("kvUpperHooked", true);
+    // Typed letters turn to upper case where the box asks for it.
+    connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
+      if (!e->property("kvUpper").toBool() || text == text.toUpper()) return;
+      const int at = e->cursorPosition();
+      e->setText(text.toUpper());
+      e->setCursorPosition(at);
+    });
+  }
+}
+
+PropertyForm::EditRules PropertyPanel::GetEditRules(const char* name) const {
+  auto* e = qobject_cast<QLineEdit*>(Control(name));
+  if (!e) return {};
+  return {e->property("kvDigits").toBool(), e->property("kvUpper").toBool(),
+          e->maxLength() >= 32767 ? 0 : e->maxLength()};
 }
 
 }  // namespace kv
