@@ -1,0 +1,247 @@
+// The linear barcode page in the real main window: every symbology chosen on
+// a barcode object, data typed and refused, the size, option and window
+// settings; after each step the record, the design canvas's picture and a
+// decode of the drawn symbol agree, and undo gives the step back.
+#include <gtest/gtest.h>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "designer/document_commands.h"
+#include "designer/page_view.h"
+#include "interaction/services.h"
+#include "model/global_state.h"
+#include "platform/text.h"
+#include "properties/barcode_page.h"
+#include "render/label_redraw.h"
+#include "storage/label_store.h"
+#include "test_support.h"
+#include "undo/undo_history.h"
+#include "window_fixture.h"
+
+namespace kv {
+namespace {
+
+// What a real decoder reads on the design canvas's picture without selection
+// marks; "" when it reads nothing.
+std::string DecodeCanvas() {
+  const QImage& image = Design_Canvases().clean.Image();
+  const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+  ZXing::DecodeHints hints;
+  hints.setFormats(ZXing::BarcodeFormat::LinearCodes);
+  hints.setTryHarder(true);
+  hints.setTryRotate(true);
+  const ZXing::Result r = ZXing::ReadBarcode(
+      ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
+      hints);
+  if (!r.isValid()) return "";
+  const ZXing::ByteArray& bytes = r.bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class BarcodePageTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    LabelObject o;
+    o.caption = LabelEditor::MakeObjectCaption(kKindBarcode);
+    o.body.kind = kKindBarcode;
+    o.body.points = List<LabelPoint>{{2200, 1000}, {4000, 2600}};
+    DefaultsPanel defaults;
+    defaults.ResetDefaults(kKindBarcode);
+    o.body.barcode = state().newObjectDefaults.barcode;
+    o.body.barcode.data = "KV-128";
+    state().labelObjects.Append(o);
+    UndoHistory::SetUndoLimit(400);
+    const std::string path = dir_.File("barcode.kvz");
+    ASSERT_EQ(LabelStore().Save(path), 1);
+    ASSERT_EQ(Document_OpenDropped(path), 1);
+    ASSERT_TRUE(PageView::SetZoom(3.0));  // a 10-mil module is about three pixels
+    canvas_ = W<QWidget>("主画板组件");
+    Select(1);
+    LabelEditor::Redraw();
+  }
+
+  template <typename T>
+  T* W(const char* name) {
+    T* w = window_->findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QLineEdit* Edit(const char* name) { return W<QLineEdit>(name); }
+  QComboBox* Combo(const char* name) { return W<QComboBox>(name); }
+  bool Checked(const char* name) { return W<QAbstractButton>(name)->isChecked(); }
+  int Step() { return state().store.snapshotPosition; }
+  const LabelObject& Object() { return *state().labelObjects.At(1); }
+  const BarcodeSettings& Record() { return Object().body.barcode; }
+  QImage CanvasPicture() { return canvas_->grab().toImage(); }
+  void Undo() { window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger(); }
+
+  void Select(int index) {
+    QComboBox* layers = Combo("图层组合框");
+    const int item = layers->findData(index);
+    ASSERT_GE(item, 0) << index;
+    layers->setCurrentIndex(item);
+    emit layers->activated(item);
+  }
+  void ChooseItem(const char* combo, int item) {
+    QApplication::processEvents();
+    QComboBox* c = Combo(combo);
+    c->setCurrentIndex(item);
+    emit c->activated(item);
+  }
+  void ChooseType(int code) {
+    QComboBox* c = Combo("条码类型组合框");
+    const int item = c->findData(code);
+    ASSERT_GE(item, 0) << code;
+    ChooseItem("条码类型组合框", item);
+  }
+  // Types into a box as the operator does (the box's own rules apply) and presses Enter.
+  void Type(const char* box, const QString& text) {
+    QLineEdit* e = Edit(box);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+  }
+  void Click(const char* button) {
+    QApplication::processEvents();
+    QAbstractButton* b = W<QAbstractButton>(button);
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button;
+    const bool boxed = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, boxed ? QPoint(8, b->height() / 2) : b->rect().center());
+  }
+  // Runs fill on the modal window that the click opens, then presses its OK.
+  void InWindow(const char* button, const char* window, const std::function<void(QDialog&)>& fill) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->objectName(), QString::fromUtf8(window));
+      seen = true;
+      fill(*dialog);
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+      if (dialog->isVisible()) dialog->reject();  // refused: the window stayed open
+    });
+    Click(button);
+    EXPECT_TRUE(seen) << window;
+  }
+
+  QWidget* canvas_ = nullptr;
+  test::ScriptedUi ui_;
+};
+
+struct SymbologyCase {
+  int code;
+  const char* sampleRead;  // what a decoder reads of the sample; "" where no decoder reads the symbology
+  const char* typed;       // valid data as the operator types it
+  const char* stored;      // the data stored from it
+  const char* typedRead;
+  const char* refused;     // data the check refuses ("" none)
+};
+
+// Each symbology chosen, valid data typed, refused data typed, and both
+// steps undone; the record, the canvas and the decoder agree after each.
+TEST_F(BarcodePageTest, EverySymbologyChosenTypedRefusedAndUndone) {
+  const SymbologyCase cases[] = {
+      {24, "6901234567892", "4006381333931", "4006381333931", "4006381333931", "400638133393"},
+      {23, "69012341", "96385074", "96385074", "96385074", "9638507"},
+      {25, "001234567895", "036000291452", "036000291452", "036000291452", "03600029145"},
+      {26, "00123457", "1234565", "1234565", "01234565", "123456"},
+      {28, "", "34", "34", "", "3"},
+      {29, "", "54321", "54321", "", "5432"},
+      {15, "12345678", "korvant-1", "KORVANT-1", "KORVANT-1", ""},
+      {16, "12345678", "Korvant-b", "Korvant-b", "Korvant-b", ""},
+      {17, "12345678", "12345", "012345", "012345", ""},
+      {33, "12345678", "Ab-123", "Ab-123", "Ab-123", ""},
+      {30, "010123456789", "10abc123", "10ABC123", "10ABC123", ""},
+      {31, "010123456789", "10abc123", "10abc123", "10abc123", ""},
+      {32, "0120081123450013", "0195012345678903", "0195012345678903", "0195012345678903", ""},
+      {34, "0101234567890128", "0195012345678903", "0195012345678903", "0195012345678903", ""},
+      {43, "0101234567890128", "0195012345678903", "0195012345678903", "0195012345678903", ""},
+      {22, "12345678", "a40156b", "A40156B", "40156", "1234B"},
+      {13, "12345678", "abc-123", "ABC-123", "ABC-123", ""},
+      {14, "12345678", "kv 14", "KV 14", "KV 14", ""},
+      {18, "1234567", "code93", "CODE93", "CODE93", ""},
+      {19, "1234567", "kv93x", "KV93X", "KV93X", ""},
+      {10, "12345678", "1234567890", "1234567890", "1234567890", ""},
+      {11, "", "987654", "987654", "", ""},
+      {12, "", "987654", "987654", "", ""},
+      {38, "0120081123450013", "0195012345678903", "0195012345678903", "0195012345678903", "019501234567890"},
+      {36, "20081234567808", "1540014128876", "1540014128876", "15400141288763", "154001412887"},
+      {39, "20081234567808", "1540014128876", "1540014128876", "15400141288763", "154001412887"},
+      {40, "0120081123450013", "0195012345678903", "0195012345678903", "0195012345678903", "019501234567890"},
+      {37, "00100123001234567892", "00395123451234567895", "00395123451234567895", "00395123451234567895",
+       "0039512345123456789"},
+      {46, "", "123-45", "123-45", "", "12A45"},
+      {48, "12345678", "log123", "LOG123", "LOG123", ""},
+      {47, "", "Telepen1", "Telepen1", "", ""},
+      {20, "", "13579", "13579", "", ""},
+      {21, "", "123456789", "123456789", "", "1234"},
+      {44, "09612017000001000001", "09612017000001000002", "09612017000001000002", "09612017000001000002",
+       "0961201700000100000"},
+      {35, "2100000144000000918388", "00000144000000918389", "2100000144000000918389", "2100000144000000918389",
+       "0000014400000091838"},
+      {45, "SA12345678511", "987654321", "987654321", "SA98765432111", "98765432"},
+  };
+  ASSERT_EQ(std::size(cases), kLinearSymbologies.size());
+  for (const SymbologyCase& c : cases) {
+    SCOPED_TRACE(c.code);
+    const List<LabelObject> before = state().labelObjects;
+    const std::string readBefore = DecodeCanvas();
+    const QImage pictureBefore = CanvasPicture();
+    const int step = Step();
+    ChooseType(c.code);
+    EXPECT_EQ(Record().symbology, c.code);
+    EXPECT_EQ(Step(), step + 1);
+    EXPECT_EQ(Edit("条码数字编辑框")->text().toStdString(),
+              c.code == 35 ? std::string(c.sampleRead).substr(2) : Record().data);
+    EXPECT_EQ(DecodeCanvas(), c.sampleRead);
+    EXPECT_NE(CanvasPicture(), pictureBefore);
+    const List<LabelObject> chosen = state().labelObjects;
+
+    Type("条码数字编辑框", QString::fromUtf8(c.typed));
+    EXPECT_EQ(Record().data, c.stored);
+    EXPECT_EQ(Step(), step + 2);
+    EXPECT_EQ(DecodeCanvas(), c.typedRead);
+    const List<LabelObject> typed = state().labelObjects;
+
+    if (*c.refused) {
+      const std::size_t messages = ui_.asked().size();
+      Type("条码数字编辑框", QString::fromUtf8(c.refused));
+      EXPECT_EQ(ui_.asked().size(), messages + 1) << "a message says what is wrong";
+      EXPECT_TRUE(state().labelObjects == typed);
+      EXPECT_EQ(Step(), step + 2);
+    }
+
+    Undo();
+    EXPECT_TRUE(state().labelObjects == chosen);
+    EXPECT_EQ(DecodeCanvas(), c.sampleRead);
+    Undo();
+    EXPECT_TRUE(state().labelObjects == before);
+    EXPECT_EQ(DecodeCanvas(), readBefore);
+    Select(1);  // undo leaves no object current
+    // The next symbology starts from this one.
+    ChooseType(c.code);
+    Type("条码数字编辑框", QString::fromUtf8(c.typed));
+  }
+}
+
+}  // namespace
+}  // namespace kv
