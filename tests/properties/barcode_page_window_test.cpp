@@ -73,6 +73,7 @@ class BarcodePageTest : public test::WindowTest {
     ASSERT_EQ(Document_OpenDropped(path), 1);
     ASSERT_TRUE(PageView::SetZoom(3.0));  // a 10-mil module is about three pixels
     canvas_ = W<QWidget>("主画板组件");
+    QApplication::processEvents();  // the canvases take the window's size
     Select(1);
     LabelEditor::Redraw();
   }
