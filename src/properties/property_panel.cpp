@@ -168,6 +168,8 @@ int ApplyTypedSize(PropertyForm& form) {
     TextObject_Layout(index, false, measure);
   } else if (kind == kKindBarcode) {
     BarcodeFit_Compute(o->body.barcode, *o->body.points.At(1), *o->body.points.At(2), true);
+    UpdatingControls updating;
+    BarcodePage_Show(form, *o);  // the fitted module shows on the page
   }
   LoadCurrentBounds(form);
   PropertyEdit_Finish();

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "barcode/render/linear_layout.h"
 #include "designer/document_commands.h"
 #include "designer/page_view.h"
 #include "interaction/services.h"
@@ -38,13 +39,14 @@ namespace {
 
 // What a real decoder reads on the design canvas's picture without selection
 // marks; "" when it reads nothing.
-std::string DecodeCanvas() {
+std::string DecodeCanvas(bool addOn = false) {
   const QImage& image = Design_Canvases().clean.Image();
   const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
   ZXing::DecodeHints hints;
   hints.setFormats(ZXing::BarcodeFormat::LinearCodes);
   hints.setTryHarder(true);
   hints.setTryRotate(true);
+  hints.setEanAddOnSymbol(addOn ? ZXing::EanAddOnSymbol::Require : ZXing::EanAddOnSymbol::Ignore);
   const ZXing::Result r = ZXing::ReadBarcode(
       ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
       hints);
@@ -58,6 +60,7 @@ class BarcodePageTest : public test::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (HasFatalFailure()) return;
+    window_->resize(1300, 800);
     LabelObject o;
     o.caption = LabelEditor::MakeObjectCaption(kKindBarcode);
     o.body.kind = kKindBarcode;
@@ -131,6 +134,7 @@ class BarcodePageTest : public test::WindowTest {
   // Runs fill on the modal window that the click opens, then presses its OK.
   void InWindow(const char* button, const char* window, const std::function<void(QDialog&)>& fill) {
     bool seen = false;
+    QApplication::processEvents();  // before the window's timer is set
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
@@ -140,7 +144,9 @@ class BarcodePageTest : public test::WindowTest {
       QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
       if (dialog->isVisible()) dialog->reject();  // refused: the window stayed open
     });
-    Click(button);
+    QAbstractButton* b = W<QAbstractButton>(button);
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_TRUE(seen) << window;
   }
 
@@ -241,6 +247,138 @@ TEST_F(BarcodePageTest, EverySymbologyChosenTypedRefusedAndUndone) {
     // The next symbology starts from this one.
     ChooseType(c.code);
     Type("条码数字编辑框", QString::fromUtf8(c.typed));
+  }
+}
+
+// The size, option and window settings, each one step on a freshly chosen
+// symbology: the record holds it, the decoder reads the symbol, exactly one
+// undo step was recorded (none for a refused value) and undo restores it.
+TEST_F(BarcodePageTest, SizeOptionAndWindowSettingsAgreeWithTheDecodeAndUndo) {
+  struct Case {
+    const char* what;
+    int code;
+    std::function<void()> prepare;  // steps before the one looked at
+    std::function<void()> act;
+    std::function<bool()> holds;
+    const char* read;
+    bool addOn = false;
+    int steps = 1;
+    bool redrawn = true;  // the canvas's picture changes
+  };
+  const auto& r = [&]() -> const BarcodeSettings& { return Record(); };
+  const auto height = [&] { return Object().body.points.At(2)->y - Object().body.points.At(1)->y; };
+  const auto addOnOn = [&] { Click("条码附加码选择框"); };
+  const auto charsOn = [&] { Click("条码_是否附加字符选择框"); };
+  const auto segmentsOn = [&] { Click("条码_是否分段效果选择框"); };
+  const std::vector<Case> cases = {
+      {"magnification 1.20", 24, nullptr, [&] { ChooseItem("条码缩放组合框", 6); },
+       [&] {
+         return r().options.narrowModule == Barcode_MagnificationModule(6) && r().font.size == 13 &&
+                height() == 3112 && r().options.sizeOptions.magnificationStep == 6;
+       },
+       "6901234567892"},
+      {"module typed on the EAN/UPC tab", 24, nullptr, [&] { Type("条码窄单元值", QStringLiteral("14.288")); },
+       [&] {
+         return r().options.narrowModule == 14.288f && Combo("条码缩放组合框")->currentIndex() == 5 &&
+                r().options.sizeOptions.magnificationStep == 4;
+       },
+       "6901234567892"},
+      {"module typed", 33, nullptr, [&] { Type("条码窄单元值", QStringLiteral("12")); },
+       [&] { return r().options.narrowModule == 12 && Combo("条码比率组合框")->count() == 11; }, "12345678"},
+      {"module typed for a ratio symbology", 10, nullptr, [&] { Type("条码窄单元值", QStringLiteral("12")); },
+       [&] { return r().options.narrowModule == 12 && Combo("条码比率组合框")->count() == 13; }, "12345678"},
+      {"module 0 refused", 13, nullptr, [&] { Type("条码窄单元值", QStringLiteral("0")); },
+       [&] { return r().options.narrowModule == 10 && Edit("条码窄单元值")->text() == QStringLiteral("10"); },
+       "12345678", false, 0},
+      {"module -3 refused", 13, nullptr, [&] { Type("条码窄单元值", QStringLiteral("-3")); },
+       [&] { return r().options.narrowModule == 10 && Edit("条码窄单元值")->text() == QStringLiteral("10"); },
+       "12345678", false, 0},
+      {"module spinner", 13, nullptr, [&] { Click("条码窄单元值_上"); },
+       [&] { return r().options.narrowModule == 11 && Edit("条码窄单元值")->text() == QStringLiteral("11"); },
+       "12345678"},
+      {"ratio 3.00", 13, nullptr, [&] { ChooseItem("条码比率组合框", Combo("条码比率组合框")->count() - 1); },
+       [&] { return r().options.ratio == 3.0f; }, "12345678"},
+      {"check digit", 13, nullptr, [&] { Click("条码自校验选择框"); }, [&] { return r().options.checkDigit; },
+       "12345678-"},
+      {"quiet-zone marks", 24, nullptr, [&] { Click("条码静区标记选择框"); },
+       [&] { return r().options.sizeOptions.quietZoneMarks; }, "6901234567892"},
+      {"truncated bars", 24, nullptr, [&] { Click("条码截断条选择框"); },
+       [&] { return r().options.sizeOptions.truncatedBars; }, "6901234567892"},
+      {"add-on on", 24, nullptr, addOnOn,
+       [&] {
+         return r().options.sizeOptions.addOn && r().data == "690123456789200" &&
+                Edit("条码数字编辑框")->maxLength() == 15;
+       },
+       "6901234567892 00", true},
+      {"add-on of five digits", 24, addOnOn,
+       [&] { InWindow("条码附加码设置按钮", "附加码设置窗口", [](QDialog& d) {
+           d.findChild<QComboBox*>(QStringLiteral("样式组合框"))->setCurrentIndex(1);
+         }); },
+       [&] { return r().options.sizeOptions.addOnLength == 1 && r().data == "690123456789200000"; },
+       "6901234567892 00000", true},
+      {"bearer bar off", 36, nullptr, [&] { Click("条码_显示支承条选择框"); }, [&] { return !r().bearerBar.shown; },
+       "20081234567808"},
+      {"bearer bar window", 36, nullptr,
+       [&] { InWindow("条码_支承条设置按钮", "支承条设置", [](QDialog& d) {
+           EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("组合框2"))->currentText(), QStringLiteral("10 X"));
+           EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("组合框3"))->currentText(), QStringLiteral("3 X"));
+           d.findChild<QComboBox*>(QStringLiteral("组合框1"))->setCurrentIndex(2);
+           d.findChild<QComboBox*>(QStringLiteral("组合框2"))->setCurrentIndex(11);
+         }); },
+       [&] { return r().bearerBar.type == 2 && r().bearerBar.quietZoneWidth == 11 && r().bearerBar.shown; },
+       "20081234567808"},
+      {"added characters on", 33, nullptr, charsOn,
+       [&] { return r().addCharacters && W<QPushButton>("条码_是否附加字符按钮")->isEnabled(); }, "12345678", false, 1,
+       false},
+      {"added characters off", 45, nullptr, [&] { Click("条码_是否附加字符选择框"); },
+       [&] { return !r().addCharacters; }, "123456785"},
+      {"added characters window", 33, charsOn,
+       [&] { InWindow("条码_是否附加字符按钮", "附加字符设置", [](QDialog& d) {
+           d.findChild<QLineEdit*>(QStringLiteral("首部文字框"))->setText(QStringLiteral("KV"));
+           d.findChild<QLineEdit*>(QStringLiteral("尾部文字框"))->setText(QStringLiteral("9"));
+         }); },
+       [&] { return r().prefix == "KV" && r().suffix == "9" && r().data == "12345678"; }, "KV123456789"},
+      {"segmentation on", 33, nullptr, segmentsOn, [&] { return r().segmented; }, "12345678", false, 1, false},
+      {"segmentation window", 33, segmentsOn,
+       [&] { InWindow("条码_是否分段效果按钮", "条码字符分段设置", [](QDialog& d) {
+           d.findChild<QLineEdit*>(QStringLiteral("分段符号编辑框_条码"))->setText(QStringLiteral("-"));
+           d.findChild<QLineEdit*>(QStringLiteral("分段规则编辑框_条码"))->setText(QStringLiteral("4,4"));
+         }); },
+       [&] { return r().groupSeparator == "-" && r().groupRule == "4,4"; }, "12345678"},
+      {"rotation 90", 33, nullptr, [&] { Click("条码90单选框"); }, [&] { return r().rotation == 90; }, "12345678"},
+      {"show text off", 33, nullptr, [&] { Click("条码显示字符选择框"); }, [&] { return !r().showText; }, "12345678"},
+      {"text above", 13, nullptr, [&] { Click("条码字符位于上方"); }, [&] { return r().options.textAbove; },
+       "12345678"},
+      {"character spacing up", 33, nullptr, [&] { Click("条码字符间距_上"); },
+       [&] { return std::fabs(r().characterSpacing - 0.3f) < 1e-6f; }, "12345678"},
+      {"font size", 33, nullptr, [&] { ChooseItem("条码字号组合框", 11); }, [&] { return r().font.size == 12; },
+       "12345678"},
+      {"typed width", 33, nullptr, [&] { Type("属性_总宽框", QStringLiteral("30")); },
+       [&] {
+         return r().options.narrowModule > 10 &&
+                Edit("条码窄单元值")->text().toStdString() == Number_Text(r().options.narrowModule);
+       },
+       "12345678"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChooseType(c.code);
+    if (c.prepare) c.prepare();
+    const List<LabelObject> before = state().labelObjects;
+    const QImage picture = CanvasPicture();
+    const int step = Step();
+    c.act();
+    EXPECT_TRUE(c.holds());
+    EXPECT_EQ(Step(), step + c.steps);
+    EXPECT_EQ(DecodeCanvas(c.addOn), c.read);
+    if (c.steps == 0) {
+      EXPECT_TRUE(state().labelObjects == before);
+      continue;
+    }
+    if (c.redrawn) EXPECT_NE(CanvasPicture(), picture);
+    Undo();
+    EXPECT_TRUE(state().labelObjects == before);
+    Select(1);
   }
 }
 
