@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include "barcode/render/linear_layout.h"
@@ -221,6 +222,8 @@ TEST_F(BarcodePageTest, EverySymbologyChosenTypedRefusedAndUndone) {
               c.code == 35 ? std::string(c.sampleRead).substr(2) : Record().data);
     EXPECT_EQ(DecodeCanvas(), c.sampleRead);
     EXPECT_NE(CanvasPicture(), pictureBefore);
+    if (const char* shots = std::getenv("KV_SHOTS"))  // the window as the operator sees it
+      window_->grab().save(QString::fromUtf8(shots) + QStringLiteral("/barcode-%1.png").arg(c.code));
     const List<LabelObject> chosen = state().labelObjects;
 
     Type("条码数字编辑框", QString::fromUtf8(c.typed));

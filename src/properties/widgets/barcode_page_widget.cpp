@@ -64,6 +64,9 @@ class Rows {
   }
   QComboBox* Combo(const char* name, const char* label) {
     auto* c = Named(new QComboBox, name);
+    // Long items (font families) must not widen the narrow panel.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(6);
     Row(label, c);
     return c;
   }
