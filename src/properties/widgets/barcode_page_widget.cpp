@@ -239,6 +239,7 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   picker("条码颜色器1", "条码颜色:", false);
   picker("条码颜色器2", "背景颜色:", true);
   QCheckBox* showText = b.Check("条码显示字符选择框", "显示字符");
+  showText->setChecked(true);  // new barcodes show their text
   QObject::connect(showText, &QCheckBox::clicked, showText, [p] { BarcodePage_OnShowText(*p); });
   QComboBox* face = b.Combo("条码字体组合框", "字体:");
   QStringList families = QFontDatabase::families();
