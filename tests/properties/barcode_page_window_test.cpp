@@ -385,5 +385,144 @@ TEST_F(BarcodePageTest, SizeOptionAndWindowSettingsAgreeWithTheDecodeAndUndo) {
   }
 }
 
+// A barcode drawn with the tool takes the page's symbology and its reset
+// sample: an ITF-14 gets 13 digits and its check digit (a valid 14-digit
+// symbol) and its bearer bar; an SSCC-18 its text above, grouped.
+TEST_F(BarcodePageTest, NewBarcodesTakeThePageAndItsSample) {
+  struct Case {
+    int code;
+    const char* read;
+    std::function<bool(const BarcodeSettings&)> holds;
+  };
+  const Case cases[] = {
+      {36, "20081234567808",
+       [](const BarcodeSettings& b) {
+         return b.data == "2008123456780" && b.options.checkDigit && b.bearerBar.shown &&
+                b.bearerBar.quietZoneWidth == 9 && b.bearerBar.barWidth == 2;
+       }},
+      {37, "00100123001234567892",
+       [](const BarcodeSettings& b) { return b.options.textAbove && b.segmented && b.groupRule == "4,1,7,9,1"; }},
+      {45, "SA12345678511",
+       [](const BarcodeSettings& b) { return b.addCharacters && b.prefix == "SA" && b.suffix == "11"; }},
+  };
+  state().labelObjects.Remove(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    while (state().labelObjects.Count() > 0) state().labelObjects.Remove(1);
+    state().currentObjectIndex = 0;
+    ChooseType(c.code);  // no object current: the page alone
+    window_->findChild<QAction*>(QStringLiteral("画图工具条_1"))->trigger();
+    const QPoint from(300, 200), to(560, 300);
+    QTest::mouseMove(canvas_, from);
+    QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
+    for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, from + (to - from) * k / 5);
+    QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
+    ASSERT_EQ(state().labelObjects.Count(), 1);
+    EXPECT_EQ(Record().symbology, c.code);
+    EXPECT_TRUE(c.holds(Record()));
+    EXPECT_EQ(DecodeCanvas(), c.read);
+  }
+}
+
+// Data the add-on would make invalid is refused by the same check as typed
+// data; with print-time input a type change stores the length in the same
+// single undo step.
+TEST_F(BarcodePageTest, AddOnDataIsCheckedAndATypeChangeIsOneStep) {
+  ChooseType(24);
+  Edit("条码数字编辑框")->setText(QStringLiteral("123"));  // typed, Enter not pressed
+  const List<LabelObject> before = state().labelObjects;
+  const int step = Step();
+  const std::size_t messages = ui_.asked().size();
+  Click("条码附加码选择框");
+  EXPECT_EQ(ui_.asked().size(), messages + 1);
+  EXPECT_TRUE(state().labelObjects == before);
+  EXPECT_EQ(Step(), step);
+  EXPECT_FALSE(Checked("条码附加码选择框"));
+  EXPECT_EQ(Edit("条码数字编辑框")->text(), QStringLiteral("6901234567892"));
+
+  Click("条码_打印输入单选框");
+  EXPECT_EQ(Record().dataKind, kBarcodePrintInput);
+  EXPECT_EQ(Record().printInput.maxLength, 13);
+  const int typed = Step();
+  ChooseType(23);
+  EXPECT_EQ(Record().printInput.maxLength, 8);
+  EXPECT_EQ(Edit("条码_限制长度文字框")->text(), QStringLiteral("8"));
+  EXPECT_EQ(Step(), typed + 1);
+}
+
+// The data-kind section stores each kind in the record, one undo step each;
+// an EAN/UPC serial counts in decimal only.
+TEST_F(BarcodePageTest, TheDataKindSectionStoresEachKind) {
+  ChooseType(24);
+  Click("条码_流水号单选框");
+  EXPECT_EQ(Record().dataKind, kBarcodeSerial);
+  EXPECT_TRUE(W<QTabWidget>("高级选择夹条码")->isVisible());
+  EXPECT_EQ(W<QTabWidget>("高级选择夹条码")->currentIndex(), 2);
+  int step = Step();
+  const std::size_t messages = ui_.asked().size();
+  ChooseItem("条码_流水样式组合框", 1);
+  EXPECT_EQ(ui_.asked().size(), messages + 1);  // a warning
+  EXPECT_EQ(Combo("条码_流水样式组合框")->currentIndex(), 0);
+  EXPECT_EQ(Record().serial.style, 0);
+  EXPECT_EQ(Step(), step + 1);
+  step = Step();
+  Type("条码_增减量框", QStringLiteral("5"));
+  EXPECT_EQ(Record().serial.step, 5);
+  Click("条码_递减单选框");
+  EXPECT_EQ(Record().serial.direction, 1);
+  Click("条码_阈值选择框");
+  EXPECT_TRUE(Record().serial.thresholdOn);
+  EXPECT_TRUE(Edit("条码阈值框")->isEnabled());
+  EXPECT_GE(Step(), step + 3);
+  Click("条码_打印输入单选框");
+  EXPECT_EQ(Record().dataKind, kBarcodePrintInput);
+  EXPECT_EQ(W<QTabWidget>("高级选择夹条码")->currentIndex(), 1);
+  Click("条码_固定单选框");
+  EXPECT_EQ(Record().dataKind, kBarcodeFixed);
+  EXPECT_FALSE(W<QTabWidget>("高级选择夹条码")->isVisible());
+  // Shown again from the record: the serial settings come back on the section.
+  Click("条码_流水号单选框");
+  Select(1);
+  EXPECT_TRUE(Checked("条码_流水号单选框"));
+  EXPECT_TRUE(Checked("条码_递减单选框"));
+  EXPECT_EQ(Edit("条码_增减量框")->text(), QStringLiteral("5"));
+  EXPECT_EQ(Edit("条码阈值框")->text(), QStringLiteral("2"));
+}
+
+// An EAN-13 read with added characters on: the window fits the data to the
+// thirteen digits, and a prefix and suffix longer than that are refused.
+TEST_F(BarcodePageTest, EanAddedCharactersFitTheDataOrAreRefused) {
+  LabelObject& o = *state().labelObjects.At(1);
+  o.body.barcode.symbology = 24;
+  o.body.barcode.data = "6901234567892";
+  o.body.barcode.addCharacters = true;
+  o.body.barcode.options.narrowModule = Barcode_MagnificationModule(4);
+  o.body.barcode.options.ratio = 2.0f;
+  const std::string path = dir_.File("ean.kvz");
+  ASSERT_EQ(LabelStore().Save(path), 1);
+  ASSERT_EQ(Document_OpenDropped(path), 1);
+  Select(1);
+  EXPECT_TRUE(Checked("条码_是否附加字符选择框"));
+  EXPECT_FALSE(W<QCheckBox>("条码_是否附加字符选择框")->isEnabled());
+  const List<LabelObject> before = state().labelObjects;
+  const int step = Step();
+  const std::size_t messages = ui_.asked().size();
+  InWindow("条码_是否附加字符按钮", "附加字符设置", [](QDialog& d) {
+    d.findChild<QLineEdit*>(QStringLiteral("首部文字框"))->setText(QStringLiteral("1234567890"));
+    d.findChild<QLineEdit*>(QStringLiteral("尾部文字框"))->setText(QStringLiteral("1234"));
+  });
+  EXPECT_EQ(ui_.asked().size(), messages + 1);
+  EXPECT_TRUE(state().labelObjects == before);
+  EXPECT_EQ(Step(), step);
+  InWindow("条码_是否附加字符按钮", "附加字符设置", [](QDialog& d) {
+    d.findChild<QLineEdit*>(QStringLiteral("首部文字框"))->setText(QStringLiteral("69"));
+    d.findChild<QLineEdit*>(QStringLiteral("尾部文字框"))->setText(QString());
+  });
+  EXPECT_EQ(Record().prefix, "69");
+  EXPECT_EQ(Record().data, "01234567892");
+  EXPECT_EQ(Step(), step + 1);
+  EXPECT_EQ(DecodeCanvas(), "6901234567892");
+}
+
 }  // namespace
 }  // namespace kv
