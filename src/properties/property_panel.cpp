@@ -256,6 +256,16 @@ void SizeBox_OnLeave(PropertyForm& form, bool width) {
 }
 
 void SizeBox_OnSpin(PropertyForm& form, bool width, int direction) {
+  // Under the pixel driver the length box of a linear barcode steps its
+  // module by one printer dot instead of the size by 1 mm.
+  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  if (state().printSettings.pixelDriver && o && o->body.kind == kKindBarcode) {
+    const int rotation = o->body.barcode.rotation;
+    if ((rotation == 0 || rotation == 180) == width) {
+      BarcodePage_OnNarrowUnitSpin(form, direction);
+      return;
+    }
+  }
   const char* box = width ? kWidthBox : kHeightBox;
   const double v = Form_Number(form, box) + (direction == 1 ? 1.0 : -1.0);
   {

@@ -524,5 +524,26 @@ TEST_F(BarcodePageTest, EanAddedCharactersFitTheDataOrAreRefused) {
   EXPECT_EQ(DecodeCanvas(), "6901234567892");
 }
 
+// Under the pixel driver the width box's spinner of an upright barcode steps
+// its module by one printer dot; the height box still steps 1 mm.
+TEST_F(BarcodePageTest, PixelDriverSpinnerStepsTheModuleByADot) {
+  state().printSettings.pixelDriver = true;
+  state().printSettings.designResolution = 203;  // a dot is 4.92 mil
+  ChooseType(33);
+  const float module = Record().options.narrowModule;
+  int step = Step();
+  Click("属性_总宽框_上");
+  EXPECT_FLOAT_EQ(Record().options.narrowModule, module + 4.92f);
+  EXPECT_EQ(Edit("条码窄单元值")->text().toStdString(), Number_Text(Record().options.narrowModule));
+  EXPECT_EQ(Step(), step + 1);
+  EXPECT_EQ(DecodeCanvas(), "12345678");
+  const float height = Object().body.points.At(2)->y - Object().body.points.At(1)->y;
+  step = Step();
+  Click("属性_总高框_上");
+  EXPECT_FLOAT_EQ(Object().body.points.At(2)->y - Object().body.points.At(1)->y, height + 100);
+  EXPECT_FLOAT_EQ(Record().options.narrowModule, module + 4.92f);
+  EXPECT_EQ(Step(), step + 1);
+}
+
 }  // namespace
 }  // namespace kv
