@@ -253,6 +253,27 @@ bool IsRatioSymbology(int code) {
 // driver, one mil otherwise.
 float StepPitch() { return state().printSettings.pixelDriver ? PrintRes_DotPitch() : 1.0f; }
 
+// A check box unticked and the settings button it guards disabled.
+void ClearWithButton(PropertyForm& form, const char* box, const char* button) {
+  form.SetChecked(box, false);
+  form.SetEnabled(button, false);
+}
+
+// The groups, text placement and added characters some symbologies always have.
+void SymbologyGroups(BarcodeSettings& s, int code) {
+  const char* rule = code == 35 || code == 44 ? "5,5,5,5" : code == 37 ? "4,1,7,9,1" : code == 45 ? "2,4,4,1" : nullptr;
+  if (!rule) return;
+  s.segmented = true;
+  s.groupSeparator.clear();
+  s.groupRule = rule;
+  if (code == 37) s.options.textAbove = true;
+  if (code == 45) {
+    s.addCharacters = true;
+    s.prefix = "SA";
+    s.suffix = "11";
+  }
+}
+
 // Shows the four option boxes of the type change and the display: reset,
 // then the symbology's row.
 void ConfigureRow(PropertyForm& form, int code, bool typeChange, bool comboPath) {
@@ -273,12 +294,9 @@ void ConfigureRow(PropertyForm& form, int code, bool typeChange, bool comboPath)
   if (typeChange && comboPath) {
     form.SetChecked(kCheck, false);
     form.SetChecked(kAbove, false);
-    form.SetChecked(kSegments, false);
-    form.SetEnabled(kSegmentsButton, false);
-    form.SetChecked(kAddChars, false);
-    form.SetEnabled(kAddCharsButton, false);
-    form.SetChecked(kAddOn, false);
-    form.SetEnabled(kAddOnButton, false);
+    ClearWithButton(form, kSegments, kSegmentsButton);
+    ClearWithButton(form, kAddChars, kAddCharsButton);
+    ClearWithButton(form, kAddOn, kAddOnButton);
     form.SetChecked(kBrackets, false);
     form.SetChecked(kAutoA, false);
     form.SetText(kBarSpace, "0");
@@ -610,23 +628,7 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
     case 35: s.data = form.GetText(kAi) + form.GetText(kData); break;
     default: s.data = form.GetText(kData); break;
   }
-  if (code == 35 || code == 44) {
-    s.segmented = true;
-    s.groupSeparator.clear();
-    s.groupRule = "5,5,5,5";
-  } else if (code == 37) {
-    s.segmented = true;
-    s.groupSeparator.clear();
-    s.groupRule = "4,1,7,9,1";
-    o.textAbove = true;
-  } else if (code == 45) {
-    s.segmented = true;
-    s.groupSeparator.clear();
-    s.groupRule = "2,4,4,1";
-    s.addCharacters = true;
-    s.prefix = "SA";
-    s.suffix = "11";
-  }
+  SymbologyGroups(s, code);
   s.characterSpacing = float(Form_Number(form, kSpacing));
   s.barWidthAdjustment = Form_Whole(form, kBarSpace);
   o.checkDigit = form.IsChecked(kCheck);
@@ -1025,14 +1027,11 @@ void BarcodePage_ResetDefaults(PropertyForm& form) {
   for (const char* r : {n.fixedRadio, n.serialRadio, n.fieldRadio, n.inputRadio}) form.SetChecked(r, r == n.fixedRadio);
   form.SetVisible(n.tabs, false);
   for (int i = 0; i < 4; ++i) form.SetChecked(kAlignments[i], i == 0);
-  form.SetChecked(kSegments, false);
-  form.SetEnabled(kSegmentsButton, false);
-  form.SetChecked(kAddChars, false);
-  form.SetEnabled(kAddCharsButton, false);
+  ClearWithButton(form, kSegments, kSegmentsButton);
+  ClearWithButton(form, kAddChars, kAddCharsButton);
   form.SetEnabled(kBearerButton, true);
   form.SetChecked(kBearer, true);
-  form.SetChecked(kAddOn, false);
-  form.SetEnabled(kAddOnButton, false);
+  ClearWithButton(form, kAddOn, kAddOnButton);
   form.Select(kMagnification, 4);
   form.Select(kRatio, 0);
   if (form.Selection(kType) >= 0) form.SetText(kData, Barcode_SampleData(SelectedCode(form), form.IsChecked(kCheck)));
@@ -1084,34 +1083,8 @@ void BarcodePage_BuildNewObject(PropertyForm& form, BarcodeSettings& s) {
   s.data = form.GetText(kData);
   s.segmented = false;
   s.addCharacters = false;
-  switch (code) {
-    case 35:
-      s.data = form.GetText(kAi) + form.GetText(kData);
-      s.segmented = true;
-      s.groupSeparator.clear();
-      s.groupRule = "5,5,5,5";
-      break;
-    case 44:
-      s.segmented = true;
-      s.groupSeparator.clear();
-      s.groupRule = "5,5,5,5";
-      break;
-    case 37:
-      s.segmented = true;
-      s.groupSeparator.clear();
-      s.groupRule = "4,1,7,9,1";
-      o.textAbove = true;
-      break;
-    case 45:
-      s.segmented = true;
-      s.groupSeparator.clear();
-      s.groupRule = "2,4,4,1";
-      s.addCharacters = true;
-      s.prefix = "SA";
-      s.suffix = "11";
-      break;
-    default: break;
-  }
+  if (code == 35) s.data = form.GetText(kAi) + form.GetText(kData);
+  SymbologyGroups(s, code);
 }
 
 }  // namespace kv

@@ -28,99 +28,44 @@
 #include "properties/barcode_page.h"
 #include "properties/content_pages.h"
 #include "properties/widgets/colour_picker.h"
+#include "properties/widgets/page_builder.h"
 #include "properties/widgets/property_panel_widget.h"
 
 namespace kv {
 
 namespace {
 
-QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
+QString Ui(const char* utf8) { return PageBuilder_Ui(utf8); }
 QString FromGbk(const Text& gbk) { return QString::fromStdString(Text_GbkToUtf8(gbk)); }
 Text ToGbk(const QString& s) { return Text_Utf8ToGbk(s.toStdString()); }
 
-// Rows of labelled controls, each control registered under its name.
-class Rows {
- public:
-  Rows(PropertyPanel& panel, QWidget* host) : panel_(panel), grid_(new QGridLayout(host)) {
-    grid_->setContentsMargins(2, 2, 2, 2);
-    grid_->setVerticalSpacing(3);
-    grid_->setColumnStretch(1, 1);
-  }
-  template <typename W>
-  W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromUtf8(name));
-    panel_.Register(w);
-    return w;
-  }
-  void Row(const char* label, QWidget* control) {
-    if (label) grid_->addWidget(new QLabel(Ui(label)), row_, 0);
-    grid_->addWidget(control, row_, label ? 1 : 0, 1, label ? 1 : 2);
-    ++row_;
-  }
-  QLineEdit* Edit(const char* name, const char* label) {
-    auto* e = Named(new QLineEdit, name);
-    Row(label, e);
-    return e;
-  }
-  QComboBox* Combo(const char* name, const char* label) {
-    auto* c = Named(new QComboBox, name);
-    // Long items (font families) must not widen the narrow panel.
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(6);
-    Row(label, c);
-    return c;
-  }
-  QCheckBox* Check(const char* name, const char* text) {
-    auto* c = Named(new QCheckBox(Ui(text)), name);
-    Row(nullptr, c);
-    return c;
-  }
-  // A check box with its "设置" button on one row.
-  QCheckBox* CheckWithButton(const char* name, const char* text, const char* button, QPushButton** made) {
-    auto* holder = new QWidget;
-    auto* h = new QHBoxLayout(holder);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto* c = Named(new QCheckBox(Ui(text)), name);
-    auto* b = Named(new QPushButton(Ui("设置")), button);
-    b->setEnabled(false);
-    h->addWidget(c);
-    h->addStretch();
-    h->addWidget(b);
-    Row(nullptr, holder);
-    *made = b;
-    return c;
-  }
-  // An edit box with the two buttons of a handled spinner (name_上, name_下).
-  QLineEdit* SpinEdit(const char* name, const char* label, const std::function<void(int)>& spin) {
-    auto* holder = new QWidget;
-    auto* h = new QHBoxLayout(holder);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(1);
-    auto* e = Named(new QLineEdit, name);
-    h->addWidget(e);
-    for (int direction : {1, -1}) {
-      auto* b = new QToolButton;
-      b->setObjectName(QString::fromUtf8(name) + (direction == 1 ? QStringLiteral("_上") : QStringLiteral("_下")));
-      b->setArrowType(direction == 1 ? Qt::UpArrow : Qt::DownArrow);
-      b->setFixedSize(16, 20);
-      b->setFocusPolicy(Qt::NoFocus);
-      QObject::connect(b, &QToolButton::clicked, b, [spin, direction] { spin(direction); });
-      h->addWidget(b);
-    }
-    Row(label, holder);
-    return e;
-  }
-  void End() { grid_->setRowStretch(row_, 1); }
-  QGridLayout* grid() { return grid_; }
+// A combo box whose long items (font families) do not widen the narrow panel.
+QComboBox* NarrowCombo(PageBuilder& b, const char* name, const char* label) {
+  QComboBox* c = b.Combo(name, label);
+  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  c->setMinimumContentsLength(6);
+  return c;
+}
 
- private:
-  PropertyPanel& panel_;
-  QGridLayout* grid_;
-  int row_ = 0;
-};
+// A check box with its "设置" button on one row.
+QCheckBox* CheckWithButton(PageBuilder& b, const char* name, const char* text, const char* button,
+                           QPushButton** made) {
+  auto* holder = new QWidget;
+  auto* h = new QHBoxLayout(holder);
+  h->setContentsMargins(0, 0, 0, 0);
+  auto* c = b.Named(new QCheckBox(Ui(text)), name);
+  auto* push = b.Named(new QPushButton(Ui("设置")), button);
+  push->setEnabled(false);
+  h->addWidget(c);
+  h->addStretch();
+  h->addWidget(push);
+  b.Row(nullptr, holder);
+  *made = push;
+  return c;
+}
 
 // Radio buttons side by side, each running its event.
-QWidget* RadioRow(Rows& rows, std::initializer_list<std::pair<const char*, const char*>> radios,
+QWidget* RadioRow(PageBuilder& rows, std::initializer_list<std::pair<const char*, const char*>> radios,
                   const std::function<void(int)>& clicked) {
   auto* box = new QWidget;
   auto* h = new QHBoxLayout(box);
@@ -143,7 +88,7 @@ QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& sect
   PropertyPanel* p = &panel;
   const DataKindSection* s = &section;
   auto* holder = new QWidget;
-  Rows rows(panel, holder);
+  PageBuilder rows(&panel, holder);
   rows.Row(nullptr, RadioRow(rows, {{n.fixedRadio, "固定条码"}, {n.fieldRadio, "数据库"}}, [p, s](int i) {
              if (i == 0) DataKindSection_OnFixed(*p, *s);
              else DataKindSection_OnField(*p, *s);
@@ -157,9 +102,9 @@ QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& sect
   for (const char* r : {n.fixedRadio, n.fieldRadio, n.serialRadio, n.inputRadio})
     group->addButton(holder->findChild<QRadioButton*>(QString::fromUtf8(r)));
   auto* tabs = rows.Named(new QTabWidget, n.tabs);
-  auto tab = [&](const char* caption, const std::function<void(Rows&)>& build) {
+  auto tab = [&](const char* caption, const std::function<void(PageBuilder&)>& build) {
     auto* w = new QWidget;
-    Rows t(panel, w);
+    PageBuilder t(&panel, w);
     build(t);
     t.End();
     tabs->addTab(w, Ui(caption));
@@ -167,13 +112,13 @@ QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& sect
   auto changed = [p, s](QLineEdit* e, const char* box) {
     QObject::connect(e, &QLineEdit::textChanged, e, [p, s, box] { DataKindSection_OnBoxChanged(*p, *s, box); });
   };
-  tab("数据库", [&](Rows& t) {
-    QComboBox* source = t.Combo(n.sourceCombo, "数据源:");
+  tab("数据库", [&](PageBuilder& t) {
+    QComboBox* source = NarrowCombo(t, n.sourceCombo, "数据源:");
     QObject::connect(source, &QComboBox::activated, source, [p, s] { DataKindSection_OnSourceChosen(*p, *s); });
-    QComboBox* field = t.Combo(n.fieldCombo, "字段:");
+    QComboBox* field = NarrowCombo(t, n.fieldCombo, "字段:");
     QObject::connect(field, &QComboBox::activated, field, [p, s] { DataKindSection_OnFieldChosen(*p, *s); });
   });
-  tab("打印时输入", [&](Rows& t) {
+  tab("打印时输入", [&](PageBuilder& t) {
     QLineEdit* prompt = t.Edit(n.prompt, "提示说明:");
     prompt->setText(Ui("请输入:"));
     changed(prompt, n.prompt);
@@ -182,8 +127,8 @@ QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& sect
     changed(length, n.length);
     t.Row(nullptr, new QLabel(Ui("(0为不限制)")));
   });
-  tab("流水条码", [&](Rows& t) {
-    QComboBox* style = t.Combo(n.style, "样式:");
+  tab("流水条码", [&](PageBuilder& t) {
+    QComboBox* style = NarrowCombo(t, n.style, "样式:");
     for (const char* name : kSerialStyleNames) style->addItem(Ui(name));
     QObject::connect(style, &QComboBox::activated, style, [p, s] { DataKindSection_OnStyleChosen(*p, *s); });
     t.Row(nullptr, RadioRow(t, {{n.up, "递增"}, {n.down, "递减"}},
@@ -206,8 +151,8 @@ QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& sect
 QWidget* BarcodePage_Build(PropertyPanel& panel) {
   PropertyPanel* p = &panel;
   auto* page = new QWidget;
-  Rows b(panel, page);
-  QComboBox* type = b.Combo("条码类型组合框", "条码类型:");
+  PageBuilder b(&panel, page);
+  QComboBox* type = NarrowCombo(b, "条码类型组合框", "条码类型:");
   for (const LinearSymbologyItem& item : kLinearSymbologies) type->addItem(Ui(item.text), item.code);
   QObject::connect(type, &QComboBox::activated, type, [p] { BarcodePage_OnTypeChosen(*p); });
   auto* ai = b.Named(new QGroupBox(Ui("AI值")), "AI值外形框");
@@ -241,12 +186,12 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   QCheckBox* showText = b.Check("条码显示字符选择框", "显示字符");
   showText->setChecked(true);  // new barcodes show their text
   QObject::connect(showText, &QCheckBox::clicked, showText, [p] { BarcodePage_OnShowText(*p); });
-  QComboBox* face = b.Combo("条码字体组合框", "字体:");
+  QComboBox* face = NarrowCombo(b, "条码字体组合框", "字体:");
   QStringList families = QFontDatabase::families();
   if (!families.contains(QStringLiteral("Arial"))) families.prepend(QStringLiteral("Arial"));
   face->addItems(families);
   QObject::connect(face, &QComboBox::activated, face, [p] { BarcodePage_OnFontFace(*p); });
-  QComboBox* size = b.Combo("条码字号组合框", "字号:");
+  QComboBox* size = NarrowCombo(b, "条码字号组合框", "字号:");
   for (const FontSizeItem& item : kFontSizeItems) size->addItem(QString::fromUtf8(item.text), item.points);
   QObject::connect(size, &QComboBox::activated, size, [p] { BarcodePage_OnFontSize(*p); });
   auto* styles = b.Named(new QToolBar, "字型工具条1");
@@ -271,14 +216,14 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   auto* tabs = b.Named(new QTabWidget, "条码选择夹");
   {
     auto* w = new QWidget;
-    Rows t(panel, w);
+    PageBuilder t(&panel, w);
     QPushButton* addOnButton = nullptr;
-    QCheckBox* addOn = t.CheckWithButton("条码附加码选择框", "附加码", "条码附加码设置按钮", &addOnButton);
+    QCheckBox* addOn = CheckWithButton(t, "条码附加码选择框", "附加码", "条码附加码设置按钮", &addOnButton);
     QObject::connect(addOn, &QCheckBox::clicked, addOn, [p] { BarcodePage_OnAddOnClicked(*p); });
     QObject::connect(addOnButton, &QPushButton::clicked, addOnButton, [p] { AddOnWindow_Open(*p); });
     QCheckBox* truncated = t.Check("条码截断条选择框", "截短符号条");
     QObject::connect(truncated, &QCheckBox::clicked, truncated, [p] { BarcodePage_OnTruncatedClicked(*p); });
-    QComboBox* magnification = t.Combo("条码缩放组合框", "缩放:");
+    QComboBox* magnification = NarrowCombo(t, "条码缩放组合框", "缩放:");
     for (const char* item : kMagnificationItems) magnification->addItem(QString::fromUtf8(item));
     QObject::connect(magnification, &QComboBox::activated, magnification, [p] { BarcodePage_OnMagnificationChosen(*p); });
     QCheckBox* quiet = t.Check("条码静区标记选择框", "显示空白区标记");
@@ -289,8 +234,8 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   tabs->addTab(new QWidget, Ui("其它"));
   {
     auto* w = new QWidget;
-    Rows t(panel, w);
-    QComboBox* ratio = t.Combo("条码比率组合框", "宽窄比:");
+    PageBuilder t(&panel, w);
+    QComboBox* ratio = NarrowCombo(t, "条码比率组合框", "宽窄比:");
     for (int i = 0; i <= 10; ++i) ratio->addItem(QString::number(2.0 + i / 10.0, 'f', 2));
     QObject::connect(ratio, &QComboBox::activated, ratio, [p] { BarcodePage_OnRatioChosen(*p); });
     for (const auto& [name, text] : {std::pair{"条码字符位于上方", "字符位于上方"}, std::pair{"条码自校验选择框", "自校验"},
@@ -305,11 +250,11 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   b.Row(nullptr, tabs);
 
   QPushButton* segmentsButton = nullptr;
-  QCheckBox* segments = b.CheckWithButton("条码_是否分段效果选择框", "字符分段", "条码_是否分段效果按钮", &segmentsButton);
+  QCheckBox* segments = CheckWithButton(b, "条码_是否分段效果选择框", "字符分段", "条码_是否分段效果按钮", &segmentsButton);
   QObject::connect(segments, &QCheckBox::clicked, segments, [p] { BarcodePage_OnSegmentationClicked(*p); });
   QObject::connect(segmentsButton, &QPushButton::clicked, segmentsButton, [p] { SegmentationWindow_Open(*p); });
   QPushButton* charsButton = nullptr;
-  QCheckBox* chars = b.CheckWithButton("条码_是否附加字符选择框", "附加字符", "条码_是否附加字符按钮", &charsButton);
+  QCheckBox* chars = CheckWithButton(b, "条码_是否附加字符选择框", "附加字符", "条码_是否附加字符按钮", &charsButton);
   QObject::connect(chars, &QCheckBox::clicked, chars, [p] { BarcodePage_OnAddCharactersClicked(*p); });
   QObject::connect(charsButton, &QPushButton::clicked, charsButton, [p] { AddedCharactersWindow_Open(*p); });
   for (const auto& [name, text] : {std::pair{"条码_不显示字符括号选择框", "不显示字符括号"}, std::pair{"AutoA选择框", "Auto A"}}) {
@@ -319,9 +264,9 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   }
   auto* bearer = b.Named(new QGroupBox, "支承条外形框");
   {
-    Rows g(panel, bearer);
+    PageBuilder g(&panel, bearer);
     QPushButton* bearerButton = nullptr;
-    QCheckBox* shown = g.CheckWithButton("条码_显示支承条选择框", "显示支承条:", "条码_支承条设置按钮", &bearerButton);
+    QCheckBox* shown = CheckWithButton(g, "条码_显示支承条选择框", "显示支承条:", "条码_支承条设置按钮", &bearerButton);
     QObject::connect(shown, &QCheckBox::clicked, shown, [p] { BarcodePage_OnBearerClicked(*p); });
     QObject::connect(bearerButton, &QPushButton::clicked, bearerButton, [p] {
       if (state().currentObjectIndex != 0) BearerWindow_Open(*p);
