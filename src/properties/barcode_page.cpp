@@ -559,6 +559,9 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
       form.SetEnabled(box, false);
     }
     if (!comboPath) {
+      // Given data keeps its add-on digits: the box's limit must not cut them.
+      SetMaxLength(form, std::max<int>(int(data.size()), current ? AddOnLimit(code, current->body.barcode.options.sizeOptions)
+                                                                 : BaseLength(code)));
       form.SetText(kData, data);
       if (int(data.size()) > BaseLength(code)) {
         form.SetChecked(kAddOn, true);
@@ -569,7 +572,8 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
       form.SetChecked(kQuiet, false);
       form.SetText(kData, row->sample);
     }
-    SetMaxLength(form, current ? AddOnLimit(code, current->body.barcode.options.sizeOptions) : BaseLength(code));
+    if (comboPath)
+      SetMaxLength(form, current ? AddOnLimit(code, current->body.barcode.options.sizeOptions) : BaseLength(code));
   } else {
     form.SetText(kData, comboPath ? Text(row ? row->sample : "") : data);
   }

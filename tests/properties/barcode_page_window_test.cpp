@@ -24,6 +24,7 @@
 
 #include "barcode/render/linear_layout.h"
 #include "designer/document_commands.h"
+#include "interaction/coordinates.h"
 #include "designer/page_view.h"
 #include "interaction/services.h"
 #include "model/global_state.h"
@@ -543,6 +544,55 @@ TEST_F(BarcodePageTest, PixelDriverSpinnerStepsTheModuleByADot) {
   EXPECT_FLOAT_EQ(Object().body.points.At(2)->y - Object().body.points.At(1)->y, height + 100);
   EXPECT_FLOAT_EQ(Record().options.narrowModule, module + 4.92f);
   EXPECT_EQ(Step(), step + 1);
+}
+
+// The character input helper opens on the object's data without its check
+// digit, shows the check digit while typing, refuses an entry of the wrong
+// length and hands a finished one to the page as one undo step.
+TEST_F(BarcodePageTest, TheCharacterHelperFinishesTheDataForThePage) {
+  ChooseType(24);
+  int step = Step();
+  std::size_t messages = ui_.asked().size();
+  InWindow("辅助输入按钮", "条码字符辅助输入", [&](QDialog& d) {
+    auto* data = d.findChild<QLineEdit*>(QStringLiteral("条码数字辅助"));
+    EXPECT_EQ(data->text(), QStringLiteral("690123456789"));
+    EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("条码校验码"))->text(), QStringLiteral("2"));
+    data->setFocus();
+    QTest::keyClick(data, Qt::Key_Backspace);  // 11 digits: no check digit, OK refuses
+    EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("条码校验码"))->text().isEmpty());
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(ui_.asked().size(), messages + 1);
+    data->selectAll();
+    QTest::keyClicks(data, QStringLiteral("4006381333a93"));  // the box takes digits only
+    EXPECT_EQ(data->text(), QStringLiteral("400638133393"));
+    EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("条码校验码"))->text(), QStringLiteral("1"));
+  });
+  EXPECT_EQ(Record().data, "4006381333931");
+  EXPECT_EQ(Edit("条码数字编辑框")->text(), QStringLiteral("4006381333931"));
+  EXPECT_EQ(Step(), step + 1);
+  EXPECT_EQ(DecodeCanvas(), "4006381333931");
+
+  // A double click on the barcode opens the helper too.
+  ChooseType(17);
+  step = Step();
+  QApplication::processEvents();
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    opened = dialog->objectName() == QStringLiteral("条码字符辅助输入");
+    dialog->findChild<QLineEdit*>(QStringLiteral("条码数字辅助"))->setText(QStringLiteral("12345"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  const LabelPoint a = *Object().body.points.At(1), b = *Object().body.points.At(2);
+  const LabelPoint middle = LabelEditor::LabelToCanvas({(a.x + b.x) / 2, (a.y + b.y) / 2}, View_Mapping());
+  QTest::mouseDClick(canvas_, Qt::LeftButton, {}, QPoint(int(middle.x * 96 / 2540), int(middle.y * 96 / 2540)));
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(Record().data, "012345");
+  EXPECT_EQ(Step(), step + 1);
+  EXPECT_EQ(DecodeCanvas(), "012345");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QSignalBlocker>
 #include <QRegularExpressionValidator>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include "barcode/render/linear_layout.h"
 #include "model/translation.h"
 #include "platform/text.h"
+#include "properties/barcode_helper.h"
 #include "properties/barcode_page.h"
 #include "properties/content_pages.h"
 #include "properties/widgets/colour_picker.h"
@@ -169,6 +171,9 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   b.Row(nullptr, ai);
   QLineEdit* data = b.Edit("条码数字编辑框", "条码数据:");
   QObject::connect(data, &QLineEdit::returnPressed, data, [p] { BarcodePage_OnDataEnter(*p); });
+  auto* helper = b.Named(new QPushButton(Ui("辅助输入")), "辅助输入按钮");
+  QObject::connect(helper, &QPushButton::clicked, helper, [p] { HelperWindow_Open(*p); });
+  b.Row(nullptr, helper);
   b.Row(nullptr, RadioRow(b, {{"条码0单选框", "0°"}, {"条码90单选框", "90°"}, {"条码180单选框", "180°"}, {"条码270单选框", "270°"}},
                           [p](int i) { BarcodePage_OnRotation(*p, i * 90); }));
   auto picker = [&](const char* name, const char* label, bool background) {
@@ -446,6 +451,98 @@ void SegmentationWindow_Open(PropertyPanel& panel) {
   f->addRow(QString(), new QLabel(Ui("(逗号分割,如: 1,2,3,4)")));
   RunWindow(panel, "条码字符分段设置", body,
             [&] { return SegmentationWindow_Apply(panel, ToGbk(separator->text()), ToGbk(rule->text())); });
+}
+
+void HelperWindow_Open(PropertyPanel& panel) {
+  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  if (!o || o->body.kind != kKindBarcode) return;
+  const BarcodeSettings settings = o->body.barcode;
+  QDialog dialog(panel.window());
+  dialog.setObjectName(QStringLiteral("条码字符辅助输入"));
+  dialog.setWindowTitle(QStringLiteral("条码字符辅助输入"));
+  auto* grid = new QGridLayout(&dialog);
+  auto* type = new QComboBox;
+  type->setObjectName(QStringLiteral("类型组合框辅助"));
+  for (const LinearSymbologyItem& item : kLinearSymbologies) type->addItem(Ui(item.text), item.code);
+  auto* data = new QLineEdit;
+  data->setObjectName(QStringLiteral("条码数字辅助"));
+  auto* check = new QLineEdit;
+  check->setObjectName(QStringLiteral("条码校验码"));
+  check->setReadOnly(true);
+  auto* checkBox = new QCheckBox(Ui("启用校验码"));
+  checkBox->setObjectName(QStringLiteral("启用自校验选择框"));
+  auto* addOn = new QLineEdit;
+  addOn->setObjectName(QStringLiteral("附加条码数字辅助"));
+  addOn->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), addOn));
+  auto* ok = new QPushButton(QString::fromUtf8("完成(&O)"));
+  ok->setObjectName(QStringLiteral("确认"));
+  auto* cancel = new QPushButton(QString::fromUtf8("取消(&C)"));
+  cancel->setObjectName(QStringLiteral("取消"));
+  grid->addWidget(type, 0, 0, 1, 2);
+  grid->addWidget(new QLabel(Ui("字符数字:")), 1, 0);
+  grid->addWidget(data, 1, 1);
+  grid->addWidget(new QLabel(Ui("校验码:")), 2, 0);
+  grid->addWidget(check, 2, 1);
+  grid->addWidget(checkBox, 3, 1);
+  grid->addWidget(new QLabel(Ui("附加码:")), 4, 0);
+  grid->addWidget(addOn, 4, 1);
+  grid->addWidget(ok, 0, 2);
+  grid->addWidget(cancel, 1, 2);
+
+  const Text prefix = settings.addCharacters ? settings.prefix : Text();
+  const Text suffix = settings.addCharacters ? settings.suffix : Text();
+  int code = settings.symbology;
+  auto live = [&] {
+    const Text typed = ToGbk(data->text());
+    check->setText(FromGbk(BarcodeHelper_CheckDigit(code, typed, prefix + typed + suffix, checkBox->isChecked())));
+  };
+  // The rules of a symbology: the boxes emptied, the data box limited, the check box set.
+  auto configure = [&] {
+    code = type->currentData().toInt();
+    const HelperRules r = BarcodeHelper_Rules(code);
+    const QSignalBlocker quiet(data);
+    check->clear();
+    data->clear();
+    addOn->clear();
+    data->setMaxLength(r.data.maxLength > 0 ? r.data.maxLength : 32767);
+    delete data->validator();
+    data->setValidator(r.data.digits ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), data)
+                                     : nullptr);
+    data->setProperty("kvUpper", r.data.upper);
+    checkBox->setChecked(r.checkTicked);
+    checkBox->setEnabled(r.checkEnabled);
+    addOn->setEnabled(false);
+  };
+  QObject::connect(data, &QLineEdit::textEdited, data, [data](const QString& text) {
+    if (data->property("kvUpper").toBool() && text != text.toUpper()) data->setText(text.toUpper());
+  });
+  QObject::connect(data, &QLineEdit::textChanged, &dialog, [&] { live(); });
+  QObject::connect(checkBox, &QCheckBox::clicked, &dialog, [&] { live(); });
+  QObject::connect(type, &QComboBox::activated, &dialog, [&] {
+    configure();
+    data->setFocus();
+  });
+  type->setCurrentIndex(std::max(0, type->findData(settings.symbology)));
+  configure();
+  const HelperEntry entry = BarcodeHelper_Open(settings);
+  if (BarcodeHelper_Rules(code).checkEnabled) checkBox->setChecked(entry.checkDigit);
+  if (entry.addOnLimit > 0) {
+    addOn->setEnabled(true);
+    addOn->setMaxLength(entry.addOnLimit);
+    addOn->setText(FromGbk(entry.addOn));
+  }
+  data->setText(FromGbk(entry.data));
+  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+    HelperEntry done;
+    done.data = ToGbk(data->text());
+    done.addOn = ToGbk(addOn->text());
+    done.addOnLimit = addOn->isEnabled() ? addOn->maxLength() : 0;
+    done.checkDigit = checkBox->isChecked();
+    const int limit = data->maxLength() >= 32767 ? 0 : data->maxLength();
+    if (BarcodeHelper_Ok(panel, code, done, ToGbk(check->text()), limit)) dialog.accept();
+  });
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  dialog.exec();
 }
 
 }  // namespace kv

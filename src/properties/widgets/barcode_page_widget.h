@@ -24,5 +24,7 @@ void AddOnWindow_Open(PropertyPanel& panel);
 void BearerWindow_Open(PropertyPanel& panel);
 void AddedCharactersWindow_Open(PropertyPanel& panel);
 void SegmentationWindow_Open(PropertyPanel& panel);
+// 条码字符辅助输入: the character input helper.
+void HelperWindow_Open(PropertyPanel& panel);
 
 }  // namespace kv
