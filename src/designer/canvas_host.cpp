@@ -25,7 +25,6 @@
 #include "interaction/canvas_router.h"
 #include "model/translation.h"
 #include "platform/text.h"
-#include "properties/widgets/barcode_page_widget.h"
 #include "properties/widgets/property_panel_widget.h"
 
 namespace kv {
@@ -305,11 +304,6 @@ void CanvasHost::OpenObjectEditor(int kind) {
   if (panel_) {
     panel_->ShowPageOf("总选择夹", 0);
     panel_->ShowObjectProperties(kind);
-  }
-  // A linear barcode's editor is the barcode page's character input helper.
-  if (o->body.kind == kKindBarcode && panel_) {
-    HelperWindow_Open(*panel_);
-    return;
   }
   const std::string title = ObjectEditor_WindowTitle(*o);
   if (!title.empty()) CanvasMenus_Commands().OpenObjectEditor(title);
