@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QToolButton>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +32,7 @@
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "properties/barcode_page.h"
+#include "properties/widgets/colour_picker.h"
 #include "render/label_redraw.h"
 #include "storage/label_store.h"
 #include "test_support.h"
@@ -150,6 +153,18 @@ class BarcodePageTest : public test::WindowTest {
     ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button;
     QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_TRUE(seen) << window;
+  }
+
+  // Picks a colour in a picker's colour dialog.
+  void PickColour(const char* picker, Colour colour) {
+    QApplication::processEvents();
+    QTimer::singleShot(0, [colour] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->setCurrentColor(Colour_ToQColor(colour));
+      dialog->accept();
+    });
+    QTest::mouseClick(dynamic_cast<ColourPicker*>(W<QToolButton>(picker)), Qt::LeftButton);
   }
 
   QWidget* canvas_ = nullptr;
@@ -357,6 +372,27 @@ TEST_F(BarcodePageTest, SizeOptionAndWindowSettingsAgreeWithTheDecodeAndUndo) {
        [&] { return std::fabs(r().characterSpacing - 0.3f) < 1e-6f; }, "12345678"},
       {"font size", 33, nullptr, [&] { ChooseItem("条码字号组合框", 11); }, [&] { return r().font.size == 12; },
        "12345678"},
+      {"bar colour", 33, nullptr, [&] { PickColour("条码颜色器1", 0x800000); },
+       [&] { return r().barColour == 0x800000u; }, "12345678"},
+      {"background colour", 33, nullptr, [&] { PickColour("条码颜色器2", 0xC0FFFF); },
+       [&] { return r().backgroundColour == 0xC0FFFFu; }, "12345678"},
+      {"bold", 33, nullptr, [&] { window_->findChild<QAction*>(QStringLiteral("字型工具条1_0"))->trigger(); },
+       [&] { return r().font.bold; }, "12345678"},
+      {"italic", 33, nullptr, [&] { window_->findChild<QAction*>(QStringLiteral("字型工具条1_1"))->trigger(); },
+       [&] { return r().font.italic; }, "12345678"},
+      {"text on the right", 33, nullptr, [&] { Click("条码右对齐"); }, [&] { return r().textAlignment == 2; },
+       "12345678"},
+      {"text spread", 33, nullptr, [&] { Click("条码等宽对齐"); }, [&] { return r().textAlignment == 3; },
+       "12345678"},
+      {"start/stop characters", 13, nullptr, [&] { Click("条码显示起终符选择框"); },
+       [&] { return r().options.startStop; }, "12345678"},
+      {"automatic set A", 33, nullptr, [&] { Click("AutoA选择框"); }, [&] { return r().options.code128PreferA; },
+       "12345678", false, 1, false},
+      {"AI brackets hidden", 34, nullptr, [&] { Click("条码_不显示字符括号选择框"); },
+       [&] { return r().hideAiBrackets; }, "0101234567890128"},
+      {"bar width adjustment", 33, nullptr, [&] { Click("条码条空值_上"); },
+       [&] { return r().barWidthAdjustment == 1 && Edit("条码条空值")->text() == QStringLiteral("1"); }, "12345678",
+       false, 1, false},
       {"typed width", 33, nullptr, [&] { Type("属性_总宽框", QStringLiteral("30")); },
        [&] {
          return r().options.narrowModule > 10 &&
