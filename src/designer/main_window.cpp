@@ -62,6 +62,7 @@
 #include "platform/text.h"
 #include "printjob/page_layout.h"
 #include "properties/widgets/palette_bar.h"
+#include "properties/widgets/barcode_page_widget.h"
 #include "properties/widgets/property_panel_widget.h"
 #include "printjob/widgets/page_decoration_windows.h"
 #include "printjob/widgets/page_range_window.h"
@@ -170,12 +171,16 @@ class EditingMenuCommands : public CanvasMenuCommands {
   void Unlock() override { LayerMenu_On(kLayerUnlock); }
   void Unhide() override { LayerMenu_On(kLayerShow); }
   bool ClipboardHasContent() override { return LabelEditor::ClipboardHasContent() != 0; }
-  // A double click on a data source object opens the window of its kind.
+  // A double click on a data source object opens the window of its kind, on a
+  // linear barcode the barcode page's character input helper.
   void OpenObjectEditor(const std::string&) override {
     const LabelObject* o = Objects_At(state().currentObjectIndex);
     if (o && o->body.kind == kKindDataSource)
       SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o->body.dataSource.kind));
+    else if (o && o->body.kind == kKindBarcode && openBarcodeHelper)
+      openBarcodeHelper();
   }
+  std::function<void()> openBarcodeHelper;
 };
 EditingMenuCommands editingMenuCommands;
 
@@ -209,6 +214,7 @@ MainWindow::~MainWindow() {
   Interaction_SetRecorder(nullptr);
   Interaction_SetPanel(nullptr);
   CanvasMenus_SetCommands(nullptr);
+  editingMenuCommands.openBarcodeHelper = nullptr;
   PrintLaunch_Windows() = PrintLaunchWindows{};
   PrintLaunch_Windows().mergePageHeader = [] { PageHeader_LoadFromFile(); };
   Preview_Hooks() = PreviewHooks{};
@@ -674,6 +680,7 @@ void MainWindow::InstallHooks() {
   state().layerHooks.showObjectProperties = [this](int kind) { properties_->ShowObjectProperties(kind); };
   Interaction_SetPanel(&properties_->Defaults());
   Interaction_SetRecorder(&historyRecorder);
+  editingMenuCommands.openBarcodeHelper = [this] { HelperWindow_Open(*properties_); };
   CanvasMenus_SetCommands(&editingMenuCommands);
   // Undo and redo replace the records: bring the views in line without re-centring.
   LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });

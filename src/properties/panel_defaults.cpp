@@ -1,13 +1,17 @@
 #include "properties/panel_defaults.h"
 
+#include "properties/barcode_page.h"
 #include "properties/shape_pages.h"
 
 namespace kv {
 
-bool PanelDefaults_FromPage(int kind) { return ShapePage_Names(kind) != nullptr || kind == kKindText; }
+bool PanelDefaults_FromPage(int kind) {
+  return ShapePage_Names(kind) != nullptr || kind == kKindText || kind == kKindBarcode;
+}
 
 void PanelDefaults::ResetDefaults(int kind) {
-  if (!PanelDefaults_FromPage(kind)) builtIn_.ResetDefaults(kind);
+  if (kind == kKindBarcode) BarcodePage_ResetDefaults(form_);
+  else if (!PanelDefaults_FromPage(kind)) builtIn_.ResetDefaults(kind);
 }
 
 int PanelDefaults::BuildFromPanel(int kind) {
@@ -32,6 +36,7 @@ int PanelDefaults::BuildFromPanel(int kind) {
       s.curveDraft = style;
       break;
     }
+    case kKindBarcode: BarcodePage_BuildNewObject(form_, d.barcode); break;
     case kKindText:
       builtIn_.ResetDefaults(kKindText);
       d.text.spacing = Form_Whole(form_, "高级字间距框");
@@ -65,6 +70,10 @@ void PanelDefaults::ShowBuiltInDefaults() {
     ShapePage_Show(form_, o);
   }
   form_.SetText("高级字间距框", "0");
+  // The barcode page starts on Code 128 (automatic sets), configured and reset.
+  Form_SelectValue(form_, "条码类型组合框", 33);
+  BarcodePanel_ConfigureForType(form_, Text());
+  BarcodePage_ResetDefaults(form_);
   s.updatingControls = false;
   s.newObjectDefaults = saved;
   s.polygonDraft = polygon;

@@ -45,6 +45,15 @@ class PropertyForm {
   // Keyboard focus: a control, or the design canvas.
   virtual void Focus(const char* name) = 0;
   virtual void FocusCanvas() = 0;
+  // What an edit box lets the operator type: digits (and "-") only, letters
+  // turned to upper case, at most maxLength characters (0: no limit).
+  struct EditRules {
+    bool digits = false;
+    bool upper = false;
+    int maxLength = 0;
+  };
+  virtual void SetEditRules(const char* /*name*/, const EditRules& /*rules*/) {}
+  virtual EditRules GetEditRules(const char* /*name*/) const { return {}; }
 };
 
 // The number a box holds: its leading decimal number (0 when none).

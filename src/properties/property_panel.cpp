@@ -6,6 +6,7 @@
 #include "model/edit_guard.h"
 #include "interaction/barcode_fit.h"
 #include "interaction/text_box.h"
+#include "properties/barcode_page.h"
 #include "properties/content_pages.h"
 #include "properties/label_page.h"
 #include "properties/property_edit.h"
@@ -30,7 +31,7 @@ const PropertyPageInfo kPages[kPropertyPageCount] = {
     {6, kKindDiamond, "菱形", ShapePage_Show},
     {7, kKindParagraph, "文字", ParagraphPage_Show},
     {8, kKindPicture, "图片", PicturePage_Show},
-    {9, kKindBarcode, "条码", nullptr},
+    {9, kKindBarcode, "条码", BarcodePage_Show},
     {10, kKindDataSource, "数据源", DataSourcePage_Show},
     {11, kKindText, "高级文字", TextPage_Show},
     {12, kKindTable, "表格", nullptr},
@@ -170,6 +171,8 @@ int ApplyTypedSize(PropertyForm& form) {
     TextBox_Rebreak();  // the lines follow the new width
   } else if (kind == kKindBarcode) {
     BarcodeFit_Compute(o->body.barcode, *o->body.points.At(1), *o->body.points.At(2), true);
+    UpdatingControls updating;
+    BarcodePage_Show(form, *o);  // the fitted module shows on the page
   }
   LoadCurrentBounds(form);
   PropertyEdit_Finish();
@@ -256,6 +259,16 @@ void SizeBox_OnLeave(PropertyForm& form, bool width) {
 }
 
 void SizeBox_OnSpin(PropertyForm& form, bool width, int direction) {
+  // Under the pixel driver the length box of a linear barcode steps its
+  // module by one printer dot instead of the size by 1 mm.
+  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  if (state().printSettings.pixelDriver && o && o->body.kind == kKindBarcode) {
+    const int rotation = o->body.barcode.rotation;
+    if ((rotation == 0 || rotation == 180) == width) {
+      BarcodePage_OnNarrowUnitSpin(form, direction);
+      return;
+    }
+  }
   const char* box = width ? kWidthBox : kHeightBox;
   const double v = Form_Number(form, box) + (direction == 1 ? 1.0 : -1.0);
   {

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -32,7 +33,9 @@
 #include "properties/picture_page.h"
 #include "properties/shape_pages.h"
 #include "properties/text_page.h"
+#include "properties/widgets/barcode_page_widget.h"
 #include "properties/widgets/colour_picker.h"
+#include "properties/widgets/page_builder.h"
 
 namespace kv {
 
@@ -41,107 +44,6 @@ namespace {
 QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
 QString FromGbk(const Text& gbk) { return QString::fromStdString(Text_GbkToUtf8(gbk)); }
 Text ToGbk(const QString& s) { return Text_Utf8ToGbk(s.toStdString()); }
-
-// Lays out one page: a caption, then rows of a label and a control.
-class PageBuilder {
- public:
-  PageBuilder(PropertyPanel* panel, QWidget* page) : panel_(panel), grid_(new QGridLayout(page)) {
-    grid_->setContentsMargins(6, 6, 6, 6);
-    grid_->setVerticalSpacing(4);
-    grid_->setColumnStretch(1, 1);
-  }
-  PageBuilder(PropertyPanel* panel, QGridLayout* grid) : panel_(panel), grid_(grid) {}
-
-  template <typename W>
-  W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromUtf8(name));
-    panel_->Register(w);
-    return w;
-  }
-  void Row(const char* label, QWidget* control) {
-    if (label) grid_->addWidget(new QLabel(Ui(label)), row_, 0);
-    grid_->addWidget(control, row_, label ? 1 : 0, 1, label ? 1 : 2);
-    ++row_;
-  }
-  QLineEdit* Edit(const char* name, const char* label) {
-    auto* e = Named(new QLineEdit, name);
-    Row(label, e);
-    return e;
-  }
-  // An edit box with the two buttons of a handled spinner (name_上, name_下).
-  QLineEdit* SpinEdit(const char* name, const char* label, const std::function<void(int)>& spin) {
-    auto* holder = new QWidget;
-    auto* h = new QHBoxLayout(holder);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(1);
-    auto* e = Named(new QLineEdit, name);
-    h->addWidget(e);
-    for (int direction : {1, -1}) {
-      auto* b = new QToolButton;
-      b->setObjectName(QString::fromUtf8(name) + (direction == 1 ? QStringLiteral("_上") : QStringLiteral("_下")));
-      b->setArrowType(direction == 1 ? Qt::UpArrow : Qt::DownArrow);
-      b->setFixedSize(16, 20);
-      b->setFocusPolicy(Qt::NoFocus);
-      QObject::connect(b, &QToolButton::clicked, b, [spin, direction] { spin(direction); });
-      h->addWidget(b);
-    }
-    Row(label, holder);
-    return e;
-  }
-  QComboBox* Combo(const char* name, const char* label) {
-    auto* c = Named(new QComboBox, name);
-    // Long items (date samples, font names) do not widen the page beyond the panel.
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(6);
-    Row(label, c);
-    return c;
-  }
-  ColourPicker* Picker(const char* name, const char* label, const std::function<void()>& changed) {
-    auto* p = Named(new ColourPicker, name);
-    p->changed = changed;
-    auto* holder = new QWidget;
-    auto* h = new QHBoxLayout(holder);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(p);
-    h->addStretch();
-    Row(label, holder);
-    return p;
-  }
-  QCheckBox* Check(const char* name, const char* text) {
-    auto* c = Named(new QCheckBox(Ui(text)), name);
-    Row(nullptr, c);
-    return c;
-  }
-  QRadioButton* Radio(const char* name, const char* text) {
-    auto* r = Named(new QRadioButton(Ui(text)), name);
-    Row(nullptr, r);
-    return r;
-  }
-  // A focus sink: takes the focus only to hand it to the design canvas.
-  void Sink(const char* name) {
-    auto* e = Named(new QLineEdit, name);
-    e->setFixedSize(1, 1);
-    e->setFrame(false);
-    e->installEventFilter(panel_);
-    grid_->addWidget(e, row_++, 0);
-  }
-  // The segmentation check box and its group with the separator and rule boxes.
-  void Segments(const char* check, const char* group, const char* separator, const char* rule) {
-    Check(check, "是否分段效果");
-    auto* box = Named(new QGroupBox(Ui("分段设置:")), group);
-    PageBuilder g(panel_, box);
-    g.Edit(separator, "分段符号:");
-    g.Edit(rule, "分段规则:");
-    Row(nullptr, box);
-  }
-  void End() { grid_->setRowStretch(row_, 1); }
-  QGridLayout* grid() { return grid_; }
-
- private:
-  PropertyPanel* panel_;
-  QGridLayout* grid_;
-  int row_ = 0;
-};
 
 void FillPens(QComboBox* c) {
   for (std::size_t i = 0; i < kPenTypeNames.size(); ++i) c->addItem(Ui(kPenTypeNames[i]), int(i) + 1);
@@ -408,7 +310,10 @@ void PropertyPanel::BuildPages() {
     b.Row(nullptr, restore);
     b.Sink("没用8");
   });
-  addPage(9, [](PageBuilder& b) { b.Sink("没用9"); });
+  addPage(9, [this](PageBuilder& b) {
+    b.Row(nullptr, BarcodePage_Build(*this));
+    b.Sink("没用9");
+  });
   addPage(10, [this](PageBuilder& b) {
     const char* texts[] = {"文本/CSV", "Excel表格", "Access", "MySQL", "SQL Server", "EDB",
                            "DBF",      "Oracle",    "SQLite", "DB2",   "自定义"};
@@ -753,6 +658,35 @@ void PropertyPanel::Focus(const char* name) {
 
 void PropertyPanel::FocusCanvas() {
   if (canvas_) canvas_->setFocus();
+}
+
+void PropertyPanel::SetEditRules(const char* name, const EditRules& rules) {
+  auto* e = qobject_cast<QLineEdit*>(Control(name));
+  if (!e) return;
+  e->setProperty("kvDigits", rules.digits);
+  e->setProperty("kvUpper", rules.upper);
+  e->setMaxLength(rules.maxLength > 0 ? rules.maxLength : 32767);
+  const QValidator* old = e->validator();
+  e->setValidator(rules.digits ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), e)
+                               : nullptr);
+  delete old;
+  if (rules.upper && !e->property("kvUpperHooked").toBool()) {
+    e->setProperty("kvUpperHooked", true);
+    // Typed letters turn to upper case where the box asks for it.
+    connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
+      if (!e->property("kvUpper").toBool() || text == text.toUpper()) return;
+      const int at = e->cursorPosition();
+      e->setText(text.toUpper());
+      e->setCursorPosition(at);
+    });
+  }
+}
+
+PropertyForm::EditRules PropertyPanel::GetEditRules(const char* name) const {
+  auto* e = qobject_cast<QLineEdit*>(Control(name));
+  if (!e) return {};
+  return {e->property("kvDigits").toBool(), e->property("kvUpper").toBool(),
+          e->maxLength() >= 32767 ? 0 : e->maxLength()};
 }
 
 }  // namespace kv

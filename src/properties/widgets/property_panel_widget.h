@@ -59,6 +59,8 @@ class PropertyPanel : public QWidget, public PropertyForm {
   void ShowPageOf(const char* name, int page) override;
   void Focus(const char* name) override;
   void FocusCanvas() override;
+  void SetEditRules(const char* name, const EditRules& rules) override;
+  EditRules GetEditRules(const char* name) const override;
 
   // Registers a named control (the page builders do).
   void Register(QObject* control);

@@ -1,0 +1,243 @@
+#include "properties/barcode_data_kind.h"
+
+#include "data/binding/binding_lists.h"
+#include "interaction/services.h"
+#include "model/edit_guard.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/text.h"
+#include "render/label_redraw.h"
+
+namespace kv {
+
+const std::array<const char*, 6> kSerialStyleNames = {
+    "10进制(0～9)", "16进制(0～9,A～F)", "26个字母(A～Z)", "36进制(数字+字母)", "32进制(去除I,L,O,Q的进制)",
+    "32进制(去除I,O,Q,U的进制)"};
+
+const DataKindNames kLinearDataKindNames = {
+    "条码_固定单选框", "条码_数据库单选框", "条码_流水号单选框", "条码_打印输入单选框", "高级选择夹条码",
+    "条码数据源组合框", "条码字段组合框", "条码_提示说明文字框", "条码_限制长度文字框", "条码_流水样式组合框",
+    "条码_递增单选框", "条码_递减单选框", "条码_增减量框", "条码_阈值选择框", "条码阈值框"};
+
+const DataKindNames kTwoDDataKindNames = {
+    "二维_条码_固定单选框", "二维_条码_数据库单选框", "二维_条码_流水号单选框", "二维_条码_打印输入单选框",
+    "二维_高级选择夹2", "二维_条码数据源组合框", "二维_条码字段组合框", "二维_条码_提示说明文字框",
+    "二维_条码_限制长度文字框", "二维_条码_流水样式组合框", "二维_条码_递增单选框", "二维_条码_递减单选框",
+    "二维_条码_增减量框", "二维条码_阈值选择框", "二维条码阈值框"};
+
+namespace {
+
+struct Updating {
+  bool old = state().updatingControls;
+  Updating() { state().updatingControls = true; }
+  ~Updating() { state().updatingControls = old; }
+};
+
+// The current object's fields when the section may change them.
+DataKindFields Target(const DataKindSection& section) {
+  LabelObject* o = Objects_At(state().currentObjectIndex);
+  if (!o || o->body.kind != section.objectKind || !PropertyEdit_Allowed(*o, EditPath::kPage)) return {};
+  return section.fields(*o);
+}
+
+void Redraw() {
+  LabelEditor::Redraw();
+  Interaction_Host().CanvasChanged();
+}
+
+void ShowThreshold(PropertyForm& form, const DataKindNames& n, const SerialSpec& serial) {
+  Updating updating;
+  form.SetChecked(n.thresholdCheck, serial.thresholdOn);
+  form.SetText(n.threshold, Number_Text(serial.threshold > 2 ? serial.threshold : 2));
+  form.SetEnabled(n.threshold, serial.thresholdOn);
+}
+
+// Whether the tab control shows this tab.
+bool Showing(PropertyForm& form, const DataKindNames& n, int tab) {
+  return form.IsVisible(n.tabs) && form.PageOf(n.tabs) == tab;
+}
+
+}  // namespace
+
+void DataKindSection_Show(PropertyForm& form, const DataKindSection& section, std::int32_t dataKind,
+                          const DataLink& link, const SerialSpec& serial, const PrintInputSpec& printInput) {
+  const DataKindNames& n = *section.names;
+  Updating updating;
+  for (const char* radio : {n.fixedRadio, n.fieldRadio, n.serialRadio, n.inputRadio}) form.SetChecked(radio, false);
+  form.SetVisible(n.tabs, false);
+  List<Text> sources;
+  for (const BindingItem& item : DataBind_SourceItems()) sources.Append(item.text);
+  form.SetItems(n.sourceCombo, sources);
+  form.Select(n.sourceCombo, 0);
+  form.SetItems(n.fieldCombo, {});
+  form.SetEnabled(n.fieldCombo, true);
+  switch (dataKind) {
+    case kBarcodeField: {
+      form.SetChecked(n.fieldRadio, true);
+      if (!link.sourceName.empty() && DataBind_FindSource(link.sourceName) >= 1)
+        form.SelectByName(n.sourceCombo, link.sourceName);
+      List<Text> fields;
+      if (DataBind_FieldItems(link.sourceName, fields)) {
+        form.SetItems(n.fieldCombo, fields);
+        form.Select(n.fieldCombo, -1);
+        form.SelectByName(n.fieldCombo, link.fieldName);
+      }
+      form.ShowPageOf(n.tabs, 0);
+      form.SetVisible(n.tabs, true);
+      break;
+    }
+    case kBarcodeSerial:
+      form.SetChecked(n.serialRadio, true);
+      if (serial.style >= 0 && serial.style < form.ItemCount(n.style)) form.Select(n.style, serial.style);
+      ShowThreshold(form, n, serial);
+      form.SetChecked(n.up, serial.direction == 0);
+      form.SetChecked(n.down, serial.direction != 0);
+      form.SetText(n.step, Number_Text(serial.step));
+      form.ShowPageOf(n.tabs, 2);
+      form.SetVisible(n.tabs, true);
+      break;
+    case kBarcodePrintInput:
+      form.SetChecked(n.inputRadio, true);
+      form.SetText(n.prompt, printInput.prompt);
+      form.SetText(n.length, Number_Text(printInput.maxLength));
+      form.ShowPageOf(n.tabs, 1);
+      form.SetVisible(n.tabs, true);
+      break;
+    default:
+      form.SetChecked(n.fixedRadio, true);
+      break;
+  }
+}
+
+void DataKindSection_OnFixed(PropertyForm& form, const DataKindSection& section) {
+  const DataKindNames& n = *section.names;
+  DataKindFields f = Target(section);
+  if (!f || (!form.IsVisible(n.tabs) && *f.dataKind == kBarcodeFixed)) return;
+  form.SetVisible(n.tabs, false);
+  *f.dataKind = kBarcodeFixed;
+  Redraw();
+  LabelStore_RecordSnapshot();
+}
+
+void DataKindSection_OnField(PropertyForm& form, const DataKindSection& section) {
+  const DataKindNames& n = *section.names;
+  DataKindFields f = Target(section);
+  if (!f || Showing(form, n, 0)) return;
+  form.ShowPageOf(n.tabs, 0);
+  form.SetVisible(n.tabs, true);
+  // The binding itself is recorded when a field is chosen.
+  *f.dataKind = kBarcodeField;
+  Redraw();
+}
+
+void DataKindSection_OnSerial(PropertyForm& form, const DataKindSection& section) {
+  const DataKindNames& n = *section.names;
+  DataKindFields f = Target(section);
+  if (!f || Showing(form, n, 2)) return;
+  form.ShowPageOf(n.tabs, 2);
+  form.SetVisible(n.tabs, true);
+  *f.dataKind = kBarcodeSerial;
+  f.serial->style = form.Selection(n.style) < 0 ? 0 : form.Selection(n.style);
+  f.serial->step = Form_Whole(form, n.step);
+  ShowThreshold(form, n, *f.serial);
+  LabelStore_RecordSnapshot();
+  Redraw();
+}
+
+void DataKindSection_OnInput(PropertyForm& form, const DataKindSection& section) {
+  const DataKindNames& n = *section.names;
+  DataKindFields f = Target(section);
+  if (!f || Showing(form, n, 1)) return;
+  if (section.lengthRule) section.lengthRule(form);
+  form.ShowPageOf(n.tabs, 1);
+  form.SetVisible(n.tabs, true);
+  *f.dataKind = kBarcodePrintInput;
+  f.printInput->prompt = form.GetText(n.prompt);
+  f.printInput->maxLength = Form_Whole(form, n.length);
+  LabelStore_RecordSnapshot();
+  Redraw();
+}
+
+void DataKindSection_OnSourceChosen(PropertyForm& form, const DataKindSection& section) {
+  const DataKindNames& n = *section.names;
+  DataKindFields f = Target(section);
+  if (!f) return;
+  const int item = form.Selection(n.sourceCombo);
+  if (item > 0) {
+    List<Text> fields;
+    DataBind_FieldItems(form.GetText(n.sourceCombo), fields);
+    form.SetItems(n.fieldCombo, fields);
+    form.Select(n.fieldCombo, -1);
+    form.SetEnabled(n.fieldCombo, true);
+  } else {
+    form.SetItems(n.fieldCombo, {});
+    form.SetEnabled(n.fieldCombo, true);
+    f.link->sourceName.clear();
+    f.link->fieldName.clear();
+  }
+  LabelStore_RecordSnapshot();
+}
+
+void DataKindSection_OnFieldChosen(PropertyForm& form, const DataKindSection& section) {
+  const DataKindNames& n = *section.names;
+  DataKindFields f = Target(section);
+  const int position = form.Selection(n.fieldCombo);
+  if (!f || position < 0) return;
+  *f.dataKind = kBarcodeField;
+  f.link->sourceName = form.GetText(n.sourceCombo);
+  f.link->fieldName = form.GetText(n.fieldCombo);
+  const int source = DataBind_FindSource(f.link->sourceName);
+  f.link->fieldIndex = source >= 1 ? DataBind_FieldIndex(source, position + 1) : 0;
+  Redraw();
+  LabelStore_RecordSnapshot();
+}
+
+void DataKindSection_OnStyleChosen(PropertyForm& form, const DataKindSection& section) {
+  const DataKindNames& n = *section.names;
+  LabelObject* o = Objects_At(state().currentObjectIndex);
+  DataKindFields f = Target(section);
+  if (!f) return;
+  if (section.decimalOnly && section.decimalOnly(*o)) {
+    if (form.Selection(n.style) != 0) {
+      Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("当前条码类型只能采用10进制(0～9)的样式！")), state().appTitle,
+                    kMbIconWarning);
+    }
+    form.Select(n.style, 0);
+  }
+  f.serial->style = form.Selection(n.style) < 0 ? 0 : form.Selection(n.style);
+  LabelStore_RecordSnapshot();
+}
+
+void DataKindSection_OnDirection(PropertyForm& /*form*/, const DataKindSection& section, int direction) {
+  DataKindFields f = Target(section);
+  if (!f) return;
+  f.serial->direction = direction;
+  LabelStore_RecordSnapshot();
+}
+
+void DataKindSection_OnBoxChanged(PropertyForm& form, const DataKindSection& section, const char* box) {
+  if (state().updatingControls) return;
+  const DataKindNames& n = *section.names;
+  DataKindFields f = Target(section);
+  if (!f) return;
+  const std::string which = box;
+  if (which == n.step) f.serial->step = Form_Whole(form, box);
+  else if (which == n.prompt) f.printInput->prompt = form.GetText(box);
+  else if (which == n.length) f.printInput->maxLength = Form_Whole(form, box);
+  else if (which == n.threshold) f.serial->threshold = Form_Whole(form, box);
+  else return;
+  LabelStore_RecordSnapshot();
+}
+
+void DataKindSection_OnThresholdClicked(PropertyForm& form, const DataKindSection& section) {
+  const DataKindNames& n = *section.names;
+  const bool on = form.IsChecked(n.thresholdCheck);
+  form.SetEnabled(n.threshold, on);
+  DataKindFields f = Target(section);
+  if (!f) return;
+  f.serial->thresholdOn = on;
+  f.serial->threshold = Form_Whole(form, n.threshold);
+  LabelStore_RecordSnapshot();
+}
+
+}  // namespace kv

@@ -1,0 +1,162 @@
+#include "properties/barcode_helper.h"
+
+#include "barcode/render/barcode_engine.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/text.h"
+#include "properties/barcode_page.h"
+
+namespace kv {
+
+namespace {
+
+Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
+
+bool Refuse(const Text& text, std::int32_t icon) {
+  Ui_MessageBox(text, state().appTitle, icon);
+  return false;
+}
+
+Text WithoutBlanks(Text t) {
+  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  return t;
+}
+
+}  // namespace
+
+HelperRules BarcodeHelper_Rules(int code) {
+  HelperRules r;
+  auto digits = [&](int limit) { r.data = {true, false, limit}; };
+  switch (code) {
+    case 24: digits(12); r.checkTicked = true; break;
+    case 23: digits(7); r.checkTicked = true; break;
+    case 25: digits(11); r.checkTicked = true; break;
+    case 26: case 27: digits(6); r.checkTicked = true; break;
+    case 10: case 11: case 12: digits(0); r.checkEnabled = true; break;
+    case 36: case 39: digits(14); r.checkEnabled = true; break;
+    case 28: digits(2); break;
+    case 29: digits(5); break;
+    case 20: case 21: case 32: digits(0); break;
+    case 17: digits(0); r.checkTicked = true; break;
+    case 13: case 14: case 48: r.data.upper = true; r.checkEnabled = true; break;
+    case 15: case 47: r.data.upper = true; r.checkTicked = true; break;
+    case 16: case 46: r.checkTicked = true; break;
+    case 30: case 18: case 19: r.data.upper = true; break;
+    case 35: case 44: case 37: digits(20); break;
+    case 38: case 40: digits(16); break;
+    case 45: r.data.maxLength = 8; r.checkTicked = true; break;
+    default: break;
+  }
+  return r;
+}
+
+HelperEntry BarcodeHelper_Open(const BarcodeSettings& b) {
+  HelperEntry e;
+  e.checkDigit = b.options.checkDigit;
+  const Text& d = b.data;
+  const int code = b.symbology;
+  if (code == 45) {
+    e.data = d.empty() ? d : d.substr(0, d.size() - 1);
+  } else if (code == 35) {
+    e.data = d.size() > 20 ? d.substr(d.size() - 20) : d;
+  } else if (code >= 23 && code <= 27) {
+    const BarcodeSizeOptions& z = b.options.sizeOptions;
+    if (z.addOn) {
+      const std::size_t n = z.addOnLength != 0 ? 5 : 2;
+      e.addOnLimit = int(n);
+      e.addOn = d.size() >= n ? d.substr(d.size() - n) : d;
+      e.data = d.size() > n + 1 ? d.substr(0, d.size() - n - 1) : Text();
+    } else {
+      e.data = d.empty() ? d : d.substr(0, d.size() - 1);
+    }
+  } else {
+    e.data = d;
+  }
+  return e;
+}
+
+Text BarcodeHelper_CheckDigit(int code, const Text& data, const Text& combined, bool ticked) {
+  const BarcodeBase& base = Barcode_Engine();
+  const std::size_t wanted = code == 24 ? 12 : code == 23 ? 7 : code == 25 ? 11 : code == 26 ? 6 : 0;
+  if (wanted != 0) return data.size() == wanted ? std::to_string(base.CheckDigitForType(code, WithoutBlanks(data))) : "";
+  if (code == 27) return combined.size() == 6 ? std::to_string(base.CheckDigitForType(27, WithoutBlanks(combined))) : "";
+  if ((code == 13 || code == 14 || code == 48) && ticked) return base.Code39CheckChar(WithoutBlanks(combined));
+  if ((code == 10 || code == 11 || code == 12 || ((code == 36 || code == 39) && combined.size() == 13)) && ticked) {
+    Text t = WithoutBlanks(combined);
+    if (t.size() % 2 == 0) t = "0" + t;
+    return base.Mod10CheckDigit(t);
+  }
+  if (code == 45 && data.size() == 8) return base.UpuS10CheckDigit(data);
+  return "";
+}
+
+bool BarcodeHelper_Ok(PropertyForm& form, int code, const HelperEntry& entry, const Text& checkText,
+                      int dataLimit) {
+  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const BarcodeSettings* b = o && o->body.kind == kKindBarcode ? &o->body.barcode : nullptr;
+  Text data = entry.data;
+  const Text combined = b && b->addCharacters ? b->prefix + data + b->suffix : data;
+  const std::size_t n = combined.size();
+  auto length = [](const char* list) { return Refuse(Tr("条码长度应该是") + list, kMbIconWarning); };
+  Text page;
+  switch (code) {
+    case 24: case 23: case 25: case 26: case 27:
+      if (checkText.empty()) return Refuse(Tr("输入不正确，请检查长度是否正确！"), kMbIconError);
+      if (int(entry.addOn.size()) < entry.addOnLimit) return Refuse(Tr("附加码长度不对！"), kMbIconError);
+      page = data + checkText + entry.addOn;
+      break;
+    case 45:
+      if (data.size() != 8) return length(" 8");
+      page = data + checkText;
+      break;
+    case 36: case 39:
+      if (n != 13 && n != 14) return length(" 13,14");
+      page = data;
+      break;
+    case 17:
+      if (data.empty()) return Refuse(Tr("您还没有输入条码数字"), kMbIconError);
+      if (n % 2 == 1) data = "0" + data;
+      page = data;
+      break;
+    case 21:
+      if (n != 5 && n != 9 && n != 11) return length(" 5,9,11");
+      page = data;
+      break;
+    case 35: case 44:
+      if (data.size() != 20) return length(" 20");
+      page = data.substr(data.size() - 20);
+      break;
+    case 37:
+      if (n != 20) return length(" 20");
+      page = data;
+      break;
+    case 38: case 40:
+      if (n != 16) return length(" 16");
+      page = data;
+      break;
+    case 22: case 46: {
+      Text box = data;
+      if (!BarcodeData_Check(code, box, b ? b->prefix : Text(), b ? b->suffix : Text(), b && b->addCharacters, 0))
+        return false;
+      page = data;
+      break;
+    }
+    default:
+      if (dataLimit != 0 && int(n) != dataLimit)
+        return Refuse(Tr("条码数目错误！应该是 ") + std::to_string(dataLimit) + Tr(" 个条码数字！"), kMbIconError);
+      if (data.empty()) return Refuse(Tr("您还没有输入条码数字"), kMbIconError);
+      page = data;
+      break;
+  }
+  Form_SelectValue(form, "条码类型组合框", code);
+  form.SetChecked("条码自校验选择框", entry.checkDigit);
+  if (entry.addOn.empty()) {
+    form.SetChecked("条码附加码选择框", false);
+    form.SetEnabled("条码附加码设置按钮", false);
+  }
+  form.SetText("条码数字编辑框", page);
+  BarcodePanel_ConfigureForType(form, page);
+  return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,30 @@
+// The linear barcode page's widgets, the data-kind section both barcode
+// pages host, and the option windows opened from the page (add-on, bearer
+// bar, added characters, segmentation). Every control is registered by name
+// with the panel; the events go to the headless routines of barcode_page.h
+// and barcode_data_kind.h.
+#pragma once
+
+#include <QWidget>
+
+#include "properties/barcode_data_kind.h"
+
+namespace kv {
+
+class PropertyPanel;
+
+// The page's controls below its caption.
+QWidget* BarcodePage_Build(PropertyPanel& panel);
+// The four data-kind radios and the tab control of a section, registered
+// under the section's names; the section must live as long as the panel.
+QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& section);
+
+// The modal option windows over the panel's window, for the current barcode.
+void AddOnWindow_Open(PropertyPanel& panel);
+void BearerWindow_Open(PropertyPanel& panel);
+void AddedCharactersWindow_Open(PropertyPanel& panel);
+void SegmentationWindow_Open(PropertyPanel& panel);
+// 条码字符辅助输入: the character input helper.
+void HelperWindow_Open(PropertyPanel& panel);
+
+}  // namespace kv
