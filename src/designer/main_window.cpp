@@ -46,6 +46,8 @@
 #include "platform/text.h"
 #include "printjob/page_layout.h"
 #include "properties/widgets/palette_bar.h"
+#include "properties/widgets/barcode2d_page_widget.h"
+#include "properties/widgets/option_windows.h"
 #include "properties/widgets/property_panel_widget.h"
 #include "printjob/widgets/page_decoration_windows.h"
 #include "printjob/widgets/page_range_window.h"
@@ -127,12 +129,20 @@ class EditingMenuCommands : public CanvasMenuCommands {
   void Unlock() override { LayerMenu_On(kLayerUnlock); }
   void Unhide() override { LayerMenu_On(kLayerShow); }
   bool ClipboardHasContent() override { return LabelEditor::ClipboardHasContent() != 0; }
-  // A double click on a data source object opens the window of its kind.
-  void OpenObjectEditor(const std::string&) override {
+  void EditAlias() override { LayerAliasWindow_Open(window); }
+  // A double click on a data source object opens the window of its kind; on
+  // a text or a MaxiCode symbol its option window.
+  void OpenObjectEditor(const std::string& title) override {
     const LabelObject* o = Objects_At(state().currentObjectIndex);
     if (o && o->body.kind == kKindDataSource)
       SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o->body.dataSource.kind));
+    else if (title == "字体属性设置")
+      FontWindow_Open(window, panel);
+    else if (title == "MaxiCode属性设置")
+      MaxiCodeWindow_Open(window, panel);
   }
+  QWidget* window = nullptr;
+  PropertyPanel* panel = nullptr;
 };
 EditingMenuCommands editingMenuCommands;
 
@@ -159,6 +169,8 @@ MainWindow::~MainWindow() {
   Interaction_SetRecorder(nullptr);
   Interaction_SetPanel(nullptr);
   CanvasMenus_SetCommands(nullptr);
+  editingMenuCommands.window = nullptr;
+  editingMenuCommands.panel = nullptr;
   PrintLaunch_Windows() = PrintLaunchWindows{};
   PrintLaunch_Windows().mergePageHeader = [] { PageHeader_LoadFromFile(); };
   Preview_Hooks() = PreviewHooks{};
@@ -435,6 +447,12 @@ void MainWindow::BuildMenus() {
       canvas_->update();
     });
   }
+  layer->addSeparator();
+  QAction* alias = layer->addAction(Ui("设置图层别名"));
+  alias->setObjectName(QStringLiteral("设置图层别名"));
+  connect(alias, &QAction::triggered, this, [this] {
+    if (state().currentObjectIndex != 0) LayerAliasWindow_Open(this);
+  });
 
   QMenu* view = menuBar()->addMenu(Ui("查看"));
   item(view, "放大", View_ZoomIn, QKeySequence::ZoomIn);
@@ -470,6 +488,11 @@ void MainWindow::BuildMenus() {
   batch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
   connect(batch, &QAction::triggered, this, [this] { OpenBatchGenerator(); });
   item(tools, "刷新所有连接", SourcePanel_OnRefreshAll);
+  QAction* variables = tools->addAction(Ui("设置接口变量"));
+  variables->setObjectName(QStringLiteral("设置接口变量"));
+  connect(variables, &QAction::triggered, this, [this] {
+    if (state().labelOpen) InterfaceVariablesWindow_Open(this);
+  });
   RebuildRecentMenu();
 }
 
@@ -582,6 +605,8 @@ void MainWindow::InstallHooks() {
   state().layerHooks.showObjectProperties = [this](int kind) { properties_->ShowObjectProperties(kind); };
   Interaction_SetPanel(&properties_->Defaults());
   Interaction_SetRecorder(&historyRecorder);
+  editingMenuCommands.window = this;
+  editingMenuCommands.panel = properties_;
   CanvasMenus_SetCommands(&editingMenuCommands);
   // Undo and redo replace the records: bring the views in line without re-centring.
   LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });

@@ -1,10 +1,13 @@
 #include "properties/panel_defaults.h"
 
+#include "properties/barcode2d_page.h"
 #include "properties/shape_pages.h"
 
 namespace kv {
 
-bool PanelDefaults_FromPage(int kind) { return ShapePage_Names(kind) != nullptr || kind == kKindText; }
+bool PanelDefaults_FromPage(int kind) {
+  return ShapePage_Names(kind) != nullptr || kind == kKindText || kind == kKindBarcode2D;
+}
 
 void PanelDefaults::ResetDefaults(int kind) {
   if (!PanelDefaults_FromPage(kind)) builtIn_.ResetDefaults(kind);
@@ -38,6 +41,7 @@ int PanelDefaults::BuildFromPanel(int kind) {
       d.text.rightToLeft = form_.IsChecked("高级文字_右排列选择框");
       d.text.asPicture = form_.IsChecked("高级文字_图片方式选择框");
       break;
+    case kKindBarcode2D: d.barcode2D = Barcode2DPage_Read(form_, d.barcode2D); break;
     default: break;
   }
   // The scratch canvas's pen and fill follow the record just built.
@@ -65,6 +69,7 @@ void PanelDefaults::ShowBuiltInDefaults() {
     ShapePage_Show(form_, o);
   }
   form_.SetText("高级字间距框", "0");
+  Barcode2DPage_ShowDefaults(form_);
   s.updatingControls = false;
   s.newObjectDefaults = saved;
   s.polygonDraft = polygon;
