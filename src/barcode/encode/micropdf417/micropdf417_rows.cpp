@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstring>
 
 #include "barcode/encode/micropdf417/micropdf417.h"
 #include "barcode/encode/pdf417/pdf417.h"
@@ -21,6 +22,28 @@ const MicroPdf417Start* StartOf(const MicroPdf417Variant& v) {
   return nullptr;
 }
 
+// The run text of each row address pattern, made once (10 modules: at most
+// 10 runs of "1," or "-1,").
+struct AddressRuns {
+  char text[32];
+  std::uint8_t length;
+};
+struct AddressTable {
+  AddressRuns side[52], centre[52];
+  AddressTable() {
+    for (int i = 0; i < 52; ++i) {
+      side[i].length = static_cast<std::uint8_t>(ModuleRow_PutRuns(side[i].text, kSideAddress[i], 10) - side[i].text);
+      centre[i].length =
+          static_cast<std::uint8_t>(ModuleRow_PutRuns(centre[i].text, kCentreAddress[i], 10) - centre[i].text);
+    }
+  }
+};
+
+char* PutAddress(char* out, const AddressRuns& runs) {
+  std::memcpy(out, runs.text, runs.length);
+  return out + runs.length;
+}
+
 }  // namespace
 
 std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int columns, int rows) {
@@ -38,14 +61,15 @@ std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int c
   std::string out(static_cast<std::size_t>(shape->variant.rows) * static_cast<std::size_t>(3 * width + 1), '\0');
   char* at = out.data();
   const int* codeword = shape->codewords.data();
+  static const AddressTable kAddresses;
   for (int r = 0; r < shape->variant.rows; ++r) {
     const int cluster = (start->cluster / 3 + r) % 3;
-    at = ModuleRow_PutRuns(at, kSideAddress[(start->left - 1 + r) % 52], 10);
+    at = PutAddress(at, kAddresses.side[(start->left - 1 + r) % 52]);
     for (int i = 0; i < c; ++i) {
-      if (i == centreAfter) at = ModuleRow_PutRuns(at, kCentreAddress[(start->centre - 1 + r) % 52], 10);
+      if (i == centreAfter) at = PutAddress(at, kAddresses.centre[(start->centre - 1 + r) % 52]);
       at = Pdf417_PutCodewordRuns(at, cluster, *codeword++);
     }
-    at = ModuleRow_PutRuns(at, kSideAddress[(start->right - 1 + r) % 52], 10);
+    at = PutAddress(at, kAddresses.side[(start->right - 1 + r) % 52]);
     at = ModuleRow_PutRuns(at, 1, 1);
     at[-1] = '#';
   }
