@@ -115,10 +115,8 @@ Text MaxiCodeForm_Compose(const MaxiCodeForm& f) {
   lines.push_back(kGs);
   optional(b[kMaxiStreet]);
   lines.push_back(kGs);
-  if (!b[kMaxiCity].empty()) {
-    lines.push_back(b[kMaxiCity]);
-    lines.push_back(kGs);
-  }
+  optional(b[kMaxiCity]);
+  lines.push_back(kGs);
   optional(b[kMaxiState]);
   lines.push_back(kEnd);
   Text text;

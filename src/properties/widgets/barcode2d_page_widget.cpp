@@ -70,7 +70,8 @@ class Rows {
   QCheckBox* Check(const char* name, const char* text) {
     auto* c = Named(new QCheckBox(Ui(text)), name);
     Row(nullptr, c);
-    QObject::connect(c, &QCheckBox::clicked, c, [this, name] { Barcode2DPage_OnOption(panel_, name); });
+    PropertyPanel* panel = &panel_;  // the builder is gone when the box is clicked
+    QObject::connect(c, &QCheckBox::clicked, c, [panel, name] { Barcode2DPage_OnOption(*panel, name); });
     return c;
   }
   // An edit box with the handled spinner buttons name_上 / name_下.
@@ -97,7 +98,8 @@ class Rows {
 
  private:
   void connect(QComboBox* c, const char* name) {
-    QObject::connect(c, &QComboBox::activated, c, [this, name] { Barcode2DPage_OnOption(panel_, name); });
+    PropertyPanel* panel = &panel_;  // the builder is gone when an item is chosen
+    QObject::connect(c, &QComboBox::activated, c, [panel, name] { Barcode2DPage_OnOption(*panel, name); });
   }
   PropertyPanel& panel_;
   QGridLayout* grid_;

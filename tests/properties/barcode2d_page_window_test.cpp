@@ -1,0 +1,371 @@
+// The two-dimensional barcode page in the real main window: the symbology,
+// options and data chosen on the page, drawn on the design canvas and read
+// back from the canvas picture with a real decoder (MicroPDF417 through our
+// row reader); the MaxiCode message window; the page's undo steps.
+#include <gtest/gtest.h>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTransform>
+#include <functional>
+
+#include "barcode/encode/micropdf417/micropdf417.h"
+#include "designer/document_commands.h"
+#include "interaction/coordinates.h"
+#include "interaction/services.h"
+#include "model/global_state.h"
+#include "platform/text.h"
+#include "read_back.h"
+#include "storage/label_store.h"
+#include "symbol_reader.h"
+#include "test_support.h"
+#include "undo/undo_history.h"
+#include "window_fixture.h"
+
+namespace kv {
+namespace {
+
+class Barcode2DPageTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    window_->resize(1700, 1300);
+    QApplication::processEvents();
+    GlobalState& s = state();
+    s.labelPage.width = 220;
+    s.labelPage.height = 220;
+    LabelObject o;
+    o.caption = LabelEditor::MakeObjectCaption(kKindBarcode2D);
+    o.body.kind = kKindBarcode2D;
+    o.body.points = List<LabelPoint>{{800, 800}, {2000, 2000}};
+    DefaultsPanel defaults;
+    defaults.ResetDefaults(kKindBarcode2D);
+    o.body.barcode2D = s.newObjectDefaults.barcode2D;
+    s.labelObjects.Append(o);
+    UndoHistory::SetUndoLimit(100);
+    const std::string path = dir_.File("two-d.kvz");
+    ASSERT_EQ(LabelStore().Save(path), 1);
+    ASSERT_EQ(Document_OpenDropped(path), 1);
+    canvas_ = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
+    ASSERT_NE(canvas_, nullptr);
+    QComboBox* layers = Combo("图层组合框");
+    const int item = layers->findData(1);
+    ASSERT_GE(item, 0);
+    layers->setCurrentIndex(item);
+    emit layers->activated(item);
+    ASSERT_EQ(state().currentObjectIndex, 1);
+    ASSERT_EQ(window_->findChild<QStackedWidget*>(QStringLiteral("选择夹2"))->currentIndex(), 15);
+  }
+
+  template <typename T>
+  T* W(const char* name) {
+    T* w = window_->findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QComboBox* Combo(const char* name) { return W<QComboBox>(name); }
+  void Choose(const char* combo, int item) {
+    QComboBox* c = Combo(combo);
+    ASSERT_LT(item, c->count()) << combo;
+    c->setCurrentIndex(item);
+    emit c->activated(item);
+  }
+  void ChooseText(const char* combo, const char* text) { Choose(combo, Combo(combo)->findText(QString::fromUtf8(text))); }
+  // Types the data as the operator does: the text, then Enter.
+  void TypeData(const QString& text) {
+    auto* box = W<QPlainTextEdit>("二维_条码数字编辑框");
+    box->setFocus();
+    box->setPlainText(text);
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Return);
+  }
+  const Barcode2DSettings& Record() { return state().labelObjects.At(1)->body.barcode2D; }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (const Text& r : Record().moduleRows) rows.push_back(r);
+    return rows;
+  }
+  int Step() { return state().store.snapshotPosition; }
+
+  // The object's box on the design canvas picture, with a quiet zone.
+  QImage SymbolPicture(int margin = 24) {
+    QApplication::processEvents();
+    const QImage whole = canvas_->grab().toImage();
+    const ViewMapping m = View_Mapping();
+    const LabelObject& o = *state().labelObjects.At(1);
+    const LabelPoint a = LabelEditor::LabelToCanvas(*o.body.points.At(1), m),
+                     b = LabelEditor::LabelToCanvas(*o.body.points.At(2), m);
+    const double perPixel = 2540.0 / 96.0;  // hundredths of a millimetre
+    QRect box(QPoint(int(std::min(a.x, b.x) / perPixel), int(std::min(a.y, b.y) / perPixel)),
+              QPoint(int(std::max(a.x, b.x) / perPixel), int(std::max(a.y, b.y) / perPixel)));
+    return whole.copy(box.adjusted(-margin, -margin, margin, margin));
+  }
+  struct Read {
+    std::string text;
+    std::string level;
+  };
+  Read Decode(ZXing::BarcodeFormat format) {
+    QImage image = SymbolPicture().convertToFormat(QImage::Format_Grayscale8);
+    if (format == ZXing::BarcodeFormat::MaxiCode) image = SymbolPicture(2).convertToFormat(QImage::Format_Grayscale8);
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    hints.setTryHarder(true);
+    hints.setIsPure(format == ZXing::BarcodeFormat::MaxiCode);
+    const ZXing::Result r = ZXing::ReadBarcode(
+        ZXing::ImageView(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                         int(image.bytesPerLine())),
+        hints);
+    if (!r.isValid()) {
+      if (const char* dump = std::getenv("KV_DUMP_UNDECODED")) image.save(QString(dump) + ".png");
+      return {"<not decoded>", ""};
+    }
+    return {std::string(r.bytes().begin(), r.bytes().end()), r.ecLevel()};
+  }
+  // Width and height of the module grid of run-length rows.
+  std::pair<int, int> Shape() {
+    const auto grid = test::Grid_FromRuns(Rows());
+    return grid ? std::pair<int, int>(grid->width, grid->height) : std::pair<int, int>(0, 0);
+  }
+
+  QWidget* canvas_ = nullptr;
+};
+
+// The QR mask in the symbol's format information (first copy, beside the
+// top-left finder), and its error correction level bits.
+std::pair<int, int> QrFormat(const test::ModuleGrid& g) {
+  int bits = 0;
+  const auto put = [&](int i, int x, int y) { bits |= g.At(x, y) << i; };
+  for (int i = 0; i <= 5; ++i) put(i, 8, i);
+  put(6, 8, 7);
+  put(7, 8, 8);
+  put(8, 7, 8);
+  for (int i = 9; i < 15; ++i) put(i, 14 - i, 8);
+  bits ^= 0x5412;
+  return {bits >> 10 & 7, bits >> 13 & 3};
+}
+
+TEST_F(Barcode2DPageTest, ChosenOptionsGiveTheChosenShapeAndTheTypedDataReadsBack) {
+  using F = ZXing::BarcodeFormat;
+  struct Case {
+    const char* what;
+    const char* type;  // item text of 二维_条码类型组合框
+    std::function<void()> options;
+    QString data;
+    F format;
+    std::function<void(const Read&)> check;
+  };
+  const QString lot = QStringLiteral("Lot 2026-12-15 line 3, 48 cartons");
+  const std::vector<Case> cases = {
+      {"PDF417 10 rows, 4 columns, level 3", "PDF 417",
+       [&] {
+         Choose("PDF_行组合框", 10 - 2);
+         Choose("PDF_列组合框", 4);
+         Choose("PDF_纠错组合框", 3 + 1);
+       },
+       lot, F::PDF417,
+       [&](const Read& r) {
+         EXPECT_EQ(Shape(), std::make_pair(17 + 17 + 4 * 17 + 17 + 18, 10));
+         EXPECT_EQ(Record().pdf417.level, 3);
+         EXPECT_EQ(r.level, "3");
+       }},
+      {"PDF417 automatic rows, 2 columns, level 5, truncated", "PDF 417",
+       [&] {
+         Choose("PDF_行组合框", 0);
+         Choose("PDF_列组合框", 2);
+         Choose("PDF_纠错组合框", 5 + 1);
+         QTest::mouseClick(W<QCheckBox>("PDF_截短选择框"), Qt::LeftButton, {}, QPoint(8, 8));
+       },
+       lot, F::PDF417,
+       [&](const Read& r) {
+         EXPECT_EQ(Shape().first, 17 + 17 + 2 * 17 + 1);  // start, left indicator, data, closing bar
+         EXPECT_TRUE(Record().pdf417.truncated);
+         EXPECT_EQ(r.level, "5");
+       }},
+      {"QR version 5, level Q, mask 3", "QR Code",
+       [&] {
+         Choose("QR_型号组合框", 5);
+         Choose("QR_纠错组合框", 2);
+         Choose("QR_掩码组合框", 3 + 1);
+       },
+       lot, F::QRCode,
+       [&](const Read& r) {
+         EXPECT_EQ(Shape(), std::make_pair(37, 37));
+         const auto grid = test::Grid_FromRuns(Rows());
+         ASSERT_TRUE(grid);
+         EXPECT_EQ(QrFormat(*grid), std::make_pair(3, 3));  // mask 3, level bits of Q
+         EXPECT_EQ(r.level, "Q");
+       }},
+      {"QR version 2, level H, mask 6", "QR Code",
+       [&] {
+         Choose("QR_型号组合框", 2);
+         Choose("QR_纠错组合框", 3);
+         Choose("QR_掩码组合框", 6 + 1);
+       },
+       QStringLiteral("Korvant 2-D"), F::QRCode,
+       [&](const Read& r) {
+         EXPECT_EQ(Shape(), std::make_pair(25, 25));
+         const auto grid = test::Grid_FromRuns(Rows());
+         ASSERT_TRUE(grid);
+         EXPECT_EQ(QrFormat(*grid), std::make_pair(6, 2));
+         EXPECT_EQ(r.level, "H");
+       }},
+      {"Data Matrix 144x144", "Data Matrix", [&] { ChooseText("DataMatrix_大小", "144×144"); }, lot, F::DataMatrix,
+       [&](const Read&) { EXPECT_EQ(Shape(), std::make_pair(144, 144)); }},
+      {"Data Matrix 16x48", "Data Matrix", [&] { ChooseText("DataMatrix_大小", "16×48"); }, lot, F::DataMatrix,
+       [&](const Read&) { EXPECT_EQ(Shape(), std::make_pair(48, 16)); }},
+      {"Data Matrix 24x24", "Data Matrix", [&] { ChooseText("DataMatrix_大小", "24×24"); }, lot, F::DataMatrix,
+       [&](const Read&) { EXPECT_EQ(Shape(), std::make_pair(24, 24)); }},
+      {"Data Matrix automatic rectangle", "Data Matrix", [&] { Choose("DataMatrix_大小", 0); },
+       QStringLiteral("Korvant"), F::DataMatrix,
+       [&](const Read&) {
+         const auto [w, h] = Shape();
+         EXPECT_GT(w, h);
+       }},
+      // Upper-case text in C40 takes two thirds of the codewords of ASCII.
+      {"Data Matrix ASCII", "Data Matrix",
+       [&] {
+         Choose("DataMatrix_大小", 1);
+         Choose("DataMatrix_字符集", 0);
+       },
+       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX"), F::DataMatrix,
+       [&](const Read&) { EXPECT_EQ(Shape(), std::make_pair(22, 22)); }},
+      {"Data Matrix C40", "Data Matrix", [&] { Choose("DataMatrix_字符集", 1); },
+       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX"), F::DataMatrix,
+       [&](const Read&) { EXPECT_EQ(Shape(), std::make_pair(18, 18)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChooseText("二维_条码类型组合框", c.type);
+    // Large modules read well from the screen picture.
+    auto* module = W<QLineEdit>("二维条码窄单元值");
+    module->setFocus();
+    module->setText(QStringLiteral("40"));
+    QTest::keyClick(module, Qt::Key_Return);
+    c.options();
+    const int step = Step();
+    const bool changed = Record().data != Text_Utf8ToGbk(c.data.toStdString());
+    TypeData(c.data);
+    EXPECT_EQ(Record().data, Text_Utf8ToGbk(c.data.toStdString()));
+    EXPECT_EQ(Step(), step + (changed ? 1 : 0));  // the same data again is no edit
+    const Read r = Decode(c.format);
+    EXPECT_EQ(r.text, c.data.toStdString());
+    c.check(r);
+  }
+}
+
+TEST_F(Barcode2DPageTest, MicroPdf417VariantsHoldTheTypedDataInTheirShape) {
+  struct Case {
+    int columns;
+    int rowsItem;  // item of mPDF_行组合框 after the columns were chosen
+    int rows;      // 0: automatic
+    QString data;
+    int width, height;
+  } cases[] = {
+      {1, 2, 14, QStringLiteral("Mi 4 rows"), 38, 14},
+      {2, 1, 8, QStringLiteral("ABAA"), 55, 8},
+      {3, 0, 0, QStringLiteral("Lot 2026-12-15 line 3, 48 cartons"), 82, 0},
+      {4, 11, 44, QStringLiteral("Korvant"), 99, 44},
+  };
+  ChooseText("二维_条码类型组合框", "MicroPDF 417");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    Choose("mPDF_列组合框", c.columns);
+    EXPECT_EQ(Combo("mPDF_行组合框")->currentIndex(), 0);  // a new column count offers its rows from "Auto"
+    if (c.rowsItem) Choose("mPDF_行组合框", c.rowsItem);
+    TypeData(c.data);
+    EXPECT_EQ(Record().microPdf417.size.columns, c.columns);
+    EXPECT_EQ(Record().microPdf417.size.rows, c.rows);
+    const auto grid = test::Grid_FromRuns(Rows());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->width, c.width);
+    if (c.height) EXPECT_EQ(grid->height, c.height);
+    const std::string text = Text_Utf8ToGbk(c.data.toStdString());
+    const auto shape = MicroPdf417_Build(text, c.columns, c.rows);
+    ASSERT_TRUE(shape);
+    const auto read = test::MicroPdf417_Read(*grid);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, shape->codewords);
+    // The box follows the symbol: its modules across, its rows of two modules down.
+    const LabelObject& o = *state().labelObjects.At(1);
+    const double module = Record().moduleWidth * 2.54;
+    EXPECT_NEAR(o.body.points.At(2)->x - o.body.points.At(1)->x, c.width * module, 1.0);
+    EXPECT_NEAR(o.body.points.At(2)->y - o.body.points.At(1)->y, grid->height * module * Record().microPdf417.rowHeight,
+                1.0);
+  }
+}
+
+// The MaxiCode message window fills its form from the object and composes
+// the message; a typed message of mode 4 is one text without postal data.
+TEST_F(Barcode2DPageTest, MaxiCodeModesTwoThreeAndFourReadBack) {
+  ChooseText("二维_条码类型组合框", "MaxiCode");
+  EXPECT_FALSE(W<QComboBox>("二维码_控制符号组合框")->isEnabled());
+  EXPECT_FLOAT_EQ(Record().moduleWidth, 29.742f);  // the fixed size
+  EXPECT_EQ(Record().maxiCode.postalCode, "450000");
+  EXPECT_EQ(Record().maxiCode.mode, "2");
+  // A larger symbol reads better from the screen: the fixed size is turned off.
+  QTest::mouseClick(W<QCheckBox>("Maxicode固定尺寸选择框"), Qt::LeftButton, {}, QPoint(8, 8));
+  ASSERT_FALSE(Record().maxiCode.fixedSize);
+  auto* module = W<QLineEdit>("二维条码窄单元值");
+  module->setFocus();
+  module->setText(QStringLiteral("60"));
+  QTest::keyClick(module, Qt::Key_Return);
+  ASSERT_FLOAT_EQ(Record().moduleWidth, 60.0f);
+
+  struct Case {
+    int modeItem;
+    const char* postal;
+    const char* country;
+    const char* tracking;
+    std::string decoded;
+  } cases[] = {
+      {0, "152382802", "840", "1Z123",
+       "[)>\x1E" "01\x1D" "96152382802\x1D" "840\x1D" "012\x1D" "1Z123\x1D" "UPSN\x1D" "06X688\x1D" "097\x1D\x1D" "100/2\x1D"
+       "6.5\x1D" "Y\x1D\x1D\x1D\x1E\x04"},
+      {1, "AB12CD", "826", "1Z456",
+       "[)>\x1E" "01\x1D" "96AB12CD\x1D" "826\x1D" "012\x1D" "1Z456\x1D" "UPSN\x1D" "06X688\x1D" "097\x1D\x1D" "100/2\x1D"
+       "6.5\x1D" "Y\x1D\x1D\x1D\x1E\x04"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.postal);
+    const int step = Step();
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* mode = dialog->findChild<QComboBox*>(QStringLiteral("MaxiCode_模式"));
+      mode->setCurrentIndex(c.modeItem);
+      dialog->findChild<QLineEdit*>(QStringLiteral("邮政编码编辑框"))->setText(QString::fromUtf8(c.postal));
+      dialog->findChild<QLineEdit*>(QStringLiteral("国家码编辑框"))->setText(QString::fromUtf8(c.country));
+      dialog->findChild<QLineEdit*>(QStringLiteral("索引号编辑框"))->setText(QString::fromUtf8(c.tracking));
+      dialog->findChild<QLineEdit*>(QStringLiteral("收货街道地址编辑框"))->clear();
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+    });
+    QTest::mouseClick(W<QPushButton>("二维条码_MaxiCode向导按钮"), Qt::LeftButton);
+    EXPECT_EQ(Step(), step + 1);
+    EXPECT_EQ(Record().maxiCode.mode, std::to_string(c.modeItem + 2));
+    EXPECT_EQ(Record().maxiCode.postalCode, c.postal);
+    EXPECT_EQ(W<QPlainTextEdit>("二维_条码数字编辑框")->toPlainText().toStdString(),
+              QString::fromStdString(Text_GbkToUtf8(Record().data)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString());
+    EXPECT_EQ(Decode(ZXing::BarcodeFormat::MaxiCode).text, c.decoded);
+  }
+  // Mode 4: the first line of the typed message sets it.
+  TypeData(QStringLiteral("4\n[)>\\RS01\n\\GS\n96\n450000\n\\GS\n156\n\\GS\n012\n\\GS\nParcel 7 of 9, rack B-4\\RS\\EOT"));
+  EXPECT_EQ(Record().maxiCode.mode, "4");
+  EXPECT_EQ(Decode(ZXing::BarcodeFormat::MaxiCode).text,
+            "[)>\x1E" "01\x1D" "96Parcel 7 of 9, rack B-4\x1E\x04");
+}
+
+}  // namespace
+}  // namespace kv

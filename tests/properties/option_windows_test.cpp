@@ -1,0 +1,2 @@
+// The option windows in the real main window.
+#include <gtest/gtest.h>
