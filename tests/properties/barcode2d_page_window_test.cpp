@@ -9,11 +9,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -24,7 +27,10 @@
 #include "barcode/encode/micropdf417/micropdf417.h"
 #include "designer/document_commands.h"
 #include "interaction/coordinates.h"
+#include "interaction/selection.h"
 #include "interaction/services.h"
+#include "properties/barcode2d_page.h"
+#include "properties/widgets/colour_picker.h"
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "read_back.h"
@@ -138,6 +144,25 @@ class Barcode2DPageTest : public test::WindowTest {
   std::pair<int, int> Shape() {
     const auto grid = test::Grid_FromRuns(Rows());
     return grid ? std::pair<int, int>(grid->width, grid->height) : std::pair<int, int>(0, 0);
+  }
+
+  void Select1() {
+    // Away to the label page and back, as a click on the canvas and the layer list do.
+    LabelEditor::ClearSelection();
+    QComboBox* layers = Combo("图层组合框");
+    const int item = layers->findData(1);
+    layers->setCurrentIndex(item);
+    emit layers->activated(item);
+  }
+  // Picks a colour in the picker's colour dialog.
+  void PickColour(const char* picker, Colour colour) {
+    QTimer::singleShot(0, [colour] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->setCurrentColor(Colour_ToQColor(colour));
+      dialog->accept();
+    });
+    QTest::mouseClick(W<QToolButton>(picker), Qt::LeftButton);
   }
 
   QWidget* canvas_ = nullptr;
@@ -365,6 +390,181 @@ TEST_F(Barcode2DPageTest, MaxiCodeModesTwoThreeAndFourReadBack) {
   EXPECT_EQ(Record().maxiCode.mode, "4");
   EXPECT_EQ(Decode(ZXing::BarcodeFormat::MaxiCode).text,
             "[)>\x1E" "01\x1D" "96Parcel 7 of 9, rack B-4\x1E\x04");
+}
+
+// Each page edit changes the object once and one undo step puts it back.
+TEST_F(Barcode2DPageTest, PageEditsChangeTheObjectOnceAndUndoRestoresIt) {
+  ChooseText("二维_条码类型组合框", "QR Code");
+  const auto box = [&] {
+    const LabelObject& o = *state().labelObjects.At(1);
+    return std::array<float, 4>{o.body.points.At(1)->x, o.body.points.At(1)->y, o.body.points.At(2)->x,
+                                o.body.points.At(2)->y};
+  };
+  const auto click = [&](const char* name) {
+    QApplication::processEvents();
+    QAbstractButton* b = W<QAbstractButton>(name);
+    const bool boxed = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, boxed ? QPoint(8, b->height() / 2) : b->rect().center());
+  };
+  const auto enter = [&](const char* name, const QString& text) {
+    auto* e = W<QLineEdit>(name);
+    e->setFocus();
+    e->setText(text);
+    QTest::keyClick(e, Qt::Key_Return);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;  // an edit of its own before the one tested, or nothing
+    std::function<void()> act;
+    std::function<bool(const std::array<float, 4>& before)> holds;
+    bool edits = true;  // false: nothing is stored and no step recorded
+  };
+  const std::function<void()> none;
+  const std::vector<Case> cases = {
+      {"data", none, [&] { TypeData(QStringLiteral("ABCDE")); }, [&](auto&) { return Record().data == "ABCDE"; }},
+      {"control symbol at the caret", none,
+       [&] {
+         auto* data = W<QPlainTextEdit>("二维_条码数字编辑框");
+         QTextCursor cursor = data->textCursor();
+         cursor.setPosition(3);
+         data->setTextCursor(cursor);
+         Choose("二维码_控制符号组合框", 21);  // DC1
+         click("二维条码_插入控制符号按钮");
+       },
+       [&](auto&) { return Record().data == "ABC<DC1>DE"; }},
+      {"a separator inserts nothing", none,
+       [&] {
+         Combo("二维码_控制符号组合框")->setCurrentIndex(6);
+         click("二维条码_插入控制符号按钮");
+       },
+       [&](auto&) { return Record().data == "ABC<DC1>DE"; }, false},
+      {"0 to 90 degrees turns the box about its centre", none,
+       [&] {
+         click("二维_条码90单选框");
+         EXPECT_FALSE(W<QLineEdit>("属性_总宽框")->isEnabled());
+         EXPECT_TRUE(W<QLineEdit>("属性_总高框")->isEnabled());
+       },
+       [&](const std::array<float, 4>& b) {
+         const std::array<float, 4> a = box();
+         return Record().rotation == 90 && std::fabs((a[2] - a[0]) - (b[3] - b[1])) < 0.5f &&
+                std::fabs((a[0] + a[2]) - (b[0] + b[2])) < 1.0f;
+       }},
+      {"90 to 270 keeps the box", none, [&] { click("二维_条码270单选框"); },
+       [&](const std::array<float, 4>& b) { return Record().rotation == 270 && box() == b; }},
+      {"the module spinner stops at 5 mil", [&] { enter("二维条码窄单元值", QStringLiteral("5.6")); },
+       [&] { click("二维条码窄单元值_下"); },
+       [&](auto&) { return Record().moduleWidth == 5.0f && W<QLineEdit>("二维条码窄单元值")->text() == "5"; }},
+      {"7.6 spun up becomes 8", [&] { enter("二维条码窄单元值", QStringLiteral("7.6")); },
+       [&] { click("二维条码窄单元值_上"); }, [&](auto&) { return Record().moduleWidth == 8.0f; }},
+      {"a module width of 0 keeps the stored one", none, [&] { enter("二维条码窄单元值", QStringLiteral("0")); },
+       [&](auto&) { return Record().moduleWidth == 8.0f && W<QLineEdit>("二维条码窄单元值")->text() == "8"; }, false},
+      {"a module width below the bound is raised to it", none,
+       [&] { enter("二维条码窄单元值", QStringLiteral("0.5")); }, [&](auto&) { return Record().moduleWidth == 5.0f; }},
+      {"the bar width spinner stops at 25",
+       [&] {
+         W<QLineEdit>("二维条码条空值")->setText(QStringLiteral("24"));
+         click("二维条码条空值_上");
+       },
+       [&] {
+         click("二维条码条空值_上");
+         click("二维条码条空值_上");
+       },
+       [&](auto&) { return Record().barWidthAdjustment == 25 && W<QLineEdit>("二维条码条空值")->text() == "25"; },
+       false},
+      {"the bar width spinner steps down", none, [&] { click("二维条码条空值_下"); },
+       [&](auto&) { return Record().barWidthAdjustment == 24; }},
+      // At 270 degrees the rows run down the label: the height is the symbol's length.
+      {"a typed height sets the module width from whole modules", none,
+       [&] { enter("属性_总高框", QStringLiteral("30")); },
+       [&](auto&) {
+         const std::array<float, 4> a = box();
+         const auto grid = test::Grid_FromRuns(Rows());
+         const float expected = float(std::round(3000.0 / grid->width / 2.54 * 1000) / 1000);
+         return Record().moduleWidth == expected && std::fabs((a[3] - a[1]) - grid->width * expected * 2.54f) < 0.5f &&
+                std::fabs((a[2] - a[0]) - (a[3] - a[1])) < 0.5f;
+       }},
+      {"a typed size of 0 is refused", none, [&] { enter("属性_总高框", QStringLiteral("0")); },
+       [&](const std::array<float, 4>& b) { return box() == b; }, false},
+      {"QR version 7 enables enlarging", none,
+       [&] {
+         Choose("QR_型号组合框", 7);
+         EXPECT_TRUE(W<QCheckBox>("QR_自动变大")->isEnabled());
+       },
+       [&](auto&) { return Record().qrCode.version == 7; }},
+      {"a type change puts in the sample data and its options", none,
+       [&] { ChooseText("二维_条码类型组合框", "PDF 417"); },
+       [&](auto&) {
+         return Record().symbology == kSymbologyPdf417 && Record().data == "Korvant" && Record().pdf417.rows == -1 &&
+                Record().dataKind == 0;
+       }},
+      {"the shown type again changes nothing", none, [&] { ChooseText("二维_条码类型组合框", "PDF 417"); },
+       [&](auto&) { return Record().symbology == kSymbologyPdf417; }, false},
+      {"PDF417 rows 3 store 3", none, [&] { Choose("PDF_行组合框", 1); },
+       [&](auto&) { return Record().pdf417.rows == 3; }},
+      {"the same colour again is no edit", none, [&] { PickColour("二维_条码颜色器1", Record().moduleColour); },
+       [&](auto&) { return true; }, false},
+      {"another colour", none, [&] { PickColour("二维_条码颜色器1", 0x800000); },
+       [&](auto&) { return Record().moduleColour == 0x800000; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.prepare) c.prepare();
+    const LabelObject before = *state().labelObjects.At(1);
+    const std::array<float, 4> b = box();
+    const int step = Step();
+    c.act();
+    EXPECT_TRUE(c.holds(b));
+    if (!c.edits) {
+      EXPECT_EQ(Step(), step);
+      continue;
+    }
+    EXPECT_EQ(Step(), step + 1);
+    // Undo puts the record back (the module rows are the symbol's, kept with it).
+    window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger();
+    EXPECT_TRUE(state().labelObjects.At(1)->body == before.body);
+    window_->findChild<QAction*>(QStringLiteral("工具条_重做"))->trigger();
+    EXPECT_TRUE(c.holds(b));
+    // The page follows the object after undo and redo.
+    Select1();
+  }
+}
+
+// Showing an object fills the page by the index maps.
+TEST_F(Barcode2DPageTest, ShowingAnObjectFillsThePageFromItsRecord) {
+  const int step = Step();
+  LabelObject& o = *state().labelObjects.At(1);
+  Barcode2DSettings& b = o.body.barcode2D;
+  b.symbology = kSymbologyPdf417;
+  b.pdf417 = {5, 3, 7, 4, true};
+  b.rotation = 180;
+  Select1();
+  EXPECT_EQ(Combo("二维_条码类型组合框")->currentText(), QStringLiteral("PDF 417"));
+  EXPECT_EQ(Combo("PDF_行组合框")->currentIndex(), 1);
+  EXPECT_EQ(Combo("PDF_列组合框")->currentIndex(), 7);
+  EXPECT_EQ(Combo("PDF_纠错组合框")->currentIndex(), 6);
+  EXPECT_EQ(Combo("PDF_高宽比组合框")->currentIndex(), 3);
+  EXPECT_TRUE(W<QCheckBox>("PDF_截短选择框")->isChecked());
+  EXPECT_TRUE(W<QRadioButton>("二维_条码180单选框")->isChecked());
+  b.symbology = kSymbologyQrCode;
+  b.qrCode = {3, 0, true, -1};
+  Select1();
+  EXPECT_EQ(W<QTabWidget>("二维_高级选择夹1")->currentIndex(), 1);
+  EXPECT_EQ(Combo("QR_纠错组合框")->currentIndex(), 3);
+  EXPECT_FALSE(W<QCheckBox>("QR_自动变大")->isEnabled());  // automatic version
+  EXPECT_EQ(Combo("QR_掩码组合框")->currentIndex(), 0);
+  b.symbology = kSymbologyDataMatrix;
+  b.dataMatrix = {29, 4};
+  Select1();
+  EXPECT_EQ(Combo("DataMatrix_大小")->currentText(), QString::fromUtf8("16×48"));
+  EXPECT_EQ(Combo("DataMatrix_字符集")->currentIndex(), 4);
+  b.symbology = kSymbologyMicroPdf417;
+  b.microPdf417 = {{"", 2, 23}, 3};
+  Select1();
+  EXPECT_EQ(Combo("mPDF_列组合框")->currentIndex(), 2);
+  EXPECT_EQ(Combo("mPDF_行组合框")->currentText(), QStringLiteral("23"));
+  EXPECT_EQ(Combo("mPDF_行组合框")->count(), 8);
+  EXPECT_EQ(Combo("mPDF_高宽比组合框")->currentIndex(), 2);
+  EXPECT_EQ(Step(), step);  // showing records nothing
 }
 
 }  // namespace
