@@ -38,6 +38,7 @@
 #include "symbol_reader.h"
 #include "test_support.h"
 #include "undo/undo_history.h"
+#include "panel_fixture.h"
 #include "window_fixture.h"
 
 namespace kv {
@@ -53,14 +54,7 @@ class Barcode2DPageTest : public test::WindowTest {
     GlobalState& s = state();
     s.labelPage.width = 220;
     s.labelPage.height = 220;
-    LabelObject o;
-    o.caption = LabelEditor::MakeObjectCaption(kKindBarcode2D);
-    o.body.kind = kKindBarcode2D;
-    o.body.points = List<LabelPoint>{{800, 800}, {2000, 2000}};
-    DefaultsPanel defaults;
-    defaults.ResetDefaults(kKindBarcode2D);
-    o.body.barcode2D = s.newObjectDefaults.barcode2D;
-    s.labelObjects.Append(o);
+    s.labelObjects.Append(test::MakeObject(kKindBarcode2D, 800, 800, 2000, 2000));
     UndoHistory::SetUndoLimit(100);
     const std::string path = dir_.File("two-d.kvz");
     ASSERT_EQ(LabelStore().Save(path), 1);
