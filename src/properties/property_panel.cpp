@@ -265,6 +265,12 @@ void SizeBox_OnLeave(PropertyForm& form, bool width) {
 }
 
 void SizeBox_OnSpin(PropertyForm& form, bool width, int direction) {
+  // Under the pixel driver a 2-D barcode steps its module width by a dot.
+  const LabelObject* current = Objects_At(state().currentObjectIndex);
+  if (current && current->body.kind == kKindBarcode2D && state().printSettings.pixelDriver) {
+    Barcode2DPage_OnModuleSpin(form, direction);
+    return;
+  }
   const char* box = width ? kWidthBox : kHeightBox;
   const double v = Form_Number(form, box) + (direction == 1 ? 1.0 : -1.0);
   {

@@ -310,7 +310,9 @@ TEST_F(Barcode2DPageTest, MicroPdf417VariantsHoldTheTypedDataInTheirShape) {
     const auto grid = test::Grid_FromRuns(Rows());
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->width, c.width);
-    if (c.height) EXPECT_EQ(grid->height, c.height);
+    if (c.height) {
+      EXPECT_EQ(grid->height, c.height);
+    }
     const std::string text = Text_Utf8ToGbk(c.data.toStdString());
     const auto shape = MicroPdf417_Build(text, c.columns, c.rows);
     ASSERT_TRUE(shape);
@@ -559,6 +561,25 @@ TEST_F(Barcode2DPageTest, ShowingAnObjectFillsThePageFromItsRecord) {
   EXPECT_EQ(Combo("mPDF_行组合框")->count(), 8);
   EXPECT_EQ(Combo("mPDF_高宽比组合框")->currentIndex(), 2);
   EXPECT_EQ(Step(), step);  // showing records nothing
+}
+
+// Under the pixel driver module widths are whole printer dots: the size
+// boxes' spinners step the module by one dot, a typed width is snapped.
+TEST_F(Barcode2DPageTest, UnderThePixelDriverModuleWidthsAreWholeDots) {
+  ChooseText("二维_条码类型组合框", "QR Code");
+  state().printSettings.pixelDriver = true;
+  state().printSettings.designResolution = 300;  // 12 dots a millimetre: 3.28 mil a dot
+  auto* module = W<QLineEdit>("二维条码窄单元值");
+  module->setFocus();
+  module->setText(QStringLiteral("20"));
+  QTest::keyClick(module, Qt::Key_Return);
+  EXPECT_EQ(module->text(), QStringLiteral("19.68"));  // six dots
+  EXPECT_FLOAT_EQ(Record().moduleWidth, 19.68f);
+  const int step = Step();
+  QApplication::processEvents();
+  QTest::mouseClick(W<QToolButton>("属性_总宽框_上"), Qt::LeftButton);
+  EXPECT_FLOAT_EQ(Record().moduleWidth, 22.96f);  // seven dots
+  EXPECT_EQ(Step(), step + 1);
 }
 
 }  // namespace
