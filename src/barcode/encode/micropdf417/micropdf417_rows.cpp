@@ -24,8 +24,8 @@ const MicroPdf417Start* StartOf(const MicroPdf417Variant& v) {
 
 // The run text of each row address pattern, made once (10 modules: at most
 // 10 runs of "1," or "-1,").
-struct AddressRuns {
-  char text[32];
+struct alignas(32) AddressRuns {
+  char text[kPdf417RunsRoom];
   std::uint8_t length;
 };
 struct AddressTable {
@@ -39,8 +39,9 @@ struct AddressTable {
   }
 };
 
+// Copied whole as the codewords' runs are (the rows leave the room).
 char* PutAddress(char* out, const AddressRuns& runs) {
-  std::memcpy(out, runs.text, runs.length);
+  std::memcpy(out, runs.text, sizeof runs.text);
   return out + runs.length;
 }
 
@@ -58,7 +59,8 @@ std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int c
   // Every piece starts with a bar and ends with a space (row address
   // patterns and codewords alike), so the runs of a row are those of its
   // pieces one after the other: at most 3 characters a module.
-  std::string out(static_cast<std::size_t>(shape->variant.rows) * static_cast<std::size_t>(3 * width + 1), '\0');
+  std::string out(static_cast<std::size_t>(shape->variant.rows) * static_cast<std::size_t>(3 * width + 1) + kPdf417RunsRoom,
+                  '\0');
   char* at = out.data();
   const int* codeword = shape->codewords.data();
   static const AddressTable kAddresses;

@@ -294,17 +294,20 @@ std::vector<int> Pdf417_ErrorCorrection(const std::vector<int>& data, int count)
   // Remainder of data * x^count divided by the generator, negated; each
   // step shifts the remainder by one and subtracts factor x the generator
   // (adds its negation; a spare zero after the remainder keeps the shift
-  // free of tests).
+  // free of tests). A term takes at most count products below 929 x 929
+  // before it leaves the remainder (at most 512 x 863041 < 2^32), so the
+  // terms are reduced only where they are read: the leading one each step,
+  // all of them at the end.
   std::vector<std::uint32_t> rem(static_cast<std::size_t>(count) + 1, 0);
   std::uint32_t* const r = rem.data();
-  const int* const g = gen.data() + 1;
+  std::vector<std::uint32_t> g(gen.begin() + 1, gen.end());
   for (int d : data) {
-    const std::uint32_t factor = static_cast<std::uint32_t>(d + static_cast<int>(r[0])) % 929;
+    const std::uint32_t factor = (static_cast<std::uint32_t>(d) + r[0] % 929) % 929;
     const std::uint32_t negated = factor == 0 ? 0 : 929 - factor;
-    for (int j = 0; j < count; ++j) r[j] = (r[j + 1] + negated * static_cast<std::uint32_t>(g[j])) % 929;
+    for (int j = 0; j < count; ++j) r[j] = r[j + 1] + negated * g[static_cast<std::size_t>(j)];
   }
   std::vector<int> out(static_cast<std::size_t>(count));
-  for (int j = 0; j < count; ++j) out[static_cast<std::size_t>(j)] = static_cast<int>((929 - r[j]) % 929);
+  for (int j = 0; j < count; ++j) out[static_cast<std::size_t>(j)] = static_cast<int>((929 - r[j] % 929) % 929);
   return out;
 }
 

@@ -51,7 +51,10 @@ void ModuleRow_Put(std::uint8_t*& at, std::uint32_t bits, int count);
 // bit), each followed by ","; returns the end. Pieces that start with a bar
 // and end with a space join into a row without merging runs.
 char* ModuleRow_PutRuns(char* out, std::uint32_t bits, int count);
-// The runs of a codeword's pattern in a cluster, as ModuleRow_PutRuns writes them.
+// The runs of a codeword's pattern in a cluster, as ModuleRow_PutRuns writes
+// them; it may write up to kPdf417RunsRoom bytes at out (what follows the
+// returned end is scratch).
+inline constexpr int kPdf417RunsRoom = 31;
 char* Pdf417_PutCodewordRuns(char* out, int cluster, int codeword);
 
 // Shared by PDF417 and MicroPDF417 compaction.
