@@ -105,11 +105,7 @@ void Content2D(LabelObjectBody& body) {
     if (p1.x != p2.x && p1.y != p2.y) Barcode2D_ModuleFromBoxWidth(r, p1.x, p1.y, p2.x, p2.y);
     r.cachedData = r.data;
     r.cachedModuleWidth = r.moduleWidth;
-    r.cachedPdf417 = r.pdf417;
-    r.cachedQrCode = r.qrCode;
-    r.cachedDataMatrix = r.dataMatrix;
-    r.cachedMaxiCode = r.maxiCode;
-    r.cachedMicroPdf417 = r.microPdf417;
+    Barcode2DCache_StoreOptions(r);
     Barcode2D_PlaceBox(r, r.moduleRows, p1.x, p1.y, p2.x, p2.y);
   }
   body.kind = kKindBarcode2D;

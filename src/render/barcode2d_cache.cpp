@@ -105,6 +105,17 @@ void Barcode2D_ExtentDataMatrix(float moduleWidth, int rotation, const List<Text
   Barcode2D_ExtentPdf417(moduleWidth, 1.0f, rotation, rows, left, top, right, bottom);
 }
 
+void Barcode2DCache_StoreOptions(Barcode2DSettings& s) {
+  switch (s.symbology) {
+    case kSymbologyPdf417: s.cachedPdf417 = s.pdf417; break;
+    case kSymbologyQrCode: s.cachedQrCode = s.qrCode; break;
+    case kSymbologyDataMatrix: s.cachedDataMatrix = s.dataMatrix; break;
+    case kSymbologyMaxiCode: s.cachedMaxiCode = s.maxiCode; break;
+    case kSymbologyMicroPdf417: s.cachedMicroPdf417 = s.microPdf417; break;
+    default: break;
+  }
+}
+
 double Barcode2D_RowModules(const Barcode2DSettings& s, const List<Text>& rows) {
   return s.symbology == kSymbologyMaxiCode ? 37.25 : FirstRowModules(rows);
 }

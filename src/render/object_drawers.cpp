@@ -565,11 +565,7 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
       stored.cachedModuleWidth = stored.moduleWidth;
       LabelPoint& p1 = *body.points.At(1);
       LabelPoint& p2 = *body.points.At(2);
-      stored.cachedPdf417 = stored.pdf417;
-      stored.cachedQrCode = stored.qrCode;
-      stored.cachedDataMatrix = stored.dataMatrix;
-      stored.cachedMaxiCode = stored.maxiCode;
-      stored.cachedMicroPdf417 = stored.microPdf417;
+      Barcode2DCache_StoreOptions(stored);
       Barcode2D_PlaceBox(bc, stored.moduleRows, p1.x, p1.y, p2.x, p2.y);
       b = StoredBox(c, body);
     }

@@ -162,6 +162,26 @@ class Barcode2DPageTest : public test::WindowTest {
   QWidget* canvas_ = nullptr;
 };
 
+// Two bodies hold the same 2-D barcode as the label file stores it: the box,
+// the settings and the option record of the symbology (the others are not
+// saved), and the module rows drawn from them.
+bool SameAsSaved(const LabelObjectBody& a, const LabelObjectBody& b) {
+  const Barcode2DSettings& x = a.barcode2D;
+  const Barcode2DSettings& y = b.barcode2D;
+  bool options = false;
+  switch (x.symbology) {
+    case kSymbologyPdf417: options = x.pdf417 == y.pdf417; break;
+    case kSymbologyQrCode: options = x.qrCode == y.qrCode; break;
+    case kSymbologyDataMatrix: options = x.dataMatrix == y.dataMatrix; break;
+    case kSymbologyMaxiCode: options = x.maxiCode == y.maxiCode; break;
+    default: options = x.microPdf417 == y.microPdf417; break;
+  }
+  return options && a.points == b.points && x.symbology == y.symbology && x.data == y.data &&
+         x.rotation == y.rotation && x.moduleColour == y.moduleColour && x.backgroundColour == y.backgroundColour &&
+         x.moduleWidth == y.moduleWidth && x.dataKind == y.dataKind && x.barWidthAdjustment == y.barWidthAdjustment &&
+         x.moduleRows == y.moduleRows;
+}
+
 // The QR mask in the symbol's format information (first copy, beside the
 // top-left finder), and its error correction level bits.
 std::pair<int, int> QrFormat(const test::ModuleGrid& g) {
@@ -390,7 +410,8 @@ TEST_F(Barcode2DPageTest, MaxiCodeModesTwoThreeAndFourReadBack) {
 
 // Each page edit changes the object once and one undo step puts it back.
 TEST_F(Barcode2DPageTest, PageEditsChangeTheObjectOnceAndUndoRestoresIt) {
-  ChooseText("二维_条码类型组合框", "QR Code");
+  // PDF417: a box that is not square, so that a quarter turn shows.
+  ChooseText("二维_条码类型组合框", "PDF 417");
   const auto box = [&] {
     const LabelObject& o = *state().labelObjects.At(1);
     return std::array<float, 4>{o.body.points.At(1)->x, o.body.points.At(1)->y, o.body.points.At(2)->x,
@@ -476,11 +497,14 @@ TEST_F(Barcode2DPageTest, PageEditsChangeTheObjectOnceAndUndoRestoresIt) {
          const std::array<float, 4> a = box();
          const auto grid = test::Grid_FromRuns(Rows());
          const float expected = float(std::round(3000.0 / grid->width / 2.54 * 1000) / 1000);
+         const float across = float(grid->height) * float(Record().pdf417.rowHeight) * expected * 2.54f;
          return Record().moduleWidth == expected && std::fabs((a[3] - a[1]) - grid->width * expected * 2.54f) < 0.5f &&
-                std::fabs((a[2] - a[0]) - (a[3] - a[1])) < 0.5f;
+                std::fabs((a[2] - a[0]) - across) < 0.5f;
        }},
       {"a typed size of 0 is refused", none, [&] { enter("属性_总高框", QStringLiteral("0")); },
        [&](const std::array<float, 4>& b) { return box() == b; }, false},
+      {"a type change to QR Code", none, [&] { ChooseText("二维_条码类型组合框", "QR Code"); },
+       [&](auto&) { return Record().symbology == kSymbologyQrCode && Record().data == "Korvant"; }},
       {"QR version 7 enables enlarging", none,
        [&] {
          Choose("QR_型号组合框", 7);
@@ -515,9 +539,9 @@ TEST_F(Barcode2DPageTest, PageEditsChangeTheObjectOnceAndUndoRestoresIt) {
       continue;
     }
     EXPECT_EQ(Step(), step + 1);
-    // Undo puts the record back (the module rows are the symbol's, kept with it).
+    // Undo puts the record back as the label file holds it.
     window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger();
-    EXPECT_TRUE(state().labelObjects.At(1)->body == before.body);
+    EXPECT_TRUE(SameAsSaved(state().labelObjects.At(1)->body, before.body));
     window_->findChild<QAction*>(QStringLiteral("工具条_重做"))->trigger();
     EXPECT_TRUE(c.holds(b));
     // The page follows the object after undo and redo.
