@@ -63,6 +63,8 @@
 #include "printjob/page_layout.h"
 #include "properties/widgets/palette_bar.h"
 #include "properties/widgets/barcode_page_widget.h"
+#include "properties/widgets/barcode2d_page_widget.h"
+#include "properties/widgets/option_windows.h"
 #include "properties/widgets/property_panel_widget.h"
 #include "printjob/widgets/page_decoration_windows.h"
 #include "printjob/widgets/page_range_window.h"
@@ -127,14 +129,6 @@ void OpenPrintSettings(QWidget* owner, QWidget* canvas) {
   PrintSettingsWindow_Show(owner);
   canvas->setFocus();
 }
-// A command whose window is not part of this build yet: the one place that
-// says so, named after the window it will open.
-void NotAvailableYet(const char* window) {
-  Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("“")) + Lang_Translate(Text_Utf8ToGbk(window)) +
-                    Lang_Translate(Text_Utf8ToGbk("”窗口暂不可用。")),
-                state().appTitle, kMbOk | kMbIconInformation);
-}
-
 // 打印 > 标签走纸: one empty label out of the default printer.
 void Print_LabelFeed() {
   const std::string printer = Printer_DefaultName();
@@ -171,16 +165,24 @@ class EditingMenuCommands : public CanvasMenuCommands {
   void Unlock() override { LayerMenu_On(kLayerUnlock); }
   void Unhide() override { LayerMenu_On(kLayerShow); }
   bool ClipboardHasContent() override { return LabelEditor::ClipboardHasContent() != 0; }
-  // A double click on a data source object opens the window of its kind, on a
-  // linear barcode the barcode page's character input helper.
-  void OpenObjectEditor(const std::string&) override {
+  void EditAlias() override { LayerAliasWindow_Open(window); }
+  // A double click on a data source object opens the window of its kind; on a
+  // linear barcode the barcode page's character input helper; on a text or a
+  // MaxiCode symbol its option window.
+  void OpenObjectEditor(const std::string& title) override {
     const LabelObject* o = Objects_At(state().currentObjectIndex);
     if (o && o->body.kind == kKindDataSource)
       SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o->body.dataSource.kind));
     else if (o && o->body.kind == kKindBarcode && openBarcodeHelper)
       openBarcodeHelper();
+    else if (title == "字体属性设置")
+      FontWindow_Open(window, panel);
+    else if (title == "MaxiCode属性设置")
+      MaxiCodeWindow_Open(window, panel);
   }
   std::function<void()> openBarcodeHelper;
+  QWidget* window = nullptr;
+  PropertyPanel* panel = nullptr;
 };
 EditingMenuCommands editingMenuCommands;
 
@@ -215,6 +217,8 @@ MainWindow::~MainWindow() {
   Interaction_SetPanel(nullptr);
   CanvasMenus_SetCommands(nullptr);
   editingMenuCommands.openBarcodeHelper = nullptr;
+  editingMenuCommands.window = nullptr;
+  editingMenuCommands.panel = nullptr;
   PrintLaunch_Windows() = PrintLaunchWindows{};
   PrintLaunch_Windows().mergePageHeader = [] { PageHeader_LoadFromFile(); };
   Preview_Hooks() = PreviewHooks{};
@@ -560,7 +564,9 @@ void MainWindow::BuildMenus() {
   separator(tools, true);
   item(tools, "导出选中条码图片", BarcodeExport_SaveSelected, key(Qt::CTRL | Qt::Key_E), true);
   separator(tools, true);
-  item(tools, "设置接口变量", [] { NotAvailableYet("设置接口变量"); }, key(Qt::Key_F9), true);
+  item(tools, "设置接口变量", [this] {
+    if (state().labelOpen) InterfaceVariablesWindow_Open(this);
+  }, key(Qt::Key_F9), true);
   separator(tools, true);
   item(tools, "计算器", Tools_RunCalculator, {}, true);
   separator(tools, true);
@@ -681,6 +687,8 @@ void MainWindow::InstallHooks() {
   Interaction_SetPanel(&properties_->Defaults());
   Interaction_SetRecorder(&historyRecorder);
   editingMenuCommands.openBarcodeHelper = [this] { HelperWindow_Open(*properties_); };
+  editingMenuCommands.window = this;
+  editingMenuCommands.panel = properties_;
   CanvasMenus_SetCommands(&editingMenuCommands);
   // Undo and redo replace the records: bring the views in line without re-centring.
   LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });
@@ -922,7 +930,7 @@ void MainWindow::PrintCommand(int mode) {
 
 void MainWindow::Layer_EditAlias() {
   if (state().currentObjectIndex == 0) return;
-  NotAvailableYet("设置图层别名");
+  LayerAliasWindow_Open(this);
 }
 
 void MainWindow::Tools_OpenSettings() {

@@ -2,6 +2,12 @@
 
 #include "barcode/render/barcode_engine.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "barcode/render/two_d_layout.h"
+#include "render/barcode2d_cache.h"
+
 namespace kv {
 
 void BarcodeFit_Compute(BarcodeSettings& s, LabelPoint& p1, LabelPoint& p2, bool fit) {
@@ -13,5 +19,26 @@ void BarcodeFit_Compute(BarcodeSettings& s, LabelPoint& p1, LabelPoint& p2, bool
 }
 
 float BarcodeFit_SnapToDots(float moduleWidth) { return PrintRes_SnapToDots(moduleWidth); }
+
+float Barcode2D_MinModuleWidth() {
+  const float pitch = state().printSettings.pixelDriver ? PrintRes_DotPitch() : 0.0f;
+  return pitch > 1e-7f ? pitch : 5.0f;
+}
+
+int Barcode2D_ModuleFromBoxWidth(Barcode2DSettings& s, float x1, float y1, float x2, float y2) {
+  const double modules = Barcode2D_RowModules(s, s.moduleRows);
+  if (modules <= 0) return 0;
+  const bool turned = s.rotation == 90 || s.rotation == 270;
+  const double extent = turned ? std::fabs(double(y2) - y1) : std::fabs(double(x2) - x1);
+  const float width = BarcodeFit_SnapToDots(float(std::round(extent / modules / 2.54 * 1000.0) / 1000.0));
+  s.moduleWidth = std::clamp(width, Barcode2D_MinModuleWidth(), kMaxModuleMil);
+  return 1;
+}
+
+int Barcode2D_FitBox(Barcode2DSettings& s, LabelPoint& first, LabelPoint& second) {
+  if (!Barcode2D_ModuleFromBoxWidth(s, first.x, first.y, second.x, second.y)) return 0;
+  Barcode2D_PlaceBox(s, s.moduleRows, first.x, first.y, second.x, second.y);
+  return 1;
+}
 
 }  // namespace kv

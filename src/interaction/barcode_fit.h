@@ -14,4 +14,16 @@ void BarcodeFit_Compute(BarcodeSettings& settings, LabelPoint& first, LabelPoint
 // The printer-dot snap of a module width (unchanged under the standard driver).
 float BarcodeFit_SnapToDots(float moduleWidth);
 
+// The smallest module width of a two-dimensional barcode: one printer dot
+// under the pixel driver, else 5 mil (the module width spinner's floor).
+float Barcode2D_MinModuleWidth();
+// The module width of a two-dimensional barcode from a box: its extent along
+// the rows over the modules per row (Barcode2D_RowModules), in mil to three
+// decimals, snapped to printer dots and kept within the module bounds. 0 and
+// nothing changed when the rows hold no module yet (never for MaxiCode).
+int Barcode2D_ModuleFromBoxWidth(Barcode2DSettings& settings, float x1, float y1, float x2, float y2);
+// Derives the module width from the box and refits the box to whole modules
+// from its first corner; 0 and both unchanged when no width can be derived.
+int Barcode2D_FitBox(Barcode2DSettings& settings, LabelPoint& first, LabelPoint& second);
+
 }  // namespace kv

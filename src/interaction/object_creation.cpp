@@ -30,17 +30,6 @@ bool IsClick() {
   return b[0] == b[2] && b[1] == b[3];
 }
 
-int RowModules(const Text& row) {
-  double sum = 0;
-  for (std::size_t i = 0; i < row.size();) {
-    std::size_t end = row.find(',', i);
-    if (end == Text::npos) end = row.size();
-    sum += std::fabs(std::atof(row.substr(i, end - i).c_str()));
-    i = end + 1;
-  }
-  return int(sum);
-}
-
 void ContentParagraph(LabelObjectBody& body) {
   GlobalState& s = state();
   body.kind = kKindParagraph;
@@ -112,39 +101,12 @@ void Content2D(LabelObjectBody& body) {
   LabelPoint& p2 = *body.points.At(2);
   if (r.symbology >= kSymbologyPdf417 && r.symbology <= kSymbologyMicroPdf417) {
     Redraw_BarcodeRenderer().Encode2D(r, r.data, r.moduleRows);
-    const Text* first = r.moduleRows.At(1);
-    const double modules = r.symbology == kSymbologyMaxiCode ? 37.25 : (first ? RowModules(*first) : 0);
-    if (p1.x != p2.x && p1.y != p2.y && modules > 0) {
-      const bool across = r.rotation == 90 || r.rotation == 270;
-      const double length = across ? std::fabs(double(p2.y) - p1.y) : std::fabs(double(p2.x) - p1.x);
-      r.moduleWidth = BarcodeFit_SnapToDots(float(std::round(length / modules / 2.54 * 1000.0) / 1000.0));
-    }
+    // A dragged frame sets the module width; a click keeps the page's.
+    if (p1.x != p2.x && p1.y != p2.y) Barcode2D_ModuleFromBoxWidth(r, p1.x, p1.y, p2.x, p2.y);
     r.cachedData = r.data;
     r.cachedModuleWidth = r.moduleWidth;
-    switch (r.symbology) {
-      case kSymbologyPdf417:
-        Barcode2D_ExtentPdf417(r.moduleWidth, float(r.pdf417.rowHeight), r.rotation, r.moduleRows, p1.x, p1.y, p2.x, p2.y);
-        r.cachedPdf417 = r.pdf417;
-        break;
-      case kSymbologyQrCode:
-        Barcode2D_ExtentQr(r.moduleWidth, r.rotation, r.moduleRows, p1.x, p1.y, p2.x, p2.y);
-        r.cachedQrCode = r.qrCode;
-        break;
-      case kSymbologyDataMatrix:
-        Barcode2D_ExtentDataMatrix(r.moduleWidth, r.rotation, r.moduleRows, p1.x, p1.y, p2.x, p2.y);
-        r.cachedDataMatrix = r.dataMatrix;
-        break;
-      case kSymbologyMaxiCode:
-        Barcode2D_MaxiCodeGeometry(r.moduleWidth, r.rotation, p1.x, p1.y, p2.x, p2.y, r.maxiCode.fixedSize);
-        r.cachedMaxiCode = r.maxiCode;
-        break;
-      case kSymbologyMicroPdf417:
-        Barcode2D_ExtentPdf417(r.moduleWidth, float(r.microPdf417.rowHeight), r.rotation, r.moduleRows, p1.x, p1.y,
-                               p2.x, p2.y);
-        r.cachedMicroPdf417 = r.microPdf417;
-        break;
-      default: break;
-    }
+    Barcode2DCache_StoreOptions(r);
+    Barcode2D_PlaceBox(r, r.moduleRows, p1.x, p1.y, p2.x, p2.y);
   }
   body.kind = kKindBarcode2D;
   body.barcode2D = r;

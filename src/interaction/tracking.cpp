@@ -547,53 +547,7 @@ bool LengthChanged(const LabelObject& m) {
   return std::fabs(round2(before) - round2(after)) > 1e-7;
 }
 
-// The module width of a two-dimensional barcode from its box; false when its
-// first module row is empty (not MaxiCode).
-bool ModuleFromBoxWidth(Barcode2DSettings& b, const LabelPoint& p1, const LabelPoint& p2) {
-  double modules = 0;
-  if (b.symbology == kSymbologyMaxiCode) {
-    modules = 37.25;
-  } else {
-    const Text* row = b.moduleRows.At(1);
-    if (!row || row->empty()) return false;
-    for (std::size_t i = 0; i < row->size();) {
-      std::size_t end = row->find(',', i);
-      if (end == Text::npos) end = row->size();
-      modules += std::fabs(std::atof(row->substr(i, end - i).c_str()));
-      i = end + 1;
-    }
-  }
-  if (modules <= 0) return false;
-  const bool across = b.rotation == 90 || b.rotation == 270;
-  const double length = across ? std::fabs(double(p2.y) - p1.y) : std::fabs(double(p2.x) - p1.x);
-  const double width = std::round(length / modules / 2.54 * 1000.0) / 1000.0;
-  b.moduleWidth = BarcodeFit_SnapToDots(float(width));
-  return true;
-}
-
-void Refit2D(LabelObject& m) {
-  Barcode2DSettings& b = m.body.barcode2D;
-  LabelPoint& p1 = *m.body.points.At(1);
-  LabelPoint& p2 = *m.body.points.At(2);
-  if (!ModuleFromBoxWidth(b, p1, p2)) return;
-  switch (b.symbology) {
-    case kSymbologyPdf417:
-      Barcode2D_ExtentPdf417(b.moduleWidth, float(b.pdf417.rowHeight), b.rotation, b.moduleRows, p1.x, p1.y, p2.x, p2.y);
-      break;
-    case kSymbologyMicroPdf417:
-      Barcode2D_ExtentPdf417(b.moduleWidth, float(b.microPdf417.rowHeight), b.rotation, b.moduleRows, p1.x, p1.y,
-                             p2.x, p2.y);
-      break;
-    case kSymbologyQrCode: Barcode2D_ExtentQr(b.moduleWidth, b.rotation, b.moduleRows, p1.x, p1.y, p2.x, p2.y); break;
-    case kSymbologyDataMatrix:
-      Barcode2D_ExtentDataMatrix(b.moduleWidth, b.rotation, b.moduleRows, p1.x, p1.y, p2.x, p2.y);
-      break;
-    case kSymbologyMaxiCode:
-      Barcode2D_MaxiCodeGeometry(b.moduleWidth, b.rotation, p1.x, p1.y, p2.x, p2.y, b.maxiCode.fixedSize);
-      break;
-    default: break;
-  }
-}
+void Refit2D(LabelObject& m) { Barcode2D_FitBox(m.body.barcode2D, *m.body.points.At(1), *m.body.points.At(2)); }
 
 void RefitLinear(LabelObject& m) { BarcodeFit_Compute(m.body.barcode, *m.body.points.At(1), *m.body.points.At(2), true); }
 

@@ -1,12 +1,13 @@
 #include "properties/panel_defaults.h"
 
 #include "properties/barcode_page.h"
+#include "properties/barcode2d_page.h"
 #include "properties/shape_pages.h"
 
 namespace kv {
 
 bool PanelDefaults_FromPage(int kind) {
-  return ShapePage_Names(kind) != nullptr || kind == kKindText || kind == kKindBarcode;
+  return ShapePage_Names(kind) != nullptr || kind == kKindText || kind == kKindBarcode || kind == kKindBarcode2D;
 }
 
 void PanelDefaults::ResetDefaults(int kind) {
@@ -43,6 +44,7 @@ int PanelDefaults::BuildFromPanel(int kind) {
       d.text.rightToLeft = form_.IsChecked("高级文字_右排列选择框");
       d.text.asPicture = form_.IsChecked("高级文字_图片方式选择框");
       break;
+    case kKindBarcode2D: d.barcode2D = Barcode2DPage_Read(form_, d.barcode2D); break;
     default: break;
   }
   // The scratch canvas's pen and fill follow the record just built.
@@ -74,6 +76,7 @@ void PanelDefaults::ShowBuiltInDefaults() {
   Form_SelectValue(form_, "条码类型组合框", 33);
   BarcodePanel_ConfigureForType(form_, Text());
   BarcodePage_ResetDefaults(form_);
+  Barcode2DPage_ShowDefaults(form_);
   s.updatingControls = false;
   s.newObjectDefaults = saved;
   s.polygonDraft = polygon;

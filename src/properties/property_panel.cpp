@@ -7,6 +7,7 @@
 #include "interaction/barcode_fit.h"
 #include "interaction/text_box.h"
 #include "properties/barcode_page.h"
+#include "properties/barcode2d_page.h"
 #include "properties/content_pages.h"
 #include "properties/label_page.h"
 #include "properties/property_edit.h"
@@ -37,7 +38,7 @@ const PropertyPageInfo kPages[kPropertyPageCount] = {
     {12, kKindTable, "表格", nullptr},
     {13, kKindCurve, "曲线", ShapePage_Show},
     {14, kKindPolygon, "多边形", ShapePage_Show},
-    {15, kKindBarcode2D, "二维", nullptr},
+    {15, kKindBarcode2D, "二维", Barcode2DPage_Show},
 };
 
 constexpr const char* kPages2 = "选择夹2";
@@ -150,8 +151,7 @@ int ApplyTypedSize(PropertyForm& form) {
                        (line && std::fabs(W) <= kEpsilon && std::fabs(H) <= kEpsilon) ||    // no length
                        !PropertyEdit_Allowed(*o, EditPath::kTypedSize) ||
                        (s.currentTool != 0 && s.currentTool != kind) ||
-                       (std::fabs(W - w) <= kEpsilon && std::fabs(H - h) <= kEpsilon) ||
-                       kind == kKindBarcode2D;  // its box follows whole modules: sized on its own page
+                       (std::fabs(W - w) <= kEpsilon && std::fabs(H - h) <= kEpsilon);
   if (refused) {
     UpdatingControls updating;
     WriteSize(form, cw, ch);
@@ -162,7 +162,19 @@ int ApplyTypedSize(PropertyForm& form) {
     x2 = float(s.canvas.lineExtentX < 0 ? a.x - W * 100 : a.x + W * 100);
     y2 = float(s.canvas.lineExtentY < 0 ? a.y - H * 100 : a.y + H * 100);
   }
-  LabelEditor::ResizeObjectBox(index, a.x, a.y, x2, y2);
+  if (kind == kKindBarcode2D) {
+    // The box follows whole modules: the module width comes from the typed
+    // box and the box from the symbol; without rows yet the box stays.
+    LabelPoint first = a, second{x2, y2};
+    if (Barcode2D_FitBox(o->body.barcode2D, first, second)) {
+      *o->body.points.At(1) = first;
+      *o->body.points.At(2) = second;
+    }
+    UpdatingControls updating;
+    form.SetText(barcode2d::kModule, Number_Text(o->body.barcode2D.moduleWidth));
+  } else {
+    LabelEditor::ResizeObjectBox(index, a.x, a.y, x2, y2);
+  }
   o = Objects_At(index);
   if (kind == kKindText) {
     GdiTextMeasure measure;
@@ -268,6 +280,11 @@ void SizeBox_OnSpin(PropertyForm& form, bool width, int direction) {
       BarcodePage_OnNarrowUnitSpin(form, direction);
       return;
     }
+  }
+  // Under the pixel driver a 2-D barcode steps its module width by a dot.
+  if (state().printSettings.pixelDriver && o && o->body.kind == kKindBarcode2D) {
+    Barcode2DPage_OnModuleSpin(form, direction);
+    return;
   }
   const char* box = width ? kWidthBox : kHeightBox;
   const double v = Form_Number(form, box) + (direction == 1 ? 1.0 : -1.0);

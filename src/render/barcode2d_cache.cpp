@@ -1,5 +1,7 @@
 #include "render/barcode2d_cache.h"
 
+#include "render/canvas_style.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -101,6 +103,41 @@ void Barcode2D_ExtentQr(float moduleWidth, int rotation, const List<Text>& rows,
 void Barcode2D_ExtentDataMatrix(float moduleWidth, int rotation, const List<Text>& rows, float left, float top,
                                 float& right, float& bottom) {
   Barcode2D_ExtentPdf417(moduleWidth, 1.0f, rotation, rows, left, top, right, bottom);
+}
+
+void Barcode2DCache_StoreOptions(Barcode2DSettings& s) {
+  switch (s.symbology) {
+    case kSymbologyPdf417: s.cachedPdf417 = s.pdf417; break;
+    case kSymbologyQrCode: s.cachedQrCode = s.qrCode; break;
+    case kSymbologyDataMatrix: s.cachedDataMatrix = s.dataMatrix; break;
+    case kSymbologyMaxiCode: s.cachedMaxiCode = s.maxiCode; break;
+    case kSymbologyMicroPdf417: s.cachedMicroPdf417 = s.microPdf417; break;
+    default: break;
+  }
+}
+
+double Barcode2D_RowModules(const Barcode2DSettings& s, const List<Text>& rows) {
+  return s.symbology == kSymbologyMaxiCode ? 37.25 : FirstRowModules(rows);
+}
+
+void Barcode2D_PlaceBox(Barcode2DSettings& s, const List<Text>& rows, float left, float top, float& right,
+                        float& bottom) {
+  switch (s.symbology) {
+    case kSymbologyPdf417:
+      Barcode2D_ExtentPdf417(s.moduleWidth, float(s.pdf417.rowHeight), s.rotation, rows, left, top, right, bottom);
+      break;
+    case kSymbologyMicroPdf417:
+      Barcode2D_ExtentPdf417(s.moduleWidth, float(s.microPdf417.rowHeight), s.rotation, rows, left, top, right, bottom);
+      break;
+    case kSymbologyQrCode: Barcode2D_ExtentQr(s.moduleWidth, s.rotation, rows, left, top, right, bottom); break;
+    case kSymbologyDataMatrix:
+      Barcode2D_ExtentDataMatrix(s.moduleWidth, s.rotation, rows, left, top, right, bottom);
+      break;
+    case kSymbologyMaxiCode:
+      Barcode2D_MaxiCodeGeometry(s.moduleWidth, s.rotation, left, top, right, bottom, s.maxiCode.fixedSize);
+      break;
+    default: break;
+  }
 }
 
 }  // namespace kv

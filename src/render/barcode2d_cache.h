@@ -32,4 +32,17 @@ void Barcode2D_ExtentQr(float moduleWidth, int rotation, const List<Text>& rows,
 void Barcode2D_ExtentDataMatrix(float moduleWidth, int rotation, const List<Text>& rows, float left, float top,
                                 float& right, float& bottom);
 
+// Copies the options of the settings' own symbology into their cache (the
+// other symbologies' caches are left, as the undo snapshots keep them).
+void Barcode2DCache_StoreOptions(Barcode2DSettings& settings);
+
+// Modules along a row: 37.25 for MaxiCode, else the first row's modules (0
+// when there is no row yet).
+double Barcode2D_RowModules(const Barcode2DSettings& settings, const List<Text>& rows);
+// The far corner of the symbol of rows from its module width, by the
+// settings' symbology (MaxiCode: its hexagon geometry, which puts back the
+// fixed width when the fixed size is on); an unknown symbology leaves it.
+void Barcode2D_PlaceBox(Barcode2DSettings& settings, const List<Text>& rows, float left, float top, float& right,
+                        float& bottom);
+
 }  // namespace kv

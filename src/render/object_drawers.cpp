@@ -576,30 +576,8 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
       stored.cachedModuleWidth = stored.moduleWidth;
       LabelPoint& p1 = *body.points.At(1);
       LabelPoint& p2 = *body.points.At(2);
-      switch (code) {
-        case kSymbologyPdf417:
-          stored.cachedPdf417 = stored.pdf417;
-          Barcode2D_ExtentPdf417(bc.moduleWidth, float(bc.pdf417.rowHeight), bc.rotation, stored.moduleRows, p1.x,
-                                 p1.y, p2.x, p2.y);
-          break;
-        case kSymbologyQrCode:
-          stored.cachedQrCode = stored.qrCode;
-          Barcode2D_ExtentQr(bc.moduleWidth, bc.rotation, stored.moduleRows, p1.x, p1.y, p2.x, p2.y);
-          break;
-        case kSymbologyDataMatrix:
-          stored.cachedDataMatrix = stored.dataMatrix;
-          Barcode2D_ExtentDataMatrix(bc.moduleWidth, bc.rotation, stored.moduleRows, p1.x, p1.y, p2.x, p2.y);
-          break;
-        case kSymbologyMaxiCode:
-          stored.cachedMaxiCode = stored.maxiCode;
-          Barcode2D_MaxiCodeGeometry(bc.moduleWidth, bc.rotation, p1.x, p1.y, p2.x, p2.y, bc.maxiCode.fixedSize);
-          break;
-        default:
-          stored.cachedMicroPdf417 = stored.microPdf417;
-          Barcode2D_ExtentPdf417(bc.moduleWidth, float(bc.microPdf417.rowHeight), bc.rotation, stored.moduleRows,
-                                 p1.x, p1.y, p2.x, p2.y);
-          break;
-      }
+      Barcode2DCache_StoreOptions(stored);
+      Barcode2D_PlaceBox(bc, stored.moduleRows, p1.x, p1.y, p2.x, p2.y);
       b = StoredBox(c, body);
     }
     c.barcodes->Draw2D(canvas, bc, stored.moduleRows, b);

@@ -203,7 +203,7 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
       {"页面适合窗口", {}, nullptr, nullptr, [&] { return state().viewZoom > 0; }},
       {"实际大小...", {}, nullptr, nullptr, [&] { return state().viewZoom == 1.0; }},
       // 图层
-      {"设置图层别名", current(2), nullptr, "暂不可用", {}},
+      {"设置图层别名", current(2), "设置图层别名", nullptr, {}},
       {"移到最上层", current(1), nullptr, nullptr, [&] { return Object(2).caption == "rect"; }},
       {"移到最下层", current(2), nullptr, nullptr, [&] { return Object(1).caption == "rect"; }},
       {"下移一层", current(2), nullptr, nullptr, [&] { return Object(2).caption == "rect"; }},
@@ -228,7 +228,7 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
       {"刷新所有连接", {}, nullptr, "刷新完毕！", {}},
       {"导出选中条码图片", [&] { Select(2); ui.AnswerFile(dir_.File("bar.bmp")); }, nullptr, "条码图片导出成功！",
        [&] { return File_IsRegular(dir_.File("bar.bmp")); }},
-      {"设置接口变量", {}, nullptr, "暂不可用", {}},
+      {"设置接口变量", {}, "设置接口变量", nullptr, {}},
       {"计算器", {}, nullptr, "无法启动计算器", {}},
       {"系统设置...", {}, "设置窗口", nullptr, {}},
       {"登录密码设置", {}, "密码设置窗口", nullptr, {}},

@@ -40,6 +40,7 @@
 #include "variable/text_layout.h"
 #include "test_support.h"
 #include "undo/undo_history.h"
+#include "panel_fixture.h"
 #include "window_fixture.h"
 
 namespace kv {
@@ -51,19 +52,7 @@ enum : int {
   kCurve, kPolygon, kBarcode2D, kPasswordLocked, kHidden, kLocked, kObjectCount = kLocked
 };
 
-LabelObject MakeObject(int kind, float x1, float y1, float x2, float y2) {
-  LabelObject o;
-  o.caption = LabelEditor::MakeObjectCaption(kind);
-  o.body.kind = kind;
-  o.body.points = List<LabelPoint>{{x1, y1}, {x2, y2}};
-  DefaultsPanel defaults;
-  defaults.ResetDefaults(kind);
-  const NewObjectDefaults& d = state().newObjectDefaults;
-  o.body.barcode = d.barcode;
-  o.body.barcode2D = d.barcode2D;
-  o.body.text = d.text;
-  return o;
-}
+using test::MakeObject;
 
 ShapeStyle Style(int pen, int width, Colour border, Colour fill, int hatch, Colour hatchColour) {
   ShapeStyle s;

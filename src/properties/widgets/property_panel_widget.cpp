@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,8 +34,10 @@
 #include "properties/picture_page.h"
 #include "properties/shape_pages.h"
 #include "properties/text_page.h"
+#include "properties/widgets/barcode2d_page_widget.h"
 #include "properties/widgets/barcode_page_widget.h"
 #include "properties/widgets/colour_picker.h"
+#include "properties/widgets/option_windows.h"
 #include "properties/widgets/page_builder.h"
 
 namespace kv {
@@ -44,6 +47,13 @@ namespace {
 QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
 QString FromGbk(const Text& gbk) { return QString::fromStdString(Text_GbkToUtf8(gbk)); }
 Text ToGbk(const QString& s) { return Text_Utf8ToGbk(s.toStdString()); }
+
+// A button that opens one of the option windows.
+void OptionButton(PageBuilder& b, const char* name, const char* text, const std::function<void()>& open) {
+  auto* button = b.Named(new QPushButton(Ui(text)), name);
+  QObject::connect(button, &QPushButton::clicked, button, open);
+  b.Row(nullptr, button);
+}
 
 void FillPens(QComboBox* c) {
   for (std::size_t i = 0; i < kPenTypeNames.size(); ++i) c->addItem(Ui(kPenTypeNames[i]), int(i) + 1);
@@ -274,6 +284,7 @@ void PropertyPanel::BuildPages() {
     b.Row(nullptr, tabs);
     connect(b.Check("段落_右排列选择框", "右排列"), &QCheckBox::clicked, this,
             [this] { ParagraphPage_OnRightToLeftClicked(*this); });
+    OptionButton(b, "段落_特殊处理", "文本特殊处理", [this] { DataFormatWindow_Open(window()); });
     b.Sink("没用7");
   });
   addPage(8, [this](PageBuilder& b) {
@@ -442,6 +453,8 @@ void PropertyPanel::BuildPages() {
       connect(limit, &QLineEdit::textChanged, this, [this] { TextPage_OnLengthLimitChanged(*this); });
     });
     b.Row(nullptr, tabs);
+    OptionButton(b, "高级文字_特殊处理", "文本特殊处理", [this] { DataFormatWindow_Open(window()); });
+    OptionButton(b, "超级按钮4", "文字属性(&S)", [this] { FontWindow_Open(window(), this); });
     b.Sink("没用11");
   });
   addPage(12, nullptr);
@@ -457,7 +470,10 @@ void PropertyPanel::BuildPages() {
     styleControls(b, kKindPolygon);
     b.Sink("没用14");
   });
-  addPage(15, [](PageBuilder& b) { b.Sink("没用12"); });
+  addPage(15, [this](PageBuilder& b) {
+    b.Row(nullptr, Barcode2DPage_Build(*this));
+    b.Sink("没用12");
+  });
   SourceCombos_Fill(*this);
 }
 
@@ -522,6 +538,12 @@ Text PropertyPanel::GetText(const char* name) const {
   if (auto* e = qobject_cast<QLineEdit*>(c)) return ToGbk(e->text());
   if (auto* l = qobject_cast<QLabel*>(c)) return ToGbk(l->text());
   if (auto* b = qobject_cast<QComboBox*>(c)) return ToGbk(b->currentText());
+  if (auto* p = qobject_cast<QPlainTextEdit*>(c)) {
+    // Multi-line texts are stored with CR LF line ends.
+    QString t = p->toPlainText();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return ToGbk(t);
+  }
   return Text();
 }
 
@@ -529,6 +551,7 @@ void PropertyPanel::SetText(const char* name, const Text& text) {
   QObject* c = Control(name);
   if (auto* e = qobject_cast<QLineEdit*>(c)) e->setText(FromGbk(text));
   else if (auto* l = qobject_cast<QLabel*>(c)) l->setText(FromGbk(text));
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(c)) p->setPlainText(FromGbk(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 bool PropertyPanel::IsChecked(const char* name) const {

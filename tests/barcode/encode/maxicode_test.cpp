@@ -94,9 +94,9 @@ TEST(MaxiCode, FieldChecks) {
       {Message("", "12345"), false},
       {Message("22", "12345"), false},
       {Message("7", "12345"), false},
-      {Message("4", "12345"), false},  // modes 4 to 6 are refused
-      {Message("5", "12345"), false},
-      {Message("6", "12345"), false},
+      {Message("4", "12345"), true},  // modes 4 to 6 carry one message without postal data
+      {Message("5", "12345"), true},
+      {Message("6", "12345"), true},
       {Message("2", ""), false},
   };
   for (const auto& c : cases)

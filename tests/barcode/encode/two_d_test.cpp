@@ -132,12 +132,14 @@ TEST(ModuleRows, MaxiCodeRefusalsLeaveRowsAlone) {
   std::vector<std::string> rows;
   ASSERT_EQ(Barcode2D_EncodeMaxiCode("", good, rows), 1);
   const std::vector<std::string> kept = rows;
-  MaxiCodeFields digitsOnly = good, mode4 = good, tooLong = good;
+  MaxiCodeFields digitsOnly = good, mode7 = good, tooLong = good, mode4TooLong = good;
   digitsOnly.postalCode = "1234 ABC";
-  mode4.mode = "4";
+  mode7.mode = "7";
+  mode4TooLong.mode = "4";
+  mode4TooLong.secondary = std::string(100, '7');  // 100 codewords where 93 fit
   tooLong.secondary.clear();
   for (int i = 0; i < 34; ++i) tooLong.secondary += "Aa";  // 68 characters, 102 codewords
-  for (const auto& bad : {digitsOnly, mode4, tooLong}) {
+  for (const auto& bad : {digitsOnly, mode7, tooLong, mode4TooLong}) {
     EXPECT_EQ(Barcode2D_EncodeMaxiCode("", bad, rows), 0);
     EXPECT_EQ(rows, kept);
     EXPECT_EQ(Barcode2D_LastModuleRows(), kept);

@@ -274,35 +274,110 @@ std::vector<int> Generator(int count) {
 
 }  // namespace
 
+namespace {
+
+// For each factor, the factor times the generator's coefficients after its
+// leading 1 (zeros beyond the count): one step of the division is then a
+// shift of the remainder and one row XORed in.
+using ProductRows = std::array<std::array<std::uint8_t, 32>, 64>;
+
+struct Generators {
+  ProductRows g10{}, g20{}, g28{};
+  Generators() {
+    const Gf64& gf = Field();
+    const auto fill = [&](ProductRows& to, int count) {
+      const std::vector<int> gen = Generator(count);
+      for (int f = 0; f < 64; ++f)
+        for (int j = 0; j < count; ++j)
+          to[static_cast<std::size_t>(f)][static_cast<std::size_t>(j)] =
+              static_cast<std::uint8_t>(gf.Mul(f, gen[static_cast<std::size_t>(j + 1)]));
+    };
+    fill(g10, 10);
+    fill(g20, 20);
+    fill(g28, 28);
+  }
+};
+
+const Generators& Gens() {
+  static const Generators gens;
+  return gens;
+}
+
+// Check codewords of n data codewords taken every stride from data, written
+// every stride into out (count of 10, 20 or 28).
+void Check(const int* data, int n, int stride, int count, int* out) {
+  const Generators& g = Gens();
+  const ProductRows& rows = count == 10 ? g.g10 : count == 20 ? g.g20 : g.g28;
+  std::array<std::uint8_t, 33> r{};  // r[count..32] stay zero
+  for (int i = 0; i < n; ++i) {
+    const std::array<std::uint8_t, 32>& row = rows[static_cast<std::size_t>((data[i * stride] ^ r[0]) & 63)];
+    for (std::size_t j = 0; j < 32; ++j) r[j] = r[j + 1] ^ row[j];
+  }
+  for (int j = 0; j < count; ++j) out[j * stride] = r[static_cast<std::size_t>(j)];
+}
+
+}  // namespace
+
 std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int count) {
+  std::vector<int> rem(static_cast<std::size_t>(count), 0);
+  if (count == 10 || count == 20 || count == 28) {
+    Check(data.data(), static_cast<int>(data.size()), 1, count, rem.data());
+    return rem;
+  }
   const Gf64& gf = Field();
-  // The three block sizes of the symbol are made once.
-  static const std::vector<int> kGen10 = Generator(10), kGen20 = Generator(20), kGen28 = Generator(28);
-  std::vector<int> other;
-  if (count != 10 && count != 20 && count != 28) other = Generator(count);
-  const std::vector<int>& gen = count == 10 ? kGen10 : count == 20 ? kGen20 : count == 28 ? kGen28 : other;
-  // One spare zero after the remainder lets every step shift without a test.
-  std::vector<int> rem(static_cast<std::size_t>(count) + 1, 0);
-  int* const r = rem.data();
-  const int* const g = gen.data() + 1;
+  const std::vector<int> gen = Generator(count);
+  rem.push_back(0);
   for (int d : data) {
-    const int factor = d ^ r[0];
-    for (int j = 0; j < count; ++j) r[j] = r[j + 1] ^ gf.Mul(factor, g[j]);
+    const int factor = d ^ rem[0];
+    for (int j = 0; j < count; ++j)
+      rem[static_cast<std::size_t>(j)] = rem[static_cast<std::size_t>(j + 1)] ^ gf.Mul(factor, gen[static_cast<std::size_t>(j + 1)]);
   }
   rem.pop_back();
   return rem;
 }
+
+namespace {
+
+// The check codewords of the 144: the primary's after its ten, the two
+// interleaved halves of the secondary's data after them.
+void Finish(std::vector<int>& all, int secondaryData) {
+  int* const cw = all.data();
+  Check(cw, 10, 1, 10, cw + 10);
+  const int count = (124 - secondaryData) / 2;
+  for (int half = 0; half < 2; ++half) Check(cw + 20 + half, secondaryData / 2, 2, count, cw + 20 + secondaryData + half);
+}
+
+// Modes 4 to 6: one message over the primary's nine data codewords after the
+// mode and then the secondary's (84 data codewords, 68 in mode 5). Mode 4
+// carries the secondary text; modes 5 and 6 the extra text before it.
+std::optional<std::vector<int>> MessageCodewords(const MaxiCodeFields& message, int mode, MaxiCodeEncoded* resolved) {
+  std::vector<int> text = MaxiCode_Unescape(mode == 4 ? message.secondary : message.extra + message.secondary);
+  const std::vector<int> encoded = MaxiCode_EncodeSecondary(text);
+  const int secondaryData = mode == 5 ? 68 : 84;
+  if (encoded.size() > static_cast<std::size_t>(9 + secondaryData)) {
+    Diagnose("Message too long for the symbol\n");
+    return std::nullopt;
+  }
+  std::vector<int> all(144, kPad);
+  all[0] = mode;
+  for (std::size_t i = 0; i < encoded.size(); ++i) all[i < 9 ? 1 + i : 20 + (i - 9)] = encoded[i];
+  Finish(all, secondaryData);
+  if (resolved != nullptr) *resolved = {mode, std::string(), 0, 0, text};
+  return all;
+}
+
+}  // namespace
 
 std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message, MaxiCodeEncoded* resolved) {
   if (message.extra.size() >= 256 || message.secondary.size() >= 256 || message.special.size() >= 256)
     return std::nullopt;
   if (message.mode.size() != 1 || !PostalFieldValid(message.postalCode)) return std::nullopt;
   const int mode = message.mode[0] - '0';
-  // Modes 4 to 6 (no postal data in the primary message) are not offered.
-  if (mode != 2 && mode != 3) return std::nullopt;
+  if (mode < 2 || mode > 6) return std::nullopt;
   const std::optional<int> country = CountryCode(message.country);
   std::optional<int> serviceClass = ServiceClass(message.serviceClass);
   if (!country || !serviceClass) return std::nullopt;
+  if (mode >= 4) return MessageCodewords(message, mode, resolved);
 
   std::string postal = message.postalCode;
   if (!message.extra.empty()) postal = message.extra.size() > 5 ? message.extra.substr(0, 6) : message.extra;
@@ -359,7 +434,6 @@ std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message
 
   std::vector<int> primary(10);
   for (int i = 0; i < 10; ++i) primary[static_cast<std::size_t>(i)] = static_cast<int>((bits >> (6 * i)) & 63);
-  const std::vector<int> primaryCheck = MaxiCode_ErrorCorrection(primary, 10);
 
   // A longer secondary text is left out: the symbol carries the primary
   // message alone.
@@ -369,24 +443,10 @@ std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message
     Diagnose("Secondary message too long\n");
     return std::nullopt;
   }
-  std::vector<int> data(84, kPad);
-  std::copy(encoded.begin(), encoded.end(), data.begin());
-  std::vector<int> even, odd;
-  even.reserve(data.size() / 2 + 1);
-  odd.reserve(data.size() / 2 + 1);
-  for (std::size_t i = 0; i < data.size(); ++i) (i % 2 ? odd : even).push_back(data[i]);
-  const std::vector<int> evenCheck = MaxiCode_ErrorCorrection(even, 20);
-  const std::vector<int> oddCheck = MaxiCode_ErrorCorrection(odd, 20);
-
-  std::vector<int> all;
-  all.reserve(primary.size() + primaryCheck.size() + data.size() + 40);
-  all.insert(all.end(), primary.begin(), primary.end());
-  all.insert(all.end(), primaryCheck.begin(), primaryCheck.end());
-  all.insert(all.end(), data.begin(), data.end());
-  for (int i = 0; i < 20; ++i) {
-    all.push_back(evenCheck[static_cast<std::size_t>(i)]);
-    all.push_back(oddCheck[static_cast<std::size_t>(i)]);
-  }
+  std::vector<int> all(144, kPad);
+  std::copy(primary.begin(), primary.end(), all.begin());
+  std::copy(encoded.begin(), encoded.end(), all.begin() + 20);
+  Finish(all, 84);
   if (resolved != nullptr) *resolved = {mode, encodedPostal, *country, *serviceClass, secondary};
   return all;
 }

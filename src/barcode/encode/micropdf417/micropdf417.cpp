@@ -30,41 +30,39 @@ int ModeOf(unsigned char c) {
   return kByte;
 }
 
+// Joins neighbouring runs of one mode, in place.
 void MergeEqual(std::vector<MicroPdf417Run>& runs) {
-  std::vector<MicroPdf417Run> out;
-  for (const auto& r : runs) {
-    if (!out.empty() && out.back().mode == r.mode)
-      out.back().length += r.length;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (kept > 0 && runs[kept - 1].mode == runs[i].mode)
+      runs[kept - 1].length += runs[i].length;
     else
-      out.push_back(r);
+      runs[kept++] = runs[i];
   }
-  runs = std::move(out);
+  runs.resize(kept);
 }
 
 enum SubMode { kAlpha, kLower, kMixed, kPunct };
 
 int ValueIn(int mode, int c) { return Pdf417_TextValue(mode, c); }
 
-int SubModes(int c) {
-  int set = 0;
-  for (int m = kAlpha; m <= kPunct; ++m)
-    if (c >= 0 && ValueIn(m, c) >= 0) set |= 1 << m;
-  return set;
-}
+int SubModes(int c) { return Pdf417_TextModes(c); }
 
-// Latch values from one sub-mode to another.
-std::vector<int> Latch(int from, int to) {
-  static const std::vector<int> kTable[4][4] = {
-      {{}, {27}, {28}, {28, 25}},
-      {{28, 28}, {}, {28}, {28, 25}},
-      {{28}, {27}, {}, {25}},
-      {{29}, {29, 27}, {29, 28}, {}},
-  };
-  return kTable[from][to];
-}
+// Latch values from one sub-mode to another (count, then the values).
+struct Latch {
+  int count;
+  int values[2];
+};
+constexpr Latch kLatches[4][4] = {
+    {{0, {}}, {1, {27}}, {1, {28}}, {2, {28, 25}}},
+    {{2, {28, 28}}, {0, {}}, {1, {28}}, {2, {28, 25}}},
+    {{1, {28}}, {1, {27}}, {0, {}}, {1, {25}}},
+    {{1, {29}}, {2, {29, 27}}, {2, {29, 28}}, {0, {}}},
+};
 
 void CompactText(const std::string& text, std::size_t start, int length, std::vector<int>& out) {
   std::vector<int> values;
+  values.reserve(2 * static_cast<std::size_t>(length) + 1);
   int mode = kAlpha;
   for (int i = 0; i < length; ++i) {
     const int c = static_cast<unsigned char>(text[start + static_cast<std::size_t>(i)]);
@@ -92,7 +90,8 @@ void CompactText(const std::string& text, std::size_t start, int length, std::ve
     if (!last && (own & SubModes(next)) != 0) choice = own & SubModes(next);
     int to = kAlpha;
     while (!(choice & (1 << to))) ++to;
-    for (int v : Latch(mode, to)) values.push_back(v);
+    const Latch& latch = kLatches[mode][to];
+    values.insert(values.end(), latch.values, latch.values + latch.count);
     values.push_back(ValueIn(to, c));
     mode = to;
   }
@@ -114,8 +113,13 @@ void CompactBytes(const std::string& text, std::size_t start, int length, std::v
 
 std::vector<MicroPdf417Run> MicroPdf417_Runs(const std::string& text) {
   std::vector<MicroPdf417Run> runs;
-  for (unsigned char c : text) runs.push_back({ModeOf(c), 1});
-  MergeEqual(runs);
+  for (unsigned char c : text) {
+    const int mode = ModeOf(c);
+    if (!runs.empty() && runs.back().mode == mode)
+      ++runs.back().length;
+    else
+      runs.push_back({mode, 1});
+  }
   const auto pass = [&](int kind, auto decide) {
     const int count = static_cast<int>(runs.size());
     for (int i = 0; i < count; ++i) {
@@ -163,6 +167,7 @@ std::vector<MicroPdf417Run> MicroPdf417_Runs(const std::string& text) {
 
 std::optional<std::vector<int>> MicroPdf417_Compact(const std::string& text) {
   std::vector<int> out;
+  out.reserve(kMaxData + 2);
   std::size_t pos = 0;
   bool first = true;
   for (const MicroPdf417Run& r : MicroPdf417_Runs(text)) {

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstring>
 
 #include "barcode/encode/micropdf417/micropdf417.h"
 #include "barcode/encode/pdf417/pdf417.h"
@@ -21,6 +22,29 @@ const MicroPdf417Start* StartOf(const MicroPdf417Variant& v) {
   return nullptr;
 }
 
+// The run text of each row address pattern, made once (10 modules: at most
+// 10 runs of "1," or "-1,").
+struct alignas(32) AddressRuns {
+  char text[kPdf417RunsRoom];
+  std::uint8_t length;
+};
+struct AddressTable {
+  AddressRuns side[52], centre[52];
+  AddressTable() {
+    for (int i = 0; i < 52; ++i) {
+      side[i].length = static_cast<std::uint8_t>(ModuleRow_PutRuns(side[i].text, kSideAddress[i], 10) - side[i].text);
+      centre[i].length =
+          static_cast<std::uint8_t>(ModuleRow_PutRuns(centre[i].text, kCentreAddress[i], 10) - centre[i].text);
+    }
+  }
+};
+
+// Copied whole as the codewords' runs are (the rows leave the room).
+char* PutAddress(char* out, const AddressRuns& runs) {
+  std::memcpy(out, runs.text, sizeof runs.text);
+  return out + runs.length;
+}
+
 }  // namespace
 
 std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int columns, int rows) {
@@ -35,17 +59,19 @@ std::optional<std::string> MicroPdf417_ModuleRows(const std::string& text, int c
   // Every piece starts with a bar and ends with a space (row address
   // patterns and codewords alike), so the runs of a row are those of its
   // pieces one after the other: at most 3 characters a module.
-  std::string out(static_cast<std::size_t>(shape->variant.rows) * static_cast<std::size_t>(3 * width + 1), '\0');
+  std::string out(static_cast<std::size_t>(shape->variant.rows) * static_cast<std::size_t>(3 * width + 1) + kPdf417RunsRoom,
+                  '\0');
   char* at = out.data();
   const int* codeword = shape->codewords.data();
+  static const AddressTable kAddresses;
   for (int r = 0; r < shape->variant.rows; ++r) {
     const int cluster = (start->cluster / 3 + r) % 3;
-    at = ModuleRow_PutRuns(at, kSideAddress[(start->left - 1 + r) % 52], 10);
+    at = PutAddress(at, kAddresses.side[(start->left - 1 + r) % 52]);
     for (int i = 0; i < c; ++i) {
-      if (i == centreAfter) at = ModuleRow_PutRuns(at, kCentreAddress[(start->centre - 1 + r) % 52], 10);
+      if (i == centreAfter) at = PutAddress(at, kAddresses.centre[(start->centre - 1 + r) % 52]);
       at = Pdf417_PutCodewordRuns(at, cluster, *codeword++);
     }
-    at = ModuleRow_PutRuns(at, kSideAddress[(start->right - 1 + r) % 52], 10);
+    at = PutAddress(at, kAddresses.side[(start->right - 1 + r) % 52]);
     at = ModuleRow_PutRuns(at, 1, 1);
     at[-1] = '#';
   }

@@ -106,27 +106,6 @@ int MaxLevel(int room) {
 
 }  // namespace
 
-int Pdf417_TextValue(int subMode, int c) {
-  // Built once: the value of every byte in every sub-mode.
-  static const auto kValues = [] {
-    std::array<std::array<std::int8_t, 256>, 4> t{};
-    for (auto& row : t) row.fill(-1);
-    for (int ch = 'A'; ch <= 'Z'; ++ch) t[kAlpha][static_cast<std::size_t>(ch)] = static_cast<std::int8_t>(ch - 'A');
-    for (int ch = 'a'; ch <= 'z'; ++ch) t[kLower][static_cast<std::size_t>(ch)] = static_cast<std::int8_t>(ch - 'a');
-    for (int ch = '0'; ch <= '9'; ++ch) t[kMixed][static_cast<std::size_t>(ch)] = static_cast<std::int8_t>(ch - '0');
-    t[kAlpha][' '] = t[kLower][' '] = t[kMixed][' '] = 26;
-    static const char kMixedChars[] = "&\r\t,:#-.$/+%*=^";
-    for (int i = 0; kMixedChars[i]; ++i)
-      t[kMixed][static_cast<unsigned char>(kMixedChars[i])] = static_cast<std::int8_t>(10 + i);
-    static const char kPunctChars[] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
-    for (int i = 0; kPunctChars[i]; ++i)
-      t[kPunct][static_cast<unsigned char>(kPunctChars[i])] = static_cast<std::int8_t>(i);
-    return t;
-  }();
-  if (subMode < 0 || subMode > 3 || c < 0 || c > 255) return -1;
-  return kValues[static_cast<std::size_t>(subMode)][static_cast<std::size_t>(c)];
-}
-
 void Pdf417_AppendBytes(const std::string& text, std::size_t start, int length, std::vector<int>& out) {
   const auto byte = [&](int i) { return static_cast<unsigned char>(text[start + static_cast<std::size_t>(i)]); };
   int i = 0;
@@ -313,17 +292,23 @@ std::vector<int> Pdf417_ErrorCorrection(const std::vector<int>& data, int count)
   std::vector<int> scratch;
   const std::vector<int>& gen = CachedGenerator(count, scratch);
   // Remainder of data * x^count divided by the generator, negated; each
-  // step shifts the remainder by one and subtracts factor x the generator.
-  std::vector<int> rem(static_cast<std::size_t>(count), 0);
+  // step shifts the remainder by one and subtracts factor x the generator
+  // (adds its negation; a spare zero after the remainder keeps the shift
+  // free of tests). A term takes at most count products below 929 x 929
+  // before it leaves the remainder (at most 512 x 863041 < 2^32), so the
+  // terms are reduced only where they are read: the leading one each step,
+  // all of them at the end.
+  std::vector<std::uint32_t> rem(static_cast<std::size_t>(count) + 1, 0);
+  std::uint32_t* const r = rem.data();
+  std::vector<std::uint32_t> g(gen.begin() + 1, gen.end());
   for (int d : data) {
-    const int factor = (d + rem[0]) % 929;
-    for (int j = 0; j < count; ++j) {
-      const int carry = j + 1 < count ? rem[static_cast<std::size_t>(j + 1)] : 0;
-      rem[static_cast<std::size_t>(j)] = (carry + 929 * 929 - factor * gen[static_cast<std::size_t>(j + 1)]) % 929;
-    }
+    const std::uint32_t factor = (static_cast<std::uint32_t>(d) + r[0] % 929) % 929;
+    const std::uint32_t negated = factor == 0 ? 0 : 929 - factor;
+    for (int j = 0; j < count; ++j) r[j] = r[j + 1] + negated * g[static_cast<std::size_t>(j)];
   }
-  for (int& r : rem) r = (929 - r) % 929;
-  return rem;
+  std::vector<int> out(static_cast<std::size_t>(count));
+  for (int j = 0; j < count; ++j) out[static_cast<std::size_t>(j)] = static_cast<int>((929 - r[j] % 929) % 929);
+  return out;
 }
 
 std::optional<Pdf417Symbol> Pdf417_Build(const std::string& text, int level, int rows, int columns) {

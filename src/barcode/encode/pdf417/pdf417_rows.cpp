@@ -37,9 +37,11 @@ char* ModuleRow_PutRuns(char* out, std::uint32_t bits, int count) {
 }
 
 char* Pdf417_PutCodewordRuns(char* out, int cluster, int codeword) {
-  // The run text of every pattern, made once: at most 8 runs of "-6,".
-  struct RunText {
-    char text[24];
+  // The run text of every pattern, made once: at most 4 bars of "6," and 4
+  // spaces of "-6,". Copied whole (a fixed size copies fastest), then the
+  // end is moved back to the text's own length: the caller leaves room.
+  struct alignas(32) RunText {
+    char text[kPdf417RunsRoom];
     std::uint8_t length;
   };
   static const auto kRuns = [] {
@@ -52,7 +54,7 @@ char* Pdf417_PutCodewordRuns(char* out, int cluster, int codeword) {
     return table;
   }();
   const RunText& r = kRuns[static_cast<std::size_t>(cluster * 929 + codeword)];
-  std::memcpy(out, r.text, r.length);
+  std::memcpy(out, r.text, sizeof r.text);
   return out + r.length;
 }
 
@@ -65,7 +67,8 @@ std::optional<std::string> Pdf417_ModuleRows(const std::string& text, int level,
   // stop pattern and the closing bar), so the row's runs are the pieces'
   // runs one after the other: at most 3 characters a module.
   const int width = 17 * (c + (truncate ? 2 : 4)) + 1;
-  std::string out(static_cast<std::size_t>(shape->rows) * static_cast<std::size_t>(3 * width + 1), '\0');
+  std::string out(static_cast<std::size_t>(shape->rows) * static_cast<std::size_t>(3 * width + 1) + kPdf417RunsRoom,
+                  '\0');
   char* at = out.data();
   const int* codeword = shape->codewords.data();
   for (int r = 0; r < shape->rows; ++r) {

@@ -350,35 +350,6 @@ void ApplyMask(Matrix& m, int mask) {
   }
 }
 
-// Penalty of one line of n modules, every stride-th one from line[0]:
-// runs of five or more, and finder-like 1:1:3:1:1 runs with light (or the
-// edge) on both sides and four light modules (or the edge) on at least one.
-int LinePenalty(const std::uint8_t* line, int n, int stride, int* runs) {
-  int count = 0, run = 1, score = 0;
-  for (int i = 1; i <= n; ++i) {
-    if (i < n && line[i * stride] == line[(i - 1) * stride]) {
-      ++run;
-    } else {
-      if (run >= 5) score += run - 2;
-      runs[count++] = run;
-      run = 1;
-    }
-  }
-  // runs alternate in colour, the first of line[0]'s.
-  const int firstDark = line[0] != 0 ? 0 : 1;  // index parity of the dark runs
-  for (int r = 0; r + 4 < count; ++r) {
-    if ((r & 1) != firstDark) continue;
-    if (runs[r] != 1 || runs[r + 1] != 1 || runs[r + 2] != 3 || runs[r + 3] != 1 || runs[r + 4] != 1) continue;
-    // Light before: the run r-1 (or the edge); four light modules: a run of
-    // four or more, or one that reaches the edge.
-    const bool edgeBefore = r == 0, edgeAfter = r + 5 == count;
-    const bool fourBefore = edgeBefore || runs[r - 1] >= 4 || r - 1 == 0;
-    const bool fourAfter = edgeAfter || runs[r + 5] >= 4 || r + 6 == count;
-    if (fourBefore || fourAfter) score += 40;
-  }
-  return score;
-}
-
 }  // namespace
 
 std::vector<QrSegment> QrCode_Segments(const std::string& text, int group) {
@@ -498,26 +469,125 @@ std::vector<QrSegment> QrCode_Segments(const std::string& text, int group) {
   return out;
 }
 
-int QrCode_Penalty(const std::vector<std::uint8_t>& modules, int n) {
-  const std::uint8_t* m = modules.data();
-  std::vector<int> runs(static_cast<std::size_t>(n) + 1);
-  int score = 0;
-  for (int y = 0; y < n; ++y) score += LinePenalty(m + y * n, n, 1, runs.data());
-  for (int x = 0; x < n; ++x) score += LinePenalty(m + x, n, n, runs.data());
-  long light = 0;
+namespace {
+
+// A line of modules as W words of bits, module i at bit i + 4: the four bits
+// before it and every bit after it stand for the light beyond the edges
+// (W words hold lines of up to 64 W - 14 modules).
+template <std::size_t W>
+struct BitLine {
+  std::array<std::uint64_t, W> w{};
+};
+// Bit q of the result is bit q + k (Down) or q - k (Up) of a; 0 < k < 64.
+template <std::size_t W>
+BitLine<W> Down(const BitLine<W>& a, int k) {
+  BitLine<W> r;
+  for (std::size_t j = 0; j < W; ++j) r.w[j] = a.w[j] >> k | (j + 1 < W ? a.w[j + 1] << (64 - k) : 0);
+  return r;
+}
+template <std::size_t W>
+BitLine<W> Up(const BitLine<W>& a, int k) {
+  BitLine<W> r;
+  for (std::size_t j = 0; j < W; ++j) r.w[j] = a.w[j] << k | (j > 0 ? a.w[j - 1] >> (64 - k) : 0);
+  return r;
+}
+template <std::size_t W>
+BitLine<W> operator&(const BitLine<W>& a, const BitLine<W>& b) {
+  BitLine<W> r;
+  for (std::size_t j = 0; j < W; ++j) r.w[j] = a.w[j] & b.w[j];
+  return r;
+}
+template <std::size_t W>
+BitLine<W> operator|(const BitLine<W>& a, const BitLine<W>& b) {
+  BitLine<W> r;
+  for (std::size_t j = 0; j < W; ++j) r.w[j] = a.w[j] | b.w[j];
+  return r;
+}
+template <std::size_t W>
+BitLine<W> operator~(const BitLine<W>& a) {
+  BitLine<W> r;
+  for (std::size_t j = 0; j < W; ++j) r.w[j] = ~a.w[j];
+  return r;
+}
+// Bits where a and b agree.
+template <std::size_t W>
+BitLine<W> Same(const BitLine<W>& a, const BitLine<W>& b) {
+  BitLine<W> r;
+  for (std::size_t j = 0; j < W; ++j) r.w[j] = ~(a.w[j] ^ b.w[j]);
+  return r;
+}
+// Set bits of a word without a processor instruction for it (the build
+// targets every x86-64).
+inline int Ones(std::uint64_t x) {
+  x = x - (x >> 1 & 0x5555555555555555u);
+  x = (x & 0x3333333333333333u) + (x >> 2 & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+template <std::size_t W>
+int Count(const BitLine<W>& a) {
+  int n = 0;
+  for (std::size_t j = 0; j < W; ++j) n += Ones(a.w[j]);
+  return n;
+}
+
+// Rules 1 and 3 of one line; pairs is the mask of the positions q whose
+// module and the next are both in the line.
+template <std::size_t W>
+int LinePenalty(const BitLine<W>& dark, const BitLine<W>& pairs) {
+  // Rule 1: a run of L >= 5 holds L - 4 windows of five equal modules and
+  // scores L - 2.
+  const BitLine<W> equal = Same(dark, Down(dark, 1)) & pairs;
+  const BitLine<W> five = equal & Down(equal, 1) & Down(equal, 2) & Down(equal, 3);
+  int score = Count(five) + 2 * Count(five & ~Up(five, 1));
+  // Rule 3: dark-light-dark-dark-dark-light-dark with a light module on
+  // each side and four light modules (or the edge) on at least one.
+  const BitLine<W> light = ~dark;
+  const BitLine<W> core = dark & Down(light, 1) & Down(dark, 2) & Down(dark, 3) & Down(dark, 4) & Down(light, 5) &
+                          Down(dark, 6) & Up(light, 1) & Down(light, 7);
+  const BitLine<W> before = Up(light, 4) & Up(light, 3) & Up(light, 2);
+  const BitLine<W> after = Down(light, 8) & Down(light, 9) & Down(light, 10);
+  score += 40 * Count(core & (before | after));
+  return score;
+}
+
+template <std::size_t W>
+int PenaltyOf(const std::uint8_t* m, int n) {
+  std::array<BitLine<W>, 177> rows{}, columns{};
   for (int y = 0; y < n; ++y) {
-    const std::uint8_t* row = m + y * n;
-    for (int x = 0; x < n; ++x) light += row[x] == 0;
-    if (y + 1 == n) break;
-    const std::uint8_t* below = row + n;
-    for (int x = 0; x + 1 < n; ++x) {
-      const int c = row[x];
-      if (c == row[x + 1] && c == below[x] && c == below[x + 1]) score += 3;
+    const std::size_t word = static_cast<std::size_t>((y + 4) >> 6);
+    const int bit = (y + 4) & 63;
+    BitLine<W>& row = rows[static_cast<std::size_t>(y)];
+    for (int x = 0; x < n; ++x) {
+      const std::uint64_t on = m[y * n + x] != 0;
+      row.w[static_cast<std::size_t>((x + 4) >> 6)] |= on << ((x + 4) & 63);
+      columns[static_cast<std::size_t>(x)].w[word] |= on << bit;
     }
   }
+  BitLine<W> pairs;
+  for (int i = 4; i + 1 < n + 4; ++i) pairs.w[static_cast<std::size_t>(i >> 6)] |= std::uint64_t{1} << (i & 63);
+  int score = 0, dark = 0;
+  for (int i = 0; i < n; ++i) {
+    const BitLine<W>& row = rows[static_cast<std::size_t>(i)];
+    score += LinePenalty(row, pairs) + LinePenalty(columns[static_cast<std::size_t>(i)], pairs);
+    dark += Count(row);
+    if (i + 1 == n) continue;
+    // Rule 2: 2 x 2 blocks of one colour.
+    const BitLine<W>& below = rows[static_cast<std::size_t>(i + 1)];
+    score += 3 * Count(Same(row, Down(row, 1)) & Same(row, below) & Same(row, Down(below, 1)) & pairs);
+  }
+  const long light = static_cast<long>(n) * n - dark;
   const long percent = light * 100 / (static_cast<long>(n) * n);
-  score += static_cast<int>(10 * (std::labs(50 - percent) / 5));
-  return score;
+  return score + static_cast<int>(10 * (std::labs(50 - percent) / 5));
+}
+
+}  // namespace
+
+int QrCode_Penalty(const std::vector<std::uint8_t>& modules, int n) {
+  if (n <= 0 || n > 177 || modules.size() < static_cast<std::size_t>(n) * static_cast<std::size_t>(n)) return 0;
+  if (n <= 64 - 14) return PenaltyOf<1>(modules.data(), n);
+  if (n <= 128 - 14) return PenaltyOf<2>(modules.data(), n);
+  return PenaltyOf<3>(modules.data(), n);
 }
 
 std::optional<QrSymbol> QrCode_Build(int level, int version, bool autoEnlarge, int mask,

@@ -1,0 +1,245 @@
+#include "properties/widgets/barcode2d_page_widget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "model/translation.h"
+#include "platform/text.h"
+#include "properties/barcode2d_page.h"
+#include "properties/widgets/colour_picker.h"
+#include "properties/widgets/property_panel_widget.h"
+
+namespace kv {
+
+using namespace barcode2d;
+
+void DataTextBox::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+    if (entered) entered();
+    return;
+  }
+  if (enter) {
+    insertPlainText(QStringLiteral("\n"));
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+namespace {
+
+QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
+
+// Rows of a label and a control in a grid, each control named and registered.
+class Rows {
+ public:
+  Rows(PropertyPanel& panel, QWidget* holder) : panel_(panel), grid_(new QGridLayout(holder)) {
+    grid_->setContentsMargins(4, 4, 4, 4);
+    grid_->setVerticalSpacing(3);
+    grid_->setColumnStretch(1, 1);
+  }
+  template <typename W>
+  W* Named(W* w, const char* name) {
+    w->setObjectName(QString::fromUtf8(name));
+    panel_.Register(w);
+    return w;
+  }
+  void Row(const char* label, QWidget* control) {
+    if (label) grid_->addWidget(new QLabel(Ui(label)), row_, 0);
+    grid_->addWidget(control, row_, label ? 1 : 0, 1, label ? 1 : 2);
+    ++row_;
+  }
+  QComboBox* Combo(const char* name, const char* label) {
+    auto* c = Named(new QComboBox, name);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Row(label, c);
+    connect(c, name);
+    return c;
+  }
+  QCheckBox* Check(const char* name, const char* text) {
+    auto* c = Named(new QCheckBox(Ui(text)), name);
+    Row(nullptr, c);
+    PropertyPanel* panel = &panel_;  // the builder is gone when the box is clicked
+    QObject::connect(c, &QCheckBox::clicked, c, [panel, name] { Barcode2DPage_OnOption(*panel, name); });
+    return c;
+  }
+  // An edit box with the handled spinner buttons name_上 / name_下.
+  QLineEdit* SpinEdit(const char* name, const char* label, const std::function<void(int)>& spin) {
+    auto* holder = new QWidget;
+    auto* h = new QHBoxLayout(holder);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(1);
+    auto* e = Named(new QLineEdit, name);
+    h->addWidget(e);
+    for (int direction : {1, -1}) {
+      auto* b = new QToolButton;
+      b->setObjectName(QString::fromUtf8(name) + (direction == 1 ? QStringLiteral("_上") : QStringLiteral("_下")));
+      b->setArrowType(direction == 1 ? Qt::UpArrow : Qt::DownArrow);
+      b->setFixedSize(16, 20);
+      b->setFocusPolicy(Qt::NoFocus);
+      QObject::connect(b, &QToolButton::clicked, b, [spin, direction] { spin(direction); });
+      h->addWidget(b);
+    }
+    Row(label, holder);
+    return e;
+  }
+  void End() { grid_->setRowStretch(row_, 1); }
+
+ private:
+  void connect(QComboBox* c, const char* name) {
+    PropertyPanel* panel = &panel_;  // the builder is gone when an item is chosen
+    QObject::connect(c, &QComboBox::activated, c, [panel, name] { Barcode2DPage_OnOption(*panel, name); });
+  }
+  PropertyPanel& panel_;
+  QGridLayout* grid_;
+  int row_ = 0;
+};
+
+void AddNumbers(QComboBox* c, int from, int to) {
+  for (int n = from; n <= to; ++n) c->addItem(QString::number(n), n);
+}
+void AddRatios(QComboBox* c) {
+  for (int n = 1; n <= 10; ++n) c->addItem(QStringLiteral("%1 X").arg(n));
+}
+
+// The byte position in the GBK text (CR LF line ends) of the caret.
+std::size_t CaretBytes(const QPlainTextEdit* box) {
+  QString before = box->toPlainText().left(box->textCursor().selectionStart());
+  before.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return Text_Utf8ToGbk(before.toStdString()).size();
+}
+
+}  // namespace
+
+QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
+  auto* page = new QWidget;
+  Rows b(panel, page);
+  QComboBox* type = b.Named(new QComboBox, kType);
+  for (const Barcode2DTypeItem& t : kBarcode2DTypes) type->addItem(QString::fromUtf8(t.text), t.symbology);
+  b.Row("条码类型:", type);
+  QObject::connect(type, &QComboBox::activated, type, [&panel] { Barcode2DPage_OnTypeChosen(panel); });
+
+  auto* data = b.Named(new DataTextBox, kData);
+  data->setTabChangesFocus(true);
+  data->setFixedHeight(72);
+  data->setToolTip(Ui("回车应用数据; Shift+回车换行"));
+  data->entered = [&panel] { Barcode2DPage_OnDataEnter(panel); };
+  b.Row("条码数据:", data);
+
+  auto* symbols = new QWidget;
+  auto* sh = new QHBoxLayout(symbols);
+  sh->setContentsMargins(0, 0, 0, 0);
+  QComboBox* controls = b.Named(new QComboBox, kControls);
+  for (const char* item : kControlSymbolItems) {
+    if (std::string(item) == "-") controls->insertSeparator(controls->count());
+    else controls->addItem(Ui(item));
+  }
+  // Separators are items too: the item list and kControlSymbolItems match.
+  QObject::connect(controls, &QComboBox::activated, data, [data] { data->setFocus(); });
+  sh->addWidget(controls, 1);
+  auto* insert = b.Named(new QPushButton(Ui("插入控制符号")), kInsert);
+  QObject::connect(insert, &QPushButton::clicked, insert,
+                   [&panel, data] { Barcode2DPage_OnInsertControl(panel, CaretBytes(data)); });
+  sh->addWidget(insert);
+  b.Row(nullptr, symbols);
+
+  auto picker = [&](const char* name, const char* label, bool foreground) {
+    auto* p = b.Named(new ColourPicker, name);
+    p->changed = [&panel, foreground] { Barcode2DPage_OnColourChanged(panel, foreground); };
+    b.Row(label, p);
+  };
+  picker(kForeground, "条码颜色:", true);
+  picker(kBackground, "背景颜色:", false);
+
+  auto* rotation = new QGroupBox(Ui("旋转"));
+  auto* rh = new QHBoxLayout(rotation);
+  for (int d : {0, 90, 180, 270}) {
+    auto* r = b.Named(new QRadioButton(QStringLiteral("%1°").arg(d)), RotationRadio(d));
+    QObject::connect(r, &QRadioButton::clicked, r, [&panel, d] { Barcode2DPage_OnRotation(panel, d); });
+    rh->addWidget(r);
+  }
+  b.Row(nullptr, rotation);
+
+  QLineEdit* module = b.SpinEdit(kModule, "模块宽度:", [&panel](int d) { Barcode2DPage_OnModuleSpin(panel, d); });
+  QObject::connect(module, &QLineEdit::returnPressed, module, [&panel] { Barcode2DPage_OnModuleEnter(panel); });
+  QLineEdit* barSpace = b.SpinEdit(kBarSpace, "条空调整:", [&panel](int d) { Barcode2DPage_OnBarSpaceSpin(panel, d); });
+  barSpace->setReadOnly(true);
+
+  auto* tabs = b.Named(new QTabWidget, kTabs);
+  auto tab = [&](const char* caption, const std::function<void(Rows&)>& build) {
+    auto* w = new QWidget;
+    Rows t(panel, w);
+    build(t);
+    t.End();
+    tabs->addTab(w, QString::fromUtf8(caption));
+  };
+  tab("PDF417", [](Rows& t) {
+    QComboBox* level = t.Combo(kPdfLevel, "纠错等级:");
+    level->addItem(QStringLiteral("Auto"), -1);
+    AddNumbers(level, 0, 8);
+    QComboBox* rows = t.Combo(kPdfRows, "行数:");
+    rows->addItem(QStringLiteral("Auto"), -1);
+    AddNumbers(rows, 3, 90);
+    QComboBox* columns = t.Combo(kPdfColumns, "列数:");
+    columns->addItem(QStringLiteral("Auto"), -1);
+    AddNumbers(columns, 1, 30);
+    AddRatios(t.Combo(kPdfRatio, "高宽比:"));
+    t.Check(kPdfTruncated, "截短");
+  });
+  tab("QR", [](Rows& t) {
+    t.Combo(kQrLevel, "纠错等级:")->addItems({QStringLiteral("L 7%"), QStringLiteral("M 15%"),
+                                               QStringLiteral("Q 25%"), QStringLiteral("H 30%")});
+    QComboBox* version = t.Combo(kQrVersion, "型号:");
+    version->addItem(QStringLiteral("Auto"));
+    for (int v = 1; v <= 40; ++v) version->addItem(QString::number(v));
+    t.Check(kQrEnlarge, "自动变大");
+    QComboBox* mask = t.Combo(kQrMask, "掩码:");
+    mask->addItem(QStringLiteral("Auto"));
+    for (int m = 0; m <= 7; ++m) mask->addItem(QString::number(m));
+  });
+  tab("Data Matrix", [](Rows& t) {
+    QComboBox* size = t.Combo(kDmSize, "大小:");
+    for (const DataMatrixSizeItem& s : kDataMatrixSizes) size->addItem(Ui(s.text), s.value);
+    QComboBox* scheme = t.Combo(kDmScheme, "字符集:");
+    for (const char* s : {"Ascii (默认)", "C40 (大写字母 + 数字)", "Text (小写字母 + 数字)", "X12", "Edifact",
+                          "Base 256(0~255 Ascii)"})
+      scheme->addItem(Ui(s));
+  });
+  tab("MaxiCode", [&panel, page](Rows& t) {
+    t.Check(kMaxiFixed, "固定尺寸");
+    auto* wizard = t.Named(new QPushButton(Ui("属性设置向导")), kMaxiWizard);
+    QObject::connect(wizard, &QPushButton::clicked, wizard,
+                     [&panel, page] { MaxiCodeWindow_Open(page->window(), &panel); });
+    t.Row(nullptr, wizard);
+  });
+  tab("microPDF417", [](Rows& t) {
+    QComboBox* columns = t.Combo(kMicroColumns, "列数:");
+    columns->addItem(QStringLiteral("Auto"));
+    for (int c = 1; c <= 4; ++c) columns->addItem(QString::number(c));
+    t.Combo(kMicroRows, "行数:")->addItem(QStringLiteral("Auto"));
+    AddRatios(t.Combo(kMicroRatio, "高宽比:"));
+  });
+  b.Row(nullptr, tabs);
+
+  // The data-kind controls (fixed, data source field, serial, typed at print
+  // time) of this page are placed here.
+  auto* kinds = b.Named(new QWidget, "二维_数据种类区");
+  new QVBoxLayout(kinds);
+  kinds->layout()->setContentsMargins(0, 0, 0, 0);
+  b.Row(nullptr, kinds);
+  b.End();
+  return page;
+}
+
+}  // namespace kv

@@ -1,0 +1,34 @@
+// The Qt side of the two-dimensional barcode page (page 15): the symbology
+// combo, the multi-line data box, colours, rotation, module width and bar
+// width adjustment, the control symbols, the five option tabs and the empty
+// holder 二维_数据种类区 of the data-kind controls.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <functional>
+
+class QWidget;
+
+namespace kv {
+
+class PropertyPanel;
+
+// The data box: Enter applies; Shift+Enter or Ctrl+Enter starts a new line.
+// Its text is read and written as GBK with CR LF line ends (PropertyPanel).
+class DataTextBox : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  std::function<void()> entered;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Builds the page's controls, registered in the panel by name.
+QWidget* Barcode2DPage_Build(PropertyPanel& panel);
+
+// Opens the MaxiCode message window on the current object (modal, over
+// the panel's window); nothing without a current two-dimensional barcode.
+void MaxiCodeWindow_Open(QWidget* owner, PropertyPanel* panel);
+
+}  // namespace kv
