@@ -6,6 +6,7 @@
 #include "barcode/render/barcode_engine.h"
 #include "barcode/render/two_d_layout.h"
 #include "interaction/barcode_fit.h"
+#include "properties/barcode_data_kind.h"
 #include "properties/maxicode_message.h"
 #include "properties/property_edit.h"
 #include "properties/property_panel.h"
@@ -253,10 +254,23 @@ void MicroPdf_FillRowChoices(PropertyForm& form) {
   form.Select(kMicroRows, 0);
 }
 
+const DataKindSection& Barcode2DPage_DataKind() {
+  static const DataKindSection section = {
+      &kTwoDDataKindNames, kKindBarcode2D,
+      [](LabelObject& o) -> DataKindFields {
+        if (o.body.kind != kKindBarcode2D) return {};
+        Barcode2DSettings& b = o.body.barcode2D;
+        return {&b.dataKind, &b.link, &b.serial, &b.printInput};
+      },
+      nullptr, nullptr};
+  return section;
+}
+
 void Barcode2DPage_Show(PropertyForm& form, const LabelObject& object) {
   UpdatingControls updating;
   const Barcode2DSettings& b = object.body.barcode2D;
   form.SetText(kData, b.data);
+  DataKindSection_Show(form, Barcode2DPage_DataKind(), b.dataKind, b.link, b.serial, b.printInput);
   for (int d : {0, 90, 180, 270}) form.SetChecked(RotationRadio(d), false);
   form.SetChecked(RotationRadio(b.rotation == 0 || b.rotation == 90 || b.rotation == 180 ? b.rotation : 270), true);
   form.SetColour(kForeground, b.moduleColour);

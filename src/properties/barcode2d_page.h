@@ -97,6 +97,10 @@ void Barcode2D_SwapBoxSides(float& x1, float& y1, float& x2, float& y2);
 
 // Fills the page from an object (the panel's filler of page 15).
 void Barcode2DPage_Show(PropertyForm& form, const LabelObject& object);
+// The page's data-kind section (fixed, data source field, serial, typed at
+// print time) over the object's 2-D settings.
+struct DataKindSection;
+const DataKindSection& Barcode2DPage_DataKind();
 // The page as a new designer shows it.
 void Barcode2DPage_ShowDefaults(PropertyForm& form);
 // Refills mPDF_行组合框 with the rows allowed for mPDF_列组合框's column

@@ -149,6 +149,8 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   // The QR code and the picture.
   Draw(2, At(36, 10), At(46, 20));
   ASSERT_EQ(Last().body.kind, kKindBarcode2D);
+  Choose("二维_条码类型组合框", W<QComboBox>("二维_条码类型组合框")->findData(51));  // QR Code
+  ASSERT_EQ(Last().body.barcode2D.symbology, 51);
   const Text qrData = Last().body.barcode2D.data;
   InModal([&] { Draw(13, At(36, 2), At(44, 8)); }, [&](QWidget* d) {
     auto* files = qobject_cast<QFileDialog*>(d);

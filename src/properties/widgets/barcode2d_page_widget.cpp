@@ -17,6 +17,8 @@
 #include "model/translation.h"
 #include "platform/text.h"
 #include "properties/barcode2d_page.h"
+#include "properties/barcode_data_kind.h"
+#include "properties/widgets/barcode_page_widget.h"
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/property_panel_widget.h"
 
@@ -233,10 +235,11 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
   b.Row(nullptr, tabs);
 
   // The data-kind controls (fixed, data source field, serial, typed at print
-  // time) of this page are placed here.
+  // time), the same section as the linear page's.
   auto* kinds = b.Named(new QWidget, "二维_数据种类区");
   new QVBoxLayout(kinds);
   kinds->layout()->setContentsMargins(0, 0, 0, 0);
+  kinds->layout()->addWidget(DataKindSection_Build(panel, Barcode2DPage_DataKind()));
   b.Row(nullptr, kinds);
   b.End();
   return page;
