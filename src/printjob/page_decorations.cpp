@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "data/binding/binding_lists.h"
+#include "model/data_links.h"
 #include "headers/header_merge.h"
 #include "model/global_state.h"
 #include "model/label_object.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "data/binding/binding_lists.h"
+#include "model/data_links.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/translation.h"
@@ -45,15 +45,8 @@ int TruncCount(double value) {
   return int(value);
 }
 
-int DataSourceByCaption(const Text& caption) {
-  int found = 0;
-  const List<LabelObject>& objects = state().labelObjects;
-  for (int i = 1; i <= objects.Count(); ++i) {
-    const LabelObject& o = *objects.At(i);
-    if (o.body.kind == kKindDataSource && o.caption == caption) found = i;  // the last one decides
-  }
-  return found;
-}
+// The last data source of that caption decides.
+int DataSourceByCaption(const Text& caption) { return DataSource_Named(caption, SourceMatch::kLast); }
 
 class HeadlessWindows : public PrintJobWindows {
  public:

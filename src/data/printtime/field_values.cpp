@@ -38,14 +38,7 @@ const char* AbortMessage(int kind) {
   }
 }
 
-int FirstSourceNamed(const Text& name) {
-  const List<LabelObject>& objects = state().labelObjects;
-  for (int i = 1; i <= objects.Count(); ++i) {
-    const LabelObject& o = *objects.At(i);
-    if (o.body.kind == kKindDataSource && o.caption == name) return i;
-  }
-  return 0;
-}
+int FirstSourceNamed(const Text& name) { return DataSource_Named(name, SourceMatch::kFirst); }
 
 class DataLayerSource : public PrintDataSource {
  public:

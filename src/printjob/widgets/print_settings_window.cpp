@@ -24,7 +24,7 @@
 #include <cmath>
 #include <vector>
 
-#include "data/binding/binding_lists.h"
+#include "model/data_links.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
@@ -77,32 +77,7 @@ bool TakesBoundData() {
 }
 
 // The data source object (kind 9) with a caption; 0 when there is none.
-int FindSource(const Text& caption) {
-  const List<LabelObject>& objects = state().labelObjects;
-  for (int i = 1; i <= objects.Count(); ++i) {
-    const LabelObject& o = *objects.At(i);
-    if (o.body.kind == kKindDataSource && o.caption == caption) return i;
-  }
-  return 0;
-}
-
-// The field-index list a source's record keeps for its kind (text sources
-// keep none: there the index is the 1-based position).
-const List<std::int32_t>* FieldPositions(const DataSourceSettings& d) {
-  switch (d.kind) {
-    case kSourceExcel: return &d.excel.fieldPositions;
-    case kSourceAccess: return &d.access.fieldPositions;
-    case kSourceMySql: return &d.mysql.fieldPositions;
-    case kSourceSqlServer: return &d.sqlServer.fieldPositions;
-    case kSourceEdb: return &d.edb.fieldPositions;
-    case kSourceDbf: return &d.dbf.fieldPositions;
-    case kSourceOracle: return &d.oracle.fieldPositions;
-    case kSourceSqlite: return &d.sqlite.fieldPositions;
-    case kSourceDb2: return &d.db2.fieldPositions;
-    case kSourceCustom: return &d.custom.fieldPositions;
-    default: return nullptr;
-  }
-}
+int FindSource(const Text& caption) { return DataSource_Named(caption, SourceMatch::kFirst); }
 
 int SumCopiesField() {
   const auto& sum = PrintJob_Hooks().data.sumCopiesField;
@@ -641,7 +616,7 @@ void PrintSettingsWindow::ChooseCopiesField() {
   if (d.kind == kSourceText) {
     copies.fieldIndex = position + 1;
   } else {
-    const List<std::int32_t>* positions = FieldPositions(d);
+    const List<std::int32_t>* positions = DataSource_FieldPositions(d);
     const std::int32_t* entry = positions ? positions->At(position + 1) : nullptr;
     copies.fieldIndex = entry ? *entry : 0;
   }
