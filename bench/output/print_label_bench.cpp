@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "model/global_state.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "platform/text.h"
 
 namespace {

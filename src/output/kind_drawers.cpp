@@ -17,7 +17,7 @@
 #include "model/text_chars.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output/print_units.h"
 #include "platform/gdi/canvas.h"
 #include "platform/paths.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "model/app_services.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output/print_units.h"
 #include "render/label_redraw.h"
 

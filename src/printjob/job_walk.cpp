@@ -1,7 +1,7 @@
 #include "printjob/job_walk.h"
 
 #include "model/global_state.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 

@@ -9,7 +9,7 @@
 #include "model/label_object.h"
 #include "model/layer_list.h"
 #include "output/output_target.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output/print_units.h"
 #include "render/label_redraw.h"
 #include "platform/text.h"

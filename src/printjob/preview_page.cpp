@@ -7,7 +7,7 @@
 #include "model/global_state.h"
 #include "model/ui_service.h"
 #include "output/output_target.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "printjob/job_walk.h"
 #include "printjob/page_decorations.h"
 

@@ -16,7 +16,7 @@
 #include <cstdlib>
 
 #include "model/global_state.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "printjob/page_decorations.h"
 #include "model/translation.h"
 #include "platform/text.h"

@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "output/output_target.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "model/app_services.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output/print_units.h"
 #include "output_test_support.h"
 #include "platform/gdi/canvas.h"

@@ -4,7 +4,7 @@
 
 #include "model/app_services.h"
 #include "model/layer_list.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output/print_units.h"
 #include "output_test_support.h"
 

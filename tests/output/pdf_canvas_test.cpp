@@ -14,7 +14,7 @@
 
 #include <set>
 
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output_test_support.h"
 
 namespace kv {

@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output_test_support.h"
 
 namespace kv {

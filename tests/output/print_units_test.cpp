@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/app_services.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output/print_units.h"
 #include "output_test_support.h"
 

@@ -14,11 +14,11 @@
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "output/output_target.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "printjob/page_decorations.h"
 #include "printjob/page_range.h"
 #include "printjob/preview_page.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "test_support.h"
 
 namespace kv {

@@ -8,7 +8,7 @@
 #include "job_recorder.h"
 #include "model/global_state.h"
 #include "platform/text.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "output/print_data.h"
 #include "printjob/print_input.h"
 #include "printjob/print_launch.h"

@@ -11,7 +11,7 @@
 #include "model/global_state.h"
 #include "output/print_data.h"
 #include "platform/gdi/printer_device.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
 #include "test_support.h"

@@ -12,7 +12,7 @@
 #include "model/ui_service.h"
 #include "output/print_data.h"
 #include "platform/text.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 

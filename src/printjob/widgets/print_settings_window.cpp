@@ -31,7 +31,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/print_data.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/page_layout_picture.h"

@@ -20,7 +20,7 @@
 #include "output/print_data.h"
 #include "output/output_target.h"
 #include "printjob/preview_page.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "platform/text.h"
 #include "print_time_fixture.h"
 

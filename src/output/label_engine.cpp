@@ -1,4 +1,4 @@
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 
 #include "headers/header_merge.h"
 #include "output/kind_drawers.h"

@@ -1,4 +1,4 @@
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 #include <cmath>
 #include <csignal>
@@ -11,7 +11,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/print_data.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "platform/text.h"
 #include "printjob/job_walk.h"
 #include "printjob/print_input.h"
