@@ -43,8 +43,8 @@ std::int32_t T(double v) { return Coord_Truncate(v); }
 Text Gbk(const char* utf8) { return Text_Utf8ToGbk(utf8); }
 
 void ApplyStyle(OutputFrame& f, const CanvasStyle& style) {
-  if (f.IsPrinter()) PrintEngine::SetPrinterDrawStyle(&f.target, style);
-  else PrintEngine::SetCanvasDrawStyle(&f.target, style);
+  if (f.IsPrinter()) PrintEngine::SetPrinterDrawStyle(f.target, style);
+  else PrintEngine::SetCanvasDrawStyle(f.target, style);
 }
 
 // A length in hundredths of a millimetre in the target's units.
@@ -80,14 +80,13 @@ ValueStep LeftOut(const OutputFrame&) { return ValueStep::kSkip; }
 // the one-object drawers.
 std::vector<LabelPoint> PointsOnTarget(const OutputFrame& f, const List<LabelPoint>& points) {
   const LabelPoint& p1 = *f.copy.points.At(1);
-  const PrintEngineState& e = state().printEngine;
+  const double cellX = f.label.cellX, cellY = f.label.cellY;
   std::vector<LabelPoint> out;
   for (const LabelPoint& p : points.Items()) {
     switch (f.drawer) {
       case OutputDrawer::kLabelCanvas: out.push_back(p); break;
       case OutputDrawer::kLabelPrinter:
-        out.push_back({float(PrintUnits_ToDevice(double(p.x) + e.cellX)),
-                       float(PrintUnits_ToDevice(double(p.y) + e.cellY))});
+        out.push_back({float(PrintUnits_ToDevice(double(p.x) + cellX)), float(PrintUnits_ToDevice(double(p.y) + cellY))});
         break;
       case OutputDrawer::kObjectCanvas:
         out.push_back({float(T(double(p.x) - p1.x + f.originX)), float(T(double(p.y) - p1.y + f.originY))});
@@ -392,11 +391,10 @@ ValueStep DrawText(OutputFrame& f) {
   auto& b = f.box;
   const bool upright = ts.rotation == 90 || ts.rotation == 270;
   const LabelPoint& p1 = *f.copy.points.At(1);
-  const PrintEngineState& e = state().printEngine;
   switch (f.drawer) {
     case OutputDrawer::kLabelPrinter:
-      if (upright) b[3] = float(PrintUnits_ToDevice(double(p1.y) + width + e.cellY));
-      else b[2] = float(PrintUnits_ToDevice(double(p1.x) + width + e.cellX));
+      if (upright) b[3] = float(PrintUnits_ToDevice(double(p1.y) + width + f.label.cellY));
+      else b[2] = float(PrintUnits_ToDevice(double(p1.x) + width + f.label.cellX));
       break;
     case OutputDrawer::kObjectPrinter:
       if (upright) b[3] = b[1] + float(PrintUnits_ToDevice(width));
@@ -707,15 +705,7 @@ FontSpec DefaultFont() {
   return font;
 }
 
-int OutputFrame::Record() const {
-  const PrintEngineState& e = state().printEngine;
-  return IsWholeLabel() ? e.currentRecord : e.headerRecord;
-}
-
-PrintValue Frame_FetchValue(const OutputFrame& frame) {
-  if (frame.IsWholeLabel()) return PrintValues_Get(frame.index);
-  return PrintData_ReadField(frame.index, state().printEngine.headerRecord, nullptr, 0);
-}
+PrintValue Frame_FetchValue(const OutputFrame& frame) { return frame.label.Value(frame.index); }
 
 ValueStep Output_DrawObject(OutputFrame& f) {
   switch (f.copy.kind) {

@@ -1,8 +1,8 @@
-// The label output engine: the current label on the printer at the current
-// cell (PrintLabel) or on the preview canvas (DrawLabelOnCanvas), and one
-// object at a given place on a canvas or on the printer (the page header).
-// The engine's state lives in state().printEngine; the label, its page and
-// print settings in the shared state.
+// The label output engine: one label on the printer or a canvas at the cell
+// its context gives, and one object at a given place on a canvas or on the
+// printer (the page header). Target, cell, record and values come with the
+// call (label_context.h); the label, its page and print settings are the
+// shared state's.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/global_state.h"
+#include "output/label_context.h"
 #include "output/output_target.h"
 #include "render/canvas_style.h"
 
@@ -17,42 +18,38 @@ namespace kv {
 
 namespace PrintEngine {
 
-// Draws every printable object of the label on state().printEngine.printer
-// at the cell (cellX, cellY), clipped to the label shape, then the cell
-// mark. 1 drawn; 0 the job must stop (an abort value, or the printer's job
-// failed).
-int PrintLabel();
-int PrintLabel(OutputTarget& printer);
+// Draws every printable object of the label on label.target, the printer,
+// at the cell, clipped to the label shape, then the cell mark. 1 drawn; 0 the
+// job must stop (an abort value, the printer's job failed, or no target).
+int PrintLabel(const LabelContext& label);
 
-// The current label on the preview canvas (state().printEngine.previewCanvas
-// or the given one) at the cell, hundredths of a millimetre: background,
-// objects, shape, cell mark. 0 when a value is an abort marker.
-int DrawLabelOnCanvas();
-int DrawLabelOnCanvas(OutputTarget& canvas);
+// The label on label.target, a canvas in hundredths of a millimetre, at the
+// cell: background, objects, shape, cell mark. 0 when a value is an abort
+// marker (or there is no target).
+int DrawLabelOnCanvas(const LabelContext& label);
 
-// One object (1-based index) with its first point at (x, y): hundredths of
-// a millimetre on a canvas, printer units on the printer. 1 drawn (or of a
-// kind that draws nothing); 0 hidden, not printing, no record, abort, or
-// left out by its own rule.
-int DrawObjectOnCanvas(OutputTarget& canvas, int index, float x, float y);
-int PrintObject(OutputTarget& printer, int index, float x, float y);
+// One object (1-based index) with its first point at (x, y) on header.target:
+// hundredths of a millimetre on a canvas, printer units on the printer; its
+// value is header's for the index. 1 drawn (or of a kind that draws nothing);
+// 0 hidden, not printing, no record, abort, or left out by its own rule.
+int DrawObjectOnCanvas(const LabelContext& header, int index, float x, float y);
+int PrintObject(const LabelContext& header, int index, float x, float y);
 
 // The header label merged from another label file (from Header_ObjectIndex
-// to the end of the list), its box's top-left corner at (x, y): hundredths
-// of a millimetre on a canvas, printer units on the printer. Values are read
-// for headerRecord; a hidden or not-printing object is left out. 1 every
-// object drawn (also when none is merged); 0 the walk stopped at an object
-// that did not draw (headerAborted is set when its value was the abort marker,
-// as the one-object drawers set it).
-int DrawHeaderLabelOnCanvas(OutputTarget& canvas, float x, float y);
-int PrintHeaderLabel(OutputTarget& printer, float x, float y);
+// to the end of the list), its box's top-left corner at (x, y) on
+// header.target: hundredths of a millimetre on a canvas, printer units on the
+// printer. A hidden or not-printing object is left out. 1 every object drawn
+// (also when none is merged); 0 the walk stopped at an object that did not
+// draw (headerAborted is set when its value was the abort marker, as the
+// one-object drawers set it).
+int DrawHeaderLabelOnCanvas(const LabelContext& header, float x, float y);
+int PrintHeaderLabel(const LabelContext& header, float x, float y);
 
 // Style setters: every item not given takes its default; a given pen width
 // is in design pixels (converted to hundredths of a millimetre, and on the
-// printer to printer units). The target nullptr means the engine's printer
-// or preview canvas; nothing happens when there is none.
-void SetPrinterDrawStyle(OutputTarget* printer, const CanvasStyle& style = {});
-void SetCanvasDrawStyle(OutputTarget* canvas, const CanvasStyle& style = {});
+// printer to printer units).
+void SetPrinterDrawStyle(OutputTarget& printer, const CanvasStyle& style = {});
+void SetCanvasDrawStyle(OutputTarget& canvas, const CanvasStyle& style = {});
 // The style either setter writes.
 OutputStyle ResolveDrawStyle(const CanvasStyle& style, bool printer);
 
@@ -78,8 +75,9 @@ std::vector<LabelPoint> Curve_Smooth(const List<LabelPoint>& points, int smoothn
 void DrawCurveOnCanvas(OutputTarget& canvas, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
 void PrintCurve(OutputTarget& printer, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
 
-// Resets what lives for one job: the missing-picture flag, the serial text
-// and the page-header objects merged from another label file.
+// Resets what the output keeps for one job: the missing-picture flag and the
+// page-header objects merged from another label file (the job closes its
+// data connections itself, PrintJob_ResetJob).
 void ResetJobState();
 
 }  // namespace PrintEngine

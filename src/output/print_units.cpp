@@ -50,16 +50,6 @@ void Convert(const List<LabelPoint>& points, float dx, float dy, Out&& out) {
 
 }  // namespace
 
-int PointsToDevice(const List<LabelPoint>& points, std::vector<std::int32_t>& out) {
-  const PrintEngineState& e = state().printEngine;
-  return PointsToDeviceB(points, out, e.cellX, e.cellY);
-}
-
-void PointsToDeviceF(List<LabelPoint>& points) {
-  const PrintEngineState& e = state().printEngine;
-  PointsToDeviceA(points, e.cellX, e.cellY);
-}
-
 void PointsToDeviceA(List<LabelPoint>& points, float dx, float dy) {
   List<LabelPoint> converted;
   Convert(points, dx, dy, [&](std::int32_t x, std::int32_t y) { converted.Append(LabelPoint{float(x), float(y)}); });

@@ -67,13 +67,6 @@ PrintJobWindows& Windows() {
   return w ? *w : headless;
 }
 
-bool RecordAborts() {
-  const List<PrintValue>& values = E().recordValues;
-  for (int i = 1; i <= values.Count(); ++i)
-    if (values.At(i)->IsAbort()) return true;
-  return false;
-}
-
 // One pass of the job: one printer job, walked by the shared job walk.
 class JobPass : public JobWalkSink {
  public:
@@ -89,12 +82,12 @@ class JobPass : public JobWalkSink {
     page_ = page;
     return drawn;
   }
-  bool Label() override {
+  bool Label(const LabelContext& label) override {
     // A record whose values hold the abort marker stops the job before its
     // label can begin a page: a job that draws nothing leaves nothing.
-    if (RecordAborts()) return false;
+    if (label.values && label.values->HoldsAbort()) return false;
     device_.BeginDrawing();
-    if (!output_.PrintLabel()) return false;
+    if (!output_.PrintLabel(label)) return false;
     ++labels_;
     if (progressOpen_) {
       Windows().ShowProgress(page_, labels_);
@@ -242,22 +235,31 @@ int PrintCopies_ForRecord(int record) {
   if (!copies.fromField) return copies.copiesPerRecord;
   const int source = DataSourceByCaption(copies.sourceName);
   if (source == 0) return 0;
-  const PrintValue value = PrintData_ReadField(source, record, &copies, 0);
+  const PrintValue value = PrintJob_ReadField(source, record, &copies);
   if (value.IsAbort() || value.IsNoRecord()) return 0;
   const double n = PrintJob_ReadNumber(value.text);
   return n > kTolerance ? TruncCount(n) : 0;
 }
 
-void PrintValues_GatherForRecord(int record) {
+PrintValue PrintJob_ReadField(int objectIndex, int record, const CopiesSettings* copies) {
+  const auto& read = PrintJob_Hooks().data.readField;
+  return read ? read(objectIndex, record, copies) : PrintValue::NoRecordMarker();
+}
+
+void PrintValues_GatherForRecord(int record, GatheredValues& values) {
   if (record == 0) return;
-  GlobalState& s = state();
-  List<PrintValue>& values = s.printEngine.recordValues;
-  values.Clear();
-  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
-    const LabelObject& o = *s.labelObjects.At(i);
-    values.Append(!o.hidden && !o.noPrint && DataBind_IsBound(o) ? PrintData_ReadField(i, record, nullptr, 0)
-                                                                       : PrintValue{});
+  const List<LabelObject>& objects = state().labelObjects;
+  List<PrintValue>& entries = values.entries;
+  entries.Clear();
+  for (int i = 1; i <= objects.Count(); ++i) {
+    const LabelObject& o = *objects.At(i);
+    entries.Append(!o.hidden && !o.noPrint && DataBind_IsBound(o) ? PrintJob_ReadField(i, record) : PrintValue{});
   }
+}
+
+void PrintJob_ResetJob() {
+  PrintEngine::ResetJobState();
+  if (const auto& close = PrintJob_Hooks().data.closeAll) close();
 }
 
 namespace {

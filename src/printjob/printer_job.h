@@ -100,7 +100,7 @@ std::function<bool(QPrinter&)>& PrintJob_PrintDialog();
 class LabelOutput : public PrintJobOutput {
  public:
   explicit LabelOutput(QtPrintJobDevice& device) : device_(device) {}
-  bool PrintLabel() override;
+  bool PrintLabel(const LabelContext& label) override;
   void PrintPageNumbers(int page) override;
   bool PrintPageHeader(int page) override;
 

@@ -130,7 +130,7 @@ TEST_F(PdfCanvasTest, PrintedAndPreviewedLabelsAgreeAndDecode) {
   if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
   EveryKindLabel();
   state().printSettings.pixelDriver = false;
-  state().printEngine.cellX = state().printEngine.cellY = 0;
+  test::Label().cellX = test::Label().cellY = 0;
   const test::TempDir dir;
   const QString pdf = QString::fromStdString(dir.File("label.pdf"));
   {
@@ -143,7 +143,7 @@ TEST_F(PdfCanvasTest, PrintedAndPreviewedLabelsAgreeAndDecode) {
     DeviceTarget target(printer, false);
     ASSERT_TRUE(target.IsOpen());
     state().printEngine.printerDpi = target.Dpi();
-    ASSERT_EQ(PrintEngine::PrintLabel(target), 1);
+    ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(target)), 1);
     ASSERT_TRUE(target.End());
   }
   QProcess raster;
@@ -156,7 +156,7 @@ TEST_F(PdfCanvasTest, PrintedAndPreviewedLabelsAgreeAndDecode) {
   canvas.fill(Qt::white);
   {
     const auto target = DeviceTarget::Canvas(canvas, 300);
-    ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(*target), 1);
+    ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*target)), 1);
     target->End();
   }
   const QImage previewed = canvas.convertToFormat(QImage::Format_Grayscale8);

@@ -4,6 +4,7 @@
 
 #include "model/app_services.h"
 #include "output/label_engine.h"
+#include "variable/serial.h"
 #include "output/print_units.h"
 #include "output_test_support.h"
 
@@ -46,14 +47,12 @@ TEST_F(PrintUnitsTest, ModulesSnapToWholeDotsOfTheDesignResolution) {
 
 TEST_F(PrintUnitsTest, PointListsAddTheCellThenConvert) {
   state().printSettings.pixelDriver = false;
-  state().printEngine.cellX = 1000;
-  state().printEngine.cellY = 2000;
   const List<LabelPoint> points{{100.6f, 50.2f}, {300, 400}};
   std::vector<std::int32_t> out;
-  ASSERT_EQ(PrintEngine::PointsToDevice(points, out), 1);
+  ASSERT_EQ(PrintEngine::PointsToDeviceB(points, out, 1000, 2000), 1);
   EXPECT_EQ(out, (std::vector<std::int32_t>{1100, 2050, 1300, 2400}));
   List<LabelPoint> moved = points;
-  PrintEngine::PointsToDeviceF(moved);
+  PrintEngine::PointsToDeviceA(moved, 1000, 2000);
   EXPECT_EQ(moved, (List<LabelPoint>{{1100, 2050}, {1300, 2400}}));
   PrintEngine::PointsToDeviceB(points, out, -100, 0);
   EXPECT_EQ(out, (std::vector<std::int32_t>{0, 50, 200, 400}));
@@ -165,14 +164,13 @@ TEST_F(PrintUnitsTest, SerialOfAnyRecordMatchesAFullRun) {
     SerialSpec fresh;
     EXPECT_EQ(Serial_ForRecord("100", serial, r, &fresh).text, run[std::size_t(r - 1)]) << r;
   }
-  // Radix codes: 4 is radix 32, 3 radix 36, an unknown style radix 10.
+  // Radix codes the serial counts in: 4 is radix 32, 3 radix 36, an unknown
+  // style radix 10 ("9" + 1 is "10" only there).
+  for (auto [style, radix] : {std::pair{4, 32}, {3, 36}, {5, 320}, {9, 10}}) EXPECT_EQ(Serial_RadixOfStyle(style), radix);
   serial = SerialSpec{};
   serial.step = 1;
-  for (auto [style, radix] : {std::pair{4, 32}, {3, 36}, {5, 320}, {9, 10}}) {
-    serial.style = style;
-    Serial_ForRecord("1", serial, 2, nullptr);
-    EXPECT_EQ(state().printEngine.serialRadix, radix) << style;
-  }
+  serial.style = 9;
+  EXPECT_EQ(Serial_ForRecord("9", serial, 2, nullptr).text, "10");
 }
 
 }  // namespace

@@ -170,12 +170,14 @@ TEST_F(PrintJobTest, PageListPrintsOnlyItsPages) {
     return "v" + std::to_string(record);
   });
   List<Text> pages{"2"};
+  Text lastValue;
+  job_.onLabel = [&](int) { lastValue = job_.Value(1).text; };
   ASSERT_EQ(Print(&pages), PrintJobOutcome::kCompleted);
   EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "label 7", "label 8", "label 9", "label 10", "label 11",
                                                   "label 12", "numbers 2", "end"}));
   EXPECT_EQ(gathered, 6);  // page 1's records were stepped through without fetching
   EXPECT_TRUE(pages.Empty());
-  EXPECT_EQ(PrintValues_Get(1).text, "v12");
+  EXPECT_EQ(lastValue, "v12");
 }
 
 TEST_F(PrintJobTest, PageListMatchesByText) {
@@ -249,11 +251,11 @@ TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
     asked.push_back(object);
     return "own " + std::to_string(object);
   });
+  std::vector<PrintValue> handed;
+  job_.onLabel = [&](int) { handed = {job_.Value(1), job_.Value(3), job_.Value(9)}; };
   ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
   EXPECT_EQ(asked, std::vector<int>{3});
-  EXPECT_EQ(PrintValues_Get(1), PrintValue{});
-  EXPECT_EQ(PrintValues_Get(3), PrintValue::Of("own 3"));
-  EXPECT_EQ(PrintValues_Get(9), PrintValue{});
+  EXPECT_EQ(handed, (std::vector<PrintValue>{PrintValue{}, PrintValue::Of("own 3"), PrintValue{}}));
 }
 
 TEST_F(PrintJobTest, DialogCancelledStartsNothing) {

@@ -40,13 +40,6 @@ const char* AbortMessage(int kind) {
 
 int FirstSourceNamed(const Text& name) { return DataSource_Named(name, SourceMatch::kFirst); }
 
-class DataLayerSource : public PrintDataSource {
- public:
-  PrintValue ReadField(int objectIndex, int record, const CopiesSettings* copies, int /*flag*/) override {
-    return PrintData_ReadField(objectIndex, record, copies ? 1 : 0);
-  }
-  void CloseAll() override { PrintData_CloseAll(); }
-};
 
 }  // namespace
 
@@ -105,9 +98,11 @@ PrintValue PrintData_ReadField(int objectIndex, int record, int mode) {
 }
 
 void PrintTime_Install() {
-  static DataLayerSource source;
-  PrintData_SetSource(&source);
   PrintJobData& data = PrintJob_Hooks().data;
+  data.readField = [](int objectIndex, int record, const CopiesSettings* copies) {
+    return PrintData_ReadField(objectIndex, record, copies ? 1 : 0);
+  };
+  data.closeAll = [] { PrintData_CloseAll(); };
   data.sumCopiesField = [] { return PrintData_SumField(); };
   data.countRecords = [] { return Print_CountJobRecords(); };
   PrintLaunch_Install();

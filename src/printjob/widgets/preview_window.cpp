@@ -177,7 +177,7 @@ void PreviewWindow::ShowStatus() {
 }
 
 void PreviewWindow::PrepareJob() {
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   PageHeader_LoadFromFile();
   if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
 }
@@ -276,7 +276,7 @@ void PreviewWindow::OpenSettings() {
   if (!state().labelOpen) return;
   const auto& open = Preview_Hooks().openPrintSettings;
   if (!open) return;
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   const bool stored = open(this);
   // Either way the job state was reset: it is prepared again and the
   // preview redrawn, from page 1 with new settings.
@@ -315,14 +315,14 @@ void PreviewWindow::Print() {
     if (device && device->Failed())
       Ui_MessageBox(device->FailureMessage(), state().appTitle, kMbOk | kMbIconError);
   }
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   needsReload_ = true;
   activateWindow();
 }
 
 void PreviewWindow::done(int result) {
   needsReload_ = false;
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   QDialog::done(result);
 }
 
@@ -332,14 +332,14 @@ int PrintPreview_Open(QWidget* owner) {
   int total = 0;
   const int layout = PrintEngine::ComputeLayout(total);
   if (layout <= 0) return PrintJob_SayRefusal(layout);
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   PageHeader_LoadFromFile();
   if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
   {
     PreviewWindow window(owner);
     window.exec();
   }
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   return layout;
 }
 

@@ -818,7 +818,7 @@ static int LayOutOrSay() {
 void PrintSettingsWindow::StartPrint(int mode) {
   StoreForJob(*this);
   if (LayOutOrSay() == 0) return;
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   if (const auto& prepare = PrintSettingsWindow_Hooks().prepareJob) prepare();
   if (mode == 0) {
     next_ = Next::kPreview;
@@ -827,7 +827,7 @@ void PrintSettingsWindow::StartPrint(int mode) {
   }
   if (Printer_Enumerate() < 1) {
     Say("没有发现安装打印机，无法打印！", kMbIconError);
-    PrintEngine::ResetJobState();
+    PrintJob_ResetJob();
     return;
   }
   next_ = Next::kPrint;
@@ -842,7 +842,7 @@ void PrintSettingsWindow::OnOk() {
     accept();
     return;
   }
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   if (hooks.prepareJob) hooks.prepareJob();
   // The window still counts as open here: its copies total stands.
   const int pages = LayOutOrSay();
@@ -914,7 +914,7 @@ int PrintSettingsWindow_Show(QWidget* owner) {
     } else {
       PrintSettingsWindow_RunOnChosenPrinter(owner);
     }
-    PrintEngine::ResetJobState();
+    PrintJob_ResetJob();
   }
   return result;
 }
