@@ -11,6 +11,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -40,6 +44,22 @@ LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
   *o.body.points.At(2) = {x2, y2};
   state().labelObjects.Append(o);
   return *state().labelObjects.At(state().labelObjects.Count());
+}
+
+// Every symbol ZXing reads on a page, sorted.
+std::vector<std::string> Decoded(const QImage& page) {
+  const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+  ZXing::DecodeHints hints;
+  hints.setFormats(ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::QRCode);
+  hints.setTryHarder(true);
+  std::vector<std::string> texts;
+  for (const ZXing::Result& r : ZXing::ReadBarcodes(
+           ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                            int(grey.bytesPerLine())),
+           hints))
+    texts.push_back(std::string(r.bytes().begin(), r.bytes().end()));
+  std::sort(texts.begin(), texts.end());
+  return texts;
 }
 
 class SameOutputTest : public test::PrintTimeTest {
@@ -227,6 +247,20 @@ TEST_F(SameOutputTest, PrintedAndPreviewedPagesAreTheKeptOnes) {
     ASSERT_FALSE(printed.isNull());
     Compare(printed, "printed-" + std::to_string(page));
     Compare(previewed[std::size_t(page - 1)], "previewed-" + std::to_string(page));
+    // Both cells of the page carry their record's barcodes in print; the
+    // preview's QR Codes (its Code 128s are too fine at 96 dpi) decode too.
+    std::vector<std::string> printedSymbols, previewedSymbols;
+    for (int record = 2 * page - 1; record <= 2 * page; ++record) {
+      printedSymbols.push_back("CSV-" + std::to_string(record));
+      printedSymbols.push_back("S000" + std::to_string(record));
+      if (record <= 4) {
+        printedSymbols.push_back(std::string(1, char('a' + record - 1)));
+        previewedSymbols.push_back(std::string(1, char('a' + record - 1)));
+      }
+    }
+    std::sort(printedSymbols.begin(), printedSymbols.end());
+    EXPECT_EQ(Decoded(printed), printedSymbols);
+    EXPECT_EQ(Decoded(previewed[std::size_t(page - 1)].scaled(previewed[0].size() * 3)), previewedSymbols);
   }
   EXPECT_FALSE(QImage(QString::fromStdString(dir_.File("p-4.pgm"))).width() > 0) << "three pages, not more";
 }
