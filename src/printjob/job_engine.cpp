@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "model/data_links.h"
 #include "model/global_state.h"
@@ -436,17 +437,27 @@ PrintJobOutcome Run(List<Text>* pages, bool useList) {
   e.jobRunning = true;
   PrintJobOutcome outcome = PrintJobOutcome::kRefused;
   bool first = true;
-  // "Show again after printing" repeats the job as a loop of passes.
-  while (first || e.inputShowAgain) {
-    int total = 0;
-    if (PrintEngine::ComputeLayout(total) <= 0) {
-      outcome = PrintJobOutcome::kRefused;
-      break;
+  try {
+    // "Show again after printing" repeats the job as a loop of passes.
+    while (first || e.inputShowAgain) {
+      int total = 0;
+      if (PrintEngine::ComputeLayout(total) <= 0) {
+        outcome = PrintJobOutcome::kRefused;
+        break;
+      }
+      JobPass pass(*hooks.device, *hooks.output, first ? pages : nullptr, first && useList);
+      outcome = pass.Run();
+      first = false;
+      if (outcome != PrintJobOutcome::kCompleted) break;
     }
-    JobPass pass(*hooks.device, *hooks.output, first ? pages : nullptr, first && useList);
-    outcome = pass.Run();
-    first = false;
-    if (outcome != PrintJobOutcome::kCompleted) break;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out somewhere in a label (a value, a picture, a page): the
+    // job ends as a stopped one would, with what was drawn, and says why.
+    hooks.device->Cancel();
+    e.inputShowAgain = false;
+    e.printCancelRequested = false;
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("内存不足，打印任务没有完成！")), state().appTitle, kMbOk | kMbIconError);
+    outcome = PrintJobOutcome::kAborted;
   }
   Windows().CloseProgress();
   e.jobRunning = false;

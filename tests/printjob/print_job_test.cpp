@@ -3,6 +3,8 @@
 // resolution question, recorded on a fake printer component.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <utility>
 
 #include "job_recorder.h"
@@ -408,6 +410,23 @@ TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
   EXPECT_EQ(InputPrint_CurrentValues(), (std::vector<Text>{"a", "b", "", ""}));
   state().labelObjects.Clear();
   EXPECT_FALSE(PrintInput_CollectObjects());
+}
+
+// Memory that runs out while a label is drawn ends the job with what was
+// drawn and a message; nothing escapes the job loop, and the next job runs.
+TEST_F(PrintJobTest, RunningOutOfMemoryEndsTheJobWithAMessage) {
+  state().printSettings.quantity = 5;
+  job_.onLabel = [](int label) {
+    if (label == 3) throw std::bad_alloc();
+  };
+  test::ScriptedUi ui;
+  EXPECT_EQ(Print(), PrintJobOutcome::kAborted);
+  EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"内存不足，打印任务没有完成！"});
+  EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "label 1", "label 2", "label 3", "cancel"}));
+  job_.onLabel = nullptr;
+  job_.calls.clear();
+  EXPECT_EQ(Print(), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(job_.Count("end"), 1);
 }
 
 }  // namespace
