@@ -14,7 +14,7 @@
 #include "barcode/render/printer_barcode.h"
 #include "barcode/render/two_d_layout.h"
 #include "model/app_services.h"
-#include "model/text_chars.h"
+#include "model/gbk_chars.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/label_engine.h"

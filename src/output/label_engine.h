@@ -68,10 +68,8 @@ void DeleteClipRegion(OutputTarget& target);
 // Clips the printer to the whole paper (half a design pixel beyond it).
 void ClipPrinterToPage(OutputTarget& printer);
 
-// The smoothed curve through points: fewer than two nothing, two a line;
-// otherwise floor(200 / smoothness) midpoint passes (4 when not given) over
-// the list with its inner points repeated four times.
-std::vector<LabelPoint> Curve_Smooth(const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
+// The curve through points by the design canvas's path (Curve_SmoothPath;
+// roughness 4 when not given), joined with lines.
 void DrawCurveOnCanvas(OutputTarget& canvas, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
 void PrintCurve(OutputTarget& printer, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
 

@@ -38,14 +38,6 @@ Text SizeText(double width, double height) {
   return TwoDecimals(width) + Text_Utf8ToGbk(" mm × ") + TwoDecimals(height) + " mm";
 }
 
-// Clamped truncation of a float count, so a huge or odd value cannot overflow.
-int TruncCount(double value) {
-  if (!std::isfinite(value)) return 0;
-  if (value > 2e9) return 2000000000;
-  if (value < -2e9) return -2000000000;
-  return int(value);
-}
-
 // The last data source of that caption decides.
 int DataSourceByCaption(const Text& caption) { return DataSource_Named(caption, SourceMatch::kLast); }
 
@@ -132,8 +124,8 @@ PrintJobOutcome JobPass::Run() {
   PrintJobDevice::StartArgs start;
   start.paperType = PrintJob_PaperType(e.paperWidth, e.paperHeight);
   start.orientation = e.orientation;
-  start.paperWidth = TruncCount(e.paperWidth);
-  start.paperHeight = TruncCount(e.paperHeight);
+  start.paperWidth = PrintJob_TruncCount(e.paperWidth);
+  start.paperHeight = PrintJob_TruncCount(e.paperHeight);
 
   if (typed) {
     if (!e.inputShowAgain) {
@@ -239,7 +231,14 @@ int PrintCopies_ForRecord(int record) {
   const PrintValue value = PrintJob_ReadField(source, record, &copies);
   if (value.IsAbort() || value.IsNoRecord()) return 0;
   const double n = PrintJob_ReadNumber(value.text);
-  return n > kTolerance ? TruncCount(n) : 0;
+  return n > kTolerance ? PrintJob_TruncCount(n) : 0;
+}
+
+int PrintJob_TruncCount(double value) {
+  if (!std::isfinite(value)) return 0;
+  if (value > 2e9) return 2000000000;
+  if (value < -2e9) return -2000000000;
+  return int(value);
 }
 
 PrintValue PrintJob_ReadField(int objectIndex, int record, const CopiesSettings* copies) {
@@ -358,9 +357,9 @@ int ComputeLayout(int& total) {
     const double pitchX = double(label.width) * 100 + double(e.horizontalGap) * 100;
     const double pitchY = double(label.height) * 100 + double(e.verticalGap) * 100;
     if (std::fabs(pitchX) > kTolerance)
-      columns = TruncCount((across * 10 - left * 200 + double(e.horizontalGap) * 100) / pitchX);
+      columns = PrintJob_TruncCount((across * 10 - left * 200 + double(e.horizontalGap) * 100) / pitchX);
     if (std::fabs(pitchY) > kTolerance)
-      rows = TruncCount((down * 10 - top * 200 + double(e.verticalGap) * 100) / pitchY);
+      rows = PrintJob_TruncCount((down * 10 - top * 200 + double(e.verticalGap) * 100) / pitchY);
     if (labelPrinter) {
       p.labelPrinterColumns = columns;
       rows = 1;

@@ -7,13 +7,6 @@ namespace kv {
 
 namespace {
 
-int TruncCount(double value) {
-  if (!(value == value)) return 0;
-  if (value > 2e9) return 2000000000;
-  if (value < -2e9) return -2000000000;
-  return int(value);
-}
-
 // The origin of the cell at (row, col), hundredths of a millimetre.
 void PlaceCell(int row, int col, LabelContext& cell) {
   PrintEngineState& e = state().printEngine;
@@ -22,7 +15,7 @@ void PlaceCell(int row, int col, LabelContext& cell) {
   const double hCorr = (r + 1) * e.horizontalCorrection + c * (c + 1) / 2 * e.horizontalGapCorrection;
   if (e.mirror) {
     const double paper = e.orientation == 1 ? e.paperHeight : e.paperWidth;
-    const int x = TruncCount(double(paper) * 10);
+    const int x = PrintJob_TruncCount(double(paper) * 10);
     cell.cellX = float(x - 100.0 * (double(e.leftMargin) + label.width + c * (double(label.width) + e.horizontalGap)) +
                     hCorr);
   } else {

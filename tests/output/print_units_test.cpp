@@ -4,6 +4,7 @@
 
 #include "model/app_services.h"
 #include "output/label_engine.h"
+#include "render/curve_path.h"
 #include "variable/serial.h"
 #include "output/print_units.h"
 #include "output_test_support.h"
@@ -79,22 +80,33 @@ TEST_F(PrintUnitsTest, StyleSettersWriteEveryItem) {
   EXPECT_EQ(PrintEngine::ResolveDrawStyle({}, true).font.face, "Tahoma");
 }
 
-TEST_F(PrintUnitsTest, CurveSmoothingPassesAndPoints) {
+// The printed curve is the one the design canvas shows: the same path, for
+// a roughness of 0 too (the printer once made 200 passes where the screen
+// makes none).
+TEST_F(PrintUnitsTest, ThePrintedCurveIsTheShownCurve) {
   struct Case {
     int points;
     int smoothness;
     bool given;
-    std::size_t drawn;
+    std::size_t drawn;  // points of the path
   };
   for (const Case& c : {Case{3, 0, false, 56}, Case{3, 100, true, 8}, Case{3, 201, true, 6}, Case{2, 2, true, 2},
-                        Case{1, 2, true, 1}, Case{4, 2, true, 110}}) {
+                        Case{4, 2, true, 110}, Case{3, 0, true, 6}, Case{3, -5, true, 6}}) {
     List<LabelPoint> list;
     for (int i = 0; i < c.points; ++i) list.Append({float(i * 100), float(i % 2 * 100)});
-    EXPECT_EQ(PrintEngine::Curve_Smooth(list, c.smoothness, c.given).size(), c.drawn)
-        << c.points << " points, smoothness " << c.smoothness;
+    test::RecordedTarget printer(true, false);
+    PrintEngine::PrintCurve(*printer, list, c.smoothness, c.given);
+    const std::vector<OutputRecord> lines = printer->Of("Line");
+    ASSERT_EQ(lines.size(), c.drawn - 1) << c.points << " points, smoothness " << c.smoothness;
+    // Each line joins two points of the canvas's path.
+    const List<LabelPoint> path = Curve_SmoothPath(list, c.given ? c.smoothness : 4);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const LabelPoint& a = *path.At(int(i) + 1);
+      const LabelPoint& b = *path.At(int(i) + 2);
+      EXPECT_EQ(lines[i].args, (std::vector<std::int64_t>{std::int64_t(a.x), std::int64_t(a.y), std::int64_t(b.x),
+                                                          std::int64_t(b.y)}));
+    }
   }
-  // A smoothness of 0 is taken as 1 rather than dividing by zero.
-  EXPECT_EQ(PrintEngine::Curve_Smooth(List<LabelPoint>{{0, 0}, {1, 1}, {2, 0}}, 0, true).size(), 206u);
 }
 
 TEST_F(PrintUnitsTest, LabelShapePointAndObjectTests) {
