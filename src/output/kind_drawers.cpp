@@ -550,6 +550,36 @@ ValueStep FetchFieldData(OutputFrame& f, Text& data) {
 
 bool IsEanUpc(int code) { return code >= 23 && code <= 27; }
 
+// The symbol of the last 2-D encoding: labels of a job that print the same
+// data with the same options get its module rows without encoding again.
+struct EncodedSymbol {
+  int symbology = -1;
+  Pdf417Options pdf417;
+  QrCodeOptions qrCode;
+  DataMatrixOptions dataMatrix;
+  MaxiCodeMessage maxiCode;
+  MicroPdf417Options microPdf417;
+  Text data;
+  List<Text> rows;
+  bool Same(const Barcode2DSettings& bc, const Text& d) const {
+    return symbology == bc.symbology && data == d && pdf417 == bc.pdf417 && qrCode == bc.qrCode &&
+           dataMatrix == bc.dataMatrix && maxiCode == bc.maxiCode && microPdf417 == bc.microPdf417;
+  }
+};
+
+bool EncodeRows(const Barcode2DSettings& bc, const Text& data, List<Text>& rows) {
+  static EncodedSymbol last;
+  if (!last.Same(bc, data)) {
+    List<Text> encoded;
+    BarcodeRenderer encoder;
+    if (!encoder.Encode2D(bc, data, encoded)) return false;
+    last = EncodedSymbol{bc.symbology, bc.pdf417, bc.qrCode, bc.dataMatrix, bc.maxiCode, bc.microPdf417, data,
+                         std::move(encoded)};
+  }
+  rows = last.rows;
+  return true;
+}
+
 ValueStep DrawBarcode2D(OutputFrame& f) {
   Barcode2DSettings& bc = f.copy.barcode2D;
   Text data = bc.data;
@@ -575,11 +605,10 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
   const bool hasModules = bc.moduleColour != kNoColour;
   ApplyStyle(f, CanvasStyle{.brushStyle = hasModules ? 1 : 0, .fillColour = bc.moduleColour});
 
-  BarcodeRenderer encoder;
   List<Text> rows;
   const int code = bc.symbology;
   const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
-  if (known && encoder.Encode2D(bc, data, rows)) {
+  if (known && EncodeRows(bc, data, rows)) {
     bc.moduleRows = rows;
     // A module is mil x 2.54 hundredths of a millimetre, or whole printer
     // dots (never below one) under the pixel driver.
