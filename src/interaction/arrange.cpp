@@ -284,7 +284,7 @@ int NudgeSelection(int key, int keyState) {
   } else {
     const LabelObject* o = Objects_At(s.currentObjectIndex);
     if (!o) return 0;
-    if (o->body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible()) return 0;
+    if (Paragraph_BeingTyped(*o)) return 0;
     if (!Object_IsFree(*o)) return 0;
     move(s.currentObjectIndex);
   }
