@@ -5,6 +5,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-odr}
 jobs=${JOBS:-$(nproc)}
+# Classes of one name in two files, which the link-time check misses when
+# their layouts agree.
+"$here/scripts/check-class-names.py" "$here/src"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DKV_ODR_CHECK=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 >/dev/null

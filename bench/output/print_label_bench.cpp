@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "model/global_state.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "platform/text.h"
 
 namespace {
@@ -69,10 +69,12 @@ void BM_PrintLabelsToPdf(benchmark::State& bench) {
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     DeviceTarget target(printer, false);
     state().printEngine.printerDpi = target.Dpi();
+    LabelContext label;
+    label.target = &target;
     for (int n = 1; n <= labels; ++n) {
       if (n > 1) target.NewPage();
-      state().printEngine.currentRecord = n;
-      if (!PrintEngine::PrintLabel(target)) bench.SkipWithError("PrintLabel stopped");
+      label.record = n;
+      if (!PrintEngine::PrintLabel(label)) bench.SkipWithError("PrintLabel stopped");
     }
     target.End();
   }

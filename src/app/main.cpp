@@ -32,7 +32,7 @@
 #include "platform/qt_ui/qt_ui_service.h"
 #include "platform/text.h"
 #include "data/printtime/field_values.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "printjob/print_launch.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/print_job_windows.h"

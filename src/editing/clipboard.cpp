@@ -18,7 +18,7 @@ GlobalState& S() { return state(); }
 LabelEditorState& Editor() { return state().editor; }
 
 bool Typing(const LabelObject& o) {
-  return o.body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible();
+  return Paragraph_BeingTyped(o);
 }
 
 // The tests copy and cut share; true when they may go on.

@@ -53,7 +53,7 @@ int MoveCurrent(bool typingTest, int end, int target) {
   GlobalState& s = S();
   const LabelObject* o = Objects_At(s.currentObjectIndex);
   if (!o) return 0;
-  if (typingTest && o->body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible()) return 0;
+  if (typingTest && Paragraph_BeingTyped(*o)) return 0;
   if (o->hidden || o->locked || s.currentObjectIndex == end) return 0;
   MoveObject(s.currentObjectIndex, target);
   s.currentObjectIndex = target;

@@ -22,7 +22,7 @@ namespace {
 GlobalState& S() { return state(); }
 InteractionHost& Host() { return Interaction_Host(); }
 
-bool Typing(const LabelObject& o) { return o.body.kind == kKindParagraph && Host().ParagraphEditorVisible(); }
+bool Typing(const LabelObject& o) { return Paragraph_BeingTyped(o); }
 
 void RedrawCanvas() {
   Redraw();

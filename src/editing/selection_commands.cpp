@@ -23,7 +23,7 @@ bool Matches(const LabelObject& o, int kind) {
 
 bool TypingCurrent() {
   const LabelObject* o = Objects_At(S().currentObjectIndex);
-  return o && o->body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible();
+  return o && Paragraph_BeingTyped(*o);
 }
 
 bool SelectionFull() { return S().selectedObjects.Count() == S().labelObjects.Count(); }

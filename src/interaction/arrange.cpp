@@ -7,6 +7,7 @@
 
 #include "interaction/coordinates.h"
 #include "interaction/point_lists.h"
+#include "interaction/selection.h"
 #include "interaction/services.h"
 #include "model/edit_guard.h"
 #include "platform/ini.h"
@@ -17,12 +18,10 @@ namespace kv {
 
 namespace {
 
-bool Free(const LabelObject& o) { return !o.hidden && !o.locked; }
-
 bool SelectionFree() {
   for (std::int32_t i : state().selectedObjects) {
     const LabelObject* o = Objects_At(i);
-    if (!o || !Free(*o)) return false;
+    if (!o || !Object_IsFree(*o)) return false;
   }
   return true;
 }
@@ -148,7 +147,7 @@ int Centre(bool vertically) {
   GlobalState& s = state();
   if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) return 0;
   if (!SelectionFree()) return 0;
-  if (const LabelObject* c = Objects_At(s.currentObjectIndex); c && !Free(*c)) return 0;
+  if (const LabelObject* c = Objects_At(s.currentObjectIndex); c && !Object_IsFree(*c)) return 0;
   auto centre = [&](int i) {
     const LabelObject& o = *Objects_At(i);
     if (vertically) {
@@ -285,8 +284,8 @@ int NudgeSelection(int key, int keyState) {
   } else {
     const LabelObject* o = Objects_At(s.currentObjectIndex);
     if (!o) return 0;
-    if (o->body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible()) return 0;
-    if (!Free(*o)) return 0;
+    if (Paragraph_BeingTyped(*o)) return 0;
+    if (!Object_IsFree(*o)) return 0;
     move(s.currentObjectIndex);
   }
   Done();

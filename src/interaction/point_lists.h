@@ -5,15 +5,12 @@
 
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
+#include "render/curve_path.h"
 
 namespace kv {
 
 inline constexpr int kDefaultRoughness = 4;
 
-// The smoothed path of three or more points: interior points repeated four
-// times, then floor(200 / roughness) averaging passes (none for a roughness
-// of 0 or less). Fewer than three points come back unchanged.
-List<LabelPoint> Curve_SmoothPath(const List<LabelPoint>& points, int roughness);
 
 namespace LabelEditor {
 

@@ -68,9 +68,9 @@ void Picture(gdi::Canvas& c, const QImage& image, double x, double y) { c.DrawIm
 
 void Changed() { Interaction_Host().CanvasChanged(); }
 
-bool Free(const LabelObject& o) { return !o.hidden && !o.locked; }
-
 }  // namespace
+
+bool Object_IsFree(const LabelObject& o) { return !o.hidden && !o.locked; }
 
 Colour Mark_Colour(const LabelObject& o) {
   if (o.noPrint) return kMarkNoPrint;
@@ -256,9 +256,9 @@ int SelectAtPoint(int x, int y, int keyState) {
       // gave a handle code).
       if (st.hitCode == kHandleNone) st.hitCode = kHandleInside;
     } else if (ShiftOnly(keyState)) {
-      if (Free(hit)) {
+      if (Object_IsFree(hit)) {
         const LabelObject* current = Objects_At(s.currentObjectIndex);
-        if (current && Free(*current)) {
+        if (current && Object_IsFree(*current)) {
           s.selectedObjects.Append(s.currentObjectIndex);
         } else {
           ClearSelection();
@@ -290,7 +290,7 @@ int SelectAtPoint(int x, int y, int keyState) {
     }
     st.hitInSelection = true;
   } else if (ShiftOnly(keyState)) {
-    if (Free(hit)) {
+    if (Object_IsFree(hit)) {
       s.selectedObjects.Append(e);
       s.currentObjectIndex = 0;
       DrawSelectionMarks(e);

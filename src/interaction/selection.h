@@ -18,6 +18,9 @@ Colour Mark_Colour(const LabelObject& object);
 // The inverting dotted pen of every tracking outline.
 void Canvas_ApplyTrackingPen(gdi::Canvas& canvas);
 
+// An object the arrange and move commands may work on: shown and not locked.
+bool Object_IsFree(const LabelObject& object);
+
 namespace LabelEditor {
 
 // Marks one object (1-based) on the design canvas and records its frame.

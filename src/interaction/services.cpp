@@ -68,6 +68,10 @@ InteractionHost& Interaction_Host() { return *g_host; }
 NewObjectPanel& Interaction_Panel() { return *g_panel; }
 SnapshotRecorder& Interaction_Recorder() { return *g_recorder; }
 
+bool Paragraph_BeingTyped(const LabelObject& o) {
+  return o.body.kind == kKindParagraph && g_host->ParagraphEditorVisible();
+}
+
 void LabelStore_RecordSnapshot() { g_recorder->RecordSnapshot(); }
 
 void DefaultsPanel::ResetDefaults(int kind) {

@@ -92,6 +92,9 @@ void Interaction_SetRecorder(SnapshotRecorder* recorder);
 InteractionHost& Interaction_Host();
 NewObjectPanel& Interaction_Panel();
 SnapshotRecorder& Interaction_Recorder();
+// Whether the object is a paragraph being typed in place (the in-place
+// editor is shown): commands that would move or change it wait.
+bool Paragraph_BeingTyped(const LabelObject& object);
 
 // Records one undo snapshot through the installed recorder.
 void LabelStore_RecordSnapshot();

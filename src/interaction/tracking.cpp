@@ -675,7 +675,7 @@ int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box) {
   s.canvas.copyDragPending = false;
   const LabelObject* current = Objects_At(s.currentObjectIndex);
   if (s.currentObjectIndex == 0 || !current) return 0;
-  if (current->body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible()) return 0;
+  if (Paragraph_BeingTyped(*current)) return 0;
   if (current->locked || current->hidden) return 0;
   LabelObject copy = *current;
   copy.locked = false;

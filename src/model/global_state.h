@@ -80,22 +80,14 @@ struct PageViewState {
   Colour canvasBackground = 0xF0F0F0;  // [Color] background: the design canvas round the page
 };
 
-class OutputTarget;  // output/output_target.h
 
 struct PrintEngineState {
   List<Text> workingLines;  // text lines filled while a label prints
 
-  // Where the output goes: the printer of the running job and the preview
-  // canvas of the preview window (not owned; nullptr when there is none).
-  OutputTarget* printer = nullptr;
-  OutputTarget* previewCanvas = nullptr;
+  // A label's target, cell, record and values travel with the label
+  // (output/label_context.h); what is here lives for the job or the page.
   std::int32_t printerDpi = 0;  // resolution the pixel driver converts with; 0: printerResolution
 
-  // The current label cell and record.
-  float cellX = 0;  // hundredths of a millimetre on the paper (printer units after ToDevice)
-  float cellY = 0;
-  std::int32_t currentRecord = 1;  // 1 for the first record of the job
-  std::int32_t headerRecord = 1;   // record shown by the page header
   bool firstLabelOnPage = false;
   // Cell marks of the job (the first that is on wins, in this order).
   bool printBorder = false;
@@ -106,13 +98,8 @@ struct PrintEngineState {
   Text pageFirstMarkText;
   Text pageLastMarkText;
   bool pictureErrorShown = false;  // the missing-picture message was shown in this job
-  Text serialText;                 // working text of the serial being printed
-  std::int32_t serialRadix = 10;   // its radix code
   Text supervisionAiText;          // text of the barcode page's 监管码AI值 box
 
-  // Values of the bound objects for the current record, one entry per
-  // object index (PrintValues_Get); filled by the job per record.
-  List<PrintValue> recordValues;
   // Index of the first page-header object merged at the end of labelObjects
   // from another label file; 0 when none is merged.
   std::int32_t headerObjectIndex = 0;
@@ -146,7 +133,6 @@ struct PrintEngineState {
   std::int32_t pages = 0;
 
   // Job run.
-  std::int32_t lastGatheredIndex = 0;
   bool printCancelRequested = false;  // set by the progress window's stop button
   bool jobRunning = false;            // a job loop is on the stack
   std::int32_t printerNominalDpi = 0; // nominal resolution of the job's printer

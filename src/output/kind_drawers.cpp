@@ -14,10 +14,10 @@
 #include "barcode/render/printer_barcode.h"
 #include "barcode/render/two_d_layout.h"
 #include "model/app_services.h"
-#include "model/text_chars.h"
+#include "model/gbk_chars.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output/print_units.h"
 #include "platform/gdi/canvas.h"
 #include "platform/paths.h"
@@ -43,8 +43,8 @@ std::int32_t T(double v) { return Coord_Truncate(v); }
 Text Gbk(const char* utf8) { return Text_Utf8ToGbk(utf8); }
 
 void ApplyStyle(OutputFrame& f, const CanvasStyle& style) {
-  if (f.IsPrinter()) PrintEngine::SetPrinterDrawStyle(&f.target, style);
-  else PrintEngine::SetCanvasDrawStyle(&f.target, style);
+  if (f.IsPrinter()) PrintEngine::SetPrinterDrawStyle(f.target, style);
+  else PrintEngine::SetCanvasDrawStyle(f.target, style);
 }
 
 // A length in hundredths of a millimetre in the target's units.
@@ -80,14 +80,13 @@ ValueStep LeftOut(const OutputFrame&) { return ValueStep::kSkip; }
 // the one-object drawers.
 std::vector<LabelPoint> PointsOnTarget(const OutputFrame& f, const List<LabelPoint>& points) {
   const LabelPoint& p1 = *f.copy.points.At(1);
-  const PrintEngineState& e = state().printEngine;
+  const double cellX = f.label.cellX, cellY = f.label.cellY;
   std::vector<LabelPoint> out;
   for (const LabelPoint& p : points.Items()) {
     switch (f.drawer) {
       case OutputDrawer::kLabelCanvas: out.push_back(p); break;
       case OutputDrawer::kLabelPrinter:
-        out.push_back({float(PrintUnits_ToDevice(double(p.x) + e.cellX)),
-                       float(PrintUnits_ToDevice(double(p.y) + e.cellY))});
+        out.push_back({float(PrintUnits_ToDevice(double(p.x) + cellX)), float(PrintUnits_ToDevice(double(p.y) + cellY))});
         break;
       case OutputDrawer::kObjectCanvas:
         out.push_back({float(T(double(p.x) - p1.x + f.originX)), float(T(double(p.y) - p1.y + f.originY))});
@@ -397,11 +396,10 @@ ValueStep DrawText(OutputFrame& f) {
   auto& b = f.box;
   const bool upright = ts.rotation == 90 || ts.rotation == 270;
   const LabelPoint& p1 = *f.copy.points.At(1);
-  const PrintEngineState& e = state().printEngine;
   switch (f.drawer) {
     case OutputDrawer::kLabelPrinter:
-      if (upright) b[3] = float(PrintUnits_ToDevice(double(p1.y) + width + e.cellY));
-      else b[2] = float(PrintUnits_ToDevice(double(p1.x) + width + e.cellX));
+      if (upright) b[3] = float(PrintUnits_ToDevice(double(p1.y) + width + f.label.cellY));
+      else b[2] = float(PrintUnits_ToDevice(double(p1.x) + width + f.label.cellX));
       break;
     case OutputDrawer::kObjectPrinter:
       if (upright) b[3] = b[1] + float(PrintUnits_ToDevice(width));
@@ -557,6 +555,36 @@ ValueStep FetchFieldData(OutputFrame& f, Text& data) {
 
 bool IsEanUpc(int code) { return code >= 23 && code <= 27; }
 
+// The symbol of the last 2-D encoding: labels of a job that print the same
+// data with the same options get its module rows without encoding again.
+struct EncodedSymbol {
+  int symbology = -1;
+  Pdf417Options pdf417;
+  QrCodeOptions qrCode;
+  DataMatrixOptions dataMatrix;
+  MaxiCodeMessage maxiCode;
+  MicroPdf417Options microPdf417;
+  Text data;
+  List<Text> rows;
+  bool Same(const Barcode2DSettings& bc, const Text& d) const {
+    return symbology == bc.symbology && data == d && pdf417 == bc.pdf417 && qrCode == bc.qrCode &&
+           dataMatrix == bc.dataMatrix && maxiCode == bc.maxiCode && microPdf417 == bc.microPdf417;
+  }
+};
+
+bool EncodeRows(const Barcode2DSettings& bc, const Text& data, List<Text>& rows) {
+  static EncodedSymbol last;
+  if (!last.Same(bc, data)) {
+    List<Text> encoded;
+    BarcodeRenderer encoder;
+    if (!encoder.Encode2D(bc, data, encoded)) return false;
+    last = EncodedSymbol{bc.symbology, bc.pdf417, bc.qrCode, bc.dataMatrix, bc.maxiCode, bc.microPdf417, data,
+                         std::move(encoded)};
+  }
+  rows = last.rows;
+  return true;
+}
+
 ValueStep DrawBarcode2D(OutputFrame& f) {
   Barcode2DSettings& bc = f.copy.barcode2D;
   Text data = bc.data;
@@ -582,11 +610,10 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
   const bool hasModules = bc.moduleColour != kNoColour;
   ApplyStyle(f, CanvasStyle{.brushStyle = hasModules ? 1 : 0, .fillColour = bc.moduleColour});
 
-  BarcodeRenderer encoder;
   List<Text> rows;
   const int code = bc.symbology;
   const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
-  if (known && encoder.Encode2D(bc, data, rows)) {
+  if (known && EncodeRows(bc, data, rows)) {
     bc.moduleRows = rows;
     // A module is mil x 2.54 hundredths of a millimetre, or whole printer
     // dots (never below one) under the pixel driver.
@@ -712,15 +739,7 @@ FontSpec DefaultFont() {
   return font;
 }
 
-int OutputFrame::Record() const {
-  const PrintEngineState& e = state().printEngine;
-  return IsWholeLabel() ? e.currentRecord : e.headerRecord;
-}
-
-PrintValue Frame_FetchValue(const OutputFrame& frame) {
-  if (frame.IsWholeLabel()) return PrintValues_Get(frame.index);
-  return PrintData_ReadField(frame.index, state().printEngine.headerRecord, nullptr, 0);
-}
+PrintValue Frame_FetchValue(const OutputFrame& frame) { return frame.label.Value(frame.index); }
 
 ValueStep Output_DrawObject(OutputFrame& f) {
   switch (f.copy.kind) {

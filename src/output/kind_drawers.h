@@ -6,6 +6,7 @@
 #include <array>
 
 #include "model/global_state.h"
+#include "output/label_context.h"
 #include "output/output_target.h"
 #include "output/print_data.h"
 
@@ -24,7 +25,8 @@ enum class OutputDrawer {
 };
 
 struct OutputFrame {
-  OutputTarget& target;
+  const LabelContext& label;  // the cell, the record and its values
+  OutputTarget& target;       // label.target
   OutputDrawer drawer;
   LabelObjectBody& copy;
   int index = 0;
@@ -40,14 +42,13 @@ struct OutputFrame {
   // The whole label: values of the current record, objects left out rather
   // than stopping the drawer, page marks captured.
   bool IsWholeLabel() const { return drawer == OutputDrawer::kLabelPrinter || drawer == OutputDrawer::kLabelCanvas; }
-  int Record() const;
+  int Record() const { return label.record; }
 };
 
 // The default font of the style setters (宋体 9 in the interface language's face).
 FontSpec DefaultFont();
 
-// The value of the frame's object: the current record's gathered value for
-// a whole label, the header record's field in the one-object drawers.
+// The value of the frame's object: the label's for the object's index.
 PrintValue Frame_FetchValue(const OutputFrame& frame);
 
 // Runs the kind drawer of the copy's kind; kinds without output draw nothing.

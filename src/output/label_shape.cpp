@@ -1,7 +1,8 @@
 #include <cmath>
 
 #include "model/app_services.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
+#include "render/curve_path.h"
 #include "output/print_units.h"
 #include "render/label_redraw.h"
 
@@ -75,36 +76,13 @@ void ClipPrinterToPage(OutputTarget& printer) {
   printer.ClipToPage();
 }
 
-std::vector<LabelPoint> Curve_Smooth(const List<LabelPoint>& points, int smoothness, bool smoothnessGiven) {
-  const std::vector<LabelPoint>& in = points.Items();
-  if (in.size() < 3) return in;
-  std::vector<LabelPoint> list;
-  list.reserve(in.size() * 4);
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    const int copies = (i == 0 || i + 1 == in.size()) ? 1 : 4;
-    for (int c = 0; c < copies; ++c) list.push_back(in[i]);
-  }
-  // A smoothness below 1 counts as 1 (200 passes): the pass count stays bounded.
-  const int s = smoothnessGiven ? std::max(1, smoothness) : 4;
-  const int passes = 200 / s;
-  std::vector<LabelPoint> next;
-  for (int pass = 0; pass < passes; ++pass) {
-    next.clear();
-    next.reserve(list.size() + 1);
-    next.push_back(list.front());
-    for (std::size_t i = 1; i < list.size(); ++i)
-      next.push_back({(list[i - 1].x + list[i].x) / 2, (list[i - 1].y + list[i].y) / 2});
-    next.push_back(list.back());
-    list.swap(next);
-  }
-  return list;
-}
-
 namespace {
 
 void DrawSmoothed(OutputTarget& target, const List<LabelPoint>& points, int smoothness, bool given) {
   if (points.Count() < 2) return;
-  const std::vector<LabelPoint> line = Curve_Smooth(points, smoothness, given);
+  // The design canvas's path: what is printed is the curve shown.
+  const List<LabelPoint> path = Curve_SmoothPath(points, given ? smoothness : 4);
+  const std::vector<LabelPoint>& line = path.Items();
   for (std::size_t i = 1; i < line.size(); ++i)
     target.Line(int(std::trunc(line[i - 1].x)), int(std::trunc(line[i - 1].y)), int(std::trunc(line[i].x)),
                 int(std::trunc(line[i].y)));

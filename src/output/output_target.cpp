@@ -43,10 +43,41 @@ namespace {
 QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, double dotsPerUnit, int dpi);
 }
 
+namespace {
+
+// The barcode service's target on the device, moved by the target's origin
+// as every other drawing call is: a canvas label drawn label-relative in its
+// cell gets its barcodes in that cell.
+class MovedBarcodeTarget : public BarcodeTarget {
+ public:
+  MovedBarcodeTarget(gdi::PrinterDevice& device, const double& originX, const double& originY)
+      : inner_(device), originX_(originX), originY_(originY) {}
+  void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
+    inner_.Fill(colour, X(x1), Y(y1), X(x2), Y(y2));
+  }
+  void Write(std::int32_t x, std::int32_t y, const Text& text) override { inner_.Write(X(x), Y(y), text); }
+  void SetTextColour(Colour colour) override { inner_.SetTextColour(colour); }
+  void SetFont(const Text& face, int size, bool bold, bool italic) override { inner_.SetFont(face, size, bold, italic); }
+  void SetTextAngle(int tenthsOfDegree) override { inner_.SetTextAngle(tenthsOfDegree); }
+  int Width(const std::string& text) override { return inner_.Width(text); }
+  int Height(const std::string& text) override { return inner_.Height(text); }
+  int FontSize() override { return inner_.FontSize(); }
+  void SetFontSize(int points) override { inner_.SetFontSize(points); }
+
+ private:
+  std::int32_t X(std::int32_t v) const { return Coord_Truncate(std::round(double(v) + originX_)); }
+  std::int32_t Y(std::int32_t v) const { return Coord_Truncate(std::round(double(v) + originY_)); }
+  PrinterBarcodeTarget inner_;
+  const double& originX_;
+  const double& originY_;
+};
+
+}  // namespace
+
 struct DeviceTarget::Impl {
-  explicit Impl(gdi::PrinterDevice& device) : barcodes(device) {}
-  PrinterBarcodeTarget barcodes;
+  explicit Impl(gdi::PrinterDevice& device) : barcodes(device, originX, originY) {}
   double originX = 0, originY = 0;  // logical units
+  MovedBarcodeTarget barcodes;
   bool fontSet = false;
   OutputFont font;
   QFont qfont;

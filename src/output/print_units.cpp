@@ -18,7 +18,7 @@ std::int32_t PrintUnits_ToDevice(double hundredthMm) {
   // Lengths from a damaged file are held to 10 km before any conversion to an integer.
   constexpr double kLimit = 1e9;
   const double v = std::isnan(hundredthMm) ? 0.0 : std::clamp(hundredthMm, -kLimit, kLimit);
-  return PrintUnits_ToDevice(v, PrintUnits_PixelDriver(), std::clamp(PrintUnits_Dpi(), 0, 100000));
+  return Length_ToPrinterUnits(v, PrintUnits_PixelDriver(), std::clamp(PrintUnits_Dpi(), 0, 100000));
 }
 
 float PrintUnits_FromDevice(float units, bool pixelDriver, int dpi) {
@@ -49,16 +49,6 @@ void Convert(const List<LabelPoint>& points, float dx, float dy, Out&& out) {
 }
 
 }  // namespace
-
-int PointsToDevice(const List<LabelPoint>& points, std::vector<std::int32_t>& out) {
-  const PrintEngineState& e = state().printEngine;
-  return PointsToDeviceB(points, out, e.cellX, e.cellY);
-}
-
-void PointsToDeviceF(List<LabelPoint>& points) {
-  const PrintEngineState& e = state().printEngine;
-  PointsToDeviceA(points, e.cellX, e.cellY);
-}
 
 void PointsToDeviceA(List<LabelPoint>& points, float dx, float dy) {
   List<LabelPoint> converted;

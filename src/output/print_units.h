@@ -31,13 +31,9 @@ std::int32_t PrintUnits_SnapToDots(float mil);
 namespace PrintEngine {
 
 // The point-list conversions; x and y are converted separately, in order.
-// Plus the cell origin, to a flat integer list x1, y1, x2, y2, ...
-int PointsToDevice(const List<LabelPoint>& points, std::vector<std::int32_t>& out);
-// Plus the cell origin, the list replaced by the converted values.
-void PointsToDeviceF(List<LabelPoint>& points);
-// Plus (dx, dy), the list replaced.
+// Plus (dx, dy) (a cell's origin), the list replaced.
 void PointsToDeviceA(List<LabelPoint>& points, float dx, float dy);
-// Plus (dx, dy), to a flat integer list.
+// Plus (dx, dy), to a flat integer list x1, y1, x2, y2, ...
 int PointsToDeviceB(const List<LabelPoint>& points, std::vector<std::int32_t>& out, float dx, float dy);
 // Truncated toward zero, nothing added.
 int PointsToIntegers(const List<LabelPoint>& points, std::vector<std::int32_t>& out);

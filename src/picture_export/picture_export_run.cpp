@@ -14,11 +14,11 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/picture_target.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "platform/text.h"
 #include "printjob/job_walk.h"
 #include "printjob/page_decorations.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 
@@ -85,7 +85,11 @@ class PictureWalk : public JobWalkSink {
     target_.Clear(state().labelPage.backgroundColour);
     return true;
   }
-  bool Label() override { return PrintEngine::PrintLabel(target_) == 1; }
+  bool Label(const LabelContext& label) override {
+    // A record whose values hold the abort marker stops the run, as it stops a print job.
+    if (label.values && label.values->HoldsAbort()) return false;
+    return PrintEngine::PrintLabel(label.On(target_)) == 1;
+  }
   bool Decorations(int page) override {
     PrintEngine::PrintPageNumbers(target_, page);
     return PrintEngine::PrintPageHeader(target_, page) >= 0;

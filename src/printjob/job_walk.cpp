@@ -1,34 +1,27 @@
 #include "printjob/job_walk.h"
 
 #include "model/global_state.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 
 namespace {
 
-int TruncCount(double value) {
-  if (!(value == value)) return 0;
-  if (value > 2e9) return 2000000000;
-  if (value < -2e9) return -2000000000;
-  return int(value);
-}
-
 // The origin of the cell at (row, col), hundredths of a millimetre.
-void PlaceCell(int row, int col) {
+void PlaceCell(int row, int col, LabelContext& cell) {
   PrintEngineState& e = state().printEngine;
   const LabelPage& label = state().labelPage;
   const double r = row, c = col;
   const double hCorr = (r + 1) * e.horizontalCorrection + c * (c + 1) / 2 * e.horizontalGapCorrection;
   if (e.mirror) {
     const double paper = e.orientation == 1 ? e.paperHeight : e.paperWidth;
-    const int x = TruncCount(double(paper) * 10);
-    e.cellX = float(x - 100.0 * (double(e.leftMargin) + label.width + c * (double(label.width) + e.horizontalGap)) +
+    const int x = PrintJob_TruncCount(double(paper) * 10);
+    cell.cellX = float(x - 100.0 * (double(e.leftMargin) + label.width + c * (double(label.width) + e.horizontalGap)) +
                     hCorr);
   } else {
-    e.cellX = float(100.0 * (double(e.leftMargin) + c * (double(label.width) + e.horizontalGap)) + hCorr);
+    cell.cellX = float(100.0 * (double(e.leftMargin) + c * (double(label.width) + e.horizontalGap)) + hCorr);
   }
-  e.cellY = float(100.0 * (double(e.topMargin) + r * (double(label.height) + e.verticalGap)) +
+  cell.cellY = float(100.0 * (double(e.topMargin) + r * (double(label.height) + e.verticalGap)) +
                   (c + 1) * e.verticalCorrection + r * (r + 1) / 2 * e.verticalGapCorrection);
 }
 
@@ -56,9 +49,11 @@ void NextCell(int& row, int& col) {
 JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
   PrintEngineState& e = state().printEngine;
   const long long cellsPerPage = (long long)e.columns * e.rows;
-  e.currentRecord = 0;
-  e.headerRecord = 0;
-  e.lastGatheredIndex = 0;
+  GatheredValues values;
+  LabelContext label;
+  label.record = 0;
+  label.values = &values;
+  int lastGathered = 0;
   const long long countWide = (long long)e.quantity + e.startPosition - 1;
   const int count = countWide > 2000000000LL ? 2000000000 : int(countWide);
   int page = 0;
@@ -70,8 +65,8 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
     if (sink.Cancelled()) return JobWalkEnd::kCancelled;
     int copies = 1;
     if (i >= e.startPosition) {
-      ++e.currentRecord;
-      copies = PrintCopies_ForRecord(e.currentRecord);
+      ++label.record;
+      copies = PrintCopies_ForRecord(label.record);
       if (copies <= 0) {
         // A record without copies uses no cell; the last one still closes its page.
         if (i == count && drawn && !sink.Decorations(page)) return JobWalkEnd::kAborted;
@@ -96,13 +91,13 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
       } else {
         e.firstLabelOnPage = false;
       }
-      if (e.currentRecord != 0 && drawn && e.lastGatheredIndex != i) {
-        e.lastGatheredIndex = i;
-        PrintValues_GatherForRecord(e.currentRecord);
+      if (label.record != 0 && drawn && lastGathered != i) {
+        lastGathered = i;
+        PrintValues_GatherForRecord(label.record, values);
       }
-      PlaceCell(row, col);
+      PlaceCell(row, col, label);
       NextCell(row, col);
-      if (i >= e.startPosition && drawn && !sink.Label()) return JobWalkEnd::kAborted;
+      if (i >= e.startPosition && drawn && !sink.Label(label)) return JobWalkEnd::kAborted;
       const bool pageFull = cellsPerPage > 0 && cellsUsed % cellsPerPage == 0;
       if ((pageFull || (i == count && j == copies)) && drawn && !sink.Decorations(page)) return JobWalkEnd::kAborted;
       if (pageFull) {

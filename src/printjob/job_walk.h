@@ -6,6 +6,8 @@
 // it, so a preview page shows exactly the labels its printed page gets.
 #pragma once
 
+#include "output/label_context.h"
+
 namespace kv {
 
 class JobWalkSink {
@@ -16,9 +18,9 @@ class JobWalkSink {
   virtual bool Cancelled() { return false; }
   // Page n begins; true when its labels and decorations are drawn.
   virtual bool BeginPage(int page) = 0;
-  // The current record's label in the current cell; false stops the walk
-  // (a value was the abort marker).
-  virtual bool Label() = 0;
+  // A label: its cell, record and values (no target: the sink draws it
+  // where it draws); false stops the walk (a value was the abort marker).
+  virtual bool Label(const LabelContext& label) = 0;
   // Page numbers and header of a drawn page; false stops the walk (a header
   // value was the abort marker).
   virtual bool Decorations(int page) = 0;

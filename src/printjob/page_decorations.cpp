@@ -3,14 +3,15 @@
 #include <cmath>
 #include <string>
 
-#include "data/binding/binding_lists.h"
+#include "model/data_links.h"
 #include "headers/header_merge.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/layer_list.h"
 #include "output/output_target.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output/print_units.h"
+#include "printjob/job_engine.h"
 #include "render/label_redraw.h"
 #include "platform/text.h"
 #include "variable/data_format.h"
@@ -74,8 +75,8 @@ void SetTextStyle(OutputTarget& t, bool printer, Colour colour, const FontSpec& 
   CanvasStyle style;
   style.textColour = colour;
   style.font = font;
-  if (printer) PrintEngine::SetPrinterDrawStyle(&t, style);
-  else PrintEngine::SetCanvasDrawStyle(&t, style);
+  if (printer) PrintEngine::SetPrinterDrawStyle(t, style);
+  else PrintEngine::SetCanvasDrawStyle(t, style);
 }
 
 void SetAngle(OutputTarget& t, const FontSpec& font, int angle) {
@@ -161,12 +162,15 @@ int PageHeader(OutputTarget& t, bool printer, int page) {
 int PageHeaderColumns(OutputTarget& t, bool printer, int page) {
   const PrintSettings& p = state().printSettings;
   const PageHeaderSettings& h = p.pageHeader;
-  PrintEngineState& en = state().printEngine;
   PageFrame f = FrameOf(printer, Trunc(double(p.horizontalGap) * 100));
   const int s = Trunc(f.ToTarget(Trunc(double(h.horizontalMargin) * 100)));
   const int m = Trunc(f.ToTarget(Trunc(double(h.verticalMargin) * 100)));
   const int d = Trunc(f.d), e = Trunc(f.e);
   bool drewColumn = false;
+  JobFieldValues values;
+  LabelContext header;
+  header.target = &t;
+  header.values = &values;
   for (int i = 1; i <= f.count; ++i) {
     const double v = f.Number(page, i);
     if (v <= kTolerance) continue;
@@ -181,12 +185,12 @@ int PageHeaderColumns(OutputTarget& t, bool printer, int page) {
       case kHeaderFromObject:
         idx = ObjectList_FindByName(h.objectName);
         if (idx == 0) return 0;
-        en.headerRecord = int(v);
+        header.record = values.record = int(v);
         w = Trunc(f.ToTarget(Trunc(PrintEngine::GetObjectWidth(idx))));
         ht = Trunc(f.ToTarget(Trunc(PrintEngine::GetObjectHeight(idx))));
         break;
       case kHeaderFromLabelFile:
-        en.headerRecord = int(v);
+        header.record = values.record = int(v);
         w = Trunc(f.ToTarget(Trunc(PageHeader_LabelWidth())));
         ht = Trunc(f.ToTarget(Trunc(PageHeader_LabelHeight())));
         break;
@@ -206,13 +210,13 @@ int PageHeaderColumns(OutputTarget& t, bool printer, int page) {
     switch (h.source) {
       case kHeaderFromText: t.TextOut(x, y, h.headerText); break;
       case kHeaderFromObject:
-        if (!(printer ? PrintEngine::PrintObject(t, idx, float(x), float(y))
-                      : PrintEngine::DrawObjectOnCanvas(t, idx, float(x), float(y))))
+        if (!(printer ? PrintEngine::PrintObject(header, idx, float(x), float(y))
+                      : PrintEngine::DrawObjectOnCanvas(header, idx, float(x), float(y))))
           return 0;
         break;
       default:
-        if (!(printer ? PrintEngine::PrintHeaderLabel(t, float(x), float(y))
-                      : PrintEngine::DrawHeaderLabelOnCanvas(t, float(x), float(y))))
+        if (!(printer ? PrintEngine::PrintHeaderLabel(header, float(x), float(y))
+                      : PrintEngine::DrawHeaderLabelOnCanvas(header, float(x), float(y))))
           return 0;
         break;
     }

@@ -9,7 +9,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/text.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 
 #include "model/common_records.h"
 #include "model/list.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 

@@ -7,7 +7,7 @@
 #include "model/global_state.h"
 #include "model/ui_service.h"
 #include "output/output_target.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "printjob/job_walk.h"
 #include "printjob/page_decorations.h"
 
@@ -23,7 +23,7 @@ class PreviewSink : public JobWalkSink {
  public:
   PreviewSink(OutputTarget& canvas, int page) : canvas_(canvas), page_(page) {}
   bool BeginPage(int page) override { return page == page_; }
-  bool Label() override { return PrintEngine::DrawLabelOnCanvas(canvas_) == 1; }
+  bool Label(const LabelContext& label) override { return PrintEngine::DrawLabelOnCanvas(label.On(canvas_)) == 1; }
   bool Decorations(int page) override {
     PrintEngine::DrawPageNumbersOnCanvas(canvas_, page);
     return PrintEngine::DrawPageHeaderOnCanvas(canvas_, page) >= 0;
@@ -79,11 +79,8 @@ void DrawPreviewPage(int page) {
   // Lets the window show its "please wait" line before the walk.
   Ui_ProcessEvents();
   if (e.columns >= 1 && e.rows >= 1 && page >= 1) {
-    OutputTarget* saved = e.previewCanvas;
-    e.previewCanvas = &canvas;
     PreviewSink sink(canvas, page);
     JobWalk_Run(sink);
-    e.previewCanvas = saved;
   }
   surface->End();
 }

@@ -4,7 +4,7 @@
 #include "model/app_services.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "platform/text.h"
 #include "printjob/print_input.h"
 #include "printjob/printer_job.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 

@@ -16,7 +16,7 @@
 #include <cstdlib>
 
 #include "model/global_state.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "printjob/page_decorations.h"
 #include "model/translation.h"
 #include "platform/text.h"
@@ -284,14 +284,10 @@ void QtPrintJobDevice::Cancel() {
   Discard();
 }
 
-bool LabelOutput::PrintLabel() {
+bool LabelOutput::PrintLabel(const LabelContext& label) {
   DeviceTarget* target = device_.Painter();
   if (!target || device_.Failed()) return false;
-  PrintEngineState& e = state().printEngine;
-  e.printer = target;
-  const bool drawn = PrintEngine::PrintLabel(*target) == 1;
-  e.printer = nullptr;
-  return drawn;
+  return PrintEngine::PrintLabel(label.On(*target)) == 1;
 }
 
 void LabelOutput::PrintPageNumbers(int page) {

@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "output/output_target.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 
@@ -100,7 +100,7 @@ std::function<bool(QPrinter&)>& PrintJob_PrintDialog();
 class LabelOutput : public PrintJobOutput {
  public:
   explicit LabelOutput(QtPrintJobDevice& device) : device_(device) {}
-  bool PrintLabel() override;
+  bool PrintLabel(const LabelContext& label) override;
   void PrintPageNumbers(int page) override;
   bool PrintPageHeader(int page) override;
 

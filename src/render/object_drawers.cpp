@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "model/app_services.h"
-#include "model/text_chars.h"
+#include "model/gbk_chars.h"
 #include "model/translation.h"
 #include "platform/paths.h"
 #include "platform/saturate.h"

@@ -8,7 +8,7 @@
 #include "headers/header_reader.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "storage/label_password.h"
 #include "test_support.h"
 

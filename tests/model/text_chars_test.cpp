@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/text_chars.h"
+#include "model/gbk_chars.h"
 #include "test_support.h"
 
 namespace kv {

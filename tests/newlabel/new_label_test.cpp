@@ -8,7 +8,7 @@
 #include "newlabel/new_label.h"
 #include "newlabel/template_library.h"
 #include "platform/text.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "storage/label_document.h"
 #include "storage/label_store.h"
 #include "test_support.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "model/app_services.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output/print_units.h"
 #include "output_test_support.h"
 #include "platform/gdi/canvas.h"
@@ -21,6 +21,7 @@ class KindGeometryTest : public test::StateTest {
  protected:
   void SetUp() override {
     test::StateTest::SetUp();
+    test::Label() = {};
     test::PlainLabel();
   }
 };
@@ -29,7 +30,7 @@ TEST_F(KindGeometryTest, LinesPensAndArrowHeads) {
   LabelObject& line = Add(kKindLine, 0, 0, 1000, 0);
   line.body.line = LineStyle{.penType = 2, .width = 5, .colour = 0x112233, .startArrow = true, .arrowSize = 2};
   test::RecordedTarget printer(true, false);
-  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   const auto polygons = printer->Of("Polygon");
   ASSERT_EQ(polygons.size(), 1u);
   EXPECT_EQ(polygons[0].args[0], 1000);  // the head arrow's tip is the second point
@@ -48,7 +49,7 @@ TEST_F(KindGeometryTest, LinesPensAndArrowHeads) {
   line.body.line.startArrow = false;
   line.body.line.endArrow = true;
   printer->Clear();
-  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   EXPECT_EQ(printer->Of("Polygon").at(0).args[0], 0);  // the tail arrow's tip is the first point
   for (std::size_t i = 0; i < printer->Records().size(); ++i)
     if (printer->Records()[i].op == "Line") { EXPECT_EQ(printer->StyleAt(i).penWidth, Units_Convert(5, 3)); }
@@ -69,7 +70,7 @@ TEST_F(KindGeometryTest, ShapesOnBothDrivers) {
   grad.body.gradient.colours = {0x0000FF, 0xFF0000};
   for (bool pixel : {false, true}) {
     test::RecordedTarget printer(true, pixel, 203);
-    ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+    ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
     auto D = [&](double v) { return std::int64_t(PrintUnits_ToDevice(v)); };
     EXPECT_EQ(printer->Of("RoundRect").at(0).args, (Args{D(1000), D(1000), D(3000), D(2000), D(500), D(500)}));
     EXPECT_EQ(printer->Of("Polygon").at(0).args, (Args{D(500), 0, D(1001), D(250), D(500), D(501), 0, D(250)}));
@@ -79,7 +80,7 @@ TEST_F(KindGeometryTest, ShapesOnBothDrivers) {
   }
   // Under the standard driver the diamond has the box's own edge midpoints.
   test::RecordedTarget printer(true, false);
-  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   EXPECT_EQ(printer->Of("Polygon").at(0).args, (Args{500, 0, 1001, 250, 500, 501, 0, 250}));
   // The hatched diamond is drawn in hatch 3 over its fill colour; the hollow
   // rounded rectangle has no brush.
@@ -97,11 +98,11 @@ TEST_F(KindGeometryTest, CurvesMoveWithTheirObject) {
   curve.body.curve.penType = 1;
   test::RecordedTarget canvas(false, false);
   // Drawn by a one-object drawer at its own first point, as the label drawer draws it.
-  ASSERT_EQ(PrintEngine::DrawObjectOnCanvas(*canvas, 1, 100, 100), 1);
+  ASSERT_EQ(PrintEngine::DrawObjectOnCanvas(test::Label().On(*canvas), 1, 100, 100), 1);
   const auto alone = canvas->Of("Line");
   canvas->Clear();
-  state().printEngine.cellX = state().printEngine.cellY = 0;
-  ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(*canvas), 1);
+  test::Label().cellX = test::Label().cellY = 0;
+  ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
   EXPECT_EQ(canvas->Of("Line"), alone);
   EXPECT_EQ(alone.size(), 7u);  // 8 points after two passes
   EXPECT_EQ(curve.body.curve.points.At(1)->x, 100);  // the listed object keeps its points
@@ -123,8 +124,8 @@ TEST_F(KindGeometryTest, TextsStartAtTheirRotationsCornerAndGrowAlongIt) {
       ts.backColour = kNoColour;
       ts.fontDetails.faceBytes = test::Gbk("宋体");
       test::RecordedTarget printer(true, pixel, 300);
-      state().printEngine.cellX = state().printEngine.cellY = 0;
-      ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+      test::Label().cellX = test::Label().cellY = 0;
+      ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
       const auto out = printer->Of("TextOut");
       ASSERT_EQ(out.size(), 4u) << "two-byte characters stay whole";
       EXPECT_EQ(out[2].text, test::Gbk("中"));
@@ -153,8 +154,8 @@ TEST_F(KindGeometryTest, PrintedTextSpansItsDesignedWidth) {
   ts.charHeight = 300;
   ts.backColour = kNoColour;
   test::RecordedTarget printer(true, true, 203);
-  state().printEngine.cellX = state().printEngine.cellY = 0;
-  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  test::Label().cellX = test::Label().cellY = 0;
+  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   const auto out = printer->Of("TextOut");
   ASSERT_EQ(out.size(), 9u);
   const std::int32_t designed =
@@ -173,12 +174,12 @@ TEST_F(KindGeometryTest, TwoDimensionalModulesByDriverAndRotation) {
   bc.moduleColour = 0;
   bc.backgroundColour = kNoColour;
   bc.qrCode.mask = -1;
-  state().printEngine.cellX = state().printEngine.cellY = 0;
+  test::Label().cellX = test::Label().cellY = 0;
   for (bool pixel : {false, true}) {
     for (int rotation : {0, 90, 180, 270}) {
       bc.rotation = rotation;
       test::RecordedTarget printer(true, pixel, 203);
-      ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+      ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
       const auto rects = printer->Of("FillRect");
       ASSERT_FALSE(rects.empty());
       // A 10 mil module: 2 dots at 203 dpi, 25.4 hundredths of a millimetre.
@@ -207,8 +208,8 @@ TEST_F(KindGeometryTest, TinyModulesUnderThePixelDriverAreOneDot) {
   bc.dataMatrix.size = kDataMatrixAutoSquare;
   bc.backgroundColour = kNoColour;
   test::RecordedTarget printer(true, true, 203);
-  state().printEngine.cellX = state().printEngine.cellY = 0;
-  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  test::Label().cellX = test::Label().cellY = 0;
+  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   const auto rects = printer->Of("FillRect");
   ASSERT_FALSE(rects.empty());
   for (const auto& r : rects) EXPECT_GE(std::abs(r.args[2] - r.args[0]), 1);
@@ -226,11 +227,11 @@ TEST_F(KindGeometryTest, MaxiCodeBullsEyeSide) {
   bc.maxiCode.secondaryMessage = "Hello world";
   bc.data = "Hello world";
   bc.backgroundColour = kNoColour;
-  state().printEngine.cellX = state().printEngine.cellY = 0;
+  test::Label().cellX = test::Label().cellY = 0;
   for (auto [rotation, above] : {std::pair{90, true}, {270, false}}) {
     bc.rotation = rotation;
     test::RecordedTarget printer(true, false);
-    ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+    ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
     const auto rings = printer->Of("Ellipse");
     ASSERT_EQ(rings.size(), 3u);
     const double cy = (rings[0].args[1] + rings[0].args[3]) / 2.0;
@@ -252,7 +253,7 @@ TEST_F(KindGeometryTest, ABarcodeAfterARotatedOneIsUpright) {
     bc.backgroundColour = kNoColour;
   }
   test::RecordedTarget printer(true, false);
-  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   const auto texts = printer->Of("BarText");
   ASSERT_GE(texts.size(), 2u);
   EXPECT_NE(texts.front().args[2], 0);
@@ -274,12 +275,12 @@ TEST_F(KindGeometryTest, EanSerialGetsAFreshCheckDigitAndKeepsItsAddOn) {
   state().printSettings.pageNumbers.markObject = 1;  // the drawn data becomes the page mark
   state().printEngine.firstLabelOnPage = true;
   test::RecordedTarget printer(true, false);
-  state().printEngine.currentRecord = 1;
-  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  test::Label().record = 1;
+  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   EXPECT_EQ(state().printEngine.pageFirstMarkText, "690123456789212");
-  state().printEngine.currentRecord = 2;
+  test::Label().record = 2;
   state().printEngine.firstLabelOnPage = false;
-  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   EXPECT_EQ(state().printEngine.pageLastMarkText, "690123456790812");
 }
 

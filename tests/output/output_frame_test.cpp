@@ -4,7 +4,7 @@
 
 #include "model/app_services.h"
 #include "model/layer_list.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output/print_units.h"
 #include "output_test_support.h"
 
@@ -17,9 +17,10 @@ class OutputFrameTest : public test::StateTest {
  protected:
   void SetUp() override {
     test::StateTest::SetUp();
+    test::Label() = {};
     test::PlainLabel();
-    state().printEngine.cellX = 1000;
-    state().printEngine.cellY = 500;
+    test::Label().cellX = 1000;
+    test::Label().cellY = 500;
   }
   // A text object bound to a field (its value decides whether it is drawn).
   LabelObject& BoundText(float x, float y) {
@@ -55,12 +56,12 @@ TEST_F(OutputFrameTest, ValueRuleOnThePrintedLabel) {
       {{PrintValue::Of("A")}, 1, "A"},  // no entries: empty texts
   };
   for (const Case& c : cases) {
-    List<PrintValue>& list = state().printEngine.recordValues;
+    List<PrintValue>& list = test::Label().values.entries;
     list.Clear();
     for (const PrintValue& v : c.values) list.Append(v);
     printer->Clear();
     state().printEngine.printBorder = true;
-    EXPECT_EQ(PrintEngine::PrintLabel(*printer), c.result);
+    EXPECT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), c.result);
     EXPECT_EQ(Written(*printer).front(), c.written);
     // A stop draws no mark and leaves the clip for the job to delete.
     EXPECT_EQ(printer->Of("Rectangle").size(), c.result ? 1u : 0u);
@@ -80,17 +81,17 @@ TEST_F(OutputFrameTest, LeftOutObjectsKeepTheirOwnValueEntries) {
   state().printSettings.pageHeader.objectName = "Box1(price)";
   test::SetRecordValues({PrintValue::Of("h"), PrintValue::Of("n"), PrintValue::Of("p"), PrintValue::Of("four")});
   test::RecordedTarget printer(true, false);
-  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   EXPECT_EQ(Written(*printer).front(), "four");
   // Its caption alone names it too (the one rule of object names), so it
   // stays out of the label; another name leaves it an ordinary object.
   state().printSettings.pageHeader.objectName = "Box1";
   printer->Clear();
-  ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(*printer), 1);
+  ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*printer)), 1);
   EXPECT_EQ(Written(*printer).front(), "four");
   state().printSettings.pageHeader.objectName = "Box2";
   printer->Clear();
-  ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(*printer), 1);
+  ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*printer)), 1);
   EXPECT_EQ(Written(*printer).front(), "pfour");
 }
 
@@ -102,7 +103,7 @@ TEST_F(OutputFrameTest, MergedHeaderObjectsAreNotPartOfTheLabel) {
   state().printSettings.pageHeader.source = kHeaderFromLabelFile;
   state().printEngine.headerObjectIndex = 2;
   test::RecordedTarget printer(true, false);
-  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   EXPECT_EQ(printer->Of("Rectangle").size(), 1u);
   EXPECT_TRUE(printer->Of("Ellipse").empty());
 }
@@ -117,20 +118,20 @@ TEST_F(OutputFrameTest, OneObjectDrawersReadTheHeaderRecord) {
   code.body.barcode.options.narrowModule = 10;
   code.body.barcode.options.ratio = 2.5f;
   test::FakeData data;
-  state().printEngine.headerRecord = 4;
+  data.record = 4;
   data.values[{1, 4}] = PrintValue::Of("rec4");
   data.values[{4, 4}] = PrintValue::Of("");
   test::RecordedTarget canvas(false, false);
   const double zoom = state().viewZoom = 1.5;
-  EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(*canvas, 1, 2000, 3000), 1);
+  EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(data.On(*canvas), 1, 2000, 3000), 1);
   EXPECT_EQ(Written(*canvas).front(), "rec4");
-  EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(*canvas, 2, 0, 0), 0);  // hidden
-  EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(*canvas, 3, 0, 0), 1);  // nothing to draw
-  EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(*canvas, 4, 0, 0), 0);  // empty barcode value
-  state().printEngine.headerRecord = 5;  // no record: 0, not skipped
-  EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(*canvas, 1, 0, 0), 0);
+  EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(data.On(*canvas), 2, 0, 0), 0);  // hidden
+  EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(data.On(*canvas), 3, 0, 0), 1);  // nothing to draw
+  EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(data.On(*canvas), 4, 0, 0), 0);  // empty barcode value
+  data.record = 5;  // no record: 0, not skipped
+  EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(data.On(*canvas), 1, 0, 0), 0);
   data.values[{1, 5}] = PrintValue::AbortMarker();
-  EXPECT_EQ(PrintEngine::PrintObject(*canvas, 1, 0, 0), 0);
+  EXPECT_EQ(PrintEngine::PrintObject(data.On(*canvas), 1, 0, 0), 0);
   EXPECT_DOUBLE_EQ(state().viewZoom, zoom);
 }
 
@@ -138,7 +139,7 @@ TEST_F(OutputFrameTest, OneObjectBoxFollowsTheDriver) {
   Add(kKindRectangle, 500, 500, 1500, 1000);
   for (bool pixel : {false, true}) {
     test::RecordedTarget printer(true, pixel, 203);
-    ASSERT_EQ(PrintEngine::PrintObject(*printer, 1, 40, 50), 1);
+    ASSERT_EQ(PrintEngine::PrintObject(test::Label().On(*printer), 1, 40, 50), 1);
     const auto rect = printer->Of("Rectangle").at(0).args;
     const int w = pixel ? 80 : 1000, h = pixel ? 40 : 500;  // round(1000 / 100 x 203 / 25.4) = 80
     EXPECT_EQ(rect, (std::vector<std::int64_t>{40, 50, 40 + w, 50 + h})) << pixel;
@@ -172,7 +173,7 @@ TEST_F(OutputFrameTest, BackgroundClipAndMarksOfAnEmptyLabel) {
     e.printCutLines = c.lines;
     e.printCutPoints = c.points;
     test::RecordedTarget printer(true, false);
-    ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+    ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
     const auto clip = printer->Of("ClipToShape").at(0).args;
     // Half a design pixel of margin round the label box.
     const int hx = Units_Convert(1, 3) / 2;
@@ -189,7 +190,7 @@ TEST_F(OutputFrameTest, BackgroundClipAndMarksOfAnEmptyLabel) {
   state().printEngine.printBorder = false;
   state().printEngine.printCutLines = true;
   test::RecordedTarget printer(true, false);
-  PrintEngine::PrintLabel(*printer);
+  PrintEngine::PrintLabel(test::Label().On(*printer));
   EXPECT_EQ(printer->Of("Line").at(0).args, (std::vector<std::int64_t>{1000, 500, 1000, 800}));
   EXPECT_EQ(printer->Of("Line").at(7).args, (std::vector<std::int64_t>{7000, 4500, 6700, 4500}));
 }
@@ -199,7 +200,7 @@ TEST_F(OutputFrameTest, PreviewLabelIsDrawnLabelRelativeAtItsCellInsideItsShape)
   Add(kKindRectangle, -500, -500, 7000, 5000);
   state().printEngine.printCutPoints = true;
   test::RecordedTarget canvas(false, false);
-  ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(*canvas), 1);
+  ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
   const auto& records = canvas->Records();
   ASSERT_GE(records.size(), 3u);
   EXPECT_EQ(records[0].op, "Origin");
@@ -219,14 +220,14 @@ TEST_F(OutputFrameTest, PreviewStopRestoresTheZoom) {
   test::SetRecordValues({PrintValue::AbortMarker()});
   state().viewZoom = 2.0;
   test::RecordedTarget canvas(false, false);
-  EXPECT_EQ(PrintEngine::DrawLabelOnCanvas(*canvas), 0);
+  EXPECT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 0);
   EXPECT_DOUBLE_EQ(state().viewZoom, 2.0);
 }
 
 TEST_F(OutputFrameTest, FailedPrinterJobStops) {
   QImage none;  // a device that could not open
   DeviceTarget closed(none, 300, false, true);
-  EXPECT_EQ(PrintEngine::PrintLabel(closed), 0);
+  EXPECT_EQ(PrintEngine::PrintLabel(test::Label().On(closed)), 0);
 }
 
 }  // namespace

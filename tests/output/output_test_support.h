@@ -8,6 +8,7 @@
 
 #include "model/global_state.h"
 #include "output/output_target.h"
+#include "output/label_context.h"
 #include "output/print_data.h"
 #include "test_support.h"
 
@@ -52,23 +53,52 @@ struct RecordedTarget {
   std::unique_ptr<RecordingTarget> recorder;
 };
 
-// The data layer's stand-in: values by (object index, record).
-class FakeData : public PrintDataSource {
+// The label the output tests draw: its cell, record and values, as the job
+// hands them to the engine. Each fixture starts from a fresh one.
+struct TestLabel {
+  float cellX = 0;
+  float cellY = 0;
+  int record = 1;
+  GatheredValues values;
+  LabelContext On(OutputTarget& target) const {
+    LabelContext label;
+    label.target = &target;
+    label.cellX = cellX;
+    label.cellY = cellY;
+    label.record = record;
+    label.values = &values;
+    return label;
+  }
+};
+inline TestLabel& Label() {
+  static TestLabel label;
+  return label;
+}
+
+// The data layer's stand-in for the page header: values by (object index,
+// record), read for the record asked for.
+class FakeData : public RecordValues {
  public:
-  FakeData() { PrintData_SetSource(this); }
-  ~FakeData() override { PrintData_SetSource(nullptr); }
-  PrintValue ReadField(int objectIndex, int record, const CopiesSettings*, int) override {
+  PrintValue Value(int objectIndex) const override {
     ++reads;
     const auto it = values.find({objectIndex, record});
     return it == values.end() ? PrintValue::NoRecordMarker() : it->second;
   }
+  LabelContext On(OutputTarget& target) const {
+    LabelContext label;
+    label.target = &target;
+    label.record = record;
+    label.values = this;
+    return label;
+  }
   std::map<std::pair<int, int>, PrintValue> values;
-  int reads = 0;
+  int record = 1;
+  mutable int reads = 0;
 };
 
 // The current record's values, one entry per object index.
 inline void SetRecordValues(std::initializer_list<PrintValue> values) {
-  List<PrintValue>& list = state().printEngine.recordValues;
+  List<PrintValue>& list = Label().values.entries;
   list.Clear();
   for (const PrintValue& v : values) list.Append(v);
 }

@@ -14,7 +14,7 @@
 
 #include <set>
 
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output_test_support.h"
 
 namespace kv {
@@ -130,7 +130,7 @@ TEST_F(PdfCanvasTest, PrintedAndPreviewedLabelsAgreeAndDecode) {
   if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
   EveryKindLabel();
   state().printSettings.pixelDriver = false;
-  state().printEngine.cellX = state().printEngine.cellY = 0;
+  test::Label().cellX = test::Label().cellY = 0;
   const test::TempDir dir;
   const QString pdf = QString::fromStdString(dir.File("label.pdf"));
   {
@@ -143,7 +143,7 @@ TEST_F(PdfCanvasTest, PrintedAndPreviewedLabelsAgreeAndDecode) {
     DeviceTarget target(printer, false);
     ASSERT_TRUE(target.IsOpen());
     state().printEngine.printerDpi = target.Dpi();
-    ASSERT_EQ(PrintEngine::PrintLabel(target), 1);
+    ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(target)), 1);
     ASSERT_TRUE(target.End());
   }
   QProcess raster;
@@ -156,7 +156,7 @@ TEST_F(PdfCanvasTest, PrintedAndPreviewedLabelsAgreeAndDecode) {
   canvas.fill(Qt::white);
   {
     const auto target = DeviceTarget::Canvas(canvas, 300);
-    ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(*target), 1);
+    ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*target)), 1);
     target->End();
   }
   const QImage previewed = canvas.convertToFormat(QImage::Format_Grayscale8);
@@ -184,6 +184,40 @@ TEST_F(PdfCanvasTest, PrintedAndPreviewedLabelsAgreeAndDecode) {
   const std::set<std::string> expected = {"KORVANT-128", "https://korvant.example/qr", "DM-0042"};
   EXPECT_EQ(Decoded(printed), expected);
   EXPECT_EQ(Decoded(previewed), expected);
+}
+
+// A canvas label drawn label-relative in a cell away from the paper's corner
+// gets its linear barcode in that cell, as every other object: nothing is
+// drawn before the cell, and the symbol decodes from the cell.
+TEST_F(PdfCanvasTest, ACanvasCellGetsItsOwnLinearBarcode) {
+  test::PlainLabel(50, 30);
+  LabelObject& code = Add(kKindBarcode, 200, 200, 4800, 2000);
+  code.body.barcode.symbology = 33;
+  code.body.barcode.data = "CELL-2";
+  code.body.barcode.options.narrowModule = 12;
+  code.body.barcode.options.ratio = 2.5f;
+  code.body.barcode.backgroundColour = kNoColour;
+  const double s = 300 / 2540.0;
+  QImage paper(int(11000 * s), int(3000 * s), QImage::Format_RGB32);
+  paper.fill(Qt::white);
+  {
+    const auto target = DeviceTarget::Canvas(paper, 300);
+    test::Label().cellX = 5500;  // the second cell of a row
+    ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*target)), 1);
+    target->End();
+  }
+  const QImage grey = paper.convertToFormat(QImage::Format_Grayscale8);
+  int inkBefore = 0;
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < int(5500 * s) - 2; ++x) inkBefore += qGray(grey.pixel(x, y)) < 128;
+  EXPECT_EQ(inkBefore, 0) << "drawn outside its cell";
+  const QImage cell = grey.copy(QRect(int(5500 * s), 0, int(5000 * s), grey.height()));
+  ZXing::DecodeHints hints;
+  hints.setFormats(ZXing::BarcodeFormat::Code128);
+  const ZXing::Result r = ZXing::ReadBarcode(
+      ZXing::ImageView(cell.constBits(), cell.width(), cell.height(), ZXing::ImageFormat::Lum, int(cell.bytesPerLine())),
+      hints);
+  EXPECT_EQ(std::string(r.bytes().begin(), r.bytes().end()), "CELL-2");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output_test_support.h"
 
 namespace kv {
@@ -30,6 +30,7 @@ class PictureOutputTest : public test::StateTest {
  protected:
   void SetUp() override {
     test::StateTest::SetUp();
+    test::Label() = {};
     test::PlainLabel();
   }
   LabelObject& Picture(int source, float x = 0) {
@@ -48,18 +49,18 @@ TEST_F(PictureOutputTest, MissingLinkedFilesAreReportedOncePerJob) {
     o.body.picture.pictureBytes = PictureBytes();  // held bytes do not stand in for the file
   }
   test::RecordedTarget printer(true, false);
-  for (int label = 0; label < 100; ++label) ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  for (int label = 0; label < 100; ++label) ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   EXPECT_EQ(ui_.asked().size(), 1u);
   EXPECT_TRUE(printer->Of("DrawImage").empty());
   // The preview shows the crossed box; the next job reports again.
   PrintEngine::ResetJobState();
   test::RecordedTarget canvas(false, false);
-  ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(*canvas), 1);
+  ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
   EXPECT_EQ(ui_.asked().size(), 2u);
   EXPECT_EQ(canvas->Of("Line").size(), 4u);
   EXPECT_EQ(canvas->Of("TextOut").at(0).text, test::Gbk("图片链接丢失"));
   // A one-object drawer stops on it.
-  EXPECT_EQ(PrintEngine::PrintObject(*printer, 1, 0, 0), 0);
+  EXPECT_EQ(PrintEngine::PrintObject(test::Label().On(*printer), 1, 0, 0), 0);
 }
 
 TEST_F(PictureOutputTest, SourcesThatGiveNoPictureDrawNothing) {
@@ -71,7 +72,7 @@ TEST_F(PictureOutputTest, SourcesThatGiveNoPictureDrawNothing) {
   test::SetRecordValues({PrintValue{}, PrintValue{}, PrintValue::Of(test::Gbk("missing.png")),
                          PrintValue::Of(dir.path())});
   test::RecordedTarget printer(true, false);
-  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   // Only the embedded picture is drawn, never the previous object's.
   ASSERT_EQ(printer->Of("DrawImage").size(), 1u);
   EXPECT_EQ(printer->Of("DrawImage")[0].args[0], 0);
@@ -87,7 +88,7 @@ TEST_F(PictureOutputTest, BoundPathsResolveAgainstTheLabelFolder) {
   state().printEngine.firstLabelOnPage = true;
   test::SetRecordValues({PrintValue::Of("logo.png")});
   test::RecordedTarget printer(true, false);
-  ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   ASSERT_EQ(printer->Of("DrawImage").size(), 1u);
   EXPECT_EQ(state().printEngine.pageFirstMarkText, test::Gbk(dir.File("logo.png")));
 }
@@ -119,8 +120,8 @@ TEST_F(PictureOutputTest, MirrorsTurnsAndTheTransparentKey) {
     p.transparentColour = c.key;
     test::RecordedTarget printer(true, true, 96, 40, 20);
     o.body.points = {{0, 0}, {106, 53}};  // 4 x 2 dots at 96 dpi
-    state().printEngine.cellX = state().printEngine.cellY = 0;
-    ASSERT_EQ(PrintEngine::PrintLabel(*printer), 1);
+    test::Label().cellX = test::Label().cellY = 0;
+    ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
     EXPECT_EQ(printer->Of("DrawImage").at(0).args[5], c.width) << c.rotation;
     EXPECT_EQ(printer.image.pixel(0, 0) & 0xFFFFFF, c.topLeft & 0xFFFFFF) << c.h << c.v << c.rotation;
     if (c.key != kNoColour) { EXPECT_EQ(printer.image.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu); }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "model/app_services.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
+#include "render/curve_path.h"
+#include "variable/serial.h"
 #include "output/print_units.h"
 #include "output_test_support.h"
 
@@ -46,14 +48,12 @@ TEST_F(PrintUnitsTest, ModulesSnapToWholeDotsOfTheDesignResolution) {
 
 TEST_F(PrintUnitsTest, PointListsAddTheCellThenConvert) {
   state().printSettings.pixelDriver = false;
-  state().printEngine.cellX = 1000;
-  state().printEngine.cellY = 2000;
   const List<LabelPoint> points{{100.6f, 50.2f}, {300, 400}};
   std::vector<std::int32_t> out;
-  ASSERT_EQ(PrintEngine::PointsToDevice(points, out), 1);
+  ASSERT_EQ(PrintEngine::PointsToDeviceB(points, out, 1000, 2000), 1);
   EXPECT_EQ(out, (std::vector<std::int32_t>{1100, 2050, 1300, 2400}));
   List<LabelPoint> moved = points;
-  PrintEngine::PointsToDeviceF(moved);
+  PrintEngine::PointsToDeviceA(moved, 1000, 2000);
   EXPECT_EQ(moved, (List<LabelPoint>{{1100, 2050}, {1300, 2400}}));
   PrintEngine::PointsToDeviceB(points, out, -100, 0);
   EXPECT_EQ(out, (std::vector<std::int32_t>{0, 50, 200, 400}));
@@ -80,22 +80,33 @@ TEST_F(PrintUnitsTest, StyleSettersWriteEveryItem) {
   EXPECT_EQ(PrintEngine::ResolveDrawStyle({}, true).font.face, "Tahoma");
 }
 
-TEST_F(PrintUnitsTest, CurveSmoothingPassesAndPoints) {
+// The printed curve is the one the design canvas shows: the same path, for
+// a roughness of 0 too (the printer once made 200 passes where the screen
+// makes none).
+TEST_F(PrintUnitsTest, ThePrintedCurveIsTheShownCurve) {
   struct Case {
     int points;
     int smoothness;
     bool given;
-    std::size_t drawn;
+    std::size_t drawn;  // points of the path
   };
   for (const Case& c : {Case{3, 0, false, 56}, Case{3, 100, true, 8}, Case{3, 201, true, 6}, Case{2, 2, true, 2},
-                        Case{1, 2, true, 1}, Case{4, 2, true, 110}}) {
+                        Case{4, 2, true, 110}, Case{3, 0, true, 6}, Case{3, -5, true, 6}}) {
     List<LabelPoint> list;
     for (int i = 0; i < c.points; ++i) list.Append({float(i * 100), float(i % 2 * 100)});
-    EXPECT_EQ(PrintEngine::Curve_Smooth(list, c.smoothness, c.given).size(), c.drawn)
-        << c.points << " points, smoothness " << c.smoothness;
+    test::RecordedTarget printer(true, false);
+    PrintEngine::PrintCurve(*printer, list, c.smoothness, c.given);
+    const std::vector<OutputRecord> lines = printer->Of("Line");
+    ASSERT_EQ(lines.size(), c.drawn - 1) << c.points << " points, smoothness " << c.smoothness;
+    // Each line joins two points of the canvas's path.
+    const List<LabelPoint> path = Curve_SmoothPath(list, c.given ? c.smoothness : 4);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const LabelPoint& a = *path.At(int(i) + 1);
+      const LabelPoint& b = *path.At(int(i) + 2);
+      EXPECT_EQ(lines[i].args, (std::vector<std::int64_t>{std::int64_t(a.x), std::int64_t(a.y), std::int64_t(b.x),
+                                                          std::int64_t(b.y)}));
+    }
   }
-  // A smoothness of 0 is taken as 1 rather than dividing by zero.
-  EXPECT_EQ(PrintEngine::Curve_Smooth(List<LabelPoint>{{0, 0}, {1, 1}, {2, 0}}, 0, true).size(), 206u);
 }
 
 TEST_F(PrintUnitsTest, LabelShapePointAndObjectTests) {
@@ -165,14 +176,13 @@ TEST_F(PrintUnitsTest, SerialOfAnyRecordMatchesAFullRun) {
     SerialSpec fresh;
     EXPECT_EQ(Serial_ForRecord("100", serial, r, &fresh).text, run[std::size_t(r - 1)]) << r;
   }
-  // Radix codes: 4 is radix 32, 3 radix 36, an unknown style radix 10.
+  // Radix codes the serial counts in: 4 is radix 32, 3 radix 36, an unknown
+  // style radix 10 ("9" + 1 is "10" only there).
+  for (auto [style, radix] : {std::pair{4, 32}, {3, 36}, {5, 320}, {9, 10}}) EXPECT_EQ(Serial_RadixOfStyle(style), radix);
   serial = SerialSpec{};
   serial.step = 1;
-  for (auto [style, radix] : {std::pair{4, 32}, {3, 36}, {5, 320}, {9, 10}}) {
-    serial.style = style;
-    Serial_ForRecord("1", serial, 2, nullptr);
-    EXPECT_EQ(state().printEngine.serialRadix, radix) << style;
-  }
+  serial.style = 9;
+  EXPECT_EQ(Serial_ForRecord("9", serial, 2, nullptr).text, "10");
 }
 
 }  // namespace

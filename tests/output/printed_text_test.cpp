@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "output_test_support.h"
 
 namespace kv {
@@ -41,7 +41,6 @@ std::vector<Word> WordsOf(const QString& pdf) {
 // resolution and returns its words.
 std::vector<Word> PrintedWords(const test::TempDir& dir) {
   state().printSettings.pixelDriver = false;
-  state().printEngine.cellX = state().printEngine.cellY = 0;
   const QString pdf = QString::fromStdString(dir.File("label.pdf"));
   {
     QPrinter printer(QPrinter::HighResolution);
@@ -52,7 +51,7 @@ std::vector<Word> PrintedWords(const test::TempDir& dir) {
     DeviceTarget target(printer, false);
     if (!target.IsOpen()) return {};
     state().printEngine.printerDpi = target.Dpi();
-    if (PrintEngine::PrintLabel(target) != 1 || !target.End()) return {};
+    if (PrintEngine::PrintLabel(LabelContext{&target}) != 1 || !target.End()) return {};
   }
   return WordsOf(pdf);
 }

@@ -17,10 +17,10 @@
 #include "data/printtime/field_values.h"
 #include "data/printtime/launch_checks.h"
 #include "output/picture_target.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "picture_bmp.h"
 #include "picture_export/picture_export_run.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
 
@@ -333,7 +333,7 @@ TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
     PictureTarget picture(709, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
-    ASSERT_EQ(PrintEngine::PrintLabel(recorder), 1);
+    ASSERT_EQ(PrintEngine::PrintLabel(LabelContext{&recorder}), 1);
     const auto fills = recorder.Of("BarFill");
     const auto texts = recorder.Of("BarText");
     auto digits = std::find_if(texts.begin(), texts.end(), [](const OutputRecord& r) { return r.text == "12"; });
@@ -391,7 +391,7 @@ TEST_F(PictureExportTest, EachSymbolIsMeasuredFromZero) {
     PictureTarget picture(945, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
-    EXPECT_EQ(PrintEngine::PrintLabel(recorder), 1);
+    EXPECT_EQ(PrintEngine::PrintLabel(LabelContext{&recorder}), 1);
     std::vector<OutputRecord> fills = recorder.Of("BarFill");
     std::vector<OutputRecord> last;
     for (const OutputRecord& r : fills)

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "model/global_state.h"
-#include "output/print_data.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv::test {
 
@@ -56,13 +55,16 @@ class RecordingJob : public PrintJobDevice, public PrintJobOutput {
   std::string DeviceName() const override { return "recorder"; }
   int MeasuredDpi() const override { return dpi; }
 
-  bool PrintLabel() override {
-    const PrintEngineState& e = state().printEngine;
-    cells.push_back({e.currentRecord, e.cellX, e.cellY});
-    calls.push_back("label " + std::to_string(e.currentRecord));
+  bool PrintLabel(const LabelContext& label) override {
+    cells.push_back({label.record, label.cellX, label.cellY});
+    calls.push_back("label " + std::to_string(label.record));
+    current_ = &label;
     if (onLabel) onLabel(int(cells.size()));
+    current_ = nullptr;
     return abortAtLabel == 0 || int(cells.size()) != abortAtLabel;
   }
+  // In onLabel: the value the job handed the label for an object.
+  PrintValue Value(int objectIndex) const { return current_ ? current_->Value(objectIndex) : PrintValue{}; }
   void PrintPageNumbers(int page) override { calls.push_back("numbers " + std::to_string(page)); }
   int abortHeaderOnPage = 0;  // that page's header meets the abort marker
   bool PrintPageHeader(int page) override { return page != abortHeaderOnPage; }
@@ -72,6 +74,9 @@ class RecordingJob : public PrintJobDevice, public PrintJobOutput {
     for (const std::string& c : calls) n += c == call;
     return n;
   }
+
+ private:
+  const LabelContext* current_ = nullptr;
 };
 
 // One 50 x 30 mm label a record on A4 portrait, from cell 1, nothing else set.
@@ -111,18 +116,33 @@ inline void UseCopiesSource(const Text& caption, int records) {
   state().labelObjects.Append(source);
 }
 
-// A data layer answering field reads from a function; installed while it lives.
-class FieldSource : public PrintDataSource {
+// A data layer answering the job's field reads from a function; installed
+// while it lives.
+class FieldValueSource {
  public:
-  using Reader = std::function<Text(int objectIndex, int record, bool copiesMode)>;
-  explicit FieldSource(Reader read) : read_(std::move(read)) { PrintData_SetSource(this); }
-  ~FieldSource() override { PrintData_SetSource(nullptr); }
-  PrintValue ReadField(int objectIndex, int record, const CopiesSettings* copies, int) override {
-    return PrintValue::Of(read_(objectIndex, record, copies != nullptr));
+  using Reader = std::function<PrintValue(int objectIndex, int record, bool copiesMode)>;
+  explicit FieldValueSource(Reader read) : saved_(PrintJob_Hooks().data.readField) {
+    PrintJob_Hooks().data.readField = [read = std::move(read)](int objectIndex, int record,
+                                                                const CopiesSettings* copies) {
+      return read(objectIndex, record, copies != nullptr);
+    };
   }
+  ~FieldValueSource() { PrintJob_Hooks().data.readField = saved_; }
+  FieldValueSource(const FieldValueSource&) = delete;
+  FieldValueSource& operator=(const FieldValueSource&) = delete;
 
  private:
-  Reader read_;
+  std::function<PrintValue(int, int, const CopiesSettings*)> saved_;
+};
+
+// The same answering texts.
+class FieldSource : public FieldValueSource {
+ public:
+  using TextReader = std::function<Text(int objectIndex, int record, bool copiesMode)>;
+  explicit FieldSource(TextReader read)
+      : FieldValueSource([read = std::move(read)](int objectIndex, int record, bool copiesMode) {
+          return PrintValue::Of(read(objectIndex, record, copiesMode));
+        }) {}
 };
 
 }  // namespace kv::test

@@ -12,7 +12,7 @@
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "printjob/page_layout.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "test_support.h"
 
 namespace kv {

@@ -14,11 +14,11 @@
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "output/output_target.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "printjob/page_decorations.h"
 #include "printjob/page_range.h"
 #include "printjob/preview_page.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "test_support.h"
 
 namespace kv {
@@ -164,18 +164,13 @@ TEST_F(PreviewTest, AnAbortValueStopsThePageBeforeItsDecorations) {
   p.pageNumbersOn = 1;
   state().labelObjects.At(1)->body.kind = kKindText;
   state().labelObjects.At(1)->body.text.sourceMode = kTextField;
-  struct Abort : PrintDataSource {
-    PrintValue ReadField(int, int record, const CopiesSettings*, int) override {
-      return record == 2 ? PrintValue::AbortMarker() : PrintValue::Of("v");
-    }
-  } abort;
-  PrintData_SetSource(&abort);
+  const test::FieldValueSource abort(
+      [](int, int record, bool) { return record == 2 ? PrintValue::AbortMarker() : PrintValue::Of("v"); });
   ASSERT_EQ(Layout(), 1);
   const std::vector<OutputRecord>& shown = Preview(1);
   // The second label is begun and stops at its value; no later label follows.
   EXPECT_EQ(LabelOrigins(shown).size(), 2u);
   EXPECT_EQ(FindText(shown, "1"), nullptr);
-  PrintData_SetSource(nullptr);
 }
 
 // ------------------------------------------------------------ page numbers
@@ -423,16 +418,14 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   LabelObject& bound = *state().labelObjects.At(state().labelObjects.Count());
   bound.body.kind = kKindText;
   bound.body.text.sourceMode = kTextField;
-  struct Values : PrintDataSource {
+  {
     PrintValue value;
-    PrintValue ReadField(int, int, const CopiesSettings*, int) override { return value; }
-  } values;
-  PrintData_SetSource(&values);
-  values.value = PrintValue::NoRecordMarker();
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 0);
-  values.value = PrintValue::AbortMarker();
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), -1);
-  PrintData_SetSource(nullptr);
+    const test::FieldValueSource values([&](int, int, bool) { return value; });
+    value = PrintValue::NoRecordMarker();
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 0);
+    value = PrintValue::AbortMarker();
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), -1);
+  }
   bound.body.kind = kKindLine;
 
   // The printer twin draws the same places under the standard driver.

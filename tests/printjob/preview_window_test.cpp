@@ -22,7 +22,7 @@
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "printjob/preview_page.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/page_decoration_windows.h"

@@ -3,12 +3,14 @@
 // resolution question, recorded on a fake printer component.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <utility>
 
 #include "job_recorder.h"
 #include "model/global_state.h"
 #include "platform/text.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "output/print_data.h"
 #include "printjob/print_input.h"
 #include "printjob/print_launch.h"
@@ -170,12 +172,14 @@ TEST_F(PrintJobTest, PageListPrintsOnlyItsPages) {
     return "v" + std::to_string(record);
   });
   List<Text> pages{"2"};
+  Text lastValue;
+  job_.onLabel = [&](int) { lastValue = job_.Value(1).text; };
   ASSERT_EQ(Print(&pages), PrintJobOutcome::kCompleted);
   EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "label 7", "label 8", "label 9", "label 10", "label 11",
                                                   "label 12", "numbers 2", "end"}));
   EXPECT_EQ(gathered, 6);  // page 1's records were stepped through without fetching
   EXPECT_TRUE(pages.Empty());
-  EXPECT_EQ(PrintValues_Get(1).text, "v12");
+  EXPECT_EQ(lastValue, "v12");
 }
 
 TEST_F(PrintJobTest, PageListMatchesByText) {
@@ -249,11 +253,11 @@ TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
     asked.push_back(object);
     return "own " + std::to_string(object);
   });
+  std::vector<PrintValue> handed;
+  job_.onLabel = [&](int) { handed = {job_.Value(1), job_.Value(3), job_.Value(9)}; };
   ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
   EXPECT_EQ(asked, std::vector<int>{3});
-  EXPECT_EQ(PrintValues_Get(1), PrintValue{});
-  EXPECT_EQ(PrintValues_Get(3), PrintValue::Of("own 3"));
-  EXPECT_EQ(PrintValues_Get(9), PrintValue{});
+  EXPECT_EQ(handed, (std::vector<PrintValue>{PrintValue{}, PrintValue::Of("own 3"), PrintValue{}}));
 }
 
 TEST_F(PrintJobTest, DialogCancelledStartsNothing) {
@@ -406,6 +410,23 @@ TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
   EXPECT_EQ(InputPrint_CurrentValues(), (std::vector<Text>{"a", "b", "", ""}));
   state().labelObjects.Clear();
   EXPECT_FALSE(PrintInput_CollectObjects());
+}
+
+// Memory that runs out while a label is drawn ends the job with what was
+// drawn and a message; nothing escapes the job loop, and the next job runs.
+TEST_F(PrintJobTest, RunningOutOfMemoryEndsTheJobWithAMessage) {
+  state().printSettings.quantity = 5;
+  job_.onLabel = [](int label) {
+    if (label == 3) throw std::bad_alloc();
+  };
+  test::ScriptedUi ui;
+  EXPECT_EQ(Print(), PrintJobOutcome::kAborted);
+  EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"内存不足，打印任务没有完成！"});
+  EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "label 1", "label 2", "label 3", "cancel"}));
+  job_.onLabel = nullptr;
+  job_.calls.clear();
+  EXPECT_EQ(Print(), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(job_.Count("end"), 1);
 }
 
 }  // namespace

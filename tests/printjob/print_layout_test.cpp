@@ -4,7 +4,7 @@
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "job_recorder.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "test_support.h"
 
 namespace kv {

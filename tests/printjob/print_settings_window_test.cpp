@@ -24,7 +24,7 @@
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "printjob/page_layout.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/print_settings_window.h"
 #include "test_support.h"

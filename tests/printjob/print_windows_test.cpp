@@ -13,7 +13,7 @@
 
 #include "job_recorder.h"
 #include "model/global_state.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "printjob/print_input.h"
 #include "printjob/widgets/input_print_window.h"
 #include "printjob/widgets/print_job_windows.h"

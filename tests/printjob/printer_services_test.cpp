@@ -11,7 +11,7 @@
 #include "model/global_state.h"
 #include "output/print_data.h"
 #include "platform/gdi/printer_device.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
 #include "test_support.h"
@@ -132,16 +132,12 @@ TEST_F(PdfDeviceTest, PagesFollowThePrinterComponentRules) {
 }
 
 // A data layer whose record `abortAt` cannot be read (the abort marker).
-class AbortingSource : public PrintDataSource {
+class AbortingSource : public test::FieldValueSource {
  public:
-  explicit AbortingSource(int abortAt) : abortAt_(abortAt) { PrintData_SetSource(this); }
-  ~AbortingSource() override { PrintData_SetSource(nullptr); }
-  PrintValue ReadField(int, int record, const CopiesSettings*, int) override {
-    return record == abortAt_ ? PrintValue::AbortMarker() : PrintValue::Of("R" + std::to_string(record));
-  }
-
- private:
-  int abortAt_;
+  explicit AbortingSource(int abortAt)
+      : FieldValueSource([abortAt](int, int record, bool) {
+          return record == abortAt ? PrintValue::AbortMarker() : PrintValue::Of("R" + std::to_string(record));
+        }) {}
 };
 
 // The job loop on the PDF-file printer: a job that stops or aborts keeps

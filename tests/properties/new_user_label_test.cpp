@@ -131,6 +131,9 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   // The text.
   Draw(12, At(3, 2), At(25, 8));
   ASSERT_EQ(Last().body.kind, kKindText);
+  Click("高级_流水号文本单选框2");
+  ASSERT_EQ(Last().body.text.sourceMode, kTextSerial);
+  const Text serialStart = Last().body.text.content;
 
   // The Code 128 bound to the source's first field, all on the barcode page.
   Draw(1, At(3, 10), At(30, 22));
@@ -211,6 +214,18 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   const std::multiset<std::string> expected = {"Code128 KV-0001", "Code128 KV-0002", "Code128 KV-0003",
                                                "QRCode " + qrData, "QRCode " + qrData, "QRCode " + qrData};
   EXPECT_EQ(read, expected);
+
+  // The text counts on by one per record from the number it showed.
+  QProcess words;
+  words.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(words.waitForFinished(60000));
+  const std::string printed = words.readAllStandardOutput().toStdString();
+  const long first = std::stol(serialStart);
+  for (long n = first; n < first + 3; ++n) {
+    std::string number = std::to_string(n);
+    number.insert(0, serialStart.size() > number.size() ? serialStart.size() - number.size() : 0, '0');
+    EXPECT_NE(printed.find(number), std::string::npos) << number << " in " << printed;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
+#include "barcode/render/printer_barcode.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "platform/saturate.h"
@@ -67,9 +68,7 @@ void CanvasBarcodeTarget::SetFontSize(int points) {
 float PrintRes_DotPitch() {
   const int dpi = state().printSettings.designResolution > 0 ? state().printSettings.designResolution
                                                               : state().printerResolution;
-  const double dotsPerMm = std::round(dpi / 25.4);
-  if (dotsPerMm <= 0) return 0;
-  return float(RoundHalfAway(1.0 / dotsPerMm / 0.0254, 2));
+  return float(DotPitch_Mil(dpi));
 }
 
 float PrintRes_SnapToDots(float narrowModule) {

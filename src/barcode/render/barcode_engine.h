@@ -22,7 +22,7 @@ class Canvas;
 // Where a barcode is drawn: filled rectangles (corners in either order, at
 // least one device pixel each way), texts with their top-left corner at a
 // point, and the font the texts are measured and written in.
-class BarcodeTarget : public TextMeasure {
+class BarcodeTarget : public BarcodeTextMeasure {
  public:
   virtual void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) = 0;
   virtual void Write(std::int32_t x, std::int32_t y, const Text& text) = 0;

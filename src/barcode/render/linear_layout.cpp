@@ -324,7 +324,7 @@ std::vector<std::string> SplitCharacters(const std::string& text) {
 
 }  // namespace
 
-std::vector<TextPlacement> Text_SpreadPlacements(TextMeasure& measure, const std::string& text, int width,
+std::vector<TextPlacement> Text_SpreadPlacements(BarcodeTextMeasure& measure, const std::string& text, int width,
                                                  int textWidth, float x, float y, int angle) {
   const std::vector<std::string> chars = SplitCharacters(text);
   const int count = int(chars.size());
@@ -378,7 +378,7 @@ std::string Barcode_DecorateText(const std::string& text, int code, bool startSt
   return t;
 }
 
-std::vector<TextPlacement> EanUpc_TextPlacements(TextMeasure& measure, const EanUpcTextInput& in) {
+std::vector<TextPlacement> EanUpc_TextPlacements(BarcodeTextMeasure& measure, const EanUpcTextInput& in) {
   std::vector<TextPlacement> out;
   const int rotation = RotationOfAngle(in.angle);
   const float n = in.narrow;

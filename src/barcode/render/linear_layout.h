@@ -173,9 +173,9 @@ int Frame_TextAngle(int rotation);
 // ---- text placement
 
 // Measuring of the target, at its current font and at a given size.
-class TextMeasure {
+class BarcodeTextMeasure {
  public:
-  virtual ~TextMeasure() = default;
+  virtual ~BarcodeTextMeasure() = default;
   virtual int Width(const std::string& text) = 0;
   virtual int Height(const std::string& text) = 0;
   virtual int FontSize() = 0;
@@ -194,7 +194,7 @@ struct TextPlacement {
 
 // Spreads the characters of a text over a width from (x, y) in the direction
 // of the angle: gap (width - textWidth) / n - 1 with n characters.
-std::vector<TextPlacement> Text_SpreadPlacements(TextMeasure& measure, const std::string& text, int width,
+std::vector<TextPlacement> Text_SpreadPlacements(BarcodeTextMeasure& measure, const std::string& text, int width,
                                                  int textWidth, float x, float y, int angle);
 
 // Decorates the human-readable text: start/stop stars, code 35 trimmed,
@@ -221,6 +221,6 @@ struct EanUpcTextInput {
   float addOnWidth = 0;
   bool fullOuterWithMarks = true;
 };
-std::vector<TextPlacement> EanUpc_TextPlacements(TextMeasure& measure, const EanUpcTextInput& in);
+std::vector<TextPlacement> EanUpc_TextPlacements(BarcodeTextMeasure& measure, const EanUpcTextInput& in);
 
 }  // namespace kv

@@ -7,15 +7,20 @@
 
 namespace kv {
 
-std::int32_t PrintUnits_ToDevice(double hundredthMm, bool pixelDriver, int printerDpi) {
+std::int32_t Length_ToPrinterUnits(double hundredthMm, bool pixelDriver, int printerDpi) {
   if (!pixelDriver) return std::int32_t(std::trunc(hundredthMm));
   return std::int32_t(std::round(hundredthMm / 100 * printerDpi / 25.4));
 }
 
-std::int32_t PrintUnits_SnapToDots(float mil, int designDpi) {
-  const double dotsPerMm = std::round(designDpi / 25.4);
+double DotPitch_Mil(int dpi) {
+  const double dotsPerMm = std::round(dpi / 25.4);
   if (dotsPerMm <= 0) return 0;
-  const double pitch = std::round(1.0 / dotsPerMm / 0.0254 * 100) / 100;
+  return std::round(1.0 / dotsPerMm / 0.0254 * 100) / 100;
+}
+
+std::int32_t PrintUnits_SnapToDots(float mil, int designDpi) {
+  const double pitch = DotPitch_Mil(designDpi);
+  if (pitch <= 0) return 0;
   return std::int32_t(std::round(double(mil) / pitch));
 }
 
@@ -56,7 +61,7 @@ void PrinterBarcode::SetDrawParams(BarcodeTarget* printer, int code, const Text&
 }
 
 float PrinterBarcode::TextGapOf(float textGapMm) const {
-  return float(PrintUnits_ToDevice(float(double(textGapMm) * 100), pixelDriver_, printerDpi_));
+  return float(Length_ToPrinterUnits(float(double(textGapMm) * 100), pixelDriver_, printerDpi_));
 }
 
 float PrinterBarcode::SetModuleWidths(int code, double ratio, float narrowMil) {

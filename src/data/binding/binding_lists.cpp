@@ -22,58 +22,8 @@ const char* const kKindNames[] = {
     "Oracle 数据库",    "Sqlite 数据库",   "IBM DB2 数据库",    "自定义数据源...",
 };
 
-const List<std::int32_t>* FieldPositions(const DataSourceSettings& d) {
-  switch (d.kind) {
-    case kSourceExcel: return &d.excel.fieldPositions;
-    case kSourceAccess: return &d.access.fieldPositions;
-    case kSourceMySql: return &d.mysql.fieldPositions;
-    case kSourceSqlServer: return &d.sqlServer.fieldPositions;
-    case kSourceEdb: return &d.edb.fieldPositions;
-    case kSourceDbf: return &d.dbf.fieldPositions;
-    case kSourceOracle: return &d.oracle.fieldPositions;
-    case kSourceSqlite: return &d.sqlite.fieldPositions;
-    case kSourceDb2: return &d.db2.fieldPositions;
-    case kSourceCustom: return &d.custom.fieldPositions;
-    default: return nullptr;
-  }
-}
 
 }  // namespace
-
-LinkRef DataBind_LinkOf(LabelObject& o) {
-  auto of = [](DataLink& l) { return LinkRef{&l.sourceName, &l.fieldName, &l.fieldIndex}; };
-  LabelObjectBody& b = o.body;
-  switch (b.kind) {
-    case kKindText: return of(b.text.link);
-    case kKindParagraph: return of(b.paragraph.link);
-    case kKindBarcode: return of(b.barcode.link);
-    case kKindBarcode2D: return of(b.barcode2D.link);
-    case kKindPicture: return LinkRef{&b.picture.sourceName, &b.picture.fieldName, &b.picture.fieldIndex};
-    default: return {};
-  }
-}
-
-Text DataBind_SourceNameOf(const LabelObject& o) {
-  const LinkRef link = DataBind_LinkOf(const_cast<LabelObject&>(o));
-  return link ? *link.sourceName : Text();
-}
-
-std::int32_t DataBind_FieldIndexOf(const LabelObject& o) {
-  const LinkRef link = DataBind_LinkOf(const_cast<LabelObject&>(o));
-  return link ? *link.fieldIndex : 0;
-}
-
-bool DataBind_IsBound(const LabelObject& o) {
-  const LabelObjectBody& b = o.body;
-  switch (b.kind) {
-    case kKindText: return b.text.sourceMode == kTextField;
-    case kKindParagraph: return b.paragraph.dataMode == kParagraphField;
-    case kKindBarcode: return b.barcode.dataKind == kBarcodeField;
-    case kKindBarcode2D: return b.barcode2D.dataKind == kBarcodeField;
-    case kKindPicture: return b.picture.source == kPictureField;
-    default: return false;
-  }
-}
 
 void DataBind_Unbind(LabelObject& o) {
   LabelObjectBody& b = o.body;
@@ -91,11 +41,8 @@ void DataBind_Unbind(LabelObject& o) {
 }
 
 int DataBind_FindSource(const Text& name) {
-  for (int i = 1; i <= Objects().Count(); ++i) {
-    const LabelObject& o = *Objects().At(i);
-    if (o.caption == name && o.body.dataSource.kind != kSourceNone) return i;
-  }
-  return -1;
+  const int found = DataSource_Named(name, SourceMatch::kFirstWithKind);
+  return found ? found : -1;
 }
 
 int DataBind_FieldIndex(int sourceIndex, int n) {
@@ -103,7 +50,7 @@ int DataBind_FieldIndex(int sourceIndex, int n) {
   if (!o) return 0;
   const DataSourceSettings& d = o->body.dataSource;
   if (d.kind == kSourceText) return n;
-  const List<std::int32_t>* positions = FieldPositions(d);
+  const List<std::int32_t>* positions = DataSource_FieldPositions(d);
   const std::int32_t* p = positions ? positions->At(n) : nullptr;
   return p ? *p : 0;
 }
@@ -121,26 +68,6 @@ Text ShownName(const LabelObject& o) {
   return o.caption + "(" + alias + ")";
 }
 }  // namespace
-
-int ObjectList_FindByName(const Text& name) {
-  int found = 0;
-  for (int i = 1; i <= Objects().Count(); ++i) {
-    const LabelObject& o = *Objects().At(i);
-    if (Caption_Names(o.caption, o.body.alias, name)) found = i;
-  }
-  return found;
-}
-
-int DataBind_IsSourceExclusive(const Text& name) {
-  const int self = ObjectList_FindByName(name);
-  Text source;
-  if (self && DataBind_IsBound(*Objects().At(self))) source = DataBind_SourceNameOf(*Objects().At(self));
-  for (int j = 1; j <= Objects().Count(); ++j) {
-    const LabelObject& o = *Objects().At(j);
-    if (j != self && DataBind_IsBound(o) && DataBind_SourceNameOf(o) == source) return 0;
-  }
-  return 1;
-}
 
 int DataBind_Revalidate() {
   for (int i = 1; i <= Objects().Count(); ++i) {

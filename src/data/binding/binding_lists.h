@@ -10,24 +10,11 @@
 
 #include "model/common_records.h"
 #include "model/label_object.h"
+#include "model/data_links.h"
 #include "model/list.h"
 
 namespace kv {
 
-// The link a bindable object carries (text, paragraph, barcode, 2-D barcode
-// and the three inline fields of a picture); all null for other kinds.
-struct LinkRef {
-  Text* sourceName = nullptr;
-  Text* fieldName = nullptr;
-  std::int32_t* fieldIndex = nullptr;
-  explicit operator bool() const { return sourceName != nullptr; }
-};
-LinkRef DataBind_LinkOf(LabelObject& object);
-// Source name of the object's link; empty for kinds without one.
-Text DataBind_SourceNameOf(const LabelObject& object);
-std::int32_t DataBind_FieldIndexOf(const LabelObject& object);
-// Bound: text, paragraph and barcodes with data kind 1; pictures in mode 3.
-bool DataBind_IsBound(const LabelObject& object);
 // Turns a bound object into fixed data (pictures: embedded) and empties the
 // source and field names; the field index and segmentation stay.
 void DataBind_Unbind(LabelObject& object);
@@ -40,11 +27,6 @@ int DataBind_FindSource(const Text& name);
 // a source of kind 0 or an entry outside the list.
 int DataBind_FieldIndex(int sourceIndex, int n);
 int DataBind_CountSources();
-// Index of the last object whose caption, or caption "(" alias ")", equals
-// the name; 0 when none.
-int ObjectList_FindByName(const Text& name);
-// 1 when no other object is bound to the source the named object is bound to.
-int DataBind_IsSourceExclusive(const Text& name);
 // Unbinds every object whose source or field is gone and recomputes the
 // field index of the others by field name. Returns 1.
 int DataBind_Revalidate();

@@ -12,7 +12,7 @@
 #include "model/ui_service.h"
 #include "output/print_data.h"
 #include "platform/text.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 
@@ -38,22 +38,8 @@ const char* AbortMessage(int kind) {
   }
 }
 
-int FirstSourceNamed(const Text& name) {
-  const List<LabelObject>& objects = state().labelObjects;
-  for (int i = 1; i <= objects.Count(); ++i) {
-    const LabelObject& o = *objects.At(i);
-    if (o.body.kind == kKindDataSource && o.caption == name) return i;
-  }
-  return 0;
-}
+int FirstSourceNamed(const Text& name) { return DataSource_Named(name, SourceMatch::kFirst); }
 
-class DataLayerSource : public PrintDataSource {
- public:
-  PrintValue ReadField(int objectIndex, int record, const CopiesSettings* copies, int /*flag*/) override {
-    return PrintData_ReadField(objectIndex, record, copies ? 1 : 0);
-  }
-  void CloseAll() override { PrintData_CloseAll(); }
-};
 
 }  // namespace
 
@@ -112,9 +98,11 @@ PrintValue PrintData_ReadField(int objectIndex, int record, int mode) {
 }
 
 void PrintTime_Install() {
-  static DataLayerSource source;
-  PrintData_SetSource(&source);
   PrintJobData& data = PrintJob_Hooks().data;
+  data.readField = [](int objectIndex, int record, const CopiesSettings* copies) {
+    return PrintData_ReadField(objectIndex, record, copies ? 1 : 0);
+  };
+  data.closeAll = [] { PrintData_CloseAll(); };
   data.sumCopiesField = [] { return PrintData_SumField(); };
   data.countRecords = [] { return Print_CountJobRecords(); };
   PrintLaunch_Install();

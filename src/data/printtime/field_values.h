@@ -20,9 +20,9 @@ constexpr std::size_t kMaxFieldValueBytes = std::size_t(1) << 20;
 // not looked at); any other mode the object's own link.
 PrintValue PrintData_ReadField(int objectIndex, int record, int mode);
 
-// Installs the print-time data layer: the field reader behind the output
-// engine's PrintData_ReadField and the record count and copies sum the
-// print job asks for. Safe to call more than once.
+// Installs the print-time data layer into the job's PrintJobData: the field
+// reader (PrintData_ReadField), the closing of its connections, and the
+// record count and copies sum. Safe to call more than once.
 void PrintTime_Install();
 
 }  // namespace kv

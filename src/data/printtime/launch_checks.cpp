@@ -11,7 +11,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "platform/text.h"
 #include "printjob/print_launch.h"
 #include "printjob/printer_job.h"

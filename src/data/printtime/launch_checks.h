@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 

@@ -7,7 +7,7 @@
 #include "data/printtime/connection_table.h"
 #include "data/printtime/record_source.h"
 #include "model/global_state.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 

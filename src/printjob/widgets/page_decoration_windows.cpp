@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "data/binding/binding_lists.h"
+#include "model/data_links.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/layer_list.h"

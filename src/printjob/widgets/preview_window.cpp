@@ -14,11 +14,11 @@
 #include "model/label_object.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "platform/text.h"
 #include "printjob/preview_page.h"
 #include "printjob/print_launch.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/page_range_window.h"
@@ -177,7 +177,7 @@ void PreviewWindow::ShowStatus() {
 }
 
 void PreviewWindow::PrepareJob() {
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   PageHeader_LoadFromFile();
   if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
 }
@@ -276,7 +276,7 @@ void PreviewWindow::OpenSettings() {
   if (!state().labelOpen) return;
   const auto& open = Preview_Hooks().openPrintSettings;
   if (!open) return;
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   const bool stored = open(this);
   // Either way the job state was reset: it is prepared again and the
   // preview redrawn, from page 1 with new settings.
@@ -315,14 +315,14 @@ void PreviewWindow::Print() {
     if (device && device->Failed())
       Ui_MessageBox(device->FailureMessage(), state().appTitle, kMbOk | kMbIconError);
   }
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   needsReload_ = true;
   activateWindow();
 }
 
 void PreviewWindow::done(int result) {
   needsReload_ = false;
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   QDialog::done(result);
 }
 
@@ -332,14 +332,14 @@ int PrintPreview_Open(QWidget* owner) {
   int total = 0;
   const int layout = PrintEngine::ComputeLayout(total);
   if (layout <= 0) return PrintJob_SayRefusal(layout);
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   PageHeader_LoadFromFile();
   if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
   {
     PreviewWindow window(owner);
     window.exec();
   }
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   return layout;
 }
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 

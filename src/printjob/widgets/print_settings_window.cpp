@@ -24,14 +24,14 @@
 #include <cmath>
 #include <vector>
 
-#include "data/binding/binding_lists.h"
+#include "model/data_links.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/print_data.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/page_layout_picture.h"
@@ -77,32 +77,7 @@ bool TakesBoundData() {
 }
 
 // The data source object (kind 9) with a caption; 0 when there is none.
-int FindSource(const Text& caption) {
-  const List<LabelObject>& objects = state().labelObjects;
-  for (int i = 1; i <= objects.Count(); ++i) {
-    const LabelObject& o = *objects.At(i);
-    if (o.body.kind == kKindDataSource && o.caption == caption) return i;
-  }
-  return 0;
-}
-
-// The field-index list a source's record keeps for its kind (text sources
-// keep none: there the index is the 1-based position).
-const List<std::int32_t>* FieldPositions(const DataSourceSettings& d) {
-  switch (d.kind) {
-    case kSourceExcel: return &d.excel.fieldPositions;
-    case kSourceAccess: return &d.access.fieldPositions;
-    case kSourceMySql: return &d.mysql.fieldPositions;
-    case kSourceSqlServer: return &d.sqlServer.fieldPositions;
-    case kSourceEdb: return &d.edb.fieldPositions;
-    case kSourceDbf: return &d.dbf.fieldPositions;
-    case kSourceOracle: return &d.oracle.fieldPositions;
-    case kSourceSqlite: return &d.sqlite.fieldPositions;
-    case kSourceDb2: return &d.db2.fieldPositions;
-    case kSourceCustom: return &d.custom.fieldPositions;
-    default: return nullptr;
-  }
-}
+int FindSource(const Text& caption) { return DataSource_Named(caption, SourceMatch::kFirst); }
 
 int SumCopiesField() {
   const auto& sum = PrintJob_Hooks().data.sumCopiesField;
@@ -641,7 +616,7 @@ void PrintSettingsWindow::ChooseCopiesField() {
   if (d.kind == kSourceText) {
     copies.fieldIndex = position + 1;
   } else {
-    const List<std::int32_t>* positions = FieldPositions(d);
+    const List<std::int32_t>* positions = DataSource_FieldPositions(d);
     const std::int32_t* entry = positions ? positions->At(position + 1) : nullptr;
     copies.fieldIndex = entry ? *entry : 0;
   }
@@ -843,7 +818,7 @@ static int LayOutOrSay() {
 void PrintSettingsWindow::StartPrint(int mode) {
   StoreForJob(*this);
   if (LayOutOrSay() == 0) return;
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   if (const auto& prepare = PrintSettingsWindow_Hooks().prepareJob) prepare();
   if (mode == 0) {
     next_ = Next::kPreview;
@@ -852,7 +827,7 @@ void PrintSettingsWindow::StartPrint(int mode) {
   }
   if (Printer_Enumerate() < 1) {
     Say("没有发现安装打印机，无法打印！", kMbIconError);
-    PrintEngine::ResetJobState();
+    PrintJob_ResetJob();
     return;
   }
   next_ = Next::kPrint;
@@ -867,7 +842,7 @@ void PrintSettingsWindow::OnOk() {
     accept();
     return;
   }
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   if (hooks.prepareJob) hooks.prepareJob();
   // The window still counts as open here: its copies total stands.
   const int pages = LayOutOrSay();
@@ -939,7 +914,7 @@ int PrintSettingsWindow_Show(QWidget* owner) {
     } else {
       PrintSettingsWindow_RunOnChosenPrinter(owner);
     }
-    PrintEngine::ResetJobState();
+    PrintJob_ResetJob();
   }
   return result;
 }

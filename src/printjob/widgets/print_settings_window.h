@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "printjob/page_layout.h"
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 #include "printjob/widgets/widget_layout_form.h"
 
 class QComboBox;

@@ -19,7 +19,7 @@ std::string Encode(const std::string& text, int code) {
 
 // Every character 100 wide; the height is 300 at 9 points and shrinks by 10
 // a point below that, so the outer-digit shift is visible.
-class FixedMeasure : public TextMeasure {
+class FixedMeasure : public BarcodeTextMeasure {
  public:
   int Width(const std::string& text) override { return 100 * int(text.size()); }
   int Height(const std::string&) override { return 300 - 10 * (9 - size_); }

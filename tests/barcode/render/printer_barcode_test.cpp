@@ -97,8 +97,8 @@ TEST(PrinterBarcodeUnits, SnapAndDeviceLengths) {
   EXPECT_EQ(PrintUnits_SnapToDots(10, 300), 3);  // 3.28 mil
   EXPECT_EQ(PrintUnits_SnapToDots(10, 600), 6);  // 1.64 mil
   EXPECT_EQ(PrintUnits_SnapToDots(10, 0), 0);
-  EXPECT_EQ(PrintUnits_ToDevice(50.9, false, 300), 50);
-  EXPECT_EQ(PrintUnits_ToDevice(50, true, 300), 6);
+  EXPECT_EQ(Length_ToPrinterUnits(50.9, false, 300), 50);
+  EXPECT_EQ(Length_ToPrinterUnits(50, true, 300), 6);
 }
 
 TEST(PrinterBarcodeUnits, TextGapUnderBothDrivers) {

@@ -20,7 +20,7 @@
 #include "output/print_data.h"
 #include "output/output_target.h"
 #include "printjob/preview_page.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "platform/text.h"
 #include "print_time_fixture.h"
 
@@ -200,8 +200,8 @@ TEST_F(LaunchTest, OneLabelPerRecordWithTheValuesOfTheRecord) {
   test::RecordingJob job;
   std::vector<std::string> seen;
   job.onLabel = [&](int) {
-    const PrintValue db = PrintValues_Get(fromDb);
-    seen.push_back(Text_GbkToUtf8(PrintValues_Get(code).text + "|" + PrintValues_Get(name).text + "|") +
+    const PrintValue db = job.Value(fromDb);
+    seen.push_back(Text_GbkToUtf8(job.Value(code).text + "|" + job.Value(name).text + "|") +
                    (db.IsNoRecord() ? "-" : db.text));
   };
   EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kCompleted);
@@ -282,7 +282,7 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
   test::RecordingJob job;
   std::vector<std::string> seen;
   job.onLabel = [&](int) {
-    const PrintValue v = PrintValues_Get(bound);
+    const PrintValue v = job.Value(bound);
     seen.push_back(v.IsAbort() ? "abort" : std::to_string(v.text.size()));
   };
   test::ScriptedUi ui;
@@ -444,7 +444,7 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
     job.onLabel = [&](int) {
       const std::size_t page = std::size_t(job.Count("page"));
       if (printed.size() <= page) printed.resize(page + 1);
-      printed[page] += Text_GbkToUtf8(PrintValues_Get(text).text);
+      printed[page] += Text_GbkToUtf8(job.Value(text).text);
     };
     ASSERT_EQ(Print_Launch(1, 0), PrintJobOutcome::kCompleted);
     EXPECT_EQ(previewed, printed);
@@ -521,7 +521,7 @@ TEST_F(CountTest, TheJobResetClosesTheConnectionsAndRemovesMergedHeaderObjects) 
   PrintData_ResetConnections();
   ASSERT_FALSE(PrintData_ReadField(2, 1, 0).IsAbort());
   state().printEngine.headerObjectIndex = 3;
-  PrintEngine::ResetJobState();
+  PrintJob_ResetJob();
   EXPECT_EQ(PrintData_ConnectionCount(), 0);
   EXPECT_EQ(state().labelObjects.Count(), 2);
   EXPECT_EQ(state().printEngine.headerObjectIndex, 0);

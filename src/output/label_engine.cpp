@@ -1,8 +1,7 @@
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 
 #include "headers/header_merge.h"
 #include "output/kind_drawers.h"
-#include "output/print_data.h"
 #include "output/print_units.h"
 #include "model/app_services.h"
 #include "model/layer_list.h"
@@ -55,8 +54,8 @@ void DrawBackground(OutputTarget& t, bool printer, int x0, int y0, int x1, int y
   style.fillColour = page.hatchStyle == 1 ? page.backgroundColour : page.hatchColour;
   style.textBackColour = page.backgroundColour;
   if (page.shape != kShapeRectangle) style.penColour = page.backgroundColour;
-  if (printer) SetPrinterDrawStyle(&t, style);
-  else SetCanvasDrawStyle(&t, style);
+  if (printer) SetPrinterDrawStyle(t, style);
+  else SetCanvasDrawStyle(t, style);
   switch (page.shape) {
     case kShapeRectangle: t.FillRect(x0, y0, x1, y1); break;
     case kShapeEllipse: t.Ellipse(x0, y0, x1, y1); break;
@@ -78,8 +77,8 @@ void DrawCellMarks(OutputTarget& t, bool printer, double x0, double y0, double x
   const PrintEngineState& e = state().printEngine;
   const LabelPage& page = state().labelPage;
   auto style = [&](const CanvasStyle& s) {
-    if (printer) SetPrinterDrawStyle(&t, s);
-    else SetCanvasDrawStyle(&t, s);
+    if (printer) SetPrinterDrawStyle(t, s);
+    else SetCanvasDrawStyle(t, s);
   };
   auto I = [](double v) { return Coord_Truncate(v); };
   if (e.printBorder) {
@@ -114,27 +113,46 @@ void DrawCellMarks(OutputTarget& t, bool printer, double x0, double y0, double x
   }
 }
 
-// Runs one object of a whole label; false when the output must stop.
-bool LabelObjectStep(OutputTarget& t, OutputDrawer drawer, int index, const std::array<float, 4>& box,
-                     LabelObjectBody& copy) {
-  OutputFrame frame{t, drawer, copy, index, box};
-  return Output_DrawObject(frame) != ValueStep::kStop;
+// The object loop of every drawer: objects from first to the end of the
+// list, hidden and not-printing ones left out; for a whole label (first 1)
+// the page header's object is left out too and the merged header ends the
+// list. visit gets the index and a working copy of the object; false ends
+// the walk, and so does EachObject.
+template <typename Visit>
+bool EachObject(int first, bool wholeLabel, Visit&& visit) {
+  const int count = state().labelObjects.Count();
+  LabelObjectBody copy;
+  for (int i = first; i <= count; ++i) {
+    if (wholeLabel && MergedHeaderStartsAt(i)) break;
+    const LabelObject* object = Objects_At(i);
+    if (!object || object->hidden || object->noPrint) continue;
+    if (wholeLabel && IsHeaderObject(*object)) continue;
+    copy = object->body;
+    if (!visit(i, copy)) return false;
+  }
+  return true;
+}
+
+// Runs one object through its kind drawer. A one-object or header drawer
+// that meets the abort marker tells the page header so.
+ValueStep RunObject(const LabelContext& label, OutputDrawer drawer, LabelObjectBody& copy, int index,
+                    const std::array<float, 4>& box, float originX = 0, float originY = 0) {
+  OutputFrame frame{label, *label.target, drawer, copy, index, box, originX, originY};
+  const ValueStep step = Output_DrawObject(frame);
+  if (step == ValueStep::kStop && !frame.IsWholeLabel()) state().printEngine.headerAborted = true;
+  return step;
 }
 
 }  // namespace
 
-int PrintLabel() {
-  OutputTarget* printer = state().printEngine.printer;
-  return printer ? PrintLabel(*printer) : 0;
-}
-
-int PrintLabel(OutputTarget& printer) {
-  if (printer.JobFailed()) return 0;
-  PrintEngineState& e = state().printEngine;
+int PrintLabel(const LabelContext& label) {
+  if (!label.target || label.target->JobFailed()) return 0;
+  OutputTarget& printer = *label.target;
   const LabelPage& page = state().labelPage;
   auto D = [](double v) { return float(PrintUnits_ToDevice(v)); };
-  const float x0 = D(e.cellX), y0 = D(e.cellY);
-  const float x1 = D(double(e.cellX) + double(page.width) * 100), y1 = D(double(e.cellY) + double(page.height) * 100);
+  const double cx = label.cellX, cy = label.cellY;
+  const float x0 = D(cx), y0 = D(cy);
+  const float x1 = D(cx + double(page.width) * 100), y1 = D(cy + double(page.height) * 100);
   const int hx = PrintUnits_ToDevice(Units_Convert(1, 3) / 2.0), hy = PrintUnits_ToDevice(Units_Convert(1, 4) / 2.0);
   const int corner = PrintUnits_ToDevice(Units_Convert(page.cornerAngle, 3));
   printer.SetOrigin(0, 0);
@@ -142,71 +160,52 @@ int PrintLabel(OutputTarget& printer) {
                       Coord_Truncate(y1 + hy), corner, corner);
   DrawBackground(printer, true, Coord_Truncate(x0), Coord_Truncate(y0), Coord_Truncate(x1), Coord_Truncate(y1),
                  corner);
-
-  const int count = state().labelObjects.Count();
-  LabelObjectBody copy;
-  for (int i = 1; i <= count; ++i) {
-    if (MergedHeaderStartsAt(i)) break;
-    const LabelObject* object = Objects_At(i);
-    if (!object || object->hidden || object->noPrint || IsHeaderObject(*object)) continue;
-    copy = object->body;
+  const bool whole = EachObject(1, true, [&](int i, LabelObjectBody& copy) {
     const LabelPoint& p1 = *copy.points.At(1);
     const LabelPoint& p2 = *copy.points.At(2);
-    const std::array<float, 4> box{D(double(p1.x) + e.cellX), D(double(p1.y) + e.cellY), D(double(p2.x) + e.cellX),
-                                   D(double(p2.y) + e.cellY)};
-    if (!LabelObjectStep(printer, OutputDrawer::kLabelPrinter, i, box, copy)) return 0;
+    const std::array<float, 4> box{D(double(p1.x) + cx), D(double(p1.y) + cy), D(double(p2.x) + cx),
+                                   D(double(p2.y) + cy)};
+    if (RunObject(label, OutputDrawer::kLabelPrinter, copy, i, box) == ValueStep::kStop) return false;
     printer.WriteEmpty();
-  }
+    return true;
+  });
+  if (!whole) return 0;
   ClipPrinterToPage(printer);
   DrawCellMarks(printer, true, x0, y0, x1, y1, corner, PrintUnits_ToDevice(300), 0, 0, hx);
   return 1;
 }
 
-int DrawLabelOnCanvas() {
-  OutputTarget* canvas = state().printEngine.previewCanvas;
-  return canvas ? DrawLabelOnCanvas(*canvas) : 1;
-}
-
-int DrawLabelOnCanvas(OutputTarget& canvas) {
+int DrawLabelOnCanvas(const LabelContext& label) {
+  if (!label.target) return 0;
+  OutputTarget& canvas = *label.target;
   const ZoomAtOne zoom;
-  const PrintEngineState& e = state().printEngine;
   const LabelPage& page = state().labelPage;
   const int w = Coord_Truncate(double(page.width) * 100), h = Coord_Truncate(double(page.height) * 100);
   const int corner = Units_Convert(page.cornerAngle, 3);
   // The label is drawn label-relative at its cell and kept inside its shape,
   // as the label picture masked by the shape would be.
-  canvas.SetOrigin(e.cellX, e.cellY);
+  canvas.SetOrigin(label.cellX, label.cellY);
   canvas.ClipToShape(page.shape, 0, 0, w, h, corner, corner);
   DrawBackground(canvas, false, 0, 0, w, h, corner);
-  const int count = state().labelObjects.Count();
-  LabelObjectBody copy;
-  int result = 1;
-  for (int i = 1; i <= count; ++i) {
-    if (MergedHeaderStartsAt(i)) break;
-    const LabelObject* object = Objects_At(i);
-    if (!object || object->hidden || object->noPrint || IsHeaderObject(*object)) continue;
-    copy = object->body;
+  const bool whole = EachObject(1, true, [&](int i, LabelObjectBody& copy) {
     const LabelPoint& p1 = *copy.points.At(1);
     const LabelPoint& p2 = *copy.points.At(2);
-    if (!LabelObjectStep(canvas, OutputDrawer::kLabelCanvas, i, {p1.x, p1.y, p2.x, p2.y}, copy)) {
-      result = 0;
-      break;
-    }
-  }
+    return RunObject(label, OutputDrawer::kLabelCanvas, copy, i, {p1.x, p1.y, p2.x, p2.y}) != ValueStep::kStop;
+  });
   canvas.ClipToPage();
   canvas.SetOrigin(0, 0);
-  if (result == 0) return 0;
+  if (!whole) return 0;
   const int px = Units_Convert(1, 3), py = Units_Convert(1, 4);
-  DrawCellMarks(canvas, false, e.cellX, e.cellY, double(e.cellX) + w, double(e.cellY) + h, corner, 300, px / 2,
-                py / 2, px);
+  DrawCellMarks(canvas, false, label.cellX, label.cellY, double(label.cellX) + w, double(label.cellY) + h, corner,
+                300, px / 2, py / 2, px);
   return 1;
 }
 
 namespace {
 
-int OneObject(OutputTarget& target, OutputDrawer drawer, int index, float x, float y) {
+int OneObject(const LabelContext& header, OutputDrawer drawer, int index, float x, float y) {
   const LabelObject* object = Objects_At(index);
-  if (!object || object->hidden || object->noPrint) return 0;
+  if (!header.target || !object || object->hidden || object->noPrint) return 0;
   LabelObjectBody copy = object->body;
   const LabelPoint& p1 = *copy.points.At(1);
   const LabelPoint& p2 = *copy.points.At(2);
@@ -214,60 +213,47 @@ int OneObject(OutputTarget& target, OutputDrawer drawer, int index, float x, flo
   const double dx = double(p2.x) - p1.x, dy = double(p2.y) - p1.y;
   const std::array<float, 4> box{x, y, float(x + (printer ? PrintUnits_ToDevice(dx) : dx)),
                                  float(y + (printer ? PrintUnits_ToDevice(dy) : dy))};
-  OutputFrame frame{target, drawer, copy, index, box, x, y};
-  const ValueStep step = Output_DrawObject(frame);
-  if (step == ValueStep::kStop) state().printEngine.headerAborted = true;
-  return step == ValueStep::kDraw ? 1 : 0;
+  return RunObject(header, drawer, copy, index, box, x, y) == ValueStep::kDraw ? 1 : 0;
 }
-
-}  // namespace
-
-namespace {
 
 // The merged header objects, each moved by (x, y); any object that does not
 // draw (hidden, not printing, no record, an empty or abort value, a missing
 // picture) ends the header label there.
-int HeaderLabel(OutputTarget& target, OutputDrawer drawer, float x, float y) {
+int HeaderLabel(const LabelContext& header, OutputDrawer drawer, float x, float y) {
   const int first = Header_ObjectIndex();
   if (first <= 0) return 1;
+  if (!header.target) return 0;
   const bool printer = drawer == OutputDrawer::kHeaderLabelPrinter;
   auto D = [&](float v) { return printer ? float(PrintUnits_ToDevice(v)) : v; };
-  const int count = state().labelObjects.Count();
-  LabelObjectBody copy;
-  for (int i = first; i <= count; ++i) {
-    const LabelObject* object = Objects_At(i);
-    // A hidden or not-printing object is left out; the rest of the header still prints.
-    if (!object || object->hidden || object->noPrint) continue;
-    copy = object->body;
-    const LabelPoint& p1 = *copy.points.At(1);
-    const LabelPoint& p2 = *copy.points.At(2);
-    const std::array<float, 4> box{D(p1.x) + x, D(p1.y) + y, D(p2.x) + x, D(p2.y) + y};
-    OutputFrame frame{target, drawer, copy, i, box, x, y};
-    const ValueStep step = Output_DrawObject(frame);
-    if (step == ValueStep::kStop) state().printEngine.headerAborted = true;
-    if (step != ValueStep::kDraw) return 0;
-  }
-  return 1;
+  // A hidden or not-printing object is left out; the rest of the header still prints.
+  return EachObject(first, false, [&](int i, LabelObjectBody& copy) {
+           const LabelPoint& p1 = *copy.points.At(1);
+           const LabelPoint& p2 = *copy.points.At(2);
+           const std::array<float, 4> box{D(p1.x) + x, D(p1.y) + y, D(p2.x) + x, D(p2.y) + y};
+           return RunObject(header, drawer, copy, i, box, x, y) == ValueStep::kDraw;
+         })
+             ? 1
+             : 0;
 }
 
 }  // namespace
 
-int DrawHeaderLabelOnCanvas(OutputTarget& canvas, float x, float y) {
+int DrawHeaderLabelOnCanvas(const LabelContext& header, float x, float y) {
   const ZoomAtOne zoom;
-  return HeaderLabel(canvas, OutputDrawer::kHeaderLabelCanvas, x, y);
+  return HeaderLabel(header, OutputDrawer::kHeaderLabelCanvas, x, y);
 }
 
-int PrintHeaderLabel(OutputTarget& printer, float x, float y) {
-  return HeaderLabel(printer, OutputDrawer::kHeaderLabelPrinter, x, y);
+int PrintHeaderLabel(const LabelContext& header, float x, float y) {
+  return HeaderLabel(header, OutputDrawer::kHeaderLabelPrinter, x, y);
 }
 
-int DrawObjectOnCanvas(OutputTarget& canvas, int index, float x, float y) {
+int DrawObjectOnCanvas(const LabelContext& header, int index, float x, float y) {
   const ZoomAtOne zoom;
-  return OneObject(canvas, OutputDrawer::kObjectCanvas, index, x, y);
+  return OneObject(header, OutputDrawer::kObjectCanvas, index, x, y);
 }
 
-int PrintObject(OutputTarget& printer, int index, float x, float y) {
-  return OneObject(printer, OutputDrawer::kObjectPrinter, index, x, y);
+int PrintObject(const LabelContext& header, int index, float x, float y) {
+  return OneObject(header, OutputDrawer::kObjectPrinter, index, x, y);
 }
 
 OutputStyle ResolveDrawStyle(const CanvasStyle& style, bool printer) {
@@ -287,21 +273,17 @@ OutputStyle ResolveDrawStyle(const CanvasStyle& style, bool printer) {
   return s;
 }
 
-void SetPrinterDrawStyle(OutputTarget* printer, const CanvasStyle& style) {
-  if (!printer) printer = state().printEngine.printer;
-  if (printer) printer->SetStyle(ResolveDrawStyle(style, true));
+void SetPrinterDrawStyle(OutputTarget& printer, const CanvasStyle& style) {
+  printer.SetStyle(ResolveDrawStyle(style, true));
 }
 
-void SetCanvasDrawStyle(OutputTarget* canvas, const CanvasStyle& style) {
-  if (!canvas) canvas = state().printEngine.previewCanvas;
-  if (canvas) canvas->SetStyle(ResolveDrawStyle(style, false));
+void SetCanvasDrawStyle(OutputTarget& canvas, const CanvasStyle& style) {
+  canvas.SetStyle(ResolveDrawStyle(style, false));
 }
 
 void ResetJobState() {
   PrintEngineState& e = state().printEngine;
   e.pictureErrorShown = false;
-  e.serialText.clear();
-  if (PrintDataSource* source = PrintData_Source()) source->CloseAll();
   // Merged header objects never outlive a job, so they cannot be saved.
   Header_RemoveMergedObjects();
 }
@@ -309,10 +291,8 @@ void ResetJobState() {
 }  // namespace PrintEngine
 
 SerialResult Serial_ForRecord(const Text& start, const SerialSpec& serial, int record, SerialSpec* stored) {
-  PrintEngineState& e = state().printEngine;
-  e.serialText = start;
   // An unknown style counts in radix 10.
-  e.serialRadix = Serial_RadixOfStyle(serial.style);
+  const int radix = Serial_RadixOfStyle(serial.style);
   const std::int64_t step = serial.step;
   const std::int64_t k = std::int64_t(record) - 1;  // labels before this one
   const std::int64_t offset = step * k;
@@ -327,11 +307,10 @@ SerialResult Serial_ForRecord(const Text& start, const SerialSpec& serial, int r
   }
   if (stored) stored->jobOffset = std::int32_t(std::clamp<std::int64_t>(base, INT32_MIN, INT32_MAX));
   const std::int64_t d = serial.direction != 0 ? base - offset : offset - base;
-  e.serialText = Serial_Add(e.serialText, e.serialRadix, d);
   SerialResult result;
-  result.text = e.serialText;
+  result.text = Serial_Add(start, radix, d);
   // Below zero either way the object is left out.
-  result.leftOut = e.serialText == "-1";
+  result.leftOut = result.text == "-1";
   return result;
 }
 

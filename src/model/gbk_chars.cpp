@@ -1,4 +1,4 @@
-#include "model/text_chars.h"
+#include "model/gbk_chars.h"
 
 #include <cmath>
 

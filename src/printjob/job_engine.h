@@ -1,10 +1,12 @@
 // The print engine's job side: the job parameters, the page layout, the job
 // loop over records, copies, cells and pages, the page list, the copy count
-// and print-time values per record, and the progress updates. The engine's
-// fields live in state().printEngine; the label in each cell is drawn by the
-// label output engine (output/) through PrintJobOutput, the printer component is a
-// PrintJobDevice, and the job's windows (typed values, progress) come
-// through PrintJobWindows, so the loop runs and is tested headless.
+// and print-time values per record, and the progress updates. The job's
+// parameters live in state().printEngine; each label is handed, with its
+// context (cell, record, values), to PrintJobOutput, which draws it with the
+// label output engine (output/) on its target; the printer component is a
+// PrintJobDevice, the field values come from the data layer through
+// PrintJobData, and the job's windows (typed values, progress) come through
+// PrintJobWindows, so the loop runs and is tested headless.
 #pragma once
 
 #include <functional>
@@ -13,6 +15,8 @@
 
 #include "model/common_records.h"
 #include "model/list.h"
+#include "model/print_settings.h"
+#include "output/label_context.h"
 
 namespace kv {
 
@@ -48,13 +52,13 @@ class PrintJobDevice {
   virtual std::pair<int, int> PageRange() const { return {0, 0}; }
 };
 
-// The label output of a job: the label in the current cell and the page
-// decorations. PrintLabel returns false when a value it read was the abort
-// marker (the job must stop).
+// The label output of a job: each label with its context, which the output
+// completes with its target, and the page decorations. PrintLabel returns
+// false when a value it read was the abort marker (the job must stop).
 class PrintJobOutput {
  public:
   virtual ~PrintJobOutput() = default;
-  virtual bool PrintLabel() = 0;
+  virtual bool PrintLabel(const LabelContext& label) = 0;
   virtual void PrintPageNumbers(int /*page*/) {}
   // false when a header value was the abort marker (the job must stop).
   virtual bool PrintPageHeader(int /*page*/) { return true; }
@@ -77,10 +81,14 @@ class PrintJobWindows {
   virtual void ProcessEvents() = 0;
 };
 
-// What the job asks the data layer beyond the field values (those come
-// through PrintData_ReadField). Empty functions mean a label without data
-// sources.
+// What the job asks the data layer. Empty functions mean a label without
+// data sources.
 struct PrintJobData {
+  // The value of object index's bound field for a record number (1-based);
+  // copies is the copies record when the copies field is asked for.
+  std::function<PrintValue(int objectIndex, int record, const CopiesSettings* copies)> readField;
+  // Closes the connections the reads of the last job opened.
+  std::function<void()> closeAll;
   // Sum of the copies field over the printable records; -1 the source is
   // gone, -2 the sum is not positive or cannot be made.
   std::function<int()> sumCopiesField;
@@ -176,8 +184,28 @@ int PrintJob_PaperType(float paperWidth, float paperHeight);
 
 // Copy count of a record (fixed, or from the copies field).
 int PrintCopies_ForRecord(int record);
-// Rebuilds the record's values (one entry per object, PrintValues_Get).
-void PrintValues_GatherForRecord(int record);
+// The data layer's value of an object's field for a record (PrintJobData's
+// readField); the no-record marker when no reader is installed.
+PrintValue PrintJob_ReadField(int objectIndex, int record, const CopiesSettings* copies = nullptr);
+// Reads the record's values: one entry per object, read for the visible,
+// printing, bound ones, empty for the rest.
+void PrintValues_GatherForRecord(int record, GatheredValues& values);
+
+// The values of the bound objects for one record, read from the data layer
+// when a drawer asks for them (the page header's).
+class JobFieldValues : public RecordValues {
+ public:
+  PrintValue Value(int objectIndex) const override { return PrintJob_ReadField(objectIndex, record); }
+  int record = 0;
+};
+
+// Everything one job leaves behind, before the next one: the output's job
+// state (PrintEngine::ResetJobState) and the data connections.
+void PrintJob_ResetJob();
+
+// Clamped truncation of a count or length worked out in floating point, so
+// a huge or odd value cannot overflow: 0 for a value that is not finite.
+int PrintJob_TruncCount(double value);
 
 // A number read the lenient way field texts are read: the leading decimal
 // number of the text (blanks first allowed), 0 when there is none.

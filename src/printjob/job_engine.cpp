@@ -1,17 +1,18 @@
-#include "printjob/print_engine.h"
+#include "printjob/job_engine.h"
 
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
-#include "data/binding/binding_lists.h"
+#include "model/data_links.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/print_data.h"
-#include "output/print_engine.h"
+#include "output/label_engine.h"
 #include "platform/text.h"
 #include "printjob/job_walk.h"
 #include "printjob/print_input.h"
@@ -37,23 +38,8 @@ Text SizeText(double width, double height) {
   return TwoDecimals(width) + Text_Utf8ToGbk(" mm × ") + TwoDecimals(height) + " mm";
 }
 
-// Clamped truncation of a float count, so a huge or odd value cannot overflow.
-int TruncCount(double value) {
-  if (!std::isfinite(value)) return 0;
-  if (value > 2e9) return 2000000000;
-  if (value < -2e9) return -2000000000;
-  return int(value);
-}
-
-int DataSourceByCaption(const Text& caption) {
-  int found = 0;
-  const List<LabelObject>& objects = state().labelObjects;
-  for (int i = 1; i <= objects.Count(); ++i) {
-    const LabelObject& o = *objects.At(i);
-    if (o.body.kind == kKindDataSource && o.caption == caption) found = i;  // the last one decides
-  }
-  return found;
-}
+// The last data source of that caption decides.
+int DataSourceByCaption(const Text& caption) { return DataSource_Named(caption, SourceMatch::kLast); }
 
 class HeadlessWindows : public PrintJobWindows {
  public:
@@ -74,13 +60,6 @@ PrintJobWindows& Windows() {
   return w ? *w : headless;
 }
 
-bool RecordAborts() {
-  const List<PrintValue>& values = E().recordValues;
-  for (int i = 1; i <= values.Count(); ++i)
-    if (values.At(i)->IsAbort()) return true;
-  return false;
-}
-
 // One pass of the job: one printer job, walked by the shared job walk.
 class JobPass : public JobWalkSink {
  public:
@@ -96,12 +75,12 @@ class JobPass : public JobWalkSink {
     page_ = page;
     return drawn;
   }
-  bool Label() override {
+  bool Label(const LabelContext& label) override {
     // A record whose values hold the abort marker stops the job before its
     // label can begin a page: a job that draws nothing leaves nothing.
-    if (RecordAborts()) return false;
+    if (label.values && label.values->HoldsAbort()) return false;
     device_.BeginDrawing();
-    if (!output_.PrintLabel()) return false;
+    if (!output_.PrintLabel(label)) return false;
     ++labels_;
     if (progressOpen_) {
       Windows().ShowProgress(page_, labels_);
@@ -145,8 +124,8 @@ PrintJobOutcome JobPass::Run() {
   PrintJobDevice::StartArgs start;
   start.paperType = PrintJob_PaperType(e.paperWidth, e.paperHeight);
   start.orientation = e.orientation;
-  start.paperWidth = TruncCount(e.paperWidth);
-  start.paperHeight = TruncCount(e.paperHeight);
+  start.paperWidth = PrintJob_TruncCount(e.paperWidth);
+  start.paperHeight = PrintJob_TruncCount(e.paperHeight);
 
   if (typed) {
     if (!e.inputShowAgain) {
@@ -249,22 +228,38 @@ int PrintCopies_ForRecord(int record) {
   if (!copies.fromField) return copies.copiesPerRecord;
   const int source = DataSourceByCaption(copies.sourceName);
   if (source == 0) return 0;
-  const PrintValue value = PrintData_ReadField(source, record, &copies, 0);
+  const PrintValue value = PrintJob_ReadField(source, record, &copies);
   if (value.IsAbort() || value.IsNoRecord()) return 0;
   const double n = PrintJob_ReadNumber(value.text);
-  return n > kTolerance ? TruncCount(n) : 0;
+  return n > kTolerance ? PrintJob_TruncCount(n) : 0;
 }
 
-void PrintValues_GatherForRecord(int record) {
+int PrintJob_TruncCount(double value) {
+  if (!std::isfinite(value)) return 0;
+  if (value > 2e9) return 2000000000;
+  if (value < -2e9) return -2000000000;
+  return int(value);
+}
+
+PrintValue PrintJob_ReadField(int objectIndex, int record, const CopiesSettings* copies) {
+  const auto& read = PrintJob_Hooks().data.readField;
+  return read ? read(objectIndex, record, copies) : PrintValue::NoRecordMarker();
+}
+
+void PrintValues_GatherForRecord(int record, GatheredValues& values) {
   if (record == 0) return;
-  GlobalState& s = state();
-  List<PrintValue>& values = s.printEngine.recordValues;
-  values.Clear();
-  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
-    const LabelObject& o = *s.labelObjects.At(i);
-    values.Append(!o.hidden && !o.noPrint && DataBind_IsBound(o) ? PrintData_ReadField(i, record, nullptr, 0)
-                                                                       : PrintValue{});
+  const List<LabelObject>& objects = state().labelObjects;
+  List<PrintValue>& entries = values.entries;
+  entries.Clear();
+  for (int i = 1; i <= objects.Count(); ++i) {
+    const LabelObject& o = *objects.At(i);
+    entries.Append(!o.hidden && !o.noPrint && DataBind_IsBound(o) ? PrintJob_ReadField(i, record) : PrintValue{});
   }
+}
+
+void PrintJob_ResetJob() {
+  PrintEngine::ResetJobState();
+  if (const auto& close = PrintJob_Hooks().data.closeAll) close();
 }
 
 namespace {
@@ -362,9 +357,9 @@ int ComputeLayout(int& total) {
     const double pitchX = double(label.width) * 100 + double(e.horizontalGap) * 100;
     const double pitchY = double(label.height) * 100 + double(e.verticalGap) * 100;
     if (std::fabs(pitchX) > kTolerance)
-      columns = TruncCount((across * 10 - left * 200 + double(e.horizontalGap) * 100) / pitchX);
+      columns = PrintJob_TruncCount((across * 10 - left * 200 + double(e.horizontalGap) * 100) / pitchX);
     if (std::fabs(pitchY) > kTolerance)
-      rows = TruncCount((down * 10 - top * 200 + double(e.verticalGap) * 100) / pitchY);
+      rows = PrintJob_TruncCount((down * 10 - top * 200 + double(e.verticalGap) * 100) / pitchY);
     if (labelPrinter) {
       p.labelPrinterColumns = columns;
       rows = 1;
@@ -441,17 +436,27 @@ PrintJobOutcome Run(List<Text>* pages, bool useList) {
   e.jobRunning = true;
   PrintJobOutcome outcome = PrintJobOutcome::kRefused;
   bool first = true;
-  // "Show again after printing" repeats the job as a loop of passes.
-  while (first || e.inputShowAgain) {
-    int total = 0;
-    if (PrintEngine::ComputeLayout(total) <= 0) {
-      outcome = PrintJobOutcome::kRefused;
-      break;
+  try {
+    // "Show again after printing" repeats the job as a loop of passes.
+    while (first || e.inputShowAgain) {
+      int total = 0;
+      if (PrintEngine::ComputeLayout(total) <= 0) {
+        outcome = PrintJobOutcome::kRefused;
+        break;
+      }
+      JobPass pass(*hooks.device, *hooks.output, first ? pages : nullptr, first && useList);
+      outcome = pass.Run();
+      first = false;
+      if (outcome != PrintJobOutcome::kCompleted) break;
     }
-    JobPass pass(*hooks.device, *hooks.output, first ? pages : nullptr, first && useList);
-    outcome = pass.Run();
-    first = false;
-    if (outcome != PrintJobOutcome::kCompleted) break;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out somewhere in a label (a value, a picture, a page): the
+    // job ends as a stopped one would, with what was drawn, and says why.
+    hooks.device->Cancel();
+    e.inputShowAgain = false;
+    e.printCancelRequested = false;
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("内存不足，打印任务没有完成！")), state().appTitle, kMbOk | kMbIconError);
+    outcome = PrintJobOutcome::kAborted;
   }
   Windows().CloseProgress();
   e.jobRunning = false;

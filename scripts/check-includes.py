@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Checks every #include "..." of src/ against the floors of docs/architecture.md.
+
+The folders of the table "Folders and targets" are floors, lowest first. A file
+may include files of its own folder and of folders listed above it; an include
+of a folder listed below it is reported. A file belongs to the deepest listed
+folder holding it. Known breaches waiting for their own change are listed in
+scripts/include-floors.allow ("src/FILE INCLUDED" a line, # comments); an
+entry that no longer occurs is reported too, so the list only shrinks.
+Exit status 1 when anything is reported.
+"""
+import os
+import re
+import sys
+
+# The tree to check: the argument, else the clone this script is in.
+root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+doc = os.path.join(root, "docs", "architecture.md")
+
+floors = []
+for line in open(doc, encoding="utf-8"):
+    m = re.match(r"\|\s*`src/([^`]+?)/?`\s*\|", line)
+    if m:
+        floors.append(m.group(1).rstrip("/"))
+if not floors:
+    sys.exit("no folders found in " + doc)
+rank = {folder: i for i, folder in enumerate(floors)}
+
+
+def folder_of(path):
+    """The deepest listed folder holding path (relative to src/), or None."""
+    parts = path.split("/")[:-1]
+    while parts:
+        candidate = "/".join(parts)
+        if candidate in rank:
+            return candidate
+        parts.pop()
+    return None
+
+
+allowed = set()
+allow_file = os.path.join(root, "scripts", "include-floors.allow")
+if os.path.exists(allow_file):
+    for line in open(allow_file, encoding="utf-8"):
+        line = line.split("#", 1)[0].split()
+        if len(line) == 2:
+            allowed.add((line[0], line[1]))
+seen_allowed = set()
+
+include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+faults = []
+src = os.path.join(root, "src")
+for directory, _, files in os.walk(src):
+    for name in sorted(files):
+        if not name.endswith((".h", ".cpp", ".hpp", ".cc")):
+            continue
+        full = os.path.join(directory, name)
+        rel = os.path.relpath(full, src)
+        own = folder_of(rel)
+        if own is None:
+            faults.append(f"src/{rel}: its folder is not in {os.path.relpath(doc, root)}")
+            continue
+        with open(full, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = include.match(line)
+                if not m:
+                    continue
+                target = m.group(1)
+                if not os.path.exists(os.path.join(src, target)):
+                    continue  # a file of the same folder named without its path, or generated
+                theirs = folder_of(target)
+                if theirs is None or theirs == own:
+                    continue
+                if rank[theirs] > rank[own]:
+                    if (f"src/{rel}", target) in allowed:
+                        seen_allowed.add((f"src/{rel}", target))
+                        continue
+                    faults.append(f"src/{rel}:{number}: includes {target} ({theirs}/ is above {own}/)")
+
+for entry in sorted(allowed - seen_allowed):
+    faults.append(f"{entry[0]}: the allowed include of {entry[1]} is gone; remove it from {os.path.relpath(allow_file, root)}")
+for fault in faults:
+    print(fault)
+if faults:
+    print(f"{len(faults)} include(s) against the floors of docs/architecture.md", file=sys.stderr)
+    sys.exit(1)

@@ -1,0 +1,102 @@
+#include "model/data_links.h"
+
+#include "model/global_state.h"
+#include "model/layer_list.h"
+
+namespace kv {
+
+namespace {
+List<LabelObject>& Objects() { return state().labelObjects; }
+}  // namespace
+
+LinkRef DataBind_LinkOf(LabelObject& o) {
+  auto of = [](DataLink& l) { return LinkRef{&l.sourceName, &l.fieldName, &l.fieldIndex}; };
+  LabelObjectBody& b = o.body;
+  switch (b.kind) {
+    case kKindText: return of(b.text.link);
+    case kKindParagraph: return of(b.paragraph.link);
+    case kKindBarcode: return of(b.barcode.link);
+    case kKindBarcode2D: return of(b.barcode2D.link);
+    case kKindPicture: return LinkRef{&b.picture.sourceName, &b.picture.fieldName, &b.picture.fieldIndex};
+    default: return {};
+  }
+}
+
+Text DataBind_SourceNameOf(const LabelObject& o) {
+  const LinkRef link = DataBind_LinkOf(const_cast<LabelObject&>(o));
+  return link ? *link.sourceName : Text();
+}
+
+std::int32_t DataBind_FieldIndexOf(const LabelObject& o) {
+  const LinkRef link = DataBind_LinkOf(const_cast<LabelObject&>(o));
+  return link ? *link.fieldIndex : 0;
+}
+
+bool DataBind_IsBound(const LabelObject& o) {
+  const LabelObjectBody& b = o.body;
+  switch (b.kind) {
+    case kKindText: return b.text.sourceMode == kTextField;
+    case kKindParagraph: return b.paragraph.dataMode == kParagraphField;
+    case kKindBarcode: return b.barcode.dataKind == kBarcodeField;
+    case kKindBarcode2D: return b.barcode2D.dataKind == kBarcodeField;
+    case kKindPicture: return b.picture.source == kPictureField;
+    default: return false;
+  }
+}
+
+List<std::int32_t>* DataSource_FieldPositions(DataSourceSettings& d) {
+  switch (d.kind) {
+    case kSourceExcel: return &d.excel.fieldPositions;
+    case kSourceAccess: return &d.access.fieldPositions;
+    case kSourceMySql: return &d.mysql.fieldPositions;
+    case kSourceSqlServer: return &d.sqlServer.fieldPositions;
+    case kSourceEdb: return &d.edb.fieldPositions;
+    case kSourceDbf: return &d.dbf.fieldPositions;
+    case kSourceOracle: return &d.oracle.fieldPositions;
+    case kSourceSqlite: return &d.sqlite.fieldPositions;
+    case kSourceDb2: return &d.db2.fieldPositions;
+    case kSourceCustom: return &d.custom.fieldPositions;
+    default: return nullptr;
+  }
+}
+
+const List<std::int32_t>* DataSource_FieldPositions(const DataSourceSettings& d) {
+  return DataSource_FieldPositions(const_cast<DataSourceSettings&>(d));
+}
+
+int DataSource_Named(const Text& caption, SourceMatch rule) {
+  int found = 0;
+  const List<LabelObject>& objects = Objects();
+  for (int i = 1; i <= objects.Count(); ++i) {
+    const LabelObject& o = *objects.At(i);
+    if (o.caption != caption) continue;
+    const bool matches = rule == SourceMatch::kFirstWithKind ? o.body.dataSource.kind != kSourceNone
+                                                             : o.body.kind == kKindDataSource;
+    if (!matches) continue;
+    found = i;
+    if (rule != SourceMatch::kLast) break;
+  }
+  return found;
+}
+
+int ObjectList_FindByName(const Text& name) {
+  int found = 0;
+  for (int i = 1; i <= Objects().Count(); ++i) {
+    const LabelObject& o = *Objects().At(i);
+    if (Caption_Names(o.caption, o.body.alias, name)) found = i;
+  }
+  return found;
+}
+
+int DataBind_IsSourceExclusive(const Text& name) {
+  const int self = ObjectList_FindByName(name);
+  Text source;
+  if (self && DataBind_IsBound(*Objects().At(self))) source = DataBind_SourceNameOf(*Objects().At(self));
+  for (int j = 1; j <= Objects().Count(); ++j) {
+    const LabelObject& o = *Objects().At(j);
+    if (j != self && DataBind_IsBound(o) && DataBind_SourceNameOf(o) == source) return 0;
+  }
+  return 1;
+}
+
+}  // namespace kv

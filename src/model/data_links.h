@@ -1,0 +1,48 @@
+// What an object's data link says, read off the label's records: the link a
+// bindable object carries, whether it is bound, the field positions of a
+// source, and the lookups by name the print job and the data layer share.
+// Name comparisons are exact byte comparisons of GBK captions.
+#pragma once
+
+#include <cstdint>
+
+#include "model/common_records.h"
+#include "model/label_object.h"
+#include "model/list.h"
+
+namespace kv {
+
+// The link a bindable object carries (text, paragraph, barcode, 2-D barcode
+// and the three inline fields of a picture); all null for other kinds.
+struct LinkRef {
+  Text* sourceName = nullptr;
+  Text* fieldName = nullptr;
+  std::int32_t* fieldIndex = nullptr;
+  explicit operator bool() const { return sourceName != nullptr; }
+};
+LinkRef DataBind_LinkOf(LabelObject& object);
+// Source name of the object's link; empty for kinds without one.
+Text DataBind_SourceNameOf(const LabelObject& object);
+std::int32_t DataBind_FieldIndexOf(const LabelObject& object);
+// Bound: text, paragraph and barcodes with data kind 1; pictures in mode 3.
+bool DataBind_IsBound(const LabelObject& object);
+
+// The field positions of a source of a kind that keeps them (all but the
+// text file and kind 0); nullptr for the others.
+const List<std::int32_t>* DataSource_FieldPositions(const DataSourceSettings& source);
+List<std::int32_t>* DataSource_FieldPositions(DataSourceSettings& source);
+
+// The data source object named by a caption, by one of the rules its
+// callers follow: the first or the last data source object of that caption,
+// or the first object of that caption whose source kind is set (of any
+// object kind). 0 when none.
+enum class SourceMatch { kFirst, kLast, kFirstWithKind };
+int DataSource_Named(const Text& caption, SourceMatch rule);
+
+// Index of the last object whose caption, or caption "(" alias ")", equals
+// the name; 0 when none.
+int ObjectList_FindByName(const Text& name);
+// 1 when no other object is bound to the source the named object is bound to.
+int DataBind_IsSourceExclusive(const Text& name);
+
+}  // namespace kv

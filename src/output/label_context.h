@@ -1,0 +1,61 @@
+// What one label's output is drawn with, handed from the job through the
+// output engine and the object frame to the kind drawers: the target, the
+// cell, the record and the values of the record's bound objects. Nothing of
+// it is kept in the shared state.
+#pragma once
+
+#include "model/list.h"
+#include "model/print_value.h"
+
+namespace kv {
+
+class OutputTarget;
+
+// The values of one record's bound objects, by object index (1-based).
+class RecordValues {
+ public:
+  virtual ~RecordValues() = default;
+  virtual PrintValue Value(int objectIndex) const = 0;
+  // Whether a value already read is the abort marker.
+  virtual bool HoldsAbort() const { return false; }
+};
+
+// Values read once for a record, one entry per object index; an empty value
+// beyond the list.
+class GatheredValues : public RecordValues {
+ public:
+  PrintValue Value(int objectIndex) const override {
+    const PrintValue* value = entries.At(objectIndex);
+    return value ? *value : PrintValue{};
+  }
+  bool HoldsAbort() const override {
+    for (const PrintValue& value : entries.Items())
+      if (value.IsAbort()) return true;
+    return false;
+  }
+  List<PrintValue> entries;
+};
+
+struct LabelContext {
+  // Where the label goes: the printer in printer units, a canvas in
+  // hundredths of a millimetre. The job leaves it to its label output.
+  OutputTarget* target = nullptr;
+  // The cell's top-left corner on the paper, hundredths of a millimetre.
+  float cellX = 0;
+  float cellY = 0;
+  // The record: 1 for the first record of the job; the page header's record
+  // for the page header.
+  int record = 1;
+  // The record's values; none: every bound object reads an empty value.
+  const RecordValues* values = nullptr;
+
+  PrintValue Value(int objectIndex) const { return values ? values->Value(objectIndex) : PrintValue{}; }
+  // The same label on another target.
+  LabelContext On(OutputTarget& other) const {
+    LabelContext moved = *this;
+    moved.target = &other;
+    return moved;
+  }
+};
+
+}  // namespace kv

@@ -1,0 +1,94 @@
+// The label output engine: one label on the printer or a canvas at the cell
+// its context gives, and one object at a given place on a canvas or on the
+// printer (the page header). Target, cell, record and values come with the
+// call (label_context.h); the label, its page and print settings are the
+// shared state's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "model/global_state.h"
+#include "output/label_context.h"
+#include "output/output_target.h"
+#include "render/canvas_style.h"
+
+namespace kv {
+
+namespace PrintEngine {
+
+// Draws every printable object of the label on label.target, the printer,
+// at the cell, clipped to the label shape, then the cell mark. 1 drawn; 0 the
+// job must stop (an abort value, the printer's job failed, or no target).
+int PrintLabel(const LabelContext& label);
+
+// The label on label.target, a canvas in hundredths of a millimetre, at the
+// cell: background, objects, shape, cell mark. 0 when a value is an abort
+// marker (or there is no target).
+int DrawLabelOnCanvas(const LabelContext& label);
+
+// One object (1-based index) with its first point at (x, y) on header.target:
+// hundredths of a millimetre on a canvas, printer units on the printer; its
+// value is header's for the index. 1 drawn (or of a kind that draws nothing);
+// 0 hidden, not printing, no record, abort, or left out by its own rule.
+int DrawObjectOnCanvas(const LabelContext& header, int index, float x, float y);
+int PrintObject(const LabelContext& header, int index, float x, float y);
+
+// The header label merged from another label file (from Header_ObjectIndex
+// to the end of the list), its box's top-left corner at (x, y) on
+// header.target: hundredths of a millimetre on a canvas, printer units on the
+// printer. A hidden or not-printing object is left out. 1 every object drawn
+// (also when none is merged); 0 the walk stopped at an object that did not
+// draw (headerAborted is set when its value was the abort marker, as the
+// one-object drawers set it).
+int DrawHeaderLabelOnCanvas(const LabelContext& header, float x, float y);
+int PrintHeaderLabel(const LabelContext& header, float x, float y);
+
+// Style setters: every item not given takes its default; a given pen width
+// is in design pixels (converted to hundredths of a millimetre, and on the
+// printer to printer units).
+void SetPrinterDrawStyle(OutputTarget& printer, const CanvasStyle& style = {});
+void SetCanvasDrawStyle(OutputTarget& canvas, const CanvasStyle& style = {});
+// The style either setter writes.
+OutputStyle ResolveDrawStyle(const CanvasStyle& style, bool printer);
+
+// Label shape geometry. Point tests: 0 (rectangle) or 2 (ellipse) inside,
+// 0xFFFF outside.
+int TestPointInRectangle(int x, int y, const LabelPoint& p1, const LabelPoint& p2);
+int TestPointInEllipse(int x, int y, const LabelPoint& p1, const LabelPoint& p2);
+// All four corners of the object's box on the label / not all off it.
+int IsObjectInsideLabel(int shape, int index);
+int IsObjectTouchingLabel(int shape, int index);
+// Clip regions on a target, in its logical units; the corner sizes of the
+// rounded rectangle are in the same units.
+void ClipToShape(OutputTarget& target, int shape, int x1, int y1, int x2, int y2, int cornerWidth,
+                 int cornerHeight);
+void DeleteClipRegion(OutputTarget& target);
+// Clips the printer to the whole paper (half a design pixel beyond it).
+void ClipPrinterToPage(OutputTarget& printer);
+
+// The curve through points by the design canvas's path (Curve_SmoothPath;
+// roughness 4 when not given), joined with lines.
+void DrawCurveOnCanvas(OutputTarget& canvas, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
+void PrintCurve(OutputTarget& printer, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
+
+// Resets what the output keeps for one job: the missing-picture flag and the
+// page-header objects merged from another label file (the job closes its
+// data connections itself, PrintJob_ResetJob).
+void ResetJobState();
+
+}  // namespace PrintEngine
+
+// The serial number of a text, barcode or 2-D barcode object for a record:
+// the stored start text advanced by step x (record - 1), restarting at
+// multiples of the threshold. The restart base is worked out from the record
+// alone, so any record prints what a run from record 1 prints. leftOut when
+// the count went below zero; stored (the listed object's record) keeps the base.
+struct SerialResult {
+  Text text;
+  bool leftOut = false;
+};
+SerialResult Serial_ForRecord(const Text& start, const SerialSpec& serial, int record, SerialSpec* stored);
+
+}  // namespace kv

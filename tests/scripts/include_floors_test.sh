@@ -1,0 +1,24 @@
+#!/bin/bash
+# The include check over a small tree: an include of a higher floor is
+# reported, one of a lower floor is not, an allowed one passes, and an
+# allowance whose include is gone is reported.
+set -u
+check=$1
+work=$(mktemp -d /tmp/kv-floors.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+mkdir -p "$work/docs" "$work/src/low" "$work/src/high" "$work/scripts"
+printf '| folder | target | owns |\n| --- | --- | --- |\n| `src/low/` | a | b |\n| `src/high/` | c | d |\n' \
+  >"$work/docs/architecture.md"
+echo '#pragma once' >"$work/src/low/a.h"
+printf '#include "low/a.h"\n' >"$work/src/high/b.h"
+"$check" "$work" >"$work/out" || { cat "$work/out"; fail "a downward include was reported"; }
+printf '#pragma once\n#include "high/b.h"\n' >"$work/src/low/a.h"
+"$check" "$work" >"$work/out" 2>/dev/null && fail "an upward include passed"
+grep -q '^src/low/a.h:2: includes high/b.h' "$work/out" || { cat "$work/out"; fail "not named with its line"; }
+echo 'src/low/a.h high/b.h  # waits for its change' >"$work/scripts/include-floors.allow"
+"$check" "$work" >"$work/out" || { cat "$work/out"; fail "an allowed include was reported"; }
+echo '#pragma once' >"$work/src/low/a.h"
+"$check" "$work" >"$work/out" 2>/dev/null && fail "a stale allowance passed"
+grep -q 'is gone' "$work/out" || fail "the stale allowance is not named"
+echo PASS
