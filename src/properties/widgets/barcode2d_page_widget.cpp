@@ -20,6 +20,7 @@
 #include "properties/barcode_data_kind.h"
 #include "properties/widgets/barcode_page_widget.h"
 #include "properties/widgets/colour_picker.h"
+#include "properties/widgets/page_builder.h"
 #include "properties/widgets/property_panel_widget.h"
 
 namespace kv {
@@ -43,30 +44,18 @@ namespace {
 
 QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
 
-// Rows of a label and a control in a grid, each control named and registered.
-class Rows {
+// Rows of a label and a control in a grid, each control named and
+// registered: the panel's page builder, with the 2-D page's tighter spacing
+// and its combos and check boxes reporting to the page's option handler.
+class Rows : public PageBuilder {
  public:
-  Rows(PropertyPanel& panel, QWidget* holder) : panel_(panel), grid_(new QGridLayout(holder)) {
-    grid_->setContentsMargins(4, 4, 4, 4);
-    grid_->setVerticalSpacing(3);
-    grid_->setColumnStretch(1, 1);
-  }
-  template <typename W>
-  W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromUtf8(name));
-    panel_.Register(w);
-    return w;
-  }
-  void Row(const char* label, QWidget* control) {
-    if (label) grid_->addWidget(new QLabel(Ui(label)), row_, 0);
-    grid_->addWidget(control, row_, label ? 1 : 0, 1, label ? 1 : 2);
-    ++row_;
-  }
+  Rows(PropertyPanel& panel, QWidget* holder) : PageBuilder(&panel, Grid(holder)), panel_(panel) {}
   QComboBox* Combo(const char* name, const char* label) {
     auto* c = Named(new QComboBox, name);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Row(label, c);
-    connect(c, name);
+    PropertyPanel* panel = &panel_;  // the builder is gone when an item is chosen
+    QObject::connect(c, &QComboBox::activated, c, [panel, name] { Barcode2DPage_OnOption(*panel, name); });
     return c;
   }
   QCheckBox* Check(const char* name, const char* text) {
@@ -76,36 +65,16 @@ class Rows {
     QObject::connect(c, &QCheckBox::clicked, c, [panel, name] { Barcode2DPage_OnOption(*panel, name); });
     return c;
   }
-  // An edit box with the handled spinner buttons name_上 / name_下.
-  QLineEdit* SpinEdit(const char* name, const char* label, const std::function<void(int)>& spin) {
-    auto* holder = new QWidget;
-    auto* h = new QHBoxLayout(holder);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(1);
-    auto* e = Named(new QLineEdit, name);
-    h->addWidget(e);
-    for (int direction : {1, -1}) {
-      auto* b = new QToolButton;
-      b->setObjectName(QString::fromUtf8(name) + (direction == 1 ? QStringLiteral("_上") : QStringLiteral("_下")));
-      b->setArrowType(direction == 1 ? Qt::UpArrow : Qt::DownArrow);
-      b->setFixedSize(16, 20);
-      b->setFocusPolicy(Qt::NoFocus);
-      QObject::connect(b, &QToolButton::clicked, b, [spin, direction] { spin(direction); });
-      h->addWidget(b);
-    }
-    Row(label, holder);
-    return e;
-  }
-  void End() { grid_->setRowStretch(row_, 1); }
 
  private:
-  void connect(QComboBox* c, const char* name) {
-    PropertyPanel* panel = &panel_;  // the builder is gone when an item is chosen
-    QObject::connect(c, &QComboBox::activated, c, [panel, name] { Barcode2DPage_OnOption(*panel, name); });
+  static QGridLayout* Grid(QWidget* holder) {
+    auto* grid = new QGridLayout(holder);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(3);
+    grid->setColumnStretch(1, 1);
+    return grid;
   }
   PropertyPanel& panel_;
-  QGridLayout* grid_;
-  int row_ = 0;
 };
 
 void AddNumbers(QComboBox* c, int from, int to) {
