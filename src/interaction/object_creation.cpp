@@ -9,6 +9,7 @@
 #include "interaction/selection.h"
 #include "interaction/services.h"
 #include "interaction/tracking.h"
+#include "barcode/render/two_d_symbol.h"
 #include "model/layer_list.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"
@@ -100,7 +101,7 @@ void Content2D(LabelObjectBody& body) {
   LabelPoint& p1 = *body.points.At(1);
   LabelPoint& p2 = *body.points.At(2);
   if (r.symbology >= kSymbologyPdf417 && r.symbology <= kSymbologyMicroPdf417) {
-    Redraw_BarcodeRenderer().Encode2D(r, r.data, r.moduleRows);
+    Barcode2D_EncodeRows(r, r.data, r.moduleRows);
     // A dragged frame sets the module width; a click keeps the page's.
     if (p1.x != p2.x && p1.y != p2.y) Barcode2D_ModuleFromBoxWidth(r, p1.x, p1.y, p2.x, p2.y);
     r.cachedData = r.data;

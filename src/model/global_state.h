@@ -82,21 +82,15 @@ struct PageViewState {
 
 
 struct PrintEngineState {
-  List<Text> workingLines;  // text lines filled while a label prints
-
-  // A label's target, cell, record and values travel with the label
-  // (output/label_context.h); what is here lives for the job or the page.
+  // A label's target, cell, record, values and its page's marks travel with
+  // the label (output/label_context.h); what is here lives for the job.
   std::int32_t printerDpi = 0;  // resolution the pixel driver converts with; 0: printerResolution
 
-  bool firstLabelOnPage = false;
   // Cell marks of the job (the first that is on wins, in this order).
   bool printBorder = false;
   bool printCutLines = false;
   bool printCutPoints = false;
 
-  // Production-line mark texts of the page; the job empties both when a page begins.
-  Text pageFirstMarkText;
-  Text pageLastMarkText;
   bool pictureErrorShown = false;  // the missing-picture message was shown in this job
   Text supervisionAiText;          // text of the barcode page's 监管码AI值 box
 
@@ -106,7 +100,6 @@ struct PrintEngineState {
   // Box of the merged header label (0.01 mm), from the last normalisation that found one.
   float headerLabelWidth = 0;
   float headerLabelHeight = 0;
-  bool headerAborted = false;  // the last page-header drawing met the abort marker
 
   // Job parameters (PrintEngine::SetParams; the three cell marks above).
   // Paper sizes in 0.1 mm, gaps and margins in mm, the four corrections in

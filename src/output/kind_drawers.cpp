@@ -1,8 +1,9 @@
 // One drawer per object kind, shared by the printed label, the preview label
-// and the two one-object drawers. Geometry comes from the cores the design
-// canvas uses too: the shape style rule, arrow heads, diamond vertices, the
-// gradient blend, the 2-D run rectangles and MaxiCode layout, the linear
-// barcode service and the spaced-text picture.
+// and the two one-object drawers; each draws the content the frame brings
+// (object_content.h). Geometry comes from the cores the design canvas uses
+// too: the shape style rule, arrow heads, diamond vertices, the gradient
+// blend, the 2-D run rectangles and MaxiCode layout, the linear barcode
+// service and the spaced-text picture.
 #include "output/kind_drawers.h"
 
 #include <QTransform>
@@ -10,9 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "barcode/encode/two_d.h"
 #include "barcode/render/printer_barcode.h"
 #include "barcode/render/two_d_layout.h"
+#include "barcode/render/two_d_symbol.h"
 #include "model/app_services.h"
 #include "model/gbk_chars.h"
 #include "model/translation.h"
@@ -26,10 +27,6 @@
 #include "render/label_redraw.h"
 #include "render/picture.h"
 #include "render/text_chars.h"
-#include "variable/data_format.h"
-#include "variable/date_text.h"
-#include "variable/serial.h"
-#include "variable/text_segment.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -59,16 +56,6 @@ void TypedFrame(OutputFrame& f) {
   ApplyStyle(f, CanvasStyle{.penStyle = 3, .penWidth = std::nullopt, .penColour = kRed, .brushStyle = 0});
   const auto& b = f.box;
   f.target.Rectangle(T(b[0] - 50), T(b[1] - 50), T(b[2] + 50), T(b[3] + 50));
-}
-
-bool IsMarkObject(const OutputFrame& f) {
-  return f.IsWholeLabel() && f.index == state().printSettings.pageNumbers.markObject;
-}
-
-void RecordMark(const OutputFrame& f, const Text& text) {
-  if (!IsMarkObject(f)) return;
-  PrintEngineState& e = state().printEngine;
-  (e.firstLabelOnPage ? e.pageFirstMarkText : e.pageLastMarkText) = text;
 }
 
 // The step a left-out object ends with: the whole label goes on without it,
@@ -228,29 +215,10 @@ ValueStep DrawParagraph(OutputFrame& f) {
                             .font = para.font});
   OutputTarget& t = f.target;
   const double h = t.TextHeight("b");
-  std::vector<Text> source;
-  if (para.dataMode == kParagraphField) {
-    const PrintValue value = Frame_FetchValue(f);
-    const ValueStep step = PrintValue_Step(value, false);
-    if (step != ValueStep::kDraw) return step;
-    Text line = value.text;
-    if (para.link.segmented) {
-      Text separator = para.link.separator;
-      line = Text_Segment(line, para.link.rule, separator);
-    }
-    source.push_back(line);
-  } else if (para.dataMode == kParagraphPrintInput && f.IsPrinter()) {
-    source.push_back(para.printInput.value);
-  } else {
-    source = para.lines.Items();
-  }
-  if (source.size() == 1) RecordMark(f, source.front());
-
   const auto& b = f.box;
   const double boxWidth = double(b[2]) - b[0];
   std::vector<Text> lines;
-  for (const Text& s : source) {
-    Text line = DataFormat_Apply(s, f.index);
+  for (Text line : f.content.lines) {
     const double w = t.TextWidth(line);
     if (w - boxWidth > 1e-7 && para.dataMode != kParagraphFixed) {
       const Text fitted = t.MeasuresWrapOnItself()
@@ -354,39 +322,7 @@ ValueStep DrawText(OutputFrame& f) {
   else
     ApplyStyle(f, CanvasStyle{.brushStyle = 0, .textColour = ts.textColour, .textBackColour = ts.backColour});
 
-  switch (ts.sourceMode) {
-    case kTextField: {
-      const PrintValue value = Frame_FetchValue(f);
-      const ValueStep step = PrintValue_Step(value, false);
-      if (step != ValueStep::kDraw) return step;
-      ts.content = value.text;
-      if (ts.link.segmented) {
-        Text separator = ts.link.separator;
-        ts.content = Text_Segment(ts.content, ts.link.rule, separator);
-      }
-      break;
-    }
-    case kTextSerial: {
-      LabelObject* listed = Objects_At(f.index);
-      const SerialResult serial =
-          Serial_ForRecord(ts.content, ts.serial, f.Record(), listed ? &listed->body.text.serial : nullptr);
-      if (serial.leftOut) return LeftOut(f);
-      ts.content = serial.text;
-      if (ts.serial.segmented) {
-        Text separator = ts.serial.separator;
-        ts.content = Text_Segment(ts.content, ts.serial.rule, separator);
-      }
-      break;
-    }
-    case kTextDate: ts.content = DateText_Format(ts.date.code, ts.date.dayOffset); break;
-    case kTextTime: ts.content = TimeText_Format(ts.time.code, ts.time.minuteOffset); break;
-    case kTextPrintInput:
-      if (printer) ts.content = ts.printInput.value;
-      break;
-    default: break;
-  }
-  Text shown = DataFormat_Apply(ts.head + ts.content + ts.tail, f.index);
-  RecordMark(f, shown);
+  Text shown = f.content.text;
   if (ts.rightToLeft) shown = Text_ReverseLines(shown);
   ts.spacing = Units_Convert(ts.spacing, 3);
   const std::int32_t width =
@@ -520,15 +456,9 @@ ValueStep DrawPicture(OutputFrame& f) {
       break;
     }
     case kPictureEmbedded: bytes = pic.pictureBytes; break;
-    case kPictureField: {
-      const PrintValue value = Frame_FetchValue(f);
-      const ValueStep step = PrintValue_Step(value, false);
-      if (step != ValueStep::kDraw) return step;
-      const std::string path = Paths_ResolveStored(value.text, labelDir);
-      RecordMark(f, Text_Utf8ToGbk(path));
-      if (File_Exists(path)) bytes = Picture_LoadBitmap(path);
+    case kPictureField:
+      if (File_Exists(f.content.text)) bytes = Picture_LoadBitmap(f.content.text);
       break;
-    }
     default: break;  // no picture of its own: nothing is drawn
   }
   QImage image = gdi::Image_Decode(bytes);
@@ -543,17 +473,6 @@ ValueStep DrawPicture(OutputFrame& f) {
 }
 
 // ------------------------------------------------------------ barcodes
-
-// A bound field's value for this record into data; any step other than
-// kDraw ends the object.
-ValueStep FetchFieldData(OutputFrame& f, Text& data) {
-  const PrintValue value = Frame_FetchValue(f);
-  const ValueStep step = PrintValue_Step(value, true);
-  if (step == ValueStep::kDraw) data = value.text;
-  return step;
-}
-
-bool IsEanUpc(int code) { return code >= 23 && code <= 27; }
 
 // The symbol of the last 2-D encoding: labels of a job that print the same
 // data with the same options get its module rows without encoding again.
@@ -576,8 +495,7 @@ bool EncodeRows(const Barcode2DSettings& bc, const Text& data, List<Text>& rows)
   static EncodedSymbol last;
   if (!last.Same(bc, data)) {
     List<Text> encoded;
-    BarcodeRenderer encoder;
-    if (!encoder.Encode2D(bc, data, encoded)) return false;
+    if (!Barcode2D_EncodeRows(bc, data, encoded)) return false;
     last = EncodedSymbol{bc.symbology, bc.pdf417, bc.qrCode, bc.dataMatrix, bc.maxiCode, bc.microPdf417, data,
                          std::move(encoded)};
   }
@@ -587,26 +505,7 @@ bool EncodeRows(const Barcode2DSettings& bc, const Text& data, List<Text>& rows)
 
 ValueStep DrawBarcode2D(OutputFrame& f) {
   Barcode2DSettings& bc = f.copy.barcode2D;
-  Text data = bc.data;
-  switch (bc.dataKind) {
-    case kBarcodeField:
-      if (const ValueStep step = FetchFieldData(f, data); step != ValueStep::kDraw) return step;
-      break;
-    case kBarcodeSerial: {
-      LabelObject* listed = Objects_At(f.index);
-      const SerialResult serial =
-          Serial_ForRecord(bc.data, bc.serial, f.Record(), listed ? &listed->body.barcode2D.serial : nullptr);
-      if (serial.leftOut) return LeftOut(f);
-      data = serial.text;
-      break;
-    }
-    case kBarcodePrintInput:
-      if (f.IsPrinter()) data = bc.printInput.value;
-      break;
-    default: break;
-  }
-  if (bc.addCharacters) data = bc.prefix + data + bc.suffix;
-  RecordMark(f, data);
+  const Text& data = f.content.text;
   const bool hasModules = bc.moduleColour != kNoColour;
   ApplyStyle(f, CanvasStyle{.brushStyle = hasModules ? 1 : 0, .fillColour = bc.moduleColour});
 
@@ -665,41 +564,7 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
 ValueStep DrawBarcode(OutputFrame& f) {
   BarcodeSettings& bc = f.copy.barcode;
   ApplyStyle(f, CanvasStyle{});
-  Text data = bc.data;
-  switch (bc.dataKind) {
-    case kBarcodeField:
-      if (const ValueStep step = FetchFieldData(f, data); step != ValueStep::kDraw) return step;
-      break;
-    case kBarcodeSerial: {
-      LabelObject* listed = Objects_At(f.index);
-      SerialSpec* stored = listed ? &listed->body.barcode.serial : nullptr;
-      const BarcodeSizeOptions& size = bc.options.sizeOptions;
-      if (IsEanUpc(bc.symbology)) {
-        // The check digit (and the add-on) are set aside, the body counts
-        // and gets its check digit anew.
-        const std::size_t addOn = size.addOn ? (size.addOnLength == 0 ? 2 : 5) : 0;
-        const std::size_t cut = std::min(bc.data.size(), addOn + 1);
-        const Text body = bc.data.substr(0, bc.data.size() - cut);
-        const Text addOnText = addOn ? bc.data.substr(bc.data.size() - std::min(bc.data.size(), addOn)) : Text();
-        const SerialResult serial = Serial_ForRecord(body, bc.serial, f.Record(), stored);
-        if (serial.leftOut) return LeftOut(f);
-        const int check = Barcode_Engine().CheckDigitForType(bc.symbology, serial.text);
-        data = serial.text + std::to_string(check) + addOnText;
-      } else {
-        const SerialResult serial = Serial_ForRecord(bc.data, bc.serial, f.Record(), stored);
-        if (serial.leftOut) return LeftOut(f);
-        data = serial.text;
-      }
-      break;
-    }
-    case kBarcodePrintInput:
-      if (f.IsPrinter()) data = bc.printInput.value;
-      break;
-    default: break;
-  }
-  if (bc.addCharacters) data = bc.prefix + data + bc.suffix;
-  if (bc.symbology == 35 && data.size() == 20) data = state().printEngine.supervisionAiText + data;
-  RecordMark(f, bc.symbology == 35 && data.size() > 20 ? data.substr(data.size() - 20) : data);
+  const Text& data = f.content.text;
 
   const auto& b = f.box;
   BarcodeTarget& target = f.target.Barcodes();
@@ -738,8 +603,6 @@ FontSpec DefaultFont() {
   if (mode == 1 || mode == 2) font.face = "Tahoma";
   return font;
 }
-
-PrintValue Frame_FetchValue(const OutputFrame& frame) { return frame.label.Value(frame.index); }
 
 ValueStep Output_DrawObject(OutputFrame& f) {
   switch (f.copy.kind) {

@@ -1,7 +1,7 @@
 // What one label's output is drawn with, handed from the job through the
 // output engine and the object frame to the kind drawers: the target, the
-// cell, the record and the values of the record's bound objects. Nothing of
-// it is kept in the shared state.
+// cell, the record, the values of the record's bound objects and the page's
+// marks. Nothing of it is kept in the shared state.
 #pragma once
 
 #include "model/list.h"
@@ -36,6 +36,14 @@ class GatheredValues : public RecordValues {
   List<PrintValue> entries;
 };
 
+// The production-line mark of one page: the mark object's content on the
+// page's first label and on its last. The job walk keeps it for the page and
+// hands it to the page numbers.
+struct PageMarks {
+  Text first;
+  Text last;
+};
+
 struct LabelContext {
   // Where the label goes: the printer in printer units, a canvas in
   // hundredths of a millimetre. The job leaves it to its label output.
@@ -48,6 +56,10 @@ struct LabelContext {
   int record = 1;
   // The record's values; none: every bound object reads an empty value.
   const RecordValues* values = nullptr;
+  // The page's marks the mark object's content goes to (first or last by
+  // firstOnPage); none: no mark is taken.
+  PageMarks* marks = nullptr;
+  bool firstOnPage = false;
 
   PrintValue Value(int objectIndex) const { return values ? values->Value(objectIndex) : PrintValue{}; }
   // The same label on another target.

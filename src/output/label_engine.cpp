@@ -6,10 +6,8 @@
 #include "model/app_services.h"
 #include "model/layer_list.h"
 #include "render/label_redraw.h"
-#include "variable/serial.h"
 
 #include <cmath>
-#include <numeric>
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -133,14 +131,19 @@ bool EachObject(int first, bool wholeLabel, Visit&& visit) {
   return true;
 }
 
-// Runs one object through its kind drawer. A one-object or header drawer
-// that meets the abort marker tells the page header so.
+// Runs one object through its kind drawer with its content on this label;
+// content that is not drawn (no record, an empty barcode value, a serial
+// below zero, an abort value) ends the object before the drawer. On a whole
+// label the page's mark object leaves its content in the page's marks.
 ValueStep RunObject(const LabelContext& label, OutputDrawer drawer, LabelObjectBody& copy, int index,
                     const std::array<float, 4>& box, float originX = 0, float originY = 0) {
-  OutputFrame frame{label, *label.target, drawer, copy, index, box, originX, originY};
-  const ValueStep step = Output_DrawObject(frame);
-  if (step == ValueStep::kStop && !frame.IsWholeLabel()) state().printEngine.headerAborted = true;
-  return step;
+  const ObjectContent content = Object_Content(copy, index, label, OutputDrawer_IsPrinter(drawer));
+  if (content.step != ValueStep::kDraw) return content.step;
+  OutputFrame frame{label, *label.target, drawer, copy, content, index, box, originX, originY};
+  if (frame.IsWholeLabel() && content.mark && label.marks &&
+      index == state().printSettings.pageNumbers.markObject)
+    (label.firstOnPage ? label.marks->first : label.marks->last) = *content.mark;
+  return Output_DrawObject(frame);
 }
 
 }  // namespace
@@ -203,6 +206,9 @@ int DrawLabelOnCanvas(const LabelContext& label) {
 
 namespace {
 
+// 1 drawn, -1 stopped by the abort marker, 0 not drawn otherwise.
+int Outcome(ValueStep step) { return step == ValueStep::kDraw ? 1 : step == ValueStep::kStop ? -1 : 0; }
+
 int OneObject(const LabelContext& header, OutputDrawer drawer, int index, float x, float y) {
   const LabelObject* object = Objects_At(index);
   if (!header.target || !object || object->hidden || object->noPrint) return 0;
@@ -213,27 +219,28 @@ int OneObject(const LabelContext& header, OutputDrawer drawer, int index, float 
   const double dx = double(p2.x) - p1.x, dy = double(p2.y) - p1.y;
   const std::array<float, 4> box{x, y, float(x + (printer ? PrintUnits_ToDevice(dx) : dx)),
                                  float(y + (printer ? PrintUnits_ToDevice(dy) : dy))};
-  return RunObject(header, drawer, copy, index, box, x, y) == ValueStep::kDraw ? 1 : 0;
+  return Outcome(RunObject(header, drawer, copy, index, box, x, y));
 }
 
 // The merged header objects, each moved by (x, y); any object that does not
-// draw (hidden, not printing, no record, an empty or abort value, a missing
-// picture) ends the header label there.
+// draw (no record, an empty or abort value, a missing picture) ends the
+// header label there.
 int HeaderLabel(const LabelContext& header, OutputDrawer drawer, float x, float y) {
   const int first = Header_ObjectIndex();
   if (first <= 0) return 1;
   if (!header.target) return 0;
   const bool printer = drawer == OutputDrawer::kHeaderLabelPrinter;
   auto D = [&](float v) { return printer ? float(PrintUnits_ToDevice(v)) : v; };
+  ValueStep last = ValueStep::kDraw;
   // A hidden or not-printing object is left out; the rest of the header still prints.
-  return EachObject(first, false, [&](int i, LabelObjectBody& copy) {
-           const LabelPoint& p1 = *copy.points.At(1);
-           const LabelPoint& p2 = *copy.points.At(2);
-           const std::array<float, 4> box{D(p1.x) + x, D(p1.y) + y, D(p2.x) + x, D(p2.y) + y};
-           return RunObject(header, drawer, copy, i, box, x, y) == ValueStep::kDraw;
-         })
-             ? 1
-             : 0;
+  EachObject(first, false, [&](int i, LabelObjectBody& copy) {
+    const LabelPoint& p1 = *copy.points.At(1);
+    const LabelPoint& p2 = *copy.points.At(2);
+    const std::array<float, 4> box{D(p1.x) + x, D(p1.y) + y, D(p2.x) + x, D(p2.y) + y};
+    last = RunObject(header, drawer, copy, i, box, x, y);
+    return last == ValueStep::kDraw;
+  });
+  return Outcome(last);
 }
 
 }  // namespace
@@ -289,29 +296,5 @@ void ResetJobState() {
 }
 
 }  // namespace PrintEngine
-
-SerialResult Serial_ForRecord(const Text& start, const SerialSpec& serial, int record, SerialSpec* stored) {
-  // An unknown style counts in radix 10.
-  const int radix = Serial_RadixOfStyle(serial.style);
-  const std::int64_t step = serial.step;
-  const std::int64_t k = std::int64_t(record) - 1;  // labels before this one
-  const std::int64_t offset = step * k;
-  // The restart base is the last offset up to this record that is a whole
-  // multiple of the threshold: offsets k x step are multiples exactly when k
-  // is a multiple of threshold / gcd(step, threshold).
-  std::int64_t base = 0;
-  if (serial.thresholdOn && serial.threshold > 2 && step != 0 && k > 0) {
-    const std::int64_t r = serial.threshold;
-    const std::int64_t q = r / std::gcd(step < 0 ? -step : step, r);
-    base = (k / q) * q * step;
-  }
-  if (stored) stored->jobOffset = std::int32_t(std::clamp<std::int64_t>(base, INT32_MIN, INT32_MAX));
-  const std::int64_t d = serial.direction != 0 ? base - offset : offset - base;
-  SerialResult result;
-  result.text = Serial_Add(start, radix, d);
-  // Below zero either way the object is left out.
-  result.leftOut = result.text == "-1";
-  return result;
-}
 
 }  // namespace kv

@@ -31,7 +31,8 @@ int DrawLabelOnCanvas(const LabelContext& label);
 // One object (1-based index) with its first point at (x, y) on header.target:
 // hundredths of a millimetre on a canvas, printer units on the printer; its
 // value is header's for the index. 1 drawn (or of a kind that draws nothing);
-// 0 hidden, not printing, no record, abort, or left out by its own rule.
+// -1 its value was the abort marker (the job must stop); 0 hidden, not
+// printing, no record, or left out by its own rule.
 int DrawObjectOnCanvas(const LabelContext& header, int index, float x, float y);
 int PrintObject(const LabelContext& header, int index, float x, float y);
 
@@ -39,9 +40,8 @@ int PrintObject(const LabelContext& header, int index, float x, float y);
 // to the end of the list), its box's top-left corner at (x, y) on
 // header.target: hundredths of a millimetre on a canvas, printer units on the
 // printer. A hidden or not-printing object is left out. 1 every object drawn
-// (also when none is merged); 0 the walk stopped at an object that did not
-// draw (headerAborted is set when its value was the abort marker, as the
-// one-object drawers set it).
+// (also when none is merged); -1 the walk stopped at an abort value; 0 it
+// stopped at another object that did not draw.
 int DrawHeaderLabelOnCanvas(const LabelContext& header, float x, float y);
 int PrintHeaderLabel(const LabelContext& header, float x, float y);
 
@@ -79,16 +79,5 @@ void PrintCurve(OutputTarget& printer, const List<LabelPoint>& points, int smoot
 void ResetJobState();
 
 }  // namespace PrintEngine
-
-// The serial number of a text, barcode or 2-D barcode object for a record:
-// the stored start text advanced by step x (record - 1), restarting at
-// multiples of the threshold. The restart base is worked out from the record
-// alone, so any record prints what a run from record 1 prints. leftOut when
-// the count went below zero; stored (the listed object's record) keeps the base.
-struct SerialResult {
-  Text text;
-  bool leftOut = false;
-};
-SerialResult Serial_ForRecord(const Text& start, const SerialSpec& serial, int record, SerialSpec* stored);
 
 }  // namespace kv

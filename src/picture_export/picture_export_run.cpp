@@ -90,8 +90,8 @@ class PictureWalk : public JobWalkSink {
     if (label.values && label.values->HoldsAbort()) return false;
     return PrintEngine::PrintLabel(label.On(target_)) == 1;
   }
-  bool Decorations(int page) override {
-    PrintEngine::PrintPageNumbers(target_, page);
+  bool Decorations(int page, const PageMarks& marks) override {
+    PrintEngine::PrintPageNumbers(target_, page, marks);
     return PrintEngine::PrintPageHeader(target_, page) >= 0;
   }
   PageEnd EndPage(int page, bool) override {

@@ -88,11 +88,11 @@ class JobPass : public JobWalkSink {
     }
     return true;
   }
-  bool Decorations(int page) override {
+  bool Decorations(int page, const PageMarks& marks) override {
     // Only decorations that draw begin a page.
     const PrintSettings& p = state().printSettings;
     if (p.pageNumbersOn == 1 || p.pageHeaderOn == 1) device_.BeginDrawing();
-    output_.PrintPageNumbers(page);
+    output_.PrintPageNumbers(page, marks);
     const bool goOn = output_.PrintPageHeader(page);
     output_.DeleteClipRegion();
     return goOn;

@@ -59,7 +59,7 @@ class PrintJobOutput {
  public:
   virtual ~PrintJobOutput() = default;
   virtual bool PrintLabel(const LabelContext& label) = 0;
-  virtual void PrintPageNumbers(int /*page*/) {}
+  virtual void PrintPageNumbers(int /*page*/, const PageMarks& /*marks*/) {}
   // false when a header value was the abort marker (the job must stop).
   virtual bool PrintPageHeader(int /*page*/) { return true; }
   virtual void DeleteClipRegion() {}

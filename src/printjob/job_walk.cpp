@@ -50,9 +50,11 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
   PrintEngineState& e = state().printEngine;
   const long long cellsPerPage = (long long)e.columns * e.rows;
   GatheredValues values;
+  PageMarks marks;
   LabelContext label;
   label.record = 0;
   label.values = &values;
+  label.marks = &marks;
   int lastGathered = 0;
   const long long countWide = (long long)e.quantity + e.startPosition - 1;
   const int count = countWide > 2000000000LL ? 2000000000 : int(countWide);
@@ -69,7 +71,7 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
       copies = PrintCopies_ForRecord(label.record);
       if (copies <= 0) {
         // A record without copies uses no cell; the last one still closes its page.
-        if (i == count && drawn && !sink.Decorations(page)) return JobWalkEnd::kAborted;
+        if (i == count && drawn && !sink.Decorations(page, marks)) return JobWalkEnd::kAborted;
         continue;
       }
     }
@@ -80,16 +82,14 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
         ++page;
         drawn = sink.BeginPage(page);
         if (drawn) {
-          e.firstLabelOnPage = true;
-          e.pageFirstMarkText.clear();
-          e.pageLastMarkText.clear();
+          label.firstOnPage = true;
+          marks = PageMarks{};
         }
       } else if (i == e.startPosition && j == copies) {
-        e.firstLabelOnPage = true;
-        e.pageFirstMarkText.clear();
-        e.pageLastMarkText.clear();
+        label.firstOnPage = true;
+        marks = PageMarks{};
       } else {
-        e.firstLabelOnPage = false;
+        label.firstOnPage = false;
       }
       if (label.record != 0 && drawn && lastGathered != i) {
         lastGathered = i;
@@ -99,7 +99,8 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
       NextCell(row, col);
       if (i >= e.startPosition && drawn && !sink.Label(label)) return JobWalkEnd::kAborted;
       const bool pageFull = cellsPerPage > 0 && cellsUsed % cellsPerPage == 0;
-      if ((pageFull || (i == count && j == copies)) && drawn && !sink.Decorations(page)) return JobWalkEnd::kAborted;
+      if ((pageFull || (i == count && j == copies)) && drawn && !sink.Decorations(page, marks))
+        return JobWalkEnd::kAborted;
       if (pageFull) {
         row = 0;
         col = 0;

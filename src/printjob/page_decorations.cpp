@@ -95,11 +95,12 @@ bool PassesFilter(double v, int filter) {
   return true;
 }
 
-void PageNumbers(OutputTarget& t, bool printer, int page) {
+void PageNumbers(OutputTarget& t, bool printer, int page, const PageMarks& marks) {
   const PrintSettings& p = state().printSettings;
   if (p.pageNumbersOn != 1) return;
   const PageNumberSettings& n = p.pageNumbers;
-  PrintEngineState& en = state().printEngine;
+  // A page of one label shows its mark as first and last.
+  const Text& lastMark = marks.last.empty() ? marks.first : marks.last;
   PageFrame f = FrameOf(printer, double(p.horizontalGap) * 100);
   const double m = f.ToTarget(double(n.edgeMargin) * 100);
   const double s = f.ToTarget(double(n.sideMargin) * 100);
@@ -110,10 +111,7 @@ void PageNumbers(OutputTarget& t, bool printer, int page) {
     // Each column is judged by its own number; a rejected one skips only itself.
     if (!PassesFilter(v, n.pageFilter)) continue;
     Text text = PageNumber_Format(int(v));
-    if (n.markOn) {
-      if (!en.pageFirstMarkText.empty() && en.pageLastMarkText.empty()) en.pageLastMarkText = en.pageFirstMarkText;
-      text = en.pageFirstMarkText + n.markConnector + en.pageLastMarkText + "   " + text;
-    }
+    if (n.markOn) text = marks.first + n.markConnector + lastMark + "   " + text;
     const int tw = t.TextWidth(text), th = t.TextHeight(text);
     const int X = f.ColumnX(i), Y = f.ColumnY(i);
     const int align = n.alignment == 3 ? 0 : n.alignment;
@@ -148,19 +146,11 @@ void PageNumbers(OutputTarget& t, bool printer, int page) {
   }
 }
 
-int PageHeaderColumns(OutputTarget& t, bool printer, int page);
-
+// 1 drawn (or off), 0 a header object or label was not drawn, -1 one of
+// its values was the abort marker.
 int PageHeader(OutputTarget& t, bool printer, int page) {
   const PrintSettings& p = state().printSettings;
   if (p.pageHeaderOn != 1) return 1;
-  PrintEngineState& en = state().printEngine;
-  en.headerAborted = false;
-  const int drawn = PageHeaderColumns(t, printer, page);
-  return en.headerAborted ? -1 : drawn;
-}
-
-int PageHeaderColumns(OutputTarget& t, bool printer, int page) {
-  const PrintSettings& p = state().printSettings;
   const PageHeaderSettings& h = p.pageHeader;
   PageFrame f = FrameOf(printer, Trunc(double(p.horizontalGap) * 100));
   const int s = Trunc(f.ToTarget(Trunc(double(h.horizontalMargin) * 100)));
@@ -210,14 +200,16 @@ int PageHeaderColumns(OutputTarget& t, bool printer, int page) {
     switch (h.source) {
       case kHeaderFromText: t.TextOut(x, y, h.headerText); break;
       case kHeaderFromObject:
-        if (!(printer ? PrintEngine::PrintObject(header, idx, float(x), float(y))
-                      : PrintEngine::DrawObjectOnCanvas(header, idx, float(x), float(y))))
-          return 0;
+        if (const int drawn = printer ? PrintEngine::PrintObject(header, idx, float(x), float(y))
+                                      : PrintEngine::DrawObjectOnCanvas(header, idx, float(x), float(y));
+            drawn != 1)
+          return drawn;
         break;
       default:
-        if (!(printer ? PrintEngine::PrintHeaderLabel(header, float(x), float(y))
-                      : PrintEngine::DrawHeaderLabelOnCanvas(header, float(x), float(y))))
-          return 0;
+        if (const int drawn = printer ? PrintEngine::PrintHeaderLabel(header, float(x), float(y))
+                                      : PrintEngine::DrawHeaderLabelOnCanvas(header, float(x), float(y));
+            drawn != 1)
+          return drawn;
         break;
     }
     drewColumn = true;
@@ -266,8 +258,12 @@ Text PageNumber_Format(int n) {
 
 namespace PrintEngine {
 
-void DrawPageNumbersOnCanvas(OutputTarget& canvas, int page) { PageNumbers(canvas, false, page); }
-void PrintPageNumbers(OutputTarget& printer, int page) { PageNumbers(printer, true, page); }
+void DrawPageNumbersOnCanvas(OutputTarget& canvas, int page, const PageMarks& marks) {
+  PageNumbers(canvas, false, page, marks);
+}
+void PrintPageNumbers(OutputTarget& printer, int page, const PageMarks& marks) {
+  PageNumbers(printer, true, page, marks);
+}
 int DrawPageHeaderOnCanvas(OutputTarget& canvas, int page) { return PageHeader(canvas, false, page); }
 int PrintPageHeader(OutputTarget& printer, int page) { return PageHeader(printer, true, page); }
 

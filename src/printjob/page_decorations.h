@@ -7,6 +7,7 @@
 #pragma once
 
 #include "model/common_records.h"
+#include "output/label_context.h"
 
 namespace kv {
 
@@ -19,8 +20,10 @@ Text PageNumber_Format(int n);
 
 namespace PrintEngine {
 
-void DrawPageNumbersOnCanvas(OutputTarget& canvas, int page);
-void PrintPageNumbers(OutputTarget& printer, int page);
+// The page's numbers; with the production-line mark on, each shows the
+// page's marks (first and last; a page whose last is empty shows its first twice).
+void DrawPageNumbersOnCanvas(OutputTarget& canvas, int page, const PageMarks& marks);
+void PrintPageNumbers(OutputTarget& printer, int page, const PageMarks& marks);
 
 // 1 done (or the header is off); 0 a header object or label was not drawn;
 // -1 a value of the header was the abort marker (the job must stop).

@@ -24,8 +24,8 @@ class PreviewSink : public JobWalkSink {
   PreviewSink(OutputTarget& canvas, int page) : canvas_(canvas), page_(page) {}
   bool BeginPage(int page) override { return page == page_; }
   bool Label(const LabelContext& label) override { return PrintEngine::DrawLabelOnCanvas(label.On(canvas_)) == 1; }
-  bool Decorations(int page) override {
-    PrintEngine::DrawPageNumbersOnCanvas(canvas_, page);
+  bool Decorations(int page, const PageMarks& marks) override {
+    PrintEngine::DrawPageNumbersOnCanvas(canvas_, page, marks);
     return PrintEngine::DrawPageHeaderOnCanvas(canvas_, page) >= 0;
   }
   PageEnd EndPage(int, bool drawn) override { return drawn ? PageEnd::kStop : PageEnd::kGoOn; }

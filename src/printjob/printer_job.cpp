@@ -290,8 +290,9 @@ bool LabelOutput::PrintLabel(const LabelContext& label) {
   return PrintEngine::PrintLabel(label.On(*target)) == 1;
 }
 
-void LabelOutput::PrintPageNumbers(int page) {
-  if (DeviceTarget* target = device_.Painter(); target && !device_.Failed()) PrintEngine::PrintPageNumbers(*target, page);
+void LabelOutput::PrintPageNumbers(int page, const PageMarks& marks) {
+  if (DeviceTarget* target = device_.Painter(); target && !device_.Failed())
+    PrintEngine::PrintPageNumbers(*target, page, marks);
 }
 
 bool LabelOutput::PrintPageHeader(int page) {

@@ -101,7 +101,7 @@ class LabelOutput : public PrintJobOutput {
  public:
   explicit LabelOutput(QtPrintJobDevice& device) : device_(device) {}
   bool PrintLabel(const LabelContext& label) override;
-  void PrintPageNumbers(int page) override;
+  void PrintPageNumbers(int page, const PageMarks& marks) override;
   bool PrintPageHeader(int page) override;
 
  private:

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "barcode/encode/two_d.h"
 #include "render/canvas_style.h"
 #include "render/object_drawers.h"
 
@@ -33,40 +32,6 @@ std::array<float, 2> RedrawServices::GetScrollOrigin() { return state().pageView
 void RedrawServices::DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points, int) {
   for (std::size_t i = 1; i < points.size(); ++i)
     canvas.Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
-}
-
-int BarcodeRenderer::Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows) {
-  std::vector<std::string> out;
-  int ok = 0;
-  switch (copy.symbology) {
-    case kSymbologyQrCode:
-      ok = Barcode2D_EncodeQrCode(data, copy.qrCode.level, copy.qrCode.version, copy.qrCode.autoEnlarge ? 1 : 0,
-                                  copy.qrCode.mask, out);
-      break;
-    case kSymbologyDataMatrix:
-      ok = Barcode2D_EncodeDataMatrix(data, copy.dataMatrix.size, copy.dataMatrix.encodation, out);
-      break;
-    case kSymbologyPdf417:
-      ok = Barcode2D_EncodePdf417(data, copy.pdf417.level, copy.pdf417.rows, copy.pdf417.columns,
-                                  copy.pdf417.truncated ? 1 : 0, out);
-      break;
-    case kSymbologyMicroPdf417:
-      ok = Barcode2D_EncodeMicroPdf417(data, copy.microPdf417.size.rows, copy.microPdf417.size.columns, out);
-      break;
-    case kSymbologyMaxiCode: {
-      const MaxiCodeMessage& m = copy.maxiCode;
-      const MaxiCodeFields fields{m.postalCode,     m.countryCode,      m.serviceClass,  m.mode,
-                                  m.primaryMessage, m.secondaryMessage, m.specialMessage};
-      ok = Barcode2D_EncodeMaxiCode(data, fields, out);
-      break;
-    }
-    default:
-      return 0;
-  }
-  if (!ok) return 0;
-  rows.Clear();
-  for (std::string& row : out) rows.Append(std::move(row));
-  return 1;
 }
 
 // ------------------------------------------------------------ canvases
@@ -116,9 +81,8 @@ std::array<float, 2> Mapping_Apply(const DrawContext& context, const LabelPoint&
 namespace {
 
 RedrawServices g_defaultServices;
-BarcodeRenderer g_defaultBarcodes;
 RedrawServices* g_services = &g_defaultServices;
-BarcodeRenderer* g_barcodes = &g_defaultBarcodes;
+BarcodeRenderer* g_barcodes = nullptr;
 
 void DrawGuideLine(gdi::Canvas& canvas, const GuideLine& guide, const std::array<float, 2>& offset) {
   const double zoom = state().viewZoom > 0 ? state().viewZoom : 1.0;
@@ -146,9 +110,9 @@ DesignCanvases& Design_Canvases() {
 }
 
 void Redraw_SetServices(RedrawServices* services) { g_services = services ? services : &g_defaultServices; }
-void Redraw_SetBarcodeRenderer(BarcodeRenderer* barcodes) { g_barcodes = barcodes ? barcodes : &g_defaultBarcodes; }
+void Redraw_SetBarcodeRenderer(BarcodeRenderer* barcodes) { g_barcodes = barcodes; }
 RedrawServices& Redraw_Services() { return *g_services; }
-BarcodeRenderer& Redraw_BarcodeRenderer() { return *g_barcodes; }
+BarcodeRenderer* Redraw_BarcodeRenderer() { return g_barcodes; }
 
 namespace LabelEditor {
 

@@ -45,8 +45,9 @@ class RedrawServices {
   virtual bool ParagraphEditorVisible() { return false; }
 };
 
-// The two-dimensional encoders and the barcode drawing. The default encodes
-// with the symbology encoders; drawing is supplied by the barcode service.
+// The barcode encoding and drawing of the redraw, supplied by the barcode
+// service (barcode/render/redraw_barcodes.h). Without one installed the
+// redraw draws no barcodes.
 class BarcodeRenderer {
  public:
   virtual ~BarcodeRenderer() = default;
@@ -55,7 +56,7 @@ class BarcodeRenderer {
                           const std::array<float, 4>& /*box*/) {}
   // Encodes the data of a two-dimensional barcode with the options of its
   // symbology into rows; 1 on success, 0 with rows untouched otherwise.
-  virtual int Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows);
+  virtual int Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows) = 0;
   // Draws module rows with the copy's module width, rotation and colours.
   virtual void Draw2D(gdi::Canvas& /*canvas*/, const Barcode2DSettings& /*copy*/, const List<Text>& /*rows*/,
                       const std::array<float, 4>& /*box*/) {}
@@ -117,11 +118,13 @@ RedrawState& Redraw_State();
 // The designer's canvases (made on first use; needs the Qt application).
 DesignCanvases& Design_Canvases();
 // Installs the page-view and interaction services and the barcode drawing
-// the redraw calls; nullptr puts the defaults back.
+// the redraw calls; nullptr puts the default services back and leaves the
+// redraw without barcodes.
 void Redraw_SetServices(RedrawServices* services);
 void Redraw_SetBarcodeRenderer(BarcodeRenderer* barcodes);
 RedrawServices& Redraw_Services();
-BarcodeRenderer& Redraw_BarcodeRenderer();
+// The installed barcode drawing; nullptr when none is.
+BarcodeRenderer* Redraw_BarcodeRenderer();
 
 namespace LabelEditor {
 

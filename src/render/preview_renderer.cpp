@@ -71,7 +71,7 @@ Bytes Preview_RenderLabel(gdi::Canvas& canvas) {
   context.zoom = 1.0;
   context.preview = true;
   context.services = &Redraw_Services();
-  context.barcodes = &Redraw_BarcodeRenderer();
+  context.barcodes = Redraw_BarcodeRenderer();
   context.paragraphLineHeight = nullptr;
 
   const int count = s.labelObjects.Count();

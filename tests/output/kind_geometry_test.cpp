@@ -273,15 +273,18 @@ TEST_F(KindGeometryTest, EanSerialGetsAFreshCheckDigitAndKeepsItsAddOn) {
   bc.options.narrowModule = 13;
   bc.showText = false;
   state().printSettings.pageNumbers.markObject = 1;  // the drawn data becomes the page mark
-  state().printEngine.firstLabelOnPage = true;
   test::RecordedTarget printer(true, false);
-  test::Label().record = 1;
-  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-  EXPECT_EQ(state().printEngine.pageFirstMarkText, "690123456789212");
-  test::Label().record = 2;
-  state().printEngine.firstLabelOnPage = false;
-  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-  EXPECT_EQ(state().printEngine.pageLastMarkText, "690123456790812");
+  PageMarks marks;
+  LabelContext label = test::Label().On(*printer);
+  label.marks = &marks;
+  label.firstOnPage = true;
+  label.record = 1;
+  ASSERT_EQ(PrintEngine::PrintLabel(label), 1);
+  EXPECT_EQ(marks.first, "690123456789212");
+  label.record = 2;
+  label.firstOnPage = false;
+  ASSERT_EQ(PrintEngine::PrintLabel(label), 1);
+  EXPECT_EQ(marks.last, "690123456790812");
 }
 
 TEST_F(KindGeometryTest, PatternHatchesMatchOnTheDesignCanvasAndTheOutput) {

@@ -130,8 +130,8 @@ TEST_F(OutputFrameTest, OneObjectDrawersReadTheHeaderRecord) {
   EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(data.On(*canvas), 4, 0, 0), 0);  // empty barcode value
   data.record = 5;  // no record: 0, not skipped
   EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(data.On(*canvas), 1, 0, 0), 0);
-  data.values[{1, 5}] = PrintValue::AbortMarker();
-  EXPECT_EQ(PrintEngine::PrintObject(data.On(*canvas), 1, 0, 0), 0);
+  data.values[{1, 5}] = PrintValue::AbortMarker();  // the job must stop
+  EXPECT_EQ(PrintEngine::PrintObject(data.On(*canvas), 1, 0, 0), -1);
   EXPECT_DOUBLE_EQ(state().viewZoom, zoom);
 }
 

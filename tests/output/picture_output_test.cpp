@@ -85,12 +85,15 @@ TEST_F(PictureOutputTest, BoundPathsResolveAgainstTheLabelFolder) {
   state().labelFilePath = dir.File("a.kvz");
   Picture(kPictureField);
   state().printSettings.pageNumbers.markObject = 1;
-  state().printEngine.firstLabelOnPage = true;
   test::SetRecordValues({PrintValue::Of("logo.png")});
   test::RecordedTarget printer(true, false);
-  ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
+  PageMarks marks;
+  LabelContext label = test::Label().On(*printer);
+  label.marks = &marks;
+  label.firstOnPage = true;
+  ASSERT_EQ(PrintEngine::PrintLabel(label), 1);
   ASSERT_EQ(printer->Of("DrawImage").size(), 1u);
-  EXPECT_EQ(state().printEngine.pageFirstMarkText, test::Gbk(dir.File("logo.png")));
+  EXPECT_EQ(marks.first, test::Gbk(dir.File("logo.png")));
 }
 
 TEST_F(PictureOutputTest, MirrorsTurnsAndTheTransparentKey) {

@@ -4,6 +4,7 @@
 
 #include "model/app_services.h"
 #include "output/label_engine.h"
+#include "output/object_content.h"
 #include "render/curve_path.h"
 #include "variable/serial.h"
 #include "output/print_units.h"

@@ -65,7 +65,7 @@ class RecordingJob : public PrintJobDevice, public PrintJobOutput {
   }
   // In onLabel: the value the job handed the label for an object.
   PrintValue Value(int objectIndex) const { return current_ ? current_->Value(objectIndex) : PrintValue{}; }
-  void PrintPageNumbers(int page) override { calls.push_back("numbers " + std::to_string(page)); }
+  void PrintPageNumbers(int page, const PageMarks&) override { calls.push_back("numbers " + std::to_string(page)); }
   int abortHeaderOnPage = 0;  // that page's header meets the abort marker
   bool PrintPageHeader(int page) override { return page != abortHeaderOnPage; }
 

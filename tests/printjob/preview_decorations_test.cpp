@@ -158,6 +158,40 @@ TEST_F(PreviewTest, RecordValuesAreFetchedOnlyForThePageShown) {
   EXPECT_EQ(surface_.Image().height(), 1123);
 }
 
+// The previewed page's production-line mark shows the mark object's values
+// on the page's first and last labels; blank start cells give none.
+TEST_F(PreviewTest, EachPageNumberShowsItsPagesFirstAndLastMark) {
+  PrintSettings& p = state().printSettings;
+  p.pageNumbersOn = 1;
+  p.pageNumbers.startNumber = 1;
+  p.pageNumbers.markOn = true;
+  p.pageNumbers.hideNumber = true;
+  p.pageNumbers.markConnector = "-";
+  p.pageNumbers.markObject = 1;
+  state().labelObjects.At(1)->body.kind = kKindText;
+  state().labelObjects.At(1)->body.text.sourceMode = kTextField;
+  test::FieldSource source([](int, int record, bool) { return "v" + std::to_string(record); });
+  struct Case {
+    int quantity, start, page;
+    const char* numbers;
+  };
+  const Case cases[] = {
+      {6, 1, 1, "v1-v4   "},
+      {6, 1, 2, "v5-v6   "},
+      {5, 1, 2, "v5-v5   "},  // a page of one label
+      {6, 3, 1, "v1-v2   "},  // blank start cells take no mark
+      {6, 3, 2, "v3-v6   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.quantity) + " from " + std::to_string(c.start) + " page " +
+                 std::to_string(c.page));
+    p.quantity = c.quantity;
+    p.startPosition = c.start;
+    ASSERT_GE(Layout(), c.page);
+    EXPECT_NE(FindText(Preview(c.page), c.numbers), nullptr);
+  }
+}
+
 TEST_F(PreviewTest, AnAbortValueStopsThePageBeforeItsDecorations) {
   PrintSettings& p = state().printSettings;
   p.quantity = 4;
@@ -191,9 +225,9 @@ class DecorationTest : public test::StateTest {
     p.pageNumbers.startNumber = 1;
     return p.pageNumbers;
   }
-  std::vector<OutputRecord> NumbersOn(int page) {
+  std::vector<OutputRecord> NumbersOn(int page, const PageMarks& marks = {}) {
     recorder_->Clear();
-    PrintEngine::DrawPageNumbersOnCanvas(*recorder_, page);
+    PrintEngine::DrawPageNumbersOnCanvas(*recorder_, page, marks);
     return recorder_->Of("TextOut");
   }
   QImage image_{800, 1200, QImage::Format_RGB32};
@@ -294,12 +328,9 @@ TEST_F(DecorationTest, TheMarkShowsTheFirstAndLastValues) {
   n.hideNumber = true;
   n.markConnector = "~";
   n.prefixText = "p";
-  PrintEngineState& e = state().printEngine;
-  e.pageFirstMarkText = "A01";
-  e.pageLastMarkText = "A09";
-  EXPECT_EQ(Texts(NumbersOn(1)), std::vector<Text>{"A01~A09   p"});
-  e.pageLastMarkText.clear();  // one label on the page
-  EXPECT_EQ(Texts(NumbersOn(1)), std::vector<Text>{"A01~A01   p"});
+  EXPECT_EQ(Texts(NumbersOn(1, {"A01", "A09"})), std::vector<Text>{"A01~A09   p"});
+  // One label on the page.
+  EXPECT_EQ(Texts(NumbersOn(1, {"A01", ""})), std::vector<Text>{"A01~A01   p"});
 }
 
 // ------------------------------------------------------------ page header
@@ -369,6 +400,17 @@ TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
   // A header object that is gone draws nothing and says so.
   p.pageHeader.objectName = Gbk("Ｔ文字9");
   EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 0);
+
+  // Its abort value stops the job; a record without a value only ends the header.
+  p.pageHeader.objectName = Gbk("Ｔ文字1");
+  {
+    PrintValue value;
+    const test::FieldValueSource values([&](int, int, bool) { return value; });
+    value = PrintValue::AbortMarker();
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), -1);
+    value = PrintValue::NoRecordMarker();
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 0);
+  }
 }
 
 TEST_F(DecorationTest, ObjectHeaderWidthMayBeNegative) {

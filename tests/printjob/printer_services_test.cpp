@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -101,6 +102,23 @@ class PdfDeviceTest : public test::StateTest {
     a.paperHeight = 2970;
     return a;
   }
+  // A4 with two cells a page, one below the other, and a label of one text
+  // bound to a field.
+  static void TwoBoundTextsAPage(int quantity) {
+    test::UseA4Sheet();
+    PrintSettings& p = state().printSettings;
+    p.autoRowsColumns = 0;
+    p.columns = 1;
+    p.rows = 2;
+    p.quantity = quantity;
+    LabelObject text;
+    text.body.kind = kKindText;
+    text.body.text.sourceMode = kTextField;
+    text.body.text.link.sourceName = "src";
+    text.body.text.charHeight = 400;
+    *text.body.points.At(2) = {3000, 600};
+    state().labelObjects.Append(text);
+  }
 };
 
 TEST_F(PdfDeviceTest, PagesFollowThePrinterComponentRules) {
@@ -162,20 +180,9 @@ TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    test::UseA4Sheet();
+    TwoBoundTextsAPage(5);
     PrintSettings& p = state().printSettings;
-    p.autoRowsColumns = 0;
-    p.columns = 1;
-    p.rows = 2;
-    p.quantity = 5;
     p.pageNumbersOn = c.pageNumbers;
-    LabelObject text;
-    text.body.kind = kKindText;
-    text.body.text.sourceMode = kTextField;
-    text.body.text.link.sourceName = "src";
-    text.body.text.charHeight = 400;
-    *text.body.points.At(2) = {3000, 600};
-    state().labelObjects.Append(text);
     AbortingSource source(c.abortAt);
     const std::string path = dir_.File("job.pdf");
     QtPrintJobDevice device(kPdfFilePrinterName, path);
@@ -210,6 +217,40 @@ TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".part")));
     std::remove(path.c_str());
     TearDown();
+  }
+}
+
+// Each printed page's number shows the production-line mark of its own
+// labels: the bound text of its first and last label.
+TEST_F(PdfDeviceTest, EachPrintedPageCarriesTheMarkOfItsOwnLabels) {
+  TwoBoundTextsAPage(5);
+  PageNumberSettings& n = state().printSettings.pageNumbers;
+  state().printSettings.pageNumbersOn = 1;
+  n.startNumber = 1;
+  n.prefixText = "P";
+  n.markOn = true;
+  n.markConnector = "~";
+  n.markObject = 1;
+  AbortingSource source(0);
+  const std::string path = dir_.File("marks.pdf");
+  QtPrintJobDevice device(kPdfFilePrinterName, path);
+  LabelOutput output(device);
+  PrintJob_Hooks().device = &device;
+  PrintJob_Hooks().output = &output;
+  PrintEngine::SetParamsFromSettings(5);
+  int total = 0;
+  ASSERT_EQ(PrintEngine::ComputeLayout(total), 3);
+  EXPECT_EQ(PrintEngine::Run(nullptr, false), PrintJobOutcome::kCompleted);
+  PrintJob_Hooks().device = nullptr;
+  PrintJob_Hooks().output = nullptr;
+  const char* expected[] = {"R1~R2 P1", "R3~R4 P2", "R5~R5 P3"};
+  for (int page = 1; page <= 3; ++page) {
+    QProcess words;
+    words.start(QStringLiteral("pdftotext"), {"-f", QString::number(page), "-l", QString::number(page),
+                                              QString::fromStdString(path), QStringLiteral("-")});
+    ASSERT_TRUE(words.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(words.readAllStandardOutput()).simplified().contains(expected[page - 1]))
+        << "page " << page;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "barcode/render/picture_convert.h"
 #include "barcode/render/two_d_draw.h"
 #include "barcode/render/two_d_layout.h"
+#include "barcode/render/two_d_symbol.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
@@ -19,7 +20,6 @@
 #include "platform/text.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 
@@ -89,8 +89,7 @@ std::optional<std::vector<std::string>> CurrentRows(const Barcode2DSettings& sto
   if (copy.addCharacters) copy.data = copy.prefix + copy.data + copy.suffix;
   if (!Barcode2DCache_DataChanged(copy) && stored.moduleRows.Count() > 0) return Rows(stored.moduleRows);
   List<Text> rows;
-  BarcodeRenderer encoder;
-  if (!encoder.Encode2D(copy, copy.data, rows) || rows.Count() == 0) return std::nullopt;
+  if (!Barcode2D_EncodeRows(copy, copy.data, rows) || rows.Count() == 0) return std::nullopt;
   return Rows(rows);
 }
 

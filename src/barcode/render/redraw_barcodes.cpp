@@ -2,6 +2,7 @@
 
 #include "barcode/render/barcode_engine.h"
 #include "barcode/render/two_d_draw.h"
+#include "barcode/render/two_d_symbol.h"
 
 namespace kv {
 
@@ -16,6 +17,10 @@ void EngineBarcodeRenderer::DrawLinear(gdi::Canvas& canvas, const BarcodeSetting
   engine.Draw(box[0], box[1], box[2], box[3], bc.options.ratio, bc.options.checkDigit, bc.options.narrowModule,
               bc.options.startStop, bc.textAlignment, bc.bearerBar, bc.options.sizeOptions, bc.gs1Layout,
               bc.hideAiBrackets, bc.options.code128PreferA);
+}
+
+int EngineBarcodeRenderer::Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows) {
+  return Barcode2D_EncodeRows(copy, data, rows);
 }
 
 void EngineBarcodeRenderer::Draw2D(gdi::Canvas& canvas, const Barcode2DSettings& bc, const List<Text>& rows,

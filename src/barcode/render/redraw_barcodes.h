@@ -1,6 +1,6 @@
 // The barcode drawing the design-canvas redraw and the template previews
-// call: linear barcodes through the barcode service, two-dimensional module
-// rows through their drawers.
+// call: linear barcodes through the barcode service, two-dimensional symbols
+// encoded by Barcode2D_EncodeRows and drawn by their module drawers.
 #pragma once
 
 #include "render/label_redraw.h"
@@ -10,6 +10,7 @@ namespace kv {
 class EngineBarcodeRenderer : public BarcodeRenderer {
  public:
   void DrawLinear(gdi::Canvas& canvas, const BarcodeSettings& copy, const std::array<float, 4>& box) override;
+  int Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows) override;
   void Draw2D(gdi::Canvas& canvas, const Barcode2DSettings& copy, const List<Text>& rows,
               const std::array<float, 4>& box) override;
   void DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box) override;
