@@ -7,8 +7,8 @@
 #include <string>
 
 #include "barcode/encode/linear_encode.h"
+#include "barcode/render/two_d_symbol.h"
 #include "model/global_state.h"
-#include "render/label_redraw.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
@@ -66,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
   const kv::Text text = in.ConsumeRemainingBytesAsString();
-  kv::BarcodeRenderer renderer;
   kv::List<kv::Text> rows;
-  renderer.Encode2D(s, text, rows);
+  kv::Barcode2D_EncodeRows(s, text, rows);
   return 0;
 }
