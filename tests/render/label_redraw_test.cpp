@@ -366,6 +366,21 @@ TEST_F(RedrawTest, FailedEncodingShowsTheFailureFrameNotTheOldSymbol) {
   EXPECT_EQ(barcodes_.encodes, 3);
 }
 
+// Without a barcode service installed the redraw leaves the symbols out: no
+// failure frame, the stored rows and box as they were, the data marks kept.
+TEST_F(RedrawTest, WithoutABarcodeRendererSymbolsAreLeftOut) {
+  Redraw_SetBarcodeRenderer(nullptr);
+  LabelObject& o = AddQr("ABCD");
+  o.body.barcode2D.dataKind = kBarcodeField;
+  o.body.barcode2D.link.fieldName = "code";
+  const std::vector<Text> rows = o.body.barcode2D.moduleRows.Items();
+  LabelEditor::Redraw();
+  EXPECT_EQ(o.body.barcode2D.moduleRows.Items(), rows);
+  EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 101);
+  ASSERT_EQ(rec_.Of("TextOut").size(), 1u);
+  EXPECT_EQ(rec_.Of("TextOut")[0].text, "code");
+}
+
 TEST_F(RedrawTest, BoundBarcodesGetTheirMarks) {
   LabelObject& o = AddQr("X");
   o.body.barcode2D.dataKind = kBarcodeField;
