@@ -465,10 +465,9 @@ void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
     art.Clear(ts.backColour);
   }
   TextRotation_Origin(0, 0, T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), Mul32(ts.rotation, 10));
-  const Bytes composed = Canvas_DrawSpacedText(art, art.PictureBmp(), ts.font, s, ts.textColour, ts.charWidth,
-                                               ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
-  const QImage image = gdi::Image_Decode(composed);
-  if (!image.isNull()) work.DrawImage(image, T(b[0]), T(b[1]));
+  Canvas_DrawSpacedTextOn(art, ts.font, s, ts.textColour, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails,
+                          ts.remainder);
+  work.DrawImage(art.Image(), T(b[0]), T(b[1]));
 
   const bool framed = c.preview ? (ts.sourceMode == kTextField || ts.sourceMode == kTextPrintInput)
                                 : ts.sourceMode != kTextFixed;

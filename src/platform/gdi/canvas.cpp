@@ -235,6 +235,7 @@ void Canvas::ApplyBrush() {
   // the text back colour (transparent when that is none).
   static constexpr int kHatchOfStyle[6] = {kHsBDiagonal, kHsCross, kHsDiagCross, kHsFDiagonal, kHsHorizontal,
                                            kHsVertical};
+  fillBrush_.reset();
   if (brushStyle_ == 0) {
     dc_.SelectBrush(Brush_Null());
   } else if (brushStyle_ >= 2 && brushStyle_ <= 7) {
@@ -242,7 +243,8 @@ void Canvas::ApplyBrush() {
   } else if (brushStyle_ >= 10 && Hatch_HasPattern(brushStyle_)) {
     dc_.SelectBrush(Brush_Hatch(brushStyle_, fillColour_));
   } else {
-    dc_.SelectBrush(Brush_Solid(fillColour_));
+    fillBrush_ = Brush_Solid(fillColour_);
+    dc_.SelectBrush(fillBrush_);
   }
 }
 
@@ -304,7 +306,8 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2) {
   dc_.SetRecorder(nullptr);
   if (clip) dc_.SelectClipRect(dc_.DeviceRect(*clip));
   dc_.SetMapping(1.0, 1.0);
-  dc_.FillRect(d, Brush_Solid(fillColour_));
+  if (!fillBrush_) fillBrush_ = Brush_Solid(fillColour_);
+  dc_.FillRect(d, fillBrush_);
   dc_.RestoreMapping(mapping);
   if (clip) dc_.SelectClipRect(clip);
   dc_.SetRecorder(recorder_);

@@ -112,6 +112,7 @@ class Canvas {
   DeviceContext dc_;
   DcRecorder* recorder_ = nullptr;
   Bitmap bitmap_;
+  Brush fillBrush_;  // solid in the fill colour, for FillRect; made when first needed
   int unit_ = kUnitPixel;
   int penStyle_ = 1;
   int mixMode_ = 12;

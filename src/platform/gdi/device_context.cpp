@@ -75,6 +75,9 @@ DeviceContext::DeviceContext() {
 void DeviceContext::Record(const char* op, std::vector<std::int64_t> args, std::string text) const {
   if (recorder_) recorder_->Add(DcRecord{op, std::move(args), std::move(text)});
 }
+void DeviceContext::Record(const char* op, std::initializer_list<std::int64_t> args) const {
+  if (recorder_) recorder_->Add(DcRecord{op, std::vector<std::int64_t>(args), {}});
+}
 
 Bitmap DeviceContext::SelectBitmap(const Bitmap& bitmap) {
   if (!bitmap || bitmap->deleted) return nullptr;
@@ -213,6 +216,60 @@ struct Painter {
     p.setClipRegion(clip);
     if (rop2 != kR2CopyPen && rop2 != kR2Black && rop2 != kR2White) p.setCompositionMode(Rop2Mode(rop2));
     active = true;
+  }
+};
+
+QPen WideLinePen(const QColor& colour, int width) {
+  return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// The pixels a short wide line covers, relative to its first end, as runs
+// along rows. The painter's aliased rasteriser places a line drawn between
+// whole pixels the same way wherever it lies, so one drawing of the shape
+// serves every place it is drawn at; held per thread, bounded.
+struct WideLineStamp {
+  struct Span {
+    int y, x0, x1;  // inclusive
+  };
+  std::vector<Span> spans;
+
+  static constexpr int kMaxReach = 256, kMaxWidth = 32, kMaxPlace = 1 << 14;
+  static bool Fits(Point a, Point b, int width) {
+    const auto near = [](int v) { return v > -kMaxPlace && v < kMaxPlace; };
+    return width <= kMaxWidth && std::abs(b.x - a.x) <= kMaxReach && std::abs(b.y - a.y) <= kMaxReach &&
+           near(a.x) && near(a.y) && near(b.x) && near(b.y);
+  }
+  static const WideLineStamp& Of(int dx, int dy, int width) {
+    thread_local std::unordered_map<std::uint64_t, WideLineStamp> stamps;
+    const std::uint64_t key = (std::uint64_t(std::uint16_t(dx)) << 32) | (std::uint64_t(std::uint16_t(dy)) << 16) |
+                              std::uint64_t(width);
+    if (auto it = stamps.find(key); it != stamps.end()) return it->second;
+    if (stamps.size() >= 1024) stamps.clear();
+    // Drawn on a transparent picture with room for the pen's round ends.
+    const int margin = width + 2;
+    const int left = std::min(0, dx), top = std::min(0, dy);
+    QImage picture(std::abs(dx) + 2 * margin + 1, std::abs(dy) + 2 * margin + 1, QImage::Format_ARGB32);
+    picture.fill(0);
+    {
+      QPainter p(&picture);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.setPen(WideLinePen(QColor(0, 0, 0), width));
+      const int ox = margin - left, oy = margin - top;
+      p.drawLine(ox, oy, ox + dx, oy + dy);
+    }
+    WideLineStamp stamp;
+    for (int y = 0; y < picture.height(); ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+      for (int x = 0; x < picture.width(); ++x) {
+        if (qAlpha(row[x]) == 0) continue;
+        int end = x;
+        while (end + 1 < picture.width() && qAlpha(row[end + 1]) != 0) ++end;
+        stamp.spans.push_back({y + top - margin, x + left - margin, end + left - margin});
+        x = end;
+      }
+    }
+    return stamps.emplace(key, std::move(stamp)).first->second;
   }
 };
 
@@ -379,25 +436,37 @@ void DeviceContext::PlotLine(Point a, Point b) {
   const std::int64_t left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
   if (minor == 0 && copyPen && !region_) {
     // A level or upright line (every guide and mark line): the fixed
-    // coordinate is checked once, and the steps, all inside the clip, follow
-    // the dash pattern cell by cell.
+    // coordinate is checked once, and the steps, all inside the clip, are set
+    // run by run of the dash pattern (a solid pen is one run) from one
+    // pointer: a pixel along a row, a row down a column.
     const std::int64_t fixed = xMajor ? a.y : a.x;
     if (fixed < (xMajor ? top : left) || fixed > (xMajor ? bottom : right)) return;
-    bool on[32] = {true};
-    int cycle = 1;
-    if (pattern) {
-      cycle = 0;
-      for (std::size_t part = 0; part < pattern->size(); ++part)
-        for (int n = 0; n < (*pattern)[part]; ++n) on[cycle++] = part % 2 == 0;
-    }
-    int phase = int(first % cycle);
-    for (std::int64_t k = first; k <= last; ++k) {
-      if (on[phase]) {
-        const std::int64_t at = from + dir * k;
-        const std::int64_t px = xMajor ? at : fixed, py = xMajor ? fixed : at;
-        reinterpret_cast<QRgb*>(bits + qsizetype(py) * rowBytes)[px] = penRgb;
+    static const std::vector<int> kSolid{1 << 30};
+    const std::vector<int>& runs = pattern ? *pattern : kSolid;
+    int cycle = 0;
+    for (int n : runs) cycle += n;
+    std::size_t run = 0;
+    int into = pattern ? int(first % cycle) : 0;
+    while (into >= runs[run]) into -= runs[run++];
+    const std::int64_t at = from + dir * first;
+    QRgb* const start =
+        reinterpret_cast<QRgb*>(bits + qsizetype(xMajor ? fixed : at) * rowBytes) + (xMajor ? at : fixed);
+    const qsizetype step = xMajor ? dir : dir * qsizetype(rowBytes / qsizetype(sizeof(QRgb)));
+    const std::int64_t count = last - first + 1;
+    std::int64_t done = 0;
+    while (done < count) {
+      const std::int64_t n = std::min<std::int64_t>(runs[run] - into, count - done);
+      if (run % 2 == 0) {
+        if (step == 1) {
+          std::fill(start + done, start + done + n, penRgb);
+        } else {
+          qsizetype index = qsizetype(done) * step;
+          for (std::int64_t i = 0; i < n; ++i, index += step) start[index] = penRgb;
+        }
       }
-      if (++phase == cycle) phase = 0;
+      done += n;
+      into = 0;
+      if (++run == runs.size()) run = 0;
     }
     return;
   }
@@ -445,11 +514,29 @@ void DeviceContext::LineTo(Point p) {
     PlotLine(a, b);
     return;
   }
+  const bool replaces = rop2_ == kR2CopyPen || rop2_ == kR2Black || rop2_ == kR2White;
+  if (replaces && !region_ && WideLineStamp::Fits(a, b, width)) {
+    // A short wide line (the marks' crosses, drawn by the thousand): the
+    // pixels the painter below sets, found once per shape and set directly.
+    const WideLineStamp& stamp = WideLineStamp::Of(b.x - a.x, b.y - a.y, width);
+    const QRect clip = DeviceClip();
+    if (clip.isEmpty()) return;
+    const QRgb colour = 0xFF000000u | Colour_ToRgb(MixColour(rop2_, pen_->colour));
+    uchar* const bits = bitmap_->image.bits();
+    const qsizetype rowBytes = bitmap_->image.bytesPerLine();
+    for (const WideLineStamp::Span& span : stamp.spans) {
+      const int y = a.y + span.y;
+      if (y < clip.top() || y > clip.bottom()) continue;
+      const int from = std::max(a.x + span.x0, clip.left()), to = std::min(a.x + span.x1, clip.right());
+      if (from > to) continue;
+      QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
+      std::fill(row + from, row + to + 1, colour);
+    }
+    return;
+  }
   Painter painter(bitmap_->image, DeviceRegion(), rop2_);
   if (!painter.active) return;
-  QPen qpen(QColor(Colour_ToRgb(MixColour(rop2_, pen_->colour))), width, Qt::SolidLine, Qt::RoundCap,
-            Qt::RoundJoin);
-  painter.p.setPen(qpen);
+  painter.p.setPen(WideLinePen(QColor(Colour_ToRgb(MixColour(rop2_, pen_->colour))), width));
   painter.p.drawLine(a.x, a.y, b.x, b.y);
 }
 
@@ -572,32 +659,41 @@ void DeviceContext::Pie(const Rect& box, Point start, Point end) {
   DrawShape(kShapePie, box, start, end, nullptr);
 }
 void DeviceContext::Polygon(const std::vector<Point>& points) {
-  std::vector<std::int64_t> args;
-  for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
-  Record("Polygon", std::move(args));
+  if (recorder_) {
+    std::vector<std::int64_t> args;
+    for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
+    Record("Polygon", std::move(args));
+  }
   if (points.size() >= 2) DrawShape(kShapePolygon, {}, {}, {}, &points);
 }
 void DeviceContext::Polyline(const std::vector<Point>& points) {
-  std::vector<std::int64_t> args;
-  for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
-  Record("Polyline", std::move(args));
+  if (recorder_) {
+    std::vector<std::int64_t> args;
+    for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
+    Record("Polyline", std::move(args));
+  }
   if (points.size() >= 2) DrawShape(kShapePolyline, {}, {}, {}, &points);
 }
 
 // ---------------------------------------------------------------- text
 
 Size DeviceContext::GetTextExtent(const std::string& text) const {
-  const QString s = QString::fromStdString(Text_GbkToUtf8(text));
-  const QFontMetrics fm(font_->qfont);
   const int extraPx = int(std::lround(charExtra_ * std::fabs(sx_)));
-  int width = 0;
-  if (extraPx == 0) {
-    width = fm.horizontalAdvance(s);
+  int width = 0, height = 0;
+  if (extraPx == 0 && font_->measures) {
+    width = font_->measures->Width(font_->qfont, text);
+    height = font_->measures->Height(font_->qfont);
   } else {
-    for (const QChar ch : s) width += fm.horizontalAdvance(ch) + extraPx;
+    const QString s = QString::fromStdString(Text_GbkToUtf8(text));
+    const QFontMetrics fm(font_->qfont);
+    if (extraPx == 0) {
+      width = fm.horizontalAdvance(s);
+    } else {
+      for (const QChar ch : s) width += fm.horizontalAdvance(ch) + extraPx;
+    }
+    height = fm.height();
   }
-  return Size{std::int32_t(std::lround(width / std::fabs(sx_))),
-              std::int32_t(std::lround(fm.height() / std::fabs(sy_)))};
+  return Size{std::int32_t(std::lround(width / std::fabs(sx_))), std::int32_t(std::lround(height / std::fabs(sy_)))};
 }
 
 TextMetrics DeviceContext::GetTextMetrics() const {
@@ -615,9 +711,11 @@ TextMetrics DeviceContext::GetTextMetrics() const {
 }
 
 void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) {
-  std::vector<std::int64_t> args{p.x, p.y};
-  if (clip) args.insert(args.end(), {clip->left, clip->top, clip->right, clip->bottom});
-  Record("TextOut", std::move(args), text);
+  if (recorder_) {
+    std::vector<std::int64_t> args{p.x, p.y};
+    if (clip) args.insert(args.end(), {clip->left, clip->top, clip->right, clip->bottom});
+    Record("TextOut", std::move(args), text);
+  }
   if (!HasPixels() || text.empty()) return;
   QRegion area = DeviceRegion();
   if (clip) {
@@ -811,12 +909,14 @@ void DeviceContext::TransparentBlt(Point dest, Size size, const DeviceContext& s
 
 void DeviceContext::GradientFill(const std::vector<TriVertex>& vertices, const std::vector<GradientRect>& rects,
                                  int mode) {
-  std::vector<std::int64_t> args{std::int64_t(vertices.size())};
-  for (const TriVertex& v : vertices) args.insert(args.end(), {v.x, v.y, v.red, v.green, v.blue, v.alpha});
-  args.push_back(std::int64_t(rects.size()));
-  for (const GradientRect& r : rects) args.insert(args.end(), {r.upperLeft, r.lowerRight});
-  args.push_back(mode);
-  Record("GradientFill", std::move(args));
+  if (recorder_) {
+    std::vector<std::int64_t> args{std::int64_t(vertices.size())};
+    for (const TriVertex& v : vertices) args.insert(args.end(), {v.x, v.y, v.red, v.green, v.blue, v.alpha});
+    args.push_back(std::int64_t(rects.size()));
+    for (const GradientRect& r : rects) args.insert(args.end(), {r.upperLeft, r.lowerRight});
+    args.push_back(mode);
+    Record("GradientFill", std::move(args));
+  }
   if (!HasPixels()) return;
   const QRect clip = DeviceClip();
   for (const GradientRect& gr : rects) {
