@@ -323,7 +323,9 @@ void DeviceContext::FillDeviceRect(const QRect& rect, const BrushObject& brush) 
 bool DeviceContext::FillPixels(const QRect& rect, QRgb colour) {
   QImage& image = bitmap_->image;
   if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return false;
-  if (rect.isEmpty()) return true;
+  // Nothing outside the clip (the region's parts are cut below).
+  const QRect area = region_ ? rect : (DeviceClip() & rect);
+  if (area.isEmpty()) return true;
   colour |= 0xFF000000u;
   uchar* const bits = image.bits();
   const qsizetype rowBytes = image.bytesPerLine();
@@ -334,7 +336,7 @@ bool DeviceContext::FillPixels(const QRect& rect, QRgb colour) {
     }
   };
   if (!region_) {
-    fill(DeviceClip() & rect);
+    fill(area);
     return true;
   }
   for (const QRect& part : DeviceRegion() & rect) fill(part);
@@ -437,37 +439,40 @@ void DeviceContext::PlotLine(Point a, Point b) {
   if (minor == 0 && copyPen && !region_) {
     // A level or upright line (every guide and mark line): the fixed
     // coordinate is checked once, and the steps, all inside the clip, are set
-    // run by run of the dash pattern (a solid pen is one run) from one
-    // pointer: a pixel along a row, a row down a column.
+    // from one pointer (a pixel along a row, a row down a column).
     const std::int64_t fixed = xMajor ? a.y : a.x;
     if (fixed < (xMajor ? top : left) || fixed > (xMajor ? bottom : right)) return;
-    static const std::vector<int> kSolid{1 << 30};
-    const std::vector<int>& runs = pattern ? *pattern : kSolid;
-    int cycle = 0;
-    for (int n : runs) cycle += n;
-    std::size_t run = 0;
-    int into = pattern ? int(first % cycle) : 0;
-    while (into >= runs[run]) into -= runs[run++];
     const std::int64_t at = from + dir * first;
     QRgb* const start =
         reinterpret_cast<QRgb*>(bits + qsizetype(xMajor ? fixed : at) * rowBytes) + (xMajor ? at : fixed);
     const qsizetype step = xMajor ? dir : dir * qsizetype(rowBytes / qsizetype(sizeof(QRgb)));
     const std::int64_t count = last - first + 1;
-    std::int64_t done = 0;
-    while (done < count) {
-      const std::int64_t n = std::min<std::int64_t>(runs[run] - into, count - done);
-      if (run % 2 == 0) {
-        if (step == 1) {
-          std::fill(start + done, start + done + n, penRgb);
-        } else {
-          qsizetype index = qsizetype(done) * step;
-          for (std::int64_t i = 0; i < n; ++i, index += step) start[index] = penRgb;
-        }
+    if (!pattern) {
+      if (step == 1) {
+        std::fill(start, start + count, penRgb);
+      } else {
+        for (std::int64_t i = 0; i < count; ++i) start[i * step] = penRgb;
       }
-      done += n;
-      into = 0;
-      if (++run == runs.size()) run = 0;
+      return;
     }
+    // The pattern's cells (at most 24) and the places of the inked ones.
+    bool on[32] = {};
+    int inked[32], inkedCount = 0, cycle = 0;
+    for (std::size_t part = 0; part < pattern->size(); ++part)
+      for (int n = 0; n < (*pattern)[part]; ++n, ++cycle) {
+        on[cycle] = part % 2 == 0;
+        if (on[cycle]) inked[inkedCount++] = cycle;
+      }
+    // Cell by cell up to the first whole cycle, whole cycles by their inked
+    // places, then cell by cell to the end.
+    const int phase = int(first % cycle);
+    std::int64_t i = 0;
+    for (; i < count && (phase + i) % cycle != 0; ++i)
+      if (on[(phase + i) % cycle]) start[i * step] = penRgb;
+    for (; i + cycle <= count; i += cycle)
+      for (int k = 0; k < inkedCount; ++k) start[(i + inked[k]) * step] = penRgb;
+    for (std::int64_t j = 0; i < count; ++i, ++j)
+      if (on[j]) start[i * step] = penRgb;
     return;
   }
   int segment = 0, inSegment = 0;
