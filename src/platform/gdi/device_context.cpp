@@ -819,7 +819,8 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
     reader.bitmap = source->bitmap_.get();
     const QRect area = QRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(sw), std::abs(sh)) &
                        QRect(0, 0, source->bitmap_->Width(), source->bitmap_->Height());
-    reader.copy = source->bitmap_->image.copy(area);
+    // Only what lies on the source (a null rectangle would copy all of it).
+    if (!area.isEmpty()) reader.copy = source->bitmap_->image.copy(area);
     reader.ox = area.x();
     reader.oy = area.y();
   }
@@ -827,7 +828,7 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
   const Colour pattern = (brush_ && brush_->style == kBsSolid) ? brush_->colour : 0xFFFFFF;
   const int nw = std::abs(dw), nh = std::abs(dh);
   const bool plainCopy = rop == kSrcCopy && sw != 0 && reader.bitmap && reader.bitmap->bitCount > 8 &&
-                         reader.copy.format() == QImage::Format_RGB32;
+                         (reader.copy.isNull() || reader.copy.format() == QImage::Format_RGB32);
   for (int j = 0; j < nh; ++j) {
     const int y = dh > 0 ? d0.y + j : d0.y - 1 - j;
     if (y < clip.top() || y > clip.bottom()) continue;
@@ -896,7 +897,7 @@ void DeviceContext::TransparentBlt(Point dest, Size size, const DeviceContext& s
   SourceReader reader;
   reader.bitmap = source.bitmap_.get();
   const QRect area = QRect(sx0, sy0, sw, sh) & QRect(0, 0, source.bitmap_->Width(), source.bitmap_->Height());
-  reader.copy = source.bitmap_->image.copy(area);
+  if (!area.isEmpty()) reader.copy = source.bitmap_->image.copy(area);
   reader.ox = area.x();
   reader.oy = area.y();
   const QRect clip = DeviceClip() & dr;

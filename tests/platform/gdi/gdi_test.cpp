@@ -343,6 +343,14 @@ TEST(GdiBlit, CopyReachingPastEitherBitmap) {
   to.dc.BitBlt({-2, 0}, {6, 1}, &from.dc, {0, 0}, kSrcCopy);
   const Colour shifted[6] = {3, 4, 0, 0, 3, 4};
   for (int x = 0; x < 6; ++x) EXPECT_EQ(to.At(x, 0), shifted[x]) << x;
+  // A source wholly beside or above the source bitmap reads black, copied
+  // or stretched.
+  for (const Point src : {Point{4, 0}, Point{-6, 0}, Point{0, -1}, Point{0, 1}}) {
+    Fixture onto(6, 1, 0x00FF00);
+    onto.dc.BitBlt({0, 0}, {3, 1}, &from.dc, src, kSrcCopy);
+    onto.dc.StretchBlt({3, 0}, {3, 1}, &from.dc, src, {2, 1}, kSrcCopy);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(onto.At(x, 0), 0u) << src.x << "," << src.y << " at " << x;
+  }
 }
 
 TEST(GdiBlit, StretchMirrorsWithNegativeWidth) {
