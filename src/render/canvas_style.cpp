@@ -149,17 +149,13 @@ void TextRotation_Origin(std::int32_t x1, std::int32_t y1, std::int32_t x2, std:
 
 SpacedTextOrigin SpacedText_Origin() { return g_spacedTextOrigin; }
 
-Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const FontSpec& fontSpec, const Text& text,
-                            Colour textColour, std::int32_t fontWidth, std::int32_t fontHeight,
-                            std::int32_t charSpacing, const FontDetails& details, std::int32_t fitSpacing,
-                            gdi::DcRecorder* recorder) {
-  gdi::Bitmap bitmap = gdi::Bitmap_Create(canvas.PixelWidth(), canvas.PixelHeight(), 24, {}, 0xFFFFFF);
-  if (!bitmap) return {};
-  gdi::DeviceContext dc;
-  dc.SelectBitmap(bitmap);
-  const QImage picture = gdi::Image_Decode(background);
-  if (gdi::Brush brush = gdi::Brush_Pattern(picture))
-    dc.FillRect({0, 0, bitmap->Width(), bitmap->Height()}, brush);
+namespace {
+
+// The spaced text drawn by a device context that has its bitmap selected:
+// each character at the running origin, in hundredths of a millimetre.
+void DrawSpacedRun(gdi::DeviceContext& dc, const FontSpec& fontSpec, const Text& text, Colour textColour,
+                   std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
+                   const FontDetails& details, std::int32_t fitSpacing, gdi::DcRecorder* recorder) {
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   dc.SetTextColor(textColour);
@@ -180,7 +176,32 @@ Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const 
       default: y = Trunc32(y + a); break;
     }
   });
+}
+
+}  // namespace
+
+Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const FontSpec& fontSpec, const Text& text,
+                            Colour textColour, std::int32_t fontWidth, std::int32_t fontHeight,
+                            std::int32_t charSpacing, const FontDetails& details, std::int32_t fitSpacing,
+                            gdi::DcRecorder* recorder) {
+  gdi::Bitmap bitmap = gdi::Bitmap_Create(canvas.PixelWidth(), canvas.PixelHeight(), 24, {}, 0xFFFFFF);
+  if (!bitmap) return {};
+  gdi::DeviceContext dc;
+  dc.SelectBitmap(bitmap);
+  const QImage picture = gdi::Image_Decode(background);
+  if (gdi::Brush brush = gdi::Brush_Pattern(picture))
+    dc.FillRect({0, 0, bitmap->Width(), bitmap->Height()}, brush);
+  DrawSpacedRun(dc, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, recorder);
   return gdi::Image_ToBmp24(bitmap->image);
+}
+
+void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, const FontSpec& fontSpec, const Text& text, Colour textColour,
+                             std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
+                             const FontDetails& details, std::int32_t fitSpacing, gdi::DcRecorder* recorder) {
+  // A context of its own, so the canvas keeps its unit, font and colours.
+  gdi::DeviceContext dc;
+  if (!dc.SelectBitmap(canvas.Dc().CurrentBitmap())) return;
+  DrawSpacedRun(dc, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, recorder);
 }
 
 float Barcode2D_HexHeight(float hexWidth) { return float(hexWidth / std::sqrt(3.0f) * 2.0f); }

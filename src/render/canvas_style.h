@@ -74,6 +74,13 @@ Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const 
                             Colour textColour, std::int32_t fontWidth, std::int32_t fontHeight,
                             std::int32_t charSpacing, const FontDetails& details, std::int32_t fitSpacing,
                             gdi::DcRecorder* recorder = nullptr);
+// The same text drawn straight onto the canvas's own pixels: the result
+// Canvas_DrawSpacedText gives for the canvas's picture, without the picture
+// bytes in and out.
+void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, const FontSpec& fontSpec, const Text& text, Colour textColour,
+                             std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
+                             const FontDetails& details, std::int32_t fitSpacing,
+                             gdi::DcRecorder* recorder = nullptr);
 
 // The hexagon height of a hexagon width: width / sqrt(3) x 2.
 float Barcode2D_HexHeight(float hexWidth);

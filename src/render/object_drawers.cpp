@@ -458,17 +458,24 @@ void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
 
   const std::array<int, 2> size =
       ClampCompose(Units_Convert(T(double(b[2]) - b[0]), 1), Units_Convert(T(double(b[3]) - b[1]), 2));
-  art.Resize(size[0], size[1]);
-  if (ts.backColour == kNoColour) {
-    art.CopyFrom(work, Px(work, b[0]), Px(work, b[1]), size[0], size[1], 0, 0);
-  } else {
-    art.Clear(ts.backColour);
-  }
+  // The text is composed on the art canvas and copied back to its box's
+  // corner (within a pixel of rounding); a box wholly off the picture
+  // changes none of its pixels and is not composed.
+  const int left = Px(work, b[0]), top = Px(work, b[1]);
+  const bool shown = std::int64_t(left) < work.PixelWidth() + 2 && std::int64_t(top) < work.PixelHeight() + 2 &&
+                     std::int64_t(left) + size[0] + 2 > 0 && std::int64_t(top) + size[1] + 2 > 0;
   TextRotation_Origin(0, 0, T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), Mul32(ts.rotation, 10));
-  const Bytes composed = Canvas_DrawSpacedText(art, art.PictureBmp(), ts.font, s, ts.textColour, ts.charWidth,
-                                               ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
-  const QImage image = gdi::Image_Decode(composed);
-  if (!image.isNull()) work.DrawImage(image, T(b[0]), T(b[1]));
+  if (shown) {
+    art.Resize(size[0], size[1]);
+    if (ts.backColour == kNoColour) {
+      art.CopyFrom(work, left, top, size[0], size[1], 0, 0);
+    } else {
+      art.Clear(ts.backColour);
+    }
+    Canvas_DrawSpacedTextOn(art, ts.font, s, ts.textColour, ts.charWidth, ts.charHeight, ts.spacing,
+                            ts.fontDetails, ts.remainder);
+    work.DrawImage(art.Image(), T(b[0]), T(b[1]));
+  }
 
   const bool framed = c.preview ? (ts.sourceMode == kTextField || ts.sourceMode == kTextPrintInput)
                                 : ts.sourceMode != kTextFixed;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/saturate.h"
 #include "render/canvas_style.h"
@@ -14,6 +15,38 @@ constexpr double kCellThreshold = 0.0000001;
 
 std::int32_t T(float v) { return Saturate32(v); }
 
+// The value of an item: the plain signed integers the encoders write are
+// read directly (exactly what strtod gives for them), anything else through
+// strtod.
+double ItemValue(std::string_view item) {
+  std::size_t i = item.empty() || (item[0] != '-' && item[0] != '+') ? 0 : 1;
+  if (i < item.size() && item.size() - i <= 9) {
+    std::int32_t v = 0;
+    std::size_t j = i;
+    for (; j < item.size() && item[j] >= '0' && item[j] <= '9'; ++j) v = v * 10 + (item[j] - '0');
+    if (j == item.size()) return item[0] == '-' ? -double(v) : double(v);
+  }
+  const std::string copy(item);
+  char* end = nullptr;
+  const double v = std::strtod(copy.c_str(), &end);
+  if (end == copy.c_str() || !std::isfinite(v)) return 0;
+  return v;
+}
+
+// Calls f with each item of a row (none for "") without copying them.
+template <typename F>
+void EachItem(const std::string& row, F f) {
+  if (row.empty()) return;
+  const std::string_view all(row);
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = all.find(',', from);
+    f(all.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+}
+
 }  // namespace
 
 float TwoD_ClampModule(float moduleMil) {
@@ -21,13 +54,7 @@ float TwoD_ClampModule(float moduleMil) {
   return moduleMil > kMaxModuleMil ? kMaxModuleMil : moduleMil;
 }
 
-double TwoD_ItemValue(const std::string& item) {
-  const char* begin = item.c_str();
-  char* end = nullptr;
-  const double v = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(v)) return 0;
-  return v;
-}
+double TwoD_ItemValue(const std::string& item) { return ItemValue(item); }
 
 std::vector<std::string> TwoD_RowItems(const std::string& row) {
   std::vector<std::string> items;
@@ -54,8 +81,8 @@ std::vector<IntRect> TwoD_RunRects(const std::vector<std::string>& rows, float m
       case 270: cursor = bottom; break;
       default: cursor = left; break;
     }
-    for (const std::string& item : TwoD_RowItems(rows[i])) {
-      const double n = TwoD_ItemValue(item);
+    EachItem(rows[i], [&](std::string_view item) {
+      const double n = ItemValue(item);
       const float s = float(std::fabs(n)) * m;
       const bool dark = n > kCellThreshold;
       float next = 0;
@@ -88,7 +115,7 @@ std::vector<IntRect> TwoD_RunRects(const std::vector<std::string>& rows, float m
       }
       if (dark) out.push_back(r);
       cursor = next;
-    }
+    });
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QTransform>
 
+#include <array>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -225,7 +226,13 @@ int Canvas::FromPixels(int pixels) const { return dc_.DpToLp({pixels, 0}).x; }
 void Canvas::ApplyPen() {
   static const int kGdiStyle[] = {kPsNull, kPsSolid, kPsDash, kPsDot, kPsDashDot, kPsDashDotDot, kPsInsideFrame};
   const int style = (penStyle_ >= 0 && penStyle_ <= 6) ? kGdiStyle[penStyle_] : kPsSolid;
-  dc_.SelectPen(Pen_Create(style, penWidth_, penColour_));
+  // The pen is made again only when it changed or the context holds another.
+  const std::array<std::int64_t, 3> args{style, penWidth_, penColour_};
+  if (!pen_ || pen_->deleted || dc_.CurrentPen() != pen_ || penArgs_ != args) {
+    pen_ = Pen_Create(style, penWidth_, penColour_);
+    penArgs_ = args;
+    dc_.SelectPen(pen_);
+  }
   dc_.SetRop2(mixMode_ + 1);
 }
 
@@ -235,15 +242,21 @@ void Canvas::ApplyBrush() {
   // the text back colour (transparent when that is none).
   static constexpr int kHatchOfStyle[6] = {kHsBDiagonal, kHsCross, kHsDiagCross, kHsFDiagonal, kHsHorizontal,
                                            kHsVertical};
+  const std::array<std::int64_t, 2> args{brushStyle_, fillColour_};
+  if (brush_ && !brush_->deleted && dc_.CurrentBrush() == brush_ && brushArgs_ == args) return;
+  fillBrush_.reset();
   if (brushStyle_ == 0) {
-    dc_.SelectBrush(Brush_Null());
+    brush_ = Brush_Null();
   } else if (brushStyle_ >= 2 && brushStyle_ <= 7) {
-    dc_.SelectBrush(Brush_Hatch(kHatchOfStyle[brushStyle_ - 2], fillColour_));
+    brush_ = Brush_Hatch(kHatchOfStyle[brushStyle_ - 2], fillColour_);
   } else if (brushStyle_ >= 10 && Hatch_HasPattern(brushStyle_)) {
-    dc_.SelectBrush(Brush_Hatch(brushStyle_, fillColour_));
+    brush_ = Brush_Hatch(brushStyle_, fillColour_);
   } else {
-    dc_.SelectBrush(Brush_Solid(fillColour_));
+    brush_ = Brush_Solid(fillColour_);
+    fillBrush_ = brush_;
   }
+  brushArgs_ = args;
+  dc_.SelectBrush(brush_);
 }
 
 void Canvas::ApplyFont() {
@@ -257,7 +270,12 @@ void Canvas::ApplyFont() {
   lf.strikeOut = font_.strikeout;
   lf.faceName = font_.face;
   const double ppu = unit_ == kUnitHundredthMm ? kScreenDpi / 2540.0 : 1.0;
-  dc_.SelectFont(Font_Create(lf, ppu));
+  if (!fontObject_ || fontObject_->deleted || dc_.CurrentFont() != fontObject_ || fontObject_->logFont != lf ||
+      fontPpu_ != ppu) {
+    fontObject_ = Font_Create(lf, ppu);
+    fontPpu_ = ppu;
+    dc_.SelectFont(fontObject_);
+  }
   dc_.SetTextColor(textColour_);
   if (textBackColour_ == 0xFF000000u) {
     dc_.SetBkMode(kTransparent);
@@ -304,7 +322,8 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2) {
   dc_.SetRecorder(nullptr);
   if (clip) dc_.SelectClipRect(dc_.DeviceRect(*clip));
   dc_.SetMapping(1.0, 1.0);
-  dc_.FillRect(d, Brush_Solid(fillColour_));
+  if (!fillBrush_) fillBrush_ = Brush_Solid(fillColour_);
+  dc_.FillRect(d, fillBrush_);
   dc_.RestoreMapping(mapping);
   if (clip) dc_.SelectClipRect(clip);
   dc_.SetRecorder(recorder_);

@@ -5,6 +5,7 @@
 // Headless: the widget that shows a canvas is in gdi/widgets.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,15 @@ class Canvas {
   DeviceContext dc_;
   DcRecorder* recorder_ = nullptr;
   Bitmap bitmap_;
+  // The objects the canvas selected and what they were made of: a style
+  // set again to what it is makes nothing new.
+  Pen pen_;
+  std::array<std::int64_t, 3> penArgs_{};
+  Brush brush_;
+  std::array<std::int64_t, 2> brushArgs_{};
+  gdi::Font fontObject_;
+  double fontPpu_ = 0;
+  Brush fillBrush_;  // solid in the fill colour, for FillRect; made when first needed
   int unit_ = kUnitPixel;
   int penStyle_ = 1;
   int mixMode_ = 12;

@@ -75,6 +75,9 @@ DeviceContext::DeviceContext() {
 void DeviceContext::Record(const char* op, std::vector<std::int64_t> args, std::string text) const {
   if (recorder_) recorder_->Add(DcRecord{op, std::move(args), std::move(text)});
 }
+void DeviceContext::Record(const char* op, std::initializer_list<std::int64_t> args) const {
+  if (recorder_) recorder_->Add(DcRecord{op, std::vector<std::int64_t>(args), {}});
+}
 
 Bitmap DeviceContext::SelectBitmap(const Bitmap& bitmap) {
   if (!bitmap || bitmap->deleted) return nullptr;
@@ -216,6 +219,60 @@ struct Painter {
   }
 };
 
+QPen WideLinePen(const QColor& colour, int width) {
+  return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// The pixels a short wide line covers, relative to its first end, as runs
+// along rows. The painter's aliased rasteriser places a line drawn between
+// whole pixels the same way wherever it lies, so one drawing of the shape
+// serves every place it is drawn at; held per thread, bounded.
+struct WideLineStamp {
+  struct Span {
+    int y, x0, x1;  // inclusive
+  };
+  std::vector<Span> spans;
+
+  static constexpr int kMaxReach = 256, kMaxWidth = 32, kMaxPlace = 1 << 14;
+  static bool Fits(Point a, Point b, int width) {
+    const auto near = [](int v) { return v > -kMaxPlace && v < kMaxPlace; };
+    return width <= kMaxWidth && std::abs(b.x - a.x) <= kMaxReach && std::abs(b.y - a.y) <= kMaxReach &&
+           near(a.x) && near(a.y) && near(b.x) && near(b.y);
+  }
+  static const WideLineStamp& Of(int dx, int dy, int width) {
+    thread_local std::unordered_map<std::uint64_t, WideLineStamp> stamps;
+    const std::uint64_t key = (std::uint64_t(std::uint16_t(dx)) << 32) | (std::uint64_t(std::uint16_t(dy)) << 16) |
+                              std::uint64_t(width);
+    if (auto it = stamps.find(key); it != stamps.end()) return it->second;
+    if (stamps.size() >= 1024) stamps.clear();
+    // Drawn on a transparent picture with room for the pen's round ends.
+    const int margin = width + 2;
+    const int left = std::min(0, dx), top = std::min(0, dy);
+    QImage picture(std::abs(dx) + 2 * margin + 1, std::abs(dy) + 2 * margin + 1, QImage::Format_ARGB32);
+    picture.fill(0);
+    {
+      QPainter p(&picture);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.setPen(WideLinePen(QColor(0, 0, 0), width));
+      const int ox = margin - left, oy = margin - top;
+      p.drawLine(ox, oy, ox + dx, oy + dy);
+    }
+    WideLineStamp stamp;
+    for (int y = 0; y < picture.height(); ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+      for (int x = 0; x < picture.width(); ++x) {
+        if (qAlpha(row[x]) == 0) continue;
+        int end = x;
+        while (end + 1 < picture.width() && qAlpha(row[end + 1]) != 0) ++end;
+        stamp.spans.push_back({y + top - margin, x + left - margin, end + left - margin});
+        x = end;
+      }
+    }
+    return stamps.emplace(key, std::move(stamp)).first->second;
+  }
+};
+
 Colour MixColour(int rop2, Colour colour) {
   if (rop2 == kR2Black) return 0;
   if (rop2 == kR2White) return 0xFFFFFF;
@@ -266,7 +323,9 @@ void DeviceContext::FillDeviceRect(const QRect& rect, const BrushObject& brush) 
 bool DeviceContext::FillPixels(const QRect& rect, QRgb colour) {
   QImage& image = bitmap_->image;
   if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return false;
-  if (rect.isEmpty()) return true;
+  // Nothing outside the clip (the region's parts are cut below).
+  const QRect area = region_ ? rect : (DeviceClip() & rect);
+  if (area.isEmpty()) return true;
   colour |= 0xFF000000u;
   uchar* const bits = image.bits();
   const qsizetype rowBytes = image.bytesPerLine();
@@ -277,7 +336,7 @@ bool DeviceContext::FillPixels(const QRect& rect, QRgb colour) {
     }
   };
   if (!region_) {
-    fill(DeviceClip() & rect);
+    fill(area);
     return true;
   }
   for (const QRect& part : DeviceRegion() & rect) fill(part);
@@ -379,26 +438,41 @@ void DeviceContext::PlotLine(Point a, Point b) {
   const std::int64_t left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
   if (minor == 0 && copyPen && !region_) {
     // A level or upright line (every guide and mark line): the fixed
-    // coordinate is checked once, and the steps, all inside the clip, follow
-    // the dash pattern cell by cell.
+    // coordinate is checked once, and the steps, all inside the clip, are set
+    // from one pointer (a pixel along a row, a row down a column).
     const std::int64_t fixed = xMajor ? a.y : a.x;
     if (fixed < (xMajor ? top : left) || fixed > (xMajor ? bottom : right)) return;
-    bool on[32] = {true};
-    int cycle = 1;
-    if (pattern) {
-      cycle = 0;
-      for (std::size_t part = 0; part < pattern->size(); ++part)
-        for (int n = 0; n < (*pattern)[part]; ++n) on[cycle++] = part % 2 == 0;
-    }
-    int phase = int(first % cycle);
-    for (std::int64_t k = first; k <= last; ++k) {
-      if (on[phase]) {
-        const std::int64_t at = from + dir * k;
-        const std::int64_t px = xMajor ? at : fixed, py = xMajor ? fixed : at;
-        reinterpret_cast<QRgb*>(bits + qsizetype(py) * rowBytes)[px] = penRgb;
+    const std::int64_t at = from + dir * first;
+    QRgb* const start =
+        reinterpret_cast<QRgb*>(bits + qsizetype(xMajor ? fixed : at) * rowBytes) + (xMajor ? at : fixed);
+    const qsizetype step = xMajor ? dir : dir * qsizetype(rowBytes / qsizetype(sizeof(QRgb)));
+    const std::int64_t count = last - first + 1;
+    if (!pattern) {
+      if (step == 1) {
+        std::fill(start, start + count, penRgb);
+      } else {
+        for (std::int64_t i = 0; i < count; ++i) start[i * step] = penRgb;
       }
-      if (++phase == cycle) phase = 0;
+      return;
     }
+    // The pattern's cells (at most 24) and the places of the inked ones.
+    bool on[32] = {};
+    int inked[32], inkedCount = 0, cycle = 0;
+    for (std::size_t part = 0; part < pattern->size(); ++part)
+      for (int n = 0; n < (*pattern)[part]; ++n, ++cycle) {
+        on[cycle] = part % 2 == 0;
+        if (on[cycle]) inked[inkedCount++] = cycle;
+      }
+    // Cell by cell up to the first whole cycle, whole cycles by their inked
+    // places, then cell by cell to the end.
+    const int phase = int(first % cycle);
+    std::int64_t i = 0;
+    for (; i < count && (phase + i) % cycle != 0; ++i)
+      if (on[(phase + i) % cycle]) start[i * step] = penRgb;
+    for (; i + cycle <= count; i += cycle)
+      for (int k = 0; k < inkedCount; ++k) start[(i + inked[k]) * step] = penRgb;
+    for (std::int64_t j = 0; i < count; ++i, ++j)
+      if (on[j]) start[i * step] = penRgb;
     return;
   }
   int segment = 0, inSegment = 0;
@@ -445,11 +519,29 @@ void DeviceContext::LineTo(Point p) {
     PlotLine(a, b);
     return;
   }
+  const bool replaces = rop2_ == kR2CopyPen || rop2_ == kR2Black || rop2_ == kR2White;
+  if (replaces && !region_ && WideLineStamp::Fits(a, b, width)) {
+    // A short wide line (the marks' crosses, drawn by the thousand): the
+    // pixels the painter below sets, found once per shape and set directly.
+    const WideLineStamp& stamp = WideLineStamp::Of(b.x - a.x, b.y - a.y, width);
+    const QRect clip = DeviceClip();
+    if (clip.isEmpty()) return;
+    const QRgb colour = 0xFF000000u | Colour_ToRgb(MixColour(rop2_, pen_->colour));
+    uchar* const bits = bitmap_->image.bits();
+    const qsizetype rowBytes = bitmap_->image.bytesPerLine();
+    for (const WideLineStamp::Span& span : stamp.spans) {
+      const int y = a.y + span.y;
+      if (y < clip.top() || y > clip.bottom()) continue;
+      const int from = std::max(a.x + span.x0, clip.left()), to = std::min(a.x + span.x1, clip.right());
+      if (from > to) continue;
+      QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
+      std::fill(row + from, row + to + 1, colour);
+    }
+    return;
+  }
   Painter painter(bitmap_->image, DeviceRegion(), rop2_);
   if (!painter.active) return;
-  QPen qpen(QColor(Colour_ToRgb(MixColour(rop2_, pen_->colour))), width, Qt::SolidLine, Qt::RoundCap,
-            Qt::RoundJoin);
-  painter.p.setPen(qpen);
+  painter.p.setPen(WideLinePen(QColor(Colour_ToRgb(MixColour(rop2_, pen_->colour))), width));
   painter.p.drawLine(a.x, a.y, b.x, b.y);
 }
 
@@ -572,32 +664,41 @@ void DeviceContext::Pie(const Rect& box, Point start, Point end) {
   DrawShape(kShapePie, box, start, end, nullptr);
 }
 void DeviceContext::Polygon(const std::vector<Point>& points) {
-  std::vector<std::int64_t> args;
-  for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
-  Record("Polygon", std::move(args));
+  if (recorder_) {
+    std::vector<std::int64_t> args;
+    for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
+    Record("Polygon", std::move(args));
+  }
   if (points.size() >= 2) DrawShape(kShapePolygon, {}, {}, {}, &points);
 }
 void DeviceContext::Polyline(const std::vector<Point>& points) {
-  std::vector<std::int64_t> args;
-  for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
-  Record("Polyline", std::move(args));
+  if (recorder_) {
+    std::vector<std::int64_t> args;
+    for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
+    Record("Polyline", std::move(args));
+  }
   if (points.size() >= 2) DrawShape(kShapePolyline, {}, {}, {}, &points);
 }
 
 // ---------------------------------------------------------------- text
 
 Size DeviceContext::GetTextExtent(const std::string& text) const {
-  const QString s = QString::fromStdString(Text_GbkToUtf8(text));
-  const QFontMetrics fm(font_->qfont);
   const int extraPx = int(std::lround(charExtra_ * std::fabs(sx_)));
-  int width = 0;
-  if (extraPx == 0) {
-    width = fm.horizontalAdvance(s);
+  int width = 0, height = 0;
+  if (extraPx == 0 && font_->measures) {
+    width = font_->measures->Width(font_->qfont, text);
+    height = font_->measures->Height(font_->qfont);
   } else {
-    for (const QChar ch : s) width += fm.horizontalAdvance(ch) + extraPx;
+    const QString s = QString::fromStdString(Text_GbkToUtf8(text));
+    const QFontMetrics fm(font_->qfont);
+    if (extraPx == 0) {
+      width = fm.horizontalAdvance(s);
+    } else {
+      for (const QChar ch : s) width += fm.horizontalAdvance(ch) + extraPx;
+    }
+    height = fm.height();
   }
-  return Size{std::int32_t(std::lround(width / std::fabs(sx_))),
-              std::int32_t(std::lround(fm.height() / std::fabs(sy_)))};
+  return Size{std::int32_t(std::lround(width / std::fabs(sx_))), std::int32_t(std::lround(height / std::fabs(sy_)))};
 }
 
 TextMetrics DeviceContext::GetTextMetrics() const {
@@ -615,9 +716,11 @@ TextMetrics DeviceContext::GetTextMetrics() const {
 }
 
 void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) {
-  std::vector<std::int64_t> args{p.x, p.y};
-  if (clip) args.insert(args.end(), {clip->left, clip->top, clip->right, clip->bottom});
-  Record("TextOut", std::move(args), text);
+  if (recorder_) {
+    std::vector<std::int64_t> args{p.x, p.y};
+    if (clip) args.insert(args.end(), {clip->left, clip->top, clip->right, clip->bottom});
+    Record("TextOut", std::move(args), text);
+  }
   if (!HasPixels() || text.empty()) return;
   QRegion area = DeviceRegion();
   if (clip) {
@@ -716,7 +819,8 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
     reader.bitmap = source->bitmap_.get();
     const QRect area = QRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(sw), std::abs(sh)) &
                        QRect(0, 0, source->bitmap_->Width(), source->bitmap_->Height());
-    reader.copy = source->bitmap_->image.copy(area);
+    // Only what lies on the source (a null rectangle would copy all of it).
+    if (!area.isEmpty()) reader.copy = source->bitmap_->image.copy(area);
     reader.ox = area.x();
     reader.oy = area.y();
   }
@@ -724,7 +828,7 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
   const Colour pattern = (brush_ && brush_->style == kBsSolid) ? brush_->colour : 0xFFFFFF;
   const int nw = std::abs(dw), nh = std::abs(dh);
   const bool plainCopy = rop == kSrcCopy && sw != 0 && reader.bitmap && reader.bitmap->bitCount > 8 &&
-                         reader.copy.format() == QImage::Format_RGB32;
+                         (reader.copy.isNull() || reader.copy.format() == QImage::Format_RGB32);
   for (int j = 0; j < nh; ++j) {
     const int y = dh > 0 ? d0.y + j : d0.y - 1 - j;
     if (y < clip.top() || y > clip.bottom()) continue;
@@ -793,7 +897,7 @@ void DeviceContext::TransparentBlt(Point dest, Size size, const DeviceContext& s
   SourceReader reader;
   reader.bitmap = source.bitmap_.get();
   const QRect area = QRect(sx0, sy0, sw, sh) & QRect(0, 0, source.bitmap_->Width(), source.bitmap_->Height());
-  reader.copy = source.bitmap_->image.copy(area);
+  if (!area.isEmpty()) reader.copy = source.bitmap_->image.copy(area);
   reader.ox = area.x();
   reader.oy = area.y();
   const QRect clip = DeviceClip() & dr;
@@ -811,12 +915,14 @@ void DeviceContext::TransparentBlt(Point dest, Size size, const DeviceContext& s
 
 void DeviceContext::GradientFill(const std::vector<TriVertex>& vertices, const std::vector<GradientRect>& rects,
                                  int mode) {
-  std::vector<std::int64_t> args{std::int64_t(vertices.size())};
-  for (const TriVertex& v : vertices) args.insert(args.end(), {v.x, v.y, v.red, v.green, v.blue, v.alpha});
-  args.push_back(std::int64_t(rects.size()));
-  for (const GradientRect& r : rects) args.insert(args.end(), {r.upperLeft, r.lowerRight});
-  args.push_back(mode);
-  Record("GradientFill", std::move(args));
+  if (recorder_) {
+    std::vector<std::int64_t> args{std::int64_t(vertices.size())};
+    for (const TriVertex& v : vertices) args.insert(args.end(), {v.x, v.y, v.red, v.green, v.blue, v.alpha});
+    args.push_back(std::int64_t(rects.size()));
+    for (const GradientRect& r : rects) args.insert(args.end(), {r.upperLeft, r.lowerRight});
+    args.push_back(mode);
+    Record("GradientFill", std::move(args));
+  }
   if (!HasPixels()) return;
   const QRect clip = DeviceClip();
   for (const GradientRect& gr : rects) {

@@ -25,9 +25,12 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kv::gdi {
@@ -169,12 +172,29 @@ struct TextMetrics {
   std::int32_t maxCharWidth = 0;
 };
 
+// Pixel widths of texts in one resolved font, shared by every handle of
+// that font's description: the redraw measures the same few texts in the
+// same few fonts thousands of times, and each measurement shapes the text.
+class FontMeasures {
+ public:
+  // The advance of the text (GBK bytes) in pixels, measured once.
+  int Width(const QFont& font, const std::string& text);
+  // The font's line height in pixels.
+  int Height(const QFont& font);
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, int> widths_;
+  int height_ = -1;
+};
+
 struct FontObject : GdiObject {
   ObjectType Type() const override { return kObjFont; }
   LogFont logFont;    // as asked for, height in logical units
   QFont qfont;        // pixel size of the request in device pixels
   std::string family;  // the family fontconfig actually gave (UTF-8)
   bool faceFound = true;  // false when the asked face fell back to another
+  std::shared_ptr<FontMeasures> measures;  // of qfont; never null from Font_Create
 };
 using Font = std::shared_ptr<FontObject>;
 
@@ -398,7 +418,10 @@ class DeviceContext {
   Rect DeviceRect(const Rect& logical) const;
 
  private:
+  // Logs a primitive when a recorder is attached; the list form builds
+  // nothing otherwise.
   void Record(const char* op, std::vector<std::int64_t> args, std::string text = {}) const;
+  void Record(const char* op, std::initializer_list<std::int64_t> args) const;
   bool HasPixels() const { return bitmap_ && !bitmap_->image.isNull(); }
   void DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly);
   void FillDeviceRect(const QRect& rect, const BrushObject& brush);

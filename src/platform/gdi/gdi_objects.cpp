@@ -203,6 +203,7 @@ struct ResolvedFont {
   QFont qfont;
   std::string family;
   bool faceFound = true;
+  std::shared_ptr<FontMeasures> measures;
 };
 
 std::string FontKey(const LogFont& lf, double pixelsPerUnit) {
@@ -237,6 +238,7 @@ Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
     font->qfont = it->second.qfont;
     font->family = it->second.family;
     font->faceFound = it->second.faceFound;
+    font->measures = it->second.measures;
     return font;
   }
   const QString face = QString::fromStdString(Text_GbkToUtf8(logFont.faceName));
@@ -289,9 +291,26 @@ Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
       break;
     }
   font->faceFound = found;
+  font->measures = std::make_shared<FontMeasures>();
   if (resolved.size() >= kResolvedFontLimit) resolved.clear();
-  resolved.emplace(key, ResolvedFont{font->qfont, font->family, found});
+  resolved.emplace(key, ResolvedFont{font->qfont, font->family, found, font->measures});
   return font;
+}
+
+int FontMeasures::Width(const QFont& font, const std::string& text) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (auto it = widths_.find(text); it != widths_.end()) return it->second;
+  const int width = QFontMetrics(font).horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(text)));
+  // Bounded: a long run of distinct texts starts the table afresh.
+  if (widths_.size() >= 4096) widths_.clear();
+  widths_.emplace(text, width);
+  return width;
+}
+
+int FontMeasures::Height(const QFont& font) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (height_ < 0) height_ = QFontMetrics(font).height();
+  return height_;
 }
 
 // ---------------------------------------------------------------- modes

@@ -2,6 +2,9 @@
 // hexagons and rings, and the failure frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "barcode/render/two_d_draw.h"
 #include "barcode/render/two_d_layout.h"
 #include "model/global_state.h"
@@ -64,6 +67,19 @@ TEST_F(TwoDDrawTest, OddItems) {
   EXPECT_EQ(TwoD_ItemValue("abc"), 0);
   EXPECT_EQ(TwoD_ItemValue("-4"), -4);
   EXPECT_TRUE(TwoD_RowItems("").empty());
+}
+
+// Items read as the C library reads their leading number, whether they are
+// the plain integers read directly or anything else.
+TEST_F(TwoDDrawTest, ItemsReadAsTheirLeadingNumber) {
+  for (const char* item : {"0", "-0", "+7", "-3", "123456789", "-987654321", "1234567890", "3abc", " 5", "1e3",
+                           "2.5", "-", "+", "", "--1", "0x10", "007"}) {
+    char* end = nullptr;
+    const double expected = std::strtod(item, &end);
+    const double v = TwoD_ItemValue(item);
+    EXPECT_EQ(v, end == item ? 0.0 : expected) << '"' << item << '"';
+    EXPECT_EQ(std::signbit(v), end != item && std::signbit(expected)) << '"' << item << '"';
+  }
 }
 
 TEST_F(TwoDDrawTest, QrAndDataMatrixDrawAlikeAndScaleWithZoom) {

@@ -114,6 +114,62 @@ TEST(GdiShapes, ClippedLinesMatchTheWindowOfTheWholeLine) {
   }
 }
 
+// Level and upright lines take a walk of their own; with a clip region
+// covering the whole target they take the general walk. Both set the same
+// pixels in every pen style, either direction, cut by the target or not.
+TEST(GdiShapes, LevelAndUprightLinesMatchTheGeneralWalk) {
+  const struct {
+    Point a, b;
+  } lines[] = {{{0, 5}, {40, 5}},   {{40, 6}, {0, 6}},     {{-17, 7}, {29, 7}},  {{33, 8}, {-50, 8}},
+               {{3, 0}, {3, 30}},   {{4, 30}, {4, -1}},    {{5, -23}, {5, 19}},  {{6, 27}, {6, -40}},
+               {{9, 9}, {10, 9}},   {{-5, 2}, {-1, 2}},    {{7, 31}, {7, 40}},   {{11, 12}, {11, 12}}};
+  const int styles[] = {kPsSolid, kPsDash, kPsDot, kPsDashDot, kPsDashDotDot};
+  for (const auto& line : lines) {
+    for (int style : styles) {
+      Fixture walked(37, 31), general(37, 31);
+      general.dc.SelectClipRegion({Rect{0, 0, 37, 31}});
+      for (Fixture* f : {&walked, &general}) {
+        f->dc.SelectPen(Pen_Create(style, 1, 0x3366CC));
+        f->dc.MoveTo(line.a);
+        f->dc.LineTo(line.b);
+      }
+      EXPECT_EQ(walked.bitmap->image, general.bitmap->image)
+          << line.a.x << "," << line.a.y << " - " << line.b.x << "," << line.b.y << " style " << style;
+    }
+  }
+}
+
+// Short wide lines are set from a kept drawing of their shape: wherever they
+// lie, cut by the target's edges or not, they are the pixels a painter draws
+// for them (round ends, hard edges).
+TEST(GdiShapes, WideLinesAreThePaintersLines) {
+  const struct {
+    Point a, b;
+  } lines[] = {{{10, 10}, {16, 16}}, {{10, 16}, {16, 10}}, {{3, 20}, {30, 23}}, {{25, 2}, {21, 29}},
+               {{-3, -2}, {4, 5}},   {{30, 28}, {38, 35}}, {{12, 12}, {12, 12}}, {{0, 7}, {33, 7}}};
+  // The same shapes again at other places, so kept shapes are used too.
+  const Point shifts[] = {{0, 0}, {1, 0}, {0, 1}, {-7, 5}, {0, 0}};
+  for (int width : {2, 3, 4, 7}) {
+    for (const auto& line : lines) {
+      for (const Point& shift : shifts) {
+        Fixture f(34, 31, 0xEEEEEE);
+        f.dc.SelectPen(Pen_Create(kPsSolid, width, 0x2040A0));
+        const Point a{line.a.x + shift.x, line.a.y + shift.y}, b{line.b.x + shift.x, line.b.y + shift.y};
+        f.dc.MoveTo(a);
+        f.dc.LineTo(b);
+        QImage painted(34, 31, QImage::Format_RGB32);
+        painted.fill(Colour_ToRgb(0xEEEEEE));
+        QPainter p(&painted);
+        p.setPen(QPen(QColor(Colour_ToRgb(0x2040A0)), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(a.x, a.y, b.x, b.y);
+        p.end();
+        EXPECT_EQ(f.bitmap->image, painted)
+            << "width " << width << ": " << a.x << "," << a.y << " - " << b.x << "," << b.y;
+      }
+    }
+  }
+}
+
 // Ends at the far corners of the coordinate range: the draw finishes at once
 // and still crosses the target on the diagonal.
 TEST(GdiShapes, LinesWithHugeEndsDrawOnlyWhatTheTargetShows) {
@@ -287,6 +343,14 @@ TEST(GdiBlit, CopyReachingPastEitherBitmap) {
   to.dc.BitBlt({-2, 0}, {6, 1}, &from.dc, {0, 0}, kSrcCopy);
   const Colour shifted[6] = {3, 4, 0, 0, 3, 4};
   for (int x = 0; x < 6; ++x) EXPECT_EQ(to.At(x, 0), shifted[x]) << x;
+  // A source wholly beside or above the source bitmap reads black, copied
+  // or stretched.
+  for (const Point src : {Point{4, 0}, Point{-6, 0}, Point{0, -1}, Point{0, 1}}) {
+    Fixture onto(6, 1, 0x00FF00);
+    onto.dc.BitBlt({0, 0}, {3, 1}, &from.dc, src, kSrcCopy);
+    onto.dc.StretchBlt({3, 0}, {3, 1}, &from.dc, src, {2, 1}, kSrcCopy);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(onto.At(x, 0), 0u) << src.x << "," << src.y << " at " << x;
+  }
 }
 
 TEST(GdiBlit, StretchMirrorsWithNegativeWidth) {
