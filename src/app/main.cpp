@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,22 +52,6 @@ void ChoosePlatform() {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!display || !*display) && (!wayland || !*wayland)) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-}
-
-// A label named without a folder lies in the current folder; its data
-// files are found beside it, so its path is made absolute before it opens.
-std::string AbsoluteLabelPath(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
-}
-
-void MakeLabelPathAbsolute(std::vector<std::string>& args) {
-  switch (kv::StartUp_ChooseMode(args)) {
-    case kv::StartMode::kPrint: args[1] = AbsoluteLabelPath(args[1]); break;
-    case kv::StartMode::kLabelFile: args[0] = AbsoluteLabelPath(args[0]); break;
-    default: break;
-  }
 }
 
 kv::Text Tr(const char* utf8) { return kv::Lang_Translate(kv::Text_Utf8ToGbk(utf8)); }
@@ -172,7 +155,7 @@ int main(int argc, char** argv) {
     }
     args.emplace_back(argv[i]);
   }
-  MakeLabelPathAbsolute(args);
+  kv::StartUp_MakeLabelPathAbsolute(args);
   kv::GlobalState_InitialiseAll();
   kv::state().appTitle = "Korvant:";
   kv::PrintTime_Install();

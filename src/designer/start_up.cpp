@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "designer/document_commands.h"
 #include "designer/page_view.h"
@@ -58,6 +59,19 @@ StartMode StartUp_ChooseMode(const std::vector<std::string>& args) {
     if (ext == "kvz") return StartMode::kLabelFile;
   }
   return StartMode::kNormal;
+}
+
+void StartUp_MakeLabelPathAbsolute(std::vector<std::string>& args) {
+  const auto absolute = [](std::string& path) {
+    std::error_code error;
+    const std::filesystem::path made = std::filesystem::absolute(path, error);
+    if (!error) path = made.lexically_normal().string();
+  };
+  switch (StartUp_ChooseMode(args)) {
+    case StartMode::kPrint: absolute(args[1]); break;
+    case StartMode::kLabelFile: absolute(args[0]); break;
+    default: break;
+  }
 }
 
 void MainWindow_InitGlobals() {

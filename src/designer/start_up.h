@@ -12,6 +12,11 @@ enum class StartMode { kPrint, kBatchFile, kLabelFile, kNormal };
 // The mode the arguments (without the program path) ask for.
 StartMode StartUp_ChooseMode(const std::vector<std::string>& args);
 
+// Makes the label of a -Print or label-file start an absolute path: a label
+// named without a folder lies in the current folder, and its data files are
+// found beside it.
+void StartUp_MakeLabelPathAbsolute(std::vector<std::string>& args);
+
 // Empty lists, the pointer tool and the settings the designer reads once.
 void MainWindow_InitGlobals();
 // Ruler unit, shadow colour and the first zoom (100 %).

@@ -246,8 +246,9 @@ namespace {
 QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, double dotsPerUnit, int dpi) {
   gdi::LogFont lf;
   if (fontSet) {
+    // The face is the font record's, as on the screen (an empty one is the
+    // system's default font there too), never the FontSpec's.
     lf = LogFont_FromFontSpec(font.spec, font.width, font.height, font.details);
-    if (lf.faceName.empty()) lf.faceName = font.spec.face;
     if (font.height == 0) lf.height = -std::max(1, int(std::lround(font.spec.size * dpi / 72.0 / dotsPerUnit)));
     else lf.height = std::abs(font.height);  // the character cell, as the design canvas makes the font
   } else {

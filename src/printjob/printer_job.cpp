@@ -19,6 +19,7 @@
 #include "output/label_engine.h"
 #include "printjob/page_decorations.h"
 #include "model/translation.h"
+#include "model/ui_service.h"
 #include "platform/text.h"
 #include "printjob/print_launch.h"
 #include "printjob/printer_services.h"
@@ -75,6 +76,21 @@ std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labe
   auto device = std::make_unique<QtPrintJobDevice>(printer, PrintJob_PdfPathFor(label), PrintJob_TitleFor(label));
   if (dialog) device->printDialog = PrintJob_PrintDialog();
   return device;
+}
+
+PrintJobOutcome PrintJob_RunOnDefaultPrinter(const std::function<PrintJobOutcome()>& job) {
+  PrintJobHooks& hooks = PrintJob_Hooks();
+  if (hooks.device && hooks.output) return job();
+  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(state().labelFilePath, true);
+  LabelOutput output(*device);
+  hooks.device = device.get();
+  hooks.output = &output;
+  const PrintJobOutcome outcome = job();
+  hooks.device = nullptr;
+  hooks.output = nullptr;
+  if (!device->Failed()) return outcome;
+  Ui_MessageBox(device->FailureMessage(), state().appTitle, kMbOk | kMbIconError);
+  return PrintJobOutcome::kAborted;
 }
 
 Text QtPrintJobDevice::FailureMessage() const {

@@ -91,6 +91,12 @@ std::string PrintJob_TitleFor(const std::string& labelPath);
 // dialog it shows PrintJob_PrintDialog when the job starts.
 std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog);
 
+// Runs a job (or the window that starts it) on the printer the job hooks
+// hold; when none is installed, on PrintJob_DefaultDevice with the print
+// dialog, installed for the run, whose failure to print is said afterwards
+// (and makes the outcome kAborted).
+PrintJobOutcome PrintJob_RunOnDefaultPrinter(const std::function<PrintJobOutcome()>& job);
+
 // Qt's print dialog, filled by the application (the windows library); tests
 // answer it. Empty: no dialog. Printing from the designer and the preview
 // hands it to its device; the silent run never does.

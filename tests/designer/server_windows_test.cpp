@@ -604,7 +604,9 @@ TEST_F(ServerWindowsTest, SourcesMadeInTheServerWindowsPrintTheirRecords) {
   DataBind_Revalidate();
   const QStringList pages = PageTexts(PrintLabel(), 3);
   for (int i = 1; i <= 3; ++i) {
-    const QString page = pages.value(i - 1);
+    // A text spread to the width its box was designed at may read back from
+    // the PDF with a blank inside ("S- 1"): the record is what counts here.
+    const QString page = pages.value(i - 1).remove(QLatin1Char(' '));
     EXPECT_TRUE(page.contains(QStringLiteral("S-%1").arg(i))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("M-%1").arg(i))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("货品%1").arg(i))) << page.toStdString();

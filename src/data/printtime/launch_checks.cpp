@@ -39,23 +39,16 @@ bool HeaderSourceShared() {
   return header && DataBind_IsBound(*header) && !DataBind_IsSourceExclusive(p.pageHeader.objectName);
 }
 
+// Printing from the designer: the page range window or the job itself, on
+// the default printer through the print dialog unless a printer is installed.
 PrintJobOutcome RunJob(int askPageRange) {
-  PrintJobHooks& hooks = PrintJob_Hooks();
-  if (askPageRange == 1 && PrintLaunch_Windows().pageRange) {
-    PrintLaunch_Windows().pageRange();
-    return PrintJobOutcome::kCompleted;
-  }
-  if (hooks.device && hooks.output) return PrintEngine::Run(nullptr, false);
-  // Printing from the designer: the default printer, through the print dialog.
-  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(state().labelFilePath, true);
-  LabelOutput output(*device);
-  hooks.device = device.get();
-  hooks.output = &output;
-  const PrintJobOutcome outcome = PrintEngine::Run(nullptr, false);
-  hooks.device = nullptr;
-  hooks.output = nullptr;
-  if (device->Failed()) Say(device->FailureMessage(), kMbIconError);
-  return device->Failed() ? PrintJobOutcome::kAborted : outcome;
+  return PrintJob_RunOnDefaultPrinter([askPageRange] {
+    if (askPageRange == 1 && PrintLaunch_Windows().pageRange) {
+      PrintLaunch_Windows().pageRange();
+      return PrintJobOutcome::kCompleted;
+    }
+    return PrintEngine::Run(nullptr, false);
+  });
 }
 
 // The missing file of the first source the job reads (a bound object's or

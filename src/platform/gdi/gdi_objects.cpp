@@ -226,6 +226,18 @@ std::unordered_map<std::string, ResolvedFont>& ResolvedFonts() {
 }
 constexpr std::size_t kResolvedFontLimit = 4096;
 
+// The family an empty face name stands for: the system's default font. Left
+// to the font matcher, an empty family resolves to whichever face suits the
+// rest of the request best, so a narrowed width picks a condensed family
+// instead of narrowing the default one, and the same text measures and draws
+// in different faces at different widths and sizes.
+QString DefaultFamily() {
+  static const QString family =
+      QGuiApplication::instance() ? QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family()
+                                  : QString();
+  return family;
+}
+
 }  // namespace
 
 Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
@@ -241,7 +253,8 @@ Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
     font->measures = it->second.measures;
     return font;
   }
-  const QString face = QString::fromStdString(Text_GbkToUtf8(logFont.faceName));
+  const QString face =
+      logFont.faceName.empty() ? DefaultFamily() : QString::fromStdString(Text_GbkToUtf8(logFont.faceName));
   QFont q(face);
   q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
   q.setHintingPreference(QFont::PreferFullHinting);

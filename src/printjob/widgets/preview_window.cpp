@@ -299,21 +299,11 @@ void PreviewWindow::Print() {
   } else {
     // Without a job printer installed by the application, the default printer
     // (or the PDF-file printer beside the label) takes the job.
-    PrintJobHooks& hooks = PrintJob_Hooks();
-    const PrintJobHooks saved = hooks;
-    std::unique_ptr<QtPrintJobDevice> device;
-    std::unique_ptr<LabelOutput> output;
-    if (!hooks.device || !hooks.output) {
-      device = PrintJob_DefaultDevice(state().labelFilePath, true);
-      output = std::make_unique<LabelOutput>(*device);
-      hooks.device = device.get();
-      hooks.output = output.get();
-    }
-    PageRangeWindow range(Preview_Page(), this);
-    range.exec();
-    hooks = saved;
-    if (device && device->Failed())
-      Ui_MessageBox(device->FailureMessage(), state().appTitle, kMbOk | kMbIconError);
+    PrintJob_RunOnDefaultPrinter([this] {
+      PageRangeWindow range(Preview_Page(), this);
+      range.exec();
+      return PrintJobOutcome::kCompleted;
+    });
   }
   PrintJob_ResetJob();
   needsReload_ = true;

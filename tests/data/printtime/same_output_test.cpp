@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
 
@@ -25,6 +24,7 @@
 #include "printjob/preview_page.h"
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
+#include "decoded_symbols.h"
 #include "print_time_fixture.h"
 
 #ifndef KV_SAME_OUTPUT_DIR
@@ -44,22 +44,6 @@ LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
   *o.body.points.At(2) = {x2, y2};
   state().labelObjects.Append(o);
   return *state().labelObjects.At(state().labelObjects.Count());
-}
-
-// Every symbol ZXing reads on a page, sorted.
-std::vector<std::string> Decoded(const QImage& page) {
-  const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
-  ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::QRCode);
-  hints.setTryHarder(true);
-  std::vector<std::string> texts;
-  for (const ZXing::Result& r : ZXing::ReadBarcodes(
-           ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                            int(grey.bytesPerLine())),
-           hints))
-    texts.push_back(std::string(r.bytes().begin(), r.bytes().end()));
-  std::sort(texts.begin(), texts.end());
-  return texts;
 }
 
 class SameOutputTest : public test::PrintTimeTest {
@@ -259,8 +243,9 @@ TEST_F(SameOutputTest, PrintedAndPreviewedPagesAreTheKeptOnes) {
       }
     }
     std::sort(printedSymbols.begin(), printedSymbols.end());
-    EXPECT_EQ(Decoded(printed), printedSymbols);
-    EXPECT_EQ(Decoded(previewed[std::size_t(page - 1)].scaled(previewed[0].size() * 3)), previewedSymbols);
+    EXPECT_EQ(test::DecodedSymbols(printed), printedSymbols);
+    EXPECT_EQ(test::DecodedSymbols(previewed[std::size_t(page - 1)].scaled(previewed[0].size() * 3)),
+              previewedSymbols);
   }
   EXPECT_FALSE(QImage(QString::fromStdString(dir_.File("p-4.pgm"))).width() > 0) << "three pages, not more";
 }

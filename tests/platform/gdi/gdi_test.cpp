@@ -480,6 +480,22 @@ TEST(GdiFonts, CellHeightIsHonoured) {
   }
 }
 
+// An empty face is the system's default font, one family that a character
+// width narrows or widens; left to the font matcher, a narrow width chose a
+// condensed family instead ("Liberation Sans Narrow" for the width 6 at this
+// cell where no width gave "Liberation Mono"), so texts of one label drew in
+// different faces on different surfaces.
+TEST(GdiFonts, AnEmptyFaceKeepsItsFamilyAtEveryWidth) {
+  LogFont lf;
+  lf.height = 15;
+  const std::string family = Font_Create(lf)->family;
+  ASSERT_FALSE(family.empty());
+  for (int width : {3, 6, 9, 14}) {
+    lf.width = width;
+    EXPECT_EQ(Font_Create(lf)->family, family) << "width " << width;
+  }
+}
+
 TEST(GdiFonts, ExtentsIncludeCharacterExtra) {
   Fixture f;
   LogFont lf;

@@ -1,0 +1,381 @@
+// The print path through the main window and its menus: a label bound to a
+// CSV file and an SQLite table previewed (打印预览) and printed (打印) to the
+// PDF-file printer, with the barcodes of every cell decoded from the
+// preview's picture and from the PDF; the same label opened by its bare name
+// in its own folder, as `korvant label.kvz` opens it; and a text's character
+// width, which the canvas at every zoom, the preview and the print keep alike.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/printtime/connection_table.h"
+#include "data/printtime/field_values.h"
+#include "designer/document_commands.h"
+#include "designer/page_view.h"
+#include "designer/start_up.h"
+#include "model/global_state.h"
+#include "platform/text.h"
+#include "printjob/preview_page.h"
+#include "printjob/printer_services.h"
+#include "printjob/widgets/preview_window.h"
+#include "storage/label_store.h"
+#include "decoded_symbols.h"
+#include "test_support.h"
+#include "window_fixture.h"
+
+namespace kv {
+namespace {
+
+using test::Gbk;
+
+constexpr double kPreviewZoom = 2.0;  // the preview shown at 200 %
+constexpr double kPreviewPxPerMm = 96 / 25.4 * kPreviewZoom;
+constexpr int kPrintDpi = 150;
+
+// The part of a picture of pxPerMm pixels a millimetre between two x
+// positions in millimetres.
+QImage CellPart(const QImage& page, double pxPerMm, double fromMm, double toMm) {
+  const int x = int(fromMm * pxPerMm), w = std::min(page.width(), int(toMm * pxPerMm)) - x;
+  return page.copy(x, 0, w, page.height());
+}
+
+// The ink (darker than mid grey) inside an area, in the picture's pixels.
+QRect Ink(const QImage& picture, const QRect& area) {
+  const QRect a = area.intersected(picture.rect());
+  int x0 = a.right() + 1, y0 = a.bottom() + 1, x1 = -1, y1 = -1;
+  for (int y = a.top(); y <= a.bottom(); ++y)
+    for (int x = a.left(); x <= a.right(); ++x)
+      if (qGray(picture.pixel(x, y)) < 128) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+  return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+class PrintWindowTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    PrintTime_Install();  // as the program's start does
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
+  }
+  void TearDown() override {
+    PrintData_CloseAll();
+    WindowTest::TearDown();
+  }
+  QAction* Action(const char* name) { return window_->findChild<QAction*>(QString::fromUtf8(name)); }
+
+  // A paper of one row of `columns` labels on a label printer strip, 2 mm
+  // apart, no margins.
+  static void UseStrip(float width, float height, int columns) {
+    state().labelPage.width = width;
+    state().labelPage.height = height;
+    state().labelPage.backgroundColour = 0xFFFFFF;
+    state().labelPage.hatchStyle = 1;
+    PrintSettings& p = state().printSettings;
+    p.printerKind = 1;
+    p.labelPrinterColumns = columns;
+    p.autoRowsColumns = 0;
+    p.horizontalGap = 2;
+    p.leftMargin = p.topMargin = 0;
+    p.paperWidth = width * float(columns) + 2 * float(columns - 1);
+    p.paperHeight = height;
+    p.quantity = 1;
+    p.startPosition = 1;
+    p.copies.copiesPerRecord = 1;
+  }
+  static LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
+    LabelObject o;
+    o.body.kind = kind;
+    o.caption = Gbk("obj" + std::to_string(state().labelObjects.Count() + 1));
+    o.body.points = List<LabelPoint>{{x1, y1}, {x2, y2}};
+    state().labelObjects.Append(o);
+    return *Objects_At(state().labelObjects.Count());
+  }
+  static void Link(DataLink& link, const char* source, int field) {
+    link.sourceName = Gbk(source);
+    link.fieldName = "f";
+    link.fieldIndex = field;
+  }
+
+  // dir/label.kvz, 80 x 30 mm two across: a text and a Code 128 of the CSV
+  // file's ten records ("C-n", "名称n") and a QR Code of the SQLite table's
+  // six ("Q-n"), the files named beside the label. The bars are two preview
+  // pixels wide, so the preview's Code 128s decode too.
+  std::string MakeBoundLabel(const std::string& dir) {
+    Label_NewFromIniDefaults();
+    state().labelObjects.Clear();
+    UseStrip(80, 30, 2);
+    {
+      std::ofstream csv(dir + "/list.csv", std::ios::binary);
+      for (int i = 1; i <= 10; ++i) csv << "C-" << i << "," << Gbk("名称" + std::to_string(i)) << "\r\n";
+    }
+    LabelObject& csv = Add(kKindDataSource, 0, 0, 100, 100);
+    csv.caption = "csv";
+    csv.body.dataSource.kind = kSourceText;
+    csv.body.dataSource.text.filePath = "list.csv";
+    csv.body.dataSource.text.delimiterKind = 3;
+    csv.body.dataSource.text.separator = ",";
+    csv.body.dataSource.fieldNames = List<Text>{Text("code"), Text("name")};
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open((dir + "/goods.db").c_str(), &db), SQLITE_OK);
+    std::string insert = "create table goods(code text, name text);";
+    for (int i = 1; i <= 6; ++i) insert += "insert into goods values('Q-" + std::to_string(i) + "', 'n');";
+    EXPECT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    LabelObject& sql = Add(kKindDataSource, 0, 0, 100, 100);
+    sql.caption = "sqlite";
+    sql.body.dataSource.kind = kSourceSqlite;
+    sql.body.dataSource.sqlite.filePath = "goods.db";
+    sql.body.dataSource.sqlite.table = "goods";
+    sql.body.dataSource.sqlite.fieldPositions = List<std::int32_t>{0, 1};
+    sql.body.dataSource.fieldNames = List<Text>{Text("code"), Text("name")};
+
+    LabelObject& text = Add(kKindText, 600, 300, 3000, 700);
+    text.body.text.sourceMode = kTextField;
+    Link(text.body.text.link, "csv", 2);
+    text.body.text.charHeight = 350;
+    text.body.text.backColour = kNoColour;
+    LabelObject& code = Add(kKindBarcode, 600, 1000, 4200, 2700);
+    code.body.barcode.symbology = 33;
+    code.body.barcode.dataKind = kBarcodeField;
+    Link(code.body.barcode.link, "csv", 1);
+    code.body.barcode.options.narrowModule = 26;
+    code.body.barcode.showText = false;
+    code.body.barcode.backgroundColour = kNoColour;
+    LabelObject& qr = Add(kKindBarcode2D, 6200, 900, 7600, 2400);
+    qr.body.barcode2D.symbology = kSymbologyQrCode;
+    qr.body.barcode2D.dataKind = kBarcodeField;
+    Link(qr.body.barcode2D.link, "sqlite", 0);
+    qr.body.barcode2D.moduleWidth = 26;
+    qr.body.barcode2D.backgroundColour = kNoColour;
+    const std::string path = dir + "/label.kvz";
+    EXPECT_TRUE(LabelStore().Save(path));
+    return path;
+  }
+
+  void Open(const std::string& path) {
+    test::ScriptedUi ui;
+    ui.AnswerFile(path);
+    Action("打开(&O)")->trigger();
+    ASSERT_TRUE(state().labelOpen);
+    ASSERT_EQ(state().labelFilePath, path);
+  }
+
+  // 打印预览: every page's picture as the window shows it at 200 %, paged
+  // with 下一页; the window's title is kept.
+  std::vector<QImage> PreviewPages(QString* title = nullptr) {
+    std::vector<QImage> pages;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* preview = dynamic_cast<PreviewWindow*>(QApplication::activeModalWidget());
+      if (seen || !preview) return;
+      seen = true;
+      if (title) *title = preview->windowTitle();
+      auto* zoom = preview->findChild<QComboBox*>(QStringLiteral("缩放组合框"));
+      zoom->setCurrentIndex(3);
+      emit zoom->activated(3);
+      auto* picture = preview->findChild<QWidget*>(QStringLiteral("图片框1"));
+      for (int page = 1; page <= preview->PageCount(); ++page) {
+        if (page > 1) QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("下一页按钮2")), Qt::LeftButton);
+        pages.push_back(picture->grab().toImage());
+      }
+      preview->reject();
+    });
+    poll.start(10);
+    Action("打印预览(&V)")->trigger();
+    poll.stop();
+    EXPECT_TRUE(seen) << "no preview opened";
+    return pages;
+  }
+
+  // 打印, all pages in the page range window; with no printer installed the
+  // job goes to the PDF beside the open label. Its pages at kPrintDpi.
+  std::vector<QImage> PrintedPages() {
+    const std::string& label = state().labelFilePath;
+    const std::string dir = label.find('/') == std::string::npos ? "." : label.substr(0, label.rfind('/'));
+    const std::string pdf = label.substr(0, label.size() - 4) + ".pdf";
+    std::remove(pdf.c_str());
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* range = QApplication::activeModalWidget();
+      if (asked || !range || range->objectName() != QStringLiteral("打印页码设置")) return;
+      asked = true;
+      QTest::mouseClick(range->findChild<QRadioButton*>(QStringLiteral("单选框1")), Qt::LeftButton);
+      QTest::mouseClick(range->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+    });
+    poll.start(10);
+    Action("打印")->trigger();
+    poll.stop();
+    EXPECT_TRUE(asked) << "the page range window did not open";
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.path().filename().string().rfind("p-", 0) == 0) std::filesystem::remove(entry.path());
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", QString::number(kPrintDpi), "-gray", QString::fromStdString(pdf),
+                              QString::fromStdString(dir + "/p")});
+    if (!raster.waitForFinished(60000) || raster.exitCode() != 0) {
+      ADD_FAILURE() << "no printed PDF at " << pdf;
+      return {};
+    }
+    std::vector<QImage> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("p-", 0) == 0 && entry.path().extension() == ".pgm") pages.push_back(QImage());
+    }
+    for (std::size_t page = 1; page <= pages.size(); ++page)
+      pages[page - 1] = QImage(QString::fromStdString(dir + "/p-" + std::to_string(page) + ".pgm"));
+    return pages;
+  }
+
+  // Each cell's symbols of the five two-label pages: record 2p - 1 on the
+  // left, 2p on the right; the QR Codes run out after record 6.
+  static void ExpectEveryRecordInItsCell(const std::vector<QImage>& pages, double pxPerMm, const char* where) {
+    ASSERT_EQ(pages.size(), 5u) << where;
+    for (int page = 1; page <= 5; ++page)
+      for (int cell = 0; cell < 2; ++cell) {
+        const int record = 2 * page - 1 + cell;
+        std::vector<std::string> expected{"C-" + std::to_string(record)};
+        if (record <= 6) expected.push_back("Q-" + std::to_string(record));
+        const QImage part = CellPart(pages[std::size_t(page - 1)], pxPerMm, cell * 82.0, cell * 82.0 + 80);
+        EXPECT_EQ(test::DecodedSymbols(part), expected) << where << ", page " << page << ", cell " << cell + 1;
+      }
+  }
+};
+
+// The preview shows the job the print makes: the same pages, each cell with
+// its record's Code 128 and QR Code, decoded from the preview window's
+// picture and from the printed PDF.
+TEST_F(PrintWindowTest, PreviewAndPrintShowTheSameRecordsInTheSameCells) {
+  if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
+  Open(MakeBoundLabel(dir_.path()));
+  QString title;
+  const std::vector<QImage> previewed = PreviewPages(&title);
+  EXPECT_EQ(title, QStringLiteral("打印预览 - 共5页/ 第1页"));
+  ExpectEveryRecordInItsCell(previewed, kPreviewPxPerMm, "preview");
+  const std::vector<QImage> printed = PrintedPages();
+  ExpectEveryRecordInItsCell(printed, kPrintDpi / 25.4, "print");
+}
+
+// `korvant label.kvz` typed in the label's folder: the path the start makes
+// of the bare name finds the CSV and SQLite files beside the label.
+TEST_F(PrintWindowTest, ALabelOpenedByItsNameInItsFolderFindsItsSources) {
+  if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
+  const std::string label = MakeBoundLabel(dir_.path());
+  const std::string cwd = std::filesystem::current_path().string();
+  ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  std::vector<std::string> args{"label.kvz"};
+  StartUp_MakeLabelPathAbsolute(args);
+  Label_NewFromIniDefaults();
+  test::ScriptedUi ui;
+  Document_OpenFromCommandLine(args[0]);
+  ASSERT_EQ(chdir(cwd.c_str()), 0);  // the sources are found without it
+  ASSERT_TRUE(state().labelOpen);
+  EXPECT_EQ(state().labelFilePath, label);
+  QString title;
+  const std::vector<QImage> previewed = PreviewPages(&title);
+  EXPECT_EQ(title, QStringLiteral("打印预览 - 共5页/ 第1页"));
+  ExpectEveryRecordInItsCell(PrintedPages(), kPrintDpi / 25.4, "print");
+  EXPECT_TRUE(ui.MessagesUtf8().empty()) << ui.MessagesUtf8().front();
+}
+
+// "NO.000001号" 1.5 mm a character in a 4 mm cell at each rotation, with the
+// font record's face empty (the system's default font) and named: the canvas
+// at 50, 100 and 200 %, the preview and the printed PDF each draw it along
+// the length its box was given (the spaced width), inside that box.
+TEST_F(PrintWindowTest, ACharacterWidthIsKeptOnTheCanvasInThePreviewAndInPrint) {
+  if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
+  struct Placed {
+    int rotation;
+    float x, y;
+  };
+  const Placed placed[] = {{0, 300, 300}, {180, 300, 3000}, {90, 5000, 300}, {270, 6500, 300}};
+  for (const char* face : {"", "宋体"}) {
+    SCOPED_TRACE(std::string("face \"") + face + "\"");
+    Label_NewFromIniDefaults();
+    state().labelObjects.Clear();
+    UseStrip(80, 60, 1);
+    for (const Placed& p : placed) {
+      const bool upright = p.rotation == 90 || p.rotation == 270;
+      LabelObject& o = Add(kKindText, p.x, p.y, p.x + (upright ? 400 : 1870), p.y + (upright ? 1870 : 400));
+      o.body.text.content = Gbk("NO.000001号");
+      o.body.text.charWidth = 150;
+      o.body.text.charHeight = 400;
+      o.body.text.rotation = p.rotation;
+      o.body.text.backColour = kNoColour;
+      o.body.text.fontDetails.faceBytes = Gbk(face);
+      o.body.text.fontDetails.faceBytes.resize(33, '\0');
+    }
+    const std::string path = dir_.File(std::string("width") + (*face ? "-named" : "-default") + ".kvz");
+    ASSERT_TRUE(LabelStore().Save(path));
+    Open(path);
+
+    // Each text's ink along its length, in mm on the label, from a picture of
+    // pxPerMm pixels a millimetre whose label corner is at `corner`.
+    const auto check = [&](const QImage& picture, double pxPerMm, QPointF corner, const std::string& where) {
+      for (int i = 1; i <= 4; ++i) {
+        const LabelObject& o = *Objects_At(i);
+        const bool upright = o.body.text.rotation == 90 || o.body.text.rotation == 270;
+        const LabelPoint a = *o.body.points.At(1), b = *o.body.points.At(2);
+        // The box the canvas gave the text (its spaced width), widened by
+        // 4 mm along the text: ink beyond it is a text running past its box.
+        const double along0 = (upright ? a.y : a.x) / 100.0, along1 = (upright ? b.y : b.x) / 100.0;
+        QRectF area = upright ? QRectF(a.x / 100.0, along0 - 4, (b.x - a.x) / 100.0, along1 - along0 + 8)
+                              : QRectF(along0 - 4, a.y / 100.0, along1 - along0 + 8, (b.y - a.y) / 100.0);
+        area.adjust(-0.5, -0.5, 0.5, 0.5);
+        const QRect px(QPoint(int(corner.x() + area.left() * pxPerMm), int(corner.y() + area.top() * pxPerMm)),
+                       QPoint(int(corner.x() + area.right() * pxPerMm), int(corner.y() + area.bottom() * pxPerMm)));
+        const QRect ink = Ink(picture, px);
+        ASSERT_FALSE(ink.isNull()) << where << ": no ink of the text turned " << o.body.text.rotation;
+        const double from = ((upright ? ink.top() - corner.y() : ink.left() - corner.x())) / pxPerMm;
+        const double to = ((upright ? ink.bottom() - corner.y() : ink.right() - corner.x()) + 1) / pxPerMm;
+        const double slack = std::max(0.6, 2.5 / pxPerMm);
+        EXPECT_NEAR(to - from, along1 - along0, slack) << where << ", turned " << o.body.text.rotation;
+        EXPECT_GE(from, along0 - slack) << where << ", turned " << o.body.text.rotation;
+        EXPECT_LE(to, along1 + slack) << where << ", turned " << o.body.text.rotation;
+      }
+    };
+
+    auto* zoomBox = window_->findChild<QComboBox*>(QStringLiteral("缩放组合框"));
+    for (const char* zoom : {"100", "200", "50"}) {
+      zoomBox->lineEdit()->setText(QString::fromUtf8(zoom));
+      QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
+      const QImage canvas = window_->findChild<QWidget*>(QStringLiteral("主画板组件"))->grab().toImage();
+      const LabelOutline outline = Outline_Compute();
+      const double canvasPx = 96.0 / 2540.0;
+      check(canvas, 96 / 25.4 * state().viewZoom, QPointF(outline.box[0] * canvasPx, outline.box[1] * canvasPx),
+            std::string("canvas at ") + zoom + " %");
+    }
+    const std::vector<QImage> previewed = PreviewPages();
+    ASSERT_EQ(previewed.size(), 1u);
+    check(previewed[0], kPreviewPxPerMm, QPointF(0, 0), "preview");
+    const std::vector<QImage> printed = PrintedPages();
+    ASSERT_EQ(printed.size(), 1u);
+    check(printed[0], kPrintDpi / 25.4, QPointF(0, 0), "print");
+  }
+}
+
+}  // namespace
+}  // namespace kv
