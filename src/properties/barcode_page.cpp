@@ -657,6 +657,7 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
   if (inputLength && s.dataKind == kBarcodePrintInput)
     s.printInput.maxLength = Form_Whole(form, kLinearDataKindNames.length);
   BarcodeFit_Compute(s, *body.points.At(1), *body.points.At(2), false);
+  if (copy == *current) return;  // the same type and data again: no edit
   *current = std::move(copy);
   LabelEditor::LoadCurrentBounds(form);
   PropertyEdit_Finish();

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -137,25 +136,6 @@ QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& sect
   return holder;
 }
 
-namespace {
-
-// The print settings window may switch the print driver while the page
-// shows: when the main window is active again the page shows the driver.
-class PrintDriverWatch : public QObject {
- public:
-  PrintDriverWatch(PropertyPanel* panel, QObject* parent) : QObject(parent), panel_(panel) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const LabelObject* o = Objects_At(state().currentObjectIndex);
-    if (event->type() == QEvent::WindowActivate && o && o->body.kind == kKindBarcode) BarcodePage_ShowPrintDriver(*panel_);
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  PropertyPanel* panel_;
-};
-
-}  // namespace
-
 QWidget* BarcodePage_Build(PropertyPanel& panel) {
   PropertyPanel* p = &panel;
   auto* page = new QWidget;
@@ -225,7 +205,6 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   QObject::connect(module, &QLineEdit::returnPressed, module, [p] { BarcodePage_OnNarrowUnitEnter(*p); });
 
   auto* tabs = b.Named(new QTabWidget, "条码选择夹");
-  tabs->installEventFilter(new PrintDriverWatch(p, tabs));
   {
     auto* w = new QWidget;
     PageBuilder t(&panel, w);
