@@ -632,6 +632,44 @@ TEST_F(BarcodePageTest, TheCharacterHelperFinishesTheDataForThePage) {
   EXPECT_EQ(DecodeCanvas(), "012345");
 }
 
+// The helper on an EAN-13 with a five-digit add-on: the stored 18 digits
+// open as 12 data digits and the add-on, an add-on short of its length is
+// refused, and OK writes data, check digit and add-on as one step.
+TEST_F(BarcodePageTest, TheCharacterHelperSplitsAndChecksAnEanAddOn) {
+  ChooseType(24);
+  Click("条码附加码选择框");
+  InWindow("条码附加码设置按钮", "附加码设置窗口", [](QDialog& d) {
+    d.findChild<QComboBox*>(QStringLiteral("样式组合框"))->setCurrentIndex(1);
+  });
+  ASSERT_EQ(Record().data, "690123456789200000");
+  const BarcodeSettings before = Record();
+  const int step = Step();
+  InWindow("辅助输入按钮", "条码字符辅助输入", [&](QDialog& d) {
+    auto* data = d.findChild<QLineEdit*>(QStringLiteral("条码数字辅助"));
+    auto* addOn = d.findChild<QLineEdit*>(QStringLiteral("附加条码数字辅助"));
+    EXPECT_EQ(data->text(), QStringLiteral("690123456789"));
+    EXPECT_EQ(addOn->text(), QStringLiteral("00000"));
+    EXPECT_TRUE(addOn->isEnabled());
+    EXPECT_EQ(addOn->maxLength(), 5);
+    addOn->setFocus();
+    addOn->selectAll();
+    QTest::keyClicks(addOn, QStringLiteral("1234"));
+    const std::size_t messages = ui_.asked().size();
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(ui_.asked().size(), messages + 1);
+    EXPECT_EQ(ui_.MessagesUtf8().back(), "附加码长度不对！");
+    EXPECT_TRUE(Record() == before);
+    QTest::keyClicks(addOn, QStringLiteral("56"));  // the box takes five digits
+    EXPECT_EQ(addOn->text(), QStringLiteral("12345"));
+  });
+  EXPECT_EQ(Record().data, "690123456789212345");
+  EXPECT_EQ(Step(), step + 1);
+  EXPECT_EQ(DecodeCanvas(true), "6901234567892 12345");
+  Undo();
+  EXPECT_TRUE(Record() == before);
+}
+
 // GS1-128 Multi in the character input helper: the stored text opens split
 // by its group layout into identifier rows, each row's length is tested
 // against its identifier's line, and the composed text and layout are one
