@@ -182,7 +182,7 @@ HelperEntry BarcodeHelper_Open(const BarcodeSettings& b) {
     } else {
       e.data = d.empty() ? d : d.substr(0, d.size() - 1);
     }
-  } else {
+  } else if (code != 43) {  // GS1-128 Multi opens in its identifier rows
     e.data = d;
   }
   return e;

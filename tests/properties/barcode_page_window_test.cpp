@@ -725,7 +725,8 @@ TEST_F(BarcodePageTest, TheCharacterHelperComposesGs1RowsFromTheIdentifierList) 
     ASSERT_EQ(combo(d, 1)->count(), 613);  // a blank item and the identifier list
     EXPECT_EQ(combo(d, 1)->itemText(1).toStdString(), std::string("00   SSCC-18") + std::string(28, ' ') + "18");
     EXPECT_TRUE(combo(d, 1)->itemText(612).startsWith(QStringLiteral("8102 ")));
-    // The stored sample opens as its one row.
+    // The stored sample opens as its one row, not in the data box.
+    EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("条码数字辅助"))->text().isEmpty());
     EXPECT_EQ(combo(d, 1)->currentIndex(), itemOf(d, sample.data.substr(0, 2).c_str()));
     EXPECT_EQ(box(d, 1)->text().toStdString(), sample.data.substr(2));
     for (int k = 2; k <= 6; ++k) EXPECT_EQ(combo(d, k)->currentIndex(), 0) << k;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QButtonGroup>
 #include <QSignalBlocker>
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -496,9 +498,11 @@ void HelperWindow_Open(PropertyPanel& panel) {
     combo->setObjectName(QStringLiteral("AI值组合框%1").arg(k + 1));
     combo->setFont(fixed);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(12);
+    combo->setMinimumContentsLength(24);
     combo->addItem(QString());
     for (const Text& line : BarcodeHelper_AiLines()) combo->addItem(FromGbk(line));
+    // The list shows whole lines: identifier, title and length.
+    combo->view()->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(48, QLatin1Char('M'))));
     auto* box = new QLineEdit;
     box->setObjectName(QStringLiteral("条码数字%1").arg(k + 1));
     QObject::connect(combo, &QComboBox::activated, box, [box](int item) {
