@@ -127,6 +127,7 @@ void OpenPrintSettings(QWidget* owner, QWidget* canvas) {
   const QWidget* typing = owner->findChild<QWidget*>(QStringLiteral("文字编辑框"));
   if (typing && typing->isVisible()) return;
   PrintSettingsWindow_Show(owner);
+  LabelEditor::SyncLayerCombo();  // the pages show what the print settings changed (the print driver)
   canvas->setFocus();
 }
 // 打印 > 标签走纸: one empty label out of the default printer.

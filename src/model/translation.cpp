@@ -90,6 +90,17 @@ Text Lang_Translate(const Text& text) {
   }
 }
 
+namespace {
+bool LatinDefaultFont() {
+  const int mode = GlobalState_IsMade() ? state().uiLanguageMode : 0;
+  return mode == 1 || mode == 2;
+}
+}  // namespace
+
+Text Font_FaceForLanguage(const Text& face) { return LatinDefaultFont() ? Text("Tahoma") : face; }
+
+int Font_SizeForLanguage(int sizeItem) { return LatinDefaultFont() ? 8 : sizeItem; }
+
 Text Lang_ReplaceTerms(const Text& text) {
   GlobalState& s = state();
   if (s.terms.Empty() || s.termReplacements.Empty()) {

@@ -17,6 +17,12 @@ namespace kv {
 
 Text Lang_Translate(const Text& text);
 
+// The default font of the interface language: in modes 1 and 2 the face is
+// Tahoma and the size item of a font-size combo is 8 ("9"); the other modes
+// keep the given face and item.
+Text Font_FaceForLanguage(const Text& face);
+int Font_SizeForLanguage(int sizeItem);
+
 // Mode 1, step 1: the 59 terms replaced in table order, every occurrence.
 Text Lang_ReplaceTerms(const Text& text);
 // Mode 1, steps 2 and 3.

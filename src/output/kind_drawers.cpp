@@ -599,8 +599,7 @@ ValueStep DrawBarcode(OutputFrame& f) {
 FontSpec DefaultFont() {
   FontSpec font;
   // The interface languages 1 and 2 write the default face as Tahoma.
-  const int mode = state().uiLanguageMode;
-  if (mode == 1 || mode == 2) font.face = "Tahoma";
+  font.face = Font_FaceForLanguage(font.face);
   return font;
 }
 

@@ -192,6 +192,12 @@ bool ApplyTo(PropertyForm& form, LabelObject& o, const Barcode2DChange& ch) {
   if (ch.autoEnlarge) return Set(c.qrCode.autoEnlarge, *ch.autoEnlarge);
   if (ch.encodation) return Set(c.dataMatrix.encodation, *ch.encodation);
   if (ch.barWidthAdjustment) return Set(c.barWidthAdjustment, *ch.barWidthAdjustment);
+  if (ch.addCharacters || ch.prefix) {
+    const bool changed = ch.addCharacters ? Set(c.addCharacters, *ch.addCharacters)
+                                          : Set(c.prefix, *ch.prefix) | Set(c.suffix, ch.suffix.value_or(Text()));
+    if (changed) c.cachedData.clear();  // the next redraw encodes the symbol again
+    return changed;
+  }
   return false;
 }
 
@@ -244,6 +250,15 @@ int Barcode2D_ApplyPanelChange(PropertyForm& form, int index, const Barcode2DCha
       PropertyEdit_Apply(index, EditPath::kPage, [&](LabelObject& copy) { return ApplyTo(form, copy, change); });
   if (stored) LabelEditor::LoadCurrentBounds(form);
   return stored;
+}
+
+void Barcode2DPage_OnAddCharacters(PropertyForm& form) {
+  if (state().updatingControls) return;
+  const bool on = form.IsChecked(kAddCharacters);
+  form.SetEnabled(kAddCharactersButton, on);
+  Barcode2DChange change;
+  change.addCharacters = on;
+  Apply(form, change);
 }
 
 void MicroPdf_FillRowChoices(PropertyForm& form) {

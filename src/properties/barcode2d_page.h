@@ -84,6 +84,9 @@ struct Barcode2DChange {
   std::optional<bool> autoEnlarge;
   std::optional<int> encodation;
   std::optional<int> barWidthAdjustment;
+  std::optional<bool> addCharacters;
+  std::optional<Text> prefix;  // the added characters window: prefix and suffix together
+  std::optional<Text> suffix;
 };
 
 // Applies the change to the two-dimensional barcode at index (1-based) on a
@@ -119,6 +122,8 @@ void Barcode2DPage_OnRotation(PropertyForm& form, int degrees);
 void Barcode2DPage_OnModuleSpin(PropertyForm& form, int direction);
 void Barcode2DPage_OnModuleEnter(PropertyForm& form);
 void Barcode2DPage_OnBarSpaceSpin(PropertyForm& form, int direction);
+// 附加字符 clicked: its button follows the tick, and the tick is stored.
+void Barcode2DPage_OnAddCharacters(PropertyForm& form);
 // A choice in one of the options combos or check boxes, by its name.
 void Barcode2DPage_OnOption(PropertyForm& form, const char* name);
 // A choice in the type combo: the new symbology's tab and sample data, and

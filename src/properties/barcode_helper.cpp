@@ -1,10 +1,16 @@
 #include "properties/barcode_helper.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "barcode/encode/gs1.h"
+#include "barcode/encode/symbology_tables.h"
 #include "barcode/render/barcode_engine.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
 #include "properties/barcode_page.h"
+#include "properties/property_edit.h"
 
 namespace kv {
 
@@ -22,7 +28,114 @@ Text WithoutBlanks(Text t) {
   return t;
 }
 
+struct AiTitleRun {
+  const char* first;
+  const char* last;
+  const char* title;
+};
+
+constexpr AiTitleRun kAiTitles[] = {
+#include "properties/gs1_ai_titles.inc"
+};
+
+const char* AiTitle(const std::string& ai) {
+  for (const AiTitleRun& run : kAiTitles) {
+    const std::string first = run.first, last = run.last;
+    if (first.size() == ai.size() && first <= ai && ai <= last) return run.title;
+  }
+  return "";
+}
+
+// The length word of a line: "n" or "n-m".
+Text LineLength(const Text& line) {
+  const std::size_t blank = line.find_last_of(' ');
+  return blank == Text::npos ? line : line.substr(blank + 1);
+}
+
 }  // namespace
+
+const std::vector<Text>& BarcodeHelper_AiLines() {
+  static const std::vector<Text> lines = [] {
+    std::vector<Text> out;
+    for (const Gs1AiRow& row : Symbology_Tables().gs1Ai) {
+      char line[96];
+      std::snprintf(line, sizeof line, "%-4s %-34s %s", row.ai.c_str(), AiTitle(row.ai), row.length.c_str());
+      out.emplace_back(line);
+    }
+    return out;
+  }();
+  return lines;
+}
+
+Text BarcodeHelper_LineAi(const Text& line) {
+  Text ai = line.substr(0, 4);
+  while (!ai.empty() && ai.back() == ' ') ai.pop_back();
+  return ai;
+}
+
+int BarcodeHelper_LineLimit(const Text& line) {
+  const Text length = LineLength(line);
+  const std::size_t dash = length.find('-');
+  return std::atoi(dash == Text::npos ? length.c_str() : length.c_str() + dash + 1);
+}
+
+HelperGs1Rows BarcodeHelper_Gs1Open(const Text& data, const Text& layout) {
+  HelperGs1Rows rows;
+  Text rest = data;
+  std::size_t start = 0;
+  for (int k = 0; k < kHelperGs1Rows && start <= layout.size() && !layout.empty(); ++k) {
+    const std::size_t comma = layout.find(',', start);
+    const Text item = layout.substr(start, comma == Text::npos ? Text::npos : comma - start);
+    start = comma == Text::npos ? layout.size() + 1 : comma + 1;
+    const std::size_t dash = item.find('-');
+    const long a = std::strtol(item.c_str(), nullptr, 10);
+    const long d = dash == Text::npos ? 0 : std::strtol(item.c_str() + dash + 1, nullptr, 10);
+    if (a <= 0 || d < 0 || std::size_t(a) > rest.size()) break;
+    const Text ai = rest.substr(0, std::size_t(a));
+    const Text value = rest.substr(std::size_t(a), std::size_t(d));
+    bool variable = false;
+    int position = 0;
+    if (Gs1_LookupAi(ai, variable, position) >= 0) {
+      rows[k].item = position;
+      rows[k].data = value.substr(0, std::size_t(BarcodeHelper_LineLimit(BarcodeHelper_AiLines()[position - 1])));
+    }
+    const std::size_t at = rest.find(ai + value);
+    rest.erase(at == Text::npos ? 0 : at, ai.size() + value.size());
+  }
+  return rows;
+}
+
+int BarcodeHelper_Gs1Compose(const HelperGs1Rows& rows, Text& data, Text& layout) {
+  data.clear();
+  layout.clear();
+  const std::vector<Text>& lines = BarcodeHelper_AiLines();
+  bool any = false;
+  for (int k = 0; k < kHelperGs1Rows; ++k) {
+    const HelperGs1Row& row = rows[k];
+    if (row.item <= 0 || row.item > int(lines.size())) continue;
+    any = any || !row.data.empty();
+    const Text& line = lines[row.item - 1];
+    const Text length = LineLength(line);
+    const std::size_t dash = length.find('-');
+    const int n = std::atoi(length.c_str());
+    const int m = dash == Text::npos ? n : std::atoi(length.c_str() + dash + 1);
+    const int size = int(row.data.size());
+    if (size < n || size > m) {
+      if (dash == Text::npos) Refuse(Tr("条码字符长度输入错误！应为 ") + length, kMbIconError);
+      else Refuse(Tr("条码字符长度输入错误！应为 ") + length + Tr(" 之间。"), kMbIconError);
+      return k;
+    }
+    const Text ai = BarcodeHelper_LineAi(line);
+    data += ai + row.data;
+    if (!layout.empty()) layout += ",";
+    layout += std::to_string(ai.size()) + "-" + std::to_string(size);
+  }
+  if (!any) {
+    Refuse(Tr("条码字符不能为空！"), kMbIconError);
+    return 0;
+  }
+  return -1;
+}
 
 HelperRules BarcodeHelper_Rules(int code) {
   HelperRules r;
@@ -69,7 +182,7 @@ HelperEntry BarcodeHelper_Open(const BarcodeSettings& b) {
     } else {
       e.data = d.empty() ? d : d.substr(0, d.size() - 1);
     }
-  } else {
+  } else if (code != 43) {  // GS1-128 Multi opens in its identifier rows
     e.data = d;
   }
   return e;
@@ -132,6 +245,12 @@ bool BarcodeHelper_Ok(PropertyForm& form, int code, const HelperEntry& entry, co
       break;
     case 38: case 40:
       if (n != 16) return length(" 16");
+      page = data;
+      break;
+    case 43:
+      if (LabelObject* target = PropertyEdit_Target(state().currentObjectIndex, EditPath::kPage);
+          target && target->body.kind == kKindBarcode)
+        target->body.barcode.gs1Layout = entry.gs1Layout;
       page = data;
       break;
     case 22: case 46: {

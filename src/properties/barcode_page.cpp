@@ -446,6 +446,20 @@ void BarcodePage_ConfigureForSymbology(PropertyForm& form) {
   ConfigureRow(form, SelectedCode(form), false, false);
 }
 
+void BarcodePage_ShowPrintDriver(PropertyForm& form) {
+  Updating updating;
+  if (state().printSettings.pixelDriver) {
+    // Modules snap to printer dots: no magnification step applies.
+    form.Select(kMagnification, 0);
+    form.SetEnabled(kMagnification, false);
+  } else if (!form.IsEnabled(kMagnification)) {
+    form.SetEnabled(kMagnification, true);
+    const LabelObject* o = CurrentBarcode();
+    BarcodePage_FillRatioCombo(form, kRatio, float(Form_Number(form, kModule)),
+                               o ? o->body.barcode.symbology : SelectedCode(form));
+  }
+}
+
 void BarcodePage_Show(PropertyForm& form, const LabelObject& object) {
   const BarcodeSettings& b = object.body.barcode;
   const BarcodeOptions& o = b.options;
@@ -514,6 +528,7 @@ void BarcodePage_Show(PropertyForm& form, const LabelObject& object) {
   } else {
     form.SetText(kData, b.data);
   }
+  BarcodePage_ShowPrintDriver(form);
 }
 
 void BarcodePage_SetInputLimitForType(PropertyForm& form) {
@@ -642,6 +657,7 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
   if (inputLength && s.dataKind == kBarcodePrintInput)
     s.printInput.maxLength = Form_Whole(form, kLinearDataKindNames.length);
   BarcodeFit_Compute(s, *body.points.At(1), *body.points.At(2), false);
+  if (copy == *current) return;  // the same type and data again: no edit
   *current = std::move(copy);
   LabelEditor::LoadCurrentBounds(form);
   PropertyEdit_Finish();
@@ -1025,7 +1041,7 @@ void BarcodePage_ResetDefaults(PropertyForm& form) {
   form.SetColour(kBackground, kNoColour);
   if (form.SelectByName(kFace, G("OCR-B 10 BT")) < 0 && form.SelectByName(kFace, G("OCR-B-10 BT")) < 0)
     form.SelectByName(kFace, "Arial");
-  form.Select(kSize, 34);
+  form.Select(kSize, Font_SizeForLanguage(34));
   for (int i = 0; i < 4; ++i) form.SetChecked(kRotations[i], i == 0);
   const DataKindNames& n = kLinearDataKindNames;
   for (const char* r : {n.fixedRadio, n.serialRadio, n.fieldRadio, n.inputRadio}) form.SetChecked(r, r == n.fixedRadio);
@@ -1038,6 +1054,7 @@ void BarcodePage_ResetDefaults(PropertyForm& form) {
   ClearWithButton(form, kAddOn, kAddOnButton);
   form.Select(kMagnification, 4);
   form.Select(kRatio, 0);
+  BarcodePage_ShowPrintDriver(form);
   if (form.Selection(kType) >= 0) form.SetText(kData, Barcode_SampleData(SelectedCode(form), form.IsChecked(kCheck)));
 }
 

@@ -30,6 +30,9 @@ const DataKindSection& BarcodePage_DataKind();
 // Fills the page from a barcode object (the page table's filler). An EAN/UPC
 // object whose module matches no magnification step gets its stored step 0.
 void BarcodePage_Show(PropertyForm& form, const LabelObject& object);
+// 条码缩放组合框 under the label's print driver: with the pixel driver "Auto"
+// and disabled; back on the standard driver enabled, the ratio list refilled.
+void BarcodePage_ShowPrintDriver(PropertyForm& form);
 // The control states the selected symbology allows.
 void BarcodePage_ConfigureForSymbology(PropertyForm& form);
 // The type change: configures the page for the selected symbology and, with

@@ -4,6 +4,7 @@
 
 #include "model/app_services.h"
 #include "model/global_state.h"
+#include "model/translation.h"
 #include "platform/saturate.h"
 #include "platform/text.h"
 
@@ -16,10 +17,7 @@ SpacedTextOrigin g_spacedTextOrigin;
 
 // The default face of the interface language: 宋体, or Tahoma in the
 // interface languages 1 and 2.
-Text DefaultFace() {
-  const int mode = GlobalState_IsMade() ? state().uiLanguageMode : 0;
-  return (mode == 1 || mode == 2) ? Text("Tahoma") : Text("\xCB\xCE\xCC\xE5");
-}
+Text DefaultFace() { return Font_FaceForLanguage(Text("\xCB\xCE\xCC\xE5")); }
 
 // The font of the text routines, sizes in hundredths of a millimetre.
 gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,

@@ -549,6 +549,78 @@ TEST_F(Barcode2DPageTest, PageEditsChangeTheObjectOnceAndUndoRestoresIt) {
   }
 }
 
+// Added characters on the 2-D page: the box and the window each store one
+// step, the symbol encodes prefix + data + suffix while the box is ticked,
+// and undo gives every step back.
+TEST_F(Barcode2DPageTest, AddedCharactersAreEncodedAroundTheDataOneStepEach) {
+  ChooseText("二维_条码类型组合框", "QR Code");
+  TypeData(QStringLiteral("LOT-42"));
+  ASSERT_EQ(Decode(ZXing::BarcodeFormat::QRCode).text, "LOT-42");
+  const auto click = [&](const char* name) {
+    QApplication::processEvents();
+    QAbstractButton* b = W<QAbstractButton>(name);
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
+    const bool boxed = qobject_cast<QCheckBox*>(b) != nullptr;
+    QTest::mouseClick(b, Qt::LeftButton, {}, boxed ? QPoint(8, b->height() / 2) : b->rect().center());
+  };
+  // Opens the window with its button, types head and tail, presses OK.
+  const auto window = [&](const QString& head, const QString& tail) {
+    bool seen = false;
+    QApplication::processEvents();  // before the window's timer is set
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = d->objectName() == QStringLiteral("附加字符设置");
+      d->findChild<QLineEdit*>(QStringLiteral("首部文字框"))->setText(head);
+      d->findChild<QLineEdit*>(QStringLiteral("尾部文字框"))->setText(tail);
+      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+    });
+    QAbstractButton* open = W<QAbstractButton>("二维条码_是否附加字符按钮");
+    ASSERT_TRUE(open->isVisible() && open->isEnabled());
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_TRUE(seen);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool on;
+    const char* prefix;
+    const char* suffix;
+    const char* read;
+    int steps;
+  };
+  const Case cases[] = {
+      {"ticked", [&] { click("二维条码_是否附加字符选择框"); }, true, "", "", "LOT-42", 1},
+      {"head and tail", [&] { window(QStringLiteral("KV-"), QStringLiteral("-Z")); }, true, "KV-", "-Z", "KV-LOT-42-Z", 1},
+      {"the same again", [&] { window(QStringLiteral("KV-"), QStringLiteral("-Z")); }, true, "KV-", "-Z", "KV-LOT-42-Z", 0},
+      {"tail only", [&] { window(QString(), QStringLiteral("/9")); }, true, "", "/9", "LOT-42/9", 1},
+      {"unticked", [&] { click("二维条码_是否附加字符选择框"); }, false, "", "/9", "LOT-42", 1},
+  };
+  std::vector<Barcode2DSettings> before;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    before.push_back(Record());
+    const int step = Step();
+    c.act();
+    EXPECT_EQ(Record().addCharacters, c.on);
+    EXPECT_EQ(Record().prefix, c.prefix);
+    EXPECT_EQ(Record().suffix, c.suffix);
+    EXPECT_EQ(Record().data, "LOT-42");
+    EXPECT_EQ(W<QPushButton>("二维条码_是否附加字符按钮")->isEnabled(), c.on);
+    EXPECT_EQ(Step(), step + c.steps);
+    EXPECT_EQ(Decode(ZXing::BarcodeFormat::QRCode).text, c.read);
+  }
+  for (int i = int(std::size(cases)) - 1; i >= 0; --i) {
+    SCOPED_TRACE(cases[i].what);
+    if (cases[i].steps == 0) continue;
+    window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger();
+    EXPECT_EQ(Record().addCharacters, before[std::size_t(i)].addCharacters);
+    EXPECT_EQ(Record().prefix, before[std::size_t(i)].prefix);
+    EXPECT_EQ(Record().suffix, before[std::size_t(i)].suffix);
+    EXPECT_EQ(Decode(ZXing::BarcodeFormat::QRCode).text, i > 0 ? cases[i - 1].read : "LOT-42");
+  }
+}
+
 // Showing an object fills the page by the index maps.
 TEST_F(Barcode2DPageTest, ShowingAnObjectFillsThePageFromItsRecord) {
   const int step = Step();

@@ -28,6 +28,7 @@
 #include "designer/document_commands.h"
 #include "interaction/coordinates.h"
 #include "designer/page_view.h"
+#include "interaction/selection.h"
 #include "interaction/services.h"
 #include "model/global_state.h"
 #include "platform/text.h"
@@ -629,6 +630,206 @@ TEST_F(BarcodePageTest, TheCharacterHelperFinishesTheDataForThePage) {
   EXPECT_EQ(Record().data, "012345");
   EXPECT_EQ(Step(), step + 1);
   EXPECT_EQ(DecodeCanvas(), "012345");
+}
+
+// The helper on an EAN-13 with a five-digit add-on: the stored 18 digits
+// open as 12 data digits and the add-on, an add-on short of its length is
+// refused, and OK writes data, check digit and add-on as one step.
+TEST_F(BarcodePageTest, TheCharacterHelperSplitsAndChecksAnEanAddOn) {
+  ChooseType(24);
+  Click("条码附加码选择框");
+  InWindow("条码附加码设置按钮", "附加码设置窗口", [](QDialog& d) {
+    d.findChild<QComboBox*>(QStringLiteral("样式组合框"))->setCurrentIndex(1);
+  });
+  ASSERT_EQ(Record().data, "690123456789200000");
+  const BarcodeSettings before = Record();
+  const int step = Step();
+  InWindow("辅助输入按钮", "条码字符辅助输入", [&](QDialog& d) {
+    auto* data = d.findChild<QLineEdit*>(QStringLiteral("条码数字辅助"));
+    auto* addOn = d.findChild<QLineEdit*>(QStringLiteral("附加条码数字辅助"));
+    EXPECT_EQ(data->text(), QStringLiteral("690123456789"));
+    EXPECT_EQ(addOn->text(), QStringLiteral("00000"));
+    EXPECT_TRUE(addOn->isEnabled());
+    EXPECT_EQ(addOn->maxLength(), 5);
+    addOn->setFocus();
+    addOn->selectAll();
+    QTest::keyClicks(addOn, QStringLiteral("1234"));
+    const std::size_t messages = ui_.asked().size();
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(ui_.asked().size(), messages + 1);
+    EXPECT_EQ(ui_.MessagesUtf8().back(), "附加码长度不对！");
+    EXPECT_TRUE(Record() == before);
+    QTest::keyClicks(addOn, QStringLiteral("56"));  // the box takes five digits
+    EXPECT_EQ(addOn->text(), QStringLiteral("12345"));
+  });
+  EXPECT_EQ(Record().data, "690123456789212345");
+  EXPECT_EQ(Step(), step + 1);
+  EXPECT_EQ(DecodeCanvas(true), "6901234567892 12345");
+  Undo();
+  EXPECT_TRUE(Record() == before);
+}
+
+// GS1-128 Multi in the character input helper: the stored text opens split
+// by its group layout into identifier rows, each row's length is tested
+// against its identifier's line, and the composed text and layout are one
+// undo step that a decoder reads back.
+TEST_F(BarcodePageTest, TheCharacterHelperComposesGs1RowsFromTheIdentifierList) {
+  ChooseType(43);
+  const BarcodeSettings sample = Record();
+  ASSERT_EQ(sample.gs1Layout, "2-14");
+  const auto combo = [](QDialog& d, int k) {
+    return d.findChild<QComboBox*>(QStringLiteral("AI值组合框%1").arg(k));
+  };
+  const auto box = [](QDialog& d, int k) { return d.findChild<QLineEdit*>(QStringLiteral("条码数字%1").arg(k)); };
+  // The item of an identifier: its line starts with it, padded to 4 columns.
+  const auto itemOf = [&](QDialog& d, const char* ai) {
+    const QString head = QString::fromLatin1(ai).leftJustified(4) + QLatin1Char(' ');
+    for (int i = 1; i < combo(d, 1)->count(); ++i)
+      if (combo(d, 1)->itemText(i).startsWith(head)) return i;
+    return -1;
+  };
+  struct Row {
+    int k;
+    const char* ai;
+    const char* typed;
+  };
+  // Every row blank, then the given rows chosen and typed as the operator does.
+  const auto fill = [&](QDialog& d, std::initializer_list<Row> rows) {
+    for (int k = 1; k <= 6; ++k) {
+      combo(d, k)->setCurrentIndex(0);
+      emit combo(d, k)->activated(0);
+    }
+    for (const Row& r : rows) {
+      const int item = itemOf(d, r.ai);
+      ASSERT_GT(item, 0) << r.ai;
+      combo(d, r.k)->setCurrentIndex(item);
+      emit combo(d, r.k)->activated(item);
+      QTest::keyClicks(box(d, r.k), QString::fromLatin1(r.typed));
+    }
+  };
+  struct Refusal {
+    std::initializer_list<Row> rows;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {{{1, "01", "9501234567890"}}, "条码字符长度输入错误！应为 14"},
+      {{{1, "10", ""}}, "条码字符长度输入错误！应为 1-20 之间。"},
+      {{{2, "01", "95012345678903"}, {3, "421", "156"}}, "条码字符长度输入错误！应为 4-12 之间。"},
+      {{}, "条码字符不能为空！"},
+  };
+  const int step = Step();
+  InWindow("辅助输入按钮", "条码字符辅助输入", [&](QDialog& d) {
+    QApplication::processEvents();
+    EXPECT_TRUE(d.findChild<QWidget*>(QStringLiteral("外形框1"))->isVisible());
+    ASSERT_EQ(combo(d, 1)->count(), 613);  // a blank item and the identifier list
+    EXPECT_EQ(combo(d, 1)->itemText(1).toStdString(), std::string("00   SSCC-18") + std::string(28, ' ') + "18");
+    EXPECT_TRUE(combo(d, 1)->itemText(612).startsWith(QStringLiteral("8102 ")));
+    // The stored sample opens as its one row, not in the data box.
+    EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("条码数字辅助"))->text().isEmpty());
+    EXPECT_EQ(combo(d, 1)->currentIndex(), itemOf(d, sample.data.substr(0, 2).c_str()));
+    EXPECT_EQ(box(d, 1)->text().toStdString(), sample.data.substr(2));
+    for (int k = 2; k <= 6; ++k) EXPECT_EQ(combo(d, k)->currentIndex(), 0) << k;
+    for (const Refusal& r : refusals) {
+      SCOPED_TRACE(r.message);
+      fill(d, r.rows);
+      const std::size_t messages = ui_.asked().size();
+      QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+      EXPECT_TRUE(d.isVisible());
+      ASSERT_EQ(ui_.asked().size(), messages + 1);
+      EXPECT_EQ(ui_.MessagesUtf8().back(), r.message);
+      EXPECT_TRUE(Record() == sample);
+      EXPECT_EQ(Step(), step);
+    }
+    // A row's box takes no more than its identifier allows.
+    fill(d, {{2, "01", "950123456789031"}, {4, "10", "ABC123"}});
+    EXPECT_EQ(box(d, 2)->text(), QStringLiteral("95012345678903"));
+  });
+  EXPECT_EQ(Record().data, "019501234567890310ABC123");
+  EXPECT_EQ(Record().gs1Layout, "2-14,2-6");
+  EXPECT_EQ(Edit("条码数字编辑框")->text(), QStringLiteral("019501234567890310ABC123"));
+  EXPECT_EQ(Step(), step + 1);
+  EXPECT_EQ(DecodeCanvas(), "019501234567890310ABC123");
+
+  // Opened again, the two groups fill the first two rows.
+  InWindow("辅助输入按钮", "条码字符辅助输入", [&](QDialog& d) {
+    EXPECT_EQ(combo(d, 1)->currentIndex(), itemOf(d, "01"));
+    EXPECT_EQ(box(d, 1)->text(), QStringLiteral("95012345678903"));
+    EXPECT_EQ(combo(d, 2)->currentIndex(), itemOf(d, "10"));
+    EXPECT_EQ(box(d, 2)->text(), QStringLiteral("ABC123"));
+    EXPECT_EQ(box(d, 2)->maxLength(), 20);
+    EXPECT_EQ(combo(d, 3)->currentIndex(), 0);
+  });
+  EXPECT_EQ(Step(), step + 1);  // OK on the same rows stores nothing new
+
+  Undo();
+  EXPECT_TRUE(Record() == sample);
+  EXPECT_EQ(DecodeCanvas(), sample.data);
+}
+
+// The barcode page's magnification combo follows the print driver chosen in
+// the print settings window: off and "Auto" under the pixel driver, back on
+// with the standard driver.
+TEST_F(BarcodePageTest, TheMagnificationComboFollowsThePrintDriver) {
+  ChooseType(24);
+  ASSERT_TRUE(Combo("条码缩放组合框")->isEnabled());
+  ASSERT_EQ(Combo("条码缩放组合框")->currentIndex(), 4);
+  const int ratios = Combo("条码比率组合框")->count();
+  const auto driver = [&](const char* radio) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      QTest::mouseClick(d->findChild<QAbstractButton*>(QString::fromUtf8(radio)), Qt::LeftButton, {}, QPoint(8, 8));
+      if (auto* dpi = d->findChild<QComboBox*>(QStringLiteral("打印机分辨率组合框")); dpi && dpi->isEnabled())
+        dpi->setCurrentIndex(0);  // the pixel driver needs the printer's resolution
+      QTest::mouseClick(d->findChild<QAbstractButton*>(QStringLiteral("确认")), Qt::LeftButton);
+    });
+    window_->findChild<QAction*>(QStringLiteral("工具条_打印设置"))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(seen) << radio;
+  };
+  driver("像素驱动单选框");
+  ASSERT_TRUE(state().printSettings.pixelDriver);
+  EXPECT_FALSE(Combo("条码缩放组合框")->isEnabled());
+  EXPECT_EQ(Combo("条码缩放组合框")->currentIndex(), 0);
+  // Shown again from the object (another selection and back), it stays so.
+  Select(1);
+  EXPECT_FALSE(Combo("条码缩放组合框")->isEnabled());
+  driver("标准驱动单选框");
+  ASSERT_FALSE(state().printSettings.pixelDriver);
+  EXPECT_TRUE(Combo("条码缩放组合框")->isEnabled());
+  EXPECT_EQ(Combo("条码比率组合框")->count(), ratios);  // the list of the module again
+  // Enabled again, a step applies as before.
+  const int step = Step();
+  ChooseItem("条码缩放组合框", 6);
+  EXPECT_EQ(Record().options.sizeOptions.magnificationStep, 6);
+  EXPECT_EQ(Step(), step + 1);
+  EXPECT_EQ(DecodeCanvas(), "6901234567892");
+}
+
+// A barcode drawn with the tool starts from the page's reset: its size combo
+// goes to "小五", or to "9" in the interface languages that use a Latin default font.
+TEST_F(BarcodePageTest, TheResetSizeItemFollowsTheInterfaceLanguage) {
+  const struct {
+    int mode;
+    int item;
+  } cases[] = {{0, 34}, {1, 8}, {2, 8}, {3, 34}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    state().uiLanguageMode = c.mode;
+    LabelEditor::ClearSelection();
+    window_->findChild<QAction*>(QStringLiteral("画图工具条_1"))->trigger();
+    const QPoint from(300, 420), to(560, 520);
+    QTest::mouseMove(canvas_, from);
+    QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
+    EXPECT_EQ(Combo("条码字号组合框")->currentIndex(), c.item);  // the reset, before the new object shows
+    QTest::mouseMove(canvas_, to);
+    QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
+    EXPECT_EQ(state().labelObjects.At(state().labelObjects.Count())->body.barcode.font.size, 9);
+  }
+  state().uiLanguageMode = 0;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// A new user's label from an empty page in the real main window: a text, a
-// data source over a CSV file, a Code 128 bound to one of its fields, a QR
-// code and a picture, each drawn with the drawing toolbar and set on its
-// property page; saved with the toolbar, printed with korvant -Print, and
-// every barcode of the printed PDF read back by a real decoder.
+// A new user's label from an empty page in the real main window: a serial
+// text, a data source over a CSV file, a Code 128 bound to one of its
+// fields, a QR code with typed data and a picture, each drawn with the
+// drawing toolbar and set on its property page; saved with the toolbar,
+// printed with korvant -Print, every barcode of the printed PDF read back by
+// a real decoder, the serial numbers and the picture found in it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -103,7 +105,7 @@ std::multiset<std::string> ReadAll(const QString& page) {
 }
 
 TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
-  for (const char* tool : {"pdftoppm", "pdfinfo"})
+  for (const char* tool : {"pdftoppm", "pdfinfo", "pdfimages", "pdftotext"})
     if (QStandardPaths::findExecutable(QString::fromUtf8(tool)).isEmpty()) GTEST_FAIL() << tool << " is missing";
   const std::string csv = dir_.Write("parts.csv", "KV-0001," + test::Gbk("甲") + "\r\nKV-0002," + test::Gbk("乙") +
                                                       "\r\nKV-0003," + test::Gbk("丙") + "\r\n");
@@ -111,6 +113,10 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   logo.fill(Qt::darkGreen);
   const std::string picture = dir_.File("logo.png");
   ASSERT_TRUE(logo.save(QString::fromStdString(picture)));
+  QImage draft(40, 40, QImage::Format_RGB32);  // the picture first drawn, then changed on the page
+  draft.fill(Qt::lightGray);
+  const std::string firstPicture = dir_.File("draft.png");
+  ASSERT_TRUE(draft.save(QString::fromStdString(firstPicture)));
   ASSERT_EQ(state().labelObjects.Count(), 0);
 
   // The data source: its tool, then its page's text kind and the text window.
@@ -154,16 +160,29 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   ASSERT_EQ(Last().body.kind, kKindBarcode2D);
   Choose("二维_条码类型组合框", W<QComboBox>("二维_条码类型组合框")->findData(51));  // QR Code
   ASSERT_EQ(Last().body.barcode2D.symbology, 51);
+  auto* qrBox = W<QPlainTextEdit>("二维_条码数字编辑框");
+  qrBox->setFocus();
+  qrBox->selectAll();
+  QTest::keyClicks(qrBox, QStringLiteral("KV-LABEL 2026"));
+  QTest::keyClick(qrBox, Qt::Key_Return);
   const Text qrData = Last().body.barcode2D.data;
+  ASSERT_EQ(qrData, "KV-LABEL 2026");
+  // The picture: its tool asks for a file, its page embeds it and changes it to the logo.
   InModal([&] { Draw(13, At(36, 2), At(44, 8)); }, [&](QWidget* d) {
     auto* files = qobject_cast<QFileDialog*>(d);
     ASSERT_NE(files, nullptr);
-    files->selectFile(QString::fromStdString(picture));
+    files->selectFile(QString::fromStdString(firstPicture));
     auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (name) name->setText(QString::fromStdString(picture));
+    if (name) name->setText(QString::fromStdString(firstPicture));
     QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);  // as its open button does
   });
   ASSERT_EQ(Last().body.kind, kKindPicture);
+  Click("图片嵌入单选框");
+  EXPECT_EQ(Last().body.picture.source, kPictureEmbedded);
+  ui_.AnswerFile(picture);
+  Click("图片更换按钮");
+  EXPECT_EQ(Last().body.picture.path, picture);
+  EXPECT_FALSE(Last().body.picture.pictureBytes.empty());
   ASSERT_EQ(state().labelObjects.Count(), 5);
 
   // Saved with the toolbar's save button.
@@ -214,6 +233,20 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   const std::multiset<std::string> expected = {"Code128 KV-0001", "Code128 KV-0002", "Code128 KV-0003",
                                                "QRCode " + qrData, "QRCode " + qrData, "QRCode " + qrData};
   EXPECT_EQ(read, expected);
+
+  // Every label carries the logo the page changed the picture to: three
+  // images of its size and colour in the PDF.
+  QProcess images;
+  images.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, QString::fromStdString(dir_.File("image"))});
+  ASSERT_TRUE(images.waitForFinished(60000));
+  const QStringList printedImages = QDir(QString::fromStdString(dir_.path())).entryList({QStringLiteral("image-*.png")});
+  EXPECT_EQ(printedImages.size(), 3);
+  for (const QString& name : printedImages) {
+    const QImage image(QString::fromStdString(dir_.path()) + "/" + name);
+    EXPECT_EQ(image.size(), logo.size()) << name.toStdString();
+    const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+    EXPECT_TRUE(middle.green() > middle.red() + 60 && middle.green() > middle.blue() + 60) << name.toStdString();
+  }
 
   // The text counts on by one per record from the number it showed.
   QProcess words;

@@ -147,6 +147,11 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
   QLineEdit* barSpace = b.SpinEdit(kBarSpace, "条空调整:", [&panel](int d) { Barcode2DPage_OnBarSpaceSpin(panel, d); });
   barSpace->setReadOnly(true);
 
+  QPushButton* charsButton = nullptr;
+  QCheckBox* chars = b.CheckWithButton(kAddCharacters, "附加字符", kAddCharactersButton, &charsButton);
+  QObject::connect(chars, &QCheckBox::clicked, chars, [&panel] { Barcode2DPage_OnAddCharacters(panel); });
+  QObject::connect(charsButton, &QPushButton::clicked, charsButton, [&panel] { AddedCharactersWindow_Open(panel); });
+
   auto* tabs = b.Named(new QTabWidget, kTabs);
   auto tab = [&](const char* caption, const std::function<void(Rows&)>& build) {
     auto* w = new QWidget;

@@ -1,5 +1,8 @@
 #include "properties/widgets/barcode_page_widget.h"
 
+#include <array>
+
+#include <QAbstractItemView>
 #include <QAction>
 #include <QButtonGroup>
 #include <QSignalBlocker>
@@ -9,6 +12,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,6 +30,7 @@
 #include "barcode/render/linear_layout.h"
 #include "model/translation.h"
 #include "platform/text.h"
+#include "properties/barcode2d_page.h"
 #include "properties/barcode_helper.h"
 #include "properties/barcode_page.h"
 #include "properties/content_pages.h"
@@ -46,23 +51,6 @@ QComboBox* NarrowCombo(PageBuilder& b, const char* name, const char* label) {
   QComboBox* c = b.Combo(name, label);
   c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   c->setMinimumContentsLength(6);
-  return c;
-}
-
-// A check box with its "设置" button on one row.
-QCheckBox* CheckWithButton(PageBuilder& b, const char* name, const char* text, const char* button,
-                           QPushButton** made) {
-  auto* holder = new QWidget;
-  auto* h = new QHBoxLayout(holder);
-  h->setContentsMargins(0, 0, 0, 0);
-  auto* c = b.Named(new QCheckBox(Ui(text)), name);
-  auto* push = b.Named(new QPushButton(Ui("设置")), button);
-  push->setEnabled(false);
-  h->addWidget(c);
-  h->addStretch();
-  h->addWidget(push);
-  b.Row(nullptr, holder);
-  *made = push;
   return c;
 }
 
@@ -223,7 +211,7 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
     auto* w = new QWidget;
     PageBuilder t(&panel, w);
     QPushButton* addOnButton = nullptr;
-    QCheckBox* addOn = CheckWithButton(t, "条码附加码选择框", "附加码", "条码附加码设置按钮", &addOnButton);
+    QCheckBox* addOn = t.CheckWithButton("条码附加码选择框", "附加码", "条码附加码设置按钮", &addOnButton);
     QObject::connect(addOn, &QCheckBox::clicked, addOn, [p] { BarcodePage_OnAddOnClicked(*p); });
     QObject::connect(addOnButton, &QPushButton::clicked, addOnButton, [p] { AddOnWindow_Open(*p); });
     QCheckBox* truncated = t.Check("条码截断条选择框", "截短符号条");
@@ -255,11 +243,11 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   b.Row(nullptr, tabs);
 
   QPushButton* segmentsButton = nullptr;
-  QCheckBox* segments = CheckWithButton(b, "条码_是否分段效果选择框", "字符分段", "条码_是否分段效果按钮", &segmentsButton);
+  QCheckBox* segments = b.CheckWithButton("条码_是否分段效果选择框", "字符分段", "条码_是否分段效果按钮", &segmentsButton);
   QObject::connect(segments, &QCheckBox::clicked, segments, [p] { BarcodePage_OnSegmentationClicked(*p); });
   QObject::connect(segmentsButton, &QPushButton::clicked, segmentsButton, [p] { SegmentationWindow_Open(*p); });
   QPushButton* charsButton = nullptr;
-  QCheckBox* chars = CheckWithButton(b, "条码_是否附加字符选择框", "附加字符", "条码_是否附加字符按钮", &charsButton);
+  QCheckBox* chars = b.CheckWithButton("条码_是否附加字符选择框", "附加字符", "条码_是否附加字符按钮", &charsButton);
   QObject::connect(chars, &QCheckBox::clicked, chars, [p] { BarcodePage_OnAddCharactersClicked(*p); });
   QObject::connect(charsButton, &QPushButton::clicked, charsButton, [p] { AddedCharactersWindow_Open(*p); });
   for (const auto& [name, text] : {std::pair{"条码_不显示字符括号选择框", "不显示字符括号"}, std::pair{"AutoA选择框", "Auto A"}}) {
@@ -271,7 +259,7 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   {
     PageBuilder g(&panel, bearer);
     QPushButton* bearerButton = nullptr;
-    QCheckBox* shown = CheckWithButton(g, "条码_显示支承条选择框", "显示支承条:", "条码_支承条设置按钮", &bearerButton);
+    QCheckBox* shown = g.CheckWithButton("条码_显示支承条选择框", "显示支承条:", "条码_支承条设置按钮", &bearerButton);
     QObject::connect(shown, &QCheckBox::clicked, shown, [p] { BarcodePage_OnBearerClicked(*p); });
     QObject::connect(bearerButton, &QPushButton::clicked, bearerButton, [p] {
       if (state().currentObjectIndex != 0) BearerWindow_Open(*p);
@@ -417,14 +405,15 @@ void BearerWindow_Open(PropertyPanel& panel) {
 
 void AddedCharactersWindow_Open(PropertyPanel& panel) {
   const LabelObject* o = Objects_At(state().currentObjectIndex);
-  if (!o || o->body.kind != kKindBarcode) return;
+  if (!o || (o->body.kind != kKindBarcode && o->body.kind != kKindBarcode2D)) return;
+  const bool linear = o->body.kind == kKindBarcode;
   auto* body = new QWidget;
   auto* f = new QFormLayout(body);
-  auto* head = new QLineEdit(FromGbk(o->body.barcode.prefix));
+  auto* head = new QLineEdit(FromGbk(linear ? o->body.barcode.prefix : o->body.barcode2D.prefix));
   head->setObjectName(QStringLiteral("首部文字框"));
-  auto* tail = new QLineEdit(FromGbk(o->body.barcode.suffix));
+  auto* tail = new QLineEdit(FromGbk(linear ? o->body.barcode.suffix : o->body.barcode2D.suffix));
   tail->setObjectName(QStringLiteral("尾部文字框"));
-  switch (o->body.barcode.symbology) {
+  switch (linear ? o->body.barcode.symbology : 0) {
     case 17: case 23: case 24: case 25: case 26: case 27: case 32: case 35: case 44: case 46: case 47: case 48:
       for (QLineEdit* e : {head, tail}) e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
       break;
@@ -432,8 +421,14 @@ void AddedCharactersWindow_Open(PropertyPanel& panel) {
   }
   f->addRow(Ui("首部:"), head);
   f->addRow(Ui("尾部:"), tail);
-  RunWindow(panel, "附加字符设置", body,
-            [&] { return AddedCharactersWindow_Apply(panel, ToGbk(head->text()), ToGbk(tail->text())); });
+  RunWindow(panel, "附加字符设置", body, [&] {
+    if (linear) return AddedCharactersWindow_Apply(panel, ToGbk(head->text()), ToGbk(tail->text()));
+    Barcode2DChange change;
+    change.prefix = ToGbk(head->text());
+    change.suffix = ToGbk(tail->text());
+    Barcode2D_ApplyPanelChange(panel, state().currentObjectIndex, change);
+    return true;
+  });
 }
 
 void SegmentationWindow_Open(PropertyPanel& panel) {
@@ -489,6 +484,42 @@ void HelperWindow_Open(PropertyPanel& panel) {
   grid->addWidget(ok, 0, 2);
   grid->addWidget(cancel, 1, 2);
 
+  // The GS1-128 Multi panel: six rows of an identifier combo and its data box.
+  auto* gs1 = new QGroupBox;
+  gs1->setObjectName(QStringLiteral("外形框1"));
+  auto* rows = new QGridLayout(gs1);
+  rows->addWidget(new QLabel(Ui("AI 应用标识符:")), 0, 0);
+  rows->addWidget(new QLabel(Ui("条码字符:")), 0, 1);
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  std::array<QComboBox*, kHelperGs1Rows> aiCombos{};
+  std::array<QLineEdit*, kHelperGs1Rows> aiData{};
+  for (int k = 0; k < kHelperGs1Rows; ++k) {
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("AI值组合框%1").arg(k + 1));
+    combo->setFont(fixed);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(24);
+    combo->addItem(QString());
+    for (const Text& line : BarcodeHelper_AiLines()) combo->addItem(FromGbk(line));
+    // The list shows whole lines: identifier, title and length.
+    combo->view()->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(48, QLatin1Char('M'))));
+    auto* box = new QLineEdit;
+    box->setObjectName(QStringLiteral("条码数字%1").arg(k + 1));
+    QObject::connect(combo, &QComboBox::activated, box, [box](int item) {
+      if (item <= 0) {
+        box->clear();
+        return;
+      }
+      box->setMaxLength(BarcodeHelper_LineLimit(BarcodeHelper_AiLines()[item - 1]));
+      box->setFocus();
+    });
+    rows->addWidget(combo, k + 1, 0);
+    rows->addWidget(box, k + 1, 1);
+    aiCombos[k] = combo;
+    aiData[k] = box;
+  }
+  grid->addWidget(gs1, 5, 0, 1, 3);
+
   const Text prefix = settings.addCharacters ? settings.prefix : Text();
   const Text suffix = settings.addCharacters ? settings.suffix : Text();
   int code = settings.symbology;
@@ -512,6 +543,8 @@ void HelperWindow_Open(PropertyPanel& panel) {
     checkBox->setChecked(r.checkTicked);
     checkBox->setEnabled(r.checkEnabled);
     addOn->setEnabled(false);
+    gs1->setVisible(code == 43);
+    dialog.adjustSize();
   };
   QObject::connect(data, &QLineEdit::textEdited, data, [data](const QString& text) {
     if (data->property("kvUpper").toBool() && text != text.toUpper()) data->setText(text.toUpper());
@@ -532,8 +565,32 @@ void HelperWindow_Open(PropertyPanel& panel) {
     addOn->setText(FromGbk(entry.addOn));
   }
   data->setText(FromGbk(entry.data));
+  if (code == 43) {
+    const HelperGs1Rows opened = BarcodeHelper_Gs1Open(settings.data, settings.gs1Layout);
+    for (int k = 0; k < kHelperGs1Rows; ++k) {
+      if (opened[k].item <= 0) continue;
+      aiCombos[k]->setCurrentIndex(opened[k].item);
+      aiData[k]->setMaxLength(BarcodeHelper_LineLimit(BarcodeHelper_AiLines()[opened[k].item - 1]));
+      aiData[k]->setText(FromGbk(opened[k].data));
+    }
+  }
   QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
     HelperEntry done;
+    if (code == 43) {
+      HelperGs1Rows typed;
+      for (int k = 0; k < kHelperGs1Rows; ++k) {
+        if (aiCombos[k]->currentIndex() <= 0) aiData[k]->clear();
+        typed[k] = {aiCombos[k]->currentIndex(), ToGbk(aiData[k]->text())};
+      }
+      const int failed = BarcodeHelper_Gs1Compose(typed, done.data, done.gs1Layout);
+      if (failed >= 0) {
+        aiData[failed]->setFocus();
+        return;
+      }
+      done.checkDigit = checkBox->isChecked();
+      if (BarcodeHelper_Ok(panel, code, done, Text(), 0)) dialog.accept();
+      return;
+    }
     done.data = ToGbk(data->text());
     done.addOn = ToGbk(addOn->text());
     done.addOnLimit = addOn->isEnabled() ? addOn->maxLength() : 0;

@@ -91,6 +91,21 @@ class PageBuilder {
     Row(nullptr, c);
     return c;
   }
+  // A check box with its "设置" button (disabled at first) on one row.
+  QCheckBox* CheckWithButton(const char* name, const char* text, const char* button, QPushButton** made) {
+    auto* holder = new QWidget;
+    auto* h = new QHBoxLayout(holder);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* c = Named(new QCheckBox(PageBuilder_Ui(text)), name);
+    auto* push = Named(new QPushButton(PageBuilder_Ui("设置")), button);
+    push->setEnabled(false);
+    h->addWidget(c);
+    h->addStretch();
+    h->addWidget(push);
+    Row(nullptr, holder);
+    *made = push;
+    return c;
+  }
   QRadioButton* Radio(const char* name, const char* text) {
     auto* r = Named(new QRadioButton(PageBuilder_Ui(text)), name);
     Row(nullptr, r);

@@ -198,6 +198,14 @@ TEST(Gs1, LookupAi) {
     }
   }
   EXPECT_EQ(Symbology_Tables().gs1Ai.size(), 612u);
+  // Rows are in identifier order (shorter identifiers first): a row's
+  // position is the identifier's line in the character input helper.
+  const std::vector<Gs1AiRow>& table = Symbology_Tables().gs1Ai;
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    const std::string& a = table[i - 1].ai;
+    const std::string& b = table[i].ai;
+    EXPECT_TRUE(a.size() < b.size() || (a.size() == b.size() && a < b)) << a << " before " << b;
+  }
 }
 
 }  // namespace
