@@ -654,8 +654,7 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
       if (code == kSymbologyPdf417) ratio = bc.pdf417.rowHeight;
       if (code == kSymbologyMicroPdf417) ratio = bc.microPdf417.rowHeight;
       ratio = std::clamp(ratio, 1, 10);
-      for (const IntRect& r : TwoD_RunRects(rows.Items(), u, u * float(ratio), bc.rotation, b[0], b[1], b[2], b[3]))
-        t.FillRect(r.x1, r.y1, r.x2, r.y2);
+      t.FillRects(TwoD_RunRects(rows.Items(), u, u * float(ratio), bc.rotation, b[0], b[1], b[2], b[3]));
     }
   }
   if (bc.dataKind == kBarcodePrintInput) TypedFrame(f);

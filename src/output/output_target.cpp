@@ -55,6 +55,12 @@ class MovedBarcodeTarget : public BarcodeTarget {
   void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
     inner_.Fill(colour, X(x1), Y(y1), X(x2), Y(y2));
   }
+  void FillRects(Colour colour, const std::vector<IntRect>& rects) override {
+    std::vector<IntRect> moved;
+    moved.reserve(rects.size());
+    for (const IntRect& r : rects) moved.push_back({X(r.x1), Y(r.y1), X(r.x2), Y(r.y2)});
+    inner_.FillRects(colour, moved);
+  }
   void Write(std::int32_t x, std::int32_t y, const Text& text) override { inner_.Write(X(x), Y(y), text); }
   void SetTextColour(Colour colour) override { inner_.SetTextColour(colour); }
   void SetFont(const Text& face, int size, bool bold, bool italic) override { inner_.SetFont(face, size, bold, italic); }
@@ -203,11 +209,16 @@ void DeviceTarget::Polygon(const std::vector<gdi::Point>& points) {
   device_->Painter().drawPolygon(poly, Qt::WindingFill);
 }
 
-void DeviceTarget::FillRect(int x1, int y1, int x2, int y2) {
+void DeviceTarget::FillRect(int x1, int y1, int x2, int y2) { FillRects({IntRect{x1, y1, x2, y2}}); }
+
+void DeviceTarget::FillRects(const std::vector<IntRect>& rects) {
   if (!IsOpen() || style_.brushType == 0) return;
   const Dots d{*device_, impl_->originX, impl_->originY};
+  std::vector<QRectF> boxes;
+  boxes.reserve(rects.size());
+  for (const IntRect& r : rects) boxes.push_back(d.Box(r.x1, r.y1, r.x2, r.y2));
   QPainter& p = device_->Painter();
-  p.fillRect(d.Box(x1, y1, x2, y2), p.brush());
+  gdi::Painter_FillRects(p, p.brush(), boxes);
 }
 
 void DeviceTarget::GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) {
@@ -370,6 +381,10 @@ class RecordingTarget::BarcodeLog : public BarcodeTarget {
     owner_.Add("BarFill", {std::int64_t(colour), x1, y1, x2, y2});
     inner_.Fill(colour, x1, y1, x2, y2);
   }
+  void FillRects(Colour colour, const std::vector<IntRect>& rects) override {
+    for (const IntRect& r : rects) owner_.Add("BarFill", {std::int64_t(colour), r.x1, r.y1, r.x2, r.y2});
+    inner_.FillRects(colour, rects);
+  }
   void Write(std::int32_t x, std::int32_t y, const Text& text) override {
     owner_.Add("BarText", {x, y, angle_}, text);
     inner_.Write(x, y, text);
@@ -450,6 +465,10 @@ void RecordingTarget::Polygon(const std::vector<gdi::Point>& points) {
 void RecordingTarget::FillRect(int x1, int y1, int x2, int y2) {
   Add("FillRect", {x1, y1, x2, y2});
   inner_.FillRect(x1, y1, x2, y2);
+}
+void RecordingTarget::FillRects(const std::vector<IntRect>& rects) {
+  for (const IntRect& r : rects) Add("FillRect", {r.x1, r.y1, r.x2, r.y2});
+  inner_.FillRects(rects);
 }
 void RecordingTarget::GradientRect(int x, int y, int width, int height, int direction, Colour first,
                                    Colour second) {

@@ -85,6 +85,10 @@ class OutputTarget {
   virtual void Polygon(const std::vector<gdi::Point>& points) = 0;
   // Filled with the brush, no outline.
   virtual void FillRect(int x1, int y1, int x2, int y2) = 0;
+  // As FillRect for each rectangle, in order.
+  virtual void FillRects(const std::vector<IntRect>& rects) {
+    for (const IntRect& r : rects) FillRect(r.x1, r.y1, r.x2, r.y2);
+  }
   // The colour blend of a gradient rectangle, direction clamped to 1..8;
   // nothing for a side below 1.
   virtual void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) = 0;
@@ -147,6 +151,7 @@ class DeviceTarget : public OutputTarget {
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) override;
   void Polygon(const std::vector<gdi::Point>& points) override;
   void FillRect(int x1, int y1, int x2, int y2) override;
+  void FillRects(const std::vector<IntRect>& rects) override;
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
   void SetFont(const OutputFont& font) override;
   void TextOut(int x, int y, const Text& text) override;
@@ -209,6 +214,7 @@ class RecordingTarget : public OutputTarget {
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) override;
   void Polygon(const std::vector<gdi::Point>& points) override;
   void FillRect(int x1, int y1, int x2, int y2) override;
+  void FillRects(const std::vector<IntRect>& rects) override;
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
   void SetFont(const OutputFont& font) override;
   void TextOut(int x, int y, const Text& text) override;

@@ -63,6 +63,7 @@ class PictureTarget : public OutputTarget {
   }
   void Polygon(const std::vector<gdi::Point>& points) override { device_->Polygon(points); }
   void FillRect(int x1, int y1, int x2, int y2) override { device_->FillRect(x1, y1, x2, y2); }
+  void FillRects(const std::vector<IntRect>& rects) override { device_->FillRects(rects); }
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override {
     device_->GradientRect(x, y, width, height, direction, first, second);
   }
