@@ -311,12 +311,14 @@ void DrawTurnedText(OutputTarget& t, const Text& text, int rotation, const std::
     case 270: x = box[0]; y = box[3]; dx = 0; dy = -1; break;
     default: break;
   }
-  for (const Text& ch : Chars_Split(text)) {
-    t.TextOut(T(double(x)), T(double(y)), ch);
+  std::vector<PlacedText> placed;
+  for (Text& ch : Chars_Split(text)) {
     const std::int64_t advance = std::int64_t(t.TextWidth(ch)) + spacing + fitSpacing;
+    placed.push_back({T(double(x)), T(double(y)), std::move(ch)});
     x = T(double(x + dx * advance));
     y = T(double(y + dy * advance));
   }
+  t.TextOuts(placed);
 }
 
 // The angle of a text's font for its rotation: counter-clockwise tenths of

@@ -80,15 +80,28 @@ class MovedBarcodeTarget : public BarcodeTarget {
 
 }  // namespace
 
+// A font made for one font setting, with its single characters as measured
+// on the open device.
+struct DeviceTarget::MadeFont {
+  bool fontSet = false;
+  OutputFont font;     // when set by SetFont
+  FontSpec styleFont;  // otherwise
+  QFont qfont;
+  Gbk_CharWidths charWidths;
+};
+
 struct DeviceTarget::Impl {
   explicit Impl(gdi::PrinterDevice& device) : barcodes(device, originX, originY) {}
   double originX = 0, originY = 0;  // logical units
   MovedBarcodeTarget barcodes;
   bool fontSet = false;
   OutputFont font;
-  QFont qfont;
-  bool fontValid = false;  // qfont matches the font in force
-  Gbk_CharWidths charWidths;  // single characters measured in qfont on the open device
+  // The fonts made for the last few font settings, oldest first: a job's
+  // labels set the same few fonts over and over.
+  static constexpr std::size_t kMadeFonts = 8;
+  std::vector<MadeFont> madeFonts;
+  std::size_t current = 0;  // the made font in force, when fontValid
+  bool fontValid = false;
   bool clipped = false;
 };
 
@@ -243,13 +256,28 @@ void DeviceTarget::SetFont(const OutputFont& font) {
   impl_->fontSet = true;
 }
 
-const QFont& DeviceTarget::CurrentFont() {
-  if (!impl_->fontValid) {
-    impl_->qfont = QtFontOf(impl_->font, style_, impl_->fontSet, device_->DotsPerUnit(), device_->Dpi());
-    impl_->fontValid = true;
-    impl_->charWidths.Clear();
+DeviceTarget::MadeFont& DeviceTarget::CurrentFont() {
+  Impl& m = *impl_;
+  if (!m.fontValid) {
+    const auto same = [&m, this](const MadeFont& made) {
+      return made.fontSet == m.fontSet && (m.fontSet ? made.font == m.font : made.styleFont == style_.font);
+    };
+    const auto found = std::find_if(m.madeFonts.begin(), m.madeFonts.end(), same);
+    if (found != m.madeFonts.end()) {
+      m.current = std::size_t(found - m.madeFonts.begin());
+    } else {
+      if (m.madeFonts.size() >= Impl::kMadeFonts) m.madeFonts.erase(m.madeFonts.begin());
+      MadeFont made;
+      made.fontSet = m.fontSet;
+      if (m.fontSet) made.font = m.font;
+      else made.styleFont = style_.font;
+      made.qfont = QtFontOf(m.font, style_, m.fontSet, device_->DotsPerUnit(), device_->Dpi());
+      m.madeFonts.push_back(std::move(made));
+      m.current = m.madeFonts.size() - 1;
+    }
+    m.fontValid = true;
   }
-  return impl_->qfont;
+  return m.madeFonts[m.current];
 }
 
 namespace {
@@ -275,48 +303,62 @@ QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, d
 
 }  // namespace
 
-void DeviceTarget::TextOut(int x, int y, const Text& text) {
-  if (!IsOpen() || text.empty()) return;
+void DeviceTarget::TextOut(int x, int y, const Text& text) { TextOuts({PlacedText{x, y, text}}); }
+
+void DeviceTarget::TextOuts(const std::vector<PlacedText>& texts) {
+  if (!IsOpen()) return;
   QPainter& p = device_->Painter();
   const Dots d{*device_, impl_->originX, impl_->originY};
-  const QFont& font = CurrentFont();
+  const QFont& font = CurrentFont().qfont;
   const QFontMetrics metrics(font, p.device());
   const int angle = impl_->fontSet ? impl_->font.angle : style_.font.escapement;
-  const double x0 = d.X(x), y0 = d.Y(y);
-  {
-    // A text that cannot reach the page at any angle is left out: a long
-    // text written character by character adds nothing to the page for the
-    // characters far beyond it.
+  // A text that cannot reach the page at any angle is left out: a long text
+  // written character by character adds nothing to the page for the
+  // characters far beyond it.
+  const QPaintDevice* page = p.device();
+  const bool untransformed = p.transform().isIdentity();
+  const auto reaches = [&](double x0, double y0, const Text& text) {
     const double reach = double(text.size()) * metrics.maxWidth() + 2.0 * metrics.height() + 4;
-    const QPaintDevice* page = p.device();
-    if (p.transform().isIdentity() &&
-        (x0 + reach < 0 || y0 + reach < 0 || x0 - reach > page->width() || y0 - reach > page->height()))
-      return;
+    return !untransformed ||
+           !(x0 + reach < 0 || y0 + reach < 0 || x0 - reach > page->width() || y0 - reach > page->height());
+  };
+  // All of them in one painter state, each at its own place: the PDF engine
+  // writes its whole graphics state on every change of the painter's.
+  bool saved = false;
+  const QTransform base = p.transform();
+  for (const PlacedText& placed : texts) {
+    const double x0 = d.X(placed.x), y0 = d.Y(placed.y);
+    if (placed.text.empty() || !reaches(x0, y0, placed.text)) continue;
+    if (!saved) {
+      p.save();
+      p.setFont(font);
+      p.setPen(ToQColor(style_.textColour));
+      saved = true;
+    }
+    QTransform at = base;
+    at.translate(x0, y0);
+    if (angle != 0) at.rotate(-angle / 10.0);  // counter-clockwise on the page
+    p.setTransform(at);
+    p.drawText(QPointF(0, metrics.ascent()), QString::fromStdString(Text_GbkToUtf8(placed.text)));
   }
-  p.save();
-  p.setFont(font);
-  p.setPen(ToQColor(style_.textColour));
-  p.translate(x0, y0);
-  if (angle != 0) p.rotate(-angle / 10.0);  // counter-clockwise on the page
-  p.drawText(QPointF(0, metrics.ascent()), QString::fromStdString(Text_GbkToUtf8(text)));
-  p.restore();
+  if (saved) p.restore();
 }
 
 int DeviceTarget::TextWidth(const Text& text) {
-  const auto measure = [this](std::string_view t) {
-    const QFontMetrics metrics(CurrentFont(), IsOpen() ? device_->Painter().device() : nullptr);
+  const QFont& font = CurrentFont().qfont;
+  const auto measure = [this, &font](std::string_view t) {
+    const QFontMetrics metrics(font, IsOpen() ? device_->Painter().device() : nullptr);
     return int(std::lround(metrics.horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(t))) /
                            device_->DotsPerUnit()));
   };
   // Texts written character by character measure each character once.
-  CurrentFont();
   if (IsOpen() && !text.empty() && Gbk_CharLength(text, 0) == text.size())
-    return int(impl_->charWidths.Of(text, measure));
+    return int(CurrentFont().charWidths.Of(text, measure));
   return measure(text);
 }
 
 int DeviceTarget::TextHeight(const Text&) {
-  const QFontMetrics metrics(CurrentFont(), IsOpen() ? device_->Painter().device() : nullptr);
+  const QFontMetrics metrics(CurrentFont().qfont, IsOpen() ? device_->Painter().device() : nullptr);
   return int(std::lround(metrics.height() / device_->DotsPerUnit()));
 }
 
@@ -482,6 +524,10 @@ void RecordingTarget::SetFont(const OutputFont& font) {
 void RecordingTarget::TextOut(int x, int y, const Text& text) {
   Add("TextOut", {x, y}, text);
   inner_.TextOut(x, y, text);
+}
+void RecordingTarget::TextOuts(const std::vector<PlacedText>& texts) {
+  for (const PlacedText& t : texts) Add("TextOut", {t.x, t.y}, t.text);
+  inner_.TextOuts(texts);
 }
 void RecordingTarget::DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) {
   Add("DrawImage", {x, y, width, height, std::int64_t(transparentKey), image.width(), image.height()});

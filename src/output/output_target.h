@@ -55,6 +55,13 @@ struct OutputFont {
   bool operator==(const OutputFont&) const = default;
 };
 
+// A text and the point TextOut writes it at.
+struct PlacedText {
+  int x = 0;
+  int y = 0;
+  Text text;
+};
+
 class OutputTarget {
  public:
   virtual ~OutputTarget() = default;
@@ -98,6 +105,10 @@ class OutputTarget {
   // font's angle about that point, in the text colour on a transparent ground.
   virtual void SetFont(const OutputFont& font) = 0;
   virtual void TextOut(int x, int y, const Text& text) = 0;
+  // As TextOut for each text, in order.
+  virtual void TextOuts(const std::vector<PlacedText>& texts) {
+    for (const PlacedText& t : texts) TextOut(t.x, t.y, t.text);
+  }
   virtual int TextWidth(const Text& text) = 0;
   virtual int TextHeight(const Text& text) = 0;
 
@@ -155,6 +166,7 @@ class DeviceTarget : public OutputTarget {
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
   void SetFont(const OutputFont& font) override;
   void TextOut(int x, int y, const Text& text) override;
+  void TextOuts(const std::vector<PlacedText>& texts) override;
   int TextWidth(const Text& text) override;
   int TextHeight(const Text& text) override;
   void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override;
@@ -165,7 +177,8 @@ class DeviceTarget : public OutputTarget {
 
  private:
   struct Impl;
-  const QFont& CurrentFont();
+  struct MadeFont;
+  MadeFont& CurrentFont();
   DeviceTarget(std::unique_ptr<gdi::PrinterDevice> device, QPrinter* printer, bool pixelDriver, bool isPrinter);
 
   std::unique_ptr<gdi::PrinterDevice> device_;
@@ -218,6 +231,7 @@ class RecordingTarget : public OutputTarget {
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
   void SetFont(const OutputFont& font) override;
   void TextOut(int x, int y, const Text& text) override;
+  void TextOuts(const std::vector<PlacedText>& texts) override;
   int TextWidth(const Text& text) override { return inner_.TextWidth(text); }
   int TextHeight(const Text& text) override { return inner_.TextHeight(text); }
   void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override;

@@ -69,6 +69,7 @@ class PictureTarget : public OutputTarget {
   }
   void SetFont(const OutputFont& font) override { device_->SetFont(font); }
   void TextOut(int x, int y, const Text& text) override { device_->TextOut(x, y, text); }
+  void TextOuts(const std::vector<PlacedText>& texts) override { device_->TextOuts(texts); }
   int TextWidth(const Text& text) override { return device_->TextWidth(text); }
   int TextHeight(const Text& text) override { return device_->TextHeight(text); }
   void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override {
