@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/saturate.h"
 #include "render/canvas_style.h"
@@ -14,6 +15,38 @@ constexpr double kCellThreshold = 0.0000001;
 
 std::int32_t T(float v) { return Saturate32(v); }
 
+// The leading number of an item. Items are whole numbers as the encoders
+// write them; anything else is read as strtod reads it.
+double ItemValue(std::string_view item) {
+  const std::size_t sign = !item.empty() && item[0] == '-' ? 1 : 0;
+  const std::size_t digits = item.size() - sign;
+  if (digits > 0 && digits <= 9) {
+    std::int32_t v = 0;
+    std::size_t i = sign;
+    for (; i < item.size() && item[i] >= '0' && item[i] <= '9'; ++i) v = v * 10 + (item[i] - '0');
+    if (i == item.size()) return sign ? -double(v) : double(v);
+  }
+  const std::string text(item);
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(v)) return 0;
+  return v;
+}
+
+// Calls each(item) for the comma-separated items of a row ("" has none).
+template <class Each>
+void EachItem(const std::string& row, Each&& each) {
+  if (row.empty()) return;
+  const std::string_view all(row);
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = all.find(',', from);
+    each(all.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+}
+
 }  // namespace
 
 float TwoD_ClampModule(float moduleMil) {
@@ -21,24 +54,11 @@ float TwoD_ClampModule(float moduleMil) {
   return moduleMil > kMaxModuleMil ? kMaxModuleMil : moduleMil;
 }
 
-double TwoD_ItemValue(const std::string& item) {
-  const char* begin = item.c_str();
-  char* end = nullptr;
-  const double v = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(v)) return 0;
-  return v;
-}
+double TwoD_ItemValue(const std::string& item) { return ItemValue(item); }
 
 std::vector<std::string> TwoD_RowItems(const std::string& row) {
   std::vector<std::string> items;
-  if (row.empty()) return items;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t comma = row.find(',', from);
-    items.push_back(row.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
-  }
+  EachItem(row, [&items](std::string_view item) { items.emplace_back(item); });
   return items;
 }
 
@@ -54,8 +74,8 @@ std::vector<IntRect> TwoD_RunRects(const std::vector<std::string>& rows, float m
       case 270: cursor = bottom; break;
       default: cursor = left; break;
     }
-    for (const std::string& item : TwoD_RowItems(rows[i])) {
-      const double n = TwoD_ItemValue(item);
+    EachItem(rows[i], [&](std::string_view item) {
+      const double n = ItemValue(item);
       const float s = float(std::fabs(n)) * m;
       const bool dark = n > kCellThreshold;
       float next = 0;
@@ -88,7 +108,7 @@ std::vector<IntRect> TwoD_RunRects(const std::vector<std::string>& rows, float m
       }
       if (dark) out.push_back(r);
       cursor = next;
-    }
+    });
   }
   return out;
 }

@@ -66,6 +66,18 @@ TEST_F(TwoDDrawTest, OddItems) {
   EXPECT_TRUE(TwoD_RowItems("").empty());
 }
 
+TEST_F(TwoDDrawTest, ItemsReadTheirLeadingNumber) {
+  const struct {
+    const char* item;
+    double value;
+  } cases[] = {{"7", 7},       {"-12", -12},  {"0", 0},    {"-", 0},         {"", 0},   {"1.5", 1.5},
+               {"3x", 3},      {"+2", 2},     {" 4", 4},   {"2e1", 20},      {"1e999", 0},
+               {"999999999", 999999999},      {"12345678901", 12345678901.0}};
+  for (const auto& c : cases) EXPECT_EQ(TwoD_ItemValue(c.item), c.value) << '"' << c.item << '"';
+  EXPECT_EQ(TwoD_RunRects({"2.5,-1.5,1"}, 10, 10, 0, 0, 0, 100, 100),
+            (std::vector<IntRect>{{0, 0, 25, 10}, {40, 0, 50, 10}}));
+}
+
 TEST_F(TwoDDrawTest, QrAndDataMatrixDrawAlikeAndScaleWithZoom) {
   const std::vector<std::string> rows = {"1,-2,3", "-1,5"};
   Barcode2D_DrawQrCodeModules(canvas_, rows, 10, 0, 100, 100, 400, 400, 0, kNoColour);
