@@ -4,12 +4,15 @@
 #include "output/output_target.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "barcode/render/printer_barcode.h"
 #include "platform/gdi/hatch_patterns.h"
@@ -88,6 +91,9 @@ struct DeviceTarget::MadeFont {
   FontSpec styleFont;  // otherwise
   QFont qfont;
   Gbk_CharWidths charWidths;
+  // Single characters as drawText shapes them on the open device: each
+  // glyph run's glyphs at their place relative to the text's baseline start.
+  std::unordered_map<Text, std::vector<QGlyphRun>> shaped;
 };
 
 struct DeviceTarget::Impl {
@@ -339,9 +345,41 @@ void DeviceTarget::TextOuts(const std::vector<PlacedText>& texts) {
     at.translate(x0, y0);
     if (angle != 0) at.rotate(-angle / 10.0);  // counter-clockwise on the page
     p.setTransform(at);
-    p.drawText(QPointF(0, metrics.ascent()), QString::fromStdString(Text_GbkToUtf8(placed.text)));
+    const QPointF baseline(0, metrics.ascent());
+    if (const std::vector<QGlyphRun>* runs = Shaped(font, placed.text)) {
+      for (const QGlyphRun& run : *runs) p.drawGlyphRun(baseline, run);
+    } else {
+      p.drawText(baseline, QString::fromStdString(Text_GbkToUtf8(placed.text)));
+    }
   }
   if (saved) p.restore();
+}
+
+constexpr std::size_t kShapedLimit = 4096;  // characters kept per font
+
+// The glyph runs of a single character of the font in force, shaped once:
+// drawn at a baseline point they put the same glyphs at the same places as
+// drawText at that point. None for longer texts and for underlined or struck
+// out fonts (drawText draws their lines).
+const std::vector<QGlyphRun>* DeviceTarget::Shaped(const QFont& font, const Text& text) {
+  if (font.underline() || font.strikeOut() || font.overline() || Gbk_CharLength(text, 0) != text.size())
+    return nullptr;
+  MadeFont& made = CurrentFont();
+  if (auto found = made.shaped.find(text); found != made.shaped.end()) return &found->second;
+  QTextLayout layout(QString::fromStdString(Text_GbkToUtf8(text)), font, device_->Painter().device());
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return nullptr;
+  std::vector<QGlyphRun> runs;
+  for (QGlyphRun run : line.glyphRuns()) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& at : positions) at -= QPointF(line.x(), line.y() + line.ascent());
+    run.setPositions(positions);
+    runs.push_back(std::move(run));
+  }
+  if (made.shaped.size() >= kShapedLimit) made.shaped.clear();
+  return &made.shaped.emplace(text, std::move(runs)).first->second;
 }
 
 int DeviceTarget::TextWidth(const Text& text) {

@@ -9,6 +9,7 @@
 // in either order. Every style item is written by each SetStyle call.
 #pragma once
 
+#include <QGlyphRun>
 #include <QImage>
 
 #include <cstdint>
@@ -179,6 +180,7 @@ class DeviceTarget : public OutputTarget {
   struct Impl;
   struct MadeFont;
   MadeFont& CurrentFont();
+  const std::vector<QGlyphRun>* Shaped(const QFont& font, const Text& text);
   DeviceTarget(std::unique_ptr<gdi::PrinterDevice> device, QPrinter* printer, bool pixelDriver, bool isPrinter);
 
   std::unique_ptr<gdi::PrinterDevice> device_;
