@@ -279,12 +279,14 @@ void DrawTurnedText(OutputTarget& t, const Text& text, int rotation, const std::
     case 270: x = box[0]; y = box[3]; dx = 0; dy = -1; break;
     default: break;
   }
-  for (const Text& ch : Chars_Split(text)) {
-    t.TextOut(T(double(x)), T(double(y)), ch);
+  std::vector<PlacedText> placed;
+  for (Text& ch : Chars_Split(text)) {
     const std::int64_t advance = std::int64_t(t.TextWidth(ch)) + spacing + fitSpacing;
+    placed.push_back({T(double(x)), T(double(y)), std::move(ch)});
     x = T(double(x + dx * advance));
     y = T(double(y + dy * advance));
   }
+  t.TextOuts(placed);
 }
 
 // The angle of a text's font for its rotation: counter-clockwise tenths of
@@ -553,8 +555,7 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
       if (code == kSymbologyPdf417) ratio = bc.pdf417.rowHeight;
       if (code == kSymbologyMicroPdf417) ratio = bc.microPdf417.rowHeight;
       ratio = std::clamp(ratio, 1, 10);
-      for (const IntRect& r : TwoD_RunRects(rows.Items(), u, u * float(ratio), bc.rotation, b[0], b[1], b[2], b[3]))
-        t.FillRect(r.x1, r.y1, r.x2, r.y2);
+      t.FillRects(TwoD_RunRects(rows.Items(), u, u * float(ratio), bc.rotation, b[0], b[1], b[2], b[3]));
     }
   }
   if (bc.dataKind == kBarcodePrintInput) TypedFrame(f);

@@ -4,12 +4,15 @@
 #include "output/output_target.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "barcode/render/printer_barcode.h"
 #include "platform/gdi/hatch_patterns.h"
@@ -55,6 +58,12 @@ class MovedBarcodeTarget : public BarcodeTarget {
   void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
     inner_.Fill(colour, X(x1), Y(y1), X(x2), Y(y2));
   }
+  void FillRects(Colour colour, const std::vector<IntRect>& rects) override {
+    std::vector<IntRect> moved;
+    moved.reserve(rects.size());
+    for (const IntRect& r : rects) moved.push_back({X(r.x1), Y(r.y1), X(r.x2), Y(r.y2)});
+    inner_.FillRects(colour, moved);
+  }
   void Write(std::int32_t x, std::int32_t y, const Text& text) override { inner_.Write(X(x), Y(y), text); }
   void SetTextColour(Colour colour) override { inner_.SetTextColour(colour); }
   void SetFont(const Text& face, int size, bool bold, bool italic) override { inner_.SetFont(face, size, bold, italic); }
@@ -74,15 +83,31 @@ class MovedBarcodeTarget : public BarcodeTarget {
 
 }  // namespace
 
+// A font made for one font setting, with its single characters as measured
+// on the open device.
+struct DeviceTarget::MadeFont {
+  bool fontSet = false;
+  OutputFont font;     // when set by SetFont
+  FontSpec styleFont;  // otherwise
+  QFont qfont;
+  Gbk_CharWidths charWidths;
+  // Single characters as drawText shapes them on the open device: each
+  // glyph run's glyphs at their place relative to the text's baseline start.
+  std::unordered_map<Text, std::vector<QGlyphRun>> shaped;
+};
+
 struct DeviceTarget::Impl {
   explicit Impl(gdi::PrinterDevice& device) : barcodes(device, originX, originY) {}
   double originX = 0, originY = 0;  // logical units
   MovedBarcodeTarget barcodes;
   bool fontSet = false;
   OutputFont font;
-  QFont qfont;
-  bool fontValid = false;  // qfont matches the font in force
-  Gbk_CharWidths charWidths;  // single characters measured in qfont on the open device
+  // The fonts made for the last few font settings, oldest first: a job's
+  // labels set the same few fonts over and over.
+  static constexpr std::size_t kMadeFonts = 8;
+  std::vector<MadeFont> madeFonts;
+  std::size_t current = 0;  // the made font in force, when fontValid
+  bool fontValid = false;
   bool clipped = false;
 };
 
@@ -203,11 +228,16 @@ void DeviceTarget::Polygon(const std::vector<gdi::Point>& points) {
   device_->Painter().drawPolygon(poly, Qt::WindingFill);
 }
 
-void DeviceTarget::FillRect(int x1, int y1, int x2, int y2) {
+void DeviceTarget::FillRect(int x1, int y1, int x2, int y2) { FillRects({IntRect{x1, y1, x2, y2}}); }
+
+void DeviceTarget::FillRects(const std::vector<IntRect>& rects) {
   if (!IsOpen() || style_.brushType == 0) return;
   const Dots d{*device_, impl_->originX, impl_->originY};
+  std::vector<QRectF> boxes;
+  boxes.reserve(rects.size());
+  for (const IntRect& r : rects) boxes.push_back(d.Box(r.x1, r.y1, r.x2, r.y2));
   QPainter& p = device_->Painter();
-  p.fillRect(d.Box(x1, y1, x2, y2), p.brush());
+  gdi::Painter_FillRects(p, p.brush(), boxes);
 }
 
 void DeviceTarget::GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) {
@@ -232,13 +262,28 @@ void DeviceTarget::SetFont(const OutputFont& font) {
   impl_->fontSet = true;
 }
 
-const QFont& DeviceTarget::CurrentFont() {
-  if (!impl_->fontValid) {
-    impl_->qfont = QtFontOf(impl_->font, style_, impl_->fontSet, device_->DotsPerUnit(), device_->Dpi());
-    impl_->fontValid = true;
-    impl_->charWidths.Clear();
+DeviceTarget::MadeFont& DeviceTarget::CurrentFont() {
+  Impl& m = *impl_;
+  if (!m.fontValid) {
+    const auto same = [&m, this](const MadeFont& made) {
+      return made.fontSet == m.fontSet && (m.fontSet ? made.font == m.font : made.styleFont == style_.font);
+    };
+    const auto found = std::find_if(m.madeFonts.begin(), m.madeFonts.end(), same);
+    if (found != m.madeFonts.end()) {
+      m.current = std::size_t(found - m.madeFonts.begin());
+    } else {
+      if (m.madeFonts.size() >= Impl::kMadeFonts) m.madeFonts.erase(m.madeFonts.begin());
+      MadeFont made;
+      made.fontSet = m.fontSet;
+      if (m.fontSet) made.font = m.font;
+      else made.styleFont = style_.font;
+      made.qfont = QtFontOf(m.font, style_, m.fontSet, device_->DotsPerUnit(), device_->Dpi());
+      m.madeFonts.push_back(std::move(made));
+      m.current = m.madeFonts.size() - 1;
+    }
+    m.fontValid = true;
   }
-  return impl_->qfont;
+  return m.madeFonts[m.current];
 }
 
 namespace {
@@ -265,48 +310,94 @@ QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, d
 
 }  // namespace
 
-void DeviceTarget::TextOut(int x, int y, const Text& text) {
-  if (!IsOpen() || text.empty()) return;
+void DeviceTarget::TextOut(int x, int y, const Text& text) { TextOuts({PlacedText{x, y, text}}); }
+
+void DeviceTarget::TextOuts(const std::vector<PlacedText>& texts) {
+  if (!IsOpen()) return;
   QPainter& p = device_->Painter();
   const Dots d{*device_, impl_->originX, impl_->originY};
-  const QFont& font = CurrentFont();
+  const QFont& font = CurrentFont().qfont;
   const QFontMetrics metrics(font, p.device());
   const int angle = impl_->fontSet ? impl_->font.angle : style_.font.escapement;
-  const double x0 = d.X(x), y0 = d.Y(y);
-  {
-    // A text that cannot reach the page at any angle is left out: a long
-    // text written character by character adds nothing to the page for the
-    // characters far beyond it.
+  // A text that cannot reach the page at any angle is left out: a long text
+  // written character by character adds nothing to the page for the
+  // characters far beyond it.
+  const QPaintDevice* page = p.device();
+  const bool untransformed = p.transform().isIdentity();
+  const auto reaches = [&](double x0, double y0, const Text& text) {
     const double reach = double(text.size()) * metrics.maxWidth() + 2.0 * metrics.height() + 4;
-    const QPaintDevice* page = p.device();
-    if (p.transform().isIdentity() &&
-        (x0 + reach < 0 || y0 + reach < 0 || x0 - reach > page->width() || y0 - reach > page->height()))
-      return;
+    return !untransformed ||
+           !(x0 + reach < 0 || y0 + reach < 0 || x0 - reach > page->width() || y0 - reach > page->height());
+  };
+  // All of them in one painter state, each at its own place: the PDF engine
+  // writes its whole graphics state on every change of the painter's.
+  bool saved = false;
+  const QTransform base = p.transform();
+  for (const PlacedText& placed : texts) {
+    const double x0 = d.X(placed.x), y0 = d.Y(placed.y);
+    if (placed.text.empty() || !reaches(x0, y0, placed.text)) continue;
+    if (!saved) {
+      p.save();
+      p.setFont(font);
+      p.setPen(ToQColor(style_.textColour));
+      saved = true;
+    }
+    QTransform at = base;
+    at.translate(x0, y0);
+    if (angle != 0) at.rotate(-angle / 10.0);  // counter-clockwise on the page
+    p.setTransform(at);
+    const QPointF baseline(0, metrics.ascent());
+    if (const std::vector<QGlyphRun>* runs = Shaped(font, placed.text)) {
+      for (const QGlyphRun& run : *runs) p.drawGlyphRun(baseline, run);
+    } else {
+      p.drawText(baseline, QString::fromStdString(Text_GbkToUtf8(placed.text)));
+    }
   }
-  p.save();
-  p.setFont(font);
-  p.setPen(ToQColor(style_.textColour));
-  p.translate(x0, y0);
-  if (angle != 0) p.rotate(-angle / 10.0);  // counter-clockwise on the page
-  p.drawText(QPointF(0, metrics.ascent()), QString::fromStdString(Text_GbkToUtf8(text)));
-  p.restore();
+  if (saved) p.restore();
+}
+
+constexpr std::size_t kShapedLimit = 4096;  // characters kept per font
+
+// The glyph runs of a single character of the font in force, shaped once:
+// drawn at a baseline point they put the same glyphs at the same places as
+// drawText at that point. None for longer texts and for underlined or struck
+// out fonts (drawText draws their lines).
+const std::vector<QGlyphRun>* DeviceTarget::Shaped(const QFont& font, const Text& text) {
+  if (font.underline() || font.strikeOut() || font.overline() || Gbk_CharLength(text, 0) != text.size())
+    return nullptr;
+  MadeFont& made = CurrentFont();
+  if (auto found = made.shaped.find(text); found != made.shaped.end()) return &found->second;
+  QTextLayout layout(QString::fromStdString(Text_GbkToUtf8(text)), font, device_->Painter().device());
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return nullptr;
+  std::vector<QGlyphRun> runs;
+  for (QGlyphRun run : line.glyphRuns()) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& at : positions) at -= QPointF(line.x(), line.y() + line.ascent());
+    run.setPositions(positions);
+    runs.push_back(std::move(run));
+  }
+  if (made.shaped.size() >= kShapedLimit) made.shaped.clear();
+  return &made.shaped.emplace(text, std::move(runs)).first->second;
 }
 
 int DeviceTarget::TextWidth(const Text& text) {
-  const auto measure = [this](std::string_view t) {
-    const QFontMetrics metrics(CurrentFont(), IsOpen() ? device_->Painter().device() : nullptr);
+  const QFont& font = CurrentFont().qfont;
+  const auto measure = [this, &font](std::string_view t) {
+    const QFontMetrics metrics(font, IsOpen() ? device_->Painter().device() : nullptr);
     return int(std::lround(metrics.horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(t))) /
                            device_->DotsPerUnit()));
   };
   // Texts written character by character measure each character once.
-  CurrentFont();
   if (IsOpen() && !text.empty() && Gbk_CharLength(text, 0) == text.size())
-    return int(impl_->charWidths.Of(text, measure));
+    return int(CurrentFont().charWidths.Of(text, measure));
   return measure(text);
 }
 
 int DeviceTarget::TextHeight(const Text&) {
-  const QFontMetrics metrics(CurrentFont(), IsOpen() ? device_->Painter().device() : nullptr);
+  const QFontMetrics metrics(CurrentFont().qfont, IsOpen() ? device_->Painter().device() : nullptr);
   return int(std::lround(metrics.height() / device_->DotsPerUnit()));
 }
 
@@ -370,6 +461,10 @@ class RecordingTarget::BarcodeLog : public BarcodeTarget {
   void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
     owner_.Add("BarFill", {std::int64_t(colour), x1, y1, x2, y2});
     inner_.Fill(colour, x1, y1, x2, y2);
+  }
+  void FillRects(Colour colour, const std::vector<IntRect>& rects) override {
+    for (const IntRect& r : rects) owner_.Add("BarFill", {std::int64_t(colour), r.x1, r.y1, r.x2, r.y2});
+    inner_.FillRects(colour, rects);
   }
   void Write(std::int32_t x, std::int32_t y, const Text& text) override {
     owner_.Add("BarText", {x, y, angle_}, text);
@@ -452,6 +547,10 @@ void RecordingTarget::FillRect(int x1, int y1, int x2, int y2) {
   Add("FillRect", {x1, y1, x2, y2});
   inner_.FillRect(x1, y1, x2, y2);
 }
+void RecordingTarget::FillRects(const std::vector<IntRect>& rects) {
+  for (const IntRect& r : rects) Add("FillRect", {r.x1, r.y1, r.x2, r.y2});
+  inner_.FillRects(rects);
+}
 void RecordingTarget::GradientRect(int x, int y, int width, int height, int direction, Colour first,
                                    Colour second) {
   Add("GradientRect", {x, y, width, height, direction, std::int64_t(first), std::int64_t(second)});
@@ -464,6 +563,10 @@ void RecordingTarget::SetFont(const OutputFont& font) {
 void RecordingTarget::TextOut(int x, int y, const Text& text) {
   Add("TextOut", {x, y}, text);
   inner_.TextOut(x, y, text);
+}
+void RecordingTarget::TextOuts(const std::vector<PlacedText>& texts) {
+  for (const PlacedText& t : texts) Add("TextOut", {t.x, t.y}, t.text);
+  inner_.TextOuts(texts);
 }
 void RecordingTarget::DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) {
   Add("DrawImage", {x, y, width, height, std::int64_t(transparentKey), image.width(), image.height()});

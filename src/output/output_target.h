@@ -9,6 +9,7 @@
 // in either order. Every style item is written by each SetStyle call.
 #pragma once
 
+#include <QGlyphRun>
 #include <QImage>
 
 #include <cstdint>
@@ -55,6 +56,13 @@ struct OutputFont {
   bool operator==(const OutputFont&) const = default;
 };
 
+// A text and the point TextOut writes it at.
+struct PlacedText {
+  int x = 0;
+  int y = 0;
+  Text text;
+};
+
 class OutputTarget {
  public:
   virtual ~OutputTarget() = default;
@@ -85,6 +93,10 @@ class OutputTarget {
   virtual void Polygon(const std::vector<gdi::Point>& points) = 0;
   // Filled with the brush, no outline.
   virtual void FillRect(int x1, int y1, int x2, int y2) = 0;
+  // As FillRect for each rectangle, in order.
+  virtual void FillRects(const std::vector<IntRect>& rects) {
+    for (const IntRect& r : rects) FillRect(r.x1, r.y1, r.x2, r.y2);
+  }
   // The colour blend of a gradient rectangle, direction clamped to 1..8;
   // nothing for a side below 1.
   virtual void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) = 0;
@@ -94,6 +106,10 @@ class OutputTarget {
   // font's angle about that point, in the text colour on a transparent ground.
   virtual void SetFont(const OutputFont& font) = 0;
   virtual void TextOut(int x, int y, const Text& text) = 0;
+  // As TextOut for each text, in order.
+  virtual void TextOuts(const std::vector<PlacedText>& texts) {
+    for (const PlacedText& t : texts) TextOut(t.x, t.y, t.text);
+  }
   virtual int TextWidth(const Text& text) = 0;
   virtual int TextHeight(const Text& text) = 0;
 
@@ -147,9 +163,11 @@ class DeviceTarget : public OutputTarget {
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) override;
   void Polygon(const std::vector<gdi::Point>& points) override;
   void FillRect(int x1, int y1, int x2, int y2) override;
+  void FillRects(const std::vector<IntRect>& rects) override;
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
   void SetFont(const OutputFont& font) override;
   void TextOut(int x, int y, const Text& text) override;
+  void TextOuts(const std::vector<PlacedText>& texts) override;
   int TextWidth(const Text& text) override;
   int TextHeight(const Text& text) override;
   void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override;
@@ -160,7 +178,9 @@ class DeviceTarget : public OutputTarget {
 
  private:
   struct Impl;
-  const QFont& CurrentFont();
+  struct MadeFont;
+  MadeFont& CurrentFont();
+  const std::vector<QGlyphRun>* Shaped(const QFont& font, const Text& text);
   DeviceTarget(std::unique_ptr<gdi::PrinterDevice> device, QPrinter* printer, bool pixelDriver, bool isPrinter);
 
   std::unique_ptr<gdi::PrinterDevice> device_;
@@ -209,9 +229,11 @@ class RecordingTarget : public OutputTarget {
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) override;
   void Polygon(const std::vector<gdi::Point>& points) override;
   void FillRect(int x1, int y1, int x2, int y2) override;
+  void FillRects(const std::vector<IntRect>& rects) override;
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
   void SetFont(const OutputFont& font) override;
   void TextOut(int x, int y, const Text& text) override;
+  void TextOuts(const std::vector<PlacedText>& texts) override;
   int TextWidth(const Text& text) override { return inner_.TextWidth(text); }
   int TextHeight(const Text& text) override { return inner_.TextHeight(text); }
   void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override;

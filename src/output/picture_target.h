@@ -63,11 +63,13 @@ class PictureTarget : public OutputTarget {
   }
   void Polygon(const std::vector<gdi::Point>& points) override { device_->Polygon(points); }
   void FillRect(int x1, int y1, int x2, int y2) override { device_->FillRect(x1, y1, x2, y2); }
+  void FillRects(const std::vector<IntRect>& rects) override { device_->FillRects(rects); }
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override {
     device_->GradientRect(x, y, width, height, direction, first, second);
   }
   void SetFont(const OutputFont& font) override { device_->SetFont(font); }
   void TextOut(int x, int y, const Text& text) override { device_->TextOut(x, y, text); }
+  void TextOuts(const std::vector<PlacedText>& texts) override { device_->TextOuts(texts); }
   int TextWidth(const Text& text) override { return device_->TextWidth(text); }
   int TextHeight(const Text& text) override { return device_->TextHeight(text); }
   void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override {

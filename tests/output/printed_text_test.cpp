@@ -92,5 +92,34 @@ TEST_F(PrintedTextTest, WordsKeepTheirSpacesAndDoNotOverlap) {
   }
 }
 
+// A target measures in the font in force whatever fonts came before it: the
+// same widths as a target that never had another font, through more fonts
+// than it keeps made, set by SetFont and by the style.
+TEST_F(PrintedTextTest, MeasuresFollowTheFontInForce) {
+  const auto set = [](DeviceTarget& t, int height) {
+    if (height > 0) {
+      t.SetFont(OutputFont{.height = height});
+    } else {
+      OutputStyle style;
+      style.font.size = -height;
+      t.SetStyle(style);
+    }
+  };
+  const auto width = [&set](DeviceTarget& t, int height) {
+    set(t, height);
+    return std::pair(t.TextWidth("W"), t.TextWidth("Wide text"));
+  };
+  const std::vector<int> heights = {200, 400, -9, 200, -20, 300, 350, 450, 500, 550, 600, 650, 700, -9, 200, 400};
+  QImage page(600, 400, QImage::Format_RGB32);
+  DeviceTarget target(page, 300, false, true);
+  for (int height : heights) {
+    QImage fresh(600, 400, QImage::Format_RGB32);
+    DeviceTarget reference(fresh, 300, false, true);
+    EXPECT_EQ(width(target, height), width(reference, height)) << height;
+    reference.End();
+  }
+  target.End();
+}
+
 }  // namespace
 }  // namespace kv

@@ -515,11 +515,14 @@ EanUpcTextInput BarcodeEngine::EanUpcInput(bool quietZoneMarks) const {
 }
 
 void Barcode_FillLayout(BarcodeTarget& target, const LinearSymbolLayout& layout, Colour colour) {
-  auto fill = [&](const FloatRect& r) {
-    target.Fill(colour, Saturate32(r.x1), Saturate32(r.y1), Saturate32(r.x2), Saturate32(r.y2));
+  std::vector<IntRect> rects;
+  rects.reserve(layout.bearerStrips.size() + layout.bars.size());
+  auto add = [&](const FloatRect& r) {
+    rects.push_back({Saturate32(r.x1), Saturate32(r.y1), Saturate32(r.x2), Saturate32(r.y2)});
   };
-  for (const FloatRect& r : layout.bearerStrips) fill(r);
-  for (const FloatRect& r : layout.bars) fill(r);
+  for (const FloatRect& r : layout.bearerStrips) add(r);
+  for (const FloatRect& r : layout.bars) add(r);
+  target.FillRects(colour, rects);
 }
 
 void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in) {

@@ -8,9 +8,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "barcode/encode/barcode_base.h"
 #include "barcode/render/linear_layout.h"
+#include "barcode/render/two_d_layout.h"
 #include "model/label_object.h"
 
 namespace kv {
@@ -25,6 +27,11 @@ class Canvas;
 class BarcodeTarget : public BarcodeTextMeasure {
  public:
   virtual void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) = 0;
+  // Rectangles of one colour, in order: one Fill each, unless the target
+  // fills them faster together.
+  virtual void FillRects(Colour colour, const std::vector<IntRect>& rects) {
+    for (const IntRect& r : rects) Fill(colour, r.x1, r.y1, r.x2, r.y2);
+  }
   virtual void Write(std::int32_t x, std::int32_t y, const Text& text) = 0;
   virtual void SetTextColour(Colour colour) = 0;
   // Face, size (points), bold and italic of the font; the angle is kept.

@@ -30,6 +30,13 @@ void PrinterBarcodeTarget::Fill(Colour colour, std::int32_t x1, std::int32_t y1,
   device_.SetFillColour(colour);
   device_.FillRect(x1, y1, x2, y2);
 }
+void PrinterBarcodeTarget::FillRects(Colour colour, const std::vector<IntRect>& rects) {
+  std::vector<gdi::Rect> device;
+  device.reserve(rects.size());
+  for (const IntRect& r : rects) device.push_back({r.x1, r.y1, r.x2, r.y2});
+  device_.SetFillColour(colour);
+  device_.FillRects(device);
+}
 void PrinterBarcodeTarget::Write(std::int32_t x, std::int32_t y, const Text& text) { device_.TextOut(x, y, text); }
 void PrinterBarcodeTarget::SetTextColour(Colour colour) { device_.SetTextColour(colour); }
 void PrinterBarcodeTarget::SetFont(const Text& face, int size, bool bold, bool italic) {

@@ -34,6 +34,7 @@ class PrinterBarcodeTarget : public BarcodeTarget {
  public:
   explicit PrinterBarcodeTarget(gdi::PrinterDevice& device) : device_(device) {}
   void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
+  void FillRects(Colour colour, const std::vector<IntRect>& rects) override;
   void Write(std::int32_t x, std::int32_t y, const Text& text) override;
   void SetTextColour(Colour colour) override;
   void SetFont(const Text& face, int size, bool bold, bool italic) override;

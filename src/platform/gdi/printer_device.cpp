@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPrinter>
 
 #include <algorithm>
@@ -79,13 +80,19 @@ void PrinterDevice::ApplyFont() {
   if (painter_.isActive()) painter_.setFont(font_);
 }
 
-void PrinterDevice::FillRect(int x1, int y1, int x2, int y2) {
+void PrinterDevice::FillRect(int x1, int y1, int x2, int y2) { FillRects({Rect{x1, y1, x2, y2}}); }
+
+void PrinterDevice::FillRects(const std::vector<Rect>& rects) {
   if (!IsOpen()) return;
   const auto dots = [this](int v) { return int(std::lround(ToDots(v))); };
-  const int l = dots(std::min(x1, x2)), r = dots(std::max(x1, x2));
-  const int t = dots(std::min(y1, y2)), b = dots(std::max(y1, y2));
-  if (r <= l || b <= t) return;
-  painter_.fillRect(QRect(l, t, r - l, b - t), ToQColor(fillColour_));
+  std::vector<QRectF> boxes;
+  boxes.reserve(rects.size());
+  for (const Rect& rect : rects) {
+    const int l = dots(std::min(rect.left, rect.right)), r = dots(std::max(rect.left, rect.right));
+    const int t = dots(std::min(rect.top, rect.bottom)), b = dots(std::max(rect.top, rect.bottom));
+    if (r > l && b > t) boxes.emplace_back(QRect(l, t, r - l, b - t));
+  }
+  Painter_FillRects(painter_, QBrush(ToQColor(fillColour_)), boxes);
 }
 
 void PrinterDevice::TextOut(int x, int y, const std::string& text) {
@@ -126,6 +133,21 @@ int PrinterDevice::ConvertUnits(int value, int direction) const {
     case 4: return int(std::lround(value / dotsPerUnit_));
     default: return 0;
   }
+}
+
+void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects) {
+  if (rects.empty() || !painter.isActive()) return;
+  if (painter.paintEngine()->type() != QPaintEngine::Pdf) {
+    for (const QRectF& r : rects) painter.fillRect(r, brush);
+    return;
+  }
+  const QPen pen = painter.pen();
+  const QBrush kept = painter.brush();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(brush);
+  for (const QRectF& r : rects) painter.drawRect(r);
+  painter.setBrush(kept);
+  painter.setPen(pen);
 }
 
 }  // namespace kv::gdi

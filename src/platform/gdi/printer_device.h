@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 
@@ -55,6 +56,8 @@ class PrinterDevice {
   int TextAngle() const { return angle_; }
 
   void FillRect(int x1, int y1, int x2, int y2);
+  // Rectangles in the fill colour, as many FillRect calls in one.
+  void FillRects(const std::vector<Rect>& rects);
   void TextOut(int x, int y, const std::string& text);
   int TextWidth(const std::string& text) const;
   int TextHeight(const std::string& text) const;
@@ -86,5 +89,13 @@ class PrinterDevice {
   int angle_ = 0;
   QFont font_;
 };
+
+// Fills rectangles in device dots with one brush and no outline, in order.
+// QPainter::fillRect puts the painter's pen and brush aside and back for each
+// rectangle, and the PDF engine (the PDF file and CUPS printers) writes its
+// whole graphics state on every such change; there the pen is put aside once
+// for all of them and each rectangle is one fill. Other devices keep
+// fillRect's own fill.
+void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects);
 
 }  // namespace kv::gdi

@@ -80,6 +80,10 @@ TEST_F(TwoDDrawTest, ItemsReadAsTheirLeadingNumber) {
     EXPECT_EQ(v, end == item ? 0.0 : expected) << '"' << item << '"';
     EXPECT_EQ(std::signbit(v), end != item && std::signbit(expected)) << '"' << item << '"';
   }
+  EXPECT_EQ(TwoD_ItemValue("1e999"), 0);  // out of range reads as nothing
+  // Fractional items keep their fraction in the module runs.
+  EXPECT_EQ(TwoD_RunRects({"2.5,-1.5,1"}, 10, 10, 0, 0, 0, 100, 100),
+            (std::vector<IntRect>{{0, 0, 25, 10}, {40, 0, 50, 10}}));
 }
 
 TEST_F(TwoDDrawTest, QrAndDataMatrixDrawAlikeAndScaleWithZoom) {

@@ -1,9 +1,17 @@
 // The printer device context on an image standing in for a printer: unit
-// conversion under both logical units, half-open rectangles and rotated text.
+// conversion under both logical units, half-open rectangles and rotated text;
+// rectangle fills on a PDF page.
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
 #include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
 
 #include "platform/gdi/printer_device.h"
 #include "platform/text.h"
@@ -90,6 +98,53 @@ TEST(PrinterDevice, TextIsWrittenInItsRotatedFrame) {
   ASSERT_GE(maxY, 0);
   EXPECT_GE(minX, 20);
   EXPECT_LE(maxY, 100);
+}
+
+// A 20 x 10 mm PDF page at 1200 dpi drawn by draw, rasterised at 150 dpi
+// (8 page dots a pixel, as the job's PDFs are checked).
+QImage PdfPage(const QString& pdf, const std::function<void(QPainter&)>& draw) {
+  {
+    QPdfWriter writer(pdf);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(QSizeF(20, 10), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    painter.setPen(QPen(Qt::black, 3));
+    draw(painter);
+  }
+  QProcess raster;
+  raster.start("pdftoppm", {"-r", "150", "-gray", "-singlefile", pdf, pdf});
+  if (!raster.waitForFinished(30000) || raster.exitCode() != 0) return {};
+  return QImage(pdf + ".pgm");
+}
+
+// Runs of modules whose edges meet between pixels: each rectangle stays a
+// fill of its own (filled together, the meeting edges would be darker), a
+// hatch brush keeps its pattern, and the pen comes back for the outline drawn
+// after them.
+TEST(PrinterDevice, RectanglesFilledTogetherOnAPdfLookFilledOneByOne) {
+  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
+  std::vector<QRectF> rects;
+  for (int row = 0; row < 6; ++row)
+    for (int run = 0; run < 4; ++run) rects.emplace_back(30 + 45 * run + 9 * (row % 2), 30 + 18 * row, 27, 18);
+  const QBrush brushes[] = {QBrush(Qt::black), QBrush(QColor(90, 90, 90), Qt::DiagCrossPattern)};
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const QBrush& brush : brushes) {
+    const auto outline = [](QPainter& p) { p.drawRect(QRectF(20, 20, 400, 150)); };
+    const QImage batched = PdfPage(dir.filePath("batched.pdf"), [&](QPainter& p) {
+      Painter_FillRects(p, brush, rects);
+      outline(p);
+    });
+    const QImage single = PdfPage(dir.filePath("single.pdf"), [&](QPainter& p) {
+      for (const QRectF& r : rects) p.fillRect(r, brush);
+      outline(p);
+    });
+    ASSERT_FALSE(batched.isNull());
+    ASSERT_EQ(batched.size(), single.size());
+    EXPECT_EQ(batched, single) << brush.style();
+    EXPECT_GT(DarkPixels(batched), 0);
+  }
 }
 
 }  // namespace
