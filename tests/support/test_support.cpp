@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/hook_tables.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -84,20 +83,12 @@ std::string ScriptedUi::ChooseSaveFile(const Text& title, const Text&, const std
   return p;
 }
 
-// The hook tables are emptied before the members of a derived fixture are
-// made, since some of those install hooks (a job recorder as the job's
-// device).
-StateTest::StateTest() { HookTables_ResetAll(); }
-
 void StateTest::SetUp() {
   Paths_SetOverrides(dir_.path(), dir_.path());
   GlobalState_InitialiseAll();
 }
 
-// Hooks set by the test (or by a window it made) may point at the test's
-// objects: none survives it.
 void StateTest::TearDown() {
-  HookTables_ResetAll();
   GlobalState_ReleaseAll();
   Paths_SetOverrides("", "");
 }

@@ -66,11 +66,9 @@ class ScriptedUi : public UiService {
   std::vector<Asked> asked_;
 };
 
-// Fresh shared state and empty hook tables per test, and settings kept in a
-// temporary folder.
+// Fresh shared state per test, and settings kept in a temporary folder.
 class StateTest : public ::testing::Test {
  protected:
-  StateTest();
   void SetUp() override;
   void TearDown() override;
   TempDir dir_;
