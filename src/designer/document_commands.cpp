@@ -13,6 +13,7 @@
 #include "model/layer_list.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
+#include "platform/hook_tables.h"
 #include "platform/text.h"
 #include "printjob/printer_services.h"
 #include "storage/label_store.h"
@@ -37,7 +38,7 @@ class StoreStorage : public LabelStorage {
 
 StoreStorage storeStorage;
 LabelStorage* currentStorage = nullptr;
-DocumentHooks hooks;
+DocumentHooks& hooks = HookTable<DocumentHooks>();
 
 template <typename... Args>
 void Call(const std::function<void(Args...)>& f, Args... args) {

@@ -66,7 +66,6 @@
 #include "properties/widgets/barcode2d_page_widget.h"
 #include "properties/widgets/option_windows.h"
 #include "properties/widgets/property_panel_widget.h"
-#include "printjob/widgets/page_decoration_windows.h"
 #include "printjob/widgets/page_range_window.h"
 #include "printjob/widgets/preview_hooks.h"
 #include "printjob/widgets/preview_window.h"
@@ -586,11 +585,10 @@ void MainWindow::BuildMenus() {
   RebuildRecentMenu();
 }
 
-// The print windows reach each other through hooks: the launch opens the
-// preview and the page range window, the preview opens the print settings,
-// and the print settings open the preview and the page decorations.
+// The print launch (data layer) opens the preview, the page range window and
+// the print settings through hooks; the print windows open each other
+// directly.
 static void InstallPrintWindowHooks(QWidget* window) {
-  static bool previewSettingsOpen = false;
   PrintLaunchWindows& launch = PrintLaunch_Windows();
   launch.preview = [window] { PrintPreview_Open(window); };
   launch.pageRange = [window] {
@@ -599,30 +597,10 @@ static void InstallPrintWindowHooks(QWidget* window) {
   };
   launch.printSettings = [window] { PrintSettingsWindow_Show(window); };
   launch.mergePageHeader = [] { PageHeader_LoadFromFile(); };
-  PreviewHooks& preview = Preview_Hooks();
-  preview.openPrintSettings = [](QWidget* owner) {
-    previewSettingsOpen = true;
-    const int result = PrintSettingsWindow_Show(owner);
-    previewSettingsOpen = false;
-    return result == QDialog::Accepted;
-  };
-  preview.resetConnections = [] { PrintData_ResetConnections(); };
-  PrintSettingsWindowHooks& settings = PrintSettingsWindow_Hooks();
-  // Opened from the preview, OK returns to it and the preview lays itself
-  // out again when the settings window closes.
-  settings.previewOpen = [] { return previewSettingsOpen; };
-  settings.openPreview = [window] { PrintPreview_Open(window); };
-  settings.prepareJob = [] {
+  Preview_Hooks().resetConnections = [] { PrintData_ResetConnections(); };
+  PrintSettingsWindow_Hooks().prepareJob = [] {
     PageHeader_LoadFromFile();
     PrintData_ResetConnections();
-  };
-  settings.editPageNumbers = [](QWidget* owner) {
-    PageNumberWindow numbers(owner);
-    numbers.exec();
-  };
-  settings.editPageHeader = [](QWidget* owner) {
-    PageHeaderWindow header(owner);
-    header.exec();
   };
 }
 

@@ -13,6 +13,7 @@
 #include "model/ui_service.h"
 #include "output/print_data.h"
 #include "output/label_engine.h"
+#include "platform/hook_tables.h"
 #include "platform/text.h"
 #include "printjob/job_walk.h"
 #include "printjob/print_input.h"
@@ -199,10 +200,7 @@ PrintJobOutcome JobPass::Run() {
 
 }  // namespace
 
-PrintJobHooks& PrintJob_Hooks() {
-  static PrintJobHooks hooks;
-  return hooks;
-}
+PrintJobHooks& PrintJob_Hooks() { return HookTable<PrintJobHooks>(); }
 
 int PrintJob_PaperType(float paperWidth, float paperHeight) {
   auto is = [&](double w, double h) {

@@ -8,6 +8,7 @@
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
+#include "platform/hook_tables.h"
 #include "platform/text.h"
 #include "printjob/job_engine.h"
 
@@ -227,10 +228,7 @@ double Layout_Number(const LayoutForm& form, const char* name) { return PrintJob
 
 int Layout_Integer(const LayoutForm& form, const char* name) { return ClampInt(Layout_Number(form, name)); }
 
-PageLayoutHooks& PageLayout_Hooks() {
-  static PageLayoutHooks hooks;
-  return hooks;
-}
+PageLayoutHooks& PageLayout_Hooks() { return HookTable<PageLayoutHooks>(); }
 
 // ---- The print settings window
 

@@ -11,6 +11,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
+#include "platform/hook_tables.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -60,10 +61,7 @@ int Printer_NominalDpi(int measured) {
   return index >= 0 ? kNominalDpi[std::size_t(index)] : 0;
 }
 
-PrintResHooks& PrintRes_Hooks() {
-  static PrintResHooks hooks;
-  return hooks;
-}
+PrintResHooks& PrintRes_Hooks() { return HookTable<PrintResHooks>(); }
 
 int PrintRes_ApplyPrinter(int trigger) {
   GlobalState& s = state();

@@ -38,7 +38,6 @@ class DocumentTest : public test::StateTest {
     Document_Hooks().modalWindowOpen = [this] { return modal_; };
   }
   void TearDown() override {
-    Document_Hooks() = DocumentHooks{};
     Document_SetStorage(nullptr);
     StateTest::TearDown();
   }

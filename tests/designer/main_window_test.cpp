@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QMimeData>
 #include <QUrl>
 #include <QDir>
@@ -341,6 +342,13 @@ TEST_F(MainWindowTest, ExceptionFromAnEventHandlerOffersToSave) {
   EXPECT_FALSE(App_DeliverGuarded([]() -> bool { throw std::runtime_error("broken handler"); }));
   EXPECT_EQ(ui.MessagesUtf8().front(), "程序异常错误，请及时联系我们！您是否保存之前的操作？");
   EXPECT_TRUE(File_IsRegular(path));
+  // The guard asked the application to quit: an event loop started now ends at once.
+  QEventLoop next;
+  EXPECT_EQ(next.exec(), -1);
+  // A run of the main loop takes the request, so that the windows of the
+  // tests after this one in the process still run their own loops.
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
 }
 
 TEST_F(MainWindowTest, DroppedLabelFileOpensAndIsRefusedUnderAModalWindow) {

@@ -66,7 +66,6 @@ class PreviewTest : public test::StateTest {
   }
   void TearDown() override {
     PrintEngine::SetPreviewCanvas(nullptr);
-    PrintJob_Hooks().data = PrintJobData{};
     test::StateTest::TearDown();
   }
   int Layout() {

@@ -27,7 +27,6 @@
 #include "printjob/printer_services.h"
 #include "printjob/widgets/page_decoration_windows.h"
 #include "printjob/widgets/page_range_window.h"
-#include "printjob/widgets/preview_hooks.h"
 #include "printjob/widgets/preview_window.h"
 #include "test_support.h"
 
@@ -45,10 +44,6 @@ class PreviewWindowTest : public test::StateTest {
     PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
     PrintEngine::ComputeLayout(total);
-  }
-  void TearDown() override {
-    Preview_Hooks() = PreviewHooks{};
-    test::StateTest::TearDown();
   }
   static QPushButton* Button(QWidget& w, const char* name) {
     return w.findChild<QPushButton*>(QString::fromUtf8(name));
@@ -124,29 +119,28 @@ TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled)
   p.pageHeaderOn = 1;
   p.pageHeader.source = kHeaderFromLabelFile;
   p.pageHeader.headerFilePath = "missing";
+  PreviewWindow window;
+  state().printEngine.headerObjectIndex = 2;  // as the opener's merge leaves it
   bool opened = false;
-  Preview_Hooks().openPrintSettings = [&](QWidget*) {
-    opened = true;
+  QTimer::singleShot(0, [&] {
+    auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->objectName(), QStringLiteral("打印设置"));
+    EXPECT_EQ(settings->parentWidget(), &window);
+    // Over the preview it offers neither Print nor Preview.
+    EXPECT_FALSE(Button(*settings, "打印")->isVisibleTo(settings));
+    EXPECT_FALSE(Button(*settings, "预览")->isVisibleTo(settings));
     // The job state was reset before the window opened.
     EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
-    return false;
-  };
-  {
-    PreviewWindow window;
-    state().printEngine.headerObjectIndex = 2;  // as the opener's merge leaves it
-    window.OpenSettings();
-    EXPECT_TRUE(opened);
-    EXPECT_EQ(state().printEngine.headerObjectIndex, 2);  // merged (here: nothing) again
-    EXPECT_EQ(window.Page(), 1);
-    window.reject();
-    EXPECT_EQ(state().printEngine.headerObjectIndex, 0);  // closing resets the job
-  }
-  // Without the hook the button does nothing.
-  Preview_Hooks() = PreviewHooks{};
-  PreviewWindow window;
-  state().printEngine.headerObjectIndex = 2;
+    opened = true;
+    settings->reject();
+  });
   window.OpenSettings();
-  EXPECT_EQ(state().printEngine.headerObjectIndex, 2);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(state().printEngine.headerObjectIndex, 2);  // merged (here: nothing) again
+  EXPECT_EQ(window.Page(), 1);
+  window.reject();
+  EXPECT_EQ(state().printEngine.headerObjectIndex, 0);  // closing resets the job
 }
 
 // Printing from the preview starts with the print dialog, as printing from

@@ -32,11 +32,6 @@ class PrintJobTest : public test::StateTest {
     p.columns = 3;
     p.rows = 2;
   }
-  void TearDown() override {
-    PrintJob_Hooks().data = PrintJobData{};
-    PrintJob_Hooks().windows = nullptr;
-    test::StateTest::TearDown();
-  }
   PrintJobOutcome Print(List<Text>* pages = nullptr) {
     PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;

@@ -114,7 +114,6 @@ TEST_F(PrintLayoutTest, CopiesFromAFieldWithoutAPositiveSumRefuse) {
   EXPECT_EQ(total, 5);
   EXPECT_EQ(p.copies.fromField, 0);
   EXPECT_EQ(p.copies.copiesPerRecord, 1);
-  PrintJob_Hooks().data = PrintJobData{};
 }
 
 TEST_F(PrintLayoutTest, ParamsInEngineUnits) {

@@ -36,8 +36,6 @@ class PrintSettingsWindowTest : public test::StateTest {
  protected:
   void SetUp() override {
     test::StateTest::SetUp();
-    savedJob_ = PrintJob_Hooks();
-    savedWindow_ = PrintSettingsWindow_Hooks();
     state().labelOpen = true;
     test::UseA4Sheet();
     PrintSettings& p = state().printSettings;
@@ -53,13 +51,11 @@ class PrintSettingsWindowTest : public test::StateTest {
   }
   void TearDown() override {
     window_.reset();
-    PrintJob_Hooks() = savedJob_;
-    PrintSettingsWindow_Hooks() = savedWindow_;
     test::StateTest::TearDown();
   }
 
-  PrintSettingsWindow& Open() {
-    window_ = std::make_unique<PrintSettingsWindow>();
+  PrintSettingsWindow& Open(bool overPreview = false) {
+    window_ = std::make_unique<PrintSettingsWindow>(nullptr, overPreview);
     EXPECT_TRUE(window_->OnCreated());
     window_->show();
     window_->activateWindow();
@@ -92,10 +88,6 @@ class PrintSettingsWindowTest : public test::StateTest {
 
   test::ScriptedUi ui_;
   std::unique_ptr<PrintSettingsWindow> window_;
-
- private:
-  PrintJobHooks savedJob_;
-  PrintSettingsWindowHooks savedWindow_;
 };
 
 TEST_F(PrintSettingsWindowTest, EveryControlIsStoredOnOk) {
@@ -407,11 +399,10 @@ TEST_F(PrintSettingsWindowTest, OkLaysTheOpenPreviewOutAgain) {
   int pages = 0;
   int prepared = 0;
   PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
-  hooks.previewOpen = [] { return true; };
   hooks.prepareJob = [&] { ++prepared; };
   hooks.relayoutPreview = [&](int n) { pages = n; };
   state().printSettings.quantity = 60;
-  Open();
+  Open(true);
   EXPECT_FALSE(W("打印")->isVisibleTo(window_.get()));
   EXPECT_FALSE(W("预览")->isVisibleTo(window_.get()));
   EXPECT_TRUE(W("确认")->isVisibleTo(window_.get()));

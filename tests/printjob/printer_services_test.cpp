@@ -69,7 +69,6 @@ TEST_F(PrintResTest, DriverFollowsTheDesignResolution) {
   EXPECT_EQ(refits, 1);
   EXPECT_EQ(state().printEngine.printerDpi, 300);
   EXPECT_EQ(units, (std::vector<bool>{false, true, true, true}));
-  PrintRes_Hooks() = PrintResHooks{};
 }
 
 TEST_F(PrintResTest, StartUpTakesTheDefaultPrinter) {

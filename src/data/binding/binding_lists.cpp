@@ -5,6 +5,7 @@
 #include "model/global_state.h"
 #include "model/layer_list.h"
 #include "model/translation.h"
+#include "platform/hook_tables.h"
 #include "platform/text.h"
 #include "render/label_redraw.h"
 
@@ -148,10 +149,7 @@ SourceTree DataBind_BuildSourceTree() {
   return tree;
 }
 
-BindingListHooks& DataBind_Hooks() {
-  static BindingListHooks hooks;
-  return hooks;
-}
+BindingListHooks& DataBind_Hooks() { return HookTable<BindingListHooks>(); }
 
 bool& DataBind_SourceTreeEditing() {
   static bool editing = false;

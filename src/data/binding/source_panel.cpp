@@ -3,6 +3,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
+#include "platform/hook_tables.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -45,10 +46,7 @@ void UpdateCounts(SourcePanelTree& t, int parent) {
 
 }  // namespace
 
-SourcePanelActions& SourcePanel_Actions() {
-  static SourcePanelActions actions;
-  return actions;
-}
+SourcePanelActions& SourcePanel_Actions() { return HookTable<SourcePanelActions>(); }
 
 int SourcePanel_WindowKind(int kind) { return kind >= kSourceText && kind <= kSourceCustom ? kind : kSourceText; }
 

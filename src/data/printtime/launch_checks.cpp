@@ -12,6 +12,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/label_engine.h"
+#include "platform/hook_tables.h"
 #include "platform/text.h"
 #include "printjob/print_launch.h"
 #include "printjob/printer_job.h"
@@ -88,10 +89,7 @@ int Print_CountJobRecords() {
   return Print_CountJobRecords(unreadableFile);
 }
 
-PrintLaunchWindows& PrintLaunch_Windows() {
-  static PrintLaunchWindows windows;
-  return windows;
-}
+PrintLaunchWindows& PrintLaunch_Windows() { return HookTable<PrintLaunchWindows>(); }
 
 PrintJobOutcome Print_Launch(int mode, int askPageRange) {
   GlobalState& s = state();

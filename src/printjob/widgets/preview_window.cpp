@@ -15,6 +15,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/label_engine.h"
+#include "platform/hook_tables.h"
 #include "platform/text.h"
 #include "printjob/preview_page.h"
 #include "printjob/print_launch.h"
@@ -22,6 +23,7 @@
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/page_range_window.h"
+#include "printjob/widgets/print_settings_window.h"
 #include "printjob/widgets/preview_hooks.h"
 #include "printjob/widgets/ui_text.h"
 
@@ -53,10 +55,7 @@ int CountVariableObjects() {
 
 }  // namespace
 
-PreviewHooks& Preview_Hooks() {
-  static PreviewHooks hooks;
-  return hooks;
-}
+PreviewHooks& Preview_Hooks() { return HookTable<PreviewHooks>(); }
 
 int& Preview_Page() {
   static int page = 0;
@@ -274,10 +273,8 @@ void PreviewWindow::showEvent(QShowEvent* event) {
 
 void PreviewWindow::OpenSettings() {
   if (!state().labelOpen) return;
-  const auto& open = Preview_Hooks().openPrintSettings;
-  if (!open) return;
   PrintJob_ResetJob();
-  const bool stored = open(this);
+  const bool stored = PrintSettingsWindow_Show(this, true) == QDialog::Accepted;
   // Either way the job state was reset: it is prepared again and the
   // preview redrawn, from page 1 with new settings.
   PrintEngine::SetParamsFromSettings(PrintJob_CountQuantity());

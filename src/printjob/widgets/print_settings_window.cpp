@@ -32,12 +32,15 @@
 #include "model/ui_service.h"
 #include "output/print_data.h"
 #include "output/label_engine.h"
+#include "platform/hook_tables.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/page_layout_picture.h"
 #include "printjob/print_launch.h"
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
+#include "printjob/widgets/page_decoration_windows.h"
+#include "printjob/widgets/preview_window.h"
 #include "printjob/widgets/print_job_windows.h"
 #include "printjob/widgets/ui_text.h"
 
@@ -91,10 +94,7 @@ int CountRecords() {
 
 }  // namespace
 
-PrintSettingsWindowHooks& PrintSettingsWindow_Hooks() {
-  static PrintSettingsWindowHooks hooks;
-  return hooks;
-}
+PrintSettingsWindowHooks& PrintSettingsWindow_Hooks() { return HookTable<PrintSettingsWindowHooks>(); }
 
 // ---- The canvas
 
@@ -129,7 +129,8 @@ QWidget* PrintSettingsWindow::SpinEdit(const char* name, const char* initial, QL
   return box;
 }
 
-PrintSettingsWindow::PrintSettingsWindow(QWidget* owner) : QDialog(owner), WidgetLayoutForm(this, "画板1") {
+PrintSettingsWindow::PrintSettingsWindow(QWidget* owner, bool overPreview)
+    : QDialog(owner), WidgetLayoutForm(this, "画板1"), overPreview_(overPreview) {
   setObjectName(QStringLiteral("打印设置"));
   setWindowTitle(Tr("打印设置"));
   setModal(true);
@@ -384,10 +385,12 @@ void PrintSettingsWindow::Connect() {
   connect(button("标签打印机单选框"), &QAbstractButton::clicked, this, [this] { OnLabelPrinter(); });
   connect(button("普通打印机单选框"), &QAbstractButton::clicked, this, [this] { OnOrdinaryPrinter(); });
   connect(button("页眉设置按钮"), &QAbstractButton::clicked, this, [this] {
-    if (const auto& edit = PrintSettingsWindow_Hooks().editPageHeader) edit(this);
+    PageHeaderWindow header(this);
+    header.exec();
   });
   connect(button("页码设置按钮"), &QAbstractButton::clicked, this, [this] {
-    if (const auto& edit = PrintSettingsWindow_Hooks().editPageNumbers) edit(this);
+    PageNumberWindow numbers(this);
+    numbers.exec();
   });
   connect(button("单条复制单选框"), &QAbstractButton::clicked, this, [this] { OnSingleCopy(); });
   connect(button("字段数量单选框"), &QAbstractButton::clicked, this, [this] { OnFieldCopies(); });
@@ -412,11 +415,8 @@ void PrintSettingsWindow::ProcessEvents() { Ui_ProcessEvents(); }
 
 bool PrintSettingsWindow::OnCreated() {
   GlobalState& s = state();
-  const PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
-  const bool previewOpen = hooks.previewOpen && hooks.previewOpen();
-  SetVisible("打印", s.labelOpen && !previewOpen);
-  SetVisible("预览", s.labelOpen && !previewOpen);
-  SetEnabled("预览", bool(hooks.openPreview));
+  SetVisible("打印", s.labelOpen && !overPreview_);
+  SetVisible("预览", s.labelOpen && !overPreview_);
   if (!LoadControls()) return false;
 
   PrintSettings& p = s.printSettings;
@@ -838,7 +838,7 @@ void PrintSettingsWindow::OnOk() {
   ProcessEvents();
   StoreForJob(*this);
   const PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
-  if (!(hooks.previewOpen && hooks.previewOpen())) {
+  if (!overPreview_) {
     accept();
     return;
   }
@@ -896,18 +896,18 @@ PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner) {
   return outcome;
 }
 
-int PrintSettingsWindow_Show(QWidget* owner) {
+int PrintSettingsWindow_Show(QWidget* owner, bool overPreview) {
   PrintSettingsWindow::Next next = PrintSettingsWindow::Next::kNothing;
   int result = QDialog::Rejected;
   {
-    PrintSettingsWindow window(owner);
+    PrintSettingsWindow window(owner, overPreview);
     if (!window.OnCreated()) return QDialog::Rejected;
     result = window.exec();
     next = window.NextStep();
   }
   const PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
   if (next == PrintSettingsWindow::Next::kPreview) {
-    if (hooks.openPreview) hooks.openPreview();
+    PrintPreview_Open(owner);
   } else if (next == PrintSettingsWindow::Next::kPrint) {
     if (hooks.runJob) {
       hooks.runJob();

@@ -24,12 +24,8 @@ namespace kv {
 // What the window needs of the windows and services around it; any member
 // may be empty.
 struct PrintSettingsWindowHooks {
-  // The print preview window is open (the window then offers only OK,
-  // Cancel and Help, and OK lays the preview out again).
-  std::function<bool()> previewOpen;
-  // Opens the print preview for the job just set up.
-  std::function<void()> openPreview;
-  // Lays the open preview out again for a page count and shows page 1.
+  // Lays the preview it was opened over out again for a page count and
+  // shows page 1.
   std::function<void(int pages)> relayoutPreview;
   // Before a job or preview: merges a page header taken from a label file
   // and resets the print-time connections.
@@ -37,9 +33,6 @@ struct PrintSettingsWindowHooks {
   // Runs the job that was set up; empty: on a printer chosen from every
   // CUPS printer and the PDF-file printer (PrintSettingsWindow_RunOnChosenPrinter).
   std::function<PrintJobOutcome()> runJob;
-  // The page-number and page-header settings windows, modal over this one.
-  std::function<void(QWidget* owner)> editPageNumbers;
-  std::function<void(QWidget* owner)> editPageHeader;
 };
 PrintSettingsWindowHooks& PrintSettingsWindow_Hooks();
 
@@ -59,7 +52,9 @@ class LayoutCanvas : public QLabel {
 
 class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
  public:
-  explicit PrintSettingsWindow(QWidget* owner = nullptr);
+  // Opened over the print preview, the window offers only OK, Cancel and
+  // Help, and OK lays the preview out again.
+  explicit PrintSettingsWindow(QWidget* owner = nullptr, bool overPreview = false);
   ~PrintSettingsWindow() override;
 
   // Fills everything; false when the window must not open (a bound data
@@ -108,13 +103,14 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
   bool SetUpJob(bool messageOnRefusal);
 
   Next next_ = Next::kNothing;
+  bool overPreview_ = false;
 };
 
-// Shows 打印设置 modally over the owner (the main window or the print
-// preview) for the open label, then runs what it closed for: the job on
-// the chosen printer or the preview. Returns the window's result code
-// (QDialog::Accepted after Print, Preview or OK).
-int PrintSettingsWindow_Show(QWidget* owner);
+// Shows 打印设置 modally over the owner (the main window, or the print
+// preview with overPreview) for the open label, then runs what it closed
+// for: the job on the chosen printer or the preview. Returns the window's
+// result code (QDialog::Accepted after Print, Preview or OK).
+int PrintSettingsWindow_Show(QWidget* owner, bool overPreview = false);
 
 // The job set up in the engine, on a printer the user chooses from every
 // CUPS printer and the PDF-file printer (which asks for the file), with the

@@ -19,14 +19,7 @@ class BindingTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    DataBind_Hooks() = {};
     DataBind_Hooks().redraw = [this] { ++redraws_; };
-    SourcePanel_Actions() = {};
-  }
-  void TearDown() override {
-    DataBind_Hooks() = {};
-    SourcePanel_Actions() = {};
-    StateTest::TearDown();
   }
 
   int AddSource(const std::string& caption, int kind, std::vector<std::string> fields = {},

@@ -53,10 +53,6 @@ class SameOutputTest : public test::PrintTimeTest {
     PrintTime_Install();
     PrintLaunch_Windows() = {};
   }
-  void TearDown() override {
-    PrintLaunch_Windows() = {};
-    PrintTimeTest::TearDown();
-  }
 
   // An 80 x 50 mm label two across on a 170 x 55 mm strip: shapes, a
   // paragraph, texts, a serial Code 128, and a text, a Code 128, a QR Code
