@@ -20,10 +20,10 @@
 namespace kv {
 namespace {
 
-// 200 objects: texts, barcodes, paragraphs and rectangles in turn.
-void MakeLabel() {
+// Texts, barcodes, paragraphs and rectangles in turn (200 unless told).
+void MakeLabel(int count = 200) {
   GlobalState_InitialiseAll();
-  for (int i = 0; i < 200; ++i) state().labelObjects.Append(bench::MixedObject(i));
+  for (int i = 0; i < count; ++i) state().labelObjects.Append(bench::MixedObject(i));
 }
 
 struct Folder {
@@ -50,9 +50,10 @@ void BM_Save200(benchmark::State& st) {
 }
 BENCHMARK(BM_Save200)->Unit(benchmark::kMicrosecond);
 
-void BM_Load200(benchmark::State& st) {
+// Loads a label of `count` objects from its file, again and again.
+void LoadLabelOf(benchmark::State& st, int count) {
   Folder dir;
-  MakeLabel();
+  MakeLabel(count);
   const std::string file = dir.path + "/bench.kvz";
   LabelStore store;
   store.Save(file);
@@ -61,10 +62,16 @@ void BM_Load200(benchmark::State& st) {
     std::int32_t flag = 0;
     benchmark::DoNotOptimize(store.Load(path, flag, 0));
   }
-  if (state().labelObjects.Count() != 200) st.SkipWithError("label not read back");
+  if (state().labelObjects.Count() != count) st.SkipWithError("label not read back");
   GlobalState_ReleaseAll();
 }
+
+void BM_Load200(benchmark::State& st) { LoadLabelOf(st, 200); }
 BENCHMARK(BM_Load200)->Unit(benchmark::kMicrosecond);
+
+// The load of a label open at growing object counts: it should grow linearly.
+void BM_LoadOf(benchmark::State& st) { LoadLabelOf(st, static_cast<int>(st.range(0))); }
+BENCHMARK(BM_LoadOf)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // A save of the 200-object label right after 100 of its objects were locked
 // with a password each (distinct passwords, or all the same one): every
