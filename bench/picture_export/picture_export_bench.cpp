@@ -20,50 +20,15 @@
 
 #include "model/global_state.h"
 #include "picture_export/picture_export_run.h"
-#include "platform/text.h"
+#include "../support/print_label.h"
 
 namespace {
 
 using namespace kv;
 
-LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
-  LabelObject o;
-  o.body.kind = kind;
-  *o.body.points.At(1) = {x1, y1};
-  *o.body.points.At(2) = {x2, y2};
-  state().labelObjects.Append(o);
-  return *Objects_At(state().labelObjects.Count());
-}
-
 void BuildLabel() {
-  GlobalState& s = state();
-  s.labelObjects.Clear();
-  s.labelPage = LabelPage{};
-  s.labelPage.width = 60;
-  s.labelPage.height = 40;
-  s.labelPage.backgroundColour = 0xFFFFFF;
-  s.labelPage.hatchStyle = 1;
-  s.printSettings.copies.copiesPerRecord = 1;
-  LabelObject& text = Add(kKindText, 300, 300, 3000, 800);
-  text.body.text.content = Text_Utf8ToGbk("批号 Lot 2026-12");
-  text.body.text.charHeight = 400;
-  text.body.text.backColour = kNoColour;
-  LabelObject& code = Add(kKindBarcode, 300, 1000, 3500, 2500);
-  code.body.barcode.symbology = 33;
-  code.body.barcode.dataKind = kBarcodeSerial;
-  code.body.barcode.data = "KV000001";
-  code.body.barcode.serial.step = 1;
-  code.body.barcode.showText = true;
-  code.body.barcode.font.face = "Arial";
-  code.body.barcode.options.narrowModule = 10;
-  code.body.barcode.options.ratio = 2.5f;
-  code.body.barcode.backgroundColour = kNoColour;
-  LabelObject& qr = Add(kKindBarcode2D, 4000, 1000, 5800, 2800);
-  qr.body.barcode2D.symbology = kSymbologyQrCode;
-  qr.body.barcode2D.data = "https://korvant.example/lot/2026-12";
-  qr.body.barcode2D.moduleWidth = 15;
-  qr.body.barcode2D.qrCode.mask = -1;
-  qr.body.barcode2D.backgroundColour = kNoColour;
+  bench::BuildPrintLabel();
+  state().printSettings.copies.copiesPerRecord = 1;
 }
 
 // Peak resident memory in KiB, and its reset.
