@@ -26,12 +26,11 @@
 #include "model/translation.h"
 #include "platform/text.h"
 #include "properties/widgets/property_panel_widget.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
-
-QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
 
 constexpr std::array<const char*, 15> kToolTexts = {"指针", "一维条码", "二维条码", "直线", "曲线",
                                                     "圆形", "矩形", "菱形", "多边形", "表格",

@@ -9,14 +9,13 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
 
 CanvasMenuCommands* g_commands = nullptr;
-
-QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
 
 constexpr std::array<const char*, 7> kMarkTexts = {"正常", "加粗", "斜体", "下划线", "左对齐", "中间对齐", "右对齐"};
 

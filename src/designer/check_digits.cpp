@@ -21,8 +21,6 @@ bool Digits(const Text& text, std::size_t from, std::size_t count) {
   return true;
 }
 
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-
 }  // namespace
 
 bool CheckDigit_Expected(int symbology, const Text& text, CheckDigitRule& rule) {

@@ -7,11 +7,11 @@
 
 #include "model/translation.h"
 #include "platform/text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
-QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
 QString Shown(const Text& gbk) { return QString::fromStdString(Lang_ToUtf8(gbk)); }
 }  // namespace
 

@@ -75,6 +75,7 @@
 #include "undo/undo_history.h"
 #include "variable/widgets/batch_window.h"
 #include "variable/widgets/imei_window.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
@@ -83,9 +84,6 @@ namespace {
 constexpr int kToolbarRow = 30;
 constexpr int kRuler = 23;
 constexpr int kBar = 16;
-
-QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
-QString FromGbk(const Text& gbk) { return QString::fromStdString(Text_GbkToUtf8(gbk)); }
 
 // The modal label tip with the label's work name and description.
 void ShowLabelTipWindow(QWidget* owner) {

@@ -23,12 +23,11 @@
 #include "platform/text.h"
 #include "render/label_redraw.h"
 #include "undo/undo_history.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
-
-QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
 
 QColor ToQColor(Colour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 Colour FromQColor(const QColor& c) {

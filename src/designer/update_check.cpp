@@ -16,12 +16,6 @@
 
 namespace kv {
 
-namespace {
-
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-
-}  // namespace
-
 VersionFetch UpdateCheck_FetchVersionText(const std::string& address, std::string& text, int timeoutMs) {
   text.clear();
   if (address.empty()) return VersionFetch::kOff;

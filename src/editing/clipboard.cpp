@@ -14,19 +14,14 @@ namespace kv::LabelEditor {
 
 namespace {
 
-GlobalState& S() { return state(); }
 LabelEditorState& Editor() { return state().editor; }
-
-bool Typing(const LabelObject& o) {
-  return Paragraph_BeingTyped(o);
-}
 
 // The tests copy and cut share; true when they may go on.
 bool MayTake() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (s.currentObjectIndex != 0) {
     const LabelObject* o = Objects_At(s.currentObjectIndex);
-    return o && !Typing(*o) && !o->hidden && !o->locked;
+    return o && !Paragraph_BeingTyped(*o) && !o->hidden && !o->locked;
   }
   if (s.selectedObjects.Empty()) return false;
   for (std::int32_t index : s.selectedObjects) {
@@ -36,15 +31,10 @@ bool MayTake() {
   return true;
 }
 
-void RedrawCanvas() {
-  Redraw();
-  Interaction_Host().CanvasChanged();
-}
-
 }  // namespace
 
 int CopySelection() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (!MayTake()) return 0;
   LabelEditorState& e = Editor();
   if (s.currentObjectIndex != 0) {
@@ -60,7 +50,7 @@ int CopySelection() {
 }
 
 int CutSelection() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   // A refused cut leaves the clipboard as it was.
   if (!MayTake()) return 0;
   LabelEditorState& e = Editor();
@@ -79,7 +69,7 @@ int CutSelection() {
     e.clipboardObject.body.kind = kKindNone;
   }
   s.selectedObjects.Clear();
-  RedrawCanvas();
+  Interaction_RedrawCanvas();
   RenumberCaptionsKeepingLinks();
   LayerList& list = s.layerList;
   list.selected = static_cast<int>(list.entries.size()) - 1;
@@ -94,9 +84,9 @@ int ClipboardHasContent() {
 }
 
 int PasteClipboard() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   const LabelObject* current = Objects_At(s.currentObjectIndex);
-  if (current && Typing(*current)) return 0;
+  if (current && Paragraph_BeingTyped(*current)) return 0;
   const LabelEditorState& e = Editor();
   if (!e.clipboardObjects.Empty()) {
     s.selectedObjects.Clear();
@@ -112,13 +102,13 @@ int PasteClipboard() {
   } else {
     return 0;
   }
-  RedrawCanvas();
+  Interaction_RedrawCanvas();
   RenumberCaptionsKeepingLinks();
   return 1;
 }
 
 void ClearClipboard() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (!s.clearClipboardOnNew) return;
   s.editor.clipboardObjects.Clear();
   s.editor.clipboardObject = LabelObject{};

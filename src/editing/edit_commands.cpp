@@ -20,12 +20,11 @@ namespace kv {
 
 namespace {
 
-GlobalState& S() { return state(); }
 InteractionHost& Host() { return Interaction_Host(); }
 
 // The menu and toolbar commands do nothing while the design canvas is
 // disabled (the login lock) or no label is open.
-bool Ready() { return Host().CanvasEnabled() && S().labelOpen; }
+bool Ready() { return Host().CanvasEnabled() && state().labelOpen; }
 
 void RefreshDataSources() {
   if (Editing_Hooks().refreshDataSources) Editing_Hooks().refreshDataSources();
@@ -52,7 +51,7 @@ int RunLayerCommand(int command) {
 }  // namespace
 
 void Edit_Delete() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (!s.labelOpen) return;
   if (LabelEditor::DeleteSelection() != 1) return;
   RefreshDataSources();
@@ -87,7 +86,7 @@ void Edit_Paste() {
 
 void Edit_Duplicate() {
   if (!Ready()) return;
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (s.currentObjectIndex == 0 && !s.selectedObjects.Empty()) {
     if (LabelEditor::DuplicateSelectedObjects() != 0) {
       RefreshDataSources();
@@ -117,7 +116,7 @@ void Edit_InvertSelection() {
 
 void SelectByKindMenu_On(int kind) {
   LabelEditor::SelectByKind(kind);
-  CanvasInteractionState& st = S().canvas;
+  CanvasInteractionState& st = state().canvas;
   st.pendingTool = 0;
   st.pendingMode = kModeSelect;
   Toolbar_SelectPointerTool();
@@ -125,7 +124,7 @@ void SelectByKindMenu_On(int kind) {
 }
 
 void Edit_ClearClipboard() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   const bool setting = s.clearClipboardOnNew;
   s.clearClipboardOnNew = true;
   LabelEditor::ClearClipboard();
@@ -151,7 +150,7 @@ void Edit_Redo() {
 }
 
 void Canvas_OnKeypadPlus() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (!s.labelOpen || (s.currentObjectIndex == 0 && s.selectedObjects.Empty())) return;
   // A refused copy (a locked or hidden object) ends the command: pasting
   // would bring back whatever the clipboard held before.

@@ -14,8 +14,6 @@ namespace kv::LabelEditor {
 
 namespace {
 
-GlobalState& S() { return state(); }
-
 int Finish() {
   Redraw();
   RebuildLayerCombo();
@@ -24,7 +22,7 @@ int Finish() {
 }
 
 void MoveObject(int from, int to) {
-  List<LabelObject>& objects = S().labelObjects;
+  List<LabelObject>& objects = state().labelObjects;
   LabelObject o = std::move(*objects.At(from));
   objects.Remove(from);
   objects.Insert(to, std::move(o));
@@ -34,7 +32,7 @@ void MoveObject(int from, int to) {
 // repeated one, which no move could place.
 bool SelectionRefused() {
   std::vector<std::int32_t> seen;
-  for (std::int32_t index : S().selectedObjects) {
+  for (std::int32_t index : state().selectedObjects) {
     const LabelObject* o = Objects_At(index);
     if (!o || o->locked || std::find(seen.begin(), seen.end(), index) != seen.end()) return true;
     seen.push_back(index);
@@ -43,14 +41,14 @@ bool SelectionRefused() {
 }
 
 void SortSelectionDescending() {
-  auto& items = S().selectedObjects.Items();
+  auto& items = state().selectedObjects.Items();
   std::sort(items.begin(), items.end(), std::greater<>());
 }
 
 // The current object: refused when typed in place (step moves only),
 // hidden, locked or already at the end; else moved and followed.
 int MoveCurrent(bool typingTest, int end, int target) {
-  GlobalState& s = S();
+  GlobalState& s = state();
   const LabelObject* o = Objects_At(s.currentObjectIndex);
   if (!o) return 0;
   if (typingTest && Paragraph_BeingTyped(*o)) return 0;
@@ -63,7 +61,7 @@ int MoveCurrent(bool typingTest, int end, int target) {
 // One step up (dir 1) or down (dir -1) for the selection: members already
 // packed against the end stay; every other member swaps with its neighbour.
 int StepSelection(int dir) {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
   SortSelectionDescending();
   const int n = s.selectedObjects.Count();
@@ -90,19 +88,19 @@ int StepSelection(int dir) {
 }  // namespace
 
 int MoveSelectionUp() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (s.currentObjectIndex != 0) return MoveCurrent(true, s.labelObjects.Count(), s.currentObjectIndex + 1);
   return StepSelection(1);
 }
 
 int MoveSelectionDown() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (s.currentObjectIndex != 0) return MoveCurrent(true, 1, s.currentObjectIndex - 1);
   return StepSelection(-1);
 }
 
 int MoveSelectionToTop() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   const int count = s.labelObjects.Count();
   if (s.currentObjectIndex != 0) return MoveCurrent(false, count, count);
   if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
@@ -119,7 +117,7 @@ int MoveSelectionToTop() {
 }
 
 int MoveSelectionToBottom() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (s.currentObjectIndex != 0) return MoveCurrent(false, 1, 1);
   if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
   SortSelectionDescending();

@@ -19,38 +19,30 @@ namespace kv::LabelEditor {
 
 namespace {
 
-GlobalState& S() { return state(); }
 InteractionHost& Host() { return Interaction_Host(); }
 
-bool Typing(const LabelObject& o) { return Paragraph_BeingTyped(o); }
-
-void RedrawCanvas() {
-  Redraw();
-  Host().CanvasChanged();
-}
-
 void NotifyLayers() {
-  if (S().layerHooks.changed) S().layerHooks.changed(S().layerList);
+  if (state().layerHooks.changed) state().layerHooks.changed(state().layerList);
 }
 
 // Takes an object's entry out of the layer list; the entries of the
 // objects above it follow their objects down one place.
 void RemoveLayerEntry(int index) {
-  auto& entries = S().layerList.entries;
+  auto& entries = state().layerList.entries;
   std::erase_if(entries, [index](const LayerEntry& e) { return e.objectIndex == index; });
   for (LayerEntry& e : entries)
     if (e.objectIndex > index) --e.objectIndex;
 }
 
 void SelectPageEntry() {
-  LayerList& list = S().layerList;
+  LayerList& list = state().layerList;
   list.selected = static_cast<int>(list.entries.size()) - 1;
   NotifyLayers();
 }
 
 // The copies of each label stop coming from a data source that is deleted.
 void ResetCopiesSourceOf(const LabelObject& o) {
-  CopiesSettings& copies = S().printSettings.copies;
+  CopiesSettings& copies = state().printSettings.copies;
   if (copies.sourceName != o.caption) return;
   copies.fromField = 0;
   copies.copiesPerRecord = 1;
@@ -62,7 +54,7 @@ void ApplyToolState() {
     if (Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(1);
   } else {
     Canvas_SetCursor(kCursorDrawing);
-    S().canvas.mouseMode = kModeDraw;
+    state().canvas.mouseMode = kModeDraw;
   }
 }
 
@@ -76,12 +68,12 @@ struct FlagCommand {
 };
 
 int RunFlagCommand(const FlagCommand& c) {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (!s.labelOpen) return 0;
   if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) return 0;
   if (s.currentObjectIndex != 0) {
     LabelObject* o = Objects_At(s.currentObjectIndex);
-    if (!o || Typing(*o) || c.refuseCurrent(*o)) return 0;
+    if (!o || Paragraph_BeingTyped(*o) || c.refuseCurrent(*o)) return 0;
     if (!c.changeCurrent(*o)) return 0;
   }
   if (!s.selectedObjects.Empty()) {
@@ -94,7 +86,7 @@ int RunFlagCommand(const FlagCommand& c) {
     }
     if (!c.changeMembers(members)) return 0;
   }
-  RedrawCanvas();
+  Interaction_RedrawCanvas();
   return 1;
 }
 
@@ -113,19 +105,19 @@ auto SetAll(void (*set)(LabelObject&)) {
 }  // namespace
 
 int DeleteSelection() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   InteractionHost& host = Host();
   if (s.grabbedGuide != 0) {
     s.guideLines.Remove(s.grabbedGuide);  // a position outside the list removes nothing
     s.grabbedGuide = 0;
-    RedrawCanvas();
+    Interaction_RedrawCanvas();
     Canvas_SetCursor(1);
     return 0;
   }
   if (s.currentObjectIndex != 0) {
     const int k = s.currentObjectIndex;
     const LabelObject* o = Objects_At(k);
-    if (!o || o->hidden || o->locked || Typing(*o)) return 0;
+    if (!o || o->hidden || o->locked || Paragraph_BeingTyped(*o)) return 0;
     RemoveLayerEntry(k);
     SelectPageEntry();
     ResetCopiesSourceOf(*o);
@@ -205,7 +197,7 @@ int UnlockSelection() {
         Text typed;
         if (!AskPassword("请输入解锁密码：", typed)) return false;
         if (!Password_Matches(o.lockPassword, typed)) {
-          Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("密码输入错误！")), S().appTitle, kMbOk | kMbIconError);
+          Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("密码输入错误！")), state().appTitle, kMbOk | kMbIconError);
           return false;
         }
         o.lockPassword.clear();

@@ -13,8 +13,6 @@ namespace kv::LabelEditor {
 
 namespace {
 
-GlobalState& S() { return state(); }
-
 bool Matches(const LabelObject& o, int kind) {
   if (kind == kSelectHidden) return o.hidden;
   if (kind == kSelectLocked) return o.locked;
@@ -22,16 +20,16 @@ bool Matches(const LabelObject& o, int kind) {
 }
 
 bool TypingCurrent() {
-  const LabelObject* o = Objects_At(S().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().currentObjectIndex);
   return o && Paragraph_BeingTyped(*o);
 }
 
-bool SelectionFull() { return S().selectedObjects.Count() == S().labelObjects.Count(); }
+bool SelectionFull() { return state().selectedObjects.Count() == state().labelObjects.Count(); }
 
 }  // namespace
 
 int SelectByKind(int kind) {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (!s.labelOpen || s.labelObjects.Empty()) return 0;
   ClearSelection();
   std::vector<std::int32_t> found;
@@ -51,7 +49,7 @@ int SelectByKind(int kind) {
 }
 
 int SelectAll() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (!s.labelOpen || s.labelObjects.Empty() || SelectionFull()) return 0;
   if (TypingCurrent()) return 0;
   ClearSelection();
@@ -71,7 +69,7 @@ int SelectAll() {
 }
 
 int InvertSelection() {
-  GlobalState& s = S();
+  GlobalState& s = state();
   if (!s.labelOpen || s.labelObjects.Empty() || SelectionFull()) return 0;
   const int count = s.labelObjects.Count();
   if (s.currentObjectIndex != 0) {

@@ -1,22 +1,21 @@
 #include "interaction/ruler_markers.h"
 
+#include "interaction/coordinates.h"
 #include "model/global_state.h"
 
 namespace kv {
 
 namespace {
 
-RulerMarkerHost* g_host = nullptr;
-
-constexpr double kMargin = 1e-7;
+RulerMarkerHost* g_rulerHost = nullptr;
 
 }  // namespace
 
-void RulerMarkers_SetHost(RulerMarkerHost* host) { g_host = host; }
+void RulerMarkers_SetHost(RulerMarkerHost* host) { g_rulerHost = host; }
 
 RulerMarkerHost& RulerMarkers_Host() {
   static RulerMarkerHost headless;
-  return g_host ? *g_host : headless;
+  return g_rulerHost ? *g_rulerHost : headless;
 }
 
 void RulerMarkers_Follow(float x, float y) {
@@ -25,13 +24,13 @@ void RulerMarkers_Follow(float x, float y) {
   host.WatchMouseLeave();
   const MarkerBox h = host.HorizontalRuler();
   const MarkerBox v = host.VerticalRuler();
-  if (x < -kMargin || x > h.width + kMargin) return;
+  if (Lt(x, 0) || Gt(x, h.width)) return;
   const MarkerBox top{h.left + int(x), h.top, 1, h.height};
   const MarkerBox left{v.left, v.top + int(y), v.width, 1};
   if (st.markersShown) {
     host.PlaceMarker(true, top);
     host.RefreshRuler(true);
-    if (y >= -kMargin && y <= v.height + kMargin) {
+    if (!Lt(y, 0) && !Gt(y, v.height)) {
       host.PlaceMarker(false, left);
       host.RefreshRuler(false);
       st.markersShown = true;

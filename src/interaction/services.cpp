@@ -68,6 +68,11 @@ InteractionHost& Interaction_Host() { return *g_host; }
 NewObjectPanel& Interaction_Panel() { return *g_panel; }
 SnapshotRecorder& Interaction_Recorder() { return *g_recorder; }
 
+void Interaction_RedrawCanvas() {
+  LabelEditor::Redraw();
+  Interaction_Host().CanvasChanged();
+}
+
 bool Paragraph_BeingTyped(const LabelObject& o) {
   return o.body.kind == kKindParagraph && g_host->ParagraphEditorVisible();
 }

@@ -95,6 +95,8 @@ SnapshotRecorder& Interaction_Recorder();
 // Whether the object is a paragraph being typed in place (the in-place
 // editor is shown): commands that would move or change it wait.
 bool Paragraph_BeingTyped(const LabelObject& object);
+// The label drawn again on the design canvas, and the host told.
+void Interaction_RedrawCanvas();
 
 // Records one undo snapshot through the installed recorder.
 void LabelStore_RecordSnapshot();

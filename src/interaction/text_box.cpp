@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "interaction/coordinates.h"
 #include "interaction/services.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
@@ -12,9 +13,8 @@ namespace kv {
 
 namespace {
 
-TextBoxHost* g_host = nullptr;
+TextBoxHost* g_textBoxHost = nullptr;
 
-constexpr double kMargin = 1e-7;
 const char* const kSpring = "\xB4\xBA";  // "春"
 
 LabelObject* CurrentParagraph() {
@@ -29,7 +29,7 @@ bool BoxInUse() {
 
 // The text does not fit the box: its lines need more than the box's height.
 bool Outgrown(int lineHeight, int lines, int boxHeight) {
-  return double(lineHeight) * lines - boxHeight > kMargin;
+  return Gt(double(lineHeight) * lines, boxHeight);
 }
 
 Text WithoutLineBreaks(const Text& text) {
@@ -44,11 +44,11 @@ Text WithoutLineBreaks(const Text& text) {
 
 void TextBoxHost::ApplyParagraph() { TextBox_ApplyToolbars(); }
 
-void TextBox_SetHost(TextBoxHost* host) { g_host = host; }
+void TextBox_SetHost(TextBoxHost* host) { g_textBoxHost = host; }
 
 TextBoxHost& TextBox_Host() {
   static TextBoxHost headless;
-  return g_host ? *g_host : headless;
+  return g_textBoxHost ? *g_textBoxHost : headless;
 }
 
 int TextBox_LineHeight() {

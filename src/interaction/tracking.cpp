@@ -30,8 +30,6 @@ CanvasInteractionState& St() { return state().canvas; }
 gdi::Canvas& Main() { return Design_Canvases().main; }
 gdi::Canvas& Work() { return Design_Canvases().work; }
 gdi::Canvas& Clean() { return Design_Canvases().clean; }
-void Changed() { Interaction_Host().CanvasChanged(); }
-
 void CopyWhole(gdi::Canvas& to, const gdi::Canvas& from) {
   to.CopyFrom(from, 0, 0, from.PixelWidth(), from.PixelHeight(), 0, 0);
 }
@@ -139,7 +137,7 @@ void TrackPreview(Preview kind, const LabelPoint& press, const LabelPoint& mouse
     st.lastShapeOutline.x1 = b[0], st.lastShapeOutline.y1 = b[1];
     st.lastShapeOutline.x2 = b[2], st.lastShapeOutline.y2 = b[3];
   }
-  Changed();
+  Interaction_Host().CanvasChanged();
 }
 
 // A frame (or the polygon's rubber line) drawn with the inverting pen.
@@ -156,7 +154,7 @@ void TrackFrame(const LabelPoint& press, const LabelPoint& mouse, int keyState, 
   if (asLine) c.Line(Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3]));
   else c.Rectangle(Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3]));
   St().outlineCache.Append(OutlineOfBox(b));
-  Changed();
+  Interaction_Host().CanvasChanged();
 }
 
 std::string Mm(double canvasExtent, double zoom) {
@@ -240,21 +238,21 @@ void DrawPolygonSegment(const LabelPoint& from, const LabelPoint& to) {
   b = BoxOf(from, to);
   Work().Line(Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3]));
   CopyWhole(Main(), Work());
-  Changed();
+  Interaction_Host().CanvasChanged();
 }
 
 void EraseTrackedLines() {
   if (St().outlineCache.Empty()) return;
   Canvas_ApplyTrackingPen(Main());
   EraseCache(true);
-  Changed();
+  Interaction_Host().CanvasChanged();
 }
 
 void EraseTrackedFrames() {
   if (St().outlineCache.Empty()) return;
   Canvas_ApplyTrackingPen(Main());
   EraseCache(false);
-  Changed();
+  Interaction_Host().CanvasChanged();
 }
 
 void ResetDrafts() {
@@ -388,7 +386,7 @@ void TrackResize(int code, int mouseX, int mouseY, int keyState) {
   }
   Outline_Draw(c, outline);
   st.outlineCache.Append(std::move(outline));
-  Changed();
+  Interaction_Host().CanvasChanged();
 }
 
 void RecordAspectRatios() {
@@ -502,7 +500,7 @@ void TrackMove(int x, int y, int keyState) {
     const TrackedOutline* off = st.dragOffsets.At(k++);
     if (o && off) build(*o, *off);
   }
-  Changed();
+  Interaction_Host().CanvasChanged();
 }
 
 // ---------------------------------------------------------------- finishing
@@ -636,7 +634,7 @@ void FinishDrag(int copy, int resize) {
   st.dragOffsets.Clear();
   st.outlineCache.Clear();
   Redraw();
-  Changed();
+  Interaction_Host().CanvasChanged();
 }
 
 namespace {
@@ -719,7 +717,7 @@ int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box) {
     }
   }
   Redraw();
-  Changed();
+  Interaction_Host().CanvasChanged();
   return 1;
 }
 
@@ -749,7 +747,7 @@ int DuplicateSelectedObjects() {
   s.selectedObjects = std::move(copies);
   s.layerList.selected = 0;
   Redraw();
-  Changed();
+  Interaction_Host().CanvasChanged();
   RenumberCaptionsKeepingLinks();
   return 1;
 }

@@ -78,6 +78,8 @@ Text LookUpTable(const Text& text) {
 
 }  // namespace
 
+Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
+
 Text Lang_Translate(const Text& text) {
   // Before the shared state is made (or after it is released) texts show as written.
   if (!GlobalState_IsMade()) return text;

@@ -17,6 +17,10 @@ namespace kv {
 
 Text Lang_Translate(const Text& text);
 
+// A source literal (UTF-8) in the interface language: its GBK form through
+// Lang_Translate. The one way code turns its own texts into shown ones.
+Text Tr(const char* utf8);
+
 // The default font of the interface language: in modes 1 and 2 the face is
 // Tahoma and the size item of a font-size combo is 8 ("9"); the other modes
 // keep the given face and item.

@@ -56,8 +56,6 @@ constexpr const char* kPassword1 = "密码编辑框1";
 constexpr const std::array<const char*, 4> kShapes = {"标签矩形单选框", "标签圆形单选框", "标签圆角矩形单选框",
                                                       "标签菱形单选框"};
 
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-
 std::string Read(const char* section, const char* key, const char* def) {
   return Ini_ReadString(Paths_SettingsFile(), section, key, def);
 }

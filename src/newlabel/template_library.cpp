@@ -28,7 +28,6 @@ constexpr int kMaxDepth = 32;
 
 bool opening = false;
 
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
 std::string TrName(const char* utf8) { return Lang_ToUtf8(Tr(utf8)); }
 
 void ShowError(const char* utf8) { Ui_MessageBox(Tr(utf8), state().appTitle, kMbOk | kMbIconError); }

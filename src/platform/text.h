@@ -14,6 +14,9 @@
 
 namespace kv {
 
+// True for an ASCII digit '0'..'9' (no locale).
+inline bool Text_IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // True for a GBK lead byte (0x81..0xFE).
 bool Gbk_IsLeadByte(std::uint8_t byte);
 

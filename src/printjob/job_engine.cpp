@@ -23,7 +23,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kTolerance = 1e-7;
 // A stored label-printer column count from this value up is read as 1.
 constexpr int kImplausibleColumns = 1586898;
 
@@ -204,7 +203,7 @@ PrintJobHooks& PrintJob_Hooks() { return HookTable<PrintJobHooks>(); }
 
 int PrintJob_PaperType(float paperWidth, float paperHeight) {
   auto is = [&](double w, double h) {
-    return std::fabs(paperWidth - w) <= kTolerance && std::fabs(paperHeight - h) <= kTolerance;
+    return std::fabs(paperWidth - w) <= kJobTolerance && std::fabs(paperHeight - h) <= kJobTolerance;
   };
   if (is(2100, 2970)) return kPaperA4;
   if (is(2970, 4200)) return kPaperA3;
@@ -229,7 +228,7 @@ int PrintCopies_ForRecord(int record) {
   const PrintValue value = PrintJob_ReadField(source, record, &copies);
   if (value.IsAbort() || value.IsNoRecord()) return 0;
   const double n = PrintJob_ReadNumber(value.text);
-  return n > kTolerance ? PrintJob_TruncCount(n) : 0;
+  return n > kJobTolerance ? PrintJob_TruncCount(n) : 0;
 }
 
 int PrintJob_TruncCount(double value) {
@@ -354,9 +353,9 @@ int ComputeLayout(int& total) {
     const double down = e.orientation == 1 ? e.paperWidth : e.paperHeight;
     const double pitchX = double(label.width) * 100 + double(e.horizontalGap) * 100;
     const double pitchY = double(label.height) * 100 + double(e.verticalGap) * 100;
-    if (std::fabs(pitchX) > kTolerance)
+    if (std::fabs(pitchX) > kJobTolerance)
       columns = PrintJob_TruncCount((across * 10 - left * 200 + double(e.horizontalGap) * 100) / pitchX);
-    if (std::fabs(pitchY) > kTolerance)
+    if (std::fabs(pitchY) > kJobTolerance)
       rows = PrintJob_TruncCount((down * 10 - top * 200 + double(e.verticalGap) * 100) / pitchY);
     if (labelPrinter) {
       p.labelPrinterColumns = columns;

@@ -20,6 +20,9 @@
 
 namespace kv {
 
+// Lengths and counts of the job within this of each other compare equal.
+inline constexpr double kJobTolerance = 1e-7;
+
 // Paper type codes handed to the printer component.
 enum PaperType : int { kPaperCustom = -1, kPaperA3 = 1, kPaperA4 = 2, kPaperA5 = 3 };
 

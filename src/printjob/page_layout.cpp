@@ -16,7 +16,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kTolerance = 1e-7;
 constexpr Colour kWhite = 0xFFFFFF;
 constexpr Colour kStripGrey = 0xC0C0C0;
 // Beyond this many label cells a page picture says nothing more.
@@ -63,8 +62,6 @@ constexpr const char* kLabelHeightBox = "标签高度框";
 constexpr const char* kCornerBox = "标签圆角角度";
 constexpr std::array<const char*, 4> kShapeRadios = {"标签矩形单选框", "标签圆形单选框", "标签圆角矩形单选框",
                                                      "标签菱形单选框"};
-
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
 
 int ClampInt(double value) {
   if (!std::isfinite(value)) return 0;
@@ -273,14 +270,14 @@ void PageLayout_ComputeFit(LayoutForm& form) {
   PrintSettings& p = s.printSettings;
   const bool labelPrinter = form.IsChecked(kLabelPrinter);
   if (p.printerKind == 1) {
-    if (form.GetText(kColumns) == "1" || Layout_Number(form, kStart) - Layout_Number(form, kColumns) > kTolerance)
+    if (form.GetText(kColumns) == "1" || Layout_Number(form, kStart) - Layout_Number(form, kColumns) > kJobTolerance)
       form.SetText(kStart, "1");
     PrintEngine::SetParamsFromSettings(p.quantity);
   } else {
     // The start position is brought inside the page before the engine
     // gets it, so the page count and the picture agree with the box.
     const long long cells = (long long)Layout_Integer(form, kColumns) * Layout_Integer(form, kRows);
-    if (double(p.startPosition) - double(cells) > kTolerance) form.SetText(kStart, Layout_Whole(cells));
+    if (double(p.startPosition) - double(cells) > kJobTolerance) form.SetText(kStart, Layout_Whole(cells));
     p.startPosition = Layout_Integer(form, kStart);
     PrintEngine::SetParamsFromSettings(p.quantity);
   }
@@ -364,8 +361,8 @@ void NewLabelLayout_ComputeFit(LayoutForm& form, NewLabelLayout& scratch) {
   int pages = 0;
   // A label and its gap of no size (or less) fit nothing, whatever the
   // counts would come out as.
-  const bool sized = double(page.width) + scratch.settings.horizontalGap > kTolerance &&
-                     double(page.height) + scratch.settings.verticalGap > kTolerance;
+  const bool sized = double(page.width) + scratch.settings.horizontalGap > kJobTolerance &&
+                     double(page.height) + scratch.settings.verticalGap > kJobTolerance;
   if (sized) {
     ScratchInPlace inPlace(scratch);
     PrintEngine::SetParamsFromSettings(state().printSettings.quantity);

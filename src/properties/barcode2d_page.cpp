@@ -67,12 +67,6 @@ Text Barcode2D_SampleData(int symbology) {
 
 namespace {
 
-struct UpdatingControls {
-  UpdatingControls() : was(state().updatingControls) { state().updatingControls = true; }
-  ~UpdatingControls() { state().updatingControls = was; }
-  bool was;
-};
-
 // The MicroPDF417 rows a column count allows (index of mPDF_列组合框).
 const std::vector<int>& MicroRowChoices(int columnsIndex) {
   static const std::vector<int> kNone, kOne{11, 14, 17, 20, 24, 28}, kTwo{8, 11, 14, 17, 20, 23, 26},

@@ -7,6 +7,7 @@
 #include "model/ui_service.h"
 #include "platform/text.h"
 #include "render/label_redraw.h"
+#include "properties/property_edit.h"
 
 namespace kv {
 
@@ -27,12 +28,6 @@ const DataKindNames kTwoDDataKindNames = {
 
 namespace {
 
-struct Updating {
-  bool old = state().updatingControls;
-  Updating() { state().updatingControls = true; }
-  ~Updating() { state().updatingControls = old; }
-};
-
 // The current object's fields when the section may change them.
 DataKindFields Target(const DataKindSection& section) {
   LabelObject* o = Objects_At(state().currentObjectIndex);
@@ -46,7 +41,7 @@ void Redraw() {
 }
 
 void ShowThreshold(PropertyForm& form, const DataKindNames& n, const SerialSpec& serial) {
-  Updating updating;
+  UpdatingControls updating;
   form.SetChecked(n.thresholdCheck, serial.thresholdOn);
   form.SetText(n.threshold, Number_Text(serial.threshold > 2 ? serial.threshold : 2));
   form.SetEnabled(n.threshold, serial.thresholdOn);
@@ -62,7 +57,7 @@ bool Showing(PropertyForm& form, const DataKindNames& n, int tab) {
 void DataKindSection_Show(PropertyForm& form, const DataKindSection& section, std::int32_t dataKind,
                           const DataLink& link, const SerialSpec& serial, const PrintInputSpec& printInput) {
   const DataKindNames& n = *section.names;
-  Updating updating;
+  UpdatingControls updating;
   for (const char* radio : {n.fixedRadio, n.fieldRadio, n.serialRadio, n.inputRadio}) form.SetChecked(radio, false);
   form.SetVisible(n.tabs, false);
   List<Text> sources;

@@ -16,8 +16,6 @@ namespace kv {
 
 namespace {
 
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-
 bool Refuse(const Text& text, std::int32_t icon) {
   Ui_MessageBox(text, state().appTitle, icon);
   return false;

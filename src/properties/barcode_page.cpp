@@ -71,13 +71,6 @@ constexpr const char* kRotations[4] = {"条码0单选框", "条码90单选框", 
 constexpr const char* kAlignments[4] = {"条码中间对齐", "条码左对齐", "条码右对齐", "条码等宽对齐"};
 
 Text G(const char* utf8) { return Text_Utf8ToGbk(utf8); }
-Text Tr(const char* utf8) { return Lang_Translate(G(utf8)); }
-
-struct Updating {
-  bool old = state().updatingControls;
-  Updating() { state().updatingControls = true; }
-  ~Updating() { state().updatingControls = old; }
-};
 
 // What a symbology lets the page offer (the type change and the display of
 // an object share it).
@@ -353,7 +346,7 @@ int AddOnLimit(int code, const BarcodeSizeOptions& z) {
 
 // Barcode_ApplyAddOnDigits: the data box's limit and text by the add-on box.
 void ApplyAddOnDigits(PropertyForm& form, const LabelObject& o) {
-  Updating updating;
+  UpdatingControls updating;
   const int base = BaseLength(o.body.barcode.symbology);
   if (form.IsChecked(kAddOn)) {
     const int add = o.body.barcode.options.sizeOptions.addOnLength != 0 ? 5 : 2;
@@ -447,7 +440,7 @@ void BarcodePage_ConfigureForSymbology(PropertyForm& form) {
 }
 
 void BarcodePage_ShowPrintDriver(PropertyForm& form) {
-  Updating updating;
+  UpdatingControls updating;
   if (state().printSettings.pixelDriver) {
     // Modules snap to printer dots: no magnification step applies.
     form.Select(kMagnification, 0);
@@ -533,7 +526,7 @@ void BarcodePage_Show(PropertyForm& form, const LabelObject& object) {
 
 void BarcodePage_SetInputLimitForType(PropertyForm& form) {
   if (form.Selection(kType) < 0) return;
-  Updating updating;
+  UpdatingControls updating;
   const char* box = kLinearDataKindNames.length;
   form.SetText(box, "0");
   form.SetEnabled(box, false);
@@ -631,7 +624,7 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
       s.gs1Layout = "2-14";
     }
     {
-      Updating updating;
+      UpdatingControls updating;
       const float module = code == 35 || code == 37 || code == 44 ? 12.0f
                            : Barcode_IsEanUpc(code)                 ? Barcode_MagnificationModule(4)
                                                                     : 10.0f;
@@ -669,7 +662,7 @@ void BarcodePanel_ConfigureForType(PropertyForm& form, const Text& data) { Confi
 
 void BarcodePage_OnTypeChosen(PropertyForm& form) {
   {
-    Updating updating;
+    UpdatingControls updating;
     // One edit, one snapshot: with print-time input the length goes in with the type.
     ConfigureForType(form, Text(), form.IsChecked(kLinearDataKindNames.inputRadio));
   }
@@ -720,7 +713,7 @@ void BarcodePage_OnDataEnter(PropertyForm& form) {
                          form.GetEditRules(kData).maxLength))
     return;
   if (box != form.GetText(kData)) {
-    Updating updating;
+    UpdatingControls updating;
     form.SetText(kData, box);
   }
   const Text data = b.symbology == 35 ? form.GetText(kAi) + box : box;
@@ -766,7 +759,7 @@ void BarcodePage_OnSpacingSpin(PropertyForm& form, int direction) {
   else if (v - 0.1 > kEpsilon) std::snprintf(buffer, sizeof buffer, "%.1f", v - 0.1);
   else std::snprintf(buffer, sizeof buffer, "0.0");
   {
-    Updating updating;
+    UpdatingControls updating;
     form.SetText(kSpacing, buffer);
   }
   ApplyChange(form, {.characterSpacing = float(Form_Number(form, kSpacing))});
@@ -774,7 +767,7 @@ void BarcodePage_OnSpacingSpin(PropertyForm& form, int direction) {
 
 void BarcodePage_OnSpacingEnter(PropertyForm& form) {
   if (!(Form_Number(form, kSpacing) > kEpsilon)) {
-    Updating updating;
+    UpdatingControls updating;
     form.SetText(kSpacing, "0.0");
   }
   ApplyChange(form, {.characterSpacing = float(Form_Number(form, kSpacing))});
@@ -787,7 +780,7 @@ void BarcodePage_OnBarSpaceSpin(PropertyForm& form, int direction) {
   if (direction == 1) text = v + 1 - 25 > kEpsilon ? "25" : Number_Text(whole + 1);
   else text = -25 - (v - 1) > kEpsilon ? "-25" : Number_Text(whole - 1);
   {
-    Updating updating;
+    UpdatingControls updating;
     form.SetText(kBarSpace, text);
   }
   ApplyChange(form, {.barWidthAdjustment = Form_Whole(form, kBarSpace)});
@@ -801,7 +794,7 @@ void BarcodePage_OnRatioChosen(PropertyForm& form) {
   // A wide/narrow ratio outside 2..3 is no ratio of any symbology: refused.
   if (!(ratio >= 2.0f - 1e-6f && ratio <= 3.0f + 1e-6f)) {
     if (o) {
-      Updating updating;
+      UpdatingControls updating;
       form.SelectByText(kRatio, Number_Text(o->body.barcode.options.ratio));
     }
     return;
@@ -861,7 +854,7 @@ void BarcodePage_OnAddOnClicked(PropertyForm& form) {
     Text box = form.GetText(kData);
     const BarcodeSettings& b = o->body.barcode;
     if (!BarcodeData_Check(b.symbology, box, b.prefix, b.suffix, b.addCharacters, form.GetEditRules(kData).maxLength)) {
-      Updating updating;
+      UpdatingControls updating;
       form.SetChecked(kAddOn, !on);
       SetMaxLength(form, AddOnLimit(b.symbology, b.options.sizeOptions));
       form.SetText(kData, b.data);
@@ -900,7 +893,7 @@ void ApplyModule(PropertyForm& form) {
   const float module = float(Form_Number(form, kModule));
   if (!(module > kEpsilon)) {
     // No symbol has a module of 0 or less: the box shows the stored one.
-    Updating updating;
+    UpdatingControls updating;
     form.SetText(kModule, ModuleText(o->body.barcode.options.narrowModule));
     return;
   }
@@ -908,7 +901,7 @@ void ApplyModule(PropertyForm& form) {
     ApplySize(form, {.narrowModule = module});
   } else {
     ApplyChange(form, {.narrowModule = module});
-    Updating updating;
+    UpdatingControls updating;
     BarcodePage_FillRatioCombo(form, kRatio, module, o->body.barcode.symbology);
   }
 }
@@ -934,7 +927,7 @@ void BarcodePage_OnNarrowUnitSpin(PropertyForm& form, int direction) {
     text = 5 - v > kEpsilon ? Text("5") : Number_Text(std::floor(box) + (direction == -1 ? -pitch : pitch));
   }
   {
-    Updating updating;
+    UpdatingControls updating;
     form.SetText(kModule, text);
   }
   ApplyModule(form);
@@ -945,7 +938,7 @@ void BarcodePage_OnNarrowUnitEnter(PropertyForm& form) {
   if (state().printSettings.pixelDriver && Form_Number(form, kModule) > kEpsilon) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.2f", double(PrintRes_SnapToDots(float(Form_Number(form, kModule)))));
-    Updating updating;
+    UpdatingControls updating;
     form.SetText(kModule, buffer);
   }
   ApplyModule(form);
@@ -964,7 +957,7 @@ bool AddOnWindow_Apply(PropertyForm& form, const AddOnChoice& choice) {
   Text box = form.GetText(kData);
   const BarcodeSettings& b = probe.body.barcode;
   if (!BarcodeData_Check(b.symbology, box, b.prefix, b.suffix, b.addCharacters, form.GetEditRules(kData).maxLength)) {
-    Updating updating;
+    UpdatingControls updating;
     form.SetText(kData, before);
     SetMaxLength(form, AddOnLimit(b.symbology, o->body.barcode.options.sizeOptions));
     return false;
@@ -1010,7 +1003,7 @@ bool AddedCharactersWindow_Apply(PropertyForm& form, const Text& prefix, const T
     }
     if (int(data.size()) < v) data = Text(std::size_t(v) - data.size(), '0') + data;
     data = data.substr(data.size() - std::size_t(v));
-    Updating updating;
+    UpdatingControls updating;
     form.SetText(kData, data);
   }
   LabelObject copy = *o;
@@ -1036,7 +1029,7 @@ bool SegmentationWindow_Apply(PropertyForm& /*form*/, const Text& separator, con
 }
 
 void BarcodePage_ResetDefaults(PropertyForm& form) {
-  Updating updating;
+  UpdatingControls updating;
   form.SetColour(kColour, 0);
   form.SetColour(kBackground, kNoColour);
   if (form.SelectByName(kFace, G("OCR-B 10 BT")) < 0 && form.SelectByName(kFace, G("OCR-B-10 BT")) < 0)
@@ -1079,13 +1072,13 @@ void BarcodePage_BuildNewObject(PropertyForm& form, BarcodeSettings& s) {
   } else if (Barcode_IsEanUpc(code)) {
     s.options.sizeOptions = BarcodeSizeOptions{};
     s.options.sizeOptions.magnificationStep = 4;
-    Updating updating;
+    UpdatingControls updating;
     form.SetText(kModule, ModuleText(Barcode_MagnificationModule(4)));
   } else if (code == 43) {
     s.gs1Layout = "2-14";
   }
   if (state().printSettings.pixelDriver) {
-    Updating updating;
+    UpdatingControls updating;
     form.SetText(kModule, ModuleText(PrintRes_SnapToDots(float(Form_Number(form, kModule)))));
   }
   BarcodeOptions& o = s.options;

@@ -22,14 +22,12 @@ constexpr const char* kPicker = "图片透明色器";
 // A chosen black is stored apart from "no colour".
 constexpr Colour kChosenBlack = 0x01000000;
 
-Text G(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-
 // The picture a path holds, or nothing (and a message) when it does not load.
 std::optional<Bytes> LoadPicture(const Text& pathGbk) {
   const std::string path = Text_GbkToUtf8(pathGbk);
   Bytes bytes = Picture_LoadBitmap(path);
   if (!bytes.empty()) return bytes;
-  Ui_MessageBox(G("图片文件无法读取，图片保持不变：") + pathGbk, state().appTitle, kMbIconWarning);
+  Ui_MessageBox(Tr("图片文件无法读取，图片保持不变：") + pathGbk, state().appTitle, kMbIconWarning);
   return std::nullopt;
 }
 
@@ -102,7 +100,7 @@ void PicturePage_OnChangeClicked(PropertyForm& form) {
   const LabelObject* o = Objects_At(state().currentObjectIndex);
   if (!o || o->body.kind != kKindPicture) return;
   const std::string path = Ui_Service().ChooseOpenFile(
-      G("更换图片"),
+      Tr("更换图片"),
       Text_Utf8ToGbk("所有图片文件(*.bmp;*.jpg;*.gif;*.kvt)|*.bmp;*.jpg;*.jpeg;*.gif;*.kvt|BMP位图|*.bmp|JPG图片|*.jpg;*."
                      "jpeg|GIF图片|*.gif|Korvant图片|*.kvt|"),
       std::string());

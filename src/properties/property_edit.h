@@ -11,6 +11,17 @@
 
 namespace kv {
 
+// Held while a page fills its controls: state().updatingControls is set, so
+// the controls' change signals store nothing; the value before comes back
+// when it goes.
+struct UpdatingControls {
+  bool was = state().updatingControls;
+  UpdatingControls() { state().updatingControls = true; }
+  ~UpdatingControls() { state().updatingControls = was; }
+  UpdatingControls(const UpdatingControls&) = delete;
+  UpdatingControls& operator=(const UpdatingControls&) = delete;
+};
+
 // The object at index (1-based) when the guard lets the path change it, else nullptr.
 LabelObject* PropertyEdit_Target(int index, EditPath path);
 

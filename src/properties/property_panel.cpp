@@ -19,7 +19,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kEpsilon = 1e-7;
+constexpr double kPanelEpsilon = 1e-7;
 
 // One entry per page of 选择夹2; a later page gets its filler here.
 const PropertyPageInfo kPages[kPropertyPageCount] = {
@@ -57,11 +57,6 @@ void DisableSideOf2D(PropertyForm& form, int rotation) {
   if (rotation == 0 || rotation == 180) form.SetEnabled(kHeightBox, false);
   else form.SetEnabled(kWidthBox, false);
 }
-
-struct UpdatingControls {
-  UpdatingControls() { state().updatingControls = true; }
-  ~UpdatingControls() { state().updatingControls = false; }
-};
 
 void WriteSize(PropertyForm& form, double width, double height) {
   form.SetText(kWidthBox, Mm_Text(width));
@@ -146,12 +141,12 @@ int ApplyTypedSize(PropertyForm& form) {
   const bool line = kind == kKindLine;
   const bool refused = !hasW || !hasH ||                                             // not a number
                        std::fabs(W) > kTypedMillimetresMax || std::fabs(H) > kTypedMillimetresMax ||
-                       (std::fabs(W - cw) <= kEpsilon && std::fabs(H - ch) <= kEpsilon) ||  // unchanged
-                       (!line && (W <= kEpsilon || H <= kEpsilon)) ||                   // no size
-                       (line && std::fabs(W) <= kEpsilon && std::fabs(H) <= kEpsilon) ||    // no length
+                       (std::fabs(W - cw) <= kPanelEpsilon && std::fabs(H - ch) <= kPanelEpsilon) ||  // unchanged
+                       (!line && (W <= kPanelEpsilon || H <= kPanelEpsilon)) ||                   // no size
+                       (line && std::fabs(W) <= kPanelEpsilon && std::fabs(H) <= kPanelEpsilon) ||    // no length
                        !PropertyEdit_Allowed(*o, EditPath::kTypedSize) ||
                        (s.currentTool != 0 && s.currentTool != kind) ||
-                       (std::fabs(W - w) <= kEpsilon && std::fabs(H - h) <= kEpsilon);
+                       (std::fabs(W - w) <= kPanelEpsilon && std::fabs(H - h) <= kPanelEpsilon);
   if (refused) {
     UpdatingControls updating;
     WriteSize(form, cw, ch);
@@ -243,7 +238,7 @@ void ApplySize(PropertyForm& form, bool width) {
   bool has = false;
   const double v = Text_LeadingNumber(form.GetText(box), &has);
   // A label page needs a size: anything not above 0 is refused.
-  if (has && v > kEpsilon && v <= kTypedMillimetresMax) {
+  if (has && v > kPanelEpsilon && v <= kTypedMillimetresMax) {
     PageView::LabelPageEdit e;
     (width ? e.width : e.height) = float(v);
     LabelPage_Apply(form, e);

@@ -11,7 +11,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kEpsilon = 0.0000001;
+constexpr double kShapeEpsilon = 0.0000001;
 
 constexpr ShapePageNames kNames[] = {
     {kKindLine, "直线笔类型组合框", "直线边框粗细", "直线颜色", nullptr, nullptr, nullptr},
@@ -206,7 +206,7 @@ int ApplyCurve(PropertyForm& form) {
     // The smoothing divides by the roughness: below 1 it is 1.
     const std::int32_t roughness = std::max<std::int32_t>(1, std::int32_t(std::clamp(std::trunc(typed), -1e9, 1e9)));
     if (typed < 1) form.SetText("曲线粗糙值", Number_Text(roughness));
-    if (std::fabs(typed - b.curve.roughness) > kEpsilon)
+    if (std::fabs(typed - b.curve.roughness) > kShapeEpsilon)
       LabelEditor::SmoothCurve(c.points, roughness, b.points.At(1), b.points.At(2));
     c.roughness = roughness;
     b.curve = c;
@@ -229,13 +229,13 @@ int ApplyShapePage(PropertyForm& form, int kind) {
 }  // namespace PropertyApplier
 
 void NumberBox_Filter(PropertyForm& form, const char* box, double minimum) {
-  if (Form_Number(form, box) - minimum <= kEpsilon) form.SetText(box, Number_Text(minimum));
+  if (Form_Number(form, box) - minimum <= kShapeEpsilon) form.SetText(box, Number_Text(minimum));
 }
 
 void NumberBox_Spin(PropertyForm& form, const char* box, int direction, double minimum) {
   const double n = Form_Number(form, box);
   if (direction == 1) form.SetText(box, Number_Text(n + 1));
-  else form.SetText(box, Number_Text((n - 1) - minimum > kEpsilon ? n - 1 : minimum));
+  else form.SetText(box, Number_Text((n - 1) - minimum > kShapeEpsilon ? n - 1 : minimum));
 }
 
 void ShapePage_OnPenSelected(PropertyForm& form, int kind) {
@@ -267,7 +267,7 @@ void ShapePage_OnWidthSpin(PropertyForm& form, int kind, const char* box, int di
 void LinePage_OnArrowClicked(PropertyForm& form) { PropertyApplier::ApplyLine(form); }
 
 void LinePage_OnArrowSizeChanged(PropertyForm& form) {
-  if (state().updatingControls || Form_Number(form, "直线箭头大小") <= kEpsilon) return;
+  if (state().updatingControls || Form_Number(form, "直线箭头大小") <= kShapeEpsilon) return;
   PropertyApplier::ApplyLine(form);
 }
 

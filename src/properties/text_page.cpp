@@ -31,12 +31,6 @@ constexpr Segments kSerialSegments = {"是否分段效果选择框_高级文字"
 constexpr Segments kFieldSegments = {"是否分段效果选择框_高级文字1", "分段分组框_高级文字1",
                                      "分段符号编辑框_高级文字1", "分段规则编辑框_高级文字1"};
 
-struct UpdatingControls {
-  bool was = state().updatingControls;
-  UpdatingControls() { state().updatingControls = true; }
-  ~UpdatingControls() { state().updatingControls = was; }
-};
-
 bool Updating() { return state().updatingControls; }
 
 // A page edit of the current text object that keeps the focus in the page.

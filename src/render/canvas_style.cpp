@@ -26,8 +26,6 @@ gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int3
                           gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric));
 }
 
-std::int32_t Trunc32(double v) { return Saturate32(v); }
-
 }  // namespace
 
 gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, std::int32_t height,
@@ -100,10 +98,10 @@ std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::i
   const auto measure = [&dc](std::string_view ch) { return dc.GetTextExtent(std::string(ch)).cx; };
   double sum = 0;
   Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) {
-    sum = Trunc32(sum + double(widths.Of(std::string_view(text).substr(pos, len), measure)));
-    if (pos + len < text.size()) sum = Trunc32(sum + double(charSpacing) + fitSpacing);
+    sum = Saturate32(sum + double(widths.Of(std::string_view(text).substr(pos, len), measure)));
+    if (pos + len < text.size()) sum = Saturate32(sum + double(charSpacing) + fitSpacing);
   });
-  if (fontSpec.italic == 1) sum = Trunc32(sum + dc.GetTextExtent("A").cx / 3.0);
+  if (fontSpec.italic == 1) sum = Saturate32(sum + dc.GetTextExtent("A").cx / 3.0);
   return std::int32_t(sum);
 }
 
@@ -125,11 +123,11 @@ std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::in
   gdi::Font font = SpacedFont(fontSpec, fontWidth, fontHeight, details);
   gdi::Font oldFont = dc.SelectFont(font);
   double target = targetWidth;
-  if (fontSpec.italic == 1) target = Trunc32(target - dc.GetTextExtent("A").cx / 3.0);
+  if (fontSpec.italic == 1) target = Saturate32(target - dc.GetTextExtent("A").cx / 3.0);
   const double e = dc.GetTextExtent(text).cx;
   const double n = double(Gbk_CharCount(text));
   std::int32_t result = 0;
-  if (n != 1) result = Trunc32(std::round((target - e - charSpacing * (n - 1)) / (n - 1)));
+  if (n != 1) result = Saturate32(std::round((target - e - charSpacing * (n - 1)) / (n - 1)));
   if (oldFont) dc.SelectFont(oldFont);
   dc.RestoreMapping(oldMapping);
   return result;
@@ -168,10 +166,10 @@ void DrawSpacedRun(gdi::DeviceContext& dc, const FontSpec& fontSpec, const Text&
     dc.TextOut({std::int32_t(x), std::int32_t(y)}, std::string(ch));
     const double a = double(cx) + charSpacing + fitSpacing;
     switch (fontSpec.escapement) {
-      case 0: x = Trunc32(x + a); break;
-      case 1800: x = Trunc32(x - a); break;
-      case 900: y = Trunc32(y - a); break;
-      default: y = Trunc32(y + a); break;
+      case 0: x = Saturate32(x + a); break;
+      case 1800: x = Saturate32(x - a); break;
+      case 900: y = Saturate32(y - a); break;
+      default: y = Saturate32(y + a); break;
     }
   });
 }

@@ -15,6 +15,7 @@
 #include "platform/gdi/canvas.h"
 #include "platform/text.h"
 #include "render/text_chars.h"
+#include "platform/saturate.h"
 
 namespace kv {
 
@@ -36,13 +37,6 @@ constexpr std::uint32_t kPalette256Tail[11] = {0xFFFBF0, 0xA0A0A4, 0x808080, 0xF
 constexpr int kGdiPenStyle[7] = {gdi::kPsNull,   gdi::kPsSolid,      gdi::kPsDash,       gdi::kPsDot,
                                  gdi::kPsDashDot, gdi::kPsDashDotDot, gdi::kPsInsideFrame};
 
-std::int32_t Trunc32(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return std::int32_t(std::trunc(v));
-}
-
 bool IsOdd(double i) { return std::fabs(std::fmod(i, 2.0)) > 0.0000001; }
 
 void Put32(Bytes& bytes, std::size_t at, std::uint32_t v) {
@@ -53,7 +47,7 @@ std::int64_t PaletteBytes(int bitCount) { return bitCount <= 8 ? (std::int64_t(1
 
 }  // namespace
 
-std::int32_t Surface_DpiToPixelsPerMetre(std::int32_t dpi) { return Trunc32(std::round(dpi * 39.3700787)); }
+std::int32_t Surface_DpiToPixelsPerMetre(std::int32_t dpi) { return Saturate32(std::round(dpi * 39.3700787)); }
 
 std::uint32_t Surface_RasterCode(std::int32_t code) {
   switch (code) {
@@ -136,9 +130,9 @@ GradientPlan Gradient_AxisPlan(std::int32_t x, std::int32_t y, std::int32_t widt
   for (std::size_t i = 2; i <= n; ++i) {
     gdi::TriVertex& v = plan.vertices[i - 1];
     const double start = across ? x : y, extent = across ? width : height;
-    const std::int32_t along = Trunc32(start + double(i - 1) * extent / double(n - 1));
+    const std::int32_t along = Saturate32(start + double(i - 1) * extent / double(n - 1));
     const double near = across ? y : x, size = across ? height : width;
-    const std::int32_t other = IsOdd(double(i)) ? std::int32_t(near) : Trunc32(near + size);
+    const std::int32_t other = IsOdd(double(i)) ? std::int32_t(near) : Saturate32(near + size);
     v.x = across ? along : other;
     v.y = across ? other : along;
   }
@@ -154,10 +148,10 @@ DiagonalGradient Gradient_DiagonalPlan(std::int32_t width, std::int32_t height, 
   const double d = std::sqrt(w * w + h * h) / std::cos(std::atan(h / w));
   const double whole = std::floor(d);
   g.strip = (d - whole <= 0.0000001) ? whole : whole + 1;
-  g.shear = Trunc32(g.strip - w);
-  const std::int32_t a = g.shear, dp = Trunc32(g.strip), hh = height;
+  g.shear = Saturate32(g.strip - w);
+  const std::int32_t a = g.shear, dp = Saturate32(g.strip), hh = height;
   if (direction == 3 || direction == 7)
-    g.corners = {SurfacePoint{a, 0}, SurfacePoint{Trunc32(g.strip + a), 0}, SurfacePoint{0, hh}};
+    g.corners = {SurfacePoint{a, 0}, SurfacePoint{Saturate32(g.strip + a), 0}, SurfacePoint{0, hh}};
   else
     g.corners = {SurfacePoint{0, 0}, SurfacePoint{dp, 0}, SurfacePoint{a, hh}};
   const std::size_t n = colours.size();
@@ -165,7 +159,7 @@ DiagonalGradient Gradient_DiagonalPlan(std::int32_t width, std::int32_t height, 
   g.plan.mode = gdi::kGradientFillRectH;
   g.plan.vertices.resize(n);
   for (std::size_t i = 2; i <= n; ++i) {
-    g.plan.vertices[i - 1].x = Trunc32(double(i - 1) * g.strip / double(n - 1));
+    g.plan.vertices[i - 1].x = Saturate32(double(i - 1) * g.strip / double(n - 1));
     g.plan.vertices[i - 1].y = IsOdd(double(i)) ? 0 : hh;
   }
   AddVertexColours(g.plan, direction, colours);
@@ -664,7 +658,7 @@ FontSpec DrawingSurface::Font(std::optional<FontSpec> fontSpec) {
   static const double kUnitsPerPoint[6] = {0, 254.0 / 72, 2540.0 / 72, 100.0 / 72, 1000.0 / 72, 1440.0 / 72};
   const double height = mapMode_ == 0 ? used.size * double(dc_->LogPixelsY()) / 72.0 : used.size * kUnitsPerPoint[mapMode_];
   gdi::LogFont lf = match;
-  lf.height = Trunc32(std::round(height));
+  lf.height = Saturate32(std::round(height));
   lf.width = 0;
   lf.escapement = used.escapement;
   lf.weight = used.bold ? 700 : 400;
@@ -870,18 +864,18 @@ std::int32_t DrawingSurface::SpacedTextWidth(const Text& text, std::int32_t spac
   const std::vector<Text> chars = Chars_Split(text);
   double length = 0;
   for (std::size_t i = 0; i < chars.size(); ++i)
-    length = Trunc32(length + CharWidth(chars[i]) + (i + 1 < chars.size() ? double(spacing) + extraSpacing : 0.0));
-  if (fontSpec_.italic == 1) length = Trunc32(length + CharWidth("A") / 3.0);
+    length = Saturate32(length + CharWidth(chars[i]) + (i + 1 < chars.size() ? double(spacing) + extraSpacing : 0.0));
+  if (fontSpec_.italic == 1) length = Saturate32(length + CharWidth("A") / 3.0);
   return std::int32_t(length);
 }
 
 std::int32_t DrawingSurface::FitCharacterSpacing(const Text& text, std::int32_t width, std::int32_t spacing) const {
   double target = width;
-  if (fontSpec_.italic == 1) target = Trunc32(target - CharWidth("A") / 3.0);
+  if (fontSpec_.italic == 1) target = Saturate32(target - CharWidth("A") / 3.0);
   const double cx = dc_ ? dc_->GetTextExtent(text).cx : 0;
   const double n = double(Chars_Split(text).size());
   if (n == 1) return 0;  // no gap to fill
-  return Trunc32(std::round((target - cx - spacing * (n - 1)) / (n - 1)));
+  return Saturate32(std::round((target - cx - spacing * (n - 1)) / (n - 1)));
 }
 
 std::int32_t DrawingSurface::GetScaledPicture(Bytes& bytes, std::optional<std::int32_t> width,

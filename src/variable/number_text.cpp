@@ -29,12 +29,6 @@ Text Text_ToHalfWidth(std::string_view text) {
   return out;
 }
 
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 double Number_ReadLeading(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -44,13 +38,13 @@ double Number_ReadLeading(std::string_view text) {
     ++i;
   }
   bool anyDigit = false;
-  while (i < text.size() && IsDigit(text[i])) {
+  while (i < text.size() && Text_IsDigit(text[i])) {
     number.push_back(text[i++]);
     anyDigit = true;
   }
   if (i < text.size() && text[i] == '.') {
     number.push_back(text[i++]);
-    while (i < text.size() && IsDigit(text[i])) {
+    while (i < text.size() && Text_IsDigit(text[i])) {
       number.push_back(text[i++]);
       anyDigit = true;
     }
@@ -65,8 +59,8 @@ double Number_ReadLeading(std::string_view text) {
       if (negativeExponent) exponent.push_back('-');
       ++j;
     }
-    if (j < text.size() && IsDigit(text[j])) {
-      while (j < text.size() && IsDigit(text[j])) exponent.push_back(text[j++]);
+    if (j < text.size() && Text_IsDigit(text[j])) {
+      while (j < text.size() && Text_IsDigit(text[j])) exponent.push_back(text[j++]);
       number += exponent;
     } else {
       negativeExponent = false;
@@ -90,7 +84,7 @@ std::int64_t Number_ReadLeadingInteger(std::string_view text) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   std::int64_t value = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
+  for (; i < text.size() && Text_IsDigit(text[i]); ++i) {
     const int digit = text[i] - '0';
     value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "variable/number_text.h"
+#include "platform/text.h"
 
 namespace kv {
 
@@ -71,8 +72,6 @@ Text LastChars(const Text& text, std::int64_t count) {
   return n >= text.size() ? text : text.substr(text.size() - n);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // text + step in a radix, as digits without leading pad symbols ("0" or "A"
 // for zero), or nullopt when the sum is negative. One pass from the last
 // character with a small carry, so the work is linear in the length;
@@ -118,7 +117,7 @@ Text AddBig(const Text& text, std::int32_t radix, Wide step) {
 
   if (radix == kRadix10) {
     std::size_t split = body.size();
-    while (split > 0 && IsDigit(body[split - 1])) --split;
+    while (split > 0 && Text_IsDigit(body[split - 1])) --split;
     const Text prefix = body.substr(0, split);
     const Text digits = body.substr(split);
     if (digits.empty() && !body.empty()) {

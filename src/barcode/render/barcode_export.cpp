@@ -30,8 +30,6 @@ constexpr Colour kWhite = 0xFFFFFF;
 // damaged box is clamped to it before the canvas is sized.
 constexpr float kMaxPictureSide = 100000.0f;
 
-float Trunc(double v) { return float(std::trunc(v)); }
-
 float ClampSide(float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, kMaxPictureSide); }
 
 // The measuring canvas of the metafile drawing, in hundredths of a millimetre.
@@ -216,7 +214,7 @@ void BarcodeExport_DrawBarsAndText(bool startStop) {
   text.alignment = s.alignment;
   text.symbolLength = float(s.barLength);
   text.eanUpc.quietZoneMarks = s.sizeOptions.quietZoneMarks;
-  text.eanUpc.narrow = Trunc(s.widths.Narrow());
+  text.eanUpc.narrow = float(std::trunc(s.widths.Narrow()));
   text.eanUpc.textHeight = float(s.textHeight);
   text.eanUpc.barHeight = float(s.barHeight);
   text.eanUpc.addOn = s.sizeOptions.addOn;

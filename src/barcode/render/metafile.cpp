@@ -130,7 +130,7 @@ struct Metafile::Writer {
   std::string body;  // records after the header
   std::uint32_t records = 0;
   std::uint32_t maxRecordWords = 0;
-  std::vector<bool> slots;  // object table
+  std::vector<bool> handleSlots;  // object table
   std::size_t peakObjects = 0;
   int pen = -1, brush = -1, font = -1;  // current handles
   std::int32_t fontHeight = 0;
@@ -153,15 +153,15 @@ struct Metafile::Writer {
 
   int NewSlot() {
     const std::size_t first = kind == kEmf ? 1 : 0;  // EMF handle 0 is the metafile itself
-    if (slots.size() < first) slots.resize(first, true);
-    for (std::size_t i = first; i < slots.size(); ++i)
-      if (!slots[i]) {
-        slots[i] = true;
+    if (handleSlots.size() < first) handleSlots.resize(first, true);
+    for (std::size_t i = first; i < handleSlots.size(); ++i)
+      if (!handleSlots[i]) {
+        handleSlots[i] = true;
         return int(i);
       }
-    slots.push_back(true);
-    peakObjects = std::max(peakObjects, slots.size());
-    return int(slots.size() - 1);
+    handleSlots.push_back(true);
+    peakObjects = std::max(peakObjects, handleSlots.size());
+    return int(handleSlots.size() - 1);
   }
 
   // ---- WMF records
@@ -202,7 +202,7 @@ struct Metafile::Writer {
     if (handle < 0) return;
     if (kind == kWmf) Wmf(kMetaDeleteObject, {std::uint16_t(handle)});
     else Emr(kEmrDeleteObject, Longs({handle}));
-    slots[std::size_t(handle)] = false;
+    handleSlots[std::size_t(handle)] = false;
   }
 
   int CreatePen(Colour colour, int width, int style) {

@@ -13,8 +13,6 @@ namespace kv {
 
 namespace {
 
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-
 List<LabelObject>& Objects() { return state().labelObjects; }
 
 const char* const kKindNames[] = {
@@ -22,7 +20,6 @@ const char* const kKindNames[] = {
     "MySQL 数据库",     "SQL Server 数据库", "EDB 数据库(*.edb)", "DBF 数据库(*.dbf)",
     "Oracle 数据库",    "Sqlite 数据库",   "IBM DB2 数据库",    "自定义数据源...",
 };
-
 
 }  // namespace
 

@@ -18,8 +18,6 @@ namespace kv {
 
 namespace {
 
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-
 void ShowError(const Text& text) { Ui_MessageBox(text, state().appTitle, kMbOk | kMbIconError); }
 
 const char* AbortMessage(int kind) {
@@ -39,7 +37,6 @@ const char* AbortMessage(int kind) {
 }
 
 int FirstSourceNamed(const Text& name) { return DataSource_Named(name, SourceMatch::kFirst); }
-
 
 }  // namespace
 

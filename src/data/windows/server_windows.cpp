@@ -22,9 +22,6 @@ namespace kv::source_ui {
 
 namespace {
 
-using print_ui::FromGbk;
-using print_ui::ToGbk;
-
 struct ServerForm {
   int kind;
   const char* title;
@@ -180,7 +177,7 @@ class ServerSourceWindow : public SourceWindow {
       connectionText_->setObjectName(QStringLiteral("连接文本编辑框"));
       connectionText_->setMaximumHeight(70);
       // The example names a file on a Windows drive, as users of the text know it.
-      connectionText_->setToolTip(FromGbk(G("输入标准的连接数据库的ADO或ODBC语句。如连接ACCESS数据库的连接文本:")) +
+      connectionText_->setToolTip(FromGbk(Tr("输入标准的连接数据库的ADO或ODBC语句。如连接ACCESS数据库的连接文本:")) +
                                   QStringLiteral("\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=D:\\数据\\Access.mdb;"));
       grid->addWidget(connectionText_, 0, 0, 1, 2);
       row = 1;
@@ -355,13 +352,13 @@ class ServerSourceWindow : public SourceWindow {
 
   // "共有n条数据！" (MySQL) or "共: n条数据！", after a listing.
   void ShowListCount(long long n) {
-    const Text text = kind_ == kSourceMySql ? G("共有") + std::to_string(n) + G("条数据！")
-                                             : G("共: ") + std::to_string(n) + G("条数据！");
+    const Text text = kind_ == kSourceMySql ? Tr("共有") + std::to_string(n) + Tr("条数据！")
+                                             : Tr("共: ") + std::to_string(n) + Tr("条数据！");
     countLabel_->setText(FromGbk(text));
   }
   void TakeCount(long long n) {
     if (n < 0) {
-      SetStatus(G(" 取记录数失败！"));
+      SetStatus(Tr(" 取记录数失败！"));
       rowCount_ = 0;
     } else {
       rowCount_ = int(std::min<long long>(n, INT32_MAX));
@@ -382,7 +379,7 @@ class ServerSourceWindow : public SourceWindow {
   bool Connect(bool operatorAction, const Text* table) {
     connected_ = false;
     ShowConnected();
-    SetStatus(G(form_.connectingText));
+    SetStatus(Tr(form_.connectingText));
     const DataSourceSettings login = Login();
     const bool allObjects = allTables_ && allTables_->isChecked() && kind_ == kSourceSqlServer;
     const Text wanted = table ? *table : Text();
@@ -404,18 +401,18 @@ class ServerSourceWindow : public SourceWindow {
             r))
       return false;
     if (!r.connected) {
-      if (operatorAction && form_.failedMessage) Message(G(form_.failedMessage), kMbIconError);
-      SetStatus(G(form_.failedText));
+      if (operatorAction && form_.failedMessage) Message(Tr(form_.failedMessage), kMbIconError);
+      SetStatus(Tr(form_.failedText));
       return false;
     }
     if (!r.listed) {
-      SetStatus(kind_ == kSourceCustom ? G(form_.failedText) : G(" 取表失败！"));
+      SetStatus(kind_ == kSourceCustom ? Tr(form_.failedText) : Tr(" 取表失败！"));
       return false;
     }
-    SetStatus(G(form_.connectedText));
+    SetStatus(Tr(form_.connectedText));
     if (r.tables.empty()) {
       if (kind_ == kSourceCustom) {
-        SetStatus(G(" 当前数据库没有表！"));
+        SetStatus(Tr(" 当前数据库没有表！"));
         return false;
       }
     }
@@ -429,7 +426,7 @@ class ServerSourceWindow : public SourceWindow {
     fields_->clear();
     filling_ = false;
     preview_->clear();
-    if (kind_ != kSourceCustom) SetStatus(G(" 连接库共有") + std::to_string(r.tables.size()) + G("个表！"));
+    if (kind_ != kSourceCustom) SetStatus(Tr(" 连接库共有") + std::to_string(r.tables.size()) + Tr("个表！"));
     if (r.tables.empty()) return true;
     const int row = int(std::find(r.tables.begin(), r.tables.end(), r.table) - r.tables.begin());
     filling_ = true;
@@ -444,11 +441,11 @@ class ServerSourceWindow : public SourceWindow {
 
   void ShowTableResult(bool listed, const List<Text>& fields, long long count) {
     if (!listed) {
-      SetStatus(G(" 取字段列表失败！"));
+      SetStatus(Tr(" 取字段列表失败！"));
       return;
     }
     FillFields(fields);
-    SetStatus(G(" 连接表共有") + std::to_string(fields.Count()) + G("个字段！"));
+    SetStatus(Tr(" 连接表共有") + std::to_string(fields.Count()) + Tr("个字段！"));
     TakeCount(count);
   }
 
@@ -480,7 +477,7 @@ class ServerSourceWindow : public SourceWindow {
       return;
     if (!r.ok) {
       preview_->clear();
-      Message(G("当前字段没有取出记录！"), kMbIconWarning);
+      Message(Tr("当前字段没有取出记录！"), kMbIconWarning);
       return;
     }
     ShowPreview(r.preview);
@@ -490,7 +487,7 @@ class ServerSourceWindow : public SourceWindow {
     const Text table = Selected(tables_);
     long long n = -1;
     if (!Work<long long>([table](ServerSource& s) { return s.Count(table); }, n)) return;
-    if (n < 0) SetStatus(G(" 取记录数失败！"));
+    if (n < 0) SetStatus(Tr(" 取记录数失败！"));
     rowCount_ = n < 0 ? 0 : int(std::min<long long>(n, INT32_MAX));
   }
 
@@ -508,12 +505,12 @@ class ServerSourceWindow : public SourceWindow {
             r))
       return false;
     if (!r.ok) {
-      Message(G("执行Sql语句错误！"), kMbIconError);
+      Message(Tr("执行Sql语句错误！"), kMbIconError);
       return false;
     }
     ranStatement_ = statement;
     ShowPreview(r.preview);
-    SetStatus(G(" 连接表共有") + std::to_string(r.preview.columns.Count()) + G("个字段！"));
+    SetStatus(Tr(" 连接表共有") + std::to_string(r.preview.columns.Count()) + Tr("个字段！"));
     rowCount_ = int(std::min<long long>(r.rows, INT32_MAX));
     ShowListCount(rowCount_);
     return true;

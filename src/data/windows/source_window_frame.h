@@ -30,15 +30,9 @@
 #include "model/global_state.h"
 #include "model/ui_service.h"
 #include "platform/paths.h"
-#include "printjob/widgets/ui_text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv::source_ui {
-
-using print_ui::FromGbk;
-using print_ui::ToGbk;
-using print_ui::Tr;
-
-inline Text G(const char* utf8) { return SourceWindow_Tr(utf8); }
 
 inline void Message(const Text& text, int icon) { Ui_MessageBox(text, state().appTitle, kMbOk | icon); }
 
@@ -227,7 +221,7 @@ class SourceWindow : public QDialog {
       updating_ = true;
       start_->setText(end_->text());
       start_->setFocus();
-      Message(G("开始记录序号必须小等于结束记录序号！"), kMbIconWarning);
+      Message(Tr("开始记录序号必须小等于结束记录序号！"), kMbIconWarning);
       updating_ = was;
     } else {
       ShowCount(r.count);
@@ -351,7 +345,7 @@ class SourceWindow : public QDialog {
 
   // The file chosen through the open-file dialog, "" on cancel.
   Text ChooseFile(const char* filter) {
-    const std::string chosen = Ui_Service().ChooseOpenFile(G("请选择"), Text_Utf8ToGbk(filter), std::string());
+    const std::string chosen = Ui_Service().ChooseOpenFile(Tr("请选择"), Text_Utf8ToGbk(filter), std::string());
     if (chosen.empty()) return {};
     fileBox_->setText(QString::fromStdString(chosen));
     return Text_Utf8ToGbk(chosen);
@@ -436,7 +430,7 @@ class SourceWindow : public QDialog {
     const QString page = QString::fromStdString(Paths_Resource("help/code/")) +
                          QString::fromUtf8(helpPage_);
     if (QFileInfo::exists(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(page));
-    else Message(G("帮助文件不存在！"), kMbIconInformation);
+    else Message(Tr("帮助文件不存在！"), kMbIconInformation);
   }
 
   int kind_;

@@ -27,7 +27,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 Text NumberText(long long n) { return std::to_string(n); }
 
-
 }  // namespace
 
 Text SourceText_Trim(const Text& text) {
@@ -48,17 +47,15 @@ SourcePath SourcePath_Of(const Text& boxText) {
   return p;
 }
 
-Text SourceWindow_Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-
 Text SourceWindow_CountText(long long count) {
-  return SourceWindow_Tr("共: ") + NumberText(count) + SourceWindow_Tr(" 条记录");
+  return Tr("共: ") + NumberText(count) + Tr(" 条记录");
 }
 
 Text SourceWindow_TipText(const char* exampleFile) {
   const Text file = Text_Utf8ToGbk(exampleFile);
-  return SourceWindow_Tr("可以给相对路径，表示与标签文件同一目录。") + "\r\n" + SourceWindow_Tr("如：") + "\"" + file +
+  return Tr("可以给相对路径，表示与标签文件同一目录。") + "\r\n" + Tr("如：") + "\"" + file +
          "\"" + Lang_Translate(Text_Utf8ToGbk("表示标签文件目录下的") + file + Text_Utf8ToGbk("文件。")) + "\r\n" +
-         SourceWindow_Tr("如：") + "\"aaa\\" + file + "\"" +
+         Tr("如：") + "\"aaa\\" + file + "\"" +
          Lang_Translate(Text_Utf8ToGbk("表示标签文件目录下aaa文件夹下的") + file + Text_Utf8ToGbk("文件。"));
 }
 
@@ -131,14 +128,14 @@ TextRead TextSource_Read(const SourcePath& path, int kind, const Text& separator
   TextTable table;
   r.opened = table.Open(path.resolved);
   r.rowCount = r.opened ? table.CountRows() : 0;
-  r.preview.columns.Append(SourceWindow_Tr("序号"));
+  r.preview.columns.Append(Tr("序号"));
   const int shown = std::min(r.rowCount, kSourcePreviewRows);
   for (int i = 1; i <= shown; ++i) {
     const List<Text> pieces = TextSource_SplitLine(table.ReadRow(i), separator, kind);
     if (i == 1) {
       const int n = std::max(1, int(pieces.Count()));
       for (int j = 1; j <= n; ++j) {
-        const Text name = SourceWindow_Tr("字段") + " " + NumberText(j);
+        const Text name = Tr("字段") + " " + NumberText(j);
         r.fieldNames.Append(name);
         r.preview.columns.Append(name);
       }
@@ -156,7 +153,7 @@ bool SourceReader::Open(int kind, const SourcePath& path, const Text& password, 
   Close();
   error.clear();
   if (!path.present) {
-    error = SourceWindow_Tr("文件打开失败！请检查文件路径是否正确。");
+    error = Tr("文件打开失败！请检查文件路径是否正确。");
     return false;
   }
   Text text;
@@ -167,7 +164,7 @@ bool SourceReader::Open(int kind, const SourcePath& path, const Text& password, 
       // The Access reader opens a database without checking its password:
       // a typed password could not be honoured, so the file is refused.
       if (!password.empty()) {
-        error = SourceWindow_Tr("无法校验 Access 数据库的密码，数据库未打开。");
+        error = Tr("无法校验 Access 数据库的密码，数据库未打开。");
         return false;
       }
       text = AdoConnection::AccessText(file, "");
@@ -179,7 +176,7 @@ bool SourceReader::Open(int kind, const SourcePath& path, const Text& password, 
   }
   if (text.empty() || !connection_.OpenWithMode(text, kAdoModeRead)) {
     connection_.Close();
-    if (error.empty()) error = SourceWindow_Tr("数据库打开失败！");
+    if (error.empty()) error = Tr("数据库打开失败！");
     return false;
   }
   kind_ = kind;

@@ -30,7 +30,6 @@ SourcePath SourcePath_Of(const Text& boxText);
 Text SourceText_Trim(const Text& text);
 
 // Translated texts the windows compose.
-Text SourceWindow_Tr(const char* utf8);
 // "共: n 条记录".
 Text SourceWindow_CountText(long long count);
 // The file box's tip, naming an example file such as data.txt.

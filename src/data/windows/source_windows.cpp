@@ -34,7 +34,7 @@
 #include "model/global_state.h"
 #include "model/ui_service.h"
 #include "platform/paths.h"
-#include "printjob/widgets/ui_text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
@@ -140,7 +140,7 @@ class TextSourceWindow : public SourceWindow {
     const SourcePath p = BoxPath();
     if (p.typed.empty()) return;
     if (!p.present) {
-      Message(G("文件打开失败！请检查文件路径是否正确。"), kMbIconError);
+      Message(Tr("文件打开失败！请检查文件路径是否正确。"), kMbIconError);
       return;
     }
     ReadFile(p);
@@ -176,7 +176,7 @@ class TextSourceWindow : public SourceWindow {
     const Text name = BaseName(path);
     if (name.find('.') == Text::npos) return true;
     if (say)
-      Message(Lang_Translate(Text_Utf8ToGbk("文件名") + G("“") + name + G("”") +
+      Message(Lang_Translate(Text_Utf8ToGbk("文件名") + Tr("“") + name + Tr("”") +
                              Text_Utf8ToGbk("含有符号字符，请更改名称后再连接！")),
               kMbIconWarning);
     return false;
@@ -239,7 +239,7 @@ class DatabaseWindow : public SourceWindow {
     if (SourceText_Trim(s).empty()) return false;
     SourcePreview p;
     if (!Reader(password) || !reader_.RunStatement(s, p)) {
-      Message(G("执行Sql语句错误！"), kMbIconError);
+      Message(Tr("执行Sql语句错误！"), kMbIconError);
       return false;
     }
     const long long n = reader_.CountStatement(s);
@@ -322,17 +322,17 @@ class ExcelSourceWindow : public DatabaseWindow {
 
   bool OnRefresh() {
     if (SourceText_Trim(ToGbk(fileBox_->text())).empty()) return false;
-    SetStatus(G("正在分析 Excel 文件 ……"));
+    SetStatus(Tr("正在分析 Excel 文件 ……"));
     Ui_ProcessEvents();
     analysed_ = false;
     const int n = static_cast<int>(Range_Number(ToGbk(sheet_->text())));
     if (!Analyse(n)) {
-      SetStatus(G("该文件没有指定表格序号！"));
+      SetStatus(Tr("该文件没有指定表格序号！"));
       return false;
     }
     analysed_ = true;
-    SetStatus(G("该文件有 ") + std::to_string(fields_->count()) + G(" 列×") + std::to_string(sheetRows_) +
-              G(" 行数据！"));
+    SetStatus(Tr("该文件有 ") + std::to_string(fields_->count()) + Tr(" 列×") + std::to_string(sheetRows_) +
+              Tr(" 行数据！"));
     Select(fields_, 0);
     PreviewColumn();
     return true;
@@ -341,13 +341,13 @@ class ExcelSourceWindow : public DatabaseWindow {
   void PreviewColumn() {
     if (!Reader("")) {
       preview_->clear();
-      SetStatus(G("打开文件") + G("“") + BoxPath().typed + G("”") + G("失败！"));
+      SetStatus(Tr("打开文件") + Tr("“") + BoxPath().typed + Tr("”") + Tr("失败！"));
       return;
     }
     const long long count = std::max(0LL, reader_.Count(sheetName_));
     ShowCount(count);
     PreviewOf(sheetName_, fields_->currentRow());
-    if (count == 0) SetStatus(G("当前字段0个记录！"));
+    if (count == 0) SetStatus(Tr("当前字段0个记录！"));
     rowCount_ = int(count);
   }
 
@@ -447,8 +447,8 @@ class AccessSourceWindow : public DatabaseWindow {
   // Opens the file in the box; the window's message when it cannot.
   bool Open(bool box) {
     if (!BoxPath().present) {
-      if (box) Message(G("Access 库文件不存在！"), kMbIconError);
-      else SetStatus(G("Access 库文件不存在！"));
+      if (box) Message(Tr("Access 库文件不存在！"), kMbIconError);
+      else SetStatus(Tr("Access 库文件不存在！"));
       return false;
     }
     if (Reader(Password())) return true;
@@ -470,7 +470,7 @@ class AccessSourceWindow : public DatabaseWindow {
       filling_ = true;
       FillList(tables_, names);
       filling_ = false;
-      SetStatus(G(" Access 连接成功！"));
+      SetStatus(Tr(" Access 连接成功！"));
       Tick(tables_, 0);
       Select(tables_, 0);
     }
@@ -486,7 +486,7 @@ class AccessSourceWindow : public DatabaseWindow {
     ShowCount(rowCount_);
     List<Text> names;
     if (!reader_.Fields(table, names)) {
-      SetStatus(G(" 取字段列表失败！"));
+      SetStatus(Tr(" 取字段列表失败！"));
       return;
     }
     filling_ = true;
@@ -512,8 +512,8 @@ class AccessSourceWindow : public DatabaseWindow {
     if (SourceText_Trim(StatementText()).empty()) return;
     if (!Open(true)) return;
     if (!RunUserStatement(Password())) return;
-    SetStatus(G(" 连接表共有") + std::to_string(preview_->columnCount()) + G("个字段！"));
-    countLabel_->setText(FromGbk(G("共有") + std::to_string(rowCount_) + G("条数据！")));
+    SetStatus(Tr(" 连接表共有") + std::to_string(preview_->columnCount()) + Tr("个字段！"));
+    countLabel_->setText(FromGbk(Tr("共有") + std::to_string(rowCount_) + Tr("条数据！")));
   }
 
   void OnBrowse() override { ChooseFile("Access 数据库文件(*.mdb;*.accdb)|*.mdb;*.accdb"); }
@@ -611,12 +611,12 @@ class SingleTableWindow : public DatabaseWindow {
   void OnConnect() {
     const SourcePath p = BoxPath();
     if (p.typed.empty()) {
-      Message(kind_ == kSourceDbf ? G("请选择要打开dbf数据库文件！") : G("请选择要打开edb数据库文件！"),
+      Message(kind_ == kSourceDbf ? Tr("请选择要打开dbf数据库文件！") : Tr("请选择要打开edb数据库文件！"),
               kMbIconWarning);
       return;
     }
     if (!NameAccepted(p)) {
-      SetStatus(G(" 数据库连接失败！"));
+      SetStatus(Tr(" 数据库连接失败！"));
       return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -631,7 +631,7 @@ class SingleTableWindow : public DatabaseWindow {
     if (!ok) {
       reader_.Close();
       ConnectFailed();
-      SetStatus(G(" 数据库连接失败！"));
+      SetStatus(Tr(" 数据库连接失败！"));
       return;
     }
     filling_ = true;
@@ -639,7 +639,7 @@ class SingleTableWindow : public DatabaseWindow {
     filling_ = false;
     rowCount_ = int(std::max(0LL, reader_.Count(Table())));
     ShowCount(rowCount_);
-    SetStatus(G(" 数据库连接成功！"));
+    SetStatus(Tr(" 数据库连接成功！"));
   }
 
   void PreviewField() {
@@ -720,13 +720,13 @@ class DbfSourceWindow : public SingleTableWindow {
   int Driver() const override { return std::max(0, drivers_->currentIndex()); }
   bool NameAccepted(const SourcePath& p) override {
     if (BaseName(p.resolved).size() <= 16) return true;
-    Message(G("DBF文件名的长度不能大于16！"), kMbIconError);
+    Message(Tr("DBF文件名的长度不能大于16！"), kMbIconError);
     return false;
   }
   void ConnectFailed() override {
-    Message(G("打开库失败！请选择其他 驱动方式 连接，如果还不成功，请联系我们！"), kMbIconError);
+    Message(Tr("打开库失败！请选择其他 驱动方式 连接，如果还不成功，请联系我们！"), kMbIconError);
   }
-  void NoFile() override { Message(G("DBF 库文件不存在！"), kMbIconError); }
+  void NoFile() override { Message(Tr("DBF 库文件不存在！"), kMbIconError); }
   void OnBrowse() override { ChooseFile("DBF数据库(*.dbf)|*.dbf"); }
 
   void Restore() {
@@ -770,8 +770,8 @@ class EdbSourceWindow : public SingleTableWindow {
 
  private:
   Text ConnectPassword() const override { return ToGbk(password_->text()); }
-  void ConnectFailed() override { Message(G("数据库打开失败！"), kMbIconError); }
-  void NoFile() override { Message(G("数据库打开失败！"), kMbIconError); }
+  void ConnectFailed() override { Message(Tr("数据库打开失败！"), kMbIconError); }
+  void NoFile() override { Message(Tr("数据库打开失败！"), kMbIconError); }
   void OnBrowse() override { ChooseFile("EDB数据库(*.edb)|*.edb"); }
 
   void Restore() {
@@ -842,10 +842,10 @@ class SqliteSourceWindow : public DatabaseWindow {
     preview_->clear();
     reader_.Close();
     if (!Reader("")) {
-      SetStatus(G(" Sqlite 打开失败！"));
+      SetStatus(Tr(" Sqlite 打开失败！"));
       return false;
     }
-    SetStatus(G(" Sqlite 打开成功！"));
+    SetStatus(Tr(" Sqlite 打开成功！"));
     List<Text> names;
     for (const Text& t : reader_.Tables()) names.Append(t);
     filling_ = true;

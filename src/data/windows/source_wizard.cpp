@@ -21,14 +21,11 @@
 #include "interaction/services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
-#include "printjob/widgets/ui_text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
-
-using print_ui::FromGbk;
-using print_ui::Tr;
 
 constexpr int kObjectRole = Qt::UserRole;       // index in the object list
 constexpr int kPendingRole = Qt::UserRole + 1;  // the object's pending choice
@@ -203,13 +200,13 @@ class SourceWizard : public QDialog {
     onPage2_ = false;
     tabs_->setCurrentIndex(0);
     back_->setEnabled(false);
-    next_->setText(Tr("下一步(&N)"));
+    next_->setText(Ui("下一步(&N)"));
   }
   void ShowPage2() {
     onPage2_ = true;
     tabs_->setCurrentIndex(1);
     back_->setEnabled(true);
-    next_->setText(Tr("完成(&F)"));
+    next_->setText(Ui("完成(&F)"));
     FillBindingPage();
   }
 
@@ -253,7 +250,7 @@ class SourceWizard : public QDialog {
       item->setData(kValueRole, f.value);
     }
     if (fieldItems_.empty()) {
-      fields_->addItem(Tr("★数据源没有启用的字段！"));
+      fields_->addItem(Ui("★数据源没有启用的字段！"));
       fields_->setEnabled(false);
     } else {
       fields_->setCurrentRow(0);
@@ -266,7 +263,7 @@ class SourceWizard : public QDialog {
       item->setData(kPendingRole, w.pending);
     }
     if (objects_->count() == 0) {
-      objects_->addItem(Tr("★没有与数据源连接的图形！"));
+      objects_->addItem(Ui("★没有与数据源连接的图形！"));
       objects_->setEnabled(false);
     }
     filling_ = false;

@@ -20,13 +20,11 @@
 #include "newlabel/label_properties.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
-
-QString FromGbk(const Text& text) { return QString::fromStdString(Text_GbkToUtf8(text)); }
-Text ToGbk(const QString& text) { return Text_Utf8ToGbk(text.toStdString()); }
 
 struct TextField {
   const char* name;

@@ -36,6 +36,7 @@
 #include "platform/text.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/print_settings_window.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
@@ -44,7 +45,6 @@ namespace {
 constexpr double kTolerance = 1e-7;
 
 QString Name(const char* utf8) { return QString::fromUtf8(utf8); }
-QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
 
 constexpr const char* kSizeBoxes[] = {"标签宽度框", "标签高度框", "纸张宽度编辑框", "纸张高度编辑框",
                                       "顶边位置编辑框", "左边位置编辑框", "水平间距编辑框", "垂直间距编辑框"};

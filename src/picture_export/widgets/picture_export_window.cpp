@@ -14,13 +14,12 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "picture_export/picture_export_run.h"
+#include "platform/qt_ui/ui_text.h"
 #include "platform/text.h"
 
 namespace kv {
 
 namespace {
-
-QString Tr(const char* utf8) { return QString::fromStdString(Text_GbkToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
 
 void Say(const char* utf8, std::int32_t icon) {
   Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(utf8)), state().appTitle, kMbOk | icon);
@@ -67,7 +66,7 @@ int LeadingNumber(const QString& text) {
 class ProgressWindow : public PictureExportProgress {
  public:
   explicit ProgressWindow(QWidget* owner)
-      : dialog_(Tr("正在保存标签图片……"), Tr("停止(&S)"), 0, 1, owner) {
+      : dialog_(Ui("正在保存标签图片……"), Ui("停止(&S)"), 0, 1, owner) {
     dialog_.setObjectName(QStringLiteral("图片导出进度"));
     dialog_.setWindowTitle(QString::fromStdString(Text_GbkToUtf8(state().appTitle)));
     dialog_.setWindowModality(Qt::WindowModal);
@@ -77,7 +76,7 @@ class ProgressWindow : public PictureExportProgress {
   }
   void Show(int label, int count) override {
     if (count > 0 && dialog_.maximum() != count) dialog_.setMaximum(count);
-    dialog_.setLabelText(Tr("正在保存标签图片：") + QString::number(label) + " / " + QString::number(count));
+    dialog_.setLabelText(Ui("正在保存标签图片：") + QString::number(label) + " / " + QString::number(count));
     dialog_.setValue(std::min(label - 1, std::max(count, 1)));
     QApplication::processEvents();
   }
@@ -91,13 +90,13 @@ class ProgressWindow : public PictureExportProgress {
 
 PictureExportWindow::PictureExportWindow(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("打印标签图片设置"));
-  setWindowTitle(Tr("打印标签图片设置"));
+  setWindowTitle(Ui("打印标签图片设置"));
   setFixedSize(435, 322);
   auto* tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("高级选择夹"));
   tabs->setGeometry(11, 11, 406, 225);
   auto* page = new QWidget;
-  tabs->addTab(page, Tr(" 保存设置"));
+  tabs->addTab(page, Ui(" 保存设置"));
   // A control with its name and place; y of the page's controls is counted
   // from the top of the tab control, so the tab row is taken off it.
   const int tabRow = tabs->tabBar()->sizeHint().height();
@@ -107,7 +106,7 @@ PictureExportWindow::PictureExportWindow(QWidget* owner) : QDialog(owner) {
     return control;
   };
   auto label = [&](const char* text, int x, int y, int w, int h) {
-    return place(new QLabel(Tr(text), page), "", x, y, w, h);
+    return place(new QLabel(Ui(text), page), "", x, y, w, h);
   };
   const Remembered& kept = Kept();
   QLabel* folderCaption = label("保存目录(&S):", 12, 34, 77, 24);
@@ -121,7 +120,7 @@ PictureExportWindow::PictureExportWindow(QWidget* owner) : QDialog(owner) {
   label(".bmp", 277, 68, 93, 22);
   label("分辨率(DPI):", 12, 103, 77, 22);
   resolution_ = place(new QComboBox(page), "分辨率组合框", 94, 105, 179, 20);
-  for (const char* preset : kPresets) resolution_->addItem(Tr(preset));
+  for (const char* preset : kPresets) resolution_->addItem(Ui(preset));
   label("横向:", 12, 130, 77, 22);
   horizontal_ = place(new QLineEdit(kept.horizontal, page), "分辨率编辑框1", 94, 130, 53, 22);
   label("像素/英寸", 152, 131, 93, 22);
@@ -131,16 +130,16 @@ PictureExportWindow::PictureExportWindow(QWidget* owner) : QDialog(owner) {
   QLabel* depthCaption = label("位图类型(&T):", 12, 189, 77, 24);
   depth_ = place(new QComboBox(page), "位深度组合框", 94, 190, 179, 20);
   depthCaption->setBuddy(depth_);
-  for (const Depth& d : kDepths) depth_->addItem(Tr(d.text), d.bits);
+  for (const Depth& d : kDepths) depth_->addItem(Ui(d.text), d.bits);
   depth_->setCurrentIndex(kept.depth);
 
   status_ = place(new QLabel(this), "提示标签", 24, 250, 144, 22);
-  auto* ok = place(new QPushButton(Tr("确定(&O)"), this), "确认", 184, 248, 68, 24);
+  auto* ok = place(new QPushButton(Ui("确定(&O)"), this), "确认", 184, 248, 68, 24);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, [this] { Start(); });
-  auto* cancel = place(new QPushButton(Tr("取消(&C)"), this), "取消", 259, 248, 68, 24);
+  auto* cancel = place(new QPushButton(Ui("取消(&C)"), this), "取消", 259, 248, 68, 24);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  place(new QPushButton(Tr("帮助(&H)"), this), "帮助", 334, 248, 68, 24);
+  place(new QPushButton(Ui("帮助(&H)"), this), "帮助", 334, 248, 68, 24);
 
   connect(resolution_, &QComboBox::currentIndexChanged, this, [this](int index) { ResolutionSelected(index); });
   resolution_->setCurrentIndex(kept.preset);
@@ -169,7 +168,7 @@ void PictureExportWindow::ResolutionSelected(int index) {
 }
 
 void PictureExportWindow::ChooseFolder() {
-  const QString chosen = QFileDialog::getExistingDirectory(this, Tr("请选择要保存的目录："), folder_->text());
+  const QString chosen = QFileDialog::getExistingDirectory(this, Ui("请选择要保存的目录："), folder_->text());
   if (chosen.isEmpty()) return;
   folder_->setText(chosen.endsWith('/') ? chosen : chosen + '/');
 }
@@ -190,7 +189,7 @@ void PictureExportWindow::Start() {
     Say("请输入要保存的起始文件名！", kMbIconWarning);
     return;
   }
-  status_->setText(Tr("正在处理，请稍后 ……"));
+  status_->setText(Ui("正在处理，请稍后 ……"));
   status_->repaint();
   PictureExportJob job;
   job.folder = folder.toStdString();
@@ -205,7 +204,7 @@ void PictureExportWindow::Start() {
   }
   if (result.end != PictureExportEnd::kCompleted) return;
   Say("图片保存完成！", kMbIconInformation);
-  status_->setText(Tr("图片保存完成！"));
+  status_->setText(Ui("图片保存完成！"));
   status_->repaint();
 }
 

@@ -17,11 +17,9 @@
 #include "model/translation.h"
 #include "platform/text.h"
 #include "printjob/print_input.h"
-#include "printjob/widgets/ui_text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
-
-using namespace print_ui;
 
 namespace {
 
@@ -31,27 +29,27 @@ constexpr int kRowGap = 10;
 
 InputPrintWindow::InputPrintWindow(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("输入打印"));
-  setWindowTitle(Tr("输入打印"));
+  setWindowTitle(Ui("输入打印"));
   setModal(true);
   setFixedSize(519, 179);
 
-  group_ = new QGroupBox(Tr("打印数据:"), this);
+  group_ = new QGroupBox(Ui("打印数据:"), this);
   group_->setObjectName(QStringLiteral("分组框1"));
   group_->setGeometry(8, 6, 503, 54);
-  prompt_ = new QLabel(Tr("内容:"), this);
+  prompt_ = new QLabel(Ui("内容:"), this);
   prompt_->setObjectName(QStringLiteral("提示说明标签"));
   prompt_->setGeometry(20, 28, 130, 22);
   box_ = new QLineEdit(this);
   box_->setObjectName(QStringLiteral("输入内容框"));
   box_->setGeometry(155, 28, 344, 22);
 
-  clearAfter_ = new QCheckBox(Tr("打印后清除输入"), this);
+  clearAfter_ = new QCheckBox(Ui("打印后清除输入"), this);
   clearAfter_->setObjectName(QStringLiteral("打印后清除变量选择框"));
   clearAfter_->setGeometry(20, 70, 130, 22);
-  showAgain_ = new QCheckBox(Tr("打印后继续显示"), this);
+  showAgain_ = new QCheckBox(Ui("打印后继续显示"), this);
   showAgain_->setObjectName(QStringLiteral("打印后继续显示选择框"));
   showAgain_->setGeometry(160, 70, 130, 22);
-  copiesLabel_ = new QLabel(Tr("复制次数:"), this);
+  copiesLabel_ = new QLabel(Ui("复制次数:"), this);
   copiesLabel_->setObjectName(QStringLiteral("数量标签"));
   copiesLabel_->setGeometry(330, 70, 70, 22);
   copies_ = new QLineEdit(QStringLiteral("1"), this);
@@ -69,13 +67,13 @@ InputPrintWindow::InputPrintWindow(QWidget* owner) : QDialog(owner) {
     b->setGeometry(0, 104, 80, 30);
     b->hide();
   }
-  print_ = new QPushButton(Tr("打印(&P)"), this);
+  print_ = new QPushButton(Ui("打印(&P)"), this);
   print_->setObjectName(QStringLiteral("打印按钮1"));
   print_->setGeometry(239, 104, 84, 30);
-  end_ = new QPushButton(Tr("结束(&C)"), this);
+  end_ = new QPushButton(Ui("结束(&C)"), this);
   end_->setObjectName(QStringLiteral("结束按钮1"));
   end_->setGeometry(331, 104, 84, 30);
-  help_ = new QPushButton(Tr("帮助(&H)"), this);
+  help_ = new QPushButton(Ui("帮助(&H)"), this);
   help_->setObjectName(QStringLiteral("帮助按钮1"));
   help_->setGeometry(423, 104, 84, 30);
   // Enter on 打印按钮1 prints; Enter in a box only moves on.

@@ -20,11 +20,9 @@
 #include "platform/text.h"
 #include "printjob/page_decorations.h"
 #include "variable/number_text.h"
-#include "printjob/widgets/ui_text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
-
-using namespace print_ui;
 
 namespace {
 
@@ -32,7 +30,7 @@ QString TwoDecimals(double v) { return QString::number(v, 'f', 2); }
 double NumberOf(const QLineEdit* e) { return Number_ReadLeading(ToGbk(e->text())); }
 
 QString Placeholder() {
-  return QStringLiteral("--------- ") + Tr("请选择图形") + QStringLiteral(" ---------");
+  return QStringLiteral("--------- ") + Ui("请选择图形") + QStringLiteral(" ---------");
 }
 
 template <typename W>
@@ -45,13 +43,13 @@ W* Make(QWidget* parent, const char* name, int x, int y, int w, int h) {
 
 QLabel* Caption(QWidget* parent, const char* name, const char* text, int x, int y, int w = 80) {
   auto* l = Make<QLabel>(parent, name, x, y, w, 22);
-  l->setText(Tr(text));
+  l->setText(Ui(text));
   return l;
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const char* text, int x, int y) {
   auto* b = Make<QPushButton>(parent, name, x, y, 84, 30);
-  b->setText(Tr(text));
+  b->setText(Ui(text));
   return b;
 }
 
@@ -97,12 +95,11 @@ QPixmap PlacePicture(int position, int alignment) {
 
 }  // namespace
 
-
 // ------------------------------------------------------------ 页码设置
 
 PageNumberWindow::PageNumberWindow(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("页码设置"));
-  setWindowTitle(Tr("页码设置"));
+  setWindowTitle(Ui("页码设置"));
   setModal(true);
   setFixedSize(520, 370);
   const PageNumberSettings& n = state().printSettings.pageNumbers;
@@ -111,15 +108,15 @@ PageNumberWindow::PageNumberWindow(QWidget* owner) : QDialog(owner) {
 
   Caption(this, "标签1", "位置:", 14, 14);
   position_ = Make<QComboBox>(this, "页位置组合框", 96, 14, 130, 22);
-  position_->addItems({Tr("页面底部"), Tr("页面顶部"), Tr("页面左边"), Tr("页面右边")});
+  position_->addItems({Ui("页面底部"), Ui("页面顶部"), Ui("页面左边"), Ui("页面右边")});
   Caption(this, "标签2", "对齐:", 14, 44);
   alignment_ = Make<QComboBox>(this, "页对齐组合框", 96, 44, 130, 22);
-  alignment_->addItems({Tr("左侧"), Tr("居中"), Tr("右侧"), Tr("自定义")});
+  alignment_->addItems({Ui("左侧"), Ui("居中"), Ui("右侧"), Ui("自定义")});
   Caption(this, "标签3", "样式:", 14, 74);
   style_ = Make<QComboBox>(this, "页样式组合框", 96, 74, 130, 22);
   style_->addItems({QStringLiteral("1, 2, 3, ..."), QStringLiteral("- 1 -, - 2 -, - 3 -, ..."),
-                    QStringLiteral("a, b, c, ..."), QStringLiteral("A, B, C, ..."), Tr("一, 二, 三, ..."),
-                    Tr("壹, 贰, 叁, ...")});
+                    QStringLiteral("a, b, c, ..."), QStringLiteral("A, B, C, ..."), Ui("一, 二, 三, ..."),
+                    Ui("壹, 贰, 叁, ...")});
   Caption(this, "标签4", "起始页码:", 14, 104);
   start_ = Make<QLineEdit>(this, "页起始编辑框", 96, 104, 130, 22);
   Caption(this, "标签5", "首部文字:", 14, 134);
@@ -134,21 +131,21 @@ PageNumberWindow::PageNumberWindow(QWidget* owner) : QDialog(owner) {
   picture_ = Make<QLabel>(this, "图片框1", 250, 14, 108, 126);
 
   mark_ = Make<QCheckBox>(this, "打印生产线选择框", 250, 150, 200, 22);
-  mark_->setText(Tr("打印生产线标记"));
+  mark_->setText(Ui("打印生产线标记"));
   markObject_ = Make<QComboBox>(this, "线图层组合框", 250, 176, 256, 22);
   Caption(this, "标签7", "连接符:", 250, 204, 60);
   connector_ = Make<QLineEdit>(this, "连接符框", 310, 204, 80, 22);
   connector_->setText(QStringLiteral(" - "));
   hideNumber_ = Make<QCheckBox>(this, "不显示页码选择框", 400, 204, 110, 22);
-  hideNumber_->setText(Tr("不显示页码"));
+  hideNumber_->setText(Ui("不显示页码"));
   all_ = Make<QRadioButton>(this, "全部单选框", 250, 234, 60, 22);
-  all_->setText(Tr("全部"));
+  all_->setText(Ui("全部"));
   odd_ = Make<QRadioButton>(this, "奇数单选框", 312, 234, 60, 22);
-  odd_->setText(Tr("奇数"));
+  odd_->setText(Ui("奇数"));
   even_ = Make<QRadioButton>(this, "偶数单选框", 374, 234, 60, 22);
-  even_->setText(Tr("偶数"));
+  even_->setText(Ui("偶数"));
   skip_ = Make<QRadioButton>(this, "跳页单选框", 250, 260, 60, 22);
-  skip_->setText(Tr("跳页"));
+  skip_->setText(Ui("跳页"));
   skipStep_ = Make<QLineEdit>(this, "页码_增减量框", 312, 260, 60, 22);
   auto* ok = Button(this, "确定", "确定(&O)", 240, 322);
   auto* cancel = Button(this, "取消", "取消(&C)", 332, 322);
@@ -204,17 +201,17 @@ PageNumberWindow::PageNumberWindow(QWidget* owner) : QDialog(owner) {
 void PageNumberWindow::UpdateCaptions() {
   const int p = position_->currentIndex(), a = alignment_->currentIndex();
   static const char* edge[] = {"底边距:", "顶边距:", "左边距:", "右边距:"};
-  edgeCaption_->setText(Tr(edge[p < 0 || p > 3 ? 0 : p]));
+  edgeCaption_->setText(Ui(edge[p < 0 || p > 3 ? 0 : p]));
   const bool side = p == 2 || p == 3;
-  sideCaption_->setText(Tr(a == 2 ? (side ? "底边距:" : "右边距:") : (side ? "顶边距:" : "左边距:")));
+  sideCaption_->setText(Ui(a == 2 ? (side ? "底边距:" : "右边距:") : (side ? "顶边距:" : "左边距:")));
   if (a == 1) sideMargin_->setText(QStringLiteral("0.00"));
   picture_->setPixmap(PlacePicture(p, a));
 }
 
 void PageNumberWindow::OnPositionChosen() {
   const bool side = position_->currentIndex() >= 2;
-  alignment_->setItemText(0, Tr(side ? "顶边" : "左侧"));
-  alignment_->setItemText(2, Tr(side ? "底边" : "右侧"));
+  alignment_->setItemText(0, Ui(side ? "顶边" : "左侧"));
+  alignment_->setItemText(2, Ui(side ? "底边" : "右侧"));
   UpdateCaptions();
 }
 
@@ -258,7 +255,7 @@ void PageNumberWindow::OnOk() {
 
 PageHeaderWindow::PageHeaderWindow(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("页眉设置"));
-  setWindowTitle(Tr("页眉设置"));
+  setWindowTitle(Ui("页眉设置"));
   setModal(true);
   setFixedSize(470, 330);
   const PageHeaderSettings& h = state().printSettings.pageHeader;
@@ -266,39 +263,39 @@ PageHeaderWindow::PageHeaderWindow(QWidget* owner) : QDialog(owner) {
   colour_ = h.textColour;
   tabs_ = Make<QTabWidget>(this, "页眉选择夹", 8, 8, 454, 270);
   auto* page = new QWidget;
-  tabs_->addTab(page, Tr("页眉"));
+  tabs_->addTab(page, Ui("页眉"));
 
   Caption(page, "标签1", "位置:", 10, 10, 60);
   position_ = Make<QComboBox>(page, "眉位置组合框", 70, 10, 120, 22);
-  position_->addItems({Tr("页面顶部"), Tr("页面底部")});
+  position_->addItems({Ui("页面顶部"), Ui("页面底部")});
   Caption(page, "标签2", "对齐:", 220, 10, 60);
   alignment_ = Make<QComboBox>(page, "眉对齐组合框", 280, 10, 120, 22);
-  alignment_->addItems({Tr("左侧"), Tr("居中"), Tr("右侧"), Tr("自定义")});
+  alignment_->addItems({Ui("左侧"), Ui("居中"), Ui("右侧"), Ui("自定义")});
   verticalCaption_ = Caption(page, "标签6", "顶边距:", 10, 40, 60);
   verticalMargin_ = Make<QLineEdit>(page, "眉顶边距编辑框", 70, 40, 120, 22);
   horizontalCaption_ = Caption(page, "标签4", "左边距:", 220, 40, 60);
   horizontalMargin_ = Make<QLineEdit>(page, "眉左边距编辑框", 280, 40, 120, 22);
   textRadio_ = Make<QRadioButton>(page, "页眉_文字单选框", 10, 76, 100, 22);
-  textRadio_->setText(Tr("文字页眉:"));
+  textRadio_->setText(Ui("文字页眉:"));
   text_ = Make<QLineEdit>(page, "眉文字框", 110, 76, 230, 22);
   fontButton_ = Make<QPushButton>(page, "眉字体设置", 350, 74, 70, 26);
-  fontButton_->setText(Tr("字体"));
+  fontButton_->setText(Ui("字体"));
   objectRadio_ = Make<QRadioButton>(page, "页眉_图形单选框", 10, 110, 100, 22);
-  objectRadio_->setText(Tr("图形页眉:"));
+  objectRadio_->setText(Ui("图形页眉:"));
   object_ = Make<QComboBox>(page, "眉图层组合框", 110, 110, 230, 22);
   skipOnLabel_ = Make<QCheckBox>(page, "眉打印跳过选择框", 110, 136, 230, 22);
-  skipOnLabel_->setText(Tr("标签打印跳过"));
+  skipOnLabel_->setText(Ui("标签打印跳过"));
   auto* note = Caption(page, "标签3", "(注意:选择的图形在标签上不打印)", 110, 160, 320);
   note->setStyleSheet(QStringLiteral("color: #C00000;"));
   fileRadio_ = Make<QRadioButton>(page, "页眉_文件单选框", 10, 192, 100, 22);
-  fileRadio_->setText(Tr("文件页眉:"));
+  fileRadio_->setText(Ui("文件页眉:"));
   path_ = Make<QLineEdit>(page, "眉文件路径框", 110, 192, 270, 22);
   pathButton_ = Make<QPushButton>(page, "眉文件选择", 386, 190, 34, 26);
   pathButton_->setText(QStringLiteral("..."));
-  path_->setToolTip(Tr("可以给相对路径，表示与标签文件同一目录。") + QStringLiteral("\n") + Tr("如：") +
-                    QStringLiteral("\"data.kvz\"") + Tr("表示标签文件目录下的data.kvz文件。") +
-                    QStringLiteral("\n") + Tr("如：") + QStringLiteral("\"aaa\\data.kvz\"") +
-                    Tr("表示标签文件目录下aaa文件夹下的data.kvz文件。"));
+  path_->setToolTip(Ui("可以给相对路径，表示与标签文件同一目录。") + QStringLiteral("\n") + Ui("如：") +
+                    QStringLiteral("\"data.kvz\"") + Ui("表示标签文件目录下的data.kvz文件。") +
+                    QStringLiteral("\n") + Ui("如：") + QStringLiteral("\"aaa\\data.kvz\"") +
+                    Ui("表示标签文件目录下aaa文件夹下的data.kvz文件。"));
   auto* ok = Button(this, "确定", "确定(&O)", 190, 288);
   auto* cancel = Button(this, "取消", "取消(&C)", 282, 288);
   auto* help = Button(this, "帮助", "帮助(&H)", 374, 288);
@@ -371,12 +368,12 @@ void PageHeaderWindow::FileStep() {
 }
 
 void PageHeaderWindow::OnPositionChosen() {
-  verticalCaption_->setText(Tr(position_->currentIndex() == 1 ? "底边距:" : "顶边距:"));
+  verticalCaption_->setText(Ui(position_->currentIndex() == 1 ? "底边距:" : "顶边距:"));
 }
 
 void PageHeaderWindow::OnAlignmentChosen() {
   const int a = alignment_->currentIndex();
-  horizontalCaption_->setText(Tr(a == 2 ? "右边距:" : "左边距:"));
+  horizontalCaption_->setText(Ui(a == 2 ? "右边距:" : "左边距:"));
   if (a != 3) {
     verticalMargin_->setText(QStringLiteral("5.00"));
     horizontalMargin_->setText(QStringLiteral("0.00"));
@@ -384,7 +381,7 @@ void PageHeaderWindow::OnAlignmentChosen() {
 }
 
 void PageHeaderWindow::ChooseFile() {
-  const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), Tr("标签文件") + " (*.kvz)");
+  const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), Ui("标签文件") + " (*.kvz)");
   if (!file.isEmpty()) path_->setText(file);
 }
 

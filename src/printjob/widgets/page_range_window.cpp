@@ -10,14 +10,11 @@
 #include "model/translation.h"
 #include "platform/text.h"
 #include "printjob/page_range.h"
-#include "printjob/widgets/ui_text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
-using namespace print_ui;
-
 namespace {
-
 
 void SetBoxColour(QLineEdit* edit, const char* colour) {
   edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(QLatin1String(colour)));
@@ -27,25 +24,25 @@ void SetBoxColour(QLineEdit* edit, const char* colour) {
 
 PageRangeWindow::PageRangeWindow(int previewPage, QWidget* owner) : QDialog(owner), previewPage_(previewPage) {
   setObjectName(QStringLiteral("打印页码设置"));
-  setWindowTitle(Tr("打印"));
+  setWindowTitle(Ui("打印"));
   setModal(true);
   setFixedSize(418, 234);
-  auto* group = new QGroupBox(Tr("页码范围:"), this);
+  auto* group = new QGroupBox(Ui("页码范围:"), this);
   group->setObjectName(QStringLiteral("分组框1"));
   group->setGeometry(10, 8, 398, 150);
-  all_ = new QRadioButton(Tr("全部(&A)"), group);
+  all_ = new QRadioButton(Ui("全部(&A)"), group);
   all_->setObjectName(QStringLiteral("单选框1"));
   all_->setGeometry(14, 22, 200, 22);
-  current_ = new QRadioButton(Tr("当前页(&U)"), group);
+  current_ = new QRadioButton(Ui("当前页(&U)"), group);
   current_->setObjectName(QStringLiteral("单选框2"));
   current_->setGeometry(14, 50, 200, 22);
-  range_ = new QRadioButton(Tr("页码范围(&G):"), group);
+  range_ = new QRadioButton(Ui("页码范围(&G):"), group);
   range_->setObjectName(QStringLiteral("单选框3"));
   range_->setGeometry(14, 78, 120, 22);
   edit_ = new QLineEdit(group);
   edit_->setObjectName(QStringLiteral("编辑框1"));
   edit_->setGeometry(136, 78, 246, 22);
-  auto* hint = new QLabel(Tr("请输入页码和/或逗号分割的页码范围(例如:1,3,5-12)"), group);
+  auto* hint = new QLabel(Ui("请输入页码和/或逗号分割的页码范围(例如:1,3,5-12)"), group);
   hint->setObjectName(QStringLiteral("标签1"));
   hint->setGeometry(14, 108, 376, 34);
   hint->setWordWrap(true);
@@ -59,11 +56,11 @@ PageRangeWindow::PageRangeWindow(int previewPage, QWidget* owner) : QDialog(owne
   brand->setObjectName(QStringLiteral("标签5"));
   brand->setGeometry(44, 182, 100, 20);
   brand->setStyleSheet(QStringLiteral("color: #808080;"));
-  auto* ok = new QPushButton(Tr("确定(&O)"), this);
+  auto* ok = new QPushButton(Ui("确定(&O)"), this);
   ok->setObjectName(QStringLiteral("确认"));
   ok->setGeometry(226, 176, 84, 30);
   ok->setDefault(true);
-  auto* cancel = new QPushButton(Tr("取消(&C)"), this);
+  auto* cancel = new QPushButton(Ui("取消(&C)"), this);
   cancel->setObjectName(QStringLiteral("取消"));
   cancel->setGeometry(318, 176, 84, 30);
 

@@ -25,14 +25,11 @@
 #include "printjob/widgets/page_range_window.h"
 #include "printjob/widgets/print_settings_window.h"
 #include "printjob/widgets/preview_hooks.h"
-#include "printjob/widgets/ui_text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
-using namespace print_ui;
-
 namespace {
-
 
 // Objects that take their content from a data source, the header's own left out.
 int CountVariableObjects() {
@@ -85,7 +82,7 @@ PreviewWindow::PreviewWindow(QWidget* owner) : QDialog(owner), surface_(std::mak
   setModal(true);
   resize(774, 439);
   auto button = [&](const char* name, const char* text, int x) {
-    auto* b = new QPushButton(Tr(text), this);
+    auto* b = new QPushButton(Ui(text), this);
     b->setObjectName(QString::fromUtf8(name));
     b->setGeometry(x, 12, 96, 30);
     return b;
@@ -97,10 +94,10 @@ PreviewWindow::PreviewWindow(QWidget* owner) : QDialog(owner), surface_(std::mak
   goTo_ = button("到指定页按钮", "到指定页(&V)", 430);
   zoom_ = new QComboBox(this);
   zoom_->setObjectName(QStringLiteral("缩放组合框"));
-  zoom_->addItems({Tr("居中显示"), Tr("实际大小"), QStringLiteral("150%"), QStringLiteral("200%")});
+  zoom_->addItems({Ui("居中显示"), Ui("实际大小"), QStringLiteral("150%"), QStringLiteral("200%")});
   zoom_->setGeometry(532, 15, 100, 24);
   close_ = button("关闭按钮4", "关闭(&C)", 640);
-  wait_ = new QLabel(Tr("正在生成预览图片…"), this);
+  wait_ = new QLabel(Ui("正在生成预览图片…"), this);
   wait_->setObjectName(QStringLiteral("标签1"));
   wait_->setGeometry(22, 44, 300, 14);
   wait_->hide();
@@ -159,20 +156,20 @@ PreviewWindow::~PreviewWindow() {
 int PreviewWindow::Page() const { return Preview_Page(); }
 
 void PreviewWindow::SetTitle() {
-  QString pages = Tr("页/ 第1页");
+  QString pages = Ui("页/ 第1页");
   const int one = pages.indexOf(QLatin1Char('1'));
   if (one >= 0) pages.replace(one, 1, QString::number(Preview_Page()));
-  setWindowTitle(Tr("打印预览") + QStringLiteral(" - ") + Tr("共") + QString::number(pageCount_) + pages);
+  setWindowTitle(Ui("打印预览") + QStringLiteral(" - ") + Ui("共") + QString::number(pageCount_) + pages);
 }
 
 void PreviewWindow::ShowStatus() {
-  statusParts_[0]->setText(Tr("打印机: ") + QString::fromStdString(Printer_DefaultName()));
-  statusParts_[1]->setText(Tr("纸张: ") + FromGbk(PrintEngine::PaperSizeText()));
-  statusParts_[2]->setText(Tr("标签: ") + FromGbk(PrintEngine::LabelSizeText()));
+  statusParts_[0]->setText(Ui("打印机: ") + QString::fromStdString(Printer_DefaultName()));
+  statusParts_[1]->setText(Ui("纸张: ") + FromGbk(PrintEngine::PaperSizeText()));
+  statusParts_[2]->setText(Ui("标签: ") + FromGbk(PrintEngine::LabelSizeText()));
   const int n = CountVariableObjects();
-  statusParts_[3]->setText(n > 0 ? Tr("数据库: ") + Tr("共有") + QString::number(n) + Tr("处连接！")
-                                 : Tr("数据库: ") + Tr("未连接！"));
-  statusParts_[4]->setText(state().labelObjects.Count() > 0 ? Tr(" 准备就绪！") : Tr(" 空标签，无打印数据！"));
+  statusParts_[3]->setText(n > 0 ? Ui("数据库: ") + Ui("共有") + QString::number(n) + Ui("处连接！")
+                                 : Ui("数据库: ") + Ui("未连接！"));
+  statusParts_[4]->setText(state().labelObjects.Count() > 0 ? Ui(" 准备就绪！") : Ui(" 空标签，无打印数据！"));
 }
 
 void PreviewWindow::PrepareJob() {

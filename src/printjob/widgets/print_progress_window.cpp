@@ -7,29 +7,27 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/text.h"
-#include "printjob/widgets/ui_text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
-using print_ui::Tr;
-
 PrintProgressWindow::PrintProgressWindow(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
   setObjectName(QStringLiteral("打印进度"));
-  setWindowTitle(Tr("正在进行打印,请稍后......"));
+  setWindowTitle(Ui("正在进行打印,请稍后......"));
   setFixedSize(339, 168);
-  auto* countCaption = new QLabel(Tr("已打印份数："), this);
+  auto* countCaption = new QLabel(Ui("已打印份数："), this);
   countCaption->setObjectName(QStringLiteral("标签2"));
   countCaption->setGeometry(40, 24, 110, 24);
   count_ = new QLabel(QStringLiteral("1"), this);
   count_->setObjectName(QStringLiteral("份数标签"));
   count_->setGeometry(160, 24, 140, 24);
-  auto* pageCaption = new QLabel(Tr("当前页号："), this);
+  auto* pageCaption = new QLabel(Ui("当前页号："), this);
   pageCaption->setObjectName(QStringLiteral("标签4"));
   pageCaption->setGeometry(40, 58, 110, 24);
   page_ = new QLabel(QStringLiteral("1"), this);
   page_->setObjectName(QStringLiteral("页号标签"));
   page_->setGeometry(160, 58, 140, 24);
-  stop_ = new QPushButton(Tr("终止打印(&P)"), this);
+  stop_ = new QPushButton(Ui("终止打印(&P)"), this);
   stop_->setObjectName(QStringLiteral("终止打印按钮"));
   stop_->setGeometry(110, 104, 120, 32);
   connect(stop_, &QPushButton::clicked, this, [] { state().printEngine.printCancelRequested = true; });

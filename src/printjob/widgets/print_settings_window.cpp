@@ -42,7 +42,7 @@
 #include "printjob/widgets/page_decoration_windows.h"
 #include "printjob/widgets/preview_window.h"
 #include "printjob/widgets/print_job_windows.h"
-#include "printjob/widgets/ui_text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
@@ -52,9 +52,6 @@ constexpr double kTolerance = 1e-7;
 constexpr int kCanvasWidth = 240;
 constexpr int kCanvasHeight = 200;
 
-using print_ui::FromGbk;
-using print_ui::ToGbk;
-using print_ui::Tr;
 Text TrGbk(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
 QString Name(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -132,7 +129,7 @@ QWidget* PrintSettingsWindow::SpinEdit(const char* name, const char* initial, QL
 PrintSettingsWindow::PrintSettingsWindow(QWidget* owner, bool overPreview)
     : QDialog(owner), WidgetLayoutForm(this, "画板1"), overPreview_(overPreview) {
   setObjectName(QStringLiteral("打印设置"));
-  setWindowTitle(Tr("打印设置"));
+  setWindowTitle(Ui("打印设置"));
   setModal(true);
   BuildControls();
   Connect();
@@ -154,10 +151,10 @@ void PrintSettingsWindow::BuildControls() {
   QLineEdit* edit = nullptr;
 
   // Quantity and printer kind above the tabs.
-  auto* quantityGroup = new QGroupBox(Tr("打印数量:"), this);
+  auto* quantityGroup = new QGroupBox(Ui("打印数量:"), this);
   auto* quantityRow = new QHBoxLayout(quantityGroup);
   quantityRow->addWidget(Named(new QLineEdit(QStringLiteral("1"), quantityGroup), "标签数量编辑框"));
-  auto* quantityNote = new QLabel(Tr("    如果连接了数据库，此处禁止设置并显示数据库可打印记录数。"), quantityGroup);
+  auto* quantityNote = new QLabel(Ui("    如果连接了数据库，此处禁止设置并显示数据库可打印记录数。"), quantityGroup);
   quantityNote->setWordWrap(true);
   quantityRow->addWidget(quantityNote, 1);
   main->addWidget(quantityGroup);
@@ -165,7 +162,7 @@ void PrintSettingsWindow::BuildControls() {
   auto* kindRow = new QHBoxLayout;
   auto* kinds = new QButtonGroup(this);
   for (auto [name, text] : {std::pair{"标签打印机单选框", "标签打印机"}, std::pair{"普通打印机单选框", "普通打印机"}}) {
-    auto* r = Named(new QRadioButton(Tr(text), this), name);
+    auto* r = Named(new QRadioButton(Ui(text), this), name);
     kinds->addButton(r);
     kindRow->addWidget(r);
   }
@@ -193,109 +190,109 @@ void PrintSettingsWindow::BuildControls() {
     auto* drivers = new QButtonGroup(page);
     for (auto [name, text] : {std::pair{"标准驱动单选框", "Windows 标准驱动"},
                               std::pair{"像素驱动单选框", "Korvant 专用指令模拟驱动"}}) {
-      auto* r = Named(new QRadioButton(Tr(text), page), name);
+      auto* r = Named(new QRadioButton(Ui(text), page), name);
       drivers->addButton(r);
       v->addWidget(r);
     }
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(Tr("打印机分辨率:"), page));
+    row->addWidget(new QLabel(Ui("打印机分辨率:"), page));
     auto* resolutions = Named(new QComboBox(page), "打印机分辨率组合框");
     for (const char* item : kPrinterResolutionNames) resolutions->addItem(QString::fromUtf8(item));
     row->addWidget(resolutions);
     row->addStretch(1);
     v->addLayout(row);
-    auto* note = Named(new QLabel(Tr("    本选项是 Korvant 针对“标签打印机”制定的打印驱动标准，实现了条码标签的高质量打印。\r\n"
+    auto* note = Named(new QLabel(Ui("    本选项是 Korvant 针对“标签打印机”制定的打印驱动标准，实现了条码标签的高质量打印。\r\n"
                                      "    选择本选项后，条码在编辑时按驱动方式的尺寸等比例缩放。"),
                                   page),
                        "标签13");
     note->setWordWrap(true);
     v->addWidget(note);
     v->addStretch(1);
-    tabs->addTab(page, Tr("打印驱动"));
+    tabs->addTab(page, Ui("打印驱动"));
   }
 
   // 纸张
   {
     auto* page = new QWidget(tabs);
     auto* g = new QGridLayout(page);
-    g->addWidget(new QLabel(Tr("纸张:"), page), 0, 0);
+    g->addWidget(new QLabel(Ui("纸张:"), page), 0, 0);
     auto* papers = Named(new QComboBox(page), "纸张组合框");
-    for (const PaperPreset& preset : kPaperPresets) papers->addItem(Tr(preset.name));
+    for (const PaperPreset& preset : kPaperPresets) papers->addItem(Ui(preset.name));
     g->addWidget(papers, 0, 1);
-    g->addWidget(new QLabel(Tr("宽度:"), page), 1, 0);
+    g->addWidget(new QLabel(Ui("宽度:"), page), 1, 0);
     g->addWidget(Named(new QLineEdit(QStringLiteral("210.00"), page), "纸张宽度编辑框"), 1, 1);
-    g->addWidget(new QLabel(Tr("高度:"), page), 2, 0);
+    g->addWidget(new QLabel(Ui("高度:"), page), 2, 0);
     g->addWidget(Named(new QLineEdit(QStringLiteral("297.00"), page), "纸张高度编辑框"), 2, 1);
     auto* frame = Named(new QGroupBox(page), "纸张方向外形框");
     auto* fv = new QHBoxLayout(frame);
-    fv->addWidget(Named(new QLabel(Tr("纸张方向:"), frame), "纸张方向标签4"));
+    fv->addWidget(Named(new QLabel(Ui("纸张方向:"), frame), "纸张方向标签4"));
     auto* orientations = new QButtonGroup(frame);
     for (auto [name, text] : {std::pair{"纵向单选框", "纵向"}, std::pair{"横向单选框", "横向"}}) {
-      auto* r = Named(new QRadioButton(Tr(text), frame), name);
+      auto* r = Named(new QRadioButton(Ui(text), frame), name);
       orientations->addButton(r);
       fv->addWidget(r);
     }
     g->addWidget(frame, 3, 0, 1, 2);
     g->setRowStretch(4, 1);
-    tabs->addTab(page, Tr("纸张"));
+    tabs->addTab(page, Ui("纸张"));
   }
 
   // 位置
   {
     auto* page = new QWidget(tabs);
     auto* g = new QGridLayout(page);
-    g->addWidget(new QLabel(Tr("顶边留空:"), page), 0, 0);
+    g->addWidget(new QLabel(Ui("顶边留空:"), page), 0, 0);
     g->addWidget(SpinEdit("顶边位置编辑框", "4.00", &edit), 0, 1);
-    g->addWidget(Named(new QLabel(Tr("左边留空:"), page), "透明标签9"), 0, 2);
+    g->addWidget(Named(new QLabel(Ui("左边留空:"), page), "透明标签9"), 0, 2);
     g->addWidget(SpinEdit("左边位置编辑框", "5.00", &edit), 0, 3);
-    g->addWidget(new QLabel(Tr("水平间距:"), page), 1, 0);
+    g->addWidget(new QLabel(Ui("水平间距:"), page), 1, 0);
     g->addWidget(SpinEdit("水平间距编辑框", "2.00", &edit), 1, 1);
-    g->addWidget(new QLabel(Tr("垂直间距:"), page), 1, 2);
+    g->addWidget(new QLabel(Ui("垂直间距:"), page), 1, 2);
     g->addWidget(SpinEdit("垂直间距编辑框", "2.00", &edit), 1, 3);
-    g->addWidget(new QLabel(Tr("列数:"), page), 2, 0);
+    g->addWidget(new QLabel(Ui("列数:"), page), 2, 0);
     g->addWidget(Named(new QLineEdit(QStringLiteral("1"), page), "打印列数"), 2, 1);
-    g->addWidget(new QLabel(Tr("行数:"), page), 2, 2);
+    g->addWidget(new QLabel(Ui("行数:"), page), 2, 2);
     g->addWidget(Named(new QLineEdit(QStringLiteral("1"), page), "打印行数"), 2, 3);
-    g->addWidget(Named(new QCheckBox(Tr("自动计算"), page), "自动计算选择框"), 3, 1);
-    g->addWidget(new QLabel(Tr("排列顺序:"), page), 4, 0);
+    g->addWidget(Named(new QCheckBox(Ui("自动计算"), page), "自动计算选择框"), 3, 1);
+    g->addWidget(new QLabel(Ui("排列顺序:"), page), 4, 0);
     auto* orders = new QButtonGroup(page);
     int column = 1;
     for (auto [name, text] : {std::pair{"水平排列单选框", "水平"}, std::pair{"垂直排列单选框", "垂直"}}) {
-      auto* r = Named(new QRadioButton(Tr(text), page), name);
+      auto* r = Named(new QRadioButton(Ui(text), page), name);
       orders->addButton(r);
       g->addWidget(r, 4, column++);
     }
-    g->addWidget(Named(new QCheckBox(Tr("镜像位置"), page), "打印镜像选择框"), 5, 1);
-    g->addWidget(new QLabel(Tr("起始位置:"), page), 6, 0);
+    g->addWidget(Named(new QCheckBox(Ui("镜像位置"), page), "打印镜像选择框"), 5, 1);
+    g->addWidget(new QLabel(Ui("起始位置:"), page), 6, 0);
     g->addWidget(SpinEdit("打印起始位置编辑框", "1", &edit), 6, 1);
     g->setRowStretch(7, 1);
-    tabs->addTab(page, Tr("位置"));
+    tabs->addTab(page, Ui("位置"));
   }
 
   // 高级
   {
     auto* page = new QWidget(tabs);
     auto* g = new QGridLayout(page);
-    g->addWidget(Named(new QCheckBox(Tr("打印边框"), page), "打印边框选择框"), 0, 0);
-    g->addWidget(Named(new QCheckBox(Tr("打印裁切线"), page), "打印裁切选择框"), 0, 1);
-    g->addWidget(Named(new QCheckBox(Tr("打印裁切点"), page), "打印裁切点选择框"), 0, 2);
-    g->addWidget(Named(new QCheckBox(Tr("页码:"), page), "打印页码"), 1, 0);
-    g->addWidget(Named(new QPushButton(Tr("设置(&U)"), page), "页码设置按钮"), 1, 1);
-    g->addWidget(Named(new QCheckBox(Tr("页眉:"), page), "打印页眉"), 2, 0);
-    g->addWidget(Named(new QPushButton(Tr("设置(&H)"), page), "页眉设置按钮"), 2, 1);
-    auto* corrections = new QGroupBox(Tr("印刷偏斜校正(mm):"), page);
+    g->addWidget(Named(new QCheckBox(Ui("打印边框"), page), "打印边框选择框"), 0, 0);
+    g->addWidget(Named(new QCheckBox(Ui("打印裁切线"), page), "打印裁切选择框"), 0, 1);
+    g->addWidget(Named(new QCheckBox(Ui("打印裁切点"), page), "打印裁切点选择框"), 0, 2);
+    g->addWidget(Named(new QCheckBox(Ui("页码:"), page), "打印页码"), 1, 0);
+    g->addWidget(Named(new QPushButton(Ui("设置(&U)"), page), "页码设置按钮"), 1, 1);
+    g->addWidget(Named(new QCheckBox(Ui("页眉:"), page), "打印页眉"), 2, 0);
+    g->addWidget(Named(new QPushButton(Ui("设置(&H)"), page), "页眉设置按钮"), 2, 1);
+    auto* corrections = new QGroupBox(Ui("印刷偏斜校正(mm):"), page);
     auto* cg = new QGridLayout(corrections);
-    cg->addWidget(new QLabel(Tr("横向校正:"), corrections), 0, 0);
+    cg->addWidget(new QLabel(Ui("横向校正:"), corrections), 0, 0);
     cg->addWidget(SpinEdit("水平校正编辑框", "0.00", &edit), 0, 1);
-    cg->addWidget(new QLabel(Tr("纵向校正:"), corrections), 0, 2);
+    cg->addWidget(new QLabel(Ui("纵向校正:"), corrections), 0, 2);
     cg->addWidget(SpinEdit("垂直校正编辑框", "0.00", &edit), 0, 3);
-    cg->addWidget(new QLabel(Tr("横向间距:"), corrections), 1, 0);
+    cg->addWidget(new QLabel(Ui("横向间距:"), corrections), 1, 0);
     cg->addWidget(SpinEdit("水平间距校正编辑框", "0.00", &edit), 1, 1);
-    cg->addWidget(new QLabel(Tr("纵向间距:"), corrections), 1, 2);
+    cg->addWidget(new QLabel(Ui("纵向间距:"), corrections), 1, 2);
     cg->addWidget(SpinEdit("垂直间距校正编辑框", "0.00", &edit), 1, 3);
     g->addWidget(corrections, 3, 0, 1, 3);
     g->setRowStretch(4, 1);
-    tabs->addTab(page, Tr("高级"));
+    tabs->addTab(page, Ui("高级"));
   }
 
   // 多份打印
@@ -303,32 +300,32 @@ void PrintSettingsWindow::BuildControls() {
     auto* page = new QWidget(tabs);
     auto* g = new QGridLayout(page);
     auto* copies = new QButtonGroup(page);
-    auto* single = Named(new QRadioButton(Tr("单条复制:"), page), "单条复制单选框");
+    auto* single = Named(new QRadioButton(Ui("单条复制:"), page), "单条复制单选框");
     copies->addButton(single);
     g->addWidget(single, 0, 0);
     g->addWidget(Named(new QLineEdit(QStringLiteral("1"), page), "单条复制编辑框"), 0, 1);
-    auto* byField = Named(new QRadioButton(Tr("数据库数量字段打印"), page), "字段数量单选框");
+    auto* byField = Named(new QRadioButton(Ui("数据库数量字段打印"), page), "字段数量单选框");
     copies->addButton(byField);
     g->addWidget(byField, 1, 0, 1, 2);
-    auto* note = new QLabel(Tr("    根据数据库字段里设置的“数量值”来生成打印对应数量的标签。\r\n"), page);
+    auto* note = new QLabel(Ui("    根据数据库字段里设置的“数量值”来生成打印对应数量的标签。\r\n"), page);
     note->setWordWrap(true);
     g->addWidget(note, 2, 0, 1, 2);
     auto* frame = Named(new QGroupBox(page), "数据库外形框");
     auto* fg = new QGridLayout(frame);
-    fg->addWidget(new QLabel(Tr("数据源名:"), frame), 0, 0);
+    fg->addWidget(new QLabel(Ui("数据源名:"), frame), 0, 0);
     fg->addWidget(Named(new QComboBox(frame), "数据源组合框"), 0, 1);
-    fg->addWidget(new QLabel(Tr("连接字段:"), frame), 1, 0);
+    fg->addWidget(new QLabel(Ui("连接字段:"), frame), 1, 0);
     fg->addWidget(Named(new QComboBox(frame), "字段组合框"), 1, 1);
     g->addWidget(frame, 3, 0, 1, 2);
     g->setRowStretch(4, 1);
-    tabs->addTab(page, Tr("多份打印"));
+    tabs->addTab(page, Ui("多份打印"));
   }
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   for (auto [name, text] : {std::pair{"打印", "打印(&P)"}, std::pair{"预览", "打印预览(&V)"}, std::pair{"确认", "确定(&O)"},
                             std::pair{"取消", "取消(&C)"}, std::pair{"帮助", "帮助(&H)"}}) {
-    auto* b = Named(new QPushButton(Tr(text), this), name);
+    auto* b = Named(new QPushButton(Ui(text), this), name);
     b->setAutoDefault(false);
     buttons->addWidget(b);
   }
@@ -868,7 +865,7 @@ PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner) {
       if (names[i] == printer) current = int(i);
     }
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(owner, Tr("打印"), Tr("打印机:"), items, current, false, &ok);
+    const QString chosen = QInputDialog::getItem(owner, Ui("打印"), Ui("打印机:"), items, current, false, &ok);
     if (!ok) return PrintJobOutcome::kNotStarted;
     printer = chosen.toStdString();
   }

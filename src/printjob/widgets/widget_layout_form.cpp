@@ -14,12 +14,9 @@
 #include "model/global_state.h"
 
 #include "printjob/widgets/print_settings_window.h"
-#include "printjob/widgets/ui_text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
-
-using print_ui::FromGbk;
-using print_ui::ToGbk;
 
 QWidget* WidgetLayoutForm::Control(const char* name) const {
   return controls_.value(QString::fromUtf8(name), nullptr);

@@ -22,6 +22,7 @@
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/page_builder.h"
 #include "properties/widgets/property_panel_widget.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
@@ -41,8 +42,6 @@ void DataTextBox::keyPressEvent(QKeyEvent* event) {
 }
 
 namespace {
-
-QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
 
 // Rows of a label and a control in a grid, each control named and
 // registered: the panel's page builder, with the 2-D page's tighter spacing

@@ -37,14 +37,11 @@
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/page_builder.h"
 #include "properties/widgets/property_panel_widget.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
-
-QString Ui(const char* utf8) { return PageBuilder_Ui(utf8); }
-QString FromGbk(const Text& gbk) { return QString::fromStdString(Text_GbkToUtf8(gbk)); }
-Text ToGbk(const QString& s) { return Text_Utf8ToGbk(s.toStdString()); }
 
 // A combo box whose long items (font families) do not widen the narrow panel.
 QComboBox* NarrowCombo(PageBuilder& b, const char* name, const char* label) {

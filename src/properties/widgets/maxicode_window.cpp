@@ -18,12 +18,11 @@
 #include "properties/property_edit.h"
 #include "properties/widgets/barcode2d_page_widget.h"
 #include "properties/widgets/property_panel_widget.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
-
-QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
 
 const char* const kCaptions[kMaxiBoxCount] = {"邮政编码:", "国家码:",   "服务等级:",   "索引号:",  "UPS邮递编号:",
                                               "取件日期:", "包裹号:",   "包裹总数:",   "包裹重量:", "地址检验:",

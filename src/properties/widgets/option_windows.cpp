@@ -28,14 +28,11 @@
 #include "render/gdi_text_measure.h"
 #include "variable/date_text.h"
 #include "variable/text_layout.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
-
-QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
-QString FromGbk(const Text& gbk) { return QString::fromStdString(Text_GbkToUtf8(gbk)); }
-Text ToGbk(const QString& s) { return Text_Utf8ToGbk(s.toStdString()); }
 
 template <typename W>
 W* Named(W* w, const char* name) {

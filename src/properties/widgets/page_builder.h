@@ -14,13 +14,11 @@
 #include <QRadioButton>
 #include <functional>
 
+#include "platform/qt_ui/ui_text.h"
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/property_panel_widget.h"
 
 namespace kv {
-
-// A fixed text of the interface, translated, for a widget.
-QString PageBuilder_Ui(const char* utf8);
 
 class PageBuilder {
  public:
@@ -38,7 +36,7 @@ class PageBuilder {
     return w;
   }
   void Row(const char* label, QWidget* control) {
-    if (label) grid_->addWidget(new QLabel(PageBuilder_Ui(label)), row_, 0);
+    if (label) grid_->addWidget(new QLabel(Ui(label)), row_, 0);
     grid_->addWidget(control, row_, label ? 1 : 0, 1, label ? 1 : 2);
     ++row_;
   }
@@ -87,7 +85,7 @@ class PageBuilder {
     return p;
   }
   QCheckBox* Check(const char* name, const char* text) {
-    auto* c = Named(new QCheckBox(PageBuilder_Ui(text)), name);
+    auto* c = Named(new QCheckBox(Ui(text)), name);
     Row(nullptr, c);
     return c;
   }
@@ -96,8 +94,8 @@ class PageBuilder {
     auto* holder = new QWidget;
     auto* h = new QHBoxLayout(holder);
     h->setContentsMargins(0, 0, 0, 0);
-    auto* c = Named(new QCheckBox(PageBuilder_Ui(text)), name);
-    auto* push = Named(new QPushButton(PageBuilder_Ui("设置")), button);
+    auto* c = Named(new QCheckBox(Ui(text)), name);
+    auto* push = Named(new QPushButton(Ui("设置")), button);
     push->setEnabled(false);
     h->addWidget(c);
     h->addStretch();
@@ -107,7 +105,7 @@ class PageBuilder {
     return c;
   }
   QRadioButton* Radio(const char* name, const char* text) {
-    auto* r = Named(new QRadioButton(PageBuilder_Ui(text)), name);
+    auto* r = Named(new QRadioButton(Ui(text)), name);
     Row(nullptr, r);
     return r;
   }
@@ -122,7 +120,7 @@ class PageBuilder {
   // The segmentation check box and its group with the separator and rule boxes.
   void Segments(const char* check, const char* group, const char* separator, const char* rule) {
     Check(check, "是否分段效果");
-    auto* box = Named(new QGroupBox(PageBuilder_Ui("分段设置:")), group);
+    auto* box = Named(new QGroupBox(Ui("分段设置:")), group);
     PageBuilder g(panel_, box);
     g.Edit(separator, "分段符号:");
     g.Edit(rule, "分段规则:");

@@ -39,14 +39,11 @@
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/option_windows.h"
 #include "properties/widgets/page_builder.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
-
-QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk(utf8)))); }
-QString FromGbk(const Text& gbk) { return QString::fromStdString(Text_GbkToUtf8(gbk)); }
-Text ToGbk(const QString& s) { return Text_Utf8ToGbk(s.toStdString()); }
 
 // A button that opens one of the option windows.
 void OptionButton(PageBuilder& b, const char* name, const char* text, const std::function<void()>& open) {

@@ -14,8 +14,6 @@ namespace kv {
 
 namespace {
 
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-
 Text WithoutBlanks(const Text& text) {
   Text out;
   for (char c : text) {

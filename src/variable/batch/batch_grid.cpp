@@ -8,12 +8,6 @@
 
 namespace kv {
 
-namespace {
-
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-
-}  // namespace
-
 BatchGrid::BatchGrid() { Clear(1, 3); }
 
 void BatchGrid::Clear(int rows, int columns) {

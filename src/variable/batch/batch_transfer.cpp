@@ -20,8 +20,6 @@ namespace kv {
 
 namespace {
 
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-
 Text OpenFailed(const std::string& path) {
   return Tr("打开文件") + Tr("“") + Text_Utf8ToGbk(path) + Tr("”") + Tr("失败！");
 }

@@ -30,15 +30,11 @@
 #include "variable/batch/batch_file.h"
 #include "variable/batch/batch_transfer.h"
 #include "variable/number_text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
-
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-QString Q(const Text& gbk) { return QString::fromStdString(Text_GbkToUtf8(gbk)); }
-QString Ui(const char* utf8) { return QString::fromStdString(Lang_ToUtf8(Tr(utf8))); }
-Text G(const QString& text) { return Text_Utf8ToGbk(text.toStdString()); }
 
 void Say(const Text& text, std::int32_t icon) { Ui_MessageBox(text, state().appTitle, kMbOk | icon); }
 
@@ -92,7 +88,7 @@ QVariant BatchGridModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return Q(grid_.Cell(row, column));
+      return FromGbk(grid_.Cell(row, column));
     case Qt::CheckStateRole:
       if (column == 0) return grid_.Checked(row) ? Qt::Checked : Qt::Unchecked;
       return {};
@@ -109,7 +105,7 @@ bool BatchGridModel::setData(const QModelIndex& index, const QVariant& value, in
   if (role == Qt::CheckStateRole && column == 0) {
     grid_.SetChecked(row, value.toInt() == Qt::Checked);
   } else if (role == Qt::EditRole) {
-    grid_.SetCell(row, column, G(value.toString()));
+    grid_.SetCell(row, column, ToGbk(value.toString()));
   } else {
     return false;
   }
@@ -127,7 +123,7 @@ QVariant BatchGridModel::headerData(int section, Qt::Orientation orientation, in
   if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
-  return section < grid_.ColumnCount() ? Q(grid_.Cell(0, section)) : QVariant();
+  return section < grid_.ColumnCount() ? FromGbk(grid_.Cell(0, section)) : QVariant();
 }
 
 // ---- the window
@@ -341,32 +337,32 @@ void BatchWindow::ApplyKind(int index) {
     hint = Text_Utf8ToGbk("    UPC-E国际商品条码。是当今世界上使用最广的商品条码。由首位<系统字符>") + Tr("“") + "0" +
            Tr("”") + Text_Utf8ToGbk("再加上 7 位数字组成，最后一位是校验码，根据前 6 位数字计算得出。");
   }
-  hint_->setPlainText(Q(Tr("提示：") + "\r\n" + Lang_Translate(hint)));
+  hint_->setPlainText(FromGbk(Tr("提示：") + "\r\n" + Lang_Translate(hint)));
   startBox_->setFocus();
 }
 
 void BatchWindow::UpdateCheckChar() {
-  if (G(startBox_->text()).find_first_not_of(' ') == Text::npos) return;
+  if (ToGbk(startBox_->text()).find_first_not_of(' ') == Text::npos) return;
   code_ = kindBox_->currentData().toInt();
-  checkBox_->setText(Q(BatchGen_StartCheckChar(*base_, code_, G(startBox_->text()), useCheck_->isChecked())));
+  checkBox_->setText(FromGbk(BatchGen_StartCheckChar(*base_, code_, ToGbk(startBox_->text()), useCheck_->isChecked())));
 }
 
 BatchRules BatchWindow::ReadRules() const {
   BatchRules r;
-  r.start = G(startBox_->text());
+  r.start = ToGbk(startBox_->text());
   r.code = kindBox_->currentData().toInt();
-  r.step = Number_ReadLeadingInteger(G(stepBox_->text()));
-  r.copies = Number_ReadLeadingInteger(G(copiesBox_->text()));
-  r.count = Number_ReadLeadingInteger(G(countBox_->text()));
+  r.step = Number_ReadLeadingInteger(ToGbk(stepBox_->text()));
+  r.copies = Number_ReadLeadingInteger(ToGbk(copiesBox_->text()));
+  r.count = Number_ReadLeadingInteger(ToGbk(countBox_->text()));
   r.mode = copy_->isChecked() ? BatchMode::kCopy : down_->isChecked() ? BatchMode::kDecrease : BatchMode::kIncrease;
   r.useCheck = useCheck_->isChecked();
-  r.startCheck = G(checkBox_->text());
+  r.startCheck = ToGbk(checkBox_->text());
   r.unifyLength = unify_->isChecked();
   r.shuffle = shuffle_->isChecked();
-  r.prefix = G(prefixBox_->text());
-  r.suffix = G(suffixBox_->text());
-  r.segmentRule = G(ruleBox_->text());
-  r.segmentSeparator = G(separatorBox_->text());
+  r.prefix = ToGbk(prefixBox_->text());
+  r.suffix = ToGbk(suffixBox_->text());
+  r.segmentRule = ToGbk(ruleBox_->text());
+  r.segmentSeparator = ToGbk(separatorBox_->text());
   return r;
 }
 
@@ -384,7 +380,7 @@ void BatchWindow::SetCurrent(BatchCell cell) {
 
 void BatchWindow::ShowGrid() {
   for (int c = 0; c < grid_.ColumnCount(); ++c) table_->setColumnWidth(c, grid_.ColumnWidth(c));
-  rowCount_->setText(Q(BatchGen_RowCountText(grid_)));
+  rowCount_->setText(FromGbk(BatchGen_RowCountText(grid_)));
 }
 
 void BatchWindow::Edit(BatchCell (*command)(BatchGrid&, BatchCell)) {
@@ -580,7 +576,7 @@ class OkOnlyDialog : public QDialog {
 
 Text BatchSeparator_Ask(QWidget* owner, const Text& title) {
   OkOnlyDialog dialog(owner, "导入文本设置:");
-  dialog.setWindowTitle(Q(title));
+  dialog.setWindowTitle(FromGbk(title));
   auto* group = new QGroupBox(QStringLiteral("字段分割选项:"), &dialog);
   auto* g = new QGridLayout(group);
   const std::pair<const char*, const char*> choices[] = {{"行单选框0", "一行一个记录"},
@@ -602,7 +598,7 @@ Text BatchSeparator_Ask(QWidget* owner, const Text& title) {
   for (std::size_t i = 0; i < 5; ++i) {
     if (radios[i]->isChecked()) return separators[i];
   }
-  return G(other->text());
+  return ToGbk(other->text());
 }
 
 Text BatchAccessTable_Ask(QWidget* owner, const std::vector<Text>& tables) {
@@ -612,7 +608,7 @@ Text BatchAccessTable_Ask(QWidget* owner, const std::vector<Text>& tables) {
   auto* list = Named(new QListWidget, "选择列表框1");
   (new QVBoxLayout(group))->addWidget(list);
   for (const Text& t : tables) {
-    auto* item = new QListWidgetItem(Q(t), list);
+    auto* item = new QListWidgetItem(FromGbk(t), list);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(list->count() == 1 ? Qt::Checked : Qt::Unchecked);
   }
@@ -620,7 +616,7 @@ Text BatchAccessTable_Ask(QWidget* owner, const std::vector<Text>& tables) {
   dialog.Run(group);
   // The highlighted table, not the checked ones.
   const QListWidgetItem* current = list->currentItem();
-  return current ? G(current->text()) : Text();
+  return current ? ToGbk(current->text()) : Text();
 }
 
 }  // namespace kv

@@ -14,14 +14,13 @@
 #include "variable/batch/batch_transfer.h"
 #include "variable/batch/imei.h"
 #include "variable/number_text.h"
+#include "platform/qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
 
-Text Tr(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-Text G(const QString& text) { return Text_Utf8ToGbk(text.toStdString()); }
-std::int64_t Integer(const QLineEdit* box) { return Number_ReadLeadingInteger(G(box->text())); }
+std::int64_t Integer(const QLineEdit* box) { return Number_ReadLeadingInteger(ToGbk(box->text())); }
 
 }  // namespace
 
@@ -68,7 +67,7 @@ ImeiWindow::ImeiWindow(QWidget* parent) : QDialog(parent) {
   generate->setObjectName(QStringLiteral("TMEI按钮"));
   generate->setGeometry(220, 218, 123, 21);
   connect(start_, &QLineEdit::textChanged, this,
-          [this] { check_->setText(QString::fromStdString(Imei_CheckDigit(G(start_->text())))); });
+          [this] { check_->setText(QString::fromStdString(Imei_CheckDigit(ToGbk(start_->text())))); });
   connect(generate, &QPushButton::clicked, this, [this] { Generate(); });
 }
 
@@ -76,7 +75,7 @@ void ImeiWindow::Generate() {
   const std::string path = Ui_Service().ChooseSaveFile(Text(), Text_Utf8ToGbk("文本文件(*.txt)|*.txt"), "");
   if (path.empty()) return;
   ImeiRules rules;
-  rules.start = G(start_->text());
+  rules.start = ToGbk(start_->text());
   rules.step = Integer(step_);
   rules.up = up_->isChecked();
   rules.copies = Integer(copies_);
