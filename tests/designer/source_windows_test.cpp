@@ -534,6 +534,9 @@ TEST_F(SourceWindowsTest, DbfWindowListsFieldsWithMemoAndStoresTheResolvedPath) 
     EXPECT_EQ(C<QListWidget>(d, "字段列表框")->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(Count(d), QStringLiteral("共: 3 条记录"));
   });
+  // A closed window leaves none of its widgets behind as a window of its own.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), QStringLiteral("密码编辑框"));
 }
 
 TEST_F(SourceWindowsTest, EdbWindowOpensOnlyTheFileInTheBox) {

@@ -708,7 +708,7 @@ class DbfSourceWindow : public SingleTableWindow {
       drivers_->addItem(QString::fromUtf8(d));
     connectRow_->addWidget(drivers_, 1);
     connectRow_->addWidget(connectButton_);
-    password_ = new QLineEdit;  // kept for the record, never shown
+    password_ = new QLineEdit(this);  // kept for the record, never shown
     password_->setObjectName(QStringLiteral("密码编辑框"));
     password_->setEchoMode(QLineEdit::Password);
     password_->hide();
