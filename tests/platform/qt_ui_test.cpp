@@ -15,6 +15,7 @@
 #include "platform/qt_ui/qt_cursors.h"
 #include "platform/qt_ui/qt_toolbar_icons.h"
 #include "platform/qt_ui/qt_ui_service.h"
+#include "platform/qt_ui/ui_text.h"
 #include "test_support.h"
 
 namespace kv {
@@ -114,6 +115,15 @@ TEST(QtUiToolbar, UndoRedoPicturesAndTheirGreyPair) {
   }
   EXPECT_NE(QtUi_UndoRedoPicture(true, true, false), QtUi_UndoRedoPicture(false, true, false));
   EXPECT_FALSE(QtUi_UndoRedoIcon(false, false).isNull());
+}
+
+// Every window's own texts: in the Traditional Chinese interface the translated
+// text is CP950, which read as GBK would show the wrong characters.
+TEST_F(QtUi, AWindowTextIsShownInTheInterfaceLanguage) {
+  EXPECT_EQ(Ui("打印机设置"), QString::fromUtf8("打印机设置"));
+  state().uiLanguageMode = 1;
+  EXPECT_EQ(Ui("打印机设置"), QString::fromUtf8("印表機設定"));
+  EXPECT_EQ(FromGbk(ToGbk(QString::fromUtf8("货品 1"))), QString::fromUtf8("货品 1"));
 }
 
 TEST_F(QtUi, TranslateWindowPutsControlTextsThroughTheTranslation) {
