@@ -55,8 +55,7 @@ void Edit_Delete() {
   if (!s.labelOpen) return;
   if (LabelEditor::DeleteSelection() != 1) return;
   RefreshDataSources();
-  LabelEditor::Redraw();
-  Host().CanvasChanged();
+  Interaction_RedrawCanvas();
   LabelStore_RecordSnapshot();
   if (s.labelObjects.Empty() && Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(1);
   Host().ShowPosition("0.00 mm", true, "0.00 mm", true);

@@ -31,11 +31,6 @@ bool AlignGuard(int needed) {
   return s.selectedObjects.Count() >= needed && s.labelOpen && SelectionFree();
 }
 
-void Done() {
-  LabelEditor::Redraw();
-  Interaction_Host().CanvasChanged();
-}
-
 LabelPoint P1(const LabelObject& o) { return *o.body.points.At(1); }
 LabelPoint P2(const LabelObject& o) { return *o.body.points.At(2); }
 
@@ -79,7 +74,7 @@ int ForOthers(F&& f) {
   const GlobalState& s = state();
   const int n = s.selectedObjects.Count();
   for (int k = 1; k < n; ++k) f(*s.selectedObjects.At(k));
-  Done();
+  Interaction_RedrawCanvas();
   return 1;
 }
 
@@ -160,7 +155,7 @@ int Centre(bool vertically) {
   };
   for (std::int32_t i : s.selectedObjects) centre(i);
   if (Objects_At(s.currentObjectIndex)) centre(s.currentObjectIndex);
-  Done();
+  Interaction_RedrawCanvas();
   return 1;
 }
 
@@ -221,7 +216,7 @@ int DistributeHorizontally() {
     const LabelObject& prev = *Objects_At(*s.selectedObjects.At(l - 1));
     ShiftX(i, float(double(P2(prev).x) + gap));
   }
-  Done();
+  Interaction_RedrawCanvas();
   return 1;
 }
 
@@ -246,7 +241,7 @@ int DistributeVertically() {
     const std::int32_t shift = Trunc(double(P1(o).y) - ny1);
     MoveObjectBox(i, P1(o).x, float(ny1), P2(o).x, float(double(P2(o).y) - shift));
   }
-  Done();
+  Interaction_RedrawCanvas();
   return 1;
 }
 
@@ -268,7 +263,7 @@ int NudgeSelection(int key, int keyState) {
     const double d = g->orientation == 1 ? dx : dy;
     if (d == 0) return 0;
     g->position = float(g->position + d);
-    Done();
+    Interaction_RedrawCanvas();
     // Guide lines are saved with the label: the move is an edit.
     return 1;
   }
@@ -288,7 +283,7 @@ int NudgeSelection(int key, int keyState) {
     if (!Object_IsFree(*o)) return 0;
     move(s.currentObjectIndex);
   }
-  Done();
+  Interaction_RedrawCanvas();
   return 1;
 }
 
@@ -323,7 +318,7 @@ int ApplyTypedPosition(std::string& x, std::string& y) {
       x = Mm(0);
       y = Mm(ty);
     }
-    Done();
+    Interaction_RedrawCanvas();
     LabelStore_RecordSnapshot();
     return 1;
   }
@@ -334,7 +329,7 @@ int ApplyTypedPosition(std::string& x, std::string& y) {
   y = Mm(ty);
   const LabelPoint a = P1(*o), b = P2(*o);
   MoveObjectBox(s.currentObjectIndex, float(tx), float(ty), float(b.x + (tx - a.x)), float(b.y + (ty - a.y)));
-  Done();
+  Interaction_RedrawCanvas();
   LabelStore_RecordSnapshot();
   return 1;
 }

@@ -143,8 +143,7 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
     }
     if (s.grabbedGuide != 0) {
       s.grabbedGuide = 0;
-      LabelEditor::Redraw();
-      Host().CanvasChanged();
+      Interaction_RedrawCanvas();
     }
     Host().CaptureMouse(true);
     const int tool = s.currentTool;
@@ -183,8 +182,7 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
     if (s.grabbedGuide == 0) {
       Canvas_SetCursor(1);
       if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) {
-        LabelEditor::Redraw();
-        Host().CanvasChanged();
+        Interaction_RedrawCanvas();
       }
     } else {
       s.guideLineInProgress = *s.guideLines.At(s.grabbedGuide);

@@ -53,8 +53,7 @@ void MoveGuideLine(int x, int y) {
   Bounds()[0] = l.x;
   Bounds()[1] = l.y;
   g->position = g->orientation != 0 ? l.x : l.y;
-  Redraw();
-  Interaction_Host().CanvasChanged();
+  Interaction_RedrawCanvas();
 }
 
 int GuideLineAt(int x, int y) {

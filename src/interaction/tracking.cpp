@@ -633,8 +633,7 @@ void FinishDrag(int copy, int resize) {
   }
   st.dragOffsets.Clear();
   st.outlineCache.Clear();
-  Redraw();
-  Interaction_Host().CanvasChanged();
+  Interaction_RedrawCanvas();
 }
 
 namespace {
@@ -716,8 +715,7 @@ int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box) {
       *made.body.points.At(2) = {b[2], b[3]};
     }
   }
-  Redraw();
-  Interaction_Host().CanvasChanged();
+  Interaction_RedrawCanvas();
   return 1;
 }
 
@@ -746,8 +744,7 @@ int DuplicateSelectedObjects() {
   for (std::size_t k = 0; k < sources.size(); ++k) copies.Append(sources[k] + std::int32_t(k) + 1);
   s.selectedObjects = std::move(copies);
   s.layerList.selected = 0;
-  Redraw();
-  Interaction_Host().CanvasChanged();
+  Interaction_RedrawCanvas();
   RenumberCaptionsKeepingLinks();
   return 1;
 }

@@ -35,11 +35,6 @@ DataKindFields Target(const DataKindSection& section) {
   return section.fields(*o);
 }
 
-void Redraw() {
-  LabelEditor::Redraw();
-  Interaction_Host().CanvasChanged();
-}
-
 void ShowThreshold(PropertyForm& form, const DataKindNames& n, const SerialSpec& serial) {
   UpdatingControls updating;
   form.SetChecked(n.thresholdCheck, serial.thresholdOn);
@@ -110,7 +105,7 @@ void DataKindSection_OnFixed(PropertyForm& form, const DataKindSection& section)
   if (!f || (!form.IsVisible(n.tabs) && *f.dataKind == kBarcodeFixed)) return;
   form.SetVisible(n.tabs, false);
   *f.dataKind = kBarcodeFixed;
-  Redraw();
+  Interaction_RedrawCanvas();
   LabelStore_RecordSnapshot();
 }
 
@@ -122,7 +117,7 @@ void DataKindSection_OnField(PropertyForm& form, const DataKindSection& section)
   form.SetVisible(n.tabs, true);
   // The binding itself is recorded when a field is chosen.
   *f.dataKind = kBarcodeField;
-  Redraw();
+  Interaction_RedrawCanvas();
 }
 
 void DataKindSection_OnSerial(PropertyForm& form, const DataKindSection& section) {
@@ -136,7 +131,7 @@ void DataKindSection_OnSerial(PropertyForm& form, const DataKindSection& section
   f.serial->step = Form_Whole(form, n.step);
   ShowThreshold(form, n, *f.serial);
   LabelStore_RecordSnapshot();
-  Redraw();
+  Interaction_RedrawCanvas();
 }
 
 void DataKindSection_OnInput(PropertyForm& form, const DataKindSection& section) {
@@ -150,7 +145,7 @@ void DataKindSection_OnInput(PropertyForm& form, const DataKindSection& section)
   f.printInput->prompt = form.GetText(n.prompt);
   f.printInput->maxLength = Form_Whole(form, n.length);
   LabelStore_RecordSnapshot();
-  Redraw();
+  Interaction_RedrawCanvas();
 }
 
 void DataKindSection_OnSourceChosen(PropertyForm& form, const DataKindSection& section) {
@@ -183,7 +178,7 @@ void DataKindSection_OnFieldChosen(PropertyForm& form, const DataKindSection& se
   f.link->fieldName = form.GetText(n.fieldCombo);
   const int source = DataBind_FindSource(f.link->sourceName);
   f.link->fieldIndex = source >= 1 ? DataBind_FieldIndex(source, position + 1) : 0;
-  Redraw();
+  Interaction_RedrawCanvas();
   LabelStore_RecordSnapshot();
 }
 
