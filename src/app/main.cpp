@@ -20,6 +20,7 @@
 #include "designer/document_commands.h"
 #include "designer/file_type.h"
 #include "designer/main_window.h"
+#include "designer/program.h"
 #include "designer/single_instance.h"
 #include "designer/start_up.h"
 #include "model/app_services.h"
@@ -30,11 +31,9 @@
 #include "platform/paths.h"
 #include "platform/qt_ui/qt_ui_service.h"
 #include "platform/text.h"
-#include "data/printtime/field_values.h"
 #include "printjob/job_engine.h"
 #include "printjob/print_launch.h"
 #include "printjob/printer_services.h"
-#include "printjob/widgets/print_job_windows.h"
 
 namespace {
 
@@ -80,8 +79,6 @@ QPixmap SplashPicture() {
 bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args) {
   kv::GlobalState& s = kv::state();
   s.startingUp = true;
-  kv::MainWindow_InitGlobals();
-  kv::PrintRes_FindAtStartUp();
   s.commandLineArgs.Clear();
   for (const std::string& a : args) s.commandLineArgs.Append(a);
   const std::string settings = kv::Paths_SettingsFile();
@@ -156,7 +153,6 @@ int main(int argc, char** argv) {
   kv::StartUp_MakeLabelPathAbsolute(args);
   kv::GlobalState_InitialiseAll();
   kv::state().appTitle = "Korvant:";
-  kv::PrintTime_Install();
 
   // Silent printing: no window, no question (the headless service answers
   // No and writes messages to standard error), and no single-instance lock,
@@ -174,8 +170,7 @@ int main(int argc, char** argv) {
     stop.sa_handler = [](int) { kv::PrintJob_RequestStop(); };
     sigemptyset(&stop.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &stop, nullptr);
-    kv::MainWindow_InitGlobals();
-    kv::PrintRes_FindAtStartUp();
+    kv::Program_PrepareSilentPrint();
     const int status = kv::PrintJob_Silent(args[1]);
     kv::Lang_CloseTable();
     kv::GlobalState_ReleaseAll();
@@ -198,9 +193,9 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    kv::MainWindow window;
+    std::unique_ptr<kv::MainWindow> made = kv::Program_MakeDesigner();
+    kv::MainWindow& window = *made;
     if (ui) ui->SetParent(&window);
-    kv::PrintDialog_Install(&window);
     const bool atOnce = kv::Ini_ReadString(kv::Paths_SettingsFile(), "Open", "Start screen", "0") == "1";
     std::unique_ptr<QSplashScreen> splash;
     bool started = true;

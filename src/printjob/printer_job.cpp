@@ -1,5 +1,7 @@
 #include "printjob/printer_job.h"
 
+#include "platform/hook_tables.h"
+
 #include "printjob/page_decorations.h"
 
 #include <cups/cups.h>
@@ -64,17 +66,14 @@ std::string PrintJob_TitleFor(const std::string& labelPath) {
   return slash == std::string::npos ? labelPath : labelPath.substr(slash + 1);
 }
 
-std::function<bool(QPrinter&)>& PrintJob_PrintDialog() {
-  static std::function<bool(QPrinter&)> dialog;
-  return dialog;
-}
+PrintDialogHooks& PrintJob_DialogHooks() { return HookTable<PrintDialogHooks>(); }
 
 std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog) {
   std::string printer = Printer_DefaultName();
   if (printer.empty()) printer = kPdfFilePrinterName;
   const std::string label = labelPath.empty() ? std::string("label.kvz") : labelPath;
   auto device = std::make_unique<QtPrintJobDevice>(printer, PrintJob_PdfPathFor(label), PrintJob_TitleFor(label));
-  if (dialog) device->printDialog = PrintJob_PrintDialog();
+  if (dialog) device->printDialog = PrintJob_DialogHooks().printDialog;
   return device;
 }
 

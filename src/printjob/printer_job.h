@@ -88,7 +88,7 @@ std::string PrintJob_TitleFor(const std::string& labelPath);
 
 // A job device on the default printer (the PDF-file printer beside the
 // label when there is none), titled with the label's file name; with
-// dialog it shows PrintJob_PrintDialog when the job starts.
+// dialog it shows the print dialog hook when the job starts.
 std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog);
 
 // Runs a job (or the window that starts it) on the printer the job hooks
@@ -97,10 +97,13 @@ std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labe
 // (and makes the outcome kAborted).
 PrintJobOutcome PrintJob_RunOnDefaultPrinter(const std::function<PrintJobOutcome()>& job);
 
-// Qt's print dialog, filled by the application (the windows library); tests
-// answer it. Empty: no dialog. Printing from the designer and the preview
-// hands it to its device; the silent run never does.
-std::function<bool(QPrinter&)>& PrintJob_PrintDialog();
+// Qt's print dialog, filled by the designer's start-up (the windows library);
+// tests answer it. Empty: no dialog. Printing from the designer and the
+// preview hands it to its device; the silent run never does.
+struct PrintDialogHooks {
+  std::function<bool(QPrinter&)> printDialog;
+};
+PrintDialogHooks& PrintJob_DialogHooks();
 
 // The label output of a job on a QtPrintJobDevice.
 class LabelOutput : public PrintJobOutput {

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "designer/main_window.h"
+#include "designer/program.h"
 #include "designer/start_up.h"
+#include "printjob/printer_job.h"
 #include "test_support.h"
 
 namespace kv::test {
@@ -19,11 +21,12 @@ class WindowTest : public StateTest {
     StateTest::SetUp();
     MakeWindow();
   }
-  // The window as a start makes it, with a new label.
+  // The window as the program's start-up makes it, with a new label.
   void MakeWindow() {
-    MainWindow_InitGlobals();
+    window_ = Program_MakeDesigner();
+    // Qt's print dialog is answered as a user who takes it as it stands would.
+    PrintJob_DialogHooks().printDialog = [](QPrinter&) { return true; };
     MainWindow_LoadViewSettings();
-    window_ = std::make_unique<MainWindow>();
     window_->resize(1000, 700);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));

@@ -166,7 +166,7 @@ TEST_F(PreviewWindowTest, PrintingFromThePreviewAsksThePrintDialog) {
     const std::string pdf = dir.File("label.pdf");
     std::remove(pdf.c_str());
     int asked = 0;
-    PrintJob_PrintDialog() = [&](QPrinter& printer) {
+    PrintJob_DialogHooks().printDialog = [&](QPrinter& printer) {
       ++asked;
       if (c.from > 0) {
         printer.setPrintRange(QPrinter::PageRange);
@@ -184,7 +184,7 @@ TEST_F(PreviewWindowTest, PrintingFromThePreviewAsksThePrintDialog) {
       QTest::mouseClick(range->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
     });
     QTest::mouseClick(Button(window, "打印按钮1"), Qt::LeftButton);
-    PrintJob_PrintDialog() = nullptr;
+    PrintJob_DialogHooks().printDialog = nullptr;
     EXPECT_EQ(asked, 1);
     QFile file(QString::fromStdString(pdf));
     if (c.pages < 0) {

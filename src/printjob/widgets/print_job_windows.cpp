@@ -42,7 +42,7 @@ void QtPrintJobWindows::ProcessEvents() { QCoreApplication::processEvents(); }
 
 void PrintDialog_Install(QWidget* owner) {
   QPointer<QWidget> parent(owner);
-  PrintJob_PrintDialog() = [parent](QPrinter& printer) {
+  PrintJob_DialogHooks().printDialog = [parent](QPrinter& printer) {
     QPrintDialog dialog(&printer, parent.data());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);

@@ -37,7 +37,7 @@ class QtPrintJobWindows : public PrintJobWindows {
 };
 
 // Printing from the designer and the preview starts with Qt's print dialog
-// (printer, copies, page range) over owner: fills PrintJob_PrintDialog.
+// (printer, copies, page range) over owner: fills PrintJob_DialogHooks().
 void PrintDialog_Install(QWidget* owner);
 
 }  // namespace kv

@@ -1,0 +1,25 @@
+// The start-up every run of the program goes through: the seams of the hook
+// tables are assigned here and in the main window's constructor, once, for
+// the designer and for the silent print alike. The tests build the program
+// through these functions too, so they run what a user runs.
+#pragma once
+
+#include <memory>
+
+namespace kv {
+
+class MainWindow;
+
+// What every run needs, with or without a window: the data layer's readers
+// for the print job. Called once the shared state is made.
+void Program_WireHeadless();
+
+// The silent print's start-up: the headless wiring, the start-up settings and
+// the printers.
+void Program_PrepareSilentPrint();
+
+// The designer's start-up: the headless wiring, the start-up settings, the
+// printers and the main window with every hook of the windows assigned.
+std::unique_ptr<MainWindow> Program_MakeDesigner();
+
+}  // namespace kv
