@@ -12,6 +12,7 @@
 
 #include "model/common_records.h"
 #include "storage/label_document.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -50,6 +51,13 @@ struct DocumentHooks {
   std::function<void(const std::string& x, const std::string& y)> showPosition;
   // Refreshes the position boxes from the grabbed guide or the current object.
   std::function<void()> refreshPosition;
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(designerLocked), KV_SEAM(modalWindowOpen), KV_SEAM(setCaption), KV_SEAM(focusCanvas),
+            KV_SEAM(showLabelPagePanel), KV_SEAM(labelClosed), KV_SEAM(showLabelTip), KV_SEAM(showProperties),
+            KV_SEAM(showNewLabel), KV_SEAM(suspendRedraw), KV_SEAM(resumeRedraw), KV_SEAM(exitProgram),
+            KV_SEAM(poolEmbeddedPictures), KV_SEAM(showPosition), KV_SEAM(refreshPosition)};
+  }
 };
 DocumentHooks& Document_Hooks();
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -16,6 +17,10 @@ struct EditingHooks {
   // Refills the data-source lists of the property pages and drops bindings
   // whose source or field is gone.
   std::function<void()> refreshDataSources;
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(showSizePanel), KV_SEAM(showPropertyPage), KV_SEAM(refreshDataSources)};
+  }
 };
 
 EditingHooks& Editing_Hooks();

@@ -200,6 +200,8 @@ PrintJobOutcome JobPass::Run() {
 }  // namespace
 
 PrintJobHooks& PrintJob_Hooks() { return HookTable<PrintJobHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kPrintJobHooksListed = (PrintJob_Hooks(), true);
 
 int PrintJob_PaperType(float paperWidth, float paperHeight) {
   auto is = [&](double w, double h) {

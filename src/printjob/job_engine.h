@@ -17,6 +17,7 @@
 #include "model/list.h"
 #include "model/print_settings.h"
 #include "output/label_context.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -112,6 +113,11 @@ struct PrintJobHooks {
   // What the silent run prints with (the data layer's print launch); empty:
   // the silent run is refused.
   std::function<PrintJobOutcome()> launch;
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(data.readField), KV_SEAM(data.closeAll), KV_SEAM(data.sumCopiesField), KV_SEAM(data.countRecords),
+            KV_SEAM(launch)};
+  }
 };
 PrintJobHooks& PrintJob_Hooks();
 

@@ -226,6 +226,8 @@ double Layout_Number(const LayoutForm& form, const char* name) { return PrintJob
 int Layout_Integer(const LayoutForm& form, const char* name) { return ClampInt(Layout_Number(form, name)); }
 
 PageLayoutHooks& PageLayout_Hooks() { return HookTable<PageLayoutHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kPageLayoutHooksListed = (PageLayout_Hooks(), true);
 
 // ---- The print settings window
 

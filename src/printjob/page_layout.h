@@ -18,6 +18,7 @@
 #include "model/common_records.h"
 #include "model/label_page.h"
 #include "model/print_settings.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -111,6 +112,10 @@ int Layout_Integer(const LayoutForm& form, const char* name);
 struct PageLayoutHooks {
   // The page view's paper size, millimetres (PageView::SetPaperSize).
   std::function<void(float width, float height)> setPaperSize;
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(setPaperSize)};
+  }
 };
 PageLayoutHooks& PageLayout_Hooks();
 

@@ -67,6 +67,8 @@ std::string PrintJob_TitleFor(const std::string& labelPath) {
 }
 
 PrintDialogHooks& PrintJob_DialogHooks() { return HookTable<PrintDialogHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kPrintJobDialogHooksListed = (PrintJob_DialogHooks(), true);
 
 std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog) {
   std::string printer = Printer_DefaultName();

@@ -17,6 +17,7 @@
 
 #include "output/output_target.h"
 #include "printjob/job_engine.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -102,6 +103,10 @@ PrintJobOutcome PrintJob_RunOnDefaultPrinter(const std::function<PrintJobOutcome
 // preview hands it to its device; the silent run never does.
 struct PrintDialogHooks {
   std::function<bool(QPrinter&)> printDialog;
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(printDialog)};
+  }
 };
 PrintDialogHooks& PrintJob_DialogHooks();
 

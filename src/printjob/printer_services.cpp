@@ -62,6 +62,8 @@ int Printer_NominalDpi(int measured) {
 }
 
 PrintResHooks& PrintRes_Hooks() { return HookTable<PrintResHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kPrintResHooksListed = (PrintRes_Hooks(), true);
 
 int PrintRes_ApplyPrinter(int trigger) {
   GlobalState& s = state();

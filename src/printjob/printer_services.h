@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -34,6 +35,10 @@ struct PrintResHooks {
   std::function<void(bool pixelMode)> applyUnits;
   // Called when storing print settings changed the resolution in effect.
   std::function<void()> refitBarcodes;
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(applyUnits), KV_SEAM(refitBarcodes)};
+  }
 };
 PrintResHooks& PrintRes_Hooks();
 

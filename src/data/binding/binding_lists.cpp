@@ -147,6 +147,8 @@ SourceTree DataBind_BuildSourceTree() {
 }
 
 BindingListHooks& DataBind_Hooks() { return HookTable<BindingListHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kDataBindHooksListed = (DataBind_Hooks(), true);
 
 bool& DataBind_SourceTreeEditing() {
   static bool editing = false;

@@ -12,6 +12,7 @@
 #include "model/label_object.h"
 #include "model/data_links.h"
 #include "model/list.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -69,6 +70,10 @@ struct BindingListHooks {
   std::function<void(const List<BindingItem>&)> fillSourceCombos;  // also empties the field combos
   std::function<void(const SourceTree&)> fillSourceTree;
   std::function<void()> redraw;  // LabelEditor::Redraw when empty
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(fillSourceCombos), KV_SEAM(fillSourceTree), KV_SEAM(redraw)};
+  }
 };
 BindingListHooks& DataBind_Hooks();
 

@@ -47,6 +47,8 @@ void UpdateCounts(SourcePanelTree& t, int parent) {
 }  // namespace
 
 SourcePanelActions& SourcePanel_Actions() { return HookTable<SourcePanelActions>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kSourcePanelActionsListed = (SourcePanel_Actions(), true);
 
 int SourcePanel_WindowKind(int kind) { return kind >= kSourceText && kind <= kSourceCustom ? kind : kSourceText; }
 

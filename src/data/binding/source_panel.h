@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "data/binding/binding_lists.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -21,6 +22,11 @@ struct SourcePanelActions {
   std::function<void(int index)> drawSelectionMarks;
   std::function<bool()> canvasEnabled;             // 主画板组件 enabled; true when empty
   std::function<void(int item, const Text& text)> setTreeItemText;
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(openSourceWindow), KV_SEAM(openWizard), KV_SEAM(deleteCurrent), KV_SEAM(syncLayerCombo),
+            KV_SEAM(clearSelection), KV_SEAM(drawSelectionMarks), KV_SEAM(canvasEnabled), KV_SEAM(setTreeItemText)};
+  }
 };
 SourcePanelActions& SourcePanel_Actions();
 

@@ -88,6 +88,8 @@ int Print_CountJobRecords() {
 }
 
 PrintLaunchWindows& PrintLaunch_Windows() { return HookTable<PrintLaunchWindows>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kPrintLaunchWindowsListed = (PrintLaunch_Windows(), true);
 
 PrintJobOutcome Print_Launch(int mode, int askPageRange) {
   GlobalState& s = state();

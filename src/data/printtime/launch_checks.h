@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "printjob/job_engine.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -16,6 +17,10 @@ struct PrintLaunchWindows {
   std::function<void()> pageRange;      // 打印页码设置: prints itself
   std::function<void()> printSettings;  // 打印设置, after the paper was found too small
   std::function<void()> mergePageHeader;  // merges a page-header label file for the job
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(preview), KV_SEAM(pageRange), KV_SEAM(printSettings), KV_SEAM(mergePageHeader)};
+  }
 };
 PrintLaunchWindows& PrintLaunch_Windows();
 

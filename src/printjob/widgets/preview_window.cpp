@@ -53,6 +53,8 @@ int CountVariableObjects() {
 }  // namespace
 
 PreviewHooks& Preview_Hooks() { return HookTable<PreviewHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kPreviewHooksListed = (Preview_Hooks(), true);
 
 int& Preview_Page() {
   static int page = 0;

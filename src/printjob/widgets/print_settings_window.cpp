@@ -92,6 +92,8 @@ int CountRecords() {
 }  // namespace
 
 PrintSettingsWindowHooks& PrintSettingsWindow_Hooks() { return HookTable<PrintSettingsWindowHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kPrintSettingsWindowHooksListed = (PrintSettingsWindow_Hooks(), true);
 
 // ---- The canvas
 
@@ -902,15 +904,10 @@ int PrintSettingsWindow_Show(QWidget* owner, bool overPreview) {
     result = window.exec();
     next = window.NextStep();
   }
-  const PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
   if (next == PrintSettingsWindow::Next::kPreview) {
     PrintPreview_Open(owner);
   } else if (next == PrintSettingsWindow::Next::kPrint) {
-    if (hooks.runJob) {
-      hooks.runJob();
-    } else {
-      PrintSettingsWindow_RunOnChosenPrinter(owner);
-    }
+    PrintSettingsWindow_RunOnChosenPrinter(owner);
     PrintJob_ResetJob();
   }
   return result;

@@ -15,6 +15,7 @@
 #include "printjob/page_layout.h"
 #include "printjob/job_engine.h"
 #include "printjob/widgets/widget_layout_form.h"
+#include "platform/hook_tables.h"
 
 class QComboBox;
 class QLineEdit;
@@ -30,9 +31,10 @@ struct PrintSettingsWindowHooks {
   // Before a job or preview: merges a page header taken from a label file
   // and resets the print-time connections.
   std::function<void()> prepareJob;
-  // Runs the job that was set up; empty: on a printer chosen from every
-  // CUPS printer and the PDF-file printer (PrintSettingsWindow_RunOnChosenPrinter).
-  std::function<PrintJobOutcome()> runJob;
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(relayoutPreview), KV_SEAM(prepareJob)};
+  }
 };
 PrintSettingsWindowHooks& PrintSettingsWindow_Hooks();
 

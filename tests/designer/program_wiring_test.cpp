@@ -1,0 +1,40 @@
+// The program as main starts it assigns every seam of the hook tables: a seam
+// left empty is a step the running program skips while a test that fills it
+// sees it done.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "designer/program.h"
+#include "platform/hook_tables.h"
+#include "window_fixture.h"
+
+namespace kv {
+namespace {
+
+std::string Unassigned(const std::vector<HookSeam>& seams, const std::string& tablePrefix = "") {
+  std::string names;
+  for (const HookSeam& seam : seams)
+    if (!seam.assigned && seam.name.rfind(tablePrefix, 0) == 0) names += seam.name + "\n";
+  return names;
+}
+
+class ProgramWiringTest : public test::WindowTest {};
+
+TEST_F(ProgramWiringTest, TheDesignerAssignsEverySeam) {
+  const std::vector<HookSeam> seams = HookTables_Seams();
+  EXPECT_GT(seams.size(), 40u) << "the tables were not listed";
+  EXPECT_EQ(Unassigned(seams), "");
+}
+
+class SilentPrintWiringTest : public test::StateTest {};
+
+// The silent print has no windows; the seams of the job and its data are
+// what it runs on.
+TEST_F(SilentPrintWiringTest, TheSilentPrintAssignsTheJobsSeams) {
+  Program_PrepareSilentPrint();
+  EXPECT_EQ(Unassigned(HookTables_Seams(), "PrintJobHooks."), "");
+}
+
+}  // namespace
+}  // namespace kv
