@@ -15,7 +15,9 @@ namespace kv {
 
 namespace {
 
-CanvasMenuCommands* g_commands = nullptr;
+CanvasMenuHooks& Hooks() { return HookTable<CanvasMenuHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kCanvasMenuHooksListed = (Hooks(), true);
 
 constexpr std::array<const char*, 7> kMarkTexts = {"正常", "加粗", "斜体", "下划线", "左对齐", "中间对齐", "右对齐"};
 
@@ -28,11 +30,11 @@ bool CanvasMenuCommands::ClipboardHasContent() {
   return !s.editor.clipboardObjects.Empty() || !s.editor.clipboardObject.caption.empty();
 }
 
-void CanvasMenus_SetCommands(CanvasMenuCommands* commands) { g_commands = commands; }
+void CanvasMenus_SetCommands(CanvasMenuCommands* commands) { Hooks().commands = commands; }
 
 CanvasMenuCommands& CanvasMenus_Commands() {
   static CanvasMenuCommands none;
-  return g_commands ? *g_commands : none;
+  return Hooks().commands ? *Hooks().commands : none;
 }
 
 std::string ObjectEditor_WindowTitle(const LabelObject& o) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/label_object.h"
+#include "platform/hook_tables.h"
 
 class QAction;
 class QMenu;
@@ -39,6 +40,12 @@ class CanvasMenuCommands {
   virtual void OpenObjectEditor(const std::string& /*window*/) {}
 };
 
+// The main window's commands; none: the defaults.
+struct CanvasMenuHooks {
+  CanvasMenuCommands* commands = nullptr;
+
+  std::vector<HookSeam> Seams() const { return {KV_SEAM(commands)}; }
+};
 // Installs the commands; nullptr puts the default back.
 void CanvasMenus_SetCommands(CanvasMenuCommands* commands);
 CanvasMenuCommands& CanvasMenus_Commands();

@@ -109,7 +109,6 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
   // and marks are drawn on the main canvas, which is shown whole. A redraw
   // happens only when the canvas has a new size: every other change redraws
   // through the editor before it asks for a repaint.
-  DesignCanvas_InstallServices();
   DesignCanvases& canvases = Design_Canvases();
   QPainter p(this);
   if (!state().labelOpen || state().viewZoom <= 0) {

@@ -667,6 +667,8 @@ void MainWindow::InstallHooks() {
   editingMenuCommands.window = this;
   editingMenuCommands.panel = properties_;
   CanvasMenus_SetCommands(&editingMenuCommands);
+  // The redraw's page-view services and barcode drawing.
+  DesignCanvas_InstallServices();
   // Undo and redo replace the records: bring the views in line without re-centring.
   LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });
 }
@@ -745,7 +747,6 @@ void MainWindow::RulersChanged() {
 }
 
 void MainWindow::Redraw() {
-  DesignCanvas_InstallServices();
   if (state().labelOpen && state().viewZoom > 0) LabelEditor::Redraw();
   // A paragraph typed in place follows the zoom, the scrolling and the window's size.
   if (canvasHost_) canvasHost_->paragraphBox()->Reposition();

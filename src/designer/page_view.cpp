@@ -36,7 +36,9 @@ class HeadlessWindow : public PageViewWindow {
 };
 
 HeadlessWindow headlessWindow;
-PageViewWindow* currentWindow = nullptr;
+PageViewHooks& Hooks() { return HookTable<PageViewHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kPageViewHooksListed = (Hooks(), true);
 
 double Round2(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -67,8 +69,8 @@ Text Gbk(const char* utf8) { return Text_Utf8ToGbk(utf8); }
 
 }  // namespace
 
-void PageView_SetWindow(PageViewWindow* window) { currentWindow = window; }
-PageViewWindow& PageView_Window() { return currentWindow ? *currentWindow : headlessWindow; }
+void PageView_SetWindow(PageViewWindow* window) { Hooks().window = window; }
+PageViewWindow& PageView_Window() { return Hooks().window ? *Hooks().window : headlessWindow; }
 
 namespace PageView {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/label_page.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -38,8 +39,13 @@ class PageViewWindow {
   virtual void Redraw() = 0;         // redraw the label on the design canvas
 };
 
-// The window the view works on; nullptr gives a headless one of 800 x 600
+// The window the view works on; none gives a headless one of 800 x 600
 // pixels whose scroll bars keep their positions.
+struct PageViewHooks {
+  PageViewWindow* window = nullptr;
+
+  std::vector<HookSeam> Seams() const { return {KV_SEAM(window)}; }
+};
 void PageView_SetWindow(PageViewWindow* window);
 PageViewWindow& PageView_Window();
 

@@ -26,9 +26,9 @@ class ModifiedRecorder : public SnapshotRecorder {
 };
 ModifiedRecorder g_defaultRecorder;
 
-InteractionHost* g_host = &g_defaultHost;
-NewObjectPanel* g_panel = &g_defaultPanel;
-SnapshotRecorder* g_recorder = &g_defaultRecorder;
+InteractionHooks& Hooks() { return HookTable<InteractionHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kInteractionHooksListed = (Hooks(), true);
 
 constexpr Text::value_type kArial[] = "Arial";
 
@@ -61,12 +61,12 @@ void ResetShape(ShapeStyle& s) {
 
 }  // namespace
 
-void Interaction_SetHost(InteractionHost* host) { g_host = host ? host : &g_defaultHost; }
-void Interaction_SetPanel(NewObjectPanel* panel) { g_panel = panel ? panel : &g_defaultPanel; }
-void Interaction_SetRecorder(SnapshotRecorder* recorder) { g_recorder = recorder ? recorder : &g_defaultRecorder; }
-InteractionHost& Interaction_Host() { return *g_host; }
-NewObjectPanel& Interaction_Panel() { return *g_panel; }
-SnapshotRecorder& Interaction_Recorder() { return *g_recorder; }
+void Interaction_SetHost(InteractionHost* host) { Hooks().host = host; }
+void Interaction_SetPanel(NewObjectPanel* panel) { Hooks().panel = panel; }
+void Interaction_SetRecorder(SnapshotRecorder* recorder) { Hooks().recorder = recorder; }
+InteractionHost& Interaction_Host() { return Hooks().host ? *Hooks().host : g_defaultHost; }
+NewObjectPanel& Interaction_Panel() { return Hooks().panel ? *Hooks().panel : g_defaultPanel; }
+SnapshotRecorder& Interaction_Recorder() { return Hooks().recorder ? *Hooks().recorder : g_defaultRecorder; }
 
 void Interaction_RedrawCanvas() {
   LabelEditor::Redraw();
@@ -74,10 +74,10 @@ void Interaction_RedrawCanvas() {
 }
 
 bool Paragraph_BeingTyped(const LabelObject& o) {
-  return o.body.kind == kKindParagraph && g_host->ParagraphEditorVisible();
+  return o.body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible();
 }
 
-void LabelStore_RecordSnapshot() { g_recorder->RecordSnapshot(); }
+void LabelStore_RecordSnapshot() { Interaction_Recorder().RecordSnapshot(); }
 
 void DefaultsPanel::ResetDefaults(int kind) {
   NewObjectDefaults& d = state().newObjectDefaults;

@@ -11,6 +11,7 @@
 
 #include "model/global_state.h"
 #include "render/label_redraw.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -83,6 +84,15 @@ class SnapshotRecorder {
  public:
   virtual ~SnapshotRecorder() = default;
   virtual void RecordSnapshot() = 0;
+};
+
+// The window side of the interaction; an empty one is the headless default.
+struct InteractionHooks {
+  InteractionHost* host = nullptr;
+  NewObjectPanel* panel = nullptr;
+  SnapshotRecorder* recorder = nullptr;
+
+  std::vector<HookSeam> Seams() const { return {KV_SEAM(host), KV_SEAM(panel), KV_SEAM(recorder)}; }
 };
 
 // Installs the window side; nullptr puts the headless default back.

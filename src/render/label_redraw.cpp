@@ -81,8 +81,6 @@ std::array<float, 2> Mapping_Apply(const DrawContext& context, const LabelPoint&
 namespace {
 
 RedrawServices g_defaultServices;
-RedrawServices* g_services = &g_defaultServices;
-BarcodeRenderer* g_barcodes = nullptr;
 
 void DrawGuideLine(gdi::Canvas& canvas, const GuideLine& guide, const std::array<float, 2>& offset) {
   const double zoom = state().viewZoom > 0 ? state().viewZoom : 1.0;
@@ -109,10 +107,16 @@ DesignCanvases& Design_Canvases() {
   return canvases;
 }
 
-void Redraw_SetServices(RedrawServices* services) { g_services = services ? services : &g_defaultServices; }
-void Redraw_SetBarcodeRenderer(BarcodeRenderer* barcodes) { g_barcodes = barcodes; }
-RedrawServices& Redraw_Services() { return *g_services; }
-BarcodeRenderer* Redraw_BarcodeRenderer() { return g_barcodes; }
+namespace {
+RedrawHooks& Hooks() { return HookTable<RedrawHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kRedrawHooksListed = (Hooks(), true);
+}  // namespace
+
+void Redraw_SetServices(RedrawServices* services) { Hooks().services = services; }
+void Redraw_SetBarcodeRenderer(BarcodeRenderer* barcodes) { Hooks().barcodes = barcodes; }
+RedrawServices& Redraw_Services() { return Hooks().services ? *Hooks().services : g_defaultServices; }
+BarcodeRenderer* Redraw_BarcodeRenderer() { return Hooks().barcodes; }
 
 namespace LabelEditor {
 
@@ -154,12 +158,12 @@ void Redraw(int, int) {
   GlobalState& s = state();
   gdi::Canvas& work = Design_Canvases().work;
   work.Clear();
-  g_services->DrawLabelOutline(work);
+  Redraw_Services().DrawLabelOutline(work);
 
   const double zoom = s.viewZoom > 0 ? s.viewZoom : 1.0;
   offset_ = {0, 0};
   if (!s.labelObjects.Empty() || !s.guideLines.Empty())
-    Redraw_State().offset = Mapping_Offset(s.labelOrigin, g_services->GetScrollOrigin(), zoom);
+    Redraw_State().offset = Mapping_Offset(s.labelOrigin, Redraw_Services().GetScrollOrigin(), zoom);
 
   DrawContext context;
   context.target = &work;
@@ -167,8 +171,8 @@ void Redraw(int, int) {
   context.textArt = &Design_Canvases().textArt;
   context.zoom = zoom;
   context.offset = Redraw_State().offset;
-  context.services = g_services;
-  context.barcodes = g_barcodes;
+  context.services = &Redraw_Services();
+  context.barcodes = Redraw_BarcodeRenderer();
   context.paragraphLineHeight = &Redraw_State().paragraphLineHeight;
 
   const int count = s.labelObjects.Count();
@@ -194,8 +198,8 @@ void Redraw(int, int) {
     DrawGrabbedGuideLine(s.grabbedGuide, Redraw_State().offset);
     return;
   }
-  if (s.currentObjectIndex != 0) g_services->DrawSelectionMarks(s.currentObjectIndex);
-  for (std::int32_t j : s.selectedObjects) g_services->DrawSelectionMarks(j);
+  if (s.currentObjectIndex != 0) Redraw_Services().DrawSelectionMarks(s.currentObjectIndex);
+  for (std::int32_t j : s.selectedObjects) Redraw_Services().DrawSelectionMarks(j);
 }
 
 }  // namespace LabelEditor

@@ -11,6 +11,7 @@
 
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -117,6 +118,15 @@ RedrawState& Redraw_State();
 
 // The designer's canvases (made on first use; needs the Qt application).
 DesignCanvases& Design_Canvases();
+// What the design-canvas redraw calls above it: the page-view and interaction
+// services (empty: the defaults, which draw no marks) and the barcode drawing
+// (empty: no barcodes are drawn).
+struct RedrawHooks {
+  RedrawServices* services = nullptr;
+  BarcodeRenderer* barcodes = nullptr;
+
+  std::vector<HookSeam> Seams() const { return {KV_SEAM(services), KV_SEAM(barcodes)}; }
+};
 // Installs the page-view and interaction services and the barcode drawing
 // the redraw calls; nullptr puts the default services back and leaves the
 // redraw without barcodes.

@@ -26,10 +26,9 @@
 namespace kv {
 namespace {
 
-std::function<void()>& RefreshHook() {
-  static std::function<void()> hook;
-  return hook;
-}
+std::function<void()>& RefreshHook() { return HookTable<LabelStoreHooks>().refreshDesigner; }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kLabelStoreHooksListed = (RefreshHook(), true);
 
 void ShowStop(const char* utf8) {
   Ui_MessageBox(Tr(Text_Utf8ToGbk(utf8)), state().appTitle, kMbOk | kMbIconError);

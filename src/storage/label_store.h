@@ -10,8 +10,17 @@
 #include "model/common_records.h"
 #include "model/label_object.h"
 #include "storage/label_document.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
+
+// The designer's views brought in line with the records after undo and redo
+// replaced them.
+struct LabelStoreHooks {
+  std::function<void()> refreshDesigner;
+
+  std::vector<HookSeam> Seams() const { return {KV_SEAM(refreshDesigner)}; }
+};
 
 class LabelStore {
  public:
@@ -42,7 +51,7 @@ class LabelStore {
   Text ReadText();
   Bytes ReadBytes();
 
-  // Runs the designer's refresh, when the designer has installed one.
+  // Runs the designer's refresh (LabelStoreHooks), when the designer has installed one.
   void RefreshDesigner();
   static void SetRefreshDesignerHook(std::function<void()> hook);
 
