@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/gdi/hard_text.h"
 #include "render/canvas_style.h"
 #include "render/object_drawers.h"
 
@@ -154,6 +155,7 @@ void DrawGrabbedGuideLine(int index, const std::array<float, 2>& offset) {
 }
 
 void Redraw(int, int) {
+  const gdi::HardTextRedraw keepTexts;
   std::array<float, 2>& offset_ = Redraw_State().offset;
   GlobalState& s = state();
   gdi::Canvas& work = Design_Canvases().work;

@@ -55,6 +55,11 @@ struct RunKeyHash {
   }
 };
 
+// Least recently used texts go first, but never one that the redraw in
+// progress has drawn: a redraw of more texts than the budget holds would
+// otherwise push out each text just before it is drawn again, and find none.
+// The texts of one redraw stay kept up to a ceiling; past it, new texts are
+// drawn without being kept, so the ones kept are still found next time.
 class InkRunCache {
  public:
   bool Find(const RunKey& key, InkRun& run) {
@@ -62,6 +67,7 @@ class InkRunCache {
     const auto it = index_.find(key);
     if (it == index_.end()) return false;
     order_.splice(order_.begin(), order_, it->second);
+    it->second->redraw = redraw_;
     run = it->second->run;
     return true;
   }
@@ -69,23 +75,36 @@ class InkRunCache {
     const std::int64_t cost = Cost(key, run);
     std::lock_guard<std::mutex> hold(mutex_);
     if (cost > kBudget || index_.count(key)) return;
-    order_.push_front(Entry{key, run});
-    index_.emplace(key, order_.begin());
-    used_ += cost;
-    while (used_ > kBudget || order_.size() > kMaxEntries) {
+    const auto over = [&] { return used_ + cost > kBudget || order_.size() + 1 > kMaxEntries; };
+    while (over() && !order_.empty() && (redraw_ == 0 || order_.back().redraw != redraw_)) {
       used_ -= Cost(order_.back().key, order_.back().run);
       index_.erase(order_.back().key);
       order_.pop_back();
     }
+    if (over() && used_ + cost > kRedrawCeiling) return;
+    order_.push_front(Entry{key, run, redraw_});
+    index_.emplace(key, order_.begin());
+    used_ += cost;
+  }
+  void BeginRedraw() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (depth_++ == 0) redraw_ = ++redraws_;
+  }
+  void EndRedraw() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (--depth_ == 0) redraw_ = 0;
   }
 
  private:
   struct Entry {
     RunKey key;
     InkRun run;
+    std::uint64_t redraw = 0;  // the redraw that last drew it; 0 outside one
   };
   static constexpr std::int64_t kBudget = std::int64_t(32) << 20;
   static constexpr std::size_t kMaxEntries = 8192;
+  // What the texts of one redraw may keep beyond the budget.
+  static constexpr std::int64_t kRedrawCeiling = std::int64_t(384) << 20;
   static std::int64_t Cost(const RunKey& key, const InkRun& run) {
     return std::int64_t(key.text.size() + key.family.size() + key.styleName.size()) * 2 +
            std::int64_t(run.ink.sizeInBytes()) + std::int64_t(sizeof(Entry)) * 2;
@@ -94,12 +113,22 @@ class InkRunCache {
   std::list<Entry> order_;
   std::unordered_map<RunKey, std::list<Entry>::iterator, RunKeyHash> index_;
   std::int64_t used_ = 0;
+  std::uint64_t redraws_ = 0;
+  std::uint64_t redraw_ = 0;  // the redraw in progress; 0: none
+  int depth_ = 0;
 };
 
 InkRunCache& Runs() {
   static InkRunCache* cache = new InkRunCache;  // never destroyed: its fonts must not outlive the font database
   return *cache;
 }
+
+}  // namespace
+
+HardTextRedraw::HardTextRedraw() { Runs().BeginRedraw(); }
+HardTextRedraw::~HardTextRedraw() { Runs().EndRedraw(); }
+
+namespace {
 
 // Renders the inked picture of a text over area, the text placed by turn.
 InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& turn, const QRect& area,

@@ -23,4 +23,15 @@ inline constexpr int kHardTextInkCoverage = 64;
 void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double degrees, const QString& text,
                    const QColor& colour, int extraPx = 0);
 
+// While one lives, the texts drawn stay kept for the next redraw, beyond the
+// usual budget up to a ceiling: a canvas redraw of many texts finds them all
+// again. Made by the design canvas's redraw around its objects.
+class HardTextRedraw {
+ public:
+  HardTextRedraw();
+  ~HardTextRedraw();
+  HardTextRedraw(const HardTextRedraw&) = delete;
+  HardTextRedraw& operator=(const HardTextRedraw&) = delete;
+};
+
 }  // namespace kv::gdi
