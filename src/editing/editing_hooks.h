@@ -13,9 +13,6 @@ struct EditingHooks {
   // The property-page tab control 选择夹2: 0 the empty page, 1 the label
   // page, k + 1 the page of object kind k (the page is not filled).
   std::function<void(int page)> showPropertyPage;
-  // Refills the data-source lists of the property pages and drops bindings
-  // whose source or field is gone.
-  std::function<void()> refreshDataSources;
 };
 
 EditingHooks& Editing_Hooks();

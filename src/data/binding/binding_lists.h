@@ -68,7 +68,9 @@ Text DataBind_FieldCountText(int count);
 struct BindingListHooks {
   std::function<void(const List<BindingItem>&)> fillSourceCombos;  // also empties the field combos
   std::function<void(const SourceTree&)> fillSourceTree;
-  std::function<void()> redraw;  // LabelEditor::Redraw when empty
+  // The design canvas drawn again and shown; LabelEditor::Redraw alone when
+  // empty.
+  std::function<void()> redraw;
 };
 BindingListHooks& DataBind_Hooks();
 
