@@ -186,10 +186,12 @@ class SourceBindingsTest : public test::WindowTest {
       if (root->child(i)->text(0) == QString::fromUtf8(caption)) return root->child(i);
     return nullptr;
   }
-  static const LabelObject* Named(const char* caption) {
+  static const LabelObject& Named(const char* caption) {
     for (const LabelObject& o : state().labelObjects)
-      if (o.caption == caption) return &o;
-    return nullptr;
+      if (o.caption == caption) return o;
+    ADD_FAILURE() << "no object " << caption;
+    static const LabelObject none;
+    return none;
   }
 
   test::TempDir data_;
@@ -209,10 +211,10 @@ TEST_F(SourceBindingsTest, AnOpenedLabelShowsItsSourcesAndDropsBindingsToMissing
   ASSERT_NE(sqlite, nullptr);
   EXPECT_EQ(sqlite->child(0)->text(0), QStringLiteral("类型: Sqlite 数据库"));
   EXPECT_EQ(sqlite->child(2)->text(0), QStringLiteral("字段数: 2"));
-  EXPECT_EQ(DataBind_FieldIndexOf(*Named("b_csv")), 2);     // a text source counts from 1
-  EXPECT_EQ(DataBind_FieldIndexOf(*Named("b_sqlite")), 0);  // the field's column
-  EXPECT_TRUE(DataBind_IsBound(*Named("b_sqlite")));
-  EXPECT_FALSE(DataBind_IsBound(*Named("b_gone")));
+  EXPECT_EQ(DataBind_FieldIndexOf(Named("b_csv")), 2);     // a text source counts from 1
+  EXPECT_EQ(DataBind_FieldIndexOf(Named("b_sqlite")), 0);  // the field's column
+  EXPECT_TRUE(DataBind_IsBound(Named("b_sqlite")));
+  EXPECT_FALSE(DataBind_IsBound(Named("b_gone")));
 }
 
 // Deleting a source, from the edit menu or with the panel's 删除 button,
@@ -244,8 +246,8 @@ TEST_F(SourceBindingsTest, DeletingASourceUnbindsItsObjectsAndTheLabelPrints) {
     }
     EXPECT_EQ(LabelSources(), std::vector<std::string>{"csv"});
     EXPECT_EQ(TreeSources(), std::vector<std::string>{"csv"});
-    EXPECT_FALSE(DataBind_IsBound(*Named("b_sqlite")));
-    EXPECT_TRUE(DataBind_IsBound(*Named("b_csv")));
+    EXPECT_FALSE(DataBind_IsBound(Named("b_sqlite")));
+    EXPECT_TRUE(DataBind_IsBound(Named("b_csv")));
     const std::string pdf = test::PrintOneLabelAPage(KV_KORVANT_EXE, data_.path(), 60, 60);
     EXPECT_TRUE(!pdf.empty() && std::filesystem::exists(pdf));
     Trigger("撤消(&U)");
@@ -309,7 +311,7 @@ TEST_F(SourceBindingsTest, RefreshAllConnectionsRepaintsTheCanvas) {
   canvas_->installEventFilter(&paints);
   Trigger("刷新所有连接");
   QApplication::processEvents();
-  EXPECT_FALSE(DataBind_IsBound(*Named("b_sqlite")));
+  EXPECT_FALSE(DataBind_IsBound(Named("b_sqlite")));
   EXPECT_GE(paints.count, 1);
   EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{"刷新完毕！"});
 }
