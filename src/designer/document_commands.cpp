@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "data/binding/binding_lists.h"
 #include "designer/page_view.h"
 #include "designer/start_up.h"
 #include "editing/clipboard.h"
@@ -319,6 +320,10 @@ void LabelStore_RefreshDesigner(int redrawMode) {
   PageView::SetPaperSize(s.printSettings.paperWidth, s.printSettings.paperHeight);
   PageView::UpdateWorkspace();
   PageView::UpdateScrollScale();
+  // The source lists and the tree show the new records' sources, and
+  // bindings to a source or field they lack are dropped before the drawing.
+  DataBind_FillCombos(1);
+  DataBind_Revalidate();
   if (redrawMode != 0) {
     PageView::ScrollFromBars();
   } else {

@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <exception>
 
+#include "data/binding/binding_lists.h"
+#include "data/binding/source_panel.h"
 #include "data/printtime/connection_table.h"
 #include "data/printtime/launch_checks.h"
 #include "data/windows/source_windows.h"
@@ -53,6 +55,7 @@
 #include "newlabel/widgets/template_panel.h"
 #include "interaction/canvas_router.h"
 #include "interaction/selection.h"
+#include "interaction/services.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
@@ -641,6 +644,9 @@ void MainWindow::InstallHooks() {
   };
   sources.openSourceWindow = [this](int kind) { DataSourceWindow_Open(kind, false, this); };
   sources.openWizard = [this] { SourceWizard_Open(this); };
+  sources.deleteCurrent = [] { Edit_Delete(); };
+  // A redraw after the bindings changed reaches the screen.
+  DataBind_Hooks().redraw = [] { Interaction_RedrawCanvas(); };
   AppServiceHooks& app = state().appHooks;
   app.recentFilesChanged = [this] { RebuildRecentMenu(); };
   app.setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtUi_Cursor(shape)); };

@@ -1,5 +1,6 @@
 #include "editing/edit_commands.h"
 
+#include "data/binding/binding_lists.h"
 #include "editing/clipboard.h"
 #include "editing/editing_hooks.h"
 #include "editing/layer_order.h"
@@ -26,8 +27,14 @@ InteractionHost& Host() { return Interaction_Host(); }
 // disabled (the login lock) or no label is open.
 bool Ready() { return Host().CanvasEnabled() && state().labelOpen; }
 
-void RefreshDataSources() {
-  if (Editing_Hooks().refreshDataSources) Editing_Hooks().refreshDataSources();
+// After objects came or went: the source lists and the tree show the
+// label's sources again, and bindings to a source or field that is gone are
+// dropped. redraw: the canvas is drawn again and shown, since an object that
+// lost its binding may look different.
+void RefreshDataSources(bool redraw) {
+  DataBind_FillCombos(1);
+  DataBind_Revalidate();
+  if (redraw) Interaction_RedrawCanvas();
 }
 
 int RunLayerCommand(int command) {
@@ -54,8 +61,7 @@ void Edit_Delete() {
   GlobalState& s = state();
   if (!s.labelOpen) return;
   if (LabelEditor::DeleteSelection() != 1) return;
-  RefreshDataSources();
-  Interaction_RedrawCanvas();
+  RefreshDataSources(true);
   LabelStore_RecordSnapshot();
   if (s.labelObjects.Empty() && Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(1);
   Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
@@ -64,7 +70,7 @@ void Edit_Delete() {
 
 void Edit_Cut() {
   if (!Ready() || LabelEditor::CutSelection() != 1) return;
-  RefreshDataSources();
+  RefreshDataSources(true);
   LabelStore_RecordSnapshot();
   Toolbar_SelectPointerTool();
   Toolbar_EnablePaste();
@@ -78,7 +84,7 @@ void Edit_Copy() {
 
 void Edit_Paste() {
   if (!Ready() || LabelEditor::PasteClipboard() != 1) return;
-  RefreshDataSources();
+  RefreshDataSources(true);
   LabelStore_RecordSnapshot();
   Toolbar_SelectPointerTool();
 }
@@ -88,11 +94,11 @@ void Edit_Duplicate() {
   GlobalState& s = state();
   if (s.currentObjectIndex == 0 && !s.selectedObjects.Empty()) {
     if (LabelEditor::DuplicateSelectedObjects() != 0) {
-      RefreshDataSources();
+      RefreshDataSources(false);
       LabelStore_RecordSnapshot();
     }
   } else if (LabelEditor::DuplicateCurrentObject(nullptr) == 1) {
-    RefreshDataSources();
+    RefreshDataSources(false);
     LabelStore_RecordSnapshot();
     LabelEditor::ShowPosition();
   }

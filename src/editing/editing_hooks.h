@@ -14,13 +14,8 @@ struct EditingHooks {
   // The property-page tab control 选择夹2: 0 the empty page, 1 the label
   // page, k + 1 the page of object kind k (the page is not filled).
   std::function<void(int page)> showPropertyPage;
-  // Refills the data-source lists of the property pages and drops bindings
-  // whose source or field is gone.
-  std::function<void()> refreshDataSources;
 
-  std::vector<HookSeam> Seams() const {
-    return {KV_SEAM(showSizePanel), KV_SEAM(showPropertyPage), KV_SEAM(refreshDataSources)};
-  }
+  std::vector<HookSeam> Seams() const { return {KV_SEAM(showSizePanel), KV_SEAM(showPropertyPage)}; }
 };
 
 EditingHooks& Editing_Hooks();

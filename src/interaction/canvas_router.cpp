@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/binding/binding_lists.h"
 #include "interaction/arrange.h"
 #include "interaction/coordinates.h"
 #include "interaction/guide_lines.h"
@@ -389,6 +390,7 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
           LabelEditor::TrackDataSourceFrame(p, s.mousePoint, keys);
           panel.BuildFromPanel(9);
           create();
+          DataBind_FillSourceTree();
         } else {
           LabelEditor::EraseTrackedFrames();
         }

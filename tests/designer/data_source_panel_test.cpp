@@ -1,10 +1,25 @@
 // The data source page of the main window: the tree follows the label's
-// data sources, and a double-click opens the source without toggling it.
+// data sources through opening, editing, drawing and undo, a double-click
+// opens a source without toggling it, and a deleted source leaves a label
+// that korvant -Print prints.
+#include <sqlite3.h>
+
+#include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "data/binding/source_panel.h"
+#include "designer/document_commands.h"
+#include "designer/page_view.h"
+#include "platform/text.h"
+#include "print_run.h"
 #include "window_fixture.h"
 
 namespace kv {
@@ -53,6 +68,252 @@ TEST_F(DataSourcePanelTest, TreeShowsTheSourcesAndADoubleClickOpensWithoutToggli
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(item->isExpanded(), expanded);
   SourcePanel_Actions().openWizard = nullptr;
+}
+
+// Counts the paint events of the widget it filters.
+struct PaintCounter : QObject {
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+// A label of a CSV and an SQLite source with a barcode bound to a field of
+// each, saved beside its data and opened through 打开 as a user opens it.
+class SourceBindingsTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    tabs_ = window_->findChild<QTabWidget*>(QStringLiteral("总选择夹"));
+    tree_ = window_->findChild<QTreeWidget*>(QStringLiteral("数据源树型框"));
+    canvas_ = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
+    ASSERT_NE(tabs_, nullptr);
+    ASSERT_NE(tree_, nullptr);
+    ASSERT_NE(canvas_, nullptr);
+  }
+
+  static LabelObject Source(const char* caption, int kind, std::vector<std::string> fields, float x) {
+    LabelObject o;
+    o.caption = caption;
+    o.body.kind = kKindDataSource;
+    o.body.points = List<LabelPoint>{LabelPoint{x, 8000}, LabelPoint{x + 1000, 9000}};
+    DataSourceSettings& d = o.body.dataSource;
+    d.kind = kind;
+    for (const std::string& f : fields) d.fieldNames.Append(Gbk(f));
+    d.recordCount = 2;
+    return o;
+  }
+  static LabelObject Bound(const char* caption, const char* source, const char* field, int fieldIndex, float y) {
+    LabelObject o;
+    o.caption = caption;
+    o.body.kind = kKindBarcode;
+    o.body.points = List<LabelPoint>{LabelPoint{300, y}, LabelPoint{4800, y + 1000}};
+    BarcodeSettings& b = o.body.barcode;
+    b.symbology = 33;
+    b.dataKind = kBarcodeField;
+    b.link.sourceName = source;
+    b.link.fieldName = Gbk(field);
+    b.link.fieldIndex = fieldIndex;
+    b.options.narrowModule = 10;
+    b.options.ratio = 2;
+    b.backgroundColour = kNoColour;
+    return o;
+  }
+
+  // Objects 1 "csv", 2 "sqlite", 3 bound to csv's second field, 4 to
+  // sqlite's "code", 5 to a field sqlite does not have. The stored field
+  // indexes are stale: the open works them out again by field name.
+  std::string WriteTwoSourceLabel() {
+    data_.Write("list.csv", "C-1,A\r\nC-2,B\r\n");
+    std::filesystem::remove(data_.File("goods.db"));
+    sqlite3* db = nullptr;
+    sqlite3_open(data_.File("goods.db").c_str(), &db);
+    sqlite3_exec(db, "create table goods(code text, name text); insert into goods values('S-1','a'),('S-2','b')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    List<LabelObject>& objects = state().labelObjects;
+    LabelObject csv = Source("csv", kSourceText, {"字段 1", "字段 2"}, 1000);
+    csv.body.dataSource.text = {"list.csv", ",", "", 3, 0};
+    LabelObject sqlite = Source("sqlite", kSourceSqlite, {"code", "name"}, 3000);
+    sqlite.body.dataSource.sqlite.filePath = "goods.db";
+    sqlite.body.dataSource.sqlite.table = "goods";
+    sqlite.body.dataSource.sqlite.fieldPositions = List<std::int32_t>{0, 1};
+    objects.Append(csv);
+    objects.Append(sqlite);
+    objects.Append(Bound("b_csv", "csv", "字段 2", 9, 300));
+    objects.Append(Bound("b_sqlite", "sqlite", "code", 9, 1800));
+    objects.Append(Bound("b_gone", "sqlite", "weight", 1, 3300));
+    state().currentObjectIndex = 0;
+    const std::string path = data_.File("label.kvz");
+    EXPECT_EQ(LabelStore().Save(path), 1);
+    Document_Close();
+    return path;
+  }
+  void OpenTwoSourceLabel() {
+    ui_.AnswerFile(WriteTwoSourceLabel());
+    Trigger("打开(&O)");
+    ASSERT_TRUE(state().labelOpen);
+    ASSERT_EQ(state().labelObjects.Count(), 5);
+  }
+  void Trigger(const char* name) {
+    QAction* a = window_->findChild<QAction*>(QString::fromUtf8(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+  }
+  // The source items of the tree, each with its three details.
+  std::vector<std::string> TreeSources() {
+    std::vector<std::string> out;
+    if (tree_->topLevelItemCount() != 1) return {"no single root"};
+    QTreeWidgetItem* root = tree_->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i) {
+      out.push_back(root->child(i)->text(0).toStdString());
+      if (root->child(i)->childCount() != 3) out.push_back("details missing");
+    }
+    return out;
+  }
+  // The data source objects of the label, by caption.
+  static std::vector<std::string> LabelSources() {
+    std::vector<std::string> out;
+    for (const LabelObject& o : state().labelObjects)
+      if (o.body.kind == kKindDataSource) out.push_back(Text_GbkToUtf8(o.caption));
+    return out;
+  }
+  QTreeWidgetItem* TreeItem(const char* caption) {
+    QTreeWidgetItem* root = tree_->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+      if (root->child(i)->text(0) == QString::fromUtf8(caption)) return root->child(i);
+    return nullptr;
+  }
+  static const LabelObject& Named(const char* caption) {
+    for (const LabelObject& o : state().labelObjects)
+      if (o.caption == caption) return o;
+    ADD_FAILURE() << "no object " << caption;
+    static const LabelObject none;
+    return none;
+  }
+
+  test::TempDir data_;
+  test::ScriptedUi ui_;
+  QTabWidget* tabs_ = nullptr;
+  QTreeWidget* tree_ = nullptr;
+  QWidget* canvas_ = nullptr;
+};
+
+// With the 属性 page in front, as after start-up: the tree is filled by the
+// open itself, and the bindings are checked against the sources.
+TEST_F(SourceBindingsTest, AnOpenedLabelShowsItsSourcesAndDropsBindingsToMissingFields) {
+  ASSERT_EQ(tabs_->currentIndex(), 0);
+  OpenTwoSourceLabel();
+  EXPECT_EQ(TreeSources(), (std::vector<std::string>{"csv", "sqlite"}));
+  QTreeWidgetItem* sqlite = TreeItem("sqlite");
+  ASSERT_NE(sqlite, nullptr);
+  EXPECT_EQ(sqlite->child(0)->text(0), QStringLiteral("类型: Sqlite 数据库"));
+  EXPECT_EQ(sqlite->child(2)->text(0), QStringLiteral("字段数: 2"));
+  EXPECT_EQ(DataBind_FieldIndexOf(Named("b_csv")), 2);     // a text source counts from 1
+  EXPECT_EQ(DataBind_FieldIndexOf(Named("b_sqlite")), 0);  // the field's column
+  EXPECT_TRUE(DataBind_IsBound(Named("b_sqlite")));
+  EXPECT_FALSE(DataBind_IsBound(Named("b_gone")));
+}
+
+// Deleting a source, from the edit menu or with the panel's 删除 button,
+// takes it off the tree and unbinds what it fed: the saved label prints.
+// Undo brings the source back into the tree.
+TEST_F(SourceBindingsTest, DeletingASourceUnbindsItsObjectsAndTheLabelPrints) {
+  struct Way {
+    const char* name;
+    bool button;  // the panel's 删除 on a detail item, else 编辑 › 删除 on the current source
+  };
+  const Way ways[] = {{"编辑 › 删除", false}, {"删除数据源按钮", true}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    OpenTwoSourceLabel();
+    QTreeWidgetItem* sqlite = TreeItem("sqlite");
+    ASSERT_NE(sqlite, nullptr);
+    if (way.button) {
+      auto* button = window_->findChild<QPushButton*>(QStringLiteral("删除数据源按钮"));
+      ASSERT_NE(button, nullptr);
+      tree_->setCurrentItem(tree_->topLevelItem(0));  // the root deletes nothing
+      button->click();
+      ASSERT_EQ(state().labelObjects.Count(), 5);
+      tree_->setCurrentItem(sqlite->child(1));  // a detail item deletes its source
+      button->click();
+    } else {
+      tree_->setCurrentItem(sqlite);  // makes the source the current object
+      ASSERT_EQ(state().currentObjectIndex, 2);
+      Trigger("删除...");
+    }
+    EXPECT_EQ(LabelSources(), std::vector<std::string>{"csv"});
+    EXPECT_EQ(TreeSources(), std::vector<std::string>{"csv"});
+    EXPECT_FALSE(DataBind_IsBound(Named("b_sqlite")));
+    EXPECT_TRUE(DataBind_IsBound(Named("b_csv")));
+    const std::string pdf = test::PrintOneLabelAPage(KV_KORVANT_EXE, data_.path(), 60, 60);
+    EXPECT_TRUE(!pdf.empty() && std::filesystem::exists(pdf));
+    Trigger("撤消(&U)");
+    EXPECT_EQ(TreeSources(), (std::vector<std::string>{"csv", "sqlite"}));
+    Document_Close();
+  }
+}
+
+// Cut, paste and duplicate keep the tree in step with the label's sources
+// (the commands renumber the captions; the links follow); a cut source's
+// objects are unbound.
+TEST_F(SourceBindingsTest, CutPasteAndDuplicateKeepTheTreeInStep) {
+  OpenTwoSourceLabel();
+  tree_->setCurrentItem(TreeItem("sqlite"));
+  ASSERT_EQ(state().currentObjectIndex, 2);
+  Trigger("剪切(&X)");
+  ASSERT_EQ(state().labelObjects.Count(), 4);
+  EXPECT_TRUE(DataBind_IsBound(*Objects_At(2)));   // fed by the csv source
+  EXPECT_FALSE(DataBind_IsBound(*Objects_At(3)));  // was fed by the cut one
+  const char* const commands[] = {"粘贴(&V)", "再制(&D)"};
+  std::size_t sources = 1;
+  EXPECT_EQ(LabelSources().size(), sources);
+  EXPECT_EQ(TreeSources(), LabelSources());
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    Trigger(command);
+    EXPECT_EQ(LabelSources().size(), ++sources);
+    EXPECT_EQ(TreeSources(), LabelSources());
+  }
+}
+
+// A data source object drawn with the mouse appears in the tree at once.
+TEST_F(SourceBindingsTest, ADrawnSourceAppearsInTheTree) {
+  ASSERT_EQ(tabs_->currentIndex(), 0);
+  window_->Redraw();
+  QAction* tool = window_->findChild<QAction*>(QStringLiteral("画图工具条_14"));
+  ASSERT_NE(tool, nullptr);
+  tool->trigger();
+  const GlobalState& s = state();
+  const std::array<float, 2> scroll = PageView::GetScrollOrigin();
+  auto at = [&](double lx, double ly) {
+    return QPoint(int(std::lround((lx + (s.labelOrigin[0] + scroll[0]) * 100.0) * s.viewZoom * 96.0 / 2540.0)),
+                  int(std::lround((ly + (s.labelOrigin[1] + scroll[1]) * 100.0) * s.viewZoom * 96.0 / 2540.0)));
+  };
+  const QPoint from = at(500, 500), to = at(2000, 1500);
+  QTest::mouseMove(canvas_, from);
+  QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
+  for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, from + (to - from) * k / 5);
+  QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
+  ASSERT_EQ(LabelSources().size(), 1u);
+  EXPECT_EQ(TreeSources(), LabelSources());
+}
+
+// 刷新所有连接 unbinds an object whose field is gone and repaints the canvas.
+TEST_F(SourceBindingsTest, RefreshAllConnectionsRepaintsTheCanvas) {
+  OpenTwoSourceLabel();
+  Objects_At(2)->body.dataSource.fieldNames = List<Text>{Text("name")};  // "code" went away
+  canvas_->setFocus();
+  QApplication::processEvents();
+  PaintCounter paints;
+  canvas_->installEventFilter(&paints);
+  Trigger("刷新所有连接");
+  QApplication::processEvents();
+  EXPECT_FALSE(DataBind_IsBound(Named("b_sqlite")));
+  EXPECT_GE(paints.count, 1);
+  EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{"刷新完毕！"});
 }
 
 }  // namespace

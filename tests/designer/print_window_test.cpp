@@ -113,10 +113,10 @@ class PrintWindowTest : public test::WindowTest {
     state().labelObjects.Append(o);
     return *Objects_At(state().labelObjects.Count());
   }
-  static void Link(DataLink& link, const char* source, int field) {
+  static void Link(DataLink& link, const char* source, const char* field, int index) {
     link.sourceName = Gbk(source);
-    link.fieldName = "f";
-    link.fieldIndex = field;
+    link.fieldName = field;
+    link.fieldIndex = index;
   }
 
   // dir/label.kvz, 80 x 30 mm two across: a text and a Code 128 of the CSV
@@ -154,20 +154,20 @@ class PrintWindowTest : public test::WindowTest {
 
     LabelObject& text = Add(kKindText, 600, 300, 3000, 700);
     text.body.text.sourceMode = kTextField;
-    Link(text.body.text.link, "csv", 2);
+    Link(text.body.text.link, "csv", "name", 2);
     text.body.text.charHeight = 350;
     text.body.text.backColour = kNoColour;
     LabelObject& code = Add(kKindBarcode, 600, 1000, 4200, 2700);
     code.body.barcode.symbology = 33;
     code.body.barcode.dataKind = kBarcodeField;
-    Link(code.body.barcode.link, "csv", 1);
+    Link(code.body.barcode.link, "csv", "code", 1);
     code.body.barcode.options.narrowModule = 26;
     code.body.barcode.showText = false;
     code.body.barcode.backgroundColour = kNoColour;
     LabelObject& qr = Add(kKindBarcode2D, 6200, 900, 7600, 2400);
     qr.body.barcode2D.symbology = kSymbologyQrCode;
     qr.body.barcode2D.dataKind = kBarcodeField;
-    Link(qr.body.barcode2D.link, "sqlite", 0);
+    Link(qr.body.barcode2D.link, "sqlite", "code", 0);
     qr.body.barcode2D.moduleWidth = 26;
     qr.body.barcode2D.backgroundColour = kNoColour;
     const std::string path = dir + "/label.kvz";

@@ -839,10 +839,12 @@ TEST_F(PropertyPanelTest, TextBindsASourceFieldByItsExactName) {
   EXPECT_EQ(Combo("高级文字_数据源组合框")->currentText(), QStringLiteral("＠数据源1"));
   EXPECT_EQ(Combo("高级文字_字段组合框")->currentText(), QStringLiteral("ID"));
   Shot("text-bound.png");
-  // Undo takes the field back; "＠不连接" turns the text into a fixed one.
+  // Undo takes the field back to the step before, whose binding named no
+  // source yet: the refresh after undo drops it, the text is a fixed one
+  // again. "＠不连接" turns the text into a fixed one too.
   Undo();
   EXPECT_TRUE(Object(kText).body.text.link.sourceName.empty());
-  EXPECT_EQ(Object(kText).body.text.sourceMode, kTextField);
+  EXPECT_EQ(Object(kText).body.text.sourceMode, kTextFixed);
   Select(kRect);
   Select(kText);
   ChooseItem("高级文字_数据源组合框", item);

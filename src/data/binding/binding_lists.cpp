@@ -89,14 +89,18 @@ int DataBind_Revalidate() {
   return 1;
 }
 
-void DataBind_RevalidateAndRedraw() {
-  if (DataBind_Revalidate()) {
-    if (DataBind_Hooks().redraw) {
-      DataBind_Hooks().redraw();
-    } else {
-      LabelEditor::Redraw();
-    }
+namespace {
+void Redraw() {
+  if (DataBind_Hooks().redraw) {
+    DataBind_Hooks().redraw();
+  } else {
+    LabelEditor::Redraw();
   }
+}
+}  // namespace
+
+void DataBind_RevalidateAndRedraw() {
+  if (DataBind_Revalidate()) Redraw();
 }
 
 List<BindingItem> DataBind_SourceItems() {
@@ -156,14 +160,7 @@ bool& DataBind_SourceTreeEditing() {
 }
 
 void DataBind_FillCombos(int noRedraw) {
-  if (DataBind_Hooks().fillSourceCombos) DataBind_Hooks().fillSourceCombos(DataBind_SourceItems());
-  if (noRedraw != 1) {
-    if (DataBind_Hooks().redraw) {
-      DataBind_Hooks().redraw();
-    } else {
-      LabelEditor::Redraw();
-    }
-  }
+  if (noRedraw != 1) Redraw();
   DataBind_FillSourceTree();
 }
 

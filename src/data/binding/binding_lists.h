@@ -64,15 +64,17 @@ Text DataBind_KindText(int kind);
 Text DataBind_RecordCountText(int count);
 Text DataBind_FieldCountText(int count);
 
-// The windows' side: the property pages' combos and the tree. Empty
-// functions do nothing (headless).
+// The windows' side: the source tree. Empty functions do nothing
+// (headless). The property pages read the source list (DataBind_SourceItems)
+// each time they show an object, so they need no filling.
 struct BindingListHooks {
-  std::function<void(const List<BindingItem>&)> fillSourceCombos;  // also empties the field combos
   std::function<void(const SourceTree&)> fillSourceTree;
-  std::function<void()> redraw;  // LabelEditor::Redraw when empty
+  // The design canvas drawn again and shown; LabelEditor::Redraw alone when
+  // empty.
+  std::function<void()> redraw;
 
   std::vector<HookSeam> Seams() const {
-    return {KV_SEAM(fillSourceCombos), KV_SEAM(fillSourceTree), KV_SEAM(redraw)};
+    return {KV_SEAM(fillSourceTree), KV_SEAM(redraw)};
   }
 };
 BindingListHooks& DataBind_Hooks();

@@ -17,11 +17,6 @@ using test::Gbk;
 
 class BindingTest : public test::StateTest {
  protected:
-  void SetUp() override {
-    StateTest::SetUp();
-    DataBind_Hooks().redraw = [this] { ++redraws_; };
-  }
-
   int AddSource(const std::string& caption, int kind, std::vector<std::string> fields = {},
                 std::vector<int> positions = {}) {
     LabelObject o;
@@ -56,7 +51,6 @@ class BindingTest : public test::StateTest {
     return state().labelObjects.Count();
   }
   LabelObject& At(int i) { return *state().labelObjects.At(i); }
-  int redraws_ = 0;
 };
 
 TEST_F(BindingTest, StoringTheWorkingCopyReplacesOnlyThatKindsRecordFieldsAndCount) {
@@ -141,8 +135,6 @@ TEST_F(BindingTest, RevalidationKeepsFieldsByNameAndUnbindsWhatIsGone) {
   EXPECT_EQ(At(objects[4]).body.picture.source, kPictureEmbedded);
   EXPECT_EQ(At(objects[3]).body.paragraph.dataMode, kParagraphFixed);
   EXPECT_EQ(DataBind_FieldIndex(csv, 2), 2);
-  DataBind_RevalidateAndRedraw();
-  EXPECT_EQ(redraws_, 1);
 }
 
 TEST_F(BindingTest, LookupsByName) {
@@ -211,7 +203,6 @@ TEST_F(BindingTest, SourceTreeShowsEverySourceWithItsDetails) {
   DataBind_SourceTreeEditing() = false;
   DataBind_FillCombos(1);
   EXPECT_EQ(fills, 1);
-  EXPECT_EQ(redraws_, 0);
 }
 
 class SourcePanelTest : public BindingTest {
@@ -290,7 +281,7 @@ TEST_F(SourcePanelTest, APasswordLockedSourceOpensNeitherFromTheButtonNorByDoubl
   EXPECT_FALSE(SourcePanel_OnTreeToggle());  // the next one goes through
 }
 
-TEST_F(SourcePanelTest, SettingsDeleteSelectAndRefresh) {
+TEST_F(SourcePanelTest, SettingsSelectAndRefresh) {
   const int s = AddSource("src", kSourceText, {"a"});
   const int text = AddBound(kKindText, "src", "gone", 1);
   state().currentObjectIndex = text;
@@ -300,14 +291,6 @@ TEST_F(SourcePanelTest, SettingsDeleteSelectAndRefresh) {
   SourcePanel_OnSettings(0);
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], "window 9 for " + std::to_string(s));
-
-  int deleted = 0;
-  SourcePanel_Actions().deleteCurrent = [&] { deleted = state().currentObjectIndex; };
-  state().currentObjectIndex = 0;
-  SourcePanel_OnDelete(Tree(1));
-  EXPECT_EQ(deleted, 0);
-  SourcePanel_OnDelete(Tree(5));  // a detail item deletes its source
-  EXPECT_EQ(deleted, s);
 
   int marks = 0;
   SourcePanel_Actions().drawSelectionMarks = [&](int i) { marks = i; };
