@@ -623,7 +623,9 @@ BatchGrid ExportGrid(const std::vector<std::pair<std::string, std::vector<std::s
     const int row = static_cast<int>(r) + 1;
     grid.SetChecked(row, true);
     grid.SetCell(row, 1, rows[r].first);
-    for (std::size_t c = 0; c < rows[r].second.size(); ++c) grid.SetCell(row, static_cast<int>(c) + 2, rows[r].second[c]);
+    for (std::size_t c = 0; c < rows[r].second.size(); ++c) {
+      grid.SetCell(row, static_cast<int>(c) + 2, rows[r].second[c]);
+    }
   }
   return grid;
 }

@@ -66,6 +66,17 @@ void ReadRecordset(BatchGrid& grid, AdoRecordset& rs) {
   }
 }
 
+// Calls each(row, copies) for every grid row the exports write, in grid
+// order: checked, with a positive 数量.
+template <class Each>
+void ForEachExportedRow(const BatchGrid& grid, Each&& each) {
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    if (!grid.Checked(r)) continue;
+    const std::int64_t copies = BatchGen_RowCopies(grid, r);
+    if (copies > 0) each(r, copies);
+  }
+}
+
 std::string LowerExtension(const std::string& path) { return Text_AsciiLower(Path_Extension(path)); }
 
 }  // namespace
@@ -157,16 +168,15 @@ BatchTransfer BatchGen_ReadAccessTable(BatchGrid& grid, const std::string& path,
 std::string BatchGen_ExportLines(const BatchGrid& grid, const Text& separator) {
   const Text sep = BatchGen_SplitsLines(separator) ? separator : Text();
   std::string out;
-  for (int r = 1; r < grid.RowCount(); ++r) {
-    if (!grid.Checked(r)) continue;
+  ForEachExportedRow(grid, [&](int r, std::int64_t copies) {
     Text line;
     for (int c = 2; c < grid.ColumnCount(); ++c) {
       if (c > 2) line += sep;
       line += grid.Cell(r, c);
     }
     line += "\r\n";
-    for (std::int64_t copies = BatchGen_RowCopies(grid, r); copies > 0; --copies) out += line;
-  }
+    for (; copies > 0; --copies) out += line;
+  });
   return out;
 }
 
@@ -185,17 +195,6 @@ BatchTransfer BatchGen_ExportText(const BatchGrid& grid, const std::string& path
 }
 
 namespace {
-
-// Calls each(row, copies) for every grid row the exports write, in grid
-// order: checked, with a positive 数量.
-template <class Each>
-void ForEachExportedRow(const BatchGrid& grid, Each&& each) {
-  for (int r = 1; r < grid.RowCount(); ++r) {
-    if (!grid.Checked(r)) continue;
-    const std::int64_t copies = BatchGen_RowCopies(grid, r);
-    if (copies > 0) each(r, copies);
-  }
-}
 
 // A count with its unit in a message: the digits between two texts.
 Text Counted(const char* before, std::int64_t n, const char* after) {

@@ -124,10 +124,11 @@ void SharedStrings(std::string& globals, const std::vector<const std::string*>& 
     // character do not fit, and also when it would reach a third record from
     // here but not from a new one: the program's own .xls reader keeps only
     // texts that end in the record after the one they start in.
-    const std::size_t perContinue = (kMaxRecordData - 1) / unitBytes;
-    const auto fitsTwo = [&](std::size_t used) { return units <= (kMaxRecordData - used - 3) / unitBytes + perContinue; };
-    if (data.size() + 3 + (units > 0 ? unitBytes : 0) > kMaxRecordData || (!fitsTwo(data.size()) && fitsTwo(0)))
-      emit();
+    const bool headFits = data.size() + 3 + (units > 0 ? unitBytes : 0) <= kMaxRecordData;
+    const auto fitsTwo = [&](std::size_t used) {  // used + 3 <= kMaxRecordData
+      return units <= (kMaxRecordData - used - 3) / unitBytes + (kMaxRecordData - 1) / unitBytes;
+    };
+    if (!headFits || (!fitsTwo(data.size()) && fitsTwo(0))) emit();
     if (i % perBucket == 0) {
       U32(extSst, static_cast<std::uint32_t>(globals.size() + 4 + data.size()));
       U16(extSst, static_cast<unsigned>(4 + data.size()));
