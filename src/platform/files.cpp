@@ -86,12 +86,12 @@ int File_RemoveStaleTemporaries(const std::string& path) {
   return removed;
 }
 
-bool File_WriteAtomically(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return false;
+AtomicFile::AtomicFile(const std::string& path) : path_(path) {
+  if (path.empty()) return;
   const auto [dir, base] = SplitPath(path);
-  std::string tmpl = dir + "/." + base + ".XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return false;
+  temp_ = dir + "/." + base + ".XXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) return;
   // Keep the permissions of the file being replaced, else the usual 0644 less umask.
   struct stat st {};
   mode_t mode = 0644;
@@ -102,25 +102,47 @@ bool File_WriteAtomically(const std::string& path, std::string_view bytes) {
     ::umask(mask);
     mode &= ~mask;
   }
-  ::fchmod(fd, mode);
+  ::fchmod(fd_, mode);
+  ok_ = true;
+}
+
+AtomicFile::~AtomicFile() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+  }
+}
+
+bool AtomicFile::Write(std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+  while (ok_ && left > 0) {
+    ssize_t n = ::write(fd_, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      ok_ = false;
       break;
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmpl.c_str());
+  return ok_;
+}
+
+bool AtomicFile::Commit() {
+  if (fd_ < 0) return false;
+  bool ok = ok_ && ::fsync(fd_) == 0;
+  if (::close(fd_) != 0) ok = false;
+  fd_ = -1;
+  if (ok && ::rename(temp_.c_str(), path_.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(temp_.c_str());
+  ok_ = false;
   return ok;
+}
+
+bool File_WriteAtomically(const std::string& path, std::string_view bytes) {
+  AtomicFile file(path);
+  return file.Write(bytes) && file.Commit();
 }
 
 }  // namespace kv

@@ -20,6 +20,27 @@ std::optional<std::string> File_ReadAll(const std::string& path,
 // temporary file is removed and the result is false.
 bool File_WriteAtomically(const std::string& path, std::string_view bytes);
 
+// The same replacement for a file written piece by piece: the pieces go to a
+// temporary file in the target's folder, Commit flushes it to disk and renames
+// it over the target. A writer destroyed without a successful Commit removes
+// the temporary file and leaves the target untouched.
+class AtomicFile {
+ public:
+  explicit AtomicFile(const std::string& path);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // False once any write has failed (or the temporary could not be made).
+  bool Write(std::string_view bytes);
+  bool Commit();
+
+ private:
+  std::string path_, temp_;
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
 // Removes the temporary files that File_WriteAtomically left for this target
 // when the process was killed during a write: regular files of this user
 // named as its temporaries are. Returns how many were removed.

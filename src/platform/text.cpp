@@ -139,6 +139,7 @@ bool Text_Convert(std::string_view input, const char* from, const char* to, std:
   Converter conv(from, to);
   if (!conv.ok()) return false;
   output.clear();
+  std::string question;
   std::string_view rest = input;
   while (!rest.empty()) {
     std::size_t used = conv.Run(rest, output);
@@ -150,7 +151,9 @@ bool Text_Convert(std::string_view input, const char* from, const char* to, std:
     if (Text_EqualsNoCase(from, "GBK") || Text_EqualsNoCase(from, "CP936")) {
       skip = Gbk_CharLength(rest, 0);
     }
-    output.push_back('?');
+    // The '?' in the target encoding (two bytes in UTF-16).
+    if (question.empty() && !conv.Unit("?", question)) question = "?";
+    output += question;
     rest.remove_prefix(skip);
   }
   return true;

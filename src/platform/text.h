@@ -75,8 +75,8 @@ std::string Text_GbkToUtf8(std::string_view gbk);
 std::string Text_Utf8ToGbk(std::string_view utf8, bool* lossy = nullptr);
 
 // Conversion between two iconv encodings (for example "GBK" -> "CP950").
-// Unconvertible characters become '?'. Returns false only when iconv does not
-// know one of the encodings.
+// Unconvertible characters become '?' written in the target encoding. Returns
+// false only when iconv does not know one of the encodings.
 bool Text_Convert(std::string_view input, const char* from, const char* to, std::string& output);
 
 // ASCII-only case folding, leaving every byte >= 0x80 unchanged.

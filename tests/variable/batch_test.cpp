@@ -2,10 +2,13 @@
 // file in every version, import and export, and the IMEI list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
 
 #include "barcode/encode/barcode_base.h"
@@ -19,6 +22,8 @@
 #include "variable/batch/batch_grid.h"
 #include "variable/batch/batch_transfer.h"
 #include "variable/batch/imei.h"
+#include "variable/batch/xls_workbook.h"
+#include "xls_read_back.h"
 
 namespace kv {
 namespace {
@@ -605,6 +610,147 @@ TEST(BatchTransfer, ExcelExportRefusesBeyondTheColumnsAndKeepsTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
 }
 
+// A grid of the given data rows (all checked), each with its 数量.
+BatchGrid ExportGrid(const std::vector<std::pair<std::string, std::vector<std::string>>>& rows) {
+  BatchGrid grid;
+  BatchGen_ResetGrid(grid);
+  std::size_t columns = 1;
+  for (const auto& row : rows) columns = std::max(columns, row.second.size());
+  grid.SetColumnCount(static_cast<int>(columns) + 2);
+  BatchGen_SetGridHeaders(grid);
+  grid.SetRowCount(static_cast<int>(rows.size()) + 1);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const int row = static_cast<int>(r) + 1;
+    grid.SetChecked(row, true);
+    grid.SetCell(row, 1, rows[r].first);
+    for (std::size_t c = 0; c < rows[r].second.size(); ++c) {
+      grid.SetCell(row, static_cast<int>(c) + 2, rows[r].second[c]);
+    }
+  }
+  return grid;
+}
+
+std::string Repeat(const std::string& piece, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+TEST(BatchTransfer, XlsExportReadsBackEqualThroughBothReaders) {
+  test::TempDir dir;
+  // Texts of every kind the string table stores: wide (GBK) and narrow
+  // (ASCII and Latin-1 ü), a byte that is not GBK, long texts that run into
+  // the next record (the longest the program's own reader takes back:
+  // 8,221 wide or 16,444 narrow characters, the wide one starting late in a
+  // record), many distinct texts (their table crosses record ends at every
+  // offset), and a row written twice.
+  const std::string longWide = Repeat("条", 8221), longNarrow = Repeat("0123", 4111);
+  std::vector<std::pair<std::string, std::vector<std::string>>> rows = {
+      {"2", {Gbk("条码"), "0012", ""}},
+      {"1", {Gbk("lü"), std::string("a\x81", 2), Gbk(longWide)}},
+      {"1", {longNarrow, "", "x"}},
+  };
+  std::string expected = "Sheet1\n字段1\t字段2\t字段3\n条码\t0012\t\n条码\t0012\t\nlü\ta?\t" + longWide + "\n" +
+                         longNarrow + "\t\tx\n";
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    rows.push_back({"1", {Gbk("第" + n + "号"), Repeat("w", static_cast<std::size_t>(i % 97)), n}});
+    expected += "第" + n + "号\t" + Repeat("w", static_cast<std::size_t>(i % 97)) + "\t" + n + "\n";
+  }
+  BatchGrid grid = ExportGrid(rows);
+  grid.SetRowCount(grid.RowCount() + 1);  // an unchecked row is not written
+  grid.SetCell(grid.RowCount() - 1, 1, "4");
+  grid.SetCell(grid.RowCount() - 1, 2, "unchecked");
+
+  const std::string path = dir.File("out.xls");
+  ASSERT_EQ(BatchGen_ExportKind(path), BatchFileKind::kExcel);
+  const BatchTransfer t = BatchGen_ExportExcel(grid, path);
+  ASSERT_TRUE(t.ok) << Text_GbkToUtf8(t.message);
+  EXPECT_EQ(Text_GbkToUtf8(t.message), "写出文件“" + path + "”成功！");
+  EXPECT_EQ(test::XlsReadByXlrd(path), expected);
+  EXPECT_EQ(test::XlsReadByDataLayer(path), expected);
+
+  // And into the grid again by the Excel import.
+  BatchGrid back;
+  ASSERT_TRUE(BatchGen_ImportExcel(back, path).ok);
+  EXPECT_EQ(back.DataRowCount(), 3004);
+  EXPECT_EQ(back.Cell(3, 4), Gbk(longWide));
+  EXPECT_EQ(back.Cell(2, 3), "0012");
+
+  // The longest text a cell takes; the program's own reader cuts texts that
+  // run over more than two records, so only xlrd reads this one.
+  const std::string longest = Repeat("条", kXlsMaxCellChars);
+  ASSERT_TRUE(BatchGen_ExportExcel(ExportGrid({{"1", {Gbk(longest), "z"}}}), path).ok);
+  EXPECT_EQ(test::XlsReadByXlrd(path), "Sheet1\n字段1\t字段2\n" + longest + "\tz\n");
+}
+
+TEST(BatchTransfer, XlsExportRefusesWhatTheSheetCannotHoldAndKeepsTheOldFile) {
+  test::TempDir dir;
+  const std::string path = dir.Write("old.xls", "old");
+  const std::string tooLong = Repeat("条", kXlsMaxCellChars + 1);
+  struct Case {
+    BatchGrid grid;
+    const char* message;
+  } cases[] = {
+      {ExportGrid({{"65536", {"a"}}}), "导出的记录有65536行，加上标题行超出工作表的65536行！"},
+      {ExportGrid({{"60000", {"a"}}, {"5536", {"b"}}}), "导出的记录有65536行，加上标题行超出工作表的65536行！"},
+      {ExportGrid({{"9223372036854775807", {"a"}}, {"9223372036854775807", {"b"}}}),
+       "导出的记录有9223372036854775807行，加上标题行超出工作表的65536行！"},
+      {ExportGrid({{"1", std::vector<std::string>(257, "a")}}), "导出的字段有257列，超出工作表的256列！"},
+      {ExportGrid({{"1", {"a"}}, {"1", {"b", Gbk(tooLong)}}}),
+       "第2行字段2的文字有32768个字符，超出单元格的32767个字符！"},
+  };
+  for (const Case& c : cases) {
+    const BatchTransfer t = BatchGen_ExportExcel(c.grid, path);
+    EXPECT_FALSE(t.ok);
+    EXPECT_EQ(Text_GbkToUtf8(t.message), c.message);
+    EXPECT_EQ(*File_ReadAll(path), "old");
+  }
+  // Just inside the limits it is written.
+  ASSERT_TRUE(BatchGen_ExportExcel(ExportGrid({{"60000", {"a"}}, {"5535", {"b"}}}), path).ok);
+  const std::string read = test::XlsReadByXlrd(path);
+  EXPECT_EQ(std::count(read.begin(), read.end(), '\n'), 1 + 65536);
+  EXPECT_EQ(read.find("a\nb\n"), 7 + 8 + 60000 * 2 - 2);  // the last "a" row, then the "b" rows
+  ASSERT_TRUE(BatchGen_ExportExcel(ExportGrid({{"1", std::vector<std::string>(256, "a")}}), path).ok);
+  std::string titles, cells;
+  for (int n = 1; n <= 256; ++n) {
+    titles += (n > 1 ? "\t字段" : "字段") + std::to_string(n);
+    cells += n > 1 ? "\ta" : "a";
+  }
+  EXPECT_EQ(test::XlsReadByXlrd(path), "Sheet1\n" + titles + "\n" + cells + "\n");
+  const std::string nowhere = dir.File("none/x.xls");
+  const BatchTransfer failed = BatchGen_ExportExcel(ExportGrid({{"1", {"a"}}}), nowhere);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(Text_GbkToUtf8(failed.message), "写出文件“" + nowhere + "”失败！");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
+}
+
+TEST(BatchTransfer, XlsExportOfAFullSheetTakesBoundedTimeAndReadsBack) {
+  test::TempDir dir;
+  // 65,535 distinct numbers in 10 columns: some 20 MB, beyond what the
+  // compound file's header alone can map.
+  std::vector<std::pair<std::string, std::vector<std::string>>> rows;
+  for (int i = 0; i < 65535; ++i) {
+    std::vector<std::string> fields;
+    for (int k = 0; k < 10; ++k) fields.push_back(std::to_string(6900000000000LL + i * 10 + k));
+    rows.push_back({"1", std::move(fields)});
+  }
+  const BatchGrid grid = ExportGrid(rows);
+  const std::string path = dir.File("big.xls");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(BatchGen_ExportExcel(grid, path).ok);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 10.0);
+  std::cout << "65,535 x 10 cells written in " << seconds << " s, "
+            << std::filesystem::file_size(path) / 1e6 << " MB\n";
+  const std::string read = test::XlsReadByXlrd(path);
+  EXPECT_EQ(std::count(read.begin(), read.end(), '\n'), 1 + 65536);
+  EXPECT_NE(read.find("\n6900000655340\t6900000655341\t"), std::string::npos);
+  EXPECT_EQ(read.substr(read.size() - 14), "6900000655349\n");
+  const std::string layer = test::XlsReadByDataLayer(path);
+  EXPECT_EQ(layer, read);
+}
+
 TEST(BatchTransfer, ExtensionsCompareInAnyCase) {
   const std::pair<const char*, BatchFileKind> imports[] = {
       {"a.TXT", BatchFileKind::kText},   {"a.Csv", BatchFileKind::kText},   {"a.XLS", BatchFileKind::kExcel},
@@ -612,7 +758,7 @@ TEST(BatchTransfer, ExtensionsCompareInAnyCase) {
       {"a.doc", BatchFileKind::kUnknown}, {"txt", BatchFileKind::kText}};
   for (const auto& [path, kind] : imports) EXPECT_EQ(BatchGen_ImportKind(path), kind) << path;
   EXPECT_EQ(BatchGen_ExportKind("a.XLSX"), BatchFileKind::kExcel);
-  EXPECT_EQ(BatchGen_ExportKind("a.xls"), BatchFileKind::kUnknown);  // this build writes .xlsx only
+  EXPECT_EQ(BatchGen_ExportKind("a.xls"), BatchFileKind::kExcel);
   EXPECT_EQ(BatchGen_ExportKind("a.mdb"), BatchFileKind::kUnknown);
 }
 

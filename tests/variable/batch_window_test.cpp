@@ -26,6 +26,7 @@
 #include "variable/batch/batch_file.h"
 #include "variable/widgets/batch_window.h"
 #include "window_fixture.h"
+#include "xls_read_back.h"
 
 namespace kv {
 namespace {
@@ -255,6 +256,36 @@ TEST_F(BatchWindowTest, ExcelExportReadsBackThroughTheDataAccessLayer) {
   for (; !rs.Eof(); rs.MoveNext()) values.push_back(rs.GetFieldText(0));
   EXPECT_EQ(values, (std::vector<std::string>{"0098", "0099", "0100"}));
   EXPECT_EQ(Text_GbkToUtf8(rs.FieldName(0)), "字段1");
+}
+
+TEST_F(BatchWindowTest, XlsExportFromTheToolsMenuReadsBackThroughBothReaders) {
+  test::ScriptedUi ui;
+  const std::string path = dir_.File("out.xls"), refused = dir_.File("long.xls");
+  bool ran = false;
+  OnModal("条码批量编制:", [&](QWidget* w) {
+    ran = true;
+    ChooseKind(w, "EAN-13/JAN-13");
+    Type(w, "条码数字", "690123456789");
+    SetText(w, "数量编辑框", "3");
+    Click(w, "生成按钮");
+    ui.AnswerFile(path);
+    Click(w, "导出按钮");
+    // A list longer than the sheet: 65,536 numbers and the title row.
+    SetText(w, "数量编辑框", "65536");
+    Click(w, "生成按钮");
+    ASSERT_EQ(Rows(w), 65536);
+    ui.AnswerFile(refused);
+    Click(w, "导出按钮");
+  });
+  window_->findChild<QAction*>(QStringLiteral("条码批量编制"))->trigger();
+  ASSERT_TRUE(ran);
+  const std::string expected = "Sheet1\n字段1\n6901234567892\n6901234567908\n6901234567915\n";
+  EXPECT_EQ(test::XlsReadByXlrd(path), expected);
+  EXPECT_EQ(test::XlsReadByDataLayer(path), expected);
+  EXPECT_FALSE(File_IsRegular(refused));
+  EXPECT_EQ(ui.MessagesUtf8(),
+            (std::vector<std::string>{"生成完毕！", "写出文件“" + path + "”成功！", "生成完毕！",
+                                      "导出的记录有65536行，加上标题行超出工作表的65536行！"}));
 }
 
 TEST_F(BatchWindowTest, SavedFileOpensAgainFromTheCommandLinePath) {

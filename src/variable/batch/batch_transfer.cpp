@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -15,6 +16,7 @@
 #include "model/translation.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "variable/batch/xls_workbook.h"
 
 namespace kv {
 
@@ -64,6 +66,17 @@ void ReadRecordset(BatchGrid& grid, AdoRecordset& rs) {
   }
 }
 
+// Calls each(row, copies) for every grid row the exports write, in grid
+// order: checked, with a positive 数量.
+template <class Each>
+void ForEachExportedRow(const BatchGrid& grid, Each&& each) {
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    if (!grid.Checked(r)) continue;
+    const std::int64_t copies = BatchGen_RowCopies(grid, r);
+    if (copies > 0) each(r, copies);
+  }
+}
+
 std::string LowerExtension(const std::string& path) { return Text_AsciiLower(Path_Extension(path)); }
 
 }  // namespace
@@ -81,7 +94,7 @@ BatchFileKind BatchGen_ImportKind(const std::string& path) {
 BatchFileKind BatchGen_ExportKind(const std::string& path) {
   const std::string ext = LowerExtension(path);
   if (ext == "txt") return BatchFileKind::kText;
-  if (ext == "xlsx") return BatchFileKind::kExcel;
+  if (ext == "xls" || ext == "xlsx") return BatchFileKind::kExcel;
   return BatchFileKind::kUnknown;
 }
 
@@ -155,16 +168,15 @@ BatchTransfer BatchGen_ReadAccessTable(BatchGrid& grid, const std::string& path,
 std::string BatchGen_ExportLines(const BatchGrid& grid, const Text& separator) {
   const Text sep = BatchGen_SplitsLines(separator) ? separator : Text();
   std::string out;
-  for (int r = 1; r < grid.RowCount(); ++r) {
-    if (!grid.Checked(r)) continue;
+  ForEachExportedRow(grid, [&](int r, std::int64_t copies) {
     Text line;
     for (int c = 2; c < grid.ColumnCount(); ++c) {
       if (c > 2) line += sep;
       line += grid.Cell(r, c);
     }
     line += "\r\n";
-    for (std::int64_t copies = BatchGen_RowCopies(grid, r); copies > 0; --copies) out += line;
-  }
+    for (; copies > 0; --copies) out += line;
+  });
   return out;
 }
 
@@ -182,20 +194,50 @@ BatchTransfer BatchGen_ExportText(const BatchGrid& grid, const std::string& path
   return {ok, BatchGen_WrittenMessage(path, ok)};
 }
 
-BatchTransfer BatchGen_ExportExcel(const BatchGrid& grid, const std::string& path) {
+namespace {
+
+// A count with its unit in a message: the digits between two texts.
+Text Counted(const char* before, std::int64_t n, const char* after) {
+  return Tr(before) + std::to_string(n) + Tr(after);
+}
+
+// Why the rows of a grid do not fit a sheet of the given size, or the
+// empty text when they do. The title row takes one sheet row.
+Text SheetRefusal(const BatchGrid& grid, std::int64_t maxRows, std::int64_t maxColumns) {
   const int dataColumns = grid.ColumnCount() - 2;
-  std::int64_t records = 0;
-  for (int r = 1; r < grid.RowCount(); ++r) {
-    if (grid.Checked(r)) records += std::max<std::int64_t>(BatchGen_RowCopies(grid, r), 0);
-    if (records >= LXW_ROW_MAX) break;
+  if (dataColumns < 1) return Tr("没有需要导出的数据！");
+  if (dataColumns > maxColumns) {
+    return Counted("导出的字段有", dataColumns, "列，") + Counted("超出工作表的", maxColumns, "列！");
   }
-  if (dataColumns < 1 || dataColumns > LXW_COL_MAX || records + 1 > LXW_ROW_MAX) {
-    return {false, Tr("数据超出Excel工作表的行数或列数！")};
+  std::int64_t records = 0;  // saturating: 数量 may be any 64-bit number
+  ForEachExportedRow(grid, [&](int, std::int64_t copies) {
+    records = copies > INT64_MAX - records ? INT64_MAX : records + copies;
+  });
+  if (records >= maxRows) {
+    return Counted("导出的记录有", records, "行，") + Counted("加上标题行超出工作表的", maxRows, "行！");
   }
-  // The workbook is written beside the target and renamed over it.
+  Text refusal;
+  ForEachExportedRow(grid, [&](int r, std::int64_t) {
+    for (int c = 2; refusal.empty() && c < grid.ColumnCount(); ++c) {
+      const std::size_t chars = Gbk_CharCount(grid.Cell(r, c));
+      if (chars <= kXlsMaxCellChars) continue;
+      refusal = Counted("第", r, "行") + Counted("字段", c - 1, "的文字有") +
+                Counted("", static_cast<std::int64_t>(chars), "个字符，") +
+                Counted("超出单元格的", static_cast<std::int64_t>(kXlsMaxCellChars), "个字符！");
+    }
+  });
+  return refusal;
+}
+
+Text FieldTitle(int n) { return Tr("字段") + std::to_string(n); }
+
+// The .xlsx workbook through libxlsxwriter, written beside the target and
+// renamed over it.
+bool WriteXlsx(const BatchGrid& grid, const std::string& path) {
+  const int dataColumns = grid.ColumnCount() - 2;
   std::string temp = path + ".XXXXXX";
   const int fd = mkstemp(temp.data());
-  if (fd < 0) return {false, BatchGen_WrittenMessage(path, false)};
+  if (fd < 0) return false;
   fchmod(fd, 0644);
   close(fd);
   lxw_workbook_options options = {};
@@ -204,22 +246,21 @@ BatchTransfer BatchGen_ExportExcel(const BatchGrid& grid, const std::string& pat
   lxw_worksheet* sheet = book ? workbook_add_worksheet(book, "Sheet1") : nullptr;
   bool ok = sheet != nullptr;
   for (int n = 1; ok && n <= dataColumns; ++n) {
-    const std::string title = Text_GbkToUtf8(Tr("字段") + std::to_string(n));
+    const std::string title = Text_GbkToUtf8(FieldTitle(n));
     ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(n - 1), title.c_str(), nullptr) == LXW_NO_ERROR;
   }
   lxw_row_t row = 1;
-  for (int r = 1; ok && r < grid.RowCount(); ++r) {
-    if (!grid.Checked(r)) continue;
+  ForEachExportedRow(grid, [&](int r, std::int64_t copies) {
     std::vector<std::string> fields;
     for (int c = 2; c < grid.ColumnCount(); ++c) fields.push_back(Text_GbkToUtf8(grid.Cell(r, c)));
-    for (std::int64_t copies = BatchGen_RowCopies(grid, r); ok && copies > 0; --copies, ++row) {
+    for (; ok && copies > 0; --copies, ++row) {
       for (std::size_t k = 0; ok && k < fields.size(); ++k) {
         if (fields[k].empty()) continue;
         ok = worksheet_write_string(sheet, row, static_cast<lxw_col_t>(k), fields[k].c_str(), nullptr) ==
              LXW_NO_ERROR;
       }
     }
-  }
+  });
   if (book) ok = workbook_close(book) == LXW_NO_ERROR && ok;
   std::error_code error;
   if (ok) {
@@ -227,6 +268,44 @@ BatchTransfer BatchGen_ExportExcel(const BatchGrid& grid, const std::string& pat
     ok = !error;
   }
   if (!ok) std::filesystem::remove(temp, error);
+  return ok;
+}
+
+// The Excel 97-2003 workbook: GBK texts as the UTF-16 the format keeps.
+bool WriteXls(const BatchGrid& grid, const std::string& path) {
+  XlsTextSheet sheet("Sheet1");
+  const auto text = [&sheet](const Text& gbk) {
+    std::string utf16;
+    Text_Convert(gbk, "GBK", "UTF-16LE", utf16);
+    return sheet.AddText(utf16);
+  };
+  std::vector<std::uint32_t> titles;
+  for (int n = 1; n <= grid.ColumnCount() - 2; ++n) titles.push_back(text(FieldTitle(n)));
+  sheet.AddRow(std::move(titles), 1);
+  ForEachExportedRow(grid, [&](int r, std::int64_t copies) {
+    std::vector<std::uint32_t> cells;
+    for (int c = 2; c < grid.ColumnCount(); ++c) {
+      const Text& cell = grid.Cell(r, c);
+      cells.push_back(cell.empty() ? XlsTextSheet::kBlank : text(cell));
+    }
+    sheet.AddRow(std::move(cells), copies);
+  });
+  return Xls_WriteWorkbook(path, sheet);
+}
+
+}  // namespace
+
+BatchTransfer BatchGen_ExportExcel(const BatchGrid& grid, const std::string& path) {
+  const bool biff8 = LowerExtension(path) == "xls";
+  const Text refusal = biff8 ? SheetRefusal(grid, kXlsMaxRows, kXlsMaxColumns)
+                             : SheetRefusal(grid, LXW_ROW_MAX, LXW_COL_MAX);
+  if (!refusal.empty()) return {false, refusal};
+  bool ok = false;
+  try {
+    ok = biff8 ? WriteXls(grid, path) : WriteXlsx(grid, path);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
   return {ok, BatchGen_WrittenMessage(path, ok)};
 }
 

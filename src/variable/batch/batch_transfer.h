@@ -1,7 +1,8 @@
 // Batch import and export: text files split by a separator, the first sheet
 // of an Excel workbook and one table of an Access database into the batch
 // grid (through the data access layer), and the checked rows of the grid,
-// each as often as its 数量 says, out to a text file or an .xlsx workbook.
+// each as often as its 数量 says, out to a text file or an Excel workbook
+// (.xls or .xlsx).
 // Grid texts are GBK; paths are UTF-8.
 #pragma once
 
@@ -20,7 +21,7 @@ bool BatchGen_SplitsLines(const Text& separator);
 // The kind of file an import or export path names, by its extension in any case.
 enum class BatchFileKind { kText, kExcel, kAccess, kUnknown };
 BatchFileKind BatchGen_ImportKind(const std::string& path);
-// Exports: ".txt" and ".xlsx" only.
+// Exports: ".txt", ".xls" and ".xlsx" only.
 BatchFileKind BatchGen_ExportKind(const std::string& path);
 
 // The result of an import or export: ok, or the translated message to show.
@@ -45,8 +46,10 @@ BatchTransfer BatchGen_ReadAccessTable(BatchGrid& grid, const std::string& path,
 std::string BatchGen_ExportLines(const BatchGrid& grid, const Text& separator);
 BatchTransfer BatchGen_ExportText(const BatchGrid& grid, const std::string& path, const Text& separator);
 // A workbook whose sheet "Sheet1" holds "字段" + n in row 1 and a row per
-// exported copy below, every cell text; refused beyond the format's rows
-// and columns. Written beside the target and renamed over it.
+// exported copy below, every cell text: Excel 97-2003 for ".xls", else
+// .xlsx. Refused, with a message that names the limit, beyond the format's
+// rows (the title row counts) or columns, or for a text longer than a cell
+// takes. Written beside the target and renamed over it.
 BatchTransfer BatchGen_ExportExcel(const BatchGrid& grid, const std::string& path);
 
 // "写出文件“path”成功！" / "...失败！".

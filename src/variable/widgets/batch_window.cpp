@@ -489,7 +489,7 @@ void BatchWindow::Export() {
     return;
   }
   const std::string path = Ui_Service().ChooseSaveFile(
-      Tr("数据导出为:"), Text_Utf8ToGbk("文本文件(TXT)|*.txt|Excel文件(xlsx)|*.xlsx"), "");
+      Tr("数据导出为:"), Text_Utf8ToGbk("文本文件(TXT)|*.txt|Excel 97-2003文件(xls)|*.xls|Excel文件(xlsx)|*.xlsx"), "");
   if (path.empty()) return;
   BatchTransfer done;
   {
