@@ -157,7 +157,8 @@ TEST_F(ToolPlacementTest, EachToolPlacesItsKindAndThePanelShowsTheNewObject) {
        [&](const LabelObject& o) { EXPECT_EQ(PickerColour("渐变矩形颜色1"), *o.body.gradient.colours.At(1)); }},
       {kKindDiamond, 6, drag(kKindDiamond),
        [&](const LabelObject& o) { EXPECT_EQ(Edit("菱形边框粗细")->text().toInt(), o.body.diamond.borderWidth); }},
-      {kKindPicture, 8, [&] { PlacePicture(At(8, 6), At(30, 20)); },
+      // A click: the picture takes its own size.
+      {kKindPicture, 8, [&] { PlacePicture(At(8, 6), At(8, 6)); },
        [&](const LabelObject& o) {
          EXPECT_EQ(o.body.picture.source, kPictureEmbedded);
          EXPECT_TRUE(Checked("图片嵌入单选框"));
