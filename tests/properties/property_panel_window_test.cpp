@@ -1519,6 +1519,7 @@ TEST_F(PropertyPanelTest, AToolStartsFromThePageDefaultsNotFromTheObjectShownLas
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
     Select(c.shown);
+    const LabelObject shown = Object(c.shown);
     window_->findChild<QAction*>(QString::fromStdString("画图工具条_" + std::to_string(DrawToolbar_ButtonOfTool(c.tool))))
         ->trigger();
     const int count = state().labelObjects.Count();
@@ -1530,6 +1531,7 @@ TEST_F(PropertyPanelTest, AToolStartsFromThePageDefaultsNotFromTheObjectShownLas
     const LabelObject& made = Object(count + 1);
     ASSERT_EQ(made.body.kind, c.tool);
     c.check(made.body);
+    EXPECT_TRUE(Object(c.shown) == shown);  // the page's reset wrote nothing into it
   }
 }
 
