@@ -326,6 +326,9 @@ void CanvasHost::ShowLabelPagePanel() {
 void CanvasHost::ShowObjectProperties(int kind) {
   if (panel_) panel_->ShowObjectProperties(kind);
 }
+void CanvasHost::LoadCurrentBounds() {
+  if (panel_) panel_->LoadCurrentBounds();
+}
 void CanvasHost::ShowToolPage(int tool) {
   if (panel_) panel_->ShowToolPage(tool);
 }

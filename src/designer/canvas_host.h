@@ -66,6 +66,7 @@ class CanvasHost : public QObject, public InteractionHost {
   bool LabelPageShowing() override;
   void ShowLabelPagePanel() override;
   void ShowObjectProperties(int kind) override;
+  void LoadCurrentBounds() override;
   void ShowToolPage(int tool) override;
   bool RoundedCorners(int& corner) override;
 

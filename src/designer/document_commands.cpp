@@ -330,6 +330,9 @@ void LabelStore_RefreshDesigner(int redrawMode) {
     PageView_Window().Redraw();
   }
   Call(hooks.showLabelPagePanel);
+  // A stored (or restored) current object shows its page, as its handles show.
+  if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && s.layerHooks.showObjectProperties)
+    s.layerHooks.showObjectProperties(o->body.kind);
   // Entries carry their object's index, so the current object's own entry is
   // chosen even when another caption begins with the same characters.
   LabelEditor::RebuildLayerCombo();

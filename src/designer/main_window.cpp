@@ -64,6 +64,7 @@
 #include "platform/qt_ui/qt_toolbar_icons.h"
 #include "platform/text.h"
 #include "printjob/page_layout.h"
+#include "properties/property_panel.h"
 #include "properties/widgets/palette_bar.h"
 #include "properties/widgets/barcode_page_widget.h"
 #include "properties/widgets/barcode2d_page_widget.h"
@@ -614,7 +615,7 @@ void MainWindow::InstallHooks() {
   h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
   h.focusCanvas = [this] { canvas_->setFocus(); };
   h.showLabelPagePanel = [this] { properties_->ShowLabelPagePanel(); };
-  h.labelClosed = [this] { properties_->ShowPageOf("选择夹2", 0); };
+  h.labelClosed = [this] { PropertyPanel_ShowNoLabel(*properties_); };
   h.showLabelTip = [this] { ShowLabelTipWindow(this); };
   h.suspendRedraw = [this] { setUpdatesEnabled(false); };
   h.resumeRedraw = [this] { setUpdatesEnabled(true); };

@@ -41,6 +41,11 @@ bool MovedBoth(int x, int y) {
 
 bool EditorHasText() { return Host().ParagraphEditorVisible() && Host().ParagraphEditorHasText(); }
 
+// A drawn object is current: the panel shows its page, its size and its settings.
+void ShowCreatedObject() {
+  if (const LabelObject* o = Objects_At(S().currentObjectIndex)) Host().ShowObjectProperties(o->body.kind);
+}
+
 // The snapshot after a finished polygon or curve.
 void FinishingSnapshot() {
   CanvasInteractionState& st = St();
@@ -70,6 +75,7 @@ void FinishPolygon(int keys, bool testPoint, int x, int y) {
   Host().CaptureMouse(false);
   st.mouseMode = kModeSelect;
   LabelEditor::CreateObject(keys);
+  ShowCreatedObject();
   FinishingSnapshot();
   v = List<LabelPoint>{LabelPoint{}};
 }
@@ -82,6 +88,7 @@ void FinishCurve(int keys) {
   Host().CaptureMouse(false);
   st.mouseMode = kModeSelect;
   LabelEditor::CreateObject(keys);
+  ShowCreatedObject();
   FinishingSnapshot();
   LabelEditor::ShowPosition();
   s.curveDraft.points = List<LabelPoint>{LabelPoint{}};
@@ -351,6 +358,7 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
     auto create = [&] {
       LabelEditor::CreateObject(keys);
       change = true;
+      if (tool != kToolGuideLine) ShowCreatedObject();
     };
     switch (tool) {
       case 1: if (st.creating && MovedAny(x, y)) create(); break;
@@ -383,7 +391,6 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
         } else {
           LabelEditor::EraseTrackedFrames();
         }
-        host.ShowObjectProperties(tool);
         break;
       case 9:
         if (st.creating) {

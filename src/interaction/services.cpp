@@ -3,6 +3,7 @@
 #include "interaction/coordinates.h"
 #include "interaction/point_lists.h"
 #include "interaction/selection.h"
+#include "model/translation.h"
 #include "platform/text.h"
 #include "render/picture.h"
 #include "render/canvas_style.h"
@@ -98,8 +99,9 @@ void DefaultsPanel::ResetDefaults(int kind) {
       break;
     case kKindGradient:
       d.gradient = GradientFill{};
-      d.gradient.colours = List<Colour>{0xFFFFFF, 0x808080};
-      d.gradient.direction = 2;
+      // A plain black fill; white waits as the second colour of a gradient.
+      d.gradient.colours = List<Colour>{0, 0xFFFFFF};
+      d.gradient.direction = 0;
       break;
     case kKindParagraph:
       d.paragraph = ParagraphSettings{};
@@ -108,7 +110,7 @@ void DefaultsPanel::ResetDefaults(int kind) {
     case kKindText:
       d.text = TextSettings{};
       d.text.content = "000001";
-      d.text.font.face = kArial;
+      d.text.font.face = Font_FaceForLanguage(kArial);
       d.text.font.size = 18;
       d.text.size = 18.0f;
       d.text.backColour = kNoColour;

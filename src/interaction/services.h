@@ -25,6 +25,9 @@ class InteractionHost {
   virtual void ShowPosition(const std::string& /*x*/, bool /*xEnabled*/, const std::string& /*y*/,
                             bool /*yEnabled*/) {}
   virtual std::array<std::string, 2> PositionTexts() { return {}; }
+  // The current object's corners into the editor's bounds and its size into
+  // the size boxes, after an edit that may have changed its box.
+  virtual void LoadCurrentBounds() {}
   // The text of the nudge box 微调框.
   virtual void ShowNudgeStep(const std::string& /*text*/) {}
   // The in-place paragraph editor 文字编辑框.

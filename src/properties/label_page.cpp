@@ -32,6 +32,7 @@ void LabelPage_Show(PropertyForm& form) {
   const LabelPage& page = s.labelPage;
   s.updatingControls = true;
   form.SetVisible("属性_总底", true);
+  form.SetEnabled("属性_总底", true);
   form.SetEnabled("属性_总宽框", true);
   form.SetEnabled("属性_总高框", true);
   form.SetText("属性_总宽框", Mm_Text(page.width));

@@ -1,7 +1,8 @@
 // New objects take their properties from the pages: the panel side of the
-// canvas interaction's NewObjectPanel. The shape pages and the text page's
-// own settings are read as they stand; the kinds whose pages are not
-// editable yet keep the built-in defaults.
+// canvas interaction's NewObjectPanel. The press of a drawing tool puts its
+// page back to the built-in defaults, so a new object starts from them and
+// not from the object shown last; the controls the reset leaves alone keep
+// what the operator chose.
 #pragma once
 
 #include "interaction/services.h"
@@ -12,8 +13,6 @@ namespace kv {
 class PanelDefaults : public NewObjectPanel {
  public:
   explicit PanelDefaults(PropertyForm& form) : form_(form) {}
-  // The pages keep what the operator chose on them; kinds without an
-  // editable page go back to the built-in defaults.
   void ResetDefaults(int kind) override;
   int BuildFromPanel(int kind) override;
 
@@ -22,11 +21,12 @@ class PanelDefaults : public NewObjectPanel {
   void ShowBuiltInDefaults();
 
  private:
+  // A shape kind's page shown with the built-in record; the records of
+  // the next objects stay as they are.
+  void ShowBuiltInShape(int kind);
+
   PropertyForm& form_;
   DefaultsPanel builtIn_;
 };
-
-// Whether a kind's new objects are built from its page.
-bool PanelDefaults_FromPage(int kind);
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "properties/property_edit.h"
 
+#include "interaction/arrange.h"
 #include "interaction/services.h"
 #include "render/label_redraw.h"
 
@@ -30,6 +31,10 @@ void PropertyEdit_Finish(bool focusCanvas) {
   LabelEditor::Redraw();
   InteractionHost& host = Interaction_Host();
   host.CanvasChanged();
+  // The edit (and the redraw's layout of a text) may have moved or resized
+  // the box: the position and size boxes show it as it is now.
+  host.LoadCurrentBounds();
+  LabelEditor::ShowPosition();
   LabelStore_RecordSnapshot();
   if (focusCanvas) host.FocusCanvas();
 }

@@ -35,8 +35,9 @@ int PropertyEdit_Apply(int index, EditPath path, const std::function<bool(LabelO
 int PropertyEdit_ApplyToCurrent(EditPath path, const std::function<bool(LabelObject&)>& change,
                                 bool focusCanvas = true);
 
-// After an edit has been stored: redraw the design canvas, record one undo
-// snapshot, give the keyboard focus back to the canvas.
+// After an edit has been stored: redraw the design canvas, show the current
+// object's position and size again, record one undo snapshot, give the
+// keyboard focus back to the canvas.
 void PropertyEdit_Finish(bool focusCanvas = true);
 
 // Turns a box a quarter about its centre: width and height swap, the centre

@@ -95,6 +95,7 @@ void ShowObjectProperties(PropertyForm& form, int kind) {
     form.SetVisible(kSizeArea, false);
   } else {
     form.SetVisible(kSizeArea, true);
+    form.SetEnabled(kSizeArea, true);
     WriteSize(form, std::fabs(double(b.x) - a.x) / 100, std::fabs(double(b.y) - a.y) / 100);
     form.SetEnabled(kWidthBox, true);
     form.SetEnabled(kHeightBox, true);
@@ -200,6 +201,11 @@ void PropertyPanel_ShowToolPage(PropertyForm& form, int tool) {
   form.SetEnabled(kHeightBox, true);
   if (tool == kKindBarcode2D)
     DisableSideOf2D(form, form.IsChecked("二维_条码0单选框") || form.IsChecked("二维_条码180单选框") ? 0 : 90);
+}
+
+void PropertyPanel_ShowNoLabel(PropertyForm& form) {
+  ShowPage(form, 0);
+  form.SetEnabled(kSizeArea, false);
 }
 
 void PropertyPanel_ShowTrackedSize(PropertyForm& form, int kind, const std::string& width, const std::string& height) {

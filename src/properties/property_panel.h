@@ -43,6 +43,9 @@ void LoadCurrentBounds(PropertyForm& form);
 // A drawing tool was picked (or its press started a gesture): its page
 // shows, the size area for every tool but the data source.
 void PropertyPanel_ShowToolPage(PropertyForm& form, int tool);
+// No label is open: the empty page shows and the size area (boxes and
+// spinners) takes no input until a label page or an object shows again.
+void PropertyPanel_ShowNoLabel(PropertyForm& form);
 // The size of a box being drawn (two-decimal texts).
 void PropertyPanel_ShowTrackedSize(PropertyForm& form, int kind, const std::string& width,
                                    const std::string& height);

@@ -27,6 +27,7 @@
 #include "data/binding/source_panel.h"
 #include "designer/document_commands.h"
 #include "designer/page_view.h"
+#include "interaction/canvas_router.h"
 #include "interaction/services.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
@@ -100,7 +101,10 @@ class PropertyPanelTest : public test::WindowTest {
     picture.body.picture.source = kPictureEmbedded;
     picture.body.picture.transparentColour = kNoColour;
     objects.Append(picture);
-    objects.Append(MakeObject(kKindBarcode, 500, 4600, 4000, 5400));
+    LabelObject barcode = MakeObject(kKindBarcode, 500, 4600, 4000, 5400);
+    barcode.body.barcode.data = "KV-2026";
+    barcode.body.barcode.barColour = 0x0000FF;
+    objects.Append(barcode);
     // A data source keeps the box of its mark.
     const float side = float(Units_Convert(24, 3));
     LabelObject source = MakeObject(kKindDataSource, 7200, 200, 7200 + side, 200 + side);
@@ -350,7 +354,19 @@ TEST_F(PropertyPanelTest, EachKindShowsItsPageFilledFromTheObject) {
          EXPECT_TRUE(Checked("图片嵌入单选框"));
          EXPECT_FALSE(Combo("图片数据源组合框")->isEnabled());
        }},
-      {kBarcode, 9, [&] { EXPECT_FALSE(W<QGroupBox>("属性_总底")->isHidden()); }},
+      {kBarcode, 9,
+       [&] {
+         const BarcodeSettings& b = Object(kBarcode).body.barcode;
+         EXPECT_EQ(Combo("条码类型组合框")->currentData().toInt(), b.symbology);
+         EXPECT_EQ(Edit("条码数字编辑框")->text(), QStringLiteral("KV-2026"));
+         EXPECT_EQ(Picker("条码颜色器1")->colour(), 0x0000FFu);
+         EXPECT_EQ(Picker("条码颜色器2")->colour(), b.backgroundColour);
+         EXPECT_TRUE(Checked("条码0单选框"));
+         EXPECT_EQ(Checked("条码显示字符选择框"), b.showText);
+         EXPECT_FALSE(W<QGroupBox>("属性_总底")->isHidden());
+         EXPECT_EQ(Edit("属性_总宽框")->text(), QStringLiteral("35.00"));
+         EXPECT_EQ(Edit("属性_总高框")->text(), QStringLiteral("8.00"));
+       }},
       {kSource, 10,
        [&] {
          EXPECT_TRUE(Checked("数据源7_dbf单选框"));
@@ -1446,26 +1462,98 @@ TEST_F(PropertyPanelTest, PaletteColoursFillAndLineByKind) {
   EXPECT_EQ(Picker("底色选择器")->colour(), 0x0000FFu);
 }
 
-TEST_F(PropertyPanelTest, NewObjectsTakeTheirStyleFromThePage) {
-  // Showing a rectangle leaves its style on the page; the next rectangle drawn takes it.
-  Select(kDiamond);
-  ChooseItem("菱形笔类型组合框", 0);
-  Type("菱形边框粗细", QStringLiteral("4"));
-  QAction* tool = window_->findChild<QAction*>(QStringLiteral("画图工具条_7"));  // 菱形
-  ASSERT_NE(tool, nullptr);
-  tool->trigger();
+TEST_F(PropertyPanelTest, AToolStartsFromThePageDefaultsNotFromTheObjectShownLast) {
+  // Each stored object of the kind is shown first, so its page holds its
+  // style; the tool's press puts the page back and the new object has the
+  // page's built-in values.
+  struct Case {
+    int shown;
+    int tool;
+    std::function<void(const LabelObjectBody&)> check;
+  };
+  const auto plainOutline = [](const ShapeStyle& s) {
+    EXPECT_EQ(s.penType, kPenSolid);
+    EXPECT_EQ(s.borderWidth, 1);
+    EXPECT_EQ(s.borderColour, 0u);
+    EXPECT_EQ(s.fillColour, kNoColour);
+    EXPECT_EQ(s.hatchStyle, kHatchNone);
+  };
+  const std::vector<Case> cases = {
+      {kRect, kKindRectangle,
+       [&](const LabelObjectBody& b) {
+         plainOutline(b.rectangle);
+         EXPECT_FALSE(b.rectangle.rounded);
+         EXPECT_EQ(b.rectangle.cornerSize, 0);
+         EXPECT_FALSE(Checked("矩形圆角选择框"));
+         EXPECT_EQ(Edit("矩形圆角角度")->text(), QStringLiteral("10"));
+       }},
+      {kDiamond, kKindDiamond, [&](const LabelObjectBody& b) { plainOutline(b.diamond); }},
+      {kEllipse, kKindEllipse, [&](const LabelObjectBody& b) { plainOutline(b.ellipse); }},
+      {kLine, kKindLine,
+       [&](const LabelObjectBody& b) {
+         EXPECT_EQ(b.line.penType, kPenSolid);
+         EXPECT_EQ(b.line.width, 1);
+         EXPECT_EQ(b.line.colour, 0u);
+         EXPECT_FALSE(b.line.startArrow);
+       }},
+      {kGradient, kKindGradient,
+       [&](const LabelObjectBody& b) {
+         EXPECT_EQ(b.gradient.direction, 0);
+         EXPECT_EQ(*b.gradient.colours.At(1), 0u);
+       }},
+      {kText, kKindText,
+       [&](const LabelObjectBody& b) {
+         EXPECT_EQ(b.text.rotation, 0);
+         EXPECT_EQ(b.text.spacing, 0);
+         EXPECT_EQ(b.text.sourceMode, kTextFixed);
+         EXPECT_TRUE(b.text.head.empty());
+         EXPECT_EQ(b.text.content, "000001");
+       }},
+      {kParagraph, kKindParagraph,
+       [&](const LabelObjectBody& b) {
+         EXPECT_EQ(b.paragraph.alignment, 0);
+         EXPECT_EQ(b.paragraph.textColour, 0u);
+         EXPECT_EQ(b.paragraph.backColour, kNoColour);
+         EXPECT_EQ(b.paragraph.font.size, 9);
+       }},
+  };
   const QPoint from(40, 40), to(120, 90);
-  QTest::mouseMove(canvas_, from);
-  QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
-  for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, from + (to - from) * k / 5);
-  QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
-  ASSERT_EQ(state().labelObjects.Count(), kObjectCount + 1);
-  const LabelObject& made = Object(kObjectCount + 1);
-  EXPECT_EQ(made.body.kind, kKindDiamond);
-  EXPECT_EQ(made.body.diamond.penType, kPenSolid);
-  EXPECT_EQ(made.body.diamond.borderWidth, 4);
-  EXPECT_EQ(made.body.diamond.fillColour, 0x00FFFFu);
-  EXPECT_EQ(made.body.diamond.hatchStyle, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    Select(c.shown);
+    const LabelObject shown = Object(c.shown);
+    window_->findChild<QAction*>(QString::fromStdString("画图工具条_" + std::to_string(DrawToolbar_ButtonOfTool(c.tool))))
+        ->trigger();
+    const int count = state().labelObjects.Count();
+    QTest::mouseMove(canvas_, from);
+    QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
+    for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, from + (to - from) * k / 5);
+    QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
+    ASSERT_EQ(state().labelObjects.Count(), count + 1);
+    const LabelObject& made = Object(count + 1);
+    ASSERT_EQ(made.body.kind, c.tool);
+    c.check(made.body);
+    EXPECT_TRUE(Object(c.shown) == shown);  // the page's reset wrote nothing into it
+  }
+}
+
+TEST_F(PropertyPanelTest, AnOpenedLabelShowsItsCurrentObjectAndNoLabelTakesNoSize) {
+  Select(kRect);
+  const std::string path = dir_.File("rectangle-current.kvz");
+  ASSERT_EQ(LabelStore().Save(path), 1);
+  Select(kEllipse);
+  ASSERT_EQ(Document_OpenDropped(path), 1);
+  ASSERT_EQ(state().currentObjectIndex, kRect);
+  EXPECT_EQ(Page(), 4);
+  EXPECT_TRUE(Checked("矩形圆角选择框"));
+  EXPECT_EQ(Edit("属性_总宽框")->text(), QStringLiteral("25.00"));
+  EXPECT_EQ(Edit("属性_总高框")->text(), QStringLiteral("12.00"));
+  EXPECT_TRUE(Edit("属性_总宽框")->isEnabled());
+  // Closed: nothing to size, neither by typing nor by the spinners.
+  Action("关闭(&C)")->trigger();
+  ASSERT_FALSE(state().labelOpen);
+  for (const char* control : {"属性_总宽框", "属性_总高框", "属性_总宽框_上", "属性_总高框_下"})
+    EXPECT_FALSE(W<QWidget>(control)->isEnabled()) << control;
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent) {
   defaults_ = std::make_unique<PanelDefaults>(*this);
   defaults_->ShowBuiltInDefaults();
   pages_->setCurrentIndex(1);
+  if (!state().labelOpen) PropertyPanel_ShowNoLabel(*this);
 }
 
 PropertyPanel::~PropertyPanel() = default;
