@@ -7,6 +7,7 @@
 #include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
 #include "platform/saturate.h"
+#include "platform/text.h"
 #include "variable/text_segment.h"
 
 namespace kv {
@@ -315,7 +316,7 @@ int RotationOfAngle(int angle) {
 std::vector<std::string> SplitCharacters(const std::string& text) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t len = (static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size()) ? 2 : 1;
+    const std::size_t len = (Gbk_IsLeadByte(static_cast<std::uint8_t>(text[i])) && i + 1 < text.size()) ? 2 : 1;
     out.push_back(text.substr(i, len));
     i += len;
   }

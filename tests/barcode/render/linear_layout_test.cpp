@@ -341,6 +341,8 @@ TEST(LinearLayoutTest, SpreadPlacements) {
   ASSERT_EQ(placed.size(), 2u);
   EXPECT_EQ(placed[0], (TextPlacement{5, 100 + 99, "1", 0}));
   EXPECT_EQ(placed[1], (TextPlacement{5, 100 + 99 + 100 + 199, "\xB0\xA1", 0}));
+  // 0x80 and 0xFF lead no GBK character: each is a character of its own.
+  for (const char* text : {"\x80" "1", "\xFF" "1"}) EXPECT_EQ(Text_SpreadPlacements(m, text, 700, 200, 5, 100, 0).size(), 2u);
   placed = Text_SpreadPlacements(m, "12", 400, 200, 5, 1000, 900);
   EXPECT_EQ(placed[0].y, 950);  // 1000 - 49.5, truncated
   EXPECT_EQ(placed[1].y, 950 - 100 - 99);
