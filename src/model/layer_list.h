@@ -39,6 +39,8 @@ struct LayerListHooks {
   std::function<void()> showPropertyPanel;
   std::function<void(const LayerList&)> changed;  // after the entries or the selection changed
 };
+// The table of the registry (HookTable) the designer fills.
+LayerListHooks& LayerList_Hooks();
 
 // The untranslated symbol of a kind (1..14), "" for any other.
 Text Caption_KindSymbol(int kind);
