@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -39,6 +40,7 @@
 #include "printjob/widgets/preview_window.h"
 #include "storage/label_store.h"
 #include "decoded_symbols.h"
+#include "print_run.h"
 #include "test_support.h"
 #include "window_fixture.h"
 
@@ -375,6 +377,83 @@ TEST_F(PrintWindowTest, ACharacterWidthIsKeptOnTheCanvasInThePreviewAndInPrint) 
     ASSERT_EQ(printed.size(), 1u);
     check(printed[0], kPrintDpi / 25.4, QPointF(0, 0), "print");
   }
+}
+
+// The words of each page of a PDF as pdftotext -bbox gives them.
+struct PdfWord {
+  double xMin, yMin;
+  std::string text;
+};
+std::vector<std::vector<PdfWord>> PdfPages(const std::string& pdf) {
+  QProcess run;
+  run.start("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
+  if (!run.waitForFinished(30000) || run.exitCode() != 0) return {};
+  static const QRegularExpression word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+"[^>]*>([^<]*)</word>)re");
+  std::vector<std::vector<PdfWord>> pages;
+  for (const QString& page : QString::fromUtf8(run.readAllStandardOutput()).split(QStringLiteral("<page")).mid(1)) {
+    pages.emplace_back();
+    for (auto it = word.globalMatch(page); it.hasNext();) {
+      const auto m = it.next();
+      pages.back().push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toStdString()});
+    }
+  }
+  return pages;
+}
+
+// A paragraph 14.46 mm wide bound to a CSV field: the value that fits is
+// one line, the one wider than the box is broken into lines (none lost), in
+// the PDF of korvant -Print and in the preview.
+TEST_F(PrintWindowTest, ABoundParagraphWiderThanItsBoxIsBrokenIntoLines) {
+  if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_FAIL() << "pdftotext (poppler-utils) is missing";
+  const std::string longValue = "LONGNAMEABCDEFGHIJKLMNOPQRSTUV2";
+  Label_NewFromIniDefaults();
+  state().labelObjects.Clear();
+  UseStrip(40, 30, 1);
+  {
+    std::ofstream csv(dir_.File("list.csv"), std::ios::binary);
+    csv << "AB1\r\n" << longValue << "\r\n";
+  }
+  LabelObject& csv = Add(kKindDataSource, 0, 0, 100, 100);
+  csv.caption = "csv";
+  csv.body.dataSource.kind = kSourceText;
+  csv.body.dataSource.text.filePath = "list.csv";
+  csv.body.dataSource.text.delimiterKind = 3;
+  csv.body.dataSource.text.separator = ",";
+  csv.body.dataSource.fieldNames = List<Text>{Text("name")};
+  LabelObject& para = Add(kKindParagraph, 300, 300, 300 + 1446, 2800);
+  para.body.paragraph.dataMode = kParagraphField;
+  Link(para.body.paragraph.link, "csv", 1);
+  para.body.paragraph.backColour = kNoColour;
+
+  const std::string pdf = test::PrintOneLabelAPage(KV_KORVANT_EXE, dir_.path(), 40, 30);
+  const std::vector<std::vector<PdfWord>> pages = PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages[0].size(), 1u);
+  EXPECT_EQ(pages[0][0].text, "AB1");
+  std::string printed;
+  std::vector<double> lineTops;
+  for (const PdfWord& w : pages[1]) {
+    printed += w.text;
+    if (lineTops.empty() || w.yMin > lineTops.back() + 1) lineTops.push_back(w.yMin);
+    EXPECT_NEAR(w.xMin, 3 * 72 / 25.4, 1.0) << w.text << ": every line starts at the box's left edge";
+  }
+  EXPECT_EQ(printed, longValue);
+  EXPECT_GE(lineTops.size(), 2u);
+
+  // The preview of the same label: the long value's ink reaches more than
+  // one line below the top of the box, where the short value's one line ends.
+  Open(dir_.File("label.kvz"));
+  const std::vector<QImage> previewed = PreviewPages();
+  ASSERT_EQ(previewed.size(), 2u);
+  const QRect box(int(3 * kPreviewPxPerMm), int(3 * kPreviewPxPerMm), int(14.46 * kPreviewPxPerMm),
+                  int(25 * kPreviewPxPerMm));
+  const QRect shortInk = Ink(previewed[0], box.adjusted(0, 0, int(10 * kPreviewPxPerMm), 0));
+  const QRect longInk = Ink(previewed[1], box.adjusted(0, 0, int(10 * kPreviewPxPerMm), 0));
+  ASSERT_FALSE(shortInk.isNull());
+  ASSERT_FALSE(longInk.isNull()) << "the long value is not drawn";
+  EXPECT_GT(longInk.bottom(), shortInk.bottom() + shortInk.height());
 }
 
 }  // namespace
