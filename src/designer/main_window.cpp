@@ -62,7 +62,6 @@
 #include "platform/qt_ui/qt_toolbar_icons.h"
 #include "platform/text.h"
 #include "printjob/page_layout.h"
-#include "properties/barcode_page.h"
 #include "properties/widgets/palette_bar.h"
 #include "properties/widgets/barcode_page_widget.h"
 #include "properties/widgets/barcode2d_page_widget.h"
@@ -666,11 +665,9 @@ void MainWindow::InstallHooks() {
     canvasHost_->PressToolButton(button);
     DrawToolbar_OnButton(button);
   };
-  // The printer-resolution mode: the barcode page's boxes follow the driver,
-  // and a refit of the label's barcodes shows and records itself.
-  PrintResHooks& resolution = PrintRes_Hooks();
-  resolution.applyUnits = [this](bool) { BarcodePage_ShowPrintDriver(*properties_); };
-  resolution.barcodesRefitted = [this] {
+  // A refit of the label's barcodes after a changed printer resolution
+  // shows and records itself.
+  PrintRes_Hooks().barcodesRefitted = [this] {
     Interaction_RedrawCanvas();
     LabelStore_RecordSnapshot();
     properties_->LoadCurrentBounds();

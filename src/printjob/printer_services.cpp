@@ -96,7 +96,6 @@ int PrintRes_ApplyPrinter(int trigger) {
   if (p.designResolution <= 0) p.pixelDriver = false;
   bool yes = false;
   if (p.pixelDriver) {
-    if (PrintRes_Hooks().applyUnits) PrintRes_Hooks().applyUnits(true);
     if (trigger == 2) {
       s.printEngine.printerDpi = s.jobPrinterDpi;
       const Text question = Lang_Translate(
@@ -115,7 +114,6 @@ int PrintRes_ApplyPrinter(int trigger) {
     }
   } else {
     s.printEngine.printerDpi = 0;
-    if (PrintRes_Hooks().applyUnits) PrintRes_Hooks().applyUnits(false);
   }
   return yes ? 1 : 0;
 }

@@ -28,10 +28,11 @@ int Printer_QueryProperties(const std::string& name);
 int Printer_NominalDpi(int measured);
 
 // The designer's part of the resolution mode, filled by the main window;
-// empty outside the designer.
+// empty outside the designer. (The barcode page sets its magnification and
+// ratio boxes for the driver each time it shows an object, and the print
+// settings command shows the current object again afterwards; the job's
+// device takes its units from the driver.)
 struct PrintResHooks {
-  // The barcode page's magnification and ratio boxes for the driver.
-  std::function<void(bool pixelMode)> applyUnits;
   // After PrintRes_RefitBarcodes: redraw, one undo step, the current
   // object's bounds and module width shown again.
   std::function<void()> barcodesRefitted;

@@ -456,5 +456,75 @@ TEST_F(PrintWindowTest, ABoundParagraphWiderThanItsBoxIsBrokenIntoLines) {
   EXPECT_GT(longInk.bottom(), shortInk.bottom() + shortInk.height());
 }
 
+// Storing a changed pixel-driver resolution (203 to 300 DPI) in 打印设置 refits
+// the label's barcodes to whole dots of the new resolution, says so, shows
+// the current barcode's new module width and is one undo step.
+TEST_F(PrintWindowTest, AChangedPixelDriverResolutionRefitsTheBarcodes) {
+  Label_NewFromIniDefaults();
+  state().labelObjects.Clear();
+  UseStrip(60, 30, 1);
+  PrintSettings& p = state().printSettings;
+  p.pixelDriver = true;
+  p.designResolution = 203;
+  LabelObject& code = Add(kKindBarcode, 300, 300, 3000, 1500);
+  code.body.barcode.symbology = 33;
+  code.body.barcode.data = "12345";
+  code.body.barcode.options.narrowModule = 13;
+  code.body.barcode.options.ratio = 2;
+  LabelObject& qr = Add(kKindBarcode2D, 3500, 300, 5000, 1800);
+  qr.body.barcode2D.symbology = kSymbologyQrCode;
+  qr.body.barcode2D.data = "Q";
+  qr.body.barcode2D.moduleWidth = 13;
+  const std::string path = dir_.File("dots.kvz");
+  ASSERT_TRUE(LabelStore().Save(path));
+  Open(path);  // opening applies the driver and refits nothing
+  ASSERT_FLOAT_EQ(Objects_At(1)->body.barcode.options.narrowModule, 13);
+  const float widthBefore = Objects_At(1)->body.points.At(2)->x;
+
+  auto* layers = window_->findChild<QComboBox*>(QStringLiteral("图层组合框"));
+  ASSERT_NE(layers, nullptr);
+  const int entry = layers->findData(1);
+  ASSERT_GE(entry, 0);
+  layers->setCurrentIndex(entry);
+  emit layers->activated(entry);
+  ASSERT_EQ(state().currentObjectIndex, 1);
+  auto* moduleBox = window_->findChild<QLineEdit*>(QStringLiteral("条码窄单元值"));
+  ASSERT_NE(moduleBox, nullptr);
+  EXPECT_EQ(moduleBox->text(), QStringLiteral("13"));
+
+  test::ScriptedUi ui;
+  const auto storeResolution = [&](int dpi) {
+    bool stored = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* settings = QApplication::activeModalWidget();
+      ASSERT_TRUE(settings && settings->objectName() == QStringLiteral("打印设置"));
+      auto* resolutions = settings->findChild<QComboBox*>(QStringLiteral("打印机分辨率组合框"));
+      resolutions->setCurrentIndex(PrintRes_ComboIndex(dpi));
+      QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+      stored = !settings->isVisible();
+    });
+    Action("打印设置(&U)")->trigger();
+    EXPECT_TRUE(stored);
+  };
+  storeResolution(203);  // unchanged: nothing refitted, nothing said
+  EXPECT_TRUE(ui.MessagesUtf8().empty());
+  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode.options.narrowModule, 13);
+  const int steps = state().store.snapshots.Count();
+
+  storeResolution(300);
+  ASSERT_EQ(ui.MessagesUtf8().size(), 1u);
+  EXPECT_EQ(ui.MessagesUtf8()[0], "您改变了标签的驱动属性，条码图形做自动调整！");
+  EXPECT_EQ(ui.asked()[0].flags, kMbOk | kMbIconInformation);
+  EXPECT_NEAR(Objects_At(1)->body.barcode.options.narrowModule, 13.12, 1e-4);  // 4 dots of 3.28 mil
+  EXPECT_NEAR(Objects_At(2)->body.barcode2D.moduleWidth, 13.12, 1e-4);
+  EXPECT_LT(Objects_At(1)->body.points.At(2)->x, widthBefore) << "the linear barcode keeps its old width";
+  EXPECT_EQ(moduleBox->text(), QStringLiteral("13.12"));
+  EXPECT_EQ(state().store.snapshots.Count(), steps + 1);
+
+  Action("工具条_撤消")->trigger();
+  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode.options.narrowModule, 13);
+  EXPECT_FLOAT_EQ(Objects_At(2)->body.barcode2D.moduleWidth, 13);
+}
+
 }  // namespace
 }  // namespace kv
