@@ -115,6 +115,16 @@ class PrintWindowTest : public test::WindowTest {
     state().labelObjects.Append(o);
     return *Objects_At(state().labelObjects.Count());
   }
+  // The comma-separated text source "csv" of list.csv beside the label.
+  static void AddCsvSource(const List<Text>& fieldNames) {
+    LabelObject& csv = Add(kKindDataSource, 0, 0, 100, 100);
+    csv.caption = "csv";
+    csv.body.dataSource.kind = kSourceText;
+    csv.body.dataSource.text.filePath = "list.csv";
+    csv.body.dataSource.text.delimiterKind = 3;
+    csv.body.dataSource.text.separator = ",";
+    csv.body.dataSource.fieldNames = fieldNames;
+  }
   static void Link(DataLink& link, const char* source, int field) {
     link.sourceName = Gbk(source);
     link.fieldName = "f";
@@ -133,13 +143,7 @@ class PrintWindowTest : public test::WindowTest {
       std::ofstream csv(dir + "/list.csv", std::ios::binary);
       for (int i = 1; i <= 10; ++i) csv << "C-" << i << "," << Gbk("名称" + std::to_string(i)) << "\r\n";
     }
-    LabelObject& csv = Add(kKindDataSource, 0, 0, 100, 100);
-    csv.caption = "csv";
-    csv.body.dataSource.kind = kSourceText;
-    csv.body.dataSource.text.filePath = "list.csv";
-    csv.body.dataSource.text.delimiterKind = 3;
-    csv.body.dataSource.text.separator = ",";
-    csv.body.dataSource.fieldNames = List<Text>{Text("code"), Text("name")};
+    AddCsvSource(List<Text>{Text("code"), Text("name")});
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open((dir + "/goods.db").c_str(), &db), SQLITE_OK);
     std::string insert = "create table goods(code text, name text);";
@@ -415,13 +419,7 @@ TEST_F(PrintWindowTest, ABoundParagraphWiderThanItsBoxIsBrokenIntoLines) {
     std::ofstream csv(dir_.File("list.csv"), std::ios::binary);
     csv << "AB1\r\n" << longValue << "\r\n";
   }
-  LabelObject& csv = Add(kKindDataSource, 0, 0, 100, 100);
-  csv.caption = "csv";
-  csv.body.dataSource.kind = kSourceText;
-  csv.body.dataSource.text.filePath = "list.csv";
-  csv.body.dataSource.text.delimiterKind = 3;
-  csv.body.dataSource.text.separator = ",";
-  csv.body.dataSource.fieldNames = List<Text>{Text("name")};
+  AddCsvSource(List<Text>{Text("name")});
   LabelObject& para = Add(kKindParagraph, 300, 300, 300 + 1446, 2800);
   para.body.paragraph.dataMode = kParagraphField;
   Link(para.body.paragraph.link, "csv", 1);
