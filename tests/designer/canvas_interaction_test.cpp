@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTimer>
+#include <QPushButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -392,6 +395,27 @@ TEST_F(CanvasInteractionTest, ATextDrawnWithTheTextToolKeepsItsInstalledFace) {
   ASSERT_EQ(state().labelFilePath, path);
   ASSERT_EQ(state().labelObjects.Count(), 1);
   expectInstalledFace(Objects_At(1)->body.text.fontDetails, "saved and opened");
+
+  // Another face chosen in 字体属性设置 (a double click on the text) is the
+  // device face the text is laid out and drawn in.
+  Tool(0);
+  const LabelPoint a = *Objects_At(1)->body.points.At(1), b = *Objects_At(1)->body.points.At(2);
+  const QPoint middle = At((a.x + b.x) / 2, (a.y + b.y) / 2);
+  bool chosen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_TRUE(d && d->objectName() == QStringLiteral("字体属性设置"));
+    auto* faces = d->findChild<QComboBox*>(QStringLiteral("高级字体组合框"));
+    const int serif = faces->findText(QStringLiteral("Liberation Serif"));
+    ASSERT_GE(serif, 0);
+    faces->setCurrentIndex(serif);
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+    chosen = !d->isVisible();
+  });
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, middle);
+  QTest::mouseDClick(canvas_, Qt::LeftButton, {}, middle);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(Text(Objects_At(1)->body.text.fontDetails.faceBytes.c_str()), "Liberation Serif");
 }
 
 TEST_F(CanvasInteractionTest, DoubleClickOnARulerOrTheCornerSwitchesTheUnit) {
