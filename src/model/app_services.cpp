@@ -251,5 +251,4 @@ Text Print_FitTextWidth(std::string_view text, int width, int widthOfB) {
   return out;
 }
 
-
 }  // namespace kv
