@@ -81,9 +81,9 @@ bool IsEditBox(QWidget* w) {
 
 CanvasHost::CanvasHost(DesignCanvas* canvas, QWidget* window) : canvas_(canvas), window_(window) {
   Interaction_SetHost(this);
-  if (!state().appHooks.setCanvasCursor)
-    state().appHooks.setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtCursor(shape)); };
-  state().appHooks.drawToolbarButton = [this](int button) {
+  if (!App_Hooks().setCanvasCursor)
+    App_Hooks().setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtCursor(shape)); };
+  App_Hooks().drawToolbarButton = [this](int button) {
     PressToolButton(button);
     DrawToolbar_OnButton(button);
   };
@@ -95,7 +95,7 @@ CanvasHost::CanvasHost(DesignCanvas* canvas, QWidget* window) : canvas_(canvas),
 CanvasHost::~CanvasHost() {
   qApp->removeEventFilter(this);
   Interaction_SetHost(nullptr);
-  if (GlobalState_IsMade()) state().appHooks.drawToolbarButton = nullptr;
+  App_Hooks().drawToolbarButton = nullptr;
 }
 
 void CanvasHost::BuildDrawingToolbar(QToolBar* bar) {

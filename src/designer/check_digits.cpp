@@ -84,9 +84,9 @@ void BarcodeCheck_VerifyAll() {
       b.data = fixed;
     }
     // The barcode page shows the current object's new text without applying it again.
-    if (i == s.currentObjectIndex && s.layerHooks.showObjectProperties) {
+    if (i == s.currentObjectIndex && LayerList_Hooks().showObjectProperties) {
       s.updatingControls = true;
-      s.layerHooks.showObjectProperties(kKindBarcode);
+      LayerList_Hooks().showObjectProperties(kKindBarcode);
       s.updatingControls = false;
     }
     ++corrected;

@@ -241,7 +241,7 @@ void Document_Close() {
   list.entries.push_back({Lang_Translate(Text_Utf8ToGbk("---------无对应属性---------")), 0});
   list.selected = 0;
   list.enabled = false;
-  if (s.layerHooks.changed) s.layerHooks.changed(list);
+  if (LayerList_Hooks().changed) LayerList_Hooks().changed(list);
   Call(hooks.labelClosed);
   if (hooks.showPosition) hooks.showPosition("0.00 mm", "0.00 mm");
   // The clipboard outlives the label unless the [Clipboard] setting says otherwise.
@@ -331,8 +331,8 @@ void LabelStore_RefreshDesigner(int redrawMode) {
   }
   Call(hooks.showLabelPagePanel);
   // A stored (or restored) current object shows its page, as its handles show.
-  if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && s.layerHooks.showObjectProperties)
-    s.layerHooks.showObjectProperties(o->body.kind);
+  if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && LayerList_Hooks().showObjectProperties)
+    LayerList_Hooks().showObjectProperties(o->body.kind);
   // Entries carry their object's index, so the current object's own entry is
   // chosen even when another caption begins with the same characters.
   LabelEditor::RebuildLayerCombo();
@@ -340,7 +340,7 @@ void LabelStore_RefreshDesigner(int redrawMode) {
     // No current object: the label-page entry, the last of the list.
     LayerList& list = s.layerList;
     if (!list.entries.empty()) list.selected = static_cast<int>(list.entries.size()) - 1;
-    if (s.layerHooks.changed) s.layerHooks.changed(list);
+    if (LayerList_Hooks().changed) LayerList_Hooks().changed(list);
   }
   WriteCaption();
   Call(hooks.refreshPosition);

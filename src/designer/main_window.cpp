@@ -225,14 +225,9 @@ MainWindow::~MainWindow() {
   PrintLaunch_Windows().mergePageHeader = [] { PageHeader_LoadFromFile(); };
   Preview_Hooks() = PreviewHooks{};
   PrintSettingsWindow_Hooks() = PrintSettingsWindowHooks{};
-  if (GlobalState_IsMade()) {
-    state().layerHooks = LayerListHooks{};
-    AppServiceHooks& app = state().appHooks;
-    app.recentFilesChanged = nullptr;
-    app.setCanvasCursor = nullptr;
-    app.toolbarLooksChanged = nullptr;
-    app.drawToolbarButton = nullptr;
-  }
+  LayerList_Hooks() = LayerListHooks{};
+  App_Hooks() = AppServiceHooks{};
+  PrintRes_Hooks() = PrintResHooks{};
   LabelStore::SetRefreshDesignerHook(nullptr);
   PageLayout_Hooks() = PageLayoutHooks{};
 }
@@ -413,11 +408,18 @@ void MainWindow::BuildControls() {
   statusZoom_ = new QLabel(statusBar_);
   statusZoom_->setObjectName(QStringLiteral("状缩放框"));
   statusZoom_->setGeometry(8, 8, 60, 18);
+  // The default printer as the set-up finds it.
+  const std::string printer = Printer_DefaultName();
+  auto* printerName = new QLabel(printer.empty() ? FromGbk(Lang_Translate(Text_Utf8ToGbk("未安装打印机")))
+                                                 : QString::fromStdString(printer),
+                                 statusBar_);
+  printerName->setObjectName(QStringLiteral("状打印机框"));
+  printerName->setGeometry(76, 8, 150, 18);
   auto* copyright = new QLabel(QStringLiteral("Korvant"), statusBar_);
   copyright->setObjectName(QStringLiteral("状版权框"));
-  copyright->setGeometry(80, 8, 200, 18);
+  copyright->setGeometry(234, 8, 90, 18);
   auto* palette = new PaletteBar(*properties_, statusBar_);
-  palette->move(290, 8);
+  palette->move(330, 8);
 }
 
 // The batch generator, modal; nothing while the design canvas is disabled.
@@ -631,7 +633,13 @@ void MainWindow::InstallHooks() {
     if (auto* box = findChild<QLineEdit*>(QStringLiteral("状左边框"))) box->setText(QString::fromStdString(x));
     if (auto* box = findChild<QLineEdit*>(QStringLiteral("状顶边框"))) box->setText(QString::fromStdString(y));
   };
-  state().layerHooks.changed = [this](const LayerList&) { ShowLayerList(); };
+  LayerListHooks& layers = LayerList_Hooks();
+  layers.changed = [this](const LayerList&) { ShowLayerList(); };
+  layers.canvasEnabled = [this] { return canvas_->isEnabled(); };
+  layers.clearSelection = [] { LabelEditor::ClearSelection(); };
+  // Every selection change shows the current object's page; the label page shows the size area too.
+  layers.showObjectProperties = [this](int kind) { properties_->ShowObjectProperties(kind); };
+  layers.showPropertyPanel = [this] { properties_->SetVisible("属性_总底", true); };
   SourcePanelActions& sources = SourcePanel_Actions();
   sources.clearSelection = [] { LabelEditor::ClearSelection(); };
   sources.drawSelectionMarks = [this](int index) {
@@ -648,7 +656,7 @@ void MainWindow::InstallHooks() {
   sources.deleteCurrent = [] { Edit_Delete(); };
   // A redraw after the bindings changed reaches the screen.
   DataBind_Hooks().redraw = [] { Interaction_RedrawCanvas(); };
-  AppServiceHooks& app = state().appHooks;
+  AppServiceHooks& app = App_Hooks();
   app.recentFilesChanged = [this] { RebuildRecentMenu(); };
   app.setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtUi_Cursor(shape)); };
   app.toolbarLooksChanged = [this](const ToolbarLooks& looks) {
@@ -663,11 +671,19 @@ void MainWindow::InstallHooks() {
     canvasHost_->PressToolButton(button);
     DrawToolbar_OnButton(button);
   };
+  // A refit of the label's barcodes after a changed printer resolution
+  // shows and records itself.
+  PrintRes_Hooks().barcodesRefitted = [this] {
+    Interaction_RedrawCanvas();
+    LabelStore_RecordSnapshot();
+    properties_->LoadCurrentBounds();
+    const LabelObject* current = Objects_At(state().currentObjectIndex);
+    if (current && (current->body.kind == kKindBarcode || current->body.kind == kKindBarcode2D))
+      properties_->ShowObjectProperties(current->body.kind);
+  };
   EditingHooks& e = Editing_Hooks();
   e.showSizePanel = [this](bool shown) { properties_->SetVisible("属性_总底", shown); };
   e.showPropertyPage = [this](int page) { properties_->ShowPageOf("选择夹2", page); };
-  // Every selection change shows the current object's page.
-  state().layerHooks.showObjectProperties = [this](int kind) { properties_->ShowObjectProperties(kind); };
   Interaction_SetPanel(&properties_->Defaults());
   Interaction_SetRecorder(&historyRecorder);
   editingMenuCommands.openBarcodeHelper = [this] { HelperWindow_Open(*properties_); };

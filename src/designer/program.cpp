@@ -5,10 +5,14 @@
 #include "designer/start_up.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/print_job_windows.h"
+#include "render/gdi_text_measure.h"
 
 namespace kv {
 
-void Program_WireHeadless() { PrintTime_Install(); }
+void Program_WireHeadless() {
+  PrintTime_Install();
+  Fonts_EnumerateFamilies();
+}
 
 void Program_PrepareSilentPrint() {
   Program_WireHeadless();

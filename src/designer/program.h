@@ -11,7 +11,9 @@ namespace kv {
 class MainWindow;
 
 // What every run needs, with or without a window: the data layer's readers
-// for the print job. Called once the shared state is made.
+// for the print job and the list of installed font families (a text's
+// device face, the fonts of labels older than 3.01). Called once the shared
+// state is made.
 void Program_WireHeadless();
 
 // The silent print's start-up: the headless wiring, the start-up settings and

@@ -73,7 +73,7 @@ int CutSelection() {
   RenumberCaptionsKeepingLinks();
   LayerList& list = s.layerList;
   list.selected = static_cast<int>(list.entries.size()) - 1;
-  if (s.layerHooks.changed) s.layerHooks.changed(list);
+  if (LayerList_Hooks().changed) LayerList_Hooks().changed(list);
   return 1;
 }
 

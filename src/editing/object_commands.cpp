@@ -22,7 +22,7 @@ namespace {
 InteractionHost& Host() { return Interaction_Host(); }
 
 void NotifyLayers() {
-  if (state().layerHooks.changed) state().layerHooks.changed(state().layerList);
+  if (LayerList_Hooks().changed) LayerList_Hooks().changed(state().layerList);
 }
 
 // Takes an object's entry out of the layer list; the entries of the

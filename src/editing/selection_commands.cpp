@@ -63,7 +63,7 @@ int SelectAll() {
     s.currentObjectIndex = *s.selectedObjects.At(1);
     s.selectedObjects.Clear();
     kv::LabelEditor::SelectLayerComboEntry(s.currentObjectIndex);
-    if (s.layerHooks.changed) s.layerHooks.changed(s.layerList);
+    if (LayerList_Hooks().changed) LayerList_Hooks().changed(s.layerList);
   }
   return 1;
 }

@@ -214,7 +214,7 @@ void ClearSelection() {
 void SelectLayerComboEntry() {
   if (state().currentObjectIndex == 0) return;
   kv::LabelEditor::SelectLayerComboEntry(state().currentObjectIndex);
-  if (state().layerHooks.changed) state().layerHooks.changed(state().layerList);
+  if (LayerList_Hooks().changed) LayerList_Hooks().changed(state().layerList);
 }
 
 int SelectAtPoint(int x, int y, int keyState) {
@@ -239,7 +239,7 @@ int SelectAtPoint(int x, int y, int keyState) {
         host.ShowLabelPagePanel();
       }
       s.layerList.selected = int(s.layerList.entries.size()) - 1;
-      if (s.layerHooks.changed) s.layerHooks.changed(s.layerList);
+      if (LayerList_Hooks().changed) LayerList_Hooks().changed(s.layerList);
     }
     return 0;
   }

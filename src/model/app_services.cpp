@@ -5,6 +5,7 @@
 #include "model/global_state.h"
 #include "model/ui_service.h"
 #include "platform/files.h"
+#include "platform/hook_tables.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -50,6 +51,10 @@ std::string Path_Extension(std::string_view path) {
 
 int File_Exists(const std::string& path) { return File_IsRegular(path) ? 1 : 0; }
 
+AppServiceHooks& App_Hooks() { return HookTable<AppServiceHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kAppHooksListed = (App_Hooks(), true);
+
 void Ui_ShowMessage(const Text& text) { Ui_MessageBox(text, Text(), kMbOk); }
 
 int Units_Convert(int value, int mode) {
@@ -86,13 +91,13 @@ void Canvas_SetCursor(int code) {
     shape = vertical ? CursorShape::kGuideVertical : CursorShape::kGuideHorizontal;
   }
   cursor.code = code;
-  if (s.appHooks.setCanvasCursor) s.appHooks.setCanvasCursor(shape);
+  if (App_Hooks().setCanvasCursor) App_Hooks().setCanvasCursor(shape);
 }
 
 namespace {
 void NotifyToolbarLooks() {
   GlobalState& s = state();
-  if (s.appHooks.toolbarLooksChanged) s.appHooks.toolbarLooksChanged(s.toolbarLooks);
+  if (App_Hooks().toolbarLooksChanged) App_Hooks().toolbarLooksChanged(s.toolbarLooks);
 }
 }  // namespace
 
@@ -127,11 +132,10 @@ void Toolbar_DisablePaste() {
 }
 
 void Toolbar_SelectPointerTool() {
-  GlobalState& s = state();
-  if (s.appHooks.drawToolbarButton) {
-    s.appHooks.drawToolbarButton(0);
+  if (App_Hooks().drawToolbarButton) {
+    App_Hooks().drawToolbarButton(0);
   } else {
-    s.currentTool = kToolPointer;
+    state().currentTool = kToolPointer;
   }
 }
 
@@ -173,7 +177,7 @@ void RecentFiles_Load() {
     std::string value = ini.Get(kRecentSection, std::to_string(n), "");
     if (!value.empty()) s.recentFiles.Append(value);
   }
-  if (s.appHooks.recentFilesChanged) s.appHooks.recentFilesChanged();
+  if (App_Hooks().recentFilesChanged) App_Hooks().recentFilesChanged();
 }
 
 std::vector<std::string> RecentFiles_MenuCaptions() {
@@ -222,7 +226,7 @@ int Text_CountWidthUnits(std::string_view text, int units) {
   return count;
 }
 
-Text Print_FitTextLines(std::string_view text, int width, int widthOfB) {
+Text Print_FitTextWidth(std::string_view text, int width, int widthOfB) {
   if (widthOfB <= 0) return Text();
   int units = width / widthOfB;
   if (units <= 0) units = 1;
@@ -247,13 +251,6 @@ Text Print_FitTextLines(std::string_view text, int width, int widthOfB) {
     out.append(rest);
   }
   return out;
-}
-
-Text Print_FitTextWidth(const Text& text, int width, int onPrinter, const FontSpec& font) {
-  GlobalState& s = state();
-  const bool printer = onPrinter == 1 && s.printSettings.pixelDriver;
-  const int widthOfB = s.appHooks.measureTextWidth ? s.appHooks.measureTextWidth(font, "b", printer) : 0;
-  return Print_FitTextLines(text, width, widthOfB);
 }
 
 }  // namespace kv

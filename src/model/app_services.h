@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/common_records.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -107,10 +108,14 @@ struct AppServiceHooks {
   std::function<void(const ToolbarLooks&)> toolbarLooksChanged;
   std::function<void(int button)> drawToolbarButton;
   std::function<void()> recentFilesChanged;  // rebuild the file menu's recent items
-  // Advance width of a text in a font, in the width unit of the caller (on
-  // the printer when onPrinter); 0 when it cannot be measured.
-  std::function<int(const FontSpec&, const Text&, bool onPrinter)> measureTextWidth;
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(setCanvasCursor), KV_SEAM(toolbarLooksChanged), KV_SEAM(drawToolbarButton),
+            KV_SEAM(recentFilesChanged)};
+  }
 };
+// The table of the registry (HookTable) the designer fills.
+AppServiceHooks& App_Hooks();
 
 // ---- Recent files (settings file, section "Recent File List", keys "1".."8")
 
@@ -140,10 +145,9 @@ int PrintRes_ComboIndex(int dpi);
 // 1 without a test; LF counts 1 and ends the count.
 int Text_CountWidthUnits(std::string_view text, int units);
 // Breaks a text into CR LF separated lines of at most width / widthOfB
-// units (at least 1); "" when widthOfB is 0 or less.
-Text Print_FitTextLines(std::string_view text, int width, int widthOfB);
-// The same with "b" measured in the font (on the printer when onPrinter is 1
-// and the label uses the pixel driver).
-Text Print_FitTextWidth(const Text& text, int width, int onPrinter, const FontSpec& font);
+// units (at least 1), widthOfB being the advance of "b" in the text's font
+// in the unit of width (the caller measures it on the surface it writes
+// on); "" when widthOfB is 0 or less.
+Text Print_FitTextWidth(std::string_view text, int width, int widthOfB);
 
 }  // namespace kv

@@ -261,13 +261,11 @@ struct GlobalState {
   List<Text> printValues;
 
   // Application services: the layer list shown by 图层组合框, the design
-  // canvas's cursor, the undo/redo button looks, and the calls these make
-  // into the windows (empty until the designer installs them).
+  // canvas's cursor and the undo/redo button looks (the calls these make
+  // into the windows are the registry's LayerList_Hooks and App_Hooks).
   LayerList layerList;
-  LayerListHooks layerHooks;
   CanvasCursorState canvasCursor;
   ToolbarLooks toolbarLooks;
-  AppServiceHooks appHooks;
 
   // The design canvas's mouse and key handling.
   CanvasInteractionState canvas;

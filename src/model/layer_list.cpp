@@ -7,6 +7,7 @@
 
 #include "model/global_state.h"
 #include "model/translation.h"
+#include "platform/hook_tables.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -35,11 +36,14 @@ long long LeadingNumber(std::string_view text) {
 }
 
 void NotifyChanged() {
-  GlobalState& s = state();
-  if (s.layerHooks.changed) s.layerHooks.changed(s.layerList);
+  if (LayerList_Hooks().changed) LayerList_Hooks().changed(state().layerList);
 }
 
 }  // namespace
+
+LayerListHooks& LayerList_Hooks() { return HookTable<LayerListHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kLayerListHooksListed = (LayerList_Hooks(), true);
 
 Text Caption_KindSymbol(int kind) {
   if (!ObjectKind_IsValid(kind)) return Text();
@@ -130,7 +134,7 @@ bool SelectLayerComboEntry(int objectIndex) {
 
 void SyncLayerCombo() {
   GlobalState& s = state();
-  const LayerListHooks& hooks = s.layerHooks;
+  const LayerListHooks& hooks = LayerList_Hooks();
   if (hooks.canvasEnabled && !hooks.canvasEnabled()) {
     // Locked designer: nothing selected, no entry shown as chosen.
     if (hooks.clearSelection) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/common_records.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -38,7 +39,14 @@ struct LayerListHooks {
   std::function<void(int kind)> showObjectProperties;  // 0: the label page
   std::function<void()> showPropertyPanel;
   std::function<void(const LayerList&)> changed;  // after the entries or the selection changed
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(canvasEnabled), KV_SEAM(clearSelection), KV_SEAM(showObjectProperties), KV_SEAM(showPropertyPanel),
+            KV_SEAM(changed)};
+  }
 };
+// The table of the registry (HookTable) the designer fills.
+LayerListHooks& LayerList_Hooks();
 
 // The untranslated symbol of a kind (1..14), "" for any other.
 Text Caption_KindSymbol(int kind);

@@ -221,9 +221,9 @@ ValueStep DrawParagraph(OutputFrame& f) {
   for (Text line : f.content.lines) {
     const double w = t.TextWidth(line);
     if (w - boxWidth > 1e-7 && para.dataMode != kParagraphFixed) {
-      const Text fitted = t.MeasuresWrapOnItself()
-                              ? Print_FitTextLines(line, T(boxWidth), t.TextWidth("b"))
-                              : Print_FitTextWidth(line, T(boxWidth), f.IsPrinter() ? 1 : 0, para.font);
+      // "b" is measured on the target itself, in its units: dots on a
+      // pixel-driver printer or a label picture, else hundredths of a millimetre.
+      const Text fitted = Print_FitTextWidth(line, T(boxWidth), t.TextWidth("b"));
       if (fitted.find("\r\n") != Text::npos) {
         for (Text& piece : SplitKeepingEmpty(fitted)) lines.push_back(std::move(piece));
         continue;

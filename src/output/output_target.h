@@ -74,9 +74,6 @@ class OutputTarget {
   virtual int Dpi() const = 0;
   // True once the job can no longer be drawn on (cancelled or failed).
   virtual bool JobFailed() const { return false; }
-  // Paragraphs are wrapped by the target's own measure of "b" (a picture has
-  // no screen or printer of its own to measure on).
-  virtual bool MeasuresWrapOnItself() const { return false; }
 
   // Added to every coordinate from now on (target units).
   virtual void SetOrigin(float x, float y) = 0;
@@ -219,7 +216,6 @@ class RecordingTarget : public OutputTarget {
   bool PixelDriver() const override { return inner_.PixelDriver(); }
   int Dpi() const override { return inner_.Dpi(); }
   bool JobFailed() const override { return inner_.JobFailed(); }
-  bool MeasuresWrapOnItself() const override { return inner_.MeasuresWrapOnItself(); }
   void SetOrigin(float x, float y) override;
   void SetStyle(const OutputStyle& style) override;
   const OutputStyle& Style() const override { return inner_.Style(); }

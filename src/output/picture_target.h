@@ -51,7 +51,6 @@ class PictureTarget : public OutputTarget {
   bool PixelDriver() const override { return device_->PixelDriver(); }
   int Dpi() const override { return device_->Dpi(); }
   bool JobFailed() const override { return !IsOpen(); }
-  bool MeasuresWrapOnItself() const override { return true; }
   void SetOrigin(float x, float y) override { device_->SetOrigin(x, y); }
   void SetStyle(const OutputStyle& style) override { device_->SetStyle(style); }
   const OutputStyle& Style() const override { return device_->Style(); }

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "barcode/render/barcode_engine.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
@@ -65,6 +66,31 @@ PrintResHooks& PrintRes_Hooks() { return HookTable<PrintResHooks>(); }
 // Listed at start-up, so the registry knows the table before its first use.
 [[maybe_unused]] const bool kPrintResHooksListed = (PrintRes_Hooks(), true);
 
+void PrintRes_RefitBarcodes() {
+  GlobalState& s = state();
+  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
+    LabelObject& o = *Objects_At(i);
+    if (o.body.kind == kKindBarcode) {
+      o.body.barcode.options.narrowModule = PrintRes_SnapToDots(o.body.barcode.options.narrowModule);
+      Barcode_Engine().Refit(i);
+    } else if (o.body.kind == kKindBarcode2D) {
+      // The symbol's box follows its module at the next drawing.
+      o.body.barcode2D.moduleWidth = PrintRes_SnapToDots(o.body.barcode2D.moduleWidth);
+    }
+  }
+  if (PrintRes_Hooks().barcodesRefitted) PrintRes_Hooks().barcodesRefitted();
+}
+
+namespace {
+
+bool Label_HasBarcode() {
+  for (const LabelObject& o : state().labelObjects)
+    if (o.body.kind == kKindBarcode || o.body.kind == kKindBarcode2D) return true;
+  return false;
+}
+
+}  // namespace
+
 int PrintRes_ApplyPrinter(int trigger) {
   GlobalState& s = state();
   PrintSettings& p = s.printSettings;
@@ -72,7 +98,6 @@ int PrintRes_ApplyPrinter(int trigger) {
   if (p.designResolution <= 0) p.pixelDriver = false;
   bool yes = false;
   if (p.pixelDriver) {
-    if (PrintRes_Hooks().applyUnits) PrintRes_Hooks().applyUnits(true);
     if (trigger == 2) {
       s.printEngine.printerDpi = s.jobPrinterDpi;
       const Text question = Lang_Translate(
@@ -81,14 +106,16 @@ int PrintRes_ApplyPrinter(int trigger) {
     } else if (trigger == 1) {
       const int before = s.printEngine.printerDpi;
       s.printEngine.printerDpi = p.designResolution;
-      if (before != s.printEngine.printerDpi && !s.labelOpening && PrintRes_Hooks().refitBarcodes)
-        PrintRes_Hooks().refitBarcodes();
+      if (before != s.printEngine.printerDpi && !s.labelOpening && Label_HasBarcode()) {
+        Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("您改变了标签的驱动属性，条码图形做自动调整！")), s.appTitle,
+                      kMbOk | kMbIconInformation);
+        PrintRes_RefitBarcodes();
+      }
     } else {
       s.printEngine.printerDpi = p.designResolution;
     }
   } else {
     s.printEngine.printerDpi = 0;
-    if (PrintRes_Hooks().applyUnits) PrintRes_Hooks().applyUnits(false);
   }
   return yes ? 1 : 0;
 }

@@ -28,24 +28,31 @@ int Printer_QueryProperties(const std::string& name);
 // The nominal resolution a measured one rounds to; 0 for none.
 int Printer_NominalDpi(int measured);
 
-// The designer's part of the resolution mode: printer and measuring units,
-// the magnification and ratio boxes, and the refit of barcodes with its
-// message. Empty outside the designer.
+// The designer's part of the resolution mode, filled by the main window;
+// empty outside the designer. (The barcode page sets its magnification and
+// ratio boxes for the driver each time it shows an object, and the print
+// settings command shows the current object again afterwards; the job's
+// device takes its units from the driver.)
 struct PrintResHooks {
-  std::function<void(bool pixelMode)> applyUnits;
-  // Called when storing print settings changed the resolution in effect.
-  std::function<void()> refitBarcodes;
+  // After PrintRes_RefitBarcodes: redraw, one undo step, the current
+  // object's bounds and module width shown again.
+  std::function<void()> barcodesRefitted;
 
   std::vector<HookSeam> Seams() const {
-    return {KV_SEAM(applyUnits), KV_SEAM(refitBarcodes)};
+    return {KV_SEAM(barcodesRefitted)};
   }
 };
 PrintResHooks& PrintRes_Hooks();
 
-// Applies the label's driver after a trigger: 1 print settings stored,
-// 2 a job's printer differs from the design resolution (asks whether to go
-// on), 3 a label opened or made. Returns 1 only when the question was asked
-// and answered Yes.
+// Snaps every barcode's module width to the dots of the design resolution
+// (a linear barcode re-encoded to its new width), then tells the designer.
+void PrintRes_RefitBarcodes();
+
+// Applies the label's driver after a trigger: 1 print settings stored (a
+// changed resolution refits a label's barcodes, saying so), 2 a job's
+// printer differs from the design resolution (asks whether to go on), 3 a
+// label opened or made. Returns 1 only when the question was asked and
+// answered Yes.
 int PrintRes_ApplyPrinter(int trigger);
 
 // The resolution of the default printer, kept as printerResolution for new

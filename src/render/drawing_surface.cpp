@@ -2,7 +2,6 @@
 
 #include "render/canvas_style.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -77,14 +76,7 @@ bool Surface_MatchFont(FontSpec& fontSpec, gdi::LogFont& logFont) {
   logFont = gdi::LogFont{};
   for (const std::string& face : gdi::Font_Families()) {
     if (face != fontSpec.face) continue;
-    logFont.faceName = face;
-    const bool wide = std::any_of(face.begin(), face.end(), [](char c) { return std::uint8_t(c) >= 0x80; });
-    logFont.charSet = wide ? 134 : 0;  // GB2312 for the Chinese faces
-    const bool fixed = QFontDatabase::isFixedPitch(QString::fromStdString(Text_GbkToUtf8(face)));
-    logFont.pitchAndFamily = fixed ? 0x31 : 0x22;
-    logFont.outPrecision = 3;
-    logFont.clipPrecision = 2;
-    logFont.quality = 1;
+    logFont = gdi::Font_FamilyRecord(face);
     return true;
   }
   const std::optional<gdi::LogFont> icon = gdi::Font_IconTitle();

@@ -3,9 +3,26 @@
 #include <string>
 
 #include "model/app_services.h"
+#include "model/global_state.h"
 #include "platform/gdi/gdi.h"
 
 namespace kv {
+
+void Fonts_EnumerateFamilies() {
+  constexpr std::size_t kFaceLimit = 31;
+  List<MatchedFont>& fonts = state().installedFonts;
+  fonts.Clear();
+  for (const std::string& face : gdi::Font_Families()) {
+    if (face.empty() || face.size() > kFaceLimit) continue;
+    const gdi::LogFont lf = gdi::Font_FamilyRecord(face);
+    MatchedFont m;
+    m.values = {lf.height,       lf.width,        lf.escapement,   lf.orientation, lf.weight,
+                lf.italic,       lf.underline,    lf.strikeOut,    lf.charSet,     lf.outPrecision,
+                lf.clipPrecision, lf.quality,     lf.pitchAndFamily};
+    m.face.replace(0, face.size(), face);
+    fonts.Append(std::move(m));
+  }
+}
 
 namespace {
 

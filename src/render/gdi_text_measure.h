@@ -1,10 +1,18 @@
 // The screen measuring context of the text object layout: fonts made in a
-// hundredths-of-a-millimetre mapping on a memory device context.
+// hundredths-of-a-millimetre mapping on a memory device context; and the
+// list of installed font families the layout and the label reader look
+// faces up in.
 #pragma once
 
 #include "variable/text_measure.h"
 
 namespace kv {
+
+// Replaces state().installedFonts by one record per installed family (the
+// font database's families and the Windows faces standing in for them), in
+// the database's order. A face longer than a LOGFONT holds (31 bytes) is
+// left out: a text's device face could not name it.
+void Fonts_EnumerateFamilies();
 
 class GdiTextMeasure : public TextMeasure {
  public:

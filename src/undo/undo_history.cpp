@@ -21,7 +21,7 @@ LabelStoreState& Store() { return state().store; }
 
 void NotifyLayerList() {
   GlobalState& s = state();
-  if (s.layerHooks.changed) s.layerHooks.changed(s.layerList);
+  if (LayerList_Hooks().changed) LayerList_Hooks().changed(s.layerList);
 }
 
 void Refresh() {

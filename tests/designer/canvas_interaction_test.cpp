@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTimer>
+#include <QPushButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -26,6 +29,7 @@
 #include "interaction/hit_testing.h"
 #include "interaction/text_box.h"
 #include "model/global_state.h"
+#include "storage/label_store.h"
 #include "undo/undo_history.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -364,6 +368,54 @@ TEST_F(CanvasInteractionTest, BackToThePointerPutsThePointerButtonDown) {
   EXPECT_FALSE(rectangle->isChecked());
   EXPECT_EQ(state().canvas.pendingTool, kToolPointer);
   EXPECT_EQ(canvas_->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A text drawn with the 文字 tool takes the device face of the installed
+// family of its font (Arial, standing in for Liberation Sans), which the
+// label file keeps and the output draws with.
+TEST_F(CanvasInteractionTest, ATextDrawnWithTheTextToolKeepsItsInstalledFace) {
+  Tool(12);
+  Drag(canvas_, At(500, 500), At(4500, 1100));
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(Objects_At(1)->body.kind, kKindText);
+  const Text face = Objects_At(1)->body.text.font.face;
+  ASSERT_EQ(face, "Arial");
+  const auto expectInstalledFace = [&](const FontDetails& d, const char* where) {
+    ASSERT_EQ(d.faceBytes.size(), 33u) << where;
+    EXPECT_EQ(Text(d.faceBytes.c_str()), face) << where;
+    EXPECT_EQ(d.pitchAndFamily, 0x22) << where << ": a variable-pitch Swiss family";
+  };
+  expectInstalledFace(Objects_At(1)->body.text.fontDetails, "drawn");
+
+  const std::string path = dir_.File("text.kvz");
+  ASSERT_TRUE(LabelStore().Save(path));
+  test::ScriptedUi ui;
+  ui.AnswerFile(path);
+  window_->findChild<QAction*>(QStringLiteral("打开(&O)"))->trigger();
+  ASSERT_EQ(state().labelFilePath, path);
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  expectInstalledFace(Objects_At(1)->body.text.fontDetails, "saved and opened");
+
+  // Another face chosen in 字体属性设置 (a double click on the text) is the
+  // device face the text is laid out and drawn in.
+  Tool(0);
+  const LabelPoint a = *Objects_At(1)->body.points.At(1), b = *Objects_At(1)->body.points.At(2);
+  const QPoint middle = At((a.x + b.x) / 2, (a.y + b.y) / 2);
+  bool chosen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_TRUE(d && d->objectName() == QStringLiteral("字体属性设置"));
+    auto* faces = d->findChild<QComboBox*>(QStringLiteral("高级字体组合框"));
+    const int serif = faces->findText(QStringLiteral("Liberation Serif"));
+    ASSERT_GE(serif, 0);
+    faces->setCurrentIndex(serif);
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+    chosen = !d->isVisible();
+  });
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, middle);
+  QTest::mouseDClick(canvas_, Qt::LeftButton, {}, middle);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(Text(Objects_At(1)->body.text.fontDetails.faceBytes.c_str()), "Liberation Serif");
 }
 
 TEST_F(CanvasInteractionTest, DoubleClickOnARulerOrTheCornerSwitchesTheUnit) {

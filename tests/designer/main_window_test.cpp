@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QDialog>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -27,6 +28,7 @@
 #include "designer/document_commands.h"
 #include "designer/start_up.h"
 #include "model/global_state.h"
+#include "printjob/printer_services.h"
 #include "platform/qt_ui/qt_toolbar_icons.h"
 #include "model/app_services.h"
 #include "model/layer_list.h"
@@ -499,6 +501,40 @@ TEST_F(MainWindowTest, LayerListAndPositionAfterALoad) {
     EXPECT_EQ(Child<QLineEdit>("状顶边框")->text(), current == 0 ? QStringLiteral("0.00 mm") : QStringLiteral("10.25 mm"));
     Document_Close();
   }
+}
+
+// The status bar names the default printer, or says there is none.
+TEST_F(MainWindowTest, TheStatusBarNamesThePrinter) {
+  auto* printer = Child<QLabel>("状打印机框");
+  ASSERT_NE(printer, nullptr);
+  EXPECT_TRUE(printer->isVisible());
+  const std::string name = Printer_DefaultName();
+  EXPECT_EQ(printer->text(), name.empty() ? QStringLiteral("未安装打印机") : QString::fromStdString(name));
+}
+
+// Choosing the label page in the layer list after a data source object
+// (whose page has no size boxes) shows the label's size boxes again.
+TEST_F(MainWindowTest, TheLabelPageEntryShowsTheSizeBoxesAgain) {
+  LabelObject source;
+  source.body.kind = kKindDataSource;
+  source.caption = LabelEditor::MakeObjectCaption(kKindDataSource);
+  source.body.points = {LabelPoint{0, 0}, LabelPoint{100, 100}};
+  state().labelObjects.Append(source);
+  LabelEditor::RebuildLayerCombo();
+  auto* layers = Child<QComboBox>("图层组合框");
+  QWidget* sizes = Child<QWidget>("属性_总底");
+  ASSERT_TRUE(layers && sizes);
+  ASSERT_EQ(layers->count(), 2);
+  const auto choose = [&](int entry) {
+    layers->setCurrentIndex(entry);
+    emit layers->activated(entry);
+  };
+  choose(0);
+  ASSERT_EQ(state().currentObjectIndex, 1);
+  EXPECT_FALSE(sizes->isVisibleTo(window_.get()));
+  choose(1);  // ----------标签页面----------
+  EXPECT_EQ(state().currentObjectIndex, 0);
+  EXPECT_TRUE(sizes->isVisibleTo(window_.get()));
 }
 
 QProcessEnvironment ProgramEnvironment(const test::TempDir& dir) {

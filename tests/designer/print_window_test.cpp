@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -39,6 +40,7 @@
 #include "printjob/widgets/preview_window.h"
 #include "storage/label_store.h"
 #include "decoded_symbols.h"
+#include "print_run.h"
 #include "test_support.h"
 #include "window_fixture.h"
 
@@ -113,6 +115,16 @@ class PrintWindowTest : public test::WindowTest {
     state().labelObjects.Append(o);
     return *Objects_At(state().labelObjects.Count());
   }
+  // The comma-separated text source "csv" of list.csv beside the label.
+  static void AddCsvSource(const List<Text>& fieldNames) {
+    LabelObject& csv = Add(kKindDataSource, 0, 0, 100, 100);
+    csv.caption = "csv";
+    csv.body.dataSource.kind = kSourceText;
+    csv.body.dataSource.text.filePath = "list.csv";
+    csv.body.dataSource.text.delimiterKind = 3;
+    csv.body.dataSource.text.separator = ",";
+    csv.body.dataSource.fieldNames = fieldNames;
+  }
   static void Link(DataLink& link, const char* source, const char* field, int index) {
     link.sourceName = Gbk(source);
     link.fieldName = field;
@@ -131,13 +143,7 @@ class PrintWindowTest : public test::WindowTest {
       std::ofstream csv(dir + "/list.csv", std::ios::binary);
       for (int i = 1; i <= 10; ++i) csv << "C-" << i << "," << Gbk("名称" + std::to_string(i)) << "\r\n";
     }
-    LabelObject& csv = Add(kKindDataSource, 0, 0, 100, 100);
-    csv.caption = "csv";
-    csv.body.dataSource.kind = kSourceText;
-    csv.body.dataSource.text.filePath = "list.csv";
-    csv.body.dataSource.text.delimiterKind = 3;
-    csv.body.dataSource.text.separator = ",";
-    csv.body.dataSource.fieldNames = List<Text>{Text("code"), Text("name")};
+    AddCsvSource(List<Text>{Text("code"), Text("name")});
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open((dir + "/goods.db").c_str(), &db), SQLITE_OK);
     std::string insert = "create table goods(code text, name text);";
@@ -375,6 +381,147 @@ TEST_F(PrintWindowTest, ACharacterWidthIsKeptOnTheCanvasInThePreviewAndInPrint) 
     ASSERT_EQ(printed.size(), 1u);
     check(printed[0], kPrintDpi / 25.4, QPointF(0, 0), "print");
   }
+}
+
+// The words of each page of a PDF as pdftotext -bbox gives them.
+struct PdfWord {
+  double xMin, yMin;
+  std::string text;
+};
+std::vector<std::vector<PdfWord>> PdfPages(const std::string& pdf) {
+  QProcess run;
+  run.start("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
+  if (!run.waitForFinished(30000) || run.exitCode() != 0) return {};
+  static const QRegularExpression word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+"[^>]*>([^<]*)</word>)re");
+  std::vector<std::vector<PdfWord>> pages;
+  for (const QString& page : QString::fromUtf8(run.readAllStandardOutput()).split(QStringLiteral("<page")).mid(1)) {
+    pages.emplace_back();
+    for (auto it = word.globalMatch(page); it.hasNext();) {
+      const auto m = it.next();
+      pages.back().push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toStdString()});
+    }
+  }
+  return pages;
+}
+
+// A paragraph 14.46 mm wide bound to a CSV field: the value that fits is
+// one line, the one wider than the box is broken into lines (none lost), in
+// the PDF of korvant -Print and in the preview.
+TEST_F(PrintWindowTest, ABoundParagraphWiderThanItsBoxIsBrokenIntoLines) {
+  if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_FAIL() << "pdftotext (poppler-utils) is missing";
+  const std::string longValue = "LONGNAMEABCDEFGHIJKLMNOPQRSTUV2";
+  Label_NewFromIniDefaults();
+  state().labelObjects.Clear();
+  UseStrip(40, 30, 1);
+  {
+    std::ofstream csv(dir_.File("list.csv"), std::ios::binary);
+    csv << "AB1\r\n" << longValue << "\r\n";
+  }
+  AddCsvSource(List<Text>{Text("name")});
+  LabelObject& para = Add(kKindParagraph, 300, 300, 300 + 1446, 2800);
+  para.body.paragraph.dataMode = kParagraphField;
+  Link(para.body.paragraph.link, "csv", "name", 1);
+  para.body.paragraph.backColour = kNoColour;
+
+  const std::string pdf = test::PrintOneLabelAPage(KV_KORVANT_EXE, dir_.path(), 40, 30);
+  const std::vector<std::vector<PdfWord>> pages = PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages[0].size(), 1u);
+  EXPECT_EQ(pages[0][0].text, "AB1");
+  std::string printed;
+  std::vector<double> lineTops;
+  for (const PdfWord& w : pages[1]) {
+    printed += w.text;
+    if (lineTops.empty() || w.yMin > lineTops.back() + 1) lineTops.push_back(w.yMin);
+    EXPECT_NEAR(w.xMin, 3 * 72 / 25.4, 1.0) << w.text << ": every line starts at the box's left edge";
+  }
+  EXPECT_EQ(printed, longValue);
+  EXPECT_GE(lineTops.size(), 2u);
+
+  // The preview of the same label: the long value's ink reaches more than
+  // one line below the top of the box, where the short value's one line ends.
+  Open(dir_.File("label.kvz"));
+  const std::vector<QImage> previewed = PreviewPages();
+  ASSERT_EQ(previewed.size(), 2u);
+  const QRect box(int(3 * kPreviewPxPerMm), int(3 * kPreviewPxPerMm), int(14.46 * kPreviewPxPerMm),
+                  int(25 * kPreviewPxPerMm));
+  const QRect shortInk = Ink(previewed[0], box.adjusted(0, 0, int(10 * kPreviewPxPerMm), 0));
+  const QRect longInk = Ink(previewed[1], box.adjusted(0, 0, int(10 * kPreviewPxPerMm), 0));
+  ASSERT_FALSE(shortInk.isNull());
+  ASSERT_FALSE(longInk.isNull()) << "the long value is not drawn";
+  EXPECT_GT(longInk.bottom(), shortInk.bottom() + shortInk.height());
+}
+
+// Storing a changed pixel-driver resolution (203 to 300 DPI) in 打印设置 refits
+// the label's barcodes to whole dots of the new resolution, says so, shows
+// the current barcode's new module width and is one undo step.
+TEST_F(PrintWindowTest, AChangedPixelDriverResolutionRefitsTheBarcodes) {
+  Label_NewFromIniDefaults();
+  state().labelObjects.Clear();
+  UseStrip(60, 30, 1);
+  PrintSettings& p = state().printSettings;
+  p.pixelDriver = true;
+  p.designResolution = 203;
+  LabelObject& code = Add(kKindBarcode, 300, 300, 3000, 1500);
+  code.body.barcode.symbology = 33;
+  code.body.barcode.data = "12345";
+  code.body.barcode.options.narrowModule = 13;
+  code.body.barcode.options.ratio = 2;
+  LabelObject& qr = Add(kKindBarcode2D, 3500, 300, 5000, 1800);
+  qr.body.barcode2D.symbology = kSymbologyQrCode;
+  qr.body.barcode2D.data = "Q";
+  qr.body.barcode2D.moduleWidth = 13;
+  const std::string path = dir_.File("dots.kvz");
+  ASSERT_TRUE(LabelStore().Save(path));
+  Open(path);  // opening applies the driver and refits nothing
+  ASSERT_FLOAT_EQ(Objects_At(1)->body.barcode.options.narrowModule, 13);
+  const float widthBefore = Objects_At(1)->body.points.At(2)->x;
+
+  auto* layers = window_->findChild<QComboBox*>(QStringLiteral("图层组合框"));
+  ASSERT_NE(layers, nullptr);
+  const int entry = layers->findData(1);
+  ASSERT_GE(entry, 0);
+  layers->setCurrentIndex(entry);
+  emit layers->activated(entry);
+  ASSERT_EQ(state().currentObjectIndex, 1);
+  auto* moduleBox = window_->findChild<QLineEdit*>(QStringLiteral("条码窄单元值"));
+  ASSERT_NE(moduleBox, nullptr);
+  EXPECT_EQ(moduleBox->text(), QStringLiteral("13"));
+
+  test::ScriptedUi ui;
+  const auto storeResolution = [&](int dpi) {
+    bool stored = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* settings = QApplication::activeModalWidget();
+      ASSERT_TRUE(settings && settings->objectName() == QStringLiteral("打印设置"));
+      auto* resolutions = settings->findChild<QComboBox*>(QStringLiteral("打印机分辨率组合框"));
+      resolutions->setCurrentIndex(PrintRes_ComboIndex(dpi));
+      QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+      stored = !settings->isVisible();
+    });
+    Action("打印设置(&U)")->trigger();
+    EXPECT_TRUE(stored);
+  };
+  storeResolution(203);  // unchanged: nothing refitted, nothing said
+  EXPECT_TRUE(ui.MessagesUtf8().empty());
+  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode.options.narrowModule, 13);
+  const int steps = state().store.snapshots.Count();
+
+  storeResolution(300);
+  ASSERT_EQ(ui.MessagesUtf8().size(), 1u);
+  EXPECT_EQ(ui.MessagesUtf8()[0], "您改变了标签的驱动属性，条码图形做自动调整！");
+  EXPECT_EQ(ui.asked()[0].flags, kMbOk | kMbIconInformation);
+  EXPECT_NEAR(Objects_At(1)->body.barcode.options.narrowModule, 13.12, 1e-4);  // 4 dots of 3.28 mil
+  EXPECT_NEAR(Objects_At(2)->body.barcode2D.moduleWidth, 13.12, 1e-4);
+  EXPECT_LT(Objects_At(1)->body.points.At(2)->x, widthBefore) << "the linear barcode keeps its old width";
+  EXPECT_EQ(moduleBox->text(), QStringLiteral("13.12"));
+  EXPECT_EQ(state().store.snapshots.Count(), steps + 1);
+
+  Action("工具条_撤消")->trigger();
+  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode.options.narrowModule, 13);
+  EXPECT_FLOAT_EQ(Objects_At(2)->body.barcode2D.moduleWidth, 13);
 }
 
 }  // namespace

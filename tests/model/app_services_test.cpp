@@ -76,39 +76,25 @@ TEST(AppFitText, CountWidthUnits) {
 
 TEST(AppFitText, BreaksIntoLinesOfTheWidth) {
   const std::string thirty(30, 'x');
-  EXPECT_EQ(Print_FitTextLines(thirty, 100, 10), std::string(10, 'x') + "\r\n" + std::string(10, 'x') + "\r\n" +
+  EXPECT_EQ(Print_FitTextWidth(thirty, 100, 10), std::string(10, 'x') + "\r\n" + std::string(10, 'x') + "\r\n" +
                                                      std::string(10, 'x'));
-  EXPECT_EQ(Print_FitTextLines("abc", 100, 0), "");
-  EXPECT_EQ(Print_FitTextLines("", 100, 10), "");
+  EXPECT_EQ(Print_FitTextWidth("abc", 100, 0), "");
+  EXPECT_EQ(Print_FitTextWidth("", 100, 10), "");
   // A double-byte character is never split; what the lines leave follows on a line of its own.
-  EXPECT_EQ(Print_FitTextLines(test::Gbk("中文中"), 3, 1), test::Gbk("中\r\n文\r\n中"));
+  EXPECT_EQ(Print_FitTextWidth(test::Gbk("中文中"), 3, 1), test::Gbk("中\r\n文\r\n中"));
   // Width below one unit counts as one unit.
-  EXPECT_EQ(Print_FitTextLines("ab", 3, 10), "a\r\nb");
+  EXPECT_EQ(Print_FitTextWidth("ab", 3, 10), "a\r\nb");
   // A line narrower than a double-byte character: one character a line, no
   // empty lines.
-  EXPECT_EQ(Print_FitTextLines(test::Gbk("中文"), 1, 1), test::Gbk("中\r\n文"));
-  EXPECT_EQ(Print_FitTextLines(test::Gbk("a中b"), 1, 1), test::Gbk("a\r\n中\r\nb"));
+  EXPECT_EQ(Print_FitTextWidth(test::Gbk("中文"), 1, 1), test::Gbk("中\r\n文"));
+  EXPECT_EQ(Print_FitTextWidth(test::Gbk("a中b"), 1, 1), test::Gbk("a\r\n中\r\nb"));
 }
 
 class AppState : public test::StateTest {};
 
-TEST_F(AppState, FitTextWidthMeasuresBInTheFont) {
-  EXPECT_EQ(Print_FitTextWidth("abcd", 100, 0, FontSpec()), "");  // nothing to measure with
-  bool askedPrinter = true;
-  state().appHooks.measureTextWidth = [&](const FontSpec&, const Text& t, bool onPrinter) {
-    askedPrinter = onPrinter;
-    return t == "b" ? 50 : 0;
-  };
-  EXPECT_EQ(Print_FitTextWidth("abcd", 100, 1, FontSpec()), "ab\r\ncd");
-  EXPECT_FALSE(askedPrinter);  // the label does not use the pixel driver
-  state().printSettings.pixelDriver = true;
-  Print_FitTextWidth("abcd", 100, 1, FontSpec());
-  EXPECT_TRUE(askedPrinter);
-}
-
 TEST_F(AppState, CursorCodesAndGuideFlags) {
   std::vector<CursorShape> set;
-  state().appHooks.setCanvasCursor = [&](CursorShape s) { set.push_back(s); };
+  App_Hooks().setCanvasCursor = [&](CursorShape s) { set.push_back(s); };
   Canvas_SetCursor(1);
   Canvas_SetCursor(1);  // already the canvas's cursor
   Canvas_SetCursor(8);
@@ -134,7 +120,7 @@ TEST_F(AppState, CursorCodesAndGuideFlags) {
 
 TEST_F(AppState, ToolbarLooksAndPointerTool) {
   std::vector<ToolbarLooks> looks;
-  state().appHooks.toolbarLooksChanged = [&](const ToolbarLooks& l) { looks.push_back(l); };
+  App_Hooks().toolbarLooksChanged = [&](const ToolbarLooks& l) { looks.push_back(l); };
   Toolbar_DisableUndo();
   EXPECT_TRUE(looks.back().undoGrey);
   EXPECT_FALSE(looks.back().redoGrey);
@@ -144,7 +130,7 @@ TEST_F(AppState, ToolbarLooksAndPointerTool) {
   Toolbar_SelectPointerTool();
   EXPECT_EQ(state().currentTool, kToolPointer);
   int pressed = -1;
-  state().appHooks.drawToolbarButton = [&](int b) { pressed = b; };
+  App_Hooks().drawToolbarButton = [&](int b) { pressed = b; };
   Toolbar_SelectPointerTool();
   EXPECT_EQ(pressed, 0);
 }
@@ -168,7 +154,7 @@ class RecentFiles : public test::StateTest {
 
 TEST_F(RecentFiles, NewestFirstAtMostEightAndAReAddMovesToTheTop) {
   int rebuilt = 0;
-  state().appHooks.recentFilesChanged = [&] { ++rebuilt; };
+  App_Hooks().recentFilesChanged = [&] { ++rebuilt; };
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(RecentFiles_Add("/l/" + std::to_string(i) + ".kvz"), 1);
   EXPECT_EQ(List(), (std::vector<std::string>{"/l/5.kvz", "/l/4.kvz", "/l/3.kvz", "/l/2.kvz", "/l/1.kvz"}));
   RecentFiles_Add("/l/3.kvz");  // was third

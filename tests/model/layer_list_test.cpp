@@ -83,7 +83,7 @@ TEST_F(Layers, ListRunsFromTheTopObjectDownToThePageEntry) {
 
 TEST_F(Layers, EmptyLabelListsOnlyThePage) {
   int notified = 0;
-  state().layerHooks.changed = [&](const LayerList&) { ++notified; };
+  LayerList_Hooks().changed = [&](const LayerList&) { ++notified; };
   LabelEditor::RebuildLayerCombo();
   EXPECT_EQ(Entries(), (std::vector<std::string>{"----------标签页面----------"}));
   EXPECT_EQ(state().layerList.selected, 0);
@@ -99,9 +99,9 @@ TEST_F(Layers, SyncFollowsTheSelection) {
   std::vector<int> shown;
   int panel = 0;
   bool enabled = true;
-  state().layerHooks.showObjectProperties = [&](int kind) { shown.push_back(kind); };
-  state().layerHooks.showPropertyPanel = [&] { ++panel; };
-  state().layerHooks.canvasEnabled = [&] { return enabled; };
+  LayerList_Hooks().showObjectProperties = [&](int kind) { shown.push_back(kind); };
+  LayerList_Hooks().showPropertyPanel = [&] { ++panel; };
+  LayerList_Hooks().canvasEnabled = [&] { return enabled; };
   Add(kKindRectangle, "□矩形1");
   Add(kKindBarcode, "＃条码1");
   LabelEditor::RebuildLayerCombo();

@@ -143,6 +143,37 @@ TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled)
   EXPECT_EQ(state().printEngine.headerObjectIndex, 0);  // closing resets the job
 }
 
+// OK in the settings window opened from the preview lays the preview out
+// again: the 20 labels stored there, on the pages the engine now lays out,
+// shown from page 1.
+TEST_F(PreviewWindowTest, SettingsStoredFromThePreviewLayItOutAgain) {
+  test::ScriptedUi ui;
+  PreviewWindow window;
+  window.show();
+  QTest::mouseClick(Button(window, "下一页按钮2"), Qt::LeftButton);
+  ASSERT_EQ(window.Page(), 2);
+  bool stored = false;
+  QTimer::singleShot(0, [&] {
+    auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(settings, nullptr);
+    auto* quantity = settings->findChild<QLineEdit*>(QStringLiteral("标签数量编辑框"));
+    ASSERT_NE(quantity, nullptr);
+    quantity->setText(QStringLiteral("20"));
+    QTest::mouseClick(Button(*settings, "确认"), Qt::LeftButton);
+    stored = !settings->isVisible();
+  });
+  QTest::mouseClick(Button(window, "设置按钮2"), Qt::LeftButton);
+  EXPECT_TRUE(stored);
+  EXPECT_EQ(state().printSettings.quantity, 20);
+  int total = 0;
+  const int pages = PrintEngine::ComputeLayout(total);
+  EXPECT_EQ(total, 20);
+  EXPECT_GT(pages, 3);
+  EXPECT_EQ(window.PageCount(), pages);
+  EXPECT_EQ(window.Page(), 1);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("打印预览 - 共%1页/ 第1页").arg(pages));
+}
+
 // Printing from the preview starts with the print dialog, as printing from
 // the designer does; cancelling it prints nothing, and its page range and
 // file choice are the job's.

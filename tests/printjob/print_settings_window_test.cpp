@@ -393,14 +393,12 @@ TEST_F(PrintSettingsWindowTest, ChoosingTheCopiesField) {
   EXPECT_EQ(W<QComboBox>("数据源组合框")->currentIndex(), -1);
 }
 
-// Opened over the print preview: only OK, Cancel and Help; OK lays the
-// preview out again with the new page count, or refuses and stays open.
-TEST_F(PrintSettingsWindowTest, OkLaysTheOpenPreviewOutAgain) {
-  int pages = 0;
+// Opened over the print preview: only OK, Cancel and Help; OK closes on a
+// layout the engine takes, or refuses and stays open.
+TEST_F(PrintSettingsWindowTest, OkOverThePreviewRefusesALayoutThatDoesNotFit) {
   int prepared = 0;
   PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
   hooks.prepareJob = [&] { ++prepared; };
-  hooks.relayoutPreview = [&](int n) { pages = n; };
   state().printSettings.quantity = 60;
   Open(true);
   EXPECT_FALSE(W("打印")->isVisibleTo(window_.get()));
@@ -412,12 +410,10 @@ TEST_F(PrintSettingsWindowTest, OkLaysTheOpenPreviewOutAgain) {
   Click("确认");
   EXPECT_EQ(ui_.MessagesUtf8().back(), "纸张页面尺寸小于标签尺寸！");
   EXPECT_TRUE(window_->isVisible());
-  EXPECT_EQ(pages, 0);
 
   Type("纸张宽度编辑框", "210");
   Click("确认");
   EXPECT_FALSE(window_->isVisible());
-  EXPECT_EQ(pages, 3);  // 60 labels, 27 to a page
   EXPECT_EQ(prepared, 2);
 }
 

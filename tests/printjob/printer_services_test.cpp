@@ -44,31 +44,23 @@ TEST(PrinterList, ThePdfFilePrinterIsAlwaysThere) {
 class PrintResTest : public test::StateTest {};
 
 TEST_F(PrintResTest, DriverFollowsTheDesignResolution) {
+  test::ScriptedUi ui;
   PrintSettings& p = state().printSettings;
-  std::vector<bool> units;
-  int refits = 0;
-  PrintRes_Hooks().applyUnits = [&](bool pixel) { units.push_back(pixel); };
-  PrintRes_Hooks().refitBarcodes = [&] { ++refits; };
-
   p.pixelDriver = true;
   p.designResolution = 0;  // no resolution: the standard driver
   EXPECT_EQ(PrintRes_ApplyPrinter(3), 0);
   EXPECT_FALSE(p.pixelDriver);
   EXPECT_EQ(state().printEngine.printerDpi, 0);
 
+  // A changed resolution on a label without barcodes: taken, nothing said.
   p.pixelDriver = true;
   p.designResolution = 203;
   EXPECT_EQ(PrintRes_ApplyPrinter(3), 0);
   EXPECT_EQ(state().printEngine.printerDpi, 203);
-  EXPECT_EQ(refits, 0);  // opening a label refits nothing
-
-  EXPECT_EQ(PrintRes_ApplyPrinter(1), 0);  // unchanged resolution: no refit
-  EXPECT_EQ(refits, 0);
   p.designResolution = 300;
   EXPECT_EQ(PrintRes_ApplyPrinter(1), 0);
-  EXPECT_EQ(refits, 1);
   EXPECT_EQ(state().printEngine.printerDpi, 300);
-  EXPECT_EQ(units, (std::vector<bool>{false, true, true, true}));
+  EXPECT_TRUE(ui.asked().empty());
 }
 
 TEST_F(PrintResTest, StartUpTakesTheDefaultPrinter) {

@@ -769,12 +769,13 @@ TEST_F(BarcodePageTest, TheCharacterHelperComposesGs1RowsFromTheIdentifierList) 
 
 // The barcode page's magnification combo follows the print driver chosen in
 // the print settings window: off and "Auto" under the pixel driver, back on
-// with the standard driver.
+// with the standard driver. Switching the pixel driver on changes the
+// resolution in effect, so the module is refitted to whole dots.
 TEST_F(BarcodePageTest, TheMagnificationComboFollowsThePrintDriver) {
   ChooseType(24);
   ASSERT_TRUE(Combo("条码缩放组合框")->isEnabled());
   ASSERT_EQ(Combo("条码缩放组合框")->currentIndex(), 4);
-  const int ratios = Combo("条码比率组合框")->count();
+  ASSERT_EQ(Combo("条码比率组合框")->count(), 13);  // 2.00, 11 steps of 1/12 mil, 3.00 for 12.992 mil
   const auto driver = [&](const char* radio) {
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -794,13 +795,14 @@ TEST_F(BarcodePageTest, TheMagnificationComboFollowsThePrintDriver) {
   ASSERT_TRUE(state().printSettings.pixelDriver);
   EXPECT_FALSE(Combo("条码缩放组合框")->isEnabled());
   EXPECT_EQ(Combo("条码缩放组合框")->currentIndex(), 0);
+  EXPECT_NEAR(Record().options.narrowModule, 14.76, 1e-4);  // three dots of 4.92 mil at 200 DPI
   // Shown again from the object (another selection and back), it stays so.
   Select(1);
   EXPECT_FALSE(Combo("条码缩放组合框")->isEnabled());
   driver("标准驱动单选框");
   ASSERT_FALSE(state().printSettings.pixelDriver);
   EXPECT_TRUE(Combo("条码缩放组合框")->isEnabled());
-  EXPECT_EQ(Combo("条码比率组合框")->count(), ratios);  // the list of the module again
+  EXPECT_EQ(Combo("条码比率组合框")->count(), 15);  // the list of the refitted module: 2.00, 13 steps, 3.00
   // Enabled again, a step applies as before.
   const int step = Step();
   ChooseItem("条码缩放组合框", 6);

@@ -209,6 +209,10 @@ void Font_InstallSubstitutions();
 // Face names a font enumeration reports (GBK): the installed families and
 // the faces the substitution table maps onto them.
 std::vector<std::string> Font_Families();
+// The record a font enumeration reports for one of those faces: GB2312 for
+// a Chinese face, else ANSI; stroke output and clip precisions, draft
+// quality; fixed pitch in the modern family or variable pitch in the Swiss.
+LogFont Font_FamilyRecord(const std::string& face);
 // The font of icon titles, the fallback face (LogFont with face and height).
 std::optional<LogFont> Font_IconTitle();
 

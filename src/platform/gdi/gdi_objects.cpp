@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -179,6 +180,19 @@ std::vector<std::string> Font_Families() {
   }
   for (const QString& name : names) result.push_back(Text_Utf8ToGbk(name.toStdString()));
   return result;
+}
+
+LogFont Font_FamilyRecord(const std::string& face) {
+  LogFont lf;
+  lf.faceName = face;
+  const bool wide = std::any_of(face.begin(), face.end(), [](char c) { return std::uint8_t(c) >= 0x80; });
+  lf.charSet = wide ? 134 : 0;
+  const bool fixed = QFontDatabase::isFixedPitch(QString::fromStdString(Text_GbkToUtf8(face)));
+  lf.pitchAndFamily = fixed ? 0x31 : 0x22;
+  lf.outPrecision = 3;
+  lf.clipPrecision = 2;
+  lf.quality = 1;
+  return lf;
 }
 
 std::optional<LogFont> Font_IconTitle() {

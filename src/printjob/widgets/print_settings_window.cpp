@@ -843,13 +843,10 @@ void PrintSettingsWindow::OnOk() {
   }
   PrintJob_ResetJob();
   if (hooks.prepareJob) hooks.prepareJob();
-  // The window still counts as open here: its copies total stands.
-  const int pages = LayOutOrSay();
-  if (pages == 0) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The window still counts as open here: its copies total stands. A
+  // layout the engine refuses keeps the window open.
+  if (LayOutOrSay() == 0) return;
   accept();
-  if (hooks.relayoutPreview) hooks.relayoutPreview(pages);
-  QApplication::restoreOverrideCursor();
 }
 
 // ---- Showing and running

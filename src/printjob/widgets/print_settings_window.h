@@ -25,15 +25,12 @@ namespace kv {
 // What the window needs of the windows and services around it; any member
 // may be empty.
 struct PrintSettingsWindowHooks {
-  // Lays the preview it was opened over out again for a page count and
-  // shows page 1.
-  std::function<void(int pages)> relayoutPreview;
   // Before a job or preview: merges a page header taken from a label file
   // and resets the print-time connections.
   std::function<void()> prepareJob;
 
   std::vector<HookSeam> Seams() const {
-    return {KV_SEAM(relayoutPreview), KV_SEAM(prepareJob)};
+    return {KV_SEAM(prepareJob)};
   }
 };
 PrintSettingsWindowHooks& PrintSettingsWindow_Hooks();
@@ -55,7 +52,8 @@ class LayoutCanvas : public QLabel {
 class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
  public:
   // Opened over the print preview, the window offers only OK, Cancel and
-  // Help, and OK lays the preview out again.
+  // Help; OK stores only a layout the engine accepts, and the preview lays
+  // itself out again once the window closed (PreviewWindow::OpenSettings).
   explicit PrintSettingsWindow(QWidget* owner = nullptr, bool overPreview = false);
   ~PrintSettingsWindow() override;
 
