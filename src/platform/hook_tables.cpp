@@ -32,9 +32,9 @@ std::string TableName(const std::type_info& type) {
 
 }  // namespace
 
-void HookTables_List(std::function<void()> reset, std::function<std::vector<HookSeam>()> seams,
+void HookTables_List(std::function<void()> reset, std::function<std::vector<HookSeam>()> seamsOf,
                      const std::type_info& type) {
-  Tables().push_back({std::move(reset), std::move(seams), TableName(type)});
+  Tables().push_back({std::move(reset), std::move(seamsOf), TableName(type)});
 }
 
 void HookTables_ResetAll() {

@@ -28,7 +28,7 @@ void HookTables_ResetAll();
 std::vector<HookSeam> HookTables_Seams();
 // Lists a table's reset and its seams; called by HookTable on the table's
 // first use.
-void HookTables_List(std::function<void()> reset, std::function<std::vector<HookSeam>()> seams,
+void HookTables_List(std::function<void()> reset, std::function<std::vector<HookSeam>()> seamsOf,
                      const std::type_info& type);
 
 template <class Table>
