@@ -1,13 +1,16 @@
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "data/access/server_backends.h"
 #include "data/access/sql_text.h"
+#include "platform/stop_request.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -77,9 +80,13 @@ AdoValue ValueOf(const MYSQL_FIELD& f, const char* data, unsigned long length) {
   }
 }
 
+// The server's own errors for a statement that ran past its time.
+bool IsTimeout(unsigned error) { return error == ER_STATEMENT_TIMEOUT || error == 3024 || error == ER_QUERY_INTERRUPTED; }
+
 class MysqlBackend : public DataBackend {
  public:
-  MysqlBackend(MYSQL* db, bool readOnly) : db_(db), readOnly_(readOnly) {}
+  MysqlBackend(MYSQL* db, bool readOnly, int timeoutSeconds)
+      : db_(db), readOnly_(readOnly), timeoutSeconds_(timeoutSeconds) {}
   ~MysqlBackend() override { mysql_close(db_); }
 
   std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override {
@@ -90,19 +97,25 @@ class MysqlBackend : public DataBackend {
       // The session is read-only already; statements that no transaction
       // covers (DDL, LOAD, SET ...) are refused here as well.
       if (!Sql_IsReadingStatement(text) || !ServerSaysQuery(text)) {
-        if (lastError_.empty()) Fail("the connection is read-only");
+        if (lastError_.empty()) Fail("the connection is read-only", BackendFailure::kRefused);
         return nullptr;
       }
     }
-    if (mysql_real_query(db_, text.data(), text.size()) != 0) {
-      Fail(mysql_error(db_));
+    if (cancelled_) {
+      Fail("the connection was ended by a stop or a time bound");
       return nullptr;
     }
-    MYSQL_RES* res = mysql_store_result(db_);
+    if (mysql_real_query(db_, text.data(), text.size()) != 0) {
+      FailFromServer();
+      return nullptr;
+    }
+    // Rows are taken as they arrive and charged against the budget, so
+    // that a large result ends with a refusal instead of taking memory.
+    MYSQL_RES* res = mysql_use_result(db_);
     auto result = std::make_unique<AdoResult>();
     if (!res) {
       if (mysql_field_count(db_) != 0) {
-        Fail(mysql_error(db_));
+        FailFromServer();
         return nullptr;
       }
       affected_ = static_cast<std::int64_t>(mysql_affected_rows(db_));
@@ -112,6 +125,8 @@ class MysqlBackend : public DataBackend {
       MYSQL_RES* r;
       ~Free() { mysql_free_result(r); }
     } freeRes{res};
+    const bool bounded = timeoutSeconds_ > 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds_);
     unsigned count = mysql_num_fields(res);
     MYSQL_FIELD* fields = mysql_fetch_fields(res);
     try {
@@ -123,16 +138,36 @@ class MysqlBackend : public DataBackend {
         f.attributes = (fields[i].flags & NOT_NULL_FLAG) ? 0 : 0x20;
         result->fields.push_back(std::move(f));
       }
-      result->rows.reserve(static_cast<std::size_t>(mysql_num_rows(res)));
+      std::size_t held = 0;
       while (MYSQL_ROW row = mysql_fetch_row(res)) {
         unsigned long* lengths = mysql_fetch_lengths(res);
         std::vector<AdoValue> values;
         values.reserve(count);
         for (unsigned i = 0; i < count; ++i) values.push_back(ValueOf(fields[i], row[i], lengths[i]));
+        held += AdoRow_Bytes(values);
+        BackendFailure end = held > kResultMemoryBudget ? BackendFailure::kTooLarge
+                             : StopRequest_Pending()     ? BackendFailure::kStopped
+                             : bounded && (result->rows.size() & 1023) == 0 && std::chrono::steady_clock::now() >= deadline
+                                 ? BackendFailure::kTimedOut
+                                 : BackendFailure::kNone;
+        if (end != BackendFailure::kNone) {
+          // The rest of the rows is not read: the connection ends here.
+          cancelled_ = true;
+          mariadb_cancel(db_);
+          Fail(end == BackendFailure::kTooLarge ? "the result is larger than may be held"
+               : end == BackendFailure::kStopped ? "the statement was stopped"
+                                                 : "the statement ran out of time",
+               end);
+          return nullptr;
+        }
         result->rows.push_back(std::move(values));
       }
+      if (mysql_errno(db_) != 0) {
+        FailFromServer();
+        return nullptr;
+      }
     } catch (const std::bad_alloc&) {
-      Fail("out of memory");
+      Fail("out of memory", BackendFailure::kTooLarge);
       return nullptr;
     }
     affected_ = 0;
@@ -166,9 +201,15 @@ class MysqlBackend : public DataBackend {
     if (!stmt) return Fail("out of memory");
     bool query = mysql_stmt_prepare(stmt, sql.data(), sql.size()) == 0;
     if (!query) Fail(mysql_stmt_error(stmt));
-    else if (mysql_stmt_field_count(stmt) == 0) query = Fail("the statement returns no rows: only queries are run");
+    else if (mysql_stmt_field_count(stmt) == 0)
+      query = Fail("the statement returns no rows: only queries are run", BackendFailure::kRefused);
     mysql_stmt_close(stmt);
     return query;
+  }
+
+  bool FailFromServer() {
+    const unsigned error = mysql_errno(db_);
+    return Fail(mysql_error(db_), IsTimeout(error) ? BackendFailure::kTimedOut : BackendFailure::kFailed);
   }
 
   bool Simple(const char* sql) {
@@ -232,6 +273,8 @@ class MysqlBackend : public DataBackend {
 
   MYSQL* db_;
   bool readOnly_;
+  int timeoutSeconds_;
+  bool cancelled_ = false;  // a result was left unread: the connection is ended
 };
 
 }  // namespace
@@ -268,7 +311,15 @@ std::unique_ptr<DataBackend> MysqlBackend_Open(const MysqlLogin& login, const Ba
     mysql_close(db);
     return nullptr;
   }
-  return std::make_unique<MysqlBackend>(db, options.readOnly);
+  // The server ends a statement that runs too long (MariaDB in seconds,
+  // MySQL in milliseconds for reading statements); a server with neither
+  // is bounded by the fetch's own clock and the read timeout.
+  if (rwTimeout) {
+    const std::string mariadb = "SET SESSION max_statement_time = " + std::to_string(rwTimeout);
+    const std::string mysql = "SET SESSION max_execution_time = " + std::to_string(rwTimeout * 1000);
+    if (mysql_query(db, mariadb.c_str()) != 0) mysql_query(db, mysql.c_str());
+  }
+  return std::make_unique<MysqlBackend>(db, options.readOnly, options.commandTimeout);
 }
 
 }  // namespace kv
