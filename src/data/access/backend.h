@@ -68,6 +68,13 @@ class DataBackend {
     if (affected) *affected = result ? affected_ : 0;
     return result != nullptr;
   }
+  // How many rows a statement returns; an engine that can counts them
+  // without holding them.
+  virtual bool CountRows(const std::string& sql, std::int64_t& rows) {
+    auto result = Query(sql);
+    rows = result ? static_cast<std::int64_t>(result->rows.size()) : 0;
+    return result != nullptr;
+  }
   // Tables, system tables and views of the database, in the engine's order.
   virtual bool ListTables(std::vector<AdoTableEntry>& out) = 0;
 

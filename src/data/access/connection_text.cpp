@@ -161,6 +161,13 @@ OdbcFamily FamilyOf(const std::string& library) {
 }
 
 bool KeyAllowed(OdbcFamily family, const std::string& key) {
+  // The keys the data source windows write for every server kind; no
+  // driver reads more than a name, an account or a port from them.
+  static const std::vector<const char*> kBuilt = {"server", "database", "uid", "pwd", "dbq", "hostname", "port",
+                                                  "protocol", "clientcharset"};
+  for (const char* k : kBuilt) {
+    if (family != OdbcFamily::kSqlite && family != OdbcFamily::kMdb && Text_EqualsNoCase(key, k)) return true;
+  }
   static const std::vector<const char*> kSqlite = {"database", "timeout", "stepapi", "shortnames", "longnames",
                                                    "nowchar", "bigint", "jdconv", "fksupport", "uid", "pwd"};
   static const std::vector<const char*> kMysql = {"server", "port", "database", "db", "uid", "user", "pwd",
@@ -231,14 +238,14 @@ BackendChoice ChooseOdbc(const ConnectionText& ct, const std::string& provider) 
   // A driver is named, never a path: only drivers registered with the
   // driver manager, directly or through a registered data source name.
   std::string library;
+  std::string dsnDriver;
+  if (!dsn.empty() && (dsn.find_first_of(";{}=/") != std::string::npos || !Odbc_FindDsn(dsn, &dsnDriver)))
+    refuse("the data source name \"" + dsn + "\" is not registered");
   if (!driver.empty()) {
     if (driver.find('/') != std::string::npos || !Odbc_FindDriver(driver, &library))
       refuse("the ODBC driver \"" + driver + "\" is not installed (a driver is named, never a path)");
   } else if (!dsn.empty()) {
-    std::string dsnDriver;
-    if (dsn.find_first_of(";{}=/") != std::string::npos || !Odbc_FindDsn(dsn, &dsnDriver) ||
-        !Odbc_FindDriver(dsnDriver, &library))
-      refuse("the data source name \"" + dsn + "\" is not registered");
+    if (!Odbc_FindDriver(dsnDriver, &library)) refuse("the data source name \"" + dsn + "\" is not registered");
   } else {
     refuse("the connection text names no ODBC driver");
   }
@@ -256,11 +263,14 @@ BackendChoice ChooseOdbc(const ConnectionText& ct, const std::string& provider) 
     if (!IsRegularFile(out.path)) refuse("the database file does not exist");
   }
   out.sqliteDriver = family == OdbcFamily::kSqlite;
-  std::string text = !driver.empty() ? "Driver=" + ConnectionText_Quote(driver) + ";" : "DSN=" + ConnectionText_Quote(dsn) + ";";
+  std::string text;
+  if (!driver.empty()) text += "Driver={" + driver + "};";
+  if (!dsn.empty()) text += "DSN=" + ConnectionText_Quote(dsn) + ";";
   for (const auto& [key, value] : keys) text += key + "=" + ConnectionText_Quote(value) + ";";
   if (family == OdbcFamily::kSqlite) text += "NoCreat=1;";
   // Texts cross the driver manager as UTF-8; FreeTDS is told so.
-  if (family == OdbcFamily::kFreeTds && !ct.Has("ClientCharset")) text += "ClientCharset=UTF-8;";
+  if ((family == OdbcFamily::kFreeTds || Text_EqualsNoCase(driver, "freetds")) && !ct.Has("ClientCharset"))
+    text += "ClientCharset=UTF-8;";
   out.odbcText = text;
   return out;
 }

@@ -90,6 +90,35 @@ class MysqlBackend : public DataBackend {
   ~MysqlBackend() override { mysql_close(db_); }
 
   std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override {
+    return Run(sql, params, nullptr);
+  }
+
+  bool CountRows(const std::string& sql, std::int64_t& rows) override {
+    rows = 0;
+    return Run(sql, {}, &rows) != nullptr;
+  }
+
+  bool ListTables(std::vector<AdoTableEntry>& out) override {
+    out.clear();
+    auto r = QueryBound("SHOW FULL TABLES", {});
+    if (!r) return false;
+    for (const auto& row : r->rows) {
+      std::string type = row.size() > 1 ? row[1].ToText() : "BASE TABLE";
+      out.push_back({row[0].ToText(), type == "VIEW" ? "VIEW" : type == "SYSTEM VIEW" ? "SYSTEM TABLE" : "TABLE"});
+    }
+    return true;
+  }
+
+  bool BeginTrans() override { return Simple("START TRANSACTION"); }
+  bool CommitTrans() override { return Simple("COMMIT"); }
+  bool RollbackTrans() override { return Simple("ROLLBACK"); }
+  int IdentifierQuote() const override { return '`'; }
+  std::string Provider() const override { return "MySQL"; }
+  std::string Version() const override { return mysql_get_server_info(db_); }
+
+ private:
+  // Runs a statement; its rows are held, or only counted into *counted.
+  std::unique_ptr<AdoResult> Run(const std::string& sql, const std::vector<AdoValue>& params, std::int64_t* counted) {
     ClearError();
     std::string text;
     if (!Substitute(sql, params, text)) return nullptr;
@@ -139,15 +168,19 @@ class MysqlBackend : public DataBackend {
         result->fields.push_back(std::move(f));
       }
       std::size_t held = 0;
+      std::int64_t seen = 0;
       while (MYSQL_ROW row = mysql_fetch_row(res)) {
-        unsigned long* lengths = mysql_fetch_lengths(res);
+        ++seen;
         std::vector<AdoValue> values;
-        values.reserve(count);
-        for (unsigned i = 0; i < count; ++i) values.push_back(ValueOf(fields[i], row[i], lengths[i]));
-        held += AdoRow_Bytes(values);
+        if (!counted) {
+          unsigned long* lengths = mysql_fetch_lengths(res);
+          values.reserve(count);
+          for (unsigned i = 0; i < count; ++i) values.push_back(ValueOf(fields[i], row[i], lengths[i]));
+          held += AdoRow_Bytes(values);
+        }
         BackendFailure end = held > kResultMemoryBudget ? BackendFailure::kTooLarge
                              : StopRequest_Pending()     ? BackendFailure::kStopped
-                             : bounded && (result->rows.size() & 1023) == 0 && std::chrono::steady_clock::now() >= deadline
+                             : bounded && (seen & 1023) == 0 && std::chrono::steady_clock::now() >= deadline
                                  ? BackendFailure::kTimedOut
                                  : BackendFailure::kNone;
         if (end != BackendFailure::kNone) {
@@ -160,8 +193,9 @@ class MysqlBackend : public DataBackend {
                end);
           return nullptr;
         }
-        result->rows.push_back(std::move(values));
+        if (!counted) result->rows.push_back(std::move(values));
       }
+      if (counted) *counted = seen;
       if (mysql_errno(db_) != 0) {
         FailFromServer();
         return nullptr;
@@ -174,25 +208,6 @@ class MysqlBackend : public DataBackend {
     return result;
   }
 
-  bool ListTables(std::vector<AdoTableEntry>& out) override {
-    out.clear();
-    auto r = QueryBound("SHOW FULL TABLES", {});
-    if (!r) return false;
-    for (const auto& row : r->rows) {
-      std::string type = row.size() > 1 ? row[1].ToText() : "BASE TABLE";
-      out.push_back({row[0].ToText(), type == "VIEW" ? "VIEW" : type == "SYSTEM VIEW" ? "SYSTEM TABLE" : "TABLE"});
-    }
-    return true;
-  }
-
-  bool BeginTrans() override { return Simple("START TRANSACTION"); }
-  bool CommitTrans() override { return Simple("COMMIT"); }
-  bool RollbackTrans() override { return Simple("ROLLBACK"); }
-  int IdentifierQuote() const override { return '`'; }
-  std::string Provider() const override { return "MySQL"; }
-  std::string Version() const override { return mysql_get_server_info(db_); }
-
- private:
   // The server itself parses the statement (prepared, not run): only a
   // statement that returns rows is a query. SELECT ... INTO OUTFILE,
   // DUMPFILE or variables returns none, whatever our own tokenizer read.
