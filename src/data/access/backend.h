@@ -68,6 +68,13 @@ class DataBackend {
     if (affected) *affected = result ? affected_ : 0;
     return result != nullptr;
   }
+  // Whether the connection would run the statement (it may not write, call
+  // what is not allowed or be more than one), found without running it;
+  // LastFailure() says why not. Engines that cannot tell say yes.
+  virtual bool CheckStatement(const std::string& /*sql*/) {
+    ClearError();
+    return true;
+  }
   // How many rows a statement returns; an engine that can counts them
   // without holding them.
   virtual bool CountRows(const std::string& sql, std::int64_t& rows) {

@@ -137,6 +137,12 @@ class OdbcBackend : public DataBackend {
     return result;
   }
 
+  bool CheckStatement(const std::string& sql) override {
+    ClearError();
+    if (readOnly_ && !Sql_IsReadingStatement(sql)) return Fail("the connection is read-only", BackendFailure::kRefused);
+    return true;
+  }
+
   std::unique_ptr<AdoResult> Run(const std::string& sql, const std::vector<AdoValue>& params) {
     Statement st(dbc_);
     if (!st.h) {

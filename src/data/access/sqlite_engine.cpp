@@ -214,34 +214,48 @@ BackendFailure FailureOf(int code) {
 
 }  // namespace
 
-std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, const std::vector<AdoValue>& params,
-                                      bool readOnly, int timeoutSeconds, std::string& error, BackendFailure& failure) {
+sqlite3_stmt* Sqlite_Prepare(sqlite3* db, const std::string& sqlGbk, bool readOnly, std::string& error,
+                             BackendFailure& failure) {
   failure = BackendFailure::kFailed;
   std::string sql = Sql_BracketsToQuotes(Sql_RewriteTop(Text_GbkToUtf8(sqlGbk)));
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) != SQLITE_OK || !st) {
     error = st ? DbError(db) : (sqlite3_errcode(db) != SQLITE_OK ? DbError(db) : std::string("empty statement"));
-    failure = FailureOf(sqlite3_errcode(db));
+    // A function the authorizer denies fails as an ordinary error; its
+    // message tells it from a mistake in the statement.
+    const bool denied = std::string(sqlite3_errmsg(db)).rfind("not authorized", 0) == 0;
+    failure = denied ? BackendFailure::kRefused : FailureOf(sqlite3_errcode(db));
     sqlite3_finalize(st);
     return nullptr;
   }
-  struct Finalise {
-    sqlite3_stmt* s;
-    ~Finalise() { sqlite3_finalize(s); }
-  } finalise{st};
   for (const char* p = tail; p && *p; ++p) {
     if (*p != ' ' && *p != ';' && *p != '\n' && *p != '\r' && *p != '\t') {
       error = "only one statement may be run at a time";
       failure = BackendFailure::kRefused;
+      sqlite3_finalize(st);
       return nullptr;
     }
   }
   if (readOnly && !sqlite3_stmt_readonly(st)) {
     error = "the connection is read-only";
     failure = BackendFailure::kRefused;
+    sqlite3_finalize(st);
     return nullptr;
   }
+  failure = BackendFailure::kNone;
+  return st;
+}
+
+std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, const std::vector<AdoValue>& params,
+                                      bool readOnly, int timeoutSeconds, std::string& error, BackendFailure& failure) {
+  sqlite3_stmt* st = Sqlite_Prepare(db, sqlGbk, readOnly, error, failure);
+  if (!st) return nullptr;
+  failure = BackendFailure::kFailed;
+  struct Finalise {
+    sqlite3_stmt* s;
+    ~Finalise() { sqlite3_finalize(s); }
+  } finalise{st};
   StatementClock clock;
   clock.bounded = timeoutSeconds > 0;
   clock.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
@@ -433,6 +447,16 @@ std::unique_ptr<AdoResult> FileSourceBackend::QueryBound(const std::string& sql,
   return result;
 }
 
+bool FileSourceBackend::CheckStatement(const std::string& sql) {
+  ClearError();
+  if (!LoadNamed(sql)) return false;
+  std::string err;
+  BackendFailure why = BackendFailure::kNone;
+  sqlite3_stmt* st = Sqlite_Prepare(db_, sql, true, err, why);
+  sqlite3_finalize(st);
+  return st ? true : Fail(err, why);
+}
+
 bool FileSourceBackend::ListTables(std::vector<AdoTableEntry>& out) {
   out = tables_;
   return true;
@@ -455,6 +479,14 @@ class SqliteBackend : public DataBackend {
     auto r = Sqlite_Run(db_, sql, params, readOnly_, timeoutSeconds_, err, why);
     if (!r) Fail(err, why);
     return r;
+  }
+  bool CheckStatement(const std::string& sql) override {
+    ClearError();
+    std::string err;
+    BackendFailure why = BackendFailure::kNone;
+    sqlite3_stmt* st = Sqlite_Prepare(db_, sql, readOnly_, err, why);
+    sqlite3_finalize(st);
+    return st ? true : Fail(err, why);
   }
   bool Execute(const std::string& sql, std::int64_t* affected) override {
     auto r = QueryBound(sql, {});

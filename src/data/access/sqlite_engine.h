@@ -23,6 +23,11 @@ namespace kv {
 std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, const std::vector<AdoValue>& params,
                                       bool readOnly, int timeoutSeconds, std::string& error, BackendFailure& failure);
 
+// Prepares one statement as Sqlite_Run does, with its refusals; nullptr with
+// error and *failure set when it may not run.
+sqlite3_stmt* Sqlite_Prepare(sqlite3* db, const std::string& sqlGbk, bool readOnly, std::string& error,
+                             BackendFailure& failure);
+
 // Lets statements on db only read: an authorizer that allows selecting,
 // reading and ordinary functions (no ATTACH, PRAGMA, writes or extension
 // functions), defensive mode, no fts3_tokenizer, no extension loading, and
@@ -65,6 +70,7 @@ class FileSourceBackend : public DataBackend {
   ~FileSourceBackend() override;
 
   std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override;
+  bool CheckStatement(const std::string& sql) override;
   bool ListTables(std::vector<AdoTableEntry>& out) override;
   int IdentifierQuote() const override { return '['; }
   std::string Provider() const override { return source_->Provider(); }

@@ -26,6 +26,13 @@ int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed, C
     why.detail = connection.LastError();
     return 0;
   }
+  // The statement itself first: wrapped in the count it would fail as a
+  // syntax error instead of saying why it may not run.
+  if (!statement.empty() && DataSource_TakesStatement(d.kind)) {
+    why.why = connection.CheckStatement(statement);
+    why.detail = connection.LastError();
+    if (why.why != BackendFailure::kNone) return 0;
+  }
   const Text query = SourceOpen_CountQuery(d, statement);
   int count = 0;
   if (!query.empty()) {
@@ -76,6 +83,11 @@ int CountSqlite(const DataSourceSettings& d, const Text& statement, bool& failed
   failed = true;
   auto db = SourceOpen_Sqlite(d.sqlite);
   if (!db) return 0;
+  if (!statement.empty() && !db->CheckStatement(statement)) {
+    why.why = db->LastFailure();
+    why.detail = db->LastError();
+    return 0;
+  }
   auto result = db->Query(SourceOpen_CountQuery(d, statement));
   why.why = db->LastFailure();
   why.detail = db->LastError();
