@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "data/access/ado_connection.h"
@@ -99,6 +100,73 @@ TEST(Odbc, UnknownDriverFailsToOpen) {
   AdoConnection c;
   EXPECT_FALSE(c.Open("Driver={No Such Driver};Server=x"));
   EXPECT_FALSE(c.LastError().empty());
+}
+
+// No connection text, driver key or statement loads a library, and no
+// missing database file is made. The marker library's constructor writes
+// a file when anything loads it.
+TEST(Odbc, NoConnectionTextOrStatementLoadsALibrary) {
+  if (!HaveSqliteOdbc()) GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+  test::TempDir dir;
+  const std::string db = MakeDatabase(dir);
+  const std::string lib = KV_MARKER_LIBRARY;
+  const std::string libDir = std::filesystem::path(lib).parent_path().string();
+  const std::string mark = dir.File("loaded");
+  const std::string missing = dir.File("missing.db");
+  setenv("KV_MARKER_FILE", mark.c_str(), 1);
+  struct Case {
+    std::string text;
+    std::string statement;  // "" opens only
+  };
+  const Case cases[] = {
+      {"Driver=" + lib + ";Database=" + db + ";", ""},
+      {"Driver={" + lib + "};Database=" + db + ";", ""},
+      {"Driver={SQLite3};Database=" + db + ";LoadExt=" + lib + ";", "select count(*) from goods"},
+      {"Driver={SQLite3};Database=" + db + ";Tracefile=" + dir.File("trace") + ";", ""},
+      {"Driver={SQLite3};Database=" + db + ";", "select load_extension('" + lib + "')"},
+      {"Driver={SQLite3};Database=" + db + ";", "select load_extension('" + lib + "', 'sqlite3_extension_init')"},
+      {"Provider=SQLite;Data Source=" + db + ";", "select load_extension('" + lib + "')"},
+      {"Driver={SQLite3};Database=" + missing + ";", ""},
+      {"Driver={SQLite3};Database=" + missing + ";NoCreat=0;", ""},
+      {"FILEDSN=" + dir.File("x.dsn") + ";Database=" + db + ";", ""},
+      {"DSN=NoSuchSource;Database=" + db + ";", ""},
+      {"Driver={MariaDB Unicode};Server=127.0.0.1;Port=1;PLUGIN_DIR=" + libDir + ";DEFAULTAUTH=libkv_test_marker;", ""},
+      {"Driver={MDBTools};DBQ=" + missing + ";", ""},
+  };
+  for (const Case& c : cases) {
+    AdoConnection connection;
+    connection.SetTimeout(2);
+    if (connection.OpenWithMode(c.text, kAdoModeRead) && !c.statement.empty()) {
+      AdoRecordset rs;
+      rs.SetConnection(connection);
+      EXPECT_TRUE(!rs.Open(c.statement) || c.statement.find("load_extension") == std::string::npos) << c.text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(mark)) << c.text << " | " << c.statement;
+    EXPECT_FALSE(std::filesystem::exists(missing)) << c.text;
+    std::filesystem::remove(mark);
+    std::filesystem::remove(missing);
+  }
+  unsetenv("KV_MARKER_FILE");
+}
+
+// The reading check asks the engine: a statement that writes is refused
+// whatever word it starts with, and the table keeps its rows.
+TEST(Odbc, AStatementThatWritesIsRefusedHoweverItStarts) {
+  if (!HaveSqliteOdbc()) GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+  test::TempDir dir;
+  const std::string db = MakeDatabase(dir);
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode("Driver={SQLite3};Database=" + db + ";", kAdoModeRead)) << c.LastError();
+  for (const char* statement : {"with x as (select 1) delete from goods", "with x as (select 1) insert into goods select 9, 'z', 1 from x"}) {
+    AdoRecordset rs;
+    rs.SetConnection(c);
+    EXPECT_FALSE(rs.Open(statement)) << statement;
+    EXPECT_EQ(rs.LastFailure(), BackendFailure::kRefused) << statement;
+  }
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select count(*) from goods")) << rs.LastError();
+  EXPECT_EQ(rs.GetFieldInteger(0), 2);
 }
 
 }  // namespace
