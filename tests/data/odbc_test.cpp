@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -167,6 +170,63 @@ TEST(Odbc, AStatementThatWritesIsRefusedHoweverItStarts) {
   rs.SetConnection(c);
   ASSERT_TRUE(rs.Open("select count(*) from goods")) << rs.LastError();
   EXPECT_EQ(rs.GetFieldInteger(0), 2);
+}
+
+// Statements that would grow without end: one value of 900 MB (SQLite
+// gives no value past its length limit), and every row of a 10^7-row table
+// held at once (ends with "too large"), while the process stays far below
+// what holding them took.
+TEST(StatementBounds, LargeValuesAndResultsEndWithinMemory) {
+  test::TempDir dir;
+  const std::string path = dir.File("big.db");
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db,
+               "create table items(n integer);"
+               "insert into items with recursive c(x) as (select 1 union all select x + 1 from c limit 10000000) "
+               "select x from c;",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  {
+    AdoConnection connection;
+    ASSERT_TRUE(connection.OpenWithMode("Provider=SQLite;Data Source=" + path + ";", kAdoModeRead));
+    AdoRecordset rs;
+    rs.SetConnection(connection);
+    ASSERT_TRUE(rs.Open("select printf('%.*c', 900000000, 'x')")) << rs.LastError();
+    EXPECT_EQ(rs.GetFieldText(0), "");
+  }
+  for (const std::string text : {"Provider=SQLite;Data Source=" + path + ";", "Driver={SQLite3};Database=" + path + ";"}) {
+    if (text.rfind("Driver=", 0) == 0 && !HaveSqliteOdbc()) continue;
+    AdoConnection connection;
+    ASSERT_TRUE(connection.OpenWithMode(text, kAdoModeRead)) << connection.LastError();
+    AdoRecordset rs;
+    rs.SetConnection(connection);
+    EXPECT_FALSE(rs.Open("select n from items")) << text;
+    EXPECT_EQ(rs.LastFailure(), BackendFailure::kTooLarge) << text << ": " << rs.LastError();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 700L * 1024) << "peak KiB";
+}
+
+// A statement that would count for hours ends at the connection's command
+// time with "timed out", through the SQLite provider and the SQLite driver.
+TEST(StatementBounds, AStatementEndsAtItsTime) {
+  test::TempDir dir;
+  const std::string path = MakeDatabase(dir);
+  for (const std::string text : {"Provider=SQLite;Data Source=" + path + ";", "Driver={SQLite3};Database=" + path + ";"}) {
+    if (text.rfind("Driver=", 0) == 0 && !HaveSqliteOdbc()) continue;
+    AdoConnection connection;
+    connection.SetTimeout(1, true);
+    ASSERT_TRUE(connection.OpenWithMode(text, kAdoModeRead)) << connection.LastError();
+    AdoRecordset rs;
+    rs.SetConnection(connection);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(rs.Open("select count(*) from (with recursive c(x) as (select 1 union all select x + 1 from c "
+                         "limit 1000000000) select x from c)"));
+    EXPECT_EQ(rs.LastFailure(), BackendFailure::kTimedOut) << rs.LastError();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
 }
 
 }  // namespace
