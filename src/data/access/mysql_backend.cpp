@@ -308,8 +308,11 @@ std::unique_ptr<DataBackend> MysqlBackend_Open(const MysqlLogin& login, const Ba
   mysql_options(db, MYSQL_OPT_LOCAL_INFILE, &noInfile);
   if (timeout) mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
   if (rwTimeout) {
-    mysql_options(db, MYSQL_OPT_READ_TIMEOUT, &rwTimeout);
-    mysql_options(db, MYSQL_OPT_WRITE_TIMEOUT, &rwTimeout);
+    // The socket waits past the statement time, so that the server's own
+    // bound ends a long statement with its error, not a lost connection.
+    unsigned socketTimeout = rwTimeout + 10;
+    mysql_options(db, MYSQL_OPT_READ_TIMEOUT, &socketTimeout);
+    mysql_options(db, MYSQL_OPT_WRITE_TIMEOUT, &socketTimeout);
   }
   auto orNull = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
   if (!mysql_real_connect(db, orNull(login.host), orNull(login.user), orNull(login.password), orNull(login.database),
