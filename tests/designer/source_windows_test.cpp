@@ -479,6 +479,11 @@ TEST_F(SourceWindowsTest, SqliteWindowCountsTheFileInTheBox) {
     Pick(d, "字段名列表框", 0, true);
     EXPECT_EQ(Count(d), QStringLiteral("共: 2 条记录"));
     Type(d, "文件名编辑框", "goods.db");
+    Pick(d, "字段名列表框", 1, true);
+    Pick(d, "字段名列表框", 0, true);
+    const QStringList values = Column(d, "Sqlite超级框");
+    ASSERT_EQ(values.size(), 21);  // 20 rows of goods.db and "......"
+    EXPECT_EQ(values.first(), QStringLiteral("SQ-1"));
     Click(d, "范围单选框Sqlite");
     Click(d, "全部单选框Sqlite");
     EXPECT_EQ(Count(d), QStringLiteral("共: 21 条记录"));
@@ -486,6 +491,34 @@ TEST_F(SourceWindowsTest, SqliteWindowCountsTheFileInTheBox) {
   });
   EXPECT_EQ(Stored(index).sqlite.filePath, "goods.db");
   EXPECT_EQ(Stored(index).recordCount, 21);
+}
+
+// The same rule in the Access window: the count is of the file in the box
+// (which has no table of that name), not of the one connected before.
+TEST_F(SourceWindowsTest, AccessWindowCountsTheFileInTheBox) {
+  const std::string fixtures = test::FixturesDir();
+  const std::string mdb = fixtures + "/access/nwind.mdb";
+  const std::string other = fixtures + "/access/DateTestDatabase.mdb";
+  if (fixtures.empty() || !std::filesystem::exists(mdb) || !std::filesystem::exists(other))
+    GTEST_SKIP() << "the Access fixtures are not here";
+  const int index = AddSource("＠access");
+  OpenKind(kSourceAccess, [&](QDialog* d) {
+    Type(d, "文件名编辑框", mdb);
+    Click(d, "连接按钮");
+    auto* tables = C<QListWidget>(d, "表名列表框");
+    const QList<QListWidgetItem*> found = tables->findItems(QStringLiteral("Shippers"), Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty());
+    tables->item(0)->setCheckState(Qt::Unchecked);
+    found.first()->setCheckState(Qt::Checked);
+    tables->setCurrentItem(found.first());
+    EXPECT_EQ(Count(d), QStringLiteral("共: 3 条记录"));
+    Type(d, "文件名编辑框", other);
+    Click(d, "范围单选框Access");
+    Click(d, "全部单选框Access");
+    Click(d, "确认");
+  });
+  EXPECT_EQ(Stored(index).access.filePath, Gbk(other));
+  EXPECT_EQ(Stored(index).recordCount, 0);
 }
 
 // A stop by a signal while a statement is being counted ends the count as it
