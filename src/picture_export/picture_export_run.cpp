@@ -179,16 +179,9 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
     return result;
   }
 
-  Text unreadableFile;
-  const int records = Print_CountJobRecords(unreadableFile);
-  if (records == -1 && !unreadableFile.empty()) {
-    Say(Tr("文件过大或已损坏：") + unreadableFile, kMbIconError);
-    return result;
-  }
-  if (records == -1) {
-    Say(Tr("连接的数据源可打印记录数为0，请检查数据源是否连接正常！"), kMbIconWarning);
-    return result;
-  }
+  CountFailure failure;
+  const int records = Print_CountJobRecords(failure);
+  if (failure.why == BackendFailure::kStopped || Print_RefuseFailedCount(records, failure)) return result;
   if (records == -2) {
     Say(Tr("标签数量无效！"), kMbIconError);
     return result;

@@ -14,6 +14,7 @@
 #include "output/print_data.h"
 #include "output/label_engine.h"
 #include "platform/hook_tables.h"
+#include "platform/stop_request.h"
 #include "platform/text.h"
 #include "printjob/job_walk.h"
 #include "printjob/print_input.h"
@@ -261,12 +262,8 @@ void PrintJob_ResetJob() {
   if (const auto& close = PrintJob_Hooks().data.closeAll) close();
 }
 
-namespace {
-volatile std::sig_atomic_t g_stopRequested = 0;
-}
-
-void PrintJob_RequestStop() { g_stopRequested = 1; }
-bool PrintJob_StopRequested() { return g_stopRequested != 0; }
+void PrintJob_RequestStop() { StopRequest_Set(); }
+bool PrintJob_StopRequested() { return StopRequest_Pending(); }
 
 int PrintJob_Quantity(int records) {
   if (records == 0) return state().printSettings.quantity;

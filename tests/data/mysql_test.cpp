@@ -7,6 +7,7 @@
 
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
+#include "platform/paths.h"
 #include "test_support.h"
 
 namespace kv {
@@ -151,6 +152,47 @@ TEST_F(Mysql, UnreachableServerFailsToOpen) {
   c.SetTimeout(2);
   EXPECT_FALSE(c.Open("Provider=MySQL;Server=127.0.0.1;Port=1;Uid=root"));
   EXPECT_FALSE(c.LastError().empty());
+}
+
+// A server driver reached through [ODBC Driver Map] takes only its own
+// keys: a plugin folder and a default authentication plugin named in a
+// stored text load no library, and the mapped driver still reads.
+TEST_F(Mysql, NoDriverKeyLoadsALibrary) {
+  test::TempDir dir;
+  Paths_SetOverrides("", dir.path());
+  dir.Write("Ksystem.ini", "[ODBC Driver Map]\nOracle=MariaDB Unicode\n");
+  const std::string lib = KV_MARKER_LIBRARY;
+  const std::string libDir = std::filesystem::path(lib).parent_path().string();
+  const std::string plugin = std::filesystem::path(lib).stem().string();
+  const std::string mark = dir.File("loaded");
+  setenv("KV_MARKER_FILE", mark.c_str(), 1);
+  const std::string server = std::string("Server=127.0.0.1;Port=") + std::getenv("KORVANT_TEST_MYSQL_PORT") + ";UID=root;";
+  const std::string texts[] = {
+      "Driver={Oracle};" + server + "PLUGIN_DIR=" + libDir + ";DEFAULTAUTH=" + plugin + ";",
+      "Driver={Oracle};" + server + "INITSTMT=create table kvtest.made(x int);",
+      "Provider=MySQL;" + server + "PLUGIN_DIR=" + libDir + ";DEFAULTAUTH=" + plugin + ";",
+  };
+  for (const std::string& text : texts) {
+    AdoConnection c;
+    c.OpenWithMode(text, kAdoModeRead);
+    EXPECT_FALSE(std::filesystem::exists(mark)) << text;
+    std::filesystem::remove(mark);
+  }
+  AdoConnection admin;
+  ASSERT_TRUE(admin.Open(ServerText("kvtest")));
+  AdoRecordset tables;
+  tables.SetConnection(admin);
+  ASSERT_TRUE(tables.Open("select count(*) from information_schema.tables where table_name = 'made'"));
+  EXPECT_EQ(tables.GetFieldInteger(0), 0);
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode("Driver={Oracle};" + server + "Database=kvtest;", kAdoModeRead)) << c.LastError();
+  EXPECT_EQ(c.Provider(), "MSDASQL");
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select count(*) from goods")) << rs.LastError();
+  EXPECT_EQ(rs.GetFieldInteger(0), 2);
+  unsetenv("KV_MARKER_FILE");
+  Paths_SetOverrides("", "");
 }
 
 }  // namespace

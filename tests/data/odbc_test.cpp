@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include "data/access/ado_connection.h"
@@ -38,7 +42,8 @@ TEST(Odbc, ReadsThroughTheDriverManager) {
   std::string path = MakeDatabase(dir);
   AdoConnection c;
   ASSERT_TRUE(c.OpenWithMode("Driver={SQLite3};Database=" + path + ";", kAdoModeRead)) << c.LastError();
-  EXPECT_EQ(c.Provider(), "MSDASQL");
+  // A read-only connection naming the SQLite driver reads the file as an SQLite source does.
+  EXPECT_EQ(c.Provider(), "SQLite");
   std::vector<std::string> tables;
   EXPECT_EQ(c.ListTables(tables), 1);
   AdoRecordset rs;
@@ -98,6 +103,130 @@ TEST(Odbc, UnknownDriverFailsToOpen) {
   AdoConnection c;
   EXPECT_FALSE(c.Open("Driver={No Such Driver};Server=x"));
   EXPECT_FALSE(c.LastError().empty());
+}
+
+// No connection text, driver key or statement loads a library, and no
+// missing database file is made. The marker library's constructor writes
+// a file when anything loads it.
+TEST(Odbc, NoConnectionTextOrStatementLoadsALibrary) {
+  if (!HaveSqliteOdbc()) GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+  test::TempDir dir;
+  const std::string db = MakeDatabase(dir);
+  const std::string lib = KV_MARKER_LIBRARY;
+  const std::string libDir = std::filesystem::path(lib).parent_path().string();
+  const std::string mark = dir.File("loaded");
+  const std::string missing = dir.File("missing.db");
+  setenv("KV_MARKER_FILE", mark.c_str(), 1);
+  struct Case {
+    std::string text;
+    std::string statement;  // "" opens only
+  };
+  const Case cases[] = {
+      {"Driver=" + lib + ";Database=" + db + ";", ""},
+      {"Driver={" + lib + "};Database=" + db + ";", ""},
+      {"Driver={SQLite3};Database=" + db + ";LoadExt=" + lib + ";", "select count(*) from goods"},
+      {"Driver={SQLite3};Database=" + db + ";Tracefile=" + dir.File("trace") + ";", ""},
+      {"Driver={SQLite3};Database=" + db + ";", "select load_extension('" + lib + "')"},
+      {"Driver={SQLite3};Database=" + db + ";", "select load_extension('" + lib + "', 'sqlite3_extension_init')"},
+      {"Provider=SQLite;Data Source=" + db + ";", "select load_extension('" + lib + "')"},
+      {"Driver={SQLite3};Database=" + missing + ";", ""},
+      {"Driver={SQLite3};Database=" + missing + ";NoCreat=0;", ""},
+      {"FILEDSN=" + dir.File("x.dsn") + ";Database=" + db + ";", ""},
+      {"DSN=NoSuchSource;Database=" + db + ";", ""},
+      {"Driver={MariaDB Unicode};Server=127.0.0.1;Port=1;PLUGIN_DIR=" + libDir + ";DEFAULTAUTH=libkv_test_marker;", ""},
+      {"Driver={MDBTools};DBQ=" + missing + ";", ""},
+  };
+  for (const Case& c : cases) {
+    AdoConnection connection;
+    connection.SetTimeout(2);
+    if (connection.OpenWithMode(c.text, kAdoModeRead) && !c.statement.empty()) {
+      AdoRecordset rs;
+      rs.SetConnection(connection);
+      EXPECT_TRUE(!rs.Open(c.statement) || c.statement.find("load_extension") == std::string::npos) << c.text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(mark)) << c.text << " | " << c.statement;
+    EXPECT_FALSE(std::filesystem::exists(missing)) << c.text;
+    std::filesystem::remove(mark);
+    std::filesystem::remove(missing);
+  }
+  unsetenv("KV_MARKER_FILE");
+}
+
+// The reading check asks the engine: a statement that writes is refused
+// whatever word it starts with, and the table keeps its rows.
+TEST(Odbc, AStatementThatWritesIsRefusedHoweverItStarts) {
+  if (!HaveSqliteOdbc()) GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+  test::TempDir dir;
+  const std::string db = MakeDatabase(dir);
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode("Driver={SQLite3};Database=" + db + ";", kAdoModeRead)) << c.LastError();
+  for (const char* statement : {"with x as (select 1) delete from goods", "with x as (select 1) insert into goods select 9, 'z', 1 from x"}) {
+    AdoRecordset rs;
+    rs.SetConnection(c);
+    EXPECT_FALSE(rs.Open(statement)) << statement;
+    EXPECT_EQ(rs.LastFailure(), BackendFailure::kRefused) << statement;
+  }
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select count(*) from goods")) << rs.LastError();
+  EXPECT_EQ(rs.GetFieldInteger(0), 2);
+}
+
+// Statements that would grow without end: one value of 900 MB (SQLite
+// gives no value past its length limit), and every row of a 10^7-row table
+// held at once (ends with "too large"), while the process stays far below
+// what holding them took.
+TEST(StatementBounds, LargeValuesAndResultsEndWithinMemory) {
+  test::TempDir dir;
+  const std::string path = dir.File("big.db");
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db,
+               "create table items(n integer);"
+               "insert into items with recursive c(x) as (select 1 union all select x + 1 from c limit 10000000) "
+               "select x from c;",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  {
+    AdoConnection connection;
+    ASSERT_TRUE(connection.OpenWithMode("Provider=SQLite;Data Source=" + path + ";", kAdoModeRead));
+    AdoRecordset rs;
+    rs.SetConnection(connection);
+    ASSERT_TRUE(rs.Open("select printf('%.*c', 900000000, 'x')")) << rs.LastError();
+    EXPECT_EQ(rs.GetFieldText(0), "");
+  }
+  for (const std::string text : {"Provider=SQLite;Data Source=" + path + ";", "Driver={SQLite3};Database=" + path + ";"}) {
+    if (text.rfind("Driver=", 0) == 0 && !HaveSqliteOdbc()) continue;
+    AdoConnection connection;
+    ASSERT_TRUE(connection.OpenWithMode(text, kAdoModeRead)) << connection.LastError();
+    AdoRecordset rs;
+    rs.SetConnection(connection);
+    EXPECT_FALSE(rs.Open("select n from items")) << text;
+    EXPECT_EQ(rs.LastFailure(), BackendFailure::kTooLarge) << text << ": " << rs.LastError();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 700L * 1024) << "peak KiB";
+}
+
+// A statement that would count for hours ends at the connection's command
+// time with "timed out", through the SQLite provider and the SQLite driver.
+TEST(StatementBounds, AStatementEndsAtItsTime) {
+  test::TempDir dir;
+  const std::string path = MakeDatabase(dir);
+  for (const std::string text : {"Provider=SQLite;Data Source=" + path + ";", "Driver={SQLite3};Database=" + path + ";"}) {
+    if (text.rfind("Driver=", 0) == 0 && !HaveSqliteOdbc()) continue;
+    AdoConnection connection;
+    connection.SetTimeout(1, true);
+    ASSERT_TRUE(connection.OpenWithMode(text, kAdoModeRead)) << connection.LastError();
+    AdoRecordset rs;
+    rs.SetConnection(connection);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(rs.Open("select count(*) from (with recursive c(x) as (select 1 union all select x + 1 from c "
+                         "limit 1000000000) select x from c)"));
+    EXPECT_EQ(rs.LastFailure(), BackendFailure::kTimedOut) << rs.LastError();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
 }
 
 }  // namespace

@@ -464,6 +464,114 @@ TEST_F(SourceWindowsTest, SqliteWindowConnectsPreviewsAndRefusesWhatIsNotADataba
   EXPECT_EQ(Stored(index).recordCount, 3);
 }
 
+// The count and the stored count are of the file in the box, not of the
+// file connected before: connect to other.db, type goods.db, choose all
+// records, OK.
+TEST_F(SourceWindowsTest, SqliteWindowCountsTheFileInTheBox) {
+  SaveLabelIn(data_.path());
+  MakeSqlite(data_.File("goods.db"), 21);
+  MakeSqlite(data_.File("other.db"), 2);
+  const int index = AddSource("＠库");
+  OpenKind(kSourceSqlite, [&](QDialog* d) {
+    Type(d, "文件名编辑框", "other.db");
+    Click(d, "连接");
+    Pick(d, "表名列表框", 1, true);
+    Pick(d, "字段名列表框", 0, true);
+    EXPECT_EQ(Count(d), QStringLiteral("共: 2 条记录"));
+    Type(d, "文件名编辑框", "goods.db");
+    Pick(d, "字段名列表框", 1, true);
+    Pick(d, "字段名列表框", 0, true);
+    const QStringList values = Column(d, "Sqlite超级框");
+    ASSERT_EQ(values.size(), 21);  // 20 rows of goods.db and "......"
+    EXPECT_EQ(values.first(), QStringLiteral("SQ-1"));
+    Click(d, "范围单选框Sqlite");
+    Click(d, "全部单选框Sqlite");
+    EXPECT_EQ(Count(d), QStringLiteral("共: 21 条记录"));
+    Click(d, "确认");
+  });
+  EXPECT_EQ(Stored(index).sqlite.filePath, "goods.db");
+  EXPECT_EQ(Stored(index).recordCount, 21);
+}
+
+// The same rule in the Access window: the count is of the file in the box
+// (which has no table of that name), not of the one connected before.
+TEST_F(SourceWindowsTest, AccessWindowCountsTheFileInTheBox) {
+  const std::string fixtures = test::FixturesDir();
+  const std::string mdb = fixtures + "/access/nwind.mdb";
+  const std::string other = fixtures + "/access/DateTestDatabase.mdb";
+  if (fixtures.empty() || !std::filesystem::exists(mdb) || !std::filesystem::exists(other))
+    GTEST_SKIP() << "the Access fixtures are not here";
+  const int index = AddSource("＠access");
+  OpenKind(kSourceAccess, [&](QDialog* d) {
+    Type(d, "文件名编辑框", mdb);
+    Click(d, "连接按钮");
+    auto* tables = C<QListWidget>(d, "表名列表框");
+    const QList<QListWidgetItem*> found = tables->findItems(QStringLiteral("Shippers"), Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty());
+    tables->item(0)->setCheckState(Qt::Unchecked);
+    found.first()->setCheckState(Qt::Checked);
+    tables->setCurrentItem(found.first());
+    EXPECT_EQ(Count(d), QStringLiteral("共: 3 条记录"));
+    Type(d, "文件名编辑框", other);
+    Click(d, "范围单选框Access");
+    Click(d, "全部单选框Access");
+    Click(d, "确认");
+  });
+  EXPECT_EQ(Stored(index).access.filePath, Gbk(other));
+  EXPECT_EQ(Stored(index).recordCount, 0);
+}
+
+// A stop by a signal while a statement is being counted ends the count as it
+// ends the job: korvant -Print exits with status 5 and says the labels were
+// not all printed.
+TEST_F(SourceWindowsTest, ASignalDuringACountStopsThePrint) {
+  MakeSqlite(data_.File("goods.db"), 2);
+  const int index = AddSource("src");
+  DataSourceSettings& d = Objects_At(index)->body.dataSource;
+  d.kind = kSourceSqlite;
+  d.sqlite.filePath = data_.File("goods.db");
+  d.sqlite.table = "goods";
+  d.sqlite.rangeOrStatement =
+      "sql|with recursive c(x) as (select 1 union all select x + 1 from c limit 1000000000) select x from c";
+  d.fieldNames = List<Text>{Text("x")};
+  LabelObject o;
+  o.caption = Gbk("t");
+  o.body.kind = kKindText;
+  o.body.points = List<LabelPoint>{LabelPoint{100, 100}, LabelPoint{3000, 1000}};
+  o.body.text.content = "x";
+  o.body.text.sourceMode = 1;
+  o.body.text.link.sourceName = "src";
+  o.body.text.link.fieldName = "x";
+  state().labelObjects.Append(o);
+  DataBind_Revalidate();
+  state().labelPage.width = 50;
+  state().labelPage.height = 30;
+  state().printSettings.printerKind = 1;
+  state().printSettings.labelPrinterColumns = 1;
+  state().printSettings.paperWidth = 50;
+  state().printSettings.paperHeight = 30;
+  state().printSettings.quantity = 1;
+  const std::string label = data_.File("label.kvz");
+  ASSERT_TRUE(LabelStore().Save(label));
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HOME", QString::fromStdString(data_.path()));
+  env.insert("KORVANT_STATE_DIR", QString::fromStdString(data_.path()));
+  env.insert("CUPS_SERVER", QString::fromStdString(data_.File("no-server.sock")));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(KV_KORVANT_EXE), {QStringLiteral("-Print"), QString::fromStdString(label)});
+  ASSERT_TRUE(p.waitForStarted());
+  QThread::msleep(1500);  // loading and into the count
+  const auto stop = std::chrono::steady_clock::now();
+  ::kill(pid_t(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(10000)) << "the count went on after SIGTERM";
+  EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(5));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 5);
+  EXPECT_NE(QString::fromUtf8(p.readAllStandardError()).indexOf(QStringLiteral("打印被中止")), -1);
+}
+
 // A dBase III file with a memo field.
 std::string DbfWithMemo(int rows) {
   const int recordLength = 1 + 8 + 10;

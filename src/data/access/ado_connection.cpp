@@ -46,6 +46,14 @@ bool AdoConnection::OpenWithMode(const std::string& text, int mode, int cursorLo
 
 bool AdoConnection::Open(const std::string& text) { return OpenText(text); }
 
+BackendFailure AdoConnection::CheckStatement(const std::string& statement) {
+  if (!object_ || !object_->IsOpen()) return BackendFailure::kFailed;
+  DataBackend& backend = *object_->backend;
+  const bool ok = backend.CheckStatement(statement);
+  object_->Report(ok, backend.LastError());
+  return ok ? BackendFailure::kNone : backend.LastFailure();
+}
+
 std::string AdoConnection::AccessText(const std::string& path, const std::string& password) {
   if (AdoConnection_ExtensionOf(path) == "mdb") {
     return "Driver={Microsoft Access Driver (*.mdb)};DBQ=" + path + ";Password=" + password + ";";

@@ -68,6 +68,9 @@ class AdoConnection {
   bool CommitTrans();
   bool RollbackTrans();
   std::string LastError() const;
+  // Whether the open connection would run the statement, found without
+  // running it (DataBackend::CheckStatement): kNone, or why not.
+  BackendFailure CheckStatement(const std::string& statement);
   bool IsOpen() const;
   std::string Provider() const;
   std::string Version() const;

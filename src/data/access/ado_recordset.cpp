@@ -317,6 +317,7 @@ bool AdoRecordset::RunOpen(const std::string& statement, const std::vector<AdoVa
   if (!r.connection || !r.connection->IsOpen()) return Report(false, "the connection is not open");
   DataBackend& backend = *r.connection->backend;
   r.result = backend.QueryBound(statement, values);
+  r.failure = r.result ? BackendFailure::kNone : backend.LastFailure();
   r.connection->Report(r.result != nullptr, backend.LastError());
   if (!r.result) return Report(false, backend.LastError());
   r.visible.clear();

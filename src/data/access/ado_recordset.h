@@ -40,6 +40,7 @@ struct AdoRecordsetObject {
   std::vector<AdoValue> editRow;
   std::vector<std::string> errors;
   bool lastCallOk = true;
+  BackendFailure failure = BackendFailure::kNone;  // why the last open failed
 
   bool IsOpen() const { return result != nullptr; }
 };
@@ -126,6 +127,8 @@ class AdoRecordset {
   int ListTables(std::vector<std::string>& names);
 
   std::string LastError() const;
+  // Why the last Open failed (kNone after one that succeeded).
+  BackendFailure LastFailure() const { return object_ ? object_->failure : BackendFailure::kNone; }
 
  private:
   const AdoFieldInfo* FieldInfo(const AdoFieldKey& key, int* index = nullptr) const;

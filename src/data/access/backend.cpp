@@ -7,8 +7,17 @@
 #include "data/access/connection_text.h"
 #include "data/access/file_engines.h"
 #include "data/access/server_backends.h"
+#include "data/access/sqlite_engine.h"
 
 namespace kv {
+
+std::size_t AdoRow_Bytes(const std::vector<AdoValue>& row) {
+  std::size_t bytes = sizeof row + row.capacity() * sizeof(AdoValue);
+  for (const AdoValue& v : row) {
+    if (v.text.capacity() > sizeof(std::string)) bytes += v.text.capacity();
+  }
+  return bytes;
+}
 
 std::unique_ptr<DataBackend> Backend_Open(const std::string& connectionText, const BackendOptions& options,
                                           std::string* error) {
@@ -48,10 +57,14 @@ std::unique_ptr<DataBackend> Backend_Open(const std::string& connectionText, con
           if (error) *error = c.refusal;
           return nullptr;
         }
+        // The SQLite driver runs whatever the statement asks, extensions
+        // included: a read-only connection opens the file under the
+        // authorizer and bounds of every SQLite source instead.
+        if (c.sqliteDriver && options.readOnly) return SqliteBackend_Open(c.path, options, error);
         return OdbcBackend_Open(c.odbcText, options, error);
     }
     if (!source) return nullptr;
-    return FileSourceBackend::Make(std::move(source), error);
+    return FileSourceBackend::Make(std::move(source), options, error);
   } catch (const std::bad_alloc&) {
     if (error) *error = "out of memory";
     return nullptr;

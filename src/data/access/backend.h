@@ -22,11 +22,25 @@ struct AdoFieldInfo {
   int attributes = 0;    // ADO field attributes (0x20 nullable, 0x10 fixed length)
 };
 
+// Why the last call failed, so that a caller can say so: a statement the
+// connection refuses (it would write, or calls what a stored statement may
+// not), one that ran past its time, one whose result or values outgrew what
+// may be held, one ended by a stop request, or any other failure.
+enum class BackendFailure { kNone, kFailed, kRefused, kTimedOut, kTooLarge, kStopped };
+
+// What the rows of one held result may take; past it the statement fails
+// as too large. A value larger than kValueMemoryLimit fails alike.
+constexpr std::size_t kResultMemoryBudget = std::size_t(256) << 20;
+constexpr std::size_t kValueMemoryLimit = std::size_t(16) << 20;
+
 // A result held on the client: fields, then rows of values (one per field).
 struct AdoResult {
   std::vector<AdoFieldInfo> fields;
   std::vector<std::vector<AdoValue>> rows;
 };
+
+// The bytes a held row takes, as charged against kResultMemoryBudget.
+std::size_t AdoRow_Bytes(const std::vector<AdoValue>& row);
 
 struct AdoTableEntry {
   std::string name;  // GBK
@@ -37,7 +51,7 @@ struct AdoTableEntry {
 struct BackendOptions {
   bool readOnly = false;  // ADO mode adModeRead (1): no statement may change data
   int connectTimeout = 15;
-  int commandTimeout = 30;
+  int commandTimeout = 30;  // seconds a statement may run (0: no bound); a stop request ends it too
 };
 
 class DataBackend {
@@ -54,6 +68,20 @@ class DataBackend {
     if (affected) *affected = result ? affected_ : 0;
     return result != nullptr;
   }
+  // Whether the connection would run the statement (it may not write, call
+  // what is not allowed or be more than one), found without running it;
+  // LastFailure() says why not. Engines that cannot tell say yes.
+  virtual bool CheckStatement(const std::string& /*sql*/) {
+    ClearError();
+    return true;
+  }
+  // How many rows a statement returns; an engine that can counts them
+  // without holding them.
+  virtual bool CountRows(const std::string& sql, std::int64_t& rows) {
+    auto result = Query(sql);
+    rows = result ? static_cast<std::int64_t>(result->rows.size()) : 0;
+    return result != nullptr;
+  }
   // Tables, system tables and views of the database, in the engine's order.
   virtual bool ListTables(std::vector<AdoTableEntry>& out) = 0;
 
@@ -67,14 +95,20 @@ class DataBackend {
   virtual std::string Version() const { return {}; }
 
   const std::string& LastError() const { return lastError_; }
+  BackendFailure LastFailure() const { return failure_; }
 
  protected:
-  bool Fail(std::string message) {
+  bool Fail(std::string message, BackendFailure why = BackendFailure::kFailed) {
     lastError_ = std::move(message);
+    failure_ = why;
     return false;
   }
-  void ClearError() { lastError_.clear(); }
+  void ClearError() {
+    lastError_.clear();
+    failure_ = BackendFailure::kNone;
+  }
   std::string lastError_;
+  BackendFailure failure_ = BackendFailure::kNone;
   std::int64_t affected_ = 0;  // rows the last statement changed
 };
 

@@ -1,5 +1,7 @@
 #include "data/access/connection_text.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "platform/ini.h"
@@ -40,8 +42,17 @@ ConnectionText ConnectionText::Parse(std::string_view text) {
     if (k < text.size() && text[k] == '=') {
       std::size_t v = k + 1;
       while (v < text.size() && text[v] == ' ') ++v;
-      if (v < text.size() && (text[v] == '{' || text[v] == '"' || text[v] == '\'')) {
-        char close = text[v] == '{' ? '}' : text[v];
+      if (v < text.size() && text[v] == '{') {
+        // ODBC's rule: a braced value ends at a "}" not doubled; "}}" is one "}".
+        std::size_t p = v + 1;
+        while (p < text.size() && !(text[p] == '}' && (p + 1 >= text.size() || text[p + 1] != '}'))) {
+          value += text[p];
+          p += text[p] == '}' ? 2 : 1;
+        }
+        i = p + 1;
+        while (i < text.size() && text[i] != ';') ++i;  // anything after the brace up to ";" is dropped
+      } else if (v < text.size() && (text[v] == '"' || text[v] == '\'')) {
+        char close = text[v];
         std::size_t end = text.find(close, v + 1);
         if (end == std::string_view::npos) end = text.size();
         value = std::string(text.substr(v + 1, end - v - 1));
@@ -76,6 +87,18 @@ bool ConnectionText::Has(std::string_view name) const {
     if (Text_EqualsNoCase(part.first, name)) return true;
   }
   return false;
+}
+
+std::string ConnectionText_Quote(std::string_view value) {
+  const bool bare = value.find_first_of(";{}") == std::string_view::npos &&
+                    (value.empty() || (value.front() != '"' && value.front() != '\'' && value.front() != ' '));
+  if (bare) return std::string(value);
+  std::string out = "{";
+  for (char c : value) {
+    out += c;
+    if (c == '}') out += '}';
+  }
+  return out + "}";
 }
 
 std::string ConnectionText_LocalPath(const std::string& gbkPath) {
@@ -121,33 +144,88 @@ bool NamesSomething(const std::string& key) {
   return false;
 }
 
+// The kinds of registered driver, known by their library, with the keys
+// each may be given. Everything else a driver reads (extension and plugin
+// folders, libraries to load, statements to run at connect, trace and
+// file DSNs) is refused.
+enum class OdbcFamily { kSqlite, kMysql, kFreeTds, kMdb, kOther };
+
+OdbcFamily FamilyOf(const std::string& library) {
+  const std::string lib = Text_AsciiLower(library.substr(library.find_last_of('/') + 1));
+  if (Contains(lib, "sqlite")) return OdbcFamily::kSqlite;
+  if (Contains(lib, "maodbc") || Contains(lib, "myodbc") || Contains(lib, "mariadb") || Contains(lib, "mysql"))
+    return OdbcFamily::kMysql;
+  if (Contains(lib, "tdsodbc")) return OdbcFamily::kFreeTds;
+  if (Contains(lib, "mdbodbc")) return OdbcFamily::kMdb;
+  return OdbcFamily::kOther;
+}
+
+bool KeyAllowed(OdbcFamily family, const std::string& key) {
+  // The keys the data source windows write for every server kind; no
+  // driver reads more than a name, an account or a port from them.
+  static const std::vector<const char*> kBuilt = {"server", "database", "uid", "pwd", "dbq", "hostname", "port",
+                                                  "protocol", "clientcharset"};
+  for (const char* k : kBuilt) {
+    if (family != OdbcFamily::kSqlite && family != OdbcFamily::kMdb && Text_EqualsNoCase(key, k)) return true;
+  }
+  static const std::vector<const char*> kSqlite = {"database", "timeout", "stepapi", "shortnames", "longnames",
+                                                   "nowchar", "bigint", "jdconv", "fksupport", "uid", "pwd"};
+  static const std::vector<const char*> kMysql = {"server", "port", "database", "db", "uid", "user", "pwd",
+                                                  "password", "charset"};
+  static const std::vector<const char*> kFreeTds = {"server", "servername", "address", "port", "database", "uid",
+                                                    "pwd", "tds_version", "clientcharset", "language", "app", "wsid"};
+  static const std::vector<const char*> kMdb = {"dbq", "uid", "pwd"};
+  static const std::vector<const char*> kOther = {"server", "host", "hostname", "address", "port", "database",
+                                                  "dbname", "dbq", "uid", "user", "username", "pwd", "password",
+                                                  "protocol", "servername", "clientcharset", "charset",
+                                                  "tds_version"};
+  const std::vector<const char*>& keys = family == OdbcFamily::kSqlite    ? kSqlite
+                                         : family == OdbcFamily::kMysql   ? kMysql
+                                         : family == OdbcFamily::kFreeTds ? kFreeTds
+                                         : family == OdbcFamily::kMdb     ? kMdb
+                                                                          : kOther;
+  for (const char* k : keys) {
+    if (Text_EqualsNoCase(key, k)) return true;
+  }
+  return false;
+}
+
+bool IsRegularFile(const std::string& pathUtf8) {
+  struct stat st {};
+  return !pathUtf8.empty() && ::stat(pathUtf8.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 BackendChoice ChooseOdbc(const ConnectionText& ct, const std::string& provider) {
   BackendChoice out;
   out.kind = BackendKind::kOdbc;
-  std::string text;
+  auto refuse = [&](std::string why) {
+    if (out.refusal.empty()) out.refusal = std::move(why);
+  };
+  // The keys handed on, in order, as (key, value).
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::string driver;  // the registered name, "" for a DSN
+  std::string dsn;
   auto add = [&](const std::string& key, const std::string& value) {
-    if (value.empty()) return;
-    if (NamesSomething(key) && value.find_first_of(";{}=") != std::string::npos) {
-      out.refusal = "the value of " + key + " holds \";\", \"{\", \"}\" or \"=\", which no name holds";
-    }
-    text += key + "=" + (value.find_first_of(";{}") != std::string::npos ? "{" + value + "}" : value) + ";";
+    if (!value.empty()) keys.emplace_back(key, value);
   };
   if (provider == "sqloledb" || StartsWith(provider, "sqlncli") || StartsWith(provider, "msoledbsql")) {
-    text = "Driver={" + Odbc_MapDriver("SQL Server") + "};";
+    driver = Odbc_MapDriver("SQL Server");
     add("Server", ct.Get({"Data Source", "Server"}));
     add("Database", ct.Get({"Initial Catalog", "Database"}));
     add("UID", ct.Get({"User Id", "UID"}));
     add("PWD", ct.Get({"Password", "PWD"}));
   } else if (provider == "msdaora" || StartsWith(provider, "msdaora.") || StartsWith(provider, "oraoledb")) {
-    text = "Driver={" + Odbc_MapDriver("Oracle") + "};";
+    driver = Odbc_MapDriver("Oracle");
     add("DBQ", ct.Get({"Data Source", "DataSource"}));
     add("UID", ct.Get({"User ID", "UID"}));
     add("PWD", ct.Get({"Password", "PWD"}));
   } else {
     for (const auto& [key, value] : ct.parts()) {
       if (Text_EqualsNoCase(key, "driver")) {
-        if (value.find_first_of(";{}=") != std::string::npos) out.refusal = "the driver name holds \";\", \"{\", \"}\" or \"=\"";
-        text += "Driver={" + Odbc_MapDriver(value) + "};";
+        if (value.find_first_of(";{}=") != std::string::npos) refuse("the driver name holds \";\", \"{\", \"}\" or \"=\"");
+        if (driver.empty()) driver = Odbc_MapDriver(value);
+      } else if (Text_EqualsNoCase(key, "dsn")) {
+        if (dsn.empty()) dsn = value;
       } else if (Text_EqualsNoCase(key, "provider") && Text_EqualsNoCase(value, "msdasql")) {
         continue;  // the OLE DB bridge to ODBC: the rest is an ODBC text already
       } else if (value.empty() && !key.empty()) {
@@ -157,8 +235,42 @@ BackendChoice ChooseOdbc(const ConnectionText& ct, const std::string& provider) 
       }
     }
   }
+  // A driver is named, never a path: only drivers registered with the
+  // driver manager, directly or through a registered data source name.
+  std::string library;
+  std::string dsnDriver;
+  if (!dsn.empty() && (dsn.find_first_of(";{}=/") != std::string::npos || !Odbc_FindDsn(dsn, &dsnDriver)))
+    refuse("the data source name \"" + dsn + "\" is not registered");
+  if (!driver.empty()) {
+    if (driver.find('/') != std::string::npos || !Odbc_FindDriver(driver, &library))
+      refuse("the ODBC driver \"" + driver + "\" is not installed (a driver is named, never a path)");
+  } else if (!dsn.empty()) {
+    if (!Odbc_FindDriver(dsnDriver, &library)) refuse("the data source name \"" + dsn + "\" is not registered");
+  } else {
+    refuse("the connection text names no ODBC driver");
+  }
+  const OdbcFamily family = FamilyOf(library);
+  for (const auto& [key, value] : keys) {
+    if (!KeyAllowed(family, key)) refuse("the key " + key + " is not taken by this driver");
+    if (NamesSomething(key) && value.find_first_of(";{}=") != std::string::npos)
+      refuse("the value of " + key + " holds \";\", \"{\", \"}\" or \"=\", which no name holds");
+  }
+  // File databases must exist: a driver would create a missing one.
+  if (family == OdbcFamily::kSqlite || family == OdbcFamily::kMdb) {
+    std::string file = ct.Get({family == OdbcFamily::kSqlite ? "Database" : "DBQ"});
+    if (file.empty() && !dsn.empty()) file = Odbc_DsnValue(dsn, family == OdbcFamily::kSqlite ? "Database" : "DBQ");
+    out.path = ConnectionText_LocalPath(file);
+    if (!IsRegularFile(out.path)) refuse("the database file does not exist");
+  }
+  out.sqliteDriver = family == OdbcFamily::kSqlite;
+  std::string text;
+  if (!driver.empty()) text += "Driver={" + driver + "};";
+  if (!dsn.empty()) text += "DSN=" + ConnectionText_Quote(dsn) + ";";
+  for (const auto& [key, value] : keys) text += key + "=" + ConnectionText_Quote(value) + ";";
+  if (family == OdbcFamily::kSqlite) text += "NoCreat=1;";
   // Texts cross the driver manager as UTF-8; FreeTDS is told so.
-  if (Contains(Text_AsciiLower(text), "driver={freetds}") && !ct.Has("ClientCharset")) text += "ClientCharset=UTF-8;";
+  if ((family == OdbcFamily::kFreeTds || Text_EqualsNoCase(driver, "freetds")) && !ct.Has("ClientCharset"))
+    text += "ClientCharset=UTF-8;";
   out.odbcText = text;
   return out;
 }

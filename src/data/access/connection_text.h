@@ -13,8 +13,12 @@
 //   Provider=SQLite;Data Source=                          -> SQLite file, never created
 //   Provider=Edb;Data Source=;Password=                   -> record file of platform/edb
 //   Provider=MySQL or a MySQL driver (Server, Port, Database, Uid/User, Pwd/Password)
-//   anything else                                         -> unixODBC, Windows driver names mapped
-//                                                            through [ODBC Driver Map] of Ksystem.ini
+//   anything else                                         -> unixODBC: a driver registered with the driver
+//                                                            manager (Windows names mapped through [ODBC Driver
+//                                                            Map] of Ksystem.ini, never a path) or a registered
+//                                                            DSN, with the keys that driver's kind may take; an
+//                                                            SQLite driver's file must exist, and a read-only
+//                                                            connection opens it as Provider=SQLite does
 #pragma once
 
 #include <string>
@@ -53,6 +57,7 @@ struct BackendChoice {
   unsigned port = 0;
   std::string odbcText;    // ODBC: the text handed to the driver manager
   std::string refusal;     // ODBC: why the text is not handed on ("" when it may be)
+  bool sqliteDriver = false;  // ODBC: the SQLite driver names the database file in path
 };
 
 BackendChoice Backend_Choose(const std::string& connectionTextGbk);
@@ -61,6 +66,17 @@ BackendChoice Backend_Choose(const std::string& connectionTextGbk);
 // settings file, else a built-in default ("SQL Server" -> "FreeTDS"), else
 // the name itself.
 std::string Odbc_MapDriver(const std::string& windowsName);
+
+// A value as a connection text holds it: bare when nothing in it can end or
+// open a value, else in braces with every "}" doubled (ODBC's rule).
+std::string ConnectionText_Quote(std::string_view value);
+
+// The driver manager's registry: a driver installed under this name (its
+// library in *library), a data source name (its driver's name in *driver),
+// and one value of a data source name's entry ("" when absent).
+bool Odbc_FindDriver(const std::string& name, std::string* library);
+bool Odbc_FindDsn(const std::string& dsn, std::string* driver);
+std::string Odbc_DsnValue(const std::string& dsn, const std::string& key);
 
 // A stored path (GBK, maybe with backslashes) as a local file name.
 std::string ConnectionText_LocalPath(const std::string& gbkPath);

@@ -1,13 +1,16 @@
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "data/access/server_backends.h"
 #include "data/access/sql_text.h"
+#include "platform/stop_request.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -77,66 +80,22 @@ AdoValue ValueOf(const MYSQL_FIELD& f, const char* data, unsigned long length) {
   }
 }
 
+// The server's own errors for a statement that ran past its time.
+bool IsTimeout(unsigned error) { return error == ER_STATEMENT_TIMEOUT || error == 3024 || error == ER_QUERY_INTERRUPTED; }
+
 class MysqlBackend : public DataBackend {
  public:
-  MysqlBackend(MYSQL* db, bool readOnly) : db_(db), readOnly_(readOnly) {}
+  MysqlBackend(MYSQL* db, bool readOnly, int timeoutSeconds)
+      : db_(db), readOnly_(readOnly), timeoutSeconds_(timeoutSeconds) {}
   ~MysqlBackend() override { mysql_close(db_); }
 
   std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override {
-    ClearError();
-    std::string text;
-    if (!Substitute(sql, params, text)) return nullptr;
-    if (readOnly_) {
-      // The session is read-only already; statements that no transaction
-      // covers (DDL, LOAD, SET ...) are refused here as well.
-      if (!Sql_IsReadingStatement(text) || !ServerSaysQuery(text)) {
-        if (lastError_.empty()) Fail("the connection is read-only");
-        return nullptr;
-      }
-    }
-    if (mysql_real_query(db_, text.data(), text.size()) != 0) {
-      Fail(mysql_error(db_));
-      return nullptr;
-    }
-    MYSQL_RES* res = mysql_store_result(db_);
-    auto result = std::make_unique<AdoResult>();
-    if (!res) {
-      if (mysql_field_count(db_) != 0) {
-        Fail(mysql_error(db_));
-        return nullptr;
-      }
-      affected_ = static_cast<std::int64_t>(mysql_affected_rows(db_));
-      return result;  // a statement without rows
-    }
-    struct Free {
-      MYSQL_RES* r;
-      ~Free() { mysql_free_result(r); }
-    } freeRes{res};
-    unsigned count = mysql_num_fields(res);
-    MYSQL_FIELD* fields = mysql_fetch_fields(res);
-    try {
-      for (unsigned i = 0; i < count; ++i) {
-        AdoFieldInfo f;
-        f.name = std::string(fields[i].name, fields[i].name_length);
-        f.type = AdoTypeOf(fields[i]);
-        f.definedSize = static_cast<long>(fields[i].length);
-        f.attributes = (fields[i].flags & NOT_NULL_FLAG) ? 0 : 0x20;
-        result->fields.push_back(std::move(f));
-      }
-      result->rows.reserve(static_cast<std::size_t>(mysql_num_rows(res)));
-      while (MYSQL_ROW row = mysql_fetch_row(res)) {
-        unsigned long* lengths = mysql_fetch_lengths(res);
-        std::vector<AdoValue> values;
-        values.reserve(count);
-        for (unsigned i = 0; i < count; ++i) values.push_back(ValueOf(fields[i], row[i], lengths[i]));
-        result->rows.push_back(std::move(values));
-      }
-    } catch (const std::bad_alloc&) {
-      Fail("out of memory");
-      return nullptr;
-    }
-    affected_ = 0;
-    return result;
+    return Run(sql, params, nullptr);
+  }
+
+  bool CountRows(const std::string& sql, std::int64_t& rows) override {
+    rows = 0;
+    return Run(sql, {}, &rows) != nullptr;
   }
 
   bool ListTables(std::vector<AdoTableEntry>& out) override {
@@ -158,6 +117,97 @@ class MysqlBackend : public DataBackend {
   std::string Version() const override { return mysql_get_server_info(db_); }
 
  private:
+  // Runs a statement; its rows are held, or only counted into *counted.
+  std::unique_ptr<AdoResult> Run(const std::string& sql, const std::vector<AdoValue>& params, std::int64_t* counted) {
+    ClearError();
+    std::string text;
+    if (!Substitute(sql, params, text)) return nullptr;
+    if (readOnly_) {
+      // The session is read-only already; statements that no transaction
+      // covers (DDL, LOAD, SET ...) are refused here as well.
+      if (!Sql_IsReadingStatement(text) || !ServerSaysQuery(text)) {
+        if (lastError_.empty()) Fail("the connection is read-only", BackendFailure::kRefused);
+        return nullptr;
+      }
+    }
+    if (cancelled_) {
+      Fail("the connection was ended by a stop or a time bound");
+      return nullptr;
+    }
+    if (mysql_real_query(db_, text.data(), text.size()) != 0) {
+      FailFromServer();
+      return nullptr;
+    }
+    // Rows are taken as they arrive and charged against the budget, so
+    // that a large result ends with a refusal instead of taking memory.
+    MYSQL_RES* res = mysql_use_result(db_);
+    auto result = std::make_unique<AdoResult>();
+    if (!res) {
+      if (mysql_field_count(db_) != 0) {
+        FailFromServer();
+        return nullptr;
+      }
+      affected_ = static_cast<std::int64_t>(mysql_affected_rows(db_));
+      return result;  // a statement without rows
+    }
+    struct Free {
+      MYSQL_RES* r;
+      ~Free() { mysql_free_result(r); }
+    } freeRes{res};
+    const bool bounded = timeoutSeconds_ > 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds_);
+    unsigned count = mysql_num_fields(res);
+    MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    try {
+      for (unsigned i = 0; i < count; ++i) {
+        AdoFieldInfo f;
+        f.name = std::string(fields[i].name, fields[i].name_length);
+        f.type = AdoTypeOf(fields[i]);
+        f.definedSize = static_cast<long>(fields[i].length);
+        f.attributes = (fields[i].flags & NOT_NULL_FLAG) ? 0 : 0x20;
+        result->fields.push_back(std::move(f));
+      }
+      std::size_t held = 0;
+      std::int64_t seen = 0;
+      while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        ++seen;
+        std::vector<AdoValue> values;
+        if (!counted) {
+          unsigned long* lengths = mysql_fetch_lengths(res);
+          values.reserve(count);
+          for (unsigned i = 0; i < count; ++i) values.push_back(ValueOf(fields[i], row[i], lengths[i]));
+          held += AdoRow_Bytes(values);
+        }
+        BackendFailure end = held > kResultMemoryBudget ? BackendFailure::kTooLarge
+                             : StopRequest_Pending()     ? BackendFailure::kStopped
+                             : bounded && (seen & 1023) == 0 && std::chrono::steady_clock::now() >= deadline
+                                 ? BackendFailure::kTimedOut
+                                 : BackendFailure::kNone;
+        if (end != BackendFailure::kNone) {
+          // The rest of the rows is not read: the connection ends here.
+          cancelled_ = true;
+          mariadb_cancel(db_);
+          Fail(end == BackendFailure::kTooLarge ? "the result is larger than may be held"
+               : end == BackendFailure::kStopped ? "the statement was stopped"
+                                                 : "the statement ran out of time",
+               end);
+          return nullptr;
+        }
+        if (!counted) result->rows.push_back(std::move(values));
+      }
+      if (counted) *counted = seen;
+      if (mysql_errno(db_) != 0) {
+        FailFromServer();
+        return nullptr;
+      }
+    } catch (const std::bad_alloc&) {
+      Fail("out of memory", BackendFailure::kTooLarge);
+      return nullptr;
+    }
+    affected_ = 0;
+    return result;
+  }
+
   // The server itself parses the statement (prepared, not run): only a
   // statement that returns rows is a query. SELECT ... INTO OUTFILE,
   // DUMPFILE or variables returns none, whatever our own tokenizer read.
@@ -166,9 +216,15 @@ class MysqlBackend : public DataBackend {
     if (!stmt) return Fail("out of memory");
     bool query = mysql_stmt_prepare(stmt, sql.data(), sql.size()) == 0;
     if (!query) Fail(mysql_stmt_error(stmt));
-    else if (mysql_stmt_field_count(stmt) == 0) query = Fail("the statement returns no rows: only queries are run");
+    else if (mysql_stmt_field_count(stmt) == 0)
+      query = Fail("the statement returns no rows: only queries are run", BackendFailure::kRefused);
     mysql_stmt_close(stmt);
     return query;
+  }
+
+  bool FailFromServer() {
+    const unsigned error = mysql_errno(db_);
+    return Fail(mysql_error(db_), IsTimeout(error) ? BackendFailure::kTimedOut : BackendFailure::kFailed);
   }
 
   bool Simple(const char* sql) {
@@ -232,6 +288,8 @@ class MysqlBackend : public DataBackend {
 
   MYSQL* db_;
   bool readOnly_;
+  int timeoutSeconds_;
+  bool cancelled_ = false;  // a result was left unread: the connection is ended
 };
 
 }  // namespace
@@ -250,8 +308,11 @@ std::unique_ptr<DataBackend> MysqlBackend_Open(const MysqlLogin& login, const Ba
   mysql_options(db, MYSQL_OPT_LOCAL_INFILE, &noInfile);
   if (timeout) mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
   if (rwTimeout) {
-    mysql_options(db, MYSQL_OPT_READ_TIMEOUT, &rwTimeout);
-    mysql_options(db, MYSQL_OPT_WRITE_TIMEOUT, &rwTimeout);
+    // The socket waits past the statement time, so that the server's own
+    // bound ends a long statement with its error, not a lost connection.
+    unsigned socketTimeout = rwTimeout + 10;
+    mysql_options(db, MYSQL_OPT_READ_TIMEOUT, &socketTimeout);
+    mysql_options(db, MYSQL_OPT_WRITE_TIMEOUT, &socketTimeout);
   }
   auto orNull = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
   if (!mysql_real_connect(db, orNull(login.host), orNull(login.user), orNull(login.password), orNull(login.database),
@@ -268,7 +329,15 @@ std::unique_ptr<DataBackend> MysqlBackend_Open(const MysqlLogin& login, const Ba
     mysql_close(db);
     return nullptr;
   }
-  return std::make_unique<MysqlBackend>(db, options.readOnly);
+  // The server ends a statement that runs too long (MariaDB in seconds,
+  // MySQL in milliseconds for reading statements); a server with neither
+  // is bounded by the fetch's own clock and the read timeout.
+  if (rwTimeout) {
+    const std::string mariadb = "SET SESSION max_statement_time = " + std::to_string(rwTimeout);
+    const std::string mysql = "SET SESSION max_execution_time = " + std::to_string(rwTimeout * 1000);
+    if (mysql_query(db, mariadb.c_str()) != 0) mysql_query(db, mysql.c_str());
+  }
+  return std::make_unique<MysqlBackend>(db, options.readOnly, options.commandTimeout);
 }
 
 }  // namespace kv

@@ -1,12 +1,15 @@
 #include <sql.h>
 #include <sqlext.h>
+#include <odbcinst.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "data/access/connection_text.h"
 #include "data/access/server_backends.h"
 #include "data/access/sql_text.h"
+#include "platform/stop_request.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -76,6 +79,7 @@ bool GetData(SQLHSTMT stmt, SQLUSMALLINT col, bool binary, std::string& out, boo
                                                                                           : static_cast<std::size_t>(indicator);
     out.append(buffer, got);
     if (rc == SQL_SUCCESS) return true;  // SQL_SUCCESS_WITH_INFO: more to come
+    if (out.size() > kValueMemoryLimit) return true;  // the caller refuses it as too large
   }
 }
 
@@ -124,13 +128,19 @@ class OdbcBackend : public DataBackend {
   std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override {
     ClearError();
     if (readOnly_ && !Sql_IsReadingStatement(sql)) {
-      Fail("the connection is read-only");
+      Fail("the connection is read-only", BackendFailure::kRefused);
       return nullptr;
     }
     auto result = Run(sql, params);
     // Read-only sessions never commit: whatever a driver let through is undone.
     if (readOnly_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
     return result;
+  }
+
+  bool CheckStatement(const std::string& sql) override {
+    ClearError();
+    if (readOnly_ && !Sql_IsReadingStatement(sql)) return Fail("the connection is read-only", BackendFailure::kRefused);
+    return true;
   }
 
   std::unique_ptr<AdoResult> Run(const std::string& sql, const std::vector<AdoValue>& params) {
@@ -180,7 +190,7 @@ class OdbcBackend : public DataBackend {
     }
     SQLRETURN rc = SQLExecute(st.h);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-      Fail(Diagnostic(SQL_HANDLE_STMT, st.h));
+      FailFrom(SQL_HANDLE_STMT, st.h);
       return nullptr;
     }
     SQLLEN count = 0;
@@ -232,6 +242,17 @@ class OdbcBackend : public DataBackend {
     SQLHSTMT h = nullptr;
   };
 
+  // A failure with the driver's message; SQLSTATE HYT00 / HYT01 is a time bound.
+  bool FailFrom(SQLSMALLINT type, SQLHANDLE handle) {
+    SQLCHAR state[8] = {}, message[8] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    SQLGetDiagRec(type, handle, 1, state, &native, message, sizeof message, &length);
+    const std::string code(reinterpret_cast<const char*>(state));
+    return Fail(Diagnostic(type, handle),
+                code == "HYT00" || code == "HYT01" ? BackendFailure::kTimedOut : BackendFailure::kFailed);
+  }
+
   bool End(SQLSMALLINT how) {
     bool ok = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, how));
     std::string err = ok ? std::string() : Diagnostic(SQL_HANDLE_DBC, dbc_);
@@ -256,11 +277,16 @@ class OdbcBackend : public DataBackend {
       }
       if (columns == 0) return result;
       std::string bytes;
+      std::size_t held = 0;
       while (true) {
         SQLRETURN rc = SQLFetch(st);
         if (rc == SQL_NO_DATA) break;
         if (!SQL_SUCCEEDED(rc)) {
-          Fail(Diagnostic(SQL_HANDLE_STMT, st));
+          FailFrom(SQL_HANDLE_STMT, st);
+          return nullptr;
+        }
+        if (StopRequest_Pending()) {
+          Fail("the statement was stopped", BackendFailure::kStopped);
           return nullptr;
         }
         std::vector<AdoValue> row;
@@ -272,12 +298,21 @@ class OdbcBackend : public DataBackend {
             Fail(Diagnostic(SQL_HANDLE_STMT, st));
             return nullptr;
           }
+          if (bytes.size() > kValueMemoryLimit) {
+            Fail("a value is larger than may be held", BackendFailure::kTooLarge);
+            return nullptr;
+          }
           row.push_back(isNull ? AdoValue::Null() : ValueOf(t, bytes));
+        }
+        held += AdoRow_Bytes(row);
+        if (held > kResultMemoryBudget) {
+          Fail("the result is larger than may be held", BackendFailure::kTooLarge);
+          return nullptr;
         }
         result->rows.push_back(std::move(row));
       }
     } catch (const std::bad_alloc&) {
-      Fail("out of memory");
+      Fail("out of memory", BackendFailure::kTooLarge);
       return nullptr;
     }
     return result;
@@ -289,7 +324,62 @@ class OdbcBackend : public DataBackend {
   bool readOnly_;
 };
 
+// An environment handle for the registry look-ups.
+struct Environment {
+  Environment() {
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h))) h = nullptr;
+    if (h) SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  }
+  ~Environment() {
+    if (h) SQLFreeHandle(SQL_HANDLE_ENV, h);
+  }
+  SQLHENV h = nullptr;
+};
+
 }  // namespace
+
+bool Odbc_FindDriver(const std::string& name, std::string* library) {
+  Environment env;
+  if (!env.h || name.empty()) return false;
+  SQLCHAR description[512], attributes[4096];
+  SQLSMALLINT descriptionLength = 0, attributesLength = 0;
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  while (SQL_SUCCEEDED(SQLDrivers(env.h, direction, description, sizeof description, &descriptionLength, attributes,
+                                  sizeof attributes, &attributesLength))) {
+    direction = SQL_FETCH_NEXT;
+    if (!Text_EqualsNoCase(reinterpret_cast<const char*>(description), name)) continue;
+    // Attributes: "key=value" texts, each ended by a NUL.
+    std::string found;
+    for (const char* a = reinterpret_cast<const char*>(attributes); *a; a += std::strlen(a) + 1) {
+      if (Text_EqualsNoCase(std::string(a).substr(0, 7), "driver=")) found = a + 7;
+    }
+    if (library) *library = found;
+    return true;
+  }
+  return false;
+}
+
+bool Odbc_FindDsn(const std::string& dsn, std::string* driver) {
+  Environment env;
+  if (!env.h || dsn.empty()) return false;
+  SQLCHAR name[SQL_MAX_DSN_LENGTH + 1], description[512];
+  SQLSMALLINT nameLength = 0, descriptionLength = 0;
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  while (SQL_SUCCEEDED(SQLDataSources(env.h, direction, name, sizeof name, &nameLength, description,
+                                      sizeof description, &descriptionLength))) {
+    direction = SQL_FETCH_NEXT;
+    if (!Text_EqualsNoCase(reinterpret_cast<const char*>(name), dsn)) continue;
+    if (driver) *driver = reinterpret_cast<const char*>(description);
+    return true;
+  }
+  return false;
+}
+
+std::string Odbc_DsnValue(const std::string& dsn, const std::string& key) {
+  char value[4096] = {};
+  SQLGetPrivateProfileString(dsn.c_str(), key.c_str(), "", value, sizeof value, "odbc.ini");
+  return value;
+}
 
 std::unique_ptr<DataBackend> OdbcBackend_Open(const std::string& odbcTextGbk, const BackendOptions& options,
                                               std::string* error) {

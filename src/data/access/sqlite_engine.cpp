@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <new>
 
 #include "data/access/sql_text.h"
+#include "platform/stop_request.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -171,6 +173,7 @@ void Sqlite_AllowOnlyReading(sqlite3* db, const bool* internal) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &off);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &off);
   sqlite3_set_authorizer(db, ReadOnlyAuthorizer, const_cast<bool*>(internal));
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, int(kValueMemoryLimit));
 }
 
 const char* Sqlite_AffinityOf(int adoType) {
@@ -184,30 +187,83 @@ const char* Sqlite_AffinityOf(int adoType) {
   }
 }
 
-std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, const std::vector<AdoValue>& params,
-                                      bool readOnly, std::string& error) {
+namespace {
+
+// The bound of one running statement, checked by the progress handler.
+struct StatementClock {
+  std::chrono::steady_clock::time_point deadline;
+  bool bounded = false;
+  BackendFailure ended = BackendFailure::kNone;
+};
+
+int CheckClock(void* context) {
+  auto& clock = *static_cast<StatementClock*>(context);
+  if (StopRequest_Pending()) clock.ended = BackendFailure::kStopped;
+  else if (clock.bounded && std::chrono::steady_clock::now() >= clock.deadline) clock.ended = BackendFailure::kTimedOut;
+  return clock.ended != BackendFailure::kNone;
+}
+
+BackendFailure FailureOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_AUTH: return BackendFailure::kRefused;
+    case SQLITE_TOOBIG:
+    case SQLITE_NOMEM: return BackendFailure::kTooLarge;
+    default: return BackendFailure::kFailed;
+  }
+}
+
+}  // namespace
+
+sqlite3_stmt* Sqlite_Prepare(sqlite3* db, const std::string& sqlGbk, bool readOnly, std::string& error,
+                             BackendFailure& failure) {
+  failure = BackendFailure::kFailed;
   std::string sql = Sql_BracketsToQuotes(Sql_RewriteTop(Text_GbkToUtf8(sqlGbk)));
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) != SQLITE_OK || !st) {
     error = st ? DbError(db) : (sqlite3_errcode(db) != SQLITE_OK ? DbError(db) : std::string("empty statement"));
+    // A function the authorizer denies fails as an ordinary error; its
+    // message tells it from a mistake in the statement.
+    const bool denied = std::string(sqlite3_errmsg(db)).rfind("not authorized", 0) == 0;
+    failure = denied ? BackendFailure::kRefused : FailureOf(sqlite3_errcode(db));
     sqlite3_finalize(st);
     return nullptr;
   }
-  struct Finalise {
-    sqlite3_stmt* s;
-    ~Finalise() { sqlite3_finalize(s); }
-  } finalise{st};
   for (const char* p = tail; p && *p; ++p) {
     if (*p != ' ' && *p != ';' && *p != '\n' && *p != '\r' && *p != '\t') {
       error = "only one statement may be run at a time";
+      failure = BackendFailure::kRefused;
+      sqlite3_finalize(st);
       return nullptr;
     }
   }
   if (readOnly && !sqlite3_stmt_readonly(st)) {
     error = "the connection is read-only";
+    failure = BackendFailure::kRefused;
+    sqlite3_finalize(st);
     return nullptr;
   }
+  failure = BackendFailure::kNone;
+  return st;
+}
+
+std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, const std::vector<AdoValue>& params,
+                                      bool readOnly, int timeoutSeconds, std::string& error, BackendFailure& failure) {
+  sqlite3_stmt* st = Sqlite_Prepare(db, sqlGbk, readOnly, error, failure);
+  if (!st) return nullptr;
+  failure = BackendFailure::kFailed;
+  struct Finalise {
+    sqlite3_stmt* s;
+    ~Finalise() { sqlite3_finalize(s); }
+  } finalise{st};
+  StatementClock clock;
+  clock.bounded = timeoutSeconds > 0;
+  clock.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  sqlite3_progress_handler(db, 10000, CheckClock, &clock);
+  struct Unbound {
+    sqlite3* db;
+    ~Unbound() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+  } unbound{db};
   if (static_cast<int>(params.size()) > sqlite3_bind_parameter_count(st)) {
     error = "more values than placeholders";
     return nullptr;
@@ -232,6 +288,7 @@ std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, co
       result->fields.push_back(std::move(f));
     }
     int rc;
+    std::size_t held = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       std::vector<AdoValue> row;
       row.reserve(static_cast<std::size_t>(columns));
@@ -240,10 +297,19 @@ std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, co
         if (f.type == 0 && sqlite3_column_type(st, c) != SQLITE_NULL) f.type = TypeOfStorage(sqlite3_column_type(st, c));
         row.push_back(ReadValue(st, c, f.type));
       }
+      held += AdoRow_Bytes(row);
+      if (held > kResultMemoryBudget) {
+        error = "the result is larger than may be held";
+        failure = BackendFailure::kTooLarge;
+        return nullptr;
+      }
       result->rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
-      error = DbError(db);
+      error = clock.ended == BackendFailure::kTimedOut ? std::string("the statement ran out of time")
+              : clock.ended == BackendFailure::kStopped ? std::string("the statement was stopped")
+                                                        : DbError(db);
+      failure = clock.ended != BackendFailure::kNone ? clock.ended : FailureOf(rc);
       return nullptr;
     }
     for (AdoFieldInfo& f : result->fields) {
@@ -252,6 +318,7 @@ std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, co
     return result;
   } catch (const std::bad_alloc&) {
     error = "out of memory";
+    failure = BackendFailure::kTooLarge;
     return nullptr;
   }
 }
@@ -306,8 +373,10 @@ bool Sqlite_LoadTable(sqlite3* db, const std::string& nameGbk, const LoadedTable
 
 // ---- file sources ----
 
-std::unique_ptr<FileSourceBackend> FileSourceBackend::Make(std::unique_ptr<TableSource> source, std::string* error) {
+std::unique_ptr<FileSourceBackend> FileSourceBackend::Make(std::unique_ptr<TableSource> source,
+                                                           const BackendOptions& options, std::string* error) {
   std::unique_ptr<FileSourceBackend> b(new FileSourceBackend());
+  b->timeoutSeconds_ = options.commandTimeout;
   b->source_ = std::move(source);
   if (sqlite3_open_v2(":memory:", &b->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     if (error) *error = "cannot make the working database";
@@ -369,11 +438,23 @@ std::unique_ptr<AdoResult> FileSourceBackend::QueryBound(const std::string& sql,
   ClearError();
   if (!LoadNamed(sql)) return nullptr;
   std::string err;
-  auto result = Sqlite_Run(db_, sql, params, true, err);
+  BackendFailure why = BackendFailure::kNone;
+  auto result = Sqlite_Run(db_, sql, params, true, timeoutSeconds_, err, why);
   if (!result) Fail(err.find("attempt to write") != std::string::npos || err.find("read-only") != std::string::npos
                         ? "file data sources are read-only"
-                        : err);
+                        : err,
+                    why);
   return result;
+}
+
+bool FileSourceBackend::CheckStatement(const std::string& sql) {
+  ClearError();
+  if (!LoadNamed(sql)) return false;
+  std::string err;
+  BackendFailure why = BackendFailure::kNone;
+  sqlite3_stmt* st = Sqlite_Prepare(db_, sql, true, err, why);
+  sqlite3_finalize(st);
+  return st ? true : Fail(err, why);
 }
 
 bool FileSourceBackend::ListTables(std::vector<AdoTableEntry>& out) {
@@ -387,15 +468,25 @@ namespace {
 
 class SqliteBackend : public DataBackend {
  public:
-  SqliteBackend(sqlite3* db, bool readOnly) : db_(db), readOnly_(readOnly) {}
+  SqliteBackend(sqlite3* db, bool readOnly, int timeoutSeconds)
+      : db_(db), readOnly_(readOnly), timeoutSeconds_(timeoutSeconds) {}
   ~SqliteBackend() override { sqlite3_close(db_); }
 
   std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override {
     ClearError();
     std::string err;
-    auto r = Sqlite_Run(db_, sql, params, readOnly_, err);
-    if (!r) Fail(err);
+    BackendFailure why = BackendFailure::kNone;
+    auto r = Sqlite_Run(db_, sql, params, readOnly_, timeoutSeconds_, err, why);
+    if (!r) Fail(err, why);
     return r;
+  }
+  bool CheckStatement(const std::string& sql) override {
+    ClearError();
+    std::string err;
+    BackendFailure why = BackendFailure::kNone;
+    sqlite3_stmt* st = Sqlite_Prepare(db_, sql, readOnly_, err, why);
+    sqlite3_finalize(st);
+    return st ? true : Fail(err, why);
   }
   bool Execute(const std::string& sql, std::int64_t* affected) override {
     auto r = QueryBound(sql, {});
@@ -405,9 +496,10 @@ class SqliteBackend : public DataBackend {
   bool ListTables(std::vector<AdoTableEntry>& out) override {
     out.clear();
     std::string err;
+    BackendFailure why = BackendFailure::kNone;
     auto r = Sqlite_Run(db_, "SELECT name, type FROM sqlite_master WHERE type IN ('table','view') ORDER BY name", {},
-                        true, err);
-    if (!r) return Fail(err);
+                        true, timeoutSeconds_, err, why);
+    if (!r) return Fail(err, why);
     for (const auto& row : r->rows) {
       std::string name = row[0].ToText();
       std::string type = row[1].ToText() == "view" ? "VIEW" : name.rfind("sqlite_", 0) == 0 ? "SYSTEM TABLE" : "TABLE";
@@ -428,6 +520,7 @@ class SqliteBackend : public DataBackend {
   }
   sqlite3* db_;
   bool readOnly_;
+  int timeoutSeconds_;
 };
 
 }  // namespace
@@ -442,7 +535,6 @@ std::unique_ptr<DataBackend> SqliteBackend_Open(const std::string& path, const B
   sqlite3* db = nullptr;
   // SQLite sources are read, never written: the file is opened read-only
   // whatever mode the connection asks for.
-  (void)options;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     if (error) *error = db ? DbError(db) : "cannot open the database";
     sqlite3_close(db);
@@ -457,7 +549,7 @@ std::unique_ptr<DataBackend> SqliteBackend_Open(const std::string& path, const B
   }
   Exec(db, "PRAGMA query_only=1");
   Sqlite_AllowOnlyReading(db, nullptr);
-  return std::make_unique<SqliteBackend>(db, true);
+  return std::make_unique<SqliteBackend>(db, true, options.commandTimeout);
 }
 
 }  // namespace kv

@@ -16,13 +16,22 @@ namespace kv {
 // database and keeps the whole result. ADO types come from the declared
 // column types ("ADO<n>" as the in-memory tables declare them, or SQLite's
 // own INTEGER, REAL, TEXT, DATE ...), else from the first value's storage
-// class. readOnly refuses a statement that would write.
+// class. readOnly refuses a statement that would write (the engine's own
+// verdict on the prepared statement). The statement runs at most
+// timeoutSeconds (0: no bound) and ends at a stop request; its rows may
+// take kResultMemoryBudget. *failure says why it failed.
 std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, const std::vector<AdoValue>& params,
-                                      bool readOnly, std::string& error);
+                                      bool readOnly, int timeoutSeconds, std::string& error, BackendFailure& failure);
+
+// Prepares one statement as Sqlite_Run does, with its refusals; nullptr with
+// error and *failure set when it may not run.
+sqlite3_stmt* Sqlite_Prepare(sqlite3* db, const std::string& sqlGbk, bool readOnly, std::string& error,
+                             BackendFailure& failure);
 
 // Lets statements on db only read: an authorizer that allows selecting,
 // reading and ordinary functions (no ATTACH, PRAGMA, writes or extension
-// functions), defensive mode, no fts3_tokenizer, no extension loading.
+// functions), defensive mode, no fts3_tokenizer, no extension loading, and
+// no value longer than kValueMemoryLimit.
 // While *internal (when given) is true, everything is allowed: the file
 // engines set it while they load their own tables.
 void Sqlite_AllowOnlyReading(sqlite3* db, const bool* internal);
@@ -56,10 +65,12 @@ class TableSource {
 // is written back: statements that would change data are refused.
 class FileSourceBackend : public DataBackend {
  public:
-  static std::unique_ptr<FileSourceBackend> Make(std::unique_ptr<TableSource> source, std::string* error);
+  static std::unique_ptr<FileSourceBackend> Make(std::unique_ptr<TableSource> source, const BackendOptions& options,
+                                                 std::string* error);
   ~FileSourceBackend() override;
 
   std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override;
+  bool CheckStatement(const std::string& sql) override;
   bool ListTables(std::vector<AdoTableEntry>& out) override;
   int IdentifierQuote() const override { return '['; }
   std::string Provider() const override { return source_->Provider(); }
@@ -73,6 +84,7 @@ class FileSourceBackend : public DataBackend {
   std::vector<AdoTableEntry> tables_;
   std::vector<bool> loaded_;
   bool loading_ = false;  // the engine's own statements run while loading a table
+  int timeoutSeconds_ = 0;
 };
 
 // An SQLite database file, opened read-only (or read-write when asked);

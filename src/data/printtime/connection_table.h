@@ -39,6 +39,7 @@ struct SourceConnection {
   int cachedRecord = 0;
   int readerCalls = 0;  // reader calls since the entry was built
   bool quiet = false;   // no message of the reader's own (the sums)
+  BackendFailure failure = BackendFailure::kNone;  // why the record query failed, when a reader aborted for it
 };
 
 // The table (entries 1-based through PrintData_Connection).

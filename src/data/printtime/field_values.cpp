@@ -79,7 +79,8 @@ PrintValue PrintData_ReadField(int objectIndex, int record, int mode) {
   if (entry->values.Empty()) {
     const ReaderResult r = PrintData_ReadRecord(*entry, settings, range.Position(record), range.statement);
     if (r == ReaderResult::kAbort) {
-      ShowError(Tr(AbortMessage(kind)));
+      const Text cause = SourceFailure_Message({entry->failure, sourceName, {}, {}});
+      if (entry->failure != BackendFailure::kStopped) ShowError(cause.empty() ? Tr(AbortMessage(kind)) : cause);
       return PrintValue::AbortMarker();
     }
     if (r == ReaderResult::kNoRecord || entry->values.Empty()) return PrintValue::NoRecordMarker();

@@ -74,17 +74,32 @@ Text MissingSourceFile() {
 
 }  // namespace
 
-int Print_CountJobRecords(Text& unreadableFile) {
-  unreadableFile.clear();
+int Print_CountJobRecords(CountFailure& failure) {
+  failure = CountFailure();
   if (!Print_CountVariableObjects(nullptr, false)) return 0;
-  unreadableFile = DataSources_CountRecords();
+  failure = DataSources_CountRecords();
   const int records = Print_MaxSourceRecordCount();
   return records == 0 ? -2 : records;
 }
 
 int Print_CountJobRecords() {
-  Text unreadableFile;
-  return Print_CountJobRecords(unreadableFile);
+  CountFailure failure;
+  return Print_CountJobRecords(failure);
+}
+
+bool Print_RefuseFailedCount(int records, const CountFailure& failure) {
+  // A statement refused, timed out or too large is named even when other
+  // sources have records; an unreadable file when nothing could be counted.
+  const Text message = SourceFailure_Message(failure);
+  if (!message.empty() && (records == -1 || failure.why != BackendFailure::kFailed)) {
+    Say(message, kMbIconError);
+    return true;
+  }
+  if (records == -1) {
+    Say(Tr("连接的数据源可打印记录数为0，请检查数据源是否连接正常！"), kMbIconWarning);
+    return true;
+  }
+  return false;
 }
 
 PrintLaunchWindows& PrintLaunch_Windows() { return HookTable<PrintLaunchWindows>(); }
@@ -105,16 +120,10 @@ PrintJobOutcome Print_Launch(int mode, int askPageRange) {
     Say(Tr("数据源的文件不存在，无法打开：") + missing, kMbIconWarning);
     return PrintJobOutcome::kRefused;
   }
-  Text unreadableFile;
-  const int records = Print_CountJobRecords(unreadableFile);
-  if (records == -1 && !unreadableFile.empty()) {
-    Say(Tr("文件过大或已损坏：") + unreadableFile, kMbIconError);
-    return PrintJobOutcome::kRefused;
-  }
-  if (records == -1) {
-    Say(Tr("连接的数据源可打印记录数为0，请检查数据源是否连接正常！"), kMbIconWarning);
-    return PrintJobOutcome::kRefused;
-  }
+  CountFailure failure;
+  const int records = Print_CountJobRecords(failure);
+  if (failure.why == BackendFailure::kStopped) return PrintJobOutcome::kStopped;
+  if (Print_RefuseFailedCount(records, failure)) return PrintJobOutcome::kRefused;
   // An ordinary printer always prints one column; an implausible stored
   // count is stored back as 1.
   if (p.labelPrinterColumns >= 1586898 || p.printerKind == 0) p.labelPrinterColumns = 1;

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "data/printtime/record_count.h"
 #include "printjob/job_engine.h"
 #include "platform/hook_tables.h"
 
@@ -25,10 +26,13 @@ struct PrintLaunchWindows {
 PrintLaunchWindows& PrintLaunch_Windows();
 
 // Counts the sources of the open label: what they give the job, as
-// PrintJobData's countRecords tells it. unreadableFile names the first data
-// file that exists but could not be read.
+// PrintJobData's countRecords tells it. failure tells the first source whose
+// count failed and why.
 int Print_CountJobRecords();
-int Print_CountJobRecords(Text& unreadableFile);
+int Print_CountJobRecords(CountFailure& failure);
+// After Print_CountJobRecords: says why the job cannot go on (a failed count
+// or no records, -1) and returns true, or returns false when it can.
+bool Print_RefuseFailedCount(int records, const CountFailure& failure);
 
 // mode 1 prints, 0 previews; askPageRange opens the page range window
 // instead of printing every page. Without an installed printer component

@@ -6,6 +6,7 @@
 #include "data/printtime/record_source.h"
 #include "data/printtime/source_open.h"
 #include "model/global_state.h"
+#include "model/translation.h"
 #include "platform/edb/edb.h"
 #include "platform/files.h"
 
@@ -18,10 +19,20 @@ int Low32(std::int64_t n) {
   return n > 2147483647 ? 2147483647 : int(n);
 }
 
-int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed) {
+int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed, CountFailure& why) {
   AdoConnection connection;
   failed = true;
-  if (!SourceOpen_Connect(connection, d)) return 0;
+  if (!SourceOpen_Connect(connection, d)) {
+    why.detail = connection.LastError();
+    return 0;
+  }
+  // The statement itself first: wrapped in the count it would fail as a
+  // syntax error instead of saying why it may not run.
+  if (!statement.empty() && DataSource_TakesStatement(d.kind)) {
+    why.why = connection.CheckStatement(statement);
+    why.detail = connection.LastError();
+    if (why.why != BackendFailure::kNone) return 0;
+  }
   const Text query = SourceOpen_CountQuery(d, statement);
   int count = 0;
   if (!query.empty()) {
@@ -29,6 +40,8 @@ int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed) {
     rs.SetConnection(connection);
     failed = !rs.Open(query);
     if (!failed) count = Low32(rs.GetFieldInteger(0));
+    why.why = rs.LastFailure();
+    why.detail = rs.LastError();
     rs.Close();
   }
   connection.Close();
@@ -56,18 +69,28 @@ Text DataFileOf(const DataSourceSettings& d) {
   }
 }
 
-int CountMysql(const DataSourceSettings& d, const Text& statement) {
+int CountMysql(const DataSourceSettings& d, const Text& statement, CountFailure& why) {
   auto db = SourceOpen_Mysql(d.mysql);
   if (!db) return 0;
-  auto result = db->Query(SourceOpen_RecordQuery(d, statement));
-  return result ? Low32(std::int64_t(result->rows.size())) : 0;
+  std::int64_t rows = 0;
+  const bool counted = db->CountRows(SourceOpen_RecordQuery(d, statement), rows);
+  why.why = db->LastFailure();
+  why.detail = db->LastError();
+  return counted ? Low32(rows) : 0;
 }
 
-int CountSqlite(const DataSourceSettings& d, const Text& statement, bool& failed) {
+int CountSqlite(const DataSourceSettings& d, const Text& statement, bool& failed, CountFailure& why) {
   failed = true;
   auto db = SourceOpen_Sqlite(d.sqlite);
   if (!db) return 0;
+  if (!statement.empty() && !db->CheckStatement(statement)) {
+    why.why = db->LastFailure();
+    why.detail = db->LastError();
+    return 0;
+  }
   auto result = db->Query(SourceOpen_CountQuery(d, statement));
+  why.why = db->LastFailure();
+  why.detail = db->LastError();
   failed = !result;
   if (!result || result->rows.empty() || result->rows[0].empty()) return 0;
   double n = 0;
@@ -88,8 +111,9 @@ int CountEdb(const DataSourceSettings& d) {
 
 }  // namespace
 
-int DataSource_CountRecords(const DataSourceSettings& d, bool* unreadable) {
-  if (unreadable) *unreadable = false;
+int DataSource_CountRecords(const DataSourceSettings& d, CountFailure* failure) {
+  CountFailure why;
+  if (failure) *failure = CountFailure();
   const RecordSource source = RecordSource_Of(d);
   if (source.form == RecordSource::kRange) return source.RangeCount();
   const Text& statement = source.statement;
@@ -97,34 +121,59 @@ int DataSource_CountRecords(const DataSourceSettings& d, bool* unreadable) {
   int count = 0;
   switch (d.kind) {
     case kSourceText: count = CountText(d, failed); break;
-    case kSourceMySql: return CountMysql(d, statement);
+    case kSourceMySql: count = CountMysql(d, statement, why); break;
     case kSourceEdb: return CountEdb(d);
-    case kSourceSqlite: count = CountSqlite(d, statement, failed); break;
+    case kSourceSqlite: count = CountSqlite(d, statement, failed, why); break;
     case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf:
     case kSourceOracle: case kSourceDb2: case kSourceCustom:
-      count = CountAdo(d, statement, failed);
+      count = CountAdo(d, statement, failed, why);
       break;
     default: return 0;
   }
-  const Text file = DataFileOf(d);
-  if (failed && unreadable && !file.empty()) *unreadable = File_IsRegular(DataPath_Local(DataPath_Resolve(file)));
+  if (!failure) return count;
+  if (why.why == BackendFailure::kNone || why.why == BackendFailure::kFailed) {
+    // Any other failure of a data file that exists: it is too large or damaged.
+    const Text file = DataFileOf(d);
+    const bool unreadable = failed && !file.empty() && File_IsRegular(DataPath_Local(DataPath_Resolve(file)));
+    why.why = unreadable ? BackendFailure::kFailed : BackendFailure::kNone;
+    if (unreadable) why.file = TextPath_FileName(DataPath_Resolve(file));
+  }
+  *failure = why;
   return count;
 }
 
-Text DataSources_CountRecords() {
-  if (!Print_CountVariableObjects(nullptr, false)) return {};
+Text SourceFailure_Message(const CountFailure& f) {
+  const Text named = Tr("数据源“") + f.source + Tr("”");
+  switch (f.why) {
+    case BackendFailure::kFailed: return f.file.empty() ? Text() : Tr("文件过大或已损坏：") + f.file;
+    case BackendFailure::kRefused:
+      return named + Tr("的查询语句被拒绝：只能运行一条读取数据的语句，不能修改数据或调用不允许的函数。") +
+             (f.detail.empty() ? Text() : "\r\n(" + f.detail + ")");
+    case BackendFailure::kTimedOut: return named + Tr("的查询语句运行超时，已停止！");
+    case BackendFailure::kTooLarge: return named + Tr("的查询结果过大，无法读取！");
+    default: return {};
+  }
+}
+
+CountFailure DataSources_CountRecords() {
+  CountFailure first;
+  if (!Print_CountVariableObjects(nullptr, false)) return first;
   GlobalState& s = state();
-  Text unreadableFile;
   for (int i = 1; i <= s.labelObjects.Count(); ++i) {
     LabelObject& o = *s.labelObjects.At(i);
     if (o.body.kind != kKindDataSource) continue;
-    bool unreadable = false;
-    const int count = DataSource_CountRecords(o.body.dataSource, &unreadable);
+    CountFailure why;
+    const int count = DataSource_CountRecords(o.body.dataSource, &why);
     o.body.dataSource.recordCount = count;
     s.printSettings.quantity = count;
-    if (unreadable && unreadableFile.empty()) unreadableFile = TextPath_FileName(DataPath_Resolve(DataFileOf(o.body.dataSource)));
+    if (why.why != BackendFailure::kNone && first.why == BackendFailure::kNone) {
+      first = why;
+      first.source = o.caption;
+    }
+    // A stop request ends the counting as it ends the job.
+    if (why.why == BackendFailure::kStopped) break;
   }
-  return unreadableFile;
+  return first;
 }
 
 }  // namespace kv

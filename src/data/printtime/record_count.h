@@ -1,22 +1,33 @@
 // Record counting: how many records every data source object of the label
 // can print, stored in its recordCount and, source after source, in the
 // print quantity (the last source decides). Each count opens and closes its
-// own connection; failures count 0 without a message. The result names the
-// first data file that exists but could not be read (too large or damaged),
-// "" when there is none, so that the caller can say what failed.
+// own connection; failures count 0 without a message. The result tells the
+// first failure the caller must name: a data file that exists but could not
+// be read (too large or damaged), a statement refused, timed out or with too
+// large a result, or a stop request that ended a count.
 #pragma once
 
+#include "data/access/backend.h"
 #include "model/common_records.h"
 #include "model/data_source_settings.h"
 
 namespace kv {
 
-Text DataSources_CountRecords();
+struct CountFailure {
+  BackendFailure why = BackendFailure::kNone;  // kFailed: the data file exists but is unreadable
+  Text source;                                 // the data source object's caption
+  Text file;                                   // the data file's name (kFailed)
+  Text detail;                                 // the engine's words for a refusal
+};
+
+// What a failed read of a source's records says (GBK); "" for no failure,
+// a stop, or a failure that is no data file's.
+Text SourceFailure_Message(const CountFailure& failure);
+
+CountFailure DataSources_CountRecords();
 // The count of one source's records: a range from its two numbers (never
 // below 0, the source not opened), a statement or the whole source by the
-// kind's count query.
-// *unreadable (when given) is set when the source is a data file that
-// exists but could not be opened or counted.
-int DataSource_CountRecords(const DataSourceSettings& settings, bool* unreadable = nullptr);
+// kind's count query. *failure (when given) says why a count failed.
+int DataSource_CountRecords(const DataSourceSettings& settings, CountFailure* failure = nullptr);
 
 }  // namespace kv

@@ -97,19 +97,8 @@ Text DataPath_Resolve(const Text& stored) {
 
 std::string DataPath_Local(const Text& resolved) { return ConnectionText_LocalPath(resolved); }
 
-Text Connection_Value(const Text& value) {
-  const bool risky = value.find(';') != Text::npos ||
-                     (!value.empty() && (value[0] == '{' || value[0] == '"' || value[0] == '\''));
-  if (!risky || value.find('}') != Text::npos) {
-    if (!risky) return value;
-    // A value that can be neither left bare nor braced is cut at the first ";".
-    return value.substr(0, value.find(';'));
-  }
-  return "{" + value + "}";
-}
-
 Text DataSource_DbfConnectionText(const Text& path, int driver) {
-  const Text folder = Connection_Value(FolderOf(path));
+  const Text folder = ConnectionText_Quote(FolderOf(path));
   switch (driver) {
     case 0:
       return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder +
@@ -118,7 +107,7 @@ Text DataSource_DbfConnectionText(const Text& path, int driver) {
     case 2: return "ODBC;DefaultDir=" + folder + ";DRIVER=Driver do Microsoft dBase (*.dbf);DriverId=533;";
     case 3: return "Driver={Microsoft dBASE Driver (*.dbf)};DriverID=277;Dbq=" + folder + ";";
     case 4:
-      return "Driver={Microsoft Visual FoxPro Driver};SourceType=DBF;SourceDB=" + Connection_Value(path) +
+      return "Driver={Microsoft Visual FoxPro Driver};SourceType=DBF;SourceDB=" + ConnectionText_Quote(path) +
              ";Exclusive=No;Collate=Machine;NULL=NO;DELETED=NO;BACKGROUNDFETCH=NO";
     default: return {};
   }
@@ -126,9 +115,9 @@ Text DataSource_DbfConnectionText(const Text& path, int driver) {
 
 Text DataSource_OracleConnectionText(const OracleSourceSettings& s) {
   const bool blankServer = s.server.find_first_not_of(' ') == Text::npos;
-  const Text ds = Connection_Value(blankServer ? s.database : s.database + "_" + s.server);
-  const Text user = Connection_Value(s.user);
-  const Text password = Connection_Value(s.password);
+  const Text ds = ConnectionText_Quote(blankServer ? s.database : s.database + "_" + s.server);
+  const Text user = ConnectionText_Quote(s.user);
+  const Text password = ConnectionText_Quote(s.password);
   switch (s.provider) {
     case 0: return "Provider=msdaora.1;Data Source=" + ds + ";User ID=" + user + ";Password=" + password + ";";
     case 1:
@@ -144,10 +133,10 @@ Text DataSource_OracleConnectionText(const OracleSourceSettings& s) {
 }
 
 Text DataSource_Db2ConnectionText(const Db2SourceSettings& s) {
-  return "Driver={IBM DB2 ODBC DRIVER};Database=" + Connection_Value(s.database) +
-         ";Hostname=" + Connection_Value(s.server) + ";Port=" + Connection_Value(s.port) +
-         ";Protocol=" + Connection_Value(s.protocol) + ";Uid=" + Connection_Value(s.user) +
-         ";Pwd=" + Connection_Value(s.password) + ";";
+  return "Driver={IBM DB2 ODBC DRIVER};Database=" + ConnectionText_Quote(s.database) +
+         ";Hostname=" + ConnectionText_Quote(s.server) + ";Port=" + ConnectionText_Quote(s.port) +
+         ";Protocol=" + ConnectionText_Quote(s.protocol) + ";Uid=" + ConnectionText_Quote(s.user) +
+         ";Pwd=" + ConnectionText_Quote(s.password) + ";";
 }
 
 Text DataSource_ExcelSheet(const Text& sheet) { return sheet.find('$') == Text::npos ? sheet + "$" : sheet; }

@@ -44,9 +44,6 @@ std::string DataPath_Local(const Text& resolved);
 // exist (empty for a server source or a file that is there).
 Text DataSource_MissingFile(const DataSourceSettings& settings);
 
-// A value put into a connection text so that it cannot add or change a key
-// (wrapped in braces when it holds ";" or starts with a quote or brace).
-Text Connection_Value(const Text& value);
 // "" when the driver or provider choice has no connection text.
 Text DataSource_DbfConnectionText(const Text& resolvedPath, int driver);
 Text DataSource_OracleConnectionText(const OracleSourceSettings& s);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "data/access/connection_text.h"
 #include "data/access/server_backends.h"
 #include "data/access/sqlite_engine.h"
 #include "data/access/text_table.h"
@@ -46,15 +47,15 @@ bool NamesDerivedTable(int kind) {
 bool SourceOpen_Connect(AdoConnection& c, const DataSourceSettings& d) {
   Text text;
   switch (d.kind) {
-    case kSourceExcel: text = AdoConnection::ExcelText(Connection_Value(DataPath_Resolve(d.excel.filePath))); break;
+    case kSourceExcel: text = AdoConnection::ExcelText(ConnectionText_Quote(DataPath_Resolve(d.excel.filePath))); break;
     case kSourceAccess:
-      text = AdoConnection::AccessText(Connection_Value(DataPath_Resolve(d.access.filePath)),
-                                       Connection_Value(d.access.password));
+      text = AdoConnection::AccessText(ConnectionText_Quote(DataPath_Resolve(d.access.filePath)),
+                                       ConnectionText_Quote(d.access.password));
       break;
     case kSourceSqlServer: {
       const SqlServerSourceSettings& s = d.sqlServer;
-      text = AdoConnection::SqlServerOdbcText(Connection_Value(s.server), Connection_Value(s.database),
-                                              Connection_Value(s.user), Connection_Value(s.password));
+      text = AdoConnection::SqlServerOdbcText(ConnectionText_Quote(s.server), ConnectionText_Quote(s.database),
+                                              ConnectionText_Quote(s.user), ConnectionText_Quote(s.password));
       break;
     }
     case kSourceDbf: text = DataSource_DbfConnectionText(DataPath_Resolve(d.dbf.filePath), d.dbf.driver); break;

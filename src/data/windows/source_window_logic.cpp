@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "data/access/ado_recordset.h"
+#include "data/access/connection_text.h"
 #include "data/access/sql_text.h"
 #include "data/access/text_table.h"
 #include "data/binding/binding_lists.h"
@@ -157,7 +158,7 @@ bool SourceReader::Open(int kind, const SourcePath& path, const Text& password, 
     return false;
   }
   Text text;
-  const Text file = Connection_Value(path.resolved);
+  const Text file = ConnectionText_Quote(path.resolved);
   switch (kind) {
     case kSourceExcel: text = AdoConnection::ExcelText(file); break;
     case kSourceAccess:
@@ -170,7 +171,7 @@ bool SourceReader::Open(int kind, const SourcePath& path, const Text& password, 
       text = AdoConnection::AccessText(file, "");
       break;
     case kSourceDbf: text = DataSource_DbfConnectionText(path.resolved, dbfDriver); break;
-    case kSourceEdb: text = "Provider=Edb;Data Source=" + file + ";Password=" + Connection_Value(password); break;
+    case kSourceEdb: text = "Provider=Edb;Data Source=" + file + ";Password=" + ConnectionText_Quote(password); break;
     case kSourceSqlite: text = "Provider=SQLite;Data Source=" + file; break;
     default: break;
   }

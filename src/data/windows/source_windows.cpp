@@ -248,9 +248,11 @@ class DatabaseWindow : public SourceWindow {
     ShowCount(rowCount_);
     return true;
   }
-  void PreviewOf(const Text& table, int column) {
+  // One column of the table in the file in the box (reopened when the box
+  // names another file than the one read before).
+  void PreviewOf(const Text& table, int column, const Text& password) {
     SourcePreview p;
-    reader_.PreviewColumn(table, column, p);
+    if (Reader(password)) reader_.PreviewColumn(table, column, p);
     ShowPreview(p);
   }
   SourceReader reader_;
@@ -346,7 +348,7 @@ class ExcelSourceWindow : public DatabaseWindow {
     }
     const long long count = std::max(0LL, reader_.Count(sheetName_));
     ShowCount(count);
-    PreviewOf(sheetName_, fields_->currentRow());
+    PreviewOf(sheetName_, fields_->currentRow(), "");
     if (count == 0) SetStatus(Tr("当前字段0个记录！"));
     rowCount_ = int(count);
   }
@@ -499,12 +501,13 @@ class AccessSourceWindow : public DatabaseWindow {
     const Text table = Selected(tables_);
     rowCount_ = int(std::max(0LL, reader_.Count(table)));
     ShowCount(rowCount_);
-    PreviewOf(table, fields_->currentRow());
+    PreviewOf(table, fields_->currentRow(), Password());
     SetStatus(Lang_Translate(Text_Utf8ToGbk("当前字段") + std::to_string(rowCount_) + Text_Utf8ToGbk("个记录！")));
   }
 
   void Recount() override {
-    if (!reader_.IsOpen() && !Open(false)) return;
+    rowCount_ = 0;
+    if (!Open(false)) return;  // the file in the box, not the one connected before
     rowCount_ = int(std::max(0LL, reader_.Count(Selected(tables_))));
   }
 
@@ -828,7 +831,7 @@ class SqliteSourceWindow : public DatabaseWindow {
       if (r >= 0 && !filling_) ShowTableFields(Selected(tables_));
     });
     connect(fields_, &QListWidget::currentRowChanged, this, [this](int r) {
-      if (r >= 0 && !filling_) PreviewOf(Selected(tables_), r);
+      if (r >= 0 && !filling_) PreviewOf(Selected(tables_), r, "");
     });
     Restore();
   }
@@ -877,9 +880,9 @@ class SqliteSourceWindow : public DatabaseWindow {
   }
 
   void Recount() override {
-    const long long n = reader_.Count(Selected(tables_));
-    if (n >= 0) rowCount_ = int(n);
-    else rowCount_ = 0;
+    // The file in the box, not the one connected before.
+    const long long n = Reader("") ? reader_.Count(Selected(tables_)) : -1;
+    rowCount_ = n >= 0 ? int(n) : 0;
   }
 
   void RunStatement() override { RunUserStatement(""); }

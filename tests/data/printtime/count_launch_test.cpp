@@ -527,5 +527,49 @@ TEST_F(CountTest, TheJobResetClosesTheConnectionsAndRemovesMergedHeaderObjects) 
   EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
 }
 
+// A stored statement the connection refuses is named as refused, not as a
+// damaged file or as no records, and so is one that runs out of time.
+TEST_F(LaunchTest, ARefusedStatementIsNamedAsRefused) {
+  const std::string db = MakeSqlite("goods.db", {{"A", "x", 1}, {"B", "y", 2}});
+  const char* const refused[] = {
+      "sql|with x as (select 1) delete from goods",
+      "sql|select load_extension('/nonexistent/x.so') from goods",
+      "sql|select * from goods; select 1",
+  };
+  for (const char* statement : refused) {
+    state().labelObjects.Clear();
+    AddSource("src", Sqlite(db, statement, 0));
+    AddBound(kKindText, "src", 1);
+    test::ScriptedUi ui;
+    EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused) << statement;
+    ASSERT_EQ(ui.MessagesUtf8().size(), 1u) << statement;
+    EXPECT_EQ(ui.MessagesUtf8()[0].rfind("数据源“src”的查询语句被拒绝：", 0), 0u) << ui.MessagesUtf8()[0];
+  }
+  sqlite3* check = nullptr;
+  sqlite3_open(db.c_str(), &check);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(check, "select count(*) from goods", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 2);
+  sqlite3_finalize(st);
+  sqlite3_close(check);
+}
+
+// The count of a statement that would run for hours ends at the bound of a
+// statement's time (30 s) with a message that says so.
+TEST_F(LaunchTest, AStatementOutOfTimeIsNamedAsTimedOut) {
+  const std::string db = MakeSqlite("goods.db", {{"A", "x", 1}});
+  AddSource("src", Sqlite(db,
+                          "sql|with recursive c(x) as (select 1 union all select x + 1 from c limit 1000000000) "
+                          "select x from c",
+                          0));
+  AddBound(kKindText, "src", 1);
+  test::ScriptedUi ui;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
+  EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据源“src”的查询语句运行超时，已停止！"});
+}
+
 }  // namespace
 }  // namespace kv

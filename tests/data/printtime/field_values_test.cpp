@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/access/connection_text.h"
 #include "data/printtime/field_values.h"
 #include "data/printtime/quantity_sum.h"
 #include "data/printtime/record_source.h"
@@ -109,7 +110,12 @@ TEST(ConnectionTexts, KindsAndValuesThatCannotAddKeys) {
   d.password = "x;Database=other";
   const Text text = DataSource_Db2ConnectionText(d);
   EXPECT_NE(text.find("Pwd={x;Database=other};"), Text::npos) << text;
-  EXPECT_EQ(Connection_Value("{a}b;c"), "{a}b");
+  // A value holding both ";" and "}" reaches the driver whole: "}" doubled inside braces.
+  for (const std::string password : {"{a}b;c", "x};Database=other", "}}", " lead"}) {
+    d.password = password;
+    EXPECT_EQ(ConnectionText::Parse(DataSource_Db2ConnectionText(d)).Get({"Pwd"}), password);
+    EXPECT_EQ(ConnectionText::Parse(DataSource_Db2ConnectionText(d)).Get({"Database"}), "sample");
+  }
   EXPECT_EQ(DataSource_TableSql("goods", kSourceSqlite), "goods");
   EXPECT_EQ(DataSource_TableSql("a b; drop table x", kSourceSqlite), "\"a b; drop table x\"");
   EXPECT_EQ(DataSource_TableSql("Order Details", kSourceAccess), "[Order Details]");

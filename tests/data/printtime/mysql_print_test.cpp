@@ -2,6 +2,9 @@
 // the private server the test script starts.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -99,6 +102,47 @@ TEST_F(MysqlPrintTest, CountsAndTheCopiesSum) {
   copies.sourceName = "my";
   copies.fieldIndex = 4;  // qty: 3, NULL (0), 2
   EXPECT_EQ(PrintData_SumField(), 5);
+}
+
+// A statement of 10^7 rows is counted as the rows arrive, none held, and
+// the same rows as a record set end as too large at print time with a
+// message that says so.
+TEST_F(MysqlPrintTest, TenMillionRowsAreCountedWithoutBeingHeld) {
+  settings_.mysql.rangeOrStatement = "sql|select seq from seq_1_to_10000000";
+  CountFailure failure;
+  EXPECT_EQ(DataSource_CountRecords(settings_, &failure), 10000000);
+  EXPECT_EQ(failure.why, BackendFailure::kNone);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "peak KiB";
+  settings_.recordCount = 10000000;
+  AddSource("my", settings_);
+  PrintData_ResetConnections();
+  test::ScriptedUi ui;
+  EXPECT_TRUE(PrintData_ReadField(AddBound(kKindText, "my", 0), 1, 0).IsAbort());
+  EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据源“my”的查询结果过大，无法读取！"});
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 700L * 1024) << "peak KiB";
+}
+
+// A statement that would run for minutes is ended by the server at the
+// statement time and named as timed out.
+TEST_F(MysqlPrintTest, AStatementOutOfTimeIsNamedAsTimedOut) {
+  MysqlLogin login;
+  login.host = "127.0.0.1";
+  login.user = "root";
+  login.port = unsigned(settings_.mysql.port);
+  login.database = "kvpt";
+  BackendOptions options;
+  options.readOnly = true;
+  options.commandTimeout = 1;
+  std::string error;
+  auto db = MysqlBackend_Open(login, options, &error);
+  ASSERT_TRUE(db) << error;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(db->Query("select sum(a.seq * b.seq) from seq_1_to_100000 a, seq_1_to_100000 b"));
+  EXPECT_EQ(db->LastFailure(), BackendFailure::kTimedOut) << db->LastError();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 }  // namespace
