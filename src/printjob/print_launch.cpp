@@ -46,7 +46,12 @@ int PrintJob_Silent(const std::string& labelPath) {
     return kSilentRefused;
   }
 
-  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(path, false);
+  Text failure;
+  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(path, false, &failure);
+  if (!device) {
+    Ui_MessageBox(failure, s.appTitle, kMbOk | kMbIconError);
+    return kSilentNotPrinted;
+  }
   LabelOutput output(*device);
   PrintJobHooks& hooks = PrintJob_Hooks();
   PrintJobHooks saved = hooks;

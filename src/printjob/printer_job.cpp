@@ -68,8 +68,14 @@ std::string PrintJob_TitleFor(const std::string& labelPath) {
 
 PrintDialogHooks& PrintJob_DialogHooks() { return HookTable<PrintDialogHooks>(); }
 
-std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog) {
-  std::string printer = Printer_DefaultName();
+std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog,
+                                                         Text* failure) {
+  std::string unanswered;
+  std::string printer = Printer_DefaultName(&unanswered);
+  if (!unanswered.empty()) {
+    *failure = Lang_Translate(Text_Utf8ToGbk("打印机没有应答：")) + Text_Utf8ToGbk(unanswered);
+    return nullptr;
+  }
   if (printer.empty()) printer = kPdfFilePrinterName;
   const std::string label = labelPath.empty() ? std::string("label.kvz") : labelPath;
   auto device = std::make_unique<QtPrintJobDevice>(printer, PrintJob_PdfPathFor(label), PrintJob_TitleFor(label));
@@ -80,7 +86,12 @@ std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labe
 PrintJobOutcome PrintJob_RunOnDefaultPrinter(const std::function<PrintJobOutcome()>& job) {
   PrintJobHooks& hooks = PrintJob_Hooks();
   if (hooks.device && hooks.output) return job();
-  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(state().labelFilePath, true);
+  Text failure;
+  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(state().labelFilePath, true, &failure);
+  if (!device) {
+    Ui_MessageBox(failure, state().appTitle, kMbOk | kMbIconError);
+    return PrintJobOutcome::kAborted;
+  }
   LabelOutput output(*device);
   hooks.device = device.get();
   hooks.output = &output;

@@ -88,8 +88,11 @@ std::string PrintJob_TitleFor(const std::string& labelPath);
 
 // A job device on the default printer (the PDF-file printer beside the
 // label when there is none), titled with the label's file name; with
-// dialog it shows the print dialog hook when the job starts.
-std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog);
+// dialog it shows the print dialog hook when the job starts. nullptr when a
+// CUPS server is there but does not answer: its printers are unknown, and
+// a PDF file would pass for the job; failure then says why.
+std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog,
+                                                         Text* failure);
 
 // Runs a job (or the window that starts it) on the printer the job hooks
 // hold; when none is installed, on PrintJob_DefaultDevice with the print

@@ -170,6 +170,22 @@ CONF
     check_pdf "$pdf" 3
     # The job carries the label's file name.
     case $(basename "$pdf") in label.kvz*) ;; *) fail "the job's title is not the label's name: $pdf" ;; esac
+    # A scheduler that takes connections but does not answer: the printer
+    # exists, so this is no "no printer" and no PDF beside the label; the
+    # run says what libcups said and ends with status 5, without waiting
+    # on every query of the hung server.
+    kill -STOP "$cupsd_pid"
+    started=$(date +%s)
+    "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
+    status=$?
+    took=$(( $(date +%s) - started ))
+    kill -CONT "$cupsd_pid"
+    [ $status = 5 ] || { cat "$work/stderr" >&2; fail "a hung scheduler gave exit status $status, expected 5"; }
+    grep -q "打印机没有应答：." "$work/stderr" || { cat "$work/stderr" >&2; fail "the silent scheduler is not said"; }
+    grep -q "没有找到打印机" "$work/stderr" && fail "a hung scheduler was taken for no printer"
+    [ ! -e "$work/label.pdf" ] || fail "printed to a PDF file while the queue did not answer"
+    [ "$took" -le 30 ] || fail "a hung scheduler held -Print for $took s"
+    lpstat -r >/dev/null 2>&1 || fail "cupsd did not come back after SIGCONT"
     # The scheduler goes away during a job: the labels are not printed,
     # and CUPS's own error text says why (status 5).
     export TMPDIR=$work/jobtmp
