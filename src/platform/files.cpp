@@ -86,6 +86,16 @@ int File_RemoveStaleTemporaries(const std::string& path) {
   return removed;
 }
 
+bool Folder_TakesFiles(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::string probe = folder + "/.korvant-probe-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
 bool File_WriteAtomically(const std::string& path, std::string_view bytes) {
   if (path.empty()) return false;
   const auto [dir, base] = SplitPath(path);
