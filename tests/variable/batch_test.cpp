@@ -536,6 +536,10 @@ TEST(BatchTransfer, TextExportWritesCopiesOfCheckedRows) {
   grid.SetCell(1, 1, "x");
   grid.SetCell(2, 1, "-3");
   EXPECT_EQ(BatchGen_ExportLines(grid, ","), "");
+  // Blanks before the number are skipped, as a typed count reads.
+  grid.SetCell(1, 1, " 1");
+  grid.SetCell(2, 1, "\t 2");
+  EXPECT_EQ(BatchGen_ExportLines(grid, ","), Gbk("条码,6901234567892\r\nb,\r\nb,\r\n"));
 }
 
 TEST(BatchTransfer, TextExportReadsBackEqual) {
