@@ -313,7 +313,9 @@ void QtPrintJobDevice::Cancel() {
 bool LabelOutput::PrintLabel(const LabelContext& label) {
   DeviceTarget* target = device_.Painter();
   if (!target || device_.Failed()) return false;
-  return PrintEngine::PrintLabel(label.On(*target)) == 1;
+  LabelContext told = label.On(*target);
+  told.undrawn = &undrawn_;
+  return PrintEngine::PrintLabel(told) == 1;
 }
 
 void LabelOutput::PrintPageNumbers(int page, const PageMarks& marks) {

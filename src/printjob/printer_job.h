@@ -115,9 +115,12 @@ class LabelOutput : public PrintJobOutput {
   bool PrintLabel(const LabelContext& label) override;
   void PrintPageNumbers(int page, const PageMarks& marks) override;
   bool PrintPageHeader(int page) override;
+  // The barcodes of the job's labels that could not be drawn.
+  const UndrawnBarcodes& Undrawn() const { return undrawn_; }
 
  private:
   QtPrintJobDevice& device_;
+  UndrawnBarcodes undrawn_;
 };
 
 }  // namespace kv

@@ -213,4 +213,19 @@ status=$?
 status=$?
 [ $status = 4 ] || fail "a quantity of 0 gave exit status $status, expected 4"
 grep -q "打印数量无效" "$work/stderr" || fail "the refusal was not explained on standard error"
+# Barcodes whose content gives no symbol: each is said with its label,
+# record and object, the rest of the label prints, and the run ends with
+# status 5. A MaxiCode whose secondary message does not fit is drawn
+# without it, so it is not said.
+"$tool" undrawable "$work/bad.kvz" 2 || fail "the undrawable label could not be made"
+"$korvant" -Print "$work/bad.kvz" 2>"$work/stderr"
+status=$?
+[ $status = 5 ] || { cat "$work/stderr" >&2; fail "undrawable barcodes gave exit status $status, expected 5"; }
+for record in 1 2; do
+  for object in codabar-letters maxi-mode-7; do
+    grep -q "条码无法绘制：标签“bad.kvz”第${record}条记录的图形“${object}”" "$work/stderr" ||
+      { cat "$work/stderr" >&2; fail "record $record, $object is not said"; }
+  done
+done
+grep -q "maxi-long" "$work/stderr" && fail "the MaxiCode drawn without its long message was said"
 echo "PASS"
