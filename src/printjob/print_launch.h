@@ -13,7 +13,9 @@ enum SilentPrintStatus : int {
   kSilentPrinted = 0,     // every label printed
   kSilentLoadFailed = 3,  // the label file could not be read
   kSilentRefused = 4,     // nothing printed: layout, copies, typed values, printer or resolution refused
-  kSilentNotPrinted = 5,  // the job stopped or failed part way, a barcode could not be drawn, or the printer did not answer
+  // The job stopped or failed part way, a barcode could not be drawn, or
+  // the printer did not answer.
+  kSilentNotPrinted = 5,
 };
 
 // Loads the label, prints it on the default printer (with no printer at
