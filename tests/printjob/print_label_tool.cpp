@@ -76,7 +76,9 @@ int Make(const std::string& path, int quantity, int start) {
   return saved ? 0 : 1;
 }
 
-int MakeUndrawable(const std::string& path, int quantity) {
+// A fresh label of 60 x 30 mm on a white page, one label a page of a
+// label printer, quantity labels.
+void StartOneLabelAPage(int quantity) {
   kv::GlobalState_InitialiseAll();
   kv::GlobalState& s = kv::state();
   s.labelPage.width = 60;
@@ -92,6 +94,10 @@ int MakeUndrawable(const std::string& path, int quantity) {
   p.quantity = quantity;
   p.startPosition = 1;
   p.copies.copiesPerRecord = 1;
+}
+
+int MakeUndrawable(const std::string& path, int quantity) {
+  StartOneLabelAPage(quantity);
   kv::LabelObject& code = Add(kv::kKindBarcode, 300, 200, 3000, 1200);
   code.body.barcode.symbology = 33;
   code.body.barcode.data = "KV-128-0001";
@@ -128,21 +134,7 @@ int MakeUndrawable(const std::string& path, int quantity) {
 }
 
 int MakePictures(const std::string& path, int count, char** files) {
-  kv::GlobalState_InitialiseAll();
-  kv::GlobalState& s = kv::state();
-  s.labelPage.width = 60;
-  s.labelPage.height = 30;
-  s.labelPage.backgroundColour = 0xFFFFFF;
-  s.labelPage.hatchStyle = 1;
-  s.labelPage.hatchColour = kv::kNoColour;
-  kv::PrintSettings& p = s.printSettings;
-  p.printerKind = 1;
-  p.labelPrinterColumns = 1;
-  p.paperWidth = 60;
-  p.paperHeight = 30;
-  p.quantity = 1;
-  p.startPosition = 1;
-  p.copies.copiesPerRecord = 1;
+  StartOneLabelAPage(1);
   kv::LabelObject& text = Add(kv::kKindText, 300, 200, 3000, 700);
   text.body.text.content = "PICTURES";
   text.body.text.charHeight = 400;
