@@ -40,7 +40,8 @@ pdftotext "$work/long/label.pdf" - | grep -q "^aaaaaaaaaa" || fail "long text: t
 
 # A record of 100 MB, beyond what a label uses: the reader refuses the file
 # where it meets the field, and the run names the file instead of saying it
-# has no records (before: 49 s, 505 MB, refused only at the value).
+# has no records (before: the line was held and copied whole, near 500 MB,
+# and refused only at its value).
 mkdir -p "$work/huge"
 "$bound" single "$work/huge" csv 2 || fail "the huge-text label could not be made"
 { head -n 1 "$work/huge/list.csv"; printf 'CSV-2,'; head -c 100000000 /dev/zero | tr '\0' 'a'; printf '\r\n'; } \
