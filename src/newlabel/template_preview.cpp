@@ -45,7 +45,7 @@ class DocumentInPlace {
 
 }  // namespace
 
-TemplatePreview Template_Preview(std::string path, gdi::Canvas& work) {
+TemplatePreview Template_Preview(std::string path, gdi::Canvas& work, int shownWidth, int shownHeight) {
   TemplatePreview out;
   LabelDocument doc;
   std::int32_t protectedFlag = 0;
@@ -62,7 +62,7 @@ TemplatePreview Template_Preview(std::string path, gdi::Canvas& work) {
   doc.selectedObjects.Clear();
   try {
     DocumentInPlace inPlace(doc);
-    out.picture = Preview_RenderLabel(work);
+    out.picture = Preview_RenderLabel(work, shownWidth, shownHeight);
   } catch (const std::bad_alloc&) {
     out.picture.clear();  // too large to draw: no picture, the open label as it was
   }

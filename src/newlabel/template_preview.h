@@ -22,7 +22,8 @@ struct TemplatePreview {
   PrintSettings settings;
 };
 
-// path (UTF-8) may gain ".kvz".
-TemplatePreview Template_Preview(std::string path, gdi::Canvas& work);
+// path (UTF-8) may gain ".kvz". The picture is drawn no larger than the
+// shown canvas, shownWidth x shownHeight pixels.
+TemplatePreview Template_Preview(std::string path, gdi::Canvas& work, int shownWidth, int shownHeight);
 
 }  // namespace kv

@@ -493,6 +493,14 @@ struct EncodedSymbol {
   }
 };
 
+// A barcode whose content gives no symbol is told to the job, which says
+// it; an empty value draws nothing and is no fault.
+void TellUndrawn(const OutputFrame& f, bool hasContent) {
+  if (!f.label.undrawn || !hasContent) return;
+  const LabelObject* object = state().labelObjects.At(f.index);
+  f.label.undrawn->Add(f.label.record, f.index, object ? object->caption : Text());
+}
+
 bool EncodeRows(const Barcode2DSettings& bc, const Text& data, List<Text>& rows) {
   static EncodedSymbol last;
   if (!last.Same(bc, data)) {
@@ -514,7 +522,10 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
   List<Text> rows;
   const int code = bc.symbology;
   const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
-  if (known && EncodeRows(bc, data, rows)) {
+  const bool encoded = known && EncodeRows(bc, data, rows);
+  // A MaxiCode symbol carries its message fields, whatever its data text.
+  if (!encoded) TellUndrawn(f, !data.empty() || code == kSymbologyMaxiCode);
+  if (encoded) {
     bc.moduleRows = rows;
     // A module is mil x 2.54 hundredths of a millimetre, or whole printer
     // dots (never below one) under the pixel driver.
@@ -578,9 +589,10 @@ ValueStep DrawBarcode(OutputFrame& f) {
     printer.SetDrawParams(&target, bc.symbology, data, bc.rotation, bc.barColour, bc.backgroundColour, bc.showText,
                           bc.font, bc.segmented, bc.groupSeparator, bc.groupRule, bc.options.textAbove,
                           bc.characterSpacing);
-    printer.Draw(b[0], b[1], b[2], b[3], bc.options.ratio, bc.options.checkDigit, bc.options.narrowModule,
-                 bc.options.startStop, bc.textAlignment, bc.bearerBar, bc.options.sizeOptions, bc.gs1Layout,
-                 bc.hideAiBrackets, bc.options.code128PreferA);
+    if (!printer.Draw(b[0], b[1], b[2], b[3], bc.options.ratio, bc.options.checkDigit, bc.options.narrowModule,
+                      bc.options.startStop, bc.textAlignment, bc.bearerBar, bc.options.sizeOptions, bc.gs1Layout,
+                      bc.hideAiBrackets, bc.options.code128PreferA))
+      TellUndrawn(f, !data.empty());
   } else {
     BarcodeEngine& engine = Barcode_Engine();
     engine.SetDrawParams(&target, bc.symbology, data, bc.rotation, bc.barColour, bc.backgroundColour, bc.showText,

@@ -4,6 +4,10 @@
 // marks. Nothing of it is kept in the shared state.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
+#include "model/common_records.h"
 #include "model/list.h"
 #include "model/print_value.h"
 
@@ -44,6 +48,23 @@ struct PageMarks {
   Text last;
 };
 
+// The barcodes of a job that could not be drawn: the first few with their
+// record and object, and how many there were in all.
+struct UndrawnBarcodes {
+  struct Entry {
+    int record = 0;
+    int objectIndex = 0;
+    Text caption;
+  };
+  static constexpr std::size_t kKept = 20;
+  std::vector<Entry> first;
+  long long count = 0;
+  void Add(int record, int objectIndex, const Text& caption) {
+    if (first.size() < kKept) first.push_back({record, objectIndex, caption});
+    ++count;
+  }
+};
+
 struct LabelContext {
   // Where the label goes: the printer in printer units, a canvas in
   // hundredths of a millimetre. The job leaves it to its label output.
@@ -60,6 +81,8 @@ struct LabelContext {
   // firstOnPage); none: no mark is taken.
   PageMarks* marks = nullptr;
   bool firstOnPage = false;
+  // Where a barcode that cannot be drawn is told; none: it is not.
+  UndrawnBarcodes* undrawn = nullptr;
 
   PrintValue Value(int objectIndex) const { return values ? values->Value(objectIndex) : PrintValue{}; }
   // The same label on another target.

@@ -15,6 +15,7 @@
 #include "model/ui_service.h"
 #include "output/picture_target.h"
 #include "output/label_engine.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "printjob/job_walk.h"
 #include "printjob/page_decorations.h"
@@ -152,6 +153,18 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
   PictureExportResult result;
   if (!IsFolder(job.folder)) {
     Say(Tr("保存目录不存在：") + Text_Utf8ToGbk(job.folder), kMbIconWarning);
+    return result;
+  }
+  // Before any label is drawn: a folder that takes no files would fail
+  // every one of them.
+  if (!Folder_TakesFiles(job.folder)) {
+    Say(Tr("保存目录不能写入：") + Text_Utf8ToGbk(job.folder), kMbIconWarning);
+    return result;
+  }
+  // The start name begins each file's name in the folder; a "/" would put
+  // the files elsewhere.
+  if (job.startName.find('/') != Text::npos) {
+    Say(Tr("起始文件名不能包含“/”：") + job.startName, kMbIconWarning);
     return result;
   }
   if (!Picture_IsBitDepth(job.bits)) {

@@ -17,6 +17,16 @@ bool File_IsRegular(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool Folder_TakesFiles(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::string probe = folder + "/.korvant-probe-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
 std::optional<std::string> File_ReadAll(const std::string& path, std::size_t maxBytes) {
   if (!File_IsRegular(path)) return std::nullopt;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -46,4 +46,9 @@ class AtomicFile {
 // named as its temporaries are. Returns how many were removed.
 int File_RemoveStaleTemporaries(const std::string& path);
 
+// Whether a file can be created in the folder: tried with a hidden
+// temporary that is removed at once (the rights alone do not tell, for root
+// or on a file system that takes no files).
+bool Folder_TakesFiles(const std::string& folder);
+
 }  // namespace kv

@@ -46,7 +46,12 @@ int PrintJob_Silent(const std::string& labelPath) {
     return kSilentRefused;
   }
 
-  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(path, false);
+  Text failure;
+  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(path, false, &failure);
+  if (!device) {
+    Ui_MessageBox(failure, s.appTitle, kMbOk | kMbIconError);
+    return kSilentNotPrinted;
+  }
   LabelOutput output(*device);
   PrintJobHooks& hooks = PrintJob_Hooks();
   PrintJobHooks saved = hooks;
@@ -60,8 +65,21 @@ int PrintJob_Silent(const std::string& labelPath) {
     Say("没有找到打印机，标签打印到 PDF 文件：", kMbIconInformation, pdfPath);
   if (device->Failed()) Ui_MessageBox(device->FailureMessage(), s.appTitle, kMbOk | kMbIconError);
   if (outcome == PrintJobOutcome::kStopped) Say("打印被中止，标签没有全部打印。", kMbIconWarning);
+  const UndrawnBarcodes& undrawn = output.Undrawn();
+  for (const UndrawnBarcodes::Entry& e : undrawn.first) {
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码无法绘制：标签“")) + Text_Utf8ToGbk(PrintJob_TitleFor(path)) +
+                      Lang_Translate(Text_Utf8ToGbk("”第")) + std::to_string(e.record) +
+                      Lang_Translate(Text_Utf8ToGbk("条记录的图形“")) + e.caption + Text_Utf8ToGbk("”"),
+                  s.appTitle, kMbOk | kMbIconError);
+  }
+  if (undrawn.count > static_cast<long long>(undrawn.first.size())) {
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("另有")) + std::to_string(undrawn.count - undrawn.first.size()) +
+                      Lang_Translate(Text_Utf8ToGbk("个条码无法绘制。")),
+                  s.appTitle, kMbOk | kMbIconError);
+  }
   switch (outcome) {
-    case PrintJobOutcome::kCompleted: return device->Failed() ? kSilentNotPrinted : kSilentPrinted;
+    case PrintJobOutcome::kCompleted:
+      return device->Failed() || undrawn.count > 0 ? kSilentNotPrinted : kSilentPrinted;
     case PrintJobOutcome::kRefused:
     case PrintJobOutcome::kNotStarted: return kSilentRefused;
     default: return kSilentNotPrinted;

@@ -13,12 +13,15 @@ enum SilentPrintStatus : int {
   kSilentPrinted = 0,     // every label printed
   kSilentLoadFailed = 3,  // the label file could not be read
   kSilentRefused = 4,     // nothing printed: layout, copies, typed values, printer or resolution refused
-  kSilentNotPrinted = 5,  // the job stopped or failed part way
+  // The job stopped or failed part way, a barcode could not be drawn, or
+  // the printer did not answer.
+  kSilentNotPrinted = 5,
 };
 
 // Loads the label, prints it on the default printer (with no printer at
 // all on the PDF-file printer, beside the label, said on standard error),
-// asks nothing and returns the exit status.
+// asks nothing and returns the exit status. Each barcode that could not be
+// drawn is said with its label, record and object.
 int PrintJob_Silent(const std::string& labelPath);
 
 // The PDF file a label prints to on the PDF-file printer: beside it, with

@@ -70,8 +70,14 @@ PrintDialogHooks& PrintJob_DialogHooks() { return HookTable<PrintDialogHooks>();
 // Listed at start-up, so the registry knows the table before its first use.
 [[maybe_unused]] const bool kPrintJobDialogHooksListed = (PrintJob_DialogHooks(), true);
 
-std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog) {
-  std::string printer = Printer_DefaultName();
+std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog,
+                                                         Text* failure) {
+  std::string unanswered;
+  std::string printer = Printer_DefaultName(&unanswered);
+  if (!unanswered.empty()) {
+    *failure = Lang_Translate(Text_Utf8ToGbk("打印机没有应答：")) + Text_Utf8ToGbk(unanswered);
+    return nullptr;
+  }
   if (printer.empty()) printer = kPdfFilePrinterName;
   const std::string label = labelPath.empty() ? std::string("label.kvz") : labelPath;
   auto device = std::make_unique<QtPrintJobDevice>(printer, PrintJob_PdfPathFor(label), PrintJob_TitleFor(label));
@@ -82,7 +88,12 @@ std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labe
 PrintJobOutcome PrintJob_RunOnDefaultPrinter(const std::function<PrintJobOutcome()>& job) {
   PrintJobHooks& hooks = PrintJob_Hooks();
   if (hooks.device && hooks.output) return job();
-  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(state().labelFilePath, true);
+  Text failure;
+  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(state().labelFilePath, true, &failure);
+  if (!device) {
+    Ui_MessageBox(failure, state().appTitle, kMbOk | kMbIconError);
+    return PrintJobOutcome::kAborted;
+  }
   LabelOutput output(*device);
   hooks.device = device.get();
   hooks.output = &output;
@@ -304,7 +315,9 @@ void QtPrintJobDevice::Cancel() {
 bool LabelOutput::PrintLabel(const LabelContext& label) {
   DeviceTarget* target = device_.Painter();
   if (!target || device_.Failed()) return false;
-  return PrintEngine::PrintLabel(label.On(*target)) == 1;
+  LabelContext told = label.On(*target);
+  told.undrawn = &undrawn_;
+  return PrintEngine::PrintLabel(told) == 1;
 }
 
 void LabelOutput::PrintPageNumbers(int page, const PageMarks& marks) {

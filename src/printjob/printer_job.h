@@ -89,8 +89,11 @@ std::string PrintJob_TitleFor(const std::string& labelPath);
 
 // A job device on the default printer (the PDF-file printer beside the
 // label when there is none), titled with the label's file name; with
-// dialog it shows the print dialog hook when the job starts.
-std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog);
+// dialog it shows the print dialog hook when the job starts. nullptr when a
+// CUPS server is there but does not answer: its printers are unknown, and
+// a PDF file would pass for the job; failure then says why.
+std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog,
+                                                         Text* failure);
 
 // Runs a job (or the window that starts it) on the printer the job hooks
 // hold; when none is installed, on PrintJob_DefaultDevice with the print
@@ -117,9 +120,12 @@ class LabelOutput : public PrintJobOutput {
   bool PrintLabel(const LabelContext& label) override;
   void PrintPageNumbers(int page, const PageMarks& marks) override;
   bool PrintPageHeader(int page) override;
+  // The barcodes of the job's labels that could not be drawn.
+  const UndrawnBarcodes& Undrawn() const { return undrawn_; }
 
  private:
   QtPrintJobDevice& device_;
+  UndrawnBarcodes undrawn_;
 };
 
 }  // namespace kv

@@ -1,11 +1,14 @@
 #include "printjob/printer_services.h"
 
+#include <cups/cups.h>
+
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <cstring>
 
 #include "barcode/render/barcode_engine.h"
 #include "model/app_services.h"
@@ -27,9 +30,40 @@ constexpr std::array<int, 13> kNominalDpi = {200, 203, 300, 400, 600, 1200, 120,
 // The PDF-file printer draws at any resolution; this is the one it reports.
 constexpr int kPdfFilePrinterDpi = 1200;
 
+// A scheduler answers CUPS-Get-Default in milliseconds; one that has taken
+// the connection and says nothing for this long is hung, and Qt's own
+// queries would each wait about 30 s on it.
+constexpr double kServerAnswerSeconds = 5.0;
+constexpr int kServerConnectMs = 5000;
+
+// Asks the CUPS server for its default printer with a bounded wait. Returns
+// what libcups said when a server took the connection and did not answer;
+// "" when it answered (whatever its answer) or when there is no server.
+std::string CupsServerSilence() {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              kServerConnectMs, nullptr);
+  if (!http) return std::string();  // no server: no CUPS printer
+  httpSetTimeout(http, kServerAnswerSeconds, nullptr, nullptr);
+  ipp_t* answer = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+  std::string silence;
+  if (!answer) {
+    // On a timeout libcups's last IPP error text is "Success"; the
+    // connection's error says what happened.
+    const int error = httpError(http);
+    const char* why = error != 0 ? std::strerror(error) : cupsLastErrorString();
+    silence = why && *why ? why : "CUPS";
+  }
+  ippDelete(answer);
+  httpClose(http);
+  return silence;
+}
+
 }  // namespace
 
-std::string Printer_DefaultName() {
+std::string Printer_DefaultName(std::string* unanswered) {
+  const std::string silence = CupsServerSilence();
+  if (unanswered) *unanswered = silence;
+  if (!silence.empty()) return std::string();
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) return std::string();
   return info.printerName().toStdString();

@@ -15,8 +15,11 @@ namespace kv {
 // The printer that writes PDF files; always in the list, never the default.
 extern const char* const kPdfFilePrinterName;
 
-// Name of the default CUPS printer, "" when there is none.
-std::string Printer_DefaultName();
+// Name of the default CUPS printer, "" when there is none. A CUPS server
+// that takes the connection but does not answer within a few seconds is
+// not asked further: the result is "" and, when given, unanswered holds
+// what libcups said (empty when the server answered or there is none).
+std::string Printer_DefaultName(std::string* unanswered = nullptr);
 // Appends the names (CUPS queues in CUPS order, then the PDF-file printer)
 // when asked; returns how many there are (at least 1).
 int Printer_Enumerate(std::vector<std::string>* names = nullptr);

@@ -13,7 +13,6 @@ namespace kv {
 namespace {
 
 // A label size from a damaged file must not ask for an absurd canvas.
-constexpr int kMaxPreviewSide = 16384;
 constexpr std::int64_t kMaxPreviewPixels = std::int64_t(1) << 25;
 
 void DrawOutline(gdi::Canvas& canvas, const LabelPage& page, double w, double h) {
@@ -50,14 +49,16 @@ void DrawOutline(gdi::Canvas& canvas, const LabelPage& page, double w, double h)
 
 }  // namespace
 
-Bytes Preview_RenderLabel(gdi::Canvas& canvas) {
+Bytes Preview_RenderLabel(gdi::Canvas& canvas, int shownWidth, int shownHeight) {
   GlobalState& s = state();
   const LabelPage& page = s.labelPage;
   const double w = std::isfinite(page.width) ? std::max(0.0, double(page.width) * 100.0) : 0.0;
   const double h = std::isfinite(page.height) ? std::max(0.0, double(page.height) * 100.0) : 0.0;
   canvas.SetUnit(gdi::kUnitHundredthMm);
-  std::int64_t pw = std::clamp<std::int64_t>(Units_Convert(Coord_Truncate(w), 1), 1, kMaxPreviewSide);
-  std::int64_t ph = std::clamp<std::int64_t>(Units_Convert(Coord_Truncate(h), 2), 1, kMaxPreviewSide);
+  const int maxWidth = std::clamp(shownWidth, 1, kMaxPreviewSide);
+  const int maxHeight = std::clamp(shownHeight, 1, kMaxPreviewSide);
+  std::int64_t pw = std::clamp<std::int64_t>(Units_Convert(Coord_Truncate(w), 1), 1, maxWidth);
+  std::int64_t ph = std::clamp<std::int64_t>(Units_Convert(Coord_Truncate(h), 2), 1, maxHeight);
   if (pw * ph > kMaxPreviewPixels) ph = std::max<std::int64_t>(1, kMaxPreviewPixels / pw);
   canvas.Resize(int(pw), int(ph));
   canvas.Clear(kPreviewBackground);

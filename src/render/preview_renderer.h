@@ -11,9 +11,14 @@ namespace kv {
 // Background round the label's outline shape.
 inline constexpr Colour kPreviewBackground = 0xD9DFDA;  // RGB(218, 223, 217)
 
+// The largest side of a preview picture.
+inline constexpr int kMaxPreviewSide = 16384;
+
 // Draws LabelPage and labelObjects on the canvas (sized to the label, in
-// hundredths of a millimetre) and returns its picture as 24-bit BMP bytes.
-// Only the fitted boxes of text objects are written back to the label.
-Bytes Preview_RenderLabel(gdi::Canvas& canvas);
+// hundredths of a millimetre, but no larger than shownWidth x shownHeight
+// pixels: a preview shows the label from its top-left corner, so the rest
+// of a larger label is never drawn) and returns its picture as 24-bit BMP
+// bytes. Only the fitted boxes of text objects are written back to the label.
+Bytes Preview_RenderLabel(gdi::Canvas& canvas, int shownWidth = kMaxPreviewSide, int shownHeight = kMaxPreviewSide);
 
 }  // namespace kv

@@ -219,6 +219,7 @@ int LabelStore::SaveFile(const std::string& path) {
   }
   s.store.buffer = LabelFile_WriteDocument(doc, LabelFile_NowText());
   if (s.store.buffer.empty()) return 0;
+  LabelStore_RemoveStaleTemporaries(path);
 
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
@@ -231,14 +232,11 @@ int LabelStore::SaveFile(const std::string& path) {
       const std::string bak = path + ".bak";
       struct stat before {};
       const bool bakExisted = ::lstat(bak.c_str(), &before) == 0;
-      File_RemoveStaleTemporaries(bak);
       if (auto old = File_ReadAll(path); old && PrepareBackup(bak, st.st_mode & 07777)) {
         if (!File_WriteAtomically(bak, *old) && !bakExisted) ::unlink(bak.c_str());
       }
     }
   }
-  // Temporaries of a save that was killed halfway.
-  File_RemoveStaleTemporaries(path);
   if (!File_WriteAtomically(path, s.store.buffer)) return 0;
   for (LabelObject& o : s.labelObjects) {
     if (auto it = lockHashes.find(o.lockPassword); it != lockHashes.end()) o.lockPassword = it->second;
@@ -281,6 +279,11 @@ void LabelDocument_DropEchoAliases(LabelDocument& doc) {
   for (LabelObject& o : doc.objects) {
     if (o.body.alias == o.caption) o.body.alias.clear();
   }
+}
+
+void LabelStore_RemoveStaleTemporaries(const std::string& path) {
+  File_RemoveStaleTemporaries(path);
+  File_RemoveStaleTemporaries(path + ".bak");
 }
 
 List<Text> LabelStore_LayerItems() {

@@ -68,4 +68,9 @@ void LabelDocument_DropEchoAliases(LabelDocument& doc);
 // first, as caption or caption + "(" + alias + ")", then the label-page item.
 List<Text> LabelStore_LayerItems();
 
+// Removes the temporaries that a save of this label killed halfway left
+// beside it, the label's own and its backup's (the designer runs once per
+// user, so no other save of the label is under way).
+void LabelStore_RemoveStaleTemporaries(const std::string& path);
+
 }  // namespace kv

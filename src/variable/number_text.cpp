@@ -80,6 +80,7 @@ double Number_ReadLeading(std::string_view text) {
 
 std::int64_t Number_ReadLeadingInteger(std::string_view text) {
   std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();

@@ -20,8 +20,9 @@ Text Text_ToHalfWidth(std::string_view text);
 // largest double of its sign.
 double Number_ReadLeading(std::string_view text);
 
-// The leading whole number (optional sign and digits, no blanks), saturated
-// to the 64-bit range; 0 when the text does not start with one.
+// The leading whole number (blanks before it skipped, then an optional sign
+// and digits), saturated to the 64-bit range; 0 when the text does not start
+// with one.
 std::int64_t Number_ReadLeadingInteger(std::string_view text);
 
 // Half away from zero to a number of decimals (0 or more), with 1e-12 added

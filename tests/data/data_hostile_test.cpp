@@ -171,17 +171,55 @@ TEST_F(DataHostile, DbfFilesThatMultiplyTheirSizeAreRefused) {
   WriteDbf(empty, std::vector<std::pair<char, int>>(2046, {'C', 0}), 1000000, " ");
   ExpectRefused("2,046 empty fields", "Driver={Microsoft dBASE Driver (*.dbf)};DriverID=277;Dbq=" + dir_.path() + ";",
                 "select * from [empty.dbf]");
-  // Every record names memo block 1 of 256 KB.
-  const std::string memo = dir_.File("memo.dbf");
-  WriteDbf(memo, {{'M', 10}}, 90000, " " + std::string(9, ' ') + "1");
-  {
-    std::ofstream dbt(dir_.File("memo.dbt"), std::ios::binary);
-    std::string header(512, '\0');
-    header[0] = 2;
-    dbt << header << std::string(256 << 10, 'm') << '\x1A';
+  // Every record names memo block 1: a memo file of 10 MB would otherwise
+  // let its copies grow to 64 times its size.
+  struct Memo {
+    const char* name;
+    std::size_t records, blockBytes;
+  };
+  for (const Memo& m : {Memo{"90,000 records naming one block of 256 KB", 90000, 256 << 10},
+                        Memo{"100,000 records naming one block of 10 MB", 100000, 10 << 20}}) {
+    const std::string memo = dir_.File("memo.dbf");
+    WriteDbf(memo, {{'M', 10}}, m.records, " " + std::string(9, ' ') + "1");
+    {
+      std::ofstream dbt(dir_.File("memo.dbt"), std::ios::binary);
+      std::string header(512, '\0');
+      header[0] = 2;
+      dbt << header << std::string(m.blockBytes, 'm') << '\x1A';
+    }
+    ExpectRefused(m.name, "Driver={Microsoft dBASE Driver (*.dbf)};DriverID=277;Dbq=" + dir_.path() + ";",
+                  "select * from [memo.dbf]");
   }
-  ExpectRefused("one memo block named by every record",
-                "Driver={Microsoft dBASE Driver (*.dbf)};DriverID=277;Dbq=" + dir_.path() + ";", "select * from [memo.dbf]");
+}
+
+TEST_F(DataHostile, TextFileWithAFieldBeyondWhatALabelUsesIsRefused) {
+  // One line of 100 MB: refused where the reader meets the field, not after
+  // holding and copying it whole.
+  const std::string text = "Driver={Microsoft Text Driver (*.txt; *.csv)};Dbq=" + dir_.path() +
+                           ";Extensions=asc,csv,tab,txt;ColNameHeader=False;";
+  {
+    std::ofstream csv(dir_.File("long.csv"), std::ios::binary);
+    csv << "a,b\r\nx,";
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 100; ++i) csv << block;
+    csv << "\r\n";
+  }
+  ExpectRefused("a CSV line of 100 MB", text, "select * from [long.csv]");
+  // A field of just the longest value a label uses reads, quoted or not.
+  for (const bool quoted : {false, true}) {
+    {
+      std::ofstream csv(dir_.File("edge.csv"), std::ios::binary);
+      const std::string field(kMaxFieldValueBytes, 'y');
+      csv << "a,b\r\nx," << (quoted ? "\"" + field + "\"" : field) << "\r\n";
+    }
+    AdoConnection c;
+    ASSERT_TRUE(c.OpenWithMode(text, kAdoModeRead));
+    AdoRecordset rs;
+    rs.SetConnection(c);
+    ASSERT_TRUE(rs.Open("select * from [edge.csv]")) << rs.LastError();
+    ASSERT_TRUE(rs.Move(1, 1));
+    EXPECT_EQ(rs.GetFieldText(1).size(), kMaxFieldValueBytes) << quoted;
+  }
 }
 
 TEST_F(DataHostile, RecordFileWithTextRecordNumbersIsRefused) {

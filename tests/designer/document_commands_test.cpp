@@ -1,6 +1,12 @@
 #include "designer/document_commands.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
 
 #include "designer/page_view.h"
 #include "model/app_services.h"
@@ -127,6 +133,45 @@ TEST_F(DocumentTest, OpenLoadsSetsPathRecentAndClearsModified) {
   ui.AnswerFile(path);
   Document_Open();
   EXPECT_EQ(storage_.loads, 1);
+}
+
+// A save killed halfway (SIGKILL while its temporary is being written)
+// leaves the hidden temporary beside the label; opening the label removes it.
+TEST_F(DocumentTest, OpenRemovesTheTemporaryOfASaveKilledHalfway) {
+  const std::string path = Label("big.kvz", "big");
+  LabelObject text;
+  text.body.kind = kKindText;
+  text.body.text.content = Text(8 << 20, 'x');
+  state().labelObjects.Append(text);
+  const auto temporaries = [this] {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(".big.kvz.", 0) == 0) found.push_back(name);
+    }
+    return found;
+  };
+  std::vector<std::string> left;
+  for (int attempt = 0; attempt < 20 && left.empty(); ++attempt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) LabelStore().Save(path);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (temporaries().empty() && std::chrono::steady_clock::now() < until) {
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    left = temporaries();
+  }
+  ASSERT_FALSE(left.empty()) << "no kill landed during a save";
+  Document_Close();
+  test::ScriptedUi ui;
+  ui.AnswerFile(path);
+  Document_Open();
+  EXPECT_EQ(state().labelFilePath, path);
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 // The plain open command too starts from the file's guide lines alone and

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <algorithm>
 #include <functional>
@@ -291,6 +292,30 @@ TEST_F(NewLabelWindowTest, PreviewsLeaveTheOpenLabelAsItWas) {
   }
   EXPECT_EQ(canvas->Shown(), 2);
   EXPECT_EQ(ui.MessagesUtf8().size(), 5u);
+}
+
+// A template whose page is absurd (2.1e37 mm across) is drawn only as far
+// as the preview canvas shows it: the preview takes no more time and memory
+// than a label of the canvas's size, and shows its top-left corner.
+TEST_F(NewLabelWindowTest, AnAbsurdPageIsPreviewedAsFarAsItShows) {
+  WriteTemplate("物流/巨大.kvz", 2.1e37f, 2.1e37f, 3);
+  WriteTemplate("物流/小的.kvz", 40, 25, 3);
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  auto* canvas = window_->findChild<TemplatePreviewCanvas*>(QStringLiteral("模板画板1"));
+  panel->SelectByName("小的.kvz");
+  const std::size_t before = test::PeakResidentBytes();
+  const auto start = std::chrono::steady_clock::now();
+  panel->SelectByName("巨大.kvz");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(canvas->Shown(), 1);
+  EXPECT_LT(seconds, 0.5);
+  EXPECT_LT(test::PeakResidentBytes() - before, std::size_t(16) << 20);
+  // What is shown is no larger than the canvas.
+  const QPixmap shown = canvas->pixmap();
+  EXPECT_LE(shown.width(), canvas->width());
+  EXPECT_LE(shown.height(), canvas->height());
+  EXPECT_GT(shown.width(), 0);
 }
 
 // The library's folder commands: a folder is created and shown, a rename

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -124,6 +125,39 @@ TEST_F(PictureWindowTest, OkWritesEveryLabelAndSaysSo) {
   EXPECT_EQ(h.bits, 1);
   // The next opening starts where this one left.
   WithWindow([&](QDialog& d) { EXPECT_EQ(Edit(d, "目录编辑框")->text(), QString::fromStdString(out_)); });
+}
+
+// A folder that takes no files and a start name that leaves the folder are
+// refused before any of the 200 labels is drawn: one message each, and no
+// file anywhere. /proc/self/fdinfo is a folder in which nobody, root
+// included, can create a file.
+TEST_F(PictureWindowTest, AFolderThatTakesNoFilesAndANameWithAPathAreRefusedFirst) {
+  state().printSettings.quantity = 200;
+  const std::string inner = out_ + "/inner";
+  std::filesystem::create_directory(inner);
+  struct Case {
+    std::string folder;
+    const char* name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/proc/self/fdinfo", "box", "保存目录不能写入：/proc/self/fdinfo"},
+      {inner, "../escaped", "起始文件名不能包含“/”：../escaped"},
+      {inner, "sub/box", "起始文件名不能包含“/”：sub/box"},
+  };
+  WithWindow([&](QDialog& d) {
+    for (const Case& c : cases) {
+      Fill(d, c.folder, c.name);
+      const std::size_t before = ui_.asked().size();
+      const auto start = std::chrono::steady_clock::now();
+      Ok(d);
+      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.name;
+      ASSERT_EQ(ui_.asked().size(), before + 1) << c.name;
+      EXPECT_EQ(ui_.MessagesUtf8().back(), c.message);
+    }
+  });
+  EXPECT_EQ(Files(), 1);  // inner alone: nothing escaped into the folder above it
+  EXPECT_TRUE(std::filesystem::is_empty(inner));
 }
 
 TEST_F(PictureWindowTest, TheStopButtonEndsTheRunWithoutACompletionMessage) {

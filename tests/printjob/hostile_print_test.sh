@@ -38,6 +38,25 @@ run "long text" "$work/long/label.kvz"
 [ "$(stat -c %s "$work/long/label.pdf")" -lt 200000 ] || fail "long text: the PDF holds the characters beyond the label"
 pdftotext "$work/long/label.pdf" - | grep -q "^aaaaaaaaaa" || fail "long text: the value's start is not printed"
 
+# A record of 100 MB, beyond what a label uses: the reader refuses the file
+# where it meets the field, and the run names the file instead of saying it
+# has no records (before: the line was held and copied whole, near 500 MB,
+# and refused only at its value).
+mkdir -p "$work/huge"
+"$bound" single "$work/huge" csv 2 || fail "the huge-text label could not be made"
+{ head -n 1 "$work/huge/list.csv"; printf 'CSV-2,'; head -c 100000000 /dev/zero | tr '\0' 'a'; printf '\r\n'; } \
+  >"$work/huge/list.new"
+mv "$work/huge/list.new" "$work/huge/list.csv"
+( ulimit -v $((2 * 1024 * 1024)); /usr/bin/time -f "%e %M" -o "$work/time" "$korvant" -Print "$work/huge/label.kvz" ) \
+  2>"$work/stderr"
+status=$?
+read -r wall kb < <(tail -n 1 "$work/time")  # after GNU time's line on the exit status
+echo "100 MB record: $wall s, peak $((kb / 1024)) MB"
+[ $status = 4 ] || { cat "$work/stderr" >&2; fail "100 MB record: exit status $status, expected 4"; }
+grep -q "文件过大或已损坏：list.csv" "$work/stderr" || { cat "$work/stderr" >&2; fail "100 MB record: the file is not named"; }
+[ "$kb" -lt $((256 * 1024)) ] || fail "100 MB record: peak memory $((kb / 1024)) MB"
+[ "${wall%.*}" -lt 10 ] || fail "100 MB record: $wall s"
+
 # Embedded BMPs of a few bytes whose headers state 11,000 x 11,000 pixels
 # (before: about half a gigabyte and seconds each).
 bmp() {  # FILE HEADERSIZE: the file header, the stated size, one pixel byte

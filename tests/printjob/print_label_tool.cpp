@@ -4,6 +4,12 @@
 //       strip, its first label in cell START (1 when not given)
 //   print_label_tool decode IMAGE               prints every barcode found in
 //       a picture, one "FORMAT TEXT" line each
+//   print_label_tool undrawable LABEL.kvz QUANTITY  writes a 60 x 30 mm label
+//       with a Code 128 "KV-128-0001" and barcodes whose content gives no
+//       symbol: a Codabar of letters ("codabar-letters") and a MaxiCode of mode 7
+//       ("maxi-mode-7"); beside them a MaxiCode of mode 5 whose secondary
+//       message is longer than its codewords ("maxi-long"), which is drawn
+//       without that message
 //   print_label_tool pictures LABEL.kvz FILE...  writes a 60 x 30 mm label
 //       with a text and one embedded picture object per file, holding its
 //       bytes as they are
@@ -70,7 +76,9 @@ int Make(const std::string& path, int quantity, int start) {
   return saved ? 0 : 1;
 }
 
-int MakePictures(const std::string& path, int count, char** files) {
+// A fresh label of 60 x 30 mm on a white page, one label a page of a
+// label printer, quantity labels.
+void StartOneLabelAPage(int quantity) {
   kv::GlobalState_InitialiseAll();
   kv::GlobalState& s = kv::state();
   s.labelPage.width = 60;
@@ -83,9 +91,50 @@ int MakePictures(const std::string& path, int count, char** files) {
   p.labelPrinterColumns = 1;
   p.paperWidth = 60;
   p.paperHeight = 30;
-  p.quantity = 1;
+  p.quantity = quantity;
   p.startPosition = 1;
   p.copies.copiesPerRecord = 1;
+}
+
+int MakeUndrawable(const std::string& path, int quantity) {
+  StartOneLabelAPage(quantity);
+  kv::LabelObject& code = Add(kv::kKindBarcode, 300, 200, 3000, 1200);
+  code.body.barcode.symbology = 33;
+  code.body.barcode.data = "KV-128-0001";
+  code.body.barcode.options.narrowModule = 10;
+  code.body.barcode.options.ratio = 2;
+  code.body.barcode.backgroundColour = kv::kNoColour;
+  kv::LabelObject& codabar = Add(kv::kKindBarcode, 300, 1500, 3000, 2800);
+  codabar.caption = "codabar-letters";
+  codabar.body.barcode.symbology = 22;  // Codabar: letters other than its start and stop have no bars
+  codabar.body.barcode.data = "xyz";
+  codabar.body.barcode.options.narrowModule = 10;
+  codabar.body.barcode.backgroundColour = kv::kNoColour;
+  const auto maxi = [](const char* caption, float x, const char* mode, const std::string& secondary) {
+    kv::LabelObject& o = Add(kv::kKindBarcode2D, x, 200, x + 1500, 1600);
+    o.caption = caption;
+    o.body.barcode2D.symbology = kv::kSymbologyMaxiCode;
+    o.body.barcode2D.data = "maxi";
+    o.body.barcode2D.moduleWidth = 15;
+    kv::MaxiCodeMessage& m = o.body.barcode2D.maxiCode;
+    m.postalCode = "12345";
+    m.countryCode = "840";
+    m.serviceClass = "001";
+    m.mode = mode;
+    m.primaryMessage = "PRIMARY1";
+    m.secondaryMessage = secondary;
+  };
+  maxi("maxi-mode-7", 3200, "7", "");
+  std::string mixed;
+  for (int i = 0; i < 40; ++i) mixed += "Aa";
+  maxi("maxi-long", 4400, "5", mixed);
+  const int saved = kv::LabelStore().Save(path);
+  kv::GlobalState_ReleaseAll();
+  return saved ? 0 : 1;
+}
+
+int MakePictures(const std::string& path, int count, char** files) {
+  StartOneLabelAPage(1);
   kv::LabelObject& text = Add(kv::kKindText, 300, 200, 3000, 700);
   text.body.text.content = "PICTURES";
   text.body.text.charHeight = 400;
@@ -144,6 +193,7 @@ int main(int argc, char** argv) {
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "make") == 0)
     return Make(argv[2], std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 1);
   if (argc == 3 && std::strcmp(argv[1], "decode") == 0) return Decode(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "undrawable") == 0) return MakeUndrawable(argv[2], std::atoi(argv[3]));
   if (argc >= 4 && std::strcmp(argv[1], "pictures") == 0) return MakePictures(argv[2], argc - 3, argv + 3);
   std::fputs("usage: print_label_tool make LABEL.kvz QUANTITY [START] | decode IMAGE | pictures LABEL.kvz FILE...\n",
              stderr);

@@ -170,6 +170,22 @@ CONF
     check_pdf "$pdf" 3
     # The job carries the label's file name.
     case $(basename "$pdf") in label.kvz*) ;; *) fail "the job's title is not the label's name: $pdf" ;; esac
+    # A scheduler that takes connections but does not answer: the printer
+    # exists, so this is no "no printer" and no PDF beside the label; the
+    # run says what libcups said and ends with status 5, without waiting
+    # on every query of the hung server.
+    kill -STOP "$cupsd_pid"
+    started=$(date +%s)
+    "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
+    status=$?
+    took=$(( $(date +%s) - started ))
+    kill -CONT "$cupsd_pid"
+    [ $status = 5 ] || { cat "$work/stderr" >&2; fail "a hung scheduler gave exit status $status, expected 5"; }
+    grep -q "打印机没有应答：." "$work/stderr" || { cat "$work/stderr" >&2; fail "the silent scheduler is not said"; }
+    grep -q "没有找到打印机" "$work/stderr" && fail "a hung scheduler was taken for no printer"
+    [ ! -e "$work/label.pdf" ] || fail "printed to a PDF file while the queue did not answer"
+    [ "$took" -le 30 ] || fail "a hung scheduler held -Print for $took s"
+    lpstat -r >/dev/null 2>&1 || fail "cupsd did not come back after SIGCONT"
     # The scheduler goes away during a job: the labels are not printed,
     # and CUPS's own error text says why (status 5).
     export TMPDIR=$work/jobtmp
@@ -197,4 +213,19 @@ status=$?
 status=$?
 [ $status = 4 ] || fail "a quantity of 0 gave exit status $status, expected 4"
 grep -q "打印数量无效" "$work/stderr" || fail "the refusal was not explained on standard error"
+# Barcodes whose content gives no symbol: each is said with its label,
+# record and object, the rest of the label prints, and the run ends with
+# status 5. A MaxiCode whose secondary message does not fit is drawn
+# without it, so it is not said.
+"$tool" undrawable "$work/bad.kvz" 2 || fail "the undrawable label could not be made"
+"$korvant" -Print "$work/bad.kvz" 2>"$work/stderr"
+status=$?
+[ $status = 5 ] || { cat "$work/stderr" >&2; fail "undrawable barcodes gave exit status $status, expected 5"; }
+for record in 1 2; do
+  for object in codabar-letters maxi-mode-7; do
+    grep -q "条码无法绘制：标签“bad.kvz”第${record}条记录的图形“${object}”" "$work/stderr" ||
+      { cat "$work/stderr" >&2; fail "record $record, $object is not said"; }
+  done
+done
+grep -q "maxi-long" "$work/stderr" && fail "the MaxiCode drawn without its long message was said"
 echo "PASS"

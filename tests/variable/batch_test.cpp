@@ -541,6 +541,10 @@ TEST(BatchTransfer, TextExportWritesCopiesOfCheckedRows) {
   grid.SetCell(1, 1, "x");
   grid.SetCell(2, 1, "-3");
   EXPECT_EQ(BatchGen_ExportLines(grid, ","), "");
+  // Blanks before the number are skipped, as a typed count reads.
+  grid.SetCell(1, 1, " 1");
+  grid.SetCell(2, 1, "\t 2");
+  EXPECT_EQ(BatchGen_ExportLines(grid, ","), Gbk("条码,6901234567892\r\nb,\r\nb,\r\n"));
 }
 
 TEST(BatchTransfer, TextExportReadsBackEqual) {
@@ -792,7 +796,7 @@ TEST(Imei, ListFiles) {
   struct Case {
     const char* name;
     ImeiRules rules;
-    bool whole;
+    BatchOutcome outcome;
     const char* text;
   };
   auto rules = [](const char* start, std::int64_t quantity, std::int64_t copies, std::int64_t columns, bool up) {
@@ -805,20 +809,22 @@ TEST(Imei, ListFiles) {
     return r;
   };
   const Case cases[] = {
-      {"width kept", rules("00000000000009", 3, 1, 1, true), true,
+      {"width kept", rules("00000000000009", 3, 1, 1, true), BatchOutcome::kComplete,
        "000000000000091\r\n000000000000109\r\n000000000000117\r\n"},
-      {"quantity counts entries", rules("00000000000009", 5, 2, 1, true), true,
+      {"quantity counts entries", rules("00000000000009", 5, 2, 1, true), BatchOutcome::kComplete,
        "000000000000091\r\n000000000000091\r\n000000000000109\r\n000000000000109\r\n000000000000117\r\n"},
-      {"two columns, the last line keeps its blank", rules("35209900176148", 5, 1, 2, true), true,
+      {"two columns, the last line keeps its blank", rules("35209900176148", 5, 1, 2, true), BatchOutcome::kComplete,
        "352099001761481 352099001761499\r\n352099001761507 352099001761515\r\n352099001761523 \r\n"},
-      {"quantity 0", rules("35209900176148", 0, 1, 1, true), true, ""},
-      {"counting below zero stops", rules("00000000000001", 3, 1, 1, false), false,
+      {"quantity 0", rules("35209900176148", 0, 1, 1, true), BatchOutcome::kComplete, ""},
+      {"counting below zero stops", rules("00000000000001", 3, 1, 1, false), BatchOutcome::kCannotGenerate,
        "000000000000018\r\n000000000000000\r\n"},
+      {"below zero in the middle of a line ends it", rules("00000000000001", 5, 1, 3, false),
+       BatchOutcome::kCannotGenerate, "000000000000018 000000000000000 \r\n"},
   };
   for (const Case& c : cases) {
-    std::vector<Text> entries;
-    EXPECT_EQ(ImeiGen_BuildList(c.rules, entries), c.whole) << c.name;
-    EXPECT_EQ(ImeiGen_FileText(entries, c.rules.columns), c.text) << c.name;
+    std::string text;
+    EXPECT_EQ(ImeiGen_FileText(c.rules, text), c.outcome) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
   }
 }
 

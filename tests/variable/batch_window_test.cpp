@@ -2,6 +2,8 @@
 // menu and toolbar and driven through their own controls.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 
 #include "data/access/ado_connection.h"
@@ -315,6 +318,40 @@ TEST_F(BatchWindowTest, SavedFileOpensAgainFromTheCommandLinePath) {
   OnModal("条码批量编制:", [&](QWidget* w) { EXPECT_EQ(Rows(w), 0); });
   window_->OpenBatchGenerator(bad);
   EXPECT_EQ(ui.MessagesUtf8().size(), 3u);
+}
+
+// Ten million entries are made under the progress window, whose stop ends
+// the generation inside the click; a stopped list writes no file.
+TEST_F(BatchWindowTest, LongImeiListShowsProgressAndStops) {
+  test::ScriptedUi ui;
+  QAction* button = window_->findChild<QAction*>(QStringLiteral("IMEI按钮"));
+  ASSERT_NE(button, nullptr);
+  const std::string path = dir_.File("imei.txt");
+  bool sawProgress = false;
+  double seconds = 0;
+  OnModal("手机IMEI批量生成工具", [&](QWidget* w) {
+    Type(w, "起始数据编辑框", "35209900176148");
+    SetText(w, "数量编辑框", "10000000");
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* progress = w->findChild<QProgressDialog*>(QStringLiteral("生成进度"));
+      if (!progress) return;
+      sawProgress = true;
+      progress->cancel();
+      poll.stop();
+    });
+    poll.start();
+    ui.AnswerFile(path);
+    const auto start = std::chrono::steady_clock::now();
+    Click(w, "TMEI按钮");
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  });
+  button->trigger();
+  EXPECT_TRUE(sawProgress);
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_FALSE(File_IsRegular(path));
+  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"生成已停止！"}));
 }
 
 TEST_F(BatchWindowTest, ImeiButtonOpensTheListGenerator) {

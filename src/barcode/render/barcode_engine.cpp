@@ -354,10 +354,10 @@ void BarcodeEngine::ApplySizeChange(const BarcodeSizeChange& c, BarcodePanel& pa
   panel.ShowBounds();
 }
 
-void BarcodeEngine::Draw(float left, float top, float right, float bottom, float ratio, bool checkDigit,
+bool BarcodeEngine::Draw(float left, float top, float right, float bottom, float ratio, bool checkDigit,
                          float narrowModule, bool startStop, int alignment, const BearerBarSettings& bearerBar,
                          const BarcodeSizeOptions& sizeOptions, const Text& aiList, bool hideBrackets, bool autoA) {
-  if (!target_) return;
+  if (!target_) return false;
   const int code = symbology_;
   Text work = Barcode_PrepareText(text_, code, checkDigit);
   target_->SetFont(fontFace_, Saturate32(fontSize_ * Scale()), fontBold_, fontItalic_);
@@ -390,7 +390,7 @@ void BarcodeEngine::Draw(float left, float top, float right, float bottom, float
   FillBackground(left, top, right, bottom);
   if (!sizeOptions_.addOn) {
     DrawBarsAndText(left, top, right, bottom, pattern, work, startStop, alignment);
-    return;
+    return !pattern.empty();
   }
 
   const float n = widths_.Narrow();
@@ -452,10 +452,11 @@ void BarcodeEngine::Draw(float left, float top, float right, float bottom, float
     case 2:
       break;
     default:
-      if (!DrawsUnknownAddOnStyle()) return;
+      if (!DrawsUnknownAddOnStyle()) return !pattern.empty();
       break;
   }
   DrawBarsAndText(al, at, ar, ab, addOnPattern, addOnText, startStop, alignment);
+  return !pattern.empty();
 }
 
 void BarcodeEngine::DrawBarsAndText(float left, float top, float right, float bottom, const std::string& pattern,

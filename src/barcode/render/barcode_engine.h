@@ -144,7 +144,8 @@ class BarcodeEngine : public BarcodeBase {
   void SetBearerBar(const BearerBarSettings& bearerBar) { bearerBar_ = bearerBar; }
   void SetSizeOptions(const BarcodeSizeOptions& sizeOptions) { sizeOptions_ = sizeOptions; }
 
-  void Draw(float left, float top, float right, float bottom, float ratio, bool checkDigit, float narrowModule,
+  // False when the text gives no bars (it cannot be encoded in the symbology).
+  bool Draw(float left, float top, float right, float bottom, float ratio, bool checkDigit, float narrowModule,
             bool startStop, int alignment, const BearerBarSettings& bearerBar, const BarcodeSizeOptions& sizeOptions,
             const Text& aiList, bool hideBrackets, bool autoA);
   void DrawBarsAndText(float left, float top, float right, float bottom, const std::string& pattern,

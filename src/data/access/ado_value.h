@@ -2,11 +2,16 @@
 // automation variant of the design, reduced to what the backends deliver.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kv {
+
+// The longest field value a label can use: the text reader refuses a file
+// when it meets a longer field, and a job stops at a longer value.
+constexpr std::size_t kMaxFieldValueBytes = std::size_t(1) << 20;
 
 // A date and time, field by field (no time zone).
 struct AdoDateTime {

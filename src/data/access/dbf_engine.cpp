@@ -254,8 +254,11 @@ bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error
   const MemoFile* memo = hasMemo && memoFile.Load(path) ? &memoFile : nullptr;
   // Every value kept, and every copy of a memo block, is charged: a file of
   // many empty fields or of records that all name one large memo would
-  // otherwise make far more than its size.
-  const std::size_t budget = Source_MemoryBudget(size + (memo ? memo->bytes.size() : 0));
+  // otherwise make far more than its size. The table's allowance grows with
+  // its own records; the memo file adds its bytes once, for the one read of
+  // each block that distinct records make, so a block named again is paid
+  // for by the table's allowance.
+  const std::size_t budget = Source_MemoryBudget(size) + (memo ? memo->bytes.size() : 0);
   std::size_t spent = 0;
   for (std::size_t r = 0; r < records; ++r) {
     const unsigned char* rec = b + headerLength + r * recordLength;

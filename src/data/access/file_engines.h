@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/access/reader_wire.h"
@@ -43,7 +44,7 @@ inline constexpr char kWholeLineSeparator[] = "\x10";
 // and the position after its closing quote; npos when the field is not
 // closed before the separator or the end of the line (its bytes then stand
 // as they are).
-std::size_t Text_QuotedField(const std::string& line, std::size_t at, const std::string& separator,
+std::size_t Text_QuotedField(std::string_view line, std::size_t at, const std::string& separator,
                              std::string& field);
 
 // One text file's rows split into fields (shared with the tests' oracle).

@@ -20,7 +20,7 @@ std::string Extension(const std::string& name) {
 
 }  // namespace
 
-std::size_t Text_QuotedField(const std::string& line, std::size_t at, const std::string& separator,
+std::size_t Text_QuotedField(std::string_view line, std::size_t at, const std::string& separator,
                              std::string& field) {
   // A quoted field counts as one only when its closing quote is followed
   // by the separator or the end of the line; otherwise the bytes are kept.
@@ -47,8 +47,10 @@ std::size_t Text_QuotedField(const std::string& line, std::size_t at, const std:
 
 namespace {
 
-// Splits one line at a separator text; "" means CSV.
-void SplitLine(const std::string& line, const std::string& sep, std::vector<std::string>& fields) {
+// Splits one line at a separator text; "" means CSV. false at the first
+// field longer than kMaxFieldValueBytes: no label uses it, and reading on
+// would hold and copy the whole of it.
+bool SplitLine(std::string_view line, const std::string& sep, std::vector<std::string>& fields) {
   fields.clear();
   const std::string s = sep.empty() ? std::string(",") : sep;
   std::size_t i = 0;
@@ -59,6 +61,7 @@ void SplitLine(const std::string& line, const std::string& sep, std::vector<std:
     if (i < n && line[i] == '"' && s != kWholeLineSeparator) {
       const std::size_t end = Text_QuotedField(line, i, s, field);
       if (end != std::string::npos) {
+        if (field.size() > kMaxFieldValueBytes) return false;
         i = end;
         quoted = true;
       } else {
@@ -68,6 +71,7 @@ void SplitLine(const std::string& line, const std::string& sep, std::vector<std:
     if (!quoted) {
       while (i < n && line.compare(i, s.size(), s) != 0) {
         std::size_t len = Gbk_CharLength(line, i);
+        if (field.size() + len > kMaxFieldValueBytes) return false;
         field.append(line, i, len);
         i += len;
       }
@@ -77,6 +81,7 @@ void SplitLine(const std::string& line, const std::string& sep, std::vector<std:
     i += s.size();  // past the separator; an empty rest after it is no field
     if (i >= n) break;
   }
+  return true;
 }
 
 class TextSource : public TableSource {
@@ -146,14 +151,17 @@ bool Text_ReadTable(const std::string& path, const TextFormat& format, LoadedTab
   while (pos < bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(pos, end - pos);
+    const std::string_view line = std::string_view(bytes).substr(pos, end - pos);
     pos = end;
     if (pos < bytes.size()) pos += (bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ? 2 : 1;
     if (line.empty()) {
       lines.emplace_back();  // an empty line is a row of empty fields
       continue;
     }
-    SplitLine(line, format.separator, fields);
+    if (!SplitLine(line, format.separator, fields)) {
+      error = "line " + std::to_string(lines.size() + 1) + " holds a field longer than 1 MB";
+      return false;
+    }
     width = std::max(width, fields.size());
     lines.push_back(std::move(fields));
     fields.clear();

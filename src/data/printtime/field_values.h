@@ -6,15 +6,13 @@
 // value can ever be mistaken for one.
 #pragma once
 
-#include <cstddef>
-
+#include "data/access/ado_value.h"
 #include "model/print_value.h"
 
 namespace kv {
 
-// The longest field value a job prints; a longer one stops the job with a
-// message naming the source and the record.
-constexpr std::size_t kMaxFieldValueBytes = std::size_t(1) << 20;
+// A value longer than kMaxFieldValueBytes stops the job with a message
+// naming the source and the record.
 
 // mode 1 reads the copies field of the print settings (the object index is
 // not looked at); any other mode the object's own link.

@@ -50,9 +50,10 @@ int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed, C
 
 int CountText(const DataSourceSettings& d, bool& failed) {
   TextTable table;
-  table.Open(DataPath_Resolve(d.text.filePath));
-  failed = !table.IsOpen();
-  const int n = table.IsOpen() ? table.CountRows() : 0;
+  // The folder may open while its file is refused (too large, a field
+  // beyond what a label uses): that file is unreadable, not empty.
+  failed = !table.Open(DataPath_Resolve(d.text.filePath));
+  const int n = failed ? 0 : table.CountRows();
   table.Close();
   return n;
 }

@@ -390,9 +390,9 @@ void NewLabelWindow::OnTemplateSelected() {
   if (!entry) return;
   const std::string path = Template_LibraryDir() + "/" + FolderOfCurrentItem().toStdString() + "/" +
                            entry->text().toStdString();
-  const TemplatePreview preview = Template_Preview(path, work_);
-  if (!preview.loaded) return;
   auto* canvas = static_cast<TemplatePreviewCanvas*>(Control("画板1"));
+  const TemplatePreview preview = Template_Preview(path, work_, canvas->width(), canvas->height());
+  if (!preview.loaded) return;
   if (preview.isProtected) {
     canvas->ShowProtected();
     return;

@@ -107,9 +107,10 @@ void TemplatePanel::Run(TemplateCommandResult (*command)(const TemplateTree&, in
 void TemplatePanel::OnSelected() {
   const int item = SelectedItem();
   if (item < 0 || !TemplateTree_IsTemplate(tree_, item)) return;
-  const TemplatePreview preview = Template_Preview(TemplateTree_FilePath(tree_, item), work_);
-  if (!preview.loaded) return;
   auto* canvas = findChild<TemplatePreviewCanvas*>(QStringLiteral("模板画板1"));
+  const TemplatePreview preview =
+      Template_Preview(TemplateTree_FilePath(tree_, item), work_, canvas->width(), canvas->height());
+  if (!preview.loaded) return;
   if (preview.isProtected) {
     canvas->ShowProtected();
   } else {

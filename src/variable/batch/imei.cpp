@@ -22,34 +22,36 @@ Text Imei_CheckDigit(const Text& body) {
   return Text(1, static_cast<char>('0' + (r == 0 ? 0 : 10 - r)));
 }
 
-bool ImeiGen_BuildList(const ImeiRules& rules, std::vector<Text>& entries) {
-  entries.clear();
-  const std::int64_t copies = std::max<std::int64_t>(rules.copies, 1);
-  const auto quantity = static_cast<std::size_t>(std::max<std::int64_t>(rules.quantity, 0));
+BatchOutcome ImeiGen_FileText(const ImeiRules& rules, std::string& out, const BatchProgress& progress) {
+  out.clear();
+  const std::int64_t copies = std::clamp<std::int64_t>(rules.copies, 1, INT32_MAX);
+  const std::int64_t columns = std::clamp<std::int64_t>(rules.columns, 1, INT32_MAX);
+  const std::int64_t quantity = std::clamp<std::int64_t>(rules.quantity, 0, INT32_MAX);
+  const std::int64_t step = std::max<std::int64_t>(rules.step, -INT64_MAX);
   Text value = rules.start;
-  while (entries.size() < quantity) {
-    if (!entries.empty()) {
-      const std::int64_t step = std::max<std::int64_t>(rules.step, -INT64_MAX);
+  Text entry = value + Imei_CheckDigit(value);
+  std::int64_t written = 0, copiesOfEntry = 0;
+  while (written < quantity) {
+    if (copiesOfEntry == copies) {
       value = Serial_Add(value, kRadix10, rules.up ? step : -step);
-      // Below zero there is no number to write.
-      if (value == "-1") return false;
+      // Below zero there is no number to write; the last line ends there.
+      if (value == "-1") {
+        if (written % columns != 0) out += "\r\n";
+        return BatchOutcome::kCannotGenerate;
+      }
+      entry = value + Imei_CheckDigit(value);
+      copiesOfEntry = 0;
     }
-    const Text entry = value + Imei_CheckDigit(value);
-    for (std::int64_t i = 0; i < copies && entries.size() < quantity; ++i) entries.push_back(entry);
-  }
-  return true;
-}
-
-std::string ImeiGen_FileText(const std::vector<Text>& entries, std::int64_t columns) {
-  const auto perLine = static_cast<std::size_t>(std::max<std::int64_t>(columns, 1));
-  std::string out;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    out += entries[i];
-    const bool lastColumn = (i + 1) % perLine == 0;
+    out += entry;
+    ++copiesOfEntry;
+    ++written;
+    const bool lastColumn = written % columns == 0;
     if (!lastColumn) out += ' ';
-    if (lastColumn || i + 1 == entries.size()) out += "\r\n";
+    if (lastColumn || written == quantity) out += "\r\n";
+    // Progress is told every few thousand entries, so that it costs nothing.
+    if (progress && (written & 0xFFF) == 0 && !progress(written, quantity)) return BatchOutcome::kStopped;
   }
-  return out;
+  return BatchOutcome::kComplete;
 }
 
 }  // namespace kv

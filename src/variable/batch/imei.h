@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "model/common_records.h"
+#include "variable/batch/batch_generate.h"
 
 namespace kv {
 
@@ -21,14 +21,14 @@ struct ImeiRules {
   bool up = true;
   std::int64_t copies = 1;   // below 1 counts as 1
   std::int64_t columns = 1;  // below 1 counts as 1
-  std::int64_t quantity = 1; // entries written
+  std::int64_t quantity = 1; // entries written; a whole number of 32 bits, as the batch generator reads its counts
 };
 
-// The first quantity entries (number + check digit, each copies times).
-// False when counting down went below zero: the entries before it are kept.
-bool ImeiGen_BuildList(const ImeiRules& rules, std::vector<Text>& entries);
-// The file's text: up to columns entries a line, a blank after every entry
-// that is not in the last column, CR LF after every line.
-std::string ImeiGen_FileText(const std::vector<Text>& entries, std::int64_t columns);
+// The file's text for the first quantity entries (number + check digit,
+// each copies times): up to columns entries a line, a blank after every
+// entry that is not in the last column, CR LF after every line.
+// kCannotGenerate when counting down went below zero (the entries before it
+// are kept), kStopped when progress said stop.
+BatchOutcome ImeiGen_FileText(const ImeiRules& rules, std::string& out, const BatchProgress& progress = {});
 
 }  // namespace kv

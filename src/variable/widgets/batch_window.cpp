@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -30,6 +29,7 @@
 #include "variable/batch/batch_file.h"
 #include "variable/batch/batch_transfer.h"
 #include "variable/number_text.h"
+#include "variable/widgets/generation_progress.h"
 #include "platform/qt_ui/ui_text.h"
 
 namespace kv {
@@ -407,26 +407,14 @@ void BatchWindow::Generate() {
     // The generation reads the counts as 32-bit numbers; so does this estimate.
     const std::int64_t total = std::clamp<std::int64_t>(rules.count, 1, INT32_MAX) *
                                (std::clamp<std::int64_t>(rules.copies, 0, INT32_MAX - 1) + 1);
-    std::unique_ptr<QProgressDialog> progress;
-    BatchProgress report;
-    if (total >= kProgressFrom) {
-      progress = std::make_unique<QProgressDialog>(Ui("正在生成数据，请稍候..."), Ui("停止"), 0, 1000, this);
-      progress->setObjectName(QStringLiteral("生成进度"));
-      progress->setWindowModality(Qt::WindowModal);
-      progress->setMinimumDuration(0);
-      progress->setValue(0);
-      report = [&progress](std::int64_t done, std::int64_t all) {
-        progress->setValue(static_cast<int>(std::min<std::int64_t>(1000, done * 1000 / std::max<std::int64_t>(all, 1))));
-        QApplication::processEvents();
-        return !progress->wasCanceled();
-      };
+    {
+      GenerationProgress progress(this, total);
+      try {
+        outcome = BatchGen_GenerateBySymbology(*base_, rules, values, progress.Report());
+      } catch (const std::bad_alloc&) {
+        outcome = BatchOutcome::kCannotGenerate;
+      }
     }
-    try {
-      outcome = BatchGen_GenerateBySymbology(*base_, rules, values, report);
-    } catch (const std::bad_alloc&) {
-      outcome = BatchOutcome::kCannotGenerate;
-    }
-    progress.reset();
     if (outcome == BatchOutcome::kCannotGenerate) Say(Tr("不能生成指定数目！"), kMbIconWarning);
     const BatchCell current = Current();
     model_->BeginChange();

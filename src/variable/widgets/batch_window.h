@@ -53,9 +53,6 @@ class BatchWindow : public QDialog {
 
   const BatchGrid& grid() const { return grid_; }
   bool busy() const { return busy_; }
-  // Lists of this size and more are made under a progress window.
-  static constexpr std::int64_t kProgressFrom = 100000;
-
   void Generate();
   void Import();
   void Export();

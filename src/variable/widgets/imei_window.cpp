@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <climits>
 #include <new>
 
 #include "model/global_state.h"
@@ -14,6 +16,7 @@
 #include "variable/batch/batch_transfer.h"
 #include "variable/batch/imei.h"
 #include "variable/number_text.h"
+#include "variable/widgets/generation_progress.h"
 #include "platform/qt_ui/ui_text.h"
 
 namespace kv {
@@ -81,18 +84,26 @@ void ImeiWindow::Generate() {
   rules.copies = Integer(copies_);
   rules.columns = Integer(columns_);
   rules.quantity = Integer(quantity_);
-  std::vector<Text> entries;
-  bool whole = false, written = false;
+  std::string text;
+  BatchOutcome outcome = BatchOutcome::kComplete;
+  bool written = false;
   try {
-    whole = ImeiGen_BuildList(rules, entries);
-    written = File_WriteAtomically(path, ImeiGen_FileText(entries, rules.columns));
+    {
+      GenerationProgress progress(this, std::clamp<std::int64_t>(rules.quantity, 0, INT32_MAX));
+      outcome = ImeiGen_FileText(rules, text, progress.Report());
+    }
+    // A stopped list is not written.
+    if (outcome != BatchOutcome::kStopped) written = File_WriteAtomically(path, text);
   } catch (const std::bad_alloc&) {
-    written = false;
+    text = std::string();
+    outcome = BatchOutcome::kCannotGenerate;
   }
   const Text& title = state().appTitle;
-  if (!written) {
+  if (outcome == BatchOutcome::kStopped) {
+    Ui_MessageBox(Tr("生成已停止！"), title, kMbOk | kMbIconInformation);
+  } else if (!written) {
     Ui_MessageBox(BatchGen_WrittenMessage(path, false), title, kMbOk | kMbIconError);
-  } else if (!whole) {
+  } else if (outcome == BatchOutcome::kCannotGenerate) {
     Ui_MessageBox(Tr("不能生成指定数目！"), title, kMbOk | kMbIconWarning);
   } else {
     Ui_MessageBox(Tr("数据生成完毕！"), title, kMbOk | kMbIconInformation);

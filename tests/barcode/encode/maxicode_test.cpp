@@ -188,8 +188,9 @@ TEST(MaxiCode, SecondaryLengthLimits) {
       {std::string(80, 'A'), false, false},
       {std::string(100, 'A'), false, false},
       {std::string(200, 'A'), false, false},
-      // 68 characters whose shifts need 102 codewords do not fit the 84.
-      {mixed, false, true},
+      // 68 characters whose shifts need 102 codewords do not fit the 84:
+      // left out as well.
+      {mixed, false, false},
   };
   for (const auto& c : cases) {
     const auto got = secondaryOf(c.text);
@@ -228,6 +229,17 @@ MaxiCodeFields WithSpecial(MaxiCodeFields m, std::string special) {
   return m;
 }
 
+std::string Repeat(const std::string& part, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
+}
+
+MaxiCodeFields WithExtra(MaxiCodeFields m, std::string extra) {
+  m.extra = std::move(extra);
+  return m;
+}
+
 TEST(MaxiCode, CellRowsReadBack) {
   struct Case {
     MaxiCodeFields m;
@@ -240,10 +252,19 @@ TEST(MaxiCode, CellRowsReadBack) {
       // puts the primary message after the header's two digits.
       {WithSpecial(Message("2", "99999", "840", "001", "ignored"), "xx12345 840 007 96WORD"),
        "[)>\x1E" "01\x1D" "9612345\x1D" "840\x1D" "007\x1D" "WORD"},
+      // The grave accent belongs to no code set: it is left out.
+      {Message("2", "152382802", "840", "001", "a`b"), "152382802\x1D" "840\x1D" "001\x1D" "ab"},
+      // A secondary message longer than its codewords is left out: the
+      // symbol carries the rest of the message.
+      {Message("2", "152382802", "840", "001", Repeat("Aa", 34)), "152382802\x1D" "840\x1D" "001\x1D"},
+      {WithExtra(Message("5", "12345", "840", "001", Repeat("Aa", 40)), "PRIMARY1"), "PRIMARY1"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> rows;
-    ASSERT_EQ(Barcode2D_EncodeMaxiCode("", c.m, rows), 1) << c.want;
+    if (Barcode2D_EncodeMaxiCode("", c.m, rows) != 1) {
+      ADD_FAILURE() << "no symbol for " << c.want;
+      continue;
+    }
     EXPECT_TRUE(test::Cells_WellFormed(rows));
     const auto text = test::Cells_Decode(rows);
     ASSERT_TRUE(text) << c.want;

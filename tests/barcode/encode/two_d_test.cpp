@@ -132,14 +132,15 @@ TEST(ModuleRows, MaxiCodeRefusalsLeaveRowsAlone) {
   std::vector<std::string> rows;
   ASSERT_EQ(Barcode2D_EncodeMaxiCode("", good, rows), 1);
   const std::vector<std::string> kept = rows;
-  MaxiCodeFields digitsOnly = good, mode7 = good, tooLong = good, mode4TooLong = good;
+  MaxiCodeFields digitsOnly = good, mode7 = good, mode5TooLong = good;
   digitsOnly.postalCode = "1234 ABC";
   mode7.mode = "7";
-  mode4TooLong.mode = "4";
-  mode4TooLong.secondary = std::string(100, '7');  // 100 codewords where 93 fit
-  tooLong.secondary.clear();
-  for (int i = 0; i < 34; ++i) tooLong.secondary += "Aa";  // 68 characters, 102 codewords
-  for (const auto& bad : {digitsOnly, mode7, tooLong, mode4TooLong}) {
+  // A secondary message that does not fit is left out; a primary message of
+  // mode 5 that does not fit on its own leaves nothing to draw.
+  mode5TooLong.mode = "5";
+  mode5TooLong.extra = std::string(100, '7');  // 100 codewords where 77 fit
+  mode5TooLong.secondary.clear();
+  for (const auto& bad : {digitsOnly, mode7, mode5TooLong}) {
     EXPECT_EQ(Barcode2D_EncodeMaxiCode("", bad, rows), 0);
     EXPECT_EQ(rows, kept);
     EXPECT_EQ(Barcode2D_LastModuleRows(), kept);

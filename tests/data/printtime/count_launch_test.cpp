@@ -277,23 +277,45 @@ TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
 // stops the job at that record before anything tries to lay the value out,
 // with a message naming the source and the record.
 TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
-  AddSource("csv", Csv("long.csv", {"short", std::string((1 << 20) + 1, 'v'), std::string(1 << 20, 'w')}, "", 0));
-  const int bound = AddBound(kKindText, "csv", 1);
-  test::RecordingJob job;
-  std::vector<std::string> seen;
-  job.onLabel = [&](int) {
-    const PrintValue v = job.Value(bound);
-    seen.push_back(v.IsAbort() ? "abort" : std::to_string(v.text.size()));
+  const std::vector<std::string> values = {"short", std::string((1 << 20) + 1, 'v'), std::string(1 << 20, 'w')};
+  struct Case {
+    const char* name;
+    DataSourceSettings settings;
+    int field;  // the values' column
+    std::vector<std::string> seen;
+    const char* message;
   };
-  test::ScriptedUi ui;
-  const auto start = std::chrono::steady_clock::now();
-  Print_Launch(1, 0);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
-  // The first record prints; the job stops at the second, so the third,
-  // of exactly 1 MiB, is never reached.
-  EXPECT_EQ(seen, std::vector<std::string>{"5"});
-  EXPECT_EQ(job.Count("label 3"), 0);
-  EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据源“csv”第2条记录的字段值过长（超过1MB），无法打印！"});
+  std::vector<Row> rows;
+  for (const std::string& v : values) rows.push_back({v, "n", 1});
+  const Case cases[] = {
+      // The SQL engine hands the value over: the first record prints and the
+      // job stops at the second, so the third, of exactly 1 MiB, is never
+      // reached.
+      {"sqlite", Sqlite(MakeSqlite("long.db", rows), "", 0), 0, {"5"},
+       "数据源“src”第2条记录的字段值过长（超过1MB），无法打印！"},
+      // The text reader refuses the file where it meets the field: nothing
+      // prints, and the file is named.
+      {"csv", Csv("long.csv", values, "", 0), 1, {}, "文件过大或已损坏：long.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state().labelObjects.Clear();
+    AddSource("src", c.settings);
+    const int bound = AddBound(kKindText, "src", c.field);
+    test::RecordingJob job;
+    std::vector<std::string> seen;
+    job.onLabel = [&](int) {
+      const PrintValue v = job.Value(bound);
+      seen.push_back(v.IsAbort() ? "abort" : std::to_string(v.text.size()));
+    };
+    test::ScriptedUi ui;
+    const auto start = std::chrono::steady_clock::now();
+    Print_Launch(1, 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(job.Count("label 3"), 0);
+    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message});
+  }
 }
 
 // The refusals of the layout, through the launch that print, preview and

@@ -48,7 +48,6 @@ int ValueA(int c) {
 
 // Code set B value of a character, or -1.
 int ValueB(int c) {
-  if (c == '`') return 0;
   if (c >= 'a' && c <= 'z') return c - 'a' + 1;
   if (c >= 28 && c <= 30) return c;
   static const char kB32[] = "{\x01}~\x01;<=>?[\\]^_ ,./:@!|";  // values 32..54; \x01 marks no character
@@ -352,9 +351,17 @@ void Finish(std::vector<int>& all, int secondaryData) {
 // carries the secondary text; modes 5 and 6 the extra text before it.
 std::optional<std::vector<int>> MessageCodewords(const MaxiCodeFields& message, int mode, MaxiCodeEncoded* resolved) {
   std::vector<int> text = MaxiCode_Unescape(mode == 4 ? message.secondary : message.extra + message.secondary);
-  const std::vector<int> encoded = MaxiCode_EncodeSecondary(text);
+  std::vector<int> encoded = MaxiCode_EncodeSecondary(text);
   const int secondaryData = mode == 5 ? 68 : 84;
-  if (encoded.size() > static_cast<std::size_t>(9 + secondaryData)) {
+  const std::size_t room = static_cast<std::size_t>(9 + secondaryData);
+  if (encoded.size() > room && !message.secondary.empty()) {
+    // A secondary message longer than its codewords is left out: the symbol
+    // carries the rest of the message.
+    Diagnose("Secondary message too long\n");
+    text = mode == 4 ? std::vector<int>() : MaxiCode_Unescape(message.extra);
+    encoded = MaxiCode_EncodeSecondary(text);
+  }
+  if (encoded.size() > room) {
     Diagnose("Message too long for the symbol\n");
     return std::nullopt;
   }
@@ -438,10 +445,13 @@ std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message
   // A longer secondary text is left out: the symbol carries the primary
   // message alone.
   if (secondary.size() > kMostSecondary) secondary.clear();
-  const std::vector<int> encoded = MaxiCode_EncodeSecondary(secondary);
+  std::vector<int> encoded = MaxiCode_EncodeSecondary(secondary);
   if (encoded.size() > 84) {
+    // Codewords beyond the room (shifts between the code sets): the
+    // message is left out as well.
     Diagnose("Secondary message too long\n");
-    return std::nullopt;
+    secondary.clear();
+    encoded.clear();
   }
   std::vector<int> all(144, kPad);
   std::copy(primary.begin(), primary.end(), all.begin());

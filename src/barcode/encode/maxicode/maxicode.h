@@ -30,9 +30,10 @@ struct MaxiCodeEncoded {
 };
 
 // All 144 codewords, primary first: 10 data + 10 check, then 84 data + 40
-// interleaved check. A secondary text of more than 68 characters (after its
-// escapes) is left out and the room padded. nullopt for invalid fields, modes
-// other than 2 and 3, or a secondary text whose codewords do not fit. On
+// interleaved check (68 and 56 in mode 5). A secondary text of more than 68
+// characters (after its escapes), or one whose codewords do not fit, is left
+// out and the room padded: the symbol carries the rest of the message.
+// nullopt for invalid fields, or when the rest alone does not fit. On
 // success the message as encoded goes to resolved when given.
 std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message,
                                                    MaxiCodeEncoded* resolved = nullptr);
