@@ -117,8 +117,9 @@ class NewLabelWindowTest : public test::WindowTest {
 
   // A label file written by the label store from a page and objects; the
   // open label is put back afterwards.
+  // root: "Template" for the shipped library, "templates" for the user's.
   std::string WriteTemplate(const std::string& relative, float width, float height, int objects,
-                            const Text& password = Text()) {
+                            const Text& password = Text(), const std::string& root = "Template") {
     LabelDocument open = LabelDocument_FromState();
     GlobalState& s = state();
     s.labelPage.width = width;
@@ -126,8 +127,8 @@ class NewLabelWindowTest : public test::WindowTest {
     s.labelObjects.Clear();
     for (int i = 0; i < objects; ++i) s.labelObjects.Append(Rectangle(100.0f * i, 0, 100.0f * i + 500, 500));
     s.labelFileInfo.password = password;
-    const std::string path = dir_.File("Template/" + relative);
-    ::mkdir(Paths_Directory(path).c_str(), 0755);
+    const std::string path = dir_.File(root + "/" + relative);
+    Paths_MakeFolders(Paths_Directory(path));
     EXPECT_EQ(LabelStore().Save(path), 1);
     LabelDocument_ToState(std::move(open));
     return path;
@@ -293,17 +294,17 @@ TEST_F(NewLabelWindowTest, PreviewsLeaveTheOpenLabelAsItWas) {
   EXPECT_EQ(ui.MessagesUtf8().size(), 5u);
 }
 
-// The library's folder commands: a folder is created and shown, a rename
+// The library's folder commands in the user's templates: a folder is created and shown, a rename
 // onto an existing name is refused, a name leaving the library is refused,
 // and deleting a folder that holds a link to a folder outside removes the
 // link, not the files it points to.
 TEST_F(NewLabelWindowTest, ManagesTemplateFolders) {
-  WriteTemplate("物流/货架.kvz", 40, 25, 1);
+  WriteTemplate("物流/货架.kvz", 40, 25, 1, Text(), "templates");
   const std::string outside = dir_.File("外部");
   ::mkdir(outside.c_str(), 0755);
   File_WriteAtomically(outside + "/keep.txt", "keep");
-  ::mkdir(dir_.File("Template/链接目录").c_str(), 0755);
-  ASSERT_EQ(::symlink(outside.c_str(), dir_.File("Template/链接目录/外部").c_str()), 0);
+  ::mkdir(dir_.File("templates/链接目录").c_str(), 0755);
+  ASSERT_EQ(::symlink(outside.c_str(), dir_.File("templates/链接目录/外部").c_str()), 0);
 
   Panel()->setCurrentIndex(2);
   auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
@@ -314,15 +315,15 @@ TEST_F(NewLabelWindowTest, ManagesTemplateFolders) {
   ui.AnswerInput(Gbk("新目录"));
   command("创建目录");
   struct stat st {};
-  EXPECT_EQ(::stat(dir_.File("Template/物流/新目录").c_str(), &st), 0);
+  EXPECT_EQ(::stat(dir_.File("templates/物流/新目录").c_str(), &st), 0);
   EXPECT_EQ(panel->SelectedItem(), TemplateTree_Find(panel->Tree(), "新目录"));
 
   panel->SelectByName("新目录");
   ui.AnswerInput(Gbk("货架.kvz"));  // a template's name in the same folder
   command("更改名称");
-  EXPECT_EQ(::stat(dir_.File("Template/物流/新目录").c_str(), &st), 0);
+  EXPECT_EQ(::stat(dir_.File("templates/物流/新目录").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_EQ(::stat(dir_.File("Template/物流/货架.kvz").c_str(), &st), 0);
+  EXPECT_EQ(::stat(dir_.File("templates/物流/货架.kvz").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
 
   for (const char* escape : {"../../逃出", "..", "a/b"}) {
@@ -336,30 +337,32 @@ TEST_F(NewLabelWindowTest, ManagesTemplateFolders) {
   panel->SelectByName("链接目录");
   ui.AnswerMessage(kIdOk);
   command("删除");
-  EXPECT_NE(::lstat(dir_.File("Template/链接目录").c_str(), &st), 0);
+  EXPECT_NE(::lstat(dir_.File("templates/链接目录").c_str(), &st), 0);
   EXPECT_EQ(::stat((outside + "/keep.txt").c_str(), &st), 0);
   EXPECT_EQ(TemplateTree_Find(panel->Tree(), "链接目录"), -1);
 }
 
 // The library's open and save as template: a template that does not load
-// leaves the open label whole; a save into a folder that is gone keeps the
-// label's path; a save that works binds the label to the new template with
-// a clean history.
+// leaves the open label whole; a save into a folder of the user's that is
+// gone keeps the label's path; a save with a shipped folder chosen goes into
+// the user's templates, never the shipped library, and binds the label to
+// the new template with a clean history.
 TEST_F(NewLabelWindowTest, LibraryOpensAndSavesTemplates) {
   ::mkdir(dir_.File("Template/物流").c_str(), 0755);
   ASSERT_TRUE(File_WriteAtomically(dir_.File("Template/物流/坏的.kvz"), "Korvant not a label at all"));
-  ::mkdir(dir_.File("Template/临时").c_str(), 0755);
+  Paths_MakeFolders(dir_.File("templates/临时"));
   OpenSomeLabel();
   const LabelState before = Capture();
   Panel()->setCurrentIndex(2);
   auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  panel->Fill();
   test::ScriptedUi ui;
   panel->SelectByName("坏的.kvz");
   window_->findChild<QAbstractButton*>(QStringLiteral("打开模板按钮"))->click();
   EXPECT_EQ(Capture(), before);
 
   panel->SelectByName("临时");
-  ASSERT_EQ(::rmdir(dir_.File("Template/临时").c_str()), 0);
+  ASSERT_EQ(::rmdir(dir_.File("templates/临时").c_str()), 0);
   ui.AnswerInput(Gbk("新模板"));
   window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
   // (A save attempt stamps the file's magic and version into the record.)
@@ -371,18 +374,46 @@ TEST_F(NewLabelWindowTest, LibraryOpensAndSavesTemplates) {
   panel->SelectByName("物流");
   ui.AnswerInput(Gbk("新模板"));
   window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
-  const std::string saved = dir_.File("Template/物流/新模板.kvz");
+  const std::string saved = dir_.File("templates/新模板.kvz");
   EXPECT_EQ(state().labelFilePath, saved);
   EXPECT_TRUE(File_Exists(saved));
+  EXPECT_FALSE(File_Exists(dir_.File("Template/物流/新模板.kvz")));
   EXPECT_FALSE(state().labelModified);
   EXPECT_EQ(state().store.snapshots.Count(), 1);
-  EXPECT_EQ(panel->SelectedItem(), TemplateTree_Find(panel->Tree(), "新模板.kvz"));
+  const int item = panel->SelectedItem();
+  EXPECT_EQ(item, TemplateTree_Find(panel->Tree(), "新模板.kvz"));
+  EXPECT_EQ(panel->Tree().items[std::size_t(panel->Tree().items[std::size_t(item)].parent)].name, "我的模板");
 
   // The file, damaged or not, is read (twice for the preview and the open)
   // before anything else; the failed save says so.
   const std::vector<std::string> messages = ui.MessagesUtf8();
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "文件打开失败！"), 2);
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "模板保存失败！"), 1);
+}
+
+// A shipped template opened from the library and saved (保存) asks for a name
+// of the user's own and leaves the shipped file as it was.
+TEST_F(NewLabelWindowTest, SavingAShippedTemplateAsksForANewName) {
+  const std::string shipped = WriteTemplate("商品/价签.kvz", 40, 25, 1);
+  const std::optional<std::string> bytes = File_ReadAll(shipped, 1 << 20);
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  panel->Fill();
+  panel->SelectByName("价签.kvz");
+  window_->findChild<QAbstractButton*>(QStringLiteral("打开模板按钮"))->click();
+  ASSERT_EQ(state().labelFilePath, shipped);
+
+  test::ScriptedUi ui;
+  const std::string mine = dir_.File("templates/我的价签.kvz");
+  ui.AnswerFile(mine);
+  state().labelObjects.Append(Rectangle(100, 100, 200, 200));
+  Action("保存(&S)")->trigger();
+  ASSERT_EQ(ui.asked().size(), 1u);
+  EXPECT_EQ(ui.asked()[0].kind, "save");
+  EXPECT_EQ(state().labelFilePath, mine);
+  EXPECT_TRUE(File_Exists(mine));
+  EXPECT_EQ(File_ReadAll(shipped, 1 << 20), bytes);
+  EXPECT_FALSE(state().labelModified);
 }
 
 // On the template page the arrow keys walk the tree (the designer's key
