@@ -77,7 +77,8 @@ Bytes Preview_RenderLabel(gdi::Canvas& canvas) {
   const int count = s.labelObjects.Count();
   for (int i = 1; i <= count; ++i) {
     const LabelObject* object = Objects_At(i);
-    if (!object || object->hidden) continue;
+    // As printed: no data source icons.
+    if (!object || object->hidden || object->body.kind == kKindDataSource) continue;
     LabelObjectBody copy = object->body;
     const LabelPoint a = *copy.points.At(1), b = *copy.points.At(2);
     Object_Draw(context, copy, i, {a.x, a.y, b.x, b.y});

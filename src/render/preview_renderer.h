@@ -1,6 +1,7 @@
-// The template preview: the whole label (outline, then every visible object
-// in drawing order) drawn at 100 % on a canvas, without marks, guides or
-// per-record data, returned as the canvas's picture.
+// The template preview: the whole label as it prints (outline, then every
+// visible, printed object in drawing order; no data source icons) drawn at
+// 100 % on a canvas, without marks, guides or per-record data, returned as
+// the canvas's picture.
 #pragma once
 
 #include "model/common_records.h"

@@ -416,6 +416,66 @@ TEST_F(NewLabelWindowTest, SavingAShippedTemplateAsksForANewName) {
   EXPECT_FALSE(state().labelModified);
 }
 
+// A template's preview on the template page shows the label as it prints,
+// whole: a label wider than the page is scaled into the canvas, its frame's
+// right side in view, with no data source icon and no red marks of bound data.
+TEST_F(NewLabelWindowTest, TemplatePreviewShowsTheWholeLabelAsPrinted) {
+  LabelDocument open = LabelDocument_FromState();
+  GlobalState& s = state();
+  s.labelPage.width = 150;
+  s.labelPage.height = 50;
+  s.labelPage.backgroundColour = 0xFFFFFF;
+  s.labelObjects.Clear();
+  LabelObject frame = Rectangle(200, 200, 14800, 4800);
+  frame.body.rectangle = RectangleStyle{{1, 3, 0, kNoColour, 1, 0}, false, 0, 0};
+  s.labelObjects.Append(frame);
+  LabelObject source;
+  source.body.kind = kKindDataSource;
+  source.caption = Gbk("数据源1");
+  source.body.points = {LabelPoint{1000, 1000}, LabelPoint{1600, 1600}};
+  s.labelObjects.Append(source);
+  LabelObject bound;
+  bound.body.kind = kKindText;
+  bound.caption = Gbk("T文字1");
+  bound.body.points = {LabelPoint{3000, 2000}, LabelPoint{6000, 2500}};
+  bound.body.text.sourceMode = kTextField;
+  bound.body.text.link.fieldName = Gbk("品名");
+  bound.body.text.charHeight = 400;
+  bound.body.text.backColour = kNoColour;
+  s.labelObjects.Append(bound);
+  Paths_MakeFolders(dir_.File("Template/宽"));
+  ASSERT_EQ(LabelStore().Save(dir_.File("Template/宽/宽标签.kvz")), 1);
+  LabelDocument_ToState(std::move(open));
+
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  panel->Fill();
+  panel->SelectByName("宽标签.kvz");
+  auto* canvas = dynamic_cast<TemplatePreviewCanvas*>(window_->findChild<QWidget*>(QStringLiteral("模板画板1")));
+  ASSERT_EQ(canvas->Shown(), 1);
+  const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_LT(canvas->width(), 150 * 96 / 25.4) << "the label must be wider than the canvas";
+  int x0 = shown.width(), x1 = -1, y0 = shown.height(), y1 = -1, red = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QRgb p = shown.pixel(x, y);
+      if (qRed(p) > 160 && qGreen(p) < 100 && qBlue(p) < 100) ++red;
+      if (qGray(p) >= 100) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  EXPECT_EQ(red, 0) << "red marks in the preview";
+  ASSERT_GE(x1, 0) << "no frame shown";
+  EXPECT_LT(x1, shown.width() - 1) << "the frame's right side is cut";
+  EXPECT_LT(y1, shown.height() - 1) << "the frame's bottom is cut";
+  // The frame keeps its proportions (146 x 46 mm).
+  EXPECT_NEAR(double(x1 - x0) / (y1 - y0), 146.0 / 46, 0.15);
+  // Nothing dark inside the frame but the field name's text row.
+  int darkInside = 0;
+  for (int y = y0 + 4; y < y1 - 3; ++y)
+    for (int x = x0 + 4; x < x0 + (x1 - x0) * 18 / 146; ++x) darkInside += qGray(shown.pixel(x, y)) < 100;
+  EXPECT_EQ(darkInside, 0) << "the data source icon is drawn";
+}
+
 // On the template page the arrow keys walk the tree (the designer's key
 // filter leaves them to it) and the preview follows the selection.
 TEST_F(NewLabelWindowTest, ArrowKeysWalkTheTemplateTree) {
