@@ -167,7 +167,7 @@ void Canvas_GradientRect(gdi::Canvas& canvas, int x, int y, int width, int heigh
 namespace {
 
 QImage MakeDataSourceIcon(const QColor& tone) {
-  QImage icon(24, 24, QImage::Format_RGB32);
+  QImage icon(kDataSourceIconSide, kDataSourceIconSide, QImage::Format_RGB32);
   icon.fill(Qt::white);
   QPainter p(&icon);
   // The grid of a table...
