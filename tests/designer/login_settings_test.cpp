@@ -2,6 +2,8 @@
 // update check and the check-digit verification, through the main window.
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +32,7 @@
 #include "designer/design_canvas.h"
 #include "designer/document_commands.h"
 #include "designer/login.h"
+#include "platform/edb/edb.h"
 #include "designer/settings.h"
 #include "designer/tooltip.h"
 #include "designer/update_check.h"
@@ -184,6 +187,41 @@ TEST_F(DesignerWindowTest, PasswordWindowSetsChangesAndClearsTheLoginPassword) {
   SetPasswordThroughTheWindow("New pass", "", "", true);
   EXPECT_EQ(Login_ReadStore(), LoginStore::kNoPassword);
   EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Password", "P", ""), "0");
+}
+
+// With a password stored, 登录密码设置 opens without checking the store's
+// slow password hash each time: ten openings cost less than five checks of
+// such a hash made here, under the same load. The store is still read
+// afresh when its file changes: a store replaced on disk is the one used.
+TEST_F(DesignerWindowTest, PasswordWindowOpensQuicklyWithAPasswordStored) {
+  std::string password = "Secret-1";
+  ASSERT_TRUE(Login_SetPassword(password));
+  ASSERT_EQ(sodium_init() >= 0, true);
+  char hash[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(crypto_pwhash_str(hash, "pomrut", 6, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+  QElapsedTimer check;
+  check.start();
+  ASSERT_EQ(crypto_pwhash_str_verify(hash, "pomrut", 6), 0);
+  const qint64 oneCheck = std::max<qint64>(check.nsecsElapsed(), 1);
+
+  QElapsedTimer opening;
+  opening.start();
+  for (int i = 0; i < 10; ++i) {
+    bool oldEnabled = false;
+    WithWindow("密码设置窗口", [&](QWidget* w) {
+      oldEnabled = In<QLineEdit>(w, "密码编辑框0")->isEnabled();
+      static_cast<QDialog*>(w)->reject();
+    }, [&] { Entry("登录密码设置")->trigger(); });
+    EXPECT_TRUE(oldEnabled);
+  }
+  EXPECT_LT(opening.nsecsElapsed(), 5 * oneCheck) << "one hash check: " << oneCheck / 1000000 << " ms";
+
+  // Another store without a password put in its place is read as it is.
+  const std::string other = Login_StorePath() + ".other";
+  ASSERT_TRUE(Edb_Create(other, {EdbField{"mima", false}}, "pomrut"));
+  ASSERT_EQ(std::rename(other.c_str(), Login_StorePath().c_str()), 0);
+  EXPECT_EQ(Login_ReadStore(), LoginStore::kNoPassword);
 }
 
 // Started with a stored password, the designer refuses every editing, saving
