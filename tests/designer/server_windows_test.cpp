@@ -41,6 +41,7 @@
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
 #include "print_run.h"
+#include "find_control.h"
 #include "window_fixture.h"
 
 namespace kv {
@@ -161,9 +162,7 @@ class ServerWindowsTest : public test::WindowTest {
 
   template <class W>
   static W* C(QDialog* d, const char* name) {
-    W* w = d->findChild<W*>(QString::fromUtf8(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
+    return test::FindControl<W>(d, name);
   }
   static void Type(QDialog* d, const char* box, const std::string& text) {
     C<QLineEdit>(d, box)->setText(QString::fromStdString(text));
