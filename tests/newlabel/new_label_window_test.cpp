@@ -186,6 +186,37 @@ TEST_F(NewLabelWindowTest, MakesALabelFromEachPaperPreset) {
   }
 }
 
+// The layout picture shows the A4 sheet whole and outlined on the window's
+// own background, with no bar of another colour beside it.
+TEST_F(NewLabelWindowTest, LayoutPictureShowsTheOutlinedSheet) {
+  QImage shown;
+  NewLabel([&](QDialog* w) {
+    Click(w, "普通打印机单选框");
+    auto* papers = In<QComboBox>(w, "纸张组合框");
+    const int a4 = papers->findText(QStringLiteral("A4"), Qt::MatchStartsWith);
+    ASSERT_GE(a4, 0);
+    papers->setCurrentIndex(a4);
+    emit papers->activated(a4);
+    Type(w, "标签宽度框", "60.00");
+    Type(w, "标签高度框", "40.00");
+    shown = In<QWidget>(w, "画板3")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  });
+  ASSERT_FALSE(shown.isNull());
+  const QRgb background = shown.pixel(0, shown.height() / 2);
+  int greyBar = 0, x0 = shown.width(), x1 = -1;
+  for (int x = 0; x < shown.width(); ++x) {
+    const QRgb p = shown.pixel(x, shown.height() / 2);
+    if (p == qRgb(128, 128, 128)) ++greyBar;
+    if (qGray(p) < 90) x0 = std::min(x0, x), x1 = std::max(x1, x);
+  }
+  EXPECT_EQ(greyBar, 0);
+  // The outline's two sides across the middle row, the sheet centred between them.
+  ASSERT_LT(x0, x1);
+  EXPECT_NEAR(x0, shown.width() - 1 - x1, 1);
+  EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() / 2), background);
+  EXPECT_EQ(shown.pixel(x0 + 1, shown.height() / 2), qRgb(255, 255, 255));
+}
+
 // The layout works on scratch records: leaving by Cancel, by the title bar,
 // or through an open dialog that was cancelled leaves the open label as it was.
 TEST_F(NewLabelWindowTest, EveryWayOutButOkLeavesTheOpenLabelAlone) {
