@@ -684,6 +684,15 @@ TEST_F(PropertyPanelTest, NumberBoxesFilterAndStepTheirValues) {
   ChooseItem("曲线笔类型组合框", 1);
   EXPECT_EQ(Object(kCurve).body.curve.roughness, 1);
   EXPECT_EQ(Edit("曲线粗糙值")->text(), QStringLiteral("1"));
+  // Another number below 1 there keeps the roughness at 1: the curve is not
+  // smoothed again, so its box (here as a label file may hold it, wider than
+  // the smoothed path) stays as it is.
+  state().labelObjects.At(kCurve)->body.points.At(2)->x += 500;
+  const LabelObject before = Object(kCurve);
+  Edit("曲线粗糙值")->setText(QStringLiteral("0.5"));
+  ChooseItem("曲线笔类型组合框", 1);
+  EXPECT_EQ(Object(kCurve).body.points, before.body.points);
+  EXPECT_EQ(Object(kCurve).body.curve, before.body.curve);
   // Choosing the label's hatch already stored changes nothing.
   QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
   const int snapshots = Snapshots();
