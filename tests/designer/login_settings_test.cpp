@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -662,6 +663,40 @@ TEST(TooltipWrapper, ToolsTextsAndDelays) {
   EXPECT_TRUE(tip.Destroy());
   EXPECT_EQ(tip.ToolCount(), 0);
   EXPECT_FALSE(tip.Destroy());
+}
+
+// The tip a tool's help event shows: its text where the mouse rests inside
+// the area the tool had when it was added, nothing outside it or for an
+// empty text; a balloon tip wraps its lines at its width.
+TEST(TooltipWrapper, ShowsTheToolsTextInsideItsArea) {
+  QWidget tool;
+  tool.resize(40, 20);
+  tool.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
+  auto rest = [&](QPoint at) {
+    QToolTip::hideText();  // a tip goes after a short fade
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    QHelpEvent help(QEvent::ToolTip, at, tool.mapToGlobal(at));
+    QApplication::sendEvent(&tool, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  {
+    Tooltip plain;
+    ASSERT_TRUE(plain.Create(false, false));
+    ASSERT_TRUE(plain.AddTool(&tool, QStringLiteral("红色")));
+    EXPECT_EQ(rest(QPoint(10, 10)), QStringLiteral("红色"));
+    tool.resize(80, 20);  // the area stays the one the tool had when added
+    EXPECT_EQ(rest(QPoint(60, 10)), QString());
+    plain.SetToolText(&tool, QString());
+    EXPECT_EQ(rest(QPoint(10, 10)), QString());
+  }
+  Tooltip balloon;
+  ASSERT_TRUE(balloon.Create(true, true));
+  ASSERT_TRUE(balloon.AddTool(&tool, QStringLiteral("第一行\n第二行")));
+  const QString shown = rest(QPoint(10, 10));
+  EXPECT_TRUE(shown.contains(QStringLiteral("width=\"1024\""))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("第一行<br>第二行"))) << shown.toStdString();
+  QToolTip::hideText();
 }
 
 }  // namespace
