@@ -447,14 +447,31 @@ TEST_F(DesignerWindowTest, SettingsThatCannotBeWrittenHoldForTheRunAndSaySoOnce)
   test::ScriptedUi ui;
   // A folder where the settings file should be: nothing can be written.
   std::filesystem::create_directory(Paths_SettingsFile());
-  DesignerSettings s = Settings_Read();
-  s.undoSteps = 3;
-  s.rulerUnit = 2;
-  EXPECT_FALSE(Settings_Write(s));
-  EXPECT_FALSE(Settings_Write(s));
-  EXPECT_EQ(Settings_Read().undoSteps, 3);
-  EXPECT_EQ(Settings_Read().rulerUnit, 2);
+  // OK in the settings window twice: both take effect, one message says the
+  // file cannot be written.
+  for (const char* steps : {"3", "4"}) {
+    bool closed = false;
+    WithWindow("设置窗口", [&](QWidget* w) {
+      In<QLineEdit>(w, "撤消次数编辑框")->setText(QString::fromUtf8(steps));
+      In<QRadioButton>(w, "厘米单选框")->setChecked(true);
+      In<QPushButton>(w, "确认")->click();
+      closed = !w->isVisible();
+    }, [&] { Entry("系统设置...")->trigger(); });
+    EXPECT_TRUE(closed) << steps;
+  }
   EXPECT_EQ(ui.MessagesUtf8().size(), 1u);
+  EXPECT_EQ(state().pageView.rulerUnit, 2);
+  // The values hold for the run: the window shows them again.
+  QString shownSteps;
+  bool centimetres = false;
+  WithWindow("设置窗口", [&](QWidget* w) {
+    shownSteps = In<QLineEdit>(w, "撤消次数编辑框")->text();
+    centimetres = In<QRadioButton>(w, "厘米单选框")->isChecked();
+    static_cast<QDialog*>(w)->reject();
+  }, [&] { Entry("系统设置...")->trigger(); });
+  EXPECT_EQ(shownSteps, QStringLiteral("4"));
+  EXPECT_TRUE(centimetres);
+  EXPECT_EQ(Settings_Read().undoSteps, 4);
 }
 
 // The next start opens the window at the size it had when it closed.
