@@ -410,7 +410,8 @@ TEST_F(PrintWindowTest, PreviewOpensOnTheWholePage) {
     // Its own size, which a window manager that does not maximize dialogs shows.
     opened = preview->normalGeometry().size();
     screen = preview->screen()->availableSize();
-    shown = preview->findChild<QWidget*>(QStringLiteral("图片框1"))->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QWidget* picture = preview->findChild<QWidget*>(QStringLiteral("图片框1"));
+    shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
     preview->reject();
   });
   poll.start(10);
@@ -424,7 +425,8 @@ TEST_F(PrintWindowTest, PreviewOpensOnTheWholePage) {
   int x0 = shown.width(), y0 = shown.height(), x1 = -1, y1 = -1;
   for (int y = 0; y < shown.height(); ++y)
     for (int x = 0; x < shown.width(); ++x)
-      if (shown.pixel(x, y) == white) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      if (shown.pixel(x, y) == white)
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
   ASSERT_GE(x1, 0) << "no sheet in view";
   EXPECT_GT(x0, 0);
   EXPECT_GT(y0, 0);

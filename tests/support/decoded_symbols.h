@@ -15,7 +15,8 @@ namespace kv::test {
 
 // The symbols' bytes, sorted.
 inline std::vector<std::string> DecodedSymbols(
-    const QImage& picture, ZXing::BarcodeFormats formats = ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::QRCode) {
+    const QImage& picture,
+    ZXing::BarcodeFormats formats = ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::QRCode) {
   const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
   ZXing::DecodeHints hints;
   hints.setFormats(formats);

@@ -135,12 +135,14 @@ bool QtUiService::InputBox(const Text& prompt, const Text& title, const Text& de
 }
 
 std::string QtUiService::ChooseOpenFile(const Text& title, const Text& filter, const std::string& startDir) {
-  return QFileDialog::getOpenFileName(parent_, QtUi_WindowTitle(Show(title)), QString::fromStdString(startDir), QtUi_FilterToQt(filter))
+  return QFileDialog::getOpenFileName(parent_, QtUi_WindowTitle(Show(title)), QString::fromStdString(startDir),
+                                      QtUi_FilterToQt(filter))
       .toStdString();
 }
 
 std::string QtUiService::ChooseSaveFile(const Text& title, const Text& filter, const std::string& startPath) {
-  return QFileDialog::getSaveFileName(parent_, QtUi_WindowTitle(Show(title)), QString::fromStdString(startPath), QtUi_FilterToQt(filter))
+  return QFileDialog::getSaveFileName(parent_, QtUi_WindowTitle(Show(title)), QString::fromStdString(startPath),
+                                      QtUi_FilterToQt(filter))
       .toStdString();
 }
 
