@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "designer/login.h"
 #include "designer/main_window.h"
 #include "designer/start_up.h"
 #include "model/global_state.h"
@@ -60,8 +61,19 @@ void OpenAndClose(benchmark::State& state, const char* command, const char* clos
   }
 }
 
+// 登录密码设置 once a login password is stored (the window then asks for the
+// old one); the password is taken away again afterwards.
+void PasswordWindowWithAPassword(benchmark::State& state) {
+  std::string password = "bench password";
+  if (!kv::Login_SetPassword(password)) std::abort();
+  OpenAndClose(state, "登录密码设置", nullptr);
+  std::string none;
+  kv::Login_SetPassword(none);
+}
+
 }  // namespace
 
+BENCHMARK(PasswordWindowWithAPassword)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenAndClose, settings_window, "系统设置...", nullptr)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenAndClose, settings_window_ok, "系统设置...", "确认")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenAndClose, password_window, "登录密码设置", nullptr)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,5 @@
 // korvant: the label designer and print program.
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QPainter>
 #include <QPixmap>
 #include <QSplashScreen>
@@ -129,11 +126,7 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
 int main(int argc, char** argv) {
   ChoosePlatform();
   kv::DesignerApplication app(argc, argv);
-  // Qt's own dialogs and buttons speak the program's language.
-  QTranslator qtTranslations;
-  if (qtTranslations.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    app.installTranslator(&qtTranslations);
+  kv::Program_InstallQtTranslations();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -152,7 +145,7 @@ int main(int argc, char** argv) {
   }
   kv::StartUp_MakeLabelPathAbsolute(args);
   kv::GlobalState_InitialiseAll();
-  kv::state().appTitle = "Korvant:";
+  kv::state().appTitle = "Korvant";
 
   // Silent printing: no window, no question (the headless service answers
   // No and writes messages to standard error), and no single-instance lock,

@@ -16,6 +16,7 @@
 #include "model/ui_service.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/qt_ui/qt_ui_service.h"
 #include "platform/qt_ui/ui_text.h"
 
 namespace kv {
@@ -45,7 +46,7 @@ QLabel* Link(const char* name, const std::string& address, bool mail, QWidget* p
 void ShowThanks(QWidget* owner) {
   QDialog thanks(owner);
   thanks.setObjectName(QStringLiteral("ThanksWindow"));
-  thanks.setWindowTitle(Ui("鸣谢:"));
+  thanks.setWindowTitle(QtUi_WindowTitle(Ui("鸣谢:")));
   thanks.setFixedSize(370, 283);
   auto* text = new QLabel(Ui("感谢以下自由软件:\n\nQt、SQLite、libsodium、zlib、libjpeg、libtiff、\n"
                              "libdmtx、OpenCC、Boost、libxlsxwriter、FreeXL、\n"

@@ -222,7 +222,7 @@ bool CanvasHost::CanvasEnabled() { return canvas_->isEnabled(); }
 
 std::string CanvasHost::ChoosePictureFile() {
   return QFileDialog::getOpenFileName(window_, Ui("打开图片"), QString(),
-                                      QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.gif *.png *.kvt)"))
+                                      Ui("图片文件") + QStringLiteral(" (*.bmp *.jpg *.jpeg *.gif *.png *.kvt)"))
       .toStdString();
 }
 

@@ -1,5 +1,7 @@
 #include "designer/document_commands.h"
 
+#include "platform/paths.h"
+
 #include "editing/clipboard.h"
 #include "undo/undo_history.h"
 
@@ -170,13 +172,21 @@ void Document_Open() {
 void Document_Save() {
   GlobalState& s = state();
   if (Locked() || !s.labelOpen) return;
-  if (!s.labelFilePath.empty()) {
+  // A shipped template is never written over: saving it asks for a name of
+  // the user's own, offered in the user's template folder.
+  const bool shipped = Paths_InShippedTemplates(s.labelFilePath);
+  if (!s.labelFilePath.empty() && !shipped) {
     if (!Document_Storage().Save(s.labelFilePath)) {
       ShowStop("文件保存失败！");
       return;
     }
   } else {
-    std::string path = Ui_Service().ChooseSaveFile(Text(), Text_Utf8ToGbk(kLabelFileFilter), std::string());
+    std::string start;
+    if (shipped) {
+      Paths_MakeFolders(Paths_UserTemplateDir());
+      start = Paths_UserTemplateDir() + s.labelFilePath.substr(s.labelFilePath.rfind('/'));
+    }
+    std::string path = Ui_Service().ChooseSaveFile(Text(), Text_Utf8ToGbk(kLabelFileFilter), start);
     if (path.empty()) return;
     s.labelFilePath = path;
     if (!Document_Storage().Save(path)) {

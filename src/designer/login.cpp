@@ -3,6 +3,8 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+
 #include "designer/settings.h"
 #include "platform/edb/edb.h"
 #include "platform/paths.h"
@@ -15,23 +17,56 @@ constexpr const char* kAlias = "mima";
 
 std::string StorePassword() { return Settings_Get("Password", "Store", "pomrut"); }
 
-// Opens the store with its cursor on the first record; closes it on leaving.
-class OpenStore {
- public:
-  OpenStore() {
-    EdbEngine& e = Edb_Engine();
-    if (e.IsOpen(kAlias)) e.Close(kAlias);
-    open_ = e.Open(Login_StorePath(), kAlias, StorePassword()) && e.Select(kAlias);
-    if (open_) e.GoFirst();
-  }
-  ~OpenStore() {
-    if (open_) Edb_Engine().Close(kAlias);
-  }
-  bool open() const { return open_; }
-
- private:
-  bool open_ = false;
+// What identifies the store file as it was opened: a change on disk (a new
+// file, another writer), another folder or another store password opens it
+// afresh.
+struct StoreKey {
+  std::string path;
+  std::string password;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds
+  bool operator==(const StoreKey&) const = default;
 };
+
+bool KeyOf(const std::string& path, std::string password, StoreKey& key) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  key = StoreKey{path, std::move(password), st.st_dev, st.st_ino, st.st_size,
+                 std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  return true;
+}
+
+// The key of the store held open, empty when none is.
+StoreKey& HeldKey() {
+  static StoreKey key;
+  return key;
+}
+
+// The store, current with its cursor on the first record. Opening checks the
+// store password against its slow hash, so the store stays open (resident)
+// for the run and is opened again only when the file or the settings change.
+bool SelectStore() {
+  EdbEngine& e = Edb_Engine();
+  StoreKey now;
+  if (!KeyOf(Login_StorePath(), StorePassword(), now)) return false;
+  if (!(e.IsOpen(kAlias) && HeldKey() == now)) {
+    if (e.IsOpen(kAlias)) e.Close(kAlias);
+    HeldKey() = StoreKey{};
+    if (!e.OpenResident(now.path, kAlias, now.password)) return false;
+    HeldKey() = now;
+  }
+  if (!e.Select(kAlias)) return false;
+  e.GoFirst();
+  return true;
+}
+
+// After this program wrote the store: the file as it now is stays the one held.
+void KeepWrittenStore() {
+  StoreKey now;
+  if (KeyOf(Login_StorePath(), StorePassword(), now)) HeldKey() = now;
+}
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -40,8 +75,7 @@ bool Exists(const std::string& path) {
 
 // The stored hash, or nothing when the store cannot be read.
 bool StoredHash(std::string& hash) {
-  OpenStore store;
-  if (!store.open() || Edb_Engine().FieldCount() < 1) return false;
+  if (!SelectStore() || Edb_Engine().FieldCount() < 1) return false;
   hash = Edb_Engine().Eof() ? std::string() : Edb_Engine().Field(1).AsText();
   return true;
 }
@@ -89,11 +123,11 @@ bool Login_SetPassword(std::string& password) {
   Login_Wipe(password);
   if (!Exists(Login_StorePath()) && !Edb_Create(Login_StorePath(), {EdbField{"mima", false}}, StorePassword()))
     return false;
-  OpenStore store;
-  if (!store.open()) return false;
+  if (!SelectStore()) return false;
   EdbEngine& e = Edb_Engine();
-  if (e.Eof()) return e.Append({EdbValue::Text(hash)});
-  return e.SetField(1, EdbValue::Text(hash));
+  const bool written = e.Eof() ? e.Append({EdbValue::Text(hash)}) : e.SetField(1, EdbValue::Text(hash));
+  KeepWrittenStore();
+  return written;
 }
 
 }  // namespace kv

@@ -1,5 +1,13 @@
 #include "designer/program.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstring>
+#include <utility>
+
 #include "data/printtime/field_values.h"
 #include "designer/main_window.h"
 #include "designer/start_up.h"
@@ -9,18 +17,53 @@
 
 namespace kv {
 
+namespace {
+
+// Texts Qt's own Chinese catalogue leaves in English (the file dialog's
+// kinds of entry).
+class QtTextsMissing : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+    (void)disambiguation;
+    (void)n;
+    if (std::strcmp(context, "QAbstractFileIconProvider") != 0) return QString();
+    static const std::pair<const char*, const char*> kTexts[] = {
+        {"Folder", "文件夹"}, {"File", "文件"}, {"%1 File", "%1 文件"}, {"Drive", "驱动器"}, {"Unknown", "未知"}};
+    for (const auto& [english, chinese] : kTexts)
+      if (std::strcmp(source, english) == 0) return QString::fromUtf8(chinese);
+    return QString();
+  }
+};
+
+}  // namespace
+
+void Program_InstallQtTranslations() {
+  static bool installed = false;
+  if (installed || !QCoreApplication::instance()) return;
+  installed = true;
+  auto* qt = new QTranslator(QCoreApplication::instance());
+  if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+  // Installed last, asked first: it answers only what the catalogue lacks.
+  QCoreApplication::installTranslator(new QtTextsMissing);
+}
+
 void Program_WireHeadless() {
   PrintTime_Install();
   Fonts_EnumerateFamilies();
 }
 
 void Program_PrepareSilentPrint() {
+  Program_InstallQtTranslations();
   Program_WireHeadless();
   MainWindow_InitGlobals();
   PrintRes_FindAtStartUp();
 }
 
 std::unique_ptr<MainWindow> Program_MakeDesigner() {
+  Program_InstallQtTranslations();
   Program_WireHeadless();
   MainWindow_InitGlobals();
   PrintRes_FindAtStartUp();

@@ -83,7 +83,7 @@ void MainWindow_InitGlobals() {
   s.grabbedGuide = 0;
   s.labelOpen = false;
   s.currentTool = 0;
-  if (s.appTitle.empty()) s.appTitle = "Korvant:";
+  if (s.appTitle.empty()) s.appTitle = "Korvant";
   const DesignerSettings settings = Settings_Read();
   s.showBoundFieldNames = settings.showFieldNames;
   s.clearClipboardOnNew = settings.clearClipboardOnNew;

@@ -137,7 +137,7 @@ void DrawSelectionMarks(int index) {
   c.SetPenStyle(1);
   c.SetPenColour(0xFFFFFF);
   if (kind == kKindDataSource) {
-    const double side = Units_Convert(24, 3);
+    const double side = Units_Convert(kDataSourceIconSide, 3);
     Z = X + side;
     A = Y + side;
     *o->body.points.At(2) = {float(a.x + side / m.zoom), float(a.y + side / m.zoom)};

@@ -32,6 +32,9 @@ enum ObjectKind : std::int32_t {
   kKindPolygon = 13,
   kKindBarcode2D = 14,
 };
+
+// A data source object is drawn as an icon this many design-canvas pixels square.
+inline constexpr int kDataSourceIconSide = 24;
 // Drawing tools use the kind numbers, with 0 the pointer and 15 a guide line.
 inline constexpr std::int32_t kToolPointer = 0;
 inline constexpr std::int32_t kToolGuideLine = 15;

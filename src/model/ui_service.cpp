@@ -24,7 +24,7 @@ std::string ForConsole(const Text& gbk) {
 }  // namespace
 
 int HeadlessUiService::MessageBox(const Text& text, const Text& title, std::int32_t flags) {
-  // "Korvant:" as the title gives "Korvant: text", not a doubled colon.
+  // "Korvant" as the title gives "Korvant: text"; a title with its colon is not doubled.
   std::string head = ForConsole(title);
   if (!head.empty() && head.back() != ':') head += ':';
   std::string line = head.empty() ? ForConsole(text) : head + " " + ForConsole(text);

@@ -143,7 +143,7 @@ bool Product(const std::string& folder) {
   AddText(300, 300, "品名: 示例商品", 400, true);
   AddText(300, 850, "规格: 500 g    产地: 中国", 300);
   AddText(300, 1300, "价格: ￥12.80", 550, true);
-  AddBarcode(900, 2000, 5100, 3700, kSymbologyEan13, "690123456789");
+  AddBarcode(900, 2000, 5100, 3700, kSymbologyEan13, "6901234567892");
   return Save(folder, "商品标签", "商品价格标签");
 }
 

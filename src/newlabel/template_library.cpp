@@ -118,7 +118,8 @@ bool RemoveBelow(int dirFd) {
 
 }  // namespace
 
-TemplateTree TemplateTree_Build(const std::string& libraryDir, const std::function<void()>& processEvents) {
+TemplateTree TemplateTree_Build(const std::string& libraryDir, const std::function<void()>& processEvents,
+                                const std::string& userDir) {
   TemplateTree tree;
   tree.libraryDir = libraryDir;
   tree.items.push_back({TrName("全部标签模板"), 2, -1});
@@ -131,7 +132,20 @@ TemplateTree TemplateTree_Build(const std::string& libraryDir, const std::functi
     AddFolder(tree, int(tree.items.size()) - 1, folder, 1, demos, processEvents);
   }
   AddFolder(tree, 0, libraryDir, 0, demos, processEvents);
+  if (!userDir.empty()) {
+    tree.userDir = userDir;
+    tree.items.push_back({TrName("我的模板"), 0, 0});
+    tree.userItem = int(tree.items.size()) - 1;
+    AddFolder(tree, tree.userItem, userDir, 1, {}, processEvents);
+  }
   return tree;
+}
+
+bool TemplateTree_InUserBranch(const TemplateTree& tree, int item) {
+  if (tree.userItem < 0 || item < 0 || item >= int(tree.items.size())) return false;
+  for (int i = item; i > 0; i = tree.items[std::size_t(i)].parent)
+    if (i == tree.userItem) return true;
+  return false;
 }
 
 std::string TemplateTree_ItemPath(const TemplateTree& tree, int item) {
@@ -145,7 +159,10 @@ std::string TemplateTree_ItemPath(const TemplateTree& tree, int item) {
 std::string TemplateTree_FilePath(const TemplateTree& tree, int item) {
   if (item < 0 || item >= int(tree.items.size())) return std::string();
   std::string path;
-  for (int i = item; i > 0; i = tree.items[std::size_t(i)].parent) path = "/" + tree.items[std::size_t(i)].name + path;
+  for (int i = item; i > 0; i = tree.items[std::size_t(i)].parent) {
+    if (i == tree.userItem) return tree.userDir + path;
+    path = "/" + tree.items[std::size_t(i)].name + path;
+  }
   return tree.libraryDir + path;
 }
 
@@ -160,6 +177,7 @@ int TemplateTree_Find(const TemplateTree& tree, const std::string& name) {
 }
 
 std::string TemplateTree_TargetFolder(const TemplateTree& tree, int item) {
+  if (tree.userItem >= 0 && !TemplateTree_InUserBranch(tree, item)) return Join(tree.userDir, "");
   if (item <= 0 || item >= int(tree.items.size())) return Join(tree.libraryDir, "");
   const std::string path = TemplateTree_FilePath(tree, item);
   if (TemplateTree_IsTemplate(tree, item)) return path.substr(0, path.rfind('/') + 1);
@@ -227,6 +245,7 @@ TemplateCommandResult Template_SaveLabel(const TemplateTree& tree, int item) {
     ShowError("模板保存失败！");
     return result;
   }
+  if (folder == Join(tree.userDir, "")) Paths_MakeFolders(tree.userDir);
   s.labelFilePath = folder + name;
   if (Document_Storage().Save(s.labelFilePath)) {
     if (const auto& caption = Document_Hooks().setCaption) caption(Document_CaptionText());
@@ -246,6 +265,7 @@ TemplateCommandResult Template_CreateFolder(const TemplateTree& tree, int item) 
   if (!Ui_InputBox(Tr("请输入要创建的目录名:"), Text(), typed, state().appTitle) || Text_IsBlank(typed))
     return result;
   const std::string name = Text_GbkToUtf8(typed);
+  if (TemplateTree_TargetFolder(tree, item) == Join(tree.userDir, "")) Paths_MakeFolders(tree.userDir);
   if (!Template_NameAllowed(name) || ::mkdir((TemplateTree_TargetFolder(tree, item) + name).c_str(), 0777) != 0) {
     ShowError("创建目录失败！");
     return result;
@@ -257,7 +277,7 @@ TemplateCommandResult Template_CreateFolder(const TemplateTree& tree, int item) 
 
 TemplateCommandResult Template_Rename(const TemplateTree& tree, int item) {
   TemplateCommandResult result;
-  if (item <= 0 || item >= int(tree.items.size())) return result;
+  if (item <= 0 || item >= int(tree.items.size()) || item == tree.userItem) return result;
   const bool isTemplate = TemplateTree_IsTemplate(tree, item);
   const std::string path = TemplateTree_FilePath(tree, item);
   const std::string oldName = tree.items[std::size_t(item)].name;
@@ -277,7 +297,7 @@ TemplateCommandResult Template_Rename(const TemplateTree& tree, int item) {
 
 TemplateCommandResult Template_Delete(const TemplateTree& tree, int item) {
   TemplateCommandResult result;
-  if (item <= 0 || item >= int(tree.items.size())) return result;
+  if (item <= 0 || item >= int(tree.items.size()) || item == tree.userItem) return result;
   const bool isTemplate = TemplateTree_IsTemplate(tree, item);
   const std::string path = TemplateTree_FilePath(tree, item);
   const Text question = Tr("您确认要删除") + Tr("“") + Text_Utf8ToGbk(tree.items[std::size_t(item)].name) + Tr("”") +

@@ -20,14 +20,23 @@ struct TemplateTreeItem {
 };
 
 // Items in tree order (an item, everything below it, then its next sibling);
-// item 0 is the root.
+// item 0 is the root, standing for the shipped library folder. The user's
+// own templates follow as the root's last child, userItem, which stands for
+// userDir (-1 when the tree has no such branch).
 struct TemplateTree {
   std::string libraryDir;
+  std::string userDir;
+  int userItem = -1;
   std::vector<TemplateTreeItem> items;
 };
 
-// Reads the library folder; events may run after each template found.
-TemplateTree TemplateTree_Build(const std::string& libraryDir, const std::function<void()>& processEvents = {});
+// Reads the library folder and, when userDir is given, the user's folder
+// (shown as "我的模板" whether it exists yet or not); events may run after
+// each template found.
+TemplateTree TemplateTree_Build(const std::string& libraryDir, const std::function<void()>& processEvents = {},
+                                const std::string& userDir = std::string());
+// Whether the item is the user's branch or lies below it.
+bool TemplateTree_InUserBranch(const TemplateTree& tree, int item);
 // The item path: the texts from the root down joined with "\"; "" for no item.
 std::string TemplateTree_ItemPath(const TemplateTree& tree, int item);
 // The file the item stands for: the library folder and the path below the root.
@@ -36,7 +45,9 @@ std::string TemplateTree_FilePath(const TemplateTree& tree, int item);
 bool TemplateTree_IsTemplate(const TemplateTree& tree, int item);
 // The first item in tree order with this name; -1 when none.
 int TemplateTree_Find(const TemplateTree& tree, const std::string& name);
-// Where a new folder or template goes for the selected item (with a final "/").
+// Where a new folder or template goes for the selected item (with a final
+// "/"): the item's folder in the user's branch; anywhere else, when the tree
+// has that branch, the user's folder, so the shipped library is never written.
 std::string TemplateTree_TargetFolder(const TemplateTree& tree, int item);
 
 // Whether a file can be written into the folder (asked of the system, nothing written).

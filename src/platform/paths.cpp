@@ -90,6 +90,20 @@ std::string Paths_StateDir() {
   return dir;
 }
 
+std::string Paths_UserTemplateDir() {
+  std::string overridden = EnvOr("KORVANT_STATE_DIR", g_stateOverride);
+  if (!overridden.empty()) return Join(overridden, "templates");
+  std::string data = EnvOr("XDG_DATA_HOME", Join(EnvOr("HOME", "/tmp"), ".local/share"));
+  return Join(Join(data, "korvant"), "templates");
+}
+
+void Paths_MakeFolders(const std::string& path) { MakeDirs(path); }
+
+bool Paths_InShippedTemplates(std::string_view path) {
+  const std::string folder = Join(Paths_ResourceDir(), "Template/");
+  return path.size() > folder.size() && path.substr(0, folder.size()) == folder;
+}
+
 std::string Paths_SettingsFile() { return Join(Paths_StateDir(), "Ksystem.ini"); }
 
 void Paths_SetOverrides(std::string resourceDir, std::string stateDir) {

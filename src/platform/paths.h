@@ -28,6 +28,15 @@ std::string Paths_StateDir();
 // The settings file, Ksystem.ini, in the state folder.
 std::string Paths_SettingsFile();
 
+// The user's own label templates: "templates" in the state folder when that
+// is overridden, else $XDG_DATA_HOME/korvant/templates (~/.local/share when
+// unset). Not created here. The shipped templates stay in the resources.
+std::string Paths_UserTemplateDir();
+// Creates a folder and the folders above it that are missing (0755).
+void Paths_MakeFolders(const std::string& path);
+// Whether a path lies inside the shipped Template folder of the resources.
+bool Paths_InShippedTemplates(std::string_view path);
+
 // Tests (and the KORVANT_STATE_DIR / KORVANT_RESOURCE_DIR environment
 // variables) can point both folders elsewhere; an empty text restores the rule.
 void Paths_SetOverrides(std::string resourceDir, std::string stateDir);

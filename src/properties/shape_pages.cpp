@@ -206,8 +206,8 @@ int ApplyCurve(PropertyForm& form) {
     // The smoothing divides by the roughness: below 1 it is 1.
     const std::int32_t roughness = std::max<std::int32_t>(1, std::int32_t(std::clamp(std::trunc(typed), -1e9, 1e9)));
     if (typed < 1) form.SetText("曲线粗糙值", Number_Text(roughness));
-    if (std::fabs(typed - b.curve.roughness) > kShapeEpsilon)
-      LabelEditor::SmoothCurve(c.points, roughness, b.points.At(1), b.points.At(2));
+    // Only a roughness that changes smooths the curve again.
+    if (roughness != b.curve.roughness) LabelEditor::SmoothCurve(c.points, roughness, b.points.At(1), b.points.At(2));
     c.roughness = roughness;
     b.curve = c;
   });

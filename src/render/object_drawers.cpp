@@ -167,7 +167,7 @@ void Canvas_GradientRect(gdi::Canvas& canvas, int x, int y, int width, int heigh
 namespace {
 
 QImage MakeDataSourceIcon(const QColor& tone) {
-  QImage icon(24, 24, QImage::Format_RGB32);
+  QImage icon(kDataSourceIconSide, kDataSourceIconSide, QImage::Format_RGB32);
   icon.fill(Qt::white);
   QPainter p(&icon);
   // The grid of a table...
@@ -387,7 +387,7 @@ void Draw_Paragraph(DrawContext& c, LabelObjectBody& copy, int index, const Box&
     }
     work.CopyFrom(pc, 0, 0, pc.PixelWidth(), pc.PixelHeight(), srcX, srcY);
   }
-  if (para.dataMode > 0) {
+  if (para.dataMode > 0 && !c.preview) {
     Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = 3, .penColour = kMarkRed, .brushStyle = 0});
     RectangleOver(work, b);
   }
@@ -477,8 +477,8 @@ void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
     work.DrawImage(art.Image(), T(b[0]), T(b[1]));
   }
 
-  const bool framed = c.preview ? (ts.sourceMode == kTextField || ts.sourceMode == kTextPrintInput)
-                                : ts.sourceMode != kTextFixed;
+  // The red frame of variable data is a design mark: the preview shows the label as printed.
+  const bool framed = !c.preview && ts.sourceMode != kTextFixed;
   if (framed) {
     Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = 3, .penColour = kMarkRed, .brushStyle = 0});
     RectangleOver(work, b);
@@ -489,8 +489,9 @@ void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
 
 namespace {
 
-void DataMarks(gdi::Canvas& canvas, const Box& b, int dataKind, const Text& fieldName) {
-  if (dataKind <= 0) return;
+// The design canvas's marks of a barcode's variable data; the template preview shows none.
+void DataMarks(const DrawContext& c, gdi::Canvas& canvas, const Box& b, int dataKind, const Text& fieldName) {
+  if (dataKind <= 0 || c.preview) return;
   RedFrame(canvas, b, 50);
   if (dataKind == kBarcodeField) CentredText(canvas, b, fieldName);
 }
@@ -509,7 +510,7 @@ void Draw_Barcode(DrawContext& c, LabelObjectBody& copy, const Box& b) {
   Canvas_ApplyStyle(&canvas, CanvasStyle{});
   if (bc.addCharacters) bc.data = bc.prefix + bc.data + bc.suffix;
   if (c.barcodes) c.barcodes->DrawLinear(canvas, bc, b);
-  DataMarks(canvas, b, bc.dataKind, c.preview ? Text() : bc.link.fieldName);
+  DataMarks(c, canvas, b, bc.dataKind, bc.link.fieldName);
 }
 
 void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
@@ -589,7 +590,7 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
     }
     c.barcodes->Draw2D(canvas, bc, stored.moduleRows, b);
   }
-  DataMarks(canvas, b, bc.dataKind, bc.link.fieldName);
+  DataMarks(c, canvas, b, bc.dataKind, bc.link.fieldName);
 }
 
 void BarcodeRenderer::DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box) {

@@ -15,7 +15,7 @@ namespace {
 // A label size from a damaged file must not ask for an absurd canvas.
 constexpr std::int64_t kMaxPreviewPixels = std::int64_t(1) << 25;
 
-void DrawOutline(gdi::Canvas& canvas, const LabelPage& page, double w, double h) {
+void DrawOutline(gdi::Canvas& canvas, const LabelPage& page, double w, double h, double zoom) {
   CanvasStyle style;
   style.penStyle = 1;
   style.penWidth = 0;
@@ -34,7 +34,7 @@ void DrawOutline(gdi::Canvas& canvas, const LabelPage& page, double w, double h)
     }
     case 1: canvas.Ellipse(0, 0, W, H); break;
     case 2: {
-      const int corner = Units_Convert(page.cornerAngle, 3);
+      const int corner = Coord_Truncate(Units_Convert(page.cornerAngle, 3) * zoom);
       canvas.RoundRect(0, 0, W, H, corner, corner);
       break;
     }
@@ -55,21 +55,26 @@ Bytes Preview_RenderLabel(gdi::Canvas& canvas, int shownWidth, int shownHeight) 
   const double w = std::isfinite(page.width) ? std::max(0.0, double(page.width) * 100.0) : 0.0;
   const double h = std::isfinite(page.height) ? std::max(0.0, double(page.height) * 100.0) : 0.0;
   canvas.SetUnit(gdi::kUnitHundredthMm);
-  const int maxWidth = std::clamp(shownWidth, 1, kMaxPreviewSide);
-  const int maxHeight = std::clamp(shownHeight, 1, kMaxPreviewSide);
-  std::int64_t pw = std::clamp<std::int64_t>(Units_Convert(Coord_Truncate(w), 1), 1, maxWidth);
-  std::int64_t ph = std::clamp<std::int64_t>(Units_Convert(Coord_Truncate(h), 2), 1, maxHeight);
+  // A label larger than it is shown is drawn scaled down into that size (never
+  // up): the preview shows the whole label, and a larger one, an absurd page
+  // included, costs no more than the size shown.
+  const double maxWidth = std::clamp(shownWidth, 1, kMaxPreviewSide);
+  const double maxHeight = std::clamp(shownHeight, 1, kMaxPreviewSide);
+  const double fullWidth = std::max(1.0, w * 96.0 / 2540.0), fullHeight = std::max(1.0, h * 96.0 / 2540.0);
+  const double fit = std::min({1.0, maxWidth / fullWidth, maxHeight / fullHeight});
+  std::int64_t pw = std::clamp<std::int64_t>(std::llround(fullWidth * fit), 1, std::int64_t(maxWidth));
+  std::int64_t ph = std::clamp<std::int64_t>(std::llround(fullHeight * fit), 1, std::int64_t(maxHeight));
   if (pw * ph > kMaxPreviewPixels) ph = std::max<std::int64_t>(1, kMaxPreviewPixels / pw);
   canvas.Resize(int(pw), int(ph));
   canvas.Clear(kPreviewBackground);
-  DrawOutline(canvas, page, w, h);
+  DrawOutline(canvas, page, w * fit, h * fit, fit);
 
   DesignCanvases& scratch = Design_Canvases();
   DrawContext context;
   context.target = &canvas;
   context.paragraph = &scratch.paragraph;
   context.textArt = &scratch.textArt;
-  context.zoom = 1.0;
+  context.zoom = fit;
   context.preview = true;
   context.services = &Redraw_Services();
   context.barcodes = Redraw_BarcodeRenderer();
@@ -78,10 +83,12 @@ Bytes Preview_RenderLabel(gdi::Canvas& canvas, int shownWidth, int shownHeight) 
   const int count = s.labelObjects.Count();
   for (int i = 1; i <= count; ++i) {
     const LabelObject* object = Objects_At(i);
-    if (!object || object->hidden) continue;
+    // As printed: no data source icons.
+    if (!object || object->hidden || object->body.kind == kKindDataSource) continue;
     LabelObjectBody copy = object->body;
-    const LabelPoint a = *copy.points.At(1), b = *copy.points.At(2);
-    Object_Draw(context, copy, i, {a.x, a.y, b.x, b.y});
+    const std::array<float, 2> a = Mapping_Apply(context, *copy.points.At(1));
+    const std::array<float, 2> b = Mapping_Apply(context, *copy.points.At(2));
+    Object_Draw(context, copy, i, {a[0], a[1], b[0], b[1]});
   }
   return canvas.PictureBmp();
 }

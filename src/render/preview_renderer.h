@@ -1,6 +1,7 @@
-// The template preview: the whole label (outline, then every visible object
-// in drawing order) drawn at 100 % on a canvas, without marks, guides or
-// per-record data, returned as the canvas's picture.
+// The template preview: the whole label as it prints (outline, then every
+// visible, printed object in drawing order; no data source icons) drawn at
+// 100 % on a canvas, without marks, guides or per-record data, returned as
+// the canvas's picture.
 #pragma once
 
 #include "model/common_records.h"
@@ -15,10 +16,9 @@ inline constexpr Colour kPreviewBackground = 0xD9DFDA;  // RGB(218, 223, 217)
 inline constexpr int kMaxPreviewSide = 16384;
 
 // Draws LabelPage and labelObjects on the canvas (sized to the label, in
-// hundredths of a millimetre, but no larger than shownWidth x shownHeight
-// pixels: a preview shows the label from its top-left corner, so the rest
-// of a larger label is never drawn) and returns its picture as 24-bit BMP
-// bytes. Only the fitted boxes of text objects are written back to the label.
+// hundredths of a millimetre; a label larger than shownWidth x shownHeight
+// pixels is drawn scaled down into that size, so the whole label shows and a
+// larger one costs no more) and returns its picture as 24-bit BMP bytes. Only the fitted boxes of text objects are written back to the label.
 Bytes Preview_RenderLabel(gdi::Canvas& canvas, int shownWidth = kMaxPreviewSide, int shownHeight = kMaxPreviewSide);
 
 }  // namespace kv

@@ -2,6 +2,16 @@
 // pulled from the ruler, a move and a resize by the handles.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QTimer>
+
+#include <QAbstractFileIconProvider>
+
+#include <QFileInfo>
+
+#include <QFileDialog>
+
 #include <QAction>
 #include <QTimer>
 #include <QPushButton>
@@ -558,6 +568,33 @@ TEST_F(CanvasKeysTest, KeypadPlusOnALockedObjectPastesNothing) {
   QTest::keyClick(canvas_, Qt::Key_Plus, Qt::KeypadModifier);
   EXPECT_EQ(state().labelObjects.Count(), 2);
   EXPECT_EQ(Position(), position);
+}
+
+// The picture tool's 打开图片 speaks Chinese: its filter, and Qt's own kind
+// of a folder in the list (a text Qt's catalogue lacks).
+TEST_F(CanvasInteractionTest, PictureToolsOpenDialogSpeaksChinese) {
+  ::mkdir(dir_.File("子目录").c_str(), 0755);
+  QStringList filters;
+  QString folderKind;
+  bool seen = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (seen || !dialog) return;
+    seen = true;
+    filters = dialog->nameFilters();
+    const QAbstractFileIconProvider* icons = dialog->iconProvider();
+    folderKind = icons ? icons->type(QFileInfo(QString::fromStdString(dir_.File("子目录")))) : QString();
+    dialog->reject();
+  });
+  poll.start(10);
+  Tool(13);
+  Click(At(500, 500));
+  poll.stop();
+  ASSERT_TRUE(seen) << "no file dialog opened";
+  ASSERT_FALSE(filters.isEmpty());
+  EXPECT_TRUE(filters[0].startsWith(QStringLiteral("图片文件"))) << filters[0].toStdString();
+  EXPECT_EQ(folderKind, QStringLiteral("文件夹"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <sstream>
@@ -168,6 +169,21 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
   };
   const auto current = [this](int i) { return [this, i] { Select(i); }; };
   const auto zoomNow = [&] { zoom = state().viewZoom; };
+  // Zoomed in well past the fit first, so that the fit has something to do.
+  const auto zoomInFar = [&] {
+    for (int i = 0; i < 4; ++i) Command(QStringLiteral("放大"))->trigger();
+    zoom = state().viewZoom;
+  };
+  // The zoom came down and the whole label is in the canvas's view.
+  const auto fitsWindow = [&] {
+    const QWidget* canvas = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
+    const double pxPerMm = state().viewZoom * 96 / 25.4;
+    return state().viewZoom < zoom && state().labelPage.width * pxPerMm <= canvas->width() &&
+           state().labelPage.height * pxPerMm <= canvas->height();
+  };
+  // A copy of the label elsewhere, for the open commands to open.
+  const std::string other = dir_.File("other.kvz");
+  std::filesystem::copy_file(labelPath_, other);
   const auto hiddenThenShown = [this](const char* part, const char* entry) {
     return [this, part, entry] {
       QWidget* w = window_->findChild<QWidget*>(QString::fromUtf8(part));
@@ -200,7 +216,7 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
        }},
       {"放大", zoomNow, nullptr, nullptr, [&] { return state().viewZoom > zoom; }},
       {"缩小", zoomNow, nullptr, nullptr, [&] { return state().viewZoom < zoom; }},
-      {"页面适合窗口", {}, nullptr, nullptr, [&] { return state().viewZoom > 0; }},
+      {"页面适合窗口", zoomInFar, nullptr, nullptr, fitsWindow},
       {"实际大小...", {}, nullptr, nullptr, [&] { return state().viewZoom == 1.0; }},
       // 图层
       {"设置图层别名", current(2), "设置图层别名", nullptr, {}},
@@ -232,14 +248,25 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
       {"计算器", {}, nullptr, "无法启动计算器", {}},
       {"系统设置...", {}, "设置窗口", nullptr, {}},
       {"登录密码设置", {}, "密码设置窗口", nullptr, {}},
-      {"登录...", {}, nullptr, nullptr, [&] { return !Command("登录...")->isEnabled(); }},
+      // With a login password stored the designer starts locked; 登录... with
+      // the right password unlocks it and is then not offered again.
+      {"登录...",
+       [&] {
+         std::string password = "pw";
+         ASSERT_TRUE(Login_SetPassword(password));
+         window_->Login_CheckAtStart();
+         ASSERT_TRUE(window_->Locked());
+         ASSERT_TRUE(Command("登录...")->isEnabled());
+         ui.AnswerInput("pw");
+       },
+       nullptr, nullptr, [&] { return !window_->Locked() && !Command("登录...")->isEnabled(); }},
       // 帮助
       {"帮助教程", {}, nullptr, "帮助文件不存在", {}},
       {"关于 Korvant", {}, "AboutWindow", nullptr, {}},
       {"检查新版本", {}, nullptr, "检查新版本未开启", {}},
       // The standard toolbar.
       {"工具条_新建", {}, "新建标签", nullptr, {}},
-      {"工具条_打开", {}, nullptr, nullptr, [&] { return state().labelFilePath == labelPath_; }},
+      {"工具条_打开", [&] { ui.AnswerFile(other); }, nullptr, nullptr, [&] { return state().labelFilePath == other; }},
       {"工具条_保存", [&] { state().labelModified = true; }, nullptr, nullptr, [&] { return !state().labelModified; }},
       {"工具条_剪切", [&] { Edit_SelectAll(); }, nullptr, nullptr, [&] { return count() == 0; }},
       {"工具条_撤消", {}, nullptr, nullptr, [&] { return count() == 2; }},
@@ -249,9 +276,9 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
       {"工具条_再制", selectAll, nullptr, nullptr, [&] { return count() == 4; }},
       {"工具条_放大", zoomNow, nullptr, nullptr, [&] { return state().viewZoom > zoom; }},
       {"工具条_缩小", zoomNow, nullptr, nullptr, [&] { return state().viewZoom < zoom; }},
-      {"工具条_页面适合窗口", {}, nullptr, nullptr, [&] { return state().viewZoom > 0; }},
+      {"工具条_页面适合窗口", zoomInFar, nullptr, nullptr, fitsWindow},
       {"工具条_实际大小", {}, nullptr, nullptr, [&] { return state().viewZoom == 1.0; }},
-      {"工具条_区域放大", {}, nullptr, nullptr, [&] { return state().labelOpen; }},
+      {"工具条_区域放大", {}, nullptr, nullptr, [&] { return state().canvas.zoomBoxMode; }},
       {"工具条_打印设置", {}, "打印设置", nullptr, {}},
       {"工具条_打印预览", {}, "打印预览", nullptr, {}},
       {"工具条_条码批量编制", {}, "条码批量编制:", nullptr, {}},
@@ -265,7 +292,8 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
       {"保存(&S)", [&] { state().labelModified = true; }, nullptr, nullptr, [&] { return !state().labelModified; }},
       {"标签属性", {}, "标签属性", nullptr, {}},
       {"新建(&N)", {}, "新建标签", nullptr, {}},
-      {"打开(&O)", {}, nullptr, nullptr, [&] { return state().labelOpen; }},
+      {"打开(&O)", [&] { ui.AnswerFile(labelPath_); }, nullptr, nullptr,
+       [&] { return state().labelOpen && state().labelFilePath == labelPath_; }},
       {"关闭(&C)", {}, nullptr, nullptr, [&] { return !state().labelOpen; }},
       {"退出(&Q)", {}, nullptr, nullptr, [&] { return exited; }},
   };

@@ -2,6 +2,8 @@
 // update check and the check-digit verification, through the main window.
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -30,6 +33,7 @@
 #include "designer/design_canvas.h"
 #include "designer/document_commands.h"
 #include "designer/login.h"
+#include "platform/edb/edb.h"
 #include "designer/settings.h"
 #include "designer/tooltip.h"
 #include "designer/update_check.h"
@@ -184,6 +188,41 @@ TEST_F(DesignerWindowTest, PasswordWindowSetsChangesAndClearsTheLoginPassword) {
   SetPasswordThroughTheWindow("New pass", "", "", true);
   EXPECT_EQ(Login_ReadStore(), LoginStore::kNoPassword);
   EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Password", "P", ""), "0");
+}
+
+// With a password stored, 登录密码设置 opens without checking the store's
+// slow password hash each time: ten openings cost less than five checks of
+// such a hash made here, under the same load. The store is still read
+// afresh when its file changes: a store replaced on disk is the one used.
+TEST_F(DesignerWindowTest, PasswordWindowOpensQuicklyWithAPasswordStored) {
+  std::string password = "Secret-1";
+  ASSERT_TRUE(Login_SetPassword(password));
+  ASSERT_EQ(sodium_init() >= 0, true);
+  char hash[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(crypto_pwhash_str(hash, "pomrut", 6, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+  QElapsedTimer check;
+  check.start();
+  ASSERT_EQ(crypto_pwhash_str_verify(hash, "pomrut", 6), 0);
+  const qint64 oneCheck = std::max<qint64>(check.nsecsElapsed(), 1);
+
+  QElapsedTimer opening;
+  opening.start();
+  for (int i = 0; i < 10; ++i) {
+    bool oldEnabled = false;
+    WithWindow("密码设置窗口", [&](QWidget* w) {
+      oldEnabled = In<QLineEdit>(w, "密码编辑框0")->isEnabled();
+      static_cast<QDialog*>(w)->reject();
+    }, [&] { Entry("登录密码设置")->trigger(); });
+    EXPECT_TRUE(oldEnabled);
+  }
+  EXPECT_LT(opening.nsecsElapsed(), 5 * oneCheck) << "one hash check: " << oneCheck / 1000000 << " ms";
+
+  // Another store without a password put in its place is read as it is.
+  const std::string other = Login_StorePath() + ".other";
+  ASSERT_TRUE(Edb_Create(other, {EdbField{"mima", false}}, "pomrut"));
+  ASSERT_EQ(std::rename(other.c_str(), Login_StorePath().c_str()), 0);
+  EXPECT_EQ(Login_ReadStore(), LoginStore::kNoPassword);
 }
 
 // Started with a stored password, the designer refuses every editing, saving
@@ -408,14 +447,31 @@ TEST_F(DesignerWindowTest, SettingsThatCannotBeWrittenHoldForTheRunAndSaySoOnce)
   test::ScriptedUi ui;
   // A folder where the settings file should be: nothing can be written.
   std::filesystem::create_directory(Paths_SettingsFile());
-  DesignerSettings s = Settings_Read();
-  s.undoSteps = 3;
-  s.rulerUnit = 2;
-  EXPECT_FALSE(Settings_Write(s));
-  EXPECT_FALSE(Settings_Write(s));
-  EXPECT_EQ(Settings_Read().undoSteps, 3);
-  EXPECT_EQ(Settings_Read().rulerUnit, 2);
+  // OK in the settings window twice: both take effect, one message says the
+  // file cannot be written.
+  for (const char* steps : {"3", "4"}) {
+    bool closed = false;
+    WithWindow("设置窗口", [&](QWidget* w) {
+      In<QLineEdit>(w, "撤消次数编辑框")->setText(QString::fromUtf8(steps));
+      In<QRadioButton>(w, "厘米单选框")->setChecked(true);
+      In<QPushButton>(w, "确认")->click();
+      closed = !w->isVisible();
+    }, [&] { Entry("系统设置...")->trigger(); });
+    EXPECT_TRUE(closed) << steps;
+  }
   EXPECT_EQ(ui.MessagesUtf8().size(), 1u);
+  EXPECT_EQ(state().pageView.rulerUnit, 2);
+  // The values hold for the run: the window shows them again.
+  QString shownSteps;
+  bool centimetres = false;
+  WithWindow("设置窗口", [&](QWidget* w) {
+    shownSteps = In<QLineEdit>(w, "撤消次数编辑框")->text();
+    centimetres = In<QRadioButton>(w, "厘米单选框")->isChecked();
+    static_cast<QDialog*>(w)->reject();
+  }, [&] { Entry("系统设置...")->trigger(); });
+  EXPECT_EQ(shownSteps, QStringLiteral("4"));
+  EXPECT_TRUE(centimetres);
+  EXPECT_EQ(Settings_Read().undoSteps, 4);
 }
 
 // The next start opens the window at the size it had when it closed.
@@ -624,6 +680,40 @@ TEST(TooltipWrapper, ToolsTextsAndDelays) {
   EXPECT_TRUE(tip.Destroy());
   EXPECT_EQ(tip.ToolCount(), 0);
   EXPECT_FALSE(tip.Destroy());
+}
+
+// The tip a tool's help event shows: its text where the mouse rests inside
+// the area the tool had when it was added, nothing outside it or for an
+// empty text; a balloon tip wraps its lines at its width.
+TEST(TooltipWrapper, ShowsTheToolsTextInsideItsArea) {
+  QWidget tool;
+  tool.resize(40, 20);
+  tool.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
+  auto rest = [&](QPoint at) {
+    QToolTip::hideText();  // a tip goes after a short fade
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    QHelpEvent help(QEvent::ToolTip, at, tool.mapToGlobal(at));
+    QApplication::sendEvent(&tool, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  {
+    Tooltip plain;
+    ASSERT_TRUE(plain.Create(false, false));
+    ASSERT_TRUE(plain.AddTool(&tool, QStringLiteral("红色")));
+    EXPECT_EQ(rest(QPoint(10, 10)), QStringLiteral("红色"));
+    tool.resize(80, 20);  // the area stays the one the tool had when added
+    EXPECT_EQ(rest(QPoint(60, 10)), QString());
+    plain.SetToolText(&tool, QString());
+    EXPECT_EQ(rest(QPoint(10, 10)), QString());
+  }
+  Tooltip balloon;
+  ASSERT_TRUE(balloon.Create(true, true));
+  ASSERT_TRUE(balloon.AddTool(&tool, QStringLiteral("第一行\n第二行")));
+  const QString shown = rest(QPoint(10, 10));
+  EXPECT_TRUE(shown.contains(QStringLiteral("width=\"1024\""))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("第一行<br>第二行"))) << shown.toStdString();
+  QToolTip::hideText();
 }
 
 }  // namespace

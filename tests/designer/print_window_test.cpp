@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -522,6 +523,67 @@ TEST_F(PrintWindowTest, AChangedPixelDriverResolutionRefitsTheBarcodes) {
   Action("工具条_撤消")->trigger();
   EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode.options.narrowModule, 13);
   EXPECT_FLOAT_EQ(Objects_At(2)->body.barcode2D.moduleWidth, 13);
+}
+
+// The preview opens large, and its first view (居中显示) shows the whole A4
+// sheet with the labels at its top, not the blank middle of the sheet.
+TEST_F(PrintWindowTest, PreviewOpensOnTheWholePage) {
+  state().labelObjects.Clear();
+  state().labelPage.width = 70;
+  state().labelPage.height = 40;
+  state().labelPage.backgroundColour = 0xFFFFFF;
+  state().labelPage.hatchStyle = 1;
+  PrintSettings& p = state().printSettings;
+  p.printerKind = 0;
+  p.paperIndex = 4;
+  p.paperWidth = 210;
+  p.paperHeight = 297;
+  p.autoRowsColumns = 1;
+  p.horizontalGap = p.verticalGap = 0;
+  p.leftMargin = p.topMargin = 0;
+  p.quantity = 1;
+  p.startPosition = 1;
+  p.copies.copiesPerRecord = 1;
+  Add(kKindRectangle, 500, 500, 6500, 3500).body.rectangle = RectangleStyle{{1, 1, 0, 0, 1, 0}, false, 0, 0};
+  QSize opened, screen;
+  QImage shown;
+  bool seen = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* preview = dynamic_cast<PreviewWindow*>(QApplication::activeModalWidget());
+    if (seen || !preview || !preview->isVisible()) return;
+    seen = true;
+    QTest::qWait(50);
+    // Its own size, which a window manager that does not maximize dialogs shows.
+    opened = preview->normalGeometry().size();
+    screen = preview->screen()->availableSize();
+    QWidget* picture = preview->findChild<QWidget*>(QStringLiteral("图片框1"));
+    shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    preview->reject();
+  });
+  poll.start(10);
+  Action("打印预览(&V)")->trigger();
+  poll.stop();
+  ASSERT_TRUE(seen) << "no preview opened";
+  EXPECT_GE(opened.width(), screen.width() * 8 / 10) << opened.width() << " x " << opened.height();
+  EXPECT_GE(opened.height(), screen.height() * 8 / 10) << opened.width() << " x " << opened.height();
+  // The sheet: the white area, wholly inside the picture box, A4's shape.
+  const QRgb white = qRgb(255, 255, 255);
+  int x0 = shown.width(), y0 = shown.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, y) == white)
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  ASSERT_GE(x1, 0) << "no sheet in view";
+  EXPECT_GT(x0, 0);
+  EXPECT_GT(y0, 0);
+  EXPECT_LT(x1, shown.width() - 1);
+  EXPECT_LT(y1, shown.height() - 1);
+  EXPECT_NEAR(double(x1 - x0 + 1) / (y1 - y0 + 1), 210.0 / 297, 0.03);
+  // The label's frame in the sheet's top-left part.
+  const QRect ink = Ink(shown, QRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
+  ASSERT_FALSE(ink.isNull()) << "the label is not in view";
+  EXPECT_LT(ink.bottom(), y0 + (y1 - y0) / 4);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
 #include "print_run.h"
+#include "find_control.h"
 #include "window_fixture.h"
 
 namespace kv {
@@ -161,9 +162,7 @@ class ServerWindowsTest : public test::WindowTest {
 
   template <class W>
   static W* C(QDialog* d, const char* name) {
-    W* w = d->findChild<W*>(QString::fromUtf8(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
+    return test::FindControl<W>(d, name);
   }
   static void Type(QDialog* d, const char* box, const std::string& text) {
     C<QLineEdit>(d, box)->setText(QString::fromStdString(text));
@@ -834,8 +833,10 @@ TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
   ASSERT_EQ(state().labelObjects.Count(), objects + 1);
   const LabelObject& source = *Objects_At(objects + 1);
   EXPECT_EQ(source.body.dataSource.kind, kSourceMySql);
-  EXPECT_EQ(source.body.points.At(1)->x, 0);
-  EXPECT_EQ(source.body.points.At(1)->y, -600);
+  // The source's icon lies on the label, at its top-left corner.
+  EXPECT_EQ(*source.body.points.At(1), (LabelPoint{0, 0}));
+  EXPECT_LE(source.body.points.At(2)->x, state().labelPage.width * 100);
+  EXPECT_LE(source.body.points.At(2)->y, state().labelPage.height * 100);
   const LabelObject& text = *Objects_At(1);
   EXPECT_EQ(text.body.text.sourceMode, kTextField);
   EXPECT_EQ(text.body.text.link.sourceName, source.caption);

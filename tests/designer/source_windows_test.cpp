@@ -36,6 +36,7 @@
 #include "platform/edb/edb.h"
 #include "storage/label_store.h"
 #include "print_run.h"
+#include "find_control.h"
 #include "window_fixture.h"
 
 extern char** environ;
@@ -97,9 +98,7 @@ class SourceWindowsTest : public test::WindowTest {
 
   template <class W>
   static W* C(QDialog* d, const char* name) {
-    W* w = d->findChild<W*>(QString::fromUtf8(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
+    return test::FindControl<W>(d, name);
   }
   static void Type(QDialog* d, const char* box, const std::string& text) {
     C<QLineEdit>(d, box)->setText(QString::fromStdString(text));
@@ -258,6 +257,23 @@ TEST_F(SourceWindowsTest, TextWindowBrowsesAndRefusesADottedName) {
     EXPECT_EQ(Count(d), QStringLiteral("共: 1 条记录"));
     EXPECT_EQ(Headers(d, "超级列表框1"), (QStringList{"序号", "字段 1", "字段 2"}));
   });
+}
+
+// Return in the file name box takes the typed path: the text window reads
+// the file, asks for no file and stays open.
+TEST_F(SourceWindowsTest, ReturnInTheFileBoxTakesTheTypedPath) {
+  data_.Write("typed.csv", "a,b\r\nc,d\r\n");
+  AddSource("＠键入");
+  OpenKind(kSourceText, [&](QDialog* d) {
+    Click(d, "逗号单选框3");
+    auto* box = C<QLineEdit>(d, "文件名编辑框");
+    box->setFocus();
+    box->setText(QString::fromStdString(data_.File("typed.csv")));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(Count(d), QStringLiteral("共: 2 条记录"));
+  });
+  for (const test::ScriptedUi::Asked& a : ui_.asked()) EXPECT_NE(a.kind, "open");
 }
 
 // The record range group's rules on the text window.

@@ -118,8 +118,9 @@ class NewLabelWindowTest : public test::WindowTest {
 
   // A label file written by the label store from a page and objects; the
   // open label is put back afterwards.
+  // root: "Template" for the shipped library, "templates" for the user's.
   std::string WriteTemplate(const std::string& relative, float width, float height, int objects,
-                            const Text& password = Text()) {
+                            const Text& password = Text(), const std::string& root = "Template") {
     LabelDocument open = LabelDocument_FromState();
     GlobalState& s = state();
     s.labelPage.width = width;
@@ -127,8 +128,8 @@ class NewLabelWindowTest : public test::WindowTest {
     s.labelObjects.Clear();
     for (int i = 0; i < objects; ++i) s.labelObjects.Append(Rectangle(100.0f * i, 0, 100.0f * i + 500, 500));
     s.labelFileInfo.password = password;
-    const std::string path = dir_.File("Template/" + relative);
-    ::mkdir(Paths_Directory(path).c_str(), 0755);
+    const std::string path = dir_.File(root + "/" + relative);
+    Paths_MakeFolders(Paths_Directory(path));
     EXPECT_EQ(LabelStore().Save(path), 1);
     LabelDocument_ToState(std::move(open));
     return path;
@@ -184,6 +185,37 @@ TEST_F(NewLabelWindowTest, MakesALabelFromEachPaperPreset) {
     EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Newsice", "paper1", ""), std::to_string(i));
     EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Newsice", "width", ""), "50.00");
   }
+}
+
+// The layout picture shows the A4 sheet whole and outlined on the window's
+// own background, with no bar of another colour beside it.
+TEST_F(NewLabelWindowTest, LayoutPictureShowsTheOutlinedSheet) {
+  QImage shown;
+  NewLabel([&](QDialog* w) {
+    Click(w, "普通打印机单选框");
+    auto* papers = In<QComboBox>(w, "纸张组合框");
+    const int a4 = papers->findText(QStringLiteral("A4"), Qt::MatchStartsWith);
+    ASSERT_GE(a4, 0);
+    papers->setCurrentIndex(a4);
+    emit papers->activated(a4);
+    Type(w, "标签宽度框", "60.00");
+    Type(w, "标签高度框", "40.00");
+    shown = In<QWidget>(w, "画板3")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  });
+  ASSERT_FALSE(shown.isNull());
+  const QRgb background = shown.pixel(0, shown.height() / 2);
+  int greyBar = 0, x0 = shown.width(), x1 = -1;
+  for (int x = 0; x < shown.width(); ++x) {
+    const QRgb p = shown.pixel(x, shown.height() / 2);
+    if (p == qRgb(128, 128, 128)) ++greyBar;
+    if (qGray(p) < 90) x0 = std::min(x0, x), x1 = std::max(x1, x);
+  }
+  EXPECT_EQ(greyBar, 0);
+  // The outline's two sides across the middle row, the sheet centred between them.
+  ASSERT_LT(x0, x1);
+  EXPECT_NEAR(x0, shown.width() - 1 - x1, 1);
+  EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() / 2), background);
+  EXPECT_EQ(shown.pixel(x0 + 1, shown.height() / 2), qRgb(255, 255, 255));
 }
 
 // The layout works on scratch records: leaving by Cancel, by the title bar,
@@ -294,9 +326,9 @@ TEST_F(NewLabelWindowTest, PreviewsLeaveTheOpenLabelAsItWas) {
   EXPECT_EQ(ui.MessagesUtf8().size(), 5u);
 }
 
-// A template whose page is absurd (2.1e37 mm across) is drawn only as far
-// as the preview canvas shows it: the preview takes no more time and memory
-// than a label of the canvas's size, and shows its top-left corner.
+// A template whose page is absurd (2.1e37 mm across) is drawn scaled into
+// the preview canvas: the preview takes no more time and memory than a label
+// of the canvas's size.
 TEST_F(NewLabelWindowTest, AnAbsurdPageIsPreviewedAsFarAsItShows) {
   WriteTemplate("物流/巨大.kvz", 2.1e37f, 2.1e37f, 3);
   WriteTemplate("物流/小的.kvz", 40, 25, 3);
@@ -318,17 +350,17 @@ TEST_F(NewLabelWindowTest, AnAbsurdPageIsPreviewedAsFarAsItShows) {
   EXPECT_GT(shown.width(), 0);
 }
 
-// The library's folder commands: a folder is created and shown, a rename
+// The library's folder commands in the user's templates: a folder is created and shown, a rename
 // onto an existing name is refused, a name leaving the library is refused,
 // and deleting a folder that holds a link to a folder outside removes the
 // link, not the files it points to.
 TEST_F(NewLabelWindowTest, ManagesTemplateFolders) {
-  WriteTemplate("物流/货架.kvz", 40, 25, 1);
+  WriteTemplate("物流/货架.kvz", 40, 25, 1, Text(), "templates");
   const std::string outside = dir_.File("外部");
   ::mkdir(outside.c_str(), 0755);
   File_WriteAtomically(outside + "/keep.txt", "keep");
-  ::mkdir(dir_.File("Template/链接目录").c_str(), 0755);
-  ASSERT_EQ(::symlink(outside.c_str(), dir_.File("Template/链接目录/外部").c_str()), 0);
+  ::mkdir(dir_.File("templates/链接目录").c_str(), 0755);
+  ASSERT_EQ(::symlink(outside.c_str(), dir_.File("templates/链接目录/外部").c_str()), 0);
 
   Panel()->setCurrentIndex(2);
   auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
@@ -339,15 +371,15 @@ TEST_F(NewLabelWindowTest, ManagesTemplateFolders) {
   ui.AnswerInput(Gbk("新目录"));
   command("创建目录");
   struct stat st {};
-  EXPECT_EQ(::stat(dir_.File("Template/物流/新目录").c_str(), &st), 0);
+  EXPECT_EQ(::stat(dir_.File("templates/物流/新目录").c_str(), &st), 0);
   EXPECT_EQ(panel->SelectedItem(), TemplateTree_Find(panel->Tree(), "新目录"));
 
   panel->SelectByName("新目录");
   ui.AnswerInput(Gbk("货架.kvz"));  // a template's name in the same folder
   command("更改名称");
-  EXPECT_EQ(::stat(dir_.File("Template/物流/新目录").c_str(), &st), 0);
+  EXPECT_EQ(::stat(dir_.File("templates/物流/新目录").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_EQ(::stat(dir_.File("Template/物流/货架.kvz").c_str(), &st), 0);
+  EXPECT_EQ(::stat(dir_.File("templates/物流/货架.kvz").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
 
   for (const char* escape : {"../../逃出", "..", "a/b"}) {
@@ -361,30 +393,32 @@ TEST_F(NewLabelWindowTest, ManagesTemplateFolders) {
   panel->SelectByName("链接目录");
   ui.AnswerMessage(kIdOk);
   command("删除");
-  EXPECT_NE(::lstat(dir_.File("Template/链接目录").c_str(), &st), 0);
+  EXPECT_NE(::lstat(dir_.File("templates/链接目录").c_str(), &st), 0);
   EXPECT_EQ(::stat((outside + "/keep.txt").c_str(), &st), 0);
   EXPECT_EQ(TemplateTree_Find(panel->Tree(), "链接目录"), -1);
 }
 
 // The library's open and save as template: a template that does not load
-// leaves the open label whole; a save into a folder that is gone keeps the
-// label's path; a save that works binds the label to the new template with
-// a clean history.
+// leaves the open label whole; a save into a folder of the user's that is
+// gone keeps the label's path; a save with a shipped folder chosen goes into
+// the user's templates, never the shipped library, and binds the label to
+// the new template with a clean history.
 TEST_F(NewLabelWindowTest, LibraryOpensAndSavesTemplates) {
   ::mkdir(dir_.File("Template/物流").c_str(), 0755);
   ASSERT_TRUE(File_WriteAtomically(dir_.File("Template/物流/坏的.kvz"), "Korvant not a label at all"));
-  ::mkdir(dir_.File("Template/临时").c_str(), 0755);
+  Paths_MakeFolders(dir_.File("templates/临时"));
   OpenSomeLabel();
   const LabelState before = Capture();
   Panel()->setCurrentIndex(2);
   auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  panel->Fill();
   test::ScriptedUi ui;
   panel->SelectByName("坏的.kvz");
   window_->findChild<QAbstractButton*>(QStringLiteral("打开模板按钮"))->click();
   EXPECT_EQ(Capture(), before);
 
   panel->SelectByName("临时");
-  ASSERT_EQ(::rmdir(dir_.File("Template/临时").c_str()), 0);
+  ASSERT_EQ(::rmdir(dir_.File("templates/临时").c_str()), 0);
   ui.AnswerInput(Gbk("新模板"));
   window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
   // (A save attempt stamps the file's magic and version into the record.)
@@ -396,18 +430,106 @@ TEST_F(NewLabelWindowTest, LibraryOpensAndSavesTemplates) {
   panel->SelectByName("物流");
   ui.AnswerInput(Gbk("新模板"));
   window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
-  const std::string saved = dir_.File("Template/物流/新模板.kvz");
+  const std::string saved = dir_.File("templates/新模板.kvz");
   EXPECT_EQ(state().labelFilePath, saved);
   EXPECT_TRUE(File_Exists(saved));
+  EXPECT_FALSE(File_Exists(dir_.File("Template/物流/新模板.kvz")));
   EXPECT_FALSE(state().labelModified);
   EXPECT_EQ(state().store.snapshots.Count(), 1);
-  EXPECT_EQ(panel->SelectedItem(), TemplateTree_Find(panel->Tree(), "新模板.kvz"));
+  const int item = panel->SelectedItem();
+  EXPECT_EQ(item, TemplateTree_Find(panel->Tree(), "新模板.kvz"));
+  EXPECT_EQ(panel->Tree().items[std::size_t(panel->Tree().items[std::size_t(item)].parent)].name, "我的模板");
 
   // The file, damaged or not, is read (twice for the preview and the open)
   // before anything else; the failed save says so.
   const std::vector<std::string> messages = ui.MessagesUtf8();
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "文件打开失败！"), 2);
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "模板保存失败！"), 1);
+}
+
+// A shipped template opened from the library and saved (保存) asks for a name
+// of the user's own and leaves the shipped file as it was.
+TEST_F(NewLabelWindowTest, SavingAShippedTemplateAsksForANewName) {
+  const std::string shipped = WriteTemplate("商品/价签.kvz", 40, 25, 1);
+  const std::optional<std::string> bytes = File_ReadAll(shipped, 1 << 20);
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  panel->Fill();
+  panel->SelectByName("价签.kvz");
+  window_->findChild<QAbstractButton*>(QStringLiteral("打开模板按钮"))->click();
+  ASSERT_EQ(state().labelFilePath, shipped);
+
+  test::ScriptedUi ui;
+  const std::string mine = dir_.File("templates/我的价签.kvz");
+  ui.AnswerFile(mine);
+  state().labelObjects.Append(Rectangle(100, 100, 200, 200));
+  Action("保存(&S)")->trigger();
+  ASSERT_EQ(ui.asked().size(), 1u);
+  EXPECT_EQ(ui.asked()[0].kind, "save");
+  EXPECT_EQ(state().labelFilePath, mine);
+  EXPECT_TRUE(File_Exists(mine));
+  EXPECT_EQ(File_ReadAll(shipped, 1 << 20), bytes);
+  EXPECT_FALSE(state().labelModified);
+}
+
+// A template's preview on the template page shows the label as it prints,
+// whole: a label wider than the page is scaled into the canvas, its frame's
+// right side in view, with no data source icon and no red marks of bound data.
+TEST_F(NewLabelWindowTest, TemplatePreviewShowsTheWholeLabelAsPrinted) {
+  LabelDocument open = LabelDocument_FromState();
+  GlobalState& s = state();
+  s.labelPage.width = 150;
+  s.labelPage.height = 50;
+  s.labelPage.backgroundColour = 0xFFFFFF;
+  s.labelObjects.Clear();
+  LabelObject frame = Rectangle(200, 200, 14800, 4800);
+  frame.body.rectangle = RectangleStyle{{1, 3, 0, kNoColour, 1, 0}, false, 0, 0};
+  s.labelObjects.Append(frame);
+  LabelObject source;
+  source.body.kind = kKindDataSource;
+  source.caption = Gbk("数据源1");
+  source.body.points = {LabelPoint{1000, 1000}, LabelPoint{1600, 1600}};
+  s.labelObjects.Append(source);
+  LabelObject bound;
+  bound.body.kind = kKindText;
+  bound.caption = Gbk("T文字1");
+  bound.body.points = {LabelPoint{3000, 2000}, LabelPoint{6000, 2500}};
+  bound.body.text.sourceMode = kTextField;
+  bound.body.text.link.fieldName = Gbk("品名");
+  bound.body.text.charHeight = 400;
+  bound.body.text.backColour = kNoColour;
+  s.labelObjects.Append(bound);
+  Paths_MakeFolders(dir_.File("Template/宽"));
+  ASSERT_EQ(LabelStore().Save(dir_.File("Template/宽/宽标签.kvz")), 1);
+  LabelDocument_ToState(std::move(open));
+
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  panel->Fill();
+  panel->SelectByName("宽标签.kvz");
+  auto* canvas = dynamic_cast<TemplatePreviewCanvas*>(window_->findChild<QWidget*>(QStringLiteral("模板画板1")));
+  ASSERT_EQ(canvas->Shown(), 1);
+  const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_LT(canvas->width(), 150 * 96 / 25.4) << "the label must be wider than the canvas";
+  int x0 = shown.width(), x1 = -1, y0 = shown.height(), y1 = -1, red = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QRgb p = shown.pixel(x, y);
+      if (qRed(p) > 160 && qGreen(p) < 100 && qBlue(p) < 100) ++red;
+      if (qGray(p) >= 100) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  EXPECT_EQ(red, 0) << "red marks in the preview";
+  ASSERT_GE(x1, 0) << "no frame shown";
+  EXPECT_LT(x1, shown.width() - 1) << "the frame's right side is cut";
+  EXPECT_LT(y1, shown.height() - 1) << "the frame's bottom is cut";
+  // The frame keeps its proportions (146 x 46 mm).
+  EXPECT_NEAR(double(x1 - x0) / (y1 - y0), 146.0 / 46, 0.15);
+  // Nothing dark inside the frame but the field name's text row.
+  int darkInside = 0;
+  for (int y = y0 + 4; y < y1 - 3; ++y)
+    for (int x = x0 + 4; x < x0 + (x1 - x0) * 18 / 146; ++x) darkInside += qGray(shown.pixel(x, y)) < 100;
+  EXPECT_EQ(darkInside, 0) << "the data source icon is drawn";
 }
 
 // On the template page the arrow keys walk the tree (the designer's key

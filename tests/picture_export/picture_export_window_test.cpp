@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 #include "../designer/window_fixture.h"
@@ -109,6 +111,7 @@ TEST_F(PictureWindowTest, OkChecksResolutionFolderAndNameInThatOrder) {
   EXPECT_EQ(Files(), 0);
 }
 
+// OK writes every label, says so and closes the window.
 TEST_F(PictureWindowTest, OkWritesEveryLabelAndSaysSo) {
   state().printSettings.quantity = 3;
   WithWindow([&](QDialog& d) {
@@ -116,8 +119,7 @@ TEST_F(PictureWindowTest, OkWritesEveryLabelAndSaysSo) {
     auto* depth = d.findChild<QComboBox*>(QStringLiteral("位深度组合框"));
     depth->setCurrentIndex(depth->findText(QStringLiteral("单色位图 (*.bmp)")));
     Ok(d);
-    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("提示标签"))->text(), QStringLiteral("图片保存完成！"));
-    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.isVisible()) << "the window stays open after the completion message";
   });
   ASSERT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{"图片保存完成！"});
   EXPECT_EQ(Files(), 3);
@@ -158,6 +160,31 @@ TEST_F(PictureWindowTest, AFolderThatTakesNoFilesAndANameWithAPathAreRefusedFirs
   });
   EXPECT_EQ(Files(), 1);  // inner alone: nothing escaped into the folder above it
   EXPECT_TRUE(std::filesystem::is_empty(inner));
+}
+
+// Each picture is written under a temporary name and renamed over its file:
+// an old picture is replaced whole, one whose write fails keeps its old
+// bytes, the failure is said, and no temporary file is left.
+TEST_F(PictureWindowTest, PicturesReplaceTheirFilesWholeOrNotAtAll) {
+  state().printSettings.quantity = 3;
+  const std::string first = PictureExport_FileName(out_, "label", 1);
+  const std::string second = PictureExport_FileName(out_, "label", 2);
+  std::ofstream(first) << "old picture 1";
+  std::ofstream(second) << "old picture 2";
+  // The second picture's temporary name is taken by a folder: its write fails.
+  std::filesystem::create_directory(second + ".part");
+  WithWindow([&](QDialog& d) {
+    Fill(d, out_, "label");
+    Ok(d);
+  });
+  ASSERT_EQ(ui_.MessagesUtf8().size(), 1u);
+  EXPECT_EQ(ui_.MessagesUtf8()[0].rfind("图片保存失败：1个文件没有写入", 0), 0u) << ui_.MessagesUtf8()[0];
+  EXPECT_GT(test::ReadBmpHeader(first).bits, 0);
+  EXPECT_GT(test::ReadBmpHeader(PictureExport_FileName(out_, "label", 3)).bits, 0);
+  std::ifstream kept(second);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old picture 2");
+  for (const auto& e : std::filesystem::directory_iterator(out_))
+    if (e.path().extension() == ".part") EXPECT_TRUE(e.is_directory()) << e.path();
 }
 
 TEST_F(PictureWindowTest, TheStopButtonEndsTheRunWithoutACompletionMessage) {

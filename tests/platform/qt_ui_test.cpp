@@ -64,7 +64,7 @@ TEST_F(QtUi, InputBoxTypesAndTitle) {
     EXPECT_TRUE(ui_.InputBox("  ", "", "", c.type, result));
     EXPECT_EQ(result, c.want) << c.type;
     EXPECT_EQ(echo, c.echo);
-    EXPECT_EQ(title, QString::fromUtf8("请输入："));
+    EXPECT_EQ(title, QString::fromUtf8("请输入"));  // a title ends without the prompt's colon
     EXPECT_FALSE(promptShown);  // a prompt of blanks is hidden
   }
 }
@@ -81,6 +81,21 @@ TEST_F(QtUi, MessageBoxButtonsGiveTheirAnswers) {
   EXPECT_EQ(ui_.MessageBox(test::Gbk("保存？"), "", kMbYesNoCancel | kMbIconQuestion), kIdNo);
   WhenModal([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); });
   EXPECT_EQ(ui_.MessageBox("done", "T", kMbOk), kIdOk);
+}
+
+// Message titles end without a colon, whether the title was written with one
+// (ASCII or full width) or not.
+TEST_F(QtUi, MessageTitlesEndWithoutAColon) {
+  for (const char* title : {"Korvant:", "Korvant", "登录："}) {
+    QString shown;
+    WhenModal([&](QWidget* w) {
+      shown = w->windowTitle();
+      static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+    });
+    ui_.MessageBox("done", test::Gbk(title), kMbOk);
+    EXPECT_FALSE(shown.endsWith(QLatin1Char(':')) || shown.endsWith(QChar(0xFF1A))) << shown.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(title).startsWith(shown)) << shown.toStdString();
+  }
 }
 
 TEST(QtUiFilter, ProgramFiltersInQtForm) {

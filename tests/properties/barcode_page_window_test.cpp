@@ -503,15 +503,18 @@ TEST_F(BarcodePageTest, TheDataKindSectionStoresEachKind) {
   EXPECT_EQ(Combo("条码_流水样式组合框")->currentIndex(), 0);
   EXPECT_EQ(Record().serial.style, 0);
   EXPECT_EQ(Step(), step + 1);
+  // One undo step for each action.
   step = Step();
   Type("条码_增减量框", QStringLiteral("5"));
   EXPECT_EQ(Record().serial.step, 5);
+  EXPECT_EQ(Step(), step + 1);
   Click("条码_递减单选框");
   EXPECT_EQ(Record().serial.direction, 1);
+  EXPECT_EQ(Step(), step + 2);
   Click("条码_阈值选择框");
   EXPECT_TRUE(Record().serial.thresholdOn);
   EXPECT_TRUE(Edit("条码阈值框")->isEnabled());
-  EXPECT_GE(Step(), step + 3);
+  EXPECT_EQ(Step(), step + 3);
   Click("条码_打印输入单选框");
   EXPECT_EQ(Record().dataKind, kBarcodePrintInput);
   EXPECT_EQ(W<QTabWidget>("高级选择夹条码")->currentIndex(), 1);

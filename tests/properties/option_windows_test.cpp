@@ -288,5 +288,55 @@ TEST_F(OptionWindowsTest, LayerAliasShowsInTheLayerList) {
   EXPECT_TRUE(LayerTexts().contains(caption));
 }
 
+// A password-locked or hidden object is left alone by 设置图层别名 and
+// 设置接口变量, as by every other option window: the alias window does not
+// open on it, and the interface list shows it without letting it change.
+TEST_F(OptionWindowsTest, AliasAndInterfaceWindowsLeaveGuardedObjects) {
+  state().labelObjects.At(kBarcodeObject)->locked = true;
+  state().labelObjects.At(kBarcodeObject)->lockPassword = "hash";
+  state().labelObjects.At(kBarcode2DObject)->hidden = true;
+  for (const int guarded : {int(kBarcodeObject), int(kBarcode2DObject)}) {
+    Select(guarded);
+    ASSERT_EQ(state().currentObjectIndex, guarded);
+    const int step = Step();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        opened = true;
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("编辑框1"));
+        if (box) box->setText(QStringLiteral("renamed"));
+        if (auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("修改图层名按钮1"))) ok->click();
+        if (dialog->isVisible()) dialog->reject();
+      }
+    });
+    Menu("设置图层别名")->trigger();
+    QApplication::processEvents();  // the check runs now when nothing opened
+    EXPECT_FALSE(opened) << guarded;
+    EXPECT_NE(Object(guarded).body.alias, "renamed") << guarded;
+    EXPECT_EQ(Step(), step) << guarded;
+  }
+
+  Select(kTextObject);
+  const int step = Step();
+  InWindow("设置接口变量",
+           [&](QDialog& d) {
+             auto* list = In<QListWidget>(d, "选择列表框1");
+             ASSERT_EQ(list->count(), 4);
+             for (int i = 0; i < list->count(); ++i) {
+               const int index = list->item(i)->data(Qt::UserRole).toInt();
+               const bool guarded = index == kBarcodeObject || index == kBarcode2DObject;
+               EXPECT_EQ(bool(list->item(i)->flags() & Qt::ItemIsEnabled), !guarded) << index;
+               list->item(i)->setCheckState(Qt::Checked);
+             }
+             Click(d, "超级按钮4");
+           },
+           [&] { Menu("设置接口变量")->trigger(); });
+  EXPECT_TRUE(Object(kTextObject).body.interfaceVariable);
+  EXPECT_TRUE(Object(kParagraphObject).body.interfaceVariable);
+  EXPECT_FALSE(Object(kBarcodeObject).body.interfaceVariable);
+  EXPECT_FALSE(Object(kBarcode2DObject).body.interfaceVariable);
+  EXPECT_EQ(Step(), step + 1);
+}
+
 }  // namespace
 }  // namespace kv

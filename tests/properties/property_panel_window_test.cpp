@@ -700,6 +700,15 @@ TEST_F(PropertyPanelTest, NumberBoxesFilterAndStepTheirValues) {
   ChooseItem("曲线笔类型组合框", 1);
   EXPECT_EQ(Object(kCurve).body.curve.roughness, 1);
   EXPECT_EQ(Edit("曲线粗糙值")->text(), QStringLiteral("1"));
+  // Another number below 1 there keeps the roughness at 1: the curve is not
+  // smoothed again, so its box (here as a label file may hold it, wider than
+  // the smoothed path) stays as it is.
+  state().labelObjects.At(kCurve)->body.points.At(2)->x += 500;
+  const LabelObject before = Object(kCurve);
+  Edit("曲线粗糙值")->setText(QStringLiteral("0.5"));
+  ChooseItem("曲线笔类型组合框", 1);
+  EXPECT_EQ(Object(kCurve).body.points, before.body.points);
+  EXPECT_EQ(Object(kCurve).body.curve, before.body.curve);
   // Choosing the label's hatch already stored changes nothing.
   QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
   const int snapshots = Snapshots();
@@ -1412,25 +1421,28 @@ TEST_F(PropertyPanelTest, TypedSizesResizeOrRefuse) {
 TEST_F(PropertyPanelTest, PaletteColoursFillAndLineByKind) {
   QWidget* strip = W<QWidget>("颜色画板2");
   auto swatch = [](int n) { return QPoint((n - 1) * kPaletteSwatchPitch + 5, 5); };
-  constexpr int kBlue = 11, kRed = 14, kNone = 1;
+  constexpr int kBlue = 11, kGreen = 12, kRed = 14, kNone = 1;
   struct Case {
     int index;
     Qt::MouseButton button;
     int swatchNumber;
     std::function<bool(const LabelObjectBody&)> holds;
     bool recorded;
+    bool changes = true;  // what holds after the click did not hold before it
   };
   const std::vector<Case> cases = {
       {kRect, Qt::LeftButton, kBlue, [](const LabelObjectBody& b) { return b.rectangle.fillColour == 0xFF0000; }, true},
       {kRect, Qt::RightButton, kRed, [](const LabelObjectBody& b) { return b.rectangle.borderColour == 0x0000FF; }, true},
       {kEllipse, Qt::LeftButton, kNone, [](const LabelObjectBody& b) { return b.ellipse.fillColour == kNoColour; }, true},
-      {kLine, Qt::LeftButton, kRed, [](const LabelObjectBody& b) { return b.line.colour == 0x0000FF; }, true},
+      // The left colour is not a line's: the red line stays red.
+      {kLine, Qt::LeftButton, kGreen, [](const LabelObjectBody& b) { return b.line.colour == 0x0000FF; }, true, false},
       {kLine, Qt::RightButton, kBlue, [](const LabelObjectBody& b) { return b.line.colour == 0xFF0000; }, true},
       {kGradient, Qt::RightButton, kRed,
        [](const LabelObjectBody& b) { return *b.gradient.colours.At(1) == 0x0000FF && *b.gradient.colours.At(2) == 0x0000FF; },
        true},
       {kText, Qt::LeftButton, kRed, [](const LabelObjectBody& b) { return b.text.textColour == 0x0000FF; }, true},
-      {kText, Qt::RightButton, kNone, [](const LabelObjectBody& b) { return b.text.backColour == kNoColour; }, false},
+      {kText, Qt::RightButton, kNone, [](const LabelObjectBody& b) { return b.text.backColour == kNoColour; }, false,
+       false},
       {kBarcode, Qt::LeftButton, kBlue, [](const LabelObjectBody& b) { return b.barcode.barColour == 0xFF0000; }, true},
       {kBarcode2D, Qt::RightButton, kRed,
        [](const LabelObjectBody& b) { return b.barcode2D.backgroundColour == 0x0000FF; }, true},
@@ -1444,6 +1456,8 @@ TEST_F(PropertyPanelTest, PaletteColoursFillAndLineByKind) {
     Select(c.index);
     const int snapshots = Snapshots();
     const LabelObject before = Object(c.index);
+    // The colour a click gives is not there before it.
+    if (c.changes) EXPECT_FALSE(c.holds(before.body));
     QTest::mouseClick(strip, c.button, {}, swatch(c.swatchNumber));
     EXPECT_TRUE(c.holds(Object(c.index).body));
     EXPECT_EQ(Snapshots(), snapshots + (c.recorded ? 1 : 0));

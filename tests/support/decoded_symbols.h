@@ -1,5 +1,6 @@
-// Every Code 128 and QR Code ZXing reads in a picture, for the tests that
-// compare printed and previewed labels (their binaries link ZXing).
+// Every symbol ZXing reads in a picture (Code 128 and QR Code unless told
+// otherwise), for the tests that decode printed and previewed labels (their
+// binaries link ZXing).
 #pragma once
 
 #include <QImage>
@@ -13,10 +14,12 @@
 namespace kv::test {
 
 // The symbols' bytes, sorted.
-inline std::vector<std::string> DecodedSymbols(const QImage& picture) {
+inline std::vector<std::string> DecodedSymbols(
+    const QImage& picture,
+    ZXing::BarcodeFormats formats = ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::QRCode) {
   const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
   ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::QRCode);
+  hints.setFormats(formats);
   hints.setTryHarder(true);
   std::vector<std::string> texts;
   for (const ZXing::Result& r : ZXing::ReadBarcodes(

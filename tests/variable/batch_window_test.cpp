@@ -88,6 +88,7 @@ TEST_F(BatchWindowTest, ToolsMenuOpensTheGeneratorThatMakesEan13Numbers) {
   bool ran = false;
   OnModal("条码批量编制:", [&](QWidget* w) {
     ran = true;
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("条码批量编制"));
     ChooseKind(w, "EAN-13/JAN-13");
     auto* start = Child<QLineEdit>(w, "条码数字");
     auto* check = Child<QLineEdit>(w, "条码校验码");
@@ -224,7 +225,7 @@ TEST_F(BatchWindowTest, TextImportAsksTheSeparatorAndExportWritesItBack) {
   const std::string out = dir_.File("OUT.TXT");
   ui.AnswerFile(out);
   OnModal("导入文本设置:", [&](QWidget* d) {
-    EXPECT_EQ(d->windowTitle(), QStringLiteral("导出文本设置:"));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("导出文本设置"));
     Child<QRadioButton>(d, "TAB单选框")->click();
     Click(d, "确认");
   });

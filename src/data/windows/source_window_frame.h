@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -41,11 +42,21 @@ class FileBox : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
   std::function<void()> doubleClicked;
+  // Return or Enter: the typed path is taken; the key goes to no button.
+  std::function<void()> entered;
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (doubleClicked) doubleClicked();
     else QLineEdit::mouseDoubleClickEvent(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && entered) {
+      e->accept();
+      entered();
+      return;
+    }
+    QLineEdit::keyPressEvent(e);
   }
 };
 
@@ -84,8 +95,10 @@ class SourceWindow : public QDialog {
     browse_ = new QPushButton(QStringLiteral("浏览..."));
     browse_->setObjectName(QString::fromUtf8(browseName));
     row->addWidget(browse_);
+    browse_->setAutoDefault(false);
     connect(browse_, &QPushButton::clicked, this, [this] { OnBrowse(); });
     fileBox_->doubleClicked = [this] { OnBrowse(); };
+    fileBox_->entered = [this] { OnPathTaken(); };
     return row;
   }
 
@@ -422,6 +435,9 @@ class SourceWindow : public QDialog {
   }
 
   virtual void OnBrowse() = 0;
+  // What the window does with a path chosen in the file dialog or typed and
+  // taken with Return; the connecting windows wait for their 连接 button.
+  virtual void OnPathTaken() {}
   virtual void OnOk() = 0;
   virtual void Recount() {}
   virtual void RunStatement() {}

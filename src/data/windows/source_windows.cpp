@@ -166,9 +166,10 @@ class TextSourceWindow : public SourceWindow {
   }
 
   void OnBrowse() override {
-    const Text chosen = ChooseFile("文本文件(*.txt;*.csv)|*.txt;*.csv");
-    if (chosen.empty()) return;
-    if (!NameAccepted(chosen, true)) return;
+    if (!ChooseFile("文本文件(*.txt;*.csv)|*.txt;*.csv").empty()) OnPathTaken();
+  }
+  void OnPathTaken() override {
+    if (!NameAccepted(ToGbk(fileBox_->text()), true)) return;
     OnRead();
   }
 
@@ -354,7 +355,9 @@ class ExcelSourceWindow : public DatabaseWindow {
   }
 
   void OnBrowse() override {
-    if (ChooseFile("Excel文件(*.xls;*.xlsx)|*.xls;*.xlsx").empty()) return;
+    if (!ChooseFile("Excel文件(*.xls;*.xlsx)|*.xls;*.xlsx").empty()) OnPathTaken();
+  }
+  void OnPathTaken() override {
     if (!OnRefresh()) return;
     all_->setChecked(true);
     OnAllOption();

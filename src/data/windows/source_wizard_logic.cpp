@@ -1,9 +1,11 @@
 #include "data/windows/source_wizard_logic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/binding/binding_lists.h"
 #include "data/binding/data_source_store.h"
+#include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
 
@@ -121,8 +123,11 @@ void SourceWizard_Place(int sourceIndex) {
   if (!o) return;
   LabelPoint& p = *o->body.points.At(1);
   if (std::fabs(p.x) > 1e-7 || std::fabs(p.y) > 1e-7) return;
-  p.x = float((DataBind_CountSources() - 1) * 600);
-  p.y = -600;
+  const float side = float(Units_Convert(kDataSourceIconSide, 3));
+  const float room = std::max(0.0f, state().labelPage.width * 100 - side);
+  p.x = std::min(float((DataBind_CountSources() - 1) * 600), room);
+  p.y = 0;
+  *o->body.points.At(2) = {p.x + side, p.y + side};
 }
 
 void SourceWizard_WriteBindings(int sourceIndex, const std::vector<WizardObject>& objects,

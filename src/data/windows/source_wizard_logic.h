@@ -49,7 +49,9 @@ int SourceWizard_AppendSource();
 // current again; nothing is drawn or recorded.
 void SourceWizard_RemoveSource(int index, int previousCurrent);
 // A new source still at the origin is placed in the row of source icons
-// above the label: x = (sources - 1) * 600, y = -600 (0.01 mm).
+// along the label's top edge, on the label where it can be seen and picked:
+// x = (sources - 1) * 600 (0.01 mm), kept so the whole icon lies on the
+// label, y = 0; its box is the icon's.
 void SourceWizard_Place(int sourceIndex);
 // Writes each object's choice: a field value binds it to that field of the
 // source, kWizardUnbind makes it fixed data with an empty link, kWizardKeep

@@ -28,8 +28,22 @@ TemplatePreviewCanvas::TemplatePreviewCanvas(QWidget* parent) : QLabel(parent) {
 }
 
 void TemplatePreviewCanvas::ShowPicture(const Bytes& bmp) {
-  setPixmap(QPixmap::fromImage(gdi::Image_Decode(bmp)));
+  picture_ = gdi::Image_Decode(bmp);
   shown_ = 1;
+  Fit();
+}
+
+void TemplatePreviewCanvas::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  if (shown_ == 1) Fit();
+}
+
+void TemplatePreviewCanvas::Fit() {
+  const QSize room = contentsRect().size();
+  const bool fits = picture_.width() <= room.width() && picture_.height() <= room.height();
+  setPixmap(QPixmap::fromImage(fits || room.isEmpty()
+                                   ? picture_
+                                   : picture_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TemplatePreviewCanvas::ShowProtected() {
@@ -42,6 +56,7 @@ void TemplatePreviewCanvas::ShowProtected() {
   painter.drawText((width() - metrics.horizontalAdvance(text)) / 2, (height() - metrics.height()) / 2 + metrics.ascent(),
                    text);
   painter.end();
+  picture_ = QImage();
   setPixmap(pixmap);
   shown_ = 2;
 }

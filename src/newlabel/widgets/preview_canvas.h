@@ -1,9 +1,10 @@
-// The shown canvas of a template preview: the label's picture at its own
-// size from the top-left corner on the preview background, or the red
-// "加密标签！" for a template with a password. The last result stays until
-// the next one.
+// The shown canvas of a template preview: the label's picture from the
+// top-left corner on the preview background, at its own size or, when it is
+// larger than the canvas, scaled down whole into it; or the red "加密标签！"
+// for a template with a password. The last result stays until the next one.
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 
 #include "model/common_records.h"
@@ -18,7 +19,12 @@ class TemplatePreviewCanvas : public QLabel {
   // What is shown: 0 nothing yet, 1 a picture, 2 the protected text.
   int Shown() const { return shown_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void Fit();
+  QImage picture_;
   int shown_ = 0;
 };
 

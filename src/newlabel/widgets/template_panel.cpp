@@ -10,6 +10,7 @@
 #include "newlabel/new_label.h"
 #include "newlabel/template_preview.h"
 #include "newlabel/widgets/preview_canvas.h"
+#include "platform/paths.h"
 
 namespace kv {
 
@@ -61,7 +62,7 @@ TemplatePanel::TemplatePanel(QWidget* parent) : QWidget(parent) {
 
 void TemplatePanel::Fill() {
   if (Template_Opening()) return;
-  tree_ = TemplateTree_Build(Template_LibraryDir());
+  tree_ = TemplateTree_Build(Template_LibraryDir(), {}, Paths_UserTemplateDir());
   const QSignalBlocker blocker(view_);
   view_->setUpdatesEnabled(false);
   view_->clear();

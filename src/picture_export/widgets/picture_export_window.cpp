@@ -203,9 +203,10 @@ void PictureExportWindow::Start() {
     result = PictureExport_Run(job, &progress);
   }
   if (result.end != PictureExportEnd::kCompleted) return;
-  Say("图片保存完成！", kMbIconInformation);
   status_->setText(Ui("图片保存完成！"));
-  status_->repaint();
+  Say("图片保存完成！", kMbIconInformation);
+  // The work is done: the window goes, as after any completed command.
+  accept();
 }
 
 void PictureExportWindow_Open(QWidget* owner) {

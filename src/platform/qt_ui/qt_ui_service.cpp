@@ -21,7 +21,9 @@ QString Show(const Text& text) { return QString::fromStdString(Lang_ToUtf8(text)
 
 Text FromWidget(const QString& text) { return Text_Utf8ToGbk(text.toStdString()); }
 
-QString ApplicationTitle(const Text& title) { return title.empty() ? QApplication::applicationName() : Show(title); }
+QString ApplicationTitle(const Text& title) {
+  return title.empty() ? QApplication::applicationName() : QtUi_WindowTitle(Show(title));
+}
 
 }  // namespace
 
@@ -42,8 +44,13 @@ QString QtUi_FilterToQt(const Text& filter) {
   return out.join(";;");
 }
 
+QString QtUi_WindowTitle(QString title) {
+  if (title.endsWith(QLatin1Char(':')) || title.endsWith(QChar(0xFF1A))) title.chop(1);
+  return title;
+}
+
 QString QtUi_InputBoxTitle(const Text& title) {
-  return title.empty() ? Show(Lang_Translate(Text_Utf8ToGbk("请输入："))) : Show(title);
+  return QtUi_WindowTitle(title.empty() ? Show(Lang_Translate(Text_Utf8ToGbk("请输入："))) : Show(title));
 }
 
 int QtUiService::MessageBox(const Text& text, const Text& title, std::int32_t flags) {
@@ -128,12 +135,14 @@ bool QtUiService::InputBox(const Text& prompt, const Text& title, const Text& de
 }
 
 std::string QtUiService::ChooseOpenFile(const Text& title, const Text& filter, const std::string& startDir) {
-  return QFileDialog::getOpenFileName(parent_, Show(title), QString::fromStdString(startDir), QtUi_FilterToQt(filter))
+  return QFileDialog::getOpenFileName(parent_, QtUi_WindowTitle(Show(title)), QString::fromStdString(startDir),
+                                      QtUi_FilterToQt(filter))
       .toStdString();
 }
 
 std::string QtUiService::ChooseSaveFile(const Text& title, const Text& filter, const std::string& startPath) {
-  return QFileDialog::getSaveFileName(parent_, Show(title), QString::fromStdString(startPath), QtUi_FilterToQt(filter))
+  return QFileDialog::getSaveFileName(parent_, QtUi_WindowTitle(Show(title)), QString::fromStdString(startPath),
+                                      QtUi_FilterToQt(filter))
       .toStdString();
 }
 

@@ -32,7 +32,11 @@ class QtUiService : public UiService {
 // "description (*.a *.b);;...".
 QString QtUi_FilterToQt(const Text& filter);
 
-// Title of the input box: the given one, or the translated "请输入：" when it is empty.
+// A window title as shown: a text written with a closing colon (a prompt's
+// form, "Korvant:", "请输入：") loses it; titles end without one.
+QString QtUi_WindowTitle(QString title);
+// Title of the input box: the given one, or the translated "请输入：" when it
+// is empty, without its closing colon.
 QString QtUi_InputBoxTitle(const Text& title);
 
 }  // namespace kv

@@ -1,9 +1,13 @@
 #include "printjob/widgets/preview_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -61,7 +65,8 @@ int& Preview_Page() {
   return page;
 }
 
-// Shows the page picture: centred at its own size, or stretched to the zoomed size.
+// Shows the page picture: centred, whole (at its own size, or scaled down
+// to fit when it is larger), or stretched to the zoomed size.
 class PreviewPicture : public QWidget {
  public:
   using QWidget::QWidget;
@@ -73,8 +78,17 @@ class PreviewPicture : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     if (image.isNull()) return;
-    if (centred) p.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
-    else p.drawImage(rect(), image);
+    if (!centred) {
+      p.drawImage(rect(), image);
+      return;
+    }
+    // A sheet scaled down keeps a margin of background round it, so its edges show.
+    constexpr int kMargin = 8;
+    QSize size = image.size();
+    const QSize room(std::max(1, width() - 2 * kMargin), std::max(1, height() - 2 * kMargin));
+    if (size.width() > width() || size.height() > height()) size.scale(room, Qt::KeepAspectRatio);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), image);
   }
   void wheelEvent(QWheelEvent* event) override { event->accept(); }  // the wheel does nothing here
 };
@@ -83,6 +97,14 @@ PreviewWindow::PreviewWindow(QWidget* owner) : QDialog(owner), surface_(std::mak
   setObjectName(QStringLiteral("打印预览"));
   setModal(true);
   resize(774, 439);
+  // Large enough to see a page: most of the screen, also where the window
+  // manager does not maximize a dialog.
+  if (const QScreen* screen = (owner ? owner->screen() : QGuiApplication::primaryScreen())) {
+    const QRect room = screen->availableGeometry();
+    const QSize size = room.size() * 9 / 10;
+    setGeometry(QRect(room.topLeft() + QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2),
+                      size));
+  }
   auto button = [&](const char* name, const char* text, int x) {
     auto* b = new QPushButton(Ui(text), this);
     b->setObjectName(QString::fromUtf8(name));

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -99,11 +100,7 @@ PrintSettingsWindowHooks& PrintSettingsWindow_Hooks() { return HookTable<PrintSe
 
 LayoutCanvas::LayoutCanvas(QWidget* parent) : QLabel(parent) {
   setFixedSize(kCanvasWidth, kCanvasHeight);
-  setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor(128, 128, 128));
-  setPalette(palette);
+  setAlignment(Qt::AlignCenter);
 }
 
 void LayoutCanvas::SetPicture(const LayoutPicture* picture) {
@@ -113,11 +110,21 @@ void LayoutCanvas::SetPicture(const LayoutPicture* picture) {
     clear();
     return;
   }
-  QPixmap pixmap = QPixmap::fromImage(PageLayout_RenderPicture(*picture, font()));
+  QPixmap page = QPixmap::fromImage(PageLayout_RenderPicture(*picture, font()));
   // A page taller or wider than the canvas is shown whole, smaller.
-  if (pixmap.width() > width() || pixmap.height() > height())
-    pixmap = pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  setPixmap(pixmap);
+  if (page.width() > width() || page.height() > height())
+    page = page.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  if (page.isNull()) {
+    clear();
+    return;
+  }
+  // The sheet centred on the window's own background, its edge outlined.
+  QPainter painter(&page);
+  painter.setPen(QColor(64, 64, 64));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(page.rect().adjusted(0, 0, -1, -1));
+  painter.end();
+  setPixmap(page);
 }
 
 // ---- Building

@@ -96,8 +96,10 @@ QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& sect
     t.End();
     tabs->addTab(w, Ui(caption));
   };
+  // A box stores what was typed when the typing ends (Return, or the focus
+  // leaving it): one undo step for one edit, not one for every key.
   auto changed = [p, s](QLineEdit* e, const char* box) {
-    QObject::connect(e, &QLineEdit::textChanged, e, [p, s, box] { DataKindSection_OnBoxChanged(*p, *s, box); });
+    QObject::connect(e, &QLineEdit::editingFinished, e, [p, s, box] { DataKindSection_OnBoxChanged(*p, *s, box); });
   };
   tab("数据库", [&](PageBuilder& t) {
     QComboBox* source = NarrowCombo(t, n.sourceCombo, "数据源:");

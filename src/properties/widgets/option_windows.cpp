@@ -326,6 +326,8 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
     auto* item = new QListWidgetItem(FromGbk(Caption_EntryText(o.caption, o.body.alias)), list);
     item->setData(Qt::UserRole, i);  // the object, never looked up by its text
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    // A hidden or password-locked object is shown as it is and cannot be changed.
+    if (!PropertyEdit_Allowed(o, EditPath::kPage)) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     item->setCheckState(o.body.interfaceVariable ? Qt::Checked : Qt::Unchecked);
   }
   QObject::connect(list, &QListWidget::currentItemChanged, &d, [&](QListWidgetItem* item) {
@@ -351,7 +353,7 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
   if (d.exec() != QDialog::Accepted) return;
   for (int row = 0; row < list->count(); ++row) {
     const QListWidgetItem* item = list->item(row);
-    if (LabelObject* o = Objects_At(item->data(Qt::UserRole).toInt()))
+    if (LabelObject* o = PropertyEdit_Target(item->data(Qt::UserRole).toInt(), EditPath::kPage))
       o->body.interfaceVariable = item->checkState() == Qt::Checked;
   }
   LabelStore_RecordSnapshot();
@@ -362,7 +364,7 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
 void LayerAliasWindow_Open(QWidget* owner) {
   GlobalState& s = state();
   const int index = s.currentObjectIndex;
-  const LabelObject* o = Objects_At(index);
+  const LabelObject* o = PropertyEdit_Target(index, EditPath::kPage);
   if (!o) return;
   QDialog d(owner);
   d.setObjectName(QStringLiteral("设置图层别名"));
@@ -392,7 +394,7 @@ void LayerAliasWindow_Open(QWidget* owner) {
   // Enter in the box presses the default button, OK.
   layout->addLayout(Buttons(&d, "修改图层名按钮1", "修改图层名取消1", store));
   if (d.exec() != QDialog::Accepted) return;
-  LabelObject* target = Objects_At(index);
+  LabelObject* target = PropertyEdit_Target(index, EditPath::kPage);
   if (!target) return;
   if (typed != target->caption) target->body.alias = typed;
   LabelEditor::RebuildLayerCombo();

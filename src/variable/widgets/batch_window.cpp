@@ -29,8 +29,9 @@
 #include "variable/batch/batch_file.h"
 #include "variable/batch/batch_transfer.h"
 #include "variable/number_text.h"
-#include "variable/widgets/generation_progress.h"
+#include "platform/qt_ui/qt_ui_service.h"
 #include "platform/qt_ui/ui_text.h"
+#include "variable/widgets/generation_progress.h"
 
 namespace kv {
 
@@ -131,7 +132,7 @@ QVariant BatchGridModel::headerData(int section, Qt::Orientation orientation, in
 BatchWindow::BatchWindow(QWidget* parent, const std::string& batchFile)
     : QDialog(parent), base_(std::make_unique<BarcodeBase>()) {
   setObjectName(QStringLiteral("条码批量编制:"));
-  setWindowTitle(QStringLiteral("条码批量编制:"));
+  setWindowTitle(QStringLiteral("条码批量编制"));
   BatchGen_ResetGrid(grid_);
   if (!batchFile.empty()) {
     // A file that does not read leaves the grid as it starts, silently.
@@ -564,7 +565,7 @@ class OkOnlyDialog : public QDialog {
 
 Text BatchSeparator_Ask(QWidget* owner, const Text& title) {
   OkOnlyDialog dialog(owner, "导入文本设置:");
-  dialog.setWindowTitle(FromGbk(title));
+  dialog.setWindowTitle(QtUi_WindowTitle(FromGbk(title)));
   auto* group = new QGroupBox(QStringLiteral("字段分割选项:"), &dialog);
   auto* g = new QGridLayout(group);
   const std::pair<const char*, const char*> choices[] = {{"行单选框0", "一行一个记录"},
@@ -591,7 +592,7 @@ Text BatchSeparator_Ask(QWidget* owner, const Text& title) {
 
 Text BatchAccessTable_Ask(QWidget* owner, const std::vector<Text>& tables) {
   OkOnlyDialog dialog(owner, "导入Access设置:");
-  dialog.setWindowTitle(QStringLiteral("导入Access设置:"));
+  dialog.setWindowTitle(QStringLiteral("导入Access设置"));
   auto* group = new QGroupBox(QStringLiteral("请选择要导入的表:"), &dialog);
   auto* list = Named(new QListWidget, "选择列表框1");
   (new QVBoxLayout(group))->addWidget(list);
