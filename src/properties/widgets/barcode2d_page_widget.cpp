@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,13 @@ void DataTextBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QPlainTextEdit::keyPressEvent(event);
+}
+
+void DataTextBox::focusOutEvent(QFocusEvent* event) {
+  // The apply leaves an unchanged text alone, so leaving without an edit
+  // records nothing.
+  if (event->reason() != Qt::PopupFocusReason && entered) entered();
+  QPlainTextEdit::focusOutEvent(event);
 }
 
 namespace {
@@ -103,7 +111,7 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
   auto* data = b.Named(new DataTextBox, kData);
   data->setTabChangesFocus(true);
   data->setFixedHeight(72);
-  data->setToolTip(Ui("回车应用数据; Shift+回车换行"));
+  data->setToolTip(Ui("回车或离开编辑框应用数据; Shift+回车换行"));
   data->entered = [&panel] { Barcode2DPage_OnDataEnter(panel); };
   b.Row("条码数据:", data);
 
