@@ -115,9 +115,12 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
   data->entered = [&panel] { Barcode2DPage_OnDataEnter(panel); };
   b.Row("条码数据:", data);
 
+  // The symbol list over its insert button, so that both keep their full
+  // width in the narrow panel.
   auto* symbols = new QWidget;
-  auto* sh = new QHBoxLayout(symbols);
+  auto* sh = new QVBoxLayout(symbols);
   sh->setContentsMargins(0, 0, 0, 0);
+  sh->setSpacing(3);
   QComboBox* controls = b.Named(new QComboBox, kControls);
   for (const char* item : kControlSymbolItems) {
     if (std::string(item) == "-") controls->insertSeparator(controls->count());
@@ -125,11 +128,12 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
   }
   // Separators are items too: the item list and kControlSymbolItems match.
   QObject::connect(controls, &QComboBox::activated, data, [data] { data->setFocus(); });
-  sh->addWidget(controls, 1);
+  controls->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  sh->addWidget(controls);
   auto* insert = b.Named(new QPushButton(Ui("插入控制符号")), kInsert);
   QObject::connect(insert, &QPushButton::clicked, insert,
                    [&panel, data] { Barcode2DPage_OnInsertControl(panel, CaretBytes(data)); });
-  sh->addWidget(insert);
+  sh->addWidget(insert, 0, Qt::AlignRight);
   b.Row(nullptr, symbols);
 
   auto picker = [&](const char* name, const char* label, bool foreground) {
@@ -140,12 +144,13 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
   picker(kForeground, "条码颜色:", true);
   picker(kBackground, "背景颜色:", false);
 
+  // The four turns two by two: in one row they are wider than the panel.
   auto* rotation = new QGroupBox(Ui("旋转"));
-  auto* rh = new QHBoxLayout(rotation);
+  auto* rh = new QGridLayout(rotation);
   for (int d : {0, 90, 180, 270}) {
     auto* r = b.Named(new QRadioButton(QStringLiteral("%1°").arg(d)), RotationRadio(d));
     QObject::connect(r, &QRadioButton::clicked, r, [&panel, d] { Barcode2DPage_OnRotation(panel, d); });
-    rh->addWidget(r);
+    rh->addWidget(r, d / 180, d / 90 % 2);
   }
   b.Row(nullptr, rotation);
 
