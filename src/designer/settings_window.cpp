@@ -95,6 +95,8 @@ class SettingsWindow : public QDialog {
       return p;
     };
 
+    // Three columns: in two the window is taller than a 1280 x 800 screen
+    // leaves it under a title bar and a desktop panel.
     QGridLayout* ruler = group("标尺设置:", 0, 0);
     rulerColour_ = picker(ruler, "标尺颜色选择器", "标尺底色:", 0);
     markerColour_ = picker(ruler, "标尺光标选择器", "光标颜色:", 1);
@@ -131,22 +133,22 @@ class SettingsWindow : public QDialog {
     guide->addWidget(guideStyle_, 0, 1);
     guideColour_ = picker(guide, "辅助线色选择器1", "线   色:", 1);
 
-    QGridLayout* drawing = group("画图操作:", 2, 0, 2);
+    QGridLayout* drawing = group("画图操作:", 2, 0, 3);
     editAfter_ = radio(drawing, "真编辑单选框", "画图后直接进入编辑状态。", 0, 0);
     keepTool_ = radio(drawing, "假编辑单选框", "画图后可以继续画同样的图形,可以编辑刚画好的图形。", 1, 0);
 
-    QGridLayout* undo = group("设置撤消次数:", 3, 0);
+    QGridLayout* undo = group("设置撤消次数:", 1, 2);
     undoSteps_ = new QLineEdit;
     undoSteps_->setObjectName(QStringLiteral("撤消次数编辑框"));
     undoSteps_->setMaxLength(12);
     undo->addWidget(undoSteps_, 0, 0);
     undo->addWidget(new QLabel(Ui("(数值越大占用系统资源越多)")), 0, 1);
 
-    QGridLayout* start = group("启动设置:", 3, 1);
+    QGridLayout* start = group("启动设置:", 0, 2);
     noNewLabel_ = check(start, "启动时不再显示", "启动时不显示新建窗口", 0);
     noSplash_ = check(start, "启动时不显示启动画面", "启动时不显示启动欢迎画面", 1);
 
-    QGridLayout* pictures = group("图片的默认打开方式:", 4, 0, 2);
+    QGridLayout* pictures = group("图片的默认打开方式:", 3, 0, 3);
     // The radio buttons carry their full texts; the explanations wrap beside them.
     auto explained = [&](const char* name, const char* text, int row) {
       const QString full = Ui(text);
@@ -165,11 +167,11 @@ class SettingsWindow : public QDialog {
                       1);
     pictures->setColumnStretch(1, 1);
 
-    QGridLayout* backup = group("保存备份:", 5, 0);
+    QGridLayout* backup = group("保存备份:", 4, 0);
     backup_ = check(backup, "自动备份", "保存标签时启用保存备份(*.bak)文件", 0);
-    QGridLayout* version = group("版本检测:", 5, 1);
+    QGridLayout* version = group("版本检测:", 4, 1);
     checkVersion_ = check(version, "启动时新版检查", "启动时自动检测 Korvant 是否推出新版本", 0);
-    QGridLayout* data = group("连接数据库设置:", 6, 0, 2);
+    QGridLayout* data = group("连接数据库设置:", 4, 2);
     fieldNames_ = check(data, "显示连接字段名", "连接成功后显示对应的“字段名”", 0);
     clearClipboard_ = check(data, "清空剪切板选择框", "新建标签时清空剪贴板", 1);
 

@@ -36,6 +36,9 @@ int Barcode2D_ModuleFromBoxWidth(Barcode2DSettings& s, float x1, float y1, float
 }
 
 int Barcode2D_FitBox(Barcode2DSettings& s, LabelPoint& first, LabelPoint& second) {
+  // Only the drawn symbol gives a box: rows of older data would fit the box
+  // to a symbol the canvas does not show.
+  if (!Barcode2DCache_RowsAreCurrent(s)) return 0;
   if (!Barcode2D_ModuleFromBoxWidth(s, first.x, first.y, second.x, second.y)) return 0;
   Barcode2D_PlaceBox(s, s.moduleRows, first.x, first.y, second.x, second.y);
   return 1;

@@ -23,7 +23,8 @@ float Barcode2D_MinModuleWidth();
 // nothing changed when the rows hold no module yet (never for MaxiCode).
 int Barcode2D_ModuleFromBoxWidth(Barcode2DSettings& settings, float x1, float y1, float x2, float y2);
 // Derives the module width from the box and refits the box to whole modules
-// from its first corner; 0 and both unchanged when no width can be derived.
+// from its first corner; 0 and both unchanged when no width can be derived
+// or the stored rows are not the symbol of the current data.
 int Barcode2D_FitBox(Barcode2DSettings& settings, LabelPoint& first, LabelPoint& second);
 
 }  // namespace kv

@@ -431,10 +431,7 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
       else LabelEditor::FinishDrag(0, 0);
       change = true;
     }
-    if (st.gesture.resizing && MovedAny(x, y)) {
-      LabelEditor::FinishResize();
-      change = true;
-    }
+    if (st.gesture.resizing && MovedAny(x, y) && LabelEditor::FinishResize()) change = true;
     st.gesture.rubberBand = st.gesture.dragging = st.gesture.resizing = st.gesture.buttonDown = false;
     LabelEditor::SyncLayerCombo();
     if (host.ParagraphEditorVisible()) TextBox_PlaceCaret();

@@ -405,7 +405,7 @@ void RecordAspectRatios() {
   for (std::int32_t i : s.selectedObjects) add(i);
 }
 
-void FinishResize() { FinishDrag(0, 1); }
+int FinishResize() { return FinishDrag(0, 1); }
 
 // ---------------------------------------------------------------- move
 
@@ -545,7 +545,7 @@ bool LengthChanged(const LabelObject& m) {
   return std::fabs(round2(before) - round2(after)) > 1e-7;
 }
 
-void Refit2D(LabelObject& m) { Barcode2D_FitBox(m.body.barcode2D, *m.body.points.At(1), *m.body.points.At(2)); }
+int Refit2D(LabelObject& m) { return Barcode2D_FitBox(m.body.barcode2D, *m.body.points.At(1), *m.body.points.At(2)); }
 
 void RefitLinear(LabelObject& m) { BarcodeFit_Compute(m.body.barcode, *m.body.points.At(1), *m.body.points.At(2), true); }
 
@@ -553,11 +553,14 @@ void ShowCurrentPosition();
 
 }  // namespace
 
-void FinishDrag(int copy, int resize) {
+int FinishDrag(int copy, int resize) {
   GlobalState& s = state();
   CanvasInteractionState& st = St();
   const bool copying = copy == 1;
   const bool resizing = resize != 0;
+  int result = 1;
+  const LabelObject* current = Objects_At(s.currentObjectIndex);
+  const List<LabelPoint> boxBefore = current ? current->body.points : List<LabelPoint>();
   if (s.currentObjectIndex != 0 && !st.outlineCache.Empty()) {
     const int index = s.currentObjectIndex;
     for (TrackedOutline& o : st.outlineCache) {
@@ -595,7 +598,7 @@ void FinishDrag(int copy, int resize) {
     st.outlineCache.Clear();
   } else if (!s.selectedObjects.Empty()) {
     LabelEditor::ResetDuplicateOffset();
-    if (st.outlineCache.Empty()) return;
+    if (st.outlineCache.Empty()) return result;
     std::array<std::int32_t, 2>& step = s.editor.duplicateOffset;
     const int n = s.selectedObjects.Count();
     for (int k = 1; k <= n && k <= st.outlineCache.Count(); ++k) {
@@ -626,14 +629,16 @@ void FinishDrag(int copy, int resize) {
       if (m->body.kind == kKindParagraph) {
         const LabelPoint a = *m->body.points.At(1), b = *m->body.points.At(2);
         Interaction_Host().ParagraphResized(s.currentObjectIndex, {a.x, a.y, b.x, b.y});
-      } else if (m->body.kind == kKindBarcode2D) {
-        Refit2D(*m);
+      } else if (m->body.kind == kKindBarcode2D && !Refit2D(*m)) {
+        m->body.points = boxBefore;
+        result = 0;
       }
     }
   }
   st.dragOffsets.Clear();
   st.outlineCache.Clear();
   Interaction_RedrawCanvas();
+  return result;
 }
 
 namespace {

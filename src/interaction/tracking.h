@@ -48,15 +48,17 @@ void TrackResize(int handleCode, int mouseX, int mouseY, int keyState);
 void ScaleFactors(float mouseX, float mouseY, float anchorX, float anchorY, float width, float height, float& scaleX,
                   float& scaleY);
 void RecordAspectRatios();
-void FinishResize();
+// 0 when the resize was refused and the box put back (a 2-D barcode whose
+// data does not encode has no symbol to fit), else 1.
+int FinishResize();
 
 // Move of the current object or the multi-selection.
 void BeginDrag(int x, int y);
 void TrackMove(int x, int y, int keyState);
 
 // Applies the kept outlines: a move (copy 0, resize 0), a copy-move (copy 1)
-// or a resize (resize 1).
-void FinishDrag(int copy, int resize);
+// or a resize (resize 1). 0 when a resize was refused (FinishResize), else 1.
+int FinishDrag(int copy, int resize);
 
 // The duplicate operations a copy-move uses: 1 when a copy was made.
 int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box);

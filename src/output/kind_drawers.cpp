@@ -268,9 +268,10 @@ ValueStep DrawParagraph(OutputFrame& f) {
 // at: 0 from the top-left reading right, 90 from the top-right reading down
 // (letter tops to the right), 180 upside down from the bottom-right, 270
 // from the bottom-left reading up (letter tops to the left). Each character
-// advances by its width plus the spacing and the fit spacing.
+// goes at its offset (target units) from that corner along the reading
+// direction.
 void DrawTurnedText(OutputTarget& t, const Text& text, int rotation, const std::array<int, 4>& box,
-                    std::int32_t spacing, std::int32_t fitSpacing) {
+                    const std::vector<std::int32_t>& offsets) {
   std::int64_t x = box[0], y = box[1];
   int dx = 1, dy = 0;
   switch (rotation) {
@@ -280,11 +281,11 @@ void DrawTurnedText(OutputTarget& t, const Text& text, int rotation, const std::
     default: break;
   }
   std::vector<PlacedText> placed;
+  std::size_t k = 0;
   for (Text& ch : Chars_Split(text)) {
-    const std::int64_t advance = std::int64_t(t.TextWidth(ch)) + spacing + fitSpacing;
-    placed.push_back({T(double(x)), T(double(y)), std::move(ch)});
-    x = T(double(x + dx * advance));
-    y = T(double(y + dy * advance));
+    const std::int64_t along = k < offsets.size() ? offsets[k] : (offsets.empty() ? 0 : offsets.back());
+    ++k;
+    placed.push_back({T(double(x + dx * along)), T(double(y + dy * along)), std::move(ch)});
   }
   t.TextOuts(placed);
 }
@@ -298,21 +299,6 @@ int TextAngleOf(int rotation) {
     case 270: return 900;
     default: return 0;
   }
-}
-
-// The extra advance per gap that makes the text width wide on the target, 0
-// for a text of one character. Never below 0: where the target's font is
-// wider than the width measured on the screen, the text keeps the font's own
-// advances (spaces included) and runs past the width instead of its glyphs
-// being pushed into each other.
-std::int32_t FitOnTarget(OutputTarget& t, const Text& text, double width, std::int32_t spacing, bool italic) {
-  const std::int64_t n = std::int64_t(Gbk_CharCount(text));
-  if (n < 2) return 0;
-  std::int64_t extent = 0;
-  Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) { extent += t.TextWidth(text.substr(pos, len)); });
-  if (italic) width -= t.TextWidth("A") / 3.0;
-  const double fit = (width - double(extent) - double(spacing) * double(n - 1)) / double(n - 1);
-  return std::int32_t(std::max<long>(0, std::lround(fit)));
 }
 
 ValueStep DrawText(OutputFrame& f) {
@@ -400,14 +386,15 @@ ValueStep DrawText(OutputFrame& f) {
     t.SetStyle(text);
   }
   const std::int32_t charWidth = ToTarget(f, ts.charWidth), charHeight = ToTarget(f, ts.charHeight);
-  const std::int32_t spacing = ToTarget(f, ts.spacing);
   t.SetFont(OutputFont{.spec = ts.font, .width = charWidth, .height = charHeight, .angle = TextAngleOf(ts.rotation),
                        .details = ts.fontDetails});
-  // Measured on the target itself, so the printed text spans the designed
-  // width whatever the device's font metrics.
-  const double targetWidth = upright ? double(b[3]) - b[1] : double(b[2]) - b[0];
-  const std::int32_t fit = FitOnTarget(t, shown, targetWidth, spacing, ts.font.italic);
-  DrawTurnedText(t, shown, ts.rotation, {T(b[0] - d), T(b[1]), T(b[2] - d), T(b[3])}, spacing, fit);
+  // Each character where the design canvas lays it out, in the box it gave
+  // the text: the target's own advances (unhinted, at its resolution) would
+  // run the text past the box.
+  std::vector<std::int32_t> offsets =
+      Text_SpacedOffsets(ts.font, shown, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
+  for (std::int32_t& at : offsets) at = ToTarget(f, at);
+  DrawTurnedText(t, shown, ts.rotation, {T(b[0] - d), T(b[1]), T(b[2] - d), T(b[3])}, offsets);
   t.WriteEmpty();
   if (ts.sourceMode == kTextPrintInput) TypedFrame(f);
   return ValueStep::kDraw;

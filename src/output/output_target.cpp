@@ -296,6 +296,16 @@ QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, d
     lf = LogFont_FromFontSpec(font.spec, font.width, font.height, font.details);
     if (font.height == 0) lf.height = -std::max(1, int(std::lround(font.spec.size * dpi / 72.0 / dotsPerUnit)));
     else lf.height = std::abs(font.height);  // the character cell, as the design canvas makes the font
+    // The font the design canvas makes at 100 % (96 pixels an inch, a whole
+    // pixel size that fits the cell), enlarged to the target: the glyphs come
+    // out as large as the canvas shows them, not a finer fit of the cell.
+    if (dpi > 0 && dotsPerUnit > 0) {
+      if (gdi::Font design = gdi::Font_Create(lf, 96.0 * dotsPerUnit / dpi); design && design->qfont.pixelSize() > 0) {
+        QFont q = design->qfont;
+        q.setPixelSize(std::max(1, int(std::lround(design->qfont.pixelSize() * dpi / 96.0))));
+        return q;
+      }
+    }
   } else {
     lf.height = -std::max(1, int(std::lround(style.font.size * dpi / 72.0 / dotsPerUnit)));
     lf.weight = style.font.bold ? 700 : 400;

@@ -148,11 +148,12 @@ int ApplyTypedSize(PropertyForm& form) {
                        !PropertyEdit_Allowed(*o, EditPath::kTypedSize) ||
                        (s.currentTool != 0 && s.currentTool != kind) ||
                        (std::fabs(W - w) <= kPanelEpsilon && std::fabs(H - h) <= kPanelEpsilon);
-  if (refused) {
+  const auto refuse = [&] {
     UpdatingControls updating;
     WriteSize(form, cw, ch);
     return 0;
-  }
+  };
+  if (refused) return refuse();
   float x2 = float(a.x + W * 100), y2 = float(a.y + H * 100);
   if (line) {
     x2 = float(s.canvas.lineExtentX < 0 ? a.x - W * 100 : a.x + W * 100);
@@ -160,12 +161,12 @@ int ApplyTypedSize(PropertyForm& form) {
   }
   if (kind == kKindBarcode2D) {
     // The box follows whole modules: the module width comes from the typed
-    // box and the box from the symbol; without rows yet the box stays.
+    // box and the box from the drawn symbol. Without one (data that does not
+    // encode, no rows yet) there is nothing to fit: the size is refused.
     LabelPoint first = a, second{x2, y2};
-    if (Barcode2D_FitBox(o->body.barcode2D, first, second)) {
-      *o->body.points.At(1) = first;
-      *o->body.points.At(2) = second;
-    }
+    if (!Barcode2D_FitBox(o->body.barcode2D, first, second)) return refuse();
+    *o->body.points.At(1) = first;
+    *o->body.points.At(2) = second;
     UpdatingControls updating;
     form.SetText(barcode2d::kModule, Number_Text(o->body.barcode2D.moduleWidth));
   } else {

@@ -89,6 +89,13 @@ int Barcode2DCache_DataChanged(const Barcode2DSettings& c) {
   }
 }
 
+int Barcode2DCache_RowsAreCurrent(const Barcode2DSettings& stored) {
+  if (stored.moduleRows.Count() == 0) return 0;
+  Barcode2DSettings copy = stored;
+  if (copy.addCharacters) copy.data = copy.prefix + copy.data + copy.suffix;
+  return !Barcode2DCache_DataChanged(copy);
+}
+
 void Barcode2D_ExtentPdf417(float moduleWidth, float rowHeight, int rotation, const List<Text>& rows, float left,
                             float top, float& right, float& bottom) {
   const double m = double(moduleWidth) * 2.54;

@@ -32,6 +32,12 @@ void Barcode2D_ExtentQr(float moduleWidth, int rotation, const List<Text>& rows,
 void Barcode2D_ExtentDataMatrix(float moduleWidth, int rotation, const List<Text>& rows, float left, float top,
                                 float& right, float& bottom);
 
+// 1 when the stored module rows are the symbol of the object's current data
+// (with its added characters) and options: the symbol the canvas draws. 0
+// while the data does not encode (the canvas then shows the failure frame
+// and the rows still belong to older data) or before the first encoding.
+int Barcode2DCache_RowsAreCurrent(const Barcode2DSettings& stored);
+
 // Copies the options of the settings' own symbology into their cache (the
 // other symbologies' caches are left, as the undo snapshots keep them).
 void Barcode2DCache_StoreOptions(Barcode2DSettings& settings);

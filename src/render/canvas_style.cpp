@@ -88,9 +88,13 @@ void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style) {
                                   font.face});
 }
 
-std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
-                              std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
-                              std::int32_t fitSpacing) {
+namespace {
+
+// Walks a spaced text as the canvas draws it: the offset of each character
+// from the text's start, then the width (with the italic overhang).
+std::int32_t WalkSpacedText(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
+                            std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
+                            std::int32_t fitSpacing, std::vector<std::int32_t>* offsets) {
   gdi::DeviceContext dc;
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
@@ -98,11 +102,28 @@ std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::i
   const auto measure = [&dc](std::string_view ch) { return dc.GetTextExtent(std::string(ch)).cx; };
   double sum = 0;
   Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) {
+    if (offsets) offsets->push_back(std::int32_t(sum));
     sum = Saturate32(sum + double(widths.Of(std::string_view(text).substr(pos, len), measure)));
     if (pos + len < text.size()) sum = Saturate32(sum + double(charSpacing) + fitSpacing);
   });
   if (fontSpec.italic == 1) sum = Saturate32(sum + dc.GetTextExtent("A").cx / 3.0);
   return std::int32_t(sum);
+}
+
+}  // namespace
+
+std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
+                              std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
+                              std::int32_t fitSpacing) {
+  return WalkSpacedText(fontSpec, text, fontWidth, fontHeight, charSpacing, details, fitSpacing, nullptr);
+}
+
+std::vector<std::int32_t> Text_SpacedOffsets(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
+                                             std::int32_t fontHeight, std::int32_t charSpacing,
+                                             const FontDetails& details, std::int32_t fitSpacing) {
+  std::vector<std::int32_t> offsets;
+  WalkSpacedText(fontSpec, text, fontWidth, fontHeight, charSpacing, details, fitSpacing, &offsets);
+  return offsets;
 }
 
 std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,

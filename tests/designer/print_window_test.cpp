@@ -311,14 +311,23 @@ TEST_F(PrintWindowTest, ALabelOpenedByItsNameInItsFolderFindsItsSources) {
 // "NO.000001号" 1.5 mm a character in a 4 mm cell at each rotation, with the
 // font record's face empty (the system's default font) and named: the canvas
 // at 50, 100 and 200 %, the preview and the printed PDF each draw it along
-// the length its box was given (the spaced width), inside that box.
+// the length its box was given (the spaced width), inside that box; so does
+// "NO.000001" in the font's own widths in a 5.82 mm cell, which the target's
+// finer font once ran 1.5 mm past its box on paper.
 TEST_F(PrintWindowTest, ACharacterWidthIsKeptOnTheCanvasInThePreviewAndInPrint) {
   if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
   struct Placed {
     int rotation;
     float x, y;
+    const char* content;
+    std::int32_t charWidth, charHeight;  // width 0: the font's own widths
   };
-  const Placed placed[] = {{0, 300, 300}, {180, 300, 3000}, {90, 5000, 300}, {270, 6500, 300}};
+  const Placed placed[] = {{0, 300, 300, "NO.000001号", 150, 400},
+                           {180, 300, 3000, "NO.000001号", 150, 400},
+                           {90, 5000, 300, "NO.000001号", 150, 400},
+                           {270, 6500, 300, "NO.000001号", 150, 400},
+                           // a cell whose font the 96-dpi canvas rounds down by almost a pixel
+                           {0, 300, 4600, "NO.000001", 0, 582}};
   for (const char* face : {"", "宋体"}) {
     SCOPED_TRACE(std::string("face \"") + face + "\"");
     Label_NewFromIniDefaults();
@@ -326,10 +335,11 @@ TEST_F(PrintWindowTest, ACharacterWidthIsKeptOnTheCanvasInThePreviewAndInPrint) 
     UseStrip(80, 60, 1);
     for (const Placed& p : placed) {
       const bool upright = p.rotation == 90 || p.rotation == 270;
-      LabelObject& o = Add(kKindText, p.x, p.y, p.x + (upright ? 400 : 1870), p.y + (upright ? 1870 : 400));
-      o.body.text.content = Gbk("NO.000001号");
-      o.body.text.charWidth = 150;
-      o.body.text.charHeight = 400;
+      const int h = p.charHeight;
+      LabelObject& o = Add(kKindText, p.x, p.y, p.x + (upright ? h : 1870), p.y + (upright ? 1870 : h));
+      o.body.text.content = Gbk(p.content);
+      o.body.text.charWidth = p.charWidth;
+      o.body.text.charHeight = h;
       o.body.text.rotation = p.rotation;
       o.body.text.backColour = kNoColour;
       o.body.text.fontDetails.faceBytes = Gbk(face);
@@ -342,7 +352,7 @@ TEST_F(PrintWindowTest, ACharacterWidthIsKeptOnTheCanvasInThePreviewAndInPrint) 
     // Each text's ink along its length, in mm on the label, from a picture of
     // pxPerMm pixels a millimetre whose label corner is at `corner`.
     const auto check = [&](const QImage& picture, double pxPerMm, QPointF corner, const std::string& where) {
-      for (int i = 1; i <= 4; ++i) {
+      for (int i = 1; i <= int(std::size(placed)); ++i) {
         const LabelObject& o = *Objects_At(i);
         const bool upright = o.body.text.rotation == 90 || o.body.text.rotation == 270;
         const LabelPoint a = *o.body.points.At(1), b = *o.body.points.At(2);

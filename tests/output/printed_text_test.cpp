@@ -1,6 +1,6 @@
-// Texts printed to the PDF-file printer keep the font's own advances: read
-// back with pdftotext's word boxes, no glyph box overlaps the next and every
-// space still separates two words.
+// Texts printed to the PDF-file printer keep the places the design canvas
+// gives their characters: read back with pdftotext's word boxes, no glyph
+// box overlaps the next and every space still separates two words.
 #include <gtest/gtest.h>
 
 #include <QPageSize>
@@ -84,10 +84,12 @@ TEST_F(PrintedTextTest, WordsKeepTheirSpacesAndDoNotOverlap) {
     std::vector<std::string> texts;
     for (const Word& w : words) texts.push_back(w.text);
     EXPECT_EQ(texts, c.words) << c.text;
-    // The pinned test face's space is 2.7 pt wide in a 4 mm cell; before, the
-    // words ran into each other (-0.48 pt) and the space was lost.
+    // The characters stand where the design canvas lays them out, whose
+    // space in a 4 mm cell of the pinned test face is at least 1.8 pt after
+    // its last glyph; before, the words ran into each other (-0.48 pt) and
+    // the space was lost.
     for (std::size_t i = 1; i < words.size(); ++i)
-      EXPECT_GE(words[i].xMin - words[i - 1].xMax, 2.6) << c.text << ": \"" << words[i - 1].text << "\" to \""
+      EXPECT_GE(words[i].xMin - words[i - 1].xMax, 1.8) << c.text << ": \"" << words[i - 1].text << "\" to \""
                                                         << words[i].text << "\"";
   }
 }

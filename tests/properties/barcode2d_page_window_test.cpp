@@ -34,6 +34,7 @@
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "read_back.h"
+#include "render/barcode2d_cache.h"
 #include "storage/label_store.h"
 #include "symbol_reader.h"
 #include "test_support.h"
@@ -147,6 +148,51 @@ class Barcode2DPageTest : public test::WindowTest {
     const int item = layers->findData(1);
     layers->setCurrentIndex(item);
     emit layers->activated(item);
+  }
+  QString DataBoxText() { return W<QPlainTextEdit>("二维_条码数字编辑框")->toPlainText(); }
+  // Types text into the data box (none: leaves it as it is) and leaves it by leave.
+  void LeaveData(const QString& text, const std::function<void(QWidget*)>& leave) {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    auto* box = W<QPlainTextEdit>("二维_条码数字编辑框");
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(box->hasFocus());
+    if (!text.isEmpty()) {
+      box->selectAll();
+      QTest::keyClicks(box, text);
+    }
+    leave(box);
+    QApplication::processEvents();
+    ASSERT_FALSE(box->hasFocus());
+  }
+  // The middle of the object's box on the design canvas, in canvas pixels.
+  QPoint ObjectCentre() { return CanvasPixel(0.5, 0); }
+  // A point of the object's box on the design canvas, in pixels: at the part
+  // along the box (0 first corner, 1 second corner), moved out by canvas units.
+  QPoint CanvasPixel(double along, double out) {
+    const ViewMapping m = View_Mapping();
+    const LabelObject& o = *state().labelObjects.At(1);
+    const LabelPoint a = LabelEditor::LabelToCanvas(*o.body.points.At(1), m),
+                     b = LabelEditor::LabelToCanvas(*o.body.points.At(2), m);
+    const double perPixel = 2540.0 / 96.0;
+    return QPoint(int(std::lround((a.x + (b.x - a.x) * along + out) / perPixel)),
+                  int(std::lround((a.y + (b.y - a.y) * along + out) / perPixel)));
+  }
+  // Drags the second corner's handle (240 canvas units outside the box) by pixels.
+  void DragCornerHandle(QPoint by) {
+    QTest::mouseClick(canvas_, Qt::LeftButton, {}, ObjectCentre());  // handles show on a selected object
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    const QPoint from = CanvasPixel(1, 240);
+    QTest::mouseMove(canvas_, from);
+    QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
+    for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, from + by * k / 5);
+    QTest::mouseRelease(canvas_, Qt::LeftButton, {}, from + by);
+    QApplication::processEvents();
+  }
+  std::array<float, 4> Box() {
+    const LabelObject& o = *state().labelObjects.At(1);
+    return {o.body.points.At(1)->x, o.body.points.At(1)->y, o.body.points.At(2)->x, o.body.points.At(2)->y};
   }
   // Picks a colour in the picker's colour dialog.
   void PickColour(const char* picker, Colour colour) {
@@ -455,6 +501,18 @@ TEST_F(Barcode2DPageTest, PageEditsChangeTheObjectOnceAndUndoRestoresIt) {
          click("二维条码_插入控制符号按钮");
        },
        [&](auto&) { return Record().data == "ABC<DC1>DE"; }, false},
+      // Leaving the data box applies its text as Enter does.
+      {"data left with Tab", none, [&] { LeaveData(QStringLiteral("TABBED"), [&](QWidget* box) {
+         QTest::keyClick(box, Qt::Key_Tab);
+       }); },
+       [&](auto&) { return Record().data == "TABBED" && DataBoxText() == "TABBED"; }},
+      {"data left by a click on the barcode", none, [&] { LeaveData(QStringLiteral("CLICKED"), [&](QWidget*) {
+         QTest::mouseClick(canvas_, Qt::LeftButton, {}, ObjectCentre());
+       }); },
+       [&](auto&) { return Record().data == "CLICKED" && DataBoxText() == "CLICKED"; }},
+      {"leaving the data box unedited is no edit", none,
+       [&] { LeaveData(QString(), [&](QWidget* box) { QTest::keyClick(box, Qt::Key_Tab); }); },
+       [&](auto&) { return Record().data == "CLICKED"; }, false},
       {"0 to 90 degrees turns the box about its centre", none,
        [&] {
          click("二维_条码90单选框");
@@ -546,6 +604,50 @@ TEST_F(Barcode2DPageTest, PageEditsChangeTheObjectOnceAndUndoRestoresIt) {
     EXPECT_TRUE(c.holds(b));
     // The page follows the object after undo and redo.
     Select1();
+  }
+}
+
+// A symbol whose data no longer encodes shows the failure frame; a typed size
+// or a mouse resize has no symbol to fit and is refused with no undo step,
+// where the same gestures on a symbol that encodes fit it.
+TEST_F(Barcode2DPageTest, ASymbolWhoseDataDoesNotEncodeTakesNoSize) {
+  ChooseText("二维_条码类型组合框", "QR Code");
+  Choose("QR_型号组合框", 1);
+  auto* enlarge = W<QCheckBox>("QR_自动变大");
+  if (enlarge->isChecked()) QTest::mouseClick(enlarge, Qt::LeftButton, {}, QPoint(8, enlarge->height() / 2));
+  ASSERT_FALSE(Record().qrCode.autoEnlarge);
+  auto* width = W<QLineEdit>("属性_总宽框");
+  const auto typeWidth = [&](const QString& text) {
+    width->setFocus();
+    width->setText(text);
+    QTest::keyClick(width, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  struct Case {
+    const char* data;
+    bool encodes;
+  };
+  for (const Case& c : {Case{"QR-1", true}, Case{"MORE THAN A VERSION 1 SYMBOL HOLDS AT ALL", false}}) {
+    SCOPED_TRACE(c.data);
+    TypeData(QString::fromUtf8(c.data));
+    ASSERT_EQ(Record().data, c.data);
+    ASSERT_EQ(Decode(ZXing::BarcodeFormat::QRCode).text, c.encodes ? c.data : "<not decoded>");
+    for (const bool typed : {true, false}) {
+      SCOPED_TRACE(typed ? "typed width" : "mouse resize");
+      const std::array<float, 4> before = Box();
+      const QString shown = width->text();
+      const int step = Step();
+      if (typed) typeWidth(QString::number((before[2] - before[0]) / 100 + 12));
+      else DragCornerHandle(QPoint(60, 60));
+      if (c.encodes) {
+        EXPECT_GT(Box()[2] - Box()[0], before[2] - before[0] + 500);
+        EXPECT_EQ(Step(), step + 1);
+        continue;
+      }
+      EXPECT_EQ(Box(), before);
+      EXPECT_EQ(Step(), step);
+      EXPECT_EQ(width->text(), shown);
+    }
   }
 }
 

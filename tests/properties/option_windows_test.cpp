@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,6 +24,8 @@
 #include "interaction/services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
+#include "platform/gdi/gdi.h"
+#include "platform/qt_ui/ui_text.h"
 #include "platform/text.h"
 #include "storage/label_store.h"
 #include "test_support.h"
@@ -178,6 +182,14 @@ TEST_F(OptionWindowsTest, FontWindowFromADoubleClickChecksTheSerialAlphabet) {
   InWindow("字体属性设置",
            [&](QDialog& d) {
              EXPECT_EQ(In<QLineEdit>(d, "高级字内容框")->text(), QStringLiteral("00FF"));
+             // The text's own face, and a sample in the family the canvas draws it with.
+             EXPECT_EQ(In<QComboBox>(d, "高级字体组合框")->currentText(), FromGbk(before.font.face));
+             gdi::LogFont lf;
+             lf.faceName = before.font.face;
+             lf.height = -20;
+             const gdi::Font canvasFont = gdi::Font_Create(lf);
+             ASSERT_NE(canvasFont, nullptr);
+             EXPECT_EQ(QFontInfo(In<QLabel>(d, "字体演示标签")->font()).family().toStdString(), canvasFont->family);
              In<QLineEdit>(d, "高级字内容框")->setText(QStringLiteral("00fe"));  // lower case is not hexadecimal
              Click(d, "确认");
              ASSERT_EQ(ui.MessagesUtf8().size(), 1u);
@@ -199,6 +211,7 @@ TEST_F(OptionWindowsTest, FontWindowFromADoubleClickChecksTheSerialAlphabet) {
   EXPECT_FLOAT_EQ(t.size, 13.0f);
   EXPECT_TRUE(t.font.bold);
   EXPECT_EQ(t.font.italic, before.font.italic);
+  EXPECT_EQ(t.font.face, before.font.face);
   EXPECT_EQ(Step(), step + 1);
   Undo();
   EXPECT_TRUE(Object(kTextObject).body.text == before);

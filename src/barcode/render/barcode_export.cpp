@@ -83,9 +83,9 @@ std::vector<std::string> Rows(const List<Text>& rows) { return {rows.begin(), ro
 // cache says they were made from it, else a fresh encoding; nothing when the
 // data does not encode (the stored rows then belong to older data).
 std::optional<std::vector<std::string>> CurrentRows(const Barcode2DSettings& stored) {
+  if (Barcode2DCache_RowsAreCurrent(stored)) return Rows(stored.moduleRows);
   Barcode2DSettings copy = stored;
   if (copy.addCharacters) copy.data = copy.prefix + copy.data + copy.suffix;
-  if (!Barcode2DCache_DataChanged(copy) && stored.moduleRows.Count() > 0) return Rows(stored.moduleRows);
   List<Text> rows;
   if (!Barcode2D_EncodeRows(copy, copy.data, rows) || rows.Count() == 0) return std::nullopt;
   return Rows(rows);

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,13 @@ void DataTextBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QPlainTextEdit::keyPressEvent(event);
+}
+
+void DataTextBox::focusOutEvent(QFocusEvent* event) {
+  // The apply leaves an unchanged text alone, so leaving without an edit
+  // records nothing.
+  if (event->reason() != Qt::PopupFocusReason && entered) entered();
+  QPlainTextEdit::focusOutEvent(event);
 }
 
 namespace {
@@ -103,13 +111,16 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
   auto* data = b.Named(new DataTextBox, kData);
   data->setTabChangesFocus(true);
   data->setFixedHeight(72);
-  data->setToolTip(Ui("回车应用数据; Shift+回车换行"));
+  data->setToolTip(Ui("回车或离开编辑框应用数据; Shift+回车换行"));
   data->entered = [&panel] { Barcode2DPage_OnDataEnter(panel); };
   b.Row("条码数据:", data);
 
+  // The symbol list over its insert button, so that both keep their full
+  // width in the narrow panel.
   auto* symbols = new QWidget;
-  auto* sh = new QHBoxLayout(symbols);
+  auto* sh = new QVBoxLayout(symbols);
   sh->setContentsMargins(0, 0, 0, 0);
+  sh->setSpacing(3);
   QComboBox* controls = b.Named(new QComboBox, kControls);
   for (const char* item : kControlSymbolItems) {
     if (std::string(item) == "-") controls->insertSeparator(controls->count());
@@ -117,11 +128,12 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
   }
   // Separators are items too: the item list and kControlSymbolItems match.
   QObject::connect(controls, &QComboBox::activated, data, [data] { data->setFocus(); });
-  sh->addWidget(controls, 1);
+  controls->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  sh->addWidget(controls);
   auto* insert = b.Named(new QPushButton(Ui("插入控制符号")), kInsert);
   QObject::connect(insert, &QPushButton::clicked, insert,
                    [&panel, data] { Barcode2DPage_OnInsertControl(panel, CaretBytes(data)); });
-  sh->addWidget(insert);
+  sh->addWidget(insert, 0, Qt::AlignRight);
   b.Row(nullptr, symbols);
 
   auto picker = [&](const char* name, const char* label, bool foreground) {
@@ -132,12 +144,13 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
   picker(kForeground, "条码颜色:", true);
   picker(kBackground, "背景颜色:", false);
 
+  // The four turns two by two: in one row they are wider than the panel.
   auto* rotation = new QGroupBox(Ui("旋转"));
-  auto* rh = new QHBoxLayout(rotation);
+  auto* rh = new QGridLayout(rotation);
   for (int d : {0, 90, 180, 270}) {
     auto* r = b.Named(new QRadioButton(QStringLiteral("%1°").arg(d)), RotationRadio(d));
     QObject::connect(r, &QRadioButton::clicked, r, [&panel, d] { Barcode2DPage_OnRotation(panel, d); });
-    rh->addWidget(r);
+    rh->addWidget(r, d / 180, d / 90 % 2);
   }
   b.Row(nullptr, rotation);
 

@@ -13,8 +13,10 @@ namespace kv {
 
 class PropertyPanel;
 
-// The data box: Enter applies; Shift+Enter or Ctrl+Enter starts a new line.
-// Its text is read and written as GBK with CR LF line ends (PropertyPanel).
+// The data box: Enter applies, and so does leaving the box (Tab, a click on
+// the canvas or another control) but not a context menu over it; Shift+Enter
+// or Ctrl+Enter starts a new line. Its text is read and written as GBK with
+// CR LF line ends (PropertyPanel).
 class DataTextBox : public QPlainTextEdit {
  public:
   using QPlainTextEdit::QPlainTextEdit;
@@ -22,6 +24,7 @@ class DataTextBox : public QPlainTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 // Builds the page's controls, registered in the panel by name.

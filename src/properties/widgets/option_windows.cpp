@@ -20,6 +20,7 @@
 #include "model/layer_list.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
+#include "platform/gdi/gdi.h"
 #include "platform/text.h"
 #include "properties/property_edit.h"
 #include "properties/property_form.h"
@@ -191,8 +192,16 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
   auto* face = Named(new QComboBox, "高级字体组合框");
   if (auto* source = panel ? panel->findChild<QComboBox*>(QStringLiteral("字体组合框")) : nullptr)
     for (int i = 0; i < source->count(); ++i) face->addItem(source->itemText(i));
-  const int faceItem = face->findText(FromGbk(stored.font.face));
-  if (faceItem >= 0) face->setCurrentIndex(faceItem);
+  // The text's own face, also when the list lacks it (a face the
+  // substitution table stands in for, such as the default 宋体, or one not
+  // installed): the window shows and keeps it rather than the first family.
+  const QString storedFace = FromGbk(stored.font.face);
+  int faceItem = face->findText(storedFace, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (faceItem < 0) {
+    face->insertItem(0, storedFace);
+    faceItem = 0;
+  }
+  face->setCurrentIndex(faceItem);
   grid->addWidget(new QLabel(Ui("字体:")), 0, 0);
   grid->addWidget(face, 0, 1);
   auto* styles = Named(new QToolBar, "高级字型工具条");
@@ -225,9 +234,13 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
   grid->addWidget(new QLabel(Ui("背景颜色:")), 4, 0);
   grid->addWidget(backColour, 4, 1);
   auto* sample = Named(new QLabel(Ui("样式ABCabc01")), "字体演示标签");
-  const auto showFace = [sample, face] {
-    QFont f = sample->font();
-    f.setFamily(face->currentText());
+  // The sample resolves the face as the canvas does: through the face
+  // substitutions, an empty face being the default family.
+  gdi::Font_InstallSubstitutions();
+  const QFont defaultFont = sample->font();
+  const auto showFace = [sample, face, defaultFont] {
+    QFont f = defaultFont;
+    if (!face->currentText().isEmpty()) f.setFamily(face->currentText());
     sample->setFont(f);
   };
   showFace();
