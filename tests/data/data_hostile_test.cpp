@@ -34,7 +34,7 @@ namespace {
 
 constexpr std::size_t kDataLimit = std::size_t(512) << 20;
 constexpr std::size_t kGrowth = std::size_t(256) << 20;
-constexpr double kSeconds = 10.0;
+constexpr double kSeconds = 10.0 * test::kSanitizerTime;
 
 [[maybe_unused]] const bool kLimited = test::LimitProcessData(kDataLimit);
 

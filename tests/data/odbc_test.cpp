@@ -206,7 +206,7 @@ TEST(StatementBounds, LargeValuesAndResultsEndWithinMemory) {
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  EXPECT_LT(usage.ru_maxrss, 700L * 1024) << "peak KiB";
+  EXPECT_LT(usage.ru_maxrss, 700L * 1024 * test::kSanitizerMemory) << "peak KiB";
 }
 
 // A statement that would count for hours ends at the connection's command

@@ -13,6 +13,23 @@
 
 namespace kv::test {
 
+// AddressSanitizer makes code a few times slower and keeps freed memory in a
+// quarantine: the time and memory bounds of tests scale by these factors in
+// such a build, so a bound still tells a fault from a slow machine.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
+inline constexpr double kSanitizerTime = kSanitized ? 4.0 : 1.0;
+inline constexpr long kSanitizerMemory = kSanitized ? 2 : 1;
+
 // A fresh folder under $TMPDIR, removed with everything in it at the end.
 class TempDir {
  public:

@@ -744,7 +744,7 @@ TEST(BatchTransfer, XlsExportOfAFullSheetTakesBoundedTimeAndReadsBack) {
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(BatchGen_ExportExcel(grid, path).ok);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 10.0);
+  EXPECT_LT(seconds, 10.0 * test::kSanitizerTime);
   std::cout << "65,535 x 10 cells written in " << seconds << " s, "
             << std::filesystem::file_size(path) / 1e6 << " MB\n";
   const std::string read = test::XlsReadByXlrd(path);
