@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "designer/main_window.h"
@@ -31,6 +34,28 @@ class WindowTest : public StateTest {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     Label_NewFromIniDefaults();
+  }
+  // Runs body in the modal window that open shows; a window the body leaves
+  // open is closed after two seconds.
+  void InModal(const std::function<void()>& open, const std::function<void(QWidget*)>& body) {
+    bool ran = false;
+    // Looks for the window until it shows: the opening gesture runs events of its own first.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      if (!d || ran) return;
+      ran = true;
+      poll.stop();
+      body(d);
+      QTimer::singleShot(2000, d, [d] {
+        if (d->isVisible()) d->close();
+      });
+    });
+    poll.start();
+    open();
+    poll.stop();
+    EXPECT_TRUE(ran);
   }
   void TearDown() override {
     window_.reset();

@@ -67,27 +67,7 @@ class NewUserLabelTest : public test::WindowTest {
     ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
   }
-  // Runs body in the modal window the action opens.
-  void InModal(const std::function<void()>& open, const std::function<void(QWidget*)>& body) {
-    bool ran = false;
-    // Looks for the window until it shows: the opening gesture runs events of its own first.
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* d = QApplication::activeModalWidget();
-      if (!d || ran) return;
-      ran = true;
-      poll.stop();
-      body(d);
-      QTimer::singleShot(2000, d, [d] {
-        if (d->isVisible()) d->close();  // a window the body left open
-      });
-    });
-    poll.start();
-    open();
-    poll.stop();
-    EXPECT_TRUE(ran);
-  }
+
   const LabelObject& Last() { return *state().labelObjects.At(state().labelObjects.Count()); }
 
   test::ScriptedUi ui_;

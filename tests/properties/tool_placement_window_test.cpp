@@ -90,23 +90,7 @@ class ToolPlacementTest : public test::WindowTest {
     QTest::mouseRelease(canvas_, Qt::RightButton, {}, points.back());
     QApplication::processEvents();
   }
-  // Runs body in the modal window that open shows.
-  void InModal(const std::function<void()>& open, const std::function<void(QWidget*)>& body) {
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* d = QApplication::activeModalWidget();
-      if (!d || ran) return;
-      ran = true;
-      poll.stop();
-      body(d);
-    });
-    poll.start();
-    open();
-    poll.stop();
-    EXPECT_TRUE(ran);
-  }
+
   // The picture tool's dialog answered with the test's picture.
   void PlacePicture(QPoint from, QPoint to) {
     PickTool(kKindPicture);
