@@ -97,7 +97,7 @@ def main(argv):
     allowed = load_allowed(Path(argv[1]))
     skips = []  # (tree, test, reason)
     for build, console in zip(argv[2::2], argv[3::2]):
-        tree = Path(build).name
+        tree = Path(build).resolve().name
         log = Path(build) / "Testing/Temporary/LastTest.log"
         if not log.exists():
             continue
