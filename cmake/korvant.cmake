@@ -15,8 +15,8 @@ endfunction()
 
 # kv_test(<name> SOURCES ... [DEPS ...] [QT])
 #   A GoogleTest program registered with CTest test by test, or, with
-#   KV_TEST_WHOLE_PROGRAMS, as one test that runs the program in one process
-#   (scripts/run-test-program.sh). QT links the harness main that starts a
+#   KV_TEST_WHOLE_PROGRAMS, as one test that runs the program in
+#   KV_TEST_SHARDS processes (scripts/run-test-program.sh). QT links the harness main that starts a
 #   QApplication on the offscreen platform.
 function(kv_test name)
   cmake_parse_arguments(KV "QT" "" "SOURCES;DEPS" ${ARGN})
@@ -30,7 +30,8 @@ function(kv_test name)
   if(KV_TEST_WHOLE_PROGRAMS)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-test-program.sh $<TARGET_FILE:${name}>
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}" TIMEOUT 1500)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT};KV_TEST_SHARDS=${KV_TEST_SHARDS}"
+                         TIMEOUT 1500)
   else()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST

@@ -11,6 +11,12 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("FONTCONFIG_FILE", KV_TEST_FONTCONFIG, 0);
   setenv("KORVANT_HELPER_DIR", KV_TEST_HELPER_DIR, 0);  // the file reader child of the build
+  // No CUPS server answers at this socket (a path under a file cannot
+  // exist), so the printers of the machine running the tests are not seen:
+  // the print windows meet the same printers everywhere.
+  setenv("CUPS_SERVER", "/dev/null/no-cups.sock", 1);
+  unsetenv("PRINTER");
+  unsetenv("LPDEST");
   ::testing::InitGoogleTest(&argc, argv);
   kv::test::ResetHookTablesAroundEachTest();
   QApplication app(argc, argv);
