@@ -23,6 +23,7 @@ namespace {
 // kinds of entry).
 class QtTextsMissing : public QTranslator {
  public:
+  using QTranslator::QTranslator;
   bool isEmpty() const override { return false; }
   QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
     (void)disambiguation;
@@ -47,7 +48,7 @@ void Program_InstallQtTranslations() {
                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(qt);
   // Installed last, asked first: it answers only what the catalogue lacks.
-  QCoreApplication::installTranslator(new QtTextsMissing);
+  QCoreApplication::installTranslator(new QtTextsMissing(QCoreApplication::instance()));
 }
 
 void Program_WireHeadless() {
