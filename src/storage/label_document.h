@@ -26,10 +26,28 @@ struct LabelDocument {
   bool operator==(const LabelDocument&) const = default;
 };
 
+// A label to write where its parts live: the shared label is written from
+// its own records, never from a copy of its objects.
+struct LabelDocumentView {
+  const LabelFileInfo& info;
+  std::int32_t currentObjectIndex = 0;
+  const List<std::int32_t>& selectedObjects;
+  float viewZoom = 0;
+  const Text& labelFilePath;
+  const LabelPage& page;
+  const List<LabelObject>& objects;
+  const PrintSettings& printSettings;
+  const List<GuideLine>& guideLines;
+};
+LabelDocumentView LabelDocument_View(const LabelDocument& doc);
+// The shared label with the information and the stored path given.
+LabelDocumentView LabelDocument_StateView(const LabelFileInfo& info, const Text& labelFilePath);
+
 // The whole file: magic, version 6.5, every block, the trailer. The password
 // field holds LabelFile_EncodePassword of info.password (empty: none);
 // modifiedTime is written as the file's modification time. Returns empty
 // bytes when a non-empty password could not be encoded.
+Bytes LabelFile_WriteDocument(const LabelDocumentView& doc, const Text& modifiedTime);
 Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime);
 
 // Header: the version (into doc.info and the reader's gate) and the
@@ -62,11 +80,17 @@ bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, L
 // The open label's path as the label file stores it (GBK).
 Text LabelDocument_StatePathText();
 
-// The shared label as a document, and a document put in its place. The
-// stored path text comes back byte for byte as long as the open label's
-// path is the one the document brought.
+// The shared label as a document (a copy of it), and a document put in its
+// place. The stored path text comes
+// back byte for byte as long as the open label's path is the one the
+// document brought. The replaced objects are destroyed; their list's
+// storage is kept (LabelStoreState::spareObjects) for the next read.
 LabelDocument LabelDocument_FromState();
 void LabelDocument_ToState(LabelDocument&& doc);
+// An empty object list with the storage of the list last replaced, to read
+// a label into: a label of tens of thousands of objects is then read
+// without mapping and faulting in a new list of its size every time.
+List<LabelObject> LabelDocument_TakeSpareObjects();
 
 // Local date and time as the label file writes it: "%d年%d月%d日" followed by
 // the non-zero time parts, GBK.
