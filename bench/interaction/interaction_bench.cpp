@@ -127,29 +127,35 @@ void BM_MoveOneOf5000(benchmark::State& st) {
     return int((axis == 0 ? p.x : p.y) * pixelsPerUnit) + 4;
   };
   double slowest = 0, total = 0;
+  double phase[3] = {0, 0, 0};  // press, moves, release
   int steps = 0, k = 0;
-  const auto timed = [&](auto&& step) {
+  const auto timed = [&](int which, auto&& step) {
     const auto t0 = std::chrono::steady_clock::now();
     step();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     slowest = std::max(slowest, ms);
     total += ms;
+    phase[which] += ms;
     ++steps;
   };
   for (auto _ : st) {
     // Back and forth, so the object stays where it was.
     const int dir = k++ % 2 == 0 ? 1 : -1;
     const int x0 = at(0), y0 = at(1);
-    timed([&] {
+    timed(0, [&] {
       Canvas_OnMouseMove(x0, y0, 0);
       Canvas_OnLeftPress(x0, y0, 0);
     });
-    for (int m = 1; m <= 20; ++m) timed([&] { Canvas_OnMouseMove(x0 + dir * m, y0 + dir * m, 0); });
-    timed([&] { Canvas_OnLeftRelease(x0 + dir * 20, y0 + dir * 20, 0); });
+    for (int m = 1; m <= 20; ++m) timed(1, [&] { Canvas_OnMouseMove(x0 + dir * m, y0 + dir * m, 0); });
+    timed(2, [&] { Canvas_OnLeftRelease(x0 + dir * 20, y0 + dir * 20, 0); });
   }
   if (s.labelObjects.At(index)->body.kind != kKindRectangle) st.SkipWithError("the object was not moved alone");
   st.counters["slowest_step_ms"] = slowest;
   st.counters["mean_step_ms"] = total / std::max(1, steps);
+  const double gestures = std::max(1, k);
+  st.counters["press_ms"] = phase[0] / gestures;
+  st.counters["move_ms"] = phase[1] / gestures / 20;
+  st.counters["release_ms"] = phase[2] / gestures;
   Interaction_SetRecorder(nullptr);
   bench::ReleaseDesignerLabel();
 }

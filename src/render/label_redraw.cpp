@@ -28,6 +28,10 @@ void RedrawServices::DrawLabelOutline(gdi::Canvas& work) {
                  Coord_Truncate(offset[1] + h));
 }
 
+void RedrawServices::DrawSelectionMarksOf(const std::vector<int>& objectIndices) {
+  for (int index : objectIndices) DrawSelectionMarks(index);
+}
+
 std::array<float, 2> RedrawServices::GetScrollOrigin() { return state().pageView.scrollOrigin; }
 
 void RedrawServices::DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points, int) {
@@ -200,8 +204,11 @@ void Redraw(int, int) {
     DrawGrabbedGuideLine(s.grabbedGuide, Redraw_State().offset);
     return;
   }
-  if (s.currentObjectIndex != 0) Redraw_Services().DrawSelectionMarks(s.currentObjectIndex);
-  for (std::int32_t j : s.selectedObjects) Redraw_Services().DrawSelectionMarks(j);
+  std::vector<int> marked;
+  marked.reserve(s.selectedObjects.Items().size() + 1);
+  if (s.currentObjectIndex != 0) marked.push_back(s.currentObjectIndex);
+  marked.insert(marked.end(), s.selectedObjects.begin(), s.selectedObjects.end());
+  Redraw_Services().DrawSelectionMarksOf(marked);
 }
 
 }  // namespace LabelEditor
