@@ -159,10 +159,10 @@ void DrawGrabbedGuideLine(int index, const std::array<float, 2>& offset) {
 }
 
 void Redraw(int, int) {
-  const gdi::HardTextRedraw keepTexts;
+  gdi::Canvas& work = Design_Canvases().work;
+  const gdi::HardTextRedraw keepTexts(work.Image().sizeInBytes());
   std::array<float, 2>& offset_ = Redraw_State().offset;
   GlobalState& s = state();
-  gdi::Canvas& work = Design_Canvases().work;
   work.Clear();
   Redraw_Services().DrawLabelOutline(work);
 
