@@ -91,13 +91,20 @@ namespace LabelEditor {
 namespace {
 
 using MarkLine = std::array<int, 4>;
+// At most four lines an object.
+struct MarkLines {
+  std::array<MarkLine, 4> lines{};
+  int count = 0;
+  const MarkLine* begin() const { return lines.data(); }
+  const MarkLine* end() const { return lines.data() + count; }
+  bool empty() const { return count == 0; }
+};
 
 // The assistance lines of an object's marks (x1, y1, x2, y2 on the canvas):
 // none for a data source, while the in-place editor shows, or with the
 // lines set off.
-std::vector<MarkLine> AssistanceLines(const LabelObject& o, const gdi::Canvas& c, const ViewMapping& m,
-                                      bool editing) {
-  std::vector<MarkLine> out;
+MarkLines AssistanceLines(const LabelObject& o, const gdi::Canvas& c, const ViewMapping& m, bool editing) {
+  MarkLines out;
   const int style = state().canvas.assistanceLineStyle;
   const int kind = o.body.kind;
   if (kind == kKindDataSource || editing || style <= 0) return out;
@@ -106,7 +113,7 @@ std::vector<MarkLine> AssistanceLines(const LabelObject& o, const gdi::Canvas& c
   const double Z = float((b.x + m.offsetX) * m.zoom), A = float((b.y + m.offsetY) * m.zoom);
   const int W = c.FromPixels(c.PixelWidth()), H = c.FromPixels(c.PixelHeight());
   const int x = Trunc(X), y = Trunc(Y), z = Trunc(Z - kAssistanceInset), aa = Trunc(A - kAssistanceInset);
-  auto line = [&](int x1, int y1, int x2, int y2) { out.push_back({x1, y1, x2, y2}); };
+  auto line = [&](int x1, int y1, int x2, int y2) { out.lines[std::size_t(out.count++)] = {x1, y1, x2, y2}; };
   if (style == 1) {
     line(0, y, W, y), line(x, 0, x, H);
   } else if (style == 2) {
@@ -164,7 +171,7 @@ void DrawMarks(int index, MarkLineCounts* counts) {
   double X = float((a.x + m.offsetX) * m.zoom), Y = float((a.y + m.offsetY) * m.zoom);
   double Z = float((b.x + m.offsetX) * m.zoom), A = float((b.y + m.offsetY) * m.zoom);
   const bool editing = host.ParagraphEditorVisible();
-  const std::vector<MarkLine> lines = AssistanceLines(*o, c, m, editing);
+  const MarkLines lines = AssistanceLines(*o, c, m, editing);
   if (!lines.empty()) {
     c.SetPenStyle(3);
     c.SetPenColour(s.canvas.assistanceLineColour);
