@@ -27,7 +27,8 @@ struct LabelDocument {
 };
 
 // A label to write where its parts live: the shared label is written from
-// its own records, never from a copy of its objects.
+// its own records, never from a copy of its objects. It refers to what it
+// was made from, so it lives no longer than the one write.
 struct LabelDocumentView {
   const LabelFileInfo& info;
   std::int32_t currentObjectIndex = 0;
@@ -81,10 +82,10 @@ bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, L
 Text LabelDocument_StatePathText();
 
 // The shared label as a document (a copy of it), and a document put in its
-// place. The stored path text comes
-// back byte for byte as long as the open label's path is the one the
-// document brought. The replaced objects are destroyed; their list's
-// storage is kept (LabelStoreState::spareObjects) for the next read.
+// place. The stored path text comes back byte for byte as long as the open
+// label's path is the one the document brought. The replaced objects are
+// destroyed; their list's storage is kept (LabelStoreState::spareObjects)
+// for the next read.
 LabelDocument LabelDocument_FromState();
 void LabelDocument_ToState(LabelDocument&& doc);
 // An empty object list with the storage of the list last replaced, to read
