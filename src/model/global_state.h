@@ -50,8 +50,8 @@ struct LabelStoreState {
   std::int32_t readPosition = 0;  // 1-based
   Text labelFilePathBytes;  // labelFilePath as the file read last stored it (GBK bytes)
   List<LabelObject> workObjects;
-  // Empty; the storage of the object list an open or a restore replaced,
-  // which the next read fills again (LabelDocument_TakeSpareObjects).
+  // The object list an open or a restore replaced, which the next read
+  // overwrites in place (LabelDocument_TakeSpareObjects).
   List<LabelObject> spareObjects;
   List<Bytes> snapshots;
   std::int32_t snapshotPosition = 0;

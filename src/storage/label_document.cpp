@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <new>
 
@@ -56,15 +57,32 @@ bool WalkObjects(Ar& ar, Objects& objects) {
     // A count the budget cannot hold is refused before anything is read.
     if (static_cast<std::size_t>(count) > budget / kObjectFootprint) return false;
     // Room for every object, so the list never moves its kilobyte-sized
-    // records while it grows; each is read where it stays.
-    objects.Clear();
-    objects.Items().reserve(static_cast<std::size_t>(count));
+    // records while it grows. Objects the list already holds (the storage
+    // of a list read before) are set empty and read where they are: their
+    // texts and lists keep their storage, so a label read again allocates
+    // next to nothing.
+    static const LabelObject kEmpty;
+    auto& items = objects.Items();
+    const std::size_t held = items.size();
+    items.reserve(static_cast<std::size_t>(count));
     std::size_t used = 0;
-    for (std::int32_t k = 0; k < count && !r.AtEnd(); ++k) {
+    std::size_t k = 0;
+    bool fits = true;
+    for (; k < static_cast<std::size_t>(count) && !r.AtEnd(); ++k) {
       used += kObjectFootprint;
-      if (used > budget) return false;
-      LabelFile_WalkObject(ar, objects.Items().emplace_back());
+      if (used > budget) {
+        fits = false;
+        break;
+      }
+      if (k < held) {
+        items[k] = kEmpty;
+      } else {
+        items.emplace_back();
+      }
+      LabelFile_WalkObject(ar, items[k]);
     }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(std::min(k, items.size())), items.end());
+    if (!fits) return false;
   }
   return true;
 }
@@ -134,7 +152,6 @@ bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, L
     LabelReader r(snapshot, 1, kLabelFileVersion);
     LabelLoading ar(r, LabelReadOptions{}, &picturePool);
     if (doc.objects.Items().capacity() == 0) doc.objects = LabelDocument_TakeSpareObjects();
-    doc.objects.Clear();
     doc.selectedObjects.Clear();
     doc.guideLines.Clear();
     // A snapshot is read exactly as it was written: to its last byte, and
@@ -269,8 +286,8 @@ void LabelDocument_ToState(LabelDocument&& doc) {
   s.store.labelFilePathBytes = std::move(doc.labelFilePath);
   s.labelPage = std::move(doc.page);
   s.labelObjects.Items().swap(doc.objects.Items());
-  // The replaced objects go; the larger storage stays for the next read.
-  doc.objects.Clear();
+  // The replaced objects stay, with their storage, for the next read to
+  // overwrite; the larger list is kept.
   if (doc.objects.Items().capacity() > s.store.spareObjects.Items().capacity())
     s.store.spareObjects = std::move(doc.objects);
   s.printSettings = std::move(doc.printSettings);

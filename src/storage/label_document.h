@@ -74,7 +74,8 @@ Bytes LabelSnapshot_Write(List<Bytes>& picturePool);
 // doc.printSettings first: the snapshot overwrites only what it holds (the
 // information from the work name on, the page, the print settings with the
 // optional records it carries), so the rest keeps those values. Objects
-// are read fresh; viewZoom is left alone. False when the objects would take
+// are read fresh, each from the empty object (into the list last replaced
+// when doc has no list storage); viewZoom is left alone. False when the objects would take
 // more memory than the snapshot's size allows.
 bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, LabelDocument& doc);
 
@@ -84,13 +85,14 @@ Text LabelDocument_StatePathText();
 // The shared label as a document (a copy of it), and a document put in its
 // place. The stored path text comes back byte for byte as long as the open
 // label's path is the one the document brought. The replaced objects are
-// destroyed; their list's storage is kept (LabelStoreState::spareObjects)
-// for the next read.
+// kept with their storage (LabelStoreState::spareObjects) for the next read
+// to overwrite.
 LabelDocument LabelDocument_FromState();
 void LabelDocument_ToState(LabelDocument&& doc);
-// An empty object list with the storage of the list last replaced, to read
-// a label into: a label of tens of thousands of objects is then read
-// without mapping and faulting in a new list of its size every time.
+// The object list last replaced, to read a label into (a read overwrites
+// its objects in place and drops those left over): a label of tens of
+// thousands of objects is then read without mapping and faulting in a new
+// list of its size, or allocating its texts again, every time.
 List<LabelObject> LabelDocument_TakeSpareObjects();
 
 // Local date and time as the label file writes it: "%d年%d月%d日" followed by
