@@ -1,17 +1,23 @@
 // Hit testing over a full label and one mouse move of a 500-object
 // multi-selection (outline erase and draw with the inverting pen), then the
 // finished move that applies it and redraws; then the finished move of every
-// object of the designer's label (100, 1,000 and 5,000 objects, all kinds,
-// marks on).
+// object of the designer's label (100, 1,000, 5,000 and 20,000 objects, all
+// kinds, marks on), and one object of 5,000 moved: press, 20 moves, release.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 
 #include "../support/designer_label.h"
+#include <algorithm>
+#include <chrono>
+
+#include "interaction/canvas_router.h"
 #include "interaction/hit_testing.h"
+#include "interaction/services.h"
 #include "interaction/tracking.h"
 #include "model/global_state.h"
 #include "render/label_redraw.h"
+#include "undo/undo_history.h"
 
 namespace kv {
 namespace {
@@ -89,7 +95,71 @@ void BM_FinishMoveAll(benchmark::State& st) {
   }
   bench::ReleaseDesignerLabel();
 }
-BENCHMARK(BM_FinishMoveAll)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinishMoveAll)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The designer records every finished edit in the undo history.
+class HistoryRecorder : public SnapshotRecorder {
+ public:
+  void RecordSnapshot() override { UndoHistory::RecordSnapshot(); }
+};
+
+// One object of the designer's label of 5,000 picked and moved through the
+// canvas's own handlers, each step timed on its own: the hover and press,
+// 20 moves with the button down, the release (which applies the move,
+// repaints and records the undo snapshot). The counters give the slowest
+// step and the mean of the steps.
+void BM_MoveOneOf5000(benchmark::State& st) {
+  bench::DesignerLabel(5000);
+  HistoryRecorder recorder;
+  Interaction_SetRecorder(&recorder);
+  GlobalState& s = state();
+  s.selectedObjects.Clear();
+  s.store.undoLimit = 11;
+  UndoHistory::ResetHistoryClean();
+  LabelEditor::Redraw();
+  // The rectangle of the middle row, and a canvas point inside it.
+  const int columns = bench::DesignerColumns(5000);
+  int index = columns * (5000 / columns / 2) + columns / 2 + 1;
+  while (s.labelObjects.At(index)->body.kind != kKindRectangle) ++index;
+  const double pixelsPerUnit = 96.0 / 2540.0;
+  const auto at = [&](int axis) {
+    const LabelPoint& p = *s.labelObjects.At(index)->body.points.At(1);
+    return int((axis == 0 ? p.x : p.y) * pixelsPerUnit) + 4;
+  };
+  double slowest = 0, total = 0;
+  double phase[3] = {0, 0, 0};  // press, moves, release
+  int steps = 0, k = 0;
+  const auto timed = [&](int which, auto&& step) {
+    const auto t0 = std::chrono::steady_clock::now();
+    step();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    slowest = std::max(slowest, ms);
+    total += ms;
+    phase[which] += ms;
+    ++steps;
+  };
+  for (auto _ : st) {
+    // Back and forth, so the object stays where it was.
+    const int dir = k++ % 2 == 0 ? 1 : -1;
+    const int x0 = at(0), y0 = at(1);
+    timed(0, [&] {
+      Canvas_OnMouseMove(x0, y0, 0);
+      Canvas_OnLeftPress(x0, y0, 0);
+    });
+    for (int m = 1; m <= 20; ++m) timed(1, [&] { Canvas_OnMouseMove(x0 + dir * m, y0 + dir * m, 0); });
+    timed(2, [&] { Canvas_OnLeftRelease(x0 + dir * 20, y0 + dir * 20, 0); });
+  }
+  if (s.labelObjects.At(index)->body.kind != kKindRectangle) st.SkipWithError("the object was not moved alone");
+  st.counters["slowest_step_ms"] = slowest;
+  st.counters["mean_step_ms"] = total / std::max(1, steps);
+  const double gestures = std::max(1, k);
+  st.counters["press_ms"] = phase[0] / gestures;
+  st.counters["move_ms"] = phase[1] / gestures / 20;
+  st.counters["release_ms"] = phase[2] / gestures;
+  Interaction_SetRecorder(nullptr);
+  bench::ReleaseDesignerLabel();
+}
+BENCHMARK(BM_MoveOneOf5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kv

@@ -1,8 +1,8 @@
 // The design-canvas redraw of a label with 100 mixed objects (shapes,
 // gradients, pictures, paragraphs, texts, data sources, 2-D symbols) at
 // zoom 1 and 4, on a 1200 x 800 canvas; then the designer's label of 100,
-// 1,000 and 5,000 objects, all selected, redrawn at zoom 1 and 4, and its
-// template preview picture.
+// 1,000, 5,000 and 20,000 objects of one size, all selected and all on the
+// canvas, redrawn at zoom 1 and 4, and its template preview picture.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -90,7 +90,7 @@ void BM_RedrawDesignerLabel(benchmark::State& st) {
   bench::ReleaseDesignerLabel();
 }
 BENCHMARK(BM_RedrawDesignerLabel)
-    ->ArgsProduct({{100, 1000, 5000}, {1, 4}})
+    ->ArgsProduct({{100, 1000, 5000, 20000}, {1, 4}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_PreviewDesignerLabel(benchmark::State& st) {
@@ -102,7 +102,7 @@ void BM_PreviewDesignerLabel(benchmark::State& st) {
   }
   bench::ReleaseDesignerLabel();
 }
-BENCHMARK(BM_PreviewDesignerLabel)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewDesignerLabel)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

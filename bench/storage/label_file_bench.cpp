@@ -1,5 +1,5 @@
 // Load and save of a label with 200 objects through the label store, on a
-// real file in a temporary folder.
+// real file in a temporary folder; load and save at 100 to 20,000 objects.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -71,7 +71,20 @@ BENCHMARK(BM_Load200)->Unit(benchmark::kMicrosecond);
 
 // The load of a label open at growing object counts: it should grow linearly.
 void BM_LoadOf(benchmark::State& st) { LoadLabelOf(st, static_cast<int>(st.range(0))); }
-BENCHMARK(BM_LoadOf)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadOf)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The save of a label of growing object counts: it should grow linearly.
+void BM_SaveOf(benchmark::State& st) {
+  Folder dir;
+  MakeLabel(static_cast<int>(st.range(0)));
+  const std::string file = dir.path + "/bench.kvz";
+  LabelStore store;
+  for (auto _ : st) {
+    if (store.Save(file) != 1) st.SkipWithError("save failed");
+  }
+  GlobalState_ReleaseAll();
+}
+BENCHMARK(BM_SaveOf)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 // A save of the 200-object label right after 100 of its objects were locked
 // with a password each (distinct passwords, or all the same one): every

@@ -1,13 +1,16 @@
 // A label as the designer shows it, for the redraw, interaction and undo
 // benchmarks: `count` objects of every kind the designer draws most (text,
 // paragraph, rectangle, ellipse, line, Code 128, QR code, a small embedded
-// picture) in a grid on a 200 x 150 mm page, all of them selected, with the
-// barcode engine and the interaction's redraw services installed as the
-// designer installs them.
+// picture), each the same size whatever their number, in a 4 : 3 grid on a
+// page that grows with them, all of them selected, with the barcode engine
+// and the interaction's redraw services installed as the designer installs
+// them. The canvas holds the whole page at the zoom, so every object is
+// drawn.
 #pragma once
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -29,7 +32,7 @@ inline LabelObject DesignerObject(int i, float x, float y, float w, float h, con
     case 0:
       o.body.kind = kKindText;
       o.body.text.content = "Text " + std::to_string(i);
-      o.body.text.charHeight = 300;
+      o.body.text.charHeight = 200;
       o.body.text.backColour = kNoColour;
       break;
     case 1:
@@ -78,7 +81,13 @@ inline LabelObject DesignerObject(int i, float x, float y, float w, float h, con
   return o;
 }
 
-// Fills the state with the label; the canvas is 1200 x 900 pixels.
+// The side of an object's cell, hundredths of a millimetre; the object fills 80 % of it.
+inline constexpr float kDesignerCell = 300.0f;
+
+// Columns of the grid of count objects.
+inline int DesignerColumns(int count) { return std::max(1, int(std::ceil(std::sqrt(count * 4.0 / 3.0)))); }
+
+// Fills the state with the label and sizes the canvas to its page at the zoom.
 inline void DesignerLabel(int count, double zoom = 1.0) {
   static InteractionRedrawServices services;
   GlobalState_InitialiseAll();
@@ -88,20 +97,21 @@ inline void DesignerLabel(int count, double zoom = 1.0) {
   s.labelOpen = true;
   s.viewZoom = zoom;
   s.labelOrigin = {0, 0};
-  s.labelPage.width = 200;
-  s.labelPage.height = 150;
+  const int columns = DesignerColumns(count);
+  const int rows = std::max(1, (count + columns - 1) / columns);
+  s.labelPage.width = float(columns) * kDesignerCell / 100.0f;
+  s.labelPage.height = float(rows) * kDesignerCell / 100.0f;
   QImage image(24, 18, QImage::Format_RGB32);
   image.fill(qRgb(30, 120, 200));
   const Bytes picture = gdi::Image_ToBmp24(image);
-  // A grid of 4 : 3 cells over the page, each object filling 80 % of its cell.
-  const int columns = std::max(1, int(std::ceil(std::sqrt(count * 4.0 / 3.0))));
-  const float cell = 20000.0f / float(columns);
   for (int i = 0; i < count; ++i) {
-    const float x = float(i % columns) * cell, y = float(i / columns) * cell;
-    s.labelObjects.Append(DesignerObject(i, x, y, cell * 0.8f, cell * 0.8f, picture));
+    const float x = float(i % columns) * kDesignerCell, y = float(i / columns) * kDesignerCell;
+    s.labelObjects.Append(DesignerObject(i, x, y, kDesignerCell * 0.8f, kDesignerCell * 0.8f, picture));
     s.selectedObjects.Append(i + 1);
   }
-  Design_Canvases().Resize(1200, 900);
+  // The page at the zoom in pixels of 96 dpi, and a margin for the marks.
+  const auto pixels = [zoom](float mm) { return int(std::ceil(double(mm) * zoom * 96.0 / 25.4)) + 16; };
+  Design_Canvases().Resize(pixels(s.labelPage.width), pixels(s.labelPage.height));
 }
 
 inline void ReleaseDesignerLabel() {

@@ -1,7 +1,7 @@
 // Recording and restoring an undo snapshot of a 200-object label (texts,
 // barcodes, paragraphs, embedded pictures, two-dimensional barcodes with
 // their cached rows), in memory; then restoring one and rebuilding the layer
-// list (what every label open does) at 100, 1,000 and 5,000 objects.
+// list (what every label open does) at 100, 1,000, 5,000 and 20,000 objects.
 #include <benchmark/benchmark.h>
 
 #include "model/global_state.h"
@@ -65,7 +65,7 @@ void BM_RestoreSnapshotOf(benchmark::State& st) {
   for (auto _ : st) UndoHistory::RestoreSnapshot(1);
   GlobalState_ReleaseAll();
 }
-BENCHMARK(BM_RestoreSnapshotOf)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RestoreSnapshotOf)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_RebuildLayerList(benchmark::State& st) {
   MakeLabel(int(st.range(0)));
@@ -73,7 +73,7 @@ void BM_RebuildLayerList(benchmark::State& st) {
   benchmark::DoNotOptimize(state().layerList.entries.size());
   GlobalState_ReleaseAll();
 }
-BENCHMARK(BM_RebuildLayerList)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildLayerList)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kv

@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "interaction/coordinates.h"
 #include "interaction/hit_testing.h"
@@ -85,7 +88,62 @@ void Canvas_ApplyTrackingPen(gdi::Canvas& canvas) {
 
 namespace LabelEditor {
 
-void DrawSelectionMarks(int index) {
+namespace {
+
+using MarkLine = std::array<int, 4>;
+// At most four lines an object.
+struct MarkLines {
+  std::array<MarkLine, 4> lines{};
+  int count = 0;
+  const MarkLine* begin() const { return lines.data(); }
+  const MarkLine* end() const { return lines.data() + count; }
+  bool empty() const { return count == 0; }
+};
+
+// The assistance lines of an object's marks (x1, y1, x2, y2 on the canvas):
+// none for a data source, while the in-place editor shows, or with the
+// lines set off.
+MarkLines AssistanceLines(const LabelObject& o, const gdi::Canvas& c, const ViewMapping& m, bool editing) {
+  MarkLines out;
+  const int style = state().canvas.assistanceLineStyle;
+  const int kind = o.body.kind;
+  if (kind == kKindDataSource || editing || style <= 0) return out;
+  const LabelPoint a = *o.body.points.At(1), b = *o.body.points.At(2);
+  const double X = float((a.x + m.offsetX) * m.zoom), Y = float((a.y + m.offsetY) * m.zoom);
+  const double Z = float((b.x + m.offsetX) * m.zoom), A = float((b.y + m.offsetY) * m.zoom);
+  const int W = c.FromPixels(c.PixelWidth()), H = c.FromPixels(c.PixelHeight());
+  const int x = Trunc(X), y = Trunc(Y), z = Trunc(Z - kAssistanceInset), aa = Trunc(A - kAssistanceInset);
+  auto line = [&](int x1, int y1, int x2, int y2) { out.lines[std::size_t(out.count++)] = {x1, y1, x2, y2}; };
+  if (style == 1) {
+    line(0, y, W, y), line(x, 0, x, H);
+  } else if (style == 2) {
+    line(0, y, W, y), line(x, 0, x, H), line(0, aa, W, aa), line(z, 0, z, H);
+  } else if (style == 3) {
+    if (kind == kKindLine) {
+      line(0, y, x, y), line(x, 0, x, y), line(0, aa, z, aa), line(z, 0, z, aa);
+    } else if (kind == kKindEllipse) {
+      line(0, y, z, y), line(x, 0, x, aa), line(0, aa, z, aa), line(z, 0, z, aa);
+    } else {
+      line(0, y, x, y), line(x, 0, x, y), line(0, aa, x, aa), line(z, 0, z, y);
+    }
+  }
+  return out;
+}
+
+struct MarkLineHash {
+  std::size_t operator()(const MarkLine& l) const {
+    std::size_t h = 0;
+    for (int v : l) h = h * 0x9E3779B97F4A7C15ull + std::size_t(std::uint32_t(v));
+    return h;
+  }
+};
+// How many times each assistance line is still to be drawn in a run of marks.
+using MarkLineCounts = std::unordered_map<MarkLine, int, MarkLineHash>;
+
+// The marks of one object. With counts (a run of marks), a line is drawn only
+// at its last occurrence: the same line drawn again later overwrites the same
+// pixels with the same pen, so the earlier drawings of it cannot show.
+void DrawMarks(int index, MarkLineCounts* counts) {
   GlobalState& s = state();
   LabelObject* o = Objects_At(index);
   if (index == 0 || !o) return;
@@ -113,25 +171,13 @@ void DrawSelectionMarks(int index) {
   double X = float((a.x + m.offsetX) * m.zoom), Y = float((a.y + m.offsetY) * m.zoom);
   double Z = float((b.x + m.offsetX) * m.zoom), A = float((b.y + m.offsetY) * m.zoom);
   const bool editing = host.ParagraphEditorVisible();
-  const int style = s.canvas.assistanceLineStyle;
-  if (kind != kKindDataSource && !editing && style > 0) {
+  const MarkLines lines = AssistanceLines(*o, c, m, editing);
+  if (!lines.empty()) {
     c.SetPenStyle(3);
     c.SetPenColour(s.canvas.assistanceLineColour);
-    const int W = c.FromPixels(c.PixelWidth()), H = c.FromPixels(c.PixelHeight());
-    const int x = Trunc(X), y = Trunc(Y), z = Trunc(Z - kAssistanceInset), aa = Trunc(A - kAssistanceInset);
-    auto line = [&](int x1, int y1, int x2, int y2) { c.Line(x1, y1, x2, y2); };
-    if (style == 1) {
-      line(0, y, W, y), line(x, 0, x, H);
-    } else if (style == 2) {
-      line(0, y, W, y), line(x, 0, x, H), line(0, aa, W, aa), line(z, 0, z, H);
-    } else if (style == 3) {
-      if (kind == kKindLine) {
-        line(0, y, x, y), line(x, 0, x, y), line(0, aa, z, aa), line(z, 0, z, aa);
-      } else if (kind == kKindEllipse) {
-        line(0, y, z, y), line(x, 0, x, aa), line(0, aa, z, aa), line(z, 0, z, aa);
-      } else {
-        line(0, y, x, y), line(x, 0, x, y), line(0, aa, x, aa), line(z, 0, z, y);
-      }
+    for (const MarkLine& l : lines) {
+      if (counts && --(*counts)[l] > 0) continue;
+      c.Line(l[0], l[1], l[2], l[3]);
     }
   }
   c.SetPenStyle(1);
@@ -201,6 +247,23 @@ void DrawSelectionMarks(int index) {
     c.SetPenWidth(1);
   }
   Changed();
+}
+
+}  // namespace
+
+void DrawSelectionMarks(int index) { DrawMarks(index, nullptr); }
+
+void DrawSelectionMarksOf(const std::vector<int>& indices) {
+  gdi::Canvas& c = Design_Canvases().main;
+  const ViewMapping m = View_Mapping();
+  const bool editing = Interaction_Host().ParagraphEditorVisible();
+  MarkLineCounts counts;
+  for (int index : indices) {
+    const LabelObject* o = Objects_At(index);
+    if (index == 0 || !o) continue;
+    for (const MarkLine& l : AssistanceLines(*o, c, m, editing)) ++counts[l];
+  }
+  for (int index : indices) DrawMarks(index, &counts);
 }
 
 void ClearSelection() {

@@ -3,6 +3,8 @@
 // and clearing it.
 #pragma once
 
+#include <vector>
+
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 
@@ -25,6 +27,9 @@ namespace LabelEditor {
 
 // Marks one object (1-based) on the design canvas and records its frame.
 void DrawSelectionMarks(int index);
+// The marks of several objects in turn, as DrawSelectionMarks of each; an
+// assistance line that several of them share is drawn once, at its last turn.
+void DrawSelectionMarksOf(const std::vector<int>& indices);
 // Empties the selection and redraws.
 void ClearSelection();
 // The click: 1 when an object was hit or the press was on the centre square.

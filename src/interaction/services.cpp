@@ -222,6 +222,9 @@ int DefaultsPanel::BuildFromPanel(int kind) {
 }
 
 void InteractionRedrawServices::DrawSelectionMarks(int index) { LabelEditor::DrawSelectionMarks(index); }
+void InteractionRedrawServices::DrawSelectionMarksOf(const std::vector<int>& indices) {
+  LabelEditor::DrawSelectionMarksOf(indices);
+}
 
 void InteractionRedrawServices::DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points,
                                                 int roughness) {

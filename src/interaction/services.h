@@ -128,6 +128,7 @@ class DefaultsPanel : public NewObjectPanel {
 class InteractionRedrawServices : public RedrawServices {
  public:
   void DrawSelectionMarks(int index) override;
+  void DrawSelectionMarksOf(const std::vector<int>& indices) override;
   void DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points, int roughness) override;
   bool ParagraphEditorVisible() override;
 };

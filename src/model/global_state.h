@@ -50,6 +50,9 @@ struct LabelStoreState {
   std::int32_t readPosition = 0;  // 1-based
   Text labelFilePathBytes;  // labelFilePath as the file read last stored it (GBK bytes)
   List<LabelObject> workObjects;
+  // The object list an open or a restore replaced, which the next read
+  // overwrites in place (LabelDocument_TakeSpareObjects).
+  List<LabelObject> spareObjects;
   List<Bytes> snapshots;
   std::int32_t snapshotPosition = 0;
   std::int32_t undoLimit = 0;

@@ -28,6 +28,10 @@ void RedrawServices::DrawLabelOutline(gdi::Canvas& work) {
                  Coord_Truncate(offset[1] + h));
 }
 
+void RedrawServices::DrawSelectionMarksOf(const std::vector<int>& objectIndices) {
+  for (int index : objectIndices) DrawSelectionMarks(index);
+}
+
 std::array<float, 2> RedrawServices::GetScrollOrigin() { return state().pageView.scrollOrigin; }
 
 void RedrawServices::DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points, int) {
@@ -155,10 +159,10 @@ void DrawGrabbedGuideLine(int index, const std::array<float, 2>& offset) {
 }
 
 void Redraw(int, int) {
-  const gdi::HardTextRedraw keepTexts;
+  gdi::Canvas& work = Design_Canvases().work;
+  const gdi::HardTextRedraw keepTexts(work.Image().sizeInBytes());
   std::array<float, 2>& offset_ = Redraw_State().offset;
   GlobalState& s = state();
-  gdi::Canvas& work = Design_Canvases().work;
   work.Clear();
   Redraw_Services().DrawLabelOutline(work);
 
@@ -200,8 +204,11 @@ void Redraw(int, int) {
     DrawGrabbedGuideLine(s.grabbedGuide, Redraw_State().offset);
     return;
   }
-  if (s.currentObjectIndex != 0) Redraw_Services().DrawSelectionMarks(s.currentObjectIndex);
-  for (std::int32_t j : s.selectedObjects) Redraw_Services().DrawSelectionMarks(j);
+  std::vector<int> marked;
+  marked.reserve(s.selectedObjects.Items().size() + 1);
+  if (s.currentObjectIndex != 0) marked.push_back(s.currentObjectIndex);
+  marked.insert(marked.end(), s.selectedObjects.begin(), s.selectedObjects.end());
+  Redraw_Services().DrawSelectionMarksOf(marked);
 }
 
 }  // namespace LabelEditor

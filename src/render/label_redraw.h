@@ -40,6 +40,8 @@ class RedrawServices {
   virtual std::array<float, 2> GetScrollOrigin();
   // Selection marks of one object (1-based) on the main canvas.
   virtual void DrawSelectionMarks(int /*objectIndex*/) {}
+  // The marks of several objects in turn; by default DrawSelectionMarks of each.
+  virtual void DrawSelectionMarksOf(const std::vector<int>& objectIndices);
   // Smooths canvas points by the roughness and joins them with lines.
   virtual void DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points, int roughness);
   // Whether the in-place paragraph editor is shown.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <new>
 
@@ -56,17 +57,32 @@ bool WalkObjects(Ar& ar, Objects& objects) {
     // A count the budget cannot hold is refused before anything is read.
     if (static_cast<std::size_t>(count) > budget / kObjectFootprint) return false;
     // Room for every object, so the list never moves its kilobyte-sized
-    // records while it grows.
-    objects.Clear();
-    objects.Items().reserve(static_cast<std::size_t>(count));
+    // records while it grows. Objects the list already holds (the storage
+    // of a list read before) are set empty and read where they are: their
+    // texts and lists keep their storage, so a label read again allocates
+    // next to nothing.
+    static const LabelObject kEmpty;
+    auto& items = objects.Items();
+    const std::size_t held = items.size();
+    items.reserve(static_cast<std::size_t>(count));
     std::size_t used = 0;
-    for (std::int32_t k = 0; k < count && !r.AtEnd(); ++k) {
+    std::size_t k = 0;
+    bool fits = true;
+    for (; k < static_cast<std::size_t>(count) && !r.AtEnd(); ++k) {
       used += kObjectFootprint;
-      if (used > budget) return false;
-      LabelObject o;
-      LabelFile_WalkObject(ar, o);
-      objects.Append(std::move(o));
+      if (used > budget) {
+        fits = false;
+        break;
+      }
+      if (k < held) {
+        items[k] = kEmpty;
+      } else {
+        items.emplace_back();
+      }
+      LabelFile_WalkObject(ar, items[k]);
     }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(std::min(k, items.size())), items.end());
+    if (!fits) return false;
   }
   return true;
 }
@@ -135,7 +151,7 @@ bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, L
   try {
     LabelReader r(snapshot, 1, kLabelFileVersion);
     LabelLoading ar(r, LabelReadOptions{}, &picturePool);
-    doc.objects.Clear();
+    if (doc.objects.Items().capacity() == 0) doc.objects = LabelDocument_TakeSpareObjects();
     doc.selectedObjects.Clear();
     doc.guideLines.Clear();
     // A snapshot is read exactly as it was written: to its last byte, and
@@ -149,7 +165,22 @@ bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, L
   }
 }
 
+LabelDocumentView LabelDocument_View(const LabelDocument& doc) {
+  return {doc.info,         doc.currentObjectIndex, doc.selectedObjects, doc.viewZoom,  doc.labelFilePath,
+          doc.page,         doc.objects,            doc.printSettings,   doc.guideLines};
+}
+
+LabelDocumentView LabelDocument_StateView(const LabelFileInfo& info, const Text& labelFilePath) {
+  const GlobalState& s = state();
+  return {info,         s.currentObjectIndex, s.selectedObjects, static_cast<float>(s.viewZoom), labelFilePath,
+          s.labelPage,  s.labelObjects,       s.printSettings,   s.guideLines};
+}
+
 Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime) {
+  return LabelFile_WriteDocument(LabelDocument_View(doc), modifiedTime);
+}
+
+Bytes LabelFile_WriteDocument(const LabelDocumentView& doc, const Text& modifiedTime) {
   Text passwordField;
   if (!doc.info.password.empty()) {
     passwordField = LabelFile_EncodePassword(doc.info.password);
@@ -236,6 +267,12 @@ LabelDocument LabelDocument_FromState() {
   return doc;
 }
 
+List<LabelObject> LabelDocument_TakeSpareObjects() {
+  List<LabelObject> spare = std::move(state().store.spareObjects);
+  state().store.spareObjects.Clear();
+  return spare;
+}
+
 void LabelDocument_ToState(LabelDocument&& doc) {
   GlobalState& s = state();
   // Everything that may allocate comes first, so the moves below cannot be
@@ -248,7 +285,11 @@ void LabelDocument_ToState(LabelDocument&& doc) {
   s.labelFilePath = std::move(path);
   s.store.labelFilePathBytes = std::move(doc.labelFilePath);
   s.labelPage = std::move(doc.page);
-  s.labelObjects = std::move(doc.objects);
+  s.labelObjects.Items().swap(doc.objects.Items());
+  // The replaced objects stay, with their storage, for the next read to
+  // overwrite; the larger list is kept.
+  if (doc.objects.Items().capacity() > s.store.spareObjects.Items().capacity())
+    s.store.spareObjects = std::move(doc.objects);
   s.printSettings = std::move(doc.printSettings);
   s.guideLines = std::move(doc.guideLines);
   s.grabbedGuide = 0;  // the grab named a line of the list just replaced

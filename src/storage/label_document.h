@@ -26,10 +26,29 @@ struct LabelDocument {
   bool operator==(const LabelDocument&) const = default;
 };
 
+// A label to write where its parts live: the shared label is written from
+// its own records, never from a copy of its objects. It refers to what it
+// was made from, so it lives no longer than the one write.
+struct LabelDocumentView {
+  const LabelFileInfo& info;
+  std::int32_t currentObjectIndex = 0;
+  const List<std::int32_t>& selectedObjects;
+  float viewZoom = 0;
+  const Text& labelFilePath;
+  const LabelPage& page;
+  const List<LabelObject>& objects;
+  const PrintSettings& printSettings;
+  const List<GuideLine>& guideLines;
+};
+LabelDocumentView LabelDocument_View(const LabelDocument& doc);
+// The shared label with the information and the stored path given.
+LabelDocumentView LabelDocument_StateView(const LabelFileInfo& info, const Text& labelFilePath);
+
 // The whole file: magic, version 6.5, every block, the trailer. The password
 // field holds LabelFile_EncodePassword of info.password (empty: none);
 // modifiedTime is written as the file's modification time. Returns empty
 // bytes when a non-empty password could not be encoded.
+Bytes LabelFile_WriteDocument(const LabelDocumentView& doc, const Text& modifiedTime);
 Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime);
 
 // Header: the version (into doc.info and the reader's gate) and the
@@ -55,18 +74,26 @@ Bytes LabelSnapshot_Write(List<Bytes>& picturePool);
 // doc.printSettings first: the snapshot overwrites only what it holds (the
 // information from the work name on, the page, the print settings with the
 // optional records it carries), so the rest keeps those values. Objects
-// are read fresh; viewZoom is left alone. False when the objects would take
+// are read fresh, each from the empty object (into the list last replaced
+// when doc has no list storage); viewZoom is left alone. False when the objects would take
 // more memory than the snapshot's size allows.
 bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, LabelDocument& doc);
 
 // The open label's path as the label file stores it (GBK).
 Text LabelDocument_StatePathText();
 
-// The shared label as a document, and a document put in its place. The
-// stored path text comes back byte for byte as long as the open label's
-// path is the one the document brought.
+// The shared label as a document (a copy of it), and a document put in its
+// place. The stored path text comes back byte for byte as long as the open
+// label's path is the one the document brought. The replaced objects are
+// kept with their storage (LabelStoreState::spareObjects) for the next read
+// to overwrite.
 LabelDocument LabelDocument_FromState();
 void LabelDocument_ToState(LabelDocument&& doc);
+// The object list last replaced, to read a label into (a read overwrites
+// its objects in place and drops those left over): a label of tens of
+// thousands of objects is then read without mapping and faulting in a new
+// list of its size, or allocating its texts again, every time.
+List<LabelObject> LabelDocument_TakeSpareObjects();
 
 // Local date and time as the label file writes it: "%d年%d月%d日" followed by
 // the non-zero time parts, GBK.

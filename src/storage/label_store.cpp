@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "model/global_state.h"
 #include "model/ui_service.h"
@@ -108,6 +109,7 @@ int LabelStore::ReadDocument(std::string& path, LabelDocument& doc, std::int32_t
   // Running out of memory anywhere in the read refuses the file.
   try {
     LabelDocument read;
+    read.objects = LabelDocument_TakeSpareObjects();
     std::int32_t locked = 0;
     const int done = ReadFile(path, read, locked, previewMode);
     if (!done) return 0;
@@ -203,21 +205,34 @@ int LabelStore::SaveFile(const std::string& path) {
 
   // The file holds hashed passwords only. The open label keeps its own label
   // password; its lock passwords take the hashed form once the file is
-  // written, so later saves need not hash them again.
-  LabelDocument doc = LabelDocument_FromState();
-  if (!doc.info.password.empty()) {
-    doc.info.password = Password_Hash(doc.info.password, PasswordUse::Label);
-    if (doc.info.password.empty()) return 0;
+  // written, so later saves need not hash them again. The file is written
+  // from the label itself: the plain lock passwords are swapped for their
+  // hashes for the write and back after it, until the file stands.
+  LabelFileInfo info = s.labelFileInfo;
+  if (!info.password.empty()) {
+    info.password = Password_Hash(info.password, PasswordUse::Label);
+    if (info.password.empty()) return 0;
   }
   std::map<Text, Text> lockHashes;  // one hash per distinct lock password
-  for (LabelObject& o : doc.objects) {
+  for (const LabelObject& o : s.labelObjects) {
     if (o.lockPassword.empty() || Password_IsHashed(o.lockPassword)) continue;
     auto [it, fresh] = lockHashes.try_emplace(o.lockPassword);
     if (fresh) it->second = Password_Hash(o.lockPassword, PasswordUse::ObjectLock);
     if (it->second.empty()) return 0;
-    o.lockPassword = it->second;
   }
-  s.store.buffer = LabelFile_WriteDocument(doc, LabelFile_NowText());
+  std::vector<std::pair<LabelObject*, Text>> plainLocks;  // the objects given a hash, with their own password
+  const auto swapLocks = [&] {
+    for (auto& [o, plain] : plainLocks) std::swap(o->lockPassword, plain);
+  };
+  if (!lockHashes.empty()) {
+    for (LabelObject& o : s.labelObjects) {
+      if (auto it = lockHashes.find(o.lockPassword); it != lockHashes.end()) plainLocks.emplace_back(&o, it->second);
+    }
+    swapLocks();
+  }
+  s.store.buffer = LabelFile_WriteDocument(LabelDocument_StateView(info, LabelDocument_StatePathText()),
+                                           LabelFile_NowText());
+  swapLocks();
   if (s.store.buffer.empty()) return 0;
   LabelStore_RemoveStaleTemporaries(path);
 
@@ -238,9 +253,7 @@ int LabelStore::SaveFile(const std::string& path) {
     }
   }
   if (!File_WriteAtomically(path, s.store.buffer)) return 0;
-  for (LabelObject& o : s.labelObjects) {
-    if (auto it = lockHashes.find(o.lockPassword); it != lockHashes.end()) o.lockPassword = it->second;
-  }
+  swapLocks();
   return 1;
 }
 

@@ -2,6 +2,8 @@
 // the selection's Shift clicks.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
 
 #include "interaction/arrange.h"
@@ -223,6 +225,28 @@ TEST_F(EditingTest, ShiftClickRules) {
   state().currentObjectIndex = p;
   LabelEditor::SelectAtPoint(px(2500), px(500), 2);
   EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{e}));
+}
+
+// A redraw of many selected objects draws an assistance line they share
+// once; the canvas must show what the marks drawn one after another show.
+// Here the middle object's side marks lie on the line the first and last
+// share, so only the line's last drawing may stand.
+TEST_F(EditingTest, MarksOfManyObjectsShowAsEachDrawnInTurn) {
+  const int a = Add(kKindRectangle, 1000, 1000, 3000, 2000);
+  const int c = Add(kKindEllipse, 4000, 500, 5000, 1500);
+  const int d = Add(kKindLine, 6000, 1000, 7000, 2000);
+  for (int style : {1, 2, 3}) {
+    SCOPED_TRACE(style);
+    state().canvas.assistanceLineStyle = style;
+    state().currentObjectIndex = 0;
+    Select({});
+    LabelEditor::Redraw();
+    for (int i : {a, c, d}) LabelEditor::DrawSelectionMarks(i);
+    const QImage inTurn = Design_Canvases().main.Image().copy();
+    Select({a, c, d});
+    LabelEditor::Redraw();
+    EXPECT_TRUE(Design_Canvases().main.Image() == inTurn);
+  }
 }
 
 TEST_F(EditingTest, SelectionMarksRecordTheFrameAndColour) {

@@ -421,6 +421,26 @@ TEST_F(LabelStoreTest, FailedSaveKeepsThePasswordsAsTheyWere) {
   EXPECT_EQ(state().labelFileInfo.password, "label");
 }
 
+// An open reads its objects where the objects of the label open before
+// were: that label holds values no file holds, and none may come through.
+TEST_F(LabelStoreTest, AnOpenReadsFreshObjectsWhereTheLabelBeforeWas) {
+  LabelObject plain;
+  plain.caption = "P";
+  plain.body.kind = kKindText;
+  state().labelObjects = {plain, plain};
+  const std::string path = dir_.File("p.kvz");
+  ASSERT_EQ(LabelStore().Save(path), 1);
+  LabelObject rich = plain;
+  rich.body.text.reserved = 7;  // never saved
+  rich.body.reservedTriple = {1, 2, 3};
+  rich.body.text.content = std::string(100, 'x');
+  state().labelObjects = {rich, rich, rich};
+  ASSERT_EQ(Load(path), 1);
+  const List<LabelObject> first = state().labelObjects;
+  ASSERT_EQ(Load(path), 1);  // into the list the first open replaced
+  EXPECT_EQ(state().labelObjects, first);
+}
+
 TEST_F(LabelStoreTest, StoredPathKeepsItsBytes) {
   // Bytes that are no GBK (0x80, a lone lead byte, 0xFF) come back as they
   // were stored, through the load and the next save.

@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QTransform>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <iterator>
 #include <list>
 #include <mutex>
 #include <unordered_map>
@@ -58,8 +61,11 @@ struct RunKeyHash {
 // Least recently used texts go first, but never one that the redraw in
 // progress has drawn: a redraw of more texts than the budget holds would
 // otherwise push out each text just before it is drawn again, and find none.
-// The texts of one redraw stay kept up to a ceiling; past it, new texts are
-// drawn without being kept, so the ones kept are still found next time.
+// The texts of one redraw stay kept up to a ceiling sized from the canvas it
+// draws on; past it, new texts are drawn without being kept, so the ones kept
+// are still found next time. Between redraws the texts of the last one stay
+// on top of the budget, so other drawing (a preview, a printed page) cannot
+// push them out before the next redraw looks for them.
 class InkRunCache {
  public:
   bool Find(const RunKey& key, InkRun& run) {
@@ -67,43 +73,78 @@ class InkRunCache {
     const auto it = index_.find(key);
     if (it == index_.end()) return false;
     order_.splice(order_.begin(), order_, it->second);
-    it->second->redraw = redraw_;
-    run = it->second->run;
+    Entry& e = *it->second;
+    if (redraw_ != 0 && e.redraw != redraw_) {
+      e.redraw = redraw_;
+      redrawBytes_ += e.cost;
+      ++redrawEntries_;
+    }
+    run = e.run;
     return true;
   }
   void Add(const RunKey& key, const InkRun& run) {
     const std::int64_t cost = Cost(key, run);
     std::lock_guard<std::mutex> hold(mutex_);
     if (cost > kBudget || index_.count(key)) return;
-    const auto over = [&] { return used_ + cost > kBudget || order_.size() + 1 > kMaxEntries; };
-    while (over() && !order_.empty() && (redraw_ == 0 || order_.back().redraw != redraw_)) {
-      used_ -= Cost(order_.back().key, order_.back().run);
+    // Outside a redraw the last redraw's texts are kept beside the budget.
+    const bool inRedraw = redraw_ != 0;
+    const std::uint64_t kept = inRedraw ? redraw_ : lastRedraw_;
+    const std::int64_t budget = kBudget + (inRedraw ? 0 : lastRedrawBytes_);
+    const std::size_t entries = kMaxEntries + (inRedraw ? 0 : lastRedrawEntries_);
+    const auto over = [&] { return used_ + cost > budget || order_.size() + 1 > entries; };
+    // The kept texts met at the back go to the front; once every entry has
+    // been looked at, only kept texts are left.
+    for (std::size_t looked = 0; over() && !order_.empty() && looked < order_.size();) {
+      if (kept != 0 && order_.back().redraw == kept) {
+        if (inRedraw) break;  // what a redraw draws is at the front: all the rest is kept too
+        order_.splice(order_.begin(), order_, std::prev(order_.end()));
+        ++looked;
+        continue;
+      }
+      used_ -= order_.back().cost;
       index_.erase(order_.back().key);
       order_.pop_back();
     }
-    if (over() && used_ + cost > kRedrawCeiling) return;
-    order_.push_front(Entry{key, run, redraw_});
+    if (over() && (!inRedraw || used_ + cost > ceiling_)) return;
+    order_.push_front(Entry{key, run, redraw_, cost});
     index_.emplace(key, order_.begin());
     used_ += cost;
+    if (inRedraw) {
+      redrawBytes_ += cost;
+      ++redrawEntries_;
+    }
   }
-  void BeginRedraw() {
+  void BeginRedraw(std::int64_t shownBytes) {
     std::lock_guard<std::mutex> hold(mutex_);
-    if (depth_++ == 0) redraw_ = ++redraws_;
+    if (depth_++ != 0) return;
+    redraw_ = ++redraws_;
+    redrawBytes_ = 0;
+    redrawEntries_ = 0;
+    // The texts a canvas shows, whole, take about its own pixels; twice that
+    // leaves room for texts that overlap or that its edges cut.
+    ceiling_ = std::max(kRedrawCeiling, 2 * shownBytes);
   }
   void EndRedraw() {
     std::lock_guard<std::mutex> hold(mutex_);
-    if (--depth_ == 0) redraw_ = 0;
+    if (--depth_ != 0) return;
+    lastRedraw_ = redraw_;
+    lastRedrawBytes_ = redrawBytes_;
+    lastRedrawEntries_ = redrawEntries_;
+    redraw_ = 0;
   }
+  std::uint64_t Inked() const { return inked_.load(); }
+  void CountInked() { ++inked_; }
 
  private:
   struct Entry {
     RunKey key;
     InkRun run;
     std::uint64_t redraw = 0;  // the redraw that last drew it; 0 outside one
+    std::int64_t cost = 0;
   };
   static constexpr std::int64_t kBudget = std::int64_t(32) << 20;
   static constexpr std::size_t kMaxEntries = 8192;
-  // What the texts of one redraw may keep beyond the budget.
+  // What the texts of one redraw may keep beyond the budget, at least.
   static constexpr std::int64_t kRedrawCeiling = std::int64_t(384) << 20;
   static std::int64_t Cost(const RunKey& key, const InkRun& run) {
     return std::int64_t(key.text.size() + key.family.size() + key.styleName.size()) * 2 +
@@ -116,6 +157,13 @@ class InkRunCache {
   std::uint64_t redraws_ = 0;
   std::uint64_t redraw_ = 0;  // the redraw in progress; 0: none
   int depth_ = 0;
+  std::int64_t ceiling_ = kRedrawCeiling;
+  std::int64_t redrawBytes_ = 0;  // what the redraw in progress has drawn of the kept texts
+  std::size_t redrawEntries_ = 0;
+  std::uint64_t lastRedraw_ = 0;  // the last finished redraw, with what it drew
+  std::int64_t lastRedrawBytes_ = 0;
+  std::size_t lastRedrawEntries_ = 0;
+  std::atomic<std::uint64_t> inked_{0};
 };
 
 InkRunCache& Runs() {
@@ -125,8 +173,10 @@ InkRunCache& Runs() {
 
 }  // namespace
 
-HardTextRedraw::HardTextRedraw() { Runs().BeginRedraw(); }
+HardTextRedraw::HardTextRedraw(std::int64_t shownBytes) { Runs().BeginRedraw(shownBytes); }
 HardTextRedraw::~HardTextRedraw() { Runs().EndRedraw(); }
+
+std::uint64_t HardText_Inked() { return Runs().Inked(); }
 
 namespace {
 
@@ -135,6 +185,7 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
                const QString& text, const QColor& colour, int extraPx) {
   InkRun run;
   if (area.isEmpty() || area.width() > kMaxSide || area.height() > kMaxSide) return run;
+  Runs().CountInked();
   QImage coverage(area.size(), QImage::Format_Alpha8);
   if (coverage.isNull()) return run;
   coverage.fill(0);

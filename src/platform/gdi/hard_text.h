@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QString>
 
+#include <cstdint>
+
 namespace kv::gdi {
 
 // The coverage (0..255) from which a pixel is ink.
@@ -24,14 +26,19 @@ void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double 
                    const QColor& colour, int extraPx = 0);
 
 // While one lives, the texts drawn stay kept for the next redraw, beyond the
-// usual budget up to a ceiling: a canvas redraw of many texts finds them all
-// again. Made by the design canvas's redraw around its objects.
+// usual budget up to a ceiling sized from the bytes of the canvas drawn on
+// (at least 384 MiB), and after it until the next redraw: a canvas redraw of
+// many texts finds them all again. Made by the design canvas's redraw around
+// its objects.
 class HardTextRedraw {
  public:
-  HardTextRedraw();
+  explicit HardTextRedraw(std::int64_t shownBytes);
   ~HardTextRedraw();
   HardTextRedraw(const HardTextRedraw&) = delete;
   HardTextRedraw& operator=(const HardTextRedraw&) = delete;
 };
+
+// How many texts have been inked (not found kept) since the start.
+std::uint64_t HardText_Inked();
 
 }  // namespace kv::gdi

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/hard_text.h"
 #include "platform/gdi/printer_device.h"
 #include "platform/text.h"
 #include "platform/gdi/widgets/canvas_widget.h"
@@ -733,6 +734,31 @@ TEST(HardText, KeptTextsDrawAsTheirFirstDrawing) {
     EXPECT_GT(ink, 40);
     EXPECT_EQ(differing, 0);
   }
+}
+
+// The texts of a canvas redraw are found kept at the next redraw even when
+// other drawing in between (a preview, a printed page) inks more than the
+// budget holds.
+TEST(HardText, TextsOfTheLastRedrawOutlastOtherDrawing) {
+  Fixture f(2400, 320);
+  f.dc.SetBkMode(kTransparent);
+  const auto text = [&](int px, const std::string& t) {
+    LogFont lf;
+    lf.height = -px;
+    lf.faceName = Text_Utf8ToGbk("黑体");
+    f.dc.SelectFont(Font_Create(lf));
+    f.dc.TextOut({4, 4}, Text_Utf8ToGbk(t));
+  };
+  const auto redraw = [&] {
+    const HardTextRedraw keep(f.bitmap->image.sizeInBytes());
+    for (int k = 0; k < 10; ++k) text(14, "redraw text " + std::to_string(k));
+  };
+  redraw();
+  // About 2 MB of ink each: together more than the budget of kept texts.
+  for (int k = 0; k < 24; ++k) text(120, "preview page text number " + std::to_string(k));
+  const std::uint64_t before = HardText_Inked();
+  redraw();
+  EXPECT_EQ(HardText_Inked(), before);
 }
 
 TEST(HardText, ChineseStrokesSurviveOnCanvasesAndRasterPages) {
