@@ -74,8 +74,12 @@ class InkRunCache {
   void Add(const RunKey& key, const InkRun& run) {
     const std::int64_t cost = Cost(key, run);
     std::lock_guard<std::mutex> hold(mutex_);
-    if (cost > kBudget || index_.count(key)) return;
-    const auto over = [&] { return used_ + cost > kBudget || order_.size() + 1 > kMaxEntries; };
+    // Outside a redraw (raster printer pages, label pictures) each label's
+    // own values are texts seen once: they keep little, so a long run's
+    // memory stays near what one label takes.
+    const std::int64_t budget = redraw_ == 0 ? kOutsideRedrawBudget : kBudget;
+    if (cost > budget || index_.count(key)) return;
+    const auto over = [&] { return used_ + cost > budget || order_.size() + 1 > kMaxEntries; };
     while (over() && !order_.empty() && (redraw_ == 0 || order_.back().redraw != redraw_)) {
       used_ -= Cost(order_.back().key, order_.back().run);
       index_.erase(order_.back().key);
@@ -102,6 +106,7 @@ class InkRunCache {
     std::uint64_t redraw = 0;  // the redraw that last drew it; 0 outside one
   };
   static constexpr std::int64_t kBudget = std::int64_t(32) << 20;
+  static constexpr std::int64_t kOutsideRedrawBudget = std::int64_t(4) << 20;
   static constexpr std::size_t kMaxEntries = 8192;
   // What the texts of one redraw may keep beyond the budget.
   static constexpr std::int64_t kRedrawCeiling = std::int64_t(384) << 20;

@@ -135,6 +135,28 @@ int PrinterDevice::ConvertUnits(int value, int direction) const {
   }
 }
 
+std::vector<QRectF> Rects_JoinColumns(const std::vector<QRectF>& rects) {
+  std::vector<QRectF> out(rects);
+  std::sort(out.begin(), out.end(), [](const QRectF& a, const QRectF& b) {
+    if (a.left() != b.left()) return a.left() < b.left();
+    if (a.width() != b.width()) return a.width() < b.width();
+    return a.top() < b.top();
+  });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (kept > 0) {
+      QRectF& last = out[kept - 1];
+      if (last.left() == out[i].left() && last.width() == out[i].width() && last.bottom() == out[i].top()) {
+        last.setBottom(out[i].bottom());
+        continue;
+      }
+    }
+    out[kept++] = out[i];
+  }
+  out.resize(kept);
+  return out;
+}
+
 void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects) {
   if (rects.empty() || !painter.isActive()) return;
   if (painter.paintEngine()->type() != QPaintEngine::Pdf) {
@@ -145,7 +167,7 @@ void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector
   const QBrush kept = painter.brush();
   painter.setPen(Qt::NoPen);
   painter.setBrush(brush);
-  for (const QRectF& r : rects) painter.drawRect(r);
+  for (const QRectF& r : Rects_JoinColumns(rects)) painter.drawRect(r);
   painter.setBrush(kept);
   painter.setPen(pen);
 }

@@ -98,4 +98,10 @@ class PrinterDevice {
 // fillRect's own fill.
 void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects);
 
+// The same ink in fewer rectangles: rectangles of one left edge and width
+// that continue one another straight down become one (a 2-D symbol's equal
+// runs of successive rows, a bar drawn in pieces), in the order of their
+// left edges.
+std::vector<QRectF> Rects_JoinColumns(const std::vector<QRectF>& rects);
+
 }  // namespace kv::gdi
