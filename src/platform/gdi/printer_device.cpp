@@ -76,6 +76,8 @@ void PrinterDevice::ApplyFont() {
   font.setBold(bold_);
   font.setItalic(italic_);
   font.setStyleStrategy(QFont::PreferMatch);
+  // A barcode sets its font for every label: the same font keeps its ascent.
+  if (font != font_ || !painter_.isActive()) ascent_ = -1;
   font_ = font;
   if (painter_.isActive()) painter_.setFont(font_);
 }
@@ -104,12 +106,17 @@ void PrinterDevice::TextOut(int x, int y, const std::string& text) {
     HardText_Draw(painter_, font_, QPointF(ToDots(x), ToDots(y)), degrees, s, ToQColor(textColour_));
     return;
   }
-  const QFontMetrics metrics(font_, painter_.device());
+  if (ascent_ < 0) ascent_ = QFontMetrics(font_, painter_.device()).ascent();
   painter_.save();
   painter_.setPen(ToQColor(textColour_));
-  painter_.translate(ToDots(x), ToDots(y));
-  if (angle_ != 0) painter_.rotate(degrees);
-  painter_.drawText(QPointF(0, metrics.ascent()), s);
+  if (angle_ != 0) {
+    painter_.translate(ToDots(x), ToDots(y));
+    painter_.rotate(degrees);
+    painter_.drawText(QPointF(0, ascent_), s);
+  } else {
+    // Level text by its baseline point: no transform for the PDF engine to write.
+    painter_.drawText(QPointF(ToDots(x), ToDots(y) + ascent_), s);
+  }
   painter_.restore();
 }
 

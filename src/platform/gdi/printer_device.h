@@ -88,6 +88,7 @@ class PrinterDevice {
   bool italic_ = false;
   int angle_ = 0;
   QFont font_;
+  double ascent_ = -1;  // of font_ on the device; -1 until measured
 };
 
 // Fills rectangles in device dots with one brush and no outline, in order.
