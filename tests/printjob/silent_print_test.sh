@@ -197,6 +197,11 @@ CONF
     pid=$!
     for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
     sleep 1
+    # What went to CUPS leaves the spool file: it holds far less than its length.
+    spool=$(find "$TMPDIR" -name 'korvant-job-*' | head -1)
+    read -r length blocks < <(stat -c '%s %b' "$spool")
+    [ "$length" -gt 1048576 ] || fail "the spool file holds $length bytes after a second of the job"
+    [ $((blocks * 512)) -lt $((length / 2)) ] || fail "the spool file keeps $((blocks * 512)) of its $length bytes"
     kill "$cupsd_pid"; wait "$cupsd_pid" 2>/dev/null; cupsd_pid=
     killed=$(date +%s%N)
     wait $pid
