@@ -170,6 +170,9 @@ void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector
     for (const QRectF& r : rects) painter.fillRect(r, brush);
     return;
   }
+  // No brush and no pen draw nothing; the PDF engine would still write a
+  // graphics state for them.
+  if (brush.style() == Qt::NoBrush) return;
   const QPen pen = painter.pen();
   const QBrush kept = painter.brush();
   painter.setPen(Qt::NoPen);
