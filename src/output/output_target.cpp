@@ -352,11 +352,16 @@ void DeviceTarget::TextOuts(const std::vector<PlacedText>& texts) {
       p.setPen(ToQColor(style_.textColour));
       saved = true;
     }
-    QTransform at = base;
-    at.translate(x0, y0);
-    if (angle != 0) at.rotate(-angle / 10.0);  // counter-clockwise on the page
-    p.setTransform(at);
-    const QPointF baseline(0, metrics.ascent());
+    // Level text is placed by its baseline point, so the transform (and the
+    // graphics state the PDF engine writes for it) stays the same for all.
+    QPointF baseline(x0, y0 + metrics.ascent());
+    if (angle != 0) {
+      QTransform at = base;
+      at.translate(x0, y0);
+      at.rotate(-angle / 10.0);  // counter-clockwise on the page
+      p.setTransform(at);
+      baseline = QPointF(0, metrics.ascent());
+    }
     if (const std::vector<QGlyphRun>* runs = Shaped(font, placed.text)) {
       for (const QGlyphRun& run : *runs) p.drawGlyphRun(baseline, run);
     } else {

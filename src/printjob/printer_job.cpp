@@ -5,6 +5,8 @@
 #include "printjob/page_decorations.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -117,6 +119,7 @@ QtPrintJobDevice::QtPrintJobDevice(const std::string& printerName, const std::st
 
 QtPrintJobDevice::~QtPrintJobDevice() {
   if (started_) Cancel();
+  CloseCupsJob(true);
   if (!cupsFile_.empty()) std::remove(cupsFile_.c_str());
 }
 
@@ -213,6 +216,88 @@ void QtPrintJobDevice::OpenPainter() {
   if (!painter_->IsOpen()) {
     failed_ = true;
     error_ = TempPath();
+    return;
+  }
+  if (ToCups() && !OpenCupsJob()) failed_ = true;
+}
+
+void QtPrintJobDevice::CupsFailed(const char* fallback) {
+  const char* why = cupsLastErrorString();
+  error_ = why && *why ? why : fallback;
+  cupsRefused_ = true;
+  failed_ = true;
+}
+
+// The queue's job is made when the first sheet is drawn, and its document
+// streamed to CUPS on its own connection as the pages reach the spool file.
+bool QtPrintJobDevice::OpenCupsJob() {
+  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+  if (!http_) {
+    CupsFailed("CUPS");
+    return false;
+  }
+  cups_option_t* options = nullptr;
+  int count = 0;
+  if (copies_ > 1) count = cupsAddOption("copies", std::to_string(copies_).c_str(), count, &options);
+  count = cupsAddOption("media", media_.c_str(), count, &options);
+  cupsJob_ = cupsCreateJob(http_, name_.c_str(), title_.c_str(), count, options);
+  cupsFreeOptions(count, options);
+  if (cupsJob_ <= 0 || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    cupsJob_ = 0;
+    CupsFailed("CUPS");
+    CloseCupsJob(false);
+    return false;
+  }
+  if (cupsStartDocument(http_, name_.c_str(), cupsJob_, title_.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
+    CupsFailed("CUPS");
+    CloseCupsJob(true);
+    return false;
+  }
+  spoolFd_ = ::open(TempPath().c_str(), O_RDWR | O_CLOEXEC);
+  sent_ = 0;
+  if (spoolFd_ < 0) {
+    error_ = TempPath();
+    CloseCupsJob(true);
+    return false;
+  }
+  return true;
+}
+
+// Sends what the spool file holds beyond what was sent, and gives the sent
+// part's disk space back, so the file never holds the whole job. false when
+// CUPS no longer takes the document.
+bool QtPrintJobDevice::SendSpooled() {
+  if (spoolFd_ < 0 || !http_) return false;
+  struct stat st {};
+  if (::fstat(spoolFd_, &st) != 0) return false;
+  static constexpr std::size_t kChunk = std::size_t(256) << 10;
+  std::string chunk(kChunk, '\0');
+  while (sent_ < st.st_size) {
+    const ssize_t got = ::pread(spoolFd_, chunk.data(), std::min<std::int64_t>(kChunk, st.st_size - sent_), sent_);
+    if (got <= 0) return false;
+    if (cupsWriteRequestData(http_, chunk.data(), std::size_t(got)) != HTTP_STATUS_CONTINUE) {
+      CupsFailed("CUPS");
+      return false;
+    }
+    sent_ += got;
+  }
+  const off_t whole = sent_ - sent_ % 65536;
+  if (whole > 0) ::fallocate(spoolFd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, whole);
+  return true;
+}
+
+// Closes the streamed job's connection; with cancel, an unfinished job is
+// cancelled (its connection closed first: it is in the middle of the
+// document). A finished document is left to CUPS.
+void QtPrintJobDevice::CloseCupsJob(bool cancel) {
+  if (spoolFd_ >= 0) ::close(spoolFd_);
+  spoolFd_ = -1;
+  if (!http_) return;  // no job, or its document finished
+  httpClose(http_);
+  http_ = nullptr;
+  if (cancel && cupsJob_ > 0) {
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, name_.c_str(), cupsJob_, 0);
+    cupsJob_ = 0;
   }
 }
 
@@ -223,6 +308,7 @@ void QtPrintJobDevice::PutSheet() {
     OpenPainter();
   } else if (sheetUsed_) {
     if (!printer_->newPage()) failed_ = true;
+    if (ToCups() && !failed_ && !SendSpooled()) failed_ = true;
   }
   sheetUsed_ = true;
   ++sheets_;
@@ -252,6 +338,7 @@ bool QtPrintJobDevice::Finish(bool opened) {
   const std::string written = TempPath();
   if (!PdfComplete(written)) {
     if (error_.empty()) error_ = ToCups() ? written : pdfPath_;
+    CloseCupsJob(true);
     std::remove(written.c_str());
     return false;
   }
@@ -261,19 +348,10 @@ bool QtPrintJobDevice::Finish(bool opened) {
     std::remove(written.c_str());
     return false;
   }
-  cups_option_t* options = nullptr;
-  int count = 0;
-  if (copies_ > 1) count = cupsAddOption("copies", std::to_string(copies_).c_str(), count, &options);
-  count = cupsAddOption("media", media_.c_str(), count, &options);
-  cupsJob_ = cupsPrintFile2(CUPS_HTTP_DEFAULT, name_.c_str(), written.c_str(), title_.c_str(), count, options);
-  cupsFreeOptions(count, options);
-  const bool taken = cupsJob_ > 0 && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
-  if (!taken) {
-    const char* why = cupsLastErrorString();
-    error_ = why && *why ? why : "CUPS";
-    cupsRefused_ = true;
-    cupsJob_ = 0;
-  }
+  const bool sent = SendSpooled();
+  const bool taken = sent && cupsFinishDocument(http_, name_.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  if (!taken && !cupsRefused_) CupsFailed("CUPS");
+  CloseCupsJob(!taken);
   std::remove(written.c_str());
   return taken;
 }
@@ -290,6 +368,7 @@ bool QtPrintJobDevice::End() {
     ok = Finish(opened);
   } else if (opened) {
     if (error_.empty()) error_ = ToCups() ? TempPath() : pdfPath_;
+    CloseCupsJob(true);
     std::remove(TempPath().c_str());
   }
   failed_ = failed_ || !ok;
@@ -299,6 +378,7 @@ bool QtPrintJobDevice::End() {
 void QtPrintJobDevice::Discard() {
   painter_.reset();  // the file is closed, then removed: nothing was drawn
   printer_.reset();
+  CloseCupsJob(true);
   std::remove(TempPath().c_str());
 }
 

@@ -8,7 +8,11 @@
 // with the label output engine.
 #pragma once
 
+#include <cups/cups.h>
+
 #include <QPrinter>
+
+#include <cstdint>
 
 #include <functional>
 #include <memory>
@@ -61,18 +65,25 @@ class QtPrintJobDevice : public PrintJobDevice {
   bool ToCups() const;
   std::string TempPath() const { return ToCups() ? cupsFile_ : pdfPath_ + ".part"; }
   void PutSheet();
+  bool OpenCupsJob();
+  bool SendSpooled();
+  void CloseCupsJob(bool cancel);
+  void CupsFailed(const char* fallback);
   bool Finish(bool opened);
   void Discard();
 
   std::string name_;
   std::string pdfPath_;
   std::string title_;
-  std::string cupsFile_;  // the job's PDF before it goes to CUPS
+  std::string cupsFile_;  // the job's spool file, on its way to CUPS
   std::string error_;
   bool cupsRefused_ = false;  // error_ is CUPS's answer, not a file
   int copies_ = 1;
   std::string media_;  // the paper, as CUPS's media option
   int cupsJob_ = 0;
+  http_t* http_ = nullptr;  // the streamed job's own connection
+  int spoolFd_ = -1;        // the spool file, read as its pages are sent
+  std::int64_t sent_ = 0;   // bytes of it sent to CUPS
   std::pair<int, int> pageRange_{0, 0};
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<DeviceTarget> painter_;

@@ -65,6 +65,54 @@ TEST(TextTable, ReadsEveryLineWholeAndLeavesTheFolderAsItWas) {
   EXPECT_EQ(Listing(dir.path()), before);
 }
 
+// The table is a cursor over the file: every row reads back whole in any
+// order (in turn, backwards, jumping past the offsets it keeps), whatever the
+// line ends, with a "\r\n" split between two reads of the file and lines
+// longer than one read.
+TEST(TextTable, ReadsRowsInAnyOrderAcrossTheReadsOfTheFile) {
+  std::vector<std::string> rows;
+  std::string file;
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  rows.push_back(std::string(65535, 'a'));  // its "\r" is the last byte of the first read
+  file += rows.back() + "\r\n";
+  rows.push_back(std::string(200000, 'b'));  // longer than a read
+  file += rows.back() + "\n";
+  for (int i = 0; i < 5000; ++i) {
+    rows.push_back(i % 11 == 0 ? std::string() : Gbk("行") + std::to_string(i) + std::string(std::size_t(i % 37), 'x'));
+    file += rows.back() + ends[i % 3];
+  }
+  rows.push_back(Gbk("末行"));  // no line end
+  file += rows.back();
+  test::TempDir dir;
+  const std::string path = dir.Write("rows.csv", file);
+  TextTable table;
+  ASSERT_TRUE(table.Open(Text_Utf8ToGbk(path)));
+  ASSERT_EQ(table.CountRows(), int(rows.size()));
+  for (int r = 1; r <= int(rows.size()); ++r) ASSERT_EQ(table.ReadRow(r), rows[std::size_t(r) - 1]) << r;
+  for (int r : {5002, 3, 1, 4100, 4099, 2, 1025, 1024, 1026, 5003, 7}) EXPECT_EQ(table.ReadRow(r), rows[std::size_t(r) - 1]) << r;
+  EXPECT_EQ(table.ReadRow(int(rows.size()) + 1), "");
+  EXPECT_EQ(table.ReadRow(0), "");
+}
+
+// What the text engine's one column took: a UTF-8 file with its byte-order
+// mark arrives in GBK, the file's name matches without regard to case, and
+// a line longer than a label uses refuses the file, as does another
+// extension.
+TEST(TextTable, ConvertsUtf8MatchesTheNameAndRefusesWhatTheEngineRefused) {
+  test::TempDir dir;
+  dir.Write("utf8.txt", "\xEF\xBB\xBF" + Text_GbkToUtf8(Gbk("苹果,2")) + "\r\n" + Text_GbkToUtf8(Gbk("梨")));
+  TextTable table;
+  ASSERT_TRUE(table.Open(Text_Utf8ToGbk(dir.File("UTF8.TXT"))));
+  EXPECT_EQ(table.CountRows(), 2);
+  EXPECT_EQ(table.ReadRow(1), Gbk("苹果,2"));
+  EXPECT_EQ(table.ReadRow(2), Gbk("梨"));
+  dir.Write("long.txt", "short\n" + std::string(kMaxFieldValueBytes + 1, 'z') + "\nafter\n");
+  EXPECT_FALSE(table.Open(Text_Utf8ToGbk(dir.File("long.txt"))));
+  EXPECT_EQ(table.CountRows(), 0);
+  dir.Write("list.dat", "one\n");
+  EXPECT_FALSE(table.Open(Text_Utf8ToGbk(dir.File("list.dat"))));
+}
+
 TEST(TextTable, MissingFileOrFolderFailsAndCountsNothing) {
   test::TempDir dir;
   TextTable table;

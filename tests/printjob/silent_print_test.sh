@@ -187,16 +187,27 @@ CONF
     [ "$took" -le 30 ] || fail "a hung scheduler held -Print for $took s"
     lpstat -r >/dev/null 2>&1 || fail "cupsd did not come back after SIGCONT"
     # The scheduler goes away during a job: the labels are not printed,
-    # and CUPS's own error text says why (status 5).
+    # CUPS's own error text says why (status 5), and the job, streamed to
+    # CUPS as its sheets are drawn, stops within seconds, not after drawing
+    # all of its sheets.
     export TMPDIR=$work/jobtmp
     mkdir -p "$TMPDIR"
-    "$tool" make "$work/long.kvz" "${KV_LONG_JOB_LABELS:-20000}" || fail "the long label could not be made"
+    "$tool" make "$work/long.kvz" "${KV_LONG_JOB_LABELS:-100000}" || fail "the long label could not be made"
     "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
     pid=$!
     for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
+    sleep 1
+    # What went to CUPS leaves the spool file: it holds far less than its length.
+    spool=$(find "$TMPDIR" -name 'korvant-job-*' | head -1)
+    read -r length blocks < <(stat -c '%s %b' "$spool")
+    [ "$length" -gt 1048576 ] || fail "the spool file holds $length bytes after a second of the job"
+    [ $((blocks * 512)) -lt $((length / 2)) ] || fail "the spool file keeps $((blocks * 512)) of its $length bytes"
     kill "$cupsd_pid"; wait "$cupsd_pid" 2>/dev/null; cupsd_pid=
+    killed=$(date +%s%N)
     wait $pid
     status=$?
+    took=$(( ($(date +%s%N) - killed) / 1000000 ))
+    [ "$took" -le 5000 ] || fail "the job went on for $took ms after the scheduler went away"
     [ $status = 5 ] || { cat "$work/stderr" >&2; fail "a job CUPS did not take gave exit status $status"; }
     grep -q "打印机没有接受打印任务：." "$work/stderr" || { cat "$work/stderr" >&2; fail "CUPS's error is not said"; }
     [ -z "$(ls -A "$TMPDIR")" ] || fail "the job's file was left in the temporary folder"

@@ -3,6 +3,8 @@
 // bounds what it allocates by the size of its input.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +48,43 @@ inline constexpr char kWholeLineSeparator[] = "\x10";
 // as they are).
 std::size_t Text_QuotedField(std::string_view line, std::size_t at, const std::string& separator,
                              std::string& field);
+
+// The lines of a text file, read in order through a buffer of a fixed size
+// (and from a remembered offset), so that what it holds does not grow with
+// the file: GBK, or UTF-8 with a byte-order mark (each line converted).
+// Lines end at "\r\n", "\r" or "\n"; a last line without one counts.
+class TextLines {
+ public:
+  TextLines() = default;
+  TextLines(const TextLines&) = delete;
+  TextLines& operator=(const TextLines&) = delete;
+  ~TextLines();
+  // Refuses a file that is missing, not a regular file or larger than
+  // kMaxSourceFileBytes, with error set.
+  bool Open(const std::string& pathUtf8, std::string& error);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+  // The next line into `line`; false at the end of the file, or when the
+  // line is longer than maxBytes (TooLong() then says so; nothing more reads).
+  bool Next(std::string& line, std::size_t maxBytes);
+  bool TooLong() const { return tooLong_; }
+  // Byte offset of the next line's start, and the return to one.
+  std::int64_t Offset() const { return bufferStart_ + std::int64_t(at_); }
+  bool Seek(std::int64_t offset);
+
+ private:
+  bool Fill();
+  std::FILE* file_ = nullptr;
+  std::string buffer_;
+  std::size_t at_ = 0, end_ = 0;
+  std::int64_t bufferStart_ = 0;  // file offset of buffer_[0]
+  bool utf8_ = false, tooLong_ = false;
+};
+
+// Splits one line at a separator text ("" means CSV, double-quoted fields;
+// kWholeLineSeparator keeps quotes as they stand). false at the first field
+// longer than kMaxFieldValueBytes.
+bool Text_SplitLine(std::string_view line, const std::string& separator, std::vector<std::string>& fields);
 
 // One text file's rows split into fields (shared with the tests' oracle).
 bool Text_ReadTable(const std::string& path, const TextFormat& format, LoadedTable& out, std::string& error);

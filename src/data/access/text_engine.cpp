@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -45,12 +46,9 @@ std::size_t Text_QuotedField(std::string_view line, std::size_t at, const std::s
   return std::string::npos;
 }
 
-namespace {
-
-// Splits one line at a separator text; "" means CSV. false at the first
-// field longer than kMaxFieldValueBytes: no label uses it, and reading on
-// would hold and copy the whole of it.
-bool SplitLine(std::string_view line, const std::string& sep, std::vector<std::string>& fields) {
+// false at the first field longer than kMaxFieldValueBytes: no label uses
+// it, and reading on would hold and copy the whole of it.
+bool Text_SplitLine(std::string_view line, const std::string& sep, std::vector<std::string>& fields) {
   fields.clear();
   const std::string s = sep.empty() ? std::string(",") : sep;
   std::size_t i = 0;
@@ -83,6 +81,110 @@ bool SplitLine(std::string_view line, const std::string& sep, std::vector<std::s
   }
   return true;
 }
+
+namespace {
+
+constexpr std::size_t kLineBufferBytes = std::size_t(64) << 10;
+
+}  // namespace
+
+TextLines::~TextLines() { Close(); }
+
+bool TextLines::Open(const std::string& path, std::string& error) {
+  Close();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "the file does not exist";
+    return false;
+  }
+  if (std::uint64_t(st.st_size) > kMaxSourceFileBytes) {
+    error = "the file cannot be read or is too large";
+    return false;
+  }
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_) {
+    error = "the file cannot be read or is too large";
+    return false;
+  }
+  buffer_.resize(kLineBufferBytes);
+  at_ = end_ = 0;
+  bufferStart_ = 0;
+  tooLong_ = false;
+  Fill();
+  utf8_ = end_ >= 3 && buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  if (utf8_) at_ = 3;
+  return true;
+}
+
+void TextLines::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  std::string().swap(buffer_);
+  at_ = end_ = 0;
+  bufferStart_ = 0;
+}
+
+// Moves what is left of the buffer to its start and reads on after it;
+// false when nothing more arrived.
+bool TextLines::Fill() {
+  if (!file_) return false;
+  if (at_ > 0) {
+    buffer_.erase(0, at_);
+    bufferStart_ += std::int64_t(at_);
+    end_ -= at_;
+    at_ = 0;
+    buffer_.resize(kLineBufferBytes);
+  }
+  if (end_ == buffer_.size()) return false;
+  const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+  end_ += got;
+  return got > 0;
+}
+
+bool TextLines::Next(std::string& line, std::size_t maxBytes) {
+  line.clear();
+  if (!file_ || tooLong_) return false;
+  if (at_ == end_ && !Fill()) return false;
+  while (true) {
+    const char* begin = buffer_.data() + at_;
+    const std::size_t left = end_ - at_;
+    // The first line end: a "\r" is looked for only before the first "\n".
+    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', left));
+    const char* cr = static_cast<const char*>(std::memchr(begin, '\r', lf ? std::size_t(lf - begin) : left));
+    const char* stop = cr ? cr : lf;
+    const std::size_t take = stop ? std::size_t(stop - begin) : left;
+    if (line.size() + take > maxBytes) {
+      tooLong_ = true;
+      line.clear();
+      return false;
+    }
+    line.append(begin, take);
+    at_ += take;
+    if (!stop) {
+      if (!Fill()) break;  // the last line has no line end
+      continue;
+    }
+    const bool carriage = *stop == '\r';
+    ++at_;
+    if (carriage && at_ == end_) Fill();
+    if (carriage && at_ < end_ && buffer_[at_] == '\n') ++at_;
+    break;
+  }
+  if (utf8_) line = Text_Utf8ToGbk(line);
+  return true;
+}
+
+bool TextLines::Seek(std::int64_t offset) {
+  if (!file_ || std::fseek(file_, long(offset), SEEK_SET) != 0) return false;
+  bufferStart_ = offset;
+  at_ = end_ = 0;
+  tooLong_ = false;
+  buffer_.resize(kLineBufferBytes);
+  Fill();
+  return true;
+}
+
+namespace {
 
 class TextSource : public TableSource {
  public:
@@ -140,25 +242,19 @@ bool Source_ReadFile(const std::string& path, std::string& out, std::string& err
 }
 
 bool Text_ReadTable(const std::string& path, const TextFormat& format, LoadedTable& out, std::string& error) {
-  std::string bytes;
-  if (!Source_ReadFile(path, bytes, error)) return false;
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes = Text_Utf8ToGbk(std::string_view(bytes).substr(3));
+  TextLines reader;
+  if (!reader.Open(path, error)) return false;
 
   std::vector<std::vector<std::string>> lines;
   std::vector<std::string> fields;
   std::size_t width = 0;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", pos);
-    if (end == std::string::npos) end = bytes.size();
-    const std::string_view line = std::string_view(bytes).substr(pos, end - pos);
-    pos = end;
-    if (pos < bytes.size()) pos += (bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ? 2 : 1;
+  std::string line;
+  while (reader.Next(line, kMaxSourceFileBytes)) {
     if (line.empty()) {
       lines.emplace_back();  // an empty line is a row of empty fields
       continue;
     }
-    if (!SplitLine(line, format.separator, fields)) {
+    if (!Text_SplitLine(line, format.separator, fields)) {
       error = "line " + std::to_string(lines.size() + 1) + " holds a field longer than 1 MB";
       return false;
     }

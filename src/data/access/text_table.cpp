@@ -1,9 +1,13 @@
 #include "data/access/text_table.h"
 
+#include <dirent.h>
+
 #include <cmath>
 
+#include "data/access/connection_text.h"
 #include "data/access/file_engines.h"
 #include "data/access/sql_text.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -26,45 +30,88 @@ std::size_t AfterLastSeparator(const std::string& path) {
 std::string TextPath_FileName(const std::string& path) { return path.substr(AfterLastSeparator(path)); }
 std::string TextPath_Folder(const std::string& path) { return path.substr(0, AfterLastSeparator(path)); }
 
-std::string TextTable::ConnectionTextFor(const std::string& folder) {
-  // One column named tessaly, no header, split at a character that text
-  // never holds: every line arrives whole.
-  return "Driver={Microsoft Text Driver (*.txt; *.csv)};Dbq=" + folder +
-         ";Extensions=asc,csv,tab,txt;Persist Security Info=False;ColNameHeader=False;Format=Delimited(" +
-         kWholeLineSeparator + ");"
-         "MaxScanRows=0;CharacterSet=ANSI;Col1=tessaly LongChar";
+namespace {
+
+bool TextFileExtension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string ext = Text_AsciiLower(name.substr(dot + 1));
+  return ext == "txt" || ext == "csv" || ext == "tab" || ext == "asc";
 }
 
+// The local path of a file of the folder, its name matched without regard to
+// ASCII case as the text engine's tables are; the path as given when none.
+std::string LocalFileNamed(const std::string& folderGbk, const std::string& nameGbk) {
+  const std::string folder = ConnectionText_LocalPath(folderGbk.empty() ? std::string("./") : folderGbk);
+  const std::string exact = folder + Text_GbkToUtf8(nameGbk);
+  if (File_IsRegular(exact)) return exact;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return exact;
+  std::string found = exact;
+  while (dirent* e = ::readdir(d)) {
+    if (Text_EqualsNoCase(Text_Utf8ToGbk(e->d_name), nameGbk)) {
+      found = folder + e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace
+
 bool TextTable::Open(const std::string& path) {
+  Close();
   fileName_ = TextPath_FileName(path);
   folder_ = TextPath_Folder(path);
-  if (!connection_.OpenWithMode(ConnectionTextFor(folder_))) return false;
-  recordset_.SetConnection(connection_);
-  return recordset_.Open("select * from " + Sql_QuoteIdentifier(fileName_, SqlDialect::kBrackets));
+  std::string error;
+  if (!TextFileExtension(fileName_) || !lines_.Open(LocalFileNamed(folder_, fileName_), error)) return false;
+  int rows = 0;
+  while (true) {
+    if (rows % kRowsPerMark == 0) marks_.push_back(lines_.Offset());
+    if (!lines_.Next(line_, kMaxFieldValueBytes)) break;
+    if (rows == 2147483647) break;
+    ++rows;
+  }
+  if (lines_.TooLong()) {
+    Close();
+    return false;
+  }
+  rows_ = rows;
+  lines_.Seek(marks_.front());
+  nextRow_ = 1;
+  return true;
 }
 
 void TextTable::Close() {
-  recordset_.Close();
-  connection_.Close();
+  lines_.Close();
+  marks_.clear();
+  rows_ = 0;
+  nextRow_ = 1;
 }
 
-int TextTable::CountRows() {
-  AdoRecordset count;
-  count.SetConnection(connection_);
-  if (!count.Open("select count(*) from " + Sql_QuoteIdentifier(fileName_, SqlDialect::kBrackets))) return 0;
-  auto n = count.GetFieldInteger(0);
-  count.Close();
-  return static_cast<int>(n);
-}
+int TextTable::CountRows() const { return rows_; }
 
-int TextTable::FieldCount() { return recordset_.FieldCount(); }
+int TextTable::FieldCount() const { return IsOpen() ? 1 : 0; }
 
 std::string TextTable::ReadRow(int row) {
-  if (!recordset_.Move(row - 1, 1)) return {};
-  return recordset_.GetFieldValueText(0);
+  if (row < 1 || row > rows_) return {};
+  if (row < nextRow_ || row - nextRow_ >= kRowsPerMark) {
+    const std::size_t mark = std::size_t(row - 1) / kRowsPerMark;
+    if (!lines_.Seek(marks_[mark])) return {};
+    nextRow_ = int(mark) * kRowsPerMark + 1;
+  }
+  for (; nextRow_ <= row; ++nextRow_) {
+    if (!lines_.Next(line_, kMaxFieldValueBytes)) return {};
+  }
+  // A line holding the whole-line separator keeps what comes before it, as
+  // the text engine's one column does.
+  if (line_.find(kWholeLineSeparator[0]) == std::string::npos) return line_;
+  if (!Text_SplitLine(line_, kWholeLineSeparator, fields_) || fields_.empty()) return {};
+  return fields_.front();
 }
 
-bool TextTable::IsOpen() const { return connection_.IsOpen(); }
+bool TextTable::IsOpen() const { return lines_.IsOpen(); }
 
 std::string DelimitedText::ConnectionTextFor(const std::string& folder, const std::string& separator) {
   return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + ";Extended Properties=\"text;HDR=No;FMT=Delimited(" +

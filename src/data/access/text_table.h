@@ -1,15 +1,19 @@
-// Text data sources through the text engine: TextTable reads a file as a
-// table of one column (one row per line, whatever separators the line
-// holds); DelimitedText reads it as separated columns F1, F2 ... for sums.
-// Both tell the engine the file's format in the connection text, so nothing
-// is written beside the file and no setting of the machine changes.
+// Text data sources: TextTable reads a file as a table of one column (one
+// row per line, whatever separators the line holds), as a cursor over the
+// file that holds one line and a start offset per kRowsPerMark rows, so a
+// print job's memory does not grow with the file; DelimitedText reads it
+// through the text engine as separated columns F1, F2 ... for sums, telling
+// the engine the file's format in the connection text, so nothing is
+// written beside the file and no setting of the machine changes.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
+#include "data/access/file_engines.h"
 
 namespace kv {
 
@@ -20,23 +24,31 @@ std::string TextPath_Folder(const std::string& path);
 
 class TextTable {
  public:
+  // A GBK path of a .txt, .csv, .tab or .asc file. Reads the file once to
+  // count its rows; refuses it when missing, too large, or holding a line
+  // longer than a label uses (kMaxFieldValueBytes).
   bool Open(const std::string& path);
   void Close();
-  int CountRows();
-  int FieldCount();
+  int CountRows() const;
+  int FieldCount() const;
   // Row n (from 1): the whole line; "" for an empty line or past the end.
+  // Rows read in order cost one line each; any other row starts from the
+  // nearest mark before it.
   std::string ReadRow(int row);
   bool IsOpen() const;
-
-  // The connection text Open uses for a folder.
-  static std::string ConnectionTextFor(const std::string& folder);
 
   const std::string& fileName() const { return fileName_; }
   const std::string& folder() const { return folder_; }
 
+  static constexpr int kRowsPerMark = 1024;
+
  private:
-  AdoConnection connection_;
-  AdoRecordset recordset_;
+  TextLines lines_;
+  std::vector<std::int64_t> marks_;  // offset of rows 1, 1 + kRowsPerMark, ...
+  int rows_ = 0;
+  int nextRow_ = 1;  // the row lines_ reads next
+  std::string line_;
+  std::vector<std::string> fields_;
   std::string fileName_, folder_;
 };
 

@@ -85,11 +85,14 @@ class InkRunCache {
   void Add(const RunKey& key, const InkRun& run) {
     const std::int64_t cost = Cost(key, run);
     std::lock_guard<std::mutex> hold(mutex_);
-    if (cost > kBudget || index_.count(key)) return;
-    // Outside a redraw the last redraw's texts are kept beside the budget.
+    // Outside a redraw (raster printer pages, label pictures) each label's
+    // own values are texts seen once: they keep little, so a long run's
+    // memory stays near what one label takes; the last redraw's texts are
+    // kept beside that.
     const bool inRedraw = redraw_ != 0;
+    if (cost > (inRedraw ? kBudget : kOutsideRedrawBudget) || index_.count(key)) return;
     const std::uint64_t kept = inRedraw ? redraw_ : lastRedraw_;
-    const std::int64_t budget = kBudget + (inRedraw ? 0 : lastRedrawBytes_);
+    const std::int64_t budget = inRedraw ? kBudget : kOutsideRedrawBudget + lastRedrawBytes_;
     const std::size_t entries = kMaxEntries + (inRedraw ? 0 : lastRedrawEntries_);
     const auto over = [&] { return used_ + cost > budget || order_.size() + 1 > entries; };
     // The kept texts met at the back go to the front; once every entry has
@@ -143,6 +146,7 @@ class InkRunCache {
     std::int64_t cost = 0;
   };
   static constexpr std::int64_t kBudget = std::int64_t(32) << 20;
+  static constexpr std::int64_t kOutsideRedrawBudget = std::int64_t(4) << 20;
   static constexpr std::size_t kMaxEntries = 8192;
   // What the texts of one redraw may keep beyond the budget, at least.
   static constexpr std::int64_t kRedrawCeiling = std::int64_t(384) << 20;

@@ -76,6 +76,8 @@ void PrinterDevice::ApplyFont() {
   font.setBold(bold_);
   font.setItalic(italic_);
   font.setStyleStrategy(QFont::PreferMatch);
+  // A barcode sets its font for every label: the same font keeps its ascent.
+  if (font != font_ || !painter_.isActive()) ascent_ = -1;
   font_ = font;
   if (painter_.isActive()) painter_.setFont(font_);
 }
@@ -104,12 +106,17 @@ void PrinterDevice::TextOut(int x, int y, const std::string& text) {
     HardText_Draw(painter_, font_, QPointF(ToDots(x), ToDots(y)), degrees, s, ToQColor(textColour_));
     return;
   }
-  const QFontMetrics metrics(font_, painter_.device());
+  if (ascent_ < 0) ascent_ = QFontMetrics(font_, painter_.device()).ascent();
   painter_.save();
   painter_.setPen(ToQColor(textColour_));
-  painter_.translate(ToDots(x), ToDots(y));
-  if (angle_ != 0) painter_.rotate(degrees);
-  painter_.drawText(QPointF(0, metrics.ascent()), s);
+  if (angle_ != 0) {
+    painter_.translate(ToDots(x), ToDots(y));
+    painter_.rotate(degrees);
+    painter_.drawText(QPointF(0, ascent_), s);
+  } else {
+    // Level text by its baseline point: no transform for the PDF engine to write.
+    painter_.drawText(QPointF(ToDots(x), ToDots(y) + ascent_), s);
+  }
   painter_.restore();
 }
 
@@ -135,17 +142,42 @@ int PrinterDevice::ConvertUnits(int value, int direction) const {
   }
 }
 
+std::vector<QRectF> Rects_JoinColumns(const std::vector<QRectF>& rects) {
+  std::vector<QRectF> out(rects);
+  std::sort(out.begin(), out.end(), [](const QRectF& a, const QRectF& b) {
+    if (a.left() != b.left()) return a.left() < b.left();
+    if (a.width() != b.width()) return a.width() < b.width();
+    return a.top() < b.top();
+  });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (kept > 0) {
+      QRectF& last = out[kept - 1];
+      if (last.left() == out[i].left() && last.width() == out[i].width() && last.bottom() == out[i].top()) {
+        last.setBottom(out[i].bottom());
+        continue;
+      }
+    }
+    out[kept++] = out[i];
+  }
+  out.resize(kept);
+  return out;
+}
+
 void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects) {
   if (rects.empty() || !painter.isActive()) return;
   if (painter.paintEngine()->type() != QPaintEngine::Pdf) {
     for (const QRectF& r : rects) painter.fillRect(r, brush);
     return;
   }
+  // No brush and no pen draw nothing; the PDF engine would still write a
+  // graphics state for them.
+  if (brush.style() == Qt::NoBrush) return;
   const QPen pen = painter.pen();
   const QBrush kept = painter.brush();
   painter.setPen(Qt::NoPen);
   painter.setBrush(brush);
-  for (const QRectF& r : rects) painter.drawRect(r);
+  for (const QRectF& r : Rects_JoinColumns(rects)) painter.drawRect(r);
   painter.setBrush(kept);
   painter.setPen(pen);
 }

@@ -88,6 +88,7 @@ class PrinterDevice {
   bool italic_ = false;
   int angle_ = 0;
   QFont font_;
+  double ascent_ = -1;  // of font_ on the device; -1 until measured
 };
 
 // Fills rectangles in device dots with one brush and no outline, in order.
@@ -97,5 +98,11 @@ class PrinterDevice {
 // for all of them and each rectangle is one fill. Other devices keep
 // fillRect's own fill.
 void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects);
+
+// The same ink in fewer rectangles: rectangles of one left edge and width
+// that continue one another straight down become one (a 2-D symbol's equal
+// runs of successive rows, a bar drawn in pieces), in the order of their
+// left edges.
+std::vector<QRectF> Rects_JoinColumns(const std::vector<QRectF>& rects);
 
 }  // namespace kv::gdi

@@ -11,6 +11,9 @@
 // that source 10 records instead of N.
 //   bound_label_tool single DIR csv|sqlite N
 // the same with one source that gives a text, a Code 128 and a QR Code.
+//   bound_label_tool sheet DIR N
+// a 60 x 40 mm label three across and seven down an A4 sheet whose text,
+// Code 128 and QR Code come from a CSV file of N records.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -189,6 +192,34 @@ int MakeSingle(const std::string& dir, const std::string& source, int n) {
   return Save(ok, dir);
 }
 
+// The benchmark's sheet label: 60 x 40 mm, 3 x 7 on A4, bound to a CSV.
+int MakeSheet(const std::string& dir, int n) {
+  SetUpPage();
+  kv::GlobalState& s = kv::state();
+  s.labelPage.width = 60;
+  kv::PrintSettings& p = s.printSettings;
+  p.printerKind = 0;
+  p.paperIndex = 9;
+  p.paperWidth = 210;
+  p.paperHeight = 297;
+  p.columns = 3;
+  p.rows = 7;
+  p.horizontalGap = 5;
+  p.verticalGap = 0;
+  p.leftMargin = 10;
+  p.topMargin = 8;
+  const bool ok = MakeCsv(dir, n);
+  Code128("csv", 1, 300);
+  kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4300, 500, 5800, 2000);
+  qr.body.barcode2D.symbology = kv::kSymbologyQrCode;
+  qr.body.barcode2D.dataKind = kv::kBarcodeField;
+  Link(qr.body.barcode2D.link, "csv", 1);
+  qr.body.barcode2D.moduleWidth = 15;
+  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
+  TextOf("csv", 2);
+  return Save(ok, dir);
+}
+
 // The record count written after "name=" in the source list, else n.
 int CountFor(const std::string& sources, const std::string& name, int n) {
   const std::size_t at = sources.find(name + "=");
@@ -221,6 +252,7 @@ int Make(const std::string& dir, const std::string& sources, int n) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "make") return Make(argv[2], argv[3], std::atoi(argv[4]));
   if (argc == 5 && std::string(argv[1]) == "single") return MakeSingle(argv[2], argv[3], std::atoi(argv[4]));
-  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite N\n", stderr);
+  if (argc == 4 && std::string(argv[1]) == "sheet") return MakeSheet(argv[2], std::atoi(argv[3]));
+  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite N | sheet DIR N\n", stderr);
   return 2;
 }

@@ -147,5 +147,23 @@ TEST(PrinterDevice, RectanglesFilledTogetherOnAPdfLookFilledOneByOne) {
   }
 }
 
+// Rectangles that continue one another straight down are one; a gap, another
+// left edge or another width keeps them apart, whatever their order.
+TEST(PrinterDevice, RectanglesThatContinueDownwardsJoin) {
+  struct Case {
+    const char* what;
+    std::vector<QRectF> in, out;
+  };
+  const Case cases[] = {
+      {"a column of three", {{10, 0, 5, 2}, {10, 2, 5, 2}, {10, 4, 5, 3}}, {{10, 0, 5, 7}}},
+      {"out of order", {{10, 4, 5, 3}, {0, 0, 2, 2}, {10, 0, 5, 4}}, {{0, 0, 2, 2}, {10, 0, 5, 7}}},
+      {"a gap", {{10, 0, 5, 2}, {10, 3, 5, 2}}, {{10, 0, 5, 2}, {10, 3, 5, 2}}},
+      {"another width", {{10, 0, 5, 2}, {10, 2, 6, 2}}, {{10, 0, 5, 2}, {10, 2, 6, 2}}},
+      {"side by side", {{10, 0, 5, 2}, {15, 0, 5, 2}}, {{10, 0, 5, 2}, {15, 0, 5, 2}}},
+      {"nothing", {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rects_JoinColumns(c.in), c.out) << c.what;
+}
+
 }  // namespace
 }  // namespace kv::gdi
