@@ -151,7 +151,6 @@ bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, L
   try {
     LabelReader r(snapshot, 1, kLabelFileVersion);
     LabelLoading ar(r, LabelReadOptions{}, &picturePool);
-    if (doc.objects.Items().capacity() == 0) doc.objects = LabelDocument_TakeSpareObjects();
     doc.selectedObjects.Clear();
     doc.guideLines.Clear();
     // A snapshot is read exactly as it was written: to its last byte, and

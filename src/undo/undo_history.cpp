@@ -70,6 +70,8 @@ int RestoreSnapshot(std::int32_t n) {
   doc.info = s.labelFileInfo;
   doc.page = s.labelPage;
   doc.printSettings = s.printSettings;
+  // Read over the objects the last replacement left, in their storage.
+  doc.objects = LabelDocument_TakeSpareObjects();
   if (!LabelSnapshot_Read(h.buffer, s.picturePool, doc)) return 0;
   h.readPosition = static_cast<std::int32_t>(h.buffer.size()) + 1;
   doc.viewZoom = static_cast<float>(s.viewZoom);  // the zoom is not part of the history
