@@ -196,11 +196,17 @@ CONF
     "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
     pid=$!
     for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
-    sleep 1
-    # What went to CUPS leaves the spool file: it holds far less than its length.
+    # What went to CUPS leaves the spool file: once the job has written more
+    # than a MiB (a slower, sanitized build takes longer), the file holds far
+    # less than its length.
     spool=$(find "$TMPDIR" -name 'korvant-job-*' | head -1)
-    read -r length blocks < <(stat -c '%s %b' "$spool")
-    [ "$length" -gt 1048576 ] || fail "the spool file holds $length bytes after a second of the job"
+    length=0
+    for _ in $(seq 1200); do
+      read -r length blocks < <(stat -c '%s %b' "$spool" 2>/dev/null || echo 0 0)
+      [ "$length" -gt 1048576 ] && break
+      sleep 0.05
+    done
+    [ "$length" -gt 1048576 ] || fail "the spool file holds $length bytes after a minute of the job"
     [ $((blocks * 512)) -lt $((length / 2)) ] || fail "the spool file keeps $((blocks * 512)) of its $length bytes"
     kill "$cupsd_pid"; wait "$cupsd_pid" 2>/dev/null; cupsd_pid=
     killed=$(date +%s%N)
