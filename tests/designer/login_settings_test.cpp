@@ -50,35 +50,13 @@
 namespace kv {
 namespace {
 
+using test::WithWindow;
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-// Runs a handler on the first modal window named name that opens while
-// the trigger runs; other modal windows are rejected.
-void WithWindow(const char* name, const std::function<void(QWidget*)>& handler, const std::function<void()>& trigger,
-                bool* seen = nullptr) {
-  QPointer<QWidget> done;
-  bool found = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == done) return;
-    done = modal;
-    if (!found && modal->objectName() == QString::fromUtf8(name)) {
-      found = true;
-      handler(modal);
-    } else if (auto* d = qobject_cast<QDialog*>(modal)) {
-      d->reject();
-    }
-  });
-  poll.start(5);
-  trigger();
-  poll.stop();
-  if (seen) *seen = found;
 }
 
 template <typename T>

@@ -54,24 +54,16 @@ class WindowFitTest : public test::WindowTest {
   }
   // Runs trigger and hands the modal window named name to handler, then closes it.
   void WithModal(const char* name, const std::function<void(QDialog&)>& handler, const std::function<void()>& trigger) {
-    QPointer<QWidget> done;
     bool found = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal == done) return;
-      done = modal;
-      auto* d = qobject_cast<QDialog*>(modal);
-      if (!d) return;
-      if (!found && modal->objectName() == QString::fromUtf8(name)) {
-        found = true;
-        handler(*d);
-      }
-      d->reject();
-    });
-    poll.start(5);
-    trigger();
-    poll.stop();
+    test::WithWindow(
+        name,
+        [&](QWidget* modal) {
+          auto* d = qobject_cast<QDialog*>(modal);
+          ASSERT_NE(d, nullptr) << name;
+          handler(*d);
+          d->reject();
+        },
+        trigger, &found);
     EXPECT_TRUE(found) << name << " did not open";
   }
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -17,6 +19,31 @@
 #include "test_support.h"
 
 namespace kv::test {
+
+// Runs a handler on the first modal window named name that opens while
+// the trigger runs; other modal windows are rejected.
+inline void WithWindow(const char* name, const std::function<void(QWidget*)>& handler, const std::function<void()>& trigger,
+                bool* seen = nullptr) {
+  QPointer<QWidget> done;
+  bool found = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == done) return;
+    done = modal;
+    if (!found && modal->objectName() == QString::fromUtf8(name)) {
+      found = true;
+      handler(modal);
+    } else if (auto* d = qobject_cast<QDialog*>(modal)) {
+      d->reject();
+    }
+  });
+  poll.start(5);
+  trigger();
+  poll.stop();
+  if (seen) *seen = found;
+}
+
 
 class WindowTest : public StateTest {
  protected:
