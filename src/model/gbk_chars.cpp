@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/saturate.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -56,7 +57,7 @@ std::optional<std::array<ArrowPoint, 3>> ArrowHead_Points(int x1, int y1, int x2
   const double dy = static_cast<double>(y1) - y2;
   const double s = size / static_cast<double>(length);
   auto corner = [&](double ox, double oy) {
-    return ArrowPoint{static_cast<int>(std::trunc(x2 + s * ox)), static_cast<int>(std::trunc(y2 + s * oy))};
+    return ArrowPoint{Saturate32(x2 + s * ox), Saturate32(y2 + s * oy)};
   };
   return std::array<ArrowPoint, 3>{ArrowPoint{x2, y2}, corner(dx + dy / 2, dy - dx / 2), corner(dx - dy / 2, dy + dx / 2)};
 }

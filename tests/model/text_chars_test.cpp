@@ -46,6 +46,10 @@ TEST(ArrowHead, TriangleAtTheSecondPoint) {
   EXPECT_EQ(ArrowHead_Points(1000, 0, 0, 0, 100), (P{{{0, 0}, {100, -50}, {100, 50}}}));
   EXPECT_EQ(ArrowHead_Points(0, 0, 0, 1000, 100), (P{{{0, 1000}, {-50, 900}, {50, 900}}}));
   EXPECT_FALSE(ArrowHead_Points(5, 5, 5, 5, 100).has_value());
+  // A head far larger than its line, near the end of the range, saturates.
+  auto far = ArrowHead_Points(2000000000, 0, 1999999999, 0, 2147483647);
+  ASSERT_TRUE(far.has_value());
+  EXPECT_EQ((*far)[1].x, 2147483647);
   // A diagonal: corners truncated toward zero.
   auto d = ArrowHead_Points(0, 0, 100, 100, 10);
   ASSERT_TRUE(d.has_value());
