@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
-#include "designer/page_view.h"
+#include "designer_core/page_view.h"
 #include "interaction/canvas_router.h"
 #include "interaction/services.h"
 #include "model/global_state.h"
