@@ -40,6 +40,7 @@
 #include "designer/canvas_host.h"
 #include "designer/paragraph_box.h"
 #include "designer/design_canvas.h"
+#include "designer_core/page_drawing.h"
 #include "designer_core/document_commands.h"
 #include "designer_core/start_up.h"
 #include "designer/canvas_menus.h"
@@ -691,7 +692,7 @@ void MainWindow::InstallHooks() {
   editingMenuCommands.panel = properties_;
   CanvasMenus_SetCommands(&editingMenuCommands);
   // The redraw's page-view services and barcode drawing.
-  DesignCanvas_InstallServices();
+  PageView_InstallRedrawServices();
   // Undo and redo replace the records: bring the views in line without re-centring.
   LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });
 }
