@@ -628,8 +628,6 @@ void MainWindow::InstallHooks() {
     canvas_->setFocus();
   };
   h.showNewLabel = [this] { NewLabelWindow_Show(this); };
-  h.poolEmbeddedPictures = [](const std::string& labelDir) { Picture_PoolEmbedded(labelDir); };
-  h.refreshPosition = [] { LabelEditor::ShowPosition(); };
   h.showPosition = [this](const std::string& x, const std::string& y) {
     if (auto* box = findChild<QLineEdit*>(QStringLiteral("状左边框"))) box->setText(QString::fromStdString(x));
     if (auto* box = findChild<QLineEdit*>(QStringLiteral("状顶边框"))) box->setText(QString::fromStdString(y));

@@ -11,6 +11,7 @@
 #include "designer_core/page_view.h"
 #include "designer_core/start_up.h"
 #include "editing/clipboard.h"
+#include "interaction/arrange.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
@@ -19,6 +20,7 @@
 #include "platform/hook_tables.h"
 #include "platform/text.h"
 #include "printjob/printer_services.h"
+#include "render/picture.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
 
@@ -79,7 +81,8 @@ void AfterLoad(const std::string& path, bool addRecent) {
   if (s.currentObjectIndex > 0) s.selectedObjects.Clear();
   PrintRes_ApplyPrinter(3);
   LabelStore_RefreshDesigner(1);
-  if (hooks.poolEmbeddedPictures) hooks.poolEmbeddedPictures(Path_Directory(path, 1));
+  // The picture pool rebuilt from the label's pictures; its folder resolves linked ones.
+  Picture_PoolEmbedded(Path_Directory(path, 1));
   // The loaded label is the whole history, unmodified.
   UndoHistory::ResetHistoryClean();
   if (addRecent) RecentFiles_Add(path);
@@ -355,7 +358,7 @@ void LabelStore_RefreshDesigner(int redrawMode) {
     if (LayerList_Hooks().changed) LayerList_Hooks().changed(list);
   }
   WriteCaption();
-  Call(hooks.refreshPosition);
+  LabelEditor::ShowPosition();
   FocusCanvas();
   s.updatingControls = false;
   s.store.snapshotsSuspended = false;

@@ -44,19 +44,14 @@ struct DocumentHooks {
   std::function<void()> suspendRedraw;
   std::function<void()> resumeRedraw;
   std::function<void()> exitProgram;
-  // The picture pool rebuilt from the label's pictures (the label's folder
-  // resolves linked ones).
-  std::function<void(const std::string& labelDir)> poolEmbeddedPictures;
   // The position boxes 状左边框 and 状顶边框 (texts such as "12.50 mm").
   std::function<void(const std::string& x, const std::string& y)> showPosition;
-  // Refreshes the position boxes from the grabbed guide or the current object.
-  std::function<void()> refreshPosition;
 
   std::vector<HookSeam> Seams() const {
     return {KV_SEAM(designerLocked), KV_SEAM(modalWindowOpen), KV_SEAM(setCaption), KV_SEAM(focusCanvas),
             KV_SEAM(showLabelPagePanel), KV_SEAM(labelClosed), KV_SEAM(showLabelTip), KV_SEAM(showProperties),
             KV_SEAM(showNewLabel), KV_SEAM(suspendRedraw), KV_SEAM(resumeRedraw), KV_SEAM(exitProgram),
-            KV_SEAM(poolEmbeddedPictures), KV_SEAM(showPosition), KV_SEAM(refreshPosition)};
+            KV_SEAM(showPosition)};
   }
 };
 DocumentHooks& Document_Hooks();

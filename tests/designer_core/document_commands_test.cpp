@@ -4,15 +4,19 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <QImage>
 #include <chrono>
 #include <filesystem>
 #include <vector>
 
 #include "designer_core/page_view.h"
+#include "interaction/services.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "designer_core/start_up.h"
 #include "platform/files.h"
+#include "platform/gdi/canvas.h"
+#include "render/picture.h"
 #include "storage/label_store.h"
 #include "test_support.h"
 
@@ -347,9 +351,10 @@ TEST_F(DocumentTest, CaptionAndLabelTip) {
 }
 
 // What a load does beyond reading the file: the label's printer driver is
-// applied, the picture pool is rebuilt from the label's folder, the
-// label-page entry is chosen when there is no current object, and the
-// position boxes are refreshed (the main-window test checks their texts).
+// applied, the picture pool is rebuilt with a picture linked from the
+// label's folder, the label-page entry is chosen when there is no current
+// object, and the position boxes are refreshed (the main-window test checks
+// their texts).
 TEST_F(DocumentTest, StepsAfterALoad) {
   struct Case {
     bool pixelDriver;
@@ -363,10 +368,17 @@ TEST_F(DocumentTest, StepsAfterALoad) {
       {true, 300, 1, true, 300},
       {false, 203, 0, false, 0},
   };
-  std::string pooledFrom, shownX, shownY;
-  int refreshed = 0;
-  Document_Hooks().refreshPosition = [&] { ++refreshed; };
-  Document_Hooks().poolEmbeddedPictures = [&](const std::string& dir) { pooledFrom = dir; };
+  // The position boxes as the canvas interaction fills them.
+  struct PositionBoxes : InteractionHost {
+    int shown = 0;
+    void ShowPosition(const std::string&, bool, const std::string&, bool) override { ++shown; }
+  } boxes;
+  Interaction_SetHost(&boxes);
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const Bytes linked = Picture_LoadBitmap(dir_.Write("steps.bmp", gdi::Image_ToBmp24(image)));
+  ASSERT_FALSE(linked.empty());
+  std::string shownX, shownY;
   Document_Hooks().showPosition = [&](const std::string& x, const std::string& y) {
     shownX = x;
     shownY = y;
@@ -378,24 +390,29 @@ TEST_F(DocumentTest, StepsAfterALoad) {
     o.body.kind = kKindRectangle;
     o.body.points = {LabelPoint{1250, 300}, LabelPoint{2000, 900}};
     state().labelObjects.Append(o);
-    state().labelObjects.Append(o);
+    LabelObject picture = o;
+    picture.body.kind = kKindPicture;
+    picture.body.picture.source = kPictureLinked;
+    picture.body.picture.path = "steps.bmp";
+    state().labelObjects.Append(picture);
     state().currentObjectIndex = c.currentObject;
     state().printSettings.pixelDriver = c.pixelDriver;
     state().printSettings.designResolution = c.designResolution;
     const std::string path = dir_.File("steps.kvz");
     ASSERT_EQ(LabelStore().Save(path), 1);
     Document_Close();
-    pooledFrom.clear();
+    state().picturePool.Clear();
+    boxes.shown = 0;
     ASSERT_EQ(Document_OpenFromCommandLine(path), 1);
     EXPECT_EQ(state().printSettings.pixelDriver, c.driverAfter);
     EXPECT_EQ(state().printEngine.printerDpi, c.activeDpi);
-    EXPECT_EQ(pooledFrom, dir_.path());
+    ASSERT_EQ(state().picturePool.Count(), 1);
+    EXPECT_EQ(*state().picturePool.At(1), linked);
     const LayerList& layers = state().layerList;
     ASSERT_EQ(layers.entries.size(), 3u);
     const LayerEntry& chosen = layers.entries[std::size_t(layers.selected)];
     EXPECT_EQ(chosen.objectIndex, c.currentObject);  // 0: the label-page entry, the last one
-    EXPECT_EQ(refreshed, 1);
-    refreshed = 0;
+    EXPECT_EQ(boxes.shown, 1);
     Document_Close();
     EXPECT_EQ(shownX, "0.00 mm");
   }
