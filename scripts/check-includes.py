@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks every #include "..." of src/ against the floors of docs/architecture.md.
 
-The folders of the table "Folders and targets" are floors, lowest first. A file
-may include files of its own folder and of folders listed above it; an include
-of a folder listed below it is reported. A file belongs to the deepest listed
+The folders of the table "Folders and targets" are floors, lowest first; the
+floors of one top folder of src/ must follow one another. A file may include
+files of its own folder and of folders listed above it; an include of a
+folder listed below it is reported. A file belongs to the deepest listed
 folder holding it. Known breaches waiting for their own change are listed in
 scripts/include-floors.allow ("src/FILE INCLUDED" a line, # comments); an
 entry that no longer occurs is reported too, so the list only shrinks.
@@ -25,6 +26,16 @@ for line in open(doc, encoding="utf-8"):
 if not floors:
     sys.exit("no folders found in " + doc)
 rank = {folder: i for i, folder in enumerate(floors)}
+
+# A top folder's floors follow one another, so a path tells its floor.
+faults = []
+top_rows = {}
+for i, folder in enumerate(floors):
+    top_rows.setdefault(folder.split("/")[0], []).append(i)
+for top, rows in top_rows.items():
+    if rows[-1] - rows[0] + 1 != len(rows):
+        between = [f for f in floors[rows[0]:rows[-1]] if f.split("/")[0] != top]
+        faults.append(f"src/{top}/: its floors are not consecutive ({', '.join(between)} between them)")
 
 
 def folder_of(path):
@@ -48,7 +59,6 @@ if os.path.exists(allow_file):
 seen_allowed = set()
 
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-faults = []
 src = os.path.join(root, "src")
 for directory, _, files in os.walk(src):
     for name in sorted(files):

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "designer/login.h"
+#include "designer_core/login.h"
 #include "designer/main_window.h"
-#include "designer/start_up.h"
+#include "designer_core/start_up.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "platform/paths.h"

@@ -14,19 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "designer/document_commands.h"
-#include "designer/file_type.h"
+#include "designer_core/document_commands.h"
+#include "designer_core/file_type.h"
 #include "designer/main_window.h"
 #include "designer/program.h"
 #include "designer/single_instance.h"
-#include "designer/start_up.h"
+#include "designer_core/start_up.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "platform/qt_ui/qt_ui_service.h"
+#include "qt_ui/qt_ui_service.h"
 #include "platform/text.h"
 #include "printjob/job_engine.h"
 #include "printjob/print_launch.h"

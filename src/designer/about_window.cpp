@@ -10,14 +10,14 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "designer/settings.h"
+#include "designer_core/settings.h"
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "platform/qt_ui/qt_ui_service.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/qt_ui_service.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

@@ -18,7 +18,7 @@
 
 #include "designer/canvas_menus.h"
 #include "designer/design_canvas.h"
-#include "designer/page_view.h"
+#include "designer_core/page_view.h"
 #include "designer/paragraph_box.h"
 #include "editing/edit_commands.h"
 #include "interaction/arrange.h"
@@ -26,7 +26,7 @@
 #include "model/translation.h"
 #include "platform/text.h"
 #include "properties/widgets/property_panel_widget.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

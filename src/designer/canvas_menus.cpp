@@ -9,7 +9,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/text.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
 // The design canvas 主画板组件 and the two rulers. The canvas shows what the
-// label redraw composes on its main canvas; the page view supplies the label
-// page (shadow, fill, outline) through DesignCanvas_DrawLabel.
+// label redraw composes on its main canvas, the label page (shadow, fill,
+// outline) drawn by the page view (PageView_DrawLabelPage).
 #pragma once
 
 #include <QWidget>
@@ -13,12 +13,6 @@ namespace kv {
 
 // The canvas colour round the page before the settings choose one.
 inline constexpr Colour kCanvasBackground = 0xF0F0F0;
-
-// Draws the label page at the view's zoom and scroll origin.
-void DesignCanvas_DrawLabel(gdi::Canvas& canvas);
-
-// Installs the page view's and the interaction's redraw services (once).
-void DesignCanvas_InstallServices();
 
 // Shows the main canvas the redraw and the interaction draw on, and hands
 // its mouse events to the canvas event router.

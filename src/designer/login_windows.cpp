@@ -10,13 +10,13 @@
 
 #include "designer/about_window.h"
 #include "designer/dialog_buttons.h"
-#include "designer/login.h"
-#include "designer/settings.h"
+#include "designer_core/login.h"
+#include "designer_core/settings.h"
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

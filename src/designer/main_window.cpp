@@ -23,15 +23,15 @@
 #include "data/binding/source_panel.h"
 #include "data/printtime/connection_table.h"
 #include "data/printtime/launch_checks.h"
-#include "data/windows/source_windows.h"
-#include "data/windows/source_wizard.h"
+#include "data_windows/source_windows.h"
+#include "data_windows/source_wizard.h"
 #include "barcode/render/barcode_export.h"
 #include "designer/about_window.h"
-#include "designer/check_digits.h"
+#include "designer_core/check_digits.h"
 #include "designer/data_source_panel.h"
-#include "designer/login.h"
+#include "designer_core/login.h"
 #include "designer/login_windows.h"
-#include "designer/settings.h"
+#include "designer_core/settings.h"
 #include "designer/settings_window.h"
 #include "designer/tooltip.h"
 #include "designer/update_check.h"
@@ -40,8 +40,9 @@
 #include "designer/canvas_host.h"
 #include "designer/paragraph_box.h"
 #include "designer/design_canvas.h"
-#include "designer/document_commands.h"
-#include "designer/start_up.h"
+#include "designer_core/page_drawing.h"
+#include "designer_core/document_commands.h"
+#include "designer_core/start_up.h"
 #include "designer/canvas_menus.h"
 #include "picture_export/widgets/picture_export_window.h"
 #include "editing/clipboard.h"
@@ -60,8 +61,8 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
-#include "platform/qt_ui/qt_cursors.h"
-#include "platform/qt_ui/qt_toolbar_icons.h"
+#include "qt_ui/qt_cursors.h"
+#include "qt_ui/qt_toolbar_icons.h"
 #include "platform/text.h"
 #include "printjob/page_layout.h"
 #include "properties/property_panel.h"
@@ -77,9 +78,9 @@
 #include "render/picture.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
-#include "variable/widgets/batch_window.h"
-#include "variable/widgets/imei_window.h"
-#include "platform/qt_ui/ui_text.h"
+#include "batch/widgets/batch_window.h"
+#include "batch/widgets/imei_window.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 
@@ -627,8 +628,6 @@ void MainWindow::InstallHooks() {
     canvas_->setFocus();
   };
   h.showNewLabel = [this] { NewLabelWindow_Show(this); };
-  h.poolEmbeddedPictures = [](const std::string& labelDir) { Picture_PoolEmbedded(labelDir); };
-  h.refreshPosition = [] { LabelEditor::ShowPosition(); };
   h.showPosition = [this](const std::string& x, const std::string& y) {
     if (auto* box = findChild<QLineEdit*>(QStringLiteral("状左边框"))) box->setText(QString::fromStdString(x));
     if (auto* box = findChild<QLineEdit*>(QStringLiteral("状顶边框"))) box->setText(QString::fromStdString(y));
@@ -691,7 +690,7 @@ void MainWindow::InstallHooks() {
   editingMenuCommands.panel = properties_;
   CanvasMenus_SetCommands(&editingMenuCommands);
   // The redraw's page-view services and barcode drawing.
-  DesignCanvas_InstallServices();
+  PageView_InstallRedrawServices();
   // Undo and redo replace the records: bring the views in line without re-centring.
   LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });
 }

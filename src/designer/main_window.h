@@ -14,7 +14,7 @@
 
 #include "model/common_records.h"
 
-#include "designer/page_view.h"
+#include "designer_core/page_view.h"
 
 class QAction;
 class QComboBox;

@@ -10,7 +10,7 @@
 
 #include "data/printtime/field_values.h"
 #include "designer/main_window.h"
-#include "designer/start_up.h"
+#include "designer_core/start_up.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/print_job_windows.h"
 #include "render/gdi_text_measure.h"

@@ -16,14 +16,14 @@
 
 #include "designer/about_window.h"
 #include "designer/dialog_buttons.h"
-#include "designer/page_view.h"
-#include "designer/settings.h"
+#include "designer_core/page_view.h"
+#include "designer_core/settings.h"
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/text.h"
 #include "render/label_redraw.h"
 #include "undo/undo_history.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

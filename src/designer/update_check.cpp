@@ -8,7 +8,7 @@
 #include <QUrl>
 
 #include "designer/about_window.h"
-#include "designer/settings.h"
+#include "designer_core/settings.h"
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"

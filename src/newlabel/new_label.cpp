@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "designer/document_commands.h"
-#include "designer/page_view.h"
+#include "designer_core/document_commands.h"
+#include "designer_core/page_view.h"
 #include "editing/clipboard.h"
 #include "model/app_services.h"
 #include "model/global_state.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "designer/document_commands.h"
+#include "designer_core/document_commands.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/translation.h"

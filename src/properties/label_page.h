@@ -4,7 +4,7 @@
 // equal to the stored one; a stored edit is recorded as one undo snapshot.
 #pragma once
 
-#include "designer/page_view.h"
+#include "designer_core/page_view.h"
 #include "properties/property_form.h"
 
 namespace kv {

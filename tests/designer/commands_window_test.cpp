@@ -25,11 +25,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "designer/check_digits.h"
+#include "designer_core/check_digits.h"
 #include "designer/design_canvas.h"
-#include "designer/document_commands.h"
-#include "designer/login.h"
-#include "designer/settings.h"
+#include "designer_core/document_commands.h"
+#include "designer_core/login.h"
+#include "designer_core/settings.h"
 #include "designer/tooltip.h"
 #include "designer/update_check.h"
 #include "editing/clipboard.h"
@@ -40,7 +40,7 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "platform/qt_ui/qt_ui_service.h"
+#include "qt_ui/qt_ui_service.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
 #include "test_support.h"

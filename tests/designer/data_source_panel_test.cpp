@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "data/binding/source_panel.h"
-#include "designer/document_commands.h"
-#include "designer/page_view.h"
+#include "designer_core/document_commands.h"
+#include "designer_core/page_view.h"
 #include "platform/text.h"
 #include "print_run.h"
 #include "window_fixture.h"

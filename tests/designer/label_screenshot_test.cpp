@@ -8,7 +8,7 @@
 #include <QPainter>
 
 #include "barcode/render/redraw_barcodes.h"
-#include "designer/design_canvas.h"
+#include "designer_core/page_drawing.h"
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "render/label_redraw.h"
@@ -21,7 +21,7 @@ namespace {
 struct PageServices : RedrawServices {
   void DrawLabelOutline(gdi::Canvas& work) override {
     work.Clear(0xF0F0F0);
-    DesignCanvas_DrawLabel(work);
+    PageView_DrawLabelPage(work);
   }
   std::array<float, 2> GetScrollOrigin() override { return {0, 0}; }
 };

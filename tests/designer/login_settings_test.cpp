@@ -28,13 +28,13 @@
 #include <sstream>
 
 #include "designer/about_window.h"
-#include "designer/check_digits.h"
+#include "designer_core/check_digits.h"
 #include "interaction/selection.h"
 #include "designer/design_canvas.h"
-#include "designer/document_commands.h"
-#include "designer/login.h"
+#include "designer_core/document_commands.h"
+#include "designer_core/login.h"
 #include "platform/edb/edb.h"
-#include "designer/settings.h"
+#include "designer_core/settings.h"
 #include "designer/tooltip.h"
 #include "designer/update_check.h"
 #include "model/global_state.h"

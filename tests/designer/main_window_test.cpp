@@ -25,11 +25,11 @@
 #include <fstream>
 
 #include "designer/design_canvas.h"
-#include "designer/document_commands.h"
-#include "designer/start_up.h"
+#include "designer_core/document_commands.h"
+#include "designer_core/start_up.h"
 #include "model/global_state.h"
 #include "printjob/printer_services.h"
-#include "platform/qt_ui/qt_toolbar_icons.h"
+#include "qt_ui/qt_toolbar_icons.h"
 #include "model/app_services.h"
 #include "model/layer_list.h"
 #include "platform/files.h"

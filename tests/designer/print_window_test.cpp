@@ -31,9 +31,9 @@
 
 #include "data/printtime/connection_table.h"
 #include "data/printtime/field_values.h"
-#include "designer/document_commands.h"
-#include "designer/page_view.h"
-#include "designer/start_up.h"
+#include "designer_core/document_commands.h"
+#include "designer_core/page_view.h"
+#include "designer_core/start_up.h"
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "printjob/preview_page.h"

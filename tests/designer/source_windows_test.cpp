@@ -31,7 +31,7 @@
 #include "data/binding/binding_lists.h"
 #include "data/binding/source_panel.h"
 #include "data/printtime/record_source.h"
-#include "designer/page_view.h"
+#include "designer_core/page_view.h"
 #include "platform/text.h"
 #include "platform/edb/edb.h"
 #include "storage/label_store.h"

@@ -14,7 +14,7 @@
 
 #include "designer/main_window.h"
 #include "designer/program.h"
-#include "designer/start_up.h"
+#include "designer_core/start_up.h"
 #include "printjob/printer_job.h"
 #include "test_support.h"
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "designer/document_commands.h"
+#include "designer_core/document_commands.h"
 #include "editing/clipboard.h"
 #include "editing/edit_commands.h"
 #include "editing_fixture.h"

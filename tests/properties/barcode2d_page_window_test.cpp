@@ -25,7 +25,7 @@
 #include <functional>
 
 #include "barcode/encode/micropdf417/micropdf417.h"
-#include "designer/document_commands.h"
+#include "designer_core/document_commands.h"
 #include "interaction/coordinates.h"
 #include "interaction/selection.h"
 #include "interaction/services.h"

@@ -25,9 +25,9 @@
 #include <functional>
 
 #include "barcode/render/linear_layout.h"
-#include "designer/document_commands.h"
+#include "designer_core/document_commands.h"
 #include "interaction/coordinates.h"
-#include "designer/page_view.h"
+#include "designer_core/page_view.h"
 #include "interaction/selection.h"
 #include "interaction/services.h"
 #include "model/global_state.h"

@@ -19,13 +19,13 @@
 #include <QToolBar>
 #include <functional>
 
-#include "designer/document_commands.h"
+#include "designer_core/document_commands.h"
 #include "interaction/coordinates.h"
 #include "interaction/services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
 #include "platform/gdi/gdi.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 #include "platform/text.h"
 #include "storage/label_store.h"
 #include "test_support.h"

@@ -25,8 +25,8 @@
 #include <functional>
 
 #include "data/binding/source_panel.h"
-#include "designer/document_commands.h"
-#include "designer/page_view.h"
+#include "designer_core/document_commands.h"
+#include "designer_core/page_view.h"
 #include "interaction/canvas_router.h"
 #include "interaction/services.h"
 #include "model/app_services.h"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The include check over a small tree: an include of a higher floor is
 # reported, one of a lower floor is not, an allowed one passes, and an
-# allowance whose include is gone is reported.
+# allowance whose include is gone is reported; a top folder whose floors
+# another folder parts is reported.
 set -u
 check=$1
 work=$(mktemp -d /tmp/kv-floors.XXXXXX)
@@ -21,4 +22,10 @@ echo 'src/low/a.h high/b.h  # waits for its change' >"$work/scripts/include-floo
 echo '#pragma once' >"$work/src/low/a.h"
 "$check" "$work" >"$work/out" 2>/dev/null && fail "a stale allowance passed"
 grep -q 'is gone' "$work/out" || fail "the stale allowance is not named"
+printf '| `src/low/` | a | b |\n| `src/high/` | c | d |\n| `src/low/more/` | e | f |\n' >"$work/docs/architecture.md"
+rm -f "$work/scripts/include-floors.allow"
+"$check" "$work" >"$work/out" 2>/dev/null && fail "a top folder on floors apart passed"
+grep -q '^src/low/: its floors are not consecutive (high between them)' "$work/out" || { cat "$work/out"; fail "the parted folder is not named"; }
+printf '| `src/low/` | a | b |\n| `src/low/more/` | e | f |\n| `src/high/` | c | d |\n' >"$work/docs/architecture.md"
+"$check" "$work" >"$work/out" || { cat "$work/out"; fail "a top folder on consecutive floors was reported"; }
 echo PASS

@@ -20,7 +20,7 @@
 #include "newlabel/label_properties.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

@@ -25,7 +25,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "designer/document_commands.h"
+#include "designer_core/document_commands.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
@@ -36,7 +36,7 @@
 #include "platform/text.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/print_settings_window.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

@@ -14,7 +14,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "picture_export/picture_export_run.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 #include "platform/text.h"
 
 namespace kv {

@@ -17,7 +17,7 @@
 #include "model/translation.h"
 #include "platform/text.h"
 #include "printjob/print_input.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

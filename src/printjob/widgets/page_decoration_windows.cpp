@@ -20,7 +20,7 @@
 #include "platform/text.h"
 #include "printjob/page_decorations.h"
 #include "variable/number_text.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

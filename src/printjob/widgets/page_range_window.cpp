@@ -10,7 +10,7 @@
 #include "model/translation.h"
 #include "platform/text.h"
 #include "printjob/page_range.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

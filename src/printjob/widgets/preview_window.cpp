@@ -29,7 +29,7 @@
 #include "printjob/widgets/page_range_window.h"
 #include "printjob/widgets/print_settings_window.h"
 #include "printjob/widgets/preview_hooks.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

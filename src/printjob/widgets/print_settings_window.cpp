@@ -43,7 +43,7 @@
 #include "printjob/widgets/page_decoration_windows.h"
 #include "printjob/widgets/preview_window.h"
 #include "printjob/widgets/print_job_windows.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

@@ -14,7 +14,7 @@
 #include "model/global_state.h"
 
 #include "printjob/widgets/print_settings_window.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

@@ -23,7 +23,7 @@
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/page_builder.h"
 #include "properties/widgets/property_panel_widget.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

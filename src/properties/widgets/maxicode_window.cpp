@@ -18,7 +18,7 @@
 #include "properties/property_edit.h"
 #include "properties/widgets/barcode2d_page_widget.h"
 #include "properties/widgets/property_panel_widget.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

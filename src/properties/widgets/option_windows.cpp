@@ -29,7 +29,7 @@
 #include "render/gdi_text_measure.h"
 #include "variable/date_text.h"
 #include "variable/text_layout.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

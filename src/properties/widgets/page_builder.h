@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <functional>
 
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/property_panel_widget.h"
 

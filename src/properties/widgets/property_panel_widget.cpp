@@ -39,7 +39,7 @@
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/option_windows.h"
 #include "properties/widgets/page_builder.h"
-#include "platform/qt_ui/ui_text.h"
+#include "qt_ui/ui_text.h"
 
 namespace kv {
 

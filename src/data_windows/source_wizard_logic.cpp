@@ -1,0 +1,159 @@
+#include "data_windows/source_wizard_logic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/binding/binding_lists.h"
+#include "data/binding/data_source_store.h"
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "model/layer_list.h"
+
+namespace kv {
+
+namespace {
+
+bool Bindable(int kind) {
+  return kind == kKindBarcode || kind == kKindBarcode2D || kind == kKindParagraph || kind == kKindText ||
+         kind == kKindPicture;
+}
+
+// Fixed data: the data kind or mode 0 (a picture: embedded).
+bool TakesFixedData(const LabelObject& o) {
+  const LabelObjectBody& b = o.body;
+  switch (b.kind) {
+    case kKindBarcode: return b.barcode.dataKind == 0;
+    case kKindBarcode2D: return b.barcode2D.dataKind == 0;
+    case kKindParagraph: return b.paragraph.dataMode == 0;
+    case kKindText: return b.text.sourceMode == 0;
+    case kKindPicture: return b.picture.source == kPictureEmbedded;
+    default: return false;
+  }
+}
+
+void Bind(LabelObject& o) {
+  LabelObjectBody& b = o.body;
+  switch (b.kind) {
+    case kKindBarcode: b.barcode.dataKind = kBarcodeField; break;
+    case kKindBarcode2D: b.barcode2D.dataKind = kBarcodeField; break;
+    case kKindParagraph: b.paragraph.dataMode = kParagraphField; break;
+    case kKindText: b.text.sourceMode = kTextField; break;
+    case kKindPicture: b.picture.source = kPictureField; break;
+    default: break;
+  }
+}
+
+const Text& CaptionOf(int index) {
+  static const Text none;
+  const LabelObject* o = Objects_At(index);
+  return o ? o->caption : none;
+}
+
+}  // namespace
+
+std::vector<WizardField> SourceWizard_Fields(int sourceIndex) {
+  std::vector<WizardField> out;
+  const LabelObject* o = Objects_At(sourceIndex);
+  if (!o) return out;
+  const List<Text>& names = o->body.dataSource.fieldNames;
+  for (int n = 1; n <= names.Count(); ++n) out.push_back({*names.At(n), DataBind_FieldIndex(sourceIndex, n)});
+  return out;
+}
+
+std::vector<WizardObject> SourceWizard_Objects(int sourceIndex) {
+  std::vector<WizardObject> out;
+  const Text& source = CaptionOf(sourceIndex);
+  for (int i = 1; i <= state().labelObjects.Count(); ++i) {
+    const LabelObject& o = *state().labelObjects.At(i);
+    if (!Bindable(o.body.kind)) continue;
+    WizardObject w;
+    w.index = i;
+    w.text = o.caption;
+    if (!o.body.alias.empty() && o.body.alias != o.caption) w.text += "(" + o.body.alias + ")";
+    if (DataBind_IsBound(o) && DataBind_SourceNameOf(o) == source) w.pending = DataBind_FieldIndexOf(o);
+    else w.pending = TakesFixedData(o) ? kWizardUnbind : kWizardKeep;
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+std::int32_t SourceWizard_UntickedChoice(int objectIndex, int sourceIndex) {
+  const LabelObject* o = Objects_At(objectIndex);
+  if (!o) return kWizardKeep;
+  const Text name = DataBind_SourceNameOf(*o);
+  return !name.empty() && name != CaptionOf(sourceIndex) ? kWizardKeep : kWizardUnbind;
+}
+
+Text SourceWizard_ObjectPreview(int objectIndex) {
+  const LabelObject* o = Objects_At(objectIndex);
+  if (!o) return {};
+  const LabelObjectBody& b = o->body;
+  switch (b.kind) {
+    case kKindBarcode: return b.barcode.data;
+    case kKindBarcode2D: return b.barcode2D.data;
+    case kKindParagraph: return b.paragraph.typedText;
+    case kKindText: return b.text.content;
+    case kKindPicture: return b.picture.path;
+    default: return {};
+  }
+}
+
+int SourceWizard_AppendSource() {
+  LabelObject o;
+  o.body.kind = kKindDataSource;
+  o.caption = LabelEditor::MakeObjectCaption(kKindDataSource);
+  GlobalState& s = state();
+  s.labelObjects.Append(std::move(o));
+  const int index = s.labelObjects.Count();
+  LabelEditor::InsertLayerComboEntry(s.labelObjects.At(index)->caption, index);
+  s.currentObjectIndex = index;
+  return index;
+}
+
+void SourceWizard_RemoveSource(int index, int previousCurrent) {
+  GlobalState& s = state();
+  if (index != s.labelObjects.Count()) return;
+  s.labelObjects.Remove(index);
+  s.currentObjectIndex = previousCurrent <= s.labelObjects.Count() ? previousCurrent : 0;
+  LabelEditor::RebuildLayerCombo();
+}
+
+void SourceWizard_Place(int sourceIndex) {
+  LabelObject* o = state().labelObjects.At(sourceIndex);
+  if (!o) return;
+  LabelPoint& p = *o->body.points.At(1);
+  if (std::fabs(p.x) > 1e-7 || std::fabs(p.y) > 1e-7) return;
+  const float side = float(Units_Convert(kDataSourceIconSide, 3));
+  const float room = std::max(0.0f, state().labelPage.width * 100 - side);
+  p.x = std::min(float((DataBind_CountSources() - 1) * 600), room);
+  p.y = 0;
+  *o->body.points.At(2) = {p.x + side, p.y + side};
+}
+
+void SourceWizard_WriteBindings(int sourceIndex, const std::vector<WizardObject>& objects,
+                                const std::vector<WizardField>& fields) {
+  const Text source = CaptionOf(sourceIndex);
+  for (const WizardObject& w : objects) {
+    LabelObject* o = state().labelObjects.At(w.index);
+    if (!o || !Bindable(o->body.kind)) continue;
+    if (w.pending >= 0) {
+      Text field;
+      for (const WizardField& f : fields) {
+        if (f.value == w.pending) {
+          field = f.name;
+          break;
+        }
+      }
+      Bind(*o);
+      LinkRef link = DataBind_LinkOf(*o);
+      *link.sourceName = source;
+      *link.fieldName = field;
+      *link.fieldIndex = w.pending;
+    } else if (w.pending == kWizardUnbind) {
+      DataBind_Unbind(*o);
+      *DataBind_LinkOf(*o).fieldIndex = 0;
+    }
+  }
+}
+
+}  // namespace kv

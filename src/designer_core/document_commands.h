@@ -1,0 +1,95 @@
+// The document commands of the label menu: new, open, save, save as, close,
+// the recent files, a dropped label file and exit, with the save question
+// they ask first; and the designer refresh after a load with the label tip.
+// Reading and writing label files goes through LabelStorage; what the
+// commands need of the windows comes through DocumentHooks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "model/common_records.h"
+#include "storage/label_document.h"
+#include "platform/hook_tables.h"
+
+namespace kv {
+
+// Reads and writes the shared label. Load: 1 when read (the path may gain
+// ".kvz"), 0 after its own message with the open label unchanged. Save: 1
+// when written, 0 with the old file intact and no message.
+class LabelStorage {
+ public:
+  virtual ~LabelStorage() = default;
+  virtual int Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) = 0;
+  virtual int Save(const std::string& path) = 0;
+};
+
+// The storage the commands use (not owned); nullptr restores the built-in one.
+void Document_SetStorage(LabelStorage* storage);
+LabelStorage& Document_Storage();
+
+// What the commands need of the windows; every member may be empty.
+struct DocumentHooks {
+  std::function<bool()> designerLocked;   // the login lock disables the canvas
+  std::function<bool()> modalWindowOpen;  // a dialog, a data-source window or the wizard
+  std::function<void(const std::string&)> setCaption;  // UTF-8
+  std::function<void()> focusCanvas;
+  std::function<void()> showLabelPagePanel;  // label page shown in the property panel
+  std::function<void()> labelClosed;         // property panel back to "无", panel hidden
+  std::function<void()> showLabelTip;        // the modal label tip window
+  std::function<void()> showProperties;      // the label properties window
+  std::function<void()> showNewLabel;        // the new label window, modal
+  std::function<void()> suspendRedraw;
+  std::function<void()> resumeRedraw;
+  std::function<void()> exitProgram;
+  // The position boxes 状左边框 and 状顶边框 (texts such as "12.50 mm").
+  std::function<void(const std::string& x, const std::string& y)> showPosition;
+
+  std::vector<HookSeam> Seams() const {
+    return {KV_SEAM(designerLocked), KV_SEAM(modalWindowOpen), KV_SEAM(setCaption), KV_SEAM(focusCanvas),
+            KV_SEAM(showLabelPagePanel), KV_SEAM(labelClosed), KV_SEAM(showLabelTip), KV_SEAM(showProperties),
+            KV_SEAM(showNewLabel), KV_SEAM(suspendRedraw), KV_SEAM(resumeRedraw), KV_SEAM(exitProgram),
+            KV_SEAM(showPosition)};
+  }
+};
+DocumentHooks& Document_Hooks();
+
+// The window caption: the product title, then " - " and the path when set.
+std::string Document_CaptionText();
+inline constexpr char kLabelFileFilter[] = "标签文件(*.kvz)|*.kvz";
+
+int Document_AskToSave();  // 1 go on, 0 stop
+void Document_New();
+void Document_Open();
+void Document_Save();
+void Document_SaveAs();
+void Document_Close();
+void Document_ShowProperties();
+void Document_OpenRecent(int n);  // 1..8
+// A dropped text: one path, or paths each followed by "\r\n".
+int Document_OpenDropped(const std::string& text);
+void App_Exit();
+
+// Makes a label read into its own document (from path, UTF-8) the open
+// label: its guide lines replace the old ones, no guide stays grabbed, then
+// the steps of every open (printer mode, designer refresh, picture pool, a
+// clean history, the label tip); addRecent puts it on the recent list.
+void Document_InstallLoaded(LabelDocument&& doc, const std::string& path, bool addRecent);
+
+// Opens a label named on the command line: the steps after a load, or
+// "文件打开失败！" when the storage refused it. 1 when opened.
+int Document_OpenFromCommandLine(const std::string& path);
+
+// Brings every view in line with the shared records after they were
+// replaced: page view, layer list, caption, label page panel. redrawMode 1
+// takes the scroll origin from the centred bars; 0 only redraws.
+void LabelStore_RefreshDesigner(int redrawMode);
+// The label tip, when the label asks for it.
+void LabelStore_ShowLabelTip();
+
+namespace LabelEditor {
+}  // namespace LabelEditor
+
+}  // namespace kv

@@ -1,0 +1,90 @@
+#include "designer_core/page_drawing.h"
+
+#include "barcode/render/redraw_barcodes.h"
+#include "designer_core/page_view.h"
+#include "interaction/services.h"
+#include "model/global_state.h"
+#include "platform/gdi/canvas.h"
+#include "platform/gdi/hatch_patterns.h"
+#include "render/label_redraw.h"
+
+namespace kv {
+
+namespace {
+
+// The hatch of a label-page code; codes past 7 name patterns the canvas
+// draws with the nearest of its six hatches.
+int HatchOf(int code) {
+  switch (code) {
+    case 2: return gdi::kHsBDiagonal;
+    case 3: return gdi::kHsCross;
+    case 4: return gdi::kHsDiagCross;
+    case 5: return gdi::kHsFDiagonal;
+    case 6: return gdi::kHsHorizontal;
+    case 7: return gdi::kHsVertical;
+    // Codes 10..55 have pattern cells of their own, drawn alike everywhere.
+    default: return gdi::Hatch_HasPattern(code) ? code : gdi::kHsDiagCross;
+  }
+}
+
+void DrawShape(gdi::Canvas& c, int shape, int x0, int y0, int x1, int y1, int corner) {
+  switch (shape) {
+    case kShapeRectangle: c.Rectangle(x0, y0, x1, y1); break;
+    case kShapeEllipse: c.Ellipse(x0, y0, x1, y1); break;
+    case kShapeRoundedRectangle: c.RoundRect(x0, y0, x1, y1, corner, corner); break;
+    case kShapeDiamond:
+      c.Polygon({{(x0 + x1) / 2, y0}, {x1, (y0 + y1) / 2}, {(x0 + x1) / 2, y1}, {x0, (y0 + y1) / 2}});
+      break;
+    default: break;
+  }
+}
+
+// What the redraw asks of the page view.
+class PageViewServices : public InteractionRedrawServices {
+ public:
+  void DrawLabelOutline(gdi::Canvas& work) override {
+    work.Clear(state().pageView.canvasBackground);
+    PageView_DrawLabelPage(work);
+  }
+  std::array<float, 2> GetScrollOrigin() override { return PageView::GetScrollOrigin(); }
+};
+
+}  // namespace
+
+void PageView_DrawLabelPage(gdi::Canvas& c) {
+  const GlobalState& s = state();
+  if (!s.labelOpen || s.viewZoom <= 0) return;
+  const LabelOutline o = Outline_Compute();
+  const int x0 = static_cast<int>(o.box[0]), y0 = static_cast<int>(o.box[1]);
+  const int x1 = static_cast<int>(o.box[2]), y1 = static_cast<int>(o.box[3]);
+  const int dx = static_cast<int>(o.shadow[0]), dy = static_cast<int>(o.shadow[1]);
+  const int corner = static_cast<int>(o.corner);
+  const LabelPage& page = s.labelPage;
+  c.SetUnit(gdi::kUnitHundredthMm);
+  // Shadow first, a fixed distance of screen at every zoom, without a border.
+  c.SetPenStyle(0);
+  c.SetBrushStyle(1);
+  c.SetFillColour(s.pageView.shadowColour);
+  DrawShape(c, page.shape, x0 + dx, y0 + dy, x1 + dx, y1 + dy, corner);
+  // The page: a plain fill, or the hatch in its colour over the background;
+  // its outline black with page lines on, else in the background colour.
+  c.SetPenStyle(1);
+  c.SetPenColour(o.pageLines ? 0x000000 : page.backgroundColour);
+  c.SetFillColour(page.backgroundColour);
+  if (page.hatchStyle != 1 && page.hatchColour != kNoColour) {
+    DrawShape(c, page.shape, x0, y0, x1, y1, corner);
+    c.Dc().SetBkColor(page.backgroundColour);
+    c.Dc().SetBkMode(gdi::kOpaque);
+    c.Dc().SelectBrush(gdi::Brush_Hatch(HatchOf(page.hatchStyle), page.hatchColour));
+  }
+  DrawShape(c, page.shape, x0, y0, x1, y1, corner);
+  c.SetBrushStyle(1);
+}
+
+void PageView_InstallRedrawServices() {
+  static PageViewServices services;
+  Redraw_SetServices(&services);
+  Redraw_UseBarcodeEngine();
+}
+
+}  // namespace kv

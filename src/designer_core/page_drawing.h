@@ -1,0 +1,18 @@
+// The label page as the design canvas shows it (shadow, fill or hatch,
+// outline) and the page view's side of the canvas redraw.
+#pragma once
+
+namespace kv {
+
+namespace gdi {
+class Canvas;
+}
+
+// Draws the label page at the view's zoom and scroll origin.
+void PageView_DrawLabelPage(gdi::Canvas& canvas);
+
+// Installs the redraw services of the page view and the interaction and the
+// redraw's barcode drawing (once).
+void PageView_InstallRedrawServices();
+
+}  // namespace kv

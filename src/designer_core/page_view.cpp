@@ -1,0 +1,431 @@
+#include "designer_core/page_view.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kEpsilon = 0.0000001;
+
+class HeadlessWindow : public PageViewWindow {
+ public:
+  int CanvasWidth() const override { return 800; }
+  int CanvasHeight() const override { return 600; }
+  int HScrollPosition() const override { return h_; }
+  int VScrollPosition() const override { return v_; }
+  void SetScrollPositions(int h, int v) override {
+    h_ = h;
+    v_ = v;
+  }
+  void RulersChanged() override {}
+  void Redraw() override {}
+
+ private:
+  int h_ = 0;
+  int v_ = 0;
+};
+
+HeadlessWindow headlessWindow;
+PageViewHooks& Hooks() { return HookTable<PageViewHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kPageViewHooksListed = (Hooks(), true);
+
+double Round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+// The pixel offset a bar position stands for: -position / scale, 0 where the
+// scale is 0 (the zoomed workspace exactly as wide as the canvas).
+float BarOffset(int position, float scale, bool roundToPixel) {
+  if (scale == 0 || !std::isfinite(scale)) return 0;
+  double offset = -static_cast<double>(position) / scale;
+  if (roundToPixel) offset = std::round(offset);
+  return static_cast<float>(offset);
+}
+
+int ClampPosition(double position) {
+  if (!std::isfinite(position)) return 0;
+  if (position < 0) return 0;
+  if (position > kScrollMax) return kScrollMax;
+  return static_cast<int>(std::lround(position));
+}
+
+// Keeps the bar positions and takes the scroll origin from them.
+void OriginFromBarsRounded() {
+  PageViewWindow& w = PageView_Window();
+  PageView::SetScrollOrigin(BarOffset(w.HScrollPosition(), state().pageView.scrollScaleX, true), true,
+                            BarOffset(w.VScrollPosition(), state().pageView.scrollScaleY, true), true);
+}
+
+Text Gbk(const char* utf8) { return Text_Utf8ToGbk(utf8); }
+
+}  // namespace
+
+void PageView_SetWindow(PageViewWindow* window) { Hooks().window = window; }
+PageViewWindow& PageView_Window() { return Hooks().window ? *Hooks().window : headlessWindow; }
+
+namespace PageView {
+
+void SetWorkspaceSize(float width, float height) {
+  state().pageView.workspaceWidth = width;
+  state().pageView.workspaceHeight = height;
+}
+
+void SetScrollOrigin(float x, bool hasX, float y, bool hasY) {
+  GlobalState& s = state();
+  if (s.viewZoom <= 0) return;
+  if (hasX) {
+    int px = static_cast<int>(std::trunc(x / s.viewZoom));
+    s.pageView.scrollOrigin[0] = static_cast<float>(Round2(Units_Convert(px, 3) / 100.0));
+  }
+  if (hasY) {
+    int py = static_cast<int>(std::trunc(y / s.viewZoom));
+    s.pageView.scrollOrigin[1] = static_cast<float>(Round2(Units_Convert(py, 4) / 100.0));
+  }
+}
+
+void SetOrigin(float x, float y) { state().pageView.scrollOrigin = {x, y}; }
+
+std::array<float, 2> GetScrollOrigin() { return state().pageView.scrollOrigin; }
+
+void DrawRulers() { PageView_Window().RulersChanged(); }
+
+void UpdateScrollScale() {
+  GlobalState& s = state();
+  PageViewWindow& w = PageView_Window();
+  auto scale = [&](float workspace, int mode, int canvas) {
+    int zoomed = static_cast<int>(std::trunc(workspace * s.viewZoom * 100.0));
+    int overhang = Units_Convert(zoomed, mode) - canvas;
+    return overhang == 0 ? 0.0f : static_cast<float>(static_cast<double>(kScrollMax) / overhang);
+  };
+  s.pageView.scrollScaleX = scale(s.pageView.workspaceWidth, 1, w.CanvasWidth());
+  s.pageView.scrollScaleY = scale(s.pageView.workspaceHeight, 2, w.CanvasHeight());
+}
+
+float GetScrollScaleX() { return state().pageView.scrollScaleX; }
+float GetScrollScaleY() { return state().pageView.scrollScaleY; }
+
+void SetRulerUnit(bool millimetres) {
+  GlobalState& s = state();
+  int unit = millimetres ? 1 : 2;
+  if (s.pageView.rulerUnit == unit) return;
+  Ini_WriteString(Paths_SettingsFile(), "unit", "show", millimetres ? "1" : "2");
+  s.pageView.rulerUnit = unit;
+  DrawRulers();
+}
+
+void SetPaperSize(float width, float height) {
+  state().pageView.paperWidth = width;
+  state().pageView.paperHeight = height;
+}
+
+void UpdateWorkspace() {
+  GlobalState& s = state();
+  float width = s.pageView.paperWidth - 320 >= -kEpsilon ? s.pageView.paperWidth : 320;
+  float height = s.pageView.paperHeight - 320 >= -kEpsilon ? s.pageView.paperHeight : 320;
+  SetWorkspaceSize(width, height);
+  s.labelOrigin[0] = std::trunc((s.pageView.workspaceWidth - s.labelPage.width) / 2);
+  s.labelOrigin[1] = std::trunc((s.pageView.workspaceHeight - s.labelPage.height) / 2);
+}
+
+const LabelPage& SetLabelPage(const LabelPage& page) {
+  state().labelPage = page;
+  return state().labelPage;
+}
+
+void ScrollFromBars() {
+  GlobalState& s = state();
+  if (!s.labelOpen) return;
+  PageViewWindow& w = PageView_Window();
+  w.SetScrollPositions(16384, 16384);
+  SetScrollOrigin(BarOffset(w.HScrollPosition(), s.pageView.scrollScaleX, false), true,
+                  BarOffset(w.VScrollPosition(), s.pageView.scrollScaleY, false), true);
+  DrawRulers();
+  w.Redraw();
+}
+
+void ZoomActualSize() {
+  if (!state().labelOpen) return;
+  state().viewZoom = 1;
+  UpdateScrollScale();
+  ScrollFromBars();
+}
+
+void ZoomFitWindow() {
+  GlobalState& s = state();
+  if (!s.labelOpen || s.labelPage.width <= 0 || s.labelPage.height <= 0) return;
+  PageViewWindow& w = PageView_Window();
+  double rx = Units_Convert(w.CanvasWidth(), 3) / (s.labelPage.width * 100.0);
+  double ry = Units_Convert(w.CanvasHeight(), 4) / (s.labelPage.height * 100.0);
+  double ratio = rx - ry >= -kEpsilon ? ry : rx;
+  double zoom = Round2(ratio * 0.9);
+  if (!(zoom >= kZoomFitMin)) zoom = kZoomFitMin;
+  if (zoom > kZoomMax) zoom = kZoomMax;
+  s.viewZoom = zoom;
+  UpdateScrollScale();
+  ScrollFromBars();
+}
+
+bool SetZoom(double zoom) {
+  if (!std::isfinite(zoom) || zoom <= 0 || zoom - kZoomMax > kEpsilon) return false;
+  state().viewZoom = zoom;
+  UpdateScrollScale();
+  OriginFromBarsRounded();
+  DrawRulers();
+  if (state().labelOpen) PageView_Window().Redraw();
+  return true;
+}
+
+void NormaliseRect(std::array<float, 2>& first, std::array<float, 2>& second) {
+  for (int axis = 0; axis < 2; ++axis) {
+    if (first[axis] > second[axis]) std::swap(first[axis], second[axis]);
+  }
+}
+
+void ZoomToRect(std::array<float, 2> first, std::array<float, 2> second) {
+  GlobalState& s = state();
+  if (!s.labelOpen) return;
+  NormaliseRect(first, second);
+  double dx = second[0] - first[0];
+  double dy = second[1] - first[1];
+  if (std::fabs(dx) <= kEpsilon && std::fabs(dy) <= kEpsilon) return;  // an empty box
+  PageViewWindow& w = PageView_Window();
+  double f = std::fabs(dx) - std::fabs(dy) > kEpsilon ? Round2(w.CanvasWidth() / std::fabs(dx))
+                                                       : Round2(w.CanvasHeight() / std::fabs(dy));
+  double oldZoom = s.viewZoom;
+  double zoom = oldZoom * f;
+  if (zoom - kZoomBoxToolMax > kEpsilon) zoom = kZoomBoxToolMax;
+  if (zoom <= 0) return;
+  // The workspace millimetre under the box centre, at the old zoom.
+  const double mmPerPixel = 2540.0 / 96.0 / 100.0;
+  double ux = (first[0] + dx / 2) * mmPerPixel / oldZoom - s.pageView.scrollOrigin[0];
+  double uy = (first[1] + dy / 2) * mmPerPixel / oldZoom - s.pageView.scrollOrigin[1];
+  s.viewZoom = zoom;
+  UpdateScrollScale();
+  // The scroll origin that brings it to the canvas centre, and its bar positions.
+  double originX = w.CanvasWidth() / 2.0 * mmPerPixel / zoom - ux;
+  double originY = w.CanvasHeight() / 2.0 * mmPerPixel / zoom - uy;
+  double posX = -originX / mmPerPixel * zoom * s.pageView.scrollScaleX;
+  double posY = -originY / mmPerPixel * zoom * s.pageView.scrollScaleY;
+  w.SetScrollPositions(ClampPosition(posX), ClampPosition(posY));
+  OriginFromBarsRounded();
+  DrawRulers();
+  w.Redraw();
+}
+
+void SetShadowColour(Colour colour) {
+  if (state().pageView.shadowColour == colour) return;
+  state().pageView.shadowColour = colour;
+  PageView_Window().Redraw();
+}
+
+void SetRulerColour(Colour colour, bool apply) {
+  if (!apply) return;
+  state().pageView.rulerColour = colour;
+  DrawRulers();
+}
+
+void SetCanvasBackground(Colour colour) {
+  if (state().pageView.canvasBackground == colour) return;
+  state().pageView.canvasBackground = colour;
+  PageView_Window().Redraw();
+}
+
+void ApplyPaperToPrintSettings() {
+  GlobalState& s = state();
+  PrintSettings& p = s.printSettings;
+  p.paperIndex = 1;
+  p.paperWidth = s.pageView.paperWidth;
+  p.paperHeight = s.pageView.paperHeight;
+  p.horizontalGap = 1.0f;
+  p.verticalGap = 1.0f;
+  p.topMargin = 1.0f;
+  p.leftMargin = 1.0f;
+  p.startPosition = 1;
+  p.arrangement = 1;
+  p.autoRowsColumns = 1;
+  p.pageNumbersOn = 2;
+}
+
+int ApplyLabelPagePanel(const LabelPageEdit& edit) {
+  GlobalState& s = state();
+  if (!s.labelOpen || s.updatingControls) return 0;
+  LabelPage& page = s.labelPage;
+  if (edit.width) {
+    if (*edit.width == page.width) return 0;
+    page.width = *edit.width;
+  }
+  if (edit.height) {
+    if (*edit.height == page.height) return 0;
+    page.height = *edit.height;
+  }
+  if (edit.width || edit.height) {
+    UpdateWorkspace();
+    DrawRulers();
+  }
+  if (edit.shape) {
+    if (*edit.shape == page.shape && *edit.shape != kShapeRoundedRectangle) return 0;
+    page.shape = *edit.shape;
+    if (page.shape == kShapeRoundedRectangle) {
+      std::string digits;
+      for (char c : edit.cornerText) {
+        if (c != ' ') digits += c;
+      }
+      page.cornerAngle = static_cast<std::int32_t>(std::trunc(std::atof(digits.c_str())));
+    }
+  }
+  if (edit.background) {
+    if (*edit.background == page.backgroundColour) return 0;
+    page.backgroundColour = *edit.background;
+  }
+  if (edit.hatch) {
+    if (*edit.hatch == page.hatchStyle) return 0;
+    page.hatchStyle = *edit.hatch;
+  }
+  if (edit.hatchColour) {
+    if (*edit.hatchColour == page.hatchColour && !edit.hatch) return 0;
+    page.hatchColour = *edit.hatchColour;
+  }
+  PageView_Window().Redraw();
+  s.labelModified = true;
+  return 1;
+}
+
+}  // namespace PageView
+
+// ---- Zoom commands
+
+const std::array<ZoomBoxEntry, 11> kZoomBoxEntries = {{{"50%", 50},
+                                                       {"75%", 75},
+                                                       {"100%", 100},
+                                                       {"150%", 150},
+                                                       {"200%", 200},
+                                                       {"250%", 250},
+                                                       {"300%", 300},
+                                                       {"350%", 0},
+                                                       {"400%", 0},
+                                                       {"450%", 0},
+                                                       {"500%", 0}}};
+
+std::string ZoomBox_Text() { return std::to_string(std::lround(state().viewZoom * 100)) + "%"; }
+
+void View_ZoomIn() { PageView::SetZoom(state().viewZoom + 0.25); }
+
+void View_ZoomOut() {
+  double z = state().viewZoom - 0.25;
+  if (z - kZoomMin < -kEpsilon) return;
+  PageView::SetZoom(z);
+}
+
+void View_FitPage() {
+  if (state().labelOpen) PageView::ZoomFitWindow();
+}
+
+void View_ActualSize() { PageView::ZoomActualSize(); }
+
+bool ZoomBox_Apply(const std::string& text) {
+  const char* begin = text.c_str();
+  while (*begin == ' ') ++begin;
+  char* end = nullptr;
+  double v = std::strtod(begin, &end);
+  if (end == begin || !std::isfinite(v)) v = 0;
+  if (std::fabs(v) <= kEpsilon || v - 10 < -kEpsilon || v / 100 - kZoomMax > kEpsilon) {
+    Ui_MessageBox(Lang_Translate(Gbk("无效显示比例，请重新输入！")), state().appTitle, kMbIconWarning);
+    PageView_Window().RulersChanged();  // the box shows the zoom in force again
+    return false;
+  }
+  double z = v / 100;
+  if (z != state().viewZoom) return PageView::SetZoom(z);
+  PageView_Window().RulersChanged();
+  return true;
+}
+
+void ZoomBox_Select(int entry) {
+  if (entry < 0 || entry >= static_cast<int>(kZoomBoxEntries.size())) return;
+  const ZoomBoxEntry& e = kZoomBoxEntries[entry];
+  if (e.value == 0 || e.value / 100.0 != state().viewZoom) PageView::SetZoom(std::atoi(e.text) / 100.0);
+}
+
+void HScrollBar_OnChange() {
+  PageView::SetScrollOrigin(BarOffset(PageView_Window().HScrollPosition(), state().pageView.scrollScaleX, false),
+                            true, 0, false);
+  PageView::DrawRulers();
+  if (state().labelOpen) PageView_Window().Redraw();
+}
+
+void VScrollBar_OnChange() {
+  PageView::SetScrollOrigin(0, false,
+                            BarOffset(PageView_Window().VScrollPosition(), state().pageView.scrollScaleY, false),
+                            true);
+  PageView::DrawRulers();
+  if (state().labelOpen) PageView_Window().Redraw();
+}
+
+// ---- Rulers
+
+std::vector<RulerTick> Ruler_Ticks(int length, float start) {
+  std::vector<RulerTick> ticks;
+  const GlobalState& s = state();
+  int step = static_cast<int>(std::trunc(s.viewZoom * 100));
+  if (step <= 0 || length <= 0) return ticks;
+  int first = static_cast<int>(std::trunc(start));
+  int n = length / step;
+  bool fine = s.viewZoom - 0.7 > kEpsilon;
+  auto multiple = [](double v, double k) { return std::fabs(std::fmod(v, k)) <= kEpsilon; };
+  for (int i = 1; i <= n; ++i) {
+    RulerTick tick;
+    tick.position = (i - 1) * step;
+    double v = i - 1 - first;
+    bool numbered = fine ? multiple(v, 10) : multiple(v, 50);
+    if (numbered) {
+      tick.kind = 0;
+      if (s.pageView.rulerUnit == 1) {
+        tick.label = std::to_string(static_cast<long>(v));
+      } else {
+        double cm = v / 10;
+        tick.label = multiple(cm, 1) ? std::to_string(static_cast<long>(cm)) : std::to_string(cm);
+      }
+    } else if (fine && multiple(v, 5)) {
+      tick.kind = 1;
+    } else if (fine || multiple(v, 10)) {
+      tick.kind = 2;
+    } else {
+      continue;
+    }
+    ticks.push_back(std::move(tick));
+  }
+  return ticks;
+}
+
+// ---- Label page box
+
+LabelOutline Outline_Compute() {
+  const GlobalState& s = state();
+  LabelOutline o;
+  double ox = s.labelOrigin[0] + s.pageView.scrollOrigin[0];
+  double oy = s.labelOrigin[1] + s.pageView.scrollOrigin[1];
+  o.box[0] = static_cast<float>(ox * s.viewZoom * 100);
+  o.box[1] = static_cast<float>(oy * s.viewZoom * 100);
+  o.box[2] = static_cast<float>((ox * 100 + s.labelPage.width * 100) * s.viewZoom);
+  o.box[3] = static_cast<float>((oy * 100 + s.labelPage.height * 100) * s.viewZoom);
+  o.corner = static_cast<float>(Units_Convert(s.labelPage.cornerAngle, 3) * s.viewZoom);
+  o.shadow = s.labelPage.shape == kShapeDiamond ? std::array<float, 2>{0, 220} : std::array<float, 2>{200, 200};
+  o.pageLines = Ini_ReadString(Paths_SettingsFile(), "Edit", "PageLine", "0") != "0";
+  return o;
+}
+
+std::array<float, 2> PageView_LabelToCanvas(float x, float y) {
+  const GlobalState& s = state();
+  return {static_cast<float>(((s.labelOrigin[0] + s.pageView.scrollOrigin[0]) * 100 + x * 100) * s.viewZoom),
+          static_cast<float>(((s.labelOrigin[1] + s.pageView.scrollOrigin[1]) * 100 + y * 100) * s.viewZoom)};
+}
+
+}  // namespace kv

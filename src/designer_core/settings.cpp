@@ -1,0 +1,163 @@
+#include "designer_core/settings.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "designer_core/page_view.h"
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "model/ui_service.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "undo/undo_history.h"
+
+namespace kv {
+
+namespace {
+
+std::string Bit(bool on) { return on ? "1" : "0"; }
+
+// A whole decimal number (optional sign), nothing else but blanks around it.
+bool WholeNumber(const std::string& text, long long& value) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  const std::size_t first = i;
+  long long n = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (n < 1'000'000'000'000LL) n = n * 10 + (text[i] - '0');
+  }
+  if (i == first) return false;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i != text.size()) return false;
+  value = negative ? -n : n;
+  return true;
+}
+
+}  // namespace
+
+std::string Settings_Get(const char* section, const char* key, const char* def) {
+  return Ini_ReadString(Paths_SettingsFile(), section, key, def);
+}
+
+namespace {
+
+// Writes the keys in one go; a failure is told once per run.
+bool Write(const std::vector<IniEntry>& entries) {
+  static bool told = false;
+  if (Ini_WriteStrings(Paths_SettingsFile(), entries)) return true;
+  if (!told) {
+    told = true;
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("设置文件无法写入，设置只在本次运行中有效。")), state().appTitle,
+                  kMbOk | kMbIconWarning);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Settings_Set(const char* section, const char* key, const std::string& value) {
+  return Write({IniEntry{section, key, value}});
+}
+
+Colour Settings_ParseColour(const std::string& text, Colour def) {
+  long long v = 0;
+  if (!WholeNumber(text, v) || v < 0 || v > 0xFFFFFF) return def;
+  return static_cast<Colour>(v);
+}
+
+int Settings_ParseUndoSteps(const std::string& text) {
+  const double v = std::atof(text.c_str());
+  if (!std::isfinite(v) || v <= 0) return 0;
+  return v >= kUndoStepsMax ? kUndoStepsMax : static_cast<int>(v);
+}
+
+DesignerSettings Settings_Read() {
+  const DesignerSettings d;
+  DesignerSettings s;
+  auto colour = [](const char* section, const char* key, Colour def) {
+    return Settings_ParseColour(Settings_Get(section, key, std::to_string(def).c_str()), def);
+  };
+  s.rulerColour = colour("Color", "ruler", d.rulerColour);
+  s.rulerLineColour = colour("Color", "rulerline", d.rulerLineColour);
+  s.backgroundColour = colour("Color", "background", d.backgroundColour);
+  s.shadowColour = colour("Color", "shadow", d.shadowColour);
+  s.assistLineColour = colour("Color", "assistance_line", d.assistLineColour);
+  s.rulerUnit = Settings_Get("unit", "show", "1") == "2" ? 2 : 1;
+  s.pageLines = Settings_Get("Edit", "PageLine", "0") != "0";
+  const std::string style = Settings_Get("Ssistance", "yangshi", "1");
+  s.assistLineStyle = style == "1" ? 1 : style == "2" ? 2 : style == "3" ? 3 : 0;
+  long long guide = 0;
+  s.pageGuideStyle = WholeNumber(Settings_Get("f_xx", "Default", "3"), guide) && guide >= 1 && guide <= kGuideStyleCount
+                         ? static_cast<int>(guide)
+                         : d.pageGuideStyle;
+  s.pageGuideColour = colour("f_xs", "Default", d.pageGuideColour);
+  s.editAfterDrawing = std::atoi(Settings_Get("Edit", "Always", "1").c_str()) == 1;
+  s.undoSteps = Settings_ParseUndoSteps(Settings_Get("Undo", "once", "10"));
+  s.linkPictures = Settings_Get("Pic", "read", "0") != "0";
+  s.skipNewLabelWindow = Settings_Get("Open", "newfiles", "0") == "1";
+  s.skipSplash = Settings_Get("Open", "Start screen", "0") == "1";
+  s.backupOnSave = Settings_Get("Save", "Auto", "1") == "1";
+  s.checkVersion = Settings_Get("verchk", "new", "0") == "0";
+  s.showFieldNames = Settings_Get("dbshow", "Default", "0") == "1";
+  s.clearClipboardOnNew = Settings_Get("Clipboard", "Default", "0") == "1";
+  return s;
+}
+
+DesignerSettings Settings_Restored() {
+  DesignerSettings s;
+  s.clearClipboardOnNew = true;
+  return s;
+}
+
+bool Settings_Write(const DesignerSettings& s) {
+  std::vector<IniEntry> entries;
+  auto set = [&](const char* section, const char* key, const std::string& value) {
+    entries.push_back({section, key, value});
+  };
+  set("Color", "ruler", std::to_string(s.rulerColour));
+  set("Color", "background", std::to_string(s.backgroundColour));
+  set("Color", "shadow", std::to_string(s.shadowColour));
+  set("Color", "assistance_line", std::to_string(s.assistLineColour));
+  set("Color", "rulerline", std::to_string(s.rulerLineColour));
+  set("Ssistance", "yangshi", std::to_string(s.assistLineStyle));
+  set("Edit", "Always", s.editAfterDrawing ? "1" : "2");
+  set("Undo", "once", std::to_string(s.undoSteps));
+  set("unit", "show", s.rulerUnit == 2 ? "2" : "1");
+  set("Open", "newfiles", Bit(s.skipNewLabelWindow));
+  set("Open", "Start screen", Bit(s.skipSplash));
+  set("Pic", "read", Bit(s.linkPictures));
+  set("Edit", "PageLine", Bit(s.pageLines));
+  set("Save", "Auto", Bit(s.backupOnSave));
+  set("verchk", "new", s.checkVersion ? "0" : "1");
+  set("dbshow", "Default", Bit(s.showFieldNames));
+  set("Clipboard", "Default", Bit(s.clearClipboardOnNew));
+  set("f_xx", "Default", std::to_string(s.pageGuideStyle));
+  set("f_xs", "Default", std::to_string(s.pageGuideColour));
+  return Write(entries);
+}
+
+void Settings_Apply(const DesignerSettings& v) {
+  GlobalState& s = state();
+  PageView::SetRulerColour(v.rulerColour, true);
+  PageView::SetCanvasBackground(v.backgroundColour);
+  PageView::SetShadowColour(v.shadowColour);
+  s.canvas.assistanceLineColour = v.assistLineColour;
+  s.canvas.assistanceLineStyle = v.assistLineStyle;
+  // The unit is set through the page view only when it changes, which writes
+  // the key again; the value read is applied here directly.
+  if (s.pageView.rulerUnit != v.rulerUnit) {
+    s.pageView.rulerUnit = v.rulerUnit;
+    PageView::DrawRulers();
+  }
+  UndoHistory::SetUndoLimit(v.undoSteps + 1);
+  s.pointerAfterDrawing = v.editAfterDrawing;
+  s.showBoundFieldNames = v.showFieldNames;
+  s.clearClipboardOnNew = v.clearClipboardOnNew;
+  s.pageGuideStyle = v.pageGuideStyle;
+  s.pageGuideColour = v.pageGuideColour;
+}
+
+}  // namespace kv

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include "model/global_state.h"
+#include "qt_ui/lang_window.h"
+#include "qt_ui/qt_cursors.h"
+#include "qt_ui/qt_toolbar_icons.h"
+#include "qt_ui/qt_ui_service.h"
+#include "qt_ui/ui_text.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+// Runs f on the modal dialog once it is open.
+void WhenModal(std::function<void(QWidget*)> f) {
+  QTimer::singleShot(0, [f] {
+    QWidget* w = QApplication::activeModalWidget();
+    ASSERT_NE(w, nullptr);
+    f(w);
+  });
+}
+
+class QtUi : public test::StateTest {
+ protected:
+  QtUiService ui_;
+};
+
+TEST_F(QtUi, InputBoxTypesAndTitle) {
+  struct Case {
+    std::int32_t type;
+    QLineEdit::EchoMode echo;
+    QString typed;
+    std::string want;
+  } cases[] = {
+      {kInputPassword, QLineEdit::Password, "pw", "pw"},
+      {kInputInteger, QLineEdit::Normal, "12a3", "123"},
+      {kInputDecimal, QLineEdit::Normal, "-1.5x", "-1.5"},
+      {kInputPlain, QLineEdit::Normal, "a.b", "a.b"},
+  };
+  for (const Case& c : cases) {
+    QString title;
+    bool promptShown = true;
+    QLineEdit::EchoMode echo = QLineEdit::NoEcho;
+    WhenModal([&](QWidget* w) {
+      title = w->windowTitle();
+      promptShown = !w->findChild<QLabel*>("prompt")->isHidden();
+      auto* edit = w->findChild<QLineEdit*>("input");
+      echo = edit->echoMode();
+      edit->clear();
+      for (QChar ch : c.typed) edit->insert(QString(ch));
+      static_cast<QDialog*>(w)->accept();
+    });
+    Text result;
+    EXPECT_TRUE(ui_.InputBox("  ", "", "", c.type, result));
+    EXPECT_EQ(result, c.want) << c.type;
+    EXPECT_EQ(echo, c.echo);
+    EXPECT_EQ(title, QString::fromUtf8("请输入"));  // a title ends without the prompt's colon
+    EXPECT_FALSE(promptShown);  // a prompt of blanks is hidden
+  }
+}
+
+TEST_F(QtUi, CancelledInputBoxGivesNothing) {
+  WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+  Text result = "old";
+  EXPECT_FALSE(ui_.InputBox(test::Gbk("密码"), test::Gbk("登录"), "x", kInputPassword, result));
+  EXPECT_EQ(result, "");
+}
+
+TEST_F(QtUi, MessageBoxButtonsGiveTheirAnswers) {
+  WhenModal([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::No)->click(); });
+  EXPECT_EQ(ui_.MessageBox(test::Gbk("保存？"), "", kMbYesNoCancel | kMbIconQuestion), kIdNo);
+  WhenModal([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); });
+  EXPECT_EQ(ui_.MessageBox("done", "T", kMbOk), kIdOk);
+}
+
+// Message titles end without a colon, whether the title was written with one
+// (ASCII or full width) or not.
+TEST_F(QtUi, MessageTitlesEndWithoutAColon) {
+  for (const char* title : {"Korvant:", "Korvant", "登录："}) {
+    QString shown;
+    WhenModal([&](QWidget* w) {
+      shown = w->windowTitle();
+      static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+    });
+    ui_.MessageBox("done", test::Gbk(title), kMbOk);
+    EXPECT_FALSE(shown.endsWith(QLatin1Char(':')) || shown.endsWith(QChar(0xFF1A))) << shown.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(title).startsWith(shown)) << shown.toStdString();
+  }
+}
+
+TEST(QtUiFilter, ProgramFiltersInQtForm) {
+  EXPECT_EQ(QtUi_FilterToQt(test::Gbk("标签文件|*.kvz|图片|*.bmp;*.jpg")),
+            QString::fromUtf8("标签文件 (*.kvz);;图片 (*.bmp *.jpg)"));
+  EXPECT_EQ(QtUi_FilterToQt(""), "");
+}
+
+TEST(QtUiCursor, OwnCursorsAreTwentyFourSquareWithTheirHotSpots) {
+  struct Case {
+    CursorShape shape;
+    QPoint hot;
+  } cases[] = {{CursorShape::kDrawing, {12, 12}}, {CursorShape::kZoomBox, {6, 6}},
+               {CursorShape::kGuideVertical, {12, 12}}, {CursorShape::kGuideHorizontal, {12, 12}}};
+  for (const Case& c : cases) {
+    QCursor cursor = QtUi_Cursor(c.shape);
+    EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(cursor.hotSpot(), c.hot);
+    EXPECT_EQ(cursor.bitmap().size(), QSize(24, 24));
+  }
+  EXPECT_EQ(QtUi_Cursor(CursorShape::kSizeAll).shape(), Qt::SizeAllCursor);
+  EXPECT_EQ(QtUi_Cursor(CursorShape::kHand).shape(), Qt::PointingHandCursor);
+}
+
+TEST(QtUiToolbar, UndoRedoPicturesAndTheirGreyPair) {
+  for (bool redo : {false, true}) {
+    QImage normal = QtUi_UndoRedoPicture(redo, true, false);
+    EXPECT_EQ(normal.size(), QSize(24, 23));
+    EXPECT_EQ(normal.depth(), 32);
+    EXPECT_NE(normal, QtUi_UndoRedoPicture(redo, true, true));
+    EXPECT_NE(normal, QtUi_UndoRedoPicture(redo, false, false));
+  }
+  EXPECT_NE(QtUi_UndoRedoPicture(true, true, false), QtUi_UndoRedoPicture(false, true, false));
+  EXPECT_FALSE(QtUi_UndoRedoIcon(false, false).isNull());
+}
+
+// Every window's own texts: in the Traditional Chinese interface the translated
+// text is CP950, which read as GBK would show the wrong characters.
+TEST_F(QtUi, AWindowTextIsShownInTheInterfaceLanguage) {
+  EXPECT_EQ(Ui("打印机设置"), QString::fromUtf8("打印机设置"));
+  state().uiLanguageMode = 1;
+  EXPECT_EQ(Ui("打印机设置"), QString::fromUtf8("印表機設定"));
+  EXPECT_EQ(FromGbk(ToGbk(QString::fromUtf8("货品 1"))), QString::fromUtf8("货品 1"));
+}
+
+TEST_F(QtUi, TranslateWindowPutsControlTextsThroughTheTranslation) {
+  QWidget window;
+  window.setWindowTitle(QString::fromUtf8("打印设置"));
+  auto* label = new QLabel(QString::fromUtf8("打印机"), &window);
+  auto* button = new QPushButton(QString::fromUtf8("保存"), &window);
+  auto* combo = new QComboBox(&window);
+  combo->addItem(QString::fromUtf8("数据"), 7);
+  combo->addItem(QString::fromUtf8("网络"), 8);
+  combo->setCurrentIndex(1);
+  auto* tabs = new QTabWidget(&window);
+  tabs->addTab(new QWidget, QString::fromUtf8("打开"));
+  auto* bar = new QToolBar(&window);
+  QAction* save = bar->addAction(QString::fromUtf8("保存"));
+  save->setToolTip(QString::fromUtf8("保存标签"));
+  Lang_TranslateWindow(&window);  // mode 0: as designed
+  EXPECT_EQ(label->text(), QString::fromUtf8("打印机"));
+  state().uiLanguageMode = 1;
+  Lang_TranslateWindow(&window);
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("列印設定"));
+  EXPECT_EQ(label->text(), QString::fromUtf8("印表機"));
+  EXPECT_EQ(button->text(), QString::fromUtf8("儲存"));
+  EXPECT_EQ(combo->itemText(0), QString::fromUtf8("資料"));
+  EXPECT_EQ(combo->itemData(0).toInt(), 7);
+  EXPECT_EQ(combo->currentIndex(), 1);
+  EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("開啟"));
+  EXPECT_EQ(save->text(), QString::fromUtf8("儲存"));
+  EXPECT_EQ(save->toolTip(), QString::fromUtf8("儲存標籤"));
+  Toolbar_SetButtonText(bar, 5, "x");  // no such button: nothing happens
+  EXPECT_EQ(save->text(), QString::fromUtf8("儲存"));
+}
+
+}  // namespace
+}  // namespace kv
