@@ -1,9 +1,11 @@
-// One drawer per object kind, shared by the printed label, the preview label
-// and the two one-object drawers; each draws the content the frame brings
-// (object_content.h). Geometry comes from the cores the design canvas uses
-// too: the shape style rule, arrow heads, diamond vertices, the gradient
-// blend, the 2-D run rectangles and MaxiCode layout, the linear barcode
-// service and the spaced-text picture.
+// The output's side of the kind drawers, shared by the printed label, the
+// preview label and the two one-object drawers; each draws the content the
+// frame brings (object_content.h). The shape kinds and the picture's drawing
+// are the one family of render/object_drawers.h, given a frame at zoom 1 in
+// this target's units; the texts, paragraphs and barcodes are drawn here from
+// the cores the design canvas uses too: the style rule, the 2-D run
+// rectangles and MaxiCode layout, the linear barcode service and the
+// spaced-text picture.
 #include "output/kind_drawers.h"
 
 #include <QTransform>
