@@ -226,13 +226,6 @@ void InteractionRedrawServices::DrawSelectionMarksOf(const std::vector<int>& ind
   LabelEditor::DrawSelectionMarksOf(indices);
 }
 
-void InteractionRedrawServices::DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points,
-                                                int roughness) {
-  List<LabelPoint> list;
-  for (const gdi::Point& p : points) list.Append({float(p.x), float(p.y)});
-  LabelEditor::DrawCurvePoints(canvas, list, roughness);
-}
-
 bool InteractionRedrawServices::ParagraphEditorVisible() { return Interaction_Host().ParagraphEditorVisible(); }
 
 }  // namespace kv

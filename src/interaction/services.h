@@ -123,13 +123,12 @@ class DefaultsPanel : public NewObjectPanel {
   int BuildFromPanel(int kind) override;
 };
 
-// What the redraw asks of the interaction: the selection marks, smoothed
-// curves, the in-place editor's visibility. The page view derives from it.
+// What the redraw asks of the interaction: the selection marks, the in-place
+// editor's visibility. The page view derives from it.
 class InteractionRedrawServices : public RedrawServices {
  public:
   void DrawSelectionMarks(int index) override;
   void DrawSelectionMarksOf(const std::vector<int>& indices) override;
-  void DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points, int roughness) override;
   bool ParagraphEditorVisible() override;
 };
 

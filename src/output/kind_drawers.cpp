@@ -1,9 +1,11 @@
-// One drawer per object kind, shared by the printed label, the preview label
-// and the two one-object drawers; each draws the content the frame brings
-// (object_content.h). Geometry comes from the cores the design canvas uses
-// too: the shape style rule, arrow heads, diamond vertices, the gradient
-// blend, the 2-D run rectangles and MaxiCode layout, the linear barcode
-// service and the spaced-text picture.
+// The output's side of the kind drawers, shared by the printed label, the
+// preview label and the two one-object drawers; each draws the content the
+// frame brings (object_content.h). The shape kinds and the picture's drawing
+// are the one family of render/object_drawers.h, given a frame at zoom 1 in
+// this target's units; the texts, paragraphs and barcodes are drawn here from
+// the cores the design canvas uses too: the style rule, the 2-D run
+// rectangles and MaxiCode layout, the linear barcode service and the
+// spaced-text picture.
 #include "output/kind_drawers.h"
 
 #include <QTransform>
@@ -25,6 +27,7 @@
 #include "platform/text.h"
 #include "render/canvas_style.h"
 #include "render/label_redraw.h"
+#include "render/object_drawers.h"
 #include "render/picture.h"
 #include "render/text_chars.h"
 
@@ -62,134 +65,37 @@ void TypedFrame(OutputFrame& f) {
 // a one-object drawer ends with 0.
 ValueStep LeftOut(const OutputFrame&) { return ValueStep::kSkip; }
 
-// A point list of the copy in target coordinates: as stored on the preview
-// label, plus the cell on the printed label, moved to the given origin by
-// the one-object drawers.
-std::vector<LabelPoint> PointsOnTarget(const OutputFrame& f, const List<LabelPoint>& points) {
+// A point of the copy's point lists in target coordinates: as stored on the
+// preview label, plus the cell on the printed label, moved to the given
+// origin by the one-object drawers.
+std::array<double, 2> PointOnTarget(const OutputFrame& f, const LabelPoint& p) {
   const LabelPoint& p1 = *f.copy.points.At(1);
   const double cellX = f.label.cellX, cellY = f.label.cellY;
-  std::vector<LabelPoint> out;
-  for (const LabelPoint& p : points.Items()) {
-    switch (f.drawer) {
-      case OutputDrawer::kLabelCanvas: out.push_back(p); break;
-      case OutputDrawer::kLabelPrinter:
-        out.push_back({float(PrintUnits_ToDevice(double(p.x) + cellX)), float(PrintUnits_ToDevice(double(p.y) + cellY))});
-        break;
-      case OutputDrawer::kObjectCanvas:
-        out.push_back({float(T(double(p.x) - p1.x + f.originX)), float(T(double(p.y) - p1.y + f.originY))});
-        break;
-      case OutputDrawer::kObjectPrinter:
-        out.push_back({f.originX + float(PrintUnits_ToDevice(double(p.x) - p1.x)),
-                       f.originY + float(PrintUnits_ToDevice(double(p.y) - p1.y))});
-        break;
-      case OutputDrawer::kHeaderLabelCanvas:
-        out.push_back({float(T(double(p.x) + f.originX)), float(T(double(p.y) + f.originY))});
-        break;
-      case OutputDrawer::kHeaderLabelPrinter:
-        out.push_back({float(PrintUnits_ToDevice(p.x)) + f.originX, float(PrintUnits_ToDevice(p.y)) + f.originY});
-        break;
-    }
+  switch (f.drawer) {
+    case OutputDrawer::kLabelCanvas: return {p.x, p.y};
+    case OutputDrawer::kLabelPrinter:
+      return {float(PrintUnits_ToDevice(double(p.x) + cellX)), float(PrintUnits_ToDevice(double(p.y) + cellY))};
+    case OutputDrawer::kObjectCanvas:
+      return {float(T(double(p.x) - p1.x + f.originX)), float(T(double(p.y) - p1.y + f.originY))};
+    case OutputDrawer::kObjectPrinter:
+      return {f.originX + float(PrintUnits_ToDevice(double(p.x) - p1.x)),
+              f.originY + float(PrintUnits_ToDevice(double(p.y) - p1.y))};
+    case OutputDrawer::kHeaderLabelCanvas:
+      return {float(T(double(p.x) + f.originX)), float(T(double(p.y) + f.originY))};
+    case OutputDrawer::kHeaderLabelPrinter:
+      return {float(PrintUnits_ToDevice(p.x)) + f.originX, float(PrintUnits_ToDevice(p.y)) + f.originY};
   }
-  return out;
+  return {p.x, p.y};
 }
 
-// ------------------------------------------------------------ shapes
-
-CanvasStyle PenOnly(int penType, int width, Colour colour) {
-  CanvasStyle s;
-  s.penStyle = penType;
-  s.penColour = colour;
-  if (penType == 1) s.penWidth = width;
-  return s;
-}
-
-void ArrowHead(OutputFrame& f, int x1, int y1, int x2, int y2, int size) {
-  const auto points = ArrowHead_Points(x1, y1, x2, y2, size);
-  if (!points) return;
-  OutputStyle style = f.target.Style();
-  style.penWidth = f.IsPrinter() ? 1 : Units_Convert(1, 3);
-  style.brushType = 1;
-  style.brushColour = style.penColour;
-  f.target.SetStyle(style);
-  std::vector<gdi::Point> triangle;
-  for (const ArrowPoint& p : *points) triangle.push_back({p.x, p.y});
-  f.target.Polygon(triangle);
-}
-
-ValueStep DrawLine(OutputFrame& f) {
-  const LineStyle& line = f.copy.line;
-  ApplyStyle(f, PenOnly(line.penType, line.width, line.colour));
-  const auto& b = f.box;
-  f.target.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
-  const int s = Units_Convert(T(double(line.arrowSize) * 10), 3);
-  const int size = f.IsPrinter() ? PrintUnits_ToDevice(s) : s;
-  if (line.startArrow) ArrowHead(f, T(b[0]), T(b[1]), T(b[2]), T(b[3]), size);
-  if (line.endArrow) ArrowHead(f, T(b[2]), T(b[3]), T(b[0]), T(b[1]), size);
-  return ValueStep::kDraw;
-}
-
-ValueStep DrawCurve(OutputFrame& f) {
-  CurveShape& curve = f.copy.curve;
-  ApplyStyle(f, PenOnly(curve.penType, curve.width, curve.colour));
-  List<LabelPoint> moved;
-  for (const LabelPoint& p : PointsOnTarget(f, curve.points)) moved.Append(p);
-  curve.points = moved;
-  if (f.IsPrinter()) PrintEngine::PrintCurve(f.target, curve.points, curve.roughness, true);
-  else PrintEngine::DrawCurveOnCanvas(f.target, curve.points, curve.roughness, true);
-  return ValueStep::kDraw;
-}
-
-void ShapeStyle(OutputFrame& f, int penType, int width, Colour border, Colour fill, int hatch, Colour hatchColour) {
-  ApplyStyle(f, CanvasStyle_OfShape(penType, width, border, fill, hatch, hatchColour));
-}
-
-ValueStep DrawEllipse(OutputFrame& f) {
-  const kv::ShapeStyle& e = f.copy.ellipse;
-  ShapeStyle(f, e.penType, e.borderWidth, e.borderColour, e.fillColour, e.hatchStyle, e.hatchColour);
-  const auto& b = f.box;
-  f.target.Ellipse(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
-  return ValueStep::kDraw;
-}
-
-ValueStep DrawRectangle(OutputFrame& f) {
-  const RectangleStyle& r = f.copy.rectangle;
-  ShapeStyle(f, r.penType, r.borderWidth, r.borderColour, r.fillColour, r.hatchStyle, r.hatchColour);
-  const auto& b = f.box;
-  if (r.rounded) {
-    const int k = f.IsPrinter() ? PrintUnits_ToDevice(r.cornerSize) : r.cornerSize;
-    f.target.RoundRect(T(b[0]), T(b[1]), T(b[2]), T(b[3]), k, k);
-  } else {
-    f.target.Rectangle(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
-  }
-  return ValueStep::kDraw;
-}
-
-ValueStep DrawGradient(OutputFrame& f) {
-  ApplyStyle(f, CanvasStyle{});
-  const GradientFill& g = f.copy.gradient;
-  const Colour* first = g.colours.At(1);
-  const Colour* second = g.colours.At(2);
-  const Colour c1 = first ? *first : 0, c2 = second ? *second : c1;
-  const auto& b = f.box;
-  f.target.GradientRect(T(b[0]), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), g.direction, c1, c2);
-  return ValueStep::kDraw;
-}
-
-ValueStep DrawPolygon(OutputFrame& f) {
-  const PolygonShape& p = f.copy.polygon;
-  ShapeStyle(f, p.penType, p.borderWidth, p.borderColour, p.fillColour, p.hatchStyle, p.hatchColour);
-  std::vector<gdi::Point> points;
-  for (const LabelPoint& v : PointsOnTarget(f, p.vertices)) points.push_back({T(v.x), T(v.y)});
-  if (points.size() >= 2) f.target.Polygon(points);
-  return ValueStep::kDraw;
-}
-
-ValueStep DrawDiamond(OutputFrame& f) {
-  const kv::ShapeStyle& d = f.copy.diamond;
-  ShapeStyle(f, d.penType, d.borderWidth, d.borderColour, d.fillColour, d.hatchStyle, d.hatchColour);
-  const auto& b = f.box;
-  const std::array<std::int32_t, 8> v = LabelEditor::DiamondVertices(b[0], b[1], b[2], b[3]);
-  f.target.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
+// The frame of the shared kind drawers (render/object_drawers.h) on this
+// output: design lengths at zoom 1, printer units through the print units.
+template <typename Draw>
+ValueStep Shared(OutputFrame& f, Draw draw) {
+  const DrawFrame frame{f.target, 1.0, f.IsPrinter() ? PrintUnits_ToDevice : nullptr,
+                        f.IsPrinter() ? 1 : Units_Convert(1, 3),
+                        [&f](const LabelPoint& p) { return PointOnTarget(f, p); }};
+  draw(frame);
   return ValueStep::kDraw;
 }
 
@@ -450,15 +356,9 @@ ValueStep DrawPicture(OutputFrame& f) {
       break;
     default: break;  // no picture of its own: nothing is drawn
   }
-  QImage image = gdi::Image_Decode(bytes);
+  const QImage image = gdi::Image_Decode(bytes);
   if (image.isNull()) return ValueStep::kDraw;
-  if (pic.mirrorHorizontal || pic.mirrorVertical) image = image.mirrored(pic.mirrorHorizontal, pic.mirrorVertical);
-  const int turn = pic.rotation == 90 ? 90 : pic.rotation == -90 ? -90 : pic.rotation == 180 ? 180 : 0;
-  if (turn != 0) image = image.transformed(QTransform().rotate(turn));
-  const auto& b = f.box;
-  f.target.DrawImage(image, T(b[0]), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), pic.transparentColour);
-  f.target.WriteEmpty();
-  return ValueStep::kDraw;
+  return Shared(f, [&](const DrawFrame& d) { Draw_Picture(d, pic, image, f.box); });
 }
 
 // ------------------------------------------------------------ barcodes
@@ -596,22 +496,15 @@ ValueStep DrawBarcode(OutputFrame& f) {
 
 }  // namespace
 
-FontSpec DefaultFont() {
-  FontSpec font;
-  // The interface languages 1 and 2 write the default face as Tahoma.
-  font.face = Font_FaceForLanguage(font.face);
-  return font;
-}
-
 ValueStep Output_DrawObject(OutputFrame& f) {
   switch (f.copy.kind) {
-    case kKindLine: return DrawLine(f);
-    case kKindCurve: return DrawCurve(f);
-    case kKindEllipse: return DrawEllipse(f);
-    case kKindRectangle: return DrawRectangle(f);
-    case kKindGradient: return DrawGradient(f);
-    case kKindPolygon: return DrawPolygon(f);
-    case kKindDiamond: return DrawDiamond(f);
+    case kKindLine: return Shared(f, [&f](const DrawFrame& d) { Draw_Line(d, f.copy, f.box); });
+    case kKindCurve: return Shared(f, [&f](const DrawFrame& d) { Draw_Curve(d, f.copy); });
+    case kKindEllipse: return Shared(f, [&f](const DrawFrame& d) { Draw_Ellipse(d, f.copy, f.box); });
+    case kKindRectangle: return Shared(f, [&f](const DrawFrame& d) { Draw_Rectangle(d, f.copy, f.box); });
+    case kKindGradient: return Shared(f, [&f](const DrawFrame& d) { Draw_Gradient(d, f.copy, f.box); });
+    case kKindPolygon: return Shared(f, [&f](const DrawFrame& d) { Draw_Polygon(d, f.copy); });
+    case kKindDiamond: return Shared(f, [&f](const DrawFrame& d) { Draw_Diamond(d, f.copy, f.box); });
     case kKindParagraph: return DrawParagraph(f);
     case kKindText: return DrawText(f);
     case kKindPicture: return DrawPicture(f);

@@ -49,9 +49,6 @@ struct OutputFrame {
   bool IsWholeLabel() const { return drawer == OutputDrawer::kLabelPrinter || drawer == OutputDrawer::kLabelCanvas; }
 };
 
-// The default font of the style setters (宋体 9 in the interface language's face).
-FontSpec DefaultFont();
-
 // Runs the kind drawer of the copy's kind with the frame's content (whose
 // step is kDraw); kinds without output draw nothing. kSkip: the drawer left
 // the object out by its own rule (a linked picture that is missing).

@@ -264,20 +264,7 @@ int PrintObject(const LabelContext& header, int index, float x, float y) {
 }
 
 OutputStyle ResolveDrawStyle(const CanvasStyle& style, bool printer) {
-  OutputStyle s;
-  s.penType = style.penStyle.value_or(1);
-  s.drawMode = style.mixMode.value_or(12);
-  if (style.penWidth) {
-    const int units = Units_Convert(*style.penWidth, 3);
-    s.penWidth = printer ? PrintUnits_ToDevice(units) : units;
-  }
-  s.penColour = style.penColour.value_or(0);
-  s.brushType = style.brushStyle.value_or(1);
-  s.brushColour = style.fillColour.value_or(0xFFFFFF);
-  s.textColour = style.textColour.value_or(0);
-  s.textBackColour = style.textBackColour.value_or(kNoColour);
-  s.font = style.font.value_or(DefaultFont());
-  return s;
+  return CanvasStyle_Resolve(style, printer ? PrintUnits_ToDevice : nullptr);
 }
 
 void SetPrinterDrawStyle(OutputTarget& printer, const CanvasStyle& style) {

@@ -68,11 +68,6 @@ void DeleteClipRegion(OutputTarget& target);
 // Clips the printer to the whole paper (half a design pixel beyond it).
 void ClipPrinterToPage(OutputTarget& printer);
 
-// The curve through points by the design canvas's path (Curve_SmoothPath;
-// roughness 4 when not given), joined with lines.
-void DrawCurveOnCanvas(OutputTarget& canvas, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
-void PrintCurve(OutputTarget& printer, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven);
-
 // Resets what the output keeps for one job: the missing-picture flag and the
 // page-header objects merged from another label file (the job closes its
 // data connections itself, PrintJob_ResetJob).

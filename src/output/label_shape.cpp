@@ -2,7 +2,6 @@
 
 #include "model/app_services.h"
 #include "output/label_engine.h"
-#include "render/curve_path.h"
 #include "output/print_units.h"
 #include "render/label_redraw.h"
 
@@ -74,28 +73,6 @@ void ClipPrinterToPage(OutputTarget& printer) {
   // The paper is the device's own page: removing the label's clip leaves
   // drawing clipped to it.
   printer.ClipToPage();
-}
-
-namespace {
-
-void DrawSmoothed(OutputTarget& target, const List<LabelPoint>& points, int smoothness, bool given) {
-  if (points.Count() < 2) return;
-  // The design canvas's path: what is printed is the curve shown.
-  const List<LabelPoint> path = Curve_SmoothPath(points, given ? smoothness : 4);
-  const std::vector<LabelPoint>& line = path.Items();
-  for (std::size_t i = 1; i < line.size(); ++i)
-    target.Line(int(std::trunc(line[i - 1].x)), int(std::trunc(line[i - 1].y)), int(std::trunc(line[i].x)),
-                int(std::trunc(line[i].y)));
-}
-
-}  // namespace
-
-void DrawCurveOnCanvas(OutputTarget& canvas, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven) {
-  DrawSmoothed(canvas, points, smoothness, smoothnessGiven);
-}
-
-void PrintCurve(OutputTarget& printer, const List<LabelPoint>& points, int smoothness, bool smoothnessGiven) {
-  DrawSmoothed(printer, points, smoothness, smoothnessGiven);
 }
 
 }  // namespace PrintEngine

@@ -1,6 +1,5 @@
-// Where the label output engine draws: one interface with the drawing
-// operations the object drawers use, in the target's own units, and its
-// implementations: a printer or a canvas picture (both a painter on a
+// Where the label output engine draws: the kind drawers' target
+// (render/draw_target.h) with what the engine adds, and its implementations: a printer or a canvas picture (both a painter on a
 // device: printer units on a printer, hundredths of a millimetre on a
 // canvas), and a recording target that logs every call before it passes it
 // on, for exact geometry tests.
@@ -19,6 +18,7 @@
 
 #include "barcode/render/barcode_engine.h"
 #include "platform/gdi/gdi.h"
+#include "render/draw_target.h"
 #include "model/common_records.h"
 
 class QPrinter;
@@ -28,21 +28,6 @@ namespace kv {
 namespace gdi {
 class PrinterDevice;
 }
-
-// The complete drawing style of a target; the members' defaults are the
-// defaults of the style setters.
-struct OutputStyle {
-  int penType = 1;        // 0 none, 1 solid, 2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot, 6 inside frame
-  int drawMode = 12;      // 12 copy the pen
-  int penWidth = 0;       // target units; 0 the thinnest line the device draws
-  Colour penColour = 0;
-  int brushType = 1;      // 0 none, 1 solid, 2..7 and 10..55 hatch patterns
-  Colour brushColour = 0xFFFFFF;
-  Colour textColour = 0;
-  Colour textBackColour = kNoColour;  // the colour between hatch lines; none: transparent
-  FontSpec font;          // size in points
-  bool operator==(const OutputStyle&) const = default;
-};
 
 // A font of a text object: sizes in target units (height 0: from the
 // style's point size; width 0: the face's own), angle in tenths of a degree,
@@ -63,10 +48,12 @@ struct PlacedText {
   Text text;
 };
 
-class OutputTarget {
+// A target of the label output engine: the drawing operations of every
+// kind drawer (render/draw_target.h) and what the engine needs besides: the
+// device's kind and resolution, the origin, the label shape's clip and the
+// barcode service's target.
+class OutputTarget : public DrawTarget {
  public:
-  virtual ~OutputTarget() = default;
-
   // What the target is: a printer (printer units) or a canvas (hundredths of
   // a millimetre); dots per inch of the device; device dots as units.
   virtual bool IsPrinter() const = 0;
@@ -78,52 +65,26 @@ class OutputTarget {
   // Added to every coordinate from now on (target units).
   virtual void SetOrigin(float x, float y) = 0;
 
-  virtual void SetStyle(const OutputStyle& style) = 0;
-  virtual const OutputStyle& Style() const = 0;
-
-  virtual void Line(int x1, int y1, int x2, int y2) = 0;
-  // Outlined with the pen and filled with the brush.
-  virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
-  virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
-  virtual void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) = 0;
-  // Closed, nonzero winding fill; nothing below two points.
-  virtual void Polygon(const std::vector<gdi::Point>& points) = 0;
-  // Filled with the brush, no outline.
-  virtual void FillRect(int x1, int y1, int x2, int y2) = 0;
-  // As FillRect for each rectangle, in order.
-  virtual void FillRects(const std::vector<IntRect>& rects) {
-    for (const IntRect& r : rects) FillRect(r.x1, r.y1, r.x2, r.y2);
-  }
-  // The colour blend of a gradient rectangle, direction clamped to 1..8;
-  // nothing for a side below 1.
-  virtual void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) = 0;
-
-  // Text in the style's font, or in the font set since the last SetStyle;
-  // written with the top-left corner of its cell at the point, turned by the
-  // font's angle about that point, in the text colour on a transparent ground.
-  virtual void SetFont(const OutputFont& font) = 0;
-  virtual void TextOut(int x, int y, const Text& text) = 0;
-  // As TextOut for each text, in order.
-  virtual void TextOuts(const std::vector<PlacedText>& texts) {
-    for (const PlacedText& t : texts) TextOut(t.x, t.y, t.text);
-  }
-  virtual int TextWidth(const Text& text) = 0;
-  virtual int TextHeight(const Text& text) = 0;
-
-  // A picture stretched into the box; pixels of the key colour are left out
-  // unless the key is kNoColour.
-  virtual void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) = 0;
-
   // Clips later drawing to a label shape (0 rectangle, 1 ellipse, 2 rounded
   // rectangle, 3 diamond; any other value: no clip); ClipToPage removes it.
   virtual void ClipToShape(int shape, int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) = 0;
   virtual void ClipToPage() = 0;
 
+  // As FillRect for each rectangle, in order.
+  virtual void FillRects(const std::vector<IntRect>& rects) {
+    for (const IntRect& r : rects) FillRect(r.x1, r.y1, r.x2, r.y2);
+  }
+
+  // Text in the style's font, or in the font set since the last SetStyle;
+  // turned by the font's angle about the point TextOut writes it at.
+  virtual void SetFont(const OutputFont& font) = 0;
+  // As TextOut for each text, in order.
+  virtual void TextOuts(const std::vector<PlacedText>& texts) {
+    for (const PlacedText& t : texts) TextOut(t.x, t.y, t.text);
+  }
+
   // The barcode service's drawing target on this device.
   virtual BarcodeTarget& Barcodes() = 0;
-
-  // An empty text: starts the printer page when nothing else has.
-  virtual void WriteEmpty() {}
 };
 
 // A painter target on a device: the printer (a QPrinter: CUPS or the PDF

@@ -15,10 +15,6 @@ namespace {
 gdi::Canvas* g_workCanvas = nullptr;
 SpacedTextOrigin g_spacedTextOrigin;
 
-// The default face of the interface language: 宋体, or Tahoma in the
-// interface languages 1 and 2.
-Text DefaultFace() { return Font_FaceForLanguage(Text("\xCB\xCE\xCC\xE5")); }
-
 // The font of the text routines, sizes in hundredths of a millimetre.
 gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
                      const FontDetails& details) {
@@ -67,25 +63,48 @@ CanvasStyle CanvasStyle_OfShape(int penType, int borderWidth, Colour borderColou
 void Canvas_SetWorkCanvas(gdi::Canvas* canvas) { g_workCanvas = canvas; }
 gdi::Canvas* Canvas_WorkCanvas() { return g_workCanvas; }
 
+FontSpec DefaultFont() {
+  FontSpec font;
+  // The interface languages 1 and 2 write the default face as Tahoma.
+  font.face = Font_FaceForLanguage(font.face);
+  return font;
+}
+
+OutputStyle CanvasStyle_Resolve(const CanvasStyle& style, std::int32_t (*toTarget)(double)) {
+  OutputStyle s;
+  s.penType = style.penStyle.value_or(1);
+  s.drawMode = style.mixMode.value_or(12);
+  if (style.penWidth) {
+    const int units = Units_Convert(*style.penWidth, 3);
+    s.penWidth = toTarget ? toTarget(units) : units;
+  }
+  s.penColour = style.penColour.value_or(0);
+  s.brushType = style.brushStyle.value_or(1);
+  s.brushColour = style.fillColour.value_or(0xFFFFFF);
+  s.textColour = style.textColour.value_or(0);
+  s.textBackColour = style.textBackColour.value_or(kNoColour);
+  s.font = style.font ? *style.font : DefaultFont();
+  return s;
+}
+
+void Canvas_SetStyle(gdi::Canvas& canvas, const OutputStyle& s) {
+  canvas.SetPenStyle(s.penType);
+  canvas.SetMixMode(s.drawMode);
+  canvas.SetPenWidth(s.penWidth);
+  canvas.SetPenColour(s.penColour);
+  canvas.SetBrushStyle(s.brushType);
+  canvas.SetFillColour(s.brushColour);
+  canvas.SetTextColour(s.textColour);
+  canvas.SetTextBackColour(s.textBackColour);
+  const FontSpec& font = s.font;
+  canvas.SetFont(gdi::CanvasFont{font.escapement, font.bold, font.italic, font.strikeout, font.underline, font.size,
+                                 font.face});
+}
+
 void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style) {
   if (!canvas) canvas = g_workCanvas;
   if (!canvas) return;
-  canvas->SetPenStyle(style.penStyle.value_or(1));
-  canvas->SetMixMode(style.mixMode.value_or(12));
-  canvas->SetPenWidth(style.penWidth ? Units_Convert(*style.penWidth, 3) : 0);
-  canvas->SetPenColour(style.penColour.value_or(0));
-  canvas->SetBrushStyle(style.brushStyle.value_or(1));
-  canvas->SetFillColour(style.fillColour.value_or(0xFFFFFF));
-  canvas->SetTextColour(style.textColour.value_or(0));
-  canvas->SetTextBackColour(style.textBackColour.value_or(kNoColour));
-  FontSpec font;
-  if (style.font) {
-    font = *style.font;
-  } else {
-    font.face = DefaultFace();
-  }
-  canvas->SetFont(gdi::CanvasFont{font.escapement, font.bold, font.italic, font.strikeout, font.underline, font.size,
-                                  font.face});
+  Canvas_SetStyle(*canvas, CanvasStyle_Resolve(style));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "model/common_records.h"
 #include "platform/gdi/canvas.h"
+#include "render/draw_target.h"
 
 namespace kv {
 
@@ -45,6 +46,15 @@ struct CanvasStyle {
 CanvasStyle CanvasStyle_OfShape(int penType, int borderWidth, Colour borderColour, Colour fillColour, int hatchStyle,
                                 Colour hatchColour);
 
+// The default font of the style setters (宋体 9 in the interface language's face).
+FontSpec DefaultFont();
+// The complete style of an object's style: absent members take their
+// defaults; the pen width, given in design pixels, becomes hundredths of a
+// millimetre and then target units by toTarget (null: the target draws in
+// hundredths of a millimetre).
+OutputStyle CanvasStyle_Resolve(const CanvasStyle& style, std::int32_t (*toTarget)(double hundredthMm) = nullptr);
+// Sets all nine style properties of a canvas.
+void Canvas_SetStyle(gdi::Canvas& canvas, const OutputStyle& style);
 // Sets all nine style properties of a canvas (the work canvas when null).
 void Canvas_ApplyStyle(gdi::Canvas* canvas = nullptr, const CanvasStyle& style = {});
 

@@ -34,10 +34,6 @@ void RedrawServices::DrawSelectionMarksOf(const std::vector<int>& objectIndices)
 
 std::array<float, 2> RedrawServices::GetScrollOrigin() { return state().pageView.scrollOrigin; }
 
-void RedrawServices::DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points, int) {
-  for (std::size_t i = 1; i < points.size(); ++i)
-    canvas.Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
-}
 
 // ------------------------------------------------------------ canvases
 
@@ -125,30 +121,10 @@ BarcodeRenderer* Redraw_BarcodeRenderer() { return Hooks().barcodes; }
 
 namespace LabelEditor {
 
-std::vector<gdi::Point> LabelPointsToCanvas(const List<LabelPoint>& points, const DrawContext& context) {
-  std::vector<gdi::Point> out;
-  out.reserve(std::size_t(points.Count()));
-  for (const LabelPoint& p : points) {
-    const std::array<float, 2> m = Mapping_Apply(context, p);
-    out.push_back(Canvas_Truncate(m[0], m[1]));
-  }
-  return out;
-}
-
 std::array<std::int32_t, 8> DiamondVertices(float left, float top, float right, float bottom) {
   const std::int32_t xm = Coord_Truncate(left + (double(right) - left) / 2);
   const std::int32_t ym = Coord_Truncate(top + (double(bottom) - top) / 2);
   return {xm, Coord_Truncate(top), Coord_Truncate(right), ym, xm, Coord_Truncate(bottom), Coord_Truncate(left), ym};
-}
-
-std::vector<std::int32_t> LabelPointsToIntArray(const List<LabelPoint>& points,
-                                                             const DrawContext& context) {
-  std::vector<std::int32_t> out;
-  for (const gdi::Point& p : LabelPointsToCanvas(points, context)) {
-    out.push_back(p.x);
-    out.push_back(p.y);
-  }
-  return out;
 }
 
 void DrawGrabbedGuideLine(int index, const std::array<float, 2>& offset) {

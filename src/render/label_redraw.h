@@ -30,7 +30,7 @@ inline constexpr Colour kDefaultGuideColour = 0x800080;
 
 // What the redraw needs of the page view and the canvas interaction. The
 // defaults serve headless use: a plain page outline, the scroll origin of the
-// page view's state, no selection marks, curves joined point to point.
+// page view's state, no selection marks.
 class RedrawServices {
  public:
   virtual ~RedrawServices() = default;
@@ -42,8 +42,6 @@ class RedrawServices {
   virtual void DrawSelectionMarks(int /*objectIndex*/) {}
   // The marks of several objects in turn; by default DrawSelectionMarks of each.
   virtual void DrawSelectionMarksOf(const std::vector<int>& objectIndices);
-  // Smooths canvas points by the roughness and joins them with lines.
-  virtual void DrawCurvePoints(gdi::Canvas& canvas, const std::vector<gdi::Point>& points, int roughness);
   // Whether the in-place paragraph editor is shown.
   virtual bool ParagraphEditorVisible() { return false; }
 };
@@ -145,10 +143,8 @@ void Redraw(int = 0, int = 0);
 // The dragged guide line (1-based) on the main canvas.
 void DrawGrabbedGuideLine(int index, const std::array<float, 2>& offset);
 
-// Point helpers of the curve, diamond and polygon drawers.
-std::vector<gdi::Point> LabelPointsToCanvas(const List<LabelPoint>& points, const DrawContext& context);
+// The corners of a diamond in its box: top, right, bottom, left.
 std::array<std::int32_t, 8> DiamondVertices(float left, float top, float right, float bottom);
-std::vector<std::int32_t> LabelPointsToIntArray(const List<LabelPoint>& points, const DrawContext& context);
 
 }  // namespace LabelEditor
 

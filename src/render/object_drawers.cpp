@@ -14,6 +14,7 @@
 #include "platform/text.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"
+#include "render/curve_path.h"
 #include "render/picture.h"
 #include "variable/data_format.h"
 #include "variable/date_text.h"
@@ -43,22 +44,6 @@ std::array<int, 2> ClampCompose(std::int64_t w, std::int64_t h) {
   return {int(w), int(h)};
 }
 
-// The six shape members as one style.
-CanvasStyle ShapeStyleOf(const DrawContext& c, int penType, int borderWidth, Colour borderColour, Colour fillColour,
-                         int hatchStyle, Colour hatchColour) {
-  CanvasStyle s = CanvasStyle_OfShape(penType, borderWidth, borderColour, fillColour, hatchStyle, hatchColour);
-  if (s.penWidth) s.penWidth = T(*s.penWidth * c.zoom);
-  return s;
-}
-
-CanvasStyle PenStyleOf(const DrawContext& c, int penType, int width, Colour colour) {
-  CanvasStyle s;
-  s.penStyle = penType;
-  s.penColour = colour;
-  if (penType == 1) s.penWidth = T(width * c.zoom);
-  return s;
-}
-
 FontSpec Zoomed(FontSpec font, double zoom) {
   font.size = T(font.size * zoom);
   return font;
@@ -86,17 +71,6 @@ Text Gbk(const char* utf8) { return Text_Utf8ToGbk(utf8); }
 }  // namespace
 
 // ------------------------------------------------------------ canvas helpers
-
-void Canvas_DrawArrowHead(gdi::Canvas& canvas, int x1, int y1, int x2, int y2, int size) {
-  const auto points = ArrowHead_Points(x1, y1, x2, y2, size);
-  if (!points) return;
-  canvas.SetPenWidth(canvas.FromPixels(1));
-  canvas.SetFillColour(canvas.PenColour());
-  canvas.SetBrushStyle(1);
-  std::vector<gdi::Point> triangle;
-  for (const ArrowPoint& p : *points) triangle.push_back({p.x, p.y});
-  canvas.Polygon(triangle);
-}
 
 void Canvas_DrawPlaceholder(gdi::Canvas& canvas, const Box& b, const Text& text) {
   RectangleOver(canvas, b);
@@ -195,79 +169,158 @@ const QImage& DataSource_Icon(bool set) {
 
 // ------------------------------------------------------------ shapes
 
-void Draw_Line(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
-  gdi::Canvas& canvas = Target(c);
+namespace {
+
+// A length in hundredths of a millimetre in the frame's target units.
+std::int32_t ToTarget(const DrawFrame& f, double hundredthMm) {
+  return f.toTarget ? f.toTarget(hundredthMm) : T(hundredthMm);
+}
+
+void ApplyStyle(const DrawFrame& f, const CanvasStyle& style) {
+  f.target.SetStyle(CanvasStyle_Resolve(style, f.toTarget));
+}
+
+// The six shape members as one style, the border zoomed.
+void ApplyShapeStyle(const DrawFrame& f, int penType, int borderWidth, Colour borderColour, Colour fillColour,
+                     int hatchStyle, Colour hatchColour) {
+  CanvasStyle s = CanvasStyle_OfShape(penType, borderWidth, borderColour, fillColour, hatchStyle, hatchColour);
+  if (s.penWidth) s.penWidth = T(*s.penWidth * f.zoom);
+  ApplyStyle(f, s);
+}
+
+void ApplyPenStyle(const DrawFrame& f, int penType, int width, Colour colour) {
+  CanvasStyle s;
+  s.penStyle = penType;
+  s.penColour = colour;
+  if (penType == 1) s.penWidth = T(width * f.zoom);
+  ApplyStyle(f, s);
+}
+
+// A filled triangle in the pen colour with its tip at (x2, y2), size long
+// back toward (x1, y1).
+void ArrowHead(const DrawFrame& f, int x1, int y1, int x2, int y2, int size) {
+  const auto points = ArrowHead_Points(x1, y1, x2, y2, size);
+  if (!points) return;
+  OutputStyle style = f.target.Style();
+  style.penWidth = f.arrowPen;
+  style.brushType = 1;
+  style.brushColour = style.penColour;
+  f.target.SetStyle(style);
+  std::vector<gdi::Point> triangle;
+  for (const ArrowPoint& p : *points) triangle.push_back({p.x, p.y});
+  f.target.Polygon(triangle);
+}
+
+}  // namespace
+
+void Draw_Line(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
   const LineStyle& line = copy.line;
-  Canvas_ApplyStyle(&canvas, PenStyleOf(c, line.penType, line.width, line.colour));
-  canvas.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
-  const int a = Units_Convert(T(double(line.arrowSize) * 10), 3);
-  if (line.startArrow) Canvas_DrawArrowHead(canvas, T(b[0]), T(b[1]), T(b[2]), T(b[3]), a);
-  if (line.endArrow) Canvas_DrawArrowHead(canvas, T(b[2]), T(b[3]), T(b[0]), T(b[1]), a);
+  ApplyPenStyle(f, line.penType, line.width, line.colour);
+  f.target.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+  // The arrow heads keep their size whatever the zoom.
+  const int size = ToTarget(f, Units_Convert(T(double(line.arrowSize) * 10), 3));
+  if (line.startArrow) ArrowHead(f, T(b[0]), T(b[1]), T(b[2]), T(b[3]), size);
+  if (line.endArrow) ArrowHead(f, T(b[2]), T(b[3]), T(b[0]), T(b[1]), size);
 }
 
-void Draw_Curve(DrawContext& c, const LabelObjectBody& copy) {
-  gdi::Canvas& canvas = Target(c);
+void Draw_Curve(const DrawFrame& f, const LabelObjectBody& copy) {
   const CurveShape& curve = copy.curve;
-  Canvas_ApplyStyle(&canvas, PenStyleOf(c, curve.penType, curve.width, curve.colour));
-  const std::vector<gdi::Point> points = LabelEditor::LabelPointsToCanvas(curve.points, c);
-  if (points.size() < 2 || !c.services) return;
-  c.services->DrawCurvePoints(canvas, points, curve.roughness);
+  ApplyPenStyle(f, curve.penType, curve.width, curve.colour);
+  if (curve.points.Count() < 2) return;
+  List<LabelPoint> placed;
+  for (const LabelPoint& p : curve.points) {
+    const std::array<double, 2> at = f.place(p);
+    placed.Append({float(at[0]), float(at[1])});
+  }
+  const List<LabelPoint> path = Curve_SmoothPath(placed, curve.roughness);
+  const std::vector<LabelPoint>& line = path.Items();
+  for (std::size_t i = 1; i < line.size(); ++i)
+    f.target.Line(T(line[i - 1].x), T(line[i - 1].y), T(line[i].x), T(line[i].y));
 }
 
-void Draw_Rectangle(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
-  gdi::Canvas& canvas = Target(c);
+void Draw_Rectangle(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
   const RectangleStyle& r = copy.rectangle;
-  Canvas_ApplyStyle(&canvas, ShapeStyleOf(c, r.penType, r.borderWidth, r.borderColour, r.fillColour, r.hatchStyle,
-                                          r.hatchColour));
+  ApplyShapeStyle(f, r.penType, r.borderWidth, r.borderColour, r.fillColour, r.hatchStyle, r.hatchColour);
   if (r.rounded) {
-    const std::int32_t corner = T(float(r.cornerSize * c.zoom));
-    canvas.RoundRect(T(b[0]), T(b[1]), T(b[2]), T(b[3]), corner, corner);
+    const std::int32_t corner = ToTarget(f, T(float(r.cornerSize * f.zoom)));
+    f.target.RoundRect(T(b[0]), T(b[1]), T(b[2]), T(b[3]), corner, corner);
   } else {
-    RectangleOver(canvas, b);
+    f.target.Rectangle(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
   }
 }
 
-void Draw_Ellipse(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
-  gdi::Canvas& canvas = Target(c);
+void Draw_Ellipse(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
   const ShapeStyle& e = copy.ellipse;
-  Canvas_ApplyStyle(&canvas, ShapeStyleOf(c, e.penType, e.borderWidth, e.borderColour, e.fillColour, e.hatchStyle,
-                                          e.hatchColour));
-  canvas.Ellipse(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+  ApplyShapeStyle(f, e.penType, e.borderWidth, e.borderColour, e.fillColour, e.hatchStyle, e.hatchColour);
+  f.target.Ellipse(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
 }
 
-void Draw_Gradient(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
-  gdi::Canvas& canvas = Target(c);
-  Canvas_ApplyStyle(&canvas, CanvasStyle{});
+void Draw_Gradient(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
+  ApplyStyle(f, CanvasStyle{});
   const Colour* first = copy.gradient.colours.At(1);
   const Colour* second = copy.gradient.colours.At(2);
-  Canvas_GradientRect(canvas, T(b[0]), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]),
-                      copy.gradient.direction, first ? *first : 0, second ? *second : (first ? *first : 0));
+  const Colour c1 = first ? *first : 0, c2 = second ? *second : c1;
+  f.target.GradientRect(T(b[0]), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), copy.gradient.direction,
+                        c1, c2);
 }
 
-void Draw_Diamond(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
-  gdi::Canvas& canvas = Target(c);
+void Draw_Diamond(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
   const ShapeStyle& d = copy.diamond;
-  Canvas_ApplyStyle(&canvas, ShapeStyleOf(c, d.penType, d.borderWidth, d.borderColour, d.fillColour, d.hatchStyle,
-                                          d.hatchColour));
+  ApplyShapeStyle(f, d.penType, d.borderWidth, d.borderColour, d.fillColour, d.hatchStyle, d.hatchColour);
   const std::array<std::int32_t, 8> v = LabelEditor::DiamondVertices(b[0], b[1], b[2], b[3]);
-  canvas.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
+  f.target.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
 }
 
-void Draw_Polygon(DrawContext& c, const LabelObjectBody& copy) {
-  gdi::Canvas& canvas = Target(c);
+void Draw_Polygon(const DrawFrame& f, const LabelObjectBody& copy) {
   const PolygonShape& p = copy.polygon;
-  Canvas_ApplyStyle(&canvas, ShapeStyleOf(c, p.penType, p.borderWidth, p.borderColour, p.fillColour, p.hatchStyle,
-                                          p.hatchColour));
-  const std::vector<std::int32_t> ints = LabelEditor::LabelPointsToIntArray(p.vertices, c);
-  if (ints.size() < 4) return;  // fewer than two vertices: nothing to draw
+  ApplyShapeStyle(f, p.penType, p.borderWidth, p.borderColour, p.fillColour, p.hatchStyle, p.hatchColour);
   std::vector<gdi::Point> points;
-  for (std::size_t i = 0; i + 1 < ints.size(); i += 2) points.push_back({ints[i], ints[i + 1]});
-  canvas.Polygon(points);
+  points.reserve(std::size_t(p.vertices.Count()));
+  for (const LabelPoint& v : p.vertices) {
+    const std::array<double, 2> at = f.place(v);
+    points.push_back({T(at[0]), T(at[1])});
+  }
+  if (points.size() >= 2) f.target.Polygon(points);
+}
+
+// ------------------------------------------------------------ the design canvas as a target
+
+void CanvasTarget::SetStyle(const OutputStyle& style) {
+  style_ = style;
+  Canvas_SetStyle(canvas_, style);
+}
+
+void CanvasTarget::GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) {
+  Canvas_GradientRect(canvas_, x, y, width, height, direction, first, second);
+}
+
+void CanvasTarget::DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) {
+  // The canvas draws a picture of no size at its own size: an empty box draws nothing.
+  if (width == 0 || height == 0) return;
+  if (transparentKey == kNoColour) {
+    canvas_.DrawImage(image, x, y, width, height);
+    return;
+  }
+  gdi::Bitmap bitmap = gdi::Bitmap_FromImage(image);
+  if (!bitmap) return;
+  gdi::DeviceContext from;
+  from.SelectBitmap(bitmap);
+  canvas_.Dc().TransparentBlt({x, y}, {width, height}, from, {0, 0}, {image.width(), image.height()},
+                              transparentKey);
 }
 
 // ------------------------------------------------------------ pictures
 
-void Draw_Picture(DrawContext& c, LabelObjectBody& copy, const Box& b) {
+void Draw_Picture(const DrawFrame& f, const PictureSettings& pic, QImage image, const Box& b) {
+  if (pic.mirrorHorizontal || pic.mirrorVertical) image = image.mirrored(pic.mirrorHorizontal, pic.mirrorVertical);
+  const int turn = pic.rotation == 90 ? 90 : pic.rotation == -90 ? -90 : pic.rotation == 180 ? 180 : 0;
+  if (turn != 0) image = image.transformed(QTransform().rotate(turn));
+  image = image.convertToFormat(QImage::Format_RGB32);
+  f.target.DrawImage(image, T(b[0]), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), pic.transparentColour);
+  f.target.WriteEmpty();
+}
+
+void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, LabelObjectBody& copy, const Box& b) {
   gdi::Canvas& canvas = Target(c);
   PictureSettings& pic = copy.picture;
   Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
@@ -294,28 +347,12 @@ void Draw_Picture(DrawContext& c, LabelObjectBody& copy, const Box& b) {
       Canvas_DrawPlaceholder(canvas, b, Text());
       return;
   }
-  QImage image = gdi::Image_DecodePicture(pic.pictureBytes);
+  const QImage image = gdi::Image_DecodePicture(pic.pictureBytes);
   if (image.isNull()) {
     Canvas_DrawPlaceholder(canvas, b, Text());
     return;
   }
-  if (pic.mirrorHorizontal || pic.mirrorVertical) image = image.mirrored(pic.mirrorHorizontal, pic.mirrorVertical);
-  const int turn = pic.rotation == 90 ? 90 : pic.rotation == -90 ? -90 : pic.rotation == 180 ? 180 : 0;
-  if (turn != 0) image = image.transformed(QTransform().rotate(turn));
-  image = image.convertToFormat(QImage::Format_RGB32);
-  const std::int32_t x = T(b[0]), y = T(b[1]);
-  const std::int32_t w = T(double(b[2]) - b[0]), h = T(double(b[3]) - b[1]);
-  if (w == 0 || h == 0) return;
-  if (pic.transparentColour == kNoColour) {
-    canvas.DrawImage(image, x, y, w, h);
-    return;
-  }
-  gdi::Bitmap bitmap = gdi::Bitmap_FromImage(image);
-  if (!bitmap) return;
-  gdi::DeviceContext from;
-  from.SelectBitmap(bitmap);
-  canvas.Dc().TransparentBlt({x, y}, {w, h}, from, {0, 0}, {image.width(), image.height()},
-                             pic.transparentColour);
+  Draw_Picture(f, pic, image, b);
 }
 
 void Draw_DataSource(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
@@ -601,15 +638,22 @@ void BarcodeRenderer::DrawFailureFrame(gdi::Canvas& canvas, const std::array<flo
 // ------------------------------------------------------------ dispatch
 
 void Object_Draw(DrawContext& c, LabelObjectBody& copy, int index, Box box) {
+  CanvasTarget target(*c.target);
+  // Label points land where the canvas mapping puts them, on whole canvas units.
+  const DrawFrame frame{target, c.zoom, nullptr, c.target->FromPixels(1), [&c](const LabelPoint& p) {
+                          const std::array<float, 2> m = Mapping_Apply(c, p);
+                          const gdi::Point at = Canvas_Truncate(m[0], m[1]);
+                          return std::array<double, 2>{double(at.x), double(at.y)};
+                        }};
   switch (copy.kind) {
-    case kKindLine: Draw_Line(c, copy, box); break;
-    case kKindCurve: Draw_Curve(c, copy); break;
-    case kKindRectangle: Draw_Rectangle(c, copy, box); break;
-    case kKindEllipse: Draw_Ellipse(c, copy, box); break;
-    case kKindGradient: Draw_Gradient(c, copy, box); break;
-    case kKindDiamond: Draw_Diamond(c, copy, box); break;
-    case kKindPolygon: Draw_Polygon(c, copy); break;
-    case kKindPicture: Draw_Picture(c, copy, box); break;
+    case kKindLine: Draw_Line(frame, copy, box); break;
+    case kKindCurve: Draw_Curve(frame, copy); break;
+    case kKindRectangle: Draw_Rectangle(frame, copy, box); break;
+    case kKindEllipse: Draw_Ellipse(frame, copy, box); break;
+    case kKindGradient: Draw_Gradient(frame, copy, box); break;
+    case kKindDiamond: Draw_Diamond(frame, copy, box); break;
+    case kKindPolygon: Draw_Polygon(frame, copy); break;
+    case kKindPicture: Draw_DesignPicture(c, frame, copy, box); break;
     case kKindDataSource: Draw_DataSource(c, copy, box); break;
     case kKindParagraph: Draw_Paragraph(c, copy, index, box); break;
     case kKindText: Draw_Text(c, copy, index, box); break;

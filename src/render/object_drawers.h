@@ -1,28 +1,52 @@
-// The kind drawers of the design canvas and the template preview: each gets
-// the working copy of an object's body, its 1-based index and its box in
-// canvas units (left, top, right, bottom; not necessarily ordered) and draws
-// on the context's composition canvas.
+// The kind drawers: one drawer per kind over a DrawTarget, called by the
+// design canvas and the template preview (Object_Draw, on the context's
+// composition canvas) and by the label output engine (printer, preview and
+// picture). Each gets the working copy of an object's body and its box in
+// target units (left, top, right, bottom; not necessarily ordered).
 #pragma once
 
 #include <array>
+#include <functional>
 
+#include "render/draw_target.h"
 #include "render/label_redraw.h"
 
 namespace kv {
 
 using Box = std::array<float, 4>;
 
+// Where a kind drawer draws and at what scale: the target, the zoom of the
+// design's lengths (pen widths, rounded corners), how a length in hundredths
+// of a millimetre becomes target units (null: the target draws in them), the
+// outline width of an arrow head (target units), and where a point of the
+// object's point lists lands on the target.
+struct DrawFrame {
+  DrawTarget& target;
+  double zoom = 1.0;
+  std::int32_t (*toTarget)(double hundredthMm) = nullptr;
+  int arrowPen = 0;
+  std::function<std::array<double, 2>(const LabelPoint&)> place;
+};
+
+// The shape kinds.
+void Draw_Line(const DrawFrame& frame, const LabelObjectBody& copy, const Box& box);
+void Draw_Curve(const DrawFrame& frame, const LabelObjectBody& copy);
+void Draw_Rectangle(const DrawFrame& frame, const LabelObjectBody& copy, const Box& box);
+void Draw_Ellipse(const DrawFrame& frame, const LabelObjectBody& copy, const Box& box);
+void Draw_Gradient(const DrawFrame& frame, const LabelObjectBody& copy, const Box& box);
+void Draw_Diamond(const DrawFrame& frame, const LabelObjectBody& copy, const Box& box);
+void Draw_Polygon(const DrawFrame& frame, const LabelObjectBody& copy);
+// A picture object's picture (decoded from the bytes its source gives on
+// this target), mirrored and turned as set and stretched into the box; the
+// transparent colour is left out.
+void Draw_Picture(const DrawFrame& frame, const PictureSettings& picture, QImage image, const Box& box);
+
 // Draws one object by its kind; tables and unknown kinds draw nothing.
 void Object_Draw(DrawContext& context, LabelObjectBody& copy, int index, Box box);
 
-void Draw_Line(DrawContext& context, const LabelObjectBody& copy, const Box& box);
-void Draw_Curve(DrawContext& context, const LabelObjectBody& copy);
-void Draw_Rectangle(DrawContext& context, const LabelObjectBody& copy, const Box& box);
-void Draw_Ellipse(DrawContext& context, const LabelObjectBody& copy, const Box& box);
-void Draw_Gradient(DrawContext& context, const LabelObjectBody& copy, const Box& box);
-void Draw_Diamond(DrawContext& context, const LabelObjectBody& copy, const Box& box);
-void Draw_Polygon(DrawContext& context, const LabelObjectBody& copy);
-void Draw_Picture(DrawContext& context, LabelObjectBody& copy, const Box& box);
+// The design canvas's picture object: its source's picture, or the frame of
+// a picture that cannot be shown (a lost link, a field's name).
+void Draw_DesignPicture(DrawContext& context, const DrawFrame& frame, LabelObjectBody& copy, const Box& box);
 void Draw_DataSource(DrawContext& context, const LabelObjectBody& copy, const Box& box);
 void Draw_Paragraph(DrawContext& context, LabelObjectBody& copy, int index, const Box& box);
 void Draw_Text(DrawContext& context, LabelObjectBody& copy, int index, Box& box);
@@ -38,8 +62,6 @@ void Canvas_GradientRect(gdi::Canvas& canvas, int x, int y, int width, int heigh
 QRgb Gradient_PixelColour(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int direction, Colour first,
                           Colour second);
 QImage Gradient_Image(int width, int height, int direction, Colour first, Colour second);
-// A filled triangle with its tip at (x2, y2), size long back toward (x1, y1).
-void Canvas_DrawArrowHead(gdi::Canvas& canvas, int x1, int y1, int x2, int y2, int size);
 // The frame with crossed diagonals and a centred text of a picture or symbol
 // that cannot be shown.
 void Canvas_DrawPlaceholder(gdi::Canvas& canvas, const Box& box, const Text& text);

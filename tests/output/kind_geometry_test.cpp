@@ -35,11 +35,15 @@ TEST_F(KindGeometryTest, LinesPensAndArrowHeads) {
   ASSERT_EQ(polygons.size(), 1u);
   EXPECT_EQ(polygons[0].args[0], 1000);  // the head arrow's tip is the second point
   EXPECT_EQ(polygons[0].args[1], 0);
-  // A dashed pen is drawn thin whatever its width; the arrow is filled in the pen colour.
+  // A dashed pen is drawn thin whatever its width; the arrow is filled in the
+  // pen colour and outlined one printer unit wide.
   const auto& records = printer->Records();
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (records[i].op == "Line") { EXPECT_EQ(printer->StyleAt(i).penWidth, 0); }
-    if (records[i].op == "Polygon") { EXPECT_EQ(printer->StyleAt(i).brushColour, 0x112233u); }
+    if (records[i].op == "Polygon") {
+      EXPECT_EQ(printer->StyleAt(i).brushColour, 0x112233u);
+      EXPECT_EQ(printer->StyleAt(i).penWidth, 1);
+    }
   }
   // Arrow of size 2: 20 design pixels long.
   const int s = Units_Convert(20, 3);

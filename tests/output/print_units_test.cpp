@@ -88,19 +88,23 @@ TEST_F(PrintUnitsTest, ThePrintedCurveIsTheShownCurve) {
   struct Case {
     int points;
     int smoothness;
-    bool given;
     std::size_t drawn;  // points of the path
   };
-  for (const Case& c : {Case{3, 0, false, 56}, Case{3, 100, true, 8}, Case{3, 201, true, 6}, Case{2, 2, true, 2},
-                        Case{4, 2, true, 110}, Case{3, 0, true, 6}, Case{3, -5, true, 6}}) {
+  for (const Case& c : {Case{3, 100, 8}, Case{3, 201, 6}, Case{2, 2, 2}, Case{4, 2, 110}, Case{3, 0, 6},
+                        Case{3, -5, 6}}) {
+    state().labelObjects.Clear();
     List<LabelPoint> list;
     for (int i = 0; i < c.points; ++i) list.Append({float(i * 100), float(i % 2 * 100)});
+    LabelObject& curve = test::Add(kKindCurve, 0, 0, float((c.points - 1) * 100), 100);
+    curve.body.curve.points = list;
+    curve.body.curve.roughness = c.smoothness;
+    curve.body.curve.penType = 1;
     test::RecordedTarget printer(true, false);
-    PrintEngine::PrintCurve(*printer, list, c.smoothness, c.given);
+    ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
     const std::vector<OutputRecord> lines = printer->Of("Line");
     ASSERT_EQ(lines.size(), c.drawn - 1) << c.points << " points, smoothness " << c.smoothness;
     // Each line joins two points of the canvas's path.
-    const List<LabelPoint> path = Curve_SmoothPath(list, c.given ? c.smoothness : 4);
+    const List<LabelPoint> path = Curve_SmoothPath(list, c.smoothness);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const LabelPoint& a = *path.At(int(i) + 1);
       const LabelPoint& b = *path.At(int(i) + 2);

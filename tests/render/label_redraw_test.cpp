@@ -284,24 +284,30 @@ TEST_F(RedrawTest, CanvasesAreFoundByName) {
   EXPECT_EQ(c.Find("画板"), nullptr);
 }
 
-TEST_F(RedrawTest, CurvePointsGoToTheSmoothingService) {
-  struct Curves : FakeServices {
-    void DrawCurvePoints(gdi::Canvas&, const std::vector<gdi::Point>& points, int roughness) override {
-      seen = points;
-      seenRoughness = roughness;
-    }
-    std::vector<gdi::Point> seen;
-    int seenRoughness = 0;
-  } curves;
-  Redraw_SetServices(&curves);
+TEST_F(RedrawTest, CurvesAreMappedThenSmoothedByTheirRoughness) {
   LabelObject& c = Add(kKindCurve, 0, 0, 0, 0);
-  c.body.curve.points = {{10, 20}, {30.5f, 40}};
-  c.body.curve.roughness = 7;
   state().viewZoom = 2;
   state().labelOrigin = {1, 0};
+  // Two points: one line between the mapped points, truncated to canvas units.
+  c.body.curve.points = {{10, 20}, {30.5f, 40}};
   LabelEditor::Redraw();
-  EXPECT_EQ(curves.seen, (std::vector<gdi::Point>{{220, 40}, {261, 80}}));
-  EXPECT_EQ(curves.seenRoughness, 7);
+  EXPECT_EQ(Args("MoveTo"), (std::vector<std::vector<std::int64_t>>{{220, 40}}));
+  EXPECT_EQ(Args("LineTo"), (std::vector<std::vector<std::int64_t>>{{261, 80}}));
+  // A corner: roughness 0 keeps it, 100 (two halving passes) cuts it, so
+  // the drawn path's last points before the end differ.
+  struct Case {
+    int roughness;
+    std::size_t lines;
+  };
+  for (const Case& k : {Case{0, 5}, Case{100, 7}, Case{200, 6}}) {
+    rec_.Clear();
+    c.body.curve.points = {{0, 0}, {1000, 0}, {1000, 1000}};
+    c.body.curve.roughness = k.roughness;
+    LabelEditor::Redraw();
+    EXPECT_EQ(Args("LineTo").size(), k.lines) << k.roughness;
+    EXPECT_EQ(Args("MoveTo").front(), (std::vector<std::int64_t>{200, 0})) << k.roughness;
+    EXPECT_EQ(Args("LineTo").back(), (std::vector<std::int64_t>{2200, 2000})) << k.roughness;
+  }
 }
 
 // ------------------------------------------------------------ barcodes

@@ -1,0 +1,97 @@
+// What every kind drawer draws on: one interface with the drawing
+// operations, in the target's own units, that the design canvas implements
+// here (CanvasTarget) and the label output engine's printer, preview and
+// picture targets implement in output/.
+//
+// Coordinates are integers with y downwards. Boxes are two opposite corners
+// in either order. Every style item is written by each SetStyle call.
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+#include "model/common_records.h"
+#include "platform/gdi/canvas.h"
+
+namespace kv {
+
+// The complete drawing style of a target; the members' defaults are the
+// defaults of the style setters.
+struct OutputStyle {
+  int penType = 1;        // 0 none, 1 solid, 2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot, 6 inside frame
+  int drawMode = 12;      // 12 copy the pen
+  int penWidth = 0;       // target units; 0 the thinnest line the device draws
+  Colour penColour = 0;
+  int brushType = 1;      // 0 none, 1 solid, 2..7 and 10..55 hatch patterns
+  Colour brushColour = 0xFFFFFF;
+  Colour textColour = 0;
+  Colour textBackColour = kNoColour;  // the colour between hatch lines; none: transparent
+  FontSpec font;          // size in points
+  bool operator==(const OutputStyle&) const = default;
+};
+
+class DrawTarget {
+ public:
+  virtual ~DrawTarget() = default;
+
+  virtual void SetStyle(const OutputStyle& style) = 0;
+  virtual const OutputStyle& Style() const = 0;
+
+  virtual void Line(int x1, int y1, int x2, int y2) = 0;
+  // Outlined with the pen and filled with the brush.
+  virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
+  virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
+  virtual void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) = 0;
+  // Closed, nonzero winding fill; nothing below two points.
+  virtual void Polygon(const std::vector<gdi::Point>& points) = 0;
+  // Filled with the brush, no outline.
+  virtual void FillRect(int x1, int y1, int x2, int y2) = 0;
+  // The colour blend of a gradient rectangle, direction clamped to 1..8;
+  // nothing for a side below 1.
+  virtual void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) = 0;
+
+  // Text in the target's current font, written with the top-left corner of
+  // its cell at the point, in the text colour on a transparent ground.
+  virtual void TextOut(int x, int y, const Text& text) = 0;
+  virtual int TextWidth(const Text& text) = 0;
+  virtual int TextHeight(const Text& text) = 0;
+
+  // A picture stretched into the box; pixels of the key colour are left out
+  // unless the key is kNoColour.
+  virtual void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) = 0;
+
+  // An empty text: starts the printer page when nothing else has.
+  virtual void WriteEmpty() {}
+};
+
+// The design canvas (or any gdi canvas in hundredths of a millimetre) as a
+// target: each operation is the canvas's own.
+class CanvasTarget final : public DrawTarget {
+ public:
+  explicit CanvasTarget(gdi::Canvas& canvas) : canvas_(canvas) {}
+  gdi::Canvas& Canvas() { return canvas_; }
+
+  void SetStyle(const OutputStyle& style) override;
+  const OutputStyle& Style() const override { return style_; }
+  void Line(int x1, int y1, int x2, int y2) override { canvas_.Line(x1, y1, x2, y2); }
+  void Rectangle(int x1, int y1, int x2, int y2) override { canvas_.Rectangle(x1, y1, x2, y2); }
+  void Ellipse(int x1, int y1, int x2, int y2) override { canvas_.Ellipse(x1, y1, x2, y2); }
+  void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) override {
+    canvas_.RoundRect(x1, y1, x2, y2, cornerWidth, cornerHeight);
+  }
+  void Polygon(const std::vector<gdi::Point>& points) override { canvas_.Polygon(points); }
+  void FillRect(int x1, int y1, int x2, int y2) override { canvas_.FillRect(x1, y1, x2, y2); }
+  void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
+  void TextOut(int x, int y, const Text& text) override { canvas_.Text(x, y, text); }
+  int TextWidth(const Text& text) override { return canvas_.TextWidth(text); }
+  int TextHeight(const Text& text) override { return canvas_.TextHeight(text); }
+  void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override;
+
+ private:
+  gdi::Canvas& canvas_;
+  OutputStyle style_;
+};
+
+}  // namespace kv
