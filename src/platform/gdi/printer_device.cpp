@@ -107,17 +107,21 @@ void PrinterDevice::TextOut(int x, int y, const std::string& text) {
     return;
   }
   if (ascent_ < 0) ascent_ = QFontMetrics(font_, painter_.device()).ascent();
-  painter_.save();
+  // The pen is put back by hand: save and restore would each make the PDF
+  // engine write its graphics state at once.
+  const QPen kept = painter_.pen();
   painter_.setPen(ToQColor(textColour_));
   if (angle_ != 0) {
+    const QTransform base = painter_.transform();
     painter_.translate(ToDots(x), ToDots(y));
     painter_.rotate(degrees);
     painter_.drawText(QPointF(0, ascent_), s);
+    painter_.setTransform(base);
   } else {
     // Level text by its baseline point: no transform for the PDF engine to write.
     painter_.drawText(QPointF(ToDots(x), ToDots(y) + ascent_), s);
   }
-  painter_.restore();
+  painter_.setPen(kept);
 }
 
 int PrinterDevice::TextWidth(const std::string& text) const {
@@ -173,12 +177,15 @@ void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector
   // No brush and no pen draw nothing; the PDF engine would still write a
   // graphics state for them.
   if (brush.style() == Qt::NoBrush) return;
+  // The pen and brush change only when they differ: every change makes the
+  // engine write its graphics state again before the next shape.
   const QPen pen = painter.pen();
   const QBrush kept = painter.brush();
+  const bool otherBrush = !(kept == brush);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(brush);
+  if (otherBrush) painter.setBrush(brush);
   for (const QRectF& r : Rects_JoinColumns(rects)) painter.drawRect(r);
-  painter.setBrush(kept);
+  if (otherBrush) painter.setBrush(kept);
   painter.setPen(pen);
 }
 
