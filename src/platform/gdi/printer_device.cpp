@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,35 @@ namespace {
 constexpr double kHundredthMmPerInch = 2540.0;
 
 QColor ToQColor(Colour c) { return QColor::fromRgb(Colour_ToRgb(c)); }
+
+// Where a character starts: its index in the text and its distance from the
+// text's start along the baseline, in device dots.
+struct CharStart {
+  int index;
+  double x;
+};
+
+// The characters of a text laid out with the font's own (unhinted) advances
+// and kerning at its size, as a printer's page lays them out; the last entry
+// is the text's end.
+std::vector<CharStart> CharStarts(const QFont& font, const QString& text) {
+  // Measured 16 times larger: whole-pixel metrics there are a sixteenth of a
+  // dot here.
+  constexpr int kScale = 16;
+  QFont large(font);
+  large.setPixelSize(font.pixelSize() * kScale);
+  large.setHintingPreference(QFont::PreferNoHinting);
+  QTextLayout layout(text, large);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  std::vector<CharStart> starts;
+  for (int i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !layout.isValidCursorPosition(i)) continue;
+    starts.push_back({i, line.isValid() ? line.cursorToX(i) / kScale : 0.0});
+  }
+  return starts;
+}
 
 }  // namespace
 
@@ -102,8 +132,23 @@ void PrinterDevice::TextOut(int x, int y, const std::string& text) {
   const QString s = QString::fromStdString(Text_GbkToUtf8(text));
   const double degrees = -angle_ / 10.0;  // counter-clockwise on the page
   if (painter_.device()->devType() == QInternal::Image) {
-    // A raster page: hard-edged glyphs that keep every stroke.
-    HardText_Draw(painter_, font_, QPointF(ToDots(x), ToDots(y)), degrees, s, ToQColor(textColour_));
+    // A raster page: hard-edged glyphs that keep every stroke, each character
+    // where the printer's layout puts it. The device's hinted whole-pixel
+    // advances would run a text up to a few pixels narrower than on the
+    // printed page, whose layout has the font's own advances.
+    const QPointF origin(ToDots(x), ToDots(y));
+    const QColor colour = ToQColor(textColour_);
+    const std::vector<CharStart> starts = CharStarts(font_, s);
+    const double radians = degrees * M_PI / 180.0;
+    const double cosA = std::cos(radians), sinA = std::sin(radians);
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+      // Whole-pixel steps keep the origin's fraction, so each character's
+      // inked picture is found again for the next label.
+      const double along = starts[i].x;
+      const QPointF at = origin + QPointF(std::round(along * cosA), std::round(along * sinA));
+      HardText_Draw(painter_, font_, at, degrees, s.mid(starts[i].index, starts[i + 1].index - starts[i].index),
+                    colour);
+    }
     return;
   }
   if (ascent_ < 0) ascent_ = QFontMetrics(font_, painter_.device()).ascent();
