@@ -191,7 +191,52 @@ int PrinterDevice::ConvertUnits(int value, int direction) const {
   }
 }
 
+namespace {
+
+// Rectangles in rows, as a 2-D symbol's runs come: the rectangles of a row
+// share its top and height and go from left to right without overlapping,
+// and each row starts at or below the bottom of the one before.
+bool InRows(const std::vector<QRectF>& rects) {
+  for (std::size_t i = 1; i < rects.size(); ++i) {
+    const QRectF &a = rects[i - 1], &b = rects[i];
+    if (b.top() == a.top() ? b.height() != a.height() || b.left() < a.right() : b.top() < a.bottom()) return false;
+  }
+  return true;
+}
+
+// The join of rectangles in rows, in one pass: each rectangle continues the
+// one of the row above with its left edge and width that ends at its top.
+std::vector<QRectF> JoinRows(const std::vector<QRectF>& rects) {
+  std::vector<QRectF> out;
+  out.reserve(rects.size());
+  std::vector<std::size_t> above, row;  // indices in out, left to right
+  std::size_t next = 0;                 // the first of above not left of the rectangle
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const QRectF& r = rects[i];
+    if (i == 0 || r.top() != rects[i - 1].top()) {
+      above.swap(row);
+      row.clear();
+      next = 0;
+    }
+    while (next < above.size() && out[above[next]].left() < r.left()) ++next;
+    if (next < above.size()) {
+      QRectF& up = out[above[next]];
+      if (up.left() == r.left() && up.width() == r.width() && up.bottom() == r.top()) {
+        up.setBottom(r.bottom());
+        row.push_back(above[next++]);
+        continue;
+      }
+    }
+    out.push_back(r);
+    row.push_back(out.size() - 1);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<QRectF> Rects_JoinColumns(const std::vector<QRectF>& rects) {
+  if (InRows(rects)) return JoinRows(rects);
   std::vector<QRectF> out(rects);
   std::sort(out.begin(), out.end(), [](const QRectF& a, const QRectF& b) {
     if (a.left() != b.left()) return a.left() < b.left();
