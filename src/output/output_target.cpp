@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -180,18 +181,23 @@ void DeviceTarget::SetStyle(const OutputStyle& style) {
     QPen pen(ToQColor(style.penColour), width, QtPenStyle(style.penType), Qt::FlatCap, Qt::MiterJoin);
     p.setPen(pen);
   }
+  // A brush or hint set again as it is would still mark the painter's state
+  // changed, and the PDF engine writes its graphics state anew for that.
+  const auto setBrush = [&p](const QBrush& brush) {
+    if (!(p.brush() == brush)) p.setBrush(brush);
+  };
   if (style.brushType == 0) {
-    p.setBrush(Qt::NoBrush);
+    setBrush(Qt::NoBrush);
   } else if (style.brushType == 1) {
-    p.setBrush(ToQColor(style.brushColour));
+    setBrush(ToQColor(style.brushColour));
   } else {
     // Hatch cells are 8 design pixels wide whatever the device resolution.
     QBrush brush(gdi::Hatch_Cell(style.brushType, style.brushColour, style.textBackColour));
     const double scale = device_->Dpi() / double(gdi::kScreenDpi);
     brush.setTransform(QTransform::fromScale(scale, scale));
-    p.setBrush(brush);
+    setBrush(brush);
   }
-  p.setRenderHint(QPainter::Antialiasing, false);
+  if (p.testRenderHint(QPainter::Antialiasing)) p.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void DeviceTarget::Line(int x1, int y1, int x2, int y2) {
@@ -340,14 +346,33 @@ void DeviceTarget::TextOuts(const std::vector<PlacedText>& texts) {
            !(x0 + reach < 0 || y0 + reach < 0 || x0 - reach > page->width() || y0 - reach > page->height());
   };
   // All of them in one painter state, each at its own place: the PDF engine
-  // writes its whole graphics state on every change of the painter's.
+  // writes its whole graphics state on every change of the painter's. The
+  // pen, font and transform are put back by hand, not by save and restore,
+  // which would each write the state at once.
   bool saved = false;
   const QTransform base = p.transform();
+  QPen keptPen;
+  QFont keptFont;
+  // Level shaped texts of one font go out as one glyph run: the PDF engine
+  // writes a text object (and a graphics state) for every run it is given,
+  // and a text written character by character would be one per character.
+  QGlyphRun pending;
+  QList<quint32> pendingGlyphs;
+  QList<QPointF> pendingPositions;
+  const auto flush = [&] {
+    if (pendingGlyphs.isEmpty()) return;
+    pending.setGlyphIndexes(pendingGlyphs);
+    pending.setPositions(pendingPositions);
+    p.drawGlyphRun(QPointF(0, 0), pending);
+    pendingGlyphs.clear();
+    pendingPositions.clear();
+  };
   for (const PlacedText& placed : texts) {
     const double x0 = d.X(placed.x), y0 = d.Y(placed.y);
     if (placed.text.empty() || !reaches(x0, y0, placed.text)) continue;
     if (!saved) {
-      p.save();
+      keptPen = p.pen();
+      keptFont = p.font();
       p.setFont(font);
       p.setPen(ToQColor(style_.textColour));
       saved = true;
@@ -362,13 +387,32 @@ void DeviceTarget::TextOuts(const std::vector<PlacedText>& texts) {
       p.setTransform(at);
       baseline = QPointF(0, metrics.ascent());
     }
-    if (const std::vector<QGlyphRun>* runs = Shaped(font, placed.text)) {
-      for (const QGlyphRun& run : *runs) p.drawGlyphRun(baseline, run);
-    } else {
+    const std::vector<QGlyphRun>* runs = Shaped(font, placed.text);
+    if (!runs) {
+      flush();
       p.drawText(baseline, QString::fromStdString(Text_GbkToUtf8(placed.text)));
+      continue;
+    }
+    if (angle != 0) {
+      for (const QGlyphRun& run : *runs) p.drawGlyphRun(baseline, run);
+      continue;
+    }
+    for (const QGlyphRun& run : *runs) {
+      if (!pendingGlyphs.isEmpty() && !(run.rawFont() == pending.rawFont() && run.flags() == pending.flags()))
+        flush();
+      if (pendingGlyphs.isEmpty()) {
+        pending.setRawFont(run.rawFont());
+        pending.setFlags(run.flags());
+      }
+      pendingGlyphs.append(run.glyphIndexes());
+      for (const QPointF& at : run.positions()) pendingPositions.append(at + baseline);
     }
   }
-  if (saved) p.restore();
+  flush();
+  if (!saved) return;
+  p.setPen(keptPen);
+  p.setFont(keptFont);
+  if (angle != 0) p.setTransform(base);
 }
 
 constexpr std::size_t kShapedLimit = 4096;  // characters kept per font

@@ -3,11 +3,15 @@
 // box overlaps the next and every space still separates two words.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <regex>
+#include <set>
 
 #include "output/label_engine.h"
 #include "output_test_support.h"
@@ -38,22 +42,44 @@ std::vector<Word> WordsOf(const QString& pdf) {
 }
 
 // Prints the label to a PDF of the label's size at the PDF-file printer's
-// resolution and returns its words.
-std::vector<Word> PrintedWords(const test::TempDir& dir) {
+// resolution; false when it could not.
+bool PrintToPdf(const QString& pdf) {
   state().printSettings.pixelDriver = false;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setPageSize(QPageSize(QSizeF(state().labelPage.width, state().labelPage.height), QPageSize::Millimeter));
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  DeviceTarget target(printer, false);
+  if (!target.IsOpen()) return false;
+  state().printEngine.printerDpi = target.Dpi();
+  return PrintEngine::PrintLabel(LabelContext{&target}) == 1 && target.End();
+}
+
+// The label's words as printed.
+std::vector<Word> PrintedWords(const test::TempDir& dir) {
   const QString pdf = QString::fromStdString(dir.File("label.pdf"));
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QSizeF(state().labelPage.width, state().labelPage.height), QPageSize::Millimeter));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    DeviceTarget target(printer, false);
-    if (!target.IsOpen()) return {};
-    state().printEngine.printerDpi = target.Dpi();
-    if (PrintEngine::PrintLabel(LabelContext{&target}) != 1 || !target.End()) return {};
-  }
+  if (!PrintToPdf(pdf)) return {};
   return WordsOf(pdf);
+}
+
+// The PDF's streams, inflated: the page's content among them.
+std::string InflatedStreams(const QString& pdf) {
+  QFile file(pdf);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  std::string out;
+  for (qsizetype at = bytes.indexOf("stream\n"); at >= 0; at = bytes.indexOf("stream\n", at + 1)) {
+    if (at >= 3 && bytes.mid(at - 3, 3) == "end") continue;
+    const qsizetype begin = at + 7, end = bytes.indexOf("endstream", begin);
+    if (end < 0) break;
+    // qUncompress wants the inflated size first; an upper bound does.
+    QByteArray packed(4, '\0');
+    packed[0] = char(0x01);
+    packed += bytes.mid(begin, end - begin);
+    out += qUncompress(packed).toStdString();
+  }
+  return out;
 }
 
 class PrintedTextTest : public test::StateTest {};
@@ -92,6 +118,33 @@ TEST_F(PrintedTextTest, WordsKeepTheirSpacesAndDoNotOverlap) {
       EXPECT_GE(words[i].xMin - words[i - 1].xMax, 1.8) << c.text << ": \"" << words[i - 1].text << "\" to \""
                                                         << words[i].text << "\"";
   }
+}
+
+// A text written character by character goes to the PDF as one text object
+// for each font it uses, not one for each character (each object also
+// carries a graphics state, and the page's content is compressed).
+TEST_F(PrintedTextTest, ATextIsOneTextObjectAFont) {
+  test::PlainLabel(60, 20);
+  LabelObject& text = Add(kKindText, 300, 300, 5500, 700);
+  text.body.text.content = test::Gbk("Korvant标签0001");
+  text.body.text.charHeight = 400;
+  text.body.text.charWidth = 150;
+  text.body.text.backColour = kNoColour;
+  text.body.text.fontDetails.faceBytes = test::Gbk("宋体");
+  const test::TempDir dir;
+  const QString pdf = QString::fromStdString(dir.File("label.pdf"));
+  ASSERT_TRUE(PrintToPdf(pdf));
+  const std::string content = InflatedStreams(pdf);
+  const auto count = [&content](const std::regex& what) {
+    return std::distance(std::sregex_iterator(content.begin(), content.end(), what), std::sregex_iterator());
+  };
+  std::set<std::string> fonts;
+  const std::regex fontInText(R"re(\bBT\s+(/F\d+) )re");
+  for (auto it = std::sregex_iterator(content.begin(), content.end(), fontInText); it != std::sregex_iterator(); ++it)
+    fonts.insert((*it)[1]);
+  ASSERT_FALSE(fonts.empty());
+  EXPECT_EQ(count(std::regex(R"re(\bBT\b)re")), std::ptrdiff_t(fonts.size()));
+  EXPECT_EQ(count(std::regex(R"re(> Tj)re")), 13);  // every character still written
 }
 
 // A target measures in the font in force whatever fonts came before it: the

@@ -545,6 +545,19 @@ std::pair<int, int> Differing(const QImage& a, const QImage& b) {
   return {differing, inked};
 }
 
+// The bounding box of a grey picture's ink within an area.
+QRect InkBox(const QImage& picture, const QRect& area) {
+  QRect box;
+  for (int y = std::max(0, area.top()); y <= std::min(area.bottom(), picture.height() - 1); ++y)
+    for (int x = std::max(0, area.left()); x <= std::min(area.right(), picture.width() - 1); ++x)
+      if (qGray(picture.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The level label's texts in 300-dpi pixels: the text object, the Code 128's
+// digits below its bars, the turned text.
+const QRect kTextAreas[] = {{30, 15, 370, 65}, {0, 250, 480, 80}, {465, 100, 65, 230}};
+
 TEST_F(BoundPictureTest, EachPictureEqualsItsPrintedPdfPage) {
   if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
   const std::string db = Goods(3);
@@ -585,6 +598,20 @@ TEST_F(BoundPictureTest, EachPictureEqualsItsPrintedPdfPage) {
       }
       // Both ways round: nothing printed is missing from the picture, nothing
       // in the picture was not printed; within 1 % of the ink.
+      // Each text's ink has the printed box, within a pixel on every side.
+      if (rotation == 0)
+        for (const QRect& area : kTextAreas) {
+          const QRect printedBox = InkBox(page, area), pictureBox = InkBox(picture, area);
+          ASSERT_FALSE(printedBox.isEmpty()) << n;
+          const int edges[][2] = {{printedBox.left(), pictureBox.left()},
+                                  {printedBox.right(), pictureBox.right()},
+                                  {printedBox.top(), pictureBox.top()},
+                                  {printedBox.bottom(), pictureBox.bottom()}};
+          for (const auto& edge : edges)
+            EXPECT_LE(std::abs(edge[0] - edge[1]), 1)
+                << "label " << n << ", text at " << area.x() << "," << area.y() << ": printed edge " << edge[0]
+                << ", pictured " << edge[1];
+        }
       const auto [missing, inkedPage] = Differing(page, picture);
       const auto [extra, inkedPicture] = Differing(picture, page);
       EXPECT_GT(inkedPage, 20000);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,35 @@ namespace {
 constexpr double kHundredthMmPerInch = 2540.0;
 
 QColor ToQColor(Colour c) { return QColor::fromRgb(Colour_ToRgb(c)); }
+
+// Where a character starts: its index in the text and its distance from the
+// text's start along the baseline, in device dots.
+struct CharStart {
+  int index;
+  double x;
+};
+
+// The characters of a text laid out with the font's own (unhinted) advances
+// and kerning at its size, as a printer's page lays them out; the last entry
+// is the text's end.
+std::vector<CharStart> CharStarts(const QFont& font, const QString& text) {
+  // Measured 16 times larger: whole-pixel metrics there are a sixteenth of a
+  // dot here.
+  constexpr int kScale = 16;
+  QFont large(font);
+  large.setPixelSize(font.pixelSize() * kScale);
+  large.setHintingPreference(QFont::PreferNoHinting);
+  QTextLayout layout(text, large);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  std::vector<CharStart> starts;
+  for (int i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !layout.isValidCursorPosition(i)) continue;
+    starts.push_back({i, line.isValid() ? line.cursorToX(i) / kScale : 0.0});
+  }
+  return starts;
+}
 
 }  // namespace
 
@@ -102,22 +132,41 @@ void PrinterDevice::TextOut(int x, int y, const std::string& text) {
   const QString s = QString::fromStdString(Text_GbkToUtf8(text));
   const double degrees = -angle_ / 10.0;  // counter-clockwise on the page
   if (painter_.device()->devType() == QInternal::Image) {
-    // A raster page: hard-edged glyphs that keep every stroke.
-    HardText_Draw(painter_, font_, QPointF(ToDots(x), ToDots(y)), degrees, s, ToQColor(textColour_));
+    // A raster page: hard-edged glyphs that keep every stroke, each character
+    // where the printer's layout puts it. The device's hinted whole-pixel
+    // advances would run a text up to a few pixels narrower than on the
+    // printed page, whose layout has the font's own advances.
+    const QPointF origin(ToDots(x), ToDots(y));
+    const QColor colour = ToQColor(textColour_);
+    const std::vector<CharStart> starts = CharStarts(font_, s);
+    const double radians = degrees * M_PI / 180.0;
+    const double cosA = std::cos(radians), sinA = std::sin(radians);
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+      // Whole-pixel steps keep the origin's fraction, so each character's
+      // inked picture is found again for the next label.
+      const double along = starts[i].x;
+      const QPointF at = origin + QPointF(std::round(along * cosA), std::round(along * sinA));
+      HardText_Draw(painter_, font_, at, degrees, s.mid(starts[i].index, starts[i + 1].index - starts[i].index),
+                    colour);
+    }
     return;
   }
   if (ascent_ < 0) ascent_ = QFontMetrics(font_, painter_.device()).ascent();
-  painter_.save();
+  // The pen is put back by hand: save and restore would each make the PDF
+  // engine write its graphics state at once.
+  const QPen kept = painter_.pen();
   painter_.setPen(ToQColor(textColour_));
   if (angle_ != 0) {
+    const QTransform base = painter_.transform();
     painter_.translate(ToDots(x), ToDots(y));
     painter_.rotate(degrees);
     painter_.drawText(QPointF(0, ascent_), s);
+    painter_.setTransform(base);
   } else {
     // Level text by its baseline point: no transform for the PDF engine to write.
     painter_.drawText(QPointF(ToDots(x), ToDots(y) + ascent_), s);
   }
-  painter_.restore();
+  painter_.setPen(kept);
 }
 
 int PrinterDevice::TextWidth(const std::string& text) const {
@@ -142,7 +191,52 @@ int PrinterDevice::ConvertUnits(int value, int direction) const {
   }
 }
 
+namespace {
+
+// Rectangles in rows, as a 2-D symbol's runs come: the rectangles of a row
+// share its top and height and go from left to right without overlapping,
+// and each row starts at or below the bottom of the one before.
+bool InRows(const std::vector<QRectF>& rects) {
+  for (std::size_t i = 1; i < rects.size(); ++i) {
+    const QRectF &a = rects[i - 1], &b = rects[i];
+    if (b.top() == a.top() ? b.height() != a.height() || b.left() < a.right() : b.top() < a.bottom()) return false;
+  }
+  return true;
+}
+
+// The join of rectangles in rows, in one pass: each rectangle continues the
+// one of the row above with its left edge and width that ends at its top.
+std::vector<QRectF> JoinRows(const std::vector<QRectF>& rects) {
+  std::vector<QRectF> out;
+  out.reserve(rects.size());
+  std::vector<std::size_t> above, row;  // indices in out, left to right
+  std::size_t next = 0;                 // the first of above not left of the rectangle
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const QRectF& r = rects[i];
+    if (i == 0 || r.top() != rects[i - 1].top()) {
+      above.swap(row);
+      row.clear();
+      next = 0;
+    }
+    while (next < above.size() && out[above[next]].left() < r.left()) ++next;
+    if (next < above.size()) {
+      QRectF& up = out[above[next]];
+      if (up.left() == r.left() && up.width() == r.width() && up.bottom() == r.top()) {
+        up.setBottom(r.bottom());
+        row.push_back(above[next++]);
+        continue;
+      }
+    }
+    out.push_back(r);
+    row.push_back(out.size() - 1);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<QRectF> Rects_JoinColumns(const std::vector<QRectF>& rects) {
+  if (InRows(rects)) return JoinRows(rects);
   std::vector<QRectF> out(rects);
   std::sort(out.begin(), out.end(), [](const QRectF& a, const QRectF& b) {
     if (a.left() != b.left()) return a.left() < b.left();
@@ -173,12 +267,15 @@ void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector
   // No brush and no pen draw nothing; the PDF engine would still write a
   // graphics state for them.
   if (brush.style() == Qt::NoBrush) return;
+  // The pen and brush change only when they differ: every change makes the
+  // engine write its graphics state again before the next shape.
   const QPen pen = painter.pen();
   const QBrush kept = painter.brush();
+  const bool otherBrush = !(kept == brush);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(brush);
+  if (otherBrush) painter.setBrush(brush);
   for (const QRectF& r : Rects_JoinColumns(rects)) painter.drawRect(r);
-  painter.setBrush(kept);
+  if (otherBrush) painter.setBrush(kept);
   painter.setPen(pen);
 }
 

@@ -101,7 +101,9 @@ void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector
 
 // The same ink in fewer rectangles: rectangles of one left edge and width
 // that continue one another straight down become one (a 2-D symbol's equal
-// runs of successive rows, a bar drawn in pieces), in the order of their
+// runs of successive rows, a bar drawn in parts). Rectangles given in rows
+// (each row's of one top and height, left to right, the rows downwards) are
+// joined in one pass and keep that order; others come in the order of their
 // left edges.
 std::vector<QRectF> Rects_JoinColumns(const std::vector<QRectF>& rects);
 
