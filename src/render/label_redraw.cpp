@@ -194,7 +194,10 @@ DrawContext WorkContext(double zoom, const std::array<float, 2>& offset) {
 bool DrawObject(DrawContext& context, int i) {
   const LabelObject* object = Objects_At(i);
   if (!object || object->hidden) return false;
-  LabelObjectBody copy = object->body;
+  // The working copy is assigned into the last one's storage: its texts and
+  // lists are not allocated again for every object of every redraw.
+  LabelObjectBody& copy = Redraw_State().workingCopy;
+  copy = object->body;
   const std::array<float, 2> a = Mapping_Apply(context, *copy.points.At(1));
   const std::array<float, 2> b = Mapping_Apply(context, *copy.points.At(2));
   Object_Draw(context, copy, i, {a[0], a[1], b[0], b[1]});
@@ -288,7 +291,10 @@ ObjectsDamage DamageOf(const std::vector<int>& indices) {
   const RedrawState& r = Redraw_State();
   const GlobalState& s = state();
   const int count = s.labelObjects.Count();
-  if (!r.view || r.objectInk.size() != std::size_t(count)) return damage;
+  // Past a few objects a repaint measures and draws more than a whole
+  // redraw would (and their marks are found in the selection one by one).
+  constexpr std::size_t kMostRepaired = 32;
+  if (!r.view || r.objectInk.size() != std::size_t(count) || indices.size() > kMostRepaired) return damage;
   for (int i : indices) {
     if (i < 1 || i > count) continue;
     damage.work.push_back(r.objectInk[std::size_t(i - 1)]);

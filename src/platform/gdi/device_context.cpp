@@ -123,7 +123,15 @@ namespace {
 // Rounded to the nearest integer within [-limit, limit] (NaN gives 0).
 std::int32_t RoundSaturated(double v, double limit) {
   if (!(v == v)) return 0;
-  return std::int32_t(std::lround(std::clamp(v, -limit, limit)));
+  // std::lround, halves away from zero, without the library call every
+  // mapped coordinate paid: below 2^31 the fraction left by truncation is
+  // exact.
+  const double c = std::clamp(v, -limit, limit);
+  std::int64_t t = std::int64_t(c);
+  const double fraction = c - double(t);
+  if (fraction >= 0.5) ++t;
+  else if (fraction <= -0.5) --t;
+  return std::int32_t(t);
 }
 }  // namespace
 
