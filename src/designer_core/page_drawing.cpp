@@ -6,6 +6,7 @@
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/hatch_patterns.h"
+#include "render/canvas_style.h"
 #include "render/label_redraw.h"
 
 namespace kv {
@@ -61,6 +62,9 @@ void PageView_DrawLabelPage(gdi::Canvas& c) {
   const int corner = static_cast<int>(o.corner);
   const LabelPage& page = s.labelPage;
   c.SetUnit(gdi::kUnitHundredthMm);
+  // From the default style: what the canvas last drew (an object's wide pen
+  // or mix mode) does not reach the page.
+  Canvas_ApplyStyle(&c, CanvasStyle{});
   // Shadow first, a fixed distance of screen at every zoom, without a border.
   c.SetPenStyle(0);
   c.SetBrushStyle(1);

@@ -48,7 +48,7 @@ const QImage& Padlock() {
 
 // Paragraph marks: the top mark a hollow box over a bar; the bottom marks a
 // bar over a hollow box, filled light green when the text is full.
-QImage ParagraphMark(bool top, bool full) {
+QImage MakeParagraphMark(bool top, bool full) {
   QImage img(8, 8, QImage::Format_ARGB32);
   img.fill(Qt::transparent);
   const QColor c(0, 84, 124);
@@ -61,6 +61,13 @@ QImage ParagraphMark(bool top, bool full) {
       else if (full) img.setPixelColor(x, y, QColor(36, 255, 36));
     }
   return img;
+}
+
+// Each mark made once: every paragraph's marks draw them.
+const QImage& ParagraphMark(bool top, bool full) {
+  static const QImage marks[2][2] = {{MakeParagraphMark(false, false), MakeParagraphMark(false, true)},
+                                     {MakeParagraphMark(true, false), MakeParagraphMark(true, true)}};
+  return marks[top ? 1 : 0][full ? 1 : 0];
 }
 
 void Square(gdi::Canvas& c, double x1, double y1, double x2, double y2) {

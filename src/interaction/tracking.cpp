@@ -561,6 +561,22 @@ int FinishDrag(int copy, int resize) {
   int result = 1;
   const LabelObject* current = Objects_At(s.currentObjectIndex);
   const List<LabelPoint> boxBefore = current ? current->body.points : List<LabelPoint>();
+  // A move or resize repaints what the objects and their marks cover before
+  // and after it, and the outlines tracked on the canvas; a copy adds
+  // objects and redraws all.
+  ObjectsDamage damage;
+  std::vector<QRect> outlines;
+  if (!copying && !st.outlineCache.Empty()) {
+    std::vector<int> changed;
+    if (current) changed.push_back(s.currentObjectIndex);
+    else changed.assign(s.selectedObjects.begin(), s.selectedObjects.end());
+    damage = LabelEditor::DamageOf(changed);
+    gdi::Canvas& c = Main();
+    outlines = c.InkOf([&] {
+      Canvas_ApplyTrackingPen(c);
+      for (const TrackedOutline& o : st.outlineCache) Outline_Draw(c, o);
+    });
+  }
   if (s.currentObjectIndex != 0 && !st.outlineCache.Empty()) {
     const int index = s.currentObjectIndex;
     for (TrackedOutline& o : st.outlineCache) {
@@ -637,7 +653,8 @@ int FinishDrag(int copy, int resize) {
   }
   st.dragOffsets.Clear();
   st.outlineCache.Clear();
-  Interaction_RedrawCanvas();
+  LabelEditor::RepaintChanged(damage, outlines);
+  Interaction_Host().CanvasChanged();
   return result;
 }
 

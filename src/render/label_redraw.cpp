@@ -134,50 +134,81 @@ void DrawGrabbedGuideLine(int index, const std::array<float, 2>& offset) {
   DrawGuideLine(Design_Canvases().main, *guide, offset);
 }
 
-void Redraw(int, int) {
-  gdi::Canvas& work = Design_Canvases().work;
-  const gdi::HardTextRedraw keepTexts(work.Image().sizeInBytes());
-  std::array<float, 2>& offset_ = Redraw_State().offset;
-  GlobalState& s = state();
-  work.Clear();
-  Redraw_Services().DrawLabelOutline(work);
+namespace {
 
-  const double zoom = s.viewZoom > 0 ? s.viewZoom : 1.0;
-  offset_ = {0, 0};
-  if (!s.labelObjects.Empty() || !s.guideLines.Empty())
-    Redraw_State().offset = Mapping_Offset(s.labelOrigin, Redraw_Services().GetScrollOrigin(), zoom);
+double ViewZoom() { return state().viewZoom > 0 ? state().viewZoom : 1.0; }
 
+// The canvas offset the redraw maps with; (0, 0) for a label without objects
+// and guide lines.
+std::array<float, 2> CanvasOffset(double zoom) {
+  const GlobalState& s = state();
+  if (s.labelObjects.Empty() && s.guideLines.Empty()) return {0, 0};
+  return Mapping_Offset(s.labelOrigin, Redraw_Services().GetScrollOrigin(), zoom);
+}
+
+RedrawView CurrentView(const gdi::Canvas& work, double zoom, const std::array<float, 2>& offset) {
+  const GlobalState& s = state();
+  return {work.PixelWidth(), work.PixelHeight(), zoom, offset, s.labelObjects.Count(), s.guideLines.Count(),
+          s.grabbedGuide};
+}
+
+DrawContext WorkContext(double zoom, const std::array<float, 2>& offset) {
   DrawContext context;
-  context.target = &work;
+  context.target = &Design_Canvases().work;
   context.paragraph = &Design_Canvases().paragraph;
   context.textArt = &Design_Canvases().textArt;
   context.zoom = zoom;
-  context.offset = Redraw_State().offset;
+  context.offset = offset;
   context.services = &Redraw_Services();
   context.barcodes = Redraw_BarcodeRenderer();
   context.paragraphLineHeight = &Redraw_State().paragraphLineHeight;
+  return context;
+}
 
-  const int count = s.labelObjects.Count();
-  for (int i = 1; i <= count; ++i) {
-    const LabelObject* object = Objects_At(i);
-    if (!object || object->hidden) continue;
-    LabelObjectBody copy = object->body;
-    const std::array<float, 2> a = Mapping_Apply(context, *copy.points.At(1));
-    const std::array<float, 2> b = Mapping_Apply(context, *copy.points.At(2));
-    Object_Draw(context, copy, i, {a[0], a[1], b[0], b[1]});
-  }
+// Draws object i on the work canvas from a working copy of its body; false
+// for a hidden or missing one.
+bool DrawObject(DrawContext& context, int i) {
+  const LabelObject* object = Objects_At(i);
+  if (!object || object->hidden) return false;
+  // The working copy is assigned into the last one's storage: its texts and
+  // lists are not allocated again for every object of every redraw.
+  LabelObjectBody& copy = Redraw_State().workingCopy;
+  copy = object->body;
+  const std::array<float, 2> a = Mapping_Apply(context, *copy.points.At(1));
+  const std::array<float, 2> b = Mapping_Apply(context, *copy.points.At(2));
+  Object_Draw(context, copy, i, {a[0], a[1], b[0], b[1]});
+  return true;
+}
 
+QRect United(const std::vector<QRect>& rects) {
+  QRect all;
+  for (const QRect& r : rects) all |= r;
+  return all;
+}
+
+void DrawGuideLines(gdi::Canvas& work, const std::array<float, 2>& offset) {
+  const GlobalState& s = state();
   for (int i = 1; i <= s.guideLines.Count(); ++i) {
     if (i == s.grabbedGuide) continue;
-    Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = state().pageGuideStyle, .penColour = state().pageGuideColour});
-    DrawGuideLine(work, *s.guideLines.At(i), Redraw_State().offset);
+    Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = s.pageGuideStyle, .penColour = s.pageGuideColour});
+    DrawGuideLine(work, *s.guideLines.At(i), offset);
   }
+}
 
-  Design_Canvases().main.CopyFrom(work, 0, 0, work.PixelWidth(), work.PixelHeight(), 0, 0);
-  Design_Canvases().clean.CopyFrom(work, 0, 0, work.PixelWidth(), work.PixelHeight(), 0, 0);
+bool Marked(int index) {
+  const GlobalState& s = state();
+  if (index == s.currentObjectIndex) return true;
+  for (std::int32_t j : s.selectedObjects)
+    if (j == index) return true;
+  return false;
+}
 
+// The dragged guide line, or the marks of the current and the selected
+// objects, on the main canvas.
+void DrawOverlay(const std::array<float, 2>& offset) {
+  const GlobalState& s = state();
   if (s.grabbedGuide >= 1) {
-    DrawGrabbedGuideLine(s.grabbedGuide, Redraw_State().offset);
+    LabelEditor::DrawGrabbedGuideLine(s.grabbedGuide, offset);
     return;
   }
   std::vector<int> marked;
@@ -185,6 +216,110 @@ void Redraw(int, int) {
   if (s.currentObjectIndex != 0) marked.push_back(s.currentObjectIndex);
   marked.insert(marked.end(), s.selectedObjects.begin(), s.selectedObjects.end());
   Redraw_Services().DrawSelectionMarksOf(marked);
+}
+
+// Copies a part of the work canvas onto another at the same place.
+void CopyPart(gdi::Canvas& to, const gdi::Canvas& work, const QRect& part) {
+  const QRect r = part & QRect(0, 0, work.PixelWidth(), work.PixelHeight());
+  if (!r.isEmpty()) to.CopyFrom(work, r.x(), r.y(), r.width(), r.height(), r.x(), r.y());
+}
+
+}  // namespace
+
+void Redraw(int, int) {
+  gdi::Canvas& work = Design_Canvases().work;
+  const gdi::HardTextRedraw keepTexts(work.Image().sizeInBytes());
+  RedrawState& r = Redraw_State();
+  GlobalState& s = state();
+  work.Dc().SetDeviceLimit(std::nullopt);
+  work.Clear();
+  Redraw_Services().DrawLabelOutline(work);
+
+  const double zoom = ViewZoom();
+  r.offset = CanvasOffset(zoom);
+  DrawContext context = WorkContext(zoom, r.offset);
+
+  // Each object's drawing is followed, so that a later change of a few of
+  // them repaints only what they cover.
+  const int count = s.labelObjects.Count();
+  r.objectInk.assign(std::size_t(count), QRect());
+  r.objectsDrawn = 0;
+  std::vector<QRect> ink;
+  work.Dc().SetInkSink(&ink);
+  for (int i = 1; i <= count; ++i) {
+    ink.clear();
+    if (!DrawObject(context, i)) continue;
+    r.objectInk[std::size_t(i - 1)] = United(ink);
+    ++r.objectsDrawn;
+  }
+  work.Dc().SetInkSink(nullptr);
+  DrawGuideLines(work, r.offset);
+
+  Design_Canvases().main.CopyFrom(work, 0, 0, work.PixelWidth(), work.PixelHeight(), 0, 0);
+  Design_Canvases().clean.CopyFrom(work, 0, 0, work.PixelWidth(), work.PixelHeight(), 0, 0);
+  r.view = CurrentView(work, zoom, r.offset);
+  DrawOverlay(r.offset);
+}
+
+ObjectsDamage DamageOf(const std::vector<int>& indices) {
+  ObjectsDamage damage;
+  damage.indices = indices;
+  const RedrawState& r = Redraw_State();
+  const GlobalState& s = state();
+  const int count = s.labelObjects.Count();
+  // Past a few objects a repaint measures and draws more than a whole
+  // redraw would (and their marks are found in the selection one by one).
+  constexpr std::size_t kMostRepaired = 32;
+  if (!r.view || r.objectInk.size() != std::size_t(count) || indices.size() > kMostRepaired) return damage;
+  for (int i : indices) {
+    if (i < 1 || i > count) continue;
+    damage.work.push_back(r.objectInk[std::size_t(i - 1)]);
+    if (s.grabbedGuide >= 1 || !Marked(i)) continue;
+    const std::vector<QRect> marks =
+        Design_Canvases().main.InkOf([i] { Redraw_Services().DrawSelectionMarks(i); });
+    damage.marks.insert(damage.marks.end(), marks.begin(), marks.end());
+  }
+  damage.whole = false;
+  return damage;
+}
+
+void RepaintChanged(const ObjectsDamage& before, const std::vector<QRect>& alsoMain) {
+  gdi::Canvas& work = Design_Canvases().work;
+  RedrawState& r = Redraw_State();
+  const GlobalState& s = state();
+  const int count = s.labelObjects.Count();
+  const double zoom = ViewZoom();
+  if (before.whole || !r.view || r.objectInk.size() != std::size_t(count)) return Redraw();
+  const std::array<float, 2> offset = CanvasOffset(zoom);
+  if (!(CurrentView(work, zoom, offset) == *r.view)) return Redraw();
+  DrawContext context = WorkContext(zoom, offset);
+
+  // What the changed objects covered and what they cover now.
+  QRect damage = United(before.work);
+  for (int i : before.indices) {
+    if (i < 1 || i > count) continue;
+    QRect& ink = r.objectInk[std::size_t(i - 1)];
+    ink = United(work.InkOf([&] { DrawObject(context, i); }));
+    damage |= ink;
+  }
+  damage &= QRect(0, 0, work.PixelWidth(), work.PixelHeight());
+  r.objectsDrawn = 0;
+  if (!damage.isEmpty()) {
+    work.Dc().SetDeviceLimit(damage);
+    work.Clear();
+    Redraw_Services().DrawLabelOutline(work);
+    for (int i = 1; i <= count; ++i)
+      if (r.objectInk[std::size_t(i - 1)].intersects(damage) && DrawObject(context, i)) ++r.objectsDrawn;
+    DrawGuideLines(work, offset);
+    work.Dc().SetDeviceLimit(std::nullopt);
+    CopyPart(Design_Canvases().clean, work, damage);
+    CopyPart(Design_Canvases().main, work, damage);
+  }
+  // The old marks and whatever else lies on the main canvas go; the marks
+  // are all drawn again, each over what it covered before.
+  for (const QRect& part : before.marks) CopyPart(Design_Canvases().main, work, part);
+  for (const QRect& part : alsoMain) CopyPart(Design_Canvases().main, work, part);
+  DrawOverlay(offset);
 }
 
 }  // namespace LabelEditor

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,12 +108,41 @@ std::array<float, 2> Mapping_Offset(const std::array<float, 2>& labelOrigin, con
 // held inside a range no canvas arithmetic overflows.
 std::int32_t Coord_Truncate(double value);
 
+// What a picture of the work canvas was drawn for: a later repaint of part
+// of it keeps the rest only for the same view and object list length.
+struct RedrawView {
+  int width = 0, height = 0;  // pixels of the work canvas
+  double zoom = 0;
+  std::array<float, 2> offset{};
+  int objects = 0, guides = 0, grabbedGuide = 0;
+  bool operator==(const RedrawView&) const = default;
+};
+
 // The redraw's lasting settings and results, one instance.
 struct RedrawState {
   // Line height of the paragraph last drawn.
   std::int32_t paragraphLineHeight = 0;
   // Canvas offset of the last redraw.
   std::array<float, 2> offset{};
+  // The view of the work canvas's picture, and the device pixels each
+  // object's drawing can reach in it (by position in the object list; empty
+  // for a hidden object); unknown until the first whole redraw.
+  std::optional<RedrawView> view;
+  std::vector<QRect> objectInk;
+  // Objects drawn by the last redraw or repaint.
+  int objectsDrawn = 0;
+  // The working copy of the object being drawn.
+  LabelObjectBody workingCopy;
+};
+
+// What a change of some objects repaints, taken before they change: where
+// they are drawn on the work canvas and where their marks are on the main
+// canvas.
+struct ObjectsDamage {
+  std::vector<int> indices;
+  std::vector<QRect> work;  // device pixels
+  std::vector<QRect> marks;
+  bool whole = true;  // the picture cannot be repaired in part: redraw it all
 };
 RedrawState& Redraw_State();
 
@@ -140,6 +170,16 @@ namespace LabelEditor {
 
 // Repaints the whole label; both arguments are 0 at every call.
 void Redraw(int = 0, int = 0);
+// Where the objects (1-based) and their marks are drawn now; taken before
+// they change, for RepaintChanged.
+ObjectsDamage DamageOf(const std::vector<int>& indices);
+// After only the objects of the damage changed (no other object, the
+// selection, the page or the view): repaints what they covered and cover
+// now, with every object that meets it, clipped, the same pixels a whole
+// redraw gives; restores alsoMain (device pixels of the main canvas, such as
+// the tracking outlines) and draws the overlay again. A whole redraw when the
+// last picture was made for another view or object list.
+void RepaintChanged(const ObjectsDamage& before, const std::vector<QRect>& alsoMain = {});
 // The dragged guide line (1-based) on the main canvas.
 void DrawGrabbedGuideLine(int index, const std::array<float, 2>& offset);
 

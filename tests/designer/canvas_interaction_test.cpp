@@ -39,11 +39,14 @@
 #include "interaction/hit_testing.h"
 #include "interaction/text_box.h"
 #include "model/global_state.h"
+#include "platform/text.h"
+#include "render/label_redraw.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "test_support.h"
+#include "label_objects.h"
 #include "window_fixture.h"
 
 namespace kv {
@@ -146,6 +149,95 @@ TEST_F(CanvasInteractionTest, DrawMoveResizeAndPullAGuideLine) {
   const LabelPoint a = *Objects_At(1)->body.points.At(1);
   const QPoint handle = At(a.x - 240 / state().viewZoom, a.y - 240 / state().viewZoom);
   EXPECT_EQ(shot.pixelColor(handle), QColor(0, 0, 0x80));
+}
+
+// The pixels where two pictures differ, as their bounding rectangle.
+QRect Differing(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.rect() | b.rect();
+  QRect out;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) out |= QRect(x, y, 1, 1);
+  return out;
+}
+
+// Objects of the kinds that reach past their box (wide pens, arrow heads,
+// the text of a barcode, a turned text) overlapping one another.
+void OverlappingObjects() {
+  GlobalState& s = state();
+  s.labelObjects.Clear();
+  s.selectedObjects.Clear();
+  s.currentObjectIndex = 0;
+  test::Label_AddObject(kKindRectangle, 600, 600, 2600, 1600).body.rectangle = RectangleStyle{{1, 4, 0xFF0000, 0x00FFFF, 3, 0x008000}};
+  test::Label_AddObject(kKindLine, 800, 1800, 3200, 2400).body.line = LineStyle{1, 3, 0x800000, true, true, 2};
+  test::Label_AddObject(kKindEllipse, 2000, 700, 3400, 1900).body.ellipse = ShapeStyle{1, 2, 0, kNoColour, 4, 0x0000FF};
+  LabelObject& text = test::Label_AddObject(kKindText, 1200, 2600, 2400, 3000);
+  text.body.text.content = Text_Utf8ToGbk("Text 中文");
+  text.body.text.charHeight = 370;
+  text.body.text.backColour = kNoColour;
+  LabelObject& barcode = test::Label_AddObject(kKindBarcode, 2400, 2600, 4400, 3600);
+  test::Barcode_SetEan13(barcode.body.barcode, 10);
+  LabelObject& paragraph = test::Label_AddObject(kKindParagraph, 3600, 600, 5400, 1800);
+  paragraph.body.paragraph.lines = {"Para one", Text_Utf8ToGbk("段落")};
+  paragraph.body.paragraph.backColour = kNoColour;
+  LabelObject& qr = test::Label_AddObject(kKindBarcode2D, 4600, 2000, 5400, 2800);
+  qr.body.barcode2D.symbology = kSymbologyQrCode;
+  qr.body.barcode2D.data = "Korvant";
+  qr.body.barcode2D.moduleWidth = 15;
+  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
+  LabelObject& turned = test::Label_AddObject(kKindText, 5600, 600, 6300, 3000);
+  turned.body.text.content = "Turned";
+  turned.body.text.charHeight = 423;
+  turned.body.text.backColour = kNoColour;
+  turned.body.text.rotation = 90;
+  // Over the paragraph's first line.
+  test::Label_AddObject(kKindRectangle, 3700, 650, 4300, 1000).body.rectangle = RectangleStyle{{1, 1, 0, 0x808080, 1, 0}};
+}
+
+// A drag that moves or resizes one object repaints only the part of the
+// canvas it touches, and leaves the picture, marks and assistance lines
+// included, a whole redraw gives.
+TEST_F(CanvasInteractionTest, AMoveOrResizeRepaintsWhatAWholeRedrawShows) {
+  struct Case {
+    const char* what;
+    int index;
+    float x, y;  // label point the object is clicked at
+    bool corner;  // dragged by its bottom-right handle instead
+    QPoint by;
+  };
+  const Case cases[] = {
+      {"rectangle under the line and the ellipse", 1, 800, 800, false, {40, 20}},
+      {"rectangle moved beside the paragraph under a box", 1, 800, 800, false, {45, 0}},
+      {"line with arrow heads", 2, 2000, 2100, false, {-30, 25}},
+      {"text", 4, 1300, 2700, false, {35, -20}},
+      {"text resized wider than it is", 4, 1300, 2700, true, {40, 4}},
+      {"barcode and its digits", 5, 4000, 3400, false, {-45, -15}},
+      {"paragraph resized", 6, 5000, 1000, true, {30, 20}},
+      {"2-D symbol", 7, 5000, 2400, false, {-40, 10}},
+      {"2-D symbol resized to whole modules", 7, 5000, 2400, true, {23, 23}},
+      {"turned text", 8, 5700, 800, false, {-30, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OverlappingObjects();
+    window_->Redraw();
+    Click(At(c.x, c.y));
+    ASSERT_EQ(state().currentObjectIndex, c.index);
+    const LabelPoint before = *Objects_At(c.index)->body.points.At(2);
+    const double pad = 240.0 / state().viewZoom;  // the handle sits 240 canvas units outside
+    const QPoint from = c.corner ? At(before.x + pad, before.y + pad) : At(c.x, c.y);
+    Drag(canvas_, from, from + c.by);
+    ASSERT_FALSE(*Objects_At(c.index)->body.points.At(2) == before);
+    const int drawn = Redraw_State().objectsDrawn;
+    const QImage shown = Design_Canvases().main.Image().copy();
+    const QImage clean = Design_Canvases().clean.Image().copy();
+    const QImage work = Design_Canvases().work.Image().copy();
+    LabelEditor::Redraw();
+    EXPECT_LT(drawn, state().labelObjects.Count());
+    EXPECT_EQ(Differing(shown, Design_Canvases().main.Image()), QRect());
+    EXPECT_EQ(Differing(clean, Design_Canvases().clean.Image()), QRect());
+    EXPECT_EQ(Differing(work, Design_Canvases().work.Image()), QRect());
+  }
 }
 
 TEST_F(CanvasInteractionTest, WheelScrollsThePageVertically) {

@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "render/label_redraw.h"
 #include "render/preview_renderer.h"
+#include "label_objects.h"
 #include "test_support.h"
 
 namespace kv {
@@ -27,11 +28,7 @@ struct PageServices : RedrawServices {
 };
 
 LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
-  LabelObject o;
-  o.body.kind = kind;
-  o.body.points = {LabelPoint{x1, y1}, LabelPoint{x2, y2}};
-  state().labelObjects.Append(o);
-  return *Objects_At(state().labelObjects.Count());
+  return test::Label_AddObject(kind, x1, y1, x2, y2);
 }
 
 Bytes SmallPicture() {
@@ -99,12 +96,7 @@ std::vector<int> BuildLabel(int rotation) {
   }
   LabelObject& barcode = Add(kKindBarcode, 5000, 2400, 8200, 3600);
   BarcodeSettings& b = barcode.body.barcode;
-  b.symbology = 24;
-  b.data = "690123456789";
-  b.options.narrowModule = 10;
-  b.options.ratio = 2;
-  b.showText = true;
-  b.backgroundColour = kNoColour;
+  test::Barcode_SetEan13(b, 10);
   b.rotation = rotation;
   if (rotation == 90 || rotation == 270) barcode.body.points = {LabelPoint{5000, 2400}, LabelPoint{6200, 5600}};
   LabelObject& qr = Add(kKindBarcode2D, 8400, 4000, 9400, 5000);

@@ -35,6 +35,7 @@
 #include "platform/files.h"
 #include "storage/label_store.h"
 #include "test_support.h"
+#include "label_objects.h"
 #include "window_fixture.h"
 
 namespace kv {
@@ -218,12 +219,9 @@ double DifferingShare(const QImage& a, const QImage& b) {
 std::string WriteEveryKindLabel(const std::string& path) {
   Label_NewFromIniDefaults();
   auto add = [](int kind, float x1, float y1, float x2, float y2) -> LabelObject& {
-    LabelObject o;
-    o.body.kind = kind;
+    LabelObject& o = test::Label_AddObject(kind, x1, y1, x2, y2);
     o.caption = LabelEditor::MakeObjectCaption(kind);
-    o.body.points = {LabelPoint{x1, y1}, LabelPoint{x2, y2}};
-    state().labelObjects.Append(o);
-    return *Objects_At(state().labelObjects.Count());
+    return o;
   };
   add(kKindLine, 300, 300, 2500, 600).body.line = LineStyle{1, 2, 0x800000, true, true, 1};
   add(kKindEllipse, 300, 900, 1500, 1700).body.ellipse = ShapeStyle{1, 1, 0, 0x00FFFF, 1, 0};
@@ -241,12 +239,7 @@ std::string WriteEveryKindLabel(const std::string& path) {
   picture.body.picture.path = "/missing/picture.png";
   picture.body.picture.transparentColour = kNoColour;
   LabelObject& barcode = add(kKindBarcode, 3900, 2000, 6500, 3000);
-  barcode.body.barcode.symbology = 24;
-  barcode.body.barcode.data = "690123456789";
-  barcode.body.barcode.options.narrowModule = 8;
-  barcode.body.barcode.options.ratio = 2;
-  barcode.body.barcode.showText = true;
-  barcode.body.barcode.backgroundColour = kNoColour;
+  test::Barcode_SetEan13(barcode.body.barcode, 8);
   add(kKindDataSource, 7000, 300, 7600, 900);
   LabelObject& text = add(kKindText, 300, 3200, 2500, 3800);
   text.body.text.content = "Text 123";

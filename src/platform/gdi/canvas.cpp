@@ -5,8 +5,10 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <csetjmp>
@@ -303,7 +305,41 @@ void Canvas::SetTextBackColour(Colour colour) {
 }
 void Canvas::SetFont(const CanvasFont& font) { font_ = font; ApplyFont(); }
 
-void Canvas::Clear(Colour colour) { bitmap_->image.fill(Colour_ToRgb(colour)); }
+void Canvas::Clear(Colour colour) {
+  QImage& image = bitmap_->image;
+  const std::optional<QRect>& limit = dc_.DeviceLimit();
+  if (!limit) {
+    image.fill(Colour_ToRgb(colour));
+    return;
+  }
+  // A partial repaint clears its own part only.
+  const QRect area = *limit & image.rect();
+  if (area.isEmpty()) return;
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) {
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(area, QColor::fromRgb(Colour_ToRgb(colour)));
+    return;
+  }
+  // The value image.fill() writes.
+  const QRgb value = Colour_ToRgb(colour) | (image.format() == QImage::Format_RGB32 ? 0xFF000000u : 0u);
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    std::fill(row + area.left(), row + area.right() + 1, value);
+  }
+}
+std::vector<QRect> Canvas::InkOf(const std::function<void()>& draw) {
+  std::vector<QRect> ink;
+  const std::optional<QRect> limit = dc_.DeviceLimit();
+  std::vector<QRect>* const sink = dc_.InkSink();
+  dc_.SetDeviceLimit(QRect());
+  dc_.SetInkSink(&ink);
+  draw();
+  dc_.SetInkSink(sink);
+  dc_.SetDeviceLimit(limit);
+  return ink;
+}
+
 void Canvas::Line(int x1, int y1, int x2, int y2) {
   dc_.MoveTo({x1, y1});
   dc_.LineTo({x2, y2});
@@ -341,6 +377,9 @@ void Canvas::CopyFrom(const Canvas& source, int srcX, int srcY, int width, int h
   from.SelectBitmap(source.bitmap_);
   DeviceContext to;
   to.SelectBitmap(bitmap_);
+  // Within this canvas's repaint limit, followed by its ink sink.
+  to.SetDeviceLimit(dc_.DeviceLimit());
+  to.SetInkSink(dc_.InkSink());
   to.BitBlt({destX, destY}, {width, height}, &from, {srcX, srcY}, kSrcCopy);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,10 @@ class Canvas {
   // The bitmap library: mirror and quarter turns (clockwise for positive).
   void Mirror(bool horizontal);
   void Rotate(int quarterTurns);
+
+  // The device rectangles the drawing calls of draw can reach on this
+  // canvas, with nothing drawn.
+  std::vector<QRect> InkOf(const std::function<void()>& draw);
 
   DeviceContext& Dc() { return dc_; }
   const DeviceContext& Dc() const { return dc_; }

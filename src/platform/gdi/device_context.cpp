@@ -123,7 +123,15 @@ namespace {
 // Rounded to the nearest integer within [-limit, limit] (NaN gives 0).
 std::int32_t RoundSaturated(double v, double limit) {
   if (!(v == v)) return 0;
-  return std::int32_t(std::lround(std::clamp(v, -limit, limit)));
+  // std::lround, halves away from zero, without the library call every
+  // mapped coordinate paid: below 2^31 the fraction left by truncation is
+  // exact.
+  const double c = std::clamp(v, -limit, limit);
+  std::int64_t t = std::int64_t(c);
+  const double fraction = c - double(t);
+  if (fraction >= 0.5) ++t;
+  else if (fraction <= -0.5) --t;
+  return std::int32_t(t);
 }
 }  // namespace
 
@@ -196,7 +204,13 @@ QRect DeviceContext::DeviceClip() const {
     area &= QRect(d.left, d.top, d.right - d.left, d.bottom - d.top);
   }
   if (region_) area &= region_->boundingRect();
+  if (limit_) area &= *limit_;
   return area;
+}
+
+void DeviceContext::InkSpan(Point a, Point b, int margin) const {
+  Ink(QRect(QPoint(std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin),
+            QPoint(std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin)));
 }
 
 // ---------------------------------------------------------------- painting
@@ -347,6 +361,7 @@ void DeviceContext::FillRect(const Rect& box, const Brush& brush) {
   Record("FillRect", {box.left, box.top, box.right, box.bottom});
   if (!brush) return;
   const Rect d = DeviceRect(box);
+  Ink(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top));
   FillDeviceRect(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top), *brush);
 }
 
@@ -354,6 +369,7 @@ void DeviceContext::InvertRect(const Rect& box) {
   Record("InvertRect", {box.left, box.top, box.right, box.bottom});
   if (!HasPixels()) return;
   const Rect d = DeviceRect(box);
+  Ink(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top));
   const QRect area = QRect(d.left, d.top, d.right - d.left, d.bottom - d.top) & DeviceClip();
   for (int y = area.top(); y <= area.bottom(); ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
@@ -365,6 +381,7 @@ void DeviceContext::InvertRect(const Rect& box) {
 Colour DeviceContext::SetPixel(Point p, Colour colour) {
   Record("SetPixel", {p.x, p.y, colour});
   const Point d = LpToDp(p);
+  InkSpan(d, d, 0);
   if (!HasPixels() || !DeviceClip().contains(d.x, d.y) || !InRegion(d.x, d.y)) return 0xFFFFFFFFu;
   const Colour mapped = Bitmap_MapColour(*bitmap_, colour);
   bitmap_->image.setPixel(d.x, d.y, Colour_ToRgb(mapped));
@@ -515,6 +532,7 @@ void DeviceContext::LineTo(Point p) {
   const Point a = LpToDp(from), b = LpToDp(p);
   const int width = pen_->width == 0 ? 1 : std::max(1, int(std::lround(pen_->width * std::fabs(sx_))));
   const bool cosmetic = width <= 1 || (pen_->style >= kPsDash && pen_->style <= kPsDashDotDot);
+  InkSpan(a, b, cosmetic ? 1 : width);
   if (cosmetic) {
     PlotLine(a, b);
     return;
@@ -547,6 +565,21 @@ void DeviceContext::LineTo(Point p) {
 
 void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly) {
   if (!HasPixels()) return;
+  if (ink_) {
+    // The pen reaches its width beyond the outline, whatever its style.
+    const int reach = (pen_->width == 0 ? 1 : std::max(1, int(std::lround(pen_->width * std::fabs(sx_))))) + 1;
+    if (poly) {
+      QRect bounds;
+      for (const Point& pt : *poly) {
+        const Point d = LpToDp(pt);
+        bounds |= QRect(d.x, d.y, 1, 1);
+      }
+      Ink(bounds.adjusted(-reach, -reach, reach, reach));
+    } else {
+      const Rect d = DeviceRect(box);
+      InkSpan({d.left, d.top}, {d.right, d.bottom}, reach);
+    }
+  }
   if (kind == kShapeRectangle && rop2_ == kR2CopyPen && !brush_->deleted &&
       (brush_->style == kBsSolid || brush_->style == kBsNull) &&
       (pen_->style == kPsNull ||
@@ -715,6 +748,22 @@ TextMetrics DeviceContext::GetTextMetrics() const {
   return tm;
 }
 
+void DeviceContext::InkText(Point p, const std::string& text) const {
+  const QFontMetrics fm(font_->qfont);
+  const double extraPx = std::fabs(std::clamp(std::round(charExtra_ * std::fabs(sx_)), -65536.0, 65536.0));
+  const double advance =
+      (font_->measures ? font_->measures->Width(font_->qfont, text)
+                       : fm.horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(text)))) +
+      extraPx * double(text.size());
+  const double h = fm.height();
+  const double turn = font_->logFont.escapement / 10.0;
+  const Point d = LpToDp(p);
+  QTransform t;
+  t.translate(d.x, d.y);
+  t.rotate(sy_ < 0 ? turn : -turn);
+  Ink(t.mapRect(QRectF(-h / 2 - 2, -h / 2 - 2, advance + h + 4, 2 * h + 4)).toAlignedRect());
+}
+
 void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) {
   if (recorder_) {
     std::vector<std::int64_t> args{p.x, p.y};
@@ -722,6 +771,7 @@ void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) 
     Record("TextOut", std::move(args), text);
   }
   if (!HasPixels() || text.empty()) return;
+  if (ink_) InkText(p, text);
   QRegion area = DeviceRegion();
   if (clip) {
     const Rect d = DeviceRect(*clip);
@@ -806,6 +856,7 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
   const Point d1 = LpToDp({dest.x + size.cx, dest.y + size.cy});
   int dw = d1.x - d0.x, dh = d1.y - d0.y;
   if (dw == 0 || dh == 0) return;
+  InkSpan(d0, d1, 1);
   SourceReader reader;
   int s0x = 0, s0y = 0, sw = 0, sh = 0;
   if (source && source->HasPixels()) {
@@ -894,6 +945,7 @@ void DeviceContext::TransparentBlt(Point dest, Size size, const DeviceContext& s
   const int sx0 = std::min(a.x, b.x), sy0 = std::min(a.y, b.y);
   const int sw = std::abs(b.x - a.x), sh = std::abs(b.y - a.y);
   if (dr.isEmpty() || sw == 0 || sh == 0) return;
+  Ink(dr);
   SourceReader reader;
   reader.bitmap = source.bitmap_.get();
   const QRect area = QRect(sx0, sy0, sw, sh) & QRect(0, 0, source.bitmap_->Width(), source.bitmap_->Height());
@@ -932,6 +984,7 @@ void DeviceContext::GradientFill(const std::vector<TriVertex>& vertices, const s
     const Point p1 = LpToDp({v1.x, v1.y}), p2 = LpToDp({v2.x, v2.y});
     const QRect box = QRect(QPoint(std::min(p1.x, p2.x), std::min(p1.y, p2.y)),
                             QPoint(std::max(p1.x, p2.x) - 1, std::max(p1.y, p2.y) - 1));
+    Ink(box);
     const QRect area = box & clip;
     if (area.isEmpty()) continue;
     // Parameter along the axis, from v1's edge to v2's edge.

@@ -369,6 +369,15 @@ class DeviceContext {
   std::optional<Rect> ClipRect() const { return clip_; }
   void SelectClipRegion(const std::vector<Rect>& rects);
   void ClearClipRegion() { region_.reset(); }
+  // A rectangle of device pixels that bounds every drawing call beside the
+  // clip rectangle and region (a partial repaint); an empty one draws
+  // nothing. Independent of the map mode and of the clip a caller selects.
+  void SetDeviceLimit(const std::optional<QRect>& area) { limit_ = area; }
+  const std::optional<QRect>& DeviceLimit() const { return limit_; }
+  // While set, each drawing call appends the device rectangle its pixels can
+  // reach, before any clip or limit: what a picture's part was drawn by.
+  void SetInkSink(std::vector<QRect>* sink) { ink_ = sink; }
+  std::vector<QRect>* InkSink() const { return ink_; }
 
   // The whole mapping (map mode and scales), to put back after borrowing a
   // context in another mode.
@@ -458,6 +467,16 @@ class DeviceContext {
   Point position_;
   std::optional<Rect> clip_;
   std::optional<QRegion> region_;  // device pixels
+  std::optional<QRect> limit_;     // device pixels
+  std::vector<QRect>* ink_ = nullptr;
+  void Ink(const QRect& area) const {
+    if (ink_ && !area.isEmpty()) ink_->push_back(area);
+  }
+  // The rectangle from a to b (both included), grown by margin pixels.
+  void InkSpan(Point a, Point b, int margin) const;
+  // The cell a text written at p can ink: its advance and a glyph's overhang
+  // around it, turned by the font's angle.
+  void InkText(Point p, const std::string& text) const;
 };
 
 // ---------------------------------------------------------------- DIB bits
