@@ -741,9 +741,9 @@ TEST(BatchTransfer, XlsExportOfAFullSheetTakesBoundedTimeAndReadsBack) {
   }
   const BatchGrid grid = ExportGrid(rows);
   const std::string path = dir.File("big.xls");
-  const auto start = std::chrono::steady_clock::now();
+  const double start = test::ProcessorSeconds();
   ASSERT_TRUE(BatchGen_ExportExcel(grid, path).ok);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = test::ProcessorSeconds() - start;
   EXPECT_LT(seconds, 10.0 * test::kSanitizerTime);
   std::cout << "65,535 x 10 cells written in " << seconds << " s, "
             << std::filesystem::file_size(path) / 1e6 << " MB\n";

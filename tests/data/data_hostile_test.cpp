@@ -109,7 +109,7 @@ class DataHostile : public ::testing::Test {
     ASSERT_TRUE(kLimited) << "could not set the memory limit";
 #endif
     const std::size_t before = test::PeakResidentBytes();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = test::ProcessorSeconds();
     AdoConnection c;
     bool read = false;
     if (c.OpenWithMode(connection, kAdoModeRead)) {
@@ -117,7 +117,7 @@ class DataHostile : public ::testing::Test {
       rs.SetConnection(c);
       read = rs.Open(statement);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = test::ProcessorSeconds() - start;
     EXPECT_FALSE(read) << name;
     EXPECT_LT(seconds, kSeconds) << name;
     EXPECT_LT(test::PeakResidentBytes() - before, kGrowth) << name;

@@ -133,4 +133,15 @@ std::size_t PeakResidentBytes() {
   return static_cast<std::size_t>(u.ru_maxrss) * 1024;
 }
 
+double ProcessorSeconds() {
+  double seconds = 0;
+  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage u{};
+    getrusage(who, &u);
+    seconds += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  }
+  return seconds;
+}
+
 }  // namespace kv::test

@@ -103,5 +103,9 @@ std::string FixturesDir();
 bool LimitProcessData(std::size_t bytes);
 // The most memory the process has held so far (its peak resident size).
 std::size_t PeakResidentBytes();
+// Processor seconds (user + system) the process and the children it has
+// waited for have used so far. Bounds on work are checked in these, not in
+// wall time, so that a busy machine does not fail them.
+double ProcessorSeconds();
 
 }  // namespace kv::test
