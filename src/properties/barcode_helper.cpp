@@ -246,7 +246,7 @@ bool BarcodeHelper_Ok(PropertyForm& form, int code, const HelperEntry& entry, co
       page = data;
       break;
     case 43:
-      if (LabelObject* target = PropertyEdit_Target(state().currentObjectIndex, EditPath::kPage);
+      if (LabelObject* target = EditStep_Target(state().currentObjectIndex, EditPath::kPage);
           target && target->body.kind == kKindBarcode)
         target->body.barcode.gs1Layout = entry.gs1Layout;
       page = data;

@@ -62,7 +62,7 @@ int Whole(const QLineEdit* e) { return int(std::trunc(Text_LeadingNumber(ToGbk(e
 // ---- 数据特殊处理
 
 void DataFormatWindow_Open(QWidget* owner) {
-  const LabelObject* o = PropertyEdit_Target(state().currentObjectIndex, EditPath::kPage);
+  const LabelObject* o = EditStep_Target(state().currentObjectIndex, EditPath::kPage);
   if (!o || (o->body.kind != kKindParagraph && o->body.kind != kKindText)) return;
   const bool paragraph = o->body.kind == kKindParagraph;
   const DataFormat stored = paragraph ? o->body.paragraph.format : o->body.text.format;
@@ -131,7 +131,7 @@ void DataFormatWindow_Open(QWidget* owner) {
   help->setEnabled(false);  // no help pages here
   layout->itemAt(layout->count() - 1)->layout()->addWidget(help);
   if (d.exec() != QDialog::Accepted) return;
-  PropertyEdit_ApplyToCurrent(EditPath::kPage, [&](LabelObject& copy) {
+  EditStep_Current(EditPath::kPage, [&](LabelObject& copy) {
     DataFormat& f = paragraph ? copy.body.paragraph.format : copy.body.text.format;
     if (chosen == 1) {
       f.decimals = Whole(decimals);
@@ -178,7 +178,7 @@ const char* SerialRefusal(int style, const Text& content) {
 
 void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
   GlobalState& s = state();
-  const LabelObject* o = PropertyEdit_Target(s.currentObjectIndex, EditPath::kPage);
+  const LabelObject* o = EditStep_Target(s.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != kKindText) return;
   const TextSettings stored = o->body.text;
 
@@ -275,7 +275,7 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
 
   bool layout_ = false, resize = false;
   const int index = s.currentObjectIndex;
-  const int stored_ = PropertyEdit_Apply(index, EditPath::kPage, [&](LabelObject& copy) {
+  const int stored_ = EditStep_Object(index, EditPath::kPage, [&](LabelObject& copy) {
     TextSettings& t = copy.body.text;
     const Text chosenFace = ToGbk(face->currentText());
     if (!chosenFace.empty() && chosenFace != t.font.face) {
@@ -364,12 +364,14 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
   buttons->addWidget(help);
   layout->addLayout(buttons);
   if (d.exec() != QDialog::Accepted) return;
-  for (int row = 0; row < list->count(); ++row) {
-    const QListWidgetItem* item = list->item(row);
-    if (LabelObject* o = PropertyEdit_Target(item->data(Qt::UserRole).toInt(), EditPath::kPage))
-      o->body.interfaceVariable = item->checkState() == Qt::Checked;
-  }
-  LabelStore_RecordSnapshot();
+  EditStep_Label([&] {
+    for (int row = 0; row < list->count(); ++row) {
+      const QListWidgetItem* item = list->item(row);
+      if (LabelObject* o = EditStep_Target(item->data(Qt::UserRole).toInt(), EditPath::kPage))
+        o->body.interfaceVariable = item->checkState() == Qt::Checked;
+    }
+    return true;
+  });
 }
 
 // ---- 设置图层别名
@@ -377,7 +379,7 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
 void LayerAliasWindow_Open(QWidget* owner) {
   GlobalState& s = state();
   const int index = s.currentObjectIndex;
-  const LabelObject* o = PropertyEdit_Target(index, EditPath::kPage);
+  const LabelObject* o = EditStep_Target(index, EditPath::kPage);
   if (!o) return;
   QDialog d(owner);
   d.setObjectName(QStringLiteral("设置图层别名"));
@@ -407,11 +409,14 @@ void LayerAliasWindow_Open(QWidget* owner) {
   // Enter in the box presses the default button, OK.
   layout->addLayout(Buttons(&d, "修改图层名按钮1", "修改图层名取消1", store));
   if (d.exec() != QDialog::Accepted) return;
-  LabelObject* target = PropertyEdit_Target(index, EditPath::kPage);
-  if (!target) return;
-  if (typed != target->caption) target->body.alias = typed;
-  LabelEditor::RebuildLayerCombo();
-  LabelStore_RecordSnapshot();
+  // OK records a step also when the name stays.
+  EditStep_Object(
+      index, EditPath::kPage,
+      [&](LabelObject& copy) {
+        if (typed != copy.caption) copy.body.alias = typed;
+        return true;
+      },
+      {.settle = [](int) { LabelEditor::RebuildLayerCombo(); }});
 }
 
 }  // namespace kv
