@@ -273,14 +273,13 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
   }));
   if (d.exec() != QDialog::Accepted) return;
 
-  bool layout_ = false, resize = false;
-  const int index = s.currentObjectIndex;
-  const int stored_ = EditStep_Object(index, EditPath::kPage, [&](LabelObject& copy) {
+  bool newLayout = false, resize = false;
+  const auto change = [&](LabelObject& copy) {
     TextSettings& t = copy.body.text;
     const Text chosenFace = ToGbk(face->currentText());
     if (!chosenFace.empty() && chosenFace != t.font.face) {
       t.font.face = chosenFace;
-      layout_ = true;
+      newLayout = true;
     }
     t.textColour = textColour->colour();
     t.backColour = backColour->colour();
@@ -292,28 +291,25 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
       if (has && points > 0 && points <= 1000) {
         t.size = float(std::round(points));
         t.font.size = std::int32_t(t.size);
-        layout_ = resize = true;
+        newLayout = resize = true;
       }
     }
     t.font.bold = style[0]->isChecked();
     t.font.italic = style[1]->isChecked();
     t.font.underline = style[2]->isChecked();
-    if (layout_) {
-      // Laid out at zoom 1, as the text is stored; the view keeps its zoom.
-      LabelObject* live = Objects_At(index);
-      const LabelObject before = *live;
-      *live = copy;
-      const float zoom = s.viewZoom;
-      s.viewZoom = 1.0f;
-      GdiTextMeasure measure;
-      TextObject_Layout(index, resize, measure);
-      s.viewZoom = zoom;
-      copy = *live;
-      *live = before;
-    }
     return true;
-  });
-  (void)stored_;
+  };
+  // A new face or size lays the text out again, at zoom 1 as the text is
+  // stored; the view keeps its zoom.
+  const auto layOut = [&](int i) {
+    if (!newLayout) return;
+    const float zoom = s.viewZoom;
+    s.viewZoom = 1.0f;
+    GdiTextMeasure measure;
+    TextObject_Layout(i, resize, measure);
+    s.viewZoom = zoom;
+  };
+  EditStep_Object(s.currentObjectIndex, EditPath::kPage, change, {.settle = layOut});
 }
 
 // ---- 设置接口变量
