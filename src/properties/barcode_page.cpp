@@ -581,68 +581,68 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
   EditStep_Current(
       EditPath::kPage,
       [&](LabelObject& copy) {
-    LabelObjectBody& body = copy.body;
-    BarcodeSettings& s = body.barcode;
-    BarcodeOptions& o = s.options;
-    s.symbology = code;
-    o.textAbove = form.IsChecked(kAbove);
-    s.segmented = form.IsChecked(kSegments);
-    s.addCharacters = form.IsChecked(kAddChars);
-    o.sizeOptions.addOn = form.IsChecked(kAddOn);
-    if (!s.segmented) {
-      s.groupSeparator.clear();
-      s.groupRule.clear();
-    }
-    if (!s.addCharacters) {
-      s.prefix.clear();
-      s.suffix.clear();
-    }
-    if (comboPath) {
-      s.segmented = false;
-      o.sizeOptions = BarcodeSizeOptions{};
-      s.bearerBar = BearerBarSettings{};
-      *body.points.At(2) = {0, 0};
-      if (Barcode_HasBearerBars(code) && form.IsEnabled(kBearerButton)) {
-        s.bearerBar.shown = true;
-        s.bearerBar.type = 0;
-        s.bearerBar.quietZoneWidth = 9;
-        s.bearerBar.barWidth = 2;
-      } else if (Barcode_IsEanUpc(code)) {
-        o.sizeOptions.magnificationStep = 4;
-        o.ratio = 2.0f;
-        form.Select(kRatio, 0);
-        form.Select(kMagnification, 4);
-      } else if (code == 43) {
-        s.gs1Layout = "2-14";
-      }
-      {
-        UpdatingControls updating;
-        const float module = code == 35 || code == 37 || code == 44 ? 12.0f
-                             : Barcode_IsEanUpc(code)                 ? Barcode_MagnificationModule(4)
-                                                                      : 10.0f;
-        form.SetText(kModule, ModuleText(module));
-        BarcodePage_FillRatioCombo(form, kRatio, module, code);
-        form.SetText(kModule, ModuleText(PrintRes_SnapToDots(module)));
-      }
-      s.addCharacters = false;
-      s.prefix.clear();
-      s.suffix.clear();
-    }
-    switch (code) {
-      case 35: s.data = form.GetText(kAi) + form.GetText(kData); break;
-      default: s.data = form.GetText(kData); break;
-    }
-    SymbologyGroups(s, code);
-    s.characterSpacing = float(Form_Number(form, kSpacing));
-    s.barWidthAdjustment = Form_Whole(form, kBarSpace);
-    o.checkDigit = form.IsChecked(kCheck);
-    o.ratio = float(Text_LeadingNumber(form.GetText(kRatio)));
-    o.startStop = form.IsChecked(kStartStop);
-    o.narrowModule = float(Form_Number(form, kModule));
-    if (inputLength && s.dataKind == kBarcodePrintInput)
-      s.printInput.maxLength = Form_Whole(form, kLinearDataKindNames.length);
-    BarcodeFit_Compute(s, *body.points.At(1), *body.points.At(2), false);
-    return !(copy == *current);  // the same type and data again: no edit
+        LabelObjectBody& body = copy.body;
+        BarcodeSettings& s = body.barcode;
+        BarcodeOptions& o = s.options;
+        s.symbology = code;
+        o.textAbove = form.IsChecked(kAbove);
+        s.segmented = form.IsChecked(kSegments);
+        s.addCharacters = form.IsChecked(kAddChars);
+        o.sizeOptions.addOn = form.IsChecked(kAddOn);
+        if (!s.segmented) {
+          s.groupSeparator.clear();
+          s.groupRule.clear();
+        }
+        if (!s.addCharacters) {
+          s.prefix.clear();
+          s.suffix.clear();
+        }
+        if (comboPath) {
+          s.segmented = false;
+          o.sizeOptions = BarcodeSizeOptions{};
+          s.bearerBar = BearerBarSettings{};
+          *body.points.At(2) = {0, 0};
+          if (Barcode_HasBearerBars(code) && form.IsEnabled(kBearerButton)) {
+            s.bearerBar.shown = true;
+            s.bearerBar.type = 0;
+            s.bearerBar.quietZoneWidth = 9;
+            s.bearerBar.barWidth = 2;
+          } else if (Barcode_IsEanUpc(code)) {
+            o.sizeOptions.magnificationStep = 4;
+            o.ratio = 2.0f;
+            form.Select(kRatio, 0);
+            form.Select(kMagnification, 4);
+          } else if (code == 43) {
+            s.gs1Layout = "2-14";
+          }
+          {
+            UpdatingControls updating;
+            const float module = code == 35 || code == 37 || code == 44 ? 12.0f
+                                 : Barcode_IsEanUpc(code)                 ? Barcode_MagnificationModule(4)
+                                                                          : 10.0f;
+            form.SetText(kModule, ModuleText(module));
+            BarcodePage_FillRatioCombo(form, kRatio, module, code);
+            form.SetText(kModule, ModuleText(PrintRes_SnapToDots(module)));
+          }
+          s.addCharacters = false;
+          s.prefix.clear();
+          s.suffix.clear();
+        }
+        switch (code) {
+          case 35: s.data = form.GetText(kAi) + form.GetText(kData); break;
+          default: s.data = form.GetText(kData); break;
+        }
+        SymbologyGroups(s, code);
+        s.characterSpacing = float(Form_Number(form, kSpacing));
+        s.barWidthAdjustment = Form_Whole(form, kBarSpace);
+        o.checkDigit = form.IsChecked(kCheck);
+        o.ratio = float(Text_LeadingNumber(form.GetText(kRatio)));
+        o.startStop = form.IsChecked(kStartStop);
+        o.narrowModule = float(Form_Number(form, kModule));
+        if (inputLength && s.dataKind == kBarcodePrintInput)
+          s.printInput.maxLength = Form_Whole(form, kLinearDataKindNames.length);
+        BarcodeFit_Compute(s, *body.points.At(1), *body.points.At(2), false);
+        return !(copy == *current);  // the same type and data again: no edit
       },
       {.settle = [&form](int) { LabelEditor::LoadCurrentBounds(form); }});
 }

@@ -50,7 +50,9 @@ void LabelPage_Show(PropertyForm& form) {
 
 int LabelPage_Apply(PropertyForm& form, const PageView::LabelPageEdit& edit) {
   // The page view draws the new page itself (its size may have changed).
-  if (!EditStep_Label([&] { return PageView::ApplyLabelPagePanel(edit) == 1; }, {.redraw = false})) return 0;
+  if (!EditStep_Label([&] { return PageView::ApplyLabelPagePanel(edit) == 1; },
+                      {.focusCanvas = false, .redraw = false}))
+    return 0;
   form.FocusCanvas();
   return 1;
 }
