@@ -543,7 +543,7 @@ namespace {
 
 // The type change with, when the print-time length rule applies, that
 // length stored in the same edit.
-void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
+void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength, const Text* gs1Layout = nullptr) {
   if (form.Selection(kType) < 0) return;
   const int code = SelectedCode(form);
   const bool comboPath = data.empty();
@@ -585,6 +585,7 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
         BarcodeSettings& s = body.barcode;
         BarcodeOptions& o = s.options;
         s.symbology = code;
+        if (gs1Layout) s.gs1Layout = *gs1Layout;
         o.textAbove = form.IsChecked(kAbove);
         s.segmented = form.IsChecked(kSegments);
         s.addCharacters = form.IsChecked(kAddChars);
@@ -649,7 +650,9 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
 
 }  // namespace
 
-void BarcodePanel_ConfigureForType(PropertyForm& form, const Text& data) { ConfigureForType(form, data, false); }
+void BarcodePanel_ConfigureForType(PropertyForm& form, const Text& data, const Text* gs1Layout) {
+  ConfigureForType(form, data, false, gs1Layout);
+}
 
 void BarcodePage_OnTypeChosen(PropertyForm& form) {
   {
