@@ -14,6 +14,7 @@
 #include "data/binding/binding_lists.h"
 #include "data/binding/data_source_store.h"
 #include "data/printtime/record_source.h"
+#include "interaction/edit_step.h"
 #include "interaction/services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
@@ -295,9 +296,13 @@ namespace {
 
 void Refresh(bool wizard) {
   if (wizard) return;
-  DataBind_FillCombos(0);
-  DataBind_RevalidateAndRedraw();
-  LabelStore_RecordSnapshot();
+  EditStep_Label(
+      [] {
+        DataBind_FillCombos(0);
+        DataBind_Revalidate();
+        return true;
+      },
+      {.focusCanvas = false});
 }
 
 }  // namespace

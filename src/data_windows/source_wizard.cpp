@@ -18,6 +18,7 @@
 #include "data/binding/binding_lists.h"
 #include "data_windows/source_windows.h"
 #include "data_windows/source_wizard_logic.h"
+#include "interaction/edit_step.h"
 #include "interaction/services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
@@ -261,6 +262,8 @@ class SourceWizard : public QDialog {
       auto* item = new QListWidgetItem(FromGbk(w.text), objects_);
       item->setData(kObjectRole, w.index);
       item->setData(kPendingRole, w.pending);
+      // A hidden or password-locked object is shown as it is and cannot be changed.
+      if (!EditStep_Target(w.index, EditPath::kPage)) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
     if (objects_->count() == 0) {
       objects_->addItem(Ui("★没有与数据源连接的图形！"));
@@ -323,9 +326,13 @@ class SourceWizard : public QDialog {
       }
       SourceWizard_WriteBindings(source_, chosen, fieldItems_);
     }
-    state().currentObjectIndex = source_;
-    DataBind_FillCombos(0);
-    LabelStore_RecordSnapshot();
+    EditStep_Label(
+        [&] {
+          state().currentObjectIndex = source_;
+          DataBind_FillCombos(0);
+          return true;
+        },
+        {.focusCanvas = false});
     source_ = 0;  // finished: nothing to take back
     existing_ = false;
     accept();

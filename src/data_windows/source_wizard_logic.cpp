@@ -5,6 +5,7 @@
 
 #include "data/binding/binding_lists.h"
 #include "data/binding/data_source_store.h"
+#include "interaction/edit_step.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
@@ -134,7 +135,7 @@ void SourceWizard_WriteBindings(int sourceIndex, const std::vector<WizardObject>
                                 const std::vector<WizardField>& fields) {
   const Text source = CaptionOf(sourceIndex);
   for (const WizardObject& w : objects) {
-    LabelObject* o = state().labelObjects.At(w.index);
+    LabelObject* o = EditStep_Target(w.index, EditPath::kPage);  // never a hidden or password-locked one
     if (!o || !Bindable(o->body.kind)) continue;
     if (w.pending >= 0) {
       Text field;

@@ -56,6 +56,7 @@
 #include "newlabel/widgets/template_panel.h"
 #include "interaction/canvas_router.h"
 #include "interaction/selection.h"
+#include "interaction/edit_step.h"
 #include "interaction/services.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
@@ -673,8 +674,7 @@ void MainWindow::InstallHooks() {
   // A refit of the label's barcodes after a changed printer resolution
   // shows and records itself.
   PrintRes_Hooks().barcodesRefitted = [this] {
-    Interaction_RedrawCanvas();
-    LabelStore_RecordSnapshot();
+    EditStep_Label([] { return true; }, {.focusCanvas = false});
     properties_->LoadCurrentBounds();
     const LabelObject* current = Objects_At(state().currentObjectIndex);
     if (current && (current->body.kind == kKindBarcode || current->body.kind == kKindBarcode2D))

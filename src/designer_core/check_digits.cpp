@@ -6,8 +6,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
-#include "render/label_redraw.h"
-#include "undo/undo_history.h"
+#include "interaction/edit_step.h"
 
 namespace kv {
 
@@ -55,7 +54,8 @@ void BarcodeCheck_VerifyAll() {
   int corrected = 0;
   bool stopped = false;
   for (int i = 1; i <= count && !stopped; ++i) {
-    LabelObject* o = s.labelObjects.At(i);
+    // A hidden or password-locked barcode is not asked about nor corrected.
+    LabelObject* o = EditStep_Target(i, EditPath::kPage);
     if (!o || o->body.kind != kKindBarcode) continue;
     BarcodeSettings& b = o->body.barcode;
     const Text full = b.addCharacters ? b.prefix + b.data + b.suffix : b.data;
@@ -93,8 +93,7 @@ void BarcodeCheck_VerifyAll() {
   }
   // Corrections made before a No are kept and recorded like those of a whole run.
   if (corrected > 0) {
-    LabelEditor::Redraw();
-    UndoHistory::RecordSnapshot();
+    EditStep_Label([] { return true; });
   } else if (!stopped) {
     Ui_MessageBox(Tr("没有发现错误！"), s.appTitle, kMbOk | kMbIconInformation);
   }

@@ -3,7 +3,7 @@
 #include "model/global_state.h"
 #include "newlabel/new_label.h"
 #include "storage/label_file_info.h"
-#include "undo/undo_history.h"
+#include "interaction/edit_step.h"
 
 namespace kv {
 
@@ -45,8 +45,10 @@ int LabelProperties_Apply(const LabelPropertiesEdit& edit) {
   fields.showTipOnOpen = edit.showTipOnOpen ? 1 : 0;
   if (edit.password == Password::kSet) fields.password = Password_TrimBlanks(edit.password1);
   if (edit.password == Password::kClear) fields.password = Text();
-  LabelFileInfo_SetFields(fields);
-  UndoHistory::RecordSnapshot();
+  EditStep_Label([&] {
+    LabelFileInfo_SetFields(fields);
+    return true;
+  });
   return 1;
 }
 

@@ -11,7 +11,7 @@
 #include "platform/gdi/canvas.h"
 #include "platform/paths.h"
 #include "render/picture.h"
-#include "undo/undo_history.h"
+#include "interaction/edit_step.h"
 
 namespace kv {
 
@@ -65,9 +65,11 @@ int PictureLibrary_Import(const std::string& path, bool designerLocked) {
   s.mousePoint = {0, 0};
   s.currentTool = kKindPicture;
   s.canvas.pictureFile = path;
-  LabelEditor::CreateObject(0, LabelPoint{0, 0}, true);
-  LabelEditor::SyncLayerCombo();
-  UndoHistory::RecordSnapshot();
+  EditStep_Label([] {
+    LabelEditor::CreateObject(0, LabelPoint{0, 0}, true);
+    LabelEditor::SyncLayerCombo();
+    return true;
+  });
   return 1;
 }
 

@@ -241,7 +241,7 @@ int Barcode2D_ApplyPanelChange(PropertyForm& form, int index, const Barcode2DCha
   const LabelObject* target = Objects_At(index);
   if (!target || target->body.kind != kKindBarcode2D) return 0;
   const int stored =
-      PropertyEdit_Apply(index, EditPath::kPage, [&](LabelObject& copy) { return ApplyTo(form, copy, change); });
+      EditStep_Object(index, EditPath::kPage, [&](LabelObject& copy) { return ApplyTo(form, copy, change); });
   if (stored) LabelEditor::LoadCurrentBounds(form);
   return stored;
 }
@@ -537,7 +537,7 @@ void Barcode2DPage_OnTypeChosen(PropertyForm& form) {
   record.cachedDataMatrix = fresh.cachedDataMatrix;
   record.cachedMaxiCode = fresh.cachedMaxiCode;
   record.cachedMicroPdf417 = fresh.cachedMicroPdf417;
-  if (PropertyEdit_ApplyToCurrent(EditPath::kPage, [&](LabelObject& o) {
+  if (EditStep_Current(EditPath::kPage, [&](LabelObject& o) {
         o.body.barcode2D = record;
         return true;
       })) {

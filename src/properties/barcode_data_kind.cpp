@@ -28,11 +28,25 @@ const DataKindNames kTwoDDataKindNames = {
 
 namespace {
 
-// The current object's fields when the section may change them.
+// The current object's fields when the section may change them (to read:
+// every change goes through Edit).
 DataKindFields Target(const DataKindSection& section) {
-  LabelObject* o = Objects_At(state().currentObjectIndex);
-  if (!o || o->body.kind != section.objectKind || !PropertyEdit_Allowed(*o, EditPath::kPage)) return {};
+  LabelObject* o = EditStep_Target(state().currentObjectIndex, EditPath::kPage);
+  if (!o || o->body.kind != section.objectKind) return {};
   return section.fields(*o);
+}
+
+// One edit step of the current object's fields; the page keeps the keyboard focus.
+void Edit(const DataKindSection& section, const std::function<void(DataKindFields&)>& change) {
+  EditStep_Current(
+      EditPath::kPage,
+      [&](LabelObject& copy) {
+        if (copy.body.kind != section.objectKind) return false;
+        DataKindFields f = section.fields(copy);
+        change(f);
+        return true;
+      },
+      {.focusCanvas = false});
 }
 
 void ShowThreshold(PropertyForm& form, const DataKindNames& n, const SerialSpec& serial) {
@@ -104,9 +118,7 @@ void DataKindSection_OnFixed(PropertyForm& form, const DataKindSection& section)
   DataKindFields f = Target(section);
   if (!f || (!form.IsVisible(n.tabs) && *f.dataKind == kBarcodeFixed)) return;
   form.SetVisible(n.tabs, false);
-  *f.dataKind = kBarcodeFixed;
-  Interaction_RedrawCanvas();
-  LabelStore_RecordSnapshot();
+  Edit(section, [](DataKindFields& c) { *c.dataKind = kBarcodeFixed; });
 }
 
 void DataKindSection_OnField(PropertyForm& form, const DataKindSection& section) {
@@ -115,9 +127,7 @@ void DataKindSection_OnField(PropertyForm& form, const DataKindSection& section)
   if (!f || Showing(form, n, 0)) return;
   form.ShowPageOf(n.tabs, 0);
   form.SetVisible(n.tabs, true);
-  // The binding itself is recorded when a field is chosen.
-  *f.dataKind = kBarcodeField;
-  Interaction_RedrawCanvas();
+  Edit(section, [](DataKindFields& c) { *c.dataKind = kBarcodeField; });
 }
 
 void DataKindSection_OnSerial(PropertyForm& form, const DataKindSection& section) {
@@ -126,12 +136,14 @@ void DataKindSection_OnSerial(PropertyForm& form, const DataKindSection& section
   if (!f || Showing(form, n, 2)) return;
   form.ShowPageOf(n.tabs, 2);
   form.SetVisible(n.tabs, true);
-  *f.dataKind = kBarcodeSerial;
-  f.serial->style = form.Selection(n.style) < 0 ? 0 : form.Selection(n.style);
-  f.serial->step = Form_Whole(form, n.step);
+  const int style = form.Selection(n.style) < 0 ? 0 : form.Selection(n.style);
+  const std::int32_t step = Form_Whole(form, n.step);
   ShowThreshold(form, n, *f.serial);
-  LabelStore_RecordSnapshot();
-  Interaction_RedrawCanvas();
+  Edit(section, [&](DataKindFields& c) {
+    *c.dataKind = kBarcodeSerial;
+    c.serial->style = style;
+    c.serial->step = step;
+  });
 }
 
 void DataKindSection_OnInput(PropertyForm& form, const DataKindSection& section) {
@@ -141,11 +153,13 @@ void DataKindSection_OnInput(PropertyForm& form, const DataKindSection& section)
   if (section.lengthRule) section.lengthRule(form);
   form.ShowPageOf(n.tabs, 1);
   form.SetVisible(n.tabs, true);
-  *f.dataKind = kBarcodePrintInput;
-  f.printInput->prompt = form.GetText(n.prompt);
-  f.printInput->maxLength = Form_Whole(form, n.length);
-  LabelStore_RecordSnapshot();
-  Interaction_RedrawCanvas();
+  const Text prompt = form.GetText(n.prompt);
+  const std::int32_t length = Form_Whole(form, n.length);
+  Edit(section, [&](DataKindFields& c) {
+    *c.dataKind = kBarcodePrintInput;
+    c.printInput->prompt = prompt;
+    c.printInput->maxLength = length;
+  });
 }
 
 void DataKindSection_OnSourceChosen(PropertyForm& form, const DataKindSection& section) {
@@ -162,10 +176,12 @@ void DataKindSection_OnSourceChosen(PropertyForm& form, const DataKindSection& s
   } else {
     form.SetItems(n.fieldCombo, {});
     form.SetEnabled(n.fieldCombo, true);
-    f.link->sourceName.clear();
-    f.link->fieldName.clear();
   }
-  LabelStore_RecordSnapshot();
+  Edit(section, [&](DataKindFields& c) {
+    if (item > 0) return;
+    c.link->sourceName.clear();
+    c.link->fieldName.clear();
+  });
 }
 
 void DataKindSection_OnFieldChosen(PropertyForm& form, const DataKindSection& section) {
@@ -173,13 +189,16 @@ void DataKindSection_OnFieldChosen(PropertyForm& form, const DataKindSection& se
   DataKindFields f = Target(section);
   const int position = form.Selection(n.fieldCombo);
   if (!f || position < 0) return;
-  *f.dataKind = kBarcodeField;
-  f.link->sourceName = form.GetText(n.sourceCombo);
-  f.link->fieldName = form.GetText(n.fieldCombo);
-  const int source = DataBind_FindSource(f.link->sourceName);
-  f.link->fieldIndex = source >= 1 ? DataBind_FieldIndex(source, position + 1) : 0;
-  Interaction_RedrawCanvas();
-  LabelStore_RecordSnapshot();
+  const Text sourceName = form.GetText(n.sourceCombo);
+  const Text fieldName = form.GetText(n.fieldCombo);
+  const int source = DataBind_FindSource(sourceName);
+  const std::int32_t fieldIndex = source >= 1 ? DataBind_FieldIndex(source, position + 1) : 0;
+  Edit(section, [&](DataKindFields& c) {
+    *c.dataKind = kBarcodeField;
+    c.link->sourceName = sourceName;
+    c.link->fieldName = fieldName;
+    c.link->fieldIndex = fieldIndex;
+  });
 }
 
 void DataKindSection_OnStyleChosen(PropertyForm& form, const DataKindSection& section) {
@@ -194,15 +213,14 @@ void DataKindSection_OnStyleChosen(PropertyForm& form, const DataKindSection& se
     }
     form.Select(n.style, 0);
   }
-  f.serial->style = form.Selection(n.style) < 0 ? 0 : form.Selection(n.style);
-  LabelStore_RecordSnapshot();
+  const int style = form.Selection(n.style) < 0 ? 0 : form.Selection(n.style);
+  Edit(section, [&](DataKindFields& c) { c.serial->style = style; });
 }
 
 void DataKindSection_OnDirection(PropertyForm& /*form*/, const DataKindSection& section, int direction) {
   DataKindFields f = Target(section);
   if (!f) return;
-  f.serial->direction = direction;
-  LabelStore_RecordSnapshot();
+  Edit(section, [&](DataKindFields& c) { c.serial->direction = direction; });
 }
 
 void DataKindSection_OnBoxChanged(PropertyForm& form, const DataKindSection& section, const char* box) {
@@ -211,12 +229,13 @@ void DataKindSection_OnBoxChanged(PropertyForm& form, const DataKindSection& sec
   DataKindFields f = Target(section);
   if (!f) return;
   const std::string which = box;
-  if (which == n.step) f.serial->step = Form_Whole(form, box);
-  else if (which == n.prompt) f.printInput->prompt = form.GetText(box);
-  else if (which == n.length) f.printInput->maxLength = Form_Whole(form, box);
-  else if (which == n.threshold) f.serial->threshold = Form_Whole(form, box);
-  else return;
-  LabelStore_RecordSnapshot();
+  if (which != n.step && which != n.prompt && which != n.length && which != n.threshold) return;
+  Edit(section, [&](DataKindFields& c) {
+    if (which == n.step) c.serial->step = Form_Whole(form, box);
+    else if (which == n.prompt) c.printInput->prompt = form.GetText(box);
+    else if (which == n.length) c.printInput->maxLength = Form_Whole(form, box);
+    else c.serial->threshold = Form_Whole(form, box);
+  });
 }
 
 void DataKindSection_OnThresholdClicked(PropertyForm& form, const DataKindSection& section) {
@@ -225,9 +244,11 @@ void DataKindSection_OnThresholdClicked(PropertyForm& form, const DataKindSectio
   form.SetEnabled(n.threshold, on);
   DataKindFields f = Target(section);
   if (!f) return;
-  f.serial->thresholdOn = on;
-  f.serial->threshold = Form_Whole(form, n.threshold);
-  LabelStore_RecordSnapshot();
+  const std::int32_t threshold = Form_Whole(form, n.threshold);
+  Edit(section, [&](DataKindFields& c) {
+    c.serial->thresholdOn = on;
+    c.serial->threshold = threshold;
+  });
 }
 
 }  // namespace kv

@@ -210,6 +210,7 @@ bool BarcodeHelper_Ok(PropertyForm& form, int code, const HelperEntry& entry, co
   const std::size_t n = combined.size();
   auto length = [](const char* list) { return Refuse(Tr("条码长度应该是") + list, kMbIconWarning); };
   Text page;
+  const Text* gs1Layout = nullptr;  // stored with the type change (GS1-128 Multi)
   switch (code) {
     case 24: case 23: case 25: case 26: case 27:
       if (checkText.empty()) return Refuse(Tr("输入不正确，请检查长度是否正确！"), kMbIconError);
@@ -246,9 +247,7 @@ bool BarcodeHelper_Ok(PropertyForm& form, int code, const HelperEntry& entry, co
       page = data;
       break;
     case 43:
-      if (LabelObject* target = PropertyEdit_Target(state().currentObjectIndex, EditPath::kPage);
-          target && target->body.kind == kKindBarcode)
-        target->body.barcode.gs1Layout = entry.gs1Layout;
+      gs1Layout = &entry.gs1Layout;
       page = data;
       break;
     case 22: case 46: {
@@ -272,7 +271,7 @@ bool BarcodeHelper_Ok(PropertyForm& form, int code, const HelperEntry& entry, co
     form.SetEnabled("条码附加码设置按钮", false);
   }
   form.SetText("条码数字编辑框", page);
-  BarcodePanel_ConfigureForType(form, page);
+  BarcodePanel_ConfigureForType(form, page, gs1Layout);
   return true;
 }
 

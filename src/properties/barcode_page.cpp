@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "barcode/encode/barcode_base.h"
 #include "barcode/render/barcode_engine.h"
@@ -186,52 +187,41 @@ class FormBarcodePanel : public BarcodePanel {
   void SetMagnificationItem(int step) override { form_.Select(kMagnification, step); }
   void SetRatioItem(int item) override { form_.Select(kRatio, item); }
   Text DataText() const override { return form_.GetText(kData); }
-  void RecordSnapshot() override {
-    Interaction_Host().CanvasChanged();
-    LabelStore_RecordSnapshot();
-  }
-  void ShowBounds() override { LabelEditor::LoadCurrentBounds(form_); }
 
  private:
   PropertyForm& form_;
 };
 
-void ApplyChange(PropertyForm& form, const BarcodePanelChange& change) {
-  if (!EditableBarcode()) return;
+// One setting of the page through the engine, as one edit step of the
+// current barcode; the page keeps the keyboard focus.
+void EditThroughEngine(PropertyForm& form, const std::function<bool(BarcodePanel&)>& apply) {
   FormBarcodePanel panel(form);
-  Barcode_Engine().ApplyPanelChange(change, panel);
+  EditStep_InPlace(
+      state().currentObjectIndex, EditPath::kPage,
+      [&](int index) { return Objects_At(index)->body.kind == kKindBarcode && apply(panel); },
+      {.focusCanvas = false, .settle = [&form](int) { LabelEditor::LoadCurrentBounds(form); }});
+}
+
+void ApplyChange(PropertyForm& form, const BarcodePanelChange& change) {
+  EditThroughEngine(form, [&](BarcodePanel& panel) { return Barcode_Engine().ApplyPanelChange(change, panel); });
 }
 
 void ApplySize(PropertyForm& form, const BarcodeSizeChange& change) {
-  if (!EditableBarcode()) return;
-  FormBarcodePanel panel(form);
-  Barcode_Engine().ApplySizeChange(change, panel);
+  EditThroughEngine(form, [&](BarcodePanel& panel) { return Barcode_Engine().ApplySizeChange(change, panel); });
 }
 
-// Stores a changed copy of the current barcode, refits it from its record,
-// redraws and records one snapshot; 0 when refused or nothing changed.
-int StoreAndRefit(PropertyForm& form, const std::function<bool(LabelObject&)>& change) {
-  const int index = state().currentObjectIndex;
-  LabelObject* o = EditableBarcode();
-  if (!o) return 0;
-  LabelObject copy = *o;
-  if (!change(copy)) return 0;
-  *o = std::move(copy);
-  Barcode_Engine().Refit(index);
-  LabelEditor::LoadCurrentBounds(form);
-  PropertyEdit_Finish();
-  return 1;
-}
-
-// Stores a changed copy without a refit (the human-readable text only).
-int StoreAndRedraw(const std::function<bool(LabelObject&)>& change) {
-  LabelObject* o = EditableBarcode();
-  if (!o) return 0;
-  LabelObject copy = *o;
-  if (!change(copy)) return 0;
-  *o = std::move(copy);
-  PropertyEdit_Finish();
-  return 1;
+// Stores a changed copy of the current barcode; a refit one is fitted
+// again from its record and shows its new size. 0 when refused or nothing changed.
+int EditBarcode(PropertyForm& form, bool refit, const std::function<bool(LabelObject&)>& change) {
+  EditStepOptions options;
+  if (refit) {
+    options.settle = [&form](int index) {
+      Barcode_Engine().Refit(index);
+      LabelEditor::LoadCurrentBounds(form);
+    };
+  }
+  return EditStep_Current(
+      EditPath::kPage, [&](LabelObject& copy) { return copy.body.kind == kKindBarcode && change(copy); }, options);
 }
 
 bool IsRatioSymbology(int code) {
@@ -553,7 +543,7 @@ namespace {
 
 // The type change with, when the print-time length rule applies, that
 // length stored in the same edit.
-void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
+void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength, const Text* gs1Layout = nullptr) {
   if (form.Selection(kType) < 0) return;
   const int code = SelectedCode(form);
   const bool comboPath = data.empty();
@@ -588,77 +578,81 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
   if (inputLength) BarcodePage_SetInputLimitForType(form);
   if (!current) return;
 
-  LabelObject copy = *current;
-  LabelObjectBody& body = copy.body;
-  BarcodeSettings& s = body.barcode;
-  BarcodeOptions& o = s.options;
-  s.symbology = code;
-  o.textAbove = form.IsChecked(kAbove);
-  s.segmented = form.IsChecked(kSegments);
-  s.addCharacters = form.IsChecked(kAddChars);
-  o.sizeOptions.addOn = form.IsChecked(kAddOn);
-  if (!s.segmented) {
-    s.groupSeparator.clear();
-    s.groupRule.clear();
-  }
-  if (!s.addCharacters) {
-    s.prefix.clear();
-    s.suffix.clear();
-  }
-  if (comboPath) {
-    s.segmented = false;
-    o.sizeOptions = BarcodeSizeOptions{};
-    s.bearerBar = BearerBarSettings{};
-    *body.points.At(2) = {0, 0};
-    if (Barcode_HasBearerBars(code) && form.IsEnabled(kBearerButton)) {
-      s.bearerBar.shown = true;
-      s.bearerBar.type = 0;
-      s.bearerBar.quietZoneWidth = 9;
-      s.bearerBar.barWidth = 2;
-    } else if (Barcode_IsEanUpc(code)) {
-      o.sizeOptions.magnificationStep = 4;
-      o.ratio = 2.0f;
-      form.Select(kRatio, 0);
-      form.Select(kMagnification, 4);
-    } else if (code == 43) {
-      s.gs1Layout = "2-14";
-    }
-    {
-      UpdatingControls updating;
-      const float module = code == 35 || code == 37 || code == 44 ? 12.0f
-                           : Barcode_IsEanUpc(code)                 ? Barcode_MagnificationModule(4)
-                                                                    : 10.0f;
-      form.SetText(kModule, ModuleText(module));
-      BarcodePage_FillRatioCombo(form, kRatio, module, code);
-      form.SetText(kModule, ModuleText(PrintRes_SnapToDots(module)));
-    }
-    s.addCharacters = false;
-    s.prefix.clear();
-    s.suffix.clear();
-  }
-  switch (code) {
-    case 35: s.data = form.GetText(kAi) + form.GetText(kData); break;
-    default: s.data = form.GetText(kData); break;
-  }
-  SymbologyGroups(s, code);
-  s.characterSpacing = float(Form_Number(form, kSpacing));
-  s.barWidthAdjustment = Form_Whole(form, kBarSpace);
-  o.checkDigit = form.IsChecked(kCheck);
-  o.ratio = float(Text_LeadingNumber(form.GetText(kRatio)));
-  o.startStop = form.IsChecked(kStartStop);
-  o.narrowModule = float(Form_Number(form, kModule));
-  if (inputLength && s.dataKind == kBarcodePrintInput)
-    s.printInput.maxLength = Form_Whole(form, kLinearDataKindNames.length);
-  BarcodeFit_Compute(s, *body.points.At(1), *body.points.At(2), false);
-  if (copy == *current) return;  // the same type and data again: no edit
-  *current = std::move(copy);
-  LabelEditor::LoadCurrentBounds(form);
-  PropertyEdit_Finish();
+  EditStep_Current(
+      EditPath::kPage,
+      [&](LabelObject& copy) {
+        LabelObjectBody& body = copy.body;
+        BarcodeSettings& s = body.barcode;
+        BarcodeOptions& o = s.options;
+        s.symbology = code;
+        if (gs1Layout) s.gs1Layout = *gs1Layout;
+        o.textAbove = form.IsChecked(kAbove);
+        s.segmented = form.IsChecked(kSegments);
+        s.addCharacters = form.IsChecked(kAddChars);
+        o.sizeOptions.addOn = form.IsChecked(kAddOn);
+        if (!s.segmented) {
+          s.groupSeparator.clear();
+          s.groupRule.clear();
+        }
+        if (!s.addCharacters) {
+          s.prefix.clear();
+          s.suffix.clear();
+        }
+        if (comboPath) {
+          s.segmented = false;
+          o.sizeOptions = BarcodeSizeOptions{};
+          s.bearerBar = BearerBarSettings{};
+          *body.points.At(2) = {0, 0};
+          if (Barcode_HasBearerBars(code) && form.IsEnabled(kBearerButton)) {
+            s.bearerBar.shown = true;
+            s.bearerBar.type = 0;
+            s.bearerBar.quietZoneWidth = 9;
+            s.bearerBar.barWidth = 2;
+          } else if (Barcode_IsEanUpc(code)) {
+            o.sizeOptions.magnificationStep = 4;
+            o.ratio = 2.0f;
+            form.Select(kRatio, 0);
+            form.Select(kMagnification, 4);
+          } else if (code == 43) {
+            s.gs1Layout = "2-14";
+          }
+          {
+            UpdatingControls updating;
+            const float module = code == 35 || code == 37 || code == 44 ? 12.0f
+                                 : Barcode_IsEanUpc(code)                 ? Barcode_MagnificationModule(4)
+                                                                          : 10.0f;
+            form.SetText(kModule, ModuleText(module));
+            BarcodePage_FillRatioCombo(form, kRatio, module, code);
+            form.SetText(kModule, ModuleText(PrintRes_SnapToDots(module)));
+          }
+          s.addCharacters = false;
+          s.prefix.clear();
+          s.suffix.clear();
+        }
+        switch (code) {
+          case 35: s.data = form.GetText(kAi) + form.GetText(kData); break;
+          default: s.data = form.GetText(kData); break;
+        }
+        SymbologyGroups(s, code);
+        s.characterSpacing = float(Form_Number(form, kSpacing));
+        s.barWidthAdjustment = Form_Whole(form, kBarSpace);
+        o.checkDigit = form.IsChecked(kCheck);
+        o.ratio = float(Text_LeadingNumber(form.GetText(kRatio)));
+        o.startStop = form.IsChecked(kStartStop);
+        o.narrowModule = float(Form_Number(form, kModule));
+        if (inputLength && s.dataKind == kBarcodePrintInput)
+          s.printInput.maxLength = Form_Whole(form, kLinearDataKindNames.length);
+        BarcodeFit_Compute(s, *body.points.At(1), *body.points.At(2), false);
+        return !(copy == *current);  // the same type and data again: no edit
+      },
+      {.settle = [&form](int) { LabelEditor::LoadCurrentBounds(form); }});
 }
 
 }  // namespace
 
-void BarcodePanel_ConfigureForType(PropertyForm& form, const Text& data) { ConfigureForType(form, data, false); }
+void BarcodePanel_ConfigureForType(PropertyForm& form, const Text& data, const Text* gs1Layout) {
+  ConfigureForType(form, data, false, gs1Layout);
+}
 
 void BarcodePage_OnTypeChosen(PropertyForm& form) {
   {
@@ -717,7 +711,7 @@ void BarcodePage_OnDataEnter(PropertyForm& form) {
     form.SetText(kData, box);
   }
   const Text data = b.symbology == 35 ? form.GetText(kAi) + box : box;
-  StoreAndRefit(form, [&](LabelObject& c) {
+  EditBarcode(form, true, [&](LabelObject& c) {
     if (c.body.barcode.data == data) return false;
     c.body.barcode.data = data;
     return true;
@@ -816,18 +810,15 @@ void BarcodePage_OnOptionClicked(PropertyForm& form, const char* box) {
 void BarcodePage_OnAddCharactersClicked(PropertyForm& form) {
   const bool on = form.IsChecked(kAddChars);
   form.SetEnabled(kAddCharsButton, on);
-  LabelObject* o = EditableBarcode();
-  if (!o || state().updatingControls || o->body.barcode.addCharacters == on) return;
+  if (state().updatingControls) return;
   // The flag goes in with the refit, so the change is one undo step either way.
-  o->body.barcode.addCharacters = on;
-  FormBarcodePanel panel(form);
-  Barcode_Engine().ApplyPanelChange({}, panel);
+  EditBarcode(form, true, [on](LabelObject& c) { return std::exchange(c.body.barcode.addCharacters, on) != on; });
 }
 
 void BarcodePage_OnSegmentationClicked(PropertyForm& form) {
   const bool on = form.IsChecked(kSegments);
   form.SetEnabled(kSegmentsButton, on);
-  StoreAndRedraw([on](LabelObject& c) {
+  EditBarcode(form, false, [on](LabelObject& c) {
     if (c.body.barcode.segmented == on) return false;
     c.body.barcode.segmented = on;
     return true;
@@ -871,7 +862,7 @@ void BarcodePage_OnBearerClicked(PropertyForm& form) {
   form.SetEnabled(kBearerButton, on);
   LabelObject* o = EditableBarcode();
   if (!o || !Barcode_HasBearerBars(o->body.barcode.symbology)) return;
-  StoreAndRefit(form, [on](LabelObject& c) {
+  EditBarcode(form, true, [on](LabelObject& c) {
     BearerBarSettings& bar = c.body.barcode.bearerBar;
     if (bar.shown == on) return false;
     bar.shown = on;
@@ -963,7 +954,7 @@ bool AddOnWindow_Apply(PropertyForm& form, const AddOnChoice& choice) {
     return false;
   }
   probe.body.barcode.data = box;
-  StoreAndRefit(form, [&](LabelObject& c) {
+  EditBarcode(form, true, [&](LabelObject& c) {
     if (c.body.barcode == probe.body.barcode) return false;
     c.body.barcode = probe.body.barcode;
     return true;
@@ -974,7 +965,7 @@ bool AddOnWindow_Apply(PropertyForm& form, const AddOnChoice& choice) {
 bool BearerWindow_Apply(PropertyForm& form, const BearerBarSettings& choice) {
   LabelObject* o = EditableBarcode();
   if (!o || !Barcode_HasBearerBars(o->body.barcode.symbology)) return true;
-  StoreAndRefit(form, [&](LabelObject& c) {
+  EditBarcode(form, true, [&](LabelObject& c) {
     BearerBarSettings& bar = c.body.barcode.bearerBar;
     if (bar.type == choice.type && bar.quietZoneWidth == choice.quietZoneWidth && bar.barWidth == choice.barWidth)
       return false;
@@ -1006,19 +997,19 @@ bool AddedCharactersWindow_Apply(PropertyForm& form, const Text& prefix, const T
     UpdatingControls updating;
     form.SetText(kData, data);
   }
-  LabelObject copy = *o;
-  copy.body.barcode.prefix = prefix;
-  copy.body.barcode.suffix = suffix;
-  copy.body.barcode.data = data;
-  if (copy.body.barcode == o->body.barcode) return true;
-  *o = std::move(copy);
-  FormBarcodePanel panel(form);
-  Barcode_Engine().ApplyPanelChange({}, panel);
+  EditBarcode(form, true, [&](LabelObject& c) {
+    BarcodeSettings& b = c.body.barcode;
+    if (b.prefix == prefix && b.suffix == suffix && b.data == data) return false;
+    b.prefix = prefix;
+    b.suffix = suffix;
+    b.data = data;
+    return true;
+  });
   return true;
 }
 
-bool SegmentationWindow_Apply(PropertyForm& /*form*/, const Text& separator, const Text& rule) {
-  StoreAndRedraw([&](LabelObject& c) {
+bool SegmentationWindow_Apply(PropertyForm& form, const Text& separator, const Text& rule) {
+  EditBarcode(form, false, [&](LabelObject& c) {
     BarcodeSettings& b = c.body.barcode;
     if (b.groupSeparator == separator && b.groupRule == rule) return false;
     b.groupSeparator = separator;

@@ -38,8 +38,9 @@ void BarcodePage_ConfigureForSymbology(PropertyForm& form);
 // The type change: configures the page for the selected symbology and, with
 // a barcode current, rewrites it for that symbology with one undo snapshot.
 // Empty data: the symbology was chosen in the combo (its sample is written);
-// otherwise the given data replaces the sample and most choices stay.
-void BarcodePanel_ConfigureForType(PropertyForm& form, const Text& data);
+// otherwise the given data replaces the sample and most choices stay. A
+// given GS1-128 group layout is stored in the same step.
+void BarcodePanel_ConfigureForType(PropertyForm& form, const Text& data, const Text* gs1Layout = nullptr);
 // The print-time length box by the selected symbology.
 void BarcodePage_SetInputLimitForType(PropertyForm& form);
 // Refills a ratio combo for a module (mil) and symbology, keeping the

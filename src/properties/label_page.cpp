@@ -49,9 +49,10 @@ void LabelPage_Show(PropertyForm& form) {
 }
 
 int LabelPage_Apply(PropertyForm& form, const PageView::LabelPageEdit& edit) {
-  if (PageView::ApplyLabelPagePanel(edit) != 1) return 0;
-  Interaction_Host().CanvasChanged();
-  LabelStore_RecordSnapshot();
+  // The page view draws the new page itself (its size may have changed).
+  if (!EditStep_Label([&] { return PageView::ApplyLabelPagePanel(edit) == 1; },
+                      {.focusCanvas = false, .redraw = false}))
+    return 0;
   form.FocusCanvas();
   return 1;
 }

@@ -74,7 +74,7 @@ bool Recolour(LabelObjectBody& b, Colour colour, bool first) {
 int ApplyPaletteColour(PropertyForm& form, int objectIndex, Colour first, bool firstGiven, Colour second,
                        bool secondGiven) {
   if (objectIndex == 0) return 0;
-  const int stored = PropertyEdit_Apply(objectIndex, EditPath::kPalette, [&](LabelObject& o) {
+  const int stored = EditStep_Object(objectIndex, EditPath::kPalette, [&](LabelObject& o) {
     if (firstGiven && !Recolour(o.body, first, true)) return false;
     if (secondGiven && !Recolour(o.body, second, false)) return false;
     return true;

@@ -33,10 +33,11 @@ bool EndTyping() {
 // recorded with it, or alone when the edit changes nothing.
 void EditParagraph(const std::function<bool(ParagraphSettings&)>& change, bool ended = false,
                    bool focusCanvas = true) {
-  const int stored = PropertyEdit_ApplyToCurrent(
+  const EditStepOptions options{.focusCanvas = focusCanvas};
+  const int stored = EditStep_Current(
       EditPath::kPage, [&](LabelObject& o) { return o.body.kind == kKindParagraph && change(o.body.paragraph); },
-      focusCanvas);
-  if (!stored && ended) PropertyEdit_Finish(focusCanvas);
+      options);
+  if (!stored && ended) EditStep_Label([] { return true; }, options);
 }
 
 // The field combo without items and the segmentation off.
@@ -56,24 +57,25 @@ const LabelObject* CurrentParagraph() {
 }  // namespace
 
 void ParagraphPage_ApplyFormat(PropertyForm& form) {
-  LabelObject* o = PropertyEdit_Target(state().currentObjectIndex, EditPath::kPage);
+  const int index = state().currentObjectIndex;
+  LabelObject* o = EditStep_Target(index, EditPath::kPage);
   if (!o || o->body.kind != kKindParagraph) return;
+  const auto read = [&form](ParagraphSettings& p) {
+    p.alignment = form.IsChecked("字对齐工具条_0") ? 0 : form.IsChecked("字对齐工具条_1") ? 1 : 2;
+    p.textColour = form.GetColour("字颜色");
+    p.backColour = form.GetColour("字背景色");
+    if (form.Selection("字体组合框") >= 0) p.font.face = form.GetText("字体组合框");
+    p.font.size = Form_SelectedValue(form, "字号组合框", p.font.size);
+    p.font.bold = form.IsChecked("字型工具条_0");
+    p.font.italic = form.IsChecked("字型工具条_1");
+    p.font.underline = form.IsChecked("字型工具条_2");
+  };
   InteractionHost& host = Interaction_Host();
-  const bool typing = host.ParagraphEditorVisible();
-  if (typing) host.CommitParagraphEditor();
-  const ParagraphSettings before = o->body.paragraph;
-  ParagraphSettings& p = o->body.paragraph;
-  p.alignment = form.IsChecked("字对齐工具条_0") ? 0 : form.IsChecked("字对齐工具条_1") ? 1 : 2;
-  p.textColour = form.GetColour("字颜色");
-  p.backColour = form.GetColour("字背景色");
-  if (form.Selection("字体组合框") >= 0) p.font.face = form.GetText("字体组合框");
-  p.font.size = Form_SelectedValue(form, "字号组合框", p.font.size);
-  p.font.bold = form.IsChecked("字型工具条_0");
-  p.font.italic = form.IsChecked("字型工具条_1");
-  p.font.underline = form.IsChecked("字型工具条_2");
-  if (typing) {
+  if (host.ParagraphEditorVisible()) {
     // The box takes the new format and keeps the typing; the lines follow
     // the new size now, the undo step comes when the typing ends.
+    host.CommitParagraphEditor();
+    read(o->body.paragraph);
     TextBoxHost& box = TextBox_Host();
     box.SyncFormat();
     host.CommitParagraphEditor();
@@ -82,9 +84,14 @@ void ParagraphPage_ApplyFormat(PropertyForm& form) {
     host.CanvasChanged();
     return;
   }
-  TextBox_Rebreak();
-  if (o->body.paragraph == before) return;
-  PropertyEdit_Finish();
+  EditStep_Object(
+      index, EditPath::kPage,
+      [&](LabelObject& copy) {
+        const ParagraphSettings before = copy.body.paragraph;
+        read(copy.body.paragraph);
+        return !(copy.body.paragraph == before);
+      },
+      {.settle = [](int) { TextBox_Rebreak(); }});  // the lines follow the new format
 }
 
 void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
@@ -105,7 +112,7 @@ void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
     form.Select(kSourceCombo, 0);
     ClearFieldChoice(form);
     // The mode follows when a field is chosen.
-    if (EndTyping()) PropertyEdit_Finish();
+    EditStep_Label(EndTyping);
   } else if (mode == kParagraphPrintInput) {
     if (tab && stored == kParagraphPrintInput) return;
     form.SetVisible(kModeTabs, true);
@@ -129,7 +136,7 @@ void ParagraphPage_OnSourceChosen(PropertyForm& form) {
   if (!Objects_At(state().currentObjectIndex)) return;
   if (SourceCombo_FillFields(form, kSourceCombo, kFieldCombo)) {
     form.SetEnabled(kSegmentsCheck, true);
-    if (EndTyping()) PropertyEdit_Finish();
+    EditStep_Label(EndTyping);
     return;
   }
   ClearFieldChoice(form);

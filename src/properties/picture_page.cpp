@@ -39,7 +39,7 @@ int CheckedSource(const PropertyForm& form) {
 }
 
 int EditPicture(const std::function<bool(PictureSettings&, LabelObjectBody&)>& change) {
-  return PropertyEdit_ApplyToCurrent(EditPath::kPage, [&](LabelObject& o) {
+  return EditStep_Current(EditPath::kPage, [&](LabelObject& o) {
     if (o.body.kind != kKindPicture) return false;
     const LabelObjectBody before = o.body;
     return change(o.body.picture, o.body) && !(o.body == before);

@@ -133,7 +133,7 @@ int ApplyTypedSize(PropertyForm& form) {
   const double W = Text_LeadingNumber(form.GetText(kWidthBox), &hasW);
   const double H = Text_LeadingNumber(form.GetText(kHeightBox), &hasH);
   const int index = s.currentObjectIndex;
-  LabelObject* o = Objects_At(index);
+  const LabelObject* o = Objects_At(index);
   if (!o) return 1;
   const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
   const double w = std::fabs(double(b.x) - a.x) / 100, h = std::fabs(double(b.y) - a.y) / 100;
@@ -145,47 +145,50 @@ int ApplyTypedSize(PropertyForm& form) {
                        (std::fabs(W - cw) <= kPanelEpsilon && std::fabs(H - ch) <= kPanelEpsilon) ||  // unchanged
                        (!line && (W <= kPanelEpsilon || H <= kPanelEpsilon)) ||                   // no size
                        (line && std::fabs(W) <= kPanelEpsilon && std::fabs(H) <= kPanelEpsilon) ||    // no length
-                       !PropertyEdit_Allowed(*o, EditPath::kTypedSize) ||
                        (s.currentTool != 0 && s.currentTool != kind) ||
                        (std::fabs(W - w) <= kPanelEpsilon && std::fabs(H - h) <= kPanelEpsilon);
-  const auto refuse = [&] {
-    UpdatingControls updating;
-    WriteSize(form, cw, ch);
-    return 0;
-  };
-  if (refused) return refuse();
   float x2 = float(a.x + W * 100), y2 = float(a.y + H * 100);
   if (line) {
     x2 = float(s.canvas.lineExtentX < 0 ? a.x - W * 100 : a.x + W * 100);
     y2 = float(s.canvas.lineExtentY < 0 ? a.y - H * 100 : a.y + H * 100);
   }
-  if (kind == kKindBarcode2D) {
-    // The box follows whole modules: the module width comes from the typed
-    // box and the box from the drawn symbol. Without one (data that does not
-    // encode, no rows yet) there is nothing to fit: the size is refused.
-    LabelPoint first = a, second{x2, y2};
-    if (!Barcode2D_FitBox(o->body.barcode2D, first, second)) return refuse();
-    *o->body.points.At(1) = first;
-    *o->body.points.At(2) = second;
-    UpdatingControls updating;
-    form.SetText(barcode2d::kModule, Number_Text(o->body.barcode2D.moduleWidth));
-  } else {
-    LabelEditor::ResizeObjectBox(index, a.x, a.y, x2, y2);
-  }
-  o = Objects_At(index);
-  if (kind == kKindText) {
-    GdiTextMeasure measure;
-    TextObject_Layout(index, false, measure);
-  } else if (kind == kKindParagraph) {
-    TextBox_Rebreak();  // the lines follow the new width
-  } else if (kind == kKindBarcode) {
-    BarcodeFit_Compute(o->body.barcode, *o->body.points.At(1), *o->body.points.At(2), true);
-    UpdatingControls updating;
-    BarcodePage_Show(form, *o);  // the fitted module shows on the page
-  }
-  LoadCurrentBounds(form);
-  PropertyEdit_Finish();
-  return 1;
+  const auto resize = [&](int i) {
+    LabelObject& live = *Objects_At(i);
+    if (kind == kKindBarcode2D) {
+      // The box follows whole modules: the module width comes from the typed
+      // box and the box from the drawn symbol. Without one (data that does not
+      // encode, no rows yet) there is nothing to fit: the size is refused.
+      LabelPoint first = a, second{x2, y2};
+      if (!Barcode2D_FitBox(live.body.barcode2D, first, second)) return false;
+      *live.body.points.At(1) = first;
+      *live.body.points.At(2) = second;
+      UpdatingControls updating;
+      form.SetText(barcode2d::kModule, Number_Text(live.body.barcode2D.moduleWidth));
+    } else {
+      LabelEditor::ResizeObjectBox(i, a.x, a.y, x2, y2);
+    }
+    return true;
+  };
+  // What follows from the new box: a text laid out again, a paragraph's
+  // lines broken for the new width, a barcode fitted with its module shown.
+  const auto settle = [&](int i) {
+    if (kind == kKindText) {
+      GdiTextMeasure measure;
+      TextObject_Layout(i, false, measure);
+    } else if (kind == kKindParagraph) {
+      TextBox_Rebreak();
+    } else if (kind == kKindBarcode) {
+      LabelObject& live = *Objects_At(i);
+      BarcodeFit_Compute(live.body.barcode, *live.body.points.At(1), *live.body.points.At(2), true);
+      UpdatingControls updating;
+      BarcodePage_Show(form, live);
+    }
+    LoadCurrentBounds(form);
+  };
+  if (!refused && EditStep_InPlace(index, EditPath::kTypedSize, resize, {.settle = settle})) return 1;
+  UpdatingControls updating;
+  WriteSize(form, cw, ch);
+  return 0;
 }
 
 }  // namespace LabelEditor

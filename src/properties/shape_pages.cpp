@@ -172,7 +172,7 @@ namespace PropertyApplier {
 namespace {
 
 int Apply(const std::function<void(LabelObjectBody&)>& read) {
-  return PropertyEdit_ApplyToCurrent(EditPath::kPage, [&](LabelObject& o) {
+  return EditStep_Current(EditPath::kPage, [&](LabelObject& o) {
     read(o.body);
     return true;
   });

@@ -35,9 +35,10 @@ bool Updating() { return state().updatingControls; }
 
 // A page edit of the current text object that keeps the focus in the page.
 int EditText(const std::function<bool(TextSettings&)>& change) {
-  return PropertyEdit_ApplyToCurrent(
+  return EditStep_Current(
       EditPath::kPage,
-      [&](LabelObject& o) { return o.body.kind == kKindText && change(o.body.text); }, false);
+      [&](LabelObject& o) { return o.body.kind == kKindText && change(o.body.text); },
+      {.focusCanvas = false});
 }
 
 template <typename T>
@@ -317,7 +318,7 @@ void TextPage_ApplyRotation(PropertyForm& form) {
                        : form.IsChecked("高级文字90单选框")  ? 90
                        : form.IsChecked("高级文字180单选框") ? 180
                                                             : 270;
-  const int stored = PropertyEdit_ApplyToCurrent(EditPath::kPage, [&](LabelObject& o) {
+  const int stored = EditStep_Current(EditPath::kPage, [&](LabelObject& o) {
     if (o.body.kind != kKindText) return false;
     const int r = o.body.text.rotation;
     const bool upright = rotation == 90 || rotation == 270;

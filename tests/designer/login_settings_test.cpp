@@ -638,6 +638,35 @@ TEST_F(DesignerWindowTest, CheckDigitsAreCorrectedWithOneQuestionEachAndOneUndoS
   EXPECT_EQ(Objects_At(3)->body.barcode.data, "690123456789");
 }
 
+// A password-locked or a hidden barcode is neither asked about nor corrected;
+// the one the operator may edit is, as one undo step.
+TEST_F(DesignerWindowTest, CheckDigitsLeaveGuardedBarcodesAlone) {
+  const auto bar = [](bool locked, bool hidden) {
+    LabelObject o;
+    o.body.kind = kKindBarcode;
+    o.body.points = {LabelPoint{100, 100}, LabelPoint{3000, 1500}};
+    o.body.barcode.symbology = 24;
+    o.body.barcode.data = "6901234567891";  // the 13th digit should be 2
+    o.locked = locked;
+    if (locked) o.lockPassword = "hash";
+    o.hidden = hidden;
+    return o;
+  };
+  state().labelObjects.Append(bar(true, false));
+  state().labelObjects.Append(bar(false, true));
+  state().labelObjects.Append(bar(false, false));
+  UndoHistory::ResetHistoryClean();
+  const int step = state().store.snapshotPosition;
+  test::ScriptedUi ui;
+  ui.AnswerMessage(kIdYes);
+  Entry("校对条码的正确性")->trigger();
+  EXPECT_EQ(ui.MessagesUtf8().size(), 1u);
+  EXPECT_EQ(Objects_At(1)->body.barcode.data, "6901234567891");
+  EXPECT_EQ(Objects_At(2)->body.barcode.data, "6901234567891");
+  EXPECT_EQ(Objects_At(3)->body.barcode.data, "6901234567892");
+  EXPECT_EQ(state().store.snapshotPosition, step + 1);
+}
+
 TEST(TooltipWrapper, ToolsTextsAndDelays) {
   Tooltip tip;
   QWidget tool;

@@ -801,6 +801,32 @@ TEST_F(WizardTest, EditingASourceWithoutFieldsOpensOnItsKindAndCancelKeepsIt) {
   EXPECT_EQ(Snapshots(), snapshots);
 }
 
+// A password-locked object is listed but cannot be changed: a field ticked
+// for it is not bound at Finish, the others are.
+TEST_F(WizardTest, FinishLeavesAPasswordLockedObjectUnbound) {
+  AddBindables();
+  state().labelObjects.At(1)->locked = true;
+  state().labelObjects.At(1)->lockPassword = "hash";
+  OpenWizard([&](QDialog* w) {
+    NextWithMysql(w, ChooseGoodsAndConfirm);
+    ASSERT_EQ(C<QTabWidget>(w, "选择夹1")->currentIndex(), 1);
+    auto* list = C<QListWidget>(w, "图形列表框");
+    ASSERT_EQ(Items(w, "图形列表框"), (QStringList{"t1", "b1"}));
+    EXPECT_FALSE(list->item(0)->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(list->item(1)->flags() & Qt::ItemIsEnabled);
+    for (int row : {0, 1}) {
+      list->setCurrentRow(row);
+      ASSERT_EQ(list->currentRow(), row);
+      Tick(w, "字段列表框", "code");
+    }
+    Click(w, "下一步");
+  });
+  EXPECT_EQ(Objects_At(1)->body.text.sourceMode, kTextFixed);
+  EXPECT_EQ(Objects_At(1)->body.text.link.fieldName, "");
+  EXPECT_EQ(Objects_At(2)->body.barcode.dataKind, kBarcodeField);
+  EXPECT_EQ(Objects_At(2)->body.barcode.link.fieldName, "code");
+}
+
 TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
   state().labelFilePath = data_.File("label.kvz");
   AddBindables();

@@ -528,6 +528,13 @@ TEST_F(BarcodePageTest, TheDataKindSectionStoresEachKind) {
   EXPECT_TRUE(Checked("条码_递减单选框"));
   EXPECT_EQ(Edit("条码_增减量框")->text(), QStringLiteral("5"));
   EXPECT_EQ(Edit("条码阈值框")->text(), QStringLiteral("2"));
+  // Choosing to bind is a step of its own: undo takes the serial back.
+  step = Step();
+  Click("条码_数据库单选框");
+  EXPECT_EQ(Record().dataKind, kBarcodeField);
+  EXPECT_EQ(Step(), step + 1);
+  Undo();
+  EXPECT_EQ(Record().dataKind, kBarcodeSerial);
 }
 
 // An EAN-13 read with added characters on: the window fits the data to the

@@ -262,16 +262,16 @@ void WriteModuleText(BarcodePanel& panel, float module) {
 
 }  // namespace
 
-void BarcodeEngine::ApplyPanelChange(const BarcodePanelChange& c, BarcodePanel& panel) {
+bool BarcodeEngine::ApplyPanelChange(const BarcodePanelChange& c, BarcodePanel& panel) {
   LabelObject* object = PanelTarget();
-  if (!object) return;
+  if (!object) return false;
   LabelObjectBody body = object->body;
   BarcodeSettings& s = body.barcode;
   if (!Take(c.barColour, s.barColour) || !Take(c.backgroundColour, s.backgroundColour) ||
       !Take(c.showText, s.showText))
-    return;
+    return false;
   if (c.rotation) {
-    if (*c.rotation == s.rotation) return;
+    if (*c.rotation == s.rotation) return false;
     // A quarter turn swaps the box's width and height about its centre.
     if ((*c.rotation - s.rotation) % 180 != 0 && body.points.At(1) && body.points.At(2)) {
       LabelPoint& p1 = *body.points.At(1);
@@ -283,7 +283,7 @@ void BarcodeEngine::ApplyPanelChange(const BarcodePanelChange& c, BarcodePanel& 
   if (!Take(c.fontFace, s.font.face) || !Take(c.bold, s.font.bold) || !Take(c.italic, s.font.italic) ||
       !Take(c.fontSize, s.font.size) || !Take(c.textAlignment, s.textAlignment) ||
       !Take(c.characterSpacing, s.characterSpacing) || !Take(c.barWidthAdjustment, s.barWidthAdjustment))
-    return;
+    return false;
   const bool linear = s.symbology >= 10 && s.symbology <= 49;
   if (linear) {
     BarcodeOptions& o = s.options;
@@ -291,18 +291,16 @@ void BarcodeEngine::ApplyPanelChange(const BarcodePanelChange& c, BarcodePanel& 
     if (!Take(c.narrowModule, o.narrowModule) || !Take(c.ratio, o.ratio) || !Take(c.checkDigit, o.checkDigit) ||
         !Take(c.startStop, o.startStop) || !Take(c.textAbove, o.textAbove) ||
         !Take(c.hideAiBrackets, s.hideAiBrackets) || !Take(c.code128PreferA, o.code128PreferA))
-      return;
+      return false;
   }
   object->body = body;
   if (linear) Refit(state().currentObjectIndex);
-  LabelEditor::Redraw(0, 0);
-  panel.RecordSnapshot();
-  panel.ShowBounds();
+  return true;
 }
 
-void BarcodeEngine::ApplySizeChange(const BarcodeSizeChange& c, BarcodePanel& panel) {
+bool BarcodeEngine::ApplySizeChange(const BarcodeSizeChange& c, BarcodePanel& panel) {
   LabelObject* object = PanelTarget();
-  if (!object) return;
+  if (!object) return false;
   LabelObjectBody body = object->body;
   BarcodeSettings& s = body.barcode;
   BarcodeSizeOptions& z = s.options.sizeOptions;
@@ -328,30 +326,26 @@ void BarcodeEngine::ApplySizeChange(const BarcodeSizeChange& c, BarcodePanel& pa
       refit = false;  // "Auto" keeps the object as it is
     }
   }
-  if (!Take(c.quietZoneMarks, z.quietZoneMarks) || !Take(c.truncatedBars, z.truncatedBars)) return;
+  if (!Take(c.quietZoneMarks, z.quietZoneMarks) || !Take(c.truncatedBars, z.truncatedBars)) return false;
   if (c.addOn) {
-    if (*c.addOn == z.addOn) return;
+    if (*c.addOn == z.addOn) return false;
     z.addOn = *c.addOn;
     s.data = panel.DataText();
   }
-  if (!Take(c.addOnLength, z.addOnLength) || !Take(c.addOnTextStyle, z.addOnTextStyle)) return;
+  if (!Take(c.addOnLength, z.addOnLength) || !Take(c.addOnTextStyle, z.addOnTextStyle)) return false;
   if (c.addOnGap) {
-    if (std::fabs(z.addOnGap - float(*c.addOnGap)) <= 1e-7f) return;
+    if (std::fabs(z.addOnGap - float(*c.addOnGap)) <= 1e-7f) return false;
     z.addOnGap = float(*c.addOnGap);
   }
   if (c.narrowModule) {
     WriteModuleText(panel, *c.narrowModule);
-    if (*c.narrowModule == s.options.narrowModule) return;
+    if (*c.narrowModule == s.options.narrowModule) return false;
     s.options.narrowModule = *c.narrowModule;
     panel.SetMagnificationItem(Barcode_MagnificationStep(*c.narrowModule));
   }
   object->body = body;
-  if (refit) {
-    Refit(state().currentObjectIndex);
-    LabelEditor::Redraw(0, 0);
-  }
-  panel.RecordSnapshot();
-  panel.ShowBounds();
+  if (refit) Refit(state().currentObjectIndex);
+  return true;
 }
 
 bool BarcodeEngine::Draw(float left, float top, float right, float bottom, float ratio, bool checkDigit,

@@ -86,10 +86,6 @@ class BarcodePanel {
   virtual void SetMagnificationItem(int step) = 0;            // 条码缩放组合框
   virtual void SetRatioItem(int item) = 0;                    // 条码比率组合框
   virtual Text DataText() const = 0;                          // 条码数字编辑框
-  // The editor's duties after an accepted change: an undo snapshot and the
-  // object's bounds shown again.
-  virtual void RecordSnapshot() = 0;
-  virtual void ShowBounds() = 0;
 };
 
 // One setting of the barcode page's appearance and option controls; the page
@@ -166,10 +162,11 @@ class BarcodeEngine : public BarcodeBase {
   // writes it to the body and the panel (when given) and returns the body.
   LabelObjectBody RebuildFromPanel(double extent, LabelObjectBody& body, BarcodePanel* panel);
   // Apply one page setting to the current object (not hidden): an unchanged
-  // value changes nothing; otherwise the object is stored, re-fitted (linear
-  // codes), redrawn, and the panel records a snapshot and shows the bounds.
-  void ApplyPanelChange(const BarcodePanelChange& change, BarcodePanel& panel);
-  void ApplySizeChange(const BarcodeSizeChange& change, BarcodePanel& panel);
+  // value changes nothing; otherwise the object is stored and re-fitted
+  // (linear codes; a size change but "Auto"). True when stored; the caller's
+  // edit step redraws and records it.
+  bool ApplyPanelChange(const BarcodePanelChange& change, BarcodePanel& panel);
+  bool ApplySizeChange(const BarcodeSizeChange& change, BarcodePanel& panel);
 
   virtual float SetModuleWidths(int code, double ratio, float narrowModule);
   float ElementsWidth(const std::string& pattern) const { return Pattern_ElementsWidth(pattern, widths_); }

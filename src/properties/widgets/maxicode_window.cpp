@@ -114,13 +114,13 @@ class MaxiCodeWindow : public QDialog {
 
 void MaxiCodeWindow_Open(QWidget* owner, PropertyPanel* panel) {
   GlobalState& s = state();
-  const LabelObject* o = PropertyEdit_Target(s.currentObjectIndex, EditPath::kPage);
+  const LabelObject* o = EditStep_Target(s.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != kKindBarcode2D) return;
   MaxiCodeWindow window(owner, o->body.barcode2D.maxiCode);
   if (window.exec() != QDialog::Accepted) return;
   // The window stores its message as it stands: OK always records a step.
   const Text data = window.composed;
-  PropertyEdit_ApplyToCurrent(EditPath::kPage, [&](LabelObject& copy) {
+  EditStep_Current(EditPath::kPage, [&](LabelObject& copy) {
     copy.body.barcode2D.data = data;
     MaxiCode_ParseMessage(data, copy.body.barcode2D.maxiCode);
     return true;

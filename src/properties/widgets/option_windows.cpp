@@ -62,7 +62,7 @@ int Whole(const QLineEdit* e) { return int(std::trunc(Text_LeadingNumber(ToGbk(e
 // ---- 数据特殊处理
 
 void DataFormatWindow_Open(QWidget* owner) {
-  const LabelObject* o = PropertyEdit_Target(state().currentObjectIndex, EditPath::kPage);
+  const LabelObject* o = EditStep_Target(state().currentObjectIndex, EditPath::kPage);
   if (!o || (o->body.kind != kKindParagraph && o->body.kind != kKindText)) return;
   const bool paragraph = o->body.kind == kKindParagraph;
   const DataFormat stored = paragraph ? o->body.paragraph.format : o->body.text.format;
@@ -131,7 +131,7 @@ void DataFormatWindow_Open(QWidget* owner) {
   help->setEnabled(false);  // no help pages here
   layout->itemAt(layout->count() - 1)->layout()->addWidget(help);
   if (d.exec() != QDialog::Accepted) return;
-  PropertyEdit_ApplyToCurrent(EditPath::kPage, [&](LabelObject& copy) {
+  EditStep_Current(EditPath::kPage, [&](LabelObject& copy) {
     DataFormat& f = paragraph ? copy.body.paragraph.format : copy.body.text.format;
     if (chosen == 1) {
       f.decimals = Whole(decimals);
@@ -178,7 +178,7 @@ const char* SerialRefusal(int style, const Text& content) {
 
 void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
   GlobalState& s = state();
-  const LabelObject* o = PropertyEdit_Target(s.currentObjectIndex, EditPath::kPage);
+  const LabelObject* o = EditStep_Target(s.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != kKindText) return;
   const TextSettings stored = o->body.text;
 
@@ -273,14 +273,13 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
   }));
   if (d.exec() != QDialog::Accepted) return;
 
-  bool layout_ = false, resize = false;
-  const int index = s.currentObjectIndex;
-  const int stored_ = PropertyEdit_Apply(index, EditPath::kPage, [&](LabelObject& copy) {
+  bool newLayout = false, resize = false;
+  const auto change = [&](LabelObject& copy) {
     TextSettings& t = copy.body.text;
     const Text chosenFace = ToGbk(face->currentText());
     if (!chosenFace.empty() && chosenFace != t.font.face) {
       t.font.face = chosenFace;
-      layout_ = true;
+      newLayout = true;
     }
     t.textColour = textColour->colour();
     t.backColour = backColour->colour();
@@ -292,28 +291,25 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
       if (has && points > 0 && points <= 1000) {
         t.size = float(std::round(points));
         t.font.size = std::int32_t(t.size);
-        layout_ = resize = true;
+        newLayout = resize = true;
       }
     }
     t.font.bold = style[0]->isChecked();
     t.font.italic = style[1]->isChecked();
     t.font.underline = style[2]->isChecked();
-    if (layout_) {
-      // Laid out at zoom 1, as the text is stored; the view keeps its zoom.
-      LabelObject* live = Objects_At(index);
-      const LabelObject before = *live;
-      *live = copy;
-      const float zoom = s.viewZoom;
-      s.viewZoom = 1.0f;
-      GdiTextMeasure measure;
-      TextObject_Layout(index, resize, measure);
-      s.viewZoom = zoom;
-      copy = *live;
-      *live = before;
-    }
     return true;
-  });
-  (void)stored_;
+  };
+  // A new face or size lays the text out again, at zoom 1 as the text is
+  // stored; the view keeps its zoom.
+  const auto layOut = [&](int i) {
+    if (!newLayout) return;
+    const float zoom = s.viewZoom;
+    s.viewZoom = 1.0f;
+    GdiTextMeasure measure;
+    TextObject_Layout(i, resize, measure);
+    s.viewZoom = zoom;
+  };
+  EditStep_Object(s.currentObjectIndex, EditPath::kPage, change, {.settle = layOut});
 }
 
 // ---- 设置接口变量
@@ -364,12 +360,14 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
   buttons->addWidget(help);
   layout->addLayout(buttons);
   if (d.exec() != QDialog::Accepted) return;
-  for (int row = 0; row < list->count(); ++row) {
-    const QListWidgetItem* item = list->item(row);
-    if (LabelObject* o = PropertyEdit_Target(item->data(Qt::UserRole).toInt(), EditPath::kPage))
-      o->body.interfaceVariable = item->checkState() == Qt::Checked;
-  }
-  LabelStore_RecordSnapshot();
+  EditStep_Label([&] {
+    for (int row = 0; row < list->count(); ++row) {
+      const QListWidgetItem* item = list->item(row);
+      if (LabelObject* o = EditStep_Target(item->data(Qt::UserRole).toInt(), EditPath::kPage))
+        o->body.interfaceVariable = item->checkState() == Qt::Checked;
+    }
+    return true;
+  });
 }
 
 // ---- 设置图层别名
@@ -377,7 +375,7 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
 void LayerAliasWindow_Open(QWidget* owner) {
   GlobalState& s = state();
   const int index = s.currentObjectIndex;
-  const LabelObject* o = PropertyEdit_Target(index, EditPath::kPage);
+  const LabelObject* o = EditStep_Target(index, EditPath::kPage);
   if (!o) return;
   QDialog d(owner);
   d.setObjectName(QStringLiteral("设置图层别名"));
@@ -407,11 +405,14 @@ void LayerAliasWindow_Open(QWidget* owner) {
   // Enter in the box presses the default button, OK.
   layout->addLayout(Buttons(&d, "修改图层名按钮1", "修改图层名取消1", store));
   if (d.exec() != QDialog::Accepted) return;
-  LabelObject* target = PropertyEdit_Target(index, EditPath::kPage);
-  if (!target) return;
-  if (typed != target->caption) target->body.alias = typed;
-  LabelEditor::RebuildLayerCombo();
-  LabelStore_RecordSnapshot();
+  // OK records a step also when the name stays.
+  EditStep_Object(
+      index, EditPath::kPage,
+      [&](LabelObject& copy) {
+        if (typed != copy.caption) copy.body.alias = typed;
+        return true;
+      },
+      {.settle = [](int) { LabelEditor::RebuildLayerCombo(); }});
 }
 
 }  // namespace kv

@@ -245,15 +245,11 @@ class RecordingPanel : public BarcodePanel {
   void SetMagnificationItem(int step) override { item = step; }
   void SetRatioItem(int index) override { ratioItem = index; }
   Text DataText() const override { return dataBox; }
-  void RecordSnapshot() override { ++snapshots; }
-  void ShowBounds() override { ++boundsShown; }
   Text narrow;
   int item = -1;
   int ratioItem = -1;
   Text dataBox;
   bool updating = false;
-  int snapshots = 0;
-  int boundsShown = 0;
 };
 
 // The Code 39 pattern width of "AB" at a ratio and module, in hundredths of a millimetre.
@@ -263,7 +259,7 @@ float Code39Width(float ratio, float module) {
   return Pattern_ElementsWidth(pattern, ElementWidths_Make(13, ratio, module));
 }
 
-TEST_F(BarcodeEngineTest, PanelChangeStoresRefitsAndRecordsOnce) {
+TEST_F(BarcodeEngineTest, PanelChangeStoresAndRefits) {
   struct Case {
     const char* what;
     int code;
@@ -298,10 +294,8 @@ TEST_F(BarcodeEngineTest, PanelChangeStoresRefitsAndRecordsOnce) {
     RecordingPanel panel;
     BarcodePanelChange change;
     c.give(change);
-    Barcode_Engine().ApplyPanelChange(change, panel);
+    EXPECT_EQ(Barcode_Engine().ApplyPanelChange(change, panel), c.applied) << c.what;
     const LabelObjectBody& body = Objects_At(1)->body;
-    EXPECT_EQ(panel.snapshots, c.applied ? 1 : 0) << c.what;
-    EXPECT_EQ(panel.boundsShown, c.applied ? 1 : 0) << c.what;
     EXPECT_FLOAT_EQ(body.points.At(2)->x, c.right) << c.what;
     EXPECT_FLOAT_EQ(body.points.At(2)->y, c.bottom) << c.what;
     if (change.narrowModule && c.code == 13) {
@@ -320,19 +314,20 @@ TEST_F(BarcodeEngineTest, PanelChangesLeaveHiddenObjectsAndTheLabelAlone) {
   hidden.hidden = true;
   state().labelObjects.Append(hidden);
   RecordingPanel panel;
+  int stored = 0;
   for (int index : {0, 1, 2}) {
     state().currentObjectIndex = index;
-    Barcode_Engine().ApplyPanelChange({.ratio = 3.0f}, panel);
-    Barcode_Engine().ApplySizeChange({.quietZoneMarks = true}, panel);
+    stored += Barcode_Engine().ApplyPanelChange({.ratio = 3.0f}, panel);
+    stored += Barcode_Engine().ApplySizeChange({.quietZoneMarks = true}, panel);
   }
   hidden.hidden = false;
   state().labelObjects.Append(hidden);
   state().currentObjectIndex = 2;
   state().updatingControls = true;  // the page is being filled
-  Barcode_Engine().ApplyPanelChange({.ratio = 3.0f}, panel);
-  Barcode_Engine().ApplySizeChange({.quietZoneMarks = true}, panel);
+  stored += Barcode_Engine().ApplyPanelChange({.ratio = 3.0f}, panel);
+  stored += Barcode_Engine().ApplySizeChange({.quietZoneMarks = true}, panel);
   state().updatingControls = false;
-  EXPECT_EQ(panel.snapshots, 0);
+  EXPECT_EQ(stored, 0);
   EXPECT_EQ(Objects_At(1)->body, hidden.body);  // unchanged but for the flag
   EXPECT_EQ(Objects_At(2)->body, hidden.body);
 }
@@ -343,7 +338,7 @@ TEST_F(BarcodeEngineTest, SizeChangeOfAMagnificationStep) {
   state().labelObjects.Append(BarcodeObject(s));
   state().currentObjectIndex = 1;
   RecordingPanel panel;
-  Barcode_Engine().ApplySizeChange({.magnificationStep = 4}, panel);
+  EXPECT_TRUE(Barcode_Engine().ApplySizeChange({.magnificationStep = 4}, panel));
   const LabelObjectBody& body = Objects_At(1)->body;
   const BarcodeOptions& o = body.barcode.options;
   EXPECT_FLOAT_EQ(o.sizeOptions.magnificationStep, 4);
@@ -354,19 +349,16 @@ TEST_F(BarcodeEngineTest, SizeChangeOfAMagnificationStep) {
   EXPECT_EQ(body.barcode.font.size, 11);
   EXPECT_FLOAT_EQ(body.points.At(2)->y, 600 + 2593);  // the standard bar height
   EXPECT_GT(body.points.At(2)->x, 1500);                // re-fitted to the wider module
-  EXPECT_EQ(panel.snapshots, 1);
 
-  // "Auto" changes nothing and re-fits nothing, but still records.
+  // "Auto" changes nothing and re-fits nothing, but is still stored.
   const LabelObjectBody before = body;
-  Barcode_Engine().ApplySizeChange({.magnificationStep = 0}, panel);
+  EXPECT_TRUE(Barcode_Engine().ApplySizeChange({.magnificationStep = 0}, panel));
   EXPECT_EQ(Objects_At(1)->body, before);
-  EXPECT_EQ(panel.snapshots, 2);
 
   // A typed module selects its step in the list; the stored step stays.
-  Barcode_Engine().ApplySizeChange({.narrowModule = 10.393f}, panel);
+  EXPECT_TRUE(Barcode_Engine().ApplySizeChange({.narrowModule = 10.393f}, panel));
   EXPECT_EQ(panel.item, 1);
   EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode.options.sizeOptions.magnificationStep, 4);
-  EXPECT_EQ(panel.snapshots, 3);
 }
 
 TEST_F(BarcodeEngineTest, SizeChangeOfFlagsAndAddOn) {
@@ -386,12 +378,7 @@ TEST_F(BarcodeEngineTest, SizeChangeOfFlagsAndAddOn) {
       {{.addOnGap = 9}, true},
       {{.narrowModule = 10.0f}, false},
   };
-  int snapshots = 0;
-  for (const auto& step : steps) {
-    Barcode_Engine().ApplySizeChange(step.change, panel);
-    snapshots += step.applied;
-    EXPECT_EQ(panel.snapshots, snapshots);
-  }
+  for (const auto& step : steps) EXPECT_EQ(Barcode_Engine().ApplySizeChange(step.change, panel), step.applied);
   const BarcodeSettings& s = Objects_At(1)->body.barcode;
   EXPECT_TRUE(s.options.sizeOptions.quietZoneMarks);
   EXPECT_TRUE(s.options.sizeOptions.truncatedBars);
