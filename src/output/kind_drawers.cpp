@@ -219,8 +219,12 @@ ValueStep DrawText(OutputFrame& f) {
   Text shown = f.content.text;
   if (ts.rightToLeft) shown = Text_ReverseLines(shown);
   ts.spacing = Units_Convert(ts.spacing, 3);
-  const std::int32_t width =
-      Text_SpacedWidth(ts.font, shown, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
+  // Each character where the design canvas lays it out, in the box it gave
+  // the text: the target's own advances (unhinted, at its resolution) would
+  // run the text past the box. One walk gives the places and the width.
+  std::int32_t width = 0;
+  std::vector<std::int32_t> offsets = Text_SpacedOffsets(ts.font, shown, ts.charWidth, ts.charHeight, ts.spacing,
+                                                         ts.fontDetails, ts.remainder, &width);
 
   // The box follows the text along its reading direction.
   auto& b = f.box;
@@ -294,11 +298,6 @@ ValueStep DrawText(OutputFrame& f) {
   const std::int32_t charWidth = ToTarget(f, ts.charWidth), charHeight = ToTarget(f, ts.charHeight);
   t.SetFont(OutputFont{.spec = ts.font, .width = charWidth, .height = charHeight, .angle = TextAngleOf(ts.rotation),
                        .details = ts.fontDetails});
-  // Each character where the design canvas lays it out, in the box it gave
-  // the text: the target's own advances (unhinted, at its resolution) would
-  // run the text past the box.
-  std::vector<std::int32_t> offsets =
-      Text_SpacedOffsets(ts.font, shown, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
   for (std::int32_t& at : offsets) at = ToTarget(f, at);
   DrawTurnedText(t, shown, ts.rotation, {T(b[0] - d), T(b[1]), T(b[2] - d), T(b[3])}, offsets);
   t.WriteEmpty();
