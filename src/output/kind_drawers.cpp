@@ -387,16 +387,18 @@ void TellUndrawn(const OutputFrame& f, bool hasContent) {
   f.label.undrawn->Add(f.label.record, f.index, object ? object->caption : Text());
 }
 
-bool EncodeRows(const Barcode2DSettings& bc, const Text& data, List<Text>& rows) {
+// The module rows of the symbol, encoded again only when the data or the
+// options differ from the last symbol's; null when they give no symbol. The
+// rows stay until the next call.
+const List<Text>* EncodeRows(const Barcode2DSettings& bc, const Text& data) {
   static EncodedSymbol last;
   if (!last.Same(bc, data)) {
     List<Text> encoded;
-    if (!Barcode2D_EncodeRows(bc, data, encoded)) return false;
+    if (!Barcode2D_EncodeRows(bc, data, encoded)) return nullptr;
     last = EncodedSymbol{bc.symbology, bc.pdf417, bc.qrCode, bc.dataMatrix, bc.maxiCode, bc.microPdf417, data,
                          std::move(encoded)};
   }
-  rows = last.rows;
-  return true;
+  return &last.rows;
 }
 
 ValueStep DrawBarcode2D(OutputFrame& f) {
@@ -405,14 +407,13 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
   const bool hasModules = bc.moduleColour != kNoColour;
   ApplyStyle(f, CanvasStyle{.brushStyle = hasModules ? 1 : 0, .fillColour = bc.moduleColour});
 
-  List<Text> rows;
   const int code = bc.symbology;
   const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
-  const bool encoded = known && EncodeRows(bc, data, rows);
+  const List<Text>* encoded = known ? EncodeRows(bc, data) : nullptr;
   // A MaxiCode symbol carries its message fields, whatever its data text.
   if (!encoded) TellUndrawn(f, !data.empty() || code == kSymbologyMaxiCode);
   if (encoded) {
-    bc.moduleRows = rows;
+    const List<Text>& rows = *encoded;
     // A module is mil x 2.54 hundredths of a millimetre, or whole printer
     // dots (never below one) under the pixel driver.
     const float mil = TwoD_ClampModule(bc.moduleWidth);
