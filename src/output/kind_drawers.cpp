@@ -219,8 +219,12 @@ ValueStep DrawText(OutputFrame& f) {
   Text shown = f.content.text;
   if (ts.rightToLeft) shown = Text_ReverseLines(shown);
   ts.spacing = Units_Convert(ts.spacing, 3);
-  const std::int32_t width =
-      Text_SpacedWidth(ts.font, shown, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
+  // Each character where the design canvas lays it out, in the box it gave
+  // the text: the target's own advances (unhinted, at its resolution) would
+  // run the text past the box. One walk gives the places and the width.
+  std::int32_t width = 0;
+  std::vector<std::int32_t> offsets = Text_SpacedOffsets(ts.font, shown, ts.charWidth, ts.charHeight, ts.spacing,
+                                                         ts.fontDetails, ts.remainder, &width);
 
   // The box follows the text along its reading direction.
   auto& b = f.box;
@@ -294,11 +298,6 @@ ValueStep DrawText(OutputFrame& f) {
   const std::int32_t charWidth = ToTarget(f, ts.charWidth), charHeight = ToTarget(f, ts.charHeight);
   t.SetFont(OutputFont{.spec = ts.font, .width = charWidth, .height = charHeight, .angle = TextAngleOf(ts.rotation),
                        .details = ts.fontDetails});
-  // Each character where the design canvas lays it out, in the box it gave
-  // the text: the target's own advances (unhinted, at its resolution) would
-  // run the text past the box.
-  std::vector<std::int32_t> offsets =
-      Text_SpacedOffsets(ts.font, shown, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
   for (std::int32_t& at : offsets) at = ToTarget(f, at);
   DrawTurnedText(t, shown, ts.rotation, {T(b[0] - d), T(b[1]), T(b[2] - d), T(b[3])}, offsets);
   t.WriteEmpty();
@@ -388,16 +387,18 @@ void TellUndrawn(const OutputFrame& f, bool hasContent) {
   f.label.undrawn->Add(f.label.record, f.index, object ? object->caption : Text());
 }
 
-bool EncodeRows(const Barcode2DSettings& bc, const Text& data, List<Text>& rows) {
+// The module rows of the symbol, encoded again only when the data or the
+// options differ from the last symbol's; null when they give no symbol. The
+// rows stay until the next call.
+const List<Text>* EncodeRows(const Barcode2DSettings& bc, const Text& data) {
   static EncodedSymbol last;
   if (!last.Same(bc, data)) {
     List<Text> encoded;
-    if (!Barcode2D_EncodeRows(bc, data, encoded)) return false;
+    if (!Barcode2D_EncodeRows(bc, data, encoded)) return nullptr;
     last = EncodedSymbol{bc.symbology, bc.pdf417, bc.qrCode, bc.dataMatrix, bc.maxiCode, bc.microPdf417, data,
                          std::move(encoded)};
   }
-  rows = last.rows;
-  return true;
+  return &last.rows;
 }
 
 ValueStep DrawBarcode2D(OutputFrame& f) {
@@ -406,14 +407,13 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
   const bool hasModules = bc.moduleColour != kNoColour;
   ApplyStyle(f, CanvasStyle{.brushStyle = hasModules ? 1 : 0, .fillColour = bc.moduleColour});
 
-  List<Text> rows;
   const int code = bc.symbology;
   const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
-  const bool encoded = known && EncodeRows(bc, data, rows);
+  const List<Text>* encoded = known ? EncodeRows(bc, data) : nullptr;
   // A MaxiCode symbol carries its message fields, whatever its data text.
   if (!encoded) TellUndrawn(f, !data.empty() || code == kSymbologyMaxiCode);
   if (encoded) {
-    bc.moduleRows = rows;
+    const List<Text>& rows = *encoded;
     // A module is mil x 2.54 hundredths of a millimetre, or whole printer
     // dots (never below one) under the pixel driver.
     const float mil = TwoD_ClampModule(bc.moduleWidth);

@@ -158,8 +158,9 @@ struct Dots {
   double Y(double v) const { return std::round((v + oy) * device.DotsPerUnit()); }
   double L(double v) const { return std::round(v * device.DotsPerUnit()); }
   QRectF Box(double x1, double y1, double x2, double y2) const {
-    const double l = std::min(X(x1), X(x2)), r = std::max(X(x1), X(x2));
-    const double t = std::min(Y(y1), Y(y2)), b = std::max(Y(y1), Y(y2));
+    const double ax = X(x1), bx = X(x2), ay = Y(y1), by = Y(y2);
+    const double l = std::min(ax, bx), r = std::max(ax, bx);
+    const double t = std::min(ay, by), b = std::max(ay, by);
     return QRectF(l, t, r - l, b - t);
   }
 };

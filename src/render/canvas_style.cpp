@@ -139,9 +139,12 @@ std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::i
 
 std::vector<std::int32_t> Text_SpacedOffsets(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                                              std::int32_t fontHeight, std::int32_t charSpacing,
-                                             const FontDetails& details, std::int32_t fitSpacing) {
+                                             const FontDetails& details, std::int32_t fitSpacing,
+                                             std::int32_t* width) {
   std::vector<std::int32_t> offsets;
-  WalkSpacedText(fontSpec, text, fontWidth, fontHeight, charSpacing, details, fitSpacing, &offsets);
+  const std::int32_t walked =
+      WalkSpacedText(fontSpec, text, fontWidth, fontHeight, charSpacing, details, fitSpacing, &offsets);
+  if (width) *width = walked;
   return offsets;
 }
 

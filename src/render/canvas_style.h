@@ -66,10 +66,12 @@ std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::i
 // Where each character of that text starts, in hundredths of a millimetre
 // from the text's start, as the design canvas lays it out: the places the
 // printer and the pictures put the characters, so a text keeps the length
-// of its box whatever the target's own font metrics.
+// of its box whatever the target's own font metrics. The same walk gives
+// Text_SpacedWidth's width in *width when asked.
 std::vector<std::int32_t> Text_SpacedOffsets(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                                              std::int32_t fontHeight, std::int32_t charSpacing,
-                                             const FontDetails& details, std::int32_t fitSpacing);
+                                             const FontDetails& details, std::int32_t fitSpacing,
+                                             std::int32_t* width = nullptr);
 // Height in hundredths of a millimetre of the character cell of that font.
 std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
                                const FontDetails& details);

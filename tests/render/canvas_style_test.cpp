@@ -57,6 +57,32 @@ TEST(CanvasStyle, RotationOrigin) {
   EXPECT_EQ(SpacedText_Origin(), (SpacedTextOrigin{0, -300}));
 }
 
+// The width the offsets' walk gives is the spaced width, italic overhang
+// and spacings included, and each offset of an upright text is the width of
+// the text before it plus its spacing.
+TEST(CanvasStyle, SpacedOffsetsGiveTheSpacedWidth) {
+  FontSpec upright, italic;
+  italic.italic = 1;
+  const FontDetails arial = Face("Arial");
+  struct Case {
+    const char* text;
+    const FontSpec& font;
+    int spacing, fit;
+  };
+  const Case cases[] = {{"", upright, 50, 7}, {"W", upright, 50, 7}, {"WiW", upright, 0, 0},
+                        {"CSV-12", italic, 30, 0}, {"a b", upright, -20, 5}};
+  for (const Case& c : cases) {
+    std::int32_t width = -1;
+    const std::vector<std::int32_t> offsets = Text_SpacedOffsets(c.font, c.text, 0, 400, c.spacing, arial, c.fit, &width);
+    EXPECT_EQ(width, Text_SpacedWidth(c.font, c.text, 0, 400, c.spacing, arial, c.fit)) << c.text;
+    ASSERT_EQ(offsets.size(), std::string(c.text).size()) << c.text;
+    for (std::size_t i = 1; i < offsets.size() && c.font.italic == 0; ++i)
+      EXPECT_EQ(offsets[i], Text_SpacedWidth(upright, std::string(c.text).substr(0, i), 0, 400, c.spacing, arial, c.fit) +
+                                c.spacing + c.fit)
+          << c.text << " " << i;
+  }
+}
+
 TEST(CanvasStyle, SpacedWidthAndFit) {
   FontSpec fontSpec;
   const FontDetails arial = Face("Arial");

@@ -63,6 +63,7 @@ PrinterDevice::PrinterDevice(QImage& image, int dpi, int unit) : dpi_(dpi), unit
 }
 
 PrinterDevice::PrinterDevice(QPrinter& printer, int unit) : dpi_(printer.resolution()), unit_(unit) {
+  fastDeflate_.emplace();
   printer.setFullPage(true);
   Begin(&printer);
 }

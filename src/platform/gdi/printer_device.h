@@ -15,10 +15,12 @@
 #include <QPainter>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/pdf_deflate.h"
 
 class QImage;
 class QPrinter;
@@ -33,6 +35,8 @@ class PrinterDevice {
   // resolution). The image must outlive the device.
   PrinterDevice(QImage& image, int dpi, int unit);
   // Starts a job on the printer; IsOpen() is false when it could not start.
+  // Until the device is destroyed, the printer's PDF streams are deflated at
+  // the fastest level (pdf_deflate.h).
   PrinterDevice(QPrinter& printer, int unit);
   ~PrinterDevice();
   PrinterDevice(const PrinterDevice&) = delete;
@@ -76,6 +80,7 @@ class PrinterDevice {
   double ToDots(double units) const { return units * dotsPerUnit_; }
   void ApplyFont();
 
+  std::optional<PdfFastDeflate> fastDeflate_;  // declared first: it outlives the painter's end
   QPainter painter_;
   int dpi_ = 0;
   int unit_ = kPrinterHundredthMm;

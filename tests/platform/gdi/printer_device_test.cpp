@@ -6,13 +6,19 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPageSize>
+#include <QFile>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <functional>
+#include <zlib.h>
 
+#include <functional>
+#include <optional>
+
+#include "platform/gdi/pdf_deflate.h"
 #include "platform/gdi/printer_device.h"
 #include "platform/text.h"
 
@@ -168,6 +174,106 @@ TEST(PrinterDevice, RectanglesThatContinueDownwardsJoin) {
       {"nothing", {}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Rects_JoinColumns(c.in), c.out) << c.what;
+}
+
+// zlib's one-call compression at a level.
+QByteArray Deflated(const QByteArray& data, int level) {
+  uLongf size = compressBound(uLong(data.size()));
+  QByteArray out(qsizetype(size), '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+                uLong(data.size()), level) != Z_OK)
+    return {};
+  out.resize(qsizetype(size));
+  return out;
+}
+
+QByteArray Inflated(const QByteArray& data) {
+  QByteArray out(qsizetype(data.size()) * 64 + 1024, '\0');
+  uLongf size = uLongf(out.size());
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+                 uLong(data.size())) != Z_OK)
+    return {};
+  out.resize(qsizetype(size));
+  return out;
+}
+
+// Streams started at the default level take the fastest one while a scope
+// lives and the default again after it; a level asked for is kept.
+TEST(PdfDeflate, DefaultLevelIsTheFastestOnlyInsideTheScope) {
+  QByteArray text;
+  for (int i = 0; i < 400; ++i) text += QByteArray::number(i * 37 % 1000) + " 614 18 18 re\nf\n";
+  struct Case {
+    const char* what;
+    bool inScope;
+    int asked, expected;
+  };
+  const Case cases[] = {
+      {"outside, default", false, Z_DEFAULT_COMPRESSION, 6},
+      {"inside, default", true, Z_DEFAULT_COMPRESSION, Z_BEST_SPEED},
+      {"inside, asked 9", true, 9, 9},
+  };
+  ASSERT_NE(Deflated(text, 6), Deflated(text, Z_BEST_SPEED));
+  for (const Case& c : cases) {
+    std::optional<PdfFastDeflate> scope;
+    if (c.inScope) scope.emplace();
+    const QByteArray got = Deflated(text, c.asked);
+    scope.reset();
+    EXPECT_EQ(got, Deflated(text, c.expected)) << c.what;
+  }
+}
+
+// A page a printer device drew on a PDF printer is deflated at the fastest
+// level; the same page from a PDF writer without the device at the default.
+TEST(PdfDeflate, APrinterDevicesPagesAreDeflatedFast) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::vector<QRectF> rects{{100, 100, 18, 18}, {136, 100, 36, 18}, {100, 136, 54, 18}};
+  // The deflated streams of a PDF file and what each holds.
+  const auto streams = [](const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    std::vector<std::pair<QByteArray, QByteArray>> out;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+      if (at >= 3 && pdf.mid(at - 3, 3) == "end") continue;
+      const qsizetype begin = at + 7, end = pdf.indexOf("endstream", begin);
+      if (end < 0) break;
+      QByteArray raw = pdf.mid(begin, end - begin);
+      while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
+      const QByteArray plain = Inflated(raw);
+      if (!plain.isEmpty()) out.emplace_back(raw, plain);
+    }
+    return out;
+  };
+  const auto pageOf = [&](const QString& path) -> std::pair<QByteArray, QByteArray> {
+    for (const auto& s : streams(path))
+      if (s.second.contains(" re")) return s;
+    return {};
+  };
+  const QString printed = dir.filePath("printed.pdf");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    PrinterDevice device(printer, kPrinterDots);
+    ASSERT_TRUE(device.IsOpen());
+    Painter_FillRects(device.Painter(), QBrush(Qt::black), rects);
+    ASSERT_TRUE(device.End());
+  }
+  const auto [fast, fastPlain] = pageOf(printed);
+  ASSERT_FALSE(fastPlain.isEmpty());
+  EXPECT_EQ(fast, Deflated(fastPlain, Z_BEST_SPEED));
+  EXPECT_NE(fast, Deflated(fastPlain, 6));
+
+  const QString written = dir.filePath("written.pdf");
+  {
+    QPdfWriter writer(written);
+    QPainter painter(&writer);
+    Painter_FillRects(painter, QBrush(Qt::black), rects);
+  }
+  const auto [standard, standardPlain] = pageOf(written);
+  ASSERT_FALSE(standardPlain.isEmpty());
+  EXPECT_EQ(standard, Deflated(standardPlain, 6));
 }
 
 }  // namespace
