@@ -11,6 +11,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
+#include "properties/barcode_panel_change.h"
 #include "properties/content_pages.h"
 #include "properties/property_edit.h"
 #include "properties/property_panel.h"
@@ -199,25 +200,24 @@ class FormBarcodePanel : public BarcodePanel {
 void ApplyChange(PropertyForm& form, const BarcodePanelChange& change) {
   if (!EditableBarcode()) return;
   FormBarcodePanel panel(form);
-  Barcode_Engine().ApplyPanelChange(change, panel);
+  BarcodePanel_ApplyChange(change, panel);
 }
 
 void ApplySize(PropertyForm& form, const BarcodeSizeChange& change) {
   if (!EditableBarcode()) return;
   FormBarcodePanel panel(form);
-  Barcode_Engine().ApplySizeChange(change, panel);
+  BarcodePanel_ApplySizeChange(change, panel);
 }
 
 // Stores a changed copy of the current barcode, refits it from its record,
 // redraws and records one snapshot; 0 when refused or nothing changed.
 int StoreAndRefit(PropertyForm& form, const std::function<bool(LabelObject&)>& change) {
-  const int index = state().currentObjectIndex;
   LabelObject* o = EditableBarcode();
   if (!o) return 0;
   LabelObject copy = *o;
   if (!change(copy)) return 0;
   *o = std::move(copy);
-  Barcode_Engine().Refit(index);
+  BarcodeEngine().Refit(o->body);
   LabelEditor::LoadCurrentBounds(form);
   PropertyEdit_Finish();
   return 1;
@@ -244,7 +244,7 @@ bool IsRatioSymbology(int code) {
 
 // The dot pitch as the size steps use it: one printer dot under the pixel
 // driver, one mil otherwise.
-float StepPitch() { return state().printSettings.pixelDriver ? PrintRes_DotPitch() : 1.0f; }
+float StepPitch() { return state().printSettings.pixelDriver ? BarcodeFit_DotPitch() : 1.0f; }
 
 // A check box unticked and the settings button it guards disabled.
 void ClearWithButton(PropertyForm& form, const char* box, const char* button) {
@@ -630,7 +630,7 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
                                                                     : 10.0f;
       form.SetText(kModule, ModuleText(module));
       BarcodePage_FillRatioCombo(form, kRatio, module, code);
-      form.SetText(kModule, ModuleText(PrintRes_SnapToDots(module)));
+      form.SetText(kModule, ModuleText(BarcodeFit_SnapToDots(module)));
     }
     s.addCharacters = false;
     s.prefix.clear();
@@ -821,7 +821,7 @@ void BarcodePage_OnAddCharactersClicked(PropertyForm& form) {
   // The flag goes in with the refit, so the change is one undo step either way.
   o->body.barcode.addCharacters = on;
   FormBarcodePanel panel(form);
-  Barcode_Engine().ApplyPanelChange({}, panel);
+  BarcodePanel_ApplyChange({}, panel);
 }
 
 void BarcodePage_OnSegmentationClicked(PropertyForm& form) {
@@ -921,7 +921,7 @@ void BarcodePage_OnNarrowUnitSpin(PropertyForm& form, int direction) {
       std::snprintf(buffer, sizeof buffer, "%.2f", v);
       text = buffer;
     } else {
-      text = ModuleText(PrintRes_DotPitch());
+      text = ModuleText(BarcodeFit_DotPitch());
     }
   } else {
     text = 5 - v > kEpsilon ? Text("5") : Number_Text(std::floor(box) + (direction == -1 ? -pitch : pitch));
@@ -937,7 +937,7 @@ void BarcodePage_OnNarrowUnitEnter(PropertyForm& form) {
   if (!CurrentBarcode()) return;
   if (state().printSettings.pixelDriver && Form_Number(form, kModule) > kEpsilon) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", double(PrintRes_SnapToDots(float(Form_Number(form, kModule)))));
+    std::snprintf(buffer, sizeof buffer, "%.2f", double(BarcodeFit_SnapToDots(float(Form_Number(form, kModule)))));
     UpdatingControls updating;
     form.SetText(kModule, buffer);
   }
@@ -1013,7 +1013,7 @@ bool AddedCharactersWindow_Apply(PropertyForm& form, const Text& prefix, const T
   if (copy.body.barcode == o->body.barcode) return true;
   *o = std::move(copy);
   FormBarcodePanel panel(form);
-  Barcode_Engine().ApplyPanelChange({}, panel);
+  BarcodePanel_ApplyChange({}, panel);
   return true;
 }
 
@@ -1079,7 +1079,7 @@ void BarcodePage_BuildNewObject(PropertyForm& form, BarcodeSettings& s) {
   }
   if (state().printSettings.pixelDriver) {
     UpdatingControls updating;
-    form.SetText(kModule, ModuleText(PrintRes_SnapToDots(float(Form_Number(form, kModule)))));
+    form.SetText(kModule, ModuleText(BarcodeFit_SnapToDots(float(Form_Number(form, kModule)))));
   }
   BarcodeOptions& o = s.options;
   o.checkDigit = form.IsChecked(kCheck);
