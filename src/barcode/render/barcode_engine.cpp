@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
 #include "barcode/render/printer_barcode.h"
 #include "platform/gdi/canvas.h"
@@ -13,15 +12,10 @@ namespace kv {
 
 namespace {
 
-std::string EncodeOrEmpty(const std::string& text, int code, bool check, bool autoA) {
+std::string EncodeOrEmpty(const std::string& text, int code, bool check, bool autoA, const Gs1Text& gs1) {
   std::string pattern;
-  Barcode_Encode(text, code, check, pattern, autoA);
+  Barcode_Encode(text, code, check, pattern, autoA, gs1);
   return pattern;
-}
-
-void HandOverGs1(int code, const Text& aiList, bool hideBrackets) {
-  if (code == 43) BarcodeText_SetAiList(aiList);
-  BarcodeText_SetHideBrackets(hideBrackets ? 1 : 0);
 }
 
 }  // namespace
@@ -73,6 +67,8 @@ float PrintRes_SnapToDots(float narrowModule, const PrintResolution& resolution)
 }
 
 Text Barcode_FullText(const BarcodeSettings& s) { return s.addCharacters ? s.prefix + s.data + s.suffix : s.data; }
+
+Gs1Text Barcode_Gs1Text(const BarcodeSettings& s) { return {s.gs1Layout, s.hideAiBrackets}; }
 
 // ---- engine
 
@@ -152,8 +148,8 @@ void BarcodeEngine::ComputeSize(const BarcodeSettings& s, float left, float top,
   const std::string prepared = Barcode_PrepareText(Barcode_FullText(s), code, o.checkDigit);
   bearerBar_ = s.bearerBar;
   sizeOptions_ = Barcode_IsEanUpc(code) ? o.sizeOptions : BarcodeSizeOptions{};
-  HandOverGs1(code, s.gs1Layout, s.hideAiBrackets);
-  const std::string pattern = EncodeOrEmpty(prepared, code, o.checkDigit, o.code128PreferA);
+  gs1_ = Barcode_Gs1Text(s);
+  const std::string pattern = EncodeOrEmpty(prepared, code, o.checkDigit, o.code128PreferA, gs1_);
   if (fit)
     narrowModule = PrintRes_SnapToDots(
         float(FitModuleWidth(pattern, left, top, right, bottom, code, ratio, rotation, resolution.pixelDriver)),
@@ -181,8 +177,8 @@ float BarcodeEngine::Modules(const BarcodeSettings& s) {
   if (Barcode_IsEanUpc(code)) SetSizeOptions(o.sizeOptions);
   // Measured on the text the drawing encodes: prefix + data + suffix.
   const std::string text = Barcode_PrepareText(Barcode_FullText(s), code, o.checkDigit);
-  HandOverGs1(code, s.gs1Layout, s.hideAiBrackets);
-  const std::string pattern = EncodeOrEmpty(text, code, o.checkDigit, o.code128PreferA);
+  gs1_ = Barcode_Gs1Text(s);
+  const std::string pattern = EncodeOrEmpty(text, code, o.checkDigit, o.code128PreferA, gs1_);
   return PatternModules(pattern, code, o.ratio);
 }
 
@@ -197,9 +193,9 @@ void BarcodeEngine::Refit(LabelObjectBody& target) {
   SetModuleWidths(code, o.ratio, narrowModule_);
   const Text full = Barcode_FullText(s);
   // The GS1 state is the object's own before anything is encoded.
-  HandOverGs1(code, s.gs1Layout, s.hideAiBrackets);
+  gs1_ = Barcode_Gs1Text(s);
   const std::string text = Barcode_PrepareText(full, code, o.checkDigit, false);
-  patternWidth_ = PatternWidth(EncodeOrEmpty(text, code, o.checkDigit, o.code128PreferA), code);
+  patternWidth_ = PatternWidth(EncodeOrEmpty(text, code, o.checkDigit, o.code128PreferA, gs1_), code);
   LabelPoint& p1 = *body.points.At(1);
   LabelPoint& p2 = *body.points.At(2);
   if (s.rotation == 90 || s.rotation == 270) p2.y = p1.y + patternWidth_;
@@ -235,11 +231,11 @@ bool BarcodeEngine::DrawSymbol(float left, float top, float right, float bottom,
     sizeOptions_ = BarcodeSizeOptions{};
   }
   bearerBar_ = settings.bearerBar;
-  HandOverGs1(code, settings.gs1Layout, settings.hideAiBrackets);
+  gs1_ = Barcode_Gs1Text(settings);
 
   narrowModule_ = float(double(narrowModule) * Scale());
   SetModuleWidths(code, ratio, narrowModule_);
-  const std::string pattern = EncodeOrEmpty(work, code, checkDigit, autoA);
+  const std::string pattern = EncodeOrEmpty(work, code, checkDigit, autoA, gs1_);
   patternWidth_ = PatternWidth(pattern, code);
 
   const bool across = rotation_ == 90 || rotation_ == 270;
@@ -284,7 +280,7 @@ bool BarcodeEngine::DrawSymbol(float left, float top, float right, float bottom,
   Text addOnText = work.size() < text_.size() ? text_.substr(work.size()) : Text();
   addOnText.resize(digits, '0');
   symbology_ = five ? 29 : 28;
-  const std::string addOnPattern = EncodeOrEmpty(addOnText, symbology_, false, autoA);
+  const std::string addOnPattern = EncodeOrEmpty(addOnText, symbology_, false, autoA, gs1_);
 
   const float th = textHeight_, g = textGap_;
   auto acrossBox = [&](float from, float length) {
@@ -362,6 +358,7 @@ void BarcodeEngine::DrawBarsAndText(float left, float top, float right, float bo
   text.alignment = alignment;
   text.symbolLength = patternWidth_;
   text.eanUpc = EanUpcInput(sizeOptions_.quietZoneMarks);
+  text.gs1 = gs1_;
   Barcode_WriteHumanText(*target_, text);
 }
 
@@ -390,7 +387,8 @@ void Barcode_FillLayout(BarcodeTarget& target, const LinearSymbolLayout& layout,
 }
 
 void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in) {
-  const Text text = Barcode_DecorateText(in.text, in.code, in.startStop, in.segmented, in.groupRule, in.groupSeparator);
+  const Text text =
+      Barcode_DecorateText(in.text, in.code, in.startStop, in.segmented, in.groupRule, in.groupSeparator, in.gs1);
   const int tw = target.Width(text);
   const int angle = Frame_TextAngle(in.rotation);
   // Set every time: a device keeps the angle of the previous barcode otherwise.

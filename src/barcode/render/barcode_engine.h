@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "barcode/encode/barcode_base.h"
+#include "barcode/encode/gs1.h"
 #include "barcode/render/linear_layout.h"
 #include "barcode/render/two_d_layout.h"
 #include "model/label_object.h"
@@ -73,6 +74,7 @@ struct HumanTextInput {
   int alignment = 0;
   float symbolLength = 0;  // P: the length the text is aligned on
   EanUpcTextInput eanUpc;  // narrow, heights, add-on and outer-digit rule
+  Gs1Text gs1;             // how GS1 texts are split and shown
 };
 void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in);
 // Fills the bearer strips and bars of a symbol layout in a colour.
@@ -97,6 +99,8 @@ float PrintRes_DotPitch(const PrintResolution& resolution);
 // The text a linear object's bars encode: prefix + data + suffix when the
 // object adds them, else its data.
 Text Barcode_FullText(const BarcodeSettings& settings);
+// The GS1 rules of a linear object: its AI layout and bracket choice.
+Gs1Text Barcode_Gs1Text(const BarcodeSettings& settings);
 
 class BarcodeEngine : public BarcodeBase {
  public:
@@ -178,6 +182,7 @@ class BarcodeEngine : public BarcodeBase {
   EanUpcTextInput EanUpcInput(bool quietZoneMarks) const;
 
   double zoom_ = 1.0;
+  Gs1Text gs1_;
   BarcodeTarget* target_ = nullptr;
   int symbology_ = 0;
   Text text_;

@@ -160,7 +160,7 @@ void BarcodeExport_EncodeAndMeasure(BarcodeExportState& s, int code, Text& text,
                                     float narrowModule, bool autoA) {
   const Text prepared = Barcode_PrepareText(text, s.symbology, checkDigit);
   s.pattern.clear();
-  Barcode_Encode(prepared, code, checkDigit, s.pattern, autoA);
+  Barcode_Encode(prepared, code, checkDigit, s.pattern, autoA, s.gs1);
   text = prepared;
   s.widths = ElementWidths_Make(code, ratio, narrowModule);
   const bool across = s.rotation == 90 || s.rotation == 270;
@@ -210,6 +210,7 @@ void BarcodeExport_DrawBarsAndText(BarcodeExportState& s, bool startStop) {
   text.eanUpc.addOnTextStyle = s.sizeOptions.addOnTextStyle;
   text.eanUpc.addOnWidth = Barcode_IsEanUpc(s.symbology) ? ExportAddOnWidth(s, true) : 0;
   text.eanUpc.fullOuterWithMarks = false;  // the metafile always writes smaller outer digits
+  text.gs1 = s.gs1;
   Barcode_WriteHumanText(target, text);
 }
 
@@ -241,8 +242,7 @@ bool BarcodeExport_DrawByKind(BarcodeExportState& s, const LabelObject& object) 
   const BarcodeOptions& o = b.options;
   s.bearerBar = b.bearerBar;
   s.sizeOptions = Barcode_IsEanUpc(s.symbology) ? o.sizeOptions : BarcodeSizeOptions{};
-  if (s.symbology == 43) BarcodeText_SetAiList(b.gs1Layout);
-  BarcodeText_SetHideBrackets(b.hideAiBrackets ? 1 : 0);
+  s.gs1 = Barcode_Gs1Text(b);
   BarcodeExport_EncodeAndMeasure(s, s.symbology, s.text, o.checkDigit, o.ratio, o.narrowModule, o.code128PreferA);
   emfFillSolidRect(s.metafile, b.backgroundColour == kNoColour ? kWhite : b.backgroundColour, int(s.left),
                    int(s.top), int(s.right), int(s.bottom));
@@ -255,7 +255,7 @@ bool BarcodeExport_DrawByKind(BarcodeExportState& s, const LabelObject& object) 
   const Text full = s.text;
   const Text main = full.substr(0, std::min(full.size(), kMainDigits[s.symbology - 23]));
   s.pattern.clear();
-  Barcode_Encode(main, s.symbology, o.checkDigit, s.pattern, o.code128PreferA);
+  Barcode_Encode(main, s.symbology, o.checkDigit, s.pattern, o.code128PreferA, s.gs1);
   const float n = s.widths.Narrow();
   const float w = ExportAddOnWidth(s, false);
   const float gap = float(double(s.sizeOptions.addOnGap) * n);
@@ -286,7 +286,7 @@ bool BarcodeExport_DrawByKind(BarcodeExportState& s, const LabelObject& object) 
   s.text = main.size() < full.size() ? full.substr(main.size()) : Text();
   s.text.resize(five ? 5 : 2, '0');
   s.pattern.clear();
-  Barcode_Encode(s.text, s.symbology, false, s.pattern, o.code128PreferA);
+  Barcode_Encode(s.text, s.symbology, false, s.pattern, o.code128PreferA, s.gs1);
   const bool across = s.rotation == 90 || s.rotation == 270;
   const float th = float(s.textHeight), g = s.textGap;
   auto acrossBox = [&](float from) {

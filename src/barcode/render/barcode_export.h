@@ -35,6 +35,7 @@ struct BarcodeExportState {
   std::string pattern;
   std::int32_t barLength = 0;
   std::int32_t barHeight = 0;
+  Gs1Text gs1;
   Metafile* metafile = nullptr;
 };
 // Draws the object into a new metafile (kind 0 WMF, 1 EMF) written to the

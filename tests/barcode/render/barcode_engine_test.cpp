@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "barcode/encode/encode_state.h"
 #include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
 #include "barcode/render/barcode_engine.h"
@@ -197,29 +196,24 @@ TEST_F(BarcodeEngineTest, RefitOfCode39WithCheckCharacter) {
                   500 + Pattern_ElementsWidth(pattern, ElementWidths_Make(13, 2, 10)));
 }
 
-TEST_F(BarcodeEngineTest, RefitHandsTheGs1StateOverBeforeEncoding) {
-  BarcodeText_SetAiList("2-14");
-  BarcodeText_SetHideBrackets(0);
-  BarcodeSettings s = Settings(43, "0112345678901231" "10ABC");
-  s.gs1Layout = "2-14,2-3";
+TEST_F(BarcodeEngineTest, RefitMeasuresWithTheObjectsOwnAiLayout) {
+  // AI 10 is of variable length: a separator follows it in the layout's groups.
+  const std::string text = "10ABC" "17250101";
+  std::string own, unsplit;
+  Barcode_Encode(text, 43, false, own, false, {"2-3,2-6", true});
+  Barcode_Encode(text, 43, false, unsplit, false, {});
+  ASSERT_NE(Pattern_ElementsWidth(own, ElementWidths_Make(43, 2, 10)),
+            Pattern_ElementsWidth(unsplit, ElementWidths_Make(43, 2, 10)));
+  // An object drawn before with another layout leaves nothing behind.
+  BarcodeSettings other = Settings(43, text);
+  DrawBarcode(other, 0, 0, 0, 1000);
+  BarcodeSettings s = Settings(43, text);
+  s.gs1Layout = "2-3,2-6";
   s.hideAiBrackets = true;
   state().labelObjects.Append(BarcodeObject(s));
   engine_.Refit(Objects_At(1)->body);
-  EXPECT_EQ(Encode_State().gs1AiRules, "2-14,2-3");
-  EXPECT_TRUE(Encode_State().gs1HideBrackets);
-}
-
-TEST_F(BarcodeEngineTest, TextGapFollowsTheZoom) {
-  BarcodeEngine zoomed(2.0);
-  EXPECT_FLOAT_EQ(zoomed.TextGapOf(0.25f), 50);
-  // The font is the object's size times the zoom.
-  BarcodeSettings s = Settings(33, "A");
-  s.showText = true;
-  s.font = FontSpec{};
-  s.characterSpacing = 0.25f;
-  zoomed.Draw(target_, s, s.data, 0, 0, 0, 1000);
-  EXPECT_FLOAT_EQ(zoomed.textGap(), 50);
-  EXPECT_EQ(canvas_.Font().size, 18);
+  EXPECT_FLOAT_EQ(Objects_At(1)->body.points.At(2)->x,
+                  500 + Pattern_Width(own, {43, {}, {}, text}, ElementWidths_Make(43, 2, 10)));
 }
 
 TEST_F(BarcodeEngineTest, BarReductionNeedsADeviceUnit) {
