@@ -23,7 +23,9 @@ constexpr std::array<const char*, 7> kMarkTexts = {"正常", "加粗", "斜体",
 
 }  // namespace
 
-void CanvasMenuCommands::ExportSelectedBarcode() { BarcodeExport_SaveSelected(); }
+void Designer_ExportSelectedBarcode() { BarcodeExport_Save(Objects_At(state().currentObjectIndex), state().appTitle); }
+
+void CanvasMenuCommands::ExportSelectedBarcode() { Designer_ExportSelectedBarcode(); }
 
 bool CanvasMenuCommands::ClipboardHasContent() {
   const GlobalState& s = state();

@@ -19,6 +19,9 @@ class QWidget;
 
 namespace kv {
 
+// 工具 › 导出选中条码图片: the picture export of the selected barcode.
+void Designer_ExportSelectedBarcode();
+
 class CanvasMenuCommands {
  public:
   virtual ~CanvasMenuCommands() = default;

@@ -568,7 +568,7 @@ void MainWindow::BuildMenus() {
   item(tools, "校对条码的正确性", BarcodeCheck_VerifyAll, {}, true);
   item(tools, "刷新所有连接", SourcePanel_OnRefreshAll, {}, true);
   separator(tools, true);
-  item(tools, "导出选中条码图片", BarcodeExport_SaveSelected, key(Qt::CTRL | Qt::Key_E), true);
+  item(tools, "导出选中条码图片", Designer_ExportSelectedBarcode, key(Qt::CTRL | Qt::Key_E), true);
   separator(tools, true);
   item(tools, "设置接口变量", [this] {
     if (state().labelOpen) InterfaceVariablesWindow_Open(this);

@@ -11,17 +11,19 @@
 namespace kv {
 
 void BarcodeFit_Compute(BarcodeSettings& s, LabelPoint& p1, LabelPoint& p2, bool fit) {
-  BarcodeOptions& o = s.options;
-  const Text text = s.addCharacters ? s.prefix + s.data + s.suffix : s.data;
-  Barcode_Engine().ComputeSize(p1.x, p1.y, p2.x, p2.y, o.ratio, o.checkDigit, o.narrowModule, text, s.symbology,
-                               s.rotation, fit, s.bearerBar, o.sizeOptions, s.gs1Layout, s.hideAiBrackets,
-                               o.code128PreferA);
+  BarcodeEngine().ComputeSize(s, p1.x, p1.y, p2.x, p2.y, s.options.narrowModule, fit, BarcodeFit_PrintResolution());
 }
 
-float BarcodeFit_SnapToDots(float moduleWidth) { return PrintRes_SnapToDots(moduleWidth); }
+PrintResolution BarcodeFit_PrintResolution() {
+  return PrintResolution_Of(state().printSettings, state().printerResolution);
+}
+
+float BarcodeFit_SnapToDots(float moduleWidth) { return PrintRes_SnapToDots(moduleWidth, BarcodeFit_PrintResolution()); }
+
+float BarcodeFit_DotPitch() { return PrintRes_DotPitch(BarcodeFit_PrintResolution()); }
 
 float Barcode2D_MinModuleWidth() {
-  const float pitch = state().printSettings.pixelDriver ? PrintRes_DotPitch() : 0.0f;
+  const float pitch = state().printSettings.pixelDriver ? BarcodeFit_DotPitch() : 0.0f;
   return pitch > 1e-7f ? pitch : 5.0f;
 }
 

@@ -2,6 +2,7 @@
 // layout (the two measuring interfaces share a name).
 #pragma once
 
+#include "barcode/render/barcode_engine.h"
 #include "model/global_state.h"
 
 namespace kv {
@@ -11,8 +12,12 @@ namespace kv {
 // standard bar height.
 void BarcodeFit_Compute(BarcodeSettings& settings, LabelPoint& first, LabelPoint& second, bool fit);
 
+// The print settings' dots: driver, printer and design resolutions.
+PrintResolution BarcodeFit_PrintResolution();
 // The printer-dot snap of a module width (unchanged under the standard driver).
 float BarcodeFit_SnapToDots(float moduleWidth);
+// One printer dot in mil under the design resolution of the print settings.
+float BarcodeFit_DotPitch();
 
 // The smallest module width of a two-dimensional barcode: one printer dot
 // under the pixel driver, else 5 mil (the module width spinner's floor).

@@ -473,21 +473,10 @@ ValueStep DrawBarcode(OutputFrame& f) {
     const PrintSettings& ps = state().printSettings;
     PrinterBarcode printer(f.target.PixelDriver(), f.target.PixelDriver() ? PrintUnits_Dpi() : f.target.Dpi(),
                            ps.designResolution);
-    printer.SetDrawParams(&target, bc.symbology, data, bc.rotation, bc.barColour, bc.backgroundColour, bc.showText,
-                          bc.font, bc.segmented, bc.groupSeparator, bc.groupRule, bc.options.textAbove,
-                          bc.characterSpacing);
-    if (!printer.Draw(b[0], b[1], b[2], b[3], bc.options.ratio, bc.options.checkDigit, bc.options.narrowModule,
-                      bc.options.startStop, bc.textAlignment, bc.bearerBar, bc.options.sizeOptions, bc.gs1Layout,
-                      bc.hideAiBrackets, bc.options.code128PreferA))
-      TellUndrawn(f, !data.empty());
+    if (!printer.Draw(target, bc, data, b[0], b[1], b[2], b[3])) TellUndrawn(f, !data.empty());
   } else {
-    BarcodeEngine& engine = Barcode_Engine();
-    engine.SetDrawParams(&target, bc.symbology, data, bc.rotation, bc.barColour, bc.backgroundColour, bc.showText,
-                         bc.font, bc.segmented, bc.groupSeparator, bc.groupRule, bc.options.textAbove,
-                         bc.characterSpacing, 0);
-    engine.Draw(b[0], b[1], b[2], b[3], bc.options.ratio, bc.options.checkDigit, bc.options.narrowModule,
-                bc.options.startStop, bc.textAlignment, bc.bearerBar, bc.options.sizeOptions, bc.gs1Layout,
-                bc.hideAiBrackets, bc.options.code128PreferA);
+    // The canvas outputs draw the label's hundredths of a millimetre as they are.
+    BarcodeEngine().Draw(target, bc, data, b[0], b[1], b[2], b[3]);
   }
   target.SetTextAngle(0);
   if (bc.dataKind == kBarcodePrintInput) TypedFrame(f);

@@ -76,7 +76,7 @@ ObjectContent OfBarcode(const BarcodeSettings& bc, int index, const LabelContext
     const Text addOnText = addOn ? bc.data.substr(bc.data.size() - std::min(bc.data.size(), addOn)) : Text();
     SerialResult serial = Serial_ForRecord(body, bc.serial, label.record, stored);
     if (!serial.leftOut)
-      serial.text += std::to_string(Barcode_Engine().CheckDigitForType(bc.symbology, serial.text)) + addOnText;
+      serial.text += std::to_string(BarcodeBase().CheckDigitForType(bc.symbology, serial.text)) + addOnText;
     return serial;
   });
   if (content.step != ValueStep::kDraw) return content;

@@ -426,7 +426,7 @@ void Barcode2DPage_OnRotation(PropertyForm& form, int degrees) {
 
 void Barcode2DPage_OnModuleSpin(PropertyForm& form, int direction) {
   const bool pixel = state().printSettings.pixelDriver;
-  const float pitch = PrintRes_DotPitch();
+  const float pitch = BarcodeFit_DotPitch();
   const double step = (pixel ? pitch : 1.0) * (direction == 1 ? 1 : -1);
   const double v = Form_Number(form, kModule);
   Text text;

@@ -187,7 +187,7 @@ HelperEntry BarcodeHelper_Open(const BarcodeSettings& b) {
 }
 
 Text BarcodeHelper_CheckDigit(int code, const Text& data, const Text& combined, bool ticked) {
-  const BarcodeBase& base = Barcode_Engine();
+  const BarcodeBase base{};
   const std::size_t wanted = code == 24 ? 12 : code == 23 ? 7 : code == 25 ? 11 : code == 26 ? 6 : 0;
   if (wanted != 0) return data.size() == wanted ? std::to_string(base.CheckDigitForType(code, WithoutBlanks(data))) : "";
   if (code == 27) return combined.size() == 6 ? std::to_string(base.CheckDigitForType(27, WithoutBlanks(combined))) : "";

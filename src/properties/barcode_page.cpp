@@ -12,6 +12,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
+#include "properties/barcode_panel_change.h"
 #include "properties/content_pages.h"
 #include "properties/property_edit.h"
 #include "properties/property_panel.h"
@@ -203,11 +204,11 @@ void EditThroughEngine(PropertyForm& form, const std::function<bool(BarcodePanel
 }
 
 void ApplyChange(PropertyForm& form, const BarcodePanelChange& change) {
-  EditThroughEngine(form, [&](BarcodePanel& panel) { return Barcode_Engine().ApplyPanelChange(change, panel); });
+  EditThroughEngine(form, [&](BarcodePanel& panel) { return BarcodePanel_ApplyChange(change, panel); });
 }
 
 void ApplySize(PropertyForm& form, const BarcodeSizeChange& change) {
-  EditThroughEngine(form, [&](BarcodePanel& panel) { return Barcode_Engine().ApplySizeChange(change, panel); });
+  EditThroughEngine(form, [&](BarcodePanel& panel) { return BarcodePanel_ApplySizeChange(change, panel); });
 }
 
 // Stores a changed copy of the current barcode; a refit one is fitted
@@ -216,7 +217,7 @@ int EditBarcode(PropertyForm& form, bool refit, const std::function<bool(LabelOb
   EditStepOptions options;
   if (refit) {
     options.settle = [&form](int index) {
-      Barcode_Engine().Refit(index);
+      BarcodeEngine().Refit(Objects_At(index)->body);
       LabelEditor::LoadCurrentBounds(form);
     };
   }
@@ -234,7 +235,7 @@ bool IsRatioSymbology(int code) {
 
 // The dot pitch as the size steps use it: one printer dot under the pixel
 // driver, one mil otherwise.
-float StepPitch() { return state().printSettings.pixelDriver ? PrintRes_DotPitch() : 1.0f; }
+float StepPitch() { return state().printSettings.pixelDriver ? BarcodeFit_DotPitch() : 1.0f; }
 
 // A check box unticked and the settings button it guards disabled.
 void ClearWithButton(PropertyForm& form, const char* box, const char* button) {
@@ -623,7 +624,7 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength, co
                                                                           : 10.0f;
             form.SetText(kModule, ModuleText(module));
             BarcodePage_FillRatioCombo(form, kRatio, module, code);
-            form.SetText(kModule, ModuleText(PrintRes_SnapToDots(module)));
+            form.SetText(kModule, ModuleText(BarcodeFit_SnapToDots(module)));
           }
           s.addCharacters = false;
           s.prefix.clear();
@@ -912,7 +913,7 @@ void BarcodePage_OnNarrowUnitSpin(PropertyForm& form, int direction) {
       std::snprintf(buffer, sizeof buffer, "%.2f", v);
       text = buffer;
     } else {
-      text = ModuleText(PrintRes_DotPitch());
+      text = ModuleText(BarcodeFit_DotPitch());
     }
   } else {
     text = 5 - v > kEpsilon ? Text("5") : Number_Text(std::floor(box) + (direction == -1 ? -pitch : pitch));
@@ -928,7 +929,7 @@ void BarcodePage_OnNarrowUnitEnter(PropertyForm& form) {
   if (!CurrentBarcode()) return;
   if (state().printSettings.pixelDriver && Form_Number(form, kModule) > kEpsilon) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", double(PrintRes_SnapToDots(float(Form_Number(form, kModule)))));
+    std::snprintf(buffer, sizeof buffer, "%.2f", double(BarcodeFit_SnapToDots(float(Form_Number(form, kModule)))));
     UpdatingControls updating;
     form.SetText(kModule, buffer);
   }
@@ -1070,7 +1071,7 @@ void BarcodePage_BuildNewObject(PropertyForm& form, BarcodeSettings& s) {
   }
   if (state().printSettings.pixelDriver) {
     UpdatingControls updating;
-    form.SetText(kModule, ModuleText(PrintRes_SnapToDots(float(Form_Number(form, kModule)))));
+    form.SetText(kModule, ModuleText(BarcodeFit_SnapToDots(float(Form_Number(form, kModule)))));
   }
   BarcodeOptions& o = s.options;
   o.checkDigit = form.IsChecked(kCheck);

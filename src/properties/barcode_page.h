@@ -3,8 +3,9 @@
 // sample data, the data entry check, the size and option controls, the
 // add-on and bearer bar settings, added characters and segmentation, and the
 // page as the template of the next new barcode. Every change of the symbol
-// goes through the barcode engine (ApplyPanelChange, ApplySizeChange, Refit,
-// ComputeSize), so the canvas, the printer and the export draw one symbol.
+// goes through the page settings (barcode_panel_change.h) and the barcode
+// engine (Refit, ComputeSize), so the canvas, the printer and the export draw
+// one symbol.
 #pragma once
 
 #include <array>

@@ -53,15 +53,16 @@ class RedrawServices {
 class BarcodeRenderer {
  public:
   virtual ~BarcodeRenderer() = default;
-  // Draws a linear barcode (data already with prefix and suffix) in its box.
+  // Draws a linear barcode (data already with prefix and suffix) in its box
+  // at a zoom.
   virtual void DrawLinear(gdi::Canvas& /*canvas*/, const BarcodeSettings& /*copy*/,
-                          const std::array<float, 4>& /*box*/) {}
+                          const std::array<float, 4>& /*box*/, double /*zoom*/) {}
   // Encodes the data of a two-dimensional barcode with the options of its
   // symbology into rows; 1 on success, 0 with rows untouched otherwise.
   virtual int Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows) = 0;
-  // Draws module rows with the copy's module width, rotation and colours.
+  // Draws module rows with the copy's module width, rotation and colours at a zoom.
   virtual void Draw2D(gdi::Canvas& /*canvas*/, const Barcode2DSettings& /*copy*/, const List<Text>& /*rows*/,
-                      const std::array<float, 4>& /*box*/) {}
+                      const std::array<float, 4>& /*box*/, double /*zoom*/) {}
   // The frame of a symbol that could not be encoded, drawn instead of it.
   virtual void DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box);
 };

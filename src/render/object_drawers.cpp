@@ -546,7 +546,7 @@ void Draw_Barcode(DrawContext& c, LabelObjectBody& copy, const Box& b) {
   BarcodeSettings& bc = copy.barcode;
   Canvas_ApplyStyle(&canvas, CanvasStyle{});
   if (bc.addCharacters) bc.data = bc.prefix + bc.data + bc.suffix;
-  if (c.barcodes) c.barcodes->DrawLinear(canvas, bc, b);
+  if (c.barcodes) c.barcodes->DrawLinear(canvas, bc, b, c.zoom);
   DataMarks(c, canvas, b, bc.dataKind, bc.link.fieldName);
 }
 
@@ -564,7 +564,7 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
     if (known) {
       if (!c.barcodes) return;
       if (c.barcodes->Encode2D(bc, bc.data, bc.moduleRows)) {
-        c.barcodes->Draw2D(canvas, bc, bc.moduleRows, b);
+        c.barcodes->Draw2D(canvas, bc, bc.moduleRows, b, c.zoom);
       } else {
         c.barcodes->DrawFailureFrame(canvas, b);
         return;
@@ -625,7 +625,7 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
       Barcode2D_PlaceBox(bc, stored.moduleRows, p1.x, p1.y, p2.x, p2.y);
       b = StoredBox(c, body);
     }
-    c.barcodes->Draw2D(canvas, bc, stored.moduleRows, b);
+    c.barcodes->Draw2D(canvas, bc, stored.moduleRows, b, c.zoom);
   }
   DataMarks(c, canvas, b, bc.dataKind, bc.link.fieldName);
 }

@@ -20,21 +20,25 @@ namespace {
 constexpr double kZoom = 300.0 / 2540.0;  // hundredths of a millimetre to 300-dpi pixels
 
 void BM_DrawCode128(benchmark::State& state) {
-  kv::state().viewZoom = kZoom;
   kv::gdi::Canvas canvas(2480, 3508);
   kv::CanvasBarcodeTarget target(canvas);
-  kv::BarcodeEngine& e = kv::Barcode_Engine();
-  kv::FontSpec font;
-  font.face = "Arial";
+  kv::BarcodeEngine e(kZoom);
+  kv::BarcodeSettings s;
+  s.symbology = 33;
+  s.backgroundColour = kv::kNoColour;
+  s.showText = true;
+  s.font.face = "Arial";
+  s.characterSpacing = 0.2f;
+  s.options.ratio = 2;
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       const float x = float((i % 10) * 2000), y = float((i / 10) * 290);
       float right = 0, bottom = 0, narrow = 10;
-      const std::string data = "KV" + std::to_string(100000 + i);
-      e.ComputeSize(x, y, right, bottom, 2, false, narrow, data, 33, 0, false, {}, {}, "", false, false);
-      e.SetDrawParams(&target, 33, data, 0, 0, kv::kNoColour, true, font, false, "", "", false, 0.2f, 0);
-      e.Draw(float(x * kZoom), float(y * kZoom), float(right * kZoom), float((y + 250) * kZoom), 2, false, narrow,
-             false, 0, {}, {}, "", false, false);
+      s.data = "KV" + std::to_string(100000 + i);
+      s.options.narrowModule = 10;
+      e.ComputeSize(s, x, y, right, bottom, narrow, false, kv::PrintResolution{});
+      s.options.narrowModule = narrow;
+      e.Draw(target, s, s.data, float(x * kZoom), float(y * kZoom), float(right * kZoom), float((y + 250) * kZoom));
     }
   }
   state.SetItemsProcessed(std::int64_t(state.iterations()) * 1000);
@@ -42,7 +46,6 @@ void BM_DrawCode128(benchmark::State& state) {
 BENCHMARK(BM_DrawCode128)->Unit(benchmark::kMillisecond);
 
 void BM_DrawQrCode(benchmark::State& state) {
-  kv::state().viewZoom = kZoom;
   kv::gdi::Canvas canvas(2480, 3508);
   canvas.SetFillColour(0);
   // The rows stay in the objects between redraws; the drawing never encodes.
@@ -51,7 +54,7 @@ void BM_DrawQrCode(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       const float x = float((i % 30) * 700 * kZoom), y = float((i / 30) * 700 * kZoom);
-      kv::Barcode2D_DrawQrCodeModules(canvas, rows[i], 10, 0, x, y, x + 600, y + 600, 0, kv::kNoColour);
+      kv::Barcode2D_DrawQrCodeModules(canvas, rows[i], 10, 0, x, y, x + 600, y + 600, 0, kv::kNoColour, kZoom);
     }
   }
   state.SetItemsProcessed(std::int64_t(state.iterations()) * 1000);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "barcode/encode/gs1.h"
+
 namespace kv {
 
 // The one working state of the linear encoders; see Barcode_Encode.
@@ -15,9 +17,7 @@ struct EncodeState {
   bool autoA = false;              // automatic Code 128: prefer set A
   std::string pattern;             // pattern under construction
   std::vector<int> code128Values;  // Code 128 symbol values emitted, start first
-  std::string gs1Text;             // text built by the GS1 text operations
-  std::string gs1AiRules;          // application-identifier rule list, kept between calls
-  bool gs1HideBrackets = false;    // leave "(" ")" out of GS1 human-readable text
+  Gs1Text gs1;                      // the GS1 rules of the text being encoded
   int telepenSum = 0;
   int telepenSplit = 0;
   std::string telepenStart;

@@ -101,15 +101,14 @@ int Gs1_LookupAi(const std::string& ai, bool& variable, int& row) {
   return -1;
 }
 
-std::string Gs1_FormatText(std::string& text, bool encodeForm) {
-  EncodeState& s = Encode_State();
-  s.gs1Text.clear();
-  const std::vector<AiRule> rules = ParseRules(s.gs1AiRules);
+std::string Gs1_FormatText(std::string& text, bool encodeForm, const Gs1Text& gs1) {
+  std::string out;
+  const std::vector<AiRule> rules = ParseRules(gs1.aiRules);
   for (std::size_t r = 0; r < rules.size(); ++r) {
     const AiRule& rule = rules[r];
     const bool last = r + 1 == rules.size();
     if (!rule.withAi) {
-      s.gs1Text += TakeFront(text, rule.first);
+      out += TakeFront(text, rule.first);
       continue;
     }
     const std::string ai = TakeFront(text, rule.first);
@@ -120,20 +119,19 @@ std::string Gs1_FormatText(std::string& text, bool encodeForm) {
       bool variable = true;
       int row = 0;
       Gs1_LookupAi(ai, variable, row);
-      s.gs1Text += ai + data;
-      if (variable && !last) s.gs1Text += kGs1GroupSeparator;
-    } else if (s.gs1HideBrackets) {
-      s.gs1Text += ai + data;
+      out += ai + data;
+      if (variable && !last) out += kGs1GroupSeparator;
+    } else if (gs1.hideBrackets) {
+      out += ai + data;
     } else {
-      s.gs1Text += "(" + ai + ")" + data;
+      out += "(" + ai + ")" + data;
     }
   }
-  return s.gs1Text.empty() ? text : s.gs1Text;
+  return out.empty() ? text : out;
 }
 
-std::string Gs1_HumanText(const std::string& text) {
-  EncodeState& s = Encode_State();
-  s.gs1Text.clear();
+std::string Gs1_HumanText(const std::string& text, bool hideBrackets) {
+  std::string out;
   std::string rest = text;
   while (!rest.empty()) {
     int length = -1;
@@ -145,24 +143,24 @@ std::string Gs1_HumanText(const std::string& text) {
       if (length >= 0) break;
     }
     if (length < 0) {
-      s.gs1Text += rest;
+      out += rest;
       break;
     }
     const std::string ai = TakeFront(rest, aiLength);
-    s.gs1Text += "(" + ai + ")" + TakeFront(rest, static_cast<std::size_t>(length));
+    out += "(" + ai + ")" + TakeFront(rest, static_cast<std::size_t>(length));
   }
-  if (!s.gs1Text.empty() && s.gs1Text.back() == ')') {
-    s.gs1Text.pop_back();
-    const std::size_t open = s.gs1Text.rfind('(');
-    if (open != std::string::npos) s.gs1Text.erase(open, 1);
+  if (!out.empty() && out.back() == ')') {
+    out.pop_back();
+    const std::size_t open = out.rfind('(');
+    if (open != std::string::npos) out.erase(open, 1);
   }
-  if (s.gs1HideBrackets) {
+  if (hideBrackets) {
     std::string plain;
-    for (char c : s.gs1Text)
+    for (char c : out)
       if (c != '(' && c != ')') plain += c;
-    s.gs1Text = plain;
+    out = plain;
   }
-  return s.gs1Text;
+  return out;
 }
 
 void Gs1_128_EncodeAutoRun(const std::string& text) { Code128_WalkAuto(text, kGs1_128Base); }
@@ -183,7 +181,7 @@ std::string Barcode_EncodeGs1_128Multi() {
   s.pattern.clear();
   s.code128Values.clear();
   std::string rest = s.text;
-  const std::string data = Gs1_FormatText(rest, true);
+  const std::string data = Gs1_FormatText(rest, true, s.gs1);
   std::vector<std::string> segments;
   std::size_t start = 0;
   while (true) {
@@ -214,8 +212,6 @@ std::string Barcode_EncodeGs1_128Multi() {
   return Code128_Finish();
 }
 
-void BarcodeText_SetAiList(const std::string& rules) { Encode_State().gs1AiRules = rules; }
 
-void BarcodeText_SetHideBrackets(int flag) { Encode_State().gs1HideBrackets = flag != 0; }
 
 }  // namespace kv

@@ -23,19 +23,23 @@ std::string Gs1_WithDataCheckDigit(const std::string& text);
 // lacks it, leaving both outputs as they were.
 int Gs1_LookupAi(const std::string& ai, bool& variable, int& row);
 
-// Splits text by the rule list in Encode_State().gs1AiRules. encodeForm: the
-// barcode data, GS after every variable-length group but the last; otherwise
-// the human-readable "(AI)data" form. Consumes text (what the rules leave stays in it).
-std::string Gs1_FormatText(std::string& text, bool encodeForm);
+// How an object's GS1 texts are split and shown: its application-identifier
+// rule list (GS1-128 with several AIs) and whether "(" ")" are left out of
+// the human-readable text.
+struct Gs1Text {
+  std::string aiRules;
+  bool hideBrackets = false;
+};
+
+// Splits text by the rule list of gs1. encodeForm: the barcode data, GS after
+// every variable-length group but the last; otherwise the human-readable
+// "(AI)data" form. Consumes text (what the rules leave stays in it).
+std::string Gs1_FormatText(std::string& text, bool encodeForm, const Gs1Text& gs1);
 
 // Human-readable text of a single-AI GS1 text: "(AI)data" groups found through the AI table.
-std::string Gs1_HumanText(const std::string& text);
+std::string Gs1_HumanText(const std::string& text, bool hideBrackets);
 
 // Automatic set walk with the GS1-128 set codes 30..32.
 void Gs1_128_EncodeAutoRun(const std::string& text);
-
-// Setters of the kept GS1 state.
-void BarcodeText_SetAiList(const std::string& rules);
-void BarcodeText_SetHideBrackets(int flag);
 
 }  // namespace kv

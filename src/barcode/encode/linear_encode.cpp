@@ -57,16 +57,18 @@ Encoder EncoderFor(int code, EncodeState& s) {
 }  // namespace
 
 bool Barcode_Encode(const std::string& text, int code, bool addCheck, std::string& pattern,
-                    bool autoA) {
+                    bool autoA, const Gs1Text& gs1) {
   EncodeState& s = Encode_State();
   s.text = text;
   s.addCheck = addCheck;
   s.code = code;
   s.autoA = autoA;
+  s.gs1 = gs1;
   const Encoder encoder = EncoderFor(code, s);
   std::string result;
   if (encoder != nullptr) result = encoder();
   s.text.clear();
+  s.gs1 = Gs1Text{};
   if (result.empty()) return false;
   pattern = result;
   return true;

@@ -5,13 +5,15 @@
 
 #include <string>
 
+#include "barcode/encode/gs1.h"
+
 namespace kv {
 
 // Encodes text in symbology code. On success stores the pattern and returns
 // true; an unknown code (or an encoder with nothing to draw) returns false and
 // leaves pattern as it was. The text itself is never changed.
 bool Barcode_Encode(const std::string& text, int code, bool addCheck, std::string& pattern,
-                    bool autoA);
+                    bool autoA, const Gs1Text& gs1 = {});
 
 // Module widths "1".."4", bar first and alternating, into pattern characters.
 std::string Barcode_WidthsToPattern(const std::string& widths);

@@ -15,8 +15,6 @@ namespace kv {
 
 namespace {
 
-std::vector<std::string> g_lastModuleRows;
-
 // Splits a module-rows text as ModuleRows_Split does, into the strings rows
 // already holds: a caller that keeps its rows between symbols allocates nothing.
 void SplitInto(const char* text, std::size_t size, std::vector<std::string>& rows) {
@@ -36,25 +34,12 @@ void SplitInto(const char* text, std::size_t size, std::vector<std::string>& row
   rows.resize(count);
 }
 
-// Hands out the rows of a module's text on success (into the caller's rows,
-// then the latest rows, both keeping their storage).
-int TakeRows(const char* text, std::size_t size, std::vector<std::string>& moduleRows) {
-  if (text == nullptr || size == 0) return 0;
-  SplitInto(text, size, moduleRows);
-  g_lastModuleRows = moduleRows;
-  return 1;
-}
-
-// The same for a module's text that must be released after use.
-template <typename Release>
-int TakeRows(const char* text, Release release, std::vector<std::string>& moduleRows) {
-  const int taken = TakeRows(text, text != nullptr ? std::strlen(text) : 0, moduleRows);
-  release();
-  return taken;
-}
-
+// Hands out the rows of a module-rows text on success, into the caller's
+// rows (keeping their storage); an absent or empty text leaves them alone.
 int TakeRows(const std::optional<std::string>& text, std::vector<std::string>& moduleRows) {
-  return text ? TakeRows(text->data(), text->size(), moduleRows) : 0;
+  if (!text || text->empty()) return 0;
+  SplitInto(text->data(), text->size(), moduleRows);
+  return 1;
 }
 
 // The data after control-character names, up to its first zero byte.
@@ -110,18 +95,17 @@ std::vector<std::string> ModuleRows_Split(const std::string& text) {
   return rows;
 }
 
-const std::vector<std::string>& Barcode2D_LastModuleRows() { return g_lastModuleRows; }
-
 int Barcode2D_EncodeQrCode(const std::string& data, int level, int version, int autoEnlarge,
                            int mask, std::vector<std::string>& moduleRows) {
   const std::string text = BarcodeText_ControlChars(data);
-  return TakeRows(QRcode(level, version, autoEnlarge, mask, text.c_str()), QRcodefree, moduleRows);
+  // The data ends at its first zero byte.
+  return TakeRows(QrCode_ModuleRows(level, version, autoEnlarge != 0, mask, std::string(text.c_str())), moduleRows);
 }
 
 int Barcode2D_EncodeDataMatrix(const std::string& data, int size, int scheme,
                                std::vector<std::string>& moduleRows) {
   const std::string text = BarcodeText_ControlChars(data);
-  return TakeRows(enDataMatrixCode(text.c_str(), size, scheme), freeMe5, moduleRows);
+  return TakeRows(DataMatrix_ModuleRows(std::string(text.c_str()), size, scheme), moduleRows);
 }
 
 int Barcode2D_EncodePdf417(const std::string& data, int level, int rows, int columns, int truncate,

@@ -33,8 +33,8 @@ std::string ModuleRows_FromGrid(const std::uint8_t* modules, int rows, int colum
 // Splits a module-rows text at every "#"; a text ending in "#" gives no empty last row.
 std::vector<std::string> ModuleRows_Split(const std::string& text);
 
-// Entry operations: 1 when rows were produced (rows replaced, and the latest
-// rows below), 0 otherwise with rows and the latest rows left as they were.
+// Entry operations: 1 when rows were produced (rows replaced), 0 otherwise
+// with rows left as they were.
 // All but MaxiCode replace control-character names ("<GS>") first.
 int Barcode2D_EncodePdf417(const std::string& data, int level, int rows, int columns, int truncate,
                            std::vector<std::string>& moduleRows);
@@ -46,8 +46,5 @@ int Barcode2D_EncodeMaxiCode(const std::string& data, const MaxiCodeFields& mess
                              std::vector<std::string>& moduleRows);
 int Barcode2D_EncodeMicroPdf417(const std::string& data, int rows, int columns,
                                 std::vector<std::string>& moduleRows);
-
-// The rows of the latest successful entry operation (empty at start).
-const std::vector<std::string>& Barcode2D_LastModuleRows();
 
 }  // namespace kv

@@ -3,32 +3,19 @@
 #include <cmath>
 #include <cstdio>
 
-#include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
 #include "barcode/render/printer_barcode.h"
-#include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "platform/saturate.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 
 namespace {
 
-double RoundHalfAway(double v, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  return std::round(v * scale) / scale;
-}
-
-std::string EncodeOrEmpty(const std::string& text, int code, bool check, bool autoA) {
+std::string EncodeOrEmpty(const std::string& text, int code, bool check, bool autoA, const Gs1Text& gs1) {
   std::string pattern;
-  Barcode_Encode(text, code, check, pattern, autoA);
+  Barcode_Encode(text, code, check, pattern, autoA, gs1);
   return pattern;
-}
-
-void HandOverGs1(int code, const Text& aiList, bool hideBrackets) {
-  if (code == 43) BarcodeText_SetAiList(aiList);
-  BarcodeText_SetHideBrackets(hideBrackets ? 1 : 0);
 }
 
 }  // namespace
@@ -65,51 +52,52 @@ void CanvasBarcodeTarget::SetFontSize(int points) {
 
 // ---- printer resolution
 
-float PrintRes_DotPitch() {
-  const int dpi = state().printSettings.designResolution > 0 ? state().printSettings.designResolution
-                                                              : state().printerResolution;
-  return float(DotPitch_Mil(dpi));
+PrintResolution PrintResolution_Of(const PrintSettings& settings, int printerDpi) {
+  return {settings.pixelDriver, printerDpi, settings.designResolution};
 }
 
-float PrintRes_SnapToDots(float narrowModule) {
-  if (!state().printSettings.pixelDriver) return narrowModule;
-  const float pitch = PrintRes_DotPitch();
+float PrintRes_DotPitch(const PrintResolution& resolution) { return float(DotPitch_Mil(resolution.DesignDpi())); }
+
+float PrintRes_SnapToDots(float narrowModule, const PrintResolution& resolution) {
+  if (!resolution.pixelDriver) return narrowModule;
+  const float pitch = PrintRes_DotPitch(resolution);
   if (pitch <= kRealTolerance) return narrowModule;
   const float snapped = float(pitch * std::round(double(narrowModule) / pitch));
   return snapped < pitch ? pitch : snapped;
 }
 
+Text Barcode_FullText(const BarcodeSettings& s) { return s.addCharacters ? s.prefix + s.data + s.suffix : s.data; }
+
+Gs1Text Barcode_Gs1Text(const BarcodeSettings& s) { return {s.gs1Layout, s.hideAiBrackets}; }
+
 // ---- engine
 
-BarcodeEngine& Barcode_Engine() {
-  static BarcodeEngine engine;
-  return engine;
+void BarcodeEngine::Begin(BarcodeTarget& target, const BarcodeSettings& s, const Text& data) {
+  target_ = &target;
+  symbology_ = s.symbology;
+  text_ = data;
+  rotation_ = s.rotation;
+  barColour_ = s.barColour;
+  backgroundColour_ = s.backgroundColour;
+  showText_ = s.showText;
+  fontFace_ = s.font.face;
+  fontSize_ = s.font.size;
+  fontBold_ = s.font.bold;
+  fontItalic_ = s.font.italic;
+  segmented_ = s.segmented;
+  segmentSeparator_ = s.groupSeparator;
+  segmentRule_ = s.groupRule;
+  textAbove_ = s.options.textAbove;
+  textGap_ = TextGapOf(s.characterSpacing);
 }
 
-float BarcodeEngine::SetDrawParams(BarcodeTarget* target, int code, const Text& text, int rotation,
-                                   Colour barColour, Colour backgroundColour, bool showText, const FontSpec& font,
-                                   bool segmented, const Text& separator, const Text& rule, bool textAbove,
-                                   float textGapMm, float /*barSpaceValue*/) {
-  target_ = target;
-  symbology_ = code;
-  text_ = text;
-  rotation_ = rotation;
-  barColour_ = barColour;
-  backgroundColour_ = backgroundColour;
-  showText_ = showText;
-  fontFace_ = font.face;
-  fontSize_ = font.size;
-  fontBold_ = font.bold;
-  fontItalic_ = font.italic;
-  segmented_ = segmented;
-  segmentSeparator_ = separator;
-  segmentRule_ = rule;
-  textAbove_ = textAbove;
-  textGap_ = TextGapOf(textGapMm);
-  return textGap_;
+bool BarcodeEngine::Draw(BarcodeTarget& target, const BarcodeSettings& settings, const Text& data, float left,
+                         float top, float right, float bottom) {
+  Begin(target, settings, data);
+  const bool drawn = DrawSymbol(left, top, right, bottom, settings);
+  target_ = nullptr;
+  return drawn;
 }
-
-double BarcodeEngine::Scale() const { return state().viewZoom; }
 
 float BarcodeEngine::TextGapOf(float textGapMm) const { return float(double(textGapMm) * Scale() * 100); }
 
@@ -132,9 +120,8 @@ float BarcodeEngine::PatternModules(const std::string& pattern, int code, float 
 float BarcodeEngine::AddOnModules(bool withGap) const { return AddOn_Width(Extras(symbology_), modules_, withGap); }
 
 int BarcodeEngine::FitModuleWidth(const std::string& pattern, float left, float top, float right, float bottom,
-                                  int code, float ratio, int rotation) {
-  return Barcode_FitModuleWidth(pattern, Extras(code), left, top, right, bottom, ratio, rotation,
-                                state().printSettings.pixelDriver);
+                                  int code, float ratio, int rotation, bool pixelDriver) {
+  return Barcode_FitModuleWidth(pattern, Extras(code), left, top, right, bottom, ratio, rotation, pixelDriver);
 }
 
 void BarcodeEngine::SetBarReduction(float width) {
@@ -152,16 +139,21 @@ void BarcodeEngine::FillBackground(float left, float top, float right, float bot
   target_->Fill(backgroundColour_, Saturate32(left), Saturate32(top), Saturate32(right), Saturate32(bottom));
 }
 
-void BarcodeEngine::ComputeSize(float left, float top, float& right, float& bottom, float ratio, bool checkDigit,
-                                float& narrowModule, const Text& text, int code, int rotation, bool fit,
-                                const BearerBarSettings& bearerBar, const BarcodeSizeOptions& sizeOptions,
-                                const Text& aiList, bool hideBrackets, bool autoA) {
-  const std::string prepared = Barcode_PrepareText(text, code, checkDigit);
-  bearerBar_ = bearerBar;
-  sizeOptions_ = Barcode_IsEanUpc(code) ? sizeOptions : BarcodeSizeOptions{};
-  HandOverGs1(code, aiList, hideBrackets);
-  const std::string pattern = EncodeOrEmpty(prepared, code, checkDigit, autoA);
-  if (fit) narrowModule = PrintRes_SnapToDots(float(FitModuleWidth(pattern, left, top, right, bottom, code, ratio, rotation)));
+void BarcodeEngine::ComputeSize(const BarcodeSettings& s, float left, float top, float& right, float& bottom,
+                                float& narrowModule, bool fit, const PrintResolution& resolution) {
+  const BarcodeOptions& o = s.options;
+  const int code = s.symbology;
+  const int rotation = s.rotation;
+  const float ratio = o.ratio;
+  const std::string prepared = Barcode_PrepareText(Barcode_FullText(s), code, o.checkDigit);
+  bearerBar_ = s.bearerBar;
+  sizeOptions_ = Barcode_IsEanUpc(code) ? o.sizeOptions : BarcodeSizeOptions{};
+  gs1_ = Barcode_Gs1Text(s);
+  const std::string pattern = EncodeOrEmpty(prepared, code, o.checkDigit, o.code128PreferA, gs1_);
+  if (fit)
+    narrowModule = PrintRes_SnapToDots(
+        float(FitModuleWidth(pattern, left, top, right, bottom, code, ratio, rotation, resolution.pixelDriver)),
+        resolution);
   SetModuleWidths(code, ratio, narrowModule);
   const float w = PatternWidth(pattern, code);
   const bool across = rotation == 90 || rotation == 270;
@@ -177,10 +169,21 @@ void BarcodeEngine::ComputeSize(float left, float top, float& right, float& bott
   }
 }
 
-void BarcodeEngine::Refit(int index) {
-  LabelObject* object = Objects_At(index);
-  if (!object) return;
-  LabelObjectBody body = object->body;
+float BarcodeEngine::Modules(const BarcodeSettings& s) {
+  const BarcodeOptions& o = s.options;
+  const int code = s.symbology;
+  // Measured with these settings' bearer bars and add-on, not the last drawn object's.
+  if (Barcode_HasBearerBars(code)) SetBearerBar(s.bearerBar);
+  if (Barcode_IsEanUpc(code)) SetSizeOptions(o.sizeOptions);
+  // Measured on the text the drawing encodes: prefix + data + suffix.
+  const std::string text = Barcode_PrepareText(Barcode_FullText(s), code, o.checkDigit);
+  gs1_ = Barcode_Gs1Text(s);
+  const std::string pattern = EncodeOrEmpty(text, code, o.checkDigit, o.code128PreferA, gs1_);
+  return PatternModules(pattern, code, o.ratio);
+}
+
+void BarcodeEngine::Refit(LabelObjectBody& target) {
+  LabelObjectBody body = target;
   const BarcodeSettings& s = body.barcode;
   const BarcodeOptions& o = s.options;
   const int code = s.symbology;
@@ -188,170 +191,32 @@ void BarcodeEngine::Refit(int index) {
   if (Barcode_IsEanUpc(code)) SetSizeOptions(o.sizeOptions);
   narrowModule_ = o.narrowModule;
   SetModuleWidths(code, o.ratio, narrowModule_);
-  const Text full = s.addCharacters ? s.prefix + s.data + s.suffix : s.data;
+  const Text full = Barcode_FullText(s);
   // The GS1 state is the object's own before anything is encoded.
-  HandOverGs1(code, s.gs1Layout, s.hideAiBrackets);
+  gs1_ = Barcode_Gs1Text(s);
   const std::string text = Barcode_PrepareText(full, code, o.checkDigit, false);
-  patternWidth_ = PatternWidth(EncodeOrEmpty(text, code, o.checkDigit, o.code128PreferA), code);
+  patternWidth_ = PatternWidth(EncodeOrEmpty(text, code, o.checkDigit, o.code128PreferA, gs1_), code);
   LabelPoint& p1 = *body.points.At(1);
   LabelPoint& p2 = *body.points.At(2);
   if (s.rotation == 90 || s.rotation == 270) p2.y = p1.y + patternWidth_;
   else p2.x = p1.x + patternWidth_;
   if (o.checkDigit) {
     float narrow = o.narrowModule;
-    ComputeSize(p1.x, p1.y, p2.x, p2.y, o.ratio, o.checkDigit, narrow, full, code, s.rotation, false, s.bearerBar,
-                o.sizeOptions, s.gs1Layout, s.hideAiBrackets, o.code128PreferA);
+    ComputeSize(s, p1.x, p1.y, p2.x, p2.y, narrow, false, PrintResolution{});
   }
-  object->body = body;
+  target = body;
 }
 
-LabelObjectBody BarcodeEngine::RebuildFromPanel(double extent, LabelObjectBody& body, BarcodePanel* panel) {
-  BarcodeSettings& s = body.barcode;
-  BarcodeOptions& o = s.options;
-  const int code = s.symbology;
-  // Measured with this body's bearer bars and add-on, not the last drawn object's.
-  if (Barcode_HasBearerBars(code)) SetBearerBar(s.bearerBar);
-  if (Barcode_IsEanUpc(code)) SetSizeOptions(o.sizeOptions);
-  // Measured on the text the drawing encodes: prefix + data + suffix.
-  const Text full = s.addCharacters ? s.prefix + s.data + s.suffix : s.data;
-  const std::string text = Barcode_PrepareText(full, code, o.checkDigit);
-  HandOverGs1(code, s.gs1Layout, s.hideAiBrackets);
-  const std::string pattern = EncodeOrEmpty(text, code, o.checkDigit, o.code128PreferA);
-  const float u = PatternModules(pattern, code, o.ratio);
-  if (u <= kRealTolerance || !(extent > 0)) return body;  // nothing to fit: the module stays
-  const float m = float(RoundHalfAway(extent / u / 2.54, 3));
-  state().updatingControls = true;
-  o.narrowModule = PrintRes_SnapToDots(m);
-  if (panel) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", double(o.narrowModule));
-    panel->SetNarrowModuleText(buffer);
-    if (Barcode_IsEanUpc(code)) panel->SetMagnificationItem(Barcode_MagnificationStep(o.narrowModule));
-  }
-  state().updatingControls = false;
-  return body;
-}
-
-namespace {
-
-// The current object when the page may change it: not while the controls
-// are being filled, not the label page, not a hidden object.
-LabelObject* PanelTarget() {
-  if (state().updatingControls) return nullptr;
-  LabelObject* object = Objects_At(state().currentObjectIndex);
-  return object && !object->hidden ? object : nullptr;
-}
-
-// Stores a given setting that differs from the field; false when the given
-// value equals the field (the change ends without effect).
-template <class T, class F>
-bool Take(const std::optional<T>& given, F& field) {
-  if (!given) return true;
-  if (F(*given) == field) return false;
-  field = F(*given);
-  return true;
-}
-
-void WriteModuleText(BarcodePanel& panel, float module) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", double(module));
-  state().updatingControls = true;
-  panel.SetNarrowModuleText(buffer);
-  state().updatingControls = false;
-}
-
-}  // namespace
-
-bool BarcodeEngine::ApplyPanelChange(const BarcodePanelChange& c, BarcodePanel& panel) {
-  LabelObject* object = PanelTarget();
-  if (!object) return false;
-  LabelObjectBody body = object->body;
-  BarcodeSettings& s = body.barcode;
-  if (!Take(c.barColour, s.barColour) || !Take(c.backgroundColour, s.backgroundColour) ||
-      !Take(c.showText, s.showText))
-    return false;
-  if (c.rotation) {
-    if (*c.rotation == s.rotation) return false;
-    // A quarter turn swaps the box's width and height about its centre.
-    if ((*c.rotation - s.rotation) % 180 != 0 && body.points.At(1) && body.points.At(2)) {
-      LabelPoint& p1 = *body.points.At(1);
-      LabelPoint& p2 = *body.points.At(2);
-      SwapBoxAboutCentre(p1.x, p1.y, p2.x, p2.y);
-    }
-    s.rotation = *c.rotation;
-  }
-  if (!Take(c.fontFace, s.font.face) || !Take(c.bold, s.font.bold) || !Take(c.italic, s.font.italic) ||
-      !Take(c.fontSize, s.font.size) || !Take(c.textAlignment, s.textAlignment) ||
-      !Take(c.characterSpacing, s.characterSpacing) || !Take(c.barWidthAdjustment, s.barWidthAdjustment))
-    return false;
-  const bool linear = s.symbology >= 10 && s.symbology <= 49;
-  if (linear) {
-    BarcodeOptions& o = s.options;
-    if (c.narrowModule) WriteModuleText(panel, *c.narrowModule);
-    if (!Take(c.narrowModule, o.narrowModule) || !Take(c.ratio, o.ratio) || !Take(c.checkDigit, o.checkDigit) ||
-        !Take(c.startStop, o.startStop) || !Take(c.textAbove, o.textAbove) ||
-        !Take(c.hideAiBrackets, s.hideAiBrackets) || !Take(c.code128PreferA, o.code128PreferA))
-      return false;
-  }
-  object->body = body;
-  if (linear) Refit(state().currentObjectIndex);
-  return true;
-}
-
-bool BarcodeEngine::ApplySizeChange(const BarcodeSizeChange& c, BarcodePanel& panel) {
-  LabelObject* object = PanelTarget();
-  if (!object) return false;
-  LabelObjectBody body = object->body;
-  BarcodeSettings& s = body.barcode;
-  BarcodeSizeOptions& z = s.options.sizeOptions;
-  bool refit = true;
-  if (c.magnificationStep) {
-    const int step = *c.magnificationStep;
-    if (step >= 1 && step <= 14) {
-      // A step sets module, ratio, bar height and font even when it is the stored one.
-      z.magnificationStep = float(step);
-      s.options.narrowModule = Barcode_MagnificationModule(step);
-      WriteModuleText(panel, s.options.narrowModule);
-      s.options.ratio = 2.0f;
-      panel.SetRatioItem(0);
-      if (body.points.At(1) && body.points.At(2)) {
-        const LabelPoint& p1 = *body.points.At(1);
-        LabelPoint& p2 = *body.points.At(2);
-        const std::int32_t height = Barcode_StandardBarHeight(step, s.symbology);
-        if (s.rotation == 90 || s.rotation == 270) p2.x = p1.x + float(height);
-        else p2.y = p1.y + float(height);
-      }
-      s.font.size = Barcode_MagnificationFontSize(step);
-    } else {
-      refit = false;  // "Auto" keeps the object as it is
-    }
-  }
-  if (!Take(c.quietZoneMarks, z.quietZoneMarks) || !Take(c.truncatedBars, z.truncatedBars)) return false;
-  if (c.addOn) {
-    if (*c.addOn == z.addOn) return false;
-    z.addOn = *c.addOn;
-    s.data = panel.DataText();
-  }
-  if (!Take(c.addOnLength, z.addOnLength) || !Take(c.addOnTextStyle, z.addOnTextStyle)) return false;
-  if (c.addOnGap) {
-    if (std::fabs(z.addOnGap - float(*c.addOnGap)) <= 1e-7f) return false;
-    z.addOnGap = float(*c.addOnGap);
-  }
-  if (c.narrowModule) {
-    WriteModuleText(panel, *c.narrowModule);
-    if (*c.narrowModule == s.options.narrowModule) return false;
-    s.options.narrowModule = *c.narrowModule;
-    panel.SetMagnificationItem(Barcode_MagnificationStep(*c.narrowModule));
-  }
-  object->body = body;
-  if (refit) Refit(state().currentObjectIndex);
-  return true;
-}
-
-bool BarcodeEngine::Draw(float left, float top, float right, float bottom, float ratio, bool checkDigit,
-                         float narrowModule, bool startStop, int alignment, const BearerBarSettings& bearerBar,
-                         const BarcodeSizeOptions& sizeOptions, const Text& aiList, bool hideBrackets, bool autoA) {
+bool BarcodeEngine::DrawSymbol(float left, float top, float right, float bottom, const BarcodeSettings& settings) {
   if (!target_) return false;
+  const BarcodeOptions& o = settings.options;
+  const float ratio = o.ratio;
+  const bool checkDigit = o.checkDigit;
+  const float narrowModule = o.narrowModule;
+  const bool startStop = o.startStop;
+  const int alignment = settings.textAlignment;
+  const BarcodeSizeOptions& sizeOptions = o.sizeOptions;
+  const bool autoA = o.code128PreferA;
   const int code = symbology_;
   Text work = Barcode_PrepareText(text_, code, checkDigit);
   target_->SetFont(fontFace_, Saturate32(fontSize_ * Scale()), fontBold_, fontItalic_);
@@ -365,12 +230,12 @@ bool BarcodeEngine::Draw(float left, float top, float right, float bottom, float
   } else {
     sizeOptions_ = BarcodeSizeOptions{};
   }
-  bearerBar_ = bearerBar;
-  HandOverGs1(code, aiList, hideBrackets);
+  bearerBar_ = settings.bearerBar;
+  gs1_ = Barcode_Gs1Text(settings);
 
   narrowModule_ = float(double(narrowModule) * Scale());
   SetModuleWidths(code, ratio, narrowModule_);
-  const std::string pattern = EncodeOrEmpty(work, code, checkDigit, autoA);
+  const std::string pattern = EncodeOrEmpty(work, code, checkDigit, autoA, gs1_);
   patternWidth_ = PatternWidth(pattern, code);
 
   const bool across = rotation_ == 90 || rotation_ == 270;
@@ -415,7 +280,7 @@ bool BarcodeEngine::Draw(float left, float top, float right, float bottom, float
   Text addOnText = work.size() < text_.size() ? text_.substr(work.size()) : Text();
   addOnText.resize(digits, '0');
   symbology_ = five ? 29 : 28;
-  const std::string addOnPattern = EncodeOrEmpty(addOnText, symbology_, false, autoA);
+  const std::string addOnPattern = EncodeOrEmpty(addOnText, symbology_, false, autoA, gs1_);
 
   const float th = textHeight_, g = textGap_;
   auto acrossBox = [&](float from, float length) {
@@ -493,6 +358,7 @@ void BarcodeEngine::DrawBarsAndText(float left, float top, float right, float bo
   text.alignment = alignment;
   text.symbolLength = patternWidth_;
   text.eanUpc = EanUpcInput(sizeOptions_.quietZoneMarks);
+  text.gs1 = gs1_;
   Barcode_WriteHumanText(*target_, text);
 }
 
@@ -521,7 +387,8 @@ void Barcode_FillLayout(BarcodeTarget& target, const LinearSymbolLayout& layout,
 }
 
 void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in) {
-  const Text text = Barcode_DecorateText(in.text, in.code, in.startStop, in.segmented, in.groupRule, in.groupSeparator);
+  const Text text =
+      Barcode_DecorateText(in.text, in.code, in.startStop, in.segmented, in.groupRule, in.groupSeparator, in.gs1);
   const int tw = target.Width(text);
   const int angle = Frame_TextAngle(in.rotation);
   // Set every time: a device keeps the angle of the previous barcode otherwise.
@@ -553,23 +420,10 @@ void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in) {
   }
 }
 
-void BarcodeEngine::DrawSpreadText(const Text& text, int width, int textWidth, float x, float y, int angle) {
-  if (!target_) return;
-  for (const TextPlacement& t : Text_SpreadPlacements(*target_, text, width, textWidth, x, y, angle))
-    target_->Write(t.x, t.y, t.text);
-}
-
-void BarcodeEngine::DrawEanUpcText(float x, float y, int angle, const Text& text, bool quietZoneMarks,
-                                   const std::string& /*pattern*/) {
-  if (!target_ || !Barcode_IsEanUpc(symbology_)) return;
-  HumanTextInput in;
-  in.x = x;
-  in.y = y;
-  in.rotation = angle == 2700 ? 90 : angle == 1800 ? 180 : angle == 900 ? 270 : 0;
-  in.code = symbology_;
-  in.text = text;
-  in.eanUpc = EanUpcInput(quietZoneMarks);
-  Barcode_WriteHumanText(*target_, in);
+void BarcodeEngine::DrawSpreadText(BarcodeTarget& target, const Text& text, int width, int textWidth, float x,
+                                   float y, int angle) {
+  for (const TextPlacement& t : Text_SpreadPlacements(target, text, width, textWidth, x, y, angle))
+    target.Write(t.x, t.y, t.text);
 }
 
 }  // namespace kv

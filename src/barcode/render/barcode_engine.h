@@ -1,9 +1,9 @@
 // The designer's barcode service: lays linear barcode objects out (module
 // widths, quiet zones, bearer bars, add-ons, box size and fit) and draws them
 // with their human-readable text on a drawing target. Every measure and
-// rectangle comes from the geometry core in linear_layout.h; this class holds
-// the shared fields the callers set before they draw and the adapters write
-// the core's rectangles and texts to a target.
+// rectangle comes from the geometry core in linear_layout.h; an engine is
+// made for one output (its zoom), takes the object's settings whole for each
+// symbol and keeps only that symbol's working values.
 #pragma once
 
 #include <optional>
@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "barcode/encode/barcode_base.h"
+#include "barcode/encode/gs1.h"
 #include "barcode/render/linear_layout.h"
 #include "barcode/render/two_d_layout.h"
 #include "model/label_object.h"
+#include "model/print_settings.h"
 
 namespace kv {
 
@@ -72,101 +74,64 @@ struct HumanTextInput {
   int alignment = 0;
   float symbolLength = 0;  // P: the length the text is aligned on
   EanUpcTextInput eanUpc;  // narrow, heights, add-on and outer-digit rule
+  Gs1Text gs1;             // how GS1 texts are split and shown
 };
 void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in);
 // Fills the bearer strips and bars of a symbol layout in a colour.
 void Barcode_FillLayout(BarcodeTarget& target, const LinearSymbolLayout& layout, Colour colour);
 
-// The barcode page's controls that RebuildFromPanel writes; the property
-// panel implements it.
-class BarcodePanel {
- public:
-  virtual ~BarcodePanel() = default;
-  virtual void SetNarrowModuleText(const Text& text) = 0;     // 条码窄单元值
-  virtual void SetMagnificationItem(int step) = 0;            // 条码缩放组合框
-  virtual void SetRatioItem(int item) = 0;                    // 条码比率组合框
-  virtual Text DataText() const = 0;                          // 条码数字编辑框
+// The printer dots a narrow module snaps to: the driver and the resolutions
+// of the print settings.
+struct PrintResolution {
+  bool pixelDriver = false;
+  int printerDpi = 0;
+  int designDpi = 0;  // the label's design resolution; 0: the printer's
+  int DesignDpi() const { return designDpi > 0 ? designDpi : printerDpi; }
 };
-
-// One setting of the barcode page's appearance and option controls; the page
-// gives exactly one, a change with none given re-fits, redraws and records.
-struct BarcodePanelChange {
-  std::optional<Colour> barColour = std::nullopt;
-  std::optional<Colour> backgroundColour = std::nullopt;
-  std::optional<bool> showText = std::nullopt;
-  std::optional<int> rotation = std::nullopt;
-  std::optional<Text> fontFace = std::nullopt;
-  std::optional<bool> bold = std::nullopt;
-  std::optional<bool> italic = std::nullopt;
-  std::optional<int> fontSize = std::nullopt;
-  std::optional<int> textAlignment = std::nullopt;
-  std::optional<float> characterSpacing = std::nullopt;
-  std::optional<int> barWidthAdjustment = std::nullopt;
-  // Symbology options, looked at only for codes 10..49.
-  std::optional<float> narrowModule = std::nullopt;
-  std::optional<float> ratio = std::nullopt;
-  std::optional<bool> checkDigit = std::nullopt;
-  std::optional<bool> startStop = std::nullopt;
-  std::optional<bool> textAbove = std::nullopt;
-  std::optional<bool> hideAiBrackets = std::nullopt;
-  std::optional<bool> code128PreferA = std::nullopt;
-};
-
-// One setting of the barcode page's size controls.
-struct BarcodeSizeChange {
-  std::optional<int> magnificationStep = std::nullopt;  // 0 "Auto" .. 14
-  std::optional<bool> quietZoneMarks = std::nullopt;
-  std::optional<bool> truncatedBars = std::nullopt;
-  std::optional<bool> addOn = std::nullopt;  // also takes the data box's text as the data
-  std::optional<int> addOnLength = std::nullopt;
-  std::optional<int> addOnTextStyle = std::nullopt;
-  std::optional<int> addOnGap = std::nullopt;
-  std::optional<float> narrowModule = std::nullopt;
-};
+PrintResolution PrintResolution_Of(const PrintSettings& settings, int printerDpi);
 
 // The narrow module snapped to whole printer dots under the pixel driver
 // (unchanged under the standard driver), never less than one dot.
-float PrintRes_SnapToDots(float narrowModule);
-// One printer dot in mil under the design resolution of the print settings.
-float PrintRes_DotPitch();
+float PrintRes_SnapToDots(float narrowModule, const PrintResolution& resolution);
+// One printer dot in mil under the design resolution.
+float PrintRes_DotPitch(const PrintResolution& resolution);
+
+// The text a linear object's bars encode: prefix + data + suffix when the
+// object adds them, else its data.
+Text Barcode_FullText(const BarcodeSettings& settings);
+// The GS1 rules of a linear object: its AI layout and bracket choice.
+Gs1Text Barcode_Gs1Text(const BarcodeSettings& settings);
 
 class BarcodeEngine : public BarcodeBase {
  public:
-  // Zoomed values are in canvas units: hundredths of a millimetre x viewZoom.
-  float SetDrawParams(BarcodeTarget* target, int code, const Text& text, int rotation, Colour barColour,
-                      Colour backgroundColour, bool showText, const FontSpec& font, bool segmented,
-                      const Text& separator, const Text& rule, bool textAbove, float textGapMm,
-                      float barSpaceValue);
+  // Lengths in canvas units: the object's hundredths of a millimetre and its
+  // font's points times the zoom.
+  explicit BarcodeEngine(double zoom = 1.0) : zoom_(zoom) {}
+
+  // Draws the object's barcode with data as its text in the box (the edge
+  // along the bars is replaced by the measured length). False when the text
+  // gives no bars (it cannot be encoded in the symbology).
+  bool Draw(BarcodeTarget& target, const BarcodeSettings& settings, const Text& data, float left, float top,
+            float right, float bottom);
   void SetBearerBar(const BearerBarSettings& bearerBar) { bearerBar_ = bearerBar; }
   void SetSizeOptions(const BarcodeSizeOptions& sizeOptions) { sizeOptions_ = sizeOptions; }
 
-  // False when the text gives no bars (it cannot be encoded in the symbology).
-  bool Draw(float left, float top, float right, float bottom, float ratio, bool checkDigit, float narrowModule,
-            bool startStop, int alignment, const BearerBarSettings& bearerBar, const BarcodeSizeOptions& sizeOptions,
-            const Text& aiList, bool hideBrackets, bool autoA);
-  void DrawBarsAndText(float left, float top, float right, float bottom, const std::string& pattern,
-                       const Text& humanText, bool startStop, int alignment);
-  void DrawSpreadText(const Text& text, int width, int textWidth, float x, float y, int angle);
-  void DrawEanUpcText(float x, float y, int angle, const Text& text, bool quietZoneMarks, const std::string& pattern);
-  void FillBackground(float left, float top, float right, float bottom);
+  // The spread human-readable text: each character on its own step across width.
+  static void DrawSpreadText(BarcodeTarget& target, const Text& text, int width, int textWidth, float x, float y,
+                             int angle);
 
-  void ComputeSize(float left, float top, float& right, float& bottom, float ratio, bool checkDigit,
-                   float& narrowModule, const Text& text, int code, int rotation, bool fit,
-                   const BearerBarSettings& bearerBar, const BarcodeSizeOptions& sizeOptions, const Text& aiList,
-                   bool hideBrackets, bool autoA);
+  // The box of the object's barcode from its first corner: the length along
+  // the bars from the pattern, a second corner at 0 gets the standard bar
+  // height; with fit the narrow module is first fitted to the box's length.
+  void ComputeSize(const BarcodeSettings& settings, float left, float top, float& right, float& bottom,
+                   float& narrowModule, bool fit, const PrintResolution& resolution);
   int FitModuleWidth(const std::string& pattern, float left, float top, float right, float bottom, int code,
-                     float ratio, int rotation);
-  // Brings object index (1-based, a linear barcode) in line with its settings.
-  void Refit(int index);
-  // The narrow module that makes the body's pattern fill the typed extent;
-  // writes it to the body and the panel (when given) and returns the body.
-  LabelObjectBody RebuildFromPanel(double extent, LabelObjectBody& body, BarcodePanel* panel);
-  // Apply one page setting to the current object (not hidden): an unchanged
-  // value changes nothing; otherwise the object is stored and re-fitted
-  // (linear codes; a size change but "Auto"). True when stored; the caller's
-  // edit step redraws and records it.
-  bool ApplyPanelChange(const BarcodePanelChange& change, BarcodePanel& panel);
-  bool ApplySizeChange(const BarcodeSizeChange& change, BarcodePanel& panel);
+                     float ratio, int rotation, bool pixelDriver);
+  // Brings a linear barcode object's box in line with its settings.
+  void Refit(LabelObjectBody& body);
+  // The length of the settings' pattern (of prefix + data + suffix) in
+  // narrow modules, measured with their own bearer bars and add-on.
+  float Modules(const BarcodeSettings& settings);
 
   virtual float SetModuleWidths(int code, double ratio, float narrowModule);
   float ElementsWidth(const std::string& pattern) const { return Pattern_ElementsWidth(pattern, widths_); }
@@ -176,6 +141,9 @@ class BarcodeEngine : public BarcodeBase {
   float AddOnModules(bool withGap) const;
   float ElementsModules(const std::string& pattern) const { return Pattern_ElementsWidth(pattern, modules_); }
   void SetBarReduction(float width);
+
+  // The bar-to-text gap of a gap in millimetres, in output units.
+  virtual float TextGapOf(float textGapMm) const;
 
   // Read access for callers and tests.
   const ElementWidths& elementWidths() const { return widths_; }
@@ -198,17 +166,23 @@ class BarcodeEngine : public BarcodeBase {
   // Output units. The design canvas draws the object's hundredths of a
   // millimetre and points times the view zoom; an output in other units (the
   // printer) gives its own scale and bar-to-text gap.
-  virtual double Scale() const;
-  virtual float TextGapOf(float textGapMm) const;
+  virtual double Scale() const { return zoom_; }
   // An add-on text style above 2: the design canvas leaves the add-on out,
   // the printer draws it like style 2.
   virtual bool DrawsUnknownAddOnStyle() const { return false; }
   void SetElementWidths(const ElementWidths& widths) { widths_ = widths; }
 
  private:
+  void Begin(BarcodeTarget& target, const BarcodeSettings& settings, const Text& data);
+  bool DrawSymbol(float left, float top, float right, float bottom, const BarcodeSettings& settings);
+  void DrawBarsAndText(float left, float top, float right, float bottom, const std::string& pattern,
+                       const Text& humanText, bool startStop, int alignment);
+  void FillBackground(float left, float top, float right, float bottom);
   LinearExtras Extras(int code) const { return {code, bearerBar_, sizeOptions_, text_}; }
   EanUpcTextInput EanUpcInput(bool quietZoneMarks) const;
 
+  double zoom_ = 1.0;
+  Gs1Text gs1_;
   BarcodeTarget* target_ = nullptr;
   int symbology_ = 0;
   Text text_;
@@ -237,8 +211,5 @@ class BarcodeEngine : public BarcodeBase {
   float barSpaceValue_ = 0;
   float barWidthAdjustment_ = 0;
 };
-
-// The one instance of the designer.
-BarcodeEngine& Barcode_Engine();
 
 }  // namespace kv

@@ -12,7 +12,6 @@
 #include "barcode/render/two_d_layout.h"
 #include "barcode/render/two_d_symbol.h"
 #include "model/app_services.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/files.h"
@@ -127,16 +126,8 @@ float ExportAddOnWidth(const BarcodeExportState& s, bool withGap) {
 
 }  // namespace
 
-BarcodeExportState& BarcodeExport_State() {
-  static BarcodeExportState s;
-  return s;
-}
-
-void BarcodeExport_LoadSelected() {
-  BarcodeExportState& s = BarcodeExport_State();
-  const LabelObject* object = Objects_At(state().currentObjectIndex);
-  if (!object) return;
-  const LabelObjectBody& body = object->body;
+void BarcodeExport_Load(BarcodeExportState& s, const LabelObject& object) {
+  const LabelObjectBody& body = object.body;
   s.left = s.top = 0;
   s.right = ClampSide(body.points.At(2)->x - body.points.At(1)->x);
   s.bottom = ClampSide(body.points.At(2)->y - body.points.At(1)->y);
@@ -165,12 +156,11 @@ void BarcodeExport_LoadSelected() {
   s.alignment = b.textAlignment;
 }
 
-void BarcodeExport_EncodeAndMeasure(int code, Text& text, bool checkDigit, int /*rotation*/, float ratio,
+void BarcodeExport_EncodeAndMeasure(BarcodeExportState& s, int code, Text& text, bool checkDigit, float ratio,
                                     float narrowModule, bool autoA) {
-  BarcodeExportState& s = BarcodeExport_State();
   const Text prepared = Barcode_PrepareText(text, s.symbology, checkDigit);
   s.pattern.clear();
-  Barcode_Encode(prepared, code, checkDigit, s.pattern, autoA);
+  Barcode_Encode(prepared, code, checkDigit, s.pattern, autoA, s.gs1);
   text = prepared;
   s.widths = ElementWidths_Make(code, ratio, narrowModule);
   const bool across = s.rotation == 90 || s.rotation == 270;
@@ -178,8 +168,7 @@ void BarcodeExport_EncodeAndMeasure(int code, Text& text, bool checkDigit, int /
   s.barHeight = std::int32_t(across ? s.right - s.left : s.bottom - s.top);
 }
 
-void BarcodeExport_DrawBarsAndText(bool startStop) {
-  BarcodeExportState& s = BarcodeExport_State();
+void BarcodeExport_DrawBarsAndText(BarcodeExportState& s, bool startStop) {
   MetafileTarget target(s);
   LinearSymbolInput in;
   in.left = s.left;
@@ -221,14 +210,13 @@ void BarcodeExport_DrawBarsAndText(bool startStop) {
   text.eanUpc.addOnTextStyle = s.sizeOptions.addOnTextStyle;
   text.eanUpc.addOnWidth = Barcode_IsEanUpc(s.symbology) ? ExportAddOnWidth(s, true) : 0;
   text.eanUpc.fullOuterWithMarks = false;  // the metafile always writes smaller outer digits
+  text.gs1 = s.gs1;
   Barcode_WriteHumanText(target, text);
 }
 
-bool BarcodeExport_DrawByKind() {
-  BarcodeExportState& s = BarcodeExport_State();
-  const LabelObject* object = Objects_At(state().currentObjectIndex);
-  if (!object || !s.metafile) return true;
-  const LabelObjectBody& body = object->body;
+bool BarcodeExport_DrawByKind(BarcodeExportState& s, const LabelObject& object) {
+  if (!s.metafile) return true;
+  const LabelObjectBody& body = object.body;
   if (body.kind != kKindBarcode) {
     const Barcode2DSettings& b = body.barcode2D;
     const std::optional<std::vector<std::string>> current = CurrentRows(b);
@@ -254,14 +242,12 @@ bool BarcodeExport_DrawByKind() {
   const BarcodeOptions& o = b.options;
   s.bearerBar = b.bearerBar;
   s.sizeOptions = Barcode_IsEanUpc(s.symbology) ? o.sizeOptions : BarcodeSizeOptions{};
-  if (s.symbology == 43) BarcodeText_SetAiList(b.gs1Layout);
-  BarcodeText_SetHideBrackets(b.hideAiBrackets ? 1 : 0);
-  BarcodeExport_EncodeAndMeasure(s.symbology, s.text, o.checkDigit, s.rotation, o.ratio, o.narrowModule,
-                                 o.code128PreferA);
+  s.gs1 = Barcode_Gs1Text(b);
+  BarcodeExport_EncodeAndMeasure(s, s.symbology, s.text, o.checkDigit, o.ratio, o.narrowModule, o.code128PreferA);
   emfFillSolidRect(s.metafile, b.backgroundColour == kNoColour ? kWhite : b.backgroundColour, int(s.left),
                    int(s.top), int(s.right), int(s.bottom));
   if (!s.sizeOptions.addOn) {
-    BarcodeExport_DrawBarsAndText(o.startStop);
+    BarcodeExport_DrawBarsAndText(s, o.startStop);
     return true;
   }
 
@@ -269,7 +255,7 @@ bool BarcodeExport_DrawByKind() {
   const Text full = s.text;
   const Text main = full.substr(0, std::min(full.size(), kMainDigits[s.symbology - 23]));
   s.pattern.clear();
-  Barcode_Encode(main, s.symbology, o.checkDigit, s.pattern, o.code128PreferA);
+  Barcode_Encode(main, s.symbology, o.checkDigit, s.pattern, o.code128PreferA, s.gs1);
   const float n = s.widths.Narrow();
   const float w = ExportAddOnWidth(s, false);
   const float gap = float(double(s.sizeOptions.addOnGap) * n);
@@ -282,7 +268,7 @@ bool BarcodeExport_DrawByKind() {
     default: s.right -= t; break;
   }
   s.text = main;
-  BarcodeExport_DrawBarsAndText(o.startStop);
+  BarcodeExport_DrawBarsAndText(s, o.startStop);
   const float ml = s.left, mt = s.top, mr = s.right, mb = s.bottom;
   s.left = l;
   s.top = tp;
@@ -300,7 +286,7 @@ bool BarcodeExport_DrawByKind() {
   s.text = main.size() < full.size() ? full.substr(main.size()) : Text();
   s.text.resize(five ? 5 : 2, '0');
   s.pattern.clear();
-  Barcode_Encode(s.text, s.symbology, false, s.pattern, o.code128PreferA);
+  Barcode_Encode(s.text, s.symbology, false, s.pattern, o.code128PreferA, s.gs1);
   const bool across = s.rotation == 90 || s.rotation == 270;
   const float th = float(s.textHeight), g = s.textGap;
   auto acrossBox = [&](float from) {
@@ -323,29 +309,25 @@ bool BarcodeExport_DrawByKind() {
     s.barHeight = std::int32_t(std::trunc(s.barHeight - (th + g) + ta));
     acrossBox(s.rotation == 0 ? tp : s.rotation == 270 ? l : s.rotation == 90 ? l + ta : tp + ta);
   }
-  BarcodeExport_DrawBarsAndText(o.startStop);
+  BarcodeExport_DrawBarsAndText(s, o.startStop);
   return true;
 }
 
-int BarcodeExport_WriteMetafile(const std::string& fileName, int kind) {
-  BarcodeExport_LoadSelected();
-  BarcodeExportState& s = BarcodeExport_State();
+int BarcodeExport_WriteMetafile(const std::string& fileName, int kind, const LabelObject& object,
+                                BarcodeExportState* drawn) {
+  BarcodeExportState s;
+  BarcodeExport_Load(s, object);
   s.metafile = CreateEMF(s.font, kind);
-  if (!BarcodeExport_DrawByKind()) {
-    // Nothing is written for a symbol whose data does not encode.
-    delete s.metafile;
-    s.metafile = nullptr;
-    return 0;
-  }
-  const int written = SaveEMF(s.metafile, fileName);
+  int written = 0;
+  if (BarcodeExport_DrawByKind(s, object)) written = SaveEMF(s.metafile, fileName);
+  else delete s.metafile;  // nothing is written for a symbol whose data does not encode
   s.metafile = nullptr;
+  if (drawn) *drawn = s;
   return written;
 }
 
-std::string Barcode_RenderSelectedForExport() {
-  const LabelObject* current = Objects_At(state().currentObjectIndex);
-  if (!current || current->hidden) return {};
-  const LabelObject object = *current;
+std::string Barcode_RenderForExport(const LabelObject& object) {
+  if (object.hidden) return {};
   const LabelObjectBody& body = object.body;
   static gdi::Canvas canvas(1, 1);
   const float x0 = float(Units_Convert(2, 3)), y0 = float(Units_Convert(2, 4));
@@ -357,16 +339,8 @@ std::string Barcode_RenderSelectedForExport() {
   if (body.kind == kKindBarcode) {
     Canvas_ApplyStyle(&canvas);
     const BarcodeSettings& b = body.barcode;
-    const Text data = b.addCharacters ? b.prefix + b.data + b.suffix : b.data;
     CanvasBarcodeTarget target(canvas);
-    BarcodeEngine& e = Barcode_Engine();
-    e.SetDrawParams(&target, b.symbology, data, b.rotation, b.barColour, b.backgroundColour, b.showText, b.font,
-                    b.segmented, b.groupSeparator, b.groupRule, b.options.textAbove, b.characterSpacing,
-                    float(b.barWidthAdjustment));
-    const BarcodeOptions& o = b.options;
-    e.Draw(x0, y0, x0 + w, y0 + h, o.ratio, o.checkDigit, o.narrowModule, o.startStop, b.textAlignment, b.bearerBar,
-           o.sizeOptions, b.gs1Layout, b.hideAiBrackets, o.code128PreferA);
-    e.SetDrawParams(nullptr, 0, Text(), 0, 0, 0, false, FontSpec{}, false, Text(), Text(), false, 0, 0);
+    BarcodeEngine().Draw(target, b, Barcode_FullText(b), x0, y0, x0 + w, y0 + h);
   } else {
     const Barcode2DSettings& b = body.barcode2D;
     CanvasStyle style;
@@ -380,16 +354,16 @@ std::string Barcode_RenderSelectedForExport() {
       case 50:
       case 54:
         Barcode2D_DrawPdf417Rows(canvas, rows, b.moduleWidth, RowHeightRatio(b), b.rotation, x0, y0, x0 + w, y0 + h,
-                                 b.moduleColour, b.backgroundColour);
+                                 b.moduleColour, b.backgroundColour, 1.0);
         break;
       case 51:
       case 52:
         Barcode2D_DrawQrCodeModules(canvas, rows, b.moduleWidth, b.rotation, x0, y0, x0 + w, y0 + h, b.moduleColour,
-                                    b.backgroundColour);
+                                    b.backgroundColour, 1.0);
         break;
       case 53:
         Barcode2D_DrawMaxiCode(canvas, rows, b.moduleWidth, b.rotation, x0, y0, x0 + w, y0 + h, b.moduleColour,
-                               b.backgroundColour);
+                               b.backgroundColour, 1.0);
         break;
       default: break;
     }
@@ -397,14 +371,14 @@ std::string Barcode_RenderSelectedForExport() {
   return canvas.PictureBmp();
 }
 
-bool BarcodeExport_WriteFile(const std::string& fileName) {
+bool BarcodeExport_WriteFile(const std::string& fileName, const LabelObject& object) {
   const std::size_t dot = fileName.rfind('.');
   std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  if (ext == "wmf") return BarcodeExport_WriteMetafile(fileName, 0) == 1;
-  if (ext == "emf") return BarcodeExport_WriteMetafile(fileName, 1) == 1;
+  if (ext == "wmf") return BarcodeExport_WriteMetafile(fileName, 0, object) == 1;
+  if (ext == "emf") return BarcodeExport_WriteMetafile(fileName, 1, object) == 1;
   if (ext != "bmp" && ext != "jpg" && ext != "tif") return false;
-  const std::string bmp = Barcode_RenderSelectedForExport();
+  const std::string bmp = Barcode_RenderForExport(object);
   if (bmp.empty()) return false;
   if (ext == "bmp") return File_WriteAtomically(fileName, bmp);
   const std::optional<GreyPicture> grey = Picture_ToGrey(bmp);
@@ -413,22 +387,17 @@ bool BarcodeExport_WriteFile(const std::string& fileName) {
   return bytes && File_WriteAtomically(fileName, *bytes);
 }
 
-void BarcodeExport_SaveSelected() {
-  const LabelObject* object = Objects_At(state().currentObjectIndex);
+void BarcodeExport_Save(const LabelObject* object, const Text& appTitle) {
   if (!object || object->hidden) return;
   if (object->body.kind != kKindBarcode && object->body.kind != kKindBarcode2D) return;
   const std::string fileName = Ui_Service().ChooseSaveFile(
       Text_Utf8ToGbk("导出条码图片:"),
       Text_Utf8ToGbk("BMP位图|*.bmp|JPG图片|*.jpg|TIF图片|*.tif|WMF图元文件|*.wmf|EMF增强图元文件|*.emf"), "");
   if (fileName.empty()) return;
-  const double zoom = state().viewZoom;
-  state().viewZoom = 1.0;
-  const bool written = BarcodeExport_WriteFile(fileName);
-  state().viewZoom = zoom;
-  if (written)
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码图片导出成功！")), state().appTitle, kMbIconInformation);
+  if (BarcodeExport_WriteFile(fileName, *object))
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码图片导出成功！")), appTitle, kMbIconInformation);
   else
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码图片导出失败！")), state().appTitle, kMbIconError);
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码图片导出失败！")), appTitle, kMbIconError);
 }
 
 }  // namespace kv

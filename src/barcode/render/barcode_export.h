@@ -12,7 +12,7 @@
 
 namespace kv {
 
-// What one metafile export draws; kept for the program's lifetime.
+// What one metafile export draws.
 struct BarcodeExportState {
   float left = 0, top = 0, right = 0, bottom = 0;  // (0, 0, width, height)
   int symbology = 0;
@@ -35,31 +35,34 @@ struct BarcodeExportState {
   std::string pattern;
   std::int32_t barLength = 0;
   std::int32_t barHeight = 0;
+  Gs1Text gs1;
   Metafile* metafile = nullptr;
 };
-BarcodeExportState& BarcodeExport_State();
-
-// Loads the state from the current object and draws it into a new metafile
-// (kind 0 WMF, 1 EMF) written to the file; 1 when the file was written.
-int BarcodeExport_WriteMetafile(const std::string& fileName, int kind);
-void BarcodeExport_LoadSelected();
-// Draws the current object into the state's metafile; false when a 2-D
-// object's data does not encode (nothing is drawn).
-bool BarcodeExport_DrawByKind();
-void BarcodeExport_DrawBarsAndText(bool startStop);
-void BarcodeExport_EncodeAndMeasure(int code, Text& text, bool checkDigit, int rotation, float ratio,
+// Draws the object into a new metafile (kind 0 WMF, 1 EMF) written to the
+// file; 1 when the file was written. drawn, when given, receives what was
+// drawn last.
+int BarcodeExport_WriteMetafile(const std::string& fileName, int kind, const LabelObject& object,
+                                BarcodeExportState* drawn = nullptr);
+// The state of the object: its box from (0, 0), text, font and settings.
+void BarcodeExport_Load(BarcodeExportState& state, const LabelObject& object);
+// Draws the object into the state's metafile; false when a 2-D object's data
+// does not encode (nothing is drawn).
+bool BarcodeExport_DrawByKind(BarcodeExportState& state, const LabelObject& object);
+void BarcodeExport_DrawBarsAndText(BarcodeExportState& state, bool startStop);
+void BarcodeExport_EncodeAndMeasure(BarcodeExportState& state, int code, Text& text, bool checkDigit, float ratio,
                                     float narrowModule, bool autoA);
 
-// The selected barcode drawn alone at true size with a two-pixel margin, as
-// BMP bytes; empty for no barcode or a hidden one. The caller sets viewZoom.
-std::string Barcode_RenderSelectedForExport();
+// The barcode object drawn alone at true size (zoom 1) with a two-pixel
+// margin, as BMP bytes; empty for a hidden one or a symbol that does not encode.
+std::string Barcode_RenderForExport(const LabelObject& object);
 
 // Writes the picture of an object to a file by the name's extension (bmp,
 // jpg, tif, wmf, emf, in any letter case); false when nothing was written.
-bool BarcodeExport_WriteFile(const std::string& fileName);
+bool BarcodeExport_WriteFile(const std::string& fileName, const LabelObject& object);
 
-// The menu command: asks for a file, writes it at 100 % zoom and reports
-// success only when the file was written, an error otherwise.
-void BarcodeExport_SaveSelected();
+// The menu command over the selected object (none, hidden or not a barcode:
+// nothing): asks for a file, writes it at true size and reports success only
+// when the file was written, an error otherwise, under the program's title.
+void BarcodeExport_Save(const LabelObject* object, const Text& appTitle);
 
 }  // namespace kv

@@ -356,17 +356,18 @@ std::vector<TextPlacement> Text_SpreadPlacements(BarcodeTextMeasure& measure, co
 }
 
 std::string Barcode_DecorateText(const std::string& text, int code, bool startStop, bool segmented,
-                                 const std::string& groupRule, const std::string& groupSeparator) {
+                                 const std::string& groupRule, const std::string& groupSeparator,
+                                 const Gs1Text& gs1) {
   std::string t = text;
   if (startStop) t = "*" + t + "*";
   if (code == 35) t = Sub(t, 2, std::string::npos);
   switch (code) {
     case 30: case 31: case 32: case 34: case 37: case 38: case 40:
-      t = Gs1_HumanText(t);
+      t = Gs1_HumanText(t, gs1.hideBrackets);
       break;
     case 43: {
       std::string rest = t;
-      t = Gs1_FormatText(rest, false);
+      t = Gs1_FormatText(rest, false, gs1);
       break;
     }
     default:

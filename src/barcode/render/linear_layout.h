@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "barcode/encode/gs1.h"
 #include "model/barcode_settings.h"
 
 namespace kv {
@@ -198,9 +199,10 @@ std::vector<TextPlacement> Text_SpreadPlacements(BarcodeTextMeasure& measure, co
                                                  int textWidth, float x, float y, int angle);
 
 // Decorates the human-readable text: start/stop stars, code 35 trimmed,
-// GS1 brackets, code 43 display form, groups.
+// GS1 brackets, code 43 display form (by the object's GS1 rules), groups.
 std::string Barcode_DecorateText(const std::string& text, int code, bool startStop, bool segmented,
-                                 const std::string& groupRule, const std::string& groupSeparator);
+                                 const std::string& groupRule, const std::string& groupSeparator,
+                                 const Gs1Text& gs1 = {});
 
 // The digit groups and marks of an EAN/UPC symbol from its anchor. n is the
 // narrow module, th and H the main symbol's text and bar heights, addOnWidth

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "model/global_state.h"
 #include "platform/gdi/printer_device.h"
 
 namespace kv {
@@ -53,18 +52,8 @@ void PrinterBarcodeTarget::SetFontSize(int points) { device_.SetFontSize(points)
 PrinterBarcode::PrinterBarcode(bool pixelDriver, int printerDpi, int designDpi)
     : pixelDriver_(pixelDriver), printerDpi_(printerDpi), designDpi_(designDpi > 0 ? designDpi : printerDpi) {}
 
-PrinterBarcode PrinterBarcode::FromPrintSettings() {
-  return PrinterBarcode(state().printSettings.pixelDriver, state().printerResolution,
-                        state().printSettings.designResolution);
-}
-
-void PrinterBarcode::SetDrawParams(BarcodeTarget* printer, int code, const Text& text, int rotation,
-                                   Colour barColour, Colour backgroundColour, bool showText, const FontSpec& font,
-                                   bool segmented, const Text& separator, const Text& rule, bool textAbove,
-                                   float textGapMm) {
-  // No print path corrects bar widths: the bar/space value stays 0.
-  BarcodeEngine::SetDrawParams(printer, code, text, rotation, barColour, backgroundColour, showText, font,
-                               segmented, separator, rule, textAbove, textGapMm, 0);
+PrinterBarcode PrinterBarcode::FromPrintSettings(const PrintSettings& settings, int printerDpi) {
+  return PrinterBarcode(settings.pixelDriver, printerDpi, settings.designResolution);
 }
 
 float PrinterBarcode::TextGapOf(float textGapMm) const {

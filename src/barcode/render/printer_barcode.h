@@ -53,26 +53,20 @@ class PrinterBarcode : private BarcodeEngine {
   // The printer's units: the driver of the print settings, the printer's
   // resolution and the label's design resolution (0: the printer's).
   PrinterBarcode(bool pixelDriver, int printerDpi, int designDpi = 0);
-  // From the shared print settings and the printer resolution found at start-up.
-  static PrinterBarcode FromPrintSettings();
+  // From print settings and the printer's resolution.
+  static PrinterBarcode FromPrintSettings(const PrintSettings& settings, int printerDpi);
 
-  // Stores the parameters of the next Draw; the gap between bars and text
-  // comes in millimetres.
-  void SetDrawParams(BarcodeTarget* printer, int code, const Text& text, int rotation, Colour barColour,
-                     Colour backgroundColour, bool showText, const FontSpec& font, bool segmented,
-                     const Text& separator, const Text& rule, bool textAbove, float textGapMm);
   // Draws the object in its box (printer units); the box's edge along the
-  // bars is replaced by the measured width.
+  // bars is replaced by the measured width. The gap between bars and text
+  // is the settings' millimetres in printer units.
   using BarcodeEngine::Draw;
 
   using BarcodeEngine::AddOnWidth;
-  using BarcodeEngine::DrawBarsAndText;
-  using BarcodeEngine::DrawEanUpcText;
   using BarcodeEngine::DrawSpreadText;
   using BarcodeEngine::ElementsWidth;
-  using BarcodeEngine::FillBackground;
   using BarcodeEngine::PatternWidth;
   float SetModuleWidths(int code, double ratio, float narrowMil) override;
+  float TextGapOf(float textGapMm) const override;
 
   using BarcodeEngine::barHeight;
   using BarcodeEngine::bearerBar;
@@ -88,7 +82,6 @@ class PrinterBarcode : private BarcodeEngine {
 
  protected:
   double Scale() const override { return 1.0; }
-  float TextGapOf(float textGapMm) const override;
   bool DrawsUnknownAddOnStyle() const override { return true; }
 
  private:

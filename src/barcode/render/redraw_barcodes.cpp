@@ -7,16 +7,10 @@
 namespace kv {
 
 void EngineBarcodeRenderer::DrawLinear(gdi::Canvas& canvas, const BarcodeSettings& bc,
-                                       const std::array<float, 4>& box) {
+                                       const std::array<float, 4>& box, double zoom) {
   CanvasBarcodeTarget target(canvas);
-  BarcodeEngine& engine = Barcode_Engine();
   // The bar/space adjustment is a printer setting; the canvas does not read it.
-  engine.SetDrawParams(&target, bc.symbology, bc.data, bc.rotation, bc.barColour, bc.backgroundColour, bc.showText,
-                       bc.font, bc.segmented, bc.groupSeparator, bc.groupRule, bc.options.textAbove,
-                       bc.characterSpacing, static_cast<float>(bc.barWidthAdjustment));
-  engine.Draw(box[0], box[1], box[2], box[3], bc.options.ratio, bc.options.checkDigit, bc.options.narrowModule,
-              bc.options.startStop, bc.textAlignment, bc.bearerBar, bc.options.sizeOptions, bc.gs1Layout,
-              bc.hideAiBrackets, bc.options.code128PreferA);
+  BarcodeEngine(zoom).Draw(target, bc, bc.data, box[0], box[1], box[2], box[3]);
 }
 
 int EngineBarcodeRenderer::Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows) {
@@ -24,28 +18,28 @@ int EngineBarcodeRenderer::Encode2D(const Barcode2DSettings& copy, const Text& d
 }
 
 void EngineBarcodeRenderer::Draw2D(gdi::Canvas& canvas, const Barcode2DSettings& bc, const List<Text>& rows,
-                                   const std::array<float, 4>& box) {
+                                   const std::array<float, 4>& box, double zoom) {
   const std::vector<std::string>& r = rows.Items();
   switch (bc.symbology) {
     case kSymbologyPdf417:
       Barcode2D_DrawPdf417Rows(canvas, r, bc.moduleWidth, bc.pdf417.rowHeight, bc.rotation, box[0], box[1], box[2],
-                               box[3], bc.moduleColour, bc.backgroundColour);
+                               box[3], bc.moduleColour, bc.backgroundColour, zoom);
       break;
     case kSymbologyMicroPdf417:
       Barcode2D_DrawPdf417Rows(canvas, r, bc.moduleWidth, bc.microPdf417.rowHeight, bc.rotation, box[0], box[1],
-                               box[2], box[3], bc.moduleColour, bc.backgroundColour);
+                               box[2], box[3], bc.moduleColour, bc.backgroundColour, zoom);
       break;
     case kSymbologyQrCode:
       Barcode2D_DrawQrCodeModules(canvas, r, bc.moduleWidth, bc.rotation, box[0], box[1], box[2], box[3],
-                                  bc.moduleColour, bc.backgroundColour);
+                                  bc.moduleColour, bc.backgroundColour, zoom);
       break;
     case kSymbologyDataMatrix:
       Barcode2D_DrawDataMatrixModules(canvas, r, bc.moduleWidth, bc.rotation, box[0], box[1], box[2], box[3],
-                                      bc.moduleColour, bc.backgroundColour);
+                                      bc.moduleColour, bc.backgroundColour, zoom);
       break;
     case kSymbologyMaxiCode:
       Barcode2D_DrawMaxiCode(canvas, r, bc.moduleWidth, bc.rotation, box[0], box[1], box[2], box[3],
-                             bc.moduleColour, bc.backgroundColour);
+                             bc.moduleColour, bc.backgroundColour, zoom);
       break;
     default: break;  // unknown codes draw only their marks
   }

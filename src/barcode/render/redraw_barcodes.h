@@ -9,10 +9,11 @@ namespace kv {
 
 class EngineBarcodeRenderer : public BarcodeRenderer {
  public:
-  void DrawLinear(gdi::Canvas& canvas, const BarcodeSettings& copy, const std::array<float, 4>& box) override;
+  void DrawLinear(gdi::Canvas& canvas, const BarcodeSettings& copy, const std::array<float, 4>& box,
+                  double zoom) override;
   int Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows) override;
   void Draw2D(gdi::Canvas& canvas, const Barcode2DSettings& copy, const List<Text>& rows,
-              const std::array<float, 4>& box) override;
+              const std::array<float, 4>& box, double zoom) override;
   void DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box) override;
 };
 

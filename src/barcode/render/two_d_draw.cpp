@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "barcode/render/two_d_layout.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/gdi/canvas.h"
 #include "platform/saturate.h"
@@ -14,11 +13,10 @@ namespace kv {
 
 namespace {
 
-// Largest view zoom the drawers scale by; a damaged value is clamped.
+// Largest zoom the drawers scale by; a damaged value is clamped.
 constexpr double kMaxZoom = 100.0;
 
-float ModuleSize(float moduleWidth) {
-  double zoom = state().viewZoom;
+float ModuleSize(float moduleWidth, double zoom) {
   if (!(zoom > 0)) zoom = 1.0;
   if (zoom > kMaxZoom) zoom = kMaxZoom;
   return float(double(TwoD_ClampModule(moduleWidth)) * 2.54 * zoom);
@@ -43,24 +41,24 @@ void DrawRuns(gdi::Canvas& canvas, const std::vector<std::string>& rows, float m
 
 void Barcode2D_DrawPdf417Rows(gdi::Canvas& canvas, const std::vector<std::string>& rows, float moduleWidth,
                               int rowHeightRatio, int rotation, float left, float top, float right, float bottom,
-                              Colour barColour, Colour backgroundColour) {
-  const float m = ModuleSize(moduleWidth);
+                              Colour barColour, Colour backgroundColour, double zoom) {
+  const float m = ModuleSize(moduleWidth, zoom);
   const int ratio = rowHeightRatio < 1 ? 1 : rowHeightRatio > 10 ? 10 : rowHeightRatio;
   DrawRuns(canvas, rows, m, m * float(ratio), rotation, left, top, right, bottom, barColour, backgroundColour);
 }
 
 void Barcode2D_DrawQrCodeModules(gdi::Canvas& canvas, const std::vector<std::string>& rows, float moduleWidth,
                                  int rotation, float left, float top, float right, float bottom, Colour barColour,
-                                 Colour backgroundColour) {
-  const float m = ModuleSize(moduleWidth);
+                                 Colour backgroundColour, double zoom) {
+  const float m = ModuleSize(moduleWidth, zoom);
   DrawRuns(canvas, rows, m, m, rotation, left, top, right, bottom, barColour, backgroundColour);
 }
 
 void Barcode2D_DrawDataMatrixModules(gdi::Canvas& canvas, const std::vector<std::string>& rows, float moduleWidth,
                                      int rotation, float left, float top, float right, float bottom,
-                                     Colour barColour, Colour backgroundColour) {
+                                     Colour barColour, Colour backgroundColour, double zoom) {
   Barcode2D_DrawQrCodeModules(canvas, rows, moduleWidth, rotation, left, top, right, bottom, barColour,
-                              backgroundColour);
+                              backgroundColour, zoom);
 }
 
 void Barcode2D_DrawHexagon(gdi::Canvas& canvas, float x, float y, float halfWidth, float halfHeight, int rotation) {
@@ -72,8 +70,8 @@ void Barcode2D_DrawHexagon(gdi::Canvas& canvas, float x, float y, float halfWidt
 
 void Barcode2D_DrawMaxiCode(gdi::Canvas& canvas, const std::vector<std::string>& rows, float hexagonWidth,
                             int rotation, float left, float top, float right, float bottom, Colour barColour,
-                            Colour backgroundColour) {
-  const float w = ModuleSize(hexagonWidth);
+                            Colour backgroundColour, double zoom) {
+  const float w = ModuleSize(hexagonWidth, zoom);
   canvas.SetPenColour(barColour);
   canvas.SetPenWidth(0);
   canvas.SetPenStyle(0);

@@ -1,5 +1,6 @@
 // Canvas drawers of two-dimensional symbols: module rows (an object's
-// stored encoding) drawn into the object's box at the view zoom. The caller
+// stored encoding) drawn into the object's box at a zoom (canvas units per hundredth of a
+// millimetre). The caller
 // has styled the canvas (a solid brush in the bar colour, hollow when the bar
 // colour is none); the run drawers change only the brush colour, and only to
 // fill a background.
@@ -18,17 +19,17 @@ class Canvas;
 
 void Barcode2D_DrawPdf417Rows(gdi::Canvas& canvas, const std::vector<std::string>& rows, float moduleWidth,
                               int rowHeightRatio, int rotation, float left, float top, float right, float bottom,
-                              Colour barColour, Colour backgroundColour);
+                              Colour barColour, Colour backgroundColour, double zoom);
 void Barcode2D_DrawQrCodeModules(gdi::Canvas& canvas, const std::vector<std::string>& rows, float moduleWidth,
                                  int rotation, float left, float top, float right, float bottom, Colour barColour,
-                                 Colour backgroundColour);
+                                 Colour backgroundColour, double zoom);
 void Barcode2D_DrawDataMatrixModules(gdi::Canvas& canvas, const std::vector<std::string>& rows, float moduleWidth,
                                      int rotation, float left, float top, float right, float bottom,
-                                     Colour barColour, Colour backgroundColour);
+                                     Colour barColour, Colour backgroundColour, double zoom);
 // Leaves a solid pen one hexagon wide and a hollow brush on the canvas.
 void Barcode2D_DrawMaxiCode(gdi::Canvas& canvas, const std::vector<std::string>& rows, float hexagonWidth,
                             int rotation, float left, float top, float right, float bottom, Colour barColour,
-                            Colour backgroundColour);
+                            Colour backgroundColour, double zoom);
 void Barcode2D_DrawHexagon(gdi::Canvas& canvas, float x, float y, float halfWidth, float halfHeight, int rotation);
 
 // The frame of a symbol that could not be encoded: red box, crossed

@@ -126,43 +126,34 @@ TEST(Gs1, Gs1_128Single) {
 
 TEST(Gs1, FormatTextAndMultiAi) {
   const std::string text = "0112345678901231" "10ABC123" "17250101";
-  BarcodeText_SetAiList("2-14,2-6,2-6");
-  BarcodeText_SetHideBrackets(0);
+  const Gs1Text three{"2-14,2-6,2-6"};
   std::string t = text;
-  EXPECT_EQ(Gs1_FormatText(t, false), "(01)12345678901231(10)ABC123(17)250101");
+  EXPECT_EQ(Gs1_FormatText(t, false, three), "(01)12345678901231(10)ABC123(17)250101");
   t = text;
-  EXPECT_EQ(Gs1_FormatText(t, true), "011234567890123110ABC123\x1D" "17250101");
-  EXPECT_EQ(Code128Values(text, 43),
+  EXPECT_EQ(Gs1_FormatText(t, true, three), "011234567890123110ABC123\x1D" "17250101");
+  EXPECT_EQ(Code128Values(text, 43, false, false, three),
             (V{StC, Fnc1, 1, 12, 34, 56, 78, 90, 12, 31, 10, CodeB, 33, 34, 35, 17, 18, 19, CodeC,
                Fnc1, 17, 25, 1, 1, 64}));
-  BarcodeText_SetHideBrackets(1);
   t = text;
-  EXPECT_EQ(Gs1_FormatText(t, false), text);
+  EXPECT_EQ(Gs1_FormatText(t, false, {three.aiRules, true}), text);
 
-  BarcodeText_SetHideBrackets(0);
-  BarcodeText_SetAiList("2-2,2-2");
   t = "10AB10AB";
-  EXPECT_EQ(Gs1_FormatText(t, false), "(10)AB(10)AB");
+  EXPECT_EQ(Gs1_FormatText(t, false, {"2-2,2-2"}), "(10)AB(10)AB");
   t = "10AB10AB";
-  EXPECT_EQ(Gs1_FormatText(t, true), "10AB\x1D" "10AB");
+  EXPECT_EQ(Gs1_FormatText(t, true, {"2-2,2-2"}), "10AB\x1D" "10AB");
   // An AI the table lacks is taken as variable-length and followed by GS.
-  BarcodeText_SetAiList("2-2,2-2,2-2");
   t = "05AB11123456";
-  EXPECT_EQ(Gs1_FormatText(t, true), "05AB\x1D" "1112" "3456");
+  EXPECT_EQ(Gs1_FormatText(t, true, {"2-2,2-2,2-2"}), "05AB\x1D" "1112" "3456");
   // The list runs short: the rest is dropped; it runs long: empty groups.
-  BarcodeText_SetAiList("3");
   t = "12345";
-  EXPECT_EQ(Gs1_FormatText(t, false), "123");
-  BarcodeText_SetAiList("2-2,2-2");
+  EXPECT_EQ(Gs1_FormatText(t, false, {"3"}), "123");
   t = "10AB";
-  EXPECT_EQ(Gs1_FormatText(t, false), "(10)AB()");
-  BarcodeText_SetAiList("");
+  EXPECT_EQ(Gs1_FormatText(t, false, {"2-2,2-2"}), "(10)AB()");
   t = "10AB";
-  EXPECT_EQ(Gs1_FormatText(t, false), "10AB");
+  EXPECT_EQ(Gs1_FormatText(t, false, {}), "10AB");
 }
 
 TEST(Gs1, HumanText) {
-  BarcodeText_SetHideBrackets(0);
   struct Case {
     std::string text, human;
   } cases[] = {
@@ -173,10 +164,8 @@ TEST(Gs1, HumanText) {
       {"", ""},
       {"011234567890123110", "(01)1234567890123110"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Gs1_HumanText(c.text), c.human) << c.text;
-  BarcodeText_SetHideBrackets(1);
-  EXPECT_EQ(Gs1_HumanText("011234567890123110"), "011234567890123110");
-  BarcodeText_SetHideBrackets(0);
+  for (const auto& c : cases) EXPECT_EQ(Gs1_HumanText(c.text, false), c.human) << c.text;
+  EXPECT_EQ(Gs1_HumanText("011234567890123110", true), "011234567890123110");
 }
 
 TEST(Gs1, LookupAi) {

@@ -21,6 +21,7 @@ struct Case {
   bool autoA = false;
   int addOnCode = 0;        // 28 or 29: the last two or five characters form an add-on
   bool narrowWide = false;  // draw with a wide-to-narrow ratio of 3
+  Gs1Text gs1 = {};
 };
 
 std::string Decode(const Case& c) {
@@ -32,7 +33,7 @@ std::string Decode(const Case& c) {
     main = c.text.substr(0, c.text.size() - n);
   }
   std::vector<std::string> patterns(1);
-  if (!Barcode_Encode(main, c.code, c.addCheck, patterns[0], c.autoA)) return "<no pattern>";
+  if (!Barcode_Encode(main, c.code, c.addCheck, patterns[0], c.autoA, c.gs1)) return "<no pattern>";
   if (!addOn.empty()) {
     patterns.emplace_back();
     if (!Barcode_Encode(addOn, c.addOnCode, false, patterns[1], false)) return "<no add-on>";
@@ -111,7 +112,6 @@ TEST(DecodeRoundTrip, Code128) {
 TEST(DecodeRoundTrip, Gs1_128) {
   using F = ZXing::BarcodeFormat;
   const std::string gtin = "0112345678901231";
-  BarcodeText_SetAiList("2-14,2-6,2-6");
   const Case cases[] = {
       {34, gtin, F::Code128, gtin},
       {34, "011234567890123", F::Code128, gtin, true},  // the check digit covers the GTIN
@@ -121,10 +121,10 @@ TEST(DecodeRoundTrip, Gs1_128) {
       {31, "10abc", F::Code128, "10abc"},
       {32, "011234567890123", F::Code128, gtin, true},
       {35, "011234567890123", F::Code128, gtin, true},
-      {43, gtin + "10ABC123" "17250101", F::Code128, gtin + "10ABC123\x1D" "17250101"},
+      {43, gtin + "10ABC123" "17250101", F::Code128, gtin + "10ABC123\x1D" "17250101", false, false, 0, false,
+       {"2-14,2-6,2-6"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c), c.decoded) << c.code << " " << c.text;
-  BarcodeText_SetAiList("");
 }
 
 TEST(DecodeRoundTrip, NarrowWideAndCode93) {

@@ -11,15 +11,15 @@ namespace kv::test {
 
 // Pattern of text in code, or "<fail>" when the entry reports failure.
 inline std::string Encode(const std::string& text, int code, bool addCheck = false,
-                          bool autoA = false) {
+                          bool autoA = false, const Gs1Text& gs1 = {}) {
   std::string pattern;
-  return Barcode_Encode(text, code, addCheck, pattern, autoA) ? pattern : "<fail>";
+  return Barcode_Encode(text, code, addCheck, pattern, autoA, gs1) ? pattern : "<fail>";
 }
 
 // Code 128 symbol values of the last encoding, start first and check last.
 inline std::vector<int> Code128Values(const std::string& text, int code, bool addCheck = false,
-                                      bool autoA = false) {
-  Encode(text, code, addCheck, autoA);
+                                      bool autoA = false, const Gs1Text& gs1 = {}) {
+  Encode(text, code, addCheck, autoA, gs1);
   return Encode_State().code128Values;
 }
 

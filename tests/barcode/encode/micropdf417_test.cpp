@@ -301,7 +301,6 @@ TEST(MicroPdf417, EntryRefusalsLeaveRowsAlone) {
   for (const auto& c : cases) {
     EXPECT_EQ(Barcode2D_EncodeMicroPdf417(c.text, c.rows, c.columns, rows), 0) << c.text.size();
     EXPECT_EQ(rows, kept);
-    EXPECT_EQ(Barcode2D_LastModuleRows(), kept);
   }
 }
 

@@ -285,7 +285,6 @@ TEST(Pdf417, EntryRefusalsLeaveRowsAlone) {
   for (const std::string& text : {std::string(), std::string(5421, 'a'), std::string(1200, '\x80')}) {
     EXPECT_EQ(Barcode2D_EncodePdf417(text, -1, -1, -1, 0, rows), 0) << text.size();
     EXPECT_EQ(rows, kept);
-    EXPECT_EQ(Barcode2D_LastModuleRows(), kept);
   }
 }
 

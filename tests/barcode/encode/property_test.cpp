@@ -84,10 +84,10 @@ int ExpectedElements(int code, const std::string& text) {
   }
 }
 
-void CheckPattern(int code, const std::string& text, bool autoA) {
+void CheckPattern(int code, const std::string& text, bool autoA, const Gs1Text& gs1) {
   const std::string where = "code " + std::to_string(code) + " text " + ::testing::PrintToString(text);
   std::string pattern = "unset";
-  const bool ok = Barcode_Encode(text, code, code % 2 == 0, pattern, autoA);
+  const bool ok = Barcode_Encode(text, code, code % 2 == 0, pattern, autoA, gs1);
   if (!ok) {
     // Only Codabar may have nothing to draw, and then the pattern is left alone.
     EXPECT_EQ(code, 22) << where;
@@ -125,12 +125,11 @@ void CheckPattern(int code, const std::string& text, bool autoA) {
 
 TEST(EncodeProperties, RandomTextsInEverySymbology) {
   std::mt19937 rng(20261215);
-  BarcodeText_SetAiList("2-14,2-6,3-4,2-6");
+  const Gs1Text gs1{"2-14,2-6,3-4,2-6"};
   for (int round = 0; round < 150; ++round) {
     const std::string text = RandomText(rng, round % 3);
-    for (int code : kLinearCodes) CheckPattern(code, text, round % 2 == 0);
+    for (int code : kLinearCodes) CheckPattern(code, text, round % 2 == 0, gs1);
   }
-  BarcodeText_SetAiList("");
 }
 
 // Automatic Code 128 reads back as the text for any ASCII text without NUL.

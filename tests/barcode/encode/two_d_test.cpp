@@ -24,21 +24,18 @@ TEST(ModuleRows, SplitAndRuns) {
   EXPECT_EQ(text, "2,-1,1,-3#-1,1#");
 }
 
-TEST(ModuleRows, ControlNamesAreReplacedAndLatestRowsKept) {
+TEST(ModuleRows, ControlNamesAreReplacedAndAFailureKeepsTheRows) {
   std::vector<std::string> a, b;
   ASSERT_EQ(Barcode2D_EncodeQrCode("<CR>", 0, 0, 0, -1, a), 1);
   ASSERT_EQ(Barcode2D_EncodeQrCode("\r", 0, 0, 0, -1, b), 1);
   EXPECT_EQ(a, b);
-  EXPECT_EQ(Barcode2D_LastModuleRows(), b);
   // Encoding the same data twice gives equal rows, replaced not appended.
   ASSERT_EQ(Barcode2D_EncodeDataMatrix("same", -1, 0, a), 1);
   ASSERT_EQ(Barcode2D_EncodeDataMatrix("same", -1, 0, b), 1);
   EXPECT_EQ(a, b);
-  EXPECT_EQ(Barcode2D_LastModuleRows(), a);
-  // A failure leaves the latest rows alone.
+  // A failure leaves the given rows alone.
   std::vector<std::string> c{"x"};
   EXPECT_EQ(Barcode2D_EncodeQrCode("", 0, 0, 0, -1, c), 0);
-  EXPECT_EQ(Barcode2D_LastModuleRows(), a);
   EXPECT_EQ(c, std::vector<std::string>{"x"});
 }
 
@@ -143,7 +140,6 @@ TEST(ModuleRows, MaxiCodeRefusalsLeaveRowsAlone) {
   for (const auto& bad : {digitsOnly, mode7, mode5TooLong}) {
     EXPECT_EQ(Barcode2D_EncodeMaxiCode("", bad, rows), 0);
     EXPECT_EQ(rows, kept);
-    EXPECT_EQ(Barcode2D_LastModuleRows(), kept);
   }
 }
 

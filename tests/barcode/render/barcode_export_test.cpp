@@ -59,7 +59,7 @@ class BarcodeExportTest : public test::StateTest {
 TEST_F(BarcodeExportTest, Ean13AsEmf) {
   AddLinear(24, "690123456789", 3729, 2000);
   const std::string path = dir_.File("a.emf");
-  ASSERT_EQ(BarcodeExport_WriteMetafile(path, 1), 1);
+  ASSERT_EQ(BarcodeExport_WriteMetafile(path, 1, Current()), 1);
   const auto bytes = File_ReadAll(path);
   ASSERT_TRUE(bytes);
   const auto records = Records(*bytes);
@@ -89,8 +89,9 @@ TEST_F(BarcodeExportTest, Ean13AsEmf) {
 TEST_F(BarcodeExportTest, FontHeightAndAngleFromTheRotation) {
   AddLinear(33, "ABC");
   Current().body.barcode.rotation = 90;
-  ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("a.wmf"), 0), 1);
-  EXPECT_EQ(BarcodeExport_State().font.escapement, 2700);
+  BarcodeExportState drawn;
+  ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("a.wmf"), 0, Current(), &drawn), 1);
+  EXPECT_EQ(drawn.font.escapement, 2700);
   const auto bytes = File_ReadAll(dir_.File("a.wmf"));
   ASSERT_TRUE(bytes);
   EXPECT_EQ(U32(*bytes, 6) * 2, bytes->size());
@@ -103,8 +104,9 @@ TEST_F(BarcodeExportTest, FontHeightAndAngleFromTheRotation) {
 TEST_F(BarcodeExportTest, StaleAddOnFlagDrawsNoAddOn) {
   AddLinear(33, "12345");
   Current().body.barcode.options.sizeOptions.addOn = true;
-  ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("a.emf"), 1), 1);
-  EXPECT_EQ(BarcodeExport_State().symbology, 33);
+  BarcodeExportState drawn;
+  ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("a.emf"), 1, Current(), &drawn), 1);
+  EXPECT_EQ(drawn.symbology, 33);
 }
 
 TEST_F(BarcodeExportTest, QrRowsAsMetafileRectangles) {
@@ -119,7 +121,7 @@ TEST_F(BarcodeExportTest, QrRowsAsMetafileRectangles) {
   o.body.points.At(2)->y = 100;
   state().labelObjects.Append(o);
   state().currentObjectIndex = 1;
-  ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("q.emf"), 1), 1);
+  ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("q.emf"), 1, Current()), 1);
   std::vector<std::string> rectangles;
   for (const Emr& r : Records(*File_ReadAll(dir_.File("q.emf"))))
     if (r.type == 43) rectangles.push_back(r.params);
@@ -152,22 +154,22 @@ TEST_F(BarcodeExportTest, ChangedQrDataIsEncodedAgainOrNotExported) {
 
   Current().body.barcode2D.data = std::string(120, 'A');  // more than version 1 holds
   for (const std::string name : {"a.bmp", "b.emf", "c.wmf", "d.jpg"}) {
-    EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File(name))) << name;
+    EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File(name), Current())) << name;
     EXPECT_FALSE(File_IsRegular(dir_.File(name))) << name;
   }
-  EXPECT_TRUE(Barcode_RenderSelectedForExport().empty());
+  EXPECT_TRUE(Barcode_RenderForExport(Current()).empty());
   test::ScriptedUi ui;
   ui.AnswerFile(dir_.File("e.bmp"));
-  BarcodeExport_SaveSelected();
+  BarcodeExport_Save(Objects_At(state().currentObjectIndex), state().appTitle);
   EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"条码图片导出失败！"}));
 
   // Data that encodes: 21 rows of version 1, not the one stored row.
   Current().body.barcode2D.data = "NEW";
-  ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("f.emf"), 1), 1);
+  ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("f.emf"), 1, Current()), 1);
   int rectangles = 0;
   for (const Emr& r : Records(*File_ReadAll(dir_.File("f.emf")))) rectangles += r.type == 43;
   EXPECT_GT(rectangles, 21);
-  EXPECT_FALSE(Barcode_RenderSelectedForExport().empty());
+  EXPECT_FALSE(Barcode_RenderForExport(Current()).empty());
 }
 
 TEST_F(BarcodeExportTest, MaxiCodeHexagonsAndRingsInTheMetafile) {
@@ -181,7 +183,7 @@ TEST_F(BarcodeExportTest, MaxiCodeHexagonsAndRingsInTheMetafile) {
   o.body.points.At(2)->y = 2700;
   state().labelObjects.Append(o);
   state().currentObjectIndex = 1;
-  ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("m.emf"), 1), 1);
+  ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("m.emf"), 1, Current()), 1);
   std::vector<std::string> polygons, ellipses, pens;
   for (const Emr& r : Records(*File_ReadAll(dir_.File("m.emf")))) {
     if (r.type == 3) polygons.push_back(r.params);
@@ -203,7 +205,7 @@ TEST_F(BarcodeExportTest, RasterFilesByExtensionInAnyCase) {
     std::string magic;
   } cases[] = {{"a.bmp", "BM"}, {"b.BMP", "BM"}, {"c.jpg", "\xFF\xD8"}, {"d.Tif", "II*"}, {"e.emf", "\x01\0\0\0"}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(BarcodeExport_WriteFile(dir_.File(c.name))) << c.name;
+    ASSERT_TRUE(BarcodeExport_WriteFile(dir_.File(c.name), Current())) << c.name;
     const auto bytes = File_ReadAll(dir_.File(c.name));
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->substr(0, c.magic.size()), c.magic) << c.name;
@@ -212,14 +214,14 @@ TEST_F(BarcodeExportTest, RasterFilesByExtensionInAnyCase) {
   const std::string bmp = *File_ReadAll(dir_.File("a.bmp"));
   EXPECT_EQ(S32(bmp, 18), 96 + 4);
   EXPECT_EQ(S32(bmp, 22), 48 + 4);
-  EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File("f.png")));
-  EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File("noext")));
+  EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File("f.png"), Current()));
+  EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File("noext"), Current()));
   EXPECT_FALSE(File_IsRegular(dir_.File("f.png")));
 }
 
 TEST_F(BarcodeExportTest, OversizedBoxIsClampedBeforeThePicture) {
   AddLinear(33, "AB", 1e30f, 1e30f);
-  const std::string bmp = Barcode_RenderSelectedForExport();
+  const std::string bmp = Barcode_RenderForExport(Current());
   ASSERT_FALSE(bmp.empty());
   EXPECT_LE(S32(bmp, 18), 4000);
 }
@@ -228,12 +230,12 @@ TEST_F(BarcodeExportTest, CommandReportsWhatHappened) {
   test::ScriptedUi ui;
   AddLinear(33, "AB");
   ui.AnswerFile(dir_.File("ok.bmp"));
-  BarcodeExport_SaveSelected();
+  BarcodeExport_Save(Objects_At(state().currentObjectIndex), state().appTitle);
   ui.AnswerFile(dir_.File("missing/no.bmp"));
-  BarcodeExport_SaveSelected();
+  BarcodeExport_Save(Objects_At(state().currentObjectIndex), state().appTitle);
   ui.AnswerFile(dir_.File("x.gif"));
-  BarcodeExport_SaveSelected();
-  BarcodeExport_SaveSelected();  // cancelled: nothing shown
+  BarcodeExport_Save(Objects_At(state().currentObjectIndex), state().appTitle);
+  BarcodeExport_Save(Objects_At(state().currentObjectIndex), state().appTitle);  // cancelled: nothing shown
   EXPECT_EQ(ui.MessagesUtf8(),
             (std::vector<std::string>{"条码图片导出成功！", "条码图片导出失败！", "条码图片导出失败！"}));
   EXPECT_TRUE(File_IsRegular(dir_.File("ok.bmp")));
@@ -241,9 +243,9 @@ TEST_F(BarcodeExportTest, CommandReportsWhatHappened) {
 
   // A hidden barcode or no barcode: no question, no message.
   Current().hidden = true;
-  BarcodeExport_SaveSelected();
+  BarcodeExport_Save(Objects_At(state().currentObjectIndex), state().appTitle);
   state().currentObjectIndex = 0;
-  BarcodeExport_SaveSelected();
+  BarcodeExport_Save(Objects_At(state().currentObjectIndex), state().appTitle);
   EXPECT_EQ(ui.MessagesUtf8().size(), 3u);
 }
 

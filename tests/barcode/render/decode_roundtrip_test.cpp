@@ -103,15 +103,19 @@ TEST_F(DrawnDecodeTest, LinearAtEveryRotation) {
         s.options.sizeOptions.addOnTextStyle = 2;
       }
       if (c.bearer) s.bearerBar = {true, 0, 9, 2};
+      s.barColour = 0;
+      s.segmented = false;
+      s.options.textAbove = false;
+      s.options.checkDigit = false;
+      s.options.startStop = false;
+      s.textAlignment = 0;
+      s.hideAiBrackets = false;
+      s.options.code128PreferA = false;
       CanvasBarcodeTarget target(canvas_);
-      BarcodeEngine& e = Barcode_Engine();
-      e.SetDrawParams(&target, s.symbology, s.data, s.rotation, 0, s.backgroundColour, s.showText, s.font, false, "",
-                      "", false, s.characterSpacing, 0);
       // A box of 1500 x 1500 hundredths at zoom, 40 modules in from the corner.
       const float at = float(40 * 10 * 2.54 * kZoom), across = float(1500 * kZoom);
       const bool turned = rotation == 90 || rotation == 270;
-      e.Draw(at, at, turned ? at + across : 0, turned ? 0 : at + across, s.options.ratio, false,
-             s.options.narrowModule, false, 0, s.bearerBar, s.options.sizeOptions, s.gs1Layout, false, false);
+      BarcodeEngine(kZoom).Draw(target, s, s.data, at, at, turned ? at + across : 0, turned ? 0 : at + across);
       EXPECT_EQ(Read(canvas_, c.format, c.addOn), c.decoded) << c.code << " at " << rotation;
     }
   }
@@ -137,10 +141,10 @@ TEST_F(DrawnDecodeTest, TwoDimensionalAtEveryRotation) {
       const auto [w, h] = extent(*rows);
       const float r = at + (turned ? h : w), b = at + (turned ? w : h);
       if (rows == &qr) {
-        Barcode2D_DrawQrCodeModules(canvas_, *rows, 10, rotation, at, at, r, b, 0, kNoColour);
+        Barcode2D_DrawQrCodeModules(canvas_, *rows, 10, rotation, at, at, r, b, 0, kNoColour, kZoom);
         EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::QRCode), "Korvant QR 0123456789") << rotation;
       } else {
-        Barcode2D_DrawDataMatrixModules(canvas_, *rows, 10, rotation, at, at, r, b, 0, kNoColour);
+        Barcode2D_DrawDataMatrixModules(canvas_, *rows, 10, rotation, at, at, r, b, 0, kNoColour, kZoom);
         EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::DataMatrix), "Korvant DM 0123456789") << rotation;
       }
     }
@@ -167,7 +171,7 @@ TEST_F(DrawnDecodeTest, Pdf417ShapesAtEveryRotation) {
       float r = 0, b = 0;
       Barcode2D_ExtentPdf417(10, 3, rotation, rows, 0, 0, r, b);
       Barcode2D_DrawPdf417Rows(canvas_, rows, 10, 3, rotation, at, at, at + r * float(kZoom), at + b * float(kZoom), 0,
-                               kNoColour);
+                               kNoColour, kZoom);
       EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::PDF417), c.text)
           << c.text << " level " << c.level << " truncate " << c.truncate << " at " << rotation;
     }
@@ -193,7 +197,7 @@ TEST_F(DrawnDecodeTest, MaxiCodeModesAtEveryRotation) {
       float hexWidth = 0, r = 0, b = 0;
       Barcode2D_MaxiCodeGeometry(hexWidth, rotation, 0, 0, r, b, true);
       Barcode2D_DrawMaxiCode(canvas_, rows, hexWidth, rotation, at, at, at + r * float(kZoom), at + b * float(kZoom), 0,
-                             kNoColour);
+                             kNoColour, kZoom);
       EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::MaxiCode, false, rotation), c.decoded)
           << "mode " << c.m.mode << " at " << rotation;
     }

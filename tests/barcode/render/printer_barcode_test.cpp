@@ -102,12 +102,9 @@ TEST(PrinterBarcodeUnits, SnapAndDeviceLengths) {
 }
 
 TEST(PrinterBarcodeUnits, TextGapUnderBothDrivers) {
-  RecordingPrinter rec;
   PrinterBarcode standard(false, 300), pixel(true, 300);
-  for (PrinterBarcode* p : {&standard, &pixel})
-    p->SetDrawParams(&rec, 13, "A", 0, 0, kNoColour, true, FontSpec{}, false, "", "", false, 0.5f);
-  EXPECT_FLOAT_EQ(standard.textGap(), 50);
-  EXPECT_FLOAT_EQ(pixel.textGap(), 6);
+  EXPECT_FLOAT_EQ(standard.TextGapOf(0.5f), 50);
+  EXPECT_FLOAT_EQ(pixel.TextGapOf(0.5f), 6);
 }
 
 // The pixel driver snaps modules to the label's design resolution and turns
@@ -118,25 +115,21 @@ TEST_F(PrinterBarcodeSettings, DesignAndPrinterResolutions) {
   state().printSettings.pixelDriver = true;
   state().printSettings.designResolution = 203;
   state().printerResolution = 600;
-  PrinterBarcode printer = PrinterBarcode::FromPrintSettings();
-  RecordingPrinter rec;
-  printer.SetDrawParams(&rec, 13, "A", 0, 0, kNoColour, true, FontSpec{}, false, "", "", false, 0.5f);
+  PrinterBarcode printer = PrinterBarcode::FromPrintSettings(state().printSettings, state().printerResolution);
   printer.SetModuleWidths(13, 2.0, 10);
   EXPECT_TRUE(printer.pixelDriver());
   EXPECT_FLOAT_EQ(printer.elementWidths().width[0], 2);
-  EXPECT_FLOAT_EQ(printer.textGap(), 12);  // 0.5 mm at 600 dpi
+  EXPECT_FLOAT_EQ(printer.TextGapOf(0.5f), 12);  // 0.5 mm at 600 dpi
 
   state().printSettings.pixelDriver = false;
-  PrinterBarcode standard = PrinterBarcode::FromPrintSettings();
+  PrinterBarcode standard = PrinterBarcode::FromPrintSettings(state().printSettings, state().printerResolution);
   standard.SetModuleWidths(13, 2.0, 10);
   EXPECT_FLOAT_EQ(standard.elementWidths().width[0], 25.4f);
 }
 
 TEST(PrinterBarcodeMeasure, EanElementsAndPatternWidth) {
   PrinterBarcode printer(false, 300);
-  RecordingPrinter rec;
   const std::string ean = WithCheck(24, "690123456789");
-  printer.SetDrawParams(&rec, 24, ean, 0, 0, kNoColour, false, FontSpec{}, false, "", "", false, 0);
   printer.SetModuleWidths(24, 2.5, 10);
   std::string pattern;
   ASSERT_TRUE(Barcode_Encode(ean, 24, false, pattern, false));
@@ -165,16 +158,24 @@ RecordingPrinter DrawOn(const DrawCase& c, PrinterBarcode& printer, float left =
   RecordingPrinter rec;
   FontSpec font;
   font.size = c.fontSize;
-  printer.SetDrawParams(&rec, c.code, c.text, c.rotation, 0x000000, c.background, c.showText, font, false, "", "",
-                        false, 0);
-  BarcodeSizeOptions size;
+  BarcodeSettings s;
+  s.symbology = c.code;
+  s.rotation = c.rotation;
+  s.barColour = 0x000000;
+  s.backgroundColour = c.background;
+  s.showText = c.showText;
+  s.font = font;
+  s.options.ratio = 2.0f;
+  s.options.narrowModule = 10;
+  s.textAlignment = kBarcodeTextCentre;
+  s.bearerBar = c.bearer;
+  BarcodeSizeOptions& size = s.options.sizeOptions;
   size.quietZoneMarks = c.marks;
   size.addOn = c.addOn;
   size.addOnLength = c.addOnLength;
   size.addOnTextStyle = c.addOnTextStyle;
   size.addOnGap = 9;
-  printer.Draw(left, top, right, bottom, 2.0f, false, 10, false, kBarcodeTextCentre, c.bearer, size, "", false,
-               false);
+  printer.Draw(rec, s, c.text, left, top, right, bottom);
   return rec;
 }
 
@@ -339,8 +340,7 @@ TEST(PrinterBarcodeText, SpreadGaps) {
   for (const Case& c : cases) {
     PrinterBarcode printer(false, 300);
     RecordingPrinter rec;
-    printer.SetDrawParams(&rec, 13, "", 0, 0, kNoColour, true, FontSpec{}, false, "", "", false, 0);
-    printer.DrawSpreadText(c.text, c.region, c.width, 1000.5f, 50.9f, 0);
+    printer.DrawSpreadText(rec, c.text, c.region, c.width, 1000.5f, 50.9f, 0);
     std::vector<int> xs;
     for (const auto& w : rec.writes) {
       xs.push_back(w.x);

@@ -56,8 +56,14 @@ TEST(PrinterBarcodeImage, PixelDriverBarsAreWholeDots) {
     ASSERT_TRUE(device.IsOpen());
     PrinterBarcodeTarget target(device);
     PrinterBarcode printer(true, 203);
-    printer.SetDrawParams(&target, 24, ean, 0, 0x000000, 0xFFFFFF, false, FontSpec{}, false, "", "", false, 0);
-    printer.Draw(10, 10, 300, 110, 2.5f, false, 10, false, kBarcodeTextCentre, {}, {}, "", false, false);
+    BarcodeSettings s;
+    s.symbology = 24;
+    s.barColour = 0x000000;
+    s.backgroundColour = 0xFFFFFF;
+    s.options.ratio = 2.5f;
+    s.options.narrowModule = 10;
+    s.textAlignment = kBarcodeTextCentre;
+    printer.Draw(target, s, ean, 10, 10, 300, 110);
   }
   std::string pattern;
   ASSERT_TRUE(Barcode_Encode(ean, 24, false, pattern, false));
@@ -106,12 +112,21 @@ std::string PrintAndRead(const PdfCase& c, const std::string& folder) {
     FontSpec font;
     font.face = "Arial";
     font.size = 10;
-    printer.SetDrawParams(&target, c.code, c.text, 0, 0x000000, 0xFFFFFF, true, font, false, "", "", false, 0.5f);
-    BarcodeSizeOptions size;
-    size.addOn = c.addOn;
-    size.addOnGap = 2;  // after the 7-module quiet zone: 9 modules, as readers expect
-    printer.Draw(1000, 800, 9000, 3300, 2.5f, c.checkDigit, 13, false, kBarcodeTextCentre, c.bearer, size, "",
-                 false, false);
+    BarcodeSettings s;
+    s.symbology = c.code;
+    s.barColour = 0x000000;
+    s.backgroundColour = 0xFFFFFF;
+    s.showText = true;
+    s.font = font;
+    s.characterSpacing = 0.5f;
+    s.options.ratio = 2.5f;
+    s.options.checkDigit = c.checkDigit;
+    s.options.narrowModule = 13;
+    s.textAlignment = kBarcodeTextCentre;
+    s.bearerBar = c.bearer;
+    s.options.sizeOptions.addOn = c.addOn;
+    s.options.sizeOptions.addOnGap = 2;  // after the 7-module quiet zone: 9 modules, as readers expect
+    printer.Draw(target, s, c.text, 1000, 800, 9000, 3300);
     if (!device.End()) return "<not written>";
   }
   const QString base = QString::fromStdString(folder + "/" + c.name);

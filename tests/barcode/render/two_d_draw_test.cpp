@@ -36,10 +36,10 @@ class TwoDDrawTest : public test::StateTest {
 };
 
 TEST_F(TwoDDrawTest, Pdf417RunsAtZeroAndNinety) {
-  Barcode2D_DrawPdf417Rows(canvas_, {"2,-1,4"}, 12.5f, 3, 0, 1000, 2000, 1300, 2100, 0, kNoColour);
+  Barcode2D_DrawPdf417Rows(canvas_, {"2,-1,4"}, 12.5f, 3, 0, 1000, 2000, 1300, 2100, 0, kNoColour, 1.0);
   EXPECT_EQ(Fills(), (std::vector<Args>{{1000, 2000, 1063, 2095}, {1095, 2000, 1222, 2095}}));
   recorder_.Clear();
-  Barcode2D_DrawPdf417Rows(canvas_, {"2,-1,4"}, 12.5f, 3, 90, 2800, 2000, 3000, 2300, 0, kNoColour);
+  Barcode2D_DrawPdf417Rows(canvas_, {"2,-1,4"}, 12.5f, 3, 90, 2800, 2000, 3000, 2300, 0, kNoColour, 1.0);
   ASSERT_EQ(Fills().size(), 2u);
   EXPECT_EQ(Fills()[0], (Args{3000, 2000, 2904, 2063}));
 }
@@ -88,14 +88,13 @@ TEST_F(TwoDDrawTest, ItemsReadAsTheirLeadingNumber) {
 
 TEST_F(TwoDDrawTest, QrAndDataMatrixDrawAlikeAndScaleWithZoom) {
   const std::vector<std::string> rows = {"1,-2,3", "-1,5"};
-  Barcode2D_DrawQrCodeModules(canvas_, rows, 10, 0, 100, 100, 400, 400, 0, kNoColour);
+  Barcode2D_DrawQrCodeModules(canvas_, rows, 10, 0, 100, 100, 400, 400, 0, kNoColour, 1.0);
   const auto qr = Fills();
   recorder_.Clear();
-  Barcode2D_DrawDataMatrixModules(canvas_, rows, 10, 0, 100, 100, 400, 400, 0, kNoColour);
+  Barcode2D_DrawDataMatrixModules(canvas_, rows, 10, 0, 100, 100, 400, 400, 0, kNoColour, 1.0);
   EXPECT_EQ(Fills(), qr);
   recorder_.Clear();
-  state().viewZoom = 2.0;
-  Barcode2D_DrawQrCodeModules(canvas_, rows, 10, 0, 200, 200, 800, 800, 0, kNoColour);
+  Barcode2D_DrawQrCodeModules(canvas_, rows, 10, 0, 200, 200, 800, 800, 0, kNoColour, 2.0);
   const auto zoomed = Fills();
   ASSERT_EQ(zoomed.size(), qr.size());
   for (std::size_t i = 0; i < qr.size(); ++i)
@@ -103,7 +102,7 @@ TEST_F(TwoDDrawTest, QrAndDataMatrixDrawAlikeAndScaleWithZoom) {
 }
 
 TEST_F(TwoDDrawTest, BackgroundFillComesFirstAndOnlyWhenSet) {
-  Barcode2D_DrawQrCodeModules(canvas_, {"1"}, 10, 0, 0, 0, 500, 500, 0x000000, 0xFFFFFF);
+  Barcode2D_DrawQrCodeModules(canvas_, {"1"}, 10, 0, 0, 0, 500, 500, 0x000000, 0xFFFFFF, 1.0);
   ASSERT_EQ(Fills().size(), 2u);
   EXPECT_EQ(Fills()[0], (Args{0, 0, 500, 500}));
   EXPECT_EQ(canvas_.FillColour(), 0u);  // back to the bar colour
@@ -112,7 +111,7 @@ TEST_F(TwoDDrawTest, BackgroundFillComesFirstAndOnlyWhenSet) {
 TEST_F(TwoDDrawTest, OversizedModuleIsClamped) {
   EXPECT_FLOAT_EQ(TwoD_ClampModule(1e30f), kMaxModuleMil);
   EXPECT_FLOAT_EQ(TwoD_ClampModule(-3), 0);
-  Barcode2D_DrawQrCodeModules(canvas_, {"1"}, 1e30f, 0, 0, 0, 10, 10, 0, kNoColour);
+  Barcode2D_DrawQrCodeModules(canvas_, {"1"}, 1e30f, 0, 0, 0, 10, 10, 0, kNoColour, 1.0);
   EXPECT_EQ(Fills()[0][2], std::int64_t(kMaxModuleMil * 2.54f));
 }
 
@@ -153,14 +152,14 @@ TEST_F(TwoDDrawTest, MaxiCodeGeometry) {
 }
 
 TEST_F(TwoDDrawTest, MaxiCodeOnCanvas) {
-  Barcode2D_DrawMaxiCode(canvas_, {"1,1"}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour);
+  Barcode2D_DrawMaxiCode(canvas_, {"1,1"}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour, 1.0);
   EXPECT_EQ(recorder_.Of("Polygon").size(), 2u);
   EXPECT_EQ(recorder_.Of("Ellipse").size(), 3u);
   EXPECT_EQ(canvas_.PenWidth(), 74);
   EXPECT_EQ(canvas_.BrushStyle(), 0);
   // No rows: only the rings.
   recorder_.Clear();
-  Barcode2D_DrawMaxiCode(canvas_, {}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour);
+  Barcode2D_DrawMaxiCode(canvas_, {}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour, 1.0);
   EXPECT_TRUE(recorder_.Of("Polygon").empty());
   EXPECT_EQ(recorder_.Of("Ellipse").size(), 3u);
 }

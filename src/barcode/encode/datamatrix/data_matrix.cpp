@@ -39,8 +39,6 @@ int SchemeOf(int scheme) {
   }
 }
 
-std::string g_dataMatrixText;
-
 // ECC 200 module placement: which codeword bit each cell of the mapping
 // matrix (the symbol without its finder and timing patterns) holds, as
 // 8 x codeword + bit (bit 0 the most significant), kDark or kLight for
@@ -196,17 +194,10 @@ std::optional<DataMatrixSymbol> DataMatrix_Build(const std::string& text, int si
   return result;
 }
 
-const char* enDataMatrixCode(const char* text, int size, int scheme) {
-  if (text == nullptr) return nullptr;
-  const auto symbol = DataMatrix_Build(std::string(text, std::strlen(text)), size, scheme);
-  if (!symbol) return nullptr;
-  g_dataMatrixText = ModuleRows_FromGrid(symbol->modules.data(), symbol->rows, symbol->columns);
-  return g_dataMatrixText.c_str();
-}
-
-void freeMe5() {
-  g_dataMatrixText.clear();
-  g_dataMatrixText.shrink_to_fit();
+std::optional<std::string> DataMatrix_ModuleRows(const std::string& text, int size, int scheme) {
+  const auto symbol = DataMatrix_Build(text, size, scheme);
+  if (!symbol) return std::nullopt;
+  return ModuleRows_FromGrid(symbol->modules.data(), symbol->rows, symbol->columns);
 }
 
 }  // namespace kv

@@ -21,8 +21,7 @@ struct DataMatrixSymbol {
 // 4096 bytes or longer, or does not fit.
 std::optional<DataMatrixSymbol> DataMatrix_Build(const std::string& text, int size, int scheme);
 
-// Module entry points: the rows text (kept until freeMe5) or nullptr.
-const char* enDataMatrixCode(const char* text, int size, int scheme);
-void freeMe5();
+// The built symbol as a module-rows text; nullopt where DataMatrix_Build gives none.
+std::optional<std::string> DataMatrix_ModuleRows(const std::string& text, int size, int scheme);
 
 }  // namespace kv

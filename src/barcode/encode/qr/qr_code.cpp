@@ -675,21 +675,11 @@ std::optional<QrSymbol> QrCode_Build(int level, int version, bool autoEnlarge, i
   return symbol;
 }
 
-namespace {
-std::string g_qrText;
-}  // namespace
-
-const char* QRcode(int level, int version, int autoEnlarge, int mask, const char* text) {
-  if (text == nullptr) return nullptr;
-  const auto symbol = QrCode_Build(level, version, autoEnlarge != 0, mask, text);
-  if (!symbol) return nullptr;
-  g_qrText = ModuleRows_FromGrid(symbol->modules.data(), symbol->size, symbol->size);
-  return g_qrText.c_str();
-}
-
-void QRcodefree() {
-  g_qrText.clear();
-  g_qrText.shrink_to_fit();
+std::optional<std::string> QrCode_ModuleRows(int level, int version, bool autoEnlarge, int mask,
+                                             const std::string& text) {
+  const auto symbol = QrCode_Build(level, version, autoEnlarge, mask, text);
+  if (!symbol) return std::nullopt;
+  return ModuleRows_FromGrid(symbol->modules.data(), symbol->size, symbol->size);
 }
 
 }  // namespace kv

@@ -35,8 +35,8 @@ std::optional<QrSymbol> QrCode_Build(int level, int version, bool autoEnlarge, i
 // The penalty score used to choose a mask.
 int QrCode_Penalty(const std::vector<std::uint8_t>& modules, int size);
 
-// Module entry points: the rows text (kept until QRcodefree) or nullptr.
-const char* QRcode(int level, int version, int autoEnlarge, int mask, const char* text);
-void QRcodefree();
+// The built symbol as a module-rows text; nullopt where QrCode_Build gives none.
+std::optional<std::string> QrCode_ModuleRows(int level, int version, bool autoEnlarge, int mask,
+                                             const std::string& text);
 
 }  // namespace kv
