@@ -93,7 +93,7 @@ void BarcodeCheck_VerifyAll() {
   }
   // Corrections made before a No are kept and recorded like those of a whole run.
   if (corrected > 0) {
-    LabelEditor::Redraw();
+    LabelEditor::Redraw(DesignView_OfState());
     UndoHistory::RecordSnapshot();
   } else if (!stopped) {
     Ui_MessageBox(Tr("没有发现错误！"), s.appTitle, kMbOk | kMbIconInformation);

@@ -51,7 +51,9 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
   const long long cellsPerPage = (long long)e.columns * e.rows;
   GatheredValues values;
   PageMarks marks;
+  const JobLabel job = JobLabel_OfState();
   LabelContext label;
+  label.job = &job;
   label.record = 0;
   label.values = &values;
   label.marks = &marks;

@@ -28,7 +28,7 @@ int PropertyEdit_ApplyToCurrent(EditPath path, const std::function<bool(LabelObj
 }
 
 void PropertyEdit_Finish(bool focusCanvas) {
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   InteractionHost& host = Interaction_Host();
   host.CanvasChanged();
   // The edit (and the redraw's layout of a text) may have moved or resized

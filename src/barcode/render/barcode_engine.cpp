@@ -295,7 +295,7 @@ void BarcodeEngine::ApplyPanelChange(const BarcodePanelChange& c, BarcodePanel& 
   }
   object->body = body;
   if (linear) Refit(state().currentObjectIndex);
-  LabelEditor::Redraw(0, 0);
+  LabelEditor::Redraw(DesignView_OfState());
   panel.RecordSnapshot();
   panel.ShowBounds();
 }
@@ -348,7 +348,7 @@ void BarcodeEngine::ApplySizeChange(const BarcodeSizeChange& c, BarcodePanel& pa
   object->body = body;
   if (refit) {
     Refit(state().currentObjectIndex);
-    LabelEditor::Redraw(0, 0);
+    LabelEditor::Redraw(DesignView_OfState());
   }
   panel.RecordSnapshot();
   panel.ShowBounds();
