@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/label_object.h"
 #include "model/label_page.h"
@@ -12,6 +13,16 @@
 #include "model/print_settings.h"
 
 namespace kv {
+
+// Where a bound object's value comes from, found once for a job by the data
+// layer: the source's name, the source object (0: none of that name), the
+// source's entry in the job's connection table (0: none), the field's place.
+struct FieldBinding {
+  Text sourceName;
+  int source = 0;
+  int connection = 0;
+  int fieldIndex = 0;
+};
 
 struct JobLabel {
   // The listed objects; a serial object notes its restart base in its own.
@@ -35,6 +46,12 @@ struct JobLabel {
   // job); none: it is shown every time. The message box's title.
   bool* pictureErrorShown = nullptr;
   Text messageTitle;
+  // The bound objects' fields by object index - 1 and the copies field, as
+  // the job bound them before its first read (fieldsBound); unbound, each
+  // read finds its own.
+  std::vector<FieldBinding> fields;
+  FieldBinding copiesField;
+  bool fieldsBound = false;
 
   // The object at a 1-based index, or nullptr.
   LabelObject* Object(int index) const { return objects.At(index); }

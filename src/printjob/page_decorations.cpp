@@ -162,8 +162,8 @@ int PageHeader(OutputTarget& t, bool printer, int page) {
   const int m = Trunc(f.ToTarget(Trunc(double(h.verticalMargin) * 100)));
   const int d = Trunc(f.d), e = Trunc(f.e);
   bool drewColumn = false;
-  JobFieldValues values;
-  const JobLabel job = JobLabel_OfState();
+  const JobLabel job = PrintJob_Label();
+  JobFieldValues values(job);
   LabelContext header;
   header.job = &job;
   header.target = &t;
