@@ -31,7 +31,9 @@ void BM_PrintLabelsToPdf(benchmark::State& bench) {
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     DeviceTarget target(printer, false);
     state().printEngine.printerDpi = target.Dpi();
+    const JobLabel job = JobLabel_OfState();
     LabelContext label;
+    label.job = &job;
     label.target = &target;
     for (int n = 1; n <= labels; ++n) {
       if (n > 1) target.NewPage();

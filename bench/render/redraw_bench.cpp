@@ -69,9 +69,9 @@ void BM_Redraw(benchmark::State& st) {
   BuildLabel();
   state().viewZoom = double(st.range(0));
   Design_Canvases().Resize(1200, 800);
-  LabelEditor::Redraw();  // first redraw encodes the symbols
+  LabelEditor::Redraw(DesignView_OfState());  // first redraw encodes the symbols
   for (auto _ : st) {
-    LabelEditor::Redraw();
+    LabelEditor::Redraw(DesignView_OfState());
     benchmark::DoNotOptimize(Design_Canvases().main.Image().constBits());
   }
   Redraw_SetBarcodeRenderer(nullptr);
@@ -82,9 +82,9 @@ BENCHMARK(BM_Redraw)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 // Arguments: objects, zoom.
 void BM_RedrawDesignerLabel(benchmark::State& st) {
   bench::DesignerLabel(int(st.range(0)), double(st.range(1)));
-  LabelEditor::Redraw();  // the first redraw encodes the symbols
+  LabelEditor::Redraw(DesignView_OfState());  // the first redraw encodes the symbols
   for (auto _ : st) {
-    LabelEditor::Redraw();
+    LabelEditor::Redraw(DesignView_OfState());
     benchmark::DoNotOptimize(Design_Canvases().main.Image().constBits());
   }
   bench::ReleaseDesignerLabel();
@@ -95,10 +95,10 @@ BENCHMARK(BM_RedrawDesignerLabel)
 
 void BM_PreviewDesignerLabel(benchmark::State& st) {
   bench::DesignerLabel(int(st.range(0)));
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   for (auto _ : st) {
     gdi::Canvas canvas;
-    benchmark::DoNotOptimize(Preview_RenderLabel(canvas).size());
+    benchmark::DoNotOptimize(Preview_RenderLabel(DesignView_OfState(), canvas).size());
   }
   bench::ReleaseDesignerLabel();
 }

@@ -42,7 +42,7 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
   }
   if (canvases.main.PixelWidth() != width() || canvases.main.PixelHeight() != height()) {
     canvases.Resize(width(), height());
-    LabelEditor::Redraw();
+    LabelEditor::Redraw(DesignView_OfState());
   }
   p.drawImage(0, 0, canvases.main.Image());
 }

@@ -769,7 +769,7 @@ void MainWindow::RulersChanged() {
 }
 
 void MainWindow::Redraw() {
-  if (state().labelOpen && state().viewZoom > 0) LabelEditor::Redraw();
+  if (state().labelOpen && state().viewZoom > 0) LabelEditor::Redraw(DesignView_OfState());
   // A paragraph typed in place follows the zoom, the scrolling and the window's size.
   if (canvasHost_) canvasHost_->paragraphBox()->Reposition();
   canvas_->update();

@@ -53,7 +53,7 @@ void Program_InstallQtTranslations() {
 
 void Program_WireHeadless() {
   PrintTime_Install();
-  Fonts_EnumerateFamilies();
+  Fonts_EnumerateFamilies(state().installedFonts);
 }
 
 void Program_PrepareSilentPrint() {

@@ -82,7 +82,7 @@ void AfterLoad(const std::string& path, bool addRecent) {
   PrintRes_ApplyPrinter(3);
   LabelStore_RefreshDesigner(1);
   // The picture pool rebuilt from the label's pictures; its folder resolves linked ones.
-  Picture_PoolEmbedded(Path_Directory(path, 1));
+  Picture_PoolEmbedded(s.labelObjects, s.picturePool, Path_Directory(path, 1));
   // The loaded label is the whole history, unmodified.
   UndoHistory::ResetHistoryClean();
   if (addRecent) RecentFiles_Add(path);

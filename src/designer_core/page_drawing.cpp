@@ -43,7 +43,7 @@ void DrawShape(gdi::Canvas& c, int shape, int x0, int y0, int x1, int y1, int co
 // What the redraw asks of the page view.
 class PageViewServices : public InteractionRedrawServices {
  public:
-  void DrawLabelOutline(gdi::Canvas& work) override {
+  void DrawLabelOutline(gdi::Canvas& work, const DesignView&) override {
     work.Clear(state().pageView.canvasBackground);
     PageView_DrawLabelPage(work);
   }

@@ -15,7 +15,7 @@ namespace kv::LabelEditor {
 namespace {
 
 int Finish() {
-  Redraw();
+  Redraw(DesignView_OfState());
   RebuildLayerCombo();
   Interaction_Host().CanvasChanged();
   return 1;

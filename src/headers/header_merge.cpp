@@ -156,4 +156,14 @@ int Header_RemoveMergedObjects() {
 float PageHeader_LabelWidth() { return state().printEngine.headerLabelWidth; }
 float PageHeader_LabelHeight() { return state().printEngine.headerLabelHeight; }
 
+namespace PrintEngine {
+
+void ResetJobState() {
+  state().printEngine.pictureErrorShown = false;
+  // Merged header objects never outlive a job, so they cannot be saved.
+  Header_RemoveMergedObjects();
+}
+
+}  // namespace PrintEngine
+
 }  // namespace kv

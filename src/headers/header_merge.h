@@ -25,6 +25,13 @@ void PageHeader_MergeObjects();
 // settings say now; returns how many were removed.
 int Header_RemoveMergedObjects();
 
+namespace PrintEngine {
+// Resets what the output keeps for one job: the missing-picture flag and the
+// page-header objects merged from another label file (the job closes its
+// data connections itself, PrintJob_ResetJob).
+void ResetJobState();
+}  // namespace PrintEngine
+
 // Width and height of the header label's box (0.01 mm) from the last
 // normalisation that found one.
 float PageHeader_LabelWidth();

@@ -42,7 +42,7 @@ int Barcode2D_FitBox(Barcode2DSettings& s, LabelPoint& first, LabelPoint& second
   // to a symbol the canvas does not show.
   if (!Barcode2DCache_RowsAreCurrent(s)) return 0;
   if (!Barcode2D_ModuleFromBoxWidth(s, first.x, first.y, second.x, second.y)) return 0;
-  Barcode2D_PlaceBox(s, s.moduleRows, first.x, first.y, second.x, second.y);
+  Barcode2D_PlaceBox(s, s.moduleRows, first.x, first.y, second.x, second.y, state().printSettings.pixelDriver);
   return 1;
 }
 

@@ -14,7 +14,7 @@ namespace {
 // moved or resized it), one undo snapshot (which also marks the label
 // modified), the keyboard focus.
 void Finish(const EditStepOptions& options) {
-  if (options.redraw) LabelEditor::Redraw();
+  if (options.redraw) LabelEditor::Redraw(DesignView_OfState());
   InteractionHost& host = Interaction_Host();
   host.CanvasChanged();
   host.LoadCurrentBounds();

@@ -83,7 +83,7 @@ int DeleteGrabbedGuideLine() {
   if (!s.guideLines.Valid(s.grabbedGuide)) return 0;
   s.guideLines.Remove(s.grabbedGuide);
   s.grabbedGuide = 0;
-  Redraw();
+  Redraw(DesignView_OfState());
   Canvas_SetCursor(1);
   Interaction_Host().CanvasChanged();
   return 1;

@@ -107,7 +107,7 @@ void Content2D(LabelObjectBody& body) {
     r.cachedData = r.data;
     r.cachedModuleWidth = r.moduleWidth;
     Barcode2DCache_StoreOptions(r);
-    Barcode2D_PlaceBox(r, r.moduleRows, p1.x, p1.y, p2.x, p2.y);
+    Barcode2D_PlaceBox(r, r.moduleRows, p1.x, p1.y, p2.x, p2.y, state().printSettings.pixelDriver);
   }
   body.kind = kKindBarcode2D;
   body.barcode2D = r;
@@ -214,7 +214,7 @@ void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
   }
   switch (tool) {
     case 1: case 2: case 3: case 5: case 11: case 12: DrawSelectionMarks(s.currentObjectIndex); break;
-    default: Redraw(); break;
+    default: Redraw(DesignView_OfState()); break;
   }
   if (tool == kKindParagraph) {
     const LabelObject& o = *Objects_At(s.currentObjectIndex);

@@ -277,7 +277,7 @@ void ClearSelection() {
   GlobalState& s = state();
   s.currentObjectIndex = 0;
   s.selectedObjects.Clear();
-  Redraw();
+  Redraw(DesignView_OfState());
   Changed();
 }
 
@@ -355,7 +355,7 @@ int SelectAtPoint(int x, int y, int keyState) {
   if (member) {
     if (ShiftOnly(keyState)) {
       s.selectedObjects.Remove(member);
-      Redraw();
+      Redraw(DesignView_OfState());
       Changed();
     }
     st.hitInSelection = true;

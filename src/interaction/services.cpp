@@ -70,7 +70,7 @@ NewObjectPanel& Interaction_Panel() { return Hooks().panel ? *Hooks().panel : g_
 SnapshotRecorder& Interaction_Recorder() { return Hooks().recorder ? *Hooks().recorder : g_defaultRecorder; }
 
 void Interaction_RedrawCanvas() {
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   Interaction_Host().CanvasChanged();
 }
 

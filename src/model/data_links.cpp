@@ -64,9 +64,10 @@ const List<std::int32_t>* DataSource_FieldPositions(const DataSourceSettings& d)
   return DataSource_FieldPositions(const_cast<DataSourceSettings&>(d));
 }
 
-int DataSource_Named(const Text& caption, SourceMatch rule) {
+int DataSource_Named(const Text& caption, SourceMatch rule) { return DataSource_Named(Objects(), caption, rule); }
+
+int DataSource_Named(const List<LabelObject>& objects, const Text& caption, SourceMatch rule) {
   int found = 0;
-  const List<LabelObject>& objects = Objects();
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject& o = *objects.At(i);
     if (o.caption != caption) continue;

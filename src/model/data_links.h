@@ -38,6 +38,8 @@ List<std::int32_t>* DataSource_FieldPositions(DataSourceSettings& source);
 // object kind). 0 when none.
 enum class SourceMatch { kFirst, kLast, kFirstWithKind };
 int DataSource_Named(const Text& caption, SourceMatch rule);
+// The same over the given object list.
+int DataSource_Named(const List<LabelObject>& objects, const Text& caption, SourceMatch rule);
 
 // Index of the last object whose caption, or caption "(" alias ")", equals
 // the name; 0 when none.

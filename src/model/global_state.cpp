@@ -1,5 +1,7 @@
 #include "model/global_state.h"
 
+#include "platform/paths.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -99,5 +101,38 @@ void GlobalState_ReleaseAll() {
 }
 
 LabelObject* Objects_At(int index) { return g_state ? g_state->labelObjects.At(index) : nullptr; }
+
+int Header_ObjectIndex() { return state().printEngine.headerObjectIndex; }
+
+JobLabel JobLabel_OfState() {
+  GlobalState& s = state();
+  PrintEngineState& e = s.printEngine;
+  JobLabel job{s.labelObjects, s.labelPage, s.printSettings};
+  job.folder = Paths_Directory(s.labelFilePath);
+  job.headerObjectIndex = e.headerObjectIndex;
+  job.supervisionAiText = e.supervisionAiText;
+  job.printBorder = e.printBorder;
+  job.printCutLines = e.printCutLines;
+  job.printCutPoints = e.printCutPoints;
+  job.printerDpi = e.printerDpi > 0 ? e.printerDpi : s.printerResolution;
+  job.pictureErrorShown = &e.pictureErrorShown;
+  job.messageTitle = s.appTitle;
+  return job;
+}
+
+DesignView DesignView_OfState() {
+  GlobalState& s = state();
+  DesignView view{s.labelObjects, s.labelPage, s.guideLines, s.selectedObjects};
+  view.currentObject = s.currentObjectIndex;
+  view.grabbedGuide = s.grabbedGuide;
+  view.guideStyle = s.pageGuideStyle;
+  view.guideColour = s.pageGuideColour;
+  view.zoom = s.viewZoom > 0 ? s.viewZoom : 1.0;
+  view.labelOrigin = s.labelOrigin;
+  view.folder = Paths_Directory(s.labelFilePath);
+  view.showFieldNames = s.showBoundFieldNames;
+  view.pixelDriver = s.printSettings.pixelDriver;
+  return view;
+}
 
 }  // namespace kv

@@ -17,6 +17,8 @@
 #include "model/canvas_interaction.h"
 #include "model/label_object.h"
 #include "model/layer_list.h"
+#include "model/design_view.h"
+#include "model/job_label.h"
 #include "model/label_page.h"
 #include "model/print_settings.h"
 #include "model/print_value.h"
@@ -292,5 +294,15 @@ void GlobalState_ReleaseAll();
 
 // The object at a 1-based index of labelObjects, or nullptr.
 LabelObject* Objects_At(int index);
+
+// The first page-header object merged from another label file, 0 for none.
+int Header_ObjectIndex();
+
+// The shared label as an output job draws it, with the job's cell marks,
+// resolution and missing-picture flag.
+JobLabel JobLabel_OfState();
+
+// The shared label as the designer shows it.
+DesignView DesignView_OfState();
 
 }  // namespace kv

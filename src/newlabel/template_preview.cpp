@@ -62,7 +62,7 @@ TemplatePreview Template_Preview(std::string path, gdi::Canvas& work, int shownW
   doc.selectedObjects.Clear();
   try {
     DocumentInPlace inPlace(doc);
-    out.picture = Preview_RenderLabel(work, shownWidth, shownHeight);
+    out.picture = Preview_RenderLabel(DesignView_OfState(), work, shownWidth, shownHeight);
   } catch (const std::bad_alloc&) {
     out.picture.clear();  // too large to draw: no picture, the open label as it was
   }

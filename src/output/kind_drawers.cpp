@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "barcode/render/printer_barcode.h"
 #include "barcode/render/two_d_layout.h"
@@ -43,13 +44,13 @@ std::int32_t T(double v) { return Coord_Truncate(v); }
 Text Gbk(const char* utf8) { return Text_Utf8ToGbk(utf8); }
 
 void ApplyStyle(OutputFrame& f, const CanvasStyle& style) {
-  if (f.IsPrinter()) PrintEngine::SetPrinterDrawStyle(f.target, style);
+  if (f.IsPrinter()) PrintEngine::SetPrinterDrawStyle(f.target, f.units, style);
   else PrintEngine::SetCanvasDrawStyle(f.target, style);
 }
 
 // A length in hundredths of a millimetre in the target's units.
 std::int32_t ToTarget(const OutputFrame& f, double hundredthMm) {
-  return f.IsPrinter() ? PrintUnits_ToDevice(hundredthMm) : T(hundredthMm);
+  return f.IsPrinter() ? f.units.ToDevice(hundredthMm) : T(hundredthMm);
 }
 
 // The red dotted frame half a millimetre outside the box that marks, in the
@@ -71,19 +72,19 @@ ValueStep LeftOut(const OutputFrame&) { return ValueStep::kSkip; }
 std::array<double, 2> PointOnTarget(const OutputFrame& f, const LabelPoint& p) {
   const LabelPoint& p1 = *f.copy.points.At(1);
   const double cellX = f.label.cellX, cellY = f.label.cellY;
+  const PrintUnits& u = f.units;
   switch (f.drawer) {
     case OutputDrawer::kLabelCanvas: return {p.x, p.y};
     case OutputDrawer::kLabelPrinter:
-      return {float(PrintUnits_ToDevice(double(p.x) + cellX)), float(PrintUnits_ToDevice(double(p.y) + cellY))};
+      return {float(u.ToDevice(double(p.x) + cellX)), float(u.ToDevice(double(p.y) + cellY))};
     case OutputDrawer::kObjectCanvas:
       return {float(T(double(p.x) - p1.x + f.originX)), float(T(double(p.y) - p1.y + f.originY))};
     case OutputDrawer::kObjectPrinter:
-      return {f.originX + float(PrintUnits_ToDevice(double(p.x) - p1.x)),
-              f.originY + float(PrintUnits_ToDevice(double(p.y) - p1.y))};
+      return {f.originX + float(u.ToDevice(double(p.x) - p1.x)), f.originY + float(u.ToDevice(double(p.y) - p1.y))};
     case OutputDrawer::kHeaderLabelCanvas:
       return {float(T(double(p.x) + f.originX)), float(T(double(p.y) + f.originY))};
     case OutputDrawer::kHeaderLabelPrinter:
-      return {float(PrintUnits_ToDevice(p.x)) + f.originX, float(PrintUnits_ToDevice(p.y)) + f.originY};
+      return {float(u.ToDevice(p.x)) + f.originX, float(u.ToDevice(p.y)) + f.originY};
   }
   return {p.x, p.y};
 }
@@ -92,7 +93,9 @@ std::array<double, 2> PointOnTarget(const OutputFrame& f, const LabelPoint& p) {
 // output: design lengths at zoom 1, printer units through the print units.
 template <typename Draw>
 ValueStep Shared(OutputFrame& f, Draw draw) {
-  const DrawFrame frame{f.target, 1.0, f.IsPrinter() ? PrintUnits_ToDevice : nullptr,
+  std::function<std::int32_t(double)> toTarget;
+  if (f.IsPrinter()) toTarget = [&f](double v) { return f.units.ToDevice(v); };
+  const DrawFrame frame{f.target, 1.0, std::move(toTarget),
                         f.IsPrinter() ? 1 : Units_Convert(1, 3),
                         [&f](const LabelPoint& p) { return PointOnTarget(f, p); }};
   draw(frame);
@@ -141,10 +144,10 @@ ValueStep DrawParagraph(OutputFrame& f) {
 
   // The page header keeps a text's right edge or centre where the header
   // placed the object, whatever the text's width.
-  const int headerAlignment = state().printSettings.pageHeader.alignment;
+  const int headerAlignment = f.label.job->settings.pageHeader.alignment;
   const LabelPoint& p1 = *f.copy.points.At(1);
   const LabelPoint& p2 = *f.copy.points.At(2);
-  const double designWidth = f.IsPrinter() ? PrintUnits_ToDevice(double(p2.x) - p1.x) : double(p2.x) - p1.x;
+  const double designWidth = ToTarget(f, double(p2.x) - p1.x);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const double w = t.TextWidth(lines[i]);
     const Text shown = para.rightToLeft ? Text_ReverseLines(lines[i]) : lines[i];
@@ -232,16 +235,16 @@ ValueStep DrawText(OutputFrame& f) {
   const LabelPoint& p1 = *f.copy.points.At(1);
   switch (f.drawer) {
     case OutputDrawer::kLabelPrinter:
-      if (upright) b[3] = float(PrintUnits_ToDevice(double(p1.y) + width + f.label.cellY));
-      else b[2] = float(PrintUnits_ToDevice(double(p1.x) + width + f.label.cellX));
+      if (upright) b[3] = float(f.units.ToDevice(double(p1.y) + width + f.label.cellY));
+      else b[2] = float(f.units.ToDevice(double(p1.x) + width + f.label.cellX));
       break;
     case OutputDrawer::kObjectPrinter:
-      if (upright) b[3] = b[1] + float(PrintUnits_ToDevice(width));
-      else b[2] = b[0] + float(PrintUnits_ToDevice(width));
+      if (upright) b[3] = b[1] + float(f.units.ToDevice(width));
+      else b[2] = b[0] + float(f.units.ToDevice(width));
       break;
     case OutputDrawer::kHeaderLabelPrinter:
-      if (upright) b[3] = float(PrintUnits_ToDevice(double(p1.y) + width)) + f.originY;
-      else b[2] = float(PrintUnits_ToDevice(double(p1.x) + width)) + f.originX;
+      if (upright) b[3] = float(f.units.ToDevice(double(p1.y) + width)) + f.originY;
+      else b[2] = float(f.units.ToDevice(double(p1.x) + width)) + f.originX;
       break;
     default:
       if (upright) b[3] = b[1] + float(width);
@@ -252,8 +255,8 @@ ValueStep DrawText(OutputFrame& f) {
   double d = 0;
   if (f.IsOneObject()) {
     const LabelPoint& p2 = *f.copy.points.At(2);
-    const double designWidth = printer ? PrintUnits_ToDevice(double(p2.x) - p1.x) : double(p2.x) - p1.x;
-    const int alignment = state().printSettings.pageHeader.alignment;
+    const double designWidth = ToTarget(f, double(p2.x) - p1.x);
+    const int alignment = f.label.job->settings.pageHeader.alignment;
     if (alignment == 2) d = std::trunc((double(b[2]) - b[0]) - designWidth);
     else if (alignment == 1) d = std::trunc(((double(b[2]) - b[0]) - designWidth) / 2);
   }
@@ -263,8 +266,8 @@ ValueStep DrawText(OutputFrame& f) {
   if (printer && ts.asPicture) {
     // Rendered by the shared spaced-text drawer at design pixels, then
     // stretched into the box.
-    const float wUnits = PrintUnits_FromDevice(float(double(b[2]) - b[0]));
-    const float hUnits = PrintUnits_FromDevice(float(double(b[3]) - b[1]));
+    const float wUnits = f.units.FromDevice(float(double(b[2]) - b[0]));
+    const float hUnits = f.units.FromDevice(float(double(b[3]) - b[1]));
     const int wPx = std::clamp(Units_Convert(T(wUnits), 1), 1, 16384);
     const int hPx = std::clamp(Units_Convert(T(hUnits), 2), 1, 16384);
     const Colour key = ts.backColour != kNoColour ? ts.backColour : (ts.textColour == 0xFFFFFF ? 0 : 0xFFFFFF);
@@ -308,8 +311,8 @@ ValueStep DrawText(OutputFrame& f) {
 // ------------------------------------------------------------ pictures
 
 void MissingPicture(OutputFrame& f, const Text& path) {
-  PrintEngineState& e = state().printEngine;
-  if (!e.pictureErrorShown) {
+  const JobLabel& job = *f.label.job;
+  if (!job.pictureErrorShown || !*job.pictureErrorShown) {
     Text message;
     if (f.drawer == OutputDrawer::kObjectCanvas)
       message = Gbk("读取") + Lang_Translate(Gbk("“")) + path + Lang_Translate(Gbk("”")) + Gbk("图片失败！") +
@@ -317,8 +320,8 @@ void MissingPicture(OutputFrame& f, const Text& path) {
     else
       message = Lang_Translate(Gbk("读取")) + Lang_Translate(Gbk("“")) + path + Lang_Translate(Gbk("”")) +
                 Lang_Translate(Gbk("图片失败！")) + "\r\n" + Lang_Translate(Gbk("请检查图片连接文件是否存在！"));
-    Ui_MessageBox(message, state().appTitle, kMbIconError);
-    e.pictureErrorShown = true;
+    Ui_MessageBox(message, job.messageTitle, kMbIconError);
+    if (job.pictureErrorShown) *job.pictureErrorShown = true;
   }
   if (f.IsPrinter()) return;
   // The crossed box with the red note.
@@ -335,12 +338,11 @@ void MissingPicture(OutputFrame& f, const Text& path) {
 ValueStep DrawPicture(OutputFrame& f) {
   PictureSettings& pic = f.copy.picture;
   ApplyStyle(f, CanvasStyle{.brushStyle = 0, .textColour = kRed});
-  const std::string labelDir = Paths_Directory(state().labelFilePath);
   Bytes bytes;
   switch (pic.source) {
     case kPictureLinked: {
       // Regular files only; the loader caps the size it reads.
-      const std::string path = Paths_ResolveStored(pic.path, labelDir);
+      const std::string path = Paths_ResolveStored(pic.path, f.label.job->folder);
       if (!File_Exists(path)) {
         MissingPicture(f, pic.path);
         return LeftOut(f);
@@ -383,7 +385,7 @@ struct EncodedSymbol {
 // it; an empty value draws nothing and is no fault.
 void TellUndrawn(const OutputFrame& f, bool hasContent) {
   if (!f.label.undrawn || !hasContent) return;
-  const LabelObject* object = state().labelObjects.At(f.index);
+  const LabelObject* object = f.label.job->Object(f.index);
   f.label.undrawn->Add(f.label.record, f.index, object ? object->caption : Text());
 }
 
@@ -418,7 +420,7 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
     // dots (never below one) under the pixel driver.
     const float mil = TwoD_ClampModule(bc.moduleWidth);
     float u = float(double(mil) * 2.54);
-    if (f.IsPrinter() && f.target.PixelDriver()) u = float(std::max(1, PrintUnits_SnapToDots(mil)));
+    if (f.IsPrinter() && f.target.PixelDriver()) u = float(std::max(1, f.units.SnapToDots(mil)));
     OutputTarget& t = f.target;
     const auto& b = f.box;
     const bool filled = t.Style().brushType != 0;
@@ -470,9 +472,8 @@ ValueStep DrawBarcode(OutputFrame& f) {
   // Every barcode starts upright: a rotated one before leaves no angle behind.
   target.SetTextAngle(0);
   if (f.IsPrinter()) {
-    const PrintSettings& ps = state().printSettings;
-    PrinterBarcode printer(f.target.PixelDriver(), f.target.PixelDriver() ? PrintUnits_Dpi() : f.target.Dpi(),
-                           ps.designResolution);
+    PrinterBarcode printer(f.target.PixelDriver(), f.target.PixelDriver() ? f.units.dpi : f.target.Dpi(),
+                           f.label.job->settings.designResolution);
     if (!printer.Draw(target, bc, data, b[0], b[1], b[2], b[3])) TellUndrawn(f, !data.empty());
   } else {
     // The canvas outputs draw the label's hundredths of a millimetre as they are.

@@ -10,6 +10,7 @@
 #include "output/object_content.h"
 #include "output/output_target.h"
 #include "output/print_data.h"
+#include "output/print_units.h"
 
 namespace kv {
 
@@ -32,8 +33,9 @@ inline bool OutputDrawer_IsPrinter(OutputDrawer drawer) {
 }
 
 struct OutputFrame {
-  const LabelContext& label;  // the cell, the record and its values
+  const LabelContext& label;  // the label, the cell, the record and its values
   OutputTarget& target;       // label.target
+  PrintUnits units;           // the printer units of the label's job
   OutputDrawer drawer;
   LabelObjectBody& copy;
   const ObjectContent& content;  // what the object shows on this label (object_content.h)

@@ -1,13 +1,14 @@
 // What one label's output is drawn with, handed from the job through the
-// output engine and the object frame to the kind drawers: the target, the
-// cell, the record, the values of the record's bound objects and the page's
-// marks. Nothing of it is kept in the shared state.
+// output engine and the object frame to the kind drawers: the label itself,
+// the target, the cell, the record, the values of the record's bound objects
+// and the page's marks. Nothing of it is kept in the shared state.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
 #include "model/common_records.h"
+#include "model/job_label.h"
 #include "model/list.h"
 #include "model/print_value.h"
 
@@ -66,6 +67,9 @@ struct UndrawnBarcodes {
 };
 
 struct LabelContext {
+  // The label drawn: its objects, page and print settings and what the job
+  // set for it; none: nothing is drawn.
+  const JobLabel* job = nullptr;
   // Where the label goes: the printer in printer units, a canvas in
   // hundredths of a millimetre. The job leaves it to its label output.
   OutputTarget* target = nullptr;

@@ -17,43 +17,35 @@ namespace PrintEngine {
 
 namespace {
 
-// Holds viewZoom at 1.0 for a canvas drawer and puts the designer's value
-// back on every way out.
-class ZoomAtOne {
- public:
-  ZoomAtOne() : saved_(state().viewZoom) { state().viewZoom = 1.0; }
-  ~ZoomAtOne() { state().viewZoom = saved_; }
-  ZoomAtOne(const ZoomAtOne&) = delete;
-  ZoomAtOne& operator=(const ZoomAtOne&) = delete;
-
- private:
-  double saved_;
-};
-
 // The object the page header prints by itself, left out of the labels.
-bool IsHeaderObject(const LabelObject& object) {
-  const PrintSettings& ps = state().printSettings;
+bool IsHeaderObject(const JobLabel& job, const LabelObject& object) {
+  const PrintSettings& ps = job.settings;
   if (ps.pageHeaderOn != 1 || ps.pageHeader.source != kHeaderFromObject) return false;
   return Caption_Names(object.caption, object.body.alias, ps.pageHeader.objectName);
 }
 
-bool MergedHeaderStartsAt(int index) {
-  const PrintSettings& ps = state().printSettings;
-  return ps.pageHeaderOn == 1 && ps.pageHeader.source == kHeaderFromLabelFile && Header_ObjectIndex() > 0 &&
-         index == Header_ObjectIndex();
+bool MergedHeaderStartsAt(const JobLabel& job, int index) {
+  const PrintSettings& ps = job.settings;
+  return ps.pageHeaderOn == 1 && ps.pageHeader.source == kHeaderFromLabelFile && job.headerObjectIndex > 0 &&
+         index == job.headerObjectIndex;
+}
+
+void ApplyStyle(OutputTarget& t, const JobLabel& job, bool printer, const CanvasStyle& style) {
+  if (printer) SetPrinterDrawStyle(t, PrintUnits_Of(job), style);
+  else SetCanvasDrawStyle(t, style);
 }
 
 // The label's background (unless it is plain white) in the box, by shape.
-void DrawBackground(OutputTarget& t, bool printer, int x0, int y0, int x1, int y1, int corner) {
-  const LabelPage& page = state().labelPage;
+void DrawBackground(OutputTarget& t, const JobLabel& job, bool printer, int x0, int y0, int x1, int y1,
+                    int corner) {
+  const LabelPage& page = job.page;
   if (page.backgroundColour == 0xFFFFFF && page.hatchStyle == 1) return;
   CanvasStyle style;
   style.brushStyle = page.hatchStyle;
   style.fillColour = page.hatchStyle == 1 ? page.backgroundColour : page.hatchColour;
   style.textBackColour = page.backgroundColour;
   if (page.shape != kShapeRectangle) style.penColour = page.backgroundColour;
-  if (printer) SetPrinterDrawStyle(t, style);
-  else SetCanvasDrawStyle(t, style);
+  ApplyStyle(t, job, printer, style);
   switch (page.shape) {
     case kShapeRectangle: t.FillRect(x0, y0, x1, y1); break;
     case kShapeEllipse: t.Ellipse(x0, y0, x1, y1); break;
@@ -70,14 +62,11 @@ void DrawBackground(OutputTarget& t, bool printer, int x0, int y0, int x1, int y
 // The cell mark the job asks for, the first that is on: the outline, eight
 // 3 mm cut lines pointing into the label, or four cut points. lineLength and
 // pointRadius are in target units; the corners are the label box's.
-void DrawCellMarks(OutputTarget& t, bool printer, double x0, double y0, double x1, double y1, int corner,
-                   int lineLength, int halfX, int halfY, int pointRadius) {
-  const PrintEngineState& e = state().printEngine;
-  const LabelPage& page = state().labelPage;
-  auto style = [&](const CanvasStyle& s) {
-    if (printer) SetPrinterDrawStyle(t, s);
-    else SetCanvasDrawStyle(t, s);
-  };
+void DrawCellMarks(OutputTarget& t, const JobLabel& job, bool printer, double x0, double y0, double x1, double y1,
+                   int corner, int lineLength, int halfX, int halfY, int pointRadius) {
+  const JobLabel& e = job;
+  const LabelPage& page = job.page;
+  auto style = [&](const CanvasStyle& s) { ApplyStyle(t, job, printer, s); };
   auto I = [](double v) { return Coord_Truncate(v); };
   if (e.printBorder) {
     style(CanvasStyle{.penStyle = 1, .penWidth = 1, .brushStyle = 0});
@@ -117,14 +106,14 @@ void DrawCellMarks(OutputTarget& t, bool printer, double x0, double y0, double x
 // list. visit gets the index and a working copy of the object; false ends
 // the walk, and so does EachObject.
 template <typename Visit>
-bool EachObject(int first, bool wholeLabel, Visit&& visit) {
-  const int count = state().labelObjects.Count();
+bool EachObject(const JobLabel& job, int first, bool wholeLabel, Visit&& visit) {
+  const int count = job.objects.Count();
   LabelObjectBody copy;
   for (int i = first; i <= count; ++i) {
-    if (wholeLabel && MergedHeaderStartsAt(i)) break;
-    const LabelObject* object = Objects_At(i);
+    if (wholeLabel && MergedHeaderStartsAt(job, i)) break;
+    const LabelObject* object = job.Object(i);
     if (!object || object->hidden || object->noPrint) continue;
-    if (wholeLabel && IsHeaderObject(*object)) continue;
+    if (wholeLabel && IsHeaderObject(job, *object)) continue;
     copy = object->body;
     if (!visit(i, copy)) return false;
   }
@@ -139,9 +128,10 @@ ValueStep RunObject(const LabelContext& label, OutputDrawer drawer, LabelObjectB
                     const std::array<float, 4>& box, float originX = 0, float originY = 0) {
   const ObjectContent content = Object_Content(copy, index, label, OutputDrawer_IsPrinter(drawer));
   if (content.step != ValueStep::kDraw) return content.step;
-  OutputFrame frame{label, *label.target, drawer, copy, content, index, box, originX, originY};
+  OutputFrame frame{label, *label.target, PrintUnits_Of(*label.job), drawer, copy, content, index, box, originX,
+                    originY};
   if (frame.IsWholeLabel() && content.mark && label.marks &&
-      index == state().printSettings.pageNumbers.markObject)
+      index == label.job->settings.pageNumbers.markObject)
     (label.firstOnPage ? label.marks->first : label.marks->last) = *content.mark;
   return Output_DrawObject(frame);
 }
@@ -149,21 +139,23 @@ ValueStep RunObject(const LabelContext& label, OutputDrawer drawer, LabelObjectB
 }  // namespace
 
 int PrintLabel(const LabelContext& label) {
-  if (!label.target || label.target->JobFailed()) return 0;
+  if (!label.target || !label.job || label.target->JobFailed()) return 0;
   OutputTarget& printer = *label.target;
-  const LabelPage& page = state().labelPage;
-  auto D = [](double v) { return float(PrintUnits_ToDevice(v)); };
+  const JobLabel& job = *label.job;
+  const LabelPage& page = job.page;
+  const PrintUnits units = PrintUnits_Of(job);
+  auto D = [&units](double v) { return float(units.ToDevice(v)); };
   const double cx = label.cellX, cy = label.cellY;
   const float x0 = D(cx), y0 = D(cy);
   const float x1 = D(cx + double(page.width) * 100), y1 = D(cy + double(page.height) * 100);
-  const int hx = PrintUnits_ToDevice(Units_Convert(1, 3) / 2.0), hy = PrintUnits_ToDevice(Units_Convert(1, 4) / 2.0);
-  const int corner = PrintUnits_ToDevice(Units_Convert(page.cornerAngle, 3));
+  const int hx = units.ToDevice(Units_Convert(1, 3) / 2.0), hy = units.ToDevice(Units_Convert(1, 4) / 2.0);
+  const int corner = units.ToDevice(Units_Convert(page.cornerAngle, 3));
   printer.SetOrigin(0, 0);
   printer.ClipToShape(page.shape, Coord_Truncate(x0 - hx), Coord_Truncate(y0 - hy), Coord_Truncate(x1 + hx),
                       Coord_Truncate(y1 + hy), corner, corner);
-  DrawBackground(printer, true, Coord_Truncate(x0), Coord_Truncate(y0), Coord_Truncate(x1), Coord_Truncate(y1),
-                 corner);
-  const bool whole = EachObject(1, true, [&](int i, LabelObjectBody& copy) {
+  DrawBackground(printer, job, true, Coord_Truncate(x0), Coord_Truncate(y0), Coord_Truncate(x1),
+                 Coord_Truncate(y1), corner);
+  const bool whole = EachObject(job, 1, true, [&](int i, LabelObjectBody& copy) {
     const LabelPoint& p1 = *copy.points.At(1);
     const LabelPoint& p2 = *copy.points.At(2);
     const std::array<float, 4> box{D(double(p1.x) + cx), D(double(p1.y) + cy), D(double(p2.x) + cx),
@@ -174,23 +166,23 @@ int PrintLabel(const LabelContext& label) {
   });
   if (!whole) return 0;
   ClipPrinterToPage(printer);
-  DrawCellMarks(printer, true, x0, y0, x1, y1, corner, PrintUnits_ToDevice(300), 0, 0, hx);
+  DrawCellMarks(printer, job, true, x0, y0, x1, y1, corner, units.ToDevice(300), 0, 0, hx);
   return 1;
 }
 
 int DrawLabelOnCanvas(const LabelContext& label) {
-  if (!label.target) return 0;
+  if (!label.target || !label.job) return 0;
   OutputTarget& canvas = *label.target;
-  const ZoomAtOne zoom;
-  const LabelPage& page = state().labelPage;
+  const JobLabel& job = *label.job;
+  const LabelPage& page = job.page;
   const int w = Coord_Truncate(double(page.width) * 100), h = Coord_Truncate(double(page.height) * 100);
   const int corner = Units_Convert(page.cornerAngle, 3);
   // The label is drawn label-relative at its cell and kept inside its shape,
   // as the label picture masked by the shape would be.
   canvas.SetOrigin(label.cellX, label.cellY);
   canvas.ClipToShape(page.shape, 0, 0, w, h, corner, corner);
-  DrawBackground(canvas, false, 0, 0, w, h, corner);
-  const bool whole = EachObject(1, true, [&](int i, LabelObjectBody& copy) {
+  DrawBackground(canvas, job, false, 0, 0, w, h, corner);
+  const bool whole = EachObject(job, 1, true, [&](int i, LabelObjectBody& copy) {
     const LabelPoint& p1 = *copy.points.At(1);
     const LabelPoint& p2 = *copy.points.At(2);
     return RunObject(label, OutputDrawer::kLabelCanvas, copy, i, {p1.x, p1.y, p2.x, p2.y}) != ValueStep::kStop;
@@ -199,7 +191,7 @@ int DrawLabelOnCanvas(const LabelContext& label) {
   canvas.SetOrigin(0, 0);
   if (!whole) return 0;
   const int px = Units_Convert(1, 3), py = Units_Convert(1, 4);
-  DrawCellMarks(canvas, false, label.cellX, label.cellY, double(label.cellX) + w, double(label.cellY) + h, corner,
+  DrawCellMarks(canvas, job, false, label.cellX, label.cellY, double(label.cellX) + w, double(label.cellY) + h, corner,
                 300, px / 2, py / 2, px);
   return 1;
 }
@@ -210,15 +202,17 @@ namespace {
 int Outcome(ValueStep step) { return step == ValueStep::kDraw ? 1 : step == ValueStep::kStop ? -1 : 0; }
 
 int OneObject(const LabelContext& header, OutputDrawer drawer, int index, float x, float y) {
-  const LabelObject* object = Objects_At(index);
-  if (!header.target || !object || object->hidden || object->noPrint) return 0;
+  if (!header.target || !header.job) return 0;
+  const LabelObject* object = header.job->Object(index);
+  if (!object || object->hidden || object->noPrint) return 0;
+  const PrintUnits units = PrintUnits_Of(*header.job);
   LabelObjectBody copy = object->body;
   const LabelPoint& p1 = *copy.points.At(1);
   const LabelPoint& p2 = *copy.points.At(2);
   const bool printer = drawer == OutputDrawer::kObjectPrinter;
   const double dx = double(p2.x) - p1.x, dy = double(p2.y) - p1.y;
-  const std::array<float, 4> box{x, y, float(x + (printer ? PrintUnits_ToDevice(dx) : dx)),
-                                 float(y + (printer ? PrintUnits_ToDevice(dy) : dy))};
+  const std::array<float, 4> box{x, y, float(x + (printer ? units.ToDevice(dx) : dx)),
+                                 float(y + (printer ? units.ToDevice(dy) : dy))};
   return Outcome(RunObject(header, drawer, copy, index, box, x, y));
 }
 
@@ -226,14 +220,17 @@ int OneObject(const LabelContext& header, OutputDrawer drawer, int index, float 
 // draw (no record, an empty or abort value, a missing picture) ends the
 // header label there.
 int HeaderLabel(const LabelContext& header, OutputDrawer drawer, float x, float y) {
-  const int first = Header_ObjectIndex();
+  if (!header.job) return 0;
+  const JobLabel& job = *header.job;
+  const int first = job.headerObjectIndex;
   if (first <= 0) return 1;
   if (!header.target) return 0;
   const bool printer = drawer == OutputDrawer::kHeaderLabelPrinter;
-  auto D = [&](float v) { return printer ? float(PrintUnits_ToDevice(v)) : v; };
+  const PrintUnits units = PrintUnits_Of(job);
+  auto D = [&](float v) { return printer ? float(units.ToDevice(v)) : v; };
   ValueStep last = ValueStep::kDraw;
   // A hidden or not-printing object is left out; the rest of the header still prints.
-  EachObject(first, false, [&](int i, LabelObjectBody& copy) {
+  EachObject(job, first, false, [&](int i, LabelObjectBody& copy) {
     const LabelPoint& p1 = *copy.points.At(1);
     const LabelPoint& p2 = *copy.points.At(2);
     const std::array<float, 4> box{D(p1.x) + x, D(p1.y) + y, D(p2.x) + x, D(p2.y) + y};
@@ -246,7 +243,6 @@ int HeaderLabel(const LabelContext& header, OutputDrawer drawer, float x, float 
 }  // namespace
 
 int DrawHeaderLabelOnCanvas(const LabelContext& header, float x, float y) {
-  const ZoomAtOne zoom;
   return HeaderLabel(header, OutputDrawer::kHeaderLabelCanvas, x, y);
 }
 
@@ -255,7 +251,6 @@ int PrintHeaderLabel(const LabelContext& header, float x, float y) {
 }
 
 int DrawObjectOnCanvas(const LabelContext& header, int index, float x, float y) {
-  const ZoomAtOne zoom;
   return OneObject(header, OutputDrawer::kObjectCanvas, index, x, y);
 }
 
@@ -263,23 +258,17 @@ int PrintObject(const LabelContext& header, int index, float x, float y) {
   return OneObject(header, OutputDrawer::kObjectPrinter, index, x, y);
 }
 
-OutputStyle ResolveDrawStyle(const CanvasStyle& style, bool printer) {
-  return CanvasStyle_Resolve(style, printer ? PrintUnits_ToDevice : nullptr);
+OutputStyle ResolveDrawStyle(const CanvasStyle& style, const PrintUnits* printer) {
+  if (!printer) return CanvasStyle_Resolve(style);
+  return CanvasStyle_Resolve(style, [printer](double v) { return printer->ToDevice(v); });
 }
 
-void SetPrinterDrawStyle(OutputTarget& printer, const CanvasStyle& style) {
-  printer.SetStyle(ResolveDrawStyle(style, true));
+void SetPrinterDrawStyle(OutputTarget& printer, const PrintUnits& units, const CanvasStyle& style) {
+  printer.SetStyle(ResolveDrawStyle(style, &units));
 }
 
 void SetCanvasDrawStyle(OutputTarget& canvas, const CanvasStyle& style) {
-  canvas.SetStyle(ResolveDrawStyle(style, false));
-}
-
-void ResetJobState() {
-  PrintEngineState& e = state().printEngine;
-  e.pictureErrorShown = false;
-  // Merged header objects never outlive a job, so they cannot be saved.
-  Header_RemoveMergedObjects();
+  canvas.SetStyle(ResolveDrawStyle(style, nullptr));
 }
 
 }  // namespace PrintEngine

@@ -1,17 +1,18 @@
 // The label output engine: one label on the printer or a canvas at the cell
 // its context gives, and one object at a given place on a canvas or on the
 // printer (the page header). Target, cell, record and values come with the
-// call (label_context.h); the label, its page and print settings are the
-// shared state's.
+// call (label_context.h), and so does the label itself (LabelContext::job).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "headers/header_merge.h"
 #include "model/global_state.h"
 #include "output/label_context.h"
 #include "output/output_target.h"
+#include "output/print_units.h"
 #include "render/canvas_style.h"
 
 namespace kv {
@@ -20,7 +21,8 @@ namespace PrintEngine {
 
 // Draws every printable object of the label on label.target, the printer,
 // at the cell, clipped to the label shape, then the cell mark. 1 drawn; 0 the
-// job must stop (an abort value, the printer's job failed, or no target).
+// job must stop (an abort value, the printer's job failed, or no target or
+// label).
 int PrintLabel(const LabelContext& label);
 
 // The label on label.target, a canvas in hundredths of a millimetre, at the
@@ -47,19 +49,20 @@ int PrintHeaderLabel(const LabelContext& header, float x, float y);
 
 // Style setters: every item not given takes its default; a given pen width
 // is in design pixels (converted to hundredths of a millimetre, and on the
-// printer to printer units).
-void SetPrinterDrawStyle(OutputTarget& printer, const CanvasStyle& style = {});
+// printer to its units).
+void SetPrinterDrawStyle(OutputTarget& printer, const PrintUnits& units, const CanvasStyle& style = {});
 void SetCanvasDrawStyle(OutputTarget& canvas, const CanvasStyle& style = {});
-// The style either setter writes.
-OutputStyle ResolveDrawStyle(const CanvasStyle& style, bool printer);
+// The style either setter writes: printer units when printer is given.
+OutputStyle ResolveDrawStyle(const CanvasStyle& style, const PrintUnits* printer);
 
 // Label shape geometry. Point tests: 0 (rectangle) or 2 (ellipse) inside,
 // 0xFFFF outside.
 int TestPointInRectangle(int x, int y, const LabelPoint& p1, const LabelPoint& p2);
 int TestPointInEllipse(int x, int y, const LabelPoint& p1, const LabelPoint& p2);
-// All four corners of the object's box on the label / not all off it.
-int IsObjectInsideLabel(int shape, int index);
-int IsObjectTouchingLabel(int shape, int index);
+// All four corners of the object's box on the label of the page's size /
+// not all off it; data sources count as on the label.
+int IsObjectInsideLabel(int shape, const LabelPage& page, const LabelObject* object);
+int IsObjectTouchingLabel(int shape, const LabelPage& page, const LabelObject* object);
 // Clip regions on a target, in its logical units; the corner sizes of the
 // rounded rectangle are in the same units.
 void ClipToShape(OutputTarget& target, int shape, int x1, int y1, int x2, int y2, int cornerWidth,
@@ -67,11 +70,6 @@ void ClipToShape(OutputTarget& target, int shape, int x1, int y1, int x2, int y2
 void DeleteClipRegion(OutputTarget& target);
 // Clips the printer to the whole paper (half a design pixel beyond it).
 void ClipPrinterToPage(OutputTarget& printer);
-
-// Resets what the output keeps for one job: the missing-picture flag and the
-// page-header objects merged from another label file (the job closes its
-// data connections itself, PrintJob_ResetJob).
-void ResetJobState();
 
 }  // namespace PrintEngine
 

@@ -31,11 +31,9 @@ namespace {
 
 // Corners of object index off the label: -1 when the object counts as on the
 // label whatever its corners (data sources, diamond labels), else 0..4.
-int CornersOff(int shape, int index) {
-  const LabelObject* object = Objects_At(index);
+int CornersOff(int shape, const LabelPage& page, const LabelObject* object) {
   if (!object || object->body.kind == kKindDataSource) return -1;
   if (shape != 0 && shape != 1 && shape != 2) return -1;
-  const LabelPage& page = state().labelPage;
   const LabelPoint origin{0, 0}, far{page.width * 100, page.height * 100};
   const LabelPoint& a = *object->body.points.At(1);
   const LabelPoint& b = *object->body.points.At(2);
@@ -52,13 +50,13 @@ int CornersOff(int shape, int index) {
 
 }  // namespace
 
-int IsObjectInsideLabel(int shape, int index) {
-  const int off = CornersOff(shape, index);
+int IsObjectInsideLabel(int shape, const LabelPage& page, const LabelObject* object) {
+  const int off = CornersOff(shape, page, object);
   return off <= 0 ? 1 : 0;
 }
 
-int IsObjectTouchingLabel(int shape, int index) {
-  const int off = CornersOff(shape, index);
+int IsObjectTouchingLabel(int shape, const LabelPage& page, const LabelObject* object) {
+  const int off = CornersOff(shape, page, object);
   return off == 4 ? 0 : 1;
 }
 

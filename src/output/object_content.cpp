@@ -63,7 +63,7 @@ ObjectContent BarcodeData(const Settings& bc, int index, const LabelContext& lab
 }
 
 ObjectContent OfBarcode(const BarcodeSettings& bc, int index, const LabelContext& label, bool printed) {
-  LabelObject* listed = Objects_At(index);
+  LabelObject* listed = label.job->Object(index);
   SerialSpec* stored = listed ? &listed->body.barcode.serial : nullptr;
   ObjectContent content = BarcodeData(bc, index, label, printed, [&] {
     if (!IsEanUpc(bc.symbology)) return Serial_ForRecord(bc.data, bc.serial, label.record, stored);
@@ -83,14 +83,14 @@ ObjectContent OfBarcode(const BarcodeSettings& bc, int index, const LabelContext
   // The supervision code: a 20-digit body gets the AI of the barcode page;
   // the mark keeps the 20 digits.
   Text& data = content.text;
-  if (bc.symbology == 35 && data.size() == 20) data = state().printEngine.supervisionAiText + data;
+  if (bc.symbology == 35 && data.size() == 20) data = label.job->supervisionAiText + data;
   content.mark = bc.symbology == 35 && data.size() > 20 ? data.substr(data.size() - 20) : data;
   return content;
 }
 
 ObjectContent OfBarcode2D(const Barcode2DSettings& bc, int index, const LabelContext& label, bool printed) {
   ObjectContent content = BarcodeData(bc, index, label, printed, [&] {
-    LabelObject* listed = Objects_At(index);
+    LabelObject* listed = label.job->Object(index);
     return Serial_ForRecord(bc.data, bc.serial, label.record, listed ? &listed->body.barcode2D.serial : nullptr);
   });
   if (content.step == ValueStep::kDraw) content.mark = content.text;
@@ -108,7 +108,7 @@ ObjectContent OfText(const TextSettings& ts, int index, const LabelContext& labe
       break;
     }
     case kTextSerial: {
-      LabelObject* listed = Objects_At(index);
+      LabelObject* listed = label.job->Object(index);
       const SerialResult serial =
           Serial_ForRecord(ts.content, ts.serial, label.record, listed ? &listed->body.text.serial : nullptr);
       if (serial.leftOut) return Ending(ValueStep::kSkip);
@@ -124,7 +124,7 @@ ObjectContent OfText(const TextSettings& ts, int index, const LabelContext& labe
     default: break;
   }
   ObjectContent content;
-  content.text = DataFormat_Apply(ts.head + text + ts.tail, index);
+  content.text = DataFormat_Apply(ts.head + text + ts.tail, label.job->Object(index));
   content.mark = content.text;
   return content;
 }
@@ -143,7 +143,7 @@ ObjectContent OfParagraph(const ParagraphSettings& para, int index, const LabelC
   }
   // The mark takes a paragraph of one line as it was given, before its format.
   if (content.lines.size() == 1) content.mark = content.lines.front();
-  for (Text& line : content.lines) line = DataFormat_Apply(line, index);
+  for (Text& line : content.lines) line = DataFormat_Apply(line, label.job->Object(index));
   return content;
 }
 
@@ -152,7 +152,7 @@ ObjectContent OfPicture(const PictureSettings& pic, int index, const LabelContex
   if (pic.source != kPictureField) return content;
   const PrintValue value = label.Value(index);
   if (const ValueStep step = PrintValue_Step(value, false); step != ValueStep::kDraw) return Ending(step);
-  content.text = Paths_ResolveStored(value.text, Paths_Directory(state().labelFilePath));
+  content.text = Paths_ResolveStored(value.text, label.job->folder);
   content.mark = Text_Utf8ToGbk(content.text);
   return content;
 }

@@ -2,8 +2,6 @@
 
 namespace kv {
 
-int Header_ObjectIndex() { return state().printEngine.headerObjectIndex; }
-
 ValueStep PrintValue_Step(const PrintValue& value, bool emptySkips) {
   if (value.IsAbort()) return ValueStep::kStop;
   if (value.IsNoRecord()) return ValueStep::kSkip;

@@ -7,9 +7,6 @@
 
 namespace kv {
 
-// The first page-header object merged from another label file, 0 for none.
-int Header_ObjectIndex();
-
 // What a drawer does with a fetched value.
 enum class ValueStep { kDraw, kSkip, kStop };
 // Abort stops, NoRecord skips, an empty value skips when emptySkips (the

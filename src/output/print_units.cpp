@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/global_state.h"
-
 namespace kv {
 
-int PrintUnits_Dpi() {
-  const GlobalState& s = state();
-  return s.printEngine.printerDpi > 0 ? s.printEngine.printerDpi : s.printerResolution;
+PrintUnits PrintUnits_Of(const JobLabel& job) {
+  return {job.settings.pixelDriver, job.printerDpi, job.settings.designResolution};
 }
 
-bool PrintUnits_PixelDriver() { return state().printSettings.pixelDriver; }
-
-std::int32_t PrintUnits_ToDevice(double hundredthMm) {
+std::int32_t PrintUnits::ToDevice(double hundredthMm) const {
   // Lengths from a damaged file are held to 10 km before any conversion to an integer.
   constexpr double kLimit = 1e9;
   const double v = std::isnan(hundredthMm) ? 0.0 : std::clamp(hundredthMm, -kLimit, kLimit);
-  return Length_ToPrinterUnits(v, PrintUnits_PixelDriver(), std::clamp(PrintUnits_Dpi(), 0, 100000));
+  return Length_ToPrinterUnits(v, pixelDriver, std::clamp(dpi, 0, 100000));
 }
 
 float PrintUnits_FromDevice(float units, bool pixelDriver, int dpi) {
@@ -27,15 +22,11 @@ float PrintUnits_FromDevice(float units, bool pixelDriver, int dpi) {
   return float(std::round(double(units) / (dpi / 25.4) * 100));
 }
 
-float PrintUnits_FromDevice(float units) {
-  return PrintUnits_FromDevice(units, PrintUnits_PixelDriver(), PrintUnits_Dpi());
-}
+float PrintUnits::FromDevice(float units) const { return PrintUnits_FromDevice(units, pixelDriver, dpi); }
 
-std::int32_t PrintUnits_SnapToDots(float mil) {
-  if (!PrintUnits_PixelDriver()) return std::int32_t(std::trunc(mil));
-  const int design = state().printSettings.designResolution > 0 ? state().printSettings.designResolution
-                                                                : PrintUnits_Dpi();
-  return PrintUnits_SnapToDots(mil, design);
+std::int32_t PrintUnits::SnapToDots(float mil) const {
+  if (!pixelDriver) return std::int32_t(std::trunc(mil));
+  return PrintUnits_SnapToDots(mil, designDpi > 0 ? designDpi : dpi);
 }
 
 namespace PrintEngine {
@@ -43,22 +34,22 @@ namespace PrintEngine {
 namespace {
 
 template <typename Out>
-void Convert(const List<LabelPoint>& points, float dx, float dy, Out&& out) {
-  for (const LabelPoint& p : points.Items())
-    out(PrintUnits_ToDevice(double(p.x) + dx), PrintUnits_ToDevice(double(p.y) + dy));
+void Convert(const PrintUnits& units, const List<LabelPoint>& points, float dx, float dy, Out&& out) {
+  for (const LabelPoint& p : points.Items()) out(units.ToDevice(double(p.x) + dx), units.ToDevice(double(p.y) + dy));
 }
 
 }  // namespace
 
-void PointsToDeviceA(List<LabelPoint>& points, float dx, float dy) {
+void PointsToDeviceA(const PrintUnits& units, List<LabelPoint>& points, float dx, float dy) {
   List<LabelPoint> converted;
-  Convert(points, dx, dy, [&](std::int32_t x, std::int32_t y) { converted.Append(LabelPoint{float(x), float(y)}); });
+  Convert(units, points, dx, dy, [&](std::int32_t x, std::int32_t y) { converted.Append(LabelPoint{float(x), float(y)}); });
   points = std::move(converted);
 }
 
-int PointsToDeviceB(const List<LabelPoint>& points, std::vector<std::int32_t>& out, float dx, float dy) {
+int PointsToDeviceB(const PrintUnits& units, const List<LabelPoint>& points, std::vector<std::int32_t>& out,
+                    float dx, float dy) {
   out.clear();
-  Convert(points, dx, dy, [&](std::int32_t x, std::int32_t y) {
+  Convert(units, points, dx, dy, [&](std::int32_t x, std::int32_t y) {
     out.push_back(x);
     out.push_back(y);
   });

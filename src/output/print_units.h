@@ -1,7 +1,6 @@
 // Printer units: hundredths of a millimetre under the standard driver,
 // printer dots under the pixel driver. The driver comes from the label's
-// print settings, the resolution from the running job (printerDpi, else the
-// printer found at start-up); the two-argument forms take them explicitly.
+// print settings, the resolution from the job (JobLabel::printerDpi).
 #pragma once
 
 #include <cstdint>
@@ -9,32 +8,40 @@
 
 #include "barcode/render/printer_barcode.h"
 #include "model/common_records.h"
+#include "model/job_label.h"
 #include "model/list.h"
 
 namespace kv {
 
-// The resolution the pixel driver converts with.
-int PrintUnits_Dpi();
-bool PrintUnits_PixelDriver();
+struct PrintUnits {
+  bool pixelDriver = false;
+  int dpi = 0;        // the resolution the pixel driver converts with
+  int designDpi = 0;  // the label's design resolution; 0: dpi
 
-// Hundredths of a millimetre to printer units, always whole: truncated
-// toward zero (standard), round(v / 100 x dpi / 25.4) (pixel).
-std::int32_t PrintUnits_ToDevice(double hundredthMm);
-// Printer units back to hundredths of a millimetre: unchanged (standard),
-// round(v / (dpi / 25.4) x 100) (pixel).
-float PrintUnits_FromDevice(float units);
+  // Hundredths of a millimetre to printer units, always whole: truncated
+  // toward zero (standard), round(v / 100 x dpi / 25.4) (pixel).
+  std::int32_t ToDevice(double hundredthMm) const;
+  // Printer units back to hundredths of a millimetre: unchanged (standard),
+  // round(v / (dpi / 25.4) x 100) (pixel).
+  float FromDevice(float units) const;
+  // A length in mil as whole printer dots of the design resolution (pixel
+  // driver), or truncated (standard driver).
+  std::int32_t SnapToDots(float mil) const;
+};
+
+// The units of a job's label: its driver and design resolution, the job's dpi.
+PrintUnits PrintUnits_Of(const JobLabel& job);
+
 float PrintUnits_FromDevice(float units, bool pixelDriver, int dpi);
-// A length in mil as whole printer dots of the design resolution (pixel
-// driver), or truncated (standard driver).
-std::int32_t PrintUnits_SnapToDots(float mil);
 
 namespace PrintEngine {
 
 // The point-list conversions; x and y are converted separately, in order.
 // Plus (dx, dy) (a cell's origin), the list replaced.
-void PointsToDeviceA(List<LabelPoint>& points, float dx, float dy);
+void PointsToDeviceA(const PrintUnits& units, List<LabelPoint>& points, float dx, float dy);
 // Plus (dx, dy), to a flat integer list x1, y1, x2, y2, ...
-int PointsToDeviceB(const List<LabelPoint>& points, std::vector<std::int32_t>& out, float dx, float dy);
+int PointsToDeviceB(const PrintUnits& units, const List<LabelPoint>& points, std::vector<std::int32_t>& out,
+                    float dx, float dy);
 // Truncated toward zero, nothing added.
 int PointsToIntegers(const List<LabelPoint>& points, std::vector<std::int32_t>& out);
 

@@ -223,12 +223,12 @@ double PrintJob_ReadNumber(const Text& text) {
   return v;
 }
 
-int PrintCopies_ForRecord(int record) {
-  const CopiesSettings& copies = state().printSettings.copies;
+int PrintCopies_ForRecord(const JobLabel& job, int record) {
+  const CopiesSettings& copies = job.settings.copies;
   if (!copies.fromField) return copies.copiesPerRecord;
   const int source = DataSourceByCaption(copies.sourceName);
   if (source == 0) return 0;
-  const PrintValue value = PrintJob_ReadField(source, record, &copies);
+  const PrintValue value = PrintJob_ReadField(job, source, record, &copies);
   if (value.IsAbort() || value.IsNoRecord()) return 0;
   const double n = PrintJob_ReadNumber(value.text);
   return n > kJobTolerance ? PrintJob_TruncCount(n) : 0;
@@ -241,19 +241,25 @@ int PrintJob_TruncCount(double value) {
   return int(value);
 }
 
-PrintValue PrintJob_ReadField(int objectIndex, int record, const CopiesSettings* copies) {
+PrintValue PrintJob_ReadField(const JobLabel& job, int objectIndex, int record, const CopiesSettings* copies) {
   const auto& read = PrintJob_Hooks().data.readField;
-  return read ? read(objectIndex, record, copies) : PrintValue::NoRecordMarker();
+  return read ? read(job, objectIndex, record, copies) : PrintValue::NoRecordMarker();
 }
 
-void PrintValues_GatherForRecord(int record, GatheredValues& values) {
+JobLabel PrintJob_Label() {
+  JobLabel job = JobLabel_OfState();
+  if (const auto& bind = PrintJob_Hooks().data.bindFields) bind(job);
+  return job;
+}
+
+void PrintValues_GatherForRecord(const JobLabel& job, int record, GatheredValues& values) {
   if (record == 0) return;
-  const List<LabelObject>& objects = state().labelObjects;
+  const List<LabelObject>& objects = job.objects;
   List<PrintValue>& entries = values.entries;
   entries.Clear();
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject& o = *objects.At(i);
-    entries.Append(!o.hidden && !o.noPrint && DataBind_IsBound(o) ? PrintJob_ReadField(i, record) : PrintValue{});
+    entries.Append(!o.hidden && !o.noPrint && DataBind_IsBound(o) ? PrintJob_ReadField(job, i, record) : PrintValue{});
   }
 }
 

@@ -88,9 +88,13 @@ class PrintJobWindows {
 // What the job asks the data layer. Empty functions mean a label without
 // data sources.
 struct PrintJobData {
-  // The value of object index's bound field for a record number (1-based);
-  // copies is the copies record when the copies field is asked for.
-  std::function<PrintValue(int objectIndex, int record, const CopiesSettings* copies)> readField;
+  // The value of object index's bound field of the job's label for a record
+  // number (1-based); copies is the copies record when the copies field is
+  // asked for.
+  std::function<PrintValue(const JobLabel& job, int objectIndex, int record, const CopiesSettings* copies)>
+      readField;
+  // Finds, once for a job, where each bound field of its label comes from.
+  std::function<void(JobLabel& job)> bindFields;
   // Closes the connections the reads of the last job opened.
   std::function<void()> closeAll;
   // Sum of the copies field over the printable records; -1 the source is
@@ -115,7 +119,7 @@ struct PrintJobHooks {
   std::function<PrintJobOutcome()> launch;
 
   std::vector<HookSeam> Seams() const {
-    return {KV_SEAM(data.readField), KV_SEAM(data.closeAll), KV_SEAM(data.sumCopiesField), KV_SEAM(data.countRecords),
+    return {KV_SEAM(data.readField), KV_SEAM(data.bindFields), KV_SEAM(data.closeAll), KV_SEAM(data.sumCopiesField), KV_SEAM(data.countRecords),
             KV_SEAM(launch)};
   }
 };
@@ -192,20 +196,27 @@ int PrintJob_SayRefusal(int layout);
 int PrintJob_PaperType(float paperWidth, float paperHeight);
 
 // Copy count of a record (fixed, or from the copies field).
-int PrintCopies_ForRecord(int record);
+int PrintCopies_ForRecord(const JobLabel& job, int record);
 // The data layer's value of an object's field for a record (PrintJobData's
 // readField); the no-record marker when no reader is installed.
-PrintValue PrintJob_ReadField(int objectIndex, int record, const CopiesSettings* copies = nullptr);
+PrintValue PrintJob_ReadField(const JobLabel& job, int objectIndex, int record,
+                              const CopiesSettings* copies = nullptr);
+// The shared label as a job draws it, its fields bound by the data layer.
+JobLabel PrintJob_Label();
 // Reads the record's values: one entry per object, read for the visible,
 // printing, bound ones, empty for the rest.
-void PrintValues_GatherForRecord(int record, GatheredValues& values);
+void PrintValues_GatherForRecord(const JobLabel& job, int record, GatheredValues& values);
 
-// The values of the bound objects for one record, read from the data layer
-// when a drawer asks for them (the page header's).
+// The values of the bound objects of the job's label for one record, read
+// from the data layer when a drawer asks for them (the page header's).
 class JobFieldValues : public RecordValues {
  public:
-  PrintValue Value(int objectIndex) const override { return PrintJob_ReadField(objectIndex, record); }
+  explicit JobFieldValues(const JobLabel& job) : job_(job) {}
+  PrintValue Value(int objectIndex) const override { return PrintJob_ReadField(job_, objectIndex, record); }
   int record = 0;
+
+ private:
+  const JobLabel& job_;
 };
 
 // Everything one job leaves behind, before the next one: the output's job

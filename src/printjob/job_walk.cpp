@@ -51,7 +51,9 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
   const long long cellsPerPage = (long long)e.columns * e.rows;
   GatheredValues values;
   PageMarks marks;
+  const JobLabel job = PrintJob_Label();
   LabelContext label;
+  label.job = &job;
   label.record = 0;
   label.values = &values;
   label.marks = &marks;
@@ -68,7 +70,7 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
     int copies = 1;
     if (i >= e.startPosition) {
       ++label.record;
-      copies = PrintCopies_ForRecord(label.record);
+      copies = PrintCopies_ForRecord(job, label.record);
       if (copies <= 0) {
         // A record without copies uses no cell; the last one still closes its page.
         if (i == count && drawn && !sink.Decorations(page, marks)) return JobWalkEnd::kAborted;
@@ -93,7 +95,7 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
       }
       if (label.record != 0 && drawn && lastGathered != i) {
         lastGathered = i;
-        PrintValues_GatherForRecord(label.record, values);
+        PrintValues_GatherForRecord(job, label.record, values);
       }
       PlaceCell(row, col, label);
       NextCell(row, col);

@@ -24,6 +24,9 @@ constexpr double kTolerance = 1e-7;
 
 int Trunc(double v) { return Coord_Truncate(v); }
 
+// The printer units of the shared label's job.
+PrintUnits JobUnits() { return PrintUnits_Of(JobLabel_OfState()); }
+
 // The page geometry both decorations share, in the target's units.
 struct PageFrame {
   int count = 1;     // label columns that each count as a page
@@ -31,7 +34,8 @@ struct PageFrame {
   double e = 0;      // its height
   double g = 0;      // gap between columns
   bool printer = false;
-  double ToTarget(double hundredths) const { return printer ? PrintUnits_ToDevice(hundredths) : hundredths; }
+  PrintUnits units;
+  double ToTarget(double hundredths) const { return printer ? units.ToDevice(hundredths) : hundredths; }
   // The number of column i (1-based) of the page; 0 or below for a blank start cell.
   double Number(int page, int i) const {
     const PrintEngineState& en = state().printEngine;
@@ -53,6 +57,7 @@ PageFrame FrameOf(bool printer, double gapMm) {
   const PrintEngineState& en = state().printEngine;
   PageFrame f;
   f.printer = printer;
+  if (printer) f.units = JobUnits();
   if (p.printerKind == 1) {
     f.count = p.labelPrinterColumns;
     f.d = double(state().labelPage.width) * 100;
@@ -75,7 +80,7 @@ void SetTextStyle(OutputTarget& t, bool printer, Colour colour, const FontSpec& 
   CanvasStyle style;
   style.textColour = colour;
   style.font = font;
-  if (printer) PrintEngine::SetPrinterDrawStyle(t, style);
+  if (printer) PrintEngine::SetPrinterDrawStyle(t, JobUnits(), style);
   else PrintEngine::SetCanvasDrawStyle(t, style);
 }
 
@@ -157,8 +162,10 @@ int PageHeader(OutputTarget& t, bool printer, int page) {
   const int m = Trunc(f.ToTarget(Trunc(double(h.verticalMargin) * 100)));
   const int d = Trunc(f.d), e = Trunc(f.e);
   bool drewColumn = false;
-  JobFieldValues values;
+  const JobLabel job = PrintJob_Label();
+  JobFieldValues values(job);
   LabelContext header;
+  header.job = &job;
   header.target = &t;
   header.values = &values;
   for (int i = 1; i <= f.count; ++i) {

@@ -107,7 +107,8 @@ void ShowModuleWidth(PropertyForm& form, float width) {
 void MaxiGeometry(Barcode2DSettings& c, LabelObject& o, bool fixed) {
   LabelPoint& p1 = *o.body.points.At(1);
   LabelPoint& p2 = *o.body.points.At(2);
-  Barcode2D_MaxiCodeGeometry(c.moduleWidth, c.rotation, p1.x, p1.y, p2.x, p2.y, fixed);
+  Barcode2D_MaxiCodeGeometry(c.moduleWidth, c.rotation, p1.x, p1.y, p2.x, p2.y, fixed,
+                             state().printSettings.pixelDriver);
 }
 
 template <typename T>

@@ -128,7 +128,7 @@ double Barcode2D_RowModules(const Barcode2DSettings& s, const List<Text>& rows) 
 }
 
 void Barcode2D_PlaceBox(Barcode2DSettings& s, const List<Text>& rows, float left, float top, float& right,
-                        float& bottom) {
+                        float& bottom, bool pixelDriver) {
   switch (s.symbology) {
     case kSymbologyPdf417:
       Barcode2D_ExtentPdf417(s.moduleWidth, float(s.pdf417.rowHeight), s.rotation, rows, left, top, right, bottom);
@@ -141,7 +141,8 @@ void Barcode2D_PlaceBox(Barcode2DSettings& s, const List<Text>& rows, float left
       Barcode2D_ExtentDataMatrix(s.moduleWidth, s.rotation, rows, left, top, right, bottom);
       break;
     case kSymbologyMaxiCode:
-      Barcode2D_MaxiCodeGeometry(s.moduleWidth, s.rotation, left, top, right, bottom, s.maxiCode.fixedSize);
+      Barcode2D_MaxiCodeGeometry(s.moduleWidth, s.rotation, left, top, right, bottom, s.maxiCode.fixedSize,
+                                 pixelDriver);
       break;
     default: break;
   }

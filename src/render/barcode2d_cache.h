@@ -47,8 +47,9 @@ void Barcode2DCache_StoreOptions(Barcode2DSettings& settings);
 double Barcode2D_RowModules(const Barcode2DSettings& settings, const List<Text>& rows);
 // The far corner of the symbol of rows from its module width, by the
 // settings' symbology (MaxiCode: its hexagon geometry, which puts back the
-// fixed width when the fixed size is on); an unknown symbology leaves it.
+// fixed width of the label's driver when the fixed size is on); an unknown
+// symbology leaves it.
 void Barcode2D_PlaceBox(Barcode2DSettings& settings, const List<Text>& rows, float left, float top, float& right,
-                        float& bottom);
+                        float& bottom, bool pixelDriver);
 
 }  // namespace kv

@@ -70,7 +70,7 @@ FontSpec DefaultFont() {
   return font;
 }
 
-OutputStyle CanvasStyle_Resolve(const CanvasStyle& style, std::int32_t (*toTarget)(double)) {
+OutputStyle CanvasStyle_Resolve(const CanvasStyle& style, const std::function<std::int32_t(double)>& toTarget) {
   OutputStyle s;
   s.penType = style.penStyle.value_or(1);
   s.drawMode = style.mixMode.value_or(12);
@@ -246,9 +246,8 @@ void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, const FontSpec& fontSpec, cons
 float Barcode2D_HexHeight(float hexWidth) { return float(hexWidth / std::sqrt(3.0f) * 2.0f); }
 
 void Barcode2D_MaxiCodeGeometry(float& hexWidth, std::int32_t rotation, float x, float y, float& x2, float& y2,
-                                bool reset) {
+                                bool reset, bool pixelDriver) {
   if (reset) {
-    const bool pixelDriver = GlobalState_IsMade() && state().printSettings.pixelDriver;
     hexWidth = pixelDriver ? 29.52f : 29.742f;
   }
   const float w = hexWidth * 2.54f;

@@ -5,6 +5,7 @@
 // MaxiCode symbol from its hexagon width.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <optional>
@@ -52,7 +53,8 @@ FontSpec DefaultFont();
 // defaults; the pen width, given in design pixels, becomes hundredths of a
 // millimetre and then target units by toTarget (null: the target draws in
 // hundredths of a millimetre).
-OutputStyle CanvasStyle_Resolve(const CanvasStyle& style, std::int32_t (*toTarget)(double hundredthMm) = nullptr);
+OutputStyle CanvasStyle_Resolve(const CanvasStyle& style,
+                                const std::function<std::int32_t(double hundredthMm)>& toTarget = nullptr);
 // Sets all nine style properties of a canvas.
 void Canvas_SetStyle(gdi::Canvas& canvas, const OutputStyle& style);
 // Sets all nine style properties of a canvas (the work canvas when null).
@@ -106,8 +108,9 @@ void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, const FontSpec& fontSpec, cons
 // The hexagon height of a hexagon width: width / sqrt(3) x 2.
 float Barcode2D_HexHeight(float hexWidth);
 // The second corner of a MaxiCode symbol from its hexagon width (mil) and
-// first corner; reset puts back the default width of the print driver.
+// first corner; reset puts back the default width of the print driver
+// of the label (pixelDriver: its print settings use the pixel driver).
 void Barcode2D_MaxiCodeGeometry(float& hexWidth, std::int32_t rotation, float x, float y, float& x2, float& y2,
-                                bool reset);
+                                bool reset, bool pixelDriver = false);
 
 }  // namespace kv

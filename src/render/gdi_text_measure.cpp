@@ -8,9 +8,8 @@
 
 namespace kv {
 
-void Fonts_EnumerateFamilies() {
+void Fonts_EnumerateFamilies(List<MatchedFont>& fonts) {
   constexpr std::size_t kFaceLimit = 31;
-  List<MatchedFont>& fonts = state().installedFonts;
   fonts.Clear();
   for (const std::string& face : gdi::Font_Families()) {
     if (face.empty() || face.size() > kFaceLimit) continue;

@@ -4,15 +4,16 @@
 // faces up in.
 #pragma once
 
+#include "model/global_state.h"
 #include "variable/text_measure.h"
 
 namespace kv {
 
-// Replaces state().installedFonts by one record per installed family (the
-// font database's families and the Windows faces standing in for them), in
-// the database's order. A face longer than a LOGFONT holds (31 bytes) is
-// left out: a text's device face could not name it.
-void Fonts_EnumerateFamilies();
+// Replaces the list by one record per installed family (the font database's
+// families and the Windows faces standing in for them), in the database's
+// order. A face longer than a LOGFONT holds (31 bytes) is left out: a text's
+// device face could not name it.
+void Fonts_EnumerateFamilies(List<MatchedFont>& fonts);
 
 class GdiTextMeasure : public TextMeasure {
  public:

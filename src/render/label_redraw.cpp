@@ -14,15 +14,14 @@ namespace kv {
 
 // ------------------------------------------------------------ services
 
-void RedrawServices::DrawLabelOutline(gdi::Canvas& work) {
+void RedrawServices::DrawLabelOutline(gdi::Canvas& work, const DesignView& view) {
   // A plain white page at its place in the workspace; the page view of the
   // designer draws the real one (shape, shadow, hatch, page lines).
-  GlobalState& s = state();
-  const double zoom = s.viewZoom > 0 ? s.viewZoom : 1.0;
-  const std::array<float, 2> offset = Mapping_Offset(s.labelOrigin, GetScrollOrigin(), zoom);
+  const double zoom = view.zoom;
+  const std::array<float, 2> offset = Mapping_Offset(view.labelOrigin, GetScrollOrigin(), zoom);
   Canvas_ApplyStyle(&work, CanvasStyle{});
-  const double w = double(s.labelPage.width) * 100.0 * zoom;
-  const double h = double(s.labelPage.height) * 100.0 * zoom;
+  const double w = double(view.page.width) * 100.0 * zoom;
+  const double h = double(view.page.height) * 100.0 * zoom;
   if (w <= 0 || h <= 0) return;
   work.Rectangle(Coord_Truncate(offset[0]), Coord_Truncate(offset[1]), Coord_Truncate(offset[0] + w),
                  Coord_Truncate(offset[1] + h));
@@ -31,8 +30,6 @@ void RedrawServices::DrawLabelOutline(gdi::Canvas& work) {
 void RedrawServices::DrawSelectionMarksOf(const std::vector<int>& objectIndices) {
   for (int index : objectIndices) DrawSelectionMarks(index);
 }
-
-std::array<float, 2> RedrawServices::GetScrollOrigin() { return state().pageView.scrollOrigin; }
 
 
 // ------------------------------------------------------------ canvases
@@ -83,8 +80,7 @@ namespace {
 
 RedrawServices g_defaultServices;
 
-void DrawGuideLine(gdi::Canvas& canvas, const GuideLine& guide, const std::array<float, 2>& offset) {
-  const double zoom = state().viewZoom > 0 ? state().viewZoom : 1.0;
+void DrawGuideLine(gdi::Canvas& canvas, const GuideLine& guide, const std::array<float, 2>& offset, double zoom) {
   const int width = canvas.FromPixels(canvas.PixelWidth());
   const int height = canvas.FromPixels(canvas.PixelHeight());
   if (guide.orientation != 0) {
@@ -127,37 +123,34 @@ std::array<std::int32_t, 8> DiamondVertices(float left, float top, float right, 
   return {xm, Coord_Truncate(top), Coord_Truncate(right), ym, xm, Coord_Truncate(bottom), Coord_Truncate(left), ym};
 }
 
-void DrawGrabbedGuideLine(int index, const std::array<float, 2>& offset) {
-  const GuideLine* guide = state().guideLines.At(index);
+void DrawGrabbedGuideLine(const DesignView& view, int index, const std::array<float, 2>& offset) {
+  const GuideLine* guide = view.guides.At(index);
   if (!guide) return;
-  Canvas_ApplyStyle(&Design_Canvases().main, CanvasStyle{.penStyle = state().pageGuideStyle, .penColour = kGrabbedGuideColour});
-  DrawGuideLine(Design_Canvases().main, *guide, offset);
+  Canvas_ApplyStyle(&Design_Canvases().main, CanvasStyle{.penStyle = view.guideStyle, .penColour = kGrabbedGuideColour});
+  DrawGuideLine(Design_Canvases().main, *guide, offset, view.zoom);
 }
 
 namespace {
 
-double ViewZoom() { return state().viewZoom > 0 ? state().viewZoom : 1.0; }
-
 // The canvas offset the redraw maps with; (0, 0) for a label without objects
 // and guide lines.
-std::array<float, 2> CanvasOffset(double zoom) {
-  const GlobalState& s = state();
-  if (s.labelObjects.Empty() && s.guideLines.Empty()) return {0, 0};
-  return Mapping_Offset(s.labelOrigin, Redraw_Services().GetScrollOrigin(), zoom);
+std::array<float, 2> CanvasOffset(const DesignView& view) {
+  if (view.objects.Empty() && view.guides.Empty()) return {0, 0};
+  return Mapping_Offset(view.labelOrigin, Redraw_Services().GetScrollOrigin(), view.zoom);
 }
 
-RedrawView CurrentView(const gdi::Canvas& work, double zoom, const std::array<float, 2>& offset) {
-  const GlobalState& s = state();
-  return {work.PixelWidth(), work.PixelHeight(), zoom, offset, s.labelObjects.Count(), s.guideLines.Count(),
-          s.grabbedGuide};
+RedrawView CurrentView(const DesignView& view, const gdi::Canvas& work, const std::array<float, 2>& offset) {
+  return {work.PixelWidth(), work.PixelHeight(), view.zoom,          offset,
+          view.objects.Count(), view.guides.Count(), view.grabbedGuide};
 }
 
-DrawContext WorkContext(double zoom, const std::array<float, 2>& offset) {
+DrawContext WorkContext(const DesignView& view, const std::array<float, 2>& offset) {
   DrawContext context;
+  context.view = &view;
   context.target = &Design_Canvases().work;
   context.paragraph = &Design_Canvases().paragraph;
   context.textArt = &Design_Canvases().textArt;
-  context.zoom = zoom;
+  context.zoom = view.zoom;
   context.offset = offset;
   context.services = &Redraw_Services();
   context.barcodes = Redraw_BarcodeRenderer();
@@ -168,7 +161,7 @@ DrawContext WorkContext(double zoom, const std::array<float, 2>& offset) {
 // Draws object i on the work canvas from a working copy of its body; false
 // for a hidden or missing one.
 bool DrawObject(DrawContext& context, int i) {
-  const LabelObject* object = Objects_At(i);
+  const LabelObject* object = context.view->objects.At(i);
   if (!object || object->hidden) return false;
   // The working copy is assigned into the last one's storage: its texts and
   // lists are not allocated again for every object of every redraw.
@@ -186,35 +179,32 @@ QRect United(const std::vector<QRect>& rects) {
   return all;
 }
 
-void DrawGuideLines(gdi::Canvas& work, const std::array<float, 2>& offset) {
-  const GlobalState& s = state();
-  for (int i = 1; i <= s.guideLines.Count(); ++i) {
-    if (i == s.grabbedGuide) continue;
-    Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = s.pageGuideStyle, .penColour = s.pageGuideColour});
-    DrawGuideLine(work, *s.guideLines.At(i), offset);
+void DrawGuideLines(const DesignView& view, gdi::Canvas& work, const std::array<float, 2>& offset) {
+  for (int i = 1; i <= view.guides.Count(); ++i) {
+    if (i == view.grabbedGuide) continue;
+    Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = view.guideStyle, .penColour = view.guideColour});
+    DrawGuideLine(work, *view.guides.At(i), offset, view.zoom);
   }
 }
 
-bool Marked(int index) {
-  const GlobalState& s = state();
-  if (index == s.currentObjectIndex) return true;
-  for (std::int32_t j : s.selectedObjects)
+bool Marked(const DesignView& view, int index) {
+  if (index == view.currentObject) return true;
+  for (std::int32_t j : view.selected)
     if (j == index) return true;
   return false;
 }
 
 // The dragged guide line, or the marks of the current and the selected
 // objects, on the main canvas.
-void DrawOverlay(const std::array<float, 2>& offset) {
-  const GlobalState& s = state();
-  if (s.grabbedGuide >= 1) {
-    LabelEditor::DrawGrabbedGuideLine(s.grabbedGuide, offset);
+void DrawOverlay(const DesignView& view, const std::array<float, 2>& offset) {
+  if (view.grabbedGuide >= 1) {
+    LabelEditor::DrawGrabbedGuideLine(view, view.grabbedGuide, offset);
     return;
   }
   std::vector<int> marked;
-  marked.reserve(s.selectedObjects.Items().size() + 1);
-  if (s.currentObjectIndex != 0) marked.push_back(s.currentObjectIndex);
-  marked.insert(marked.end(), s.selectedObjects.begin(), s.selectedObjects.end());
+  marked.reserve(view.selected.Items().size() + 1);
+  if (view.currentObject != 0) marked.push_back(view.currentObject);
+  marked.insert(marked.end(), view.selected.begin(), view.selected.end());
   Redraw_Services().DrawSelectionMarksOf(marked);
 }
 
@@ -226,22 +216,20 @@ void CopyPart(gdi::Canvas& to, const gdi::Canvas& work, const QRect& part) {
 
 }  // namespace
 
-void Redraw(int, int) {
+void Redraw(const DesignView& view) {
   gdi::Canvas& work = Design_Canvases().work;
   const gdi::HardTextRedraw keepTexts(work.Image().sizeInBytes());
   RedrawState& r = Redraw_State();
-  GlobalState& s = state();
   work.Dc().SetDeviceLimit(std::nullopt);
   work.Clear();
-  Redraw_Services().DrawLabelOutline(work);
+  Redraw_Services().DrawLabelOutline(work, view);
 
-  const double zoom = ViewZoom();
-  r.offset = CanvasOffset(zoom);
-  DrawContext context = WorkContext(zoom, r.offset);
+  r.offset = CanvasOffset(view);
+  DrawContext context = WorkContext(view, r.offset);
 
   // Each object's drawing is followed, so that a later change of a few of
   // them repaints only what they cover.
-  const int count = s.labelObjects.Count();
+  const int count = view.objects.Count();
   r.objectInk.assign(std::size_t(count), QRect());
   r.objectsDrawn = 0;
   std::vector<QRect> ink;
@@ -253,20 +241,19 @@ void Redraw(int, int) {
     ++r.objectsDrawn;
   }
   work.Dc().SetInkSink(nullptr);
-  DrawGuideLines(work, r.offset);
+  DrawGuideLines(view, work, r.offset);
 
   Design_Canvases().main.CopyFrom(work, 0, 0, work.PixelWidth(), work.PixelHeight(), 0, 0);
   Design_Canvases().clean.CopyFrom(work, 0, 0, work.PixelWidth(), work.PixelHeight(), 0, 0);
-  r.view = CurrentView(work, zoom, r.offset);
-  DrawOverlay(r.offset);
+  r.view = CurrentView(view, work, r.offset);
+  DrawOverlay(view, r.offset);
 }
 
-ObjectsDamage DamageOf(const std::vector<int>& indices) {
+ObjectsDamage DamageOf(const DesignView& view, const std::vector<int>& indices) {
   ObjectsDamage damage;
   damage.indices = indices;
   const RedrawState& r = Redraw_State();
-  const GlobalState& s = state();
-  const int count = s.labelObjects.Count();
+  const int count = view.objects.Count();
   // Past a few objects a repaint measures and draws more than a whole
   // redraw would (and their marks are found in the selection one by one).
   constexpr std::size_t kMostRepaired = 32;
@@ -274,7 +261,7 @@ ObjectsDamage DamageOf(const std::vector<int>& indices) {
   for (int i : indices) {
     if (i < 1 || i > count) continue;
     damage.work.push_back(r.objectInk[std::size_t(i - 1)]);
-    if (s.grabbedGuide >= 1 || !Marked(i)) continue;
+    if (view.grabbedGuide >= 1 || !Marked(view, i)) continue;
     const std::vector<QRect> marks =
         Design_Canvases().main.InkOf([i] { Redraw_Services().DrawSelectionMarks(i); });
     damage.marks.insert(damage.marks.end(), marks.begin(), marks.end());
@@ -283,16 +270,14 @@ ObjectsDamage DamageOf(const std::vector<int>& indices) {
   return damage;
 }
 
-void RepaintChanged(const ObjectsDamage& before, const std::vector<QRect>& alsoMain) {
+void RepaintChanged(const DesignView& view, const ObjectsDamage& before, const std::vector<QRect>& alsoMain) {
   gdi::Canvas& work = Design_Canvases().work;
   RedrawState& r = Redraw_State();
-  const GlobalState& s = state();
-  const int count = s.labelObjects.Count();
-  const double zoom = ViewZoom();
-  if (before.whole || !r.view || r.objectInk.size() != std::size_t(count)) return Redraw();
-  const std::array<float, 2> offset = CanvasOffset(zoom);
-  if (!(CurrentView(work, zoom, offset) == *r.view)) return Redraw();
-  DrawContext context = WorkContext(zoom, offset);
+  const int count = view.objects.Count();
+  if (before.whole || !r.view || r.objectInk.size() != std::size_t(count)) return Redraw(view);
+  const std::array<float, 2> offset = CanvasOffset(view);
+  if (!(CurrentView(view, work, offset) == *r.view)) return Redraw(view);
+  DrawContext context = WorkContext(view, offset);
 
   // What the changed objects covered and what they cover now.
   QRect damage = United(before.work);
@@ -307,10 +292,10 @@ void RepaintChanged(const ObjectsDamage& before, const std::vector<QRect>& alsoM
   if (!damage.isEmpty()) {
     work.Dc().SetDeviceLimit(damage);
     work.Clear();
-    Redraw_Services().DrawLabelOutline(work);
+    Redraw_Services().DrawLabelOutline(work, view);
     for (int i = 1; i <= count; ++i)
       if (r.objectInk[std::size_t(i - 1)].intersects(damage) && DrawObject(context, i)) ++r.objectsDrawn;
-    DrawGuideLines(work, offset);
+    DrawGuideLines(view, work, offset);
     work.Dc().SetDeviceLimit(std::nullopt);
     CopyPart(Design_Canvases().clean, work, damage);
     CopyPart(Design_Canvases().main, work, damage);
@@ -319,7 +304,7 @@ void RepaintChanged(const ObjectsDamage& before, const std::vector<QRect>& alsoM
   // are all drawn again, each over what it covered before.
   for (const QRect& part : before.marks) CopyPart(Design_Canvases().main, work, part);
   for (const QRect& part : alsoMain) CopyPart(Design_Canvases().main, work, part);
-  DrawOverlay(offset);
+  DrawOverlay(view, offset);
 }
 
 }  // namespace LabelEditor

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "model/global_state.h"
+#include "model/design_view.h"
+#include "model/label_object.h"
 #include "platform/gdi/canvas.h"
 #include "platform/hook_tables.h"
 
@@ -30,15 +31,16 @@ inline constexpr int kDefaultGuidePenType = 3;
 inline constexpr Colour kDefaultGuideColour = 0x800080;
 
 // What the redraw needs of the page view and the canvas interaction. The
-// defaults serve headless use: a plain page outline, the scroll origin of the
-// page view's state, no selection marks.
+// defaults serve headless use: a plain page outline, a view that is not
+// scrolled, no selection marks.
 class RedrawServices {
  public:
   virtual ~RedrawServices() = default;
-  // Draws the label page on the work canvas at its place in the workspace.
-  virtual void DrawLabelOutline(gdi::Canvas& work);
+  // Draws the label page of the view on the work canvas at its place in the
+  // workspace.
+  virtual void DrawLabelOutline(gdi::Canvas& work, const DesignView& view);
   // Scroll origin of the page view, millimetres.
-  virtual std::array<float, 2> GetScrollOrigin();
+  virtual std::array<float, 2> GetScrollOrigin() { return {0, 0}; }
   // Selection marks of one object (1-based) on the main canvas.
   virtual void DrawSelectionMarks(int /*objectIndex*/) {}
   // The marks of several objects in turn; by default DrawSelectionMarks of each.
@@ -83,10 +85,11 @@ struct DesignCanvases {
   bool Resize(int widthPixels, int heightPixels);
 };
 
-// Where one object is drawn and how: the canvases, the zoom and offset of
-// the mapping, and whether this is a template preview (zoom 1, no cache,
-// preview marks).
+// Where one object is drawn and how: the label, the canvases, the zoom and
+// offset of the mapping, and whether this is a template preview (zoom 1, no
+// cache, preview marks).
 struct DrawContext {
+  const DesignView* view = nullptr;  // the label the object belongs to
   gdi::Canvas* target = nullptr;  // the composition canvas
   gdi::Canvas* paragraph = nullptr;
   gdi::Canvas* textArt = nullptr;
@@ -169,20 +172,20 @@ BarcodeRenderer* Redraw_BarcodeRenderer();
 
 namespace LabelEditor {
 
-// Repaints the whole label; both arguments are 0 at every call.
-void Redraw(int = 0, int = 0);
+// Repaints the whole label of the view.
+void Redraw(const DesignView& view);
 // Where the objects (1-based) and their marks are drawn now; taken before
 // they change, for RepaintChanged.
-ObjectsDamage DamageOf(const std::vector<int>& indices);
+ObjectsDamage DamageOf(const DesignView& view, const std::vector<int>& indices);
 // After only the objects of the damage changed (no other object, the
 // selection, the page or the view): repaints what they covered and cover
 // now, with every object that meets it, clipped, the same pixels a whole
 // redraw gives; restores alsoMain (device pixels of the main canvas, such as
 // the tracking outlines) and draws the overlay again. A whole redraw when the
 // last picture was made for another view or object list.
-void RepaintChanged(const ObjectsDamage& before, const std::vector<QRect>& alsoMain = {});
-// The dragged guide line (1-based) on the main canvas.
-void DrawGrabbedGuideLine(int index, const std::array<float, 2>& offset);
+void RepaintChanged(const DesignView& view, const ObjectsDamage& before, const std::vector<QRect>& alsoMain = {});
+// The view's guide line of a 1-based index, as dragged, on the main canvas.
+void DrawGrabbedGuideLine(const DesignView& view, int index, const std::array<float, 2>& offset);
 
 // The corners of a diamond in its box: top, right, bottom, left.
 std::array<std::int32_t, 8> DiamondVertices(float left, float top, float right, float bottom);

@@ -140,6 +140,13 @@ void Canvas_GradientRect(gdi::Canvas& canvas, int x, int y, int width, int heigh
 
 namespace {
 
+// The listed object the working copy was made from, where a drawer keeps
+// what it worked out; nullptr without a label.
+LabelObject* Listed(const DrawContext& c, int index) { return c.view ? c.view->objects.At(index) : nullptr; }
+
+// A bound text or paragraph shows its field's name.
+bool ShowsFieldName(const DrawContext& c) { return c.preview || (c.view && c.view->showFieldNames); }
+
 QImage MakeDataSourceIcon(const QColor& tone) {
   QImage icon(kDataSourceIconSide, kDataSourceIconSide, QImage::Format_RGB32);
   icon.fill(Qt::white);
@@ -324,7 +331,7 @@ void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, LabelObjectBody& cop
   gdi::Canvas& canvas = Target(c);
   PictureSettings& pic = copy.picture;
   Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
-  const std::string path = Paths_ResolveStored(pic.path, Paths_Directory(state().labelFilePath));
+  const std::string path = Paths_ResolveStored(pic.path, c.view ? c.view->folder : std::string());
   switch (pic.source) {
     case kPictureLinked:
       if (!File_Exists(path)) {
@@ -367,8 +374,8 @@ void Draw_Paragraph(DrawContext& c, LabelObjectBody& copy, int index, const Box&
   gdi::Canvas& work = Target(c);
   ParagraphSettings& para = copy.paragraph;
   const bool typedInPlace =
-      index == state().currentObjectIndex && c.services && c.services->ParagraphEditorVisible();
-  const bool showName = para.dataMode == kParagraphField && (c.preview || state().showBoundFieldNames);
+      c.view && index == c.view->currentObject && c.services && c.services->ParagraphEditorVisible();
+  const bool showName = para.dataMode == kParagraphField && ShowsFieldName(c);
   if (typedInPlace) {
     // The in-place editor shows the text.
   } else if (showName) {
@@ -410,7 +417,7 @@ void Draw_Paragraph(DrawContext& c, LabelObjectBody& copy, int index, const Box&
     for (int n = 1; n <= para.lines.Count(); ++n) {
       Text t = *para.lines.At(n);
       if (!c.preview) {
-        t = DataFormat_Apply(t, index);
+        t = DataFormat_Apply(t, Listed(c, index));
         *para.lines.At(n) = t;
       }
       if (para.rightToLeft) t = Text_ReverseLines(t);
@@ -439,7 +446,7 @@ void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
   Text v = ts.content;
   switch (ts.sourceMode) {
     case kTextField:
-      if (c.preview || state().showBoundFieldNames) v = ts.link.fieldName;
+      if (ShowsFieldName(c)) v = ts.link.fieldName;
       break;
     case kTextSerial:
       if (!c.preview && ts.serial.segmented) {
@@ -452,7 +459,7 @@ void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
     default: break;
   }
   Text s = ts.head + v + ts.tail;
-  if (!c.preview) s = DataFormat_Apply(s, index);
+  if (!c.preview) s = DataFormat_Apply(s, Listed(c, index));
   if (ts.rightToLeft) s = Text_ReverseLines(s);
   ts.spacing = Units_Convert(ts.spacing, 3);
   const std::int32_t tw =
@@ -465,7 +472,7 @@ void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
   // from its object.
   const bool upright = ts.rotation == 90 || ts.rotation == 270;
   const std::int32_t th = upright ? Text_SpacedHeight(ts.font, ts.charWidth, ts.charHeight, ts.fontDetails) : 0;
-  if (LabelObject* stored = Objects_At(index)) {
+  if (LabelObject* stored = Listed(c, index)) {
     LabelPoint& p1 = *stored->body.points.At(1);
     LabelPoint& p2 = *stored->body.points.At(2);
     if (upright) {
@@ -574,7 +581,7 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
     return;
   }
 
-  LabelObject* object = Objects_At(index);
+  LabelObject* object = Listed(c, index);
   if (known && object && c.barcodes) {
     LabelObjectBody& body = object->body;
     Barcode2DSettings& stored = body.barcode2D;
@@ -622,7 +629,7 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
       LabelPoint& p1 = *body.points.At(1);
       LabelPoint& p2 = *body.points.At(2);
       Barcode2DCache_StoreOptions(stored);
-      Barcode2D_PlaceBox(bc, stored.moduleRows, p1.x, p1.y, p2.x, p2.y);
+      Barcode2D_PlaceBox(bc, stored.moduleRows, p1.x, p1.y, p2.x, p2.y, c.view && c.view->pixelDriver);
       b = StoredBox(c, body);
     }
     c.barcodes->Draw2D(canvas, bc, stored.moduleRows, b, c.zoom);

@@ -23,7 +23,7 @@ using Box = std::array<float, 4>;
 struct DrawFrame {
   DrawTarget& target;
   double zoom = 1.0;
-  std::int32_t (*toTarget)(double hundredthMm) = nullptr;
+  std::function<std::int32_t(double hundredthMm)> toTarget;
   int arrowPen = 0;
   std::function<std::array<double, 2>(const LabelPoint&)> place;
 };

@@ -119,10 +119,9 @@ Bytes ObjPicture_Read(const std::string& path) {
   return r.object.body.picture.pictureBytes;
 }
 
-int Picture_PoolEmbedded(const std::string& labelDir) {
-  GlobalState& s = state();
-  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
-    const LabelObject* object = s.labelObjects.At(i);
+int Picture_PoolEmbedded(const List<LabelObject>& objects, List<Bytes>& pool, const std::string& labelDir) {
+  for (int i = 1; i <= objects.Count(); ++i) {
+    const LabelObject* object = objects.At(i);
     if (!object || object->body.kind != kKindPicture) continue;
     const PictureSettings& picture = object->body.picture;
     Bytes candidate;
@@ -133,10 +132,10 @@ int Picture_PoolEmbedded(const std::string& labelDir) {
     else
       continue;
     bool held = false;
-    for (int k = 1; k <= s.picturePool.Count() && !held; ++k) held = *s.picturePool.At(k) == candidate;
-    if (!held) s.picturePool.Append(candidate);
+    for (int k = 1; k <= pool.Count() && !held; ++k) held = *pool.At(k) == candidate;
+    if (!held) pool.Append(candidate);
   }
-  return s.picturePool.Count() > 0 ? 1 : 0;
+  return pool.Count() > 0 ? 1 : 0;
 }
 
 }  // namespace kv

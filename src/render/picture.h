@@ -13,6 +13,7 @@
 #include <string>
 
 #include "model/label_object.h"
+#include "model/list.h"
 #include "platform/gdi/canvas.h"
 
 namespace kv {
@@ -45,9 +46,10 @@ std::int64_t ObjPicture_ReadPos();
 // picture bytes and transparent colour).
 const LabelObject& ObjPicture_Object();
 
-// Adds the pictures of the label's picture objects that the pool does not
-// hold yet; 1 when the pool holds at least one picture afterwards. Linked
-// paths resolve against labelDir (UTF-8).
-int Picture_PoolEmbedded(const std::string& labelDir = std::string());
+// Adds the pictures of the picture objects that the pool does not hold yet;
+// 1 when the pool holds at least one picture afterwards. Linked paths
+// resolve against labelDir (UTF-8).
+int Picture_PoolEmbedded(const kv::List<LabelObject>& objects, kv::List<Bytes>& pool,
+                         const std::string& labelDir = std::string());
 
 }  // namespace kv

@@ -49,9 +49,8 @@ void DrawOutline(gdi::Canvas& canvas, const LabelPage& page, double w, double h,
 
 }  // namespace
 
-Bytes Preview_RenderLabel(gdi::Canvas& canvas, int shownWidth, int shownHeight) {
-  GlobalState& s = state();
-  const LabelPage& page = s.labelPage;
+Bytes Preview_RenderLabel(const DesignView& view, gdi::Canvas& canvas, int shownWidth, int shownHeight) {
+  const LabelPage& page = view.page;
   const double w = std::isfinite(page.width) ? std::max(0.0, double(page.width) * 100.0) : 0.0;
   const double h = std::isfinite(page.height) ? std::max(0.0, double(page.height) * 100.0) : 0.0;
   canvas.SetUnit(gdi::kUnitHundredthMm);
@@ -71,6 +70,7 @@ Bytes Preview_RenderLabel(gdi::Canvas& canvas, int shownWidth, int shownHeight) 
 
   DesignCanvases& scratch = Design_Canvases();
   DrawContext context;
+  context.view = &view;
   context.target = &canvas;
   context.paragraph = &scratch.paragraph;
   context.textArt = &scratch.textArt;
@@ -80,9 +80,9 @@ Bytes Preview_RenderLabel(gdi::Canvas& canvas, int shownWidth, int shownHeight) 
   context.barcodes = Redraw_BarcodeRenderer();
   context.paragraphLineHeight = nullptr;
 
-  const int count = s.labelObjects.Count();
+  const int count = view.objects.Count();
   for (int i = 1; i <= count; ++i) {
-    const LabelObject* object = Objects_At(i);
+    const LabelObject* object = view.objects.At(i);
     // As printed: no data source icons.
     if (!object || object->hidden || object->body.kind == kKindDataSource) continue;
     LabelObjectBody copy = object->body;

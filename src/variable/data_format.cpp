@@ -272,8 +272,9 @@ Text DataFormat_ApplyFormat(const Text& text, const DataFormat& format, bool for
   }
 }
 
-Text DataFormat_Apply(const Text& text, int objectIndex) {
-  const LabelObject* object = Objects_At(objectIndex);
+Text DataFormat_Apply(const Text& text, int objectIndex) { return DataFormat_Apply(text, Objects_At(objectIndex)); }
+
+Text DataFormat_Apply(const Text& text, const LabelObject* object) {
   if (!object) return text;
   if (object->body.kind == kKindParagraph) return DataFormat_ApplyFormat(text, object->body.paragraph.format, true);
   return DataFormat_ApplyFormat(text, object->body.text.format, false);

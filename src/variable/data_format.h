@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/common_records.h"
+#include "model/label_object.h"
 
 namespace kv {
 
@@ -12,6 +13,8 @@ namespace kv {
 // of labelObjects (a paragraph's own one for kind 6, the text settings' one
 // otherwise). An index that names no object leaves the text unchanged.
 Text DataFormat_Apply(const Text& text, int objectIndex);
+// The same with the object given (none: the text unchanged).
+Text DataFormat_Apply(const Text& text, const LabelObject* object);
 
 // The same with the format given; forParagraph selects the paragraph rules
 // (code 1 leaves a text with double-byte characters alone). An unknown code

@@ -232,7 +232,7 @@ TEST_F(CanvasInteractionTest, AMoveOrResizeRepaintsWhatAWholeRedrawShows) {
     const QImage shown = Design_Canvases().main.Image().copy();
     const QImage clean = Design_Canvases().clean.Image().copy();
     const QImage work = Design_Canvases().work.Image().copy();
-    LabelEditor::Redraw();
+    LabelEditor::Redraw(DesignView_OfState());
     EXPECT_LT(drawn, state().labelObjects.Count());
     EXPECT_EQ(Differing(shown, Design_Canvases().main.Image()), QRect());
     EXPECT_EQ(Differing(clean, Design_Canvases().clean.Image()), QRect());

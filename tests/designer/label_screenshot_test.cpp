@@ -20,7 +20,7 @@ namespace kv {
 namespace {
 
 struct PageServices : RedrawServices {
-  void DrawLabelOutline(gdi::Canvas& work) override {
+  void DrawLabelOutline(gdi::Canvas& work, const DesignView&) override {
     work.Clear(0xF0F0F0);
     PageView_DrawLabelPage(work);
   }
@@ -166,7 +166,7 @@ TEST_F(LabelScreenshots, EveryKindAtTheFourRotations) {
   for (int rotation : {0, 90, 180, 270}) {
     SCOPED_TRACE(rotation);
     const std::vector<int> texts = BuildLabel(rotation);
-    LabelEditor::Redraw();
+    LabelEditor::Redraw(DesignView_OfState());
     const QImage canvas = Design_Canvases().main.Image().convertToFormat(QImage::Format_RGB32);
     // Every turned text stands inside its fitted box, as long as its text
     // one way and as wide as its characters are high the other.
@@ -183,7 +183,7 @@ TEST_F(LabelScreenshots, EveryKindAtTheFourRotations) {
     ExpectGolden(canvas, "rotation_" + std::to_string(rotation) + "_canvas.png");
 
     gdi::Canvas preview;
-    const QImage picture = gdi::Image_Decode(Preview_RenderLabel(preview)).convertToFormat(QImage::Format_RGB32);
+    const QImage picture = gdi::Image_Decode(Preview_RenderLabel(DesignView_OfState(), preview)).convertToFormat(QImage::Format_RGB32);
     for (int index : texts)
       EXPECT_GT(InkInside(picture, *Objects_At(index), unitsPerPixel, {0, 0}), 60) << "preview text " << index;
     ExpectGolden(picture, "rotation_" + std::to_string(rotation) + "_preview.png");

@@ -240,11 +240,11 @@ TEST_F(EditingTest, MarksOfManyObjectsShowAsEachDrawnInTurn) {
     state().canvas.assistanceLineStyle = style;
     state().currentObjectIndex = 0;
     Select({});
-    LabelEditor::Redraw();
+    LabelEditor::Redraw(DesignView_OfState());
     for (int i : {a, c, d}) LabelEditor::DrawSelectionMarks(i);
     const QImage inTurn = Design_Canvases().main.Image().copy();
     Select({a, c, d});
-    LabelEditor::Redraw();
+    LabelEditor::Redraw(DesignView_OfState());
     EXPECT_TRUE(Design_Canvases().main.Image() == inTurn);
   }
 }

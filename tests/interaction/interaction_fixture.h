@@ -12,7 +12,7 @@
 namespace kv::test {
 
 struct FixedScrollServices : InteractionRedrawServices {
-  void DrawLabelOutline(gdi::Canvas&) override {}
+  void DrawLabelOutline(gdi::Canvas&, const DesignView&) override {}
   std::array<float, 2> GetScrollOrigin() override { return scroll; }
   std::array<float, 2> scroll{};
 };

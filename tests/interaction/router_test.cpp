@@ -147,7 +147,7 @@ TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
   Click(Px(2500), Px(2200));
   EXPECT_EQ(state().currentObjectIndex, r);
   EXPECT_EQ(history_.snapshots, 0);
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
 
   // Move by the centre square.
   const int cx = Px(3000), cy = Px(2500);

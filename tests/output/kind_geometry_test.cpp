@@ -75,7 +75,7 @@ TEST_F(KindGeometryTest, ShapesOnBothDrivers) {
   for (bool pixel : {false, true}) {
     test::RecordedTarget printer(true, pixel, 203);
     ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-    auto D = [&](double v) { return std::int64_t(PrintUnits_ToDevice(v)); };
+    auto D = [&](double v) { return std::int64_t(test::JobUnits().ToDevice(v)); };
     EXPECT_EQ(printer->Of("RoundRect").at(0).args, (Args{D(1000), D(1000), D(3000), D(2000), D(500), D(500)}));
     EXPECT_EQ(printer->Of("Polygon").at(0).args, (Args{D(500), 0, D(1001), D(250), D(500), D(501), 0, D(250)}));
     EXPECT_EQ(printer->Of("Polygon").at(1).args, (Args{D(100), D(100), D(1100), D(100), D(600), D(900)}));
@@ -134,11 +134,11 @@ TEST_F(KindGeometryTest, TextsStartAtTheirRotationsCornerAndGrowAlongIt) {
       ASSERT_EQ(out.size(), 4u) << "two-byte characters stay whole";
       EXPECT_EQ(out[2].text, test::Gbk("中"));
       const auto font = printer->Of("Font").at(0).args;
-      EXPECT_EQ(font[1], PrintUnits_ToDevice(300));
+      EXPECT_EQ(font[1], test::JobUnits().ToDevice(300));
       const int angle = c.rotation == 90 ? 2700 : c.rotation == 270 ? 900 : c.rotation * 10;
       EXPECT_EQ(font[2], angle) << c.rotation;
       // The box grows from the first point by the designed width along the text.
-      const int x1 = PrintUnits_ToDevice(1000), y1 = PrintUnits_ToDevice(1000);
+      const int x1 = test::JobUnits().ToDevice(1000), y1 = test::JobUnits().ToDevice(1000);
       const int startX = (c.rotation == 90 || c.rotation == 180) ? -1 : x1;
       const int startY = (c.rotation == 180 || c.rotation == 270) ? -1 : y1;
       if (startX >= 0) { EXPECT_EQ(out[0].args[0], startX) << c.rotation << " " << pixel; }
@@ -146,7 +146,7 @@ TEST_F(KindGeometryTest, TextsStartAtTheirRotationsCornerAndGrowAlongIt) {
       const std::int64_t ax = out[3].args[0] - out[0].args[0], ay = out[3].args[1] - out[0].args[1];
       EXPECT_EQ(ax > 0 ? 1 : ax < 0 ? -1 : 0, c.dx) << c.rotation;
       EXPECT_EQ(ay > 0 ? 1 : ay < 0 ? -1 : 0, c.dy) << c.rotation;
-      if (c.rotation == 90) { EXPECT_EQ(out[0].args[0], PrintUnits_ToDevice(1200)); }  // top-right corner
+      if (c.rotation == 90) { EXPECT_EQ(out[0].args[0], test::JobUnits().ToDevice(1200)); }  // top-right corner
     }
   }
 }
@@ -166,7 +166,7 @@ TEST_F(KindGeometryTest, PrintedTextSpansItsDesignedWidth) {
       Text_SpacedWidth(ts.font, ts.content, 0, 300, 0, ts.fontDetails, 0);
   // The last character ends within a dot or two per gap of the designed width.
   const int last = printer->TextWidth("T");
-  EXPECT_NEAR(double(out.back().args[0] + last), double(PrintUnits_ToDevice(designed)), 9.0);
+  EXPECT_NEAR(double(out.back().args[0] + last), double(test::JobUnits().ToDevice(designed)), 9.0);
 }
 
 TEST_F(KindGeometryTest, TwoDimensionalModulesByDriverAndRotation) {
@@ -193,8 +193,8 @@ TEST_F(KindGeometryTest, TwoDimensionalModulesByDriverAndRotation) {
       if (pixel) { EXPECT_EQ(side, 2) << rotation; }
       else { EXPECT_NEAR(double(side), 25.4, 0.7) << rotation; }
       // The first module (a finder corner, dark) sits at the rotation's corner.
-      const std::int64_t x1 = PrintUnits_ToDevice(1000), y1 = PrintUnits_ToDevice(1000);
-      const std::int64_t x2 = PrintUnits_ToDevice(4000), y2 = PrintUnits_ToDevice(4000);
+      const std::int64_t x1 = test::JobUnits().ToDevice(1000), y1 = test::JobUnits().ToDevice(1000);
+      const std::int64_t x2 = test::JobUnits().ToDevice(4000), y2 = test::JobUnits().ToDevice(4000);
       const std::int64_t cx = (rotation == 90 || rotation == 180) ? x2 : x1;
       const std::int64_t cy = (rotation == 180 || rotation == 270) ? y2 : y1;
       EXPECT_TRUE(first[0] == cx || first[2] == cx) << rotation << " " << pixel;

@@ -39,6 +39,51 @@ class OutputFrameTest : public test::StateTest {
   }
 };
 
+// The engine draws the objects of the label it is handed, whatever the
+// shared label holds.
+TEST_F(OutputFrameTest, DrawsTheLabelItIsGiven) {
+  LabelObject& shared = Add(kKindText, 100, 100, 1100, 500);
+  shared.body.text.textColour = 0;
+  shared.body.text.backColour = kNoColour;
+  shared.body.text.content = "S";
+  List<LabelObject> own;
+  own.Append(shared);
+  own.At(1)->body.text.content = "L";
+  const JobLabel job{own, state().labelPage, state().printSettings};
+  for (bool printed : {true, false}) {
+    test::RecordedTarget target(printed, false);
+    LabelContext label = test::Label().On(*target);
+    label.job = &job;
+    ASSERT_EQ(printed ? PrintEngine::PrintLabel(label) : PrintEngine::DrawLabelOnCanvas(label), 1);
+    EXPECT_EQ(Written(*target), std::vector<Text>{"L"}) << printed;
+  }
+}
+
+// A barcode on a canvas is drawn at the canvas's own scale: the designer's
+// zoom neither sizes it nor is changed by it.
+TEST_F(OutputFrameTest, CanvasBarcodeIgnoresTheDesignerZoom) {
+  LabelObject& code = Add(kKindBarcode, 300, 300, 2000, 1300);
+  BarcodeSettings& bc = code.body.barcode;
+  bc.symbology = 33;  // Code 128
+  bc.data = "12345";
+  bc.showText = true;
+  bc.font.face = "Arial";
+  bc.options.narrowModule = 10;
+  bc.options.ratio = 2;
+  bc.backgroundColour = kNoColour;
+  std::vector<std::vector<OutputRecord>> drawn;
+  for (double zoom : {1.0, 2.5}) {
+    state().viewZoom = zoom;
+    test::RecordedTarget canvas(false, false);
+    ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
+    EXPECT_EQ(state().viewZoom, zoom);
+    drawn.push_back(canvas->Of("BarFill"));
+    ASSERT_FALSE(drawn.back().empty());
+  }
+  ASSERT_EQ(drawn[0].size(), drawn[1].size());
+  for (std::size_t i = 0; i < drawn[0].size(); ++i) EXPECT_EQ(drawn[0][i].args, drawn[1][i].args) << i;
+}
+
 TEST_F(OutputFrameTest, ValueRuleOnThePrintedLabel) {
   BoundText(100, 100);  // 1
   BoundText(100, 900);  // 2

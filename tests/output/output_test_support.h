@@ -4,12 +4,14 @@
 #include <QImage>
 
 #include <map>
+#include <optional>
 #include <memory>
 
 #include "model/global_state.h"
 #include "output/output_target.h"
 #include "output/label_context.h"
 #include "output/print_data.h"
+#include "output/print_units.h"
 #include "test_support.h"
 
 namespace kv::test {
@@ -53,6 +55,22 @@ struct RecordedTarget {
   std::unique_ptr<RecordingTarget> recorder;
 };
 
+// The printer units of the shared label's job as it stands.
+inline PrintUnits JobUnits() { return PrintUnits_Of(JobLabel_OfState()); }
+
+// The shared label as it stood at the last Remake; a copy or an assignment
+// keeps its own, so a context made before stays valid.
+struct StateJobLabel {
+  StateJobLabel() = default;
+  StateJobLabel(const StateJobLabel&) {}
+  StateJobLabel& operator=(const StateJobLabel&) { return *this; }
+  const JobLabel* Remake() {
+    job.emplace(JobLabel_OfState());
+    return &*job;
+  }
+  std::optional<JobLabel> job;
+};
+
 // The label the output tests draw: its cell, record and values, as the job
 // hands them to the engine. Each fixture starts from a fresh one.
 struct TestLabel {
@@ -60,8 +78,11 @@ struct TestLabel {
   float cellY = 0;
   int record = 1;
   GatheredValues values;
+  // The shared label as it stands when On is called.
+  mutable StateJobLabel job;
   LabelContext On(OutputTarget& target) const {
     LabelContext label;
+    label.job = job.Remake();
     label.target = &target;
     label.cellX = cellX;
     label.cellY = cellY;
@@ -86,6 +107,7 @@ class FakeData : public RecordValues {
   }
   LabelContext On(OutputTarget& target) const {
     LabelContext label;
+    label.job = job.Remake();
     label.target = &target;
     label.record = record;
     label.values = this;
@@ -94,6 +116,7 @@ class FakeData : public RecordValues {
   std::map<std::pair<int, int>, PrintValue> values;
   int record = 1;
   mutable int reads = 0;
+  mutable StateJobLabel job;
 };
 
 // The current record's values, one entry per object index.

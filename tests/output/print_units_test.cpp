@@ -26,7 +26,7 @@ TEST_F(PrintUnitsTest, ConversionsByDriver) {
                         Case{true, 300, 2540, 300}, Case{true, 203, -1000, -80}}) {
     state().printSettings.pixelDriver = c.pixel;
     state().printEngine.printerDpi = c.dpi;
-    EXPECT_EQ(PrintUnits_ToDevice(c.in), c.toDevice) << c.in;
+    EXPECT_EQ(test::JobUnits().ToDevice(c.in), c.toDevice) << c.in;
   }
   // Back from dots: whole hundredths of a millimetre; unchanged under the standard driver.
   EXPECT_FLOAT_EQ(PrintUnits_FromDevice(80, true, 203), 1001);
@@ -34,29 +34,29 @@ TEST_F(PrintUnitsTest, ConversionsByDriver) {
   // With no job resolution the printer found at start-up is used.
   state().printEngine.printerDpi = 0;
   state().printerResolution = 300;
-  EXPECT_EQ(PrintUnits_Dpi(), 300);
+  EXPECT_EQ(test::JobUnits().dpi, 300);
 }
 
 TEST_F(PrintUnitsTest, ModulesSnapToWholeDotsOfTheDesignResolution) {
   state().printSettings.pixelDriver = true;
   state().printSettings.designResolution = 203;
-  EXPECT_EQ(PrintUnits_SnapToDots(10), 2);  // pitch 4.92 mil
+  EXPECT_EQ(test::JobUnits().SnapToDots(10), 2);  // pitch 4.92 mil
   state().printSettings.designResolution = 300;
-  EXPECT_EQ(PrintUnits_SnapToDots(20), 6);  // pitch 3.28 mil
+  EXPECT_EQ(test::JobUnits().SnapToDots(20), 6);  // pitch 3.28 mil
   state().printSettings.pixelDriver = false;
-  EXPECT_EQ(PrintUnits_SnapToDots(20.7f), 20);
+  EXPECT_EQ(test::JobUnits().SnapToDots(20.7f), 20);
 }
 
 TEST_F(PrintUnitsTest, PointListsAddTheCellThenConvert) {
   state().printSettings.pixelDriver = false;
   const List<LabelPoint> points{{100.6f, 50.2f}, {300, 400}};
   std::vector<std::int32_t> out;
-  ASSERT_EQ(PrintEngine::PointsToDeviceB(points, out, 1000, 2000), 1);
+  ASSERT_EQ(PrintEngine::PointsToDeviceB(test::JobUnits(), points, out, 1000, 2000), 1);
   EXPECT_EQ(out, (std::vector<std::int32_t>{1100, 2050, 1300, 2400}));
   List<LabelPoint> moved = points;
-  PrintEngine::PointsToDeviceA(moved, 1000, 2000);
+  PrintEngine::PointsToDeviceA(test::JobUnits(), moved, 1000, 2000);
   EXPECT_EQ(moved, (List<LabelPoint>{{1100, 2050}, {1300, 2400}}));
-  PrintEngine::PointsToDeviceB(points, out, -100, 0);
+  PrintEngine::PointsToDeviceB(test::JobUnits(), points, out, -100, 0);
   EXPECT_EQ(out, (std::vector<std::int32_t>{0, 50, 200, 400}));
   PrintEngine::PointsToIntegers(List<LabelPoint>{{10.9f, -3.7f}}, out);
   EXPECT_EQ(out, (std::vector<std::int32_t>{10, -3}));
@@ -67,18 +67,19 @@ TEST_F(PrintUnitsTest, StyleSettersWriteEveryItem) {
   onlyColour.penColour = 0x0000FF;
   OutputStyle expected;
   expected.penColour = 0x0000FF;
-  EXPECT_EQ(PrintEngine::ResolveDrawStyle(onlyColour, false), expected);
+  EXPECT_EQ(PrintEngine::ResolveDrawStyle(onlyColour, nullptr), expected);
   // A given pen width is in design pixels: to hundredths of a millimetre,
   // then to printer units on the printer.
   CanvasStyle wide;
   wide.penWidth = 5;
-  EXPECT_EQ(PrintEngine::ResolveDrawStyle(wide, false).penWidth, Units_Convert(5, 3));
+  EXPECT_EQ(PrintEngine::ResolveDrawStyle(wide, nullptr).penWidth, Units_Convert(5, 3));
   state().printSettings.pixelDriver = true;
   state().printEngine.printerDpi = 203;
-  EXPECT_EQ(PrintEngine::ResolveDrawStyle(wide, true).penWidth, 11);
+  const PrintUnits dots = test::JobUnits();
+  EXPECT_EQ(PrintEngine::ResolveDrawStyle(wide, &dots).penWidth, 11);
   // The default face follows the interface language.
   state().uiLanguageMode = 2;
-  EXPECT_EQ(PrintEngine::ResolveDrawStyle({}, true).font.face, "Tahoma");
+  EXPECT_EQ(PrintEngine::ResolveDrawStyle({}, &dots).font.face, "Tahoma");
 }
 
 // The printed curve is the one the design canvas shows: the same path, for
@@ -130,8 +131,8 @@ TEST_F(PrintUnitsTest, LabelShapePointAndObjectTests) {
   };
   for (const Case& c : {Case{0, 1, 1, 1}, Case{0, 2, 0, 1}, Case{1, 3, 0, 0}, Case{0, 4, 1, 1}, Case{3, 3, 1, 1},
                         Case{2, 2, 0, 1}}) {
-    EXPECT_EQ(PrintEngine::IsObjectInsideLabel(c.shape, c.index), c.inside) << c.shape << "/" << c.index;
-    EXPECT_EQ(PrintEngine::IsObjectTouchingLabel(c.shape, c.index), c.touching) << c.shape << "/" << c.index;
+    EXPECT_EQ(PrintEngine::IsObjectInsideLabel(c.shape, state().labelPage, Objects_At(c.index)), c.inside) << c.shape << "/" << c.index;
+    EXPECT_EQ(PrintEngine::IsObjectTouchingLabel(c.shape, state().labelPage, Objects_At(c.index)), c.touching) << c.shape << "/" << c.index;
   }
 }
 

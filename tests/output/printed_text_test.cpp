@@ -53,7 +53,8 @@ bool PrintToPdf(const QString& pdf) {
   DeviceTarget target(printer, false);
   if (!target.IsOpen()) return false;
   state().printEngine.printerDpi = target.Dpi();
-  return PrintEngine::PrintLabel(LabelContext{&target}) == 1 && target.End();
+  const JobLabel job = JobLabel_OfState();
+  return PrintEngine::PrintLabel(LabelContext{.job = &job, .target = &target}) == 1 && target.End();
 }
 
 // The label's words as printed.

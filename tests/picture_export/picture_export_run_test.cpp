@@ -333,7 +333,8 @@ TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
     PictureTarget picture(709, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
-    ASSERT_EQ(PrintEngine::PrintLabel(LabelContext{&recorder}), 1);
+    const JobLabel job = JobLabel_OfState();
+    ASSERT_EQ(PrintEngine::PrintLabel(LabelContext{.job = &job, .target = &recorder}), 1);
     const auto fills = recorder.Of("BarFill");
     const auto texts = recorder.Of("BarText");
     auto digits = std::find_if(texts.begin(), texts.end(), [](const OutputRecord& r) { return r.text == "12"; });
@@ -391,7 +392,8 @@ TEST_F(PictureExportTest, EachSymbolIsMeasuredFromZero) {
     PictureTarget picture(945, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
-    EXPECT_EQ(PrintEngine::PrintLabel(LabelContext{&recorder}), 1);
+    const JobLabel job = JobLabel_OfState();
+    EXPECT_EQ(PrintEngine::PrintLabel(LabelContext{.job = &job, .target = &recorder}), 1);
     std::vector<OutputRecord> fills = recorder.Of("BarFill");
     std::vector<OutputRecord> last;
     for (const OutputRecord& r : fills)

@@ -122,7 +122,7 @@ class FieldValueSource {
  public:
   using Reader = std::function<PrintValue(int objectIndex, int record, bool copiesMode)>;
   explicit FieldValueSource(Reader read) : saved_(PrintJob_Hooks().data.readField) {
-    PrintJob_Hooks().data.readField = [read = std::move(read)](int objectIndex, int record,
+    PrintJob_Hooks().data.readField = [read = std::move(read)](const JobLabel&, int objectIndex, int record,
                                                                 const CopiesSettings* copies) {
       return read(objectIndex, record, copies != nullptr);
     };
@@ -132,7 +132,7 @@ class FieldValueSource {
   FieldValueSource& operator=(const FieldValueSource&) = delete;
 
  private:
-  std::function<PrintValue(int, int, const CopiesSettings*)> saved_;
+  std::function<PrintValue(const JobLabel&, int, int, const CopiesSettings*)> saved_;
 };
 
 // The same answering texts.

@@ -151,8 +151,7 @@ TEST_F(MaxiCodeReset, DefaultWidthFollowsTheDriver) {
   float hex = 1, x2 = 0, y2 = 0;
   Barcode2D_MaxiCodeGeometry(hex, 0, 0, 0, x2, y2, true);
   EXPECT_FLOAT_EQ(hex, 29.742f);
-  state().printSettings.pixelDriver = true;
-  Barcode2D_MaxiCodeGeometry(hex, 0, 0, 0, x2, y2, true);
+  Barcode2D_MaxiCodeGeometry(hex, 0, 0, 0, x2, y2, true, true);
   EXPECT_FLOAT_EQ(hex, 29.52f);
 }
 

@@ -14,7 +14,7 @@ namespace {
 // Page view and interaction stand-ins: no outline, a fixed scroll origin,
 // and a log of the selection marks asked for.
 struct FakeServices : RedrawServices {
-  void DrawLabelOutline(gdi::Canvas&) override {}
+  void DrawLabelOutline(gdi::Canvas&, const DesignView&) override {}
   std::array<float, 2> GetScrollOrigin() override { return scroll; }
   void DrawSelectionMarks(int index) override { marks.push_back(index); }
   std::array<float, 2> scroll{};
@@ -87,7 +87,7 @@ TEST(Mapping, ZoomTwoWithLabelOrigin) {
 
 TEST_F(RedrawTest, EmptyLabelLeavesOffsetUncomputed) {
   state().labelOrigin = {10, 10};
-  LabelEditor::Redraw(0, 0);
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Redraw_State().offset, (std::array<float, 2>{0, 0}));
 }
 
@@ -99,7 +99,7 @@ TEST_F(RedrawTest, DrawingOrderSkipsHiddenAndTables) {
   state().labelOrigin = {1, 2};
   state().viewZoom = 2;
   services_.scroll = {-1, 0};
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   // Offset (0, 400) at zoom 2.
   EXPECT_EQ(Args("Rectangle"), (std::vector<std::vector<std::int64_t>>{{200, 600, 400, 800}}));
   EXPECT_EQ(Args("Ellipse"), (std::vector<std::vector<std::int64_t>>{{1000, 1400, 1200, 1700}}));
@@ -112,11 +112,11 @@ TEST_F(RedrawTest, HiddenObjectLeavesNoPixelsButKeepsMarks) {
   o.hidden = true;
   state().currentObjectIndex = 1;
   state().selectedObjects.Append(1);
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(PixelAt(Design_Canvases().main, 2000, 2000), qRgb(255, 255, 255));
   EXPECT_EQ(services_.marks, (std::vector<int>{1, 1}));  // current and selected: asked twice
   o.hidden = false;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(PixelAt(Design_Canvases().main, 2000, 2000), qRgb(255, 0, 0));
 }
 
@@ -127,7 +127,7 @@ TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
   state().currentObjectIndex = 1;
   Add(kKindLine, 0, 0, 10, 10);
   state().grabbedGuide = 2;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   const gdi::Canvas& main = Design_Canvases().main;
   const gdi::Canvas& clean = Design_Canvases().clean;
   EXPECT_EQ(PixelAt(main, 1000, 5000), qRgb(0x80, 0, 0x80));  // guide colour 0x800080
@@ -138,7 +138,7 @@ TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
   EXPECT_TRUE(services_.marks.empty());
   // A grabbed index past the list: every guide is composed, none dragged, no marks.
   state().grabbedGuide = 5;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(PixelAt(main, 5000, 2000), qRgb(0x80, 0, 0x80));
   EXPECT_TRUE(services_.marks.empty());
 }
@@ -147,7 +147,7 @@ TEST_F(RedrawTest, LineWithBothArrowHeadsKeepsTheirScreenSize) {
   LabelObject& o = Add(kKindLine, 0, 0, 2000, 0);
   o.body.line = LineStyle{1, 2, 0, true, true, 1};
   state().viewZoom = 2;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Args("LineTo").front(), (std::vector<std::int64_t>{4000, 0}));
   const std::vector<gdi::DcRecord> polys = rec_.Of("Polygon");
   ASSERT_EQ(polys.size(), 2u);
@@ -168,7 +168,7 @@ TEST_F(RedrawTest, ShapeGeometry) {
   LabelObject& q = Add(kKindPolygon, 0, 0, 0, 0);
   q.body.polygon.vertices = {{10.9f, 10}, {20, 30}, {40, 5}};
   state().viewZoom = 2;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Args("RoundRect"), (std::vector<std::vector<std::int64_t>>{{0, 0, 2000, 1000, 300, 300}}));
   const std::vector<gdi::DcRecord> polys = rec_.Of("Polygon");
   ASSERT_EQ(polys.size(), 2u);
@@ -180,13 +180,13 @@ TEST_F(RedrawTest, GradientDirectionZeroRunsTopToBottom) {
   LabelObject& g = Add(kKindGradient, 0, 0, 2540, 2540);  // 96 x 96 pixels
   g.body.gradient.colours = {0x0000FF, 0xFF0000};
   g.body.gradient.direction = 0;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   const QImage& image = Design_Canvases().work.Image();
   EXPECT_EQ(image.pixel(50, 0), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(50, 95), qRgb(0, 0, 255));
   EXPECT_EQ(image.pixel(0, 48), image.pixel(95, 48));
   g.body.gradient.direction = 99;  // as 8: bottom left to top right
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(image.pixel(0, 95), qRgb(255, 0, 0));
   // The far corner lies two pixels short of twice the side: nearly the second colour.
   EXPECT_LT(qRed(image.pixel(95, 0)), 5);
@@ -204,7 +204,7 @@ TEST_F(RedrawTest, PicturePlaceholders) {
   LabelObject& bound = Add(kKindPicture, 0, 0, 1000, 1000);
   bound.body.picture.source = kPictureField;
   bound.body.picture.fieldName = "photo";
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   const std::vector<gdi::DcRecord> texts = rec_.Of("TextOut");
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, test::Gbk("图片链接丢失"));
@@ -223,12 +223,12 @@ TEST_F(RedrawTest, PictureMirroredTurnedAndTransparent) {
   o.body.picture.mirrorHorizontal = true;  // blue, red
   o.body.picture.rotation = 90;            // blue on top, red below
   o.body.picture.transparentColour = kNoColour;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   const QImage& work = Design_Canvases().work.Image();
   EXPECT_EQ(work.pixel(5, 2), qRgb(0, 0, 255));
   EXPECT_EQ(work.pixel(5, 17), qRgb(255, 0, 0));
   o.body.picture.transparentColour = 0xFF0000;  // blue left out
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(work.pixel(5, 2), qRgb(255, 255, 255));
   EXPECT_EQ(work.pixel(5, 17), qRgb(255, 0, 0));
 }
@@ -242,21 +242,21 @@ TEST_F(RedrawTest, LinkedPictureIsReadOnceThenDrawnFromItsBytes) {
   o.body.picture.source = kPictureLinked;
   o.body.picture.path = path;
   o.body.picture.transparentColour = kNoColour;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Design_Canvases().work.Image().pixel(5, 5), qRgb(0, 255, 0));
   EXPECT_TRUE(o.body.picture.pictureBytes.empty());  // loaded into the working copy only
   // Bytes the object already holds win over the file.
   QImage blue(4, 4, QImage::Format_RGB32);
   blue.fill(qRgb(0, 0, 255));
   o.body.picture.pictureBytes = gdi::Image_ToBmp24(blue);
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Design_Canvases().work.Image().pixel(5, 5), qRgb(0, 0, 255));
 }
 
 TEST_F(RedrawTest, DataSourceIconKeepsItsSize) {
   Add(kKindDataSource, 100, 100, 5000, 5000);
   state().viewZoom = 3;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   const std::vector<gdi::DcRecord> blits = rec_.Of("StretchBlt");
   ASSERT_EQ(blits.size(), 1u);
   EXPECT_EQ(blits[0].args[6], 24);
@@ -269,7 +269,7 @@ TEST_F(RedrawTest, HostileBoxesAreClampedBeforeComposing) {
   p.body.paragraph.lines = {"x"};
   Add(kKindGradient, 0, 0, 1e9f, 1e9f).body.gradient.direction = 3;
   Add(kKindParagraph, 2000, 2000, 1000, 1000).body.paragraph.lines = {"inverted"};
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   const gdi::Canvas& para = Design_Canvases().paragraph;
   EXPECT_EQ(para.PixelWidth(), 1);  // the inverted box: one pixel, not a negative size
   EXPECT_EQ(PixelAt(Design_Canvases().main, 100, 100), qRgb(0, 0, 0));  // gradient from black
@@ -291,7 +291,7 @@ TEST_F(RedrawTest, CurvesAreMappedThenSmoothedByTheirRoughness) {
   state().labelOrigin = {1, 0};
   // Two points: one line between the mapped points, truncated to canvas units.
   c.body.curve.points = {{10, 20}, {30.5f, 40}};
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Args("MoveTo"), (std::vector<std::vector<std::int64_t>>{{220, 40}}));
   EXPECT_EQ(Args("LineTo"), (std::vector<std::vector<std::int64_t>>{{261, 80}}));
   // A corner: roughness 0 keeps it, 100 (two halving passes) cuts it, so
@@ -304,7 +304,7 @@ TEST_F(RedrawTest, CurvesAreMappedThenSmoothedByTheirRoughness) {
     rec_.Clear();
     c.body.curve.points = {{0, 0}, {1000, 0}, {1000, 1000}};
     c.body.curve.roughness = k.roughness;
-    LabelEditor::Redraw();
+    LabelEditor::Redraw(DesignView_OfState());
     EXPECT_EQ(Args("LineTo").size(), k.lines) << k.roughness;
     EXPECT_EQ(Args("MoveTo").front(), (std::vector<std::int64_t>{200, 0})) << k.roughness;
     EXPECT_EQ(Args("LineTo").back(), (std::vector<std::int64_t>{2200, 2000})) << k.roughness;
@@ -327,23 +327,23 @@ LabelObject& AddQr(const char* data) {
 
 TEST_F(RedrawTest, MovingAndZoomingDoNotReEncode) {
   LabelObject& o = AddQr("ABCD");
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 1);
   // 10 modules of 25.4 units across, 4 rows down.
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 100 + 254);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->y, 100 + 4 * 25.4f);
   o.body.points = {{500, 500}, {754, 601.6f}};
   state().viewZoom = 4;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 1);
   EXPECT_EQ(barcodes_.draws, 2);
   // A module-width change refits without encoding.
   o.body.barcode2D.moduleWidth = 20;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 1);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 500 + 508);
   o.body.barcode2D.data = "ABCDE";
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 2);
 }
 
@@ -352,24 +352,24 @@ TEST_F(RedrawTest, PrefixAndSuffixDoNotForceEncoding) {
   o.body.barcode2D.addCharacters = true;
   o.body.barcode2D.prefix = "<";
   o.body.barcode2D.suffix = ">";
-  LabelEditor::Redraw();
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 1);
   EXPECT_EQ(o.body.barcode2D.moduleRows.Count(), 5);
 }
 
 TEST_F(RedrawTest, FailedEncodingShowsTheFailureFrameNotTheOldSymbol) {
   LabelObject& o = AddQr("GOOD");
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   o.body.barcode2D.data = "FAIL";
   rec_.Clear();
   barcodes_.draws = 0;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.draws, 0);
   ASSERT_EQ(rec_.Of("TextOut").size(), 1u);
   EXPECT_EQ(rec_.Of("TextOut")[0].text, test::Gbk("不能生成条码"));
   EXPECT_EQ(o.body.barcode2D.cachedData, "GOOD");  // the next redraw tries again
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 3);
 }
 
@@ -381,7 +381,7 @@ TEST_F(RedrawTest, WithoutABarcodeRendererSymbolsAreLeftOut) {
   o.body.barcode2D.dataKind = kBarcodeField;
   o.body.barcode2D.link.fieldName = "code";
   const std::vector<Text> rows = o.body.barcode2D.moduleRows.Items();
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(o.body.barcode2D.moduleRows.Items(), rows);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 101);
   ASSERT_EQ(rec_.Of("TextOut").size(), 1u);
@@ -399,7 +399,7 @@ TEST_F(RedrawTest, BoundBarcodesGetTheirMarks) {
   linear.body.barcode.prefix = "A";
   linear.body.barcode.suffix = "Z";
   linear.body.barcode.dataKind = kBarcodeSerial;
-  LabelEditor::Redraw();
+  LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 0);
   EXPECT_EQ(Args("Rectangle"), (std::vector<std::vector<std::int64_t>>{{50, 50, 151, 151}, {950, 950, 2050, 1550}}));
   ASSERT_EQ(rec_.Of("TextOut").size(), 1u);

@@ -57,7 +57,7 @@ class PreviewTest : public test::StateTest {
     page.cornerAngle = corner;
     return page;
   }
-  static QImage Render(gdi::Canvas& canvas) { return gdi::Image_Decode(Preview_RenderLabel(canvas)); }
+  static QImage Render(gdi::Canvas& canvas) { return gdi::Image_Decode(Preview_RenderLabel(DesignView_OfState(), canvas)); }
   BoxBarcodes barcodes_;
 };
 

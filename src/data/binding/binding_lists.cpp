@@ -94,7 +94,7 @@ void Redraw() {
   if (DataBind_Hooks().redraw) {
     DataBind_Hooks().redraw();
   } else {
-    LabelEditor::Redraw();
+    LabelEditor::Redraw(DesignView_OfState());
   }
 }
 }  // namespace

@@ -36,29 +36,46 @@ const char* AbortMessage(int kind) {
   }
 }
 
-int FirstSourceNamed(const Text& name) { return DataSource_Named(name, SourceMatch::kFirst); }
-
 }  // namespace
 
-PrintValue PrintData_ReadField(int objectIndex, int record, int mode) {
-  GlobalState& s = state();
-  Text sourceName;
-  int fieldIndex = 0;
+FieldBinding PrintData_BindField(const JobLabel& job, int objectIndex, int mode) {
+  FieldBinding binding;
   if (mode == 1) {
-    sourceName = s.printSettings.copies.sourceName;
-    fieldIndex = s.printSettings.copies.fieldIndex;
-  } else if (const LabelObject* o = Objects_At(objectIndex)) {
-    sourceName = DataBind_SourceNameOf(*o);
-    fieldIndex = DataBind_FieldIndexOf(*o);
+    binding.sourceName = job.settings.copies.sourceName;
+    binding.fieldIndex = job.settings.copies.fieldIndex;
+  } else if (const LabelObject* o = job.Object(objectIndex)) {
+    binding.sourceName = DataBind_SourceNameOf(*o);
+    binding.fieldIndex = DataBind_FieldIndexOf(*o);
   }
-  const int source = sourceName.empty() ? 0 : FirstSourceNamed(sourceName);
-  if (source == 0) {
+  if (binding.sourceName.empty()) return binding;
+  binding.source = DataSource_Named(job.objects, binding.sourceName, SourceMatch::kFirst);
+  binding.connection = PrintData_FindConnection(binding.sourceName);
+  return binding;
+}
+
+void PrintData_BindFields(JobLabel& job) {
+  job.fields.clear();
+  job.fields.reserve(std::size_t(job.objects.Count()));
+  for (int i = 1; i <= job.objects.Count(); ++i) {
+    const LabelObject& o = *job.objects.At(i);
+    job.fields.push_back(DataBind_IsBound(o) ? PrintData_BindField(job, i, 0) : FieldBinding{});
+  }
+  job.copiesField = PrintData_BindField(job, 0, 1);
+  job.fieldsBound = true;
+}
+
+namespace {
+
+PrintValue ReadBound(const JobLabel& job, const FieldBinding& binding, int record) {
+  const Text& sourceName = binding.sourceName;
+  const int fieldIndex = binding.fieldIndex;
+  const LabelObject* sourceObject = binding.source > 0 ? job.Object(binding.source) : nullptr;
+  if (!sourceObject) {
     ShowError(Tr("没有正确连接数据库！") + "\r\n" + Tr("请选择数据源并指定连接字段名！"));
     return PrintValue::AbortMarker();
   }
-  const DataSourceSettings settings = Objects_At(source)->body.dataSource;
-  const int index = PrintData_FindConnection(sourceName);
-  SourceConnection* entry = PrintData_Connection(index);
+  const DataSourceSettings& settings = sourceObject->body.dataSource;
+  SourceConnection* entry = PrintData_Connection(binding.connection);
   if (!entry) {
     // A source added or renamed since the table was built has no entry yet.
     return PrintValue::NoRecordMarker();
@@ -95,11 +112,21 @@ PrintValue PrintData_ReadField(int objectIndex, int record, int mode) {
   return PrintValue::Of(std::move(value));
 }
 
+}  // namespace
+
+PrintValue PrintData_ReadField(const JobLabel& job, int objectIndex, int record, int mode) {
+  if (!job.fieldsBound) return ReadBound(job, PrintData_BindField(job, objectIndex, mode), record);
+  if (mode == 1) return ReadBound(job, job.copiesField, record);
+  if (objectIndex < 1 || std::size_t(objectIndex) > job.fields.size()) return ReadBound(job, FieldBinding{}, record);
+  return ReadBound(job, job.fields[std::size_t(objectIndex) - 1], record);
+}
+
 void PrintTime_Install() {
   PrintJobData& data = PrintJob_Hooks().data;
-  data.readField = [](int objectIndex, int record, const CopiesSettings* copies) {
-    return PrintData_ReadField(objectIndex, record, copies ? 1 : 0);
+  data.readField = [](const JobLabel& job, int objectIndex, int record, const CopiesSettings* copies) {
+    return PrintData_ReadField(job, objectIndex, record, copies ? 1 : 0);
   };
+  data.bindFields = [](JobLabel& job) { PrintData_BindFields(job); };
   data.closeAll = [] { PrintData_CloseAll(); };
   data.sumCopiesField = [] { return PrintData_SumField(); };
   data.countRecords = [] { return Print_CountJobRecords(); };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "data/access/ado_value.h"
+#include "model/job_label.h"
 #include "model/print_value.h"
 
 namespace kv {
@@ -14,9 +15,18 @@ namespace kv {
 // A value longer than kMaxFieldValueBytes stops the job with a message
 // naming the source and the record.
 
-// mode 1 reads the copies field of the print settings (the object index is
-// not looked at); any other mode the object's own link.
-PrintValue PrintData_ReadField(int objectIndex, int record, int mode);
+// mode 1 reads the copies field of the label's print settings (the object
+// index is not looked at); any other mode the object's own link. The object,
+// its source and the source's connection are the job's binding when the job
+// bound its fields (PrintData_BindFields), else found for this read.
+PrintValue PrintData_ReadField(const JobLabel& job, int objectIndex, int record, int mode);
+
+// Where object index's field (mode 1: the copies field) comes from in the
+// job's label and connection table.
+FieldBinding PrintData_BindField(const JobLabel& job, int objectIndex, int mode);
+// Binds every bound object's field and the copies field of the job, once
+// the job's connection table is built.
+void PrintData_BindFields(JobLabel& job);
 
 // Installs the print-time data layer into the job's PrintJobData: the field
 // reader (PrintData_ReadField), the closing of its connections, and the

@@ -100,13 +100,13 @@ TEST_F(CountTest, AccessTablesAreBracketedAndAMissingTableCountsNothing) {
   AddSource("mdb", d);
   const int bound = AddBound(kKindText, "mdb", 0);
   PrintData_ResetConnections();
-  const PrintValue first = PrintData_ReadField(bound, 1, 0);
+  const PrintValue first = PrintData_ReadField(JobLabel_OfState(), bound, 1, 0);
   EXPECT_FALSE(first.IsAbort() || first.IsNoRecord());
   EXPECT_FALSE(first.text.empty());
   PrintData_CloseAll();
   state().labelObjects.At(1)->body.dataSource.access.tableIndex = 9;
   PrintData_ResetConnections();
-  EXPECT_TRUE(PrintData_ReadField(bound, 1, 0).IsNoRecord());
+  EXPECT_TRUE(PrintData_ReadField(JobLabel_OfState(), bound, 1, 0).IsNoRecord());
 }
 
 TEST_F(CountTest, TheCopiesSumFollowsTheJobsRuleForEachRecord) {
@@ -120,7 +120,7 @@ TEST_F(CountTest, TheCopiesSumFollowsTheJobsRuleForEachRecord) {
   int planned = 0;
   for (int r = 1; r <= 4; ++r) {
     PrintData_ResetConnections();
-    planned += PrintCopies_ForRecord(r);
+    planned += PrintCopies_ForRecord(JobLabel_OfState(), r);
   }
   EXPECT_EQ(planned, 5);
 
@@ -523,7 +523,7 @@ TEST_F(CountTest, AnExcelSheetIsNamedAlikeByTheCountTheReadAndTheSum) {
   AddSource("xls", d);
   const int code = AddBound(kKindText, "xls", 1);
   PrintData_ResetConnections();
-  EXPECT_EQ(PrintData_ReadField(code, 2, 0).text, "X2");
+  EXPECT_EQ(PrintData_ReadField(JobLabel_OfState(), code, 2, 0).text, "X2");
   CopiesSettings& copies = state().printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "xls";
@@ -532,7 +532,7 @@ TEST_F(CountTest, AnExcelSheetIsNamedAlikeByTheCountTheReadAndTheSum) {
   EXPECT_EQ(state().labelObjects.At(1)->body.dataSource.excel.sheetName, "Sheet1");
   // A field index of 0 is unusable for Excel: the job stops with the message.
   test::ScriptedUi ui;
-  EXPECT_TRUE(PrintData_ReadField(AddBound(kKindText, "xls", 0), 1, 0).IsAbort());
+  EXPECT_TRUE(PrintData_ReadField(JobLabel_OfState(), AddBound(kKindText, "xls", 0), 1, 0).IsAbort());
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"连接EXCEL数据表失败！"});
 }
 
@@ -541,7 +541,7 @@ TEST_F(CountTest, TheJobResetClosesTheConnectionsAndRemovesMergedHeaderObjects) 
   AddBound(kKindText, "csv", 1);
   AddBound(kKindText, "csv", 1);  // stands for a merged page-header object
   PrintData_ResetConnections();
-  ASSERT_FALSE(PrintData_ReadField(2, 1, 0).IsAbort());
+  ASSERT_FALSE(PrintData_ReadField(JobLabel_OfState(), 2, 1, 0).IsAbort());
   state().printEngine.headerObjectIndex = 3;
   PrintJob_ResetJob();
   EXPECT_EQ(PrintData_ConnectionCount(), 0);

@@ -132,25 +132,25 @@ TEST_F(FieldValueTest, ObjectsOfOneSourceShareOneReadPerRecordWithTheRangeApplie
   const int a = AddBound(kKindText, "csv", 1);
   const int b = AddBound(kKindBarcode, "csv", 3);
   PrintData_ResetConnections();
-  EXPECT_EQ(Value(PrintData_ReadField(a, 5, 0)), "r7");
-  EXPECT_EQ(Value(PrintData_ReadField(b, 5, 0)), "c7");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), a, 5, 0)), "r7");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), b, 5, 0)), "c7");
   SourceConnection* entry = PrintData_Connection(1);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->readerCalls, 1);
   // Record after record, as the job reads them: one reader call each.
   for (int r = 1; r <= 7; ++r) {
-    EXPECT_EQ(Value(PrintData_ReadField(a, r, 0)), "r" + std::to_string(r + 2));
-    EXPECT_EQ(Value(PrintData_ReadField(b, r, 0)), "c" + std::to_string(r + 2));
+    EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), a, r, 0)), "r" + std::to_string(r + 2));
+    EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), b, r, 0)), "c" + std::to_string(r + 2));
   }
   EXPECT_EQ(entry->readerCalls, 8);
   // Beyond the count: no record, no read, no message, the cache emptied.
   test::ScriptedUi ui;
-  EXPECT_EQ(Value(PrintData_ReadField(a, 8, 0)), "<none>");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), a, 8, 0)), "<none>");
   EXPECT_EQ(entry->readerCalls, 8);
   EXPECT_TRUE(entry->values.Empty());
   EXPECT_TRUE(ui.asked().empty());
   // Beyond the fields of the record.
-  EXPECT_EQ(Value(PrintData_ReadField(AddBound(kKindText, "csv", 4), 1, 0)), "<none>");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), AddBound(kKindText, "csv", 4), 1, 0)), "<none>");
   PrintData_CloseAll();
   EXPECT_EQ(PrintData_ConnectionCount(), 0);
 }
@@ -180,7 +180,7 @@ TEST_F(FieldValueTest, QuotedCsvFieldsKeepTheirSeparatorsAndQuotes) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].line);
     const int object = AddBound(kKindText, "csv", cases[i].field);
-    EXPECT_EQ(Value(PrintData_ReadField(object, int(i) + 1, 0)), cases[i].value);
+    EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), object, int(i) + 1, 0)), cases[i].value);
   }
 }
 
@@ -202,16 +202,16 @@ TEST_F(FieldValueTest, TwoSourcesOnOneEdbFileBothReadAndSumWhileTheJobHoldsIt) {
   const int code = AddBound(kKindText, "first", 0);
   const int qty = AddBound(kKindBarcode, "second", 1);
   PrintData_ResetConnections();
-  EXPECT_EQ(Value(PrintData_ReadField(code, 2, 0)), "B2");
-  EXPECT_EQ(Value(PrintData_ReadField(qty, 2, 0)), "3");
-  EXPECT_EQ(Value(PrintData_ReadField(qty, 1, 0)), "2");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), code, 2, 0)), "B2");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), qty, 2, 0)), "3");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), qty, 1, 0)), "2");
   // The copies sum opens the file once more, while the job holds it.
   CopiesSettings& copies = state().printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "second";
   copies.fieldIndex = 1;
   EXPECT_EQ(PrintData_SumField(), 5);
-  EXPECT_EQ(Value(PrintData_ReadField(code, 1, 0)), "A1");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), code, 1, 0)), "A1");
 }
 
 TEST_F(FieldValueTest, MarkersAndMessages) {
@@ -227,14 +227,14 @@ TEST_F(FieldValueTest, MarkersAndMessages) {
   const int noFile = AddBound(kKindText, "missing", 1);
   PrintData_ResetConnections();
   test::ScriptedUi ui;
-  EXPECT_EQ(Value(PrintData_ReadField(empty, 1, 0)), "");  // a text file's empty field prints empty
-  EXPECT_EQ(Value(PrintData_ReadField(emptyDb, 1, 0)), "<none>");  // elsewhere it leaves the object out
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), empty, 1, 0)), "");  // a text file's empty field prints empty
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), emptyDb, 1, 0)), "<none>");  // elsewhere it leaves the object out
   EXPECT_TRUE(ui.asked().empty());
-  EXPECT_EQ(Value(PrintData_ReadField(gone, 1, 0)), "<abort>");
-  EXPECT_EQ(Value(PrintData_ReadField(unnamed, 1, 0)), "<abort>");
-  EXPECT_EQ(Value(PrintData_ReadField(noFile, 1, 0)), "<abort>");
-  EXPECT_EQ(Value(PrintData_ReadField(noFile, 2, 0)), "<none>");  // record 2 is beyond its count
-  EXPECT_EQ(Value(PrintData_ReadField(noFile, 1, 0)), "<abort>");  // tried again
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), gone, 1, 0)), "<abort>");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), unnamed, 1, 0)), "<abort>");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), noFile, 1, 0)), "<abort>");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), noFile, 2, 0)), "<none>");  // record 2 is beyond its count
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), noFile, 1, 0)), "<abort>");  // tried again
   const std::string twoLines = "没有正确连接数据库！\r\n请选择数据源并指定连接字段名！";
   EXPECT_EQ(ui.MessagesUtf8(),
             (std::vector<std::string>{twoLines, twoLines, "连接TXT文件失败！", "连接TXT文件失败！"}));
@@ -248,7 +248,7 @@ TEST_F(FieldValueTest, CopiesModeReadsTheCopiesFieldWhateverTheObject) {
   state().printSettings.copies.sourceName = "csv";
   state().printSettings.copies.fieldIndex = 2;
   PrintData_ResetConnections();
-  EXPECT_EQ(Value(PrintData_ReadField(other, 2, 1)), "5");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), other, 2, 1)), "5");
 }
 
 TEST_F(FieldValueTest, SqliteRowsComeFromOneLoadOfTheResultPerJob) {
@@ -259,21 +259,21 @@ TEST_F(FieldValueTest, SqliteRowsComeFromOneLoadOfTheResultPerJob) {
   const int code = AddBound(kKindText, "db", 0);
   const int name = AddBound(kKindBarcode2D, "db", 1);
   PrintData_ResetConnections();
-  EXPECT_EQ(Value(PrintData_ReadField(name, 2, 0)), "n3");  // record 2 of 2-5: row 3, second column
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), name, 2, 0)), "n3");  // record 2 of 2-5: row 3, second column
   // Rows deleted behind the job's back do not change it: the result was loaded once.
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
   sqlite3_exec(db, "delete from goods", nullptr, nullptr, nullptr);
   sqlite3_close(db);
-  for (int r = 1; r <= 4; ++r) EXPECT_EQ(Value(PrintData_ReadField(code, r, 0)), "C" + std::to_string(r + 1));
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), code, r, 0)), "C" + std::to_string(r + 1));
   PrintData_CloseAll();
 
   // A statement: the records are its rows, the range not applied.
   const std::string again = MakeSqlite("goods2.db", rows);
   state().labelObjects.At(1)->body.dataSource = Sqlite(again, "sql|select name, code from goods where qty > 3", 3);
   PrintData_ResetConnections();
-  EXPECT_EQ(Value(PrintData_ReadField(code, 1, 0)), "n4");
-  EXPECT_EQ(Value(PrintData_ReadField(code, 3, 0)), "n6");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), code, 1, 0)), "n4");
+  EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), code, 3, 0)), "n6");
 }
 
 }  // namespace
