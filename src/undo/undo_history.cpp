@@ -80,7 +80,6 @@ int RestoreSnapshot(std::int32_t n) {
   // As would make the next Save write over the other file.
   std::string path = s.labelFilePath;
   Text pathBytes = s.store.labelFilePathBytes;
-  h.workObjects = doc.objects;
   LabelDocument_ToState(std::move(doc));
   s.viewZoom = zoom;
   s.labelFilePath = std::move(path);
@@ -89,7 +88,7 @@ int RestoreSnapshot(std::int32_t n) {
   if (s.currentObjectIndex > 0) s.selectedObjects.Clear();
   // The layer list shows the restored objects; the refresh picks the entry.
   LayerList& list = s.layerList;
-  LayerList_Fill(list, h.workObjects);
+  LayerList_Fill(list, s.labelObjects);
   list.enabled = true;
   return 1;
 }
