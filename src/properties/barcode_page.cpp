@@ -216,10 +216,11 @@ int StoreAndRefit(PropertyForm& form, const std::function<bool(LabelObject&)>& c
   if (!o) return 0;
   LabelObject copy = *o;
   if (!change(copy)) return 0;
+  const ObjectsDamage damage = LabelEditor::DamageOf({index});
   *o = std::move(copy);
   Barcode_Engine().Refit(index);
   LabelEditor::LoadCurrentBounds(form);
-  PropertyEdit_Finish();
+  PropertyEdit_Finish(damage);
   return 1;
 }
 
@@ -229,8 +230,9 @@ int StoreAndRedraw(const std::function<bool(LabelObject&)>& change) {
   if (!o) return 0;
   LabelObject copy = *o;
   if (!change(copy)) return 0;
+  const ObjectsDamage damage = LabelEditor::DamageOf({state().currentObjectIndex});
   *o = std::move(copy);
-  PropertyEdit_Finish();
+  PropertyEdit_Finish(damage);
   return 1;
 }
 
@@ -651,9 +653,10 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength) {
     s.printInput.maxLength = Form_Whole(form, kLinearDataKindNames.length);
   BarcodeFit_Compute(s, *body.points.At(1), *body.points.At(2), false);
   if (copy == *current) return;  // the same type and data again: no edit
+  const ObjectsDamage damage = LabelEditor::DamageOf({state().currentObjectIndex});
   *current = std::move(copy);
   LabelEditor::LoadCurrentBounds(form);
-  PropertyEdit_Finish();
+  PropertyEdit_Finish(damage);
 }
 
 }  // namespace

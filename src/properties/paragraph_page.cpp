@@ -5,6 +5,7 @@
 #include "interaction/text_box.h"
 #include "properties/property_edit.h"
 #include "properties/text_page.h"
+#include "render/label_redraw.h"
 
 namespace kv {
 
@@ -61,6 +62,7 @@ void ParagraphPage_ApplyFormat(PropertyForm& form) {
   InteractionHost& host = Interaction_Host();
   const bool typing = host.ParagraphEditorVisible();
   if (typing) host.CommitParagraphEditor();
+  const ObjectsDamage damage = LabelEditor::DamageOf({state().currentObjectIndex});
   const ParagraphSettings before = o->body.paragraph;
   ParagraphSettings& p = o->body.paragraph;
   p.alignment = form.IsChecked("字对齐工具条_0") ? 0 : form.IsChecked("字对齐工具条_1") ? 1 : 2;
@@ -84,7 +86,7 @@ void ParagraphPage_ApplyFormat(PropertyForm& form) {
   }
   TextBox_Rebreak();
   if (o->body.paragraph == before) return;
-  PropertyEdit_Finish();
+  PropertyEdit_Finish(damage);
 }
 
 void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {

@@ -17,8 +17,10 @@ int PropertyEdit_Apply(int index, EditPath path, const std::function<bool(LabelO
   if (!o) return 0;
   LabelObject copy = *o;
   if (!change(copy)) return 0;
+  // Only this object changed: the canvas repaints what it covered and covers.
+  const ObjectsDamage damage = LabelEditor::DamageOf({index});
   *o = std::move(copy);
-  PropertyEdit_Finish(focusCanvas);
+  PropertyEdit_Finish(damage, focusCanvas);
   return 1;
 }
 
@@ -27,8 +29,10 @@ int PropertyEdit_ApplyToCurrent(EditPath path, const std::function<bool(LabelObj
   return PropertyEdit_Apply(state().currentObjectIndex, path, change, focusCanvas);
 }
 
-void PropertyEdit_Finish(bool focusCanvas) {
-  LabelEditor::Redraw();
+void PropertyEdit_Finish(bool focusCanvas) { PropertyEdit_Finish(ObjectsDamage{}, focusCanvas); }
+
+void PropertyEdit_Finish(const ObjectsDamage& damage, bool focusCanvas) {
+  LabelEditor::RepaintChanged(damage);
   InteractionHost& host = Interaction_Host();
   host.CanvasChanged();
   // The edit (and the redraw's layout of a text) may have moved or resized

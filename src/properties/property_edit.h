@@ -11,6 +11,8 @@
 
 namespace kv {
 
+struct ObjectsDamage;  // render/label_redraw.h
+
 // Held while a page fills its controls: state().updatingControls is set, so
 // the controls' change signals store nothing; the value before comes back
 // when it goes.
@@ -39,6 +41,9 @@ int PropertyEdit_ApplyToCurrent(EditPath path, const std::function<bool(LabelObj
 // object's position and size again, record one undo snapshot, give the
 // keyboard focus back to the canvas.
 void PropertyEdit_Finish(bool focusCanvas = true);
+// The same after only the objects of damage (taken before the edit) changed:
+// the canvas repaints their part alone.
+void PropertyEdit_Finish(const ObjectsDamage& damage, bool focusCanvas = true);
 
 // Turns a box a quarter about its centre: width and height swap, the centre
 // stays (a corner may come to lie outside the label).

@@ -13,6 +13,7 @@
 #include "properties/property_edit.h"
 #include "properties/shape_pages.h"
 #include "render/gdi_text_measure.h"
+#include "render/label_redraw.h"
 #include "variable/text_layout.h"
 
 namespace kv {
@@ -154,6 +155,8 @@ int ApplyTypedSize(PropertyForm& form) {
     return 0;
   };
   if (refused) return refuse();
+  // Only this object changes: the canvas repaints what it covered and covers.
+  const ObjectsDamage damage = DamageOf({index});
   float x2 = float(a.x + W * 100), y2 = float(a.y + H * 100);
   if (line) {
     x2 = float(s.canvas.lineExtentX < 0 ? a.x - W * 100 : a.x + W * 100);
@@ -184,7 +187,7 @@ int ApplyTypedSize(PropertyForm& form) {
     BarcodePage_Show(form, *o);  // the fitted module shows on the page
   }
   LoadCurrentBounds(form);
-  PropertyEdit_Finish();
+  PropertyEdit_Finish(damage);
   return 1;
 }
 
