@@ -876,10 +876,17 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
     reader.bitmap = source->bitmap_.get();
     const QRect area = QRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(sw), std::abs(sh)) &
                        QRect(0, 0, source->bitmap_->Width(), source->bitmap_->Height());
-    // Only what lies on the source (a null rectangle would copy all of it).
-    if (!area.isEmpty()) reader.copy = source->bitmap_->image.copy(area);
-    reader.ox = area.x();
-    reader.oy = area.y();
+    if (source->bitmap_ != bitmap_) {
+      // Another bitmap cannot overlap this one: its picture is read where it
+      // is, not copied first (a canvas-sized copy each time, which past the
+      // allocator's mapping threshold is faulted in anew).
+      reader.copy = source->bitmap_->image;
+    } else if (!area.isEmpty()) {
+      // Only what lies on the source (a null rectangle would copy all of it).
+      reader.copy = source->bitmap_->image.copy(area);
+      reader.ox = area.x();
+      reader.oy = area.y();
+    }
   }
   const QRect clip = DeviceClip();
   const Colour pattern = (brush_ && brush_->style == kBsSolid) ? brush_->colour : 0xFFFFFF;
