@@ -67,6 +67,22 @@ void BM_RestoreSnapshotOf(benchmark::State& st) {
 }
 BENCHMARK(BM_RestoreSnapshotOf)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
+// The first restore of a label just made, as the first undo after an open:
+// no object list of an earlier read is there to be read over.
+void BM_FirstRestoreSnapshotOf(benchmark::State& st) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    MakeLabel(int(st.range(0)));
+    UndoHistory::ResetHistoryClean();
+    st.ResumeTiming();
+    UndoHistory::RestoreSnapshot(1);
+    st.PauseTiming();
+    GlobalState_ReleaseAll();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstRestoreSnapshotOf)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
 void BM_RebuildLayerList(benchmark::State& st) {
   MakeLabel(int(st.range(0)));
   for (auto _ : st) LabelEditor::RebuildLayerCombo();

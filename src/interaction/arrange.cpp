@@ -328,8 +328,11 @@ int ApplyTypedPosition(std::string& x, std::string& y) {
   x = Mm(tx);
   y = Mm(ty);
   const LabelPoint a = P1(*o), b = P2(*o);
+  // The object alone moves: the canvas repaints what it covered and covers.
+  const ObjectsDamage damage = DamageOf(DesignView_OfState(), {s.currentObjectIndex});
   MoveObjectBox(s.currentObjectIndex, float(tx), float(ty), float(b.x + (tx - a.x)), float(b.y + (ty - a.y)));
-  Interaction_RedrawCanvas();
+  RepaintChanged(DesignView_OfState(), damage);
+  Interaction_Host().CanvasChanged();
   LabelStore_RecordSnapshot();
   return 1;
 }

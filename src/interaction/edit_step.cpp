@@ -9,12 +9,16 @@ namespace kv {
 
 namespace {
 
-// After a stored change: the redraw, the position and size boxes as the
-// object is now (the change, or the redraw's layout of a text, may have
-// moved or resized it), one undo snapshot (which also marks the label
-// modified), the keyboard focus.
-void Finish(const EditStepOptions& options) {
-  if (options.redraw) LabelEditor::Redraw(DesignView_OfState());
+// After a stored change: the redraw (of the part of the canvas one changed
+// object touches when damage is given, else of the whole label), the position
+// and size boxes as the object is now (the change, or the redraw's layout of
+// a text, may have moved or resized it), one undo snapshot (which also marks
+// the label modified), the keyboard focus.
+void Finish(const EditStepOptions& options, const ObjectsDamage* damage = nullptr) {
+  if (options.redraw) {
+    if (damage) LabelEditor::RepaintChanged(DesignView_OfState(), *damage);
+    else LabelEditor::Redraw(DesignView_OfState());
+  }
   InteractionHost& host = Interaction_Host();
   host.CanvasChanged();
   host.LoadCurrentBounds();
@@ -32,9 +36,12 @@ LabelObject* EditStep_Target(int index, EditPath path) {
 
 int EditStep_InPlace(int index, EditPath path, const std::function<bool(int)>& change,
                      const EditStepOptions& options) {
-  if (!EditStep_Target(index, path) || !change(index)) return 0;
+  if (!EditStep_Target(index, path)) return 0;
+  // Only this object changes: the canvas repaints what it covered and covers.
+  const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_OfState(), {index});
+  if (!change(index)) return 0;
   if (options.settle) options.settle(index);
-  Finish(options);
+  Finish(options, &damage);
   return 1;
 }
 

@@ -72,7 +72,26 @@ int RestoreSnapshot(std::int32_t n) {
   doc.printSettings = s.printSettings;
   // Read over the objects the last replacement left, in their storage.
   doc.objects = LabelDocument_TakeSpareObjects();
-  if (!LabelSnapshot_Read(h.buffer, s.picturePool, doc)) return 0;
+  // Without such a list as large as the label (the first restore after an
+  // open), a new list of the label's size would be faulted in page by page:
+  // the snapshot is read over the label's own objects instead, the label
+  // written first so that a read that fails puts them back.
+  Bytes live;
+  if (doc.objects.Items().capacity() < s.labelObjects.Items().size()) {
+    live = LabelSnapshot_Write(s.picturePool);
+    h.spareObjects = std::move(doc.objects);
+    doc.objects = List<LabelObject>();
+    doc.objects.Items().swap(s.labelObjects.Items());
+  }
+  if (!LabelSnapshot_Read(h.buffer, s.picturePool, doc)) {
+    if (!live.empty()) {
+      LabelDocument back;
+      back.objects.Items().swap(doc.objects.Items());
+      LabelSnapshot_Read(live, s.picturePool, back);
+      s.labelObjects.Items().swap(back.objects.Items());
+    }
+    return 0;
+  }
   h.readPosition = static_cast<std::int32_t>(h.buffer.size()) + 1;
   doc.viewZoom = static_cast<float>(s.viewZoom);  // the zoom is not part of the history
   const double zoom = s.viewZoom;
@@ -80,7 +99,6 @@ int RestoreSnapshot(std::int32_t n) {
   // As would make the next Save write over the other file.
   std::string path = s.labelFilePath;
   Text pathBytes = s.store.labelFilePathBytes;
-  h.workObjects = doc.objects;
   LabelDocument_ToState(std::move(doc));
   s.viewZoom = zoom;
   s.labelFilePath = std::move(path);
@@ -89,7 +107,7 @@ int RestoreSnapshot(std::int32_t n) {
   if (s.currentObjectIndex > 0) s.selectedObjects.Clear();
   // The layer list shows the restored objects; the refresh picks the entry.
   LayerList& list = s.layerList;
-  LayerList_Fill(list, h.workObjects);
+  LayerList_Fill(list, s.labelObjects);
   list.enabled = true;
   return 1;
 }

@@ -12,6 +12,7 @@
 
 #include <QFileDialog>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QTimer>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include <QWheelEvent>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 
 #include "designer/canvas_menus.h"
@@ -51,6 +53,8 @@
 
 namespace kv {
 namespace {
+
+void OverlappingObjects();
 
 class CanvasInteractionTest : public test::WindowTest {
  protected:
@@ -83,6 +87,13 @@ class CanvasInteractionTest : public test::WindowTest {
   void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseMove(canvas_, at);
     QTest::mouseClick(canvas_, button, {}, at);
+  }
+  // The overlapping objects drawn afresh, and the one at a label point clicked.
+  void ClickAmongOverlapping(float x, float y, int index) {
+    OverlappingObjects();
+    window_->Redraw();
+    Click(At(x, y));
+    ASSERT_EQ(state().currentObjectIndex, index);
   }
   // A vertical guide line pulled from the ruler onto the canvas at target.
   void PullGuideLine(QPoint target) {
@@ -194,6 +205,21 @@ void OverlappingObjects() {
   test::Label_AddObject(kKindRectangle, 3700, 650, 4300, 1000).body.rectangle = RectangleStyle{{1, 1, 0, 0x808080, 1, 0}};
 }
 
+// After a change of one object: the last repaint drew fewer objects than the
+// label holds, and the main, clean and work canvases show what a whole
+// redraw gives.
+void ExpectPartOfAWholeRedraw() {
+  const int drawn = Redraw_State().objectsDrawn;
+  const QImage shown = Design_Canvases().main.Image().copy();
+  const QImage clean = Design_Canvases().clean.Image().copy();
+  const QImage work = Design_Canvases().work.Image().copy();
+  LabelEditor::Redraw(DesignView_OfState());
+  EXPECT_LT(drawn, state().labelObjects.Count());
+  EXPECT_EQ(Differing(shown, Design_Canvases().main.Image()), QRect());
+  EXPECT_EQ(Differing(clean, Design_Canvases().clean.Image()), QRect());
+  EXPECT_EQ(Differing(work, Design_Canvases().work.Image()), QRect());
+}
+
 // A drag that moves or resizes one object repaints only the part of the
 // canvas it touches, and leaves the picture, marks and assistance lines
 // included, a whole redraw gives.
@@ -219,24 +245,57 @@ TEST_F(CanvasInteractionTest, AMoveOrResizeRepaintsWhatAWholeRedrawShows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OverlappingObjects();
-    window_->Redraw();
-    Click(At(c.x, c.y));
-    ASSERT_EQ(state().currentObjectIndex, c.index);
+    ASSERT_NO_FATAL_FAILURE(ClickAmongOverlapping(c.x, c.y, c.index));
     const LabelPoint before = *Objects_At(c.index)->body.points.At(2);
     const double pad = 240.0 / state().viewZoom;  // the handle sits 240 canvas units outside
     const QPoint from = c.corner ? At(before.x + pad, before.y + pad) : At(c.x, c.y);
     Drag(canvas_, from, from + c.by);
     ASSERT_FALSE(*Objects_At(c.index)->body.points.At(2) == before);
-    const int drawn = Redraw_State().objectsDrawn;
-    const QImage shown = Design_Canvases().main.Image().copy();
-    const QImage clean = Design_Canvases().clean.Image().copy();
-    const QImage work = Design_Canvases().work.Image().copy();
-    LabelEditor::Redraw(DesignView_OfState());
-    EXPECT_LT(drawn, state().labelObjects.Count());
-    EXPECT_EQ(Differing(shown, Design_Canvases().main.Image()), QRect());
-    EXPECT_EQ(Differing(clean, Design_Canvases().clean.Image()), QRect());
-    EXPECT_EQ(Differing(work, Design_Canvases().work.Image()), QRect());
+    ExpectPartOfAWholeRedraw();
+  }
+}
+
+// A typed edit of one object (its position or size boxes, a control of its
+// property page) repaints only the part of the canvas it touches, and leaves
+// the picture a whole redraw gives.
+TEST_F(CanvasInteractionTest, ATypedEditRepaintsWhatAWholeRedrawShows) {
+  const auto type = [&](const char* box, const char* text) {
+    auto* e = window_->findChild<QLineEdit*>(QString::fromUtf8(box));
+    ASSERT_NE(e, nullptr) << box;
+    e->setFocus();
+    e->setText(QString::fromUtf8(text));
+    QTest::keyClick(e, Qt::Key_Return);
+  };
+  struct Case {
+    const char* what;
+    int index;
+    float x, y;  // label point the object is clicked at
+    std::function<void()> edit;
+  };
+  const Case cases[] = {
+      {"rectangle to a typed position", 1, 800, 800,
+       [&] {
+         window_->findChild<QLineEdit*>(QStringLiteral("状左边框"))->setText(QStringLiteral("9"));
+         type("状顶边框", "4.5");
+       }},
+      {"text typed wider", 4, 1300, 2700, [&] { type("属性_总宽框", "20"); }},
+      {"barcode typed lower", 5, 4000, 3400, [&] { type("属性_总高框", "6"); }},
+      {"rectangle's border wider on its page", 1, 800, 800, [&] { type("矩形边框粗细", "9"); }},
+      {"line given a start arrow on its page", 2, 2000, 2100,
+       [&] {
+         QApplication::processEvents();  // the shown page is laid out
+         auto* box = window_->findChild<QAbstractButton*>(QStringLiteral("直线首箭头"));
+         ASSERT_NE(box, nullptr);
+         box->click();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(ClickAmongOverlapping(c.x, c.y, c.index));
+    const LabelObject before = *Objects_At(c.index);
+    c.edit();
+    ASSERT_FALSE(*Objects_At(c.index) == before);
+    ExpectPartOfAWholeRedraw();
   }
 }
 

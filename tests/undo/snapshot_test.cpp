@@ -183,10 +183,10 @@ TEST_F(SnapshotTest, RestoreKeepsWhatTheSnapshotDoesNotHold) {
   EXPECT_EQ(s.currentObjectIndex, 1);
   EXPECT_TRUE(s.selectedObjects.Empty());  // a current object restores no multi-selection
   EXPECT_TRUE(s.guideLines.Empty());
-  ASSERT_EQ(s.store.workObjects.Count(), 2);
-  EXPECT_EQ(s.store.workObjects.At(1)->body.text.fontDetails.faceBytes, Bytes(5, 'x'));
-  EXPECT_EQ(s.store.workObjects.At(2)->body.barcode.options.sizeOptions.addOnGap, 3.0f);
-  EXPECT_EQ(*s.store.workObjects.At(1), o);
+  ASSERT_EQ(s.labelObjects.Count(), 2);
+  EXPECT_EQ(s.labelObjects.At(1)->body.text.fontDetails.faceBytes, Bytes(5, 'x'));
+  EXPECT_EQ(s.labelObjects.At(2)->body.barcode.options.sizeOptions.addOnGap, 3.0f);
+  EXPECT_EQ(*s.labelObjects.At(1), o);
   // The layer list: the top object first, the label page last.
   ASSERT_EQ(s.layerList.entries.size(), 3u);
   EXPECT_EQ(s.layerList.entries[0].text, "B1");

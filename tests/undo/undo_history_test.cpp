@@ -184,6 +184,33 @@ TEST_F(UndoTest, ASnapshotThatCannotBeReadChangesNothing) {
   EXPECT_EQ(Name(), "first");
 }
 
+// The first restore of a label (no list of an earlier read to read over)
+// reads over the label's own objects: a snapshot that fails after its
+// objects were read leaves them as they were, the change not yet recorded
+// included.
+TEST_F(UndoTest, AFailedFirstRestoreLeavesTheObjectsAsTheyWere) {
+  GlobalState& s = state();
+  for (const char* caption : {"T1", "T2", "T3"}) {
+    LabelObject o;
+    o.caption = caption;
+    o.body.kind = kKindText;
+    o.body.text.content = "recorded";
+    s.labelObjects.Append(o);
+  }
+  UndoHistory::ResetHistoryClean();
+  s.labelObjects.At(2)->body.text.content = "not recorded";
+  const std::vector<LabelObject> before = s.labelObjects.Items();
+  Bytes& first = *s.store.snapshots.At(1);
+  const Bytes whole = first;
+  first.resize(first.size() - 4);  // the guide lines after the objects cut short
+  EXPECT_EQ(UndoHistory::RestoreSnapshot(1), 0);
+  EXPECT_TRUE(s.labelObjects.Items() == before);
+  first = whole;
+  EXPECT_EQ(UndoHistory::RestoreSnapshot(1), 1);
+  ASSERT_EQ(s.labelObjects.Count(), 3);
+  EXPECT_EQ(s.labelObjects.At(2)->body.text.content, "recorded");
+}
+
 TEST_F(UndoTest, LimitFromSettings) {
   struct Case {
     const char* once;  // nullptr: no key

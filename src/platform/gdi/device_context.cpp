@@ -791,15 +791,22 @@ void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) 
         d.y + reach < bounds.top() || d.y - reach > bounds.bottom() + 1)
       return;
   }
-  Painter painter(bitmap_->image, area, rop2_);
-  if (!painter.active) return;
-  QPainter& q = painter.p;
   // The angle turns from the logical x axis towards the logical y axis's
   // opposite: counter-clockwise on the device where y grows downwards (pixel
   // modes), clockwise where the mapping turns y upwards (the metric modes),
   // so a 900 text in hundredths of a millimetre reads top to bottom.
   const double turn = font_->logFont.escapement / 10.0;
   const double degrees = sy_ < 0 ? turn : -turn;
+  const QColor colour(Colour_ToRgb(MixColour(rop2_, textColour_)));
+  // A transparent text in plain colour within one rectangle needs no
+  // painter: its ink is written straight into a 32-bit picture.
+  if (bkMode_ != kOpaque && (rop2_ == kR2CopyPen || rop2_ == kR2Black || rop2_ == kR2White) &&
+      area.rectCount() == 1 &&
+      HardText_DrawOn(bitmap_->image, area.boundingRect(), font_->qfont, QPointF(d.x, d.y), degrees, s, colour, extraPx))
+    return;
+  Painter painter(bitmap_->image, area, rop2_);
+  if (!painter.active) return;
+  QPainter& q = painter.p;
   if (bkMode_ == kOpaque) {
     int width = 0;
     if (extraPx == 0)
@@ -814,8 +821,7 @@ void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) 
   }
   if (q.compositionMode() == QPainter::CompositionMode_Source)
     q.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  HardText_Draw(q, font_->qfont, QPointF(d.x, d.y), degrees, s, QColor(Colour_ToRgb(MixColour(rop2_, textColour_))),
-                extraPx);
+  HardText_Draw(q, font_->qfont, QPointF(d.x, d.y), degrees, s, colour, extraPx);
 }
 
 // ---------------------------------------------------------------- blits
@@ -870,10 +876,17 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
     reader.bitmap = source->bitmap_.get();
     const QRect area = QRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(sw), std::abs(sh)) &
                        QRect(0, 0, source->bitmap_->Width(), source->bitmap_->Height());
-    // Only what lies on the source (a null rectangle would copy all of it).
-    if (!area.isEmpty()) reader.copy = source->bitmap_->image.copy(area);
-    reader.ox = area.x();
-    reader.oy = area.y();
+    if (source->bitmap_ != bitmap_) {
+      // Another bitmap cannot overlap this one: its picture is read where it
+      // is, not copied first (a canvas-sized copy each time, which past the
+      // allocator's mapping threshold is faulted in anew).
+      reader.copy = source->bitmap_->image;
+    } else if (!area.isEmpty()) {
+      // Only what lies on the source (a null rectangle would copy all of it).
+      reader.copy = source->bitmap_->image.copy(area);
+      reader.ox = area.x();
+      reader.oy = area.y();
+    }
   }
   const QRect clip = DeviceClip();
   const Colour pattern = (brush_ && brush_->style == kBsSolid) ? brush_->colour : 0xFFFFFF;

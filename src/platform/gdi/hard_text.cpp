@@ -228,14 +228,12 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
   return run;
 }
 
-}  // namespace
-
-void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double degrees, const QString& text,
-                   const QColor& colour, int extraPx) {
-  if (text.isEmpty() || !painter.isActive() || !painter.device()) return;
+// The inked picture of a text on device d, kept or made, and the device
+// point of its top-left corner; false when nothing of it is ink.
+bool InkedText(const QPaintDevice* d, const QFont& font, QPointF origin, double degrees, const QString& text,
+               const QColor& colour, int extraPx, InkRun& run, QPoint& at) {
   QFont smooth = font;
   smooth.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferMatch));
-  const QPaintDevice* d = painter.device();
   const QRect device(0, 0, d->width(), d->height());
   // The origin's whole pixels move the picture; its fraction is part of it.
   const double wholeX = std::floor(origin.x()), wholeY = std::floor(origin.y());
@@ -261,8 +259,6 @@ void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double 
   key.kerning = smooth.kerning();
   key.colour = colour.rgba();
 
-  InkRun run;
-  QPoint at;
   if (Runs().Find(key, run)) {
     at = QPoint(int(wholeX) + run.shift.x(), int(wholeY) + run.shift.y());
   } else {
@@ -279,7 +275,7 @@ void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double 
     full.translate(origin.x(), origin.y());
     full.rotate(degrees);
     const QRect shown = full.mapRect(cell).toAlignedRect() & device;
-    if (shown.isEmpty() || shown.width() > kMaxSide || shown.height() > kMaxSide) return;
+    if (shown.isEmpty() || shown.width() > kMaxSide || shown.height() > kMaxSide) return false;
     QTransform turn;
     turn.translate(key.fractionX, key.fractionY);
     turn.rotate(degrees);
@@ -294,14 +290,46 @@ void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double 
       at = run.shift;
     }
   }
-  if (!run.any || run.ink.isNull()) return;
+  return run.any && !run.ink.isNull();
+}
+
+}  // namespace
+
+void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double degrees, const QString& text,
+                   const QColor& colour, int extraPx) {
+  if (text.isEmpty() || !painter.isActive() || !painter.device()) return;
+  const QPaintDevice* d = painter.device();
+  InkRun run;
+  QPoint at;
+  if (!InkedText(d, font, origin, degrees, text, colour, extraPx, run, at)) return;
   // Only the part the device shows is copied.
-  const QRect part = QRect(at, run.ink.size()) & device;
+  const QRect part = QRect(at, run.ink.size()) & QRect(0, 0, d->width(), d->height());
   if (part.isEmpty()) return;
   painter.save();
   painter.resetTransform();
   painter.drawImage(part.topLeft(), run.ink, part.translated(-at));
   painter.restore();
+}
+
+bool HardText_DrawOn(QImage& image, const QRect& clip, const QFont& font, QPointF origin, double degrees,
+                     const QString& text, const QColor& colour, int extraPx) {
+  const QImage::Format f = image.format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return false;
+  if (text.isEmpty() || image.isNull()) return true;
+  InkRun run;
+  QPoint at;
+  if (!InkedText(&image, font, origin, degrees, text, colour, extraPx, run, at)) return true;
+  const QRect part = QRect(at, run.ink.size()) & clip & image.rect();
+  if (part.isEmpty()) return true;
+  // An ink pixel is the opaque colour (premultiplied, which an opaque pixel
+  // of every one of these formats equals); paper is fully transparent.
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(run.ink.constScanLine(y - at.y())) + (part.left() - at.x());
+    QRgb* to = reinterpret_cast<QRgb*>(image.scanLine(y)) + part.left();
+    for (int x = 0; x < part.width(); ++x)
+      if (qAlpha(from[x]) != 0) to[x] = from[x];
+  }
+  return true;
 }
 
 }  // namespace kv::gdi

@@ -24,6 +24,12 @@ inline constexpr int kHardTextInkCoverage = 64;
 // painter's clip and composition mode apply; its transform is ignored.
 void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double degrees, const QString& text,
                    const QColor& colour, int extraPx = 0);
+// The same straight into the pixels of a 32-bit picture (RGB32, ARGB32 or
+// premultiplied ARGB32) within clip, as a painter with that rectangle as its
+// clip and source-over composition draws it: the ink is opaque, so its pixels
+// are written, the rest is left. False (nothing drawn) for another format.
+bool HardText_DrawOn(QImage& image, const QRect& clip, const QFont& font, QPointF origin, double degrees,
+                     const QString& text, const QColor& colour, int extraPx = 0);
 
 // While one lives, the texts drawn stay kept for the next redraw, beyond the
 // usual budget up to a ceiling sized from the bytes of the canvas drawn on

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "platform/gdi/canvas.h"
@@ -582,6 +583,48 @@ TEST(GdiFonts, TextIsHardEdged) {
   f.dc.TextOut({2, 2}, "Ag");
   EXPECT_GT(f.Count(0), 0);
   EXPECT_EQ(f.Count(0) + f.Count(0xFFFFFF), 60 * 30);  // no grey edge pixels
+}
+
+// A text is cut by the clip rectangle, the clip region and the device limit:
+// inside them its pixels are those of the text drawn uncut, outside them the
+// target keeps its own.
+TEST(GdiFonts, TextIsCutByTheClip) {
+  const struct {
+    const char* what;
+    std::function<void(DeviceContext&)> clip;
+    QRegion inside;
+  } cases[] = {
+      {"clip rectangle", [](DeviceContext& dc) { dc.SelectClipRect(Rect{0, 0, 13, 30}); }, QRegion(0, 0, 13, 30)},
+      {"clip region", [](DeviceContext& dc) { dc.SelectClipRegion({{0, 0, 10, 10}, {20, 14, 40, 30}}); },
+       QRegion(0, 0, 10, 10) | QRegion(20, 14, 20, 16)},
+      {"device limit", [](DeviceContext& dc) { dc.SetDeviceLimit(QRect(6, 5, 21, 12)); }, QRegion(6, 5, 21, 12)},
+  };
+  const auto draw = [](Fixture& f) {
+    LogFont lf;
+    lf.height = -24;
+    lf.faceName = "Arial";
+    f.dc.SelectFont(Font_Create(lf));
+    f.dc.SetBkMode(kTransparent);
+    f.dc.SetTextColor(0x2040A0);
+    f.dc.TextOut({1, 1}, "AgW");
+  };
+  Fixture whole(40, 30, 0xEEEEEE);
+  draw(whole);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture cut(40, 30, 0xEEEEEE);
+    c.clip(cut.dc);
+    draw(cut);
+    int inked = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const bool in = c.inside.contains(QPoint(x, y));
+        ASSERT_EQ(cut.At(x, y), in ? whole.At(x, y) : 0xEEEEEEu) << x << "," << y;
+        inked += in && whole.At(x, y) == 0x2040A0;
+      }
+    }
+    EXPECT_GT(inked, 0);  // the clip lets some of the text through
+  }
 }
 
 // ---------------------------------------------------------------- canvas
