@@ -14,17 +14,6 @@ namespace kv {
 // their ASCII forms; every other character is kept as it is.
 Text Text_ToHalfWidth(std::string_view text);
 
-// The leading decimal number of a text: blanks before it skipped, then a
-// sign, digits, a decimal point and an exponent. 0 when the text does not
-// start with a number; a number beyond the double range reads as the
-// largest double of its sign.
-double Number_ReadLeading(std::string_view text);
-
-// The leading whole number (blanks before it skipped, then an optional sign
-// and digits), saturated to the 64-bit range; 0 when the text does not start
-// with one.
-std::int64_t Number_ReadLeadingInteger(std::string_view text);
-
 // Half away from zero to a number of decimals (0 or more), with 1e-12 added
 // to the fraction before it is compared with 0.5.
 double Number_RoundHalfAway(double value, int decimals);

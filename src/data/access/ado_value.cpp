@@ -121,19 +121,6 @@ bool AdoDate_FromIso(const std::string& text, AdoDateTime& out) {
   return true;
 }
 
-double Text_LeadingNumber(const std::string& text) {
-  const char* begin = text.c_str();
-  while (*begin == ' ' || *begin == '\t') ++begin;
-  char* end = nullptr;
-  double v = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(v)) return 0;
-  // strtod also reads hexadecimal and "inf"/"nan"; only decimal counts.
-  for (const char* p = begin; p < end; ++p) {
-    if (*p == 'x' || *p == 'X') return 0;
-  }
-  return v;
-}
-
 bool AdoValue::ToDouble(double& out) const {
   switch (kind) {
     case kInteger: out = static_cast<double>(integer); return true;
