@@ -1,6 +1,7 @@
-// Numbers in label texts: reading the leading number of a text and writing
-// numbers, both independent of the C locale (the UI sets it at start-up),
-// and the full-width to half-width folding the number readers apply first.
+// Numbers in label texts: writing numbers independent of the C locale (the
+// UI sets it at start-up), rounding, and the full-width to half-width
+// folding applied before a text's leading number is read
+// (platform/number_read.h).
 #pragma once
 
 #include <cstdint>
