@@ -50,7 +50,7 @@ LeadingNumber Overflowed(bool negative, std::size_t end, NumberOverflow rule) {
 
 }  // namespace
 
-LeadingNumber Number_Leading(std::string_view text, const NumberRules& rules) {
+LeadingNumber Number_LeadingRead(std::string_view text, const NumberRules& rules) {
   const std::size_t n = text.size();
   std::size_t i = SkipBlanks(text, rules.blanks);
   bool negative = false;
@@ -65,9 +65,8 @@ LeadingNumber Number_Leading(std::string_view text, const NumberRules& rules) {
     return {negative ? -value : value, true, i};
   }
 
-  // Digits, a fraction, an exponent; the plain whole numbers of up to 19
-  // digits (most of what is read) are converted here, exactly as a full
-  // conversion would.
+  // Digits, a fraction, an exponent; whole numbers of up to 19 digits are
+  // converted here, exactly as a full conversion would.
   std::uint64_t whole = 0;
   int wholeDigits = 0;       // significant digits before the point
   int fractionZeros = 0;     // zeros after the point before the first other digit

@@ -68,8 +68,23 @@ struct LeadingNumber {
   std::size_t end = 0;   // the position just after the number; 0 when none was found
 };
 
+// Number_Leading beyond a text that is all a plain whole number.
+LeadingNumber Number_LeadingRead(std::string_view text, const NumberRules& rules);
+
 // The leading number of text by the rules; trailing characters are ignored.
-LeadingNumber Number_Leading(std::string_view text, const NumberRules& rules = {});
+// A text that is nothing but a whole number of up to 18 digits (the module
+// runs of a 2-D symbol, most counts) is read here without a call.
+inline LeadingNumber Number_Leading(std::string_view text, const NumberRules& rules = {}) {
+  std::size_t i = rules.sign && !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  const std::size_t first = i;
+  std::int64_t whole = 0;
+  for (; i < text.size() && i - first < 18 && text[i] >= '0' && text[i] <= '9'; ++i) whole = whole * 10 + (text[i] - '0');
+  if (i == text.size() && i > first) {
+    const double value = double(whole);
+    return {text[0] == '-' ? -value : value, true, i};
+  }
+  return Number_LeadingRead(text, rules);
+}
 
 // Number_Leading's value alone: 0 when the text does not start with a number.
 inline double Number_ReadLeading(std::string_view text, const NumberRules& rules = {}) {
