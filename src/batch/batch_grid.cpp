@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/translation.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 #include "variable/number_text.h"
 

@@ -17,6 +17,7 @@
 #include "data/printtime/record_source.h"
 #include "data_windows/server_source.h"
 #include "data_windows/source_window_frame.h"
+#include "platform/number_read.h"
 
 namespace kv::source_ui {
 
@@ -233,7 +234,7 @@ class ServerSourceWindow : public SourceWindow {
         s.user = BoxText(user_);
         s.password = BoxText(password_);
         s.database = BoxText(database_);
-        const double port = std::trunc(Range_Number(BoxText(port_)));
+        const double port = std::trunc(Number_ReadTyped(BoxText(port_)));
         s.port = port > 0 && port <= 65535 ? std::int32_t(port) : 0;
         break;
       }

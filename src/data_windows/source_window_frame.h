@@ -30,6 +30,7 @@
 #include "data_windows/source_window_logic.h"
 #include "model/global_state.h"
 #include "model/ui_service.h"
+#include "platform/number_read.h"
 #include "platform/paths.h"
 #include "qt_ui/ui_text.h"
 
@@ -333,7 +334,7 @@ class SourceWindow : public QDialog {
   }
   std::int32_t StoredCount() const {
     if (!range_->isChecked()) return rowCount_;
-    const double n = Range_Number(EndText()) - Range_Number(StartText()) + 1;
+    const double n = Number_ReadTyped(EndText()) - Number_ReadTyped(StartText()) + 1;
     return static_cast<std::int32_t>(n);
   }
 

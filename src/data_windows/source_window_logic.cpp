@@ -18,6 +18,7 @@
 #include "interaction/services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 #include "variable/number_text.h"
 
@@ -61,19 +62,10 @@ Text SourceWindow_TipText(const char* exampleFile) {
          Lang_Translate(Text_Utf8ToGbk("表示标签文件目录下aaa文件夹下的") + file + Text_Utf8ToGbk("文件。"));
 }
 
-double Range_Number(const Text& text) {
-  const char* begin = text.c_str();
-  while (IsBlank(*begin)) ++begin;
-  char* end = nullptr;
-  const double v = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(v)) return 0;
-  return v;
-}
-
 RangeCheck Range_Check(int rowCount, const Text& start, const Text& end) {
   RangeCheck r;
   if (rowCount == 0) return r;
-  const double s = Range_Number(start), e = Range_Number(end);
+  const double s = Number_ReadTyped(start), e = Number_ReadTyped(end);
   if (e < s) {
     r.result = RangeCheck::kStartAboveEnd;
     return r;
@@ -84,19 +76,19 @@ RangeCheck Range_Check(int rowCount, const Text& start, const Text& end) {
 }
 
 Text Range_LeaveEnd(const Text& end, int limit) {
-  const double e = Range_Number(end);
+  const double e = Number_ReadTyped(end);
   return e > limit || e <= 0 ? NumberText(limit) : end;
 }
 
-Text Range_LeaveStart(const Text& start) { return Range_Number(start) < 1 ? Text("1") : start; }
+Text Range_LeaveStart(const Text& start) { return Number_ReadTyped(start) < 1 ? Text("1") : start; }
 
 Text Range_SpinEnd(const Text& end, int step, int limit) {
-  const long long e = static_cast<long long>(Range_Number(end)) + step;
+  const long long e = static_cast<long long>(Number_ReadTyped(end)) + step;
   return e > limit || e == 0 ? NumberText(limit) : NumberText(e);
 }
 
 Text Range_SpinStart(const Text& start, int step) {
-  const long long s = static_cast<long long>(Range_Number(start)) + step;
+  const long long s = static_cast<long long>(Number_ReadTyped(start)) + step;
   return s < 1 ? Text("1") : NumberText(s);
 }
 

@@ -36,8 +36,6 @@ Text SourceWindow_CountText(long long count);
 Text SourceWindow_TipText(const char* exampleFile);
 
 // The record range group.
-// The leading number of a text, 0 when it does not begin with one.
-double Range_Number(const Text& text);
 struct RangeCheck {
   enum Result { kNothingRead, kStartAboveEnd, kCounted } result = kNothingRead;
   long long count = 0;  // end - start + 1 for kCounted, truncated toward zero

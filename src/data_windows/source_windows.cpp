@@ -33,6 +33,7 @@
 #include "data_windows/source_window_logic.h"
 #include "model/global_state.h"
 #include "model/ui_service.h"
+#include "platform/number_read.h"
 #include "platform/paths.h"
 #include "qt_ui/ui_text.h"
 
@@ -328,7 +329,7 @@ class ExcelSourceWindow : public DatabaseWindow {
     SetStatus(Tr("正在分析 Excel 文件 ……"));
     Ui_ProcessEvents();
     analysed_ = false;
-    const int n = static_cast<int>(Range_Number(ToGbk(sheet_->text())));
+    const int n = static_cast<int>(Number_ReadTyped(ToGbk(sheet_->text())));
     if (!Analyse(n)) {
       SetStatus(Tr("该文件没有指定表格序号！"));
       return false;

@@ -7,6 +7,7 @@
 #include "data/binding/data_source_store.h"
 #include "interaction/edit_step.h"
 #include "model/app_services.h"
+#include "model/data_links.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
 
@@ -19,30 +20,7 @@ bool Bindable(int kind) {
          kind == kKindPicture;
 }
 
-// Fixed data: the data kind or mode 0 (a picture: embedded).
-bool TakesFixedData(const LabelObject& o) {
-  const LabelObjectBody& b = o.body;
-  switch (b.kind) {
-    case kKindBarcode: return b.barcode.dataKind == 0;
-    case kKindBarcode2D: return b.barcode2D.dataKind == 0;
-    case kKindParagraph: return b.paragraph.dataMode == 0;
-    case kKindText: return b.text.sourceMode == 0;
-    case kKindPicture: return b.picture.source == kPictureEmbedded;
-    default: return false;
-  }
-}
-
-void Bind(LabelObject& o) {
-  LabelObjectBody& b = o.body;
-  switch (b.kind) {
-    case kKindBarcode: b.barcode.dataKind = kBarcodeField; break;
-    case kKindBarcode2D: b.barcode2D.dataKind = kBarcodeField; break;
-    case kKindParagraph: b.paragraph.dataMode = kParagraphField; break;
-    case kKindText: b.text.sourceMode = kTextField; break;
-    case kKindPicture: b.picture.source = kPictureField; break;
-    default: break;
-  }
-}
+bool TakesFixedData(const LabelObject& o) { return DataBind_DataOf(o) == ObjectData::kFixed; }
 
 const Text& CaptionOf(int index) {
   static const Text none;
@@ -145,7 +123,7 @@ void SourceWizard_WriteBindings(int sourceIndex, const std::vector<WizardObject>
           break;
         }
       }
-      Bind(*o);
+      DataBind_SetData(*o, ObjectData::kField);
       LinkRef link = DataBind_LinkOf(*o);
       *link.sourceName = source;
       *link.fieldName = field;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "designer_core/page_view.h"
+#include "designer_core/settings.h"
 #include "interaction/canvas_router.h"
 #include "model/global_state.h"
 #include "platform/ini.h"
@@ -110,7 +111,7 @@ void RulerWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 RulerMarkerBoxes::RulerMarkerBoxes(QWidget* client, QWidget* horizontalRuler, QWidget* verticalRuler)
     : horizontalRuler_(horizontalRuler), verticalRuler_(verticalRuler) {
   const std::string text = Ini_ReadString(Paths_SettingsFile(), "Color", "rulerline", "16711680");
-  const Colour c = static_cast<Colour>(std::strtoul(text.c_str(), nullptr, 10));
+  const Colour c = Settings_ParseColour(text, 16711680);
   const QColor colour(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
   auto make = [&](const char* name) {
     auto* w = new QWidget(client);

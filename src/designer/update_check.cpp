@@ -12,6 +12,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -70,15 +71,8 @@ VersionFetch UpdateCheck_FetchVersionText(const std::string& address, std::strin
 
 double UpdateCheck_VersionOf(const std::string& text) {
   // Digits, then a point and digits: no sign, no exponent, no "inf" or "nan".
-  std::size_t i = 0;
-  double value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
-  if (i == 0) return 0;
-  if (i < text.size() && text[i] == '.') {
-    double scale = 0.1;
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10) value += (text[i] - '0') * scale;
-  }
-  return value;
+  if (text.empty() || !Text_IsDigit(text[0])) return 0;
+  return Number_ReadLeading(text, NumberRules{}.Blanks(NumberBlanks::kNone).NoSign().NoExponent());
 }
 
 bool UpdateCheck_IsNewer(const std::string& text) { return UpdateCheck_VersionOf(text) - kProgramVersion > 0.0000001; }

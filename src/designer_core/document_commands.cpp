@@ -149,17 +149,30 @@ void Document_New() {
     return;
   }
   // Without the new label window a new label takes the defaults of [Newsice].
-  GlobalState& s = state();
-  s.labelObjects.Clear();
-  s.selectedObjects.Clear();
-  s.guideLines.Clear();
-  s.grabbedGuide = 0;
-  s.currentObjectIndex = 0;
-  s.labelFilePath.clear();
-  s.labelFileInfo = LabelFileInfo{};
-  LabelEditor::ClearClipboard();
   Label_NewFromIniDefaults();
+}
+
+void Document_StartEmpty(LabelDocument&& doc) {
+  GlobalState& s = state();
+  LabelEditor::ClearClipboard();
+  const double zoom = s.viewZoom;
+  doc.objects.Clear();
+  doc.selectedObjects.Clear();
+  doc.currentObjectIndex = 0;
+  doc.guideLines.Clear();
+  doc.labelFilePath.clear();
+  LabelDocument_ToState(std::move(doc));
+  s.viewZoom = zoom > 0 ? zoom : 1.0;
+  s.labelOpen = true;
+  PrintRes_ApplyPrinter(3);
+  PageView::SetPaperSize(s.printSettings.paperWidth, s.printSettings.paperHeight);
+  PageView::UpdateWorkspace();
+  PageView::UpdateScrollScale();
+  PageView::ScrollFromBars();
+  LabelEditor::RebuildLayerCombo();
+  Call(hooks.showLabelPagePanel);
   WriteCaption();
+  UndoHistory::ResetHistoryClean();
   FocusCanvas();
 }
 

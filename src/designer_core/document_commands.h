@@ -78,6 +78,14 @@ void App_Exit();
 // clean history, the label tip); addRecent puts it on the recent list.
 void Document_InstallLoaded(LabelDocument&& doc, const std::string& path, bool addRecent);
 
+// Replaces the open label with an empty one of doc's page, print settings
+// and information (doc has no objects; the zoom in force is kept, 1 before
+// there is one): no path, selection, guide lines or clipboard (as the
+// clipboard setting says); the printer mode applied, the view laid out for
+// the page on its paper, the layer list, the page panel and the caption
+// shown, and the history reset to this label, unmodified.
+void Document_StartEmpty(LabelDocument&& doc);
+
 // Opens a label named on the command line: the steps after a load, or
 // "文件打开失败！" when the storage refused it. 1 when opened.
 int Document_OpenFromCommandLine(const std::string& path);

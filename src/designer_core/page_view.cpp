@@ -8,8 +8,10 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/ini.h"
+#include "platform/number_read.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "printjob/page_layout.h"
 
 namespace kv {
 
@@ -275,11 +277,7 @@ int ApplyLabelPagePanel(const LabelPageEdit& edit) {
     if (*edit.shape == page.shape && *edit.shape != kShapeRoundedRectangle) return 0;
     page.shape = *edit.shape;
     if (page.shape == kShapeRoundedRectangle) {
-      std::string digits;
-      for (char c : edit.cornerText) {
-        if (c != ' ') digits += c;
-      }
-      page.cornerAngle = static_cast<std::int32_t>(std::trunc(std::atof(digits.c_str())));
+      page.cornerAngle = Layout_CornerFromText(edit.cornerText);
     }
   }
   if (edit.background) {
@@ -332,11 +330,7 @@ void View_FitPage() {
 void View_ActualSize() { PageView::ZoomActualSize(); }
 
 bool ZoomBox_Apply(const std::string& text) {
-  const char* begin = text.c_str();
-  while (*begin == ' ') ++begin;
-  char* end = nullptr;
-  double v = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(v)) v = 0;
+  const double v = Number_ReadTyped(text);
   if (std::fabs(v) <= kEpsilon || v - 10 < -kEpsilon || v / 100 - kZoomMax > kEpsilon) {
     Ui_MessageBox(Lang_Translate(Gbk("无效显示比例，请重新输入！")), state().appTitle, kMbIconWarning);
     PageView_Window().RulersChanged();  // the box shows the zoom in force again

@@ -8,6 +8,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/ini.h"
+#include "platform/number_read.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "undo/undo_history.h"
@@ -20,19 +21,12 @@ std::string Bit(bool on) { return on ? "1" : "0"; }
 
 // A whole decimal number (optional sign), nothing else but blanks around it.
 bool WholeNumber(const std::string& text, long long& value) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  const std::size_t first = i;
-  long long n = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (n < 1'000'000'000'000LL) n = n * 10 + (text[i] - '0');
-  }
-  if (i == first) return false;
+  const LeadingWhole n = Number_LeadingWhole(text, NumberBlanks::kSpace);
+  if (!n.found) return false;
+  std::size_t i = n.end;
   while (i < text.size() && text[i] == ' ') ++i;
   if (i != text.size()) return false;
-  value = negative ? -n : n;
+  value = n.value;
   return true;
 }
 
@@ -69,7 +63,7 @@ Colour Settings_ParseColour(const std::string& text, Colour def) {
 }
 
 int Settings_ParseUndoSteps(const std::string& text) {
-  const double v = std::atof(text.c_str());
+  const double v = Number_ReadLeading(text, kNumberRulesLikeAtof);
   if (!std::isfinite(v) || v <= 0) return 0;
   return v >= kUndoStepsMax ? kUndoStepsMax : static_cast<int>(v);
 }
@@ -94,7 +88,7 @@ DesignerSettings Settings_Read() {
                          ? static_cast<int>(guide)
                          : d.pageGuideStyle;
   s.pageGuideColour = colour("f_xs", "Default", d.pageGuideColour);
-  s.editAfterDrawing = std::atoi(Settings_Get("Edit", "Always", "1").c_str()) == 1;
+  s.editAfterDrawing = Number_LeadingWhole(Settings_Get("Edit", "Always", "1"), NumberBlanks::kWhitespace).value == 1;
   s.undoSteps = Settings_ParseUndoSteps(Settings_Get("Undo", "once", "10"));
   s.linkPictures = Settings_Get("Pic", "read", "0") != "0";
   s.skipNewLabelWindow = Settings_Get("Open", "newfiles", "0") == "1";

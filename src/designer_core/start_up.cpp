@@ -16,6 +16,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/ini.h"
+#include "platform/number_read.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "undo/undo_history.h"
@@ -33,17 +34,17 @@ std::string Setting(const char* section, const char* key, const char* def) {
 }
 
 int SettingInt(const char* section, const char* key, const char* def) {
-  return std::atoi(Setting(section, key, def).c_str());
+  return Number_Clamp32(Number_LeadingWhole(Setting(section, key, def), NumberBlanks::kWhitespace).value);
 }
 
 float SettingFloat(const char* section, const char* key, const char* def) {
-  return static_cast<float>(std::atof(Setting(section, key, def).c_str()));
+  return static_cast<float>(Number_ReadLeading(Setting(section, key, def), kNumberRulesLikeAtof));
 }
 
 // A length read from [Newsice]: the default unless it is a number above 0.
 float SettingSize(const char* key, const char* def) {
   float v = SettingFloat("Newsice", key, def);
-  if (!(v > 0) || !std::isfinite(v)) v = static_cast<float>(std::atof(def));
+  if (!(v > 0) || !std::isfinite(v)) v = static_cast<float>(Number_ReadLeading(def, kNumberRulesLikeAtof));
   return v;
 }
 
@@ -104,10 +105,8 @@ void MainWindow_LoadViewSettings() {
 }
 
 void Label_NewFromIniDefaults() {
-  GlobalState& s = state();
-  PageViewWindow& w = PageView_Window();
-  (void)w;
-  PrintSettings& p = s.printSettings;
+  LabelDocument doc;
+  PrintSettings& p = doc.printSettings;
   p.printerKind = SettingInt("Newsice", "paper0", "0");
   p.paperIndex = SettingInt("Newsice", "paper1", "4");
   p.paperWidth = SettingSize("paper2", "210.00");
@@ -136,13 +135,13 @@ void Label_NewFromIniDefaults() {
   p.horizontalCorrection = 0;
   p.verticalCorrection = 0;
   p.pixelDriver = Setting("Newsice", "PrintQD", "0") != "0";
-  p.designResolution = p.pixelDriver ? s.printerResolution : 0;
+  p.designResolution = p.pixelDriver ? state().printerResolution : 0;
   // No printer resolution known: the pixel driver has nothing to convert with.
   if (p.designResolution <= 0) p.pixelDriver = false;
   p.horizontalGapCorrection = 0;
   p.verticalGapCorrection = 0;
 
-  LabelPage page;
+  LabelPage& page = doc.page;
   page.width = SettingSize("width", "90.00");
   page.height = SettingSize("high", "55.00");
   page.shape = SettingInt("Newsice", "shape", "0");
@@ -152,17 +151,7 @@ void Label_NewFromIniDefaults() {
   page.hatchStyle = entry >= 0 && entry < static_cast<int>(kHatchCodes.size()) ? kHatchCodes[entry] : 1;
   page.hatchColour = page.hatchStyle == 1 ? kNoColour : static_cast<Colour>(SettingInt("Newsice", "dwcolor", "12632256"));
 
-  s.labelOpen = true;
-  if (s.viewZoom <= 0) s.viewZoom = 1.0;
-  PageView::SetPaperSize(p.paperWidth, p.paperHeight);
-  PageView::SetLabelPage(page);
-  PageView::UpdateWorkspace();
-  PageView::UpdateScrollScale();
-  PageView::ScrollFromBars();
-  LabelEditor::RebuildLayerCombo();
-  if (Document_Hooks().showLabelPagePanel) Document_Hooks().showLabelPagePanel();
-  // The new label is the whole history, unmodified.
-  UndoHistory::ResetHistoryClean();
+  Document_StartEmpty(std::move(doc));
 }
 
 bool MainWindow_OnCanClose() {

@@ -7,10 +7,12 @@
 #include <limits>
 #include <string>
 
+#include "model/data_links.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/layer_list.h"
 #include "model/translation.h"
+#include "platform/number_read.h"
 
 namespace kv {
 
@@ -29,15 +31,7 @@ Text NumberText(std::int64_t n) { return std::to_string(n); }
 
 // The data source name an object refers to when its binding counts.
 Text* DataSourceReference(LabelObject& o) {
-  LabelObjectBody& b = o.body;
-  switch (b.kind) {
-    case kKindParagraph: return b.paragraph.dataMode == kParagraphField ? &b.paragraph.link.sourceName : nullptr;
-    case kKindPicture: return b.picture.source == kPictureField ? &b.picture.sourceName : nullptr;
-    case kKindBarcode: return b.barcode.dataKind == kBarcodeField ? &b.barcode.link.sourceName : nullptr;
-    case kKindText: return b.text.sourceMode == kTextField ? &b.text.link.sourceName : nullptr;
-    case kKindBarcode2D: return b.barcode2D.dataKind == kBarcodeField ? &b.barcode2D.link.sourceName : nullptr;
-    default: return nullptr;
-  }
+  return DataBind_IsBound(o) ? DataBind_LinkOf(o).sourceName : nullptr;
 }
 
 void Move(List<LabelPoint>& points, float dx, float dy) {
@@ -55,27 +49,7 @@ std::int32_t PageHeader_CaptionNumber(const Text& caption, const Text& symbol) {
     const std::size_t at = rest.find(symbol);
     if (at != Text::npos) rest.erase(at, symbol.size());
   }
-  // A leading decimal number: blanks, sign, digits, fraction, exponent.
-  std::size_t p = 0;
-  while (p < rest.size() && std::isspace(static_cast<unsigned char>(rest[p]))) ++p;
-  const std::size_t start = p;
-  if (p < rest.size() && (rest[p] == '+' || rest[p] == '-')) ++p;
-  std::size_t digits = 0;
-  while (p < rest.size() && std::isdigit(static_cast<unsigned char>(rest[p]))) ++p, ++digits;
-  if (p < rest.size() && rest[p] == '.') {
-    ++p;
-    while (p < rest.size() && std::isdigit(static_cast<unsigned char>(rest[p]))) ++p, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (p < rest.size() && (rest[p] == 'e' || rest[p] == 'E')) {
-    std::size_t q = p + 1;
-    if (q < rest.size() && (rest[q] == '+' || rest[q] == '-')) ++q;
-    if (q < rest.size() && std::isdigit(static_cast<unsigned char>(rest[q]))) {
-      while (q < rest.size() && std::isdigit(static_cast<unsigned char>(rest[q]))) ++q;
-      p = q;
-    }
-  }
-  return Clamp32(std::strtod(rest.substr(start, p - start).c_str(), nullptr));
+  return Clamp32(Number_ReadTyped(rest));
 }
 
 void PageHeader_NormaliseObjects() {

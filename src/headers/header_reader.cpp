@@ -13,7 +13,9 @@
 #include "platform/text.h"
 #include "storage/label_document.h"
 #include "storage/label_file_io.h"
+#include "storage/label_open.h"
 #include "storage/label_password.h"
+#include "storage/label_store.h"
 
 namespace kv {
 
@@ -24,63 +26,20 @@ void Refuse(const char* utf8) {
 }
 
 constexpr const char* kHeaderOpenFailed = "页眉文件打开失败！";
-constexpr const char* kOpenFailed = "文件打开失败！";
-
-// Up to three password boxes; true when one answer matched.
-bool AskPassword(const Text& stored) {
-  const char* later[] = {nullptr, "您还有2次输入机会！", "您还有1次输入机会！"};
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const Text title = attempt == 0 ? state().appTitle + Lang_Translate(Text_Utf8ToGbk("(请输入密码)"))
-                                    : Lang_Translate(Text_Utf8ToGbk(later[attempt]));
-    Text typed;
-    if (Ui_InputBox(Text(), Text(), typed, title, kInputPassword) == 0) return false;
-    if (Password_Matches(stored, typed)) return true;
-  }
-  return false;
-}
 
 int ReadFile(const Text& storedPath) {
   const std::string path = PageHeader_FilePath(storedPath);
   const Bytes buffer = File_ReadAll(path).value_or(Bytes());
-  if (buffer.size() < 11 || buffer.compare(0, 7, kLabelFileMagic) != 0) {
-    Refuse(kHeaderOpenFailed);
-    return 0;
-  }
-  LabelReader trailer(buffer, std::int64_t(buffer.size()) - 3);
-  if (trailer.Int() != kLabelFileTrailer) {
-    Refuse(kHeaderOpenFailed);
-    return 0;
-  }
-
-  LabelDocument doc;
-  LabelReader r(buffer, 8);
-  LabelFile_ReadHeader(r, doc.info);
-  // A newer version is read with the current layout (every gate open).
-  if (!std::isfinite(doc.info.version)) {
-    Refuse(kHeaderOpenFailed);
-    return 0;
-  }
-  if (!doc.info.password.empty()) {
-    // A field that does not decode must not let the file through unasked.
-    const Bytes plain = LabelFile_DecodePassword(doc.info.password);
-    const Text expected = Password_FromStored(plain.substr(0, plain.find('\0')));
-    if (expected.empty() || !AskPassword(expected)) {
-      Refuse(kOpenFailed);
-      return 0;
-    }
-  }
-
-  LabelReadOptions options;
-  options.printerResolution = state().printerResolution;
   // The current object, selection, zoom, path and page are read into the
   // working document and dropped with it, as is everything after the objects.
-  if (!LabelFile_ReadBody(r, doc, options)) {
-    Refuse(kHeaderOpenFailed);
-    return 0;
-  }
-  for (LabelObject& o : doc.objects) {
-    if (o.body.alias == o.caption) o.body.alias.clear();
-  }
+  // A newer version is read with the current layout (every gate open).
+  LabelDocument doc;
+  LabelOpenRules rules;
+  rules.refusal = kHeaderOpenFailed;
+  rules.refuseNewer = false;
+  std::int64_t bodyEnd = 0;
+  if (LabelFile_Open(buffer, doc, rules, bodyEnd) != LabelOpenResult::kRead) return 0;
+  LabelDocument_DropEchoAliases(doc);
   state().headerObjects = std::move(doc.objects);
   return 1;
 }

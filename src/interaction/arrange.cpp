@@ -11,6 +11,7 @@
 #include "interaction/services.h"
 #include "model/edit_guard.h"
 #include "platform/ini.h"
+#include "platform/number_read.h"
 #include "platform/paths.h"
 #include "render/label_redraw.h"
 
@@ -375,13 +376,9 @@ bool PositionText_Read(const std::string& text, double& millimetres) {
     if (c != ' ' && c != '\t' && c != 'm') t += char(c);
   }
   millimetres = 0;
-  // from_chars reads no leading plus and ignores the locale.
-  const char* first = t.data();
-  if (!t.empty() && t[0] == '+') ++first;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(first, t.data() + t.size(), v);
-  if (ec != std::errc() || end == first || !std::isfinite(v)) return false;
-  millimetres = v;
+  const LeadingNumber n = Number_Leading(t, NumberRules{}.Blanks(NumberBlanks::kNone).Overflow(NumberOverflow::kZero));
+  if (!n.found) return false;
+  millimetres = n.value;
   return true;
 }
 

@@ -32,17 +32,45 @@ std::int32_t DataBind_FieldIndexOf(const LabelObject& o) {
   return link ? *link.fieldIndex : 0;
 }
 
-bool DataBind_IsBound(const LabelObject& o) {
-  const LabelObjectBody& b = o.body;
+namespace {
+
+// The mode field of a kind that takes data, with its numbers of fixed, field
+// and print-time input (-1: the kind has none).
+struct DataModeField {
+  std::int32_t* mode = nullptr;
+  std::int32_t fixed = 0, field = 0, printInput = -1;
+};
+
+DataModeField ModeFieldOf(LabelObjectBody& b) {
   switch (b.kind) {
-    case kKindText: return b.text.sourceMode == kTextField;
-    case kKindParagraph: return b.paragraph.dataMode == kParagraphField;
-    case kKindBarcode: return b.barcode.dataKind == kBarcodeField;
-    case kKindBarcode2D: return b.barcode2D.dataKind == kBarcodeField;
-    case kKindPicture: return b.picture.source == kPictureField;
-    default: return false;
+    case kKindText: return {&b.text.sourceMode, kTextFixed, kTextField, kTextPrintInput};
+    case kKindParagraph: return {&b.paragraph.dataMode, kParagraphFixed, kParagraphField, kParagraphPrintInput};
+    case kKindBarcode: return {&b.barcode.dataKind, kBarcodeFixed, kBarcodeField, kBarcodePrintInput};
+    case kKindBarcode2D: return {&b.barcode2D.dataKind, kBarcodeFixed, kBarcodeField, kBarcodePrintInput};
+    case kKindPicture: return {&b.picture.source, kPictureEmbedded, kPictureField, -1};
+    default: return {};
   }
 }
+
+}  // namespace
+
+ObjectData DataBind_DataOf(const LabelObject& o) {
+  const DataModeField f = ModeFieldOf(const_cast<LabelObjectBody&>(o.body));
+  if (!f.mode) return ObjectData::kNone;
+  if (*f.mode == f.fixed) return ObjectData::kFixed;
+  if (*f.mode == f.field) return ObjectData::kField;
+  if (*f.mode == f.printInput) return ObjectData::kPrintInput;
+  return ObjectData::kOther;
+}
+
+bool DataBind_SetData(LabelObject& o, ObjectData data) {
+  const DataModeField f = ModeFieldOf(o.body);
+  if (!f.mode || (data != ObjectData::kFixed && data != ObjectData::kField)) return false;
+  *f.mode = data == ObjectData::kFixed ? f.fixed : f.field;
+  return true;
+}
+
+bool DataBind_IsBound(const LabelObject& o) { return DataBind_DataOf(o) == ObjectData::kField; }
 
 List<std::int32_t>* DataSource_FieldPositions(DataSourceSettings& d) {
   switch (d.kind) {

@@ -24,7 +24,17 @@ LinkRef DataBind_LinkOf(LabelObject& object);
 // Source name of the object's link; empty for kinds without one.
 Text DataBind_SourceNameOf(const LabelObject& object);
 std::int32_t DataBind_FieldIndexOf(const LabelObject& object);
-// Bound: text, paragraph and barcodes with data kind 1; pictures in mode 3.
+// Where a bindable object's content comes from, whatever its kind numbers it
+// (a text's source mode, a paragraph's data mode, a barcode's data kind, a
+// picture's source): fixed (a picture: embedded), a data source field,
+// typed at print time, or something else (a serial, a date, a linked
+// picture); kNone for kinds that take no data.
+enum class ObjectData { kNone, kFixed, kField, kPrintInput, kOther };
+ObjectData DataBind_DataOf(const LabelObject& object);
+// Sets the object's mode to fixed or field in its kind's numbering; false
+// (nothing changed) for kinds that take no data or another ObjectData.
+bool DataBind_SetData(LabelObject& object, ObjectData data);
+// Bound: DataBind_DataOf is kField.
 bool DataBind_IsBound(const LabelObject& object);
 
 // The field positions of a source of a kind that keeps them (all but the

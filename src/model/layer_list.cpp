@@ -8,6 +8,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/hook_tables.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -22,17 +23,10 @@ Text TranslatedSymbol(int kind) { return Lang_Translate(Caption_KindSymbol(kind)
 
 // The leading decimal number of a text (blanks before it skipped, an
 // optional sign and fraction), truncated toward zero; 0 when there is none.
-long long LeadingNumber(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && text[pos] == ' ') ++pos;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-  double value = 0;
-  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') value = value * 10 + (text[pos++] - '0');
+long long CaptionNumber(std::string_view text) {
   // The fraction cannot change the truncated whole part.
-  value = std::trunc(negative ? -value : value);
-  constexpr double kLimit = static_cast<double>(std::numeric_limits<int>::max());
-  return static_cast<long long>(std::clamp(value, -kLimit, kLimit));
+  constexpr long long kLimit = std::numeric_limits<int>::max();
+  return std::clamp<long long>(Number_LeadingWhole(text, NumberBlanks::kSpace).value, -kLimit, kLimit);
 }
 
 void NotifyChanged() {
@@ -84,7 +78,7 @@ Text MakeObjectCaption(int kind) {
     // can contribute to its number.
     Text rest = object.caption;
     if (std::size_t at = rest.find(symbol); at != Text::npos && !symbol.empty()) rest.erase(at, symbol.size());
-    highest = std::max(highest, LeadingNumber(rest));
+    highest = std::max(highest, CaptionNumber(rest));
     any = true;
   }
   const long long number = any ? highest + 1 : 1;

@@ -13,6 +13,7 @@
 #include "model/layer_list.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "storage/label_document.h"
 #include "storage/label_file_info.h"
 #include "storage/label_store.h"
 
@@ -68,19 +69,14 @@ void AddBarcode(float x1, float y1, float x2, float y2, std::int32_t symbology, 
 // rows and columns worked out by the layout).
 void Begin(float width, float height, int paper, float paperWidth, float paperHeight, float gap, float margin,
            const char* description) {
-  GlobalState& s = state();
-  s.labelObjects.Clear();
-  s.guideLines.Clear();
-  s.selectedObjects.Clear();
-  s.currentObjectIndex = 0;
-  s.viewZoom = 1.0;
-  s.labelPage = LabelPage{};
-  s.labelPage.width = width;
-  s.labelPage.height = height;
-  s.labelPage.backgroundColour = 0xFFFFFF;
-  s.labelPage.hatchStyle = 1;
-  s.labelPage.hatchColour = kNoColour;
-  PrintSettings p;
+  LabelDocument doc;
+  doc.viewZoom = 1.0f;
+  doc.page.width = width;
+  doc.page.height = height;
+  doc.page.backgroundColour = 0xFFFFFF;
+  doc.page.hatchStyle = 1;
+  doc.page.hatchColour = kNoColour;
+  PrintSettings& p = doc.printSettings;
   p.printerKind = 0;
   p.paperIndex = paper;
   p.paperWidth = paperWidth;
@@ -96,16 +92,9 @@ void Begin(float width, float height, int paper, float paperWidth, float paperHe
   p.labelPrinterColumns = 1;
   p.columns = 1;
   p.rows = 1;
-  p.pageNumbers.font.size = 9;
-  p.pageNumbers.font.face = Gbk("宋体");
-  p.pageHeader.font.size = 9;
-  p.pageHeader.font.face = Gbk("宋体");
-  s.printSettings = p;
-  s.labelFileInfo = LabelFileInfo{};
-  LabelFileInfoFields info;
-  info.workName = Gbk(description);
-  info.workDescription = Gbk(description);
-  LabelFileInfo_SetFields(info);
+  doc.info.workName = Gbk(description);
+  doc.info.workDescription = Gbk(description);
+  LabelDocument_ToState(std::move(doc));
 }
 
 bool Save(const std::string& folder, const char* sub, const char* name) {

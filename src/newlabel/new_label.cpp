@@ -12,6 +12,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/ini.h"
+#include "platform/number_read.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/printer_services.h"
@@ -105,8 +106,7 @@ Text Password_TrimBlanks(const Text& typed) {
   const std::size_t begin = i;
   std::size_t end = i;
   while (i < n) {
-    const auto lead = static_cast<unsigned char>(typed[i]);
-    const std::size_t length = lead >= 0x81 && lead <= 0xFE && i + 1 < n ? 2 : 1;
+    const std::size_t length = Gbk_CharLength(typed, i);
     const bool blank = length == 1 ? typed[i] == ' ' : isFullBlank(i);
     i += length;
     if (!blank) end = i;
@@ -119,7 +119,7 @@ bool Text_IsBlank(const Text& text) { return Password_TrimBlanks(text).empty(); 
 void NewLabelWindow_LoadDefaults(LayoutForm& form) {
   Suppressed suppressed;
   form.SetChecked(kNoStartWindow, Read("Open", "newfiles", "0") != "0");
-  form.Select(kPaperCombo, std::atoi(ReadNewsice("paper1", "4").c_str()));
+  form.Select(kPaperCombo, Number_Clamp32(Number_LeadingWhole(ReadNewsice("paper1", "4"), NumberBlanks::kWhitespace).value));
   SetBox(form, kPaperWidth, ReadNewsice("paper2", "210.00"));
   SetBox(form, kPaperHeight, ReadNewsice("paper3", "297.00"));
   const bool custom = std::fabs(form.Selection(kPaperCombo) - (form.ItemCount(kPaperCombo) - 1)) <= 1e-7;
@@ -172,7 +172,7 @@ void NewLabelWindow_LoadDefaults(LayoutForm& form) {
   form.SetEnabled(kCorner, false);
   form.SetEnabled(kCornerCaption, false);
   for (const char* shape : kShapes) form.SetChecked(shape, false);
-  switch (std::atoi(ReadNewsice("shape", "0").c_str())) {
+  switch (Number_Clamp32(Number_LeadingWhole(ReadNewsice("shape", "0"), NumberBlanks::kWhitespace).value)) {
     case 0: form.SetChecked(kShapes[0], true); break;
     case 1: form.SetChecked(kShapes[1], true); break;
     case 3: form.SetChecked(kShapes[3], true); break;
@@ -219,16 +219,9 @@ bool NewLabel_PasswordsAgree(const Text& first, const Text& second) {
 }
 
 void NewLabel_MakeBlank(LayoutForm& form, NewLabelLayout& scratch) {
-  GlobalState& s = state();
-  s.labelObjects.Clear();
-  s.currentObjectIndex = 0;
-  s.selectedObjects.Clear();
-  s.guideLines.Clear();
-  s.grabbedGuide = 0;
-  LabelEditor::ClearClipboard();
-
   NewLabelLayout_ReadFields(form, scratch);
-  LabelPage page;
+  LabelDocument doc;
+  LabelPage& page = doc.page;
   page.width = float(Layout_Number(form, kLabelWidth));
   page.height = float(Layout_Number(form, kLabelHeight));
   const int shape = CheckedShape(form);
@@ -236,46 +229,16 @@ void NewLabel_MakeBlank(LayoutForm& form, NewLabelLayout& scratch) {
   page.backgroundColour = 0xFFFFFF;
   page.hatchStyle = 1;
   page.hatchColour = kNoColour;
-  if (page.shape == kShapeRoundedRectangle) {
-    Text corner = form.GetText(kCorner);
-    std::erase(corner, ' ');
-    page.cornerAngle = int(std::clamp(std::trunc(std::atof(corner.c_str())), -2147483648.0, 2147483647.0));
-  } else {
-    page.cornerAngle = 0;
-  }
+  page.cornerAngle = page.shape == kShapeRoundedRectangle ? Layout_CornerFromText(form.GetText(kCorner)) : 0;
   scratch.page = page;
-  NewLabelLayout_Commit(scratch);
-  PrintRes_ApplyPrinter(3);
-  s.labelOpen = true;
-
-  s.labelFileInfo = LabelFileInfo{};
-  LabelFileInfoFields info;
-  info.workName = Text();
+  doc.printSettings = scratch.settings;
+  LabelFileInfo& info = doc.info;
   info.workDescription = form.GetText(kDescription);
-  info.author = info.postalCode = info.address = info.telephone = info.fax = info.email = info.homePage = Text();
   info.showTipOnOpen = form.IsChecked(kShowTip) ? 1 : 0;
-  info.reserved = 0;
   info.password = Password_TrimBlanks(form.GetText(kPassword1));
   info.createdTime = NowText();
   info.modifiedTime = NowText();
-  LabelFileInfo_SetFields(info);
-
-  s.labelFilePath.clear();
-  s.store.labelFilePathBytes.clear();
-  if (s.viewZoom <= 0) s.viewZoom = 1.0;
-  PageView::SetPaperSize(float(Layout_Number(form, kPaperWidth)), float(Layout_Number(form, kPaperHeight)));
-  PageView::SetLabelPage(page);
-  PageView::UpdateWorkspace();
-  PageView::UpdateScrollScale();
-  PageView::ScrollFromBars();
-  LabelEditor::RebuildLayerCombo();
-  DocumentHooks& hooks = Document_Hooks();
-  if (hooks.showLabelPagePanel) hooks.showLabelPagePanel();
-  if (hooks.setCaption) hooks.setCaption(Document_CaptionText());
-  UndoHistory::ResetHistoryClean();
-  Toolbar_DisableUndo();
-  Toolbar_DisableRedo();
-  if (hooks.focusCanvas) hooks.focusCanvas();
+  Document_StartEmpty(std::move(doc));
 }
 
 int NewLabel_OpenTemplate(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/files.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 
 #include <unistd.h>
@@ -201,19 +202,8 @@ std::string Ini_ReadString(const std::string& path, std::string_view section, st
 
 int Ini_ReadInt(const std::string& path, std::string_view section, std::string_view key, int def) {
   std::string v = Ini_ReadString(path, section, key, "");
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
-  if (i >= v.size() || v[i] < '0' || v[i] > '9') return def;
-  long long n = 0;
-  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) {
-    n = n * 10 + (v[i] - '0');
-    if (n > 0x7FFFFFFFLL) n = 0x80000000LL;  // saturate; the sign decides below
-  }
-  if (negative) n = -n;
-  if (n > 0x7FFFFFFFLL) n = 0x7FFFFFFFLL;
-  if (n < -0x80000000LL) n = -0x80000000LL;
-  return static_cast<int>(n);
+  const LeadingWhole n = Number_LeadingWhole(v, NumberBlanks::kNone);
+  return n.found ? Number_Clamp32(n.value) : def;
 }
 
 bool Ini_WriteString(const std::string& path, std::string_view section, std::string_view key,

@@ -11,9 +11,10 @@
 #include "model/label_object.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
-#include "output/print_data.h"
 #include "output/label_engine.h"
+#include "output/print_data.h"
 #include "platform/hook_tables.h"
+#include "platform/number_read.h"
 #include "platform/stop_request.h"
 #include "platform/text.h"
 #include "printjob/job_walk.h"
@@ -214,15 +215,6 @@ int PrintJob_PaperType(float paperWidth, float paperHeight) {
   return kPaperCustom;
 }
 
-double PrintJob_ReadNumber(const Text& text) {
-  const char* p = text.c_str();
-  while (*p == ' ' || *p == '\t') ++p;
-  char* end = nullptr;
-  const double v = std::strtod(p, &end);
-  if (end == p || !std::isfinite(v)) return 0;
-  return v;
-}
-
 int PrintCopies_ForRecord(const JobLabel& job, int record) {
   const CopiesSettings& copies = job.settings.copies;
   if (!copies.fromField) return copies.copiesPerRecord;
@@ -230,7 +222,7 @@ int PrintCopies_ForRecord(const JobLabel& job, int record) {
   if (source == 0) return 0;
   const PrintValue value = PrintJob_ReadField(job, source, record, &copies);
   if (value.IsAbort() || value.IsNoRecord()) return 0;
-  const double n = PrintJob_ReadNumber(value.text);
+  const double n = Number_ReadTyped(value.text);
   return n > kJobTolerance ? PrintJob_TruncCount(n) : 0;
 }
 

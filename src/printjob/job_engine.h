@@ -227,8 +227,4 @@ void PrintJob_ResetJob();
 // a huge or odd value cannot overflow: 0 for a value that is not finite.
 int PrintJob_TruncCount(double value);
 
-// A number read the lenient way field texts are read: the leading decimal
-// number of the text (blanks first allowed), 0 when there is none.
-double PrintJob_ReadNumber(const Text& text);
-
 }  // namespace kv

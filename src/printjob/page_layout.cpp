@@ -9,6 +9,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/hook_tables.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 #include "printjob/job_engine.h"
 
@@ -221,9 +222,14 @@ Text Layout_TwoDecimals(double value) {
 
 Text Layout_Whole(long long value) { return std::to_string(value); }
 
-double Layout_Number(const LayoutForm& form, const char* name) { return PrintJob_ReadNumber(form.GetText(name)); }
+double Layout_Number(const LayoutForm& form, const char* name) { return Number_ReadTyped(form.GetText(name)); }
 
 int Layout_Integer(const LayoutForm& form, const char* name) { return ClampInt(Layout_Number(form, name)); }
+
+int Layout_CornerFromText(Text corner) {
+  std::erase(corner, ' ');
+  return ClampInt(Number_ReadTyped(corner));
+}
 
 PageLayoutHooks& PageLayout_Hooks() { return HookTable<PageLayoutHooks>(); }
 // Listed at start-up, so the registry knows the table before its first use.
@@ -356,9 +362,7 @@ void NewLabelLayout_ComputeFit(LayoutForm& form, NewLabelLayout& scratch) {
     }
   }
   if (page.shape == kShapeRoundedRectangle) {
-    Text corner = form.GetText(kCornerBox);
-    corner.erase(std::remove(corner.begin(), corner.end(), ' '), corner.end());
-    page.cornerAngle = ClampInt(PrintJob_ReadNumber(corner));
+    page.cornerAngle = Layout_CornerFromText(form.GetText(kCornerBox));
   }
   int pages = 0;
   // A label and its gap of no size (or less) fit nothing, whatever the

@@ -107,6 +107,9 @@ double Layout_Number(const LayoutForm& form, const char* name);
 // closed), the automatic fit on and the arrangement open to choose.
 void Layout_ShowA4AutoFit(LayoutForm& form);
 int Layout_Integer(const LayoutForm& form, const char* name);
+// The corner of a rounded label typed in its box: the number with the blanks
+// taken out, truncated and clamped to int (0 when there is none).
+int Layout_CornerFromText(Text corner);
 
 // What the layout needs of the designer (empty outside it).
 struct PageLayoutHooks {

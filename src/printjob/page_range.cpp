@@ -6,6 +6,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 #include "variable/number_text.h"
 

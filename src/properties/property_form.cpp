@@ -6,24 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/number_read.h"
+
 namespace kv {
 
 double Text_LeadingNumber(const std::string& text, bool* has) {
-  // As atof reads it, whatever the process locale: blanks, a sign, digits
-  // with a point and an exponent; trailing characters are ignored.
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  double v = 0;
-  bool ok = i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.');
-  if (ok) {
-    const auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
-    ok = end != text.data() + i && ec == std::errc() && std::isfinite(v);
-  }
-  if (!ok) v = 0;
-  if (has) *has = ok;
-  return negative ? -v : v;
+  const LeadingNumber n = Number_Leading(text, kNumberRulesTyped);
+  if (has) *has = n.found;
+  return n.value;
 }
 
 double Form_Number(const PropertyForm& form, const char* name) { return Text_LeadingNumber(form.GetText(name)); }

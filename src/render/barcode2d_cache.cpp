@@ -1,5 +1,6 @@
 #include "render/barcode2d_cache.h"
 
+#include "platform/number_read.h"
 #include "render/canvas_style.h"
 
 #include <cstdlib>
@@ -35,7 +36,7 @@ double FirstRowModules(const List<Text>& rows) {
   while (pos <= first->size()) {
     const std::size_t comma = first->find(',', pos);
     const std::string run = first->substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-    sum += std::abs(std::atof(run.c_str()));
+    sum += std::abs(Number_ReadTyped(run));
     if (comma == std::string::npos) break;
     pos = comma + 1;
   }

@@ -21,6 +21,7 @@
 #include "platform/text.h"
 #include "storage/label_document.h"
 #include "storage/label_file_info.h"
+#include "storage/label_open.h"
 #include "storage/label_password.h"
 #include "storage/tr.h"
 
@@ -33,31 +34,6 @@ std::function<void()>& RefreshHook() { return HookTable<LabelStoreHooks>().refre
 
 void ShowStop(const char* utf8) {
   Ui_MessageBox(Tr(Text_Utf8ToGbk(utf8)), state().appTitle, kMbOk | kMbIconError);
-}
-
-// The version as decimal text, with one decimal place when it has none.
-std::string VersionText(float version) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, version);
-  std::string text(buf, res.ptr);
-  if (text.find('.') == std::string::npos) {
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(version));
-    text = buf;
-  }
-  return text;
-}
-
-// Asks for the password up to three times; true when one answer matched.
-bool AskPassword(const Text& stored) {
-  const char* titles[] = {nullptr, "您还有2次输入机会！", "您还有1次输入机会！"};
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const Text title = attempt == 0 ? state().appTitle + Text_Utf8ToGbk("(请输入密码)")
-                                    : Text_Utf8ToGbk(titles[attempt]);
-    Text typed;
-    if (Ui_InputBox(Text(), Text(), typed, Tr(title), kInputPassword) == 0) return false;
-    if (Password_Matches(stored, typed)) return true;
-  }
-  return false;
 }
 
 // Runs one typed read at the shared buffer's read position and moves it on.
@@ -133,56 +109,16 @@ int LabelStore::ReadFile(std::string& path, LabelDocument& doc, std::int32_t& pr
   store.buffer = File_ReadAll(path).value_or(Bytes());
   const Bytes& buf = store.buffer;
 
-  const Bytes magic = buf.substr(0, 7);
-  if (magic.substr(0, magic.find('\0')) != kLabelFileMagic || buf.size() < 11) {
-    ShowStop(kOpenFailed);
-    return 0;
+  LabelOpenRules rules;
+  rules.askPassword = previewMode == 0;
+  std::int64_t bodyEnd = 0;
+  const LabelOpenResult result = LabelFile_Open(buf, doc, rules, bodyEnd);
+  if (result == LabelOpenResult::kRefused) return 0;
+  if (result == LabelOpenResult::kProtected) {
+    protectedFlag = 1;
+    return 1;
   }
-  LabelReader trailerReader(buf, static_cast<std::int64_t>(buf.size()) - 3);
-  const std::int32_t trailer = trailerReader.Int();
-  if (trailer != kLabelFileTrailer) {
-    ShowStop(kOpenFailed);
-    return 0;
-  }
-
-  doc.info.magic = kLabelFileMagic;
-  doc.info.trailer = trailer;
-  LabelReader r(buf, 8);
-  const float version = r.Float();
-  r.set_position(8);
-  if (!std::isfinite(version)) {
-    ShowStop(kOpenFailed);
-    return 0;
-  }
-  if (version > kLabelFileVersion) {
-    const Text text = Text_Utf8ToGbk("您打开的标签文件是Korvant ") + VersionText(version) +
-                      Text_Utf8ToGbk(" 高版本保存的，请升级程序到最新版本！");
-    Ui_MessageBox(Tr(text), state().appTitle, kMbOk | kMbIconError);
-    return 0;
-  }
-  LabelFile_ReadHeader(r, doc.info);
-
-  if (!doc.info.password.empty()) {
-    if (previewMode != 0) {
-      protectedFlag = 1;
-      return 1;
-    }
-    // A field that does not decode must not open the label unprotected.
-    const Bytes plain = LabelFile_DecodePassword(doc.info.password);
-    doc.info.password = Password_FromStored(plain.substr(0, plain.find('\0')));
-    if (doc.info.password.empty() || !AskPassword(doc.info.password)) {
-      ShowStop(kOpenFailed);
-      return 0;
-    }
-  }
-
-  LabelReadOptions options;
-  options.printerResolution = state().printerResolution;
-  if (!LabelFile_ReadBody(r, doc, options)) {
-    ShowStop(kOpenFailed);
-    return 0;
-  }
-  store.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(r.position(), INT32_MAX));
+  store.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(bodyEnd, INT32_MAX));
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "model/global_state.h"
 #include "model/layer_list.h"
 #include "platform/ini.h"
+#include "platform/number_read.h"
 #include "platform/paths.h"
 #include "storage/label_document.h"
 #include "storage/label_store.h"
@@ -180,7 +181,7 @@ void ResetHistory() {
 
 std::int32_t UndoLimitFromSettings() {
   const std::string text = Ini_ReadString(Paths_SettingsFile(), "Undo", "once", "10");
-  const double value = std::trunc(std::atof(text.c_str()) + 1.0);
+  const double value = std::trunc(Number_ReadLeading(text, kNumberRulesLikeAtof) + 1.0);
   if (!std::isfinite(value)) return 11;
   return static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
 }

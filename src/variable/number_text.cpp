@@ -29,69 +29,6 @@ Text Text_ToHalfWidth(std::string_view text) {
   return out;
 }
 
-double Number_ReadLeading(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  std::string number;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') number.push_back('-');
-    ++i;
-  }
-  bool anyDigit = false;
-  while (i < text.size() && Text_IsDigit(text[i])) {
-    number.push_back(text[i++]);
-    anyDigit = true;
-  }
-  if (i < text.size() && text[i] == '.') {
-    number.push_back(text[i++]);
-    while (i < text.size() && Text_IsDigit(text[i])) {
-      number.push_back(text[i++]);
-      anyDigit = true;
-    }
-  }
-  if (!anyDigit) return 0.0;
-  bool negativeExponent = false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    std::string exponent = "e";
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-      negativeExponent = text[j] == '-';
-      if (negativeExponent) exponent.push_back('-');
-      ++j;
-    }
-    if (j < text.size() && Text_IsDigit(text[j])) {
-      while (j < text.size() && Text_IsDigit(text[j])) exponent.push_back(text[j++]);
-      number += exponent;
-    } else {
-      negativeExponent = false;
-    }
-  }
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  (void)end;
-  if (ec == std::errc::result_out_of_range) {
-    if (negativeExponent) return 0.0;
-    const double big = std::numeric_limits<double>::max();
-    return number[0] == '-' ? -big : big;
-  }
-  if (ec != std::errc()) return 0.0;
-  return value;
-}
-
-std::int64_t Number_ReadLeadingInteger(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  std::int64_t value = 0;
-  for (; i < text.size() && Text_IsDigit(text[i]); ++i) {
-    const int digit = text[i] - '0';
-    value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-  }
-  return negative ? -value : value;
-}
-
 double Number_RoundHalfAway(double value, int decimals) {
   if (decimals < 0) decimals = 0;
   const double scale = std::pow(10.0, decimals);

@@ -1,6 +1,7 @@
-// Numbers in label texts: reading the leading number of a text and writing
-// numbers, both independent of the C locale (the UI sets it at start-up),
-// and the full-width to half-width folding the number readers apply first.
+// Numbers in label texts: writing numbers independent of the C locale (the
+// UI sets it at start-up), rounding, and the full-width to half-width
+// folding applied before a text's leading number is read
+// (platform/number_read.h).
 #pragma once
 
 #include <cstdint>
@@ -13,17 +14,6 @@ namespace kv {
 // Full-width GBK forms (A3A1..A3FE, the ideographic blank A1A1) folded to
 // their ASCII forms; every other character is kept as it is.
 Text Text_ToHalfWidth(std::string_view text);
-
-// The leading decimal number of a text: blanks before it skipped, then a
-// sign, digits, a decimal point and an exponent. 0 when the text does not
-// start with a number; a number beyond the double range reads as the
-// largest double of its sign.
-double Number_ReadLeading(std::string_view text);
-
-// The leading whole number (blanks before it skipped, then an optional sign
-// and digits), saturated to the 64-bit range; 0 when the text does not start
-// with one.
-std::int64_t Number_ReadLeadingInteger(std::string_view text);
 
 // Half away from zero to a number of decimals (0 or more), with 1e-12 added
 // to the fraction before it is compared with 0.5.

@@ -4,8 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "variable/number_text.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
+#include "variable/number_text.h"
 
 namespace kv {
 

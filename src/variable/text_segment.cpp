@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/number_read.h"
 #include "platform/text.h"
 #include "variable/number_text.h"
 

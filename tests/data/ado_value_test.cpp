@@ -69,5 +69,25 @@ TEST(AutomationDates, RoundTripAndRejectOutOfRange) {
   EXPECT_FALSE(AdoDate_FromIso("0000-00-00 00:00:00", d));
 }
 
+// A text or decimal value is a number only when the whole text is one.
+TEST(ValueNumber, TheWholeTextIsTheNumber) {
+  struct Case {
+    const char* text;
+    bool number;
+    double value;
+  } cases[] = {
+      {"12.5", true, 12.5},  {"  -3 ", true, -3},   {"1e3", true, 1000}, {".5", true, 0.5},
+      {"12abc", false, 0},   {"", false, 0},        {"  ", false, 0},    {"inf", false, 0},
+      {"1e999", false, 0},   {"0x10", false, 0},  // no hexadecimal form
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double v = -1;
+    EXPECT_EQ(AdoValue::Text(c.text).ToDouble(v), c.number);
+    if (c.number) EXPECT_DOUBLE_EQ(v, c.value);
+    EXPECT_EQ(AdoValue::Decimal(c.text).ToDouble(v), c.number);
+  }
+}
+
 }  // namespace
 }  // namespace kv

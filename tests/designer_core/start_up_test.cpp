@@ -101,7 +101,44 @@ TEST_F(StartUpTest, PixelDriverTakesThePrinterResolutionFoundAtStartUp) {
     Label_NewFromIniDefaults();
     EXPECT_EQ(state().printSettings.pixelDriver, c.pixelDriver);
     EXPECT_EQ(state().printSettings.designResolution, c.designResolution);
+    // The new label's driver is the one in force for its output.
+    EXPECT_EQ(state().printEngine.printerDpi, c.designResolution);
   }
+}
+
+TEST_F(StartUpTest, ANewLabelFromTheDefaultsKeepsNothingOfTheLabelBefore) {
+  GlobalState& s = state();
+  LabelObject o;
+  o.body.kind = kKindRectangle;
+  s.labelObjects.Append(o);
+  s.selectedObjects.Append(1);
+  s.currentObjectIndex = 1;
+  s.guideLines.Append(GuideLine{});
+  s.labelFilePath = "/tmp/old.kvz";
+  s.labelFileInfo.password = "secret";
+  s.labelFileInfo.workName = "old";
+  s.printSettings.pageHeaderOn = 1;
+  s.printSettings.pageHeader.headerFilePath = "header";
+  s.printSettings.pageNumbers.font.size = 30;
+  s.printSettings.copies.sourceName = "csv";
+  s.viewZoom = 2.0;
+  s.labelModified = false;
+
+  Document_New();  // no new label window: the defaults
+
+  EXPECT_TRUE(s.labelOpen);
+  EXPECT_TRUE(s.labelObjects.Empty());
+  EXPECT_TRUE(s.selectedObjects.Empty());
+  EXPECT_EQ(s.currentObjectIndex, 0);
+  EXPECT_TRUE(s.guideLines.Empty());
+  EXPECT_TRUE(s.labelFilePath.empty());
+  EXPECT_EQ(s.labelFileInfo, LabelFileInfo{});
+  EXPECT_EQ(s.printSettings.pageHeaderOn, 0);
+  EXPECT_TRUE(s.printSettings.pageHeader.headerFilePath.empty());
+  EXPECT_EQ(s.printSettings.pageNumbers.font.size, FontSpec{}.size);
+  EXPECT_TRUE(s.printSettings.copies.sourceName.empty());
+  EXPECT_DOUBLE_EQ(s.viewZoom, 2.0);  // the zoom in force stays
+  EXPECT_FALSE(s.labelModified);
 }
 
 TEST_F(StartUpTest, HatchEntryNumberGivesItsCode) {

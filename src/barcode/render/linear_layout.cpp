@@ -315,11 +315,7 @@ int RotationOfAngle(int angle) {
 
 std::vector<std::string> SplitCharacters(const std::string& text) {
   std::vector<std::string> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t len = (Gbk_IsLeadByte(static_cast<std::uint8_t>(text[i])) && i + 1 < text.size()) ? 2 : 1;
-    out.push_back(text.substr(i, len));
-    i += len;
-  }
+  Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) { out.push_back(text.substr(pos, len)); });
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/number_read.h"
 #include "platform/saturate.h"
 #include "render/canvas_style.h"
 
@@ -15,23 +16,8 @@ constexpr double kCellThreshold = 0.0000001;
 
 std::int32_t T(float v) { return Saturate32(v); }
 
-// The value of an item: the plain signed integers the encoders write are
-// read directly (exactly what strtod gives for them), anything else through
-// strtod.
-double ItemValue(std::string_view item) {
-  std::size_t i = item.empty() || (item[0] != '-' && item[0] != '+') ? 0 : 1;
-  if (i < item.size() && item.size() - i <= 9) {
-    std::int32_t v = 0;
-    std::size_t j = i;
-    for (; j < item.size() && item[j] >= '0' && item[j] <= '9'; ++j) v = v * 10 + (item[j] - '0');
-    if (j == item.size()) return item[0] == '-' ? -double(v) : double(v);
-  }
-  const std::string copy(item);
-  char* end = nullptr;
-  const double v = std::strtod(copy.c_str(), &end);
-  if (end == copy.c_str() || !std::isfinite(v)) return 0;
-  return v;
-}
+// The value of an item the encoders wrote (a signed number of modules).
+double ItemValue(std::string_view item) { return Number_ReadTyped(item); }
 
 // Calls f with each item of a row (none for "") without copying them.
 template <typename F>

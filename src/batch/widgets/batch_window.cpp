@@ -22,16 +22,17 @@
 #include <new>
 
 #include "barcode/encode/barcode_base.h"
+#include "batch/batch_file.h"
+#include "batch/batch_transfer.h"
+#include "batch/widgets/generation_progress.h"
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
-#include "batch/batch_file.h"
-#include "batch/batch_transfer.h"
-#include "variable/number_text.h"
 #include "qt_ui/qt_ui_service.h"
 #include "qt_ui/ui_text.h"
-#include "batch/widgets/generation_progress.h"
+#include "variable/number_text.h"
 
 namespace kv {
 

@@ -8,16 +8,17 @@
 #include <climits>
 #include <new>
 
+#include "batch/batch_transfer.h"
+#include "batch/imei.h"
+#include "batch/widgets/generation_progress.h"
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/files.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
-#include "batch/batch_transfer.h"
-#include "batch/imei.h"
-#include "variable/number_text.h"
-#include "batch/widgets/generation_progress.h"
 #include "qt_ui/ui_text.h"
+#include "variable/number_text.h"
 
 namespace kv {
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/number_read.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -121,19 +122,6 @@ bool AdoDate_FromIso(const std::string& text, AdoDateTime& out) {
   return true;
 }
 
-double Text_LeadingNumber(const std::string& text) {
-  const char* begin = text.c_str();
-  while (*begin == ' ' || *begin == '\t') ++begin;
-  char* end = nullptr;
-  double v = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(v)) return 0;
-  // strtod also reads hexadecimal and "inf"/"nan"; only decimal counts.
-  for (const char* p = begin; p < end; ++p) {
-    if (*p == 'x' || *p == 'X') return 0;
-  }
-  return v;
-}
-
 bool AdoValue::ToDouble(double& out) const {
   switch (kind) {
     case kInteger: out = static_cast<double>(integer); return true;
@@ -143,14 +131,13 @@ bool AdoValue::ToDouble(double& out) const {
     case kDate: out = AdoDate_ToOle(date); return true;
     case kDecimal:
     case kText: {
-      const char* begin = text.c_str();
-      while (*begin == ' ') ++begin;
-      char* end = nullptr;
-      double v = std::strtod(begin, &end);
-      if (end == begin) return false;
-      while (*end == ' ') ++end;
-      if (*end != '\0' || !std::isfinite(v)) return false;
-      out = v;
+      // The whole text is the number, blanks around it allowed.
+      const LeadingNumber n = Number_Leading(text, kNumberRulesTyped);
+      if (!n.found) return false;
+      std::size_t end = n.end;
+      while (end < text.size() && text[end] == ' ') ++end;
+      if (end != text.size()) return false;
+      out = n.value;
       return true;
     }
     default: return false;

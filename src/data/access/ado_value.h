@@ -122,7 +122,4 @@ std::string AdoValue_FieldText(const AdoValue& value, int fieldType);
 // printf "%.Ng" with the exponent written with at least three digits.
 std::string AdoValue_FormatG(double value, int significant);
 
-// Leading numeric part of a text as a number ("12abc" -> 12, "x" -> 0).
-double Text_LeadingNumber(const std::string& text);
-
 }  // namespace kv

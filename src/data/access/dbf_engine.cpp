@@ -6,6 +6,7 @@
 #include <new>
 
 #include "data/access/file_engines.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -55,8 +56,8 @@ AdoValue FieldValue(const DbfField& f, const unsigned char* p) {
         long long v = std::strtoll(t.c_str(), &end, 10);
         if (*end == '\0') return AdoValue::Integer(v);
       }
-      double d = std::strtod(t.c_str(), &end);
-      return end == t.c_str() ? AdoValue::Null() : AdoValue::Double(d);
+      const LeadingNumber d = Number_Leading(t, kNumberRulesLikeAtof);
+      return d.found ? AdoValue::Double(d.value) : AdoValue::Null();
     }
     case 'D': {
       std::string t = TrimSpaces(raw);

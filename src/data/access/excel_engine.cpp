@@ -10,6 +10,7 @@
 
 #include "data/access/file_engines.h"
 #include "data/access/sandbox.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -274,9 +275,9 @@ bool ReadXlsx(const std::string& path, std::size_t fileBytes, std::vector<Sheet>
           value = AdoValue::Date(d);
         } else {
           if (!*v) continue;
-          char* end = nullptr;
-          double number = std::strtod(v, &end);
-          if (end == v) continue;
+          const LeadingNumber read = Number_Leading(v, kNumberRulesLikeAtof);
+          if (!read.found) continue;
+          const double number = read.value;
           std::size_t style = static_cast<std::size_t>(std::max(0, c.attribute("s").as_int()));
           if (style < dateStyle.size() && dateStyle[style]) {
             double ole = date1904 ? number + 1462 : number;

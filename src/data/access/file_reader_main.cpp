@@ -17,6 +17,7 @@
 #include <string>
 
 #include "data/access/reader_wire.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -137,12 +138,12 @@ AdoValue ValueOf(int mdbType, const char* text, int len) {
     }
     case MDB_MONEY:
     case MDB_DOUBLE: {
-      double d = std::strtod(t.c_str(), &end);
-      return end == t.c_str() ? AdoValue::Null() : AdoValue::Double(d);
+      const LeadingNumber d = Number_Leading(t, kNumberRulesLikeAtof);
+      return d.found ? AdoValue::Double(d.value) : AdoValue::Null();
     }
     case MDB_FLOAT: {
-      double d = std::strtod(t.c_str(), &end);
-      return end == t.c_str() ? AdoValue::Null() : AdoValue::Single(static_cast<float>(d));
+      const LeadingNumber d = Number_Leading(t, kNumberRulesLikeAtof);
+      return d.found ? AdoValue::Single(static_cast<float>(d.value)) : AdoValue::Null();
     }
     case MDB_NUMERIC: return t.empty() ? AdoValue::Null() : AdoValue::Decimal(t);
     case MDB_DATETIME: {

@@ -10,6 +10,7 @@
 
 #include "data/access/server_backends.h"
 #include "data/access/sql_text.h"
+#include "platform/number_read.h"
 #include "platform/stop_request.h"
 #include "platform/text.h"
 
@@ -65,8 +66,8 @@ AdoValue ValueOf(const MYSQL_FIELD& f, const char* data, unsigned long length) {
     }
     case MYSQL_TYPE_DECIMAL:
     case MYSQL_TYPE_NEWDECIMAL: return AdoValue::Decimal(t);
-    case MYSQL_TYPE_FLOAT: return AdoValue::Single(std::strtof(t.c_str(), nullptr));
-    case MYSQL_TYPE_DOUBLE: return AdoValue::Double(std::strtod(t.c_str(), nullptr));
+    case MYSQL_TYPE_FLOAT: return AdoValue::Single(static_cast<float>(Number_ReadLeading(t, kNumberRulesLikeAtof)));
+    case MYSQL_TYPE_DOUBLE: return AdoValue::Double(Number_ReadLeading(t, kNumberRulesLikeAtof));
     case MYSQL_TYPE_DATE:
     case MYSQL_TYPE_DATETIME:
     case MYSQL_TYPE_TIMESTAMP: {

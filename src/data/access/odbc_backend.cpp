@@ -9,6 +9,7 @@
 #include "data/access/connection_text.h"
 #include "data/access/server_backends.h"
 #include "data/access/sql_text.h"
+#include "platform/number_read.h"
 #include "platform/stop_request.h"
 #include "platform/text.h"
 
@@ -97,9 +98,9 @@ AdoValue ValueOf(SQLSMALLINT sqlType, std::string bytes) {
     }
     case SQL_DECIMAL:
     case SQL_NUMERIC: return AdoValue::Decimal(bytes);
-    case SQL_REAL: return AdoValue::Single(std::strtof(bytes.c_str(), nullptr));
+    case SQL_REAL: return AdoValue::Single(static_cast<float>(Number_ReadLeading(bytes, kNumberRulesLikeAtof)));
     case SQL_FLOAT:
-    case SQL_DOUBLE: return AdoValue::Double(std::strtod(bytes.c_str(), nullptr));
+    case SQL_DOUBLE: return AdoValue::Double(Number_ReadLeading(bytes, kNumberRulesLikeAtof));
     case SQL_BIT: return AdoValue::Boolean(bytes == "1");
     case SQL_TYPE_DATE:
     case SQL_DATE:

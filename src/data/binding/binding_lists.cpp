@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/data_links.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
 #include "model/translation.h"
@@ -24,15 +25,7 @@ const char* const kKindNames[] = {
 }  // namespace
 
 void DataBind_Unbind(LabelObject& o) {
-  LabelObjectBody& b = o.body;
-  switch (b.kind) {
-    case kKindText: b.text.sourceMode = kTextFixed; break;
-    case kKindParagraph: b.paragraph.dataMode = kParagraphFixed; break;
-    case kKindBarcode: b.barcode.dataKind = kBarcodeFixed; break;
-    case kKindBarcode2D: b.barcode2D.dataKind = kBarcodeFixed; break;
-    case kKindPicture: b.picture.source = kPictureEmbedded; break;
-    default: return;
-  }
+  if (!DataBind_SetData(o, ObjectData::kFixed)) return;
   LinkRef link = DataBind_LinkOf(o);
   link.sourceName->clear();
   link.fieldName->clear();

@@ -7,6 +7,7 @@
 #include "data/printtime/connection_table.h"
 #include "data/printtime/record_source.h"
 #include "model/global_state.h"
+#include "platform/number_read.h"
 #include "printjob/job_engine.h"
 
 namespace kv {
@@ -40,7 +41,7 @@ int PrintData_SumField() {
     if (r != ReaderResult::kOk) continue;
     Text value;
     if (!PrintData_PickField(entry.values, kind, copies.fieldIndex, value)) continue;
-    const double n = PrintJob_ReadNumber(value);
+    const double n = Number_ReadTyped(value);
     if (n > 0.0000001) total += n >= 2147483647.0 ? 2147483647LL : std::int64_t(n);
     if (total > 2147483647LL) break;
   }

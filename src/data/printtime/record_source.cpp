@@ -12,6 +12,7 @@
 #include "data/access/sql_text.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 #include "variable/text_segment.h"
 
@@ -22,7 +23,7 @@ namespace {
 const Text kNoText;
 
 int ClampedNumber(const Text& text) {
-  const double v = Text_LeadingNumber(text);
+  const double v = Number_ReadTyped(text);
   if (!std::isfinite(v) || v > 2e9) return 2000000000;
   if (v < -2e9) return -2000000000;
   return int(v);

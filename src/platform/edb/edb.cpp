@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/number_read.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -106,13 +107,7 @@ std::string EdbValue::AsText() const {
 double EdbValue::AsNumber() const {
   if (kind == kNumber) return number;
   if (kind == kEmpty) return 0;
-  std::size_t pos = 0;
-  while (pos < text.size() && text[pos] == ' ') ++pos;
-  double out = 0;
-  const char* begin = text.data() + pos;
-  if (pos < text.size() && text[pos] == '+') ++begin;
-  auto res = std::from_chars(begin, text.data() + text.size(), out, std::chars_format::fixed);
-  return res.ec == std::errc() ? out : 0;
+  return Number_ReadLeading(text, NumberRules{}.Blanks(NumberBlanks::kSpace).NoExponent().Overflow(NumberOverflow::kZero));
 }
 
 const EdbValue& EdbRecord::Field(int number) const {

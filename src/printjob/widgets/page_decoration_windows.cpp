@@ -17,10 +17,11 @@
 #include "model/layer_list.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 #include "printjob/page_decorations.h"
-#include "variable/number_text.h"
 #include "qt_ui/ui_text.h"
+#include "variable/number_text.h"
 
 namespace kv {
 

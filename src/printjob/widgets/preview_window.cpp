@@ -14,6 +14,7 @@
 #include <QStatusBar>
 
 #include "headers/header_reader.h"
+#include "model/data_links.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/translation.h"
@@ -21,14 +22,14 @@
 #include "output/label_engine.h"
 #include "platform/hook_tables.h"
 #include "platform/text.h"
+#include "printjob/job_engine.h"
 #include "printjob/preview_page.h"
 #include "printjob/print_launch.h"
-#include "printjob/job_engine.h"
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/page_range_window.h"
-#include "printjob/widgets/print_settings_window.h"
 #include "printjob/widgets/preview_hooks.h"
+#include "printjob/widgets/print_settings_window.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
@@ -41,15 +42,7 @@ int CountVariableObjects() {
   const int end = s.printEngine.headerObjectIndex > 0 ? s.printEngine.headerObjectIndex : s.labelObjects.Count() + 1;
   int n = 0;
   for (int i = 1; i < end; ++i) {
-    const LabelObjectBody& b = s.labelObjects.At(i)->body;
-    switch (b.kind) {
-      case kKindText: n += b.text.sourceMode == kTextField; break;
-      case kKindParagraph: n += b.paragraph.dataMode == kParagraphField; break;
-      case kKindBarcode: n += b.barcode.dataKind == kBarcodeField; break;
-      case kKindBarcode2D: n += b.barcode2D.dataKind == kBarcodeField; break;
-      case kKindPicture: n += b.picture.source == kPictureField; break;
-      default: break;
-    }
+    n += DataBind_IsBound(*s.labelObjects.At(i));
   }
   return n + (s.printSettings.copies.fromField == 1 ? 1 : 0);
 }

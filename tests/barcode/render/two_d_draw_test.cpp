@@ -72,13 +72,19 @@ TEST_F(TwoDDrawTest, OddItems) {
 // Items read as the C library reads their leading number, whether they are
 // the plain integers read directly or anything else.
 TEST_F(TwoDDrawTest, ItemsReadAsTheirLeadingNumber) {
-  for (const char* item : {"0", "-0", "+7", "-3", "123456789", "-987654321", "1234567890", "3abc", " 5", "1e3",
-                           "2.5", "-", "+", "", "--1", "0x10", "007"}) {
-    char* end = nullptr;
-    const double expected = std::strtod(item, &end);
-    const double v = TwoD_ItemValue(item);
-    EXPECT_EQ(v, end == item ? 0.0 : expected) << '"' << item << '"';
-    EXPECT_EQ(std::signbit(v), end != item && std::signbit(expected)) << '"' << item << '"';
+  struct Case {
+    const char* item;
+    double value;
+  } cases[] = {
+      {"0", 0},           {"-0", -0.0},  {"+7", 7},         {"-3", -3}, {"123456789", 123456789},
+      {"-987654321", -987654321},        {"1234567890", 1234567890}, {"3abc", 3}, {" 5", 5},
+      {"1e3", 1000},      {"2.5", 2.5},  {"-", 0},          {"+", 0},   {"", 0},
+      {"--1", 0},         {"0x10", 0},   {"007", 7},  // no hexadecimal form: the leading 0
+  };
+  for (const Case& c : cases) {
+    const double v = TwoD_ItemValue(c.item);
+    EXPECT_EQ(v, c.value) << '"' << c.item << '"';
+    EXPECT_EQ(std::signbit(v), std::signbit(c.value)) << '"' << c.item << '"';
   }
   EXPECT_EQ(TwoD_ItemValue("1e999"), 0);  // out of range reads as nothing
   // Fractional items keep their fraction in the module runs.

@@ -110,15 +110,16 @@ TEST_F(CountTest, AccessTablesAreBracketedAndAMissingTableCountsNothing) {
 }
 
 TEST_F(CountTest, TheCopiesSumFollowsTheJobsRuleForEachRecord) {
-  // 2.7 prints 2 copies, -1 and "abc" none, 3 three: 5 labels (a plain SUM would say 4).
-  AddSource("csv", Csv("q.csv", {"a,2.7", "b,-1", "c,abc", "d,3"}));
+  // 2.7 prints 2 copies, -1, "abc" and "0x10" none (the leading 0; no
+  // hexadecimal), 3 three: 5 labels (a plain SUM would say 4).
+  AddSource("csv", Csv("q.csv", {"a,2.7", "b,-1", "c,abc", "d,3", "e,0x10"}));
   CopiesSettings& copies = state().printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "csv";
   copies.fieldIndex = 2;
   EXPECT_EQ(PrintData_SumField(), 5);
   int planned = 0;
-  for (int r = 1; r <= 4; ++r) {
+  for (int r = 1; r <= 5; ++r) {
     PrintData_ResetConnections();
     planned += PrintCopies_ForRecord(JobLabel_OfState(), r);
   }
