@@ -15,6 +15,7 @@
 #include "render/preview_renderer.h"
 #include "label_objects.h"
 #include "test_support.h"
+#include "build_paths.h"
 
 namespace kv {
 namespace {
@@ -132,7 +133,7 @@ double DifferingShare(const QImage& a, const QImage& b) {
 }
 
 void ExpectGolden(const QImage& image, const std::string& name) {
-  const QString golden = QString::fromStdString(std::string(KV_GOLDEN_DIR) + "/" + name);
+  const QString golden = QString::fromStdString(kv::test::Source("tests/designer/golden/" + name));
   if (qEnvironmentVariableIsSet("KV_UPDATE_GOLDEN")) {
     ASSERT_TRUE(image.save(golden));
     return;
