@@ -120,7 +120,8 @@ int InkInside(const QImage& image, const LabelObject& o, double unitsPerPixel, s
   return ink;
 }
 
-double DifferingShare(const QImage& a, const QImage& b) {
+// Share of pixels whose colour channels differ by more than 48 in sum.
+double ShareBeyondColourDistance(const QImage& a, const QImage& b) {
   if (a.size() != b.size()) return 1.0;
   long differing = 0;
   for (int y = 0; y < a.height(); ++y)
@@ -140,7 +141,7 @@ void ExpectGolden(const QImage& image, const std::string& name) {
   }
   const QImage expected(golden);
   ASSERT_FALSE(expected.isNull()) << "golden picture missing: " << name;
-  EXPECT_LT(DifferingShare(image, expected.convertToFormat(QImage::Format_RGB32)), 0.01) << name;
+  EXPECT_LT(ShareBeyondColourDistance(image, expected.convertToFormat(QImage::Format_RGB32)), 0.01) << name;
 }
 
 class LabelScreenshots : public test::StateTest {
