@@ -9,7 +9,7 @@
 #include "data_source_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool set = [] { return setenv("KORVANT_HELPER_DIR", KV_READER_DIR, 0) == 0; }();
+  static const bool set = [] { return setenv("KORVANT_HELPER_DIR", kv::fuzz::kReaderDir, 0) == 0; }();
   (void)set;
   const std::string path = kv::fuzz::WriteScratch(data, size, "mdb");
   std::string error;

@@ -8,6 +8,11 @@
 
 namespace kv::fuzz {
 
+// The folder of the build's file reader child, from a file generated at
+// configure time (fuzz/targets.cmake), so the fuzz targets' own compiles
+// name no folder of the build.
+extern const char* const kReaderDir;
+
 // Loads each table the source lists, up to limit tables; every load ends
 // with rows or a refusal.
 inline void LoadEveryTable(TableSource& source, int limit) {

@@ -25,8 +25,13 @@ kv_fuzzer(snapshot_fuzzer kv_storage)
 # program does; it is built beside them.
 kv_fuzzer(xls_fuzzer kv_data_access)
 kv_fuzzer(access_fuzzer kv_data_access)
+# Its folder comes from one generated file, not from a definition on their
+# compiles: those then name no folder and compile alike in every clone.
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz_reader_dir.cpp CONTENT
+     "namespace kv::fuzz { extern const char* const kReaderDir = R\"kv($<TARGET_FILE_DIR:korvant-file-reader>)kv\"; }\n")
+add_library(kv_fuzz_reader_dir OBJECT ${CMAKE_BINARY_DIR}/fuzz_reader_dir.cpp)
 foreach(t xls_fuzzer access_fuzzer)
-  target_compile_definitions(${t} PRIVATE KV_READER_DIR="$<TARGET_FILE_DIR:korvant-file-reader>")
+  target_link_libraries(${t} PRIVATE kv_fuzz_reader_dir)
   add_dependencies(${t} korvant-file-reader)
 endforeach()
 

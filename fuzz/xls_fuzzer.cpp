@@ -9,7 +9,7 @@
 #include "data_source_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool set = [] { return setenv("KORVANT_HELPER_DIR", KV_READER_DIR, 0) == 0; }();
+  static const bool set = [] { return setenv("KORVANT_HELPER_DIR", kv::fuzz::kReaderDir, 0) == 0; }();
   (void)set;
   if (size >= 2 && data[0] == 'P' && data[1] == 'K') return 0;  // the .xlsx reader's
   const std::string path = kv::fuzz::WriteScratch(data, size, "xls");

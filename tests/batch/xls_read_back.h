@@ -12,6 +12,7 @@
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
 #include "platform/text.h"
+#include "build_paths.h"
 
 namespace kv::test {
 
@@ -29,7 +30,7 @@ inline std::string XlsEscaped(const std::string& utf8) {
 // Through xlrd; "xlrd failed" when the script refuses the file.
 inline std::string XlsReadByXlrd(const std::string& path) {
   const std::string command =
-      "/usr/bin/python3 '" + std::string(KV_TEST_SOURCE_DIR) + "/read_xls.py' '" + path + "'";
+      "/usr/bin/python3 '" + kv::test::Source("tests/batch/read_xls.py") + "' '" + path + "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return "xlrd failed";
   std::string out;

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "test_support.h"
+#include "build_paths.h"
 
 extern char** environ;
 
@@ -369,7 +370,7 @@ TEST(ExcelSources, XlsWrittenByXlwtReadsBackTyped) {
   if (std::system("/usr/bin/python3 -c 'import xlwt' 2>/dev/null") != 0) GTEST_SKIP() << "python3-xlwt is not installed";
   test::TempDir dir;
   std::string path = dir.File("goods.xls");
-  std::string script = std::string(KV_TEST_SOURCE_DIR) + "/make_xls.py";
+  std::string script = kv::test::Source("tests/data/make_xls.py");
   const char* argv[] = {"/usr/bin/python3", script.c_str(), path.c_str(), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);

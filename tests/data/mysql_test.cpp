@@ -9,6 +9,7 @@
 #include "data/access/ado_recordset.h"
 #include "platform/paths.h"
 #include "test_support.h"
+#include "build_paths.h"
 
 namespace kv {
 namespace {
@@ -161,7 +162,7 @@ TEST_F(Mysql, NoDriverKeyLoadsALibrary) {
   test::TempDir dir;
   Paths_SetOverrides("", dir.path());
   dir.Write("Ksystem.ini", "[ODBC Driver Map]\nOracle=MariaDB Unicode\n");
-  const std::string lib = KV_MARKER_LIBRARY;
+  const std::string lib = kv::test::MarkerLibrary();
   const std::string libDir = std::filesystem::path(lib).parent_path().string();
   const std::string plugin = std::filesystem::path(lib).stem().string();
   const std::string mark = dir.File("loaded");

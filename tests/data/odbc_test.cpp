@@ -11,6 +11,7 @@
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
 #include "test_support.h"
+#include "build_paths.h"
 
 namespace kv {
 namespace {
@@ -112,7 +113,7 @@ TEST(Odbc, NoConnectionTextOrStatementLoadsALibrary) {
   if (!HaveSqliteOdbc()) GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
   test::TempDir dir;
   const std::string db = MakeDatabase(dir);
-  const std::string lib = KV_MARKER_LIBRARY;
+  const std::string lib = kv::test::MarkerLibrary();
   const std::string libDir = std::filesystem::path(lib).parent_path().string();
   const std::string mark = dir.File("loaded");
   const std::string missing = dir.File("missing.db");

@@ -21,6 +21,7 @@
 #include "platform/text.h"
 #include "print_run.h"
 #include "window_fixture.h"
+#include "build_paths.h"
 
 namespace kv {
 namespace {
@@ -248,7 +249,7 @@ TEST_F(SourceBindingsTest, DeletingASourceUnbindsItsObjectsAndTheLabelPrints) {
     EXPECT_EQ(TreeSources(), std::vector<std::string>{"csv"});
     EXPECT_FALSE(DataBind_IsBound(Named("b_sqlite")));
     EXPECT_TRUE(DataBind_IsBound(Named("b_csv")));
-    const std::string pdf = test::PrintOneLabelAPage(KV_KORVANT_EXE, data_.path(), 60, 60);
+    const std::string pdf = test::PrintOneLabelAPage(kv::test::KorvantProgram(), data_.path(), 60, 60);
     EXPECT_TRUE(!pdf.empty() && std::filesystem::exists(pdf));
     Trigger("撤消(&U)");
     EXPECT_EQ(TreeSources(), (std::vector<std::string>{"csv", "sqlite"}));

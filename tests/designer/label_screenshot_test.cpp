@@ -15,6 +15,7 @@
 #include "render/preview_renderer.h"
 #include "label_objects.h"
 #include "test_support.h"
+#include "build_paths.h"
 
 namespace kv {
 namespace {
@@ -119,7 +120,8 @@ int InkInside(const QImage& image, const LabelObject& o, double unitsPerPixel, s
   return ink;
 }
 
-double DifferingShare(const QImage& a, const QImage& b) {
+// Share of pixels whose colour channels differ by more than 48 in sum.
+double ShareBeyondColourDistance(const QImage& a, const QImage& b) {
   if (a.size() != b.size()) return 1.0;
   long differing = 0;
   for (int y = 0; y < a.height(); ++y)
@@ -132,14 +134,14 @@ double DifferingShare(const QImage& a, const QImage& b) {
 }
 
 void ExpectGolden(const QImage& image, const std::string& name) {
-  const QString golden = QString::fromStdString(std::string(KV_GOLDEN_DIR) + "/" + name);
+  const QString golden = QString::fromStdString(kv::test::Source("tests/designer/golden/" + name));
   if (qEnvironmentVariableIsSet("KV_UPDATE_GOLDEN")) {
     ASSERT_TRUE(image.save(golden));
     return;
   }
   const QImage expected(golden);
   ASSERT_FALSE(expected.isNull()) << "golden picture missing: " << name;
-  EXPECT_LT(DifferingShare(image, expected.convertToFormat(QImage::Format_RGB32)), 0.01) << name;
+  EXPECT_LT(ShareBeyondColourDistance(image, expected.convertToFormat(QImage::Format_RGB32)), 0.01) << name;
 }
 
 class LabelScreenshots : public test::StateTest {

@@ -37,6 +37,7 @@
 #include "test_support.h"
 #include "label_objects.h"
 #include "window_fixture.h"
+#include "build_paths.h"
 
 namespace kv {
 namespace {
@@ -273,7 +274,7 @@ TEST_F(MainWindowTest, OpenZoomScrollSaveAsReopenAndClose) {
 
   // The canvas against its golden picture.
   QImage canvas = GrabCanvas().convertToFormat(QImage::Format_RGB32);
-  const QString golden = QStringLiteral(KV_GOLDEN_DIR "/every_kind_canvas.png");
+  const QString golden = QString::fromStdString(kv::test::Source("tests/designer/golden/every_kind_canvas.png"));
   if (qEnvironmentVariableIsSet("KV_UPDATE_GOLDEN")) canvas.save(golden);
   QImage expected(golden);
   ASSERT_FALSE(expected.isNull()) << "golden picture missing";
@@ -551,7 +552,7 @@ TEST(ProgramModes, RefusedModesSayWhyAndExitNonZero) {
   for (const auto& [args, status] : cases) {
     QProcess p;
     p.setProcessEnvironment(ProgramEnvironment(dir));
-    p.start(QStringLiteral(KV_KORVANT_EXE), args);
+    p.start(QString::fromUtf8(kv::test::KorvantProgram()), args);
     ASSERT_TRUE(p.waitForFinished(10000)) << args.join(' ').toStdString();
     EXPECT_EQ(p.exitCode(), status) << args.join(' ').toStdString();
     EXPECT_FALSE(p.readAllStandardError().isEmpty());
@@ -563,7 +564,7 @@ TEST(ProgramModes, ForeignLabelOnTheCommandLineLeavesTheDesignerRunning) {
   const std::string foreign = dir.Write("foreign.kvz", "GIF89a not a label");
   QProcess p;
   p.setProcessEnvironment(ProgramEnvironment(dir));
-  p.start(QStringLiteral(KV_KORVANT_EXE), {QString::fromStdString(foreign)});
+  p.start(QString::fromUtf8(kv::test::KorvantProgram()), {QString::fromStdString(foreign)});
   ASSERT_TRUE(p.waitForStarted(5000));
   // A loaded machine (or a sanitizer build) starts slowly: wait for the
   // refusal itself, then the designer must still be running.
@@ -587,7 +588,7 @@ TEST(ProgramModes, BatchFileOnTheCommandLineStartsTheGenerator) {
   for (const std::string& file : {dir.Write("b.xdb", "x"), dir.Write("c.XDB", "EGRD")}) {
     QProcess p;
     p.setProcessEnvironment(ProgramEnvironment(dir));
-    p.start(QStringLiteral(KV_KORVANT_EXE), {QString::fromStdString(file)});
+    p.start(QString::fromUtf8(kv::test::KorvantProgram()), {QString::fromStdString(file)});
     ASSERT_TRUE(p.waitForStarted(5000));
     EXPECT_FALSE(p.waitForFinished(3000)) << p.exitCode();
     EXPECT_FALSE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("不可用")));
@@ -605,14 +606,14 @@ TEST(SingleInstance, SecondStartRefusesWhileTheFirstRuns) {
   const QProcessEnvironment env = ProgramEnvironment(dir);
   QProcess first;
   first.setProcessEnvironment(env);
-  first.start(QStringLiteral(KV_KORVANT_EXE), {});
+  first.start(QString::fromUtf8(kv::test::KorvantProgram()), {});
   ASSERT_TRUE(first.waitForStarted(5000));
   const QString lock = QString::fromStdString(dir.File("run/Korvant7911082005.lock"));
   for (int i = 0; i < 100 && !QFile::exists(lock); ++i) QTest::qWait(50);
   ASSERT_TRUE(QFile::exists(lock));
   QProcess second;
   second.setProcessEnvironment(env);
-  second.start(QStringLiteral(KV_KORVANT_EXE), {});
+  second.start(QString::fromUtf8(kv::test::KorvantProgram()), {});
   ASSERT_TRUE(second.waitForFinished(10000));
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_TRUE(second.readAllStandardError().contains("Korvant"));
@@ -637,7 +638,7 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockStaysInTheUsersCache) {
   env.insert("XDG_CACHE_HOME", QString::fromStdString(dir.File("cache")));
   QProcess first;
   first.setProcessEnvironment(env);
-  first.start(QStringLiteral(KV_KORVANT_EXE), {});
+  first.start(QString::fromUtf8(kv::test::KorvantProgram()), {});
   ASSERT_TRUE(first.waitForStarted(5000));
   const QString lock = QString::fromStdString(dir.File("cache/korvant/Korvant7911082005.lock"));
   for (int i = 0; i < 100 && !QFile::exists(lock); ++i) QTest::qWait(50);
@@ -647,7 +648,7 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockStaysInTheUsersCache) {
   EXPECT_FALSE(QFile::permissions(QString::fromStdString(dir.File("cache/korvant"))) & shared);
   QProcess second;
   second.setProcessEnvironment(env);
-  second.start(QStringLiteral(KV_KORVANT_EXE), {});
+  second.start(QString::fromUtf8(kv::test::KorvantProgram()), {});
   ASSERT_TRUE(second.waitForFinished(10000));
   EXPECT_TRUE(second.readAllStandardError().contains("Korvant"));
   EXPECT_EQ(first.state(), QProcess::Running);

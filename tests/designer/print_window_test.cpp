@@ -44,6 +44,7 @@
 #include "print_run.h"
 #include "test_support.h"
 #include "window_fixture.h"
+#include "build_paths.h"
 
 namespace kv {
 namespace {
@@ -436,7 +437,7 @@ TEST_F(PrintWindowTest, ABoundParagraphWiderThanItsBoxIsBrokenIntoLines) {
   Link(para.body.paragraph.link, "csv", "name", 1);
   para.body.paragraph.backColour = kNoColour;
 
-  const std::string pdf = test::PrintOneLabelAPage(KV_KORVANT_EXE, dir_.path(), 40, 30);
+  const std::string pdf = test::PrintOneLabelAPage(kv::test::KorvantProgram(), dir_.path(), 40, 30);
   const std::vector<std::vector<PdfWord>> pages = PdfPages(pdf);
   ASSERT_EQ(pages.size(), 2u);
   ASSERT_EQ(pages[0].size(), 1u);

@@ -43,6 +43,7 @@
 #include "print_run.h"
 #include "find_control.h"
 #include "window_fixture.h"
+#include "build_paths.h"
 
 namespace kv {
 namespace {
@@ -232,7 +233,7 @@ class ServerWindowsTest : public test::WindowTest {
     state().labelObjects.Append(text);
   }
   QString PrintLabel() {
-    return QString::fromStdString(test::PrintOneLabelAPage(KV_KORVANT_EXE, data_.path(), 80, 40));
+    return QString::fromStdString(test::PrintOneLabelAPage(kv::test::KorvantProgram(), data_.path(), 80, 40));
   }
   // The words of each page of a PDF.
   static QStringList PageTexts(const QString& pdf, int pages) {
@@ -890,7 +891,7 @@ TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
   EXPECT_EQ(pages.size(), 3);
   for (const QString& page : pages) {
     QProcess decode;
-    decode.start(QStringLiteral(KV_PRINT_LABEL_TOOL), {QStringLiteral("decode"), QString::fromStdString(data_.path()) + "/" + page});
+    decode.start(QString::fromUtf8(kv::test::PrintLabelTool()), {QStringLiteral("decode"), QString::fromStdString(data_.path()) + "/" + page});
     ASSERT_TRUE(decode.waitForFinished(60000));
     decoded << QString::fromUtf8(decode.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   }

@@ -38,6 +38,7 @@
 #include "print_run.h"
 #include "find_control.h"
 #include "window_fixture.h"
+#include "build_paths.h"
 
 extern char** environ;
 
@@ -380,7 +381,7 @@ TEST_F(SourceWindowsTest, ExcelWindowAnalysesPreviewsRunsAStatementAndStores) {
 TEST_F(SourceWindowsTest, ExcelWindowReadsAnXlsWorkbook) {
   if (std::system("/usr/bin/python3 -c 'import xlwt' 2>/dev/null") != 0) GTEST_SKIP() << "python3-xlwt is not installed";
   const std::string path = data_.File("goods.xls");
-  const std::string script = std::string(KV_TEST_DATA_DIR) + "/make_xls.py";
+  const std::string script = kv::test::Source("tests/data/make_xls.py");
   const char* argv[] = {"/usr/bin/python3", script.c_str(), path.c_str(), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
@@ -576,7 +577,7 @@ TEST_F(SourceWindowsTest, ASignalDuringACountStopsThePrint) {
   env.insert("KORVANT_STATE_DIR", QString::fromStdString(data_.path()));
   env.insert("CUPS_SERVER", QString::fromStdString(data_.File("no-server.sock")));
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(KV_KORVANT_EXE), {QStringLiteral("-Print"), QString::fromStdString(label)});
+  p.start(QString::fromUtf8(kv::test::KorvantProgram()), {QStringLiteral("-Print"), QString::fromStdString(label)});
   ASSERT_TRUE(p.waitForStarted());
   QThread::msleep(1500);  // loading and into the count
   const auto stop = std::chrono::steady_clock::now();
@@ -873,7 +874,7 @@ TEST_F(SourceWindowsTest, LabelMadeThroughTheWindowsPrintsEveryRecord) {
     state().labelObjects.Append(o);
   }
   DataBind_Revalidate();  // the field indexes by name, as the property pages leave them
-  const std::string pdf = test::PrintOneLabelAPage(KV_KORVANT_EXE, data_.path(), 80, 110);
+  const std::string pdf = test::PrintOneLabelAPage(kv::test::KorvantProgram(), data_.path(), 80, 110);
   ASSERT_TRUE(std::filesystem::exists(pdf));
   QProcess raster;
   raster.start(QStringLiteral("pdftoppm"), {"-q", "-r", "300", "-gray", QString::fromStdString(pdf),
@@ -895,7 +896,7 @@ TEST_F(SourceWindowsTest, LabelMadeThroughTheWindowsPrintsEveryRecord) {
                        int(mm.height() * dotsPerMm)))
           .save(part, "PGM");
       QProcess decode;
-      decode.start(QStringLiteral(KV_PRINT_LABEL_TOOL), {QStringLiteral("decode"), part});
+      decode.start(QString::fromUtf8(kv::test::PrintLabelTool()), {QStringLiteral("decode"), part});
       ASSERT_TRUE(decode.waitForFinished(60000));
       for (const QString& line : QString::fromUtf8(decode.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
         decoded << line;

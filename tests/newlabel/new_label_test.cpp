@@ -12,6 +12,7 @@
 #include "storage/label_document.h"
 #include "storage/label_store.h"
 #include "test_support.h"
+#include "build_paths.h"
 
 namespace kv {
 namespace {
@@ -68,7 +69,7 @@ class ShippedTemplatesTest : public test::StateTest {};
 // holds 3 x 7 labels per page.
 TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
   const std::string out = dir_.File("Template");
-  const std::string command = std::string("\"") + KV_MAKE_TEMPLATES + "\" \"" + out + "\"";
+  const std::string command = std::string("\"") + kv::test::MakeTemplatesProgram() + "\" \"" + out + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0);
   struct Expect {
     const char* file;

@@ -23,13 +23,14 @@
 #include "decoded_symbols.h"
 #include "test_support.h"
 #include "window_fixture.h"
+#include "build_paths.h"
 
 namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kShippedDir = fs::path(KV_KORVANT_EXE).parent_path();
+const fs::path kShippedDir = fs::path(kv::test::KorvantProgram()).parent_path();
 
 std::vector<fs::path> TemplateFiles() {
   std::vector<fs::path> files;
@@ -51,7 +52,7 @@ QImage PrintedPage(const fs::path& label, const fs::path& dir) {
   env.remove("PRINTER");
   env.remove("LPDEST");
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(KV_KORVANT_EXE), {QStringLiteral("-Print"), QString::fromStdString(copy.string())});
+  p.start(QString::fromUtf8(kv::test::KorvantProgram()), {QStringLiteral("-Print"), QString::fromStdString(copy.string())});
   if (!p.waitForFinished(60000) || p.exitCode() != 0) {
     ADD_FAILURE() << "korvant -Print " << label << ": " << p.readAllStandardError().toStdString();
     return {};

@@ -27,6 +27,7 @@
 #include "platform/text.h"
 #include "test_support.h"
 #include "window_fixture.h"
+#include "build_paths.h"
 
 namespace kv {
 namespace {
@@ -76,7 +77,7 @@ class NewUserLabelTest : public test::WindowTest {
 // Every symbol the print tests' decoder finds on a page picture, as "format text".
 std::multiset<std::string> ReadAll(const QString& page) {
   QProcess decode;
-  decode.start(QStringLiteral(KV_PRINT_LABEL_TOOL), {QStringLiteral("decode"), page});
+  decode.start(QString::fromUtf8(kv::test::PrintLabelTool()), {QStringLiteral("decode"), page});
   std::multiset<std::string> out;
   if (!decode.waitForFinished(60000) || decode.exitCode() != 0) return out;
   for (const QByteArray& line : decode.readAllStandardOutput().split('\n'))
@@ -180,7 +181,7 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   env.remove(QStringLiteral("PRINTER"));
   env.remove(QStringLiteral("LPDEST"));
   print.setProcessEnvironment(env);
-  print.start(QStringLiteral(KV_KORVANT), {QStringLiteral("-Print"), QString::fromStdString(label)});
+  print.start(QString::fromUtf8(kv::test::KorvantProgram()), {QStringLiteral("-Print"), QString::fromStdString(label)});
   ASSERT_TRUE(print.waitForFinished(60000));
   ASSERT_EQ(print.exitCode(), 0) << print.readAllStandardError().toStdString();
   const QString pdf = QString::fromStdString(dir_.File("new-user.pdf"));

@@ -9,10 +9,8 @@
 #include "render/preview_renderer.h"
 #include "render_test_objects.h"
 #include "test_support.h"
+#include "build_paths.h"
 
-#ifndef KV_RENDER_GOLDEN_DIR
-#define KV_RENDER_GOLDEN_DIR "."
-#endif
 
 namespace kv {
 namespace {
@@ -217,7 +215,7 @@ TEST_F(PreviewTest, EveryKindMatchesTheGoldenPicture) {
   // Text objects' boxes are fitted to their text in the label itself.
   EXPECT_GT(Objects_At(textIndex)->body.points.At(2)->x, 201);
 
-  const std::string golden = std::string(KV_RENDER_GOLDEN_DIR) + "/preview_every_kind.png";
+  const std::string golden = kv::test::Source("tests/render/golden/preview_every_kind.png");
   if (std::getenv("KV_UPDATE_GOLDEN")) {
     ASSERT_TRUE(image.save(QString::fromStdString(golden)));
     GTEST_SKIP() << "golden picture written";

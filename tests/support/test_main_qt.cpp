@@ -4,13 +4,14 @@
 #include <cstdlib>
 
 #include "hook_reset.h"
+#include "build_paths.h"
 
 // Window and drawing tests: a real QApplication on the offscreen platform,
 // with the pinned test fonts.
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("FONTCONFIG_FILE", KV_TEST_FONTCONFIG, 0);
-  setenv("KORVANT_HELPER_DIR", KV_TEST_HELPER_DIR, 0);  // the file reader child of the build
+  setenv("FONTCONFIG_FILE", kv::test::FontConfigFile(), 0);
+  setenv("KORVANT_HELPER_DIR", kv::test::HelperDir(), 0);  // the file reader child of the build
   // No CUPS server answers at this socket (a path under a file cannot
   // exist), so the printers of the machine running the tests are not seen:
   // the print windows meet the same printers everywhere.

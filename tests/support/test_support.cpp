@@ -8,6 +8,7 @@
 
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "build_paths.h"
 
 namespace kv::test {
 
@@ -100,9 +101,8 @@ std::string FixturesDir() {
   if (dir && std::filesystem::is_directory(dir)) return dir;
   // CTest hands a test only the first entry of its environment list, so the
   // folder found at configure time is the fallback.
-#ifdef KV_TEST_FIXTURES_DIR
-  if (std::filesystem::is_directory(KV_TEST_FIXTURES_DIR)) return KV_TEST_FIXTURES_DIR;
-#endif
+  const std::string configured = ConfiguredFixturesDir();
+  if (!configured.empty() && std::filesystem::is_directory(configured)) return configured;
   return "";
 }
 

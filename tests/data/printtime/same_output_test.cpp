@@ -26,15 +26,15 @@
 #include "printjob/printer_services.h"
 #include "decoded_symbols.h"
 #include "print_time_fixture.h"
-
-#ifndef KV_SAME_OUTPUT_DIR
-#error "KV_SAME_OUTPUT_DIR names the folder of the kept pictures"
-#endif
+#include "build_paths.h"
 
 namespace kv {
 namespace {
 
 using test::Gbk;
+
+// The kept pictures this test compares with.
+QString SameOutputDir() { return QString::fromStdString(test::Source("tests/data/printtime/same_output")); }
 
 LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
   LabelObject o;
@@ -164,10 +164,10 @@ class SameOutputTest : public test::PrintTimeTest {
 
   // Compares a picture with the kept one of that name (or keeps it).
   void Compare(const QImage& picture, const std::string& name) {
-    const QString path = QString(KV_SAME_OUTPUT_DIR) + "/" + QString::fromStdString(name) + ".png";
+    const QString path = SameOutputDir() + "/" + QString::fromStdString(name) + ".png";
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
     if (qEnvironmentVariableIsSet("KV_WRITE_REFERENCE")) {
-      QDir().mkpath(KV_SAME_OUTPUT_DIR);
+      QDir().mkpath(SameOutputDir());
       ASSERT_TRUE(grey.save(path)) << path.toStdString();
       return;
     }
