@@ -51,7 +51,6 @@ struct LabelStoreState {
   Bytes buffer;
   std::int32_t readPosition = 0;  // 1-based
   Text labelFilePathBytes;  // labelFilePath as the file read last stored it (GBK bytes)
-  List<LabelObject> workObjects;
   // The object list an open or a restore replaced, which the next read
   // overwrites in place (LabelDocument_TakeSpareObjects).
   List<LabelObject> spareObjects;
