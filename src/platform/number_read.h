@@ -29,6 +29,17 @@ enum class NumberOverflow : std::uint8_t {
 };
 
 struct NumberRules {
+ private:
+  // Defined before its callers: clang 14 evaluates no member template in a
+  // constant that is called above its definition.
+  template <typename T>
+  constexpr NumberRules Set(T NumberRules::*member, T value) const {
+    NumberRules r = *this;
+    r.*member = value;
+    return r;
+  }
+
+ public:
   NumberBlanks blanks = NumberBlanks::kSpaceTab;
   bool sign = true;      // one '+' or '-' before the digits
   bool decimals = true;  // a point with digits after it (".5" and "5." count)
@@ -43,14 +54,6 @@ struct NumberRules {
   constexpr NumberRules NoExponent() const { return Set(&NumberRules::exponent, false); }
   constexpr NumberRules Hex() const { return Set(&NumberRules::hex, true); }
   constexpr NumberRules Overflow(NumberOverflow o) const { return Set(&NumberRules::overflow, o); }
-
- private:
-  template <typename T>
-  constexpr NumberRules Set(T NumberRules::*member, T value) const {
-    NumberRules r = *this;
-    r.*member = value;
-    return r;
-  }
 };
 
 // The rules of atof and strtod in the C locale, without "inf" and "nan".
