@@ -275,9 +275,9 @@ ValueStep DrawText(OutputFrame& f) {
     art.SetUnit(gdi::kUnitHundredthMm);
     if (std::int64_t(wPx) * hPx <= (std::int64_t(1) << 24) && art.Resize(wPx, hPx)) {
       art.Clear(key);
-      TextRotation_Origin(0, 0, T(wUnits), T(hUnits), ts.rotation * 10);
+      const SpacedTextOrigin origin = TextRotation_Origin(0, 0, T(wUnits), T(hUnits), ts.rotation * 10);
       ts.remainder = Text_FitSpacing(shown, ts.font, width, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails);
-      const Bytes picture = Canvas_DrawSpacedText(art, art.PictureBmp(), ts.font, shown, ts.textColour, ts.charWidth,
+      const Bytes picture = Canvas_DrawSpacedText(art, art.PictureBmp(), origin, ts.font, shown, ts.textColour, ts.charWidth,
                                                   ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
       const QImage image = gdi::Image_Decode(picture);
       if (!image.isNull())

@@ -13,7 +13,6 @@ namespace kv {
 namespace {
 
 gdi::Canvas* g_workCanvas = nullptr;
-SpacedTextOrigin g_spacedTextOrigin;
 
 // The font of the text routines, sizes in hundredths of a millimetre.
 gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
@@ -176,23 +175,23 @@ std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::in
   return result;
 }
 
-void TextRotation_Origin(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t angle) {
+SpacedTextOrigin TextRotation_Origin(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                                     std::int32_t angle, SpacedTextOrigin kept) {
   switch (angle) {
-    case 0: g_spacedTextOrigin = {x1, -y1}; break;
-    case 900: g_spacedTextOrigin = {x2, -y1}; break;
-    case 1800: g_spacedTextOrigin = {x2, -y2}; break;
-    case 2700: g_spacedTextOrigin = {x1, -y2}; break;
-    default: break;
+    case 0: return {x1, -y1};
+    case 900: return {x2, -y1};
+    case 1800: return {x2, -y2};
+    case 2700: return {x1, -y2};
+    default: return kept;
   }
 }
-
-SpacedTextOrigin SpacedText_Origin() { return g_spacedTextOrigin; }
 
 namespace {
 
 // The spaced text drawn by a device context that has its bitmap selected:
 // each character at the running origin, in hundredths of a millimetre.
-void DrawSpacedRun(gdi::DeviceContext& dc, const FontSpec& fontSpec, const Text& text, Colour textColour,
+void DrawSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSpec& fontSpec, const Text& text,
+                   Colour textColour,
                    std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
                    const FontDetails& details, std::int32_t fitSpacing, gdi::DcRecorder* recorder) {
   dc.SetMapMode(gdi::kMmHiMetric);
@@ -200,7 +199,7 @@ void DrawSpacedRun(gdi::DeviceContext& dc, const FontSpec& fontSpec, const Text&
   dc.SetTextColor(textColour);
   dc.SetBkMode(gdi::kTransparent);
   dc.SetRecorder(recorder);
-  double x = g_spacedTextOrigin.x, y = g_spacedTextOrigin.y;
+  double x = origin.x, y = origin.y;
   Gbk_CharWidths widths;
   const auto measure = [&dc](std::string_view ch) { return dc.GetTextExtent(std::string(ch)).cx; };
   Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) {
@@ -219,7 +218,8 @@ void DrawSpacedRun(gdi::DeviceContext& dc, const FontSpec& fontSpec, const Text&
 
 }  // namespace
 
-Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const FontSpec& fontSpec, const Text& text,
+Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, SpacedTextOrigin origin,
+                            const FontSpec& fontSpec, const Text& text,
                             Colour textColour, std::int32_t fontWidth, std::int32_t fontHeight,
                             std::int32_t charSpacing, const FontDetails& details, std::int32_t fitSpacing,
                             gdi::DcRecorder* recorder) {
@@ -230,17 +230,17 @@ Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const 
   const QImage picture = gdi::Image_Decode(background);
   if (gdi::Brush brush = gdi::Brush_Pattern(picture))
     dc.FillRect({0, 0, bitmap->Width(), bitmap->Height()}, brush);
-  DrawSpacedRun(dc, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, recorder);
+  DrawSpacedRun(dc, origin, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, recorder);
   return gdi::Image_ToBmp24(bitmap->image);
 }
 
-void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, const FontSpec& fontSpec, const Text& text, Colour textColour,
+void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, SpacedTextOrigin origin, const FontSpec& fontSpec, const Text& text, Colour textColour,
                              std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
                              const FontDetails& details, std::int32_t fitSpacing, gdi::DcRecorder* recorder) {
   // A context of its own, so the canvas keeps its unit, font and colours.
   gdi::DeviceContext dc;
   if (!dc.SelectBitmap(canvas.Dc().CurrentBitmap())) return;
-  DrawSpacedRun(dc, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, recorder);
+  DrawSpacedRun(dc, origin, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, recorder);
 }
 
 float Barcode2D_HexHeight(float hexWidth) { return float(hexWidth / std::sqrt(3.0f) * 2.0f); }

@@ -88,19 +88,22 @@ struct SpacedTextOrigin {
   std::int32_t y = 0;
   bool operator==(const SpacedTextOrigin&) const = default;
 };
-void TextRotation_Origin(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t angle);
-SpacedTextOrigin SpacedText_Origin();
+// The start of a text turned by angle (tenths of a degree) in the box x1,y1 -
+// x2,y2; an angle other than the four quarter turns keeps the caller's origin.
+SpacedTextOrigin TextRotation_Origin(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                                     std::int32_t angle, SpacedTextOrigin kept = {});
 
-// Draws a spaced, turned text on the background picture (bytes of the
+// Draws a spaced, turned text from origin on the background picture (bytes of the
 // canvas's size) and returns the result as a 24-bit BMP of that size.
-Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, const FontSpec& fontSpec, const Text& text,
+Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, SpacedTextOrigin origin,
+                            const FontSpec& fontSpec, const Text& text,
                             Colour textColour, std::int32_t fontWidth, std::int32_t fontHeight,
                             std::int32_t charSpacing, const FontDetails& details, std::int32_t fitSpacing,
                             gdi::DcRecorder* recorder = nullptr);
 // The same text drawn straight onto the canvas's own pixels: the result
 // Canvas_DrawSpacedText gives for the canvas's picture, without the picture
 // bytes in and out.
-void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, const FontSpec& fontSpec, const Text& text, Colour textColour,
+void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, SpacedTextOrigin origin, const FontSpec& fontSpec, const Text& text, Colour textColour,
                              std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
                              const FontDetails& details, std::int32_t fitSpacing,
                              gdi::DcRecorder* recorder = nullptr);

@@ -508,15 +508,16 @@ void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
   const int left = Px(work, b[0]), top = Px(work, b[1]);
   const bool shown = std::int64_t(left) < work.PixelWidth() + 2 && std::int64_t(top) < work.PixelHeight() + 2 &&
                      std::int64_t(left) + size[0] + 2 > 0 && std::int64_t(top) + size[1] + 2 > 0;
-  TextRotation_Origin(0, 0, T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), Mul32(ts.rotation, 10));
   if (shown) {
+    const SpacedTextOrigin origin =
+        TextRotation_Origin(0, 0, T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), Mul32(ts.rotation, 10));
     art.Resize(size[0], size[1]);
     if (ts.backColour == kNoColour) {
       art.CopyFrom(work, left, top, size[0], size[1], 0, 0);
     } else {
       art.Clear(ts.backColour);
     }
-    Canvas_DrawSpacedTextOn(art, ts.font, s, ts.textColour, ts.charWidth, ts.charHeight, ts.spacing,
+    Canvas_DrawSpacedTextOn(art, origin, ts.font, s, ts.textColour, ts.charWidth, ts.charHeight, ts.spacing,
                             ts.fontDetails, ts.remainder);
     work.DrawImage(art.Image(), T(b[0]), T(b[1]));
   }

@@ -50,11 +50,12 @@ TEST(CanvasStyle, RotationOrigin) {
     SpacedTextOrigin origin;
   };
   for (Case c : {Case{0, {0, 0}}, Case{900, {500, 0}}, Case{1800, {500, -300}}, Case{2700, {0, -300}}}) {
-    TextRotation_Origin(0, 0, 500, 300, c.angle);
-    EXPECT_EQ(SpacedText_Origin(), c.origin) << c.angle;
+    EXPECT_EQ(TextRotation_Origin(0, 0, 500, 300, c.angle), c.origin) << c.angle;
   }
-  TextRotation_Origin(1, 2, 3, 4, 450);
-  EXPECT_EQ(SpacedText_Origin(), (SpacedTextOrigin{0, -300}));
+  // An angle between the quarter turns keeps the origin the caller had.
+  const SpacedTextOrigin kept{0, -300};
+  EXPECT_EQ(TextRotation_Origin(1, 2, 3, 4, 450, kept), kept);
+  EXPECT_EQ(TextRotation_Origin(1, 2, 3, 4, 450), SpacedTextOrigin{});
 }
 
 // The width the offsets' walk gives is the spaced width, italic overhang
@@ -104,9 +105,8 @@ TEST(CanvasStyle, DrawSpacedTextPlacesCharacters) {
   FontSpec fontSpec;
   const FontDetails arial = Face("Arial");
   const int w = Text_SpacedWidth(fontSpec, "W", 0, 400, 0, arial, 0);
-  TextRotation_Origin(0, 0, 5000, 1500, 0);
   gdi::DcRecorder rec;
-  const Bytes bmp = Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), fontSpec, "WW", 0x0000FF, 0, 400, 30, arial, 20, &rec);
+  const Bytes bmp = Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), TextRotation_Origin(0, 0, 5000, 1500, 0), fontSpec, "WW", 0x0000FF, 0, 400, 30, arial, 20, &rec);
   const auto outs = rec.Of("TextOut");
   ASSERT_EQ(outs.size(), 2u);
   EXPECT_EQ(outs[0].args, (std::vector<std::int64_t>{0, 0}));
@@ -119,8 +119,7 @@ TEST(CanvasStyle, DrawSpacedTextPlacesCharacters) {
   EXPECT_TRUE(red);
   fontSpec.escapement = 900;
   rec.Clear();
-  TextRotation_Origin(0, 0, 5000, 1500, 900);
-  Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), fontSpec, "WW", 0, 0, 400, 30, arial, 20, &rec);
+  Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), TextRotation_Origin(0, 0, 5000, 1500, 900), fontSpec, "WW", 0, 0, 400, 30, arial, 20, &rec);
   const auto turned = rec.Of("TextOut");
   ASSERT_EQ(turned.size(), 2u);
   EXPECT_EQ(turned[0].args[0], 5000);

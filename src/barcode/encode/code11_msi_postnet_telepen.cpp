@@ -22,39 +22,38 @@ char Code11Check(const std::string& text, int maxWeight) {
 
 enum TelepenPair { kFullAscii = 0, kNumericFirst = 1, kNumericLast = 2 };
 
-void SetTelepenPair(TelepenPair pair) {
+void SetTelepenPair(EncodeState& s, TelepenPair pair) {
   const SymbologyTables& t = Symbology_Tables();
-  EncodeState& s = Encode_State();
   s.telepenStart = t.telepenStarts[pair];
   s.telepenStop = t.telepenStops[pair];
 }
 
-void TelepenAppendCode(int code, std::string& modules) {
+void TelepenAppendCode(EncodeState& s, int code, std::string& modules) {
   modules += Symbology_Tables().telepen[code].modules;
-  Encode_State().telepenSum += code;
+  s.telepenSum += code;
 }
 
-void Telepen_EncodeDigitPairs(const std::string& digits, std::string& modules) {
+void Telepen_EncodeDigitPairs(EncodeState& s, const std::string& digits, std::string& modules) {
   if (digits.size() % 2 != 0) return;
   for (std::size_t i = 0; i < digits.size(); i += 2)
-    TelepenAppendCode(Barcode_DigitAt(digits, i) * 10 + Barcode_DigitAt(digits, i + 1) + 27,
+    TelepenAppendCode(s, Barcode_DigitAt(digits, i) * 10 + Barcode_DigitAt(digits, i + 1) + 27,
                       modules);
 }
 
-void Telepen_AppendModeSwitch(std::string& modules) { TelepenAppendCode(16, modules); }
+void Telepen_AppendModeSwitch(EncodeState& s, std::string& modules) { TelepenAppendCode(s, 16, modules); }
 
-void Telepen_EncodeAscii(const std::string& text, std::string& modules) {
+void Telepen_EncodeAscii(EncodeState& s, const std::string& text, std::string& modules) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int c = Barcode_CharCode(text, i);
-    if (c >= 1) TelepenAppendCode(c, modules);  // NUL and bytes of 128 and above are dropped
+    if (c >= 1) TelepenAppendCode(s, c, modules);  // NUL and bytes of 128 and above are dropped
   }
 }
 
 }  // namespace
 
-std::string Barcode_EncodeCode11() {
+std::string Barcode_EncodeCode11(EncodeState& s) {
   const SymbologyTables& t = Symbology_Tables();
-  const std::string given = Encode_State().text;
+  const std::string given = s.text;
   std::string text = given + Code11Check(given, 10);
   if (!given.empty()) text += Code11Check(text, 9);
   std::string widths = t.code11[11] + "1";
@@ -70,9 +69,9 @@ int Msi_SumOfDigits(const std::string& digits) {
   return sum;
 }
 
-std::string Barcode_EncodeMsi() {
+std::string Barcode_EncodeMsi(EncodeState& s) {
   const SymbologyTables& t = Symbology_Tables();
-  const std::string& text = Encode_State().text;
+  const std::string& text = s.text;
   std::string out = "60";
   for (std::size_t i = 0; i < text.size(); ++i) out += t.msi[Barcode_DigitAt(text, i)];
   int sum = 0;
@@ -85,25 +84,24 @@ std::string Barcode_EncodeMsi() {
   return out;
 }
 
-std::string Barcode_EncodePostnet() {
+std::string Barcode_EncodePostnet(EncodeState& s) {
   const SymbologyTables& t = Symbology_Tables();
-  const std::string& text = Encode_State().text;
+  const std::string& text = s.text;
   std::string out = "51";
   for (std::size_t i = 0; i < text.size(); ++i) out += t.postnet[Barcode_DigitAt(text, i)];
   out += "5";
   return out;
 }
 
-void Telepen_ChooseMode() {
-  EncodeState& s = Encode_State();
+void Telepen_ChooseMode(EncodeState& s) {
   const std::string& text = s.text;
   const std::size_t n = text.size();
-  SetTelepenPair(kFullAscii);
+  SetTelepenPair(s, kFullAscii);
   s.telepenSplit = static_cast<int>(n);
   std::size_t i = 0;
   while (i < n && Barcode_IsDigitCode(Barcode_CharCode(text, i))) ++i;
   if (i == n) {
-    SetTelepenPair(kNumericFirst);
+    SetTelepenPair(s, kNumericFirst);
     s.telepenSplit = static_cast<int>(n % 2 == 0 ? n : n - 1);
     return;
   }
@@ -111,10 +109,10 @@ void Telepen_ChooseMode() {
   while (j < n && Barcode_IsDigitCode(Barcode_CharCode(text, n - 1 - j))) ++j;
   if (i > 3 || j > 3) {
     if (j >= i) {
-      SetTelepenPair(kNumericLast);
+      SetTelepenPair(s, kNumericLast);
       s.telepenSplit = static_cast<int>(j % 2 == 0 ? n - j : n - j + 1);
     } else {
-      SetTelepenPair(kNumericFirst);
+      SetTelepenPair(s, kNumericFirst);
       s.telepenSplit = static_cast<int>(i % 2 == 0 ? i : i - 1);
     }
   }
@@ -134,26 +132,25 @@ std::string Telepen_BitsToWidths(const std::string& modules) {
   return widths;
 }
 
-std::string Barcode_EncodeTelepen() {
-  EncodeState& s = Encode_State();
+std::string Barcode_EncodeTelepen(EncodeState& s) {
   s.telepenSum = 0;
-  Telepen_ChooseMode();
+  Telepen_ChooseMode(s);
   const std::string& text = s.text;
   const std::size_t split = static_cast<std::size_t>(s.telepenSplit);
   std::string modules = s.telepenStart;
   const SymbologyTables& t = Symbology_Tables();
   if (s.telepenStart == t.telepenStarts[kNumericFirst]) {
-    Telepen_EncodeDigitPairs(text.substr(0, split), modules);
+    Telepen_EncodeDigitPairs(s, text.substr(0, split), modules);
     if (split < text.size()) {
-      Telepen_AppendModeSwitch(modules);
-      Telepen_EncodeAscii(text.substr(split), modules);
+      Telepen_AppendModeSwitch(s, modules);
+      Telepen_EncodeAscii(s, text.substr(split), modules);
     }
   } else if (s.telepenStart == t.telepenStarts[kNumericLast]) {
-    Telepen_EncodeAscii(text.substr(0, split), modules);
-    Telepen_AppendModeSwitch(modules);
-    Telepen_EncodeDigitPairs(text.substr(split), modules);
+    Telepen_EncodeAscii(s, text.substr(0, split), modules);
+    Telepen_AppendModeSwitch(s, modules);
+    Telepen_EncodeDigitPairs(s, text.substr(split), modules);
   } else {
-    Telepen_EncodeAscii(text, modules);
+    Telepen_EncodeAscii(s, text, modules);
   }
   modules += t.telepen[static_cast<unsigned char>(Telepen_CheckChar(s.telepenSum)[0])].modules;
   modules += s.telepenStop;

@@ -56,8 +56,7 @@ const std::string& SymbolWidths(int value) {
 // letter follows; otherwise when a control character followed by a
 // character of set B alone follows. One pass from the end, so the walk stays
 // linear however often it leaves set C.
-std::vector<bool> NeedsSetAFrom(const std::string& text) {
-  const bool autoA = Encode_State().autoA;
+std::vector<bool> NeedsSetAFrom(const std::string& text, bool autoA) {
   const std::size_t n = text.size();
   std::vector<bool> needs(n + 1, autoA);
   for (std::size_t i = n; i-- > 0;) {
@@ -77,12 +76,12 @@ bool Code128_StartsWithDigitPair(const std::string& text) {
          Barcode_IsDigitCode(Barcode_CharCode(text, 1));
 }
 
-bool Code128_NeedsSetA(const std::string& text) { return NeedsSetAFrom(text)[0]; }
+bool Code128_NeedsSetA(const std::string& text, bool autoA) { return NeedsSetAFrom(text, autoA)[0]; }
 
-int Code128_IndexByChar(const std::string& character) {
+int Code128_IndexByChar(int setCode, const std::string& character) {
   if (character.size() != 1) return -1;
   const SymbologyTables& t = Symbology_Tables();
-  const int v = (SetOf(Encode_State().code) == kSetA ? t.code128ByA : t.code128ByB)
+  const int v = (SetOf(setCode) == kSetA ? t.code128ByA : t.code128ByB)
       [static_cast<unsigned char>(character[0])];
   return v < 0 ? -1 : v + 1;
 }
@@ -92,43 +91,40 @@ int Code128_IndexBySetC(const std::string& pair) {
   return PairValue(pair[0], pair[1]) + 1;
 }
 
-void Code128_EmitValue(int value) {
-  EncodeState& s = Encode_State();
+void Code128_EmitValue(EncodeState& s, int value) {
   s.code128Values.push_back(value);
   s.pattern += SymbolWidths(value);
 }
 
-void Code128_SwitchTo(int setCode) {
+void Code128_SwitchTo(EncodeState& s, int setCode) {
   static const int kSwitch[3] = {kCode128CodeA, kCode128CodeB, kCode128CodeC};
-  Code128_EmitValue(kSwitch[SetOf(setCode)]);
-  Encode_State().code = setCode;
+  Code128_EmitValue(s, kSwitch[SetOf(setCode)]);
+  s.code = setCode;
 }
 
-void Code128_EmitAutoStart(const std::string& text, int base) {
-  EncodeState& s = Encode_State();
+void Code128_EmitAutoStart(EncodeState& s, const std::string& text, int base) {
   Set set = kSetB;
   if (Code128_StartsWithDigitPair(text)) set = kSetC;
-  else if (Code128_NeedsSetA(text)) set = kSetA;
+  else if (Code128_NeedsSetA(text, s.autoA)) set = kSetA;
   s.code = base + set;
-  Code128_EmitValue(kCode128StartA + set);
+  Code128_EmitValue(s, kCode128StartA + set);
 }
 
-void Code128_WalkAuto(const std::string& text, int base) {
-  EncodeState& s = Encode_State();
+void Code128_WalkAuto(EncodeState& s, const std::string& text, int base) {
   Set set = SetOf(s.code);
   auto switchTo = [&](Set next) {
-    Code128_SwitchTo(base + next);
+    Code128_SwitchTo(s, base + next);
     set = next;
   };
   const std::size_t n = text.size();
-  const std::vector<bool> needsSetA = NeedsSetAFrom(text);
+  const std::vector<bool> needsSetA = NeedsSetAFrom(text, s.autoA);
   std::size_t i = 0;
   while (i < n) {
     if (set == kSetC) {
       const std::size_t digits = DigitRun(text, i);
       const std::size_t paired = digits - digits % 2;
       for (std::size_t k = 0; k < paired; k += 2)
-        Code128_EmitValue(
+        Code128_EmitValue(s, 
             PairValue(Barcode_CharCode(text, i + k), Barcode_CharCode(text, i + k + 1)));
       i += paired;
       if (i >= n) break;
@@ -141,7 +137,7 @@ void Code128_WalkAuto(const std::string& text, int base) {
       const std::size_t digits = DigitRun(text, i);
       if (digits >= 4) {
         if (digits % 2 != 0) {
-          Code128_EmitValue(CharValue(c, set));
+          Code128_EmitValue(s, CharValue(c, set));
           ++i;
         }
         switchTo(kSetC);
@@ -151,8 +147,8 @@ void Code128_WalkAuto(const std::string& text, int base) {
     const int next = Barcode_CharCode(text, i + 1);  // 0, a control, past the end
     if (set == kSetA && IsSetBOnly(c)) {
       if (IsControl(next)) {
-        Code128_EmitValue(kCode128Shift);
-        Code128_EmitValue(CharValue(c, kSetB));
+        Code128_EmitValue(s, kCode128Shift);
+        Code128_EmitValue(s, CharValue(c, kSetB));
         ++i;
       } else {
         switchTo(kSetB);
@@ -161,22 +157,21 @@ void Code128_WalkAuto(const std::string& text, int base) {
     }
     if (set == kSetB && IsControl(c)) {
       if (i + 1 < n && IsSetBOnly(next)) {
-        Code128_EmitValue(kCode128Shift);
-        Code128_EmitValue(CharValue(c, kSetA));
+        Code128_EmitValue(s, kCode128Shift);
+        Code128_EmitValue(s, CharValue(c, kSetA));
         ++i;
       } else {
         switchTo(kSetA);
       }
       continue;
     }
-    Code128_EmitValue(CharValue(c, set));
+    Code128_EmitValue(s, CharValue(c, set));
     ++i;
   }
   s.code = base + set;
 }
 
-std::string Code128_Finish() {
-  EncodeState& s = Encode_State();
+std::string Code128_Finish(EncodeState& s) {
   long sum = s.code128Values.empty() ? 0 : s.code128Values.front();
   for (std::size_t i = 1; i < s.code128Values.size(); ++i)
     sum += static_cast<long>(s.code128Values[i]) * static_cast<long>(i);
@@ -188,36 +183,34 @@ std::string Code128_Finish() {
   return s.pattern;
 }
 
-std::string Barcode_EncodeCode128() {
-  EncodeState& s = Encode_State();
+std::string Barcode_EncodeCode128(EncodeState& s) {
   const Set set = SetOf(s.code);
   const bool gs1 = s.code >= 30 && s.code <= 32;
   s.pattern.clear();
   s.code128Values.clear();
-  Code128_EmitValue(kCode128StartA + set);
+  Code128_EmitValue(s, kCode128StartA + set);
   if (gs1) {
-    Code128_EmitValue(kCode128Fnc1);
+    Code128_EmitValue(s, kCode128Fnc1);
     if (s.addCheck) s.text = Gs1_WithDataCheckDigit(s.text);
   }
   const std::string& text = s.text;
   if (set == kSetC) {
     const std::string even = text.size() % 2 != 0 ? "0" + text : text;
     for (std::size_t i = 0; i + 1 < even.size(); i += 2)
-      Code128_EmitValue(PairValue(Barcode_CharCode(even, i), Barcode_CharCode(even, i + 1)));
+      Code128_EmitValue(s, PairValue(Barcode_CharCode(even, i), Barcode_CharCode(even, i + 1)));
   } else {
     for (std::size_t i = 0; i < text.size(); ++i)
-      Code128_EmitValue(CharValue(Barcode_CharCode(text, i), set));
+      Code128_EmitValue(s, CharValue(Barcode_CharCode(text, i), set));
   }
-  return Code128_Finish();
+  return Code128_Finish(s);
 }
 
-std::string Barcode_EncodeCode128Auto() {
-  EncodeState& s = Encode_State();
+std::string Barcode_EncodeCode128Auto(EncodeState& s) {
   s.pattern.clear();
   s.code128Values.clear();
-  Code128_EmitAutoStart(s.text, kCode128Base);
-  Code128_WalkAuto(s.text, kCode128Base);
-  return Code128_Finish();
+  Code128_EmitAutoStart(s, s.text, kCode128Base);
+  Code128_WalkAuto(s, s.text, kCode128Base);
+  return Code128_Finish(s);
 }
 
 }  // namespace kv

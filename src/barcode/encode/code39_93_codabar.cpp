@@ -27,11 +27,11 @@ std::string MapExtended(const std::string& text, const std::array<std::string, 1
 }
 
 // Runs encode over the mapped text and puts the given text back.
-std::string EncodeMapped(const std::array<std::string, 128>& table, std::string (*encode)()) {
-  EncodeState& s = Encode_State();
+std::string EncodeMapped(EncodeState& s, const std::array<std::string, 128>& table,
+                         std::string (*encode)(EncodeState&)) {
   const std::string given = s.text;
   s.text = MapExtended(given, table);
-  std::string pattern = encode();
+  std::string pattern = encode(s);
   s.text = given;
   return pattern;
 }
@@ -50,9 +50,9 @@ int Codabar_IndexOf(const std::string& character) {
   return IndexOf(Symbology_Tables().codabar, character);
 }
 
-std::string Barcode_EncodeCode39() {
+std::string Barcode_EncodeCode39(EncodeState& s) {
   const std::vector<Code39Row>& table = Symbology_Tables().code39;
-  const std::string& text = Encode_State().text;
+  const std::string& text = s.text;
   // Row of every one-byte character, the first row that holds it.
   std::array<int, 256> rowOf;
   rowOf.fill(-1);
@@ -73,13 +73,13 @@ std::string Barcode_EncodeCode39() {
   return out;
 }
 
-std::string Barcode_EncodeCode39Extended() {
-  return EncodeMapped(Symbology_Tables().code39Extended, Barcode_EncodeCode39);
+std::string Barcode_EncodeCode39Extended(EncodeState& s) {
+  return EncodeMapped(s, Symbology_Tables().code39Extended, Barcode_EncodeCode39);
 }
 
-std::string Barcode_EncodeCode93() {
+std::string Barcode_EncodeCode93(EncodeState& s) {
   const std::vector<WidthRow>& table = Symbology_Tables().code93;
-  const std::string& text = Encode_State().text;
+  const std::string& text = s.text;
   std::string widths = "111141";
   std::vector<int> values;
   for (char c : text) {
@@ -103,13 +103,13 @@ std::string Barcode_EncodeCode93() {
   return Barcode_WidthsToPattern(widths);
 }
 
-std::string Barcode_EncodeCode93Extended() {
-  return EncodeMapped(Symbology_Tables().code93Extended, Barcode_EncodeCode93);
+std::string Barcode_EncodeCode93Extended(EncodeState& s) {
+  return EncodeMapped(s, Symbology_Tables().code93Extended, Barcode_EncodeCode93);
 }
 
-std::string Barcode_EncodeCodabar() {
+std::string Barcode_EncodeCodabar(EncodeState& s) {
   const std::vector<PatternRow>& table = Symbology_Tables().codabar;
-  const std::string& text = Encode_State().text;
+  const std::string& text = s.text;
   std::string out;
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {

@@ -28,8 +28,8 @@ std::string DigitsByParity(const std::string& text, std::size_t begin, const std
   return out;
 }
 
-std::string EncodeUpcE(bool numberSystem1) {
-  const std::string text = Barcode_PadLeftZeros(7);
+std::string EncodeUpcE(const std::string& given, bool numberSystem1) {
+  const std::string text = Barcode_PadLeftZeros(given, 7);
   const std::string& parity = Symbology_Tables().upceParity[Barcode_DigitAt(text, 6)];
   // Number system 0 takes set A for "o"; number system 1 exchanges the parities.
   return "505" + DigitsByParity(text, 0, parity, numberSystem1 ? 'E' : 'o', "") + "050505";
@@ -37,8 +37,7 @@ std::string EncodeUpcE(bool numberSystem1) {
 
 }  // namespace
 
-std::string Barcode_PadLeftZeros(std::size_t length) {
-  const std::string& text = Encode_State().text;
+std::string Barcode_PadLeftZeros(const std::string& text, std::size_t length) {
   return text.size() >= length ? text : std::string(length - text.size(), '0') + text;
 }
 
@@ -50,41 +49,41 @@ std::string Barcode_AppendAddOn5Check(const std::string& text) {
   return rest + static_cast<char>('0' + sum % 10);
 }
 
-std::string Barcode_EncodeEan8() {
+std::string Barcode_EncodeEan8(EncodeState& s) {
   const SymbologyTables& t = Symbology_Tables();
-  const std::string text = Barcode_PadLeftZeros(8);
+  const std::string text = Barcode_PadLeftZeros(s.text, 8);
   return "505" + DigitsFrom(text, 0, 4, t.eanSetA) + "05050" + DigitsFrom(text, 4, 8, t.eanSetC) +
          "505";
 }
 
-std::string Barcode_EncodeEan13() {
+std::string Barcode_EncodeEan13(EncodeState& s) {
   const SymbologyTables& t = Symbology_Tables();
-  const std::string text = Barcode_PadLeftZeros(13);
+  const std::string text = Barcode_PadLeftZeros(s.text, 13);
   const std::string& parity = t.ean13Parity[Barcode_DigitAt(text, 0)];
   return "505" + DigitsByParity(text, 1, parity, 'A', "") + "05050" +
          DigitsFrom(text, 7, 13, t.eanSetC) + "505";
 }
 
-std::string Barcode_EncodeUpcA() {
+std::string Barcode_EncodeUpcA(EncodeState& s) {
   const SymbologyTables& t = Symbology_Tables();
-  const std::string text = Barcode_PadLeftZeros(12);
+  const std::string text = Barcode_PadLeftZeros(s.text, 12);
   return "505" + DigitsFrom(text, 0, 6, t.eanSetA) + "05050" + DigitsFrom(text, 6, 12, t.eanSetC) +
          "505";
 }
 
-std::string Barcode_EncodeUpcE() { return EncodeUpcE(false); }
+std::string Barcode_EncodeUpcE(EncodeState& s) { return EncodeUpcE(s.text, false); }
 
-std::string Barcode_EncodeUpcE1() { return EncodeUpcE(true); }
+std::string Barcode_EncodeUpcE1(EncodeState& s) { return EncodeUpcE(s.text, true); }
 
-std::string Barcode_EncodeAddOn2() {
+std::string Barcode_EncodeAddOn2(EncodeState& s) {
   static const char* const kParity[4] = {"oo", "oE", "Eo", "EE"};
-  const std::string text = Barcode_PadLeftZeros(2);
+  const std::string text = Barcode_PadLeftZeros(s.text, 2);
   const int value = Barcode_DigitAt(text, 0) * 10 + Barcode_DigitAt(text, 1);
   return "506" + DigitsByParity(text, 0, kParity[value % 4], 'o', "05");
 }
 
-std::string Barcode_EncodeAddOn5() {
-  const std::string text = Barcode_PadLeftZeros(5);
+std::string Barcode_EncodeAddOn5(EncodeState& s) {
+  const std::string text = Barcode_PadLeftZeros(s.text, 5);
   const std::string checked = Barcode_AppendAddOn5Check(text.substr(0, 5) + "0");
   const std::string parity = Symbology_Tables().upceParity[Barcode_DigitAt(checked, 5)].substr(1);
   return "506" + DigitsByParity(text, 0, parity, 'o', "05");

@@ -9,7 +9,8 @@
 
 namespace kv {
 
-// The one working state of the linear encoders; see Barcode_Encode.
+// The working state of one linear encoding: Barcode_Encode makes it and
+// passes it to the encoder it calls.
 struct EncodeState {
   std::string text;                // copy of the text being encoded; encoders may rewrite it
   bool addCheck = false;           // the barcode's add-check-character option
@@ -23,9 +24,6 @@ struct EncodeState {
   std::string telepenStart;
   std::string telepenStop;
 };
-
-// The single instance, alive for the whole program.
-EncodeState& Encode_State();
 
 // Character code of the byte at index (0-based) read as a signed 8-bit number,
 // so bytes 0x80..0xFF are negative and fall outside every character class;

@@ -163,21 +163,19 @@ std::string Gs1_HumanText(const std::string& text, bool hideBrackets) {
   return out;
 }
 
-void Gs1_128_EncodeAutoRun(const std::string& text) { Code128_WalkAuto(text, kGs1_128Base); }
+void Gs1_128_EncodeAutoRun(EncodeState& s, const std::string& text) { Code128_WalkAuto(s, text, kGs1_128Base); }
 
-std::string Barcode_EncodeGs1_128Auto() {
-  EncodeState& s = Encode_State();
+std::string Barcode_EncodeGs1_128Auto(EncodeState& s) {
   s.pattern.clear();
   s.code128Values.clear();
-  Code128_EmitAutoStart(s.text, kGs1_128Base);  // chosen before the check digit is added
-  Code128_EmitValue(kCode128Fnc1);
+  Code128_EmitAutoStart(s, s.text, kGs1_128Base);  // chosen before the check digit is added
+  Code128_EmitValue(s, kCode128Fnc1);
   if (s.addCheck) s.text = Gs1_WithDataCheckDigit(s.text);
-  Gs1_128_EncodeAutoRun(s.text);
-  return Code128_Finish();
+  Gs1_128_EncodeAutoRun(s, s.text);
+  return Code128_Finish(s);
 }
 
-std::string Barcode_EncodeGs1_128Multi() {
-  EncodeState& s = Encode_State();
+std::string Barcode_EncodeGs1_128Multi(EncodeState& s) {
   s.pattern.clear();
   s.code128Values.clear();
   std::string rest = s.text;
@@ -193,23 +191,23 @@ std::string Barcode_EncodeGs1_128Multi() {
   for (std::size_t k = 0; k < segments.size(); ++k) {
     std::string& segment = segments[k];
     if (k == 0) {
-      Code128_EmitAutoStart(segment, kGs1_128Base);
-      Code128_EmitValue(kCode128Fnc1);
+      Code128_EmitAutoStart(s, segment, kGs1_128Base);
+      Code128_EmitValue(s, kCode128Fnc1);
       if (s.addCheck) segment = Barcode_AppendGs1CheckDigit(segment);
     } else {
       const int active = s.code;
       if (Code128_StartsWithDigitPair(segment)) {
-        if (active != kGs1_128Base + 2) Code128_SwitchTo(kGs1_128Base + 2);
-      } else if (Code128_NeedsSetA(segment)) {
-        if (active != kGs1_128Base) Code128_SwitchTo(kGs1_128Base);
+        if (active != kGs1_128Base + 2) Code128_SwitchTo(s, kGs1_128Base + 2);
+      } else if (Code128_NeedsSetA(segment, s.autoA)) {
+        if (active != kGs1_128Base) Code128_SwitchTo(s, kGs1_128Base);
       } else if (active != kGs1_128Base + 1) {
-        Code128_SwitchTo(kGs1_128Base + 1);
+        Code128_SwitchTo(s, kGs1_128Base + 1);
       }
-      Code128_EmitValue(kCode128Fnc1);
+      Code128_EmitValue(s, kCode128Fnc1);
     }
-    Gs1_128_EncodeAutoRun(segment);
+    Gs1_128_EncodeAutoRun(s, segment);
   }
-  return Code128_Finish();
+  return Code128_Finish(s);
 }
 
 

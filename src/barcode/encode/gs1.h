@@ -5,6 +5,8 @@
 
 namespace kv {
 
+struct EncodeState;
+
 // Group separator marking an FNC1 inside multi-AI data.
 inline constexpr char kGs1GroupSeparator = 29;
 
@@ -40,6 +42,6 @@ std::string Gs1_FormatText(std::string& text, bool encodeForm, const Gs1Text& gs
 std::string Gs1_HumanText(const std::string& text, bool hideBrackets);
 
 // Automatic set walk with the GS1-128 set codes 30..32.
-void Gs1_128_EncodeAutoRun(const std::string& text);
+void Gs1_128_EncodeAutoRun(EncodeState& s, const std::string& text);
 
 }  // namespace kv

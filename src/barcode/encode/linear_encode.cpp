@@ -1,6 +1,8 @@
 // The linear encoding entry: dispatch by symbology code.
 #include "barcode/encode/linear_encode.h"
 
+#include <utility>
+
 #include "barcode/encode/encode_state.h"
 
 namespace kv {
@@ -19,7 +21,7 @@ std::string Barcode_WidthsToPattern(const std::string& widths) {
 
 namespace {
 
-using Encoder = std::string (*)();
+using Encoder = std::string (*)(EncodeState&);
 
 // The encoder of code, or nullptr; codes 35 and 44 also set the code the
 // Code 128 encoder reads.
@@ -57,8 +59,8 @@ Encoder EncoderFor(int code, EncodeState& s) {
 }  // namespace
 
 bool Barcode_Encode(const std::string& text, int code, bool addCheck, std::string& pattern,
-                    bool autoA, const Gs1Text& gs1) {
-  EncodeState& s = Encode_State();
+                    bool autoA, const Gs1Text& gs1, EncodeState* work) {
+  EncodeState s;
   s.text = text;
   s.addCheck = addCheck;
   s.code = code;
@@ -66,9 +68,8 @@ bool Barcode_Encode(const std::string& text, int code, bool addCheck, std::strin
   s.gs1 = gs1;
   const Encoder encoder = EncoderFor(code, s);
   std::string result;
-  if (encoder != nullptr) result = encoder();
-  s.text.clear();
-  s.gs1 = Gs1Text{};
+  if (encoder != nullptr) result = encoder(s);
+  if (work != nullptr) *work = std::move(s);
   if (result.empty()) return false;
   pattern = result;
   return true;

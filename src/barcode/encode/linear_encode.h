@@ -5,43 +5,46 @@
 
 #include <string>
 
+#include "barcode/encode/encode_state.h"
 #include "barcode/encode/gs1.h"
 
 namespace kv {
 
 // Encodes text in symbology code. On success stores the pattern and returns
 // true; an unknown code (or an encoder with nothing to draw) returns false and
-// leaves pattern as it was. The text itself is never changed.
+// leaves pattern as it was. The text itself is never changed. The working
+// state is made by the call and dropped with it; work, when given, receives
+// it as the encoders left it (the Code 128 values, the Telepen mode).
 bool Barcode_Encode(const std::string& text, int code, bool addCheck, std::string& pattern,
-                    bool autoA, const Gs1Text& gs1 = {});
+                    bool autoA, const Gs1Text& gs1 = {}, EncodeState* work = nullptr);
 
 // Module widths "1".."4", bar first and alternating, into pattern characters.
 std::string Barcode_WidthsToPattern(const std::string& widths);
 
-// The encoders of the entry; each reads Encode_State().text and returns its pattern.
-std::string Barcode_EncodeInterleaved2of5();
-std::string Barcode_EncodeIndustrial2of5();
-std::string Barcode_EncodeMatrix2of5();
-std::string Barcode_EncodeCode39();
-std::string Barcode_EncodeCode39Extended();
-std::string Barcode_EncodeCode93();
-std::string Barcode_EncodeCode93Extended();
-std::string Barcode_EncodeCodabar();
-std::string Barcode_EncodeCode128();
-std::string Barcode_EncodeCode128Auto();
-std::string Barcode_EncodeGs1_128Auto();
-std::string Barcode_EncodeGs1_128Multi();
-std::string Barcode_EncodeCode11();
-std::string Barcode_EncodeMsi();
-std::string Barcode_EncodePostnet();
-std::string Barcode_EncodeTelepen();
-std::string Barcode_EncodeEan8();
-std::string Barcode_EncodeEan13();
-std::string Barcode_EncodeUpcA();
-std::string Barcode_EncodeUpcE();
-std::string Barcode_EncodeUpcE1();
-std::string Barcode_EncodeAddOn2();
-std::string Barcode_EncodeAddOn5();
+// The encoders of the entry; each reads s.text and returns its pattern.
+std::string Barcode_EncodeInterleaved2of5(EncodeState& s);
+std::string Barcode_EncodeIndustrial2of5(EncodeState& s);
+std::string Barcode_EncodeMatrix2of5(EncodeState& s);
+std::string Barcode_EncodeCode39(EncodeState& s);
+std::string Barcode_EncodeCode39Extended(EncodeState& s);
+std::string Barcode_EncodeCode93(EncodeState& s);
+std::string Barcode_EncodeCode93Extended(EncodeState& s);
+std::string Barcode_EncodeCodabar(EncodeState& s);
+std::string Barcode_EncodeCode128(EncodeState& s);
+std::string Barcode_EncodeCode128Auto(EncodeState& s);
+std::string Barcode_EncodeGs1_128Auto(EncodeState& s);
+std::string Barcode_EncodeGs1_128Multi(EncodeState& s);
+std::string Barcode_EncodeCode11(EncodeState& s);
+std::string Barcode_EncodeMsi(EncodeState& s);
+std::string Barcode_EncodePostnet(EncodeState& s);
+std::string Barcode_EncodeTelepen(EncodeState& s);
+std::string Barcode_EncodeEan8(EncodeState& s);
+std::string Barcode_EncodeEan13(EncodeState& s);
+std::string Barcode_EncodeUpcA(EncodeState& s);
+std::string Barcode_EncodeUpcE(EncodeState& s);
+std::string Barcode_EncodeUpcE1(EncodeState& s);
+std::string Barcode_EncodeAddOn2(EncodeState& s);
+std::string Barcode_EncodeAddOn5(EncodeState& s);
 
 // Two of five text preparation every caller applies before encoding codes
 // 10, 11, 12, 36 and 39: the result always has an even length; with addCheck
@@ -50,8 +53,8 @@ std::string Barcode_PrepareTwoOfFiveText(const std::string& text, bool addCheck)
 
 bool Barcode_IsOdd(int n);
 
-// Encode_State().text with "0" put in front up to length.
-std::string Barcode_PadLeftZeros(std::size_t length);
+// text with "0" put in front up to length.
+std::string Barcode_PadLeftZeros(const std::string& text, std::size_t length);
 
 // text without its last character, followed by the 5-digit add-on checksum of the rest.
 std::string Barcode_AppendAddOn5Check(const std::string& text);
@@ -59,15 +62,15 @@ std::string Barcode_AppendAddOn5Check(const std::string& text);
 // Sum of the digits of a one- or two-digit text.
 int Msi_SumOfDigits(const std::string& digits);
 
-// Telepen mode choice for Encode_State().text: sets telepenStart, telepenStop, telepenSplit.
-void Telepen_ChooseMode();
+// Telepen mode choice for s.text: sets telepenStart, telepenStop, telepenSplit.
+void Telepen_ChooseMode(EncodeState& s);
 std::string Telepen_CheckChar(int sum);
 std::string Telepen_BitsToWidths(const std::string& modules);
 
-// Code 128 helpers over the active set in Encode_State().code.
+// Code 128 helpers; setCode names the active set (as EncodeState::code).
 bool Code128_StartsWithDigitPair(const std::string& text);
-bool Code128_NeedsSetA(const std::string& text);
-int Code128_IndexByChar(const std::string& character);
+bool Code128_NeedsSetA(const std::string& text, bool autoA);
+int Code128_IndexByChar(int setCode, const std::string& character);
 int Code128_IndexBySetC(const std::string& pair);
 
 // Table lookups: 1-based row of the one-byte text, or -1.

@@ -23,8 +23,8 @@ std::string Barcode_PrepareTwoOfFiveText(const std::string& text, bool addCheck)
   return digits + BarcodeBase().Mod10CheckDigit(digits);
 }
 
-std::string Barcode_EncodeInterleaved2of5() {
-  const std::string& text = Encode_State().text;
+std::string Barcode_EncodeInterleaved2of5(EncodeState& s) {
+  const std::string& text = s.text;
   std::string out = "5050";
   for (std::size_t k = 0; k + 1 < text.size(); k += 2) {
     const std::string& a = DigitFlags(text, k);
@@ -38,8 +38,8 @@ std::string Barcode_EncodeInterleaved2of5() {
   return out;
 }
 
-std::string Barcode_EncodeIndustrial2of5() {
-  const std::string& text = Encode_State().text;
+std::string Barcode_EncodeIndustrial2of5(EncodeState& s) {
+  const std::string& text = s.text;
   std::string out = "606050";
   for (std::size_t i = 0; i < text.size(); ++i)
     for (char flag : DigitFlags(text, i)) out += flag == '1' ? "60" : "50";
@@ -47,8 +47,8 @@ std::string Barcode_EncodeIndustrial2of5() {
   return out;
 }
 
-std::string Barcode_EncodeMatrix2of5() {
-  const std::string& text = Encode_State().text;
+std::string Barcode_EncodeMatrix2of5(EncodeState& s) {
+  const std::string& text = s.text;
   std::string out = "705050";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::string& flags = DigitFlags(text, i);

@@ -16,11 +16,19 @@ inline std::string Encode(const std::string& text, int code, bool addCheck = fal
   return Barcode_Encode(text, code, addCheck, pattern, autoA, gs1) ? pattern : "<fail>";
 }
 
-// Code 128 symbol values of the last encoding, start first and check last.
+// The working state one encoding leaves.
+inline EncodeState EncodeWork(const std::string& text, int code, bool addCheck = false,
+                              bool autoA = false, const Gs1Text& gs1 = {}) {
+  std::string pattern;
+  EncodeState work;
+  Barcode_Encode(text, code, addCheck, pattern, autoA, gs1, &work);
+  return work;
+}
+
+// Code 128 symbol values of the encoding, start first and check last.
 inline std::vector<int> Code128Values(const std::string& text, int code, bool addCheck = false,
                                       bool autoA = false, const Gs1Text& gs1 = {}) {
-  Encode(text, code, addCheck, autoA, gs1);
-  return Encode_State().code128Values;
+  return EncodeWork(text, code, addCheck, autoA, gs1).code128Values;
 }
 
 }  // namespace kv::test

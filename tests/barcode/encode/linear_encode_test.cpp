@@ -9,6 +9,8 @@ namespace kv {
 namespace {
 
 using test::Encode;
+using test::Code128Values;
+using test::EncodeWork;
 
 // Expected pattern of a text in a symbology.
 struct PatternCase {
@@ -57,9 +59,27 @@ TEST(LinearEncode, CallerTextUnchangedAndStateCleared) {
   std::string pattern;
   ASSERT_TRUE(Barcode_Encode(text, 32, true, pattern, false));  // the encoder appends a digit
   EXPECT_EQ(text, "0112345678901");
-  EXPECT_TRUE(Encode_State().text.empty());
   ASSERT_TRUE(Barcode_Encode("123", 17, false, pattern, false));  // and a leading "0" here
-  EXPECT_TRUE(Encode_State().text.empty());
+}
+
+// Each encoding starts from a fresh state: what one leaves (the Code 128 set
+// a code moved to, the values, the Telepen sum) does not reach the next.
+TEST(LinearEncode, EncodingsAreIndependent) {
+  const std::string fresh15 = Encode("AB12", 15), fresh47 = Encode("AB12", 47), fresh34 = Encode("12AB", 34);
+  const std::vector<int> freshValues = Code128Values("AB12", 15);
+  struct Case {
+    const char* text;
+    int code;
+  } before[] = {{"1234", 35}, {"abc", 44}, {"\x01" "a", 33}, {"12345678", 47}, {"(01)12345678901231(10)AB", 43}};
+  for (const Case& c : before) {
+    Encode(c.text, c.code, true, true);
+    EXPECT_EQ(Encode("AB12", 15), fresh15) << c.code;
+    EXPECT_EQ(Code128Values("AB12", 15), freshValues) << c.code;
+    Encode(c.text, c.code, true, true);
+    EXPECT_EQ(Encode("AB12", 47), fresh47) << c.code;
+    Encode(c.text, c.code, true, true);
+    EXPECT_EQ(Encode("12AB", 34), fresh34) << c.code;
+  }
 }
 
 TEST(LinearEncode, TwoOfFive) {
@@ -166,8 +186,9 @@ TEST(LinearEncode, Telepen) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Encode(c.text, 47), TelepenOf(c.start, c.codes, c.stop)) << c.text;
-    EXPECT_EQ(Encode_State().telepenSplit, c.split) << c.text;
-    EXPECT_EQ(Encode_State().telepenStart, c.start) << c.text;
+    const EncodeState work = EncodeWork(c.text, 47);
+    EXPECT_EQ(work.telepenSplit, c.split) << c.text;
+    EXPECT_EQ(work.telepenStart, c.start) << c.text;
   }
 }
 

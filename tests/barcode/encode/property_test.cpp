@@ -87,7 +87,8 @@ int ExpectedElements(int code, const std::string& text) {
 void CheckPattern(int code, const std::string& text, bool autoA, const Gs1Text& gs1) {
   const std::string where = "code " + std::to_string(code) + " text " + ::testing::PrintToString(text);
   std::string pattern = "unset";
-  const bool ok = Barcode_Encode(text, code, code % 2 == 0, pattern, autoA, gs1);
+  EncodeState work;
+  const bool ok = Barcode_Encode(text, code, code % 2 == 0, pattern, autoA, gs1, &work);
   if (!ok) {
     // Only Codabar may have nothing to draw, and then the pattern is left alone.
     EXPECT_EQ(code, 22) << where;
@@ -104,7 +105,7 @@ void CheckPattern(int code, const std::string& text, bool autoA, const Gs1Text& 
   if (elements >= 0) {
     EXPECT_EQ(static_cast<int>(pattern.size()), elements) << where;
   }
-  const std::vector<int>& values = Encode_State().code128Values;
+  const std::vector<int>& values = work.code128Values;
   switch (code) {
     case 23: EXPECT_EQ(Modules(pattern), 67) << where; break;
     case 24: case 25: EXPECT_EQ(Modules(pattern), 95) << where; break;

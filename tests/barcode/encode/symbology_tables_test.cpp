@@ -42,18 +42,15 @@ TEST(SymbologyTables, RowsFollowTheirSymbology) {
 }
 
 TEST(SymbologyTables, Lookups) {
-  EncodeState& s = Encode_State();
-  s.code = 15;
-  EXPECT_EQ(Code128_IndexByChar("'"), 8);  // rows are values + 1
-  EXPECT_EQ(Code128_IndexByChar(";"), 28);
-  EXPECT_EQ(Code128_IndexByChar(" "), 1);
-  EXPECT_EQ(Code128_IndexByChar("\x1F"), 96);
-  EXPECT_EQ(Code128_IndexByChar(std::string(1, '\0')), -1);  // NUL has no character
-  s.code = 16;
-  EXPECT_EQ(Code128_IndexByChar("'"), 8);
-  EXPECT_EQ(Code128_IndexByChar(" "), 1);
-  EXPECT_EQ(Code128_IndexByChar("\x7F"), 96);
-  EXPECT_EQ(Code128_IndexByChar("\x1F"), -1);
+  EXPECT_EQ(Code128_IndexByChar(15, "'"), 8);  // rows are values + 1
+  EXPECT_EQ(Code128_IndexByChar(15, ";"), 28);
+  EXPECT_EQ(Code128_IndexByChar(15, " "), 1);
+  EXPECT_EQ(Code128_IndexByChar(15, "\x1F"), 96);
+  EXPECT_EQ(Code128_IndexByChar(15, std::string(1, '\0')), -1);  // NUL has no character
+  EXPECT_EQ(Code128_IndexByChar(16, "'"), 8);
+  EXPECT_EQ(Code128_IndexByChar(16, " "), 1);
+  EXPECT_EQ(Code128_IndexByChar(16, "\x7F"), 96);
+  EXPECT_EQ(Code128_IndexByChar(16, "\x1F"), -1);
   EXPECT_EQ(Code128_IndexBySetC("  "), -1);
   EXPECT_EQ(Code128_IndexBySetC("1a"), -1);
   EXPECT_EQ(Code128_IndexBySetC("99"), 100);

@@ -87,7 +87,7 @@ struct Gf64 {
   int Mul(int a, int b) const { return product[static_cast<std::size_t>(a & 63)][static_cast<std::size_t>(b & 63)]; }
 };
 
-const Gf64& Field() {
+const Gf64& Gf64Field() {
   static const Gf64 field;
   return field;
 }
@@ -256,8 +256,8 @@ std::string MaxiCode_SecondaryText(const std::vector<int>& text) {
 namespace {
 
 // Generator: product of (x - a^i), i = 1..count; highest coefficient first.
-std::vector<int> Generator(int count) {
-  const Gf64& gf = Field();
+std::vector<int> Gf64Generator(int count) {
+  const Gf64& gf = Gf64Field();
   std::vector<int> gen{1};
   for (int i = 1; i <= count; ++i) {
     const int root = gf.exp[static_cast<std::size_t>(i)];
@@ -283,9 +283,9 @@ using ProductRows = std::array<std::array<std::uint8_t, 32>, 64>;
 struct Generators {
   ProductRows g10{}, g20{}, g28{};
   Generators() {
-    const Gf64& gf = Field();
+    const Gf64& gf = Gf64Field();
     const auto fill = [&](ProductRows& to, int count) {
-      const std::vector<int> gen = Generator(count);
+      const std::vector<int> gen = Gf64Generator(count);
       for (int f = 0; f < 64; ++f)
         for (int j = 0; j < count; ++j)
           to[static_cast<std::size_t>(f)][static_cast<std::size_t>(j)] =
@@ -323,8 +323,8 @@ std::vector<int> MaxiCode_ErrorCorrection(const std::vector<int>& data, int coun
     Check(data.data(), static_cast<int>(data.size()), 1, count, rem.data());
     return rem;
   }
-  const Gf64& gf = Field();
-  const std::vector<int> gen = Generator(count);
+  const Gf64& gf = Gf64Field();
+  const std::vector<int> gen = Gf64Generator(count);
   rem.push_back(0);
   for (int d : data) {
     const int factor = d ^ rem[0];
