@@ -202,10 +202,6 @@ std::unique_ptr<SymbologyTables> BuildTables() {
   return t;
 }
 
-std::unique_ptr<SymbologyTables>& TablesSlot() {
-  static std::unique_ptr<SymbologyTables> tables = BuildTables();
-  return tables;
-}
 
 // Telepen modules of one 8-bit character, least significant bit first.
 std::string TelepenModules(int code) {
@@ -257,8 +253,12 @@ void Symbology_FillTelepenTables(SymbologyTables& t) {
   t.telepenStops = {"1110001010101010", "1110100010101010", "1110101000101010"};
 }
 
-const SymbologyTables& Symbology_Tables() { return *TablesSlot(); }
+const SymbologyTables& Symbology_Tables() {
+  // Built once, on first use, and never changed: every encoding reads them.
+  static const std::unique_ptr<const SymbologyTables> tables = BuildTables();
+  return *tables;
+}
 
-void Symbology_FillPatternTables() { TablesSlot() = BuildTables(); }
+std::unique_ptr<SymbologyTables> Symbology_BuildTables() { return BuildTables(); }
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,11 +73,11 @@ inline constexpr char kCode128Stop[] = "2331112";
 // Widths of the start symbols A, B, C (values 103..105).
 const std::string& Code128_StartWidths(int startValue);
 
-// The tables; built on first use.
+// The tables; built on first use, read-only after.
 const SymbologyTables& Symbology_Tables();
 
-// Builds every table (again); the start-up initialisation calls it once.
-void Symbology_FillPatternTables();
+// A new build of every table, apart from the ones the encoders read.
+std::unique_ptr<SymbologyTables> Symbology_BuildTables();
 
 // Builds the Telepen rows and start/stop pairs into tables.
 void Symbology_FillTelepenTables(SymbologyTables& tables);

@@ -69,10 +69,10 @@ TEST(SymbologyTables, Lookups) {
   EXPECT_EQ(t.code93Extended[97], "}A");
 }
 
-TEST(SymbologyTables, FillAgainRebuildsTheSame) {
-  const std::string before = Symbology_Tables().code128[64].widths + Symbology_Tables().gs1Ai[611].ai;
-  Symbology_FillPatternTables();
-  EXPECT_EQ(Symbology_Tables().code128[64].widths + Symbology_Tables().gs1Ai[611].ai, before);
+TEST(SymbologyTables, ABuildAgainGivesTheSame) {
+  const std::unique_ptr<SymbologyTables> again = Symbology_BuildTables();
+  EXPECT_EQ(again->code128[64].widths + again->gs1Ai[611].ai,
+            Symbology_Tables().code128[64].widths + Symbology_Tables().gs1Ai[611].ai);
   EXPECT_EQ(Symbology_Tables().gs1Ai[611].ai, "8102");
 }
 
