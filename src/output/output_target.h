@@ -50,8 +50,7 @@ struct PlacedText {
 
 // A target of the label output engine: the drawing operations of every
 // kind drawer (render/draw_target.h) and what the engine needs besides: the
-// device's kind and resolution, the origin, the label shape's clip and the
-// barcode service's target.
+// device's kind and resolution, the origin and the label shape's clip.
 class OutputTarget : public DrawTarget {
  public:
   // What the target is: a printer (printer units) or a canvas (hundredths of
@@ -70,11 +69,6 @@ class OutputTarget : public DrawTarget {
   virtual void ClipToShape(int shape, int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) = 0;
   virtual void ClipToPage() = 0;
 
-  // As FillRect for each rectangle, in order.
-  virtual void FillRects(const std::vector<IntRect>& rects) {
-    for (const IntRect& r : rects) FillRect(r.x1, r.y1, r.x2, r.y2);
-  }
-
   // Text in the style's font, or in the font set since the last SetStyle;
   // turned by the font's angle about the point TextOut writes it at.
   virtual void SetFont(const OutputFont& font) = 0;
@@ -82,9 +76,6 @@ class OutputTarget : public DrawTarget {
   virtual void TextOuts(const std::vector<PlacedText>& texts) {
     for (const PlacedText& t : texts) TextOut(t.x, t.y, t.text);
   }
-
-  // The barcode service's drawing target on this device.
-  virtual BarcodeTarget& Barcodes() = 0;
 };
 
 // A painter target on a device: the printer (a QPrinter: CUPS or the PDF

@@ -14,6 +14,7 @@
 
 #include "model/common_records.h"
 #include "platform/gdi/canvas.h"
+#include "render/barcode_target.h"
 
 namespace kv {
 
@@ -48,6 +49,10 @@ class DrawTarget {
   virtual void Polygon(const std::vector<gdi::Point>& points) = 0;
   // Filled with the brush, no outline.
   virtual void FillRect(int x1, int y1, int x2, int y2) = 0;
+  // As FillRect for each rectangle, in order.
+  virtual void FillRects(const std::vector<IntRect>& rects) {
+    for (const IntRect& r : rects) FillRect(r.x1, r.y1, r.x2, r.y2);
+  }
   // The colour blend of a gradient rectangle, direction clamped to 1..8;
   // nothing for a side below 1.
   virtual void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) = 0;
@@ -64,13 +69,16 @@ class DrawTarget {
 
   // An empty text: starts the printer page when nothing else has.
   virtual void WriteEmpty() {}
+
+  // The barcode engine's drawing target on this device.
+  virtual BarcodeTarget& Barcodes() = 0;
 };
 
 // The design canvas (or any gdi canvas in hundredths of a millimetre) as a
 // target: each operation is the canvas's own.
 class CanvasTarget final : public DrawTarget {
  public:
-  explicit CanvasTarget(gdi::Canvas& canvas) : canvas_(canvas) {}
+  explicit CanvasTarget(gdi::Canvas& canvas) : canvas_(canvas), barcodes_(canvas) {}
   gdi::Canvas& Canvas() { return canvas_; }
 
   void SetStyle(const OutputStyle& style) override;
@@ -88,9 +96,11 @@ class CanvasTarget final : public DrawTarget {
   int TextWidth(const Text& text) override { return canvas_.TextWidth(text); }
   int TextHeight(const Text& text) override { return canvas_.TextHeight(text); }
   void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override;
+  BarcodeTarget& Barcodes() override { return barcodes_; }
 
  private:
   gdi::Canvas& canvas_;
+  CanvasBarcodeTarget barcodes_;
   OutputStyle style_;
 };
 

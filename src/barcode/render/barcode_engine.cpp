@@ -20,36 +20,6 @@ std::string EncodeOrEmpty(const std::string& text, int code, bool check, bool au
 
 }  // namespace
 
-// ---- canvas adapter
-
-void CanvasBarcodeTarget::Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  canvas_.SetFillColour(colour);
-  canvas_.FillRect(x1, y1, x2, y2);
-}
-void CanvasBarcodeTarget::Write(std::int32_t x, std::int32_t y, const Text& text) { canvas_.Text(x, y, text); }
-void CanvasBarcodeTarget::SetTextColour(Colour colour) { canvas_.SetTextColour(colour); }
-void CanvasBarcodeTarget::SetFont(const Text& face, int size, bool bold, bool italic) {
-  gdi::CanvasFont font = canvas_.Font();
-  font.face = face;
-  font.size = size;
-  font.bold = bold;
-  font.italic = italic;
-  canvas_.SetFont(font);
-}
-void CanvasBarcodeTarget::SetTextAngle(int tenthsOfDegree) {
-  gdi::CanvasFont font = canvas_.Font();
-  font.escapement = tenthsOfDegree;
-  canvas_.SetFont(font);
-}
-int CanvasBarcodeTarget::Width(const std::string& text) { return canvas_.TextWidth(text); }
-int CanvasBarcodeTarget::Height(const std::string& text) { return canvas_.TextHeight(text); }
-int CanvasBarcodeTarget::FontSize() { return canvas_.Font().size; }
-void CanvasBarcodeTarget::SetFontSize(int points) {
-  gdi::CanvasFont font = canvas_.Font();
-  font.size = points;
-  canvas_.SetFont(font);
-}
-
 // ---- printer resolution
 
 PrintResolution PrintResolution_Of(const PrintSettings& settings, int printerDpi) {

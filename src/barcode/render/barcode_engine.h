@@ -19,47 +19,6 @@
 
 namespace kv {
 
-namespace gdi {
-class Canvas;
-}
-
-// Where a barcode is drawn: filled rectangles (corners in either order, at
-// least one device pixel each way), texts with their top-left corner at a
-// point, and the font the texts are measured and written in.
-class BarcodeTarget : public BarcodeTextMeasure {
- public:
-  virtual void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) = 0;
-  // Rectangles of one colour, in order: one Fill each, unless the target
-  // fills them faster together.
-  virtual void FillRects(Colour colour, const std::vector<IntRect>& rects) {
-    for (const IntRect& r : rects) Fill(colour, r.x1, r.y1, r.x2, r.y2);
-  }
-  virtual void Write(std::int32_t x, std::int32_t y, const Text& text) = 0;
-  virtual void SetTextColour(Colour colour) = 0;
-  // Face, size (points), bold and italic of the font; the angle is kept.
-  virtual void SetFont(const Text& face, int size, bool bold, bool italic) = 0;
-  virtual void SetTextAngle(int tenthsOfDegree) = 0;
-};
-
-// The adapter for a canvas control (the design canvas and its companions).
-class CanvasBarcodeTarget : public BarcodeTarget {
- public:
-  explicit CanvasBarcodeTarget(gdi::Canvas& canvas) : canvas_(canvas) {}
-  void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
-  void Write(std::int32_t x, std::int32_t y, const Text& text) override;
-  void SetTextColour(Colour colour) override;
-  void SetFont(const Text& face, int size, bool bold, bool italic) override;
-  void SetTextAngle(int tenthsOfDegree) override;
-  int Width(const std::string& text) override;
-  int Height(const std::string& text) override;
-  int FontSize() override;
-  void SetFontSize(int points) override;
-  gdi::Canvas& canvas() { return canvas_; }
-
- private:
-  gdi::Canvas& canvas_;
-};
-
 // The human-readable text of one linear symbol, as every output writes it:
 // decorated, measured, then by alignment, spread or (EAN/UPC) in digit groups.
 struct HumanTextInput {

@@ -39,6 +39,7 @@
 
 #include "barcode/encode/gs1.h"
 #include "model/barcode_settings.h"
+#include "render/barcode_target.h"
 
 namespace kv {
 
@@ -172,16 +173,6 @@ void Frame_Move(int rotation, float& x, float& y, float along, float across);
 int Frame_TextAngle(int rotation);
 
 // ---- text placement
-
-// Measuring of the target, at its current font and at a given size.
-class BarcodeTextMeasure {
- public:
-  virtual ~BarcodeTextMeasure() = default;
-  virtual int Width(const std::string& text) = 0;
-  virtual int Height(const std::string& text) = 0;
-  virtual int FontSize() = 0;
-  virtual void SetFontSize(int points) = 0;
-};
 
 // One text to write: its top-left corner, its text and the font size (0 for
 // the current one).

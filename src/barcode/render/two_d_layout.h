@@ -23,18 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "render/barcode_target.h"
+
 namespace kv {
-
-struct IntPoint {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  bool operator==(const IntPoint&) const = default;
-};
-
-struct IntRect {
-  std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  bool operator==(const IntRect&) const = default;
-};
 
 // Largest module or hexagon size in mil that the drawers accept; a larger
 // value from a file is clamped to it.
