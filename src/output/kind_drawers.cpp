@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 
+#include "barcode/render/barcode_drawers.h"
 #include "barcode/render/printer_barcode.h"
 #include "barcode/render/two_d_layout.h"
 #include "barcode/render/two_d_symbol.h"
@@ -406,80 +407,36 @@ const List<Text>* EncodeRows(const Barcode2DSettings& bc, const Text& data) {
 ValueStep DrawBarcode2D(OutputFrame& f) {
   Barcode2DSettings& bc = f.copy.barcode2D;
   const Text& data = f.content.text;
-  const bool hasModules = bc.moduleColour != kNoColour;
-  ApplyStyle(f, CanvasStyle{.brushStyle = hasModules ? 1 : 0, .fillColour = bc.moduleColour});
-
   const int code = bc.symbology;
   const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
   const List<Text>* encoded = known ? EncodeRows(bc, data) : nullptr;
   // A MaxiCode symbol carries its message fields, whatever its data text.
   if (!encoded) TellUndrawn(f, !data.empty() || code == kSymbologyMaxiCode);
-  if (encoded) {
-    const List<Text>& rows = *encoded;
-    // A module is mil x 2.54 hundredths of a millimetre, or whole printer
-    // dots (never below one) under the pixel driver.
-    const float mil = TwoD_ClampModule(bc.moduleWidth);
-    float u = float(double(mil) * 2.54);
-    if (f.IsPrinter() && f.target.PixelDriver()) u = float(std::max(1, f.units.SnapToDots(mil)));
-    OutputTarget& t = f.target;
-    const auto& b = f.box;
-    const bool filled = t.Style().brushType != 0;
-    if (bc.backgroundColour != kNoColour && filled) {
-      OutputStyle back = t.Style();
-      back.brushColour = bc.backgroundColour;
-      t.SetStyle(back);
-      t.FillRect(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
-      back.brushColour = bc.moduleColour;
-      t.SetStyle(back);
-    }
-    if (code == kSymbologyMaxiCode) {
-      OutputStyle cells = t.Style();
-      cells.penType = 0;
-      cells.penColour = bc.moduleColour;
-      t.SetStyle(cells);
-      const MaxiCodeLayout layout = MaxiCode_Layout(rows.Items(), u, bc.rotation, b[0], b[1], b[2], b[3]);
-      if (filled)
-        for (const auto& hexagon : layout.hexagons) {
-          std::vector<gdi::Point> points;
-          for (const IntPoint& p : hexagon) points.push_back({p.x, p.y});
-          t.Polygon(points);
-        }
-      OutputStyle rings = cells;
-      rings.penType = hasModules ? 1 : 0;
-      rings.penWidth = layout.ringPenWidth;
-      rings.brushType = 0;
-      t.SetStyle(rings);
-      for (const IntRect& r : layout.rings) t.Ellipse(r.x1, r.y1, r.x2, r.y2);
-    } else if (filled) {
-      int ratio = 1;
-      if (code == kSymbologyPdf417) ratio = bc.pdf417.rowHeight;
-      if (code == kSymbologyMicroPdf417) ratio = bc.microPdf417.rowHeight;
-      ratio = std::clamp(ratio, 1, 10);
-      t.FillRects(TwoD_RunRects(rows.Items(), u, u * float(ratio), bc.rotation, b[0], b[1], b[2], b[3]));
-    }
-  }
+  // A module is mil x 2.54 hundredths of a millimetre, or whole printer
+  // dots (never below one) under the pixel driver.
+  float module = Barcode2D_ModuleSize(bc.moduleWidth, 1.0);
+  if (f.IsPrinter() && f.target.PixelDriver())
+    module = float(std::max(1, f.units.SnapToDots(TwoD_ClampModule(bc.moduleWidth))));
+  if (encoded) Shared(f, [&](const DrawFrame& d) { Barcode2D_Draw(d, bc, encoded->Items(), f.box, module); });
+  else ApplyStyle(f, CanvasStyle{.brushStyle = bc.moduleColour != kNoColour ? 1 : 0, .fillColour = bc.moduleColour});
   if (bc.dataKind == kBarcodePrintInput) TypedFrame(f);
   return ValueStep::kDraw;
 }
 
 ValueStep DrawBarcode(OutputFrame& f) {
   BarcodeSettings& bc = f.copy.barcode;
-  ApplyStyle(f, CanvasStyle{});
   const Text& data = f.content.text;
-
-  const auto& b = f.box;
-  BarcodeTarget& target = f.target.Barcodes();
-  // Every barcode starts upright: a rotated one before leaves no angle behind.
-  target.SetTextAngle(0);
+  bool drawn = true;
   if (f.IsPrinter()) {
     PrinterBarcode printer(f.target.PixelDriver(), f.target.PixelDriver() ? f.units.dpi : f.target.Dpi(),
                            f.label.job->settings.designResolution);
-    if (!printer.Draw(target, bc, data, b[0], b[1], b[2], b[3])) TellUndrawn(f, !data.empty());
+    Shared(f, [&](const DrawFrame& d) { drawn = Barcode_Draw(d, printer.Engine(), bc, data, f.box); });
   } else {
     // The canvas outputs draw the label's hundredths of a millimetre as they are.
-    BarcodeEngine().Draw(target, bc, data, b[0], b[1], b[2], b[3]);
+    BarcodeEngine engine;
+    Shared(f, [&](const DrawFrame& d) { Barcode_Draw(d, engine, bc, data, f.box); });
   }
-  target.SetTextAngle(0);
+  if (!drawn) TellUndrawn(f, !data.empty());
   if (bc.dataKind == kBarcodePrintInput) TypedFrame(f);
   return ValueStep::kDraw;
 }

@@ -49,25 +49,31 @@ class RedrawServices {
   virtual bool ParagraphEditorVisible() { return false; }
 };
 
+struct DrawFrame;
+
 // The barcode encoding and drawing of the redraw, supplied by the barcode
-// service (barcode/render/redraw_barcodes.h). Without one installed the
-// redraw draws no barcodes.
+// service (barcode/render/redraw_barcodes.h), which draws with the one
+// drawer of each barcode kind. Without one installed the redraw draws no
+// barcodes.
 class BarcodeRenderer {
  public:
   virtual ~BarcodeRenderer() = default;
   // Draws a linear barcode (data already with prefix and suffix) in its box
-  // at a zoom.
-  virtual void DrawLinear(gdi::Canvas& /*canvas*/, const BarcodeSettings& /*copy*/,
-                          const std::array<float, 4>& /*box*/, double /*zoom*/) {}
+  // on the frame's target at the frame's zoom.
+  virtual void DrawLinear(const DrawFrame& /*frame*/, const BarcodeSettings& /*copy*/,
+                          const std::array<float, 4>& /*box*/) {}
   // Encodes the data of a two-dimensional barcode with the options of its
   // symbology into rows; 1 on success, 0 with rows untouched otherwise.
   virtual int Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows) = 0;
-  // Draws module rows with the copy's module width, rotation and colours at a zoom.
-  virtual void Draw2D(gdi::Canvas& /*canvas*/, const Barcode2DSettings& /*copy*/, const List<Text>& /*rows*/,
-                      const std::array<float, 4>& /*box*/, double /*zoom*/) {}
-  // The frame of a symbol that could not be encoded, drawn instead of it.
-  virtual void DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box);
+  // Draws module rows with the copy's module width, rotation and colours on
+  // the frame's target at the frame's zoom.
+  virtual void Draw2D(const DrawFrame& /*frame*/, const Barcode2DSettings& /*copy*/, const List<Text>& /*rows*/,
+                      const std::array<float, 4>& /*box*/) {}
 };
+
+// The design canvas's frame of a symbol that could not be encoded, drawn
+// instead of it: red crossed box and "不能生成条码" centred near the top.
+void Barcode_DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box);
 
 // The canvases of the designer: the three of the redraw and the two
 // per-object composition canvases, all drawing in hundredths of a

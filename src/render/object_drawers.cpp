@@ -547,6 +547,10 @@ Box StoredBox(const DrawContext& c, const LabelObjectBody& body) {
   return {a[0], a[1], z[0], z[1]};
 }
 
+// The frame of a barcode on the context's canvas: its lengths at the view's
+// zoom in the canvas's hundredths of a millimetre; a barcode places no points.
+DrawFrame BarcodeFrame(const DrawContext& c, CanvasTarget& target) { return DrawFrame{target, c.zoom, nullptr, 0, nullptr}; }
+
 }  // namespace
 
 void Draw_Barcode(DrawContext& c, LabelObjectBody& copy, const Box& b) {
@@ -554,7 +558,8 @@ void Draw_Barcode(DrawContext& c, LabelObjectBody& copy, const Box& b) {
   BarcodeSettings& bc = copy.barcode;
   Canvas_ApplyStyle(&canvas, CanvasStyle{});
   if (bc.addCharacters) bc.data = bc.prefix + bc.data + bc.suffix;
-  if (c.barcodes) c.barcodes->DrawLinear(canvas, bc, b, c.zoom);
+  CanvasTarget target(canvas);
+  if (c.barcodes) c.barcodes->DrawLinear(BarcodeFrame(c, target), bc, b);
   DataMarks(c, canvas, b, bc.dataKind, bc.link.fieldName);
 }
 
@@ -566,15 +571,16 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
   if (bc.addCharacters) bc.data = bc.prefix + bc.data + bc.suffix;
   const int code = bc.symbology;
   const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
+  CanvasTarget target(canvas);
 
   if (c.preview) {
     // Nothing is cached: the copy is encoded and drawn.
     if (known) {
       if (!c.barcodes) return;
       if (c.barcodes->Encode2D(bc, bc.data, bc.moduleRows)) {
-        c.barcodes->Draw2D(canvas, bc, bc.moduleRows, b, c.zoom);
+        c.barcodes->Draw2D(BarcodeFrame(c, target), bc, bc.moduleRows, b);
       } else {
-        c.barcodes->DrawFailureFrame(canvas, b);
+        Barcode_DrawFailureFrame(canvas, b);
         return;
       }
     }
@@ -614,7 +620,7 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
       if (!c.barcodes->Encode2D(bc, bc.data, stored.moduleRows)) {
         // The rows and the cache stay, so the next redraw tries again; the
         // old symbol is not shown for data it no longer encodes.
-        c.barcodes->DrawFailureFrame(canvas, b);
+        Barcode_DrawFailureFrame(canvas, b);
         return;
       }
       if (code == kSymbologyMaxiCode) {
@@ -633,12 +639,12 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
       Barcode2D_PlaceBox(bc, stored.moduleRows, p1.x, p1.y, p2.x, p2.y, c.view && c.view->pixelDriver);
       b = StoredBox(c, body);
     }
-    c.barcodes->Draw2D(canvas, bc, stored.moduleRows, b, c.zoom);
+    c.barcodes->Draw2D(BarcodeFrame(c, target), bc, stored.moduleRows, b);
   }
   DataMarks(c, canvas, b, bc.dataKind, bc.link.fieldName);
 }
 
-void BarcodeRenderer::DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box) {
+void Barcode_DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box) {
   Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
   Canvas_DrawPlaceholder(canvas, box, Lang_Translate(Gbk("不能生成条码")));
 }

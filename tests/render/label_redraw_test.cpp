@@ -31,12 +31,12 @@ struct FakeBarcodes : BarcodeRenderer {
     for (std::size_t i = 0; i < std::max<std::size_t>(1, data.size()); ++i) rows.Append("5,-5");
     return 1;
   }
-  void Draw2D(gdi::Canvas& canvas, const Barcode2DSettings&, const List<Text>&, const std::array<float, 4>& b,
-              double) override {
+  void Draw2D(const DrawFrame& frame, const Barcode2DSettings&, const List<Text>&,
+              const std::array<float, 4>& b) override {
     ++draws;
-    canvas.Rectangle(int(b[0]), int(b[1]), int(b[2]), int(b[3]));
+    frame.target.Rectangle(int(b[0]), int(b[1]), int(b[2]), int(b[3]));
   }
-  void DrawLinear(gdi::Canvas&, const BarcodeSettings& copy, const std::array<float, 4>&, double) override {
+  void DrawLinear(const DrawFrame&, const BarcodeSettings& copy, const std::array<float, 4>&) override {
     linearData.push_back(copy.data);
   }
   int encodes = 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "render/label_redraw.h"
+#include "render/object_drawers.h"
 #include "render/preview_renderer.h"
 #include "render_test_objects.h"
 #include "test_support.h"
@@ -23,12 +24,12 @@ struct BoxBarcodes : BarcodeRenderer {
     rows = {"3,-3"};
     return 1;
   }
-  void Draw2D(gdi::Canvas& canvas, const Barcode2DSettings&, const List<Text>&, const std::array<float, 4>& b,
-              double) override {
-    canvas.Rectangle(int(b[0]), int(b[1]), int(b[2]), int(b[3]));
+  void Draw2D(const DrawFrame& frame, const Barcode2DSettings&, const List<Text>&,
+              const std::array<float, 4>& b) override {
+    frame.target.Rectangle(int(b[0]), int(b[1]), int(b[2]), int(b[3]));
   }
-  void DrawLinear(gdi::Canvas& canvas, const BarcodeSettings&, const std::array<float, 4>& b, double) override {
-    for (int x = int(b[0]); x < int(b[2]); x += 60) canvas.Rectangle(x, int(b[1]), x + 30, int(b[3]));
+  void DrawLinear(const DrawFrame& frame, const BarcodeSettings&, const std::array<float, 4>& b) override {
+    for (int x = int(b[0]); x < int(b[2]); x += 60) frame.target.Rectangle(x, int(b[1]), x + 30, int(b[3]));
   }
 };
 

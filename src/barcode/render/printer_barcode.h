@@ -60,6 +60,8 @@ class PrinterBarcode : private BarcodeEngine {
   // bars is replaced by the measured width. The gap between bars and text
   // is the settings' millimetres in printer units.
   using BarcodeEngine::Draw;
+  // The engine with the printer's units, for the linear barcode drawer.
+  BarcodeEngine& Engine() { return *this; }
 
   using BarcodeEngine::AddOnWidth;
   using BarcodeEngine::DrawSpreadText;

@@ -1,6 +1,6 @@
 // The barcode drawing the design-canvas redraw and the template previews
-// call: linear barcodes through the barcode service, two-dimensional symbols
-// encoded by Barcode2D_EncodeRows and drawn by their module drawers.
+// call: the one drawer of each barcode kind (barcode_drawers.h) at the
+// frame's zoom, two-dimensional symbols encoded by Barcode2D_EncodeRows.
 #pragma once
 
 #include "render/label_redraw.h"
@@ -9,12 +9,10 @@ namespace kv {
 
 class EngineBarcodeRenderer : public BarcodeRenderer {
  public:
-  void DrawLinear(gdi::Canvas& canvas, const BarcodeSettings& copy, const std::array<float, 4>& box,
-                  double zoom) override;
+  void DrawLinear(const DrawFrame& frame, const BarcodeSettings& copy, const std::array<float, 4>& box) override;
   int Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows) override;
-  void Draw2D(gdi::Canvas& canvas, const Barcode2DSettings& copy, const List<Text>& rows,
-              const std::array<float, 4>& box, double zoom) override;
-  void DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box) override;
+  void Draw2D(const DrawFrame& frame, const Barcode2DSettings& copy, const List<Text>& rows,
+              const std::array<float, 4>& box) override;
 };
 
 // Makes the redraw draw barcodes with the renderer above (once, at start-up).

@@ -1,9 +1,8 @@
-// Canvas drawers of two-dimensional symbols: module rows (an object's
-// stored encoding) drawn into the object's box at a zoom (canvas units per hundredth of a
-// millimetre). The caller
-// has styled the canvas (a solid brush in the bar colour, hollow when the bar
-// colour is none); the run drawers change only the brush colour, and only to
-// fill a background.
+// Two-dimensional symbols on a canvas: module rows (an object's stored
+// encoding) drawn into the object's box at a zoom (canvas units per
+// hundredth of a millimetre) by the one 2-D drawer (barcode_drawers.h),
+// which styles the canvas itself: a solid brush in the bar colour, hollow
+// when the bar colour is none.
 #pragma once
 
 #include <string>
