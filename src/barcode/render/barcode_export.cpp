@@ -6,9 +6,9 @@
 
 #include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
+#include "barcode/render/barcode_drawers.h"
 #include "barcode/render/barcode_engine.h"
 #include "barcode/render/picture_convert.h"
-#include "barcode/render/two_d_draw.h"
 #include "barcode/render/two_d_layout.h"
 #include "barcode/render/two_d_symbol.h"
 #include "model/app_services.h"
@@ -18,7 +18,6 @@
 #include "platform/gdi/canvas.h"
 #include "platform/text.h"
 #include "render/barcode2d_cache.h"
-#include "render/canvas_style.h"
 
 namespace kv {
 
@@ -336,37 +335,18 @@ std::string Barcode_RenderForExport(const LabelObject& object) {
   if (!canvas.Resize(Units_Convert(int(w), 1) + 4, Units_Convert(int(h), 2) + 4)) return {};
   canvas.SetUnit(gdi::kUnitHundredthMm);
   canvas.Clear(kWhite);
+  // The picture is the object at its true size, drawn by its kind's one drawer.
+  CanvasTarget target(canvas);
+  const DrawFrame frame{target, 1.0, nullptr, 0, nullptr};
+  const Box box{x0, y0, x0 + w, y0 + h};
   if (body.kind == kKindBarcode) {
-    Canvas_ApplyStyle(&canvas);
-    const BarcodeSettings& b = body.barcode;
-    CanvasBarcodeTarget target(canvas);
-    BarcodeEngine().Draw(target, b, Barcode_FullText(b), x0, y0, x0 + w, y0 + h);
+    BarcodeEngine engine;
+    Barcode_Draw(frame, engine, body.barcode, Barcode_FullText(body.barcode), box);
   } else {
     const Barcode2DSettings& b = body.barcode2D;
-    CanvasStyle style;
-    style.brushStyle = b.moduleColour == kNoColour ? 0 : 1;
-    style.fillColour = b.moduleColour;
-    Canvas_ApplyStyle(&canvas, style);
     const std::optional<std::vector<std::string>> current = CurrentRows(b);
     if (!current) return {};
-    const std::vector<std::string>& rows = *current;
-    switch (b.symbology) {
-      case 50:
-      case 54:
-        Barcode2D_DrawPdf417Rows(canvas, rows, b.moduleWidth, RowHeightRatio(b), b.rotation, x0, y0, x0 + w, y0 + h,
-                                 b.moduleColour, b.backgroundColour, 1.0);
-        break;
-      case 51:
-      case 52:
-        Barcode2D_DrawQrCodeModules(canvas, rows, b.moduleWidth, b.rotation, x0, y0, x0 + w, y0 + h, b.moduleColour,
-                                    b.backgroundColour, 1.0);
-        break;
-      case 53:
-        Barcode2D_DrawMaxiCode(canvas, rows, b.moduleWidth, b.rotation, x0, y0, x0 + w, y0 + h, b.moduleColour,
-                               b.backgroundColour, 1.0);
-        break;
-      default: break;
-    }
+    Barcode2D_Draw(frame, b, *current, box, Barcode2D_ModuleSize(b.moduleWidth, 1.0));
   }
   return canvas.PictureBmp();
 }
