@@ -2,6 +2,8 @@
 // hexagons and rings, and the failure frame.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -168,6 +170,20 @@ TEST_F(TwoDDrawTest, MaxiCodeOnCanvas) {
   Barcode2D_DrawMaxiCode(canvas_, {}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour, 1.0);
   EXPECT_TRUE(recorder_.Of("Polygon").empty());
   EXPECT_EQ(recorder_.Of("Ellipse").size(), 3u);
+}
+
+// Modules without a colour leave the whole symbol out, the bull's-eye
+// included, as the printer does: the canvas must not show rings that do not print.
+TEST_F(TwoDDrawTest, ModulesWithoutColourLeaveNoInk) {
+  canvas_.SetRecorder(nullptr);
+  canvas_.Clear(0xFFFFFF);
+  Barcode2D_DrawMaxiCode(canvas_, {"1,1", "1"}, 29.52f, 0, 0, 0, 2000, 2000, kNoColour, kNoColour, 1.0);
+  Barcode2D_DrawQrCodeModules(canvas_, {"3,-1,2"}, 10, 0, 0, 0, 2000, 2000, kNoColour, 0x00FF00, 1.0);
+  const QImage image = canvas_.Image().convertToFormat(QImage::Format_RGB32);
+  int inked = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) inked += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_EQ(inked, 0);
 }
 
 TEST_F(TwoDDrawTest, FailureFrame) {
