@@ -418,7 +418,6 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
   if (f.IsPrinter() && f.target.PixelDriver())
     module = float(std::max(1, f.units.SnapToDots(TwoD_ClampModule(bc.moduleWidth))));
   if (encoded) Shared(f, [&](const DrawFrame& d) { Barcode2D_Draw(d, bc, encoded->Items(), f.box, module); });
-  else ApplyStyle(f, CanvasStyle{.brushStyle = bc.moduleColour != kNoColour ? 1 : 0, .fillColour = bc.moduleColour});
   if (bc.dataKind == kBarcodePrintInput) TypedFrame(f);
   return ValueStep::kDraw;
 }

@@ -549,7 +549,9 @@ Box StoredBox(const DrawContext& c, const LabelObjectBody& body) {
 
 // The frame of a barcode on the context's canvas: its lengths at the view's
 // zoom in the canvas's hundredths of a millimetre; a barcode places no points.
-DrawFrame BarcodeFrame(const DrawContext& c, CanvasTarget& target) { return DrawFrame{target, c.zoom, nullptr, 0, nullptr}; }
+DrawFrame BarcodeFrame(const DrawContext& c, CanvasTarget& target) {
+  return DrawFrame{target, c.zoom, nullptr, 0, nullptr};
+}
 
 }  // namespace
 
