@@ -380,18 +380,37 @@ TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
     int kind;
     void (*set)(LabelObject&);
   };
+  // The prompt and length go into the kind's own record.
+  static constexpr auto ask = [](PrintInputSpec& f, int kind) {
+    f.prompt = "p" + std::to_string(kind);
+    f.maxLength = kind;
+  };
   const Case cases[] = {
-      {kKindText, [](LabelObject& o) { o.body.text.sourceMode = kTextPrintInput; }},
-      {kKindParagraph, [](LabelObject& o) { o.body.paragraph.dataMode = kParagraphPrintInput; }},
-      {kKindBarcode, [](LabelObject& o) { o.body.barcode.dataKind = kBarcodePrintInput; }},
-      {kKindBarcode2D, [](LabelObject& o) { o.body.barcode2D.dataKind = kBarcodePrintInput; }},
+      {kKindText,
+       [](LabelObject& o) {
+         o.body.text.sourceMode = kTextPrintInput;
+         ask(o.body.text.printInput, kKindText);
+       }},
+      {kKindParagraph,
+       [](LabelObject& o) {
+         o.body.paragraph.dataMode = kParagraphPrintInput;
+         ask(o.body.paragraph.printInput, kKindParagraph);
+       }},
+      {kKindBarcode,
+       [](LabelObject& o) {
+         o.body.barcode.dataKind = kBarcodePrintInput;
+         ask(o.body.barcode.printInput, kKindBarcode);
+       }},
+      {kKindBarcode2D,
+       [](LabelObject& o) {
+         o.body.barcode2D.dataKind = kBarcodePrintInput;
+         ask(o.body.barcode2D.printInput, kKindBarcode2D);
+       }},
   };
   for (const Case& c : cases) {
     LabelObject typed;
     typed.body.kind = c.kind;
     c.set(typed);
-    PrintInput_FieldOf(typed)->prompt = "p" + std::to_string(c.kind);
-    PrintInput_FieldOf(typed)->maxLength = c.kind;
     typed.hidden = c.kind == kKindParagraph;  // hidden ones are asked too
     state().labelObjects.Append(typed);
     LabelObject fixed;
