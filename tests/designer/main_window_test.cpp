@@ -26,6 +26,7 @@
 
 #include "designer/design_canvas.h"
 #include "designer_core/document_commands.h"
+#include "designer_core/page_view.h"
 #include "designer_core/start_up.h"
 #include "model/global_state.h"
 #include "printjob/printer_services.h"
@@ -74,7 +75,7 @@ TEST_F(MainWindowTest, CanvasShowsTheCentredLabelPageWithItsShadow) {
 TEST_F(MainWindowTest, HatchedPageShowsTheHatchOverTheBackground) {
   state().labelPage.hatchStyle = 3;  // "直交叉线"
   state().labelPage.hatchColour = 0x0000FF;  // red
-  window_->Redraw();
+  PageView_Window().Redraw();
   QImage image = GrabCanvas();
   const LabelOutline o = Outline_Compute();
   const double k = 96.0 / 2540.0;
