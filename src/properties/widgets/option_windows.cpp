@@ -300,15 +300,12 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
     t.font.underline = style[2]->isChecked();
     return true;
   };
-  // A new face or size lays the text out again, at zoom 1 as the text is
-  // stored; the view keeps its zoom.
+  // A new face or size lays the text out again, in the units it is stored
+  // in; the layout does not depend on the view's zoom.
   const auto layOut = [&](int i) {
     if (!newLayout) return;
-    const float zoom = s.viewZoom;
-    s.viewZoom = 1.0f;
     GdiTextMeasure measure;
     TextObject_Layout(i, resize, measure);
-    s.viewZoom = zoom;
   };
   EditStep_Object(s.currentObjectIndex, EditPath::kPage, change, {.settle = layOut});
 }
