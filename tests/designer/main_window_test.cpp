@@ -97,6 +97,7 @@ TEST_F(MainWindowTest, ZoomCommandsAndTheZoomBox) {
   Action("放大")->trigger();
   EXPECT_DOUBLE_EQ(state().viewZoom, 1.25);
   EXPECT_EQ(box->currentText(), QStringLiteral("125%"));
+  EXPECT_EQ(Child<QLabel>("状缩放框")->text(), QStringLiteral("125%"));  // the status bar's too
   Action("缩小")->trigger();
   Action("缩小")->trigger();
   EXPECT_DOUBLE_EQ(state().viewZoom, 0.75);
