@@ -38,9 +38,11 @@
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
 #include "designer/canvas_host.h"
+#include "designer/page_view_widgets.h"
 #include "designer/paragraph_box.h"
 #include "designer/design_canvas.h"
 #include "designer_core/page_drawing.h"
+#include "designer_core/page_view.h"
 #include "designer_core/document_commands.h"
 #include "designer_core/start_up.h"
 #include "designer/canvas_menus.h"
@@ -197,6 +199,8 @@ MainWindow::MainWindow() {
   resize(800, 600);
   setAcceptDrops(true);
   BuildControls();
+  pageView_ = std::make_unique<PageViewWidgets>(PageViewWidgets::Parts{
+      canvas_, hBar_, vBar_, hRuler_, vRuler_, rulerCorner_, zoomBox_, statusZoom_, canvasHost_->paragraphBox()});
   BuildMenus();
   InstallHooks();
   plainTooltip_ = std::make_unique<Tooltip>();
@@ -204,17 +208,19 @@ MainWindow::MainWindow() {
   plainTooltip_->Create(false, false);
   if (auto* strip = findChild<QWidget*>(QStringLiteral("颜色画板2"))) plainTooltip_->AddTool(strip, QString());
   balloonTooltip_->Create(true, true);
-  PageView_SetWindow(this);
+  PageView_SetWindow(pageView_.get());
   setWindowTitle(QString::fromStdString(Document_CaptionText()));
   if (auto* pictures = dynamic_cast<PicturePanel*>(findChild<QWidget*>(QStringLiteral("图片库页")))) pictures->FillFolders();
 }
 
 MainWindow::~MainWindow() {
+  // The view works on no widget of this window from here on.
+  PageView_SetWindow(nullptr);
+  pageView_.reset();
   plainTooltip_.reset();
   balloonTooltip_.reset();
   rulerMarkers_.reset();
   canvasHost_.reset();
-  PageView_SetWindow(nullptr);
   Document_Hooks() = DocumentHooks{};
   Editing_Hooks() = EditingHooks{};
   Interaction_SetRecorder(nullptr);
@@ -398,10 +404,10 @@ void MainWindow::BuildControls() {
   }
   canvasHost_->scrollVertically = [this](int step) { vBar_->setValue(vBar_->value() + step); };
   connect(hBar_, &QScrollBar::valueChanged, this, [this] {
-    if (!settingBars_) HScrollBar_OnChange();
+    if (!pageView_ || !pageView_->SettingBars()) HScrollBar_OnChange();
   });
   connect(vBar_, &QScrollBar::valueChanged, this, [this] {
-    if (!settingBars_) VScrollBar_OnChange();
+    if (!pageView_ || !pageView_->SettingBars()) VScrollBar_OnChange();
   });
 
   statusBar_ = new QWidget(client_);
@@ -743,38 +749,6 @@ void MainWindow::ZoomBoxEntered() {
   if (state().viewZoom != before) canvas_->setFocus();
 }
 
-int MainWindow::CanvasWidth() const { return canvas_->width(); }
-int MainWindow::CanvasHeight() const { return canvas_->height(); }
-int MainWindow::HScrollPosition() const { return hBar_->value(); }
-int MainWindow::VScrollPosition() const { return vBar_->value(); }
-
-void MainWindow::SetScrollPositions(int h, int v) {
-  settingBars_ = true;
-  hBar_->setValue(h);
-  vBar_->setValue(v);
-  settingBars_ = false;
-}
-
-void MainWindow::RulersChanged() {
-  const Colour c = state().pageView.rulerColour;
-  QPalette corner = rulerCorner_->palette();
-  corner.setColor(QPalette::Window, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
-  rulerCorner_->setPalette(corner);
-  rulerCorner_->setAutoFillBackground(true);
-  QString zoom = QString::fromStdString(ZoomBox_Text());
-  zoomBox_->setEditText(zoom);
-  statusZoom_->setText(zoom);
-  hRuler_->update();
-  vRuler_->update();
-}
-
-void MainWindow::Redraw() {
-  if (state().labelOpen && state().viewZoom > 0) LabelEditor::Redraw(DesignView_OfState());
-  // A paragraph typed in place follows the zoom, the scrolling and the window's size.
-  if (canvasHost_) canvasHost_->paragraphBox()->Reposition();
-  canvas_->update();
-}
-
 void MainWindow::Relayout() {
   if (state().mainWindowClosing) return;
   const int W = client_->width();
@@ -810,7 +784,7 @@ void MainWindow::Relayout() {
   PageView::SetScrollOrigin(-hBar_->value() / (PageView::GetScrollScaleX() ? PageView::GetScrollScaleX() : 1), true,
                             -vBar_->value() / (PageView::GetScrollScaleY() ? PageView::GetScrollScaleY() : 1), true);
   PageView::DrawRulers();
-  if (state().labelOpen) Redraw();
+  if (state().labelOpen && pageView_) pageView_->Redraw();
 }
 
 void MainWindow::View_ToggleDrawingToolbar() {

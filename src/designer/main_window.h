@@ -14,8 +14,6 @@
 
 #include "model/common_records.h"
 
-#include "designer_core/page_view.h"
-
 class QAction;
 class QComboBox;
 class QLabel;
@@ -28,24 +26,16 @@ namespace kv {
 
 class CanvasHost;
 class DesignCanvas;
+class PageViewWidgets;
 class PropertyPanel;
 class RulerMarkerBoxes;
 class RulerWidget;
 class Tooltip;
 
-class MainWindow : public QMainWindow, public PageViewWindow {
+class MainWindow : public QMainWindow {
  public:
   MainWindow();
   ~MainWindow() override;
-
-  // PageViewWindow
-  int CanvasWidth() const override;
-  int CanvasHeight() const override;
-  int HScrollPosition() const override;
-  int VScrollPosition() const override;
-  void SetScrollPositions(int h, int v) override;
-  void RulersChanged() override;
-  void Redraw() override;
 
   // Places every part from the client size, then scroll scale, origin, rulers, redraw.
   void Relayout();
@@ -131,6 +121,8 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   QScrollBar* vBar_ = nullptr;
   DesignCanvas* canvas_ = nullptr;
   std::unique_ptr<CanvasHost> canvasHost_;
+  // What the page view works on (PageView_Window while this window lives).
+  std::unique_ptr<PageViewWidgets> pageView_;
   std::unique_ptr<RulerMarkerBoxes> rulerMarkers_;
   std::array<QAction*, 8> recentActions_{};
   QAction* recentSeparator_ = nullptr;
@@ -159,7 +151,6 @@ class MainWindow : public QMainWindow, public PageViewWindow {
   int alignBarHeight_ = 29;  // the rows the alignment toolbar takes now
   int panelWidth_ = 256;
   int statusHeight_ = 34;
-  bool settingBars_ = false;
 };
 
 // Runs one event delivery; an exception escaping it goes to the run-time

@@ -257,7 +257,7 @@ class SettingsWindow : public QDialog {
     s.canvas.assistanceLineStyle = d.assistLineStyle;
     s.canvas.assistanceLineColour = d.assistLineColour;
     s.pointerAfterDrawing = d.editAfterDrawing;
-    UndoHistory::SetUndoLimit(d.undoSteps + 1);
+    UndoHistory::SetUndoSteps(d.undoSteps);
     if (s.pageView.rulerUnit != 1) {
       s.pageView.rulerUnit = 1;
       PageView::DrawRulers();

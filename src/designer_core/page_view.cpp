@@ -29,7 +29,7 @@ class HeadlessWindow : public PageViewWindow {
     h_ = h;
     v_ = v;
   }
-  void RulersChanged() override {}
+  void RulersChanged(const std::string&) override {}
   void Redraw() override {}
 
  private:
@@ -98,7 +98,7 @@ void SetOrigin(float x, float y) { state().pageView.scrollOrigin = {x, y}; }
 
 std::array<float, 2> GetScrollOrigin() { return state().pageView.scrollOrigin; }
 
-void DrawRulers() { PageView_Window().RulersChanged(); }
+void DrawRulers() { PageView_Window().RulersChanged(ZoomBox_Text()); }
 
 void UpdateScrollScale() {
   GlobalState& s = state();
@@ -333,12 +333,12 @@ bool ZoomBox_Apply(const std::string& text) {
   const double v = Number_ReadTyped(text);
   if (std::fabs(v) <= kEpsilon || v - 10 < -kEpsilon || v / 100 - kZoomMax > kEpsilon) {
     Ui_MessageBox(Lang_Translate(Gbk("无效显示比例，请重新输入！")), state().appTitle, kMbIconWarning);
-    PageView_Window().RulersChanged();  // the box shows the zoom in force again
+    PageView_Window().RulersChanged(ZoomBox_Text());  // the box shows the zoom in force again
     return false;
   }
   double z = v / 100;
   if (z != state().viewZoom) return PageView::SetZoom(z);
-  PageView_Window().RulersChanged();
+  PageView_Window().RulersChanged(ZoomBox_Text());
   return true;
 }
 

@@ -2,7 +2,7 @@
 // scrolling of that workspace in the design canvas, the ruler ticks and the
 // box of the drawn label page. The arithmetic is headless; what it needs of
 // the main window (canvas size, scroll bars, repainting) comes through
-// PageViewWindow. The view's values live in state().pageView, labelOrigin
+// PageViewWindow (page_view_window.h). The view's values live in state().pageView, labelOrigin
 // and viewZoom.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "designer_core/page_view_window.h"
 #include "model/label_page.h"
 #include "platform/hook_tables.h"
 
@@ -25,19 +26,6 @@ inline constexpr double kZoomBoxToolMax = 5.0;
 inline constexpr double kZoomMax = 20.0;
 // The smallest zoom fitting may give: a huge label still shows.
 inline constexpr double kZoomFitMin = 0.01;
-
-// What the view needs of the main window.
-class PageViewWindow {
- public:
-  virtual ~PageViewWindow() = default;
-  virtual int CanvasWidth() const = 0;  // design canvas, pixels
-  virtual int CanvasHeight() const = 0;
-  virtual int HScrollPosition() const = 0;  // 0..kScrollMax
-  virtual int VScrollPosition() const = 0;
-  virtual void SetScrollPositions(int h, int v) = 0;
-  virtual void RulersChanged() = 0;  // repaint both rulers and show the zoom
-  virtual void Redraw() = 0;         // redraw the label on the design canvas
-};
 
 // The window the view works on; none gives a headless one of 800 x 600
 // pixels whose scroll bars keep their positions.

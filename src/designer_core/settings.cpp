@@ -146,7 +146,7 @@ void Settings_Apply(const DesignerSettings& v) {
     s.pageView.rulerUnit = v.rulerUnit;
     PageView::DrawRulers();
   }
-  UndoHistory::SetUndoLimit(v.undoSteps + 1);
+  UndoHistory::SetUndoSteps(v.undoSteps);
   s.pointerAfterDrawing = v.editAfterDrawing;
   s.showBoundFieldNames = v.showFieldNames;
   s.clearClipboardOnNew = v.clearClipboardOnNew;

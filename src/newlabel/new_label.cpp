@@ -222,8 +222,8 @@ void NewLabel_MakeBlank(LayoutForm& form, NewLabelLayout& scratch) {
   NewLabelLayout_ReadFields(form, scratch);
   LabelDocument doc;
   LabelPage& page = doc.page;
-  page.width = float(Layout_Number(form, kLabelWidth));
-  page.height = float(Layout_Number(form, kLabelHeight));
+  page.width = float(Number_ReadTyped(form.GetText(kLabelWidth)));
+  page.height = float(Number_ReadTyped(form.GetText(kLabelHeight)));
   const int shape = CheckedShape(form);
   page.shape = shape < 0 ? kShapeRectangle : shape;
   page.backgroundColour = 0xFFFFFF;

@@ -1,8 +1,7 @@
 // The template preview of the new label window and of the template
-// library: the template is read into a document of its own and drawn while
-// it stands in the place of the open label; the open label's records are
-// swapped back before anything else can run, so they are exactly as they
-// were, whatever the file held.
+// library: the template is read into a document of its own and drawn from
+// it through a view of its own; the open label and the designer's view are
+// not touched.
 #pragma once
 
 #include <string>

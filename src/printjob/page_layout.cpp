@@ -84,12 +84,12 @@ int ResolutionOf(const LayoutForm& form) {
 void ReadCommonFields(const LayoutForm& form, PrintSettings& p) {
   p.printerKind = form.IsChecked(kOrdinaryPrinter) ? 0 : 1;
   p.paperIndex = form.Selection(kPaperCombo);
-  p.paperWidth = float(Layout_Number(form, kPaperWidth));
-  p.paperHeight = float(Layout_Number(form, kPaperHeight));
-  p.horizontalGap = float(Layout_Number(form, kHorizontalGap));
-  p.verticalGap = float(Layout_Number(form, kVerticalGap));
-  p.topMargin = float(Layout_Number(form, kTopMargin));
-  p.leftMargin = float(Layout_Number(form, kLeftMargin));
+  p.paperWidth = float(Number_ReadTyped(form.GetText(kPaperWidth)));
+  p.paperHeight = float(Number_ReadTyped(form.GetText(kPaperHeight)));
+  p.horizontalGap = float(Number_ReadTyped(form.GetText(kHorizontalGap)));
+  p.verticalGap = float(Number_ReadTyped(form.GetText(kVerticalGap)));
+  p.topMargin = float(Number_ReadTyped(form.GetText(kTopMargin)));
+  p.leftMargin = float(Number_ReadTyped(form.GetText(kLeftMargin)));
   p.orientation = form.IsChecked(kPortrait) ? 0 : 1;
   p.mirror = form.IsChecked(kMirror);
   p.labelPrinterColumns = Layout_Integer(form, kColumns);
@@ -114,8 +114,8 @@ void UpdatePaperControls(LayoutForm& form, double labelWidth, const Text* height
   form.SetEnabled(kPaperCombo, false);
   form.SetEnabled(kPaperWidth, false);
   form.SetEnabled(kPaperHeight, false);
-  const double columns = Layout_Number(form, kColumns);
-  const double gap = Layout_Number(form, kHorizontalGap);
+  const double columns = Number_ReadTyped(form.GetText(kColumns));
+  const double gap = Number_ReadTyped(form.GetText(kHorizontalGap));
   GlobalState& s = state();
   const bool was = s.updatingControls;
   s.updatingControls = true;
@@ -222,9 +222,7 @@ Text Layout_TwoDecimals(double value) {
 
 Text Layout_Whole(long long value) { return std::to_string(value); }
 
-double Layout_Number(const LayoutForm& form, const char* name) { return Number_ReadTyped(form.GetText(name)); }
-
-int Layout_Integer(const LayoutForm& form, const char* name) { return ClampInt(Layout_Number(form, name)); }
+int Layout_Integer(const LayoutForm& form, const char* name) { return ClampInt(Number_ReadTyped(form.GetText(name))); }
 
 int Layout_CornerFromText(Text corner) {
   std::erase(corner, ' ');
@@ -243,8 +241,8 @@ void PageLayout_UpdatePaperControls(LayoutForm& form) {
 }
 
 void PageLayout_ReadFields(LayoutForm& form) {
-  const float paperWidth = float(Layout_Number(form, kPaperWidth));
-  const float paperHeight = float(Layout_Number(form, kPaperHeight));
+  const float paperWidth = float(Number_ReadTyped(form.GetText(kPaperWidth)));
+  const float paperHeight = float(Number_ReadTyped(form.GetText(kPaperHeight)));
   if (const auto& set = PageLayout_Hooks().setPaperSize) set(paperWidth, paperHeight);
   PrintSettings& p = state().printSettings;
   ReadCommonFields(form, p);
@@ -258,10 +256,10 @@ void PageLayout_ReadFields(LayoutForm& form) {
   p.printCutPoints = form.IsChecked(kCutPoints);
   p.pageNumbersOn = form.IsChecked(kPageNumbers) ? 1 : 0;
   p.pageHeaderOn = form.IsChecked(kPageHeader) ? 1 : 0;
-  p.horizontalCorrection = float(Layout_Number(form, kHorizontalCorrection));
-  p.verticalCorrection = float(Layout_Number(form, kVerticalCorrection));
-  p.horizontalGapCorrection = float(Layout_Number(form, kHorizontalGapCorrection));
-  p.verticalGapCorrection = float(Layout_Number(form, kVerticalGapCorrection));
+  p.horizontalCorrection = float(Number_ReadTyped(form.GetText(kHorizontalCorrection)));
+  p.verticalCorrection = float(Number_ReadTyped(form.GetText(kVerticalCorrection)));
+  p.horizontalGapCorrection = float(Number_ReadTyped(form.GetText(kHorizontalGapCorrection)));
+  p.verticalGapCorrection = float(Number_ReadTyped(form.GetText(kVerticalGapCorrection)));
 }
 
 Text PageLayout_FitHint(bool labelPrinter, int pages, long long cells, long long total) {
@@ -278,7 +276,7 @@ void PageLayout_ComputeFit(LayoutForm& form) {
   PrintSettings& p = s.printSettings;
   const bool labelPrinter = form.IsChecked(kLabelPrinter);
   if (p.printerKind == 1) {
-    if (form.GetText(kColumns) == "1" || Layout_Number(form, kStart) - Layout_Number(form, kColumns) > kJobTolerance)
+    if (form.GetText(kColumns) == "1" || Number_ReadTyped(form.GetText(kStart)) - Number_ReadTyped(form.GetText(kColumns)) > kJobTolerance)
       form.SetText(kStart, "1");
     PrintEngine::SetParamsFromSettings(p.quantity);
   } else {
@@ -333,7 +331,7 @@ void NewLabelLayout_UpdatePaperControls(LayoutForm& form) {
   const bool was = s.updatingControls;
   s.updatingControls = true;
   const Text height = form.GetText(kLabelHeightBox);
-  UpdatePaperControls(form, Layout_Number(form, kLabelWidthBox), &height, 0);
+  UpdatePaperControls(form, Number_ReadTyped(form.GetText(kLabelWidthBox)), &height, 0);
   s.updatingControls = was;
 }
 
@@ -353,8 +351,8 @@ void NewLabelLayout_ComputeFit(LayoutForm& form, NewLabelLayout& scratch) {
   NewLabelLayout_UpdatePaperControls(form);
   NewLabelLayout_ReadFields(form, scratch);
   LabelPage& page = scratch.page;
-  page.width = float(Layout_Number(form, kLabelWidthBox));
-  page.height = float(Layout_Number(form, kLabelHeightBox));
+  page.width = float(Number_ReadTyped(form.GetText(kLabelWidthBox)));
+  page.height = float(Number_ReadTyped(form.GetText(kLabelHeightBox)));
   for (int shape = 0; shape < int(kShapeRadios.size()); ++shape) {
     if (form.IsChecked(kShapeRadios[std::size_t(shape)])) {
       page.shape = shape;

@@ -98,14 +98,13 @@ inline constexpr std::array<int, 13> kDesignResolutions = {200, 203, 300, 400, 6
                                                            150, 180, 240, 360, 720, 1440};
 
 // Texts of numbers in the boxes: two decimals for lengths, whole numbers
-// for counts. The number of a box is its leading decimal number (0 when it
-// has none); its integer that number truncated, clamped to int.
+// for counts. A box's number is read by Number_ReadTyped (number_read.h).
 Text Layout_TwoDecimals(double value);
 Text Layout_Whole(long long value);
-double Layout_Number(const LayoutForm& form, const char* name);
 // An ordinary printer's page: A4 chosen with its size shown (the size boxes
 // closed), the automatic fit on and the arrangement open to choose.
 void Layout_ShowA4AutoFit(LayoutForm& form);
+// A box's number truncated and clamped to int.
 int Layout_Integer(const LayoutForm& form, const char* name);
 // The corner of a rounded label typed in its box: the number with the blanks
 // taken out, truncated and clamped to int (0 when there is none).

@@ -1,19 +1,18 @@
 #include "printjob/print_input.h"
 
+#include "model/data_links.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
 
 namespace kv {
 
 PrintInputSpec* PrintInput_FieldOf(LabelObject& object) {
-  LabelObjectBody& b = object.body;
-  switch (b.kind) {
-    case kKindText: return b.text.sourceMode == kTextPrintInput ? &b.text.printInput : nullptr;
-    case kKindParagraph: return b.paragraph.dataMode == kParagraphPrintInput ? &b.paragraph.printInput : nullptr;
-    case kKindBarcode: return b.barcode.dataKind == kBarcodePrintInput ? &b.barcode.printInput : nullptr;
-    case kKindBarcode2D: return b.barcode2D.dataKind == kBarcodePrintInput ? &b.barcode2D.printInput : nullptr;
-    default: return nullptr;
-  }
+  if (DataBind_DataOf(object) != ObjectData::kPrintInput) return nullptr;
+  PrintInputSpec* field = nullptr;
+  Body_WithOwnRecord(object.body, [&field](auto& record) {
+    if constexpr (requires { record.printInput; }) field = &record.printInput;
+  });
+  return field;
 }
 
 bool PrintInput_CollectObjects() {

@@ -6,6 +6,7 @@
 #include "barcode/render/barcode_engine.h"
 #include "barcode/render/two_d_layout.h"
 #include "interaction/barcode_fit.h"
+#include "platform/number_read.h"
 #include "properties/barcode_data_kind.h"
 #include "properties/maxicode_message.h"
 #include "properties/property_edit.h"
@@ -82,7 +83,7 @@ const std::vector<int>& MicroRowChoices(int columnsIndex) {
 
 // The MicroPDF417 rows selected: the number of the item's text, 0 for "Auto".
 int SelectedMicroRows(const PropertyForm& form) {
-  return form.Selection(kMicroRows) <= 0 ? 0 : int(Text_LeadingNumber(form.GetText(kMicroRows)));
+  return form.Selection(kMicroRows) <= 0 ? 0 : int(Number_ReadTyped(form.GetText(kMicroRows)));
 }
 
 int CheckedRotation(const PropertyForm& form) {
@@ -208,10 +209,9 @@ int Apply(PropertyForm& form, const Barcode2DChange& change) {
 // The module width a box holds within the bounds; nullopt when it reads as
 // no positive number.
 std::optional<float> BoxModuleWidth(const PropertyForm& form) {
-  bool has = false;
-  const double v = Text_LeadingNumber(form.GetText(kModule), &has);
-  if (!has || v <= 1e-7) return std::nullopt;
-  return std::clamp(float(v), Barcode2D_MinModuleWidth(), kMaxModuleMil);
+  const LeadingNumber n = Number_Leading(form.GetText(kModule), kNumberRulesTyped);
+  if (!n.found || n.value <= 1e-7) return std::nullopt;
+  return std::clamp(float(n.value), Barcode2D_MinModuleWidth(), kMaxModuleMil);
 }
 
 void ApplyBoxModuleWidth(PropertyForm& form) {
@@ -372,7 +372,7 @@ Barcode2DSettings Barcode2DPage_Read(PropertyForm& form, const Barcode2DSettings
   r.moduleWidth = std::clamp(BarcodeFit_SnapToDots(width ? *width : previous.moduleWidth > 0 ? previous.moduleWidth : 20),
                              Barcode2D_MinModuleWidth(), kMaxModuleMil);
   ShowModuleWidth(form, r.moduleWidth);
-  r.moduleWidth = float(Text_LeadingNumber(form.GetText(kModule)));
+  r.moduleWidth = float(Number_ReadTyped(form.GetText(kModule)));
   switch (r.symbology) {
     case kSymbologyPdf417:
       r.pdf417.level = Form_SelectedValue(form, kPdfLevel, -1);

@@ -11,6 +11,7 @@
 #include "model/edit_guard.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 #include "properties/barcode_panel_change.h"
 #include "properties/content_pages.h"
@@ -638,7 +639,7 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength, co
         s.characterSpacing = float(Form_Number(form, kSpacing));
         s.barWidthAdjustment = Form_Whole(form, kBarSpace);
         o.checkDigit = form.IsChecked(kCheck);
-        o.ratio = float(Text_LeadingNumber(form.GetText(kRatio)));
+        o.ratio = float(Number_ReadTyped(form.GetText(kRatio)));
         o.startStop = form.IsChecked(kStartStop);
         o.narrowModule = float(Form_Number(form, kModule));
         if (inputLength && s.dataKind == kBarcodePrintInput)
@@ -784,7 +785,7 @@ void BarcodePage_OnBarSpaceSpin(PropertyForm& form, int direction) {
 void BarcodePage_OnRatioChosen(PropertyForm& form) {
   const int item = form.Selection(kRatio);
   if (item < 0) return;
-  const float ratio = float(Text_LeadingNumber(form.GetText(kRatio)));
+  const float ratio = float(Number_ReadTyped(form.GetText(kRatio)));
   LabelObject* o = CurrentBarcode();
   // A wide/narrow ratio outside 2..3 is no ratio of any symbology: refused.
   if (!(ratio >= 2.0f - 1e-6f && ratio <= 3.0f + 1e-6f)) {
@@ -1075,7 +1076,7 @@ void BarcodePage_BuildNewObject(PropertyForm& form, BarcodeSettings& s) {
   }
   BarcodeOptions& o = s.options;
   o.checkDigit = form.IsChecked(kCheck);
-  o.ratio = float(Text_LeadingNumber(form.GetText(kRatio)));
+  o.ratio = float(Number_ReadTyped(form.GetText(kRatio)));
   if (!(o.ratio >= 2.0f)) o.ratio = 2.0f;
   o.startStop = form.IsChecked(kStartStop);
   o.narrowModule = float(Form_Number(form, kModule));

@@ -10,13 +10,7 @@
 
 namespace kv {
 
-double Text_LeadingNumber(const std::string& text, bool* has) {
-  const LeadingNumber n = Number_Leading(text, kNumberRulesTyped);
-  if (has) *has = n.found;
-  return n.value;
-}
-
-double Form_Number(const PropertyForm& form, const char* name) { return Text_LeadingNumber(form.GetText(name)); }
+double Form_Number(const PropertyForm& form, const char* name) { return Number_ReadTyped(form.GetText(name)); }
 
 std::int32_t Form_Whole(const PropertyForm& form, const char* name) {
   const double v = std::trunc(Form_Number(form, name));

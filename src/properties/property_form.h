@@ -70,8 +70,5 @@ bool Form_SelectValue(PropertyForm& form, const char* name, std::int32_t value);
 Text Number_Text(double value);
 // Millimetres rounded half away from zero to two decimals ("12.50").
 std::string Mm_Text(double millimetres);
-// The leading number of a box's text by the typed rules (number_read.h);
-// has is false when the text starts with no number (the value is then 0).
-double Text_LeadingNumber(const std::string& text, bool* has = nullptr);
 
 }  // namespace kv

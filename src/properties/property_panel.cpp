@@ -6,6 +6,7 @@
 #include "model/edit_guard.h"
 #include "interaction/barcode_fit.h"
 #include "interaction/text_box.h"
+#include "platform/number_read.h"
 #include "properties/barcode_page.h"
 #include "properties/barcode2d_page.h"
 #include "properties/content_pages.h"
@@ -129,9 +130,10 @@ void LoadCurrentBounds(PropertyForm& form) {
 
 int ApplyTypedSize(PropertyForm& form) {
   GlobalState& s = state();
-  bool hasW = false, hasH = false;
-  const double W = Text_LeadingNumber(form.GetText(kWidthBox), &hasW);
-  const double H = Text_LeadingNumber(form.GetText(kHeightBox), &hasH);
+  const LeadingNumber typedW = Number_Leading(form.GetText(kWidthBox), kNumberRulesTyped);
+  const LeadingNumber typedH = Number_Leading(form.GetText(kHeightBox), kNumberRulesTyped);
+  const bool hasW = typedW.found, hasH = typedH.found;
+  const double W = typedW.value, H = typedH.value;
   const int index = s.currentObjectIndex;
   const LabelObject* o = Objects_At(index);
   if (!o) return 1;
@@ -233,9 +235,8 @@ namespace {
 // The box's text as a normalised number before anything reads it.
 void Reformat(PropertyForm& form, bool width) {
   const char* box = width ? kWidthBox : kHeightBox;
-  bool has = false;
-  const double v = Text_LeadingNumber(form.GetText(box), &has);
-  if (has) form.SetText(box, Mm_Text(v));
+  const LeadingNumber n = Number_Leading(form.GetText(box), kNumberRulesTyped);
+  if (n.found) form.SetText(box, Mm_Text(n.value));
 }
 
 void ApplySize(PropertyForm& form, bool width) {
@@ -245,12 +246,11 @@ void ApplySize(PropertyForm& form, bool width) {
     return;
   }
   const char* box = width ? kWidthBox : kHeightBox;
-  bool has = false;
-  const double v = Text_LeadingNumber(form.GetText(box), &has);
+  const LeadingNumber n = Number_Leading(form.GetText(box), kNumberRulesTyped);
   // A label page needs a size: anything not above 0 is refused.
-  if (has && v > kPanelEpsilon && v <= kTypedMillimetresMax) {
+  if (n.found && n.value > kPanelEpsilon && n.value <= kTypedMillimetresMax) {
     PageView::LabelPageEdit e;
-    (width ? e.width : e.height) = float(v);
+    (width ? e.width : e.height) = float(n.value);
     LabelPage_Apply(form, e);
   }
   if (s.labelOpen) {

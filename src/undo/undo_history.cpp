@@ -1,16 +1,12 @@
 #include "undo/undo_history.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
-#include "platform/ini.h"
-#include "platform/number_read.h"
-#include "platform/paths.h"
 #include "storage/label_document.h"
 #include "storage/label_store.h"
 
@@ -154,7 +150,9 @@ void Redo() {
   Refresh();
 }
 
-void SetUndoLimit(std::int32_t limit) { Store().undoLimit = limit; }
+void SetUndoSteps(std::int32_t steps) {
+  Store().undoLimit = std::clamp(steps, 0, std::numeric_limits<std::int32_t>::max() - 1) + 1;
+}
 
 void ResetHistoryClean() {
   LabelStoreState& h = Store();
@@ -177,13 +175,6 @@ void ResetHistory() {
   h.firstSnapshotSaved = unmodified;
   Toolbar_DisableUndo();
   Toolbar_DisableRedo();
-}
-
-std::int32_t UndoLimitFromSettings() {
-  const std::string text = Ini_ReadString(Paths_SettingsFile(), "Undo", "once", "10");
-  const double value = std::trunc(Number_ReadLeading(text, kNumberRulesLikeAtof) + 1.0);
-  if (!std::isfinite(value)) return 11;
-  return static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
 }  // namespace kv::UndoHistory

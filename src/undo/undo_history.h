@@ -19,13 +19,13 @@ int RecordSnapshot();
 int RestoreSnapshot(std::int32_t n);
 void Undo();
 void Redo();
-// The most snapshots kept; takes effect at the next recording.
-void SetUndoLimit(std::int32_t limit);
+// How many edits can be undone ([Undo] once): the history keeps steps + 1
+// snapshots, the present document and one before each step (below 0 counts
+// as 0); takes effect at the next recording.
+void SetUndoSteps(std::int32_t steps);
 // One snapshot of the present document, unmodified: after open, save, new.
 void ResetHistoryClean();
 // The same without clearing labelModified (the clear-clipboard command).
 void ResetHistory();
-// [Undo] once of the settings file (default "10") plus one.
-std::int32_t UndoLimitFromSettings();
 
 }  // namespace kv::UndoHistory

@@ -61,7 +61,7 @@ class CanvasInteractionTest : public test::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (HasFatalFailure()) return;
-    window_->Redraw();
+    PageView_Window().Redraw();
     canvas_ = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
     ASSERT_NE(canvas_, nullptr);
   }
@@ -91,7 +91,7 @@ class CanvasInteractionTest : public test::WindowTest {
   // The overlapping objects drawn afresh, and the one at a label point clicked.
   void ClickAmongOverlapping(float x, float y, int index) {
     OverlappingObjects();
-    window_->Redraw();
+    PageView_Window().Redraw();
     Click(At(x, y));
     ASSERT_EQ(state().currentObjectIndex, index);
   }
@@ -600,7 +600,7 @@ class CanvasKeysTest : public CanvasInteractionTest {
     if (HasFatalFailure()) return;
     window_->resize(1800, 1000);  // wide enough for the position boxes on their toolbar
     QApplication::processEvents();
-    window_->Redraw();
+    PageView_Window().Redraw();
     Tool(6);
     Drag(canvas_, At(500, 500), At(2500, 1500));
     Tool(0);

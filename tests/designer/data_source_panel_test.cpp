@@ -283,7 +283,7 @@ TEST_F(SourceBindingsTest, CutPasteAndDuplicateKeepTheTreeInStep) {
 // A data source object drawn with the mouse appears in the tree at once.
 TEST_F(SourceBindingsTest, ADrawnSourceAppearsInTheTree) {
   ASSERT_EQ(tabs_->currentIndex(), 0);
-  window_->Redraw();
+  PageView_Window().Redraw();
   QAction* tool = window_->findChild<QAction*>(QStringLiteral("画图工具条_14"));
   ASSERT_NE(tool, nullptr);
   tool->trigger();

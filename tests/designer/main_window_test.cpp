@@ -26,6 +26,7 @@
 
 #include "designer/design_canvas.h"
 #include "designer_core/document_commands.h"
+#include "designer_core/page_view.h"
 #include "designer_core/start_up.h"
 #include "model/global_state.h"
 #include "printjob/printer_services.h"
@@ -74,7 +75,7 @@ TEST_F(MainWindowTest, CanvasShowsTheCentredLabelPageWithItsShadow) {
 TEST_F(MainWindowTest, HatchedPageShowsTheHatchOverTheBackground) {
   state().labelPage.hatchStyle = 3;  // "直交叉线"
   state().labelPage.hatchColour = 0x0000FF;  // red
-  window_->Redraw();
+  PageView_Window().Redraw();
   QImage image = GrabCanvas();
   const LabelOutline o = Outline_Compute();
   const double k = 96.0 / 2540.0;
@@ -96,6 +97,7 @@ TEST_F(MainWindowTest, ZoomCommandsAndTheZoomBox) {
   Action("放大")->trigger();
   EXPECT_DOUBLE_EQ(state().viewZoom, 1.25);
   EXPECT_EQ(box->currentText(), QStringLiteral("125%"));
+  EXPECT_EQ(Child<QLabel>("状缩放框")->text(), QStringLiteral("125%"));  // the status bar's too
   Action("缩小")->trigger();
   Action("缩小")->trigger();
   EXPECT_DOUBLE_EQ(state().viewZoom, 0.75);

@@ -756,7 +756,7 @@ TEST_F(SourceWindowsTest, DoubleClickOnTheSourceObjectOpensItsWindow) {
   Objects_At(index)->body.dataSource.kind = kSourceSqlite;
   Objects_At(index)->body.dataSource.sqlite.filePath = "goods.db";
   Objects_At(index)->body.dataSource.sqlite.table = "goods";
-  window_->Redraw();
+  PageView_Window().Redraw();
   QWidget* canvas = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
   ASSERT_NE(canvas, nullptr);
   const GlobalState& st = state();

@@ -29,7 +29,7 @@ class FakeWindow : public PageViewWindow {
     h = nh;
     v = nv;
   }
-  void RulersChanged() override {}
+  void RulersChanged(const std::string&) override {}
   void Redraw() override { ++redraws; }
 };
 

@@ -46,6 +46,21 @@ class StartUpTest : public test::StateTest {
   void Set(const char* key, const char* value) { Ini_WriteString(Paths_SettingsFile(), "Newsice", key, value); }
 };
 
+// [Undo] once is how many edits the history undoes; the snapshots kept are
+// one more, the present document among them.
+TEST_F(StartUpTest, UndoDepthFromTheSettings) {
+  struct Case {
+    const char* once;  // nullptr: no key
+    int limit;
+  };
+  for (const Case& c : {Case{nullptr, 11}, Case{"0", 1}, Case{"3.7", 4}, Case{"x", 1}, Case{"-5", 1},
+                        Case{"100000", 1000}}) {
+    if (c.once) Ini_WriteString(Paths_SettingsFile(), "Undo", "once", c.once);
+    MainWindow_LoadViewSettings();
+    EXPECT_EQ(state().store.undoLimit, c.limit) << (c.once ? c.once : "none");
+  }
+}
+
 TEST_F(StartUpTest, NewLabelFromDefaultsWithoutSettingsFile) {
   Label_NewFromIniDefaults();
   const GlobalState& s = state();

@@ -30,7 +30,7 @@ class Session : public test::EditingFixture {
   void SetUp() override {
     EditingFixture::SetUp();
     Interaction_SetRecorder(&recorder_);
-    UndoHistory::SetUndoLimit(100);
+    UndoHistory::SetUndoSteps(99);
   }
   HistoryRecorder recorder_;
 };

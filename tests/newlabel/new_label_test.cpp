@@ -2,13 +2,21 @@
 // may type for templates and folders, and the templates the build ships.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <cstdlib>
 
+#include "designer_core/document_commands.h"
 #include "model/global_state.h"
 #include "newlabel/new_label.h"
 #include "newlabel/template_library.h"
+#include "newlabel/template_preview.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/job_engine.h"
+#include "render/label_redraw.h"
+#include "render/preview_renderer.h"
 #include "storage/label_document.h"
 #include "storage/label_store.h"
 #include "test_support.h"
@@ -105,6 +113,100 @@ TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
   EXPECT_EQ(PrintEngine::ComputeLayout(total), 1);
   EXPECT_EQ(PrintEngine::GetColumns(), 3);
   EXPECT_EQ(PrintEngine::GetRows(), 7);
+}
+
+// Draws a linear barcode as its box and notes what the shared view holds
+// while it draws.
+struct WatchingBarcodes : BarcodeRenderer {
+  int Encode2D(const Barcode2DSettings&, const Text&, List<Text>&) override { return 0; }
+  void DrawLinear(gdi::Canvas& canvas, const BarcodeSettings&, const std::array<float, 4>& b, double) override {
+    canvas.Rectangle(int(b[0]), int(b[1]), int(b[2]), int(b[3]));
+    zoomSeen = state().viewZoom;
+    objectsSeen = state().labelObjects.Count();
+  }
+  double zoomSeen = -1;
+  int objectsSeen = -1;
+};
+
+class TemplatePreviewTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    Redraw_SetBarcodeRenderer(&barcodes_);
+  }
+  WatchingBarcodes barcodes_;
+};
+
+// The preview of a template is the picture the template gives once opened
+// (its linked picture found beside it), drawn while the open label, its
+// selection and the designer's zoom stay as they are, during the drawing too.
+TEST_F(TemplatePreviewTest, DrawsTheTemplateAsOpenedWithoutTouchingTheOpenLabel) {
+  const std::string folder = dir_.File("Template/货架");
+  Paths_MakeFolders(folder);
+  QImage red(40, 40, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  ASSERT_TRUE(red.save(QString::fromStdString(folder + "/red.bmp"), "BMP"));
+  GlobalState& s = state();
+  s.labelPage.width = 40;
+  s.labelPage.height = 25;
+  s.labelPage.backgroundColour = 0xFFFFFF;
+  const auto add = [&s](std::int32_t kind, float x1, float y1, float x2, float y2) -> LabelObject& {
+    LabelObject o;
+    o.body.kind = kind;
+    o.body.points = {LabelPoint{x1, y1}, LabelPoint{x2, y2}};
+    s.labelObjects.Append(o);
+    return *s.labelObjects.At(s.labelObjects.Count());
+  };
+  add(kKindRectangle, 100, 100, 3900, 2400);
+  LabelObject& picture = add(kKindPicture, 300, 300, 1500, 1500);
+  picture.body.picture.source = kPictureLinked;
+  picture.body.picture.path = "red.bmp";
+  picture.body.picture.transparentColour = kNoColour;
+  add(kKindBarcode, 2000, 300, 3700, 1500).body.barcode.data = "123456";
+  s.selectedObjects = {1, 2};
+  s.currentObjectIndex = 2;
+  std::string path = folder + "/价签.kvz";
+  ASSERT_EQ(LabelStore().Save(path), 1);
+
+  // The picture the template gives when it is opened, at 100 %.
+  {
+    LabelDocument doc;
+    std::int32_t locked = 0;
+    ASSERT_EQ(LabelStore().ReadDocument(path, doc, locked, 0), 1);
+    Document_InstallLoaded(std::move(doc), path, false);
+  }
+  s.viewZoom = 1.0;
+  s.currentObjectIndex = 0;
+  s.selectedObjects.Clear();
+  gdi::Canvas canvas;
+  const Bytes opened = Preview_RenderLabel(DesignView_OfState(), canvas, 400, 300);
+  const QImage openedImage = QImage::fromData(reinterpret_cast<const uchar*>(opened.data()), int(opened.size()));
+  int redPixels = 0;
+  for (int y = 0; y < openedImage.height(); ++y)
+    for (int x = 0; x < openedImage.width(); ++x) redPixels += openedImage.pixel(x, y) == qRgb(255, 0, 0);
+  ASSERT_GT(redPixels, 100) << "the linked picture is not drawn";
+
+  // Another label is open elsewhere, zoomed and with a selection.
+  s.labelObjects.Clear();
+  add(kKindEllipse, 500, 500, 900, 900);
+  s.labelFilePath = dir_.File("elsewhere/open.kvz");
+  s.selectedObjects = {1};
+  s.currentObjectIndex = 1;
+  s.viewZoom = 2.5;
+  const LabelDocument before = LabelDocument_FromState();
+  const std::string pathBefore = s.labelFilePath;
+
+  gdi::Canvas work;
+  const TemplatePreview preview = Template_Preview(path, work, 400, 300);
+  ASSERT_TRUE(preview.loaded);
+  EXPECT_FALSE(preview.isProtected);
+  EXPECT_TRUE(preview.picture == opened) << "the preview differs from the opened template's picture";
+  EXPECT_FLOAT_EQ(preview.page.width, 40);
+  EXPECT_EQ(barcodes_.zoomSeen, 2.5) << "the shared zoom changed while the preview drew";
+  EXPECT_EQ(barcodes_.objectsSeen, 1) << "the open label's objects were replaced while the preview drew";
+  EXPECT_EQ(s.viewZoom, 2.5);
+  EXPECT_EQ(s.labelFilePath, pathBefore);
+  EXPECT_TRUE(LabelDocument_FromState() == before);
 }
 
 }  // namespace

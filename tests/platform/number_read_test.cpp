@@ -78,8 +78,18 @@ TEST(NumberRead, EachRule) {
       {"1e-999", NumberRules{}.Overflow(NumberOverflow::kZero), 0, true},
       {"-1e999", NumberRules{}.Overflow(NumberOverflow::kInfinite), -kInf, true},
       {"0x10", kNumberRulesLikeAtof, 16, true},
+      // What a box's text or a data field reads as.
       {"0x10", kNumberRulesTyped, 0, true},
       {"\v 2.5e1", kNumberRulesTyped, 25, true},
+      {"  -3", kNumberRulesTyped, -3, true},
+      {"2.9abc", kNumberRulesTyped, 2.9, true},
+      {"abc", kNumberRulesTyped, 0, false},
+      {"", kNumberRulesTyped, 0, false},
+      {".5", kNumberRulesTyped, 0.5, true},
+      {"+4", kNumberRulesTyped, 4, true},
+      {"inf", kNumberRulesTyped, 0, false},
+      {"-", kNumberRulesTyped, 0, false},
+      {"1e999", kNumberRulesTyped, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

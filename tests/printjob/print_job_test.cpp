@@ -376,22 +376,25 @@ TEST_F(PrintJobTest, TypedValuesWithoutAWindowCancelTheJob) {
 }
 
 TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
+  // Each kind typed at print time, giving the record of its own that holds
+  // the prompt and the length.
+  using B = LabelObjectBody;
   struct Case {
     int kind;
-    void (*set)(LabelObject&);
+    PrintInputSpec* (*typed)(B&);
   };
   const Case cases[] = {
-      {kKindText, [](LabelObject& o) { o.body.text.sourceMode = kTextPrintInput; }},
-      {kKindParagraph, [](LabelObject& o) { o.body.paragraph.dataMode = kParagraphPrintInput; }},
-      {kKindBarcode, [](LabelObject& o) { o.body.barcode.dataKind = kBarcodePrintInput; }},
-      {kKindBarcode2D, [](LabelObject& o) { o.body.barcode2D.dataKind = kBarcodePrintInput; }},
+      {kKindText, [](B& b) { b.text.sourceMode = kTextPrintInput; return &b.text.printInput; }},
+      {kKindParagraph, [](B& b) { b.paragraph.dataMode = kParagraphPrintInput; return &b.paragraph.printInput; }},
+      {kKindBarcode, [](B& b) { b.barcode.dataKind = kBarcodePrintInput; return &b.barcode.printInput; }},
+      {kKindBarcode2D, [](B& b) { b.barcode2D.dataKind = kBarcodePrintInput; return &b.barcode2D.printInput; }},
   };
   for (const Case& c : cases) {
     LabelObject typed;
     typed.body.kind = c.kind;
-    c.set(typed);
-    PrintInput_FieldOf(typed)->prompt = "p" + std::to_string(c.kind);
-    PrintInput_FieldOf(typed)->maxLength = c.kind;
+    PrintInputSpec& field = *c.typed(typed.body);
+    field.prompt = "p" + std::to_string(c.kind);
+    field.maxLength = c.kind;
     typed.hidden = c.kind == kKindParagraph;  // hidden ones are asked too
     state().labelObjects.Append(typed);
     LabelObject fixed;

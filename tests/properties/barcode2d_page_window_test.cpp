@@ -56,7 +56,7 @@ class Barcode2DPageTest : public test::WindowTest {
     s.labelPage.width = 220;
     s.labelPage.height = 220;
     s.labelObjects.Append(test::MakeObject(kKindBarcode2D, 800, 800, 2000, 2000));
-    UndoHistory::SetUndoLimit(100);
+    UndoHistory::SetUndoSteps(99);
     const std::string path = dir_.File("two-d.kvz");
     ASSERT_EQ(LabelStore().Save(path), 1);
     ASSERT_EQ(Document_OpenDropped(path), 1);

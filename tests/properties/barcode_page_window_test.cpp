@@ -76,7 +76,7 @@ class BarcodePageTest : public test::WindowTest {
     o.body.barcode = state().newObjectDefaults.barcode;
     o.body.barcode.data = "KV-128";
     state().labelObjects.Append(o);
-    UndoHistory::SetUndoLimit(400);
+    UndoHistory::SetUndoSteps(399);
     const std::string path = dir_.File("barcode.kvz");
     ASSERT_EQ(LabelStore().Save(path), 1);
     ASSERT_EQ(Document_OpenDropped(path), 1);

@@ -61,7 +61,7 @@ class OptionWindowsTest : public test::WindowTest {
     make(kKindBarcode, 1000, 4000, 4000, 5000)->body.alias = "parcel";
     LabelObject* qr = make(kKindBarcode2D, 4500, 2500, 5500, 3500);
     qr->body.alias = qr->caption;
-    UndoHistory::SetUndoLimit(100);
+    UndoHistory::SetUndoSteps(99);
     const std::string path = dir_.File("options.kvz");
     ASSERT_EQ(LabelStore().Save(path), 1);
     ASSERT_EQ(Document_OpenDropped(path), 1);

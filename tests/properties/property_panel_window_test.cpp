@@ -147,7 +147,7 @@ class PropertyPanelTest : public test::WindowTest {
     locked.locked = true;
     static_cast<ShapeStyle&>(locked.body.rectangle) = Style(kPenSolid, 1, 0, 0xFFFFFF, kHatchNone, 0);
     objects.Append(locked);
-    UndoHistory::SetUndoLimit(100);  // every step of a test stays countable
+    UndoHistory::SetUndoSteps(99);  // every step of a test stays countable
     const std::string path = dir_.File("every-kind.kvz");
     ASSERT_EQ(LabelStore().Save(path), 1);
     ASSERT_EQ(Document_OpenDropped(path), 1);

@@ -1,6 +1,5 @@
-// The texts the panel reads and writes: the leading number of a box, the
-// millimetre text, the number text of the spinners, and what a typed
-// position reads as.
+// The texts the panel reads and writes: the millimetre text, the number
+// text of the spinners, and what a typed position reads as.
 #include <gtest/gtest.h>
 
 #include "interaction/arrange.h"
@@ -9,24 +8,6 @@
 
 namespace kv {
 namespace {
-
-TEST(PropertyTextTest, LeadingNumberOfABox) {
-  struct Case {
-    const char* text;
-    double value;
-    bool has;
-  } cases[] = {
-      {"12.5", 12.5, true},   {"  -3", -3, true},     {"2.9abc", 2.9, true}, {"abc", 0, false},
-      {"", 0, false},         {".5", 0.5, true},      {"1e2", 100, true},    {"+4", 4, true},
-      {"0x10", 0, true},      {"inf", 0, false},      {"-", 0, false},       {"1e999", 0, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    bool has = !c.has;
-    EXPECT_DOUBLE_EQ(Text_LeadingNumber(c.text, &has), c.value);
-    EXPECT_EQ(has, c.has);
-  }
-}
 
 TEST(PropertyTextTest, MillimetreAndNumberTexts) {
   EXPECT_EQ(Mm_Text(12), "12.00");

@@ -196,7 +196,7 @@ TEST_F(SnapshotTest, RestoreKeepsWhatTheSnapshotDoesNotHold) {
 TEST_F(SnapshotTest, ALabelOfTwentyThousandSmallObjectsUndoes) {
   GlobalState& s = state();
   s.labelOpen = true;
-  UndoHistory::SetUndoLimit(11);
+  UndoHistory::SetUndoSteps(10);
   for (int i = 0; i < 20000; ++i) {
     LabelObject o;
     o.body.kind = i % 2 ? kKindGradient : kKindLine;

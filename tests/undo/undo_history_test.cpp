@@ -4,8 +4,6 @@
 
 #include "model/app_services.h"
 #include "model/global_state.h"
-#include "platform/ini.h"
-#include "platform/paths.h"
 #include "storage/label_document.h"
 #include "test_support.h"
 #include "undo/undo_history.h"
@@ -18,7 +16,7 @@ class UndoTest : public test::StateTest {
   void SetUp() override {
     StateTest::SetUp();
     state().labelOpen = true;
-    UndoHistory::SetUndoLimit(11);
+    UndoHistory::SetUndoSteps(10);
   }
   // One edit: the work name becomes the text, then the snapshot.
   void Edit(const std::string& name) {
@@ -92,8 +90,8 @@ TEST_F(UndoTest, LimitDropsTheOldestAndKeepsTheLabelModified) {
   EXPECT_TRUE(state().toolbarLooks.undoGrey);
 }
 
-TEST_F(UndoTest, LimitOfOneKeepsOneSnapshot) {
-  UndoHistory::SetUndoLimit(1);
+TEST_F(UndoTest, NoStepsKeepsOneSnapshot) {
+  UndoHistory::SetUndoSteps(0);
   UndoHistory::ResetHistoryClean();
   Edit("a");
   Edit("b");
@@ -103,11 +101,11 @@ TEST_F(UndoTest, LimitOfOneKeepsOneSnapshot) {
   EXPECT_TRUE(state().toolbarLooks.undoGrey);
 }
 
-// A lower limit waits for the next recording, which first drops the redo tail.
-TEST_F(UndoTest, LoweredLimitTakesEffectAtTheNextRecording) {
+// Fewer steps wait for the next recording, which first drops the redo tail.
+TEST_F(UndoTest, FewerStepsTakeEffectAtTheNextRecording) {
   UndoHistory::ResetHistoryClean();
   for (int i = 1; i <= 5; ++i) Edit("e" + std::to_string(i));
-  UndoHistory::SetUndoLimit(3);
+  UndoHistory::SetUndoSteps(2);
   EXPECT_EQ(state().store.snapshots.Count(), 6);
   UndoHistory::Undo();
   UndoHistory::Redo();  // position 5 is not below the limit: only the looks
@@ -209,17 +207,6 @@ TEST_F(UndoTest, AFailedFirstRestoreLeavesTheObjectsAsTheyWere) {
   EXPECT_EQ(UndoHistory::RestoreSnapshot(1), 1);
   ASSERT_EQ(s.labelObjects.Count(), 3);
   EXPECT_EQ(s.labelObjects.At(2)->body.text.content, "recorded");
-}
-
-TEST_F(UndoTest, LimitFromSettings) {
-  struct Case {
-    const char* once;  // nullptr: no key
-    int limit;
-  };
-  for (const Case& c : {Case{nullptr, 11}, Case{"0", 1}, Case{"3.7", 4}, Case{"x", 1}}) {
-    if (c.once) Ini_WriteString(Paths_SettingsFile(), "Undo", "once", c.once);
-    EXPECT_EQ(UndoHistory::UndoLimitFromSettings(), c.limit) << (c.once ? c.once : "none");
-  }
 }
 
 }  // namespace

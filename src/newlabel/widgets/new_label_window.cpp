@@ -32,6 +32,7 @@
 #include "newlabel/new_label.h"
 #include "newlabel/template_preview.h"
 #include "newlabel/widgets/preview_canvas.h"
+#include "platform/number_read.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/printer_services.h"
@@ -455,7 +456,7 @@ void NewLabelWindow::OnSpin(const char* name, int step) {
 }
 
 void NewLabelWindow::OnCount(const char* name) {
-  if (Layout_Number(*this, name) <= kTolerance && !state().updatingControls) {
+  if (Number_ReadTyped(GetText(name)) <= kTolerance && !state().updatingControls) {
     SetText(name, "1");  // its own change refits
     return;
   }

@@ -34,6 +34,7 @@
 #include "output/print_data.h"
 #include "output/label_engine.h"
 #include "platform/hook_tables.h"
+#include "platform/number_read.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/page_layout_picture.h"
@@ -669,7 +670,7 @@ void PrintSettingsWindow::OnFieldCopies() {
 
 void PrintSettingsWindow::OnSmallNumber(const char* name, bool guarded) {
   if (guarded && state().updatingControls) return;
-  if (Layout_Number(*this, name) <= kTolerance) SetText(name, "1");
+  if (Number_ReadTyped(GetText(name)) <= kTolerance) SetText(name, "1");
   Refit();
 }
 

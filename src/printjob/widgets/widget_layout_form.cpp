@@ -13,6 +13,7 @@
 
 #include "model/global_state.h"
 
+#include "platform/number_read.h"
 #include "printjob/widgets/print_settings_window.h"
 #include "qt_ui/ui_text.h"
 
@@ -50,7 +51,7 @@ void WidgetLayoutForm::ShowTwoDecimals(const char* name, double step) {
   GlobalState& s = state();
   const bool was = s.updatingControls;
   s.updatingControls = true;
-  SetText(name, Layout_TwoDecimals(Layout_Number(*this, name) + step));
+  SetText(name, Layout_TwoDecimals(Number_ReadTyped(GetText(name)) + step));
   s.updatingControls = was;
 }
 

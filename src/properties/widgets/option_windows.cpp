@@ -21,6 +21,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/gdi/gdi.h"
+#include "platform/number_read.h"
 #include "platform/text.h"
 #include "properties/property_edit.h"
 #include "properties/property_form.h"
@@ -55,7 +56,7 @@ QHBoxLayout* Buttons(QDialog* d, const char* okName, const char* cancelName, con
   return row;
 }
 
-int Whole(const QLineEdit* e) { return int(std::trunc(Text_LeadingNumber(ToGbk(e->text())))); }
+int Whole(const QLineEdit* e) { return int(std::trunc(Number_ReadTyped(ToGbk(e->text())))); }
 
 }  // namespace
 
@@ -286,9 +287,9 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
     // A date or time shows its format; its stored content stays.
     if (content->isEnabled() && ToGbk(content->text()) != shown) t.content = ToGbk(content->text());
     if (size->currentText() != storedSize) {
-      bool has = false;
-      const double points = Text_LeadingNumber(ToGbk(size->currentText()), &has);
-      if (has && points > 0 && points <= 1000) {
+      const LeadingNumber typed = Number_Leading(ToGbk(size->currentText()), kNumberRulesTyped);
+      const double points = typed.value;
+      if (typed.found && points > 0 && points <= 1000) {
         t.size = float(std::round(points));
         t.font.size = std::int32_t(t.size);
         newLayout = resize = true;
@@ -299,15 +300,12 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
     t.font.underline = style[2]->isChecked();
     return true;
   };
-  // A new face or size lays the text out again, at zoom 1 as the text is
-  // stored; the view keeps its zoom.
+  // A new face or size lays the text out again, in the units it is stored
+  // in; the layout does not depend on the view's zoom.
   const auto layOut = [&](int i) {
     if (!newLayout) return;
-    const float zoom = s.viewZoom;
-    s.viewZoom = 1.0f;
     GdiTextMeasure measure;
     TextObject_Layout(i, resize, measure);
-    s.viewZoom = zoom;
   };
   EditStep_Object(s.currentObjectIndex, EditPath::kPage, change, {.settle = layOut});
 }
