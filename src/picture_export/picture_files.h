@@ -1,12 +1,14 @@
 // The files of a picture run, written one after another. Each goes under a
 // temporary name in its folder and is renamed over its target once written
 // and closed, so a failed or stopped write never leaves a half file under
-// the final name. Its writeback to disk starts as soon as it is written, and
-// the file a window of files behind is waited for and dropped from the page
-// cache: a run of thousands of megabyte pictures then writes through the
-// same few megabytes of cache, instead of piling up gigabytes of dirty
-// pages that the kernel must find fresh memory for and finally throttles.
-// No flush to disk at the end: a picture is not a label file.
+// the final name. Its writeback to disk starts as soon as it is written; the
+// file a few files behind is dropped from the page cache as far as it is on
+// the disk (without waiting), and the file far behind is waited for and
+// dropped. A run of thousands of megabyte pictures then writes through the
+// same cache pages instead of piling up gigabytes of dirty pages, which the
+// kernel must find fresh memory for and finally throttles; a short run never
+// waits for the disk. No flush to disk at the end: a picture is not a label
+// file.
 #pragma once
 
 #include <string>
@@ -17,9 +19,11 @@ namespace kv {
 
 class PictureFiles {
  public:
-  // window: how many written files may still be on their way to the disk.
-  explicit PictureFiles(int window = 32);
-  // The files still in the window are closed without waiting for them.
+  // dropAfter: files kept open until their cached pages are let go (each an
+  // open descriptor); waitAfter: files that may still be on their way to the
+  // disk before the run waits for the oldest.
+  explicit PictureFiles(int dropAfter = 32, int waitAfter = 256);
+  // The files still kept are closed without waiting for them.
   ~PictureFiles();
   PictureFiles(const PictureFiles&) = delete;
   PictureFiles& operator=(const PictureFiles&) = delete;
@@ -29,8 +33,9 @@ class PictureFiles {
   bool Write(const std::string& path, std::string_view bytes);
 
  private:
-  std::vector<int> inFlight_;  // descriptors of the written files, oldest at next_
-  std::size_t next_ = 0;
+  std::vector<int> open_;            // descriptors of the last files, oldest at nextOpen_
+  std::vector<std::string> recent_;  // paths of the last files, oldest at nextRecent_
+  std::size_t nextOpen_ = 0, nextRecent_ = 0;
 };
 
 }  // namespace kv

@@ -1,5 +1,5 @@
 // The picture run's file writer: every file whole under its name, the
-// descriptors it keeps for the writeback bounded by its window and all given
+// descriptors it keeps for the cache bounded by its window and all given
 // back, and a failed write leaving neither a file nor a descriptor.
 #include <gtest/gtest.h>
 
@@ -27,10 +27,12 @@ TEST(PictureFilesTest, EveryFileIsWholeAndTheWindowBoundsTheDescriptors) {
   const int before = OpenDescriptors();
   const int window = 3, files = 20;
   {
-    PictureFiles out(window);
+    PictureFiles out(window, 5);
     for (int i = 0; i < files; ++i) {
       ASSERT_TRUE(out.Write(dir.File("p_" + std::to_string(i)), Bytes(i))) << i;
       EXPECT_LE(OpenDescriptors(), before + window) << i;
+      // A written file removed before the run waits for it is no failure.
+      if (i == 7) std::filesystem::remove(dir.File("p_5"));
     }
     // Files still in the window are readable under their names already.
     EXPECT_EQ(File_ReadAll(dir.File("p_19")).value_or(""), Bytes(19));
@@ -38,6 +40,7 @@ TEST(PictureFilesTest, EveryFileIsWholeAndTheWindowBoundsTheDescriptors) {
   EXPECT_EQ(OpenDescriptors(), before);
   std::vector<std::string> expected;
   for (int i = 0; i < files; ++i) {
+    if (i == 5) continue;
     EXPECT_EQ(File_ReadAll(dir.File("p_" + std::to_string(i))).value_or("missing"), Bytes(i)) << i;
     expected.push_back("p_" + std::to_string(i));
   }
