@@ -1,11 +1,6 @@
 #include "picture_export/picture_export_run.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 
 #include "data/printtime/connection_table.h"
 #include "data/printtime/launch_checks.h"
@@ -15,6 +10,7 @@
 #include "model/ui_service.h"
 #include "output/picture_target.h"
 #include "output/label_engine.h"
+#include "picture_export/picture_files.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "printjob/job_walk.h"
@@ -30,30 +26,6 @@ void Say(const Text& text, std::int32_t icon) { Ui_MessageBox(text, state().appT
 bool IsFolder(const std::string& path) {
   struct stat st{};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Writes the bytes under a temporary name in the target's folder and renames
-// it over the target, so a stopped or failed write never leaves a half file
-// under the final name. No flush to disk: a picture is not a label file.
-bool WriteReplacing(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".part";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += std::size_t(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
 }
 
 // The engine's job parameters for pictures: one label per page, the page the
@@ -96,7 +68,7 @@ class PictureWalk : public JobWalkSink {
   PageEnd EndPage(int page, bool) override {
     target_.EncodeBmp(outWidth_, outHeight_, job_.bits, job_.horizontalDpi, job_.verticalDpi, bytes_);
     const std::string path = PictureExport_FileName(job_.folder, job_.startName, page);
-    if (!bytes_.empty() && WriteReplacing(path, bytes_)) {
+    if (!bytes_.empty() && files_.Write(path, bytes_)) {
       ++result_.written;
     } else {
       if (result_.failed == 0) result_.firstFailed = path;
@@ -113,6 +85,7 @@ class PictureWalk : public JobWalkSink {
   int count_;
   PictureExportResult& result_;
   std::string bytes_;  // one label's file, its memory reused
+  PictureFiles files_;
 };
 
 // What a run changes in the engine for its length: the resolution the

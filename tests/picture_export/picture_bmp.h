@@ -1,4 +1,4 @@
-// Reading the label pictures back: the BMP headers as stored, the picture,
+// Reading the label pictures back: the files of a folder, the BMP headers as stored, the picture,
 // and the symbols decoded from parts of it.
 #pragma once
 
@@ -7,12 +7,23 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
 namespace kv::test {
+
+// The names in a folder, sorted.
+inline std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 struct BmpHeader {
   bool valid = false;

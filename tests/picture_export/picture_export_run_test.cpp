@@ -27,6 +27,7 @@
 namespace kv {
 namespace {
 
+using test::FilesIn;
 using test::Gbk;
 
 LabelObject& At(int index) { return *state().labelObjects.At(index); }
@@ -44,13 +45,6 @@ void Page(float w, float h) {
 void Box(LabelObject& o, float x1, float y1, float x2, float y2) {
   *o.body.points.At(1) = {x1, y1};
   *o.body.points.At(2) = {x2, y2};
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class PictureExportTest : public test::PrintTimeTest {
