@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "printjob/job_engine.h"
 #include "render/label_redraw.h"
+#include "render/object_drawers.h"
 #include "render/preview_renderer.h"
 #include "storage/label_document.h"
 #include "storage/label_store.h"
@@ -119,8 +120,8 @@ TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
 // while it draws.
 struct WatchingBarcodes : BarcodeRenderer {
   int Encode2D(const Barcode2DSettings&, const Text&, List<Text>&) override { return 0; }
-  void DrawLinear(gdi::Canvas& canvas, const BarcodeSettings&, const std::array<float, 4>& b, double) override {
-    canvas.Rectangle(int(b[0]), int(b[1]), int(b[2]), int(b[3]));
+  void DrawLinear(const DrawFrame& frame, const BarcodeSettings&, const std::array<float, 4>& b) override {
+    frame.target.Rectangle(int(b[0]), int(b[1]), int(b[2]), int(b[3]));
     zoomSeen = state().viewZoom;
     objectsSeen = state().labelObjects.Count();
   }
