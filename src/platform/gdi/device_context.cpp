@@ -334,27 +334,39 @@ void DeviceContext::FillDeviceRect(const QRect& rect, const BrushObject& brush) 
   p.fillRect(rect, b);
 }
 
-bool DeviceContext::FillPixels(const QRect& rect, QRgb colour) {
-  QImage& image = bitmap_->image;
-  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return false;
-  // Nothing outside the clip (the region's parts are cut below).
-  const QRect area = region_ ? rect : (DeviceClip() & rect);
-  if (area.isEmpty()) return true;
+bool DeviceContext::Fills32() const {
+  const QImage::Format f = bitmap_->image.format();
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32;
+}
+
+void DeviceContext::FillPixelsWithin(const QRect& clip, const QRect& rect, QRgb colour) {
+  const QRect area = clip & rect;
+  if (area.isEmpty()) return;
   colour |= 0xFF000000u;
+  QImage& image = bitmap_->image;
   uchar* const bits = image.bits();
   const qsizetype rowBytes = image.bytesPerLine();
-  auto fill = [&](const QRect& part) {
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
-      std::fill(row + part.left(), row + part.right() + 1, colour);
-    }
-  };
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
+    std::fill(row + area.left(), row + area.right() + 1, colour);
+  }
+}
+
+bool DeviceContext::FillPixels(const QRect& rect, QRgb colour) {
+  if (!Fills32()) return false;
   if (!region_) {
-    fill(area);
+    FillPixelsWithin(DeviceClip(), rect, colour);
     return true;
   }
-  for (const QRect& part : DeviceRegion() & rect) fill(part);
+  // The region's parts, each inside the clip.
+  for (const QRect& part : DeviceRegion() & rect) FillPixelsWithin(part, part, colour);
   return true;
+}
+
+void DeviceContext::FillDevice(const QRect& rect, const Brush& brush) {
+  if (!brush) return;
+  Ink(rect);
+  FillDeviceRect(rect, *brush);
 }
 
 void DeviceContext::FillRect(const Rect& box, const Brush& brush) {
@@ -590,15 +602,21 @@ void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const
     // set directly, the pixels the painter below sets for it.
     const Rect d = DeviceRect(box);
     const QRect r(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1);
-    if (r.width() >= 1 && r.height() >= 1 && FillPixels(QRect(), 0)) {
-      if (brush_->style == kBsSolid) FillPixels(r, Colour_ToRgb(brush_->colour));
+    if (r.width() >= 1 && r.height() >= 1 && Fills32()) {
+      // The clip found once for the interior and the four sides.
+      const QRect clip = region_ ? QRect() : DeviceClip();
+      const auto fill = [&](const QRect& part, QRgb colour) {
+        if (region_) FillPixels(part, colour);
+        else FillPixelsWithin(clip, part, colour);
+      };
+      if (brush_->style == kBsSolid) fill(r, Colour_ToRgb(brush_->colour));
       if (pen_->style != kPsNull) {
         const QRgb pen = Colour_ToRgb(pen_->colour);
         const int right = r.left() + r.width(), bottom = r.top() + r.height();
-        FillPixels(QRect(QPoint(r.left(), r.top()), QPoint(right, r.top())), pen);
-        FillPixels(QRect(QPoint(r.left(), bottom), QPoint(right, bottom)), pen);
-        FillPixels(QRect(QPoint(r.left(), r.top() + 1), QPoint(r.left(), bottom - 1)), pen);
-        FillPixels(QRect(QPoint(right, r.top() + 1), QPoint(right, bottom - 1)), pen);
+        fill(QRect(QPoint(r.left(), r.top()), QPoint(right, r.top())), pen);
+        fill(QRect(QPoint(r.left(), bottom), QPoint(right, bottom)), pen);
+        fill(QRect(QPoint(r.left(), r.top() + 1), QPoint(r.left(), bottom - 1)), pen);
+        fill(QRect(QPoint(right, r.top() + 1), QPoint(right, bottom - 1)), pen);
       }
       return;
     }

@@ -12,6 +12,7 @@
 #include <list>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace kv::gdi {
 
@@ -31,6 +32,14 @@ struct InkRun {
   QImage ink;    // ARGB32 premultiplied, transparent where paper
   QPoint shift;  // the cell's top-left corner from the origin's whole pixels
   bool any = false;
+  // The ink as runs along the picture's rows, top row first: a text is
+  // written into a picture by filling them, not by testing every pixel of
+  // its cell.
+  struct Span {
+    int y, x0, x1;  // inclusive, in the picture
+  };
+  std::vector<Span> spans;
+  QRgb solid = 0;  // the ink's pixel value
 };
 
 // Everything that decides a text's inked picture.
@@ -152,7 +161,8 @@ class InkRunCache {
   static constexpr std::int64_t kRedrawCeiling = std::int64_t(384) << 20;
   static std::int64_t Cost(const RunKey& key, const InkRun& run) {
     return std::int64_t(key.text.size() + key.family.size() + key.styleName.size()) * 2 +
-           std::int64_t(run.ink.sizeInBytes()) + std::int64_t(sizeof(Entry)) * 2;
+           std::int64_t(run.ink.sizeInBytes()) + std::int64_t(run.spans.capacity() * sizeof(InkRun::Span)) +
+           std::int64_t(sizeof(Entry)) * 2;
   }
   std::mutex mutex_;
   std::list<Entry> order_;
@@ -217,12 +227,16 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
   for (int y = 0; y < coverage.height(); ++y) {
     const uchar* row = coverage.constScanLine(y);
     QRgb* out = reinterpret_cast<QRgb*>(ink.scanLine(y));
-    for (int x = 0; x < coverage.width(); ++x)
-      if (row[x] >= kHardTextInkCoverage) {
-        out[x] = solid;
-        run.any = true;
-      }
+    for (int x = 0; x < coverage.width(); ++x) {
+      if (row[x] < kHardTextInkCoverage) continue;
+      const int x0 = x;
+      for (; x < coverage.width() && row[x] >= kHardTextInkCoverage; ++x) out[x] = solid;
+      run.spans.push_back({y, x0, x - 1});
+      run.any = true;
+    }
   }
+  run.spans.shrink_to_fit();
+  run.solid = solid;
   run.ink = ink;
   run.shift = area.topLeft();
   return run;
@@ -322,12 +336,17 @@ bool HardText_DrawOn(QImage& image, const QRect& clip, const QFont& font, QPoint
   const QRect part = QRect(at, run.ink.size()) & clip & image.rect();
   if (part.isEmpty()) return true;
   // An ink pixel is the opaque colour (premultiplied, which an opaque pixel
-  // of every one of these formats equals); paper is fully transparent.
-  for (int y = part.top(); y <= part.bottom(); ++y) {
-    const QRgb* from = reinterpret_cast<const QRgb*>(run.ink.constScanLine(y - at.y())) + (part.left() - at.x());
-    QRgb* to = reinterpret_cast<QRgb*>(image.scanLine(y)) + part.left();
-    for (int x = 0; x < part.width(); ++x)
-      if (qAlpha(from[x]) != 0) to[x] = from[x];
+  // of every one of these formats equals); paper is left as it is.
+  uchar* const bits = image.bits();
+  const qsizetype rowBytes = image.bytesPerLine();
+  for (const InkRun::Span& span : run.spans) {
+    const int y = at.y() + span.y;
+    if (y < part.top()) continue;
+    if (y > part.bottom()) break;
+    const int from = std::max(at.x() + span.x0, part.left()), to = std::min(at.x() + span.x1, part.right());
+    if (from > to) continue;
+    QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
+    std::fill(row + from, row + to + 1, run.solid);
   }
   return true;
 }
