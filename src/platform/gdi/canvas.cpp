@@ -404,6 +404,31 @@ void Canvas::CopyFrom(const Canvas& source, int srcX, int srcY, int width, int h
   to->BitBlt({destX, destY}, {width, height}, from.get(), {srcX, srcY}, kSrcCopy);
 }
 
+void Canvas::CopyWholeTo(const std::vector<Canvas*>& targets) const {
+  const QImage& from = bitmap_->image;
+  // A straight copy of a picture onto one of its size, with nothing to keep
+  // out or follow, is its rows as they are.
+  std::vector<QImage*> plain;
+  for (Canvas* to : targets) {
+    QImage& image = to->bitmap_->image;
+    if (to != this && to->bitmap_ != bitmap_ && from.format() == QImage::Format_RGB32 &&
+        image.format() == QImage::Format_RGB32 && image.size() == from.size() && !to->dc_.DeviceLimit() &&
+        !to->dc_.InkSink())
+      plain.push_back(&image);
+    else
+      to->CopyFrom(*this, 0, 0, PixelWidth(), PixelHeight(), 0, 0);
+  }
+  if (plain.empty()) return;
+  std::vector<uchar*> rows;
+  for (QImage* image : plain) rows.push_back(image->bits());
+  const std::size_t bytes = std::size_t(from.width()) * sizeof(QRgb);
+  for (int y = 0; y < from.height(); ++y) {
+    const uchar* row = from.constScanLine(y);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+      std::memcpy(rows[i] + qsizetype(y) * plain[i]->bytesPerLine(), row, bytes);
+  }
+}
+
 void Canvas::DrawImage(const QImage& image, int x, int y, int width, int height) {
   Bitmap picture = Bitmap_FromImage(image);
   if (!picture) return;

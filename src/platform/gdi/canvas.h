@@ -84,6 +84,9 @@ class Canvas {
   int TextHeight(const std::string& text);
   // Copies a rectangle of another canvas (pixels of both) onto this one.
   void CopyFrom(const Canvas& source, int srcX, int srcY, int width, int height, int destX, int destY);
+  // Copies the whole of this canvas onto each of targets at the same place:
+  // CopyFrom of each, the rows read once for all of them.
+  void CopyWholeTo(const std::vector<Canvas*>& targets) const;
   // Draws a picture at a place and size in drawing units (its own size when
   // the size is 0).
   void DrawImage(const QImage& image, int x, int y, int width = 0, int height = 0);
