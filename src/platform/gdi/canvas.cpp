@@ -231,7 +231,15 @@ void Canvas::ApplyPen() {
   // The pen is made again only when it changed or the context holds another.
   const std::array<std::int64_t, 3> args{style, penWidth_, penColour_};
   if (!pen_ || pen_->deleted || dc_.CurrentPen() != pen_ || penArgs_ != args) {
-    pen_ = Pen_Create(style, penWidth_, penColour_);
+    Pen kept;
+    for (const auto& [made, pen] : keptPens_)
+      if (pen && !pen->deleted && made == args) kept = pen;
+    if (!kept) {
+      kept = Pen_Create(style, penWidth_, penColour_);
+      keptPens_[nextPen_] = {args, kept};
+      nextPen_ = (nextPen_ + 1) % kKeptObjects;
+    }
+    pen_ = kept;
     penArgs_ = args;
     dc_.SelectPen(pen_);
   }
@@ -247,16 +255,25 @@ void Canvas::ApplyBrush() {
   const std::array<std::int64_t, 2> args{brushStyle_, fillColour_};
   if (brush_ && !brush_->deleted && dc_.CurrentBrush() == brush_ && brushArgs_ == args) return;
   fillBrush_.reset();
-  if (brushStyle_ == 0) {
-    brush_ = Brush_Null();
-  } else if (brushStyle_ >= 2 && brushStyle_ <= 7) {
-    brush_ = Brush_Hatch(kHatchOfStyle[brushStyle_ - 2], fillColour_);
-  } else if (brushStyle_ >= 10 && Hatch_HasPattern(brushStyle_)) {
-    brush_ = Brush_Hatch(brushStyle_, fillColour_);
+  Brush kept;
+  for (const auto& [made, brush] : keptBrushes_)
+    if (brush && !brush->deleted && made == args) kept = brush;
+  if (kept) {
+    brush_ = kept;
   } else {
-    brush_ = Brush_Solid(fillColour_);
-    fillBrush_ = brush_;
+    if (brushStyle_ == 0) {
+      brush_ = Brush_Null();
+    } else if (brushStyle_ >= 2 && brushStyle_ <= 7) {
+      brush_ = Brush_Hatch(kHatchOfStyle[brushStyle_ - 2], fillColour_);
+    } else if (brushStyle_ >= 10 && Hatch_HasPattern(brushStyle_)) {
+      brush_ = Brush_Hatch(brushStyle_, fillColour_);
+    } else {
+      brush_ = Brush_Solid(fillColour_);
+    }
+    keptBrushes_[nextBrush_] = {args, brush_};
+    nextBrush_ = (nextBrush_ + 1) % kKeptObjects;
   }
+  if (brush_->style == kBsSolid) fillBrush_ = brush_;
   brushArgs_ = args;
   dc_.SelectBrush(brush_);
 }

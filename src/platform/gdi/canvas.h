@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -130,6 +131,13 @@ class Canvas {
   gdi::Font fontObject_;
   double fontPpu_ = 0;
   Brush fillBrush_;  // solid in the fill colour, for FillRect; made when first needed
+  // The last pens and brushes made, by what they were made of: a style that
+  // goes back and forth (the marks' white frame and coloured lines) takes
+  // them again instead of making new ones.
+  static constexpr std::size_t kKeptObjects = 4;
+  std::array<std::pair<std::array<std::int64_t, 3>, Pen>, kKeptObjects> keptPens_{};
+  std::array<std::pair<std::array<std::int64_t, 2>, Brush>, kKeptObjects> keptBrushes_{};
+  std::size_t nextPen_ = 0, nextBrush_ = 0;
   int unit_ = kUnitPixel;
   int penStyle_ = 1;
   int mixMode_ = 12;

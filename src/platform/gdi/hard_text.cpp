@@ -244,33 +244,52 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
 
 // The inked picture of a text on device d, kept or made, and the device
 // point of its top-left corner; false when nothing of it is ink.
-bool InkedText(const QPaintDevice* d, const QFont& font, QPointF origin, double degrees, const QString& text,
-               const QColor& colour, int extraPx, InkRun& run, QPoint& at) {
+// The smoothed font of a font and the key's members it decides, kept for the
+// font last asked about: a text drawn a character at a time asks for one font
+// again and again.
+struct SmoothFont {
+  bool known = false;
+  QFont font, smooth;
+  RunKey key;  // the font's members only
+};
+
+const SmoothFont& SmoothFontOf(const QFont& font) {
+  thread_local SmoothFont* last = new SmoothFont;  // never destroyed: its fonts must not outlive the font database
+  if (last->known && last->font == font) return *last;
   QFont smooth = font;
   smooth.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferMatch));
-  const QRect device(0, 0, d->width(), d->height());
-  // The origin's whole pixels move the picture; its fraction is part of it.
-  const double wholeX = std::floor(origin.x()), wholeY = std::floor(origin.y());
   RunKey key;
   key.family = smooth.family();
   key.styleName = smooth.styleName();
-  key.text = text;
   key.pointSize = smooth.pointSizeF();
-  key.fractionX = origin.x() - wholeX;
-  key.fractionY = origin.y() - wholeY;
-  key.degrees = degrees;
   key.pixelSize = smooth.pixelSize();
   key.weight = smooth.weight();
   key.style = int(smooth.style());
   key.stretch = smooth.stretch();
   key.hinting = int(smooth.hintingPreference());
   key.strategy = int(smooth.styleStrategy());
-  key.dpiX = d->logicalDpiX();
-  key.dpiY = d->logicalDpiY();
-  key.extraPx = extraPx;
   key.underline = smooth.underline();
   key.strikeOut = smooth.strikeOut();
   key.kerning = smooth.kerning();
+  *last = SmoothFont{true, font, smooth, key};
+  return *last;
+}
+
+bool InkedText(const QPaintDevice* d, const QFont& font, QPointF origin, double degrees, const QString& text,
+               const QColor& colour, int extraPx, InkRun& run, QPoint& at) {
+  const SmoothFont& smoothFont = SmoothFontOf(font);
+  const QFont& smooth = smoothFont.smooth;
+  const QRect device(0, 0, d->width(), d->height());
+  // The origin's whole pixels move the picture; its fraction is part of it.
+  const double wholeX = std::floor(origin.x()), wholeY = std::floor(origin.y());
+  RunKey key = smoothFont.key;
+  key.text = text;
+  key.fractionX = origin.x() - wholeX;
+  key.fractionY = origin.y() - wholeY;
+  key.degrees = degrees;
+  key.dpiX = d->logicalDpiX();
+  key.dpiY = d->logicalDpiY();
+  key.extraPx = extraPx;
   key.colour = colour.rgba();
 
   if (Runs().Find(key, run)) {
