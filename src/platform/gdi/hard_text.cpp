@@ -10,6 +10,7 @@
 #include <cmath>
 #include <iterator>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -34,11 +35,11 @@ struct InkRun {
   bool any = false;
   // The ink as runs along the picture's rows, top row first: a text is
   // written into a picture by filling them, not by testing every pixel of
-  // its cell.
+  // its cell. Shared, so a text found kept is not copied.
   struct Span {
     int y, x0, x1;  // inclusive, in the picture
   };
-  std::vector<Span> spans;
+  std::shared_ptr<const std::vector<Span>> spans;
   QRgb solid = 0;  // the ink's pixel value
 };
 
@@ -161,7 +162,8 @@ class InkRunCache {
   static constexpr std::int64_t kRedrawCeiling = std::int64_t(384) << 20;
   static std::int64_t Cost(const RunKey& key, const InkRun& run) {
     return std::int64_t(key.text.size() + key.family.size() + key.styleName.size()) * 2 +
-           std::int64_t(run.ink.sizeInBytes()) + std::int64_t(run.spans.capacity() * sizeof(InkRun::Span)) +
+           std::int64_t(run.ink.sizeInBytes()) +
+           std::int64_t(run.spans ? run.spans->size() * sizeof(InkRun::Span) : 0) +
            std::int64_t(sizeof(Entry)) * 2;
   }
   std::mutex mutex_;
@@ -224,6 +226,7 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
   if (ink.isNull()) return run;
   ink.fill(Qt::transparent);
   const QRgb solid = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), 255));
+  std::vector<InkRun::Span> spans;
   for (int y = 0; y < coverage.height(); ++y) {
     const uchar* row = coverage.constScanLine(y);
     QRgb* out = reinterpret_cast<QRgb*>(ink.scanLine(y));
@@ -231,11 +234,11 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
       if (row[x] < kHardTextInkCoverage) continue;
       const int x0 = x;
       for (; x < coverage.width() && row[x] >= kHardTextInkCoverage; ++x) out[x] = solid;
-      run.spans.push_back({y, x0, x - 1});
+      spans.push_back({y, x0, x - 1});
       run.any = true;
     }
   }
-  run.spans.shrink_to_fit();
+  run.spans = std::make_shared<const std::vector<InkRun::Span>>(std::move(spans));
   run.solid = solid;
   run.ink = ink;
   run.shift = area.topLeft();
@@ -358,7 +361,7 @@ bool HardText_DrawOn(QImage& image, const QRect& clip, const QFont& font, QPoint
   // of every one of these formats equals); paper is left as it is.
   uchar* const bits = image.bits();
   const qsizetype rowBytes = image.bytesPerLine();
-  for (const InkRun::Span& span : run.spans) {
+  for (const InkRun::Span& span : *run.spans) {
     const int y = at.y() + span.y;
     if (y < part.top()) continue;
     if (y > part.bottom()) break;
