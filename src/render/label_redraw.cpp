@@ -24,8 +24,12 @@ void RedrawServices::DrawLabelOutline(gdi::Canvas& work, const DesignView& view)
   const double w = double(view.page.width) * 100.0 * zoom;
   const double h = double(view.page.height) * 100.0 * zoom;
   if (w <= 0 || h <= 0) return;
+  // The redraw has cleared the canvas to the page's white: only the frame is
+  // left to draw.
+  work.SetBrushStyle(0);
   work.Rectangle(Coord_Truncate(offset[0]), Coord_Truncate(offset[1]), Coord_Truncate(offset[0] + w),
                  Coord_Truncate(offset[1] + h));
+  work.SetBrushStyle(1);
 }
 
 void RedrawServices::DrawSelectionMarksOf(const std::vector<int>& objectIndices) {
@@ -254,8 +258,7 @@ void Redraw(const DesignView& view) {
   work.Dc().SetInkSink(nullptr);
   DrawGuideLines(view, work, r.offset);
 
-  Design_Canvases().main.CopyFrom(work, 0, 0, work.PixelWidth(), work.PixelHeight(), 0, 0);
-  Design_Canvases().clean.CopyFrom(work, 0, 0, work.PixelWidth(), work.PixelHeight(), 0, 0);
+  work.CopyWholeTo({&Design_Canvases().main, &Design_Canvases().clean});
   r.view = CurrentView(view, work, r.offset);
   DrawOverlay(view, r.offset);
 }

@@ -37,7 +37,8 @@ class RedrawServices {
  public:
   virtual ~RedrawServices() = default;
   // Draws the label page of the view on the work canvas at its place in the
-  // workspace.
+  // workspace; the redraw has cleared the canvas (or the part repainted) to
+  // white before.
   virtual void DrawLabelOutline(gdi::Canvas& work, const DesignView& view);
   // Scroll origin of the page view, millimetres.
   virtual std::array<float, 2> GetScrollOrigin() { return {0, 0}; }

@@ -231,7 +231,15 @@ void Canvas::ApplyPen() {
   // The pen is made again only when it changed or the context holds another.
   const std::array<std::int64_t, 3> args{style, penWidth_, penColour_};
   if (!pen_ || pen_->deleted || dc_.CurrentPen() != pen_ || penArgs_ != args) {
-    pen_ = Pen_Create(style, penWidth_, penColour_);
+    Pen kept;
+    for (const auto& [made, pen] : keptPens_)
+      if (pen && !pen->deleted && made == args) kept = pen;
+    if (!kept) {
+      kept = Pen_Create(style, penWidth_, penColour_);
+      keptPens_[nextPen_] = {args, kept};
+      nextPen_ = (nextPen_ + 1) % kKeptObjects;
+    }
+    pen_ = kept;
     penArgs_ = args;
     dc_.SelectPen(pen_);
   }
@@ -247,16 +255,25 @@ void Canvas::ApplyBrush() {
   const std::array<std::int64_t, 2> args{brushStyle_, fillColour_};
   if (brush_ && !brush_->deleted && dc_.CurrentBrush() == brush_ && brushArgs_ == args) return;
   fillBrush_.reset();
-  if (brushStyle_ == 0) {
-    brush_ = Brush_Null();
-  } else if (brushStyle_ >= 2 && brushStyle_ <= 7) {
-    brush_ = Brush_Hatch(kHatchOfStyle[brushStyle_ - 2], fillColour_);
-  } else if (brushStyle_ >= 10 && Hatch_HasPattern(brushStyle_)) {
-    brush_ = Brush_Hatch(brushStyle_, fillColour_);
+  Brush kept;
+  for (const auto& [made, brush] : keptBrushes_)
+    if (brush && !brush->deleted && made == args) kept = brush;
+  if (kept) {
+    brush_ = kept;
   } else {
-    brush_ = Brush_Solid(fillColour_);
-    fillBrush_ = brush_;
+    if (brushStyle_ == 0) {
+      brush_ = Brush_Null();
+    } else if (brushStyle_ >= 2 && brushStyle_ <= 7) {
+      brush_ = Brush_Hatch(kHatchOfStyle[brushStyle_ - 2], fillColour_);
+    } else if (brushStyle_ >= 10 && Hatch_HasPattern(brushStyle_)) {
+      brush_ = Brush_Hatch(brushStyle_, fillColour_);
+    } else {
+      brush_ = Brush_Solid(fillColour_);
+    }
+    keptBrushes_[nextBrush_] = {args, brush_};
+    nextBrush_ = (nextBrush_ + 1) % kKeptObjects;
   }
+  if (brush_->style == kBsSolid) fillBrush_ = brush_;
   brushArgs_ = args;
   dc_.SelectBrush(brush_);
 }
@@ -353,16 +370,8 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2) {
   if (d.right == d.left) ++d.right;
   if (d.bottom == d.top) ++d.bottom;
   // Filled in device pixels, so a thin rectangle keeps its one pixel.
-  const DeviceContext::Mapping mapping = dc_.GetMapping();
-  const std::optional<Rect> clip = dc_.ClipRect();
-  dc_.SetRecorder(nullptr);
-  if (clip) dc_.SelectClipRect(dc_.DeviceRect(*clip));
-  dc_.SetMapping(1.0, 1.0);
   if (!fillBrush_) fillBrush_ = Brush_Solid(fillColour_);
-  dc_.FillRect(d, fillBrush_);
-  dc_.RestoreMapping(mapping);
-  if (clip) dc_.SelectClipRect(clip);
-  dc_.SetRecorder(recorder_);
+  dc_.FillDevice(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top), fillBrush_);
 }
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) { dc_.Ellipse({x1, y1, x2, y2}); }
 void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) { dc_.RoundRect({x1, y1, x2, y2}, cw, ch); }
@@ -371,26 +380,80 @@ void Canvas::Text(int x, int y, const std::string& text) { dc_.TextOut({x, y}, t
 int Canvas::TextWidth(const std::string& text) { return dc_.GetTextExtent(text).cx; }
 int Canvas::TextHeight(const std::string& text) { return dc_.GetTextExtent(text).cy; }
 
+namespace {
+
+// Fresh pixel contexts for one blit, kept per thread: a context made anew
+// makes its stock pen, brush and font too, and a redraw blits by the
+// thousand. Each is handed back as it was made, its bitmap, limit and ink
+// sink put back. Never destroyed: its font must not outlive the font database.
+class BlitContext {
+ public:
+  explicit BlitContext(int which) : dc_(Of(which)) {}
+  ~BlitContext() {
+    dc_.SelectBitmap(dc_.StockBitmap());
+    dc_.SetDeviceLimit(std::nullopt);
+    dc_.SetInkSink(nullptr);
+  }
+  BlitContext(const BlitContext&) = delete;
+  BlitContext& operator=(const BlitContext&) = delete;
+  DeviceContext* operator->() { return &dc_; }
+  DeviceContext* get() { return &dc_; }
+
+ private:
+  static DeviceContext& Of(int which) {
+    thread_local DeviceContext* contexts[2] = {new DeviceContext, new DeviceContext};
+    return *contexts[which];
+  }
+  DeviceContext& dc_;
+};
+
+}  // namespace
+
 void Canvas::CopyFrom(const Canvas& source, int srcX, int srcY, int width, int height, int destX, int destY) {
   // Both in pixels, whatever the drawing units.
-  DeviceContext from;
-  from.SelectBitmap(source.bitmap_);
-  DeviceContext to;
-  to.SelectBitmap(bitmap_);
+  BlitContext from(0);
+  from->SelectBitmap(source.bitmap_);
+  BlitContext to(1);
+  to->SelectBitmap(bitmap_);
   // Within this canvas's repaint limit, followed by its ink sink.
-  to.SetDeviceLimit(dc_.DeviceLimit());
-  to.SetInkSink(dc_.InkSink());
-  to.BitBlt({destX, destY}, {width, height}, &from, {srcX, srcY}, kSrcCopy);
+  to->SetDeviceLimit(dc_.DeviceLimit());
+  to->SetInkSink(dc_.InkSink());
+  to->BitBlt({destX, destY}, {width, height}, from.get(), {srcX, srcY}, kSrcCopy);
+}
+
+void Canvas::CopyWholeTo(const std::vector<Canvas*>& targets) const {
+  const QImage& from = bitmap_->image;
+  // A straight copy of a picture onto one of its size, with nothing to keep
+  // out or follow, is its rows as they are.
+  std::vector<QImage*> plain;
+  for (Canvas* to : targets) {
+    QImage& image = to->bitmap_->image;
+    if (to != this && to->bitmap_ != bitmap_ && from.format() == QImage::Format_RGB32 &&
+        image.format() == QImage::Format_RGB32 && image.size() == from.size() && !to->dc_.DeviceLimit() &&
+        !to->dc_.InkSink())
+      plain.push_back(&image);
+    else
+      to->CopyFrom(*this, 0, 0, PixelWidth(), PixelHeight(), 0, 0);
+  }
+  if (plain.empty()) return;
+  std::vector<uchar*> rows;
+  for (QImage* image : plain) rows.push_back(image->bits());
+  const std::size_t bytes = std::size_t(from.width()) * sizeof(QRgb);
+  for (int y = 0; y < from.height(); ++y) {
+    const uchar* row = from.constScanLine(y);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+      std::memcpy(rows[i] + qsizetype(y) * plain[i]->bytesPerLine(), row, bytes);
+  }
 }
 
 void Canvas::DrawImage(const QImage& image, int x, int y, int width, int height) {
   Bitmap picture = Bitmap_FromImage(image);
   if (!picture) return;
-  DeviceContext from;
-  from.SelectBitmap(picture);
+  BlitContext from(0);
+  from->SelectBitmap(picture);
   const Size size = width == 0 || height == 0 ? Size{FromPixels(picture->Width()), FromPixels(picture->Height())}
                                               : Size{width, height};
-  dc_.StretchBlt({x, y}, size, &from, {0, 0}, {picture->Width(), picture->Height()}, kSrcCopy);
+  dc_.StretchBlt({x, y}, size, from.get(), {0, 0}, {picture->Width(), picture->Height()}, kSrcCopy);
 }
 
 std::string Canvas::PictureBmp() const { return Image_ToBmp24(bitmap_->image); }

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -84,6 +85,9 @@ class Canvas {
   int TextHeight(const std::string& text);
   // Copies a rectangle of another canvas (pixels of both) onto this one.
   void CopyFrom(const Canvas& source, int srcX, int srcY, int width, int height, int destX, int destY);
+  // Copies the whole of this canvas onto each of targets at the same place:
+  // CopyFrom of each, the rows read once for all of them.
+  void CopyWholeTo(const std::vector<Canvas*>& targets) const;
   // Draws a picture at a place and size in drawing units (its own size when
   // the size is 0).
   void DrawImage(const QImage& image, int x, int y, int width = 0, int height = 0);
@@ -127,6 +131,13 @@ class Canvas {
   gdi::Font fontObject_;
   double fontPpu_ = 0;
   Brush fillBrush_;  // solid in the fill colour, for FillRect; made when first needed
+  // The last pens and brushes made, by what they were made of: a style that
+  // goes back and forth (the marks' white frame and coloured lines) takes
+  // them again instead of making new ones.
+  static constexpr std::size_t kKeptObjects = 4;
+  std::array<std::pair<std::array<std::int64_t, 3>, Pen>, kKeptObjects> keptPens_{};
+  std::array<std::pair<std::array<std::int64_t, 2>, Brush>, kKeptObjects> keptBrushes_{};
+  std::size_t nextPen_ = 0, nextBrush_ = 0;
   int unit_ = kUnitPixel;
   int penStyle_ = 1;
   int mixMode_ = 12;

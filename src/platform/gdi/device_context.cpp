@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/gdi/gdi.h"
@@ -127,11 +128,10 @@ std::int32_t RoundSaturated(double v, double limit) {
   // mapped coordinate paid: below 2^31 the fraction left by truncation is
   // exact.
   const double c = std::clamp(v, -limit, limit);
-  std::int64_t t = std::int64_t(c);
+  const std::int64_t t = std::int64_t(c);
   const double fraction = c - double(t);
-  if (fraction >= 0.5) ++t;
-  else if (fraction <= -0.5) --t;
-  return std::int32_t(t);
+  // Without branches: the fraction's side is as often one as the other.
+  return std::int32_t(t + std::int64_t(fraction >= 0.5) - std::int64_t(fraction <= -0.5));
 }
 }  // namespace
 
@@ -334,27 +334,57 @@ void DeviceContext::FillDeviceRect(const QRect& rect, const BrushObject& brush) 
   p.fillRect(rect, b);
 }
 
-bool DeviceContext::FillPixels(const QRect& rect, QRgb colour) {
-  QImage& image = bitmap_->image;
-  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return false;
-  // Nothing outside the clip (the region's parts are cut below).
-  const QRect area = region_ ? rect : (DeviceClip() & rect);
-  if (area.isEmpty()) return true;
-  colour |= 0xFF000000u;
-  uchar* const bits = image.bits();
-  const qsizetype rowBytes = image.bytesPerLine();
-  auto fill = [&](const QRect& part) {
-    for (int y = part.top(); y <= part.bottom(); ++y) {
+bool DeviceContext::Fills32() const {
+  const QImage::Format f = bitmap_->image.format();
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32;
+}
+
+namespace {
+
+// The rows of a 32-bit picture and a clip inside it, for shapes that set
+// their pixels straight: the picture's rows are found once per shape.
+struct PixelRows {
+  uchar* bits;
+  qsizetype rowBytes;
+  int left, top, right, bottom;  // the clip, inclusive
+  PixelRows(QImage& image, const QRect& clip)
+      : bits(image.bits()), rowBytes(image.bytesPerLine()), left(clip.left()), top(clip.top()),
+        right(clip.right()), bottom(clip.bottom()) {}
+  // Sets the pixels of the inclusive rectangle inside the clip to colour.
+  void Fill(int x0, int y0, int x1, int y1, QRgb colour) const {
+    x0 = std::max(x0, left), y0 = std::max(y0, top), x1 = std::min(x1, right), y1 = std::min(y1, bottom);
+    if (x0 > x1 || y0 > y1) return;
+    colour |= 0xFF000000u;
+    for (int y = y0; y <= y1; ++y) {
       QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
-      std::fill(row + part.left(), row + part.right() + 1, colour);
+      std::fill(row + x0, row + x1 + 1, colour);
     }
-  };
+  }
+};
+
+}  // namespace
+
+void DeviceContext::FillPixelsWithin(const QRect& clip, const QRect& rect, QRgb colour) {
+  const QRect area = clip & rect;
+  if (area.isEmpty()) return;
+  PixelRows(bitmap_->image, area).Fill(area.left(), area.top(), area.right(), area.bottom(), colour);
+}
+
+bool DeviceContext::FillPixels(const QRect& rect, QRgb colour) {
+  if (!Fills32()) return false;
   if (!region_) {
-    fill(area);
+    FillPixelsWithin(DeviceClip(), rect, colour);
     return true;
   }
-  for (const QRect& part : DeviceRegion() & rect) fill(part);
+  // The region's parts, each inside the clip.
+  for (const QRect& part : DeviceRegion() & rect) FillPixelsWithin(part, part, colour);
   return true;
+}
+
+void DeviceContext::FillDevice(const QRect& rect, const Brush& brush) {
+  if (!brush) return;
+  Ink(rect);
+  FillDeviceRect(rect, *brush);
 }
 
 void DeviceContext::FillRect(const Rect& box, const Brush& brush) {
@@ -590,15 +620,24 @@ void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const
     // set directly, the pixels the painter below sets for it.
     const Rect d = DeviceRect(box);
     const QRect r(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1);
-    if (r.width() >= 1 && r.height() >= 1 && FillPixels(QRect(), 0)) {
-      if (brush_->style == kBsSolid) FillPixels(r, Colour_ToRgb(brush_->colour));
+    if (r.width() >= 1 && r.height() >= 1 && Fills32()) {
+      // The clip and the rows found once for the interior and the four sides.
+      const QRect clip = region_ ? QRect() : DeviceClip();
+      if (!region_ && clip.isEmpty()) return;
+      const std::optional<PixelRows> rows =
+          region_ ? std::nullopt : std::optional<PixelRows>(std::in_place, bitmap_->image, clip);
+      const auto fill = [&](int x0, int y0, int x1, int y1, QRgb colour) {
+        if (rows) rows->Fill(x0, y0, x1, y1, colour);
+        else if (x0 <= x1 && y0 <= y1) FillPixels(QRect(QPoint(x0, y0), QPoint(x1, y1)), colour);
+      };
+      const int left = r.left(), top = r.top(), right = left + r.width(), bottom = top + r.height();
+      if (brush_->style == kBsSolid) fill(left, top, right - 1, bottom - 1, Colour_ToRgb(brush_->colour));
       if (pen_->style != kPsNull) {
         const QRgb pen = Colour_ToRgb(pen_->colour);
-        const int right = r.left() + r.width(), bottom = r.top() + r.height();
-        FillPixels(QRect(QPoint(r.left(), r.top()), QPoint(right, r.top())), pen);
-        FillPixels(QRect(QPoint(r.left(), bottom), QPoint(right, bottom)), pen);
-        FillPixels(QRect(QPoint(r.left(), r.top() + 1), QPoint(r.left(), bottom - 1)), pen);
-        FillPixels(QRect(QPoint(right, r.top() + 1), QPoint(right, bottom - 1)), pen);
+        fill(left, top, right, top, pen);
+        fill(left, bottom, right, bottom, pen);
+        fill(left, top + 1, left, bottom - 1, pen);
+        fill(right, top + 1, right, bottom - 1, pen);
       }
       return;
     }

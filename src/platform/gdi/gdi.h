@@ -429,6 +429,9 @@ class DeviceContext {
 
   // Pixel-space helpers for the drawing layer above.
   Rect DeviceRect(const Rect& logical) const;
+  // Fills a rectangle of device pixels with a brush inside the clip, limit
+  // and region, whatever the mapping; followed by the ink sink, not recorded.
+  void FillDevice(const QRect& rect, const Brush& brush);
 
  private:
   // Logs a primitive when a recorder is attached; the list form builds
@@ -441,6 +444,10 @@ class DeviceContext {
   // Sets the pixels of a device rectangle inside the clip to one colour
   // (32-bit bitmaps only; false when the bitmap has another format).
   bool FillPixels(const QRect& rect, QRgb colour);
+  // Whether the bitmap is one FillPixels writes (32-bit).
+  bool Fills32() const;
+  // FillPixels for a context without a region, the device clip given.
+  void FillPixelsWithin(const QRect& clip, const QRect& rect, QRgb colour);
   QRect DeviceClip() const;
   QRegion DeviceRegion() const;
   bool InRegion(int x, int y) const { return !region_ || region_->contains(QPoint(x, y)); }

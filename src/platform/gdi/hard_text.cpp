@@ -10,8 +10,10 @@
 #include <cmath>
 #include <iterator>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace kv::gdi {
 
@@ -31,6 +33,14 @@ struct InkRun {
   QImage ink;    // ARGB32 premultiplied, transparent where paper
   QPoint shift;  // the cell's top-left corner from the origin's whole pixels
   bool any = false;
+  // The ink as runs along the picture's rows, top row first: a text is
+  // written into a picture by filling them, not by testing every pixel of
+  // its cell. Shared, so a text found kept is not copied.
+  struct Span {
+    int y, x0, x1;  // inclusive, in the picture
+  };
+  std::shared_ptr<const std::vector<Span>> spans;
+  QRgb solid = 0;  // the ink's pixel value
 };
 
 // Everything that decides a text's inked picture.
@@ -152,7 +162,9 @@ class InkRunCache {
   static constexpr std::int64_t kRedrawCeiling = std::int64_t(384) << 20;
   static std::int64_t Cost(const RunKey& key, const InkRun& run) {
     return std::int64_t(key.text.size() + key.family.size() + key.styleName.size()) * 2 +
-           std::int64_t(run.ink.sizeInBytes()) + std::int64_t(sizeof(Entry)) * 2;
+           std::int64_t(run.ink.sizeInBytes()) +
+           std::int64_t(run.spans ? run.spans->size() * sizeof(InkRun::Span) : 0) +
+           std::int64_t(sizeof(Entry)) * 2;
   }
   std::mutex mutex_;
   std::list<Entry> order_;
@@ -214,15 +226,20 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
   if (ink.isNull()) return run;
   ink.fill(Qt::transparent);
   const QRgb solid = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), 255));
+  std::vector<InkRun::Span> spans;
   for (int y = 0; y < coverage.height(); ++y) {
     const uchar* row = coverage.constScanLine(y);
     QRgb* out = reinterpret_cast<QRgb*>(ink.scanLine(y));
-    for (int x = 0; x < coverage.width(); ++x)
-      if (row[x] >= kHardTextInkCoverage) {
-        out[x] = solid;
-        run.any = true;
-      }
+    for (int x = 0; x < coverage.width(); ++x) {
+      if (row[x] < kHardTextInkCoverage) continue;
+      const int x0 = x;
+      for (; x < coverage.width() && row[x] >= kHardTextInkCoverage; ++x) out[x] = solid;
+      spans.push_back({y, x0, x - 1});
+      run.any = true;
+    }
   }
+  run.spans = std::make_shared<const std::vector<InkRun::Span>>(std::move(spans));
+  run.solid = solid;
   run.ink = ink;
   run.shift = area.topLeft();
   return run;
@@ -230,33 +247,52 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
 
 // The inked picture of a text on device d, kept or made, and the device
 // point of its top-left corner; false when nothing of it is ink.
-bool InkedText(const QPaintDevice* d, const QFont& font, QPointF origin, double degrees, const QString& text,
-               const QColor& colour, int extraPx, InkRun& run, QPoint& at) {
+// The smoothed font of a font and the key's members it decides, kept for the
+// font last asked about: a text drawn a character at a time asks for one font
+// again and again.
+struct SmoothFont {
+  bool known = false;
+  QFont font, smooth;
+  RunKey key;  // the font's members only
+};
+
+const SmoothFont& SmoothFontOf(const QFont& font) {
+  thread_local SmoothFont* last = new SmoothFont;  // never destroyed: its fonts must not outlive the font database
+  if (last->known && last->font == font) return *last;
   QFont smooth = font;
   smooth.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferMatch));
-  const QRect device(0, 0, d->width(), d->height());
-  // The origin's whole pixels move the picture; its fraction is part of it.
-  const double wholeX = std::floor(origin.x()), wholeY = std::floor(origin.y());
   RunKey key;
   key.family = smooth.family();
   key.styleName = smooth.styleName();
-  key.text = text;
   key.pointSize = smooth.pointSizeF();
-  key.fractionX = origin.x() - wholeX;
-  key.fractionY = origin.y() - wholeY;
-  key.degrees = degrees;
   key.pixelSize = smooth.pixelSize();
   key.weight = smooth.weight();
   key.style = int(smooth.style());
   key.stretch = smooth.stretch();
   key.hinting = int(smooth.hintingPreference());
   key.strategy = int(smooth.styleStrategy());
-  key.dpiX = d->logicalDpiX();
-  key.dpiY = d->logicalDpiY();
-  key.extraPx = extraPx;
   key.underline = smooth.underline();
   key.strikeOut = smooth.strikeOut();
   key.kerning = smooth.kerning();
+  *last = SmoothFont{true, font, smooth, key};
+  return *last;
+}
+
+bool InkedText(const QPaintDevice* d, const QFont& font, QPointF origin, double degrees, const QString& text,
+               const QColor& colour, int extraPx, InkRun& run, QPoint& at) {
+  const SmoothFont& smoothFont = SmoothFontOf(font);
+  const QFont& smooth = smoothFont.smooth;
+  const QRect device(0, 0, d->width(), d->height());
+  // The origin's whole pixels move the picture; its fraction is part of it.
+  const double wholeX = std::floor(origin.x()), wholeY = std::floor(origin.y());
+  RunKey key = smoothFont.key;
+  key.text = text;
+  key.fractionX = origin.x() - wholeX;
+  key.fractionY = origin.y() - wholeY;
+  key.degrees = degrees;
+  key.dpiX = d->logicalDpiX();
+  key.dpiY = d->logicalDpiY();
+  key.extraPx = extraPx;
   key.colour = colour.rgba();
 
   if (Runs().Find(key, run)) {
@@ -322,12 +358,17 @@ bool HardText_DrawOn(QImage& image, const QRect& clip, const QFont& font, QPoint
   const QRect part = QRect(at, run.ink.size()) & clip & image.rect();
   if (part.isEmpty()) return true;
   // An ink pixel is the opaque colour (premultiplied, which an opaque pixel
-  // of every one of these formats equals); paper is fully transparent.
-  for (int y = part.top(); y <= part.bottom(); ++y) {
-    const QRgb* from = reinterpret_cast<const QRgb*>(run.ink.constScanLine(y - at.y())) + (part.left() - at.x());
-    QRgb* to = reinterpret_cast<QRgb*>(image.scanLine(y)) + part.left();
-    for (int x = 0; x < part.width(); ++x)
-      if (qAlpha(from[x]) != 0) to[x] = from[x];
+  // of every one of these formats equals); paper is left as it is.
+  uchar* const bits = image.bits();
+  const qsizetype rowBytes = image.bytesPerLine();
+  for (const InkRun::Span& span : *run.spans) {
+    const int y = at.y() + span.y;
+    if (y < part.top()) continue;
+    if (y > part.bottom()) break;
+    const int from = std::max(at.x() + span.x0, part.left()), to = std::min(at.x() + span.x1, part.right());
+    if (from > to) continue;
+    QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
+    std::fill(row + from, row + to + 1, run.solid);
   }
   return true;
 }

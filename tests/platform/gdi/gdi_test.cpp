@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/gdi.h"
@@ -648,6 +649,88 @@ TEST(GdiCanvas, UnitsStyleAndPicture) {
   EXPECT_EQ(copy.Image().pixel(10, 10), qRgb(255, 0, 0));
   EXPECT_FALSE(copy.LoadPicture("junk"));
   EXPECT_EQ(copy.PixelWidth(), 96);
+}
+
+TEST(GdiCanvas, StylesGoingBackDrawInTheirOwnColours) {
+  // Pens and brushes made before are taken again; one deleted meanwhile
+  // is made anew, and a changed colour never finds an older one.
+  Canvas canvas(40, 10);
+  const Colour colours[] = {0x0000FF, 0x00FF00, 0x0000FF, 0xFF0000, 0x00FF00, 0x123456, 0x0000FF};
+  for (int i = 0; i < int(std::size(colours)); ++i) {
+    canvas.SetPenColour(colours[i]);
+    canvas.SetFillColour(colours[i] ^ 0xFFFFFF);
+    if (i == 4) {
+      Object_Delete(canvas.Dc().CurrentPen());
+      Object_Delete(canvas.Dc().CurrentBrush());
+      canvas.SetPenColour(colours[i]);
+      canvas.SetFillColour(colours[i] ^ 0xFFFFFF);
+    }
+    canvas.Rectangle(i * 5, 0, i * 5 + 5, 5);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(canvas.Dc().GetPixel({i * 5, 0}), colours[i]);        // the frame
+    EXPECT_EQ(canvas.Dc().GetPixel({i * 5 + 2, 2}), colours[i] ^ 0xFFFFFF);  // the fill
+  }
+}
+
+TEST(GdiCanvas, CopyWholeToEachTargetAsCopyFromWould) {
+  Canvas source(30, 20);
+  source.SetFillColour(0x3366CC);
+  source.SetPenColour(0x00AA00);
+  source.Rectangle(3, 2, 27, 18);
+  source.Line(0, 19, 29, 0);
+  const struct {
+    const char* what;
+    int w, h;
+    std::optional<QRect> limit;
+  } cases[] = {
+      {"same size", 30, 20, std::nullopt},
+      {"same size, a repaint limit", 30, 20, QRect(5, 4, 10, 6)},
+      {"narrower", 12, 20, std::nullopt},
+      {"taller", 30, 35, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas copied(c.w, c.h), expected(c.w, c.h), second(c.w, c.h);
+    for (Canvas* t : {&copied, &expected, &second}) {
+      t->Clear(0x999999);
+      t->Dc().SetDeviceLimit(c.limit);
+    }
+    expected.CopyFrom(source, 0, 0, 30, 20, 0, 0);
+    source.CopyWholeTo({&copied, &second});
+    EXPECT_EQ(copied.Image(), expected.Image());
+    EXPECT_EQ(second.Image(), expected.Image());
+  }
+}
+
+TEST(HardText, AFontChangedBetweenTextsDrawsInItsOwnSize) {
+  // Each text is drawn in the font it is given, whichever font the text
+  // before it had: in a row of sizes, every text gives the pixels it gives
+  // drawn alone.
+  struct Piece {
+    int height, x;
+  };
+  const auto draw = [](std::initializer_list<Piece> pieces) {
+    Fixture f(150, 40);
+    for (const Piece& p : pieces) {
+      LogFont lf;
+      lf.height = -p.height;
+      lf.faceName = "Arial";
+      f.dc.SelectFont(Font_Create(lf));
+      f.dc.SetBkMode(kTransparent);
+      f.dc.SetTextColor(0x000000);
+      f.dc.TextOut({p.x, 2}, "Wg");
+    }
+    return f.bitmap->image.copy();
+  };
+  const QImage row = draw({{12, 2}, {30, 40}, {12, 100}});
+  const QImage alone[] = {draw({{12, 2}}), draw({{30, 40}}), draw({{12, 100}})};
+  const QRect parts[] = {QRect(0, 0, 38, 40), QRect(38, 0, 60, 40), QRect(98, 0, 52, 40)};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(row.copy(parts[i]), alone[i].copy(parts[i]));
+    EXPECT_NE(alone[i].copy(parts[i]), Fixture(150, 40).bitmap->image.copy(parts[i]));  // some ink
+  }
+  EXPECT_NE(alone[0].copy(parts[0]), alone[1].copy(parts[0].translated(38, 0)));
 }
 
 TEST(GdiCanvas, MirrorTurnsAndCopies) {
