@@ -85,6 +85,11 @@ class OutputTarget : public DrawTarget {
 
   // The barcode service's drawing target on this device.
   virtual BarcodeTarget& Barcodes() = 0;
+
+  // Each character through SetFont and TextOuts at its place, the ground
+  // filled first; on a printer a text set to print as a picture is drawn
+  // as one.
+  void SpacedText(const SpacedTextRun& run) override;
 };
 
 // A painter target on a device: the printer (a QPrinter: CUPS or the PDF
