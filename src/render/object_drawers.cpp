@@ -156,23 +156,22 @@ const QImage& DataSource_Icon(bool set) {
 
 // ------------------------------------------------------------ shapes
 
+std::int32_t DrawFrame::ToTarget(double hundredthMm) const {
+  return toTarget ? toTarget(hundredthMm) : T(hundredthMm);
+}
+
+float DrawFrame::FromTarget(float targetUnits) const { return fromTarget ? fromTarget(targetUnits) : targetUnits; }
+
+void DrawFrame::SetStyle(const CanvasStyle& style) const { target.SetStyle(CanvasStyle_Resolve(style, toTarget)); }
+
 namespace {
-
-// A length in hundredths of a millimetre in the frame's target units.
-std::int32_t ToTarget(const DrawFrame& f, double hundredthMm) {
-  return f.toTarget ? f.toTarget(hundredthMm) : T(hundredthMm);
-}
-
-void ApplyStyle(const DrawFrame& f, const CanvasStyle& style) {
-  f.target.SetStyle(CanvasStyle_Resolve(style, f.toTarget));
-}
 
 // The six shape members as one style, the border zoomed.
 void ApplyShapeStyle(const DrawFrame& f, int penType, int borderWidth, Colour borderColour, Colour fillColour,
                      int hatchStyle, Colour hatchColour) {
   CanvasStyle s = CanvasStyle_OfShape(penType, borderWidth, borderColour, fillColour, hatchStyle, hatchColour);
   if (s.penWidth) s.penWidth = T(*s.penWidth * f.zoom);
-  ApplyStyle(f, s);
+  f.SetStyle(s);
 }
 
 void ApplyPenStyle(const DrawFrame& f, int penType, int width, Colour colour) {
@@ -180,7 +179,7 @@ void ApplyPenStyle(const DrawFrame& f, int penType, int width, Colour colour) {
   s.penStyle = penType;
   s.penColour = colour;
   if (penType == 1) s.penWidth = T(width * f.zoom);
-  ApplyStyle(f, s);
+  f.SetStyle(s);
 }
 
 // A filled triangle in the pen colour with its tip at (x2, y2), size long
@@ -205,7 +204,7 @@ void Draw_Line(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
   ApplyPenStyle(f, line.penType, line.width, line.colour);
   f.target.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
   // The arrow heads keep their size whatever the zoom.
-  const int size = ToTarget(f, Units_Convert(T(double(line.arrowSize) * 10), 3));
+  const int size = f.ToTarget(Units_Convert(T(double(line.arrowSize) * 10), 3));
   if (line.startArrow) ArrowHead(f, T(b[0]), T(b[1]), T(b[2]), T(b[3]), size);
   if (line.endArrow) ArrowHead(f, T(b[2]), T(b[3]), T(b[0]), T(b[1]), size);
 }
@@ -229,7 +228,7 @@ void Draw_Rectangle(const DrawFrame& f, const LabelObjectBody& copy, const Box& 
   const RectangleStyle& r = copy.rectangle;
   ApplyShapeStyle(f, r.penType, r.borderWidth, r.borderColour, r.fillColour, r.hatchStyle, r.hatchColour);
   if (r.rounded) {
-    const std::int32_t corner = ToTarget(f, T(float(r.cornerSize * f.zoom)));
+    const std::int32_t corner = f.ToTarget(T(float(r.cornerSize * f.zoom)));
     f.target.RoundRect(T(b[0]), T(b[1]), T(b[2]), T(b[3]), corner, corner);
   } else {
     f.target.Rectangle(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
@@ -243,7 +242,7 @@ void Draw_Ellipse(const DrawFrame& f, const LabelObjectBody& copy, const Box& b)
 }
 
 void Draw_Gradient(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
-  ApplyStyle(f, CanvasStyle{});
+  f.SetStyle(CanvasStyle{});
   const Colour* first = copy.gradient.colours.At(1);
   const Colour* second = copy.gradient.colours.At(2);
   const Colour c1 = first ? *first : 0, c2 = second ? *second : c1;

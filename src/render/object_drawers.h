@@ -13,6 +13,8 @@
 
 namespace kv {
 
+struct CanvasStyle;
+
 using Box = std::array<float, 4>;
 
 // Where a kind drawer draws and at what scale: the target, the zoom of the
@@ -28,6 +30,12 @@ struct DrawFrame {
   int arrowPen = 0;
   std::function<std::array<double, 2>(const LabelPoint&)> place;
   std::function<float(float targetUnits)> fromTarget;
+
+  std::int32_t ToTarget(double hundredthMm) const;
+  float FromTarget(float targetUnits) const;
+  // Sets the target's whole style: absent members take their defaults, the
+  // pen width converted to target units.
+  void SetStyle(const CanvasStyle& style) const;
 };
 
 // The shape kinds.

@@ -19,16 +19,6 @@ namespace kv {
 // a batched build may compile together with this one.
 namespace {
 
-std::int32_t FrameLength(const DrawFrame& f, double hundredthMm) {
-  return f.toTarget ? f.toTarget(hundredthMm) : Coord_Truncate(hundredthMm);
-}
-
-float FrameUnits(const DrawFrame& f, float units) { return f.fromTarget ? f.fromTarget(units) : units; }
-
-void FrameStyle(const DrawFrame& f, const CanvasStyle& style) {
-  f.target.SetStyle(CanvasStyle_Resolve(style, f.toTarget));
-}
-
 FontSpec ZoomedFont(FontSpec font, double zoom) {
   font.size = Coord_Truncate(font.size * zoom);
   return font;
@@ -39,7 +29,7 @@ FontSpec ZoomedFont(FontSpec font, double zoom) {
 void DataMarkFrame(const DrawFrame& f, DataMark mark, bool variable, bool typed, const Box& b) {
   if (!(mark == DataMark::kVariable && variable) && !(mark == DataMark::kTypedAtPrint && typed)) return;
   const float margin = mark == DataMark::kTypedAtPrint ? 50 : 0;
-  FrameStyle(f, CanvasStyle{.penStyle = 3, .penWidth = std::nullopt, .penColour = kMarkRed, .brushStyle = 0});
+  f.SetStyle(CanvasStyle{.penStyle = 3, .penWidth = std::nullopt, .penColour = kMarkRed, .brushStyle = 0});
   f.target.Rectangle(Coord_Truncate(b[0] - margin), Coord_Truncate(b[1] - margin), Coord_Truncate(b[2] + margin), Coord_Truncate(b[3] + margin));
 }
 
@@ -73,14 +63,14 @@ void Draw_Text(const DrawFrame& f, LabelObjectBody& copy, Text shown, const Text
   if (d.headerAlignment != 0) {
     const LabelPoint& p1 = *copy.points.At(1);
     const LabelPoint& p2 = *copy.points.At(2);
-    shift = HeaderAlignment_Shift(d.headerAlignment, double(b[2]) - b[0], FrameLength(f, double(p2.x) - p1.x));
+    shift = HeaderAlignment_Shift(d.headerAlignment, double(b[2]) - b[0], f.ToTarget(double(p2.x) - p1.x));
   }
   ts.font.escapement = Mul32(ts.rotation, 10);
 
   auto cell = [&](std::int32_t value) {
-    return d.roundZoomedCells ? Round32(value * f.zoom) : FrameLength(f, value);
+    return d.roundZoomedCells ? Round32(value * f.zoom) : f.ToTarget(value);
   };
-  for (std::int32_t& at : offsets) at = FrameLength(f, at);
+  for (std::int32_t& at : offsets) at = f.ToTarget(at);
   SpacedTextRun run{ts,
                     shown,
                     b,
@@ -91,8 +81,8 @@ void Draw_Text(const DrawFrame& f, LabelObjectBody& copy, Text shown, const Text
                     cell(ts.charHeight),
                     cell(ts.spacing),
                     std::move(offsets),
-                    FrameUnits(f, float(double(b[2]) - b[0])),
-                    FrameUnits(f, float(double(b[3]) - b[1]))};
+                    f.FromTarget(float(double(b[2]) - b[0])),
+                    f.FromTarget(float(double(b[3]) - b[1]))};
   f.target.SpacedText(run);
   f.target.WriteEmpty();
   DataMarkFrame(f, d.mark, ts.sourceMode != kTextFixed, ts.sourceMode == kTextPrintInput, b);
@@ -122,7 +112,7 @@ void Draw_Paragraph(const DrawFrame& f, const ParagraphSettings& para, const std
                     const ParagraphDrawing& d, const Box& b) {
   DrawTarget& t = f.target;
   if (d.cut) t.BeginBoxText(b);
-  FrameStyle(f, CanvasStyle{.brushStyle = 0, .textColour = para.textColour, .textBackColour = para.backColour,
+  f.SetStyle(CanvasStyle{.brushStyle = 0, .textColour = para.textColour, .textBackColour = para.backColour,
                             .font = ZoomedFont(para.font, f.zoom)});
   const int lineHeight = t.TextHeight("b");
   if (d.lineHeight) *d.lineHeight = lineHeight;
