@@ -101,15 +101,16 @@ void DrawTextPicture(OutputTarget& t, const SpacedTextRun& run) {
   art.SetUnit(gdi::kUnitHundredthMm);
   if (std::int64_t(wPx) * hPx > (std::int64_t(1) << 24) || !art.Resize(wPx, hPx)) return;
   art.Clear(key);
-  const SpacedTextOrigin origin = TextRotation_Origin(0, 0, Coord_Truncate(run.unitsWidth), Coord_Truncate(run.unitsHeight), ts.font.escapement);
+  const SpacedTextOrigin origin =
+      TextRotation_Origin(0, 0, Coord_Truncate(run.unitsWidth), Coord_Truncate(run.unitsHeight), ts.font.escapement);
   const std::int32_t fit =
       Text_FitSpacing(run.text, ts.font, run.width, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails);
   const Bytes picture = Canvas_DrawSpacedText(art, art.PictureBmp(), origin, ts.font, run.text, ts.textColour,
                                               ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails, fit);
   const QImage image = gdi::Image_Decode(picture);
   if (!image.isNull())
-    t.DrawImage(image, Coord_Truncate(b[0] - run.shift), Coord_Truncate(b[1]), Coord_Truncate(double(b[2]) - b[0]), Coord_Truncate(double(b[3]) - b[1]),
-                ts.backColour == kNoColour ? key : kNoColour);
+    t.DrawImage(image, Coord_Truncate(b[0] - run.shift), Coord_Truncate(b[1]), Coord_Truncate(double(b[2]) - b[0]),
+                Coord_Truncate(double(b[3]) - b[1]), ts.backColour == kNoColour ? key : kNoColour);
 }
 
 }  // namespace
@@ -141,8 +142,9 @@ void OutputTarget::SpacedText(const SpacedTextRun& run) {
   }
   SetFont(OutputFont{.spec = ts.font, .width = run.cellWidth, .height = run.cellHeight,
                      .angle = TextAngleOf(ts.rotation), .details = ts.fontDetails});
-  DrawTurnedText(*this, run.text, ts.rotation, {Coord_Truncate(b[0] - run.shift), Coord_Truncate(b[1]), Coord_Truncate(b[2] - run.shift), Coord_Truncate(b[3])},
-                 run.offsets);
+  const std::array<int, 4> shifted{Coord_Truncate(b[0] - run.shift), Coord_Truncate(b[1]),
+                                   Coord_Truncate(b[2] - run.shift), Coord_Truncate(b[3])};
+  DrawTurnedText(*this, run.text, ts.rotation, shifted, run.offsets);
 }
 
 // ------------------------------------------------------------ device target

@@ -30,7 +30,8 @@ void DataMarkFrame(const DrawFrame& f, DataMark mark, bool variable, bool typed,
   if (!(mark == DataMark::kVariable && variable) && !(mark == DataMark::kTypedAtPrint && typed)) return;
   const float margin = mark == DataMark::kTypedAtPrint ? 50 : 0;
   f.SetStyle(CanvasStyle{.penStyle = 3, .penWidth = std::nullopt, .penColour = kMarkRed, .brushStyle = 0});
-  f.target.Rectangle(Coord_Truncate(b[0] - margin), Coord_Truncate(b[1] - margin), Coord_Truncate(b[2] + margin), Coord_Truncate(b[3] + margin));
+  f.target.Rectangle(Coord_Truncate(b[0] - margin), Coord_Truncate(b[1] - margin), Coord_Truncate(b[2] + margin),
+                     Coord_Truncate(b[3] + margin));
 }
 
 }  // namespace
@@ -180,8 +181,8 @@ void CanvasTarget::SpacedText(const SpacedTextRun& run) {
                                       .font = ZoomedFont(ts.font, run.zoom)});
   const std::int32_t fit = Text_FitSpacing(run.text, ts.font, Coord_Truncate(run.width * run.zoom), run.cellWidth,
                                            run.cellHeight, run.cellSpacing, ts.fontDetails);
-  const std::array<int, 2> size =
-      ComposeSize(Units_Convert(Coord_Truncate(double(b[2]) - b[0]), 1), Units_Convert(Coord_Truncate(double(b[3]) - b[1]), 2));
+  const std::array<int, 2> size = ComposeSize(Units_Convert(Coord_Truncate(double(b[2]) - b[0]), 1),
+                                              Units_Convert(Coord_Truncate(double(b[3]) - b[1]), 2));
   // The text is composed on the art canvas and copied back to its box's
   // corner (within a pixel of rounding); a box wholly off the picture
   // changes none of its pixels and is not composed.
@@ -189,8 +190,8 @@ void CanvasTarget::SpacedText(const SpacedTextRun& run) {
   const bool shown = std::int64_t(left) < work.PixelWidth() + 2 && std::int64_t(top) < work.PixelHeight() + 2 &&
                      std::int64_t(left) + size[0] + 2 > 0 && std::int64_t(top) + size[1] + 2 > 0;
   if (!shown) return;
-  const SpacedTextOrigin origin =
-      TextRotation_Origin(0, 0, Coord_Truncate(double(b[2]) - b[0]), Coord_Truncate(double(b[3]) - b[1]), ts.font.escapement);
+  const SpacedTextOrigin origin = TextRotation_Origin(0, 0, Coord_Truncate(double(b[2]) - b[0]),
+                                                      Coord_Truncate(double(b[3]) - b[1]), ts.font.escapement);
   art.Resize(size[0], size[1]);
   if (ts.backColour == kNoColour) art.CopyFrom(work, left, top, size[0], size[1], 0, 0);
   else art.Clear(ts.backColour);
