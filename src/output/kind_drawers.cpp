@@ -1,11 +1,11 @@
 // The output's side of the kind drawers, shared by the printed label, the
 // preview label and the two one-object drawers; each draws the content the
-// frame brings (object_content.h). The shape kinds and the picture's drawing
-// are the one family of render/object_drawers.h, given a frame at zoom 1 in
-// this target's units; the texts, paragraphs and barcodes are drawn here from
-// the cores the design canvas uses too: the style rule, the 2-D run
-// rectangles and MaxiCode layout, the linear barcode service and the
-// spaced-text picture.
+// frame brings (object_content.h). The shape kinds, the picture's drawing,
+// the text and the paragraph are the one family of render/object_drawers.h
+// and render/text_drawers.h, given a frame at zoom 1 in this target's units
+// and, for the texts, the output's rules of placing them; the barcodes are
+// drawn here from the cores the design canvas uses too: the style rule, the
+// 2-D run rectangles and MaxiCode layout and the linear barcode service.
 #include "output/kind_drawers.h"
 
 #include <QTransform>
