@@ -128,9 +128,7 @@ ValueStep DrawParagraph(OutputFrame& f) {
       return 0.0;
     };
   } else if (!f.IsOneObject()) {
-    drawing.lineLeft = [&para](double boxWidth, double w) {
-      return para.alignment == 1 ? (boxWidth - w) / 2 : para.alignment == 2 ? boxWidth - w : 0.0;
-    };
+    drawing.lineLeft = [&para](double boxWidth, double w) { return Paragraph_LineLeft(para.alignment, boxWidth, w); };
   } else {
     drawing.lineLeft = [headerAlignment, designWidth](double, double w) {
       return -HeaderAlignment_Shift(headerAlignment, w, designWidth);

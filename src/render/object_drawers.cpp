@@ -361,9 +361,7 @@ void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, LabelObjectBody& c
     // The in-place editor shows the text: no lines, the marks only.
   } else if (showName) {
     // The field's name on one line, as far as it reaches.
-    drawing.lineLeft = [&para](double boxWidth, double w) {
-      return para.alignment == 1 ? (boxWidth - w) / 2 : para.alignment == 2 ? boxWidth - w : 0.0;
-    };
+    drawing.lineLeft = [&para](double boxWidth, double w) { return Paragraph_LineLeft(para.alignment, boxWidth, w); };
     lines.push_back(para.link.fieldName);
     para.rightToLeft = false;  // a name reads as it is
   } else {
@@ -372,8 +370,7 @@ void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, LabelObjectBody& c
     drawing.cut = true;
     drawing.lineHeight = c.paragraphLineHeight;
     drawing.lineLeft = [&para](double boxWidth, double w) {
-      if (para.alignment != 1 && para.alignment != 2) return 0.0;
-      const double g = para.alignment == 1 ? (boxWidth - w) / 2 : boxWidth - w;
+      const double g = Paragraph_LineLeft(para.alignment, boxWidth, w);
       return g >= -1e-7 ? g : 20.0;
     };
     for (int n = 1; n <= para.lines.Count(); ++n) {

@@ -42,6 +42,12 @@ double HeaderAlignment_Shift(int alignment, double width, double designWidth) {
   return 0;
 }
 
+double Paragraph_LineLeft(int alignment, double boxWidth, double w) {
+  if (alignment == 1) return (boxWidth - w) / 2;
+  if (alignment == 2) return boxWidth - w;
+  return 0;
+}
+
 gdi::Point DrawTarget::BoxPoint(const std::array<float, 4>& box, double dx, double dy) {
   return {Coord_Truncate(box[0] + dx), Coord_Truncate(box[1] + dy)};
 }

@@ -57,6 +57,10 @@ struct ParagraphDrawing {
 void Draw_Paragraph(const DrawFrame& frame, const ParagraphSettings& paragraph, const std::vector<Text>& lines,
                     const ParagraphDrawing& drawing, const Box& box);
 
+// Where a line of width w starts in a box of boxWidth by a paragraph's
+// alignment: 1 centred, 2 right, any other left.
+double Paragraph_LineLeft(int alignment, double boxWidth, double w);
+
 // The page-header alignment rules of the output: a text or paragraph line
 // of the given width against the width the design gave the object.
 double HeaderAlignment_Shift(int alignment, double width, double designWidth);
