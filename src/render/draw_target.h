@@ -74,14 +74,6 @@ class DrawTarget {
   virtual void TextOut(int x, int y, const Text& text) = 0;
   virtual int TextWidth(const Text& text) = 0;
   virtual int TextHeight(const Text& text) = 0;
-
-  // A picture stretched into the box; pixels of the key colour are left out
-  // unless the key is kNoColour.
-  virtual void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) = 0;
-
-  // An empty text: starts the printer page when nothing else has.
-  virtual void WriteEmpty() {}
-
   // Writes a text object's characters in its colours on its ground.
   virtual void SpacedText(const SpacedTextRun& run) = 0;
   // Text drawn from here to EndBoxText is cut at the box grown by ten units
@@ -91,17 +83,28 @@ class DrawTarget {
   virtual void EndBoxText() {}
   // The point dx, dy from the box's top-left corner on the target's grid.
   virtual gdi::Point BoxPoint(const std::array<float, 4>& box, double dx, double dy);
+
+  // A picture stretched into the box; pixels of the key colour are left out
+  // unless the key is kNoColour.
+  virtual void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) = 0;
+
+  // An empty text: starts the printer page when nothing else has.
+  virtual void WriteEmpty() {}
 };
 
 // The design canvas (or any gdi canvas in hundredths of a millimetre) as a
 // target: each operation is the canvas's own.
 class CanvasTarget final : public DrawTarget {
  public:
+  explicit CanvasTarget(gdi::Canvas& canvas) : canvas_(canvas) {}
+  gdi::Canvas& Canvas() { return canvas_; }
+
   // Texts are composed on textArt and paragraphs on paragraph, canvases in
   // the same unit; without them they are not drawn.
-  explicit CanvasTarget(gdi::Canvas& canvas, gdi::Canvas* textArt = nullptr, gdi::Canvas* paragraph = nullptr)
-      : canvas_(canvas), textArt_(textArt), paragraph_(paragraph) {}
-  gdi::Canvas& Canvas() { return canvas_; }
+  CanvasTarget(gdi::Canvas& canvas, gdi::Canvas* textArt, gdi::Canvas* paragraph) : CanvasTarget(canvas) {
+    textArt_ = textArt;
+    paragraph_ = paragraph;
+  }
 
   void SetStyle(const OutputStyle& style) override;
   const OutputStyle& Style() const override { return style_; }
@@ -114,23 +117,23 @@ class CanvasTarget final : public DrawTarget {
   void Polygon(const std::vector<gdi::Point>& points) override { canvas_.Polygon(points); }
   void FillRect(int x1, int y1, int x2, int y2) override { canvas_.FillRect(x1, y1, x2, y2); }
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
-  void TextOut(int x, int y, const Text& text) override { Current().Text(x, y, text); }
-  int TextWidth(const Text& text) override { return Current().TextWidth(text); }
-  int TextHeight(const Text& text) override { return Current().TextHeight(text); }
-  void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override;
   void SpacedText(const SpacedTextRun& run) override;
   void BeginBoxText(const std::array<float, 4>& box) override;
   void EndBoxText() override;
   gdi::Point BoxPoint(const std::array<float, 4>& box, double dx, double dy) override;
+  void TextOut(int x, int y, const Text& text) override { Current().Text(x, y, text); }
+  int TextWidth(const Text& text) override { return Current().TextWidth(text); }
+  int TextHeight(const Text& text) override { return Current().TextHeight(text); }
+  void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override;
 
  private:
   // The canvas text goes to: the paragraph canvas while a box text is composed.
   gdi::Canvas& Current() { return composing_ ? *paragraph_ : canvas_; }
 
   gdi::Canvas& canvas_;
+  OutputStyle style_;
   gdi::Canvas* textArt_ = nullptr;
   gdi::Canvas* paragraph_ = nullptr;
-  OutputStyle style_;
   // The box text being composed: where its canvas lies on the picture (pixels),
   // where the box's corner lies on it (its units), the picture's style kept.
   bool composing_ = false;
