@@ -1,11 +1,11 @@
 // The output's side of the kind drawers, shared by the printed label, the
 // preview label and the two one-object drawers; each draws the content the
-// frame brings (object_content.h). The shape kinds and the picture's drawing
-// are the one family of render/object_drawers.h, given a frame at zoom 1 in
-// this target's units; the texts, paragraphs and barcodes are drawn here from
-// the cores the design canvas uses too: the style rule, the 2-D run
-// rectangles and MaxiCode layout, the linear barcode service and the
-// spaced-text picture.
+// frame brings (object_content.h). The shape kinds, the picture's drawing,
+// the text and the paragraph are the one family of render/object_drawers.h
+// and render/text_drawers.h, given a frame at zoom 1 in this target's units
+// and, for the texts, the output's rules of placing them; the barcodes are
+// drawn here from the cores the design canvas uses too: the style rule, the
+// 2-D run rectangles and MaxiCode layout and the linear barcode service.
 #include "output/kind_drawers.h"
 
 #include <QTransform>
@@ -31,7 +31,7 @@
 #include "render/label_redraw.h"
 #include "render/object_drawers.h"
 #include "render/picture.h"
-#include "render/text_chars.h"
+#include "render/text_drawers.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -95,218 +95,77 @@ std::array<double, 2> PointOnTarget(const OutputFrame& f, const LabelPoint& p) {
 template <typename Draw>
 ValueStep Shared(OutputFrame& f, Draw draw) {
   std::function<std::int32_t(double)> toTarget;
-  if (f.IsPrinter()) toTarget = [&f](double v) { return f.units.ToDevice(v); };
+  std::function<float(float)> fromTarget;
+  if (f.IsPrinter()) {
+    toTarget = [&f](double v) { return f.units.ToDevice(v); };
+    fromTarget = [&f](float v) { return f.units.FromDevice(v); };
+  }
   const DrawFrame frame{f.target, 1.0, std::move(toTarget),
                         f.IsPrinter() ? 1 : Units_Convert(1, 3),
-                        [&f](const LabelPoint& p) { return PointOnTarget(f, p); }};
+                        [&f](const LabelPoint& p) { return PointOnTarget(f, p); }, std::move(fromTarget)};
   draw(frame);
   return ValueStep::kDraw;
 }
 
-// ------------------------------------------------------------ paragraphs
+// ------------------------------------------------------------ texts and paragraphs
 
-// The pieces of a text between CR LF separators, empty pieces kept.
-std::vector<Text> SplitKeepingEmpty(const Text& text) {
-  std::vector<Text> pieces;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = text.find("\r\n", start);
-    if (at == Text::npos) break;
-    pieces.push_back(text.substr(start, at - start));
-    start = at + 2;
-  }
-  pieces.push_back(text.substr(start));
-  return pieces;
-}
+// The mark of the preview: the frame of content typed at print time.
+DataMark OutputMark(const OutputFrame& f) { return f.IsPrinter() ? DataMark::kNone : DataMark::kTypedAtPrint; }
 
 ValueStep DrawParagraph(OutputFrame& f) {
   ParagraphSettings& para = f.copy.paragraph;
-  ApplyStyle(f, CanvasStyle{.brushStyle = 0, .textColour = para.textColour, .textBackColour = para.backColour,
-                            .font = para.font});
-  OutputTarget& t = f.target;
-  const double h = t.TextHeight("b");
-  const auto& b = f.box;
-  const double boxWidth = double(b[2]) - b[0];
-  std::vector<Text> lines;
-  for (Text line : f.content.lines) {
-    const double w = t.TextWidth(line);
-    if (w - boxWidth > 1e-7 && para.dataMode != kParagraphFixed) {
-      // "b" is measured on the target itself, in its units: dots on a
-      // pixel-driver printer or a label picture, else hundredths of a millimetre.
-      const Text fitted = Print_FitTextWidth(line, T(boxWidth), t.TextWidth("b"));
-      if (fitted.find("\r\n") != Text::npos) {
-        for (Text& piece : SplitKeepingEmpty(fitted)) lines.push_back(std::move(piece));
-        continue;
-      }
-      line = fitted;
-    }
-    lines.push_back(line);
-  }
-
   // The page header keeps a text's right edge or centre where the header
   // placed the object, whatever the text's width.
   const int headerAlignment = f.label.job->settings.pageHeader.alignment;
   const LabelPoint& p1 = *f.copy.points.At(1);
   const LabelPoint& p2 = *f.copy.points.At(2);
   const double designWidth = ToTarget(f, double(p2.x) - p1.x);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const double w = t.TextWidth(lines[i]);
-    const Text shown = para.rightToLeft ? Text_ReverseLines(lines[i]) : lines[i];
-    double x = b[0];
-    if (f.drawer == OutputDrawer::kHeaderLabelPrinter) {
-      // The printed header label lines its paragraphs up by the header's alignment.
-      if (headerAlignment == 1) x = b[0] + std::trunc((boxWidth - w) / 2);
-      else if (headerAlignment == 2) x = b[0] + std::trunc(boxWidth - w);
-    } else if (!f.IsOneObject()) {
-      if (para.alignment == 1) x = b[0] + (boxWidth - w) / 2;
-      else if (para.alignment == 2) x = b[2] - w;
-    } else {
-      double d = 0;
-      if (headerAlignment == 2) d = std::trunc(w - designWidth);
-      else if (headerAlignment == 1) d = std::trunc((w - designWidth) / 2);
-      x = b[0] - d;
-    }
-    t.TextOut(T(x), T(b[1] + double(i) * h), shown);
+  ParagraphDrawing drawing{.wrap = para.dataMode != kParagraphFixed, .mark = OutputMark(f)};
+  if (f.drawer == OutputDrawer::kHeaderLabelPrinter) {
+    // The printed header label lines its paragraphs up by the header's alignment.
+    drawing.lineLeft = [headerAlignment](double boxWidth, double w) {
+      if (headerAlignment == 1) return std::trunc((boxWidth - w) / 2);
+      if (headerAlignment == 2) return std::trunc(boxWidth - w);
+      return 0.0;
+    };
+  } else if (!f.IsOneObject()) {
+    drawing.lineLeft = [&para](double boxWidth, double w) { return Paragraph_LineLeft(para.alignment, boxWidth, w); };
+  } else {
+    drawing.lineLeft = [headerAlignment, designWidth](double, double w) {
+      return -HeaderAlignment_Shift(headerAlignment, w, designWidth);
+    };
   }
-  if (para.dataMode == kParagraphPrintInput) TypedFrame(f);
-  return ValueStep::kDraw;
-}
-
-// ------------------------------------------------------------ texts
-
-// Writes a text character by character from the corner its rotation starts
-// at: 0 from the top-left reading right, 90 from the top-right reading down
-// (letter tops to the right), 180 upside down from the bottom-right, 270
-// from the bottom-left reading up (letter tops to the left). Each character
-// goes at its offset (target units) from that corner along the reading
-// direction.
-void DrawTurnedText(OutputTarget& t, const Text& text, int rotation, const std::array<int, 4>& box,
-                    const std::vector<std::int32_t>& offsets) {
-  std::int64_t x = box[0], y = box[1];
-  int dx = 1, dy = 0;
-  switch (rotation) {
-    case 90: x = box[2]; y = box[1]; dx = 0; dy = 1; break;
-    case 180: x = box[2]; y = box[3]; dx = -1; dy = 0; break;
-    case 270: x = box[0]; y = box[3]; dx = 0; dy = -1; break;
-    default: break;
-  }
-  std::vector<PlacedText> placed;
-  std::size_t k = 0;
-  for (Text& ch : Chars_Split(text)) {
-    const std::int64_t along = k < offsets.size() ? offsets[k] : (offsets.empty() ? 0 : offsets.back());
-    ++k;
-    placed.push_back({T(double(x + dx * along)), T(double(y + dy * along)), std::move(ch)});
-  }
-  t.TextOuts(placed);
-}
-
-// The angle of a text's font for its rotation: counter-clockwise tenths of
-// a degree on the page (90 reads downward, so it turns clockwise).
-int TextAngleOf(int rotation) {
-  switch (rotation) {
-    case 90: return 2700;
-    case 180: return 1800;
-    case 270: return 900;
-    default: return 0;
-  }
+  return Shared(f, [&](const DrawFrame& d) { Draw_Paragraph(d, para, f.content.lines, drawing, f.box); });
 }
 
 ValueStep DrawText(OutputFrame& f) {
-  TextSettings& ts = f.copy.text;
-  const bool printer = f.IsPrinter();
-  if (printer)
-    ApplyStyle(f, CanvasStyle{.brushStyle = 1, .fillColour = ts.backColour, .textColour = ts.textColour,
-                              .textBackColour = ts.backColour});
-  else
-    ApplyStyle(f, CanvasStyle{.brushStyle = 0, .textColour = ts.textColour, .textBackColour = ts.backColour});
-
-  Text shown = f.content.text;
-  if (ts.rightToLeft) shown = Text_ReverseLines(shown);
-  ts.spacing = Units_Convert(ts.spacing, 3);
-  // Each character where the design canvas lays it out, in the box it gave
-  // the text: the target's own advances (unhinted, at its resolution) would
-  // run the text past the box. One walk gives the places and the width.
-  std::int32_t width = 0;
-  std::vector<std::int32_t> offsets = Text_SpacedOffsets(ts.font, shown, ts.charWidth, ts.charHeight, ts.spacing,
-                                                         ts.fontDetails, ts.remainder, &width);
-
+  TextDrawing drawing;
   // The box follows the text along its reading direction.
-  auto& b = f.box;
-  const bool upright = ts.rotation == 90 || ts.rotation == 270;
-  const LabelPoint& p1 = *f.copy.points.At(1);
-  switch (f.drawer) {
-    case OutputDrawer::kLabelPrinter:
-      if (upright) b[3] = float(f.units.ToDevice(double(p1.y) + width + f.label.cellY));
-      else b[2] = float(f.units.ToDevice(double(p1.x) + width + f.label.cellX));
-      break;
-    case OutputDrawer::kObjectPrinter:
-      if (upright) b[3] = b[1] + float(f.units.ToDevice(width));
-      else b[2] = b[0] + float(f.units.ToDevice(width));
-      break;
-    case OutputDrawer::kHeaderLabelPrinter:
-      if (upright) b[3] = float(f.units.ToDevice(double(p1.y) + width)) + f.originY;
-      else b[2] = float(f.units.ToDevice(double(p1.x) + width)) + f.originX;
-      break;
-    default:
-      if (upright) b[3] = b[1] + float(width);
-      else b[2] = b[0] + float(width);
-      break;
-  }
-  // A page header keeps the text's right edge or centre where it placed the object.
-  double d = 0;
-  if (f.IsOneObject()) {
-    const LabelPoint& p2 = *f.copy.points.At(2);
-    const double designWidth = ToTarget(f, double(p2.x) - p1.x);
-    const int alignment = f.label.job->settings.pageHeader.alignment;
-    if (alignment == 2) d = std::trunc((double(b[2]) - b[0]) - designWidth);
-    else if (alignment == 1) d = std::trunc(((double(b[2]) - b[0]) - designWidth) / 2);
-  }
-  ts.font.escapement = ts.rotation * 10;
-
-  OutputTarget& t = f.target;
-  if (printer && ts.asPicture) {
-    // Rendered by the shared spaced-text drawer at design pixels, then
-    // stretched into the box.
-    const float wUnits = f.units.FromDevice(float(double(b[2]) - b[0]));
-    const float hUnits = f.units.FromDevice(float(double(b[3]) - b[1]));
-    const int wPx = std::clamp(Units_Convert(T(wUnits), 1), 1, 16384);
-    const int hPx = std::clamp(Units_Convert(T(hUnits), 2), 1, 16384);
-    const Colour key = ts.backColour != kNoColour ? ts.backColour : (ts.textColour == 0xFFFFFF ? 0 : 0xFFFFFF);
-    gdi::Canvas art(1, 1);
-    art.SetUnit(gdi::kUnitHundredthMm);
-    if (std::int64_t(wPx) * hPx <= (std::int64_t(1) << 24) && art.Resize(wPx, hPx)) {
-      art.Clear(key);
-      const SpacedTextOrigin origin = TextRotation_Origin(0, 0, T(wUnits), T(hUnits), ts.rotation * 10);
-      ts.remainder = Text_FitSpacing(shown, ts.font, width, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails);
-      const Bytes picture = Canvas_DrawSpacedText(art, art.PictureBmp(), origin, ts.font, shown, ts.textColour, ts.charWidth,
-                                                  ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
-      const QImage image = gdi::Image_Decode(picture);
-      if (!image.isNull())
-        t.DrawImage(image, T(b[0] - d), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]),
-                    ts.backColour == kNoColour ? key : kNoColour);
+  drawing.follow = [&f](Box& b, std::int32_t width, std::int32_t, bool upright) {
+    const LabelPoint& p1 = *f.copy.points.At(1);
+    switch (f.drawer) {
+      case OutputDrawer::kLabelPrinter:
+        if (upright) b[3] = float(f.units.ToDevice(double(p1.y) + width + f.label.cellY));
+        else b[2] = float(f.units.ToDevice(double(p1.x) + width + f.label.cellX));
+        break;
+      case OutputDrawer::kObjectPrinter:
+        if (upright) b[3] = b[1] + float(f.units.ToDevice(width));
+        else b[2] = b[0] + float(f.units.ToDevice(width));
+        break;
+      case OutputDrawer::kHeaderLabelPrinter:
+        if (upright) b[3] = float(f.units.ToDevice(double(p1.y) + width)) + f.originY;
+        else b[2] = float(f.units.ToDevice(double(p1.x) + width)) + f.originX;
+        break;
+      default:
+        if (upright) b[3] = b[1] + float(width);
+        else b[2] = b[0] + float(width);
+        break;
     }
-    t.WriteEmpty();
-    return ValueStep::kDraw;
-  }
-
-  if (ts.backColour != kNoColour) {
-    OutputStyle fill = t.Style();
-    fill.brushType = 1;
-    fill.brushColour = ts.backColour;
-    t.SetStyle(fill);
-    t.FillRect(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
-    OutputStyle text = fill;
-    text.brushType = printer ? 1 : 0;
-    t.SetStyle(text);
-  }
-  const std::int32_t charWidth = ToTarget(f, ts.charWidth), charHeight = ToTarget(f, ts.charHeight);
-  t.SetFont(OutputFont{.spec = ts.font, .width = charWidth, .height = charHeight, .angle = TextAngleOf(ts.rotation),
-                       .details = ts.fontDetails});
-  for (std::int32_t& at : offsets) at = ToTarget(f, at);
-  DrawTurnedText(t, shown, ts.rotation, {T(b[0] - d), T(b[1]), T(b[2] - d), T(b[3])}, offsets);
-  t.WriteEmpty();
-  if (ts.sourceMode == kTextPrintInput) TypedFrame(f);
-  return ValueStep::kDraw;
+  };
+  // A page header keeps the text's right edge or centre where it placed the object.
+  if (f.IsOneObject()) drawing.headerAlignment = f.label.job->settings.pageHeader.alignment;
+  drawing.mark = OutputMark(f);
+  return Shared(f, [&](const DrawFrame& d) { Draw_Text(d, f.copy, f.content.text, drawing, f.box); });
 }
 
 // ------------------------------------------------------------ pictures

@@ -16,11 +16,18 @@
 #include <unordered_map>
 
 #include "barcode/render/printer_barcode.h"
+#include "model/app_services.h"
+#include "platform/gdi/canvas.h"
 #include "platform/gdi/hatch_patterns.h"
 #include "platform/gdi/printer_device.h"
 #include "platform/text.h"
 #include "render/canvas_style.h"
 #include "render/object_drawers.h"
+#include "render/text_chars.h"
+
+// Styles are written with designated initialisers; members left out keep
+// their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace kv {
 
@@ -40,6 +47,105 @@ Qt::PenStyle QtPenStyle(int penType) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ text objects
+
+namespace {
+
+// Writes a text character by character from the corner its rotation starts
+// at: 0 from the top-left reading right, 90 from the top-right reading down
+// (letter tops to the right), 180 upside down from the bottom-right, 270
+// from the bottom-left reading up (letter tops to the left). Each character
+// goes at its offset (target units) from that corner along the reading
+// direction.
+void DrawTurnedText(OutputTarget& t, const Text& text, int rotation, const std::array<int, 4>& box,
+                    const std::vector<std::int32_t>& offsets) {
+  std::int64_t x = box[0], y = box[1];
+  int dx = 1, dy = 0;
+  switch (rotation) {
+    case 90: x = box[2]; y = box[1]; dx = 0; dy = 1; break;
+    case 180: x = box[2]; y = box[3]; dx = -1; dy = 0; break;
+    case 270: x = box[0]; y = box[3]; dx = 0; dy = -1; break;
+    default: break;
+  }
+  std::vector<PlacedText> placed;
+  std::size_t k = 0;
+  for (Text& ch : Chars_Split(text)) {
+    const std::int64_t along = k < offsets.size() ? offsets[k] : (offsets.empty() ? 0 : offsets.back());
+    ++k;
+    placed.push_back({Coord_Truncate(double(x + dx * along)), Coord_Truncate(double(y + dy * along)), std::move(ch)});
+  }
+  t.TextOuts(placed);
+}
+
+// The angle of a text's font for its rotation: counter-clockwise tenths of
+// a degree on the page (90 reads downward, so it turns clockwise).
+int TextAngleOf(int rotation) {
+  switch (rotation) {
+    case 90: return 2700;
+    case 180: return 1800;
+    case 270: return 900;
+    default: return 0;
+  }
+}
+
+// A text set to print as a picture: rendered by the spaced-text drawer at
+// design pixels, then stretched into the box.
+void DrawTextPicture(OutputTarget& t, const SpacedTextRun& run) {
+  const TextSettings& ts = run.settings;
+  const auto& b = run.box;
+  const int wPx = std::clamp(Units_Convert(Coord_Truncate(run.unitsWidth), 1), 1, 16384);
+  const int hPx = std::clamp(Units_Convert(Coord_Truncate(run.unitsHeight), 2), 1, 16384);
+  const Colour key = ts.backColour != kNoColour ? ts.backColour : (ts.textColour == 0xFFFFFF ? 0 : 0xFFFFFF);
+  gdi::Canvas art(1, 1);
+  art.SetUnit(gdi::kUnitHundredthMm);
+  if (std::int64_t(wPx) * hPx > (std::int64_t(1) << 24) || !art.Resize(wPx, hPx)) return;
+  art.Clear(key);
+  const SpacedTextOrigin origin =
+      TextRotation_Origin(0, 0, Coord_Truncate(run.unitsWidth), Coord_Truncate(run.unitsHeight), ts.font.escapement);
+  const std::int32_t fit =
+      Text_FitSpacing(run.text, ts.font, run.width, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails);
+  const Bytes picture = Canvas_DrawSpacedText(art, art.PictureBmp(), origin, ts.font, run.text, ts.textColour,
+                                              ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails, fit);
+  const QImage image = gdi::Image_Decode(picture);
+  if (!image.isNull())
+    t.DrawImage(image, Coord_Truncate(b[0] - run.shift), Coord_Truncate(b[1]), Coord_Truncate(double(b[2]) - b[0]),
+                Coord_Truncate(double(b[3]) - b[1]), ts.backColour == kNoColour ? key : kNoColour);
+}
+
+}  // namespace
+
+void OutputTarget::SpacedText(const SpacedTextRun& run) {
+  const TextSettings& ts = run.settings;
+  // A printer fills a text's ground with the brush.
+  const bool printer = IsPrinter();
+  if (printer)
+    SetStyle(CanvasStyle_Resolve(CanvasStyle{.brushStyle = 1, .fillColour = ts.backColour, .textColour = ts.textColour,
+                                             .textBackColour = ts.backColour}));
+  else
+    SetStyle(CanvasStyle_Resolve(CanvasStyle{.brushStyle = 0, .textColour = ts.textColour,
+                                             .textBackColour = ts.backColour}));
+  if (printer && ts.asPicture) {
+    DrawTextPicture(*this, run);
+    return;
+  }
+  const auto& b = run.box;
+  if (ts.backColour != kNoColour) {
+    OutputStyle fill = Style();
+    fill.brushType = 1;
+    fill.brushColour = ts.backColour;
+    SetStyle(fill);
+    FillRect(Coord_Truncate(b[0]), Coord_Truncate(b[1]), Coord_Truncate(b[2]), Coord_Truncate(b[3]));
+    OutputStyle text = fill;
+    text.brushType = printer ? 1 : 0;
+    SetStyle(text);
+  }
+  SetFont(OutputFont{.spec = ts.font, .width = run.cellWidth, .height = run.cellHeight,
+                     .angle = TextAngleOf(ts.rotation), .details = ts.fontDetails});
+  const std::array<int, 4> shifted{Coord_Truncate(b[0] - run.shift), Coord_Truncate(b[1]),
+                                   Coord_Truncate(b[2] - run.shift), Coord_Truncate(b[3])};
+  DrawTurnedText(*this, run.text, ts.rotation, shifted, run.offsets);
+}
 
 // ------------------------------------------------------------ device target
 

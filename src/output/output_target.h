@@ -72,6 +72,10 @@ class OutputTarget : public DrawTarget {
   // Text in the style's font, or in the font set since the last SetStyle;
   // turned by the font's angle about the point TextOut writes it at.
   virtual void SetFont(const OutputFont& font) = 0;
+  // Each character through SetFont and TextOuts at its place, the ground
+  // filled first; on a printer a text set to print as a picture is drawn
+  // as one.
+  void SpacedText(const SpacedTextRun& run) override;
   // As TextOut for each text, in order.
   virtual void TextOuts(const std::vector<PlacedText>& texts) {
     for (const PlacedText& t : texts) TextOut(t.x, t.y, t.text);

@@ -9,10 +9,12 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "model/common_records.h"
+#include "model/label_object.h"
 #include "platform/gdi/canvas.h"
 #include "render/barcode_target.h"
 
@@ -31,6 +33,21 @@ struct OutputStyle {
   Colour textBackColour = kNoColour;  // the colour between hatch lines; none: transparent
   FontSpec font;          // size in points
   bool operator==(const OutputStyle&) const = default;
+};
+
+// A text object's characters as the text drawer laid them out, for the
+// target to write: lengths of the settings in hundredths of a millimetre,
+// the rest in target units.
+struct SpacedTextRun {
+  const TextSettings& settings;  // font turned by the rotation, colours, cell, spacing and fit
+  const Text& text;              // the characters as shown
+  std::array<float, 4> box;      // the box the text fills
+  double shift = 0;              // how far the text moves left of the box (a page header's alignment)
+  std::int32_t width = 0;        // the text's length, hundredths of a millimetre
+  double zoom = 1.0;
+  std::int32_t cellWidth = 0, cellHeight = 0, cellSpacing = 0;
+  std::vector<std::int32_t> offsets;  // each character's start from the text's start
+  float unitsWidth = 0, unitsHeight = 0;  // the box's sides in hundredths of a millimetre
 };
 
 class DrawTarget {
@@ -62,6 +79,15 @@ class DrawTarget {
   virtual void TextOut(int x, int y, const Text& text) = 0;
   virtual int TextWidth(const Text& text) = 0;
   virtual int TextHeight(const Text& text) = 0;
+  // Writes a text object's characters in its colours on its ground.
+  virtual void SpacedText(const SpacedTextRun& run) = 0;
+  // Text drawn from here to EndBoxText is cut at the box grown by ten units
+  // where the target composes it apart (the design canvas); other targets
+  // draw it as it comes.
+  virtual void BeginBoxText(const std::array<float, 4>& box) { (void)box; }
+  virtual void EndBoxText() {}
+  // The point dx, dy from the box's top-left corner on the target's grid.
+  virtual gdi::Point BoxPoint(const std::array<float, 4>& box, double dx, double dy);
 
   // A picture stretched into the box; pixels of the key colour are left out
   // unless the key is kNoColour.
@@ -81,6 +107,13 @@ class CanvasTarget final : public DrawTarget {
   explicit CanvasTarget(gdi::Canvas& canvas) : canvas_(canvas), barcodes_(canvas) {}
   gdi::Canvas& Canvas() { return canvas_; }
 
+  // Texts are composed on textArt and paragraphs on paragraph, canvases in
+  // the same unit; without them they are not drawn.
+  CanvasTarget(gdi::Canvas& canvas, gdi::Canvas* textArt, gdi::Canvas* paragraph) : CanvasTarget(canvas) {
+    textArt_ = textArt;
+    paragraph_ = paragraph;
+  }
+
   void SetStyle(const OutputStyle& style) override;
   const OutputStyle& Style() const override { return style_; }
   void Line(int x1, int y1, int x2, int y2) override { canvas_.Line(x1, y1, x2, y2); }
@@ -92,16 +125,31 @@ class CanvasTarget final : public DrawTarget {
   void Polygon(const std::vector<gdi::Point>& points) override { canvas_.Polygon(points); }
   void FillRect(int x1, int y1, int x2, int y2) override { canvas_.FillRect(x1, y1, x2, y2); }
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
-  void TextOut(int x, int y, const Text& text) override { canvas_.Text(x, y, text); }
-  int TextWidth(const Text& text) override { return canvas_.TextWidth(text); }
-  int TextHeight(const Text& text) override { return canvas_.TextHeight(text); }
+  void SpacedText(const SpacedTextRun& run) override;
+  void BeginBoxText(const std::array<float, 4>& box) override;
+  void EndBoxText() override;
+  gdi::Point BoxPoint(const std::array<float, 4>& box, double dx, double dy) override;
+  void TextOut(int x, int y, const Text& text) override { Current().Text(x, y, text); }
+  int TextWidth(const Text& text) override { return Current().TextWidth(text); }
+  int TextHeight(const Text& text) override { return Current().TextHeight(text); }
   void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override;
   BarcodeTarget& Barcodes() override { return barcodes_; }
 
  private:
+  // The canvas text goes to: the paragraph canvas while a box text is composed.
+  gdi::Canvas& Current() { return composing_ ? *paragraph_ : canvas_; }
+
   gdi::Canvas& canvas_;
   CanvasBarcodeTarget barcodes_;
   OutputStyle style_;
+  gdi::Canvas* textArt_ = nullptr;
+  gdi::Canvas* paragraph_ = nullptr;
+  // The box text being composed: where its canvas lies on the picture (pixels),
+  // where the box's corner lies on it (its units), the picture's style kept.
+  bool composing_ = false;
+  int composeX_ = 0, composeY_ = 0;
+  std::int32_t shiftX_ = 0, shiftY_ = 0;
+  OutputStyle canvasStyle_;
 };
 
 }  // namespace kv

@@ -16,6 +16,7 @@
 #include "render/canvas_style.h"
 #include "render/curve_path.h"
 #include "render/picture.h"
+#include "render/text_drawers.h"
 #include "variable/data_format.h"
 #include "variable/date_text.h"
 #include "variable/text_segment.h"
@@ -28,26 +29,8 @@ namespace kv {
 
 namespace {
 
-// Largest side and area of a per-object composition picture: boxes read
-// from a damaged file are clamped to this before anything is allocated.
-constexpr int kMaxComposeSide = 16384;
-constexpr std::int64_t kMaxComposePixels = std::int64_t(1) << 24;
-
 gdi::Canvas& Target(DrawContext& c) { return *c.target; }
 std::int32_t T(double v) { return Coord_Truncate(v); }
-
-// Pixel size of a composition canvas, at least 1 and within the limits.
-std::array<int, 2> ClampCompose(std::int64_t w, std::int64_t h) {
-  w = std::clamp<std::int64_t>(w, 1, kMaxComposeSide);
-  h = std::clamp<std::int64_t>(h, 1, kMaxComposeSide);
-  if (w * h > kMaxComposePixels) h = std::max<std::int64_t>(1, kMaxComposePixels / w);
-  return {int(w), int(h)};
-}
-
-FontSpec Zoomed(FontSpec font, double zoom) {
-  font.size = T(font.size * zoom);
-  return font;
-}
 
 void RectangleOver(gdi::Canvas& canvas, const Box& b) { canvas.Rectangle(T(b[0]), T(b[1]), T(b[2]), T(b[3])); }
 
@@ -62,9 +45,6 @@ void CentredText(gdi::Canvas& canvas, const Box& b, const Text& text) {
   const int w = canvas.TextWidth(text), h = canvas.TextHeight(text);
   canvas.Text(T(b[0] + (double(b[2]) - b[0] - w) / 2), T(b[1] + h / 2.0), text);
 }
-
-// Pixel position of a canvas coordinate.
-int Px(const gdi::Canvas& canvas, double units) { return canvas.ToPixels(T(units)); }
 
 Text Gbk(const char* utf8) { return Text_Utf8ToGbk(utf8); }
 
@@ -176,23 +156,22 @@ const QImage& DataSource_Icon(bool set) {
 
 // ------------------------------------------------------------ shapes
 
+std::int32_t DrawFrame::ToTarget(double hundredthMm) const {
+  return toTarget ? toTarget(hundredthMm) : T(hundredthMm);
+}
+
+float DrawFrame::FromTarget(float targetUnits) const { return fromTarget ? fromTarget(targetUnits) : targetUnits; }
+
+void DrawFrame::SetStyle(const CanvasStyle& style) const { target.SetStyle(CanvasStyle_Resolve(style, toTarget)); }
+
 namespace {
-
-// A length in hundredths of a millimetre in the frame's target units.
-std::int32_t ToTarget(const DrawFrame& f, double hundredthMm) {
-  return f.toTarget ? f.toTarget(hundredthMm) : T(hundredthMm);
-}
-
-void ApplyStyle(const DrawFrame& f, const CanvasStyle& style) {
-  f.target.SetStyle(CanvasStyle_Resolve(style, f.toTarget));
-}
 
 // The six shape members as one style, the border zoomed.
 void ApplyShapeStyle(const DrawFrame& f, int penType, int borderWidth, Colour borderColour, Colour fillColour,
                      int hatchStyle, Colour hatchColour) {
   CanvasStyle s = CanvasStyle_OfShape(penType, borderWidth, borderColour, fillColour, hatchStyle, hatchColour);
   if (s.penWidth) s.penWidth = T(*s.penWidth * f.zoom);
-  ApplyStyle(f, s);
+  f.SetStyle(s);
 }
 
 void ApplyPenStyle(const DrawFrame& f, int penType, int width, Colour colour) {
@@ -200,7 +179,7 @@ void ApplyPenStyle(const DrawFrame& f, int penType, int width, Colour colour) {
   s.penStyle = penType;
   s.penColour = colour;
   if (penType == 1) s.penWidth = T(width * f.zoom);
-  ApplyStyle(f, s);
+  f.SetStyle(s);
 }
 
 // A filled triangle in the pen colour with its tip at (x2, y2), size long
@@ -225,7 +204,7 @@ void Draw_Line(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
   ApplyPenStyle(f, line.penType, line.width, line.colour);
   f.target.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
   // The arrow heads keep their size whatever the zoom.
-  const int size = ToTarget(f, Units_Convert(T(double(line.arrowSize) * 10), 3));
+  const int size = f.ToTarget(Units_Convert(T(double(line.arrowSize) * 10), 3));
   if (line.startArrow) ArrowHead(f, T(b[0]), T(b[1]), T(b[2]), T(b[3]), size);
   if (line.endArrow) ArrowHead(f, T(b[2]), T(b[3]), T(b[0]), T(b[1]), size);
 }
@@ -249,7 +228,7 @@ void Draw_Rectangle(const DrawFrame& f, const LabelObjectBody& copy, const Box& 
   const RectangleStyle& r = copy.rectangle;
   ApplyShapeStyle(f, r.penType, r.borderWidth, r.borderColour, r.fillColour, r.hatchStyle, r.hatchColour);
   if (r.rounded) {
-    const std::int32_t corner = ToTarget(f, T(float(r.cornerSize * f.zoom)));
+    const std::int32_t corner = f.ToTarget(T(float(r.cornerSize * f.zoom)));
     f.target.RoundRect(T(b[0]), T(b[1]), T(b[2]), T(b[3]), corner, corner);
   } else {
     f.target.Rectangle(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
@@ -263,7 +242,7 @@ void Draw_Ellipse(const DrawFrame& f, const LabelObjectBody& copy, const Box& b)
 }
 
 void Draw_Gradient(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
-  ApplyStyle(f, CanvasStyle{});
+  f.SetStyle(CanvasStyle{});
   const Colour* first = copy.gradient.colours.At(1);
   const Colour* second = copy.gradient.colours.At(2);
   const Colour c1 = first ? *first : 0, c2 = second ? *second : c1;
@@ -294,7 +273,7 @@ void Draw_Polygon(const DrawFrame& f, const LabelObjectBody& copy) {
 
 void CanvasTarget::SetStyle(const OutputStyle& style) {
   style_ = style;
-  Canvas_SetStyle(canvas_, style);
+  Canvas_SetStyle(Current(), style);
 }
 
 void CanvasTarget::GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) {
@@ -370,79 +349,40 @@ void Draw_DataSource(DrawContext& c, const LabelObjectBody& copy, const Box& b) 
 
 // ------------------------------------------------------------ texts
 
-void Draw_Paragraph(DrawContext& c, LabelObjectBody& copy, int index, const Box& b) {
-  gdi::Canvas& work = Target(c);
+void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, LabelObjectBody& copy, int index, const Box& b) {
   ParagraphSettings& para = copy.paragraph;
   const bool typedInPlace =
       c.view && index == c.view->currentObject && c.services && c.services->ParagraphEditorVisible();
   const bool showName = para.dataMode == kParagraphField && ShowsFieldName(c);
+  ParagraphDrawing drawing{.lineLeft = [](double, double) { return 0.0; }, .widthsByB = c.preview,
+                           .mark = c.preview ? DataMark::kNone : DataMark::kVariable};
+  std::vector<Text> lines;
   if (typedInPlace) {
-    // The in-place editor shows the text.
+    // The in-place editor shows the text: no lines, the marks only.
   } else if (showName) {
-    Canvas_ApplyStyle(&work, CanvasStyle{.brushStyle = 0, .textColour = para.textColour,
-                                         .textBackColour = para.backColour, .font = Zoomed(para.font, c.zoom)});
-    const Text& name = para.link.fieldName;
-    const double w = c.preview ? double(name.size()) * work.TextWidth("b") : work.TextWidth(name);
-    double x = b[0];
-    if (para.alignment == 1) x = b[0] + (double(b[2]) - b[0] - w) / 2;
-    if (para.alignment == 2) x = b[2] - w;
-    work.Text(T(x), T(b[1]), name);
+    // The field's name on one line, as far as it reaches.
+    drawing.lineLeft = [&para](double boxWidth, double w) { return Paragraph_LineLeft(para.alignment, boxWidth, w); };
+    lines.push_back(para.link.fieldName);
+    para.rightToLeft = false;  // a name reads as it is
   } else {
-    gdi::Canvas& pc = *c.paragraph;
-    const std::array<int, 2> size = ClampCompose(
-        std::int64_t(Units_Convert(T(b[2]), 1)) - Units_Convert(T(b[0]), 1),
-        std::int64_t(Units_Convert(T(b[3]), 2)) - Units_Convert(T(b[1]), 2));
-    const int boxX = Px(work, double(b[0]) - 10), boxY = Px(work, double(b[1]) - 10);
-    // The composition covers only the part of the box the picture shows: a
-    // box far larger than the label costs no more than the label.
-    const int srcX = std::max(boxX, 0), srcY = std::max(boxY, 0);
-    const auto shown = [](std::int64_t boxSide, std::int64_t cut, std::int64_t pictureLeft) {
-      return int(std::max<std::int64_t>(1, std::min(boxSide - cut, pictureLeft)));
+    // The lines are cut at the box; a centred or right-aligned line wider
+    // than the box starts 20 units into it.
+    drawing.cut = true;
+    drawing.lineHeight = c.paragraphLineHeight;
+    drawing.lineLeft = [&para](double boxWidth, double w) {
+      const double g = Paragraph_LineLeft(para.alignment, boxWidth, w);
+      return g >= -1e-7 ? g : 20.0;
     };
-    const int copyW = shown(std::min(size[0], Px(work, double(b[2]) - b[0] + 20)), std::int64_t(srcX) - boxX,
-                            std::int64_t(work.PixelWidth()) - srcX);
-    const int copyH = shown(std::min(size[1], Px(work, double(b[3]) - b[1] + 20)), std::int64_t(srcY) - boxY,
-                            std::int64_t(work.PixelHeight()) - srcY);
-    pc.Resize(copyW, copyH);
-    pc.Clear();
-    pc.CopyFrom(work, srcX, srcY, copyW, copyH, 0, 0);
-    // Where the box's corner lies on the composition (left of or above it
-    // when the box starts off the picture).
-    const std::int32_t shiftX = pc.FromPixels(srcX - boxX), shiftY = pc.FromPixels(srcY - boxY);
-    Canvas_ApplyStyle(&pc, CanvasStyle{.brushStyle = 0, .textColour = para.textColour,
-                                       .textBackColour = para.backColour, .font = Zoomed(para.font, c.zoom)});
-    const int lh = pc.TextHeight("b");
-    if (c.paragraphLineHeight) *c.paragraphLineHeight = lh;
-    const double boxWidth = double(b[2]) - b[0];
     for (int n = 1; n <= para.lines.Count(); ++n) {
-      Text t = *para.lines.At(n);
-      if (!c.preview) {
-        t = DataFormat_Apply(t, Listed(c, index));
-        *para.lines.At(n) = t;
-      }
-      if (para.rightToLeft) t = Text_ReverseLines(t);
-      const double w = c.preview ? double(t.size()) * pc.TextWidth("b") : pc.TextWidth(t);
-      double x = 10;
-      if (para.alignment == 1 || para.alignment == 2) {
-        const double g = para.alignment == 1 ? (boxWidth - w) / 2 : boxWidth - w;
-        x = g >= -1e-7 ? g + 10 : 30;
-      }
-      pc.Text(T(x - shiftX), T(double(n - 1) * lh - shiftY), t);
+      if (!c.preview) *para.lines.At(n) = DataFormat_Apply(*para.lines.At(n), Listed(c, index));
+      lines.push_back(*para.lines.At(n));
     }
-    work.CopyFrom(pc, 0, 0, pc.PixelWidth(), pc.PixelHeight(), srcX, srcY);
   }
-  if (para.dataMode > 0 && !c.preview) {
-    Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = 3, .penColour = kMarkRed, .brushStyle = 0});
-    RectangleOver(work, b);
-  }
+  Draw_Paragraph(f, para, lines, drawing, b);
 }
 
-void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
-  gdi::Canvas& work = Target(c);
-  gdi::Canvas& art = *c.textArt;
+void Draw_DesignText(DrawContext& c, const DrawFrame& f, LabelObjectBody& copy, int index, Box& b) {
   TextSettings& ts = copy.text;
-  Canvas_ApplyStyle(&art, CanvasStyle{.brushStyle = 0, .textColour = ts.textColour, .textBackColour = ts.backColour,
-                                      .font = Zoomed(ts.font, c.zoom)});
   Text v = ts.content;
   switch (ts.sourceMode) {
     case kTextField:
@@ -460,74 +400,35 @@ void Draw_Text(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
   }
   Text s = ts.head + v + ts.tail;
   if (!c.preview) s = DataFormat_Apply(s, Listed(c, index));
-  if (ts.rightToLeft) s = Text_ReverseLines(s);
-  ts.spacing = Units_Convert(ts.spacing, 3);
-  const std::int32_t tw =
-      Text_SpacedWidth(ts.font, s, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails, ts.remainder);
 
+  TextDrawing drawing;
   // The box follows the text: its far side is the text's length away. A
   // turned text's box is also as wide as its characters are high: the box of
   // a text turned from 0 degrees would otherwise keep its old length across
   // the text, and the text, which starts at that far side, would stand apart
-  // from its object.
-  const bool upright = ts.rotation == 90 || ts.rotation == 270;
-  const std::int32_t th = upright ? Text_SpacedHeight(ts.font, ts.charWidth, ts.charHeight, ts.fontDetails) : 0;
-  if (LabelObject* stored = Listed(c, index)) {
-    LabelPoint& p1 = *stored->body.points.At(1);
-    LabelPoint& p2 = *stored->body.points.At(2);
+  // from its object. The listed object's box follows too.
+  drawing.follow = [&c, index](Box& box, std::int32_t tw, std::int32_t th, bool upright) {
+    if (LabelObject* stored = Listed(c, index)) {
+      LabelPoint& p1 = *stored->body.points.At(1);
+      LabelPoint& p2 = *stored->body.points.At(2);
+      if (upright) {
+        p2.y = p1.y + float(tw);
+        p2.x = p1.x + float(th);
+      } else {
+        p2.x = p1.x + float(tw);
+      }
+    }
     if (upright) {
-      p2.y = p1.y + float(tw);
-      p2.x = p1.x + float(th);
+      box[3] = float(box[1] + tw * c.zoom);
+      box[2] = float(box[0] + th * c.zoom);
     } else {
-      p2.x = p1.x + float(tw);
+      box[2] = float(box[0] + tw * c.zoom);
     }
-  }
-  if (upright) {
-    b[3] = float(b[1] + tw * c.zoom);
-    b[2] = float(b[0] + th * c.zoom);
-  } else {
-    b[2] = float(b[0] + tw * c.zoom);
-  }
-
-  auto zoomRound = [&](std::int32_t value) { return Round32(value * double(c.zoom)); };
-  if (!c.preview) {
-    ts.charWidth = zoomRound(ts.charWidth);
-    ts.charHeight = zoomRound(ts.charHeight);
-    ts.spacing = zoomRound(ts.spacing);
-    ts.remainder = zoomRound(ts.remainder);
-  }
-  ts.font.escapement = Mul32(ts.rotation, 10);
-  ts.remainder = Text_FitSpacing(s, ts.font, T(tw * c.zoom), ts.charWidth, ts.charHeight, ts.spacing,
-                                 ts.fontDetails);
-
-  const std::array<int, 2> size =
-      ClampCompose(Units_Convert(T(double(b[2]) - b[0]), 1), Units_Convert(T(double(b[3]) - b[1]), 2));
-  // The text is composed on the art canvas and copied back to its box's
-  // corner (within a pixel of rounding); a box wholly off the picture
-  // changes none of its pixels and is not composed.
-  const int left = Px(work, b[0]), top = Px(work, b[1]);
-  const bool shown = std::int64_t(left) < work.PixelWidth() + 2 && std::int64_t(top) < work.PixelHeight() + 2 &&
-                     std::int64_t(left) + size[0] + 2 > 0 && std::int64_t(top) + size[1] + 2 > 0;
-  if (shown) {
-    const SpacedTextOrigin origin =
-        TextRotation_Origin(0, 0, T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), Mul32(ts.rotation, 10));
-    art.Resize(size[0], size[1]);
-    if (ts.backColour == kNoColour) {
-      art.CopyFrom(work, left, top, size[0], size[1], 0, 0);
-    } else {
-      art.Clear(ts.backColour);
-    }
-    Canvas_DrawSpacedTextOn(art, origin, ts.font, s, ts.textColour, ts.charWidth, ts.charHeight, ts.spacing,
-                            ts.fontDetails, ts.remainder);
-    work.DrawImage(art.Image(), T(b[0]), T(b[1]));
-  }
-
+  };
+  drawing.roundZoomedCells = !c.preview;
   // The red frame of variable data is a design mark: the preview shows the label as printed.
-  const bool framed = !c.preview && ts.sourceMode != kTextFixed;
-  if (framed) {
-    Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = 3, .penColour = kMarkRed, .brushStyle = 0});
-    RectangleOver(work, b);
-  }
+  drawing.mark = c.preview ? DataMark::kNone : DataMark::kVariable;
+  Draw_Text(f, copy, std::move(s), drawing, b);
 }
 
 // ------------------------------------------------------------ barcodes
@@ -654,7 +555,7 @@ void Barcode_DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& b
 // ------------------------------------------------------------ dispatch
 
 void Object_Draw(DrawContext& c, LabelObjectBody& copy, int index, Box box) {
-  CanvasTarget target(*c.target);
+  CanvasTarget target(*c.target, c.textArt, c.paragraph);
   // Label points land where the canvas mapping puts them, on whole canvas units.
   const DrawFrame frame{target, c.zoom, nullptr, c.target->FromPixels(1), [&c](const LabelPoint& p) {
                           const std::array<float, 2> m = Mapping_Apply(c, p);
@@ -671,8 +572,8 @@ void Object_Draw(DrawContext& c, LabelObjectBody& copy, int index, Box box) {
     case kKindPolygon: Draw_Polygon(frame, copy); break;
     case kKindPicture: Draw_DesignPicture(c, frame, copy, box); break;
     case kKindDataSource: Draw_DataSource(c, copy, box); break;
-    case kKindParagraph: Draw_Paragraph(c, copy, index, box); break;
-    case kKindText: Draw_Text(c, copy, index, box); break;
+    case kKindParagraph: Draw_DesignParagraph(c, frame, copy, index, box); break;
+    case kKindText: Draw_DesignText(c, frame, copy, index, box); break;
     case kKindBarcode: Draw_Barcode(c, copy, box); break;
     case kKindBarcode2D: Draw_Barcode2D(c, copy, index, box); break;
     default: break;  // tables and unknown kinds

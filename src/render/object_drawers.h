@@ -13,19 +13,29 @@
 
 namespace kv {
 
+struct CanvasStyle;
+
 using Box = std::array<float, 4>;
 
 // Where a kind drawer draws and at what scale: the target, the zoom of the
 // design's lengths (pen widths, rounded corners), how a length in hundredths
 // of a millimetre becomes target units (null: the target draws in them), the
 // outline width of an arrow head (target units), and where a point of the
-// object's point lists lands on the target.
+// object's point lists lands on the target, and how a length in target
+// units becomes hundredths of a millimetre (null: as it is).
 struct DrawFrame {
   DrawTarget& target;
   double zoom = 1.0;
   std::function<std::int32_t(double hundredthMm)> toTarget;
   int arrowPen = 0;
   std::function<std::array<double, 2>(const LabelPoint&)> place;
+  std::function<float(float targetUnits)> fromTarget;
+
+  std::int32_t ToTarget(double hundredthMm) const;
+  float FromTarget(float targetUnits) const;
+  // Sets the target's whole style: absent members take their defaults, the
+  // pen width converted to target units.
+  void SetStyle(const CanvasStyle& style) const;
 };
 
 // The shape kinds.
@@ -48,8 +58,12 @@ void Object_Draw(DrawContext& context, LabelObjectBody& copy, int index, Box box
 // a picture that cannot be shown (a lost link, a field's name).
 void Draw_DesignPicture(DrawContext& context, const DrawFrame& frame, LabelObjectBody& copy, const Box& box);
 void Draw_DataSource(DrawContext& context, const LabelObjectBody& copy, const Box& box);
-void Draw_Paragraph(DrawContext& context, LabelObjectBody& copy, int index, const Box& box);
-void Draw_Text(DrawContext& context, LabelObjectBody& copy, int index, Box& box);
+// The design canvas's text and paragraph (text_drawers.h): what they show
+// there (a field's name, the data format), their marks, and the box of a
+// listed text following its text.
+void Draw_DesignParagraph(DrawContext& context, const DrawFrame& frame, LabelObjectBody& copy, int index,
+                          const Box& box);
+void Draw_DesignText(DrawContext& context, const DrawFrame& frame, LabelObjectBody& copy, int index, Box& box);
 void Draw_Barcode(DrawContext& context, LabelObjectBody& copy, const Box& box);
 void Draw_Barcode2D(DrawContext& context, LabelObjectBody& copy, int index, Box& box);
 

@@ -169,6 +169,79 @@ TEST_F(KindGeometryTest, PrintedTextSpansItsDesignedWidth) {
   EXPECT_NEAR(double(out.back().args[0] + last), double(test::JobUnits().ToDevice(designed)), 9.0);
 }
 
+// A page header's one object keeps the edge its alignment names where the
+// header placed the object: the right edge (2) or the centre (1) of the
+// designed box, whatever the width of the text or of a paragraph's line.
+TEST_F(KindGeometryTest, AHeaderObjectKeepsTheEdgeItsAlignmentNames) {
+  const Text line = "WIDE TEXT HERE";
+  for (int kind : {kKindText, kKindParagraph}) {
+    for (int alignment : {0, 1, 2}) {
+      state().labelObjects.Clear();
+      state().printSettings.pageHeader.alignment = alignment;
+      LabelObject& o = Add(kind, 1000, 1000, 2000, 1300);
+      o.body.text.content = line;
+      o.body.text.charHeight = 300;
+      o.body.text.backColour = kNoColour;
+      o.body.paragraph.lines = {line};
+      test::RecordedTarget canvas(false, false);
+      ASSERT_EQ(PrintEngine::DrawObjectOnCanvas(test::Label().On(*canvas), 1, 2000, 500), 1);
+      const auto out = canvas->Of("TextOut");
+      ASSERT_FALSE(out.empty());
+      // The text's own width: as laid out for a text, the target's measure
+      // in the paragraph's style (still in force) for a paragraph line.
+      const double width = kind == kKindText ? Text_SpacedWidth(o.body.text.font, line, 0, 300, 0,
+                                                                o.body.text.fontDetails, 0)
+                                             : canvas->TextWidth(line);
+      const double over = width - 1000;
+      const double shift = alignment == 2 ? std::trunc(over) : alignment == 1 ? std::trunc(over / 2) : 0;
+      EXPECT_EQ(out[0].args[0], std::int64_t(2000 - shift)) << kind << " " << alignment;
+      EXPECT_EQ(out[0].args[1], 500) << kind << " " << alignment;
+    }
+  }
+}
+
+// Content typed at print time is framed half a millimetre outside its box
+// on the preview, never on the printer; fixed content has no frame.
+TEST_F(KindGeometryTest, ContentTypedAtPrintIsFramedOnThePreviewOnly) {
+  struct Case {
+    int kind;
+    bool typed;
+  };
+  for (const Case& c : {Case{kKindText, true}, Case{kKindParagraph, true}, Case{kKindText, false},
+                        Case{kKindParagraph, false}}) {
+    for (bool printer : {false, true}) {
+      state().labelObjects.Clear();
+      LabelObject& o = Add(c.kind, 1000, 1000, 3000, 1300);
+      o.body.text.content = "TYPED";
+      o.body.text.printInput.value = "TYPED";
+      o.body.text.sourceMode = c.typed ? kTextPrintInput : kTextFixed;
+      o.body.paragraph.lines = {"TYPED"};
+      o.body.paragraph.printInput.value = "TYPED";
+      o.body.paragraph.dataMode = c.typed ? kParagraphPrintInput : kParagraphFixed;
+      test::RecordedTarget target(printer, false);
+      test::Label().cellX = test::Label().cellY = 0;
+      const LabelContext label = test::Label().On(*target);
+      ASSERT_EQ(printer ? PrintEngine::PrintLabel(label) : PrintEngine::DrawLabelOnCanvas(label), 1);
+      const auto frames = target->Of("Rectangle");
+      const bool framed = c.typed && !printer;
+      ASSERT_EQ(frames.size(), framed ? 1u : 0u) << c.kind << " " << c.typed << " " << printer;
+      if (!framed) continue;
+      // The text's box: its first point and, for a text, as long as the text.
+      const std::int64_t right =
+          c.kind == kKindText ? 1000 + Text_SpacedWidth(o.body.text.font, "TYPED", 0, 0, 0, o.body.text.fontDetails, 0)
+                              : 3000;
+      EXPECT_EQ(frames[0].args, (Args{950, 950, right + 50, 1350})) << c.kind;
+      const auto& records = target->Records();
+      for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].op == "Rectangle") {
+          EXPECT_EQ(target->StyleAt(i).penType, 3);
+          EXPECT_EQ(target->StyleAt(i).penColour, 0x0000FFu);
+          EXPECT_EQ(target->StyleAt(i).brushType, 0);
+        }
+    }
+  }
+}
+
 TEST_F(KindGeometryTest, TwoDimensionalModulesByDriverAndRotation) {
   LabelObject& qr = Add(kKindBarcode2D, 1000, 1000, 4000, 4000);
   Barcode2DSettings& bc = qr.body.barcode2D;

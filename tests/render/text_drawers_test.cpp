@@ -139,11 +139,13 @@ TEST_F(TextDrawerTest, ParagraphTypedInPlaceKeepsOnlyItsFrame) {
   EXPECT_EQ(work_.Of("Rectangle").size(), 1u);
 }
 
+// The name reads as it is, also in a paragraph that reads right to left.
 TEST_F(TextDrawerTest, BoundParagraphShowsFieldNameCentred) {
   LabelObject& o = Add(kKindParagraph, 1000, 1000, 3000, 2000);
   o.body.paragraph.dataMode = kParagraphField;
   o.body.paragraph.link.fieldName = "city";
   o.body.paragraph.alignment = 1;
+  o.body.paragraph.rightToLeft = true;
   state().showBoundFieldNames = true;
   LabelEditor::Redraw(DesignView_OfState());
   const std::vector<gdi::DcRecord> texts = work_.Of("TextOut");

@@ -1,0 +1,254 @@
+#include "render/text_drawers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/app_services.h"
+#include "model/gbk_chars.h"
+#include "platform/saturate.h"
+#include "platform/text.h"
+#include "render/canvas_style.h"
+
+// Styles are written with designated initialisers; members left out keep
+// their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace kv {
+
+// The helpers are named apart from those of the other drawer files, which
+// a batched build may compile together with this one.
+namespace {
+
+FontSpec ZoomedFont(FontSpec font, double zoom) {
+  font.size = Coord_Truncate(font.size * zoom);
+  return font;
+}
+
+// The mark of variable content (variable) or of content typed at print time
+// (typed) as the drawing asks for it.
+void DataMarkFrame(const DrawFrame& f, DataMark mark, bool variable, bool typed, const Box& b) {
+  if (!(mark == DataMark::kVariable && variable) && !(mark == DataMark::kTypedAtPrint && typed)) return;
+  const float margin = mark == DataMark::kTypedAtPrint ? 50 : 0;
+  f.SetStyle(CanvasStyle{.penStyle = 3, .penWidth = std::nullopt, .penColour = kMarkRed, .brushStyle = 0});
+  f.target.Rectangle(Coord_Truncate(b[0] - margin), Coord_Truncate(b[1] - margin), Coord_Truncate(b[2] + margin),
+                     Coord_Truncate(b[3] + margin));
+}
+
+}  // namespace
+
+double HeaderAlignment_Shift(int alignment, double width, double designWidth) {
+  if (alignment == 2) return std::trunc(width - designWidth);
+  if (alignment == 1) return std::trunc((width - designWidth) / 2);
+  return 0;
+}
+
+double Paragraph_LineLeft(int alignment, double boxWidth, double w) {
+  if (alignment == 1) return (boxWidth - w) / 2;
+  if (alignment == 2) return boxWidth - w;
+  return 0;
+}
+
+gdi::Point DrawTarget::BoxPoint(const std::array<float, 4>& box, double dx, double dy) {
+  return {Coord_Truncate(box[0] + dx), Coord_Truncate(box[1] + dy)};
+}
+
+// ------------------------------------------------------------ texts
+
+void Draw_Text(const DrawFrame& f, LabelObjectBody& copy, Text shown, const TextDrawing& d, Box& b) {
+  TextSettings& ts = copy.text;
+  if (ts.rightToLeft) shown = Text_ReverseLines(shown);
+  ts.spacing = Units_Convert(ts.spacing, 3);
+  // One walk gives each character's place and the text's length.
+  std::int32_t width = 0;
+  std::vector<std::int32_t> offsets = Text_SpacedOffsets(ts.font, shown, ts.charWidth, ts.charHeight, ts.spacing,
+                                                         ts.fontDetails, ts.remainder, &width);
+  const bool upright = ts.rotation == 90 || ts.rotation == 270;
+  const std::int32_t across = upright ? Text_SpacedHeight(ts.font, ts.charWidth, ts.charHeight, ts.fontDetails) : 0;
+  d.follow(b, width, across, upright);
+
+  double shift = 0;
+  if (d.headerAlignment != 0) {
+    const LabelPoint& p1 = *copy.points.At(1);
+    const LabelPoint& p2 = *copy.points.At(2);
+    shift = HeaderAlignment_Shift(d.headerAlignment, double(b[2]) - b[0], f.ToTarget(double(p2.x) - p1.x));
+  }
+  ts.font.escapement = Mul32(ts.rotation, 10);
+
+  auto cell = [&](std::int32_t value) {
+    return d.roundZoomedCells ? Round32(value * f.zoom) : f.ToTarget(value);
+  };
+  for (std::int32_t& at : offsets) at = f.ToTarget(at);
+  SpacedTextRun run{ts,
+                    shown,
+                    b,
+                    shift,
+                    width,
+                    f.zoom,
+                    cell(ts.charWidth),
+                    cell(ts.charHeight),
+                    cell(ts.spacing),
+                    std::move(offsets),
+                    f.FromTarget(float(double(b[2]) - b[0])),
+                    f.FromTarget(float(double(b[3]) - b[1]))};
+  f.target.SpacedText(run);
+  f.target.WriteEmpty();
+  DataMarkFrame(f, d.mark, ts.sourceMode != kTextFixed, ts.sourceMode == kTextPrintInput, b);
+}
+
+// ------------------------------------------------------------ paragraphs
+
+namespace {
+
+// The pieces of a text between CR LF separators, empty pieces kept.
+std::vector<Text> SplitKeepingEmpty(const Text& text) {
+  std::vector<Text> pieces;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find("\r\n", start);
+    if (at == Text::npos) break;
+    pieces.push_back(text.substr(start, at - start));
+    start = at + 2;
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+}  // namespace
+
+void Draw_Paragraph(const DrawFrame& f, const ParagraphSettings& para, const std::vector<Text>& given,
+                    const ParagraphDrawing& d, const Box& b) {
+  DrawTarget& t = f.target;
+  if (d.cut) t.BeginBoxText(b);
+  f.SetStyle(CanvasStyle{.brushStyle = 0, .textColour = para.textColour, .textBackColour = para.backColour,
+                            .font = ZoomedFont(para.font, f.zoom)});
+  const int lineHeight = t.TextHeight("b");
+  if (d.lineHeight) *d.lineHeight = lineHeight;
+  const double boxWidth = double(b[2]) - b[0];
+  auto widthOf = [&](const Text& line) {
+    return d.widthsByB ? double(line.size()) * t.TextWidth("b") : double(t.TextWidth(line));
+  };
+
+  const std::vector<Text>* lines = &given;
+  std::vector<Text> wrapped;
+  if (d.wrap) {
+    // "b" is measured on the target itself, in its units.
+    for (Text line : given) {
+      if (widthOf(line) - boxWidth > 1e-7) {
+        const Text fitted = Print_FitTextWidth(line, Coord_Truncate(boxWidth), t.TextWidth("b"));
+        if (fitted.find("\r\n") != Text::npos) {
+          for (Text& piece : SplitKeepingEmpty(fitted)) wrapped.push_back(std::move(piece));
+          continue;
+        }
+        line = fitted;
+      }
+      wrapped.push_back(std::move(line));
+    }
+    lines = &wrapped;
+  }
+
+  for (std::size_t i = 0; i < lines->size(); ++i) {
+    const Text shown = para.rightToLeft ? Text_ReverseLines((*lines)[i]) : (*lines)[i];
+    const gdi::Point at = t.BoxPoint(b, d.lineLeft(boxWidth, widthOf(shown)), double(i) * lineHeight);
+    t.TextOut(at.x, at.y, shown);
+  }
+  if (d.cut) t.EndBoxText();
+  DataMarkFrame(f, d.mark, para.dataMode > 0, para.dataMode == kParagraphPrintInput, b);
+}
+
+// ------------------------------------------------------------ the design canvas's text
+
+namespace {
+
+// Largest side and area of a per-object composition picture: boxes read
+// from a damaged file are clamped to this before anything is allocated.
+constexpr int kMaxComposedSide = 16384;
+constexpr std::int64_t kMaxComposedPixels = std::int64_t(1) << 24;
+
+// Pixel size of a composition canvas, at least 1 and within the limits.
+std::array<int, 2> ComposeSize(std::int64_t w, std::int64_t h) {
+  w = std::clamp<std::int64_t>(w, 1, kMaxComposedSide);
+  h = std::clamp<std::int64_t>(h, 1, kMaxComposedSide);
+  if (w * h > kMaxComposedPixels) h = std::max<std::int64_t>(1, kMaxComposedPixels / w);
+  return {int(w), int(h)};
+}
+
+// Pixel position of a canvas coordinate.
+int PixelOf(const gdi::Canvas& canvas, double units) { return canvas.ToPixels(Coord_Truncate(units)); }
+
+}  // namespace
+
+void CanvasTarget::SpacedText(const SpacedTextRun& run) {
+  if (!textArt_) return;
+  gdi::Canvas& work = canvas_;
+  gdi::Canvas& art = *textArt_;
+  const TextSettings& ts = run.settings;
+  const Box& b = run.box;
+  Canvas_ApplyStyle(&art, CanvasStyle{.brushStyle = 0, .textColour = ts.textColour, .textBackColour = ts.backColour,
+                                      .font = ZoomedFont(ts.font, run.zoom)});
+  const std::int32_t fit = Text_FitSpacing(run.text, ts.font, Coord_Truncate(run.width * run.zoom), run.cellWidth,
+                                           run.cellHeight, run.cellSpacing, ts.fontDetails);
+  const std::array<int, 2> size = ComposeSize(Units_Convert(Coord_Truncate(double(b[2]) - b[0]), 1),
+                                              Units_Convert(Coord_Truncate(double(b[3]) - b[1]), 2));
+  // The text is composed on the art canvas and copied back to its box's
+  // corner (within a pixel of rounding); a box wholly off the picture
+  // changes none of its pixels and is not composed.
+  const int left = PixelOf(work, b[0]), top = PixelOf(work, b[1]);
+  const bool shown = std::int64_t(left) < work.PixelWidth() + 2 && std::int64_t(top) < work.PixelHeight() + 2 &&
+                     std::int64_t(left) + size[0] + 2 > 0 && std::int64_t(top) + size[1] + 2 > 0;
+  if (!shown) return;
+  const SpacedTextOrigin origin = TextRotation_Origin(0, 0, Coord_Truncate(double(b[2]) - b[0]),
+                                                      Coord_Truncate(double(b[3]) - b[1]), ts.font.escapement);
+  art.Resize(size[0], size[1]);
+  if (ts.backColour == kNoColour) art.CopyFrom(work, left, top, size[0], size[1], 0, 0);
+  else art.Clear(ts.backColour);
+  Canvas_DrawSpacedTextOn(art, origin, ts.font, run.text, ts.textColour, run.cellWidth, run.cellHeight,
+                          run.cellSpacing, ts.fontDetails, fit);
+  work.DrawImage(art.Image(), Coord_Truncate(b[0]), Coord_Truncate(b[1]));
+}
+
+void CanvasTarget::BeginBoxText(const std::array<float, 4>& b) {
+  if (!paragraph_) return;
+  gdi::Canvas& work = canvas_;
+  gdi::Canvas& pc = *paragraph_;
+  const std::array<int, 2> size =
+      ComposeSize(std::int64_t(Units_Convert(Coord_Truncate(b[2]), 1)) - Units_Convert(Coord_Truncate(b[0]), 1),
+                   std::int64_t(Units_Convert(Coord_Truncate(b[3]), 2)) - Units_Convert(Coord_Truncate(b[1]), 2));
+  const int boxX = PixelOf(work, double(b[0]) - 10), boxY = PixelOf(work, double(b[1]) - 10);
+  // The composition covers only the part of the box the picture shows: a
+  // box far larger than the label costs no more than the label.
+  const int srcX = std::max(boxX, 0), srcY = std::max(boxY, 0);
+  const auto part = [](std::int64_t boxSide, std::int64_t cut, std::int64_t pictureLeft) {
+    return int(std::max<std::int64_t>(1, std::min(boxSide - cut, pictureLeft)));
+  };
+  const int copyW = part(std::min(size[0], PixelOf(work, double(b[2]) - b[0] + 20)), std::int64_t(srcX) - boxX,
+                         std::int64_t(work.PixelWidth()) - srcX);
+  const int copyH = part(std::min(size[1], PixelOf(work, double(b[3]) - b[1] + 20)), std::int64_t(srcY) - boxY,
+                         std::int64_t(work.PixelHeight()) - srcY);
+  pc.Resize(copyW, copyH);
+  pc.Clear();
+  pc.CopyFrom(work, srcX, srcY, copyW, copyH, 0, 0);
+  // Where the box's corner lies on the composition (left of or above it
+  // when the box starts off the picture).
+  shiftX_ = pc.FromPixels(srcX - boxX);
+  shiftY_ = pc.FromPixels(srcY - boxY);
+  composeX_ = srcX;
+  composeY_ = srcY;
+  canvasStyle_ = style_;
+  composing_ = true;
+}
+
+void CanvasTarget::EndBoxText() {
+  if (!composing_) return;
+  composing_ = false;
+  gdi::Canvas& pc = *paragraph_;
+  canvas_.CopyFrom(pc, 0, 0, pc.PixelWidth(), pc.PixelHeight(), composeX_, composeY_);
+  style_ = canvasStyle_;
+}
+
+gdi::Point CanvasTarget::BoxPoint(const std::array<float, 4>& box, double dx, double dy) {
+  // The composition starts ten units left of and above the box.
+  if (composing_) return {Coord_Truncate(dx + 10 - shiftX_), Coord_Truncate(dy - shiftY_)};
+  return DrawTarget::BoxPoint(box, dx, dy);
+}
+
+}  // namespace kv
