@@ -119,7 +119,7 @@ std::vector<Text> SplitKeepingEmpty(const Text& text) {
 }
 
 ValueStep DrawParagraph(OutputFrame& f) {
-  ParagraphSettings& para = f.copy.paragraph;
+  ParagraphSettings& para = f.copy.paragraph();
   ApplyStyle(f, CanvasStyle{.brushStyle = 0, .textColour = para.textColour, .textBackColour = para.backColour,
                             .font = para.font});
   OutputTarget& t = f.target;
@@ -211,7 +211,7 @@ int TextAngleOf(int rotation) {
 }
 
 ValueStep DrawText(OutputFrame& f) {
-  TextSettings& ts = f.copy.text;
+  TextSettings& ts = f.copy.text();
   const bool printer = f.IsPrinter();
   if (printer)
     ApplyStyle(f, CanvasStyle{.brushStyle = 1, .fillColour = ts.backColour, .textColour = ts.textColour,
@@ -336,7 +336,7 @@ void MissingPicture(OutputFrame& f, const Text& path) {
 }
 
 ValueStep DrawPicture(OutputFrame& f) {
-  PictureSettings& pic = f.copy.picture;
+  PictureSettings& pic = f.copy.picture();
   ApplyStyle(f, CanvasStyle{.brushStyle = 0, .textColour = kRed});
   Bytes bytes;
   switch (pic.source) {
@@ -404,7 +404,7 @@ const List<Text>* EncodeRows(const Barcode2DSettings& bc, const Text& data) {
 }
 
 ValueStep DrawBarcode2D(OutputFrame& f) {
-  Barcode2DSettings& bc = f.copy.barcode2D;
+  Barcode2DSettings& bc = f.copy.barcode2D();
   const Text& data = f.content.text;
   const bool hasModules = bc.moduleColour != kNoColour;
   ApplyStyle(f, CanvasStyle{.brushStyle = hasModules ? 1 : 0, .fillColour = bc.moduleColour});
@@ -463,7 +463,7 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
 }
 
 ValueStep DrawBarcode(OutputFrame& f) {
-  BarcodeSettings& bc = f.copy.barcode;
+  BarcodeSettings& bc = f.copy.barcode();
   ApplyStyle(f, CanvasStyle{});
   const Text& data = f.content.text;
 

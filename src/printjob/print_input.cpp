@@ -8,10 +8,10 @@ namespace kv {
 PrintInputSpec* PrintInput_FieldOf(LabelObject& object) {
   LabelObjectBody& b = object.body;
   switch (b.kind) {
-    case kKindText: return b.text.sourceMode == kTextPrintInput ? &b.text.printInput : nullptr;
-    case kKindParagraph: return b.paragraph.dataMode == kParagraphPrintInput ? &b.paragraph.printInput : nullptr;
-    case kKindBarcode: return b.barcode.dataKind == kBarcodePrintInput ? &b.barcode.printInput : nullptr;
-    case kKindBarcode2D: return b.barcode2D.dataKind == kBarcodePrintInput ? &b.barcode2D.printInput : nullptr;
+    case kKindText: return b.text().sourceMode == kTextPrintInput ? &b.text().printInput : nullptr;
+    case kKindParagraph: return b.paragraph().dataMode == kParagraphPrintInput ? &b.paragraph().printInput : nullptr;
+    case kKindBarcode: return b.barcode().dataKind == kBarcodePrintInput ? &b.barcode().printInput : nullptr;
+    case kKindBarcode2D: return b.barcode2D().dataKind == kBarcodePrintInput ? &b.barcode2D().printInput : nullptr;
     default: return nullptr;
   }
 }

@@ -75,27 +75,27 @@ TEST(RecordCopy, IsDeepAndEqual) {
   a.reservedB = -3;
   a.body.kind = kKindParagraph;
   a.body.interfaceVariable = true;
-  a.body.paragraph.lines.Append(test::Gbk("第二行"));
-  a.body.picture.pictureBytes = "BM\x01\x02";
-  a.body.polygon.vertices.Append({10, 20});
+  a.body.paragraph().lines.Append(test::Gbk("第二行"));
+  a.body.picture().pictureBytes = "BM\x01\x02";
+  a.body.polygon().vertices.Append({10, 20});
 
   LabelObject b = Record_Copy(a);
   EXPECT_EQ(a, b);
-  b.body.paragraph.lines.At(1)->append("x");
-  b.body.picture.pictureBytes[0] = 'X';
-  b.body.polygon.vertices.Remove(2);
+  b.body.paragraph().lines.At(1)->append("x");
+  b.body.picture().pictureBytes[0] = 'X';
+  b.body.polygon().vertices.Remove(2);
   b.caption += "z";
-  EXPECT_EQ(a.body.paragraph.lines.At(1)->size(), 0u);
-  EXPECT_EQ(a.body.picture.pictureBytes.substr(0, 2), "BM");
-  EXPECT_EQ(a.body.polygon.vertices.Count(), 2);
+  EXPECT_EQ(a.body.paragraph().lines.At(1)->size(), 0u);
+  EXPECT_EQ(a.body.picture().pictureBytes.substr(0, 2), "BM");
+  EXPECT_EQ(a.body.polygon().vertices.Count(), 2);
   EXPECT_NE(a, b);
 
   // A body of another kind still holds empty records of every kind.
   LabelObjectBody line;
   line.kind = kKindLine;
   LabelObjectBody lineCopy = Record_Copy(line);
-  EXPECT_EQ(lineCopy.text, TextSettings{});
-  EXPECT_EQ(lineCopy.picture, PictureSettings{});
+  EXPECT_EQ(lineCopy.text(), TextSettings{});
+  EXPECT_EQ(lineCopy.picture(), PictureSettings{});
 
   Record_Release(a);
   EXPECT_EQ(a, LabelObject{});

@@ -91,7 +91,7 @@ TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
     EXPECT_GT(doc.objects.Count(), 3) << e.file;
     int symbology = 0;
     for (const LabelObject& o : doc.objects.Items())
-      if (o.body.kind == kKindBarcode) symbology = o.body.barcode.symbology;
+      if (o.body.kind == kKindBarcode) symbology = o.body.barcode().symbology;
     EXPECT_EQ(symbology, e.barcodeSymbology) << e.file;
   }
   // The sheet's layout as the print engine computes it.

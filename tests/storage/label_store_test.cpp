@@ -431,9 +431,9 @@ TEST_F(LabelStoreTest, AnOpenReadsFreshObjectsWhereTheLabelBeforeWas) {
   const std::string path = dir_.File("p.kvz");
   ASSERT_EQ(LabelStore().Save(path), 1);
   LabelObject rich = plain;
-  rich.body.text.reserved = 7;  // never saved
+  rich.body.text().reserved = 7;  // never saved
   rich.body.reservedTriple = {1, 2, 3};
-  rich.body.text.content = std::string(100, 'x');
+  rich.body.text().content = std::string(100, 'x');
   state().labelObjects = {rich, rich, rich};
   ASSERT_EQ(Load(path), 1);
   const List<LabelObject> first = state().labelObjects;

@@ -132,13 +132,13 @@ void BarcodeExport_Load(BarcodeExportState& s, const LabelObject& object) {
   s.right = ClampSide(body.points.At(2)->x - body.points.At(1)->x);
   s.bottom = ClampSide(body.points.At(2)->y - body.points.At(1)->y);
   if (body.kind != kKindBarcode) {
-    s.symbology = body.barcode2D.symbology;
-    s.text = body.barcode2D.data;
-    s.rotation = body.barcode2D.rotation;
-    s.barColour = body.barcode2D.moduleColour;
+    s.symbology = body.barcode2D().symbology;
+    s.text = body.barcode2D().data;
+    s.rotation = body.barcode2D().rotation;
+    s.barColour = body.barcode2D().moduleColour;
     return;
   }
-  const BarcodeSettings& b = body.barcode;
+  const BarcodeSettings& b = body.barcode();
   s.symbology = b.symbology;
   s.text = b.addCharacters ? b.prefix + b.data + b.suffix : b.data;
   s.rotation = b.rotation;
@@ -218,7 +218,7 @@ bool BarcodeExport_DrawByKind(BarcodeExportState& s, const LabelObject& object) 
   if (!s.metafile) return true;
   const LabelObjectBody& body = object.body;
   if (body.kind != kKindBarcode) {
-    const Barcode2DSettings& b = body.barcode2D;
+    const Barcode2DSettings& b = body.barcode2D();
     const std::optional<std::vector<std::string>> current = CurrentRows(b);
     if (!current) return false;
     const std::vector<std::string>& rows = *current;
@@ -238,7 +238,7 @@ bool BarcodeExport_DrawByKind(BarcodeExportState& s, const LabelObject& object) 
     return true;
   }
   if (s.symbology < 10 || s.symbology > 49) return true;
-  const BarcodeSettings& b = body.barcode;
+  const BarcodeSettings& b = body.barcode();
   const BarcodeOptions& o = b.options;
   s.bearerBar = b.bearerBar;
   s.sizeOptions = Barcode_IsEanUpc(s.symbology) ? o.sizeOptions : BarcodeSizeOptions{};
@@ -338,11 +338,11 @@ std::string Barcode_RenderForExport(const LabelObject& object) {
   canvas.Clear(kWhite);
   if (body.kind == kKindBarcode) {
     Canvas_ApplyStyle(&canvas);
-    const BarcodeSettings& b = body.barcode;
+    const BarcodeSettings& b = body.barcode();
     CanvasBarcodeTarget target(canvas);
     BarcodeEngine().Draw(target, b, Barcode_FullText(b), x0, y0, x0 + w, y0 + h);
   } else {
-    const Barcode2DSettings& b = body.barcode2D;
+    const Barcode2DSettings& b = body.barcode2D();
     CanvasStyle style;
     style.brushStyle = b.moduleColour == kNoColour ? 0 : 1;
     style.fillColour = b.moduleColour;
