@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "test_support.h"
@@ -99,6 +101,39 @@ TEST(RecordCopy, IsDeepAndEqual) {
 
   Record_Release(a);
   EXPECT_EQ(a, LabelObject{});
+}
+
+// A body makes room for a record only when it may be written: a const read
+// of another kind's record gives its empty state and leaves the body as it
+// was; held and unheld empty records compare equal, copies are deep.
+TEST(KindRecords, TakeRoomOnlyOnceWritten) {
+  LabelObjectBody body;
+  body.kind = kKindText;
+  EXPECT_EQ(body.RecordsHeld(), 0);
+  body.text().content = "abc";
+  EXPECT_EQ(body.RecordsHeld(), 1);
+
+  const LabelObjectBody& read = body;
+  EXPECT_EQ(read.barcode(), BarcodeSettings{});
+  EXPECT_EQ(read.dataSource(), DataSourceSettings{});
+  EXPECT_EQ(read.RecordsHeld(), 1);
+
+  LabelObjectBody touched = body;
+  touched.barcode();  // a non-const access makes room for an empty record
+  EXPECT_EQ(touched.RecordsHeld(), 2);
+  EXPECT_EQ(touched, body);
+
+  // A write into another kind's record stays, as on any record.
+  touched.barcode().data = "123";
+  EXPECT_NE(touched, body);
+  EXPECT_EQ(std::as_const(touched).barcode().data, "123");
+
+  // Assigning a body that holds fewer records drops the others.
+  touched = body;
+  EXPECT_EQ(touched.RecordsHeld(), 1);
+  EXPECT_EQ(touched.text().content, "abc");
+  touched.text().content = "changed";
+  EXPECT_EQ(body.text().content, "abc");
 }
 
 TEST(OwnRecord, FollowsTheKind) {

@@ -441,6 +441,36 @@ TEST_F(LabelStoreTest, AnOpenReadsFreshObjectsWhereTheLabelBeforeWas) {
   EXPECT_EQ(state().labelObjects, first);
 }
 
+// An object read from a file holds its own kind's record alone, also where
+// the list it is read into held objects with records of every kind.
+TEST_F(LabelStoreTest, AnOpenedObjectHoldsOnlyItsOwnKindsRecord) {
+  List<LabelObject> kinds;
+  for (std::int32_t kind = kKindLine; kind <= kKindBarcode2D; ++kind) {
+    LabelObject o;
+    o.body.kind = kind;
+    Body_WithOwnRecord(o.body, [](auto&) {});
+    kinds.Append(o);
+  }
+  state().labelObjects = kinds;
+  const std::string path = dir_.File("kinds.kvz");
+  ASSERT_EQ(LabelStore().Save(path), 1);
+  LabelObject everything;
+  for (std::int32_t kind = kKindLine; kind <= kKindBarcode2D; ++kind) {
+    everything.body.kind = kind;
+    Body_WithOwnRecord(everything.body, [](auto&) {});
+  }
+  state().labelObjects = List<LabelObject>();
+  for (int i = 0; i < kinds.Count(); ++i) state().labelObjects.Append(everything);
+  for (int round = 1; round <= 2; ++round) {  // the second into the list the first replaced
+    ASSERT_EQ(Load(path), 1);
+    ASSERT_EQ(state().labelObjects.Count(), kinds.Count());
+    for (const LabelObject& o : state().labelObjects) {
+      EXPECT_EQ(o.body.RecordsHeld(), o.body.kind == kKindTable ? 0 : 1) << "kind " << o.body.kind;
+    }
+    state().labelObjects.Items().assign(kinds.Count(), everything);
+  }
+}
+
 TEST_F(LabelStoreTest, StoredPathKeepsItsBytes) {
   // Bytes that are no GBK (0x80, a lone lead byte, 0xFF) come back as they
   // were stored, through the load and the next save.
