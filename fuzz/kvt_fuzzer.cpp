@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = kv::fuzz::WriteScratch(data, size, "kvt");
   const kv::Bytes picture = kv::ObjPicture_Read(path);
   if (picture.size() > size) std::abort();
-  if (picture != kv::ObjPicture_Object().body.picture.pictureBytes) std::abort();
+  if (picture != kv::ObjPicture_Object().body.picture().pictureBytes) std::abort();
   (void)kv::Picture_LoadBitmap(path);
   return 0;
 }

@@ -50,40 +50,40 @@ int main(int argc, char** argv) {
 
   Page();
   kv::LabelObject& maxi = Add(kv::kKindBarcode2D, 200, 200, 2800, 2600);
-  maxi.body.barcode2D.symbology = kv::kSymbologyMaxiCode;
-  maxi.body.barcode2D.data = "[)>\x1e" "01\x1d" "96152382802\x1d" "840\x1d" "001\x1d" "1Z00004951\x1e\x04";
-  maxi.body.barcode2D.moduleWidth = 30;
+  maxi.body.barcode2D().symbology = kv::kSymbologyMaxiCode;
+  maxi.body.barcode2D().data = "[)>\x1e" "01\x1d" "96152382802\x1d" "840\x1d" "001\x1d" "1Z00004951\x1e\x04";
+  maxi.body.barcode2D().moduleWidth = 30;
   ok &= Save(folder, "maxicode.kvz");
 
   Page();
   kv::LabelObject& curve = Add(kv::kKindCurve, 0, 0, 4000, 3000);
-  curve.body.curve.penType = 2;
-  curve.body.curve.points.Clear();
+  curve.body.curve().penType = 2;
+  curve.body.curve().points.Clear();
   for (int i = 0; i < 40; ++i)
-    curve.body.curve.points.Append(kv::LabelPoint{i % 2 ? 3e9f : -3e9f, float(i) * 1e8f - 2e9f});
+    curve.body.curve().points.Append(kv::LabelPoint{i % 2 ? 3e9f : -3e9f, float(i) * 1e8f - 2e9f});
   ok &= Save(folder, "dashed_curve.kvz");
 
   Page();
   kv::LabelObject& picture = Add(kv::kKindPicture, 100, 100, 3000, 2000);
-  picture.body.picture.source = kv::kPictureEmbedded;
-  picture.body.picture.pictureBytes = std::string("GIF89a\x03\x19\x00\x23\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF,", 20) +
+  picture.body.picture().source = kv::kPictureEmbedded;
+  picture.body.picture().pictureBytes = std::string("GIF89a\x03\x19\x00\x23\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF,", 20) +
                                       std::string("\x00\x00\x00\x00\x03\x19\x00\x23\x00\x02\x02\x4C\x01\x00;", 15);
   ok &= Save(folder, "picture_bomb.kvz");
 
   Page();
   kv::LabelObject& text = Add(kv::kKindText, -3e38f, 100, 3e38f, 900);
-  text.body.text.content = "AB12";
-  text.body.text.size = 3e38f;
-  text.body.text.rotation = 2147483647;
-  text.body.text.charWidth = 2147483647;
-  text.body.text.charHeight = -2147483647;
-  text.body.text.spacing = 2147483647;
+  text.body.text().content = "AB12";
+  text.body.text().size = 3e38f;
+  text.body.text().rotation = 2147483647;
+  text.body.text().charWidth = 2147483647;
+  text.body.text().charHeight = -2147483647;
+  text.body.text().spacing = 2147483647;
   kv::LabelObject& bar = Add(kv::kKindBarcode, 100, -3e38f, 3e38f, 3e38f);
-  bar.body.barcode.data = "123456789012";
-  bar.body.barcode.rotation = 90;
+  bar.body.barcode().data = "123456789012";
+  bar.body.barcode().rotation = 90;
   kv::LabelObject& two = Add(kv::kKindBarcode2D, -3e38f, -3e38f, 3e38f, 3e38f);
-  two.body.barcode2D.symbology = kv::kSymbologyQrCode;
-  two.body.barcode2D.data = "x";
+  two.body.barcode2D().symbology = kv::kSymbologyQrCode;
+  two.body.barcode2D().data = "x";
   ok &= Save(folder, "huge_values.kvz");
   return ok ? 0 : 1;
 }

@@ -57,7 +57,7 @@ void BM_TextWindowCommaRead(benchmark::State& st) {
     RunWindow(st, true);
     st.ResumeTiming();
   }
-  st.counters["records"] = kv::Objects_At(kv::state().currentObjectIndex)->body.dataSource.recordCount;
+  st.counters["records"] = kv::Objects_At(kv::state().currentObjectIndex)->body.dataSource().recordCount;
 }
 BENCHMARK(BM_TextWindowCommaRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 

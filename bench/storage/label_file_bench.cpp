@@ -1,5 +1,6 @@
 // Load and save of a label with 200 objects through the label store, on a
-// real file in a temporary folder; load and save at 100 to 20,000 objects.
+// real file in a temporary folder; load (again, and first in the process)
+// and save at 100 to 20,000 objects.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -72,6 +73,31 @@ BENCHMARK(BM_Load200)->Unit(benchmark::kMicrosecond);
 // The load of a label open at growing object counts: it should grow linearly.
 void BM_LoadOf(benchmark::State& st) { LoadLabelOf(st, static_cast<int>(st.range(0))); }
 BENCHMARK(BM_LoadOf)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The first open of a label in a process that has held no label of its
+// size: no object list of an earlier read is there to be read over.
+void BM_FirstLoadOf(benchmark::State& st) {
+  Folder dir;
+  const int count = static_cast<int>(st.range(0));
+  const std::string file = dir.path + "/bench.kvz";
+  MakeLabel(count);
+  LabelStore store;
+  store.Save(file);
+  GlobalState_ReleaseAll();
+  for (auto _ : st) {
+    st.PauseTiming();
+    GlobalState_InitialiseAll();
+    std::string path = file;
+    std::int32_t flag = 0;
+    st.ResumeTiming();
+    benchmark::DoNotOptimize(store.Load(path, flag, 0));
+    st.PauseTiming();
+    if (state().labelObjects.Count() != count) st.SkipWithError("label not read back");
+    GlobalState_ReleaseAll();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstLoadOf)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 // The save of a label of growing object counts: it should grow linearly.
 void BM_SaveOf(benchmark::State& st) {

@@ -15,21 +15,21 @@ inline LabelObject MixedObject(int i) {
   switch (i % 4) {
     case 0:
       o.body.kind = kKindText;
-      o.body.text.content = "Text number " + std::to_string(i);
+      o.body.text().content = "Text number " + std::to_string(i);
       break;
     case 1:
       o.body.kind = kKindBarcode;
-      o.body.barcode.symbology = 20;
-      o.body.barcode.data = "690123456789" + std::to_string(i);
+      o.body.barcode().symbology = 20;
+      o.body.barcode().data = "690123456789" + std::to_string(i);
       break;
     case 2:
       o.body.kind = kKindParagraph;
-      o.body.paragraph.lines = {"first line", "second line", "third line"};
-      o.body.paragraph.typedText = "first line second line third line";
+      o.body.paragraph().lines = {"first line", "second line", "third line"};
+      o.body.paragraph().typedText = "first line second line third line";
       break;
     default:
       o.body.kind = kKindRectangle;
-      o.body.rectangle.penType = 1;
+      o.body.rectangle().penType = 1;
       break;
   }
   return o;

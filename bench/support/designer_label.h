@@ -31,51 +31,51 @@ inline LabelObject DesignerObject(int i, float x, float y, float w, float h, con
   switch (i % kKindsInMix) {
     case 0:
       o.body.kind = kKindText;
-      o.body.text.content = "Text " + std::to_string(i);
-      o.body.text.charHeight = 200;
-      o.body.text.backColour = kNoColour;
+      o.body.text().content = "Text " + std::to_string(i);
+      o.body.text().charHeight = 200;
+      o.body.text().backColour = kNoColour;
       break;
     case 1:
       o.body.kind = kKindParagraph;
-      o.body.paragraph.lines = {"Line one", "Line two"};
-      o.body.paragraph.backColour = kNoColour;
+      o.body.paragraph().lines = {"Line one", "Line two"};
+      o.body.paragraph().backColour = kNoColour;
       break;
     case 2:
       o.body.kind = kKindRectangle;
-      o.body.rectangle.penType = 1;
-      o.body.rectangle.hatchStyle = 1;
-      o.body.rectangle.fillColour = 0x00FFFF;
+      o.body.rectangle().penType = 1;
+      o.body.rectangle().hatchStyle = 1;
+      o.body.rectangle().fillColour = 0x00FFFF;
       break;
     case 3:
       o.body.kind = kKindEllipse;
-      o.body.ellipse.penType = 1;
-      o.body.ellipse.hatchStyle = 3;
-      o.body.ellipse.fillColour = kNoColour;
+      o.body.ellipse().penType = 1;
+      o.body.ellipse().hatchStyle = 3;
+      o.body.ellipse().fillColour = kNoColour;
       break;
     case 4:
       o.body.kind = kKindLine;
-      o.body.line = LineStyle{1, 1, 0, true, false, 1};
+      o.body.line() = LineStyle{1, 1, 0, true, false, 1};
       break;
     case 5:
       o.body.kind = kKindBarcode;
-      o.body.barcode.symbology = 33;  // Code 128, automatic sets
-      o.body.barcode.data = "KV" + std::to_string(100000 + i);
-      o.body.barcode.options.narrowModule = 10;
-      o.body.barcode.showText = true;
-      o.body.barcode.backgroundColour = kNoColour;
+      o.body.barcode().symbology = 33;  // Code 128, automatic sets
+      o.body.barcode().data = "KV" + std::to_string(100000 + i);
+      o.body.barcode().options.narrowModule = 10;
+      o.body.barcode().showText = true;
+      o.body.barcode().backgroundColour = kNoColour;
       break;
     case 6:
       o.body.kind = kKindBarcode2D;
-      o.body.barcode2D.symbology = kSymbologyQrCode;
-      o.body.barcode2D.data = "QR " + std::to_string(i);
-      o.body.barcode2D.moduleWidth = 10;
-      o.body.barcode2D.backgroundColour = 0xFFFFFF;
+      o.body.barcode2D().symbology = kSymbologyQrCode;
+      o.body.barcode2D().data = "QR " + std::to_string(i);
+      o.body.barcode2D().moduleWidth = 10;
+      o.body.barcode2D().backgroundColour = 0xFFFFFF;
       break;
     default:
       o.body.kind = kKindPicture;
-      o.body.picture.source = kPictureEmbedded;
-      o.body.picture.pictureBytes = picture;
-      o.body.picture.transparentColour = kNoColour;
+      o.body.picture().source = kPictureEmbedded;
+      o.body.picture().pictureBytes = picture;
+      o.body.picture().transparentColour = kNoColour;
       break;
   }
   return o;

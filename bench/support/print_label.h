@@ -26,25 +26,25 @@ inline void BuildPrintLabel() {
   s.labelPage.backgroundColour = 0xFFFFFF;
   s.labelPage.hatchStyle = 1;
   LabelObject& text = AddObject(kKindText, 300, 300, 3000, 800);
-  text.body.text.content = Text_Utf8ToGbk("批号 Lot 2026-12");
-  text.body.text.charHeight = 400;
-  text.body.text.backColour = kNoColour;
+  text.body.text().content = Text_Utf8ToGbk("批号 Lot 2026-12");
+  text.body.text().charHeight = 400;
+  text.body.text().backColour = kNoColour;
   LabelObject& code = AddObject(kKindBarcode, 300, 1000, 3500, 2500);
-  code.body.barcode.symbology = 33;
-  code.body.barcode.dataKind = kBarcodeSerial;
-  code.body.barcode.data = "KV000001";
-  code.body.barcode.serial.step = 1;
-  code.body.barcode.showText = true;
-  code.body.barcode.font.face = "Arial";
-  code.body.barcode.options.narrowModule = 10;
-  code.body.barcode.options.ratio = 2.5f;
-  code.body.barcode.backgroundColour = kNoColour;
+  code.body.barcode().symbology = 33;
+  code.body.barcode().dataKind = kBarcodeSerial;
+  code.body.barcode().data = "KV000001";
+  code.body.barcode().serial.step = 1;
+  code.body.barcode().showText = true;
+  code.body.barcode().font.face = "Arial";
+  code.body.barcode().options.narrowModule = 10;
+  code.body.barcode().options.ratio = 2.5f;
+  code.body.barcode().backgroundColour = kNoColour;
   LabelObject& qr = AddObject(kKindBarcode2D, 4000, 1000, 5800, 2800);
-  qr.body.barcode2D.symbology = kSymbologyQrCode;
-  qr.body.barcode2D.data = "https://korvant.example/lot/2026-12";
-  qr.body.barcode2D.moduleWidth = 15;
-  qr.body.barcode2D.qrCode.mask = -1;
-  qr.body.barcode2D.backgroundColour = kNoColour;
+  qr.body.barcode2D().symbology = kSymbologyQrCode;
+  qr.body.barcode2D().data = "https://korvant.example/lot/2026-12";
+  qr.body.barcode2D().moduleWidth = 15;
+  qr.body.barcode2D().qrCode.mask = -1;
+  qr.body.barcode2D().backgroundColour = kNoColour;
 }
 
 }  // namespace kv::bench

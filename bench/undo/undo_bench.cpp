@@ -24,16 +24,16 @@ void MakeLabel(int count = 200) {
     switch (i % 5) {
       case 3:
         o.body.kind = kKindPicture;
-        o.body.picture.source = kPictureEmbedded;
-        o.body.picture.pictureBytes = std::string(20000, char(i % 7));  // seven distinct pictures
+        o.body.picture().source = kPictureEmbedded;
+        o.body.picture().pictureBytes = std::string(20000, char(i % 7));  // seven distinct pictures
         break;
       case 4: {
         o.body.kind = kKindBarcode2D;
-        o.body.barcode2D.symbology = kSymbologyQrCode;
-        o.body.barcode2D.data = "https://example.org/" + std::to_string(i);
+        o.body.barcode2D().symbology = kSymbologyQrCode;
+        o.body.barcode2D().data = "https://example.org/" + std::to_string(i);
         List<Text> rows;
         for (int r = 0; r < 25; ++r) rows.Append("3,-1,1,-2,5,-1,1,-3,2,-1,1");
-        o.body.barcode2D.moduleRows = rows;
+        o.body.barcode2D().moduleRows = rows;
         break;
       }
       default: break;

@@ -311,8 +311,8 @@ void SourceWindow_Unbind(bool wizard) {
 
 const DataSourceSettings* SourceWindow_StoredSettings(int kind) {
   const LabelObject* o = Objects_At(state().currentObjectIndex);
-  if (!o || o->body.kind != kKindDataSource || o->body.dataSource.kind != kind) return nullptr;
-  return &o->body.dataSource;
+  if (!o || o->body.kind != kKindDataSource || o->body.dataSource().kind != kind) return nullptr;
+  return &o->body.dataSource();
 }
 
 }  // namespace kv

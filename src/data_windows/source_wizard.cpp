@@ -58,7 +58,7 @@ class SourceWizard : public QDialog {
                 Objects_At(s.currentObjectIndex)->body.kind == kKindDataSource;
     if (existing_) {
       source_ = s.currentObjectIndex;
-      savedSettings_ = Objects_At(source_)->body.dataSource;
+      savedSettings_ = Objects_At(source_)->body.dataSource();
     }
     setObjectName(QStringLiteral("数据源创建向导"));
     setWindowTitle(QStringLiteral("数据源创建向导"));
@@ -91,11 +91,11 @@ class SourceWizard : public QDialog {
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
     ShowPage1();
     if (existing_) {
-      if (!Objects_At(source_)->body.dataSource.fieldNames.Empty()) {
+      if (!Objects_At(source_)->body.dataSource().fieldNames.Empty()) {
         ShowPage2();
         back_->setEnabled(false);
       } else {
-        CheckKind(Objects_At(source_)->body.dataSource.kind);
+        CheckKind(Objects_At(source_)->body.dataSource().kind);
       }
     }
   }
@@ -103,7 +103,7 @@ class SourceWizard : public QDialog {
   // Cancel and the close box: the label returns to how the wizard found it.
   void reject() override {
     if (!existing_ && source_ > 0) RemoveNewSource();
-    if (existing_ && Objects_At(source_)) Objects_At(source_)->body.dataSource = savedSettings_;
+    if (existing_ && Objects_At(source_)) Objects_At(source_)->body.dataSource() = savedSettings_;
     QDialog::reject();
   }
 
@@ -225,7 +225,7 @@ class SourceWizard : public QDialog {
     s.currentObjectIndex = source_;
     DataSourceWindow_Open(ChosenKind(), true, this);
     const LabelObject* o = Objects_At(source_);
-    if (o && o->body.dataSource.kind != kSourceNone && !o->body.dataSource.fieldNames.Empty()) {
+    if (o && o->body.dataSource().kind != kSourceNone && !o->body.dataSource().fieldNames.Empty()) {
       ShowPage2();
       return;
     }
@@ -235,7 +235,7 @@ class SourceWizard : public QDialog {
 
   void OnBack() {
     ShowPage1();
-    if (existing_) CheckKind(Objects_At(source_)->body.dataSource.kind);
+    if (existing_) CheckKind(Objects_At(source_)->body.dataSource().kind);
     else RemoveNewSource();
   }
 

@@ -34,7 +34,7 @@ std::vector<WizardField> SourceWizard_Fields(int sourceIndex) {
   std::vector<WizardField> out;
   const LabelObject* o = Objects_At(sourceIndex);
   if (!o) return out;
-  const List<Text>& names = o->body.dataSource.fieldNames;
+  const List<Text>& names = o->body.dataSource().fieldNames;
   for (int n = 1; n <= names.Count(); ++n) out.push_back({*names.At(n), DataBind_FieldIndex(sourceIndex, n)});
   return out;
 }
@@ -68,11 +68,11 @@ Text SourceWizard_ObjectPreview(int objectIndex) {
   if (!o) return {};
   const LabelObjectBody& b = o->body;
   switch (b.kind) {
-    case kKindBarcode: return b.barcode.data;
-    case kKindBarcode2D: return b.barcode2D.data;
-    case kKindParagraph: return b.paragraph.typedText;
-    case kKindText: return b.text.content;
-    case kKindPicture: return b.picture.path;
+    case kKindBarcode: return b.barcode().data;
+    case kKindBarcode2D: return b.barcode2D().data;
+    case kKindParagraph: return b.paragraph().typedText;
+    case kKindText: return b.text().content;
+    case kKindPicture: return b.picture().path;
     default: return {};
   }
 }

@@ -178,7 +178,7 @@ class EditingMenuCommands : public CanvasMenuCommands {
   void OpenObjectEditor(const std::string& title) override {
     const LabelObject* o = Objects_At(state().currentObjectIndex);
     if (o && o->body.kind == kKindDataSource)
-      SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o->body.dataSource.kind));
+      SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o->body.dataSource().kind));
     else if (o && o->body.kind == kKindBarcode && openBarcodeHelper)
       openBarcodeHelper();
     else if (title == "字体属性设置")

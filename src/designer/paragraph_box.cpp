@@ -34,8 +34,8 @@ void ParagraphBox::Open(const std::array<float, 4>& box) {
   // The text toolbars show the paragraph's own style while it is typed.
   if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && o->body.kind == kKindParagraph) {
     TextStyleButtons b;
-    b.style = {o->body.paragraph.font.bold, o->body.paragraph.font.italic, o->body.paragraph.font.underline};
-    b.align = {o->body.paragraph.alignment == 0, o->body.paragraph.alignment == 1, o->body.paragraph.alignment > 1};
+    b.style = {o->body.paragraph().font.bold, o->body.paragraph().font.italic, o->body.paragraph().font.underline};
+    b.align = {o->body.paragraph().alignment == 0, o->body.paragraph().alignment == 1, o->body.paragraph().alignment > 1};
     SetButtons(b);
   }
   const bool was = s.canvas.ignoreTextChange;
@@ -44,7 +44,7 @@ void ParagraphBox::Open(const std::array<float, 4>& box) {
   SyncFormat();
   // A paragraph just drawn starts empty.
   const LabelObject* o = Objects_At(s.currentObjectIndex);
-  if (o && o->body.paragraph.lines.Empty()) clear();
+  if (o && o->body.paragraph().lines.Empty()) clear();
   setFocus();
   SetSelectionStart(-1);
   s.canvas.ignoreTextChange = was;
@@ -54,7 +54,7 @@ void ParagraphBox::SyncFormat() {
   const GlobalState& s = state();
   const LabelObject* o = Objects_At(s.currentObjectIndex);
   if (!o || o->body.kind != kKindParagraph) return;
-  const ParagraphSettings& p = o->body.paragraph;
+  const ParagraphSettings& p = o->body.paragraph();
   const TextStyleButtons b = Buttons();
   QFont f(QString::fromStdString(Text_GbkToUtf8(p.font.face)));
   f.setPointSize(std::max(1, TextBox_FontSize(p.font.size, s.viewZoom)));

@@ -57,7 +57,7 @@ void BarcodeCheck_VerifyAll() {
     // A hidden or password-locked barcode is not asked about nor corrected.
     LabelObject* o = EditStep_Target(i, EditPath::kPage);
     if (!o || o->body.kind != kKindBarcode) continue;
-    BarcodeSettings& b = o->body.barcode;
+    BarcodeSettings& b = o->body.barcode();
     const Text full = b.addCharacters ? b.prefix + b.data + b.suffix : b.data;
     CheckDigitRule rule;
     if (!CheckDigit_Expected(b.symbology, full, rule)) continue;

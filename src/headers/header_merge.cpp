@@ -77,8 +77,8 @@ void PageHeader_NormaliseObjects() {
   for (LabelObject& o : s.headerObjects) {
     LabelObjectBody& b = o.body;
     // A curve or polygon moves by its point list; its two defining points stay.
-    if (b.kind == kKindCurve) Move(b.curve.points, -left, -top);
-    else if (b.kind == kKindPolygon) Move(b.polygon.vertices, -left, -top);
+    if (b.kind == kKindCurve) Move(b.curve().points, -left, -top);
+    else if (b.kind == kKindPolygon) Move(b.polygon().vertices, -left, -top);
     else Move(b.points, -left, -top);
   }
 }

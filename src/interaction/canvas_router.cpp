@@ -525,7 +525,7 @@ void Canvas_OnDoubleClick(int x, int y, int keys) {
   if (o->PasswordLocked()) return;
   if (!(Handle_IsMove(st.hitCode) || st.hitInSelection)) return;
   if (kind == kKindParagraph) {
-    if (o->body.paragraph.dataMode == kParagraphField) return;
+    if (o->body.paragraph().dataMode == kParagraphField) return;
     st.ignoreTextChange = true;
     LabelEditor::Redraw(DesignView_OfState());
     Host().OpenParagraphEditor({o->body.points.At(1)->x, o->body.points.At(1)->y, o->body.points.At(2)->x,
@@ -533,7 +533,7 @@ void Canvas_OnDoubleClick(int x, int y, int keys) {
     Host().CanvasChanged();
     st.ignoreTextChange = false;
   } else if (kind == kKindDataSource || kind == kKindText || kind == kKindBarcode ||
-             (kind == kKindBarcode2D && o->body.barcode2D.symbology == kSymbologyMaxiCode)) {
+             (kind == kKindBarcode2D && o->body.barcode2D().symbology == kSymbologyMaxiCode)) {
     Host().OpenObjectEditor(kind);
   }
 }

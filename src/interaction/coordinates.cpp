@@ -72,7 +72,7 @@ void CanvasPointsToPolygon(int index, const List<LabelPoint>& points, List<Label
   if (out) {
     *out = std::move(copy);
   } else if (LabelObject* o = Objects_At(index)) {
-    o->body.polygon.vertices = std::move(copy);
+    o->body.polygon().vertices = std::move(copy);
   }
 }
 

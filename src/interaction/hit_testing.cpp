@@ -102,8 +102,8 @@ std::int32_t ObjectMeasure(int x, int y, const LabelObject& object) {
     case kKindLine: return DistanceToSegment(x, y, f, g);
     case kKindEllipse: return HitEllipse(x, y, f, g);
     case kKindDiamond: return HitDiamond(x, y, f, g);
-    case kKindPolygon: return HitPolygon(x, y, b.polygon.vertices);
-    case kKindCurve: return DistanceToPolyline(x, y, b.curve.points, b.curve.roughness, true);
+    case kKindPolygon: return HitPolygon(x, y, b.polygon().vertices);
+    case kKindCurve: return DistanceToPolyline(x, y, b.curve().points, b.curve().roughness, true);
     default: return HitRectangle(x, y, f, g);
   }
 }

@@ -34,13 +34,13 @@ bool IsClick() {
 void ContentParagraph(LabelObjectBody& body) {
   GlobalState& s = state();
   body.kind = kKindParagraph;
-  body.paragraph = s.newObjectDefaults.paragraph;
-  body.paragraph.lines.Clear();
-  body.paragraph.typedText.clear();  // typed into the box that opens over it
+  body.paragraph() = s.newObjectDefaults.paragraph;
+  body.paragraph().lines.Clear();
+  body.paragraph().typedText.clear();  // typed into the box that opens over it
   if (IsClick()) {
     // A click gives a box ten "b" wide and one line (plus a margin) high.
     gdi::Canvas& work = Design_Canvases().work;
-    FontSpec font = body.paragraph.font;
+    FontSpec font = body.paragraph().font;
     Canvas_ApplyStyle(&work, CanvasStyle{.font = font});
     const double zoom = View_Mapping().zoom;
     const int h = work.TextHeight("b");
@@ -56,16 +56,16 @@ void ContentParagraph(LabelObjectBody& body) {
 void ContentText(LabelObjectBody& body) {
   GlobalState& s = state();
   body.kind = kKindText;
-  body.text = s.newObjectDefaults.text;
+  body.text() = s.newObjectDefaults.text;
   if (IsClick()) {
     gdi::Canvas& work = Design_Canvases().work;
-    FontSpec font = body.text.font;
+    FontSpec font = body.text().font;
     font.size = std::max(1, font.size - 1);
     Canvas_ApplyStyle(&work, CanvasStyle{.font = font});
     const int w = work.TextWidth("b"), h = work.TextHeight("b");
     LabelPoint& p1 = *body.points.At(1);
     LabelPoint& p2 = *body.points.At(2);
-    p2 = {float(p1.x + double(w) * body.text.content.size()), float(p1.y + h)};
+    p2 = {float(p1.x + double(w) * body.text().content.size()), float(p1.y + h)};
     LabelEditor::Bounds()[2] = p2.x;
     LabelEditor::Bounds()[3] = p2.y;
   }
@@ -91,7 +91,7 @@ void ContentPicture(LabelObjectBody& body, const std::string& path) {
     }
   }
   body.kind = kKindPicture;
-  body.picture = record;
+  body.picture() = record;
   s.picturePool.Append(record.pictureBytes);
 }
 
@@ -110,7 +110,7 @@ void Content2D(LabelObjectBody& body) {
     Barcode2D_PlaceBox(r, r.moduleRows, p1.x, p1.y, p2.x, p2.y, state().printSettings.pixelDriver);
   }
   body.kind = kKindBarcode2D;
-  body.barcode2D = r;
+  body.barcode2D() = r;
 }
 
 void ContentBarcode(LabelObjectBody& body) {
@@ -121,7 +121,7 @@ void ContentBarcode(LabelObjectBody& body) {
   if (IsClick()) p2 = {0, 0};
   BarcodeFit_Compute(r, p1, p2, std::fabs(p2.x) > 1e-7);
   body.kind = kKindBarcode;
-  body.barcode = r;
+  body.barcode() = r;
 }
 
 }  // namespace
@@ -133,7 +133,7 @@ int DiscardEmptyParagraph() {
   const LabelObject* last = Objects_At(s.labelObjects.Count());
   if (!last || last->body.kind != kKindParagraph) return 0;
   // Text typed in the box but not stored yet keeps the paragraph.
-  if (!last->body.paragraph.typedText.empty() || Interaction_Host().ParagraphEditorHasText()) return 0;
+  if (!last->body.paragraph().typedText.empty() || Interaction_Host().ParagraphEditorHasText()) return 0;
   if (s.currentObjectIndex == s.labelObjects.Count()) s.currentObjectIndex = 0;
   s.labelObjects.Remove(s.labelObjects.Count());
   Interaction_Host().HideParagraphEditor();
@@ -160,8 +160,8 @@ void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
   Text caption;
   const LabelObject* last = Objects_At(s.labelObjects.Count());
   const bool reuse = !fromSize && last && last->body.kind == kKindParagraph &&
-                     (last->body.paragraph.lines.Empty() ||
-                      (last->body.paragraph.lines.Count() == 1 && last->body.paragraph.lines.At(1)->empty()));
+                     (last->body.paragraph().lines.Empty() ||
+                      (last->body.paragraph().lines.Count() == 1 && last->body.paragraph().lines.At(1)->empty()));
   if (reuse) {
     caption = last->caption;
     s.labelObjects.Remove(s.labelObjects.Count());
@@ -183,26 +183,26 @@ void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
 
   const NewObjectDefaults& d = s.newObjectDefaults;
   switch (tool) {
-    case kKindLine: body.kind = 1; body.line = d.line; break;
+    case kKindLine: body.kind = 1; body.line() = d.line; break;
     case kKindCurve: {
       MousePointsToLabel(s.curveDraft.points);
       SmoothCurve(s.curveDraft.points, s.curveDraft.roughness, body.points.At(1), body.points.At(2));
       body.kind = kKindCurve;
-      body.curve = s.curveDraft;
+      body.curve() = s.curveDraft;
       break;
     }
-    case kKindEllipse: body.kind = 2; body.ellipse = d.ellipse; break;
-    case kKindRectangle: body.kind = 3; body.rectangle = d.rectangle; break;
-    case kKindGradient: body.kind = 4; body.gradient = d.gradient; break;
-    case kKindDiamond: body.kind = 5; body.diamond = d.diamond; break;
-    case kKindPolygon: body.kind = kKindPolygon; body.polygon = s.polygonDraft; break;
+    case kKindEllipse: body.kind = 2; body.ellipse() = d.ellipse; break;
+    case kKindRectangle: body.kind = 3; body.rectangle() = d.rectangle; break;
+    case kKindGradient: body.kind = 4; body.gradient() = d.gradient; break;
+    case kKindDiamond: body.kind = 5; body.diamond() = d.diamond; break;
+    case kKindPolygon: body.kind = kKindPolygon; body.polygon() = s.polygonDraft; break;
     case kKindTable: body.kind = kKindTable; break;
     case kKindParagraph: ContentParagraph(body); break;
     case kKindText: ContentText(body); break;
     case kKindPicture: ContentPicture(body, st.pictureFile); break;
     case kKindBarcode2D: Content2D(body); break;
     case kKindBarcode: ContentBarcode(body); break;
-    case kKindDataSource: body.kind = kKindDataSource; body.dataSource = s.dataSourceWorkingCopy; break;
+    case kKindDataSource: body.kind = kKindDataSource; body.dataSource() = s.dataSourceWorkingCopy; break;
     default: return;
   }
   object.body = std::move(body);

@@ -71,16 +71,16 @@ void MoveList(LabelObject& o, List<LabelPoint>& list, float x1, float y1, float 
 }  // namespace
 
 void ScalePolygonPoints(int index, float x1, float y1, float x2, float y2) {
-  if (LabelObject* o = Objects_At(index)) ScaleList(*o, o->body.polygon.vertices, x1, y1, x2, y2);
+  if (LabelObject* o = Objects_At(index)) ScaleList(*o, o->body.polygon().vertices, x1, y1, x2, y2);
 }
 void ScaleCurvePoints(int index, float x1, float y1, float x2, float y2) {
-  if (LabelObject* o = Objects_At(index)) ScaleList(*o, o->body.curve.points, x1, y1, x2, y2);
+  if (LabelObject* o = Objects_At(index)) ScaleList(*o, o->body.curve().points, x1, y1, x2, y2);
 }
 void MovePolygonPoints(int index, float x1, float y1, float x2, float y2) {
-  if (LabelObject* o = Objects_At(index)) MoveList(*o, o->body.polygon.vertices, x1, y1, x2, y2);
+  if (LabelObject* o = Objects_At(index)) MoveList(*o, o->body.polygon().vertices, x1, y1, x2, y2);
 }
 void MoveCurvePoints(int index, float x1, float y1, float x2, float y2) {
-  if (LabelObject* o = Objects_At(index)) MoveList(*o, o->body.curve.points, x1, y1, x2, y2);
+  if (LabelObject* o = Objects_At(index)) MoveList(*o, o->body.curve().points, x1, y1, x2, y2);
 }
 
 void MoveObjectBox(int index, float x1, float y1, float x2, float y2) {

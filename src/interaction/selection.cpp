@@ -162,7 +162,7 @@ void DrawMarks(int index, MarkLineCounts* counts) {
   if (kind == kKindParagraph) {
     CanvasStyle style;
     FontSpec font;
-    font.size = Trunc(o->body.paragraph.font.size * m.zoom);
+    font.size = Trunc(o->body.paragraph().font.size * m.zoom);
     style.font = font;
     Canvas_ApplyStyle(&c, style);
     s.canvas.textLineHeight = float(c.TextHeight("b"));
@@ -238,7 +238,7 @@ void DrawMarks(int index, MarkLineCounts* counts) {
     if (editing) {
       full = false;  // the editor grows with its text; its marks follow the paragraph box
     } else {
-      const double need = double(o->body.paragraph.lines.Count()) * s.canvas.textLineHeight;
+      const double need = double(o->body.paragraph().lines.Count()) * s.canvas.textLineHeight;
       const double room = (double(b.y) - a.y) * m.zoom;
       full = need - room > 1e-7;
     }

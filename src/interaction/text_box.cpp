@@ -163,7 +163,7 @@ TextBoxPlacement TextBox_Place(float x1, float y1, float x2, float y2, bool with
   const int py2 = Units_Convert(Coord_Truncate(oy + y2 * s.viewZoom), 2);
   TextBoxPlacement p{px1, py1, px2 - px1, py2 - py1, 0};
   if (const LabelObject* o = Objects_At(s.currentObjectIndex))
-    p.fontSize = TextBox_FontSize(o->body.paragraph.font.size, s.viewZoom);
+    p.fontSize = TextBox_FontSize(o->body.paragraph().font.size, s.viewZoom);
   return p;
 }
 
@@ -189,7 +189,7 @@ int TextBox_Commit(const Text& boxText, int boxFontSize) {
   LabelObject* o = CurrentParagraph();
   const double zoom = state().viewZoom;
   if (!o || zoom <= 0) return 0;
-  ParagraphSettings& p = o->body.paragraph;
+  ParagraphSettings& p = o->body.paragraph();
   // "b" at the paragraph's unzoomed size, in the measuring canvas's own face.
   gdi::Canvas measure;
   measure.SetUnit(gdi::kUnitHundredthMm);
@@ -218,8 +218,8 @@ int TextBox_Rebreak() {
     host.CommitParagraphEditor();
     return 1;
   }
-  const Text text = o->body.paragraph.typedText;
-  return TextBox_Commit(text, TextBox_FontSize(o->body.paragraph.font.size, state().viewZoom));
+  const Text text = o->body.paragraph().typedText;
+  return TextBox_Commit(text, TextBox_FontSize(o->body.paragraph().font.size, state().viewZoom));
 }
 
 void TextBox_ApplyToolbars() {
@@ -229,7 +229,7 @@ void TextBox_ApplyToolbars() {
   const bool typing = host.ParagraphEditorVisible();
   if (typing) host.CommitParagraphEditor();
   const TextStyleButtons b = TextBox_Host().Buttons();
-  ParagraphSettings& p = o->body.paragraph;
+  ParagraphSettings& p = o->body.paragraph();
   p.alignment = b.align[0] ? 0 : b.align[1] ? 1 : 2;
   p.font.bold = b.style[0];
   p.font.italic = b.style[1];

@@ -376,13 +376,13 @@ void TrackResize(int code, int mouseX, int mouseY, int keyState) {
   TrackedOutline outline = OutlineOfBox({nx1, ny1, nx2, ny2}, kind);
   if (st.gesture.resizing) ShowBoundsSize(kind);
   if (listKind) {
-    const List<LabelPoint>& list = kind == kKindPolygon ? o->body.polygon.vertices : o->body.curve.points;
+    const List<LabelPoint>& list = kind == kKindPolygon ? o->body.polygon().vertices : o->body.curve().points;
     outline.points.Clear();
     for (const LabelPoint& p : list) {
       const LabelPoint cp = LabelToCanvas(p, m);
       outline.points.Append({float(ax + (double(cp.x) - ax) * sx), float(ay + (double(cp.y) - ay) * sy)});
     }
-    if (kind == kKindCurve) outline.roughness = o->body.curve.roughness;
+    if (kind == kKindCurve) outline.roughness = o->body.curve().roughness;
   }
   Outline_Draw(c, outline);
   st.outlineCache.Append(std::move(outline));
@@ -432,11 +432,11 @@ void BeginDrag(int x, int y) {
     TrackedOutline r;
     const int kind = o.body.kind;
     if (kind == kKindPolygon || kind == kKindCurve) {
-      const List<LabelPoint>& list = kind == kKindPolygon ? o.body.polygon.vertices : o.body.curve.points;
+      const List<LabelPoint>& list = kind == kKindPolygon ? o.body.polygon().vertices : o.body.curve().points;
       r.points.Clear();
       for (const LabelPoint& p : list)
         r.points.Append({float(px - (double(p.x) + m.offsetX) * m.zoom), float(py - (double(p.y) + m.offsetY) * m.zoom)});
-      if (kind == kKindCurve) r.roughness = o.body.curve.roughness;
+      if (kind == kKindCurve) r.roughness = o.body.curve().roughness;
     } else {
       const LabelPoint a = *o.body.points.At(1), b = *o.body.points.At(2);
       r.x1 = float(px - (double(a.x) + m.offsetX) * m.zoom);
@@ -482,7 +482,7 @@ void TrackMove(int x, int y, int keyState) {
     const LabelPoint b = moved(off.x2, off.y2, *o.body.points.At(2));
     out.x1 = a.x, out.y1 = a.y, out.x2 = b.x, out.y2 = b.y;
     if (out.kind == kKindPolygon || out.kind == kKindCurve) {
-      const List<LabelPoint>& list = out.kind == kKindPolygon ? o.body.polygon.vertices : o.body.curve.points;
+      const List<LabelPoint>& list = out.kind == kKindPolygon ? o.body.polygon().vertices : o.body.curve().points;
       out.points.Clear();
       for (int i = 1; i <= list.Count() && i <= off.points.Count(); ++i)
         out.points.Append(moved(off.points.At(i)->x, off.points.At(i)->y, *list.At(i)));
@@ -515,7 +515,7 @@ void OutlineRule(TrackedOutline& o, int objectIndex, bool copy, bool member) {
     case kKindLine: LabelEditor::BoundsFromDraggedBox(o.x1, o.y1, o.x2, o.y2, true); break;
     case kKindCurve: {
       LabelEditor::CanvasPointsToLabel(o.points);
-      if (!copy && m) m->body.curve.points = o.points;
+      if (!copy && m) m->body.curve().points = o.points;
       // Fewer than three points: the box of the points themselves.
       if (!LabelEditor::SmoothCurve(o.points, o.roughness)) LabelEditor::PointListBounds(o.points);
       break;
@@ -524,7 +524,7 @@ void OutlineRule(TrackedOutline& o, int objectIndex, bool copy, bool member) {
       if (member) LabelEditor::BoundsFromDraggedBox(o.x1, o.y1, o.x2, o.y2, false);
       if (!copy && m) {
         LabelEditor::CanvasPointsToPolygon(objectIndex, o.points, nullptr);
-        LabelEditor::PointListBounds(m->body.polygon.vertices);
+        LabelEditor::PointListBounds(m->body.polygon().vertices);
       }
       break;
     default: LabelEditor::BoundsFromDraggedBox(o.x1, o.y1, o.x2, o.y2, false); break;
@@ -532,7 +532,7 @@ void OutlineRule(TrackedOutline& o, int objectIndex, bool copy, bool member) {
 }
 
 bool LengthChanged(const LabelObject& m) {
-  const int r = m.body.kind == kKindBarcode ? m.body.barcode.rotation : m.body.text.rotation;
+  const int r = m.body.kind == kKindBarcode ? m.body.barcode().rotation : m.body.text().rotation;
   const LabelPoint a = *m.body.points.At(1), b = *m.body.points.At(2);
   const std::array<float, 4>& n = LabelEditor::Bounds();
   double before, after;
@@ -545,9 +545,9 @@ bool LengthChanged(const LabelObject& m) {
   return std::fabs(round2(before) - round2(after)) > 1e-7;
 }
 
-int Refit2D(LabelObject& m) { return Barcode2D_FitBox(m.body.barcode2D, *m.body.points.At(1), *m.body.points.At(2)); }
+int Refit2D(LabelObject& m) { return Barcode2D_FitBox(m.body.barcode2D(), *m.body.points.At(1), *m.body.points.At(2)); }
 
-void RefitLinear(LabelObject& m) { BarcodeFit_Compute(m.body.barcode, *m.body.points.At(1), *m.body.points.At(2), true); }
+void RefitLinear(LabelObject& m) { BarcodeFit_Compute(m.body.barcode(), *m.body.points.At(1), *m.body.points.At(2), true); }
 
 void ShowCurrentPosition();
 
@@ -605,8 +605,8 @@ int FinishDrag(int copy, int resize) {
           GdiTextMeasure measure;
           TextObject_Layout(index, false, measure);
         } else {
-          const int r = m->body.text.rotation;
-          m->body.text.charHeight = (r == 0 || r == 180) ? Trunc(double(b[3]) - b[1]) : Trunc(double(b[2]) - b[0]);
+          const int r = m->body.text().rotation;
+          m->body.text().charHeight = (r == 0 || r == 180) ? Trunc(double(b[3]) - b[1]) : Trunc(double(b[2]) - b[0]);
         }
       }
       if (m->body.kind == kKindBarcode && resizing && changed) RefitLinear(*m);
@@ -678,9 +678,9 @@ namespace {
 void Shift(LabelObject& o, double dx, double dy) {
   for (LabelPoint& p : o.body.points) p = {float(p.x + dx), float(p.y + dy)};
   if (o.body.kind == kKindCurve)
-    for (LabelPoint& p : o.body.curve.points) p = {float(p.x + dx), float(p.y + dy)};
+    for (LabelPoint& p : o.body.curve().points) p = {float(p.x + dx), float(p.y + dy)};
   if (o.body.kind == kKindPolygon)
-    for (LabelPoint& p : o.body.polygon.vertices) p = {float(p.x + dx), float(p.y + dy)};
+    for (LabelPoint& p : o.body.polygon().vertices) p = {float(p.x + dx), float(p.y + dy)};
 }
 
 constexpr std::int32_t kDefaultDuplicateStep = 313;
@@ -714,7 +714,7 @@ int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box) {
   auto shiftList = [&](List<LabelPoint>& points) {
     for (LabelPoint& p : points) p = {float(p.x + double(step[0])), float(p.y + double(step[1]))};
   };
-  if (copy.body.kind == kKindCurve) shiftList(copy.body.curve.points);
+  if (copy.body.kind == kKindCurve) shiftList(copy.body.curve().points);
   copy.caption = MakeObjectCaption(copy.body.kind);
   InsertLayerComboEntry(Caption_EntryText(copy.caption, copy.body.alias), s.labelObjects.Count() + 1);
   s.labelObjects.Append(std::move(copy));
@@ -723,15 +723,15 @@ int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box) {
   if (made.body.kind == kKindPolygon) {
     if (fromDrag && !s.canvas.outlineCache.Empty()) {
       CanvasPointsToPolygon(s.currentObjectIndex, s.canvas.outlineCache.At(1)->points, nullptr);
-      PointListBounds(made.body.polygon.vertices);
+      PointListBounds(made.body.polygon().vertices);
       // From the box the drag passed to the top-left of the rebuilt vertices.
       step = {Trunc(double(Bounds()[0]) - made.body.points.At(1)->x),
               Trunc(double(Bounds()[1]) - made.body.points.At(1)->y)};
     } else {
-      shiftList(made.body.polygon.vertices);
-      if (!made.body.polygon.vertices.Empty()) PointListBounds(made.body.polygon.vertices);
+      shiftList(made.body.polygon().vertices);
+      if (!made.body.polygon().vertices.Empty()) PointListBounds(made.body.polygon().vertices);
     }
-    if (!made.body.polygon.vertices.Empty()) {
+    if (!made.body.polygon().vertices.Empty()) {
       const std::array<float, 4>& b = Bounds();
       *made.body.points.At(1) = {b[0], b[1]};
       *made.body.points.At(2) = {b[2], b[3]};
@@ -754,8 +754,8 @@ int DuplicateSelectedObjects() {
     LabelObject copy = *src;
     Shift(copy, step[0], step[1]);
     // A polygon without vertices keeps its moved defining points.
-    if (copy.body.kind == kKindPolygon && !copy.body.polygon.vertices.Empty()) {
-      PointListBounds(copy.body.polygon.vertices);
+    if (copy.body.kind == kKindPolygon && !copy.body.polygon().vertices.Empty()) {
+      PointListBounds(copy.body.polygon().vertices);
       const std::array<float, 4>& b = Bounds();
       *copy.body.points.At(1) = {b[0], b[1]};
       *copy.body.points.At(2) = {b[2], b[3]};

@@ -49,11 +49,11 @@ void RenumberCaptionsKeepingLinks() {
   for (LabelObject& o : objects) {
     LabelObjectBody& b = o.body;
     switch (b.kind) {
-      case kKindText: rewrite(b.text.link.sourceName); break;
-      case kKindParagraph: rewrite(b.paragraph.link.sourceName); break;
-      case kKindBarcode: rewrite(b.barcode.link.sourceName); break;
-      case kKindBarcode2D: rewrite(b.barcode2D.link.sourceName); break;
-      case kKindPicture: rewrite(b.picture.sourceName); break;
+      case kKindText: rewrite(b.text().link.sourceName); break;
+      case kKindParagraph: rewrite(b.paragraph().link.sourceName); break;
+      case kKindBarcode: rewrite(b.barcode().link.sourceName); break;
+      case kKindBarcode2D: rewrite(b.barcode2D().link.sourceName); break;
+      case kKindPicture: rewrite(b.picture().sourceName); break;
       default: break;
     }
   }

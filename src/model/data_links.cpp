@@ -1,5 +1,7 @@
 #include "model/data_links.h"
 
+#include <type_traits>
+
 #include "model/global_state.h"
 #include "model/layer_list.h"
 
@@ -9,53 +11,71 @@ namespace {
 List<LabelObject>& Objects() { return state().labelObjects; }
 }  // namespace
 
-LinkRef DataBind_LinkOf(LabelObject& o) {
-  auto of = [](DataLink& l) { return LinkRef{&l.sourceName, &l.fieldName, &l.fieldIndex}; };
-  LabelObjectBody& b = o.body;
+namespace {
+
+// The link fields of the body's own kind, as pointers of the body's
+// constness: a read of a const object makes no room for a record.
+template <typename Body, typename Ref>
+Ref LinkFieldsOf(Body& b) {
+  auto of = [](auto& l) { return Ref{&l.sourceName, &l.fieldName, &l.fieldIndex}; };
   switch (b.kind) {
-    case kKindText: return of(b.text.link);
-    case kKindParagraph: return of(b.paragraph.link);
-    case kKindBarcode: return of(b.barcode.link);
-    case kKindBarcode2D: return of(b.barcode2D.link);
-    case kKindPicture: return LinkRef{&b.picture.sourceName, &b.picture.fieldName, &b.picture.fieldIndex};
+    case kKindText: return of(b.text().link);
+    case kKindParagraph: return of(b.paragraph().link);
+    case kKindBarcode: return of(b.barcode().link);
+    case kKindBarcode2D: return of(b.barcode2D().link);
+    case kKindPicture: return of(b.picture());
     default: return {};
   }
 }
 
+struct ConstLinkRef {
+  const Text* sourceName = nullptr;
+  const Text* fieldName = nullptr;
+  const std::int32_t* fieldIndex = nullptr;
+};
+
+}  // namespace
+
+LinkRef DataBind_LinkOf(LabelObject& o) { return LinkFieldsOf<LabelObjectBody, LinkRef>(o.body); }
+
 Text DataBind_SourceNameOf(const LabelObject& o) {
-  const LinkRef link = DataBind_LinkOf(const_cast<LabelObject&>(o));
-  return link ? *link.sourceName : Text();
+  const ConstLinkRef link = LinkFieldsOf<const LabelObjectBody, ConstLinkRef>(o.body);
+  return link.sourceName ? *link.sourceName : Text();
 }
 
 std::int32_t DataBind_FieldIndexOf(const LabelObject& o) {
-  const LinkRef link = DataBind_LinkOf(const_cast<LabelObject&>(o));
-  return link ? *link.fieldIndex : 0;
+  const ConstLinkRef link = LinkFieldsOf<const LabelObjectBody, ConstLinkRef>(o.body);
+  return link.fieldIndex ? *link.fieldIndex : 0;
 }
 
 namespace {
 
 // The mode field of a kind that takes data, with its numbers of fixed, field
-// and print-time input (-1: the kind has none).
+// and print-time input (-1: the kind has none); the field is const for a
+// const body, which then makes no room for a record.
+template <typename Mode>
 struct DataModeField {
-  std::int32_t* mode = nullptr;
+  Mode* mode = nullptr;
   std::int32_t fixed = 0, field = 0, printInput = -1;
 };
 
-DataModeField ModeFieldOf(LabelObjectBody& b) {
+template <typename Body>
+auto ModeFieldOf(Body& b) {
+  using Field = DataModeField<std::remove_reference_t<decltype((b.text().sourceMode))>>;
   switch (b.kind) {
-    case kKindText: return {&b.text.sourceMode, kTextFixed, kTextField, kTextPrintInput};
-    case kKindParagraph: return {&b.paragraph.dataMode, kParagraphFixed, kParagraphField, kParagraphPrintInput};
-    case kKindBarcode: return {&b.barcode.dataKind, kBarcodeFixed, kBarcodeField, kBarcodePrintInput};
-    case kKindBarcode2D: return {&b.barcode2D.dataKind, kBarcodeFixed, kBarcodeField, kBarcodePrintInput};
-    case kKindPicture: return {&b.picture.source, kPictureEmbedded, kPictureField, -1};
-    default: return {};
+    case kKindText: return Field{&b.text().sourceMode, kTextFixed, kTextField, kTextPrintInput};
+    case kKindParagraph: return Field{&b.paragraph().dataMode, kParagraphFixed, kParagraphField, kParagraphPrintInput};
+    case kKindBarcode: return Field{&b.barcode().dataKind, kBarcodeFixed, kBarcodeField, kBarcodePrintInput};
+    case kKindBarcode2D: return Field{&b.barcode2D().dataKind, kBarcodeFixed, kBarcodeField, kBarcodePrintInput};
+    case kKindPicture: return Field{&b.picture().source, kPictureEmbedded, kPictureField, -1};
+    default: return Field{};
   }
 }
 
 }  // namespace
 
 ObjectData DataBind_DataOf(const LabelObject& o) {
-  const DataModeField f = ModeFieldOf(const_cast<LabelObjectBody&>(o.body));
+  const auto f = ModeFieldOf(o.body);
   if (!f.mode) return ObjectData::kNone;
   if (*f.mode == f.fixed) return ObjectData::kFixed;
   if (*f.mode == f.field) return ObjectData::kField;
@@ -64,7 +84,7 @@ ObjectData DataBind_DataOf(const LabelObject& o) {
 }
 
 bool DataBind_SetData(LabelObject& o, ObjectData data) {
-  const DataModeField f = ModeFieldOf(o.body);
+  const auto f = ModeFieldOf(o.body);
   if (!f.mode || (data != ObjectData::kFixed && data != ObjectData::kField)) return false;
   *f.mode = data == ObjectData::kFixed ? f.fixed : f.field;
   return true;
@@ -99,7 +119,7 @@ int DataSource_Named(const List<LabelObject>& objects, const Text& caption, Sour
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject& o = *objects.At(i);
     if (o.caption != caption) continue;
-    const bool matches = rule == SourceMatch::kFirstWithKind ? o.body.dataSource.kind != kSourceNone
+    const bool matches = rule == SourceMatch::kFirstWithKind ? o.body.dataSource().kind != kSourceNone
                                                              : o.body.kind == kKindDataSource;
     if (!matches) continue;
     found = i;

@@ -1,12 +1,15 @@
 // The label's objects: the header with the caption and editing flags, the
-// body with geometry and kind, and one property record per kind. Every body
-// carries every record whatever its kind; only the record of its own kind
-// has meaning. All records are plain values: construction gives the empty
-// state, copies are deep, nothing is shared between two objects.
+// body with geometry and kind, and one property record per kind. A body
+// holds storage only for the records that were written (its own kind's, as
+// a rule); reading any other record gives that record's empty state. All
+// records are plain values: construction gives the empty state, copies are
+// deep, nothing is shared between two objects.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "model/barcode2d_settings.h"
 #include "model/barcode_settings.h"
@@ -210,28 +213,121 @@ struct TextSettings {
   bool operator==(const TextSettings&) const = default;
 };
 
+// A kind's record that takes room only once it is written. Reading one
+// that was never written gives the record's empty state; the first access
+// that may write allocates it. Copies are deep, and two compare equal when
+// their values do, held or not.
+template <typename T>
+class KindRecord {
+ public:
+  KindRecord() = default;
+  KindRecord(const KindRecord& other) : held_(other.held_ ? std::make_unique<T>(*other.held_) : nullptr) {}
+  KindRecord(KindRecord&&) noexcept = default;
+  KindRecord& operator=(const KindRecord& other) {
+    if (!other.held_) {
+      held_.reset();
+    } else if (held_) {
+      *held_ = *other.held_;  // keeps the storage of its texts and lists
+    } else {
+      held_ = std::make_unique<T>(*other.held_);
+    }
+    return *this;
+  }
+  KindRecord& operator=(KindRecord&&) noexcept = default;
+
+  const T& Get() const { return held_ ? *held_ : Empty(); }
+  T& Get() {
+    if (!held_) held_ = std::make_unique<T>();
+    return *held_;
+  }
+  bool Held() const { return held_ != nullptr; }
+
+  bool operator==(const KindRecord& other) const { return Get() == other.Get(); }
+
+ private:
+  static const T& Empty() {
+    static const T empty;
+    return empty;
+  }
+  std::unique_ptr<T> held_;
+};
+
 struct LabelObjectBody {
   Text alias;
   List<LabelPoint> points{LabelPoint{}, LabelPoint{}};  // always exactly two
   std::int32_t kind = 0;  // ObjectKind; never changes after creation
-  LineStyle line;
-  ShapeStyle ellipse;
-  RectangleStyle rectangle;
-  GradientFill gradient;
-  ShapeStyle diamond;
-  PictureSettings picture;
-  ParagraphSettings paragraph;
-  BarcodeSettings barcode;
-  Barcode2DSettings barcode2D;
-  DataSourceSettings dataSource;
-  TextSettings text;
-  PolygonShape polygon;
-  CurveShape curve;
   std::array<std::int32_t, 3> reservedTriple{};  // set aside for tables; never saved
   bool interfaceVariable = false;
   GuideLine reservedPair;  // never saved
+
+  // The record of each kind (text() of a text, barcode() of a barcode, ...).
+  // A non-const access makes room for the record; a const one of a record
+  // never written reads its empty state.
+  LineStyle& line() { return line_.Get(); }
+  const LineStyle& line() const { return line_.Get(); }
+  ShapeStyle& ellipse() { return ellipse_.Get(); }
+  const ShapeStyle& ellipse() const { return ellipse_.Get(); }
+  RectangleStyle& rectangle() { return rectangle_.Get(); }
+  const RectangleStyle& rectangle() const { return rectangle_.Get(); }
+  GradientFill& gradient() { return gradient_.Get(); }
+  const GradientFill& gradient() const { return gradient_.Get(); }
+  ShapeStyle& diamond() { return diamond_.Get(); }
+  const ShapeStyle& diamond() const { return diamond_.Get(); }
+  PictureSettings& picture() { return picture_.Get(); }
+  const PictureSettings& picture() const { return picture_.Get(); }
+  ParagraphSettings& paragraph() { return paragraph_.Get(); }
+  const ParagraphSettings& paragraph() const { return paragraph_.Get(); }
+  BarcodeSettings& barcode() { return barcode_.Get(); }
+  const BarcodeSettings& barcode() const { return barcode_.Get(); }
+  Barcode2DSettings& barcode2D() { return barcode2D_.Get(); }
+  const Barcode2DSettings& barcode2D() const { return barcode2D_.Get(); }
+  DataSourceSettings& dataSource() { return dataSource_.Get(); }
+  const DataSourceSettings& dataSource() const { return dataSource_.Get(); }
+  TextSettings& text() { return text_.Get(); }
+  const TextSettings& text() const { return text_.Get(); }
+  PolygonShape& polygon() { return polygon_.Get(); }
+  const PolygonShape& polygon() const { return polygon_.Get(); }
+  CurveShape& curve() { return curve_.Get(); }
+  const CurveShape& curve() const { return curve_.Get(); }
+
+  // How many kinds' records take room (one for an object read from a file
+  // or made by a tool, none for a table).
+  int RecordsHeld() const;
+
   bool operator==(const LabelObjectBody&) const = default;
+
+ private:
+  KindRecord<LineStyle> line_;
+  KindRecord<ShapeStyle> ellipse_;
+  KindRecord<RectangleStyle> rectangle_;
+  KindRecord<GradientFill> gradient_;
+  KindRecord<ShapeStyle> diamond_;
+  KindRecord<PictureSettings> picture_;
+  KindRecord<ParagraphSettings> paragraph_;
+  KindRecord<BarcodeSettings> barcode_;
+  KindRecord<Barcode2DSettings> barcode2D_;
+  KindRecord<DataSourceSettings> dataSource_;
+  KindRecord<TextSettings> text_;
+  KindRecord<PolygonShape> polygon_;
+  KindRecord<CurveShape> curve_;
 };
+
+// The largest record a body may hold: what an object can take beyond its own
+// size before its texts and lists are filled.
+inline constexpr std::size_t kLargestKindRecordBytes = std::max(
+    {sizeof(LineStyle), sizeof(ShapeStyle), sizeof(RectangleStyle), sizeof(GradientFill), sizeof(PictureSettings),
+     sizeof(ParagraphSettings), sizeof(BarcodeSettings), sizeof(Barcode2DSettings), sizeof(DataSourceSettings),
+     sizeof(TextSettings), sizeof(PolygonShape), sizeof(CurveShape)});
+
+inline int LabelObjectBody::RecordsHeld() const {
+  int held = 0;
+  for (bool h : {line_.Held(), ellipse_.Held(), rectangle_.Held(), gradient_.Held(), diamond_.Held(),
+                 picture_.Held(), paragraph_.Held(), barcode_.Held(), barcode2D_.Held(), dataSource_.Held(),
+                 text_.Held(), polygon_.Held(), curve_.Held()}) {
+    held += h ? 1 : 0;
+  }
+  return held;
+}
 
 struct LabelObject {
   Text caption;
@@ -252,19 +348,19 @@ struct LabelObject {
 template <typename Body, typename F>
 bool Body_WithOwnRecord(Body& body, F&& f) {
   switch (body.kind) {
-    case kKindLine: f(body.line); return true;
-    case kKindEllipse: f(body.ellipse); return true;
-    case kKindRectangle: f(body.rectangle); return true;
-    case kKindGradient: f(body.gradient); return true;
-    case kKindDiamond: f(body.diamond); return true;
-    case kKindParagraph: f(body.paragraph); return true;
-    case kKindPicture: f(body.picture); return true;
-    case kKindBarcode: f(body.barcode); return true;
-    case kKindDataSource: f(body.dataSource); return true;
-    case kKindText: f(body.text); return true;
-    case kKindCurve: f(body.curve); return true;
-    case kKindPolygon: f(body.polygon); return true;
-    case kKindBarcode2D: f(body.barcode2D); return true;
+    case kKindLine: f(body.line()); return true;
+    case kKindEllipse: f(body.ellipse()); return true;
+    case kKindRectangle: f(body.rectangle()); return true;
+    case kKindGradient: f(body.gradient()); return true;
+    case kKindDiamond: f(body.diamond()); return true;
+    case kKindParagraph: f(body.paragraph()); return true;
+    case kKindPicture: f(body.picture()); return true;
+    case kKindBarcode: f(body.barcode()); return true;
+    case kKindDataSource: f(body.dataSource()); return true;
+    case kKindText: f(body.text()); return true;
+    case kKindCurve: f(body.curve()); return true;
+    case kKindPolygon: f(body.polygon()); return true;
+    case kKindBarcode2D: f(body.barcode2D()); return true;
     default: return false;
   }
 }

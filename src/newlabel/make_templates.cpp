@@ -38,23 +38,23 @@ LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
 void AddText(float x, float y, const char* utf8, std::int32_t height, bool bold = false) {
   const Text content = Gbk(utf8);
   LabelObject& t = Add(kKindText, x, y, x + float(content.size()) * height * 0.55f, y + height);
-  t.body.text.content = content;
-  t.body.text.font.face = Gbk("宋体");
-  t.body.text.font.bold = bold;
-  t.body.text.charHeight = height;
-  t.body.text.backColour = kNoColour;
+  t.body.text().content = content;
+  t.body.text().font.face = Gbk("宋体");
+  t.body.text().font.bold = bold;
+  t.body.text().charHeight = height;
+  t.body.text().backColour = kNoColour;
 }
 
 void AddFrame(float x1, float y1, float x2, float y2) {
-  Add(kKindRectangle, x1, y1, x2, y2).body.rectangle = RectangleStyle{{1, 1, 0, kNoColour, 1, 0}, false, 0, 0};
+  Add(kKindRectangle, x1, y1, x2, y2).body.rectangle() = RectangleStyle{{1, 1, 0, kNoColour, 1, 0}, false, 0, 0};
 }
 
 void AddLine(float x1, float y1, float x2, float y2) {
-  Add(kKindLine, x1, y1, x2, y2).body.line = LineStyle{1, 1, 0, false, false, 1};
+  Add(kKindLine, x1, y1, x2, y2).body.line() = LineStyle{1, 1, 0, false, false, 1};
 }
 
 void AddBarcode(float x1, float y1, float x2, float y2, std::int32_t symbology, const char* data) {
-  BarcodeSettings& b = Add(kKindBarcode, x1, y1, x2, y2).body.barcode;
+  BarcodeSettings& b = Add(kKindBarcode, x1, y1, x2, y2).body.barcode();
   b.symbology = symbology;
   b.data = data;
   b.options.narrowModule = 13;

@@ -113,7 +113,7 @@ ValueStep Shared(OutputFrame& f, Draw draw) {
 DataMark OutputMark(const OutputFrame& f) { return f.IsPrinter() ? DataMark::kNone : DataMark::kTypedAtPrint; }
 
 ValueStep DrawParagraph(OutputFrame& f) {
-  ParagraphSettings& para = f.copy.paragraph;
+  ParagraphSettings& para = f.copy.paragraph();
   // The page header keeps a text's right edge or centre where the header
   // placed the object, whatever the text's width.
   const int headerAlignment = f.label.job->settings.pageHeader.alignment;
@@ -196,7 +196,7 @@ void MissingPicture(OutputFrame& f, const Text& path) {
 }
 
 ValueStep DrawPicture(OutputFrame& f) {
-  PictureSettings& pic = f.copy.picture;
+  PictureSettings& pic = f.copy.picture();
   ApplyStyle(f, CanvasStyle{.brushStyle = 0, .textColour = kRed});
   Bytes bytes;
   switch (pic.source) {
@@ -264,7 +264,7 @@ const List<Text>* EncodeRows(const Barcode2DSettings& bc, const Text& data) {
 }
 
 ValueStep DrawBarcode2D(OutputFrame& f) {
-  Barcode2DSettings& bc = f.copy.barcode2D;
+  Barcode2DSettings& bc = f.copy.barcode2D();
   const Text& data = f.content.text;
   const int code = bc.symbology;
   const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
@@ -282,7 +282,7 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
 }
 
 ValueStep DrawBarcode(OutputFrame& f) {
-  BarcodeSettings& bc = f.copy.barcode;
+  BarcodeSettings& bc = f.copy.barcode();
   const Text& data = f.content.text;
   bool drawn = true;
   if (f.IsPrinter()) {

@@ -64,7 +64,7 @@ ObjectContent BarcodeData(const Settings& bc, int index, const LabelContext& lab
 
 ObjectContent OfBarcode(const BarcodeSettings& bc, int index, const LabelContext& label, bool printed) {
   LabelObject* listed = label.job->Object(index);
-  SerialSpec* stored = listed ? &listed->body.barcode.serial : nullptr;
+  SerialSpec* stored = listed ? &listed->body.barcode().serial : nullptr;
   ObjectContent content = BarcodeData(bc, index, label, printed, [&] {
     if (!IsEanUpc(bc.symbology)) return Serial_ForRecord(bc.data, bc.serial, label.record, stored);
     // The check digit (and the add-on) are set aside, the body counts and
@@ -91,7 +91,7 @@ ObjectContent OfBarcode(const BarcodeSettings& bc, int index, const LabelContext
 ObjectContent OfBarcode2D(const Barcode2DSettings& bc, int index, const LabelContext& label, bool printed) {
   ObjectContent content = BarcodeData(bc, index, label, printed, [&] {
     LabelObject* listed = label.job->Object(index);
-    return Serial_ForRecord(bc.data, bc.serial, label.record, listed ? &listed->body.barcode2D.serial : nullptr);
+    return Serial_ForRecord(bc.data, bc.serial, label.record, listed ? &listed->body.barcode2D().serial : nullptr);
   });
   if (content.step == ValueStep::kDraw) content.mark = content.text;
   return content;
@@ -110,7 +110,7 @@ ObjectContent OfText(const TextSettings& ts, int index, const LabelContext& labe
     case kTextSerial: {
       LabelObject* listed = label.job->Object(index);
       const SerialResult serial =
-          Serial_ForRecord(ts.content, ts.serial, label.record, listed ? &listed->body.text.serial : nullptr);
+          Serial_ForRecord(ts.content, ts.serial, label.record, listed ? &listed->body.text().serial : nullptr);
       if (serial.leftOut) return Ending(ValueStep::kSkip);
       text = serial.text;
       if (ts.serial.segmented) text = Segmented(text, ts.serial.rule, ts.serial.separator);
@@ -161,11 +161,11 @@ ObjectContent OfPicture(const PictureSettings& pic, int index, const LabelContex
 
 ObjectContent Object_Content(const LabelObjectBody& object, int index, const LabelContext& label, bool printed) {
   switch (object.kind) {
-    case kKindText: return OfText(object.text, index, label, printed);
-    case kKindParagraph: return OfParagraph(object.paragraph, index, label, printed);
-    case kKindBarcode: return OfBarcode(object.barcode, index, label, printed);
-    case kKindBarcode2D: return OfBarcode2D(object.barcode2D, index, label, printed);
-    case kKindPicture: return OfPicture(object.picture, index, label);
+    case kKindText: return OfText(object.text(), index, label, printed);
+    case kKindParagraph: return OfParagraph(object.paragraph(), index, label, printed);
+    case kKindBarcode: return OfBarcode(object.barcode(), index, label, printed);
+    case kKindBarcode2D: return OfBarcode2D(object.barcode2D(), index, label, printed);
+    case kKindPicture: return OfPicture(object.picture(), index, label);
     default: return ObjectContent{};  // shapes show no content of their own
   }
 }

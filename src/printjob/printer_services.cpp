@@ -106,11 +106,11 @@ void PrintRes_RefitBarcodes() {
   for (int i = 1; i <= s.labelObjects.Count(); ++i) {
     LabelObject& o = *Objects_At(i);
     if (o.body.kind == kKindBarcode) {
-      o.body.barcode.options.narrowModule = PrintRes_SnapToDots(o.body.barcode.options.narrowModule, dots);
+      o.body.barcode().options.narrowModule = PrintRes_SnapToDots(o.body.barcode().options.narrowModule, dots);
       BarcodeEngine().Refit(o.body);
     } else if (o.body.kind == kKindBarcode2D) {
       // The symbol's box follows its module at the next drawing.
-      o.body.barcode2D.moduleWidth = PrintRes_SnapToDots(o.body.barcode2D.moduleWidth, dots);
+      o.body.barcode2D().moduleWidth = PrintRes_SnapToDots(o.body.barcode2D().moduleWidth, dots);
     }
   }
   if (PrintRes_Hooks().barcodesRefitted) PrintRes_Hooks().barcodesRefitted();

@@ -121,7 +121,7 @@ bool Set(T& field, const T& value) {
 
 // Writes the first given value into the copy; false when it equals the stored one.
 bool ApplyTo(PropertyForm& form, LabelObject& o, const Barcode2DChange& ch) {
-  Barcode2DSettings& c = o.body.barcode2D;
+  Barcode2DSettings& c = o.body.barcode2D();
   const int code = c.symbology;
   const bool pdf = code == kSymbologyPdf417, micro = code == kSymbologyMicroPdf417;
   if (ch.fixedSize) {
@@ -218,7 +218,7 @@ void ApplyBoxModuleWidth(PropertyForm& form) {
   const std::optional<float> width = BoxModuleWidth(form);
   const LabelObject* o = Objects_At(state().currentObjectIndex);
   if (!width) {
-    if (o && o->body.kind == kKindBarcode2D) ShowModuleWidth(form, o->body.barcode2D.moduleWidth);
+    if (o && o->body.kind == kKindBarcode2D) ShowModuleWidth(form, o->body.barcode2D().moduleWidth);
     return;
   }
   ShowModuleWidth(form, *width);
@@ -269,7 +269,7 @@ const DataKindSection& Barcode2DPage_DataKind() {
       &kTwoDDataKindNames, kKindBarcode2D,
       [](LabelObject& o) -> DataKindFields {
         if (o.body.kind != kKindBarcode2D) return {};
-        Barcode2DSettings& b = o.body.barcode2D;
+        Barcode2DSettings& b = o.body.barcode2D();
         return {&b.dataKind, &b.link, &b.serial, &b.printInput};
       },
       nullptr, nullptr};
@@ -278,7 +278,7 @@ const DataKindSection& Barcode2DPage_DataKind() {
 
 void Barcode2DPage_Show(PropertyForm& form, const LabelObject& object) {
   UpdatingControls updating;
-  const Barcode2DSettings& b = object.body.barcode2D;
+  const Barcode2DSettings& b = object.body.barcode2D();
   form.SetText(kData, b.data);
   DataKindSection_Show(form, Barcode2DPage_DataKind(), b.dataKind, b.link, b.serial, b.printInput);
   for (int d : {0, 90, 180, 270}) form.SetChecked(RotationRadio(d), false);
@@ -335,7 +335,7 @@ void Barcode2DPage_Show(PropertyForm& form, const LabelObject& object) {
 void Barcode2DPage_ShowDefaults(PropertyForm& form) {
   LabelObject o;
   o.body.kind = kKindBarcode2D;
-  Barcode2DSettings& b = o.body.barcode2D;
+  Barcode2DSettings& b = o.body.barcode2D();
   b.symbology = kSymbologyPdf417;
   b.data = "Korvant";
   b.moduleColour = 0;
@@ -539,12 +539,12 @@ void Barcode2DPage_OnTypeChosen(PropertyForm& form) {
   record.cachedMaxiCode = fresh.cachedMaxiCode;
   record.cachedMicroPdf417 = fresh.cachedMicroPdf417;
   if (EditStep_Current(EditPath::kPage, [&](LabelObject& o) {
-        o.body.barcode2D = record;
+        o.body.barcode2D() = record;
         return true;
       })) {
     LabelEditor::LoadCurrentBounds(form);
     const LabelObject* o = Objects_At(s.currentObjectIndex);
-    if (o) ShowModuleWidth(form, o->body.barcode2D.moduleWidth);
+    if (o) ShowModuleWidth(form, o->body.barcode2D().moduleWidth);
   }
 }
 

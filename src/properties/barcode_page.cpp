@@ -339,16 +339,16 @@ int AddOnLimit(int code, const BarcodeSizeOptions& z) {
 // Barcode_ApplyAddOnDigits: the data box's limit and text by the add-on box.
 void ApplyAddOnDigits(PropertyForm& form, const LabelObject& o) {
   UpdatingControls updating;
-  const int base = BaseLength(o.body.barcode.symbology);
+  const int base = BaseLength(o.body.barcode().symbology);
   if (form.IsChecked(kAddOn)) {
-    const int add = o.body.barcode.options.sizeOptions.addOnLength != 0 ? 5 : 2;
+    const int add = o.body.barcode().options.sizeOptions.addOnLength != 0 ? 5 : 2;
     SetMaxLength(form, base + add);
     const Text box = form.GetText(kData);
     if (int(box.size()) == base + add) return;
     form.SetText(kData, (box + Text(std::size_t(add), '0')).substr(0, std::size_t(base + add)));
   } else {
     SetMaxLength(form, base);
-    form.SetText(kData, o.body.barcode.data.substr(0, std::size_t(base)));
+    form.SetText(kData, o.body.barcode().data.substr(0, std::size_t(base)));
   }
 }
 
@@ -368,11 +368,11 @@ const DataKindSection& BarcodePage_DataKind() {
       &kLinearDataKindNames, kKindBarcode,
       [](LabelObject& o) -> DataKindFields {
         if (o.body.kind != kKindBarcode) return {};
-        BarcodeSettings& b = o.body.barcode;
+        BarcodeSettings& b = o.body.barcode();
         return {&b.dataKind, &b.link, &b.serial, &b.printInput};
       },
       BarcodePage_SetInputLimitForType,
-      [](const LabelObject& o) { return o.body.barcode.symbology >= 23 && o.body.barcode.symbology <= 27; }};
+      [](const LabelObject& o) { return o.body.barcode().symbology >= 23 && o.body.barcode().symbology <= 27; }};
   return section;
 }
 
@@ -441,12 +441,12 @@ void BarcodePage_ShowPrintDriver(PropertyForm& form) {
     form.SetEnabled(kMagnification, true);
     const LabelObject* o = CurrentBarcode();
     BarcodePage_FillRatioCombo(form, kRatio, float(Form_Number(form, kModule)),
-                               o ? o->body.barcode.symbology : SelectedCode(form));
+                               o ? o->body.barcode().symbology : SelectedCode(form));
   }
 }
 
 void BarcodePage_Show(PropertyForm& form, const LabelObject& object) {
-  const BarcodeSettings& b = object.body.barcode;
+  const BarcodeSettings& b = object.body.barcode();
   const BarcodeOptions& o = b.options;
   const int code = b.symbology;
   for (const char* r : kRotations) form.SetChecked(r, false);
@@ -479,7 +479,7 @@ void BarcodePage_Show(PropertyForm& form, const LabelObject& object) {
     form.Select(kMagnification, step);
     if (step < 1) {
       // The stored step follows the module (the one change the display makes).
-      if (LabelObject* current = CurrentBarcode()) current->body.barcode.options.sizeOptions.magnificationStep = 0;
+      if (LabelObject* current = CurrentBarcode()) current->body.barcode().options.sizeOptions.magnificationStep = 0;
     } else {
       form.Select(kRatio, 0);
     }
@@ -560,7 +560,7 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength, co
     }
     if (!comboPath) {
       // Given data keeps its add-on digits: the box's limit must not cut them.
-      SetMaxLength(form, std::max<int>(int(data.size()), current ? AddOnLimit(code, current->body.barcode.options.sizeOptions)
+      SetMaxLength(form, std::max<int>(int(data.size()), current ? AddOnLimit(code, current->body.barcode().options.sizeOptions)
                                                                  : BaseLength(code)));
       form.SetText(kData, data);
       if (int(data.size()) > BaseLength(code)) {
@@ -573,7 +573,7 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength, co
       form.SetText(kData, row->sample);
     }
     if (comboPath)
-      SetMaxLength(form, current ? AddOnLimit(code, current->body.barcode.options.sizeOptions) : BaseLength(code));
+      SetMaxLength(form, current ? AddOnLimit(code, current->body.barcode().options.sizeOptions) : BaseLength(code));
   } else {
     form.SetText(kData, comboPath ? Text(row ? row->sample : "") : data);
   }
@@ -584,7 +584,7 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength, co
       EditPath::kPage,
       [&](LabelObject& copy) {
         LabelObjectBody& body = copy.body;
-        BarcodeSettings& s = body.barcode;
+        BarcodeSettings& s = body.barcode();
         BarcodeOptions& o = s.options;
         s.symbology = code;
         if (gs1Layout) s.gs1Layout = *gs1Layout;
@@ -703,7 +703,7 @@ bool BarcodeData_Check(int code, Text& box, const Text& prefix, const Text& suff
 void BarcodePage_OnDataEnter(PropertyForm& form) {
   LabelObject* o = EditableBarcode();
   if (!o) return;
-  const BarcodeSettings& b = o->body.barcode;
+  const BarcodeSettings& b = o->body.barcode();
   Text box = form.GetText(kData);
   if (!BarcodeData_Check(SelectedCode(form), box, b.prefix, b.suffix, b.addCharacters,
                          form.GetEditRules(kData).maxLength))
@@ -714,8 +714,8 @@ void BarcodePage_OnDataEnter(PropertyForm& form) {
   }
   const Text data = b.symbology == 35 ? form.GetText(kAi) + box : box;
   EditBarcode(form, true, [&](LabelObject& c) {
-    if (c.body.barcode.data == data) return false;
-    c.body.barcode.data = data;
+    if (c.body.barcode().data == data) return false;
+    c.body.barcode().data = data;
     return true;
   });
 }
@@ -791,7 +791,7 @@ void BarcodePage_OnRatioChosen(PropertyForm& form) {
   if (!(ratio >= 2.0f - 1e-6f && ratio <= 3.0f + 1e-6f)) {
     if (o) {
       UpdatingControls updating;
-      form.SelectByText(kRatio, Number_Text(o->body.barcode.options.ratio));
+      form.SelectByText(kRatio, Number_Text(o->body.barcode().options.ratio));
     }
     return;
   }
@@ -814,15 +814,15 @@ void BarcodePage_OnAddCharactersClicked(PropertyForm& form) {
   form.SetEnabled(kAddCharsButton, on);
   if (state().updatingControls) return;
   // The flag goes in with the refit, so the change is one undo step either way.
-  EditBarcode(form, true, [on](LabelObject& c) { return std::exchange(c.body.barcode.addCharacters, on) != on; });
+  EditBarcode(form, true, [on](LabelObject& c) { return std::exchange(c.body.barcode().addCharacters, on) != on; });
 }
 
 void BarcodePage_OnSegmentationClicked(PropertyForm& form) {
   const bool on = form.IsChecked(kSegments);
   form.SetEnabled(kSegmentsButton, on);
   EditBarcode(form, false, [on](LabelObject& c) {
-    if (c.body.barcode.segmented == on) return false;
-    c.body.barcode.segmented = on;
+    if (c.body.barcode().segmented == on) return false;
+    c.body.barcode().segmented = on;
     return true;
   });
 }
@@ -841,11 +841,11 @@ void BarcodePage_OnTruncatedClicked(PropertyForm& form) {
 void BarcodePage_OnAddOnClicked(PropertyForm& form) {
   const bool on = form.IsChecked(kAddOn);
   LabelObject* o = EditableBarcode();
-  if (o && Barcode_IsEanUpc(o->body.barcode.symbology)) {
+  if (o && Barcode_IsEanUpc(o->body.barcode().symbology)) {
     ApplyAddOnDigits(form, *o);
     // The new data passes the same check as typed data, or nothing changes.
     Text box = form.GetText(kData);
-    const BarcodeSettings& b = o->body.barcode;
+    const BarcodeSettings& b = o->body.barcode();
     if (!BarcodeData_Check(b.symbology, box, b.prefix, b.suffix, b.addCharacters, form.GetEditRules(kData).maxLength)) {
       UpdatingControls updating;
       form.SetChecked(kAddOn, !on);
@@ -863,9 +863,9 @@ void BarcodePage_OnBearerClicked(PropertyForm& form) {
   const bool on = form.IsChecked(kBearer);
   form.SetEnabled(kBearerButton, on);
   LabelObject* o = EditableBarcode();
-  if (!o || !Barcode_HasBearerBars(o->body.barcode.symbology)) return;
+  if (!o || !Barcode_HasBearerBars(o->body.barcode().symbology)) return;
   EditBarcode(form, true, [on](LabelObject& c) {
-    BearerBarSettings& bar = c.body.barcode.bearerBar;
+    BearerBarSettings& bar = c.body.barcode().bearerBar;
     if (bar.shown == on) return false;
     bar.shown = on;
     if (on && bar.type == 0 && bar.quietZoneWidth == 0 && bar.barWidth == 0) {
@@ -887,7 +887,7 @@ void ApplyModule(PropertyForm& form) {
   if (!(module > kEpsilon)) {
     // No symbol has a module of 0 or less: the box shows the stored one.
     UpdatingControls updating;
-    form.SetText(kModule, ModuleText(o->body.barcode.options.narrowModule));
+    form.SetText(kModule, ModuleText(o->body.barcode().options.narrowModule));
     return;
   }
   if (form.PageOf(kTabs) == 0) {
@@ -895,7 +895,7 @@ void ApplyModule(PropertyForm& form) {
   } else {
     ApplyChange(form, {.narrowModule = module});
     UpdatingControls updating;
-    BarcodePage_FillRatioCombo(form, kRatio, module, o->body.barcode.symbology);
+    BarcodePage_FillRatioCombo(form, kRatio, module, o->body.barcode().symbology);
   }
 }
 
@@ -939,26 +939,26 @@ void BarcodePage_OnNarrowUnitEnter(PropertyForm& form) {
 
 bool AddOnWindow_Apply(PropertyForm& form, const AddOnChoice& choice) {
   LabelObject* o = EditableBarcode();
-  if (!o || !Barcode_IsEanUpc(o->body.barcode.symbology)) return true;
+  if (!o || !Barcode_IsEanUpc(o->body.barcode().symbology)) return true;
   LabelObject probe = *o;
-  BarcodeSizeOptions& z = probe.body.barcode.options.sizeOptions;
+  BarcodeSizeOptions& z = probe.body.barcode().options.sizeOptions;
   z.addOnLength = choice.length;
   z.addOnGap = float(choice.gap);
   z.addOnTextStyle = choice.style;
   const Text before = form.GetText(kData);
   ApplyAddOnDigits(form, probe);
   Text box = form.GetText(kData);
-  const BarcodeSettings& b = probe.body.barcode;
+  const BarcodeSettings& b = probe.body.barcode();
   if (!BarcodeData_Check(b.symbology, box, b.prefix, b.suffix, b.addCharacters, form.GetEditRules(kData).maxLength)) {
     UpdatingControls updating;
     form.SetText(kData, before);
-    SetMaxLength(form, AddOnLimit(b.symbology, o->body.barcode.options.sizeOptions));
+    SetMaxLength(form, AddOnLimit(b.symbology, o->body.barcode().options.sizeOptions));
     return false;
   }
-  probe.body.barcode.data = box;
+  probe.body.barcode().data = box;
   EditBarcode(form, true, [&](LabelObject& c) {
-    if (c.body.barcode == probe.body.barcode) return false;
-    c.body.barcode = probe.body.barcode;
+    if (c.body.barcode() == probe.body.barcode()) return false;
+    c.body.barcode() = probe.body.barcode();
     return true;
   });
   return true;
@@ -966,9 +966,9 @@ bool AddOnWindow_Apply(PropertyForm& form, const AddOnChoice& choice) {
 
 bool BearerWindow_Apply(PropertyForm& form, const BearerBarSettings& choice) {
   LabelObject* o = EditableBarcode();
-  if (!o || !Barcode_HasBearerBars(o->body.barcode.symbology)) return true;
+  if (!o || !Barcode_HasBearerBars(o->body.barcode().symbology)) return true;
   EditBarcode(form, true, [&](LabelObject& c) {
-    BearerBarSettings& bar = c.body.barcode.bearerBar;
+    BearerBarSettings& bar = c.body.barcode().bearerBar;
     if (bar.type == choice.type && bar.quietZoneWidth == choice.quietZoneWidth && bar.barWidth == choice.barWidth)
       return false;
     bar.type = choice.type;
@@ -982,7 +982,7 @@ bool BearerWindow_Apply(PropertyForm& form, const BearerBarSettings& choice) {
 bool AddedCharactersWindow_Apply(PropertyForm& form, const Text& prefix, const Text& suffix) {
   LabelObject* o = EditableBarcode();
   if (!o) return true;
-  const BarcodeSettings& b = o->body.barcode;
+  const BarcodeSettings& b = o->body.barcode();
   Text data = b.data;
   const int code = b.symbology;
   if (code >= 23 && code <= 27) {
@@ -1000,7 +1000,7 @@ bool AddedCharactersWindow_Apply(PropertyForm& form, const Text& prefix, const T
     form.SetText(kData, data);
   }
   EditBarcode(form, true, [&](LabelObject& c) {
-    BarcodeSettings& b = c.body.barcode;
+    BarcodeSettings& b = c.body.barcode();
     if (b.prefix == prefix && b.suffix == suffix && b.data == data) return false;
     b.prefix = prefix;
     b.suffix = suffix;
@@ -1012,7 +1012,7 @@ bool AddedCharactersWindow_Apply(PropertyForm& form, const Text& prefix, const T
 
 bool SegmentationWindow_Apply(PropertyForm& form, const Text& separator, const Text& rule) {
   EditBarcode(form, false, [&](LabelObject& c) {
-    BarcodeSettings& b = c.body.barcode;
+    BarcodeSettings& b = c.body.barcode();
     if (b.groupSeparator == separator && b.groupRule == rule) return false;
     b.groupSeparator = separator;
     b.groupRule = rule;

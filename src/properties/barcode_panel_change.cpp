@@ -22,7 +22,7 @@ double RoundHalfAway(double v, int decimals) {
 }  // namespace
 
 LabelObjectBody BarcodePanel_RebuildFromPanel(double extent, LabelObjectBody& body, BarcodePanel* panel) {
-  BarcodeSettings& s = body.barcode;
+  BarcodeSettings& s = body.barcode();
   BarcodeOptions& o = s.options;
   const int code = s.symbology;
   const float u = BarcodeEngine().Modules(s);
@@ -74,7 +74,7 @@ bool BarcodePanel_ApplyChange(const BarcodePanelChange& c, BarcodePanel& panel) 
   LabelObject* object = PanelTarget();
   if (!object) return false;
   LabelObjectBody body = object->body;
-  BarcodeSettings& s = body.barcode;
+  BarcodeSettings& s = body.barcode();
   if (!Take(c.barColour, s.barColour) || !Take(c.backgroundColour, s.backgroundColour) ||
       !Take(c.showText, s.showText))
     return false;
@@ -110,7 +110,7 @@ bool BarcodePanel_ApplySizeChange(const BarcodeSizeChange& c, BarcodePanel& pane
   LabelObject* object = PanelTarget();
   if (!object) return false;
   LabelObjectBody body = object->body;
-  BarcodeSettings& s = body.barcode;
+  BarcodeSettings& s = body.barcode();
   BarcodeSizeOptions& z = s.options.sizeOptions;
   bool refit = true;
   if (c.magnificationStep) {

@@ -81,8 +81,8 @@ void SourceCombos_Fill(PropertyForm& form) {
 }
 
 void ParagraphPage_Show(PropertyForm& form, const LabelObject& object) {
-  state().newObjectDefaults.paragraph = object.body.paragraph;
-  const ParagraphSettings& p = object.body.paragraph;
+  state().newObjectDefaults.paragraph = object.body.paragraph();
+  const ParagraphSettings& p = object.body.paragraph();
   for (int b = 0; b < 3; ++b) {
     const int chosen = p.alignment == 0 ? 0 : p.alignment == 1 ? 1 : 2;
     form.SetChecked(("字对齐工具条_" + std::to_string(b)).c_str(), b == chosen);
@@ -120,7 +120,7 @@ void ParagraphPage_Show(PropertyForm& form, const LabelObject& object) {
 }
 
 void PicturePage_Show(PropertyForm& form, const LabelObject& object) {
-  const PictureSettings& p = object.body.picture;
+  const PictureSettings& p = object.body.picture();
   const bool transparent = p.transparentColour != kNoColour;
   form.SetChecked("图片透明色选择框", transparent);
   form.SetEnabled("图片透明色器", transparent);
@@ -162,11 +162,11 @@ void PicturePage_Show(PropertyForm& form, const LabelObject& object) {
 void DataSourcePage_Show(PropertyForm& form, const LabelObject& object) {
   if (form.PageOf("总选择夹") == 1) DataBind_FillSourceTree();
   for (const char* radio : kSourceRadios) form.SetChecked(radio, false);
-  form.SetChecked(DataSourcePage_KindRadio(object.body.dataSource.kind), true);
+  form.SetChecked(DataSourcePage_KindRadio(object.body.dataSource().kind), true);
 }
 
 void TextPage_Show(PropertyForm& form, const LabelObject& object) {
-  const TextSettings& t = object.body.text;
+  const TextSettings& t = object.body.text();
   for (const char* radio : {"高级文字0单选框", "高级文字90单选框", "高级文字180单选框", "高级文字270单选框"})
     form.SetChecked(radio, false);
   form.SetChecked(t.rotation == 0    ? "高级文字0单选框"

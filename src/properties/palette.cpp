@@ -51,19 +51,19 @@ bool Recolour(LabelObjectBody& b, Colour colour, bool first) {
     return true;
   };
   switch (b.kind) {
-    case kKindLine: if (!first) b.line.colour = colour; break;
-    case kKindEllipse: (first ? b.ellipse.fillColour : b.ellipse.borderColour) = colour; break;
-    case kKindRectangle: (first ? b.rectangle.fillColour : b.rectangle.borderColour) = colour; break;
-    case kKindDiamond: (first ? b.diamond.fillColour : b.diamond.borderColour) = colour; break;
-    case kKindPolygon: (first ? b.polygon.fillColour : b.polygon.borderColour) = colour; break;
-    case kKindGradient: both(b.gradient.colours, first ? 1 : 2, colour, b.gradient.direction == 0); break;
-    case kKindPicture: if (!first) b.picture.transparentColour = colour; break;
-    case kKindCurve: if (!first) b.curve.colour = colour; break;
+    case kKindLine: if (!first) b.line().colour = colour; break;
+    case kKindEllipse: (first ? b.ellipse().fillColour : b.ellipse().borderColour) = colour; break;
+    case kKindRectangle: (first ? b.rectangle().fillColour : b.rectangle().borderColour) = colour; break;
+    case kKindDiamond: (first ? b.diamond().fillColour : b.diamond().borderColour) = colour; break;
+    case kKindPolygon: (first ? b.polygon().fillColour : b.polygon().borderColour) = colour; break;
+    case kKindGradient: both(b.gradient().colours, first ? 1 : 2, colour, b.gradient().direction == 0); break;
+    case kKindPicture: if (!first) b.picture().transparentColour = colour; break;
+    case kKindCurve: if (!first) b.curve().colour = colour; break;
     // Texts and barcodes always have a foreground and keep their background choice.
-    case kKindParagraph: return coloured(b.paragraph.textColour, b.paragraph.backColour);
-    case kKindText: return coloured(b.text.textColour, b.text.backColour);
-    case kKindBarcode: return coloured(b.barcode.barColour, b.barcode.backgroundColour);
-    case kKindBarcode2D: return coloured(b.barcode2D.moduleColour, b.barcode2D.backgroundColour);
+    case kKindParagraph: return coloured(b.paragraph().textColour, b.paragraph().backColour);
+    case kKindText: return coloured(b.text().textColour, b.text().backColour);
+    case kKindBarcode: return coloured(b.barcode().barColour, b.barcode().backgroundColour);
+    case kKindBarcode2D: return coloured(b.barcode2D().moduleColour, b.barcode2D().backgroundColour);
     default: break;  // data sources and tables take no colour
   }
   return true;

@@ -35,7 +35,7 @@ void EditParagraph(const std::function<bool(ParagraphSettings&)>& change, bool e
                    bool focusCanvas = true) {
   const EditStepOptions options{.focusCanvas = focusCanvas};
   const int stored = EditStep_Current(
-      EditPath::kPage, [&](LabelObject& o) { return o.body.kind == kKindParagraph && change(o.body.paragraph); },
+      EditPath::kPage, [&](LabelObject& o) { return o.body.kind == kKindParagraph && change(o.body.paragraph()); },
       options);
   if (!stored && ended) EditStep_Label([] { return true; }, options);
 }
@@ -75,7 +75,7 @@ void ParagraphPage_ApplyFormat(PropertyForm& form) {
     // The box takes the new format and keeps the typing; the lines follow
     // the new size now, the undo step comes when the typing ends.
     host.CommitParagraphEditor();
-    read(o->body.paragraph);
+    read(o->body.paragraph());
     TextBoxHost& box = TextBox_Host();
     box.SyncFormat();
     host.CommitParagraphEditor();
@@ -87,9 +87,9 @@ void ParagraphPage_ApplyFormat(PropertyForm& form) {
   EditStep_Object(
       index, EditPath::kPage,
       [&](LabelObject& copy) {
-        const ParagraphSettings before = copy.body.paragraph;
-        read(copy.body.paragraph);
-        return !(copy.body.paragraph == before);
+        const ParagraphSettings before = copy.body.paragraph();
+        read(copy.body.paragraph());
+        return !(copy.body.paragraph() == before);
       },
       {.settle = [](int) { TextBox_Rebreak(); }});  // the lines follow the new format
 }
@@ -98,7 +98,7 @@ void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
   const LabelObject* o = CurrentParagraph();
   if (!o) return;
   const bool tab = form.IsVisible(kModeTabs);
-  const int stored = o->body.paragraph.dataMode;
+  const int stored = o->body.paragraph().dataMode;
   if (mode == kParagraphFixed) {
     if (!tab && stored == kParagraphFixed) return;
     form.SetVisible(kModeTabs, false);

@@ -42,7 +42,7 @@ int EditPicture(const std::function<bool(PictureSettings&, LabelObjectBody&)>& c
   return EditStep_Current(EditPath::kPage, [&](LabelObject& o) {
     if (o.body.kind != kKindPicture) return false;
     const LabelObjectBody before = o.body;
-    return change(o.body.picture, o.body) && !(o.body == before);
+    return change(o.body.picture(), o.body) && !(o.body == before);
   });
 }
 

@@ -100,7 +100,7 @@ void ShowObjectProperties(PropertyForm& form, int kind) {
     WriteSize(form, std::fabs(double(b.x) - a.x) / 100, std::fabs(double(b.y) - a.y) / 100);
     form.SetEnabled(kWidthBox, true);
     form.SetEnabled(kHeightBox, true);
-    if (kind == kKindBarcode2D) DisableSideOf2D(form, copy.body.barcode2D.rotation);
+    if (kind == kKindBarcode2D) DisableSideOf2D(form, copy.body.barcode2D().rotation);
   }
   const int outer = form.PageOf("总选择夹");
   if (outer != 0 && outer != 3 && !(kind == kKindDataSource && outer == 1)) form.ShowPageOf("总选择夹", 0);
@@ -161,11 +161,11 @@ int ApplyTypedSize(PropertyForm& form) {
       // box and the box from the drawn symbol. Without one (data that does not
       // encode, no rows yet) there is nothing to fit: the size is refused.
       LabelPoint first = a, second{x2, y2};
-      if (!Barcode2D_FitBox(live.body.barcode2D, first, second)) return false;
+      if (!Barcode2D_FitBox(live.body.barcode2D(), first, second)) return false;
       *live.body.points.At(1) = first;
       *live.body.points.At(2) = second;
       UpdatingControls updating;
-      form.SetText(barcode2d::kModule, Number_Text(live.body.barcode2D.moduleWidth));
+      form.SetText(barcode2d::kModule, Number_Text(live.body.barcode2D().moduleWidth));
     } else {
       LabelEditor::ResizeObjectBox(i, a.x, a.y, x2, y2);
     }
@@ -181,7 +181,7 @@ int ApplyTypedSize(PropertyForm& form) {
       TextBox_Rebreak();
     } else if (kind == kKindBarcode) {
       LabelObject& live = *Objects_At(i);
-      BarcodeFit_Compute(live.body.barcode, *live.body.points.At(1), *live.body.points.At(2), true);
+      BarcodeFit_Compute(live.body.barcode(), *live.body.points.At(1), *live.body.points.At(2), true);
       UpdatingControls updating;
       BarcodePage_Show(form, live);
     }
@@ -280,7 +280,7 @@ void SizeBox_OnSpin(PropertyForm& form, bool width, int direction) {
   // module by one printer dot instead of the size by 1 mm.
   const LabelObject* o = Objects_At(state().currentObjectIndex);
   if (state().printSettings.pixelDriver && o && o->body.kind == kKindBarcode) {
-    const int rotation = o->body.barcode.rotation;
+    const int rotation = o->body.barcode().rotation;
     if ((rotation == 0 || rotation == 180) == width) {
       BarcodePage_OnNarrowUnitSpin(form, direction);
       return;

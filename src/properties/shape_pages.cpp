@@ -85,23 +85,23 @@ void ShapePage_Show(PropertyForm& form, const LabelObject& object) {
   if (!n) return;
   switch (b.kind) {
     case kKindLine:
-      ShowPen(form, *n, b.line.penType, b.line.width, b.line.colour);
-      form.SetChecked("直线首箭头", b.line.startArrow);
-      form.SetChecked("直线尾箭头", b.line.endArrow);
-      form.SetText("直线箭头大小", Number_Text(b.line.arrowSize == 0 ? 1 : b.line.arrowSize));
+      ShowPen(form, *n, b.line().penType, b.line().width, b.line().colour);
+      form.SetChecked("直线首箭头", b.line().startArrow);
+      form.SetChecked("直线尾箭头", b.line().endArrow);
+      form.SetText("直线箭头大小", Number_Text(b.line().arrowSize == 0 ? 1 : b.line().arrowSize));
       break;
-    case kKindEllipse: ShowStyle(form, *n, b.ellipse); break;
-    case kKindDiamond: ShowStyle(form, *n, b.diamond); break;
-    case kKindPolygon: ShowStyle(form, *n, b.polygon); break;
+    case kKindEllipse: ShowStyle(form, *n, b.ellipse()); break;
+    case kKindDiamond: ShowStyle(form, *n, b.diamond()); break;
+    case kKindPolygon: ShowStyle(form, *n, b.polygon()); break;
     case kKindRectangle:
-      ShowStyle(form, *n, b.rectangle);
-      form.SetChecked("矩形圆角选择框", b.rectangle.rounded);
-      form.SetEnabled("矩形圆角角度", b.rectangle.rounded);
+      ShowStyle(form, *n, b.rectangle());
+      form.SetChecked("矩形圆角选择框", b.rectangle().rounded);
+      form.SetEnabled("矩形圆角角度", b.rectangle().rounded);
       // The box keeps its text while the corners are square.
-      if (b.rectangle.rounded) form.SetText("矩形圆角角度", Number_Text(Units_Convert(b.rectangle.cornerSize, 1)));
+      if (b.rectangle().rounded) form.SetText("矩形圆角角度", Number_Text(Units_Convert(b.rectangle().cornerSize, 1)));
       break;
     case kKindGradient: {
-      const GradientFill& g = b.gradient;
+      const GradientFill& g = b.gradient();
       form.SetColour("渐变矩形颜色1", g.colours.At(1) ? *g.colours.At(1) : 0);
       if (g.direction != 0) {
         form.SetEnabled("渐变矩形颜色2", true);
@@ -114,8 +114,8 @@ void ShapePage_Show(PropertyForm& form, const LabelObject& object) {
       break;
     }
     case kKindCurve:
-      ShowPen(form, *n, b.curve.penType, b.curve.width, b.curve.colour);
-      form.SetText("曲线粗糙值", Number_Text(b.curve.roughness));
+      ShowPen(form, *n, b.curve().penType, b.curve().width, b.curve().colour);
+      form.SetText("曲线粗糙值", Number_Text(b.curve().roughness));
       break;
     default: break;
   }
@@ -181,35 +181,35 @@ int Apply(const std::function<void(LabelObjectBody&)>& read) {
 }  // namespace
 
 int ApplyLine(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) { b.line = LinePage_Read(form, b.line); });
+  return Apply([&](LabelObjectBody& b) { b.line() = LinePage_Read(form, b.line()); });
 }
 int ApplyEllipse(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) { b.ellipse = ShapePage_ReadStyle(form, kKindEllipse, b.ellipse); });
+  return Apply([&](LabelObjectBody& b) { b.ellipse() = ShapePage_ReadStyle(form, kKindEllipse, b.ellipse()); });
 }
 int ApplyDiamond(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) { b.diamond = ShapePage_ReadStyle(form, kKindDiamond, b.diamond); });
+  return Apply([&](LabelObjectBody& b) { b.diamond() = ShapePage_ReadStyle(form, kKindDiamond, b.diamond()); });
 }
 int ApplyPolygon(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) { b.polygon = PolygonPage_Read(form, b.polygon); });
+  return Apply([&](LabelObjectBody& b) { b.polygon() = PolygonPage_Read(form, b.polygon()); });
 }
 int ApplyRectangle(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) { b.rectangle = RectanglePage_Read(form, b.rectangle); });
+  return Apply([&](LabelObjectBody& b) { b.rectangle() = RectanglePage_Read(form, b.rectangle()); });
 }
 int ApplyGradientRectangle(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) { b.gradient = GradientPage_Read(form, b.gradient); });
+  return Apply([&](LabelObjectBody& b) { b.gradient() = GradientPage_Read(form, b.gradient()); });
 }
 
 int ApplyCurve(PropertyForm& form) {
   return Apply([&](LabelObjectBody& b) {
-    CurveShape c = CurvePage_ReadStyle(form, b.curve);
+    CurveShape c = CurvePage_ReadStyle(form, b.curve());
     const double typed = Form_Number(form, "曲线粗糙值");
     // The smoothing divides by the roughness: below 1 it is 1.
     const std::int32_t roughness = std::max<std::int32_t>(1, std::int32_t(std::clamp(std::trunc(typed), -1e9, 1e9)));
     if (typed < 1) form.SetText("曲线粗糙值", Number_Text(roughness));
     // Only a roughness that changes smooths the curve again.
-    if (roughness != b.curve.roughness) LabelEditor::SmoothCurve(c.points, roughness, b.points.At(1), b.points.At(2));
+    if (roughness != b.curve().roughness) LabelEditor::SmoothCurve(c.points, roughness, b.points.At(1), b.points.At(2));
     c.roughness = roughness;
-    b.curve = c;
+    b.curve() = c;
   });
 }
 

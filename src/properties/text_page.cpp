@@ -37,7 +37,7 @@ bool Updating() { return state().updatingControls; }
 int EditText(const std::function<bool(TextSettings&)>& change) {
   return EditStep_Current(
       EditPath::kPage,
-      [&](LabelObject& o) { return o.body.kind == kKindText && change(o.body.text); },
+      [&](LabelObject& o) { return o.body.kind == kKindText && change(o.body.text()); },
       {.focusCanvas = false});
 }
 
@@ -212,7 +212,7 @@ void TextPage_OnModeChosen(PropertyForm& form, int mode) {
   }
   const LabelObject* current = Objects_At(state().currentObjectIndex);
   if (!current || current->body.kind != kKindText) return;
-  const TextSettings& stored = current->body.text;
+  const TextSettings& stored = current->body.text();
   if (mode == kTextSerial && stored.sourceMode == kTextSerial) return;
   if (mode == kTextField) {
     form.Select(kSourceCombo, 0);
@@ -320,12 +320,12 @@ void TextPage_ApplyRotation(PropertyForm& form) {
                                                             : 270;
   const int stored = EditStep_Current(EditPath::kPage, [&](LabelObject& o) {
     if (o.body.kind != kKindText) return false;
-    const int r = o.body.text.rotation;
+    const int r = o.body.text().rotation;
     const bool upright = rotation == 90 || rotation == 270;
     const bool same = (upright && (r == 90 || r == 270)) || (!upright && (r == 0 || r == 180));
     if (r == rotation) return false;
     if (!same) Box_TurnQuarter(*o.body.points.At(1), *o.body.points.At(2));
-    o.body.text.rotation = rotation;
+    o.body.text().rotation = rotation;
     return true;
   });
   if (stored) LabelEditor::LoadCurrentBounds(form);

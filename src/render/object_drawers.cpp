@@ -200,7 +200,7 @@ void ArrowHead(const DrawFrame& f, int x1, int y1, int x2, int y2, int size) {
 }  // namespace
 
 void Draw_Line(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
-  const LineStyle& line = copy.line;
+  const LineStyle& line = copy.line();
   ApplyPenStyle(f, line.penType, line.width, line.colour);
   f.target.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
   // The arrow heads keep their size whatever the zoom.
@@ -210,7 +210,7 @@ void Draw_Line(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
 }
 
 void Draw_Curve(const DrawFrame& f, const LabelObjectBody& copy) {
-  const CurveShape& curve = copy.curve;
+  const CurveShape& curve = copy.curve();
   ApplyPenStyle(f, curve.penType, curve.width, curve.colour);
   if (curve.points.Count() < 2) return;
   List<LabelPoint> placed;
@@ -225,7 +225,7 @@ void Draw_Curve(const DrawFrame& f, const LabelObjectBody& copy) {
 }
 
 void Draw_Rectangle(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
-  const RectangleStyle& r = copy.rectangle;
+  const RectangleStyle& r = copy.rectangle();
   ApplyShapeStyle(f, r.penType, r.borderWidth, r.borderColour, r.fillColour, r.hatchStyle, r.hatchColour);
   if (r.rounded) {
     const std::int32_t corner = f.ToTarget(T(float(r.cornerSize * f.zoom)));
@@ -236,29 +236,29 @@ void Draw_Rectangle(const DrawFrame& f, const LabelObjectBody& copy, const Box& 
 }
 
 void Draw_Ellipse(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
-  const ShapeStyle& e = copy.ellipse;
+  const ShapeStyle& e = copy.ellipse();
   ApplyShapeStyle(f, e.penType, e.borderWidth, e.borderColour, e.fillColour, e.hatchStyle, e.hatchColour);
   f.target.Ellipse(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
 }
 
 void Draw_Gradient(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
   f.SetStyle(CanvasStyle{});
-  const Colour* first = copy.gradient.colours.At(1);
-  const Colour* second = copy.gradient.colours.At(2);
+  const Colour* first = copy.gradient().colours.At(1);
+  const Colour* second = copy.gradient().colours.At(2);
   const Colour c1 = first ? *first : 0, c2 = second ? *second : c1;
-  f.target.GradientRect(T(b[0]), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), copy.gradient.direction,
+  f.target.GradientRect(T(b[0]), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), copy.gradient().direction,
                         c1, c2);
 }
 
 void Draw_Diamond(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
-  const ShapeStyle& d = copy.diamond;
+  const ShapeStyle& d = copy.diamond();
   ApplyShapeStyle(f, d.penType, d.borderWidth, d.borderColour, d.fillColour, d.hatchStyle, d.hatchColour);
   const std::array<std::int32_t, 8> v = LabelEditor::DiamondVertices(b[0], b[1], b[2], b[3]);
   f.target.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
 }
 
 void Draw_Polygon(const DrawFrame& f, const LabelObjectBody& copy) {
-  const PolygonShape& p = copy.polygon;
+  const PolygonShape& p = copy.polygon();
   ApplyShapeStyle(f, p.penType, p.borderWidth, p.borderColour, p.fillColour, p.hatchStyle, p.hatchColour);
   std::vector<gdi::Point> points;
   points.reserve(std::size_t(p.vertices.Count()));
@@ -308,7 +308,7 @@ void Draw_Picture(const DrawFrame& f, const PictureSettings& pic, QImage image, 
 
 void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, LabelObjectBody& copy, const Box& b) {
   gdi::Canvas& canvas = Target(c);
-  PictureSettings& pic = copy.picture;
+  PictureSettings& pic = copy.picture();
   Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
   const std::string path = Paths_ResolveStored(pic.path, c.view ? c.view->folder : std::string());
   switch (pic.source) {
@@ -344,13 +344,13 @@ void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, LabelObjectBody& cop
 void Draw_DataSource(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
   gdi::Canvas& canvas = Target(c);
   Canvas_ApplyStyle(&canvas, CanvasStyle{});
-  canvas.DrawImage(DataSource_Icon(copy.dataSource.kind != 0), T(b[0]), T(b[1]));
+  canvas.DrawImage(DataSource_Icon(copy.dataSource().kind != 0), T(b[0]), T(b[1]));
 }
 
 // ------------------------------------------------------------ texts
 
 void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, LabelObjectBody& copy, int index, const Box& b) {
-  ParagraphSettings& para = copy.paragraph;
+  ParagraphSettings& para = copy.paragraph();
   const bool typedInPlace =
       c.view && index == c.view->currentObject && c.services && c.services->ParagraphEditorVisible();
   const bool showName = para.dataMode == kParagraphField && ShowsFieldName(c);
@@ -382,7 +382,7 @@ void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, LabelObjectBody& c
 }
 
 void Draw_DesignText(DrawContext& c, const DrawFrame& f, LabelObjectBody& copy, int index, Box& b) {
-  TextSettings& ts = copy.text;
+  TextSettings& ts = copy.text();
   Text v = ts.content;
   switch (ts.sourceMode) {
     case kTextField:
@@ -458,7 +458,7 @@ DrawFrame BarcodeFrame(const DrawContext& c, CanvasTarget& target) {
 
 void Draw_Barcode(DrawContext& c, LabelObjectBody& copy, const Box& b) {
   gdi::Canvas& canvas = Target(c);
-  BarcodeSettings& bc = copy.barcode;
+  BarcodeSettings& bc = copy.barcode();
   Canvas_ApplyStyle(&canvas, CanvasStyle{});
   if (bc.addCharacters) bc.data = bc.prefix + bc.data + bc.suffix;
   CanvasTarget target(canvas);
@@ -468,7 +468,7 @@ void Draw_Barcode(DrawContext& c, LabelObjectBody& copy, const Box& b) {
 
 void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
   gdi::Canvas& canvas = Target(c);
-  Barcode2DSettings& bc = copy.barcode2D;
+  Barcode2DSettings& bc = copy.barcode2D();
   const bool hasBar = bc.moduleColour != kNoColour;
   Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = hasBar ? 1 : 0, .fillColour = bc.moduleColour});
   if (bc.addCharacters) bc.data = bc.prefix + bc.data + bc.suffix;
@@ -494,7 +494,7 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
   LabelObject* object = Listed(c, index);
   if (known && object && c.barcodes) {
     LabelObjectBody& body = object->body;
-    Barcode2DSettings& stored = body.barcode2D;
+    Barcode2DSettings& stored = body.barcode2D();
     int (*dataChanged)(const Barcode2DSettings&) = nullptr;
     int (*sizeChanged)(const Barcode2DSettings&) = nullptr;
     switch (code) {

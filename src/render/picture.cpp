@@ -111,19 +111,19 @@ Bytes ObjPicture_Read(const std::string& path) {
   ObjPicture_ReadText();  // leading text, not used
   object.caption = ObjPicture_ReadText();
   object.body.kind = ObjPicture_ReadInt();
-  object.body.picture.source = ObjPicture_ReadInt();
-  object.body.picture.pictureBytes = ObjPicture_ReadBytes();
-  object.body.picture.transparentColour = Colour(ObjPicture_ReadInt());
+  object.body.picture().source = ObjPicture_ReadInt();
+  object.body.picture().pictureBytes = ObjPicture_ReadBytes();
+  object.body.picture().transparentColour = Colour(ObjPicture_ReadInt());
   if (r.failed) return {};
   r.object = object;
-  return r.object.body.picture.pictureBytes;
+  return r.object.body.picture().pictureBytes;
 }
 
 int Picture_PoolEmbedded(const List<LabelObject>& objects, List<Bytes>& pool, const std::string& labelDir) {
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject* object = objects.At(i);
     if (!object || object->body.kind != kKindPicture) continue;
-    const PictureSettings& picture = object->body.picture;
+    const PictureSettings& picture = object->body.picture();
     Bytes candidate;
     if (picture.source == kPictureLinked)
       candidate = Picture_LoadBitmap(Paths_ResolveStored(picture.path, labelDir));

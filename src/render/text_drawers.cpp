@@ -55,7 +55,7 @@ gdi::Point DrawTarget::BoxPoint(const std::array<float, 4>& box, double dx, doub
 // ------------------------------------------------------------ texts
 
 void Draw_Text(const DrawFrame& f, LabelObjectBody& copy, Text shown, const TextDrawing& d, Box& b) {
-  TextSettings& ts = copy.text;
+  TextSettings& ts = copy.text();
   if (ts.rightToLeft) shown = Text_ReverseLines(shown);
   ts.spacing = Units_Convert(ts.spacing, 3);
   // One walk gives each character's place and the text's length.

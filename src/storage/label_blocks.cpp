@@ -592,19 +592,19 @@ void WalkDataSource(Ar& ar, S& d) {
 template <typename Ar, typename Body>
 void WalkKindBlock(Ar& ar, Body& b) {
   switch (b.kind) {
-    case kKindLine: WalkLine(ar, b.line); break;
-    case kKindCurve: WalkCurve(ar, b.curve); break;
-    case kKindEllipse: WalkShape(ar, b.ellipse); break;
-    case kKindRectangle: WalkRectangle(ar, b.rectangle); break;
-    case kKindGradient: WalkGradient(ar, b.gradient); break;
-    case kKindPolygon: WalkPolygon(ar, b.polygon); break;
-    case kKindDiamond: WalkShape(ar, b.diamond); break;
-    case kKindParagraph: WalkParagraph(ar, b.paragraph); break;
-    case kKindText: WalkText(ar, b.text, b); break;
-    case kKindPicture: WalkPicture(ar, b.picture); break;
-    case kKindBarcode2D: WalkBarcode2D(ar, b.barcode2D); break;
-    case kKindBarcode: WalkBarcode(ar, b.barcode); break;
-    case kKindDataSource: WalkDataSource(ar, b.dataSource); break;
+    case kKindLine: WalkLine(ar, b.line()); break;
+    case kKindCurve: WalkCurve(ar, b.curve()); break;
+    case kKindEllipse: WalkShape(ar, b.ellipse()); break;
+    case kKindRectangle: WalkRectangle(ar, b.rectangle()); break;
+    case kKindGradient: WalkGradient(ar, b.gradient()); break;
+    case kKindPolygon: WalkPolygon(ar, b.polygon()); break;
+    case kKindDiamond: WalkShape(ar, b.diamond()); break;
+    case kKindParagraph: WalkParagraph(ar, b.paragraph()); break;
+    case kKindText: WalkText(ar, b.text(), b); break;
+    case kKindPicture: WalkPicture(ar, b.picture()); break;
+    case kKindBarcode2D: WalkBarcode2D(ar, b.barcode2D()); break;
+    case kKindBarcode: WalkBarcode(ar, b.barcode()); break;
+    case kKindDataSource: WalkDataSource(ar, b.dataSource()); break;
     default: break;  // tables and unknown kinds have no block
   }
 }

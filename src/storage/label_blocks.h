@@ -30,16 +30,17 @@ PrintSettings LabelFile_ReadPrintSettings(LabelReader& r, const LabelReadOptions
 inline constexpr std::size_t kMinObjectEntryBytes = 48;
 
 // Memory the objects read from one file may take. An object holds the record
-// of every kind (some kilobytes) while its entry may be 56 bytes. Every kind
-// the designer draws writes an entry of at least kMinDrawnEntryBytes, so a
-// file of n objects that the writer wrote holds at least that many bytes per
-// object: the budget grows with the file by what such objects take, and no
-// file the writer wrote reaches it. A flood of smaller entries (kinds no
-// tool draws) is refused from its object count, before it is read.
+// of its own kind (up to some kilobytes) while its entry may be 56 bytes.
+// Every kind the designer draws writes an entry of at least
+// kMinDrawnEntryBytes, so a file of n objects that the writer wrote holds at
+// least that many bytes per object: the budget grows with the file by what
+// such objects take, and no file the writer wrote reaches it. A flood of
+// smaller entries (kinds no tool draws) is refused from its object count,
+// before it is read.
 inline constexpr std::size_t kObjectMemoryBase = std::size_t(32) << 20;
-// What one object takes in memory before its texts and lists are filled
-// (measured: the record and 272 bytes of lists).
-inline constexpr std::size_t kObjectFootprint = sizeof(LabelObject) + 512;
+// What one object may take before its texts and lists are filled: the
+// object, the largest record a kind holds and 512 bytes of lists.
+inline constexpr std::size_t kObjectFootprint = sizeof(LabelObject) + kLargestKindRecordBytes + 512;
 // The smallest entry of a drawn kind: a filled rectangle with empty texts.
 inline constexpr std::size_t kMinDrawnEntryBytes = 68;
 inline constexpr std::size_t kObjectMemoryPerFileByte =

@@ -67,28 +67,11 @@ int RestoreSnapshot(std::int32_t n) {
   doc.info = s.labelFileInfo;
   doc.page = s.labelPage;
   doc.printSettings = s.printSettings;
-  // Read over the objects the last replacement left, in their storage.
+  // Read over the objects the last replacement left, in their storage (a
+  // fresh list on the first restore after an open: objects take the room of
+  // their own kind's record, so a new list of the label's size is small).
   doc.objects = LabelDocument_TakeSpareObjects();
-  // Without such a list as large as the label (the first restore after an
-  // open), a new list of the label's size would be faulted in page by page:
-  // the snapshot is read over the label's own objects instead, the label
-  // written first so that a read that fails puts them back.
-  Bytes live;
-  if (doc.objects.Items().capacity() < s.labelObjects.Items().size()) {
-    live = LabelSnapshot_Write(s.picturePool);
-    h.spareObjects = std::move(doc.objects);
-    doc.objects = List<LabelObject>();
-    doc.objects.Items().swap(s.labelObjects.Items());
-  }
-  if (!LabelSnapshot_Read(h.buffer, s.picturePool, doc)) {
-    if (!live.empty()) {
-      LabelDocument back;
-      back.objects.Items().swap(doc.objects.Items());
-      LabelSnapshot_Read(live, s.picturePool, back);
-      s.labelObjects.Items().swap(back.objects.Items());
-    }
-    return 0;
-  }
+  if (!LabelSnapshot_Read(h.buffer, s.picturePool, doc)) return 0;
   h.readPosition = static_cast<std::int32_t>(h.buffer.size()) + 1;
   doc.viewZoom = static_cast<float>(s.viewZoom);  // the zoom is not part of the history
   const double zoom = s.viewZoom;

@@ -277,8 +277,8 @@ Text DataFormat_Apply(const Text& text, int objectIndex) { return DataFormat_App
 
 Text DataFormat_Apply(const Text& text, const LabelObject* object) {
   if (!object) return text;
-  if (object->body.kind == kKindParagraph) return DataFormat_ApplyFormat(text, object->body.paragraph.format, true);
-  return DataFormat_ApplyFormat(text, object->body.text.format, false);
+  if (object->body.kind == kKindParagraph) return DataFormat_ApplyFormat(text, object->body.paragraph().format, true);
+  return DataFormat_ApplyFormat(text, object->body.text().format, false);
 }
 
 }  // namespace kv

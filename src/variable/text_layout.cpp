@@ -62,7 +62,7 @@ std::int32_t ItalicOverhang(const FontSpec& spec, const MeasureFont& font, TextM
 Text TextObject_ShownText(int objectIndex) {
   LabelObject* object = Objects_At(objectIndex);
   if (!object) return Text();
-  TextSettings& t = object->body.text;
+  TextSettings& t = object->body.text();
   Text shown;
   switch (t.sourceMode) {
     case kTextField: shown = state().showBoundFieldNames ? t.link.fieldName : t.content; break;
@@ -147,7 +147,7 @@ void TextObject_Layout(int objectIndex, bool fitToFont, TextMeasure& measure) {
   LabelPoint* first = object->body.points.At(1);
   LabelPoint* second = object->body.points.At(2);
   if (!first || !second) return;
-  TextSettings& t = object->body.text;
+  TextSettings& t = object->body.text();
   const bool upright = t.rotation == 90 || t.rotation == 270;
   const std::int32_t length = ToInt32(upright ? second->y - first->y : second->x - first->x);
   std::int32_t height = ToInt32(upright ? second->x - first->x : second->y - first->y);

@@ -127,7 +127,7 @@ TEST_F(CanvasInteractionTest, DrawMoveResizeAndPullAGuideLine) {
   EXPECT_EQ(Objects_At(1)->body.kind, kKindRectangle);
   EXPECT_EQ(Objects_At(2)->body.kind, kKindBarcode);
   EXPECT_EQ(Objects_At(3)->body.kind, kKindPolygon);
-  EXPECT_EQ(Objects_At(3)->body.polygon.vertices.Count(), 3);
+  EXPECT_EQ(Objects_At(3)->body.polygon().vertices.Count(), 3);
   EXPECT_NEAR(Objects_At(1)->body.points.At(1)->x, 500, 30);
   EXPECT_NEAR(Objects_At(1)->body.points.At(2)->y, 1500, 30);
 
@@ -179,30 +179,30 @@ void OverlappingObjects() {
   s.labelObjects.Clear();
   s.selectedObjects.Clear();
   s.currentObjectIndex = 0;
-  test::Label_AddObject(kKindRectangle, 600, 600, 2600, 1600).body.rectangle = RectangleStyle{{1, 4, 0xFF0000, 0x00FFFF, 3, 0x008000}};
-  test::Label_AddObject(kKindLine, 800, 1800, 3200, 2400).body.line = LineStyle{1, 3, 0x800000, true, true, 2};
-  test::Label_AddObject(kKindEllipse, 2000, 700, 3400, 1900).body.ellipse = ShapeStyle{1, 2, 0, kNoColour, 4, 0x0000FF};
+  test::Label_AddObject(kKindRectangle, 600, 600, 2600, 1600).body.rectangle() = RectangleStyle{{1, 4, 0xFF0000, 0x00FFFF, 3, 0x008000}};
+  test::Label_AddObject(kKindLine, 800, 1800, 3200, 2400).body.line() = LineStyle{1, 3, 0x800000, true, true, 2};
+  test::Label_AddObject(kKindEllipse, 2000, 700, 3400, 1900).body.ellipse() = ShapeStyle{1, 2, 0, kNoColour, 4, 0x0000FF};
   LabelObject& text = test::Label_AddObject(kKindText, 1200, 2600, 2400, 3000);
-  text.body.text.content = Text_Utf8ToGbk("Text 中文");
-  text.body.text.charHeight = 370;
-  text.body.text.backColour = kNoColour;
+  text.body.text().content = Text_Utf8ToGbk("Text 中文");
+  text.body.text().charHeight = 370;
+  text.body.text().backColour = kNoColour;
   LabelObject& barcode = test::Label_AddObject(kKindBarcode, 2400, 2600, 4400, 3600);
-  test::Barcode_SetEan13(barcode.body.barcode, 10);
+  test::Barcode_SetEan13(barcode.body.barcode(), 10);
   LabelObject& paragraph = test::Label_AddObject(kKindParagraph, 3600, 600, 5400, 1800);
-  paragraph.body.paragraph.lines = {"Para one", Text_Utf8ToGbk("段落")};
-  paragraph.body.paragraph.backColour = kNoColour;
+  paragraph.body.paragraph().lines = {"Para one", Text_Utf8ToGbk("段落")};
+  paragraph.body.paragraph().backColour = kNoColour;
   LabelObject& qr = test::Label_AddObject(kKindBarcode2D, 4600, 2000, 5400, 2800);
-  qr.body.barcode2D.symbology = kSymbologyQrCode;
-  qr.body.barcode2D.data = "Korvant";
-  qr.body.barcode2D.moduleWidth = 15;
-  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
+  qr.body.barcode2D().symbology = kSymbologyQrCode;
+  qr.body.barcode2D().data = "Korvant";
+  qr.body.barcode2D().moduleWidth = 15;
+  qr.body.barcode2D().backgroundColour = 0xFFFFFF;
   LabelObject& turned = test::Label_AddObject(kKindText, 5600, 600, 6300, 3000);
-  turned.body.text.content = "Turned";
-  turned.body.text.charHeight = 423;
-  turned.body.text.backColour = kNoColour;
-  turned.body.text.rotation = 90;
+  turned.body.text().content = "Turned";
+  turned.body.text().charHeight = 423;
+  turned.body.text().backColour = kNoColour;
+  turned.body.text().rotation = 90;
   // Over the paragraph's first line.
-  test::Label_AddObject(kKindRectangle, 3700, 650, 4300, 1000).body.rectangle = RectangleStyle{{1, 1, 0, 0x808080, 1, 0}};
+  test::Label_AddObject(kKindRectangle, 3700, 650, 4300, 1000).body.rectangle() = RectangleStyle{{1, 1, 0, 0x808080, 1, 0}};
 }
 
 // After a change of one object: the last repaint drew fewer objects than the
@@ -487,7 +487,7 @@ TEST_F(CanvasInteractionTest, InPlaceTextBoxTypesAndCommitsAParagraph) {
   Tool(0);
   Click(At(5000, 3500));
   EXPECT_FALSE(box->isVisible());
-  const ParagraphSettings& p = Objects_At(1)->body.paragraph;
+  const ParagraphSettings& p = Objects_At(1)->body.paragraph();
   EXPECT_EQ(p.typedText, "Korvant paragraph text that wraps over several lines of the box");
   ASSERT_GT(p.lines.Count(), 1);
   std::string joined;
@@ -509,7 +509,7 @@ TEST_F(CanvasInteractionTest, InPlaceTextBoxTypesAndCommitsAParagraph) {
   EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("左对齐"))->isChecked());
   menu->findChild<QAction*>(QStringLiteral("加粗"))->trigger();
   menu->hide();
-  EXPECT_TRUE(Objects_At(1)->body.paragraph.font.bold);
+  EXPECT_TRUE(Objects_At(1)->body.paragraph().font.bold);
   EXPECT_TRUE(box->font().bold());
   EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("正常"))->isChecked());
   EXPECT_TRUE(box->isVisible());
@@ -539,14 +539,14 @@ TEST_F(CanvasInteractionTest, ATextDrawnWithTheTextToolKeepsItsInstalledFace) {
   Drag(canvas_, At(500, 500), At(4500, 1100));
   ASSERT_EQ(state().labelObjects.Count(), 1);
   ASSERT_EQ(Objects_At(1)->body.kind, kKindText);
-  const Text face = Objects_At(1)->body.text.font.face;
+  const Text face = Objects_At(1)->body.text().font.face;
   ASSERT_EQ(face, "Arial");
   const auto expectInstalledFace = [&](const FontDetails& d, const char* where) {
     ASSERT_EQ(d.faceBytes.size(), 33u) << where;
     EXPECT_EQ(Text(d.faceBytes.c_str()), face) << where;
     EXPECT_EQ(d.pitchAndFamily, 0x22) << where << ": a variable-pitch Swiss family";
   };
-  expectInstalledFace(Objects_At(1)->body.text.fontDetails, "drawn");
+  expectInstalledFace(Objects_At(1)->body.text().fontDetails, "drawn");
 
   const std::string path = dir_.File("text.kvz");
   ASSERT_TRUE(LabelStore().Save(path));
@@ -555,7 +555,7 @@ TEST_F(CanvasInteractionTest, ATextDrawnWithTheTextToolKeepsItsInstalledFace) {
   window_->findChild<QAction*>(QStringLiteral("打开(&O)"))->trigger();
   ASSERT_EQ(state().labelFilePath, path);
   ASSERT_EQ(state().labelObjects.Count(), 1);
-  expectInstalledFace(Objects_At(1)->body.text.fontDetails, "saved and opened");
+  expectInstalledFace(Objects_At(1)->body.text().fontDetails, "saved and opened");
 
   // Another face chosen in 字体属性设置 (a double click on the text) is the
   // device face the text is laid out and drawn in.
@@ -576,7 +576,7 @@ TEST_F(CanvasInteractionTest, ATextDrawnWithTheTextToolKeepsItsInstalledFace) {
   QTest::mouseClick(canvas_, Qt::LeftButton, {}, middle);
   QTest::mouseDClick(canvas_, Qt::LeftButton, {}, middle);
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(Text(Objects_At(1)->body.text.fontDetails.faceBytes.c_str()), "Liberation Serif");
+  EXPECT_EQ(Text(Objects_At(1)->body.text().fontDetails.faceBytes.c_str()), "Liberation Serif");
 }
 
 TEST_F(CanvasInteractionTest, DoubleClickOnARulerOrTheCornerSwitchesTheUnit) {

@@ -98,10 +98,10 @@ class CommandsTest : public test::WindowTest {
     bar.body.kind = kKindBarcode;
     bar.caption = "bar";
     bar.body.points = {LabelPoint{300, 2000}, LabelPoint{4000, 3500}};
-    bar.body.barcode.symbology = 24;
-    bar.body.barcode.data = "690123456789";
-    bar.body.barcode.options.narrowModule = 8;
-    bar.body.barcode.options.ratio = 2;
+    bar.body.barcode().symbology = 24;
+    bar.body.barcode().data = "690123456789";
+    bar.body.barcode().options.narrowModule = 8;
+    bar.body.barcode().options.ratio = 2;
     state().labelObjects.Append(bar);
     labelPath_ = dir_.File("commands.kvz");
     ASSERT_EQ(LabelStore().Save(labelPath_), 1);
@@ -240,7 +240,7 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
       // 工具
       {"条码批量编制", {}, "条码批量编制:", nullptr, {}},
       {"校对条码的正确性", [&] { ui.AnswerMessage(kIdYes); }, nullptr, "校验码不正确，应该等于",
-       [&] { return Object(2).body.barcode.data.size() == 13; }},
+       [&] { return Object(2).body.barcode().data.size() == 13; }},
       {"刷新所有连接", {}, nullptr, "刷新完毕！", {}},
       {"导出选中条码图片", [&] { Select(2); ui.AnswerFile(dir_.File("bar.bmp")); }, nullptr, "条码图片导出成功！",
        [&] { return File_IsRegular(dir_.File("bar.bmp")); }},

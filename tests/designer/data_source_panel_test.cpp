@@ -39,9 +39,9 @@ TEST_F(DataSourcePanelTest, TreeShowsTheSourcesAndADoubleClickOpensWithoutToggli
   LabelObject source;
   source.caption = Gbk("＠数据源1");
   source.body.kind = kKindDataSource;
-  source.body.dataSource.kind = kSourceSqlite;
-  source.body.dataSource.recordCount = 12;
-  source.body.dataSource.fieldNames = List<Text>{Text("code")};
+  source.body.dataSource().kind = kSourceSqlite;
+  source.body.dataSource().recordCount = 12;
+  source.body.dataSource().fieldNames = List<Text>{Text("code")};
   state().labelObjects.Append(source);
   DataBind_FillSourceTree();
   ASSERT_EQ(tree->topLevelItemCount(), 1);
@@ -100,7 +100,7 @@ class SourceBindingsTest : public test::WindowTest {
     o.caption = caption;
     o.body.kind = kKindDataSource;
     o.body.points = List<LabelPoint>{LabelPoint{x, 8000}, LabelPoint{x + 1000, 9000}};
-    DataSourceSettings& d = o.body.dataSource;
+    DataSourceSettings& d = o.body.dataSource();
     d.kind = kind;
     for (const std::string& f : fields) d.fieldNames.Append(Gbk(f));
     d.recordCount = 2;
@@ -111,7 +111,7 @@ class SourceBindingsTest : public test::WindowTest {
     o.caption = caption;
     o.body.kind = kKindBarcode;
     o.body.points = List<LabelPoint>{LabelPoint{300, y}, LabelPoint{4800, y + 1000}};
-    BarcodeSettings& b = o.body.barcode;
+    BarcodeSettings& b = o.body.barcode();
     b.symbology = 33;
     b.dataKind = kBarcodeField;
     b.link.sourceName = source;
@@ -136,11 +136,11 @@ class SourceBindingsTest : public test::WindowTest {
     sqlite3_close(db);
     List<LabelObject>& objects = state().labelObjects;
     LabelObject csv = Source("csv", kSourceText, {"字段 1", "字段 2"}, 1000);
-    csv.body.dataSource.text = {"list.csv", ",", "", 3, 0};
+    csv.body.dataSource().text = {"list.csv", ",", "", 3, 0};
     LabelObject sqlite = Source("sqlite", kSourceSqlite, {"code", "name"}, 3000);
-    sqlite.body.dataSource.sqlite.filePath = "goods.db";
-    sqlite.body.dataSource.sqlite.table = "goods";
-    sqlite.body.dataSource.sqlite.fieldPositions = List<std::int32_t>{0, 1};
+    sqlite.body.dataSource().sqlite.filePath = "goods.db";
+    sqlite.body.dataSource().sqlite.table = "goods";
+    sqlite.body.dataSource().sqlite.fieldPositions = List<std::int32_t>{0, 1};
     objects.Append(csv);
     objects.Append(sqlite);
     objects.Append(Bound("b_csv", "csv", "字段 2", 9, 300));
@@ -305,7 +305,7 @@ TEST_F(SourceBindingsTest, ADrawnSourceAppearsInTheTree) {
 // 刷新所有连接 unbinds an object whose field is gone and repaints the canvas.
 TEST_F(SourceBindingsTest, RefreshAllConnectionsRepaintsTheCanvas) {
   OpenTwoSourceLabel();
-  Objects_At(2)->body.dataSource.fieldNames = List<Text>{Text("name")};  // "code" went away
+  Objects_At(2)->body.dataSource().fieldNames = List<Text>{Text("name")};  // "code" went away
   canvas_->setFocus();
   QApplication::processEvents();
   PaintCounter paints;

@@ -52,27 +52,27 @@ std::vector<int> BuildLabel(int rotation) {
   s.labelPage.height = 70;
   s.labelPage.backgroundColour = 0xFFFFFF;
   s.labelPage.hatchStyle = 1;
-  Add(kKindLine, 300, 300, 2500, 600).body.line = LineStyle{1, 2, 0x800000, true, true, 1};
-  Add(kKindEllipse, 300, 800, 1300, 1400).body.ellipse = ShapeStyle{1, 1, 0, 0x00FFFF, 1, 0};
-  Add(kKindRectangle, 1500, 800, 2500, 1400).body.rectangle =
+  Add(kKindLine, 300, 300, 2500, 600).body.line() = LineStyle{1, 2, 0x800000, true, true, 1};
+  Add(kKindEllipse, 300, 800, 1300, 1400).body.ellipse() = ShapeStyle{1, 1, 0, 0x00FFFF, 1, 0};
+  Add(kKindRectangle, 1500, 800, 2500, 1400).body.rectangle() =
       RectangleStyle{{1, 1, 0xFF0000, kNoColour, 3, 0x008000}, true, 200, 200};
   LabelObject& gradient = Add(kKindGradient, 2700, 800, 3700, 1400);
-  gradient.body.gradient.colours = {0x0000FF, 0xFFFF00};
-  gradient.body.gradient.direction = 2;
-  Add(kKindDiamond, 3900, 800, 4900, 1400).body.diamond = ShapeStyle{1, 1, 0, 0xFF00FF, 1, 0};
-  Add(kKindCurve, 0, 0, 0, 0).body.curve = CurveShape{1, 1, 0x0000FF, {{5100, 1400}, {5500, 800}, {5900, 1400}}, 4};
-  Add(kKindPolygon, 0, 0, 0, 0).body.polygon =
+  gradient.body.gradient().colours = {0x0000FF, 0xFFFF00};
+  gradient.body.gradient().direction = 2;
+  Add(kKindDiamond, 3900, 800, 4900, 1400).body.diamond() = ShapeStyle{1, 1, 0, 0xFF00FF, 1, 0};
+  Add(kKindCurve, 0, 0, 0, 0).body.curve() = CurveShape{1, 1, 0x0000FF, {{5100, 1400}, {5500, 800}, {5900, 1400}}, 4};
+  Add(kKindPolygon, 0, 0, 0, 0).body.polygon() =
       PolygonShape{{{6100, 800}, {7100, 800}, {6600, 1400}}, 1, 1, 0, 0xC0C0C0, 1, 0};
   LabelObject& paragraph = Add(kKindParagraph, 7300, 300, 9500, 1400);
-  paragraph.body.paragraph.lines = {"Para", Text_Utf8ToGbk("段落")};
-  paragraph.body.paragraph.backColour = kNoColour;
+  paragraph.body.paragraph().lines = {"Para", Text_Utf8ToGbk("段落")};
+  paragraph.body.paragraph().backColour = kNoColour;
   Add(kKindDataSource, 9000, 1600, 9600, 2200);
   Add(kKindTable, 0, 0, 100, 100);
   LabelObject& picture = Add(kKindPicture, 300, 5600, 1100, 6400);
-  picture.body.picture.source = kPictureEmbedded;
-  picture.body.picture.pictureBytes = SmallPicture();
-  picture.body.picture.transparentColour = kNoColour;
-  picture.body.picture.rotation = rotation == 270 ? -90 : rotation;
+  picture.body.picture().source = kPictureEmbedded;
+  picture.body.picture().pictureBytes = SmallPicture();
+  picture.body.picture().transparentColour = kNoColour;
+  picture.body.picture().rotation = rotation == 270 ? -90 : rotation;
 
   std::vector<int> texts;
   // Texts of 12, 14 and 16 pixels (charHeight in hundredths of a millimetre)
@@ -88,24 +88,24 @@ std::vector<int> BuildLabel(int rotation) {
       y = 1700;
     }
     LabelObject& t = Add(kKindText, x, y, x + 4000, y + 700);
-    t.body.text.content = Text_Utf8ToGbk(contents[i]);
-    t.body.text.font.face = Text_Utf8ToGbk("黑体");
-    t.body.text.charHeight = heights[i];
-    t.body.text.backColour = kNoColour;
-    t.body.text.rotation = rotation;
+    t.body.text().content = Text_Utf8ToGbk(contents[i]);
+    t.body.text().font.face = Text_Utf8ToGbk("黑体");
+    t.body.text().charHeight = heights[i];
+    t.body.text().backColour = kNoColour;
+    t.body.text().rotation = rotation;
     texts.push_back(s.labelObjects.Count());
   }
   LabelObject& barcode = Add(kKindBarcode, 5000, 2400, 8200, 3600);
-  BarcodeSettings& b = barcode.body.barcode;
+  BarcodeSettings& b = barcode.body.barcode();
   test::Barcode_SetEan13(b, 10);
   b.rotation = rotation;
   if (rotation == 90 || rotation == 270) barcode.body.points = {LabelPoint{5000, 2400}, LabelPoint{6200, 5600}};
   LabelObject& qr = Add(kKindBarcode2D, 8400, 4000, 9400, 5000);
-  qr.body.barcode2D.symbology = kSymbologyQrCode;
-  qr.body.barcode2D.data = "Korvant";
-  qr.body.barcode2D.moduleWidth = 15;
-  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
-  qr.body.barcode2D.rotation = rotation;
+  qr.body.barcode2D().symbology = kSymbologyQrCode;
+  qr.body.barcode2D().data = "Korvant";
+  qr.body.barcode2D().moduleWidth = 15;
+  qr.body.barcode2D().backgroundColour = 0xFFFFFF;
+  qr.body.barcode2D().rotation = rotation;
   s.currentObjectIndex = 0;
   return texts;
 }
@@ -179,7 +179,7 @@ TEST_F(LabelScreenshots, EveryKindAtTheFourRotations) {
       const float across = rotation == 90 || rotation == 270 ? t.body.points.At(2)->x - t.body.points.At(1)->x
                                                              : t.body.points.At(2)->y - t.body.points.At(1)->y;
       EXPECT_GT(along, 2 * across) << index;
-      if (rotation == 90 || rotation == 270) EXPECT_LT(across, 1.3f * float(t.body.text.charHeight)) << index;
+      if (rotation == 90 || rotation == 270) EXPECT_LT(across, 1.3f * float(t.body.text().charHeight)) << index;
       EXPECT_GT(InkInside(canvas, t, unitsPerPixel, Redraw_State().offset), 60) << "text " << index;
     }
     ExpectGolden(canvas, "rotation_" + std::to_string(rotation) + "_canvas.png");

@@ -601,12 +601,12 @@ TEST_F(DesignerWindowTest, CheckDigitsAreCorrectedWithOneQuestionEachAndOneUndoS
     LabelObject o;
     o.body.kind = kKindBarcode;
     o.body.points = {LabelPoint{100, 100}, LabelPoint{3000, 1500}};
-    o.body.barcode.symbology = b.symbology;
-    o.body.barcode.data = b.data;
+    o.body.barcode().symbology = b.symbology;
+    o.body.barcode().data = b.data;
     if (b.prefix) {
-      o.body.barcode.addCharacters = true;
-      o.body.barcode.prefix = b.prefix;
-      o.body.barcode.suffix = b.suffix;
+      o.body.barcode().addCharacters = true;
+      o.body.barcode().prefix = b.prefix;
+      o.body.barcode().suffix = b.suffix;
     }
     state().labelObjects.Append(o);
   }
@@ -619,23 +619,23 @@ TEST_F(DesignerWindowTest, CheckDigitsAreCorrectedWithOneQuestionEachAndOneUndoS
   EXPECT_EQ(int(ui.MessagesUtf8().size()), questions);
   EXPECT_NE(ui.MessagesUtf8().front().find("校验码不正确，应该等于2，请问是否修正？"), std::string::npos);
   for (int i = 0; i < int(std::size(bars)); ++i) {
-    const BarcodeSettings& s = Objects_At(i + 1)->body.barcode;
+    const BarcodeSettings& s = Objects_At(i + 1)->body.barcode();
     const std::string full = s.addCharacters ? s.prefix + s.data + s.suffix : s.data;
     EXPECT_EQ(full, bars[i].fixed ? bars[i].fixed : bars[i].data) << i;
   }
   // The split keeps the prefix and suffix lengths.
-  EXPECT_EQ(Objects_At(11)->body.barcode.suffix, "2");
-  EXPECT_EQ(Objects_At(11)->body.barcode.prefix, "69");
+  EXPECT_EQ(Objects_At(11)->body.barcode().suffix, "2");
+  EXPECT_EQ(Objects_At(11)->body.barcode().prefix, "69");
   // One undo step takes every correction back.
   UndoHistory::Undo();
-  EXPECT_EQ(Objects_At(2)->body.barcode.data, "6901234567891");
-  EXPECT_EQ(Objects_At(6)->body.barcode.data, "1234567");
+  EXPECT_EQ(Objects_At(2)->body.barcode().data, "6901234567891");
+  EXPECT_EQ(Objects_At(6)->body.barcode().data, "1234567");
   // No at the first question stops the run without a further message.
   test::ScriptedUi no;
   no.AnswerMessage(kIdNo);
   Entry("校对条码的正确性")->trigger();
   EXPECT_EQ(no.MessagesUtf8().size(), 1u);
-  EXPECT_EQ(Objects_At(3)->body.barcode.data, "690123456789");
+  EXPECT_EQ(Objects_At(3)->body.barcode().data, "690123456789");
 }
 
 // A password-locked or a hidden barcode is neither asked about nor corrected;
@@ -645,8 +645,8 @@ TEST_F(DesignerWindowTest, CheckDigitsLeaveGuardedBarcodesAlone) {
     LabelObject o;
     o.body.kind = kKindBarcode;
     o.body.points = {LabelPoint{100, 100}, LabelPoint{3000, 1500}};
-    o.body.barcode.symbology = 24;
-    o.body.barcode.data = "6901234567891";  // the 13th digit should be 2
+    o.body.barcode().symbology = 24;
+    o.body.barcode().data = "6901234567891";  // the 13th digit should be 2
     o.locked = locked;
     if (locked) o.lockPassword = "hash";
     o.hidden = hidden;
@@ -661,9 +661,9 @@ TEST_F(DesignerWindowTest, CheckDigitsLeaveGuardedBarcodesAlone) {
   ui.AnswerMessage(kIdYes);
   Entry("校对条码的正确性")->trigger();
   EXPECT_EQ(ui.MessagesUtf8().size(), 1u);
-  EXPECT_EQ(Objects_At(1)->body.barcode.data, "6901234567891");
-  EXPECT_EQ(Objects_At(2)->body.barcode.data, "6901234567891");
-  EXPECT_EQ(Objects_At(3)->body.barcode.data, "6901234567892");
+  EXPECT_EQ(Objects_At(1)->body.barcode().data, "6901234567891");
+  EXPECT_EQ(Objects_At(2)->body.barcode().data, "6901234567891");
+  EXPECT_EQ(Objects_At(3)->body.barcode().data, "6901234567892");
   EXPECT_EQ(state().store.snapshotPosition, step + 1);
 }
 

@@ -226,38 +226,38 @@ std::string WriteEveryKindLabel(const std::string& path) {
     o.caption = LabelEditor::MakeObjectCaption(kind);
     return o;
   };
-  add(kKindLine, 300, 300, 2500, 600).body.line = LineStyle{1, 2, 0x800000, true, true, 1};
-  add(kKindEllipse, 300, 900, 1500, 1700).body.ellipse = ShapeStyle{1, 1, 0, 0x00FFFF, 1, 0};
-  add(kKindRectangle, 1800, 900, 3000, 1700).body.rectangle =
+  add(kKindLine, 300, 300, 2500, 600).body.line() = LineStyle{1, 2, 0x800000, true, true, 1};
+  add(kKindEllipse, 300, 900, 1500, 1700).body.ellipse() = ShapeStyle{1, 1, 0, 0x00FFFF, 1, 0};
+  add(kKindRectangle, 1800, 900, 3000, 1700).body.rectangle() =
       RectangleStyle{{1, 1, 0xFF0000, kNoColour, 3, 0x008000}, true, 200, 200};
   LabelObject& gradient = add(kKindGradient, 3300, 900, 4500, 1700);
-  gradient.body.gradient.colours = {0x0000FF, 0xFFFF00};
-  gradient.body.gradient.direction = 2;
-  add(kKindDiamond, 4800, 900, 6000, 1700).body.diamond = ShapeStyle{1, 1, 0, 0xFF00FF, 1, 0};
+  gradient.body.gradient().colours = {0x0000FF, 0xFFFF00};
+  gradient.body.gradient().direction = 2;
+  add(kKindDiamond, 4800, 900, 6000, 1700).body.diamond() = ShapeStyle{1, 1, 0, 0xFF00FF, 1, 0};
   LabelObject& paragraph = add(kKindParagraph, 300, 2000, 2500, 2800);
-  paragraph.body.paragraph.lines = {"Para", "graph"};
-  paragraph.body.paragraph.backColour = kNoColour;
+  paragraph.body.paragraph().lines = {"Para", "graph"};
+  paragraph.body.paragraph().backColour = kNoColour;
   LabelObject& picture = add(kKindPicture, 2800, 2000, 3600, 2800);
-  picture.body.picture.source = kPictureLinked;
-  picture.body.picture.path = "/missing/picture.png";
-  picture.body.picture.transparentColour = kNoColour;
+  picture.body.picture().source = kPictureLinked;
+  picture.body.picture().path = "/missing/picture.png";
+  picture.body.picture().transparentColour = kNoColour;
   LabelObject& barcode = add(kKindBarcode, 3900, 2000, 6500, 3000);
-  test::Barcode_SetEan13(barcode.body.barcode, 8);
+  test::Barcode_SetEan13(barcode.body.barcode(), 8);
   add(kKindDataSource, 7000, 300, 7600, 900);
   LabelObject& text = add(kKindText, 300, 3200, 2500, 3800);
-  text.body.text.content = "Text 123";
-  text.body.text.charHeight = 500;
-  text.body.text.backColour = kNoColour;
+  text.body.text().content = "Text 123";
+  text.body.text().charHeight = 500;
+  text.body.text().backColour = kNoColour;
   add(kKindTable, 0, 0, 100, 100);
-  add(kKindCurve, 2800, 3200, 3800, 3800).body.curve =
+  add(kKindCurve, 2800, 3200, 3800, 3800).body.curve() =
       CurveShape{1, 1, 0x0000FF, {{2800, 3800}, {3300, 3200}, {3800, 3800}}, 4};
-  add(kKindPolygon, 4000, 3200, 5200, 4200).body.polygon =
+  add(kKindPolygon, 4000, 3200, 5200, 4200).body.polygon() =
       PolygonShape{{{4000, 3200}, {5200, 3200}, {4600, 4200}}, 1, 1, 0, 0xC0C0C0, 1, 0};
   LabelObject& qr = add(kKindBarcode2D, 6800, 3200, 7800, 4200);
-  qr.body.barcode2D.symbology = kSymbologyQrCode;
-  qr.body.barcode2D.data = "Korvant";
-  qr.body.barcode2D.moduleWidth = 15;
-  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
+  qr.body.barcode2D().symbology = kSymbologyQrCode;
+  qr.body.barcode2D().data = "Korvant";
+  qr.body.barcode2D().moduleWidth = 15;
+  qr.body.barcode2D().backgroundColour = 0xFFFFFF;
   EXPECT_EQ(LabelStore().Save(path), 1);
   Document_Close();
   return path;

@@ -121,11 +121,11 @@ class PrintWindowTest : public test::WindowTest {
   static void AddCsvSource(const List<Text>& fieldNames) {
     LabelObject& csv = Add(kKindDataSource, 0, 0, 100, 100);
     csv.caption = "csv";
-    csv.body.dataSource.kind = kSourceText;
-    csv.body.dataSource.text.filePath = "list.csv";
-    csv.body.dataSource.text.delimiterKind = 3;
-    csv.body.dataSource.text.separator = ",";
-    csv.body.dataSource.fieldNames = fieldNames;
+    csv.body.dataSource().kind = kSourceText;
+    csv.body.dataSource().text.filePath = "list.csv";
+    csv.body.dataSource().text.delimiterKind = 3;
+    csv.body.dataSource().text.separator = ",";
+    csv.body.dataSource().fieldNames = fieldNames;
   }
   static void Link(DataLink& link, const char* source, const char* field, int index) {
     link.sourceName = Gbk(source);
@@ -154,30 +154,30 @@ class PrintWindowTest : public test::WindowTest {
     sqlite3_close(db);
     LabelObject& sql = Add(kKindDataSource, 0, 0, 100, 100);
     sql.caption = "sqlite";
-    sql.body.dataSource.kind = kSourceSqlite;
-    sql.body.dataSource.sqlite.filePath = "goods.db";
-    sql.body.dataSource.sqlite.table = "goods";
-    sql.body.dataSource.sqlite.fieldPositions = List<std::int32_t>{0, 1};
-    sql.body.dataSource.fieldNames = List<Text>{Text("code"), Text("name")};
+    sql.body.dataSource().kind = kSourceSqlite;
+    sql.body.dataSource().sqlite.filePath = "goods.db";
+    sql.body.dataSource().sqlite.table = "goods";
+    sql.body.dataSource().sqlite.fieldPositions = List<std::int32_t>{0, 1};
+    sql.body.dataSource().fieldNames = List<Text>{Text("code"), Text("name")};
 
     LabelObject& text = Add(kKindText, 600, 300, 3000, 700);
-    text.body.text.sourceMode = kTextField;
-    Link(text.body.text.link, "csv", "name", 2);
-    text.body.text.charHeight = 350;
-    text.body.text.backColour = kNoColour;
+    text.body.text().sourceMode = kTextField;
+    Link(text.body.text().link, "csv", "name", 2);
+    text.body.text().charHeight = 350;
+    text.body.text().backColour = kNoColour;
     LabelObject& code = Add(kKindBarcode, 600, 1000, 4200, 2700);
-    code.body.barcode.symbology = 33;
-    code.body.barcode.dataKind = kBarcodeField;
-    Link(code.body.barcode.link, "csv", "code", 1);
-    code.body.barcode.options.narrowModule = 26;
-    code.body.barcode.showText = false;
-    code.body.barcode.backgroundColour = kNoColour;
+    code.body.barcode().symbology = 33;
+    code.body.barcode().dataKind = kBarcodeField;
+    Link(code.body.barcode().link, "csv", "code", 1);
+    code.body.barcode().options.narrowModule = 26;
+    code.body.barcode().showText = false;
+    code.body.barcode().backgroundColour = kNoColour;
     LabelObject& qr = Add(kKindBarcode2D, 6200, 900, 7600, 2400);
-    qr.body.barcode2D.symbology = kSymbologyQrCode;
-    qr.body.barcode2D.dataKind = kBarcodeField;
-    Link(qr.body.barcode2D.link, "sqlite", "code", 0);
-    qr.body.barcode2D.moduleWidth = 26;
-    qr.body.barcode2D.backgroundColour = kNoColour;
+    qr.body.barcode2D().symbology = kSymbologyQrCode;
+    qr.body.barcode2D().dataKind = kBarcodeField;
+    Link(qr.body.barcode2D().link, "sqlite", "code", 0);
+    qr.body.barcode2D().moduleWidth = 26;
+    qr.body.barcode2D().backgroundColour = kNoColour;
     const std::string path = dir + "/label.kvz";
     EXPECT_TRUE(LabelStore().Save(path));
     return path;
@@ -338,13 +338,13 @@ TEST_F(PrintWindowTest, ACharacterWidthIsKeptOnTheCanvasInThePreviewAndInPrint) 
       const bool upright = p.rotation == 90 || p.rotation == 270;
       const int h = p.charHeight;
       LabelObject& o = Add(kKindText, p.x, p.y, p.x + (upright ? h : 1870), p.y + (upright ? 1870 : h));
-      o.body.text.content = Gbk(p.content);
-      o.body.text.charWidth = p.charWidth;
-      o.body.text.charHeight = h;
-      o.body.text.rotation = p.rotation;
-      o.body.text.backColour = kNoColour;
-      o.body.text.fontDetails.faceBytes = Gbk(face);
-      o.body.text.fontDetails.faceBytes.resize(33, '\0');
+      o.body.text().content = Gbk(p.content);
+      o.body.text().charWidth = p.charWidth;
+      o.body.text().charHeight = h;
+      o.body.text().rotation = p.rotation;
+      o.body.text().backColour = kNoColour;
+      o.body.text().fontDetails.faceBytes = Gbk(face);
+      o.body.text().fontDetails.faceBytes.resize(33, '\0');
     }
     const std::string path = dir_.File(std::string("width") + (*face ? "-named" : "-default") + ".kvz");
     ASSERT_TRUE(LabelStore().Save(path));
@@ -355,7 +355,7 @@ TEST_F(PrintWindowTest, ACharacterWidthIsKeptOnTheCanvasInThePreviewAndInPrint) 
     const auto check = [&](const QImage& picture, double pxPerMm, QPointF corner, const std::string& where) {
       for (int i = 1; i <= int(std::size(placed)); ++i) {
         const LabelObject& o = *Objects_At(i);
-        const bool upright = o.body.text.rotation == 90 || o.body.text.rotation == 270;
+        const bool upright = o.body.text().rotation == 90 || o.body.text().rotation == 270;
         const LabelPoint a = *o.body.points.At(1), b = *o.body.points.At(2);
         // The box the canvas gave the text (its spaced width), widened by
         // 4 mm along the text: ink beyond it is a text running past its box.
@@ -366,13 +366,13 @@ TEST_F(PrintWindowTest, ACharacterWidthIsKeptOnTheCanvasInThePreviewAndInPrint) 
         const QRect px(QPoint(int(corner.x() + area.left() * pxPerMm), int(corner.y() + area.top() * pxPerMm)),
                        QPoint(int(corner.x() + area.right() * pxPerMm), int(corner.y() + area.bottom() * pxPerMm)));
         const QRect ink = Ink(picture, px);
-        ASSERT_FALSE(ink.isNull()) << where << ": no ink of the text turned " << o.body.text.rotation;
+        ASSERT_FALSE(ink.isNull()) << where << ": no ink of the text turned " << o.body.text().rotation;
         const double from = ((upright ? ink.top() - corner.y() : ink.left() - corner.x())) / pxPerMm;
         const double to = ((upright ? ink.bottom() - corner.y() : ink.right() - corner.x()) + 1) / pxPerMm;
         const double slack = std::max(0.6, 2.5 / pxPerMm);
-        EXPECT_NEAR(to - from, along1 - along0, slack) << where << ", turned " << o.body.text.rotation;
-        EXPECT_GE(from, along0 - slack) << where << ", turned " << o.body.text.rotation;
-        EXPECT_LE(to, along1 + slack) << where << ", turned " << o.body.text.rotation;
+        EXPECT_NEAR(to - from, along1 - along0, slack) << where << ", turned " << o.body.text().rotation;
+        EXPECT_GE(from, along0 - slack) << where << ", turned " << o.body.text().rotation;
+        EXPECT_LE(to, along1 + slack) << where << ", turned " << o.body.text().rotation;
       }
     };
 
@@ -433,9 +433,9 @@ TEST_F(PrintWindowTest, ABoundParagraphWiderThanItsBoxIsBrokenIntoLines) {
   }
   AddCsvSource(List<Text>{Text("name")});
   LabelObject& para = Add(kKindParagraph, 300, 300, 300 + 1446, 2800);
-  para.body.paragraph.dataMode = kParagraphField;
-  Link(para.body.paragraph.link, "csv", "name", 1);
-  para.body.paragraph.backColour = kNoColour;
+  para.body.paragraph().dataMode = kParagraphField;
+  Link(para.body.paragraph().link, "csv", "name", 1);
+  para.body.paragraph().backColour = kNoColour;
 
   const std::string pdf = test::PrintOneLabelAPage(kv::test::KorvantProgram(), dir_.path(), 40, 30);
   const std::vector<std::vector<PdfWord>> pages = PdfPages(pdf);
@@ -477,18 +477,18 @@ TEST_F(PrintWindowTest, AChangedPixelDriverResolutionRefitsTheBarcodes) {
   p.pixelDriver = true;
   p.designResolution = 203;
   LabelObject& code = Add(kKindBarcode, 300, 300, 3000, 1500);
-  code.body.barcode.symbology = 33;
-  code.body.barcode.data = "12345";
-  code.body.barcode.options.narrowModule = 13;
-  code.body.barcode.options.ratio = 2;
+  code.body.barcode().symbology = 33;
+  code.body.barcode().data = "12345";
+  code.body.barcode().options.narrowModule = 13;
+  code.body.barcode().options.ratio = 2;
   LabelObject& qr = Add(kKindBarcode2D, 3500, 300, 5000, 1800);
-  qr.body.barcode2D.symbology = kSymbologyQrCode;
-  qr.body.barcode2D.data = "Q";
-  qr.body.barcode2D.moduleWidth = 13;
+  qr.body.barcode2D().symbology = kSymbologyQrCode;
+  qr.body.barcode2D().data = "Q";
+  qr.body.barcode2D().moduleWidth = 13;
   const std::string path = dir_.File("dots.kvz");
   ASSERT_TRUE(LabelStore().Save(path));
   Open(path);  // opening applies the driver and refits nothing
-  ASSERT_FLOAT_EQ(Objects_At(1)->body.barcode.options.narrowModule, 13);
+  ASSERT_FLOAT_EQ(Objects_At(1)->body.barcode().options.narrowModule, 13);
   const float widthBefore = Objects_At(1)->body.points.At(2)->x;
 
   auto* layers = window_->findChild<QComboBox*>(QStringLiteral("图层组合框"));
@@ -518,22 +518,22 @@ TEST_F(PrintWindowTest, AChangedPixelDriverResolutionRefitsTheBarcodes) {
   };
   storeResolution(203);  // unchanged: nothing refitted, nothing said
   EXPECT_TRUE(ui.MessagesUtf8().empty());
-  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode.options.narrowModule, 13);
+  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode().options.narrowModule, 13);
   const int steps = state().store.snapshots.Count();
 
   storeResolution(300);
   ASSERT_EQ(ui.MessagesUtf8().size(), 1u);
   EXPECT_EQ(ui.MessagesUtf8()[0], "您改变了标签的驱动属性，条码图形做自动调整！");
   EXPECT_EQ(ui.asked()[0].flags, kMbOk | kMbIconInformation);
-  EXPECT_NEAR(Objects_At(1)->body.barcode.options.narrowModule, 13.12, 1e-4);  // 4 dots of 3.28 mil
-  EXPECT_NEAR(Objects_At(2)->body.barcode2D.moduleWidth, 13.12, 1e-4);
+  EXPECT_NEAR(Objects_At(1)->body.barcode().options.narrowModule, 13.12, 1e-4);  // 4 dots of 3.28 mil
+  EXPECT_NEAR(Objects_At(2)->body.barcode2D().moduleWidth, 13.12, 1e-4);
   EXPECT_LT(Objects_At(1)->body.points.At(2)->x, widthBefore) << "the linear barcode keeps its old width";
   EXPECT_EQ(moduleBox->text(), QStringLiteral("13.12"));
   EXPECT_EQ(state().store.snapshots.Count(), steps + 1);
 
   Action("工具条_撤消")->trigger();
-  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode.options.narrowModule, 13);
-  EXPECT_FLOAT_EQ(Objects_At(2)->body.barcode2D.moduleWidth, 13);
+  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode().options.narrowModule, 13);
+  EXPECT_FLOAT_EQ(Objects_At(2)->body.barcode2D().moduleWidth, 13);
 }
 
 // The preview opens large, and its first view (居中显示) shows the whole A4
@@ -555,7 +555,7 @@ TEST_F(PrintWindowTest, PreviewOpensOnTheWholePage) {
   p.quantity = 1;
   p.startPosition = 1;
   p.copies.copiesPerRecord = 1;
-  Add(kKindRectangle, 500, 500, 6500, 3500).body.rectangle = RectangleStyle{{1, 1, 0, 0, 1, 0}, false, 0, 0};
+  Add(kKindRectangle, 500, 500, 6500, 3500).body.rectangle() = RectangleStyle{{1, 1, 0, 0, 1, 0}, false, 0, 0};
   QSize opened, screen;
   QImage shown;
   bool seen = false;

@@ -124,7 +124,7 @@ class ServerWindowsTest : public test::WindowTest {
     state().currentObjectIndex = state().labelObjects.Count();
     return state().labelObjects.Count();
   }
-  const DataSourceSettings& Stored(int index) { return Objects_At(index)->body.dataSource; }
+  const DataSourceSettings& Stored(int index) { return Objects_At(index)->body.dataSource(); }
 
   // Runs body inside the modal window that open() shows.
   static void InWindow(const std::function<void()>& open, const std::function<void(QDialog*)>& body) {
@@ -223,13 +223,13 @@ class ServerWindowsTest : public test::WindowTest {
     text.caption = caption;
     text.body.kind = kKindText;
     text.body.points = List<LabelPoint>{LabelPoint{300, y}, LabelPoint{4000, y + 600}};
-    text.body.text.content = "fixed";
-    text.body.text.font.face = Gbk("宋体");
-    text.body.text.size = 12;
-    text.body.text.backColour = kNoColour;
-    text.body.text.sourceMode = kTextField;
-    text.body.text.link.sourceName = Gbk(source);
-    text.body.text.link.fieldName = Gbk(field);
+    text.body.text().content = "fixed";
+    text.body.text().font.face = Gbk("宋体");
+    text.body.text().size = 12;
+    text.body.text().backColour = kNoColour;
+    text.body.text().sourceMode = kTextField;
+    text.body.text().link.sourceName = Gbk(source);
+    text.body.text().link.fieldName = Gbk(field);
     state().labelObjects.Append(text);
   }
   QString PrintLabel() {
@@ -597,7 +597,7 @@ TEST_F(ServerWindowsTest, SourcesMadeInTheServerWindowsPrintTheirRecords) {
     range(d, "范围单选框DB2", "结束DB2");
     Click(d, "确认");
   });
-  for (int i = 1; i <= 3; ++i) ASSERT_EQ(Objects_At(i)->body.dataSource.recordCount, 3) << i;
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(Objects_At(i)->body.dataSource().recordCount, 3) << i;
   AddBoundText("t_custom", "custom", "code", 300);
   AddBoundText("t_sqlserver", "sqlserver", "code", 1200);
   AddBoundText("t_db2", "db2", "name", 2100);
@@ -690,21 +690,21 @@ class WizardTest : public ServerWindowsTest {
     text.caption = "t1";
     text.body.kind = kKindText;
     text.body.points = List<LabelPoint>{LabelPoint{300, 300}, LabelPoint{4000, 900}};
-    text.body.text.content = "fixed";
-    text.body.text.font.face = Gbk("宋体");
-    text.body.text.size = 12;
-    text.body.text.backColour = kNoColour;
+    text.body.text().content = "fixed";
+    text.body.text().font.face = Gbk("宋体");
+    text.body.text().size = 12;
+    text.body.text().backColour = kNoColour;
     state().labelObjects.Append(text);
     LabelObject barcode;
     barcode.caption = "b1";
     barcode.body.alias = "b1";  // an alias equal to the caption is not shown
     barcode.body.kind = kKindBarcode;
     barcode.body.points = List<LabelPoint>{LabelPoint{300, 1500}, LabelPoint{4800, 2500}};
-    barcode.body.barcode.symbology = 33;
-    barcode.body.barcode.data = "123";
-    barcode.body.barcode.options.narrowModule = 10;
-    barcode.body.barcode.options.ratio = 2;
-    barcode.body.barcode.backgroundColour = kNoColour;
+    barcode.body.barcode().symbology = 33;
+    barcode.body.barcode().data = "123";
+    barcode.body.barcode().options.narrowModule = 10;
+    barcode.body.barcode().options.ratio = 2;
+    barcode.body.barcode().backgroundColour = kNoColour;
     state().labelObjects.Append(barcode);
     LabelObject line;
     line.caption = "l1";
@@ -779,8 +779,8 @@ TEST_F(WizardTest, CancelledKindWindowBackAndCloseLeaveNoObjectAndNoSnapshot) {
 TEST_F(WizardTest, EditingASourceWithoutFieldsOpensOnItsKindAndCancelKeepsIt) {
   AddBindables();
   const int index = AddSource("bare");
-  state().labelObjects.At(index)->body.dataSource.kind = kSourceMySql;
-  state().labelObjects.At(index)->body.dataSource.mysql.server = "127.0.0.1";
+  state().labelObjects.At(index)->body.dataSource().kind = kSourceMySql;
+  state().labelObjects.At(index)->body.dataSource().mysql.server = "127.0.0.1";
   const DataSourceSettings before = Stored(index);
   const int objects = state().labelObjects.Count();
   const int snapshots = Snapshots();
@@ -822,10 +822,10 @@ TEST_F(WizardTest, FinishLeavesAPasswordLockedObjectUnbound) {
     }
     Click(w, "下一步");
   });
-  EXPECT_EQ(Objects_At(1)->body.text.sourceMode, kTextFixed);
-  EXPECT_EQ(Objects_At(1)->body.text.link.fieldName, "");
-  EXPECT_EQ(Objects_At(2)->body.barcode.dataKind, kBarcodeField);
-  EXPECT_EQ(Objects_At(2)->body.barcode.link.fieldName, "code");
+  EXPECT_EQ(Objects_At(1)->body.text().sourceMode, kTextFixed);
+  EXPECT_EQ(Objects_At(1)->body.text().link.fieldName, "");
+  EXPECT_EQ(Objects_At(2)->body.barcode().dataKind, kBarcodeField);
+  EXPECT_EQ(Objects_At(2)->body.barcode().link.fieldName, "code");
 }
 
 TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
@@ -859,20 +859,20 @@ TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
   });
   ASSERT_EQ(state().labelObjects.Count(), objects + 1);
   const LabelObject& source = *Objects_At(objects + 1);
-  EXPECT_EQ(source.body.dataSource.kind, kSourceMySql);
+  EXPECT_EQ(source.body.dataSource().kind, kSourceMySql);
   // The source's icon lies on the label, at its top-left corner.
   EXPECT_EQ(*source.body.points.At(1), (LabelPoint{0, 0}));
   EXPECT_LE(source.body.points.At(2)->x, state().labelPage.width * 100);
   EXPECT_LE(source.body.points.At(2)->y, state().labelPage.height * 100);
   const LabelObject& text = *Objects_At(1);
-  EXPECT_EQ(text.body.text.sourceMode, kTextField);
-  EXPECT_EQ(text.body.text.link.sourceName, source.caption);
-  EXPECT_EQ(text.body.text.link.fieldName, "name");
-  EXPECT_EQ(text.body.text.link.fieldIndex, 2);
+  EXPECT_EQ(text.body.text().sourceMode, kTextField);
+  EXPECT_EQ(text.body.text().link.sourceName, source.caption);
+  EXPECT_EQ(text.body.text().link.fieldName, "name");
+  EXPECT_EQ(text.body.text().link.fieldIndex, 2);
   const LabelObject& barcode = *Objects_At(2);
-  EXPECT_EQ(barcode.body.barcode.dataKind, kBarcodeField);
-  EXPECT_EQ(barcode.body.barcode.link.fieldName, "code");
-  EXPECT_EQ(barcode.body.barcode.link.fieldIndex, 1);
+  EXPECT_EQ(barcode.body.barcode().dataKind, kBarcodeField);
+  EXPECT_EQ(barcode.body.barcode().link.fieldName, "code");
+  EXPECT_EQ(barcode.body.barcode().link.fieldIndex, 1);
   EXPECT_EQ(Snapshots(), snapshots + 1);
 
   const QString pdf = PrintLabel();
@@ -902,7 +902,7 @@ TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
   // Undo right after Finish: the label as the wizard found it.
   UndoHistory::Undo();
   ASSERT_EQ(state().labelObjects.Count(), objects);
-  EXPECT_EQ(Objects_At(1)->body.text.sourceMode, kTextFixed);
+  EXPECT_EQ(Objects_At(1)->body.text().sourceMode, kTextFixed);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ class SourceWindowsTest : public test::WindowTest {
     state().currentObjectIndex = state().labelObjects.Count();
     return state().labelObjects.Count();
   }
-  const DataSourceSettings& Stored(int index) { return Objects_At(index)->body.dataSource; }
+  const DataSourceSettings& Stored(int index) { return Objects_At(index)->body.dataSource(); }
 
   // Runs body inside the modal window that open() shows; the window is
   // closed afterwards if body left it open (a failed check).
@@ -544,7 +544,7 @@ TEST_F(SourceWindowsTest, AccessWindowCountsTheFileInTheBox) {
 TEST_F(SourceWindowsTest, ASignalDuringACountStopsThePrint) {
   MakeSqlite(data_.File("goods.db"), 2);
   const int index = AddSource("src");
-  DataSourceSettings& d = Objects_At(index)->body.dataSource;
+  DataSourceSettings& d = Objects_At(index)->body.dataSource();
   d.kind = kSourceSqlite;
   d.sqlite.filePath = data_.File("goods.db");
   d.sqlite.table = "goods";
@@ -555,10 +555,10 @@ TEST_F(SourceWindowsTest, ASignalDuringACountStopsThePrint) {
   o.caption = Gbk("t");
   o.body.kind = kKindText;
   o.body.points = List<LabelPoint>{LabelPoint{100, 100}, LabelPoint{3000, 1000}};
-  o.body.text.content = "x";
-  o.body.text.sourceMode = 1;
-  o.body.text.link.sourceName = "src";
-  o.body.text.link.fieldName = "x";
+  o.body.text().content = "x";
+  o.body.text().sourceMode = 1;
+  o.body.text().link.sourceName = "src";
+  o.body.text().link.fieldName = "x";
   state().labelObjects.Append(o);
   DataBind_Revalidate();
   state().labelPage.width = 50;
@@ -753,9 +753,9 @@ TEST_F(SourceWindowsTest, DoubleClickOnTheSourceObjectOpensItsWindow) {
   SaveLabelIn(data_.path());
   MakeSqlite(data_.File("goods.db"), 2);
   const int index = AddSource("＠双击");
-  Objects_At(index)->body.dataSource.kind = kSourceSqlite;
-  Objects_At(index)->body.dataSource.sqlite.filePath = "goods.db";
-  Objects_At(index)->body.dataSource.sqlite.table = "goods";
+  Objects_At(index)->body.dataSource().kind = kSourceSqlite;
+  Objects_At(index)->body.dataSource().sqlite.filePath = "goods.db";
+  Objects_At(index)->body.dataSource().sqlite.table = "goods";
   PageView_Window().Redraw();
   QWidget* canvas = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
   ASSERT_NE(canvas, nullptr);
@@ -851,23 +851,23 @@ TEST_F(SourceWindowsTest, LabelMadeThroughTheWindowsPrintsEveryRecord) {
     if (src.kind == kSourceSqlite) {
       o.body.kind = kKindBarcode2D;
       o.body.points = List<LabelPoint>{LabelPoint{4000, 8000}, LabelPoint{6500, 10500}};  // below the linear codes
-      o.body.barcode2D.symbology = kSymbologyQrCode;
-      o.body.barcode2D.dataKind = kBarcodeField;
-      o.body.barcode2D.link.sourceName = src.caption;
-      o.body.barcode2D.link.fieldName = Gbk(src.field);
-      o.body.barcode2D.moduleWidth = 15;
-      o.body.barcode2D.backgroundColour = 0xFFFFFF;
+      o.body.barcode2D().symbology = kSymbologyQrCode;
+      o.body.barcode2D().dataKind = kBarcodeField;
+      o.body.barcode2D().link.sourceName = src.caption;
+      o.body.barcode2D().link.fieldName = Gbk(src.field);
+      o.body.barcode2D().moduleWidth = 15;
+      o.body.barcode2D().backgroundColour = 0xFFFFFF;
       barcodeAreas.push_back(QRect(38, 78, 32, 29));
     } else {
       o.body.kind = kKindBarcode;
       o.body.points = List<LabelPoint>{LabelPoint{300, y}, LabelPoint{4800, y + 1000}};
-      o.body.barcode.symbology = 33;
-      o.body.barcode.dataKind = kBarcodeField;
-      o.body.barcode.link.sourceName = src.caption;
-      o.body.barcode.link.fieldName = Gbk(src.field);
-      o.body.barcode.options.narrowModule = 10;
-      o.body.barcode.options.ratio = 2;
-      o.body.barcode.backgroundColour = kNoColour;
+      o.body.barcode().symbology = 33;
+      o.body.barcode().dataKind = kBarcodeField;
+      o.body.barcode().link.sourceName = src.caption;
+      o.body.barcode().link.fieldName = Gbk(src.field);
+      o.body.barcode().options.narrowModule = 10;
+      o.body.barcode().options.ratio = 2;
+      o.body.barcode().backgroundColour = kNoColour;
       barcodeAreas.push_back(QRect(0, int(y / 100) - 2, 80, 14));
       y += 1500;
     }

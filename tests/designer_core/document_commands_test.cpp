@@ -145,7 +145,7 @@ TEST_F(DocumentTest, OpenRemovesTheTemporaryOfASaveKilledHalfway) {
   const std::string path = Label("big.kvz", "big");
   LabelObject text;
   text.body.kind = kKindText;
-  text.body.text.content = Text(8 << 20, 'x');
+  text.body.text().content = Text(8 << 20, 'x');
   state().labelObjects.Append(text);
   const auto temporaries = [this] {
     std::vector<std::string> found;
@@ -392,8 +392,8 @@ TEST_F(DocumentTest, StepsAfterALoad) {
     state().labelObjects.Append(o);
     LabelObject picture = o;
     picture.body.kind = kKindPicture;
-    picture.body.picture.source = kPictureLinked;
-    picture.body.picture.path = "steps.bmp";
+    picture.body.picture().source = kPictureLinked;
+    picture.body.picture().path = "steps.bmp";
     state().labelObjects.Append(picture);
     state().currentObjectIndex = c.currentObject;
     state().printSettings.pixelDriver = c.pixelDriver;

@@ -152,24 +152,24 @@ TEST_F(Clipboard, RenumberingKeepsDataBindings) {
   for (int i = 1; i <= 3; ++i) Obj(i).caption = ds + std::to_string(i);
   Obj(3).body.alias = "orders";
   const int text = Add(kKindText, 0, 0, 10, 10);
-  Obj(text).body.text.link.sourceName = ds + "2";
+  Obj(text).body.text().link.sourceName = ds + "2";
   const int bar = Add(kKindBarcode, 0, 0, 10, 10);
-  Obj(bar).body.barcode.link.sourceName = ds + "3(orders)";
+  Obj(bar).body.barcode().link.sourceName = ds + "3(orders)";
   const int pic = Add(kKindPicture, 0, 0, 10, 10);
-  Obj(pic).body.picture.sourceName = ds + "1";
+  Obj(pic).body.picture().sourceName = ds + "1";
   state().printSettings.copies.sourceName = ds + "3";
   state().currentObjectIndex = 1;
   ASSERT_EQ(LabelEditor::CutSelection(), 1);
   // The sources were 2 and 3 and are now 1 and 2.
   EXPECT_EQ(Obj(1).caption, ds + "1");
-  EXPECT_EQ(Obj(text - 1).body.text.link.sourceName, ds + "1");
-  EXPECT_EQ(Obj(bar - 1).body.barcode.link.sourceName, ds + "2(orders)");
+  EXPECT_EQ(Obj(text - 1).body.text().link.sourceName, ds + "1");
+  EXPECT_EQ(Obj(bar - 1).body.barcode().link.sourceName, ds + "2(orders)");
   EXPECT_EQ(state().printSettings.copies.sourceName, ds + "2");
-  EXPECT_EQ(Obj(pic - 1).body.picture.sourceName, Text());  // its source is gone
+  EXPECT_EQ(Obj(pic - 1).body.picture().sourceName, Text());  // its source is gone
   // A pasted source takes a new number; the bindings stay with the original.
   LabelEditor::PasteClipboard();
   EXPECT_EQ(Objects_At(state().labelObjects.Count())->caption, ds + "3");
-  EXPECT_EQ(Obj(text - 1).body.text.link.sourceName, ds + "1");
+  EXPECT_EQ(Obj(text - 1).body.text().link.sourceName, ds + "1");
 }
 
 // The offset rule: 313 by default, one axis kept, a copy-drag's move truncated.
@@ -195,7 +195,7 @@ TEST_F(Duplicates, OffsetRule) {
   for (const Case& c : cases) {
     state().labelObjects.Clear();
     Add(kKindCurve, c.firstX, 100, c.firstX + 100, 200);
-    Obj(1).body.curve.points = List<LabelPoint>{{c.firstX, 100}};
+    Obj(1).body.curve().points = List<LabelPoint>{{c.firstX, 100}};
     state().currentObjectIndex = 1;
     state().editor.duplicateOffset = c.offset;
     ASSERT_EQ(LabelEditor::DuplicateCurrentObject(c.box), 1);
@@ -204,7 +204,7 @@ TEST_F(Duplicates, OffsetRule) {
     EXPECT_FLOAT_EQ(copy.body.points.At(1)->y, c.copyY);
     EXPECT_EQ(state().editor.duplicateOffset, c.offsetAfter);
     // The curve's points move by the offset as it was set.
-    EXPECT_FLOAT_EQ(copy.body.curve.points.At(1)->x, float(c.firstX + double(c.offsetAfter[0])));
+    EXPECT_FLOAT_EQ(copy.body.curve().points.At(1)->x, float(c.firstX + double(c.offsetAfter[0])));
     EXPECT_EQ(state().currentObjectIndex, 2);
   }
 }
@@ -254,13 +254,13 @@ TEST_F(Duplicates, SelectionCopiesStandAboveTheirSources) {
 // A polygon copy takes its defining points from its moved vertices.
 TEST_F(Duplicates, PolygonBoundsFollowTheVertices) {
   const int p = Add(kKindPolygon, 0, 0, 10, 10);  // points unlike the vertices
-  Obj(p).body.polygon.vertices = List<LabelPoint>{{100, 200}, {300, 150}};
+  Obj(p).body.polygon().vertices = List<LabelPoint>{{100, 200}, {300, 150}};
   Select({1});
   state().editor.duplicateOffset = {0, 0};
   LabelEditor::DuplicateSelectedObjects();
   EXPECT_EQ(*Obj(2).body.points.At(1), (LabelPoint{413, 463}));
   EXPECT_EQ(*Obj(2).body.points.At(2), (LabelPoint{613, 513}));
-  EXPECT_EQ(*Obj(1).body.polygon.vertices.At(1), (LabelPoint{100, 200}));
+  EXPECT_EQ(*Obj(1).body.polygon().vertices.At(1), (LabelPoint{100, 200}));
 }
 
 // A copy-drag of a polygon takes the dragged outline's vertices; the next
@@ -277,7 +277,7 @@ TEST_F(Duplicates, PolygonCopyDragTakesTheOutline) {
   ASSERT_EQ(LabelEditor::DuplicateCurrentObject(&box), 1);
   EXPECT_FALSE(state().canvas.copyDragPending);
   const LabelObject& copy = Obj(2);
-  EXPECT_EQ(copy.body.polygon.vertices, outline.points);
+  EXPECT_EQ(copy.body.polygon().vertices, outline.points);
   EXPECT_EQ(*copy.body.points.At(1), (LabelPoint{450, 460}));
   EXPECT_EQ(*copy.body.points.At(2), (LabelPoint{550, 600}));
   EXPECT_EQ(state().editor.duplicateOffset, (std::array<std::int32_t, 2>{50, 60}));

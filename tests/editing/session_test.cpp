@@ -40,11 +40,11 @@ TEST_F(Session, UndoToTheStartAndRedoToTheEnd) {
   test::ScriptedUi ui;
   Letters("ABCD");
   Obj(2).body.kind = kKindBarcode2D;
-  Obj(2).body.barcode2D.symbology = kSymbologyDataMatrix;
-  Obj(2).body.barcode2D.moduleRows = List<Text>{"2,-2", "-1,3"};
+  Obj(2).body.barcode2D().symbology = kSymbologyDataMatrix;
+  Obj(2).body.barcode2D().moduleRows = List<Text>{"2,-2", "-1,3"};
   Obj(3).body.kind = kKindPicture;
-  Obj(3).body.picture.source = kPictureEmbedded;
-  Obj(3).body.picture.pictureBytes = "BM...";
+  Obj(3).body.picture().source = kPictureEmbedded;
+  Obj(3).body.picture().pictureBytes = "BM...";
   const int e = Add(kKindRectangle, 1000, 1000, 3000, 3000);
   Obj(e).caption = "E";
   s.guideLines.Append(GuideLine{1, 1000});

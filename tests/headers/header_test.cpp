@@ -76,7 +76,7 @@ TEST_F(HeaderTest, EveryVersionReadsItsObjectsAndLeavesTheLabelAlone) {
     EXPECT_EQ(h.At(1)->caption, Gbk("≡表格2"));
     EXPECT_EQ(h.At(1)->body.alias, "");  // an alias equal to the caption is dropped
     EXPECT_EQ(h.At(2)->caption, Gbk(c.secondCaption));
-    const FontDetails& d = h.At(3)->body.text.fontDetails;
+    const FontDetails& d = h.At(3)->body.text().fontDetails;
     if (c.version < 3.01f) {
       // Read as the label loader reads the block: no font of the face is
       // installed here, so zero values and no face.
@@ -180,7 +180,7 @@ TEST_F(HeaderTest, NormaliseMovesTheBoxToTheOrigin) {
   h.Append(Object("□矩形2", kKindRectangle, 200, 300, 400, 1200));
   h.Append(Object("＠数据源1", kKindDataSource, 0, 0, 5000, 5000));  // stays out of the box
   LabelObject curve = Object("§曲线1", kKindCurve, 300, 400, 350, 450);
-  curve.body.curve.points = List<LabelPoint>{{300, 400}, {320, 440}};
+  curve.body.curve().points = List<LabelPoint>{{300, 400}, {320, 440}};
   h.Append(curve);
   PageHeader_NormaliseObjects();
   EXPECT_EQ(PageHeader_LabelWidth(), 700);
@@ -190,7 +190,7 @@ TEST_F(HeaderTest, NormaliseMovesTheBoxToTheOrigin) {
   EXPECT_EQ(*h.At(3)->body.points.At(1), (LabelPoint{-200, -300}));
   // A curve moves by its point list; its defining points keep the file's values.
   EXPECT_EQ(*h.At(4)->body.points.At(1), (LabelPoint{300, 400}));
-  EXPECT_EQ(*h.At(4)->body.curve.points.At(2), (LabelPoint{120, 140}));
+  EXPECT_EQ(*h.At(4)->body.curve().points.At(2), (LabelPoint{120, 140}));
 
   // Only data sources: no box, nothing moves, the size stays.
   h.Clear();
@@ -211,8 +211,8 @@ TEST_F(HeaderTest, RenumberGoesAboveTheLabelsOwnNumbers) {
   h.Append(Object("○圆形2", kKindEllipse));          // the label has no ellipse: kept
   h.Append(Object("＠数据源1", kKindDataSource));
   LabelObject bound = Object("Ｔ文字1", kKindText);
-  bound.body.text.sourceMode = kTextField;
-  bound.body.text.link.sourceName = Gbk("＠数据源1");
+  bound.body.text().sourceMode = kTextField;
+  bound.body.text().link.sourceName = Gbk("＠数据源1");
   h.Append(bound);
   h.Append(Object("□矩形", kKindRectangle));  // no number: the label's highest
   PageHeader_RenumberObjects();
@@ -221,7 +221,7 @@ TEST_F(HeaderTest, RenumberGoesAboveTheLabelsOwnNumbers) {
     EXPECT_EQ(h.At(i)->caption, Gbk(expected[i - 1])) << i;
     EXPECT_EQ(h.At(i)->body.alias, h.At(i)->caption) << i;
   }
-  EXPECT_EQ(h.At(4)->body.text.link.sourceName, Gbk("＠数据源3"));
+  EXPECT_EQ(h.At(4)->body.text().link.sourceName, Gbk("＠数据源3"));
 
   // Numbers at the 32-bit limit stay there rather than wrapping.
   EXPECT_EQ(PageHeader_CaptionNumber(Gbk("□矩形99999999999"), Gbk("□矩形")), 2147483647);

@@ -145,7 +145,7 @@ TEST_F(CanvasMenusTest, DoubleClickOpensTheEditorOfTheKind) {
     state().labelObjects.Clear();
     host_.editors.clear();
     const int i = Add(c.kind, 1000, 1000, 3000, 2000);
-    Obj(i).body.barcode2D.symbology = c.symbology;
+    Obj(i).body.barcode2D().symbology = c.symbology;
     Obj(i).hidden = c.hidden;
     Obj(i).lockPassword = c.password;
     Obj(i).locked = *c.password != 0;
@@ -157,13 +157,13 @@ TEST_F(CanvasMenusTest, DoubleClickOpensTheEditorOfTheKind) {
 
 TEST_F(CanvasMenusTest, DoubleClickTypesAParagraphInPlaceUnlessItIsBound) {
   const int p = Add(kKindParagraph, 1000, 1000, 3000, 2000);
-  Obj(p).body.paragraph.typedText = "abc";
-  Obj(p).body.paragraph.lines = List<Text>{"abc"};  // an empty one is dropped by the press
-  Obj(p).body.paragraph.dataMode = kParagraphField;
+  Obj(p).body.paragraph().typedText = "abc";
+  Obj(p).body.paragraph().lines = List<Text>{"abc"};  // an empty one is dropped by the press
+  Obj(p).body.paragraph().dataMode = kParagraphField;
   DoubleClick(Px(2000), Px(1500));
   EXPECT_EQ(state().currentObjectIndex, p);
   EXPECT_FALSE(host_.editorVisible);
-  Obj(p).body.paragraph.dataMode = 0;
+  Obj(p).body.paragraph().dataMode = 0;
   DoubleClick(Px(2000), Px(1500));
   EXPECT_TRUE(host_.editorVisible);
   EXPECT_TRUE(host_.editors.empty());

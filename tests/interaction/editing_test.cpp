@@ -95,7 +95,7 @@ TEST_F(EditingTest, EqualSizes) {
   EXPECT_EQ(Obj(bar).body.points.At(2)->y, 1000);
   Select({p, ref});
   EXPECT_EQ(LabelEditor::SameSize(), 1);
-  EXPECT_EQ(*Obj(p).body.polygon.vertices.At(3), (LabelPoint{2000, 1000}));
+  EXPECT_EQ(*Obj(p).body.polygon().vertices.At(3), (LabelPoint{2000, 1000}));
 }
 
 TEST_F(EditingTest, NudgeSteps) {
@@ -120,7 +120,7 @@ TEST_F(EditingTest, NudgeSteps) {
   state().currentObjectIndex = 0;
   Select({o, p});
   EXPECT_EQ(LabelEditor::NudgeSelection(kKeyDown, 0), 1);
-  EXPECT_EQ(Obj(p).body.polygon.vertices.At(3)->y, 200);
+  EXPECT_EQ(Obj(p).body.polygon().vertices.At(3)->y, 200);
   Obj(p).locked = true;
   EXPECT_EQ(LabelEditor::NudgeSelection(kKeyDown, 0), 0);
   // A vertical guide line ignores up and down.
@@ -199,7 +199,7 @@ TEST_F(EditingTest, ResizedTextKeepingItsLengthTakesOnlyTheNewHeight) {
   o.kind = kKindText;
   state().canvas.outlineCache = List<TrackedOutline>{o};
   LabelEditor::FinishDrag(0, 1);
-  EXPECT_EQ(Obj(t).body.text.charHeight, 800);
+  EXPECT_EQ(Obj(t).body.text().charHeight, 800);
   EXPECT_FLOAT_EQ(Obj(t).body.points.At(2)->y, 1800.7f);
   EXPECT_TRUE(state().canvas.outlineCache.Empty());
 }
@@ -330,8 +330,8 @@ TEST_F(PositionBoxTest, EnterMovesTheCurrentObjectsFirstPoint) {
     EXPECT_FLOAT_EQ(ob.body.points.At(2)->y, c.y2);
   }
   // A polygon's vertices go along with its box.
-  EXPECT_FLOAT_EQ(Obj(p).body.polygon.vertices.At(3)->x, 1400);
-  EXPECT_FLOAT_EQ(Obj(p).body.polygon.vertices.At(3)->y, 2400);
+  EXPECT_FLOAT_EQ(Obj(p).body.polygon().vertices.At(3)->x, 1400);
+  EXPECT_FLOAT_EQ(Obj(p).body.polygon().vertices.At(3)->y, 2400);
   EXPECT_EQ(host_.focused, 3);
 }
 

@@ -88,19 +88,19 @@ TEST_F(GeometryTest, CurveSmoothing) {
 TEST_F(GeometryTest, ScaleAndMovePointLists) {
   const int p = Add(kKindPolygon, 0, 0, 1000, 500);
   LabelEditor::ScalePolygonPoints(p, 0, 0, 2000, 500);
-  EXPECT_EQ(Obj(p).body.polygon.vertices, (List<LabelPoint>{{0, 0}, {2000, 0}, {2000, 500}, {0, 500}}));
+  EXPECT_EQ(Obj(p).body.polygon().vertices, (List<LabelPoint>{{0, 0}, {2000, 0}, {2000, 500}, {0, 500}}));
   EXPECT_EQ(*Obj(p).body.points.At(2), (LabelPoint{2000, 500}));
 
   const int c = Add(kKindCurve, 100, 100, 300, 300);
-  Obj(c).body.curve.points = List<LabelPoint>{{100, 100}, {200, 300}, {300, 100}};
+  Obj(c).body.curve().points = List<LabelPoint>{{100, 100}, {200, 300}, {300, 100}};
   LabelEditor::MoveCurvePoints(c, 150, 80, 350, 280);
-  EXPECT_EQ(*Obj(c).body.curve.points.At(1), (LabelPoint{150, 80}));
-  EXPECT_EQ(*Obj(c).body.curve.points.At(2), (LabelPoint{250, 280}));
+  EXPECT_EQ(*Obj(c).body.curve().points.At(1), (LabelPoint{150, 80}));
+  EXPECT_EQ(*Obj(c).body.curve().points.At(2), (LabelPoint{250, 280}));
 
   // A flat polygon keeps factor 1 on its flat axis: no NaN in the label.
   const int flat = Add(kKindPolygon, 0, 100, 1000, 100);
   LabelEditor::ScalePolygonPoints(flat, 0, 100, 2000, 600);
-  for (const LabelPoint& v : Obj(flat).body.polygon.vertices) {
+  for (const LabelPoint& v : Obj(flat).body.polygon().vertices) {
     EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.y));
     EXPECT_FLOAT_EQ(v.y, 100);
   }
@@ -142,7 +142,7 @@ TEST_F(GeometryTest, ObjectMeasuresPerKind) {
         << c.kind << " at " << c.x << "," << c.y;
   }
   const int curve = Add(kKindCurve, 0, 0, 1000, 0);
-  Obj(curve).body.curve.points = List<LabelPoint>{{0, 0}, {1000, 0}};
+  Obj(curve).body.curve().points = List<LabelPoint>{{0, 0}, {1000, 0}};
   EXPECT_EQ(LabelEditor::ObjectMeasure(500, 0, Obj(curve)), kHitMiss);  // two points: never hit
 }
 

@@ -55,7 +55,7 @@ class InteractionTest : public StateTest {
     *o.body.points.At(1) = {x1, y1};
     *o.body.points.At(2) = {x2, y2};
     if (kind == kKindPolygon)
-      o.body.polygon.vertices = List<LabelPoint>{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+      o.body.polygon().vertices = List<LabelPoint>{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
     state().labelObjects.Append(o);
     return state().labelObjects.Count();
   }

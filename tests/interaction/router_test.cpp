@@ -54,14 +54,14 @@ TEST_F(RouterTest, EveryDraggedKindMakesOneObjectAndOneSnapshot) {
     EXPECT_EQ(state().canvas.mouseMode, kModeSelect);
     // A paragraph left without text is dropped by the next drawing.
     if (kind == kKindParagraph) {
-      Obj(state().labelObjects.Count()).body.paragraph.lines = List<Text>{"abc"};
-      Obj(state().labelObjects.Count()).body.paragraph.typedText = "abc";
+      Obj(state().labelObjects.Count()).body.paragraph().lines = List<Text>{"abc"};
+      Obj(state().labelObjects.Count()).body.paragraph().typedText = "abc";
     }
   }
   const LabelObject& text = Obj(9);
-  EXPECT_EQ(text.body.text.content, "000001");
+  EXPECT_EQ(text.body.text().content, "000001");
   const LabelObject& qr = Obj(11);
-  EXPECT_GT(qr.body.barcode2D.moduleRows.Count(), 1);
+  EXPECT_GT(qr.body.barcode2D().moduleRows.Count(), 1);
 }
 
 TEST_F(RouterTest, AClickWithAShapeToolMakesNothingAndRecordsNothing) {
@@ -102,7 +102,7 @@ TEST_F(RouterTest, PolygonByClicksEndsWithTheRightButton) {
   ASSERT_EQ(state().labelObjects.Count(), 1);
   const LabelObject& o = Obj(1);
   ASSERT_EQ(o.body.kind, kKindPolygon);
-  EXPECT_EQ(o.body.polygon.vertices.Count(), 4);
+  EXPECT_EQ(o.body.polygon().vertices.Count(), 4);
   EXPECT_FLOAT_EQ(o.body.points.At(1)->x, float(Units_Convert(100, 3)));
   EXPECT_FLOAT_EQ(o.body.points.At(2)->y, float(Units_Convert(200, 4)));
   EXPECT_EQ(history_.snapshots, 1);
@@ -118,7 +118,7 @@ TEST_F(RouterTest, PolygonClosedBySnappingOntoTheFirstVertex) {
   EXPECT_TRUE(state().canvas.polygonCloseSnap);
   Canvas_OnLeftPress(59, 41, 0);
   ASSERT_EQ(state().labelObjects.Count(), 1);
-  EXPECT_EQ(Obj(1).body.polygon.vertices.Count(), 3);
+  EXPECT_EQ(Obj(1).body.polygon().vertices.Count(), 3);
   Canvas_OnLeftRelease(59, 41, 0);
   EXPECT_EQ(history_.snapshots, 1);
 }
@@ -134,7 +134,7 @@ TEST_F(RouterTest, CurveByClicksEndsWithADoubleClick) {
   ASSERT_EQ(state().labelObjects.Count(), 1);
   const LabelObject& o = Obj(1);
   EXPECT_EQ(o.body.kind, kKindCurve);
-  EXPECT_GE(o.body.curve.points.Count(), 3);
+  EXPECT_GE(o.body.curve().points.Count(), 3);
   // The box is that of the smoothed path: inside the control points' box.
   EXPECT_GE(o.body.points.At(1)->x, float(Units_Convert(100, 3)));
   EXPECT_LE(o.body.points.At(2)->x, float(Units_Convert(200, 3)));
@@ -228,7 +228,7 @@ TEST_F(RouterTest, CopyDragOfAMultiSelectionCopiesEveryMemberOnce) {
   EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{2, 4}));
   const float dx = Obj(2).body.points.At(1)->x - 1000;
   EXPECT_NEAR(dx, Units_Convert(20, 3) / 2.0, 1);
-  EXPECT_NEAR(Obj(4).body.polygon.vertices.At(1)->x - 3000, dx, 1);
+  EXPECT_NEAR(Obj(4).body.polygon().vertices.At(1)->x - 3000, dx, 1);
   EXPECT_EQ(history_.snapshots, 1);
 }
 

@@ -39,8 +39,8 @@ class TextBoxTest : public test::InteractionTest {
     Interaction_SetHost(&box_);
     TextBox_SetHost(&box_);
     paragraph_ = Add(kKindParagraph, 1000, 1000, 4000, 1500);
-    Obj(paragraph_).body.paragraph.typedText = "abc";
-    Obj(paragraph_).body.paragraph.lines = List<Text>{"abc"};
+    Obj(paragraph_).body.paragraph().typedText = "abc";
+    Obj(paragraph_).body.paragraph().lines = List<Text>{"abc"};
     state().currentObjectIndex = paragraph_;
     h_ = TextBox_LineHeight();
     ASSERT_GT(h_, 0);
@@ -156,20 +156,20 @@ TEST_F(TextBoxTest, StyleEntriesToggleTheirMarkAndNormalClearsAll) {
   box_.visible = false;
   TextMenu_OnStyle(kTextBold);
   EXPECT_EQ(box_.Marks(), (TextMenuMarks{false, true, false, false, true, false, false}));
-  EXPECT_TRUE(Obj(paragraph_).body.paragraph.font.bold);
+  EXPECT_TRUE(Obj(paragraph_).body.paragraph().font.bold);
   TextMenu_OnStyle(kTextUnderline);
-  EXPECT_TRUE(Obj(paragraph_).body.paragraph.font.underline);
+  EXPECT_TRUE(Obj(paragraph_).body.paragraph().font.underline);
   EXPECT_EQ(history_.snapshots, 2);
   TextMenu_OnStyle(kTextNormal);
   EXPECT_EQ(box_.Marks(), kTextMenuMarksAtStart);
   EXPECT_EQ(box_.Buttons().style, (std::array<bool, 3>{}));
-  EXPECT_FALSE(Obj(paragraph_).body.paragraph.font.bold);
-  EXPECT_FALSE(Obj(paragraph_).body.paragraph.font.underline);
+  EXPECT_FALSE(Obj(paragraph_).body.paragraph().font.bold);
+  EXPECT_FALSE(Obj(paragraph_).body.paragraph().font.underline);
   // Unchecking the last style checks 正常 again.
   TextMenu_OnStyle(kTextItalic);
   TextMenu_OnStyle(kTextItalic);
   EXPECT_EQ(box_.Marks()[kTextNormal], true);
-  EXPECT_FALSE(Obj(paragraph_).body.paragraph.font.italic);
+  EXPECT_FALSE(Obj(paragraph_).body.paragraph().font.italic);
 }
 
 TEST_F(TextBoxTest, AlignmentEntriesApplyOnlyAChange) {
@@ -177,7 +177,7 @@ TEST_F(TextBoxTest, AlignmentEntriesApplyOnlyAChange) {
   TextMenu_OnAlign(0);  // already left
   EXPECT_EQ(history_.snapshots, 0);
   TextMenu_OnAlign(2);
-  EXPECT_EQ(Obj(paragraph_).body.paragraph.alignment, 2);
+  EXPECT_EQ(Obj(paragraph_).body.paragraph().alignment, 2);
   EXPECT_EQ(box_.Buttons().align, (std::array<bool, 3>{false, false, true}));
   EXPECT_EQ(box_.Marks(), (TextMenuMarks{true, false, false, false, false, false, true}));
   EXPECT_EQ(history_.snapshots, 1);
@@ -185,7 +185,7 @@ TEST_F(TextBoxTest, AlignmentEntriesApplyOnlyAChange) {
 
 TEST_F(TextBoxTest, EntriesWhileTypingCommitAndKeepTheBoxWithoutASnapshot) {
   TextMenu_OnAlign(1);
-  EXPECT_EQ(Obj(paragraph_).body.paragraph.alignment, 1);
+  EXPECT_EQ(Obj(paragraph_).body.paragraph().alignment, 1);
   EXPECT_EQ(box_.commits, 1);
   EXPECT_TRUE(box_.focused);
   EXPECT_EQ(box_.caret, -1);
@@ -222,7 +222,7 @@ TEST_F(TextBoxTest, CommitStoresTextAndLinesOfTheParagraphsWidth) {
   EXPECT_EQ(TextBox_FontSize(9, 2.0), 19);
   const Text text(100, 'b');
   ASSERT_EQ(TextBox_Commit(text, 19), 1);
-  const ParagraphSettings& p = Obj(paragraph_).body.paragraph;
+  const ParagraphSettings& p = Obj(paragraph_).body.paragraph();
   EXPECT_EQ(p.typedText, text);
   ASSERT_GT(p.lines.Count(), 1);
   const int perLine = int(p.lines.At(1)->size());
@@ -230,11 +230,11 @@ TEST_F(TextBoxTest, CommitStoresTextAndLinesOfTheParagraphsWidth) {
   EXPECT_LT(perLine, 100);
   EXPECT_EQ(int(p.lines.At(p.lines.Count())->size()) % perLine, 100 % perLine);
   // A box narrower than one "b" keeps the text and the lines it had.
-  const ParagraphSettings kept = Obj(paragraph_).body.paragraph;
+  const ParagraphSettings kept = Obj(paragraph_).body.paragraph();
   LabelObject& o = *Objects_At(paragraph_);
   o.body.points.At(2)->x = o.body.points.At(1)->x + 10;
   EXPECT_EQ(TextBox_Commit("other", 19), 0);
-  EXPECT_TRUE(Obj(paragraph_).body.paragraph == kept);
+  EXPECT_TRUE(Obj(paragraph_).body.paragraph() == kept);
   // Nothing without a current paragraph.
   state().currentObjectIndex = Add(kKindRectangle, 0, 0, 10, 10);
   EXPECT_EQ(TextBox_Commit("x", 19), 0);
@@ -247,7 +247,7 @@ TEST_F(TextBoxTest, PlacedOverTheParagraphAtTheZoomAndOrigins) {
   EXPECT_EQ(p.left, Units_Convert(2800, 1));
   EXPECT_EQ(p.top, Units_Convert(600 + 2000, 2));
   EXPECT_EQ(p.width, Units_Convert(8800, 1) - Units_Convert(2800, 1));
-  EXPECT_EQ(p.fontSize, TextBox_FontSize(Obj(paragraph_).body.paragraph.font.size, 2.0));
+  EXPECT_EQ(p.fontSize, TextBox_FontSize(Obj(paragraph_).body.paragraph().font.size, 2.0));
   const TextBoxPlacement bare = TextBox_Place(1000, 1000, 4000, 1500, false);
   EXPECT_EQ(bare.left, Units_Convert(2000, 1));
 }

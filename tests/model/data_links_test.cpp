@@ -35,11 +35,11 @@ TEST(ObjectDataTest, EachKindsModeReadsAndSetsAlike) {
     LabelObject o;
     o.body.kind = c.kind;
     switch (c.kind) {
-      case kKindText: o.body.text.sourceMode = c.mode; break;
-      case kKindParagraph: o.body.paragraph.dataMode = c.mode; break;
-      case kKindBarcode: o.body.barcode.dataKind = c.mode; break;
-      case kKindBarcode2D: o.body.barcode2D.dataKind = c.mode; break;
-      default: o.body.picture.source = c.mode; break;
+      case kKindText: o.body.text().sourceMode = c.mode; break;
+      case kKindParagraph: o.body.paragraph().dataMode = c.mode; break;
+      case kKindBarcode: o.body.barcode().dataKind = c.mode; break;
+      case kKindBarcode2D: o.body.barcode2D().dataKind = c.mode; break;
+      default: o.body.picture().source = c.mode; break;
     }
     EXPECT_EQ(DataBind_DataOf(o), c.data);
     EXPECT_EQ(DataBind_IsBound(o), c.data == ObjectData::kField);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "test_support.h"
@@ -75,30 +77,63 @@ TEST(RecordCopy, IsDeepAndEqual) {
   a.reservedB = -3;
   a.body.kind = kKindParagraph;
   a.body.interfaceVariable = true;
-  a.body.paragraph.lines.Append(test::Gbk("第二行"));
-  a.body.picture.pictureBytes = "BM\x01\x02";
-  a.body.polygon.vertices.Append({10, 20});
+  a.body.paragraph().lines.Append(test::Gbk("第二行"));
+  a.body.picture().pictureBytes = "BM\x01\x02";
+  a.body.polygon().vertices.Append({10, 20});
 
   LabelObject b = Record_Copy(a);
   EXPECT_EQ(a, b);
-  b.body.paragraph.lines.At(1)->append("x");
-  b.body.picture.pictureBytes[0] = 'X';
-  b.body.polygon.vertices.Remove(2);
+  b.body.paragraph().lines.At(1)->append("x");
+  b.body.picture().pictureBytes[0] = 'X';
+  b.body.polygon().vertices.Remove(2);
   b.caption += "z";
-  EXPECT_EQ(a.body.paragraph.lines.At(1)->size(), 0u);
-  EXPECT_EQ(a.body.picture.pictureBytes.substr(0, 2), "BM");
-  EXPECT_EQ(a.body.polygon.vertices.Count(), 2);
+  EXPECT_EQ(a.body.paragraph().lines.At(1)->size(), 0u);
+  EXPECT_EQ(a.body.picture().pictureBytes.substr(0, 2), "BM");
+  EXPECT_EQ(a.body.polygon().vertices.Count(), 2);
   EXPECT_NE(a, b);
 
   // A body of another kind still holds empty records of every kind.
   LabelObjectBody line;
   line.kind = kKindLine;
   LabelObjectBody lineCopy = Record_Copy(line);
-  EXPECT_EQ(lineCopy.text, TextSettings{});
-  EXPECT_EQ(lineCopy.picture, PictureSettings{});
+  EXPECT_EQ(lineCopy.text(), TextSettings{});
+  EXPECT_EQ(lineCopy.picture(), PictureSettings{});
 
   Record_Release(a);
   EXPECT_EQ(a, LabelObject{});
+}
+
+// A body makes room for a record only when it may be written: a const read
+// of another kind's record gives its empty state and leaves the body as it
+// was; held and unheld empty records compare equal, copies are deep.
+TEST(KindRecords, TakeRoomOnlyOnceWritten) {
+  LabelObjectBody body;
+  body.kind = kKindText;
+  EXPECT_EQ(body.RecordsHeld(), 0);
+  body.text().content = "abc";
+  EXPECT_EQ(body.RecordsHeld(), 1);
+
+  const LabelObjectBody& read = body;
+  EXPECT_EQ(read.barcode(), BarcodeSettings{});
+  EXPECT_EQ(read.dataSource(), DataSourceSettings{});
+  EXPECT_EQ(read.RecordsHeld(), 1);
+
+  LabelObjectBody touched = body;
+  touched.barcode();  // a non-const access makes room for an empty record
+  EXPECT_EQ(touched.RecordsHeld(), 2);
+  EXPECT_EQ(touched, body);
+
+  // A write into another kind's record stays, as on any record.
+  touched.barcode().data = "123";
+  EXPECT_NE(touched, body);
+  EXPECT_EQ(std::as_const(touched).barcode().data, "123");
+
+  // Assigning a body that holds fewer records drops the others.
+  touched = body;
+  EXPECT_EQ(touched.RecordsHeld(), 1);
+  EXPECT_EQ(touched.text().content, "abc");
+  touched.text().content = "changed";
+  EXPECT_EQ(body.text().content, "abc");
 }
 
 TEST(OwnRecord, FollowsTheKind) {

@@ -100,7 +100,7 @@ TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
     EXPECT_GT(doc.objects.Count(), 3) << e.file;
     int symbology = 0;
     for (const LabelObject& o : doc.objects.Items())
-      if (o.body.kind == kKindBarcode) symbology = o.body.barcode.symbology;
+      if (o.body.kind == kKindBarcode) symbology = o.body.barcode().symbology;
     EXPECT_EQ(symbology, e.barcodeSymbology) << e.file;
   }
   // The sheet's layout as the print engine computes it.
@@ -160,10 +160,10 @@ TEST_F(TemplatePreviewTest, DrawsTheTemplateAsOpenedWithoutTouchingTheOpenLabel)
   };
   add(kKindRectangle, 100, 100, 3900, 2400);
   LabelObject& picture = add(kKindPicture, 300, 300, 1500, 1500);
-  picture.body.picture.source = kPictureLinked;
-  picture.body.picture.path = "red.bmp";
-  picture.body.picture.transparentColour = kNoColour;
-  add(kKindBarcode, 2000, 300, 3700, 1500).body.barcode.data = "123456";
+  picture.body.picture().source = kPictureLinked;
+  picture.body.picture().path = "red.bmp";
+  picture.body.picture().transparentColour = kNoColour;
+  add(kKindBarcode, 2000, 300, 3700, 1500).body.barcode().data = "123456";
   s.selectedObjects = {1, 2};
   s.currentObjectIndex = 2;
   std::string path = folder + "/价签.kvz";

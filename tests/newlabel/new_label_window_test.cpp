@@ -483,7 +483,7 @@ TEST_F(NewLabelWindowTest, TemplatePreviewShowsTheWholeLabelAsPrinted) {
   s.labelPage.backgroundColour = 0xFFFFFF;
   s.labelObjects.Clear();
   LabelObject frame = Rectangle(200, 200, 14800, 4800);
-  frame.body.rectangle = RectangleStyle{{1, 3, 0, kNoColour, 1, 0}, false, 0, 0};
+  frame.body.rectangle() = RectangleStyle{{1, 3, 0, kNoColour, 1, 0}, false, 0, 0};
   s.labelObjects.Append(frame);
   LabelObject source;
   source.body.kind = kKindDataSource;
@@ -494,10 +494,10 @@ TEST_F(NewLabelWindowTest, TemplatePreviewShowsTheWholeLabelAsPrinted) {
   bound.body.kind = kKindText;
   bound.caption = Gbk("T文字1");
   bound.body.points = {LabelPoint{3000, 2000}, LabelPoint{6000, 2500}};
-  bound.body.text.sourceMode = kTextField;
-  bound.body.text.link.fieldName = Gbk("品名");
-  bound.body.text.charHeight = 400;
-  bound.body.text.backColour = kNoColour;
+  bound.body.text().sourceMode = kTextField;
+  bound.body.text().link.fieldName = Gbk("品名");
+  bound.body.text().charHeight = 400;
+  bound.body.text().backColour = kNoColour;
   s.labelObjects.Append(bound);
   Paths_MakeFolders(dir_.File("Template/宽"));
   ASSERT_EQ(LabelStore().Save(dir_.File("Template/宽/宽标签.kvz")), 1);
@@ -585,7 +585,7 @@ TEST_F(NewLabelWindowTest, ImportsALibraryPictureAndUndoesIt) {
   ASSERT_EQ(state().labelObjects.Count(), objects + 1);
   const LabelObject& placed = *Objects_At(objects + 1);
   EXPECT_EQ(placed.body.kind, kKindPicture);
-  EXPECT_EQ(placed.body.picture.source, kPictureEmbedded);
+  EXPECT_EQ(placed.body.picture().source, kPictureEmbedded);
   EXPECT_EQ(*placed.body.points.At(1), (LabelPoint{0, 0}));
   EXPECT_FLOAT_EQ(placed.body.points.At(2)->x, float(Units_Convert(40, 3)));
   EXPECT_FLOAT_EQ(placed.body.points.At(2)->y, float(Units_Convert(20, 4)));

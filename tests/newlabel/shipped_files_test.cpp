@@ -84,7 +84,7 @@ TEST_F(ShippedTemplates, EveryBarcodePrintsAsItsData) {
       std::string path = file.string();
       ASSERT_EQ(LabelStore().ReadDocument(path, doc, locked, 0), 1) << file;
       for (const LabelObject& o : doc.objects.Items())
-        if (o.body.kind == kKindBarcode) expected.push_back(o.body.barcode.data);
+        if (o.body.kind == kKindBarcode) expected.push_back(o.body.barcode().data);
     }
     std::sort(expected.begin(), expected.end());
     barcodes += int(expected.size());
@@ -131,7 +131,7 @@ TEST_F(ShippedPictureLibrary, ListsEveryPictureWithAThumbnailAndImportsOne) {
   ASSERT_EQ(state().labelObjects.Count(), objects + 1);
   const LabelObject& placed = *Objects_At(objects + 1);
   EXPECT_EQ(placed.body.kind, kKindPicture);
-  EXPECT_FALSE(placed.body.picture.pictureBytes.empty());
+  EXPECT_FALSE(placed.body.picture().pictureBytes.empty());
   EXPECT_GT(placed.body.points.At(2)->x, 1000);  // wider than 10 mm
   EXPECT_GT(placed.body.points.At(2)->y, 1000);
 }

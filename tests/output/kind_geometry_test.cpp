@@ -28,7 +28,7 @@ class KindGeometryTest : public test::StateTest {
 
 TEST_F(KindGeometryTest, LinesPensAndArrowHeads) {
   LabelObject& line = Add(kKindLine, 0, 0, 1000, 0);
-  line.body.line = LineStyle{.penType = 2, .width = 5, .colour = 0x112233, .startArrow = true, .arrowSize = 2};
+  line.body.line() = LineStyle{.penType = 2, .width = 5, .colour = 0x112233, .startArrow = true, .arrowSize = 2};
   test::RecordedTarget printer(true, false);
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   const auto polygons = printer->Of("Polygon");
@@ -49,9 +49,9 @@ TEST_F(KindGeometryTest, LinesPensAndArrowHeads) {
   const int s = Units_Convert(20, 3);
   EXPECT_NEAR(double(polygons[0].args[2]), 1000.0 - s, 1);
 
-  line.body.line.penType = 1;
-  line.body.line.startArrow = false;
-  line.body.line.endArrow = true;
+  line.body.line().penType = 1;
+  line.body.line().startArrow = false;
+  line.body.line().endArrow = true;
   printer->Clear();
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   EXPECT_EQ(printer->Of("Polygon").at(0).args[0], 0);  // the tail arrow's tip is the first point
@@ -61,17 +61,17 @@ TEST_F(KindGeometryTest, LinesPensAndArrowHeads) {
 
 TEST_F(KindGeometryTest, ShapesOnBothDrivers) {
   LabelObject& round = Add(kKindRectangle, 1000, 1000, 3000, 2000);
-  round.body.rectangle.penType = 1;
-  round.body.rectangle.rounded = true;
-  round.body.rectangle.cornerSize = 500;
-  round.body.rectangle.hatchStyle = 1;
-  round.body.rectangle.fillColour = kNoColour;
-  Add(kKindDiamond, 0, 0, 1001, 501).body.diamond.hatchStyle = 3;
+  round.body.rectangle().penType = 1;
+  round.body.rectangle().rounded = true;
+  round.body.rectangle().cornerSize = 500;
+  round.body.rectangle().hatchStyle = 1;
+  round.body.rectangle().fillColour = kNoColour;
+  Add(kKindDiamond, 0, 0, 1001, 501).body.diamond().hatchStyle = 3;
   LabelObject& poly = Add(kKindPolygon, 0, 0, 100, 100);
-  poly.body.polygon.vertices = {{100, 100}, {1100, 100}, {600, 900}};
+  poly.body.polygon().vertices = {{100, 100}, {1100, 100}, {600, 900}};
   LabelObject& grad = Add(kKindGradient, 100, 200, 1100, 700);
-  grad.body.gradient.direction = 5;
-  grad.body.gradient.colours = {0x0000FF, 0xFF0000};
+  grad.body.gradient().direction = 5;
+  grad.body.gradient().colours = {0x0000FF, 0xFF0000};
   for (bool pixel : {false, true}) {
     test::RecordedTarget printer(true, pixel, 203);
     ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
@@ -97,9 +97,9 @@ TEST_F(KindGeometryTest, ShapesOnBothDrivers) {
 
 TEST_F(KindGeometryTest, CurvesMoveWithTheirObject) {
   LabelObject& curve = Add(kKindCurve, 100, 100, 900, 900);
-  curve.body.curve.points = {{100, 100}, {500, 900}, {900, 100}};
-  curve.body.curve.roughness = 100;
-  curve.body.curve.penType = 1;
+  curve.body.curve().points = {{100, 100}, {500, 900}, {900, 100}};
+  curve.body.curve().roughness = 100;
+  curve.body.curve().penType = 1;
   test::RecordedTarget canvas(false, false);
   // Drawn by a one-object drawer at its own first point, as the label drawer draws it.
   ASSERT_EQ(PrintEngine::DrawObjectOnCanvas(test::Label().On(*canvas), 1, 100, 100), 1);
@@ -109,7 +109,7 @@ TEST_F(KindGeometryTest, CurvesMoveWithTheirObject) {
   ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
   EXPECT_EQ(canvas->Of("Line"), alone);
   EXPECT_EQ(alone.size(), 7u);  // 8 points after two passes
-  EXPECT_EQ(curve.body.curve.points.At(1)->x, 100);  // the listed object keeps its points
+  EXPECT_EQ(curve.body.curve().points.At(1)->x, 100);  // the listed object keeps its points
 }
 
 TEST_F(KindGeometryTest, TextsStartAtTheirRotationsCornerAndGrowAlongIt) {
@@ -121,7 +121,7 @@ TEST_F(KindGeometryTest, TextsStartAtTheirRotationsCornerAndGrowAlongIt) {
     for (const Case& c : {Case{0, 1, 0}, Case{90, 0, 1}, Case{180, -1, 0}, Case{270, 0, -1}}) {
       state().labelObjects.Clear();
       LabelObject& text = Add(kKindText, 1000, 1000, 1200, 1300);
-      TextSettings& ts = text.body.text;
+      TextSettings& ts = text.body.text();
       ts.content = test::Gbk("AB中文");
       ts.rotation = c.rotation;
       ts.charHeight = 300;
@@ -153,7 +153,7 @@ TEST_F(KindGeometryTest, TextsStartAtTheirRotationsCornerAndGrowAlongIt) {
 
 TEST_F(KindGeometryTest, PrintedTextSpansItsDesignedWidth) {
   LabelObject& text = Add(kKindText, 0, 0, 100, 300);
-  TextSettings& ts = text.body.text;
+  TextSettings& ts = text.body.text();
   ts.content = "WIDE TEXT";
   ts.charHeight = 300;
   ts.backColour = kNoColour;
@@ -179,18 +179,18 @@ TEST_F(KindGeometryTest, AHeaderObjectKeepsTheEdgeItsAlignmentNames) {
       state().labelObjects.Clear();
       state().printSettings.pageHeader.alignment = alignment;
       LabelObject& o = Add(kind, 1000, 1000, 2000, 1300);
-      o.body.text.content = line;
-      o.body.text.charHeight = 300;
-      o.body.text.backColour = kNoColour;
-      o.body.paragraph.lines = {line};
+      o.body.text().content = line;
+      o.body.text().charHeight = 300;
+      o.body.text().backColour = kNoColour;
+      o.body.paragraph().lines = {line};
       test::RecordedTarget canvas(false, false);
       ASSERT_EQ(PrintEngine::DrawObjectOnCanvas(test::Label().On(*canvas), 1, 2000, 500), 1);
       const auto out = canvas->Of("TextOut");
       ASSERT_FALSE(out.empty());
       // The text's own width: as laid out for a text, the target's measure
       // in the paragraph's style (still in force) for a paragraph line.
-      const double width = kind == kKindText ? Text_SpacedWidth(o.body.text.font, line, 0, 300, 0,
-                                                                o.body.text.fontDetails, 0)
+      const double width = kind == kKindText ? Text_SpacedWidth(o.body.text().font, line, 0, 300, 0,
+                                                                o.body.text().fontDetails, 0)
                                              : canvas->TextWidth(line);
       const double over = width - 1000;
       const double shift = alignment == 2 ? std::trunc(over) : alignment == 1 ? std::trunc(over / 2) : 0;
@@ -212,12 +212,12 @@ TEST_F(KindGeometryTest, ContentTypedAtPrintIsFramedOnThePreviewOnly) {
     for (bool printer : {false, true}) {
       state().labelObjects.Clear();
       LabelObject& o = Add(c.kind, 1000, 1000, 3000, 1300);
-      o.body.text.content = "TYPED";
-      o.body.text.printInput.value = "TYPED";
-      o.body.text.sourceMode = c.typed ? kTextPrintInput : kTextFixed;
-      o.body.paragraph.lines = {"TYPED"};
-      o.body.paragraph.printInput.value = "TYPED";
-      o.body.paragraph.dataMode = c.typed ? kParagraphPrintInput : kParagraphFixed;
+      o.body.text().content = "TYPED";
+      o.body.text().printInput.value = "TYPED";
+      o.body.text().sourceMode = c.typed ? kTextPrintInput : kTextFixed;
+      o.body.paragraph().lines = {"TYPED"};
+      o.body.paragraph().printInput.value = "TYPED";
+      o.body.paragraph().dataMode = c.typed ? kParagraphPrintInput : kParagraphFixed;
       test::RecordedTarget target(printer, false);
       test::Label().cellX = test::Label().cellY = 0;
       const LabelContext label = test::Label().On(*target);
@@ -228,7 +228,7 @@ TEST_F(KindGeometryTest, ContentTypedAtPrintIsFramedOnThePreviewOnly) {
       if (!framed) continue;
       // The text's box: its first point and, for a text, as long as the text.
       const std::int64_t right =
-          c.kind == kKindText ? 1000 + Text_SpacedWidth(o.body.text.font, "TYPED", 0, 0, 0, o.body.text.fontDetails, 0)
+          c.kind == kKindText ? 1000 + Text_SpacedWidth(o.body.text().font, "TYPED", 0, 0, 0, o.body.text().fontDetails, 0)
                               : 3000;
       EXPECT_EQ(frames[0].args, (Args{950, 950, right + 50, 1350})) << c.kind;
       const auto& records = target->Records();
@@ -244,7 +244,7 @@ TEST_F(KindGeometryTest, ContentTypedAtPrintIsFramedOnThePreviewOnly) {
 
 TEST_F(KindGeometryTest, TwoDimensionalModulesByDriverAndRotation) {
   LabelObject& qr = Add(kKindBarcode2D, 1000, 1000, 4000, 4000);
-  Barcode2DSettings& bc = qr.body.barcode2D;
+  Barcode2DSettings& bc = qr.body.barcode2D();
   bc.symbology = kSymbologyQrCode;
   bc.data = "KORVANT";
   bc.moduleWidth = 10;
@@ -278,7 +278,7 @@ TEST_F(KindGeometryTest, TwoDimensionalModulesByDriverAndRotation) {
 
 TEST_F(KindGeometryTest, TinyModulesUnderThePixelDriverAreOneDot) {
   LabelObject& dm = Add(kKindBarcode2D, 0, 0, 1000, 1000);
-  Barcode2DSettings& bc = dm.body.barcode2D;
+  Barcode2DSettings& bc = dm.body.barcode2D();
   bc.symbology = kSymbologyDataMatrix;
   bc.data = "12345";
   bc.moduleWidth = 1;  // far below one dot
@@ -294,7 +294,7 @@ TEST_F(KindGeometryTest, TinyModulesUnderThePixelDriverAreOneDot) {
 
 TEST_F(KindGeometryTest, MaxiCodeBullsEyeSide) {
   LabelObject& mc = Add(kKindBarcode2D, 1000, 1000, 4000, 4000);
-  Barcode2DSettings& bc = mc.body.barcode2D;
+  Barcode2DSettings& bc = mc.body.barcode2D();
   bc.symbology = kSymbologyMaxiCode;
   bc.moduleWidth = 29.742f;
   bc.maxiCode.mode = "2";
@@ -319,7 +319,7 @@ TEST_F(KindGeometryTest, MaxiCodeBullsEyeSide) {
 TEST_F(KindGeometryTest, ABarcodeAfterARotatedOneIsUpright) {
   for (int rotation : {90, 0}) {
     LabelObject& code = Add(kKindBarcode, 500, 500 + rotation * 30, 4500, 2000 + rotation * 30);
-    BarcodeSettings& bc = code.body.barcode;
+    BarcodeSettings& bc = code.body.barcode();
     bc.symbology = 33;
     bc.data = "AB12";
     bc.rotation = rotation;
@@ -340,7 +340,7 @@ TEST_F(KindGeometryTest, ABarcodeAfterARotatedOneIsUpright) {
 
 TEST_F(KindGeometryTest, EanSerialGetsAFreshCheckDigitAndKeepsItsAddOn) {
   LabelObject& code = Add(kKindBarcode, 500, 500, 5000, 2500);
-  BarcodeSettings& bc = code.body.barcode;
+  BarcodeSettings& bc = code.body.barcode();
   bc.symbology = 24;
   bc.data = "690123456789212";  // body, check digit 2, add-on 12
   bc.dataKind = kBarcodeSerial;

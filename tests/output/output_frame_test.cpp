@@ -25,9 +25,9 @@ class OutputFrameTest : public test::StateTest {
   // A text object bound to a field (its value decides whether it is drawn).
   LabelObject& BoundText(float x, float y) {
     LabelObject& o = Add(kKindText, x, y, x + 1000, y + 400);
-    o.body.text.sourceMode = kTextField;
-    o.body.text.textColour = 0;
-    o.body.text.backColour = kNoColour;
+    o.body.text().sourceMode = kTextField;
+    o.body.text().textColour = 0;
+    o.body.text().backColour = kNoColour;
     return o;
   }
   static std::vector<Text> Written(const RecordingTarget& r) {
@@ -43,12 +43,12 @@ class OutputFrameTest : public test::StateTest {
 // shared label holds.
 TEST_F(OutputFrameTest, DrawsTheLabelItIsGiven) {
   LabelObject& shared = Add(kKindText, 100, 100, 1100, 500);
-  shared.body.text.textColour = 0;
-  shared.body.text.backColour = kNoColour;
-  shared.body.text.content = "S";
+  shared.body.text().textColour = 0;
+  shared.body.text().backColour = kNoColour;
+  shared.body.text().content = "S";
   List<LabelObject> own;
   own.Append(shared);
-  own.At(1)->body.text.content = "L";
+  own.At(1)->body.text().content = "L";
   const JobLabel job{own, state().labelPage, state().printSettings};
   for (bool printed : {true, false}) {
     test::RecordedTarget target(printed, false);
@@ -63,7 +63,7 @@ TEST_F(OutputFrameTest, DrawsTheLabelItIsGiven) {
 // zoom neither sizes it nor is changed by it.
 TEST_F(OutputFrameTest, CanvasBarcodeIgnoresTheDesignerZoom) {
   LabelObject& code = Add(kKindBarcode, 300, 300, 2000, 1300);
-  BarcodeSettings& bc = code.body.barcode;
+  BarcodeSettings& bc = code.body.barcode();
   bc.symbology = 33;  // Code 128
   bc.data = "12345";
   bc.showText = true;
@@ -158,10 +158,10 @@ TEST_F(OutputFrameTest, OneObjectDrawersReadTheHeaderRecord) {
   Add(kKindRectangle, 0, 0, 10, 10).hidden = true;  // 2
   Add(kKindDataSource, 0, 0, 10, 10);       // 3
   LabelObject& code = Add(kKindBarcode, 0, 0, 3000, 1000);  // 4
-  code.body.barcode.symbology = 33;
-  code.body.barcode.dataKind = kBarcodeField;
-  code.body.barcode.options.narrowModule = 10;
-  code.body.barcode.options.ratio = 2.5f;
+  code.body.barcode().symbology = 33;
+  code.body.barcode().dataKind = kBarcodeField;
+  code.body.barcode().options.narrowModule = 10;
+  code.body.barcode().options.ratio = 2.5f;
   test::FakeData data;
   data.record = 4;
   data.values[{1, 4}] = PrintValue::Of("rec4");

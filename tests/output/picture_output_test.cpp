@@ -35,8 +35,8 @@ class PictureOutputTest : public test::StateTest {
   }
   LabelObject& Picture(int source, float x = 0) {
     LabelObject& o = Add(kKindPicture, x, 0, x + 400, 200);
-    o.body.picture.source = source;
-    o.body.picture.transparentColour = kNoColour;
+    o.body.picture().source = source;
+    o.body.picture().transparentColour = kNoColour;
     return o;
   }
   test::ScriptedUi ui_;
@@ -45,8 +45,8 @@ class PictureOutputTest : public test::StateTest {
 TEST_F(PictureOutputTest, MissingLinkedFilesAreReportedOncePerJob) {
   for (float x : {0.f, 1000.f}) {
     LabelObject& o = Picture(kPictureLinked, x);
-    o.body.picture.path = test::Gbk("/no/such/logo.bmp");
-    o.body.picture.pictureBytes = PictureBytes();  // held bytes do not stand in for the file
+    o.body.picture().path = test::Gbk("/no/such/logo.bmp");
+    o.body.picture().pictureBytes = PictureBytes();  // held bytes do not stand in for the file
   }
   test::RecordedTarget printer(true, false);
   for (int label = 0; label < 100; ++label) ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
@@ -64,7 +64,7 @@ TEST_F(PictureOutputTest, MissingLinkedFilesAreReportedOncePerJob) {
 }
 
 TEST_F(PictureOutputTest, SourcesThatGiveNoPictureDrawNothing) {
-  Picture(kPictureEmbedded).body.picture.pictureBytes = PictureBytes();  // 1
+  Picture(kPictureEmbedded).body.picture().pictureBytes = PictureBytes();  // 1
   Picture(9, 500);                                                        // 2: unknown source
   Picture(kPictureField, 1000);                                           // 3: bound, unreadable path
   Picture(kPictureField, 1500);                                           // 4: bound to a folder
@@ -115,7 +115,7 @@ TEST_F(PictureOutputTest, MirrorsTurnsAndTheTransparentKey) {
   for (const Case& c : cases) {
     state().labelObjects.Clear();
     LabelObject& o = Picture(kPictureEmbedded);
-    PictureSettings& p = o.body.picture;
+    PictureSettings& p = o.body.picture();
     p.pictureBytes = PictureBytes();
     p.mirrorHorizontal = c.h;
     p.mirrorVertical = c.v;

@@ -97,9 +97,9 @@ TEST_F(PrintUnitsTest, ThePrintedCurveIsTheShownCurve) {
     List<LabelPoint> list;
     for (int i = 0; i < c.points; ++i) list.Append({float(i * 100), float(i % 2 * 100)});
     LabelObject& curve = test::Add(kKindCurve, 0, 0, float((c.points - 1) * 100), 100);
-    curve.body.curve.points = list;
-    curve.body.curve.roughness = c.smoothness;
-    curve.body.curve.penType = 1;
+    curve.body.curve().points = list;
+    curve.body.curve().roughness = c.smoothness;
+    curve.body.curve().penType = 1;
     test::RecordedTarget printer(true, false);
     ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
     const std::vector<OutputRecord> lines = printer->Of("Line");

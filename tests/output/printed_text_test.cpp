@@ -101,11 +101,11 @@ TEST_F(PrintedTextTest, WordsKeepTheirSpacesAndDoNotOverlap) {
     state().labelObjects.Clear();
     test::PlainLabel(60, 20);
     LabelObject& text = Add(kKindText, 300, 300, c.boxEnd, 700);
-    text.body.text.content = test::Gbk(c.text);
-    text.body.text.charHeight = 400;
-    text.body.text.charWidth = c.charWidth;
-    text.body.text.backColour = kNoColour;
-    text.body.text.fontDetails.faceBytes = test::Gbk("宋体");
+    text.body.text().content = test::Gbk(c.text);
+    text.body.text().charHeight = 400;
+    text.body.text().charWidth = c.charWidth;
+    text.body.text().backColour = kNoColour;
+    text.body.text().fontDetails.faceBytes = test::Gbk("宋体");
     const test::TempDir dir;
     const std::vector<Word> words = PrintedWords(dir);
     std::vector<std::string> texts;
@@ -127,11 +127,11 @@ TEST_F(PrintedTextTest, WordsKeepTheirSpacesAndDoNotOverlap) {
 TEST_F(PrintedTextTest, ATextIsOneTextObjectAFont) {
   test::PlainLabel(60, 20);
   LabelObject& text = Add(kKindText, 300, 300, 5500, 700);
-  text.body.text.content = test::Gbk("Korvant标签0001");
-  text.body.text.charHeight = 400;
-  text.body.text.charWidth = 150;
-  text.body.text.backColour = kNoColour;
-  text.body.text.fontDetails.faceBytes = test::Gbk("宋体");
+  text.body.text().content = test::Gbk("Korvant标签0001");
+  text.body.text().charHeight = 400;
+  text.body.text().charWidth = 150;
+  text.body.text().backColour = kNoColour;
+  text.body.text().fontDetails.faceBytes = test::Gbk("宋体");
   const test::TempDir dir;
   const QString pdf = QString::fromStdString(dir.File("label.pdf"));
   ASSERT_TRUE(PrintToPdf(pdf));

@@ -28,10 +28,10 @@ class PictureWindowTest : public test::WindowTest {
     o.body.kind = kKindRectangle;
     *o.body.points.At(1) = {200, 200};
     *o.body.points.At(2) = {2000, 1500};
-    o.body.rectangle.penType = 1;
-    o.body.rectangle.borderWidth = 2;
-    o.body.rectangle.fillColour = 0;
-    o.body.rectangle.hatchStyle = 1;
+    o.body.rectangle().penType = 1;
+    o.body.rectangle().borderWidth = 2;
+    o.body.rectangle().fillColour = 0;
+    o.body.rectangle().hatchStyle = 1;
     state().labelObjects.Append(o);
     state().printSettings.copies.copiesPerRecord = 1;
     out_ = dir_.File("pictures");

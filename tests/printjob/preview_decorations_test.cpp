@@ -142,7 +142,7 @@ TEST_F(PreviewTest, EveryPreviewPageIsItsPrintedPage) {
 TEST_F(PreviewTest, RecordValuesAreFetchedOnlyForThePageShown) {
   state().printSettings.quantity = 10;
   state().labelObjects.At(1)->body.kind = kKindText;
-  state().labelObjects.At(1)->body.text.sourceMode = kTextField;
+  state().labelObjects.At(1)->body.text().sourceMode = kTextField;
   std::vector<int> fetched;
   test::FieldSource source([&](int, int record, bool) -> Text {
     fetched.push_back(record);
@@ -168,7 +168,7 @@ TEST_F(PreviewTest, EachPageNumberShowsItsPagesFirstAndLastMark) {
   p.pageNumbers.markConnector = "-";
   p.pageNumbers.markObject = 1;
   state().labelObjects.At(1)->body.kind = kKindText;
-  state().labelObjects.At(1)->body.text.sourceMode = kTextField;
+  state().labelObjects.At(1)->body.text().sourceMode = kTextField;
   test::FieldSource source([](int, int record, bool) { return "v" + std::to_string(record); });
   struct Case {
     int quantity, start, page;
@@ -196,7 +196,7 @@ TEST_F(PreviewTest, AnAbortValueStopsThePageBeforeItsDecorations) {
   p.quantity = 4;
   p.pageNumbersOn = 1;
   state().labelObjects.At(1)->body.kind = kKindText;
-  state().labelObjects.At(1)->body.text.sourceMode = kTextField;
+  state().labelObjects.At(1)->body.text().sourceMode = kTextField;
   const test::FieldValueSource abort(
       [](int, int record, bool) { return record == 2 ? PrintValue::AbortMarker() : PrintValue::Of("v"); });
   ASSERT_EQ(Layout(), 1);
@@ -376,7 +376,7 @@ TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
   LabelObject text;
   text.caption = Gbk("Ｔ文字1");
   text.body.kind = kKindText;
-  text.body.text.sourceMode = kTextField;
+  text.body.text().sourceMode = kTextField;
   *text.body.points.At(2) = {1000, 500};
   state().labelObjects.Append(text);
   std::vector<int> records;
@@ -458,7 +458,7 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   // one without a record for the page only ends that page's header.
   LabelObject& bound = *state().labelObjects.At(state().labelObjects.Count());
   bound.body.kind = kKindText;
-  bound.body.text.sourceMode = kTextField;
+  bound.body.text().sourceMode = kTextField;
   {
     PrintValue value;
     const test::FieldValueSource values([&](int, int, bool) { return value; });

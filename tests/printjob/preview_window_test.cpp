@@ -259,8 +259,8 @@ TEST_F(PreviewWindowTest, HeaderSettingsAreCheckedBeforeTheyAreStored) {
     LabelObject text;
     text.caption = test::Gbk(caption);
     text.body.kind = kKindText;
-    text.body.text.sourceMode = kTextField;
-    text.body.text.link.sourceName = test::Gbk("＠数据源1");
+    text.body.text().sourceMode = kTextField;
+    text.body.text().link.sourceName = test::Gbk("＠数据源1");
     state().labelObjects.Append(text);
   }
   PageHeaderSettings& h = state().printSettings.pageHeader;

@@ -160,7 +160,7 @@ TEST_F(PrintJobTest, PageListPrintsOnlyItsPages) {
   int gathered = 0;
   LabelObject bound;
   bound.body.kind = kKindText;
-  bound.body.text.sourceMode = kTextField;
+  bound.body.text().sourceMode = kTextField;
   state().labelObjects.Append(bound);
   test::FieldSource source([&](int, int record, bool) {
     ++gathered;
@@ -233,7 +233,7 @@ TEST_F(PrintJobTest, AbortMarkerCancelsTheJob) {
 TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
   LabelObject hidden;
   hidden.body.kind = kKindText;
-  hidden.body.text.sourceMode = kTextField;
+  hidden.body.text().sourceMode = kTextField;
   hidden.hidden = true;
   LabelObject notPrinted = hidden;
   notPrinted.hidden = false;
@@ -340,10 +340,10 @@ class ScriptedInput : public PrintJobWindows {
 TEST_F(PrintJobTest, TypedValuesAndShowAgain) {
   LabelObject typed;
   typed.body.kind = kKindBarcode;
-  typed.body.barcode.dataKind = kBarcodePrintInput;
+  typed.body.barcode().dataKind = kBarcodePrintInput;
   state().labelObjects.Append(typed);
   std::vector<Text> printed;
-  job_.onLabel = [&](int) { printed.push_back(state().labelObjects.At(1)->body.barcode.printInput.value); };
+  job_.onLabel = [&](int) { printed.push_back(state().labelObjects.At(1)->body.barcode().printInput.value); };
   ScriptedInput input;
   input.passes = {{{"A1"}, true}, {{"B2"}, true}};
   PrintJob_Hooks().windows = &input;
@@ -360,19 +360,19 @@ TEST_F(PrintJobTest, TypedValuesAndShowAgain) {
                                                   "numbers 1", "end"}));
   EXPECT_FALSE(state().printEngine.inputShowAgain);
   EXPECT_FALSE(state().printEngine.inputCancelled);
-  EXPECT_EQ(state().labelObjects.At(1)->body.barcode.printInput.value, "");
+  EXPECT_EQ(state().labelObjects.At(1)->body.barcode().printInput.value, "");
 }
 
 TEST_F(PrintJobTest, TypedValuesWithoutAWindowCancelTheJob) {
   LabelObject typed;
   typed.body.kind = kKindText;
-  typed.body.text.sourceMode = kTextPrintInput;
-  typed.body.text.printInput.value = "old";
+  typed.body.text().sourceMode = kTextPrintInput;
+  typed.body.text().printInput.value = "old";
   state().labelObjects.Append(typed);
   EXPECT_EQ(Print(), PrintJobOutcome::kNotStarted);
   EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "cancel"}));
   EXPECT_TRUE(job_.cells.empty());
-  EXPECT_EQ(state().labelObjects.At(1)->body.text.printInput.value, "");
+  EXPECT_EQ(state().labelObjects.At(1)->body.text().printInput.value, "");
 }
 
 TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
@@ -384,10 +384,10 @@ TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
     PrintInputSpec* (*typed)(B&);
   };
   const Case cases[] = {
-      {kKindText, [](B& b) { b.text.sourceMode = kTextPrintInput; return &b.text.printInput; }},
-      {kKindParagraph, [](B& b) { b.paragraph.dataMode = kParagraphPrintInput; return &b.paragraph.printInput; }},
-      {kKindBarcode, [](B& b) { b.barcode.dataKind = kBarcodePrintInput; return &b.barcode.printInput; }},
-      {kKindBarcode2D, [](B& b) { b.barcode2D.dataKind = kBarcodePrintInput; return &b.barcode2D.printInput; }},
+      {kKindText, [](B& b) { b.text().sourceMode = kTextPrintInput; return &b.text().printInput; }},
+      {kKindParagraph, [](B& b) { b.paragraph().dataMode = kParagraphPrintInput; return &b.paragraph().printInput; }},
+      {kKindBarcode, [](B& b) { b.barcode().dataKind = kBarcodePrintInput; return &b.barcode().printInput; }},
+      {kKindBarcode2D, [](B& b) { b.barcode2D().dataKind = kBarcodePrintInput; return &b.barcode2D().printInput; }},
   };
   for (const Case& c : cases) {
     LabelObject typed;

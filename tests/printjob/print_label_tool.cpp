@@ -56,21 +56,21 @@ int Make(const std::string& path, int quantity, int start) {
   p.copies.copiesPerRecord = 1;
 
   kv::LabelObject& text = Add(kv::kKindText, 300, 200, 3000, 700);
-  text.body.text.content = kv::Text_Utf8ToGbk("Korvant 标签");
-  text.body.text.charHeight = 400;
-  text.body.text.backColour = kv::kNoColour;
+  text.body.text().content = kv::Text_Utf8ToGbk("Korvant 标签");
+  text.body.text().charHeight = 400;
+  text.body.text().backColour = kv::kNoColour;
   kv::LabelObject& code = Add(kv::kKindBarcode, 300, 900, 4000, 2600);
-  code.body.barcode.symbology = 33;  // Code 128, sets chosen automatically
-  code.body.barcode.data = "KV-128-0001";
-  code.body.barcode.options.narrowModule = 10;
-  code.body.barcode.options.ratio = 2;
-  code.body.barcode.showText = true;
-  code.body.barcode.backgroundColour = kv::kNoColour;
+  code.body.barcode().symbology = 33;  // Code 128, sets chosen automatically
+  code.body.barcode().data = "KV-128-0001";
+  code.body.barcode().options.narrowModule = 10;
+  code.body.barcode().options.ratio = 2;
+  code.body.barcode().showText = true;
+  code.body.barcode().backgroundColour = kv::kNoColour;
   kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4600, 900, 5900, 2200);
-  qr.body.barcode2D.symbology = kv::kSymbologyQrCode;
-  qr.body.barcode2D.data = "https://korvant.example/label";
-  qr.body.barcode2D.moduleWidth = 15;
-  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
+  qr.body.barcode2D().symbology = kv::kSymbologyQrCode;
+  qr.body.barcode2D().data = "https://korvant.example/label";
+  qr.body.barcode2D().moduleWidth = 15;
+  qr.body.barcode2D().backgroundColour = 0xFFFFFF;
   const int saved = kv::LabelStore().Save(path);
   kv::GlobalState_ReleaseAll();
   return saved ? 0 : 1;
@@ -99,24 +99,24 @@ void StartOneLabelAPage(int quantity) {
 int MakeUndrawable(const std::string& path, int quantity) {
   StartOneLabelAPage(quantity);
   kv::LabelObject& code = Add(kv::kKindBarcode, 300, 200, 3000, 1200);
-  code.body.barcode.symbology = 33;
-  code.body.barcode.data = "KV-128-0001";
-  code.body.barcode.options.narrowModule = 10;
-  code.body.barcode.options.ratio = 2;
-  code.body.barcode.backgroundColour = kv::kNoColour;
+  code.body.barcode().symbology = 33;
+  code.body.barcode().data = "KV-128-0001";
+  code.body.barcode().options.narrowModule = 10;
+  code.body.barcode().options.ratio = 2;
+  code.body.barcode().backgroundColour = kv::kNoColour;
   kv::LabelObject& codabar = Add(kv::kKindBarcode, 300, 1500, 3000, 2800);
   codabar.caption = "codabar-letters";
-  codabar.body.barcode.symbology = 22;  // Codabar: letters other than its start and stop have no bars
-  codabar.body.barcode.data = "xyz";
-  codabar.body.barcode.options.narrowModule = 10;
-  codabar.body.barcode.backgroundColour = kv::kNoColour;
+  codabar.body.barcode().symbology = 22;  // Codabar: letters other than its start and stop have no bars
+  codabar.body.barcode().data = "xyz";
+  codabar.body.barcode().options.narrowModule = 10;
+  codabar.body.barcode().backgroundColour = kv::kNoColour;
   const auto maxi = [](const char* caption, float x, const char* mode, const std::string& secondary) {
     kv::LabelObject& o = Add(kv::kKindBarcode2D, x, 200, x + 1500, 1600);
     o.caption = caption;
-    o.body.barcode2D.symbology = kv::kSymbologyMaxiCode;
-    o.body.barcode2D.data = "maxi";
-    o.body.barcode2D.moduleWidth = 15;
-    kv::MaxiCodeMessage& m = o.body.barcode2D.maxiCode;
+    o.body.barcode2D().symbology = kv::kSymbologyMaxiCode;
+    o.body.barcode2D().data = "maxi";
+    o.body.barcode2D().moduleWidth = 15;
+    kv::MaxiCodeMessage& m = o.body.barcode2D().maxiCode;
     m.postalCode = "12345";
     m.countryCode = "840";
     m.serviceClass = "001";
@@ -136,15 +136,15 @@ int MakeUndrawable(const std::string& path, int quantity) {
 int MakePictures(const std::string& path, int count, char** files) {
   StartOneLabelAPage(1);
   kv::LabelObject& text = Add(kv::kKindText, 300, 200, 3000, 700);
-  text.body.text.content = "PICTURES";
-  text.body.text.charHeight = 400;
-  text.body.text.backColour = kv::kNoColour;
+  text.body.text().content = "PICTURES";
+  text.body.text().charHeight = 400;
+  text.body.text().backColour = kv::kNoColour;
   for (int i = 0; i < count; ++i) {
     std::ifstream in(files[i], std::ios::binary);
     kv::LabelObject& picture = Add(kv::kKindPicture, 300 + 500 * float(i % 10), 1000, 750 + 500 * float(i % 10), 2800);
-    picture.body.picture.source = kv::kPictureEmbedded;
-    picture.body.picture.pictureBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    picture.body.picture.transparentColour = kv::kNoColour;
+    picture.body.picture().source = kv::kPictureEmbedded;
+    picture.body.picture().pictureBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    picture.body.picture().transparentColour = kv::kNoColour;
   }
   const int saved = kv::LabelStore().Save(path);
   kv::GlobalState_ReleaseAll();

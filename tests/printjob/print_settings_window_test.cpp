@@ -302,7 +302,7 @@ TEST_F(PrintSettingsWindowTest, TypedNumbersAndExclusiveMarks) {
 TEST_F(PrintSettingsWindowTest, QuantityFromBoundSources) {
   LabelObject bound;
   bound.body.kind = kKindText;
-  bound.body.text.sourceMode = kTextField;
+  bound.body.text().sourceMode = kTextField;
   state().labelObjects.Append(bound);
   struct Case {
     int records;
@@ -355,9 +355,9 @@ TEST_F(PrintSettingsWindowTest, ChoosingTheCopiesField) {
   LabelObject source;
   source.caption = test::Gbk("库存");
   source.body.kind = kKindDataSource;
-  source.body.dataSource.kind = kSourceSqlite;
-  source.body.dataSource.fieldNames = List<Text>{test::Gbk("名称"), test::Gbk("数量")};
-  source.body.dataSource.sqlite.fieldPositions = List<std::int32_t>{0, 3};
+  source.body.dataSource().kind = kSourceSqlite;
+  source.body.dataSource().fieldNames = List<Text>{test::Gbk("名称"), test::Gbk("数量")};
+  source.body.dataSource().sqlite.fieldPositions = List<std::int32_t>{0, 3};
   state().labelObjects.Append(source);
   int sum = 12;
   CopiesSettings asked;

@@ -28,13 +28,13 @@ class InputPrintWindowTest : public test::StateTest {
   void AddTyped(const char* prompt, int maxLength, const char* value) {
     LabelObject o;
     o.body.kind = kKindText;
-    o.body.text.sourceMode = kTextPrintInput;
-    o.body.text.printInput.prompt = test::Gbk(prompt);
-    o.body.text.printInput.maxLength = maxLength;
-    o.body.text.printInput.value = value;
+    o.body.text().sourceMode = kTextPrintInput;
+    o.body.text().printInput.prompt = test::Gbk(prompt);
+    o.body.text().printInput.maxLength = maxLength;
+    o.body.text().printInput.value = value;
     state().labelObjects.Append(o);
   }
-  Text Value(int i) { return state().labelObjects.At(i)->body.text.printInput.value; }
+  Text Value(int i) { return state().labelObjects.At(i)->body.text().printInput.value; }
 };
 
 TEST_F(InputPrintWindowTest, OneRowPerTypedObject) {

@@ -104,9 +104,9 @@ class PdfDeviceTest : public test::StateTest {
     p.quantity = quantity;
     LabelObject text;
     text.body.kind = kKindText;
-    text.body.text.sourceMode = kTextField;
-    text.body.text.link.sourceName = "src";
-    text.body.text.charHeight = 400;
+    text.body.text().sourceMode = kTextField;
+    text.body.text().link.sourceName = "src";
+    text.body.text().charHeight = 400;
     *text.body.points.At(2) = {3000, 600};
     state().labelObjects.Append(text);
   }

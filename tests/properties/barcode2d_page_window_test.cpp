@@ -93,7 +93,7 @@ class Barcode2DPageTest : public test::WindowTest {
     box->moveCursor(QTextCursor::End);
     QTest::keyClick(box, Qt::Key_Return);
   }
-  const Barcode2DSettings& Record() { return state().labelObjects.At(1)->body.barcode2D; }
+  const Barcode2DSettings& Record() { return state().labelObjects.At(1)->body.barcode2D(); }
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
     for (const Text& r : Record().moduleRows) rows.push_back(r);
@@ -212,8 +212,8 @@ class Barcode2DPageTest : public test::WindowTest {
 // the settings and the option record of the symbology (the others are not
 // saved), and the module rows drawn from them.
 bool SameAsSaved(const LabelObjectBody& a, const LabelObjectBody& b) {
-  const Barcode2DSettings& x = a.barcode2D;
-  const Barcode2DSettings& y = b.barcode2D;
+  const Barcode2DSettings& x = a.barcode2D();
+  const Barcode2DSettings& y = b.barcode2D();
   bool options = false;
   switch (x.symbology) {
     case kSymbologyPdf417: options = x.pdf417 == y.pdf417; break;
@@ -727,7 +727,7 @@ TEST_F(Barcode2DPageTest, AddedCharactersAreEncodedAroundTheDataOneStepEach) {
 TEST_F(Barcode2DPageTest, ShowingAnObjectFillsThePageFromItsRecord) {
   const int step = Step();
   LabelObject& o = *state().labelObjects.At(1);
-  Barcode2DSettings& b = o.body.barcode2D;
+  Barcode2DSettings& b = o.body.barcode2D();
   b.symbology = kSymbologyPdf417;
   b.pdf417 = {5, 3, 7, 4, true};
   b.rotation = 180;

@@ -73,8 +73,8 @@ class BarcodePageTest : public test::WindowTest {
     o.body.points = List<LabelPoint>{{2200, 1000}, {4000, 2600}};
     DefaultsPanel defaults;
     defaults.ResetDefaults(kKindBarcode);
-    o.body.barcode = state().newObjectDefaults.barcode;
-    o.body.barcode.data = "KV-128";
+    o.body.barcode() = state().newObjectDefaults.barcode;
+    o.body.barcode().data = "KV-128";
     state().labelObjects.Append(o);
     UndoHistory::SetUndoSteps(399);
     const std::string path = dir_.File("barcode.kvz");
@@ -98,7 +98,7 @@ class BarcodePageTest : public test::WindowTest {
   bool Checked(const char* name) { return W<QAbstractButton>(name)->isChecked(); }
   int Step() { return state().store.snapshotPosition; }
   const LabelObject& Object() { return *state().labelObjects.At(1); }
-  const BarcodeSettings& Record() { return Object().body.barcode; }
+  const BarcodeSettings& Record() { return Object().body.barcode(); }
   QImage CanvasPicture() { return canvas_->grab().toImage(); }
   void Undo() { window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger(); }
 
@@ -541,11 +541,11 @@ TEST_F(BarcodePageTest, TheDataKindSectionStoresEachKind) {
 // thirteen digits, and a prefix and suffix longer than that are refused.
 TEST_F(BarcodePageTest, EanAddedCharactersFitTheDataOrAreRefused) {
   LabelObject& o = *state().labelObjects.At(1);
-  o.body.barcode.symbology = 24;
-  o.body.barcode.data = "6901234567892";
-  o.body.barcode.addCharacters = true;
-  o.body.barcode.options.narrowModule = Barcode_MagnificationModule(4);
-  o.body.barcode.options.ratio = 2.0f;
+  o.body.barcode().symbology = 24;
+  o.body.barcode().data = "6901234567892";
+  o.body.barcode().addCharacters = true;
+  o.body.barcode().options.narrowModule = Barcode_MagnificationModule(4);
+  o.body.barcode().options.ratio = 2.0f;
   const std::string path = dir_.File("ean.kvz");
   ASSERT_EQ(LabelStore().Save(path), 1);
   ASSERT_EQ(Document_OpenDropped(path), 1);
@@ -839,7 +839,7 @@ TEST_F(BarcodePageTest, TheResetSizeItemFollowsTheInterfaceLanguage) {
     EXPECT_EQ(Combo("条码字号组合框")->currentIndex(), c.item);  // the reset, before the new object shows
     QTest::mouseMove(canvas_, to);
     QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
-    EXPECT_EQ(state().labelObjects.At(state().labelObjects.Count())->body.barcode.font.size, 9);
+    EXPECT_EQ(state().labelObjects.At(state().labelObjects.Count())->body.barcode().font.size, 9);
   }
   state().uiLanguageMode = 0;
 }

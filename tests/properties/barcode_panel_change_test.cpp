@@ -83,8 +83,8 @@ TEST_F(BarcodePanelChangeTest, PanelChangeStoresAndRefits) {
       EXPECT_TRUE(panel.updating) << c.what;
     }
   }
-  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode.options.narrowModule, 10);
-  EXPECT_EQ(Objects_At(1)->body.barcode.barColour, Colour(0xFF));
+  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode().options.narrowModule, 10);
+  EXPECT_EQ(Objects_At(1)->body.barcode().barColour, Colour(0xFF));
   EXPECT_FALSE(state().updatingControls);
 }
 
@@ -119,13 +119,13 @@ TEST_F(BarcodePanelChangeTest, SizeChangeOfAMagnificationStep) {
   RecordingPanel panel;
   EXPECT_TRUE(BarcodePanel_ApplySizeChange({.magnificationStep = 4}, panel));
   const LabelObjectBody& body = Objects_At(1)->body;
-  const BarcodeOptions& o = body.barcode.options;
+  const BarcodeOptions& o = body.barcode().options;
   EXPECT_FLOAT_EQ(o.sizeOptions.magnificationStep, 4);
   EXPECT_FLOAT_EQ(o.narrowModule, 12.992f);
   EXPECT_FLOAT_EQ(o.ratio, 2.0f);
   EXPECT_EQ(panel.narrow, "12.992");
   EXPECT_EQ(panel.ratioItem, 0);
-  EXPECT_EQ(body.barcode.font.size, 11);
+  EXPECT_EQ(body.barcode().font.size, 11);
   EXPECT_FLOAT_EQ(body.points.At(2)->y, 600 + 2593);  // the standard bar height
   EXPECT_GT(body.points.At(2)->x, 1500);                // re-fitted to the wider module
 
@@ -137,7 +137,7 @@ TEST_F(BarcodePanelChangeTest, SizeChangeOfAMagnificationStep) {
   // A typed module selects its step in the list; the stored step stays.
   EXPECT_TRUE(BarcodePanel_ApplySizeChange({.narrowModule = 10.393f}, panel));
   EXPECT_EQ(panel.item, 1);
-  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode.options.sizeOptions.magnificationStep, 4);
+  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode().options.sizeOptions.magnificationStep, 4);
 }
 
 TEST_F(BarcodePanelChangeTest, SizeChangeOfFlagsAndAddOn) {
@@ -158,7 +158,7 @@ TEST_F(BarcodePanelChangeTest, SizeChangeOfFlagsAndAddOn) {
       {{.narrowModule = 10.0f}, false},
   };
   for (const auto& step : steps) EXPECT_EQ(BarcodePanel_ApplySizeChange(step.change, panel), step.applied);
-  const BarcodeSettings& s = Objects_At(1)->body.barcode;
+  const BarcodeSettings& s = Objects_At(1)->body.barcode();
   EXPECT_TRUE(s.options.sizeOptions.quietZoneMarks);
   EXPECT_TRUE(s.options.sizeOptions.truncatedBars);
   EXPECT_TRUE(s.options.sizeOptions.addOn);
@@ -174,7 +174,7 @@ TEST_F(BarcodePanelChangeTest, RebuildFromPanelFitsTheTypedWidth) {
   const float modules = Pattern_ElementsWidth(pattern, ElementWidths_Modules(2)) + 18;
   RecordingPanel panel;
   const LabelObjectBody out = BarcodePanel_RebuildFromPanel(modules * 2.54 * 11.811, body, &panel);
-  EXPECT_FLOAT_EQ(out.barcode.options.narrowModule, 11.811f);
+  EXPECT_FLOAT_EQ(out.barcode().options.narrowModule, 11.811f);
   EXPECT_EQ(panel.narrow, "11.811");
   EXPECT_TRUE(panel.updating);
   EXPECT_FALSE(state().updatingControls);
@@ -188,7 +188,7 @@ TEST_F(BarcodePanelChangeTest, RebuildFromPanelFitsTheTypedWidth) {
   body = BarcodeObject(s).body;
   Barcode_Encode("9122", 10, true, pattern, false);
   const float u = Pattern_ElementsWidth(pattern, ElementWidths_Modules(2));
-  EXPECT_FLOAT_EQ(BarcodePanel_RebuildFromPanel(u * 2.54 * 10, body, nullptr).barcode.options.narrowModule, 10);
+  EXPECT_FLOAT_EQ(BarcodePanel_RebuildFromPanel(u * 2.54 * 10, body, nullptr).barcode().options.narrowModule, 10);
 
   // The add-on of an object re-fitted before is not measured with this one.
   BarcodeSettings withAddOn = Settings(24, "69012345678912");
@@ -197,13 +197,13 @@ TEST_F(BarcodePanelChangeTest, RebuildFromPanelFitsTheTypedWidth) {
   state().labelObjects.Append(BarcodeObject(withAddOn));
   BarcodeEngine().Refit(Objects_At(1)->body);
   body = BarcodeObject(Settings(24, "690123456789")).body;
-  EXPECT_FLOAT_EQ(BarcodePanel_RebuildFromPanel(modules * 2.54 * 11.811, body, nullptr).barcode.options.narrowModule,
+  EXPECT_FLOAT_EQ(BarcodePanel_RebuildFromPanel(modules * 2.54 * 11.811, body, nullptr).barcode().options.narrowModule,
                   11.811f);
 
   // Nothing to measure: the module stays as it was.
   s = Settings(41, "123");  // a code without encoder
   body = BarcodeObject(s).body;
-  EXPECT_FLOAT_EQ(BarcodePanel_RebuildFromPanel(3000, body, nullptr).barcode.options.narrowModule, 10);
+  EXPECT_FLOAT_EQ(BarcodePanel_RebuildFromPanel(3000, body, nullptr).barcode().options.narrowModule, 10);
 }
 
 }  // namespace

@@ -113,14 +113,14 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
     d->findChild<QAbstractButton*>(QStringLiteral("确认"))->click();
   });
   const Text source = Last().caption;
-  ASSERT_EQ(Last().body.dataSource.fieldNames.Count(), 2);
+  ASSERT_EQ(Last().body.dataSource().fieldNames.Count(), 2);
 
   // The text.
   Draw(12, At(3, 2), At(25, 8));
   ASSERT_EQ(Last().body.kind, kKindText);
   Click("高级_流水号文本单选框2");
-  ASSERT_EQ(Last().body.text.sourceMode, kTextSerial);
-  const Text serialStart = Last().body.text.content;
+  ASSERT_EQ(Last().body.text().sourceMode, kTextSerial);
+  const Text serialStart = Last().body.text().content;
 
   // The Code 128 bound to the source's first field, all on the barcode page.
   Draw(1, At(3, 10), At(30, 22));
@@ -130,7 +130,7 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   QComboBox* sources = W<QComboBox>("条码数据源组合框");
   Choose("条码数据源组合框", sources->findText(QString::fromStdString(Text_GbkToUtf8(source))));
   Choose("条码字段组合框", 0);
-  const BarcodeSettings& bound = Last().body.barcode;
+  const BarcodeSettings& bound = Last().body.barcode();
   EXPECT_EQ(bound.symbology, 16);
   EXPECT_EQ(bound.dataKind, kBarcodeField);
   EXPECT_EQ(bound.link.sourceName, source);
@@ -140,13 +140,13 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   Draw(2, At(36, 10), At(46, 20));
   ASSERT_EQ(Last().body.kind, kKindBarcode2D);
   Choose("二维_条码类型组合框", W<QComboBox>("二维_条码类型组合框")->findData(51));  // QR Code
-  ASSERT_EQ(Last().body.barcode2D.symbology, 51);
+  ASSERT_EQ(Last().body.barcode2D().symbology, 51);
   auto* qrBox = W<QPlainTextEdit>("二维_条码数字编辑框");
   qrBox->setFocus();
   qrBox->selectAll();
   QTest::keyClicks(qrBox, QStringLiteral("KV-LABEL 2026"));
   QTest::keyClick(qrBox, Qt::Key_Return);
-  const Text qrData = Last().body.barcode2D.data;
+  const Text qrData = Last().body.barcode2D().data;
   ASSERT_EQ(qrData, "KV-LABEL 2026");
   // The picture: its tool asks for a file, its page embeds it and changes it to the logo.
   InModal([&] { Draw(13, At(36, 2), At(44, 8)); }, [&](QWidget* d) {
@@ -159,11 +159,11 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   });
   ASSERT_EQ(Last().body.kind, kKindPicture);
   Click("图片嵌入单选框");
-  EXPECT_EQ(Last().body.picture.source, kPictureEmbedded);
+  EXPECT_EQ(Last().body.picture().source, kPictureEmbedded);
   ui_.AnswerFile(picture);
   Click("图片更换按钮");
-  EXPECT_EQ(Last().body.picture.path, picture);
-  EXPECT_FALSE(Last().body.picture.pictureBytes.empty());
+  EXPECT_EQ(Last().body.picture().path, picture);
+  EXPECT_FALSE(Last().body.picture().pictureBytes.empty());
   ASSERT_EQ(state().labelObjects.Count(), 5);
 
   // Saved with the toolbar's save button.

@@ -49,14 +49,14 @@ class OptionWindowsTest : public test::WindowTest {
       return s.labelObjects.At(s.labelObjects.Count());
     };
     LabelObject* text = make(kKindText, 1000, 1000, 4000, 2000);
-    text->body.text.content = "00FF";
-    text->body.text.sourceMode = kTextSerial;
-    text->body.text.serial.style = 1;  // hexadecimal
-    text->body.text.serial.step = 1;
-    text->body.text.format = {1, 3, true, false, 0};
+    text->body.text().content = "00FF";
+    text->body.text().sourceMode = kTextSerial;
+    text->body.text().serial.style = 1;  // hexadecimal
+    text->body.text().serial.step = 1;
+    text->body.text().format = {1, 3, true, false, 0};
     LabelObject* paragraph = make(kKindParagraph, 1000, 2500, 4000, 3500);
-    paragraph->body.paragraph.typedText = "12345.67";
-    paragraph->body.paragraph.lines = List<Text>{Text("12345.67")};
+    paragraph->body.paragraph().typedText = "12345.67";
+    paragraph->body.paragraph().lines = List<Text>{Text("12345.67")};
     make(kKindRectangle, 4500, 1000, 5500, 2000);
     make(kKindBarcode, 1000, 4000, 4000, 5000)->body.alias = "parcel";
     LabelObject* qr = make(kKindBarcode2D, 4500, 2500, 5500, 3500);
@@ -139,10 +139,10 @@ TEST_F(OptionWindowsTest, DataProcessingStoresTheChoiceInTheObjectsOwnRecord) {
              Click(d, "确认");
            },
            openText);
-  EXPECT_EQ(Object(kTextObject).body.text.format, (DataFormat{2, 3, true, false, 5}));  // the decimals stay
+  EXPECT_EQ(Object(kTextObject).body.text().format, (DataFormat{2, 3, true, false, 5}));  // the decimals stay
   EXPECT_EQ(Step(), step + 1);
   Undo();
-  EXPECT_EQ(Object(kTextObject).body.text.format, (DataFormat{1, 3, true, false, 0}));
+  EXPECT_EQ(Object(kTextObject).body.text().format, (DataFormat{1, 3, true, false, 0}));
 
   // Cancel changes nothing.
   Select(kTextObject);
@@ -153,7 +153,7 @@ TEST_F(OptionWindowsTest, DataProcessingStoresTheChoiceInTheObjectsOwnRecord) {
              Click(d, "取消");
            },
            openText);
-  EXPECT_EQ(Object(kTextObject).body.text.format, (DataFormat{1, 3, true, false, 0}));
+  EXPECT_EQ(Object(kTextObject).body.text().format, (DataFormat{1, 3, true, false, 0}));
   EXPECT_EQ(Step(), step);
 
   // A paragraph's choice goes to its paragraph record.
@@ -165,8 +165,8 @@ TEST_F(OptionWindowsTest, DataProcessingStoresTheChoiceInTheObjectsOwnRecord) {
              Click(d, "确认");
            },
            [&] { QTest::mouseClick(W<QPushButton>("段落_特殊处理"), Qt::LeftButton); });
-  EXPECT_EQ(Object(kParagraphObject).body.paragraph.format.code, 6);
-  EXPECT_EQ(Object(kParagraphObject).body.text.format, DataFormat{});
+  EXPECT_EQ(Object(kParagraphObject).body.paragraph().format.code, 6);
+  EXPECT_EQ(Object(kParagraphObject).body.text().format, DataFormat{});
 }
 
 TEST_F(OptionWindowsTest, FontWindowFromADoubleClickChecksTheSerialAlphabet) {
@@ -177,7 +177,7 @@ TEST_F(OptionWindowsTest, FontWindowFromADoubleClickChecksTheSerialAlphabet) {
   const LabelPoint a = *Object(kTextObject).body.points.At(1), b = *Object(kTextObject).body.points.At(2);
   const LabelPoint c = LabelEditor::LabelToCanvas({(a.x + b.x) / 2, (a.y + b.y) / 2}, m);
   const QPoint at(int(c.x * 96 / 2540), int(c.y * 96 / 2540));
-  const TextSettings before = Object(kTextObject).body.text;
+  const TextSettings before = Object(kTextObject).body.text();
   const int step = Step();
   InWindow("字体属性设置",
            [&](QDialog& d) {
@@ -206,7 +206,7 @@ TEST_F(OptionWindowsTest, FontWindowFromADoubleClickChecksTheSerialAlphabet) {
              QTest::mouseClick(canvas_, Qt::LeftButton, {}, at);
              QTest::mouseDClick(canvas_, Qt::LeftButton, {}, at);
            });
-  const TextSettings& t = Object(kTextObject).body.text;
+  const TextSettings& t = Object(kTextObject).body.text();
   EXPECT_EQ(t.content, "00FE");
   EXPECT_FLOAT_EQ(t.size, 13.0f);
   EXPECT_TRUE(t.font.bold);
@@ -214,7 +214,7 @@ TEST_F(OptionWindowsTest, FontWindowFromADoubleClickChecksTheSerialAlphabet) {
   EXPECT_EQ(t.font.face, before.font.face);
   EXPECT_EQ(Step(), step + 1);
   Undo();
-  EXPECT_TRUE(Object(kTextObject).body.text == before);
+  EXPECT_TRUE(Object(kTextObject).body.text() == before);
 }
 
 TEST_F(OptionWindowsTest, InterfaceVariablesListObjectsByIndexNotByText) {

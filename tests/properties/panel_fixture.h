@@ -16,9 +16,9 @@ inline LabelObject MakeObject(int kind, float x1, float y1, float x2, float y2) 
   DefaultsPanel defaults;
   defaults.ResetDefaults(kind);
   const NewObjectDefaults& d = state().newObjectDefaults;
-  o.body.barcode = d.barcode;
-  o.body.barcode2D = d.barcode2D;
-  o.body.text = d.text;
+  o.body.barcode() = d.barcode;
+  o.body.barcode2D() = d.barcode2D;
+  o.body.text() = d.text;
   return o;
 }
 

@@ -74,66 +74,66 @@ class PropertyPanelTest : public test::WindowTest {
     GlobalState& s = state();
     List<LabelObject>& objects = s.labelObjects;
     LabelObject line = MakeObject(kKindLine, 6000, 800, 1000, 800);  // drawn from right to left
-    line.body.line = {kPenDash, 3, 0x0000FF, true, false, 0};
+    line.body.line() = {kPenDash, 3, 0x0000FF, true, false, 0};
     objects.Append(line);
     LabelObject ellipse = MakeObject(kKindEllipse, 500, 1200, 2500, 2400);
-    ellipse.body.ellipse = Style(kPenSolid, 2, 0x00FF00, 0xFFFFFF, 8, 0x123456);  // hatch 8 is not listed
+    ellipse.body.ellipse() = Style(kPenSolid, 2, 0x00FF00, 0xFFFFFF, 8, 0x123456);  // hatch 8 is not listed
     objects.Append(ellipse);
     LabelObject rect = MakeObject(kKindRectangle, 3000, 1200, 5500, 2400);
-    static_cast<ShapeStyle&>(rect.body.rectangle) = Style(kPenSolid, 1, 0x000000, kNoColour, 3, 0xFF0000);
-    rect.body.rectangle.rounded = true;
-    rect.body.rectangle.cornerSize = rect.body.rectangle.cornerSizeAgain = Units_Convert(8, 3);
+    static_cast<ShapeStyle&>(rect.body.rectangle()) = Style(kPenSolid, 1, 0x000000, kNoColour, 3, 0xFF0000);
+    rect.body.rectangle().rounded = true;
+    rect.body.rectangle().cornerSize = rect.body.rectangle().cornerSizeAgain = Units_Convert(8, 3);
     objects.Append(rect);
     LabelObject gradient = MakeObject(kKindGradient, 500, 2600, 2500, 3600);
-    gradient.body.gradient.colours = List<Colour>{0x0000FF, 0x00FF00};
-    gradient.body.gradient.direction = 0;
+    gradient.body.gradient().colours = List<Colour>{0x0000FF, 0x00FF00};
+    gradient.body.gradient().direction = 0;
     objects.Append(gradient);
     LabelObject diamond = MakeObject(kKindDiamond, 3000, 2600, 5500, 3600);
-    diamond.body.diamond = Style(kPenDashDot, 4, 0x800000, 0x00FFFF, 10, 0x0000FF);
+    diamond.body.diamond() = Style(kPenDashDot, 4, 0x800000, 0x00FFFF, 10, 0x0000FF);
     objects.Append(diamond);
     LabelObject paragraph = MakeObject(kKindParagraph, 500, 3800, 3000, 4400);
-    paragraph.body.paragraph.font.size = 9;
-    paragraph.body.paragraph.alignment = 1;
-    paragraph.body.paragraph.textColour = 0x0000FF;
-    paragraph.body.paragraph.backColour = kNoColour;
+    paragraph.body.paragraph().font.size = 9;
+    paragraph.body.paragraph().alignment = 1;
+    paragraph.body.paragraph().textColour = 0x0000FF;
+    paragraph.body.paragraph().backColour = kNoColour;
     objects.Append(paragraph);
     LabelObject picture = MakeObject(kKindPicture, 6000, 1200, 7000, 2000);
-    picture.body.picture.source = kPictureEmbedded;
-    picture.body.picture.transparentColour = kNoColour;
+    picture.body.picture().source = kPictureEmbedded;
+    picture.body.picture().transparentColour = kNoColour;
     objects.Append(picture);
     LabelObject barcode = MakeObject(kKindBarcode, 500, 4600, 4000, 5400);
-    barcode.body.barcode.data = "KV-2026";
-    barcode.body.barcode.barColour = 0x0000FF;
+    barcode.body.barcode().data = "KV-2026";
+    barcode.body.barcode().barColour = 0x0000FF;
     objects.Append(barcode);
     // A data source keeps the box of its mark.
     const float side = float(Units_Convert(24, 3));
     LabelObject source = MakeObject(kKindDataSource, 7200, 200, 7200 + side, 200 + side);
-    source.body.dataSource.kind = 7;
+    source.body.dataSource().kind = 7;
     objects.Append(source);
     LabelObject text = MakeObject(kKindText, 6000, 2600, 8500, 3200);
-    text.body.text.rotation = 90;
-    text.body.text.spacing = 3;
-    text.body.text.head = test::Gbk("号");
-    text.body.text.sourceMode = kTextSerial;
-    text.body.text.serial.threshold = 1;
+    text.body.text().rotation = 90;
+    text.body.text().spacing = 3;
+    text.body.text().head = test::Gbk("号");
+    text.body.text().sourceMode = kTextSerial;
+    text.body.text().serial.threshold = 1;
     objects.Append(text);
     objects.Append(MakeObject(kKindTable, 6000, 3400, 8000, 4000));
     LabelObject curve = MakeObject(kKindCurve, 4000, 3800, 6000, 4400);
-    curve.body.curve.penType = kPenSolid;
-    curve.body.curve.width = 1;
-    curve.body.curve.roughness = 4;
-    curve.body.curve.points = List<LabelPoint>{{4000, 4400}, {4500, 3800}, {5200, 4400}, {6000, 3800}};
+    curve.body.curve().penType = kPenSolid;
+    curve.body.curve().width = 1;
+    curve.body.curve().roughness = 4;
+    curve.body.curve().points = List<LabelPoint>{{4000, 4400}, {4500, 3800}, {5200, 4400}, {6000, 3800}};
     objects.Append(curve);
     LabelObject polygon = MakeObject(kKindPolygon, 6200, 4400, 7600, 5400);
-    polygon.body.polygon = PolygonShape{};
-    polygon.body.polygon.vertices = List<LabelPoint>{{6200, 5400}, {6900, 4400}, {7600, 5400}};
-    polygon.body.polygon.penType = kPenSolid;
-    polygon.body.polygon.borderWidth = 1;
-    polygon.body.polygon.fillColour = 0xC0C0C0;
-    polygon.body.polygon.hatchStyle = kHatchNone;
+    polygon.body.polygon() = PolygonShape{};
+    polygon.body.polygon().vertices = List<LabelPoint>{{6200, 5400}, {6900, 4400}, {7600, 5400}};
+    polygon.body.polygon().penType = kPenSolid;
+    polygon.body.polygon().borderWidth = 1;
+    polygon.body.polygon().fillColour = 0xC0C0C0;
+    polygon.body.polygon().hatchStyle = kHatchNone;
     objects.Append(polygon);
     LabelObject qr = MakeObject(kKindBarcode2D, 4200, 4600, 5400, 5800);
-    qr.body.barcode2D.rotation = 90;
+    qr.body.barcode2D().rotation = 90;
     objects.Append(qr);
     LabelObject secret = MakeObject(kKindRectangle, 500, 5600, 1500, 6000);
     secret.locked = true;
@@ -141,11 +141,11 @@ class PropertyPanelTest : public test::WindowTest {
     objects.Append(secret);
     LabelObject hidden = MakeObject(kKindEllipse, 1600, 5600, 2600, 6000);
     hidden.hidden = true;
-    hidden.body.ellipse = Style(kPenSolid, 1, 0, 0xFFFFFF, kHatchNone, 0);
+    hidden.body.ellipse() = Style(kPenSolid, 1, 0, 0xFFFFFF, kHatchNone, 0);
     objects.Append(hidden);
     LabelObject locked = MakeObject(kKindRectangle, 2700, 5600, 3700, 6000);
     locked.locked = true;
-    static_cast<ShapeStyle&>(locked.body.rectangle) = Style(kPenSolid, 1, 0, 0xFFFFFF, kHatchNone, 0);
+    static_cast<ShapeStyle&>(locked.body.rectangle()) = Style(kPenSolid, 1, 0, 0xFFFFFF, kHatchNone, 0);
     objects.Append(locked);
     UndoHistory::SetUndoSteps(99);  // every step of a test stays countable
     const std::string path = dir_.File("every-kind.kvz");
@@ -356,7 +356,7 @@ TEST_F(PropertyPanelTest, EachKindShowsItsPageFilledFromTheObject) {
        }},
       {kBarcode, 9,
        [&] {
-         const BarcodeSettings& b = Object(kBarcode).body.barcode;
+         const BarcodeSettings& b = Object(kBarcode).body.barcode();
          EXPECT_EQ(Combo("条码类型组合框")->currentData().toInt(), b.symbology);
          EXPECT_EQ(Edit("条码数字编辑框")->text(), QStringLiteral("KV-2026"));
          EXPECT_EQ(Picker("条码颜色器1")->colour(), 0x0000FFu);
@@ -421,55 +421,55 @@ TEST_F(PropertyPanelTest, ShapeAndLabelPageEditsChangeTheObjectThePictureAndOneU
   };
   const auto body = [&](int i) -> const LabelObjectBody& { return Object(i).body; };
   const std::vector<Case> cases = {
-      {"line pen", kLine, [&] { ChooseItem("直线笔类型组合框", 0); }, [&] { return body(kLine).line.penType == kPenSolid; }},
-      {"curve width", kCurve, [&] { Type("曲线边框粗细", QStringLiteral("6")); }, [&] { return body(kCurve).curve.width == 6; }},
-      {"line colour", kLine, [&] { PickColour("直线颜色", 0x00FF00); }, [&] { return body(kLine).line.colour == 0x00FF00; }},
-      {"line end arrow", kLine, [&] { Click("直线尾箭头"); }, [&] { return body(kLine).line.endArrow; }},
+      {"line pen", kLine, [&] { ChooseItem("直线笔类型组合框", 0); }, [&] { return body(kLine).line().penType == kPenSolid; }},
+      {"curve width", kCurve, [&] { Type("曲线边框粗细", QStringLiteral("6")); }, [&] { return body(kCurve).curve().width == 6; }},
+      {"line colour", kLine, [&] { PickColour("直线颜色", 0x00FF00); }, [&] { return body(kLine).line().colour == 0x00FF00; }},
+      {"line end arrow", kLine, [&] { Click("直线尾箭头"); }, [&] { return body(kLine).line().endArrow; }},
       {"line arrow size", kLine, [&] { Edit("直线箭头大小")->setText(QStringLiteral("3")); },
-       [&] { return body(kLine).line.arrowSize == 3; }},
+       [&] { return body(kLine).line().arrowSize == 3; }},
       {"ellipse pen", kEllipse, [&] { ChooseItem("圆形笔类型组合框", 2); },
-       [&] { return body(kEllipse).ellipse.penType == kPenDot && !Edit("圆形边框粗细")->isEnabled(); }},
+       [&] { return body(kEllipse).ellipse().penType == kPenDot && !Edit("圆形边框粗细")->isEnabled(); }},
       {"rectangle hatch colour", kRect, [&] { PickColour("矩形底纹颜色选择器", 0x00FF00); },
-       [&] { return body(kRect).rectangle.hatchColour == 0x00FF00; }},
+       [&] { return body(kRect).rectangle().hatchColour == 0x00FF00; }},
       {"diamond hatch colour", kDiamond, [&] { PickColour("菱形底纹颜色选择器", 0x00FF00); },
-       [&] { return body(kDiamond).diamond.hatchColour == 0x00FF00; }},
+       [&] { return body(kDiamond).diamond().hatchColour == 0x00FF00; }},
       {"polygon border colour", kPolygon, [&] { PickColour("多边形边框颜色", 0x0000FF); },
-       [&] { return body(kPolygon).polygon.borderColour == 0x0000FF; }},
+       [&] { return body(kPolygon).polygon().borderColour == 0x0000FF; }},
       {"ellipse fill", kEllipse, [&] { PickColour("圆形底色选择器", 0x0000FF); },
-       [&] { return body(kEllipse).ellipse.fillColour == 0x0000FF; }},
+       [&] { return body(kEllipse).ellipse().fillColour == 0x0000FF; }},
       {"ellipse hatch", kEllipse, [&] { ChooseItem("圆形底纹组合框", 1); },
-       [&] { return body(kEllipse).ellipse.hatchStyle == 2 && Picker("圆形底纹颜色选择器")->isEnabled(); }},
+       [&] { return body(kEllipse).ellipse().hatchStyle == 2 && Picker("圆形底纹颜色选择器")->isEnabled(); }},
       {"ellipse border spinner", kEllipse, [&] { Click("圆形边框粗细_上"); },
-       [&] { return body(kEllipse).ellipse.borderWidth == 3; }},
+       [&] { return body(kEllipse).ellipse().borderWidth == 3; }},
       {"rectangle pattern gets a ground", kRect, [&] { ChooseItem("矩形底纹组合框", 7); },
-       [&] { return body(kRect).rectangle.hatchStyle == 10 && body(kRect).rectangle.fillColour == 0xFFFFFF; }},
+       [&] { return body(kRect).rectangle().hatchStyle == 10 && body(kRect).rectangle().fillColour == 0xFFFFFF; }},
       {"rectangle square corners", kRect, [&] { Click("矩形圆角选择框"); },
        [&] {
-         const RectangleStyle& r = body(kRect).rectangle;
+         const RectangleStyle& r = body(kRect).rectangle();
          return !r.rounded && r.cornerSize == 0 && r.cornerSizeAgain == 0 && !Edit("矩形圆角角度")->isEnabled();
        }},
       {"rectangle border colour", kRect, [&] { PickColour("矩形边框颜色", 0x0000FF); },
-       [&] { return body(kRect).rectangle.borderColour == 0x0000FF; }},
+       [&] { return body(kRect).rectangle().borderColour == 0x0000FF; }},
       {"gradient direction", kGradient, [&] { ChooseItem("渐变方向组合框", 2); },
-       [&] { return body(kGradient).gradient.direction == 2 && Picker("渐变矩形颜色2")->isEnabled(); }},
+       [&] { return body(kGradient).gradient().direction == 2 && Picker("渐变矩形颜色2")->isEnabled(); }},
       {"gradient colour 1", kGradient, [&] { PickColour("渐变矩形颜色1", 0xFF0000); },
        [&] {
-         const GradientFill& g = body(kGradient).gradient;
+         const GradientFill& g = body(kGradient).gradient();
          return *g.colours.At(1) == 0xFF0000 && *g.colours.At(2) == 0xFF0000;  // a plain fill is one colour
        }},
       {"diamond pen", kDiamond, [&] { ChooseItem("菱形笔类型组合框", 0); },
-       [&] { return body(kDiamond).diamond.penType == kPenSolid && Edit("菱形边框粗细")->isEnabled(); }},
+       [&] { return body(kDiamond).diamond().penType == kPenSolid && Edit("菱形边框粗细")->isEnabled(); }},
       {"diamond no hatch", kDiamond, [&] { ChooseItem("菱形底纹组合框", 0); },
-       [&] { return body(kDiamond).diamond.hatchStyle == kHatchNone && !Picker("菱形底纹颜色选择器")->isEnabled(); }},
+       [&] { return body(kDiamond).diamond().hatchStyle == kHatchNone && !Picker("菱形底纹颜色选择器")->isEnabled(); }},
       {"curve roughness", kCurve, [&] { Type("曲线粗糙值", QStringLiteral("12")); },
-       [&] { return body(kCurve).curve.roughness == 12; }},
-      {"curve colour", kCurve, [&] { PickColour("曲线颜色", 0x0000FF); }, [&] { return body(kCurve).curve.colour == 0x0000FF; }},
+       [&] { return body(kCurve).curve().roughness == 12; }},
+      {"curve colour", kCurve, [&] { PickColour("曲线颜色", 0x0000FF); }, [&] { return body(kCurve).curve().colour == 0x0000FF; }},
       {"polygon fill", kPolygon, [&] { PickColour("多边形底色选择器", 0x00FF00); },
-       [&] { return body(kPolygon).polygon.fillColour == 0x00FF00; }},
+       [&] { return body(kPolygon).polygon().fillColour == 0x00FF00; }},
       {"polygon width", kPolygon, [&] { Type("多边形边框粗细", QStringLiteral("5")); },
-       [&] { return body(kPolygon).polygon.borderWidth == 5; }},
+       [&] { return body(kPolygon).polygon().borderWidth == 5; }},
       {"locked rectangle takes a page edit", kLocked, [&] { PickColour("矩形底色选择器", 0x0000FF); },
-       [&] { return body(kLocked).rectangle.fillColour == 0x0000FF; }},
+       [&] { return body(kLocked).rectangle().fillColour == 0x0000FF; }},
       {"label background", 0, [&] { PickColour("底色选择器", 0xC0FFC0); },
        [&] { return state().labelPage.backgroundColour == 0xC0FFC0; }},
       {"label ellipse outline", 0, [&] { Click("标签圆形单选框"); }, [&] { return state().labelPage.shape == kShapeEllipse; }},
@@ -507,12 +507,12 @@ TEST_F(PropertyPanelTest, ControlsAfterAnEarlierChoiceChangeTheObjectAndOneUndoS
       {"gradient colour 2", kGradient, [&] { ChooseItem("渐变方向组合框", 1); },
        [&] { PickColour("渐变矩形颜色2", 0x00FFFF); },
        [&] {
-         const GradientFill& g = body(kGradient).gradient;
+         const GradientFill& g = body(kGradient).gradient();
          return *g.colours.At(1) == 0x0000FF && *g.colours.At(2) == 0x00FFFF;
        }},
       {"ellipse hatch colour", kEllipse, [&] { ChooseItem("圆形底纹组合框", 2); },
        [&] { PickColour("圆形底纹颜色选择器", 0x0000FF); },
-       [&] { return body(kEllipse).ellipse.hatchColour == 0x0000FF && body(kEllipse).ellipse.hatchStyle != kHatchNone; }},
+       [&] { return body(kEllipse).ellipse().hatchColour == 0x0000FF && body(kEllipse).ellipse().hatchStyle != kHatchNone; }},
       {"label corner spinner", 0,
        [&] {
          Click("标签圆角矩形单选框");
@@ -606,7 +606,7 @@ TEST_F(PropertyPanelTest, ParagraphPageShowsFaceColoursStyleAndModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Select(kRect);
-    c.set(state().labelObjects.At(kParagraph)->body.paragraph);
+    c.set(state().labelObjects.At(kParagraph)->body.paragraph());
     Select(kParagraph);
     ASSERT_EQ(Page(), 7);
     c.check();
@@ -667,8 +667,8 @@ TEST_F(PropertyPanelTest, NumberBoxesFilterAndStepTheirValues) {
     std::function<std::int32_t()> stored;
     std::int32_t value;
   };
-  const auto width = [&] { return Object(kEllipse).body.ellipse.borderWidth; };
-  const auto corner = [&] { return Object(kRect).body.rectangle.cornerSize; };
+  const auto width = [&] { return Object(kEllipse).body.ellipse().borderWidth; };
+  const auto corner = [&] { return Object(kRect).body.rectangle().cornerSize; };
   const std::vector<Case> cases = {
       {"圆形边框粗细", "0.5", 0, "1", width, 1},
       {"圆形边框粗细", "2.9", 0, "2.9", width, 2},
@@ -698,7 +698,7 @@ TEST_F(PropertyPanelTest, NumberBoxesFilterAndStepTheirValues) {
   Select(kCurve);
   Edit("曲线粗糙值")->setText(QStringLiteral("0.3"));
   ChooseItem("曲线笔类型组合框", 1);
-  EXPECT_EQ(Object(kCurve).body.curve.roughness, 1);
+  EXPECT_EQ(Object(kCurve).body.curve().roughness, 1);
   EXPECT_EQ(Edit("曲线粗糙值")->text(), QStringLiteral("1"));
   // Another number below 1 there keeps the roughness at 1: the curve is not
   // smoothed again, so its box (here as a label file may hold it, wider than
@@ -708,7 +708,7 @@ TEST_F(PropertyPanelTest, NumberBoxesFilterAndStepTheirValues) {
   Edit("曲线粗糙值")->setText(QStringLiteral("0.5"));
   ChooseItem("曲线笔类型组合框", 1);
   EXPECT_EQ(Object(kCurve).body.points, before.body.points);
-  EXPECT_EQ(Object(kCurve).body.curve, before.body.curve);
+  EXPECT_EQ(Object(kCurve).body.curve(), before.body.curve());
   // Choosing the label's hatch already stored changes nothing.
   QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
   const int snapshots = Snapshots();
@@ -724,7 +724,7 @@ TEST_F(PropertyPanelTest, TheDataSourcePageOpensTheWindowOfTheCheckedKind) {
   Click("数据源9_Sqlite单选框");
   Click("数据源设置按钮2");
   EXPECT_EQ(opened, (std::vector<int>{7, 9}));
-  EXPECT_EQ(Object(kSource).body.dataSource.kind, 7);  // choosing a radio stores nothing by itself
+  EXPECT_EQ(Object(kSource).body.dataSource().kind, 7);  // choosing a radio stores nothing by itself
 }
 
 TEST_F(PropertyPanelTest, TextAndPicturePagesShowEveryDataMode) {
@@ -735,14 +735,14 @@ TEST_F(PropertyPanelTest, TextAndPicturePagesShowEveryDataMode) {
     std::function<void()> check;
   };
   const std::vector<Case> cases = {
-      {"date", [](LabelObject& o) { o.body.text.sourceMode = kTextDate; o.body.text.date = {2, -3}; },
+      {"date", [](LabelObject& o) { o.body.text().sourceMode = kTextDate; o.body.text().date = {2, -3}; },
        [&] {
          EXPECT_TRUE(Checked("高级_日期文本单选框3"));
          EXPECT_EQ(W<QTabWidget>("高级文字选择夹")->currentIndex(), 1);
          EXPECT_EQ(Combo("日期样式组合框")->currentIndex(), 2);
          EXPECT_EQ(Edit("高级文字_日期增减")->text(), QStringLiteral("-3"));
        }},
-      {"time", [](LabelObject& o) { o.body.text.sourceMode = kTextTime; o.body.text.time = {1, 30}; },
+      {"time", [](LabelObject& o) { o.body.text().sourceMode = kTextTime; o.body.text().time = {1, 30}; },
        [&] {
          EXPECT_TRUE(Checked("高级_时间文本单选框4"));
          EXPECT_FALSE(Checked("高级_日期文本单选框3"));
@@ -751,11 +751,11 @@ TEST_F(PropertyPanelTest, TextAndPicturePagesShowEveryDataMode) {
          EXPECT_EQ(Edit("高级文字_时间增减")->text(), QStringLiteral("30"));
        }},
       {"field", [&](LabelObject& o) {
-         o.body.text.sourceMode = kTextField;
-         o.body.text.link.sourceName = source;
-         o.body.text.link.segmented = true;
-         o.body.text.link.separator = "-";
-         o.body.text.link.rule = "3,4";
+         o.body.text().sourceMode = kTextField;
+         o.body.text().link.sourceName = source;
+         o.body.text().link.segmented = true;
+         o.body.text().link.separator = "-";
+         o.body.text().link.rule = "3,4";
        },
        [&] {
          EXPECT_TRUE(Checked("高级_数据源文本单选框5"));
@@ -767,8 +767,8 @@ TEST_F(PropertyPanelTest, TextAndPicturePagesShowEveryDataMode) {
          EXPECT_FALSE(W<QGroupBox>("分段分组框_高级文字1")->isHidden());
        }},
       {"typed at print time", [](LabelObject& o) {
-         o.body.text.sourceMode = kTextPrintInput;
-         o.body.text.printInput = {test::Gbk("批号"), 8, Text()};
+         o.body.text().sourceMode = kTextPrintInput;
+         o.body.text().printInput = {test::Gbk("批号"), 8, Text()};
        },
        [&] {
          EXPECT_TRUE(Checked("高级_打印输入单选框6"));
@@ -777,9 +777,9 @@ TEST_F(PropertyPanelTest, TextAndPicturePagesShowEveryDataMode) {
          EXPECT_EQ(Edit("高级文字_限制长度文字框")->text(), QStringLiteral("8"));
        }},
       {"beyond the modes, rotation 45", [](LabelObject& o) {
-         o.body.text.sourceMode = 9;
-         o.body.text.rotation = 45;
-         o.body.text.head.clear();
+         o.body.text().sourceMode = 9;
+         o.body.text().rotation = 45;
+         o.body.text().head.clear();
        },
        [&] {
          EXPECT_TRUE(Checked("高级_固定单选框1"));
@@ -798,18 +798,18 @@ TEST_F(PropertyPanelTest, TextAndPicturePagesShowEveryDataMode) {
   }
   // A picture bound to a field of a source that is gone: item 0 and no field.
   LabelObject& picture = *state().labelObjects.At(kPicture);
-  picture.body.picture.source = kPictureField;
-  picture.body.picture.sourceName = test::Gbk("不在了");
-  picture.body.picture.fieldName = test::Gbk("图");
+  picture.body.picture().source = kPictureField;
+  picture.body.picture().sourceName = test::Gbk("不在了");
+  picture.body.picture().fieldName = test::Gbk("图");
   Select(kPicture);
   EXPECT_TRUE(Checked("图片数据库单选框"));
   EXPECT_EQ(Combo("图片数据源组合框")->currentIndex(), 0);
   EXPECT_EQ(Combo("图片字段组合框")->currentIndex(), -1);
   EXPECT_FALSE(W<QPushButton>("图片更换按钮")->isEnabled());
   // A linked one shows its path.
-  picture.body.picture.source = kPictureLinked;
-  picture.body.picture.path = "/tmp/a.bmp";
-  picture.body.picture.transparentColour = 0x00FF00;
+  picture.body.picture().source = kPictureLinked;
+  picture.body.picture().path = "/tmp/a.bmp";
+  picture.body.picture().transparentColour = 0x00FF00;
   Select(kRect);
   Select(kPicture);
   EXPECT_TRUE(Checked("图片链接单选框"));
@@ -826,8 +826,8 @@ TEST_F(PropertyPanelTest, TextBindsASourceFieldByItsExactName) {
     LabelObject o = MakeObject(kKindDataSource, 7600, 200, 7600 + float(Units_Convert(24, 3)),
                                200 + float(Units_Convert(24, 3)));
     o.caption = test::Gbk(caption);
-    o.body.dataSource.kind = kSourceText;
-    for (const char* f : fields) o.body.dataSource.fieldNames.Append(test::Gbk(f));
+    o.body.dataSource().kind = kSourceText;
+    for (const char* f : fields) o.body.dataSource().fieldNames.Append(test::Gbk(f));
     return o;
   };
   state().labelObjects.At(kSource)->caption = test::Gbk("＠数据源3");  // the fixture's own source
@@ -839,7 +839,7 @@ TEST_F(PropertyPanelTest, TextBindsASourceFieldByItsExactName) {
   QImage before = CanvasPicture();
   int step = Step();
   Click("高级_数据源文本单选框5");
-  EXPECT_EQ(Object(kText).body.text.sourceMode, kTextField);
+  EXPECT_EQ(Object(kText).body.text().sourceMode, kTextField);
   EXPECT_EQ(W<QTabWidget>("高级文字选择夹")->currentIndex(), 3);
   EXPECT_EQ(Step(), step + 1);
   EXPECT_NE(CanvasPicture(), before);  // a bound text is framed
@@ -852,7 +852,7 @@ TEST_F(PropertyPanelTest, TextBindsASourceFieldByItsExactName) {
   EXPECT_EQ(Step(), step + 1);
   before = CanvasPicture();
   ChooseItem("高级文字_字段组合框", 2);  // ID
-  const DataLink& link = Object(kText).body.text.link;
+  const DataLink& link = Object(kText).body.text().link;
   EXPECT_EQ(link.sourceName, test::Gbk("＠数据源1"));
   EXPECT_EQ(link.fieldName, "ID");
   EXPECT_EQ(link.fieldIndex, 3);  // a text source's column
@@ -868,16 +868,16 @@ TEST_F(PropertyPanelTest, TextBindsASourceFieldByItsExactName) {
   // source yet: the refresh after undo drops it, the text is a fixed one
   // again. "＠不连接" turns the text into a fixed one too.
   Undo();
-  EXPECT_TRUE(Object(kText).body.text.link.sourceName.empty());
-  EXPECT_EQ(Object(kText).body.text.sourceMode, kTextFixed);
+  EXPECT_TRUE(Object(kText).body.text().link.sourceName.empty());
+  EXPECT_EQ(Object(kText).body.text().sourceMode, kTextFixed);
   Select(kRect);
   Select(kText);
   ChooseItem("高级文字_数据源组合框", item);
   ChooseItem("高级文字_字段组合框", 2);
   step = Step();
   ChooseItem("高级文字_数据源组合框", 0);
-  EXPECT_EQ(Object(kText).body.text.sourceMode, kTextFixed);
-  EXPECT_TRUE(Object(kText).body.text.link.fieldName.empty());
+  EXPECT_EQ(Object(kText).body.text().sourceMode, kTextFixed);
+  EXPECT_TRUE(Object(kText).body.text().link.fieldName.empty());
   EXPECT_EQ(Combo("高级文字_字段组合框")->count(), 0);
   EXPECT_EQ(Step(), step + 1);
 }
@@ -885,7 +885,7 @@ TEST_F(PropertyPanelTest, TextBindsASourceFieldByItsExactName) {
 // The text page's own boxes: each changed value is one undo step, an
 // unchanged one none; the automatic spin buttons wrap at their bounds.
 TEST_F(PropertyPanelTest, TextPageBoxesStoreTheirValues) {
-  const auto text = [&]() -> const TextSettings& { return Object(kText).body.text; };
+  const auto text = [&]() -> const TextSettings& { return Object(kText).body.text(); };
   struct Case {
     const char* what;
     std::function<void()> act;
@@ -966,8 +966,8 @@ TEST_F(PropertyPanelTest, TextPageBoxesStoreTheirValues) {
 // Each angle: the box turns between level and upright about its centre, the
 // size boxes show it, and the ink stays inside the box on the canvas.
 TEST_F(PropertyPanelTest, RotatingATextTurnsItsBox) {
-  state().labelObjects.At(kText)->body.text.textColour = 0xFF00FF;  // magenta ink, found on the canvas
-  state().labelObjects.At(kText)->body.text.sourceMode = kTextFixed;
+  state().labelObjects.At(kText)->body.text().textColour = 0xFF00FF;  // magenta ink, found on the canvas
+  state().labelObjects.At(kText)->body.text().sourceMode = kTextFixed;
   {
     GdiTextMeasure measure;  // laid out as a text drawn with the text tool is
     TextObject_Layout(kText, true, measure);
@@ -991,13 +991,13 @@ TEST_F(PropertyPanelTest, RotatingATextTurnsItsBox) {
     const LabelObjectBody before = Object(kText).body;
     Click(c.radio);
     const LabelObjectBody& b = Object(kText).body;
-    EXPECT_EQ(b.text.rotation, c.rotation);
+    EXPECT_EQ(b.text().rotation, c.rotation);
     EXPECT_EQ(Step(), step + 1);
     const double w = b.points.At(2)->x - b.points.At(1)->x, h = b.points.At(2)->y - b.points.At(1)->y;
     EXPECT_EQ(h > w, c.upright) << w << " x " << h;
     EXPECT_EQ(Edit("属性_总宽框")->text().toStdString(), Mm_Text(std::fabs(w) / 100));
     EXPECT_EQ(Edit("属性_总高框")->text().toStdString(), Mm_Text(std::fabs(h) / 100));
-    const bool wasUpright = before.text.rotation == 90 || before.text.rotation == 270;
+    const bool wasUpright = before.text().rotation == 90 || before.text().rotation == 270;
     if (wasUpright == c.upright) {  // the same direction keeps the box
       EXPECT_FLOAT_EQ(b.points.At(1)->x, before.points.At(1)->x);
       EXPECT_FLOAT_EQ(b.points.At(1)->y, before.points.At(1)->y);
@@ -1025,7 +1025,7 @@ TEST_F(PropertyPanelTest, RotatingATextTurnsItsBox) {
     if (c.rotation == 270) Shot("text-270.png");
   }
   Undo();
-  EXPECT_EQ(Object(kText).body.text.rotation, 90);
+  EXPECT_EQ(Object(kText).body.text().rotation, 90);
 }
 
 // A paragraph drawn and typed in place: the box follows the zoom and the
@@ -1055,7 +1055,7 @@ TEST_F(PropertyPanelTest, ParagraphTypedInPlaceFollowsTheViewAndTakesANewFont) {
     EXPECT_NEAR(box->x(), r.x(), 1);
     EXPECT_NEAR(box->y(), r.y(), 1);
     EXPECT_NEAR(box->width(), r.width(), 1);
-    EXPECT_EQ(box->font().pointSize(), int(Object(index).body.paragraph.font.size * state().viewZoom + 1));
+    EXPECT_EQ(box->font().pointSize(), int(Object(index).body.paragraph().font.size * state().viewZoom + 1));
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(box->toPlainText(), typed);
@@ -1074,9 +1074,9 @@ TEST_F(PropertyPanelTest, ParagraphTypedInPlaceFollowsTheViewAndTakesANewFont) {
   follows("scroll");
   // A larger font while typing: the record takes it, the lines are broken
   // again for it, the box stays open; nothing is recorded yet.
-  const int lines = Object(index).body.paragraph.lines.Count();
+  const int lines = Object(index).body.paragraph().lines.Count();
   ChooseItem("字号组合框", Combo("字号组合框")->findText(QStringLiteral("28")));
-  const ParagraphSettings& p = Object(index).body.paragraph;
+  const ParagraphSettings& p = Object(index).body.paragraph();
   EXPECT_EQ(p.font.size, 28);
   EXPECT_GT(p.lines.Count(), lines);
   EXPECT_EQ(p.typedText, typed.toStdString());
@@ -1139,7 +1139,7 @@ TEST_F(PropertyPanelTest, PictureChangesMirrorsTurnsAndRefusesADamagedFile) {
   int32(kNoColour);
   const std::string object = dir_.Write("picture.kvt", kvt);
   const std::string broken = dir_.Write("broken.bmp", "BM this is not a picture");
-  const auto picture = [&]() -> const PictureSettings& { return Object(kPicture).body.picture; };
+  const auto picture = [&]() -> const PictureSettings& { return Object(kPicture).body.picture(); };
   const auto size = [&] {
     const LabelObjectBody& b = Object(kPicture).body;
     return std::pair<float, float>(b.points.At(2)->x - b.points.At(1)->x, b.points.At(2)->y - b.points.At(1)->y);
@@ -1211,18 +1211,18 @@ TEST_F(PropertyPanelTest, PictureChangesMirrorsTurnsAndRefusesADamagedFile) {
 TEST_F(PropertyPanelTest, ParagraphPageEditsTheParagraph) {
   LabelObject looksAlike = MakeObject(kKindDataSource, 7600, 200, 7800, 400);
   looksAlike.caption = test::Gbk("＠数据源10");
-  looksAlike.body.dataSource.kind = kSourceText;
-  looksAlike.body.dataSource.fieldNames = List<Text>{"id_card", "ID"};
+  looksAlike.body.dataSource().kind = kSourceText;
+  looksAlike.body.dataSource().fieldNames = List<Text>{"id_card", "ID"};
   LabelObject wanted = looksAlike;
   wanted.caption = test::Gbk("＠数据源1");
-  wanted.body.dataSource.fieldNames = List<Text>{"name", "id_card", "ID"};
+  wanted.body.dataSource().fieldNames = List<Text>{"name", "id_card", "ID"};
   state().labelObjects.At(kSource)->caption = test::Gbk("＠数据源3");
   state().labelObjects.Append(looksAlike);
   state().labelObjects.Append(wanted);
   LabelObject& stored = *state().labelObjects.At(kParagraph);
-  stored.body.paragraph.typedText = "ab\r\nparagraph text";  // a short first line shows the alignment
-  stored.body.paragraph.lines = List<Text>{"ab", "paragraph text"};
-  const auto paragraph = [&]() -> const ParagraphSettings& { return Object(kParagraph).body.paragraph; };
+  stored.body.paragraph().typedText = "ab\r\nparagraph text";  // a short first line shows the alignment
+  stored.body.paragraph().lines = List<Text>{"ab", "paragraph text"};
+  const auto paragraph = [&]() -> const ParagraphSettings& { return Object(kParagraph).body.paragraph(); };
   int source = 0;
   struct Case {
     const char* what;
@@ -1283,8 +1283,8 @@ TEST_F(PropertyPanelTest, ParagraphPageEditsTheParagraph) {
   }
   // Shown again: the look-alike source is not chosen.
   Select(kRect);
-  state().labelObjects.At(kParagraph)->body.paragraph.dataMode = kParagraphField;
-  state().labelObjects.At(kParagraph)->body.paragraph.link = {test::Gbk("＠数据源1"), "ID", 3, false, {}, {}};
+  state().labelObjects.At(kParagraph)->body.paragraph().dataMode = kParagraphField;
+  state().labelObjects.At(kParagraph)->body.paragraph().link = {test::Gbk("＠数据源1"), "ID", 3, false, {}, {}};
   Select(kParagraph);
   EXPECT_EQ(Combo("段落数据源组合框")->currentText(), QStringLiteral("＠数据源1"));
   EXPECT_EQ(Combo("段落_字段组合框")->currentText(), QStringLiteral("ID"));
@@ -1294,8 +1294,8 @@ TEST_F(PropertyPanelTest, ParagraphPageEditsTheParagraph) {
 // paragraph's lines follow the new width, a picture takes the box as typed.
 TEST_F(PropertyPanelTest, TypedSizesOfTextParagraphAndPicture) {
   LabelObject& para = *state().labelObjects.At(kParagraph);
-  para.body.paragraph.typedText = "a paragraph whose lines follow the width of its box";
-  para.body.paragraph.lines = List<Text>{para.body.paragraph.typedText};
+  para.body.paragraph().typedText = "a paragraph whose lines follow the width of its box";
+  para.body.paragraph().lines = List<Text>{para.body.paragraph().typedText};
   struct Case {
     int index;
     const char* width;
@@ -1310,13 +1310,13 @@ TEST_F(PropertyPanelTest, TypedSizesOfTextParagraphAndPicture) {
   const std::vector<Case> cases = {
       {kPicture, "20", "5", [&] { return box(kPicture) == std::pair<float, float>(2000, 500); }},
       {kParagraph, "12", nullptr,
-       [&] { return box(kParagraph).first == 1200 && Object(kParagraph).body.paragraph.lines.Count() > lines; }},
-      {kText, nullptr, "9", [&] { return Object(kText).body.text.charWidth > 0; }},
+       [&] { return box(kParagraph).first == 1200 && Object(kParagraph).body.paragraph().lines.Count() > lines; }},
+      {kText, nullptr, "9", [&] { return Object(kText).body.text().charWidth > 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     Select(c.index);
-    lines = Object(kParagraph).body.paragraph.lines.Count();
+    lines = Object(kParagraph).body.paragraph().lines.Count();
     const int step = Step();
     const QImage before = CanvasPicture();
     if (c.width) Type("属性_总宽框", QString::fromUtf8(c.width));
@@ -1355,7 +1355,7 @@ TEST_F(PropertyPanelTest, TypedPositionsMoveOrRefuse) {
   // A polygon moves with its points.
   Select(kPolygon);
   Type("状顶边框", QStringLiteral("50"));
-  const PolygonShape& p = Object(kPolygon).body.polygon;
+  const PolygonShape& p = Object(kPolygon).body.polygon();
   EXPECT_FLOAT_EQ(Object(kPolygon).body.points.At(1)->y, 5000);
   EXPECT_FLOAT_EQ(p.vertices.At(1)->y, 6000);
   EXPECT_FLOAT_EQ(p.vertices.At(2)->y, 5000);
@@ -1431,25 +1431,25 @@ TEST_F(PropertyPanelTest, PaletteColoursFillAndLineByKind) {
     bool changes = true;  // what holds after the click did not hold before it
   };
   const std::vector<Case> cases = {
-      {kRect, Qt::LeftButton, kBlue, [](const LabelObjectBody& b) { return b.rectangle.fillColour == 0xFF0000; }, true},
-      {kRect, Qt::RightButton, kRed, [](const LabelObjectBody& b) { return b.rectangle.borderColour == 0x0000FF; }, true},
-      {kEllipse, Qt::LeftButton, kNone, [](const LabelObjectBody& b) { return b.ellipse.fillColour == kNoColour; }, true},
+      {kRect, Qt::LeftButton, kBlue, [](const LabelObjectBody& b) { return b.rectangle().fillColour == 0xFF0000; }, true},
+      {kRect, Qt::RightButton, kRed, [](const LabelObjectBody& b) { return b.rectangle().borderColour == 0x0000FF; }, true},
+      {kEllipse, Qt::LeftButton, kNone, [](const LabelObjectBody& b) { return b.ellipse().fillColour == kNoColour; }, true},
       // The left colour is not a line's: the red line stays red.
-      {kLine, Qt::LeftButton, kGreen, [](const LabelObjectBody& b) { return b.line.colour == 0x0000FF; }, true, false},
-      {kLine, Qt::RightButton, kBlue, [](const LabelObjectBody& b) { return b.line.colour == 0xFF0000; }, true},
+      {kLine, Qt::LeftButton, kGreen, [](const LabelObjectBody& b) { return b.line().colour == 0x0000FF; }, true, false},
+      {kLine, Qt::RightButton, kBlue, [](const LabelObjectBody& b) { return b.line().colour == 0xFF0000; }, true},
       {kGradient, Qt::RightButton, kRed,
-       [](const LabelObjectBody& b) { return *b.gradient.colours.At(1) == 0x0000FF && *b.gradient.colours.At(2) == 0x0000FF; },
+       [](const LabelObjectBody& b) { return *b.gradient().colours.At(1) == 0x0000FF && *b.gradient().colours.At(2) == 0x0000FF; },
        true},
-      {kText, Qt::LeftButton, kRed, [](const LabelObjectBody& b) { return b.text.textColour == 0x0000FF; }, true},
-      {kText, Qt::RightButton, kNone, [](const LabelObjectBody& b) { return b.text.backColour == kNoColour; }, false,
+      {kText, Qt::LeftButton, kRed, [](const LabelObjectBody& b) { return b.text().textColour == 0x0000FF; }, true},
+      {kText, Qt::RightButton, kNone, [](const LabelObjectBody& b) { return b.text().backColour == kNoColour; }, false,
        false},
-      {kBarcode, Qt::LeftButton, kBlue, [](const LabelObjectBody& b) { return b.barcode.barColour == 0xFF0000; }, true},
+      {kBarcode, Qt::LeftButton, kBlue, [](const LabelObjectBody& b) { return b.barcode().barColour == 0xFF0000; }, true},
       {kBarcode2D, Qt::RightButton, kRed,
-       [](const LabelObjectBody& b) { return b.barcode2D.backgroundColour == 0x0000FF; }, true},
+       [](const LabelObjectBody& b) { return b.barcode2D().backgroundColour == 0x0000FF; }, true},
       {kPicture, Qt::RightButton, kRed,
-       [](const LabelObjectBody& b) { return b.picture.transparentColour == 0x0000FF; }, true},
-      {kPolygon, Qt::RightButton, kBlue, [](const LabelObjectBody& b) { return b.polygon.borderColour == 0xFF0000; }, true},
-      {kLocked, Qt::LeftButton, kRed, [](const LabelObjectBody& b) { return b.rectangle.fillColour == 0x0000FF; }, true},
+       [](const LabelObjectBody& b) { return b.picture().transparentColour == 0x0000FF; }, true},
+      {kPolygon, Qt::RightButton, kBlue, [](const LabelObjectBody& b) { return b.polygon().borderColour == 0xFF0000; }, true},
+      {kLocked, Qt::LeftButton, kRed, [](const LabelObjectBody& b) { return b.rectangle().fillColour == 0x0000FF; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -1495,40 +1495,40 @@ TEST_F(PropertyPanelTest, AToolStartsFromThePageDefaultsNotFromTheObjectShownLas
   const std::vector<Case> cases = {
       {kRect, kKindRectangle,
        [&](const LabelObjectBody& b) {
-         plainOutline(b.rectangle);
-         EXPECT_FALSE(b.rectangle.rounded);
-         EXPECT_EQ(b.rectangle.cornerSize, 0);
+         plainOutline(b.rectangle());
+         EXPECT_FALSE(b.rectangle().rounded);
+         EXPECT_EQ(b.rectangle().cornerSize, 0);
          EXPECT_FALSE(Checked("矩形圆角选择框"));
          EXPECT_EQ(Edit("矩形圆角角度")->text(), QStringLiteral("10"));
        }},
-      {kDiamond, kKindDiamond, [&](const LabelObjectBody& b) { plainOutline(b.diamond); }},
-      {kEllipse, kKindEllipse, [&](const LabelObjectBody& b) { plainOutline(b.ellipse); }},
+      {kDiamond, kKindDiamond, [&](const LabelObjectBody& b) { plainOutline(b.diamond()); }},
+      {kEllipse, kKindEllipse, [&](const LabelObjectBody& b) { plainOutline(b.ellipse()); }},
       {kLine, kKindLine,
        [&](const LabelObjectBody& b) {
-         EXPECT_EQ(b.line.penType, kPenSolid);
-         EXPECT_EQ(b.line.width, 1);
-         EXPECT_EQ(b.line.colour, 0u);
-         EXPECT_FALSE(b.line.startArrow);
+         EXPECT_EQ(b.line().penType, kPenSolid);
+         EXPECT_EQ(b.line().width, 1);
+         EXPECT_EQ(b.line().colour, 0u);
+         EXPECT_FALSE(b.line().startArrow);
        }},
       {kGradient, kKindGradient,
        [&](const LabelObjectBody& b) {
-         EXPECT_EQ(b.gradient.direction, 0);
-         EXPECT_EQ(*b.gradient.colours.At(1), 0u);
+         EXPECT_EQ(b.gradient().direction, 0);
+         EXPECT_EQ(*b.gradient().colours.At(1), 0u);
        }},
       {kText, kKindText,
        [&](const LabelObjectBody& b) {
-         EXPECT_EQ(b.text.rotation, 0);
-         EXPECT_EQ(b.text.spacing, 0);
-         EXPECT_EQ(b.text.sourceMode, kTextFixed);
-         EXPECT_TRUE(b.text.head.empty());
-         EXPECT_EQ(b.text.content, "000001");
+         EXPECT_EQ(b.text().rotation, 0);
+         EXPECT_EQ(b.text().spacing, 0);
+         EXPECT_EQ(b.text().sourceMode, kTextFixed);
+         EXPECT_TRUE(b.text().head.empty());
+         EXPECT_EQ(b.text().content, "000001");
        }},
       {kParagraph, kKindParagraph,
        [&](const LabelObjectBody& b) {
-         EXPECT_EQ(b.paragraph.alignment, 0);
-         EXPECT_EQ(b.paragraph.textColour, 0u);
-         EXPECT_EQ(b.paragraph.backColour, kNoColour);
-         EXPECT_EQ(b.paragraph.font.size, 9);
+         EXPECT_EQ(b.paragraph().alignment, 0);
+         EXPECT_EQ(b.paragraph().textColour, 0u);
+         EXPECT_EQ(b.paragraph().backColour, kNoColour);
+         EXPECT_EQ(b.paragraph().font.size, 9);
        }},
   };
   const QPoint from(40, 40), to(120, 90);

@@ -132,26 +132,26 @@ TEST_F(ToolPlacementTest, EachToolPlacesItsKindAndThePanelShowsTheNewObject) {
   };
   const std::vector<Case> cases = {
       {kKindLine, 2, drag(kKindLine),
-       [&](const LabelObject& o) { EXPECT_EQ(Edit("直线边框粗细")->text().toInt(), o.body.line.width); }},
+       [&](const LabelObject& o) { EXPECT_EQ(Edit("直线边框粗细")->text().toInt(), o.body.line().width); }},
       {kKindEllipse, 3, drag(kKindEllipse),
-       [&](const LabelObject& o) { EXPECT_EQ(PickerColour("圆形底色选择器"), o.body.ellipse.fillColour); }},
+       [&](const LabelObject& o) { EXPECT_EQ(PickerColour("圆形底色选择器"), o.body.ellipse().fillColour); }},
       {kKindRectangle, 4, drag(kKindRectangle),
-       [&](const LabelObject& o) { EXPECT_EQ(Checked("矩形圆角选择框"), o.body.rectangle.rounded); }},
+       [&](const LabelObject& o) { EXPECT_EQ(Checked("矩形圆角选择框"), o.body.rectangle().rounded); }},
       {kKindGradient, 5, drag(kKindGradient),
-       [&](const LabelObject& o) { EXPECT_EQ(PickerColour("渐变矩形颜色1"), *o.body.gradient.colours.At(1)); }},
+       [&](const LabelObject& o) { EXPECT_EQ(PickerColour("渐变矩形颜色1"), *o.body.gradient().colours.At(1)); }},
       {kKindDiamond, 6, drag(kKindDiamond),
-       [&](const LabelObject& o) { EXPECT_EQ(Edit("菱形边框粗细")->text().toInt(), o.body.diamond.borderWidth); }},
+       [&](const LabelObject& o) { EXPECT_EQ(Edit("菱形边框粗细")->text().toInt(), o.body.diamond().borderWidth); }},
       // A click: the picture takes its own size.
       {kKindPicture, 8, [&] { PlacePicture(At(8, 6), At(8, 6)); },
        [&](const LabelObject& o) {
-         EXPECT_EQ(o.body.picture.source, kPictureEmbedded);
+         EXPECT_EQ(o.body.picture().source, kPictureEmbedded);
          EXPECT_TRUE(Checked("图片嵌入单选框"));
-         EXPECT_FALSE(o.body.picture.pictureBytes.empty());
+         EXPECT_FALSE(o.body.picture().pictureBytes.empty());
        }},
       {kKindBarcode, 9, drag(kKindBarcode),
        [&](const LabelObject& o) {
-         EXPECT_EQ(W<QComboBox>("条码类型组合框")->currentData().toInt(), o.body.barcode.symbology);
-         EXPECT_EQ(Edit("条码数字编辑框")->text().toStdString(), Text_GbkToUtf8(o.body.barcode.data));
+         EXPECT_EQ(W<QComboBox>("条码类型组合框")->currentData().toInt(), o.body.barcode().symbology);
+         EXPECT_EQ(Edit("条码数字编辑框")->text().toStdString(), Text_GbkToUtf8(o.body.barcode().data));
        }},
       {kKindDataSource, 10, drag(kKindDataSource),
        [&](const LabelObject&) {
@@ -160,34 +160,34 @@ TEST_F(ToolPlacementTest, EachToolPlacesItsKindAndThePanelShowsTheNewObject) {
        }},
       {kKindText, 11, drag(kKindText),
        [&](const LabelObject& o) {
-         EXPECT_EQ(o.body.text.rotation, 0);
+         EXPECT_EQ(o.body.text().rotation, 0);
          EXPECT_TRUE(Checked("高级文字0单选框"));
-         EXPECT_EQ(o.body.text.sourceMode, kTextFixed);
+         EXPECT_EQ(o.body.text().sourceMode, kTextFixed);
          EXPECT_TRUE(Checked("高级_固定单选框1"));
        }},
       {kKindCurve, 13, [&] {
          PickTool(kKindCurve);
          Figure({At(8, 6), At(20, 18), At(30, 8)});
        },
-       [&](const LabelObject& o) { EXPECT_EQ(Edit("曲线粗糙值")->text().toInt(), o.body.curve.roughness); }},
+       [&](const LabelObject& o) { EXPECT_EQ(Edit("曲线粗糙值")->text().toInt(), o.body.curve().roughness); }},
       {kKindPolygon, 14, [&] {
          PickTool(kKindPolygon);
          Figure({At(8, 6), At(30, 8), At(20, 20)});
        },
-       [&](const LabelObject& o) { EXPECT_EQ(PickerColour("多边形底色选择器"), o.body.polygon.fillColour); }},
+       [&](const LabelObject& o) { EXPECT_EQ(PickerColour("多边形底色选择器"), o.body.polygon().fillColour); }},
       {kKindBarcode2D, 15, drag(kKindBarcode2D),
        [&](const LabelObject& o) {
-         EXPECT_EQ(W<QComboBox>("二维_条码类型组合框")->currentData().toInt(), o.body.barcode2D.symbology);
+         EXPECT_EQ(W<QComboBox>("二维_条码类型组合框")->currentData().toInt(), o.body.barcode2D().symbology);
          EXPECT_EQ(W<QPlainTextEdit>("二维_条码数字编辑框")->toPlainText().toStdString(),
-                   Text_GbkToUtf8(o.body.barcode2D.data));
+                   Text_GbkToUtf8(o.body.barcode2D().data));
          EXPECT_FALSE(Edit("属性_总高框")->isEnabled());  // upright: the height follows the symbol
        }},
       // Last: its in-place box stays open over it.
       {kKindParagraph, 7, drag(kKindParagraph),
        [&](const LabelObject& o) {
-         EXPECT_EQ(W<QComboBox>("字号组合框")->currentData().toInt(), o.body.paragraph.font.size);
-         EXPECT_EQ(PickerColour("字背景色"), o.body.paragraph.backColour);
-         EXPECT_EQ(PickerColour("字颜色"), o.body.paragraph.textColour);
+         EXPECT_EQ(W<QComboBox>("字号组合框")->currentData().toInt(), o.body.paragraph().font.size);
+         EXPECT_EQ(PickerColour("字背景色"), o.body.paragraph().backColour);
+         EXPECT_EQ(PickerColour("字颜色"), o.body.paragraph().textColour);
        }},
   };
   for (const Case& c : cases) {
@@ -212,8 +212,8 @@ TEST_F(ToolPlacementTest, APictureToolFollowsTheLinkSetting) {
   dir_.Write("Ksystem.ini", "[Pic]\r\nread=1\r\n");
   PlacePicture(At(8, 6), At(30, 20));
   ASSERT_EQ(Last().body.kind, kKindPicture);
-  EXPECT_EQ(Last().body.picture.source, kPictureLinked);
-  EXPECT_EQ(Last().body.picture.path, Text_Utf8ToGbk(picture_));
+  EXPECT_EQ(Last().body.picture().source, kPictureLinked);
+  EXPECT_EQ(Last().body.picture().path, Text_Utf8ToGbk(picture_));
   EXPECT_TRUE(Checked("图片链接单选框"));
   EXPECT_EQ(Edit("图片路径")->text().toStdString(), picture_);
 }
@@ -235,9 +235,9 @@ TEST_F(ToolPlacementTest, TheBoxesFollowATextTurnedPrefixedAndRewritten) {
          head->setFocus();
          QTest::keyClicks(head, QStringLiteral("NO."));
        },
-       [](const LabelObject& o) { return o.body.text.head == "NO."; }},
+       [](const LabelObject& o) { return o.body.text().head == "NO."; }},
       {"turned", [&] { QTest::mouseClick(W<QRadioButton>("高级文字90单选框"), Qt::LeftButton, {}, QPoint(8, 8)); },
-       [](const LabelObject& o) { return o.body.text.rotation == 90; }},
+       [](const LabelObject& o) { return o.body.text().rotation == 90; }},
       {"rewritten",
        [&] {
          InModal([&] { fontWindow->click(); }, [](QWidget* d) {
@@ -245,7 +245,7 @@ TEST_F(ToolPlacementTest, TheBoxesFollowATextTurnedPrefixedAndRewritten) {
            d->findChild<QAbstractButton*>(QStringLiteral("确认"))->click();
          });
        },
-       [](const LabelObject& o) { return o.body.text.content == "000000000001"; }},
+       [](const LabelObject& o) { return o.body.text().content == "000000000001"; }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);

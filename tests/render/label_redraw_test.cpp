@@ -92,7 +92,7 @@ TEST_F(RedrawTest, EmptyLabelLeavesOffsetUncomputed) {
 }
 
 TEST_F(RedrawTest, DrawingOrderSkipsHiddenAndTables) {
-  Add(kKindRectangle, 100, 100, 200, 200).body.rectangle.hatchStyle = 1;
+  Add(kKindRectangle, 100, 100, 200, 200).body.rectangle().hatchStyle = 1;
   Add(kKindEllipse, 300, 300, 400, 400).hidden = true;
   Add(kKindTable, 0, 0, 50, 50);
   Add(kKindEllipse, 500, 500, 600, 650);
@@ -107,8 +107,8 @@ TEST_F(RedrawTest, DrawingOrderSkipsHiddenAndTables) {
 
 TEST_F(RedrawTest, HiddenObjectLeavesNoPixelsButKeepsMarks) {
   LabelObject& o = Add(kKindRectangle, 1000, 1000, 3000, 3000);
-  o.body.rectangle.hatchStyle = 1;
-  o.body.rectangle.fillColour = 0x0000FF;
+  o.body.rectangle().hatchStyle = 1;
+  o.body.rectangle().fillColour = 0x0000FF;
   o.hidden = true;
   state().currentObjectIndex = 1;
   state().selectedObjects.Append(1);
@@ -145,7 +145,7 @@ TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
 
 TEST_F(RedrawTest, LineWithBothArrowHeadsKeepsTheirScreenSize) {
   LabelObject& o = Add(kKindLine, 0, 0, 2000, 0);
-  o.body.line = LineStyle{1, 2, 0, true, true, 1};
+  o.body.line() = LineStyle{1, 2, 0, true, true, 1};
   state().viewZoom = 2;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Args("LineTo").front(), (std::vector<std::int64_t>{4000, 0}));
@@ -160,13 +160,13 @@ TEST_F(RedrawTest, LineWithBothArrowHeadsKeepsTheirScreenSize) {
 
 TEST_F(RedrawTest, ShapeGeometry) {
   LabelObject& r = Add(kKindRectangle, 0, 0, 1000, 500);
-  r.body.rectangle.rounded = true;
-  r.body.rectangle.cornerSize = 150;
+  r.body.rectangle().rounded = true;
+  r.body.rectangle().cornerSize = 150;
   Add(kKindDiamond, 0, 0, 1001, 501);
   LabelObject& p = Add(kKindPolygon, 0, 0, 0, 0);
-  p.body.polygon.vertices = {{10, 10}};  // one point: nothing
+  p.body.polygon().vertices = {{10, 10}};  // one point: nothing
   LabelObject& q = Add(kKindPolygon, 0, 0, 0, 0);
-  q.body.polygon.vertices = {{10.9f, 10}, {20, 30}, {40, 5}};
+  q.body.polygon().vertices = {{10.9f, 10}, {20, 30}, {40, 5}};
   state().viewZoom = 2;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Args("RoundRect"), (std::vector<std::vector<std::int64_t>>{{0, 0, 2000, 1000, 300, 300}}));
@@ -178,14 +178,14 @@ TEST_F(RedrawTest, ShapeGeometry) {
 
 TEST_F(RedrawTest, GradientDirectionZeroRunsTopToBottom) {
   LabelObject& g = Add(kKindGradient, 0, 0, 2540, 2540);  // 96 x 96 pixels
-  g.body.gradient.colours = {0x0000FF, 0xFF0000};
-  g.body.gradient.direction = 0;
+  g.body.gradient().colours = {0x0000FF, 0xFF0000};
+  g.body.gradient().direction = 0;
   LabelEditor::Redraw(DesignView_OfState());
   const QImage& image = Design_Canvases().work.Image();
   EXPECT_EQ(image.pixel(50, 0), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(50, 95), qRgb(0, 0, 255));
   EXPECT_EQ(image.pixel(0, 48), image.pixel(95, 48));
-  g.body.gradient.direction = 99;  // as 8: bottom left to top right
+  g.body.gradient().direction = 99;  // as 8: bottom left to top right
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(image.pixel(0, 95), qRgb(255, 0, 0));
   // The far corner lies two pixels short of twice the side: nearly the second colour.
@@ -195,15 +195,15 @@ TEST_F(RedrawTest, GradientDirectionZeroRunsTopToBottom) {
 
 TEST_F(RedrawTest, PicturePlaceholders) {
   LabelObject& missing = Add(kKindPicture, 0, 0, 1000, 1000);
-  missing.body.picture.source = kPictureLinked;
-  missing.body.picture.path = "/no/such/picture.bmp";
+  missing.body.picture().source = kPictureLinked;
+  missing.body.picture().path = "/no/such/picture.bmp";
   LabelObject& bad = Add(kKindPicture, 0, 0, 1000, 1000);
-  bad.body.picture.source = kPictureEmbedded;
-  bad.body.picture.pictureBytes = "not a picture";
-  Add(kKindPicture, 0, 0, 1000, 1000).body.picture.source = 7;
+  bad.body.picture().source = kPictureEmbedded;
+  bad.body.picture().pictureBytes = "not a picture";
+  Add(kKindPicture, 0, 0, 1000, 1000).body.picture().source = 7;
   LabelObject& bound = Add(kKindPicture, 0, 0, 1000, 1000);
-  bound.body.picture.source = kPictureField;
-  bound.body.picture.fieldName = "photo";
+  bound.body.picture().source = kPictureField;
+  bound.body.picture().fieldName = "photo";
   LabelEditor::Redraw(DesignView_OfState());
   const std::vector<gdi::DcRecord> texts = rec_.Of("TextOut");
   ASSERT_EQ(texts.size(), 2u);
@@ -218,16 +218,16 @@ TEST_F(RedrawTest, PictureMirroredTurnedAndTransparent) {
   image.setPixel(0, 0, qRgb(255, 0, 0));
   image.setPixel(1, 0, qRgb(0, 0, 255));
   LabelObject& o = Add(kKindPicture, 0, 0, 254, 508);  // 96 dpi: 10 x 20 pixels
-  o.body.picture.source = kPictureEmbedded;
-  o.body.picture.pictureBytes = gdi::Image_ToBmp24(image);
-  o.body.picture.mirrorHorizontal = true;  // blue, red
-  o.body.picture.rotation = 90;            // blue on top, red below
-  o.body.picture.transparentColour = kNoColour;
+  o.body.picture().source = kPictureEmbedded;
+  o.body.picture().pictureBytes = gdi::Image_ToBmp24(image);
+  o.body.picture().mirrorHorizontal = true;  // blue, red
+  o.body.picture().rotation = 90;            // blue on top, red below
+  o.body.picture().transparentColour = kNoColour;
   LabelEditor::Redraw(DesignView_OfState());
   const QImage& work = Design_Canvases().work.Image();
   EXPECT_EQ(work.pixel(5, 2), qRgb(0, 0, 255));
   EXPECT_EQ(work.pixel(5, 17), qRgb(255, 0, 0));
-  o.body.picture.transparentColour = 0xFF0000;  // blue left out
+  o.body.picture().transparentColour = 0xFF0000;  // blue left out
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(work.pixel(5, 2), qRgb(255, 255, 255));
   EXPECT_EQ(work.pixel(5, 17), qRgb(255, 0, 0));
@@ -239,16 +239,16 @@ TEST_F(RedrawTest, LinkedPictureIsReadOnceThenDrawnFromItsBytes) {
   green.fill(qRgb(0, 255, 0));
   const std::string path = dir.Write("pic.bmp", gdi::Image_ToBmp24(green));
   LabelObject& o = Add(kKindPicture, 0, 0, 254, 254);
-  o.body.picture.source = kPictureLinked;
-  o.body.picture.path = path;
-  o.body.picture.transparentColour = kNoColour;
+  o.body.picture().source = kPictureLinked;
+  o.body.picture().path = path;
+  o.body.picture().transparentColour = kNoColour;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Design_Canvases().work.Image().pixel(5, 5), qRgb(0, 255, 0));
-  EXPECT_TRUE(o.body.picture.pictureBytes.empty());  // loaded into the working copy only
+  EXPECT_TRUE(o.body.picture().pictureBytes.empty());  // loaded into the working copy only
   // Bytes the object already holds win over the file.
   QImage blue(4, 4, QImage::Format_RGB32);
   blue.fill(qRgb(0, 0, 255));
-  o.body.picture.pictureBytes = gdi::Image_ToBmp24(blue);
+  o.body.picture().pictureBytes = gdi::Image_ToBmp24(blue);
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Design_Canvases().work.Image().pixel(5, 5), qRgb(0, 0, 255));
 }
@@ -266,9 +266,9 @@ TEST_F(RedrawTest, DataSourceIconKeepsItsSize) {
 
 TEST_F(RedrawTest, HostileBoxesAreClampedBeforeComposing) {
   LabelObject& p = Add(kKindParagraph, -1e9f, -1e9f, 1e9f, 1e9f);
-  p.body.paragraph.lines = {"x"};
-  Add(kKindGradient, 0, 0, 1e9f, 1e9f).body.gradient.direction = 3;
-  Add(kKindParagraph, 2000, 2000, 1000, 1000).body.paragraph.lines = {"inverted"};
+  p.body.paragraph().lines = {"x"};
+  Add(kKindGradient, 0, 0, 1e9f, 1e9f).body.gradient().direction = 3;
+  Add(kKindParagraph, 2000, 2000, 1000, 1000).body.paragraph().lines = {"inverted"};
   LabelEditor::Redraw(DesignView_OfState());
   const gdi::Canvas& para = Design_Canvases().paragraph;
   EXPECT_EQ(para.PixelWidth(), 1);  // the inverted box: one pixel, not a negative size
@@ -290,7 +290,7 @@ TEST_F(RedrawTest, CurvesAreMappedThenSmoothedByTheirRoughness) {
   state().viewZoom = 2;
   state().labelOrigin = {1, 0};
   // Two points: one line between the mapped points, truncated to canvas units.
-  c.body.curve.points = {{10, 20}, {30.5f, 40}};
+  c.body.curve().points = {{10, 20}, {30.5f, 40}};
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Args("MoveTo"), (std::vector<std::vector<std::int64_t>>{{220, 40}}));
   EXPECT_EQ(Args("LineTo"), (std::vector<std::vector<std::int64_t>>{{261, 80}}));
@@ -302,8 +302,8 @@ TEST_F(RedrawTest, CurvesAreMappedThenSmoothedByTheirRoughness) {
   };
   for (const Case& k : {Case{0, 5}, Case{100, 7}, Case{200, 6}}) {
     rec_.Clear();
-    c.body.curve.points = {{0, 0}, {1000, 0}, {1000, 1000}};
-    c.body.curve.roughness = k.roughness;
+    c.body.curve().points = {{0, 0}, {1000, 0}, {1000, 1000}};
+    c.body.curve().roughness = k.roughness;
     LabelEditor::Redraw(DesignView_OfState());
     EXPECT_EQ(Args("LineTo").size(), k.lines) << k.roughness;
     EXPECT_EQ(Args("MoveTo").front(), (std::vector<std::int64_t>{200, 0})) << k.roughness;
@@ -318,9 +318,9 @@ LabelObject& AddQr(const char* data) {
   o.body.kind = kKindBarcode2D;
   *o.body.points.At(1) = {100, 100};
   *o.body.points.At(2) = {101, 101};
-  o.body.barcode2D.symbology = kSymbologyQrCode;
-  o.body.barcode2D.data = data;
-  o.body.barcode2D.moduleWidth = 10;
+  o.body.barcode2D().symbology = kSymbologyQrCode;
+  o.body.barcode2D().data = data;
+  o.body.barcode2D().moduleWidth = 10;
   state().labelObjects.Append(o);
   return *Objects_At(state().labelObjects.Count());
 }
@@ -338,37 +338,37 @@ TEST_F(RedrawTest, MovingAndZoomingDoNotReEncode) {
   EXPECT_EQ(barcodes_.encodes, 1);
   EXPECT_EQ(barcodes_.draws, 2);
   // A module-width change refits without encoding.
-  o.body.barcode2D.moduleWidth = 20;
+  o.body.barcode2D().moduleWidth = 20;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 1);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 500 + 508);
-  o.body.barcode2D.data = "ABCDE";
+  o.body.barcode2D().data = "ABCDE";
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 2);
 }
 
 TEST_F(RedrawTest, PrefixAndSuffixDoNotForceEncoding) {
   LabelObject& o = AddQr("123");
-  o.body.barcode2D.addCharacters = true;
-  o.body.barcode2D.prefix = "<";
-  o.body.barcode2D.suffix = ">";
+  o.body.barcode2D().addCharacters = true;
+  o.body.barcode2D().prefix = "<";
+  o.body.barcode2D().suffix = ">";
   LabelEditor::Redraw(DesignView_OfState());
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 1);
-  EXPECT_EQ(o.body.barcode2D.moduleRows.Count(), 5);
+  EXPECT_EQ(o.body.barcode2D().moduleRows.Count(), 5);
 }
 
 TEST_F(RedrawTest, FailedEncodingShowsTheFailureFrameNotTheOldSymbol) {
   LabelObject& o = AddQr("GOOD");
   LabelEditor::Redraw(DesignView_OfState());
-  o.body.barcode2D.data = "FAIL";
+  o.body.barcode2D().data = "FAIL";
   rec_.Clear();
   barcodes_.draws = 0;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.draws, 0);
   ASSERT_EQ(rec_.Of("TextOut").size(), 1u);
   EXPECT_EQ(rec_.Of("TextOut")[0].text, test::Gbk("不能生成条码"));
-  EXPECT_EQ(o.body.barcode2D.cachedData, "GOOD");  // the next redraw tries again
+  EXPECT_EQ(o.body.barcode2D().cachedData, "GOOD");  // the next redraw tries again
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 3);
 }
@@ -378,11 +378,11 @@ TEST_F(RedrawTest, FailedEncodingShowsTheFailureFrameNotTheOldSymbol) {
 TEST_F(RedrawTest, WithoutABarcodeRendererSymbolsAreLeftOut) {
   Redraw_SetBarcodeRenderer(nullptr);
   LabelObject& o = AddQr("ABCD");
-  o.body.barcode2D.dataKind = kBarcodeField;
-  o.body.barcode2D.link.fieldName = "code";
-  const std::vector<Text> rows = o.body.barcode2D.moduleRows.Items();
+  o.body.barcode2D().dataKind = kBarcodeField;
+  o.body.barcode2D().link.fieldName = "code";
+  const std::vector<Text> rows = o.body.barcode2D().moduleRows.Items();
   LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(o.body.barcode2D.moduleRows.Items(), rows);
+  EXPECT_EQ(o.body.barcode2D().moduleRows.Items(), rows);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 101);
   ASSERT_EQ(rec_.Of("TextOut").size(), 1u);
   EXPECT_EQ(rec_.Of("TextOut")[0].text, "code");
@@ -390,15 +390,15 @@ TEST_F(RedrawTest, WithoutABarcodeRendererSymbolsAreLeftOut) {
 
 TEST_F(RedrawTest, BoundBarcodesGetTheirMarks) {
   LabelObject& o = AddQr("X");
-  o.body.barcode2D.dataKind = kBarcodeField;
-  o.body.barcode2D.link.fieldName = "code";
-  o.body.barcode2D.symbology = 57;  // no symbol, marks only
+  o.body.barcode2D().dataKind = kBarcodeField;
+  o.body.barcode2D().link.fieldName = "code";
+  o.body.barcode2D().symbology = 57;  // no symbol, marks only
   LabelObject& linear = Add(kKindBarcode, 1000, 1000, 2000, 1500);
-  linear.body.barcode.data = "12";
-  linear.body.barcode.addCharacters = true;
-  linear.body.barcode.prefix = "A";
-  linear.body.barcode.suffix = "Z";
-  linear.body.barcode.dataKind = kBarcodeSerial;
+  linear.body.barcode().data = "12";
+  linear.body.barcode().addCharacters = true;
+  linear.body.barcode().prefix = "A";
+  linear.body.barcode().suffix = "Z";
+  linear.body.barcode().dataKind = kBarcodeSerial;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 0);
   EXPECT_EQ(Args("Rectangle"), (std::vector<std::vector<std::int64_t>>{{50, 50, 151, 151}, {950, 950, 2050, 1550}}));

@@ -58,8 +58,8 @@ TEST(ObjPicture, ReadsTheSixFields) {
   const LabelObject& object = ObjPicture_Object();
   EXPECT_EQ(object.caption, "caption");
   EXPECT_EQ(object.body.kind, 7);
-  EXPECT_EQ(object.body.picture.source, 2);
-  EXPECT_EQ(object.body.picture.transparentColour, kNoColour);
+  EXPECT_EQ(object.body.picture().source, 2);
+  EXPECT_EQ(object.body.picture().transparentColour, kNoColour);
 }
 
 TEST(ObjPicture, DamagedFilesAreRefused) {
@@ -240,9 +240,9 @@ class PicturePool : public test::StateTest {};
 LabelObject PictureObject(int source, const Bytes& bytes, const Text& path = {}) {
   LabelObject object;
   object.body.kind = kKindPicture;
-  object.body.picture.source = source;
-  object.body.picture.pictureBytes = bytes;
-  object.body.picture.path = path;
+  object.body.picture().source = source;
+  object.body.picture().pictureBytes = bytes;
+  object.body.picture().path = path;
   return object;
 }
 

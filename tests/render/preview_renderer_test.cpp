@@ -89,10 +89,10 @@ TEST_F(PreviewTest, HiddenObjectsLeaveNothingNoPrintOnesAreDrawn) {
   state().labelPage = Page(20, 20, kShapeRectangle, 0xFFFFFF);
   LabelObject& hidden = Add(kKindRectangle, 0, 0, 1000, 2000);
   hidden.hidden = true;
-  hidden.body.rectangle = RectangleStyle{{1, 0, 0, 0x0000FF, 1, 0}};
+  hidden.body.rectangle() = RectangleStyle{{1, 0, 0, 0x0000FF, 1, 0}};
   LabelObject& noPrint = Add(kKindRectangle, 1000, 0, 2000, 2000);
   noPrint.noPrint = true;
-  noPrint.body.rectangle = RectangleStyle{{1, 0, 0, 0x00FF00, 1, 0}};
+  noPrint.body.rectangle() = RectangleStyle{{1, 0, 0, 0x00FF00, 1, 0}};
   gdi::Canvas canvas;
   const QImage image = Render(canvas);
   EXPECT_EQ(image.pixel(15, 30), qRgb(255, 255, 255));
@@ -104,7 +104,7 @@ TEST_F(PreviewTest, HiddenObjectsLeaveNothingNoPrintOnesAreDrawn) {
 TEST_F(PreviewTest, DashedLineWithFarEndsDrawsItsVisiblePart) {
   state().labelPage = Page(20, 20, kShapeRectangle, 0xFFFFFF);
   LabelObject& line = Add(kKindLine, -1e12f, -1e12f, 1e12f, 1e12f);
-  line.body.line.penType = 2;
+  line.body.line().penType = 2;
   gdi::Canvas canvas;
   const QImage image = Render(canvas);
   int dark = 0;
@@ -118,18 +118,18 @@ TEST_F(PreviewTest, DashedLineWithFarEndsDrawsItsVisiblePart) {
 TEST_F(PreviewTest, ValuesAtTheirLimitsDraw) {
   state().labelPage = Page(20, 20, kShapeRectangle, 0xFFFFFF);
   LabelObject& text = Add(kKindText, -3e38f, 100, 3e38f, 900);
-  text.body.text.content = "AB12";
-  text.body.text.size = 3e38f;
-  text.body.text.rotation = 2147483647;
-  text.body.text.charWidth = 2147483647;
-  text.body.text.charHeight = -2147483647;
-  text.body.text.spacing = 2147483647;
+  text.body.text().content = "AB12";
+  text.body.text().size = 3e38f;
+  text.body.text().rotation = 2147483647;
+  text.body.text().charWidth = 2147483647;
+  text.body.text().charHeight = -2147483647;
+  text.body.text().spacing = 2147483647;
   LabelObject& turned = Add(kKindText, 0, 0, 1000, 1000);
-  turned.body.text.content = "x";
-  turned.body.text.rotation = -2147483647 - 1;
+  turned.body.text().content = "x";
+  turned.body.text().rotation = -2147483647 - 1;
   LabelObject& picture = Add(kKindPicture, 100, 100, 1900, 1900);
-  picture.body.picture.source = kPictureEmbedded;
-  picture.body.picture.pictureBytes = "not a picture";
+  picture.body.picture().source = kPictureEmbedded;
+  picture.body.picture().pictureBytes = "not a picture";
   gdi::Canvas canvas;
   const QImage image = Render(canvas);
   EXPECT_FALSE(image.isNull());
@@ -146,8 +146,8 @@ TEST_F(PreviewTest, ParagraphsFarLargerThanTheLabelDrawTheirVisiblePart) {
     state().labelPage = Page(30, 20, kShapeRectangle, 0xFFFFFF);
     for (int i = 0; i < 10; ++i) {
       LabelObject& para = Add(kKindParagraph, x1 + 40 * i, y1 + 30 * i, x2, y2);
-      para.body.paragraph.lines = {"Line one", test::Gbk("第二行"), "3", "4", "5", "6", "7", "8"};
-      para.body.paragraph.backColour = kNoColour;
+      para.body.paragraph().lines = {"Line one", test::Gbk("第二行"), "3", "4", "5", "6", "7", "8"};
+      para.body.paragraph().backColour = kNoColour;
     }
     gdi::Canvas canvas;
     return Render(canvas).convertToFormat(QImage::Format_RGB32);
@@ -174,40 +174,40 @@ TEST_F(PreviewTest, ParagraphsFarLargerThanTheLabelDrawTheirVisiblePart) {
 // KV_UPDATE_GOLDEN=1 writes the picture instead.
 TEST_F(PreviewTest, EveryKindMatchesTheGoldenPicture) {
   state().labelPage = Page(60, 40, kShapeRoundedRectangle, 0xF0F0F0, 20);
-  Add(kKindLine, 200, 200, 2000, 400).body.line = LineStyle{1, 2, 0x800000, true, true, 1};
-  Add(kKindEllipse, 200, 600, 1200, 1200).body.ellipse = ShapeStyle{1, 1, 0, 0x00FFFF, 1, 0};
-  Add(kKindRectangle, 1400, 600, 2400, 1200).body.rectangle = RectangleStyle{{2, 0, 0xFF0000, kNoColour, 4, 0x008000}, true, 200};
+  Add(kKindLine, 200, 200, 2000, 400).body.line() = LineStyle{1, 2, 0x800000, true, true, 1};
+  Add(kKindEllipse, 200, 600, 1200, 1200).body.ellipse() = ShapeStyle{1, 1, 0, 0x00FFFF, 1, 0};
+  Add(kKindRectangle, 1400, 600, 2400, 1200).body.rectangle() = RectangleStyle{{2, 0, 0xFF0000, kNoColour, 4, 0x008000}, true, 200};
   LabelObject& g = Add(kKindGradient, 2600, 600, 3600, 1200);
-  g.body.gradient.colours = {0x0000FF, 0xFFFF00};
-  g.body.gradient.direction = 3;
-  Add(kKindDiamond, 3800, 600, 4800, 1200).body.diamond = ShapeStyle{1, 1, 0, 0xFF00FF, 1, 0};
+  g.body.gradient().colours = {0x0000FF, 0xFFFF00};
+  g.body.gradient().direction = 3;
+  Add(kKindDiamond, 3800, 600, 4800, 1200).body.diamond() = ShapeStyle{1, 1, 0, 0xFF00FF, 1, 0};
   LabelObject& para = Add(kKindParagraph, 200, 1400, 2000, 2000);
-  para.body.paragraph.lines = {"Para", "graph"};
-  para.body.paragraph.backColour = kNoColour;
+  para.body.paragraph().lines = {"Para", "graph"};
+  para.body.paragraph().backColour = kNoColour;
   LabelObject& pic = Add(kKindPicture, 2200, 1400, 2800, 2000);
-  pic.body.picture.source = kPictureLinked;
-  pic.body.picture.path = "/missing/picture.png";
-  pic.body.picture.transparentColour = kNoColour;
+  pic.body.picture().source = kPictureLinked;
+  pic.body.picture().path = "/missing/picture.png";
+  pic.body.picture().transparentColour = kNoColour;
   LabelObject& bc = Add(kKindBarcode, 3000, 1400, 4800, 2000);
-  bc.body.barcode.dataKind = kBarcodeField;
+  bc.body.barcode().dataKind = kBarcodeField;
   Add(kKindDataSource, 5000, 200, 5500, 700);
   LabelObject& text = Add(kKindText, 200, 2200, 201, 2700);
-  text.body.text.content = "Text 123";
-  text.body.text.charHeight = 400;
-  text.body.text.backColour = kNoColour;
-  text.body.text.sourceMode = kTextPrintInput;
+  text.body.text().content = "Text 123";
+  text.body.text().charHeight = 400;
+  text.body.text().backColour = kNoColour;
+  text.body.text().sourceMode = kTextPrintInput;
   const int textIndex = state().labelObjects.Count();
   Add(kKindTable, 0, 0, 6000, 4000);
   LabelObject& curve = Add(kKindCurve, 0, 0, 0, 0);
-  curve.body.curve = CurveShape{1, 1, 0x0000FF, {{3000, 2300}, {3500, 2800}, {4000, 2300}}, 4};
+  curve.body.curve() = CurveShape{1, 1, 0x0000FF, {{3000, 2300}, {3500, 2800}, {4000, 2300}}, 4};
   LabelObject& poly = Add(kKindPolygon, 0, 0, 0, 0);
-  poly.body.polygon = PolygonShape{{{4400, 2300}, {5600, 2300}, {5000, 3200}}, 1, 1, 0, 0xC0C0C0, 1, 0};
+  poly.body.polygon() = PolygonShape{{{4400, 2300}, {5600, 2300}, {5000, 3200}}, 1, 1, 0, 0xC0C0C0, 1, 0};
   LabelObject& qr = Add(kKindBarcode2D, 200, 3000, 800, 3600);
-  qr.body.barcode2D.symbology = kSymbologyQrCode;
-  qr.body.barcode2D.moduleColour = 0;
-  qr.body.barcode2D.dataKind = kBarcodePrintInput;
+  qr.body.barcode2D().symbology = kSymbologyQrCode;
+  qr.body.barcode2D().moduleColour = 0;
+  qr.body.barcode2D().dataKind = kBarcodePrintInput;
   LabelObject& dm = Add(kKindBarcode2D, 1200, 3000, 2400, 3600);
-  dm.body.barcode2D.symbology = kSymbologyDataMatrix;
+  dm.body.barcode2D().symbology = kSymbologyDataMatrix;
 
   gdi::Canvas canvas;
   const QImage image = Render(canvas).convertToFormat(QImage::Format_RGB32);

@@ -38,10 +38,10 @@ class TextDrawerTest : public test::StateTest {
   }
   static LabelObject& AddText(const Text& content, int rotation) {
     LabelObject& o = Add(kKindText, 1000, 1000, 1001, 1500);
-    o.body.text.content = content;
-    o.body.text.rotation = rotation;
-    o.body.text.charHeight = 400;
-    o.body.text.backColour = kNoColour;
+    o.body.text().content = content;
+    o.body.text().rotation = rotation;
+    o.body.text().charHeight = 400;
+    o.body.text().backColour = kNoColour;
     return o;
   }
   Services services_;
@@ -54,14 +54,14 @@ TEST_F(TextDrawerTest, TextBoxFollowsItsTextAlongItsDirection) {
   AddText("ABC", 90);
   const LabelObject& flat = *Objects_At(1);
   const LabelObject& upright = *Objects_At(2);
-  const std::int32_t tw = Text_SpacedWidth(flat.body.text.font, "ABC", 0, 400, 0, FontDetails{}, 0);
+  const std::int32_t tw = Text_SpacedWidth(flat.body.text().font, "ABC", 0, 400, 0, FontDetails{}, 0);
   ASSERT_GT(tw, 0);
   state().viewZoom = 2;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_FLOAT_EQ(flat.body.points.At(2)->x, 1000 + float(tw));
   EXPECT_FLOAT_EQ(flat.body.points.At(2)->y, 1500);
   // A turned text's box is as wide as its characters are high.
-  const std::int32_t th = Text_SpacedHeight(flat.body.text.font, 0, 400, FontDetails{});
+  const std::int32_t th = Text_SpacedHeight(flat.body.text().font, 0, 400, FontDetails{});
   EXPECT_NEAR(th, 400, 30);
   EXPECT_FLOAT_EQ(upright.body.points.At(2)->x, 1000 + float(th));
   EXPECT_FLOAT_EQ(upright.body.points.At(2)->y, 1000 + float(tw));
@@ -70,15 +70,15 @@ TEST_F(TextDrawerTest, TextBoxFollowsItsTextAlongItsDirection) {
 
 TEST_F(TextDrawerTest, BoundTextShowsFieldNameWithFrame) {
   LabelObject& o = AddText("stored", 0);
-  o.body.text.sourceMode = kTextField;
-  o.body.text.link.fieldName = "name";
-  o.body.text.head = "[";
-  o.body.text.tail = "]";
+  o.body.text().sourceMode = kTextField;
+  o.body.text().link.fieldName = "name";
+  o.body.text().head = "[";
+  o.body.text().tail = "]";
   LabelEditor::Redraw(DesignView_OfState());
   const float shownStored = o.body.points.At(2)->x;
   state().showBoundFieldNames = true;
   LabelEditor::Redraw(DesignView_OfState());
-  const std::int32_t tw = Text_SpacedWidth(o.body.text.font, "[name]", 0, 400, 0, FontDetails{}, 0);
+  const std::int32_t tw = Text_SpacedWidth(o.body.text().font, "[name]", 0, 400, 0, FontDetails{}, 0);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 1000 + float(tw));
   EXPECT_NE(shownStored, o.body.points.At(2)->x);
   const std::vector<gdi::DcRecord> frames = work_.Of("Rectangle");
@@ -88,12 +88,12 @@ TEST_F(TextDrawerTest, BoundTextShowsFieldNameWithFrame) {
 
 TEST_F(TextDrawerTest, SegmentedSerialShowsItsGroups) {
   LabelObject& o = AddText("12345678", 0);
-  o.body.text.sourceMode = kTextSerial;
-  o.body.text.serial.segmented = true;
-  o.body.text.serial.rule = "4";
-  o.body.text.serial.separator = "-";
+  o.body.text().sourceMode = kTextSerial;
+  o.body.text().serial.segmented = true;
+  o.body.text().serial.rule = "4";
+  o.body.text().serial.separator = "-";
   LabelEditor::Redraw(DesignView_OfState());
-  const std::int32_t tw = Text_SpacedWidth(o.body.text.font, "1234-5678", 0, 400, 0, FontDetails{}, 0);
+  const std::int32_t tw = Text_SpacedWidth(o.body.text().font, "1234-5678", 0, 400, 0, FontDetails{}, 0);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 1000 + float(tw));
   EXPECT_EQ(work_.Of("Rectangle").size(), 1u);  // a serial is not fixed: framed
 }
@@ -101,8 +101,8 @@ TEST_F(TextDrawerTest, SegmentedSerialShowsItsGroups) {
 TEST_F(TextDrawerTest, TextWithBackgroundColourIsOpaque) {
   LabelObject& o = AddText("", 0);
   o.body.points = {{1000, 1000}, {1001, 1500}};
-  o.body.text.content = "WWWW";
-  o.body.text.backColour = 0x00FF00;
+  o.body.text().content = "WWWW";
+  o.body.text().backColour = 0x00FF00;
   LabelEditor::Redraw(DesignView_OfState());
   const gdi::Canvas& main = Design_Canvases().main;
   // A pixel in the box's last row, below the glyphs, is the background colour.
@@ -111,7 +111,7 @@ TEST_F(TextDrawerTest, TextWithBackgroundColourIsOpaque) {
 
 TEST_F(TextDrawerTest, ParagraphLinesAndAlignment) {
   LabelObject& o = Add(kKindParagraph, 1000, 1000, 2000, 2000);
-  ParagraphSettings& p = o.body.paragraph;
+  ParagraphSettings& p = o.body.paragraph();
   p.lines = {"a", "a very long line that is wider than the box"};
   p.alignment = 2;
   p.backColour = kNoColour;
@@ -130,8 +130,8 @@ TEST_F(TextDrawerTest, ParagraphLinesAndAlignment) {
 
 TEST_F(TextDrawerTest, ParagraphTypedInPlaceKeepsOnlyItsFrame) {
   LabelObject& o = Add(kKindParagraph, 1000, 1000, 2000, 2000);
-  o.body.paragraph.lines = {"x"};
-  o.body.paragraph.dataMode = kParagraphPrintInput;
+  o.body.paragraph().lines = {"x"};
+  o.body.paragraph().dataMode = kParagraphPrintInput;
   state().currentObjectIndex = 1;
   services_.editorVisible = true;
   LabelEditor::Redraw(DesignView_OfState());
@@ -142,10 +142,10 @@ TEST_F(TextDrawerTest, ParagraphTypedInPlaceKeepsOnlyItsFrame) {
 // The name reads as it is, also in a paragraph that reads right to left.
 TEST_F(TextDrawerTest, BoundParagraphShowsFieldNameCentred) {
   LabelObject& o = Add(kKindParagraph, 1000, 1000, 3000, 2000);
-  o.body.paragraph.dataMode = kParagraphField;
-  o.body.paragraph.link.fieldName = "city";
-  o.body.paragraph.alignment = 1;
-  o.body.paragraph.rightToLeft = true;
+  o.body.paragraph().dataMode = kParagraphField;
+  o.body.paragraph().link.fieldName = "city";
+  o.body.paragraph().alignment = 1;
+  o.body.paragraph().rightToLeft = true;
   state().showBoundFieldNames = true;
   LabelEditor::Redraw(DesignView_OfState());
   const std::vector<gdi::DcRecord> texts = work_.Of("TextOut");
@@ -157,10 +157,10 @@ TEST_F(TextDrawerTest, BoundParagraphShowsFieldNameCentred) {
 
 TEST_F(TextDrawerTest, CrossHatchWithoutFillShowsTheLabelThrough) {
   LabelObject& r = Add(kKindRectangle, 0, 0, 2540, 2540);
-  r.body.rectangle.hatchStyle = 3;
-  r.body.rectangle.hatchColour = 0x0000FF;
-  r.body.rectangle.fillColour = kNoColour;
-  r.body.rectangle.penType = 0;
+  r.body.rectangle().hatchStyle = 3;
+  r.body.rectangle().hatchColour = 0x0000FF;
+  r.body.rectangle().fillColour = kNoColour;
+  r.body.rectangle().penType = 0;
   LabelEditor::Redraw(DesignView_OfState());
   const QImage& image = Design_Canvases().work.Image();
   int red = 0, white = 0;

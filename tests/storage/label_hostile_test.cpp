@@ -106,10 +106,11 @@ TEST_F(LabelHostileTest, FloodOfMinimalObjectsIsRefused) {
 #ifndef KV_ASAN
   ASSERT_TRUE(kLimited) << "could not set the memory limit";
 #endif
-  // 4 MB of 56-byte entries: 75,000 objects of some kilobytes each in memory.
-  // The reader refuses the count against its budget (32 MiB + what drawn
-  // objects of the file's size would take) before it reads an object.
-  const Bytes flood = Flood(75000);
+  // 11 MB of 56-byte entries: 200,000 objects that may take some kilobytes
+  // each in memory. The reader refuses the count against its budget (32 MiB
+  // + what drawn objects of the file's size would take) before it reads an
+  // object.
+  const Bytes flood = Flood(200000);
   const std::size_t before = test::PeakResidentBytes();
   EXPECT_LT(Load(flood, 0), kSeconds);
   EXPECT_LT(test::PeakResidentBytes() - before, std::size_t(128) << 20);
@@ -121,13 +122,13 @@ TEST_F(LabelHostileTest, FloodOfMinimalObjectsIsRefused) {
 }
 
 TEST_F(LabelHostileTest, ObjectBudgetFollowsTheFileSize) {
-  // 60,000 entries of 56 bytes (a kind no tool draws) need more than the
-  // budget of their 3.4 MB file; 3,000 fit it.
+  // 150,000 entries of 56 bytes (a kind no tool draws) need more than the
+  // budget of their 8.4 MB file; 3,000 fit it.
   struct Case {
     int objects;
     int result;
   };
-  for (const Case& c : {Case{60000, 0}, Case{3000, 1}}) {
+  for (const Case& c : {Case{150000, 0}, Case{3000, 1}}) {
     const Bytes bytes = Flood(c.objects);
     EXPECT_LT(Load(bytes, c.result), kSeconds) << c.objects;
     EXPECT_EQ(state().labelObjects.Count(), c.result == 1 ? c.objects : 1) << c.objects;

@@ -99,7 +99,7 @@ TEST(LabelLegacy, EarlyBarcodeCodesConvert) {
       c.items(w);
       BarcodeTail(w, c.version);
     });
-    const BarcodeSettings& b = doc.objects.At(1)->body.barcode;
+    const BarcodeSettings& b = doc.objects.At(1)->body.barcode();
     EXPECT_EQ(b.symbology, c.symbology) << c.code;
     EXPECT_FLOAT_EQ(b.options.narrowModule, c.narrow) << c.code;
     EXPECT_FLOAT_EQ(b.options.ratio, c.ratio) << c.code;
@@ -131,7 +131,7 @@ TEST(LabelLegacy, BarcodeGatesAndConversions) {
     w.Float(0);
     w.Bool(false);
   });
-  const BarcodeSettings& b = doc.objects.At(1)->body.barcode;
+  const BarcodeSettings& b = doc.objects.At(1)->body.barcode();
   EXPECT_EQ(b.dataKind, kBarcodeField);
   EXPECT_EQ(b.link, (DataLink{"DB1", "code", 2, false, "", ""}));
   EXPECT_EQ(b.options.ratio, 2.0f);
@@ -165,7 +165,7 @@ TEST(LabelLegacy, BarcodeGatesAndConversions) {
       }
       BarcodeTail(w, v);
     });
-    const BarcodeSettings& c = doc.objects.At(1)->body.barcode;
+    const BarcodeSettings& c = doc.objects.At(1)->body.barcode();
     EXPECT_EQ(c.options.narrowModule, 13.0f) << v;
     EXPECT_EQ(c.options.ratio, 2.5f) << v;
     EXPECT_EQ(c.options.sizeOptions.addOn, v >= 3.2f) << v;
@@ -255,7 +255,7 @@ TEST_F(LabelLegacyLoad, OldFileSavesAsCurrentVersionAndReadsBackTheSame) {
   for (int i = 1; i <= 2; ++i) {
     LabelObject expected = *read.At(i);
     // Values only the early reader passes through are not stored.
-    expected.body.barcode.earlyEanUpc = {};
+    expected.body.barcode().earlyEanUpc = {};
     EXPECT_EQ(*state().labelObjects.At(i), expected) << i;
   }
   EXPECT_EQ(state().printSettings, settings);
@@ -282,7 +282,7 @@ TEST(LabelLegacy, LineArrowSizeFrom13) {
       w.Bool(true);
       if (v >= 1.3f) w.Int(4);
     });
-    EXPECT_EQ(doc.objects.At(1)->body.line, (LineStyle{1, 2, 0xFF, true, true, v >= 1.3f ? 4 : 0}));
+    EXPECT_EQ(doc.objects.At(1)->body.line(), (LineStyle{1, 2, 0xFF, true, true, v >= 1.3f ? 4 : 0}));
   }
 }
 
@@ -295,14 +295,14 @@ TEST(LabelLegacy, TextBlockGatesAndDerivedSizes) {
   // 1.2 has no fill spacing, 1.21 has it.
   for (float v : {1.2f, 1.21f}) {
     const TextSettings t = OneObject(v, kKindText, [&](LabelWriter& w) { TextBlock(w, v, 0, 0, none); })
-                               .objects.At(1)->body.text;
+                               .objects.At(1)->body.text();
     EXPECT_EQ(t.remainder, v > 1.2f ? 5 : 0) << v;
     EXPECT_EQ(t.content, "content");
   }
   // 3.5, rotation 90 in (1000, 2000)-(5000, 2600): height is the x extent.
   TextSettings t = OneObject(3.5f, kKindText, [&](LabelWriter& w) { TextBlock(w, 3.5f, 90, 0, none); },
                              1000, 2000, 5000, 2600)
-                       .objects.At(1)->body.text;
+                       .objects.At(1)->body.text();
   EXPECT_EQ(t.charHeight, 4000);
   EXPECT_EQ(t.size, 14.0f);
   EXPECT_EQ(t.charWidth, 2540);  // 96 design pixels are one inch
@@ -310,14 +310,14 @@ TEST(LabelLegacy, TextBlockGatesAndDerivedSizes) {
   EXPECT_TRUE(t.asPicture);
   // 3.0: no font-device block; zero values and no face bytes, not the machine's fonts.
   t = OneObject(3.0f, kKindText, [&](LabelWriter& w) { TextBlock(w, 3.0f, 0, 0, none); }, 0, 100, 50, 700)
-          .objects.At(1)->body.text;
+          .objects.At(1)->body.text();
   EXPECT_EQ(t.charHeight, 600);
   EXPECT_EQ(t.fontDetails.charSet, 0);
   EXPECT_TRUE(t.fontDetails.faceBytes.empty());
   EXPECT_FALSE(t.asPicture);
   EXPECT_TRUE(t.rightToLeft);
   // 3.6 keeps the stored sizes.
-  t = OneObject(3.6f, kKindText, [&](LabelWriter& w) { TextBlock(w, 3.6f, 0, 0, none); }).objects.At(1)->body.text;
+  t = OneObject(3.6f, kKindText, [&](LabelWriter& w) { TextBlock(w, 3.6f, 0, 0, none); }).objects.At(1)->body.text();
   EXPECT_EQ(t.charHeight, 333);
   EXPECT_EQ(t.charWidth, 96);
 }
@@ -335,7 +335,7 @@ TEST_F(LabelLegacyFonts, TextsBefore301TakeTheInstalledFontOfTheirFace) {
   state().installedFonts.Append(arial);
   for (float v : {3.0f, 1.5f}) {
     const FontDetails d = OneObject(v, kKindText, [&](LabelWriter& w) { TextBlock(w, v, 0, 0, none); })
-                              .objects.At(1)->body.text.fontDetails;
+                              .objects.At(1)->body.text().fontDetails;
     EXPECT_EQ(d, Font_DeviceDetails(arial)) << v;
     EXPECT_EQ(d.pitchAndFamily, 34) << v;
     EXPECT_EQ(Text(d.faceBytes.c_str()), "Arial") << v;
@@ -349,7 +349,7 @@ TEST(LabelLegacy, DateOffsetAboveFiveAndSerialThresholdFromFive) {
                                w2.Int(7);
                                if (v > 5.0f) w2.Int(-2);
                              });
-                           }).objects.At(1)->body.text;
+                           }).objects.At(1)->body.text();
     EXPECT_EQ(t.date, (DateSpec{7, v > 5.0f ? -2 : 0})) << v;
     EXPECT_TRUE(t.asPicture) << v;  // aligned to the end of the block
   }
@@ -367,7 +367,7 @@ TEST(LabelLegacy, DateOffsetAboveFiveAndSerialThresholdFromFive) {
                                  w2.Int(9);
                                }
                              });
-                           }).objects.At(1)->body.text;
+                           }).objects.At(1)->body.text();
     EXPECT_EQ(t.serial, (SerialSpec{1, 0, 2, true, "-", "3", v >= 5.0f, v >= 5.0f ? 9 : 0, 0})) << v;
     EXPECT_TRUE(t.asPicture) << v;
   }
@@ -391,7 +391,7 @@ TEST(LabelLegacy, ParagraphEarlyBindingFlag) {
                                 w.Text("DB");
                                 w.Text("f");
                                 w.Int(3);
-                              }).objects.At(1)->body.paragraph;
+                              }).objects.At(1)->body.paragraph();
   EXPECT_EQ(p.dataMode, kParagraphField);
   EXPECT_EQ(p.link, (DataLink{"DB", "f", 3, false, "", ""}));
   EXPECT_EQ(p.format, DataFormat{});
@@ -423,7 +423,7 @@ TEST(LabelLegacy, TwoDimensionalModuleWidthBefore35) {
                                   w.Int(0);
                                   w.Int(1);
                                   w.Bool(false);
-                                }).objects.At(1)->body.barcode2D;
+                                }).objects.At(1)->body.barcode2D();
     EXPECT_EQ(b.moduleWidth, c.module) << c.code;
     EXPECT_EQ(b.dataKind, 2);
     EXPECT_FALSE(b.serial.thresholdOn);
@@ -448,7 +448,7 @@ TEST(LabelLegacy, DataSourceGates) {
                            w.Int(1);
                            w.Text("f1");
                            w.Int(42);
-                         }).objects.At(1)->body.dataSource;
+                         }).objects.At(1)->body.dataSource();
   EXPECT_EQ(d.text.delimiterKind, 0);
   EXPECT_EQ(d.text.separator, ",");
   EXPECT_EQ(d.recordCount, 42);
@@ -461,7 +461,7 @@ TEST(LabelLegacy, DataSourceGates) {
         w.Text("");
         w.Int(0);
         w.Int(8);
-      }).objects.At(1)->body.dataSource;
+      }).objects.At(1)->body.dataSource();
   EXPECT_EQ(d.dbf.driver, 0);
   EXPECT_EQ(d.recordCount, 8);
   d = OneObject(1.1f, kKindDataSource, [](LabelWriter& w) {
@@ -474,7 +474,7 @@ TEST(LabelLegacy, DataSourceGates) {
         w.Text("AKorvant2008B");
         w.Int(0);
         w.Int(5);
-      }).objects.At(1)->body.dataSource;
+      }).objects.At(1)->body.dataSource();
   EXPECT_EQ(d.excel.rangeOrStatement, "");
   EXPECT_EQ(d.excel.totalRecords, 0);
   EXPECT_EQ(d.excel.fieldPositions, List<std::int32_t>{2});

@@ -57,39 +57,39 @@ LabelDocument EveryKindLabel() {
 
   auto& objs = doc.objects;
   LabelObject line = Make(kKindLine, "Ｌ直线1");
-  line.body.line = {1, 2, 0xFF, true, false, 3};
+  line.body.line() = {1, 2, 0xFF, true, false, 3};
   line.locked = true;
   line.lockPassword = Password_Hash("lock");
   objs.Append(line);
 
   LabelObject curve = Make(kKindCurve, "曲线1");
-  curve.body.curve = {2, 1, 0x10, {{1, 2}, {3, 4}, {5, 6}}, 4};
+  curve.body.curve() = {2, 1, 0x10, {{1, 2}, {3, 4}, {5, 6}}, 4};
   objs.Append(curve);
 
   for (int kind : {kKindEllipse, kKindDiamond}) {
     LabelObject o = Make(kind, "形状");
     ShapeStyle s{3, 2, 0x1, kNoColour, 40, 0x2};
-    (kind == kKindEllipse ? o.body.ellipse : o.body.diamond) = s;
+    (kind == kKindEllipse ? o.body.ellipse() : o.body.diamond()) = s;
     objs.Append(o);
   }
   LabelObject rect = Make(kKindRectangle, "矩形1");
-  rect.body.rectangle.penType = 6;
-  rect.body.rectangle.rounded = true;
-  rect.body.rectangle.cornerSize = rect.body.rectangle.cornerSizeAgain = 150;
+  rect.body.rectangle().penType = 6;
+  rect.body.rectangle().rounded = true;
+  rect.body.rectangle().cornerSize = rect.body.rectangle().cornerSizeAgain = 150;
   objs.Append(rect);
 
   LabelObject grad = Make(kKindGradient, "渐变1");
-  grad.body.gradient = {{0xFF0000, 0x00FF00}, 3};
+  grad.body.gradient() = {{0xFF0000, 0x00FF00}, 3};
   objs.Append(grad);
 
   LabelObject poly = Make(kKindPolygon, "多边形1");
-  poly.body.polygon.vertices = {};
-  poly.body.polygon.hatchStyle = 55;
+  poly.body.polygon().vertices = {};
+  poly.body.polygon().hatchStyle = 55;
   objs.Append(poly);
 
   for (int mode : {0, 1, 2}) {
     LabelObject o = Make(kKindParagraph, "Ｔ段落1");
-    auto& p = o.body.paragraph;
+    auto& p = o.body.paragraph();
     p.lines = {Gbk("第一行"), "second"};
     p.typedText = Gbk("第一行second");
     p.alignment = 1;
@@ -109,7 +109,7 @@ LabelDocument EveryKindLabel() {
 
   for (int mode = 0; mode <= 6; ++mode) {
     LabelObject o = Make(kKindText, "Ａ文本1");
-    auto& t = o.body.text;
+    auto& t = o.body.text();
     t.content = "000001";
     t.head = "H";
     t.tail = "T";
@@ -135,7 +135,7 @@ LabelDocument EveryKindLabel() {
 
   for (int source : {0, 1, 2, 3}) {
     LabelObject o = Make(kKindPicture, "图片1");
-    auto& p = o.body.picture;
+    auto& p = o.body.picture();
     p.source = source;
     p.path = "D:\\pics\\a.bmp";
     if (source == 2) p.pictureBytes = Bytes("\x89PNG\0\0", 6);
@@ -152,7 +152,7 @@ LabelDocument EveryKindLabel() {
 
   for (int mode : {0, 1, 2, 3}) {
     LabelObject o = Make(kKindBarcode, "条码1");
-    auto& b = o.body.barcode;
+    auto& b = o.body.barcode();
     b.symbology = 43;
     b.data = "(01)123";
     b.rotation = 90;
@@ -184,7 +184,7 @@ LabelDocument EveryKindLabel() {
 
   for (int code : {50, 51, 52, 53, 54, 99}) {
     LabelObject o = Make(kKindBarcode2D, "二维码1");
-    auto& b = o.body.barcode2D;
+    auto& b = o.body.barcode2D();
     b.symbology = code;
     b.data = "data";
     b.moduleWidth = 13.3f;
@@ -211,7 +211,7 @@ LabelDocument EveryKindLabel() {
 
   for (int kind = 0; kind <= 12; ++kind) {
     LabelObject o = Make(kKindDataSource, "数据源1");
-    o.body.dataSource = SourceOf(kind);
+    o.body.dataSource() = SourceOf(kind);
     objs.Append(o);
   }
   objs.Append(Make(kKindTable, "表格1"));
@@ -326,15 +326,15 @@ TEST(LabelRoundTrip, BarcodesOfUnknownCodesStayInStep) {
   for (int code : {-1, 5, 7, 9}) {
     LabelDocument doc;
     LabelObject o = Make(kKindBarcode, "b");
-    o.body.barcode.symbology = code;
-    o.body.barcode.options.narrowModule = 7.5f;
-    o.body.barcode.barWidthAdjustment = 11;
+    o.body.barcode().symbology = code;
+    o.body.barcode().options.narrowModule = 7.5f;
+    o.body.barcode().barWidthAdjustment = 11;
     doc.objects = {o, Make(kKindLine, "after")};
     const LabelDocument back = Read(LabelFile_WriteDocument(doc, ""));
     ASSERT_EQ(back.objects.Count(), 2) << code;
-    EXPECT_EQ(back.objects.At(1)->body.barcode.barWidthAdjustment, 11) << code;
+    EXPECT_EQ(back.objects.At(1)->body.barcode().barWidthAdjustment, 11) << code;
     EXPECT_EQ(back.objects.At(2)->caption, "after") << code;
-    EXPECT_EQ(back.objects.At(1)->body.barcode.options.narrowModule, code == 5 ? 7.5f : 0.0f) << code;
+    EXPECT_EQ(back.objects.At(1)->body.barcode().options.narrowModule, code == 5 ? 7.5f : 0.0f) << code;
   }
 }
 

@@ -431,14 +431,44 @@ TEST_F(LabelStoreTest, AnOpenReadsFreshObjectsWhereTheLabelBeforeWas) {
   const std::string path = dir_.File("p.kvz");
   ASSERT_EQ(LabelStore().Save(path), 1);
   LabelObject rich = plain;
-  rich.body.text.reserved = 7;  // never saved
+  rich.body.text().reserved = 7;  // never saved
   rich.body.reservedTriple = {1, 2, 3};
-  rich.body.text.content = std::string(100, 'x');
+  rich.body.text().content = std::string(100, 'x');
   state().labelObjects = {rich, rich, rich};
   ASSERT_EQ(Load(path), 1);
   const List<LabelObject> first = state().labelObjects;
   ASSERT_EQ(Load(path), 1);  // into the list the first open replaced
   EXPECT_EQ(state().labelObjects, first);
+}
+
+// An object read from a file holds its own kind's record alone, also where
+// the list it is read into held objects with records of every kind.
+TEST_F(LabelStoreTest, AnOpenedObjectHoldsOnlyItsOwnKindsRecord) {
+  List<LabelObject> kinds;
+  for (std::int32_t kind = kKindLine; kind <= kKindBarcode2D; ++kind) {
+    LabelObject o;
+    o.body.kind = kind;
+    Body_WithOwnRecord(o.body, [](auto&) {});
+    kinds.Append(o);
+  }
+  state().labelObjects = kinds;
+  const std::string path = dir_.File("kinds.kvz");
+  ASSERT_EQ(LabelStore().Save(path), 1);
+  LabelObject everything;
+  for (std::int32_t kind = kKindLine; kind <= kKindBarcode2D; ++kind) {
+    everything.body.kind = kind;
+    Body_WithOwnRecord(everything.body, [](auto&) {});
+  }
+  state().labelObjects = List<LabelObject>();
+  for (int i = 0; i < kinds.Count(); ++i) state().labelObjects.Append(everything);
+  for (int round = 1; round <= 2; ++round) {  // the second into the list the first replaced
+    ASSERT_EQ(Load(path), 1);
+    ASSERT_EQ(state().labelObjects.Count(), kinds.Count());
+    for (const LabelObject& o : state().labelObjects) {
+      EXPECT_EQ(o.body.RecordsHeld(), o.body.kind == kKindTable ? 0 : 1) << "kind " << o.body.kind;
+    }
+    state().labelObjects.Items().assign(kinds.Count(), everything);
+  }
 }
 
 TEST_F(LabelStoreTest, StoredPathKeepsItsBytes) {

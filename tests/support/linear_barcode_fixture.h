@@ -24,7 +24,7 @@ inline BarcodeSettings LinearSettings(int code, const std::string& data) {
 inline LabelObject LinearObject(const BarcodeSettings& s) {
   LabelObject o;
   o.body.kind = kKindBarcode;
-  o.body.barcode = s;
+  o.body.barcode() = s;
   o.body.points.At(1)->x = 500;
   o.body.points.At(1)->y = 600;
   o.body.points.At(2)->x = 1500;

@@ -55,16 +55,16 @@ TEST_F(SnapshotTest, ByteLayout) {
   pic.caption = "P";
   pic.body.kind = kKindPicture;
   pic.body.points = List<LabelPoint>{{1, 2}, {3, 4}};
-  pic.body.picture.source = kPictureEmbedded;
-  pic.body.picture.path = "x.bmp";
-  pic.body.picture.pictureBytes = "XYZ";
-  pic.body.picture.rotation = 90;
+  pic.body.picture().source = kPictureEmbedded;
+  pic.body.picture().path = "x.bmp";
+  pic.body.picture().pictureBytes = "XYZ";
+  pic.body.picture().rotation = 90;
   s.labelObjects.Append(pic);
   LabelObject qr;
   qr.caption = "Q";
   qr.lockPassword = "lk";
   qr.body.kind = kKindBarcode2D;
-  Barcode2DSettings& b = qr.body.barcode2D;
+  Barcode2DSettings& b = qr.body.barcode2D();
   b.symbology = kSymbologyQrCode;
   b.data = "d";
   b.moduleWidth = 1.5f;
@@ -131,9 +131,9 @@ TEST_F(SnapshotTest, PicturesComeBackThroughThePool) {
     s.labelObjects.Clear();
     LabelObject o;
     o.body.kind = kKindPicture;
-    o.body.picture.source = c.source;
-    o.body.picture.pictureBytes = c.bytes;
-    o.body.picture.sourceName = "S";
+    o.body.picture().source = c.source;
+    o.body.picture().pictureBytes = c.bytes;
+    o.body.picture().sourceName = "S";
     s.labelObjects.Append(o);
     List<Bytes> pool;
     if (!c.poolEntry.empty()) pool.Append(c.poolEntry);
@@ -142,8 +142,8 @@ TEST_F(SnapshotTest, PicturesComeBackThroughThePool) {
     LabelDocument doc;
     ASSERT_TRUE(LabelSnapshot_Read(snapshot, pool, doc));
     ASSERT_EQ(doc.objects.Count(), 1);
-    EXPECT_EQ(doc.objects.At(1)->body.picture.pictureBytes, c.restored) << c.source;
-    EXPECT_EQ(doc.objects.At(1)->body.picture.sourceName, c.source == kPictureField ? "S" : "") << c.source;
+    EXPECT_EQ(doc.objects.At(1)->body.picture().pictureBytes, c.restored) << c.source;
+    EXPECT_EQ(doc.objects.At(1)->body.picture().sourceName, c.source == kPictureField ? "S" : "") << c.source;
   }
 }
 
@@ -158,13 +158,13 @@ TEST_F(SnapshotTest, RestoreKeepsWhatTheSnapshotDoesNotHold) {
   o.caption = "T1";
   o.body.alias = "left";
   o.body.kind = kKindText;
-  o.body.text.fontDetails.faceBytes = Bytes(5, 'x');
+  o.body.text().fontDetails.faceBytes = Bytes(5, 'x');
   s.labelObjects.Append(o);
   LabelObject bar;
   bar.caption = "B1";
   bar.body.kind = kKindBarcode;
-  bar.body.barcode.symbology = 24;
-  bar.body.barcode.options.sizeOptions.addOnGap = 3;  // floats come back as floats
+  bar.body.barcode().symbology = 24;
+  bar.body.barcode().options.sizeOptions.addOnGap = 3;  // floats come back as floats
   s.labelObjects.Append(bar);
   s.printSettings.pageNumbersOn = 0;
   UndoHistory::ResetHistoryClean();
@@ -184,8 +184,8 @@ TEST_F(SnapshotTest, RestoreKeepsWhatTheSnapshotDoesNotHold) {
   EXPECT_TRUE(s.selectedObjects.Empty());  // a current object restores no multi-selection
   EXPECT_TRUE(s.guideLines.Empty());
   ASSERT_EQ(s.labelObjects.Count(), 2);
-  EXPECT_EQ(s.labelObjects.At(1)->body.text.fontDetails.faceBytes, Bytes(5, 'x'));
-  EXPECT_EQ(s.labelObjects.At(2)->body.barcode.options.sizeOptions.addOnGap, 3.0f);
+  EXPECT_EQ(s.labelObjects.At(1)->body.text().fontDetails.faceBytes, Bytes(5, 'x'));
+  EXPECT_EQ(s.labelObjects.At(2)->body.barcode().options.sizeOptions.addOnGap, 3.0f);
   EXPECT_EQ(*s.labelObjects.At(1), o);
   // The layer list: the top object first, the label page last.
   ASSERT_EQ(s.layerList.entries.size(), 3u);

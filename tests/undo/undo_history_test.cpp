@@ -192,11 +192,11 @@ TEST_F(UndoTest, AFailedFirstRestoreLeavesTheObjectsAsTheyWere) {
     LabelObject o;
     o.caption = caption;
     o.body.kind = kKindText;
-    o.body.text.content = "recorded";
+    o.body.text().content = "recorded";
     s.labelObjects.Append(o);
   }
   UndoHistory::ResetHistoryClean();
-  s.labelObjects.At(2)->body.text.content = "not recorded";
+  s.labelObjects.At(2)->body.text().content = "not recorded";
   const std::vector<LabelObject> before = s.labelObjects.Items();
   Bytes& first = *s.store.snapshots.At(1);
   const Bytes whole = first;
@@ -206,7 +206,7 @@ TEST_F(UndoTest, AFailedFirstRestoreLeavesTheObjectsAsTheyWere) {
   first = whole;
   EXPECT_EQ(UndoHistory::RestoreSnapshot(1), 1);
   ASSERT_EQ(s.labelObjects.Count(), 3);
-  EXPECT_EQ(s.labelObjects.At(2)->body.text.content, "recorded");
+  EXPECT_EQ(s.labelObjects.At(2)->body.text().content, "recorded");
 }
 
 }  // namespace

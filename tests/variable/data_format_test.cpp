@@ -174,12 +174,12 @@ class DataFormatOnObjects : public test::StateTest {};
 TEST_F(DataFormatOnObjects, ParagraphsUseTheirOwnFormat) {
   LabelObject paragraph;
   paragraph.body.kind = kKindParagraph;
-  paragraph.body.paragraph.format = Fixed(2, true);
-  paragraph.body.text.format = Code(9);
+  paragraph.body.paragraph().format = Fixed(2, true);
+  paragraph.body.text().format = Code(9);
   LabelObject text;
   text.body.kind = kKindText;
-  text.body.text.format = Fixed(2, true);
-  text.body.paragraph.format = Code(9);
+  text.body.text().format = Fixed(2, true);
+  text.body.paragraph().format = Code(9);
   state().labelObjects.Append(paragraph);
   state().labelObjects.Append(text);
   EXPECT_EQ(DataFormat_Apply(Gbk("中文"), 1), Gbk("中文"));

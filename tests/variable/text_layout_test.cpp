@@ -49,11 +49,11 @@ class TextLayout : public test::StateTest {
     LabelObject object;
     object.body.kind = kKindText;
     object.body.points = {LabelPoint{x1, y1}, LabelPoint{x2, y2}};
-    object.body.text.content = content;
+    object.body.text().content = content;
     state().labelObjects.Append(object);
     return state().labelObjects.Count();
   }
-  TextSettings& T(int index) { return Objects_At(index)->body.text; }
+  TextSettings& T(int index) { return Objects_At(index)->body.text(); }
   LabelPoint P(int index, int point) { return *Objects_At(index)->body.points.At(point); }
 
   FakeMeasure measure;

@@ -154,7 +154,7 @@ float BarcodeEngine::Modules(const BarcodeSettings& s) {
 
 void BarcodeEngine::Refit(LabelObjectBody& target) {
   LabelObjectBody body = target;
-  const BarcodeSettings& s = body.barcode;
+  const BarcodeSettings& s = body.barcode();
   const BarcodeOptions& o = s.options;
   const int code = s.symbology;
   if (Barcode_HasBearerBars(code)) SetBearerBar(s.bearerBar);

@@ -131,13 +131,13 @@ void BarcodeExport_Load(BarcodeExportState& s, const LabelObject& object) {
   s.right = ClampSide(body.points.At(2)->x - body.points.At(1)->x);
   s.bottom = ClampSide(body.points.At(2)->y - body.points.At(1)->y);
   if (body.kind != kKindBarcode) {
-    s.symbology = body.barcode2D.symbology;
-    s.text = body.barcode2D.data;
-    s.rotation = body.barcode2D.rotation;
-    s.barColour = body.barcode2D.moduleColour;
+    s.symbology = body.barcode2D().symbology;
+    s.text = body.barcode2D().data;
+    s.rotation = body.barcode2D().rotation;
+    s.barColour = body.barcode2D().moduleColour;
     return;
   }
-  const BarcodeSettings& b = body.barcode;
+  const BarcodeSettings& b = body.barcode();
   s.symbology = b.symbology;
   s.text = b.addCharacters ? b.prefix + b.data + b.suffix : b.data;
   s.rotation = b.rotation;
@@ -217,7 +217,7 @@ bool BarcodeExport_DrawByKind(BarcodeExportState& s, const LabelObject& object) 
   if (!s.metafile) return true;
   const LabelObjectBody& body = object.body;
   if (body.kind != kKindBarcode) {
-    const Barcode2DSettings& b = body.barcode2D;
+    const Barcode2DSettings& b = body.barcode2D();
     const std::optional<std::vector<std::string>> current = CurrentRows(b);
     if (!current) return false;
     const std::vector<std::string>& rows = *current;
@@ -237,7 +237,7 @@ bool BarcodeExport_DrawByKind(BarcodeExportState& s, const LabelObject& object) 
     return true;
   }
   if (s.symbology < 10 || s.symbology > 49) return true;
-  const BarcodeSettings& b = body.barcode;
+  const BarcodeSettings& b = body.barcode();
   const BarcodeOptions& o = b.options;
   s.bearerBar = b.bearerBar;
   s.sizeOptions = Barcode_IsEanUpc(s.symbology) ? o.sizeOptions : BarcodeSizeOptions{};
@@ -341,9 +341,9 @@ std::string Barcode_RenderForExport(const LabelObject& object) {
   const Box box{x0, y0, x0 + w, y0 + h};
   if (body.kind == kKindBarcode) {
     BarcodeEngine engine;
-    Barcode_Draw(frame, engine, body.barcode, Barcode_FullText(body.barcode), box);
+    Barcode_Draw(frame, engine, body.barcode(), Barcode_FullText(body.barcode()), box);
   } else {
-    const Barcode2DSettings& b = body.barcode2D;
+    const Barcode2DSettings& b = body.barcode2D();
     const std::optional<std::vector<std::string>> current = CurrentRows(b);
     if (!current) return {};
     Barcode2D_Draw(frame, b, *current, box, Barcode2D_ModuleSize(b.moduleWidth, 1.0));

@@ -39,7 +39,7 @@ int DataBind_FindSource(const Text& name) {
 int DataBind_FieldIndex(int sourceIndex, int n) {
   const LabelObject* o = Objects_At(sourceIndex);
   if (!o) return 0;
-  const DataSourceSettings& d = o->body.dataSource;
+  const DataSourceSettings& d = o->body.dataSource();
   if (d.kind == kSourceText) return n;
   const List<std::int32_t>* positions = DataSource_FieldPositions(d);
   const std::int32_t* p = positions ? positions->At(n) : nullptr;
@@ -68,7 +68,7 @@ int DataBind_Revalidate() {
     const int s = DataBind_FindSource(*link.sourceName);
     bool kept = false;
     if (s != -1) {
-      const List<Text>& fields = Objects().At(s)->body.dataSource.fieldNames;
+      const List<Text>& fields = Objects().At(s)->body.dataSource().fieldNames;
       for (int n = 1; n <= fields.Count(); ++n) {
         if (*fields.At(n) == *link.fieldName) {
           *link.fieldIndex = DataBind_FieldIndex(s, n);
@@ -111,7 +111,7 @@ bool DataBind_FieldItems(const Text& name, List<Text>& fields) {
   for (int i = 1; i <= Objects().Count(); ++i) {
     const LabelObject& o = *Objects().At(i);
     if (o.caption == name) {
-      fields = o.body.dataSource.fieldNames;
+      fields = o.body.dataSource().fieldNames;
       return true;
     }
   }
@@ -135,7 +135,7 @@ SourceTree DataBind_BuildSourceTree() {
     tree.items.Append({ShownName(o), i, 1, 2});
     const int item = tree.items.Count();
     if (i == state().currentObjectIndex) tree.current = item;
-    const DataSourceSettings& d = o.body.dataSource;
+    const DataSourceSettings& d = o.body.dataSource();
     tree.items.Append({DataBind_KindText(d.kind), i, item, 1});
     tree.items.Append({DataBind_RecordCountText(d.recordCount), i, item, 1});
     tree.items.Append({DataBind_FieldCountText(d.fieldNames.Count()), i, item, 1});

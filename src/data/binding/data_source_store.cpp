@@ -10,7 +10,7 @@ namespace {
 DataSourceSettings* CurrentSourceSettings() {
   LabelObject* o = Objects_At(state().currentObjectIndex);
   if (!o || o->body.kind != kKindDataSource) return nullptr;
-  return &o->body.dataSource;
+  return &o->body.dataSource();
 }
 
 }  // namespace

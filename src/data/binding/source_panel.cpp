@@ -35,7 +35,7 @@ void SetItemText(int item, const Text& text) {
 void UpdateCounts(SourcePanelTree& t, int parent) {
   const LabelObject* o = Objects_At(state().currentObjectIndex);
   if (!o) return;
-  const DataSourceSettings& d = o->body.dataSource;
+  const DataSourceSettings& d = o->body.dataSource();
   const Text records = DataBind_RecordCountText(d.recordCount);
   const Text fields = DataBind_FieldCountText(d.fieldNames.Count());
   if (SourceTreeItem* item = t.tree.items.At(parent + 2)) item->text = records;
@@ -78,14 +78,14 @@ void SourcePanel_OnEdit(SourcePanelTree& t) {
   }
   if (parent != 1) {  // a detail item
     const LabelObject* o = Objects_At(item.value);
-    if (o && o->body.dataSource.fieldNames.Empty()) {
+    if (o && o->body.dataSource().fieldNames.Empty()) {
       OpenWizard();
       editing = false;
       if (s.currentObjectIndex > 0) UpdateCounts(t, parent);
       return;  // the edited source stays current
     }
     if (SourcePanel_Actions().openSourceWindow)
-      SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o ? o->body.dataSource.kind : 0));
+      SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o ? o->body.dataSource().kind : 0));
     if (s.currentObjectIndex > 0) UpdateCounts(t, parent);
   } else {
     OpenWizard();

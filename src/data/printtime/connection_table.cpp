@@ -201,7 +201,7 @@ void PrintData_ResetConnections() {
     if (o.body.kind != kKindDataSource) continue;
     auto entry = std::make_unique<SourceConnection>();
     entry->name = o.caption;
-    entry->engine = SourceEngine_Of(o.body.dataSource.kind);
+    entry->engine = SourceEngine_Of(o.body.dataSource().kind);
     Table().push_back(std::move(entry));
   }
 }

@@ -74,7 +74,7 @@ PrintValue ReadBound(const JobLabel& job, const FieldBinding& binding, int recor
     ShowError(Tr("没有正确连接数据库！") + "\r\n" + Tr("请选择数据源并指定连接字段名！"));
     return PrintValue::AbortMarker();
   }
-  const DataSourceSettings& settings = sourceObject->body.dataSource;
+  const DataSourceSettings& settings = sourceObject->body.dataSource();
   SourceConnection* entry = PrintData_Connection(binding.connection);
   if (!entry) {
     // A source added or renamed since the table was built has no entry yet.

@@ -66,7 +66,7 @@ Text MissingSourceFile() {
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject& o = *objects.At(i);
     if (o.body.kind != kKindDataSource || !used(o.caption)) continue;
-    const Text missing = DataSource_MissingFile(o.body.dataSource);
+    const Text missing = DataSource_MissingFile(o.body.dataSource());
     if (!missing.empty()) return missing;
   }
   return Text();

@@ -50,11 +50,11 @@ int Print_MaxSourceRecordCount() {
       const LabelObject& ho = *s.labelObjects.At(h);
       if (DataBind_IsBound(ho) && DataBind_SourceNameOf(ho) == o.caption) continue;
     }
-    counts.push_back(o.body.dataSource.recordCount);
+    counts.push_back(o.body.dataSource().recordCount);
   }
   if (p.copies.fromField) {
     const int source = DataBind_FindSource(p.copies.sourceName);
-    if (source != -1) counts.push_back(s.labelObjects.At(source)->body.dataSource.recordCount);
+    if (source != -1) counts.push_back(s.labelObjects.At(source)->body.dataSource().recordCount);
   }
   if (counts.empty()) return 0;
   const int largest = *std::max_element(counts.begin(), counts.end());

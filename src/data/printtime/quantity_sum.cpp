@@ -20,7 +20,7 @@ int PrintData_SumField() {
     copies.copiesPerRecord = 1;
     return -1;
   }
-  const DataSourceSettings settings = Objects_At(source)->body.dataSource;
+  const DataSourceSettings settings = Objects_At(source)->body.dataSource();
   const int kind = settings.kind;
   if (kind < kSourceText || kind > kSourceCustom) return -2;
   if (kind == kSourceExcel && copies.fieldIndex == 0) return -2;

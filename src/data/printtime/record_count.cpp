@@ -164,8 +164,8 @@ CountFailure DataSources_CountRecords() {
     LabelObject& o = *s.labelObjects.At(i);
     if (o.body.kind != kKindDataSource) continue;
     CountFailure why;
-    const int count = DataSource_CountRecords(o.body.dataSource, &why);
-    o.body.dataSource.recordCount = count;
+    const int count = DataSource_CountRecords(o.body.dataSource(), &why);
+    o.body.dataSource().recordCount = count;
     s.printSettings.quantity = count;
     if (why.why != BackendFailure::kNone && first.why == BackendFailure::kNone) {
       first = why;

@@ -589,7 +589,7 @@ void PrintSettingsWindow::FillCopiesSources() {
   fields->clear();
   fields->setEnabled(true);
   if (const int source = FindSource(copies.sourceName)) {
-    const List<Text>& names = s.labelObjects.At(source)->body.dataSource.fieldNames;
+    const List<Text>& names = s.labelObjects.At(source)->body.dataSource().fieldNames;
     for (int i = 1; i <= names.Count(); ++i) fields->addItem(FromGbk(*names.At(i)));
   }
   fields->setCurrentIndex(fields->findText(FromGbk(copies.fieldName)));
@@ -601,7 +601,7 @@ void PrintSettingsWindow::OnSourceChosen() {
   fields->setEnabled(true);
   const int source = FindSource(ToGbk(Combo("数据源组合框")->currentText()));
   if (source == 0) return;
-  const List<Text>& names = state().labelObjects.At(source)->body.dataSource.fieldNames;
+  const List<Text>& names = state().labelObjects.At(source)->body.dataSource().fieldNames;
   for (int i = 1; i <= names.Count(); ++i) fields->addItem(FromGbk(*names.At(i)));
 }
 
@@ -619,7 +619,7 @@ void PrintSettingsWindow::ChooseCopiesField() {
   copies.sourceName = caption;
   copies.fieldName = ToGbk(fields->currentText());
   const int position = fields->currentIndex();
-  const DataSourceSettings& d = s.labelObjects.At(source)->body.dataSource;
+  const DataSourceSettings& d = s.labelObjects.At(source)->body.dataSource();
   if (d.kind == kSourceText) {
     copies.fieldIndex = position + 1;
   } else {

@@ -355,7 +355,7 @@ void AddOnWindow_Open(PropertyPanel& panel) {
   }
   f->addRow(Ui("样式:"), styles);
   if (o->body.kind == kKindBarcode) {
-    const BarcodeSizeOptions& z = o->body.barcode.options.sizeOptions;
+    const BarcodeSizeOptions& z = o->body.barcode().options.sizeOptions;
     length->setCurrentIndex(z.addOnLength != 0 ? 1 : 0);
     const int g = int(z.addOnGap);
     gap->setCurrentIndex(g >= 0 && g <= 20 ? g : 0);
@@ -386,8 +386,8 @@ void BearerWindow_Open(PropertyPanel& panel) {
   f->addRow(QString(), picture);
   QObject::connect(type, &QComboBox::currentIndexChanged, picture,
                    [picture](int i) { picture->setPixmap(Picture(0, i < 0 ? 0 : i)); });
-  if (o->body.kind == kKindBarcode && Barcode_HasBearerBars(o->body.barcode.symbology)) {
-    const BearerBarSettings& bar = o->body.barcode.bearerBar;
+  if (o->body.kind == kKindBarcode && Barcode_HasBearerBars(o->body.barcode().symbology)) {
+    const BearerBarSettings& bar = o->body.barcode().bearerBar;
     type->setCurrentIndex(bar.type >= 0 && bar.type < 4 ? bar.type : 0);
     quiet->setCurrentIndex(bar.quietZoneWidth >= 0 && bar.quietZoneWidth < 20 ? bar.quietZoneWidth : 0);
     width->setCurrentIndex(bar.barWidth >= 0 && bar.barWidth < 20 ? bar.barWidth : 0);
@@ -408,11 +408,11 @@ void AddedCharactersWindow_Open(PropertyPanel& panel) {
   const bool linear = o->body.kind == kKindBarcode;
   auto* body = new QWidget;
   auto* f = new QFormLayout(body);
-  auto* head = new QLineEdit(FromGbk(linear ? o->body.barcode.prefix : o->body.barcode2D.prefix));
+  auto* head = new QLineEdit(FromGbk(linear ? o->body.barcode().prefix : o->body.barcode2D().prefix));
   head->setObjectName(QStringLiteral("首部文字框"));
-  auto* tail = new QLineEdit(FromGbk(linear ? o->body.barcode.suffix : o->body.barcode2D.suffix));
+  auto* tail = new QLineEdit(FromGbk(linear ? o->body.barcode().suffix : o->body.barcode2D().suffix));
   tail->setObjectName(QStringLiteral("尾部文字框"));
-  switch (linear ? o->body.barcode.symbology : 0) {
+  switch (linear ? o->body.barcode().symbology : 0) {
     case 17: case 23: case 24: case 25: case 26: case 27: case 32: case 35: case 44: case 46: case 47: case 48:
       for (QLineEdit* e : {head, tail}) e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
       break;
@@ -435,9 +435,9 @@ void SegmentationWindow_Open(PropertyPanel& panel) {
   if (!o || o->body.kind != kKindBarcode) return;
   auto* body = new QWidget;
   auto* f = new QFormLayout(body);
-  auto* separator = new QLineEdit(FromGbk(o->body.barcode.groupSeparator));
+  auto* separator = new QLineEdit(FromGbk(o->body.barcode().groupSeparator));
   separator->setObjectName(QStringLiteral("分段符号编辑框_条码"));
-  auto* rule = new QLineEdit(FromGbk(o->body.barcode.groupRule));
+  auto* rule = new QLineEdit(FromGbk(o->body.barcode().groupRule));
   rule->setObjectName(QStringLiteral("分段规则编辑框_条码"));
   f->addRow(Ui("分段符号:"), separator);
   f->addRow(QString(), new QLabel(Ui("(默认空格)")));
@@ -450,7 +450,7 @@ void SegmentationWindow_Open(PropertyPanel& panel) {
 void HelperWindow_Open(PropertyPanel& panel) {
   const LabelObject* o = Objects_At(state().currentObjectIndex);
   if (!o || o->body.kind != kKindBarcode) return;
-  const BarcodeSettings settings = o->body.barcode;
+  const BarcodeSettings settings = o->body.barcode();
   QDialog dialog(panel.window());
   dialog.setObjectName(QStringLiteral("条码字符辅助输入"));
   dialog.setWindowTitle(QStringLiteral("条码字符辅助输入"));

@@ -116,13 +116,13 @@ void MaxiCodeWindow_Open(QWidget* owner, PropertyPanel* panel) {
   GlobalState& s = state();
   const LabelObject* o = EditStep_Target(s.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != kKindBarcode2D) return;
-  MaxiCodeWindow window(owner, o->body.barcode2D.maxiCode);
+  MaxiCodeWindow window(owner, o->body.barcode2D().maxiCode);
   if (window.exec() != QDialog::Accepted) return;
   // The window stores its message as it stands: OK always records a step.
   const Text data = window.composed;
   EditStep_Current(EditPath::kPage, [&](LabelObject& copy) {
-    copy.body.barcode2D.data = data;
-    MaxiCode_ParseMessage(data, copy.body.barcode2D.maxiCode);
+    copy.body.barcode2D().data = data;
+    MaxiCode_ParseMessage(data, copy.body.barcode2D().maxiCode);
     return true;
   });
   if (panel) {

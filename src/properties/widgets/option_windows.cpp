@@ -66,8 +66,8 @@ void DataFormatWindow_Open(QWidget* owner) {
   const LabelObject* o = EditStep_Target(state().currentObjectIndex, EditPath::kPage);
   if (!o || (o->body.kind != kKindParagraph && o->body.kind != kKindText)) return;
   const bool paragraph = o->body.kind == kKindParagraph;
-  const DataFormat stored = paragraph ? o->body.paragraph.format : o->body.text.format;
-  const Text current = paragraph ? o->body.paragraph.typedText : o->body.text.content;
+  const DataFormat stored = paragraph ? o->body.paragraph().format : o->body.text().format;
+  const Text current = paragraph ? o->body.paragraph().typedText : o->body.text().content;
 
   QDialog d(owner);
   d.setObjectName(QStringLiteral("数据特殊处理"));
@@ -133,7 +133,7 @@ void DataFormatWindow_Open(QWidget* owner) {
   layout->itemAt(layout->count() - 1)->layout()->addWidget(help);
   if (d.exec() != QDialog::Accepted) return;
   EditStep_Current(EditPath::kPage, [&](LabelObject& copy) {
-    DataFormat& f = paragraph ? copy.body.paragraph.format : copy.body.text.format;
+    DataFormat& f = paragraph ? copy.body.paragraph().format : copy.body.text().format;
     if (chosen == 1) {
       f.decimals = Whole(decimals);
       f.thousands = thousands->isChecked();
@@ -181,7 +181,7 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
   GlobalState& s = state();
   const LabelObject* o = EditStep_Target(s.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != kKindText) return;
-  const TextSettings stored = o->body.text;
+  const TextSettings stored = o->body.text();
 
   QDialog d(owner);
   d.setObjectName(QStringLiteral("字体属性设置"));
@@ -276,7 +276,7 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
 
   bool newLayout = false, resize = false;
   const auto change = [&](LabelObject& copy) {
-    TextSettings& t = copy.body.text;
+    TextSettings& t = copy.body.text();
     const Text chosenFace = ToGbk(face->currentText());
     if (!chosenFace.empty() && chosenFace != t.font.face) {
       t.font.face = chosenFace;
@@ -344,11 +344,11 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
     const LabelObjectBody& b = o->body;
     Text content;
     switch (b.kind) {
-      case kKindParagraph: content = b.paragraph.typedText; break;
-      case kKindText: content = b.text.content; break;
-      case kKindPicture: content = b.picture.path; break;
-      case kKindBarcode: content = b.barcode.data; break;
-      default: content = b.barcode2D.data; break;
+      case kKindParagraph: content = b.paragraph().typedText; break;
+      case kKindText: content = b.text().content; break;
+      case kKindPicture: content = b.picture().path; break;
+      case kKindBarcode: content = b.barcode().data; break;
+      default: content = b.barcode2D().data; break;
     }
     preview->setText(FromGbk(content));
   });

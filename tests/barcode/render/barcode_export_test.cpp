@@ -38,7 +38,7 @@ class BarcodeExportTest : public test::StateTest {
   void AddLinear(int code, const std::string& data, float width = 4000, float height = 2000) {
     LabelObject o;
     o.body.kind = kKindBarcode;
-    BarcodeSettings& b = o.body.barcode;
+    BarcodeSettings& b = o.body.barcode();
     b.symbology = code;
     b.data = data;
     b.backgroundColour = kNoColour;
@@ -88,7 +88,7 @@ TEST_F(BarcodeExportTest, Ean13AsEmf) {
 
 TEST_F(BarcodeExportTest, FontHeightAndAngleFromTheRotation) {
   AddLinear(33, "ABC");
-  Current().body.barcode.rotation = 90;
+  Current().body.barcode().rotation = 90;
   BarcodeExportState drawn;
   ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("a.wmf"), 0, Current(), &drawn), 1);
   EXPECT_EQ(drawn.font.escapement, 2700);
@@ -103,7 +103,7 @@ TEST_F(BarcodeExportTest, FontHeightAndAngleFromTheRotation) {
 
 TEST_F(BarcodeExportTest, StaleAddOnFlagDrawsNoAddOn) {
   AddLinear(33, "12345");
-  Current().body.barcode.options.sizeOptions.addOn = true;
+  Current().body.barcode().options.sizeOptions.addOn = true;
   BarcodeExportState drawn;
   ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("a.emf"), 1, Current(), &drawn), 1);
   EXPECT_EQ(drawn.symbology, 33);
@@ -112,11 +112,11 @@ TEST_F(BarcodeExportTest, StaleAddOnFlagDrawsNoAddOn) {
 TEST_F(BarcodeExportTest, QrRowsAsMetafileRectangles) {
   LabelObject o;
   o.body.kind = kKindBarcode2D;
-  o.body.barcode2D.symbology = 51;
-  o.body.barcode2D.moduleWidth = 10;
-  o.body.barcode2D.backgroundColour = kNoColour;
-  o.body.barcode2D.moduleRows = List<Text>();
-  o.body.barcode2D.moduleRows.Append("1,-1,2");
+  o.body.barcode2D().symbology = 51;
+  o.body.barcode2D().moduleWidth = 10;
+  o.body.barcode2D().backgroundColour = kNoColour;
+  o.body.barcode2D().moduleRows = List<Text>();
+  o.body.barcode2D().moduleRows.Append("1,-1,2");
   o.body.points.At(2)->x = 100;
   o.body.points.At(2)->y = 100;
   state().labelObjects.Append(o);
@@ -136,7 +136,7 @@ TEST_F(BarcodeExportTest, QrRowsAsMetafileRectangles) {
 TEST_F(BarcodeExportTest, ChangedQrDataIsEncodedAgainOrNotExported) {
   LabelObject o;
   o.body.kind = kKindBarcode2D;
-  Barcode2DSettings& b = o.body.barcode2D;
+  Barcode2DSettings& b = o.body.barcode2D();
   b.symbology = 51;
   b.moduleWidth = 10;
   b.backgroundColour = kNoColour;
@@ -152,7 +152,7 @@ TEST_F(BarcodeExportTest, ChangedQrDataIsEncodedAgainOrNotExported) {
   state().labelObjects.Append(o);
   state().currentObjectIndex = 1;
 
-  Current().body.barcode2D.data = std::string(120, 'A');  // more than version 1 holds
+  Current().body.barcode2D().data = std::string(120, 'A');  // more than version 1 holds
   for (const std::string name : {"a.bmp", "b.emf", "c.wmf", "d.jpg"}) {
     EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File(name), Current())) << name;
     EXPECT_FALSE(File_IsRegular(dir_.File(name))) << name;
@@ -164,7 +164,7 @@ TEST_F(BarcodeExportTest, ChangedQrDataIsEncodedAgainOrNotExported) {
   EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"条码图片导出失败！"}));
 
   // Data that encodes: 21 rows of version 1, not the one stored row.
-  Current().body.barcode2D.data = "NEW";
+  Current().body.barcode2D().data = "NEW";
   ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("f.emf"), 1, Current()), 1);
   int rectangles = 0;
   for (const Emr& r : Records(*File_ReadAll(dir_.File("f.emf")))) rectangles += r.type == 43;
@@ -175,10 +175,10 @@ TEST_F(BarcodeExportTest, ChangedQrDataIsEncodedAgainOrNotExported) {
 TEST_F(BarcodeExportTest, MaxiCodeHexagonsAndRingsInTheMetafile) {
   LabelObject o;
   o.body.kind = kKindBarcode2D;
-  o.body.barcode2D.symbology = 53;
-  o.body.barcode2D.moduleWidth = 29.52f;
-  o.body.barcode2D.moduleRows = List<Text>();
-  o.body.barcode2D.moduleRows.Append("1,0,1");
+  o.body.barcode2D().symbology = 53;
+  o.body.barcode2D().moduleWidth = 29.52f;
+  o.body.barcode2D().moduleRows = List<Text>();
+  o.body.barcode2D().moduleRows.Append("1,0,1");
   o.body.points.At(2)->x = 2800;
   o.body.points.At(2)->y = 2700;
   state().labelObjects.Append(o);

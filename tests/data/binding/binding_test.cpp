@@ -22,11 +22,11 @@ class BindingTest : public test::StateTest {
     LabelObject o;
     o.caption = Gbk(caption);
     o.body.kind = kKindDataSource;
-    o.body.dataSource.kind = kind;
-    for (const auto& f : fields) o.body.dataSource.fieldNames.Append(Gbk(f));
+    o.body.dataSource().kind = kind;
+    for (const auto& f : fields) o.body.dataSource().fieldNames.Append(Gbk(f));
     for (int p : positions) {
-      if (kind == kSourceAccess) o.body.dataSource.access.fieldPositions.Append(p);
-      if (kind == kSourceSqlite) o.body.dataSource.sqlite.fieldPositions.Append(p);
+      if (kind == kSourceAccess) o.body.dataSource().access.fieldPositions.Append(p);
+      if (kind == kSourceSqlite) o.body.dataSource().sqlite.fieldPositions.Append(p);
     }
     state().labelObjects.Append(o);
     return state().labelObjects.Count();
@@ -36,11 +36,11 @@ class BindingTest : public test::StateTest {
     o.caption = Gbk("obj" + std::to_string(state().labelObjects.Count() + 1));
     o.body.kind = objectKind;
     switch (objectKind) {
-      case kKindText: o.body.text.sourceMode = kTextField; break;
-      case kKindParagraph: o.body.paragraph.dataMode = kParagraphField; break;
-      case kKindBarcode: o.body.barcode.dataKind = kBarcodeField; break;
-      case kKindBarcode2D: o.body.barcode2D.dataKind = kBarcodeField; break;
-      case kKindPicture: o.body.picture.source = kPictureField; break;
+      case kKindText: o.body.text().sourceMode = kTextField; break;
+      case kKindParagraph: o.body.paragraph().dataMode = kParagraphField; break;
+      case kKindBarcode: o.body.barcode().dataKind = kBarcodeField; break;
+      case kKindBarcode2D: o.body.barcode2D().dataKind = kBarcodeField; break;
+      case kKindPicture: o.body.picture().source = kPictureField; break;
     }
     state().labelObjects.Append(o);
     LabelObject& added = *state().labelObjects.At(state().labelObjects.Count());
@@ -56,7 +56,7 @@ class BindingTest : public test::StateTest {
 TEST_F(BindingTest, StoringTheWorkingCopyReplacesOnlyThatKindsRecordFieldsAndCount) {
   const int a = AddSource("＠数据源1", kSourceNone);
   const int b = AddSource("＠数据源2", kSourceNone);
-  At(b).body.dataSource.excel.filePath = "b.xlsx";  // B's own earlier Excel setup
+  At(b).body.dataSource().excel.filePath = "b.xlsx";  // B's own earlier Excel setup
 
   // A is set up as a MySQL source.
   DataSourceSettings& working = Data_WorkingSettings();
@@ -76,8 +76,8 @@ TEST_F(BindingTest, StoringTheWorkingCopyReplacesOnlyThatKindsRecordFieldsAndCou
   state().currentObjectIndex = b;
   ASSERT_TRUE(DataSource_StoreWorkingCopy());
 
-  const DataSourceSettings& sa = At(a).body.dataSource;
-  const DataSourceSettings& sb = At(b).body.dataSource;
+  const DataSourceSettings& sa = At(a).body.dataSource();
+  const DataSourceSettings& sb = At(b).body.dataSource();
   EXPECT_EQ(sa.kind, kSourceMySql);
   EXPECT_EQ(sa.mysql.password, "secret");
   EXPECT_TRUE(sa.text.filePath.empty());
@@ -91,8 +91,8 @@ TEST_F(BindingTest, StoringTheWorkingCopyReplacesOnlyThatKindsRecordFieldsAndCou
 
   // Disconnect sets the kind to 0 and keeps the rest; a store needs a data source current.
   ASSERT_TRUE(DataSource_Disconnect());
-  EXPECT_EQ(At(b).body.dataSource.kind, kSourceNone);
-  EXPECT_EQ(At(b).body.dataSource.text.filePath, "list.csv");
+  EXPECT_EQ(At(b).body.dataSource().kind, kSourceNone);
+  EXPECT_EQ(At(b).body.dataSource().text.filePath, "list.csv");
   const int text = AddBound(kKindText, "x", "y", 1);
   state().currentObjectIndex = text;
   EXPECT_FALSE(DataSource_StoreWorkingCopy());
@@ -132,8 +132,8 @@ TEST_F(BindingTest, RevalidationKeepsFieldsByNameAndUnbindsWhatIsGone) {
     EXPECT_EQ(DataBind_FieldIndexOf(o), cases[i].newIndex);
     EXPECT_EQ(DataBind_SourceNameOf(o).empty(), !cases[i].bound);
   }
-  EXPECT_EQ(At(objects[4]).body.picture.source, kPictureEmbedded);
-  EXPECT_EQ(At(objects[3]).body.paragraph.dataMode, kParagraphFixed);
+  EXPECT_EQ(At(objects[4]).body.picture().source, kPictureEmbedded);
+  EXPECT_EQ(At(objects[3]).body.paragraph().dataMode, kParagraphFixed);
   EXPECT_EQ(DataBind_FieldIndex(csv, 2), 2);
 }
 
@@ -149,7 +149,7 @@ TEST_F(BindingTest, LookupsByName) {
   EXPECT_EQ(ObjectList_FindByName("x"), 0);
   EXPECT_EQ(DataBind_CountSources(), 3);
   List<Text> fields;
-  At(first).body.dataSource.fieldNames.Append("f");
+  At(first).body.dataSource().fieldNames.Append("f");
   EXPECT_TRUE(DataBind_FieldItems("s", fields));  // any kind: the first
   EXPECT_EQ(fields.Count(), 1);
   EXPECT_FALSE(DataBind_FieldItems("x", fields));
@@ -181,7 +181,7 @@ TEST_F(BindingTest, SourceTreeShowsEverySourceWithItsDetails) {
   AddSource("a", kSourceNone);
   const int b = AddSource("b", kSourceSqlite, {"x", "y"});
   At(b).body.alias = "alias";
-  At(b).body.dataSource.recordCount = 12;
+  At(b).body.dataSource().recordCount = 12;
   state().currentObjectIndex = b;
   const SourceTree tree = DataBind_BuildSourceTree();
   ASSERT_EQ(tree.items.Count(), 9);
@@ -212,7 +212,7 @@ class SourcePanelTest : public BindingTest {
     SourcePanelActions& a = SourcePanel_Actions();
     a.openSourceWindow = [this](int kind) {
       opened_.push_back("window " + std::to_string(kind) + " for " + std::to_string(state().currentObjectIndex));
-      At(state().currentObjectIndex).body.dataSource.recordCount = 42;
+      At(state().currentObjectIndex).body.dataSource().recordCount = 42;
     };
     a.openWizard = [this] { opened_.push_back("wizard for " + std::to_string(state().currentObjectIndex)); };
     a.setTreeItemText = [this](int item, const Text& text) { texts_.push_back(std::to_string(item) + " " + text); };

@@ -36,7 +36,7 @@ constexpr auto Add = Label_AddObject;
 void Source(const char* caption, const kv::DataSourceSettings& settings) {
   kv::LabelObject& o = Add(kv::kKindDataSource, 0, 0, 100, 100);
   o.caption = kv::Text_Utf8ToGbk(caption);
-  o.body.dataSource = settings;
+  o.body.dataSource() = settings;
 }
 
 void Link(kv::DataLink& link, const char* source, int index) {
@@ -47,22 +47,22 @@ void Link(kv::DataLink& link, const char* source, int index) {
 
 void Code128(const char* source, int index, float y) {
   kv::LabelObject& code = Add(kv::kKindBarcode, 300, y, 4200, y + 1400);
-  code.body.barcode.symbology = 33;
-  code.body.barcode.dataKind = kv::kBarcodeField;
-  Link(code.body.barcode.link, source, index);
-  code.body.barcode.options.narrowModule = 10;
-  code.body.barcode.options.ratio = 2;
-  code.body.barcode.showText = true;
-  code.body.barcode.backgroundColour = kv::kNoColour;
+  code.body.barcode().symbology = 33;
+  code.body.barcode().dataKind = kv::kBarcodeField;
+  Link(code.body.barcode().link, source, index);
+  code.body.barcode().options.narrowModule = 10;
+  code.body.barcode().options.ratio = 2;
+  code.body.barcode().showText = true;
+  code.body.barcode().backgroundColour = kv::kNoColour;
 }
 
 void TextOf(const char* source, int index) {
   kv::LabelObject& text = Add(kv::kKindText, 300, 3550, 4200, 3950);
-  text.body.text.sourceMode = kv::kTextField;
-  Link(text.body.text.link, source, index);
-  text.body.text.charHeight = 300;
-  text.body.text.charWidth = 150;
-  text.body.text.backColour = kv::kNoColour;
+  text.body.text().sourceMode = kv::kTextField;
+  Link(text.body.text().link, source, index);
+  text.body.text().charHeight = 300;
+  text.body.text().charWidth = 150;
+  text.body.text().backColour = kv::kNoColour;
 }
 
 std::string Name(int n) { return "名称" + std::to_string(n); }
@@ -147,11 +147,11 @@ bool MakeMysql(int n) {
 
 void QrOf(const char* source, int index) {
   kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4700, 500, 7700, 3500);
-  qr.body.barcode2D.symbology = kv::kSymbologyQrCode;
-  qr.body.barcode2D.dataKind = kv::kBarcodeField;
-  Link(qr.body.barcode2D.link, source, index);
-  qr.body.barcode2D.moduleWidth = 15;
-  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
+  qr.body.barcode2D().symbology = kv::kSymbologyQrCode;
+  qr.body.barcode2D().dataKind = kv::kBarcodeField;
+  Link(qr.body.barcode2D().link, source, index);
+  qr.body.barcode2D().moduleWidth = 15;
+  qr.body.barcode2D().backgroundColour = 0xFFFFFF;
 }
 
 void SetUpPage() {
@@ -211,11 +211,11 @@ int MakeSheet(const std::string& dir, int n) {
   const bool ok = MakeCsv(dir, n);
   Code128("csv", 1, 300);
   kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4300, 500, 5800, 2000);
-  qr.body.barcode2D.symbology = kv::kSymbologyQrCode;
-  qr.body.barcode2D.dataKind = kv::kBarcodeField;
-  Link(qr.body.barcode2D.link, "csv", 1);
-  qr.body.barcode2D.moduleWidth = 15;
-  qr.body.barcode2D.backgroundColour = 0xFFFFFF;
+  qr.body.barcode2D().symbology = kv::kSymbologyQrCode;
+  qr.body.barcode2D().dataKind = kv::kBarcodeField;
+  Link(qr.body.barcode2D().link, "csv", 1);
+  qr.body.barcode2D().moduleWidth = 15;
+  qr.body.barcode2D().backgroundColour = 0xFFFFFF;
   TextOf("csv", 2);
   return Save(ok, dir);
 }

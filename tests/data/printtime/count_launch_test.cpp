@@ -69,12 +69,12 @@ TEST_F(CountTest, CountingStoresEachSourcesCountAndTheLastInTheQuantity) {
   const int b = AddSource("b", Sqlite(MakeSqlite("g.db", {{"1", "a", 1}}), "", 0));
   state().printSettings.quantity = 77;
   DataSources_CountRecords();  // nothing takes variable data: nothing is counted
-  EXPECT_EQ(state().labelObjects.At(a)->body.dataSource.recordCount, 0);
+  EXPECT_EQ(state().labelObjects.At(a)->body.dataSource().recordCount, 0);
   EXPECT_EQ(state().printSettings.quantity, 77);
   AddBound(kKindText, "a", 1);
   DataSources_CountRecords();
-  EXPECT_EQ(state().labelObjects.At(a)->body.dataSource.recordCount, 3);
-  EXPECT_EQ(state().labelObjects.At(b)->body.dataSource.recordCount, 1);
+  EXPECT_EQ(state().labelObjects.At(a)->body.dataSource().recordCount, 3);
+  EXPECT_EQ(state().labelObjects.At(b)->body.dataSource().recordCount, 1);
   EXPECT_EQ(state().printSettings.quantity, 1);
 }
 
@@ -104,7 +104,7 @@ TEST_F(CountTest, AccessTablesAreBracketedAndAMissingTableCountsNothing) {
   EXPECT_FALSE(first.IsAbort() || first.IsNoRecord());
   EXPECT_FALSE(first.text.empty());
   PrintData_CloseAll();
-  state().labelObjects.At(1)->body.dataSource.access.tableIndex = 9;
+  state().labelObjects.At(1)->body.dataSource().access.tableIndex = 9;
   PrintData_ResetConnections();
   EXPECT_TRUE(PrintData_ReadField(JobLabel_OfState(), bound, 1, 0).IsNoRecord());
 }
@@ -125,16 +125,16 @@ TEST_F(CountTest, TheCopiesSumFollowsTheJobsRuleForEachRecord) {
   }
   EXPECT_EQ(planned, 5);
 
-  state().labelObjects.At(1)->body.dataSource = Csv("z.csv", {"a,0", "b,-4"});
+  state().labelObjects.At(1)->body.dataSource() = Csv("z.csv", {"a,0", "b,-4"});
   EXPECT_EQ(PrintData_SumField(), -2);
-  state().labelObjects.At(1)->body.dataSource = Csv("big.csv", {"a,2147483647", "b,1"});
+  state().labelObjects.At(1)->body.dataSource() = Csv("big.csv", {"a,2147483647", "b,1"});
   EXPECT_EQ(PrintData_SumField(), -2);
   // A range: only its records count.
-  state().labelObjects.At(1)->body.dataSource = Csv("r.csv", {"a,1", "b,2", "c,4", "d,8"}, "2-3", 2);
+  state().labelObjects.At(1)->body.dataSource() = Csv("r.csv", {"a,1", "b,2", "c,4", "d,8"}, "2-3", 2);
   EXPECT_EQ(PrintData_SumField(), 6);
   // SQLite, through the same rule.
   DataSourceSettings db = Sqlite(MakeSqlite("q.db", {{"1", "a", 1.9}, {"2", "b", 2}}), "", 2);
-  state().labelObjects.At(1)->body.dataSource = db;
+  state().labelObjects.At(1)->body.dataSource() = db;
   copies.fieldIndex = 2;
   EXPECT_EQ(PrintData_SumField(), 3);
   // The source is gone: -1, and the copies become one per record.
@@ -169,8 +169,8 @@ TEST_F(CountTest, LabelsTheSourcesGive) {
   p.copies.fromField = 1;
   p.copies.sourceName = "forty";
   EXPECT_EQ(Print_MaxSourceRecordCount(), 40);
-  state().labelObjects.At(1)->body.dataSource.recordCount = 0;
-  state().labelObjects.At(2)->body.dataSource.recordCount = 0;
+  state().labelObjects.At(1)->body.dataSource().recordCount = 0;
+  state().labelObjects.At(2)->body.dataSource().recordCount = 0;
   EXPECT_EQ(Print_MaxSourceRecordCount(), -1);
 }
 
@@ -530,7 +530,7 @@ TEST_F(CountTest, AnExcelSheetIsNamedAlikeByTheCountTheReadAndTheSum) {
   copies.sourceName = "xls";
   copies.fieldIndex = 2;
   EXPECT_EQ(PrintData_SumField(), 6);  // 1 + 2 + 3 copies
-  EXPECT_EQ(state().labelObjects.At(1)->body.dataSource.excel.sheetName, "Sheet1");
+  EXPECT_EQ(state().labelObjects.At(1)->body.dataSource().excel.sheetName, "Sheet1");
   // A field index of 0 is unusable for Excel: the job stops with the message.
   test::ScriptedUi ui;
   EXPECT_TRUE(PrintData_ReadField(JobLabel_OfState(), AddBound(kKindText, "xls", 0), 1, 0).IsAbort());

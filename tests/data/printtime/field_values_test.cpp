@@ -270,7 +270,7 @@ TEST_F(FieldValueTest, SqliteRowsComeFromOneLoadOfTheResultPerJob) {
 
   // A statement: the records are its rows, the range not applied.
   const std::string again = MakeSqlite("goods2.db", rows);
-  state().labelObjects.At(1)->body.dataSource = Sqlite(again, "sql|select name, code from goods where qty > 3", 3);
+  state().labelObjects.At(1)->body.dataSource() = Sqlite(again, "sql|select name, code from goods where qty > 3", 3);
   PrintData_ResetConnections();
   EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), code, 1, 0)), "n4");
   EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), code, 3, 0)), "n6");

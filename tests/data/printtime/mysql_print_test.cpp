@@ -77,7 +77,7 @@ TEST_F(MysqlPrintTest, ValuesByColumnType) {
     EXPECT_EQ(v.IsNoRecord() ? "<none>" : v.text, c.value);
   }
   // Past the end of the result (a count that no longer holds).
-  state().labelObjects.At(1)->body.dataSource.recordCount = 9;
+  state().labelObjects.At(1)->body.dataSource().recordCount = 9;
   EXPECT_TRUE(PrintData_ReadField(JobLabel_OfState(), AddBound(kKindText, "my", 0), 4, 0).IsNoRecord());
 }
 

@@ -26,7 +26,7 @@ class PrintTimeTest : public StateTest {
     LabelObject o;
     o.caption = Gbk(caption);
     o.body.kind = kKindDataSource;
-    o.body.dataSource = settings;
+    o.body.dataSource() = settings;
     state().labelObjects.Append(o);
     return state().labelObjects.Count();
   }
@@ -34,11 +34,11 @@ class PrintTimeTest : public StateTest {
     LabelObject o;
     o.caption = Gbk("obj" + std::to_string(state().labelObjects.Count() + 1));
     o.body.kind = kind;
-    if (kind == kKindText) o.body.text.sourceMode = kTextField;
-    if (kind == kKindBarcode) o.body.barcode.dataKind = kBarcodeField;
-    if (kind == kKindBarcode2D) o.body.barcode2D.dataKind = kBarcodeField;
-    if (kind == kKindPicture) o.body.picture.source = kPictureField;
-    if (kind == kKindParagraph) o.body.paragraph.dataMode = kParagraphField;
+    if (kind == kKindText) o.body.text().sourceMode = kTextField;
+    if (kind == kKindBarcode) o.body.barcode().dataKind = kBarcodeField;
+    if (kind == kKindBarcode2D) o.body.barcode2D().dataKind = kBarcodeField;
+    if (kind == kKindPicture) o.body.picture().source = kPictureField;
+    if (kind == kKindParagraph) o.body.paragraph().dataMode = kParagraphField;
     state().labelObjects.Append(o);
     LabelObject& added = *state().labelObjects.At(state().labelObjects.Count());
     LinkRef link = DataBind_LinkOf(added);
