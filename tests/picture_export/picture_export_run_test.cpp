@@ -1,6 +1,6 @@
 // The picture export run over real SQLite sources and real files: names,
 // headers of every depth and resolution, refusals, write failures, the stop,
-// and a bound label of a thousand records whose symbols read back.
+// and a bound label over a long run of records whose symbols read back.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -473,31 +473,36 @@ class BoundPictureTest : public PictureExportTest {
   }
 };
 
-TEST_F(BoundPictureTest, AThousandRecordsInEveryDepthDecodeToTheirRecords) {
-  const std::string db = Goods(1000);
-  BoundLabel(1000, 0, db);
+// A long run: every record in its own file, in every depth, with its header
+// and its symbols. The length only makes the run long (no count of files or
+// handles is bounded), so a sanitized build, where the thousand labels took
+// nine tenths of the program's time, walks the same path over fewer records.
+TEST_F(BoundPictureTest, ALongRunInEveryDepthDecodesToItsRecords) {
+  constexpr int kRecords = test::kSanitized ? 120 : 1000;
+  const std::string db = Goods(kRecords);
+  BoundLabel(kRecords, 0, db);
   for (int bits : {1, 8, 24}) {
     std::filesystem::remove_all(out_);
     std::filesystem::create_directory(out_);
     const PictureExportResult r = PictureExport_Run(Job(bits));
     ASSERT_EQ(r.end, PictureExportEnd::kCompleted) << bits;
-    ASSERT_EQ(r.written, 1000);
-    EXPECT_EQ(FilesIn(out_).size(), 1000u);
-    for (int n = 1; n <= 1000; ++n) {
+    ASSERT_EQ(r.written, kRecords);
+    EXPECT_EQ(FilesIn(out_).size(), std::size_t(kRecords));
+    for (int n = 1; n <= kRecords; ++n) {
       const test::BmpHeader h = test::ReadBmpHeader(PictureExport_FileName(out_, "box", n));
       ASSERT_TRUE(h.valid && h.bits == bits && h.width == 945 && h.height == 709 && h.xPpm == 11811 &&
                   h.yPpm == 11811)
           << n;
     }
     // Every 37th label is read back (and the last).
-    for (int n = 1; n <= 1000; n += 37) {
+    for (int n = 1; n <= kRecords; n += 37) {
       const QImage picture(QString::fromStdString(PictureExport_FileName(out_, "box", n)));
       ASSERT_FALSE(picture.isNull());
       EXPECT_EQ(test::ReadSymbol(picture, kCodeArea, ZXing::BarcodeFormat::Code128), CodeOf(n)) << bits << " " << n;
       EXPECT_EQ(test::ReadSymbol(picture, kQrArea, ZXing::BarcodeFormat::QRCode), CodeOf(n)) << bits << " " << n;
     }
-    const QImage last(QString::fromStdString(PictureExport_FileName(out_, "box", 1000)));
-    EXPECT_EQ(test::ReadSymbol(last, kCodeArea, ZXing::BarcodeFormat::Code128), CodeOf(1000));
+    const QImage last(QString::fromStdString(PictureExport_FileName(out_, "box", kRecords)));
+    EXPECT_EQ(test::ReadSymbol(last, kCodeArea, ZXing::BarcodeFormat::Code128), CodeOf(kRecords));
     EXPECT_EQ(test::ReadSymbol(last, kMaxiArea, ZXing::BarcodeFormat::MaxiCode), kMaxiText) << bits;
   }
 }

@@ -197,16 +197,17 @@ CONF
     pid=$!
     for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
     # What went to CUPS leaves the spool file: once the job has written more
-    # than a MiB (a slower, sanitized build takes longer), the file holds far
-    # less than its length.
+    # than KV_LONG_JOB_SENT bytes (a MiB; a slower, sanitized build takes
+    # longer), the file holds far less than its length.
+    sent=${KV_LONG_JOB_SENT:-1048576}
     spool=$(find "$TMPDIR" -name 'korvant-job-*' | head -1)
     length=0
     for _ in $(seq 1200); do
       read -r length blocks < <(stat -c '%s %b' "$spool" 2>/dev/null || echo 0 0)
-      [ "$length" -gt 1048576 ] && break
+      [ "$length" -gt "$sent" ] && break
       sleep 0.05
     done
-    [ "$length" -gt 1048576 ] || fail "the spool file holds $length bytes after a minute of the job"
+    [ "$length" -gt "$sent" ] || fail "the spool file holds $length bytes after a minute of the job"
     [ $((blocks * 512)) -lt $((length / 2)) ] || fail "the spool file keeps $((blocks * 512)) of its $length bytes"
     kill "$cupsd_pid"; wait "$cupsd_pid" 2>/dev/null; cupsd_pid=
     killed=$(date +%s%N)
