@@ -3,23 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+
+#include "platform/files.h"
 
 namespace kv {
 
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += std::size_t(n);
-  }
-  return true;
-}
 
 // Errors of these two are not the run's: the file was written and renamed,
 // and its pages stay cached where they cannot be dropped.
@@ -53,7 +43,7 @@ bool PictureFiles::Write(const std::string& path, std::string_view bytes) {
   const std::string temp = path + ".part";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
+  bool ok = Fd_WriteAll(fd, bytes);
   // Its writeback starts now; a second descriptor keeps the file for
   // letting its pages go, while the close below still reports what a close
   // reports.

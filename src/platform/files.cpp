@@ -123,19 +123,19 @@ AtomicFile::~AtomicFile() {
   }
 }
 
-bool AtomicFile::Write(std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (ok_ && left > 0) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok_ = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+bool Fd_WriteAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+bool AtomicFile::Write(std::string_view bytes) {
+  if (ok_ && !Fd_WriteAll(fd_, bytes)) ok_ = false;
   return ok_;
 }
 

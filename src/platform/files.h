@@ -15,6 +15,10 @@ bool File_IsRegular(const std::string& path);
 std::optional<std::string> File_ReadAll(const std::string& path,
                                         std::size_t maxBytes = std::size_t(1) << 30);
 
+// Writes all the bytes to an open descriptor, again after an interrupted
+// write; false when a write fails.
+bool Fd_WriteAll(int fd, std::string_view bytes);
+
 // Writes bytes to a temporary file in the target's folder, flushes it to disk
 // and renames it over the target. On any failure the target is untouched, the
 // temporary file is removed and the result is false.
