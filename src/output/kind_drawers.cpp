@@ -224,23 +224,6 @@ ValueStep DrawPicture(OutputFrame& f) {
 
 // ------------------------------------------------------------ barcodes
 
-// The symbol of the last 2-D encoding: labels of a job that print the same
-// data with the same options get its module rows without encoding again.
-struct EncodedSymbol {
-  int symbology = -1;
-  Pdf417Options pdf417;
-  QrCodeOptions qrCode;
-  DataMatrixOptions dataMatrix;
-  MaxiCodeMessage maxiCode;
-  MicroPdf417Options microPdf417;
-  Text data;
-  List<Text> rows;
-  bool Same(const Barcode2DSettings& bc, const Text& d) const {
-    return symbology == bc.symbology && data == d && pdf417 == bc.pdf417 && qrCode == bc.qrCode &&
-           dataMatrix == bc.dataMatrix && maxiCode == bc.maxiCode && microPdf417 == bc.microPdf417;
-  }
-};
-
 // A barcode whose content gives no symbol is told to the job, which says
 // it; an empty value draws nothing and is no fault.
 void TellUndrawn(const OutputFrame& f, bool hasContent) {
@@ -250,17 +233,19 @@ void TellUndrawn(const OutputFrame& f, bool hasContent) {
 }
 
 // The module rows of the symbol, encoded again only when the data or the
-// options differ from the last symbol's; null when they give no symbol. The
-// rows stay until the next call.
-const List<Text>* EncodeRows(const Barcode2DSettings& bc, const Text& data) {
-  static EncodedSymbol last;
-  if (!last.Same(bc, data)) {
-    List<Text> encoded;
-    if (!Barcode2D_EncodeRows(bc, data, encoded)) return nullptr;
-    last = EncodedSymbol{bc.symbology, bc.pdf417, bc.qrCode, bc.dataMatrix, bc.maxiCode, bc.microPdf417, data,
-                         std::move(encoded)};
+// options differ from the job's last symbol (into `own` when the label keeps
+// none); null when they give no symbol.
+const List<Text>* EncodeRows(const Barcode2DSettings& bc, const Text& data, EncodedSymbol* last, List<Text>& own) {
+  if (last && last->Same(bc, data)) return &last->rows;
+  List<Text> encoded;
+  if (!Barcode2D_EncodeRows(bc, data, encoded)) return nullptr;
+  if (!last) {
+    own = std::move(encoded);
+    return &own;
   }
-  return &last.rows;
+  *last = EncodedSymbol{bc.symbology, bc.pdf417, bc.qrCode, bc.dataMatrix, bc.maxiCode, bc.microPdf417, data,
+                        std::move(encoded)};
+  return &last->rows;
 }
 
 ValueStep DrawBarcode2D(OutputFrame& f) {
@@ -268,7 +253,8 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
   const Text& data = f.content.text;
   const int code = bc.symbology;
   const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
-  const List<Text>* encoded = known ? EncodeRows(bc, data) : nullptr;
+  List<Text> own;
+  const List<Text>* encoded = known ? EncodeRows(bc, data, f.label.lastSymbol, own) : nullptr;
   // A MaxiCode symbol carries its message fields, whatever its data text.
   if (!encoded) TellUndrawn(f, !data.empty() || code == kSymbologyMaxiCode);
   // A module is mil x 2.54 hundredths of a millimetre, or whole printer

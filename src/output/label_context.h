@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/barcode2d_settings.h"
 #include "model/common_records.h"
 #include "model/job_label.h"
 #include "model/list.h"
@@ -66,6 +67,23 @@ struct UndrawnBarcodes {
   }
 };
 
+// The last 2-D symbol a job encoded: the next label that prints the same data
+// with the same options draws its module rows without encoding them again.
+struct EncodedSymbol {
+  int symbology = -1;
+  Pdf417Options pdf417;
+  QrCodeOptions qrCode;
+  DataMatrixOptions dataMatrix;
+  MaxiCodeMessage maxiCode;
+  MicroPdf417Options microPdf417;
+  Text data;
+  List<Text> rows;
+  bool Same(const Barcode2DSettings& bc, const Text& d) const {
+    return symbology == bc.symbology && data == d && pdf417 == bc.pdf417 && qrCode == bc.qrCode &&
+           dataMatrix == bc.dataMatrix && maxiCode == bc.maxiCode && microPdf417 == bc.microPdf417;
+  }
+};
+
 struct LabelContext {
   // The label drawn: its objects, page and print settings and what the job
   // set for it; none: nothing is drawn.
@@ -87,6 +105,9 @@ struct LabelContext {
   bool firstOnPage = false;
   // Where a barcode that cannot be drawn is told; none: it is not.
   UndrawnBarcodes* undrawn = nullptr;
+  // The job's last 2-D symbol, kept from label to label; none: each 2-D
+  // barcode is encoded for its label.
+  EncodedSymbol* lastSymbol = nullptr;
 
   PrintValue Value(int objectIndex) const { return values ? values->Value(objectIndex) : PrintValue{}; }
   // The same label on another target.

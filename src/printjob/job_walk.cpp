@@ -51,9 +51,11 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
   const long long cellsPerPage = (long long)e.columns * e.rows;
   GatheredValues values;
   PageMarks marks;
+  EncodedSymbol lastSymbol;
   const JobLabel job = PrintJob_Label();
   LabelContext label;
   label.job = &job;
+  label.lastSymbol = &lastSymbol;
   label.record = 0;
   label.values = &values;
   label.marks = &marks;
