@@ -309,7 +309,7 @@ void WalkPicture(Ar& ar, R& p) {
     if constexpr (Ar::kLoading) {
       std::int32_t index = 0;
       ar.I(index);
-      p.pictureBytes = ar.PoolEntry(index);
+      ar.PoolEntry(index, p.pictureBytes);
     } else {
       ar.I(ar.PoolIndex(p.pictureBytes));
     }

@@ -56,12 +56,11 @@ bool WalkObjects(Ar& ar, Objects& objects) {
     const std::size_t budget = kObjectMemoryBase + kObjectMemoryPerFileByte * r.size();
     // A count the budget cannot hold is refused before anything is read.
     if (static_cast<std::size_t>(count) > budget / kObjectFootprint) return false;
-    // Room for every object, so the list never moves its kilobyte-sized
-    // records while it grows. Objects the list already holds (the storage
-    // of a list read before) are set empty and read where they are: their
-    // texts and lists keep their storage, so a label read again allocates
-    // next to nothing.
-    static const LabelObject kEmpty;
+    // Room for every object, so the list never moves while it grows.
+    // Objects the list already holds (the storage of a list read before)
+    // are set empty and read where they are: their texts, lists and the
+    // record of their kind keep their storage, so a label read again
+    // allocates next to nothing; each keeps its own kind's record alone.
     auto& items = objects.Items();
     const std::size_t held = items.size();
     items.reserve(static_cast<std::size_t>(count));
@@ -75,11 +74,12 @@ bool WalkObjects(Ar& ar, Objects& objects) {
         break;
       }
       if (k < held) {
-        items[k] = kEmpty;
+        items[k].EmptyKeepingRoom();
       } else {
         items.emplace_back();
       }
       LabelFile_WalkObject(ar, items[k]);
+      if (k < held) items[k].body.ReleaseOtherRecords();
     }
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(std::min(k, items.size())), items.end());
     if (!fits) return false;

@@ -1,5 +1,6 @@
 #include "storage/label_file_io.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -75,23 +76,31 @@ std::uint8_t LabelReader::Byte() {
   return b;
 }
 
-kv::Bytes LabelReader::Bytes() {
+void LabelReader::BytesInto(kv::Bytes& into) {
   const std::int32_t n = Int();
-  if (n <= 0) {
-    Take(n < 0 ? 0 : n, nullptr);
-    return {};
-  }
-  // Allocate only what the buffer holds, whatever the count claims.
+  // Only what the buffer holds, whatever the count claims.
   const std::size_t avail = Remaining();
-  kv::Bytes result(static_cast<std::size_t>(n) < avail ? static_cast<std::size_t>(n) : avail, '\0');
-  Take(n, reinterpret_cast<unsigned char*>(result.data()));
-  return result;
+  const std::size_t found = n <= 0 ? 0 : std::min(static_cast<std::size_t>(n), avail);
+  const std::int64_t start = position_ < 1 ? 1 : position_;
+  into.assign(found > 0 ? buffer_.data() + (start - 1) : "", found);
+  Take(n < 0 ? 0 : n, nullptr);
+}
+
+void LabelReader::TextInto(kv::Text& into) {
+  BytesInto(into);
+  const auto zero = into.find('\0');
+  if (zero != kv::Text::npos) into.resize(zero);
+}
+
+kv::Bytes LabelReader::Bytes() {
+  kv::Bytes bytes;
+  BytesInto(bytes);
+  return bytes;
 }
 
 kv::Text LabelReader::Text() {
-  kv::Text text = Bytes();
-  const auto zero = text.find('\0');
-  if (zero != kv::Text::npos) text.resize(zero);
+  kv::Text text;
+  TextInto(text);
   return text;
 }
 
