@@ -57,7 +57,13 @@ std::size_t LabelReader::Take(std::int64_t width, unsigned char* out) {
 
 std::int32_t LabelReader::Int() {
   unsigned char b[4] = {0, 0, 0, 0};
-  Take(4, b);
+  if (position_ >= 1 && position_ + 3 <= static_cast<std::int64_t>(buffer_.size())) {
+    // The whole word is there: one load, not four byte stores read back as one word.
+    std::memcpy(b, buffer_.data() + (position_ - 1), 4);
+    position_ += 4;
+  } else {
+    Take(4, b);
+  }
   const std::uint32_t u = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
                           (std::uint32_t(b[3]) << 24);
   return static_cast<std::int32_t>(u);

@@ -79,6 +79,9 @@ class LabelReader {
 // Inputs of the conversions of old files that would otherwise depend on the machine.
 struct LabelReadOptions {
   std::int32_t printerResolution = 0;  // design resolution of 3.5 files that chose none
+  // An alias that only repeats its object's caption is read as none
+  // (LabelObject_DropEchoAlias), as each object is read.
+  bool dropEchoAliases = false;
 };
 
 // Each block of the file is described once, as a walk over its fields in
