@@ -73,12 +73,19 @@ bool WalkObjects(Ar& ar, Objects& objects) {
         fits = false;
         break;
       }
+      // A snapshot's picture is most often the one the object held in the
+      // state read over: kept aside, it is compared, not copied again.
+      Bytes priorPicture;
       if (k < held) {
+        LabelObjectBody& body = items[k].body;
+        if (ar.Snapshot() && body.kind == kKindPicture) priorPicture.swap(body.picture().pictureBytes);
         items[k].EmptyKeepingRoom();
       } else {
         items.emplace_back();
       }
+      ar.SetPriorPicture(priorPicture.empty() ? nullptr : &priorPicture);
       LabelFile_WalkObject(ar, items[k]);
+      ar.SetPriorPicture(nullptr);
       if (k < held) items[k].body.ReleaseOtherRecords();
     }
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(std::min(k, items.size())), items.end());

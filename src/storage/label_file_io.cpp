@@ -7,8 +7,10 @@
 namespace kv {
 
 void LabelWriter::Int(std::int32_t value) {
-  auto u = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+  const auto u = static_cast<std::uint32_t>(value);
+  const char bytes[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                         static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+  out_.append(bytes, 4);
 }
 
 void LabelWriter::Float(float value) {
