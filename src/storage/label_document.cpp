@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "model/global_state.h"
 #include "platform/text.h"
@@ -73,19 +74,19 @@ bool WalkObjects(Ar& ar, Objects& objects) {
         fits = false;
         break;
       }
-      // A snapshot's picture is most often the one the object held in the
-      // state read over: kept aside, it is compared, not copied again.
-      Bytes priorPicture;
+      // A 2-D symbol's rows stay where they were: a snapshot's walk reads
+      // every row of its list anew, in the texts that held the rows before
+      // (a file holds none, so a file's read empties them with the rest).
       if (k < held) {
         LabelObjectBody& body = items[k].body;
-        if (ar.Snapshot() && body.kind == kKindPicture) priorPicture.swap(body.picture().pictureBytes);
+        std::vector<Text> priorRows;
+        if (ar.Snapshot() && body.kind == kKindBarcode2D) priorRows.swap(body.barcode2D().moduleRows.Items());
         items[k].EmptyKeepingRoom();
+        if (!priorRows.empty()) body.barcode2D().moduleRows.Items().swap(priorRows);
       } else {
         items.emplace_back();
       }
-      ar.SetPriorPicture(priorPicture.empty() ? nullptr : &priorPicture);
       LabelFile_WalkObject(ar, items[k]);
-      ar.SetPriorPicture(nullptr);
       if (k < held) items[k].body.ReleaseOtherRecords();
     }
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(std::min(k, items.size())), items.end());

@@ -139,21 +139,15 @@ class LabelLoading {
       : r_(r), options_(options), pool_(pool) {}
   bool Snapshot() const { return pool_ != nullptr; }
   // Snapshots: the pool entry of a number; empty bytes for 0, below or beyond.
-  // Written into bytes that keep their storage. When the object read over
-  // held these very bytes (set aside with SetPriorPicture: an undo over the
-  // state it replaced), they are taken back instead of copied.
-  void PoolEntry(std::int32_t index, kv::Bytes& into) {
+  // Written into bytes that keep their storage.
+  void PoolEntry(std::int32_t index, kv::Bytes& into) const {
     const kv::Bytes* entry = pool_ ? pool_->At(index) : nullptr;
-    if (!entry) {
-      into.clear();
-    } else if (prior_ && *prior_ == *entry) {
-      into.swap(*prior_);
-    } else {
+    if (entry) {
       into = *entry;
+    } else {
+      into.clear();
     }
   }
-  // The picture bytes of the object about to be read over; nullptr after it.
-  void SetPriorPicture(kv::Bytes* bytes) { prior_ = bytes; }
   // Whether values of older writers are converted (never in a snapshot).
   bool Converts() const { return pool_ == nullptr; }
   void I(std::int32_t& v) { v = r_.Int(); }
@@ -198,7 +192,6 @@ class LabelLoading {
   LabelReader& r_;
   LabelReadOptions options_;
   const List<kv::Bytes>* pool_;
-  kv::Bytes* prior_ = nullptr;
 };
 
 // The item at a 1-based position of a list that a record keeps at a fixed

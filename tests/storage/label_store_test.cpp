@@ -433,7 +433,10 @@ TEST_F(LabelStoreTest, AnOpenReadsFreshObjectsWhereTheLabelBeforeWas) {
   lines.body.paragraph().lines = {"one", "two"};
   LabelObject noLines = lines;
   noLines.body.paragraph().lines = {};
-  state().labelObjects = {plain, lines, noLines};
+  LabelObject symbol;
+  symbol.body.kind = kKindBarcode2D;
+  symbol.body.barcode2D().data = "qr";
+  state().labelObjects = {plain, lines, noLines, symbol};
   const std::string path = dir_.File("p.kvz");
   ASSERT_EQ(LabelStore().Save(path), 1);
   LabelObject rich = plain;
@@ -442,12 +445,14 @@ TEST_F(LabelStoreTest, AnOpenReadsFreshObjectsWhereTheLabelBeforeWas) {
   rich.body.text().content = std::string(100, 'x');
   LabelObject moreLines = lines;  // more and longer lines than the file's
   moreLines.body.paragraph().lines = {std::string(40, 'a'), "b", "c", "d"};
-  state().labelObjects = {rich, moreLines, rich};
+  LabelObject drawnSymbol = symbol;  // rows a file never holds
+  drawnSymbol.body.barcode2D().moduleRows = {"1,2", "3,4"};
+  state().labelObjects = {rich, moreLines, rich, drawnSymbol};
   ASSERT_EQ(Load(path), 1);
   const List<LabelObject> first = state().labelObjects;
   ASSERT_EQ(Load(path), 1);  // into the list the first open replaced
   EXPECT_EQ(state().labelObjects, first);
-  ASSERT_EQ(first.Count(), 3);
+  ASSERT_EQ(first.Count(), 4);
   EXPECT_EQ(std::as_const(first.At(2)->body).paragraph().lines, (List<Text>{"one", "two"}));
   EXPECT_EQ(std::as_const(first.At(3)->body).paragraph().lines, List<Text>{});
 }

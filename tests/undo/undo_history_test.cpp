@@ -251,5 +251,34 @@ TEST_F(UndoTest, PicturesComeBackAsRecordedOverAnyEarlierState) {
   for (const LabelObject& o : s.labelObjects) EXPECT_EQ(std::as_const(o.body).picture().pictureBytes.size(), 64u);
 }
 
+// A 2-D symbol's cached rows come back as recorded, whether the object read
+// over held fewer rows, more or other ones.
+TEST_F(UndoTest, SymbolRowsComeBackAsRecordedOverAnyEarlierState) {
+  GlobalState& s = state();
+  const auto setRows = [&](List<Text> rows) {
+    s.labelObjects.Clear();
+    LabelObject o;
+    o.body.kind = kKindBarcode2D;
+    o.body.barcode2D().moduleRows = std::move(rows);
+    s.labelObjects.Append(o);
+  };
+  const auto rows = [&] { return std::as_const(s.labelObjects.At(1)->body).barcode2D().moduleRows; };
+  const List<Text> three{"1,1", "2,2", "3,3"}, one{"4,4"}, two{"5,5", "6,6"};
+  setRows(three);
+  UndoHistory::ResetHistoryClean();
+  setRows(one);
+  UndoHistory::RecordSnapshot();
+  setRows(two);
+  UndoHistory::RecordSnapshot();
+  UndoHistory::Undo();
+  EXPECT_EQ(rows(), one);
+  UndoHistory::Undo();  // three rows over two
+  EXPECT_EQ(rows(), three);
+  UndoHistory::Redo();  // one row over one
+  EXPECT_EQ(rows(), one);
+  UndoHistory::Redo();  // two rows over three
+  EXPECT_EQ(rows(), two);
+}
+
 }  // namespace
 }  // namespace kv
