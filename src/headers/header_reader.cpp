@@ -37,9 +37,9 @@ int ReadFile(const Text& storedPath) {
   LabelOpenRules rules;
   rules.refusal = kHeaderOpenFailed;
   rules.refuseNewer = false;
+  rules.dropEchoAliases = true;
   std::int64_t bodyEnd = 0;
   if (LabelFile_Open(buffer, doc, rules, bodyEnd) != LabelOpenResult::kRead) return 0;
-  LabelDocument_DropEchoAliases(doc);
   state().headerObjects = std::move(doc.objects);
   return 1;
 }

@@ -241,6 +241,12 @@ class KindRecord {
     return *held_;
   }
   bool Held() const { return held_ != nullptr; }
+  // Back to the empty state; a held record stays held, and its texts and
+  // lists keep their storage.
+  void EmptyKeepingRoom() {
+    if (held_) *held_ = Empty();
+  }
+  void Release() { held_.reset(); }
 
   bool operator==(const KindRecord& other) const { return Get() == other.Get(); }
 
@@ -294,9 +300,34 @@ struct LabelObjectBody {
   // or made by a tool, none for a table).
   int RecordsHeld() const;
 
+  // The empty body, with the records it holds still held (empty, their
+  // storage kept), so that a body read over again writes its kind's record
+  // where the last one was; ReleaseOtherRecords after the read drops the
+  // records that are not the new kind's.
+  void EmptyKeepingRoom();
+  void ReleaseOtherRecords();
+
   bool operator==(const LabelObjectBody&) const = default;
 
  private:
+  // Calls f(kind, record) for each kind's record.
+  template <typename F>
+  void ForEachRecord(F&& f) {
+    f(kKindLine, line_);
+    f(kKindEllipse, ellipse_);
+    f(kKindRectangle, rectangle_);
+    f(kKindGradient, gradient_);
+    f(kKindDiamond, diamond_);
+    f(kKindPicture, picture_);
+    f(kKindParagraph, paragraph_);
+    f(kKindBarcode, barcode_);
+    f(kKindBarcode2D, barcode2D_);
+    f(kKindDataSource, dataSource_);
+    f(kKindText, text_);
+    f(kKindPolygon, polygon_);
+    f(kKindCurve, curve_);
+  }
+
   KindRecord<LineStyle> line_;
   KindRecord<ShapeStyle> ellipse_;
   KindRecord<RectangleStyle> rectangle_;
@@ -329,6 +360,23 @@ inline int LabelObjectBody::RecordsHeld() const {
   return held;
 }
 
+inline void LabelObjectBody::EmptyKeepingRoom() {
+  static const LabelObjectBody kEmpty;
+  alias.clear();
+  points = kEmpty.points;
+  kind = kEmpty.kind;
+  reservedTriple = kEmpty.reservedTriple;
+  interfaceVariable = kEmpty.interfaceVariable;
+  reservedPair = kEmpty.reservedPair;
+  ForEachRecord([](std::int32_t, auto& record) { record.EmptyKeepingRoom(); });
+}
+
+inline void LabelObjectBody::ReleaseOtherRecords() {
+  ForEachRecord([own = kind](std::int32_t k, auto& record) {
+    if (k != own) record.Release();
+  });
+}
+
 struct LabelObject {
   Text caption;
   bool locked = false;
@@ -341,6 +389,16 @@ struct LabelObject {
   bool operator==(const LabelObject&) const = default;
 
   bool PasswordLocked() const { return locked && !lockPassword.empty(); }
+
+  // The empty object, its texts' storage and its body's records kept for
+  // the object read over it (LabelObjectBody::EmptyKeepingRoom).
+  void EmptyKeepingRoom() {
+    caption.clear();
+    locked = hidden = noPrint = false;
+    reservedA = reservedB = 0;
+    body.EmptyKeepingRoom();
+    lockPassword.clear();
+  }
 };
 
 // Calls f with the record that belongs to the body's kind; false (f not

@@ -309,7 +309,7 @@ void WalkPicture(Ar& ar, R& p) {
     if constexpr (Ar::kLoading) {
       std::int32_t index = 0;
       ar.I(index);
-      p.pictureBytes = ar.PoolEntry(index);
+      ar.PoolEntry(index, p.pictureBytes);
     } else {
       ar.I(ar.PoolIndex(p.pictureBytes));
     }
@@ -640,6 +640,7 @@ void WalkObject(Ar& ar, O& o) {
     if (!ar.Converts()) return;
     o.lockPassword = Password_FromStored(o.lockPassword);
     if (!ar.Since(1.15f)) RenameOldParagraphs(o);
+    if (ar.options().dropEchoAliases) LabelObject_DropEchoAlias(o);
   }
 }
 
@@ -763,6 +764,10 @@ float LabelFile_EanModuleForStep(std::int32_t step) {
                                                      15.591f, 16.891f, 18.189f, 19.49f,  20.786f,
                                                      22.086f, 23.385f, 24.685f, 25.984f};
   return (step >= 1 && step <= 14) ? kModules[static_cast<std::size_t>(step - 1)] : 0.0f;
+}
+
+void LabelObject_DropEchoAlias(LabelObject& object) {
+  if (object.body.alias == object.caption) object.body.alias.clear();
 }
 
 void LabelFile_WalkObject(LabelSaving& ar, const LabelObject& object) { WalkObject(ar, object); }

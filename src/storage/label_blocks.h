@@ -20,6 +20,10 @@ void LabelFile_WalkPrintSettings(LabelSaving& ar, const PrintSettings& settings)
 void LabelFile_WalkPrintSettings(LabelLoading& ar, PrintSettings& settings);
 
 void LabelFile_WriteObject(LabelWriter& w, const LabelObject& object);
+
+// Clears an alias that only repeats its object's caption: the layer list
+// shows an alias only when it adds something.
+void LabelObject_DropEchoAlias(LabelObject& object);
 // Reads one object entry into a fresh object.
 LabelObject LabelFile_ReadObject(LabelReader& r);
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "model/global_state.h"
 #include "platform/text.h"
@@ -56,12 +57,11 @@ bool WalkObjects(Ar& ar, Objects& objects) {
     const std::size_t budget = kObjectMemoryBase + kObjectMemoryPerFileByte * r.size();
     // A count the budget cannot hold is refused before anything is read.
     if (static_cast<std::size_t>(count) > budget / kObjectFootprint) return false;
-    // Room for every object, so the list never moves its kilobyte-sized
-    // records while it grows. Objects the list already holds (the storage
-    // of a list read before) are set empty and read where they are: their
-    // texts and lists keep their storage, so a label read again allocates
-    // next to nothing.
-    static const LabelObject kEmpty;
+    // Room for every object, so the list never moves while it grows.
+    // Objects the list already holds (the storage of a list read before)
+    // are set empty and read where they are: their texts, lists and the
+    // record of their kind keep their storage, so a label read again
+    // allocates next to nothing; each keeps its own kind's record alone.
     auto& items = objects.Items();
     const std::size_t held = items.size();
     items.reserve(static_cast<std::size_t>(count));
@@ -74,12 +74,20 @@ bool WalkObjects(Ar& ar, Objects& objects) {
         fits = false;
         break;
       }
+      // A 2-D symbol's rows stay where they were: a snapshot's walk reads
+      // every row of its list anew, in the texts that held the rows before
+      // (a file holds none, so a file's read empties them with the rest).
       if (k < held) {
-        items[k] = kEmpty;
+        LabelObjectBody& body = items[k].body;
+        std::vector<Text> priorRows;
+        if (ar.Snapshot() && body.kind == kKindBarcode2D) priorRows.swap(body.barcode2D().moduleRows.Items());
+        items[k].EmptyKeepingRoom();
+        if (!priorRows.empty()) body.barcode2D().moduleRows.Items().swap(priorRows);
       } else {
         items.emplace_back();
       }
       LabelFile_WalkObject(ar, items[k]);
+      if (k < held) items[k].body.ReleaseOtherRecords();
     }
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(std::min(k, items.size())), items.end());
     if (!fits) return false;

@@ -1,13 +1,16 @@
 #include "storage/label_file_io.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 namespace kv {
 
 void LabelWriter::Int(std::int32_t value) {
-  auto u = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+  const auto u = static_cast<std::uint32_t>(value);
+  const char bytes[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                         static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+  out_.append(bytes, 4);
 }
 
 void LabelWriter::Float(float value) {
@@ -56,7 +59,13 @@ std::size_t LabelReader::Take(std::int64_t width, unsigned char* out) {
 
 std::int32_t LabelReader::Int() {
   unsigned char b[4] = {0, 0, 0, 0};
-  Take(4, b);
+  if (position_ >= 1 && position_ + 3 <= static_cast<std::int64_t>(buffer_.size())) {
+    // The whole word is there: one load, not four byte stores read back as one word.
+    std::memcpy(b, buffer_.data() + (position_ - 1), 4);
+    position_ += 4;
+  } else {
+    Take(4, b);
+  }
   const std::uint32_t u = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
                           (std::uint32_t(b[3]) << 24);
   return static_cast<std::int32_t>(u);
@@ -75,23 +84,31 @@ std::uint8_t LabelReader::Byte() {
   return b;
 }
 
-kv::Bytes LabelReader::Bytes() {
+void LabelReader::BytesInto(kv::Bytes& into) {
   const std::int32_t n = Int();
-  if (n <= 0) {
-    Take(n < 0 ? 0 : n, nullptr);
-    return {};
-  }
-  // Allocate only what the buffer holds, whatever the count claims.
+  // Only what the buffer holds, whatever the count claims.
   const std::size_t avail = Remaining();
-  kv::Bytes result(static_cast<std::size_t>(n) < avail ? static_cast<std::size_t>(n) : avail, '\0');
-  Take(n, reinterpret_cast<unsigned char*>(result.data()));
-  return result;
+  const std::size_t found = n <= 0 ? 0 : std::min(static_cast<std::size_t>(n), avail);
+  const std::int64_t start = position_ < 1 ? 1 : position_;
+  into.assign(found > 0 ? buffer_.data() + (start - 1) : "", found);
+  Take(n < 0 ? 0 : n, nullptr);
+}
+
+void LabelReader::TextInto(kv::Text& into) {
+  BytesInto(into);
+  const auto zero = into.find('\0');
+  if (zero != kv::Text::npos) into.resize(zero);
+}
+
+kv::Bytes LabelReader::Bytes() {
+  kv::Bytes bytes;
+  BytesInto(bytes);
+  return bytes;
 }
 
 kv::Text LabelReader::Text() {
-  kv::Text text = Bytes();
-  const auto zero = text.find('\0');
-  if (zero != kv::Text::npos) text.resize(zero);
+  kv::Text text;
+  TextInto(text);
   return text;
 }
 

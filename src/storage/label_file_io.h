@@ -44,6 +44,9 @@ class LabelReader {
   std::uint8_t Byte();
   kv::Text Text();    // up to the first zero byte among the counted bytes
   kv::Bytes Bytes();  // zero bytes included
+  // The same, read into a text or byte array that keeps its storage.
+  void TextInto(kv::Text& into);
+  void BytesInto(kv::Bytes& into);
 
   // A list count, clamped to 0 below and to the number of items of at least
   // minItemBytes each that the remaining bytes could hold, so a damaged count
@@ -76,6 +79,9 @@ class LabelReader {
 // Inputs of the conversions of old files that would otherwise depend on the machine.
 struct LabelReadOptions {
   std::int32_t printerResolution = 0;  // design resolution of 3.5 files that chose none
+  // An alias that only repeats its object's caption is read as none
+  // (LabelObject_DropEchoAlias), as each object is read.
+  bool dropEchoAliases = false;
 };
 
 // Each block of the file is described once, as a walk over its fields in
@@ -133,9 +139,14 @@ class LabelLoading {
       : r_(r), options_(options), pool_(pool) {}
   bool Snapshot() const { return pool_ != nullptr; }
   // Snapshots: the pool entry of a number; empty bytes for 0, below or beyond.
-  kv::Bytes PoolEntry(std::int32_t index) const {
+  // Written into bytes that keep their storage.
+  void PoolEntry(std::int32_t index, kv::Bytes& into) const {
     const kv::Bytes* entry = pool_ ? pool_->At(index) : nullptr;
-    return entry ? *entry : kv::Bytes();
+    if (entry) {
+      into = *entry;
+    } else {
+      into.clear();
+    }
   }
   // Whether values of older writers are converted (never in a snapshot).
   bool Converts() const { return pool_ == nullptr; }
@@ -145,8 +156,8 @@ class LabelLoading {
   void B(bool& v) { v = r_.Bool(); }
   void B(std::int32_t& v) { v = r_.Bool() ? 1 : 0; }
   void Y(std::uint8_t& v) { v = r_.Byte(); }
-  void T(Text& v) { v = r_.Text(); }
-  void D(Bytes& v) { v = r_.Bytes(); }
+  void T(Text& v) { r_.TextInto(v); }
+  void D(Bytes& v) { r_.BytesInto(v); }
   void NY(Bytes& v) {
     const std::int32_t n = r_.Count(1);
     v.clear();
@@ -154,15 +165,23 @@ class LabelLoading {
   }
   // The list is replaced by the items read; the count is bounded by the
   // items of at least minItemBytes that the remaining bytes could hold.
+  // Each item is read from the empty item; those the list held are emptied
+  // and read where they are, keeping their storage.
   template <typename T, typename Item>
   void N(List<T>& list, std::size_t minItemBytes, Item&& item) {
+    static const T kEmpty{};
     const std::int32_t n = r_.Count(minItemBytes);
-    list.Clear();
-    for (std::int32_t i = 0; i < n; ++i) {
-      T v{};
-      item(v);
-      list.Append(std::move(v));
+    auto& items = list.Items();
+    const std::size_t count = static_cast<std::size_t>(n);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i < items.size()) {
+        items[i] = kEmpty;
+      } else {
+        items.emplace_back();
+      }
+      item(items[i]);
     }
+    if (items.size() > count) items.erase(items.begin() + static_cast<std::ptrdiff_t>(count), items.end());
   }
   bool Since(float gate) const { return r_.Since(gate); }
   bool Above(float gate) const { return r_.Above(gate); }

@@ -92,6 +92,7 @@ LabelOpenResult LabelFile_Open(const Bytes& buffer, LabelDocument& doc, const La
 
   LabelReadOptions options;
   options.printerResolution = state().printerResolution;
+  options.dropEchoAliases = rules.dropEchoAliases;
   if (!LabelFile_ReadBody(r, doc, options)) {
     Refuse(rules.refusal);
     return LabelOpenResult::kRefused;

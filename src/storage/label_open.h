@@ -18,6 +18,8 @@ struct LabelOpenRules {
   bool refuseNewer = true;
   // False: a protected file ends the sequence as kProtected, nothing asked.
   bool askPassword = true;
+  // True: aliases that only repeat their captions are read as none.
+  bool dropEchoAliases = false;
 };
 
 enum class LabelOpenResult { kRefused, kProtected, kRead };

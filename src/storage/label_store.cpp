@@ -70,24 +70,23 @@ int LabelStore::Load(std::string& path, std::int32_t& protectedFlag, std::int32_
   // leaves it as it was.
   LabelDocument doc;
   std::int32_t locked = 0;
-  if (!ReadDocument(path, doc, locked, previewMode)) return 0;
+  if (!ReadDocument(path, doc, locked, previewMode, previewMode == 0)) return 0;
   if (locked) {
     protectedFlag = 1;
     return 1;
   }
-  if (previewMode == 0) LabelDocument_DropEchoAliases(doc);
   LabelDocument_ToState(std::move(doc));
   return 1;
 }
 
 int LabelStore::ReadDocument(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag,
-                             std::int32_t previewMode) {
+                             std::int32_t previewMode, bool dropEchoAliases) {
   // Running out of memory anywhere in the read refuses the file.
   try {
     LabelDocument read;
     read.objects = LabelDocument_TakeSpareObjects();
     std::int32_t locked = 0;
-    const int done = ReadFile(path, read, locked, previewMode);
+    const int done = ReadFile(path, read, locked, previewMode, dropEchoAliases);
     if (!done) return 0;
     if (locked) {
       protectedFlag = 1;
@@ -102,7 +101,7 @@ int LabelStore::ReadDocument(std::string& path, LabelDocument& doc, std::int32_t
 }
 
 int LabelStore::ReadFile(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag,
-                         std::int32_t previewMode) {
+                         std::int32_t previewMode, bool dropEchoAliases) {
   if (path.size() < 4 || path.compare(path.size() - 4, 4, ".kvz") != 0) path += ".kvz";
 
   LabelStoreState& store = state().store;
@@ -111,6 +110,7 @@ int LabelStore::ReadFile(std::string& path, LabelDocument& doc, std::int32_t& pr
 
   LabelOpenRules rules;
   rules.askPassword = previewMode == 0;
+  rules.dropEchoAliases = dropEchoAliases;
   std::int64_t bodyEnd = 0;
   const LabelOpenResult result = LabelFile_Open(buf, doc, rules, bodyEnd);
   if (result == LabelOpenResult::kRefused) return 0;
@@ -225,9 +225,7 @@ void LabelStore::RefreshDesigner() {
 void LabelStore::SetRefreshDesignerHook(std::function<void()> hook) { RefreshHook() = std::move(hook); }
 
 void LabelDocument_DropEchoAliases(LabelDocument& doc) {
-  for (LabelObject& o : doc.objects) {
-    if (o.body.alias == o.caption) o.body.alias.clear();
-  }
+  for (LabelObject& o : doc.objects) LabelObject_DropEchoAlias(o);
 }
 
 void LabelStore_RemoveStaleTemporaries(const std::string& path) {

@@ -40,8 +40,10 @@ class LabelStore {
   // The same read into a document of its own: the open label is never
   // touched, so a caller installs the document only once it is whole.
   // A protected file in preview mode gives 1, protectedFlag 1 and doc as
-  // it was.
-  int ReadDocument(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag, std::int32_t previewMode);
+  // it was. dropEchoAliases: aliases that only repeat their captions are
+  // read as none (LabelDocument_DropEchoAliases, done as the objects are read).
+  int ReadDocument(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag, std::int32_t previewMode,
+                   bool dropEchoAliases = false);
 
   // Typed readers at the shared buffer's read position.
   float ReadFloat();
@@ -56,7 +58,8 @@ class LabelStore {
   static void SetRefreshDesignerHook(std::function<void()> hook);
 
  private:
-  int ReadFile(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag, std::int32_t previewMode);
+  int ReadFile(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag, std::int32_t previewMode,
+               bool dropEchoAliases);
   int SaveFile(const std::string& path);
 };
 

@@ -136,6 +136,43 @@ TEST(KindRecords, TakeRoomOnlyOnceWritten) {
   EXPECT_EQ(body.text().content, "abc");
 }
 
+// An object read over again is first emptied: every value goes back to the
+// empty object's, while the records it holds stay held with their storage;
+// after the read only the new kind's record stays.
+TEST(KindRecords, AnObjectEmptiedKeepsItsRoomUntilTheNewKindIsKnown) {
+  LabelObject o;
+  o.caption = "caption";
+  o.locked = o.hidden = o.noPrint = true;
+  o.reservedA = 1;
+  o.reservedB = 2;
+  o.lockPassword = "secret";
+  o.body.alias = "alias";
+  o.body.points = {LabelPoint{1, 2}, LabelPoint{3, 4}, LabelPoint{5, 6}};
+  o.body.kind = kKindText;
+  o.body.reservedTriple = {1, 2, 3};
+  o.body.interfaceVariable = true;
+  o.body.reservedPair = GuideLine{1, 2};
+  for (std::int32_t kind = kKindLine; kind <= kKindBarcode2D; ++kind) {
+    o.body.kind = kind;
+    Body_WithOwnRecord(o.body, [](auto& record) { record = {}; });
+  }
+  o.body.text().content = std::string(100, 'x');
+  o.body.barcode().data = "123";
+  o.body.paragraph().lines = {"a", "b"};
+  const std::size_t room = o.body.text().content.capacity();
+
+  o.EmptyKeepingRoom();
+  EXPECT_EQ(o, LabelObject{});
+  EXPECT_EQ(o.body.RecordsHeld(), 13);
+  EXPECT_GE(std::as_const(o.body).text().content.capacity(), room);
+
+  o.body.kind = kKindBarcode;
+  o.body.barcode().data = "456";
+  o.body.ReleaseOtherRecords();
+  EXPECT_EQ(o.body.RecordsHeld(), 1);
+  EXPECT_EQ(std::as_const(o.body).barcode().data, "456");
+}
+
 TEST(OwnRecord, FollowsTheKind) {
   LabelObjectBody body;
   int seen = 0;

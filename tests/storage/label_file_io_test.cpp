@@ -40,6 +40,15 @@ TEST(LabelFileIo, TextStopsAtZeroByteAndBytesKeepIt) {
   EXPECT_EQ(r.Text(), "a");
   EXPECT_EQ(r.position(), 8);
   EXPECT_EQ(r.Bytes(), Bytes("a\0b", 3));
+  // Read into a text that held more: only what was read is left.
+  Text held(40, 'z');
+  r.set_position(1);
+  r.TextInto(held);
+  EXPECT_EQ(held, "a");
+  r.BytesInto(held);
+  EXPECT_EQ(held, Bytes("a\0b", 3));
+  r.BytesInto(held);  // past the end
+  EXPECT_EQ(held, "");
 }
 
 TEST(LabelFileIo, HugeOrNegativeCountsAreBoundedByTheData) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "legacy_writer.h"
 #include "platform/files.h"
@@ -427,18 +428,33 @@ TEST_F(LabelStoreTest, AnOpenReadsFreshObjectsWhereTheLabelBeforeWas) {
   LabelObject plain;
   plain.caption = "P";
   plain.body.kind = kKindText;
-  state().labelObjects = {plain, plain};
+  LabelObject lines;
+  lines.body.kind = kKindParagraph;
+  lines.body.paragraph().lines = {"one", "two"};
+  LabelObject noLines = lines;
+  noLines.body.paragraph().lines = {};
+  LabelObject symbol;
+  symbol.body.kind = kKindBarcode2D;
+  symbol.body.barcode2D().data = "qr";
+  state().labelObjects = {plain, lines, noLines, symbol};
   const std::string path = dir_.File("p.kvz");
   ASSERT_EQ(LabelStore().Save(path), 1);
   LabelObject rich = plain;
   rich.body.text().reserved = 7;  // never saved
   rich.body.reservedTriple = {1, 2, 3};
   rich.body.text().content = std::string(100, 'x');
-  state().labelObjects = {rich, rich, rich};
+  LabelObject moreLines = lines;  // more and longer lines than the file's
+  moreLines.body.paragraph().lines = {std::string(40, 'a'), "b", "c", "d"};
+  LabelObject drawnSymbol = symbol;  // rows a file never holds
+  drawnSymbol.body.barcode2D().moduleRows = {"1,2", "3,4"};
+  state().labelObjects = {rich, moreLines, rich, drawnSymbol};
   ASSERT_EQ(Load(path), 1);
   const List<LabelObject> first = state().labelObjects;
   ASSERT_EQ(Load(path), 1);  // into the list the first open replaced
   EXPECT_EQ(state().labelObjects, first);
+  ASSERT_EQ(first.Count(), 4);
+  EXPECT_EQ(std::as_const(first.At(2)->body).paragraph().lines, (List<Text>{"one", "two"}));
+  EXPECT_EQ(std::as_const(first.At(3)->body).paragraph().lines, List<Text>{});
 }
 
 // An object read from a file holds its own kind's record alone, also where

@@ -2,6 +2,8 @@
 // operation, the limit, the redo tail, and what undo and redo bring back.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "storage/label_document.h"
@@ -207,6 +209,75 @@ TEST_F(UndoTest, AFailedFirstRestoreLeavesTheObjectsAsTheyWere) {
   EXPECT_EQ(UndoHistory::RestoreSnapshot(1), 1);
   ASSERT_EQ(s.labelObjects.Count(), 3);
   EXPECT_EQ(s.labelObjects.At(2)->body.text().content, "recorded");
+}
+
+// Undo and redo read each state over the objects of the state replaced
+// before: an embedded picture that the object read over held already, or
+// held by another object, or held by none, comes back as recorded.
+TEST_F(UndoTest, PicturesComeBackAsRecordedOverAnyEarlierState) {
+  GlobalState& s = state();
+  const auto setPictures = [&](const char* first, const char* second) {
+    s.labelObjects.Clear();
+    for (const char* bytes : {first, second}) {
+      LabelObject o;
+      o.body.kind = kKindPicture;
+      o.body.picture().source = kPictureEmbedded;
+      o.body.picture().pictureBytes = std::string(64, bytes[0]);
+      s.labelObjects.Append(o);
+    }
+  };
+  const auto pictures = [&] {
+    std::string held;
+    for (const LabelObject& o : s.labelObjects) held += std::as_const(o.body).picture().pictureBytes.substr(0, 1);
+    return held;
+  };
+  setPictures("a", "b");
+  UndoHistory::ResetHistoryClean();
+  setPictures("b", "a");
+  UndoHistory::RecordSnapshot();
+  setPictures("c", "d");
+  UndoHistory::RecordSnapshot();
+  UndoHistory::Undo();
+  EXPECT_EQ(pictures(), "ba");
+  UndoHistory::Undo();  // over the objects of "cd"
+  EXPECT_EQ(pictures(), "ab");
+  UndoHistory::Redo();  // over those of "ba"
+  EXPECT_EQ(pictures(), "ba");
+  UndoHistory::Redo();  // over those of "ab"
+  EXPECT_EQ(pictures(), "cd");
+  UndoHistory::Undo();
+  UndoHistory::Undo();
+  EXPECT_EQ(pictures(), "ab");
+  for (const LabelObject& o : s.labelObjects) EXPECT_EQ(std::as_const(o.body).picture().pictureBytes.size(), 64u);
+}
+
+// A 2-D symbol's cached rows come back as recorded, whether the object read
+// over held fewer rows, more or other ones.
+TEST_F(UndoTest, SymbolRowsComeBackAsRecordedOverAnyEarlierState) {
+  GlobalState& s = state();
+  const auto setRows = [&](List<Text> rows) {
+    s.labelObjects.Clear();
+    LabelObject o;
+    o.body.kind = kKindBarcode2D;
+    o.body.barcode2D().moduleRows = std::move(rows);
+    s.labelObjects.Append(o);
+  };
+  const auto rows = [&] { return std::as_const(s.labelObjects.At(1)->body).barcode2D().moduleRows; };
+  const List<Text> three{"1,1", "2,2", "3,3"}, one{"4,4"}, two{"5,5", "6,6"};
+  setRows(three);
+  UndoHistory::ResetHistoryClean();
+  setRows(one);
+  UndoHistory::RecordSnapshot();
+  setRows(two);
+  UndoHistory::RecordSnapshot();
+  UndoHistory::Undo();
+  EXPECT_EQ(rows(), one);
+  UndoHistory::Undo();  // three rows over two
+  EXPECT_EQ(rows(), three);
+  UndoHistory::Redo();  // one row over one
+  EXPECT_EQ(rows(), one);
+  UndoHistory::Redo();  // two rows over three
+  EXPECT_EQ(rows(), two);
 }
 
 }  // namespace
