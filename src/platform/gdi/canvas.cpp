@@ -373,6 +373,21 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2) {
   if (!fillBrush_) fillBrush_ = Brush_Solid(fillColour_);
   dc_.FillDevice(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top), fillBrush_);
 }
+void Canvas::FillRects(const std::vector<Rect>& boxes) {
+  for (const Rect& box : boxes) dc_.FillRect(box, nullptr);  // recorded as given
+  if (brushStyle_ == 0) return;
+  thread_local std::vector<QRect> device;
+  device.clear();
+  device.reserve(boxes.size());
+  for (const Rect& box : boxes) {
+    Rect d = dc_.DeviceRect(box);
+    if (d.right == d.left) ++d.right;
+    if (d.bottom == d.top) ++d.bottom;
+    device.emplace_back(d.left, d.top, d.right - d.left, d.bottom - d.top);
+  }
+  if (!fillBrush_) fillBrush_ = Brush_Solid(fillColour_);
+  dc_.FillDevices(device, fillBrush_);
+}
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) { dc_.Ellipse({x1, y1, x2, y2}); }
 void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) { dc_.RoundRect({x1, y1, x2, y2}, cw, ch); }
 void Canvas::Polygon(const std::vector<Point>& points) { dc_.Polygon(points); }

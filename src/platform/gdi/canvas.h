@@ -77,6 +77,9 @@ class Canvas {
   // hollow brush): two opposite corners in either order; a side shorter than
   // one pixel still covers one.
   void FillRect(int x1, int y1, int x2, int y2);
+  // FillRect of each rectangle in turn (left, top, right, bottom), the
+  // device clip and rows found once for all of them.
+  void FillRects(const std::vector<Rect>& boxes);
   void Ellipse(int x1, int y1, int x2, int y2);
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
   void Polygon(const std::vector<Point>& points);

@@ -360,6 +360,32 @@ struct PixelRows {
       std::fill(row + x0, row + x1 + 1, colour);
     }
   }
+  // A rectangle from (l, t) to (r, b), both included, r > l and b > t: its
+  // outline in pen (none without one) over its interior in brush (none
+  // without one), which leaves out the right column and the bottom row, as
+  // a fill of the interior followed by the four sides sets them; each row
+  // written once.
+  void Frame(int l, int t, int r, int b, std::optional<QRgb> brush, std::optional<QRgb> pen) const {
+    const int y0 = std::max(t, top), y1 = std::min(b, bottom);
+    const int x0 = std::max(l, left), x1 = std::min(r, right);
+    if (x0 > x1 || y0 > y1) return;
+    const QRgb inside = brush ? (*brush | 0xFF000000u) : 0, edge = pen ? (*pen | 0xFF000000u) : 0;
+    // The brush's columns of a middle row, and of the top row without a pen.
+    const int b0 = std::max(pen ? l + 1 : l, left), b1 = std::min(r - 1, right);
+    for (int y = y0; y <= y1; ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
+      if (pen && (y == t || y == b)) {
+        std::fill(row + x0, row + x1 + 1, edge);
+        continue;
+      }
+      if (!pen && y == b) continue;
+      if (brush && b0 <= b1) std::fill(row + b0, row + b1 + 1, inside);
+      if (pen) {
+        if (l >= left) row[l] = edge;
+        if (r <= right) row[r] = edge;
+      }
+    }
+  }
 };
 
 }  // namespace
@@ -385,6 +411,25 @@ void DeviceContext::FillDevice(const QRect& rect, const Brush& brush) {
   if (!brush) return;
   Ink(rect);
   FillDeviceRect(rect, *brush);
+}
+
+void DeviceContext::FillDevices(const std::vector<QRect>& rects, const Brush& brush) {
+  if (!brush) return;
+  if (!HasPixels() || brush->deleted || brush->style != kBsSolid || region_ || !Fills32()) {
+    for (const QRect& rect : rects) FillDevice(rect, brush);
+    return;
+  }
+  const QRect clip = DeviceClip();
+  const QRgb colour = Colour_ToRgb(brush->colour);
+  if (clip.isEmpty()) {
+    for (const QRect& rect : rects) Ink(rect);
+    return;
+  }
+  const PixelRows rows(bitmap_->image, clip);
+  for (const QRect& rect : rects) {
+    Ink(rect);
+    if (!rect.isEmpty()) rows.Fill(rect.left(), rect.top(), rect.right(), rect.bottom(), colour);
+  }
 }
 
 void DeviceContext::FillRect(const Rect& box, const Brush& brush) {
@@ -631,7 +676,14 @@ void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const
         else if (x0 <= x1 && y0 <= y1) FillPixels(QRect(QPoint(x0, y0), QPoint(x1, y1)), colour);
       };
       const int left = r.left(), top = r.top(), right = left + r.width(), bottom = top + r.height();
-      if (brush_->style == kBsSolid) fill(left, top, right - 1, bottom - 1, Colour_ToRgb(brush_->colour));
+      const std::optional<QRgb> inside =
+          brush_->style == kBsSolid ? std::optional<QRgb>(Colour_ToRgb(brush_->colour)) : std::nullopt;
+      if (rows) {
+        rows->Frame(left, top, right, bottom, inside,
+                    pen_->style != kPsNull ? std::optional<QRgb>(Colour_ToRgb(pen_->colour)) : std::nullopt);
+        return;
+      }
+      if (inside) fill(left, top, right - 1, bottom - 1, *inside);
       if (pen_->style != kPsNull) {
         const QRgb pen = Colour_ToRgb(pen_->colour);
         fill(left, top, right, top, pen);

@@ -432,6 +432,9 @@ class DeviceContext {
   // Fills a rectangle of device pixels with a brush inside the clip, limit
   // and region, whatever the mapping; followed by the ink sink, not recorded.
   void FillDevice(const QRect& rect, const Brush& brush);
+  // FillDevice of each rectangle in turn; a solid brush on a 32-bit bitmap
+  // without a region finds the clip and the rows once for all of them.
+  void FillDevices(const std::vector<QRect>& rects, const Brush& brush);
 
  private:
   // Logs a primitive when a recorder is attached; the list form builds

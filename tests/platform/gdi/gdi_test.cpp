@@ -702,6 +702,52 @@ TEST(GdiCanvas, CopyWholeToEachTargetAsCopyFromWould) {
   }
 }
 
+TEST(GdiCanvas, FillRectsSetWhatFillRectOfEachSets) {
+  // Thin boxes still cover a pixel, boxes in either corner order, partly
+  // off the picture, empty after rounding, and the same ink followed.
+  const std::vector<Rect> boxes = {{1, 1, 6, 4},   {9, 2, 7, 8},  {-3, 10, 2, 12}, {12, 12, 12, 12},
+                                   {14, 3, 25, 5}, {4, 14, 5, 19}, {3, 6, 3, 9}};
+  const struct {
+    const char* what;
+    int unit;
+    std::optional<QRect> limit;
+    std::optional<Rect> clip;
+    bool region;
+    int brushStyle;
+  } cases[] = {
+      {"pixels", kUnitPixel, std::nullopt, std::nullopt, false, 1},
+      {"hundredths of a millimetre", kUnitHundredthMm, std::nullopt, std::nullopt, false, 1},
+      {"a repaint limit", kUnitPixel, QRect(2, 2, 9, 9), std::nullopt, false, 1},
+      {"a clip", kUnitPixel, std::nullopt, Rect{3, 0, 15, 13}, false, 1},
+      {"a region", kUnitPixel, std::nullopt, std::nullopt, true, 1},
+      {"a hollow brush", kUnitPixel, std::nullopt, std::nullopt, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas together(20, 20), single(20, 20);
+    std::vector<QRect> inkTogether, inkSingle;
+    for (Canvas* t : {&together, &single}) {
+      t->SetUnit(c.unit);
+      t->Clear(0x999999);
+      t->SetFillColour(0x2040C0);
+      t->SetBrushStyle(c.brushStyle);
+      t->Dc().SetDeviceLimit(c.limit);
+      t->Dc().SelectClipRect(c.clip);
+      if (c.region) t->Dc().SelectClipRegion({{0, 0, 8, 8}, {10, 10, 18, 16}});
+    }
+    std::vector<Rect> scaled = boxes;
+    if (c.unit == kUnitHundredthMm)
+      for (Rect& r : scaled) r = {r.left * 26, r.top * 26, r.right * 26, r.bottom * 26};
+    together.Dc().SetInkSink(&inkTogether);
+    together.FillRects(scaled);
+    single.Dc().SetInkSink(&inkSingle);
+    for (const Rect& r : scaled) single.FillRect(r.left, r.top, r.right, r.bottom);
+    EXPECT_EQ(together.Image(), single.Image());
+    EXPECT_EQ(inkTogether, inkSingle);
+    if (c.brushStyle != 0) EXPECT_NE(together.Image(), Canvas(20, 20).Image());
+  }
+}
+
 TEST(HardText, AFontChangedBetweenTextsDrawsInItsOwnSize) {
   // Each text is drawn in the font it is given, whichever font the text
   // before it had: in a row of sizes, every text gives the pixels it gives
