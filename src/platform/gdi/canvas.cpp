@@ -225,15 +225,26 @@ void Canvas::SetUnit(int unit) {
 int Canvas::ToPixels(int units) const { return dc_.LpToDp({units, 0}).x; }
 int Canvas::FromPixels(int pixels) const { return dc_.DpToLp({pixels, 0}).x; }
 
+namespace {
+// What a pen or brush was made of, compared member by member: a library
+// call per comparison showed in every style change.
+template <std::size_t N>
+bool SameArgs(const std::array<std::int64_t, N>& a, const std::array<std::int64_t, N>& b) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+}  // namespace
+
 void Canvas::ApplyPen() {
   static const int kGdiStyle[] = {kPsNull, kPsSolid, kPsDash, kPsDot, kPsDashDot, kPsDashDotDot, kPsInsideFrame};
   const int style = (penStyle_ >= 0 && penStyle_ <= 6) ? kGdiStyle[penStyle_] : kPsSolid;
   // The pen is made again only when it changed or the context holds another.
   const std::array<std::int64_t, 3> args{style, penWidth_, penColour_};
-  if (!pen_ || pen_->deleted || dc_.CurrentPen() != pen_ || penArgs_ != args) {
+  if (!pen_ || pen_->deleted || dc_.CurrentPen() != pen_ || !SameArgs(penArgs_, args)) {
     Pen kept;
     for (const auto& [made, pen] : keptPens_)
-      if (pen && !pen->deleted && made == args) kept = pen;
+      if (pen && !pen->deleted && SameArgs(made, args)) kept = pen;
     if (!kept) {
       kept = Pen_Create(style, penWidth_, penColour_);
       keptPens_[nextPen_] = {args, kept};
@@ -253,11 +264,11 @@ void Canvas::ApplyBrush() {
   static constexpr int kHatchOfStyle[6] = {kHsBDiagonal, kHsCross, kHsDiagCross, kHsFDiagonal, kHsHorizontal,
                                            kHsVertical};
   const std::array<std::int64_t, 2> args{brushStyle_, fillColour_};
-  if (brush_ && !brush_->deleted && dc_.CurrentBrush() == brush_ && brushArgs_ == args) return;
+  if (brush_ && !brush_->deleted && dc_.CurrentBrush() == brush_ && SameArgs(brushArgs_, args)) return;
   fillBrush_.reset();
   Brush kept;
   for (const auto& [made, brush] : keptBrushes_)
-    if (brush && !brush->deleted && made == args) kept = brush;
+    if (brush && !brush->deleted && SameArgs(made, args)) kept = brush;
   if (kept) {
     brush_ = kept;
   } else {
@@ -321,6 +332,20 @@ void Canvas::SetTextBackColour(Colour colour) {
   }
 }
 void Canvas::SetFont(const CanvasFont& font) { font_ = font; ApplyFont(); }
+void Canvas::SetStyle(const CanvasStyleSet& style) {
+  penStyle_ = style.penStyle;
+  mixMode_ = style.mixMode;
+  penWidth_ = style.penWidth;
+  penColour_ = style.penColour;
+  ApplyPen();
+  brushStyle_ = style.brushStyle;
+  fillColour_ = style.fillColour;
+  ApplyBrush();
+  textColour_ = style.textColour;
+  textBackColour_ = style.textBackColour;
+  if (!(font_ == style.font)) font_ = style.font;
+  ApplyFont();  // the text colours too
+}
 
 void Canvas::Clear(Colour colour) {
   QImage& image = bitmap_->image;

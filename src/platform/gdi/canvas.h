@@ -30,6 +30,20 @@ struct CanvasFont {
   bool operator==(const CanvasFont&) const = default;
 };
 
+// Every style property of a canvas at once (see Canvas::SetPenStyle and the
+// setters after it).
+struct CanvasStyleSet {
+  int penStyle = 1;
+  int mixMode = 12;
+  int penWidth = 1;
+  Colour penColour = 0;
+  int brushStyle = 1;
+  Colour fillColour = 0xFFFFFF;
+  Colour textColour = 0;
+  Colour textBackColour = 0xFF000000u;
+  CanvasFont font;
+};
+
 class Canvas {
  public:
   explicit Canvas(int widthPixels = 1, int heightPixels = 1);
@@ -59,6 +73,8 @@ class Canvas {
   void SetTextColour(Colour colour);
   void SetTextBackColour(Colour colour);
   void SetFont(const CanvasFont& font);
+  // Each setter in turn, the pen, brush and font made once.
+  void SetStyle(const CanvasStyleSet& style);
   int PenStyle() const { return penStyle_; }
   int MixMode() const { return mixMode_; }
   int PenWidth() const { return penWidth_; }

@@ -330,10 +330,10 @@ class DeviceContext {
   Pen SelectPen(const Pen& pen);
   Brush SelectBrush(const Brush& brush);
   Font SelectFont(const Font& font);
-  Bitmap CurrentBitmap() const { return bitmap_; }
-  Pen CurrentPen() const { return pen_; }
-  Brush CurrentBrush() const { return brush_; }
-  Font CurrentFont() const { return font_; }
+  const Bitmap& CurrentBitmap() const { return bitmap_; }
+  const Pen& CurrentPen() const { return pen_; }
+  const Brush& CurrentBrush() const { return brush_; }
+  const Font& CurrentFont() const { return font_; }
 
   void SetRecorder(DcRecorder* recorder) { recorder_ = recorder; }
 
