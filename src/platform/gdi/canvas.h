@@ -89,6 +89,8 @@ class Canvas {
   void Clear(Colour colour = 0xFFFFFF);
   void Line(int x1, int y1, int x2, int y2);
   void Rectangle(int x1, int y1, int x2, int y2);
+  // Rectangle of each box (left, top, right, bottom) in turn.
+  void Rectangles(const std::vector<Rect>& boxes) { dc_.Rectangles(boxes); }
   // Fills a rectangle in the fill colour without outline (nothing with the
   // hollow brush): two opposite corners in either order; a side shorter than
   // one pixel still covers one.

@@ -638,11 +638,47 @@ void DeviceContext::LineTo(Point p) {
   painter.p.drawLine(a.x, a.y, b.x, b.y);
 }
 
+bool DeviceContext::RectangleIsPlain() const {
+  return rop2_ == kR2CopyPen && !brush_->deleted && (brush_->style == kBsSolid || brush_->style == kBsNull) &&
+         (pen_->style == kPsNull || ((pen_->style == kPsSolid || pen_->style == kPsInsideFrame) &&
+                                     (pen_->width == 0 || std::lround(pen_->width * std::fabs(sx_)) <= 1)));
+}
+
+int DeviceContext::PenReach() const {
+  return (pen_->width == 0 ? 1 : std::max(1, int(std::lround(pen_->width * std::fabs(sx_))))) + 1;
+}
+
+void DeviceContext::Rectangles(const std::vector<Rect>& boxes) {
+  for (const Rect& box : boxes) Record("Rectangle", {box.left, box.top, box.right, box.bottom});
+  if (!HasPixels()) return;
+  if (region_ || !Fills32() || !RectangleIsPlain()) {
+    for (const Rect& box : boxes) DrawShape(kShapeRectangle, box, {}, {}, nullptr);
+    return;
+  }
+  const int reach = PenReach();
+  const QRect clip = DeviceClip();
+  const PixelRows rows(bitmap_->image, clip);
+  const std::optional<QRgb> inside =
+      brush_->style == kBsSolid ? std::optional<QRgb>(Colour_ToRgb(brush_->colour)) : std::nullopt;
+  const std::optional<QRgb> pen =
+      pen_->style != kPsNull ? std::optional<QRgb>(Colour_ToRgb(pen_->colour)) : std::nullopt;
+  for (const Rect& box : boxes) {
+    const Rect d = DeviceRect(box);
+    if (ink_) InkSpan({d.left, d.top}, {d.right, d.bottom}, reach);
+    const QRect r(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1);
+    if (r.width() < 1 || r.height() < 1) {
+      PaintShape(kShapeRectangle, box, {}, {}, nullptr);
+      continue;
+    }
+    if (!clip.isEmpty()) rows.Frame(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), inside, pen);
+  }
+}
+
 void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly) {
   if (!HasPixels()) return;
   if (ink_) {
     // The pen reaches its width beyond the outline, whatever its style.
-    const int reach = (pen_->width == 0 ? 1 : std::max(1, int(std::lround(pen_->width * std::fabs(sx_))))) + 1;
+    const int reach = PenReach();
     if (poly) {
       QRect bounds;
       for (const Point& pt : *poly) {
@@ -655,11 +691,11 @@ void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const
       InkSpan({d.left, d.top}, {d.right, d.bottom}, reach);
     }
   }
-  if (kind == kShapeRectangle && rop2_ == kR2CopyPen && !brush_->deleted &&
-      (brush_->style == kBsSolid || brush_->style == kBsNull) &&
-      (pen_->style == kPsNull ||
-       ((pen_->style == kPsSolid || pen_->style == kPsInsideFrame) &&
-        (pen_->width == 0 || std::lround(pen_->width * std::fabs(sx_)) <= 1)))) {
+  PaintShape(kind, box, a, b, poly);
+}
+
+void DeviceContext::PaintShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly) {
+  if (kind == kShapeRectangle && RectangleIsPlain()) {
     // A solid rectangle with a one-pixel pen (the marks, frames and
     // backgrounds the designer draws by the thousand): interior and outline
     // set directly, the pixels the painter below sets for it.

@@ -748,6 +748,49 @@ TEST(GdiCanvas, FillRectsSetWhatFillRectOfEachSets) {
   }
 }
 
+TEST(GdiCanvas, RectanglesDrawWhatRectangleOfEachDraws) {
+  // Overlapping boxes (the later one on top), one in the other corner order,
+  // one a pixel wide, one partly off the picture, in the styles that set
+  // their pixels straight and in those the painter draws.
+  const std::vector<Rect> boxes = {{1, 1, 7, 6}, {5, 4, 11, 10}, {14, 9, 10, 3}, {3, 12, 4, 18}, {15, 14, 24, 23}};
+  const struct {
+    const char* what;
+    int penStyle, penWidth, brushStyle;
+    std::optional<QRect> limit;
+    bool region;
+  } cases[] = {
+      {"solid pen and brush", 1, 1, 1, std::nullopt, false},
+      {"hollow brush", 1, 1, 0, std::nullopt, false},
+      {"no pen", 0, 1, 1, std::nullopt, false},
+      {"a repaint limit", 1, 1, 1, QRect(3, 3, 10, 12), false},
+      {"a region", 1, 1, 1, std::nullopt, true},
+      {"a wide pen", 1, 3, 1, std::nullopt, false},
+      {"a hatched brush", 1, 1, 3, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas together(20, 20), single(20, 20);
+    std::vector<QRect> inkTogether, inkSingle;
+    for (Canvas* t : {&together, &single}) {
+      t->Clear(0x999999);
+      t->SetPenStyle(c.penStyle);
+      t->SetPenWidth(c.penWidth);
+      t->SetPenColour(0x00AA00);
+      t->SetFillColour(0x2040C0);
+      t->SetBrushStyle(c.brushStyle);
+      t->Dc().SetDeviceLimit(c.limit);
+      if (c.region) t->Dc().SelectClipRegion({{0, 0, 8, 8}, {10, 10, 18, 16}});
+    }
+    together.Dc().SetInkSink(&inkTogether);
+    together.Rectangles(boxes);
+    single.Dc().SetInkSink(&inkSingle);
+    for (const Rect& r : boxes) single.Rectangle(r.left, r.top, r.right, r.bottom);
+    EXPECT_EQ(together.Image(), single.Image());
+    EXPECT_EQ(inkTogether, inkSingle);
+    EXPECT_NE(together.Image(), Canvas(20, 20).Image());
+  }
+}
+
 TEST(HardText, AFontChangedBetweenTextsDrawsInItsOwnSize) {
   // Each text is drawn in the font it is given, whichever font the text
   // before it had: in a row of sizes, every text gives the pixels it gives
