@@ -155,7 +155,7 @@ class Canvas {
   // The last pens and brushes made, by what they were made of: a style that
   // goes back and forth (the marks' white frame and coloured lines) takes
   // them again instead of making new ones.
-  static constexpr std::size_t kKeptObjects = 4;
+  static constexpr std::size_t kKeptObjects = 8;
   std::array<std::pair<std::array<std::int64_t, 3>, Pen>, kKeptObjects> keptPens_{};
   std::array<std::pair<std::array<std::int64_t, 2>, Brush>, kKeptObjects> keptBrushes_{};
   std::size_t nextPen_ = 0, nextBrush_ = 0;

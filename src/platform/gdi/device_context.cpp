@@ -1020,6 +1020,16 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
   const int nw = std::abs(dw), nh = std::abs(dh);
   const bool plainCopy = rop == kSrcCopy && sw != 0 && reader.bitmap && reader.bitmap->bitCount > 8 &&
                          (reader.copy.isNull() || reader.copy.format() == QImage::Format_RGB32);
+  // The nearest source column of each destination column, in the copy,
+  // worked out once for all rows of a plain copy.
+  thread_local std::vector<int> sourceColumns;
+  if (plainCopy) {
+    sourceColumns.resize(std::size_t(nw));
+    for (int i = 0; i < nw; ++i) {
+      const int k = int(std::int64_t(i) * std::abs(sw) / nw);
+      sourceColumns[std::size_t(i)] = (sw > 0 ? s0x + k : s0x - 1 - k) - reader.ox;
+    }
+  }
   for (int j = 0; j < nh; ++j) {
     const int y = dh > 0 ? d0.y + j : d0.y - 1 - j;
     if (y < clip.top() || y > clip.bottom()) continue;
@@ -1052,8 +1062,7 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
       for (int i = 0; i < nw; ++i) {
         const int x = dw > 0 ? d0.x + i : d0.x - 1 - i;
         if (x < clip.left() || x > clip.right() || !InRegion(x, y)) continue;
-        const int k = int(std::int64_t(i) * std::abs(sw) / nw);
-        const int cx = (sw > 0 ? s0x + k : s0x - 1 - k) - reader.ox;
+        const int cx = sourceColumns[std::size_t(i)];
         row[x] = srow && cx >= 0 && cx < copyWidth ? (0xFF000000u | srow[cx]) : 0xFF000000u;
       }
       continue;
