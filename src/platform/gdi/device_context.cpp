@@ -1059,6 +1059,16 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
         if (last >= from) std::memcpy(row + from, srow + from + shift, std::size_t(last - from + 1) * sizeof(QRgb));
         continue;
       }
+      if (dw > 0 && !region_) {
+        // Left to right without a region: the columns inside the clip alone.
+        const int from = std::max(d0.x, clip.left()), to = std::min(d0.x + nw - 1, clip.right());
+        const int* columns = sourceColumns.data();
+        for (int x = from; x <= to; ++x) {
+          const int cx = columns[x - d0.x];
+          row[x] = srow && cx >= 0 && cx < copyWidth ? (0xFF000000u | srow[cx]) : 0xFF000000u;
+        }
+        continue;
+      }
       for (int i = 0; i < nw; ++i) {
         const int x = dw > 0 ? d0.x + i : d0.x - 1 - i;
         if (x < clip.left() || x > clip.right() || !InRegion(x, y)) continue;
