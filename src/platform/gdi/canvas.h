@@ -75,15 +75,15 @@ class Canvas {
   void SetFont(const CanvasFont& font);
   // Each setter in turn, the pen, brush and font made once.
   void SetStyle(const CanvasStyleSet& style);
-  int PenStyle() const { return penStyle_; }
-  int MixMode() const { return mixMode_; }
-  int PenWidth() const { return penWidth_; }
-  Colour PenColour() const { return penColour_; }
-  int BrushStyle() const { return brushStyle_; }
-  Colour FillColour() const { return fillColour_; }
-  Colour TextColour() const { return textColour_; }
-  Colour TextBackColour() const { return textBackColour_; }
-  const CanvasFont& Font() const { return font_; }
+  int PenStyle() const { return style_.penStyle; }
+  int MixMode() const { return style_.mixMode; }
+  int PenWidth() const { return style_.penWidth; }
+  Colour PenColour() const { return style_.penColour; }
+  int BrushStyle() const { return style_.brushStyle; }
+  Colour FillColour() const { return style_.fillColour; }
+  Colour TextColour() const { return style_.textColour; }
+  Colour TextBackColour() const { return style_.textBackColour; }
+  const CanvasFont& Font() const { return style_.font; }
 
   // Drawing, in drawing units.
   void Clear(Colour colour = 0xFFFFFF);
@@ -160,15 +160,7 @@ class Canvas {
   std::array<std::pair<std::array<std::int64_t, 2>, Brush>, kKeptObjects> keptBrushes_{};
   std::size_t nextPen_ = 0, nextBrush_ = 0;
   int unit_ = kUnitPixel;
-  int penStyle_ = 1;
-  int mixMode_ = 12;
-  int penWidth_ = 1;
-  Colour penColour_ = 0;
-  int brushStyle_ = 1;
-  Colour fillColour_ = 0xFFFFFF;
-  Colour textColour_ = 0;
-  Colour textBackColour_ = 0xFF000000u;
-  CanvasFont font_;
+  CanvasStyleSet style_;
 };
 
 // Largest picture a label object shows (4096 x 4096, 64 MB as RGB32): more
