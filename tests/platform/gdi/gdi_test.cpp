@@ -791,6 +791,26 @@ TEST(GdiCanvas, RectanglesDrawWhatRectangleOfEachDraws) {
   }
 }
 
+TEST(GdiBitmap, ALargeBitmapIsFilledDrawnOnAndOutlivedByItsCopies) {
+  // Past a few megabytes the pixels live in memory of their own: filled,
+  // drawn on like any other, and a copy taken before a drawing keeps the
+  // old pixels after the bitmap itself is gone.
+  const QRgb paper = Bitmap_Create(1, 1, 24, {}, 0x336699)->image.pixel(0, 0);
+  Bitmap big = Bitmap_Create(1400, 1000, 24, {}, 0x336699);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->image.pixel(0, 0), paper);
+  EXPECT_EQ(big->image.pixel(1399, 999), paper);
+  const QImage before = big->image;
+  DeviceContext dc;
+  dc.SelectBitmap(big);
+  dc.FillRect({10, 10, 20, 20}, Brush_Solid(0x0000FF));
+  EXPECT_EQ(dc.GetPixel({15, 15}), Colour(0x0000FF));
+  dc.SelectBitmap(dc.StockBitmap());
+  big.reset();
+  EXPECT_EQ(before.pixel(15, 15), paper);
+  EXPECT_EQ(before.pixel(1399, 999), paper);
+}
+
 TEST(HardText, AFontChangedBetweenTextsDrawsInItsOwnSize) {
   // Each text is drawn in the font it is given, whichever font the text
   // before it had: in a row of sizes, every text gives the pixels it gives
