@@ -70,8 +70,11 @@ const QImage& ParagraphMark(bool top, bool full) {
   return marks[top ? 1 : 0][full ? 1 : 0];
 }
 
+gdi::Rect SquareBox(double x1, double y1, double x2, double y2) { return {Trunc(x1), Trunc(y1), Trunc(x2), Trunc(y2)}; }
+
 void Square(gdi::Canvas& c, double x1, double y1, double x2, double y2) {
-  c.Rectangle(Trunc(x1), Trunc(y1), Trunc(x2), Trunc(y2));
+  const gdi::Rect box = SquareBox(x1, y1, x2, y2);
+  c.Rectangle(box.left, box.top, box.right, box.bottom);
 }
 
 void Picture(gdi::Canvas& c, const QImage& image, double x, double y) { c.DrawImage(image, Trunc(x), Trunc(y)); }
@@ -228,10 +231,14 @@ void DrawMarks(int index, MarkLineCounts* counts) {
     return;
   }
   const bool paragraphMarks = kind == kKindParagraph && !o->hidden;
+  // The squares in one pen and brush, drawn together.
+  thread_local std::vector<gdi::Rect> squares;
+  squares.clear();
   for (int i = 0; i < 8; ++i) {
     if (paragraphMarks && (i == 2 || i == 3)) continue;
-    Square(c, places[i].x1, places[i].y1, places[i].x2, places[i].y2);
+    squares.push_back(SquareBox(places[i].x1, places[i].y1, places[i].x2, places[i].y2));
   }
+  c.Rectangles(squares);
   if (paragraphMarks) {
     Picture(c, ParagraphMark(true, false), mx - half, Y - reach);
     bool full;

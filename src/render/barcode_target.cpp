@@ -8,6 +8,17 @@ void CanvasBarcodeTarget::Fill(Colour colour, std::int32_t x1, std::int32_t y1, 
   canvas_.SetFillColour(colour);
   canvas_.FillRect(x1, y1, x2, y2);
 }
+void Canvas_FillRects(gdi::Canvas& canvas, const std::vector<IntRect>& rects) {
+  thread_local std::vector<gdi::Rect> boxes;
+  boxes.clear();
+  boxes.reserve(rects.size());
+  for (const IntRect& r : rects) boxes.push_back({r.x1, r.y1, r.x2, r.y2});
+  canvas.FillRects(boxes);
+}
+void CanvasBarcodeTarget::FillRects(Colour colour, const std::vector<IntRect>& rects) {
+  canvas_.SetFillColour(colour);
+  Canvas_FillRects(canvas_, rects);
+}
 void CanvasBarcodeTarget::Write(std::int32_t x, std::int32_t y, const Text& text) { canvas_.Text(x, y, text); }
 void CanvasBarcodeTarget::SetTextColour(Colour colour) { canvas_.SetTextColour(colour); }
 void CanvasBarcodeTarget::SetFont(const Text& face, int size, bool bold, bool italic) {

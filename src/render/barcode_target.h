@@ -56,11 +56,15 @@ class BarcodeTarget : public BarcodeTextMeasure {
   virtual void SetTextAngle(int tenthsOfDegree) = 0;
 };
 
+// Canvas::FillRect of each rectangle, in order, filled together.
+void Canvas_FillRects(gdi::Canvas& canvas, const std::vector<IntRect>& rects);
+
 // The adapter for a canvas control (the design canvas and its companions).
 class CanvasBarcodeTarget : public BarcodeTarget {
  public:
   explicit CanvasBarcodeTarget(gdi::Canvas& canvas) : canvas_(canvas) {}
   void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
+  void FillRects(Colour colour, const std::vector<IntRect>& rects) override;
   void Write(std::int32_t x, std::int32_t y, const Text& text) override;
   void SetTextColour(Colour colour) override;
   void SetFont(const Text& face, int size, bool bold, bool italic) override;

@@ -87,17 +87,11 @@ OutputStyle CanvasStyle_Resolve(const CanvasStyle& style, const std::function<st
 }
 
 void Canvas_SetStyle(gdi::Canvas& canvas, const OutputStyle& s) {
-  canvas.SetPenStyle(s.penType);
-  canvas.SetMixMode(s.drawMode);
-  canvas.SetPenWidth(s.penWidth);
-  canvas.SetPenColour(s.penColour);
-  canvas.SetBrushStyle(s.brushType);
-  canvas.SetFillColour(s.brushColour);
-  canvas.SetTextColour(s.textColour);
-  canvas.SetTextBackColour(s.textBackColour);
   const FontSpec& font = s.font;
-  canvas.SetFont(gdi::CanvasFont{font.escapement, font.bold, font.italic, font.strikeout, font.underline, font.size,
-                                 font.face});
+  canvas.SetStyle(gdi::CanvasStyleSet{s.penType, s.drawMode, s.penWidth, s.penColour, s.brushType, s.brushColour,
+                                      s.textColour, s.textBackColour,
+                                      gdi::CanvasFont{font.escapement, font.bold, font.italic, font.strikeout,
+                                                      font.underline, font.size, font.face}});
 }
 
 void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style) {

@@ -124,6 +124,7 @@ class CanvasTarget final : public DrawTarget {
   }
   void Polygon(const std::vector<gdi::Point>& points) override { canvas_.Polygon(points); }
   void FillRect(int x1, int y1, int x2, int y2) override { canvas_.FillRect(x1, y1, x2, y2); }
+  void FillRects(const std::vector<IntRect>& rects) override;
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
   void SpacedText(const SpacedTextRun& run) override;
   void BeginBoxText(const std::array<float, 4>& box) override;

@@ -271,6 +271,8 @@ void Draw_Polygon(const DrawFrame& f, const LabelObjectBody& copy) {
 
 // ------------------------------------------------------------ the design canvas as a target
 
+void CanvasTarget::FillRects(const std::vector<IntRect>& rects) { Canvas_FillRects(canvas_, rects); }
+
 void CanvasTarget::SetStyle(const OutputStyle& style) {
   style_ = style;
   Canvas_SetStyle(Current(), style);

@@ -225,17 +225,28 @@ void Canvas::SetUnit(int unit) {
 int Canvas::ToPixels(int units) const { return dc_.LpToDp({units, 0}).x; }
 int Canvas::FromPixels(int pixels) const { return dc_.DpToLp({pixels, 0}).x; }
 
+namespace {
+// What a pen or brush was made of, compared member by member: a library
+// call per comparison showed in every style change.
+template <std::size_t N>
+bool SameArgs(const std::array<std::int64_t, N>& a, const std::array<std::int64_t, N>& b) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+}  // namespace
+
 void Canvas::ApplyPen() {
   static const int kGdiStyle[] = {kPsNull, kPsSolid, kPsDash, kPsDot, kPsDashDot, kPsDashDotDot, kPsInsideFrame};
-  const int style = (penStyle_ >= 0 && penStyle_ <= 6) ? kGdiStyle[penStyle_] : kPsSolid;
+  const int style = (style_.penStyle >= 0 && style_.penStyle <= 6) ? kGdiStyle[style_.penStyle] : kPsSolid;
   // The pen is made again only when it changed or the context holds another.
-  const std::array<std::int64_t, 3> args{style, penWidth_, penColour_};
-  if (!pen_ || pen_->deleted || dc_.CurrentPen() != pen_ || penArgs_ != args) {
+  const std::array<std::int64_t, 3> args{style, style_.penWidth, style_.penColour};
+  if (!pen_ || pen_->deleted || dc_.CurrentPen() != pen_ || !SameArgs(penArgs_, args)) {
     Pen kept;
     for (const auto& [made, pen] : keptPens_)
-      if (pen && !pen->deleted && made == args) kept = pen;
+      if (pen && !pen->deleted && SameArgs(made, args)) kept = pen;
     if (!kept) {
-      kept = Pen_Create(style, penWidth_, penColour_);
+      kept = Pen_Create(style, style_.penWidth, style_.penColour);
       keptPens_[nextPen_] = {args, kept};
       nextPen_ = (nextPen_ + 1) % kKeptObjects;
     }
@@ -243,7 +254,7 @@ void Canvas::ApplyPen() {
     penArgs_ = args;
     dc_.SelectPen(pen_);
   }
-  dc_.SetRop2(mixMode_ + 1);
+  dc_.SetRop2(style_.mixMode + 1);
 }
 
 void Canvas::ApplyBrush() {
@@ -252,23 +263,23 @@ void Canvas::ApplyBrush() {
   // the text back colour (transparent when that is none).
   static constexpr int kHatchOfStyle[6] = {kHsBDiagonal, kHsCross, kHsDiagCross, kHsFDiagonal, kHsHorizontal,
                                            kHsVertical};
-  const std::array<std::int64_t, 2> args{brushStyle_, fillColour_};
-  if (brush_ && !brush_->deleted && dc_.CurrentBrush() == brush_ && brushArgs_ == args) return;
+  const std::array<std::int64_t, 2> args{style_.brushStyle, style_.fillColour};
+  if (brush_ && !brush_->deleted && dc_.CurrentBrush() == brush_ && SameArgs(brushArgs_, args)) return;
   fillBrush_.reset();
   Brush kept;
   for (const auto& [made, brush] : keptBrushes_)
-    if (brush && !brush->deleted && made == args) kept = brush;
+    if (brush && !brush->deleted && SameArgs(made, args)) kept = brush;
   if (kept) {
     brush_ = kept;
   } else {
-    if (brushStyle_ == 0) {
+    if (style_.brushStyle == 0) {
       brush_ = Brush_Null();
-    } else if (brushStyle_ >= 2 && brushStyle_ <= 7) {
-      brush_ = Brush_Hatch(kHatchOfStyle[brushStyle_ - 2], fillColour_);
-    } else if (brushStyle_ >= 10 && Hatch_HasPattern(brushStyle_)) {
-      brush_ = Brush_Hatch(brushStyle_, fillColour_);
+    } else if (style_.brushStyle >= 2 && style_.brushStyle <= 7) {
+      brush_ = Brush_Hatch(kHatchOfStyle[style_.brushStyle - 2], style_.fillColour);
+    } else if (style_.brushStyle >= 10 && Hatch_HasPattern(style_.brushStyle)) {
+      brush_ = Brush_Hatch(style_.brushStyle, style_.fillColour);
     } else {
-      brush_ = Brush_Solid(fillColour_);
+      brush_ = Brush_Solid(style_.fillColour);
     }
     keptBrushes_[nextBrush_] = {args, brush_};
     nextBrush_ = (nextBrush_ + 1) % kKeptObjects;
@@ -281,13 +292,13 @@ void Canvas::ApplyBrush() {
 void Canvas::ApplyFont() {
   LogFont lf;
   // Character height of the point size, in drawing units.
-  lf.height = -std::max(1, FromPixels(int(std::lround(font_.size * double(kScreenDpi) / 72.0))));
-  lf.escapement = font_.escapement;
-  lf.weight = font_.bold ? 700 : 400;
-  lf.italic = font_.italic;
-  lf.underline = font_.underline;
-  lf.strikeOut = font_.strikeout;
-  lf.faceName = font_.face;
+  lf.height = -std::max(1, FromPixels(int(std::lround(style_.font.size * double(kScreenDpi) / 72.0))));
+  lf.escapement = style_.font.escapement;
+  lf.weight = style_.font.bold ? 700 : 400;
+  lf.italic = style_.font.italic;
+  lf.underline = style_.font.underline;
+  lf.strikeOut = style_.font.strikeout;
+  lf.faceName = style_.font.face;
   const double ppu = unit_ == kUnitHundredthMm ? kScreenDpi / 2540.0 : 1.0;
   if (!fontObject_ || fontObject_->deleted || dc_.CurrentFont() != fontObject_ || fontObject_->logFont != lf ||
       fontPpu_ != ppu) {
@@ -295,24 +306,24 @@ void Canvas::ApplyFont() {
     fontPpu_ = ppu;
     dc_.SelectFont(fontObject_);
   }
-  dc_.SetTextColor(textColour_);
-  if (textBackColour_ == 0xFF000000u) {
+  dc_.SetTextColor(style_.textColour);
+  if (style_.textBackColour == 0xFF000000u) {
     dc_.SetBkMode(kTransparent);
   } else {
     dc_.SetBkMode(kOpaque);
-    dc_.SetBkColor(textBackColour_);
+    dc_.SetBkColor(style_.textBackColour);
   }
 }
 
-void Canvas::SetPenStyle(int style) { penStyle_ = style; ApplyPen(); }
-void Canvas::SetMixMode(int mode) { mixMode_ = mode; ApplyPen(); }
-void Canvas::SetPenWidth(int width) { penWidth_ = width; ApplyPen(); }
-void Canvas::SetPenColour(Colour colour) { penColour_ = colour; ApplyPen(); }
-void Canvas::SetBrushStyle(int style) { brushStyle_ = style; ApplyBrush(); }
-void Canvas::SetFillColour(Colour colour) { fillColour_ = colour; ApplyBrush(); }
-void Canvas::SetTextColour(Colour colour) { textColour_ = colour; dc_.SetTextColor(colour); }
+void Canvas::SetPenStyle(int style) { style_.penStyle = style; ApplyPen(); }
+void Canvas::SetMixMode(int mode) { style_.mixMode = mode; ApplyPen(); }
+void Canvas::SetPenWidth(int width) { style_.penWidth = width; ApplyPen(); }
+void Canvas::SetPenColour(Colour colour) { style_.penColour = colour; ApplyPen(); }
+void Canvas::SetBrushStyle(int style) { style_.brushStyle = style; ApplyBrush(); }
+void Canvas::SetFillColour(Colour colour) { style_.fillColour = colour; ApplyBrush(); }
+void Canvas::SetTextColour(Colour colour) { style_.textColour = colour; dc_.SetTextColor(colour); }
 void Canvas::SetTextBackColour(Colour colour) {
-  textBackColour_ = colour;
+  style_.textBackColour = colour;
   if (colour == 0xFF000000u) {
     dc_.SetBkMode(kTransparent);
   } else {
@@ -320,7 +331,13 @@ void Canvas::SetTextBackColour(Colour colour) {
     dc_.SetBkColor(colour);
   }
 }
-void Canvas::SetFont(const CanvasFont& font) { font_ = font; ApplyFont(); }
+void Canvas::SetFont(const CanvasFont& font) { style_.font = font; ApplyFont(); }
+void Canvas::SetStyle(const CanvasStyleSet& style) {
+  style_ = style;
+  ApplyPen();
+  ApplyBrush();
+  ApplyFont();  // the text colours too
+}
 
 void Canvas::Clear(Colour colour) {
   QImage& image = bitmap_->image;
@@ -365,13 +382,28 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) { dc_.Rectangle({x1, y1, 
 void Canvas::FillRect(int x1, int y1, int x2, int y2) {
   const Rect box{x1, y1, x2, y2};
   dc_.FillRect(box, nullptr);  // recorded as given
-  if (brushStyle_ == 0) return;  // hollow brush: nothing to fill
+  if (style_.brushStyle == 0) return;  // hollow brush: nothing to fill
   Rect d = dc_.DeviceRect(box);
   if (d.right == d.left) ++d.right;
   if (d.bottom == d.top) ++d.bottom;
   // Filled in device pixels, so a thin rectangle keeps its one pixel.
-  if (!fillBrush_) fillBrush_ = Brush_Solid(fillColour_);
+  if (!fillBrush_) fillBrush_ = Brush_Solid(style_.fillColour);
   dc_.FillDevice(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top), fillBrush_);
+}
+void Canvas::FillRects(const std::vector<Rect>& boxes) {
+  for (const Rect& box : boxes) dc_.FillRect(box, nullptr);  // recorded as given
+  if (style_.brushStyle == 0) return;
+  thread_local std::vector<QRect> device;
+  device.clear();
+  device.reserve(boxes.size());
+  for (const Rect& box : boxes) {
+    Rect d = dc_.DeviceRect(box);
+    if (d.right == d.left) ++d.right;
+    if (d.bottom == d.top) ++d.bottom;
+    device.emplace_back(d.left, d.top, d.right - d.left, d.bottom - d.top);
+  }
+  if (!fillBrush_) fillBrush_ = Brush_Solid(style_.fillColour);
+  dc_.FillDevices(device, fillBrush_);
 }
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) { dc_.Ellipse({x1, y1, x2, y2}); }
 void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) { dc_.RoundRect({x1, y1, x2, y2}, cw, ch); }

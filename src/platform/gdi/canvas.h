@@ -30,6 +30,20 @@ struct CanvasFont {
   bool operator==(const CanvasFont&) const = default;
 };
 
+// Every style property of a canvas at once (see Canvas::SetPenStyle and the
+// setters after it).
+struct CanvasStyleSet {
+  int penStyle = 1;
+  int mixMode = 12;
+  int penWidth = 1;
+  Colour penColour = 0;
+  int brushStyle = 1;
+  Colour fillColour = 0xFFFFFF;
+  Colour textColour = 0;
+  Colour textBackColour = 0xFF000000u;
+  CanvasFont font;
+};
+
 class Canvas {
  public:
   explicit Canvas(int widthPixels = 1, int heightPixels = 1);
@@ -59,24 +73,31 @@ class Canvas {
   void SetTextColour(Colour colour);
   void SetTextBackColour(Colour colour);
   void SetFont(const CanvasFont& font);
-  int PenStyle() const { return penStyle_; }
-  int MixMode() const { return mixMode_; }
-  int PenWidth() const { return penWidth_; }
-  Colour PenColour() const { return penColour_; }
-  int BrushStyle() const { return brushStyle_; }
-  Colour FillColour() const { return fillColour_; }
-  Colour TextColour() const { return textColour_; }
-  Colour TextBackColour() const { return textBackColour_; }
-  const CanvasFont& Font() const { return font_; }
+  // Each setter in turn, the pen, brush and font made once.
+  void SetStyle(const CanvasStyleSet& style);
+  int PenStyle() const { return style_.penStyle; }
+  int MixMode() const { return style_.mixMode; }
+  int PenWidth() const { return style_.penWidth; }
+  Colour PenColour() const { return style_.penColour; }
+  int BrushStyle() const { return style_.brushStyle; }
+  Colour FillColour() const { return style_.fillColour; }
+  Colour TextColour() const { return style_.textColour; }
+  Colour TextBackColour() const { return style_.textBackColour; }
+  const CanvasFont& Font() const { return style_.font; }
 
   // Drawing, in drawing units.
   void Clear(Colour colour = 0xFFFFFF);
   void Line(int x1, int y1, int x2, int y2);
   void Rectangle(int x1, int y1, int x2, int y2);
+  // Rectangle of each box (left, top, right, bottom) in turn.
+  void Rectangles(const std::vector<Rect>& boxes) { dc_.Rectangles(boxes); }
   // Fills a rectangle in the fill colour without outline (nothing with the
   // hollow brush): two opposite corners in either order; a side shorter than
   // one pixel still covers one.
   void FillRect(int x1, int y1, int x2, int y2);
+  // FillRect of each rectangle in turn (left, top, right, bottom), the
+  // device clip and rows found once for all of them.
+  void FillRects(const std::vector<Rect>& boxes);
   void Ellipse(int x1, int y1, int x2, int y2);
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
   void Polygon(const std::vector<Point>& points);
@@ -134,20 +155,12 @@ class Canvas {
   // The last pens and brushes made, by what they were made of: a style that
   // goes back and forth (the marks' white frame and coloured lines) takes
   // them again instead of making new ones.
-  static constexpr std::size_t kKeptObjects = 4;
+  static constexpr std::size_t kKeptObjects = 8;
   std::array<std::pair<std::array<std::int64_t, 3>, Pen>, kKeptObjects> keptPens_{};
   std::array<std::pair<std::array<std::int64_t, 2>, Brush>, kKeptObjects> keptBrushes_{};
   std::size_t nextPen_ = 0, nextBrush_ = 0;
   int unit_ = kUnitPixel;
-  int penStyle_ = 1;
-  int mixMode_ = 12;
-  int penWidth_ = 1;
-  Colour penColour_ = 0;
-  int brushStyle_ = 1;
-  Colour fillColour_ = 0xFFFFFF;
-  Colour textColour_ = 0;
-  Colour textBackColour_ = 0xFF000000u;
-  CanvasFont font_;
+  CanvasStyleSet style_;
 };
 
 // Largest picture a label object shows (4096 x 4096, 64 MB as RGB32): more

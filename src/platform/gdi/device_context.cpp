@@ -360,6 +360,32 @@ struct PixelRows {
       std::fill(row + x0, row + x1 + 1, colour);
     }
   }
+  // A rectangle from (l, t) to (r, b), both included, r > l and b > t: its
+  // outline in pen (none without one) over its interior in brush (none
+  // without one), which leaves out the right column and the bottom row, as
+  // a fill of the interior followed by the four sides sets them; each row
+  // written once.
+  void Frame(int l, int t, int r, int b, std::optional<QRgb> brush, std::optional<QRgb> pen) const {
+    const int y0 = std::max(t, top), y1 = std::min(b, bottom);
+    const int x0 = std::max(l, left), x1 = std::min(r, right);
+    if (x0 > x1 || y0 > y1) return;
+    const QRgb inside = brush ? (*brush | 0xFF000000u) : 0, edge = pen ? (*pen | 0xFF000000u) : 0;
+    // The brush's columns of a middle row, and of the top row without a pen.
+    const int b0 = std::max(pen ? l + 1 : l, left), b1 = std::min(r - 1, right);
+    for (int y = y0; y <= y1; ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
+      if (pen && (y == t || y == b)) {
+        std::fill(row + x0, row + x1 + 1, edge);
+        continue;
+      }
+      if (!pen && y == b) continue;
+      if (brush && b0 <= b1) std::fill(row + b0, row + b1 + 1, inside);
+      if (pen) {
+        if (l >= left) row[l] = edge;
+        if (r <= right) row[r] = edge;
+      }
+    }
+  }
 };
 
 }  // namespace
@@ -385,6 +411,25 @@ void DeviceContext::FillDevice(const QRect& rect, const Brush& brush) {
   if (!brush) return;
   Ink(rect);
   FillDeviceRect(rect, *brush);
+}
+
+void DeviceContext::FillDevices(const std::vector<QRect>& rects, const Brush& brush) {
+  if (!brush) return;
+  if (!HasPixels() || brush->deleted || brush->style != kBsSolid || region_ || !Fills32()) {
+    for (const QRect& rect : rects) FillDevice(rect, brush);
+    return;
+  }
+  const QRect clip = DeviceClip();
+  const QRgb colour = Colour_ToRgb(brush->colour);
+  if (clip.isEmpty()) {
+    for (const QRect& rect : rects) Ink(rect);
+    return;
+  }
+  const PixelRows rows(bitmap_->image, clip);
+  for (const QRect& rect : rects) {
+    Ink(rect);
+    if (!rect.isEmpty()) rows.Fill(rect.left(), rect.top(), rect.right(), rect.bottom(), colour);
+  }
 }
 
 void DeviceContext::FillRect(const Rect& box, const Brush& brush) {
@@ -593,11 +638,47 @@ void DeviceContext::LineTo(Point p) {
   painter.p.drawLine(a.x, a.y, b.x, b.y);
 }
 
+bool DeviceContext::RectangleIsPlain() const {
+  return rop2_ == kR2CopyPen && !brush_->deleted && (brush_->style == kBsSolid || brush_->style == kBsNull) &&
+         (pen_->style == kPsNull || ((pen_->style == kPsSolid || pen_->style == kPsInsideFrame) &&
+                                     (pen_->width == 0 || std::lround(pen_->width * std::fabs(sx_)) <= 1)));
+}
+
+int DeviceContext::PenReach() const {
+  return (pen_->width == 0 ? 1 : std::max(1, int(std::lround(pen_->width * std::fabs(sx_))))) + 1;
+}
+
+void DeviceContext::Rectangles(const std::vector<Rect>& boxes) {
+  for (const Rect& box : boxes) Record("Rectangle", {box.left, box.top, box.right, box.bottom});
+  if (!HasPixels()) return;
+  if (region_ || !Fills32() || !RectangleIsPlain()) {
+    for (const Rect& box : boxes) DrawShape(kShapeRectangle, box, {}, {}, nullptr);
+    return;
+  }
+  const int reach = PenReach();
+  const QRect clip = DeviceClip();
+  const PixelRows rows(bitmap_->image, clip);
+  const std::optional<QRgb> inside =
+      brush_->style == kBsSolid ? std::optional<QRgb>(Colour_ToRgb(brush_->colour)) : std::nullopt;
+  const std::optional<QRgb> pen =
+      pen_->style != kPsNull ? std::optional<QRgb>(Colour_ToRgb(pen_->colour)) : std::nullopt;
+  for (const Rect& box : boxes) {
+    const Rect d = DeviceRect(box);
+    if (ink_) InkSpan({d.left, d.top}, {d.right, d.bottom}, reach);
+    const QRect r(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1);
+    if (r.width() < 1 || r.height() < 1) {
+      PaintShape(kShapeRectangle, box, {}, {}, nullptr);
+      continue;
+    }
+    if (!clip.isEmpty()) rows.Frame(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), inside, pen);
+  }
+}
+
 void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly) {
   if (!HasPixels()) return;
   if (ink_) {
     // The pen reaches its width beyond the outline, whatever its style.
-    const int reach = (pen_->width == 0 ? 1 : std::max(1, int(std::lround(pen_->width * std::fabs(sx_))))) + 1;
+    const int reach = PenReach();
     if (poly) {
       QRect bounds;
       for (const Point& pt : *poly) {
@@ -610,11 +691,11 @@ void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const
       InkSpan({d.left, d.top}, {d.right, d.bottom}, reach);
     }
   }
-  if (kind == kShapeRectangle && rop2_ == kR2CopyPen && !brush_->deleted &&
-      (brush_->style == kBsSolid || brush_->style == kBsNull) &&
-      (pen_->style == kPsNull ||
-       ((pen_->style == kPsSolid || pen_->style == kPsInsideFrame) &&
-        (pen_->width == 0 || std::lround(pen_->width * std::fabs(sx_)) <= 1)))) {
+  PaintShape(kind, box, a, b, poly);
+}
+
+void DeviceContext::PaintShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly) {
+  if (kind == kShapeRectangle && RectangleIsPlain()) {
     // A solid rectangle with a one-pixel pen (the marks, frames and
     // backgrounds the designer draws by the thousand): interior and outline
     // set directly, the pixels the painter below sets for it.
@@ -631,7 +712,14 @@ void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const
         else if (x0 <= x1 && y0 <= y1) FillPixels(QRect(QPoint(x0, y0), QPoint(x1, y1)), colour);
       };
       const int left = r.left(), top = r.top(), right = left + r.width(), bottom = top + r.height();
-      if (brush_->style == kBsSolid) fill(left, top, right - 1, bottom - 1, Colour_ToRgb(brush_->colour));
+      const std::optional<QRgb> inside =
+          brush_->style == kBsSolid ? std::optional<QRgb>(Colour_ToRgb(brush_->colour)) : std::nullopt;
+      if (rows) {
+        rows->Frame(left, top, right, bottom, inside,
+                    pen_->style != kPsNull ? std::optional<QRgb>(Colour_ToRgb(pen_->colour)) : std::nullopt);
+        return;
+      }
+      if (inside) fill(left, top, right - 1, bottom - 1, *inside);
       if (pen_->style != kPsNull) {
         const QRgb pen = Colour_ToRgb(pen_->colour);
         fill(left, top, right, top, pen);
@@ -932,6 +1020,16 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
   const int nw = std::abs(dw), nh = std::abs(dh);
   const bool plainCopy = rop == kSrcCopy && sw != 0 && reader.bitmap && reader.bitmap->bitCount > 8 &&
                          (reader.copy.isNull() || reader.copy.format() == QImage::Format_RGB32);
+  // The nearest source column of each destination column, in the copy,
+  // worked out once for all rows of a plain copy.
+  thread_local std::vector<int> sourceColumns;
+  if (plainCopy) {
+    sourceColumns.resize(std::size_t(nw));
+    for (int i = 0; i < nw; ++i) {
+      const int k = int(std::int64_t(i) * std::abs(sw) / nw);
+      sourceColumns[std::size_t(i)] = (sw > 0 ? s0x + k : s0x - 1 - k) - reader.ox;
+    }
+  }
   for (int j = 0; j < nh; ++j) {
     const int y = dh > 0 ? d0.y + j : d0.y - 1 - j;
     if (y < clip.top() || y > clip.bottom()) continue;
@@ -961,11 +1059,20 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
         if (last >= from) std::memcpy(row + from, srow + from + shift, std::size_t(last - from + 1) * sizeof(QRgb));
         continue;
       }
+      if (dw > 0 && !region_) {
+        // Left to right without a region: the columns inside the clip alone.
+        const int from = std::max(d0.x, clip.left()), to = std::min(d0.x + nw - 1, clip.right());
+        const int* columns = sourceColumns.data();
+        for (int x = from; x <= to; ++x) {
+          const int cx = columns[x - d0.x];
+          row[x] = srow && cx >= 0 && cx < copyWidth ? (0xFF000000u | srow[cx]) : 0xFF000000u;
+        }
+        continue;
+      }
       for (int i = 0; i < nw; ++i) {
         const int x = dw > 0 ? d0.x + i : d0.x - 1 - i;
         if (x < clip.left() || x > clip.right() || !InRegion(x, y)) continue;
-        const int k = int(std::int64_t(i) * std::abs(sw) / nw);
-        const int cx = (sw > 0 ? s0x + k : s0x - 1 - k) - reader.ox;
+        const int cx = sourceColumns[std::size_t(i)];
         row[x] = srow && cx >= 0 && cx < copyWidth ? (0xFF000000u | srow[cx]) : 0xFF000000u;
       }
       continue;

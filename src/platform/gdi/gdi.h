@@ -330,10 +330,10 @@ class DeviceContext {
   Pen SelectPen(const Pen& pen);
   Brush SelectBrush(const Brush& brush);
   Font SelectFont(const Font& font);
-  Bitmap CurrentBitmap() const { return bitmap_; }
-  Pen CurrentPen() const { return pen_; }
-  Brush CurrentBrush() const { return brush_; }
-  Font CurrentFont() const { return font_; }
+  const Bitmap& CurrentBitmap() const { return bitmap_; }
+  const Pen& CurrentPen() const { return pen_; }
+  const Brush& CurrentBrush() const { return brush_; }
+  const Font& CurrentFont() const { return font_; }
 
   void SetRecorder(DcRecorder* recorder) { recorder_ = recorder; }
 
@@ -398,6 +398,8 @@ class DeviceContext {
   void LineTo(Point p);
   Point CurrentPosition() const { return position_; }
   void Rectangle(const Rect& box);
+  // Rectangle of each box in turn, the clip and rows found once.
+  void Rectangles(const std::vector<Rect>& boxes);
   void Ellipse(const Rect& box);
   void RoundRect(const Rect& box, int cornerWidth, int cornerHeight);
   void Arc(const Rect& box, Point start, Point end);
@@ -432,6 +434,9 @@ class DeviceContext {
   // Fills a rectangle of device pixels with a brush inside the clip, limit
   // and region, whatever the mapping; followed by the ink sink, not recorded.
   void FillDevice(const QRect& rect, const Brush& brush);
+  // FillDevice of each rectangle in turn; a solid brush on a 32-bit bitmap
+  // without a region finds the clip and the rows once for all of them.
+  void FillDevices(const std::vector<QRect>& rects, const Brush& brush);
 
  private:
   // Logs a primitive when a recorder is attached; the list form builds
@@ -439,7 +444,14 @@ class DeviceContext {
   void Record(const char* op, std::vector<std::int64_t> args, std::string text = {}) const;
   void Record(const char* op, std::initializer_list<std::int64_t> args) const;
   bool HasPixels() const { return bitmap_ && !bitmap_->image.isNull(); }
+  // A shape's ink, then PaintShape.
   void DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly);
+  void PaintShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly);
+  // Whether a rectangle in the current pen, brush and mix has its pixels set
+  // straight: a copy pen of one pixel or none over a solid or hollow brush.
+  bool RectangleIsPlain() const;
+  // How far the pen's ink reaches beyond an outline, in device pixels.
+  int PenReach() const;
   void FillDeviceRect(const QRect& rect, const BrushObject& brush);
   // Sets the pixels of a device rectangle inside the clip to one colour
   // (32-bit bitmaps only; false when the bitmap has another format).

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <sys/mman.h>
+
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/hatch_patterns.h"
 #include "platform/text.h"
@@ -47,6 +49,43 @@ void Put32(std::uint8_t* at, std::uint32_t v) {
 
 }  // namespace
 
+namespace {
+
+// Pictures from this size on get their pixels in memory of their own,
+// mapped on huge pages where the system allows them: a redraw that draws a
+// thousand objects over a canvas of many megabytes walks each object's rows,
+// a page apart each, and with small pages most of its time went on finding
+// them.
+constexpr std::size_t kHugePicture = std::size_t(4) << 20;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+struct Mapped {
+  void* base;
+  std::size_t bytes;
+};
+
+void Unmap(void* info) {
+  const Mapped* m = static_cast<Mapped*>(info);
+  munmap(m->base, m->bytes);
+  delete m;
+}
+
+// An RGB32 picture on pages of its own; a null picture when the memory
+// cannot be had (the caller then makes an ordinary one).
+QImage HugePicture(int width, int height) {
+  const std::size_t rowBytes = std::size_t(width) * 4;
+  const std::size_t bytes = (rowBytes * std::size_t(height) + kHugePage - 1) / kHugePage * kHugePage;
+  void* base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) return QImage();
+  madvise(base, bytes, MADV_HUGEPAGE);
+  auto* info = new Mapped{base, bytes};
+  QImage image(static_cast<uchar*>(base), width, height, qsizetype(rowBytes), QImage::Format_RGB32, Unmap, info);
+  if (image.isNull()) Unmap(info);
+  return image;
+}
+
+}  // namespace
+
 Bitmap Bitmap_Create(int width, int height, int bitCount, const std::vector<Colour>& palette, Colour fill) {
   if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return nullptr;
   if (std::int64_t(width) * height > kMaxBitmapPixels) return nullptr;
@@ -56,7 +95,8 @@ Bitmap Bitmap_Create(int width, int height, int bitCount, const std::vector<Colo
   auto bitmap = std::make_shared<BitmapObject>();
   bitmap->bitCount = bitCount;
   if (entries > 0) bitmap->palette.assign(palette.begin(), palette.begin() + std::min<std::size_t>(entries, palette.size()));
-  bitmap->image = QImage(width, height, QImage::Format_RGB32);
+  if (std::size_t(width) * std::size_t(height) * 4 >= kHugePicture) bitmap->image = HugePicture(width, height);
+  if (bitmap->image.isNull()) bitmap->image = QImage(width, height, QImage::Format_RGB32);
   if (bitmap->image.isNull()) return nullptr;
   bitmap->image.fill(Colour_ToRgb(fill));
   return bitmap;

@@ -702,6 +702,115 @@ TEST(GdiCanvas, CopyWholeToEachTargetAsCopyFromWould) {
   }
 }
 
+TEST(GdiCanvas, FillRectsSetWhatFillRectOfEachSets) {
+  // Thin boxes still cover a pixel, boxes in either corner order, partly
+  // off the picture, empty after rounding, and the same ink followed.
+  const std::vector<Rect> boxes = {{1, 1, 6, 4},   {9, 2, 7, 8},  {-3, 10, 2, 12}, {12, 12, 12, 12},
+                                   {14, 3, 25, 5}, {4, 14, 5, 19}, {3, 6, 3, 9}};
+  const struct {
+    const char* what;
+    int unit;
+    std::optional<QRect> limit;
+    std::optional<Rect> clip;
+    bool region;
+    int brushStyle;
+  } cases[] = {
+      {"pixels", kUnitPixel, std::nullopt, std::nullopt, false, 1},
+      {"hundredths of a millimetre", kUnitHundredthMm, std::nullopt, std::nullopt, false, 1},
+      {"a repaint limit", kUnitPixel, QRect(2, 2, 9, 9), std::nullopt, false, 1},
+      {"a clip", kUnitPixel, std::nullopt, Rect{3, 0, 15, 13}, false, 1},
+      {"a region", kUnitPixel, std::nullopt, std::nullopt, true, 1},
+      {"a hollow brush", kUnitPixel, std::nullopt, std::nullopt, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas together(20, 20), single(20, 20);
+    std::vector<QRect> inkTogether, inkSingle;
+    for (Canvas* t : {&together, &single}) {
+      t->SetUnit(c.unit);
+      t->Clear(0x999999);
+      t->SetFillColour(0x2040C0);
+      t->SetBrushStyle(c.brushStyle);
+      t->Dc().SetDeviceLimit(c.limit);
+      t->Dc().SelectClipRect(c.clip);
+      if (c.region) t->Dc().SelectClipRegion({{0, 0, 8, 8}, {10, 10, 18, 16}});
+    }
+    std::vector<Rect> scaled = boxes;
+    if (c.unit == kUnitHundredthMm)
+      for (Rect& r : scaled) r = {r.left * 26, r.top * 26, r.right * 26, r.bottom * 26};
+    together.Dc().SetInkSink(&inkTogether);
+    together.FillRects(scaled);
+    single.Dc().SetInkSink(&inkSingle);
+    for (const Rect& r : scaled) single.FillRect(r.left, r.top, r.right, r.bottom);
+    EXPECT_EQ(together.Image(), single.Image());
+    EXPECT_EQ(inkTogether, inkSingle);
+    if (c.brushStyle != 0) EXPECT_NE(together.Image(), Canvas(20, 20).Image());
+  }
+}
+
+TEST(GdiCanvas, RectanglesDrawWhatRectangleOfEachDraws) {
+  // Overlapping boxes (the later one on top), one in the other corner order,
+  // one a pixel wide, one partly off the picture, in the styles that set
+  // their pixels straight and in those the painter draws.
+  const std::vector<Rect> boxes = {{1, 1, 7, 6}, {5, 4, 11, 10}, {14, 9, 10, 3}, {3, 12, 4, 18}, {15, 14, 24, 23}};
+  const struct {
+    const char* what;
+    int penStyle, penWidth, brushStyle;
+    std::optional<QRect> limit;
+    bool region;
+  } cases[] = {
+      {"solid pen and brush", 1, 1, 1, std::nullopt, false},
+      {"hollow brush", 1, 1, 0, std::nullopt, false},
+      {"no pen", 0, 1, 1, std::nullopt, false},
+      {"a repaint limit", 1, 1, 1, QRect(3, 3, 10, 12), false},
+      {"a region", 1, 1, 1, std::nullopt, true},
+      {"a wide pen", 1, 3, 1, std::nullopt, false},
+      {"a hatched brush", 1, 1, 3, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas together(20, 20), single(20, 20);
+    std::vector<QRect> inkTogether, inkSingle;
+    for (Canvas* t : {&together, &single}) {
+      t->Clear(0x999999);
+      t->SetPenStyle(c.penStyle);
+      t->SetPenWidth(c.penWidth);
+      t->SetPenColour(0x00AA00);
+      t->SetFillColour(0x2040C0);
+      t->SetBrushStyle(c.brushStyle);
+      t->Dc().SetDeviceLimit(c.limit);
+      if (c.region) t->Dc().SelectClipRegion({{0, 0, 8, 8}, {10, 10, 18, 16}});
+    }
+    together.Dc().SetInkSink(&inkTogether);
+    together.Rectangles(boxes);
+    single.Dc().SetInkSink(&inkSingle);
+    for (const Rect& r : boxes) single.Rectangle(r.left, r.top, r.right, r.bottom);
+    EXPECT_EQ(together.Image(), single.Image());
+    EXPECT_EQ(inkTogether, inkSingle);
+    EXPECT_NE(together.Image(), Canvas(20, 20).Image());
+  }
+}
+
+TEST(GdiBitmap, ALargeBitmapIsFilledDrawnOnAndOutlivedByItsCopies) {
+  // Past a few megabytes the pixels live in memory of their own: filled,
+  // drawn on like any other, and a copy taken before a drawing keeps the
+  // old pixels after the bitmap itself is gone.
+  const QRgb paper = Bitmap_Create(1, 1, 24, {}, 0x336699)->image.pixel(0, 0);
+  Bitmap big = Bitmap_Create(1400, 1000, 24, {}, 0x336699);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->image.pixel(0, 0), paper);
+  EXPECT_EQ(big->image.pixel(1399, 999), paper);
+  const QImage before = big->image;
+  DeviceContext dc;
+  dc.SelectBitmap(big);
+  dc.FillRect({10, 10, 20, 20}, Brush_Solid(0x0000FF));
+  EXPECT_EQ(dc.GetPixel({15, 15}), Colour(0x0000FF));
+  dc.SelectBitmap(dc.StockBitmap());
+  big.reset();
+  EXPECT_EQ(before.pixel(15, 15), paper);
+  EXPECT_EQ(before.pixel(1399, 999), paper);
+}
+
 TEST(HardText, AFontChangedBetweenTextsDrawsInItsOwnSize) {
   // Each text is drawn in the font it is given, whichever font the text
   // before it had: in a row of sizes, every text gives the pixels it gives
