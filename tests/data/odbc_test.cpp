@@ -173,10 +173,10 @@ TEST(Odbc, AStatementThatWritesIsRefusedHoweverItStarts) {
   EXPECT_EQ(rs.GetFieldInteger(0), 2);
 }
 
-// Statements that would grow without end: one value of 900 MB (SQLite
-// gives no value past its length limit), and every row of a 10^7-row table
-// held at once (ends with "too large"), while the process stays far below
-// what holding them took.
+// Statements that would grow without end: one value of 64 MB, four times
+// what a value may take (SQLite gives no value past its length limit), and
+// every row of a 10^7-row table held at once (ends with "too large"), while
+// the process stays far below what holding them took.
 TEST(StatementBounds, LargeValuesAndResultsEndWithinMemory) {
   test::TempDir dir;
   const std::string path = dir.File("big.db");
@@ -193,7 +193,7 @@ TEST(StatementBounds, LargeValuesAndResultsEndWithinMemory) {
     ASSERT_TRUE(connection.OpenWithMode("Provider=SQLite;Data Source=" + path + ";", kAdoModeRead));
     AdoRecordset rs;
     rs.SetConnection(connection);
-    ASSERT_TRUE(rs.Open("select printf('%.*c', 900000000, 'x')")) << rs.LastError();
+    ASSERT_TRUE(rs.Open("select printf('%.*c', 64 << 20, 'x')")) << rs.LastError();
     EXPECT_EQ(rs.GetFieldText(0), "");
   }
   for (const std::string text : {"Provider=SQLite;Data Source=" + path + ";", "Driver={SQLite3};Database=" + path + ";"}) {

@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "../../printjob/job_recorder.h"
 #include "data/printtime/field_values.h"
@@ -589,7 +593,15 @@ TEST_F(LaunchTest, AStatementOutOfTimeIsNamedAsTimedOut) {
   AddBound(kKindText, "src", 1);
   test::ScriptedUi ui;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+  // The clock ends the statement, not its work: run at the lowest priority,
+  // it takes only the processor time that other work leaves it.
+  PrintJobOutcome outcome = PrintJobOutcome::kCompleted;
+  std::thread job([&] {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    outcome = Print_Launch(1, 0);
+  });
+  job.join();
+  EXPECT_EQ(outcome, PrintJobOutcome::kRefused);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据源“src”的查询语句运行超时，已停止！"});
 }
