@@ -37,7 +37,76 @@ function(kv_test_precompiled_headers_in dir)
   endforeach()
 endfunction()
 
+# Clang: the header is the object of kv_test_pch, compiled by
+# scripts/clang-pch.sh with the options of a window test program (the Qt
+# test main's usage requirements and the test options) into bytes that name
+# nothing of the clone, and each program reads it through -include-pch,
+# whose path ccache makes relative to the source folder like any other; a
+# clone elsewhere builds the same bytes (not through ccache: one compile a
+# tree), so its compiles that read it hit the cache. CMake's own clang header
+# names the clone's folders inside it and on the command line after -Xclang,
+# which ccache leaves as it is.
+function(kv_test_precompiled_headers_clang)
+  set(header ${CMAKE_BINARY_DIR}/tests/kv_test_pch/kv_test_pch.hxx)
+  set(content "")
+  foreach(h IN LISTS KV_TEST_PRECOMPILED_HEADERS)
+    string(APPEND content "#include ${h}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${header} CONTENT "${content}" @ONLY)
+  add_library(kv_test_pch OBJECT ${header})
+  set_source_files_properties(${header} PROPERTIES LANGUAGE CXX)
+  target_link_libraries(kv_test_pch PRIVATE kv_test_main_qt)
+  target_compile_options(kv_test_pch PRIVATE ${KV_TEST_COMPILE_OPTIONS})
+  set_target_properties(kv_test_pch PROPERTIES
+    CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/scripts/clang-pch.sh;${PROJECT_SOURCE_DIR};${PROJECT_BINARY_DIR}")
+  set(pch ${CMAKE_BINARY_DIR}/CMakeFiles/kv_test_pch.dir/tests/kv_test_pch/kv_test_pch.hxx.o)
+  set_property(GLOBAL PROPERTY KV_TEST_PCH ${pch})
+  kv_test_pch_users_in(${PROJECT_SOURCE_DIR}/tests)
+  # The unity batches are added at the end of the top folder; their compiles
+  # depend on the header as well.
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL kv_test_pch_object_depends)
+endfunction()
+
+function(kv_test_pch_users_in dir)
+  get_property(pch GLOBAL PROPERTY KV_TEST_PCH)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    if(type STREQUAL "EXECUTABLE" AND "kv_test_main_qt" IN_LIST libs)
+      target_compile_options(${t} PRIVATE "SHELL:-include-pch ${pch}")
+      add_dependencies(${t} kv_test_pch)
+      set_property(GLOBAL APPEND PROPERTY KV_TEST_PCH_USERS ${t})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(d IN LISTS subdirs)
+    kv_test_pch_users_in("${d}")
+  endforeach()
+endfunction()
+
+function(kv_test_pch_object_depends)
+  get_property(pch GLOBAL PROPERTY KV_TEST_PCH)
+  get_property(users GLOBAL PROPERTY KV_TEST_PCH_USERS)
+  foreach(t IN LISTS users)
+    get_target_property(sources ${t} SOURCES)
+    get_target_property(src_dir ${t} SOURCE_DIR)
+    set(paths)
+    foreach(s IN LISTS sources)
+      if(NOT s MATCHES "\\$<")
+        get_filename_component(path "${s}" ABSOLUTE BASE_DIR "${src_dir}")
+        list(APPEND paths "${path}")
+      endif()
+    endforeach()
+    set_property(SOURCE ${paths} TARGET_DIRECTORY ${t} APPEND PROPERTY OBJECT_DEPENDS ${pch})
+  endforeach()
+endfunction()
+
 function(kv_test_precompiled_headers)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    kv_test_precompiled_headers_clang()
+    return()
+  endif()
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
