@@ -1,19 +1,25 @@
-# kv_test_precompiled_headers(): with KV_PRECOMPILE_HEADERS (GCC), the Qt
-# test main compiles GoogleTest and the standard and Qt headers the window
-# tests include once into a precompiled header, and every test program of
-# tests/ that links that main uses it instead of parsing them again: such a
+# kv_test_precompiled_headers(): with KV_PRECOMPILE_HEADERS (GCC or clang),
+# GoogleTest and the standard and Qt headers the window tests include are
+# compiled once into a precompiled header, and every test program of tests/
+# that links the Qt test main uses it instead of parsing them again: such a
 # program is one or two batches, and the widget headers were a quarter of
 # each batch's compile. A program without Qt gains nothing from it (loading
 # the header costs what parsing GoogleTest does), so those parse as before.
 #
 # The header only serves compiles of the same options, which the programs
 # of the Qt main share; the headers in it read no macro that differs between
-# them (QtTest reads each program's QT_*_LIB, so it is not among them), and
-# GCC's -Winvalid-pch names a compile that could not use it.
+# them (QtTest reads each program's QT_*_LIB, so it is not among them).
 #
-# GCC only: clang's header holds the absolute paths of the clone that wrote
-# it and checks them when read, so a clone elsewhere served from the cache
-# would miss every compile that uses it, or fail on a header that is gone.
+# GCC: the Qt test main precompiles the header and the programs reuse it
+# (REUSE_FROM); GCC's -Winvalid-pch names a compile that could not use it.
+# Clang (the sanitizer tree) refuses a header made with other options, and
+# its header records the folder it was compiled in, the folder it was
+# written to, its main file and the include paths; CMake's clang header
+# therefore differs in every clone and is named after -Xclang, which ccache
+# does not make relative, so a clone elsewhere would miss every compile that
+# reads it, or fail on a header that is gone. So for clang the header is the
+# object of its own target, compiled by scripts/clang-pch.sh into bytes
+# that name nothing of the clone, and read with -include-pch.
 set(KV_TEST_PRECOMPILED_HEADERS
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <chrono> <cmath> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map>
@@ -37,15 +43,12 @@ function(kv_test_precompiled_headers_in dir)
   endforeach()
 endfunction()
 
-# Clang: the header is the object of kv_test_pch, compiled by
-# scripts/clang-pch.sh with the options of a window test program (the Qt
-# test main's usage requirements and the test options) into bytes that name
-# nothing of the clone, and each program reads it through -include-pch,
-# whose path ccache makes relative to the source folder like any other; a
-# clone elsewhere builds the same bytes (not through ccache: one compile a
-# tree), so its compiles that read it hit the cache. CMake's own clang header
-# names the clone's folders inside it and on the command line after -Xclang,
-# which ccache leaves as it is.
+# Clang: kv_test_pch compiles the header with the options of a window test
+# program (the Qt test main's usage requirements and the test options);
+# each program reads it through -include-pch, whose path ccache makes
+# relative to the source folder, and its compiles depend on it. A clone
+# elsewhere compiles the same bytes again (not through ccache: one compile a
+# tree), and its compiles that read it are served from the cache.
 function(kv_test_precompiled_headers_clang)
   set(header ${CMAKE_BINARY_DIR}/tests/kv_test_pch/kv_test_pch.hxx)
   set(content "")
@@ -62,6 +65,8 @@ function(kv_test_precompiled_headers_clang)
   set(pch ${CMAKE_BINARY_DIR}/CMakeFiles/kv_test_pch.dir/tests/kv_test_pch/kv_test_pch.hxx.o)
   set_property(GLOBAL PROPERTY KV_TEST_PCH ${pch})
   kv_test_pch_users_in(${PROJECT_SOURCE_DIR}/tests)
+  add_test(NAME precompiled_header_elsewhere
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-pch-bytes.py ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   # The unity batches are added at the end of the top folder; their compiles
   # depend on the header as well.
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL kv_test_pch_object_depends)
