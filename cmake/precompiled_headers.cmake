@@ -64,15 +64,16 @@ function(kv_test_precompiled_headers_clang programs)
   set_source_files_properties(${header} PROPERTIES LANGUAGE CXX)
   target_link_libraries(kv_test_pch PRIVATE kv_test_main_qt)
   target_compile_options(kv_test_pch PRIVATE ${KV_TEST_COMPILE_OPTIONS})
-  set_target_properties(kv_test_pch PROPERTIES
-    CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/scripts/clang-pch.sh;${PROJECT_SOURCE_DIR};${PROJECT_BINARY_DIR}")
+  find_file(KV_TEST_PCH_MAIN gtest/gtest.h REQUIRED)
+  set(launcher ${PROJECT_SOURCE_DIR}/scripts/clang-pch.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${KV_TEST_PCH_MAIN})
+  set_target_properties(kv_test_pch PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
   set(pch ${CMAKE_BINARY_DIR}/CMakeFiles/kv_test_pch.dir/tests/kv_test_pch/kv_test_pch.hxx.o)
   foreach(t IN LISTS programs)
     target_compile_options(${t} PRIVATE "SHELL:-include-pch ${pch}")
     add_dependencies(${t} kv_test_pch)
   endforeach()
   add_test(NAME precompiled_header_elsewhere
-           COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-pch-bytes.py ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-pch-bytes.py ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${launcher})
   # The unity batches are added at the end of the top folder; their compiles
   # depend on the header as well.
   cmake_language(EVAL CODE

@@ -4,7 +4,7 @@ clone in another folder would: its compile command from compile_commands.json
 with the source and build folders renamed, run in the renamed build folder.
 Fails unless the bytes are those the build wrote, which every compile that
 reads the header hashes: a clone elsewhere would miss the cache otherwise.
-Usage: check-pch-bytes.py BUILD_DIR SOURCE_DIR"""
+Usage: check-pch-bytes.py BUILD_DIR SOURCE_DIR LAUNCHER..."""
 import json
 import os
 import shlex
@@ -16,6 +16,7 @@ import tempfile
 
 def main():
     build, source = (os.path.realpath(p) for p in sys.argv[1:3])
+    launcher = sys.argv[3:]
     with open(os.path.join(build, "compile_commands.json")) as f:
         entry = next(e for e in json.load(f) if e["file"].endswith("/kv_test_pch.hxx"))
     args = shlex.split(entry["command"])
@@ -34,8 +35,9 @@ def main():
         os.makedirs(os.path.dirname(header), exist_ok=True)
         shutil.copyfile(entry["file"], header)
         os.makedirs(os.path.dirname(os.path.join(workdir, out)), exist_ok=True)
-        launcher = [os.path.join(source, "scripts", "clang-pch.sh"), other_source, other_build]
-        subprocess.run(launcher + [moved(a) for a in args], cwd=workdir, check=True)
+        # The launcher itself stays where it is; its folder arguments move.
+        command = launcher[:1] + [moved(a) for a in launcher[1:] + args]
+        subprocess.run(command, cwd=workdir, check=True)
         with open(written, "rb") as a, open(os.path.join(workdir, out), "rb") as b:
             same = a.read() == b.read()
     if not same:

@@ -4,14 +4,16 @@
 # precompiled header written to -o, with the options CMake gives it, so that
 # its bytes are the same in every clone. Clang writes into the header the
 # folder it runs in, the folder of its output file, the name of its main
-# file and the include paths, so this compiles /dev/null in / with each
-# `#include <...>` line of the header as an -include, writes to standard
-# output, and leaves out the include paths of the clone (the header's
-# includes are all installed headers). Consumers read it with -include-pch.
-# Usage: clang-pch.sh SOURCE_DIR BINARY_DIR COMPILER ARGS...
+# file and the include paths, so this compiles MAIN (an installed header of
+# the list, a regular file: ccache serves a compile in direct mode only when
+# every file it read is one) in / with each `#include <...>` line of the
+# header as an -include, writes to standard output, and leaves out the
+# include paths of the clone (the header's includes are all installed
+# headers). Consumers read it with -include-pch.
+# Usage: clang-pch.sh SOURCE_DIR BINARY_DIR MAIN COMPILER ARGS...
 set -euo pipefail
-src=$1 bin=$2 compiler=$3
-shift 3
+src=$1 bin=$2 main=$3 compiler=$4
+shift 4
 args=() out= header=
 while (( $# )); do
   case $1 in
@@ -30,5 +32,5 @@ includes=()
 while read -r name; do includes+=(-include "$name"); done < <(sed -n 's/^#include <\(.*\)>$/\1/p' "$header")
 out=$(realpath -m "$out")
 cd /
-"$compiler" "${args[@]}" -Xclang -fno-pch-timestamp "${includes[@]}" -x c++-header /dev/null -o - >"$out.tmp"
+"$compiler" "${args[@]}" -Xclang -fno-pch-timestamp "${includes[@]}" -x c++-header "$main" -o - >"$out.tmp"
 mv "$out.tmp" "$out"
