@@ -319,6 +319,12 @@ void Canvas::SetPenStyle(int style) { style_.penStyle = style; ApplyPen(); }
 void Canvas::SetMixMode(int mode) { style_.mixMode = mode; ApplyPen(); }
 void Canvas::SetPenWidth(int width) { style_.penWidth = width; ApplyPen(); }
 void Canvas::SetPenColour(Colour colour) { style_.penColour = colour; ApplyPen(); }
+void Canvas::SetPen(int style, int width, Colour colour) {
+  style_.penStyle = style;
+  style_.penWidth = width;
+  style_.penColour = colour;
+  ApplyPen();
+}
 void Canvas::SetBrushStyle(int style) { style_.brushStyle = style; ApplyBrush(); }
 void Canvas::SetFillColour(Colour colour) { style_.fillColour = colour; ApplyBrush(); }
 void Canvas::SetTextColour(Colour colour) { style_.textColour = colour; dc_.SetTextColor(colour); }
