@@ -514,9 +514,10 @@ inline std::int32_t Coord_RoundSaturated(double v, double limit) {
 // Inline: a 2-D symbol or a barcode maps thousands of rectangles a redraw.
 // Device pixels stay within kMaxDeviceCoord, so sizes and differences of
 // device coordinates never overflow an int.
-inline Point DeviceContext::LpToDp(Point p) const {
-  return Point{Coord_RoundSaturated(p.x * sx_, kMaxDeviceCoord), Coord_RoundSaturated(p.y * sy_, kMaxDeviceCoord)};
+inline std::int32_t Coord_ToDevice(std::int32_t logical, double scale) {
+  return Coord_RoundSaturated(logical * scale, kMaxDeviceCoord);
 }
+inline Point DeviceContext::LpToDp(Point p) const { return Point{Coord_ToDevice(p.x, sx_), Coord_ToDevice(p.y, sy_)}; }
 
 inline Rect DeviceContext::DeviceRect(const Rect& logical) const {
   const Point a = LpToDp({logical.left, logical.top});
