@@ -23,8 +23,9 @@ void TrackGuide(const LabelPoint& mouse) {
   b[2] = MouseToCanvasX(mouse.x);
   b[3] = MouseToCanvasY(mouse.y);
   DesignCanvases& canvases = Design_Canvases();
-  gdi::Canvas& work = canvases.work;
-  work.CopyFrom(canvases.clean, 0, 0, canvases.clean.PixelWidth(), canvases.clean.PixelHeight(), 0, 0);
+  gdi::Canvas& work = canvases.Work();
+  const gdi::Canvas& clean = canvases.Clean();
+  work.CopyFrom(clean, 0, 0, clean.PixelWidth(), clean.PixelHeight(), 0, 0);
   Canvas_ApplyStyle(&work, CanvasStyle{.penStyle = state().pageGuideStyle, .penColour = kGrabbedGuideColour});
   if (s.guideLineInProgress.orientation != 0) {
     b[0] = b[2];

@@ -39,7 +39,7 @@ void ContentParagraph(LabelObjectBody& body) {
   body.paragraph().typedText.clear();  // typed into the box that opens over it
   if (IsClick()) {
     // A click gives a box ten "b" wide and one line (plus a margin) high.
-    gdi::Canvas& work = Design_Canvases().work;
+    gdi::Canvas& work = Design_Canvases().Work();
     FontSpec font = body.paragraph().font;
     Canvas_ApplyStyle(&work, CanvasStyle{.font = font});
     const double zoom = View_Mapping().zoom;
@@ -58,7 +58,7 @@ void ContentText(LabelObjectBody& body) {
   body.kind = kKindText;
   body.text() = s.newObjectDefaults.text;
   if (IsClick()) {
-    gdi::Canvas& work = Design_Canvases().work;
+    gdi::Canvas& work = Design_Canvases().Work();
     FontSpec font = body.text().font;
     font.size = std::max(1, font.size - 1);
     Canvas_ApplyStyle(&work, CanvasStyle{.font = font});
@@ -148,7 +148,7 @@ void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
   InteractionHost& host = Interaction_Host();
   if (tool == 6 || tool == 7 || tool == 8 || tool == 9 || tool == 10 || tool == 14) EraseTrackedFrames();
   DesignCanvases& canvases = Design_Canvases();
-  canvases.clean.CopyFrom(canvases.work, 0, 0, canvases.work.PixelWidth(), canvases.work.PixelHeight(), 0, 0);
+  canvases.CleanIsWork();
 
   if (tool == kToolGuideLine) {
     AddPulledGuideLine();

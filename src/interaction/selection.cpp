@@ -41,7 +41,8 @@ const QImage& Padlock() {
       for (int x = 1; x <= 6; ++x) img.setPixelColor(x, y, body);
     img.setPixelColor(3, 4, key);
     img.setPixelColor(4, 4, key);
-    return img;
+    // Drawn as the canvas's own pixels: converted once, not on every draw.
+    return img.convertToFormat(QImage::Format_RGB32);
   }();
   return image;
 }
@@ -63,10 +64,11 @@ QImage MakeParagraphMark(bool top, bool full) {
   return img;
 }
 
-// Each mark made once: every paragraph's marks draw them.
+// Each mark made once, as the canvas's own pixels: every paragraph's marks
+// draw them.
 const QImage& ParagraphMark(bool top, bool full) {
-  static const QImage marks[2][2] = {{MakeParagraphMark(false, false), MakeParagraphMark(false, true)},
-                                     {MakeParagraphMark(true, false), MakeParagraphMark(true, true)}};
+  const auto make = [](bool t, bool f) { return MakeParagraphMark(t, f).convertToFormat(QImage::Format_RGB32); };
+  static const QImage marks[2][2] = {{make(false, false), make(false, true)}, {make(true, false), make(true, true)}};
   return marks[top ? 1 : 0][full ? 1 : 0];
 }
 
@@ -158,24 +160,23 @@ void DrawMarks(int index, MarkLineCounts* counts) {
   LabelObject* o = Objects_At(index);
   if (index == 0 || !o) return;
   gdi::Canvas& c = Design_Canvases().main;
-  Canvas_ApplyStyle(&c, CanvasStyle{});
   const ViewMapping m = View_Mapping();
   const int kind = o->body.kind;
   InteractionHost& host = Interaction_Host();
+  // The squares' white frame over the mark colour, set at once (a thousand
+  // marks a redraw); a paragraph's in its font, which measures its lines.
+  const Colour mark = Mark_Colour(*o);
+  CanvasStyle style{.penColour = 0xFFFFFF, .fillColour = mark};
   if (kind == kKindParagraph) {
-    CanvasStyle style;
     FontSpec font;
     font.size = Trunc(o->body.paragraph().font.size * m.zoom);
     style.font = font;
-    Canvas_ApplyStyle(&c, style);
-    s.canvas.textLineHeight = float(c.TextHeight("b"));
   }
+  Canvas_ApplyStyle(&c, style);
+  if (kind == kKindParagraph) s.canvas.textLineHeight = float(c.TextHeight("b"));
   const double gap = Units_Convert(2, 3), cross = Units_Convert(3, 3);
   const double half = Units_Convert(4, 3), reach = Units_Convert(10, 3);
   s.canvas.markedFrame = List<LabelPoint>{LabelPoint{}, LabelPoint{}};
-  c.SetPenColour(0xFFFFFF);
-  const Colour mark = Mark_Colour(*o);
-  c.SetFillColour(mark);
 
   const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
   double X = float((a.x + m.offsetX) * m.zoom), Y = float((a.y + m.offsetY) * m.zoom);
@@ -183,15 +184,13 @@ void DrawMarks(int index, MarkLineCounts* counts) {
   const bool editing = host.ParagraphEditorVisible();
   const MarkLines lines = AssistanceLines(*o, c, m, editing);
   if (!lines.empty()) {
-    c.SetPenStyle(3);
-    c.SetPenColour(s.canvas.assistanceLineColour);
+    c.SetPen(3, c.PenWidth(), s.canvas.assistanceLineColour);
     for (const MarkLine& l : lines) {
       if (counts && --(*counts)[l] > 0) continue;
       c.Line(l[0], l[1], l[2], l[3]);
     }
+    c.SetPen(1, c.PenWidth(), 0xFFFFFF);
   }
-  c.SetPenStyle(1);
-  c.SetPenColour(0xFFFFFF);
   if (kind == kKindDataSource) {
     const double side = Units_Convert(kDataSourceIconSide, 3);
     Z = X + side;
@@ -253,12 +252,10 @@ void DrawMarks(int index, MarkLineCounts* counts) {
   }
   if (std::fabs(Z - X) - kCrossThreshold > 1e-7 && std::fabs(A - Y) - kCrossThreshold > 1e-7 &&
       kind != kKindParagraph && kind != kKindDataSource && kind != kKindText) {
-    c.SetPenColour(mark);
-    c.SetPenWidth(Trunc(gap));
+    c.SetPen(c.PenStyle(), Trunc(gap), mark);
     c.Line(Trunc(mx - cross), Trunc(my - cross), Trunc(mx + cross), Trunc(my + cross));
     c.Line(Trunc(mx - cross), Trunc(my + cross), Trunc(mx + cross), Trunc(my - cross));
-    c.SetPenColour(0xFFFFFF);
-    c.SetPenWidth(1);
+    c.SetPen(c.PenStyle(), 1, 0xFFFFFF);
   }
   Changed();
 }

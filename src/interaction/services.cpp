@@ -47,7 +47,7 @@ void ShapeStyleOnWork(int penType, int width, Colour pen, Colour fill, int hatch
     style.fillColour = hatchColour;
     style.textBackColour = fill;
   }
-  Canvas_ApplyStyle(&Design_Canvases().work, style);
+  Canvas_ApplyStyle(&Design_Canvases().Work(), style);
 }
 
 void ResetShape(ShapeStyle& s) {
@@ -176,7 +176,7 @@ int DefaultsPanel::BuildFromPanel(int kind) {
     case kKindLine: {
       CanvasStyle style{.penStyle = d.line.penType, .penColour = d.line.colour};
       if (d.line.penType == kPenSolid) style.penWidth = Trunc(d.line.width * View_Mapping().zoom);
-      Canvas_ApplyStyle(&Design_Canvases().work, style);
+      Canvas_ApplyStyle(&Design_Canvases().Work(), style);
       break;
     }
     case kKindCurve: {
@@ -184,7 +184,7 @@ int DefaultsPanel::BuildFromPanel(int kind) {
       const CurveShape& c = s.curveDraft;
       CanvasStyle style{.penStyle = c.penType, .penColour = c.colour};
       if (c.penType == kPenSolid) style.penWidth = Trunc(c.width * View_Mapping().zoom);
-      Canvas_ApplyStyle(&Design_Canvases().work, style);
+      Canvas_ApplyStyle(&Design_Canvases().Work(), style);
       break;
     }
     case kKindEllipse:
@@ -202,20 +202,20 @@ int DefaultsPanel::BuildFromPanel(int kind) {
     }
     case kKindDataSource:
       s.dataSourceWorkingCopy = DataSourceSettings{};
-      Canvas_ApplyStyle(&Design_Canvases().work, CanvasStyle{});
+      Canvas_ApplyStyle(&Design_Canvases().Work(), CanvasStyle{});
       break;
     case kKindPicture: {
       PictureSettings& p = s.newObjectDefaults.picture;
       p.path = Text_Utf8ToGbk(s.canvas.pictureFile);
       p.pictureBytes = Picture_LoadBitmap(s.canvas.pictureFile);
-      Canvas_ApplyStyle(&Design_Canvases().work, CanvasStyle{});
+      Canvas_ApplyStyle(&Design_Canvases().Work(), CanvasStyle{});
       break;
     }
     case kKindGradient:
     case kKindParagraph:
     case kKindBarcode:
     case kKindText:
-    case kKindBarcode2D: Canvas_ApplyStyle(&Design_Canvases().work, CanvasStyle{}); break;
+    case kKindBarcode2D: Canvas_ApplyStyle(&Design_Canvases().Work(), CanvasStyle{}); break;
     default: break;
   }
   return 1;

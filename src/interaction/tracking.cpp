@@ -28,8 +28,8 @@ namespace {
 
 CanvasInteractionState& St() { return state().canvas; }
 gdi::Canvas& Main() { return Design_Canvases().main; }
-gdi::Canvas& Work() { return Design_Canvases().work; }
-gdi::Canvas& Clean() { return Design_Canvases().clean; }
+gdi::Canvas& Work() { return Design_Canvases().Work(); }
+gdi::Canvas& Clean() { return Design_Canvases().Clean(); }
 void CopyWhole(gdi::Canvas& to, const gdi::Canvas& from) {
   to.CopyFrom(from, 0, 0, from.PixelWidth(), from.PixelHeight(), 0, 0);
 }

@@ -1,5 +1,6 @@
 #include "properties/label_page.h"
 
+#include "interaction/edit_step.h"
 #include "interaction/services.h"
 #include "model/global_state.h"
 #include "properties/shape_pages.h"

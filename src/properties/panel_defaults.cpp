@@ -223,7 +223,7 @@ int PanelDefaults::BuildFromPanel(int kind) {
   // The scratch canvas's pen and fill follow the record just built (a
   // picture's outline takes the plain style; its file is read once, above).
   if (kind == kKindPicture) {
-    Canvas_ApplyStyle(&Design_Canvases().work, CanvasStyle{});
+    Canvas_ApplyStyle(&Design_Canvases().Work(), CanvasStyle{});
     return 1;
   }
   return builtIn_.BuildFromPanel(kind);

@@ -40,21 +40,36 @@ void RedrawServices::DrawSelectionMarksOf(const std::vector<int>& objectIndices)
 // ------------------------------------------------------------ canvases
 
 DesignCanvases::DesignCanvases() {
-  for (gdi::Canvas* c : {&work, &main, &clean, &paragraph, &textArt}) c->SetUnit(gdi::kUnitHundredthMm);
+  for (gdi::Canvas* c : {&work_, &main, &clean_, &paragraph, &textArt}) c->SetUnit(gdi::kUnitHundredthMm);
+}
+
+gdi::Canvas& DesignCanvases::Clean() {
+  if (cleanIsWork_) {
+    cleanIsWork_ = false;
+    work_.CopyWholeTo({&clean_});
+  }
+  return clean_;
+}
+
+gdi::Canvas& DesignCanvases::Work() {
+  Clean();
+  return work_;
 }
 
 gdi::Canvas* DesignCanvases::Find(const std::string& name) {
-  if (name == kWorkCanvasName) return &work;
+  if (name == kWorkCanvasName) return &Work();
   if (name == kMainCanvasName) return &main;
-  if (name == kCleanCanvasName) return &clean;
+  if (name == kCleanCanvasName) return &Clean();
   if (name == kParagraphCanvasName) return &paragraph;
   if (name == kTextArtCanvasName) return &textArt;
   return nullptr;
 }
 
 bool DesignCanvases::Resize(int widthPixels, int heightPixels) {
-  return work.Resize(widthPixels, heightPixels) && main.Resize(widthPixels, heightPixels) &&
-         clean.Resize(widthPixels, heightPixels);
+  // Each is made anew, white.
+  cleanIsWork_ = false;
+  return work_.Resize(widthPixels, heightPixels) && main.Resize(widthPixels, heightPixels) &&
+         clean_.Resize(widthPixels, heightPixels);
 }
 
 // ------------------------------------------------------------ mapping
@@ -152,7 +167,7 @@ RedrawView CurrentView(const DesignView& view, const gdi::Canvas& work, const st
 DrawContext WorkContext(const DesignView& view, const std::array<float, 2>& offset) {
   DrawContext context;
   context.view = &view;
-  context.target = &Design_Canvases().work;
+  context.target = &Design_Canvases().RedrawWork();
   context.paragraph = &Design_Canvases().paragraph;
   context.textArt = &Design_Canvases().textArt;
   context.zoom = view.zoom;
@@ -232,7 +247,8 @@ void CopyPart(gdi::Canvas& to, const gdi::Canvas& work, const QRect& part) {
 }  // namespace
 
 void Redraw(const DesignView& view) {
-  gdi::Canvas& work = Design_Canvases().work;
+  DesignCanvases& canvases = Design_Canvases();
+  gdi::Canvas& work = canvases.RedrawWork();
   const gdi::HardTextRedraw keepTexts(work.Image().sizeInBytes());
   RedrawState& r = Redraw_State();
   work.Dc().SetDeviceLimit(std::nullopt);
@@ -258,7 +274,8 @@ void Redraw(const DesignView& view) {
   work.Dc().SetInkSink(nullptr);
   DrawGuideLines(view, work, r.offset);
 
-  work.CopyWholeTo({&Design_Canvases().main, &Design_Canvases().clean});
+  work.CopyWholeTo({&canvases.main});
+  canvases.CleanIsWork();
   r.view = CurrentView(view, work, r.offset);
   DrawOverlay(view, r.offset);
 }
@@ -285,7 +302,8 @@ ObjectsDamage DamageOf(const DesignView& view, const std::vector<int>& indices) 
 }
 
 void RepaintChanged(const DesignView& view, const ObjectsDamage& before, const std::vector<QRect>& alsoMain) {
-  gdi::Canvas& work = Design_Canvases().work;
+  DesignCanvases& canvases = Design_Canvases();
+  gdi::Canvas& work = canvases.RedrawWork();
   RedrawState& r = Redraw_State();
   const int count = view.objects.Count();
   if (before.whole || !r.view || r.objectInk.size() != std::size_t(count)) return Redraw(view);
@@ -311,8 +329,9 @@ void RepaintChanged(const DesignView& view, const ObjectsDamage& before, const s
       if (r.objectInk[std::size_t(i - 1)].intersects(damage) && DrawObject(context, i)) ++r.objectsDrawn;
     DrawGuideLines(view, work, offset);
     work.Dc().SetDeviceLimit(std::nullopt);
-    CopyPart(Design_Canvases().clean, work, damage);
-    CopyPart(Design_Canvases().main, work, damage);
+    // A clean picture still the work canvas's follows it as it is.
+    if (!canvases.CleanFollowsWork()) CopyPart(canvases.Clean(), work, damage);
+    CopyPart(canvases.main, work, damage);
   }
   // The old marks and whatever else lies on the main canvas go; the marks
   // are all drawn again, each over what it covered before.

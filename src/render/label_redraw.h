@@ -79,17 +79,42 @@ void Barcode_DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& b
 // The canvases of the designer: the three of the redraw and the two
 // per-object composition canvases, all drawing in hundredths of a
 // millimetre. Found by their names.
-struct DesignCanvases {
+//
+// The clean canvas holds the label picture the redraw composed on the work
+// canvas, for the tracking and the guide lines, which read it to take their
+// outlines off again. Copying it on every redraw cost a tenth of a large
+// one, and most redraws are followed by another before anything reads it:
+// so the redraw only notes that the clean picture is the work canvas's
+// (CleanIsWork), and the copy is made when the clean canvas is asked for or
+// the work canvas is handed out to be drawn on.
+class DesignCanvases {
+ public:
   DesignCanvases();
-  gdi::Canvas work;
   gdi::Canvas main;
-  gdi::Canvas clean;
   gdi::Canvas paragraph;
   gdi::Canvas textArt;
+  // The work canvas, to draw on or set a style of: the clean canvas first
+  // takes the picture it is to keep of it.
+  gdi::Canvas& Work();
+  // The clean canvas, holding its picture.
+  gdi::Canvas& Clean();
+  // The work canvas as the redraw composes the label on it, with the clean
+  // canvas left as it is: the redraw makes both hold the new picture.
+  gdi::Canvas& RedrawWork() { return work_; }
+  // From now the clean picture is the work canvas's as it stands, copied
+  // when Clean or Work is next asked for.
+  void CleanIsWork() { cleanIsWork_ = true; }
+  // Whether the clean picture is still the work canvas's own.
+  bool CleanFollowsWork() const { return cleanIsWork_; }
   // The canvas of a name (UTF-8), nullptr for another name.
   gdi::Canvas* Find(const std::string& name);
   // Sizes the work, main and clean canvases together (pixels).
   bool Resize(int widthPixels, int heightPixels);
+
+ private:
+  gdi::Canvas work_;
+  gdi::Canvas clean_;
+  bool cleanIsWork_ = false;
 };
 
 // Where one object is drawn and how: the label, the canvases, the zoom and

@@ -211,13 +211,13 @@ void OverlappingObjects() {
 void ExpectPartOfAWholeRedraw() {
   const int drawn = Redraw_State().objectsDrawn;
   const QImage shown = Design_Canvases().main.Image().copy();
-  const QImage clean = Design_Canvases().clean.Image().copy();
-  const QImage work = Design_Canvases().work.Image().copy();
+  const QImage clean = Design_Canvases().Clean().Image().copy();
+  const QImage work = Design_Canvases().Work().Image().copy();
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_LT(drawn, state().labelObjects.Count());
   EXPECT_EQ(Differing(shown, Design_Canvases().main.Image()), QRect());
-  EXPECT_EQ(Differing(clean, Design_Canvases().clean.Image()), QRect());
-  EXPECT_EQ(Differing(work, Design_Canvases().work.Image()), QRect());
+  EXPECT_EQ(Differing(clean, Design_Canvases().Clean().Image()), QRect());
+  EXPECT_EQ(Differing(work, Design_Canvases().Work().Image()), QRect());
 }
 
 // A drag that moves or resizes one object repaints only the part of the

@@ -46,7 +46,7 @@ namespace {
 // What a real decoder reads on the design canvas's picture without selection
 // marks; "" when it reads nothing.
 std::string DecodeCanvas(bool addOn = false) {
-  const QImage& image = Design_Canvases().clean.Image();
+  const QImage& image = Design_Canvases().Clean().Image();
   const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
   ZXing::DecodeHints hints;
   hints.setFormats(ZXing::BarcodeFormat::LinearCodes);

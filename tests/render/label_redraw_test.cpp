@@ -53,10 +53,10 @@ class RedrawTest : public test::StateTest {
     Redraw_SetServices(&services_);
     Redraw_SetBarcodeRenderer(&barcodes_);
     Redraw_State() = RedrawState{};
-    Design_Canvases().work.SetRecorder(&rec_);
+    Design_Canvases().Work().SetRecorder(&rec_);
   }
   void TearDown() override {
-    Design_Canvases().work.SetRecorder(nullptr);
+    Design_Canvases().Work().SetRecorder(nullptr);
     Redraw_SetServices(nullptr);
     Redraw_SetBarcodeRenderer(nullptr);
     StateTest::TearDown();
@@ -120,6 +120,49 @@ TEST_F(RedrawTest, HiddenObjectLeavesNoPixelsButKeepsMarks) {
   EXPECT_EQ(PixelAt(Design_Canvases().main, 2000, 2000), qRgb(255, 0, 0));
 }
 
+// The clean canvas holds the picture the redraw or a repaint composed
+// (copied from the work canvas only once it is asked for), whatever is
+// drawn on the work canvas after.
+TEST_F(RedrawTest, CleanCanvasHoldsTheComposedPicture) {
+  struct Case {
+    const char* after;
+    bool readCleanFirst;  // the clean canvas asked for before the change
+    bool drawOnWork;      // a tracking outline drawn on the work canvas after the change
+    bool moveObject;      // the rectangle moved and repainted in part
+  } cases[] = {
+      {"a redraw", false, false, false},
+      {"a redraw, then drawing on the work canvas", false, true, false},
+      {"a repaint", false, false, true},
+      {"a repaint after the clean canvas was read", true, false, true},
+      {"a repaint after the clean canvas was read, then drawing", true, true, true},
+  };
+  for (const Case& c : cases) {
+    state().labelObjects.Clear();
+    LabelObject& o = Add(kKindRectangle, 1000, 1000, 2000, 2000);
+    o.body.rectangle().hatchStyle = 1;
+    o.body.rectangle().fillColour = 0x0000FF;
+    LabelEditor::Redraw(DesignView_OfState());
+    if (c.readCleanFirst) Design_Canvases().Clean();
+    if (c.moveObject) {
+      const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_OfState(), {1});
+      state().labelObjects.At(1)->body.points = {{4000, 1000}, {5000, 2000}};
+      LabelEditor::RepaintChanged(DesignView_OfState(), damage);
+      ASSERT_EQ(Redraw_State().objectsDrawn, 1) << c.after;  // a repaint, not a whole redraw
+    }
+    const QImage composed = Design_Canvases().RedrawWork().Image().copy();
+    if (c.drawOnWork) {
+      gdi::Canvas& work = Design_Canvases().Work();
+      work.SetFillColour(0);
+      work.FillRect(0, 0, 3000, 3000);
+    }
+    const QImage& clean = Design_Canvases().Clean().Image();
+    EXPECT_EQ(clean, composed) << c.after;
+    EXPECT_EQ(clean.pixel(Design_Canvases().main.ToPixels(1500), Design_Canvases().main.ToPixels(1500)),
+              c.moveObject ? qRgb(255, 255, 255) : qRgb(255, 0, 0))
+        << c.after;
+  }
+}
+
 TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
   state().guideLines.Append(GuideLine{1, 1000});  // vertical at x 1000
   state().guideLines.Append(GuideLine{0, 2000});  // horizontal at y 2000
@@ -129,7 +172,7 @@ TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
   state().grabbedGuide = 2;
   LabelEditor::Redraw(DesignView_OfState());
   const gdi::Canvas& main = Design_Canvases().main;
-  const gdi::Canvas& clean = Design_Canvases().clean;
+  const gdi::Canvas& clean = Design_Canvases().Clean();
   EXPECT_EQ(PixelAt(main, 1000, 5000), qRgb(0x80, 0, 0x80));  // guide colour 0x800080
   EXPECT_EQ(PixelAt(clean, 1000, 5000), qRgb(0x80, 0, 0x80));
   // The grabbed guide is on the main canvas alone, in 0xFFFF00 (cyan).
@@ -155,7 +198,7 @@ TEST_F(RedrawTest, LineWithBothArrowHeadsKeepsTheirScreenSize) {
   EXPECT_EQ(polys[0].args[0], 4000);
   EXPECT_EQ(polys[0].args[2], 4000 - 265);
   EXPECT_EQ(polys[1].args[0], 0);
-  EXPECT_EQ(Design_Canvases().work.PenWidth(), Design_Canvases().work.FromPixels(1));
+  EXPECT_EQ(Design_Canvases().Work().PenWidth(), Design_Canvases().Work().FromPixels(1));
 }
 
 TEST_F(RedrawTest, ShapeGeometry) {
@@ -181,7 +224,7 @@ TEST_F(RedrawTest, GradientDirectionZeroRunsTopToBottom) {
   g.body.gradient().colours = {0x0000FF, 0xFF0000};
   g.body.gradient().direction = 0;
   LabelEditor::Redraw(DesignView_OfState());
-  const QImage& image = Design_Canvases().work.Image();
+  const QImage& image = Design_Canvases().Work().Image();
   EXPECT_EQ(image.pixel(50, 0), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(50, 95), qRgb(0, 0, 255));
   EXPECT_EQ(image.pixel(0, 48), image.pixel(95, 48));
@@ -224,7 +267,7 @@ TEST_F(RedrawTest, PictureMirroredTurnedAndTransparent) {
   o.body.picture().rotation = 90;            // blue on top, red below
   o.body.picture().transparentColour = kNoColour;
   LabelEditor::Redraw(DesignView_OfState());
-  const QImage& work = Design_Canvases().work.Image();
+  const QImage& work = Design_Canvases().Work().Image();
   EXPECT_EQ(work.pixel(5, 2), qRgb(0, 0, 255));
   EXPECT_EQ(work.pixel(5, 17), qRgb(255, 0, 0));
   o.body.picture().transparentColour = 0xFF0000;  // blue left out
@@ -243,14 +286,14 @@ TEST_F(RedrawTest, LinkedPictureIsReadOnceThenDrawnFromItsBytes) {
   o.body.picture().path = path;
   o.body.picture().transparentColour = kNoColour;
   LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(Design_Canvases().work.Image().pixel(5, 5), qRgb(0, 255, 0));
+  EXPECT_EQ(Design_Canvases().Work().Image().pixel(5, 5), qRgb(0, 255, 0));
   EXPECT_TRUE(o.body.picture().pictureBytes.empty());  // loaded into the working copy only
   // Bytes the object already holds win over the file.
   QImage blue(4, 4, QImage::Format_RGB32);
   blue.fill(qRgb(0, 0, 255));
   o.body.picture().pictureBytes = gdi::Image_ToBmp24(blue);
   LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(Design_Canvases().work.Image().pixel(5, 5), qRgb(0, 0, 255));
+  EXPECT_EQ(Design_Canvases().Work().Image().pixel(5, 5), qRgb(0, 0, 255));
 }
 
 TEST_F(RedrawTest, DataSourceIconKeepsItsSize) {
@@ -260,7 +303,7 @@ TEST_F(RedrawTest, DataSourceIconKeepsItsSize) {
   const std::vector<gdi::DcRecord> blits = rec_.Of("StretchBlt");
   ASSERT_EQ(blits.size(), 1u);
   EXPECT_EQ(blits[0].args[6], 24);
-  EXPECT_EQ(blits[0].args[2], Design_Canvases().work.FromPixels(24));
+  EXPECT_EQ(blits[0].args[2], Design_Canvases().Work().FromPixels(24));
   EXPECT_NE(DataSource_Icon(true), DataSource_Icon(false));
 }
 
@@ -277,9 +320,9 @@ TEST_F(RedrawTest, HostileBoxesAreClampedBeforeComposing) {
 
 TEST_F(RedrawTest, CanvasesAreFoundByName) {
   DesignCanvases& c = Design_Canvases();
-  EXPECT_EQ(c.Find("临时画板组件1"), &c.work);
+  EXPECT_EQ(c.Find("临时画板组件1"), &c.Work());
   EXPECT_EQ(c.Find("主画板组件"), &c.main);
-  EXPECT_EQ(c.Find("临时画板组件2"), &c.clean);
+  EXPECT_EQ(c.Find("临时画板组件2"), &c.Clean());
   EXPECT_EQ(c.Find("段落临时画板组件"), &c.paragraph);
   EXPECT_EQ(c.Find("变体字画板"), &c.textArt);
   EXPECT_EQ(c.Find("画板"), nullptr);

@@ -24,11 +24,11 @@ class TextDrawerTest : public test::StateTest {
     state().viewZoom = 1.0;
     Design_Canvases().Resize(400, 300);
     Redraw_SetServices(&services_);
-    Design_Canvases().work.SetRecorder(&work_);
+    Design_Canvases().Work().SetRecorder(&work_);
     Design_Canvases().paragraph.SetRecorder(&para_);
   }
   void TearDown() override {
-    Design_Canvases().work.SetRecorder(nullptr);
+    Design_Canvases().Work().SetRecorder(nullptr);
     Design_Canvases().paragraph.SetRecorder(nullptr);
     Redraw_SetServices(nullptr);
     StateTest::TearDown();
@@ -151,7 +151,7 @@ TEST_F(TextDrawerTest, BoundParagraphShowsFieldNameCentred) {
   const std::vector<gdi::DcRecord> texts = work_.Of("TextOut");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "city");
-  const std::int32_t w = Design_Canvases().work.TextWidth("city");
+  const std::int32_t w = Design_Canvases().Work().TextWidth("city");
   EXPECT_EQ(texts[0].args, (std::vector<std::int64_t>{1000 + (2000 - w) / 2, 1000}));
 }
 
@@ -162,7 +162,7 @@ TEST_F(TextDrawerTest, CrossHatchWithoutFillShowsTheLabelThrough) {
   r.body.rectangle().fillColour = kNoColour;
   r.body.rectangle().penType = 0;
   LabelEditor::Redraw(DesignView_OfState());
-  const QImage& image = Design_Canvases().work.Image();
+  const QImage& image = Design_Canvases().Work().Image();
   int red = 0, white = 0;
   for (int y = 10; y < 80; ++y)
     for (int x = 10; x < 80; ++x) (image.pixel(x, y) == qRgb(255, 0, 0) ? red : white) += 1;

@@ -83,7 +83,7 @@ void Barcode2D_Draw(const DrawFrame& f, const Barcode2DSettings& bc, const std::
   if (code == kSymbologyPdf417) ratio = bc.pdf417.rowHeight;
   if (code == kSymbologyMicroPdf417) ratio = bc.microPdf417.rowHeight;
   ratio = std::clamp(ratio, 1, 10);
-  t.FillRects(TwoD_RunRects(rows, module, module * float(ratio), bc.rotation, b[0], b[1], b[2], b[3]));
+  t.FillRects(TwoD_KeptRunRects(rows, module, module * float(ratio), bc.rotation, b[0], b[1], b[2], b[3]));
 }
 
 }  // namespace kv

@@ -1,6 +1,10 @@
 #include "barcode/render/two_d_layout.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
 #include <cstdlib>
 #include <string_view>
 
@@ -104,6 +108,63 @@ std::vector<IntRect> TwoD_RunRects(const std::vector<std::string>& rows, float m
     });
   }
   return out;
+}
+
+namespace {
+
+// What a symbol's run rectangles are worked out from, and the rectangles.
+struct KeptRuns {
+  std::vector<std::string> rows;
+  std::array<float, 6> numbers{};  // m, h, left, top, right, bottom
+  int rotation = 0;
+  std::vector<IntRect> rects;
+  std::size_t Bytes() const {
+    std::size_t n = sizeof(KeptRuns) + rects.capacity() * sizeof(IntRect);
+    for (const std::string& row : rows) n += sizeof(std::string) + row.capacity();
+    return n;
+  }
+};
+
+// Past this many bytes the kept runs are all dropped and kept afresh: a label
+// of some thousand symbols stays within it.
+constexpr std::size_t kKeptRunsBudget = std::size_t(64) << 20;
+
+std::size_t RunsKey(const std::vector<std::string>& rows, const std::array<float, 6>& numbers, int rotation) {
+  std::size_t h = std::hash<int>()(rotation);
+  const auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+  for (float f : numbers) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    mix(bits);
+  }
+  for (const std::string& row : rows) mix(std::hash<std::string_view>()(row));
+  return h;
+}
+
+}  // namespace
+
+const std::vector<IntRect>& TwoD_KeptRunRects(const std::vector<std::string>& rows, float m, float h, int rotation,
+                                              float left, float top, float right, float bottom) {
+  thread_local std::unordered_map<std::size_t, KeptRuns> kept;
+  thread_local std::size_t keptBytes = 0;
+  const std::array<float, 6> numbers{m, h, left, top, right, bottom};
+  const std::size_t key = RunsKey(rows, numbers, rotation);
+  auto found = kept.find(key);
+  // The floats are compared by their bits, so a NaN box still finds its runs.
+  if (found != kept.end() && found->second.rotation == rotation &&
+      std::memcmp(found->second.numbers.data(), numbers.data(), sizeof numbers) == 0 && found->second.rows == rows)
+    return found->second.rects;
+  if (found != kept.end()) {
+    keptBytes -= found->second.Bytes();
+    kept.erase(found);
+  }
+  KeptRuns runs{rows, numbers, rotation, TwoD_RunRects(rows, m, h, rotation, left, top, right, bottom)};
+  if (keptBytes + runs.Bytes() > kKeptRunsBudget) {
+    kept.clear();
+    keptBytes = 0;
+  }
+  keptBytes += runs.Bytes();
+  return kept.insert_or_assign(key, std::move(runs)).first->second.rects;
 }
 
 void Barcode2D_ExtentPdf417(float moduleWidth, int rowHeightRatio, int rotation, const std::vector<std::string>& rows,

@@ -319,6 +319,12 @@ void Canvas::SetPenStyle(int style) { style_.penStyle = style; ApplyPen(); }
 void Canvas::SetMixMode(int mode) { style_.mixMode = mode; ApplyPen(); }
 void Canvas::SetPenWidth(int width) { style_.penWidth = width; ApplyPen(); }
 void Canvas::SetPenColour(Colour colour) { style_.penColour = colour; ApplyPen(); }
+void Canvas::SetPen(int style, int width, Colour colour) {
+  style_.penStyle = style;
+  style_.penWidth = width;
+  style_.penColour = colour;
+  ApplyPen();
+}
 void Canvas::SetBrushStyle(int style) { style_.brushStyle = style; ApplyBrush(); }
 void Canvas::SetFillColour(Colour colour) { style_.fillColour = colour; ApplyBrush(); }
 void Canvas::SetTextColour(Colour colour) { style_.textColour = colour; dc_.SetTextColor(colour); }
@@ -390,14 +396,45 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2) {
   if (!fillBrush_) fillBrush_ = Brush_Solid(style_.fillColour);
   dc_.FillDevice(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top), fillBrush_);
 }
+namespace {
+
+// One axis of the device mapping over a run of rectangles, each coordinate
+// met again taken from where it was last mapped: a 2-D symbol's module runs
+// and a barcode's bars share their edges, a few dozen values for hundreds of
+// rectangles.
+class AxisToDevice {
+ public:
+  explicit AxisToDevice(double scale) : scale_(scale) {}
+  std::int32_t operator()(std::int32_t logical) {
+    Slot& slot = slots_[(std::uint32_t(logical) * 2654435761u) >> (32 - kBits)];
+    if (!slot.used || slot.logical != logical) slot = {true, logical, Coord_ToDevice(logical, scale_)};
+    return slot.device;
+  }
+
+ private:
+  static constexpr int kBits = 6;
+  struct Slot {
+    bool used = false;
+    std::int32_t logical = 0, device = 0;
+  };
+  double scale_;
+  std::array<Slot, std::size_t(1) << kBits> slots_{};
+};
+
+}  // namespace
+
 void Canvas::FillRects(const std::vector<Rect>& boxes) {
   for (const Rect& box : boxes) dc_.FillRect(box, nullptr);  // recorded as given
   if (style_.brushStyle == 0) return;
   thread_local std::vector<QRect> device;
   device.clear();
   device.reserve(boxes.size());
+  const DeviceContext::Mapping mapping = dc_.GetMapping();
+  AxisToDevice x(mapping.sx), y(mapping.sy);
   for (const Rect& box : boxes) {
-    Rect d = dc_.DeviceRect(box);
+    // DeviceRect's corners, each coordinate mapped once.
+    const int x1 = x(box.left), x2 = x(box.right), y1 = y(box.top), y2 = y(box.bottom);
+    Rect d{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
     if (d.right == d.left) ++d.right;
     if (d.bottom == d.top) ++d.bottom;
     device.emplace_back(d.left, d.top, d.right - d.left, d.bottom - d.top);

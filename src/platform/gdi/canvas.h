@@ -73,6 +73,8 @@ class Canvas {
   void SetTextColour(Colour colour);
   void SetTextBackColour(Colour colour);
   void SetFont(const CanvasFont& font);
+  // The pen's style, width and colour at once, the pen made once.
+  void SetPen(int style, int width, Colour colour);
   // Each setter in turn, the pen, brush and font made once.
   void SetStyle(const CanvasStyleSet& style);
   int PenStyle() const { return style_.penStyle; }

@@ -120,28 +120,8 @@ void DeviceContext::SetMapping(double pixelsPerUnitX, double pixelsPerUnitY) {
   sy_ = pixelsPerUnitY == 0 ? 1.0 : pixelsPerUnitY;
 }
 
-namespace {
-// Rounded to the nearest integer within [-limit, limit] (NaN gives 0).
-std::int32_t RoundSaturated(double v, double limit) {
-  if (!(v == v)) return 0;
-  // std::lround, halves away from zero, without the library call every
-  // mapped coordinate paid: below 2^31 the fraction left by truncation is
-  // exact.
-  const double c = std::clamp(v, -limit, limit);
-  const std::int64_t t = std::int64_t(c);
-  const double fraction = c - double(t);
-  // Without branches: the fraction's side is as often one as the other.
-  return std::int32_t(t + std::int64_t(fraction >= 0.5) - std::int64_t(fraction <= -0.5));
-}
-}  // namespace
-
-// Device pixels stay within kMaxDeviceCoord, so sizes and differences of
-// device coordinates never overflow an int.
-Point DeviceContext::LpToDp(Point p) const {
-  return Point{RoundSaturated(p.x * sx_, kMaxDeviceCoord), RoundSaturated(p.y * sy_, kMaxDeviceCoord)};
-}
 Point DeviceContext::DpToLp(Point p) const {
-  return Point{RoundSaturated(p.x / sx_, 2147483647.0), RoundSaturated(p.y / sy_, 2147483647.0)};
+  return Point{Coord_RoundSaturated(p.x / sx_, 2147483647.0), Coord_RoundSaturated(p.y / sy_, 2147483647.0)};
 }
 
 int DeviceContext::SetRop2(int rop2) {
@@ -188,12 +168,6 @@ void DeviceContext::SelectClipRegion(const std::vector<Rect>& rects) {
 QRegion DeviceContext::DeviceRegion() const {
   const QRect bounds = DeviceClip();
   return region_ ? (*region_ & bounds) : QRegion(bounds);
-}
-
-Rect DeviceContext::DeviceRect(const Rect& logical) const {
-  const Point a = LpToDp({logical.left, logical.top});
-  const Point b = LpToDp({logical.right, logical.bottom});
-  return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 QRect DeviceContext::DeviceClip() const {

@@ -498,6 +498,33 @@ class DeviceContext {
   void InkText(Point p, const std::string& text) const;
 };
 
+// Rounded to the nearest integer within [-limit, limit] (NaN gives 0).
+inline std::int32_t Coord_RoundSaturated(double v, double limit) {
+  if (!(v == v)) return 0;
+  // std::lround, halves away from zero, without the library call every
+  // mapped coordinate paid: below 2^31 the fraction left by truncation is
+  // exact.
+  const double c = v < -limit ? -limit : (limit < v ? limit : v);
+  const std::int64_t t = std::int64_t(c);
+  const double fraction = c - double(t);
+  // Without branches: the fraction's side is as often one as the other.
+  return std::int32_t(t + std::int64_t(fraction >= 0.5) - std::int64_t(fraction <= -0.5));
+}
+
+// Inline: a 2-D symbol or a barcode maps thousands of rectangles a redraw.
+// Device pixels stay within kMaxDeviceCoord, so sizes and differences of
+// device coordinates never overflow an int.
+inline std::int32_t Coord_ToDevice(std::int32_t logical, double scale) {
+  return Coord_RoundSaturated(logical * scale, kMaxDeviceCoord);
+}
+inline Point DeviceContext::LpToDp(Point p) const { return Point{Coord_ToDevice(p.x, sx_), Coord_ToDevice(p.y, sy_)}; }
+
+inline Rect DeviceContext::DeviceRect(const Rect& logical) const {
+  const Point a = LpToDp({logical.left, logical.top});
+  const Point b = LpToDp({logical.right, logical.bottom});
+  return Rect{a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.x < b.x ? b.x : a.x, a.y < b.y ? b.y : a.y};
+}
+
 // ---------------------------------------------------------------- DIB bits
 
 struct DibHeader {

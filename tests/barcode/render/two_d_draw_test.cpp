@@ -116,6 +116,82 @@ TEST_F(TwoDDrawTest, BackgroundFillComesFirstAndOnlyWhenSet) {
   EXPECT_EQ(canvas_.FillColour(), 0u);  // back to the bar colour
 }
 
+// The kept runs of a symbol are those of its own inputs: a symbol drawn
+// after another that differs in one input alone gets the runs of its own.
+TEST_F(TwoDDrawTest, KeptRunsFollowEachInput) {
+  struct Input {
+    std::vector<std::string> rows;
+    float m, h;
+    int rotation;
+    float left, top, right, bottom;
+  };
+  const Input base{{"1,-1,2", "-2,1"}, 10, 10, 0, 0, 0, 100, 100};
+  const auto with = [&base](auto change) {
+    Input in = base;
+    change(in);
+    return in;
+  };
+  struct Case {
+    const char* input;
+    Input before, after;
+  } cases[] = {
+      {"rows", base, with([](Input& in) { in.rows[1] = "-1,2"; })},
+      {"module", base, with([](Input& in) { in.m = 20; })},
+      {"row pitch", base, with([](Input& in) { in.h = 20; })},
+      {"rotation", base, with([](Input& in) { in.rotation = 90; })},
+      {"left", base, with([](Input& in) { in.left = 5; })},
+      {"top", base, with([](Input& in) { in.top = 5; })},
+      {"right", with([](Input& in) { in.rotation = 180; }), with([](Input& in) { in.rotation = 180, in.right = 90; })},
+      {"bottom", with([](Input& in) { in.rotation = 270; }),
+       with([](Input& in) { in.rotation = 270, in.bottom = 90; })},
+  };
+  const auto runs = [](const Input& in) {
+    return TwoD_RunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom);
+  };
+  const auto kept = [](const Input& in) {
+    return TwoD_KeptRunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom);
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(runs(c.before), runs(c.after)) << c.input;
+    EXPECT_EQ(kept(c.before), runs(c.before)) << c.input;
+    EXPECT_EQ(kept(c.after), runs(c.after)) << c.input;
+    EXPECT_EQ(kept(c.before), runs(c.before)) << c.input;  // and back
+  }
+}
+
+// On the pixels: a symbol drawn again with other data, at another zoom or in
+// another box shows its new modules, not the ones drawn before.
+TEST_F(TwoDDrawTest, SymbolDrawnAgainShowsItsNewModules) {
+  struct Draw {
+    std::vector<std::string> rows;
+    float left;
+    double zoom;
+  };
+  struct Case {
+    const char* change;
+    Draw before, after;
+    int x;  // probed at (x, 10): dark before, paper after, or the other way round
+    bool darkAfter;
+  } cases[] = {
+      {"data", {{"1,-1"}, 0, 1}, {{"-1,1"}, 0, 1}, 12, false},
+      {"zoom", {{"1,-1"}, 0, 1}, {{"1,-1"}, 0, 2}, 37, true},
+      {"size and place", {{"1,-1"}, 0, 1}, {{"1,-1"}, 30, 1}, 12, false},
+  };
+  gdi::Canvas canvas(200, 100);
+  const auto draw = [&canvas](const Draw& d) {
+    canvas.Clear(0xFFFFFF);
+    canvas.SetFillColour(0);
+    // Modules of 10 mil: 25.4 pixels at zoom 1.
+    Barcode2D_DrawQrCodeModules(canvas, d.rows, 10, 0, d.left, 0, d.left + 100, 100, 0, kNoColour, d.zoom);
+    return canvas.Image().copy();
+  };
+  for (const Case& c : cases) {
+    const QRgb dark = qRgb(0, 0, 0), paper = qRgb(255, 255, 255);
+    EXPECT_EQ(draw(c.before).pixel(c.x, 10), c.darkAfter ? paper : dark) << c.change;
+    EXPECT_EQ(draw(c.after).pixel(c.x, 10), c.darkAfter ? dark : paper) << c.change;
+  }
+}
+
 TEST_F(TwoDDrawTest, OversizedModuleIsClamped) {
   EXPECT_FLOAT_EQ(TwoD_ClampModule(1e30f), kMaxModuleMil);
   EXPECT_FLOAT_EQ(TwoD_ClampModule(-3), 0);

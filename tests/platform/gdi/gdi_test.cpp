@@ -748,6 +748,28 @@ TEST(GdiCanvas, FillRectsSetWhatFillRectOfEachSets) {
   }
 }
 
+// A run of rectangles with more edges than the run's mapping of coordinates
+// keeps apart, so that edges share its places: still the pixels of each
+// filled alone, in pixels and in hundredths of a millimetre.
+TEST(GdiCanvas, FillRectsOfManyEdgesSetWhatFillRectOfEachSets) {
+  for (int unit : {kUnitPixel, kUnitHundredthMm}) {
+    SCOPED_TRACE(unit);
+    const int scale = unit == kUnitHundredthMm ? 27 : 1;
+    std::vector<Rect> boxes;
+    for (int i = 0; i < 150; ++i)
+      boxes.push_back({(2 * i) * scale, (i % 7) * scale, (2 * i + 1) * scale, (30 + i % 5) * scale});
+    Canvas together(300, 40), single(300, 40);
+    for (Canvas* t : {&together, &single}) {
+      t->SetUnit(unit);
+      t->Clear(0x999999);
+      t->SetFillColour(0x2040C0);
+    }
+    together.FillRects(boxes);
+    for (const Rect& r : boxes) single.FillRect(r.left, r.top, r.right, r.bottom);
+    EXPECT_EQ(together.Image(), single.Image());
+  }
+}
+
 TEST(GdiCanvas, RectanglesDrawWhatRectangleOfEachDraws) {
   // Overlapping boxes (the later one on top), one in the other corner order,
   // one a pixel wide, one partly off the picture, in the styles that set
