@@ -176,7 +176,7 @@ void DrawMarks(int index, MarkLineCounts* counts) {
   if (kind == kKindParagraph) s.canvas.textLineHeight = float(c.TextHeight("b"));
   const double gap = Units_Convert(2, 3), cross = Units_Convert(3, 3);
   const double half = Units_Convert(4, 3), reach = Units_Convert(10, 3);
-  s.canvas.markedFrame = List<LabelPoint>{LabelPoint{}, LabelPoint{}};
+  if (s.canvas.markedFrame.Count() != 2) s.canvas.markedFrame = List<LabelPoint>{LabelPoint{}, LabelPoint{}};
 
   const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
   double X = float((a.x + m.offsetX) * m.zoom), Y = float((a.y + m.offsetY) * m.zoom);

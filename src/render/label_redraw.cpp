@@ -1,7 +1,6 @@
 #include "render/label_redraw.h"
 
 #include <cmath>
-#include <type_traits>
 
 #include "platform/gdi/hard_text.h"
 #include "render/canvas_style.h"
@@ -183,20 +182,8 @@ DrawContext WorkContext(const DesignView& view, const std::array<float, 2>& offs
 bool DrawObject(DrawContext& context, int i) {
   const LabelObject* object = context.view->objects.At(i);
   if (!object || object->hidden) return false;
-  // The working copy is assigned into the last one's storage: its texts and
-  // lists are not allocated again for every object of every redraw. A
-  // drawer reads the kind, the box and the kind's own record alone, so only
-  // they are copied, not the records of every other kind.
   LabelObjectBody& copy = Redraw_State().workingCopy;
-  const LabelObjectBody& body = object->body;
-  copy.kind = body.kind;
-  copy.points = body.points;
-  Body_WithOwnRecord(copy, [&](auto& to) {
-    Body_WithOwnRecord(body, [&](const auto& from) {
-      // Both bodies are of one kind: the record met here is the same member.
-      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(to)>, std::remove_cvref_t<decltype(from)>>) to = from;
-    });
-  });
+  Object_WorkingCopy(copy, object->body);
   const std::array<float, 2> a = Mapping_Apply(context, *copy.points.At(1));
   const std::array<float, 2> b = Mapping_Apply(context, *copy.points.At(2));
   Object_Draw(context, copy, i, {a[0], a[1], b[0], b[1]});

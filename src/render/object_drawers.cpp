@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "model/app_services.h"
 #include "model/gbk_chars.h"
@@ -555,6 +556,17 @@ void Barcode_DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& b
 }
 
 // ------------------------------------------------------------ dispatch
+
+void Object_WorkingCopy(LabelObjectBody& copy, const LabelObjectBody& body) {
+  copy.kind = body.kind;
+  copy.points = body.points;
+  Body_WithOwnRecord(copy, [&](auto& to) {
+    Body_WithOwnRecord(body, [&](const auto& from) {
+      // Both bodies are of one kind: the record met here is the same member.
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(to)>, std::remove_cvref_t<decltype(from)>>) to = from;
+    });
+  });
+}
 
 void Object_Draw(DrawContext& c, LabelObjectBody& copy, int index, Box box) {
   CanvasTarget target(*c.target, c.textArt, c.paragraph);

@@ -53,6 +53,11 @@ void Draw_Picture(const DrawFrame& frame, const PictureSettings& picture, QImage
 
 // Draws one object by its kind; tables and unknown kinds draw nothing.
 void Object_Draw(DrawContext& context, LabelObjectBody& copy, int index, Box box);
+// Makes `copy` the working copy Object_Draw is given for `body`: its kind, its
+// box and its kind's own record, which is all a drawer reads. Assigned into
+// the storage of the last copy, so a loop over many objects does not
+// allocate their texts and lists again for each.
+void Object_WorkingCopy(LabelObjectBody& copy, const LabelObjectBody& body);
 
 // The design canvas's picture object: its source's picture, or the frame of
 // a picture that cannot be shown (a lost link, a field's name).

@@ -81,11 +81,12 @@ Bytes Preview_RenderLabel(const DesignView& view, gdi::Canvas& canvas, int shown
   context.paragraphLineHeight = nullptr;
 
   const int count = view.objects.Count();
+  LabelObjectBody copy;
   for (int i = 1; i <= count; ++i) {
     const LabelObject* object = view.objects.At(i);
     // As printed: no data source icons.
     if (!object || object->hidden || object->body.kind == kKindDataSource) continue;
-    LabelObjectBody copy = object->body;
+    Object_WorkingCopy(copy, object->body);
     const std::array<float, 2> a = Mapping_Apply(context, *copy.points.At(1));
     const std::array<float, 2> b = Mapping_Apply(context, *copy.points.At(2));
     Object_Draw(context, copy, i, {a[0], a[1], b[0], b[1]});

@@ -346,6 +346,23 @@ struct PixelRows {
     const QRgb inside = brush ? (*brush | 0xFF000000u) : 0, edge = pen ? (*pen | 0xFF000000u) : 0;
     // The brush's columns of a middle row, and of the top row without a pen.
     const int b0 = std::max(pen ? l + 1 : l, left), b1 = std::min(r - 1, right);
+    constexpr int kPatternPixels = 32;
+    if (brush && pen && x1 - x0 < kPatternPixels) {
+      // A small filled and framed box (the selection marks, by the
+      // thousand): each middle row is the same run of pixels, made once.
+      QRgb middle[kPatternPixels];
+      const int n = x1 - x0 + 1;
+      for (int x = x0; x <= x1; ++x) middle[x - x0] = (x == l || x == r) ? edge : inside;
+      for (int y = y0; y <= y1; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes) + x0;
+        if (y == t || y == b) {
+          for (int i = 0; i < n; ++i) row[i] = edge;
+        } else {
+          for (int i = 0; i < n; ++i) row[i] = middle[i];
+        }
+      }
+      return;
+    }
     for (int y = y0; y <= y1; ++y) {
       QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
       if (pen && (y == t || y == b)) {
