@@ -289,10 +289,13 @@ void Canvas::ApplyBrush() {
   dc_.SelectBrush(brush_);
 }
 
+std::int32_t Canvas::FontHeight() const {
+  return -std::max(1, FromPixels(int(std::lround(style_.font.size * double(kScreenDpi) / 72.0))));
+}
+
 void Canvas::ApplyFont() {
   LogFont lf;
-  // Character height of the point size, in drawing units.
-  lf.height = -std::max(1, FromPixels(int(std::lround(style_.font.size * double(kScreenDpi) / 72.0))));
+  lf.height = FontHeight();
   lf.escapement = style_.font.escapement;
   lf.weight = style_.font.bold ? 700 : 400;
   lf.italic = style_.font.italic;
@@ -338,7 +341,23 @@ void Canvas::SetTextBackColour(Colour colour) {
   }
 }
 void Canvas::SetFont(const CanvasFont& font) { style_.font = font; ApplyFont(); }
+bool Canvas::StyleHeld(const CanvasStyleSet& style) const {
+  if (!(style == style_)) return false;
+  if (!pen_ || pen_->deleted || dc_.CurrentPen() != pen_) return false;
+  if (!brush_ || brush_->deleted || dc_.CurrentBrush() != brush_) return false;
+  if (!fontObject_ || fontObject_->deleted || dc_.CurrentFont() != fontObject_) return false;
+  if (fontPpu_ != (unit_ == kUnitHundredthMm ? kScreenDpi / 2540.0 : 1.0) ||
+      fontObject_->logFont.height != FontHeight())
+    return false;
+  if (dc_.Rop2() != style_.mixMode + 1 || dc_.TextColor() != (style_.textColour & 0xFFFFFF)) return false;
+  if (style_.textBackColour == 0xFF000000u) return dc_.BkMode() == kTransparent;
+  return dc_.BkMode() == kOpaque && dc_.BkColor() == (style_.textBackColour & 0xFFFFFF);
+}
+
 void Canvas::SetStyle(const CanvasStyleSet& style) {
+  // Set by the thousand (every object and every mark sets its style): the
+  // same style again costs a comparison.
+  if (StyleHeld(style)) return;
   style_ = style;
   ApplyPen();
   ApplyBrush();

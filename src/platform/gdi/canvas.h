@@ -42,6 +42,7 @@ struct CanvasStyleSet {
   Colour textColour = 0;
   Colour textBackColour = 0xFF000000u;
   CanvasFont font;
+  bool operator==(const CanvasStyleSet&) const = default;
 };
 
 class Canvas {
@@ -141,6 +142,12 @@ class Canvas {
   void ApplyPen();
   void ApplyBrush();
   void ApplyFont();
+  // The font height of the style's point size, in drawing units.
+  std::int32_t FontHeight() const;
+  // True when applying `style` would change nothing: it is the style applied
+  // last, its objects are still selected and the context's modes are as
+  // that apply left them.
+  bool StyleHeld(const CanvasStyleSet& style) const;
 
   DeviceContext dc_;
   DcRecorder* recorder_ = nullptr;

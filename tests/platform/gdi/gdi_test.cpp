@@ -672,6 +672,51 @@ TEST(GdiCanvas, StylesGoingBackDrawInTheirOwnColours) {
   }
 }
 
+TEST(GdiCanvas, AStyleSetAgainRestoresWhatWasChangedBehindIt) {
+  // A style set again is skipped only while the context still holds it:
+  // whatever was selected or set on the context since is put back.
+  CanvasStyleSet style;
+  style.penColour = 0x0000FF;
+  style.fillColour = 0x00FF00;
+  style.textColour = 0x112233;
+  style.textBackColour = 0x445566;
+  struct Case {
+    const char* name;
+    std::function<void(Canvas&)> change;
+  };
+  const Case cases[] = {
+      {"pen", [](Canvas& c) { c.Dc().SelectPen(Pen_Create(kPsSolid, 1, 0xABCDEF)); }},
+      {"brush", [](Canvas& c) { c.Dc().SelectBrush(Brush_Solid(0xABCDEF)); }},
+      {"deleted pen", [](Canvas& c) { Object_Delete(c.Dc().CurrentPen()); }},
+      {"font", [](Canvas& c) { c.Dc().SelectFont(Font_Create(LogFont{})); }},
+      {"mix mode", [](Canvas& c) { c.Dc().SetRop2(kR2XorPen); }},
+      {"text colour", [](Canvas& c) { c.Dc().SetTextColor(0xABCDEF); }},
+      {"back mode", [](Canvas& c) { c.Dc().SetBkMode(kTransparent); }},
+      {"back colour", [](Canvas& c) { c.Dc().SetBkColor(0xABCDEF); }},
+      {"unit", [](Canvas& c) { c.SetUnit(kUnitHundredthMm); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas canvas(10, 10);
+    canvas.SetStyle(style);
+    k.change(canvas);
+    canvas.SetStyle(style);
+    Canvas fresh(10, 10);
+    fresh.SetUnit(canvas.Unit());
+    fresh.SetStyle(style);
+    const DeviceContext& dc = canvas.Dc();
+    ASSERT_TRUE(dc.CurrentPen() && dc.CurrentBrush() && dc.CurrentFont());
+    EXPECT_FALSE(dc.CurrentPen()->deleted);
+    EXPECT_EQ(dc.CurrentPen()->colour, 0x0000FFu);
+    EXPECT_EQ(dc.CurrentBrush()->colour, 0x00FF00u);
+    EXPECT_EQ(dc.CurrentFont()->logFont.height, fresh.Dc().CurrentFont()->logFont.height);
+    EXPECT_EQ(dc.Rop2(), fresh.Dc().Rop2());
+    EXPECT_EQ(dc.TextColor(), 0x112233u);
+    EXPECT_EQ(dc.BkMode(), kOpaque);
+    EXPECT_EQ(dc.BkColor(), 0x445566u);
+  }
+}
+
 TEST(GdiCanvas, CopyWholeToEachTargetAsCopyFromWould) {
   Canvas source(30, 20);
   source.SetFillColour(0x3366CC);
