@@ -294,17 +294,26 @@ std::int32_t Canvas::FontHeight() const {
 }
 
 void Canvas::ApplyFont() {
-  LogFont lf;
-  lf.height = FontHeight();
-  lf.escapement = style_.font.escapement;
-  lf.weight = style_.font.bold ? 700 : 400;
-  lf.italic = style_.font.italic;
-  lf.underline = style_.font.underline;
-  lf.strikeOut = style_.font.strikeout;
-  lf.faceName = style_.font.face;
+  const std::int32_t height = FontHeight();
   const double ppu = unit_ == kUnitHundredthMm ? kScreenDpi / 2540.0 : 1.0;
-  if (!fontObject_ || fontObject_->deleted || dc_.CurrentFont() != fontObject_ || fontObject_->logFont != lf ||
+  // The font is made only from here, so the fields set below are all that
+  // can differ from the one held.
+  const auto held = [&](const LogFont& f) {
+    return f.height == height && f.escapement == style_.font.escapement &&
+           f.weight == (style_.font.bold ? 700 : 400) && f.italic == style_.font.italic &&
+           f.underline == style_.font.underline && f.strikeOut == style_.font.strikeout &&
+           f.faceName == style_.font.face;
+  };
+  if (!fontObject_ || fontObject_->deleted || dc_.CurrentFont() != fontObject_ || !held(fontObject_->logFont) ||
       fontPpu_ != ppu) {
+    LogFont lf;
+    lf.height = height;
+    lf.escapement = style_.font.escapement;
+    lf.weight = style_.font.bold ? 700 : 400;
+    lf.italic = style_.font.italic;
+    lf.underline = style_.font.underline;
+    lf.strikeOut = style_.font.strikeout;
+    lf.faceName = style_.font.face;
     fontObject_ = Font_Create(lf, ppu);
     fontPpu_ = ppu;
     dc_.SelectFont(fontObject_);
