@@ -21,6 +21,15 @@ gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int3
                           gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric));
 }
 
+// The context that measures spaced texts, kept per thread: a context made
+// anew makes its stock bitmap, pen, brush and font, and every text is
+// measured more than once a redraw. Each use sets its map mode and font.
+// Never destroyed: its font must not outlive the font database.
+gdi::DeviceContext& MeasuringContext() {
+  thread_local gdi::DeviceContext* dc = new gdi::DeviceContext;
+  return *dc;
+}
+
 }  // namespace
 
 gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, std::int32_t height,
@@ -107,7 +116,7 @@ namespace {
 std::int32_t WalkSpacedText(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                             std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                             std::int32_t fitSpacing, std::vector<std::int32_t>* offsets) {
-  gdi::DeviceContext dc;
+  gdi::DeviceContext& dc = MeasuringContext();
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   Gbk_CharWidths widths;
@@ -143,7 +152,7 @@ std::vector<std::int32_t> Text_SpacedOffsets(const FontSpec& fontSpec, const Tex
 
 std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
                                const FontDetails& details) {
-  gdi::DeviceContext dc;
+  gdi::DeviceContext& dc = MeasuringContext();
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   return dc.GetTextMetrics().height;
@@ -152,8 +161,7 @@ std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth,
 std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::int32_t targetWidth,
                              std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
                              const FontDetails& details, gdi::DeviceContext* given) {
-  gdi::DeviceContext screen;
-  gdi::DeviceContext& dc = given ? *given : screen;
+  gdi::DeviceContext& dc = given ? *given : MeasuringContext();
   const gdi::DeviceContext::Mapping oldMapping = dc.GetMapping();
   dc.SetMapMode(gdi::kMmHiMetric);
   gdi::Font font = SpacedFont(fontSpec, fontWidth, fontHeight, details);

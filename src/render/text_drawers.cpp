@@ -180,15 +180,18 @@ int PixelOf(const gdi::Canvas& canvas, double units) { return canvas.ToPixels(Co
 // and nothing but the canvas's repaint limit cuts it: then the text can be
 // drawn there straight, cut to those pixels, with the same result. A copy
 // that the rounding stretches by a pixel, a clip, a region or an ink sink
-// takes the composition.
+// takes the composition. The ink sink is told of the copy's pixels.
 bool ComposesInPlace(const gdi::Canvas& canvas, const Box& b, const std::array<int, 2>& size) {
   const gdi::DeviceContext& dc = canvas.Dc();
-  if (dc.ClipRect() || dc.HasClipRegion() || dc.InkSink()) return false;
+  if (dc.ClipRect() || dc.HasClipRegion() || dc.Recorder()) return false;
   const std::int32_t x = Coord_Truncate(b[0]), y = Coord_Truncate(b[1]);
   const gdi::Point from = dc.LpToDp({x, y});
   const gdi::Point to = dc.LpToDp({x + canvas.FromPixels(size[0]), y + canvas.FromPixels(size[1])});
-  return from.x == canvas.ToPixels(x) && from.y == canvas.ToPixels(y) && to.x - from.x == size[0] &&
-         to.y - from.y == size[1];
+  if (from.x != canvas.ToPixels(x) || from.y != canvas.ToPixels(y) || to.x - from.x != size[0] ||
+      to.y - from.y != size[1])
+    return false;
+  dc.InkSpan(from, to, 1);
+  return true;
 }
 
 // Sets the pixels of box (device pixels) inside the canvas's repaint limit
@@ -261,11 +264,12 @@ void CanvasTarget::BeginBoxText(const std::array<float, 4>& b) {
   const int copyH = part(std::min(size[1], PixelOf(work, double(b[3]) - b[1] + 20)), std::int64_t(srcY) - boxY,
                          std::int64_t(work.PixelHeight()) - srcY);
   // The composition is copied back within the picture's repaint limit
-  // alone: with nothing else to cut or follow it, and the same units, its
-  // lines go straight onto the picture cut to the composition's pixels.
+  // alone, followed by its ink sink: with nothing else to cut it, the same
+  // units and no recorder following the composition's calls, its lines go
+  // straight onto the picture cut to the composition's pixels.
   const gdi::DeviceContext& dc = work.Dc();
   const gdi::DeviceContext::Mapping own = dc.GetMapping(), composed = pc.Dc().GetMapping();
-  inPlace_ = !dc.ClipRect() && !dc.HasClipRegion() && !dc.InkSink() && own.sx == composed.sx &&
+  inPlace_ = !dc.ClipRect() && !dc.HasClipRegion() && !pc.Dc().Recorder() && own.sx == composed.sx &&
              own.sy == composed.sy && dc.TextCharacterExtra() == pc.Dc().TextCharacterExtra();
   if (inPlace_) {
     composeBox_ = QRect(srcX, srcY, copyW, copyH);
@@ -296,6 +300,8 @@ void CanvasTarget::EndBoxText() {
     inPlace_ = false;
     canvas_.SetStyle(pictureStyle_);
     gdi::DeviceContext& dc = canvas_.Dc();
+    // The ink of the copy back.
+    dc.InkSpan({composeX_, composeY_}, {composeX_ + composeBox_.width(), composeY_ + composeBox_.height()}, 1);
     dc.SetRop2(pictureRop2_);
     dc.SetBkMode(pictureBkMode_);
     dc.SetTextColor(pictureText_);

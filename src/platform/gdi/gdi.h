@@ -339,6 +339,7 @@ class DeviceContext {
   const Font& CurrentFont() const { return font_; }
 
   void SetRecorder(DcRecorder* recorder) { recorder_ = recorder; }
+  DcRecorder* Recorder() const { return recorder_; }
 
   // Map mode and conversions (rounded to the nearest unit, as GDI does).
   int SetMapMode(int mode);  // returns the previous mode, 0 for an unknown one
@@ -382,6 +383,9 @@ class DeviceContext {
   // reach, before any clip or limit: what a picture's part was drawn by.
   void SetInkSink(std::vector<QRect>* sink) { ink_ = sink; }
   std::vector<QRect>* InkSink() const { return ink_; }
+  // Appends to the ink sink the rectangle from a to b (device pixels, both
+  // included) grown by margin pixels, as a blit between them does.
+  void InkSpan(Point a, Point b, int margin) const;
 
   // The whole mapping (map mode and scales), to put back after borrowing a
   // context in another mode.
@@ -504,8 +508,6 @@ class DeviceContext {
   void Ink(const QRect& area) const {
     if (ink_ && !area.isEmpty()) ink_->push_back(area);
   }
-  // The rectangle from a to b (both included), grown by margin pixels.
-  void InkSpan(Point a, Point b, int margin) const;
   // The cell a text written at p can ink: its advance and a glyph's overhang
   // around it, turned by the font's angle.
   void InkText(Point p, const std::string& text) const;
