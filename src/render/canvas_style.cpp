@@ -21,6 +21,15 @@ gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int3
                           gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric));
 }
 
+// The context that measures spaced texts, kept per thread: a context made
+// anew makes its stock bitmap, pen, brush and font, and every text is
+// measured more than once a redraw. Each use sets its map mode and font.
+// Never destroyed: its font must not outlive the font database.
+gdi::DeviceContext& MeasuringContext() {
+  thread_local gdi::DeviceContext* dc = new gdi::DeviceContext;
+  return *dc;
+}
+
 }  // namespace
 
 gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, std::int32_t height,
@@ -107,7 +116,7 @@ namespace {
 std::int32_t WalkSpacedText(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                             std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                             std::int32_t fitSpacing, std::vector<std::int32_t>* offsets) {
-  gdi::DeviceContext dc;
+  gdi::DeviceContext& dc = MeasuringContext();
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   Gbk_CharWidths widths;
@@ -143,7 +152,7 @@ std::vector<std::int32_t> Text_SpacedOffsets(const FontSpec& fontSpec, const Tex
 
 std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
                                const FontDetails& details) {
-  gdi::DeviceContext dc;
+  gdi::DeviceContext& dc = MeasuringContext();
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   return dc.GetTextMetrics().height;
@@ -152,8 +161,7 @@ std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth,
 std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::int32_t targetWidth,
                              std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
                              const FontDetails& details, gdi::DeviceContext* given) {
-  gdi::DeviceContext screen;
-  gdi::DeviceContext& dc = given ? *given : screen;
+  gdi::DeviceContext& dc = given ? *given : MeasuringContext();
   const gdi::DeviceContext::Mapping oldMapping = dc.GetMapping();
   dc.SetMapMode(gdi::kMmHiMetric);
   gdi::Font font = SpacedFont(fontSpec, fontWidth, fontHeight, details);
@@ -183,11 +191,13 @@ SpacedTextOrigin TextRotation_Origin(std::int32_t x1, std::int32_t y1, std::int3
 namespace {
 
 // The spaced text drawn by a device context that has its bitmap selected:
-// each character at the running origin, in hundredths of a millimetre.
+// each character at the running origin, in hundredths of a millimetre, by
+// put(dc, logical point, character).
+template <typename Put>
 void DrawSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSpec& fontSpec, const Text& text,
                    Colour textColour,
                    std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
-                   const FontDetails& details, std::int32_t fitSpacing, gdi::DcRecorder* recorder) {
+                   const FontDetails& details, std::int32_t fitSpacing, gdi::DcRecorder* recorder, const Put& put) {
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   dc.SetTextColor(textColour);
@@ -196,10 +206,11 @@ void DrawSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSp
   double x = origin.x, y = origin.y;
   Gbk_CharWidths widths;
   const auto measure = [&dc](std::string_view ch) { return dc.GetTextExtent(std::string(ch)).cx; };
+  std::string ch;
   Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) {
-    const std::string_view ch = std::string_view(text).substr(pos, len);
+    ch.assign(text, pos, len);
     const std::int64_t cx = widths.Of(ch, measure);
-    dc.TextOut({std::int32_t(x), std::int32_t(y)}, std::string(ch));
+    put(dc, gdi::Point{std::int32_t(x), std::int32_t(y)}, ch);
     const double a = double(cx) + charSpacing + fitSpacing;
     switch (fontSpec.escapement) {
       case 0: x = Saturate32(x + a); break;
@@ -208,6 +219,17 @@ void DrawSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSp
       default: y = Saturate32(y + a); break;
     }
   });
+}
+
+void PutLogical(gdi::DeviceContext& dc, gdi::Point p, const std::string& ch) { dc.TextOut(p, ch); }
+
+// A context for drawing straight onto a canvas's pixels, kept per thread: a
+// context made anew makes its stock pen, brush and font too. Handed back
+// with its bitmap and limit put back. Never destroyed: its font must not
+// outlive the font database.
+gdi::DeviceContext& SpacedTextContext() {
+  thread_local gdi::DeviceContext* dc = new gdi::DeviceContext;
+  return *dc;
 }
 
 }  // namespace
@@ -224,17 +246,27 @@ Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, Spaced
   const QImage picture = gdi::Image_Decode(background);
   if (gdi::Brush brush = gdi::Brush_Pattern(picture))
     dc.FillRect({0, 0, bitmap->Width(), bitmap->Height()}, brush);
-  DrawSpacedRun(dc, origin, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, recorder);
+  DrawSpacedRun(dc, origin, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, recorder,
+                PutLogical);
   return gdi::Image_ToBmp24(bitmap->image);
 }
 
-void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, SpacedTextOrigin origin, const FontSpec& fontSpec, const Text& text, Colour textColour,
-                             std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
-                             const FontDetails& details, std::int32_t fitSpacing, gdi::DcRecorder* recorder) {
+void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, gdi::Point at, const QRect& clip, SpacedTextOrigin origin,
+                             const FontSpec& fontSpec, const Text& text, Colour textColour, std::int32_t fontWidth,
+                             std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
+                             std::int32_t fitSpacing) {
   // A context of its own, so the canvas keeps its unit, font and colours.
-  gdi::DeviceContext dc;
+  gdi::DeviceContext& dc = SpacedTextContext();
   if (!dc.SelectBitmap(canvas.Dc().CurrentBitmap())) return;
-  DrawSpacedRun(dc, origin, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, recorder);
+  const std::optional<QRect>& limit = canvas.Dc().DeviceLimit();
+  dc.SetDeviceLimit(limit ? *limit & clip : clip);
+  DrawSpacedRun(dc, origin, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, nullptr,
+                [at](gdi::DeviceContext& c, gdi::Point p, const std::string& ch) {
+                  const gdi::Point d = c.LpToDp(p);
+                  c.TextOutDevice({d.x + at.x, d.y + at.y}, ch, c.DeviceLimit().value_or(QRect()));
+                });
+  dc.SelectBitmap(dc.StockBitmap());
+  dc.SetDeviceLimit(std::nullopt);
 }
 
 float Barcode2D_HexHeight(float hexWidth) { return float(hexWidth / std::sqrt(3.0f) * 2.0f); }

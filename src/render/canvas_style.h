@@ -100,13 +100,16 @@ Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, Spaced
                             Colour textColour, std::int32_t fontWidth, std::int32_t fontHeight,
                             std::int32_t charSpacing, const FontDetails& details, std::int32_t fitSpacing,
                             gdi::DcRecorder* recorder = nullptr);
-// The same text drawn straight onto the canvas's own pixels: the result
-// Canvas_DrawSpacedText gives for the canvas's picture, without the picture
-// bytes in and out.
-void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, SpacedTextOrigin origin, const FontSpec& fontSpec, const Text& text, Colour textColour,
-                             std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
-                             const FontDetails& details, std::int32_t fitSpacing,
-                             gdi::DcRecorder* recorder = nullptr);
+// The same text drawn straight onto the canvas's own pixels, the origin's
+// frame with its corner on the device pixel at and the ink only inside clip
+// (device pixels) and the canvas's repaint limit: the pixels a picture of
+// the clip's size composed with Canvas_DrawSpacedText and copied to that
+// corner gives, without the picture. Neither recorded nor followed by the
+// canvas's ink sink; the canvas's clip rectangle and region are not looked at.
+void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, gdi::Point at, const QRect& clip, SpacedTextOrigin origin,
+                             const FontSpec& fontSpec, const Text& text, Colour textColour, std::int32_t fontWidth,
+                             std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
+                             std::int32_t fitSpacing);
 
 // The hexagon height of a hexagon width: width / sqrt(3) x 2.
 float Barcode2D_HexHeight(float hexWidth);

@@ -130,15 +130,16 @@ class CanvasTarget final : public DrawTarget {
   void BeginBoxText(const std::array<float, 4>& box) override;
   void EndBoxText() override;
   gdi::Point BoxPoint(const std::array<float, 4>& box, double dx, double dy) override;
-  void TextOut(int x, int y, const Text& text) override { Current().Text(x, y, text); }
+  void TextOut(int x, int y, const Text& text) override;
   int TextWidth(const Text& text) override { return Current().TextWidth(text); }
   int TextHeight(const Text& text) override { return Current().TextHeight(text); }
   void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override;
   BarcodeTarget& Barcodes() override { return barcodes_; }
 
  private:
-  // The canvas text goes to: the paragraph canvas while a box text is composed.
-  gdi::Canvas& Current() { return composing_ ? *paragraph_ : canvas_; }
+  // The canvas text goes to: the paragraph canvas while a box text is
+  // composed there.
+  gdi::Canvas& Current() { return composing_ && !inPlace_ ? *paragraph_ : canvas_; }
 
   gdi::Canvas& canvas_;
   CanvasBarcodeTarget barcodes_;
@@ -151,6 +152,14 @@ class CanvasTarget final : public DrawTarget {
   int composeX_ = 0, composeY_ = 0;
   std::int32_t shiftX_ = 0, shiftY_ = 0;
   OutputStyle canvasStyle_;
+  // A box text composed on the picture itself: its lines are cut to the
+  // composition's pixels there, and the picture's own style is put back at
+  // its end.
+  bool inPlace_ = false;
+  QRect composeBox_;
+  gdi::CanvasStyleSet pictureStyle_;
+  int pictureRop2_ = 0, pictureBkMode_ = 0;
+  Colour pictureText_ = 0, pictureBk_ = 0;
 };
 
 }  // namespace kv

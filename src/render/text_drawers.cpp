@@ -175,6 +175,36 @@ std::array<int, 2> ComposeSize(std::int64_t w, std::int64_t h) {
 // Pixel position of a canvas coordinate.
 int PixelOf(const gdi::Canvas& canvas, double units) { return canvas.ToPixels(Coord_Truncate(units)); }
 
+// Whether a composition of size pixels copied back onto the canvas at the
+// box's corner lands on the pixels from the corner's pixel on, one for one,
+// and nothing but the canvas's repaint limit cuts it: then the text can be
+// drawn there straight, cut to those pixels, with the same result. A copy
+// that the rounding stretches by a pixel, a clip, a region or an ink sink
+// takes the composition. The ink sink is told of the copy's pixels.
+bool ComposesInPlace(const gdi::Canvas& canvas, const Box& b, const std::array<int, 2>& size) {
+  const gdi::DeviceContext& dc = canvas.Dc();
+  if (dc.ClipRect() || dc.HasClipRegion() || dc.Recorder()) return false;
+  const std::int32_t x = Coord_Truncate(b[0]), y = Coord_Truncate(b[1]);
+  const gdi::Point from = dc.LpToDp({x, y});
+  const gdi::Point to = dc.LpToDp({x + canvas.FromPixels(size[0]), y + canvas.FromPixels(size[1])});
+  if (from.x != canvas.ToPixels(x) || from.y != canvas.ToPixels(y) || to.x - from.x != size[0] ||
+      to.y - from.y != size[1])
+    return false;
+  dc.InkSpan(from, to, 1);
+  return true;
+}
+
+// Sets the pixels of box (device pixels) inside the canvas's repaint limit
+// to colour, as a composition cleared to it and copied back sets them.
+void FillBox(gdi::Canvas& canvas, const QRect& box, Colour colour) {
+  gdi::DeviceContext& dc = canvas.Dc();
+  const std::optional<QRect> limit = dc.DeviceLimit();
+  const QRect area = limit ? *limit & box : box;
+  dc.SetDeviceLimit(area);
+  canvas.Clear(colour);
+  dc.SetDeviceLimit(limit);
+}
+
 }  // namespace
 
 void CanvasTarget::SpacedText(const SpacedTextRun& run) {
@@ -198,11 +228,20 @@ void CanvasTarget::SpacedText(const SpacedTextRun& run) {
   if (!shown) return;
   const SpacedTextOrigin origin = TextRotation_Origin(0, 0, Coord_Truncate(double(b[2]) - b[0]),
                                                       Coord_Truncate(double(b[3]) - b[1]), ts.font.escapement);
+  if (ComposesInPlace(work, b, size)) {
+    // The box's own pixels are the composition: the back colour fills them
+    // and the text is cut to them.
+    const QRect box(left, top, size[0], size[1]);
+    if (ts.backColour != kNoColour) FillBox(work, box, ts.backColour);
+    Canvas_DrawSpacedTextOn(work, {left, top}, box, origin, ts.font, run.text, ts.textColour, run.cellWidth,
+                            run.cellHeight, run.cellSpacing, ts.fontDetails, fit);
+    return;
+  }
   art.Resize(size[0], size[1]);
   if (ts.backColour == kNoColour) art.CopyFrom(work, left, top, size[0], size[1], 0, 0);
   else art.Clear(ts.backColour);
-  Canvas_DrawSpacedTextOn(art, origin, ts.font, run.text, ts.textColour, run.cellWidth, run.cellHeight,
-                          run.cellSpacing, ts.fontDetails, fit);
+  Canvas_DrawSpacedTextOn(art, {0, 0}, QRect(0, 0, art.PixelWidth(), art.PixelHeight()), origin, ts.font, run.text, ts.textColour,
+                          run.cellWidth, run.cellHeight, run.cellSpacing, ts.fontDetails, fit);
   work.DrawImage(art.Image(), Coord_Truncate(b[0]), Coord_Truncate(b[1]));
 }
 
@@ -224,9 +263,26 @@ void CanvasTarget::BeginBoxText(const std::array<float, 4>& b) {
                          std::int64_t(work.PixelWidth()) - srcX);
   const int copyH = part(std::min(size[1], PixelOf(work, double(b[3]) - b[1] + 20)), std::int64_t(srcY) - boxY,
                          std::int64_t(work.PixelHeight()) - srcY);
-  pc.Resize(copyW, copyH);
-  pc.Clear();
-  pc.CopyFrom(work, srcX, srcY, copyW, copyH, 0, 0);
+  // The composition is copied back within the picture's repaint limit
+  // alone, followed by its ink sink: with nothing else to cut it, the same
+  // units and no recorder following the composition's calls, its lines go
+  // straight onto the picture cut to the composition's pixels.
+  const gdi::DeviceContext& dc = work.Dc();
+  const gdi::DeviceContext::Mapping own = dc.GetMapping(), composed = pc.Dc().GetMapping();
+  inPlace_ = !dc.ClipRect() && !dc.HasClipRegion() && !pc.Dc().Recorder() && own.sx == composed.sx &&
+             own.sy == composed.sy && dc.TextCharacterExtra() == pc.Dc().TextCharacterExtra();
+  if (inPlace_) {
+    composeBox_ = QRect(srcX, srcY, copyW, copyH);
+    pictureStyle_ = work.Style();
+    pictureRop2_ = dc.Rop2();
+    pictureBkMode_ = dc.BkMode();
+    pictureText_ = dc.TextColor();
+    pictureBk_ = dc.BkColor();
+  } else {
+    pc.Resize(copyW, copyH);
+    pc.Clear();
+    pc.CopyFrom(work, srcX, srcY, copyW, copyH, 0, 0);
+  }
   // Where the box's corner lies on the composition (left of or above it
   // when the box starts off the picture).
   shiftX_ = pc.FromPixels(srcX - boxX);
@@ -240,9 +296,32 @@ void CanvasTarget::BeginBoxText(const std::array<float, 4>& b) {
 void CanvasTarget::EndBoxText() {
   if (!composing_) return;
   composing_ = false;
-  gdi::Canvas& pc = *paragraph_;
-  canvas_.CopyFrom(pc, 0, 0, pc.PixelWidth(), pc.PixelHeight(), composeX_, composeY_);
+  if (inPlace_) {
+    inPlace_ = false;
+    canvas_.SetStyle(pictureStyle_);
+    gdi::DeviceContext& dc = canvas_.Dc();
+    // The ink of the copy back.
+    dc.InkSpan({composeX_, composeY_}, {composeX_ + composeBox_.width(), composeY_ + composeBox_.height()}, 1);
+    dc.SetRop2(pictureRop2_);
+    dc.SetBkMode(pictureBkMode_);
+    dc.SetTextColor(pictureText_);
+    dc.SetBkColor(pictureBk_);
+  } else {
+    gdi::Canvas& pc = *paragraph_;
+    canvas_.CopyFrom(pc, 0, 0, pc.PixelWidth(), pc.PixelHeight(), composeX_, composeY_);
+  }
   style_ = canvasStyle_;
+}
+
+void CanvasTarget::TextOut(int x, int y, const Text& text) {
+  if (!composing_ || !inPlace_) {
+    Current().Text(x, y, text);
+    return;
+  }
+  // Where the composition would put it, moved to the composition's place.
+  gdi::DeviceContext& dc = canvas_.Dc();
+  const gdi::Point d = dc.LpToDp({x, y});
+  dc.TextOutDevice({d.x + composeX_, d.y + composeY_}, text, composeBox_);
 }
 
 gdi::Point CanvasTarget::BoxPoint(const std::array<float, 4>& box, double dx, double dy) {

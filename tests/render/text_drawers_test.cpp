@@ -183,5 +183,56 @@ TEST(GdiTextMeasure, MeasuresInHundredthsOfAMillimetre) {
   EXPECT_EQ(measure.ScreenPixelsPerInchY(), 96);
 }
 
+// A text or paragraph drawn straight onto the picture gives the pixels and
+// the ink of one composed on its canvas and copied back; a recorder on the
+// picture (texts) or on the paragraph canvas (paragraphs) takes the
+// composition, so both are drawn from the same label.
+TEST_F(TextDrawerTest, TextsDrawnInPlaceMatchTheirComposition) {
+  struct Case {
+    const char* name;
+    int kind;
+    float x1, y1, x2, y2;
+    Colour back;
+    int rotation;
+  };
+  const Case cases[] = {
+      {"text", kKindText, 1000, 1000, 1001, 1500, kNoColour, 0},
+      {"text on its back colour", kKindText, 1000, 1000, 1001, 1500, 0x00FF00, 0},
+      {"text turned", kKindText, 1000, 1000, 1001, 1500, 0x00FF00, 90},
+      {"text off the left and top", kKindText, -300, -200, 1, 300, 0x00FF00, 0},
+      {"paragraph", kKindParagraph, 1000, 1000, 2000, 1700, kNoColour, 0},
+      {"paragraph on its back colour", kKindParagraph, 1000, 1000, 2000, 1700, 0xFF8000, 0},
+      {"paragraph off the left and top", kKindParagraph, -400, -300, 900, 600, 0xFF8000, 0},
+  };
+  for (const Case& c : cases) {
+    state().labelObjects.Clear();
+    // Something under the box, so a composition that lost the picture shows.
+    LabelObject& under = Add(kKindRectangle, 0, 0, 2540, 2540);
+    under.body.rectangle().hatchStyle = 1;
+    under.body.rectangle().fillColour = 0x0000FF;
+    LabelObject& o = Add(c.kind, c.x1, c.y1, c.x2, c.y2);
+    if (c.kind == kKindText) {
+      o.body.text().content = "Wij 12";
+      o.body.text().charHeight = 400;
+      o.body.text().spacing = 2;
+      o.body.text().rotation = c.rotation;
+      o.body.text().backColour = c.back;
+    } else {
+      o.body.paragraph().lines = {"Wij one", "two"};
+      o.body.paragraph().backColour = c.back;
+    }
+    LabelEditor::Redraw(DesignView_OfState());
+    const QImage composed = Design_Canvases().main.Image().copy();
+    const std::vector<QRect> composedInk = Redraw_State().objectInk;
+    Design_Canvases().Work().SetRecorder(nullptr);
+    Design_Canvases().paragraph.SetRecorder(nullptr);
+    LabelEditor::Redraw(DesignView_OfState());
+    EXPECT_TRUE(Design_Canvases().main.Image() == composed) << c.name;
+    EXPECT_EQ(Redraw_State().objectInk, composedInk) << c.name;
+    Design_Canvases().Work().SetRecorder(&work_);
+    Design_Canvases().paragraph.SetRecorder(&para_);
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -87,6 +87,7 @@ class Canvas {
   Colour TextColour() const { return style_.textColour; }
   Colour TextBackColour() const { return style_.textBackColour; }
   const CanvasFont& Font() const { return style_.font; }
+  const CanvasStyleSet& Style() const { return style_; }
 
   // Drawing, in drawing units.
   void Clear(Colour colour = 0xFFFFFF);

@@ -170,6 +170,12 @@ QRegion DeviceContext::DeviceRegion() const {
   return region_ ? (*region_ & bounds) : QRegion(bounds);
 }
 
+QRegion DeviceContext::DeviceRegion(const std::optional<QRect>& within) const {
+  QRegion area = DeviceRegion();
+  if (within) area &= *within;
+  return area;
+}
+
 QRect DeviceContext::DeviceClip() const {
   if (!HasPixels()) return QRect();
   QRect area(0, 0, bitmap_->Width(), bitmap_->Height());
@@ -890,23 +896,34 @@ void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) 
   }
   if (!HasPixels() || text.empty()) return;
   if (ink_) InkText(p, text);
-  QRegion area = DeviceRegion();
+  std::optional<QRect> within;
   if (clip) {
     const Rect d = DeviceRect(*clip);
-    area &= QRect(d.left, d.top, d.right - d.left, d.bottom - d.top);
+    within = QRect(d.left, d.top, d.right - d.left, d.bottom - d.top);
   }
-  const Point d = LpToDp(p);
+  PaintText(LpToDp(p), text, within);
+}
+
+void DeviceContext::TextOutDevice(Point d, const std::string& text, const QRect& clip) {
+  if (!HasPixels() || text.empty()) return;
+  PaintText(d, text, clip);
+}
+
+void DeviceContext::PaintText(Point d, const std::string& text, const std::optional<QRect>& within) {
+  // Without a region the drawing area is one rectangle: no region is built.
+  QRect bounds = DeviceClip();
+  if (within) bounds &= *within;
+  if (bounds.isEmpty()) return;
   const QString s = QString::fromStdString(Text_GbkToUtf8(text));
-  const QFontMetrics fm(font_->qfont);
   const int extraPx = int(std::clamp(std::round(charExtra_ * std::fabs(sx_)), -65536.0, 65536.0));
   {
     // A text that cannot reach the drawing area at any angle is not drawn: a
     // long text walked character by character builds no painter for the
     // characters far off the picture.
-    const double reach = double(s.size()) * (fm.maxWidth() + std::abs(extraPx)) + 2.0 * fm.height() + 4;
-    const QRect bounds = area.boundingRect();
-    if (bounds.isEmpty() || d.x + reach < bounds.left() || d.x - reach > bounds.right() + 1 ||
-        d.y + reach < bounds.top() || d.y - reach > bounds.bottom() + 1)
+    const double reach = double(s.size()) * (font_->measures->MaxWidth(font_->qfont) + std::abs(extraPx)) +
+                         2.0 * font_->measures->Height(font_->qfont) + 4;
+    if (d.x + reach < bounds.left() || d.x - reach > bounds.right() + 1 || d.y + reach < bounds.top() ||
+        d.y - reach > bounds.bottom() + 1)
       return;
   }
   // The angle turns from the logical x axis towards the logical y axis's
@@ -919,12 +936,14 @@ void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) 
   // A transparent text in plain colour within one rectangle needs no
   // painter: its ink is written straight into a 32-bit picture.
   if (bkMode_ != kOpaque && (rop2_ == kR2CopyPen || rop2_ == kR2Black || rop2_ == kR2White) &&
-      area.rectCount() == 1 &&
-      HardText_DrawOn(bitmap_->image, area.boundingRect(), font_->qfont, QPointF(d.x, d.y), degrees, s, colour, extraPx))
+      (!region_ || DeviceRegion(within).rectCount() == 1) &&
+      HardText_DrawOn(bitmap_->image, region_ ? DeviceRegion(within).boundingRect() : bounds, font_->qfont,
+                      QPointF(d.x, d.y), degrees, s, colour, extraPx))
     return;
-  Painter painter(bitmap_->image, area, rop2_);
+  Painter painter(bitmap_->image, DeviceRegion(within), rop2_);
   if (!painter.active) return;
   QPainter& q = painter.p;
+  const QFontMetrics fm(font_->qfont);
   if (bkMode_ == kOpaque) {
     int width = 0;
     if (extraPx == 0)

@@ -181,11 +181,14 @@ class FontMeasures {
   int Width(const QFont& font, const std::string& text);
   // The font's line height in pixels.
   int Height(const QFont& font);
+  // The widest advance of the font's characters in pixels.
+  int MaxWidth(const QFont& font);
 
  private:
   std::mutex mutex_;
   std::unordered_map<std::string, int> widths_;
   int height_ = -1;
+  int maxWidth_ = -1;
 };
 
 struct FontObject : GdiObject {
@@ -336,6 +339,7 @@ class DeviceContext {
   const Font& CurrentFont() const { return font_; }
 
   void SetRecorder(DcRecorder* recorder) { recorder_ = recorder; }
+  DcRecorder* Recorder() const { return recorder_; }
 
   // Map mode and conversions (rounded to the nearest unit, as GDI does).
   int SetMapMode(int mode);  // returns the previous mode, 0 for an unknown one
@@ -369,6 +373,7 @@ class DeviceContext {
   std::optional<Rect> ClipRect() const { return clip_; }
   void SelectClipRegion(const std::vector<Rect>& rects);
   void ClearClipRegion() { region_.reset(); }
+  bool HasClipRegion() const { return region_.has_value(); }
   // A rectangle of device pixels that bounds every drawing call beside the
   // clip rectangle and region (a partial repaint); an empty one draws
   // nothing. Independent of the map mode and of the clip a caller selects.
@@ -378,6 +383,9 @@ class DeviceContext {
   // reach, before any clip or limit: what a picture's part was drawn by.
   void SetInkSink(std::vector<QRect>* sink) { ink_ = sink; }
   std::vector<QRect>* InkSink() const { return ink_; }
+  // Appends to the ink sink the rectangle from a to b (device pixels, both
+  // included) grown by margin pixels, as a blit between them does.
+  void InkSpan(Point a, Point b, int margin) const;
 
   // The whole mapping (map mode and scales), to put back after borrowing a
   // context in another mode.
@@ -414,6 +422,10 @@ class DeviceContext {
 
   // Text (TA_TOP | TA_LEFT reference point), GBK bytes.
   void TextOut(Point p, const std::string& text, const Rect* clip = nullptr);
+  // TextOut with its reference point on the device pixel d, inside clip
+  // (device pixels) as well as the context's own clip; neither recorded nor
+  // followed by the ink sink.
+  void TextOutDevice(Point d, const std::string& text, const QRect& clip);
   Size GetTextExtent(const std::string& text) const;
   TextMetrics GetTextMetrics() const;
 
@@ -462,6 +474,11 @@ class DeviceContext {
   void FillPixelsWithin(const QRect& clip, const QRect& rect, QRgb colour);
   QRect DeviceClip() const;
   QRegion DeviceRegion() const;
+  // DeviceRegion within a further rectangle, when there is one.
+  QRegion DeviceRegion(const std::optional<QRect>& within) const;
+  // The text of TextOut with its reference point on the device pixel d,
+  // within the further device rectangle when there is one.
+  void PaintText(Point d, const std::string& text, const std::optional<QRect>& within);
   bool InRegion(int x, int y) const { return !region_ || region_->contains(QPoint(x, y)); }
   void PlotLine(Point a, Point b);
 
@@ -491,8 +508,6 @@ class DeviceContext {
   void Ink(const QRect& area) const {
     if (ink_ && !area.isEmpty()) ink_->push_back(area);
   }
-  // The rectangle from a to b (both included), grown by margin pixels.
-  void InkSpan(Point a, Point b, int margin) const;
   // The cell a text written at p can ink: its advance and a glyph's overhang
   // around it, turned by the font's angle.
   void InkText(Point p, const std::string& text) const;

@@ -380,6 +380,12 @@ int FontMeasures::Height(const QFont& font) {
   return height_;
 }
 
+int FontMeasures::MaxWidth(const QFont& font) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (maxWidth_ < 0) maxWidth_ = QFontMetrics(font).maxWidth();
+  return maxWidth_;
+}
+
 // ---------------------------------------------------------------- modes
 
 double MapMode_PixelsPerUnit(int mapMode) {

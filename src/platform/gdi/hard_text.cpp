@@ -40,6 +40,7 @@ struct InkRun {
     int y, x0, x1;  // inclusive, in the picture
   };
   std::shared_ptr<const std::vector<Span>> spans;
+  QRect inked;     // the bounds of the spans, in the picture
   QRgb solid = 0;  // the ink's pixel value
 };
 
@@ -50,20 +51,29 @@ struct RunKey {
   int pixelSize = 0, weight = 0, style = 0, stretch = 0, hinting = 0, strategy = 0, dpiX = 0, dpiY = 0, extraPx = 0;
   bool underline = false, strikeOut = false, kerning = false;
   QRgb colour = 0;
+  // The hash of the font's members above, worked out once for the font.
+  std::size_t fontHash = 0;
   bool operator==(const RunKey&) const = default;
 };
 
+void HashMix(std::size_t& h, std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
+
+std::size_t FontHashOf(const RunKey& k) {
+  std::size_t h = qHash(k.family);
+  HashMix(h, qHash(k.styleName));
+  HashMix(h, qHash(k.pointSize));
+  for (int v : {k.pixelSize, k.weight, k.style, k.stretch, k.hinting, k.strategy}) HashMix(h, std::size_t(v));
+  HashMix(h, std::size_t(k.underline) | std::size_t(k.strikeOut) << 1 | std::size_t(k.kerning) << 2);
+  return h;
+}
+
 struct RunKeyHash {
   std::size_t operator()(const RunKey& k) const {
-    std::size_t h = qHash(k.text);
-    const auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-    mix(qHash(k.family));
-    mix(qHash(k.styleName));
-    for (double v : {k.pointSize, k.fractionX, k.fractionY, k.degrees}) mix(qHash(v));
-    for (int v : {k.pixelSize, k.weight, k.style, k.stretch, k.hinting, k.strategy, k.dpiX, k.dpiY, k.extraPx})
-      mix(std::size_t(v));
-    mix(std::size_t(k.underline) | std::size_t(k.strikeOut) << 1 | std::size_t(k.kerning) << 2);
-    mix(k.colour);
+    std::size_t h = k.fontHash;
+    HashMix(h, qHash(k.text));
+    for (double v : {k.fractionX, k.fractionY, k.degrees}) HashMix(h, qHash(v));
+    for (int v : {k.dpiX, k.dpiY, k.extraPx}) HashMix(h, std::size_t(v));
+    HashMix(h, k.colour);
     return h;
   }
 };
@@ -235,6 +245,7 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
       const int x0 = x;
       for (; x < coverage.width() && row[x] >= kHardTextInkCoverage; ++x) out[x] = solid;
       spans.push_back({y, x0, x - 1});
+      run.inked |= QRect(x0, y, x - x0, 1);
       run.any = true;
     }
   }
@@ -274,6 +285,7 @@ const SmoothFont& SmoothFontOf(const QFont& font) {
   key.underline = smooth.underline();
   key.strikeOut = smooth.strikeOut();
   key.kerning = smooth.kerning();
+  key.fontHash = FontHashOf(key);
   *last = SmoothFont{true, font, smooth, key};
   return *last;
 }
@@ -361,6 +373,15 @@ bool HardText_DrawOn(QImage& image, const QRect& clip, const QFont& font, QPoint
   // of every one of these formats equals); paper is left as it is.
   uchar* const bits = image.bits();
   const qsizetype rowBytes = image.bytesPerLine();
+  if (part.contains(run.inked.translated(at))) {
+    // All of its ink shown: each run filled as it is, nothing cut.
+    uchar* const corner = bits + qsizetype(at.y()) * rowBytes + qsizetype(at.x()) * qsizetype(sizeof(QRgb));
+    for (const InkRun::Span& span : *run.spans) {
+      QRgb* row = reinterpret_cast<QRgb*>(corner + qsizetype(span.y) * rowBytes);
+      std::fill(row + span.x0, row + span.x1 + 1, run.solid);
+    }
+    return true;
+  }
   for (const InkRun::Span& span : *run.spans) {
     const int y = at.y() + span.y;
     if (y < part.top()) continue;
