@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -336,12 +337,12 @@ struct ShapeStamp {
   }
 };
 
-// A brush as the painter tiles it: an 8 x 8 cell from the brush origin, its
-// clear texels leaving what is under them.
+// A hatch brush as the painter tiles it: an 8 x 8 cell from the brush
+// origin, its clear texels leaving what is under them.
 struct BrushCell {
   QRgb texel[8][8];
+  std::uint8_t opaque[8];  // of each row, bit x set where texel x is opaque
   int originX = 0, originY = 0;
-  bool solid = false;  // every texel the same opaque colour
 };
 
 }  // namespace
@@ -905,15 +906,25 @@ bool DeviceContext::PaintStamped(int kind, const Rect& box, const std::vector<Po
   }
   if (clip.isEmpty()) return true;
   const QRgb penRgb = 0xFF000000u | Colour_ToRgb(MixColour(rop2_, pen_->colour));
-  BrushCell cell;
-  if (brush) {
+  const bool solid = brush && brush_->style == kBsSolid;
+  const QRgb solidRgb = solid ? 0xFF000000u | Colour_ToRgb(MixColour(rop2_, brush_->colour)) : 0;
+  // The cell of the last hatch brush, kept for the next shape in the same one.
+  thread_local BrushCell cell;
+  thread_local std::array<std::int64_t, 5> cellKey{-1};
+  if (brush && !solid) {
+    const std::array<std::int64_t, 5> key{brush_->hatch, brush_->colour, rop2_, bkMode_, bkColour_};
+    if (key != cellKey) {
+      for (int y = 0; y < 8; ++y) {
+        cell.opaque[y] = 0;
+        for (int x = 0; x < 8; ++x) {
+          cell.texel[y][x] = HatchTexel(*brush_, rop2_, bkMode_, bkColour_, x, y);
+          if (qAlpha(cell.texel[y][x]) != 0) cell.opaque[y] |= std::uint8_t(1u << x);
+        }
+      }
+      cellKey = key;
+    }
     cell.originX = brushOrg_.x;
     cell.originY = brushOrg_.y;
-    cell.solid = brush_->style == kBsSolid;
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x)
-        cell.texel[y][x] = cell.solid ? Colour_ToRgb(MixColour(rop2_, brush_->colour))
-                                      : HatchTexel(*brush_, rop2_, bkMode_, bkColour_, x, y);
   }
   const PixelRows rows(bitmap_->image, clip);
   for (const ShapeStamp::Run& run : stamp->runs) {
@@ -924,15 +935,23 @@ bool DeviceContext::PaintStamped(int kind, const Rect& box, const std::vector<Po
     QRgb* row = reinterpret_cast<QRgb*>(rows.bits + qsizetype(y) * rows.rowBytes);
     if (run.ink == ShapeStamp::kPen) {
       std::fill(row + x0, row + x1 + 1, penRgb);
-    } else if (cell.solid) {
-      std::fill(row + x0, row + x1 + 1, 0xFF000000u | cell.texel[0][0]);
+    } else if (solid) {
+      std::fill(row + x0, row + x1 + 1, solidRgb);
     } else {
-      const QRgb* texels = cell.texel[(y - cell.originY) & 7];
-      const bool overPen = run.ink == ShapeStamp::kBrushOverPen;
-      for (int x = x0; x <= x1; ++x) {
-        const QRgb t = texels[(x - cell.originX) & 7];
-        if (qAlpha(t) != 0) row[x] = 0xFF000000u | t;
-        else if (overPen) row[x] = penRgb;
+      const int ty = (y - cell.originY) & 7;
+      const QRgb* texels = cell.texel[ty];
+      if (run.ink == ShapeStamp::kBrushOverPen || cell.opaque[ty] == 0xFF) {
+        for (int x = x0; x <= x1; ++x) {
+          const QRgb t = texels[(x - cell.originX) & 7];
+          row[x] = qAlpha(t) != 0 ? 0xFF000000u | t : penRgb;
+        }
+      } else {
+        // A transparent hatch: only its opaque columns, every eighth pixel.
+        for (int p = 0; p < 8; ++p) {
+          if (!(cell.opaque[ty] >> p & 1)) continue;
+          const QRgb t = 0xFF000000u | texels[p];
+          for (int x = x0 + ((p + cell.originX - x0) & 7); x <= x1; x += 8) row[x] = t;
+        }
       }
     }
   }
@@ -1186,7 +1205,9 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
       std::vector<int> at;
     } columns;
     const int start = s0x - reader.ox;
-    if (columns.nw != nw || columns.sw != sw || columns.start != start) {
+    // A copy of the same size left to right takes its rows as they are.
+    const bool sameSize = dw > 0 && sw == dw && !region_;
+    if (!sameSize && (columns.nw != nw || columns.sw != sw || columns.start != start)) {
       columns.at.resize(std::size_t(nw));
       for (int i = 0; i < nw; ++i) {
         const int k = int(std::int64_t(i) * std::abs(sw) / nw);
@@ -1198,7 +1219,7 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
     // Left to right, the columns inside the clip; the source columns run one
     // way, so the two ends tell whether all of them lie on the copy.
     const int from = std::max(d0.x, clip.left()), to = std::min(d0.x + nw - 1, clip.right());
-    const bool onCopy = from <= to && std::min(sourceColumns[from - d0.x], sourceColumns[to - d0.x]) >= 0 &&
+    const bool onCopy = !sameSize && from <= to && std::min(sourceColumns[from - d0.x], sourceColumns[to - d0.x]) >= 0 &&
                         std::max(sourceColumns[from - d0.x], sourceColumns[to - d0.x]) < copyWidth;
     // The last stretched row and its source row: a repeated source row is
     // the row already written.
@@ -1212,8 +1233,12 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
       const QRgb* srow = sourceBits && cy >= 0 && cy < copyHeight
                              ? reinterpret_cast<const QRgb*>(sourceBits + qsizetype(cy) * sourceRowBytes)
                              : nullptr;
-      if (srow && dw > 0 && sw == dw && !region_) {
-        // Same size, same direction: one run per row.
+      if (sameSize) {
+        // One run per row; a row off the copy is black.
+        if (!srow) {
+          if (from <= to) std::fill(row + from, row + to + 1, 0xFF000000u);
+          continue;
+        }
         int x0 = from;
         const int shift = start - d0.x;  // source column of destination x is x + shift
         for (int x = x0; x <= to && x + shift < 0; ++x) row[x] = 0xFF000000u;

@@ -179,19 +179,33 @@ TEST(GdiShapes, WideLinesAreThePaintersLines) {
 // for them with the pen and brush the context holds.
 TEST(GdiShapes, EllipsesAndPolygonsAreThePaintersShapes) {
   constexpr int kSide = 40;
-  const Colour ground = 0x336699, penColour = 0x2040A0, brushColour = 0x10C020, back = 0xF0E0D0;
+  const Colour ground = 0x336699, penColour = 0x2040A0;
   struct BrushCase {
     int style;  // kBsNull, kBsSolid or kBsHatched
     int hatch;
+    Colour colour;
     int bkMode;
+    Colour back;
   };
-  const BrushCase brushes[] = {{kBsNull, 0, kOpaque},
-                               {kBsSolid, 0, kOpaque},
-                               {kBsHatched, kHsFDiagonal, kTransparent},
-                               {kBsHatched, kHsCross, kOpaque},
-                               {kBsHatched, kHsBDiagonal, kTransparent}};
+  // Neighbours differ in one property each; the first is the last again,
+  // drawn in the next mix.
+  const BrushCase brushes[] = {{kBsHatched, kHsBDiagonal, 0xC01020, kTransparent, 0x0A0B0C},
+                               {kBsNull, 0, 0, kOpaque, 0},
+                               {kBsSolid, 0, 0x10C020, kOpaque, 0},
+                               {kBsSolid, 0, 0xC01020, kOpaque, 0},
+                               {kBsHatched, kHsHorizontal, 0xC01020, kOpaque, 0},
+                               {kBsHatched, kHsFDiagonal, 0x10C020, kTransparent, 0},
+                               {kBsHatched, kHsCross, 0x10C020, kTransparent, 0xF0E0D0},
+                               {kBsHatched, kHsCross, 0x10C020, kOpaque, 0xF0E0D0},
+                               {kBsHatched, kHsCross, 0x10C020, kOpaque, 0x0A0B0C},
+                               {kBsHatched, kHsCross, 0xC01020, kOpaque, 0x0A0B0C},
+                               {kBsHatched, kHsBDiagonal, 0xC01020, kOpaque, 0x0A0B0C},
+                               {kBsHatched, kHsBDiagonal, 0xC01020, kTransparent, 0x0A0B0C}};
   const auto hatchBit = [](int hatch, int x, int y) {
-    return hatch == kHsFDiagonal ? x == y : hatch == kHsCross ? (x == 7 || y == 7) : x + y == 7;
+    return hatch == kHsHorizontal ? y == 7
+           : hatch == kHsFDiagonal ? x == y
+           : hatch == kHsCross     ? (x == 7 || y == 7)
+                                   : x + y == 7;
   };
   // What the painter draws for the shape in the context's pen, brush and mix.
   const auto painted = [&](const std::function<void(QPainter&)>& draw, bool pen, const BrushCase& brush, int rop,
@@ -205,13 +219,13 @@ TEST(GdiShapes, EllipsesAndPolygonsAreThePaintersShapes) {
     p.setPen(pen ? QPen(QColor(Colour_ToRgb(mix(penColour))), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin)
                  : QPen(Qt::NoPen));
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (brush.style == kBsSolid) p.setBrush(QColor(Colour_ToRgb(mix(brushColour))));
+    if (brush.style == kBsSolid) p.setBrush(QColor(Colour_ToRgb(mix(brush.colour))));
     if (brush.style == kBsHatched) {
       QImage cell(8, 8, QImage::Format_ARGB32);
       for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-          cell.setPixel(x, y, hatchBit(brush.hatch, x, y) ? Colour_ToRgb(mix(brushColour))
-                              : brush.bkMode == kOpaque ? Colour_ToRgb(back)
+          cell.setPixel(x, y, hatchBit(brush.hatch, x, y) ? Colour_ToRgb(mix(brush.colour))
+                              : brush.bkMode == kOpaque ? Colour_ToRgb(brush.back)
                                                         : qRgba(0, 0, 0, 0));
       p.setBrushOrigin(origin.x, origin.y);
       if (brush.bkMode != kOpaque) p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -232,16 +246,16 @@ TEST(GdiShapes, EllipsesAndPolygonsAreThePaintersShapes) {
     for (const Place& at : places)
       for (const Point& origin : origins)
         for (const std::optional<QRect>& clip : clips)
-          for (int rop : {kR2CopyPen, kR2Black, kR2White})
-            for (const BrushCase& brush : brushes)
-              for (bool pen : {true, false}) {
+          for (bool pen : {true, false})
+            for (int rop : {kR2CopyPen, kR2Black, kR2White})
+              for (const BrushCase& brush : brushes) {
                 Fixture f(kSide, kSide, ground);
                 f.dc.SelectPen(pen ? Pen_Create(kPsSolid, 1, penColour) : Pen_Create(kPsNull, 1, 0));
                 f.dc.SelectBrush(brush.style == kBsNull    ? Brush_Null()
-                                 : brush.style == kBsSolid ? Brush_Solid(brushColour)
-                                                           : Brush_Hatch(brush.hatch, brushColour));
+                                 : brush.style == kBsSolid ? Brush_Solid(brush.colour)
+                                                           : Brush_Hatch(brush.hatch, brush.colour));
                 f.dc.SetBkMode(brush.bkMode);
-                f.dc.SetBkColor(back);
+                f.dc.SetBkColor(brush.back);
                 f.dc.SetBrushOrg(origin);
                 f.dc.SetRop2(rop);
                 if (clip) f.dc.SelectClipRect(Rect{clip->left(), clip->top(), clip->right() + 1, clip->bottom() + 1});
