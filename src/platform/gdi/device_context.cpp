@@ -8,8 +8,11 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -273,7 +276,89 @@ Colour MixColour(int rop2, Colour colour) {
   return colour;
 }
 
+// The pixels a painter sets for a filled and outlined shape, relative to the
+// shape's corner, as runs along rows, each with what its pixels show once the
+// painter is done: the pen, the brush over what was there, or the brush over
+// the pen (a clear cell of a hatch shows the pen it was drawn over). The
+// painter's aliased rasteriser sets an ellipse of whole pixels with a pen of
+// one pixel or none by whole-pixel steps, and a polygon of whole points the
+// clip does not cut by whole-pixel edges, the same way wherever they lie, so
+// one drawing of the shape serves every place it is drawn at; held per
+// thread, bounded.
+struct ShapeStamp {
+  enum Ink : std::uint8_t { kBrush, kBrushOverPen, kPen };
+  struct Run {
+    int y, x0, x1;  // x1 included
+    Ink ink;
+  };
+  std::vector<Run> runs;
+
+  // The stamp of what draw paints with the pen and brush given, on a picture
+  // of size whose point shift stands for the shape's corner.
+  static ShapeStamp Draw(QSize size, QPoint shift, bool pen, bool brush,
+                         const std::function<void(QPainter&)>& draw) {
+    const QRgb penInk = qRgb(255, 0, 0), brushInk = qRgb(0, 0, 255);
+    const auto paint = [&](bool withPen, bool withBrush) {
+      QImage picture(size, QImage::Format_ARGB32);
+      picture.fill(0);
+      QPainter p(&picture);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.setPen(withPen ? QPen(QColor(penInk), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin) : QPen(Qt::NoPen));
+      p.setBrush(withBrush ? QBrush(QColor(brushInk)) : QBrush(Qt::NoBrush));
+      draw(p);
+      p.end();
+      return picture;
+    };
+    const QImage both = paint(pen, brush);
+    // Where the pen went, for the brush drawn over it afterwards.
+    const QImage penOnly = pen && brush ? paint(true, false) : QImage();
+    ShapeStamp stamp;
+    for (int y = 0; y < size.height(); ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(both.constScanLine(y));
+      const QRgb* under = penOnly.isNull() ? nullptr : reinterpret_cast<const QRgb*>(penOnly.constScanLine(y));
+      const auto inkAt = [&](int x) {
+        if (qAlpha(row[x]) == 0) return -1;
+        if ((row[x] & 0xFFFFFFu) == (penInk & 0xFFFFFFu)) return int(kPen);
+        return under && qAlpha(under[x]) != 0 ? int(kBrushOverPen) : int(kBrush);
+      };
+      for (int x = 0; x < size.width(); ++x) {
+        const int ink = inkAt(x);
+        if (ink < 0) continue;
+        int end = x;
+        while (end + 1 < size.width() && inkAt(end + 1) == ink) ++end;
+        stamp.runs.push_back({y - shift.y(), x - shift.x(), end - shift.x(), Ink(ink)});
+        x = end;
+      }
+    }
+    return stamp;
+  }
+
+  // The stamp kept for key, drawn by make the first time.
+  static const ShapeStamp& Of(const std::vector<int>& key, const std::function<ShapeStamp()>& make) {
+    thread_local std::map<std::vector<int>, ShapeStamp> stamps;
+    if (auto it = stamps.find(key); it != stamps.end()) return it->second;
+    if (stamps.size() >= 512) stamps.clear();
+    return stamps.emplace(key, make()).first->second;
+  }
+};
+
+// A hatch brush as the painter tiles it: an 8 x 8 cell from the brush
+// origin, its clear texels leaving what is under them.
+struct BrushCell {
+  QRgb texel[8][8];
+  std::uint8_t opaque[8];  // of each row, bit x set where texel x is opaque
+  int originX = 0, originY = 0;
+};
+
 }  // namespace
+
+// Texel (x, y) of a hatch brush's 8 x 8 cell: the hatch colour on its lines,
+// the background colour between them or nothing on a transparent background.
+static QRgb HatchTexel(const BrushObject& brush, int rop2, int bkMode, Colour bkColour, int x, int y) {
+  if (HatchBit(brush.hatch, x, y)) return Colour_ToRgb(MixColour(rop2, brush.colour));
+  return bkMode == kOpaque ? Colour_ToRgb(bkColour) : qRgba(0, 0, 0, 0);
+}
 
 static QBrush MakeBrush(const BrushObject& brush, int rop2, int bkMode, Colour bkColour, Point origin,
                         QPainter& painter) {
@@ -281,13 +366,10 @@ static QBrush MakeBrush(const BrushObject& brush, int rop2, int bkMode, Colour b
     case kBsSolid: return QBrush(Colour_ToRgb(MixColour(rop2, brush.colour)));
     case kBsHatched: {
       QImage cell(8, 8, QImage::Format_ARGB32);
-      for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-          if (HatchBit(brush.hatch, x, y))
-            cell.setPixel(x, y, Colour_ToRgb(MixColour(rop2, brush.colour)));
-          else
-            cell.setPixel(x, y, bkMode == kOpaque ? Colour_ToRgb(bkColour) : qRgba(0, 0, 0, 0));
-        }
+      for (int y = 0; y < 8; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(cell.scanLine(y));
+        for (int x = 0; x < 8; ++x) row[x] = HatchTexel(brush, rop2, bkMode, bkColour, x, y);
+      }
       painter.setBrushOrigin(origin.x, origin.y);
       // Transparent gaps must blend, not replace.
       if (bkMode != kOpaque && painter.compositionMode() == QPainter::CompositionMode_Source)
@@ -727,6 +809,7 @@ void DeviceContext::PaintShape(int kind, const Rect& box, Point a, Point b, cons
       return;
     }
   }
+  if ((kind == kShapeEllipse || kind == kShapePolygon) && PaintStamped(kind, box, poly)) return;
   Painter painter(bitmap_->image, DeviceRegion(), rop2_);
   if (!painter.active) return;
   QPainter& p = painter.p;
@@ -794,6 +877,108 @@ void DeviceContext::PaintShape(int kind, const Rect& box, Point a, Point b, cons
     if (kind == kShapeChord) p.drawChord(r, a16, s16);
     if (kind == kShapePie) p.drawPie(r, a16, s16);
   }
+}
+
+bool DeviceContext::PaintStamped(int kind, const Rect& box, const std::vector<Point>* poly) {
+  if (!Fills32() || region_ || !(rop2_ == kR2CopyPen || rop2_ == kR2Black || rop2_ == kR2White)) return false;
+  const bool pen = pen_->style != kPsNull;
+  const int width = pen_->width == 0 ? 1 : std::max(1, int(std::lround(pen_->width * std::fabs(sx_))));
+  if (pen && !((pen_->style == kPsSolid || pen_->style == kPsInsideFrame) && width == 1)) return false;
+  if (!brush_->deleted && brush_->style == kBsPattern) return false;
+  const bool brush = !brush_->deleted && (brush_->style == kBsSolid || brush_->style == kBsHatched);
+  constexpr int kMaxSide = 512, kMaxPlace = 1 << 14, kMaxPoints = 16;
+  const auto near = [](int v) { return v > -kMaxPlace && v < kMaxPlace; };
+  const QRect clip = DeviceClip();
+  QPoint at;
+  const ShapeStamp* stamp = nullptr;
+  if (kind == kShapeEllipse) {
+    const Rect d = DeviceRect(box);
+    const int w = std::max(0, d.right - d.left - 1), h = std::max(0, d.bottom - d.top - 1);
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || !near(d.left) || !near(d.top)) return false;
+    at = QPoint(d.left, d.top);
+    stamp = &ShapeStamp::Of({kind, w, h, pen, brush}, [&] {
+      // A flat ellipse's ends reach past its box: room of the box's own size
+      // around it.
+      const int mx = w + 2, my = h + 2;
+      return ShapeStamp::Draw(QSize(w + 2 * mx, h + 2 * my), QPoint(mx, my), pen, brush,
+                              [&](QPainter& p) { p.drawEllipse(QRect(mx, my, w, h)); });
+    });
+  } else {
+    if (poly->size() > std::size_t(kMaxPoints)) return false;
+    std::vector<int> key{kind, pen, brush};
+    QPolygon polygon;
+    for (const Point& pt : *poly) {
+      const Point d = LpToDp(pt);
+      if (!near(d.x) || !near(d.y)) return false;
+      polygon << QPoint(d.x, d.y);
+    }
+    const QRect bounds = polygon.boundingRect();
+    // The clip must not cut the outline: the painter steps a cut edge from
+    // where the cut lies.
+    if (bounds.width() > 256 || bounds.height() > 256 || !clip.contains(bounds.adjusted(-2, -2, 2, 2))) return false;
+    at = bounds.topLeft();
+    for (QPoint& pt : polygon) {
+      pt -= at;
+      key.insert(key.end(), {pt.x(), pt.y()});
+    }
+    stamp = &ShapeStamp::Of(key, [&] {
+      return ShapeStamp::Draw(bounds.size() + QSize(9, 9), QPoint(4, 4), pen, brush, [&](QPainter& p) {
+        p.drawPolygon(polygon.translated(4, 4), Qt::OddEvenFill);
+      });
+    });
+  }
+  if (clip.isEmpty()) return true;
+  const QRgb penRgb = 0xFF000000u | Colour_ToRgb(MixColour(rop2_, pen_->colour));
+  const bool solid = brush && brush_->style == kBsSolid;
+  const QRgb solidRgb = solid ? 0xFF000000u | Colour_ToRgb(MixColour(rop2_, brush_->colour)) : 0;
+  // The cell of the last hatch brush, kept for the next shape in the same one.
+  thread_local BrushCell cell;
+  thread_local std::array<std::int64_t, 5> cellKey{-1};
+  if (brush && !solid) {
+    const std::array<std::int64_t, 5> key{brush_->hatch, brush_->colour, rop2_, bkMode_, bkColour_};
+    if (key != cellKey) {
+      for (int y = 0; y < 8; ++y) {
+        cell.opaque[y] = 0;
+        for (int x = 0; x < 8; ++x) {
+          cell.texel[y][x] = HatchTexel(*brush_, rop2_, bkMode_, bkColour_, x, y);
+          if (qAlpha(cell.texel[y][x]) != 0) cell.opaque[y] |= std::uint8_t(1u << x);
+        }
+      }
+      cellKey = key;
+    }
+    cell.originX = brushOrg_.x;
+    cell.originY = brushOrg_.y;
+  }
+  const PixelRows rows(bitmap_->image, clip);
+  for (const ShapeStamp::Run& run : stamp->runs) {
+    const int y = at.y() + run.y;
+    if (y < rows.top || y > rows.bottom) continue;
+    const int x0 = std::max(at.x() + run.x0, rows.left), x1 = std::min(at.x() + run.x1, rows.right);
+    if (x0 > x1) continue;
+    QRgb* row = reinterpret_cast<QRgb*>(rows.bits + qsizetype(y) * rows.rowBytes);
+    if (run.ink == ShapeStamp::kPen) {
+      std::fill(row + x0, row + x1 + 1, penRgb);
+    } else if (solid) {
+      std::fill(row + x0, row + x1 + 1, solidRgb);
+    } else {
+      const int ty = (y - cell.originY) & 7;
+      const QRgb* texels = cell.texel[ty];
+      if (run.ink == ShapeStamp::kBrushOverPen || cell.opaque[ty] == 0xFF) {
+        for (int x = x0; x <= x1; ++x) {
+          const QRgb t = texels[(x - cell.originX) & 7];
+          row[x] = qAlpha(t) != 0 ? 0xFF000000u | t : penRgb;
+        }
+      } else {
+        // A transparent hatch: only its opaque columns, every eighth pixel.
+        for (int p = 0; p < 8; ++p) {
+          if (!(cell.opaque[ty] >> p & 1)) continue;
+          const QRgb t = 0xFF000000u | texels[p];
+          for (int x = x0 + ((p + cell.originX - x0) & 7); x <= x1; x += 8) row[x] = t;
+        }
+      }
+    }
+  }
+  return true;
 }
 
 void DeviceContext::Rectangle(const Rect& box) {
@@ -1030,53 +1215,91 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
   const int nw = std::abs(dw), nh = std::abs(dh);
   const bool plainCopy = rop == kSrcCopy && sw != 0 && reader.bitmap && reader.bitmap->bitCount > 8 &&
                          (reader.copy.isNull() || reader.copy.format() == QImage::Format_RGB32);
-  // The nearest source column of each destination column, in the copy,
-  // worked out once for all rows of a plain copy.
-  thread_local std::vector<int> sourceColumns;
+  // Rows in the clip: j from first to last.
+  const int first = std::max(0, dh > 0 ? clip.top() - d0.y : d0.y - 1 - clip.bottom());
+  const int last = std::min(nh - 1, dh > 0 ? clip.bottom() - d0.y : d0.y - 1 - clip.top());
+  // Nearest source row (colour-on-colour stretching: rows are dropped or
+  // repeated); each side walks in its own direction.
+  const auto sourceRow = [&](int j) {
+    const int k = int(std::int64_t(j) * std::abs(sh) / nh);
+    return sh > 0 ? s0y + k : s0y - 1 - k;
+  };
   if (plainCopy) {
-    sourceColumns.resize(std::size_t(nw));
-    for (int i = 0; i < nw; ++i) {
-      const int k = int(std::int64_t(i) * std::abs(sw) / nw);
-      sourceColumns[std::size_t(i)] = (sw > 0 ? s0x + k : s0x - 1 - k) - reader.ox;
+    // A straight copy from a true-colour source: pixels move as they are,
+    // read row by row (this is the path every canvas copy takes). The rows
+    // of both pictures are reached from one pointer each.
+    uchar* const bits = bitmap_->image.bits();
+    const qsizetype rowBytes = bitmap_->image.bytesPerLine();
+    const uchar* const sourceBits = reader.copy.constBits();
+    const qsizetype sourceRowBytes = reader.copy.bytesPerLine();
+    const int copyWidth = reader.copy.width(), copyHeight = reader.copy.height();
+    // The nearest source column of each destination column, in the copy:
+    // kept while the stretch's widths and first column stay (a picture drawn
+    // at each of its places).
+    thread_local struct {
+      int nw = -1, sw = 0, start = 0;
+      std::vector<int> at;
+    } columns;
+    const int start = s0x - reader.ox;
+    // A copy of the same size left to right takes its rows as they are.
+    const bool sameSize = dw > 0 && sw == dw && !region_;
+    if (!sameSize && (columns.nw != nw || columns.sw != sw || columns.start != start)) {
+      columns.at.resize(std::size_t(nw));
+      for (int i = 0; i < nw; ++i) {
+        const int k = int(std::int64_t(i) * std::abs(sw) / nw);
+        columns.at[std::size_t(i)] = sw > 0 ? start + k : start - 1 - k;
+      }
+      columns.nw = nw, columns.sw = sw, columns.start = start;
     }
-  }
-  for (int j = 0; j < nh; ++j) {
-    const int y = dh > 0 ? d0.y + j : d0.y - 1 - j;
-    if (y < clip.top() || y > clip.bottom()) continue;
-    // Nearest source row (colour-on-colour stretching: rows are dropped or repeated).
-    int sy = 0;
-    if (sw != 0) {
-      const int k = int(std::int64_t(j) * std::abs(sh) / nh);
-      sy = sh > 0 ? s0y + k : s0y - 1 - k;  // each side walks in its own direction
-    }
-    QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
-    if (plainCopy) {
-      // A straight copy from a true-colour source: pixels move as they are,
-      // read row by row (this is the path every canvas copy takes).
+    const int* const sourceColumns = columns.at.data();
+    // Left to right, the columns inside the clip; the source columns run one
+    // way, so the two ends tell whether all of them lie on the copy.
+    const int from = std::max(d0.x, clip.left()), to = std::min(d0.x + nw - 1, clip.right());
+    const bool onCopy = !sameSize && from <= to && std::min(sourceColumns[from - d0.x], sourceColumns[to - d0.x]) >= 0 &&
+                        std::max(sourceColumns[from - d0.x], sourceColumns[to - d0.x]) < copyWidth;
+    // The last stretched row and its source row: a repeated source row is
+    // the row already written.
+    const QRgb* stretched = nullptr;
+    int stretchedFrom = 0;
+    for (int j = first; j <= last; ++j) {
+      const int y = dh > 0 ? d0.y + j : d0.y - 1 - j;
+      const int sy = sourceRow(j);
+      QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
       const int cy = sy - reader.oy;
-      const QRgb* srow = cy >= 0 && cy < reader.copy.height()
-                             ? reinterpret_cast<const QRgb*>(reader.copy.constScanLine(cy))
+      const QRgb* srow = sourceBits && cy >= 0 && cy < copyHeight
+                             ? reinterpret_cast<const QRgb*>(sourceBits + qsizetype(cy) * sourceRowBytes)
                              : nullptr;
-      const int copyWidth = reader.copy.width();
-      if (srow && dw > 0 && sw == dw && !region_) {
-        // Same size, same direction: one run per row.
-        int from = std::max(d0.x, clip.left()), to = std::min(d0.x + nw - 1, clip.right());
-        const int shift = s0x - reader.ox - d0.x;  // source column of destination x is x + shift
-        for (int x = from; x <= to && x + shift < 0; ++x) row[x] = 0xFF000000u;
-        from = std::max(from, -shift);
-        const int last = std::min(to, copyWidth - 1 - shift);
-        for (int x = std::max(last + 1, from); x <= to; ++x) row[x] = 0xFF000000u;
-        if (last >= from) std::memcpy(row + from, srow + from + shift, std::size_t(last - from + 1) * sizeof(QRgb));
+      if (sameSize) {
+        // One run per row; a row off the copy is black.
+        if (!srow) {
+          if (from <= to) std::fill(row + from, row + to + 1, 0xFF000000u);
+          continue;
+        }
+        int x0 = from;
+        const int shift = start - d0.x;  // source column of destination x is x + shift
+        for (int x = x0; x <= to && x + shift < 0; ++x) row[x] = 0xFF000000u;
+        x0 = std::max(x0, -shift);
+        const int end = std::min(to, copyWidth - 1 - shift);
+        for (int x = std::max(end + 1, x0); x <= to; ++x) row[x] = 0xFF000000u;
+        if (end >= x0) std::memcpy(row + x0, srow + x0 + shift, std::size_t(end - x0 + 1) * sizeof(QRgb));
         continue;
       }
       if (dw > 0 && !region_) {
-        // Left to right without a region: the columns inside the clip alone.
-        const int from = std::max(d0.x, clip.left()), to = std::min(d0.x + nw - 1, clip.right());
-        const int* columns = sourceColumns.data();
-        for (int x = from; x <= to; ++x) {
-          const int cx = columns[x - d0.x];
-          row[x] = srow && cx >= 0 && cx < copyWidth ? (0xFF000000u | srow[cx]) : 0xFF000000u;
+        if (from > to) continue;
+        if (stretched && stretchedFrom == sy) {
+          std::memcpy(row + from, stretched + from, std::size_t(to - from + 1) * sizeof(QRgb));
+          continue;
         }
+        if (srow && onCopy) {
+          for (int x = from; x <= to; ++x) row[x] = 0xFF000000u | srow[sourceColumns[x - d0.x]];
+        } else {
+          for (int x = from; x <= to; ++x) {
+            const int cx = sourceColumns[x - d0.x];
+            row[x] = srow && cx >= 0 && cx < copyWidth ? (0xFF000000u | srow[cx]) : 0xFF000000u;
+          }
+        }
+        stretched = row;
+        stretchedFrom = sy;
         continue;
       }
       for (int i = 0; i < nw; ++i) {
@@ -1085,8 +1308,13 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
         const int cx = sourceColumns[std::size_t(i)];
         row[x] = srow && cx >= 0 && cx < copyWidth ? (0xFF000000u | srow[cx]) : 0xFF000000u;
       }
-      continue;
     }
+    return;
+  }
+  for (int j = first; j <= last; ++j) {
+    const int y = dh > 0 ? d0.y + j : d0.y - 1 - j;
+    const int sy = sw != 0 ? sourceRow(j) : 0;
+    QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
     for (int i = 0; i < nw; ++i) {
       const int x = dw > 0 ? d0.x + i : d0.x - 1 - i;
       if (x < clip.left() || x > clip.right() || !InRegion(x, y)) continue;

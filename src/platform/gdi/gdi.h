@@ -459,6 +459,10 @@ class DeviceContext {
   // A shape's ink, then PaintShape.
   void DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly);
   void PaintShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly);
+  // An ellipse or polygon whose pixels a kept drawing of its shape sets
+  // straight (a copy pen of one pixel or none, a solid or hatch brush or
+  // none, no region); false, nothing drawn, for any other.
+  bool PaintStamped(int kind, const Rect& box, const std::vector<Point>* poly);
   // Whether a rectangle in the current pen, brush and mix has its pixels set
   // straight: a copy pen of one pixel or none over a solid or hollow brush.
   bool RectangleIsPlain() const;

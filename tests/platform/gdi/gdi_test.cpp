@@ -173,6 +173,132 @@ TEST(GdiShapes, WideLinesAreThePaintersLines) {
   }
 }
 
+// Ellipses and small polygons are set from a kept drawing of their shape:
+// wherever they lie, however the brush's hatch falls and the clip cuts them,
+// in every mix that replaces pixels, they are the pixels the painter draws
+// for them with the pen and brush the context holds.
+TEST(GdiShapes, EllipsesAndPolygonsAreThePaintersShapes) {
+  constexpr int kSide = 40;
+  const Colour ground = 0x336699, penColour = 0x2040A0;
+  struct BrushCase {
+    int style;  // kBsNull, kBsSolid or kBsHatched
+    int hatch;
+    Colour colour;
+    int bkMode;
+    Colour back;
+  };
+  // Neighbours differ in one property each; the first is the last again,
+  // drawn in the next mix.
+  const BrushCase brushes[] = {{kBsHatched, kHsBDiagonal, 0xC01020, kTransparent, 0x0A0B0C},
+                               {kBsNull, 0, 0, kOpaque, 0},
+                               {kBsSolid, 0, 0x10C020, kOpaque, 0},
+                               {kBsSolid, 0, 0xC01020, kOpaque, 0},
+                               {kBsHatched, kHsHorizontal, 0xC01020, kOpaque, 0},
+                               {kBsHatched, kHsFDiagonal, 0x10C020, kTransparent, 0},
+                               {kBsHatched, kHsCross, 0x10C020, kTransparent, 0xF0E0D0},
+                               {kBsHatched, kHsCross, 0x10C020, kOpaque, 0xF0E0D0},
+                               {kBsHatched, kHsCross, 0x10C020, kOpaque, 0x0A0B0C},
+                               {kBsHatched, kHsCross, 0xC01020, kOpaque, 0x0A0B0C},
+                               {kBsHatched, kHsBDiagonal, 0xC01020, kOpaque, 0x0A0B0C},
+                               {kBsHatched, kHsBDiagonal, 0xC01020, kTransparent, 0x0A0B0C}};
+  const auto hatchBit = [](int hatch, int x, int y) {
+    return hatch == kHsHorizontal ? y == 7
+           : hatch == kHsFDiagonal ? x == y
+           : hatch == kHsCross     ? (x == 7 || y == 7)
+                                   : x + y == 7;
+  };
+  // What the painter draws for the shape in the context's pen, brush and mix.
+  const auto painted = [&](const std::function<void(QPainter&)>& draw, bool pen, const BrushCase& brush, int rop,
+                           Point origin, const std::optional<QRect>& clip) {
+    const auto mix = [rop](Colour c) { return rop == kR2Black ? 0u : rop == kR2White ? 0xFFFFFFu : c; };
+    QImage image(kSide, kSide, QImage::Format_RGB32);
+    image.fill(Colour_ToRgb(ground));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setClipRect(clip.value_or(QRect(0, 0, kSide, kSide)));
+    p.setPen(pen ? QPen(QColor(Colour_ToRgb(mix(penColour))), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin)
+                 : QPen(Qt::NoPen));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (brush.style == kBsSolid) p.setBrush(QColor(Colour_ToRgb(mix(brush.colour))));
+    if (brush.style == kBsHatched) {
+      QImage cell(8, 8, QImage::Format_ARGB32);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          cell.setPixel(x, y, hatchBit(brush.hatch, x, y) ? Colour_ToRgb(mix(brush.colour))
+                              : brush.bkMode == kOpaque ? Colour_ToRgb(brush.back)
+                                                        : qRgba(0, 0, 0, 0));
+      p.setBrushOrigin(origin.x, origin.y);
+      if (brush.bkMode != kOpaque) p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p.setBrush(QBrush(cell));
+    }
+    draw(p);
+    p.end();
+    return image;
+  };
+  struct Place {
+    int x, y;
+  };
+  const Place places[] = {{3, 4}, {-5, 9}, {20, 27}, {3, 4}};
+  const Point origins[] = {{0, 0}, {3, 6}, {-2, 9}};
+  const std::optional<QRect> clips[] = {std::nullopt, QRect(6, 5, 17, 20)};
+  const auto each = [&](const std::function<void(Fixture&, int, int)>& shape,
+                        const std::function<void(QPainter&, int, int)>& reference, const std::string& name) {
+    for (const Place& at : places)
+      for (const Point& origin : origins)
+        for (const std::optional<QRect>& clip : clips)
+          for (bool pen : {true, false})
+            for (int rop : {kR2CopyPen, kR2Black, kR2White})
+              for (const BrushCase& brush : brushes) {
+                Fixture f(kSide, kSide, ground);
+                f.dc.SelectPen(pen ? Pen_Create(kPsSolid, 1, penColour) : Pen_Create(kPsNull, 1, 0));
+                f.dc.SelectBrush(brush.style == kBsNull    ? Brush_Null()
+                                 : brush.style == kBsSolid ? Brush_Solid(brush.colour)
+                                                           : Brush_Hatch(brush.hatch, brush.colour));
+                f.dc.SetBkMode(brush.bkMode);
+                f.dc.SetBkColor(brush.back);
+                f.dc.SetBrushOrg(origin);
+                f.dc.SetRop2(rop);
+                if (clip) f.dc.SelectClipRect(Rect{clip->left(), clip->top(), clip->right() + 1, clip->bottom() + 1});
+                shape(f, at.x, at.y);
+                const QImage want = painted([&](QPainter& p) { reference(p, at.x, at.y); }, pen, brush, rop, origin,
+                                            clip);
+                ASSERT_EQ(f.bitmap->image, want)
+                    << name << " at " << at.x << "," << at.y << " pen " << pen << " brush " << brush.style << "/"
+                    << brush.hatch << "/" << brush.bkMode << " origin " << origin.x << "," << origin.y << " rop "
+                    << rop << " clip " << bool(clip);
+              }
+  };
+  const struct {
+    int w, h;
+  } sizes[] = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {7, 9}, {12, 12}, {31, 17}, {17, 31}, {36, 36},
+               // flat enough for the brush to cover pen pixels drawn before it
+               {5, 1}, {17, 3}, {31, 5}};
+  for (const auto& size : sizes)
+    each([&](Fixture& f, int x, int y) { f.dc.Ellipse({x, y, x + size.w + 1, y + size.h + 1}); },
+         [&](QPainter& p, int x, int y) { p.drawEllipse(QRect(x, y, size.w, size.h)); },
+         "ellipse " + std::to_string(size.w) + "x" + std::to_string(size.h));
+  const std::vector<std::vector<Point>> polygons = {
+      {{0, 0}, {9, 3}, {3, 9}},                    // an arrow head
+      {{9, 3}, {0, 0}, {3, 9}},                    // the same points in another order
+      {{5, 0}, {10, 6}, {5, 12}, {0, 6}},          // a diamond
+      {{0, 0}, {12, 10}, {12, 0}, {0, 10}},        // crossing itself: odd-even
+      {{0, 4}, {14, 0}, {6, 5}, {14, 11}, {0, 7}}  // concave
+  };
+  for (std::size_t i = 0; i < polygons.size(); ++i)
+    each(
+        [&](Fixture& f, int x, int y) {
+          std::vector<Point> points;
+          for (const Point& pt : polygons[i]) points.push_back({pt.x + x, pt.y + y});
+          f.dc.Polygon(points);
+        },
+        [&](QPainter& p, int x, int y) {
+          QPolygon points;
+          for (const Point& pt : polygons[i]) points << QPoint(pt.x + x, pt.y + y);
+          p.drawPolygon(points, Qt::OddEvenFill);
+        },
+        "polygon " + std::to_string(i));
+}
+
 // Ends at the far corners of the coordinate range: the draw finishes at once
 // and still crosses the target on the diagonal.
 TEST(GdiShapes, LinesWithHugeEndsDrawOnlyWhatTheTargetShows) {
@@ -362,6 +488,54 @@ TEST(GdiBlit, StretchMirrorsWithNegativeWidth) {
   to.dc.StretchBlt({3, 0}, {-3, 1}, &from.dc, {0, 0}, {3, 1}, kSrcCopy);
   EXPECT_EQ(to.At(2, 0), 0x0000FFu);
   EXPECT_EQ(to.At(0, 0), 0xFFFFFFu);
+}
+
+// Each destination pixel shows the source pixel nearest its place, one
+// stretch after another (the columns worked out for one stretch serve the
+// next only when its widths and first column are the same), mirrored or not,
+// cut by the clip or not.
+TEST(GdiBlit, StretchesTakeTheNearestSourcePixel) {
+  Fixture from(7, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) from.dc.SetPixel({x, y}, Colour(0x10000 * (x + 1) + 0x100 * (y + 1)));
+  const struct {
+    Point dest;
+    Size size;
+    Point src;
+    Size srcSize;
+    std::optional<Rect> clip;
+  } stretches[] = {
+      {{1, 1}, {10, 8}, {0, 0}, {7, 5}, {}},      {{1, 1}, {10, 8}, {1, 0}, {6, 5}, {}},
+      {{2, 0}, {10, 8}, {0, 0}, {7, 5}, {}},      {{1, 1}, {11, 8}, {0, 0}, {7, 5}, {}},
+      {{1, 1}, {10, 8}, {0, 0}, {5, 5}, {}},      {{11, 1}, {-10, 8}, {0, 0}, {7, 5}, {}},
+      {{1, 9}, {10, -8}, {0, 0}, {7, 5}, {}},     {{1, 1}, {10, 8}, {7, 0}, {-7, 5}, {}},
+      {{1, 1}, {10, 8}, {0, 0}, {7, 5}, Rect{3, 2, 8, 7}}, {{11, 9}, {-10, -8}, {0, 0}, {7, 5}, Rect{2, 3, 9, 6}},
+      {{0, 0}, {12, 3}, {0, 1}, {7, 2}, {}},      {{1, 1}, {10, 8}, {-2, 0}, {7, 5}, {}},
+      {{1, 1}, {10, 8}, {0, 0}, {7, 5}, {}},
+  };
+  for (const auto& s : stretches) {
+    Fixture to(12, 10, 0x00FF00);
+    if (s.clip) to.dc.SelectClipRect(*s.clip);
+    to.dc.StretchBlt(s.dest, s.size, &from.dc, s.src, s.srcSize, kSrcCopy);
+    const int nw = std::abs(s.size.cx), nh = std::abs(s.size.cy);
+    const int aw = std::abs(s.srcSize.cx), ah = std::abs(s.srcSize.cy);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 12; ++x) {
+        // Distance into the destination along each side's own direction.
+        const int i = s.size.cx > 0 ? x - s.dest.x : s.dest.x - 1 - x;
+        const int j = s.size.cy > 0 ? y - s.dest.y : s.dest.y - 1 - y;
+        Colour want = 0x00FF00;
+        const bool clipped = s.clip && !(x >= s.clip->left && x < s.clip->right && y >= s.clip->top && y < s.clip->bottom);
+        if (i >= 0 && i < nw && j >= 0 && j < nh && !clipped) {
+          const int sx = s.srcSize.cx > 0 ? s.src.x + i * aw / nw : s.src.x - 1 - i * aw / nw;
+          const int sy = s.srcSize.cy > 0 ? s.src.y + j * ah / nh : s.src.y - 1 - j * ah / nh;
+          want = sx >= 0 && sx < 7 && sy >= 0 && sy < 5 ? Colour(0x10000 * (sx + 1) + 0x100 * (sy + 1)) : 0;
+        }
+        ASSERT_EQ(to.At(x, y), want) << "at " << x << "," << y << " of " << s.dest.x << "," << s.dest.y << " "
+                                     << s.size.cx << "x" << s.size.cy << " from " << s.src.x << "," << s.src.y
+                                     << " " << s.srcSize.cx << "x" << s.srcSize.cy;
+      }
+  }
 }
 
 TEST(GdiBlit, TransparentBlitStretchesAndKeys) {
