@@ -8,12 +8,22 @@ void CanvasBarcodeTarget::Fill(Colour colour, std::int32_t x1, std::int32_t y1, 
   canvas_.SetFillColour(colour);
   canvas_.FillRect(x1, y1, x2, y2);
 }
-void Canvas_FillRects(gdi::Canvas& canvas, const std::vector<IntRect>& rects) {
+namespace {
+
+const std::vector<gdi::Rect>& CanvasBoxes(const std::vector<IntRect>& rects) {
   thread_local std::vector<gdi::Rect> boxes;
   boxes.clear();
   boxes.reserve(rects.size());
   for (const IntRect& r : rects) boxes.push_back({r.x1, r.y1, r.x2, r.y2});
-  canvas.FillRects(boxes);
+  return boxes;
+}
+
+}  // namespace
+
+void Canvas_FillRects(gdi::Canvas& canvas, const std::vector<IntRect>& rects) { canvas.FillRects(CanvasBoxes(rects)); }
+void Canvas_FillRectsOnGround(gdi::Canvas& canvas, const IntRect& ground, Colour groundColour,
+                              const std::vector<IntRect>& rects) {
+  canvas.FillRectsOnGround({ground.x1, ground.y1, ground.x2, ground.y2}, groundColour, CanvasBoxes(rects));
 }
 void CanvasBarcodeTarget::FillRects(Colour colour, const std::vector<IntRect>& rects) {
   canvas_.SetFillColour(colour);

@@ -58,6 +58,9 @@ class BarcodeTarget : public BarcodeTextMeasure {
 
 // Canvas::FillRect of each rectangle, in order, filled together.
 void Canvas_FillRects(gdi::Canvas& canvas, const std::vector<IntRect>& rects);
+// Canvas::FillRectsOnGround of the ground and the rectangles.
+void Canvas_FillRectsOnGround(gdi::Canvas& canvas, const IntRect& ground, Colour groundColour,
+                              const std::vector<IntRect>& rects);
 
 // The adapter for a canvas control (the design canvas and its companions).
 class CanvasBarcodeTarget : public BarcodeTarget {

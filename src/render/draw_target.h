@@ -70,6 +70,19 @@ class DrawTarget {
   virtual void FillRects(const std::vector<IntRect>& rects) {
     for (const IntRect& r : rects) FillRect(r.x1, r.y1, r.x2, r.y2);
   }
+  // The ground filled in the brush colour groundColour, then the rectangles
+  // in the brush colour colour, which the style keeps: what a symbol's
+  // background and modules are drawn by.
+  virtual void FillRectsOnGround(const IntRect& ground, Colour groundColour, const std::vector<IntRect>& rects,
+                                 Colour colour) {
+    OutputStyle style = Style();
+    style.brushColour = groundColour;
+    SetStyle(style);
+    FillRect(ground.x1, ground.y1, ground.x2, ground.y2);
+    style.brushColour = colour;
+    SetStyle(style);
+    FillRects(rects);
+  }
   // The colour blend of a gradient rectangle, direction clamped to 1..8;
   // nothing for a side below 1.
   virtual void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) = 0;
@@ -125,6 +138,8 @@ class CanvasTarget final : public DrawTarget {
   void Polygon(const std::vector<gdi::Point>& points) override { canvas_.Polygon(points); }
   void FillRect(int x1, int y1, int x2, int y2) override { canvas_.FillRect(x1, y1, x2, y2); }
   void FillRects(const std::vector<IntRect>& rects) override;
+  void FillRectsOnGround(const IntRect& ground, Colour groundColour, const std::vector<IntRect>& rects,
+                         Colour colour) override;
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
   void SpacedText(const SpacedTextRun& run) override;
   void BeginBoxText(const std::array<float, 4>& box) override;

@@ -274,6 +274,17 @@ void Draw_Polygon(const DrawFrame& f, const LabelObjectBody& copy) {
 
 void CanvasTarget::FillRects(const std::vector<IntRect>& rects) { Canvas_FillRects(canvas_, rects); }
 
+void CanvasTarget::FillRectsOnGround(const IntRect& ground, Colour groundColour, const std::vector<IntRect>& rects,
+                                     Colour colour) {
+  // The canvas fills the ground in its own colour and keeps its style when
+  // the rectangles' colour is the one it fills in already.
+  if (composing_ || style_.brushColour != colour) {
+    DrawTarget::FillRectsOnGround(ground, groundColour, rects, colour);
+    return;
+  }
+  Canvas_FillRectsOnGround(canvas_, ground, groundColour, rects);
+}
+
 void CanvasTarget::SetStyle(const OutputStyle& style) {
   style_ = style;
   Canvas_SetStyle(Current(), style);

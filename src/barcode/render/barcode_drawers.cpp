@@ -66,15 +66,10 @@ void Barcode2D_Draw(const DrawFrame& f, const Barcode2DSettings& bc, const std::
   const int code = bc.symbology;
   if (code < kSymbologyPdf417 || code > kSymbologyMicroPdf417) return;
   DrawTarget& t = f.target;
-  if (bc.backgroundColour != kNoColour && hasModules) {
-    OutputStyle back = t.Style();
-    back.brushColour = bc.backgroundColour;
-    t.SetStyle(back);
-    t.FillRect(Saturate32(b[0]), Saturate32(b[1]), Saturate32(b[2]), Saturate32(b[3]));
-    back.brushColour = bc.moduleColour;
-    t.SetStyle(back);
-  }
+  const bool ground = bc.backgroundColour != kNoColour && hasModules;
+  const IntRect box{Saturate32(b[0]), Saturate32(b[1]), Saturate32(b[2]), Saturate32(b[3])};
   if (code == kSymbologyMaxiCode) {
+    if (ground) t.FillRectsOnGround(box, bc.backgroundColour, {}, bc.moduleColour);
     DrawMaxiCode(t, bc, rows, b, module);
     return;
   }
@@ -83,7 +78,10 @@ void Barcode2D_Draw(const DrawFrame& f, const Barcode2DSettings& bc, const std::
   if (code == kSymbologyPdf417) ratio = bc.pdf417.rowHeight;
   if (code == kSymbologyMicroPdf417) ratio = bc.microPdf417.rowHeight;
   ratio = std::clamp(ratio, 1, 10);
-  t.FillRects(TwoD_KeptRunRects(rows, module, module * float(ratio), bc.rotation, b[0], b[1], b[2], b[3]));
+  const std::vector<IntRect>& runs =
+      TwoD_KeptRunRects(rows, module, module * float(ratio), bc.rotation, b[0], b[1], b[2], b[3]);
+  if (ground) t.FillRectsOnGround(box, bc.backgroundColour, runs, bc.moduleColour);
+  else t.FillRects(runs);
 }
 
 }  // namespace kv

@@ -17,6 +17,7 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include <jpeglib.h>
 
@@ -451,9 +452,57 @@ class AxisToDevice {
 
 }  // namespace
 
-void Canvas::FillRects(const std::vector<Rect>& boxes) {
-  for (const Rect& box : boxes) dc_.FillRect(box, nullptr);  // recorded as given
-  if (style_.brushStyle == 0) return;
+namespace {
+
+// What a fill of rectangles over a ground was composed from, and the fill.
+struct KeptFill {
+  std::vector<Rect> boxes;
+  std::optional<Rect> ground;
+  Colour groundColour = 0, colour = 0;
+  double sx = 0, sy = 0;
+  QRect bounds;
+  DeviceFill fill;
+  bool From(const std::vector<Rect>& b, const std::optional<Rect>& g, Colour under, Colour over, double x, double y,
+            const QRect& pixels) const {
+    // The scales are compared by their bits: a mapping is what it was set to.
+    return std::memcmp(&sx, &x, sizeof x) == 0 && std::memcmp(&sy, &y, sizeof y) == 0 && colour == over &&
+           groundColour == under && bounds == pixels && ground == g && boxes == b;
+  }
+  std::size_t Bytes() const { return sizeof(KeptFill) + boxes.capacity() * sizeof(Rect) + fill.Bytes(); }
+};
+
+// Past this many bytes the kept fills are all dropped and kept afresh: the
+// symbols of a label of some thousand objects stay within it.
+constexpr std::size_t kKeptFillsBudget = std::size_t(32) << 20;
+
+std::uint64_t Mixed(std::uint64_t h, std::uint64_t v) {
+  h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+std::uint64_t FillKey(const std::vector<Rect>& boxes, const std::optional<Rect>& ground, Colour under, Colour over,
+                      double sx, double sy, const QRect& bounds) {
+  std::uint64_t h = Mixed(boxes.size(), (std::uint64_t(under) << 32) | over);
+  const auto word = [](const void* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  h = Mixed(h, word(&sx));
+  h = Mixed(h, word(&sy));
+  h = Mixed(h, (std::uint64_t(std::uint32_t(bounds.width())) << 32) | std::uint32_t(bounds.height()));
+  if (ground) {
+    h = Mixed(h, word(&ground->left));
+    h = Mixed(h, word(&ground->right));
+  }
+  static_assert(sizeof(Rect) == 16);
+  for (const Rect& box : boxes) h = Mixed(Mixed(h, word(&box.left)), word(&box.right));
+  return h;
+}
+
+}  // namespace
+
+const std::vector<QRect>& Canvas::DeviceBoxes(const std::vector<Rect>& boxes) const {
   thread_local std::vector<QRect> device;
   device.clear();
   device.reserve(boxes.size());
@@ -467,8 +516,68 @@ void Canvas::FillRects(const std::vector<Rect>& boxes) {
     if (d.bottom == d.top) ++d.bottom;
     device.emplace_back(d.left, d.top, d.right - d.left, d.bottom - d.top);
   }
-  if (!fillBrush_) fillBrush_ = Brush_Solid(style_.fillColour);
-  dc_.FillDevices(device, fillBrush_);
+  return device;
+}
+
+const DeviceFill& Canvas::ComposedFill(const std::optional<Rect>& ground, Colour groundColour,
+                                       const std::vector<Rect>& boxes) const {
+  thread_local std::unordered_map<std::uint64_t, KeptFill> kept;
+  thread_local std::size_t keptBytes = 0;
+  thread_local DeviceFill unkept;
+  const DeviceContext::Mapping mapping = dc_.GetMapping();
+  const QRect bounds = dc_.PixelBounds();
+  const Colour colour = style_.fillColour;
+  const std::uint64_t key = FillKey(boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds);
+  auto found = kept.find(key);
+  if (found != kept.end() && found->second.From(boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds))
+    return found->second.fill;
+  if (found != kept.end()) {
+    keptBytes -= found->second.Bytes();
+    kept.erase(found);
+  }
+  std::optional<QRect> device;
+  if (ground) {
+    Rect g = dc_.DeviceRect(*ground);
+    if (g.right == g.left) ++g.right;
+    if (g.bottom == g.top) ++g.bottom;
+    device = QRect(g.left, g.top, g.right - g.left, g.bottom - g.top);
+  }
+  KeptFill made{boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds,
+                DeviceFill_Compose(bounds, device, groundColour, DeviceBoxes(boxes), colour)};
+  const std::size_t bytes = made.Bytes();
+  if (bytes > kKeptFillsBudget / 4) {
+    unkept = std::move(made.fill);
+    return unkept;
+  }
+  if (keptBytes + bytes > kKeptFillsBudget) {
+    kept.clear();
+    keptBytes = 0;
+  }
+  keptBytes += bytes;
+  return kept.insert_or_assign(key, std::move(made)).first->second.fill;
+}
+
+void Canvas::FillRects(const std::vector<Rect>& boxes) {
+  if (dc_.Recording())
+    for (const Rect& box : boxes) dc_.FillRect(box, nullptr);  // recorded as given
+  if (style_.brushStyle == 0) return;
+  // A few rectangles are mapped and filled straight; a symbol's many are
+  // composed once and kept.
+  if (boxes.size() < kComposedFillLeast) {
+    if (!fillBrush_) fillBrush_ = Brush_Solid(style_.fillColour);
+    dc_.FillDevices(DeviceBoxes(boxes), fillBrush_);
+    return;
+  }
+  dc_.FillComposed(ComposedFill(std::nullopt, 0, boxes));
+}
+
+void Canvas::FillRectsOnGround(const Rect& ground, Colour groundColour, const std::vector<Rect>& boxes) {
+  if (dc_.Recording()) {
+    dc_.FillRect(ground, nullptr);
+    for (const Rect& box : boxes) dc_.FillRect(box, nullptr);
+  }
+  if (style_.brushStyle == 0) return;
+  dc_.FillComposed(ComposedFill(ground, groundColour, boxes));
 }
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) { dc_.Ellipse({x1, y1, x2, y2}); }
 void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) { dc_.RoundRect({x1, y1, x2, y2}, cw, ch); }

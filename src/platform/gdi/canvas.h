@@ -102,6 +102,9 @@ class Canvas {
   // FillRect of each rectangle in turn (left, top, right, bottom), the
   // device clip and rows found once for all of them.
   void FillRects(const std::vector<Rect>& boxes);
+  // FillRect of the ground in groundColour (the brush style kept), then
+  // FillRects of the boxes, each pixel written once; the fill colour stays.
+  void FillRectsOnGround(const Rect& ground, Colour groundColour, const std::vector<Rect>& boxes);
   void Ellipse(int x1, int y1, int x2, int y2);
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
   void Polygon(const std::vector<Point>& points);
@@ -149,6 +152,16 @@ class Canvas {
   // last, its objects are still selected and the context's modes are as
   // that apply left them.
   bool StyleHeld(const CanvasStyleSet& style) const;
+  // The device rectangles FillRect fills for each box, mapped together.
+  const std::vector<QRect>& DeviceBoxes(const std::vector<Rect>& boxes) const;
+  // The fill of the boxes in the fill colour over the ground (none without
+  // one) in groundColour on this bitmap at this mapping, composed when first
+  // met and kept per thread for the fills made lately by all they are
+  // composed from; valid until the next call on the thread.
+  const DeviceFill& ComposedFill(const std::optional<Rect>& ground, Colour groundColour,
+                                 const std::vector<Rect>& boxes) const;
+  // Fewer rectangles than this are filled without composing.
+  static constexpr std::size_t kComposedFillLeast = 8;
 
   DeviceContext dc_;
   DcRecorder* recorder_ = nullptr;

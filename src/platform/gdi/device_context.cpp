@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -403,6 +404,19 @@ bool DeviceContext::Fills32() const {
 
 namespace {
 
+// Sets the pixels from `from` up to `to` to colour, four at a time: the
+// compiler writes a plain fill of unknown length one pixel at a time.
+inline void FillPixelRun(QRgb* from, QRgb* to, QRgb colour) {
+  if (to - from < 4) {
+    for (; from < to; ++from) *from = colour;
+    return;
+  }
+  typedef std::uint32_t Four __attribute__((vector_size(16)));
+  const Four four = {colour, colour, colour, colour};
+  for (; to - from > 4; from += 4) std::memcpy(from, &four, sizeof four);
+  std::memcpy(to - 4, &four, sizeof four);  // the last four, over what is already set
+}
+
 // The rows of a 32-bit picture and a clip inside it, for shapes that set
 // their pixels straight: the picture's rows are found once per shape.
 struct PixelRows {
@@ -412,15 +426,13 @@ struct PixelRows {
   PixelRows(QImage& image, const QRect& clip)
       : bits(image.bits()), rowBytes(image.bytesPerLine()), left(clip.left()), top(clip.top()),
         right(clip.right()), bottom(clip.bottom()) {}
+  QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes); }
   // Sets the pixels of the inclusive rectangle inside the clip to colour.
   void Fill(int x0, int y0, int x1, int y1, QRgb colour) const {
     x0 = std::max(x0, left), y0 = std::max(y0, top), x1 = std::min(x1, right), y1 = std::min(y1, bottom);
     if (x0 > x1 || y0 > y1) return;
     colour |= 0xFF000000u;
-    for (int y = y0; y <= y1; ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
-      std::fill(row + x0, row + x1 + 1, colour);
-    }
+    for (int y = y0; y <= y1; ++y) FillPixelRun(Row(y) + x0, Row(y) + x1 + 1, colour);
   }
   // A rectangle from (l, t) to (r, b), both included, r > l and b > t: its
   // outline in pen (none without one) over its interior in brush (none
@@ -492,23 +504,129 @@ void DeviceContext::FillDevice(const QRect& rect, const Brush& brush) {
   FillDeviceRect(rect, *brush);
 }
 
+bool DeviceContext::FillsRowsSolid(const Brush& brush) const {
+  return HasPixels() && !brush->deleted && brush->style == kBsSolid && !region_ && Fills32();
+}
+
+void DeviceContext::InkEach(const std::vector<QRect>& rects) const {
+  if (!ink_) return;
+  ink_->reserve(ink_->size() + rects.size());
+  for (const QRect& rect : rects)
+    if (!rect.isEmpty()) ink_->push_back(rect);
+}
+
 void DeviceContext::FillDevices(const std::vector<QRect>& rects, const Brush& brush) {
   if (!brush) return;
-  if (!HasPixels() || brush->deleted || brush->style != kBsSolid || region_ || !Fills32()) {
+  if (!FillsRowsSolid(brush)) {
     for (const QRect& rect : rects) FillDevice(rect, brush);
     return;
   }
+  InkEach(rects);
   const QRect clip = DeviceClip();
+  if (clip.isEmpty()) return;
+  const PixelRows rows(bitmap_->image, clip);
   const QRgb colour = Colour_ToRgb(brush->colour);
-  if (clip.isEmpty()) {
-    for (const QRect& rect : rects) Ink(rect);
+  for (const QRect& rect : rects)
+    if (!rect.isEmpty()) rows.Fill(rect.left(), rect.top(), rect.right(), rect.bottom(), colour);
+}
+
+namespace {
+
+// A rectangle of device pixels with its right and bottom edges left out.
+struct PixelBox {
+  int x0, y0, x1, y1;
+};
+
+PixelBox Clipped(const QRect& r, const QRect& clip) {
+  return {std::max(r.left(), clip.left()), std::max(r.top(), clip.top()), std::min(r.right(), clip.right()) + 1,
+          std::min(r.bottom(), clip.bottom()) + 1};
+}
+
+}  // namespace
+
+std::size_t DeviceFill::Bytes() const {
+  return sizeof(DeviceFill) + rects.capacity() * sizeof(QRect) + runs.capacity() * sizeof(Run) +
+         pixels.capacity() * sizeof(QRgb);
+}
+
+DeviceFill DeviceFill_Compose(const QRect& bounds, const std::optional<QRect>& ground, Colour groundColour,
+                              std::vector<QRect> rects, Colour colour) {
+  DeviceFill fill;
+  fill.ground = ground;
+  fill.groundColour = groundColour & 0xFFFFFF;
+  fill.colour = colour & 0xFFFFFF;
+  fill.rects = std::move(rects);
+  const QRgb under = Colour_ToRgb(groundColour) | 0xFF000000u, over = Colour_ToRgb(colour) | 0xFF000000u;
+  // The rectangles' parts inside the bounds, by their top rows.
+  std::vector<PixelBox> boxes;
+  boxes.reserve(fill.rects.size());
+  for (const QRect& rect : fill.rects) {
+    const PixelBox b = Clipped(rect, bounds);
+    if (b.x0 < b.x1 && b.y0 < b.y1) boxes.push_back(b);
+  }
+  std::stable_sort(boxes.begin(), boxes.end(), [](const PixelBox& a, const PixelBox& b) { return a.y0 < b.y0; });
+  PixelBox g = ground ? Clipped(*ground, bounds) : PixelBox{0, 0, 0, 0};
+  if (g.x0 >= g.x1 || g.y0 >= g.y1) g = {0, 0, 0, 0};
+  const bool hasGround = g.y0 < g.y1;
+  std::vector<PixelBox> crossing, spans;
+  std::size_t next = 0;
+  int y = boxes.empty() ? g.y0 : hasGround ? std::min(g.y0, boxes.front().y0) : boxes.front().y0;
+  while (true) {
+    while (next < boxes.size() && boxes[next].y0 <= y) crossing.push_back(boxes[next++]);
+    std::erase_if(crossing, [y](const PixelBox& b) { return b.y1 <= y; });
+    // A band ends where a rectangle starts or ends, or the ground does.
+    int end = next < boxes.size() ? boxes[next].y0 : INT_MAX;
+    for (const PixelBox& b : crossing) end = std::min(end, b.y1);
+    const bool onGround = hasGround && y >= g.y0 && y < g.y1;
+    if (hasGround && y < g.y0) end = std::min(end, g.y0);
+    else if (onGround) end = std::min(end, g.y1);
+    if (end == INT_MAX) break;
+    // The band's runs: where the ground and the rectangles cover it, joined.
+    spans.assign(crossing.begin(), crossing.end());
+    if (onGround) spans.push_back(g);
+    std::sort(spans.begin(), spans.end(), [](const PixelBox& a, const PixelBox& b) { return a.x0 < b.x0; });
+    for (std::size_t i = 0; i < spans.size();) {
+      int x1 = spans[i].x1;
+      std::size_t j = i + 1;
+      for (; j < spans.size() && spans[j].x0 <= x1; ++j) x1 = std::max(x1, spans[j].x1);
+      const int x0 = spans[i].x0;
+      const std::size_t at = fill.pixels.size();
+      fill.pixels.resize(at + std::size_t(x1 - x0));
+      QRgb* const row = fill.pixels.data() + at - x0;  // indexed by x
+      // What the ground leaves uncovered in the run a rectangle covers.
+      if (onGround) FillPixelRun(row + std::max(x0, g.x0), row + std::min(x1, g.x1), under);
+      for (const PixelBox& b : crossing)
+        if (b.x1 > x0 && b.x0 < x1) FillPixelRun(row + std::max(b.x0, x0), row + std::min(b.x1, x1), over);
+      fill.runs.push_back({x0, y, x1, end, at});
+      i = j;
+    }
+    y = end;
+  }
+  return fill;
+}
+
+void DeviceContext::FillComposed(const DeviceFill& fill) {
+  if (!HasPixels() || region_ || !Fills32()) {
+    if (fill.ground) FillDevice(*fill.ground, Brush_Solid(fill.groundColour));
+    FillDevices(fill.rects, Brush_Solid(fill.colour));
     return;
   }
+  if (fill.ground) Ink(*fill.ground);
+  InkEach(fill.rects);
+  const QRect clip = DeviceClip();
+  if (clip.isEmpty()) return;
   const PixelRows rows(bitmap_->image, clip);
-  for (const QRect& rect : rects) {
-    Ink(rect);
-    if (!rect.isEmpty()) rows.Fill(rect.left(), rect.top(), rect.right(), rect.bottom(), colour);
+  for (const DeviceFill::Run& run : fill.runs) {
+    const int x0 = std::max(run.x0, rows.left), x1 = std::min(run.x1, rows.right + 1);
+    const int y0 = std::max(run.y0, rows.top), y1 = std::min(run.y1, rows.bottom + 1);
+    if (x0 >= x1 || y0 >= y1) continue;
+    const QRgb* const from = fill.pixels.data() + run.at + (x0 - run.x0);
+    for (int y = y0; y < y1; ++y) std::memcpy(rows.Row(y) + x0, from, std::size_t(x1 - x0) * sizeof(QRgb));
   }
+}
+
+QRect DeviceContext::PixelBounds() const {
+  return HasPixels() ? QRect(0, 0, bitmap_->Width(), bitmap_->Height()) : QRect();
 }
 
 void DeviceContext::FillRect(const Rect& box, const Brush& brush) {

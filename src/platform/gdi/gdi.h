@@ -312,6 +312,27 @@ class DcRecorder {
 
 // ---------------------------------------------------------------- the DC
 
+// Rectangles of device pixels in one solid colour over a ground rectangle
+// in another (or none), with the pixels they set inside a bitmap's bounds
+// composed once, to be set again by DeviceContext::FillComposed: each run
+// is one row's pixels from x0 up to x1, for every row from y0 up to y1.
+struct DeviceFill {
+  std::optional<QRect> ground;
+  Colour groundColour = 0, colour = 0;
+  std::vector<QRect> rects;
+  struct Run {
+    int x0, y0, x1, y1;
+    std::size_t at;  // the first pixel in pixels
+  };
+  std::vector<Run> runs;
+  std::vector<QRgb> pixels;
+  std::size_t Bytes() const;
+};
+// The rows that FillDevice of the ground, then FillDevice of each rectangle
+// set inside bounds, joined into runs of a band of rows each.
+DeviceFill DeviceFill_Compose(const QRect& bounds, const std::optional<QRect>& ground, Colour groundColour,
+                              std::vector<QRect> rects, Colour colour);
+
 class DeviceContext {
  public:
   // A memory device context compatible with the screen: a 1 x 1 monochrome
@@ -449,6 +470,14 @@ class DeviceContext {
   // FillDevice of each rectangle in turn; a solid brush on a 32-bit bitmap
   // without a region finds the clip and the rows once for all of them.
   void FillDevices(const std::vector<QRect>& rects, const Brush& brush);
+  // FillDevice of the fill's ground in a solid brush of its ground colour,
+  // then FillDevices of its rectangles in a solid brush of its colour: on a
+  // 32-bit bitmap without a region, its composed runs copied into the rows.
+  void FillComposed(const DeviceFill& fill);
+  // The bitmap's pixels (empty without any).
+  QRect PixelBounds() const;
+  // Whether a recorder is attached (drawing calls are logged).
+  bool Recording() const { return recorder_ != nullptr; }
 
  private:
   // Logs a primitive when a recorder is attached; the list form builds
@@ -476,6 +505,11 @@ class DeviceContext {
   bool Fills32() const;
   // FillPixels for a context without a region, the device clip given.
   void FillPixelsWithin(const QRect& clip, const QRect& rect, QRgb colour);
+  // Whether a brush fills straight into the rows: solid, on a 32-bit bitmap
+  // without a region.
+  bool FillsRowsSolid(const Brush& brush) const;
+  // Ink of each rectangle in turn.
+  void InkEach(const std::vector<QRect>& rects) const;
   QRect DeviceClip() const;
   QRegion DeviceRegion() const;
   // DeviceRegion within a further rectangle, when there is one.

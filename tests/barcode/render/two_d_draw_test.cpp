@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "barcode/render/barcode_drawers.h"
 #include "barcode/render/two_d_draw.h"
 #include "barcode/render/two_d_layout.h"
 #include "model/global_state.h"
@@ -114,6 +115,42 @@ TEST_F(TwoDDrawTest, BackgroundFillComesFirstAndOnlyWhenSet) {
   ASSERT_EQ(Fills().size(), 2u);
   EXPECT_EQ(Fills()[0], (Args{0, 0, 500, 500}));
   EXPECT_EQ(canvas_.FillColour(), 0u);  // back to the bar colour
+}
+
+// On the pixels: the background under a symbol and its modules over it are
+// those of the background's FillRect followed by each module run's, turned
+// every way, in a box the symbol fills and in one it overflows.
+TEST_F(TwoDDrawTest, ModulesOverTheirBackgroundSetWhatFillRectOfEachSets) {
+  const std::vector<std::string> rows = {"2,-1,3,-1,1", "-1,2,-2,1,-1,1", "1,-1,1,-1,1,-1,1,-1", "-3,5"};
+  const double zoom = 4.0;
+  const float m = Barcode2D_ModuleSize(10, zoom);  // 101.6 units, some 3.8 pixels
+  const struct {
+    const char* what;
+    int rotation;
+    float right, bottom;
+  } cases[] = {
+      {"upright", 0, 8 * m, 4 * m},        {"a quarter turn", 90, 4 * m, 8 * m},
+      {"upside down", 180, 8 * m, 4 * m},  {"three quarters", 270, 4 * m, 8 * m},
+      {"a box it overflows", 0, 5 * m, 2 * m}, {"a box it overflows, turned", 90, 2 * m, 5 * m},
+  };
+  const Colour bar = 0x102030, background = 0xC0E0F0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float left = 130, top = 70, right = left + c.right, bottom = top + c.bottom;
+    gdi::Canvas drawn(60, 60), each(60, 60);
+    for (gdi::Canvas* canvas : {&drawn, &each}) {
+      canvas->SetUnit(gdi::kUnitHundredthMm);
+      canvas->Clear(0x999999);
+    }
+    Barcode2D_DrawQrCodeModules(drawn, rows, 10, c.rotation, left, top, right, bottom, bar, background, zoom);
+    each.SetFillColour(background);
+    each.FillRect(int(left), int(top), int(right), int(bottom));
+    each.SetFillColour(bar);
+    for (const IntRect& r : TwoD_RunRects(rows, m, m, c.rotation, left, top, right, bottom))
+      each.FillRect(r.x1, r.y1, r.x2, r.y2);
+    EXPECT_EQ(drawn.Image(), each.Image());
+    EXPECT_EQ(drawn.FillColour(), bar);
+  }
 }
 
 // The kept runs of a symbol are those of its own inputs: a symbol drawn

@@ -989,6 +989,133 @@ TEST(GdiCanvas, FillRectsOfManyEdgesSetWhatFillRectOfEachSets) {
   }
 }
 
+// A symbol's modules over its ground: the pixels and ink of FillRect of the
+// ground in its colour, then FillRect of each box in the fill colour.
+// Without a ground, FillRects of as many boxes as a symbol has.
+TEST(GdiCanvas, FillRectsOnGroundSetWhatFillRectOfGroundAndEachSets) {
+  // Overlapping boxes, some past the ground's sides, one in the other corner
+  // order, thin ones, one partly off the picture, one empty after rounding,
+  // their tops out of order.
+  const std::vector<Rect> boxes = {{4, 4, 9, 7},    {7, 5, 12, 9},  {16, 8, 12, 10}, {1, 3, 5, 5},
+                                   {14, 2, 25, 4},  {6, 12, 6, 17}, {9, 11, 11, 11}, {3, 14, 5, 19},
+                                   {-3, 16, 2, 18}, {12, 12, 12, 12}, {10, 1, 13, 15}};
+  const Rect ground{3, 2, 15, 16}, line{3, 6, 15, 6};
+  const struct {
+    const char* what;
+    std::optional<Rect> ground;
+    int unit;
+    std::optional<QRect> limit;
+    std::optional<Rect> clip;
+    bool region;
+    int brushStyle;
+  } cases[] = {
+      {"pixels", ground, kUnitPixel, std::nullopt, std::nullopt, false, 1},
+      {"hundredths of a millimetre", ground, kUnitHundredthMm, std::nullopt, std::nullopt, false, 1},
+      {"a repaint limit", ground, kUnitPixel, QRect(2, 2, 9, 9), std::nullopt, false, 1},
+      {"a clip", ground, kUnitPixel, std::nullopt, Rect{5, 0, 13, 13}, false, 1},
+      {"a region", ground, kUnitPixel, std::nullopt, std::nullopt, true, 1},
+      {"a hollow brush", ground, kUnitPixel, std::nullopt, std::nullopt, false, 0},
+      {"a ground of no height", line, kUnitPixel, std::nullopt, std::nullopt, false, 1},
+      {"no ground", std::nullopt, kUnitPixel, std::nullopt, std::nullopt, false, 1},
+      {"no ground, a repaint limit", std::nullopt, kUnitPixel, QRect(2, 2, 9, 9), std::nullopt, false, 1},
+      {"no ground, in hundredths of a millimetre", std::nullopt, kUnitHundredthMm, std::nullopt, std::nullopt, false,
+       1},
+  };
+  const Colour under = 0xE0F0A0, over = 0x2040C0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas together(20, 20), single(20, 20);
+    std::vector<QRect> inkTogether, inkSingle;
+    for (Canvas* t : {&together, &single}) {
+      t->SetUnit(c.unit);
+      t->Clear(0x999999);
+      t->SetFillColour(over);
+      t->SetBrushStyle(c.brushStyle);
+      t->Dc().SetDeviceLimit(c.limit);
+      t->Dc().SelectClipRect(c.clip);
+      if (c.region) t->Dc().SelectClipRegion({{0, 0, 8, 8}, {10, 10, 18, 16}});
+    }
+    const auto scale = [&c](Rect r) {
+      return c.unit == kUnitHundredthMm ? Rect{r.left * 26, r.top * 26, r.right * 26, r.bottom * 26} : r;
+    };
+    std::vector<Rect> scaled;
+    for (const Rect& r : boxes) scaled.push_back(scale(r));
+    const Rect g = c.ground ? scale(*c.ground) : Rect{};
+    together.Dc().SetInkSink(&inkTogether);
+    if (c.ground) together.FillRectsOnGround(g, under, scaled);
+    else together.FillRects(scaled);
+    single.Dc().SetInkSink(&inkSingle);
+    if (c.ground) {
+      single.SetFillColour(under);
+      single.FillRect(g.left, g.top, g.right, g.bottom);
+      single.SetFillColour(over);
+    }
+    for (const Rect& r : scaled) single.FillRect(r.left, r.top, r.right, r.bottom);
+    EXPECT_EQ(together.Image(), single.Image());
+    EXPECT_EQ(inkTogether, inkSingle);
+    EXPECT_EQ(together.FillColour(), over);
+    if (c.brushStyle != 0) EXPECT_NE(together.Image(), Canvas(20, 20).Image());
+  }
+}
+
+// The composed rows of a fill are kept for the fills drawn again: a fill
+// that differs from one drawn before in one thing alone still sets its own
+// pixels, and the one before sets its own again.
+TEST(GdiCanvas, KeptFillsFollowEachInput) {
+  struct Fill {
+    std::vector<Rect> boxes;
+    std::optional<Rect> ground;
+    Colour under, over;
+    int unit;
+    int width;  // of the canvas, in pixels
+  };
+  std::vector<Rect> boxes;
+  for (int i = 0; i < 12; ++i) boxes.push_back({2 + 3 * i, 2 + i % 3, 4 + 3 * i, 12 - i % 4});
+  const Fill base{boxes, Rect{1, 1, 30, 14}, 0xFFFFFF, 0x000000, kUnitPixel, 20};
+  const auto with = [&base](auto change) {
+    Fill f = base;
+    change(f);
+    return f;
+  };
+  const struct {
+    const char* input;
+    Fill after;
+  } cases[] = {
+      {"a box", with([](Fill& f) { f.boxes[5].right += 1; })},
+      {"the ground", with([](Fill& f) { f.ground->bottom += 2; })},
+      {"no ground", with([](Fill& f) { f.ground.reset(); })},
+      {"the ground's colour", with([](Fill& f) { f.under = 0x00FFFF; })},
+      {"the fill colour", with([](Fill& f) { f.over = 0xFF0000; })},
+      {"the mapping", with([](Fill& f) { f.unit = kUnitHundredthMm; })},
+      {"the picture's size", with([](Fill& f) { f.width = 40; })},
+  };
+  const auto draw = [](const Fill& f, bool each) {
+    Canvas canvas(f.width, 16);
+    canvas.SetUnit(f.unit);
+    canvas.Clear(0x999999);
+    canvas.SetFillColour(f.over);
+    if (!each) {
+      if (f.ground) canvas.FillRectsOnGround(*f.ground, f.under, f.boxes);
+      else canvas.FillRects(f.boxes);
+      return canvas.Image().copy();
+    }
+    if (f.ground) {
+      canvas.SetFillColour(f.under);
+      canvas.FillRect(f.ground->left, f.ground->top, f.ground->right, f.ground->bottom);
+      canvas.SetFillColour(f.over);
+    }
+    for (const Rect& r : f.boxes) canvas.FillRect(r.left, r.top, r.right, r.bottom);
+    return canvas.Image().copy();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    ASSERT_NE(draw(base, true), draw(c.after, true));
+    EXPECT_EQ(draw(base, false), draw(base, true));
+    EXPECT_EQ(draw(c.after, false), draw(c.after, true));
+    EXPECT_EQ(draw(base, false), draw(base, true));  // and back
+  }
+}
+
 TEST(GdiCanvas, RectanglesDrawWhatRectangleOfEachDraws) {
   // Overlapping boxes (the later one on top), one in the other corner order,
   // one a pixel wide, one partly off the picture, in the styles that set
