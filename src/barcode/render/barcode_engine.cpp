@@ -309,10 +309,11 @@ void BarcodeEngine::DrawBarsAndText(float left, float top, float right, float bo
   in.truncatedBars = sizeOptions_.truncatedBars;
   in.barWidthAdjustment = barWidthAdjustment_;
   if (Barcode_IsEanUpc(symbology_)) in.guardExtension = target_->Height(humanText) / 2.0f;
-  const LinearSymbolLayout layout = LinearSymbol_Layout(in, LinearRules{});
+  const LinearSymbolFill& fill = LinearSymbol_KeptLayout(in, LinearRules{});
+  const LinearSymbolLayout& layout = fill.layout;
   barHeight_ = Saturate32(layout.barHeight);
 
-  Barcode_FillLayout(*target_, layout, barColour_);
+  target_->FillRects(barColour_, fill.rects);
   if (!showText_) return;
 
   HumanTextInput text;
@@ -346,14 +347,7 @@ EanUpcTextInput BarcodeEngine::EanUpcInput(bool quietZoneMarks) const {
 }
 
 void Barcode_FillLayout(BarcodeTarget& target, const LinearSymbolLayout& layout, Colour colour) {
-  std::vector<IntRect> rects;
-  rects.reserve(layout.bearerStrips.size() + layout.bars.size());
-  auto add = [&](const FloatRect& r) {
-    rects.push_back({Saturate32(r.x1), Saturate32(r.y1), Saturate32(r.x2), Saturate32(r.y2)});
-  };
-  for (const FloatRect& r : layout.bearerStrips) add(r);
-  for (const FloatRect& r : layout.bars) add(r);
-  target.FillRects(colour, rects);
+  target.FillRects(colour, LinearSymbol_FillRects(layout));
 }
 
 void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in) {

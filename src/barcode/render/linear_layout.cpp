@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
 
 #include "barcode/encode/barcode_base.h"
 #include "barcode/encode/gs1.h"
@@ -446,6 +449,82 @@ std::vector<TextPlacement> EanUpc_TextPlacements(BarcodeTextMeasure& measure, co
       break;
   }
   return out;
+}
+
+std::vector<IntRect> LinearSymbol_FillRects(const LinearSymbolLayout& layout) {
+  std::vector<IntRect> rects;
+  rects.reserve(layout.bearerStrips.size() + layout.bars.size());
+  auto add = [&](const FloatRect& r) {
+    rects.push_back({Saturate32(r.x1), Saturate32(r.y1), Saturate32(r.x2), Saturate32(r.y2)});
+  };
+  for (const FloatRect& r : layout.bearerStrips) add(r);
+  for (const FloatRect& r : layout.bars) add(r);
+  return rects;
+}
+
+namespace {
+
+// Every input of a layout but the pattern as words, the floats by their bits
+// (a NaN box still finds its layout).
+using LayoutNumbers = std::array<std::uint32_t, 19>;
+// An input added to a layout's must join its key below.
+static_assert(sizeof(LinearSymbolInput) == 120 && sizeof(LinearRules) == 1, "a layout input the key leaves out");
+
+LayoutNumbers NumbersOf(const LinearSymbolInput& in, const LinearRules& rules) {
+  const auto bits = [](float f) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+  };
+  const std::uint32_t flags = std::uint32_t(in.showText) | std::uint32_t(in.textAbove) << 1 |
+                              std::uint32_t(in.truncatedBars) << 2 | std::uint32_t(in.bearerBar.shown) << 3 |
+                              std::uint32_t(rules.wholeUnits) << 4;
+  return {bits(in.left),         bits(in.top),          bits(in.right),
+          bits(in.bottom),       bits(in.widths.width[0]), bits(in.widths.width[1]),
+          bits(in.widths.width[2]), bits(in.widths.width[3]), bits(in.barHeight),
+          bits(in.textHeight),   bits(in.textGap),      bits(in.guardExtension),
+          bits(in.barWidthAdjustment), std::uint32_t(in.rotation), std::uint32_t(in.code),
+          std::uint32_t(in.bearerBar.type), std::uint32_t(in.bearerBar.quietZoneWidth),
+          std::uint32_t(in.bearerBar.barWidth), flags};
+}
+
+struct KeptLayout {
+  LayoutNumbers numbers;
+  std::string pattern;
+  LinearSymbolFill fill;
+  std::size_t Bytes() const {
+    return sizeof(KeptLayout) + pattern.capacity() + fill.rects.capacity() * sizeof(IntRect) +
+           (fill.layout.bars.capacity() + fill.layout.bearerStrips.capacity()) * sizeof(FloatRect);
+  }
+};
+
+// Past this many bytes the kept layouts are all dropped and kept afresh: a
+// label of some thousand symbols stays within it.
+constexpr std::size_t kKeptLayoutsBudget = std::size_t(16) << 20;
+
+}  // namespace
+
+const LinearSymbolFill& LinearSymbol_KeptLayout(const LinearSymbolInput& in, const LinearRules& rules) {
+  thread_local std::unordered_map<std::size_t, KeptLayout> kept;
+  thread_local std::size_t keptBytes = 0;
+  const LayoutNumbers numbers = NumbersOf(in, rules);
+  std::size_t key = std::hash<std::string_view>()(in.pattern);
+  for (std::uint32_t n : numbers) key = (key ^ n) * 0x9E3779B97F4A7C15ull;
+  auto found = kept.find(key);
+  if (found != kept.end() && found->second.numbers == numbers && found->second.pattern == in.pattern)
+    return found->second.fill;
+  if (found != kept.end()) {
+    keptBytes -= found->second.Bytes();
+    kept.erase(found);
+  }
+  KeptLayout made{numbers, in.pattern, {LinearSymbol_Layout(in, rules), {}}};
+  made.fill.rects = LinearSymbol_FillRects(made.fill.layout);
+  if (keptBytes + made.Bytes() > kKeptLayoutsBudget) {
+    kept.clear();
+    keptBytes = 0;
+  }
+  keptBytes += made.Bytes();
+  return kept.insert_or_assign(key, std::move(made)).first->second.fill;
 }
 
 }  // namespace kv

@@ -163,9 +163,25 @@ struct LinearSymbolLayout {
   // offset along for d = 0 (the box's start edge).
   float textX = 0, textY = 0;
   int textAngle = 0;
+  bool operator==(const LinearSymbolLayout&) const = default;
 };
 
 LinearSymbolLayout LinearSymbol_Layout(const LinearSymbolInput& in, const LinearRules& rules);
+
+// The rectangles a layout fills: its bearer strips, then its bars, each
+// corner truncated.
+std::vector<IntRect> LinearSymbol_FillRects(const LinearSymbolLayout& layout);
+
+// A layout and the rectangles it fills.
+struct LinearSymbolFill {
+  LinearSymbolLayout layout;
+  std::vector<IntRect> rects;
+};
+// LinearSymbol_Layout and its fill rectangles, kept per thread for the
+// symbols laid out lately by everything they are laid out from (the whole
+// input and the rules), so a symbol drawn again unchanged is not laid out
+// again; valid until the next call on the thread.
+const LinearSymbolFill& LinearSymbol_KeptLayout(const LinearSymbolInput& in, const LinearRules& rules);
 
 // Moves a frame point: along in the reading direction, across toward the
 // symbol's bottom edge.

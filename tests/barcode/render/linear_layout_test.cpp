@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "barcode/encode/linear_encode.h"
 #include "barcode/render/linear_layout.h"
@@ -183,6 +184,73 @@ TEST(LinearLayoutTest, EanGuardsReachIntoTheText) {
   in.truncatedBars = false;
   in.showText = false;
   for (const FloatRect& r : LinearSymbol_Layout(in, {}).bars) EXPECT_FLOAT_EQ(r.y2, 4000);
+}
+
+// The kept layout of a symbol is that of its own inputs: a symbol laid out
+// after another that differs in one input alone gets the layout of its own.
+TEST(LinearLayoutTest, KeptLayoutsFollowEachInput) {
+  LinearSymbolInput bearers;  // Interleaved 2 of 5 in a bearer frame
+  bearers.left = 1000;
+  bearers.top = 2000;
+  bearers.code = 36;
+  bearers.pattern = Encode("123456", 36);
+  bearers.widths = ElementWidths_Make(36, 2.5, 13.0f);
+  bearers.right = bearers.left + 3000;
+  bearers.bottom = bearers.top + 2000;
+  bearers.barHeight = 2000;
+  bearers.showText = true;
+  bearers.textHeight = 300;
+  bearers.bearerBar = {true, kBearerRectangle, 0, 2};
+  const auto with = [](LinearSymbolInput in, auto change) {
+    change(in);
+    return in;
+  };
+  const LinearSymbolInput ean = EanInput();
+  const struct {
+    const char* input;
+    LinearSymbolInput before, after;
+    LinearRules rules = {};
+  } cases[] = {
+      {"left", ean, with(ean, [](auto& in) { in.left += 7; })},
+      {"top", ean, with(ean, [](auto& in) { in.top += 7; })},
+      {"right", with(ean, [](auto& in) { in.rotation = 180; }),
+       with(ean, [](auto& in) { in.rotation = 180, in.right += 7; })},
+      {"bottom", with(ean, [](auto& in) { in.rotation = 270; }),
+       with(ean, [](auto& in) { in.rotation = 270, in.bottom += 7; })},
+      {"rotation", ean, with(ean, [](auto& in) { in.rotation = 90; })},
+      {"symbology", ean, with(ean, [](auto& in) { in.code = 33; })},
+      {"pattern", ean, with(ean, [](auto& in) { in.pattern = Encode("6901234567883", 24); })},
+      {"widths", ean, with(ean, [](auto& in) { in.widths = ElementWidths_Make(24, 2.0, 14.0f); })},
+      {"bar height", ean, with(ean, [](auto& in) { in.barHeight = 1500; })},
+      {"text shown", ean, with(ean, [](auto& in) { in.showText = false; })},
+      {"text above", ean, with(ean, [](auto& in) { in.textAbove = true; })},
+      {"text height", ean, with(ean, [](auto& in) { in.textHeight = 250; })},
+      {"text gap", ean, with(ean, [](auto& in) { in.textGap = 40; })},
+      {"guard extension", ean, with(ean, [](auto& in) { in.guardExtension = 100; })},
+      {"truncated bars", ean, with(ean, [](auto& in) { in.truncatedBars = true; })},
+      {"bar width adjustment", ean, with(ean, [](auto& in) { in.barWidthAdjustment = -2; })},
+      {"bearer bars shown", bearers, with(bearers, [](auto& in) { in.bearerBar.shown = false; })},
+      {"bearer bar type", bearers, with(bearers, [](auto& in) { in.bearerBar.type = kBearerTopBottom; })},
+      {"bearer quiet zone", bearers, with(bearers, [](auto& in) { in.bearerBar.quietZoneWidth = 4; })},
+      {"bearer bar width", bearers, with(bearers, [](auto& in) { in.bearerBar.barWidth = 5; })},
+      {"whole units", with(ean, [](auto& in) { in.widths = ElementWidths_Make(24, 2.0, 13.3f); }),
+       with(ean, [](auto& in) { in.widths = ElementWidths_Make(24, 2.0, 13.3f); }), LinearRules{true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const LinearRules plain{};
+    const LinearRules& afterRules = c.rules;
+    const LinearSymbolLayout before = LinearSymbol_Layout(c.before, plain);
+    const LinearSymbolLayout after = LinearSymbol_Layout(c.after, afterRules);
+    ASSERT_NE(before, after);
+    for (const auto& [in, rules, layout] :
+         {std::tuple{c.before, plain, before}, std::tuple{c.after, afterRules, after},
+          std::tuple{c.before, plain, before}}) {  // and back
+      const LinearSymbolFill& kept = LinearSymbol_KeptLayout(in, rules);
+      EXPECT_EQ(kept.layout, layout);
+      EXPECT_EQ(kept.rects, LinearSymbol_FillRects(layout));
+    }
+  }
 }
 
 TEST(LinearLayoutTest, TextBandAsTallAsTheBars) {

@@ -921,6 +921,19 @@ TEST(GdiCanvas, CopyWholeToEachTargetAsCopyFromWould) {
   }
 }
 
+// A grey canvas with the fill colour, brush, repaint limit, clip and region
+// of a case of the fill tests.
+void PrepareFills(Canvas& t, int unit, Colour fill, int brushStyle, const std::optional<QRect>& limit,
+                  const std::optional<Rect>& clip, bool region) {
+  t.SetUnit(unit);
+  t.Clear(0x999999);
+  t.SetFillColour(fill);
+  t.SetBrushStyle(brushStyle);
+  t.Dc().SetDeviceLimit(limit);
+  t.Dc().SelectClipRect(clip);
+  if (region) t.Dc().SelectClipRegion({{0, 0, 8, 8}, {10, 10, 18, 16}});
+}
+
 TEST(GdiCanvas, FillRectsSetWhatFillRectOfEachSets) {
   // Thin boxes still cover a pixel, boxes in either corner order, partly
   // off the picture, empty after rounding, and the same ink followed.
@@ -945,15 +958,7 @@ TEST(GdiCanvas, FillRectsSetWhatFillRectOfEachSets) {
     SCOPED_TRACE(c.what);
     Canvas together(20, 20), single(20, 20);
     std::vector<QRect> inkTogether, inkSingle;
-    for (Canvas* t : {&together, &single}) {
-      t->SetUnit(c.unit);
-      t->Clear(0x999999);
-      t->SetFillColour(0x2040C0);
-      t->SetBrushStyle(c.brushStyle);
-      t->Dc().SetDeviceLimit(c.limit);
-      t->Dc().SelectClipRect(c.clip);
-      if (c.region) t->Dc().SelectClipRegion({{0, 0, 8, 8}, {10, 10, 18, 16}});
-    }
+    for (Canvas* t : {&together, &single}) PrepareFills(*t, c.unit, 0x2040C0, c.brushStyle, c.limit, c.clip, c.region);
     std::vector<Rect> scaled = boxes;
     if (c.unit == kUnitHundredthMm)
       for (Rect& r : scaled) r = {r.left * 26, r.top * 26, r.right * 26, r.bottom * 26};
@@ -1026,15 +1031,7 @@ TEST(GdiCanvas, FillRectsOnGroundSetWhatFillRectOfGroundAndEachSets) {
     SCOPED_TRACE(c.what);
     Canvas together(20, 20), single(20, 20);
     std::vector<QRect> inkTogether, inkSingle;
-    for (Canvas* t : {&together, &single}) {
-      t->SetUnit(c.unit);
-      t->Clear(0x999999);
-      t->SetFillColour(over);
-      t->SetBrushStyle(c.brushStyle);
-      t->Dc().SetDeviceLimit(c.limit);
-      t->Dc().SelectClipRect(c.clip);
-      if (c.region) t->Dc().SelectClipRegion({{0, 0, 8, 8}, {10, 10, 18, 16}});
-    }
+    for (Canvas* t : {&together, &single}) PrepareFills(*t, c.unit, over, c.brushStyle, c.limit, c.clip, c.region);
     const auto scale = [&c](Rect r) {
       return c.unit == kUnitHundredthMm ? Rect{r.left * 26, r.top * 26, r.right * 26, r.bottom * 26} : r;
     };
