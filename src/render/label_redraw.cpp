@@ -40,6 +40,7 @@ void RedrawServices::DrawSelectionMarksOf(const std::vector<int>& objectIndices)
 
 DesignCanvases::DesignCanvases() {
   for (gdi::Canvas* c : {&work_, &main, &clean_, &paragraph, &textArt}) c->SetUnit(gdi::kUnitHundredthMm);
+  work_.SetKeepsFills(true);
 }
 
 gdi::Canvas& DesignCanvases::Clean() {

@@ -471,9 +471,9 @@ struct KeptFill {
   std::size_t Bytes() const { return sizeof(KeptFill) + boxes.capacity() * sizeof(Rect) + fill.Bytes(); }
 };
 
-// Past this many bytes the kept fills are all dropped and kept afresh: the
-// symbols of a label of some thousand objects stay within it.
-constexpr std::size_t kKeptFillsBudget = std::size_t(32) << 20;
+// Past this many bytes (twice a larger picture's) the kept fills are all
+// dropped and kept afresh.
+constexpr std::size_t kKeptFillsBudget = std::size_t(64) << 20;
 
 std::uint64_t Mixed(std::uint64_t h, std::uint64_t v) {
   h = (h ^ v) * 0x9E3779B97F4A7C15ull;
@@ -527,6 +527,23 @@ const DeviceFill& Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
   const DeviceContext::Mapping mapping = dc_.GetMapping();
   const QRect bounds = dc_.PixelBounds();
   const Colour colour = style_.fillColour;
+  const auto deviceGround = [&]() -> std::optional<QRect> {
+    if (!ground) return std::nullopt;
+    Rect g = dc_.DeviceRect(*ground);
+    if (g.right == g.left) ++g.right;
+    if (g.bottom == g.top) ++g.bottom;
+    return QRect(g.left, g.top, g.right - g.left, g.bottom - g.top);
+  };
+  if (!keepsFills_) {
+    unkept = DeviceFill_Compose(bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour);
+    return unkept;
+  }
+  // Kept fills take about a quarter of the picture's bytes at zoom 4 and,
+  // with the floor, a 20,000-object label at zoom 1 (23 MB) keeps them all
+  // too: the redraws of a label the designer holds never compose every
+  // symbol again.
+  const std::size_t budget =
+      std::max(kKeptFillsBudget, 2 * std::size_t(bitmap_->image.sizeInBytes()));
   const std::uint64_t key = FillKey(boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds);
   auto found = kept.find(key);
   if (found != kept.end() && found->second.From(boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds))
@@ -535,21 +552,14 @@ const DeviceFill& Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
     keptBytes -= found->second.Bytes();
     kept.erase(found);
   }
-  std::optional<QRect> device;
-  if (ground) {
-    Rect g = dc_.DeviceRect(*ground);
-    if (g.right == g.left) ++g.right;
-    if (g.bottom == g.top) ++g.bottom;
-    device = QRect(g.left, g.top, g.right - g.left, g.bottom - g.top);
-  }
   KeptFill made{boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds,
-                DeviceFill_Compose(bounds, device, groundColour, DeviceBoxes(boxes), colour)};
+                DeviceFill_Compose(bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour)};
   const std::size_t bytes = made.Bytes();
   if (bytes > kKeptFillsBudget / 4) {
     unkept = std::move(made.fill);
     return unkept;
   }
-  if (keptBytes + bytes > kKeptFillsBudget) {
+  if (keptBytes + bytes > budget) {
     kept.clear();
     keptBytes = 0;
   }

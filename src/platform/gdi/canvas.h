@@ -137,6 +137,12 @@ class Canvas {
 
   DeviceContext& Dc() { return dc_; }
   const DeviceContext& Dc() const { return dc_; }
+  // Whether the fills composed on this canvas are kept for its next redraw
+  // (the design canvas, redrawn again and again); elsewhere (a preview, a
+  // page) each is composed, set and let go, so one-off drawing of a large
+  // label cannot push out what the design canvas keeps.
+  void SetKeepsFills(bool keeps) { keepsFills_ = keeps; }
+
   void SetRecorder(DcRecorder* recorder) {
     recorder_ = recorder;
     dc_.SetRecorder(recorder);
@@ -183,6 +189,7 @@ class Canvas {
   std::array<std::pair<std::array<std::int64_t, 2>, Brush>, kKeptObjects> keptBrushes_{};
   std::size_t nextPen_ = 0, nextBrush_ = 0;
   int unit_ = kUnitPixel;
+  bool keepsFills_ = false;
   CanvasStyleSet style_;
 };
 

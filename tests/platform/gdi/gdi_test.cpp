@@ -1088,6 +1088,7 @@ TEST(GdiCanvas, KeptFillsFollowEachInput) {
   };
   const auto draw = [](const Fill& f, bool each) {
     Canvas canvas(f.width, 16);
+    canvas.SetKeepsFills(true);
     canvas.SetUnit(f.unit);
     canvas.Clear(0x999999);
     canvas.SetFillColour(f.over);
