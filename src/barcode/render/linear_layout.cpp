@@ -10,6 +10,7 @@
 #include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
 #include "platform/saturate.h"
+#include "platform/second_sight.h"
 #include "platform/text.h"
 #include "variable/text_segment.h"
 
@@ -507,6 +508,8 @@ constexpr std::size_t kKeptLayoutsBudget = std::size_t(16) << 20;
 const LinearSymbolFill& LinearSymbol_KeptLayout(const LinearSymbolInput& in, const LinearRules& rules) {
   thread_local std::unordered_map<std::size_t, KeptLayout> kept;
   thread_local std::size_t keptBytes = 0;
+  thread_local LinearSymbolFill unkept;
+  thread_local SecondSight admission;
   const LayoutNumbers numbers = NumbersOf(in, rules);
   std::size_t key = std::hash<std::string_view>()(in.pattern);
   for (std::uint32_t n : numbers) key = (key ^ n) * 0x9E3779B97F4A7C15ull;
@@ -516,6 +519,11 @@ const LinearSymbolFill& LinearSymbol_KeptLayout(const LinearSymbolInput& in, con
   if (found != kept.end()) {
     keptBytes -= found->second.Bytes();
     kept.erase(found);
+  }
+  if (!admission.Admit(key)) {
+    unkept.layout = LinearSymbol_Layout(in, rules);
+    unkept.rects = LinearSymbol_FillRects(unkept.layout);
+    return unkept;
   }
   KeptLayout made{numbers, in.pattern, {LinearSymbol_Layout(in, rules), {}}};
   made.fill.rects = LinearSymbol_FillRects(made.fill.layout);

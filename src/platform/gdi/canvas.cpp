@@ -2,6 +2,7 @@
 #include "platform/gdi/canvas.h"
 
 #include "platform/gdi/hatch_patterns.h"
+#include "platform/second_sight.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -524,6 +525,7 @@ const DeviceFill& Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
   thread_local std::unordered_map<std::uint64_t, KeptFill> kept;
   thread_local std::size_t keptBytes = 0;
   thread_local DeviceFill unkept;
+  thread_local SecondSight admission;
   const DeviceContext::Mapping mapping = dc_.GetMapping();
   const QRect bounds = dc_.PixelBounds();
   const Colour colour = style_.fillColour;
@@ -551,6 +553,10 @@ const DeviceFill& Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
   if (found != kept.end()) {
     keptBytes -= found->second.Bytes();
     kept.erase(found);
+  }
+  if (!admission.Admit(key)) {
+    unkept = DeviceFill_Compose(bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour);
+    return unkept;
   }
   KeptFill made{boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds,
                 DeviceFill_Compose(bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour)};

@@ -244,8 +244,8 @@ TEST(LinearLayoutTest, KeptLayoutsFollowEachInput) {
     const LinearSymbolLayout after = LinearSymbol_Layout(c.after, afterRules);
     ASSERT_NE(before, after);
     for (const auto& [in, rules, layout] :
-         {std::tuple{c.before, plain, before}, std::tuple{c.after, afterRules, after},
-          std::tuple{c.before, plain, before}}) {  // and back
+         {std::tuple{c.before, plain, before}, std::tuple{c.before, plain, before},  // kept from the second on
+          std::tuple{c.after, afterRules, after}, std::tuple{c.before, plain, before}}) {  // and back
       const LinearSymbolFill& kept = LinearSymbol_KeptLayout(in, rules);
       EXPECT_EQ(kept.layout, layout);
       EXPECT_EQ(kept.rects, LinearSymbol_FillRects(layout));

@@ -1105,6 +1105,9 @@ TEST(GdiCanvas, KeptFillsFollowEachInput) {
     for (const Rect& r : f.boxes) canvas.FillRect(r.left, r.top, r.right, r.bottom);
     return canvas.Image().copy();
   };
+  // A fill is kept from its second request on.
+  draw(base, false);
+  draw(base, false);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     ASSERT_NE(draw(base, true), draw(c.after, true));
