@@ -520,11 +520,11 @@ const std::vector<QRect>& Canvas::DeviceBoxes(const std::vector<Rect>& boxes) co
   return device;
 }
 
-const DeviceFill& Canvas::ComposedFill(const std::optional<Rect>& ground, Colour groundColour,
-                                       const std::vector<Rect>& boxes) const {
+const DeviceFill* Canvas::ComposedFill(const std::optional<Rect>& ground, Colour groundColour,
+                                       const std::vector<Rect>& boxes, bool unkept) const {
   thread_local std::unordered_map<std::uint64_t, KeptFill> kept;
   thread_local std::size_t keptBytes = 0;
-  thread_local DeviceFill unkept;
+  thread_local DeviceFill composedOnce;
   thread_local SecondSight admission;
   const DeviceContext::Mapping mapping = dc_.GetMapping();
   const QRect bounds = dc_.PixelBounds();
@@ -536,10 +536,12 @@ const DeviceFill& Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
     if (g.bottom == g.top) ++g.bottom;
     return QRect(g.left, g.top, g.right - g.left, g.bottom - g.top);
   };
-  if (!keepsFills_) {
-    unkept = DeviceFill_Compose(bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour);
-    return unkept;
-  }
+  const auto once = [&]() -> const DeviceFill* {
+    if (!unkept) return nullptr;
+    composedOnce = DeviceFill_Compose(bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour);
+    return &composedOnce;
+  };
+  if (!keepsFills_) return once();
   // Kept fills take about a quarter of the picture's bytes at zoom 4 and,
   // with the floor, a 20,000-object label at zoom 1 (23 MB) keeps them all
   // too: the redraws of a label the designer holds never compose every
@@ -549,28 +551,25 @@ const DeviceFill& Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
   const std::uint64_t key = FillKey(boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds);
   auto found = kept.find(key);
   if (found != kept.end() && found->second.From(boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds))
-    return found->second.fill;
+    return &found->second.fill;
   if (found != kept.end()) {
     keptBytes -= found->second.Bytes();
     kept.erase(found);
   }
-  if (!admission.Admit(key)) {
-    unkept = DeviceFill_Compose(bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour);
-    return unkept;
-  }
+  if (!admission.Admit(key)) return once();
   KeptFill made{boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds,
                 DeviceFill_Compose(bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour)};
   const std::size_t bytes = made.Bytes();
   if (bytes > kKeptFillsBudget / 4) {
-    unkept = std::move(made.fill);
-    return unkept;
+    composedOnce = std::move(made.fill);
+    return &composedOnce;
   }
   if (keptBytes + bytes > budget) {
     kept.clear();
     keptBytes = 0;
   }
   keptBytes += bytes;
-  return kept.insert_or_assign(key, std::move(made)).first->second.fill;
+  return &kept.insert_or_assign(key, std::move(made)).first->second.fill;
 }
 
 void Canvas::FillRects(const std::vector<Rect>& boxes) {
@@ -579,12 +578,14 @@ void Canvas::FillRects(const std::vector<Rect>& boxes) {
   if (style_.brushStyle == 0) return;
   // A few rectangles are mapped and filled straight; a symbol's many are
   // composed once and kept.
-  if (boxes.size() < kComposedFillLeast) {
-    if (!fillBrush_) fillBrush_ = Brush_Solid(style_.fillColour);
-    dc_.FillDevices(DeviceBoxes(boxes), fillBrush_);
+  const DeviceFill* composed =
+      boxes.size() < kComposedFillLeast ? nullptr : ComposedFill(std::nullopt, 0, boxes, false);
+  if (composed) {
+    dc_.FillComposed(*composed);
     return;
   }
-  dc_.FillComposed(ComposedFill(std::nullopt, 0, boxes));
+  if (!fillBrush_) fillBrush_ = Brush_Solid(style_.fillColour);
+  dc_.FillDevices(DeviceBoxes(boxes), fillBrush_);
 }
 
 void Canvas::FillRectsOnGround(const Rect& ground, Colour groundColour, const std::vector<Rect>& boxes) {
@@ -593,7 +594,7 @@ void Canvas::FillRectsOnGround(const Rect& ground, Colour groundColour, const st
     for (const Rect& box : boxes) dc_.FillRect(box, nullptr);
   }
   if (style_.brushStyle == 0) return;
-  dc_.FillComposed(ComposedFill(ground, groundColour, boxes));
+  dc_.FillComposed(*ComposedFill(ground, groundColour, boxes, true));
 }
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) { dc_.Ellipse({x1, y1, x2, y2}); }
 void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) { dc_.RoundRect({x1, y1, x2, y2}, cw, ch); }

@@ -164,8 +164,11 @@ class Canvas {
   // one) in groundColour on this bitmap at this mapping, composed when first
   // met and kept per thread for the fills made lately by all they are
   // composed from; valid until the next call on the thread.
-  const DeviceFill& ComposedFill(const std::optional<Rect>& ground, Colour groundColour,
-                                 const std::vector<Rect>& boxes) const;
+  // With `unkept`, a fill that is not kept is composed all the same and
+  // valid until the next call on the thread; without, none is composed for
+  // it (null), and the caller fills the boxes one by one.
+  const DeviceFill* ComposedFill(const std::optional<Rect>& ground, Colour groundColour,
+                                 const std::vector<Rect>& boxes, bool unkept) const;
   // Fewer rectangles than this are filled without composing.
   static constexpr std::size_t kComposedFillLeast = 8;
 
