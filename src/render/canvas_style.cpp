@@ -21,13 +21,16 @@ gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int3
                           gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric));
 }
 
-// The context that measures spaced texts, kept per thread: a context made
-// anew makes its stock bitmap, pen, brush and font, and every text is
-// measured more than once a redraw. Each use sets its map mode and font.
-// Never destroyed: its font must not outlive the font database.
-gdi::DeviceContext& MeasuringContext() {
-  thread_local gdi::DeviceContext* dc = new gdi::DeviceContext;
-  return *dc;
+// The contexts spaced texts are measured and drawn straight onto a canvas
+// with, kept per thread: a context made anew makes its stock bitmap, pen,
+// brush and font, and every text is measured and drawn more than once a
+// redraw. Each use sets its map mode and font; the drawing one is handed
+// back with its bitmap and limit put back. Never destroyed: their fonts
+// must not outlive the font database.
+enum KeptUse { kMeasuring, kDrawingOnCanvas };
+gdi::DeviceContext& KeptContext(KeptUse use) {
+  thread_local gdi::DeviceContext* contexts[2] = {new gdi::DeviceContext, new gdi::DeviceContext};
+  return *contexts[use];
 }
 
 }  // namespace
@@ -116,7 +119,7 @@ namespace {
 std::int32_t WalkSpacedText(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                             std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                             std::int32_t fitSpacing, std::vector<std::int32_t>* offsets) {
-  gdi::DeviceContext& dc = MeasuringContext();
+  gdi::DeviceContext& dc = KeptContext(kMeasuring);
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   Gbk_CharWidths widths;
@@ -152,7 +155,7 @@ std::vector<std::int32_t> Text_SpacedOffsets(const FontSpec& fontSpec, const Tex
 
 std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
                                const FontDetails& details) {
-  gdi::DeviceContext& dc = MeasuringContext();
+  gdi::DeviceContext& dc = KeptContext(kMeasuring);
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   return dc.GetTextMetrics().height;
@@ -161,7 +164,7 @@ std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth,
 std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::int32_t targetWidth,
                              std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
                              const FontDetails& details, gdi::DeviceContext* given) {
-  gdi::DeviceContext& dc = given ? *given : MeasuringContext();
+  gdi::DeviceContext& dc = given ? *given : KeptContext(kMeasuring);
   const gdi::DeviceContext::Mapping oldMapping = dc.GetMapping();
   dc.SetMapMode(gdi::kMmHiMetric);
   gdi::Font font = SpacedFont(fontSpec, fontWidth, fontHeight, details);
@@ -223,15 +226,6 @@ void DrawSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSp
 
 void PutLogical(gdi::DeviceContext& dc, gdi::Point p, const std::string& ch) { dc.TextOut(p, ch); }
 
-// A context for drawing straight onto a canvas's pixels, kept per thread: a
-// context made anew makes its stock pen, brush and font too. Handed back
-// with its bitmap and limit put back. Never destroyed: its font must not
-// outlive the font database.
-gdi::DeviceContext& SpacedTextContext() {
-  thread_local gdi::DeviceContext* dc = new gdi::DeviceContext;
-  return *dc;
-}
-
 }  // namespace
 
 Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, SpacedTextOrigin origin,
@@ -256,7 +250,7 @@ void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, gdi::Point at, const QRect& cl
                              std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                              std::int32_t fitSpacing) {
   // A context of its own, so the canvas keeps its unit, font and colours.
-  gdi::DeviceContext& dc = SpacedTextContext();
+  gdi::DeviceContext& dc = KeptContext(kDrawingOnCanvas);
   if (!dc.SelectBitmap(canvas.Dc().CurrentBitmap())) return;
   const std::optional<QRect>& limit = canvas.Dc().DeviceLimit();
   dc.SetDeviceLimit(limit ? *limit & clip : clip);

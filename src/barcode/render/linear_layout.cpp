@@ -520,13 +520,13 @@ const LinearSymbolFill& LinearSymbol_KeptLayout(const LinearSymbolInput& in, con
     keptBytes -= found->second.Bytes();
     kept.erase(found);
   }
+  LinearSymbolFill laidOut{LinearSymbol_Layout(in, rules), {}};
+  laidOut.rects = LinearSymbol_FillRects(laidOut.layout);
   if (!admission.Admit(key)) {
-    unkept.layout = LinearSymbol_Layout(in, rules);
-    unkept.rects = LinearSymbol_FillRects(unkept.layout);
+    unkept = std::move(laidOut);
     return unkept;
   }
-  KeptLayout made{numbers, in.pattern, {LinearSymbol_Layout(in, rules), {}}};
-  made.fill.rects = LinearSymbol_FillRects(made.fill.layout);
+  KeptLayout made{numbers, in.pattern, std::move(laidOut)};
   if (keptBytes + made.Bytes() > kKeptLayoutsBudget) {
     kept.clear();
     keptBytes = 0;
