@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -221,56 +220,6 @@ QPen WideLinePen(const QColor& colour, int width) {
   return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-// The pixels a short wide line covers, relative to its first end, as runs
-// along rows. The painter's aliased rasteriser places a line drawn between
-// whole pixels the same way wherever it lies, so one drawing of the shape
-// serves every place it is drawn at; held per thread, bounded.
-struct WideLineStamp {
-  struct Span {
-    int y, x0, x1;  // inclusive
-  };
-  std::vector<Span> spans;
-
-  static constexpr int kMaxReach = 256, kMaxWidth = 32, kMaxPlace = 1 << 14;
-  static bool Fits(Point a, Point b, int width) {
-    const auto near = [](int v) { return v > -kMaxPlace && v < kMaxPlace; };
-    return width <= kMaxWidth && std::abs(b.x - a.x) <= kMaxReach && std::abs(b.y - a.y) <= kMaxReach &&
-           near(a.x) && near(a.y) && near(b.x) && near(b.y);
-  }
-  static const WideLineStamp& Of(int dx, int dy, int width) {
-    thread_local std::unordered_map<std::uint64_t, WideLineStamp> stamps;
-    const std::uint64_t key = (std::uint64_t(std::uint16_t(dx)) << 32) | (std::uint64_t(std::uint16_t(dy)) << 16) |
-                              std::uint64_t(width);
-    if (auto it = stamps.find(key); it != stamps.end()) return it->second;
-    if (stamps.size() >= 1024) stamps.clear();
-    // Drawn on a transparent picture with room for the pen's round ends.
-    const int margin = width + 2;
-    const int left = std::min(0, dx), top = std::min(0, dy);
-    QImage picture(std::abs(dx) + 2 * margin + 1, std::abs(dy) + 2 * margin + 1, QImage::Format_ARGB32);
-    picture.fill(0);
-    {
-      QPainter p(&picture);
-      p.setRenderHint(QPainter::Antialiasing, false);
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.setPen(WideLinePen(QColor(0, 0, 0), width));
-      const int ox = margin - left, oy = margin - top;
-      p.drawLine(ox, oy, ox + dx, oy + dy);
-    }
-    WideLineStamp stamp;
-    for (int y = 0; y < picture.height(); ++y) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-      for (int x = 0; x < picture.width(); ++x) {
-        if (qAlpha(row[x]) == 0) continue;
-        int end = x;
-        while (end + 1 < picture.width() && qAlpha(row[end + 1]) != 0) ++end;
-        stamp.spans.push_back({y + top - margin, x + left - margin, end + left - margin});
-        x = end;
-      }
-    }
-    return stamps.emplace(key, std::move(stamp)).first->second;
-  }
-};
-
 Colour MixColour(int rop2, Colour colour) {
   if (rop2 == kR2Black) return 0;
   if (rop2 == kR2White) return 0xFFFFFF;
@@ -294,26 +243,35 @@ struct ShapeStamp {
   };
   std::vector<Run> runs;
 
-  // The stamp of what draw paints with the pen and brush given, on a picture
-  // of size whose point shift stands for the shape's corner.
-  static ShapeStamp Draw(QSize size, QPoint shift, bool pen, bool brush,
+  // The one-pixel pen of the shapes.
+  static QPen OnePixelPen(bool drawn) {
+    return drawn ? QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin) : QPen(Qt::NoPen);
+  }
+
+  // The stamp of what draw paints with the pen (its colour aside) and brush
+  // given, on a picture of size whose point shift stands for the shape's
+  // corner.
+  static ShapeStamp Draw(QSize size, QPoint shift, const QPen& pen, bool brush,
                          const std::function<void(QPainter&)>& draw) {
     const QRgb penInk = qRgb(255, 0, 0), brushInk = qRgb(0, 0, 255);
+    QPen inked = pen;
+    inked.setColor(QColor(penInk));
+    const bool hasPen = pen.style() != Qt::NoPen;
     const auto paint = [&](bool withPen, bool withBrush) {
       QImage picture(size, QImage::Format_ARGB32);
       picture.fill(0);
       QPainter p(&picture);
       p.setRenderHint(QPainter::Antialiasing, false);
       p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.setPen(withPen ? QPen(QColor(penInk), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin) : QPen(Qt::NoPen));
+      p.setPen(withPen ? inked : QPen(Qt::NoPen));
       p.setBrush(withBrush ? QBrush(QColor(brushInk)) : QBrush(Qt::NoBrush));
       draw(p);
       p.end();
       return picture;
     };
-    const QImage both = paint(pen, brush);
+    const QImage both = paint(hasPen, brush);
     // Where the pen went, for the brush drawn over it afterwards.
-    const QImage penOnly = pen && brush ? paint(true, false) : QImage();
+    const QImage penOnly = hasPen && brush ? paint(true, false) : QImage();
     ShapeStamp stamp;
     for (int y = 0; y < size.height(); ++y) {
       const QRgb* row = reinterpret_cast<const QRgb*>(both.constScanLine(y));
@@ -335,14 +293,48 @@ struct ShapeStamp {
     return stamp;
   }
 
+  struct KeyHash {
+    std::size_t operator()(const std::vector<int>& key) const {
+      std::uint64_t h = key.size();
+      for (int v : key) h = (h ^ std::uint32_t(v)) * 0x9E3779B97F4A7C15ull;
+      return std::size_t(h ^ (h >> 29));
+    }
+  };
   // The stamp kept for key, drawn by make the first time.
-  static const ShapeStamp& Of(const std::vector<int>& key, const std::function<ShapeStamp()>& make) {
-    thread_local std::map<std::vector<int>, ShapeStamp> stamps;
+  template <typename Make>
+  static const ShapeStamp& Of(const std::vector<int>& key, const Make& make) {
+    thread_local std::unordered_map<std::vector<int>, ShapeStamp, KeyHash> stamps;
     if (auto it = stamps.find(key); it != stamps.end()) return it->second;
     if (stamps.size() >= 512) stamps.clear();
     return stamps.emplace(key, make()).first->second;
   }
 };
+
+// The pixels a short wide line covers, relative to its first end, as runs
+// along rows. The painter's aliased rasteriser places a line drawn between
+// whole pixels the same way wherever it lies, so one drawing of the shape
+// serves every place it is drawn at.
+constexpr int kWideLineReach = 256, kWideLineWidth = 32, kWideLinePlace = 1 << 14;
+bool WideLine_Fits(Point a, Point b, int width) {
+  const auto near = [](int v) { return v > -kWideLinePlace && v < kWideLinePlace; };
+  return width <= kWideLineWidth && std::abs(b.x - a.x) <= kWideLineReach && std::abs(b.y - a.y) <= kWideLineReach &&
+         near(a.x) && near(a.y) && near(b.x) && near(b.y);
+}
+const ShapeStamp& WideLine_Stamp(int dx, int dy, int width) {
+  // Kept beside the shapes' stamps under a kind of its own; the key's
+  // storage is kept too (the marks' crosses ask for a stamp a thousand
+  // times a redraw).
+  thread_local std::vector<int> key;
+  key.assign({-1, dx, dy, width});
+  return ShapeStamp::Of(key, [&] {
+    // Room for the pen's round ends.
+    const int margin = width + 2;
+    const QPoint from(margin - std::min(0, dx), margin - std::min(0, dy));
+    return ShapeStamp::Draw(QSize(std::abs(dx) + 2 * margin + 1, std::abs(dy) + 2 * margin + 1), from,
+                            WideLinePen(QColor(), width), false,
+                            [&](QPainter& p) { p.drawLine(from.x(), from.y(), from.x() + dx, from.y() + dy); });
+  });
+}
 
 // A hatch brush as the painter tiles it: an 8 x 8 cell from the brush
 // origin, its clear texels leaving what is under them.
@@ -810,16 +802,16 @@ void DeviceContext::LineTo(Point p) {
     return;
   }
   const bool replaces = rop2_ == kR2CopyPen || rop2_ == kR2Black || rop2_ == kR2White;
-  if (replaces && !region_ && WideLineStamp::Fits(a, b, width)) {
+  if (replaces && !region_ && WideLine_Fits(a, b, width)) {
     // A short wide line (the marks' crosses, drawn by the thousand): the
     // pixels the painter below sets, found once per shape and set directly.
-    const WideLineStamp& stamp = WideLineStamp::Of(b.x - a.x, b.y - a.y, width);
+    const ShapeStamp& stamp = WideLine_Stamp(b.x - a.x, b.y - a.y, width);
     const QRect clip = DeviceClip();
     if (clip.isEmpty()) return;
     const QRgb colour = 0xFF000000u | Colour_ToRgb(MixColour(rop2_, pen_->colour));
     uchar* const bits = bitmap_->image.bits();
     const qsizetype rowBytes = bitmap_->image.bytesPerLine();
-    for (const WideLineStamp::Span& span : stamp.spans) {
+    for (const ShapeStamp::Run& span : stamp.runs) {
       const int y = a.y + span.y;
       if (y < clip.top() || y > clip.bottom()) continue;
       const int from = std::max(a.x + span.x0, clip.left()), to = std::min(a.x + span.x1, clip.right());
@@ -1018,7 +1010,7 @@ bool DeviceContext::PaintStamped(int kind, const Rect& box, const std::vector<Po
       // A flat ellipse's ends reach past its box: room of the box's own size
       // around it.
       const int mx = w + 2, my = h + 2;
-      return ShapeStamp::Draw(QSize(w + 2 * mx, h + 2 * my), QPoint(mx, my), pen, brush,
+      return ShapeStamp::Draw(QSize(w + 2 * mx, h + 2 * my), QPoint(mx, my), ShapeStamp::OnePixelPen(pen), brush,
                               [&](QPainter& p) { p.drawEllipse(QRect(mx, my, w, h)); });
     });
   } else {
@@ -1040,7 +1032,8 @@ bool DeviceContext::PaintStamped(int kind, const Rect& box, const std::vector<Po
       key.insert(key.end(), {pt.x(), pt.y()});
     }
     stamp = &ShapeStamp::Of(key, [&] {
-      return ShapeStamp::Draw(bounds.size() + QSize(9, 9), QPoint(4, 4), pen, brush, [&](QPainter& p) {
+      return ShapeStamp::Draw(bounds.size() + QSize(9, 9), QPoint(4, 4), ShapeStamp::OnePixelPen(pen), brush,
+                              [&](QPainter& p) {
         p.drawPolygon(polygon.translated(4, 4), Qt::OddEvenFill);
       });
     });
