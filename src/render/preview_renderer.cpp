@@ -64,8 +64,8 @@ Bytes Preview_RenderLabel(const DesignView& view, gdi::Canvas& canvas, int shown
   std::int64_t pw = std::clamp<std::int64_t>(std::llround(fullWidth * fit), 1, std::int64_t(maxWidth));
   std::int64_t ph = std::clamp<std::int64_t>(std::llround(fullHeight * fit), 1, std::int64_t(maxHeight));
   if (pw * ph > kMaxPreviewPixels) ph = std::max<std::int64_t>(1, kMaxPreviewPixels / pw);
-  canvas.Resize(int(pw), int(ph));
-  canvas.Clear(kPreviewBackground);
+  // Made in the background colour: a large label's picture is filled once.
+  if (!canvas.Resize(int(pw), int(ph), kPreviewBackground)) canvas.Clear(kPreviewBackground);
   DrawOutline(canvas, page, w * fit, h * fit, fit);
 
   DesignCanvases& scratch = Design_Canvases();

@@ -189,9 +189,13 @@ std::string Image_ToBmp24(const QImage& image) {
   header.width = bitmap->Width();
   header.height = bitmap->Height();
   header.bitCount = 24;
-  std::string pixels(std::size_t(Dib_RowBytes(header.width, 24) * header.height), '\0');
-  Dib_GetBits(*bitmap, 0, header.height, header, reinterpret_cast<std::uint8_t*>(pixels.data()), nullptr);
-  return Bmp_Write(header, {}, pixels);
+  // The rows read straight into the file: a large label's preview is not
+  // zeroed, filled and copied once more.
+  std::string file(54 + std::size_t(Dib_RowBytes(header.width, 24) * header.height), '\0');
+  auto* p = reinterpret_cast<std::uint8_t*>(file.data());
+  Dib_GetBits(*bitmap, 0, header.height, header, p + 54, nullptr);
+  Bmp_PutFileHeader(p, file.size(), 0, header);
+  return file;
 }
 
 Canvas::Canvas(int widthPixels, int heightPixels) {
@@ -204,8 +208,8 @@ Canvas::Canvas(int widthPixels, int heightPixels) {
   dc_.SetBkMode(kTransparent);
 }
 
-bool Canvas::Resize(int widthPixels, int heightPixels) {
-  Bitmap next = Bitmap_Create(widthPixels, heightPixels, 24, {}, 0xFFFFFF);
+bool Canvas::Resize(int widthPixels, int heightPixels, Colour ground) {
+  Bitmap next = Bitmap_Create(widthPixels, heightPixels, 24, {}, ground);
   if (!next) return false;
   bitmap_ = next;
   dc_.SelectBitmap(bitmap_);

@@ -49,9 +49,9 @@ class Canvas {
  public:
   explicit Canvas(int widthPixels = 1, int heightPixels = 1);
 
-  // Size in pixels; a resize keeps nothing and clears to white. False (size
-  // unchanged) for a size that cannot be made.
-  bool Resize(int widthPixels, int heightPixels);
+  // Size in pixels; a resize keeps nothing and clears to the ground (white
+  // unless given). False (size unchanged) for a size that cannot be made.
+  bool Resize(int widthPixels, int heightPixels, Colour ground = 0xFFFFFF);
   int PixelWidth() const;
   int PixelHeight() const;
 

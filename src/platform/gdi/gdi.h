@@ -607,6 +607,9 @@ int Dib_GetBits(const BitmapObject& bitmap, int start, int lines, DibHeader& hea
 
 // Writes a BMP file: file header, info header, colour table, pixel rows.
 std::string Bmp_Write(const DibHeader& header, const std::string& colourTable, const std::string& pixels);
+// The 14-byte file header and the DIB header at the start of a file of that
+// many bytes whose colour table has that many.
+void Bmp_PutFileHeader(std::uint8_t* at, std::size_t fileBytes, std::size_t colourTableBytes, const DibHeader& header);
 void Bmp_PutHeader(std::uint8_t* at, const DibHeader& header);
 
 // COLORREF <-> QRgb.

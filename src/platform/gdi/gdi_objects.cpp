@@ -469,36 +469,45 @@ int Dib_GetBits(const BitmapObject& bitmap, int start, int lines, DibHeader& hea
     const QRgb* src = reinterpret_cast<const QRgb*>(bitmap.image.constScanLine(y));
     std::uint8_t* row = out + rowBytes * r;
     std::memset(row, 0, std::size_t(rowBytes));
-    for (int x = 0; x < width; ++x) {
-      const QRgb rgb = src[x];
-      if (bits == 24) {
+    ++rows;
+    // Whole pictures are read this way (a preview, an export): the direct
+    // depths in loops of their own.
+    if (bits == 24) {
+      for (int x = 0; x < width; ++x) {
+        const QRgb rgb = src[x];
         row[3 * x] = std::uint8_t(qBlue(rgb));
         row[3 * x + 1] = std::uint8_t(qGreen(rgb));
         row[3 * x + 2] = std::uint8_t(qRed(rgb));
-      } else if (bits == 32) {
+      }
+      continue;
+    }
+    if (bits == 32) {
+      for (int x = 0; x < width; ++x) {
+        const QRgb rgb = src[x];
         row[4 * x] = std::uint8_t(qBlue(rgb));
         row[4 * x + 1] = std::uint8_t(qGreen(rgb));
         row[4 * x + 2] = std::uint8_t(qRed(rgb));
+      }
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      const Colour c = Colour_FromRgb(src[x]);
+      auto it = cache.find(c);
+      int index;
+      if (it != cache.end()) {
+        index = it->second;
       } else {
-        const Colour c = Colour_FromRgb(rgb);
-        auto it = cache.find(c);
-        int index;
-        if (it != cache.end()) {
-          index = it->second;
-        } else {
-          index = NearestIndex(palette, entries, c);
-          cache.emplace(c, index);
-        }
-        if (bits == 8) {
-          row[x] = std::uint8_t(index);
-        } else if (bits == 4) {
-          row[x / 2] |= std::uint8_t((x % 2) ? index : index << 4);
-        } else {
-          if (index) row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
-        }
+        index = NearestIndex(palette, entries, c);
+        cache.emplace(c, index);
+      }
+      if (bits == 8) {
+        row[x] = std::uint8_t(index);
+      } else if (bits == 4) {
+        row[x / 2] |= std::uint8_t((x % 2) ? index : index << 4);
+      } else {
+        if (index) row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
       }
     }
-    ++rows;
   }
   header.imageSize = std::uint32_t(rowBytes * rows);
   return rows;
@@ -518,14 +527,18 @@ void Bmp_PutHeader(std::uint8_t* at, const DibHeader& h) {
   Put32(at + 36, h.clrImportant);
 }
 
+void Bmp_PutFileHeader(std::uint8_t* at, std::size_t fileBytes, std::size_t colourTableBytes, const DibHeader& header) {
+  at[0] = 'B';
+  at[1] = 'M';
+  Put32(at + 2, std::uint32_t(fileBytes));
+  Put32(at + 10, std::uint32_t(54 + colourTableBytes));
+  Bmp_PutHeader(at + 14, header);
+}
+
 std::string Bmp_Write(const DibHeader& header, const std::string& colourTable, const std::string& pixels) {
   std::string file(54 + colourTable.size() + pixels.size(), '\0');
   auto* p = reinterpret_cast<std::uint8_t*>(file.data());
-  p[0] = 'B';
-  p[1] = 'M';
-  Put32(p + 2, std::uint32_t(file.size()));
-  Put32(p + 10, std::uint32_t(54 + colourTable.size()));
-  Bmp_PutHeader(p + 14, header);
+  Bmp_PutFileHeader(p, file.size(), colourTable.size(), header);
   std::memcpy(p + 54, colourTable.data(), colourTable.size());
   std::memcpy(p + 54 + colourTable.size(), pixels.data(), pixels.size());
   return file;
