@@ -73,11 +73,8 @@ const QImage& ParagraphMark(bool top, bool full) {
   return marks[top ? 1 : 0][full ? 1 : 0];
 }
 
-gdi::Rect SquareBox(double x1, double y1, double x2, double y2) { return {Trunc(x1), Trunc(y1), Trunc(x2), Trunc(y2)}; }
-
-void Square(gdi::Canvas& c, double x1, double y1, double x2, double y2) {
-  const gdi::Rect box = SquareBox(x1, y1, x2, y2);
-  c.Rectangle(box.left, box.top, box.right, box.bottom);
+inline gdi::Rect SquareBox(double x1, double y1, double x2, double y2) {
+  return {Trunc(x1), Trunc(y1), Trunc(x2), Trunc(y2)};
 }
 
 void Picture(gdi::Canvas& c, const QImage& image, double x, double y) { c.DrawImage(image, Trunc(x), Trunc(y)); }
@@ -252,14 +249,20 @@ void DrawMarks(MarksRun& run, int index, const MarkLines& lines, bool lastOfRun)
   const int kind = o->body.kind;
   // The squares' white frame over the mark colour, set at once (a thousand
   // marks a redraw); a paragraph's in its font, which measures its lines.
+  // The marks draw no text: a paragraph's font is set to measure its lines
+  // once a run, and by the run's last marks, which leave it on the canvas.
   const Colour mark = Mark_Colour(*o);
-  MarkStyle& style =
-      run.StyleOf(mark, kind == kKindParagraph ? Trunc(o->body.paragraph().font.size * m.zoom) : kNoMarkFont);
-  c.SetStyle(style.set);
+  bool styled = false;
   if (kind == kKindParagraph) {
-    if (style.lineHeight < 0) style.lineHeight = float(c.TextHeight("b"));
-    s.canvas.textLineHeight = style.lineHeight;
+    MarkStyle& own = run.StyleOf(mark, Trunc(o->body.paragraph().font.size * m.zoom));
+    if (own.lineHeight < 0 || lastOfRun) {
+      c.SetStyle(own.set);
+      styled = true;
+    }
+    if (own.lineHeight < 0) own.lineHeight = float(c.TextHeight("b"));
+    s.canvas.textLineHeight = own.lineHeight;
   }
+  if (!styled) c.SetStyle(run.StyleOf(mark, kNoMarkFont).set);
   const double gap = run.gap, cross = run.cross, half = run.half, reach = run.reach;
   if (s.canvas.markedFrame.Count() != 2) s.canvas.markedFrame = List<LabelPoint>{LabelPoint{}, LabelPoint{}};
 
@@ -288,8 +291,9 @@ void DrawMarks(MarksRun& run, int index, const MarkLines& lines, bool lastOfRun)
       Picture(c, Padlock(), X - half, Y - half);
       Picture(c, Padlock(), Z - half, A - half);
     } else {
-      Square(c, X - half, Y - half, X + half, Y + half);
-      Square(c, Z - half, A - half, Z + half, A + half);
+      run.squares.assign({SquareBox(X - half, Y - half, X + half, Y + half),
+                          SquareBox(Z - half, A - half, Z + half, A + half)});
+      c.Rectangles(run.squares);
     }
     run.host.CanvasChanged();
     return;
