@@ -107,7 +107,6 @@ struct MarkLines {
   std::array<MarkLine, 4> lines{};
   int count = 0;
   unsigned repeated = 0;
-  bool empty() const { return count == 0; }
   bool AnyDrawn() const { return count > 0 && repeated != (1u << count) - 1; }
 };
 

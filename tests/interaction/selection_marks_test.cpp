@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,55 @@ TEST_F(SelectionMarksTest, PixelsAsTheyWereDrawn) {
     const QRect strip(0, k * kStripHeight, kStripWidth, kStripHeight);
     EXPECT_TRUE(runs.copy(strip) == expected.copy(strip)) << "as a run";
     EXPECT_TRUE(inTurn.copy(strip) == expected.copy(strip)) << "one by one";
+  }
+}
+
+// Many mark colours and paragraph font sizes in one run, more than the run
+// resolves at once: each object's marks still in their own colours.
+TEST_F(SelectionMarksTest, ManyStylesInOneRunAsEachDrawnInTurn) {
+  std::vector<int> objects;
+  for (int i = 0; i < 24; ++i) {
+    const float x = float(i % 6) * 1200, y = float(i / 6) * 1200;
+    const int kind = i % 3 == 0 ? kKindParagraph : (i % 3 == 1 ? kKindBarcode : kKindRectangle);
+    const int o = kind == kKindParagraph ? Paragraph(x, y, x + 800, y + 800, 1 + i % 5) : Add(kind, x, y, x + 800, y + 800);
+    if (kind == kKindParagraph) Obj(o).body.paragraph().font.size = 6 + i;
+    Obj(o).noPrint = i % 4 == 1;
+    Obj(o).hidden = i % 7 == 2;
+    objects.push_back(o);
+  }
+  EXPECT_TRUE(Marked(objects, false) == Marked(objects, true));
+}
+
+// The canvas is left as the last marks set it, through a run or alone: the
+// frame's white pen (one unit wide after a cross), a paragraph's font.
+TEST_F(SelectionMarksTest, TheLastMarksLeaveTheirStyle) {
+  const int rectangle = Add(kKindRectangle, 1000, 1000, 2000, 2000);
+  const int text = Add(kKindText, 3000, 1000, 4000, 2000);
+  // Two paragraphs in one font: the second's lines are measured already.
+  const int first = Paragraph(5000, 1000, 6000, 2000, 1), paragraph = Paragraph(7000, 1000, 8000, 2000, 3);
+  Obj(first).body.paragraph().font.size = 12;
+  Obj(paragraph).body.paragraph().font.size = 12;
+  View(2, {0, 0}, {0, 0});
+  struct Case {
+    int last;
+    int penWidth;
+    int fontSize;
+  };
+  const Case cases[] = {{rectangle, 1, 9}, {text, 0, 9}, {paragraph, 0, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    std::vector<int> run{first, rectangle, paragraph, text};
+    run.erase(std::find(run.begin(), run.end(), c.last));
+    run.push_back(c.last);
+    for (const bool inTurn : {false, true}) {
+      Marked(run, inTurn);
+      const gdi::CanvasStyleSet& style = Design_Canvases().main.Style();
+      EXPECT_EQ(style.penStyle, 1);
+      EXPECT_EQ(style.penWidth, c.penWidth);
+      EXPECT_EQ(style.penColour, 0xFFFFFFu);
+      EXPECT_EQ(style.fillColour, kMarkOther);
+      EXPECT_EQ(style.font.size, c.fontSize);
+    }
   }
 }
 
