@@ -247,9 +247,9 @@ void DrawMarks(MarksRun& run, int index, const MarkLines& lines, bool lastOfRun)
   const ViewMapping& m = run.mapping;
   const int kind = o->body.kind;
   // The squares' white frame over the mark colour, set at once (a thousand
-  // marks a redraw); a paragraph's in its font, which measures its lines.
-  // The marks draw no text: a paragraph's font is set to measure its lines
-  // once a run, and by the run's last marks, which leave it on the canvas.
+  // marks a redraw). The marks draw no text: a paragraph's font is set only
+  // to measure its lines, once a run, and by the run's last marks, which
+  // leave it on the canvas.
   const Colour mark = Mark_Colour(*o);
   bool styled = false;
   if (kind == kKindParagraph) {
