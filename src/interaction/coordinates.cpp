@@ -17,8 +17,6 @@ ViewMapping View_Mapping() {
   return m;
 }
 
-std::int32_t Trunc(double value) { return Coord_Truncate(value); }
-
 namespace LabelEditor {
 
 std::array<float, 4>& Bounds() { return state().editor.bounds; }

@@ -11,6 +11,7 @@
 
 #include "model/global_state.h"
 #include "platform/gdi/gdi.h"
+#include "render/label_redraw.h"
 
 namespace kv {
 
@@ -26,7 +27,7 @@ struct ViewMapping {
 ViewMapping View_Mapping();
 
 // Truncation toward zero into a range no canvas arithmetic overflows.
-std::int32_t Trunc(double value);
+inline std::int32_t Trunc(double value) { return Coord_Truncate(value); }
 // Tolerant float comparisons (1e-7).
 inline bool Lt(double a, double b) { return a - b < -1e-7; }
 inline bool Gt(double a, double b) { return a - b > 1e-7; }

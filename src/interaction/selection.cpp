@@ -4,12 +4,13 @@
 #include <QPainter>
 #include <array>
 #include <cmath>
-#include <unordered_map>
+#include <limits>
 #include <vector>
 
 #include "interaction/coordinates.h"
 #include "interaction/hit_testing.h"
 #include "interaction/services.h"
+#include "model/app_services.h"
 #include "model/layer_list.h"
 #include "render/canvas_style.h"
 #include "render/label_redraw.h"
@@ -72,11 +73,8 @@ const QImage& ParagraphMark(bool top, bool full) {
   return marks[top ? 1 : 0][full ? 1 : 0];
 }
 
-gdi::Rect SquareBox(double x1, double y1, double x2, double y2) { return {Trunc(x1), Trunc(y1), Trunc(x2), Trunc(y2)}; }
-
-void Square(gdi::Canvas& c, double x1, double y1, double x2, double y2) {
-  const gdi::Rect box = SquareBox(x1, y1, x2, y2);
-  c.Rectangle(box.left, box.top, box.right, box.bottom);
+inline gdi::Rect SquareBox(double x1, double y1, double x2, double y2) {
+  return {Trunc(x1), Trunc(y1), Trunc(x2), Trunc(y2)};
 }
 
 void Picture(gdi::Canvas& c, const QImage& image, double x, double y) { c.DrawImage(image, Trunc(x), Trunc(y)); }
@@ -103,27 +101,89 @@ namespace LabelEditor {
 namespace {
 
 using MarkLine = std::array<int, 4>;
-// At most four lines an object.
+// At most four lines an object; `repeated` has bit i set when a later
+// object of the run draws line i again.
 struct MarkLines {
   std::array<MarkLine, 4> lines{};
   int count = 0;
-  const MarkLine* begin() const { return lines.data(); }
-  const MarkLine* end() const { return lines.data() + count; }
-  bool empty() const { return count == 0; }
+  unsigned repeated = 0;
+  bool AnyDrawn() const { return count > 0 && repeated != (1u << count) - 1; }
 };
+
+// The marks' style of a mark colour (and of a paragraph's font size at the
+// zoom: its font measures its lines), resolved once for a run of marks.
+struct MarkStyle {
+  Colour fill = 0;
+  std::int32_t fontSize = 0;  // kNoMarkFont: the default font
+  gdi::CanvasStyleSet set;
+  float lineHeight = -1;  // the font's line height, once measured
+};
+constexpr std::int32_t kNoMarkFont = std::numeric_limits<std::int32_t>::min();
+
+// What every object's marks in a run share, read once for the run, and the
+// run's resolved styles.
+struct MarksRun {
+  gdi::Canvas& canvas;
+  ViewMapping mapping;
+  InteractionHost& host;
+  bool editing;  // the in-place paragraph editor shows: no assistance lines, paragraph marks not full
+  int lineStyle;
+  Colour lineColour;
+  int canvasWidth, canvasHeight;  // the canvas's extent in its units
+  // The marks' sizes, design pixels in canvas units.
+  double gap = Units_Convert(2, 3), cross = Units_Convert(3, 3);
+  double half = Units_Convert(4, 3), reach = Units_Convert(10, 3);
+  double dataSourceSide = Units_Convert(kDataSourceIconSide, 3);
+  // The styles met in the run; a few colours and font sizes.
+  std::array<MarkStyle, 8> styles{};
+  std::size_t styleCount = 0, nextStyle = 0;
+  std::vector<gdi::Rect> squares;
+
+  // The squares' white frame over the mark colour, in the font size given.
+  MarkStyle& StyleOf(Colour fill, std::int32_t fontSize) {
+    for (std::size_t i = 0; i < styleCount; ++i)
+      if (styles[i].fill == fill && styles[i].fontSize == fontSize) return styles[i];
+    CanvasStyle style{.penColour = 0xFFFFFF, .fillColour = fill};
+    if (fontSize != kNoMarkFont) {
+      FontSpec font;
+      font.size = fontSize;
+      style.font = font;
+    }
+    MarkStyle& made = styles[nextStyle];
+    made = MarkStyle{fill, fontSize, CanvasStyleSet_Of(CanvasStyle_Resolve(style))};
+    nextStyle = (nextStyle + 1) % styles.size();
+    styleCount = std::max(styleCount, nextStyle == 0 ? styles.size() : nextStyle);
+    return made;
+  }
+};
+
+MarksRun MarksRun_Read() {
+  const GlobalState& s = state();
+  gdi::Canvas& c = Design_Canvases().main;
+  InteractionHost& host = Interaction_Host();
+  return MarksRun{.canvas = c,
+                  .mapping = View_Mapping(),
+                  .host = host,
+                  .editing = host.ParagraphEditorVisible(),
+                  .lineStyle = s.canvas.assistanceLineStyle,
+                  .lineColour = s.canvas.assistanceLineColour,
+                  .canvasWidth = c.FromPixels(c.PixelWidth()),
+                  .canvasHeight = c.FromPixels(c.PixelHeight())};
+}
 
 // The assistance lines of an object's marks (x1, y1, x2, y2 on the canvas):
 // none for a data source, while the in-place editor shows, or with the
 // lines set off.
-MarkLines AssistanceLines(const LabelObject& o, const gdi::Canvas& c, const ViewMapping& m, bool editing) {
+MarkLines AssistanceLines(const LabelObject& o, const MarksRun& run) {
   MarkLines out;
-  const int style = state().canvas.assistanceLineStyle;
+  const int style = run.lineStyle;
   const int kind = o.body.kind;
-  if (kind == kKindDataSource || editing || style <= 0) return out;
+  if (kind == kKindDataSource || run.editing || style <= 0) return out;
+  const ViewMapping& m = run.mapping;
   const LabelPoint a = *o.body.points.At(1), b = *o.body.points.At(2);
   const double X = float((a.x + m.offsetX) * m.zoom), Y = float((a.y + m.offsetY) * m.zoom);
   const double Z = float((b.x + m.offsetX) * m.zoom), A = float((b.y + m.offsetY) * m.zoom);
-  const int W = c.FromPixels(c.PixelWidth()), H = c.FromPixels(c.PixelHeight());
+  const int W = run.canvasWidth, H = run.canvasHeight;
   const int x = Trunc(X), y = Trunc(Y), z = Trunc(Z - kAssistanceInset), aa = Trunc(A - kAssistanceInset);
   auto line = [&](int x1, int y1, int x2, int y2) { out.lines[std::size_t(out.count++)] = {x1, y1, x2, y2}; };
   if (style == 1) {
@@ -142,57 +202,83 @@ MarkLines AssistanceLines(const LabelObject& o, const gdi::Canvas& c, const View
   return out;
 }
 
-struct MarkLineHash {
-  std::size_t operator()(const MarkLine& l) const {
-    std::size_t h = 0;
-    for (int v : l) h = h * 0x9E3779B97F4A7C15ull + std::size_t(std::uint32_t(v));
-    return h;
+// The lines met so far in a run of marks, in open addressing: a redraw of a
+// thousand marked objects meets a few thousand.
+class MarkLineSet {
+ public:
+  explicit MarkLineSet(std::size_t most) {
+    while ((std::size_t(1) << bits_) < 2 * most) ++bits_;
+    slots_.resize(std::size_t(1) << bits_);
   }
-};
-// How many times each assistance line is still to be drawn in a run of marks.
-using MarkLineCounts = std::unordered_map<MarkLine, int, MarkLineHash>;
+  // Adds the line; false when it was there already.
+  bool Insert(const MarkLine& l) {
+    std::uint64_t h = 0;
+    for (int v : l) h = (h ^ std::uint32_t(v)) * 0x9E3779B97F4A7C15ull;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::size_t(h >> (64 - bits_)) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (!slot.used) {
+        slot = {l, true};
+        return true;
+      }
+      if (slot.line == l) return false;
+    }
+  }
 
-// The marks of one object. With counts (a run of marks), a line is drawn only
-// at its last occurrence: the same line drawn again later overwrites the same
-// pixels with the same pen, so the earlier drawings of it cannot show.
-void DrawMarks(int index, MarkLineCounts* counts) {
+ private:
+  struct Slot {
+    MarkLine line{};
+    bool used = false;
+  };
+  int bits_ = 4;
+  std::vector<Slot> slots_;
+};
+
+// The marks of one object, its assistance lines but those a later object of
+// the run draws again (the same line drawn later overwrites the same pixels
+// with the same pen, so the earlier drawings of it cannot show). The next
+// object's marks set their whole style, so only the run's last puts the
+// frame's pen back after its cross.
+void DrawMarks(MarksRun& run, int index, const MarkLines& lines, bool lastOfRun) {
   GlobalState& s = state();
   LabelObject* o = Objects_At(index);
   if (index == 0 || !o) return;
-  gdi::Canvas& c = Design_Canvases().main;
-  const ViewMapping m = View_Mapping();
+  gdi::Canvas& c = run.canvas;
+  const ViewMapping& m = run.mapping;
   const int kind = o->body.kind;
-  InteractionHost& host = Interaction_Host();
   // The squares' white frame over the mark colour, set at once (a thousand
-  // marks a redraw); a paragraph's in its font, which measures its lines.
+  // marks a redraw). The marks draw no text: a paragraph's font is set only
+  // to measure its lines, once a run, and by the run's last marks, which
+  // leave it on the canvas.
   const Colour mark = Mark_Colour(*o);
-  CanvasStyle style{.penColour = 0xFFFFFF, .fillColour = mark};
+  bool styled = false;
   if (kind == kKindParagraph) {
-    FontSpec font;
-    font.size = Trunc(o->body.paragraph().font.size * m.zoom);
-    style.font = font;
+    MarkStyle& own = run.StyleOf(mark, Trunc(o->body.paragraph().font.size * m.zoom));
+    if (own.lineHeight < 0 || lastOfRun) {
+      c.SetStyle(own.set);
+      styled = true;
+    }
+    if (own.lineHeight < 0) own.lineHeight = float(c.TextHeight("b"));
+    s.canvas.textLineHeight = own.lineHeight;
   }
-  Canvas_ApplyStyle(&c, style);
-  if (kind == kKindParagraph) s.canvas.textLineHeight = float(c.TextHeight("b"));
-  const double gap = Units_Convert(2, 3), cross = Units_Convert(3, 3);
-  const double half = Units_Convert(4, 3), reach = Units_Convert(10, 3);
+  if (!styled) c.SetStyle(run.StyleOf(mark, kNoMarkFont).set);
+  const double gap = run.gap, cross = run.cross, half = run.half, reach = run.reach;
   if (s.canvas.markedFrame.Count() != 2) s.canvas.markedFrame = List<LabelPoint>{LabelPoint{}, LabelPoint{}};
 
   const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
   double X = float((a.x + m.offsetX) * m.zoom), Y = float((a.y + m.offsetY) * m.zoom);
   double Z = float((b.x + m.offsetX) * m.zoom), A = float((b.y + m.offsetY) * m.zoom);
-  const bool editing = host.ParagraphEditorVisible();
-  const MarkLines lines = AssistanceLines(*o, c, m, editing);
-  if (!lines.empty()) {
-    c.SetPen(3, c.PenWidth(), s.canvas.assistanceLineColour);
-    for (const MarkLine& l : lines) {
-      if (counts && --(*counts)[l] > 0) continue;
+  if (lines.AnyDrawn()) {
+    c.SetPen(3, c.PenWidth(), run.lineColour);
+    for (int i = 0; i < lines.count; ++i) {
+      if (lines.repeated & (1u << i)) continue;
+      const MarkLine& l = lines.lines[std::size_t(i)];
       c.Line(l[0], l[1], l[2], l[3]);
     }
     c.SetPen(1, c.PenWidth(), 0xFFFFFF);
   }
   if (kind == kKindDataSource) {
-    const double side = Units_Convert(kDataSourceIconSide, 3);
+    const double side = run.dataSourceSide;
     Z = X + side;
     A = Y + side;
     *o->body.points.At(2) = {float(a.x + side / m.zoom), float(a.y + side / m.zoom)};
@@ -204,10 +290,11 @@ void DrawMarks(int index, MarkLineCounts* counts) {
       Picture(c, Padlock(), X - half, Y - half);
       Picture(c, Padlock(), Z - half, A - half);
     } else {
-      Square(c, X - half, Y - half, X + half, Y + half);
-      Square(c, Z - half, A - half, Z + half, A + half);
+      run.squares.assign({SquareBox(X - half, Y - half, X + half, Y + half),
+                          SquareBox(Z - half, A - half, Z + half, A + half)});
+      c.Rectangles(run.squares);
     }
-    Changed();
+    run.host.CanvasChanged();
     return;
   }
   const double mx = X + (Z - X) / 2, my = Y + (A - Y) / 2;
@@ -226,12 +313,12 @@ void DrawMarks(int index, MarkLineCounts* counts) {
   };
   if (o->locked) {
     for (const Place& p : places) Picture(c, Padlock(), p.x1, p.y1);
-    Changed();
+    run.host.CanvasChanged();
     return;
   }
   const bool paragraphMarks = kind == kKindParagraph && !o->hidden;
   // The squares in one pen and brush, drawn together.
-  thread_local std::vector<gdi::Rect> squares;
+  std::vector<gdi::Rect>& squares = run.squares;
   squares.clear();
   for (int i = 0; i < 8; ++i) {
     if (paragraphMarks && (i == 2 || i == 3)) continue;
@@ -241,7 +328,7 @@ void DrawMarks(int index, MarkLineCounts* counts) {
   if (paragraphMarks) {
     Picture(c, ParagraphMark(true, false), mx - half, Y - reach);
     bool full;
-    if (editing) {
+    if (run.editing) {
       full = false;  // the editor grows with its text; its marks follow the paragraph box
     } else {
       const double need = double(o->body.paragraph().lines.Count()) * s.canvas.textLineHeight;
@@ -255,26 +342,37 @@ void DrawMarks(int index, MarkLineCounts* counts) {
     c.SetPen(c.PenStyle(), Trunc(gap), mark);
     c.Line(Trunc(mx - cross), Trunc(my - cross), Trunc(mx + cross), Trunc(my + cross));
     c.Line(Trunc(mx - cross), Trunc(my + cross), Trunc(mx + cross), Trunc(my - cross));
-    c.SetPen(c.PenStyle(), 1, 0xFFFFFF);
+    if (lastOfRun) c.SetPen(c.PenStyle(), 1, 0xFFFFFF);
   }
-  Changed();
+  run.host.CanvasChanged();
 }
 
 }  // namespace
 
-void DrawSelectionMarks(int index) { DrawMarks(index, nullptr); }
+void DrawSelectionMarks(int index) {
+  MarksRun run = MarksRun_Read();
+  const LabelObject* o = Objects_At(index);
+  DrawMarks(run, index, index != 0 && o ? AssistanceLines(*o, run) : MarkLines{}, true);
+}
 
 void DrawSelectionMarksOf(const std::vector<int>& indices) {
-  gdi::Canvas& c = Design_Canvases().main;
-  const ViewMapping m = View_Mapping();
-  const bool editing = Interaction_Host().ParagraphEditorVisible();
-  MarkLineCounts counts;
-  for (int index : indices) {
-    const LabelObject* o = Objects_At(index);
-    if (index == 0 || !o) continue;
-    for (const MarkLine& l : AssistanceLines(*o, c, m, editing)) ++counts[l];
+  MarksRun run = MarksRun_Read();
+  // Each object's lines, then from the last line back: a line met again is
+  // drawn later in the run.
+  std::vector<MarkLines> lines(indices.size());
+  std::size_t lineCount = 0, last = indices.size();
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const LabelObject* o = Objects_At(indices[i]);
+    if (indices[i] == 0 || !o) continue;
+    lines[i] = AssistanceLines(*o, run);
+    lineCount += std::size_t(lines[i].count);
+    last = i;
   }
-  for (int index : indices) DrawMarks(index, &counts);
+  MarkLineSet met(lineCount);
+  for (std::size_t i = indices.size(); i-- > 0;)
+    for (int k = lines[i].count; k-- > 0;)
+      if (!met.Insert(lines[i].lines[std::size_t(k)])) lines[i].repeated |= 1u << k;
+  for (std::size_t i = 0; i < indices.size(); ++i) DrawMarks(run, indices[i], lines[i], i == last);
 }
 
 void ClearSelection() {

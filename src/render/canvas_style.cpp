@@ -98,13 +98,15 @@ OutputStyle CanvasStyle_Resolve(const CanvasStyle& style, const std::function<st
   return s;
 }
 
-void Canvas_SetStyle(gdi::Canvas& canvas, const OutputStyle& s) {
+gdi::CanvasStyleSet CanvasStyleSet_Of(const OutputStyle& s) {
   const FontSpec& font = s.font;
-  canvas.SetStyle(gdi::CanvasStyleSet{s.penType, s.drawMode, s.penWidth, s.penColour, s.brushType, s.brushColour,
-                                      s.textColour, s.textBackColour,
-                                      gdi::CanvasFont{font.escapement, font.bold, font.italic, font.strikeout,
-                                                      font.underline, font.size, font.face}});
+  return gdi::CanvasStyleSet{s.penType,     s.drawMode,   s.penWidth,   s.penColour,
+                             s.brushType,   s.brushColour, s.textColour, s.textBackColour,
+                             gdi::CanvasFont{font.escapement, font.bold, font.italic, font.strikeout, font.underline,
+                                             font.size, font.face}};
 }
+
+void Canvas_SetStyle(gdi::Canvas& canvas, const OutputStyle& s) { canvas.SetStyle(CanvasStyleSet_Of(s)); }
 
 void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style) {
   if (!canvas) canvas = g_workCanvas;

@@ -55,6 +55,8 @@ FontSpec DefaultFont();
 // hundredths of a millimetre).
 OutputStyle CanvasStyle_Resolve(const CanvasStyle& style,
                                 const std::function<std::int32_t(double hundredthMm)>& toTarget = nullptr);
+// The canvas's record of all nine style properties of a style.
+gdi::CanvasStyleSet CanvasStyleSet_Of(const OutputStyle& style);
 // Sets all nine style properties of a canvas.
 void Canvas_SetStyle(gdi::Canvas& canvas, const OutputStyle& style);
 // Sets all nine style properties of a canvas (the work canvas when null).

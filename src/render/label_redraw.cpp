@@ -74,14 +74,6 @@ bool DesignCanvases::Resize(int widthPixels, int heightPixels) {
 
 // ------------------------------------------------------------ mapping
 
-std::int32_t Coord_Truncate(double value) {
-  constexpr double kLimit = 1 << 30;
-  if (!(value == value)) return 0;  // NaN
-  if (value > kLimit) return std::int32_t(kLimit);
-  if (value < -kLimit) return -std::int32_t(kLimit);
-  return std::int32_t(std::trunc(value));
-}
-
 gdi::Point Canvas_Truncate(float x, float y) { return {Coord_Truncate(x), Coord_Truncate(y)}; }
 
 std::array<float, 2> Mapping_Offset(const std::array<float, 2>& labelOrigin, const std::array<float, 2>& scroll,

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 #include "render/barcode2d_cache.h"
 #include "render/label_redraw.h"
@@ -83,6 +86,20 @@ TEST(Mapping, ZoomTwoWithLabelOrigin) {
   EXPECT_EQ(Mapping_Apply(c, {1000, 500}), (std::array<float, 2>{25000, 27500}));
   EXPECT_EQ(Coord_Truncate(-12.7), -12);
   EXPECT_EQ(Coord_Truncate(1e30), 1 << 30);
+}
+
+TEST(Mapping, CoordinatesTruncateTowardZeroWithinTheClamp) {
+  constexpr double kLimit = 1 << 30;
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, std::int32_t> cases[] = {
+      {0.0, 0},          {-0.0, 0},         {0.999, 0},        {-0.999, 0},
+      {1.5, 1},          {-1.5, -1},        {-2.0, -2},        {2.5, 2},
+      {-12.7, -12},      {123456.99, 123456}, {kLimit - 0.5, (1 << 30) - 1}, {-(kLimit - 0.5), -(1 << 30) + 1},
+      {kLimit, 1 << 30}, {-kLimit, -(1 << 30)}, {kLimit + 0.5, 1 << 30}, {-kLimit - 0.5, -(1 << 30)},
+      {3e9, 1 << 30},    {-3e9, -(1 << 30)}, {1e30, 1 << 30}, {inf, 1 << 30},
+      {-inf, -(1 << 30)}, {std::nan(""), 0},
+  };
+  for (const auto& [value, truncated] : cases) EXPECT_EQ(Coord_Truncate(value), truncated) << value;
 }
 
 TEST_F(RedrawTest, EmptyLabelLeavesOffsetUncomputed) {

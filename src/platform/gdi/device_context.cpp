@@ -409,6 +409,19 @@ inline void FillPixelRun(QRgb* from, QRgb* to, QRgb colour) {
   std::memcpy(to - 4, &four, sizeof four);  // the last four, over what is already set
 }
 
+// Copies n pixels from `from` to `to` (not overlapping); a run of four to
+// eight (a mark's square) as two fours, which overlap below eight.
+inline void CopyPixelRun(QRgb* to, const QRgb* from, int n) {
+  if (n < 4) {
+    for (int i = 0; i < n; ++i) to[i] = from[i];
+  } else if (n <= 8) {
+    std::memcpy(to, from, 4 * sizeof(QRgb));
+    std::memcpy(to + n - 4, from + n - 4, 4 * sizeof(QRgb));
+  } else {
+    std::memcpy(to, from, std::size_t(n) * sizeof(QRgb));
+  }
+}
+
 // The rows of a 32-bit picture and a clip inside it, for shapes that set
 // their pixels straight: the picture's rows are found once per shape.
 struct PixelRows {
@@ -444,13 +457,15 @@ struct PixelRows {
       // thousand): each middle row is the same run of pixels, made once.
       QRgb middle[kPatternPixels];
       const int n = x1 - x0 + 1;
-      for (int x = x0; x <= x1; ++x) middle[x - x0] = (x == l || x == r) ? edge : inside;
+      FillPixelRun(middle, middle + n, inside);
+      if (l == x0) middle[0] = edge;
+      if (r == x1) middle[n - 1] = edge;
       for (int y = y0; y <= y1; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes) + x0;
         if (y == t || y == b) {
-          for (int i = 0; i < n; ++i) row[i] = edge;
+          FillPixelRun(row, row + n, edge);
         } else {
-          for (int i = 0; i < n; ++i) row[i] = middle[i];
+          CopyPixelRun(row, middle, n);
         }
       }
       return;
