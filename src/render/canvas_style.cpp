@@ -1,6 +1,7 @@
 #include "render/canvas_style.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "model/app_services.h"
 #include "model/global_state.h"
@@ -193,19 +194,23 @@ SpacedTextOrigin TextRotation_Origin(std::int32_t x1, std::int32_t y1, std::int3
 
 namespace {
 
-// The spaced text drawn by a device context that has its bitmap selected:
-// each character at the running origin, in hundredths of a millimetre, by
-// put(dc, logical point, character).
-template <typename Put>
-void DrawSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSpec& fontSpec, const Text& text,
-                   Colour textColour,
-                   std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
-                   const FontDetails& details, std::int32_t fitSpacing, gdi::DcRecorder* recorder, const Put& put) {
+// Readies a device context that has its bitmap selected for a spaced text:
+// hundredths of a millimetre, the text's font and colour, no background.
+void BeginSpacedRun(gdi::DeviceContext& dc, const FontSpec& fontSpec, Colour textColour, std::int32_t fontWidth,
+                    std::int32_t fontHeight, const FontDetails& details, gdi::DcRecorder* recorder) {
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   dc.SetTextColor(textColour);
   dc.SetBkMode(gdi::kTransparent);
   dc.SetRecorder(recorder);
+}
+
+// Walks the spaced text as that context draws it: each character at the
+// running origin, in hundredths of a millimetre, by put(logical point,
+// character).
+template <typename Put>
+void WalkSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSpec& fontSpec, const Text& text,
+                   std::int32_t charSpacing, std::int32_t fitSpacing, const Put& put) {
   double x = origin.x, y = origin.y;
   Gbk_CharWidths widths;
   const auto measure = [&dc](std::string_view ch) { return dc.GetTextExtent(std::string(ch)).cx; };
@@ -213,7 +218,7 @@ void DrawSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSp
   Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) {
     ch.assign(text, pos, len);
     const std::int64_t cx = widths.Of(ch, measure);
-    put(dc, gdi::Point{std::int32_t(x), std::int32_t(y)}, ch);
+    put(gdi::Point{std::int32_t(x), std::int32_t(y)}, ch);
     const double a = double(cx) + charSpacing + fitSpacing;
     switch (fontSpec.escapement) {
       case 0: x = Saturate32(x + a); break;
@@ -224,7 +229,17 @@ void DrawSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSp
   });
 }
 
-void PutLogical(gdi::DeviceContext& dc, gdi::Point p, const std::string& ch) { dc.TextOut(p, ch); }
+// Everything besides the context's font and colour that places a spaced
+// text's characters on the device: the walk's inputs (the context measures
+// and maps in hundredths of a millimetre, with no offset).
+std::string SpacedPlacement(SpacedTextOrigin origin, const FontSpec& fontSpec, const Text& text,
+                            std::int32_t charSpacing, std::int32_t fitSpacing) {
+  const std::int32_t numbers[] = {origin.x, origin.y, charSpacing, fitSpacing, fontSpec.escapement};
+  std::string placement(sizeof numbers + text.size(), '\0');
+  std::memcpy(placement.data(), numbers, sizeof numbers);
+  std::memcpy(placement.data() + sizeof numbers, text.data(), text.size());
+  return placement;
+}
 
 }  // namespace
 
@@ -240,8 +255,9 @@ Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, Spaced
   const QImage picture = gdi::Image_Decode(background);
   if (gdi::Brush brush = gdi::Brush_Pattern(picture))
     dc.FillRect({0, 0, bitmap->Width(), bitmap->Height()}, brush);
-  DrawSpacedRun(dc, origin, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, recorder,
-                PutLogical);
+  BeginSpacedRun(dc, fontSpec, textColour, fontWidth, fontHeight, details, recorder);
+  WalkSpacedRun(dc, origin, fontSpec, text, charSpacing, fitSpacing,
+                [&dc](gdi::Point p, const std::string& ch) { dc.TextOut(p, ch); });
   return gdi::Image_ToBmp24(bitmap->image);
 }
 
@@ -253,12 +269,17 @@ void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, gdi::Point at, const QRect& cl
   gdi::DeviceContext& dc = KeptContext(kDrawingOnCanvas);
   if (!dc.SelectBitmap(canvas.Dc().CurrentBitmap())) return;
   const std::optional<QRect>& limit = canvas.Dc().DeviceLimit();
-  dc.SetDeviceLimit(limit ? *limit & clip : clip);
-  DrawSpacedRun(dc, origin, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, nullptr,
-                [at](gdi::DeviceContext& c, gdi::Point p, const std::string& ch) {
-                  const gdi::Point d = c.LpToDp(p);
-                  c.TextOutDevice({d.x + at.x, d.y + at.y}, ch, c.DeviceLimit().value_or(QRect()));
-                });
+  const QRect within = limit ? *limit & clip : clip;
+  dc.SetDeviceLimit(within);
+  BeginSpacedRun(dc, fontSpec, textColour, fontWidth, fontHeight, details, nullptr);
+  // The characters' ink is kept as one: a redraw writes it again without
+  // walking the text.
+  dc.TextPartsOutDevice(at, SpacedPlacement(origin, fontSpec, text, charSpacing, fitSpacing), within, [&] {
+    std::vector<gdi::TextPart> parts;
+    WalkSpacedRun(dc, origin, fontSpec, text, charSpacing, fitSpacing,
+                  [&](gdi::Point p, const std::string& ch) { parts.push_back({dc.LpToDp(p), ch}); });
+    return parts;
+  });
   dc.SelectBitmap(dc.StockBitmap());
   dc.SetDeviceLimit(std::nullopt);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "render/canvas_style.h"
 #include "test_support.h"
 
@@ -125,6 +127,72 @@ TEST(CanvasStyle, DrawSpacedTextPlacesCharacters) {
   EXPECT_EQ(turned[0].args[0], 5000);
   EXPECT_EQ(turned[1].args[0], 5000);
   EXPECT_LT(turned[1].args[1], turned[0].args[1]);
+}
+
+// A spaced text drawn straight onto a canvas is kept and written again at the
+// next drawing: drawn after a text that differs from it in one input, it still
+// gives its own pixels, those of the same text composed as a picture.
+TEST(CanvasStyle, SpacedTextOnACanvasIsKeptByEveryInput) {
+  struct Inputs {
+    SpacedTextOrigin origin{0, 0};
+    FontSpec font;
+    FontDetails details = Face("Arial");
+    Text text = "Wi1";
+    Colour colour = 0x0000FF;
+    std::int32_t width = 0, height = 400, spacing = 30, fit = 20;
+  };
+  const auto onCanvas = [](const Inputs& in) {
+    gdi::Canvas canvas(200, 80);
+    Canvas_DrawSpacedTextOn(canvas, {0, 0}, QRect(0, 0, 200, 80), in.origin, in.font, in.text, in.colour, in.width,
+                            in.height, in.spacing, in.details, in.fit);
+    return canvas.PictureBmp();
+  };
+  const auto composed = [](const Inputs& in) {
+    gdi::Canvas canvas(200, 80);
+    return Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), in.origin, in.font, in.text, in.colour, in.width,
+                                 in.height, in.spacing, in.details, in.fit);
+  };
+  const struct {
+    const char* name;
+    std::function<void(Inputs&)> change;
+  } cases[] = {
+      {"text", [](Inputs& in) { in.text = "Wi7"; }},
+      {"colour", [](Inputs& in) { in.colour = 0x00A000; }},
+      {"height", [](Inputs& in) { in.height = 500; }},
+      {"width", [](Inputs& in) { in.width = 300; }},
+      {"spacing", [](Inputs& in) { in.spacing = 90; }},
+      {"fit", [](Inputs& in) { in.fit = 70; }},
+      {"face", [](Inputs& in) { in.details = Face("Courier New"); }},
+      {"bold", [](Inputs& in) { in.font.bold = true; }},
+      {"italic", [](Inputs& in) { in.font.italic = 1; }},
+      {"underline", [](Inputs& in) { in.font.underline = true; }},
+      {"origin x", [](Inputs& in) { in.origin.x = 300; }},
+      {"origin y", [](Inputs& in) { in.origin.y = -300; }},
+      {"angle",
+       [](Inputs& in) {
+         in.font.escapement = 900;
+         in.origin = TextRotation_Origin(0, 0, 2000, 2000, 900);
+       }},
+      {"strikeout", [](Inputs& in) { in.font.strikeout = true; }},
+  };
+  // How many bytes of two pictures differ.
+  const auto differing = [](const Bytes& a, const Bytes& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  };
+  const Inputs base;
+  const Bytes baseComposed = composed(base);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Inputs changed = base;
+    c.change(changed);
+    ASSERT_EQ(differing(onCanvas(base), baseComposed), 0u);
+    const Bytes expected = composed(changed);
+    EXPECT_GT(differing(expected, baseComposed), 0u);
+    EXPECT_EQ(differing(onCanvas(changed), expected), 0u);
+  }
 }
 
 TEST(MaxiCode, Geometry) {
