@@ -129,6 +129,68 @@ TEST(CanvasStyle, DrawSpacedTextPlacesCharacters) {
   EXPECT_LT(turned[1].args[1], turned[0].args[1]);
 }
 
+// A spaced text's walk is kept: after the walk of a text that differs from it
+// in one input, a walk still gives its own places and width. Its places are
+// where the drawing of the same text puts its characters, its width the last
+// one's place and extent (and the italic overhang), measured apart.
+TEST(CanvasStyle, SpacedWalksAreKeptByEveryInput) {
+  struct Inputs {
+    FontSpec font;
+    FontDetails details = Face("Arial");
+    Text text = "Wi1";
+    std::int32_t width = 0, height = 400, spacing = 30, fit = 20;
+  };
+  struct Walk {
+    std::vector<std::int32_t> offsets;
+    std::int32_t width = 0;
+    bool operator==(const Walk&) const = default;
+  };
+  const auto walk = [](const Inputs& in) {
+    Walk w;
+    w.offsets = Text_SpacedOffsets(in.font, in.text, in.width, in.height, in.spacing, in.details, in.fit, &w.width);
+    return w;
+  };
+  const auto drawn = [](const Inputs& in) {
+    gdi::Canvas canvas(20, 20);
+    gdi::DcRecorder rec;
+    Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), {0, 0}, in.font, in.text, 0, in.width, in.height, in.spacing,
+                          in.details, in.fit, &rec);
+    Walk w;
+    for (const gdi::DcRecord& r : rec.Of("TextOut")) w.offsets.push_back(std::int32_t(r.args[0]));
+    gdi::DeviceContext dc;
+    dc.SetMapMode(gdi::kMmHiMetric);
+    dc.SelectFont(gdi::Font_Create(LogFont_FromFontSpec(in.font, in.width, in.height, in.details),
+                                   gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric)));
+    const double overhang = in.font.italic == 1 ? dc.GetTextExtent("A").cx / 3.0 : 0;
+    w.width = std::int32_t(w.offsets.back() + dc.GetTextExtent(in.text.substr(in.text.size() - 1)).cx + overhang);
+    return w;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Inputs&)> change;
+  } cases[] = {
+      {"text", [](Inputs& in) { in.text = "WiW"; }},
+      {"height", [](Inputs& in) { in.height = 500; }},
+      {"width", [](Inputs& in) { in.width = 300; }},
+      {"spacing", [](Inputs& in) { in.spacing = 90; }},
+      {"fit", [](Inputs& in) { in.fit = 70; }},
+      {"face", [](Inputs& in) { in.details = Face("Courier New"); }},
+      {"bold", [](Inputs& in) { in.font.bold = true; }},
+      {"italic", [](Inputs& in) { in.font.italic = 1; }},
+  };
+  const Inputs base;
+  const Walk baseDrawn = drawn(base);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Inputs changed = base;
+    c.change(changed);
+    ASSERT_EQ(walk(base), baseDrawn);
+    const Walk expected = drawn(changed);
+    EXPECT_NE(expected, baseDrawn);
+    EXPECT_EQ(walk(changed), expected);
+  }
+}
+
 // A spaced text drawn straight onto a canvas is kept and written again at the
 // next drawing: drawn after a text that differs from it in one input, it still
 // gives its own pixels, those of the same text composed as a picture.
