@@ -263,8 +263,8 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
 }
 
 // The smoothed font of a font and the key's members it decides, kept for the
-// font last asked about: a text drawn a character at a time asks for one font
-// again and again.
+// last few fonts asked about: a redraw asks for the same few fonts again and
+// again, a barcode's digits, a text and a paragraph's lines one after another.
 struct SmoothFont {
   bool known = false;
   QFont font, smooth;
@@ -272,8 +272,16 @@ struct SmoothFont {
 };
 
 const SmoothFont& SmoothFontOf(const QFont& font) {
-  thread_local SmoothFont* last = new SmoothFont;  // never destroyed: its fonts must not outlive the font database
-  if (last->known && last->font == font) return *last;
+  constexpr int kKept = 4;
+  struct Recent {
+    SmoothFont fonts[kKept];
+    int next = 0;  // the one to be replaced
+  };
+  thread_local Recent* recent = new Recent;  // never destroyed: its fonts must not outlive the font database
+  for (const SmoothFont& f : recent->fonts)
+    if (f.known && f.font == font) return f;
+  SmoothFont* const last = &recent->fonts[recent->next];
+  recent->next = (recent->next + 1) % kKept;
   QFont smooth = font;
   smooth.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferMatch));
   RunKey key;
