@@ -1445,6 +1445,38 @@ TEST(HardText, InkWrittenIntoThePictureIsThePaintersInk) {
   }
 }
 
+// Texts drawn together in a canvas redraw are found kept as one at the next
+// redraw, their parts not asked for again, even when other drawing in between
+// inks more than the budget holds.
+TEST(HardText, TextsDrawnTogetherInARedrawOutlastOtherDrawing) {
+  Fixture f(2400, 320);
+  f.dc.SetBkMode(kTransparent);
+  const auto font = [&](int px) {
+    LogFont lf;
+    lf.height = -px;
+    lf.faceName = "Arial";
+    f.dc.SelectFont(Font_Create(lf));
+  };
+  int asked = 0;
+  const auto redraw = [&] {
+    const HardTextRedraw keep(f.bitmap->image.sizeInBytes());
+    font(14);
+    for (int k = 0; k < 10; ++k)
+      f.dc.TextPartsOutDevice({4, 4 + 20 * k}, "redraw text " + std::to_string(k), QRect(0, 0, 2400, 320), [&] {
+        ++asked;
+        return std::vector<TextPart>{{{0, 0}, "W"}, {{14, 0}, std::to_string(k)}};
+      });
+  };
+  redraw();
+  EXPECT_EQ(asked, 10);
+  // About 2 MB of ink each: together more than the budget of kept texts.
+  font(120);
+  for (int k = 0; k < 24; ++k) f.dc.TextOut({4, 4}, "preview page text number " + std::to_string(k));
+  asked = 0;
+  redraw();
+  EXPECT_EQ(asked, 0);
+}
+
 TEST(HardText, ChineseStrokesSurviveOnCanvasesAndRasterPages) {
   for (int px = 12; px <= 16; ++px) {
     for (double degrees : {0.0, 90.0}) {
