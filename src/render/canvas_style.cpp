@@ -1,6 +1,8 @@
 #include "render/canvas_style.h"
 
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "model/app_services.h"
 #include "model/global_state.h"
@@ -14,11 +16,25 @@ namespace {
 
 gdi::Canvas* g_workCanvas = nullptr;
 
-// The font of the text routines, sizes in hundredths of a millimetre.
+// The font of the text routines, sizes in hundredths of a millimetre. The
+// last one made is kept per thread and handed out again for the same record:
+// a spaced text asks for its font several times a redraw, and these fonts
+// are only ever selected into the routines' own contexts, never deleted.
+gdi::Font SpacedFont(const gdi::LogFont& logFont) {
+  struct Last {
+    gdi::LogFont logFont;
+    gdi::Font font;
+  };
+  thread_local Last* last = new Last;  // never destroyed: its font must not outlive the font database
+  if (!last->font || !(last->logFont == logFont)) {
+    last->font = gdi::Font_Create(logFont, gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric));
+    last->logFont = logFont;
+  }
+  return last->font;
+}
 gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
                      const FontDetails& details) {
-  return gdi::Font_Create(LogFont_FromFontSpec(fontSpec, fontWidth, fontHeight, details),
-                          gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric));
+  return SpacedFont(LogFont_FromFontSpec(fontSpec, fontWidth, fontHeight, details));
 }
 
 // The contexts spaced texts are measured and drawn straight onto a canvas
@@ -116,24 +132,74 @@ void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style) {
 
 namespace {
 
+// A spaced text's walk: where each character starts and the whole width.
+struct SpacedWalk {
+  std::vector<std::int32_t> offsets;
+  std::int32_t width = 0;
+};
+
+// Everything a walk is made from.
+struct WalkKey {
+  gdi::LogFont font;
+  Text text;
+  std::int32_t charSpacing = 0, fitSpacing = 0;
+  bool operator==(const WalkKey&) const = default;
+};
+
+struct WalkKeyHash {
+  std::size_t operator()(const WalkKey& k) const {
+    std::size_t h = std::hash<std::string>{}(k.text);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<std::string>{}(k.font.faceName));
+    for (std::int32_t v : {k.font.height, k.font.width, k.font.escapement, k.font.orientation, k.font.weight,
+                           k.charSpacing, k.fitSpacing})
+      mix(std::size_t(std::uint32_t(v)));
+    mix(std::size_t(k.font.italic) | std::size_t(k.font.underline) << 8 | std::size_t(k.font.strikeOut) << 16 |
+        std::size_t(k.font.charSet) << 24 | std::size_t(k.font.outPrecision) << 32 |
+        std::size_t(k.font.clipPrecision) << 40 | std::size_t(k.font.quality) << 48 |
+        std::size_t(k.font.pitchAndFamily) << 56);
+    return h;
+  }
+};
+
 // Walks a spaced text as the canvas draws it: the offset of each character
-// from the text's start, then the width (with the italic overhang).
-std::int32_t WalkSpacedText(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
-                            std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
-                            std::int32_t fitSpacing, std::vector<std::int32_t>* offsets) {
+// from the text's start, then the width (with the italic overhang). Each
+// walk is kept per thread by everything it is made from: a redraw walks
+// every text again, measuring each character. Dropped all at once past a
+// byte budget, which holds the texts of a label of tens of thousands.
+const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
+                                 std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
+                                 std::int32_t fitSpacing) {
+  struct Kept {
+    std::unordered_map<WalkKey, SpacedWalk, WalkKeyHash> walks;
+    std::size_t bytes = 0;
+  };
+  constexpr std::size_t kBudget = std::size_t(8) << 20;
+  thread_local Kept* kept = new Kept;  // never destroyed, as the contexts
+  WalkKey key{LogFont_FromFontSpec(fontSpec, fontWidth, fontHeight, details), text, charSpacing, fitSpacing};
+  if (const auto it = kept->walks.find(key); it != kept->walks.end()) return it->second;
   gdi::DeviceContext& dc = KeptContext(kMeasuring);
   dc.SetMapMode(gdi::kMmHiMetric);
-  dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
+  dc.SelectFont(SpacedFont(key.font));
   Gbk_CharWidths widths;
   const auto measure = [&dc](std::string_view ch) { return dc.GetTextExtent(std::string(ch)).cx; };
+  SpacedWalk walk;
   double sum = 0;
   Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) {
-    if (offsets) offsets->push_back(std::int32_t(sum));
+    walk.offsets.push_back(std::int32_t(sum));
     sum = Saturate32(sum + double(widths.Of(std::string_view(text).substr(pos, len), measure)));
     if (pos + len < text.size()) sum = Saturate32(sum + double(charSpacing) + fitSpacing);
   });
   if (fontSpec.italic == 1) sum = Saturate32(sum + dc.GetTextExtent("A").cx / 3.0);
-  return std::int32_t(sum);
+  walk.width = std::int32_t(sum);
+  const std::size_t cost = sizeof(WalkKey) + sizeof(SpacedWalk) + 4 * sizeof(void*) + text.size() +
+                           key.font.faceName.size() + walk.offsets.size() * sizeof(std::int32_t);
+  if (kept->bytes + cost > kBudget) {
+    kept->walks.clear();
+    kept->bytes = 0;
+  }
+  kept->bytes += cost;
+  return kept->walks.emplace(std::move(key), std::move(walk)).first->second;
 }
 
 }  // namespace
@@ -141,18 +207,16 @@ std::int32_t WalkSpacedText(const FontSpec& fontSpec, const Text& text, std::int
 std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                               std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                               std::int32_t fitSpacing) {
-  return WalkSpacedText(fontSpec, text, fontWidth, fontHeight, charSpacing, details, fitSpacing, nullptr);
+  return WalkSpacedText(fontSpec, text, fontWidth, fontHeight, charSpacing, details, fitSpacing).width;
 }
 
 std::vector<std::int32_t> Text_SpacedOffsets(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                                              std::int32_t fontHeight, std::int32_t charSpacing,
                                              const FontDetails& details, std::int32_t fitSpacing,
                                              std::int32_t* width) {
-  std::vector<std::int32_t> offsets;
-  const std::int32_t walked =
-      WalkSpacedText(fontSpec, text, fontWidth, fontHeight, charSpacing, details, fitSpacing, &offsets);
-  if (width) *width = walked;
-  return offsets;
+  const SpacedWalk& walk = WalkSpacedText(fontSpec, text, fontWidth, fontHeight, charSpacing, details, fitSpacing);
+  if (width) *width = walk.width;
+  return walk.offsets;
 }
 
 std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
@@ -195,19 +259,23 @@ SpacedTextOrigin TextRotation_Origin(std::int32_t x1, std::int32_t y1, std::int3
 
 namespace {
 
-// The spaced text drawn by a device context that has its bitmap selected:
-// each character at the running origin, in hundredths of a millimetre, by
-// put(dc, logical point, character).
-template <typename Put>
-void DrawSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSpec& fontSpec, const Text& text,
-                   Colour textColour,
-                   std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
-                   const FontDetails& details, std::int32_t fitSpacing, gdi::DcRecorder* recorder, const Put& put) {
+// Readies a device context that has its bitmap selected for a spaced text:
+// hundredths of a millimetre, the text's font and colour, no background.
+void BeginSpacedRun(gdi::DeviceContext& dc, const FontSpec& fontSpec, Colour textColour, std::int32_t fontWidth,
+                    std::int32_t fontHeight, const FontDetails& details, gdi::DcRecorder* recorder) {
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   dc.SetTextColor(textColour);
   dc.SetBkMode(gdi::kTransparent);
   dc.SetRecorder(recorder);
+}
+
+// Walks the spaced text as that context draws it: each character at the
+// running origin, in hundredths of a millimetre, by put(logical point,
+// character).
+template <typename Put>
+void WalkSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSpec& fontSpec, const Text& text,
+                   std::int32_t charSpacing, std::int32_t fitSpacing, const Put& put) {
   double x = origin.x, y = origin.y;
   Gbk_CharWidths widths;
   const auto measure = [&dc](std::string_view ch) { return dc.GetTextExtent(std::string(ch)).cx; };
@@ -215,7 +283,7 @@ void DrawSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSp
   Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) {
     ch.assign(text, pos, len);
     const std::int64_t cx = widths.Of(ch, measure);
-    put(dc, gdi::Point{std::int32_t(x), std::int32_t(y)}, ch);
+    put(gdi::Point{std::int32_t(x), std::int32_t(y)}, ch);
     const double a = double(cx) + charSpacing + fitSpacing;
     switch (fontSpec.escapement) {
       case 0: x = Saturate32(x + a); break;
@@ -226,7 +294,17 @@ void DrawSpacedRun(gdi::DeviceContext& dc, SpacedTextOrigin origin, const FontSp
   });
 }
 
-void PutLogical(gdi::DeviceContext& dc, gdi::Point p, const std::string& ch) { dc.TextOut(p, ch); }
+// Everything besides the context's font and colour that places a spaced
+// text's characters on the device: the walk's inputs (the context measures
+// and maps in hundredths of a millimetre, with no offset).
+std::string SpacedPlacement(SpacedTextOrigin origin, const FontSpec& fontSpec, const Text& text,
+                            std::int32_t charSpacing, std::int32_t fitSpacing) {
+  const std::int32_t numbers[] = {origin.x, origin.y, charSpacing, fitSpacing, fontSpec.escapement};
+  std::string placement(sizeof numbers + text.size(), '\0');
+  std::memcpy(placement.data(), numbers, sizeof numbers);
+  std::memcpy(placement.data() + sizeof numbers, text.data(), text.size());
+  return placement;
+}
 
 }  // namespace
 
@@ -242,8 +320,9 @@ Bytes Canvas_DrawSpacedText(gdi::Canvas& canvas, const Bytes& background, Spaced
   const QImage picture = gdi::Image_Decode(background);
   if (gdi::Brush brush = gdi::Brush_Pattern(picture))
     dc.FillRect({0, 0, bitmap->Width(), bitmap->Height()}, brush);
-  DrawSpacedRun(dc, origin, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, recorder,
-                PutLogical);
+  BeginSpacedRun(dc, fontSpec, textColour, fontWidth, fontHeight, details, recorder);
+  WalkSpacedRun(dc, origin, fontSpec, text, charSpacing, fitSpacing,
+                [&dc](gdi::Point p, const std::string& ch) { dc.TextOut(p, ch); });
   return gdi::Image_ToBmp24(bitmap->image);
 }
 
@@ -255,12 +334,17 @@ void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, gdi::Point at, const QRect& cl
   gdi::DeviceContext& dc = KeptContext(kDrawingOnCanvas);
   if (!dc.SelectBitmap(canvas.Dc().CurrentBitmap())) return;
   const std::optional<QRect>& limit = canvas.Dc().DeviceLimit();
-  dc.SetDeviceLimit(limit ? *limit & clip : clip);
-  DrawSpacedRun(dc, origin, fontSpec, text, textColour, fontWidth, fontHeight, charSpacing, details, fitSpacing, nullptr,
-                [at](gdi::DeviceContext& c, gdi::Point p, const std::string& ch) {
-                  const gdi::Point d = c.LpToDp(p);
-                  c.TextOutDevice({d.x + at.x, d.y + at.y}, ch, c.DeviceLimit().value_or(QRect()));
-                });
+  const QRect within = limit ? *limit & clip : clip;
+  dc.SetDeviceLimit(within);
+  BeginSpacedRun(dc, fontSpec, textColour, fontWidth, fontHeight, details, nullptr);
+  // The characters' ink is kept as one: a redraw writes it again without
+  // walking the text.
+  dc.TextPartsOutDevice(at, SpacedPlacement(origin, fontSpec, text, charSpacing, fitSpacing), within, [&] {
+    std::vector<gdi::TextPart> parts;
+    WalkSpacedRun(dc, origin, fontSpec, text, charSpacing, fitSpacing,
+                  [&](gdi::Point p, const std::string& ch) { parts.push_back({dc.LpToDp(p), ch}); });
+    return parts;
+  });
   dc.SelectBitmap(dc.StockBitmap());
   dc.SetDeviceLimit(std::nullopt);
 }

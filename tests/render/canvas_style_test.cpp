@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "render/canvas_style.h"
 #include "test_support.h"
 
@@ -125,6 +127,114 @@ TEST(CanvasStyle, DrawSpacedTextPlacesCharacters) {
   EXPECT_EQ(turned[0].args[0], 5000);
   EXPECT_EQ(turned[1].args[0], 5000);
   EXPECT_LT(turned[1].args[1], turned[0].args[1]);
+}
+
+// The inputs of a spaced text, and changes of one of them each that move its
+// characters: both kept forms of a spaced text must tell them apart.
+struct SpacedInputs {
+  SpacedTextOrigin origin{0, 0};
+  FontSpec font;
+  FontDetails details = Face("Arial");
+  Text text = "Wi1";
+  Colour colour = 0x0000FF;
+  std::int32_t width = 0, height = 400, spacing = 30, fit = 20;
+};
+struct SpacedChange {
+  const char* name;
+  std::function<void(SpacedInputs&)> change;
+};
+const SpacedChange kWalkChanges[] = {
+    {"text", [](SpacedInputs& in) { in.text = "Wi7W"; }},
+    {"height", [](SpacedInputs& in) { in.height = 500; }},
+    {"width", [](SpacedInputs& in) { in.width = 300; }},
+    {"spacing", [](SpacedInputs& in) { in.spacing = 90; }},
+    {"fit", [](SpacedInputs& in) { in.fit = 70; }},
+    {"face", [](SpacedInputs& in) { in.details = Face("Courier New"); }},
+    {"bold", [](SpacedInputs& in) { in.font.bold = true; }},
+    {"italic", [](SpacedInputs& in) { in.font.italic = 1; }},
+};
+
+// For each change of the base text: what the kept form gives after the base
+// text is what is made afresh, and the change shows in that.
+template <typename Kept, typename Fresh>
+void ExpectKeptApart(const std::vector<SpacedChange>& changes, const Kept& kept, const Fresh& fresh) {
+  const SpacedInputs base;
+  const auto baseFresh = fresh(base);
+  for (const SpacedChange& c : changes) {
+    SCOPED_TRACE(c.name);
+    SpacedInputs changed = base;
+    c.change(changed);
+    ASSERT_TRUE(kept(base) == baseFresh);
+    const auto expected = fresh(changed);
+    EXPECT_FALSE(expected == baseFresh);
+    EXPECT_TRUE(kept(changed) == expected);
+  }
+}
+
+// A spaced text's walk is kept: after the walk of a text that differs from it
+// in one input, a walk still gives its own places and width. Its places are
+// where the drawing of the same text puts its characters, its width the last
+// one's place and extent (and the italic overhang), measured apart.
+TEST(CanvasStyle, SpacedWalksAreKeptByEveryInput) {
+  struct Walk {
+    std::vector<std::int32_t> offsets;
+    std::int32_t width = 0;
+    bool operator==(const Walk&) const = default;
+  };
+  const auto walk = [](const SpacedInputs& in) {
+    Walk w;
+    w.offsets = Text_SpacedOffsets(in.font, in.text, in.width, in.height, in.spacing, in.details, in.fit, &w.width);
+    return w;
+  };
+  const auto drawn = [](const SpacedInputs& in) {
+    gdi::Canvas canvas(20, 20);
+    gdi::DcRecorder rec;
+    Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), {0, 0}, in.font, in.text, 0, in.width, in.height, in.spacing,
+                          in.details, in.fit, &rec);
+    Walk w;
+    for (const gdi::DcRecord& r : rec.Of("TextOut")) w.offsets.push_back(std::int32_t(r.args[0]));
+    gdi::DeviceContext dc;
+    dc.SetMapMode(gdi::kMmHiMetric);
+    dc.SelectFont(gdi::Font_Create(LogFont_FromFontSpec(in.font, in.width, in.height, in.details),
+                                   gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric)));
+    const double overhang = in.font.italic == 1 ? dc.GetTextExtent("A").cx / 3.0 : 0;
+    w.width = std::int32_t(w.offsets.back() + dc.GetTextExtent(in.text.substr(in.text.size() - 1)).cx + overhang);
+    return w;
+  };
+  ExpectKeptApart({std::begin(kWalkChanges), std::end(kWalkChanges)}, walk, drawn);
+}
+
+// A spaced text drawn straight onto a canvas is kept and written again at the
+// next drawing: drawn after a text that differs from it in one input, it still
+// gives its own pixels, those of the same text composed as a picture.
+TEST(CanvasStyle, SpacedTextOnACanvasIsKeptByEveryInput) {
+  const auto onCanvas = [](const SpacedInputs& in) {
+    gdi::Canvas canvas(200, 80);
+    Canvas_DrawSpacedTextOn(canvas, {0, 0}, QRect(0, 0, 200, 80), in.origin, in.font, in.text, in.colour, in.width,
+                            in.height, in.spacing, in.details, in.fit);
+    return canvas.PictureBmp();
+  };
+  const auto composed = [](const SpacedInputs& in) {
+    gdi::Canvas canvas(200, 80);
+    return Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), in.origin, in.font, in.text, in.colour, in.width,
+                                 in.height, in.spacing, in.details, in.fit);
+  };
+  std::vector<SpacedChange> cases(std::begin(kWalkChanges), std::end(kWalkChanges));
+  cases.insert(cases.end(), {
+                                // Digits as wide as the base's: only the pixels differ.
+                                {"text of the same places", [](SpacedInputs& in) { in.text = "Wi7"; }},
+                                {"colour", [](SpacedInputs& in) { in.colour = 0x00A000; }},
+                                {"underline", [](SpacedInputs& in) { in.font.underline = true; }},
+                                {"strikeout", [](SpacedInputs& in) { in.font.strikeout = true; }},
+                                {"origin x", [](SpacedInputs& in) { in.origin.x = 300; }},
+                                {"origin y", [](SpacedInputs& in) { in.origin.y = -300; }},
+                                {"angle",
+                                 [](SpacedInputs& in) {
+                                   in.font.escapement = 900;
+                                   in.origin = TextRotation_Origin(0, 0, 2000, 2000, 900);
+                                 }},
+                            });
+  ExpectKeptApart(cases, onCanvas, composed);
 }
 
 TEST(MaxiCode, Geometry) {

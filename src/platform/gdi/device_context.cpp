@@ -1220,13 +1220,47 @@ void DeviceContext::TextOutDevice(Point d, const std::string& text, const QRect&
   PaintText(d, text, clip);
 }
 
+void DeviceContext::TextPartsOutDevice(Point corner, const std::string& placement, const QRect& clip,
+                                       const std::function<std::vector<TextPart>()>& parts) {
+  if (!HasPixels()) return;
+  const QRect bounds = DeviceClip() & clip;
+  if (bounds.isEmpty()) return;
+  if (!region_ && TextGoesStraight() &&
+      HardText_DrawPartsOn(bitmap_->image, bounds, QPoint(corner.x, corner.y), font_->qfont, TextDegrees(), TextInk(),
+                           TextExtraPx(), placement, [&parts] {
+                             std::vector<HardTextPart> shaped;
+                             for (const TextPart& part : parts())
+                               shaped.push_back({QPoint(part.at.x, part.at.y),
+                                                 QString::fromStdString(Text_GbkToUtf8(part.text))});
+                             return shaped;
+                           }))
+    return;
+  for (const TextPart& part : parts()) TextOutDevice({corner.x + part.at.x, corner.y + part.at.y}, part.text, clip);
+}
+
+// The angle turns from the logical x axis towards the logical y axis's
+// opposite: counter-clockwise on the device where y grows downwards (pixel
+// modes), clockwise where the mapping turns y upwards (the metric modes),
+// so a 900 text in hundredths of a millimetre reads top to bottom.
+double DeviceContext::TextDegrees() const {
+  const double turn = font_->logFont.escapement / 10.0;
+  return sy_ < 0 ? turn : -turn;
+}
+QColor DeviceContext::TextInk() const { return QColor(Colour_ToRgb(MixColour(rop2_, textColour_))); }
+int DeviceContext::TextExtraPx() const {
+  return int(std::clamp(std::round(charExtra_ * std::fabs(sx_)), -65536.0, 65536.0));
+}
+bool DeviceContext::TextGoesStraight() const {
+  return bkMode_ != kOpaque && (rop2_ == kR2CopyPen || rop2_ == kR2Black || rop2_ == kR2White);
+}
+
 void DeviceContext::PaintText(Point d, const std::string& text, const std::optional<QRect>& within) {
   // Without a region the drawing area is one rectangle: no region is built.
   QRect bounds = DeviceClip();
   if (within) bounds &= *within;
   if (bounds.isEmpty()) return;
   const QString s = QString::fromStdString(Text_GbkToUtf8(text));
-  const int extraPx = int(std::clamp(std::round(charExtra_ * std::fabs(sx_)), -65536.0, 65536.0));
+  const int extraPx = TextExtraPx();
   {
     // A text that cannot reach the drawing area at any angle is not drawn: a
     // long text walked character by character builds no painter for the
@@ -1237,17 +1271,11 @@ void DeviceContext::PaintText(Point d, const std::string& text, const std::optio
         d.y - reach > bounds.bottom() + 1)
       return;
   }
-  // The angle turns from the logical x axis towards the logical y axis's
-  // opposite: counter-clockwise on the device where y grows downwards (pixel
-  // modes), clockwise where the mapping turns y upwards (the metric modes),
-  // so a 900 text in hundredths of a millimetre reads top to bottom.
-  const double turn = font_->logFont.escapement / 10.0;
-  const double degrees = sy_ < 0 ? turn : -turn;
-  const QColor colour(Colour_ToRgb(MixColour(rop2_, textColour_)));
+  const double degrees = TextDegrees();
+  const QColor colour = TextInk();
   // A transparent text in plain colour within one rectangle needs no
   // painter: its ink is written straight into a 32-bit picture.
-  if (bkMode_ != kOpaque && (rop2_ == kR2CopyPen || rop2_ == kR2Black || rop2_ == kR2White) &&
-      (!region_ || DeviceRegion(within).rectCount() == 1) &&
+  if (TextGoesStraight() && (!region_ || DeviceRegion(within).rectCount() == 1) &&
       HardText_DrawOn(bitmap_->image, region_ ? DeviceRegion(within).boundingRect() : bounds, font_->qfont,
                       QPointF(d.x, d.y), degrees, s, colour, extraPx))
     return;

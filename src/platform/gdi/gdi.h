@@ -25,6 +25,7 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -160,6 +161,13 @@ struct LogFont {
   std::uint8_t pitchAndFamily = 0;
   std::string faceName;  // GBK
   bool operator==(const LogFont&) const = default;
+};
+
+// A text drawn as one of several from a common corner: its reference point
+// at, in device pixels from the corner, GBK bytes.
+struct TextPart {
+  Point at;
+  std::string text;
 };
 
 struct TextMetrics {
@@ -447,6 +455,13 @@ class DeviceContext {
   // (device pixels) as well as the context's own clip; neither recorded nor
   // followed by the ink sink.
   void TextOutDevice(Point d, const std::string& text, const QRect& clip);
+  // The texts of parts each drawn by TextOutDevice from corner on; where they
+  // go straight into the picture, their ink is kept as one by placement (the
+  // caller's account of everything besides this context's font, colour and
+  // modes that decides the parts), and parts is asked for only when nothing
+  // is kept.
+  void TextPartsOutDevice(Point corner, const std::string& placement, const QRect& clip,
+                          const std::function<std::vector<TextPart>()>& parts);
   Size GetTextExtent(const std::string& text) const;
   TextMetrics GetTextMetrics() const;
 
@@ -517,6 +532,13 @@ class DeviceContext {
   // The text of TextOut with its reference point on the device pixel d,
   // within the further device rectangle when there is one.
   void PaintText(Point d, const std::string& text, const std::optional<QRect>& within);
+  // What PaintText draws a text with: the angle on the device, the ink, the
+  // pixels added after each character, and whether a transparent text in
+  // plain colour goes straight into the picture's pixels.
+  double TextDegrees() const;
+  QColor TextInk() const;
+  int TextExtraPx() const;
+  bool TextGoesStraight() const;
   bool InRegion(int x, int y) const { return !region_ || region_->contains(QPoint(x, y)); }
   void PlotLine(Point a, Point b);
 

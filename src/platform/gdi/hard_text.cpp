@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <list>
 #include <memory>
@@ -51,6 +52,9 @@ struct RunKey {
   int pixelSize = 0, weight = 0, style = 0, stretch = 0, hinting = 0, strategy = 0, dpiX = 0, dpiY = 0, extraPx = 0;
   bool underline = false, strikeOut = false, kerning = false;
   QRgb colour = 0;
+  // For the ink of texts drawn together (HardText_DrawPartsOn), the caller's
+  // account of what places them; empty for one text.
+  std::string placement;
   // The hash of the font's members above, worked out once for the font.
   std::size_t fontHash = 0;
   bool operator==(const RunKey&) const = default;
@@ -74,6 +78,7 @@ struct RunKeyHash {
     for (double v : {k.fractionX, k.fractionY, k.degrees}) HashMix(h, qHash(v));
     for (int v : {k.dpiX, k.dpiY, k.extraPx}) HashMix(h, std::size_t(v));
     HashMix(h, k.colour);
+    if (!k.placement.empty()) HashMix(h, std::hash<std::string>{}(k.placement));
     return h;
   }
 };
@@ -172,6 +177,7 @@ class InkRunCache {
   static constexpr std::int64_t kRedrawCeiling = std::int64_t(384) << 20;
   static std::int64_t Cost(const RunKey& key, const InkRun& run) {
     return std::int64_t(key.text.size() + key.family.size() + key.styleName.size()) * 2 +
+           std::int64_t(key.placement.size()) +
            std::int64_t(run.ink.sizeInBytes()) +
            std::int64_t(run.spans ? run.spans->size() * sizeof(InkRun::Span) : 0) +
            std::int64_t(sizeof(Entry)) * 2;
@@ -256,11 +262,9 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
   return run;
 }
 
-// The inked picture of a text on device d, kept or made, and the device
-// point of its top-left corner; false when nothing of it is ink.
 // The smoothed font of a font and the key's members it decides, kept for the
-// font last asked about: a text drawn a character at a time asks for one font
-// again and again.
+// last few fonts asked about: a redraw asks for the same few fonts again and
+// again, a barcode's digits, a text and a paragraph's lines one after another.
 struct SmoothFont {
   bool known = false;
   QFont font, smooth;
@@ -268,8 +272,16 @@ struct SmoothFont {
 };
 
 const SmoothFont& SmoothFontOf(const QFont& font) {
-  thread_local SmoothFont* last = new SmoothFont;  // never destroyed: its fonts must not outlive the font database
-  if (last->known && last->font == font) return *last;
+  constexpr int kKept = 4;
+  struct Recent {
+    SmoothFont fonts[kKept];
+    int next = 0;  // the one to be replaced
+  };
+  thread_local Recent* recent = new Recent;  // never destroyed: its fonts must not outlive the font database
+  for (const SmoothFont& f : recent->fonts)
+    if (f.known && f.font == font) return f;
+  SmoothFont* const last = &recent->fonts[recent->next];
+  recent->next = (recent->next + 1) % kKept;
   QFont smooth = font;
   smooth.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferMatch));
   RunKey key;
@@ -290,6 +302,39 @@ const SmoothFont& SmoothFontOf(const QFont& font) {
   return *last;
 }
 
+// The key of a text's ink on device d, all but its text and origin.
+RunKey KeyOf(const SmoothFont& smoothFont, const QPaintDevice* d, double degrees, const QColor& colour, int extraPx) {
+  RunKey key = smoothFont.key;
+  key.degrees = degrees;
+  key.dpiX = d->logicalDpiX();
+  key.dpiY = d->logicalDpiY();
+  key.extraPx = extraPx;
+  key.colour = colour.rgba();
+  return key;
+}
+
+// The cell of a text from its origin, with room for italic overhang and
+// glyphs that leave their cell.
+QRectF CellOf(const QFontMetrics& fm, const QString& text, int extraPx) {
+  int width = 0;
+  if (extraPx == 0)
+    width = fm.horizontalAdvance(text);
+  else
+    for (const QChar ch : text) width += fm.horizontalAdvance(ch) + extraPx;
+  const int margin = fm.height() / 2 + 2;
+  return QRectF(-margin, -margin, width + 2.0 * margin, fm.height() + 2.0 * margin);
+}
+
+// The turn of a text whose origin's fraction is in key.
+QTransform TurnOf(const RunKey& key) {
+  QTransform turn;
+  turn.translate(key.fractionX, key.fractionY);
+  turn.rotate(key.degrees);
+  return turn;
+}
+
+// The inked picture of a text on device d, kept or made, and the device
+// point of its top-left corner; false when nothing of it is ink.
 bool InkedText(const QPaintDevice* d, const QFont& font, QPointF origin, double degrees, const QString& text,
                const QColor& colour, int extraPx, InkRun& run, QPoint& at) {
   const SmoothFont& smoothFont = SmoothFontOf(font);
@@ -297,36 +342,22 @@ bool InkedText(const QPaintDevice* d, const QFont& font, QPointF origin, double 
   const QRect device(0, 0, d->width(), d->height());
   // The origin's whole pixels move the picture; its fraction is part of it.
   const double wholeX = std::floor(origin.x()), wholeY = std::floor(origin.y());
-  RunKey key = smoothFont.key;
+  RunKey key = KeyOf(smoothFont, d, degrees, colour, extraPx);
   key.text = text;
   key.fractionX = origin.x() - wholeX;
   key.fractionY = origin.y() - wholeY;
-  key.degrees = degrees;
-  key.dpiX = d->logicalDpiX();
-  key.dpiY = d->logicalDpiY();
-  key.extraPx = extraPx;
-  key.colour = colour.rgba();
 
   if (Runs().Find(key, run)) {
     at = QPoint(int(wholeX) + run.shift.x(), int(wholeY) + run.shift.y());
   } else {
     const QFontMetrics fm(smooth, d);
-    int width = 0;
-    if (extraPx == 0)
-      width = fm.horizontalAdvance(text);
-    else
-      for (const QChar ch : text) width += fm.horizontalAdvance(ch) + extraPx;
-    // The cell, with room for italic overhang and glyphs that leave their cell.
-    const int margin = fm.height() / 2 + 2;
-    const QRectF cell(-margin, -margin, width + 2.0 * margin, fm.height() + 2.0 * margin);
+    const QRectF cell = CellOf(fm, text, extraPx);
     QTransform full;
     full.translate(origin.x(), origin.y());
     full.rotate(degrees);
     const QRect shown = full.mapRect(cell).toAlignedRect() & device;
     if (shown.isEmpty() || shown.width() > kMaxSide || shown.height() > kMaxSide) return false;
-    QTransform turn;
-    turn.translate(key.fractionX, key.fractionY);
-    turn.rotate(degrees);
+    const QTransform turn = TurnOf(key);
     const QRect whole = turn.mapRect(cell).toAlignedRect();
     if (std::int64_t(whole.width()) * whole.height() <= kMaxKeptPixels) {
       run = MakeRun(smooth, fm, turn, whole, text, colour, extraPx);
@@ -339,6 +370,113 @@ bool InkedText(const QPaintDevice* d, const QFont& font, QPointF origin, double 
     }
   }
   return run.any && !run.ink.isNull();
+}
+
+// The ink of texts drawn together, its spans from the corner the parts'
+// points are measured from plus shift; false when a part is larger than what
+// is kept (then nothing of them is kept).
+bool ComposeParts(const QPaintDevice* d, const SmoothFont& smoothFont, const RunKey& key,
+                  const std::vector<HardTextPart>& parts, const QColor& colour, InkRun& composed) {
+  std::vector<InkRun::Span> spans;
+  for (const HardTextPart& part : parts) {
+    if (part.text.isEmpty()) continue;
+    RunKey own = key;
+    own.placement.clear();
+    own.text = part.text;
+    InkRun run;
+    if (!Runs().Find(own, run)) {
+      const QFontMetrics fm(smoothFont.smooth, d);
+      const QTransform turn = TurnOf(own);
+      const QRect whole = turn.mapRect(CellOf(fm, part.text, own.extraPx)).toAlignedRect();
+      if (std::int64_t(whole.width()) * whole.height() > kMaxKeptPixels) return false;
+      run = MakeRun(smoothFont.smooth, fm, turn, whole, part.text, colour, own.extraPx);
+      Runs().Add(own, run);
+    }
+    if (!run.any || run.ink.isNull()) continue;
+    const QPoint at = part.at + run.shift;
+    for (const InkRun::Span& s : *run.spans) spans.push_back({at.y() + s.y, at.x() + s.x0, at.x() + s.x1});
+  }
+  // Top row first, each row's runs left to right and joined where they
+  // touch, as one text's runs are.
+  std::sort(spans.begin(), spans.end(),
+            [](const InkRun::Span& a, const InkRun::Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+  std::vector<InkRun::Span> joined;
+  QRect inked;
+  for (const InkRun::Span& s : spans) {
+    if (!joined.empty() && joined.back().y == s.y && s.x0 <= joined.back().x1 + 1)
+      joined.back().x1 = std::max(joined.back().x1, s.x1);
+    else
+      joined.push_back(s);
+    inked |= QRect(s.x0, s.y, s.x1 - s.x0 + 1, 1);
+  }
+  composed = InkRun{};
+  composed.any = !joined.empty();
+  composed.shift = inked.topLeft();
+  for (InkRun::Span& s : joined) s = {s.y - inked.top(), s.x0 - inked.left(), s.x1 - inked.left()};
+  composed.inked = inked.translated(-inked.topLeft());
+  composed.spans = std::make_shared<const std::vector<InkRun::Span>>(std::move(joined));
+  composed.solid = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), 255));
+  return true;
+}
+
+// Sets the n (1 or more) pixels from p to the first of pattern's eight equal
+// pixels. A text's runs are mostly a few pixels long, where a general fill
+// spends more on choosing its way than on the pixels: a run of up to eight is
+// set by two stores of a block of pixels each, the second overlapping the
+// first where the run is shorter than both; a longer one eight at a time,
+// its last eight ending at its end.
+inline void SetPixels(QRgb* p, int n, const QRgb (&pattern)[8]) {
+  if (n > 8) {
+    QRgb* const end = p + n;
+    for (; end - p > 8; p += 8) std::memcpy(p, pattern, sizeof pattern);
+    std::memcpy(end - 8, pattern, sizeof pattern);
+    return;
+  }
+  if (n >= 4) {
+    std::memcpy(p, pattern, 4 * sizeof(QRgb));
+    std::memcpy(p + n - 4, pattern, 4 * sizeof(QRgb));
+    return;
+  }
+  if (n >= 2) {
+    std::memcpy(p, pattern, 2 * sizeof(QRgb));
+    std::memcpy(p + n - 2, pattern, 2 * sizeof(QRgb));
+    return;
+  }
+  *p = pattern[0];
+}
+
+// Writes a run's ink into a 32-bit picture with the ink's corner on the
+// device point at, only within clip.
+void WriteRun(QImage& image, const QRect& clip, const InkRun& run, QPoint at) {
+  const QRect part = run.inked.translated(at) & clip & image.rect();
+  if (part.isEmpty()) return;
+  // An ink pixel is the opaque colour (premultiplied, which an opaque pixel
+  // of every one of these formats equals); paper is left as it is.
+  QRgb pattern[8];
+  std::fill(std::begin(pattern), std::end(pattern), run.solid);
+  uchar* const bits = image.bits();
+  const qsizetype rowBytes = image.bytesPerLine();
+  if (part == run.inked.translated(at)) {
+    // All of its ink shown: each run set as it is, nothing cut.
+    uchar* const corner = bits + qsizetype(at.y()) * rowBytes + qsizetype(at.x()) * qsizetype(sizeof(QRgb));
+    for (const InkRun::Span& span : *run.spans)
+      SetPixels(reinterpret_cast<QRgb*>(corner + qsizetype(span.y) * rowBytes) + span.x0, span.x1 - span.x0 + 1,
+                pattern);
+    return;
+  }
+  for (const InkRun::Span& span : *run.spans) {
+    const int y = at.y() + span.y;
+    if (y < part.top()) continue;
+    if (y > part.bottom()) break;
+    const int from = std::max(at.x() + span.x0, part.left()), to = std::min(at.x() + span.x1, part.right());
+    if (from > to) continue;
+    SetPixels(reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes) + from, to - from + 1, pattern);
+  }
+}
+
+bool DrawsOn(const QImage& image) {
+  const QImage::Format f = image.format();
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
 }
 
 }  // namespace
@@ -361,36 +499,35 @@ void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double 
 
 bool HardText_DrawOn(QImage& image, const QRect& clip, const QFont& font, QPointF origin, double degrees,
                      const QString& text, const QColor& colour, int extraPx) {
-  const QImage::Format f = image.format();
-  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return false;
+  if (!DrawsOn(image)) return false;
   if (text.isEmpty() || image.isNull()) return true;
   InkRun run;
   QPoint at;
-  if (!InkedText(&image, font, origin, degrees, text, colour, extraPx, run, at)) return true;
-  const QRect part = QRect(at, run.ink.size()) & clip & image.rect();
-  if (part.isEmpty()) return true;
-  // An ink pixel is the opaque colour (premultiplied, which an opaque pixel
-  // of every one of these formats equals); paper is left as it is.
-  uchar* const bits = image.bits();
-  const qsizetype rowBytes = image.bytesPerLine();
-  if (part.contains(run.inked.translated(at))) {
-    // All of its ink shown: each run filled as it is, nothing cut.
-    uchar* const corner = bits + qsizetype(at.y()) * rowBytes + qsizetype(at.x()) * qsizetype(sizeof(QRgb));
-    for (const InkRun::Span& span : *run.spans) {
-      QRgb* row = reinterpret_cast<QRgb*>(corner + qsizetype(span.y) * rowBytes);
-      std::fill(row + span.x0, row + span.x1 + 1, run.solid);
+  if (InkedText(&image, font, origin, degrees, text, colour, extraPx, run, at)) WriteRun(image, clip, run, at);
+  return true;
+}
+
+bool HardText_DrawPartsOn(QImage& image, const QRect& clip, QPoint corner, const QFont& font, double degrees,
+                          const QColor& colour, int extraPx, const std::string& placement,
+                          const std::function<std::vector<HardTextPart>()>& parts) {
+  if (!DrawsOn(image)) return false;
+  if (image.isNull()) return true;
+  const SmoothFont& smoothFont = SmoothFontOf(font);
+  RunKey key = KeyOf(smoothFont, &image, degrees, colour, extraPx);
+  key.placement = placement;
+  InkRun run;
+  if (!Runs().Find(key, run)) {
+    const std::vector<HardTextPart> list = parts();
+    if (!ComposeParts(&image, smoothFont, key, list, colour, run)) {
+      // A part too large to keep: each drawn on its own, only what the
+      // picture shows of it made.
+      for (const HardTextPart& part : list)
+        HardText_DrawOn(image, clip, font, QPointF(corner + part.at), degrees, part.text, colour, extraPx);
+      return true;
     }
-    return true;
+    Runs().Add(key, run);
   }
-  for (const InkRun::Span& span : *run.spans) {
-    const int y = at.y() + span.y;
-    if (y < part.top()) continue;
-    if (y > part.bottom()) break;
-    const int from = std::max(at.x() + span.x0, part.left()), to = std::min(at.x() + span.x1, part.right());
-    if (from > to) continue;
-    QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes);
-    std::fill(row + from, row + to + 1, run.solid);
-  }
+  if (run.any) WriteRun(image, clip, run, corner + run.shift);
   return true;
 }
 

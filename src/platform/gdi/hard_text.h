@@ -12,6 +12,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace kv::gdi {
 
@@ -30,6 +33,24 @@ void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double 
 // are written, the rest is left. False (nothing drawn) for another format.
 bool HardText_DrawOn(QImage& image, const QRect& clip, const QFont& font, QPointF origin, double degrees,
                      const QString& text, const QColor& colour, int extraPx = 0);
+
+// One text of several drawn together: its cell's corner at, a whole device
+// point from the corner they are drawn from.
+struct HardTextPart {
+  QPoint at;
+  QString text;
+};
+// Draws each part as HardText_DrawOn draws it at corner + its point, and
+// keeps their ink as one by placement (the caller's account of everything
+// that decides the parts besides the font, angle, colour and extraPx), the
+// picture's dots per inch and those: a text drawn a character at a time is
+// then written again from what is kept, without asking for its parts, which
+// parts gives only when nothing is kept. The ink kept does not depend on
+// corner or on what the picture or clip shows. False (nothing drawn) for a
+// picture format HardText_DrawOn refuses.
+bool HardText_DrawPartsOn(QImage& image, const QRect& clip, QPoint corner, const QFont& font, double degrees,
+                          const QColor& colour, int extraPx, const std::string& placement,
+                          const std::function<std::vector<HardTextPart>()>& parts);
 
 // While one lives, the texts drawn stay kept for the next redraw, beyond the
 // usual budget up to a ceiling sized from the bytes of the canvas drawn on

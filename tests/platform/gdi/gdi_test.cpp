@@ -1365,6 +1365,118 @@ TEST(HardText, TextsOfTheLastRedrawOutlastOtherDrawing) {
   EXPECT_EQ(HardText_Inked(), before);
 }
 
+// Texts drawn together from a corner are kept as one ink: drawn again at
+// another corner or under another clip, they give the pixels each text gives
+// drawn on its own there, and their parts are asked for only the first time.
+// The first drawing is cut by the picture and the clip, so ink kept from only
+// what it showed would be missing later.
+TEST(HardText, PartsDrawnTogetherDrawAsEachOnItsOwn) {
+  LogFont lf;
+  lf.height = -16;
+  lf.faceName = "Arial";
+  const Font font = Font_Create(lf);
+  const std::vector<TextPart> parts = {{{0, 0}, "W"}, {{11, 1}, "i"}, {{15, 0}, "g"}, {{22, -2}, "W"}, {{28, 3}, "-"}};
+  int asked = 0;
+  const auto draw = [&](bool together, Point corner, QRect clip) {
+    auto f = std::make_unique<Fixture>(90, 30);
+    f->dc.SelectFont(font);
+    f->dc.SetBkMode(kTransparent);
+    f->dc.SetTextColor(0x2040C0);
+    if (together)
+      f->dc.TextPartsOutDevice(corner, "parts of the test", clip, [&] {
+        ++asked;
+        return parts;
+      });
+    else
+      for (const TextPart& p : parts) f->dc.TextOutDevice({corner.x + p.at.x, corner.y + p.at.y}, p.text, clip);
+    return f->bitmap->image.copy();
+  };
+  const struct {
+    const char* name;
+    Point corner;
+    QRect clip;
+  } cases[] = {
+      {"cut by the picture's left edge and the clip's top", {-12, 4}, QRect(0, 10, 90, 20)},
+      {"whole", {30, 6}, QRect(0, 0, 90, 30)},
+      {"cut by the clip in the middle of the text", {30, 6}, QRect(40, 0, 9, 30)},
+      {"cut by the picture's right and bottom edges", {70, 18}, QRect(0, 0, 90, 30)},
+  };
+  const QImage paper = Fixture(90, 30).bitmap->image;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage own = draw(false, c.corner, c.clip);
+    EXPECT_NE(own, paper);  // some ink
+    EXPECT_EQ(draw(true, c.corner, c.clip), own);
+  }
+  EXPECT_EQ(asked, 1);
+}
+
+// A text's ink written straight into a 32-bit picture is the ink the painter
+// draws: runs of every length set whole, none past its ends, cut where the
+// clip cuts them.
+TEST(HardText, InkWrittenIntoThePictureIsThePaintersInk) {
+  const struct {
+    int px;
+    bool underline;
+    QRect clip;
+  } cases[] = {
+      {9, false, QRect(0, 0, 400, 90)},   {17, true, QRect(0, 0, 400, 90)}, {33, false, QRect(0, 0, 400, 90)},
+      {70, true, QRect(0, 0, 400, 90)},   {33, true, QRect(21, 7, 97, 30)}, {70, false, QRect(5, 30, 13, 60)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.px);
+    QFont font("Arial");
+    font.setPixelSize(c.px);
+    font.setUnderline(c.underline);
+    const QString text = QString::fromUtf8("W il1 \u2588m_\u2014");
+    QImage straight(400, 90, QImage::Format_RGB32), painted(400, 90, QImage::Format_RGB32);
+    straight.fill(Qt::white);
+    painted.fill(Qt::white);
+    ASSERT_TRUE(HardText_DrawOn(straight, c.clip, font, QPointF(3, 2), 0, text, QColor(0x10, 0x80, 0x30)));
+    {
+      QPainter p(&painted);
+      p.setClipRect(c.clip);
+      HardText_Draw(p, font, QPointF(3, 2), 0, text, QColor(0x10, 0x80, 0x30));
+    }
+    EXPECT_EQ(straight, painted);
+    QImage paper(400, 90, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    EXPECT_NE(straight, paper);
+  }
+}
+
+// Texts drawn together in a canvas redraw are found kept as one at the next
+// redraw, their parts not asked for again, even when other drawing in between
+// inks more than the budget holds.
+TEST(HardText, TextsDrawnTogetherInARedrawOutlastOtherDrawing) {
+  Fixture f(2400, 320);
+  f.dc.SetBkMode(kTransparent);
+  const auto font = [&](int px) {
+    LogFont lf;
+    lf.height = -px;
+    lf.faceName = "Arial";
+    f.dc.SelectFont(Font_Create(lf));
+  };
+  int asked = 0;
+  const auto redraw = [&] {
+    const HardTextRedraw keep(f.bitmap->image.sizeInBytes());
+    font(14);
+    for (int k = 0; k < 10; ++k)
+      f.dc.TextPartsOutDevice({4, 4 + 20 * k}, "redraw text " + std::to_string(k), QRect(0, 0, 2400, 320), [&] {
+        ++asked;
+        return std::vector<TextPart>{{{0, 0}, "W"}, {{14, 0}, std::to_string(k)}};
+      });
+  };
+  redraw();
+  EXPECT_EQ(asked, 10);
+  // About 2 MB of ink each: together more than the budget of kept texts.
+  font(120);
+  for (int k = 0; k < 24; ++k) f.dc.TextOut({4, 4}, "preview page text number " + std::to_string(k));
+  asked = 0;
+  redraw();
+  EXPECT_EQ(asked, 0);
+}
+
 TEST(HardText, ChineseStrokesSurviveOnCanvasesAndRasterPages) {
   for (int px = 12; px <= 16; ++px) {
     for (double degrees : {0.0, 90.0}) {
