@@ -308,15 +308,23 @@ void Canvas::ApplyFont() {
   };
   if (!fontObject_ || fontObject_->deleted || dc_.CurrentFont() != fontObject_ || !held(fontObject_->logFont) ||
       fontPpu_ != ppu) {
-    LogFont lf;
-    lf.height = height;
-    lf.escapement = style_.font.escapement;
-    lf.weight = style_.font.bold ? 700 : 400;
-    lf.italic = style_.font.italic;
-    lf.underline = style_.font.underline;
-    lf.strikeOut = style_.font.strikeout;
-    lf.faceName = style_.font.face;
-    fontObject_ = Font_Create(lf, ppu);
+    gdi::Font kept;
+    for (const auto& [madePpu, font] : keptFonts_)
+      if (font && !font->deleted && madePpu == ppu && held(font->logFont)) kept = font;
+    if (!kept) {
+      LogFont lf;
+      lf.height = height;
+      lf.escapement = style_.font.escapement;
+      lf.weight = style_.font.bold ? 700 : 400;
+      lf.italic = style_.font.italic;
+      lf.underline = style_.font.underline;
+      lf.strikeOut = style_.font.strikeout;
+      lf.faceName = style_.font.face;
+      kept = Font_Create(lf, ppu);
+      keptFonts_[nextFont_] = {ppu, kept};
+      nextFont_ = (nextFont_ + 1) % kKeptObjects;
+    }
+    fontObject_ = kept;
     fontPpu_ = ppu;
     dc_.SelectFont(fontObject_);
   }
