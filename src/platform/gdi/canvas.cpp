@@ -18,6 +18,7 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 #include <jpeglib.h>
@@ -463,6 +464,13 @@ class AxisToDevice {
 
 namespace {
 
+// Two runs of boxes alike, compared as bytes: a kept fill is found by
+// comparing its boxes, some hundred for a 2-D symbol, at every redraw.
+bool SameBoxes(const std::vector<Rect>& a, const std::vector<Rect>& b) {
+  static_assert(std::has_unique_object_representations_v<Rect>, "a box's bytes are its value");
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Rect)) == 0);
+}
+
 // What a fill of rectangles over a ground was composed from, and the fill.
 struct KeptFill {
   std::vector<Rect> boxes;
@@ -475,7 +483,7 @@ struct KeptFill {
             const QRect& pixels) const {
     // The scales are compared by their bits: a mapping is what it was set to.
     return std::memcmp(&sx, &x, sizeof x) == 0 && std::memcmp(&sy, &y, sizeof y) == 0 && colour == over &&
-           groundColour == under && bounds == pixels && ground == g && boxes == b;
+           groundColour == under && bounds == pixels && ground == g && SameBoxes(boxes, b);
   }
   std::size_t Bytes() const { return sizeof(KeptFill) + boxes.capacity() * sizeof(Rect) + fill.Bytes(); }
 };
