@@ -205,7 +205,9 @@ bool BarcodeEngine::DrawSymbol(float left, float top, float right, float bottom,
 
   narrowModule_ = float(double(narrowModule) * Scale());
   SetModuleWidths(code, ratio, narrowModule_);
-  const std::string pattern = EncodeOrEmpty(work, code, checkDigit, autoA, gs1_);
+  // Valid until the add-on's pattern is asked for below.
+  const std::string& pattern = Barcode_KeptPattern(work, code, checkDigit, autoA, gs1_);
+  const bool encoded = !pattern.empty();
   patternWidth_ = PatternWidth(pattern, code);
 
   const bool across = rotation_ == 90 || rotation_ == 270;
@@ -219,7 +221,7 @@ bool BarcodeEngine::DrawSymbol(float left, float top, float right, float bottom,
   FillBackground(left, top, right, bottom);
   if (!sizeOptions_.addOn) {
     DrawBarsAndText(left, top, right, bottom, pattern, work, startStop, alignment);
-    return !pattern.empty();
+    return encoded;
   }
 
   const float n = widths_.Narrow();
@@ -250,7 +252,7 @@ bool BarcodeEngine::DrawSymbol(float left, float top, float right, float bottom,
   Text addOnText = work.size() < text_.size() ? text_.substr(work.size()) : Text();
   addOnText.resize(digits, '0');
   symbology_ = five ? 29 : 28;
-  const std::string addOnPattern = EncodeOrEmpty(addOnText, symbology_, false, autoA, gs1_);
+  const std::string& addOnPattern = Barcode_KeptPattern(addOnText, symbology_, false, autoA, gs1_);
 
   const float th = textHeight_, g = textGap_;
   auto acrossBox = [&](float from, float length) {
@@ -281,11 +283,11 @@ bool BarcodeEngine::DrawSymbol(float left, float top, float right, float bottom,
     case 2:
       break;
     default:
-      if (!DrawsUnknownAddOnStyle()) return !pattern.empty();
+      if (!DrawsUnknownAddOnStyle()) return encoded;
       break;
   }
   DrawBarsAndText(al, at, ar, ab, addOnPattern, addOnText, startStop, alignment);
-  return !pattern.empty();
+  return encoded;
 }
 
 void BarcodeEngine::DrawBarsAndText(float left, float top, float right, float bottom, const std::string& pattern,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "barcode/encode/barcode_base.h"
@@ -504,6 +505,59 @@ struct KeptLayout {
 constexpr std::size_t kKeptLayoutsBudget = std::size_t(16) << 20;
 
 }  // namespace
+
+namespace {
+
+// Every input of an encoding, compared whole; the pattern it gave.
+struct KeptPattern {
+  std::string text;
+  std::string aiRules;
+  std::uint64_t numbers = 0;  // code and flags
+  std::string pattern;
+  std::size_t Bytes() const { return sizeof(KeptPattern) + text.capacity() + aiRules.capacity() + pattern.capacity(); }
+};
+// An input added to the GS1 rules must join the key below.
+static_assert(sizeof(Gs1Text) == sizeof(std::string) + 8, "a GS1 rule the kept patterns' key leaves out");
+
+// Past this many bytes the kept patterns are all dropped and kept afresh: a
+// label of some ten thousand symbols stays within it.
+constexpr std::size_t kKeptPatternsBudget = std::size_t(4) << 20;
+
+}  // namespace
+
+const std::string& Barcode_KeptPattern(const std::string& text, int code, bool addCheck, bool autoA,
+                                       const Gs1Text& gs1) {
+  thread_local std::unordered_map<std::size_t, KeptPattern> kept;
+  thread_local std::size_t keptBytes = 0;
+  thread_local std::string unkept;
+  thread_local SecondSight admission;
+  const std::uint64_t numbers = std::uint64_t(std::uint32_t(code)) | std::uint64_t(addCheck) << 32 |
+                                std::uint64_t(autoA) << 33 | std::uint64_t(gs1.hideBrackets) << 34;
+  std::size_t key = std::hash<std::string_view>()(text);
+  key = (key ^ std::hash<std::string_view>()(gs1.aiRules)) * 0x9E3779B97F4A7C15ull;
+  key = (key ^ numbers) * 0x9E3779B97F4A7C15ull;
+  auto found = kept.find(key);
+  if (found != kept.end() && found->second.numbers == numbers && found->second.text == text &&
+      found->second.aiRules == gs1.aiRules)
+    return found->second.pattern;
+  if (found != kept.end()) {
+    keptBytes -= found->second.Bytes();
+    kept.erase(found);
+  }
+  std::string pattern;
+  Barcode_Encode(text, code, addCheck, pattern, autoA, gs1);
+  if (!admission.Admit(key)) {
+    unkept = std::move(pattern);
+    return unkept;
+  }
+  KeptPattern made{text, gs1.aiRules, numbers, std::move(pattern)};
+  if (keptBytes + made.Bytes() > kKeptPatternsBudget) {
+    kept.clear();
+    keptBytes = 0;
+  }
+  keptBytes += made.Bytes();
+  return kept.insert_or_assign(key, std::move(made)).first->second.pattern;
+}
 
 const LinearSymbolFill& LinearSymbol_KeptLayout(const LinearSymbolInput& in, const LinearRules& rules) {
   thread_local std::unordered_map<std::size_t, KeptLayout> kept;

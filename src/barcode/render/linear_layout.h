@@ -86,6 +86,17 @@ int Barcode_MagnificationFontSize(int step);
 // Position 1..14 of a narrow module in the magnification list, 0 when none.
 int Barcode_MagnificationStep(float narrowModule);
 
+// ---- encoding
+
+// The pattern Barcode_Encode gives text in code (empty when it gives none),
+// kept per thread for the symbols encoded lately by every input of the
+// encoding (the text, code, check flag, set A preference and GS1 rules,
+// compared whole) from its second request on, as kept layouts are, so a
+// symbol drawn again unchanged is not encoded again; valid until the next
+// call on the thread.
+const std::string& Barcode_KeptPattern(const std::string& text, int code, bool addCheck, bool autoA,
+                                       const Gs1Text& gs1);
+
 // ---- measures
 
 struct ElementWidths {

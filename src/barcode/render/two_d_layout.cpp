@@ -129,6 +129,28 @@ struct KeptRuns {
 // of some thousand symbols stays within it.
 constexpr std::size_t kKeptRunsBudget = std::size_t(64) << 20;
 
+// A row's bytes eight at a time: through the library's string hash, a call
+// per row, the rows of a QR code cost more than the rest of its lookup.
+std::size_t RowHash(const std::string& row) {
+  std::uint64_t h = row.size();
+  const auto add = [&h](std::uint64_t word) {
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= row.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, row.data() + i, sizeof word);
+    add(word);
+  }
+  if (i < row.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, row.data() + i, row.size() - i);
+    add(word);
+  }
+  return std::size_t(h);
+}
+
 std::size_t RunsKey(const std::vector<std::string>& rows, const std::array<float, 6>& numbers, int rotation) {
   std::size_t h = std::hash<int>()(rotation);
   const auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
@@ -137,7 +159,7 @@ std::size_t RunsKey(const std::vector<std::string>& rows, const std::array<float
     std::memcpy(&bits, &f, sizeof bits);
     mix(bits);
   }
-  for (const std::string& row : rows) mix(std::hash<std::string_view>()(row));
+  for (const std::string& row : rows) mix(RowHash(row));
   return h;
 }
 

@@ -18,6 +18,7 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 #include <jpeglib.h>
@@ -312,15 +313,23 @@ void Canvas::ApplyFont() {
   };
   if (!fontObject_ || fontObject_->deleted || dc_.CurrentFont() != fontObject_ || !held(fontObject_->logFont) ||
       fontPpu_ != ppu) {
-    LogFont lf;
-    lf.height = height;
-    lf.escapement = style_.font.escapement;
-    lf.weight = style_.font.bold ? 700 : 400;
-    lf.italic = style_.font.italic;
-    lf.underline = style_.font.underline;
-    lf.strikeOut = style_.font.strikeout;
-    lf.faceName = style_.font.face;
-    fontObject_ = Font_Create(lf, ppu);
+    gdi::Font kept;
+    for (const auto& [madePpu, font] : keptFonts_)
+      if (font && !font->deleted && madePpu == ppu && held(font->logFont)) kept = font;
+    if (!kept) {
+      LogFont lf;
+      lf.height = height;
+      lf.escapement = style_.font.escapement;
+      lf.weight = style_.font.bold ? 700 : 400;
+      lf.italic = style_.font.italic;
+      lf.underline = style_.font.underline;
+      lf.strikeOut = style_.font.strikeout;
+      lf.faceName = style_.font.face;
+      kept = Font_Create(lf, ppu);
+      keptFonts_[nextFont_] = {ppu, kept};
+      nextFont_ = (nextFont_ + 1) % kKeptObjects;
+    }
+    fontObject_ = kept;
     fontPpu_ = ppu;
     dc_.SelectFont(fontObject_);
   }
@@ -459,6 +468,13 @@ class AxisToDevice {
 
 namespace {
 
+// Two runs of boxes alike, compared as bytes: a kept fill is found by
+// comparing its boxes, some hundred for a 2-D symbol, at every redraw.
+bool SameBoxes(const std::vector<Rect>& a, const std::vector<Rect>& b) {
+  static_assert(std::has_unique_object_representations_v<Rect>, "a box's bytes are its value");
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Rect)) == 0);
+}
+
 // What a fill of rectangles over a ground was composed from, and the fill.
 struct KeptFill {
   std::vector<Rect> boxes;
@@ -471,7 +487,7 @@ struct KeptFill {
             const QRect& pixels) const {
     // The scales are compared by their bits: a mapping is what it was set to.
     return std::memcmp(&sx, &x, sizeof x) == 0 && std::memcmp(&sy, &y, sizeof y) == 0 && colour == over &&
-           groundColour == under && bounds == pixels && ground == g && boxes == b;
+           groundColour == under && bounds == pixels && ground == g && SameBoxes(boxes, b);
   }
   std::size_t Bytes() const { return sizeof(KeptFill) + boxes.capacity() * sizeof(Rect) + fill.Bytes(); }
 };

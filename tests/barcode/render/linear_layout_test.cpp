@@ -253,6 +253,54 @@ TEST(LinearLayoutTest, KeptLayoutsFollowEachInput) {
   }
 }
 
+// The kept pattern of a text is the encoding of its own inputs: one encoded
+// after another that differs in one input alone gets the pattern of its own.
+TEST(LinearLayoutTest, KeptPatternsFollowEachInput) {
+  struct Encoding {
+    std::string text;
+    int code = 33;
+    bool addCheck = false;
+    bool autoA = false;
+    Gs1Text gs1;
+  };
+  const Encoding code128{"KV100000"};
+  const Encoding gs1{"0195012345678903" "10ABC" "2112", 43, false, false, {"2-14,2-3,2-4"}};
+  const auto with = [](Encoding e, auto change) {
+    change(e);
+    return e;
+  };
+  const struct {
+    const char* input;
+    Encoding before, after;
+  } cases[] = {
+      {"text", code128, with(code128, [](auto& e) { e.text = "KV100001"; })},
+      {"symbology", code128, with(code128, [](auto& e) { e.code = 15; })},
+      {"check digit", with(code128, [](auto& e) { e.code = 34, e.text = "0109501101530003"; }),
+       with(code128, [](auto& e) { e.code = 34, e.text = "0109501101530003", e.addCheck = true; })},
+      {"set A preferred", code128, with(code128, [](auto& e) { e.autoA = true; })},
+      {"AI rules", gs1, with(gs1, [](auto& e) { e.gs1.aiRules = "2-14,2-5,2-2"; })},
+  };
+  const auto encode = [](const Encoding& e) {
+    std::string pattern;
+    Barcode_Encode(e.text, e.code, e.addCheck, pattern, e.autoA, e.gs1);
+    return pattern;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string before = encode(c.before), after = encode(c.after);
+    ASSERT_FALSE(before.empty());
+    ASSERT_NE(before, after);
+    for (const auto& [e, pattern] :
+         {std::tuple{c.before, before}, std::tuple{c.before, before},  // kept from the second on
+          std::tuple{c.after, after}, std::tuple{c.before, before}}) {  // and back
+      EXPECT_EQ(Barcode_KeptPattern(e.text, e.code, e.addCheck, e.autoA, e.gs1), pattern);
+    }
+  }
+  // An unknown symbology gives no pattern, first asked or kept, whatever came before.
+  EXPECT_FALSE(Barcode_KeptPattern("KV7", 33, false, false, {}).empty());
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Barcode_KeptPattern("KV7", 99, false, false, {}), "");
+}
+
 TEST(LinearLayoutTest, TextBandAsTallAsTheBars) {
   LinearSymbolInput in = EanInput();
   in.barHeight = 300;

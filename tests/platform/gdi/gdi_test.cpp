@@ -846,6 +846,53 @@ TEST(GdiCanvas, StylesGoingBackDrawInTheirOwnColours) {
   }
 }
 
+TEST(GdiCanvas, FontsGoingBackAreTheirOwn) {
+  // A font made before is taken again only for the font it was made for:
+  // a font differing in one field alone, set in turn with the first, is
+  // each time the font a fresh canvas makes for it.
+  const CanvasFont base;  // 宋体, 9 points, upright
+  const auto with = [&base](auto change) {
+    CanvasFont f = base;
+    change(f);
+    return f;
+  };
+  const struct {
+    const char* field;
+    CanvasFont other;
+  } cases[] = {
+      {"size", with([](CanvasFont& f) { f.size = 12; })},
+      {"angle", with([](CanvasFont& f) { f.escapement = 900; })},
+      {"bold", with([](CanvasFont& f) { f.bold = true; })},
+      {"italic", with([](CanvasFont& f) { f.italic = true; })},
+      {"underline", with([](CanvasFont& f) { f.underline = true; })},
+      {"strikeout", with([](CanvasFont& f) { f.strikeout = true; })},
+      {"face", with([](CanvasFont& f) { f.face = "Arial"; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    Canvas canvas(10, 10);
+    for (const CanvasFont* font : {&base, &c.other, &base, &c.other}) {
+      canvas.SetFont(*font);
+      Canvas fresh(10, 10);
+      Object_Delete(fresh.Dc().CurrentFont());  // its first font is not taken again
+      fresh.SetFont(*font);
+      ASSERT_TRUE(canvas.Dc().CurrentFont() && fresh.Dc().CurrentFont());
+      EXPECT_EQ(canvas.Dc().CurrentFont()->logFont, fresh.Dc().CurrentFont()->logFont);
+      EXPECT_EQ(canvas.Dc().CurrentFont()->qfont, fresh.Dc().CurrentFont()->qfont);
+    }
+  }
+  // One deleted meanwhile is made anew.
+  Canvas canvas(10, 10);
+  canvas.SetFont(base);
+  const Font first = canvas.Dc().CurrentFont();
+  canvas.SetFont(cases[0].other);
+  Object_Delete(first);
+  canvas.SetFont(base);
+  ASSERT_TRUE(canvas.Dc().CurrentFont());
+  EXPECT_FALSE(canvas.Dc().CurrentFont()->deleted);
+  EXPECT_EQ(canvas.Dc().CurrentFont()->logFont, first->logFont);
+}
+
 TEST(GdiCanvas, AStyleSetAgainRestoresWhatWasChangedBehindIt) {
   // A style set again is skipped only while the context still holds it:
   // whatever was selected or set on the context since is put back.
