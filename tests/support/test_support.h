@@ -30,6 +30,14 @@ inline constexpr bool kSanitized = false;
 inline constexpr double kSanitizerTime = kSanitized ? 4.0 : 1.0;
 inline constexpr long kSanitizerMemory = kSanitized ? 2 : 1;
 
+// A copy of a value with one change made to it: the cases of a table that
+// each differ from a base in one input.
+template <typename T, typename Change>
+T Changed(T value, Change&& change) {
+  change(value);
+  return value;
+}
+
 // A fresh folder under $TMPDIR, removed with everything in it at the end.
 class TempDir {
  public:

@@ -8,6 +8,7 @@
 
 #include "barcode/encode/linear_encode.h"
 #include "barcode/render/linear_layout.h"
+#include "test_support.h"
 
 namespace kv {
 namespace {
@@ -201,40 +202,36 @@ TEST(LinearLayoutTest, KeptLayoutsFollowEachInput) {
   bearers.showText = true;
   bearers.textHeight = 300;
   bearers.bearerBar = {true, kBearerRectangle, 0, 2};
-  const auto with = [](LinearSymbolInput in, auto change) {
-    change(in);
-    return in;
-  };
   const LinearSymbolInput ean = EanInput();
   const struct {
     const char* input;
     LinearSymbolInput before, after;
     LinearRules rules = {};
   } cases[] = {
-      {"left", ean, with(ean, [](auto& in) { in.left += 7; })},
-      {"top", ean, with(ean, [](auto& in) { in.top += 7; })},
-      {"right", with(ean, [](auto& in) { in.rotation = 180; }),
-       with(ean, [](auto& in) { in.rotation = 180, in.right += 7; })},
-      {"bottom", with(ean, [](auto& in) { in.rotation = 270; }),
-       with(ean, [](auto& in) { in.rotation = 270, in.bottom += 7; })},
-      {"rotation", ean, with(ean, [](auto& in) { in.rotation = 90; })},
-      {"symbology", ean, with(ean, [](auto& in) { in.code = 33; })},
-      {"pattern", ean, with(ean, [](auto& in) { in.pattern = Encode("6901234567883", 24); })},
-      {"widths", ean, with(ean, [](auto& in) { in.widths = ElementWidths_Make(24, 2.0, 14.0f); })},
-      {"bar height", ean, with(ean, [](auto& in) { in.barHeight = 1500; })},
-      {"text shown", ean, with(ean, [](auto& in) { in.showText = false; })},
-      {"text above", ean, with(ean, [](auto& in) { in.textAbove = true; })},
-      {"text height", ean, with(ean, [](auto& in) { in.textHeight = 250; })},
-      {"text gap", ean, with(ean, [](auto& in) { in.textGap = 40; })},
-      {"guard extension", ean, with(ean, [](auto& in) { in.guardExtension = 100; })},
-      {"truncated bars", ean, with(ean, [](auto& in) { in.truncatedBars = true; })},
-      {"bar width adjustment", ean, with(ean, [](auto& in) { in.barWidthAdjustment = -2; })},
-      {"bearer bars shown", bearers, with(bearers, [](auto& in) { in.bearerBar.shown = false; })},
-      {"bearer bar type", bearers, with(bearers, [](auto& in) { in.bearerBar.type = kBearerTopBottom; })},
-      {"bearer quiet zone", bearers, with(bearers, [](auto& in) { in.bearerBar.quietZoneWidth = 4; })},
-      {"bearer bar width", bearers, with(bearers, [](auto& in) { in.bearerBar.barWidth = 5; })},
-      {"whole units", with(ean, [](auto& in) { in.widths = ElementWidths_Make(24, 2.0, 13.3f); }),
-       with(ean, [](auto& in) { in.widths = ElementWidths_Make(24, 2.0, 13.3f); }), LinearRules{true}},
+      {"left", ean, test::Changed(ean, [](auto& in) { in.left += 7; })},
+      {"top", ean, test::Changed(ean, [](auto& in) { in.top += 7; })},
+      {"right", test::Changed(ean, [](auto& in) { in.rotation = 180; }),
+       test::Changed(ean, [](auto& in) { in.rotation = 180, in.right += 7; })},
+      {"bottom", test::Changed(ean, [](auto& in) { in.rotation = 270; }),
+       test::Changed(ean, [](auto& in) { in.rotation = 270, in.bottom += 7; })},
+      {"rotation", ean, test::Changed(ean, [](auto& in) { in.rotation = 90; })},
+      {"symbology", ean, test::Changed(ean, [](auto& in) { in.code = 33; })},
+      {"pattern", ean, test::Changed(ean, [](auto& in) { in.pattern = Encode("6901234567883", 24); })},
+      {"widths", ean, test::Changed(ean, [](auto& in) { in.widths = ElementWidths_Make(24, 2.0, 14.0f); })},
+      {"bar height", ean, test::Changed(ean, [](auto& in) { in.barHeight = 1500; })},
+      {"text shown", ean, test::Changed(ean, [](auto& in) { in.showText = false; })},
+      {"text above", ean, test::Changed(ean, [](auto& in) { in.textAbove = true; })},
+      {"text height", ean, test::Changed(ean, [](auto& in) { in.textHeight = 250; })},
+      {"text gap", ean, test::Changed(ean, [](auto& in) { in.textGap = 40; })},
+      {"guard extension", ean, test::Changed(ean, [](auto& in) { in.guardExtension = 100; })},
+      {"truncated bars", ean, test::Changed(ean, [](auto& in) { in.truncatedBars = true; })},
+      {"bar width adjustment", ean, test::Changed(ean, [](auto& in) { in.barWidthAdjustment = -2; })},
+      {"bearer bars shown", bearers, test::Changed(bearers, [](auto& in) { in.bearerBar.shown = false; })},
+      {"bearer bar type", bearers, test::Changed(bearers, [](auto& in) { in.bearerBar.type = kBearerTopBottom; })},
+      {"bearer quiet zone", bearers, test::Changed(bearers, [](auto& in) { in.bearerBar.quietZoneWidth = 4; })},
+      {"bearer bar width", bearers, test::Changed(bearers, [](auto& in) { in.bearerBar.barWidth = 5; })},
+      {"whole units", test::Changed(ean, [](auto& in) { in.widths = ElementWidths_Make(24, 2.0, 13.3f); }),
+       test::Changed(ean, [](auto& in) { in.widths = ElementWidths_Make(24, 2.0, 13.3f); }), LinearRules{true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -265,20 +262,16 @@ TEST(LinearLayoutTest, KeptPatternsFollowEachInput) {
   };
   const Encoding code128{"KV100000"};
   const Encoding gs1{"0195012345678903" "10ABC" "2112", 43, false, false, {"2-14,2-3,2-4"}};
-  const auto with = [](Encoding e, auto change) {
-    change(e);
-    return e;
-  };
   const struct {
     const char* input;
     Encoding before, after;
   } cases[] = {
-      {"text", code128, with(code128, [](auto& e) { e.text = "KV100001"; })},
-      {"symbology", code128, with(code128, [](auto& e) { e.code = 15; })},
-      {"check digit", with(code128, [](auto& e) { e.code = 34, e.text = "0109501101530003"; }),
-       with(code128, [](auto& e) { e.code = 34, e.text = "0109501101530003", e.addCheck = true; })},
-      {"set A preferred", code128, with(code128, [](auto& e) { e.autoA = true; })},
-      {"AI rules", gs1, with(gs1, [](auto& e) { e.gs1.aiRules = "2-14,2-5,2-2"; })},
+      {"text", code128, test::Changed(code128, [](auto& e) { e.text = "KV100001"; })},
+      {"symbology", code128, test::Changed(code128, [](auto& e) { e.code = 15; })},
+      {"check digit", test::Changed(code128, [](auto& e) { e.code = 34, e.text = "0109501101530003"; }),
+       test::Changed(code128, [](auto& e) { e.code = 34, e.text = "0109501101530003", e.addCheck = true; })},
+      {"set A preferred", code128, test::Changed(code128, [](auto& e) { e.autoA = true; })},
+      {"AI rules", gs1, test::Changed(gs1, [](auto& e) { e.gs1.aiRules = "2-14,2-5,2-2"; })},
   };
   const auto encode = [](const Encoding& e) {
     std::string pattern;

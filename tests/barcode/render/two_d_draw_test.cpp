@@ -163,24 +163,20 @@ TEST_F(TwoDDrawTest, KeptRunsFollowEachInput) {
     float left, top, right, bottom;
   };
   const Input base{{"1,-1,2", "-2,1"}, 10, 10, 0, 0, 0, 100, 100};
-  const auto with = [&base](auto change) {
-    Input in = base;
-    change(in);
-    return in;
-  };
   struct Case {
     const char* input;
     Input before, after;
   } cases[] = {
-      {"rows", base, with([](Input& in) { in.rows[1] = "-1,2"; })},
-      {"module", base, with([](Input& in) { in.m = 20; })},
-      {"row pitch", base, with([](Input& in) { in.h = 20; })},
-      {"rotation", base, with([](Input& in) { in.rotation = 90; })},
-      {"left", base, with([](Input& in) { in.left = 5; })},
-      {"top", base, with([](Input& in) { in.top = 5; })},
-      {"right", with([](Input& in) { in.rotation = 180; }), with([](Input& in) { in.rotation = 180, in.right = 90; })},
-      {"bottom", with([](Input& in) { in.rotation = 270; }),
-       with([](Input& in) { in.rotation = 270, in.bottom = 90; })},
+      {"rows", base, test::Changed(base, [](Input& in) { in.rows[1] = "-1,2"; })},
+      {"module", base, test::Changed(base, [](Input& in) { in.m = 20; })},
+      {"row pitch", base, test::Changed(base, [](Input& in) { in.h = 20; })},
+      {"rotation", base, test::Changed(base, [](Input& in) { in.rotation = 90; })},
+      {"left", base, test::Changed(base, [](Input& in) { in.left = 5; })},
+      {"top", base, test::Changed(base, [](Input& in) { in.top = 5; })},
+      {"right", test::Changed(base, [](Input& in) { in.rotation = 180; }),
+       test::Changed(base, [](Input& in) { in.rotation = 180, in.right = 90; })},
+      {"bottom", test::Changed(base, [](Input& in) { in.rotation = 270; }),
+       test::Changed(base, [](Input& in) { in.rotation = 270, in.bottom = 90; })},
   };
   const auto runs = [](const Input& in) {
     return TwoD_RunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom);

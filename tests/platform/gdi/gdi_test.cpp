@@ -15,6 +15,7 @@
 #include "platform/gdi/printer_device.h"
 #include "platform/text.h"
 #include "platform/gdi/widgets/canvas_widget.h"
+#include "test_support.h"
 
 namespace kv::gdi {
 namespace {
@@ -851,22 +852,17 @@ TEST(GdiCanvas, FontsGoingBackAreTheirOwn) {
   // a font differing in one field alone, set in turn with the first, is
   // each time the font a fresh canvas makes for it.
   const CanvasFont base;  // 宋体, 9 points, upright
-  const auto with = [&base](auto change) {
-    CanvasFont f = base;
-    change(f);
-    return f;
-  };
   const struct {
     const char* field;
     CanvasFont other;
   } cases[] = {
-      {"size", with([](CanvasFont& f) { f.size = 12; })},
-      {"angle", with([](CanvasFont& f) { f.escapement = 900; })},
-      {"bold", with([](CanvasFont& f) { f.bold = true; })},
-      {"italic", with([](CanvasFont& f) { f.italic = true; })},
-      {"underline", with([](CanvasFont& f) { f.underline = true; })},
-      {"strikeout", with([](CanvasFont& f) { f.strikeout = true; })},
-      {"face", with([](CanvasFont& f) { f.face = "Arial"; })},
+      {"size", test::Changed(base, [](CanvasFont& f) { f.size = 12; })},
+      {"angle", test::Changed(base, [](CanvasFont& f) { f.escapement = 900; })},
+      {"bold", test::Changed(base, [](CanvasFont& f) { f.bold = true; })},
+      {"italic", test::Changed(base, [](CanvasFont& f) { f.italic = true; })},
+      {"underline", test::Changed(base, [](CanvasFont& f) { f.underline = true; })},
+      {"strikeout", test::Changed(base, [](CanvasFont& f) { f.strikeout = true; })},
+      {"face", test::Changed(base, [](CanvasFont& f) { f.face = "Arial"; })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
@@ -1116,22 +1112,17 @@ TEST(GdiCanvas, KeptFillsFollowEachInput) {
   std::vector<Rect> boxes;
   for (int i = 0; i < 12; ++i) boxes.push_back({2 + 3 * i, 2 + i % 3, 4 + 3 * i, 12 - i % 4});
   const Fill base{boxes, Rect{1, 1, 30, 14}, 0xFFFFFF, 0x000000, kUnitPixel, 20};
-  const auto with = [&base](auto change) {
-    Fill f = base;
-    change(f);
-    return f;
-  };
   const struct {
     const char* input;
     Fill after;
   } cases[] = {
-      {"a box", with([](Fill& f) { f.boxes[5].right += 1; })},
-      {"the ground", with([](Fill& f) { f.ground->bottom += 2; })},
-      {"no ground", with([](Fill& f) { f.ground.reset(); })},
-      {"the ground's colour", with([](Fill& f) { f.under = 0x00FFFF; })},
-      {"the fill colour", with([](Fill& f) { f.over = 0xFF0000; })},
-      {"the mapping", with([](Fill& f) { f.unit = kUnitHundredthMm; })},
-      {"the picture's size", with([](Fill& f) { f.width = 40; })},
+      {"a box", test::Changed(base, [](Fill& f) { f.boxes[5].right += 1; })},
+      {"the ground", test::Changed(base, [](Fill& f) { f.ground->bottom += 2; })},
+      {"no ground", test::Changed(base, [](Fill& f) { f.ground.reset(); })},
+      {"the ground's colour", test::Changed(base, [](Fill& f) { f.under = 0x00FFFF; })},
+      {"the fill colour", test::Changed(base, [](Fill& f) { f.over = 0xFF0000; })},
+      {"the mapping", test::Changed(base, [](Fill& f) { f.unit = kUnitHundredthMm; })},
+      {"the picture's size", test::Changed(base, [](Fill& f) { f.width = 40; })},
   };
   const auto draw = [](const Fill& f, bool each) {
     Canvas canvas(f.width, 16);
