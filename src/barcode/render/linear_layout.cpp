@@ -493,11 +493,51 @@ LayoutNumbers NumbersOf(const LinearSymbolInput& in, const LinearRules& rules) {
 struct KeptLayout {
   LayoutNumbers numbers;
   std::string pattern;
-  LinearSymbolFill fill;
+  LinearSymbolFill result;
   std::size_t Bytes() const {
-    return sizeof(KeptLayout) + pattern.capacity() + fill.rects.capacity() * sizeof(IntRect) +
-           (fill.layout.bars.capacity() + fill.layout.bearerStrips.capacity()) * sizeof(FloatRect);
+    return sizeof(KeptLayout) + pattern.capacity() + result.rects.capacity() * sizeof(IntRect) +
+           (result.layout.bars.capacity() + result.layout.bearerStrips.capacity()) * sizeof(FloatRect);
   }
+};
+
+// Results kept per thread by a hash of their inputs, each entry compared
+// whole with the inputs when found, from the hash's second request on (a
+// result asked for once is worked out and let go), and all dropped at once
+// past the budget. A result returned is valid until the store's next call.
+template <typename Entry, typename Result>
+class KeptResults {
+ public:
+  explicit KeptResults(std::size_t budget) : budget_(budget) {}
+  // `same(entry)`: the entry was made from these inputs; `make()` works the
+  // result out; `keep(result)` makes the entry holding it and its inputs.
+  template <typename Same, typename Make, typename Keep>
+  const Result& Get(std::size_t key, Same&& same, Make&& make, Keep&& keep) {
+    auto found = kept_.find(key);
+    if (found != kept_.end() && same(found->second)) return found->second.result;
+    if (found != kept_.end()) {
+      bytes_ -= found->second.Bytes();
+      kept_.erase(found);
+    }
+    Result result = make();
+    if (!admission_.Admit(key)) {
+      unkept_ = std::move(result);
+      return unkept_;
+    }
+    Entry made = keep(std::move(result));
+    if (bytes_ + made.Bytes() > budget_) {
+      kept_.clear();
+      bytes_ = 0;
+    }
+    bytes_ += made.Bytes();
+    return kept_.insert_or_assign(key, std::move(made)).first->second.result;
+  }
+
+ private:
+  std::unordered_map<std::size_t, Entry> kept_;
+  std::size_t bytes_ = 0;
+  const std::size_t budget_;
+  Result unkept_;
+  SecondSight admission_;
 };
 
 // Past this many bytes the kept layouts are all dropped and kept afresh: a
@@ -513,8 +553,8 @@ struct KeptPattern {
   std::string text;
   std::string aiRules;
   std::uint64_t numbers = 0;  // code and flags
-  std::string pattern;
-  std::size_t Bytes() const { return sizeof(KeptPattern) + text.capacity() + aiRules.capacity() + pattern.capacity(); }
+  std::string result;  // the pattern
+  std::size_t Bytes() const { return sizeof(KeptPattern) + text.capacity() + aiRules.capacity() + result.capacity(); }
 };
 // An input added to the GS1 rules must join the key below.
 static_assert(sizeof(Gs1Text) == sizeof(std::string) + 8, "a GS1 rule the kept patterns' key leaves out");
@@ -527,66 +567,36 @@ constexpr std::size_t kKeptPatternsBudget = std::size_t(4) << 20;
 
 const std::string& Barcode_KeptPattern(const std::string& text, int code, bool addCheck, bool autoA,
                                        const Gs1Text& gs1) {
-  thread_local std::unordered_map<std::size_t, KeptPattern> kept;
-  thread_local std::size_t keptBytes = 0;
-  thread_local std::string unkept;
-  thread_local SecondSight admission;
+  thread_local KeptResults<KeptPattern, std::string> kept(kKeptPatternsBudget);
   const std::uint64_t numbers = std::uint64_t(std::uint32_t(code)) | std::uint64_t(addCheck) << 32 |
                                 std::uint64_t(autoA) << 33 | std::uint64_t(gs1.hideBrackets) << 34;
   std::size_t key = std::hash<std::string_view>()(text);
   key = (key ^ std::hash<std::string_view>()(gs1.aiRules)) * 0x9E3779B97F4A7C15ull;
   key = (key ^ numbers) * 0x9E3779B97F4A7C15ull;
-  auto found = kept.find(key);
-  if (found != kept.end() && found->second.numbers == numbers && found->second.text == text &&
-      found->second.aiRules == gs1.aiRules)
-    return found->second.pattern;
-  if (found != kept.end()) {
-    keptBytes -= found->second.Bytes();
-    kept.erase(found);
-  }
-  std::string pattern;
-  Barcode_Encode(text, code, addCheck, pattern, autoA, gs1);
-  if (!admission.Admit(key)) {
-    unkept = std::move(pattern);
-    return unkept;
-  }
-  KeptPattern made{text, gs1.aiRules, numbers, std::move(pattern)};
-  if (keptBytes + made.Bytes() > kKeptPatternsBudget) {
-    kept.clear();
-    keptBytes = 0;
-  }
-  keptBytes += made.Bytes();
-  return kept.insert_or_assign(key, std::move(made)).first->second.pattern;
+  return kept.Get(
+      key,
+      [&](const KeptPattern& k) { return k.numbers == numbers && k.text == text && k.aiRules == gs1.aiRules; },
+      [&] {
+        std::string pattern;
+        Barcode_Encode(text, code, addCheck, pattern, autoA, gs1);
+        return pattern;
+      },
+      [&](std::string pattern) { return KeptPattern{text, gs1.aiRules, numbers, std::move(pattern)}; });
 }
 
 const LinearSymbolFill& LinearSymbol_KeptLayout(const LinearSymbolInput& in, const LinearRules& rules) {
-  thread_local std::unordered_map<std::size_t, KeptLayout> kept;
-  thread_local std::size_t keptBytes = 0;
-  thread_local LinearSymbolFill unkept;
-  thread_local SecondSight admission;
+  thread_local KeptResults<KeptLayout, LinearSymbolFill> kept(kKeptLayoutsBudget);
   const LayoutNumbers numbers = NumbersOf(in, rules);
   std::size_t key = std::hash<std::string_view>()(in.pattern);
   for (std::uint32_t n : numbers) key = (key ^ n) * 0x9E3779B97F4A7C15ull;
-  auto found = kept.find(key);
-  if (found != kept.end() && found->second.numbers == numbers && found->second.pattern == in.pattern)
-    return found->second.fill;
-  if (found != kept.end()) {
-    keptBytes -= found->second.Bytes();
-    kept.erase(found);
-  }
-  LinearSymbolFill laidOut{LinearSymbol_Layout(in, rules), {}};
-  laidOut.rects = LinearSymbol_FillRects(laidOut.layout);
-  if (!admission.Admit(key)) {
-    unkept = std::move(laidOut);
-    return unkept;
-  }
-  KeptLayout made{numbers, in.pattern, std::move(laidOut)};
-  if (keptBytes + made.Bytes() > kKeptLayoutsBudget) {
-    kept.clear();
-    keptBytes = 0;
-  }
-  keptBytes += made.Bytes();
-  return kept.insert_or_assign(key, std::move(made)).first->second.fill;
+  return kept.Get(
+      key, [&](const KeptLayout& k) { return k.numbers == numbers && k.pattern == in.pattern; },
+      [&] {
+        LinearSymbolFill laidOut{LinearSymbol_Layout(in, rules), {}};
+        laidOut.rects = LinearSymbol_FillRects(laidOut.layout);
+        return laidOut;
+      },
+      [&](LinearSymbolFill laidOut) { return KeptLayout{numbers, in.pattern, std::move(laidOut)}; });
 }
 
 }  // namespace kv
