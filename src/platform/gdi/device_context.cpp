@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/pixel_fill.h"
 #include "platform/gdi/hatch_patterns.h"
 #include "platform/gdi/hard_text.h"
 #include "platform/text.h"
@@ -396,19 +397,6 @@ bool DeviceContext::Fills32() const {
 
 namespace {
 
-// Sets the pixels from `from` up to `to` to colour, four at a time: the
-// compiler writes a plain fill of unknown length one pixel at a time.
-inline void FillPixelRun(QRgb* from, QRgb* to, QRgb colour) {
-  if (to - from < 4) {
-    for (; from < to; ++from) *from = colour;
-    return;
-  }
-  typedef std::uint32_t Four __attribute__((vector_size(16)));
-  const Four four = {colour, colour, colour, colour};
-  for (; to - from > 4; from += 4) std::memcpy(from, &four, sizeof four);
-  std::memcpy(to - 4, &four, sizeof four);  // the last four, over what is already set
-}
-
 // Copies n pixels from `from` to `to` (not overlapping); a run of four to
 // eight (a mark's square) as two fours, which overlap below eight.
 inline void CopyPixelRun(QRgb* to, const QRgb* from, int n) {
@@ -437,7 +425,7 @@ struct PixelRows {
     x0 = std::max(x0, left), y0 = std::max(y0, top), x1 = std::min(x1, right), y1 = std::min(y1, bottom);
     if (x0 > x1 || y0 > y1) return;
     colour |= 0xFF000000u;
-    for (int y = y0; y <= y1; ++y) FillPixelRun(Row(y) + x0, Row(y) + x1 + 1, colour);
+    for (int y = y0; y <= y1; ++y) Pixels_Fill(Row(y) + x0, x1 + 1 - x0, colour);
   }
   // A rectangle from (l, t) to (r, b), both included, r > l and b > t: its
   // outline in pen (none without one) over its interior in brush (none
@@ -457,13 +445,13 @@ struct PixelRows {
       // thousand): each middle row is the same run of pixels, made once.
       QRgb middle[kPatternPixels];
       const int n = x1 - x0 + 1;
-      FillPixelRun(middle, middle + n, inside);
+      Pixels_Fill(middle, n, inside);
       if (l == x0) middle[0] = edge;
       if (r == x1) middle[n - 1] = edge;
       for (int y = y0; y <= y1; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes) + x0;
         if (y == t || y == b) {
-          FillPixelRun(row, row + n, edge);
+          Pixels_Fill(row, n, edge);
         } else {
           CopyPixelRun(row, middle, n);
         }
@@ -601,9 +589,9 @@ DeviceFill DeviceFill_Compose(const QRect& bounds, const std::optional<QRect>& g
       fill.pixels.resize(at + std::size_t(x1 - x0));
       QRgb* const row = fill.pixels.data() + at - x0;  // indexed by x
       // What the ground leaves uncovered in the run a rectangle covers.
-      if (onGround) FillPixelRun(row + std::max(x0, g.x0), row + std::min(x1, g.x1), under);
+      if (onGround) Pixels_Fill(row + std::max(x0, g.x0), std::min(x1, g.x1) - std::max(x0, g.x0), under);
       for (const PixelBox& b : crossing)
-        if (b.x1 > x0 && b.x0 < x1) FillPixelRun(row + std::max(b.x0, x0), row + std::min(b.x1, x1), over);
+        if (b.x1 > x0 && b.x0 < x1) Pixels_Fill(row + std::max(b.x0, x0), std::min(b.x1, x1) - std::max(b.x0, x0), over);
       fill.runs.push_back({x0, y, x1, end, at});
       i = j;
     }

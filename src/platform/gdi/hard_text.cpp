@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gdi/pixel_fill.h"
+
 namespace kv::gdi {
 
 namespace {
@@ -419,32 +421,6 @@ bool ComposeParts(const QPaintDevice* d, const SmoothFont& smoothFont, const Run
   return true;
 }
 
-// Sets the n (1 or more) pixels from p to the first of pattern's eight equal
-// pixels. A text's runs are mostly a few pixels long, where a general fill
-// spends more on choosing its way than on the pixels: a run of up to eight is
-// set by two stores of a block of pixels each, the second overlapping the
-// first where the run is shorter than both; a longer one eight at a time,
-// its last eight ending at its end.
-inline void SetPixels(QRgb* p, int n, const QRgb (&pattern)[8]) {
-  if (n > 8) {
-    QRgb* const end = p + n;
-    for (; end - p > 8; p += 8) std::memcpy(p, pattern, sizeof pattern);
-    std::memcpy(end - 8, pattern, sizeof pattern);
-    return;
-  }
-  if (n >= 4) {
-    std::memcpy(p, pattern, 4 * sizeof(QRgb));
-    std::memcpy(p + n - 4, pattern, 4 * sizeof(QRgb));
-    return;
-  }
-  if (n >= 2) {
-    std::memcpy(p, pattern, 2 * sizeof(QRgb));
-    std::memcpy(p + n - 2, pattern, 2 * sizeof(QRgb));
-    return;
-  }
-  *p = pattern[0];
-}
-
 // Writes a run's ink into a 32-bit picture with the ink's corner on the
 // device point at, only within clip.
 void WriteRun(QImage& image, const QRect& clip, const InkRun& run, QPoint at) {
@@ -452,16 +428,14 @@ void WriteRun(QImage& image, const QRect& clip, const InkRun& run, QPoint at) {
   if (part.isEmpty()) return;
   // An ink pixel is the opaque colour (premultiplied, which an opaque pixel
   // of every one of these formats equals); paper is left as it is.
-  QRgb pattern[8];
-  std::fill(std::begin(pattern), std::end(pattern), run.solid);
   uchar* const bits = image.bits();
   const qsizetype rowBytes = image.bytesPerLine();
   if (part == run.inked.translated(at)) {
     // All of its ink shown: each run set as it is, nothing cut.
     uchar* const corner = bits + qsizetype(at.y()) * rowBytes + qsizetype(at.x()) * qsizetype(sizeof(QRgb));
     for (const InkRun::Span& span : *run.spans)
-      SetPixels(reinterpret_cast<QRgb*>(corner + qsizetype(span.y) * rowBytes) + span.x0, span.x1 - span.x0 + 1,
-                pattern);
+      Pixels_Fill(reinterpret_cast<QRgb*>(corner + qsizetype(span.y) * rowBytes) + span.x0, span.x1 - span.x0 + 1,
+                  run.solid);
     return;
   }
   for (const InkRun::Span& span : *run.spans) {
@@ -470,7 +444,7 @@ void WriteRun(QImage& image, const QRect& clip, const InkRun& run, QPoint at) {
     if (y > part.bottom()) break;
     const int from = std::max(at.x() + span.x0, part.left()), to = std::min(at.x() + span.x1, part.right());
     if (from > to) continue;
-    SetPixels(reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes) + from, to - from + 1, pattern);
+    Pixels_Fill(reinterpret_cast<QRgb*>(bits + qsizetype(y) * rowBytes) + from, to - from + 1, run.solid);
   }
 }
 
