@@ -20,14 +20,24 @@ const std::vector<gdi::Rect>& CanvasBoxes(const std::vector<IntRect>& rects) {
 
 }  // namespace
 
-void Canvas_FillRects(gdi::Canvas& canvas, const std::vector<IntRect>& rects) { canvas.FillRects(CanvasBoxes(rects)); }
+void Canvas_FillRects(gdi::Canvas& canvas, const std::vector<IntRect>& rects, KeptIdentity kept) {
+  // Rectangles the canvas has kept a fill for are not read again.
+  if (kept != 0 && canvas.FillKeptRects(kept)) return;
+  canvas.FillRects(CanvasBoxes(rects), kept);
+}
 void Canvas_FillRectsOnGround(gdi::Canvas& canvas, const IntRect& ground, Colour groundColour,
-                              const std::vector<IntRect>& rects) {
-  canvas.FillRectsOnGround({ground.x1, ground.y1, ground.x2, ground.y2}, groundColour, CanvasBoxes(rects));
+                              const std::vector<IntRect>& rects, KeptIdentity kept) {
+  const gdi::Rect box{ground.x1, ground.y1, ground.x2, ground.y2};
+  if (kept != 0 && canvas.FillKeptRectsOnGround(kept, box, groundColour)) return;
+  canvas.FillRectsOnGround(box, groundColour, CanvasBoxes(rects), kept);
 }
 void CanvasBarcodeTarget::FillRects(Colour colour, const std::vector<IntRect>& rects) {
   canvas_.SetFillColour(colour);
   Canvas_FillRects(canvas_, rects);
+}
+void CanvasBarcodeTarget::FillKeptRects(Colour colour, const std::vector<IntRect>& rects, KeptIdentity kept) {
+  canvas_.SetFillColour(colour);
+  Canvas_FillRects(canvas_, rects, kept);
 }
 void CanvasBarcodeTarget::Write(std::int32_t x, std::int32_t y, const Text& text) { canvas_.Text(x, y, text); }
 void CanvasBarcodeTarget::SetTextColour(Colour colour) { canvas_.SetTextColour(colour); }

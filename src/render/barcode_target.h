@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/common_records.h"
+#include "platform/kept_identity.h"
 
 namespace kv {
 
@@ -49,6 +50,13 @@ class BarcodeTarget : public BarcodeTextMeasure {
   virtual void FillRects(Colour colour, const std::vector<IntRect>& rects) {
     for (const IntRect& r : rects) Fill(colour, r.x1, r.y1, r.x2, r.y2);
   }
+  // FillRects of rectangles a store keeps under `kept`: a target that keeps
+  // what it made of them may find it by that name. A target that moves or
+  // changes the rectangles before drawing them draws them by FillRects.
+  virtual void FillKeptRects(Colour colour, const std::vector<IntRect>& rects, KeptIdentity kept) {
+    (void)kept;
+    FillRects(colour, rects);
+  }
   virtual void Write(std::int32_t x, std::int32_t y, const Text& text) = 0;
   virtual void SetTextColour(Colour colour) = 0;
   // Face, size (points), bold and italic of the font; the angle is kept.
@@ -56,11 +64,12 @@ class BarcodeTarget : public BarcodeTextMeasure {
   virtual void SetTextAngle(int tenthsOfDegree) = 0;
 };
 
-// Canvas::FillRect of each rectangle, in order, filled together.
-void Canvas_FillRects(gdi::Canvas& canvas, const std::vector<IntRect>& rects);
+// Canvas::FillRect of each rectangle, in order, filled together; the
+// rectangles of a store kept under `kept` (0: none) found by that name.
+void Canvas_FillRects(gdi::Canvas& canvas, const std::vector<IntRect>& rects, KeptIdentity kept = 0);
 // Canvas::FillRectsOnGround of the ground and the rectangles.
 void Canvas_FillRectsOnGround(gdi::Canvas& canvas, const IntRect& ground, Colour groundColour,
-                              const std::vector<IntRect>& rects);
+                              const std::vector<IntRect>& rects, KeptIdentity kept = 0);
 
 // The adapter for a canvas control (the design canvas and its companions).
 class CanvasBarcodeTarget : public BarcodeTarget {
@@ -68,6 +77,7 @@ class CanvasBarcodeTarget : public BarcodeTarget {
   explicit CanvasBarcodeTarget(gdi::Canvas& canvas) : canvas_(canvas) {}
   void Fill(Colour colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
   void FillRects(Colour colour, const std::vector<IntRect>& rects) override;
+  void FillKeptRects(Colour colour, const std::vector<IntRect>& rects, KeptIdentity kept) override;
   void Write(std::int32_t x, std::int32_t y, const Text& text) override;
   void SetTextColour(Colour colour) override;
   void SetFont(const Text& face, int size, bool bold, bool italic) override;

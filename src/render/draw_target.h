@@ -83,6 +83,18 @@ class DrawTarget {
     SetStyle(style);
     FillRects(rects);
   }
+  // FillRects and FillRectsOnGround of rectangles a store keeps under
+  // `kept`: a target that keeps what it made of them may find it by that
+  // name (BarcodeTarget::FillKeptRects).
+  virtual void FillKeptRects(const std::vector<IntRect>& rects, KeptIdentity kept) {
+    (void)kept;
+    FillRects(rects);
+  }
+  virtual void FillKeptRectsOnGround(const IntRect& ground, Colour groundColour, const std::vector<IntRect>& rects,
+                                     Colour colour, KeptIdentity kept) {
+    (void)kept;
+    FillRectsOnGround(ground, groundColour, rects, colour);
+  }
   // The colour blend of a gradient rectangle, direction clamped to 1..8;
   // nothing for a side below 1.
   virtual void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) = 0;
@@ -140,6 +152,9 @@ class CanvasTarget final : public DrawTarget {
   void FillRects(const std::vector<IntRect>& rects) override;
   void FillRectsOnGround(const IntRect& ground, Colour groundColour, const std::vector<IntRect>& rects,
                          Colour colour) override;
+  void FillKeptRects(const std::vector<IntRect>& rects, KeptIdentity kept) override;
+  void FillKeptRectsOnGround(const IntRect& ground, Colour groundColour, const std::vector<IntRect>& rects,
+                             Colour colour, KeptIdentity kept) override;
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
   void SpacedText(const SpacedTextRun& run) override;
   void BeginBoxText(const std::array<float, 4>& box) override;

@@ -170,16 +170,13 @@ DrawContext WorkContext(const DesignView& view, const std::array<float, 2>& offs
   return context;
 }
 
-// Draws object i on the work canvas from a working copy of its body; false
-// for a hidden or missing one.
+// Draws object i on the work canvas; false for a hidden or missing one.
 bool DrawObject(DrawContext& context, int i) {
   const LabelObject* object = context.view->objects.At(i);
   if (!object || object->hidden) return false;
-  LabelObjectBody& copy = Redraw_State().workingCopy;
-  Object_WorkingCopy(copy, object->body);
-  const std::array<float, 2> a = Mapping_Apply(context, *copy.points.At(1));
-  const std::array<float, 2> b = Mapping_Apply(context, *copy.points.At(2));
-  Object_Draw(context, copy, i, {a[0], a[1], b[0], b[1]});
+  const std::array<float, 2> a = Mapping_Apply(context, *object->body.points.At(1));
+  const std::array<float, 2> b = Mapping_Apply(context, *object->body.points.At(2));
+  Object_Draw(context, object->body, Redraw_State().workingCopy, i, {a[0], a[1], b[0], b[1]});
   return true;
 }
 

@@ -273,16 +273,24 @@ void Draw_Polygon(const DrawFrame& f, const LabelObjectBody& copy) {
 // ------------------------------------------------------------ the design canvas as a target
 
 void CanvasTarget::FillRects(const std::vector<IntRect>& rects) { Canvas_FillRects(canvas_, rects); }
+void CanvasTarget::FillKeptRects(const std::vector<IntRect>& rects, KeptIdentity kept) {
+  Canvas_FillRects(canvas_, rects, kept);
+}
 
 void CanvasTarget::FillRectsOnGround(const IntRect& ground, Colour groundColour, const std::vector<IntRect>& rects,
                                      Colour colour) {
+  FillKeptRectsOnGround(ground, groundColour, rects, colour, 0);
+}
+
+void CanvasTarget::FillKeptRectsOnGround(const IntRect& ground, Colour groundColour,
+                                         const std::vector<IntRect>& rects, Colour colour, KeptIdentity kept) {
   // The canvas fills the ground in its own colour and keeps its style when
   // the rectangles' colour is the one it fills in already.
   if (composing_ || style_.brushColour != colour) {
     DrawTarget::FillRectsOnGround(ground, groundColour, rects, colour);
     return;
   }
-  Canvas_FillRectsOnGround(canvas_, ground, groundColour, rects);
+  Canvas_FillRectsOnGround(canvas_, ground, groundColour, rects, kept);
 }
 
 void CanvasTarget::SetStyle(const OutputStyle& style) {
@@ -470,32 +478,46 @@ DrawFrame BarcodeFrame(const DrawContext& c, CanvasTarget& target) {
 
 }  // namespace
 
-void Draw_Barcode(DrawContext& c, LabelObjectBody& copy, const Box& b) {
+namespace {
+
+// The settings a barcode is drawn from: the object's own, or, with added
+// characters, a copy (per thread) whose data has them.
+template <typename Settings>
+const Settings& WithAddedCharacters(const Settings& given) {
+  if (!given.addCharacters) return given;
+  thread_local Settings added;
+  added = given;
+  added.data = given.prefix + given.data + given.suffix;
+  return added;
+}
+
+}  // namespace
+
+void Draw_Barcode(DrawContext& c, const BarcodeSettings& given, const Box& b) {
   gdi::Canvas& canvas = Target(c);
-  BarcodeSettings& bc = copy.barcode();
+  const BarcodeSettings& bc = WithAddedCharacters(given);
   Canvas_ApplyStyle(&canvas, CanvasStyle{});
-  if (bc.addCharacters) bc.data = bc.prefix + bc.data + bc.suffix;
   CanvasTarget target(canvas);
   if (c.barcodes) c.barcodes->DrawLinear(BarcodeFrame(c, target), bc, b);
   DataMarks(c, canvas, b, bc.dataKind, bc.link.fieldName);
 }
 
-void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
+void Draw_Barcode2D(DrawContext& c, const Barcode2DSettings& given, int index, Box& b) {
   gdi::Canvas& canvas = Target(c);
-  Barcode2DSettings& bc = copy.barcode2D();
+  const Barcode2DSettings& bc = WithAddedCharacters(given);
   const bool hasBar = bc.moduleColour != kNoColour;
   Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = hasBar ? 1 : 0, .fillColour = bc.moduleColour});
-  if (bc.addCharacters) bc.data = bc.prefix + bc.data + bc.suffix;
   const int code = bc.symbology;
   const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
   CanvasTarget target(canvas);
 
   if (c.preview) {
-    // Nothing is cached: the copy is encoded and drawn.
+    // Nothing is cached: the symbol is encoded and drawn.
     if (known) {
       if (!c.barcodes) return;
-      if (c.barcodes->Encode2D(bc, bc.data, bc.moduleRows)) {
-        c.barcodes->Draw2D(BarcodeFrame(c, target), bc, bc.moduleRows, b);
+      thread_local List<Text> rows;
+      if (c.barcodes->Encode2D(bc, bc.data, rows)) {
+        c.barcodes->Draw2D(BarcodeFrame(c, target), bc, rows, b);
       } else {
         Barcode_DrawFailureFrame(canvas, b);
         return;
@@ -545,6 +567,10 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
         stored.cachedMaxiCode = stored.maxiCode;
       }
     }
+    // Placing may change the settings it is given (a MaxiCode's module of
+    // fixed size), which this drawing then follows; the object keeps its own.
+    const Barcode2DSettings* drawn = &bc;
+    thread_local Barcode2DSettings placing;
     if (sizeChanged(bc)) {
       // The cache keeps the effective data (with prefix and suffix), which is
       // what the data tests compare.
@@ -553,10 +579,12 @@ void Draw_Barcode2D(DrawContext& c, LabelObjectBody& copy, int index, Box& b) {
       LabelPoint& p1 = *body.points.At(1);
       LabelPoint& p2 = *body.points.At(2);
       Barcode2DCache_StoreOptions(stored);
-      Barcode2D_PlaceBox(bc, stored.moduleRows, p1.x, p1.y, p2.x, p2.y, c.view && c.view->pixelDriver);
+      placing = bc;
+      Barcode2D_PlaceBox(placing, stored.moduleRows, p1.x, p1.y, p2.x, p2.y, c.view && c.view->pixelDriver);
+      drawn = &placing;
       b = StoredBox(c, body);
     }
-    c.barcodes->Draw2D(BarcodeFrame(c, target), bc, stored.moduleRows, b);
+    c.barcodes->Draw2D(BarcodeFrame(c, target), *drawn, stored.moduleRows, b);
   }
   DataMarks(c, canvas, b, bc.dataKind, bc.link.fieldName);
 }
@@ -579,7 +607,7 @@ void Object_WorkingCopy(LabelObjectBody& copy, const LabelObjectBody& body) {
   });
 }
 
-void Object_Draw(DrawContext& c, LabelObjectBody& copy, int index, Box box) {
+void Object_Draw(DrawContext& c, const LabelObjectBody& body, LabelObjectBody& scratch, int index, Box box) {
   CanvasTarget target(*c.target, c.textArt, c.paragraph);
   // Label points land where the canvas mapping puts them, on whole canvas units.
   const DrawFrame frame{target, c.zoom, nullptr, c.target->FromPixels(1), [&c](const LabelPoint& p) {
@@ -587,20 +615,28 @@ void Object_Draw(DrawContext& c, LabelObjectBody& copy, int index, Box box) {
                           const gdi::Point at = Canvas_Truncate(m[0], m[1]);
                           return std::array<double, 2>{double(at.x), double(at.y)};
                         }};
-  switch (copy.kind) {
-    case kKindLine: Draw_Line(frame, copy, box); break;
-    case kKindCurve: Draw_Curve(frame, copy); break;
-    case kKindRectangle: Draw_Rectangle(frame, copy, box); break;
-    case kKindEllipse: Draw_Ellipse(frame, copy, box); break;
-    case kKindGradient: Draw_Gradient(frame, copy, box); break;
-    case kKindDiamond: Draw_Diamond(frame, copy, box); break;
-    case kKindPolygon: Draw_Polygon(frame, copy); break;
-    case kKindPicture: Draw_DesignPicture(c, frame, copy, box); break;
-    case kKindDataSource: Draw_DataSource(c, copy, box); break;
-    case kKindParagraph: Draw_DesignParagraph(c, frame, copy, index, box); break;
-    case kKindText: Draw_DesignText(c, frame, copy, index, box); break;
-    case kKindBarcode: Draw_Barcode(c, copy, box); break;
-    case kKindBarcode2D: Draw_Barcode2D(c, copy, index, box); break;
+  // The drawers that change what they are given (a picture's bytes, a
+  // text's shown characters and spacing) draw from a working copy; the
+  // rest read the object as it is, which spares reading every field of a
+  // barcode's large record for each redraw.
+  const auto copied = [&]() -> LabelObjectBody& {
+    Object_WorkingCopy(scratch, body);
+    return scratch;
+  };
+  switch (body.kind) {
+    case kKindLine: Draw_Line(frame, body, box); break;
+    case kKindCurve: Draw_Curve(frame, body); break;
+    case kKindRectangle: Draw_Rectangle(frame, body, box); break;
+    case kKindEllipse: Draw_Ellipse(frame, body, box); break;
+    case kKindGradient: Draw_Gradient(frame, body, box); break;
+    case kKindDiamond: Draw_Diamond(frame, body, box); break;
+    case kKindPolygon: Draw_Polygon(frame, body); break;
+    case kKindPicture: Draw_DesignPicture(c, frame, copied(), box); break;
+    case kKindDataSource: Draw_DataSource(c, body, box); break;
+    case kKindParagraph: Draw_DesignParagraph(c, frame, copied(), index, box); break;
+    case kKindText: Draw_DesignText(c, frame, copied(), index, box); break;
+    case kKindBarcode: Draw_Barcode(c, body.barcode(), box); break;
+    case kKindBarcode2D: Draw_Barcode2D(c, body.barcode2D(), index, box); break;
     default: break;  // tables and unknown kinds
   }
 }

@@ -51,12 +51,15 @@ void Draw_Polygon(const DrawFrame& frame, const LabelObjectBody& copy);
 // transparent colour is left out.
 void Draw_Picture(const DrawFrame& frame, const PictureSettings& picture, QImage image, const Box& box);
 
-// Draws one object by its kind; tables and unknown kinds draw nothing.
-void Object_Draw(DrawContext& context, LabelObjectBody& copy, int index, Box box);
-// Makes `copy` the working copy Object_Draw is given for `body`: its kind, its
-// box and its kind's own record, which is all a drawer reads. Assigned into
-// the storage of the last copy, so a loop over many objects does not
-// allocate their texts and lists again for each.
+// Draws one object (the body of object `index` of the context's view, or
+// one like it) by its kind; tables and unknown kinds draw nothing. The
+// kinds whose drawers change what they draw from are drawn from `scratch`,
+// made the body's working copy first.
+void Object_Draw(DrawContext& context, const LabelObjectBody& body, LabelObjectBody& scratch, int index, Box box);
+// Makes `copy` the working copy of `body`: its kind, its box and its kind's
+// own record, which is all a drawer reads. Assigned into the storage of the
+// last copy, so a loop over many objects does not allocate their texts and
+// lists again for each.
 void Object_WorkingCopy(LabelObjectBody& copy, const LabelObjectBody& body);
 
 // The design canvas's picture object: its source's picture, or the frame of
@@ -69,8 +72,10 @@ void Draw_DataSource(DrawContext& context, const LabelObjectBody& copy, const Bo
 void Draw_DesignParagraph(DrawContext& context, const DrawFrame& frame, LabelObjectBody& copy, int index,
                           const Box& box);
 void Draw_DesignText(DrawContext& context, const DrawFrame& frame, LabelObjectBody& copy, int index, Box& box);
-void Draw_Barcode(DrawContext& context, LabelObjectBody& copy, const Box& box);
-void Draw_Barcode2D(DrawContext& context, LabelObjectBody& copy, int index, Box& box);
+void Draw_Barcode(DrawContext& context, const BarcodeSettings& barcode, const Box& box);
+// A listed symbol's encoded rows and its box are brought up to date with its
+// settings first (a preview encodes its own).
+void Draw_Barcode2D(DrawContext& context, const Barcode2DSettings& barcode, int index, Box& box);
 
 // The canvas's gradient rectangle: colours blended from the first to the
 // second along direction 1..8 (clamped), nothing for a size below 1.

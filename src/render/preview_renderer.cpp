@@ -86,10 +86,9 @@ Bytes Preview_RenderLabel(const DesignView& view, gdi::Canvas& canvas, int shown
     const LabelObject* object = view.objects.At(i);
     // As printed: no data source icons.
     if (!object || object->hidden || object->body.kind == kKindDataSource) continue;
-    Object_WorkingCopy(copy, object->body);
-    const std::array<float, 2> a = Mapping_Apply(context, *copy.points.At(1));
-    const std::array<float, 2> b = Mapping_Apply(context, *copy.points.At(2));
-    Object_Draw(context, copy, i, {a[0], a[1], b[0], b[1]});
+    const std::array<float, 2> a = Mapping_Apply(context, *object->body.points.At(1));
+    const std::array<float, 2> b = Mapping_Apply(context, *object->body.points.At(2));
+    Object_Draw(context, object->body, copy, i, {a[0], a[1], b[0], b[1]});
   }
   return canvas.PictureBmp();
 }

@@ -315,7 +315,7 @@ void BarcodeEngine::DrawBarsAndText(float left, float top, float right, float bo
   const LinearSymbolLayout& layout = fill.layout;
   barHeight_ = Saturate32(layout.barHeight);
 
-  target_->FillRects(barColour_, fill.rects);
+  target_->FillKeptRects(barColour_, fill.rects, fill.identity);
   if (!showText_) return;
 
   HumanTextInput text;

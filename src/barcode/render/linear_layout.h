@@ -183,15 +183,18 @@ LinearSymbolLayout LinearSymbol_Layout(const LinearSymbolInput& in, const Linear
 // corner truncated.
 std::vector<IntRect> LinearSymbol_FillRects(const LinearSymbolLayout& layout);
 
-// A layout and the rectangles it fills.
+// A layout and the rectangles it fills, and the name they are kept under
+// (0 while not kept).
 struct LinearSymbolFill {
   LinearSymbolLayout layout;
   std::vector<IntRect> rects;
+  KeptIdentity identity = 0;
 };
 // LinearSymbol_Layout and its fill rectangles, kept per thread for the
 // symbols laid out lately by everything they are laid out from (the whole
 // input and the rules), so a symbol drawn again unchanged is not laid out
-// again; valid until the next call on the thread.
+// again; valid until the next call on the thread. Each layout kept anew
+// has a new name.
 const LinearSymbolFill& LinearSymbol_KeptLayout(const LinearSymbolInput& in, const LinearRules& rules);
 
 // Moves a frame point: along in the reading direction, across toward the

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "barcode/render/kept_results.h"
 #include "platform/number_read.h"
 #include "platform/saturate.h"
 #include "render/canvas_style.h"
@@ -117,9 +118,9 @@ struct KeptRuns {
   std::vector<std::string> rows;
   std::array<float, 6> numbers{};  // m, h, left, top, right, bottom
   int rotation = 0;
-  std::vector<IntRect> rects;
+  TwoDKeptRuns result;
   std::size_t Bytes() const {
-    std::size_t n = sizeof(KeptRuns) + rects.capacity() * sizeof(IntRect);
+    std::size_t n = sizeof(KeptRuns) + result.rects.capacity() * sizeof(IntRect);
     for (const std::string& row : rows) n += sizeof(std::string) + row.capacity();
     return n;
   }
@@ -165,28 +166,22 @@ std::size_t RunsKey(const std::vector<std::string>& rows, const std::array<float
 
 }  // namespace
 
-const std::vector<IntRect>& TwoD_KeptRunRects(const std::vector<std::string>& rows, float m, float h, int rotation,
-                                              float left, float top, float right, float bottom) {
-  thread_local std::unordered_map<std::size_t, KeptRuns> kept;
-  thread_local std::size_t keptBytes = 0;
+const TwoDKeptRuns& TwoD_KeptRunRects(const std::vector<std::string>& rows, float m, float h, int rotation,
+                                      float left, float top, float right, float bottom) {
+  thread_local KeptResults<KeptRuns, TwoDKeptRuns> kept(kKeptRunsBudget);
   const std::array<float, 6> numbers{m, h, left, top, right, bottom};
-  const std::size_t key = RunsKey(rows, numbers, rotation);
-  auto found = kept.find(key);
-  // The floats are compared by their bits, so a NaN box still finds its runs.
-  if (found != kept.end() && found->second.rotation == rotation &&
-      std::memcmp(found->second.numbers.data(), numbers.data(), sizeof numbers) == 0 && found->second.rows == rows)
-    return found->second.rects;
-  if (found != kept.end()) {
-    keptBytes -= found->second.Bytes();
-    kept.erase(found);
-  }
-  KeptRuns runs{rows, numbers, rotation, TwoD_RunRects(rows, m, h, rotation, left, top, right, bottom)};
-  if (keptBytes + runs.Bytes() > kKeptRunsBudget) {
-    kept.clear();
-    keptBytes = 0;
-  }
-  keptBytes += runs.Bytes();
-  return kept.insert_or_assign(key, std::move(runs)).first->second.rects;
+  return kept.Get(
+      RunsKey(rows, numbers, rotation),
+      // The floats are compared by their bits, so a NaN box still finds its runs.
+      [&](const KeptRuns& k) {
+        return k.rotation == rotation && std::memcmp(k.numbers.data(), numbers.data(), sizeof numbers) == 0 &&
+               k.rows == rows;
+      },
+      [&] { return TwoDKeptRuns{TwoD_RunRects(rows, m, h, rotation, left, top, right, bottom), 0}; },
+      [&](TwoDKeptRuns runs) {
+        runs.identity = KeptIdentity_New();
+        return KeptRuns{rows, numbers, rotation, std::move(runs)};
+      });
 }
 
 void Barcode2D_ExtentPdf417(float moduleWidth, int rowHeightRatio, int rotation, const std::vector<std::string>& rows,

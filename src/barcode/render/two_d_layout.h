@@ -40,12 +40,19 @@ std::vector<std::string> TwoD_RowItems(const std::string& row);
 // Dark-run rectangles of run-length rows with module size m and row pitch h.
 std::vector<IntRect> TwoD_RunRects(const std::vector<std::string>& rows, float m, float h, int rotation, float left,
                                    float top, float right, float bottom);
+// Run rectangles a store keeps, and the name they are kept under.
+struct TwoDKeptRuns {
+  std::vector<IntRect> rects;
+  KeptIdentity identity = 0;
+};
 // The same rectangles, kept per thread for the symbols drawn lately by all
-// they are worked out from (the rows, m, h, rotation and box), so a symbol
-// drawn again unchanged reads no row; valid until the next call on the
-// thread. A change of any of them (data, zoom, size) works them out anew.
-const std::vector<IntRect>& TwoD_KeptRunRects(const std::vector<std::string>& rows, float m, float h, int rotation,
-                                              float left, float top, float right, float bottom);
+// they are worked out from (the rows, m, h, rotation and box), from their
+// second request on (a symbol just moved is worked out and let go, with no
+// name), so a symbol drawn again unchanged is not worked out again; valid
+// until the next call on the thread. A change of any of them (data, zoom,
+// size) works them out anew, under a new name.
+const TwoDKeptRuns& TwoD_KeptRunRects(const std::vector<std::string>& rows, float m, float h, int rotation,
+                                      float left, float top, float right, float bottom);
 
 // The box of a symbol from its first row's width and its row count, in
 // hundredths of a millimetre (no zoom): a module of mil x 2.54, rows of

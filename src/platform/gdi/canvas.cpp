@@ -475,19 +475,23 @@ bool SameBoxes(const std::vector<Rect>& a, const std::vector<Rect>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Rect)) == 0);
 }
 
-// What a fill of rectangles over a ground was composed from, and the fill.
+// What a fill of rectangles over a ground was composed from, and the fill:
+// the boxes themselves, or the name of the boxes a store keeps (then no
+// boxes are held).
 struct KeptFill {
   std::vector<Rect> boxes;
+  KeptIdentity identity = 0;
   std::optional<Rect> ground;
   Colour groundColour = 0, colour = 0;
   double sx = 0, sy = 0;
   QRect bounds;
   DeviceFill fill;
-  bool From(const std::vector<Rect>& b, const std::optional<Rect>& g, Colour under, Colour over, double x, double y,
-            const QRect& pixels) const {
+  bool From(const std::vector<Rect>* b, KeptIdentity kept, const std::optional<Rect>& g, Colour under, Colour over,
+            double x, double y, const QRect& pixels) const {
     // The scales are compared by their bits: a mapping is what it was set to.
-    return std::memcmp(&sx, &x, sizeof x) == 0 && std::memcmp(&sy, &y, sizeof y) == 0 && colour == over &&
-           groundColour == under && bounds == pixels && ground == g && SameBoxes(boxes, b);
+    return identity == kept && std::memcmp(&sx, &x, sizeof x) == 0 && std::memcmp(&sy, &y, sizeof y) == 0 &&
+           colour == over && groundColour == under && bounds == pixels && ground == g &&
+           (kept != 0 || SameBoxes(boxes, *b));
   }
   std::size_t Bytes() const { return sizeof(KeptFill) + boxes.capacity() * sizeof(Rect) + fill.Bytes(); }
 };
@@ -501,24 +505,40 @@ std::uint64_t Mixed(std::uint64_t h, std::uint64_t v) {
   return h ^ (h >> 29);
 }
 
-std::uint64_t FillKey(const std::vector<Rect>& boxes, const std::optional<Rect>& ground, Colour under, Colour over,
-                      double sx, double sy, const QRect& bounds) {
-  std::uint64_t h = Mixed(boxes.size(), (std::uint64_t(under) << 32) | over);
-  const auto word = [](const void* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  };
-  h = Mixed(h, word(&sx));
-  h = Mixed(h, word(&sy));
+std::uint64_t Word(const void* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The hash of a fill's inputs: the boxes (null) or their name.
+std::uint64_t FillKey(const std::vector<Rect>* boxes, KeptIdentity kept, const std::optional<Rect>& ground,
+                      Colour under, Colour over, double sx, double sy, const QRect& bounds) {
+  std::uint64_t h = Mixed(kept != 0 ? kept : boxes->size(), (std::uint64_t(under) << 32) | over);
+  h = Mixed(h, Word(&sx));
+  h = Mixed(h, Word(&sy));
   h = Mixed(h, (std::uint64_t(std::uint32_t(bounds.width())) << 32) | std::uint32_t(bounds.height()));
   if (ground) {
-    h = Mixed(h, word(&ground->left));
-    h = Mixed(h, word(&ground->right));
+    h = Mixed(h, Word(&ground->left));
+    h = Mixed(h, Word(&ground->right));
   }
   static_assert(sizeof(Rect) == 16);
-  for (const Rect& box : boxes) h = Mixed(Mixed(h, word(&box.left)), word(&box.right));
+  if (kept == 0)
+    for (const Rect& box : *boxes) h = Mixed(Mixed(h, Word(&box.left)), Word(&box.right));
   return h;
+}
+
+// The fills a thread keeps, by the hash of their inputs.
+struct KeptFills {
+  std::unordered_map<std::uint64_t, KeptFill> kept;
+  std::size_t bytes = 0;
+  DeviceFill composedOnce;
+  SecondSight admission;
+};
+
+KeptFills& ThreadFills() {
+  thread_local KeptFills fills;
+  return fills;
 }
 
 }  // namespace
@@ -540,12 +560,24 @@ const std::vector<QRect>& Canvas::DeviceBoxes(const std::vector<Rect>& boxes) co
   return device;
 }
 
+const DeviceFill* Canvas::KeptFillOf(KeptIdentity kept, const std::optional<Rect>& ground,
+                                     Colour groundColour) const {
+  if (!keepsFills_ || kept == 0) return nullptr;
+  KeptFills& fills = ThreadFills();
+  const DeviceContext::Mapping mapping = dc_.GetMapping();
+  const QRect bounds = dc_.PixelBounds();
+  const Colour colour = style_.fillColour;
+  const auto found =
+      fills.kept.find(FillKey(nullptr, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds));
+  if (found == fills.kept.end() ||
+      !found->second.From(nullptr, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds))
+    return nullptr;
+  return &found->second.fill;
+}
+
 const DeviceFill* Canvas::ComposedFill(const std::optional<Rect>& ground, Colour groundColour,
-                                       const std::vector<Rect>& boxes, bool unkept) const {
-  thread_local std::unordered_map<std::uint64_t, KeptFill> kept;
-  thread_local std::size_t keptBytes = 0;
-  thread_local DeviceFill composedOnce;
-  thread_local SecondSight admission;
+                                       const std::vector<Rect>& boxes, bool unkept, KeptIdentity kept) const {
+  KeptFills& fills = ThreadFills();
   const DeviceContext::Mapping mapping = dc_.GetMapping();
   const QRect bounds = dc_.PixelBounds();
   const Colour colour = style_.fillColour;
@@ -558,8 +590,8 @@ const DeviceFill* Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
   };
   const auto once = [&]() -> const DeviceFill* {
     if (!unkept) return nullptr;
-    composedOnce = DeviceFill_Compose(bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour);
-    return &composedOnce;
+    DeviceFill_Compose(fills.composedOnce, bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour);
+    return &fills.composedOnce;
   };
   if (!keepsFills_) return once();
   // Kept fills take about a quarter of the picture's bytes at zoom 4 and,
@@ -568,38 +600,40 @@ const DeviceFill* Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
   // symbol again.
   const std::size_t budget =
       std::max(kKeptFillsBudget, 2 * std::size_t(bitmap_->image.sizeInBytes()));
-  const std::uint64_t key = FillKey(boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds);
-  auto found = kept.find(key);
-  if (found != kept.end() && found->second.From(boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds))
+  const std::uint64_t key = FillKey(&boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds);
+  auto found = fills.kept.find(key);
+  if (found != fills.kept.end() &&
+      found->second.From(&boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds))
     return &found->second.fill;
-  if (found != kept.end()) {
-    keptBytes -= found->second.Bytes();
-    kept.erase(found);
+  if (found != fills.kept.end()) {
+    fills.bytes -= found->second.Bytes();
+    fills.kept.erase(found);
   }
-  if (!admission.Admit(key)) return once();
-  KeptFill made{boxes, ground, groundColour, colour, mapping.sx, mapping.sy, bounds,
-                DeviceFill_Compose(bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour)};
+  if (!fills.admission.Admit(key)) return once();
+  KeptFill made{kept != 0 ? std::vector<Rect>() : boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy,
+                bounds, {}};
+  DeviceFill_Compose(made.fill, bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour);
   const std::size_t bytes = made.Bytes();
   if (bytes > kKeptFillsBudget / 4) {
-    composedOnce = std::move(made.fill);
-    return &composedOnce;
+    fills.composedOnce = std::move(made.fill);
+    return &fills.composedOnce;
   }
-  if (keptBytes + bytes > budget) {
-    kept.clear();
-    keptBytes = 0;
+  if (fills.bytes + bytes > budget) {
+    fills.kept.clear();
+    fills.bytes = 0;
   }
-  keptBytes += bytes;
-  return &kept.insert_or_assign(key, std::move(made)).first->second.fill;
+  fills.bytes += bytes;
+  return &fills.kept.insert_or_assign(key, std::move(made)).first->second.fill;
 }
 
-void Canvas::FillRects(const std::vector<Rect>& boxes) {
+void Canvas::FillRects(const std::vector<Rect>& boxes, KeptIdentity kept) {
   if (dc_.Recording())
     for (const Rect& box : boxes) dc_.FillRect(box, nullptr);  // recorded as given
   if (style_.brushStyle == 0) return;
   // A few rectangles are mapped and filled straight; a symbol's many are
   // composed once and kept.
   const DeviceFill* composed =
-      boxes.size() < kComposedFillLeast ? nullptr : ComposedFill(std::nullopt, 0, boxes, false);
+      boxes.size() < kComposedFillLeast ? nullptr : ComposedFill(std::nullopt, 0, boxes, false, kept);
   if (composed) {
     dc_.FillComposed(*composed);
     return;
@@ -608,13 +642,31 @@ void Canvas::FillRects(const std::vector<Rect>& boxes) {
   dc_.FillDevices(DeviceBoxes(boxes), fillBrush_);
 }
 
-void Canvas::FillRectsOnGround(const Rect& ground, Colour groundColour, const std::vector<Rect>& boxes) {
+void Canvas::FillRectsOnGround(const Rect& ground, Colour groundColour, const std::vector<Rect>& boxes,
+                               KeptIdentity kept) {
   if (dc_.Recording()) {
     dc_.FillRect(ground, nullptr);
     for (const Rect& box : boxes) dc_.FillRect(box, nullptr);
   }
   if (style_.brushStyle == 0) return;
-  dc_.FillComposed(*ComposedFill(ground, groundColour, boxes, true));
+  dc_.FillComposed(*ComposedFill(ground, groundColour, boxes, true, kept));
+}
+
+bool Canvas::FillKeptRects(KeptIdentity kept) {
+  // A recorder is told every box.
+  if (dc_.Recording()) return false;
+  if (style_.brushStyle == 0) return true;
+  const DeviceFill* fill = KeptFillOf(kept, std::nullopt, 0);
+  if (fill) dc_.FillComposed(*fill);
+  return fill != nullptr;
+}
+
+bool Canvas::FillKeptRectsOnGround(KeptIdentity kept, const Rect& ground, Colour groundColour) {
+  if (dc_.Recording()) return false;
+  if (style_.brushStyle == 0) return true;
+  const DeviceFill* fill = KeptFillOf(kept, ground, groundColour);
+  if (fill) dc_.FillComposed(*fill);
+  return fill != nullptr;
 }
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) { dc_.Ellipse({x1, y1, x2, y2}); }
 void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) { dc_.RoundRect({x1, y1, x2, y2}, cw, ch); }

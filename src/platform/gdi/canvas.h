@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/kept_identity.h"
 
 namespace kv::gdi {
 
@@ -100,11 +101,20 @@ class Canvas {
   // one pixel still covers one.
   void FillRect(int x1, int y1, int x2, int y2);
   // FillRect of each rectangle in turn (left, top, right, bottom), the
-  // device clip and rows found once for all of them.
-  void FillRects(const std::vector<Rect>& boxes);
+  // device clip and rows found once for all of them. Boxes a store keeps
+  // under `kept` (0: none) have their fill kept by that name, not by their
+  // coordinates.
+  void FillRects(const std::vector<Rect>& boxes, KeptIdentity kept = 0);
   // FillRect of the ground in groundColour (the brush style kept), then
   // FillRects of the boxes, each pixel written once; the fill colour stays.
-  void FillRectsOnGround(const Rect& ground, Colour groundColour, const std::vector<Rect>& boxes);
+  void FillRectsOnGround(const Rect& ground, Colour groundColour, const std::vector<Rect>& boxes,
+                         KeptIdentity kept = 0);
+  // FillRects, or FillRectsOnGround of the ground, of the boxes kept under
+  // `kept`, from the fill this canvas keeps for them, without the boxes;
+  // false (nothing drawn) when it keeps none for them here and now, and
+  // the caller fills them with their boxes.
+  bool FillKeptRects(KeptIdentity kept);
+  bool FillKeptRectsOnGround(KeptIdentity kept, const Rect& ground, Colour groundColour);
   void Ellipse(int x1, int y1, int x2, int y2);
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
   void Polygon(const std::vector<Point>& points);
@@ -167,8 +177,13 @@ class Canvas {
   // With `unkept`, a fill that is not kept is composed all the same and
   // valid until the next call on the thread; without, none is composed for
   // it (null), and the caller fills the boxes one by one.
+  // Boxes kept under a name (`kept`) are kept by it, not by their
+  // coordinates.
   const DeviceFill* ComposedFill(const std::optional<Rect>& ground, Colour groundColour,
-                                 const std::vector<Rect>& boxes, bool unkept) const;
+                                 const std::vector<Rect>& boxes, bool unkept, KeptIdentity kept) const;
+  // The fill kept for the boxes named `kept` over the ground here; null
+  // when there is none.
+  const DeviceFill* KeptFillOf(KeptIdentity kept, const std::optional<Rect>& ground, Colour groundColour) const;
   // Fewer rectangles than this are filled without composing.
   static constexpr std::size_t kComposedFillLeast = 8;
 

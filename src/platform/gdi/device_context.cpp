@@ -544,16 +544,25 @@ std::size_t DeviceFill::Bytes() const {
          pixels.capacity() * sizeof(QRgb);
 }
 
-DeviceFill DeviceFill_Compose(const QRect& bounds, const std::optional<QRect>& ground, Colour groundColour,
-                              std::vector<QRect> rects, Colour colour) {
-  DeviceFill fill;
+void DeviceFill_Compose(DeviceFill& fill, const QRect& bounds, const std::optional<QRect>& ground,
+                        Colour groundColour, const std::vector<QRect>& rects, Colour colour) {
   fill.ground = ground;
   fill.groundColour = groundColour & 0xFFFFFF;
   fill.colour = colour & 0xFFFFFF;
-  fill.rects = std::move(rects);
+  fill.rects.assign(rects.begin(), rects.end());
+  fill.runs.clear();
+  fill.pixels.clear();
+  fill.ink = QRect();
+  if (ground && !ground->isEmpty()) fill.ink = *ground;
+  for (const QRect& rect : fill.rects)
+    if (!rect.isEmpty()) fill.ink |= rect;
   const QRgb under = Colour_ToRgb(groundColour) | 0xFF000000u, over = Colour_ToRgb(colour) | 0xFF000000u;
-  // The rectangles' parts inside the bounds, by their top rows.
-  std::vector<PixelBox> boxes;
+  // The rectangles' parts inside the bounds, by their top rows. The working
+  // lists keep their storage for the next fill: a move of every object
+  // composes every symbol's fill anew.
+  thread_local std::vector<PixelBox> boxes, crossing, spans;
+  boxes.clear();
+  crossing.clear();
   boxes.reserve(fill.rects.size());
   for (const QRect& rect : fill.rects) {
     const PixelBox b = Clipped(rect, bounds);
@@ -563,7 +572,6 @@ DeviceFill DeviceFill_Compose(const QRect& bounds, const std::optional<QRect>& g
   PixelBox g = ground ? Clipped(*ground, bounds) : PixelBox{0, 0, 0, 0};
   if (g.x0 >= g.x1 || g.y0 >= g.y1) g = {0, 0, 0, 0};
   const bool hasGround = g.y0 < g.y1;
-  std::vector<PixelBox> crossing, spans;
   std::size_t next = 0;
   int y = boxes.empty() ? g.y0 : hasGround ? std::min(g.y0, boxes.front().y0) : boxes.front().y0;
   while (true) {
@@ -597,7 +605,6 @@ DeviceFill DeviceFill_Compose(const QRect& bounds, const std::optional<QRect>& g
     }
     y = end;
   }
-  return fill;
 }
 
 void DeviceContext::FillComposed(const DeviceFill& fill) {
@@ -606,8 +613,9 @@ void DeviceContext::FillComposed(const DeviceFill& fill) {
     FillDevices(fill.rects, Brush_Solid(fill.colour));
     return;
   }
-  if (fill.ground) Ink(*fill.ground);
-  InkEach(fill.rects);
+  // The fill's ink is told as one rectangle: every reader unites it, and a
+  // symbol has some hundred rectangles.
+  Ink(fill.ink);
   const QRect clip = DeviceClip();
   if (clip.isEmpty()) return;
   const PixelRows rows(bitmap_->image, clip);

@@ -328,6 +328,7 @@ struct DeviceFill {
   std::optional<QRect> ground;
   Colour groundColour = 0, colour = 0;
   std::vector<QRect> rects;
+  QRect ink;  // what the ground and the rectangles cover, together
   struct Run {
     int x0, y0, x1, y1;
     std::size_t at;  // the first pixel in pixels
@@ -338,8 +339,9 @@ struct DeviceFill {
 };
 // The rows that FillDevice of the ground, then FillDevice of each rectangle
 // set inside bounds, joined into runs of a band of rows each.
-DeviceFill DeviceFill_Compose(const QRect& bounds, const std::optional<QRect>& ground, Colour groundColour,
-                              std::vector<QRect> rects, Colour colour);
+// Composed into `fill`, whose storage it reuses.
+void DeviceFill_Compose(DeviceFill& fill, const QRect& bounds, const std::optional<QRect>& ground,
+                        Colour groundColour, const std::vector<QRect>& rects, Colour colour);
 
 class DeviceContext {
  public:

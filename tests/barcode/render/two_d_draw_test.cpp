@@ -182,7 +182,7 @@ TEST_F(TwoDDrawTest, KeptRunsFollowEachInput) {
     return TwoD_RunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom);
   };
   const auto kept = [](const Input& in) {
-    return TwoD_KeptRunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom);
+    return TwoD_KeptRunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom).rects;
   };
   for (const Case& c : cases) {
     ASSERT_NE(runs(c.before), runs(c.after)) << c.input;

@@ -1037,9 +1037,10 @@ TEST(GdiCanvas, FillRectsOfManyEdgesSetWhatFillRectOfEachSets) {
   }
 }
 
-// A symbol's modules over its ground: the pixels and ink of FillRect of the
-// ground in its colour, then FillRect of each box in the fill colour.
-// Without a ground, FillRects of as many boxes as a symbol has.
+// A symbol's modules over its ground: the pixels of FillRect of the ground
+// in its colour, then FillRect of each box in the fill colour, and the ink
+// they cover together. Without a ground, FillRects of as many boxes as a
+// symbol has.
 TEST(GdiCanvas, FillRectsOnGroundSetWhatFillRectOfGroundAndEachSets) {
   // Overlapping boxes, some past the ground's sides, one in the other corner
   // order, thin ones, one partly off the picture, one empty after rounding,
@@ -1092,7 +1093,12 @@ TEST(GdiCanvas, FillRectsOnGroundSetWhatFillRectOfGroundAndEachSets) {
     }
     for (const Rect& r : scaled) single.FillRect(r.left, r.top, r.right, r.bottom);
     EXPECT_EQ(together.Image(), single.Image());
-    EXPECT_EQ(inkTogether, inkSingle);
+    const auto united = [](const std::vector<QRect>& ink) {
+      QRect all;
+      for (const QRect& r : ink) all |= r;
+      return all;
+    };
+    EXPECT_EQ(united(inkTogether), united(inkSingle));
     EXPECT_EQ(together.FillColour(), over);
     if (c.brushStyle != 0) EXPECT_NE(together.Image(), Canvas(20, 20).Image());
   }
