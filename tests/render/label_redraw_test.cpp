@@ -416,6 +416,22 @@ TEST_F(RedrawTest, PrefixAndSuffixDoNotForceEncoding) {
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 1);
   EXPECT_EQ(o.body.barcode2D().moduleRows.Count(), 5);
+  // The symbol encodes the added characters; the object keeps its own data.
+  EXPECT_EQ(o.body.barcode2D().data, "123");
+  EXPECT_EQ(o.body.barcode2D().cachedData, "<123>");
+}
+
+// A MaxiCode of fixed size is placed with the fixed module; the object keeps
+// the module width it was given.
+TEST_F(RedrawTest, FixedSizeMaxiCodeKeepsItsModuleWidth) {
+  LabelObject& o = AddQr("123");
+  o.body.barcode2D().symbology = kSymbologyMaxiCode;
+  o.body.barcode2D().maxiCode.fixedSize = true;
+  o.body.barcode2D().moduleWidth = 20;
+  LabelEditor::Redraw(DesignView_OfState());
+  EXPECT_EQ(barcodes_.draws, 1);
+  EXPECT_EQ(o.body.barcode2D().moduleWidth, 20.0f);
+  EXPECT_GT(o.body.points.At(2)->x, 100 + 20 * 2.54f * 30);  // the fixed module is wider
 }
 
 TEST_F(RedrawTest, FailedEncodingShowsTheFailureFrameNotTheOldSymbol) {

@@ -247,6 +247,14 @@ TEST(LinearLayoutTest, KeptLayoutsFollowEachInput) {
       EXPECT_EQ(kept.layout, layout);
       EXPECT_EQ(kept.rects, LinearSymbol_FillRects(layout));
     }
+    // A kept layout's rectangles have a name of their own, the same at
+    // every request.
+    const KeptIdentity beforeName = LinearSymbol_KeptLayout(c.before, plain).identity;
+    EXPECT_NE(beforeName, 0u);
+    EXPECT_EQ(LinearSymbol_KeptLayout(c.before, plain).identity, beforeName);
+    const KeptIdentity afterName = LinearSymbol_KeptLayout(c.after, afterRules).identity;
+    EXPECT_NE(afterName, 0u);
+    EXPECT_NE(afterName, beforeName);
   }
 }
 

@@ -184,11 +184,24 @@ TEST_F(TwoDDrawTest, KeptRunsFollowEachInput) {
   const auto kept = [](const Input& in) {
     return TwoD_KeptRunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom).rects;
   };
+  // The name the runs are kept under: none for runs asked for once.
+  const auto named = [](const Input& in) {
+    return TwoD_KeptRunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom).identity;
+  };
+  const Input once = test::Changed(base, [](Input& in) { in.rows[0] = "3,-1"; });
+  EXPECT_EQ(named(once), 0u);
+  EXPECT_NE(named(once), 0u);
   for (const Case& c : cases) {
     ASSERT_NE(runs(c.before), runs(c.after)) << c.input;
     EXPECT_EQ(kept(c.before), runs(c.before)) << c.input;
     EXPECT_EQ(kept(c.after), runs(c.after)) << c.input;
     EXPECT_EQ(kept(c.before), runs(c.before)) << c.input;  // and back
+    // Each kept under a name of its own, the same at every request.
+    const KeptIdentity before = named(c.before), after = named(c.after);
+    EXPECT_NE(before, 0u) << c.input;
+    EXPECT_NE(after, 0u) << c.input;
+    EXPECT_NE(before, after) << c.input;
+    EXPECT_EQ(named(c.before), before) << c.input;
   }
 }
 

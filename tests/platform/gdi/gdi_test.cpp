@@ -1065,6 +1065,7 @@ TEST(GdiCanvas, FillRectsOnGroundSetWhatFillRectOfGroundAndEachSets) {
       {"a region", ground, kUnitPixel, std::nullopt, std::nullopt, true, 1},
       {"a hollow brush", ground, kUnitPixel, std::nullopt, std::nullopt, false, 0},
       {"a ground of no height", line, kUnitPixel, std::nullopt, std::nullopt, false, 1},
+      {"a ground past every box", Rect{2, 0, 14, 20}, kUnitPixel, std::nullopt, std::nullopt, false, 1},
       {"no ground", std::nullopt, kUnitPixel, std::nullopt, std::nullopt, false, 1},
       {"no ground, a repaint limit", std::nullopt, kUnitPixel, QRect(2, 2, 9, 9), std::nullopt, false, 1},
       {"no ground, in hundredths of a millimetre", std::nullopt, kUnitHundredthMm, std::nullopt, std::nullopt, false,
@@ -1114,50 +1115,62 @@ TEST(GdiCanvas, KeptFillsFollowEachInput) {
     Colour under, over;
     int unit;
     int width;  // of the canvas, in pixels
+    KeptIdentity name = 0;  // of the boxes, as a store keeps them; 0 none
   };
   std::vector<Rect> boxes;
   for (int i = 0; i < 12; ++i) boxes.push_back({2 + 3 * i, 2 + i % 3, 4 + 3 * i, 12 - i % 4});
-  const Fill base{boxes, Rect{1, 1, 30, 14}, 0xFFFFFF, 0x000000, kUnitPixel, 20};
-  const struct {
-    const char* input;
-    Fill after;
-  } cases[] = {
-      {"a box", test::Changed(base, [](Fill& f) { f.boxes[5].right += 1; })},
-      {"the ground", test::Changed(base, [](Fill& f) { f.ground->bottom += 2; })},
-      {"no ground", test::Changed(base, [](Fill& f) { f.ground.reset(); })},
-      {"the ground's colour", test::Changed(base, [](Fill& f) { f.under = 0x00FFFF; })},
-      {"the fill colour", test::Changed(base, [](Fill& f) { f.over = 0xFF0000; })},
-      {"the mapping", test::Changed(base, [](Fill& f) { f.unit = kUnitHundredthMm; })},
-      {"the picture's size", test::Changed(base, [](Fill& f) { f.width = 40; })},
-  };
-  const auto draw = [](const Fill& f, bool each) {
-    Canvas canvas(f.width, 16);
-    canvas.SetKeepsFills(true);
-    canvas.SetUnit(f.unit);
-    canvas.Clear(0x999999);
-    canvas.SetFillColour(f.over);
-    if (!each) {
-      if (f.ground) canvas.FillRectsOnGround(*f.ground, f.under, f.boxes);
-      else canvas.FillRects(f.boxes);
-      return canvas.Image().copy();
-    }
-    if (f.ground) {
-      canvas.SetFillColour(f.under);
-      canvas.FillRect(f.ground->left, f.ground->top, f.ground->right, f.ground->bottom);
+  // Boxes found by their coordinates, and boxes found by the name a store
+  // keeps them under (changed boxes get a new name).
+  for (const KeptIdentity named : {KeptIdentity(0), KeptIdentity_New()}) {
+    SCOPED_TRACE(named != 0 ? "named boxes" : "boxes");
+    const Fill base{boxes, Rect{1, 1, 30, 14}, 0xFFFFFF, 0x000000, kUnitPixel, 20, named};
+    const struct {
+      const char* input;
+      Fill after;
+    } cases[] = {
+        {"a box", test::Changed(base, [named](Fill& f) {
+           f.boxes[5].right += 1;
+           if (named != 0) f.name = KeptIdentity_New();
+         })},
+        {"the ground", test::Changed(base, [](Fill& f) { f.ground->bottom += 2; })},
+        {"no ground", test::Changed(base, [](Fill& f) { f.ground.reset(); })},
+        {"the ground's colour", test::Changed(base, [](Fill& f) { f.under = 0x00FFFF; })},
+        {"the fill colour", test::Changed(base, [](Fill& f) { f.over = 0xFF0000; })},
+        {"the mapping", test::Changed(base, [](Fill& f) { f.unit = kUnitHundredthMm; })},
+        {"the picture's size", test::Changed(base, [](Fill& f) { f.width = 40; })},
+    };
+    const auto draw = [](const Fill& f, bool each) {
+      Canvas canvas(f.width, 16);
+      canvas.SetKeepsFills(true);
+      canvas.SetUnit(f.unit);
+      canvas.Clear(0x999999);
       canvas.SetFillColour(f.over);
+      if (!each) {
+        // As the drawing targets fill named boxes: from the kept fill, or with the boxes.
+        const bool found = f.name != 0 && (f.ground ? canvas.FillKeptRectsOnGround(f.name, *f.ground, f.under)
+                                                    : canvas.FillKeptRects(f.name));
+        if (!found && f.ground) canvas.FillRectsOnGround(*f.ground, f.under, f.boxes, f.name);
+        if (!found && !f.ground) canvas.FillRects(f.boxes, f.name);
+        return canvas.Image().copy();
+      }
+      if (f.ground) {
+        canvas.SetFillColour(f.under);
+        canvas.FillRect(f.ground->left, f.ground->top, f.ground->right, f.ground->bottom);
+        canvas.SetFillColour(f.over);
+      }
+      for (const Rect& r : f.boxes) canvas.FillRect(r.left, r.top, r.right, r.bottom);
+      return canvas.Image().copy();
+    };
+    // A fill is kept from its second request on.
+    draw(base, false);
+    draw(base, false);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.input);
+      ASSERT_NE(draw(base, true), draw(c.after, true));
+      EXPECT_EQ(draw(base, false), draw(base, true));
+      EXPECT_EQ(draw(c.after, false), draw(c.after, true));
+      EXPECT_EQ(draw(base, false), draw(base, true));  // and back
     }
-    for (const Rect& r : f.boxes) canvas.FillRect(r.left, r.top, r.right, r.bottom);
-    return canvas.Image().copy();
-  };
-  // A fill is kept from its second request on.
-  draw(base, false);
-  draw(base, false);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.input);
-    ASSERT_NE(draw(base, true), draw(c.after, true));
-    EXPECT_EQ(draw(base, false), draw(base, true));
-    EXPECT_EQ(draw(c.after, false), draw(c.after, true));
-    EXPECT_EQ(draw(base, false), draw(base, true));  // and back
   }
 }
 
