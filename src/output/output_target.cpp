@@ -102,11 +102,11 @@ void DrawTextPicture(OutputTarget& t, const SpacedTextRun& run) {
   if (std::int64_t(wPx) * hPx > (std::int64_t(1) << 24) || !art.Resize(wPx, hPx)) return;
   art.Clear(key);
   const SpacedTextOrigin origin =
-      TextRotation_Origin(0, 0, Coord_Truncate(run.unitsWidth), Coord_Truncate(run.unitsHeight), ts.font.escapement);
+      TextRotation_Origin(0, 0, Coord_Truncate(run.unitsWidth), Coord_Truncate(run.unitsHeight), run.font.escapement);
   const std::int32_t fit =
-      Text_FitSpacing(run.text, ts.font, run.width, ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails);
-  const Bytes picture = Canvas_DrawSpacedText(art, art.PictureBmp(), origin, ts.font, run.text, ts.textColour,
-                                              ts.charWidth, ts.charHeight, ts.spacing, ts.fontDetails, fit);
+      Text_FitSpacing(run.text, run.font, run.width, ts.charWidth, ts.charHeight, run.spacing, ts.fontDetails);
+  const Bytes picture = Canvas_DrawSpacedText(art, art.PictureBmp(), origin, run.font, run.text, ts.textColour,
+                                              ts.charWidth, ts.charHeight, run.spacing, ts.fontDetails, fit);
   const QImage image = gdi::Image_Decode(picture);
   if (!image.isNull())
     t.DrawImage(image, Coord_Truncate(b[0] - run.shift), Coord_Truncate(b[1]), Coord_Truncate(double(b[2]) - b[0]),
@@ -140,7 +140,7 @@ void OutputTarget::SpacedText(const SpacedTextRun& run) {
     text.brushType = printer ? 1 : 0;
     SetStyle(text);
   }
-  SetFont(OutputFont{.spec = ts.font, .width = run.cellWidth, .height = run.cellHeight,
+  SetFont(OutputFont{.spec = run.font, .width = run.cellWidth, .height = run.cellHeight,
                      .angle = TextAngleOf(ts.rotation), .details = ts.fontDetails});
   const std::array<int, 4> shifted{Coord_Truncate(b[0] - run.shift), Coord_Truncate(b[1]),
                                    Coord_Truncate(b[2] - run.shift), Coord_Truncate(b[3])};

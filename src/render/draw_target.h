@@ -39,7 +39,9 @@ struct OutputStyle {
 // target to write: lengths of the settings in hundredths of a millimetre,
 // the rest in target units.
 struct SpacedTextRun {
-  const TextSettings& settings;  // font turned by the rotation, colours, cell, spacing and fit
+  const TextSettings& settings;  // colours, cell, fit and the object's own font and spacing
+  const FontSpec& font;          // the font turned by the rotation
+  std::int32_t spacing = 0;      // the spacing in hundredths of a millimetre
   const Text& text;              // the characters as shown
   std::array<float, 4> box;      // the box the text fills
   double shift = 0;              // how far the text moves left of the box (a page header's alignment)

@@ -176,7 +176,7 @@ bool DrawObject(DrawContext& context, int i) {
   if (!object || object->hidden) return false;
   const std::array<float, 2> a = Mapping_Apply(context, *object->body.points.At(1));
   const std::array<float, 2> b = Mapping_Apply(context, *object->body.points.At(2));
-  Object_Draw(context, object->body, Redraw_State().workingCopy, i, {a[0], a[1], b[0], b[1]});
+  Object_Draw(context, object->body, i, {a[0], a[1], b[0], b[1]});
   return true;
 }
 

@@ -174,8 +174,6 @@ struct RedrawState {
   std::vector<QRect> objectInk;
   // Objects drawn by the last redraw or repaint.
   int objectsDrawn = 0;
-  // The working copy of the object being drawn.
-  LabelObjectBody workingCopy;
 };
 
 // What a change of some objects repaints, taken before they change: where

@@ -328,9 +328,12 @@ void Draw_Picture(const DrawFrame& f, const PictureSettings& pic, QImage image, 
   f.target.WriteEmpty();
 }
 
-void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, LabelObjectBody& copy, const Box& b) {
+void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, const LabelObjectBody& body, const Box& b) {
   gdi::Canvas& canvas = Target(c);
-  PictureSettings& pic = copy.picture();
+  const PictureSettings& pic = body.picture();
+  // A linked or field picture without bytes of its own is read from its file.
+  Bytes loaded;
+  const Bytes* bytes = &pic.pictureBytes;
   Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
   const std::string path = Paths_ResolveStored(pic.path, c.view ? c.view->folder : std::string());
   switch (pic.source) {
@@ -339,7 +342,7 @@ void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, LabelObjectBody& cop
         Canvas_DrawPlaceholder(canvas, b, Lang_Translate(Gbk("图片链接丢失")));
         return;
       }
-      if (pic.pictureBytes.empty()) pic.pictureBytes = Picture_LoadBitmap(path);
+      if (bytes->empty()) bytes = &(loaded = Picture_LoadBitmap(path));
       break;
     case kPictureEmbedded:
       break;
@@ -348,14 +351,14 @@ void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, LabelObjectBody& cop
         Canvas_DrawPlaceholder(canvas, b, pic.fieldName);
         return;
       }
-      if (pic.pictureBytes.empty()) pic.pictureBytes = Picture_LoadBitmap(path);
+      if (bytes->empty()) bytes = &(loaded = Picture_LoadBitmap(path));
       break;
     default:
       // An unknown source has no picture: the frame, never stale pixels.
       Canvas_DrawPlaceholder(canvas, b, Text());
       return;
   }
-  const QImage image = gdi::Image_DecodePicture(pic.pictureBytes);
+  const QImage image = gdi::Image_DecodePicture(*bytes);
   if (image.isNull()) {
     Canvas_DrawPlaceholder(canvas, b, Text());
     return;
@@ -371,8 +374,10 @@ void Draw_DataSource(DrawContext& c, const LabelObjectBody& copy, const Box& b) 
 
 // ------------------------------------------------------------ texts
 
-void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, LabelObjectBody& copy, int index, const Box& b) {
-  ParagraphSettings& para = copy.paragraph();
+void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, const LabelObjectBody& body, int index,
+                          const Box& b) {
+  const ParagraphSettings* shownAs = &body.paragraph();
+  const ParagraphSettings& para = body.paragraph();
   const bool typedInPlace =
       c.view && index == c.view->currentObject && c.services && c.services->ParagraphEditorVisible();
   const bool showName = para.dataMode == kParagraphField && ShowsFieldName(c);
@@ -385,7 +390,11 @@ void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, LabelObjectBody& c
     // The field's name on one line, as far as it reaches.
     drawing.lineLeft = [&para](double boxWidth, double w) { return Paragraph_LineLeft(para.alignment, boxWidth, w); };
     lines.push_back(para.link.fieldName);
-    para.rightToLeft = false;  // a name reads as it is
+    // A name reads as it is.
+    thread_local ParagraphSettings named;
+    named = para;
+    named.rightToLeft = false;
+    shownAs = &named;
   } else {
     // The lines are cut at the box; a centred or right-aligned line wider
     // than the box starts 20 units into it.
@@ -395,16 +404,13 @@ void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, LabelObjectBody& c
       const double g = Paragraph_LineLeft(para.alignment, boxWidth, w);
       return g >= -1e-7 ? g : 20.0;
     };
-    for (int n = 1; n <= para.lines.Count(); ++n) {
-      if (!c.preview) *para.lines.At(n) = DataFormat_Apply(*para.lines.At(n), Listed(c, index));
-      lines.push_back(*para.lines.At(n));
-    }
+    for (const Text& line : para.lines) lines.push_back(c.preview ? line : DataFormat_Apply(line, Listed(c, index)));
   }
-  Draw_Paragraph(f, para, lines, drawing, b);
+  Draw_Paragraph(f, *shownAs, lines, drawing, b);
 }
 
-void Draw_DesignText(DrawContext& c, const DrawFrame& f, LabelObjectBody& copy, int index, Box& b) {
-  TextSettings& ts = copy.text();
+void Draw_DesignText(DrawContext& c, const DrawFrame& f, const LabelObjectBody& body, int index, Box& b) {
+  const TextSettings& ts = body.text();
   Text v = ts.content;
   switch (ts.sourceMode) {
     case kTextField:
@@ -450,7 +456,7 @@ void Draw_DesignText(DrawContext& c, const DrawFrame& f, LabelObjectBody& copy, 
   drawing.roundZoomedCells = !c.preview;
   // The red frame of variable data is a design mark: the preview shows the label as printed.
   drawing.mark = c.preview ? DataMark::kNone : DataMark::kVariable;
-  Draw_Text(f, copy, std::move(s), drawing, b);
+  Draw_Text(f, body, std::move(s), drawing, b);
 }
 
 // ------------------------------------------------------------ barcodes
@@ -596,18 +602,7 @@ void Barcode_DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& b
 
 // ------------------------------------------------------------ dispatch
 
-void Object_WorkingCopy(LabelObjectBody& copy, const LabelObjectBody& body) {
-  copy.kind = body.kind;
-  copy.points = body.points;
-  Body_WithOwnRecord(copy, [&](auto& to) {
-    Body_WithOwnRecord(body, [&](const auto& from) {
-      // Both bodies are of one kind: the record met here is the same member.
-      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(to)>, std::remove_cvref_t<decltype(from)>>) to = from;
-    });
-  });
-}
-
-void Object_Draw(DrawContext& c, const LabelObjectBody& body, LabelObjectBody& scratch, int index, Box box) {
+void Object_Draw(DrawContext& c, const LabelObjectBody& body, int index, Box box) {
   CanvasTarget target(*c.target, c.textArt, c.paragraph);
   // Label points land where the canvas mapping puts them, on whole canvas units.
   const DrawFrame frame{target, c.zoom, nullptr, c.target->FromPixels(1), [&c](const LabelPoint& p) {
@@ -615,14 +610,6 @@ void Object_Draw(DrawContext& c, const LabelObjectBody& body, LabelObjectBody& s
                           const gdi::Point at = Canvas_Truncate(m[0], m[1]);
                           return std::array<double, 2>{double(at.x), double(at.y)};
                         }};
-  // The drawers that change what they are given (a picture's bytes, a
-  // text's shown characters and spacing) draw from a working copy; the
-  // rest read the object as it is, which spares reading every field of a
-  // barcode's large record for each redraw.
-  const auto copied = [&]() -> LabelObjectBody& {
-    Object_WorkingCopy(scratch, body);
-    return scratch;
-  };
   switch (body.kind) {
     case kKindLine: Draw_Line(frame, body, box); break;
     case kKindCurve: Draw_Curve(frame, body); break;
@@ -631,10 +618,10 @@ void Object_Draw(DrawContext& c, const LabelObjectBody& body, LabelObjectBody& s
     case kKindGradient: Draw_Gradient(frame, body, box); break;
     case kKindDiamond: Draw_Diamond(frame, body, box); break;
     case kKindPolygon: Draw_Polygon(frame, body); break;
-    case kKindPicture: Draw_DesignPicture(c, frame, copied(), box); break;
+    case kKindPicture: Draw_DesignPicture(c, frame, body, box); break;
     case kKindDataSource: Draw_DataSource(c, body, box); break;
-    case kKindParagraph: Draw_DesignParagraph(c, frame, copied(), index, box); break;
-    case kKindText: Draw_DesignText(c, frame, copied(), index, box); break;
+    case kKindParagraph: Draw_DesignParagraph(c, frame, body, index, box); break;
+    case kKindText: Draw_DesignText(c, frame, body, index, box); break;
     case kKindBarcode: Draw_Barcode(c, body.barcode(), box); break;
     case kKindBarcode2D: Draw_Barcode2D(c, body.barcode2D(), index, box); break;
     default: break;  // tables and unknown kinds

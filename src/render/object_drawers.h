@@ -52,26 +52,22 @@ void Draw_Polygon(const DrawFrame& frame, const LabelObjectBody& copy);
 void Draw_Picture(const DrawFrame& frame, const PictureSettings& picture, QImage image, const Box& box);
 
 // Draws one object (the body of object `index` of the context's view, or
-// one like it) by its kind; tables and unknown kinds draw nothing. The
-// kinds whose drawers change what they draw from are drawn from `scratch`,
-// made the body's working copy first.
-void Object_Draw(DrawContext& context, const LabelObjectBody& body, LabelObjectBody& scratch, int index, Box box);
-// Makes `copy` the working copy of `body`: its kind, its box and its kind's
-// own record, which is all a drawer reads. Assigned into the storage of the
-// last copy, so a loop over many objects does not allocate their texts and
-// lists again for each.
-void Object_WorkingCopy(LabelObjectBody& copy, const LabelObjectBody& body);
+// one like it) by its kind, from the body as it is: a drawer reads only the
+// fields it draws from and changes none (what it shows otherwise, such as a
+// barcode's added characters or a field's name, it makes on the side);
+// tables and unknown kinds draw nothing.
+void Object_Draw(DrawContext& context, const LabelObjectBody& body, int index, Box box);
 
 // The design canvas's picture object: its source's picture, or the frame of
 // a picture that cannot be shown (a lost link, a field's name).
-void Draw_DesignPicture(DrawContext& context, const DrawFrame& frame, LabelObjectBody& copy, const Box& box);
+void Draw_DesignPicture(DrawContext& context, const DrawFrame& frame, const LabelObjectBody& body, const Box& box);
 void Draw_DataSource(DrawContext& context, const LabelObjectBody& copy, const Box& box);
 // The design canvas's text and paragraph (text_drawers.h): what they show
 // there (a field's name, the data format), their marks, and the box of a
 // listed text following its text.
-void Draw_DesignParagraph(DrawContext& context, const DrawFrame& frame, LabelObjectBody& copy, int index,
+void Draw_DesignParagraph(DrawContext& context, const DrawFrame& frame, const LabelObjectBody& body, int index,
                           const Box& box);
-void Draw_DesignText(DrawContext& context, const DrawFrame& frame, LabelObjectBody& copy, int index, Box& box);
+void Draw_DesignText(DrawContext& context, const DrawFrame& frame, const LabelObjectBody& body, int index, Box& box);
 void Draw_Barcode(DrawContext& context, const BarcodeSettings& barcode, const Box& box);
 // A listed symbol's encoded rows and its box are brought up to date with its
 // settings first (a preview encodes its own).

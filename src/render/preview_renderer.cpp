@@ -81,14 +81,13 @@ Bytes Preview_RenderLabel(const DesignView& view, gdi::Canvas& canvas, int shown
   context.paragraphLineHeight = nullptr;
 
   const int count = view.objects.Count();
-  LabelObjectBody copy;
   for (int i = 1; i <= count; ++i) {
     const LabelObject* object = view.objects.At(i);
     // As printed: no data source icons.
     if (!object || object->hidden || object->body.kind == kKindDataSource) continue;
     const std::array<float, 2> a = Mapping_Apply(context, *object->body.points.At(1));
     const std::array<float, 2> b = Mapping_Apply(context, *object->body.points.At(2));
-    Object_Draw(context, object->body, copy, i, {a[0], a[1], b[0], b[1]});
+    Object_Draw(context, object->body, i, {a[0], a[1], b[0], b[1]});
   }
   return canvas.PictureBmp();
 }

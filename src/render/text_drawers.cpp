@@ -54,31 +54,34 @@ gdi::Point DrawTarget::BoxPoint(const std::array<float, 4>& box, double dx, doub
 
 // ------------------------------------------------------------ texts
 
-void Draw_Text(const DrawFrame& f, LabelObjectBody& copy, Text shown, const TextDrawing& d, Box& b) {
-  TextSettings& ts = copy.text();
+void Draw_Text(const DrawFrame& f, const LabelObjectBody& body, Text shown, const TextDrawing& d, Box& b) {
+  const TextSettings& ts = body.text();
   if (ts.rightToLeft) shown = Text_ReverseLines(shown);
-  ts.spacing = Units_Convert(ts.spacing, 3);
+  const std::int32_t spacing = Units_Convert(ts.spacing, 3);
   // One walk gives each character's place and the text's length.
   std::int32_t width = 0;
-  std::vector<std::int32_t> offsets = Text_SpacedOffsets(ts.font, shown, ts.charWidth, ts.charHeight, ts.spacing,
+  std::vector<std::int32_t> offsets = Text_SpacedOffsets(ts.font, shown, ts.charWidth, ts.charHeight, spacing,
                                                          ts.fontDetails, ts.remainder, &width);
   const bool upright = ts.rotation == 90 || ts.rotation == 270;
   const std::int32_t across = upright ? Text_SpacedHeight(ts.font, ts.charWidth, ts.charHeight, ts.fontDetails) : 0;
+  // The object's width before the box follows the text (which may move a
+  // listed object's far corner).
+  const double objectWidth = double(body.points.At(2)->x) - body.points.At(1)->x;
   d.follow(b, width, across, upright);
 
   double shift = 0;
-  if (d.headerAlignment != 0) {
-    const LabelPoint& p1 = *copy.points.At(1);
-    const LabelPoint& p2 = *copy.points.At(2);
-    shift = HeaderAlignment_Shift(d.headerAlignment, double(b[2]) - b[0], f.ToTarget(double(p2.x) - p1.x));
-  }
-  ts.font.escapement = Mul32(ts.rotation, 10);
+  if (d.headerAlignment != 0)
+    shift = HeaderAlignment_Shift(d.headerAlignment, double(b[2]) - b[0], f.ToTarget(objectWidth));
+  FontSpec font = ts.font;
+  font.escapement = Mul32(ts.rotation, 10);
 
   auto cell = [&](std::int32_t value) {
     return d.roundZoomedCells ? Round32(value * f.zoom) : f.ToTarget(value);
   };
   for (std::int32_t& at : offsets) at = f.ToTarget(at);
   SpacedTextRun run{ts,
+                    font,
+                    spacing,
                     shown,
                     b,
                     shift,
@@ -86,7 +89,7 @@ void Draw_Text(const DrawFrame& f, LabelObjectBody& copy, Text shown, const Text
                     f.zoom,
                     cell(ts.charWidth),
                     cell(ts.charHeight),
-                    cell(ts.spacing),
+                    cell(spacing),
                     std::move(offsets),
                     f.FromTarget(float(double(b[2]) - b[0])),
                     f.FromTarget(float(double(b[3]) - b[1]))};
@@ -214,8 +217,8 @@ void CanvasTarget::SpacedText(const SpacedTextRun& run) {
   const TextSettings& ts = run.settings;
   const Box& b = run.box;
   Canvas_ApplyStyle(&art, CanvasStyle{.brushStyle = 0, .textColour = ts.textColour, .textBackColour = ts.backColour,
-                                      .font = ZoomedFont(ts.font, run.zoom)});
-  const std::int32_t fit = Text_FitSpacing(run.text, ts.font, Coord_Truncate(run.width * run.zoom), run.cellWidth,
+                                      .font = ZoomedFont(run.font, run.zoom)});
+  const std::int32_t fit = Text_FitSpacing(run.text, run.font, Coord_Truncate(run.width * run.zoom), run.cellWidth,
                                            run.cellHeight, run.cellSpacing, ts.fontDetails);
   const std::array<int, 2> size = ComposeSize(Units_Convert(Coord_Truncate(double(b[2]) - b[0]), 1),
                                               Units_Convert(Coord_Truncate(double(b[3]) - b[1]), 2));
@@ -227,20 +230,20 @@ void CanvasTarget::SpacedText(const SpacedTextRun& run) {
                      std::int64_t(left) + size[0] + 2 > 0 && std::int64_t(top) + size[1] + 2 > 0;
   if (!shown) return;
   const SpacedTextOrigin origin = TextRotation_Origin(0, 0, Coord_Truncate(double(b[2]) - b[0]),
-                                                      Coord_Truncate(double(b[3]) - b[1]), ts.font.escapement);
+                                                      Coord_Truncate(double(b[3]) - b[1]), run.font.escapement);
   if (ComposesInPlace(work, b, size)) {
     // The box's own pixels are the composition: the back colour fills them
     // and the text is cut to them.
     const QRect box(left, top, size[0], size[1]);
     if (ts.backColour != kNoColour) FillBox(work, box, ts.backColour);
-    Canvas_DrawSpacedTextOn(work, {left, top}, box, origin, ts.font, run.text, ts.textColour, run.cellWidth,
+    Canvas_DrawSpacedTextOn(work, {left, top}, box, origin, run.font, run.text, ts.textColour, run.cellWidth,
                             run.cellHeight, run.cellSpacing, ts.fontDetails, fit);
     return;
   }
   art.Resize(size[0], size[1]);
   if (ts.backColour == kNoColour) art.CopyFrom(work, left, top, size[0], size[1], 0, 0);
   else art.Clear(ts.backColour);
-  Canvas_DrawSpacedTextOn(art, {0, 0}, QRect(0, 0, art.PixelWidth(), art.PixelHeight()), origin, ts.font, run.text, ts.textColour,
+  Canvas_DrawSpacedTextOn(art, {0, 0}, QRect(0, 0, art.PixelWidth(), art.PixelHeight()), origin, run.font, run.text, ts.textColour,
                           run.cellWidth, run.cellHeight, run.cellSpacing, ts.fontDetails, fit);
   work.DrawImage(art.Image(), Coord_Truncate(b[0]), Coord_Truncate(b[1]));
 }

@@ -36,7 +36,7 @@ struct TextDrawing {
 
 // A text object showing `shown` (before right-to-left reversal); the box
 // follows the text.
-void Draw_Text(const DrawFrame& frame, LabelObjectBody& copy, Text shown, const TextDrawing& drawing, Box& box);
+void Draw_Text(const DrawFrame& frame, const LabelObjectBody& body, Text shown, const TextDrawing& drawing, Box& box);
 
 struct ParagraphDrawing {
   // Where a line of the given width starts from the box's left side.
