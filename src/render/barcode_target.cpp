@@ -28,7 +28,7 @@ void Canvas_FillRects(gdi::Canvas& canvas, const std::vector<IntRect>& rects, Ke
 void Canvas_FillRectsOnGround(gdi::Canvas& canvas, const IntRect& ground, Colour groundColour,
                               const std::vector<IntRect>& rects, KeptIdentity kept) {
   const gdi::Rect box{ground.x1, ground.y1, ground.x2, ground.y2};
-  if (kept != 0 && canvas.FillKeptRectsOnGround(kept, box, groundColour)) return;
+  if (kept != 0 && canvas.FillKeptRects(kept, box, groundColour)) return;
   canvas.FillRectsOnGround(box, groundColour, CanvasBoxes(rects), kept);
 }
 void CanvasBarcodeTarget::FillRects(Colour colour, const std::vector<IntRect>& rects) {

@@ -5,14 +5,12 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
 
 #include "barcode/encode/barcode_base.h"
 #include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
 #include "barcode/render/kept_results.h"
 #include "platform/saturate.h"
-#include "platform/second_sight.h"
 #include "platform/text.h"
 #include "variable/text_segment.h"
 

@@ -560,17 +560,16 @@ const std::vector<QRect>& Canvas::DeviceBoxes(const std::vector<Rect>& boxes) co
   return device;
 }
 
-const DeviceFill* Canvas::KeptFillOf(KeptIdentity kept, const std::optional<Rect>& ground,
-                                     Colour groundColour) const {
-  if (!keepsFills_ || kept == 0) return nullptr;
-  KeptFills& fills = ThreadFills();
+const DeviceFill* Canvas::KeptFillOf(const std::vector<Rect>* boxes, KeptIdentity kept,
+                                     const std::optional<Rect>& ground, Colour groundColour) const {
+  if (!keepsFills_) return nullptr;
+  const KeptFills& fills = ThreadFills();
   const DeviceContext::Mapping mapping = dc_.GetMapping();
   const QRect bounds = dc_.PixelBounds();
   const Colour colour = style_.fillColour;
-  const auto found =
-      fills.kept.find(FillKey(nullptr, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds));
+  const auto found = fills.kept.find(FillKey(boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds));
   if (found == fills.kept.end() ||
-      !found->second.From(nullptr, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds))
+      !found->second.From(boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds))
     return nullptr;
   return &found->second.fill;
 }
@@ -594,6 +593,7 @@ const DeviceFill* Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
     return &fills.composedOnce;
   };
   if (!keepsFills_) return once();
+  if (const DeviceFill* found = KeptFillOf(&boxes, kept, ground, groundColour)) return found;
   // Kept fills take about a quarter of the picture's bytes at zoom 4 and,
   // with the floor, a 20,000-object label at zoom 1 (23 MB) keeps them all
   // too: the redraws of a label the designer holds never compose every
@@ -601,14 +601,6 @@ const DeviceFill* Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
   const std::size_t budget =
       std::max(kKeptFillsBudget, 2 * std::size_t(bitmap_->image.sizeInBytes()));
   const std::uint64_t key = FillKey(&boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds);
-  auto found = fills.kept.find(key);
-  if (found != fills.kept.end() &&
-      found->second.From(&boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds))
-    return &found->second.fill;
-  if (found != fills.kept.end()) {
-    fills.bytes -= found->second.Bytes();
-    fills.kept.erase(found);
-  }
   if (!fills.admission.Admit(key)) return once();
   KeptFill made{kept != 0 ? std::vector<Rect>() : boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy,
                 bounds, {}};
@@ -618,12 +610,17 @@ const DeviceFill* Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
     fills.composedOnce = std::move(made.fill);
     return &fills.composedOnce;
   }
+  // Another fill met under the same hash gives way.
+  if (const auto other = fills.kept.find(key); other != fills.kept.end()) {
+    fills.bytes -= other->second.Bytes();
+    fills.kept.erase(other);
+  }
   if (fills.bytes + bytes > budget) {
     fills.kept.clear();
     fills.bytes = 0;
   }
   fills.bytes += bytes;
-  return &fills.kept.insert_or_assign(key, std::move(made)).first->second.fill;
+  return &fills.kept.emplace(key, std::move(made)).first->second.fill;
 }
 
 void Canvas::FillRects(const std::vector<Rect>& boxes, KeptIdentity kept) {
@@ -652,19 +649,11 @@ void Canvas::FillRectsOnGround(const Rect& ground, Colour groundColour, const st
   dc_.FillComposed(*ComposedFill(ground, groundColour, boxes, true, kept));
 }
 
-bool Canvas::FillKeptRects(KeptIdentity kept) {
+bool Canvas::FillKeptRects(KeptIdentity kept, const std::optional<Rect>& ground, Colour groundColour) {
   // A recorder is told every box.
   if (dc_.Recording()) return false;
   if (style_.brushStyle == 0) return true;
-  const DeviceFill* fill = KeptFillOf(kept, std::nullopt, 0);
-  if (fill) dc_.FillComposed(*fill);
-  return fill != nullptr;
-}
-
-bool Canvas::FillKeptRectsOnGround(KeptIdentity kept, const Rect& ground, Colour groundColour) {
-  if (dc_.Recording()) return false;
-  if (style_.brushStyle == 0) return true;
-  const DeviceFill* fill = KeptFillOf(kept, ground, groundColour);
+  const DeviceFill* fill = kept != 0 ? KeptFillOf(nullptr, kept, ground, groundColour) : nullptr;
   if (fill) dc_.FillComposed(*fill);
   return fill != nullptr;
 }

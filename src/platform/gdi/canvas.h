@@ -109,12 +109,11 @@ class Canvas {
   // FillRects of the boxes, each pixel written once; the fill colour stays.
   void FillRectsOnGround(const Rect& ground, Colour groundColour, const std::vector<Rect>& boxes,
                          KeptIdentity kept = 0);
-  // FillRects, or FillRectsOnGround of the ground, of the boxes kept under
+  // FillRects, or with a ground FillRectsOnGround, of the boxes kept under
   // `kept`, from the fill this canvas keeps for them, without the boxes;
   // false (nothing drawn) when it keeps none for them here and now, and
   // the caller fills them with their boxes.
-  bool FillKeptRects(KeptIdentity kept);
-  bool FillKeptRectsOnGround(KeptIdentity kept, const Rect& ground, Colour groundColour);
+  bool FillKeptRects(KeptIdentity kept, const std::optional<Rect>& ground = std::nullopt, Colour groundColour = 0);
   void Ellipse(int x1, int y1, int x2, int y2);
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
   void Polygon(const std::vector<Point>& points);
@@ -181,9 +180,10 @@ class Canvas {
   // coordinates.
   const DeviceFill* ComposedFill(const std::optional<Rect>& ground, Colour groundColour,
                                  const std::vector<Rect>& boxes, bool unkept, KeptIdentity kept) const;
-  // The fill kept for the boxes named `kept` over the ground here; null
-  // when there is none.
-  const DeviceFill* KeptFillOf(KeptIdentity kept, const std::optional<Rect>& ground, Colour groundColour) const;
+  // The fill this canvas keeps for the boxes (null when they are named
+  // `kept`) over the ground here; null when there is none.
+  const DeviceFill* KeptFillOf(const std::vector<Rect>* boxes, KeptIdentity kept, const std::optional<Rect>& ground,
+                               Colour groundColour) const;
   // Fewer rectangles than this are filled without composing.
   static constexpr std::size_t kComposedFillLeast = 8;
 

@@ -1147,8 +1147,7 @@ TEST(GdiCanvas, KeptFillsFollowEachInput) {
       canvas.SetFillColour(f.over);
       if (!each) {
         // As the drawing targets fill named boxes: from the kept fill, or with the boxes.
-        const bool found = f.name != 0 && (f.ground ? canvas.FillKeptRectsOnGround(f.name, *f.ground, f.under)
-                                                    : canvas.FillKeptRects(f.name));
+        const bool found = f.name != 0 && canvas.FillKeptRects(f.name, f.ground, f.ground ? f.under : 0);
         if (!found && f.ground) canvas.FillRectsOnGround(*f.ground, f.under, f.boxes, f.name);
         if (!found && !f.ground) canvas.FillRects(f.boxes, f.name);
         return canvas.Image().copy();
