@@ -192,5 +192,52 @@ TEST_F(LabelScreenshots, EveryKindAtTheFourRotations) {
   }
 }
 
+// The design canvas keeps each symbol's fill under the name of its kept
+// rectangles. A symbol redrawn unchanged shows the pixels its first drawing
+// showed; one whose data or colours change shows its own, and back again the
+// first ones.
+TEST_F(LabelScreenshots, SymbolsRedrawnFromTheirKeptFillsShowTheirOwnPixels) {
+  BuildLabel(0);
+  LabelObject& qr = *Objects_At(state().labelObjects.Count());
+  LabelObject& linear = *Objects_At(state().labelObjects.Count() - 1);
+  ASSERT_EQ(qr.body.kind, kKindBarcode2D);
+  ASSERT_EQ(linear.body.kind, kKindBarcode);
+  const struct {
+    const char* change;
+    void (*apply)(LabelObject& qr, LabelObject& linear, bool changed);
+  } cases[] = {
+      {"the QR code's data",
+       [](LabelObject& q, LabelObject&, bool changed) { q.body.barcode2D().data = changed ? "Korvant 2" : "Korvant"; }},
+      {"the QR code's background",
+       [](LabelObject& q, LabelObject&, bool changed) {
+         q.body.barcode2D().backgroundColour = changed ? 0x00FFFF : 0xFFFFFF;
+       }},
+      {"the QR code's modules' colour",
+       [](LabelObject& q, LabelObject&, bool changed) { q.body.barcode2D().moduleColour = changed ? 0x0000C0 : 0; }},
+      {"the linear barcode's data",
+       [](LabelObject&, LabelObject& l, bool changed) { l.body.barcode().data = changed ? "590123412346" : "690123456789"; }},
+  };
+  const auto redrawn = [] {
+    LabelEditor::Redraw(DesignView_OfState());
+    return Design_Canvases().main.Image().copy();
+  };
+  linear.body.barcode().data = "690123456789";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.apply(qr, linear, false);
+    // Drawn first from the rectangles, then from the fills kept under their names.
+    const QImage before = redrawn();
+    EXPECT_EQ(redrawn(), before);
+    EXPECT_EQ(redrawn(), before);
+    c.apply(qr, linear, true);
+    const QImage after = redrawn();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(redrawn(), after);
+    EXPECT_EQ(redrawn(), after);
+    c.apply(qr, linear, false);
+    EXPECT_EQ(redrawn(), before);
+  }
+}
+
 }  // namespace
 }  // namespace kv
