@@ -1,10 +1,13 @@
 // Small records shared by the object kinds, the barcode records and the
 // print settings. Every record is a plain value: default construction gives
-// its empty state, copying is deep, destruction releases what it owns.
+// its empty state, a copy is independent of its original, destruction
+// releases what it owns.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "model/list.h"
 
@@ -14,6 +17,37 @@ namespace kv {
 using Text = std::string;
 // Owned block of bytes.
 using Bytes = std::string;
+
+// A block of bytes its copies share. It is replaced, never changed in place,
+// so a copy is a value of its own that costs a count, not the bytes: a
+// picture every object, copy and undo snapshot of a label holds is there once.
+class SharedBytes {
+ public:
+  SharedBytes() = default;
+  SharedBytes(Bytes bytes)  // NOLINT(google-explicit-constructor): bytes are assigned as they are
+      : bytes_(bytes.empty() ? nullptr : std::make_shared<const Bytes>(std::move(bytes))) {}
+  SharedBytes(const char* bytes) : SharedBytes(Bytes(bytes)) {}  // NOLINT(google-explicit-constructor)
+  operator const Bytes&() const { return bytes(); }  // NOLINT(google-explicit-constructor)
+  const Bytes& bytes() const { return bytes_ ? *bytes_ : Empty(); }
+  bool empty() const { return !bytes_; }
+  std::size_t size() const { return bytes_ ? bytes_->size() : 0; }
+  const char* data() const { return bytes().data(); }
+  void clear() { bytes_.reset(); }
+  // Whether both hold the same block, not only equal bytes.
+  bool SharesWith(const SharedBytes& other) const { return bytes_ == other.bytes_; }
+  friend bool operator==(const SharedBytes& a, const SharedBytes& b) {
+    return a.bytes_ == b.bytes_ || a.bytes() == b.bytes();
+  }
+  friend bool operator==(const SharedBytes& a, const Bytes& b) { return a.bytes() == b; }
+  friend bool operator==(const SharedBytes& a, const char* b) { return a.bytes() == b; }
+
+ private:
+  static const Bytes& Empty() {
+    static const Bytes none;
+    return none;
+  }
+  std::shared_ptr<const Bytes> bytes_;
+};
 // COLORREF order 0x00BBGGRR; kNoColour means no colour at all.
 using Colour = std::uint32_t;
 inline constexpr Colour kNoColour = 0xFF000000u;

@@ -224,7 +224,7 @@ struct GlobalState {
   List<Text> termReplacements;
   List<std::int32_t> selectedObjects;
   BarcodeEngineState barcodeEngine;
-  List<Bytes> picturePool;
+  List<SharedBytes> picturePool;
   List<Text> recentFiles;
   GuideLine guideLineInProgress;
   PageViewState pageView;

@@ -158,7 +158,7 @@ struct CurveShape {
 struct PictureSettings {
   std::int32_t source = 0;  // PictureSource
   Text path;
-  Bytes pictureBytes;  // saved for an embedded picture only
+  SharedBytes pictureBytes;  // saved for an embedded picture only
   Text sourceName;
   Text fieldName;
   std::int32_t fieldIndex = 0;

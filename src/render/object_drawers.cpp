@@ -333,7 +333,7 @@ void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, const LabelObjectBod
   const PictureSettings& pic = body.picture();
   // A linked or field picture without bytes of its own is read from its file.
   Bytes loaded;
-  const Bytes* bytes = &pic.pictureBytes;
+  const Bytes* bytes = &pic.pictureBytes.bytes();
   Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
   const std::string path = Paths_ResolveStored(pic.path, c.view ? c.view->folder : std::string());
   switch (pic.source) {

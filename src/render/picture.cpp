@@ -119,12 +119,12 @@ Bytes ObjPicture_Read(const std::string& path) {
   return r.object.body.picture().pictureBytes;
 }
 
-int Picture_PoolEmbedded(const List<LabelObject>& objects, List<Bytes>& pool, const std::string& labelDir) {
+int Picture_PoolEmbedded(const List<LabelObject>& objects, List<SharedBytes>& pool, const std::string& labelDir) {
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject* object = objects.At(i);
     if (!object || object->body.kind != kKindPicture) continue;
     const PictureSettings& picture = object->body.picture();
-    Bytes candidate;
+    SharedBytes candidate;
     if (picture.source == kPictureLinked)
       candidate = Picture_LoadBitmap(Paths_ResolveStored(picture.path, labelDir));
     else if (picture.source == kPictureEmbedded)

@@ -49,7 +49,7 @@ const LabelObject& ObjPicture_Object();
 // Adds the pictures of the picture objects that the pool does not hold yet;
 // 1 when the pool holds at least one picture afterwards. Linked paths
 // resolve against labelDir (UTF-8).
-int Picture_PoolEmbedded(const kv::List<LabelObject>& objects, kv::List<Bytes>& pool,
+int Picture_PoolEmbedded(const kv::List<LabelObject>& objects, kv::List<SharedBytes>& pool,
                          const std::string& labelDir = std::string());
 
 }  // namespace kv

@@ -143,7 +143,7 @@ bool WalkSnapshot(Ar& ar, Info& info, Current& current, Selection& selection, Pa
 
 }  // namespace
 
-Bytes LabelSnapshot_Write(List<Bytes>& picturePool) {
+Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool) {
   const GlobalState& s = state();
   Bytes out;
   out.reserve(1024 + s.labelObjects.Items().size() * 256);
@@ -155,7 +155,7 @@ Bytes LabelSnapshot_Write(List<Bytes>& picturePool) {
   return out;
 }
 
-bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, LabelDocument& doc) {
+bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& picturePool, LabelDocument& doc) {
   try {
     LabelReader r(snapshot, 1, kLabelFileVersion);
     LabelLoading ar(r, LabelReadOptions{}, &picturePool);

@@ -69,7 +69,7 @@ bool LabelFile_ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelR
 // and trailer, passwords as held, pictures as numbers in the picture pool
 // (a picture the pool lacks is appended to it), and the cached rendering of
 // two-dimensional barcodes. Written from the shared label.
-Bytes LabelSnapshot_Write(List<Bytes>& picturePool);
+Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool);
 // Reads a snapshot into doc. The caller fills doc.info, doc.page and
 // doc.printSettings first: the snapshot overwrites only what it holds (the
 // information from the work name on, the page, the print settings with the
@@ -77,7 +77,7 @@ Bytes LabelSnapshot_Write(List<Bytes>& picturePool);
 // are read fresh, each from the empty object (into the list last replaced
 // when doc has no list storage); viewZoom is left alone. False when the objects would take
 // more memory than the snapshot's size allows.
-bool LabelSnapshot_Read(const Bytes& snapshot, const List<Bytes>& picturePool, LabelDocument& doc);
+bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& picturePool, LabelDocument& doc);
 
 // The open label's path as the label file stores it (GBK).
 Text LabelDocument_StatePathText();

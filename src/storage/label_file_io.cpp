@@ -120,9 +120,12 @@ std::int32_t LabelReader::Count(std::size_t minItemBytes) {
   return static_cast<std::size_t>(n) > fit ? static_cast<std::int32_t>(fit) : n;
 }
 
-std::int32_t LabelSaving::PoolIndex(const kv::Bytes& bytes) {
+std::int32_t LabelSaving::PoolIndex(const kv::SharedBytes& bytes) {
+  // Bytes read from the pool share its entry: found without comparing them.
+  for (int i = 1; i <= pool_->Count(); ++i)
+    if (!bytes.empty() && pool_->At(i)->SharesWith(bytes)) return i;
   for (int i = 1; i <= pool_->Count(); ++i) {
-    const kv::Bytes& entry = *pool_->At(i);
+    const kv::SharedBytes& entry = *pool_->At(i);
     if (entry.size() == bytes.size() && (bytes.empty() || entry == bytes)) return i;
   }
   if (bytes.empty()) return 0;

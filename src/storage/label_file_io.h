@@ -99,12 +99,12 @@ struct LabelReadOptions {
 class LabelSaving {
  public:
   static constexpr bool kLoading = false;
-  explicit LabelSaving(LabelWriter& w, List<kv::Bytes>* pool = nullptr) : w_(w), pool_(pool) {}
+  explicit LabelSaving(LabelWriter& w, List<kv::SharedBytes>* pool = nullptr) : w_(w), pool_(pool) {}
   bool Snapshot() const { return pool_ != nullptr; }
   // Snapshots: the number of the first pool entry equal to the bytes; bytes
   // that no entry holds are appended first, so no picture is lost. Empty
   // bytes take the first empty entry, or 0 when there is none.
-  std::int32_t PoolIndex(const kv::Bytes& bytes);
+  std::int32_t PoolIndex(const kv::SharedBytes& bytes);
   void I(std::int32_t v) { w_.Int(v); }
   void I(std::uint32_t v) { w_.Int(static_cast<std::int32_t>(v)); }  // colours
   void F(float v) { w_.Float(v); }
@@ -129,19 +129,19 @@ class LabelSaving {
 
  private:
   LabelWriter& w_;
-  List<kv::Bytes>* pool_;
+  List<kv::SharedBytes>* pool_;
 };
 
 class LabelLoading {
  public:
   static constexpr bool kLoading = true;
-  explicit LabelLoading(LabelReader& r, const LabelReadOptions& options = {}, const List<kv::Bytes>* pool = nullptr)
+  explicit LabelLoading(LabelReader& r, const LabelReadOptions& options = {}, const List<kv::SharedBytes>* pool = nullptr)
       : r_(r), options_(options), pool_(pool) {}
   bool Snapshot() const { return pool_ != nullptr; }
-  // Snapshots: the pool entry of a number; empty bytes for 0, below or beyond.
-  // Written into bytes that keep their storage.
-  void PoolEntry(std::int32_t index, kv::Bytes& into) const {
-    const kv::Bytes* entry = pool_ ? pool_->At(index) : nullptr;
+  // Snapshots: the pool entry of a number, shared with the pool; empty bytes
+  // for 0, below or beyond.
+  void PoolEntry(std::int32_t index, kv::SharedBytes& into) const {
+    const kv::SharedBytes* entry = pool_ ? pool_->At(index) : nullptr;
     if (entry) {
       into = *entry;
     } else {
@@ -158,6 +158,11 @@ class LabelLoading {
   void Y(std::uint8_t& v) { v = r_.Byte(); }
   void T(Text& v) { r_.TextInto(v); }
   void D(Bytes& v) { r_.BytesInto(v); }
+  void D(SharedBytes& v) {
+    Bytes read;
+    r_.BytesInto(read);
+    v = std::move(read);
+  }
   void NY(Bytes& v) {
     const std::int32_t n = r_.Count(1);
     v.clear();
@@ -191,7 +196,7 @@ class LabelLoading {
  private:
   LabelReader& r_;
   LabelReadOptions options_;
-  const List<kv::Bytes>* pool_;
+  const List<kv::SharedBytes>* pool_;
 };
 
 // The item at a 1-based position of a list that a record keeps at a fixed

@@ -61,7 +61,7 @@ TEST(GlobalStateLifetime, ReleaseLeavesNothing) {
       LabelObject o;
       o.caption = "object";
       o.body.kind = 1 + i % 14;
-      o.body.picture().pictureBytes.assign(1000, 'x');
+      o.body.picture().pictureBytes = Bytes(1000, 'x');
       o.body.paragraph().lines.Append("line");
       state().labelObjects.Append(o);
       state().editor.clipboardObjects.Append(o);

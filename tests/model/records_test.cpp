@@ -78,17 +78,17 @@ TEST(RecordCopy, IsDeepAndEqual) {
   a.body.kind = kKindParagraph;
   a.body.interfaceVariable = true;
   a.body.paragraph().lines.Append(test::Gbk("第二行"));
-  a.body.picture().pictureBytes = "BM\x01\x02";
+  a.body.picture().pictureBytes = Bytes("BM\x01\x02");
   a.body.polygon().vertices.Append({10, 20});
 
   LabelObject b = Record_Copy(a);
   EXPECT_EQ(a, b);
   b.body.paragraph().lines.At(1)->append("x");
-  b.body.picture().pictureBytes[0] = 'X';
+  b.body.picture().pictureBytes = Bytes("XM\x01\x02");
   b.body.polygon().vertices.Remove(2);
   b.caption += "z";
   EXPECT_EQ(a.body.paragraph().lines.At(1)->size(), 0u);
-  EXPECT_EQ(a.body.picture().pictureBytes.substr(0, 2), "BM");
+  EXPECT_EQ(a.body.picture().pictureBytes.bytes().substr(0, 2), "BM");
   EXPECT_EQ(a.body.polygon().vertices.Count(), 2);
   EXPECT_NE(a, b);
 

@@ -143,7 +143,7 @@ int MakePictures(const std::string& path, int count, char** files) {
     std::ifstream in(files[i], std::ios::binary);
     kv::LabelObject& picture = Add(kv::kKindPicture, 300 + 500 * float(i % 10), 1000, 750 + 500 * float(i % 10), 2800);
     picture.body.picture().source = kv::kPictureEmbedded;
-    picture.body.picture().pictureBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    picture.body.picture().pictureBytes = kv::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     picture.body.picture().transparentColour = kv::kNoColour;
   }
   const int saved = kv::LabelStore().Save(path);

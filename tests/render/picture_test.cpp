@@ -262,7 +262,7 @@ TEST_F(PicturePool, CollectsDistinctPictures) {
   s.labelObjects.Append(PictureObject(kPictureLinked, {}, "linked.png"));
   Picture_PoolEmbedded(s.labelObjects, s.picturePool, dir_.path());
   ASSERT_EQ(s.picturePool.Count(), 2);
-  EXPECT_EQ(s.picturePool.At(2)->substr(0, 2), "BM");
+  EXPECT_EQ(s.picturePool.At(2)->bytes().substr(0, 2), "BM");
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(SnapshotTest, ByteLayout) {
   s.labelObjects.Append(qr);
   s.guideLines.Append(GuideLine{1, 250.5f});
 
-  List<Bytes> pool{Bytes("other")};
+  List<SharedBytes> pool{SharedBytes("other")};
   const Bytes snapshot = LabelSnapshot_Write(pool);
   ASSERT_EQ(pool.Count(), 2);  // the picture the pool lacked was appended
   EXPECT_EQ(*pool.At(2), "XYZ");
@@ -135,7 +135,7 @@ TEST_F(SnapshotTest, PicturesComeBackThroughThePool) {
     o.body.picture().pictureBytes = c.bytes;
     o.body.picture().sourceName = "S";
     s.labelObjects.Append(o);
-    List<Bytes> pool;
+    List<SharedBytes> pool;
     if (!c.poolEntry.empty()) pool.Append(c.poolEntry);
     const Bytes snapshot = LabelSnapshot_Write(pool);
     EXPECT_EQ(pool.Count(), c.poolAfter) << c.source;

@@ -228,7 +228,7 @@ TEST_F(UndoTest, PicturesComeBackAsRecordedOverAnyEarlierState) {
   };
   const auto pictures = [&] {
     std::string held;
-    for (const LabelObject& o : s.labelObjects) held += std::as_const(o.body).picture().pictureBytes.substr(0, 1);
+    for (const LabelObject& o : s.labelObjects) held += std::as_const(o.body).picture().pictureBytes.bytes().substr(0, 1);
     return held;
   };
   setPictures("a", "b");
@@ -249,6 +249,29 @@ TEST_F(UndoTest, PicturesComeBackAsRecordedOverAnyEarlierState) {
   UndoHistory::Undo();
   EXPECT_EQ(pictures(), "ab");
   for (const LabelObject& o : s.labelObjects) EXPECT_EQ(std::as_const(o.body).picture().pictureBytes.size(), 64u);
+}
+
+// A picture placed many times is held once: every restored object shares the
+// pool's bytes, so an undo of a label of thousands of copies of one logo
+// neither copies nor holds the logo thousands of times.
+TEST_F(UndoTest, RestoredObjectsShareThePoolsPicture) {
+  GlobalState& s = state();
+  LabelObject o;
+  o.body.kind = kKindPicture;
+  o.body.picture().source = kPictureEmbedded;
+  o.body.picture().pictureBytes = std::string(4096, 'p');
+  for (int i = 0; i < 3; ++i) s.labelObjects.Append(o);
+  UndoHistory::ResetHistoryClean();
+  s.labelObjects.Clear();
+  UndoHistory::RecordSnapshot();
+  UndoHistory::Undo();
+  ASSERT_EQ(s.labelObjects.Count(), 3);
+  ASSERT_EQ(s.picturePool.Count(), 1);
+  for (const LabelObject& restored : s.labelObjects) {
+    const SharedBytes& bytes = std::as_const(restored.body).picture().pictureBytes;
+    EXPECT_EQ(bytes, std::string(4096, 'p'));
+    EXPECT_TRUE(bytes.SharesWith(*s.picturePool.At(1)));
+  }
 }
 
 // A 2-D symbol's cached rows come back as recorded, whether the object read
