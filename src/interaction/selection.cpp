@@ -85,10 +85,10 @@ void Changed() { Interaction_Host().CanvasChanged(); }
 
 bool Object_IsFree(const LabelObject& o) { return !o.hidden && !o.locked; }
 
-Colour Mark_Colour(const LabelObject& o) {
+Colour Mark_Colour(const ObjectMarkFacts& o) {
   if (o.noPrint) return kMarkNoPrint;
   if (o.hidden) return kMarkHidden;
-  if (o.body.kind == kKindBarcode || o.body.kind == kKindBarcode2D) return kMarkBarcode;
+  if (o.kind == kKindBarcode || o.kind == kKindBarcode2D) return kMarkBarcode;
   return kMarkOther;
 }
 
@@ -174,13 +174,13 @@ MarksRun MarksRun_Read() {
 // The assistance lines of an object's marks (x1, y1, x2, y2 on the canvas):
 // none for a data source, while the in-place editor shows, or with the
 // lines set off.
-MarkLines AssistanceLines(const LabelObject& o, const MarksRun& run) {
+MarkLines AssistanceLines(const ObjectMarkFacts& o, const MarksRun& run) {
   MarkLines out;
   const int style = run.lineStyle;
-  const int kind = o.body.kind;
+  const int kind = o.kind;
   if (kind == kKindDataSource || run.editing || style <= 0) return out;
   const ViewMapping& m = run.mapping;
-  const LabelPoint a = *o.body.points.At(1), b = *o.body.points.At(2);
+  const LabelPoint a = o.a, b = o.b;
   const double X = float((a.x + m.offsetX) * m.zoom), Y = float((a.y + m.offsetY) * m.zoom);
   const double Z = float((b.x + m.offsetX) * m.zoom), A = float((b.y + m.offsetY) * m.zoom);
   const int W = run.canvasWidth, H = run.canvasHeight;
@@ -239,21 +239,23 @@ class MarkLineSet {
 // with the same pen, so the earlier drawings of it cannot show). The next
 // object's marks set their whole style, so only the run's last puts the
 // frame's pen back after its cross.
-void DrawMarks(MarksRun& run, int index, const MarkLines& lines, bool lastOfRun) {
+void DrawMarks(MarksRun& run, int index, const ObjectMarkFacts& o, const MarkLines& lines, bool lastOfRun) {
   GlobalState& s = state();
-  LabelObject* o = Objects_At(index);
-  if (index == 0 || !o) return;
+  if (index == 0 || !o.listed) return;
   gdi::Canvas& c = run.canvas;
   const ViewMapping& m = run.mapping;
-  const int kind = o->body.kind;
+  const int kind = o.kind;
+  // Only a paragraph's and a data source's marks need more of the object.
+  LabelObject* object = kind == kKindParagraph || kind == kKindDataSource ? Objects_At(index) : nullptr;
+  if ((kind == kKindParagraph || kind == kKindDataSource) && !object) return;
   // The squares' white frame over the mark colour, set at once (a thousand
   // marks a redraw). The marks draw no text: a paragraph's font is set only
   // to measure its lines, once a run, and by the run's last marks, which
   // leave it on the canvas.
-  const Colour mark = Mark_Colour(*o);
+  const Colour mark = Mark_Colour(o);
   bool styled = false;
   if (kind == kKindParagraph) {
-    MarkStyle& own = run.StyleOf(mark, Trunc(o->body.paragraph().font.size * m.zoom));
+    MarkStyle& own = run.StyleOf(mark, Trunc(object->body.paragraph().font.size * m.zoom));
     if (own.lineHeight < 0 || lastOfRun) {
       c.SetStyle(own.set);
       styled = true;
@@ -265,7 +267,7 @@ void DrawMarks(MarksRun& run, int index, const MarkLines& lines, bool lastOfRun)
   const double gap = run.gap, cross = run.cross, half = run.half, reach = run.reach;
   if (s.canvas.markedFrame.Count() != 2) s.canvas.markedFrame = List<LabelPoint>{LabelPoint{}, LabelPoint{}};
 
-  const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
+  const LabelPoint a = o.a, b = o.b;
   double X = float((a.x + m.offsetX) * m.zoom), Y = float((a.y + m.offsetY) * m.zoom);
   double Z = float((b.x + m.offsetX) * m.zoom), A = float((b.y + m.offsetY) * m.zoom);
   if (lines.AnyDrawn()) {
@@ -281,12 +283,12 @@ void DrawMarks(MarksRun& run, int index, const MarkLines& lines, bool lastOfRun)
     const double side = run.dataSourceSide;
     Z = X + side;
     A = Y + side;
-    *o->body.points.At(2) = {float(a.x + side / m.zoom), float(a.y + side / m.zoom)};
+    *object->body.points.At(2) = {float(a.x + side / m.zoom), float(a.y + side / m.zoom)};
   }
   *s.canvas.markedFrame.At(1) = {float(X), float(Y)};
   *s.canvas.markedFrame.At(2) = {float(Z), float(A)};
   if (kind == kKindLine) {
-    if (o->locked) {
+    if (o.locked) {
       Picture(c, Padlock(), X - half, Y - half);
       Picture(c, Padlock(), Z - half, A - half);
     } else {
@@ -311,12 +313,12 @@ void DrawMarks(MarksRun& run, int index, const MarkLines& lines, bool lastOfRun)
       {Z + gap, A + gap, Z + reach, A + reach},     // bottom-right
       {X - reach, A + gap, X - gap, A + reach},     // bottom-left
   };
-  if (o->locked) {
+  if (o.locked) {
     for (const Place& p : places) Picture(c, Padlock(), p.x1, p.y1);
     run.host.CanvasChanged();
     return;
   }
-  const bool paragraphMarks = kind == kKindParagraph && !o->hidden;
+  const bool paragraphMarks = kind == kKindParagraph && !o.hidden;
   // The squares in one pen and brush, drawn together.
   std::vector<gdi::Rect>& squares = run.squares;
   squares.clear();
@@ -331,7 +333,7 @@ void DrawMarks(MarksRun& run, int index, const MarkLines& lines, bool lastOfRun)
     if (run.editing) {
       full = false;  // the editor grows with its text; its marks follow the paragraph box
     } else {
-      const double need = double(o->body.paragraph().lines.Count()) * s.canvas.textLineHeight;
+      const double need = double(object->body.paragraph().lines.Count()) * s.canvas.textLineHeight;
       const double room = (double(b.y) - a.y) * m.zoom;
       full = need - room > 1e-7;
     }
@@ -351,20 +353,27 @@ void DrawMarks(MarksRun& run, int index, const MarkLines& lines, bool lastOfRun)
 
 void DrawSelectionMarks(int index) {
   MarksRun run = MarksRun_Read();
-  const LabelObject* o = Objects_At(index);
-  DrawMarks(run, index, index != 0 && o ? AssistanceLines(*o, run) : MarkLines{}, true);
+  const LabelObject* o = index != 0 ? Objects_At(index) : nullptr;
+  if (!o) return;
+  const ObjectMarkFacts facts = ObjectMarkFacts_Of(*o);
+  DrawMarks(run, index, facts, AssistanceLines(facts, run), true);
 }
 
-void DrawSelectionMarksOf(const std::vector<int>& indices) {
+void DrawSelectionMarksOf(const std::vector<int>& indices, const std::vector<ObjectMarkFacts>& facts) {
   MarksRun run = MarksRun_Read();
+  const auto factsOf = [&](int index) -> const ObjectMarkFacts* {
+    if (index < 1 || std::size_t(index) > facts.size()) return nullptr;
+    const ObjectMarkFacts& f = facts[std::size_t(index - 1)];
+    return f.listed ? &f : nullptr;
+  };
   // Each object's lines, then from the last line back: a line met again is
   // drawn later in the run.
   std::vector<MarkLines> lines(indices.size());
   std::size_t lineCount = 0, last = indices.size();
   for (std::size_t i = 0; i < indices.size(); ++i) {
-    const LabelObject* o = Objects_At(indices[i]);
-    if (indices[i] == 0 || !o) continue;
-    lines[i] = AssistanceLines(*o, run);
+    const ObjectMarkFacts* f = factsOf(indices[i]);
+    if (!f) continue;
+    lines[i] = AssistanceLines(*f, run);
     lineCount += std::size_t(lines[i].count);
     last = i;
   }
@@ -372,7 +381,8 @@ void DrawSelectionMarksOf(const std::vector<int>& indices) {
   for (std::size_t i = indices.size(); i-- > 0;)
     for (int k = lines[i].count; k-- > 0;)
       if (!met.Insert(lines[i].lines[std::size_t(k)])) lines[i].repeated |= 1u << k;
-  for (std::size_t i = 0; i < indices.size(); ++i) DrawMarks(run, indices[i], lines[i], i == last);
+  for (std::size_t i = 0; i < indices.size(); ++i)
+    if (const ObjectMarkFacts* f = factsOf(indices[i])) DrawMarks(run, indices[i], *f, lines[i], i == last);
 }
 
 void ClearSelection() {

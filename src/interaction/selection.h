@@ -7,6 +7,7 @@
 
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
+#include "render/label_redraw.h"
 
 namespace kv {
 
@@ -15,7 +16,8 @@ inline constexpr Colour kMarkNoPrint = 0x0000FF;
 inline constexpr Colour kMarkHidden = 0xC0C0C0;
 inline constexpr Colour kMarkBarcode = 0x008000;
 inline constexpr Colour kMarkOther = 0x800000;
-Colour Mark_Colour(const LabelObject& object);
+Colour Mark_Colour(const ObjectMarkFacts& object);
+inline Colour Mark_Colour(const LabelObject& object) { return Mark_Colour(ObjectMarkFacts_Of(object)); }
 
 // The inverting dotted pen of every tracking outline.
 void Canvas_ApplyTrackingPen(gdi::Canvas& canvas);
@@ -27,9 +29,10 @@ namespace LabelEditor {
 
 // Marks one object (1-based) on the design canvas and records its frame.
 void DrawSelectionMarks(int index);
-// The marks of several objects in turn, as DrawSelectionMarks of each; an
-// assistance line that several of them share is drawn once, at its last turn.
-void DrawSelectionMarksOf(const std::vector<int>& indices);
+// The marks of several objects in turn, as DrawSelectionMarks of each, from
+// the facts of the view's objects by position; an assistance line that
+// several of them share is drawn once, at its last turn.
+void DrawSelectionMarksOf(const std::vector<int>& indices, const std::vector<ObjectMarkFacts>& facts);
 // Empties the selection and redraws.
 void ClearSelection();
 // The click: 1 when an object was hit or the press was on the centre square.

@@ -222,8 +222,9 @@ int DefaultsPanel::BuildFromPanel(int kind) {
 }
 
 void InteractionRedrawServices::DrawSelectionMarks(int index) { LabelEditor::DrawSelectionMarks(index); }
-void InteractionRedrawServices::DrawSelectionMarksOf(const std::vector<int>& indices) {
-  LabelEditor::DrawSelectionMarksOf(indices);
+void InteractionRedrawServices::DrawSelectionMarksOf(const std::vector<int>& indices,
+                                                     const std::vector<ObjectMarkFacts>& facts) {
+  LabelEditor::DrawSelectionMarksOf(indices, facts);
 }
 
 bool InteractionRedrawServices::ParagraphEditorVisible() { return Interaction_Host().ParagraphEditorVisible(); }

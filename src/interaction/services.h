@@ -128,7 +128,7 @@ class DefaultsPanel : public NewObjectPanel {
 class InteractionRedrawServices : public RedrawServices {
  public:
   void DrawSelectionMarks(int index) override;
-  void DrawSelectionMarksOf(const std::vector<int>& indices) override;
+  void DrawSelectionMarksOf(const std::vector<int>& indices, const std::vector<ObjectMarkFacts>& facts) override;
   bool ParagraphEditorVisible() override;
 };
 

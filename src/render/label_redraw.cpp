@@ -31,8 +31,14 @@ void RedrawServices::DrawLabelOutline(gdi::Canvas& work, const DesignView& view)
   work.SetBrushStyle(1);
 }
 
-void RedrawServices::DrawSelectionMarksOf(const std::vector<int>& objectIndices) {
+void RedrawServices::DrawSelectionMarksOf(const std::vector<int>& objectIndices,
+                                          const std::vector<ObjectMarkFacts>& /*facts*/) {
   for (int index : objectIndices) DrawSelectionMarks(index);
+}
+
+ObjectMarkFacts ObjectMarkFacts_Of(const LabelObject& object) {
+  return {*object.body.points.At(1), *object.body.points.At(2), object.body.kind, true, object.hidden, object.locked,
+          object.noPrint};
 }
 
 
@@ -171,13 +177,19 @@ DrawContext WorkContext(const DesignView& view, const std::array<float, 2>& offs
 }
 
 // Draws object i on the work canvas; false for a hidden or missing one.
-bool DrawObject(DrawContext& context, int i) {
+// The facts its marks need are taken while it is at hand, after its drawing
+// (a text's drawing sets the extent it takes).
+bool DrawObject(DrawContext& context, int i, ObjectMarkFacts* facts) {
   const LabelObject* object = context.view->objects.At(i);
-  if (!object || object->hidden) return false;
-  const std::array<float, 2> a = Mapping_Apply(context, *object->body.points.At(1));
-  const std::array<float, 2> b = Mapping_Apply(context, *object->body.points.At(2));
-  Object_Draw(context, object->body, i, {a[0], a[1], b[0], b[1]});
-  return true;
+  if (!object) return false;
+  const bool drawn = !object->hidden;
+  if (drawn) {
+    const std::array<float, 2> a = Mapping_Apply(context, *object->body.points.At(1));
+    const std::array<float, 2> b = Mapping_Apply(context, *object->body.points.At(2));
+    Object_Draw(context, object->body, i, {a[0], a[1], b[0], b[1]});
+  }
+  if (facts) *facts = ObjectMarkFacts_Of(*object);
+  return drawn;
 }
 
 QRect United(const std::vector<QRect>& rects) {
@@ -194,6 +206,16 @@ void DrawGuideLines(const DesignView& view, gdi::Canvas& work, const std::array<
   }
 }
 
+// The current object, then the selected ones, as their marks are drawn.
+std::vector<int> MarkedObjects(const DesignView& view) {
+  std::vector<int> marked;
+  if (view.grabbedGuide >= 1) return marked;
+  marked.reserve(view.selected.Items().size() + 1);
+  if (view.currentObject != 0) marked.push_back(view.currentObject);
+  marked.insert(marked.end(), view.selected.begin(), view.selected.end());
+  return marked;
+}
+
 bool Marked(const DesignView& view, int index) {
   if (index == view.currentObject) return true;
   for (std::int32_t j : view.selected)
@@ -203,16 +225,13 @@ bool Marked(const DesignView& view, int index) {
 
 // The dragged guide line, or the marks of the current and the selected
 // objects, on the main canvas.
-void DrawOverlay(const DesignView& view, const std::array<float, 2>& offset) {
+void DrawOverlay(const DesignView& view, const std::array<float, 2>& offset, const std::vector<int>& marked,
+                 const std::vector<ObjectMarkFacts>& facts) {
   if (view.grabbedGuide >= 1) {
     LabelEditor::DrawGrabbedGuideLine(view, view.grabbedGuide, offset);
     return;
   }
-  std::vector<int> marked;
-  marked.reserve(view.selected.Items().size() + 1);
-  if (view.currentObject != 0) marked.push_back(view.currentObject);
-  marked.insert(marked.end(), view.selected.begin(), view.selected.end());
-  Redraw_Services().DrawSelectionMarksOf(marked);
+  Redraw_Services().DrawSelectionMarksOf(marked, facts);
 }
 
 // Copies a part of the work canvas onto another at the same place.
@@ -240,11 +259,13 @@ void Redraw(const DesignView& view) {
   const int count = view.objects.Count();
   r.objectInk.assign(std::size_t(count), QRect());
   r.objectsDrawn = 0;
+  const std::vector<int> marked = MarkedObjects(view);
+  r.markFacts.assign(marked.empty() ? 0 : std::size_t(count), ObjectMarkFacts{});
   std::vector<QRect> ink;
   work.Dc().SetInkSink(&ink);
   for (int i = 1; i <= count; ++i) {
     ink.clear();
-    if (!DrawObject(context, i)) continue;
+    if (!DrawObject(context, i, marked.empty() ? nullptr : &r.markFacts[std::size_t(i - 1)])) continue;
     r.objectInk[std::size_t(i - 1)] = United(ink);
     ++r.objectsDrawn;
   }
@@ -254,7 +275,7 @@ void Redraw(const DesignView& view) {
   work.CopyWholeTo({&canvases.main});
   canvases.CleanIsWork();
   r.view = CurrentView(view, work, r.offset);
-  DrawOverlay(view, r.offset);
+  DrawOverlay(view, r.offset, marked, r.markFacts);
 }
 
 ObjectsDamage DamageOf(const DesignView& view, const std::vector<int>& indices) {
@@ -293,7 +314,7 @@ void RepaintChanged(const DesignView& view, const ObjectsDamage& before, const s
   for (int i : before.indices) {
     if (i < 1 || i > count) continue;
     QRect& ink = r.objectInk[std::size_t(i - 1)];
-    ink = United(work.InkOf([&] { DrawObject(context, i); }));
+    ink = United(work.InkOf([&] { DrawObject(context, i, nullptr); }));
     damage |= ink;
   }
   damage &= QRect(0, 0, work.PixelWidth(), work.PixelHeight());
@@ -303,7 +324,7 @@ void RepaintChanged(const DesignView& view, const ObjectsDamage& before, const s
     work.Clear();
     Redraw_Services().DrawLabelOutline(work, view);
     for (int i = 1; i <= count; ++i)
-      if (r.objectInk[std::size_t(i - 1)].intersects(damage) && DrawObject(context, i)) ++r.objectsDrawn;
+      if (r.objectInk[std::size_t(i - 1)].intersects(damage) && DrawObject(context, i, nullptr)) ++r.objectsDrawn;
     DrawGuideLines(view, work, offset);
     work.Dc().SetDeviceLimit(std::nullopt);
     // A clean picture still the work canvas's follows it as it is.
@@ -314,7 +335,11 @@ void RepaintChanged(const DesignView& view, const ObjectsDamage& before, const s
   // are all drawn again, each over what it covered before.
   for (const QRect& part : before.marks) CopyPart(Design_Canvases().main, work, part);
   for (const QRect& part : alsoMain) CopyPart(Design_Canvases().main, work, part);
-  DrawOverlay(view, offset);
+  const std::vector<int> marked = MarkedObjects(view);
+  r.markFacts.assign(marked.empty() ? 0 : std::size_t(count), ObjectMarkFacts{});
+  for (int i : marked)
+    if (const LabelObject* object = view.objects.At(i)) r.markFacts[std::size_t(i - 1)] = ObjectMarkFacts_Of(*object);
+  DrawOverlay(view, offset, marked, r.markFacts);
 }
 
 }  // namespace LabelEditor

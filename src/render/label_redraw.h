@@ -30,6 +30,17 @@ inline constexpr Colour kMarkRed = 0x0000FF;
 inline constexpr int kDefaultGuidePenType = 3;
 inline constexpr Colour kDefaultGuideColour = 0x800080;
 
+// An object's place and what its marks show, as the redraw's pass over the
+// objects read them: the marks drawn after every object is drawn read these,
+// not the objects again.
+struct ObjectMarkFacts {
+  LabelPoint a, b;  // points 1 and 2, label units
+  std::int32_t kind = 0;
+  bool listed = false;  // false: no object at the position
+  bool hidden = false, locked = false, noPrint = false;
+};
+ObjectMarkFacts ObjectMarkFacts_Of(const LabelObject& object);
+
 // What the redraw needs of the page view and the canvas interaction. The
 // defaults serve headless use: a plain page outline, a view that is not
 // scrolled, no selection marks.
@@ -44,8 +55,10 @@ class RedrawServices {
   virtual std::array<float, 2> GetScrollOrigin() { return {0, 0}; }
   // Selection marks of one object (1-based) on the main canvas.
   virtual void DrawSelectionMarks(int /*objectIndex*/) {}
-  // The marks of several objects in turn; by default DrawSelectionMarks of each.
-  virtual void DrawSelectionMarksOf(const std::vector<int>& objectIndices);
+  // The marks of several objects in turn, with the facts of every object
+  // of the view by position; by default DrawSelectionMarks of each.
+  virtual void DrawSelectionMarksOf(const std::vector<int>& objectIndices,
+                                    const std::vector<ObjectMarkFacts>& facts);
   // Whether the in-place paragraph editor is shown.
   virtual bool ParagraphEditorVisible() { return false; }
 };
@@ -174,6 +187,8 @@ struct RedrawState {
   std::vector<QRect> objectInk;
   // Objects drawn by the last redraw or repaint.
   int objectsDrawn = 0;
+  // The facts the last redraw's marks were drawn from, by position.
+  std::vector<ObjectMarkFacts> markFacts;
 };
 
 // What a change of some objects repaints, taken before they change: where
