@@ -59,8 +59,6 @@ int RestoreSnapshot(std::int32_t n) {
   LabelStoreState& h = s.store;
   const Bytes* snapshot = h.snapshots.At(n);
   if (!snapshot) return 0;
-  h.buffer = *snapshot;
-  h.readPosition = 1;
   // Only what the snapshot holds is overwritten: the information's magic,
   // version and trailer, the optional print records it does not carry.
   LabelDocument doc;
@@ -71,8 +69,10 @@ int RestoreSnapshot(std::int32_t n) {
   // fresh list on the first restore after an open: objects take the room of
   // their own kind's record, so a new list of the label's size is small).
   doc.objects = LabelDocument_TakeSpareObjects();
-  if (!LabelSnapshot_Read(h.buffer, s.picturePool, doc)) return 0;
-  h.readPosition = static_cast<std::int32_t>(h.buffer.size()) + 1;
+  // Read where it is kept: a copy into the shared buffer would pass the
+  // whole snapshot through memory twice more.
+  if (!LabelSnapshot_Read(*snapshot, s.picturePool, doc)) return 0;
+  h.readPosition = static_cast<std::int32_t>(h.buffer.size()) + 1;  // nothing left to read
   doc.viewZoom = static_cast<float>(s.viewZoom);  // the zoom is not part of the history
   const double zoom = s.viewZoom;
   // The file is where the label was last saved: a path from before a Save
