@@ -541,7 +541,7 @@ PixelBox Clipped(const QRect& r, const QRect& clip) {
 
 std::size_t DeviceFill::Bytes() const {
   return sizeof(DeviceFill) + rects.capacity() * sizeof(QRect) + runs.capacity() * sizeof(Run) +
-         pixels.capacity() * sizeof(QRgb);
+         pixels.capacity();
 }
 
 void DeviceFill_Compose(DeviceFill& fill, const QRect& bounds, const std::optional<QRect>& ground,
@@ -556,7 +556,8 @@ void DeviceFill_Compose(DeviceFill& fill, const QRect& bounds, const std::option
   if (ground && !ground->isEmpty()) fill.ink = *ground;
   for (const QRect& rect : fill.rects)
     if (!rect.isEmpty()) fill.ink |= rect;
-  const QRgb under = Colour_ToRgb(groundColour) | 0xFF000000u, over = Colour_ToRgb(colour) | 0xFF000000u;
+  fill.ground32 = Colour_ToRgb(groundColour) | 0xFF000000u;
+  fill.colour32 = Colour_ToRgb(colour) | 0xFF000000u;
   // The rectangles' parts inside the bounds, by their top rows. The working
   // lists keep their storage for the next fill: a move of every object
   // composes every symbol's fill anew.
@@ -594,12 +595,12 @@ void DeviceFill_Compose(DeviceFill& fill, const QRect& bounds, const std::option
       for (; j < spans.size() && spans[j].x0 <= x1; ++j) x1 = std::max(x1, spans[j].x1);
       const int x0 = spans[i].x0;
       const std::size_t at = fill.pixels.size();
-      fill.pixels.resize(at + std::size_t(x1 - x0));
-      QRgb* const row = fill.pixels.data() + at - x0;  // indexed by x
-      // What the ground leaves uncovered in the run a rectangle covers.
-      if (onGround) Pixels_Fill(row + std::max(x0, g.x0), std::min(x1, g.x1) - std::max(x0, g.x0), under);
+      // Every pixel of the run is the ground's or a rectangle's: the spans
+      // joined touch or overlap.
+      fill.pixels.resize(at + std::size_t(x1 - x0), 0);
+      std::uint8_t* const row = fill.pixels.data() + at - x0;  // indexed by x
       for (const PixelBox& b : crossing)
-        if (b.x1 > x0 && b.x0 < x1) Pixels_Fill(row + std::max(b.x0, x0), std::min(b.x1, x1) - std::max(b.x0, x0), over);
+        if (b.x1 > x0 && b.x0 < x1) std::fill(row + std::max(b.x0, x0), row + std::min(b.x1, x1), std::uint8_t(1));
       fill.runs.push_back({x0, y, x1, end, at});
       i = j;
     }
@@ -623,8 +624,13 @@ void DeviceContext::FillComposed(const DeviceFill& fill) {
     const int x0 = std::max(run.x0, rows.left), x1 = std::min(run.x1, rows.right + 1);
     const int y0 = std::max(run.y0, rows.top), y1 = std::min(run.y1, rows.bottom + 1);
     if (x0 >= x1 || y0 >= y1) continue;
-    const QRgb* const from = fill.pixels.data() + run.at + (x0 - run.x0);
-    for (int y = y0; y < y1; ++y) std::memcpy(rows.Row(y) + x0, from, std::size_t(x1 - x0) * sizeof(QRgb));
+    const std::uint8_t* const from = fill.pixels.data() + run.at + (x0 - run.x0);
+    const int n = x1 - x0;
+    const QRgb under = fill.ground32, over = fill.colour32;
+    for (int y = y0; y < y1; ++y) {
+      QRgb* const to = rows.Row(y) + x0;
+      for (int i = 0; i < n; ++i) to[i] = from[i] ? over : under;
+    }
   }
 }
 

@@ -334,7 +334,10 @@ struct DeviceFill {
     std::size_t at;  // the first pixel in pixels
   };
   std::vector<Run> runs;
-  std::vector<QRgb> pixels;
+  // Which colour each pixel of the runs takes: 0 the ground's, 1 the
+  // rectangles'. A byte, not the pixel: a redraw reads every kept fill again.
+  std::vector<std::uint8_t> pixels;
+  QRgb ground32 = 0, colour32 = 0;  // the two colours as the bitmap's pixels
   std::size_t Bytes() const;
 };
 // The rows that FillDevice of the ground, then FillDevice of each rectangle
