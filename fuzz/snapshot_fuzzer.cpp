@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const kv::Bytes bytes(reinterpret_cast<const char*>(data), size);
-  kv::List<kv::Bytes> pool;
+  kv::List<kv::SharedBytes> pool;
   pool.Append(kv::Bytes("BM", 2));
   kv::LabelDocument doc;
   kv::LabelSnapshot_Read(bytes, pool, doc);
