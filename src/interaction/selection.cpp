@@ -246,8 +246,9 @@ void DrawMarks(MarksRun& run, int index, const ObjectMarkFacts& o, const MarkLin
   const ViewMapping& m = run.mapping;
   const int kind = o.kind;
   // Only a paragraph's and a data source's marks need more of the object.
-  LabelObject* object = kind == kKindParagraph || kind == kKindDataSource ? Objects_At(index) : nullptr;
-  if ((kind == kKindParagraph || kind == kKindDataSource) && !object) return;
+  const bool readsObject = kind == kKindParagraph || kind == kKindDataSource;
+  LabelObject* object = readsObject ? Objects_At(index) : nullptr;
+  if (readsObject && !object) return;
   // The squares' white frame over the mark colour, set at once (a thousand
   // marks a redraw). The marks draw no text: a paragraph's font is set only
   // to measure its lines, once a run, and by the run's last marks, which

@@ -121,9 +121,8 @@ std::int32_t LabelReader::Count(std::size_t minItemBytes) {
 }
 
 std::int32_t LabelSaving::PoolIndex(const kv::SharedBytes& bytes) {
-  // Bytes read from the pool share its entry: found without comparing them.
-  for (int i = 1; i <= pool_->Count(); ++i)
-    if (!bytes.empty() && pool_->At(i)->SharesWith(bytes)) return i;
+  // Bytes read from the pool share its entry, which compares equal without
+  // reading the bytes.
   for (int i = 1; i <= pool_->Count(); ++i) {
     const kv::SharedBytes& entry = *pool_->At(i);
     if (entry.size() == bytes.size() && (bytes.empty() || entry == bytes)) return i;
