@@ -205,6 +205,26 @@ TEST_F(TwoDDrawTest, KeptRunsFollowEachInput) {
   }
 }
 
+// A label of 20,000 symbols redrawn: from the second redraw on every symbol's
+// runs are kept, and found again by the same name.
+TEST_F(TwoDDrawTest, RunsOfEverySymbolOfALargeLabelAreKept) {
+  constexpr int kSymbols = 20000;
+  const auto rows = [](int i) { return std::vector<std::string>{std::to_string(i + 1) + ",-1", "-2,1"}; };
+  const auto named = [](const std::vector<std::string>& r) {
+    return TwoD_KeptRunRects(r, 10, 10, 0, 0, 0, 100, 100).identity;
+  };
+  for (int i = 0; i < kSymbols; ++i) named(rows(i));
+  std::vector<KeptIdentity> second(kSymbols);
+  for (int i = 0; i < kSymbols; ++i) second[std::size_t(i)] = named(rows(i));
+  int unkept = 0, renamed = 0;
+  for (int i = 0; i < kSymbols; ++i) {
+    unkept += second[std::size_t(i)] == 0;
+    renamed += named(rows(i)) != second[std::size_t(i)];
+  }
+  EXPECT_EQ(unkept, 0);
+  EXPECT_EQ(renamed, 0);
+}
+
 // On the pixels: a symbol drawn again with other data, at another zoom or in
 // another box shows its new modules, not the ones drawn before.
 TEST_F(TwoDDrawTest, SymbolDrawnAgainShowsItsNewModules) {
