@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
+#include "platform/kept_table.h"
 #include "platform/saturate.h"
 #include "platform/text.h"
 
@@ -170,14 +170,21 @@ struct WalkKeyHash {
 const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                                  std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                                  std::int32_t fitSpacing) {
+  struct Walked {
+    WalkKey key;
+    SpacedWalk walk;
+    std::size_t cost = 0;
+  };
   struct Kept {
-    std::unordered_map<WalkKey, SpacedWalk, WalkKeyHash> walks;
+    KeptTable<Walked> walks;
     std::size_t bytes = 0;
   };
   constexpr std::size_t kBudget = std::size_t(8) << 20;
   thread_local Kept* kept = new Kept;  // never destroyed, as the contexts
   WalkKey key{LogFont_FromFontSpec(fontSpec, fontWidth, fontHeight, details), text, charSpacing, fitSpacing};
-  if (const auto it = kept->walks.find(key); it != kept->walks.end()) return it->second;
+  const std::uint64_t hash = WalkKeyHash{}(key);
+  const Walked* found = kept->walks.Find(hash);
+  if (found && found->key == key) return found->walk;
   gdi::DeviceContext& dc = KeptContext(kMeasuring);
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(key.font));
@@ -194,12 +201,14 @@ const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std
   walk.width = std::int32_t(sum);
   const std::size_t cost = sizeof(WalkKey) + sizeof(SpacedWalk) + 4 * sizeof(void*) + text.size() +
                            key.font.faceName.size() + walk.offsets.size() * sizeof(std::int32_t);
+  // A walk of other inputs under the same hash gives way.
+  if (found) kept->bytes -= found->cost;
   if (kept->bytes + cost > kBudget) {
-    kept->walks.clear();
+    kept->walks.Clear();
     kept->bytes = 0;
   }
   kept->bytes += cost;
-  return kept->walks.emplace(std::move(key), std::move(walk)).first->second;
+  return kept->walks.Put(hash, Walked{std::move(key), std::move(walk), cost}).walk;
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
 #include <utility>
 
+#include "platform/kept_table.h"
 #include "platform/second_sight.h"
 
 namespace kv {
@@ -22,28 +22,26 @@ class KeptResults {
   // result out; `keep(result)` makes the entry holding it and its inputs.
   template <typename Same, typename Make, typename Keep>
   const Result& Get(std::size_t key, Same&& same, Make&& make, Keep&& keep) {
-    auto found = kept_.find(key);
-    if (found != kept_.end() && same(found->second)) return found->second.result;
-    if (found != kept_.end()) {
-      bytes_ -= found->second.Bytes();
-      kept_.erase(found);
-    }
+    Entry* found = kept_.Find(key);
+    if (found && same(*found)) return found->result;
     Result result = make();
     if (!admission_.Admit(key)) {
       unkept_ = std::move(result);
       return unkept_;
     }
     Entry made = keep(std::move(result));
+    // An entry of other inputs under the same hash gives way.
+    if (found) bytes_ -= found->Bytes();
     if (bytes_ + made.Bytes() > budget_) {
-      kept_.clear();
+      kept_.Clear();
       bytes_ = 0;
     }
     bytes_ += made.Bytes();
-    return kept_.insert_or_assign(key, std::move(made)).first->second.result;
+    return kept_.Put(key, std::move(made)).result;
   }
 
  private:
-  std::unordered_map<std::size_t, Entry> kept_;
+  KeptTable<Entry> kept_;
   std::size_t bytes_ = 0;
   const std::size_t budget_;
   Result unkept_;

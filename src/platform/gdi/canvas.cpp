@@ -2,6 +2,7 @@
 #include "platform/gdi/canvas.h"
 
 #include "platform/gdi/hatch_patterns.h"
+#include "platform/kept_table.h"
 #include "platform/second_sight.h"
 
 #include <QBuffer>
@@ -530,7 +531,7 @@ std::uint64_t FillKey(const std::vector<Rect>* boxes, KeptIdentity kept, const s
 
 // The fills a thread keeps, by the hash of their inputs.
 struct KeptFills {
-  std::unordered_map<std::uint64_t, KeptFill> kept;
+  KeptTable<KeptFill> kept;
   std::size_t bytes = 0;
   DeviceFill composedOnce;
   SecondSight admission;
@@ -567,11 +568,10 @@ const DeviceFill* Canvas::KeptFillOf(const std::vector<Rect>* boxes, KeptIdentit
   const DeviceContext::Mapping mapping = dc_.GetMapping();
   const QRect bounds = dc_.PixelBounds();
   const Colour colour = style_.fillColour;
-  const auto found = fills.kept.find(FillKey(boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds));
-  if (found == fills.kept.end() ||
-      !found->second.From(boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds))
-    return nullptr;
-  return &found->second.fill;
+  const KeptFill* found =
+      fills.kept.Find(FillKey(boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds));
+  if (!found || !found->From(boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds)) return nullptr;
+  return &found->fill;
 }
 
 const DeviceFill* Canvas::ComposedFill(const std::optional<Rect>& ground, Colour groundColour,
@@ -611,16 +611,13 @@ const DeviceFill* Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
     return &fills.composedOnce;
   }
   // Another fill met under the same hash gives way.
-  if (const auto other = fills.kept.find(key); other != fills.kept.end()) {
-    fills.bytes -= other->second.Bytes();
-    fills.kept.erase(other);
-  }
+  if (const KeptFill* other = fills.kept.Find(key)) fills.bytes -= other->Bytes();
   if (fills.bytes + bytes > budget) {
-    fills.kept.clear();
+    fills.kept.Clear();
     fills.bytes = 0;
   }
   fills.bytes += bytes;
-  return &fills.kept.emplace(key, std::move(made)).first->second.fill;
+  return &fills.kept.Put(key, std::move(made)).fill;
 }
 
 void Canvas::FillRects(const std::vector<Rect>& boxes, KeptIdentity kept) {

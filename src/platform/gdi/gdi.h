@@ -31,8 +31,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/kept_table.h"
 
 namespace kv::gdi {
 
@@ -193,8 +194,12 @@ class FontMeasures {
   int MaxWidth(const QFont& font);
 
  private:
+  struct Measured {
+    std::string text;
+    int width = 0;
+  };
   std::mutex mutex_;
-  std::unordered_map<std::string, int> widths_;
+  KeptTable<Measured> widths_;  // by the text's hash
   int height_ = -1;
   int maxWidth_ = -1;
 };

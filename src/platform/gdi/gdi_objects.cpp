@@ -365,12 +365,13 @@ Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
 }
 
 int FontMeasures::Width(const QFont& font, const std::string& text) {
+  const std::uint64_t hash = std::hash<std::string>{}(text);
   std::lock_guard<std::mutex> hold(mutex_);
-  if (auto it = widths_.find(text); it != widths_.end()) return it->second;
+  if (const Measured* found = widths_.Find(hash); found && found->text == text) return found->width;
   const int width = QFontMetrics(font).horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(text)));
   // Bounded: a long run of distinct texts starts the table afresh.
-  if (widths_.size() >= 4096) widths_.clear();
-  widths_.emplace(text, width);
+  if (widths_.Size() >= 4096) widths_.Clear();
+  widths_.Put(hash, Measured{text, width});
   return width;
 }
 
