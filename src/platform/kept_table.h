@@ -15,8 +15,9 @@ namespace kv {
 // one after another; the index of hashes is small enough to stay in the
 // cache. (A node-based map read a node and the node before it, each
 // anywhere in memory, for every object.) One entry per key; an entry is
-// replaced, never removed alone; `Clear` drops all. A pointer or reference
-// to an entry is valid until the next `Put` or `Clear`.
+// replaced in place; `Erase` moves the last entry into the place of the one
+// it drops; `Clear` drops all. A pointer or reference to an entry is valid
+// until the next `Put`, `Erase` or `Clear`.
 template <typename Entry>
 class KeptTable {
  public:
@@ -38,6 +39,38 @@ class KeptTable {
     keys_.push_back(key);
     Place(key, std::uint32_t(entries_.size()));
     return entries_.back();
+  }
+
+  // Drops the entry kept under `key`; the last entry takes its place.
+  void Erase(std::uint64_t key) {
+    if (slots_.empty()) return;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = Home(key);
+    for (; slots_[s] != 0 && keys_[slots_[s] - 1] != key; s = (s + 1) & mask) {
+    }
+    if (slots_[s] == 0) return;
+    const std::size_t at = slots_[s] - 1;
+    // Later slots of the run move back into the hole unless that would put
+    // them before their home.
+    std::size_t hole = s;
+    for (std::size_t j = (s + 1) & mask; slots_[j] != 0; j = (j + 1) & mask) {
+      const std::size_t home = Home(keys_[slots_[j] - 1]);
+      if (((j - home) & mask) >= ((j - hole) & mask)) {
+        slots_[hole] = slots_[j];
+        hole = j;
+      }
+    }
+    slots_[hole] = 0;
+    const std::size_t last = entries_.size() - 1;
+    if (at != last) {
+      entries_[at] = std::move(entries_[last]);
+      keys_[at] = keys_[last];
+      std::size_t t = Home(keys_[at]);
+      while (slots_[t] != last + 1) t = (t + 1) & mask;
+      slots_[t] = std::uint32_t(at + 1);
+    }
+    entries_.pop_back();
+    keys_.pop_back();
   }
 
   void Clear() {

@@ -13,10 +13,10 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi/pixel_fill.h"
+#include "platform/kept_table.h"
 
 namespace kv::gdi {
 
@@ -96,11 +96,13 @@ struct RunKeyHash {
 class InkRunCache {
  public:
   bool Find(const RunKey& key, InkRun& run) {
+    const std::uint64_t hash = RunKeyHash{}(key);
     std::lock_guard<std::mutex> hold(mutex_);
-    const auto it = index_.find(key);
-    if (it == index_.end()) return false;
-    order_.splice(order_.begin(), order_, it->second);
-    Entry& e = *it->second;
+    const std::list<Entry>::iterator* found = index_.Find(hash);
+    if (!found || (*found)->key != key) return false;
+    const std::list<Entry>::iterator it = *found;
+    order_.splice(order_.begin(), order_, it);
+    Entry& e = *it;
     if (redraw_ != 0 && e.redraw != redraw_) {
       e.redraw = redraw_;
       redrawBytes_ += e.cost;
@@ -111,13 +113,21 @@ class InkRunCache {
   }
   void Add(const RunKey& key, const InkRun& run) {
     const std::int64_t cost = Cost(key, run);
+    const std::uint64_t hash = RunKeyHash{}(key);
     std::lock_guard<std::mutex> hold(mutex_);
     // Outside a redraw (raster printer pages, label pictures) each label's
     // own values are texts seen once: they keep little, so a long run's
     // memory stays near what one label takes; the last redraw's texts are
     // kept beside that.
     const bool inRedraw = redraw_ != 0;
-    if (cost > (inRedraw ? kBudget : kOutsideRedrawBudget) || index_.count(key)) return;
+    if (cost > (inRedraw ? kBudget : kOutsideRedrawBudget)) return;
+    if (const std::list<Entry>::iterator* same = index_.Find(hash)) {
+      if ((*same)->key == key) return;
+      // Another text under the same hash gives way.
+      used_ -= (*same)->cost;
+      order_.erase(*same);
+      index_.Erase(hash);
+    }
     const std::uint64_t kept = inRedraw ? redraw_ : lastRedraw_;
     const std::int64_t budget = inRedraw ? kBudget : kOutsideRedrawBudget + lastRedrawBytes_;
     const std::size_t entries = kMaxEntries + (inRedraw ? 0 : lastRedrawEntries_);
@@ -132,12 +142,12 @@ class InkRunCache {
         continue;
       }
       used_ -= order_.back().cost;
-      index_.erase(order_.back().key);
+      index_.Erase(order_.back().hash);
       order_.pop_back();
     }
     if (over() && (!inRedraw || used_ + cost > ceiling_)) return;
-    order_.push_front(Entry{key, run, redraw_, cost});
-    index_.emplace(key, order_.begin());
+    order_.push_front(Entry{key, hash, run, redraw_, cost});
+    index_.Put(hash, order_.begin());
     used_ += cost;
     if (inRedraw) {
       redrawBytes_ += cost;
@@ -168,6 +178,7 @@ class InkRunCache {
  private:
   struct Entry {
     RunKey key;
+    std::uint64_t hash = 0;  // of the key
     InkRun run;
     std::uint64_t redraw = 0;  // the redraw that last drew it; 0 outside one
     std::int64_t cost = 0;
@@ -186,7 +197,7 @@ class InkRunCache {
   }
   std::mutex mutex_;
   std::list<Entry> order_;
-  std::unordered_map<RunKey, std::list<Entry>::iterator, RunKeyHash> index_;
+  KeptTable<std::list<Entry>::iterator> index_;  // by the key's hash
   std::int64_t used_ = 0;
   std::uint64_t redraws_ = 0;
   std::uint64_t redraw_ = 0;  // the redraw in progress; 0: none
