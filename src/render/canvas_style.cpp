@@ -166,7 +166,8 @@ struct WalkKeyHash {
 // from the text's start, then the width (with the italic overhang). Each
 // walk is kept per thread by everything it is made from: a redraw walks
 // every text again, measuring each character. Dropped all at once past a
-// byte budget, which holds the texts of a label of tens of thousands.
+// byte budget, which holds the texts of a label of tens of thousands. The
+// walk returned is valid until the next call.
 const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                                  std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                                  std::int32_t fitSpacing) {
