@@ -44,6 +44,43 @@ void WalkPage(Ar& ar, Page& p) {
   ar.T(p.reservedText);
 }
 
+// Asks the processor to bring the memory from p to p + bytes into its cache.
+void PrefetchBytes(const void* p, std::size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at, 0, 3);
+}
+
+// A read over a list read before writes objects whose records, texts and
+// rows lie anywhere in memory, each found through the one before it; on a
+// label too large for the cache, every one of them is a wait on main
+// memory. The objects a few places ahead are asked for in stages, each
+// through what the stage before brought in: the object, its kind's record,
+// then a symbol's row list and the record's main texts, then the rows.
+void PrefetchAhead(const std::vector<LabelObject>& items, std::size_t k) {
+  if (k + 5 < items.size()) PrefetchBytes(&items[k + 5], sizeof(LabelObject));
+  if (k + 3 < items.size()) {
+    Body_WithOwnRecord(items[k + 3].body, [](const auto& record) { PrefetchBytes(&record, sizeof record); });
+  }
+  if (k + 2 < items.size() && items[k + 2].body.kind == kKindBarcode2D) {
+    const auto& rows = items[k + 2].body.barcode2D().moduleRows.Items();
+    PrefetchBytes(rows.data(), rows.size() * sizeof(Text));
+  }
+  if (k + 1 < items.size() && items[k + 1].body.kind == kKindBarcode2D) {
+    for (const Text& row : items[k + 1].body.barcode2D().moduleRows.Items()) PrefetchBytes(row.data(), row.size() + 1);
+  }
+  if (k + 2 < items.size()) {
+    const LabelObjectBody& body = items[k + 2].body;
+    const auto text = [](const auto& t) { PrefetchBytes(t.data(), t.size() + 1); };
+    switch (body.kind) {
+      case kKindText: text(body.text().content); text(body.text().fontDetails.faceBytes); break;
+      case kKindBarcode: text(body.barcode().data); break;
+      case kKindParagraph: text(body.paragraph().typedText); break;
+      case kKindBarcode2D: text(body.barcode2D().data); text(body.barcode2D().cachedData); break;
+      default: break;
+    }
+  }
+}
+
 // The object list. Loading charges every object its size in memory against
 // a budget that grows with the file (kObjectMemoryBase) and stops at the end
 // of the data; false when the count or the objects exceed the budget.
@@ -78,6 +115,7 @@ bool WalkObjects(Ar& ar, Objects& objects) {
       // every row of its list anew, in the texts that held the rows before
       // (a file holds none, so a file's read empties them with the rest).
       if (k < held) {
+        PrefetchAhead(items, k);
         LabelObjectBody& body = items[k].body;
         std::vector<Text> priorRows;
         if (ar.Snapshot() && body.kind == kKindBarcode2D) priorRows.swap(body.barcode2D().moduleRows.Items());
