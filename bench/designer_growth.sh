@@ -2,14 +2,15 @@
 # How the designer's costs grow from 5,000 to 20,000 objects: each benchmark
 # at each size run alone in a process of its own, pinned to one core, the
 # two sizes in turn for ROUNDS rounds; prints the median real time of every
-# size and the growth (20,000 over 5,000), then the redraws of 1,000 objects
+# size, the growth (20,000 over 5,000) and the median of the rounds' own
+# growths, then the redraws of 1,000 objects
 # and the move of one object among 5,000.
 #   bench/designer_growth.sh [BUILD]      (default build; `make bench` first)
-#   CORE=3 ROUNDS=3 REPS=3 ONLY=regex     pin, rounds, repetitions a run, a filter of the lines
+#   CORE=3 ROUNDS=9 REPS=3 ONLY=regex     pin, rounds, repetitions a run, a filter of the lines
 set -euo pipefail
 build=${1:-build}
 core=${CORE:-3}
-rounds=${ROUNDS:-3}
+rounds=${ROUNDS:-9}
 reps=${REPS:-3}
 only=${ONLY:-.}
 bench="$build/bench"
@@ -39,18 +40,23 @@ times() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf '%-22s %10s %10s %8s\n' "" "5,000 ms" "20,000 ms" "growth"
+# growth: the median of each size over all rounds, one over the other;
+# by round: the median of the rounds' own growths, each round's two sizes
+# run one after the other, so a machine that speeds up or slows down between
+# rounds moves it less.
+printf '%-22s %10s %10s %8s %9s\n' "" "5,000 ms" "20,000 ms" "growth" "by round"
 for c in "${cases[@]}"; do
   IFS='|' read -r name program filter <<<"$c"
   [[ $name =~ $only ]] || continue
-  small=$(mktemp) large=$(mktemp)
+  small=$(mktemp) large=$(mktemp) ratios=$(mktemp)
   for ((r = 0; r < rounds; r++)); do
-    times "$program" "${filter/N/5000}" >>"$small"
-    times "$program" "${filter/N/20000}" >>"$large"
+    rs=$(times "$program" "${filter/N/5000}" | tee -a "$small" | median)
+    rl=$(times "$program" "${filter/N/20000}" | tee -a "$large" | median)
+    awk -v a="$rs" -v b="$rl" 'BEGIN { print b / a }' >>"$ratios"
   done
-  s=$(median <"$small") l=$(median <"$large")
-  printf '%-22s %10.2f %10.2f %7.2fx\n' "$name" "$s" "$l" "$(awk -v a="$s" -v b="$l" 'BEGIN { print b / a }')"
-  rm -f "$small" "$large"
+  s=$(median <"$small") l=$(median <"$large") g=$(median <"$ratios")
+  printf '%-22s %10.2f %10.2f %7.2fx %8.2fx\n' "$name" "$s" "$l" "$(awk -v a="$s" -v b="$l" 'BEGIN { print b / a }')" "$g"
+  rm -f "$small" "$large" "$ratios"
 done
 
 if [[ "redraw_1000" =~ $only ]]; then
