@@ -61,23 +61,25 @@ void PrefetchAhead(const std::vector<LabelObject>& items, std::size_t k) {
   if (k + 3 < items.size()) {
     Body_WithOwnRecord(items[k + 3].body, [](const auto& record) { PrefetchBytes(&record, sizeof record); });
   }
-  if (k + 2 < items.size() && items[k + 2].body.kind == kKindBarcode2D) {
-    const auto& rows = items[k + 2].body.barcode2D().moduleRows.Items();
-    PrefetchBytes(rows.data(), rows.size() * sizeof(Text));
-  }
-  if (k + 1 < items.size() && items[k + 1].body.kind == kKindBarcode2D) {
-    for (const Text& row : items[k + 1].body.barcode2D().moduleRows.Items()) PrefetchBytes(row.data(), row.size() + 1);
-  }
+  const auto text = [](const auto& t) { PrefetchBytes(t.data(), t.size() + 1); };
   if (k + 2 < items.size()) {
     const LabelObjectBody& body = items[k + 2].body;
-    const auto text = [](const auto& t) { PrefetchBytes(t.data(), t.size() + 1); };
     switch (body.kind) {
       case kKindText: text(body.text().content); text(body.text().fontDetails.faceBytes); break;
       case kKindBarcode: text(body.barcode().data); break;
       case kKindParagraph: text(body.paragraph().typedText); break;
-      case kKindBarcode2D: text(body.barcode2D().data); text(body.barcode2D().cachedData); break;
+      case kKindBarcode2D: {
+        const auto& rows = body.barcode2D().moduleRows.Items();
+        PrefetchBytes(rows.data(), rows.size() * sizeof(Text));
+        text(body.barcode2D().data);
+        text(body.barcode2D().cachedData);
+        break;
+      }
       default: break;
     }
+  }
+  if (k + 1 < items.size() && items[k + 1].body.kind == kKindBarcode2D) {
+    for (const Text& row : items[k + 1].body.barcode2D().moduleRows.Items()) text(row);
   }
 }
 
