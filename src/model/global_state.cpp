@@ -58,7 +58,6 @@ void GlobalState_Release() {
   Record_Release(s.terms);
   Record_Release(s.termReplacements);
   Record_Release(s.selectedObjects);
-  Record_Release(s.barcodeEngine);
   Record_Release(s.picturePool);
   Record_Release(s.recentFiles);
   Record_Release(s.guideLineInProgress);
@@ -68,20 +67,14 @@ void GlobalState_Release() {
   Record_Release(s.labelFileInfo);
   Record_Release(s.headerObjects);
   Record_Release(s.guideLines);
-  Record_Release(s.workingFieldNames);
   Record_Release(s.dataSourceWorkingCopy);
   Record_Release(s.polygonDraft);
   Record_Release(s.curveDraft);
   Record_Release(s.newObjectDefaults);
-  Record_Release(s.encodedModuleRows);
   Record_Release(s.commandLineArgs);
-  Record_Release(s.plainTooltip);
-  Record_Release(s.balloonTooltip);
   Record_Release(s.paletteColours);
   Record_Release(s.paletteNames);
   Record_Release(s.installedFonts);
-  Record_Release(s.newLabelPrintSettings);
-  Record_Release(s.newLabelPage);
 }
 
 void GlobalState_ReleaseMore() {

@@ -63,13 +63,6 @@ struct LabelStoreState {
   bool firstSnapshotSaved = false;
 };
 
-struct BarcodeEngineState {
-  std::array<std::int32_t, 4> elementWidths{};      // narrow, wide, 1.5 x wide, 2 x wide
-  std::array<std::int32_t, 4> addOnElementWidths{};
-  BearerBarSettings bearerBar;
-  BarcodeSizeOptions sizeOptions;
-};
-
 struct PageViewState {
   float workspaceWidth = 0;  // mm
   float workspaceHeight = 0;
@@ -143,10 +136,6 @@ struct PrintEngineState {
   std::int32_t inputCopies = 1;
 };
 
-struct TooltipState {
-  std::uintptr_t window = 0;  // 0 until the designer creates the tooltip window
-};
-
 // LOGFONT-shaped record in which font matching keeps the font found for a face.
 struct MatchedFont {
   std::array<std::int32_t, 13> values{};  // indexed by LogFontField
@@ -202,7 +191,6 @@ struct GlobalState {
   bool pointerAfterDrawing = false;
   std::int32_t printerResolution = 0;  // DPI of the printer found at start-up
   std::int32_t jobPrinterDpi = 0;      // nominal DPI of the running job's printer
-  std::int32_t printResTrigger = 0;    // trigger of the last PrintRes_ApplyPrinter
   bool showBoundFieldNames = false;    // Ksystem.ini [dbshow] Default: show bound field names in the designer
   // Further start-up settings of Ksystem.ini, read by MainWindow_InitGlobals.
   bool clearClipboardOnNew = false;     // [Clipboard] Default: a new or closed label empties the clipboard
@@ -223,7 +211,6 @@ struct GlobalState {
   List<Text> terms;  // term table: terms and their replacements
   List<Text> termReplacements;
   List<std::int32_t> selectedObjects;
-  BarcodeEngineState barcodeEngine;
   List<SharedBytes> picturePool;
   List<Text> recentFiles;
   GuideLine guideLineInProgress;
@@ -233,7 +220,6 @@ struct GlobalState {
   LabelFileInfo labelFileInfo;
   List<LabelObject> headerObjects;
   List<GuideLine> guideLines;
-  List<Text> workingFieldNames;
   DataSourceSettings dataSourceWorkingCopy;
   LabelPoint mousePoint;
   LabelPoint pressPoint;
@@ -241,19 +227,10 @@ struct GlobalState {
   CurveShape curveDraft;
   NewObjectDefaults newObjectDefaults;
   std::array<float, 2> labelOrigin{};
-  List<Text> encodedModuleRows;
   List<Text> commandLineArgs;
-  TooltipState plainTooltip;
-  TooltipState balloonTooltip;
   List<Colour> paletteColours;
   List<Text> paletteNames;
   List<MatchedFont> installedFonts;  // one record per installed family, in enumeration order
-  FontSpec exportBarcodeFont;
-  BearerBarSettings exportBearerBar;
-  BarcodeSizeOptions exportSizeOptions;
-  std::array<std::int32_t, 4> exportElementWidths{};
-  PrintSettings newLabelPrintSettings;
-  LabelPage newLabelPage;
 
   // Made by the second start-up step.
   MatchedFont matchedFont;

@@ -129,7 +129,6 @@ bool Label_HasBarcode() {
 int PrintRes_ApplyPrinter(int trigger) {
   GlobalState& s = state();
   PrintSettings& p = s.printSettings;
-  s.printResTrigger = trigger;
   if (p.designResolution <= 0) p.pixelDriver = false;
   bool yes = false;
   if (p.pixelDriver) {

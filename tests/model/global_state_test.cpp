@@ -25,9 +25,6 @@ TEST_F(GlobalStateTest, StartsEmpty) {
   EXPECT_EQ(s.curveDraft.points.Count(), 1);
   EXPECT_EQ(s.newObjectDefaults, NewObjectDefaults{});
   EXPECT_EQ(s.newObjectDefaults.text.font.size, 9);
-  EXPECT_EQ(s.exportBarcodeFont.size, 9);
-  EXPECT_EQ(s.plainTooltip.window, 0u);
-  EXPECT_EQ(s.balloonTooltip.window, 0u);
   EXPECT_EQ(s.matchedFont.face.size(), 33u);
   EXPECT_EQ(s.store.snapshots.Count(), 0);
 }
