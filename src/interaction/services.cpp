@@ -35,19 +35,8 @@ constexpr Text::value_type kArial[] = "Arial";
 
 // The pen and fill of the scratch canvas for a shape's outline preview.
 void ShapeStyleOnWork(int penType, int width, Colour pen, Colour fill, int hatch, Colour hatchColour) {
-  CanvasStyle style;
-  style.penStyle = penType;
-  if (penType == kPenSolid) style.penWidth = Trunc(width * View_Mapping().zoom);
-  style.penColour = pen;
-  if (hatch == kHatchNone || hatch == 0) {
-    style.brushStyle = fill != kNoColour ? 1 : 0;
-    style.fillColour = fill;
-  } else {
-    style.brushStyle = hatch;
-    style.fillColour = hatchColour;
-    style.textBackColour = fill;
-  }
-  Canvas_ApplyStyle(&Design_Canvases().Work(), style);
+  Canvas_ApplyStyle(&Design_Canvases().Work(),
+                    CanvasStyle_OfShape(penType, width, pen, fill, hatch, hatchColour, View_Mapping().zoom));
 }
 
 void ResetShape(ShapeStyle& s) {

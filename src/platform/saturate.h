@@ -21,6 +21,17 @@ inline std::int32_t Saturate32(double v) {
 // Rounded to nearest (halves away from zero), clamped to the int32 range.
 inline std::int32_t Round32(double v) { return Saturate32(std::round(v)); }
 
+// A float coordinate as an integer canvas argument: truncated toward zero,
+// held inside a range no canvas arithmetic overflows. Inline: the marks
+// alone truncate some thirty thousand coordinates a redraw.
+inline std::int32_t Coord_Truncate(double value) {
+  constexpr double kLimit = 1 << 30;
+  if (!(value == value)) return 0;  // NaN
+  if (value > kLimit) return std::int32_t(kLimit);
+  if (value < -kLimit) return -std::int32_t(kLimit);
+  return std::int32_t(value);  // the conversion truncates toward zero
+}
+
 // a * b clamped to the int32 range.
 inline std::int32_t Mul32(std::int32_t a, std::int32_t b) { return Saturate32(double(std::int64_t(a) * b)); }
 

@@ -71,11 +71,11 @@ gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, 
 }
 
 CanvasStyle CanvasStyle_OfShape(int penType, int borderWidth, Colour borderColour, Colour fillColour, int hatchStyle,
-                                Colour hatchColour) {
+                                Colour hatchColour, double zoom) {
   CanvasStyle s;
   s.penStyle = penType;
   s.penColour = borderColour;
-  if (penType == 1) s.penWidth = borderWidth;
+  if (penType == 1) s.penWidth = Coord_Truncate(borderWidth * zoom);
   if (hatchStyle == 1) {
     s.brushStyle = fillColour != kNoColour ? 1 : 0;
     s.fillColour = fillColour;

@@ -41,11 +41,11 @@ struct CanvasStyle {
 };
 
 // The style of a shape from its six style members: the width (design
-// pixels) only for a solid pen; hatch 1 is a plain fill (none when the fill
-// colour is none), any other hatch is drawn in the hatch colour over the
-// fill colour.
+// pixels times the zoom, truncated) only for a solid pen; hatch 1 is a plain
+// fill (none when the fill colour is none), any other hatch, 0 among them, is
+// that brush in the hatch colour over the fill colour.
 CanvasStyle CanvasStyle_OfShape(int penType, int borderWidth, Colour borderColour, Colour fillColour, int hatchStyle,
-                                Colour hatchColour);
+                                Colour hatchColour, double zoom);
 
 // The default font of the style setters (宋体 9 in the interface language's face).
 FontSpec DefaultFont();

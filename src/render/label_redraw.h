@@ -14,6 +14,7 @@
 #include "model/label_object.h"
 #include "platform/gdi/canvas.h"
 #include "platform/hook_tables.h"
+#include "platform/saturate.h"
 
 namespace kv {
 
@@ -153,17 +154,6 @@ std::array<float, 2> Mapping_Apply(const DrawContext& context, const LabelPoint&
 // Canvas offset of the design canvas: (labelOrigin + scroll origin) x zoom x 100.
 std::array<float, 2> Mapping_Offset(const std::array<float, 2>& labelOrigin, const std::array<float, 2>& scroll,
                                     double zoom);
-// A float coordinate as an integer canvas argument: truncated toward zero,
-// held inside a range no canvas arithmetic overflows. Inline: the marks
-// alone truncate some thirty thousand coordinates a redraw.
-inline std::int32_t Coord_Truncate(double value) {
-  constexpr double kLimit = 1 << 30;
-  if (!(value == value)) return 0;  // NaN
-  if (value > kLimit) return std::int32_t(kLimit);
-  if (value < -kLimit) return -std::int32_t(kLimit);
-  return std::int32_t(value);  // the conversion truncates toward zero
-}
-
 // What a picture of the work canvas was drawn for: a later repaint of part
 // of it keeps the rest only for the same view and object list length.
 struct RedrawView {

@@ -170,9 +170,7 @@ namespace {
 // The six shape members as one style, the border zoomed.
 void ApplyShapeStyle(const DrawFrame& f, int penType, int borderWidth, Colour borderColour, Colour fillColour,
                      int hatchStyle, Colour hatchColour) {
-  CanvasStyle s = CanvasStyle_OfShape(penType, borderWidth, borderColour, fillColour, hatchStyle, hatchColour);
-  if (s.penWidth) s.penWidth = T(*s.penWidth * f.zoom);
-  f.SetStyle(s);
+  f.SetStyle(CanvasStyle_OfShape(penType, borderWidth, borderColour, fillColour, hatchStyle, hatchColour, f.zoom));
 }
 
 void ApplyPenStyle(const DrawFrame& f, int penType, int width, Colour colour) {

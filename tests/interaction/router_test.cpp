@@ -352,5 +352,40 @@ TEST_F(RouterTest, PositionBoxesShowTheGrabbedGuideElseTheCurrentObject) {
   Interaction_SetHost(nullptr);
 }
 
+// A shape's style as the tool's outline and the drawn object both take it:
+// hatch 1 is a plain fill (hollow with no fill colour), any other hatch, 0
+// among them, is that brush in the hatch colour over the fill colour.
+TEST_F(RouterTest, ShapeToolOutlineAndDrawnShapeShareTheBrushRule) {
+  struct Case {
+    int hatch;
+    Colour fill;
+    int brush;     // the brush of the tool's outline
+    QRgb centre;   // the drawn rectangle's inside
+  } cases[] = {
+      {1, 0x0000FF, 1, qRgb(255, 0, 0)},
+      {1, kNoColour, 0, qRgb(255, 255, 255)},
+      {0, 0x0000FF, 0, qRgb(255, 255, 255)},
+      {3, kNoColour, 3, qRgb(255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hatch);
+    RectangleStyle& r = state().newObjectDefaults.rectangle;
+    r.penType = kPenSolid;
+    r.fillColour = c.fill;
+    r.hatchStyle = c.hatch;
+    r.hatchColour = 0;
+    DefaultsPanel().BuildFromPanel(kKindRectangle);
+    EXPECT_EQ(Design_Canvases().Work().BrushStyle(), c.brush);
+    state().labelObjects.Clear();
+    const int i = Add(kKindRectangle, 1000, 1000, 3000, 3000);
+    Obj(i).body.rectangle().fillColour = c.fill;
+    Obj(i).body.rectangle().hatchStyle = c.hatch;
+    LabelEditor::Redraw(DesignView_OfState());
+    const gdi::Canvas& main = Design_Canvases().main;
+    // The centre (20, 20) mm falls between the lines of hatch 3.
+    EXPECT_EQ(main.Image().pixel(main.ToPixels(2000) + 1, main.ToPixels(2000) + 2), c.centre);
+  }
+}
+
 }  // namespace
 }  // namespace kv
