@@ -6,6 +6,7 @@
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
+#include "render/gdi_text_measure.h"
 #include "platform/kept_table.h"
 #include "platform/saturate.h"
 #include "platform/text.h"
@@ -53,21 +54,10 @@ gdi::DeviceContext& KeptContext(KeptUse use) {
 
 gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, std::int32_t height,
                                   const FontDetails& details) {
-  gdi::LogFont lf;
-  lf.height = height;
-  lf.width = width;
-  lf.escapement = fontSpec.escapement;
-  lf.weight = fontSpec.bold ? 700 : 400;
-  lf.italic = fontSpec.italic;
-  lf.underline = fontSpec.underline;
-  lf.strikeOut = fontSpec.strikeout;
-  lf.charSet = details.charSet;
-  lf.outPrecision = details.outPrecision;
-  lf.clipPrecision = details.clipPrecision;
-  lf.quality = details.quality;
-  lf.pitchAndFamily = details.pitchAndFamily;
-  lf.faceName = details.faceBytes.substr(0, std::min<std::size_t>(details.faceBytes.find('\0'), 31));
-  return lf;
+  MeasureFont font = MeasureFont_OfFontSpec(fontSpec, details);
+  font.width = width;
+  font.height = height;
+  return LogFont_OfMeasureFont(font);
 }
 
 CanvasStyle CanvasStyle_OfShape(int penType, int borderWidth, Colour borderColour, Colour fillColour, int hatchStyle,

@@ -23,9 +23,7 @@ void Fonts_EnumerateFamilies(List<MatchedFont>& fonts) {
   }
 }
 
-namespace {
-
-gdi::LogFont LogFontOf(const MeasureFont& f) {
+gdi::LogFont LogFont_OfMeasureFont(const MeasureFont& f) {
   gdi::LogFont lf;
   lf.height = f.height;
   lf.width = f.width;
@@ -44,11 +42,13 @@ gdi::LogFont LogFontOf(const MeasureFont& f) {
   return lf;
 }
 
+namespace {
+
 // A screen context in hundredths of a millimetre with the font selected.
 struct MeasuringContext {
   explicit MeasuringContext(const MeasureFont& font) {
     dc.SetMapMode(gdi::kMmHiMetric);
-    if (gdi::Font made = gdi::Font_Create(LogFontOf(font), gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric)))
+    if (gdi::Font made = gdi::Font_Create(LogFont_OfMeasureFont(font), gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric)))
       dc.SelectFont(made);
   }
   gdi::DeviceContext dc;

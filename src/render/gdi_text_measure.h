@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/global_state.h"
+#include "platform/gdi/gdi.h"
 #include "variable/text_measure.h"
 
 namespace kv {
@@ -14,6 +15,9 @@ namespace kv {
 // order. A face longer than a LOGFONT holds (31 bytes) is left out: a text's
 // device face could not name it.
 void Fonts_EnumerateFamilies(List<MatchedFont>& fonts);
+
+// The LOGFONT of a measuring font.
+gdi::LogFont LogFont_OfMeasureFont(const MeasureFont& font);
 
 class GdiTextMeasure : public TextMeasure {
  public:

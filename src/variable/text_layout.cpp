@@ -1,5 +1,6 @@
 #include "variable/text_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -15,17 +16,31 @@ namespace kv {
 
 namespace {
 
-// A stored face name: the bytes before the first NUL.
-Text FaceOf(const Bytes& faceBytes) { return Text(faceBytes.c_str()); }
-
 std::int32_t ToInt32(double value) {
   if (!(value > std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
   if (!(value < std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(value);  // cut toward zero
 }
 
-// A font with the style of a FontSpec and the face of an identity.
-MeasureFont StyledFont(const FontSpec& spec, const FontDetails& identity) {
+// The measuring font of a FontSpec: the installed family's record when the
+// face is installed, else all zero with no face, so the system's default font
+// is measured. The object's identity is refreshed from it.
+MeasureFont BuildMeasureFont(const FontSpec& spec, FontDetails& identity) {
+  MatchedFont record;
+  Font_FindInstalled(spec.face, record);
+  identity = Font_DeviceDetails(record);
+  MeasureFont font = MeasureFont_OfFontSpec(spec, identity);
+  font.orientation = record.values[kLfOrientation];
+  return font;
+}
+
+std::int32_t ItalicOverhang(const FontSpec& spec, const MeasureFont& font, TextMeasure& measure) {
+  return spec.italic ? ToInt32(measure.Extent(font, "A") / 3.0) : 0;
+}
+
+}  // namespace
+
+MeasureFont MeasureFont_OfFontSpec(const FontSpec& spec, const FontDetails& identity) {
   MeasureFont font;
   font.escapement = spec.escapement;
   font.weight = spec.bold ? 700 : 400;
@@ -37,27 +52,10 @@ MeasureFont StyledFont(const FontSpec& spec, const FontDetails& identity) {
   font.clipPrecision = identity.clipPrecision;
   font.quality = identity.quality;
   font.pitchAndFamily = identity.pitchAndFamily;
-  font.face = FaceOf(identity.faceBytes);
+  const Bytes& face = identity.faceBytes;
+  font.face = face.substr(0, std::min<std::size_t>(face.find('\0'), 31));
   return font;
 }
-
-// The measuring font of a FontSpec: the installed family's record when the
-// face is installed, else all zero with no face, so the system's default font
-// is measured. The object's identity is refreshed from it.
-MeasureFont BuildMeasureFont(const FontSpec& spec, FontDetails& identity) {
-  MatchedFont record;
-  Font_FindInstalled(spec.face, record);
-  identity = Font_DeviceDetails(record);
-  MeasureFont font = StyledFont(spec, identity);
-  font.orientation = record.values[kLfOrientation];
-  return font;
-}
-
-std::int32_t ItalicOverhang(const FontSpec& spec, const MeasureFont& font, TextMeasure& measure) {
-  return spec.italic ? ToInt32(measure.Extent(font, "A") / 3.0) : 0;
-}
-
-}  // namespace
 
 Text TextObject_ShownText(int objectIndex) {
   LabelObject* object = Objects_At(objectIndex);
@@ -126,7 +124,7 @@ TextFit TextObject_FitToBox(const Text& text, const FontSpec& font, std::int32_t
 std::int32_t Text_SpacedWidth(const FontSpec& font, const Text& text, std::int32_t charWidth,
                               std::int32_t charHeight, std::int32_t spacing, std::int32_t extraGap,
                               const FontDetails& identity, TextMeasure& measure) {
-  MeasureFont measuring = StyledFont(font, identity);
+  MeasureFont measuring = MeasureFont_OfFontSpec(font, identity);
   measuring.height = charHeight;
   measuring.width = charWidth;
   double width = 0;

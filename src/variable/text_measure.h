@@ -31,6 +31,11 @@ struct MeasureFont {
   bool operator==(const MeasureFont&) const = default;
 };
 
+// The font of a FontSpec's style (escapement, weight, italic, underline,
+// strike-out) with an identity's device details and face (the bytes before
+// its first NUL, at most the 31 a LOGFONT holds); no size.
+MeasureFont MeasureFont_OfFontSpec(const FontSpec& spec, const FontDetails& identity);
+
 struct FontMetrics {
   std::int32_t averageWidth = 0;  // tmAveCharWidth
   std::int32_t height = 0;        // tmHeight, the cell height
