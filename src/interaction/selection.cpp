@@ -14,6 +14,7 @@
 #include "model/layer_list.h"
 #include "render/canvas_style.h"
 #include "render/label_redraw.h"
+#include "platform/hash_mix.h"
 
 // Styles are written with designated initialisers; members left out keep
 // their defaults on purpose.
@@ -213,7 +214,7 @@ class MarkLineSet {
   // Adds the line; false when it was there already.
   bool Insert(const MarkLine& l) {
     std::uint64_t h = 0;
-    for (int v : l) h = (h ^ std::uint32_t(v)) * 0x9E3779B97F4A7C15ull;
+    for (int v : l) h = Hash_Mix(h, std::uint32_t(v));
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = std::size_t(h >> (64 - bits_)) & mask;; i = (i + 1) & mask) {
       Slot& slot = slots_[i];

@@ -10,6 +10,7 @@
 #include "platform/kept_table.h"
 #include "platform/saturate.h"
 #include "platform/text.h"
+#include "platform/hash_mix.h"
 
 namespace kv {
 
@@ -139,7 +140,7 @@ struct WalkKey {
 struct WalkKeyHash {
   std::size_t operator()(const WalkKey& k) const {
     std::size_t h = std::hash<std::string>{}(k.text);
-    const auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    const auto mix = [&h](std::size_t v) { h = Hash_Mix(h, v); };
     mix(std::hash<std::string>{}(k.font.faceName));
     for (std::int32_t v : {k.font.height, k.font.width, k.font.escapement, k.font.orientation, k.font.weight,
                            k.charSpacing, k.fitSpacing})

@@ -13,6 +13,7 @@
 #include "platform/saturate.h"
 #include "platform/text.h"
 #include "variable/text_segment.h"
+#include "platform/hash_mix.h"
 
 namespace kv {
 
@@ -530,8 +531,8 @@ const std::string& Barcode_KeptPattern(const std::string& text, int code, bool a
   const std::uint64_t numbers = std::uint64_t(std::uint32_t(code)) | std::uint64_t(addCheck) << 32 |
                                 std::uint64_t(autoA) << 33 | std::uint64_t(gs1.hideBrackets) << 34;
   std::size_t key = std::hash<std::string_view>()(text);
-  key = (key ^ std::hash<std::string_view>()(gs1.aiRules)) * 0x9E3779B97F4A7C15ull;
-  key = (key ^ numbers) * 0x9E3779B97F4A7C15ull;
+  key = Hash_Mix(key, std::hash<std::string_view>()(gs1.aiRules));
+  key = Hash_Mix(key, numbers);
   return kept.Get(
       key,
       [&](const KeptPattern& k) { return k.numbers == numbers && k.text == text && k.aiRules == gs1.aiRules; },
@@ -547,7 +548,7 @@ const LinearSymbolFill& LinearSymbol_KeptLayout(const LinearSymbolInput& in, con
   thread_local KeptResults<KeptLayout, LinearSymbolFill> kept(kKeptLayoutsBudget);
   const LayoutNumbers numbers = NumbersOf(in, rules);
   std::size_t key = std::hash<std::string_view>()(in.pattern);
-  for (std::uint32_t n : numbers) key = (key ^ n) * 0x9E3779B97F4A7C15ull;
+  for (std::uint32_t n : numbers) key = Hash_Mix(key, n);
   return kept.Get(
       key, [&](const KeptLayout& k) { return k.numbers == numbers && k.pattern == in.pattern; },
       [&] {

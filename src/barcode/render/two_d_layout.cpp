@@ -11,6 +11,7 @@
 #include "platform/number_read.h"
 #include "platform/saturate.h"
 #include "render/canvas_style.h"
+#include "platform/hash_mix.h"
 
 namespace kv {
 
@@ -133,10 +134,7 @@ constexpr std::size_t kKeptRunsBudget = std::size_t(64) << 20;
 // per row, the rows of a QR code cost more than the rest of its lookup.
 std::size_t RowHash(const std::string& row) {
   std::uint64_t h = row.size();
-  const auto add = [&h](std::uint64_t word) {
-    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-  };
+  const auto add = [&h](std::uint64_t word) { h = Hash_Mix(h, word); };
   std::size_t i = 0;
   for (; i + 8 <= row.size(); i += 8) {
     std::uint64_t word;
@@ -153,7 +151,7 @@ std::size_t RowHash(const std::string& row) {
 
 std::size_t RunsKey(const std::vector<std::string>& rows, const std::array<float, 6>& numbers, int rotation) {
   std::size_t h = std::hash<int>()(rotation);
-  const auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+  const auto mix = [&h](std::size_t v) { h = Hash_Mix(h, v); };
   for (float f : numbers) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);

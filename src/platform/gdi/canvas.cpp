@@ -4,6 +4,7 @@
 #include "platform/gdi/hatch_patterns.h"
 #include "platform/kept_table.h"
 #include "platform/second_sight.h"
+#include "platform/hash_mix.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -501,11 +502,6 @@ struct KeptFill {
 // dropped and kept afresh.
 constexpr std::size_t kKeptFillsBudget = std::size_t(64) << 20;
 
-std::uint64_t Mixed(std::uint64_t h, std::uint64_t v) {
-  h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-  return h ^ (h >> 29);
-}
-
 std::uint64_t Word(const void* p) {
   std::uint64_t v;
   std::memcpy(&v, p, sizeof v);
@@ -515,17 +511,17 @@ std::uint64_t Word(const void* p) {
 // The hash of a fill's inputs: the boxes (null) or their name.
 std::uint64_t FillKey(const std::vector<Rect>* boxes, KeptIdentity kept, const std::optional<Rect>& ground,
                       Colour under, Colour over, double sx, double sy, const QRect& bounds) {
-  std::uint64_t h = Mixed(kept != 0 ? kept : boxes->size(), (std::uint64_t(under) << 32) | over);
-  h = Mixed(h, Word(&sx));
-  h = Mixed(h, Word(&sy));
-  h = Mixed(h, (std::uint64_t(std::uint32_t(bounds.width())) << 32) | std::uint32_t(bounds.height()));
+  std::uint64_t h = Hash_Mix(kept != 0 ? kept : boxes->size(), (std::uint64_t(under) << 32) | over);
+  h = Hash_Mix(h, Word(&sx));
+  h = Hash_Mix(h, Word(&sy));
+  h = Hash_Mix(h, (std::uint64_t(std::uint32_t(bounds.width())) << 32) | std::uint32_t(bounds.height()));
   if (ground) {
-    h = Mixed(h, Word(&ground->left));
-    h = Mixed(h, Word(&ground->right));
+    h = Hash_Mix(h, Word(&ground->left));
+    h = Hash_Mix(h, Word(&ground->right));
   }
   static_assert(sizeof(Rect) == 16);
   if (kept == 0)
-    for (const Rect& box : *boxes) h = Mixed(Mixed(h, Word(&box.left)), Word(&box.right));
+    for (const Rect& box : *boxes) h = Hash_Mix(Hash_Mix(h, Word(&box.left)), Word(&box.right));
   return h;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/gdi/hatch_patterns.h"
 #include "platform/gdi/hard_text.h"
 #include "platform/text.h"
+#include "platform/hash_mix.h"
 
 namespace kv::gdi {
 
@@ -297,8 +298,8 @@ struct ShapeStamp {
   struct KeyHash {
     std::size_t operator()(const std::vector<int>& key) const {
       std::uint64_t h = key.size();
-      for (int v : key) h = (h ^ std::uint32_t(v)) * 0x9E3779B97F4A7C15ull;
-      return std::size_t(h ^ (h >> 29));
+      for (int v : key) h = Hash_Mix(h, std::uint32_t(v));
+      return std::size_t(h);
     }
   };
   // The stamp kept for key, drawn by make the first time.

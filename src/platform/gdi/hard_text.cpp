@@ -17,6 +17,7 @@
 
 #include "platform/gdi/pixel_fill.h"
 #include "platform/kept_table.h"
+#include "platform/hash_mix.h"
 
 namespace kv::gdi {
 
@@ -62,25 +63,23 @@ struct RunKey {
   bool operator==(const RunKey&) const = default;
 };
 
-void HashMix(std::size_t& h, std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
-
 std::size_t FontHashOf(const RunKey& k) {
   std::size_t h = qHash(k.family);
-  HashMix(h, qHash(k.styleName));
-  HashMix(h, qHash(k.pointSize));
-  for (int v : {k.pixelSize, k.weight, k.style, k.stretch, k.hinting, k.strategy}) HashMix(h, std::size_t(v));
-  HashMix(h, std::size_t(k.underline) | std::size_t(k.strikeOut) << 1 | std::size_t(k.kerning) << 2);
+  h = Hash_Mix(h, qHash(k.styleName));
+  h = Hash_Mix(h, qHash(k.pointSize));
+  for (int v : {k.pixelSize, k.weight, k.style, k.stretch, k.hinting, k.strategy}) h = Hash_Mix(h, std::size_t(v));
+  h = Hash_Mix(h, std::size_t(k.underline) | std::size_t(k.strikeOut) << 1 | std::size_t(k.kerning) << 2);
   return h;
 }
 
 struct RunKeyHash {
   std::size_t operator()(const RunKey& k) const {
     std::size_t h = k.fontHash;
-    HashMix(h, qHash(k.text));
-    for (double v : {k.fractionX, k.fractionY, k.degrees}) HashMix(h, qHash(v));
-    for (int v : {k.dpiX, k.dpiY, k.extraPx}) HashMix(h, std::size_t(v));
-    HashMix(h, k.colour);
-    if (!k.placement.empty()) HashMix(h, std::hash<std::string>{}(k.placement));
+    h = Hash_Mix(h, qHash(k.text));
+    for (double v : {k.fractionX, k.fractionY, k.degrees}) h = Hash_Mix(h, qHash(v));
+    for (int v : {k.dpiX, k.dpiY, k.extraPx}) h = Hash_Mix(h, std::size_t(v));
+    h = Hash_Mix(h, k.colour);
+    if (!k.placement.empty()) h = Hash_Mix(h, std::hash<std::string>{}(k.placement));
     return h;
   }
 };
