@@ -74,8 +74,7 @@ void CanvasPointsToPolygon(int index, const List<LabelPoint>& points, List<Label
   }
 }
 
-void PointListBounds(const List<LabelPoint>& points) {
-  if (points.Empty()) return;
+std::array<float, 4> PointList_Box(const List<LabelPoint>& points) {
   float x1 = points.At(1)->x, y1 = points.At(1)->y, x2 = x1, y2 = y1;
   for (const LabelPoint& p : points) {
     x1 = std::min(x1, p.x);
@@ -83,7 +82,11 @@ void PointListBounds(const List<LabelPoint>& points) {
     x2 = std::max(x2, p.x);
     y2 = std::max(y2, p.y);
   }
-  Bounds() = {x1, y1, x2, y2};
+  return {x1, y1, x2, y2};
+}
+
+void PointListBounds(const List<LabelPoint>& points) {
+  if (!points.Empty()) Bounds() = PointList_Box(points);
 }
 
 void DraftBoundsOnCanvas(const List<LabelPoint>& points) {

@@ -57,8 +57,10 @@ std::vector<gdi::Point> PointsToIntArray(const List<LabelPoint>& points);
 // The canvas points in label units: into out when given, else as the vertex
 // list of the polygon object at the index.
 void CanvasPointsToPolygon(int index, const List<LabelPoint>& points, List<LabelPoint>* out);
-// bounds := smallest x, smallest y, largest x, largest y (list's own units);
-// an empty list leaves the bounds as they are.
+// Smallest x, smallest y, largest x, largest y of a list that is not empty
+// (the list's own units).
+std::array<float, 4> PointList_Box(const List<LabelPoint>& points);
+// bounds := the box of the points; an empty list leaves the bounds as they are.
 void PointListBounds(const List<LabelPoint>& points);
 // The same of a mouse-unit list, each value then in canvas units.
 void DraftBoundsOnCanvas(const List<LabelPoint>& points);

@@ -12,18 +12,12 @@ namespace LabelEditor {
 bool SmoothCurve(const List<LabelPoint>& points, int roughness, LabelPoint* first, LabelPoint* second) {
   if (points.Count() <= 2) return false;
   const List<LabelPoint> path = Curve_SmoothPath(points, roughness);
-  float x1 = path.At(1)->x, y1 = path.At(1)->y, x2 = x1, y2 = y1;
-  for (const LabelPoint& p : path) {
-    x1 = std::min(x1, p.x);
-    y1 = std::min(y1, p.y);
-    x2 = std::max(x2, p.x);
-    y2 = std::max(y2, p.y);
-  }
+  const std::array<float, 4> box = PointList_Box(path);
   if (first && second) {
-    *first = {x1, y1};
-    *second = {x2, y2};
+    *first = {box[0], box[1]};
+    *second = {box[2], box[3]};
   } else {
-    Bounds() = {x1, y1, x2, y2};
+    Bounds() = box;
   }
   return true;
 }

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -181,18 +180,7 @@ AdoValue MemoValue(const DbfField& f, const unsigned char* p, const MemoFile* me
 class DbfSource : public TableSource {
  public:
   explicit DbfSource(std::string folder) : folder_(std::move(folder)) {}
-  std::vector<AdoTableEntry> Tables() override {
-    std::vector<AdoTableEntry> out;
-    DIR* d = ::opendir(folder_.c_str());
-    if (!d) return out;
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".dbf") out.push_back({Text_Utf8ToGbk(name), "TABLE"});
-    }
-    ::closedir(d);
-    std::sort(out.begin(), out.end(), [](const AdoTableEntry& a, const AdoTableEntry& b) { return a.name < b.name; });
-    return out;
-  }
+  std::vector<AdoTableEntry> Tables() override { return Folder_TablesWithExtension(folder_, {"dbf"}); }
   std::vector<std::string> OtherNames(const std::string& table) override { return {table.substr(0, table.size() - 4)}; }
   bool Load(const std::string& table, LoadedTable& out, std::string& error) override {
     return Dbf_ReadTable(folder_ + "/" + Text_GbkToUtf8(table), out, error);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,12 @@ std::size_t Source_MemoryBudget(std::size_t fileBytes);
 
 // A source file read whole; refused when missing or beyond the limit above.
 bool Source_ReadFile(const std::string& path, std::string& out, std::string& error);
+
+// The tables of a folder: its files whose extension (any ASCII case, after
+// a name that is not empty) is one of exts (lower case, no dot), by file
+// name in GBK order; none when the folder cannot be read.
+std::vector<AdoTableEntry> Folder_TablesWithExtension(const std::string& folder,
+                                                      std::initializer_list<std::string_view> exts);
 
 // Text files of a folder (.asc, .csv, .tab, .txt), each a table named by its
 // file name ("list.txt", also "list#txt"). GBK, or UTF-8 with a byte-order

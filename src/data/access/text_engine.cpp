@@ -12,15 +12,6 @@
 
 namespace kv {
 
-namespace {
-
-std::string Extension(const std::string& name) {
-  std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : Text_AsciiLower(name.substr(dot + 1));
-}
-
-}  // namespace
-
 std::size_t Text_QuotedField(std::string_view line, std::size_t at, const std::string& separator,
                              std::string& field) {
   // A quoted field counts as one only when its closing quote is followed
@@ -191,17 +182,7 @@ class TextSource : public TableSource {
   TextSource(std::string folder, TextFormat format) : folder_(std::move(folder)), format_(std::move(format)) {}
 
   std::vector<AdoTableEntry> Tables() override {
-    std::vector<AdoTableEntry> out;
-    DIR* d = ::opendir(folder_.c_str());
-    if (!d) return out;
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      std::string ext = Extension(name);
-      if (ext == "txt" || ext == "csv" || ext == "tab" || ext == "asc") out.push_back({Text_Utf8ToGbk(name), "TABLE"});
-    }
-    ::closedir(d);
-    std::sort(out.begin(), out.end(), [](const AdoTableEntry& a, const AdoTableEntry& b) { return a.name < b.name; });
-    return out;
+    return Folder_TablesWithExtension(folder_, {"txt", "csv", "tab", "asc"});
   }
   std::vector<std::string> OtherNames(const std::string& table) override {
     std::string other = table;
@@ -221,6 +202,23 @@ class TextSource : public TableSource {
 };
 
 }  // namespace
+
+std::vector<AdoTableEntry> Folder_TablesWithExtension(const std::string& folder,
+                                                      std::initializer_list<std::string_view> exts) {
+  std::vector<AdoTableEntry> out;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) continue;
+    const std::string ext = Text_AsciiLower(name.substr(dot + 1));
+    if (std::find(exts.begin(), exts.end(), ext) != exts.end()) out.push_back({Text_Utf8ToGbk(name), "TABLE"});
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end(), [](const AdoTableEntry& a, const AdoTableEntry& b) { return a.name < b.name; });
+  return out;
+}
 
 std::size_t Source_MemoryBudget(std::size_t fileBytes) {
   constexpr std::size_t kBase = std::size_t(64) << 20;
