@@ -1,8 +1,8 @@
 // kv_make_templates FOLDER: writes the label templates the program ships
 // into FOLDER (the Template folder beside korvant): a shipping label, a
 // product label with an EAN-13 barcode and a price, an A4 sheet of 3 x 7
-// address labels, an asset tag, and the demonstrations of the basic shapes
-// and of the common barcodes. Each is made from the label records and saved
+// address labels, an asset tag, and the demonstrations of the basic shapes,
+// of texts and paragraphs and of the common barcodes. Each is made from the label records and saved
 // by the label store, as the designer saves a label; each text is laid out
 // as the text tool lays it out, in the installed face it is drawn with.
 // Runs on Qt's offscreen platform: the fonts are the system's.
@@ -212,6 +212,36 @@ bool BasicShapes(const std::string& folder) {
   return Save(folder, "_画基本图形", "基本图形");
 }
 
+// Texts across and turned, and a paragraph of several lines.
+bool TextsAndParagraph(const std::string& folder) {
+  Begin(100, 60, 9, 100, 60, 2, 0, "文字与段落演示：横排文字、旋转文字和多行段落");
+  AddText(300, 200, "文字与段落", 500, true);
+  AddText(300, 900, "横排文字 ABC 123", 400);
+  LabelObject& turned = Add(kKindText, 8800, 900, 9300, 1000);
+  TextSettings& t = turned.body.text();
+  t.content = Gbk("旋转九十度");
+  t.font.face = Gbk("宋体");
+  t.size = 12;
+  t.font.size = 12;
+  t.rotation = 90;
+  t.backColour = kNoColour;
+  GdiTextMeasure measure;
+  TextObject_Layout(state().labelObjects.Count(), true, measure);
+  const char* lines[] = {"段落可以写多行说明文字，", "每一行按输入的样子打印，", "也可以居中或右对齐。"};
+  ParagraphSettings& p = Add(kKindParagraph, 300, 1700, 8300, 5500).body.paragraph();
+  p.lines.Clear();
+  for (const char* line : lines) {
+    p.lines.Append(Gbk(line));
+    if (!p.typedText.empty()) p.typedText += "\r\n";
+    p.typedText += Gbk(line);
+  }
+  p.font.face = Gbk("宋体");
+  p.font.size = 14;
+  p.backColour = kNoColour;
+  AddFrame(200, 1600, 8400, 5600);
+  return Save(folder, "_画基本图形", "文字与段落");
+}
+
 // The common barcodes, each with its name: every one reads back as its data.
 bool CommonBarcodes(const std::string& folder) {
   Begin(100, 70, 9, 100, 70, 2, 0, "常用条码演示：EAN-13、Code 128、Code 39 和 QR Code");
@@ -243,7 +273,8 @@ int main(int argc, char** argv) {
   kv::Fonts_EnumerateFamilies(kv::state().installedFonts);
   const std::string folder = argv[1];
   const bool done = kv::Shipping(folder) && kv::Product(folder) && kv::AddressSheet(folder) &&
-                    kv::AssetTag(folder) && kv::BasicShapes(folder) && kv::CommonBarcodes(folder);
+                    kv::AssetTag(folder) && kv::BasicShapes(folder) && kv::TextsAndParagraph(folder) &&
+                    kv::CommonBarcodes(folder);
   kv::GlobalState_ReleaseAll();
   return done ? 0 : 1;
 }

@@ -23,9 +23,9 @@ namespace kv {
 
 namespace {
 
-// The highest resolution a preview is drawn at: a small label fills the
-// canvas without being drawn finer than a printer would.
-constexpr int kMaxPreviewDpi = 600;
+// The highest resolution a preview is drawn at (before it is scaled down).
+constexpr int kMaxPreviewDpi = 1800;
+constexpr int kOversample = 3;
 
 // Paints what lies outside the label's shape in the preview background, so a
 // round or diamond label shows its outline as the paper would.
@@ -74,10 +74,15 @@ TemplatePreview Template_Preview(std::string path, int shownWidth, int shownHeig
   // shown canvas: the print engine's drawing on a picture of that size.
   const double width = double(doc.page.width), height = double(doc.page.height);
   if (!(width > 0) || !(height > 0)) return out;
+  // It is drawn at three times that resolution and scaled down smoothly: a
+  // printer's hard-edged small characters at a screen's resolution would
+  // run together.
   const double fit = std::min(shownWidth * 25.4 / width, shownHeight * 25.4 / height);
-  const int dpi = int(std::clamp(std::floor(fit), 1.0, double(kMaxPreviewDpi)));
-  const int w = std::clamp(Picture_MmToDots(width * 100, dpi), 1, shownWidth);
-  const int h = std::clamp(Picture_MmToDots(height * 100, dpi), 1, shownHeight);
+  const int dpi = int(std::clamp(std::floor(fit * kOversample), 1.0, double(kMaxPreviewDpi)));
+  const int w = std::clamp(Picture_MmToDots(width * 100, dpi), 1, shownWidth * kOversample);
+  const int h = std::clamp(Picture_MmToDots(height * 100, dpi), 1, shownHeight * kOversample);
+  const QSize shown(std::clamp(int(std::lround(double(w) / kOversample)), 1, shownWidth),
+                    std::clamp(int(std::lround(double(h) / kOversample)), 1, shownHeight));
   try {
     PictureTarget target(w, h, dpi, doc.printSettings.pixelDriver);
     if (!target.IsOpen()) return out;
@@ -94,8 +99,9 @@ TemplatePreview Template_Preview(std::string path, int shownWidth, int shownHeig
     label.target = &target;
     target.Clear(doc.page.backgroundColour);
     PrintEngine::PrintLabel(label);
-    out.picture = target.Image().copy();
-    MaskShape(out.picture, doc.page, dpi);
+    QImage drawn = target.Image().copy();
+    MaskShape(drawn, doc.page, dpi);
+    out.picture = drawn.size() == shown ? drawn : drawn.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   } catch (const std::bad_alloc&) {
     out.picture = QImage();  // too large to draw: no picture
   }

@@ -90,6 +90,7 @@ TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
       {"地址标签/A4地址标签3x7.kvz", 70, 42.3f, 0},
       {"其他类/固定资产标签.kvz", 70, 40, 33},
       {"_画基本图形/基本图形.kvz", 100, 60, 0},
+      {"_画基本图形/文字与段落.kvz", 100, 60, 0},
       {"_画条码图形/常用条码.kvz", 100, 70, 13},
   };
   for (const Expect& e : expected) {
