@@ -67,8 +67,21 @@ struct OpeningFlag {
   ~OpeningFlag() { state().labelOpening = false; }
 };
 
-std::string ChooseSavePath() {
-  return Ui_Service().ChooseSaveFile(Text(), Text_Utf8ToGbk(kLabelFileFilter), state().labelFilePath);
+// Where a save of the open label writes: its own file; for an unnamed label
+// or a shipped template (never written over, however its path reaches it) a
+// file the user chooses, chosen set, offered for a shipped one in the user's
+// template folder under its name. "" when the choice was cancelled.
+std::string SaveTarget(bool& chosen) {
+  const std::string& own = state().labelFilePath;
+  const bool shipped = Paths_InShippedTemplates(own);
+  chosen = own.empty() || shipped;
+  if (!chosen) return own;
+  std::string start;
+  if (shipped) {
+    Paths_MakeFolders(Paths_UserTemplateDir());
+    start = Paths_UserTemplateDir() + own.substr(own.rfind('/'));
+  }
+  return Ui_Service().ChooseSaveFile(Text(), Text_Utf8ToGbk(kLabelFileFilter), start);
 }
 
 // The steps after a successful load.
@@ -131,11 +144,10 @@ int Document_AskToSave() {
   int answer = Ui_MessageBox(Tr("当前标签已经被修改，请问是否保存？"), s.appTitle, kMbYesNoCancel | kMbIconQuestion);
   if (answer == kIdNo) return 1;
   if (answer != kIdYes) return 0;
-  if (s.labelFilePath.empty()) {
-    std::string path = ChooseSavePath();
-    if (path.empty()) return 0;
-    s.labelFilePath = path;
-  }
+  bool chosen = false;
+  const std::string path = SaveTarget(chosen);
+  if (path.empty()) return 0;
+  s.labelFilePath = path;
   if (Document_Storage().Save(s.labelFilePath)) return 1;
   ShowStop("文件保存失败！");
   return 0;
@@ -188,22 +200,15 @@ void Document_Open() {
 void Document_Save() {
   GlobalState& s = state();
   if (Locked() || !s.labelOpen) return;
-  // A shipped template is never written over: saving it asks for a name of
-  // the user's own, offered in the user's template folder.
-  const bool shipped = Paths_InShippedTemplates(s.labelFilePath);
-  if (!s.labelFilePath.empty() && !shipped) {
+  bool chosen = false;
+  const std::string path = SaveTarget(chosen);
+  if (path.empty()) return;
+  if (!chosen) {
     if (!Document_Storage().Save(s.labelFilePath)) {
       ShowStop("文件保存失败！");
       return;
     }
   } else {
-    std::string start;
-    if (shipped) {
-      Paths_MakeFolders(Paths_UserTemplateDir());
-      start = Paths_UserTemplateDir() + s.labelFilePath.substr(s.labelFilePath.rfind('/'));
-    }
-    std::string path = Ui_Service().ChooseSaveFile(Text(), Text_Utf8ToGbk(kLabelFileFilter), start);
-    if (path.empty()) return;
     s.labelFilePath = path;
     if (!Document_Storage().Save(path)) {
       ShowStop("文件保存失败！");
@@ -329,6 +334,23 @@ void Document_InstallLoaded(LabelDocument&& doc, const std::string& path, bool a
   LabelDocument_ToState(std::move(doc));
   s.grabbedGuide = 0;
   AfterLoad(path, addRecent);
+}
+
+void Document_StartFromTemplate(LabelDocument&& doc, const std::string& templatePath) {
+  GlobalState& s = state();
+  LabelDocument_DropEchoAliases(doc);
+  LabelDocument_ToState(std::move(doc));
+  s.grabbedGuide = 0;
+  s.labelFilePath.clear();
+  s.labelOpen = true;
+  if (s.currentObjectIndex > 0) s.selectedObjects.Clear();
+  PrintRes_ApplyPrinter(3);
+  LabelStore_RefreshDesigner(1);
+  // Linked pictures resolve against the template's folder, as in its preview.
+  Picture_PoolEmbedded(s.labelObjects, s.picturePool, Path_Directory(templatePath, 1));
+  UndoHistory::ResetHistoryClean();
+  FocusCanvas();
+  LabelStore_ShowLabelTip();
 }
 
 int Document_OpenFromCommandLine(const std::string& path) {

@@ -78,6 +78,12 @@ void App_Exit();
 // clean history, the label tip); addRecent puts it on the recent list.
 void Document_InstallLoaded(LabelDocument&& doc, const std::string& path, bool addRecent);
 
+// Starts a label from a template read into its own document (from
+// templatePath, UTF-8): the steps of an open, but the label is unnamed, so a
+// save asks for a name and the template file is never written; it goes on
+// no recent list.
+void Document_StartFromTemplate(LabelDocument&& doc, const std::string& templatePath);
+
 // Replaces the open label with an empty one of doc's page, print settings
 // and information (doc has no objects; the zoom in force is kept, 1 before
 // there is one): no path, selection, guide lines or clipboard (as the

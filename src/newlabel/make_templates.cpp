@@ -1,27 +1,36 @@
 // kv_make_templates FOLDER: writes the label templates the program ships
 // into FOLDER (the Template folder beside korvant): a shipping label, a
-// product label with an EAN-13 barcode and a price, and an A4 sheet of
-// 3 x 7 address labels. Each is made from the label records and saved by
-// the label store, as the designer saves a label.
+// product label with an EAN-13 barcode and a price, an A4 sheet of 3 x 7
+// address labels, an asset tag, and the demonstrations of the basic shapes,
+// of texts and paragraphs and of the common barcodes. Each is made from the label records and saved
+// by the label store, as the designer saves a label; each text is laid out
+// as the text tool lays it out, in the installed face it is drawn with.
+// Runs on Qt's offscreen platform: the fonts are the system's.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "model/global_state.h"
 #include "model/layer_list.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "render/gdi_text_measure.h"
 #include "storage/label_document.h"
 #include "storage/label_file_info.h"
 #include "storage/label_store.h"
+#include "variable/text_layout.h"
 
 namespace kv {
 namespace {
 
 constexpr std::int32_t kSymbologyEan13 = 24;
 constexpr std::int32_t kSymbologyCode128Auto = 33;
+constexpr std::int32_t kSymbologyCode39 = 13;
 
 Text Gbk(const char* utf8) { return Text_Utf8ToGbk(utf8); }
 
@@ -34,15 +43,25 @@ LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
   return *Objects_At(state().labelObjects.Count());
 }
 
-// A text at (x, y) in hundredths of a millimetre, its characters height high.
-void AddText(float x, float y, const char* utf8, std::int32_t height, bool bold = false) {
-  const Text content = Gbk(utf8);
-  LabelObject& t = Add(kKindText, x, y, x + float(content.size()) * height * 0.55f, y + height);
-  t.body.text().content = content;
-  t.body.text().font.face = Gbk("宋体");
-  t.body.text().font.bold = bold;
-  t.body.text().charHeight = height;
-  t.body.text().backColour = kNoColour;
+// A text at (x, y) in hundredths of a millimetre, its characters height
+// high, its box fitted to the text at that size by the text layout, which
+// also gives it the device face of the installed family.
+LabelObject& AddText(float x, float y, const char* utf8, std::int32_t height, bool bold = false) {
+  LabelObject& t = Add(kKindText, x, y, x + 100, y + height);
+  TextSettings& text = t.body.text();
+  text.content = Gbk(utf8);
+  text.font.face = Gbk("宋体");
+  text.font.bold = bold;
+  text.font.size = int(height * 72 / 2540.0 + 0.5);
+  text.size = float(height * 72 / 2540.0);
+  text.backColour = kNoColour;
+  GdiTextMeasure measure;
+  TextObject_Layout(state().labelObjects.Count(), true, measure);
+  return t;
+}
+
+ShapeStyle Outline(Colour fill = kNoColour, std::int32_t hatch = 1, Colour hatchColour = 0) {
+  return ShapeStyle{1, 1, 0, fill, hatch, hatchColour};
 }
 
 void AddFrame(float x1, float y1, float x2, float y2) {
@@ -51,6 +70,19 @@ void AddFrame(float x1, float y1, float x2, float y2) {
 
 void AddLine(float x1, float y1, float x2, float y2) {
   Add(kKindLine, x1, y1, x2, y2).body.line() = LineStyle{1, 1, 0, false, false, 1};
+}
+
+void AddQrCode(float x, float y, const char* data) {
+  Barcode2DSettings& q = Add(kKindBarcode2D, x, y, x + 1800, y + 1800).body.barcode2D();
+  q.symbology = kSymbologyQrCode;
+  q.data = data;
+  q.moduleColour = 0;
+  q.backgroundColour = 0xFFFFFF;
+  q.moduleWidth = 20.0f;
+  q.qrCode.level = 1;
+  q.qrCode.mask = -1;
+  q.pdf417.rowHeight = 3;
+  q.microPdf417.rowHeight = 2;
 }
 
 void AddBarcode(float x1, float y1, float x2, float y2, std::int32_t symbology, const char* data) {
@@ -145,6 +177,86 @@ bool AddressSheet(const std::string& folder) {
   return Save(folder, "地址标签", "A4地址标签3x7");
 }
 
+// An asset tag: the asset's number as Code 128 under its details.
+bool AssetTag(const std::string& folder) {
+  Begin(70, 40, 9, 70, 40, 2, 0, "固定资产标签，70 × 40 mm，资产编号、名称、部门和 Code 128 条码");
+  AddFrame(100, 100, 6900, 3900);
+  AddText(300, 250, "固定资产标签", 500, true);
+  AddLine(100, 850, 6900, 850);
+  AddText(300, 1000, "资产名称: 办公电脑", 330);
+  AddText(300, 1450, "使用部门: 财务部", 330);
+  AddText(300, 1900, "购置日期: 2026-01-15", 330);
+  AddBarcode(600, 2400, 6400, 3750, kSymbologyCode128Auto, "ZC-000123");
+  return Save(folder, "其他类", "固定资产标签");
+}
+
+// Every shape the drawing tools make, each named under it.
+bool BasicShapes(const std::string& folder) {
+  Begin(100, 60, 9, 100, 60, 2, 0, "基本图形演示：直线、箭头、矩形、圆角矩形、椭圆、菱形、渐变和底纹");
+  AddText(300, 200, "基本图形", 500, true);
+  AddLine(300, 900, 9700, 900);
+  LabelObject& arrow = Add(kKindLine, 5500, 500, 9500, 500);
+  arrow.body.line() = LineStyle{1, 2, 0, true, false, 1};
+  Add(kKindRectangle, 500, 1300, 2700, 2900).body.rectangle() = RectangleStyle{Outline(), false, 0, 0};
+  AddText(700, 3000, "矩形", 300);
+  Add(kKindRectangle, 3100, 1300, 5300, 2900).body.rectangle() = RectangleStyle{Outline(0xF0E0C0), true, 400, 400};
+  AddText(3300, 3000, "圆角矩形", 300);
+  Add(kKindEllipse, 5700, 1300, 7900, 2900).body.ellipse() = Outline(kNoColour, 4, 0x808080);
+  AddText(5900, 3000, "椭圆", 300);
+  Add(kKindDiamond, 500, 3700, 2700, 5300).body.diamond() = Outline(0xC0E0F0);
+  AddText(700, 5400, "菱形", 300);
+  Add(kKindGradient, 3100, 3700, 5300, 5300).body.gradient() = GradientFill{{0xFFFFFF, 0x804000}, 2};
+  AddText(3300, 5400, "渐变", 300);
+  Add(kKindRectangle, 5700, 3700, 7900, 5300).body.rectangle() = RectangleStyle{Outline(kNoColour, 3, 0), false, 0, 0};
+  AddText(5900, 5400, "底纹", 300);
+  return Save(folder, "_画基本图形", "基本图形");
+}
+
+// Texts across and turned, and a paragraph of several lines.
+bool TextsAndParagraph(const std::string& folder) {
+  Begin(100, 60, 9, 100, 60, 2, 0, "文字与段落演示：横排文字、旋转文字和多行段落");
+  AddText(300, 200, "文字与段落", 500, true);
+  AddText(300, 900, "横排文字 ABC 123", 400);
+  LabelObject& turned = Add(kKindText, 8800, 900, 9300, 1000);
+  TextSettings& t = turned.body.text();
+  t.content = Gbk("旋转九十度");
+  t.font.face = Gbk("宋体");
+  t.size = 12;
+  t.font.size = 12;
+  t.rotation = 90;
+  t.backColour = kNoColour;
+  GdiTextMeasure measure;
+  TextObject_Layout(state().labelObjects.Count(), true, measure);
+  const char* lines[] = {"段落可以写多行说明文字，", "每一行按输入的样子打印，", "也可以居中或右对齐。"};
+  ParagraphSettings& p = Add(kKindParagraph, 300, 1700, 8300, 5500).body.paragraph();
+  p.lines.Clear();
+  for (const char* line : lines) {
+    p.lines.Append(Gbk(line));
+    if (!p.typedText.empty()) p.typedText += "\r\n";
+    p.typedText += Gbk(line);
+  }
+  p.font.face = Gbk("宋体");
+  p.font.size = 14;
+  p.backColour = kNoColour;
+  AddFrame(200, 1600, 8400, 5600);
+  return Save(folder, "_画基本图形", "文字与段落");
+}
+
+// The common barcodes, each with its name: every one reads back as its data.
+bool CommonBarcodes(const std::string& folder) {
+  Begin(100, 70, 9, 100, 70, 2, 0, "常用条码演示：EAN-13、Code 128、Code 39 和 QR Code");
+  AddText(300, 200, "常用条码", 500, true);
+  AddText(300, 900, "EAN-13", 300);
+  AddBarcode(300, 1300, 4500, 3100, kSymbologyEan13, "6901234567892");
+  AddText(5200, 900, "Code 128", 300);
+  AddBarcode(5200, 1300, 9700, 3100, kSymbologyCode128Auto, "KV2026-0001");
+  AddText(300, 3700, "Code 39", 300);
+  AddBarcode(300, 4100, 5500, 5900, kSymbologyCode39, "ABC-123");
+  AddText(6600, 3700, "QR Code", 300);
+  AddQrCode(6600, 4100, "HTTPS://EXAMPLE.COM/P/0001");
+  return Save(folder, "_画条码图形", "常用条码");
+}
+
 }  // namespace
 }  // namespace kv
 
@@ -153,11 +265,16 @@ int main(int argc, char** argv) {
     std::fputs("usage: kv_make_templates FOLDER\n", stderr);
     return 2;
   }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);  // no display needed
+  QGuiApplication app(argc, argv);
   // The settings of this run stay out of the user's folders.
   kv::Paths_SetOverrides(std::string(), argv[1]);
   kv::GlobalState_InitialiseAll();
+  kv::Fonts_EnumerateFamilies(kv::state().installedFonts);
   const std::string folder = argv[1];
-  const bool done = kv::Shipping(folder) && kv::Product(folder) && kv::AddressSheet(folder);
+  const bool done = kv::Shipping(folder) && kv::Product(folder) && kv::AddressSheet(folder) &&
+                    kv::AssetTag(folder) && kv::BasicShapes(folder) && kv::TextsAndParagraph(folder) &&
+                    kv::CommonBarcodes(folder);
   kv::GlobalState_ReleaseAll();
   return done ? 0 : 1;
 }

@@ -247,7 +247,7 @@ int NewLabel_OpenTemplate(const std::string& path) {
   std::int32_t protectedFlag = 0;
   if (!LabelStore().ReadDocument(file, doc, protectedFlag, 0)) return 0;
   LabelEditor::ClearClipboard();
-  Document_InstallLoaded(std::move(doc), file, true);
+  Document_StartFromTemplate(std::move(doc), file);
   return 1;
 }
 

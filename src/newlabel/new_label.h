@@ -34,7 +34,7 @@ void NewLabel_MakeBlank(LayoutForm& form, NewLabelLayout& scratch);
 
 // The template way of OK and of a double click: reads the template (asking
 // for its password) into a document of its own; only when that succeeds is
-// the open label replaced by it, bound to the template file. 1 when opened.
+// the open label replaced by a new, unnamed label made from it. 1 when opened.
 int NewLabel_OpenTemplate(const std::string& path);
 
 // Template files and folders: the folder "Template" of the resources.

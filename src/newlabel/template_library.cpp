@@ -176,6 +176,12 @@ int TemplateTree_Find(const TemplateTree& tree, const std::string& name) {
   return -1;
 }
 
+int TemplateTree_FindPath(const TemplateTree& tree, const std::string& path) {
+  for (std::size_t i = 0; i < tree.items.size(); ++i)
+    if (TemplateTree_FilePath(tree, int(i)) == path) return int(i);
+  return -1;
+}
+
 std::string TemplateTree_TargetFolder(const TemplateTree& tree, int item) {
   if (tree.userItem >= 0 && !TemplateTree_InUserBranch(tree, item)) return Join(tree.userDir, "");
   if (item <= 0 || item >= int(tree.items.size())) return Join(tree.libraryDir, "");
@@ -227,7 +233,7 @@ void Template_Open(const TemplateTree& tree, int item) {
   LabelDocument doc;
   std::int32_t protectedFlag = 0;
   if (!LabelStore().ReadDocument(path, doc, protectedFlag, 0)) return;
-  Document_InstallLoaded(std::move(doc), path, false);
+  Document_StartFromTemplate(std::move(doc), path);
 }
 
 TemplateCommandResult Template_SaveLabel(const TemplateTree& tree, int item) {
@@ -240,6 +246,7 @@ TemplateCommandResult Template_SaveLabel(const TemplateTree& tree, int item) {
   const std::string name = Template_FileName(Text_GbkToUtf8(typed));
   result.refill = true;
   result.select = name;
+  result.selectPath = folder + name;
   const std::string previous = s.labelFilePath;
   if (!Template_NameAllowed(name)) {
     ShowError("模板保存失败！");
@@ -266,12 +273,14 @@ TemplateCommandResult Template_CreateFolder(const TemplateTree& tree, int item) 
     return result;
   const std::string name = Text_GbkToUtf8(typed);
   if (TemplateTree_TargetFolder(tree, item) == Join(tree.userDir, "")) Paths_MakeFolders(tree.userDir);
-  if (!Template_NameAllowed(name) || ::mkdir((TemplateTree_TargetFolder(tree, item) + name).c_str(), 0777) != 0) {
+  const std::string made = TemplateTree_TargetFolder(tree, item) + name;
+  if (!Template_NameAllowed(name) || ::mkdir(made.c_str(), 0777) != 0) {
     ShowError("创建目录失败！");
     return result;
   }
   result.refill = true;
   result.select = name;
+  result.selectPath = made;
   return result;
 }
 
@@ -292,6 +301,7 @@ TemplateCommandResult Template_Rename(const TemplateTree& tree, int item) {
   Template_RenameNoReplace(path, name);
   result.refill = true;
   result.select = name;
+  if (Template_NameAllowed(name)) result.selectPath = Join(Paths_Directory(path), name);
   return result;
 }
 

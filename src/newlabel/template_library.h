@@ -45,6 +45,8 @@ std::string TemplateTree_FilePath(const TemplateTree& tree, int item);
 bool TemplateTree_IsTemplate(const TemplateTree& tree, int item);
 // The first item in tree order with this name; -1 when none.
 int TemplateTree_Find(const TemplateTree& tree, const std::string& name);
+// The item that stands for this file or folder; -1 when none.
+int TemplateTree_FindPath(const TemplateTree& tree, const std::string& path);
 // Where a new folder or template goes for the selected item (with a final
 // "/"): the item's folder in the user's branch; anywhere else, when the tree
 // has that branch, the user's folder, so the shipped library is never written.
@@ -65,14 +67,16 @@ bool Template_RenameNoReplace(const std::string& path, const std::string& newNam
 bool Template_RemoveFolder(const std::string& path);
 
 // The commands of the menu 模板 on the selected item. Each returns whether
-// the tree is to be filled again and the name to select afterwards.
+// the tree is to be filled again and what to select afterwards: the item of
+// the file or folder the command made (selectPath), else the first of the name.
 struct TemplateCommandResult {
   bool refill = false;
   std::string select;
+  std::string selectPath;
 };
-// Makes the selected template the open label; nothing when it is the open
-// one already, or the save question was cancelled. A template that does not
-// load leaves the open label whole.
+// Starts a new, unnamed label from the selected template; nothing when it is
+// the open label's own file, or the save question was cancelled. A template
+// that does not load leaves the open label whole.
 void Template_Open(const TemplateTree& tree, int item);
 TemplateCommandResult Template_SaveLabel(const TemplateTree& tree, int item);
 TemplateCommandResult Template_CreateFolder(const TemplateTree& tree, int item);

@@ -1,8 +1,19 @@
 #include "newlabel/template_preview.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 #include <new>
 
-#include "model/design_view.h"
+#include "model/app_services.h"
+#include "model/global_state.h"
+#include "model/job_label.h"
+#include "output/label_context.h"
+#include "output/label_engine.h"
+#include "output/picture_target.h"
+#include "platform/gdi/gdi.h"
 #include "platform/paths.h"
 #include "render/preview_renderer.h"
 #include "storage/label_document.h"
@@ -10,7 +21,43 @@
 
 namespace kv {
 
-TemplatePreview Template_Preview(std::string path, gdi::Canvas& work, int shownWidth, int shownHeight) {
+namespace {
+
+// The highest resolution a preview is drawn at (before it is scaled down).
+constexpr int kMaxPreviewDpi = 1800;
+constexpr int kOversample = 3;
+
+// Paints what lies outside the label's shape in the preview background, so a
+// round or diamond label shows its outline as the paper would.
+void MaskShape(QImage& image, const LabelPage& page, int dpi) {
+  if (page.shape == kShapeRectangle) return;
+  const QRectF box(0, 0, image.width(), image.height());
+  QPainterPath shape;
+  switch (page.shape) {
+    case kShapeEllipse: shape.addEllipse(box); break;
+    case kShapeRoundedRectangle: {
+      const double corner = Units_Convert(page.cornerAngle, 3) / 100.0 * dpi / 25.4 / 2;
+      shape.addRoundedRect(box, corner, corner);
+      break;
+    }
+    case kShapeDiamond: {
+      const QPointF v[] = {{box.center().x(), 0}, {box.right(), box.center().y()}, {box.center().x(), box.bottom()},
+                           {0, box.center().y()}};
+      shape.addPolygon(QPolygonF({v[0], v[1], v[2], v[3], v[0]}));
+      break;
+    }
+    default: return;
+  }
+  QPainterPath outside;
+  outside.addRect(box);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillPath(outside.subtracted(shape), QColor::fromRgb(gdi::Colour_ToRgb(kPreviewBackground)));
+}
+
+}  // namespace
+
+TemplatePreview Template_Preview(std::string path, int shownWidth, int shownHeight) {
   TemplatePreview out;
   LabelDocument doc;
   std::int32_t protectedFlag = 0;
@@ -22,18 +69,41 @@ TemplatePreview Template_Preview(std::string path, gdi::Canvas& work, int shownW
   }
   out.page = doc.page;
   out.settings = doc.printSettings;
-  // The template's own view at 100 %: none of its objects is marked, and a
-  // linked picture's relative path resolves against the template's folder,
-  // as it does once the template is opened.
-  const List<std::int32_t> noneSelected;
-  DesignView view{doc.objects, doc.page, doc.guideLines, noneSelected};
-  view.zoom = 1.0;
-  view.folder = Paths_Directory(path);
-  view.pixelDriver = doc.printSettings.pixelDriver;
+  if (shownWidth <= 0 || shownHeight <= 0) return out;
+  // The label as it prints, at the resolution that fits it whole into the
+  // shown canvas: the print engine's drawing on a picture of that size.
+  const double width = double(doc.page.width), height = double(doc.page.height);
+  if (!(width > 0) || !(height > 0)) return out;
+  // It is drawn at three times that resolution and scaled down smoothly: a
+  // printer's hard-edged small characters at a screen's resolution would
+  // run together.
+  const double fit = std::min(shownWidth * 25.4 / width, shownHeight * 25.4 / height);
+  const int dpi = int(std::clamp(std::floor(fit * kOversample), 1.0, double(kMaxPreviewDpi)));
+  const int w = std::clamp(Picture_MmToDots(width * 100, dpi), 1, shownWidth * kOversample);
+  const int h = std::clamp(Picture_MmToDots(height * 100, dpi), 1, shownHeight * kOversample);
+  const QSize shown(std::clamp(int(std::lround(double(w) / kOversample)), 1, shownWidth),
+                    std::clamp(int(std::lround(double(h) / kOversample)), 1, shownHeight));
   try {
-    out.picture = Preview_RenderLabel(view, work, shownWidth, shownHeight);
+    PictureTarget target(w, h, dpi, doc.printSettings.pixelDriver);
+    if (!target.IsOpen()) return out;
+    JobLabel job{doc.objects, doc.page, doc.printSettings};
+    // A linked picture's relative path resolves against the template's
+    // folder, as it does once the template is opened.
+    job.folder = Paths_Directory(path);
+    job.printerDpi = dpi;
+    bool pictureErrorShown = true;  // a preview tells of no missing picture
+    job.pictureErrorShown = &pictureErrorShown;
+    job.messageTitle = state().appTitle;
+    LabelContext label;
+    label.job = &job;
+    label.target = &target;
+    target.Clear(doc.page.backgroundColour);
+    PrintEngine::PrintLabel(label);
+    QImage drawn = target.Image().copy();
+    MaskShape(drawn, doc.page, dpi);
+    out.picture = drawn.size() == shown ? drawn : drawn.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   } catch (const std::bad_alloc&) {
-    out.picture.clear();  // too large to draw: no picture
+    out.picture = QImage();  // too large to draw: no picture
   }
   return out;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 
+#include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,8 +101,26 @@ std::string Paths_UserTemplateDir() {
 void Paths_MakeFolders(const std::string& path) { MakeDirs(path); }
 
 bool Paths_InShippedTemplates(std::string_view path) {
-  const std::string folder = Join(Paths_ResourceDir(), "Template/");
-  return path.size() > folder.size() && path.substr(0, folder.size()) == folder;
+  struct stat library {};
+  if (path.empty() || ::stat(Join(Paths_ResourceDir(), "Template").c_str(), &library) != 0) return false;
+  // The file as the system finds it (links and "." or ".." resolved; a file
+  // not written yet by its folder), then each folder above it, compared with
+  // the library folder by device and inode: the path's text proves nothing.
+  const std::string text(path);
+  char resolved[PATH_MAX];
+  std::string at;
+  if (::realpath(text.c_str(), resolved)) {
+    at = Paths_Directory(resolved);
+  } else {
+    const std::string folder = Paths_Directory(text);
+    if (!::realpath(folder.empty() ? "." : folder.c_str(), resolved)) return false;
+    at = resolved;
+  }
+  for (;; at = Paths_Directory(at)) {
+    struct stat st {};
+    if (::stat(at.c_str(), &st) == 0 && st.st_dev == library.st_dev && st.st_ino == library.st_ino) return true;
+    if (at.empty() || at == "/") return false;
+  }
 }
 
 std::string Paths_SettingsFile() { return Join(Paths_StateDir(), "Ksystem.ini"); }

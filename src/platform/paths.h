@@ -34,7 +34,8 @@ std::string Paths_SettingsFile();
 std::string Paths_UserTemplateDir();
 // Creates a folder and the folders above it that are missing (0755).
 void Paths_MakeFolders(const std::string& path);
-// Whether a path lies inside the shipped Template folder of the resources.
+// Whether a path names a file inside the shipped Template folder of the
+// resources, however it is reached (a link, "..", another spelling).
 bool Paths_InShippedTemplates(std::string_view path);
 
 // Tests (and the KORVANT_STATE_DIR / KORVANT_RESOURCE_DIR environment

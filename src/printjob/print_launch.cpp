@@ -1,10 +1,17 @@
 #include "printjob/print_launch.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
 #include "model/global_state.h"
 #include "model/app_services.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/label_engine.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/print_input.h"
 #include "printjob/printer_job.h"
@@ -27,7 +34,15 @@ std::string PrintJob_PdfPathFor(const std::string& labelPath) {
   const std::size_t slash = labelPath.find_last_of('/');
   const std::size_t dot = labelPath.find_last_of('.');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  return (hasExtension ? labelPath.substr(0, dot) : labelPath) + ".pdf";
+  const std::string beside = (hasExtension ? labelPath.substr(0, dot) : labelPath) + ".pdf";
+  // A label in a folder the user cannot write (a shipped template, which
+  // lives in the program's folder) prints to the user's documents folder.
+  if (slash == std::string::npos) return beside;
+  const std::string folder = slash == 0 ? std::string("/") : labelPath.substr(0, slash);
+  if (!Paths_InShippedTemplates(labelPath) && ::access(folder.c_str(), W_OK | X_OK) == 0) return beside;
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty() || !QFileInfo(documents).isDir()) documents = QDir::homePath();
+  return documents.toStdString() + beside.substr(slash);
 }
 
 int PrintJob_Silent(const std::string& labelPath) {

@@ -25,7 +25,9 @@ enum SilentPrintStatus : int {
 int PrintJob_Silent(const std::string& labelPath);
 
 // The PDF file a label prints to on the PDF-file printer: beside it, with
-// the extension ".pdf".
+// the extension ".pdf"; for a shipped template or a label in a folder the
+// user cannot write, of that name in the user's documents folder (the home
+// folder without one).
 std::string PrintJob_PdfPathFor(const std::string& labelPath);
 
 }  // namespace kv

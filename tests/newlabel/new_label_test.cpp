@@ -73,7 +73,7 @@ TEST(TemplateNames, KvzIsAddedUnlessTheNameHoldsItExactly) {
 
 class ShippedTemplatesTest : public test::StateTest {};
 
-// The generator writes three templates that the label store reads back:
+// The generator writes templates that the label store reads back:
 // the product label carries an EAN-13 barcode, and the A4 address sheet
 // holds 3 x 7 labels per page.
 TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
@@ -88,6 +88,10 @@ TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
       {"物流标签/快递面单.kvz", 100, 100, 33},
       {"商品标签/商品价格标签.kvz", 60, 40, 24},
       {"地址标签/A4地址标签3x7.kvz", 70, 42.3f, 0},
+      {"其他类/固定资产标签.kvz", 70, 40, 33},
+      {"_画基本图形/基本图形.kvz", 100, 60, 0},
+      {"_画基本图形/文字与段落.kvz", 100, 60, 0},
+      {"_画条码图形/常用条码.kvz", 100, 70, 13},
   };
   for (const Expect& e : expected) {
     std::string path = out + "/" + e.file;
@@ -116,31 +120,11 @@ TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
   EXPECT_EQ(PrintEngine::GetRows(), 7);
 }
 
-// Draws a linear barcode as its box and notes what the shared view holds
-// while it draws.
-struct WatchingBarcodes : BarcodeRenderer {
-  int Encode2D(const Barcode2DSettings&, const Text&, List<Text>&) override { return 0; }
-  void DrawLinear(const DrawFrame& frame, const BarcodeSettings&, const std::array<float, 4>& b) override {
-    frame.target.Rectangle(int(b[0]), int(b[1]), int(b[2]), int(b[3]));
-    zoomSeen = state().viewZoom;
-    objectsSeen = state().labelObjects.Count();
-  }
-  double zoomSeen = -1;
-  int objectsSeen = -1;
-};
+class TemplatePreviewTest : public test::StateTest {};
 
-class TemplatePreviewTest : public test::StateTest {
- protected:
-  void SetUp() override {
-    StateTest::SetUp();
-    Redraw_SetBarcodeRenderer(&barcodes_);
-  }
-  WatchingBarcodes barcodes_;
-};
-
-// The preview of a template is the picture the template gives once opened
+// The preview of a template is the label as it prints, scaled to the canvas
 // (its linked picture found beside it), drawn while the open label, its
-// selection and the designer's zoom stay as they are, during the drawing too.
+// selection and the designer's zoom stay as they are.
 TEST_F(TemplatePreviewTest, DrawsTheTemplateAsOpenedWithoutTouchingTheOpenLabel) {
   const std::string folder = dir_.File("Template/货架");
   Paths_MakeFolders(folder);
@@ -169,24 +153,6 @@ TEST_F(TemplatePreviewTest, DrawsTheTemplateAsOpenedWithoutTouchingTheOpenLabel)
   std::string path = folder + "/价签.kvz";
   ASSERT_EQ(LabelStore().Save(path), 1);
 
-  // The picture the template gives when it is opened, at 100 %.
-  {
-    LabelDocument doc;
-    std::int32_t locked = 0;
-    ASSERT_EQ(LabelStore().ReadDocument(path, doc, locked, 0), 1);
-    Document_InstallLoaded(std::move(doc), path, false);
-  }
-  s.viewZoom = 1.0;
-  s.currentObjectIndex = 0;
-  s.selectedObjects.Clear();
-  gdi::Canvas canvas;
-  const Bytes opened = Preview_RenderLabel(DesignView_OfState(), canvas, 400, 300);
-  const QImage openedImage = QImage::fromData(reinterpret_cast<const uchar*>(opened.data()), int(opened.size()));
-  int redPixels = 0;
-  for (int y = 0; y < openedImage.height(); ++y)
-    for (int x = 0; x < openedImage.width(); ++x) redPixels += openedImage.pixel(x, y) == qRgb(255, 0, 0);
-  ASSERT_GT(redPixels, 100) << "the linked picture is not drawn";
-
   // Another label is open elsewhere, zoomed and with a selection.
   s.labelObjects.Clear();
   add(kKindEllipse, 500, 500, 900, 900);
@@ -197,14 +163,17 @@ TEST_F(TemplatePreviewTest, DrawsTheTemplateAsOpenedWithoutTouchingTheOpenLabel)
   const LabelDocument before = LabelDocument_FromState();
   const std::string pathBefore = s.labelFilePath;
 
-  gdi::Canvas work;
-  const TemplatePreview preview = Template_Preview(path, work, 400, 300);
+  const TemplatePreview preview = Template_Preview(path, 400, 300);
   ASSERT_TRUE(preview.loaded);
   EXPECT_FALSE(preview.isProtected);
-  EXPECT_TRUE(preview.picture == opened) << "the preview differs from the opened template's picture";
+  // The whole label, scaled to the canvas's width: 40 x 25 mm at 254 dpi.
+  EXPECT_EQ(preview.picture.size(), QSize(400, 250));
+  int redPixels = 0;
+  for (int y = 0; y < preview.picture.height(); ++y)
+    for (int x = 0; x < preview.picture.width(); ++x) redPixels += preview.picture.pixel(x, y) == qRgb(255, 0, 0);
+  // The linked picture, 12 x 12 mm beside the template: about 120 x 120 pixels.
+  EXPECT_GT(redPixels, 110 * 110) << "the linked picture is not drawn";
   EXPECT_FLOAT_EQ(preview.page.width, 40);
-  EXPECT_EQ(barcodes_.zoomSeen, 2.5) << "the shared zoom changed while the preview drew";
-  EXPECT_EQ(barcodes_.objectsSeen, 1) << "the open label's objects were replaced while the preview drew";
   EXPECT_EQ(s.viewZoom, 2.5);
   EXPECT_EQ(s.labelFilePath, pathBefore);
   EXPECT_TRUE(LabelDocument_FromState() == before);

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <QPrinter>
+
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "newlabel/widgets/picture_panel.h"
@@ -37,6 +39,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/page_layout.h"
+#include "printjob/printer_job.h"
 #include "storage/label_document.h"
 #include "storage/label_store.h"
 #include "test_support.h"
@@ -266,7 +269,7 @@ TEST_F(NewLabelWindowTest, OkOpensTheChosenTemplateOrLeavesTheLabelWhole) {
     EXPECT_FALSE(w->isVisible());
   });
   const GlobalState& s = state();
-  EXPECT_EQ(s.labelFilePath, good);
+  EXPECT_EQ(s.labelFilePath, "") << "the label is bound to the template " << good;
   EXPECT_EQ(s.labelObjects.Count(), 3);
   EXPECT_FLOAT_EQ(s.labelPage.width, 80);
   EXPECT_TRUE(s.guideLines.Empty());  // the old label's guide lines went
@@ -447,8 +450,9 @@ TEST_F(NewLabelWindowTest, LibraryOpensAndSavesTemplates) {
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "模板保存失败！"), 1);
 }
 
-// A shipped template opened from the library and saved (保存) asks for a name
-// of the user's own and leaves the shipped file as it was.
+// A shipped template opened from the library starts an unnamed label: saved
+// (保存), it asks for a name of the user's own and leaves the shipped file as
+// it was.
 TEST_F(NewLabelWindowTest, SavingAShippedTemplateAsksForANewName) {
   const std::string shipped = WriteTemplate("商品/价签.kvz", 40, 25, 1);
   const std::optional<std::string> bytes = File_ReadAll(shipped, 1 << 20);
@@ -457,10 +461,11 @@ TEST_F(NewLabelWindowTest, SavingAShippedTemplateAsksForANewName) {
   panel->Fill();
   panel->SelectByName("价签.kvz");
   window_->findChild<QAbstractButton*>(QStringLiteral("打开模板按钮"))->click();
-  ASSERT_EQ(state().labelFilePath, shipped);
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(state().labelFilePath, "");
 
   test::ScriptedUi ui;
-  const std::string mine = dir_.File("templates/我的价签.kvz");
+  const std::string mine = dir_.File("我的价签.kvz");
   ui.AnswerFile(mine);
   state().labelObjects.Append(Rectangle(100, 100, 200, 200));
   Action("保存(&S)")->trigger();
@@ -470,6 +475,221 @@ TEST_F(NewLabelWindowTest, SavingAShippedTemplateAsksForANewName) {
   EXPECT_TRUE(File_Exists(mine));
   EXPECT_EQ(File_ReadAll(shipped, 1 << 20), bytes);
   EXPECT_FALSE(state().labelModified);
+}
+
+// A shipped template is never written over by 保存 or by the save question,
+// whichever spelling of its path opened it: a link to the file, a link to
+// the library folder, a path through another folder's "..".
+TEST_F(NewLabelWindowTest, AShippedTemplateReachedAnyWayIsNotWrittenOver) {
+  const std::string shipped = WriteTemplate("商品/价签.kvz", 40, 25, 1);
+  const std::optional<std::string> bytes = File_ReadAll(shipped, 1 << 20);
+  ASSERT_EQ(::symlink(shipped.c_str(), dir_.File("链接.kvz").c_str()), 0);
+  ASSERT_EQ(::symlink(dir_.File("Template").c_str(), dir_.File("库").c_str()), 0);
+  ::mkdir(dir_.File("别处").c_str(), 0755);
+  struct Row {
+    const char* how;
+    std::string path;
+    bool throughQuestion;  // saved by the question of 关闭, else by 保存
+  } rows[] = {
+      {"a link to the file", dir_.File("链接.kvz"), false},
+      {"a link to the folder", dir_.File("库/商品/价签.kvz"), false},
+      {"another folder's ..", dir_.File("别处/../Template/./商品/价签.kvz"), false},
+      {"a link, saved by the question", dir_.File("链接.kvz"), true},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    test::ScriptedUi ui;
+    ui.AnswerFile(row.path);
+    Action("打开(&O)")->trigger();
+    ASSERT_EQ(state().labelFilePath, row.path) << row.how;
+    state().labelObjects.Append(Rectangle(100, 100, 200, 200));
+    UndoHistory::RecordSnapshot();
+    const std::string mine = dir_.File("templates/副本" + std::to_string(++n) + ".kvz");
+    ui.AnswerFile(mine);
+    if (row.throughQuestion) {
+      ui.AnswerMessage(kIdYes);
+      Action("关闭(&C)")->trigger();
+    } else {
+      Action("保存(&S)")->trigger();
+    }
+    EXPECT_EQ(ui.asked().back().kind, "save") << row.how;
+    EXPECT_EQ(File_ReadAll(shipped, 1 << 20), bytes) << row.how;
+    EXPECT_TRUE(File_Exists(mine)) << row.how;
+  }
+}
+
+// A template saved with 保存标签为模板 is listed under 我的模板 in the new label
+// window with its preview; opened from there or from the template page,
+// every way, it starts an unnamed label: 保存 asks for a name and the
+// template file stays as it was.
+TEST_F(NewLabelWindowTest, AUserTemplateIsListedAndStartsAnUnnamedLabel) {
+  GlobalState& s = state();
+  s.labelObjects.Append(Rectangle(100, 100, 900, 900));
+  s.labelObjects.Append(Rectangle(1000, 100, 1900, 900));
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  auto* view = window_->findChild<QTreeWidget*>(QStringLiteral("模板树型框"));
+  {
+    test::ScriptedUi ui;
+    ui.AnswerInput(Gbk("我的价签"));
+    window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
+  }
+  const std::string saved = dir_.File("templates/我的价签.kvz");
+  ASSERT_TRUE(File_Exists(saved));
+  const std::optional<std::string> bytes = File_ReadAll(saved, 1 << 20);
+
+  // In the new label window: listed, previewed, opened by OK or a double click.
+  auto chooseMine = [&](QDialog* w) -> QListWidget* {
+    In<QTabWidget>(w, "高级选择夹")->setCurrentIndex(0);
+    auto* folders = In<QTreeWidget>(w, "树型框1");
+    const QList<QTreeWidgetItem*> mine = folders->findItems(QStringLiteral("我的模板"), Qt::MatchExactly);
+    if (mine.size() != 1) return nullptr;
+    folders->setCurrentItem(mine[0]);
+    auto* list = In<QListWidget>(w, "模板列表框");
+    const QList<QListWidgetItem*> entries = list->findItems(QStringLiteral("我的价签"), Qt::MatchExactly);
+    if (entries.size() != 1) return nullptr;
+    list->setCurrentItem(entries[0]);
+    return list;
+  };
+  const std::function<void()> ways[] = {
+      [&] {
+        NewLabel([&](QDialog* w) {
+          QListWidget* list = chooseMine(w);
+          ASSERT_NE(list, nullptr) << "no 我的模板 entry";
+          EXPECT_EQ(In<TemplatePreviewCanvas>(w, "画板1")->Shown(), 1);
+          Click(w, "确认");
+        });
+      },
+      [&] {
+        NewLabel([&](QDialog* w) {
+          QListWidget* list = chooseMine(w);
+          ASSERT_NE(list, nullptr) << "no 我的模板 entry";
+          emit list->itemDoubleClicked(list->currentItem());
+        });
+      },
+      [&] {
+        Panel()->setCurrentIndex(2);
+        ASSERT_TRUE(panel->SelectByPath(saved));
+        window_->findChild<QAbstractButton*>(QStringLiteral("打开模板按钮"))->click();
+      },
+      [&] {
+        Panel()->setCurrentIndex(2);
+        ASSERT_TRUE(panel->SelectByPath(saved));
+        panel->Menu()->findChild<QAction*>(QStringLiteral("打开标签模板"))->trigger();
+      },
+      [&] {
+        Panel()->setCurrentIndex(2);
+        ASSERT_TRUE(panel->SelectByPath(saved));
+        emit view->itemDoubleClicked(view->currentItem(), 0);
+      },
+  };
+  int way = 0;
+  for (const auto& open : ways) {
+    ++way;
+    Action("关闭(&C)")->trigger();
+    ASSERT_FALSE(s.labelOpen) << way;
+    open();
+    ASSERT_TRUE(s.labelOpen) << way;
+    EXPECT_EQ(s.labelObjects.Count(), 2) << way;
+    EXPECT_EQ(s.labelFilePath, "") << way;
+    EXPECT_FALSE(s.labelModified) << way;
+    test::ScriptedUi ui;
+    s.labelObjects.Append(Rectangle(2000, 100, 2900, 900));
+    Action("保存(&S)")->trigger();  // the name is asked and refused
+    ASSERT_EQ(ui.asked().size(), 1u) << way;
+    EXPECT_EQ(ui.asked()[0].kind, "save") << way;
+    EXPECT_EQ(File_ReadAll(saved, 1 << 20), bytes) << way;
+    s.labelModified = false;
+  }
+}
+
+// Saved under the name of a shipped template, the copy in the user's
+// templates is the one selected and previewed, not the shipped one.
+TEST_F(NewLabelWindowTest, SavingUnderAShippedNameSelectsTheCopy) {
+  WriteTemplate("商品/价签.kvz", 40, 25, 1);
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  panel->SelectByName("商品");
+  test::ScriptedUi ui;
+  ui.AnswerInput(Gbk("价签"));
+  window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
+  const std::string copy = dir_.File("templates/价签.kvz");
+  ASSERT_TRUE(File_Exists(copy));
+  EXPECT_EQ(TemplateTree_FilePath(panel->Tree(), panel->SelectedItem()), copy);
+  EXPECT_EQ(window_->findChild<TemplatePreviewCanvas*>(QStringLiteral("模板画板1"))->Shown(), 1);
+}
+
+// Choosing a folder after a template takes the template's picture and sizes
+// away, on the template page and in the new label window.
+TEST_F(NewLabelWindowTest, AFolderShowsNoPreview) {
+  WriteTemplate("物流/货架.kvz", 80, 50, 3);
+  WriteTemplate("商品/价签.kvz", 40, 25, 1);
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  auto* canvas = window_->findChild<TemplatePreviewCanvas*>(QStringLiteral("模板画板1"));
+  panel->SelectByName("货架.kvz");
+  ASSERT_EQ(canvas->Shown(), 1);
+  panel->SelectByName("商品");
+  EXPECT_EQ(canvas->Shown(), 0);
+  EXPECT_TRUE(canvas->pixmap().isNull());
+
+  NewLabel([&](QDialog* w) {
+    In<QTabWidget>(w, "高级选择夹")->setCurrentIndex(0);
+    auto* folders = In<QTreeWidget>(w, "树型框1");
+    auto* list = In<QListWidget>(w, "模板列表框");
+    auto* shown = In<TemplatePreviewCanvas>(w, "画板1");
+    folders->setCurrentItem(folders->findItems(QStringLiteral("物流"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    list->setCurrentRow(0);
+    ASSERT_EQ(shown->Shown(), 1);
+    folders->setCurrentItem(folders->findItems(QStringLiteral("商品"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    EXPECT_EQ(shown->Shown(), 0);
+    EXPECT_TRUE(shown->pixmap().isNull());
+    EXPECT_EQ(In<QLabel>(w, "标签信息标签")->text().toStdString(), "标签尺寸: \r\n纸张尺寸: \r\n打印数量: ");
+  });
+}
+
+// Printing a shipped template to a PDF file offers the file in the user's
+// documents folder; a label of the user's own prints beside itself. Through
+// the toolbar's 打印 and the menu's 打印.
+TEST_F(NewLabelWindowTest, PrintingAShippedTemplateToAFileOffersTheDocumentsFolder) {
+  const std::string shipped = WriteTemplate("商品/价签.kvz", 40, 25, 1);
+  const std::string own = WriteTemplate("我的/货架.kvz", 40, 25, 1, Text(), "labels");
+  const std::string home = dir_.File("home");
+  Paths_MakeFolders(home + "/Documents");
+  const QByteArray savedHome = qgetenv("HOME");
+  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QByteArray::fromStdString(home));
+  qunsetenv("XDG_CONFIG_HOME");
+  std::string offered;
+  PrintJob_DialogHooks().printDialog = [&](QPrinter& printer) {
+    offered = printer.outputFileName().toStdString();
+    return false;
+  };
+  struct Row {
+    std::string label;
+    const char* action;
+    std::string pdf;
+  } rows[] = {
+      {shipped, "工具条_打印", home + "/Documents/价签.pdf"},
+      {shipped, "打印", home + "/Documents/价签.pdf"},
+      {own, "工具条_打印", dir_.File("labels/我的/货架.pdf")},
+  };
+  for (const Row& row : rows) {
+    test::ScriptedUi ui;
+    ui.AnswerFile(row.label);
+    Action("打开(&O)")->trigger();
+    ASSERT_EQ(state().labelFilePath, row.label);
+    offered.clear();
+    if (std::string(row.action) == "打印") {
+      // The menu's 打印 asks for the pages first.
+      WithModal("打印页码设置", [&](QDialog* w) { Click(w, "确认"); }, [&] { Action(row.action)->trigger(); });
+    } else {
+      Action(row.action)->trigger();
+    }
+    EXPECT_EQ(offered, row.pdf) << row.label << " " << row.action;
+  }
+  qputenv("HOME", savedHome);
+  if (!savedConfig.isNull()) qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 // A template's preview on the template page shows the label as it prints,

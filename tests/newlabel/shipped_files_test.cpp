@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QImage>
 #include <QListWidget>
@@ -13,11 +17,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "model/global_state.h"
+#include "model/installed_fonts.h"
+#include "newlabel/widgets/preview_canvas.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "storage/label_document.h"
 #include "storage/label_store.h"
 #include "decoded_symbols.h"
@@ -70,7 +78,8 @@ QImage PrintedPage(const fs::path& label, const fs::path& dir) {
 
 class ShippedTemplates : public test::StateTest {};
 
-// Every barcode of every shipped template reads back as the data it stores.
+// Every barcode (linear or 2-D) of every shipped template reads back as the
+// data it stores.
 TEST_F(ShippedTemplates, EveryBarcodePrintsAsItsData) {
   const std::vector<fs::path> templates = TemplateFiles();
   ASSERT_GE(templates.size(), 3u);
@@ -85,6 +94,7 @@ TEST_F(ShippedTemplates, EveryBarcodePrintsAsItsData) {
       ASSERT_EQ(LabelStore().ReadDocument(path, doc, locked, 0), 1) << file;
       for (const LabelObject& o : doc.objects.Items())
         if (o.body.kind == kKindBarcode) expected.push_back(o.body.barcode().data);
+        else if (o.body.kind == kKindBarcode2D) expected.push_back(o.body.barcode2D().data);
     }
     std::sort(expected.begin(), expected.end());
     barcodes += int(expected.size());
@@ -94,6 +104,74 @@ TEST_F(ShippedTemplates, EveryBarcodePrintsAsItsData) {
     EXPECT_EQ(test::DecodedSymbols(page, F::EAN13 | F::Code128 | F::QRCode | F::Code39), expected) << file;
   }
   EXPECT_GE(barcodes, 2);
+}
+
+// The shipped templates as a new user's first start finds them.
+class ShippedTemplatesInTheWindow : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    fs::copy(kShippedDir / "Template", fs::path(dir_.path()) / "Template", fs::copy_options::recursive);
+    MakeWindow();
+  }
+  // Runs act in the new label window opened by 新建, on its template page.
+  void InNewLabel(const std::function<void(QDialog*, QTreeWidget*, QListWidget*)>& act) {
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (seen || !w || w->objectName() != QStringLiteral("新建标签")) return;
+      seen = true;
+      w->findChild<QTabWidget*>(QStringLiteral("高级选择夹"))->setCurrentIndex(0);
+      act(w, w->findChild<QTreeWidget*>(QStringLiteral("树型框1")), w->findChild<QListWidget*>(QStringLiteral("模板列表框")));
+      if (w->isVisible()) w->reject();
+    });
+    poll.start(5);
+    window_->findChild<QAction*>(QStringLiteral("新建(&N)"))->trigger();
+    poll.stop();
+    ASSERT_TRUE(seen);
+  }
+};
+
+// Every folder the new label window offers holds templates; each template
+// has a preview, and opened, each of its texts carries the device face of an
+// installed family, the one it is drawn and printed with.
+TEST_F(ShippedTemplatesInTheWindow, EveryFolderHoldsTemplatesWhoseTextsCarryAnInstalledFace) {
+  // The folder items by their place (top-level row, child row) and their templates.
+  std::vector<std::pair<std::pair<int, int>, int>> entries;
+  InNewLabel([&](QDialog*, QTreeWidget* tree, QListWidget* list) {
+    for (int top = 0; top < tree->topLevelItemCount(); ++top) {
+      QTreeWidgetItem* root = tree->topLevelItem(top);
+      if (root->text(0) == QStringLiteral("我的模板")) continue;  // the user's: none yet
+      for (int child = 0; child < root->childCount(); ++child) {
+        tree->setCurrentItem(root->child(child));
+        EXPECT_GE(list->count(), 1) << root->child(child)->text(0).toStdString() << " lists nothing";
+        for (int row = 0; row < list->count(); ++row) entries.push_back({{top, child}, row});
+      }
+    }
+  });
+  ASSERT_GE(entries.size(), 6u);
+  int texts = 0;
+  for (const auto& [place, row] : entries) {
+    std::string name;
+    InNewLabel([&](QDialog* w, QTreeWidget* tree, QListWidget* list) {
+      tree->setCurrentItem(tree->topLevelItem(place.first)->child(place.second));
+      list->setCurrentRow(row);
+      name = list->currentItem()->text().toStdString();
+      EXPECT_EQ(w->findChild<TemplatePreviewCanvas*>(QStringLiteral("画板1"))->Shown(), 1) << name;
+      w->findChild<QAbstractButton*>(QStringLiteral("确认"))->click();
+    });
+    ASSERT_TRUE(state().labelOpen) << name;
+    for (const LabelObject& o : state().labelObjects.Items()) {
+      if (o.body.kind != kKindText) continue;
+      ++texts;
+      const Text face(o.body.text().fontDetails.faceBytes.c_str());
+      MatchedFont installed;
+      EXPECT_TRUE(!face.empty() && Font_FindInstalled(face, installed))
+          << name << ": " << Text_GbkToUtf8(o.body.text().content) << " carries the face \"" << face << "\"";
+    }
+  }
+  EXPECT_GE(texts, 20);
 }
 
 class ShippedPictureLibrary : public test::WindowTest {

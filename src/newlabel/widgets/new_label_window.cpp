@@ -322,7 +322,7 @@ void NewLabelWindow::Connect() {
   connect(static_cast<QComboBox*>(Control("纸张组合框")), &QComboBox::activated, this,
           [this](int index) { OnPaperChosen(index); });
   auto* folders = static_cast<QTreeWidget*>(Control("树型框1"));
-  connect(folders, &QTreeWidget::currentItemChanged, this, [this] { FillTemplateList(FolderOfCurrentItem()); });
+  connect(folders, &QTreeWidget::currentItemChanged, this, [this] { OnFolderChosen(); });
   auto* list = static_cast<QListWidget*>(Control("模板列表框"));
   connect(list, &QListWidget::currentRowChanged, this, [this] { OnTemplateSelected(); });
   connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnTemplateDoubleClicked(); });
@@ -340,59 +340,114 @@ void NewLabelWindow::Connect() {
 
 // ---- The template page
 
-void NewLabelWindow::FillFolderTree() {
-  auto* tree = static_cast<QTreeWidget*>(Control("树型框1"));
-  tree->clear();
-  auto* demos = new QTreeWidgetItem(tree, QStringList(Ui("基本功能演示")));
-  for (const char* name : {"_画基本图形", "_画条码图形", "_连接数据库"}) new QTreeWidgetItem(demos, QStringList(Ui(name)));
-  auto* library = new QTreeWidgetItem(tree, QStringList(Ui("标签模板")));
-  const QString others = Ui("其他类");
+namespace {
+
+constexpr int kFolderRole = Qt::UserRole;  // the folder an item stands for (UTF-8)
+
+QTreeWidgetItem* FolderItem(QTreeWidgetItem* parent, const QString& text, const std::string& folder) {
+  auto* item = new QTreeWidgetItem(parent, QStringList(text));
+  item->setData(0, kFolderRole, QString::fromStdString(folder));
+  return item;
+}
+
+// The sub-folders of a folder (no links), by name.
+std::vector<std::string> SubFolders(const std::string& dir) {
   std::vector<std::string> names;
-  const std::string dir = Template_LibraryDir();
   if (DIR* d = ::opendir(dir.c_str())) {
     while (const dirent* e = ::readdir(d)) {
       const std::string name = e->d_name;
       struct stat st {};
-      if (::stat((dir + "/" + name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-      const QString shown = QString::fromStdString(name);
-      if (name.back() == '.' || name.front() == '_' || shown.startsWith(others)) continue;
+      if (name == "." || name == ".." || ::lstat((dir + "/" + name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        continue;
       names.push_back(name);
     }
     ::closedir(d);
   }
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) new QTreeWidgetItem(library, QStringList(QString::fromStdString(name)));
-  new QTreeWidgetItem(library, QStringList(others));
-  library->setExpanded(true);
-  demos->setExpanded(true);
-  tree->setCurrentItem(library->child(0));
+  return names;
 }
 
-QString NewLabelWindow::FolderOfCurrentItem() const {
+// The user's folders below an item, as deep as the template page walks them.
+void AddUserFolders(QTreeWidgetItem* parent, const std::string& dir, int depth) {
+  if (depth > 32) return;
+  for (const std::string& name : SubFolders(dir)) {
+    if (name.front() == '.') continue;
+    const std::string folder = dir + "/" + name;
+    AddUserFolders(FolderItem(parent, QString::fromStdString(name), folder), folder, depth + 1);
+  }
+}
+
+}  // namespace
+
+void NewLabelWindow::FillFolderTree() {
+  auto* tree = static_cast<QTreeWidget*>(Control("树型框1"));
+  tree->clear();
+  const std::string dir = Template_LibraryDir();
+  // The demo folders and 其他类 are fixed items; each shows only when it holds
+  // a template, so no folder is offered that lists nothing.
+  auto* demos = new QTreeWidgetItem(tree, QStringList(Ui("基本功能演示")));
+  for (const char* name : {"_画基本图形", "_画条码图形", "_连接数据库"}) {
+    const QString shown = Ui(name);
+    const std::string folder = dir + "/" + shown.toStdString();
+    if (!TemplateNames(folder).isEmpty()) FolderItem(demos, shown, folder);
+  }
+  if (demos->childCount() == 0) delete demos;
+  auto* library = new QTreeWidgetItem(tree, QStringList(Ui("标签模板")));
+  const QString others = Ui("其他类");
+  for (const std::string& name : SubFolders(dir)) {
+    const QString shown = QString::fromStdString(name);
+    if (name.back() == '.' || name.front() == '_' || shown.startsWith(others)) continue;
+    FolderItem(library, shown, dir + "/" + name);
+  }
+  if (!TemplateNames(dir + "/" + others.toStdString()).isEmpty())
+    FolderItem(library, others, dir + "/" + others.toStdString());
+  // The user's own templates (those 保存标签为模板 writes), folder by folder.
+  const std::string userDir = Paths_UserTemplateDir();
+  auto* mine = new QTreeWidgetItem(tree, QStringList(Ui("我的模板")));
+  mine->setData(0, kFolderRole, QString::fromStdString(userDir));
+  AddUserFolders(mine, userDir, 1);
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) tree->topLevelItem(i)->setExpanded(true);
+  tree->setCurrentItem(library->childCount() > 0 ? library->child(0) : library);
+}
+
+std::string NewLabelWindow::FolderOfCurrentItem() const {
   auto* tree = static_cast<QTreeWidget*>(Control("树型框1"));
   QTreeWidgetItem* item = tree->currentItem();
-  if (!item) return QString();
-  // A root stands for its first folder.
-  if (!item->parent() && item->childCount() > 0) item = item->child(0);
-  return item->parent() ? item->text(0) : QString();
+  if (!item) return std::string();
+  // A root that stands for no folder of its own stands for its first folder.
+  if (item->data(0, kFolderRole).isNull() && item->childCount() > 0) item = item->child(0);
+  return item->data(0, kFolderRole).toString().toStdString();
 }
 
-void NewLabelWindow::FillTemplateList(const QString& folder) {
+std::string NewLabelWindow::CurrentTemplatePath() const {
+  auto* list = static_cast<QListWidget*>(Control("模板列表框"));
+  QListWidgetItem* entry = list->currentItem();
+  const std::string folder = FolderOfCurrentItem();
+  if (!entry || entry->text().isEmpty() || folder.empty()) return std::string();
+  return folder + "/" + entry->text().toStdString();
+}
+
+void NewLabelWindow::OnFolderChosen() {
+  FillTemplateList(FolderOfCurrentItem());
+  // A folder has no picture: the last template's picture and sizes go.
+  static_cast<TemplatePreviewCanvas*>(Control("画板1"))->ShowNothing();
+  SetText("标签信息标签", Text_Utf8ToGbk("标签尺寸: \r\n纸张尺寸: \r\n打印数量: "));
+}
+
+void NewLabelWindow::FillTemplateList(const std::string& folder) {
   auto* list = static_cast<QListWidget*>(Control("模板列表框"));
   const QSignalBlocker blocker(list);
   list->clear();
-  if (folder.isEmpty()) return;
-  list->addItems(TemplateNames(Template_LibraryDir() + "/" + folder.toStdString()));
+  if (folder.empty()) return;
+  list->addItems(TemplateNames(folder));
 }
 
 void NewLabelWindow::OnTemplateSelected() {
-  auto* list = static_cast<QListWidget*>(Control("模板列表框"));
-  QListWidgetItem* entry = list->currentItem();
-  if (!entry) return;
-  const std::string path = Template_LibraryDir() + "/" + FolderOfCurrentItem().toStdString() + "/" +
-                           entry->text().toStdString();
+  const std::string path = CurrentTemplatePath();
+  if (path.empty()) return;
   auto* canvas = static_cast<TemplatePreviewCanvas*>(Control("画板1"));
-  const TemplatePreview preview = Template_Preview(path, work_, canvas->width(), canvas->height());
+  const TemplatePreview preview =
+      Template_Preview(path, canvas->contentsRect().width(), canvas->contentsRect().height());
   if (!preview.loaded) return;
   if (preview.isProtected) {
     canvas->ShowProtected();
@@ -404,12 +459,8 @@ void NewLabelWindow::OnTemplateSelected() {
 
 void NewLabelWindow::OnTemplateDoubleClicked() {
   if (static_cast<QTabWidget*>(Control("高级选择夹"))->currentIndex() != 0) return;
-  auto* list = static_cast<QListWidget*>(Control("模板列表框"));
-  QListWidgetItem* entry = list->currentItem();
-  if (!entry || entry->text().isEmpty()) return;
-  const std::string path = Template_LibraryDir() + "/" + FolderOfCurrentItem().toStdString() + "/" +
-                           entry->text().toStdString();
-  if (NewLabel_OpenTemplate(path)) accept();
+  const std::string path = CurrentTemplatePath();
+  if (!path.empty() && NewLabel_OpenTemplate(path)) accept();
 }
 
 void NewLabelWindow::OnPageChanged(int page) {
@@ -430,11 +481,8 @@ void NewLabelWindow::OnOk() {
     accept();
     return;
   }
-  QListWidgetItem* entry = list->currentItem();
-  if (!entry || entry->text().isEmpty()) return;
-  const std::string path = Template_LibraryDir() + "/" + FolderOfCurrentItem().toStdString() + "/" +
-                           entry->text().toStdString();
-  if (NewLabel_OpenTemplate(path)) accept();
+  const std::string path = CurrentTemplatePath();
+  if (!path.empty() && NewLabel_OpenTemplate(path)) accept();
 }
 
 void NewLabelWindow::OnOpen() {

@@ -1,5 +1,5 @@
 // 新建标签: the new label window. Page 从模板打开 lists the templates of a
-// folder of Template with a preview; page 新建标签 holds the printer kind,
+// folder, shipped (Template) or the user's own (我的模板), with a preview; page 新建标签 holds the printer kind,
 // the driver, paper and label pages with the layout picture, and the
 // information page. The layout works on scratch records; the open label is
 // changed only by OK (a blank label or the chosen template), so every other
@@ -8,7 +8,8 @@
 
 #include <QDialog>
 
-#include "platform/gdi/canvas.h"
+#include <string>
+
 #include "printjob/page_layout.h"
 #include "printjob/widgets/widget_layout_form.h"
 
@@ -24,8 +25,8 @@ class NewLabelWindow : public QDialog, public WidgetLayoutForm {
 
   void OnOk();
   void OnOpen();
-  // The template list of a folder of Template (a name of 树型框1).
-  void FillTemplateList(const QString& folder);
+  // The template list of a folder (the one an item of 树型框1 stands for).
+  void FillTemplateList(const std::string& folder);
   void OnTemplateSelected();
   void OnTemplateDoubleClicked();
   void OnPageChanged(int page);
@@ -38,7 +39,10 @@ class NewLabelWindow : public QDialog, public WidgetLayoutForm {
   void BuildLayoutPage(QWidget* page);
   void Connect();
   void FillFolderTree();
-  QString FolderOfCurrentItem() const;
+  std::string FolderOfCurrentItem() const;
+  // The chosen template's file (without ".kvz"); "" when none is chosen.
+  std::string CurrentTemplatePath() const;
+  void OnFolderChosen();
 
   void Refit() { NewLabelLayout_ComputeFit(*this, scratch_); }
   void OnSpin(const char* name, int step);
@@ -51,7 +55,6 @@ class NewLabelWindow : public QDialog, public WidgetLayoutForm {
   void OrientationEnabled(bool on);
 
   NewLabelLayout scratch_;
-  gdi::Canvas work_;  // 画板2: the template preview is drawn here
 };
 
 // Opens the window modally over the owner.

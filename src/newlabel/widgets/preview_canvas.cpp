@@ -4,7 +4,6 @@
 #include <QPixmap>
 
 #include "model/translation.h"
-#include "platform/gdi/canvas.h"
 #include "platform/text.h"
 #include "render/preview_renderer.h"
 
@@ -27,10 +26,16 @@ TemplatePreviewCanvas::TemplatePreviewCanvas(QWidget* parent) : QLabel(parent) {
   setPalette(p);
 }
 
-void TemplatePreviewCanvas::ShowPicture(const Bytes& bmp) {
-  picture_ = gdi::Image_Decode(bmp);
+void TemplatePreviewCanvas::ShowPicture(const QImage& picture) {
+  picture_ = picture;
   shown_ = 1;
   Fit();
+}
+
+void TemplatePreviewCanvas::ShowNothing() {
+  picture_ = QImage();
+  clear();
+  shown_ = 0;
 }
 
 void TemplatePreviewCanvas::resizeEvent(QResizeEvent* event) {

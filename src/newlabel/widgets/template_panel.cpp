@@ -84,33 +84,43 @@ int TemplatePanel::SelectedItem() const {
   return item ? item->data(0, Qt::UserRole).toInt() : -1;
 }
 
-void TemplatePanel::SelectByName(const std::string& name) {
-  const int index = TemplateTree_Find(tree_, name);
-  if (index < 0) return;
+void TemplatePanel::SelectByName(const std::string& name) { SelectItem(TemplateTree_Find(tree_, name)); }
+
+bool TemplatePanel::SelectByPath(const std::string& path) {
+  return !path.empty() && SelectItem(TemplateTree_FindPath(tree_, path));
+}
+
+bool TemplatePanel::SelectItem(int index) {
+  if (index < 0) return false;
   QTreeWidgetItemIterator it(view_);
   for (; *it; ++it) {
     if ((*it)->data(0, Qt::UserRole).toInt() != index) continue;
     view_->setCurrentItem(*it);
     view_->scrollToItem(*it);
-    return;
+    return true;
   }
+  return false;
 }
 
 void TemplatePanel::Run(TemplateCommandResult (*command)(const TemplateTree&, int)) {
   const TemplateCommandResult result = command(tree_, SelectedItem());
   if (result.refill) {
     Fill();
-    if (!result.select.empty()) SelectByName(result.select);
+    if (!SelectByPath(result.selectPath) && !result.select.empty()) SelectByName(result.select);
   }
   view_->setFocus();
 }
 
 void TemplatePanel::OnSelected() {
   const int item = SelectedItem();
-  if (item < 0 || !TemplateTree_IsTemplate(tree_, item)) return;
   auto* canvas = findChild<TemplatePreviewCanvas*>(QStringLiteral("模板画板1"));
+  if (item < 0 || !TemplateTree_IsTemplate(tree_, item)) {
+    canvas->ShowNothing();  // a folder has no picture
+    return;
+  }
   const TemplatePreview preview =
-      Template_Preview(TemplateTree_FilePath(tree_, item), work_, canvas->width(), canvas->height());
+      Template_Preview(TemplateTree_FilePath(tree_, item), canvas->contentsRect().width(),
+                       canvas->contentsRect().height());
   if (!preview.loaded) return;
   if (preview.isProtected) {
     canvas->ShowProtected();

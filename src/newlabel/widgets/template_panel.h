@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include "newlabel/template_library.h"
-#include "platform/gdi/canvas.h"
 
 class QMenu;
 class QTreeWidget;
@@ -21,17 +20,19 @@ class TemplatePanel : public QWidget {
   // The selected item's number in tree order; -1 when none.
   int SelectedItem() const;
   void SelectByName(const std::string& name);
+  // The item of this file or folder; false when the tree has none.
+  bool SelectByPath(const std::string& path);
   const TemplateTree& Tree() const { return tree_; }
   QMenu* Menu() const { return menu_; }
 
  private:
   void Run(TemplateCommandResult (*command)(const TemplateTree&, int));
   void OnSelected();
+  bool SelectItem(int index);
 
   QTreeWidget* view_ = nullptr;
   QMenu* menu_ = nullptr;
   TemplateTree tree_;
-  gdi::Canvas work_;  // 模板画板2
 };
 
 }  // namespace kv
