@@ -335,7 +335,7 @@ TEST_F(LabelStoreTest, ASaveRemovesTheTemporariesAKilledSaveLeft) {
   ASSERT_EQ(LabelStore().Save(path), 1);
   for (const Case& c : cases) EXPECT_EQ(File_IsRegular(dir_.File(c.name)), !c.removed) << c.name;
   EXPECT_TRUE(underWay.Commit());
-  EXPECT_EQ(File_ReadAll(path), "written meanwhile");
+  EXPECT_TRUE(File_ReadAll(path) == "written meanwhile");
 }
 
 TEST_F(LabelStoreTest, FailedSaveReturnsZeroAndKeepsTheOldFile) {
