@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Lists every test that a CTest run skipped, with its reason, and fails on a
-skip that .ci/allowed-skips does not explain.
+skip that .ci/allowed-skips does not explain or on a tree whose logs are
+missing. Lists too the tests that failed in a whole program's shared run and
+passed when run again on their own (scripts/run-test-program.sh), which CTest
+counts as passed.
 
 Usage: skips.py ALLOWED BUILD_DIR CONSOLE_LOG [BUILD_DIR CONSOLE_LOG ...]
 
@@ -23,6 +26,7 @@ CONSOLE_SKIPPED = re.compile(r"Test +#\d+: (\S+) \.*\s*\*\*\*Skipped")
 GTEST_RUN = re.compile(r"^\[ RUN      \] (\S+)")
 GTEST_SKIP_HERE = re.compile(r"^(?:.*:\d+: )?Skipped$")
 GTEST_SKIPPED = re.compile(r"^\[  SKIPPED \] (\S+) \(\d+ ms\)")
+PASSED_ALONE = re.compile(r"^== (\S+) passes on its own$")
 
 
 def test_outputs(log_path):
@@ -96,14 +100,24 @@ def main(argv):
         sys.exit(__doc__)
     allowed = load_allowed(Path(argv[1]))
     skips = []  # (tree, test, reason)
+    alone = []  # (tree, test) that failed in a shared run and passed on its own
+    missing = []  # the logs that are not there
     for build, console in zip(argv[2::2], argv[3::2]):
         tree = Path(build).resolve().name
         log = Path(build) / "Testing/Temporary/LastTest.log"
-        if not log.exists():
+        # Without its logs a tree's skips cannot be told: that is no pass.
+        absent = [p for p in (log, Path(console)) if not p.is_file()]
+        if absent:
+            missing += [(tree, p) for p in absent]
             continue
         outputs = test_outputs(log)
-        console_text = Path(console).read_text(errors="replace") if Path(console).exists() else ""
+        console_text = Path(console).read_text(errors="replace")
         skipped_by_ctest = set(CONSOLE_SKIPPED.findall(console_text))
+        for name in sorted(outputs):
+            for line in outputs[name]:
+                m = PASSED_ALONE.match(line)
+                if m:
+                    alone.append((tree, f"{name} {m.group(1)}"))
         for name in sorted(skipped_by_ctest | set(outputs)):
             lines = outputs.get(name, [])
             inner = gtest_skips(lines)
@@ -125,10 +139,15 @@ def main(argv):
         else:
             print("      NOT ALLOWED: no entry in .ci/allowed-skips explains this skip")
             unexplained += 1
+    if alone:
+        print(f"== Failed beside the other tests, passed on their own: {len(alone)}")
+        for tree, test in alone:
+            print(f"   {tree}: {test}")
+    for tree, path in missing:
+        print(f"== {tree}: no {path}: its skips cannot be listed")
     if unexplained:
         print(f"== {unexplained} skip(s) without a reason CI accepts")
-        return 1
-    return 0
+    return 1 if unexplained or missing else 0
 
 
 if __name__ == "__main__":

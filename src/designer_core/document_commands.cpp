@@ -89,8 +89,7 @@ void AfterLoad(const std::string& path, bool addRecent) {
   GlobalState& s = state();
   s.labelFilePath = path;
   s.labelOpen = true;
-  // A save of this label killed halfway left its temporaries beside it.
-  LabelStore_RemoveStaleTemporaries(path);
+  LabelStore_AfterOpen(path);
   if (s.currentObjectIndex > 0) s.selectedObjects.Clear();
   PrintRes_ApplyPrinter(3);
   LabelStore_RefreshDesigner(1);

@@ -1,6 +1,7 @@
 #include "model/data_links.h"
 
 #include <type_traits>
+#include <unordered_map>
 
 #include "model/global_state.h"
 #include "model/layer_list.h"
@@ -126,6 +127,56 @@ int DataSource_Named(const List<LabelObject>& objects, const Text& caption, Sour
     if (rule != SourceMatch::kLast) break;
   }
   return found;
+}
+
+std::int32_t DataSource_FieldIndex(const DataSourceSettings& d, int n) {
+  if (d.kind == kSourceText) return n;
+  const List<std::int32_t>* positions = DataSource_FieldPositions(d);
+  const std::int32_t* p = positions ? positions->At(n) : nullptr;
+  return p ? *p : 0;
+}
+
+void DataBind_Unbind(LabelObject& o) {
+  if (!DataBind_SetData(o, ObjectData::kFixed)) return;
+  LinkRef link = DataBind_LinkOf(o);
+  link.sourceName->clear();
+  link.fieldName->clear();
+}
+
+std::vector<int> DataBind_RevalidateObjects(List<LabelObject>& objects) {
+  // The first object of each caption whose source kind is set, and each
+  // source's first entry of a field name, found once: a label of many bound
+  // objects is not walked once for each of them.
+  std::unordered_map<Text, int> sources;
+  for (int i = 1; i <= objects.Count(); ++i) {
+    const LabelObject& o = *objects.At(i);
+    if (o.body.dataSource().kind != kSourceNone) sources.try_emplace(o.caption, i);
+  }
+  std::unordered_map<int, std::unordered_map<Text, int>> fieldsOf;
+  std::vector<int> unbound;
+  for (int i = 1; i <= objects.Count(); ++i) {
+    LabelObject& o = *objects.At(i);
+    if (!DataBind_IsBound(o)) continue;
+    LinkRef link = DataBind_LinkOf(o);
+    const auto source = sources.find(*link.sourceName);
+    bool kept = false;
+    if (source != sources.end()) {
+      const DataSourceSettings& d = objects.At(source->second)->body.dataSource();
+      auto [fields, fresh] = fieldsOf.try_emplace(source->second);
+      if (fresh) {
+        for (int n = 1; n <= d.fieldNames.Count(); ++n) fields->second.try_emplace(*d.fieldNames.At(n), n);
+      }
+      if (const auto field = fields->second.find(*link.fieldName); field != fields->second.end()) {
+        *link.fieldIndex = DataSource_FieldIndex(d, field->second);
+        kept = true;
+      }
+    }
+    if (!kept) {
+      DataBind_Unbind(o);
+      unbound.push_back(i);
+    }
+  }
+  return unbound;
 }
 
 int ObjectList_FindByName(const Text& name) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/common_records.h"
 #include "model/label_object.h"
@@ -50,6 +51,21 @@ enum class SourceMatch { kFirst, kLast, kFirstWithKind };
 int DataSource_Named(const Text& caption, SourceMatch rule);
 // The same over the given object list.
 int DataSource_Named(const List<LabelObject>& objects, const Text& caption, SourceMatch rule);
+
+// The field index a binding to entry n (from 1) of the source's field names
+// carries: n for a text source, entry n of its field positions otherwise, 0
+// for a source of kind 0 or an entry outside the list.
+std::int32_t DataSource_FieldIndex(const DataSourceSettings& source, int n);
+
+// Turns a bound object into fixed data (pictures: embedded) and empties the
+// source and field names; the field index and segmentation stay.
+void DataBind_Unbind(LabelObject& object);
+// Checks every bound object of the list against its data source objects:
+// a binding whose source (DataSource_Named, kFirstWithKind) or field name is
+// not there is dropped (DataBind_Unbind); the others take the field index
+// of their field's name. Returns the indexes (from 1) of the objects
+// unbound. Linear in the objects and the sources' fields.
+std::vector<int> DataBind_RevalidateObjects(List<LabelObject>& objects);
 
 // Index of the last object whose caption, or caption "(" alias ")", equals
 // the name; 0 when none.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,7 +91,14 @@ int File_RemoveStaleTemporaries(const std::string& path) {
     const std::string full = dir + "/" + name;
     struct stat st {};
     if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    if (::unlink(full.c_str()) == 0) ++removed;
+    // A writer holds its temporary locked: only an unlocked one is left over.
+    const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && held.st_ino == st.st_ino &&
+        held.st_dev == st.st_dev && ::unlink(full.c_str()) == 0)
+      ++removed;
+    ::close(fd);
   }
   ::closedir(d);
   return removed;
@@ -99,8 +107,21 @@ int File_RemoveStaleTemporaries(const std::string& path) {
 AtomicFile::AtomicFile(const std::string& path) : path_(path) {
   if (path.empty()) return;
   const auto [dir, base] = SplitPath(path);
-  temp_ = dir + "/." + base + ".XXXXXX";
-  fd_ = ::mkstemp(temp_.data());
+  // Locked at once; a clean-up that opened the new name before the lock
+  // could have removed it, so the name must still be this file.
+  for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
+    temp_ = dir + "/." + base + ".XXXXXX";
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0) return;
+    const bool locked = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    if (!locked && errno != EWOULDBLOCK) break;  // a file system without locks: written as it is
+    struct stat mine {}, named {};
+    if (locked && ::fstat(fd_, &mine) == 0 && ::lstat(temp_.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
+        mine.st_dev == named.st_dev)
+      break;
+    ::close(fd_);
+    fd_ = -1;
+  }
   if (fd_ < 0) return;
   // Keep the permissions of the file being replaced, else the usual 0644 less umask.
   struct stat st {};
@@ -142,10 +163,14 @@ bool AtomicFile::Write(std::string_view bytes) {
 bool AtomicFile::Commit() {
   if (fd_ < 0) return false;
   bool ok = ok_ && ::fsync(fd_) == 0;
+  // A second descriptor of the same open file keeps the lock past the
+  // close, whose failure is a failed write, until the rename is done.
+  const int lock = ::dup(fd_);
   if (::close(fd_) != 0) ok = false;
   fd_ = -1;
   if (ok && ::rename(temp_.c_str(), path_.c_str()) != 0) ok = false;
   if (!ok) ::unlink(temp_.c_str());
+  if (lock >= 0) ::close(lock);
   ok_ = false;
   return ok;
 }

@@ -28,6 +28,8 @@ bool File_WriteAtomically(const std::string& path, std::string_view bytes);
 // temporary file in the target's folder, Commit flushes it to disk and renames
 // it over the target. A writer destroyed without a successful Commit removes
 // the temporary file and leaves the target untouched.
+// The temporary is locked (flock) from its making until it has been renamed
+// or removed, so File_RemoveStaleTemporaries leaves a write under way alone.
 class AtomicFile {
  public:
   explicit AtomicFile(const std::string& path);
@@ -47,7 +49,8 @@ class AtomicFile {
 
 // Removes the temporary files that File_WriteAtomically left for this target
 // when the process was killed during a write: regular files of this user
-// named as its temporaries are. Returns how many were removed.
+// named as its temporaries and locked by no writer (another process may be
+// saving the same file). Returns how many were removed.
 int File_RemoveStaleTemporaries(const std::string& path);
 
 // Whether a file can be created in the folder: tried with a hidden

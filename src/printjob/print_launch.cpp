@@ -53,6 +53,7 @@ int PrintJob_Silent(const std::string& labelPath) {
   if (!store.Load(path, protectedFlag, 0)) return kSilentLoadFailed;
   s.labelOpen = true;
   s.labelFilePath = path;
+  LabelStore_AfterOpen(path);
   PrintRes_ApplyPrinter(3);
 
   // Nobody can type values during a silent run.

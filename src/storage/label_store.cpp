@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/data_links.h"
 #include "model/global_state.h"
 #include "model/ui_service.h"
 #include "platform/files.h"
@@ -231,6 +232,24 @@ void LabelDocument_DropEchoAliases(LabelDocument& doc) {
 void LabelStore_RemoveStaleTemporaries(const std::string& path) {
   File_RemoveStaleTemporaries(path);
   File_RemoveStaleTemporaries(path + ".bak");
+}
+
+void LabelStore_AfterOpen(const std::string& path) {
+  LabelStore_RemoveStaleTemporaries(path);
+  GlobalState& s = state();
+  const std::vector<int> unbound = DataBind_RevalidateObjects(s.labelObjects);
+  if (unbound.empty()) return;
+  // A label of many such objects names the first few and counts the rest.
+  constexpr std::size_t kNamed = 10;
+  Text names;
+  for (std::size_t i = 0; i < unbound.size() && i < kNamed; ++i) {
+    if (i) names += Text_Utf8ToGbk("、");
+    names += Text_Utf8ToGbk("“") + s.labelObjects.At(unbound[i])->caption + Text_Utf8ToGbk("”");
+  }
+  if (unbound.size() > kNamed)
+    names += Tr(Text_Utf8ToGbk("等")) + std::to_string(unbound.size()) + Tr(Text_Utf8ToGbk("个对象"));
+  Ui_MessageBox(Tr(Text_Utf8ToGbk("下列对象连接的数据源或字段不存在，已取消连接：")) + names, s.appTitle,
+                kMbOk | kMbIconWarning);
 }
 
 List<Text> LabelStore_LayerItems() {

@@ -76,4 +76,11 @@ List<Text> LabelStore_LayerItems();
 // user, so no other save of the label is under way).
 void LabelStore_RemoveStaleTemporaries(const std::string& path);
 
+// What every open of a label for use does once the label at path is the
+// open one, the designer's open and the silent print alike: the
+// temporaries a killed save left beside it are removed, and bindings to a
+// source or field the label lacks are dropped (DataBind_RevalidateObjects),
+// with one warning that names the objects unbound.
+void LabelStore_AfterOpen(const std::string& path);
+
 }  // namespace kv

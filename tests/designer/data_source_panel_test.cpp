@@ -126,7 +126,7 @@ class SourceBindingsTest : public test::WindowTest {
   // Objects 1 "csv", 2 "sqlite", 3 bound to csv's second field, 4 to
   // sqlite's "code", 5 to a field sqlite does not have. The stored field
   // indexes are stale: the open works them out again by field name.
-  std::string WriteTwoSourceLabel() {
+  std::string WriteTwoSourceLabel(const std::vector<LabelObject>& more = {}) {
     data_.Write("list.csv", "C-1,A\r\nC-2,B\r\n");
     std::filesystem::remove(data_.File("goods.db"));
     sqlite3* db = nullptr;
@@ -146,6 +146,7 @@ class SourceBindingsTest : public test::WindowTest {
     objects.Append(Bound("b_csv", "csv", "字段 2", 9, 300));
     objects.Append(Bound("b_sqlite", "sqlite", "code", 9, 1800));
     objects.Append(Bound("b_gone", "sqlite", "weight", 1, 3300));
+    for (const LabelObject& o : more) objects.Append(o);
     state().currentObjectIndex = 0;
     const std::string path = data_.File("label.kvz");
     EXPECT_EQ(LabelStore().Save(path), 1);
@@ -216,6 +217,30 @@ TEST_F(SourceBindingsTest, AnOpenedLabelShowsItsSourcesAndDropsBindingsToMissing
   EXPECT_EQ(DataBind_FieldIndexOf(Named("b_sqlite")), 0);  // the field's column
   EXPECT_TRUE(DataBind_IsBound(Named("b_sqlite")));
   EXPECT_FALSE(DataBind_IsBound(Named("b_gone")));
+}
+
+// A label saved with a binding to a field its source lacks and one to a
+// source it lacks: korvant -Print and the designer's open both drop those
+// two, say which objects lost them, keep the others, and the label prints.
+TEST_F(SourceBindingsTest, BindingsToMissingSourcesOrFieldsAreDroppedAlikeByPrintAndOpen) {
+  test::SetOneLabelAPage(60, 60);
+  const std::string path = WriteTwoSourceLabel({Bound("b_nosource", "nothing", "code", 0, 4800)});
+  const std::string said = "下列对象连接的数据源或字段不存在，已取消连接：“b_gone”、“b_nosource”";
+  const test::SilentRun run = test::PrintLabelFile(kv::test::KorvantProgram(), path, data_.path());
+  EXPECT_EQ(run.status, 0) << run.stderrText;
+  EXPECT_NE(run.stderrText.find(said), std::string::npos) << run.stderrText;
+  EXPECT_TRUE(std::filesystem::exists(data_.File("label.pdf")));
+
+  ui_.AnswerFile(path);
+  Trigger("打开(&O)");
+  ASSERT_EQ(state().labelObjects.Count(), 6);
+  EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{said});
+  for (const char* gone : {"b_gone", "b_nosource"}) {
+    EXPECT_FALSE(DataBind_IsBound(Named(gone))) << gone;
+    EXPECT_TRUE(DataBind_SourceNameOf(Named(gone)).empty()) << gone;
+  }
+  EXPECT_TRUE(DataBind_IsBound(Named("b_csv")));
+  EXPECT_TRUE(DataBind_IsBound(Named("b_sqlite")));
 }
 
 // Deleting a source, from the edit menu or with the panel's 删除 button,
@@ -314,7 +339,9 @@ TEST_F(SourceBindingsTest, RefreshAllConnectionsRepaintsTheCanvas) {
   QApplication::processEvents();
   EXPECT_FALSE(DataBind_IsBound(Named("b_sqlite")));
   EXPECT_GE(paints.count, 1);
-  EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{"刷新完毕！"});
+  // The open said what it dropped; the refresh says only that it is done.
+  EXPECT_EQ(ui_.MessagesUtf8(),
+            (std::vector<std::string>{"下列对象连接的数据源或字段不存在，已取消连接：“b_gone”", "刷新完毕！"}));
 }
 
 }  // namespace

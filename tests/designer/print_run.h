@@ -14,9 +14,33 @@
 
 namespace kv::test {
 
-// Saves the label as dir/label.kvz, prints it with the korvant at exe and
-// returns the PDF's path ("" when saving or printing failed).
-inline std::string PrintOneLabelAPage(const char* exe, const std::string& dir, float width, float height) {
+// What korvant -Print of a label file said and ended with.
+struct SilentRun {
+  int status = -1;  // -1: it did not finish within a minute
+  std::string stderrText;
+};
+
+// korvant -Print of the label file with the korvant at exe, the program's
+// settings and home in dir, no printer (the PDF beside the label).
+inline SilentRun PrintLabelFile(const char* exe, const std::string& label, const std::string& dir) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HOME", QString::fromStdString(dir));
+  env.insert("KORVANT_STATE_DIR", QString::fromStdString(dir));
+  env.insert("CUPS_SERVER", QString::fromStdString(dir + "/no-server.sock"));
+  env.remove("PRINTER");
+  env.remove("LPDEST");
+  p.setProcessEnvironment(env);
+  p.start(QString::fromUtf8(exe), {QStringLiteral("-Print"), QString::fromStdString(label)});
+  SilentRun run;
+  if (p.waitForFinished(60000)) run.status = p.exitCode();
+  run.stderrText = p.readAllStandardError().toStdString();
+  return run;
+}
+
+// The open label's page and print settings made one label of w x h mm a page.
+inline void SetOneLabelAPage(float width, float height) {
   GlobalState& s = state();
   s.labelPage.width = width;
   s.labelPage.height = height;
@@ -28,23 +52,20 @@ inline std::string PrintOneLabelAPage(const char* exe, const std::string& dir, f
   ps.quantity = 1;
   ps.startPosition = 1;
   ps.copies.copiesPerRecord = 1;
+}
+
+// Saves the label as dir/label.kvz, prints it with the korvant at exe and
+// returns the PDF's path ("" when saving or printing failed).
+inline std::string PrintOneLabelAPage(const char* exe, const std::string& dir, float width, float height) {
+  SetOneLabelAPage(width, height);
   const std::string label = dir + "/label.kvz";
   if (!LabelStore().Save(label)) {
     ADD_FAILURE() << "the label was not saved";
     return {};
   }
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("HOME", QString::fromStdString(dir));
-  env.insert("KORVANT_STATE_DIR", QString::fromStdString(dir));
-  env.insert("CUPS_SERVER", QString::fromStdString(dir + "/no-server.sock"));
-  env.remove("PRINTER");
-  env.remove("LPDEST");
-  p.setProcessEnvironment(env);
-  p.start(QString::fromUtf8(exe), {QStringLiteral("-Print"), QString::fromStdString(label)});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-    ADD_FAILURE() << "korvant -Print: " << p.readAllStandardError().toStdString();
+  const SilentRun run = PrintLabelFile(exe, label, dir);
+  if (run.status != 0) {
+    ADD_FAILURE() << "korvant -Print: " << run.stderrText;
     return {};
   }
   return dir + "/label.pdf";

@@ -81,7 +81,6 @@ class PrintWindowTest : public test::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    PrintTime_Install();  // as the program's start does
     if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
   }
   void TearDown() override {

@@ -3,11 +3,13 @@
 // sees it done.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "designer/program.h"
 #include "platform/hook_tables.h"
-#include "window_fixture.h"
+#include "designer/main_window.h"
+#include "test_support.h"
 
 namespace kv {
 namespace {
@@ -19,9 +21,12 @@ std::string Unassigned(const std::vector<HookSeam>& seams, const std::string& ta
   return names;
 }
 
-class ProgramWiringTest : public test::WindowTest {};
+// The seams as the designer's start-up leaves them, before any test
+// fixture could assign one.
+class ProgramWiringTest : public test::StateTest {};
 
 TEST_F(ProgramWiringTest, TheDesignerAssignsEverySeam) {
+  const std::unique_ptr<MainWindow> window = Program_MakeDesigner();
   const std::vector<HookSeam> seams = HookTables_Seams();
   EXPECT_GT(seams.size(), 40u) << "the tables were not listed";
   EXPECT_EQ(Unassigned(seams), "");

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -15,13 +16,13 @@
 #include "designer/main_window.h"
 #include "designer/program.h"
 #include "designer_core/start_up.h"
-#include "printjob/printer_job.h"
 #include "test_support.h"
 
 namespace kv::test {
 
 // Runs a handler on the first modal window named name that opens while
-// the trigger runs; other modal windows are rejected.
+// the trigger runs; other modal windows are rejected, but for Qt's print
+// dialog, which the window fixture answers.
 inline void WithWindow(const char* name, const std::function<void(QWidget*)>& handler, const std::function<void()>& trigger,
                 bool* seen = nullptr) {
   QPointer<QWidget> done;
@@ -29,7 +30,7 @@ inline void WithWindow(const char* name, const std::function<void(QWidget*)>& ha
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == done) return;
+    if (!modal || modal == done || qobject_cast<QPrintDialog*>(modal)) return;
     done = modal;
     if (!found && modal->objectName() == QString::fromUtf8(name)) {
       found = true;
@@ -54,8 +55,12 @@ class WindowTest : public StateTest {
   // The window as the program's start-up makes it, with a new label.
   void MakeWindow() {
     window_ = Program_MakeDesigner();
-    // Qt's print dialog is answered as a user who takes it as it stands would.
-    PrintJob_DialogHooks().printDialog = [](QPrinter&) { return true; };
+    // Qt's print dialog, which start-up installs, is answered as a user who
+    // takes it as it stands would.
+    QObject::connect(&printDialogs_, &QTimer::timeout, [] {
+      if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) dialog->accept();
+    });
+    printDialogs_.start(5);
     MainWindow_LoadViewSettings();
     window_->resize(1000, 700);
     window_->show();
@@ -85,11 +90,15 @@ class WindowTest : public StateTest {
     EXPECT_TRUE(ran);
   }
   void TearDown() override {
+    printDialogs_.stop();
     window_.reset();
     StateTest::TearDown();
   }
 
   std::unique_ptr<MainWindow> window_;
+
+ private:
+  QTimer printDialogs_;
 };
 
 }  // namespace kv::test

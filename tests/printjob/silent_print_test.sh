@@ -14,7 +14,9 @@ work=$(mktemp -d /tmp/kv-silent.XXXXXX)
 chmod 755 "$work"
 cupsd_pid=
 queue=
+holder=
 cleanup() {
+  [ -n "$holder" ] && kill "$holder" 2>/dev/null
   [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
   [ -n "$queue" ] && rm -f "/etc/cups/cups-pdf-$queue.conf"
   rm -rf "$work"
@@ -56,9 +58,21 @@ case $mode in
   pdf)
     # A server that does not exist: no CUPS printer at all.
     export CUPS_SERVER=$work/no-server.sock
+    # Beside the label, the temporaries of saves killed halfway, and one that
+    # a save under way holds locked (the designer saving while a print runs).
+    touch "$work/.label.kvz.Ab12Cd" "$work/.label.kvz.bak.X9y8Z7" "$work/.label.kvz.Busy01"
+    ( exec 9>>"$work/.label.kvz.Busy01" && flock 9 && exec sleep 120 ) &
+    holder=$!
+    for _ in $(seq 100); do flock -n "$work/.label.kvz.Busy01" true || break; sleep 0.05; done
     "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
     status=$?
+    kill "$holder" && wait "$holder" 2>/dev/null
+    holder=
     [ $status = 0 ] || { cat "$work/stderr" >&2; fail "-Print exit status $status"; }
+    [ ! -e "$work/.label.kvz.Ab12Cd" ] && [ ! -e "$work/.label.kvz.bak.X9y8Z7" ] ||
+      fail "-Print left the temporaries of killed saves"
+    [ -e "$work/.label.kvz.Busy01" ] || fail "-Print removed the temporary of a save under way"
+    rm -f "$work/.label.kvz.Busy01"
     grep -q "PDF" "$work/stderr" || fail "standard error does not say where the labels went"
     grep -q "$work/label.pdf" "$work/stderr" || fail "standard error does not name the PDF"
     check_pdf "$work/label.pdf" 3

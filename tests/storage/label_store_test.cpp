@@ -328,8 +328,14 @@ TEST_F(LabelStoreTest, ASaveRemovesTheTemporariesAKilledSaveLeft) {
       {"t.kvz.Ab12Cd", false},
   };
   for (const Case& c : cases) ASSERT_TRUE(File_WriteAtomically(dir_.File(c.name), "left over"));
+  // A write of the label under way (another process saving it) keeps its
+  // temporary and ends whole.
+  AtomicFile underWay(path);
+  ASSERT_TRUE(underWay.Write("written meanwhile"));
   ASSERT_EQ(LabelStore().Save(path), 1);
   for (const Case& c : cases) EXPECT_EQ(File_IsRegular(dir_.File(c.name)), !c.removed) << c.name;
+  EXPECT_TRUE(underWay.Commit());
+  EXPECT_TRUE(File_ReadAll(path) == "written meanwhile");
 }
 
 TEST_F(LabelStoreTest, FailedSaveReturnsZeroAndKeepsTheOldFile) {

@@ -84,7 +84,18 @@ std::string ScriptedUi::ChooseSaveFile(const Text& title, const Text&, const std
   return p;
 }
 
+namespace {
+// The variables that name the program's folders ahead of the folders a test
+// chooses: a caller's value must not send a test's settings elsewhere.
+constexpr const char* kFolderVariables[] = {"KORVANT_STATE_DIR", "KORVANT_RESOURCE_DIR"};
+}  // namespace
+
 void StateTest::SetUp() {
+  for (const char* name : kFolderVariables) {
+    const char* value = std::getenv(name);
+    callerFolders_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    ::unsetenv(name);
+  }
   Paths_SetOverrides(dir_.path(), dir_.path());
   GlobalState_InitialiseAll();
 }
@@ -92,6 +103,10 @@ void StateTest::SetUp() {
 void StateTest::TearDown() {
   GlobalState_ReleaseAll();
   Paths_SetOverrides("", "");
+  for (const auto& [name, value] : callerFolders_) {
+    if (value) ::setenv(name.c_str(), value->c_str(), 1);
+  }
+  callerFolders_.clear();
 }
 
 Text Gbk(const std::string& utf8) { return Text_Utf8ToGbk(utf8); }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -91,12 +93,17 @@ class ScriptedUi : public UiService {
   std::vector<Asked> asked_;
 };
 
-// Fresh shared state per test, and settings kept in a temporary folder.
+// Fresh shared state per test, and settings and resources in a temporary
+// folder, whatever folders the caller's environment names (they are back
+// after the test).
 class StateTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
   TempDir dir_;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> callerFolders_;
 };
 
 // UTF-8 literal -> GBK, for building label texts in tests.

@@ -24,13 +24,6 @@ const char* const kKindNames[] = {
 
 }  // namespace
 
-void DataBind_Unbind(LabelObject& o) {
-  if (!DataBind_SetData(o, ObjectData::kFixed)) return;
-  LinkRef link = DataBind_LinkOf(o);
-  link.sourceName->clear();
-  link.fieldName->clear();
-}
-
 int DataBind_FindSource(const Text& name) {
   const int found = DataSource_Named(name, SourceMatch::kFirstWithKind);
   return found ? found : -1;
@@ -38,12 +31,7 @@ int DataBind_FindSource(const Text& name) {
 
 int DataBind_FieldIndex(int sourceIndex, int n) {
   const LabelObject* o = Objects_At(sourceIndex);
-  if (!o) return 0;
-  const DataSourceSettings& d = o->body.dataSource();
-  if (d.kind == kSourceText) return n;
-  const List<std::int32_t>* positions = DataSource_FieldPositions(d);
-  const std::int32_t* p = positions ? positions->At(n) : nullptr;
-  return p ? *p : 0;
+  return o ? DataSource_FieldIndex(o->body.dataSource(), n) : 0;
 }
 
 int DataBind_CountSources() {
@@ -61,24 +49,7 @@ Text ShownName(const LabelObject& o) {
 }  // namespace
 
 int DataBind_Revalidate() {
-  for (int i = 1; i <= Objects().Count(); ++i) {
-    LabelObject& o = *Objects().At(i);
-    if (!DataBind_IsBound(o)) continue;
-    LinkRef link = DataBind_LinkOf(o);
-    const int s = DataBind_FindSource(*link.sourceName);
-    bool kept = false;
-    if (s != -1) {
-      const List<Text>& fields = Objects().At(s)->body.dataSource().fieldNames;
-      for (int n = 1; n <= fields.Count(); ++n) {
-        if (*fields.At(n) == *link.fieldName) {
-          *link.fieldIndex = DataBind_FieldIndex(s, n);
-          kept = true;
-          break;
-        }
-      }
-    }
-    if (!kept) DataBind_Unbind(o);
-  }
+  DataBind_RevalidateObjects(Objects());
   return 1;
 }
 

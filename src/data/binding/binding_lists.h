@@ -16,10 +16,6 @@
 
 namespace kv {
 
-// Turns a bound object into fixed data (pictures: embedded) and empties the
-// source and field names; the field index and segmentation stay.
-void DataBind_Unbind(LabelObject& object);
-
 // Index of the first object with that caption and a data source kind other
 // than 0; -1 when none.
 int DataBind_FindSource(const Text& name);
@@ -28,8 +24,7 @@ int DataBind_FindSource(const Text& name);
 // a source of kind 0 or an entry outside the list.
 int DataBind_FieldIndex(int sourceIndex, int n);
 int DataBind_CountSources();
-// Unbinds every object whose source or field is gone and recomputes the
-// field index of the others by field name. Returns 1.
+// DataBind_RevalidateObjects over the open label. Returns 1.
 int DataBind_Revalidate();
 void DataBind_RevalidateAndRedraw();
 

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "data/access/server_backends.h"
+#include "model/data_links.h"
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "storage/label_store.h"
@@ -39,10 +40,17 @@ void Source(const char* caption, const kv::DataSourceSettings& settings) {
   o.body.dataSource() = settings;
 }
 
+// Binds to the field of the source (added before) that the index reads, by
+// its name as the designer stores it: an open drops a binding whose field
+// the source lacks.
 void Link(kv::DataLink& link, const char* source, int index) {
   link.sourceName = kv::Text_Utf8ToGbk(source);
-  link.fieldName = "f";
   link.fieldIndex = index;
+  const int at = kv::DataSource_Named(link.sourceName, kv::SourceMatch::kFirstWithKind);
+  if (!at) return;
+  const kv::DataSourceSettings& d = kv::state().labelObjects.At(at)->body.dataSource();
+  for (int n = 1; n <= d.fieldNames.Count(); ++n)
+    if (kv::DataSource_FieldIndex(d, n) == index) link.fieldName = *d.fieldNames.At(n);
 }
 
 void Code128(const char* source, int index, float y) {

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Runs CI's skip report (.ci/skips.py) on small trees of CTest logs: an
+unexplained skip fails it, an explained one passes, a tree whose logs are
+missing fails it, and a test that failed in a program's shared run and passed
+on its own is named. Usage: skips_test.py SKIPS_PY"""
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+skips_py = sys.argv[1]
+
+ALLOWED = "fixtures are not here | the sample databases come from beside the clone\n"
+
+
+def ctest_entry(number, name, output):
+    """One test's record in a LastTest.log, as CTest writes it."""
+    return (f"{number}/9 Testing: {name}\n{number}/9 Test: {name}\nCommand: \"/b/{name}\"\n"
+            f"Directory: /b\n\"{name}\" start time: Dec 17 12:00 UTC\nOutput:\n"
+            "----------------------------------------------------------\n"
+            f"{output}<end of output>\nTest time =   0.10 sec\n"
+            "----------------------------------------------------------\nTest Passed.\n\n")
+
+
+GTEST_SKIP = ("[ RUN      ] Db.Reads\nt.cpp:12: Skipped\n{reason}\n\n[  SKIPPED ] Db.Reads (0 ms)\n"
+              "[ RUN      ] Db.Writes\n[       OK ] Db.Writes (1 ms)\n")
+SCRIPT_SKIP = "starting the server\nSKIPPED: {reason}\n"
+PASSED_ALONE = ("[ RUN      ] Print.Pages\n[  FAILED  ] Print.Pages (5 ms)\n"
+                "== 1 test(s) failed in the shared run; running them on their own\n"
+                "== Print.Pages passes on its own\n")
+
+# (case, {tree: (LastTest.log or None, console log or None)}, status, lines the report holds)
+CASES = [
+    ("an explained GoogleTest skip",
+     {"build": (ctest_entry(1, "data_tests", GTEST_SKIP.format(reason="fixtures are not here")), "")},
+     0, ["build: data_tests Db.Reads: fixtures are not here", "allowed: the sample databases"]),
+    ("an unexplained GoogleTest skip",
+     {"build": (ctest_entry(1, "data_tests", GTEST_SKIP.format(reason="no server")), "")},
+     1, ["build: data_tests Db.Reads: no server", "NOT ALLOWED"]),
+    ("an unexplained skip of a script",
+     {"build": (ctest_entry(1, "mysql", SCRIPT_SKIP.format(reason="mariadbd is not installed")),
+                "1/9 Test #1: mysql ......................***Skipped   0.01 sec\n")},
+     1, ["build: mysql: mariadbd is not installed", "NOT ALLOWED"]),
+    ("an explained skip of a script",
+     {"build": (ctest_entry(1, "access", SCRIPT_SKIP.format(reason="fixtures are not here")),
+                "1/9 Test #1: access .....................***Skipped   0.01 sec\n")},
+     0, ["build: access: fixtures are not here", "allowed:"]),
+    ("a second tree without its LastTest.log",
+     {"build": (ctest_entry(1, "plain", "[ RUN      ] A.B\n[       OK ] A.B (0 ms)\n"), ""),
+      "build-sanitize": (None, "")},
+     1, ["build-sanitize: no "]),
+    ("a tree without its console log",
+     {"build": (ctest_entry(1, "plain", "[ RUN      ] A.B\n[       OK ] A.B (0 ms)\n"), None)},
+     1, ["build: no "]),
+    ("a test that failed beside the others and passed on its own",
+     {"build": (ctest_entry(1, "printjob_tests", PASSED_ALONE), "")},
+     0, ["passed on their own: 1", "build: printjob_tests Print.Pages"]),
+]
+
+failures = 0
+for name, trees, status, lines in CASES:
+    with tempfile.TemporaryDirectory() as work:
+        work = Path(work)
+        (work / "allowed").write_text(ALLOWED)
+        args = [sys.executable, skips_py, str(work / "allowed")]
+        for tree, (last_test, console) in trees.items():
+            log_dir = work / tree / "Testing/Temporary"
+            log_dir.mkdir(parents=True)
+            if last_test is not None:
+                (log_dir / "LastTest.log").write_text(
+                    "Start testing: Dec 17 12:00 UTC\n"
+                    "----------------------------------------------------------\n" + last_test)
+            console_path = work / f"{tree}.console"
+            if console is not None:
+                console_path.write_text(console)
+            args += [str(work / tree), str(console_path)]
+        run = subprocess.run(args, capture_output=True, text=True)
+        report = run.stdout + run.stderr
+        faults = []
+        if run.returncode != status:
+            faults.append(f"status {run.returncode}, expected {status}")
+        faults += [f"the report lacks {line!r}" for line in lines if line not in report]
+        if faults:
+            failures += 1
+            print(f"FAIL: {name}: " + "; ".join(faults) + "\n" + report)
+sys.exit(1 if failures else 0)
