@@ -39,18 +39,6 @@ gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int3
   return SpacedFont(LogFont_FromFontSpec(fontSpec, fontWidth, fontHeight, details));
 }
 
-// The contexts spaced texts are measured and drawn straight onto a canvas
-// with, kept per thread: a context made anew makes its stock bitmap, pen,
-// brush and font, and every text is measured and drawn more than once a
-// redraw. Each use sets its map mode and font; the drawing one is handed
-// back with its bitmap and limit put back. Never destroyed: their fonts
-// must not outlive the font database.
-enum KeptUse { kMeasuring, kDrawingOnCanvas };
-gdi::DeviceContext& KeptContext(KeptUse use) {
-  thread_local gdi::DeviceContext* contexts[2] = {new gdi::DeviceContext, new gdi::DeviceContext};
-  return *contexts[use];
-}
-
 }  // namespace
 
 gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, std::int32_t height,
@@ -177,7 +165,7 @@ const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std
   const std::uint64_t hash = WalkKeyHash{}(key);
   const Walked* found = kept->walks.Find(hash);
   if (found && found->key == key) return found->walk;
-  gdi::DeviceContext& dc = KeptContext(kMeasuring);
+  gdi::DeviceContext& dc = gdi::DeviceContext_Kept(gdi::KeptContextUse::kMeasuring);
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(key.font));
   Gbk_CharWidths widths;
@@ -222,7 +210,7 @@ std::vector<std::int32_t> Text_SpacedOffsets(const FontSpec& fontSpec, const Tex
 
 std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
                                const FontDetails& details) {
-  gdi::DeviceContext& dc = KeptContext(kMeasuring);
+  gdi::DeviceContext& dc = gdi::DeviceContext_Kept(gdi::KeptContextUse::kMeasuring);
   dc.SetMapMode(gdi::kMmHiMetric);
   dc.SelectFont(SpacedFont(fontSpec, fontWidth, fontHeight, details));
   return dc.GetTextMetrics().height;
@@ -231,7 +219,7 @@ std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth,
 std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::int32_t targetWidth,
                              std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
                              const FontDetails& details, gdi::DeviceContext* given) {
-  gdi::DeviceContext& dc = given ? *given : KeptContext(kMeasuring);
+  gdi::DeviceContext& dc = given ? *given : gdi::DeviceContext_Kept(gdi::KeptContextUse::kMeasuring);
   const gdi::DeviceContext::Mapping oldMapping = dc.GetMapping();
   dc.SetMapMode(gdi::kMmHiMetric);
   gdi::Font font = SpacedFont(fontSpec, fontWidth, fontHeight, details);
@@ -332,7 +320,7 @@ void Canvas_DrawSpacedTextOn(gdi::Canvas& canvas, gdi::Point at, const QRect& cl
                              std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                              std::int32_t fitSpacing) {
   // A context of its own, so the canvas keeps its unit, font and colours.
-  gdi::DeviceContext& dc = KeptContext(kDrawingOnCanvas);
+  gdi::DeviceContext& dc = gdi::DeviceContext_Kept(gdi::KeptContextUse::kDrawingOnCanvas);
   if (!dc.SelectBitmap(canvas.Dc().CurrentBitmap())) return;
   const std::optional<QRect>& limit = canvas.Dc().DeviceLimit();
   const QRect within = limit ? *limit & clip : clip;

@@ -659,13 +659,11 @@ int Canvas::TextHeight(const std::string& text) { return dc_.GetTextExtent(text)
 
 namespace {
 
-// Fresh pixel contexts for one blit, kept per thread: a context made anew
-// makes its stock pen, brush and font too, and a redraw blits by the
-// thousand. Each is handed back as it was made, its bitmap, limit and ink
-// sink put back. Never destroyed: its font must not outlive the font database.
+// A kept pixel context for one blit, handed back with its bitmap, limit and
+// ink sink put back.
 class BlitContext {
  public:
-  explicit BlitContext(int which) : dc_(Of(which)) {}
+  explicit BlitContext(KeptContextUse use) : dc_(DeviceContext_Kept(use)) {}
   ~BlitContext() {
     dc_.SelectBitmap(dc_.StockBitmap());
     dc_.SetDeviceLimit(std::nullopt);
@@ -677,10 +675,6 @@ class BlitContext {
   DeviceContext* get() { return &dc_; }
 
  private:
-  static DeviceContext& Of(int which) {
-    thread_local DeviceContext* contexts[2] = {new DeviceContext, new DeviceContext};
-    return *contexts[which];
-  }
   DeviceContext& dc_;
 };
 
@@ -688,9 +682,9 @@ class BlitContext {
 
 void Canvas::CopyFrom(const Canvas& source, int srcX, int srcY, int width, int height, int destX, int destY) {
   // Both in pixels, whatever the drawing units.
-  BlitContext from(0);
+  BlitContext from(KeptContextUse::kBlitSource);
   from->SelectBitmap(source.bitmap_);
-  BlitContext to(1);
+  BlitContext to(KeptContextUse::kBlitTarget);
   to->SelectBitmap(bitmap_);
   // Within this canvas's repaint limit, followed by its ink sink.
   to->SetDeviceLimit(dc_.DeviceLimit());
@@ -726,7 +720,7 @@ void Canvas::CopyWholeTo(const std::vector<Canvas*>& targets) const {
 void Canvas::DrawImage(const QImage& image, int x, int y, int width, int height) {
   Bitmap picture = Bitmap_FromImage(image);
   if (!picture) return;
-  BlitContext from(0);
+  BlitContext from(KeptContextUse::kBlitSource);
   from->SelectBitmap(picture);
   const Size size = width == 0 || height == 0 ? Size{FromPixels(picture->Width()), FromPixels(picture->Height())}
                                               : Size{width, height};

@@ -67,6 +67,12 @@ double Angle(double cx, double cy, Point p) {
 
 }  // namespace
 
+DeviceContext& DeviceContext_Kept(KeptContextUse use) {
+  thread_local DeviceContext* contexts[4] = {new DeviceContext, new DeviceContext, new DeviceContext,
+                                             new DeviceContext};
+  return *contexts[static_cast<int>(use)];
+}
+
 DeviceContext::DeviceContext() {
   stockBitmap_ = Bitmap_Create(1, 1, 1, {0x000000, 0xFFFFFF}, 0);
   stockPen_ = Pen_Create(kPsSolid, 0, 0);

@@ -644,6 +644,15 @@ std::string Bmp_Write(const DibHeader& header, const std::string& colourTable, c
 void Bmp_PutFileHeader(std::uint8_t* at, std::size_t fileBytes, std::size_t colourTableBytes, const DibHeader& header);
 void Bmp_PutHeader(std::uint8_t* at, const DibHeader& header);
 
+// Memory contexts kept per thread, one for each use that would otherwise
+// make one a call: a context made anew makes its stock bitmap, pen, brush
+// and font, and a redraw blits, measures and writes texts by the thousand.
+// Each use sets its own map mode and font and hands its context back with
+// the bitmap, limit and ink sink it found. Never destroyed: their fonts must
+// not outlive the font database.
+enum class KeptContextUse { kBlitSource, kBlitTarget, kMeasuring, kDrawingOnCanvas };
+DeviceContext& DeviceContext_Kept(KeptContextUse use);
+
 // COLORREF <-> QRgb.
 inline QRgb Colour_ToRgb(Colour c) {
   return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
