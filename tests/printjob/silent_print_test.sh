@@ -6,8 +6,8 @@
 #       queue as the default printer
 # Both check the page count and decode every barcode (pdftoppm + ZXing-C++),
 # and the exit statuses of a missing label and of a refused job. The pdf
-# mode stops jobs with signals; the cups mode stops the scheduler during a
-# job.
+# mode stops jobs with signals; the cups mode freezes the scheduler during
+# a job (the job ends at its bound, or at a signal) and stops it.
 set -u
 mode=$1 korvant=$2 tool=$3
 work=$(mktemp -d /tmp/kv-silent.XXXXXX)
@@ -186,13 +186,48 @@ CONF
     [ ! -e "$work/label.pdf" ] || fail "printed to a PDF file while the queue did not answer"
     [ "$took" -le 30 ] || fail "a hung scheduler held -Print for $took s"
     lpstat -r >/dev/null 2>&1 || fail "cupsd did not come back after SIGCONT"
+    export TMPDIR=$work/jobtmp
+    mkdir -p "$TMPDIR"
+    "$tool" make "$work/long.kvz" "${KV_LONG_JOB_LABELS:-100000}" || fail "the long label could not be made"
+    # The scheduler freezes during a job: a send it does not take is bounded
+    # (here 3 s instead of 30: no progress for that long ends the job with
+    # status 5 and "no answer"), and a signal ends the job within a second
+    # while the send is blocked.
+    for ending in bound signal; do
+      bound=3
+      [ $ending = signal ] && bound=60
+      KORVANT_PRINTER_ANSWER_SECONDS=$bound "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
+      pid=$!
+      for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
+      kill -STOP "$cupsd_pid"
+      frozen=$(date +%s%N)
+      # Thawed after 20 s whatever happens, so a job without its bound fails here.
+      ( sleep 20; kill -CONT "$cupsd_pid" ) &
+      thaw=$!
+      if [ $ending = signal ]; then
+        sleep 2
+        kill -0 $pid 2>/dev/null || { kill -CONT "$cupsd_pid"; fail "the job ended while the scheduler was frozen"; }
+        frozen=$(date +%s%N)
+        kill -TERM $pid
+      fi
+      wait $pid
+      status=$?
+      took=$(( ($(date +%s%N) - frozen) / 1000000 ))
+      kill "$thaw" 2>/dev/null
+      kill -CONT "$cupsd_pid"
+      [ $status = 5 ] || { cat "$work/stderr" >&2; fail "$ending: a frozen scheduler gave exit status $status, expected 5"; }
+      grep -q "打印机没有应答：$queue" "$work/stderr" || { cat "$work/stderr" >&2; fail "$ending: the silent queue is not said"; }
+      case $ending in
+        bound) [ "$took" -ge 2500 ] && [ "$took" -le 6000 ] || fail "a frozen scheduler held the job for $took ms (bound 3 s)" ;;
+        signal) [ "$took" -le 1000 ] || fail "SIGTERM ended the blocked job after $took ms" ;;
+      esac
+      [ -z "$(ls -A "$TMPDIR")" ] || fail "$ending: the job's file was left in the temporary folder"
+      cancel -a "$queue" 2>/dev/null
+    done
     # The scheduler goes away during a job: the labels are not printed,
     # CUPS's own error text says why (status 5), and the job, streamed to
     # CUPS as its sheets are drawn, stops within seconds, not after drawing
     # all of its sheets.
-    export TMPDIR=$work/jobtmp
-    mkdir -p "$TMPDIR"
-    "$tool" make "$work/long.kvz" "${KV_LONG_JOB_LABELS:-100000}" || fail "the long label could not be made"
     "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
     pid=$!
     for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
