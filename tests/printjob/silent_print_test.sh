@@ -170,6 +170,23 @@ CONF
     check_pdf "$pdf" 3
     # The job carries the label's file name.
     case $(basename "$pdf") in label.kvz*) ;; *) fail "the job's title is not the label's name: $pdf" ;; esac
+    # A 144 x 144 Data Matrix of 4.5-dot modules reads from the page the
+    # queue wrote at its 300 dpi: its modules meet without seams after the
+    # queue's PostScript step.
+    "$tool" datamatrix "$work/dm.kvz" || fail "the Data Matrix label could not be made"
+    rm -f "$work"/out/*.pdf
+    "$korvant" -Print "$work/dm.kvz" 2>"$work/stderr" || { cat "$work/stderr" >&2; fail "-Print dm.kvz"; }
+    pdf=
+    for _ in $(seq 600); do
+      pdf=$(ls "$work"/out/*.pdf 2>/dev/null | head -1)
+      [ -n "$pdf" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break
+      sleep 0.1
+    done
+    [ -n "$pdf" ] || fail "cups-pdf wrote no PDF of the Data Matrix"
+    pdftoppm -q -r 300 -gray "$pdf" "$work/dm" || fail "pdftoppm failed"
+    expected="DataMatrix KV-DM-$(for i in $(seq 0 1199); do printf %d $((i % 10)); done)"
+    [ "$("$tool" decode "$work"/dm-*.pgm)" = "$expected" ] || fail "the Data Matrix printed through the queue does not read"
+    rm -f "$work"/dm-*.pgm
     # A scheduler that takes connections but does not answer: the printer
     # exists, so this is no "no printer" and no PDF beside the label; the
     # run says what libcups said and ends with status 5, without waiting
