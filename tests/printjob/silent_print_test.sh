@@ -155,17 +155,22 @@ CONF
     done
     [ -n "$added" ] || { cat "$work/lpadmin.err" >&2; fail "lpadmin -p"; }
     lpadmin -d "$queue" || fail "lpadmin -d"
+    # The PDF cups-pdf wrote, once the queue is empty ("" after a minute).
+    queue_pdf() {
+      local found=
+      for _ in $(seq 600); do
+        found=$(ls "$work"/out/*.pdf 2>/dev/null | head -1)
+        [ -n "$found" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break
+        sleep 0.1
+      done
+      echo "$found"
+    }
     [ "$(lpstat -d | sed 's/.*: //')" = "$queue" ] || fail "the queue is not the default printer"
     "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
     status=$?
     [ $status = 0 ] || { cat "$work/stderr" >&2; fail "-Print exit status $status"; }
     [ ! -e "$work/label.pdf" ] || fail "printed to a PDF file instead of the CUPS queue"
-    pdf=
-    for _ in $(seq 600); do
-      pdf=$(ls "$work"/out/*.pdf 2>/dev/null | head -1)
-      [ -n "$pdf" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break
-      sleep 0.1
-    done
+    pdf=$(queue_pdf)
     [ -n "$pdf" ] || fail "cups-pdf wrote no PDF"
     check_pdf "$pdf" 3
     # The job carries the label's file name.
@@ -176,12 +181,7 @@ CONF
     "$tool" datamatrix "$work/dm.kvz" || fail "the Data Matrix label could not be made"
     rm -f "$work"/out/*.pdf
     "$korvant" -Print "$work/dm.kvz" 2>"$work/stderr" || { cat "$work/stderr" >&2; fail "-Print dm.kvz"; }
-    pdf=
-    for _ in $(seq 600); do
-      pdf=$(ls "$work"/out/*.pdf 2>/dev/null | head -1)
-      [ -n "$pdf" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break
-      sleep 0.1
-    done
+    pdf=$(queue_pdf)
     [ -n "$pdf" ] || fail "cups-pdf wrote no PDF of the Data Matrix"
     pdftoppm -q -r 300 -gray "$pdf" "$work/dm" || fail "pdftoppm failed"
     expected="DataMatrix KV-DM-$(for i in $(seq 0 1199); do printf %d $((i % 10)); done)"
