@@ -16,6 +16,7 @@
 #include "printjob/job_walk.h"
 #include "printjob/page_decorations.h"
 #include "printjob/job_engine.h"
+#include "printjob/print_launch.h"
 
 namespace kv {
 
@@ -59,8 +60,12 @@ class PictureWalk : public JobWalkSink {
   bool Label(const LabelContext& label) override {
     // A record whose values hold the abort marker stops the run, as it stops a print job.
     if (label.values && label.values->HoldsAbort()) return false;
-    return PrintEngine::PrintLabel(label.On(target_)) == 1;
+    LabelContext told = label.On(target_);
+    told.undrawn = &undrawn_;
+    return PrintEngine::PrintLabel(told) == 1;
   }
+  // The barcodes of the run's labels that could not be drawn.
+  const UndrawnBarcodes& Undrawn() const { return undrawn_; }
   bool Decorations(int page, const PageMarks& marks) override {
     PrintEngine::PrintPageNumbers(target_, page, marks);
     return PrintEngine::PrintPageHeader(target_, page) >= 0;
@@ -86,6 +91,7 @@ class PictureWalk : public JobWalkSink {
   PictureExportResult& result_;
   std::string bytes_;  // one label's file, its memory reused
   PictureFiles files_;
+  UndrawnBarcodes undrawn_;
 };
 
 // What a run changes in the engine for its length: the resolution the
@@ -196,7 +202,10 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
   SetPictureJob(quantity);
 
   PictureWalk walk(target, job, int(outWidth), int(outHeight), progress, result.labels, result);
-  switch (JobWalk_Run(walk)) {
+  const JobWalkEnd walked = JobWalk_Run(walk);
+  // As a print job says them, whatever else ended the run.
+  PrintJob_SayUndrawn(walk.Undrawn(), state().labelFilePath);
+  switch (walked) {
     case JobWalkEnd::kCancelled: result.end = PictureExportEnd::kStopped; return result;
     case JobWalkEnd::kAborted: result.end = PictureExportEnd::kAborted; return result;
     default: break;
@@ -208,7 +217,7 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
         kMbIconError);
     return result;
   }
-  result.end = PictureExportEnd::kCompleted;
+  result.end = walk.Undrawn().count > 0 ? PictureExportEnd::kUndrawn : PictureExportEnd::kCompleted;
   return result;
 }
 

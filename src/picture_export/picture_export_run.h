@@ -26,6 +26,7 @@ enum class PictureExportEnd {
   kStopped,    // the stop button: the labels before it are written
   kAborted,    // a value was the abort marker (told by the data layer)
   kWriteFailed,  // every label drawn, some files could not be written (told)
+  kUndrawn,      // every label written, some barcodes on them could not be drawn (told)
 };
 
 struct PictureExportResult {

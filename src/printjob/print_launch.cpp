@@ -45,6 +45,21 @@ std::string PrintJob_PdfPathFor(const std::string& labelPath) {
   return documents.toStdString() + beside.substr(slash);
 }
 
+void PrintJob_SayUndrawn(const UndrawnBarcodes& undrawn, const std::string& labelPath) {
+  GlobalState& s = state();
+  for (const UndrawnBarcodes::Entry& e : undrawn.first) {
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码无法绘制：标签“")) + Text_Utf8ToGbk(PrintJob_TitleFor(labelPath)) +
+                      Lang_Translate(Text_Utf8ToGbk("”第")) + std::to_string(e.record) +
+                      Lang_Translate(Text_Utf8ToGbk("条记录的图形“")) + e.caption + Text_Utf8ToGbk("”"),
+                  s.appTitle, kMbOk | kMbIconError);
+  }
+  if (undrawn.count > static_cast<long long>(undrawn.first.size())) {
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("另有")) + std::to_string(undrawn.count - undrawn.first.size()) +
+                      Lang_Translate(Text_Utf8ToGbk("个条码无法绘制。")),
+                  s.appTitle, kMbOk | kMbIconError);
+  }
+}
+
 int PrintJob_Silent(const std::string& labelPath) {
   GlobalState& s = state();
   std::string path = labelPath;
@@ -82,17 +97,7 @@ int PrintJob_Silent(const std::string& labelPath) {
   if (device->Failed()) Ui_MessageBox(device->FailureMessage(), s.appTitle, kMbOk | kMbIconError);
   if (outcome == PrintJobOutcome::kStopped) Say("打印被中止，标签没有全部打印。", kMbIconWarning);
   const UndrawnBarcodes& undrawn = output.Undrawn();
-  for (const UndrawnBarcodes::Entry& e : undrawn.first) {
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码无法绘制：标签“")) + Text_Utf8ToGbk(PrintJob_TitleFor(path)) +
-                      Lang_Translate(Text_Utf8ToGbk("”第")) + std::to_string(e.record) +
-                      Lang_Translate(Text_Utf8ToGbk("条记录的图形“")) + e.caption + Text_Utf8ToGbk("”"),
-                  s.appTitle, kMbOk | kMbIconError);
-  }
-  if (undrawn.count > static_cast<long long>(undrawn.first.size())) {
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("另有")) + std::to_string(undrawn.count - undrawn.first.size()) +
-                      Lang_Translate(Text_Utf8ToGbk("个条码无法绘制。")),
-                  s.appTitle, kMbOk | kMbIconError);
-  }
+  PrintJob_SayUndrawn(undrawn, path);
   switch (outcome) {
     case PrintJobOutcome::kCompleted:
       return device->Failed() || undrawn.count > 0 ? kSilentNotPrinted : kSilentPrinted;

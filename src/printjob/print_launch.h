@@ -24,6 +24,11 @@ enum SilentPrintStatus : int {
 // drawn is said with its label, record and object.
 int PrintJob_Silent(const std::string& labelPath);
 
+// Says each barcode of a job that could not be drawn (the first few, with
+// the label's file name, the record and the object's caption), then how
+// many more there were.
+void PrintJob_SayUndrawn(const UndrawnBarcodes& undrawn, const std::string& labelPath);
+
 // The PDF file a label prints to on the PDF-file printer: beside it, with
 // the extension ".pdf"; for a shipped template or a label in a folder the
 // user cannot write, of that name in the user's documents folder (the home

@@ -6,6 +6,8 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,7 +34,65 @@
 
 namespace kv {
 
+// The bound of every exchange with the scheduler on a job's connection.
+// libcups waits in steps of kWatchStepSeconds (its poll, and the socket's
+// own send and receive timeouts) and asks KeepWaiting after each: a step in
+// which the socket's unsent bytes did not change is no progress. A stop
+// request ends a wait that has made no progress for kStopGraceSeconds, so
+// a signal ends a job within a second even while a send is blocked.
+struct SchedulerWatch {
+  enum class End { kNone, kQuiet, kStopped };
+  double quietSeconds = 30;
+  bool endsOnStop = true;
+  std::chrono::steady_clock::time_point progress;
+  int queued = -1;  // the socket's unsent bytes at the last look
+  End end = End::kNone;
+
+  void Restart() {
+    progress = std::chrono::steady_clock::now();
+    queued = -1;
+    end = End::kNone;
+  }
+  static int KeepWaiting(http_t* http, void* data);
+};
+
 namespace {
+
+constexpr double kWatchStepSeconds = 0.25;
+constexpr double kStopGraceSeconds = 0.5;
+// A job cancelled after the scheduler stopped answering gives it this long
+// more (libcups waits a second of its own for the request to be taken);
+// any other cancel the full bound. After a stop that met a scheduler that
+// does not answer there is no cancel: the stop must end the run at once,
+// and the job, its document cut off, never prints.
+constexpr double kLastWordSeconds = 1.0;
+
+// libcups's own timeouts, and the socket's, so that a send the scheduler
+// does not take returns to libcups after a step instead of blocking.
+void Watch(http_t* http, SchedulerWatch& watch) {
+  httpSetTimeout(http, kWatchStepSeconds, &SchedulerWatch::KeepWaiting, &watch);
+  const int fd = httpGetFd(http);
+  if (fd < 0) return;
+  timeval step{0, int(kWatchStepSeconds * 1e6)};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &step, sizeof step);
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &step, sizeof step);
+  watch.Restart();
+}
+
+// Cancels a job on a connection of its own, within `seconds`: the job's
+// connection is in the middle of its document, and the default one of
+// libcups would wait on a scheduler that does not answer without bound.
+void CancelCupsJob(const std::string& queue, int job, double seconds) {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              int(seconds * 1000), nullptr);
+  if (!http) return;
+  SchedulerWatch watch;
+  watch.quietSeconds = seconds;
+  watch.endsOnStop = false;
+  Watch(http, watch);
+  cupsCancelJob2(http, queue.c_str(), job, 0);
+  httpClose(http);
+}
 
 // The PDF file was written to its end: a full disk or a failed write
 // leaves it empty or without its closing trailer.
@@ -62,6 +124,34 @@ void ApplyPaper(QPrinter& printer, const PrintJobDevice::StartArgs& args) {
 }
 
 }  // namespace
+
+int SchedulerWatch::KeepWaiting(http_t* http, void* data) {
+  SchedulerWatch& w = *static_cast<SchedulerWatch*>(data);
+  const auto now = std::chrono::steady_clock::now();
+  int queued = 0;
+  if (::ioctl(httpGetFd(http), TIOCOUTQ, &queued) == 0 && queued != w.queued) {
+    if (w.queued >= 0) w.progress = now;
+    w.queued = queued;
+  }
+  const double quiet = std::chrono::duration<double>(now - w.progress).count();
+  if (w.endsOnStop && PrintJob_StopRequested() && quiet >= kStopGraceSeconds) {
+    w.end = End::kStopped;
+    return 0;
+  }
+  if (quiet >= w.quietSeconds) {
+    w.end = End::kQuiet;
+    return 0;
+  }
+  return 1;
+}
+
+double Printer_AnswerSeconds() {
+  const char* set = std::getenv("KORVANT_PRINTER_ANSWER_SECONDS");
+  if (!set || !*set) return 30;
+  char* end = nullptr;
+  const double seconds = std::strtod(set, &end);
+  return end != set && std::isfinite(seconds) && seconds > 0 ? seconds : 30;
+}
 
 std::string PrintJob_TitleFor(const std::string& labelPath) {
   const std::size_t slash = labelPath.find_last_of('/');
@@ -109,7 +199,9 @@ PrintJobOutcome PrintJob_RunOnDefaultPrinter(const std::function<PrintJobOutcome
 
 Text QtPrintJobDevice::FailureMessage() const {
   if (error_.empty()) return Text();
-  const char* what = cupsRefused_ ? "打印机没有接受打印任务：" : "打印文件无法写入：";
+  const char* what = unanswered_     ? "打印机没有应答："
+                     : cupsRefused_ ? "打印机没有接受打印任务："
+                                    : "打印文件无法写入：";
   return Lang_Translate(Text_Utf8ToGbk(what)) + Text_Utf8ToGbk(error_);
 }
 
@@ -134,6 +226,7 @@ bool QtPrintJobDevice::Start(const StartArgs& args) {
   painter_.reset();
   error_.clear();
   cupsRefused_ = false;
+  unanswered_ = false;
   cupsJob_ = 0;
   copies_ = 1;
   pageRange_ = {0, 0};
@@ -222,10 +315,23 @@ void QtPrintJobDevice::OpenPainter() {
 }
 
 void QtPrintJobDevice::CupsFailed(const char* fallback) {
+  failed_ = true;
+  if (watch_ && watch_->end != SchedulerWatch::End::kNone) {
+    // The scheduler took nothing and said nothing for the bound, or a stop
+    // came while it did not: what libcups says then is only "try again".
+    unanswered_ = true;
+    error_ = name_;
+    return;
+  }
   const char* why = cupsLastErrorString();
   error_ = why && *why ? why : fallback;
   cupsRefused_ = true;
-  failed_ = true;
+}
+
+void QtPrintJobDevice::WatchConnection() {
+  if (!watch_) watch_ = std::make_unique<SchedulerWatch>();
+  watch_->quietSeconds = Printer_AnswerSeconds();
+  Watch(http_, *watch_);
 }
 
 // The queue's job is made when the first sheet is drawn, and its document
@@ -236,6 +342,7 @@ bool QtPrintJobDevice::OpenCupsJob() {
     CupsFailed("CUPS");
     return false;
   }
+  WatchConnection();
   cups_option_t* options = nullptr;
   int count = 0;
   if (copies_ > 1) count = cupsAddOption("copies", std::to_string(copies_).c_str(), count, &options);
@@ -248,6 +355,7 @@ bool QtPrintJobDevice::OpenCupsJob() {
     CloseCupsJob(false);
     return false;
   }
+  watch_->Restart();
   if (cupsStartDocument(http_, name_.c_str(), cupsJob_, title_.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
     CupsFailed("CUPS");
     CloseCupsJob(true);
@@ -275,6 +383,7 @@ bool QtPrintJobDevice::SendSpooled() {
   while (sent_ < st.st_size) {
     const ssize_t got = ::pread(spoolFd_, chunk.data(), std::min<std::int64_t>(kChunk, st.st_size - sent_), sent_);
     if (got <= 0) return false;
+    watch_->Restart();
     if (cupsWriteRequestData(http_, chunk.data(), std::size_t(got)) != HTTP_STATUS_CONTINUE) {
       CupsFailed("CUPS");
       return false;
@@ -296,7 +405,8 @@ void QtPrintJobDevice::CloseCupsJob(bool cancel) {
   httpClose(http_);
   http_ = nullptr;
   if (cancel && cupsJob_ > 0) {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, name_.c_str(), cupsJob_, 0);
+    const bool stopped = watch_ && watch_->end == SchedulerWatch::End::kStopped;
+    if (!stopped) CancelCupsJob(name_, cupsJob_, unanswered_ ? kLastWordSeconds : Printer_AnswerSeconds());
     cupsJob_ = 0;
   }
 }
@@ -349,6 +459,7 @@ bool QtPrintJobDevice::Finish(bool opened) {
     return false;
   }
   const bool sent = SendSpooled();
+  if (sent) watch_->Restart();
   const bool taken = sent && cupsFinishDocument(http_, name_.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
   if (!taken && !cupsRefused_) CupsFailed("CUPS");
   CloseCupsJob(!taken);

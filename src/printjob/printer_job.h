@@ -25,6 +25,13 @@
 
 namespace kv {
 
+struct SchedulerWatch;
+
+// How long the scheduler may take no bytes of a job and give no answer
+// before the job ends as unanswered: 30 s, or KORVANT_PRINTER_ANSWER_SECONDS
+// when that holds a positive number.
+double Printer_AnswerSeconds();
+
 class QtPrintJobDevice : public PrintJobDevice {
  public:
   // printerName: a CUPS queue or kPdfFilePrinterName; pdfPath: the file the
@@ -69,6 +76,7 @@ class QtPrintJobDevice : public PrintJobDevice {
   bool SendSpooled();
   void CloseCupsJob(bool cancel);
   void CupsFailed(const char* fallback);
+  void WatchConnection();
   bool Finish(bool opened);
   void Discard();
 
@@ -82,6 +90,8 @@ class QtPrintJobDevice : public PrintJobDevice {
   std::string media_;  // the paper, as CUPS's media option
   int cupsJob_ = 0;
   http_t* http_ = nullptr;  // the streamed job's own connection
+  std::unique_ptr<SchedulerWatch> watch_;  // its time bound and the stop request
+  bool unanswered_ = false;  // error_ is the queue that stopped answering
   int spoolFd_ = -1;        // the spool file, read as its pages are sent
   std::int64_t sent_ = 0;   // bytes of it sent to CUPS
   std::pair<int, int> pageRange_{0, 0};

@@ -179,6 +179,29 @@ TEST_F(PictureExportTest, WriteFailuresAreCountedAndTheFirstFailedFileNamed) {
   EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"box_1.bmp", "box_2.bmp", "box_3.bmp", "box_4.bmp"}));
 }
 
+// A barcode whose content gives no symbol is said as a print job says it
+// (label, record, object), the rest of each label is written, and the run
+// ends as a failure, not as completed.
+TEST_F(PictureExportTest, ABarcodeThatCannotBeDrawnIsSaidAndTheRunFails) {
+  state().printSettings.quantity = 2;
+  state().labelFilePath = dir_.File("bad.kvz");
+  AddFrame();
+  LabelObject o;
+  o.body.kind = kKindBarcode;
+  o.caption = "codabar-letters";
+  Box(o, 300, 300, 2700, 1500);
+  o.body.barcode().symbology = 22;  // Codabar: letters other than its start and stop have no bars
+  o.body.barcode().data = "xyz";
+  o.body.barcode().options.narrowModule = 10;
+  state().labelObjects.Append(o);
+  const PictureExportResult r = PictureExport_Run(Job());
+  EXPECT_EQ(r.end, PictureExportEnd::kUndrawn);
+  EXPECT_EQ(r.written, 2);
+  EXPECT_EQ(ui_.MessagesUtf8(), (std::vector<std::string>{"条码无法绘制：标签“bad.kvz”第1条记录的图形“codabar-letters”",
+                                                           "条码无法绘制：标签“bad.kvz”第2条记录的图形“codabar-letters”"}));
+  EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"box_1.bmp", "box_2.bmp"}));
+}
+
 // The page number at the bottom and a text header at the top land on each
 // label's picture, numbered by label.
 TEST_F(PictureExportTest, EachLabelCarriesItsPageNumberAndHeader) {

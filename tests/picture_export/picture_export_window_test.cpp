@@ -129,6 +129,29 @@ TEST_F(PictureWindowTest, OkWritesEveryLabelAndSaysSo) {
   WithWindow([&](QDialog& d) { EXPECT_EQ(Edit(d, "目录编辑框")->text(), QString::fromStdString(out_)); });
 }
 
+// A barcode that cannot be drawn is said with its label, record and object,
+// and the run does not say it completed: the window stays open.
+TEST_F(PictureWindowTest, ABarcodeThatCannotBeDrawnIsSaidInsteadOfCompletion) {
+  state().printSettings.quantity = 1;
+  state().labelFilePath = dir_.File("bad.kvz");
+  LabelObject o;
+  o.body.kind = kKindBarcode;
+  o.caption = "codabar-letters";
+  *o.body.points.At(1) = {300, 300};
+  *o.body.points.At(2) = {2700, 1500};
+  o.body.barcode().symbology = 22;  // Codabar: letters other than its start and stop have no bars
+  o.body.barcode().data = "xyz";
+  o.body.barcode().options.narrowModule = 10;
+  state().labelObjects.Append(o);
+  WithWindow([&](QDialog& d) {
+    Fill(d, out_, "label");
+    Ok(d);
+    EXPECT_TRUE(d.isVisible()) << "the window closed as after a completed run";
+  });
+  EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{"条码无法绘制：标签“bad.kvz”第1条记录的图形“codabar-letters”"});
+  EXPECT_EQ(Files(), 1);
+}
+
 // A folder that takes no files and a start name that leaves the folder are
 // refused before any of the 200 labels is drawn: one message each, and no
 // file anywhere. /proc/self/fdinfo is a folder in which nobody, root

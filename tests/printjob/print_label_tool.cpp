@@ -10,6 +10,9 @@
 //       ("maxi-mode-7"); beside them a MaxiCode of mode 5 whose secondary
 //       message is longer than its codewords ("maxi-long"), which is drawn
 //       without that message
+//   print_label_tool datamatrix LABEL.kvz        writes a 70 x 70 mm label
+//       with one 144 x 144 Data Matrix of 15 mil modules (4.5 dots at
+//       300 dpi), holding "KV-DM-" and 1,200 digits of a counting pattern
 //   print_label_tool pictures LABEL.kvz FILE...  writes a 60 x 30 mm label
 //       with a text and one embedded picture object per file, holding its
 //       bytes as they are
@@ -133,6 +136,24 @@ int MakeUndrawable(const std::string& path, int quantity) {
   return saved ? 0 : 1;
 }
 
+int MakeDataMatrix(const std::string& path) {
+  StartOneLabelAPage(1);
+  kv::GlobalState& s = kv::state();
+  s.labelPage.width = s.labelPage.height = 70;
+  s.printSettings.paperWidth = s.printSettings.paperHeight = 70;
+  kv::LabelObject& dm = Add(kv::kKindBarcode2D, 500, 500, 6500, 6500);
+  dm.body.barcode2D().symbology = kv::kSymbologyDataMatrix;
+  dm.body.barcode2D().dataMatrix.size = 23;  // 144 x 144
+  std::string data = "KV-DM-";
+  for (int i = 0; data.size() < 1206; ++i) data += std::to_string(i % 10);
+  dm.body.barcode2D().data = data;
+  dm.body.barcode2D().moduleWidth = 15;
+  dm.body.barcode2D().backgroundColour = 0xFFFFFF;
+  const int saved = kv::LabelStore().Save(path);
+  kv::GlobalState_ReleaseAll();
+  return saved ? 0 : 1;
+}
+
 int MakePictures(const std::string& path, int count, char** files) {
   StartOneLabelAPage(1);
   kv::LabelObject& text = Add(kv::kKindText, 300, 200, 3000, 700);
@@ -193,6 +214,7 @@ int main(int argc, char** argv) {
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "make") == 0)
     return Make(argv[2], std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 1);
   if (argc == 3 && std::strcmp(argv[1], "decode") == 0) return Decode(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "datamatrix") == 0) return MakeDataMatrix(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "undrawable") == 0) return MakeUndrawable(argv[2], std::atoi(argv[3]));
   if (argc >= 4 && std::strcmp(argv[1], "pictures") == 0) return MakePictures(argv[2], argc - 3, argv + 3);
   std::fputs("usage: print_label_tool make LABEL.kvz QUANTITY [START] | decode IMAGE | pictures LABEL.kvz FILE...\n",

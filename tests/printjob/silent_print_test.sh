@@ -6,8 +6,8 @@
 #       queue as the default printer
 # Both check the page count and decode every barcode (pdftoppm + ZXing-C++),
 # and the exit statuses of a missing label and of a refused job. The pdf
-# mode stops jobs with signals; the cups mode stops the scheduler during a
-# job.
+# mode stops jobs with signals; the cups mode freezes the scheduler during
+# a job (the job ends at its bound, or at a signal) and stops it.
 set -u
 mode=$1 korvant=$2 tool=$3
 work=$(mktemp -d /tmp/kv-silent.XXXXXX)
@@ -169,21 +169,38 @@ CONF
     done
     [ -n "$added" ] || { cat "$work/lpadmin.err" >&2; fail "lpadmin -p"; }
     lpadmin -d "$queue" || fail "lpadmin -d"
+    # The PDF cups-pdf wrote, once the queue is empty ("" after a minute).
+    queue_pdf() {
+      local found=
+      for _ in $(seq 600); do
+        found=$(ls "$work"/out/*.pdf 2>/dev/null | head -1)
+        [ -n "$found" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break
+        sleep 0.1
+      done
+      echo "$found"
+    }
     [ "$(lpstat -d | sed 's/.*: //')" = "$queue" ] || fail "the queue is not the default printer"
     "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
     status=$?
     [ $status = 0 ] || { cat "$work/stderr" >&2; fail "-Print exit status $status"; }
     [ ! -e "$work/label.pdf" ] || fail "printed to a PDF file instead of the CUPS queue"
-    pdf=
-    for _ in $(seq 600); do
-      pdf=$(ls "$work"/out/*.pdf 2>/dev/null | head -1)
-      [ -n "$pdf" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break
-      sleep 0.1
-    done
+    pdf=$(queue_pdf)
     [ -n "$pdf" ] || fail "cups-pdf wrote no PDF"
     check_pdf "$pdf" 3
     # The job carries the label's file name.
     case $(basename "$pdf") in label.kvz*) ;; *) fail "the job's title is not the label's name: $pdf" ;; esac
+    # A 144 x 144 Data Matrix of 4.5-dot modules reads from the page the
+    # queue wrote at its 300 dpi: its modules meet without seams after the
+    # queue's PostScript step.
+    "$tool" datamatrix "$work/dm.kvz" || fail "the Data Matrix label could not be made"
+    rm -f "$work"/out/*.pdf
+    "$korvant" -Print "$work/dm.kvz" 2>"$work/stderr" || { cat "$work/stderr" >&2; fail "-Print dm.kvz"; }
+    pdf=$(queue_pdf)
+    [ -n "$pdf" ] || fail "cups-pdf wrote no PDF of the Data Matrix"
+    pdftoppm -q -r 300 -gray "$pdf" "$work/dm" || fail "pdftoppm failed"
+    expected="DataMatrix KV-DM-$(for i in $(seq 0 1199); do printf %d $((i % 10)); done)"
+    [ "$("$tool" decode "$work"/dm-*.pgm)" = "$expected" ] || fail "the Data Matrix printed through the queue does not read"
+    rm -f "$work"/dm-*.pgm
     # A scheduler that takes connections but does not answer: the printer
     # exists, so this is no "no printer" and no PDF beside the label; the
     # run says what libcups said and ends with status 5, without waiting
@@ -200,13 +217,48 @@ CONF
     [ ! -e "$work/label.pdf" ] || fail "printed to a PDF file while the queue did not answer"
     [ "$took" -le 30 ] || fail "a hung scheduler held -Print for $took s"
     lpstat -r >/dev/null 2>&1 || fail "cupsd did not come back after SIGCONT"
+    export TMPDIR=$work/jobtmp
+    mkdir -p "$TMPDIR"
+    "$tool" make "$work/long.kvz" "${KV_LONG_JOB_LABELS:-100000}" || fail "the long label could not be made"
+    # The scheduler freezes during a job: a send it does not take is bounded
+    # (here 3 s instead of 30: no progress for that long ends the job with
+    # status 5 and "no answer"), and a signal ends the job within a second
+    # while the send is blocked.
+    for ending in bound signal; do
+      bound=3
+      [ $ending = signal ] && bound=60
+      KORVANT_PRINTER_ANSWER_SECONDS=$bound "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
+      pid=$!
+      for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
+      kill -STOP "$cupsd_pid"
+      frozen=$(date +%s%N)
+      # Thawed after 20 s whatever happens, so a job without its bound fails here.
+      ( sleep 20; kill -CONT "$cupsd_pid" ) &
+      thaw=$!
+      if [ $ending = signal ]; then
+        sleep 2
+        kill -0 $pid 2>/dev/null || { kill -CONT "$cupsd_pid"; fail "the job ended while the scheduler was frozen"; }
+        frozen=$(date +%s%N)
+        kill -TERM $pid
+      fi
+      wait $pid
+      status=$?
+      took=$(( ($(date +%s%N) - frozen) / 1000000 ))
+      kill "$thaw" 2>/dev/null
+      kill -CONT "$cupsd_pid"
+      [ $status = 5 ] || { cat "$work/stderr" >&2; fail "$ending: a frozen scheduler gave exit status $status, expected 5"; }
+      grep -q "打印机没有应答：$queue" "$work/stderr" || { cat "$work/stderr" >&2; fail "$ending: the silent queue is not said"; }
+      case $ending in
+        bound) [ "$took" -ge 2500 ] && [ "$took" -le 6000 ] || fail "a frozen scheduler held the job for $took ms (bound 3 s)" ;;
+        signal) [ "$took" -le 1000 ] || fail "SIGTERM ended the blocked job after $took ms" ;;
+      esac
+      [ -z "$(ls -A "$TMPDIR")" ] || fail "$ending: the job's file was left in the temporary folder"
+      cancel -a "$queue" 2>/dev/null
+    done
     # The scheduler goes away during a job: the labels are not printed,
     # CUPS's own error text says why (status 5), and the job, streamed to
     # CUPS as its sheets are drawn, stops within seconds, not after drawing
     # all of its sheets.
-    export TMPDIR=$work/jobtmp
-    mkdir -p "$TMPDIR"
-    "$tool" make "$work/long.kvz" "${KV_LONG_JOB_LABELS:-100000}" || fail "the long label could not be made"
     "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
     pid=$!
     for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done

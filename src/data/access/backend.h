@@ -26,7 +26,8 @@ struct AdoFieldInfo {
 // connection refuses (it would write, or calls what a stored statement may
 // not), one that ran past its time, one whose result or values outgrew what
 // may be held, one ended by a stop request, or any other failure.
-enum class BackendFailure { kNone, kFailed, kRefused, kTimedOut, kTooLarge, kStopped };
+// kChanged: the data file changed under a reader that had counted its rows.
+enum class BackendFailure { kNone, kFailed, kRefused, kTimedOut, kTooLarge, kStopped, kChanged };
 
 // What the rows of one held result may take; past it the statement fails
 // as too large. A value larger than kValueMemoryLimit fails alike.

@@ -72,20 +72,30 @@ class TextLines {
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
   // The next line into `line`; false at the end of the file, or when the
-  // line is longer than maxBytes (TooLong() then says so; nothing more reads).
+  // line is longer than maxBytes (TooLong() then says so; nothing more reads),
+  // or when the file changed since it was opened (Changed()).
   bool Next(std::string& line, std::size_t maxBytes);
   bool TooLong() const { return tooLong_; }
+  // The file's size, modification or change time differs from what it was
+  // when it was opened (looked at after every read from it): what it holds
+  // now is no longer what its rows were counted from. Nothing more reads.
+  bool Changed() const { return changed_; }
   // Byte offset of the next line's start, and the return to one.
   std::int64_t Offset() const { return bufferStart_ + std::int64_t(at_); }
   bool Seek(std::int64_t offset);
 
  private:
   bool Fill();
+  bool StillAsOpened();
   std::FILE* file_ = nullptr;
+  struct Identity {
+    std::int64_t size = 0, modified = 0, changed = 0;  // bytes; nanoseconds
+    bool operator==(const Identity&) const = default;
+  } opened_;
   std::string buffer_;
   std::size_t at_ = 0, end_ = 0;
   std::int64_t bufferStart_ = 0;  // file offset of buffer_[0]
-  bool utf8_ = false, tooLong_ = false;
+  bool utf8_ = false, tooLong_ = false, changed_ = false;
 };
 
 // Splits one line at a separator text ("" means CSV, double-quoted fields;

@@ -77,6 +77,15 @@ namespace {
 
 constexpr std::size_t kLineBufferBytes = std::size_t(64) << 10;
 
+bool IdentityOf(std::FILE* file, std::int64_t& size, std::int64_t& modified, std::int64_t& changed) {
+  struct stat st {};
+  if (::fstat(::fileno(file), &st) != 0) return false;
+  size = std::int64_t(st.st_size);
+  modified = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  changed = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return true;
+}
+
 }  // namespace
 
 TextLines::~TextLines() { Close(); }
@@ -97,10 +106,15 @@ bool TextLines::Open(const std::string& path, std::string& error) {
     error = "the file cannot be read or is too large";
     return false;
   }
+  if (!IdentityOf(file_, opened_.size, opened_.modified, opened_.changed)) {
+    Close();
+    error = "the file cannot be read or is too large";
+    return false;
+  }
   buffer_.resize(kLineBufferBytes);
   at_ = end_ = 0;
   bufferStart_ = 0;
-  tooLong_ = false;
+  tooLong_ = changed_ = false;
   Fill();
   utf8_ = end_ >= 3 && buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0;
   if (utf8_) at_ = 3;
@@ -126,15 +140,27 @@ bool TextLines::Fill() {
     at_ = 0;
     buffer_.resize(kLineBufferBytes);
   }
-  if (end_ == buffer_.size()) return false;
+  if (end_ == buffer_.size() || changed_) return false;
   const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+  // Looked at after the read, so that what was read before a change is
+  // never taken for the file as it was opened.
+  if (!StillAsOpened()) {
+    end_ = at_;
+    return false;
+  }
   end_ += got;
   return got > 0;
 }
 
+bool TextLines::StillAsOpened() {
+  Identity now;
+  if (!changed_ && (!IdentityOf(file_, now.size, now.modified, now.changed) || !(now == opened_))) changed_ = true;
+  return !changed_;
+}
+
 bool TextLines::Next(std::string& line, std::size_t maxBytes) {
   line.clear();
-  if (!file_ || tooLong_) return false;
+  if (!file_ || tooLong_ || changed_) return false;
   if (at_ == end_ && !Fill()) return false;
   while (true) {
     const char* begin = buffer_.data() + at_;
@@ -161,6 +187,10 @@ bool TextLines::Next(std::string& line, std::size_t maxBytes) {
     if (carriage && at_ < end_ && buffer_[at_] == '\n') ++at_;
     break;
   }
+  if (changed_) {
+    line.clear();
+    return false;
+  }
   if (utf8_) line = Text_Utf8ToGbk(line);
   return true;
 }
@@ -172,7 +202,7 @@ bool TextLines::Seek(std::int64_t offset) {
   tooLong_ = false;
   buffer_.resize(kLineBufferBytes);
   Fill();
-  return true;
+  return !changed_;
 }
 
 namespace {
@@ -259,6 +289,10 @@ bool Text_ReadTable(const std::string& path, const TextFormat& format, LoadedTab
     width = std::max(width, fields.size());
     lines.push_back(std::move(fields));
     fields.clear();
+  }
+  if (reader.Changed()) {
+    error = "the file changed while it was read";
+    return false;
   }
 
   std::size_t first = 0;

@@ -73,7 +73,7 @@ bool TextTable::Open(const std::string& path) {
     if (rows == 2147483647) break;
     ++rows;
   }
-  if (lines_.TooLong()) {
+  if (lines_.TooLong() || lines_.Changed()) {
     Close();
     return false;
   }
@@ -96,6 +96,7 @@ int TextTable::FieldCount() const { return IsOpen() ? 1 : 0; }
 
 std::string TextTable::ReadRow(int row) {
   if (row < 1 || row > rows_) return {};
+  if (Changed()) return {};
   if (row < nextRow_ || row - nextRow_ >= kRowsPerMark) {
     const std::size_t mark = std::size_t(row - 1) / kRowsPerMark;
     if (!lines_.Seek(marks_[mark])) return {};

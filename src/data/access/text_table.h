@@ -36,6 +36,9 @@ class TextTable {
   // nearest mark before it.
   std::string ReadRow(int row);
   bool IsOpen() const;
+  // The file's size or times differ from when it was counted (looked at
+  // whenever it is read). ReadRow then gives "" for every row.
+  bool Changed() const { return lines_.Changed(); }
 
   const std::string& fileName() const { return fileName_; }
   const std::string& folder() const { return folder_; }

@@ -74,9 +74,17 @@ ReaderResult ReadAdo(SourceConnection& e, const DataSourceSettings& d, int p, co
   return ReaderResult::kOk;
 }
 
+// A file cut, rewritten or grown since its rows were counted stops the job:
+// its rows would print blank or as other records.
 ReaderResult ReadText(SourceConnection& e, const DataSourceSettings& d, int p) {
   if (!e.textTable.IsOpen() && !e.textTable.Open(DataPath_Resolve(d.text.filePath))) return ReaderResult::kAbort;
-  e.values = TextSource_SplitLine(e.textTable.ReadRow(p), d.text.separator, d.text.delimiterKind);
+  const bool counted = RecordSource_Of(d).form != RecordSource::kRange;
+  const Text row = e.textTable.ReadRow(p);
+  if (e.textTable.Changed() || (counted && p > e.textTable.CountRows())) {
+    e.failure = BackendFailure::kChanged;
+    return ReaderResult::kAbort;
+  }
+  e.values = TextSource_SplitLine(row, d.text.separator, d.text.delimiterKind);
   return ReaderResult::kOk;
 }
 

@@ -259,6 +259,32 @@ std::vector<QRectF> Rects_JoinColumns(const std::vector<QRectF>& rects) {
   return out;
 }
 
+std::vector<QRectF> Rects_BridgeMeetings(const std::vector<QRectF>& rects) {
+  // The rectangles by their top edge, each edge's left to right.
+  std::vector<std::size_t> byTop(rects.size());
+  for (std::size_t i = 0; i < rects.size(); ++i) byTop[i] = i;
+  std::sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) {
+    return rects[a].top() != rects[b].top() ? rects[a].top() < rects[b].top() : rects[a].left() < rects[b].left();
+  });
+  std::vector<QRectF> bridges;
+  for (const QRectF& above : rects) {
+    const double edge = above.bottom();
+    auto first = std::lower_bound(byTop.begin(), byTop.end(), edge,
+                                  [&](std::size_t i, double top) { return rects[i].top() < top; });
+    for (auto it = first; it != byTop.end() && rects[*it].top() == edge; ++it) {
+      const QRectF& below = rects[*it];
+      if (below.left() >= above.right()) break;
+      const double left = std::max(above.left(), below.left()), right = std::min(above.right(), below.right());
+      const double half = std::min(above.height(), below.height()) / 2;
+      // Corners that meet only by a rounding of their edges share nothing: a
+      // bridge that thin would be drawn a pixel wide beside them.
+      if (right - left < half / 2) continue;
+      bridges.emplace_back(QPointF(left, edge - half), QPointF(right, edge + half));
+    }
+  }
+  return bridges;
+}
+
 void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects) {
   if (rects.empty() || !painter.isActive()) return;
   if (painter.paintEngine()->type() != QPaintEngine::Pdf) {
@@ -275,7 +301,10 @@ void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector
   const bool otherBrush = !(kept == brush);
   painter.setPen(Qt::NoPen);
   if (otherBrush) painter.setBrush(brush);
-  for (const QRectF& r : Rects_JoinColumns(rects)) painter.drawRect(r);
+  const std::vector<QRectF> joined = Rects_JoinColumns(rects);
+  for (const QRectF& r : joined) painter.drawRect(r);
+  if (brush.style() == Qt::SolidPattern)  // a pattern drawn twice would darken its lines' edges
+    for (const QRectF& r : Rects_BridgeMeetings(joined)) painter.drawRect(r);
   if (otherBrush) painter.setBrush(kept);
   painter.setPen(pen);
 }

@@ -100,8 +100,9 @@ class PrinterDevice {
 // QPainter::fillRect puts the painter's pen and brush aside and back for each
 // rectangle, and the PDF engine (the PDF file and CUPS printers) writes its
 // whole graphics state on every such change; there the pen is put aside once
-// for all of them and each rectangle is one fill. Other devices keep
-// fillRect's own fill.
+// for all of them and each rectangle is one fill, rectangles that meet
+// bridged (Rects_BridgeMeetings) so that they stay joined whatever rounds or
+// scales the page later. Other devices keep fillRect's own fill.
 void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects);
 
 // The same ink in fewer rectangles: rectangles of one left edge and width
@@ -111,5 +112,14 @@ void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector
 // joined in one pass and keep that order; others come in the order of their
 // left edges.
 std::vector<QRectF> Rects_JoinColumns(const std::vector<QRectF>& rects);
+
+// Where a rectangle's bottom edge is another's top edge (a 2-D symbol's runs
+// of successive rows), a rectangle over the part of the edge they share,
+// reaching half the lower of their heights into each: drawn after them, it
+// closes the seam that opens between the two when a later step of the page
+// writes each rectangle as its corner and a rounded height (a queue's
+// PostScript: "4.5 8.99609 re" for 9) and the rasteriser puts each edge on
+// the nearest pixel. It lies inside the two, so it adds no ink elsewhere.
+std::vector<QRectF> Rects_BridgeMeetings(const std::vector<QRectF>& rects);
 
 }  // namespace kv::gdi

@@ -1,7 +1,13 @@
 // Print-time values over real CSV and SQLite sources: the record range, the
 // cache of one record per source, the markers and their messages, the
 // record texts, path resolution and connection texts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -239,6 +245,78 @@ TEST_F(FieldValueTest, MarkersAndMessages) {
   EXPECT_EQ(ui.MessagesUtf8(),
             (std::vector<std::string>{twoLines, twoLines, "连接TXT文件失败！", "连接TXT文件失败！"}));
   for (const auto& asked : ui.asked()) EXPECT_EQ(asked.flags & kMbIconError, kMbIconError);
+}
+
+// A data file changed while the job reads it stops the job with a message
+// naming the file and the record, instead of printing blank or other rows.
+// The file is larger than one read of it, so its later rows come from the
+// file as it is now.
+TEST_F(FieldValueTest, AFileChangedUnderTheJobStopsItNamingTheFileAndRecord) {
+  constexpr int kRows = 4000;
+  std::vector<std::string> lines;
+  for (int i = 1; i <= kRows; ++i) lines.push_back("row-" + std::to_string(100000 + i) + ",name of the record");
+  std::string same;
+  for (const auto& l : lines) same += l + "\r\n";
+  struct Case {
+    const char* what;
+    bool beforeOpen;  // changed between the count and the job's first read
+    std::function<void(const std::string&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"cut short", false, [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 1000), 0); }},
+      {"rewritten in place, same size", false,
+       [&](const std::string& path) {
+         std::string other = same;
+         for (char& c : other) c = c == '1' ? '2' : c;
+         std::FILE* f = std::fopen(path.c_str(), "r+b");
+         std::fwrite(other.data(), 1, other.size(), f);
+         std::fclose(f);
+       }},
+      {"grown", false,
+       [](const std::string& path) {
+         std::FILE* f = std::fopen(path.c_str(), "ab");
+         std::fputs("row-9,added\r\n", f);
+         std::fclose(f);
+       }},
+      {"cut before the job opened it", true, [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 1000), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GlobalState_InitialiseAll();
+    AddSource("csv", Csv("list.csv", lines));
+    const std::string path = dir_.File("list.csv");
+    const int text = AddBound(kKindText, "csv", 1);
+    const int code = AddBound(kKindBarcode, "csv", 1);
+    PrintData_ResetConnections();
+    test::ScriptedUi ui;
+    if (c.beforeOpen) c.change(path);
+    if (!c.beforeOpen) {
+      EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), text, 1, 0)), "row-100001");
+      // The mark of a change is a later time: make it one the file system tells.
+      struct timespec later[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+      ::usleep(20000);
+      c.change(path);
+      ::utimensat(AT_FDCWD, path.c_str(), later, 0);
+      EXPECT_TRUE(ui.asked().empty());
+    }
+    EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), text, kRows - 1, 0)), "<abort>");
+    // The record's other object stops too, and the change is said once.
+    EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), code, kRows - 1, 0)), "<abort>");
+    EXPECT_EQ(ui.MessagesUtf8().size(), 1u);
+    const std::string said = ui.MessagesUtf8().empty() ? std::string() : ui.MessagesUtf8()[0];
+    EXPECT_NE(said.find(path), std::string::npos) << said;
+    EXPECT_NE(said.find("第" + std::to_string(kRows - 1) + "条记录"), std::string::npos) << said;
+    PrintData_CloseAll();
+  }
+  // Unchanged, every row reads.
+  GlobalState_InitialiseAll();
+  AddSource("csv", Csv("list.csv", lines));
+  const int text = AddBound(kKindText, "csv", 1);
+  PrintData_ResetConnections();
+  test::ScriptedUi ui;
+  for (int r : {1, kRows - 1, 2, kRows})
+    EXPECT_EQ(Value(PrintData_ReadField(JobLabel_OfState(), text, r, 0)), "row-" + std::to_string(100000 + r));
+  EXPECT_TRUE(ui.asked().empty());
 }
 
 TEST_F(FieldValueTest, CopiesModeReadsTheCopiesFieldWhateverTheObject) {

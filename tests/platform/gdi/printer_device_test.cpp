@@ -15,6 +15,8 @@
 
 #include <zlib.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -176,6 +178,26 @@ TEST(PrinterDevice, RectanglesThatContinueDownwardsJoin) {
   for (const Case& c : cases) EXPECT_EQ(Rects_JoinColumns(c.in), c.out) << c.what;
 }
 
+// A rectangle whose bottom edge is another's top gets a bridge over the part
+// they share, half the lower height into each; nothing else does.
+TEST(PrinterDevice, RectanglesThatMeetAreBridged) {
+  struct Case {
+    const char* what;
+    std::vector<QRectF> in, out;
+  };
+  const Case cases[] = {
+      {"a run on a run", {{0, 0, 9, 4.5}, {4.5, 4.5, 9, 4.5}}, {{4.5, 2.25, 4.5, 4.5}}},
+      {"a taller one above", {{0, 0, 9, 9}, {0, 9, 9, 4.5}}, {{0, 6.75, 9, 4.5}}},
+      {"one below two", {{0, 0, 4.5, 4.5}, {9, 0, 4.5, 4.5}, {0, 4.5, 13.5, 4.5}},
+       {{0, 2.25, 4.5, 4.5}, {9, 2.25, 4.5, 4.5}}},
+      {"side by side", {{0, 0, 4.5, 4.5}, {4.5, 0, 4.5, 4.5}}, {}},
+      {"a gap", {{0, 0, 9, 4.5}, {0, 5, 9, 4.5}}, {}},
+      {"corners that meet", {{0, 0, 4.5, 4.5}, {4.5, 4.5, 4.5, 4.5}}, {}},
+      {"corners that meet by a rounding", {{0, 0, 4.5001, 4.5}, {4.5, 4.5, 4.5, 4.5}}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rects_BridgeMeetings(c.in), c.out) << c.what;
+}
+
 // zlib's one-call compression at a level.
 QByteArray Deflated(const QByteArray& data, int level) {
   uLongf size = compressBound(uLong(data.size()));
@@ -195,6 +217,86 @@ QByteArray Inflated(const QByteArray& data) {
     return {};
   out.resize(qsizetype(size));
   return out;
+}
+
+// The rectangles of a PDF page's content, as written ("x y w h re").
+std::vector<QRectF> PageRectangles(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray pdf = file.readAll();
+  std::vector<QRectF> out;
+  for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+    const qsizetype begin = at + 7, end = pdf.indexOf("endstream", begin);
+    if (end < 0) break;
+    QByteArray raw = pdf.mid(begin, end - begin);
+    while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
+    const QList<QByteArray> words = Inflated(raw).simplified().split(' ');
+    for (qsizetype i = 4; i < words.size(); ++i)
+      if (words[i] == "re")
+        out.emplace_back(words[i - 4].toDouble(), words[i - 3].toDouble(), words[i - 2].toDouble(),
+                         words[i - 1].toDouble());
+  }
+  return out;
+}
+
+// A 2-D symbol's runs of 4.5-dot modules on a 300 dpi page, after a later
+// step that writes each rectangle's height and width 1/256 dot short (a
+// queue's PostScript, "4.5 8.99609 re") and a rasteriser that puts each edge
+// on the nearest pixel: the rows of modules still meet without a light row
+// between them. Without the bridges every second row edge, half a pixel
+// from the grid, opened such a seam.
+TEST(PrinterDevice, ModulesMeetWithoutASeamAfterALaterStepRoundsTheirHeights) {
+  constexpr int kSide = 40;
+  constexpr double kModule = 4.5, kShort = 1.0 / 256;
+  std::vector<QRectF> runs;
+  std::uint32_t bits = 12345;
+  std::vector<std::vector<bool>> dark(kSide, std::vector<bool>(kSide));
+  for (auto& row : dark)
+    for (std::size_t c = 0; c < row.size(); ++c) row[c] = ((bits = bits * 1103515245u + 12345u) >> 16) & 1;
+  for (int r = 0; r < kSide; ++r)
+    for (int c = 0; c < kSide;) {
+      if (!dark[r][c]) {
+        ++c;
+        continue;
+      }
+      const int from = c;
+      while (c < kSide && dark[r][c]) ++c;
+      runs.emplace_back(100 + from * kModule, 100 + r * kModule, (c - from) * kModule, kModule);
+    }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("symbol.pdf");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setResolution(300);
+    PrinterDevice device(printer, kPrinterDots);
+    ASSERT_TRUE(device.IsOpen());
+    Painter_FillRects(device.Painter(), QBrush(Qt::black), runs);
+    ASSERT_TRUE(device.End());
+  }
+  const std::vector<QRectF> written = PageRectangles(path);
+  ASSERT_FALSE(written.empty());
+  // The page rasterised as such a step leaves it, in the written units.
+  QImage page(2000, 2000, QImage::Format_Grayscale8);
+  page.fill(255);
+  const auto snap = [](double v) { return int(std::floor(v + 0.5)); };
+  for (const QRectF& r : written) {
+    const double w = r.width() - kShort, h = r.height() - kShort;
+    const int x1 = snap(r.x()), x2 = snap(r.x() + w), y1 = snap(r.y()), y2 = snap(r.y() + h);
+    for (int y = std::max(0, std::min(y1, y2)); y < std::min(page.height(), std::max(y1, y2)); ++y)
+      for (int x = std::max(0, std::min(x1, x2)); x < std::min(page.width(), std::max(x1, x2)); ++x)
+        page.scanLine(y)[x] = 0;
+  }
+  int seams = 0, inked = 0;
+  for (int y = 1; y + 1 < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      inked += page.constScanLine(y)[x] == 0;
+      seams += page.constScanLine(y)[x] != 0 && page.constScanLine(y - 1)[x] == 0 && page.constScanLine(y + 1)[x] == 0;
+    }
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(seams, 0);
 }
 
 // Streams started at the default level take the fastest one while a scope
