@@ -1,6 +1,7 @@
 #include "platform/gdi/hard_text.h"
 
 #include <QPainterPath>
+#include <QRegion>
 
 #include <QFontMetrics>
 #include <QHash>
@@ -509,6 +510,24 @@ void HardText_DrawOutlines(QPainter& painter, const QFont& font, double scale, Q
   InkRun run;
   QPoint at;
   if (!InkedText(painter.device(), font, origin, degrees, text, colour, 0, scale, run, at)) return;
+  // Within one clip rectangle or none, over what is there, on a picture of
+  // its own: the ink straight into the pixels, without a painter's copy for
+  // each text.
+  if (painter.device()->devType() == QInternal::Image &&
+      painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+    QImage& image = *static_cast<QImage*>(painter.device());
+    QRect clip = image.rect();
+    bool plain = true;
+    if (painter.hasClipping()) {
+      const QRegion region = painter.clipRegion();
+      plain = painter.transform().isIdentity() && region.rectCount() == 1;
+      clip &= region.boundingRect();
+    }
+    if (plain && DrawsOn(image) && image.isDetached()) {
+      WriteRun(image, clip, run, at);
+      return;
+    }
+  }
   DrawInk(painter, run, at);
 }
 

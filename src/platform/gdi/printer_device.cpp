@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/gdi/hard_text.h"
 #include "platform/text.h"
@@ -43,6 +44,37 @@ QFont LayoutFont(const QFont& font, double pixelSize) {
   return large;
 }
 
+// The layout font of a font and size with its ascent in dots, kept for the
+// last few asked about: a label's texts are written a character at a time,
+// and a font made and matched for each was most of their time.
+struct LayoutOf {
+  QFont font;
+  double pixelSize = 0;
+  QFont large;
+  std::optional<QFontMetricsF> metrics;  // of large
+  double ascent = 0, height = 0;         // in dots
+};
+
+const LayoutOf& LayoutFontOf(const QFont& font, double pixelSize) {
+  constexpr int kKept = 4;
+  struct Recent {
+    LayoutOf fonts[kKept];
+    int next = 0;
+  };
+  thread_local Recent* recent = new Recent;  // never destroyed: its fonts must not outlive the font database
+  for (const LayoutOf& f : recent->fonts)
+    if (f.pixelSize == pixelSize && f.font == font) return f;
+  LayoutOf& made = recent->fonts[recent->next];
+  recent->next = (recent->next + 1) % kKept;
+  made.font = font;
+  made.pixelSize = pixelSize;
+  made.large = LayoutFont(font, pixelSize);
+  made.metrics.emplace(made.large);
+  made.ascent = QFontMetrics(made.large).ascent() / double(kLayoutScale);
+  made.height = QFontMetrics(made.large).height() / double(kLayoutScale);
+  return made;
+}
+
 // The characters of a text laid out with the font's own (unhinted) advances
 // and kerning, as a printer's page lays them out, in dots of the font
 // kLayoutScale times smaller than large; the last entry is the text's end.
@@ -64,15 +96,20 @@ std::vector<CharStart> CharStarts(const QFont& large, const QString& text) {
 void RasterPage_DrawText(QPainter& painter, const QFont& font, double pixelSize, QPointF corner, double degrees,
                          const QString& text, const QColor& colour, bool printed) {
   if (text.isEmpty()) return;
-  const QFont large = LayoutFont(font, printed ? pixelSize : font.pixelSize());
-  const std::vector<CharStart> starts = CharStarts(large, text);
+  const LayoutOf& layout = LayoutFontOf(font, printed ? pixelSize : font.pixelSize());
+  const QFont& large = layout.large;
+  // A single character (a label's texts are written a character at a time)
+  // starts at the corner.
+  const bool single = text.size() == 1 || (text.size() == 2 && text[0].isHighSurrogate());
+  const std::vector<CharStart> starts =
+      single ? std::vector<CharStart>{{0, 0.0}, {int(text.size()), 0.0}} : CharStarts(large, text);
   const double radians = degrees * M_PI / 180.0;
   const double cosA = std::cos(radians), sinA = std::sin(radians);
   if (printed) {
     // A rasteriser of the printed page puts each glyph's baseline on whole
     // pixels across the text: so does the picture.
     const QPointF across(-sinA, cosA);
-    const double baseline = QPointF::dotProduct(corner, across) + QFontMetrics(large).ascent() / double(kLayoutScale);
+    const double baseline = QPointF::dotProduct(corner, across) + layout.ascent;
     corner += (std::floor(baseline + 1e-9) - baseline) * across;
   }
   for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
@@ -197,8 +234,8 @@ int PrinterDevice::TextWidth(const std::string& text) const {
   const QString s = QString::fromStdString(Text_GbkToUtf8(text));
   if (printedPage_) {
     // Measured as the printed page lays it out, at the font's own size.
-    const std::vector<CharStart> starts = CharStarts(LayoutFont(font_, PixelSize()), s);
-    return int(std::lround(std::round(starts.back().x) / dotsPerUnit_));
+    const double dots = LayoutFontOf(font_, PixelSize()).metrics->horizontalAdvance(s) / kLayoutScale;
+    return int(std::lround(std::round(dots) / dotsPerUnit_));
   }
   const QFontMetrics metrics(font_, painter_.isActive() ? painter_.device() : nullptr);
   return int(std::lround(metrics.horizontalAdvance(s) / dotsPerUnit_));
@@ -206,8 +243,7 @@ int PrinterDevice::TextWidth(const std::string& text) const {
 
 int PrinterDevice::TextHeight(const std::string& /*text*/) const {
   if (printedPage_) {
-    const QFontMetrics large(LayoutFont(font_, PixelSize()));
-    return int(std::lround(std::round(double(large.height()) / kLayoutScale) / dotsPerUnit_));
+    return int(std::lround(std::round(LayoutFontOf(font_, PixelSize()).height) / dotsPerUnit_));
   }
   const QFontMetrics metrics(font_, painter_.isActive() ? painter_.device() : nullptr);
   return int(std::lround(metrics.height() / dotsPerUnit_));
