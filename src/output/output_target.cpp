@@ -150,7 +150,8 @@ void OutputTarget::SpacedText(const SpacedTextRun& run) {
 // ------------------------------------------------------------ device target
 
 namespace {
-QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, double dotsPerUnit, int dpi);
+QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, double dotsPerUnit, int dpi,
+              double* pixelSize);
 }
 
 namespace {
@@ -197,6 +198,7 @@ struct DeviceTarget::MadeFont {
   OutputFont font;     // when set by SetFont
   FontSpec styleFont;  // otherwise
   QFont qfont;
+  double pixelSize = 0;  // qfont's size in dots before it was rounded to whole pixels
   Gbk_CharWidths charWidths;
   // Single characters as drawText shapes them on the open device: each
   // glyph run's glyphs at their place relative to the text's baseline start.
@@ -231,8 +233,8 @@ DeviceTarget::DeviceTarget(QPrinter& printer, bool pixelDriver)
                    &printer, pixelDriver, true) {}
 
 DeviceTarget::DeviceTarget(QImage& image, int dpi, bool pixelDriver, bool isPrinter)
-    : DeviceTarget(std::make_unique<gdi::PrinterDevice>(image, dpi, pixelDriver ? gdi::kPrinterDots
-                                                                                : gdi::kPrinterHundredthMm),
+    : DeviceTarget(std::make_unique<gdi::PrinterDevice>(
+                       image, dpi, pixelDriver ? gdi::kPrinterDots : gdi::kPrinterHundredthMm, isPrinter),
                    nullptr, pixelDriver, isPrinter) {}
 
 std::unique_ptr<DeviceTarget> DeviceTarget::Canvas(QImage& image, int dpi) {
@@ -390,7 +392,7 @@ DeviceTarget::MadeFont& DeviceTarget::CurrentFont() {
       made.fontSet = m.fontSet;
       if (m.fontSet) made.font = m.font;
       else made.styleFont = style_.font;
-      made.qfont = QtFontOf(m.font, style_, m.fontSet, device_->DotsPerUnit(), device_->Dpi());
+      made.qfont = QtFontOf(m.font, style_, m.fontSet, device_->DotsPerUnit(), device_->Dpi(), &made.pixelSize);
       m.madeFonts.push_back(std::move(made));
       m.current = m.madeFonts.size() - 1;
     }
@@ -401,7 +403,8 @@ DeviceTarget::MadeFont& DeviceTarget::CurrentFont() {
 
 namespace {
 
-QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, double dotsPerUnit, int dpi) {
+QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, double dotsPerUnit, int dpi,
+              double* pixelSize) {
   gdi::LogFont lf;
   if (fontSet) {
     // The face is the font record's, as on the screen (an empty one is the
@@ -415,7 +418,8 @@ QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, d
     if (dpi > 0 && dotsPerUnit > 0) {
       if (gdi::Font design = gdi::Font_Create(lf, 96.0 * dotsPerUnit / dpi); design && design->qfont.pixelSize() > 0) {
         QFont q = design->qfont;
-        q.setPixelSize(std::max(1, int(std::lround(design->qfont.pixelSize() * dpi / 96.0))));
+        *pixelSize = design->qfont.pixelSize() * dpi / 96.0;
+        q.setPixelSize(std::max(1, int(std::lround(*pixelSize))));
         return q;
       }
     }
@@ -428,7 +432,9 @@ QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, d
     lf.faceName = style.font.face;
   }
   gdi::Font made = gdi::Font_Create(lf, dotsPerUnit);
-  return made ? made->qfont : QFont();
+  const QFont q = made ? made->qfont : QFont();
+  *pixelSize = !fontSet && dpi > 0 ? style.font.size * dpi / 72.0 : double(q.pixelSize());
+  return q;
 }
 
 }  // namespace
@@ -439,7 +445,8 @@ void DeviceTarget::TextOuts(const std::vector<PlacedText>& texts) {
   if (!IsOpen()) return;
   QPainter& p = device_->Painter();
   const Dots d{*device_, impl_->originX, impl_->originY};
-  const QFont& font = CurrentFont().qfont;
+  const MadeFont& made = CurrentFont();
+  const QFont& font = made.qfont;
   const QFontMetrics metrics(font, p.device());
   const int angle = impl_->fontSet ? impl_->font.angle : style_.font.escapement;
   // A text that cannot reach the page at any angle is left out: a long text
@@ -474,6 +481,18 @@ void DeviceTarget::TextOuts(const std::vector<PlacedText>& texts) {
     pendingGlyphs.clear();
     pendingPositions.clear();
   };
+  if (device_->PrintedPage()) {
+    // A picture that stands for the printed page: its texts inked as the
+    // printed page's are.
+    const QColor colour = ToQColor(style_.textColour);
+    for (const PlacedText& placed : texts) {
+      const double x0 = d.X(placed.x), y0 = d.Y(placed.y);
+      if (placed.text.empty() || !reaches(x0, y0, placed.text)) continue;
+      gdi::RasterPage_DrawText(p, font, made.pixelSize, QPointF(x0, y0), -angle / 10.0,
+                               QString::fromStdString(Text_GbkToUtf8(placed.text)), colour, true);
+    }
+    return;
+  }
   for (const PlacedText& placed : texts) {
     const double x0 = d.X(placed.x), y0 = d.Y(placed.y);
     if (placed.text.empty() || !reaches(x0, y0, placed.text)) continue;

@@ -8,6 +8,7 @@
 #include "model/translation.h"
 #include "render/gdi_text_measure.h"
 #include "platform/kept_table.h"
+#include "platform/second_sight.h"
 #include "platform/saturate.h"
 #include "platform/text.h"
 #include "platform/hash_mix.h"
@@ -143,10 +144,13 @@ struct WalkKeyHash {
 
 // Walks a spaced text as the canvas draws it: the offset of each character
 // from the text's start, then the width (with the italic overhang). Each
-// walk is kept per thread by everything it is made from: a redraw walks
-// every text again, measuring each character. Dropped all at once past a
-// byte budget, which holds the texts of a label of tens of thousands. The
-// walk returned is valid until the next call.
+// walk is kept per thread by everything it is made from, from its second
+// request on: a redraw walks every text again, measuring each character,
+// while a print job's texts of a record are asked for once; those are walked
+// into one walk whose storage the next reuses, so a long bound job's memory
+// does not grow with its records. Dropped all at once past a byte budget,
+// which holds the texts of a label of tens of thousands. The walk returned
+// is valid until the next call.
 const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                                  std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                                  std::int32_t fitSpacing) {
@@ -158,6 +162,8 @@ const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std
   struct Kept {
     KeptTable<Walked> walks;
     std::size_t bytes = 0;
+    SecondSight admission;
+    SpacedWalk unkept;  // the last walk asked for once
   };
   constexpr std::size_t kBudget = std::size_t(8) << 20;
   thread_local Kept* kept = new Kept;  // never destroyed, as the contexts
@@ -170,7 +176,8 @@ const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std
   dc.SelectFont(SpacedFont(key.font));
   Gbk_CharWidths widths;
   const auto measure = [&dc](std::string_view ch) { return dc.GetTextExtent(std::string(ch)).cx; };
-  SpacedWalk walk;
+  SpacedWalk& walk = kept->unkept;
+  walk.offsets.clear();
   double sum = 0;
   Gbk_EachChar(text, [&](std::size_t pos, std::size_t len) {
     walk.offsets.push_back(std::int32_t(sum));
@@ -179,6 +186,7 @@ const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std
   });
   if (fontSpec.italic == 1) sum = Saturate32(sum + dc.GetTextExtent("A").cx / 3.0);
   walk.width = std::int32_t(sum);
+  if (!kept->admission.Admit(hash)) return walk;
   const std::size_t cost = sizeof(WalkKey) + sizeof(SpacedWalk) + 4 * sizeof(void*) + text.size() +
                            key.font.faceName.size() + walk.offsets.size() * sizeof(std::int32_t);
   // A walk of other inputs under the same hash gives way.
@@ -188,7 +196,7 @@ const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std
     kept->bytes = 0;
   }
   kept->bytes += cost;
-  return kept->walks.Put(hash, Walked{std::move(key), std::move(walk), cost}).walk;
+  return kept->walks.Put(hash, Walked{std::move(key), walk, cost}).walk;
 }
 
 }  // namespace

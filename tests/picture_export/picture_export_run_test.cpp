@@ -578,6 +578,37 @@ QRect InkBox(const QImage& picture, const QRect& area) {
   return box;
 }
 
+// The inked pixels of a grey picture within an area.
+int InkIn(const QImage& picture, const QRect& area) {
+  int inked = 0;
+  for (int y = std::max(0, area.top()); y <= std::min(area.bottom(), picture.height() - 1); ++y)
+    for (int x = std::max(0, area.left()); x <= std::min(area.right(), picture.width() - 1); ++x)
+      inked += qGray(picture.pixel(x, y)) < 128;
+  return inked;
+}
+
+// The label printed through the print launch to the PDF-file printer.
+PrintJobOutcome PrintToPdf(const std::string& pdf) {
+  QtPrintJobDevice device(kPdfFilePrinterName, pdf);
+  LabelOutput output(device);
+  PrintJob_Hooks().device = &device;
+  PrintJob_Hooks().output = &output;
+  const PrintJobOutcome printed = Print_Launch(1, 0);
+  PrintJob_Hooks().device = nullptr;
+  PrintJob_Hooks().output = nullptr;
+  return printed;
+}
+
+// Each edge of a text's pictured ink box within a pixel of the printed one.
+void ExpectBoxWithinAPixel(const QRect& printedBox, const QRect& pictureBox, const std::string& what) {
+  const int edges[][2] = {{printedBox.left(), pictureBox.left()},
+                          {printedBox.right(), pictureBox.right()},
+                          {printedBox.top(), pictureBox.top()},
+                          {printedBox.bottom(), pictureBox.bottom()}};
+  for (const auto& edge : edges)
+    EXPECT_LE(std::abs(edge[0] - edge[1]), 1) << what << ": printed edge " << edge[0] << ", pictured " << edge[1];
+}
+
 // The level label's texts in 300-dpi pixels: the text object, the Code 128's
 // digits below its bars, the turned text.
 const QRect kTextAreas[] = {{30, 15, 370, 65}, {0, 250, 480, 80}, {465, 100, 65, 230}};
@@ -597,14 +628,7 @@ TEST_F(BoundPictureTest, EachPictureEqualsItsPrintedPdfPage) {
     ASSERT_EQ(PictureExport_Run(Job(24)).end, PictureExportEnd::kCompleted);
 
     const std::string pdf = dir_.File("printed.pdf");
-    QtPrintJobDevice device(kPdfFilePrinterName, pdf);
-    LabelOutput output(device);
-    PrintJob_Hooks().device = &device;
-    PrintJob_Hooks().output = &output;
-    const PrintJobOutcome printed = Print_Launch(1, 0);
-    PrintJob_Hooks().device = nullptr;
-    PrintJob_Hooks().output = nullptr;
-    ASSERT_EQ(printed, PrintJobOutcome::kCompleted) << rotation;
+    ASSERT_EQ(PrintToPdf(pdf), PrintJobOutcome::kCompleted) << rotation;
     QProcess raster;
     raster.start("pdftoppm", {"-r", "300", "-gray", QString::fromStdString(pdf), QString::fromStdString(dir_.File("page"))});
     ASSERT_TRUE(raster.waitForFinished(60000) && raster.exitCode() == 0);
@@ -625,22 +649,107 @@ TEST_F(BoundPictureTest, EachPictureEqualsItsPrintedPdfPage) {
       // Each text's ink has the printed box, within a pixel on every side.
       if (rotation == 0)
         for (const QRect& area : kTextAreas) {
-          const QRect printedBox = InkBox(page, area), pictureBox = InkBox(picture, area);
+          const QRect printedBox = InkBox(page, area);
           ASSERT_FALSE(printedBox.isEmpty()) << n;
-          const int edges[][2] = {{printedBox.left(), pictureBox.left()},
-                                  {printedBox.right(), pictureBox.right()},
-                                  {printedBox.top(), pictureBox.top()},
-                                  {printedBox.bottom(), pictureBox.bottom()}};
-          for (const auto& edge : edges)
-            EXPECT_LE(std::abs(edge[0] - edge[1]), 1)
-                << "label " << n << ", text at " << area.x() << "," << area.y() << ": printed edge " << edge[0]
-                << ", pictured " << edge[1];
+          ExpectBoxWithinAPixel(printedBox, InkBox(picture, area),
+                                "label " + std::to_string(n) + ", text at " + std::to_string(area.x()) + "," +
+                                    std::to_string(area.y()));
         }
       const auto [missing, inkedPage] = Differing(page, picture);
       const auto [extra, inkedPicture] = Differing(picture, page);
       EXPECT_GT(inkedPage, 20000);
       EXPECT_LT(missing, inkedPage / 100) << "rotation " << rotation << " label " << n;
       EXPECT_LT(extra, inkedPicture / 100) << "rotation " << rotation << " label " << n;
+    }
+  }
+}
+
+// The level label's texts, each with its area in hundredths of a millimetre
+// on a 60 x 40 mm label: a Latin text, a Chinese text in a narrowed cell, a
+// Code 128's digits below its bars and an EAN-13's digits between and beside
+// its guard bars.
+struct PrintedText {
+  const char* what;
+  float x1, y1, x2, y2;
+};
+constexpr PrintedText kPrintedTexts[] = {{"latin text", 150, 100, 3300, 750},
+                                          {"chinese text", 150, 3400, 4400, 3990},
+                                          {"code 128 digits", 150, 2250, 3300, 2650},
+                                          {"ean-13 digits", 3400, 2250, 5950, 2650}};
+
+class PrintedTextTest : public PictureExportTest {
+ protected:
+  void TextLabel() {
+    Page(60, 40);
+    LabelObject latin;
+    latin.body.kind = kKindText;
+    Box(latin, 300, 200, 3200, 600);
+    latin.body.text().content = "Item 4711 WAgy";
+    latin.body.text().font.face = "Arial";
+    latin.body.text().charHeight = 400;
+    latin.body.text().backColour = kNoColour;
+    state().labelObjects.Append(latin);
+    LabelObject chinese;
+    chinese.body.kind = kKindText;
+    Box(chinese, 300, 3550, 4200, 3950);
+    chinese.body.text().content = Gbk("名称 12345");
+    chinese.body.text().charHeight = 300;
+    chinese.body.text().charWidth = 150;
+    chinese.body.text().backColour = kNoColour;
+    state().labelObjects.Append(chinese);
+    LabelObject code;
+    code.body.kind = kKindBarcode;
+    Box(code, 300, 900, 3200, 2600);
+    code.body.barcode().symbology = 33;
+    code.body.barcode().data = "CSV-98765";
+    code.body.barcode().showText = true;
+    code.body.barcode().options.narrowModule = 10;
+    code.body.barcode().options.ratio = 2;
+    code.body.barcode().backgroundColour = kNoColour;
+    state().labelObjects.Append(code);
+    LabelObject ean = code;
+    Box(ean, 3700, 900, 5800, 2600);
+    ean.body.barcode().symbology = 24;
+    ean.body.barcode().data = "690123456789";
+    state().labelObjects.Append(ean);
+  }
+};
+
+TEST_F(PrintedTextTest, EachTextOfThePictureHasThePrintedBoxAndInk) {
+  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
+  PrintSettings& p = state().printSettings;
+  p.printerKind = 1;  // a label printer: one label a page, the page the label
+  p.labelPrinterColumns = 1;
+  p.topMargin = p.leftMargin = 0;
+  p.quantity = 1;
+  TextLabel();
+  const std::string pdf = dir_.File("printed.pdf");
+  ASSERT_EQ(PrintToPdf(pdf), PrintJobOutcome::kCompleted);
+  for (int dpi : {300, 600}) {
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directory(out_);
+    ASSERT_EQ(PictureExport_Run(Job(24, dpi, dpi)).end, PictureExportEnd::kCompleted);
+    const QString raster = QString::fromStdString(dir_.File("page" + std::to_string(dpi)));
+    QProcess rasterise;
+    rasterise.start("pdftoppm", {"-r", QString::number(dpi), "-gray", "-singlefile", QString::fromStdString(pdf), raster});
+    ASSERT_TRUE(rasterise.waitForFinished(60000) && rasterise.exitCode() == 0);
+    const QImage page = QImage(raster + ".pgm").convertToFormat(QImage::Format_Grayscale8);
+    const QImage picture = QImage(QString::fromStdString(PictureExport_FileName(out_, "box", 1)))
+                               .convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_FALSE(page.isNull() || picture.isNull()) << dpi;
+    if (qEnvironmentVariableIsSet("KV_KEEP_OUTPUT")) {
+      page.save(qEnvironmentVariable("KV_KEEP_OUTPUT") + QStringLiteral("/text_printed_%1.png").arg(dpi));
+      picture.save(qEnvironmentVariable("KV_KEEP_OUTPUT") + QStringLiteral("/text_picture_%1.png").arg(dpi));
+    }
+    for (const PrintedText& text : kPrintedTexts) {
+      const QRect area(QPoint(Picture_MmToDots(text.x1, dpi), Picture_MmToDots(text.y1, dpi)),
+                       QPoint(Picture_MmToDots(text.x2, dpi), Picture_MmToDots(text.y2, dpi)));
+      const QRect printedBox = InkBox(page, area);
+      ASSERT_FALSE(printedBox.isEmpty()) << text.what << " at " << dpi << " dpi";
+      ExpectBoxWithinAPixel(printedBox, InkBox(picture, area), text.what + (" at " + std::to_string(dpi) + " dpi"));
+      const int printedInk = InkIn(page, area), picturedInk = InkIn(picture, area);
+      EXPECT_LE(std::abs(picturedInk - printedInk), printedInk / 20)
+          << text.what << " at " << dpi << " dpi: printed ink " << printedInk << ", pictured " << picturedInk;
     }
   }
 }

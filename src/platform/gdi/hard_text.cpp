@@ -1,5 +1,8 @@
 #include "platform/gdi/hard_text.h"
 
+#include <QPainterPath>
+#include <QRegion>
+
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
@@ -52,6 +55,8 @@ struct InkRun {
 struct RunKey {
   QString family, styleName, text;
   double pointSize = 0, fractionX = 0, fractionY = 0, degrees = 0;
+  // Outlines scaled by it, inked from half coverage; 0: the rendered glyphs.
+  double outlineScale = 0;
   int pixelSize = 0, weight = 0, style = 0, stretch = 0, hinting = 0, strategy = 0, dpiX = 0, dpiY = 0, extraPx = 0;
   bool underline = false, strikeOut = false, kerning = false;
   QRgb colour = 0;
@@ -76,7 +81,7 @@ struct RunKeyHash {
   std::size_t operator()(const RunKey& k) const {
     std::size_t h = k.fontHash;
     h = Hash_Mix(h, qHash(k.text));
-    for (double v : {k.fractionX, k.fractionY, k.degrees}) h = Hash_Mix(h, qHash(v));
+    for (double v : {k.fractionX, k.fractionY, k.degrees, k.outlineScale}) h = Hash_Mix(h, qHash(v));
     for (int v : {k.dpiX, k.dpiY, k.extraPx}) h = Hash_Mix(h, std::size_t(v));
     h = Hash_Mix(h, k.colour);
     if (!k.placement.empty()) h = Hash_Mix(h, std::hash<std::string>{}(k.placement));
@@ -226,7 +231,7 @@ namespace {
 
 // Renders the inked picture of a text over area, the text placed by turn.
 InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& turn, const QRect& area,
-               const QString& text, const QColor& colour, int extraPx) {
+               const QString& text, const QColor& colour, int extraPx, double outlineScale) {
   InkRun run;
   if (area.isEmpty() || area.width() > kMaxSide || area.height() > kMaxSide) return run;
   Runs().CountInked();
@@ -239,7 +244,13 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
     p.setTransform(turn * QTransform::fromTranslate(-area.left(), -area.top()));
     p.setFont(smooth);
     p.setPen(Qt::black);
-    if (extraPx == 0) {
+    if (outlineScale > 0) {
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.scale(outlineScale, outlineScale);
+      QPainterPath path;
+      path.addText(QPointF(0, fm.ascent()), smooth, text);
+      p.fillPath(path, Qt::black);
+    } else if (extraPx == 0) {
       p.drawText(QPointF(0, fm.ascent()), text);
     } else {
       int x = 0;
@@ -249,7 +260,9 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
       }
     }
   }
-  // Ink where a quarter of the pixel is covered, paper (transparent) elsewhere.
+  // Ink where a quarter of the pixel is covered (half of it for outlines),
+  // paper (transparent) elsewhere.
+  const int inkFrom = outlineScale > 0 ? 128 : kHardTextInkCoverage;
   QImage ink(area.size(), QImage::Format_ARGB32_Premultiplied);
   if (ink.isNull()) return run;
   ink.fill(Qt::transparent);
@@ -259,9 +272,9 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
     const uchar* row = coverage.constScanLine(y);
     QRgb* out = reinterpret_cast<QRgb*>(ink.scanLine(y));
     for (int x = 0; x < coverage.width(); ++x) {
-      if (row[x] < kHardTextInkCoverage) continue;
+      if (row[x] < inkFrom) continue;
       const int x0 = x;
-      for (; x < coverage.width() && row[x] >= kHardTextInkCoverage; ++x) out[x] = solid;
+      for (; x < coverage.width() && row[x] >= inkFrom; ++x) out[x] = solid;
       spans.push_back({y, x0, x - 1});
       run.inked |= QRect(x0, y, x - x0, 1);
       run.any = true;
@@ -348,7 +361,7 @@ QTransform TurnOf(const RunKey& key) {
 // The inked picture of a text on device d, kept or made, and the device
 // point of its top-left corner; false when nothing of it is ink.
 bool InkedText(const QPaintDevice* d, const QFont& font, QPointF origin, double degrees, const QString& text,
-               const QColor& colour, int extraPx, InkRun& run, QPoint& at) {
+               const QColor& colour, int extraPx, double outlineScale, InkRun& run, QPoint& at) {
   const SmoothFont& smoothFont = SmoothFontOf(font);
   const QFont& smooth = smoothFont.smooth;
   const QRect device(0, 0, d->width(), d->height());
@@ -358,12 +371,15 @@ bool InkedText(const QPaintDevice* d, const QFont& font, QPointF origin, double 
   key.text = text;
   key.fractionX = origin.x() - wholeX;
   key.fractionY = origin.y() - wholeY;
+  key.outlineScale = outlineScale;
 
   if (Runs().Find(key, run)) {
     at = QPoint(int(wholeX) + run.shift.x(), int(wholeY) + run.shift.y());
   } else {
     const QFontMetrics fm(smooth, d);
-    const QRectF cell = CellOf(fm, text, extraPx);
+    QRectF cell = CellOf(fm, text, extraPx);
+    if (outlineScale > 0)
+      cell = QRectF(cell.topLeft() * outlineScale, cell.size() * outlineScale);
     QTransform full;
     full.translate(origin.x(), origin.y());
     full.rotate(degrees);
@@ -372,12 +388,12 @@ bool InkedText(const QPaintDevice* d, const QFont& font, QPointF origin, double 
     const QTransform turn = TurnOf(key);
     const QRect whole = turn.mapRect(cell).toAlignedRect();
     if (std::int64_t(whole.width()) * whole.height() <= kMaxKeptPixels) {
-      run = MakeRun(smooth, fm, turn, whole, text, colour, extraPx);
+      run = MakeRun(smooth, fm, turn, whole, text, colour, extraPx, outlineScale);
       Runs().Add(key, run);
       at = QPoint(int(wholeX) + run.shift.x(), int(wholeY) + run.shift.y());
     } else {
       // A text far larger than what is kept: only the part the device shows.
-      run = MakeRun(smooth, fm, full, shown, text, colour, extraPx);
+      run = MakeRun(smooth, fm, full, shown, text, colour, extraPx, outlineScale);
       at = run.shift;
     }
   }
@@ -401,7 +417,7 @@ bool ComposeParts(const QPaintDevice* d, const SmoothFont& smoothFont, const Run
       const QTransform turn = TurnOf(own);
       const QRect whole = turn.mapRect(CellOf(fm, part.text, own.extraPx)).toAlignedRect();
       if (std::int64_t(whole.width()) * whole.height() > kMaxKeptPixels) return false;
-      run = MakeRun(smoothFont.smooth, fm, turn, whole, part.text, colour, own.extraPx);
+      run = MakeRun(smoothFont.smooth, fm, turn, whole, part.text, colour, own.extraPx, 0);
       Runs().Add(own, run);
     }
     if (!run.any || run.ink.isNull()) continue;
@@ -463,16 +479,10 @@ bool DrawsOn(const QImage& image) {
   return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
 }
 
-}  // namespace
-
-void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double degrees, const QString& text,
-                   const QColor& colour, int extraPx) {
-  if (text.isEmpty() || !painter.isActive() || !painter.device()) return;
+// Copies a text's inked picture onto the painter's device with its corner
+// at the device point at; only the part the device shows.
+void DrawInk(QPainter& painter, const InkRun& run, QPoint at) {
   const QPaintDevice* d = painter.device();
-  InkRun run;
-  QPoint at;
-  if (!InkedText(d, font, origin, degrees, text, colour, extraPx, run, at)) return;
-  // Only the part the device shows is copied.
   const QRect part = QRect(at, run.ink.size()) & QRect(0, 0, d->width(), d->height());
   if (part.isEmpty()) return;
   painter.save();
@@ -481,13 +491,52 @@ void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double 
   painter.restore();
 }
 
+}  // namespace
+
+void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double degrees, const QString& text,
+                   const QColor& colour, int extraPx) {
+  if (text.isEmpty() || !painter.isActive() || !painter.device()) return;
+  const QPaintDevice* d = painter.device();
+  InkRun run;
+  QPoint at;
+  if (!InkedText(d, font, origin, degrees, text, colour, extraPx, 0, run, at)) return;
+  DrawInk(painter, run, at);
+}
+
+void HardText_DrawOutlines(QPainter& painter, const QFont& font, double scale, QPointF origin, double degrees,
+                           const QString& text, const QColor& colour) {
+  if (text.isEmpty() || scale <= 0 || !painter.isActive() || !painter.device()) return;
+  InkRun run;
+  QPoint at;
+  if (!InkedText(painter.device(), font, origin, degrees, text, colour, 0, scale, run, at)) return;
+  // Within one clip rectangle or none, over what is there, on a picture of
+  // its own: the ink straight into the pixels, without a painter's copy for
+  // each text.
+  if (painter.device()->devType() == QInternal::Image &&
+      painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+    QImage& image = *static_cast<QImage*>(painter.device());
+    QRect clip = image.rect();
+    bool plain = true;
+    if (painter.hasClipping()) {
+      const QRegion region = painter.clipRegion();
+      plain = painter.transform().isIdentity() && region.rectCount() == 1;
+      clip &= region.boundingRect();
+    }
+    if (plain && DrawsOn(image) && image.isDetached()) {
+      WriteRun(image, clip, run, at);
+      return;
+    }
+  }
+  DrawInk(painter, run, at);
+}
+
 bool HardText_DrawOn(QImage& image, const QRect& clip, const QFont& font, QPointF origin, double degrees,
                      const QString& text, const QColor& colour, int extraPx) {
   if (!DrawsOn(image)) return false;
   if (text.isEmpty() || image.isNull()) return true;
   InkRun run;
   QPoint at;
-  if (InkedText(&image, font, origin, degrees, text, colour, extraPx, run, at)) WriteRun(image, clip, run, at);
+  if (InkedText(&image, font, origin, degrees, text, colour, extraPx, 0, run, at)) WriteRun(image, clip, run, at);
   return true;
 }
 

@@ -34,6 +34,14 @@ void HardText_Draw(QPainter& painter, const QFont& font, QPointF origin, double 
 bool HardText_DrawOn(QImage& image, const QRect& clip, const QFont& font, QPointF origin, double degrees,
                      const QString& text, const QColor& colour, int extraPx = 0);
 
+// The same with the glyphs' own outlines (no hinting) of font, scaled by
+// scale, a pixel ink from half coverage: as a rasteriser of a printed (PDF)
+// page inks them, so a raster page that stands for the printed one has its
+// texts' boxes and weight. A font larger than the text drawn (scale below 1)
+// gives the text a size between whole pixels.
+void HardText_DrawOutlines(QPainter& painter, const QFont& font, double scale, QPointF origin, double degrees,
+                           const QString& text, const QColor& colour);
+
 // One text of several drawn together: its cell's corner at, a whole device
 // point from the corner they are drawn from.
 struct HardTextPart {

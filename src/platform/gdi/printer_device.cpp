@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/gdi/hard_text.h"
 #include "platform/text.h"
@@ -30,16 +31,54 @@ struct CharStart {
   double x;
 };
 
-// The characters of a text laid out with the font's own (unhinted) advances
-// and kerning at its size, as a printer's page lays them out; the last entry
-// is the text's end.
-std::vector<CharStart> CharStarts(const QFont& font, const QString& text) {
-  // Measured 16 times larger: whole-pixel metrics there are a sixteenth of a
-  // dot here.
-  constexpr int kScale = 16;
+// Texts are laid out 16 times larger: whole-pixel metrics there are a
+// sixteenth of a dot here.
+constexpr int kLayoutScale = 16;
+
+// The font of pixelSize dots (a size between whole pixels too) laid out
+// kLayoutScale times larger, without hinting.
+QFont LayoutFont(const QFont& font, double pixelSize) {
   QFont large(font);
-  large.setPixelSize(font.pixelSize() * kScale);
+  large.setPixelSize(std::max(1, int(std::lround(pixelSize * kLayoutScale))));
   large.setHintingPreference(QFont::PreferNoHinting);
+  return large;
+}
+
+// The layout font of a font and size with its ascent in dots, kept for the
+// last few asked about: a label's texts are written a character at a time,
+// and a font made and matched for each was most of their time.
+struct LayoutOf {
+  QFont font;
+  double pixelSize = 0;
+  QFont large;
+  std::optional<QFontMetricsF> metrics;  // of large
+  double ascent = 0, height = 0;         // in dots
+};
+
+const LayoutOf& LayoutFontOf(const QFont& font, double pixelSize) {
+  constexpr int kKept = 4;
+  struct Recent {
+    LayoutOf fonts[kKept];
+    int next = 0;
+  };
+  thread_local Recent* recent = new Recent;  // never destroyed: its fonts must not outlive the font database
+  for (const LayoutOf& f : recent->fonts)
+    if (f.pixelSize == pixelSize && f.font == font) return f;
+  LayoutOf& made = recent->fonts[recent->next];
+  recent->next = (recent->next + 1) % kKept;
+  made.font = font;
+  made.pixelSize = pixelSize;
+  made.large = LayoutFont(font, pixelSize);
+  made.metrics.emplace(made.large);
+  made.ascent = QFontMetrics(made.large).ascent() / double(kLayoutScale);
+  made.height = QFontMetrics(made.large).height() / double(kLayoutScale);
+  return made;
+}
+
+// The characters of a text laid out with the font's own (unhinted) advances
+// and kerning, as a printer's page lays them out, in dots of the font
+// kLayoutScale times smaller than large; the last entry is the text's end.
+std::vector<CharStart> CharStarts(const QFont& large, const QString& text) {
   QTextLayout layout(text, large);
   layout.beginLayout();
   const QTextLine line = layout.createLine();
@@ -47,14 +86,47 @@ std::vector<CharStart> CharStarts(const QFont& font, const QString& text) {
   std::vector<CharStart> starts;
   for (int i = 0; i <= text.size(); ++i) {
     if (i < text.size() && !layout.isValidCursorPosition(i)) continue;
-    starts.push_back({i, line.isValid() ? line.cursorToX(i) / kScale : 0.0});
+    starts.push_back({i, line.isValid() ? line.cursorToX(i) / kLayoutScale : 0.0});
   }
   return starts;
 }
 
 }  // namespace
 
-PrinterDevice::PrinterDevice(QImage& image, int dpi, int unit) : dpi_(dpi), unit_(unit) {
+void RasterPage_DrawText(QPainter& painter, const QFont& font, double pixelSize, QPointF corner, double degrees,
+                         const QString& text, const QColor& colour, bool printed) {
+  if (text.isEmpty()) return;
+  const LayoutOf& layout = LayoutFontOf(font, printed ? pixelSize : font.pixelSize());
+  const QFont& large = layout.large;
+  // A single character (a label's texts are written a character at a time)
+  // starts at the corner.
+  const bool single = text.size() == 1 || (text.size() == 2 && text[0].isHighSurrogate());
+  const std::vector<CharStart> starts =
+      single ? std::vector<CharStart>{{0, 0.0}, {int(text.size()), 0.0}} : CharStarts(large, text);
+  const double radians = degrees * M_PI / 180.0;
+  const double cosA = std::cos(radians), sinA = std::sin(radians);
+  if (printed) {
+    // A rasteriser of the printed page puts each glyph's baseline on whole
+    // pixels across the text: so does the picture.
+    const QPointF across(-sinA, cosA);
+    const double baseline = QPointF::dotProduct(corner, across) + layout.ascent;
+    corner += (std::floor(baseline + 1e-9) - baseline) * across;
+  }
+  for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+    // Whole-pixel steps keep the origin's fraction, so each character's
+    // inked picture is found again for the next label.
+    const double along = starts[i].x;
+    const QPointF at = corner + QPointF(std::round(along * cosA), std::round(along * sinA));
+    const QString part = text.mid(starts[i].index, starts[i + 1].index - starts[i].index);
+    if (printed)
+      HardText_DrawOutlines(painter, large, 1.0 / kLayoutScale, at, degrees, part, colour);
+    else
+      HardText_Draw(painter, font, at, degrees, part, colour);
+  }
+}
+
+PrinterDevice::PrinterDevice(QImage& image, int dpi, int unit, bool printedPage)
+    : dpi_(dpi), unit_(unit), printedPage_(printedPage) {
   if (dpi_ <= 0 || image.isNull()) return;
   const int dotsPerMetre = int(std::lround(dpi_ / 0.0254));
   image.setDotsPerMeterX(dotsPerMetre);
@@ -133,23 +205,11 @@ void PrinterDevice::TextOut(int x, int y, const std::string& text) {
   const QString s = QString::fromStdString(Text_GbkToUtf8(text));
   const double degrees = -angle_ / 10.0;  // counter-clockwise on the page
   if (painter_.device()->devType() == QInternal::Image) {
-    // A raster page: hard-edged glyphs that keep every stroke, each character
-    // where the printer's layout puts it. The device's hinted whole-pixel
-    // advances would run a text up to a few pixels narrower than on the
-    // printed page, whose layout has the font's own advances.
-    const QPointF origin(ToDots(x), ToDots(y));
-    const QColor colour = ToQColor(textColour_);
-    const std::vector<CharStart> starts = CharStarts(font_, s);
-    const double radians = degrees * M_PI / 180.0;
-    const double cosA = std::cos(radians), sinA = std::sin(radians);
-    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
-      // Whole-pixel steps keep the origin's fraction, so each character's
-      // inked picture is found again for the next label.
-      const double along = starts[i].x;
-      const QPointF at = origin + QPointF(std::round(along * cosA), std::round(along * sinA));
-      HardText_Draw(painter_, font_, at, degrees, s.mid(starts[i].index, starts[i + 1].index - starts[i].index),
-                    colour);
-    }
+    // A raster page. The device's hinted whole-pixel advances would run a
+    // text up to a few pixels narrower than on the printed page, whose layout
+    // has the font's own advances.
+      RasterPage_DrawText(painter_, font_, PixelSize(), QPointF(ToDots(x), ToDots(y)), degrees, s,
+                        ToQColor(textColour_), printedPage_);
     return;
   }
   if (ascent_ < 0) ascent_ = QFontMetrics(font_, painter_.device()).ascent();
@@ -171,12 +231,20 @@ void PrinterDevice::TextOut(int x, int y, const std::string& text) {
 }
 
 int PrinterDevice::TextWidth(const std::string& text) const {
+  const QString s = QString::fromStdString(Text_GbkToUtf8(text));
+  if (printedPage_) {
+    // Measured as the printed page lays it out, at the font's own size.
+    const double dots = LayoutFontOf(font_, PixelSize()).metrics->horizontalAdvance(s) / kLayoutScale;
+    return int(std::lround(std::round(dots) / dotsPerUnit_));
+  }
   const QFontMetrics metrics(font_, painter_.isActive() ? painter_.device() : nullptr);
-  const int dots = metrics.horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(text)));
-  return int(std::lround(dots / dotsPerUnit_));
+  return int(std::lround(metrics.horizontalAdvance(s) / dotsPerUnit_));
 }
 
 int PrinterDevice::TextHeight(const std::string& /*text*/) const {
+  if (printedPage_) {
+    return int(std::lround(std::round(LayoutFontOf(font_, PixelSize()).height) / dotsPerUnit_));
+  }
   const QFontMetrics metrics(font_, painter_.isActive() ? painter_.device() : nullptr);
   return int(std::lround(metrics.height() / dotsPerUnit_));
 }

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +33,10 @@ enum PrinterUnit : int { kPrinterHundredthMm = 0, kPrinterDots = 1 };
 class PrinterDevice {
  public:
   // Paints on an image as a printer of dpi dots per inch (the image gets that
-  // resolution). The image must outlive the device.
-  PrinterDevice(QImage& image, int dpi, int unit);
+  // resolution). The image must outlive the device. With printedPage the
+  // image stands for the printed page (a label picture): its texts are inked
+  // as a rasteriser inks the printed one (RasterPage_DrawText).
+  PrinterDevice(QImage& image, int dpi, int unit, bool printedPage = false);
   // Starts a job on the printer; IsOpen() is false when it could not start.
   // Until the device is destroyed, the printer's PDF streams are deflated at
   // the fastest level (pdf_deflate.h).
@@ -43,6 +46,8 @@ class PrinterDevice {
   PrinterDevice& operator=(const PrinterDevice&) = delete;
 
   bool IsOpen() const { return painter_.isActive(); }
+  // An image that stands for the printed page.
+  bool PrintedPage() const { return printedPage_; }
   int Dpi() const { return dpi_; }
   int Unit() const { return unit_; }
   // Ends the job (the printer's pages are written); false when it failed.
@@ -78,6 +83,8 @@ class PrinterDevice {
  private:
   void Begin(QPaintDevice* device);
   double ToDots(double units) const { return units * dotsPerUnit_; }
+  // The font's size in dots, unrounded.
+  double PixelSize() const { return std::max(1.0, points_ * dpi_ / 72.0); }
   void ApplyFont();
 
   std::optional<PdfFastDeflate> fastDeflate_;  // declared first: it outlives the painter's end
@@ -92,9 +99,22 @@ class PrinterDevice {
   bool bold_ = false;
   bool italic_ = false;
   int angle_ = 0;
+  bool printedPage_ = false;
   QFont font_;
   double ascent_ = -1;  // of font_ on the device; -1 until measured
 };
+
+// Writes a text on a raster page: hard-edged glyphs, the cell's top-left
+// corner at the device point corner, the baseline turned by degrees (Qt's
+// sense), each character where the printer's layout puts it (the font's own
+// advances and kerning). With printed, the glyphs are the font's own outlines
+// at pixelSize dots (which may lie between whole pixels, as a point size
+// does at the page's resolution), inked from half coverage, as a rasteriser
+// of the printed page inks them (HardText_DrawOutlines); else the font's
+// rendered glyphs at its own size, inked from a quarter, which keeps thin
+// strokes at screen sizes.
+void RasterPage_DrawText(QPainter& painter, const QFont& font, double pixelSize, QPointF corner, double degrees,
+                         const QString& text, const QColor& colour, bool printed);
 
 // Fills rectangles in device dots with one brush and no outline, in order.
 // QPainter::fillRect puts the painter's pen and brush aside and back for each

@@ -14,6 +14,8 @@
 //   bound_label_tool sheet DIR N
 // a 60 x 40 mm label three across and seven down an A4 sheet whose text,
 // Code 128 and QR Code come from a CSV file of N records.
+//   bound_label_tool sheet-fixed DIR N
+// the same label with fixed values, printed N times.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -200,8 +202,10 @@ int MakeSingle(const std::string& dir, const std::string& source, int n) {
   return Save(ok, dir);
 }
 
-// The benchmark's sheet label: 60 x 40 mm, 3 x 7 on A4, bound to a CSV.
-int MakeSheet(const std::string& dir, int n) {
+// The benchmark's sheet label: 60 x 40 mm, 3 x 7 on A4, bound to a CSV of
+// n records; unbound, the same label with the first record's values typed
+// in and a print quantity of n.
+int MakeSheet(const std::string& dir, int n, bool bound) {
   SetUpPage();
   kv::GlobalState& s = kv::state();
   s.labelPage.width = 60;
@@ -217,6 +221,7 @@ int MakeSheet(const std::string& dir, int n) {
   p.leftMargin = 10;
   p.topMargin = 8;
   const bool ok = MakeCsv(dir, n);
+  const int first = s.labelObjects.Count();
   Code128("csv", 1, 300);
   kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4300, 500, 5800, 2000);
   qr.body.barcode2D().symbology = kv::kSymbologyQrCode;
@@ -225,6 +230,19 @@ int MakeSheet(const std::string& dir, int n) {
   qr.body.barcode2D().moduleWidth = 15;
   qr.body.barcode2D().backgroundColour = 0xFFFFFF;
   TextOf("csv", 2);
+  if (!bound) {
+    s.labelObjects.Remove(first);  // the source
+    kv::LabelObject& code = *s.labelObjects.At(first);
+    code.body.barcode().dataKind = kv::kBarcodeFixed;
+    code.body.barcode().data = "CSV-1";
+    kv::LabelObject& square = *s.labelObjects.At(first + 1);
+    square.body.barcode2D().dataKind = kv::kBarcodeFixed;
+    square.body.barcode2D().data = "CSV-1";
+    kv::LabelObject& text = *s.labelObjects.At(first + 2);
+    text.body.text().sourceMode = kv::kTextFixed;
+    text.body.text().content = kv::Text_Utf8ToGbk(Name(1));
+    p.quantity = n;
+  }
   return Save(ok, dir);
 }
 
@@ -260,7 +278,8 @@ int Make(const std::string& dir, const std::string& sources, int n) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "make") return Make(argv[2], argv[3], std::atoi(argv[4]));
   if (argc == 5 && std::string(argv[1]) == "single") return MakeSingle(argv[2], argv[3], std::atoi(argv[4]));
-  if (argc == 4 && std::string(argv[1]) == "sheet") return MakeSheet(argv[2], std::atoi(argv[3]));
-  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite N | sheet DIR N\n", stderr);
+  if (argc == 4 && std::string(argv[1]) == "sheet") return MakeSheet(argv[2], std::atoi(argv[3]), true);
+  if (argc == 4 && std::string(argv[1]) == "sheet-fixed") return MakeSheet(argv[2], std::atoi(argv[3]), false);
+  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite N | sheet DIR N | sheet-fixed DIR N\n", stderr);
   return 2;
 }
