@@ -494,13 +494,9 @@ TEST(LinearLayoutTest, Ean13DigitGroups) {
 }
 
 // Digits 0.6 of the font size wide, as a real face's are.
-class ScaledMeasure : public BarcodeTextMeasure {
+class ScaledMeasure : public FixedMeasure {
  public:
   int Width(const std::string& text) override { return int(text.size()) * size_ * 6 / 10; }
-  int Height(const std::string&) override { return size_; }
-  int FontSize() override { return size_; }
-  void SetFontSize(int points) override { size_ = points; }
-  int size_ = 12;
 };
 
 // Small modules under a large font: each group's digits keep a unit apart
