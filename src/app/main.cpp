@@ -27,6 +27,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "qt_ui/qt_ui_service.h"
+#include "qt_ui/time_locale.h"
 #include "platform/text.h"
 #include "printjob/job_engine.h"
 #include "printjob/print_launch.h"
@@ -125,7 +126,9 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
 
 int main(int argc, char** argv) {
   ChoosePlatform();
+  kv::QtTimeLocale chineseDates;
   kv::DesignerApplication app(argc, argv);
+  chineseDates.Release();
   kv::Program_InstallQtTranslations();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {

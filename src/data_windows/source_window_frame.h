@@ -3,9 +3,7 @@
 // status bar and the OK / Cancel / Help row. Private to src/data_windows.
 #pragma once
 
-#include <QDesktopServices>
 #include <QDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,7 +19,6 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <functional>
 #include <vector>
@@ -31,7 +28,7 @@
 #include "model/global_state.h"
 #include "model/ui_service.h"
 #include "platform/number_read.h"
-#include "platform/paths.h"
+#include "qt_ui/help_pages.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv::source_ui {
@@ -443,12 +440,7 @@ class SourceWindow : public QDialog {
   virtual void Recount() {}
   virtual void RunStatement() {}
 
-  void OnHelp() {
-    const QString page = QString::fromStdString(Paths_Resource("help/code/")) +
-                         QString::fromUtf8(helpPage_);
-    if (QFileInfo::exists(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(page));
-    else Message(Tr("帮助文件不存在！"), kMbIconInformation);
-  }
+  void OnHelp() { Help_Open(std::string("code/") + helpPage_); }
 
   int kind_;
   const char* example_;

@@ -2,9 +2,10 @@
 
 #include <QDesktopServices>
 #include <QDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -14,7 +15,6 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
-#include "platform/paths.h"
 #include "platform/text.h"
 #include "qt_ui/qt_ui_service.h"
 #include "qt_ui/ui_text.h"
@@ -73,18 +73,32 @@ std::string About_VersionText(double version) {
   return Lang_ToUtf8(Tr("版本号: ")) + text;
 }
 
-void Help_Open(const std::string& page) {
-  const std::string path = Paths_Resource("help/" + (page.empty() ? std::string("index.htm") : page));
-  if (!QFileInfo(QString::fromStdString(path)).isFile() ||
-      !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)))) {
-    Message(Tr("帮助文件不存在：") + Text_Utf8ToGbk(path), kMbIconWarning);
+std::string Tools_FindCalculator() {
+  for (const CalculatorProgram& c : kDesktopCalculators) {
+    const QString found = QStandardPaths::findExecutable(QString::fromUtf8(c.program));
+    if (!found.isEmpty()) return found.toStdString();
   }
+  return {};
 }
 
 void Tools_RunCalculator() {
-  const std::string program = Settings_Get("Tools", "calculator", "gnome-calculator");
-  if (program.empty() || !QProcess::startDetached(QString::fromStdString(program), {})) {
-    Message(Tr("无法启动计算器：") + program, kMbIconWarning);
+  // The setting is a command line: a program and its arguments, split at
+  // blanks, double quotes holding words together (no shell runs it).
+  const std::string setting = Settings_Get("Tools", "calculator", "");
+  QStringList command = QProcess::splitCommand(QString::fromStdString(setting));
+  if (command.isEmpty()) {
+    const std::string found = Tools_FindCalculator();
+    if (found.empty()) {
+      Message(Tr("没有找到计算器程序。请安装一个计算器软件包，如：sudo apt install ") +
+                  Text_Utf8ToGbk(kDesktopCalculators[0].package),
+              kMbIconWarning);
+      return;
+    }
+    command = {QString::fromStdString(found)};
+  }
+  const QString program = command.takeFirst();
+  if (!QProcess::startDetached(program, command)) {
+    Message(Tr("无法启动计算器：") + Text_Utf8ToGbk(program.toStdString()), kMbIconWarning);
   }
 }
 

@@ -121,6 +121,9 @@ RulerMarkerBoxes::RulerMarkerBoxes(QWidget* client, QWidget* horizontalRuler, QW
     p.setColor(QPalette::Window, colour);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+    // No size until the pointer places it: shown before that (the unlock
+    // after the login shows both), it would cover the window's corner.
+    w->setGeometry(0, 0, 0, 0);
     w->hide();
     return w;
   };

@@ -8,10 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "designer/about_window.h"
-
 #include "model/translation.h"
 #include "platform/text.h"
+#include "qt_ui/help_pages.h"
 
 namespace kv {
 

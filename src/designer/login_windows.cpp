@@ -111,7 +111,8 @@ class PasswordWindow : public QDialog {
 
 int Login_CheckPassword() {
   Text typed;
-  if (!Ui_InputBox(Text(), Text(), typed, Tr("请输入登录密码："), kInputPassword)) return -1;
+  // The box is labelled, the title alone being easy to miss above an empty field.
+  if (!Ui_InputBox(Tr("密码："), Text(), typed, Tr("请输入登录密码："), kInputPassword)) return -1;
   std::string text = Text_GbkToUtf8(typed);
   Login_Wipe(typed);
   if (Login_Verify(text)) return 0;

@@ -64,6 +64,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
+#include "qt_ui/help_pages.h"
 #include "qt_ui/qt_cursors.h"
 #include "qt_ui/qt_toolbar_icons.h"
 #include "platform/text.h"

@@ -16,6 +16,7 @@
 
 #include "designer/about_window.h"
 #include "designer/dialog_buttons.h"
+#include "designer/update_check.h"
 #include "designer_core/page_view.h"
 #include "designer_core/settings.h"
 #include "model/global_state.h"
@@ -201,7 +202,12 @@ class SettingsWindow : public QDialog {
     (s.linkPictures ? link_ : embed_)->setChecked(true);
     pageLines_->setChecked(s.pageLines);
     backup_->setChecked(s.backupOnSave);
-    checkVersion_->setChecked(s.checkVersion);
+    // Without an address there is nothing to ask: the box is off and says why.
+    const bool canCheck = UpdateCheck_HasAddress();
+    checkVersion_->setChecked(canCheck && s.checkVersion);
+    checkVersion_->setEnabled(canCheck);
+    checkVersion_->setToolTip(canCheck ? QString() : Ui("没有设置新版本检查地址（Ksystem.ini 的 [Update] url），无法检测新版本。"));
+    storedCheckVersion_ = s.checkVersion;
     fieldNames_->setChecked(s.showFieldNames);
     clearClipboard_->setChecked(s.clearClipboardOnNew);
     guideStyle_->setCurrentIndex(s.pageGuideStyle - 1);
@@ -227,7 +233,8 @@ class SettingsWindow : public QDialog {
     s.linkPictures = !embed_->isChecked();
     s.pageLines = pageLines_->isChecked();
     s.backupOnSave = backup_->isChecked();
-    s.checkVersion = checkVersion_->isChecked();
+    // A box that cannot be changed keeps the stored choice for when an address is set.
+    s.checkVersion = checkVersion_->isEnabled() ? checkVersion_->isChecked() : storedCheckVersion_;
     s.showFieldNames = fieldNames_->isChecked();
     s.clearClipboardOnNew = clearClipboard_->isChecked();
     s.pageGuideStyle = guideStyle_->currentData().toInt();
@@ -286,6 +293,7 @@ class SettingsWindow : public QDialog {
   QCheckBox* noSplash_;
   QCheckBox* backup_;
   QCheckBox* checkVersion_;
+  bool storedCheckVersion_ = false;
   QCheckBox* fieldNames_;
   QCheckBox* clearClipboard_;
   QComboBox* guideStyle_;

@@ -77,6 +77,8 @@ double UpdateCheck_VersionOf(const std::string& text) {
 
 bool UpdateCheck_IsNewer(const std::string& text) { return UpdateCheck_VersionOf(text) - kProgramVersion > 0.0000001; }
 
+bool UpdateCheck_HasAddress() { return !Settings_Get("Update", "url", "").empty(); }
+
 void UpdateCheck_Run(QWidget* owner) {
   const std::string url = Settings_Get("Update", "url", "");
   const Text& title = state().appTitle;

@@ -15,6 +15,8 @@ inline constexpr int kVersionFetchTimeoutMs = 10000;
 
 enum class VersionFetch { kOff, kUnreachable, kFailed, kFetched };
 
+// Whether [Update] url names an address to ask.
+bool UpdateCheck_HasAddress();
 // Fetches the version file; on kFetched, text holds its first 10 bytes.
 VersionFetch UpdateCheck_FetchVersionText(const std::string& url, std::string& text,
                                           int timeoutMs = kVersionFetchTimeoutMs);

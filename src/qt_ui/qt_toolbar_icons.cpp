@@ -1,7 +1,11 @@
 #include "qt_ui/qt_toolbar_icons.h"
 
+#include <QAction>
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolBar>
+#include <QWidget>
 
 namespace kv {
 
@@ -61,6 +65,27 @@ QIcon QtUi_PasteIcon(bool available) {
   icon.addPixmap(QPixmap::fromImage(QtUi_PastePicture(available, false)), QIcon::Normal);
   icon.addPixmap(QPixmap::fromImage(QtUi_PastePicture(available, true)), QIcon::Active);
   return icon;
+}
+
+void QtUi_FrameButtons(QToolBar* bar, bool styleTexts) {
+  bar->setStyleSheet(QStringLiteral(
+      "QToolBar { border: none; spacing: 3px; }"
+      "QToolButton { border: 1px solid #8c8c8c; border-radius: 3px; padding: 2px 6px; min-width: 14px;"
+      " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #e2e2e2); }"
+      "QToolButton:hover { border-color: #3a78d6; }"
+      "QToolButton:pressed, QToolButton:checked { background: #c6d8f3; border-color: #3a78d6; }"
+      "QToolButton:disabled { color: #a0a0a0; border-color: #c0c0c0; }"));
+  if (!styleTexts) return;
+  const QList<QAction*> actions = bar->actions();
+  for (int i = 0; i < actions.size() && i < 3; ++i) {
+    QWidget* button = bar->widgetForAction(actions[i]);
+    if (!button) continue;
+    QFont f = button->font();
+    f.setBold(i == 0);
+    f.setItalic(i == 1);
+    f.setUnderline(i == 2);
+    button->setFont(f);
+  }
 }
 
 }  // namespace kv

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QImage>
 
+class QToolBar;
+
 namespace kv {
 
 // One picture: redo points right, undo left; hot is the mouse-over picture.
@@ -16,5 +18,11 @@ QIcon QtUi_UndoRedoIcon(bool redo, bool available);
 // framed light-green square.
 QImage QtUi_PastePicture(bool available, bool hot);
 QIcon QtUi_PasteIcon(bool available);
+
+// The buttons of a small tool bar inside a page or window framed as push
+// buttons (a checked one pressed in), so that they do not read as labels.
+// With style texts, the buttons B, I and U show their texts bold, italic and
+// underlined.
+void QtUi_FrameButtons(QToolBar* bar, bool styleTexts = false);
 
 }  // namespace kv

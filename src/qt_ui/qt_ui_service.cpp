@@ -113,6 +113,7 @@ bool QtUiService::InputBox(const Text& prompt, const Text& title, const Text& de
   layout->addWidget(label);
   auto* edit = new QLineEdit(Show(defaultText), &dialog);
   edit->setObjectName("input");
+  label->setBuddy(edit);
   switch (inputType) {
     case kInputPassword: edit->setEchoMode(QLineEdit::Password); break;
     case kInputInteger:

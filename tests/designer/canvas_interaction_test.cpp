@@ -29,6 +29,14 @@
 #include <QContextMenuEvent>
 #include <QWheelEvent>
 #include <QTest>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <cmath>
 #include <functional>
 #include <cstdlib>
@@ -36,6 +44,7 @@
 #include "designer/canvas_menus.h"
 #include "designer/design_canvas.h"
 #include "designer/main_window.h"
+#include "properties/widgets/property_panel_widget.h"
 #include "designer_core/page_view.h"
 #include "designer_core/start_up.h"
 #include "interaction/hit_testing.h"
@@ -577,6 +586,85 @@ TEST_F(CanvasInteractionTest, ATextDrawnWithTheTextToolKeepsItsInstalledFace) {
   QTest::mouseDClick(canvas_, Qt::LeftButton, {}, middle);
   ASSERT_TRUE(chosen);
   EXPECT_EQ(Text(Objects_At(1)->body.text().fontDetails.faceBytes.c_str()), "Liberation Serif");
+}
+
+// The font window says which installed family draws a face that is not
+// installed as such (the new text's Arial), and says nothing for one that is.
+TEST_F(CanvasInteractionTest, TheFontWindowNamesTheFamilyThatDrawsTheFace) {
+  Tool(12);
+  Drag(canvas_, At(500, 500), At(4500, 1100));
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(Objects_At(1)->body.text().font.face, "Arial");
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_TRUE(d && d->objectName() == QStringLiteral("字体属性设置"));
+    seen = true;
+    auto* note = d->findChild<QLabel*>(QStringLiteral("字体代替标签"));
+    auto* faces = d->findChild<QComboBox*>(QStringLiteral("高级字体组合框"));
+    ASSERT_TRUE(note && faces);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("Liberation Sans"))) << note->text().toStdString();
+    const int serif = faces->findText(QStringLiteral("Liberation Serif"));
+    ASSERT_GE(serif, 0);
+    faces->setCurrentIndex(serif);
+    emit faces->activated(serif);
+    EXPECT_TRUE(note->isHidden());
+    static_cast<QDialog*>(d)->reject();
+  });
+  window_->findChild<QPushButton*>(QStringLiteral("超级按钮4"))->click();
+  EXPECT_TRUE(seen);
+}
+
+// At 1280 x 800 every tab of the text page shows, without scroll arrows.
+TEST_F(CanvasInteractionTest, TheTextPageTabsAllShowAt1280By800) {
+  window_->resize(1280, 800);
+  QTest::qWait(20);
+  Tool(12);
+  Drag(canvas_, At(500, 500), At(4500, 1100));
+  ASSERT_EQ(state().labelObjects.Count(), 1);
+  window_->findChild<QAbstractButton*>(QStringLiteral("高级_流水号文本单选框2"))->click();
+  QTest::qWait(20);
+  auto* tabs = window_->findChild<QTabWidget*>(QStringLiteral("高级文字选择夹"));
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(tabs->isVisible());
+  QTabBar* bar = tabs->tabBar();
+  ASSERT_EQ(bar->count(), 5);
+  for (int i = 0; i < bar->count(); ++i) {
+    SCOPED_TRACE(bar->tabText(i).toStdString());
+    EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabRect(i).right() << " " << bar->width();
+    EXPECT_LE(bar->mapTo(tabs, bar->tabRect(i).topRight()).x(), tabs->width());
+  }
+  for (QToolButton* arrow : bar->findChildren<QToolButton*>()) EXPECT_FALSE(arrow->isVisible());
+}
+
+// The property pages speak Chinese: no English words but the names of
+// symbologies, units, fonts, products and file kinds.
+TEST_F(CanvasInteractionTest, ThePropertyPagesHaveNoEnglishWords) {
+  static const QRegularExpression kWord(QStringLiteral("[A-Za-z]{3,}"));
+  static const QStringList kNames = {"Code", "EAN", "UPC", "PDF", "Micro", "MicroPDF", "MaxiCode", "Data",
+                                     "Matrix", "DataMatrix", "ITF", "ISBN", "ISSN", "Codabar", "MSI", "Plessey",
+                                     "Telepen", "GS1", "RSS", "Expanded", "Limited", "Stacked", "Omni", "Pharma",
+                                     "Postnet", "Planet", "Korvant", "mil", "DPI", "Interleaved", "Industrial",
+                                     "Supp", "Mod", "Check", "Standard", "Extended", "Full", "ASCII", "Matrix",
+                                     "Logmars", "IATA", "Japan", "KIX", "RM4SCC", "Aztec", "Tahoma", "Arial",
+                                     "IMEI", "CSV", "Excel", "Access", "MySQL", "SQL", "Server", "EDB", "DBF",
+                                     "Oracle", "SQLite", "ODBC"};
+  QWidget* panel = window_->findChild<PropertyPanel*>();
+  ASSERT_NE(panel, nullptr);
+  QStringList english;
+  const auto look = [&](const QString& text) {
+    for (auto m = kWord.globalMatch(text); m.hasNext();) {
+      const QString word = m.next().captured(0);
+      if (!kNames.contains(word, Qt::CaseInsensitive)) english << text;
+    }
+  };
+  for (QAbstractButton* b : panel->findChildren<QAbstractButton*>()) look(b->text());
+  for (QLabel* l : panel->findChildren<QLabel*>()) look(l->text());
+  for (QGroupBox* g : panel->findChildren<QGroupBox*>()) look(g->title());
+  for (QTabWidget* t : panel->findChildren<QTabWidget*>())
+    for (int i = 0; i < t->count(); ++i) look(t->tabText(i));
+  EXPECT_TRUE(english.isEmpty()) << english.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(CanvasInteractionTest, DoubleClickOnARulerOrTheCornerSwitchesTheUnit) {

@@ -325,6 +325,8 @@ TEST_F(DesignerWindowTest, SettingsWindowWritesEveryKeyAndANewStartAppliesIt) {
   test::ScriptedUi ui;
   const std::string settings = Paths_SettingsFile();
   Ini_WriteString(settings, "Other", "kept", "yes");
+  // An address to ask, so the start-up version check can be changed.
+  Ini_WriteString(settings, "Update", "url", "http://127.0.0.1:9/version.txt");
   // Cancel writes nothing.
   const std::string untouched = ReadAll(settings);
   WithWindow("设置窗口", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); },

@@ -5,6 +5,7 @@
 
 #include "hook_reset.h"
 #include "build_paths.h"
+#include "qt_ui/time_locale.h"
 
 // Window and drawing tests: a real QApplication on the offscreen platform,
 // with the pinned test fonts.
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
   unsetenv("LPDEST");
   ::testing::InitGoogleTest(&argc, argv);
   kv::test::ResetHookTablesAroundEachTest();
+  // Made as the program makes its application: Qt's dialogs write Chinese dates.
+  kv::QtTimeLocale chineseDates;
   QApplication app(argc, argv);
+  chineseDates.Release();
   return RUN_ALL_TESTS();
 }

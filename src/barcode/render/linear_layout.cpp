@@ -395,8 +395,23 @@ std::vector<TextPlacement> EanUpc_TextPlacements(BarcodeTextMeasure& measure, co
     if (group.empty()) return;
     float x = in.x, y = in.y;
     Frame_Move(rotation, x, y, along, 0);
-    const auto placed = Text_SpreadPlacements(measure, group, Saturate32(std::trunc(over)), measure.Width(group), x, y,
-                                              in.angle);
+    // A group whose digits would touch each other or the guard bars (a small
+    // module under a large font) is written smaller, over one module less,
+    // until two units stay between its digits and one each side.
+    const int full = measure.FontSize();
+    const std::int64_t count = std::int64_t(SplitCharacters(group).size());
+    const auto gap = [&](float width) { return (std::int64_t(std::trunc(width)) - measure.Width(group)) / count - 1; };
+    int size = full;
+    if (count > 1 && gap(over) < 2) {
+      over -= n;
+      while (size > 1 && gap(over) < 2) measure.SetFontSize(--size);
+    }
+    auto placed = Text_SpreadPlacements(measure, group, Saturate32(std::trunc(over)), measure.Width(group), x, y,
+                                        in.angle);
+    if (size != full) {
+      for (TextPlacement& p : placed) p.fontSize = size;
+      measure.SetFontSize(full);
+    }
     out.insert(out.end(), placed.begin(), placed.end());
   };
   auto endMark = [&](int endModules) {

@@ -30,6 +30,7 @@
 #include "model/ui_service.h"
 #include "platform/number_read.h"
 #include "platform/text.h"
+#include "qt_ui/help_pages.h"
 #include "qt_ui/qt_ui_service.h"
 #include "qt_ui/ui_text.h"
 #include "variable/number_text.h"
@@ -266,11 +267,14 @@ void BatchWindow::BuildControls() {
   QPushButton* exportButton = Button("导出按钮", "导出");
   QPushButton* open = Button("打开按钮", "打开");
   QPushButton* save = Button("保存按钮", "保存");
+  QPushButton* help = Button("超级按钮1", "帮助(&H)");
   QPushButton* quit = Button("超级按钮4", "退出(&Q)");
   auto* strip = new QHBoxLayout;
   for (QPushButton* b : {generate, import, exportButton, open, save}) strip->addWidget(b);
   strip->addStretch();
+  strip->addWidget(help);
   strip->addWidget(quit);
+  connect(help, &QPushButton::clicked, this, [] { Help_Open("code/9.htm"); });
 
   auto* editing = new QHBoxLayout;
   editing->addWidget(rowCount_);

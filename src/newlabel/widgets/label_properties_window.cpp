@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,14 +11,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "newlabel/label_properties.h"
-#include "platform/paths.h"
 #include "platform/text.h"
+#include "qt_ui/help_pages.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
@@ -133,10 +131,8 @@ LabelPropertiesWindow::LabelPropertiesWindow(QWidget* owner) : QDialog(owner) {
   main->addLayout(buttons);
   connect(findChild<QPushButton*>(QStringLiteral("确认")), &QPushButton::clicked, this, [this] { OnOk(); });
   connect(findChild<QPushButton*>(QStringLiteral("取消")), &QPushButton::clicked, this, [this] { reject(); });
-  connect(findChild<QPushButton*>(QStringLiteral("帮助")), &QPushButton::clicked, this, [] {
-    const std::string page = Paths_Resource("help/jqcz/1.htm");
-    if (File_Exists(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
-  });
+  connect(findChild<QPushButton*>(QStringLiteral("帮助")), &QPushButton::clicked, this,
+          [] { Help_Open("jqcz/1.htm"); });
 }
 
 void LabelPropertiesWindow::OnOk() {

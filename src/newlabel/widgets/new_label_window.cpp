@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,7 +17,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,10 +31,10 @@
 #include "newlabel/template_preview.h"
 #include "newlabel/widgets/preview_canvas.h"
 #include "platform/number_read.h"
-#include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/print_settings_window.h"
+#include "qt_ui/help_pages.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
@@ -333,8 +331,7 @@ void NewLabelWindow::Connect() {
   connect(button("打开"), &QAbstractButton::clicked, this, [this] { OnOpen(); });
   connect(button("帮助"), &QAbstractButton::clicked, this, [this] {
     const bool templates = static_cast<QTabWidget*>(Control("高级选择夹"))->currentIndex() == 0;
-    const std::string page = Paths_Resource(templates ? "help/gnjs/2.htm" : "help/gnjs/1.htm");
-    if (File_Exists(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+    Help_Open(templates ? "gnjs/2.htm" : "gnjs/1.htm");
   });
 }
 

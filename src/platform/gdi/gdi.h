@@ -225,6 +225,9 @@ void Font_InstallSubstitutions();
 // Face names a font enumeration reports (GBK): the installed families and
 // the faces the substitution table maps onto them.
 std::vector<std::string> Font_Families();
+// The installed family a face (GBK) is drawn with, after the substitutions
+// and fontconfig's fallback; the face itself without a GUI application.
+std::string Font_DrawnFamily(const std::string& face);
 // The record a font enumeration reports for one of those faces: GB2312 for
 // a Chinese face, else ANSI; stroke output and clip precisions, draft
 // quality; fixed pitch in the modern family or variable pitch in the Swiss.

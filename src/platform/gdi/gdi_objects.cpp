@@ -208,7 +208,14 @@ std::vector<std::string> Font_Families() {
   // The installed fonts do not change while the program runs.
   static std::vector<std::string> result;
   if (!result.empty()) return result;
-  QStringList names = QFontDatabase::families();
+  // A family installed by two foundries is listed twice as "C059 [UKWN]" and
+  // "C059 [urw]": a label names the family alone, so the list does too.
+  QStringList names;
+  for (QString name : QFontDatabase::families()) {
+    const qsizetype foundry = name.indexOf(QStringLiteral(" ["));
+    if (foundry > 0 && name.endsWith(QLatin1Char(']'))) name.truncate(foundry);
+    if (!names.contains(name)) names << name;
+  }
   for (const Substitution& s : Substitutions()) {
     // A substituted face counts as installed when one of its stand-ins is.
     if (names.contains(QString::fromUtf8(s.face))) continue;
@@ -220,6 +227,14 @@ std::vector<std::string> Font_Families() {
   }
   for (const QString& name : names) result.push_back(Text_Utf8ToGbk(name.toStdString()));
   return result;
+}
+
+std::string Font_DrawnFamily(const std::string& face) {
+  Font_InstallSubstitutions();
+  if (!QGuiApplication::instance()) return face;
+  QFont font;
+  if (!face.empty()) font.setFamily(QString::fromStdString(Text_GbkToUtf8(face)));
+  return Text_Utf8ToGbk(QFontInfo(font).family().toStdString());
 }
 
 LogFont Font_FamilyRecord(const std::string& face) {

@@ -20,6 +20,7 @@
 #include "platform/number_read.h"
 #include "platform/text.h"
 #include "printjob/page_decorations.h"
+#include "qt_ui/help_pages.h"
 #include "qt_ui/ui_text.h"
 #include "variable/number_text.h"
 
@@ -151,7 +152,7 @@ PageNumberWindow::PageNumberWindow(QWidget* owner) : QDialog(owner) {
   auto* ok = Button(this, "确定", "确定(&O)", 240, 322);
   auto* cancel = Button(this, "取消", "取消(&C)", 332, 322);
   auto* help = Button(this, "帮助", "帮助(&H)", 424, 322);
-  help->setEnabled(false);
+  connect(help, &QPushButton::clicked, this, [] { Help_Open("code/13.htm"); });
 
   // Opening: the record's values.
   position_->setCurrentIndex(n.position);
@@ -300,7 +301,7 @@ PageHeaderWindow::PageHeaderWindow(QWidget* owner) : QDialog(owner) {
   auto* ok = Button(this, "确定", "确定(&O)", 190, 288);
   auto* cancel = Button(this, "取消", "取消(&C)", 282, 288);
   auto* help = Button(this, "帮助", "帮助(&H)", 374, 288);
-  help->setEnabled(false);
+  connect(help, &QPushButton::clicked, this, [] { Help_Open("code/12.htm"); });
 
   // Opening.
   if (h.source == kHeaderFromObject) {

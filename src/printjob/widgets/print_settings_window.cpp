@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -19,7 +18,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -35,7 +33,6 @@
 #include "output/label_engine.h"
 #include "platform/hook_tables.h"
 #include "platform/number_read.h"
-#include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/page_layout_picture.h"
 #include "printjob/print_launch.h"
@@ -44,6 +41,7 @@
 #include "printjob/widgets/page_decoration_windows.h"
 #include "printjob/widgets/preview_window.h"
 #include "printjob/widgets/print_job_windows.h"
+#include "qt_ui/help_pages.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
@@ -407,11 +405,7 @@ void PrintSettingsWindow::Connect() {
   connect(button("预览"), &QAbstractButton::clicked, this, [this] { StartPrint(0); });
   connect(button("确认"), &QAbstractButton::clicked, this, [this] { OnOk(); });
   connect(button("取消"), &QAbstractButton::clicked, this, [this] { reject(); });
-  connect(button("帮助"), &QAbstractButton::clicked, this, [] {
-    // The help page of this window, when the help files are installed.
-    const std::string page = Paths_Resource("help/code/1.htm");
-    if (File_Exists(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
-  });
+  connect(button("帮助"), &QAbstractButton::clicked, this, [] { Help_Open("code/1.htm"); });
 }
 
 // ---- LayoutForm over the widgets

@@ -29,6 +29,7 @@
 
 #include "barcode/render/linear_layout.h"
 #include "model/translation.h"
+#include "platform/gdi/gdi.h"
 #include "platform/text.h"
 #include "properties/barcode2d_page.h"
 #include "properties/barcode_helper.h"
@@ -37,6 +38,7 @@
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/page_builder.h"
 #include "properties/widgets/property_panel_widget.h"
+#include "qt_ui/qt_toolbar_icons.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
@@ -179,7 +181,8 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   showText->setChecked(true);  // new barcodes show their text
   QObject::connect(showText, &QCheckBox::clicked, showText, [p] { BarcodePage_OnShowText(*p); });
   QComboBox* face = NarrowCombo(b, "条码字体组合框", "字体:");
-  QStringList families = QFontDatabase::families();
+  QStringList families;
+  for (const std::string& family : gdi::Font_Families()) families << FromGbk(family);
   if (!families.contains(QStringLiteral("Arial"))) families.prepend(QStringLiteral("Arial"));
   face->addItems(families);
   QObject::connect(face, &QComboBox::activated, face, [p] { BarcodePage_OnFontFace(*p); });
@@ -194,6 +197,7 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
     panel.Register(a);
     QObject::connect(a, &QAction::triggered, a, [p, i] { BarcodePage_OnStyleButton(*p, i); });
   }
+  QtUi_FrameButtons(styles, true);
   b.Row(nullptr, styles);
   b.Row(nullptr, RadioRow(b, {{"条码中间对齐", "居中"}, {"条码左对齐", "左"}, {"条码右对齐", "右"}, {"条码等宽对齐", "分散"}},
                           [p](int i) { BarcodePage_OnAlignment(*p, i); }));
@@ -249,7 +253,7 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   QCheckBox* chars = b.CheckWithButton("条码_是否附加字符选择框", "附加字符", "条码_是否附加字符按钮", &charsButton);
   QObject::connect(chars, &QCheckBox::clicked, chars, [p] { BarcodePage_OnAddCharactersClicked(*p); });
   QObject::connect(charsButton, &QPushButton::clicked, charsButton, [p] { AddedCharactersWindow_Open(*p); });
-  for (const auto& [name, text] : {std::pair{"条码_不显示字符括号选择框", "不显示字符括号"}, std::pair{"AutoA选择框", "Auto A"}}) {
+  for (const auto& [name, text] : {std::pair{"条码_不显示字符括号选择框", "不显示字符括号"}, std::pair{"AutoA选择框", "优先使用A字符集"}}) {
     QCheckBox* c = b.Check(name, text);
     QObject::connect(c, &QCheckBox::clicked, c, [p, box = name] { BarcodePage_OnOptionClicked(*p, box); });
     c->setVisible(false);

@@ -30,6 +30,8 @@
 #include "render/gdi_text_measure.h"
 #include "variable/date_text.h"
 #include "variable/text_layout.h"
+#include "qt_ui/help_pages.h"
+#include "qt_ui/qt_toolbar_icons.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
@@ -213,6 +215,7 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
     style[std::size_t(i)]->setObjectName(QStringLiteral("高级字型工具条_%1").arg(i));
     style[std::size_t(i)]->setCheckable(true);
   }
+  QtUi_FrameButtons(styles, true);
   style[0]->setChecked(stored.font.bold);
   style[1]->setChecked(stored.font.italic);
   style[2]->setChecked(stored.font.underline);
@@ -239,15 +242,26 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
   // substitutions, an empty face being the default family.
   gdi::Font_InstallSubstitutions();
   const QFont defaultFont = sample->font();
-  const auto showFace = [sample, face, defaultFont] {
+  // A face that is not installed as such is drawn with another family, and
+  // the window says which one.
+  auto* drawnWith = Named(new QLabel, "字体代替标签");
+  drawnWith->setWordWrap(true);
+  const auto showFace = [sample, face, defaultFont, drawnWith] {
     QFont f = defaultFont;
     if (!face->currentText().isEmpty()) f.setFamily(face->currentText());
     sample->setFont(f);
+    const QString chosen = face->currentText();
+    const QString drawn = FromGbk(gdi::Font_DrawnFamily(ToGbk(chosen)));
+    const bool same = chosen.isEmpty() || drawn.compare(chosen, Qt::CaseInsensitive) == 0;
+    drawnWith->setText(same ? QString() : Ui("本机未安装此字体，以“") + drawn + Ui("”显示和打印。"));
+    drawnWith->setVisible(!same);
   };
+  auto* sampleGroup = new QGroupBox(Ui("字体属性"));
+  auto* sampleLayout = new QVBoxLayout(sampleGroup);
+  sampleLayout->addWidget(sample);
+  sampleLayout->addWidget(drawnWith);
   showFace();
   QObject::connect(face, &QComboBox::activated, &d, showFace);
-  auto* sampleGroup = new QGroupBox(Ui("字体属性"));
-  (new QVBoxLayout(sampleGroup))->addWidget(sample);
   layout->addWidget(sampleGroup);
   auto* content = Named(new QLineEdit, "高级字内容框");
   Text shown = stored.content;
@@ -354,7 +368,8 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
   });
   auto* buttons = Buttons(&d, "超级按钮4", "超级按钮1", [&d] { d.accept(); });
   auto* help = Named(new QPushButton(Ui("帮助(&H)")), "超级按钮2");
-  help->setEnabled(false);  // no help pages here
+  help->setAutoDefault(false);
+  QObject::connect(help, &QPushButton::clicked, &d, [] { Help_Open("jqcz/comd.html"); });
   buttons->addWidget(help);
   layout->addLayout(buttons);
   if (d.exec() != QDialog::Accepted) return;

@@ -19,6 +19,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,6 +27,7 @@
 
 #include "data/binding/source_panel.h"
 #include "model/translation.h"
+#include "platform/gdi/gdi.h"
 #include "platform/text.h"
 #include "properties/content_pages.h"
 #include "properties/label_page.h"
@@ -39,6 +41,7 @@
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/option_windows.h"
 #include "properties/widgets/page_builder.h"
+#include "qt_ui/qt_toolbar_icons.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
@@ -236,13 +239,14 @@ void PropertyPanel::BuildPages() {
         connect(a, &QAction::triggered, this, format);
         Register(a);
       }
+      QtUi_FrameButtons(bar, !oneDown);
       b.Row(nullptr, bar);
     };
     toolbar("字对齐工具条", {"左对齐", "中间对齐", "右对齐"}, true);
     b.Picker("字颜色", "文字颜色:", format);
     b.Picker("字背景色", "背景颜色:", format);
     QComboBox* face = b.Combo("字体组合框", "字体:");
-    face->addItems(QFontDatabase::families());
+    for (const std::string& family : gdi::Font_Families()) face->addItem(FromGbk(family));
     connect(face, &QComboBox::activated, this, format);
     QComboBox* size = b.Combo("字号组合框", "字号:");
     for (const FontSizeItem& item : kFontSizeItems) size->addItem(QString::fromUtf8(item.text), item.points);
@@ -310,6 +314,7 @@ void PropertyPanel::BuildPages() {
     }
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     tools->setOrientation(Qt::Vertical);
+    QtUi_FrameButtons(tools);
     b.Row(nullptr, tools);
     connect(b.Check("图片透明色选择框", "透明色:"), &QCheckBox::clicked, this,
             [this] { PicturePage_OnTransparentClicked(*this); });
@@ -378,7 +383,15 @@ void PropertyPanel::BuildPages() {
     }
     b.Row(nullptr, modeBox);
     auto* tabs = b.Named(new QTabWidget, "高级文字选择夹");
-    tabs->setUsesScrollButtons(true);
+    // The five tabs fit the panel's width at 1280 x 800 without scroll
+    // arrows: narrow tabs, sized to their texts.
+    tabs->setUsesScrollButtons(false);
+    tabs->tabBar()->setExpanding(false);
+    tabs->tabBar()->setElideMode(Qt::ElideNone);
+    tabs->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 3px; border: 1px solid #b4b4b4; border-bottom: none; margin-right: 1px;"
+        " border-top-left-radius: 3px; border-top-right-radius: 3px; background: #e4e4e4; }"
+        "QTabBar::tab:selected { background: #fafafa; }"));
     auto tab = [&](const char* caption, const std::function<void(PageBuilder&)>& build) {
       auto* w = new QWidget;
       PageBuilder t(this, w);

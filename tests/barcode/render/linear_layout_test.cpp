@@ -493,6 +493,49 @@ TEST(LinearLayoutTest, Ean13DigitGroups) {
   EXPECT_EQ(placed[7], (TextPlacement{1980 + 67, 500, "5", 0}));
 }
 
+// Digits 0.6 of the font size wide, as a real face's are.
+class ScaledMeasure : public FixedMeasure {
+ public:
+  int Width(const std::string& text) override { return int(text.size()) * size_ * 6 / 10; }
+};
+
+// Small modules under a large font: each group's digits keep a unit apart
+// and stay inside their half, clear of the guard bars; where they fit, the
+// font is kept.
+TEST(LinearLayoutTest, Ean13DigitsNeverTouchEachOtherOrTheGuards) {
+  struct Case {
+    float narrow;
+    int font;
+    bool smaller;
+  } cases[] = {{1, 12, true}, {1.2f, 12, true}, {1, 9, true}, {1, 8, true}, {1.5f, 9, false}, {2, 12, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.narrow);
+    ScaledMeasure m;
+    m.size_ = c.font;
+    EanUpcTextInput in;
+    in.code = 24;
+    in.text = "6901234567892";
+    in.narrow = c.narrow;  // a pixel a module: 8 mil at 100 % on a screen
+    const auto placed = EanUpc_TextPlacements(m, in);
+    ASSERT_EQ(placed.size(), 13u);
+    EXPECT_EQ(m.size_, c.font);  // the measure is left as it was
+    const float n = in.narrow;
+    for (int half = 0; half < 2; ++half) {
+      // The halves between the guards' bars: 14..57 and 60..103 modules.
+      const float from = (half == 0 ? 14 : 60) * n, to = (half == 0 ? 57 : 103) * n;
+      for (int i = 1 + 6 * half; i < 7 + 6 * half; ++i) {
+        SCOPED_TRACE(i);
+        const int size = placed[std::size_t(i)].fontSize ? placed[std::size_t(i)].fontSize : c.font;
+        EXPECT_EQ(size < c.font, c.smaller);
+        const int left = placed[std::size_t(i)].x, right = left + size * 6 / 10;
+        EXPECT_GT(left, from);
+        EXPECT_LT(right, to);
+        if (i + 1 < 7 + 6 * half) EXPECT_LT(right, placed[std::size_t(i) + 1].x);
+      }
+    }
+  }
+}
+
 TEST(LinearLayoutTest, EanQuietZoneMarks) {
   FixedMeasure m;
   EanUpcTextInput in;
