@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
   WriteLabel(count, file);
 
   std::map<std::string, std::vector<double>> times;
+  std::map<std::string, double> peaks;  // after the first of each
   std::vector<std::string> order;
   const auto timed = [&](const std::string& name, const std::function<void()>& action) {
     if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
     action();
     Settle();
     times[name].push_back(ProcessMs() - t0);
+    if (!peaks.count(name)) peaks[name] = PeakMb();
   };
 
   double peakOpen = 0, peakEnd = 0;
@@ -234,7 +236,8 @@ int main(int argc, char** argv) {
     double l[1] = {0};
     return getloadavg(l, 1) == 1 ? l[0] : 0.0;
   }());
-  for (const std::string& name : order) std::printf("%-28s %9.1f ms\n", name.c_str(), Median(times[name]));
+  for (const std::string& name : order)
+    std::printf("%-28s %9.1f ms   peak %6.1f MB\n", name.c_str(), Median(times[name]), peaks[name]);
   std::printf("%-28s %9.1f MB\n%-28s %9.1f MB (%.2fx)\n", "peak after open", peakOpen, "peak after the rest", peakEnd,
               peakOpen > 0 ? peakEnd / peakOpen : 0.0);
   kv::GlobalState_ReleaseAll();
