@@ -48,8 +48,13 @@ int RecordSnapshot() {
     Toolbar_EnableUndo();
     Toolbar_DisableRedo();
   }
-  h.buffer = LabelSnapshot_Write(s.picturePool);
-  h.snapshots.Append(h.buffer);
+  // The snapshot is kept once, at its own size. The shared read buffer (the
+  // file an open read) is let go: nothing is read from it after the first
+  // snapshot, and it would stay beside the label's snapshots.
+  Bytes snapshot = LabelSnapshot_Write(s.picturePool);
+  snapshot.shrink_to_fit();
+  h.snapshots.Append(std::move(snapshot));
+  Bytes().swap(h.buffer);
   h.snapshotPosition = h.snapshots.Count();
   return 1;
 }
