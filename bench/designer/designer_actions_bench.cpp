@@ -238,8 +238,10 @@ int main(int argc, char** argv) {
   }());
   for (const std::string& name : order)
     std::printf("%-28s %9.1f ms   peak %6.1f MB\n", name.c_str(), Median(times[name]), peaks[name]);
-  std::printf("%-28s %9.1f MB\n%-28s %9.1f MB (%.2fx)\n", "peak after open", peakOpen, "peak after the rest", peakEnd,
-              peakOpen > 0 ? peakEnd / peakOpen : 0.0);
+  const double firstSave = peaks["save (Ctrl+S)"];
+  std::printf("%-28s %9.1f MB\n", "peak after open", peakOpen);
+  std::printf("%-28s %9.1f MB (%.2fx)\n", "first round, to its save", firstSave, peakOpen > 0 ? firstSave / peakOpen : 0.0);
+  std::printf("%-28s %9.1f MB (%.2fx)\n", "peak after every round", peakEnd, peakOpen > 0 ? peakEnd / peakOpen : 0.0);
   kv::GlobalState_ReleaseAll();
   std::filesystem::remove_all(dir);
   return 0;

@@ -183,9 +183,10 @@ bool WalkSnapshot(Ar& ar, Info& info, Current& current, Selection& selection, Pa
 
 }  // namespace
 
-Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool) {
+Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool, Bytes room) {
   const GlobalState& s = state();
-  Bytes out;
+  Bytes out = std::move(room);
+  out.clear();
   out.reserve(1024 + s.labelObjects.Items().size() * 256);
   LabelWriter w(out);
   LabelSaving ar(w, &picturePool);
