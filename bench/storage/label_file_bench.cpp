@@ -46,7 +46,7 @@ void BM_Save200(benchmark::State& st) {
   const std::string file = dir.path + "/bench.kvz";
   LabelStore store;
   for (auto _ : st) benchmark::DoNotOptimize(store.Save(file));
-  st.counters["bytes"] = static_cast<double>(state().store.buffer.size());
+  st.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
   GlobalState_ReleaseAll();
 }
 BENCHMARK(BM_Save200)->Unit(benchmark::kMicrosecond);

@@ -4,8 +4,9 @@
 // picture), each the same size whatever their number, in a 4 : 3 grid on a
 // page that grows with them, all of them selected, with the barcode engine
 // and the interaction's redraw services installed as the designer installs
-// them. The canvas holds the whole page at the zoom, so every object is
-// drawn.
+// them. The canvas is the designer's own (its size in a 1600 x 1200 main
+// window), so a large label at a high zoom shows a part of its objects, as
+// in the designer.
 #pragma once
 
 #include <QImage>
@@ -87,7 +88,10 @@ inline constexpr float kDesignerCell = 300.0f;
 // Columns of the grid of count objects.
 inline int DesignerColumns(int count) { return std::max(1, int(std::ceil(std::sqrt(count * 4.0 / 3.0)))); }
 
-// Fills the state with the label and sizes the canvas to its page at the zoom.
+// The design canvas of the main window at 1600 x 1200, pixels.
+inline constexpr int kDesignerCanvasWidth = 1229, kDesignerCanvasHeight = 1016;
+
+// Fills the state with the label and sizes the canvas as the designer's.
 inline void DesignerLabel(int count, double zoom = 1.0) {
   static InteractionRedrawServices services;
   GlobalState_InitialiseAll();
@@ -109,9 +113,7 @@ inline void DesignerLabel(int count, double zoom = 1.0) {
     s.labelObjects.Append(DesignerObject(i, x, y, kDesignerCell * 0.8f, kDesignerCell * 0.8f, picture));
     s.selectedObjects.Append(i + 1);
   }
-  // The page at the zoom in pixels of 96 dpi, and a margin for the marks.
-  const auto pixels = [zoom](float mm) { return int(std::ceil(double(mm) * zoom * 96.0 / 25.4)) + 16; };
-  Design_Canvases().Resize(pixels(s.labelPage.width), pixels(s.labelPage.height));
+  Design_Canvases().Resize(kDesignerCanvasWidth, kDesignerCanvasHeight);
 }
 
 inline void ReleaseDesignerLabel() {

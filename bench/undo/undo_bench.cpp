@@ -1,7 +1,8 @@
 // Recording and restoring an undo snapshot of a 200-object label (texts,
 // barcodes, paragraphs, embedded pictures, two-dimensional barcodes with
-// their cached rows), in memory; then restoring one and rebuilding the layer
-// list (what every label open does) at 100, 1,000, 5,000 and 20,000 objects.
+// their cached rows), in memory; then recording one, restoring one and
+// rebuilding the layer list (what every label open does) at 100 (or 1,000)
+// to 20,000 objects.
 #include <benchmark/benchmark.h>
 
 #include "model/global_state.h"
@@ -50,6 +51,22 @@ void BM_RecordSnapshot(benchmark::State& st) {
   GlobalState_ReleaseAll();
 }
 BENCHMARK(BM_RecordSnapshot)->Unit(benchmark::kMicrosecond);
+
+// The snapshot every edit takes, at growing object counts: it should grow
+// linearly. Each round starts from the first snapshot, as an edit after an open.
+void BM_RecordSnapshotOf(benchmark::State& st) {
+  MakeLabel(int(st.range(0)));
+  UndoHistory::ResetHistoryClean();
+  for (auto _ : st) {
+    UndoHistory::RecordSnapshot();
+    st.PauseTiming();
+    state().store.snapshotPosition = 1;  // the next one replaces this one, as after an undo
+    st.ResumeTiming();
+  }
+  st.counters["snapshot_bytes"] = double(state().store.snapshots.At(1)->size());
+  GlobalState_ReleaseAll();
+}
+BENCHMARK(BM_RecordSnapshotOf)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_RestoreSnapshot(benchmark::State& st) {
   MakeLabel();

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -319,6 +320,9 @@ void MainWindow::BuildControls() {
   layerBox_ = new QComboBox(alignBar_);
   layerBox_->setObjectName(QStringLiteral("图层组合框"));
   layerBox_->setMinimumWidth(220);
+  // Its rows are all one height: the popup lays out a label of thousands of
+  // objects without measuring every entry.
+  if (auto* rows = qobject_cast<QListView*>(layerBox_->view())) rows->setUniformItemSizes(true);
   alignBar_->addWidget(layerBox_);
   connect(layerBox_, &QComboBox::activated, this, [this](int index) { LayerCombo_OnSelect(index); });
 
@@ -709,11 +713,14 @@ void MainWindow::LayerCombo_OnSelect(int index) {
     return;
   }
   if (!s.labelOpen) return;
+  // A paragraph typed in place is taken in and drawn anew; else only the marks change.
   if (canvasHost_->ParagraphEditorVisible() && canvasHost_->ParagraphEditorHasText()) {
     canvasHost_->CommitParagraphEditor();
     canvasHost_->HideParagraphEditor();
+    LabelEditor::ClearSelection();
+  } else {
+    LabelEditor::Deselect();
   }
-  LabelEditor::ClearSelection();
   const bool labelPage = index == layerBox_->count() - 1;
   if (!labelPage) {
     s.currentObjectIndex = layerBox_->itemData(index).toInt();
@@ -738,9 +745,15 @@ void MainWindow::RebuildRecentMenu() {
 
 void MainWindow::ShowLayerList() {
   const LayerList& list = state().layerList;
-  layerBox_->clear();
-  for (const LayerEntry& e : list.entries) layerBox_->addItem(FromGbk(e.text), e.objectIndex);
+  // A selection change changes only the chosen entry: the entries are put in
+  // again only when they differ from those shown.
+  if (list.entries != shownLayers_) {
+    layerBox_->clear();
+    for (const LayerEntry& e : list.entries) layerBox_->addItem(FromGbk(e.text), e.objectIndex);
+    shownLayers_ = list.entries;
+  }
   if (list.selected >= 0 && list.selected < layerBox_->count()) layerBox_->setCurrentIndex(list.selected);
+  else layerBox_->setCurrentIndex(layerBox_->count() > 0 ? 0 : -1);  // as a box filled anew shows
   layerBox_->setEnabled(list.enabled);
 }
 

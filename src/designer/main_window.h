@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/common_records.h"
+#include "model/layer_list.h"
 
 class QAction;
 class QComboBox;
@@ -112,6 +113,7 @@ class MainWindow : public QMainWindow {
   QComboBox* zoomBox_ = nullptr;
   QLabel* statusZoom_ = nullptr;
   QComboBox* layerBox_ = nullptr;
+  std::vector<LayerEntry> shownLayers_;  // the entries the layer box holds
   QWidget* panelButton_ = nullptr;
   RulerWidget* hRuler_ = nullptr;
   RulerWidget* vRuler_ = nullptr;

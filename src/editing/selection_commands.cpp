@@ -8,6 +8,7 @@
 #include "interaction/services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
+#include "render/label_redraw.h"
 
 namespace kv::LabelEditor {
 
@@ -26,37 +27,45 @@ bool TypingCurrent() {
 
 bool SelectionFull() { return state().selectedObjects.Count() == state().labelObjects.Count(); }
 
+// Nothing selected, not yet drawn.
+void EmptySelection() {
+  state().currentObjectIndex = 0;
+  state().selectedObjects.Clear();
+}
+
+// The marks of the new selection over the kept picture of the objects.
+int ShowSelection(int result) {
+  RedrawMarks(DesignView_OfState());
+  Interaction_Host().CanvasChanged();
+  return result;
+}
+
 }  // namespace
 
 int SelectByKind(int kind) {
   GlobalState& s = state();
   if (!s.labelOpen || s.labelObjects.Empty()) return 0;
-  ClearSelection();
+  EmptySelection();
   std::vector<std::int32_t> found;
   for (int i = 1; i <= s.labelObjects.Count(); ++i)
     if (Matches(*Objects_At(i), kind)) found.push_back(i);
-  if (found.empty()) return 0;
+  if (found.empty()) return ShowSelection(0);
   if (found.size() == 1) {
     s.currentObjectIndex = found.front();
-    DrawSelectionMarks(found.front());
   } else {
-    for (std::int32_t index : found) {
-      s.selectedObjects.Append(index);
-      DrawSelectionMarks(index);
-    }
+    for (std::int32_t index : found) s.selectedObjects.Append(index);
   }
-  return 1;
+  return ShowSelection(1);
 }
 
 int SelectAll() {
   GlobalState& s = state();
   if (!s.labelOpen || s.labelObjects.Empty() || SelectionFull()) return 0;
   if (TypingCurrent()) return 0;
-  ClearSelection();
+  EmptySelection();
   for (int i = s.labelObjects.Count(); i >= 1; --i) {
     const LabelObject& o = *Objects_At(i);
     if (o.hidden || o.locked) continue;
-    DrawSelectionMarks(i);
     s.selectedObjects.Append(i);
   }
   if (s.selectedObjects.Count() == 1) {
@@ -65,7 +74,7 @@ int SelectAll() {
     kv::LabelEditor::SelectLayerComboEntry(s.currentObjectIndex);
     if (LayerList_Hooks().changed) LayerList_Hooks().changed(s.layerList);
   }
-  return 1;
+  return ShowSelection(1);
 }
 
 int InvertSelection() {
@@ -75,22 +84,18 @@ int InvertSelection() {
   if (s.currentObjectIndex != 0) {
     if (TypingCurrent()) return 0;
     const int current = s.currentObjectIndex;
-    ClearSelection();
-    for (int i = count; i >= 1; --i) {
-      if (i == current) continue;
-      DrawSelectionMarks(i);
-      s.selectedObjects.Append(i);
-    }
-    return 1;
+    EmptySelection();
+    for (int i = count; i >= 1; --i)
+      if (i != current) s.selectedObjects.Append(i);
+    return ShowSelection(1);
   }
   if (s.selectedObjects.Empty()) return 0;
   std::vector<std::int32_t> old(s.selectedObjects.begin(), s.selectedObjects.end());
-  ClearSelection();
+  EmptySelection();
   for (int i = 1; i <= count; ++i) s.selectedObjects.Append(i);
   std::sort(old.begin(), old.end(), std::greater<>());
   for (std::int32_t p : old) s.selectedObjects.Remove(p);
-  for (std::int32_t index : s.selectedObjects) DrawSelectionMarks(index);
-  return 1;
+  return ShowSelection(1);
 }
 
 }  // namespace kv::LabelEditor

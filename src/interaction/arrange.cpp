@@ -269,22 +269,26 @@ int NudgeSelection(int key, int keyState) {
     return 1;
   }
   if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) return 0;
-  auto move = [&](int i) {
-    const LabelObject& o = *Objects_At(i);
-    MoveObjectBox(i, float(P1(o).x + dx), float(P1(o).y + dy), float(P2(o).x + dx), float(P2(o).y + dy));
-  };
+  std::vector<int> moved;
   if (s.currentObjectIndex == 0) {
     for (std::int32_t i : s.selectedObjects)
       if (Objects_At(i)->locked) return 0;
-    for (std::int32_t i : s.selectedObjects) move(i);
+    moved.assign(s.selectedObjects.begin(), s.selectedObjects.end());
   } else {
     const LabelObject* o = Objects_At(s.currentObjectIndex);
     if (!o) return 0;
     if (Paragraph_BeingTyped(*o)) return 0;
     if (!Object_IsFree(*o)) return 0;
-    move(s.currentObjectIndex);
+    moved.push_back(s.currentObjectIndex);
   }
-  Interaction_RedrawCanvas();
+  // Only the moved objects change: the canvas repaints what they covered and cover.
+  const ObjectsDamage damage = DamageOf(DesignView_OfState(), moved);
+  for (int i : moved) {
+    const LabelObject& o = *Objects_At(i);
+    MoveObjectBox(i, float(P1(o).x + dx), float(P1(o).y + dy), float(P2(o).x + dx), float(P2(o).y + dy));
+  }
+  RepaintChanged(DesignView_OfState(), damage);
+  Interaction_Host().CanvasChanged();
   return 1;
 }
 

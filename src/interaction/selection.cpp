@@ -387,13 +387,23 @@ void DrawSelectionMarksOf(const std::vector<int>& indices, const std::vector<Obj
     if (const ObjectMarkFacts* f = factsOf(indices[i])) DrawMarks(run, indices[i], *f, lines[i], i == last);
 }
 
-void ClearSelection() {
+namespace {
+
+// Nothing selected; the label drawn again, or only its marks over the kept
+// picture of the objects.
+void EmptySelection(bool marksOnly) {
   GlobalState& s = state();
   s.currentObjectIndex = 0;
   s.selectedObjects.Clear();
-  Redraw(DesignView_OfState());
+  if (marksOnly) RedrawMarks(DesignView_OfState());
+  else Redraw(DesignView_OfState());
   Changed();
 }
+
+}  // namespace
+
+void ClearSelection() { EmptySelection(false); }
+void Deselect() { EmptySelection(true); }
 
 void SelectLayerComboEntry() {
   if (state().currentObjectIndex == 0) return;
@@ -406,7 +416,11 @@ int SelectAtPoint(int x, int y, int keyState) {
   CanvasInteractionState& st = s.canvas;
   if (st.hitCode == kHandleCentre) return 1;
   InteractionHost& host = Interaction_Host();
+  // A paragraph typed in place and taken in by this press, or its editor
+  // closed now, is drawn anew with the rest; else only the marks change.
+  const bool marksOnly = !st.gesture.textCommitted && !host.ParagraphEditorVisible();
   if (host.ParagraphEditorVisible()) host.HideParagraphEditor();
+  const auto clear = [marksOnly] { marksOnly ? Deselect() : ClearSelection(); };
   const LabelPoint l = MouseLabelPoint(x, y);
   int e = 0;
   for (int i = s.labelObjects.Count(); i >= 1; --i) {
@@ -417,7 +431,7 @@ int SelectAtPoint(int x, int y, int keyState) {
   }
   if (e == 0) {
     if (s.labelOpen && st.mouseMode == kModeSelect && s.currentTool == 0) {
-      ClearSelection();
+      clear();
       if (!host.LabelPageShowing()) {
         Canvas_SetCursor(1);
         host.ShowLabelPagePanel();
@@ -445,14 +459,14 @@ int SelectAtPoint(int x, int y, int keyState) {
         if (current && Object_IsFree(*current)) {
           s.selectedObjects.Append(s.currentObjectIndex);
         } else {
-          ClearSelection();
+          clear();
         }
         s.selectedObjects.Append(e);
         s.currentObjectIndex = 0;
         DrawSelectionMarks(e);
       }
     } else {
-      ClearSelection();
+      clear();
       s.currentObjectIndex = e;
       DrawSelectionMarks(e);
       SelectLayerComboEntry();
@@ -469,7 +483,8 @@ int SelectAtPoint(int x, int y, int keyState) {
   if (member) {
     if (ShiftOnly(keyState)) {
       s.selectedObjects.Remove(member);
-      Redraw(DesignView_OfState());
+      if (marksOnly) RedrawMarks(DesignView_OfState());
+      else Redraw(DesignView_OfState());
       Changed();
     }
     st.hitInSelection = true;
@@ -480,7 +495,7 @@ int SelectAtPoint(int x, int y, int keyState) {
       DrawSelectionMarks(e);
     }
   } else {
-    ClearSelection();
+    clear();
     s.currentObjectIndex = e;
     DrawSelectionMarks(e);
     SelectLayerComboEntry();

@@ -35,6 +35,9 @@ void DrawSelectionMarks(int index);
 void DrawSelectionMarksOf(const std::vector<int>& indices, const std::vector<ObjectMarkFacts>& facts);
 // Empties the selection and redraws.
 void ClearSelection();
+// Empties the selection where nothing else changed since the canvas was
+// last drawn: only the marks go, the kept picture of the objects stays.
+void Deselect();
 // The click: 1 when an object was hit or the press was on the centre square.
 int SelectAtPoint(int x, int y, int keyState);
 void TrackRubberBand(const LabelPoint& press, const LabelPoint& mouse);

@@ -59,6 +59,7 @@ gdi::Canvas& DesignCanvases::Clean() {
 
 gdi::Canvas& DesignCanvases::Work() {
   Clean();
+  workRedrawn_ = false;
   return work_;
 }
 
@@ -74,6 +75,7 @@ gdi::Canvas* DesignCanvases::Find(const std::string& name) {
 bool DesignCanvases::Resize(int widthPixels, int heightPixels) {
   // Each is made anew, white.
   cleanIsWork_ = false;
+  workRedrawn_ = false;
   return work_.Resize(widthPixels, heightPixels) && main.Resize(widthPixels, heightPixels) &&
          clean_.Resize(widthPixels, heightPixels);
 }
@@ -234,6 +236,16 @@ void DrawOverlay(const DesignView& view, const std::array<float, 2>& offset, con
   Redraw_Services().DrawSelectionMarksOf(marked, facts);
 }
 
+// The overlay of the view, its marks' facts read from the objects marked.
+void DrawMarksOfView(const DesignView& view, const std::array<float, 2>& offset) {
+  RedrawState& r = Redraw_State();
+  const std::vector<int> marked = MarkedObjects(view);
+  r.markFacts.assign(marked.empty() ? 0 : std::size_t(view.objects.Count()), ObjectMarkFacts{});
+  for (int i : marked)
+    if (const LabelObject* object = view.objects.At(i)) r.markFacts[std::size_t(i - 1)] = ObjectMarkFacts_Of(*object);
+  DrawOverlay(view, offset, marked, r.markFacts);
+}
+
 // Copies a part of the work canvas onto another at the same place.
 void CopyPart(gdi::Canvas& to, const gdi::Canvas& work, const QRect& part) {
   const QRect r = part & QRect(0, 0, work.PixelWidth(), work.PixelHeight());
@@ -274,8 +286,19 @@ void Redraw(const DesignView& view) {
 
   work.CopyWholeTo({&canvases.main});
   canvases.CleanIsWork();
+  canvases.WorkRedrawn();
   r.view = CurrentView(view, work, r.offset);
   DrawOverlay(view, r.offset, marked, r.markFacts);
+}
+
+void RedrawMarks(const DesignView& view) {
+  DesignCanvases& canvases = Design_Canvases();
+  gdi::Canvas& work = canvases.RedrawWork();
+  RedrawState& r = Redraw_State();
+  const std::array<float, 2> offset = CanvasOffset(view);
+  if (!canvases.WorkIsRedrawn() || !r.view || !(CurrentView(view, work, offset) == *r.view)) return Redraw(view);
+  work.CopyWholeTo({&canvases.main});
+  DrawMarksOfView(view, offset);
 }
 
 ObjectsDamage DamageOf(const DesignView& view, const std::vector<int>& indices) {
@@ -286,7 +309,9 @@ ObjectsDamage DamageOf(const DesignView& view, const std::vector<int>& indices) 
   // Past a few objects a repaint measures and draws more than a whole
   // redraw would (and their marks are found in the selection one by one).
   constexpr std::size_t kMostRepaired = 32;
-  if (!r.view || r.objectInk.size() != std::size_t(count) || indices.size() > kMostRepaired) return damage;
+  if (!Design_Canvases().WorkIsRedrawn() || !r.view || r.objectInk.size() != std::size_t(count) ||
+      indices.size() > kMostRepaired)
+    return damage;
   for (int i : indices) {
     if (i < 1 || i > count) continue;
     damage.work.push_back(r.objectInk[std::size_t(i - 1)]);
@@ -335,11 +360,7 @@ void RepaintChanged(const DesignView& view, const ObjectsDamage& before, const s
   // are all drawn again, each over what it covered before.
   for (const QRect& part : before.marks) CopyPart(Design_Canvases().main, work, part);
   for (const QRect& part : alsoMain) CopyPart(Design_Canvases().main, work, part);
-  const std::vector<int> marked = MarkedObjects(view);
-  r.markFacts.assign(marked.empty() ? 0 : std::size_t(count), ObjectMarkFacts{});
-  for (int i : marked)
-    if (const LabelObject* object = view.objects.At(i)) r.markFacts[std::size_t(i - 1)] = ObjectMarkFacts_Of(*object);
-  DrawOverlay(view, offset, marked, r.markFacts);
+  DrawMarksOfView(view, offset);
 }
 
 }  // namespace LabelEditor

@@ -120,6 +120,10 @@ class DesignCanvases {
   void CleanIsWork() { cleanIsWork_ = true; }
   // Whether the clean picture is still the work canvas's own.
   bool CleanFollowsWork() const { return cleanIsWork_; }
+  // Whether the work canvas holds the picture of the objects the last whole
+  // redraw made, nothing else drawn on it since it was last handed out.
+  bool WorkIsRedrawn() const { return workRedrawn_; }
+  void WorkRedrawn() { workRedrawn_ = true; }
   // The canvas of a name (UTF-8), nullptr for another name.
   gdi::Canvas* Find(const std::string& name);
   // Sizes the work, main and clean canvases together (pixels).
@@ -129,6 +133,7 @@ class DesignCanvases {
   gdi::Canvas work_;
   gdi::Canvas clean_;
   bool cleanIsWork_ = false;
+  bool workRedrawn_ = false;
 };
 
 // Where one object is drawn and how: the label, the canvases, the zoom and
@@ -226,6 +231,12 @@ ObjectsDamage DamageOf(const DesignView& view, const std::vector<int>& indices);
 // the tracking outlines) and draws the overlay again. A whole redraw when the
 // last picture was made for another view or object list.
 void RepaintChanged(const DesignView& view, const ObjectsDamage& before, const std::vector<QRect>& alsoMain = {});
+// After only the selection changed (the current object, the selected ones):
+// the marks drawn again over the kept picture of the objects, which the main
+// canvas takes back whole (so the old marks and any tracking outlines go, as
+// after a whole redraw). A whole redraw when the kept picture was made for
+// another view or object list.
+void RedrawMarks(const DesignView& view);
 // The view's guide line of a 1-based index, as dragged, on the main canvas.
 void DrawGrabbedGuideLine(const DesignView& view, int index, const std::array<float, 2>& offset);
 

@@ -183,9 +183,10 @@ bool WalkSnapshot(Ar& ar, Info& info, Current& current, Selection& selection, Pa
 
 }  // namespace
 
-Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool) {
+Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool, Bytes room) {
   const GlobalState& s = state();
-  Bytes out;
+  Bytes out = std::move(room);
+  out.clear();
   out.reserve(1024 + s.labelObjects.Items().size() * 256);
   LabelWriter w(out);
   LabelSaving ar(w, &picturePool);
@@ -233,8 +234,13 @@ Bytes LabelFile_WriteDocument(const LabelDocumentView& doc, const Text& modified
     passwordField = LabelFile_EncodePassword(doc.info.password);
     if (passwordField.empty()) return {};
   }
+  // Written at once into room for all of it: grown by doubling, the file of
+  // a large label with pictures would lie in memory two and three times over.
+  std::size_t estimate = 4096 + doc.objects.Items().size() * 1024;
+  for (const LabelObject& o : doc.objects)
+    if (o.body.kind == kKindPicture) estimate += o.body.picture().pictureBytes.size();
   Bytes out;
-  out.reserve(4096 + doc.objects.Items().size() * 256);
+  out.reserve(estimate);
   LabelWriter w(out);
   w.Raw(std::string_view(kLabelFileMagic, 7));
   w.Float(kLabelFileVersion);

@@ -68,8 +68,9 @@ bool LabelFile_ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelR
 // An undo snapshot: the document without the file's magic, version, zoom
 // and trailer, passwords as held, pictures as numbers in the picture pool
 // (a picture the pool lacks is appended to it), and the cached rendering of
-// two-dimensional barcodes. Written from the shared label.
-Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool);
+// two-dimensional barcodes. Written from the shared label, into the storage
+// of room (its bytes dropped), which a snapshot let go can hand on.
+Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool, Bytes room = {});
 // Reads a snapshot into doc. The caller fills doc.info, doc.page and
 // doc.printSettings first: the snapshot overwrites only what it holds (the
 // information from the work name on, the page, the print settings with the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -62,6 +63,31 @@ bool PrepareBackup(const std::string& bak, mode_t mode) {
   const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(fd, mode) == 0;
   ::close(fd);
   return ok;
+}
+
+// Copies the old file to the backup a piece at a time: read whole, the old
+// file of a large label would lie in memory beside the new one. False when
+// it could not be read or written (the backup is then left as it was).
+bool CopyAsBackup(const std::string& path, const std::string& bak) {
+  const int in = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return false;
+  AtomicFile out(bak);
+  std::string piece(1 << 20, '\0');
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(in, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!out.Write(std::string_view(piece.data(), std::size_t(n)))) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(in);
+  return ok && out.Commit();
 }
 
 }  // namespace
@@ -167,10 +193,13 @@ int LabelStore::SaveFile(const std::string& path) {
     }
     swapLocks();
   }
-  s.store.buffer = LabelFile_WriteDocument(LabelDocument_StateView(info, LabelDocument_StatePathText()),
-                                           LabelFile_NowText());
+  // The file's bytes are the save's own: the shared buffer's old bytes go
+  // before they are written, and they do not stay beside the label after.
+  Bytes().swap(s.store.buffer);
+  const Bytes file = LabelFile_WriteDocument(LabelDocument_StateView(info, LabelDocument_StatePathText()),
+                                             LabelFile_NowText());
   swapLocks();
-  if (s.store.buffer.empty()) return 0;
+  if (file.empty()) return 0;
   LabelStore_RemoveStaleTemporaries(path);
 
   struct stat st {};
@@ -184,12 +213,10 @@ int LabelStore::SaveFile(const std::string& path) {
       const std::string bak = path + ".bak";
       struct stat before {};
       const bool bakExisted = ::lstat(bak.c_str(), &before) == 0;
-      if (auto old = File_ReadAll(path); old && PrepareBackup(bak, st.st_mode & 07777)) {
-        if (!File_WriteAtomically(bak, *old) && !bakExisted) ::unlink(bak.c_str());
-      }
+      if (PrepareBackup(bak, st.st_mode & 07777) && !CopyAsBackup(path, bak) && !bakExisted) ::unlink(bak.c_str());
     }
   }
-  if (!File_WriteAtomically(path, s.store.buffer)) return 0;
+  if (!File_WriteAtomically(path, file)) return 0;
   swapLocks();
   return 1;
 }

@@ -34,11 +34,19 @@ int RecordSnapshot() {
   GlobalState& s = state();
   LabelStoreState& h = s.store;
   if (h.snapshotsSuspended) return 0;
-  // The redo tail goes first, then the oldest snapshots down to the limit.
-  while (h.snapshots.Count() > h.snapshotPosition) h.snapshots.Remove(h.snapshots.Count());
+  // The redo tail goes first, then the oldest snapshots down to the limit;
+  // the largest of them hands its storage on to the new snapshot, whose pages
+  // are then written over rather than fresh.
+  Bytes room;
+  const auto drop = [&](int n) {
+    Bytes& gone = *h.snapshots.At(n);
+    if (gone.capacity() > room.capacity()) room.swap(gone);
+    h.snapshots.Remove(n);
+  };
+  while (h.snapshots.Count() > h.snapshotPosition) drop(h.snapshots.Count());
   bool dropped = false;
   while (!h.snapshots.Empty() && h.snapshots.Count() >= h.undoLimit) {
-    h.snapshots.Remove(1);
+    drop(1);
     dropped = true;
   }
   if (dropped) h.firstSnapshotSaved = false;
@@ -48,8 +56,19 @@ int RecordSnapshot() {
     Toolbar_EnableUndo();
     Toolbar_DisableRedo();
   }
-  h.buffer = LabelSnapshot_Write(s.picturePool);
-  h.snapshots.Append(h.buffer);
+  // Room for about the size of the last one: written without growing on the way.
+  if (!h.snapshots.Empty()) {
+    const std::size_t last = h.snapshots.At(h.snapshots.Count())->size();
+    room.clear();
+    room.reserve(last + last / 16);
+  }
+  Bytes snapshot = LabelSnapshot_Write(s.picturePool, std::move(room));
+  // The snapshot is kept once, near its own size. The shared read buffer (the
+  // file an open read) is let go: nothing is read from it after the first
+  // snapshot, and it would stay beside the label's snapshots.
+  if (snapshot.capacity() - snapshot.size() > snapshot.size() / 8) snapshot.shrink_to_fit();
+  h.snapshots.Append(std::move(snapshot));
+  Bytes().swap(h.buffer);
   h.snapshotPosition = h.snapshots.Count();
   return 1;
 }

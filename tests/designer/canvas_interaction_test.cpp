@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -835,6 +836,124 @@ TEST_F(CanvasInteractionTest, PictureToolsOpenDialogSpeaksChinese) {
   EXPECT_TRUE(filters[0].startsWith(QStringLiteral("图片文件"))) << filters[0].toStdString();
   EXPECT_EQ(folderKind, QStringLiteral("文件夹"));
 }
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// Selection changes, nudges and layer-list choices repaint only the marks
+// and objects that changed: after each the canvas must hold what a whole
+// redraw of the label draws.
+class CanvasRepaintTest : public CanvasInteractionTest {
+ protected:
+  void SetUp() override {
+    CanvasInteractionTest::SetUp();
+    if (HasFatalFailure()) return;
+    // Rectangles, ellipses and texts that overlap their neighbours, so a
+    // moved one's repaint must draw the others again where they meet it.
+    for (int i = 0; i < 12; ++i) {
+      const float x = 400.0f + float(i % 4) * 900, y = 400.0f + float(i / 4) * 700;
+      static const int kinds[] = {kKindRectangle, kKindEllipse, kKindText};
+      LabelObject& o = test::Label_AddObject(kinds[i % 3], x, y, x + 1100, y + 800);
+      if (o.body.kind == kKindRectangle) {
+        o.body.rectangle().penType = 1;
+        o.body.rectangle().hatchStyle = 2;
+        o.body.rectangle().fillColour = 0x3080F0;
+      } else if (o.body.kind == kKindEllipse) {
+        o.body.ellipse().penType = 1;
+        o.body.ellipse().fillColour = 0x40C040;
+      } else {
+        o.body.text().content = "Text " + std::to_string(i);
+        o.body.text().charHeight = 300;
+        o.body.text().backColour = kNoColour;
+      }
+    }
+    LabelEditor::RebuildLayerCombo();
+    PageView_Window().Redraw();
+    canvas_->setFocus();
+  }
+  // The centre of object i (1-based) on the canvas.
+  QPoint Centre(int i) {
+    const LabelObject& o = *Objects_At(i);
+    return At((o.body.points.At(1)->x + o.body.points.At(2)->x) / 2, (o.body.points.At(1)->y + o.body.points.At(2)->y) / 2);
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    canvas_->setFocus();
+    QTest::keyClick(canvas_, key, modifiers);
+  }
+
+  // Runs the steps; compares the canvas with a whole redraw after each when
+  // everyStep, else after the last only (so the kept pictures each step
+  // leaves are what the next one builds on).
+  void RunSteps(bool everyStep);
+};
+
+void CanvasRepaintTest::RunSteps(bool everyStep) {
+  auto* layers = window_->findChild<QComboBox*>(QStringLiteral("图层组合框"));
+  ASSERT_NE(layers, nullptr);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::function<bool()> done;
+  };
+  const GlobalState& s = state();
+  const Step steps[] = {
+      {"click an object", [&] { Click(Centre(6)); }, [&] { return s.currentObjectIndex == 6; }},
+      {"arrow, one object", [&] { Key(Qt::Key_Right); }, [&] { return Objects_At(6)->body.points.At(1)->x == 1300 + 100; }},
+      {"shift down, one object", [&] { Key(Qt::Key_Down, Qt::ShiftModifier); }, [&] { return Objects_At(6)->body.points.At(1)->y == 1100 + 500; }},
+      {"click another", [&] { Click(Centre(1)); }, [&] { return s.currentObjectIndex == 1; }},
+      {"shift-click a second",
+       [&] {
+         QTest::mouseMove(canvas_, Centre(11));
+         QTest::mouseClick(canvas_, Qt::LeftButton, Qt::ShiftModifier, Centre(11));
+       },
+       [&] { return s.selectedObjects.Count() == 2; }},
+      {"arrow, two selected", [&] { Key(Qt::Key_Left); }, [&] { return Objects_At(11)->body.points.At(1)->x == 2200 - 100; }},
+      {"shift-click takes one out",
+       [&] {
+         QTest::mouseMove(canvas_, Centre(11));
+         QTest::mouseClick(canvas_, Qt::LeftButton, Qt::ShiftModifier, Centre(11));
+       },
+       [&] { return s.selectedObjects.Count() == 1; }},
+      {"select all", [&] { Key(Qt::Key_A, Qt::ControlModifier); }, [&] { return s.selectedObjects.Count() == 12; }},
+      {"arrow, all selected", [&] { Key(Qt::Key_Up); }, [&] { return Objects_At(1)->body.points.At(1)->y == 300; }},
+      {"click an empty spot", [&] { Click(At(200, 200)); },
+       [&] { return s.currentObjectIndex == 0 && s.selectedObjects.Empty(); }},
+      {"layer list choice",
+       [&] {
+         layers->showPopup();
+         QTest::keyClick(layers->view(), Qt::Key_Up);
+         QTest::keyClick(layers->view(), Qt::Key_Return);
+       },
+       [&] { return s.currentObjectIndex != 0; }},
+      {"layer list, another", [&] {
+         layers->showPopup();
+         QTest::keyClick(layers->view(), Qt::Key_Up);
+         QTest::keyClick(layers->view(), Qt::Key_Return);
+       },
+       [&] { return s.currentObjectIndex != 0; }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    QApplication::processEvents();
+    ASSERT_TRUE(step.done());
+    if (!everyStep && &step != &steps[std::size(steps) - 1]) continue;
+    const QImage shown = Design_Canvases().main.Image().copy();
+    LabelEditor::Redraw(DesignView_OfState());
+    const QImage whole = Design_Canvases().main.Image();
+    ASSERT_EQ(shown.size(), whole.size());
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x) differing += shown.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST_F(CanvasRepaintTest, EachStepShowsWhatAWholeRedrawShows) { RunSteps(true); }
+TEST_F(CanvasRepaintTest, TheStepsTogetherShowWhatAWholeRedrawShows) { RunSteps(false); }
 
 }  // namespace
 }  // namespace kv

@@ -273,6 +273,24 @@ TEST_F(LabelStoreTest, BackupCopyFollowsTheAutoSetting) {
   }
 }
 
+// The backup of a label larger than the piece it is copied in is the whole old file.
+TEST_F(LabelStoreTest, TheBackupOfALargeLabelIsTheWholeOldFile) {
+  LabelObject o;
+  o.body.kind = kKindPicture;
+  o.body.picture().source = kPictureEmbedded;
+  Bytes picture(2'500'000, '\0');
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = char(i * 7 % 251);
+  o.body.picture().pictureBytes = picture;
+  state().labelObjects.Append(std::move(o));
+  const std::string path = dir_.File("large.kvz");
+  ASSERT_EQ(LabelStore().Save(path), 1);
+  const Bytes first = *File_ReadAll(path);
+  ASSERT_GT(first.size(), std::size_t(2 << 20));
+  state().labelFileInfo.workName = "second";
+  ASSERT_EQ(LabelStore().Save(path), 1);
+  EXPECT_EQ(File_ReadAll(path + ".bak").value_or(""), first);
+}
+
 // What the writer writes the reader reads: a label of many small drawn
 // objects (the smallest entries a tool makes) opens again.
 TEST_F(LabelStoreTest, ALabelOfTwentyThousandSmallObjectsOpensAgain) {

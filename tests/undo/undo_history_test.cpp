@@ -92,6 +92,25 @@ TEST_F(UndoTest, LimitDropsTheOldestAndKeepsTheLabelModified) {
   EXPECT_TRUE(state().toolbarLooks.undoGrey);
 }
 
+// A new snapshot takes the storage of one it drops (the oldest past the
+// limit, or the redo tail): redone, it brings back its own edit alone.
+TEST_F(UndoTest, ASnapshotWrittenOverADroppedOneRedoesItsOwnEdit) {
+  struct Case {
+    const char* name;
+    int edits, undos;  // edits after the reset, then undos before the last edit
+  };
+  for (const Case& c : {Case{"past the limit", 11, 0}, Case{"over the redo tail", 3, 2}}) {
+    SCOPED_TRACE(c.name);
+    UndoHistory::ResetHistoryClean();
+    for (int i = 1; i <= c.edits; ++i) Edit("e" + std::to_string(i) + std::string(200, 'x'));
+    for (int i = 0; i < c.undos; ++i) UndoHistory::Undo();
+    Edit("last");
+    UndoHistory::Undo();
+    UndoHistory::Redo();
+    EXPECT_EQ(Name(), "last");
+  }
+}
+
 TEST_F(UndoTest, NoStepsKeepsOneSnapshot) {
   UndoHistory::SetUndoSteps(0);
   UndoHistory::ResetHistoryClean();
