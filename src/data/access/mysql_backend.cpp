@@ -201,6 +201,10 @@ class MysqlBackend : public DataBackend {
         FailFromServer();
         return nullptr;
       }
+      if (ServerEndedItsTime()) {
+        Fail("the statement ran out of time", BackendFailure::kTimedOut);
+        return nullptr;
+      }
     } catch (const std::bad_alloc&) {
       Fail("out of memory", BackendFailure::kTooLarge);
       return nullptr;
@@ -221,6 +225,19 @@ class MysqlBackend : public DataBackend {
       query = Fail("the statement returns no rows: only queries are run", BackendFailure::kRefused);
     mysql_stmt_close(stmt);
     return query;
+  }
+
+  // The server may end a statement at its time bound without an error
+  // (BENCHMARK() then gives 0): only its warning tells.
+  bool ServerEndedItsTime() {
+    if (mysql_warning_count(db_) == 0 || mysql_query(db_, "SHOW WARNINGS") != 0) return false;
+    MYSQL_RES* warnings = mysql_store_result(db_);
+    bool ended = false;
+    if (warnings && mysql_num_fields(warnings) >= 2) {
+      while (MYSQL_ROW w = mysql_fetch_row(warnings)) ended = ended || (w[1] && IsTimeout(unsigned(std::atoi(w[1]))));
+    }
+    mysql_free_result(warnings);
+    return ended;
   }
 
   bool FailFromServer() {
