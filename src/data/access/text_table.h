@@ -36,6 +36,8 @@ class TextTable {
   // nearest mark before it.
   std::string ReadRow(int row);
   bool IsOpen() const;
+  // Whether the last Open refused the file for a line longer than a label uses.
+  bool LongLineRefused() const { return longLine_; }
 
   const std::string& fileName() const { return fileName_; }
   const std::string& folder() const { return folder_; }
@@ -50,6 +52,7 @@ class TextTable {
   std::string line_;
   std::vector<std::string> fields_;
   std::string fileName_, folder_;
+  bool longLine_ = false;
 };
 
 class DelimitedText {
