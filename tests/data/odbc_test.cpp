@@ -106,6 +106,31 @@ TEST(Odbc, UnknownDriverFailsToOpen) {
   EXPECT_FALSE(c.LastError().empty());
 }
 
+// A stored Windows driver name reaches the driver installed for it: the
+// SQLite ODBC driver's reads the file through the driver manager, and
+// "SQL Server" loads FreeTDS, whose own words name a refused connection.
+TEST(Odbc, WindowsDriverNamesReachTheInstalledDrivers) {
+  if (!HaveSqliteOdbc()) GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+  test::TempDir dir;
+  const std::string path = MakeDatabase(dir);
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode("Driver={SQLite3 ODBC Driver};Database=" + path + ";")) << c.LastError();
+  EXPECT_EQ(c.Provider(), "MSDASQL");
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select count(*) from goods")) << rs.LastError();
+  EXPECT_EQ(rs.GetFieldInteger(0), 2);
+  // Nothing listens on port 1 of the loopback address.
+  for (const char* text : {"driver={sql server};server=127.0.0.1;port=1;database=d;uid=u;pwd=p",
+                           "Driver={ODBC Driver 17 for SQL Server};Server=127.0.0.1;Port=1;UID=u;PWD=p"}) {
+    AdoConnection server;
+    server.SetTimeout(5);
+    EXPECT_FALSE(server.OpenWithMode(text, kAdoModeRead)) << text;
+    EXPECT_NE(server.LastError().find("[FreeTDS]"), std::string::npos) << text << ": " << server.LastError();
+    EXPECT_NE(server.LastError().find("Unable to connect"), std::string::npos) << text << ": " << server.LastError();
+  }
+}
+
 // No connection text, driver key or statement loads a library, and no
 // missing database file is made. The marker library's constructor writes
 // a file when anything loads it.
