@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <pwd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
+#include "platform/paths.h"
 #include "test_support.h"
 #include "build_paths.h"
 
@@ -176,6 +179,24 @@ TEST(Odbc, NoConnectionTextOrStatementLoadsALibrary) {
     std::filesystem::remove(missing);
   }
   unsetenv("KV_MARKER_FILE");
+}
+
+// unixODBC makes .odbc.ini in the account's home (from the password
+// database, not $HOME) when it looks a data source name up and finds none:
+// the look-up reads the account's file only when it is there, else a file
+// of the program's own folder, and the account's home is left as it was.
+TEST(Odbc, ADataSourceNameLookUpWritesNothingInTheAccountsHome) {
+  const passwd* account = getpwuid(getuid());
+  ASSERT_TRUE(account && account->pw_dir);
+  const std::string userIni = std::string(account->pw_dir) + "/.odbc.ini";
+  const bool there = std::filesystem::exists(userIni);
+  AdoConnection c;
+  EXPECT_FALSE(c.OpenWithMode("DSN=NoSuchSource;Database=x;", kAdoModeRead));
+  EXPECT_EQ(std::filesystem::exists(userIni), there);
+  const char* ini = std::getenv("ODBCINI");
+  ASSERT_TRUE(ini) << "unixODBC is left to the account's home";
+  if (there) EXPECT_EQ(ini, userIni);
+  else EXPECT_EQ(std::string(ini), Paths_StateDir() + "/odbc.ini");
 }
 
 // The reading check asks the engine: a statement that writes is refused
