@@ -649,6 +649,41 @@ TEST(SqliteSources, StatementsThatReachFurtherAreRefused) {
   EXPECT_EQ(File_ReadAll(path, 1 << 20), bytes);
 }
 
+// A source is opened read-only whatever the connection asks: a file left
+// with a hot journal (its writer died inside a transaction) is not rolled
+// back, and the file and its journal stay as they are.
+TEST(SqliteSources, AFileWithAHotJournalIsLeftAsItIs) {
+  test::TempDir dir;
+  const std::string path = dir.File("hot.db");
+  const std::string work = dir.File("work.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(work.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db,
+               "pragma cache_size = 2; create table t(v); insert into t with recursive c(x) as (select 1 union all "
+               "select x + 1 from c limit 2000) select printf('%.*c', 500, 'a') from c;",
+               nullptr, nullptr, nullptr);
+  // A transaction whose changes spill into the file before it ends; the
+  // file and its journal as they are then are what a dead writer leaves.
+  sqlite3_exec(db, "begin; update t set v = printf('%.*c', 500, 'b');", nullptr, nullptr, nullptr);
+  ASSERT_TRUE(std::filesystem::exists(work + "-journal"));
+  std::filesystem::copy_file(work, path);
+  std::filesystem::copy_file(work + "-journal", path + "-journal");
+  sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  const auto bytes = File_ReadAll(path, 1 << 24);
+  const auto journal = File_ReadAll(path + "-journal", 1 << 24);
+  for (int mode : {kAdoModeRead, kAdoModeShareDenyNone}) {
+    AdoConnection c;
+    if (c.OpenWithMode("Provider=SQLite;Data Source=" + path, mode)) {
+      AdoRecordset rs;
+      rs.SetConnection(c);
+      rs.Open("select count(*) from t");
+    }
+    EXPECT_EQ(File_ReadAll(path, 1 << 24), bytes) << mode;
+    EXPECT_EQ(File_ReadAll(path + "-journal", 1 << 24), journal) << mode;
+  }
+}
+
 // The functions that replace the engine's own give its answers: each
 // expression on a source against a plain connection's built-ins.
 TEST(SqliteSources, ReplacedFunctionsGiveTheEnginesAnswers) {

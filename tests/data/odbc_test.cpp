@@ -146,19 +146,30 @@ TEST(Odbc, NoConnectionTextOrStatementLoadsALibrary) {
   const std::string mark = dir.File("loaded");
   const std::string missing = dir.File("missing.db");
   setenv("KV_MARKER_FILE", mark.c_str(), 1);
+  // Read-only texts naming the SQLite driver open the file under our own
+  // engine; those in the default mode reach the driver, where only the
+  // refusals of its keys and of a missing file stand between it and the
+  // library (refusal: what the connection must say).
+  constexpr int kWrite = kAdoModeShareDenyNone;
   struct Case {
     std::string text;
     std::string statement;  // "" opens only
+    int mode = kAdoModeRead;
+    const char* refusal = "";
   };
   const Case cases[] = {
       {"Driver=" + lib + ";Database=" + db + ";", ""},
       {"Driver={" + lib + "};Database=" + db + ";", ""},
       {"Driver={SQLite3};Database=" + db + ";LoadExt=" + lib + ";", "select count(*) from goods"},
+      {"Driver={SQLite3};Database=" + db + ";LoadExt=" + lib + ";", "", kWrite, "the key LoadExt is not taken"},
+      {"Driver={SQLite3 ODBC Driver};Database=" + db + ";LoadExt=" + lib + ";", "", kWrite, "the key LoadExt is not taken"},
       {"Driver={SQLite3};Database=" + db + ";Tracefile=" + dir.File("trace") + ";", ""},
+      {"Driver={SQLite3};Database=" + db + ";Tracefile=" + dir.File("trace") + ";", "", kWrite, "the key Tracefile"},
       {"Driver={SQLite3};Database=" + db + ";", "select load_extension('" + lib + "')"},
       {"Driver={SQLite3};Database=" + db + ";", "select load_extension('" + lib + "', 'sqlite3_extension_init')"},
       {"Provider=SQLite;Data Source=" + db + ";", "select load_extension('" + lib + "')"},
       {"Driver={SQLite3};Database=" + missing + ";", ""},
+      {"Driver={SQLite3};Database=" + missing + ";", "", kWrite, "the database file does not exist"},
       {"Driver={SQLite3};Database=" + missing + ";NoCreat=0;", ""},
       {"FILEDSN=" + dir.File("x.dsn") + ";Database=" + db + ";", ""},
       {"DSN=NoSuchSource;Database=" + db + ";", ""},
@@ -168,15 +179,18 @@ TEST(Odbc, NoConnectionTextOrStatementLoadsALibrary) {
   for (const Case& c : cases) {
     AdoConnection connection;
     connection.SetTimeout(2);
-    if (connection.OpenWithMode(c.text, kAdoModeRead) && !c.statement.empty()) {
+    if (connection.OpenWithMode(c.text, c.mode) && !c.statement.empty()) {
       AdoRecordset rs;
       rs.SetConnection(connection);
       EXPECT_TRUE(!rs.Open(c.statement) || c.statement.find("load_extension") == std::string::npos) << c.text;
     }
+    if (*c.refusal) EXPECT_NE(connection.LastError().find(c.refusal), std::string::npos) << c.text << ": " << connection.LastError();
     EXPECT_FALSE(std::filesystem::exists(mark)) << c.text << " | " << c.statement;
     EXPECT_FALSE(std::filesystem::exists(missing)) << c.text;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("trace"))) << c.text;
     std::filesystem::remove(mark);
     std::filesystem::remove(missing);
+    std::filesystem::remove(dir.File("trace"));
   }
   unsetenv("KV_MARKER_FILE");
 }

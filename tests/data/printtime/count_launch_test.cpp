@@ -609,6 +609,8 @@ TEST_F(LaunchTest, ARefusedStatementIsNamedAsRefused) {
       "sql|with x as (select 1) delete from goods",
       "sql|select load_extension('/nonexistent/x.so') from goods",
       "sql|select * from goods; select 1",
+      // Allowed to read, but it would take the file's write lock.
+      "sql|begin immediate",
   };
   for (const char* statement : refused) {
     state().labelObjects.Clear();
