@@ -747,6 +747,7 @@ TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
       {"select printf('%.*c', 100000, 'a') like '%' || printf('%.*c', 20000, 'a') || 'b'", BackendFailure::kTimedOut, ""},
       {"select printf('%.*c', 100000, 'a') glob '*' || printf('%.*c', 20000, 'a') || 'b'", BackendFailure::kTimedOut, ""},
       {"select printf('%.*c', 900000000, 'x')", BackendFailure::kTooLarge, ""},
+      {"select printf('%.*c',3000000,'a') like printf('%.*c',1000000,'a')||'b' from goods", BackendFailure::kFailed, ""},
       {"select length(format('%.*c', 900000000, 'x'))", BackendFailure::kTooLarge, ""},
       {"select printf('%*d%*d', 10000000, 1, 10000000, 2)", BackendFailure::kTooLarge, ""},
   };

@@ -96,7 +96,8 @@ PrintValue ReadBound(const JobLabel& job, const FieldBinding& binding, int recor
   if (entry->values.Empty()) {
     const ReaderResult r = PrintData_ReadRecord(*entry, settings, range.Position(record), range.statement);
     if (r == ReaderResult::kAbort) {
-      const Text cause = SourceFailure_Message({entry->failure, sourceName, {}, {}});
+      const Text cause = SourceFailure_Message(
+          {entry->failure, sourceName, {}, entry->failureDetail, CountFailure::Part::kStatement});
       if (entry->failure != BackendFailure::kStopped) ShowError(cause.empty() ? Tr(AbortMessage(kind)) : cause);
       return PrintValue::AbortMarker();
     }

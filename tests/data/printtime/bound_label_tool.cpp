@@ -9,8 +9,9 @@
 // (the first source named also gives a text when csv is absent);
 // "sqlite-range" stores the SQLite records as the range 1-N; "csv=10" gives
 // that source 10 records instead of N.
-//   bound_label_tool single DIR csv|sqlite N
-// the same with one source that gives a text, a Code 128 and a QR Code.
+//   bound_label_tool single DIR csv|sqlite N [STATEMENT]
+// the same with one source that gives a text, a Code 128 and a QR Code
+// (the SQLite records from the statement when one is given).
 //   bound_label_tool sheet DIR N
 // a 60 x 40 mm label three across and seven down an A4 sheet whose text,
 // Code 128 and QR Code come from a CSV file of N records.
@@ -80,7 +81,7 @@ bool MakeCsv(const std::string& dir, int n) {
   return bool(out);
 }
 
-bool MakeSqlite(const std::string& dir, int n, bool range) {
+bool MakeSqlite(const std::string& dir, int n, bool range, const std::string& statement = "") {
   sqlite3* db = nullptr;
   const std::string path = dir + "/goods.db";
   std::remove(path.c_str());
@@ -104,6 +105,7 @@ bool MakeSqlite(const std::string& dir, int n, bool range) {
   d.sqlite.filePath = "goods.db";
   d.sqlite.table = "goods";
   if (range) d.sqlite.rangeOrStatement = "1-" + std::to_string(n);  // counted without opening the file
+  if (!statement.empty()) d.sqlite.rangeOrStatement = "sql|" + statement;
   d.sqlite.fieldPositions = kv::List<std::int32_t>{0, 1};
   d.fieldNames = kv::List<kv::Text>{kv::Text("code"), kv::Text("name")};
   Source("sqlite", d);
@@ -180,10 +182,10 @@ int Save(bool ok, const std::string& dir) {
 }
 
 // One source gives a text, a Code 128 and a QR Code (the benchmark's label).
-int MakeSingle(const std::string& dir, const std::string& source, int n) {
+int MakeSingle(const std::string& dir, const std::string& source, int n, const std::string& statement) {
   SetUpPage();
   const bool csv = source == "csv";
-  const bool ok = csv ? MakeCsv(dir, n) : MakeSqlite(dir, n, false);
+  const bool ok = csv ? MakeCsv(dir, n) : MakeSqlite(dir, n, false, statement);
   const char* name = csv ? "csv" : "sqlite";
   const int base = csv ? 1 : 0;  // text fields count from 1, the others from 0
   Code128(name, base, 300);
@@ -251,8 +253,9 @@ int Make(const std::string& dir, const std::string& sources, int n) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "make") return Make(argv[2], argv[3], std::atoi(argv[4]));
-  if (argc == 5 && std::string(argv[1]) == "single") return MakeSingle(argv[2], argv[3], std::atoi(argv[4]));
+  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "single")
+    return MakeSingle(argv[2], argv[3], std::atoi(argv[4]), argc == 6 ? argv[5] : "");
   if (argc == 4 && std::string(argv[1]) == "sheet") return MakeSheet(argv[2], std::atoi(argv[3]));
-  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite N | sheet DIR N\n", stderr);
+  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite N [STATEMENT] | sheet DIR N\n", stderr);
   return 2;
 }

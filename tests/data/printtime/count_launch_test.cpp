@@ -601,6 +601,23 @@ TEST_F(LaunchTest, AFailedCountNamesWhatFailed) {
   }
 }
 
+// A stored statement that fails only as it runs (the count does not read
+// the value that passes a limit of the engine) stops the job with the
+// engine's words instead of printing empty labels.
+TEST_F(LaunchTest, AStatementThatFailsAsItRunsStopsTheJob) {
+  const std::string db = MakeSqlite("goods.db", {{"A", "x", 1}, {"B", "y", 2}});
+  AddSource("src", Sqlite(db, "sql|select code like printf('%.*c', 60000, 'a'), name from goods", 0));
+  const int bound = AddBound(kKindText, "src", 1);
+  test::RecordingJob job;
+  std::vector<std::string> seen;
+  job.onLabel = [&](int) { seen.push_back(job.Value(bound).IsAbort() ? "abort" : Text_GbkToUtf8(job.Value(bound).text)); };
+  test::ScriptedUi ui;
+  Print_Launch(1, 0);
+  EXPECT_EQ(seen, std::vector<std::string>{});
+  EXPECT_EQ(ui.MessagesUtf8(),
+            std::vector<std::string>{"数据源“src”的查询语句有误，无法运行！\r\n(LIKE or GLOB pattern too complex)"});
+}
+
 // A stored statement the connection refuses is named as refused, not as a
 // damaged file or as no records, and so is one that runs out of time.
 TEST_F(LaunchTest, ARefusedStatementIsNamedAsRefused) {
