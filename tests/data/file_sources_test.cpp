@@ -759,6 +759,13 @@ TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
     EXPECT_EQ(db->LastFailure(), c.failure) << c.statement << ": " << db->LastError();
     if (c.failure == BackendFailure::kNone && result) EXPECT_EQ(result->rows.at(0).at(0).ToText(), c.value) << c.statement;
   }
+  // Calls each within their own bound, a few steps of the engine apart:
+  // the statement's bound ends it between two of them.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(db->Query("with recursive c(x) as (select 1 union all select x + 1 from c limit 100000) select count(*) "
+                         "from c where printf('%.*c', 1000000, 'a') || x like '%' || printf('%.*c', 40, 'a') || 'b'"));
+  EXPECT_EQ(db->LastFailure(), BackendFailure::kTimedOut) << db->LastError();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
 }
 
 // The engine's own memory for one statement is bounded with the result: a

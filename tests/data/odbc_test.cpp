@@ -234,7 +234,7 @@ TEST(Odbc, AStatementThatWritesIsRefusedHoweverItStarts) {
 }
 
 // Statements that would grow without end: one value of 64 MB, four times
-// what a value may take (SQLite gives no value past its length limit), and
+// what a value may take (refused as too large, never an empty value), and
 // every row of a 10^7-row table held at once (ends with "too large"), while
 // the process stays far below what holding them took.
 TEST(StatementBounds, LargeValuesAndResultsEndWithinMemory) {
@@ -253,8 +253,8 @@ TEST(StatementBounds, LargeValuesAndResultsEndWithinMemory) {
     ASSERT_TRUE(connection.OpenWithMode("Provider=SQLite;Data Source=" + path + ";", kAdoModeRead));
     AdoRecordset rs;
     rs.SetConnection(connection);
-    ASSERT_TRUE(rs.Open("select printf('%.*c', 64 << 20, 'x')")) << rs.LastError();
-    EXPECT_EQ(rs.GetFieldText(0), "");
+    EXPECT_FALSE(rs.Open("select printf('%.*c', 64 << 20, 'x')"));
+    EXPECT_EQ(rs.LastFailure(), BackendFailure::kTooLarge) << rs.LastError();
   }
   for (const std::string text : {"Provider=SQLite;Data Source=" + path + ";", "Driver={SQLite3};Database=" + path + ";"}) {
     if (text.rfind("Driver=", 0) == 0 && !HaveSqliteOdbc()) continue;

@@ -254,7 +254,8 @@ std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, co
   clock.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   clock.heapAtStart = sqlite3_memory_used();
   StatementScope scope(clock);
-  sqlite3_progress_handler(db, 10000, CheckBudget, &clock);
+  // Every thousand steps: a step may be a call that takes a millisecond.
+  sqlite3_progress_handler(db, 1000, CheckBudget, &clock);
   struct Unbound {
     sqlite3* db;
     ~Unbound() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }

@@ -31,11 +31,16 @@ void EndCall(sqlite3_context* ctx, BackendFailure why, const char* message) {
   sqlite3_result_error(ctx, message, -1);
 }
 
-// After a call that made a value: the memory the statement holds may not
-// pass the budget. True when the call must end.
-bool OverHeap(sqlite3_context* ctx) {
+// Whether the statement's budget is spent (its time, a stop request, its
+// memory), checked by every call: the engine's own check runs only every
+// so many steps, and a few steps a row of costly calls would pass it by
+// for seconds. True when the call has ended with the error.
+bool Spent(sqlite3_context* ctx) {
   if (!tBudget || !tBudget->Exceeded()) return false;
-  sqlite3_result_error(ctx, "the statement takes more memory than may be held", -1);
+  sqlite3_result_error(ctx,
+                       tBudget->ended == BackendFailure::kTooLarge ? "the statement takes more memory than may be held"
+                                                                    : "the statement was ended by its bound",
+                       -1);
   return true;
 }
 
@@ -46,6 +51,7 @@ std::size_t LengthLimit(sqlite3_context* ctx) {
 // instr(X, Y): the first position of Y in X (characters, or bytes when both
 // are blobs), 0 when absent, found in time linear in the lengths.
 void Instr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (Spent(ctx)) return;
   const int tx = sqlite3_value_type(argv[0]), ty = sqlite3_value_type(argv[1]);
   if (tx == SQLITE_NULL || ty == SQLITE_NULL) return;
   const bool text = !(tx == SQLITE_BLOB && ty == SQLITE_BLOB);
@@ -83,6 +89,7 @@ void Instr(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // replace(X, Y, Z): every Y in X replaced by Z, left to right, in time
 // linear in the lengths.
 void Replace(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (Spent(ctx)) return;
   const unsigned char* str = sqlite3_value_text(argv[0]);
   if (!str) return;
   const std::string_view x = TextOf(argv[0]);
@@ -111,13 +118,14 @@ void Replace(sqlite3_context* ctx, int, sqlite3_value** argv) {
     at = next + y.size();
   }
   sqlite3_result_text64(ctx, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-  OverHeap(ctx);
+  Spent(ctx);
 }
 
 // trim(X[, Y]), ltrim, rtrim: the characters of Y (a space without it)
 // taken off the start (user data 1), the end (2) or both (3). Y's
 // characters are looked up, not compared one by one.
 void Trim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (Spent(ctx)) return;
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
   if (!sqlite3_value_text(argv[0])) return;
   std::string_view in = TextOf(argv[0]);
@@ -194,6 +202,7 @@ unsigned Utf8Char(const unsigned char* s) {
 // like(P, X[, E]) and glob(P, X) (user data 1): the engine's own matching,
 // for arguments whose cost is within kCallCostBound.
 void Match(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (Spent(ctx)) return;
   const bool glob = sqlite3_user_data(ctx) != nullptr;
   sqlite3* db = sqlite3_context_db_handle(ctx);
   const long long patternBytes = sqlite3_value_bytes(argv[0]);
@@ -291,7 +300,7 @@ bool FormatWithin(const unsigned char* f, int argc, sqlite3_value** argv, long l
 }
 
 void Printf(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  if (Spent(ctx) || argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
   const unsigned char* format = sqlite3_value_text(argv[0]);
   if (!format || !FormatWithin(format, argc, argv, static_cast<long long>(LengthLimit(ctx)))) {
     sqlite3_result_error_toobig(ctx);
@@ -310,7 +319,7 @@ void Printf(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   else sqlite3_result_value(ctx, sqlite3_column_value(st, 0));
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
-  OverHeap(ctx);
+  Spent(ctx);
 }
 
 }  // namespace

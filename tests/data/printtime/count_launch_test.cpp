@@ -586,7 +586,7 @@ TEST_F(LaunchTest, AFailedCountNamesWhatFailed) {
       // An empty file opens as an empty database: its table is not there.
       {text("Provider=SQLite;Data Source=/proc/self/environ"), statement},
       {Sqlite(db, "sql|selec code from goods", 0), statement},
-      {Sqlite(db, "sql|select nothing from goods", 0), statement},
+      {Sqlite(db, "sql|select nosuchcolumn from goods", 0), statement},
   };
   for (const Case& c : cases) {
     state().labelObjects.Clear();
