@@ -94,6 +94,9 @@ PrintValue ReadBound(const JobLabel& job, const FieldBinding& binding, int recor
     return PrintValue::AbortMarker();
   }
   if (entry->values.Empty()) {
+    // A statement's failure ends the source for the job and is said once:
+    // the other objects of the label would run it again to meet it.
+    if (entry->failure != BackendFailure::kNone) return PrintValue::AbortMarker();
     const ReaderResult r = PrintData_ReadRecord(*entry, settings, range.Position(record), range.statement);
     if (r == ReaderResult::kAbort) {
       const Text cause = SourceFailure_Message(

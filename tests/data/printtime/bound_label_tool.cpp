@@ -9,9 +9,9 @@
 // (the first source named also gives a text when csv is absent);
 // "sqlite-range" stores the SQLite records as the range 1-N; "csv=10" gives
 // that source 10 records instead of N.
-//   bound_label_tool single DIR csv|sqlite N [STATEMENT]
+//   bound_label_tool single DIR csv|sqlite|mysql N [STATEMENT]
 // the same with one source that gives a text, a Code 128 and a QR Code
-// (the SQLite records from the statement when one is given).
+// (the SQLite or MariaDB records from the statement when one is given).
 //   bound_label_tool sheet DIR N
 // a 60 x 40 mm label three across and seven down an A4 sheet whose text,
 // Code 128 and QR Code come from a CSV file of N records.
@@ -112,7 +112,7 @@ bool MakeSqlite(const std::string& dir, int n, bool range, const std::string& st
   return true;
 }
 
-bool MakeMysql(int n) {
+bool MakeMysql(int n, const std::string& statement = "") {
   const char* port = std::getenv("KORVANT_TEST_MYSQL_PORT");
   if (!port) return false;
   kv::MysqlLogin login;
@@ -140,7 +140,7 @@ bool MakeMysql(int n) {
   d.mysql.database = "kvprint";
   d.mysql.port = std::atoi(port);
   d.mysql.table = "goods";
-  d.mysql.rangeOrStatement = "sql|select code from goods order by id";
+  d.mysql.rangeOrStatement = "sql|" + (statement.empty() ? std::string("select code from goods order by id") : statement);
   d.mysql.fieldPositions = kv::List<std::int32_t>{0};
   d.fieldNames = kv::List<kv::Text>{kv::Text("code")};
   Source("mysql", d);
@@ -185,8 +185,9 @@ int Save(bool ok, const std::string& dir) {
 int MakeSingle(const std::string& dir, const std::string& source, int n, const std::string& statement) {
   SetUpPage();
   const bool csv = source == "csv";
-  const bool ok = csv ? MakeCsv(dir, n) : MakeSqlite(dir, n, false, statement);
-  const char* name = csv ? "csv" : "sqlite";
+  const bool mysql = source == "mysql";
+  const bool ok = csv ? MakeCsv(dir, n) : mysql ? MakeMysql(n, statement) : MakeSqlite(dir, n, false, statement);
+  const char* name = csv ? "csv" : mysql ? "mysql" : "sqlite";
   const int base = csv ? 1 : 0;  // text fields count from 1, the others from 0
   Code128(name, base, 300);
   QrOf(name, base);
@@ -256,6 +257,6 @@ int main(int argc, char** argv) {
   if ((argc == 5 || argc == 6) && std::string(argv[1]) == "single")
     return MakeSingle(argv[2], argv[3], std::atoi(argv[4]), argc == 6 ? argv[5] : "");
   if (argc == 4 && std::string(argv[1]) == "sheet") return MakeSheet(argv[2], std::atoi(argv[3]));
-  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite N [STATEMENT] | sheet DIR N\n", stderr);
+  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite|mysql N [STATEMENT] | sheet DIR N\n", stderr);
   return 2;
 }

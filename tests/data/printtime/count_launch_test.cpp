@@ -603,11 +603,12 @@ TEST_F(LaunchTest, AFailedCountNamesWhatFailed) {
 
 // A stored statement that fails only as it runs (the count does not read
 // the value that passes a limit of the engine) stops the job with the
-// engine's words instead of printing empty labels.
+// engine's words, once, instead of printing empty labels.
 TEST_F(LaunchTest, AStatementThatFailsAsItRunsStopsTheJob) {
   const std::string db = MakeSqlite("goods.db", {{"A", "x", 1}, {"B", "y", 2}});
   AddSource("src", Sqlite(db, "sql|select code like printf('%.*c', 60000, 'a'), name from goods", 0));
   const int bound = AddBound(kKindText, "src", 1);
+  AddBound(kKindBarcode, "src", 1);  // it meets the same failure, which is said once
   test::RecordingJob job;
   std::vector<std::string> seen;
   job.onLabel = [&](int) { seen.push_back(job.Value(bound).IsAbort() ? "abort" : Text_GbkToUtf8(job.Value(bound).text)); };
