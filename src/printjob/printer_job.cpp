@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -197,12 +199,29 @@ PrintJobOutcome PrintJob_RunOnDefaultPrinter(const std::function<PrintJobOutcome
   return PrintJobOutcome::kAborted;
 }
 
+namespace {
+
+// Why a file could not be written in its folder, as far as the folder
+// tells: no space left, or no right to write; "" when neither.
+const char* WriteFailureCause(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path.substr(0, slash);
+  struct statvfs fs {};
+  if (::statvfs(folder.c_str(), &fs) == 0 && std::uint64_t(fs.f_bavail) * fs.f_frsize < (std::uint64_t(1) << 20))
+    return "（磁盘空间不足）";
+  if (::access(folder.c_str(), W_OK) != 0) return "（没有写入权限）";
+  return "";
+}
+
+}  // namespace
+
 Text QtPrintJobDevice::FailureMessage() const {
   if (error_.empty()) return Text();
   const char* what = unanswered_     ? "打印机没有应答："
                      : cupsRefused_ ? "打印机没有接受打印任务："
                                     : "打印文件无法写入：";
-  return Lang_Translate(Text_Utf8ToGbk(what)) + Text_Utf8ToGbk(error_);
+  const char* cause = unanswered_ || cupsRefused_ ? "" : WriteFailureCause(error_);
+  return Lang_Translate(Text_Utf8ToGbk(what)) + Text_Utf8ToGbk(error_) + Lang_Translate(Text_Utf8ToGbk(cause));
 }
 
 QtPrintJobDevice::QtPrintJobDevice(const std::string& printerName, const std::string& pdfPath,

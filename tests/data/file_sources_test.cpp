@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <xlsxwriter.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -14,6 +16,7 @@
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
 #include "data/access/file_engines.h"
+#include "data/access/sqlite_engine.h"
 #include "data/access/text_table.h"
 #include "platform/edb/edb.h"
 #include "platform/files.h"
@@ -644,6 +647,149 @@ TEST(SqliteSources, StatementsThatReachFurtherAreRefused) {
   }
   EXPECT_EQ(Listing(folder), before);
   EXPECT_EQ(File_ReadAll(path, 1 << 20), bytes);
+}
+
+// A source is opened read-only whatever the connection asks: a file left
+// with a hot journal (its writer died inside a transaction) is not rolled
+// back, and the file and its journal stay as they are.
+TEST(SqliteSources, AFileWithAHotJournalIsLeftAsItIs) {
+  test::TempDir dir;
+  const std::string path = dir.File("hot.db");
+  const std::string work = dir.File("work.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(work.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db,
+               "pragma cache_size = 2; create table t(v); insert into t with recursive c(x) as (select 1 union all "
+               "select x + 1 from c limit 2000) select printf('%.*c', 500, 'a') from c;",
+               nullptr, nullptr, nullptr);
+  // A transaction whose changes spill into the file before it ends; the
+  // file and its journal as they are then are what a dead writer leaves.
+  sqlite3_exec(db, "begin; update t set v = printf('%.*c', 500, 'b');", nullptr, nullptr, nullptr);
+  ASSERT_TRUE(std::filesystem::exists(work + "-journal"));
+  std::filesystem::copy_file(work, path);
+  std::filesystem::copy_file(work + "-journal", path + "-journal");
+  sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  const auto bytes = File_ReadAll(path, 1 << 24);
+  const auto journal = File_ReadAll(path + "-journal", 1 << 24);
+  for (int mode : {kAdoModeRead, kAdoModeShareDenyNone}) {
+    AdoConnection c;
+    if (c.OpenWithMode("Provider=SQLite;Data Source=" + path, mode)) {
+      AdoRecordset rs;
+      rs.SetConnection(c);
+      rs.Open("select count(*) from t");
+    }
+    EXPECT_EQ(File_ReadAll(path, 1 << 24), bytes) << mode;
+    EXPECT_EQ(File_ReadAll(path + "-journal", 1 << 24), journal) << mode;
+  }
+}
+
+// The functions that replace the engine's own give its answers: each
+// expression on a source against a plain connection's built-ins.
+TEST(SqliteSources, ReplacedFunctionsGiveTheEnginesAnswers) {
+  test::TempDir dir;
+  auto db = SqliteBackend_Open(MakeSqlite(dir), {}, nullptr);
+  ASSERT_TRUE(db);
+  sqlite3* plain = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
+  const char* const expressions[] = {
+      "instr('abcabc', 'ca')", "instr('苹果梨梨', '梨')", "instr(x'01020302', x'0302')", "instr('abc', '')",
+      "instr('', 'a')", "instr(12345, 34)", "instr('a' || x'80', x'80')", "quote(instr(NULL, 'a'))",
+      "replace('aaaa', 'aa', 'b')", "replace('苹果苹果', '果', 'x')", "replace('abc', '', 'x')", "replace('abc', 'c', '')",
+      "quote(replace('abc', NULL, 'x'))", "quote(replace('abc', 'b', NULL))", "replace(123, 2, 9)",
+      "'[' || trim('  a b  ') || ']'", "trim('xyaxy', 'yx')", "ltrim('苹苹果苹', '苹')", "rtrim('苹苹果苹', '苹')",
+      "trim('aaa', 'a')", "quote(trim('a', NULL))", "ltrim(' 1 ')", "rtrim(' 1 ')",
+      "'ABC' like 'a%'", "'abc' like 'a_c'", "'苹果' like '_果'", "'a%c' like 'a!%c' escape '!'",
+      "'abc' like 'a!%c' escape '!'", "quote('a' like NULL)", "'ABC' glob 'A*'", "'abc' glob 'A*'",
+      "'b' glob '[a-c]'", "'d' glob '[^a-c]'", "'x?' glob '*[?]'", "like('a%', 'abc')", "glob('?b?', 'abc')",
+      "printf('%05d|%.2f|%s|%q|%c', 42, 3.14159, 'x', 'it''s', 'yz')", "format('%s-%s', 'a', 2)",
+      "quote(printf(NULL, 1))", "printf('%s')", "printf('%*d', 5, 7)",
+  };
+  for (const char* e : expressions) {
+    const std::string sql = std::string("select ") + e;
+    auto ours = db->Query(Gbk(sql));
+    ASSERT_TRUE(ours) << e << ": " << db->LastError();
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(plain, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << e;
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << e;
+    const unsigned char* t = sqlite3_column_text(st, 0);
+    const std::string expected = t ? Text_Utf8ToGbk(reinterpret_cast<const char*>(t)) : "";
+    sqlite3_finalize(st);
+    EXPECT_EQ(ours->rows.at(0).at(0).ToText(), expected) << e;
+  }
+  sqlite3_close(plain);
+  // An ESCAPE of more than one character is refused as the engine refuses it.
+  EXPECT_FALSE(db->Query("select 'a' like 'a' escape 'xy'"));
+}
+
+// One call whose cost is the product of its arguments' lengths ends within
+// the statement's bound (1 s here; the engine's own versions take seconds
+// to minutes inside one call, where no bound is checked): instr, replace
+// and trim find their answer, like and glob are ended as out of time, and
+// a printf past the length limit is refused instead of giving NULL.
+TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
+  test::TempDir dir;
+  BackendOptions options;
+  options.readOnly = true;
+  options.commandTimeout = 1;
+  auto db = SqliteBackend_Open(MakeSqlite(dir), options, nullptr);
+  ASSERT_TRUE(db);
+  struct Case {
+    const char* statement;
+    BackendFailure failure;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"select instr(printf('%.*c', 2000000, 'a'), printf('%.*c', 200000, 'a') || 'b')", BackendFailure::kNone, "0"},
+      {"select length(replace(printf('%.*c', 2000000, 'a'), printf('%.*c', 200000, 'a') || 'b', 'x'))",
+       BackendFailure::kNone, "2000000"},
+      {"select length(trim(printf('%.*c', 200000, 'c'), printf('%.*c', 20000, 'b') || 'c'))", BackendFailure::kNone, "0"},
+      {"select printf('%.*c', 100000, 'a') like '%' || printf('%.*c', 20000, 'a') || 'b'", BackendFailure::kTimedOut, ""},
+      {"select printf('%.*c', 100000, 'a') glob '*' || printf('%.*c', 20000, 'a') || 'b'", BackendFailure::kTimedOut, ""},
+      {"select printf('%.*c', 900000000, 'x')", BackendFailure::kTooLarge, ""},
+      {"select printf('%.*c',3000000,'a') like printf('%.*c',1000000,'a')||'b' from goods", BackendFailure::kFailed, ""},
+      {"select length(format('%.*c', 900000000, 'x'))", BackendFailure::kTooLarge, ""},
+      {"select printf('%*d%*d', 10000000, 1, 10000000, 2)", BackendFailure::kTooLarge, ""},
+  };
+  for (const Case& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    auto result = db->Query(c.statement);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0) << c.statement;
+    EXPECT_EQ(db->LastFailure(), c.failure) << c.statement << ": " << db->LastError();
+    if (c.failure == BackendFailure::kNone && result) EXPECT_EQ(result->rows.at(0).at(0).ToText(), c.value) << c.statement;
+  }
+  // Calls each within their own bound, a few steps of the engine apart:
+  // the statement's bound ends it between two of them.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(db->Query("with recursive c(x) as (select 1 union all select x + 1 from c limit 100000) select count(*) "
+                         "from c where printf('%.*c', 1000000, 'a') || x like '%' || printf('%.*c', 40, 'a') || 'b'"));
+  EXPECT_EQ(db->LastFailure(), BackendFailure::kTimedOut) << db->LastError();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+}
+
+// The engine's own memory for one statement is bounded with the result: a
+// row of values each far under the value limit but together over the
+// budget ends before the row is held, and a sort or distinct set too large
+// for memory ends as too large instead of growing temporary files.
+TEST(SqliteSources, WideRowsAndTemporaryStorageAreBounded) {
+  test::TempDir dir;
+  setenv("SQLITE_TMPDIR", dir.path().c_str(), 1);
+  auto db = SqliteBackend_Open(MakeSqlite(dir), {}, nullptr);
+  ASSERT_TRUE(db);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const long before = usage.ru_maxrss;
+  std::string wide = "select ";
+  for (int i = 0; i < 20; ++i) wide += std::string(i ? ", " : "") + "printf('%.*c', 15000000, 'x')";
+  EXPECT_FALSE(db->Query(wide));
+  EXPECT_EQ(db->LastFailure(), BackendFailure::kTooLarge) << db->LastError();
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss - before, 450L * 1024) << "KiB taken by one row";
+  EXPECT_FALSE(db->Query("with recursive c(x) as (select 1 union all select x + 1 from c limit 3000) "
+                         "select count(distinct x || printf('%.*c', 100000, 'v')) from c"));
+  EXPECT_EQ(db->LastFailure(), BackendFailure::kTooLarge) << db->LastError();
+  unsetenv("SQLITE_TMPDIR");
 }
 
 // ---- the recordset itself ----

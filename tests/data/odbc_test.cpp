@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <pwd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
+#include "platform/paths.h"
 #include "test_support.h"
 #include "build_paths.h"
 
@@ -106,6 +109,31 @@ TEST(Odbc, UnknownDriverFailsToOpen) {
   EXPECT_FALSE(c.LastError().empty());
 }
 
+// A stored Windows driver name reaches the driver installed for it: the
+// SQLite ODBC driver's reads the file through the driver manager, and
+// "SQL Server" loads FreeTDS, whose own words name a refused connection.
+TEST(Odbc, WindowsDriverNamesReachTheInstalledDrivers) {
+  if (!HaveSqliteOdbc()) GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+  test::TempDir dir;
+  const std::string path = MakeDatabase(dir);
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode("Driver={SQLite3 ODBC Driver};Database=" + path + ";")) << c.LastError();
+  EXPECT_EQ(c.Provider(), "MSDASQL");
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select count(*) from goods")) << rs.LastError();
+  EXPECT_EQ(rs.GetFieldInteger(0), 2);
+  // Nothing listens on port 1 of the loopback address.
+  for (const char* text : {"driver={sql server};server=127.0.0.1;port=1;database=d;uid=u;pwd=p",
+                           "Driver={ODBC Driver 17 for SQL Server};Server=127.0.0.1;Port=1;UID=u;PWD=p"}) {
+    AdoConnection server;
+    server.SetTimeout(5);
+    EXPECT_FALSE(server.OpenWithMode(text, kAdoModeRead)) << text;
+    EXPECT_NE(server.LastError().find("[FreeTDS]"), std::string::npos) << text << ": " << server.LastError();
+    EXPECT_NE(server.LastError().find("Unable to connect"), std::string::npos) << text << ": " << server.LastError();
+  }
+}
+
 // No connection text, driver key or statement loads a library, and no
 // missing database file is made. The marker library's constructor writes
 // a file when anything loads it.
@@ -118,19 +146,30 @@ TEST(Odbc, NoConnectionTextOrStatementLoadsALibrary) {
   const std::string mark = dir.File("loaded");
   const std::string missing = dir.File("missing.db");
   setenv("KV_MARKER_FILE", mark.c_str(), 1);
+  // Read-only texts naming the SQLite driver open the file under our own
+  // engine; those in the default mode reach the driver, where only the
+  // refusals of its keys and of a missing file stand between it and the
+  // library (refusal: what the connection must say).
+  constexpr int kWrite = kAdoModeShareDenyNone;
   struct Case {
     std::string text;
     std::string statement;  // "" opens only
+    int mode = kAdoModeRead;
+    const char* refusal = "";
   };
   const Case cases[] = {
       {"Driver=" + lib + ";Database=" + db + ";", ""},
       {"Driver={" + lib + "};Database=" + db + ";", ""},
       {"Driver={SQLite3};Database=" + db + ";LoadExt=" + lib + ";", "select count(*) from goods"},
+      {"Driver={SQLite3};Database=" + db + ";LoadExt=" + lib + ";", "", kWrite, "the key LoadExt is not taken"},
+      {"Driver={SQLite3 ODBC Driver};Database=" + db + ";LoadExt=" + lib + ";", "", kWrite, "the key LoadExt is not taken"},
       {"Driver={SQLite3};Database=" + db + ";Tracefile=" + dir.File("trace") + ";", ""},
+      {"Driver={SQLite3};Database=" + db + ";Tracefile=" + dir.File("trace") + ";", "", kWrite, "the key Tracefile"},
       {"Driver={SQLite3};Database=" + db + ";", "select load_extension('" + lib + "')"},
       {"Driver={SQLite3};Database=" + db + ";", "select load_extension('" + lib + "', 'sqlite3_extension_init')"},
       {"Provider=SQLite;Data Source=" + db + ";", "select load_extension('" + lib + "')"},
       {"Driver={SQLite3};Database=" + missing + ";", ""},
+      {"Driver={SQLite3};Database=" + missing + ";", "", kWrite, "the database file does not exist"},
       {"Driver={SQLite3};Database=" + missing + ";NoCreat=0;", ""},
       {"FILEDSN=" + dir.File("x.dsn") + ";Database=" + db + ";", ""},
       {"DSN=NoSuchSource;Database=" + db + ";", ""},
@@ -140,17 +179,38 @@ TEST(Odbc, NoConnectionTextOrStatementLoadsALibrary) {
   for (const Case& c : cases) {
     AdoConnection connection;
     connection.SetTimeout(2);
-    if (connection.OpenWithMode(c.text, kAdoModeRead) && !c.statement.empty()) {
+    if (connection.OpenWithMode(c.text, c.mode) && !c.statement.empty()) {
       AdoRecordset rs;
       rs.SetConnection(connection);
       EXPECT_TRUE(!rs.Open(c.statement) || c.statement.find("load_extension") == std::string::npos) << c.text;
     }
+    if (*c.refusal) EXPECT_NE(connection.LastError().find(c.refusal), std::string::npos) << c.text << ": " << connection.LastError();
     EXPECT_FALSE(std::filesystem::exists(mark)) << c.text << " | " << c.statement;
     EXPECT_FALSE(std::filesystem::exists(missing)) << c.text;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("trace"))) << c.text;
     std::filesystem::remove(mark);
     std::filesystem::remove(missing);
+    std::filesystem::remove(dir.File("trace"));
   }
   unsetenv("KV_MARKER_FILE");
+}
+
+// unixODBC makes .odbc.ini in the account's home (from the password
+// database, not $HOME) when it looks a data source name up and finds none:
+// the look-up reads the account's file only when it is there, else a file
+// of the program's own folder, and the account's home is left as it was.
+TEST(Odbc, ADataSourceNameLookUpWritesNothingInTheAccountsHome) {
+  const passwd* account = getpwuid(getuid());
+  ASSERT_TRUE(account && account->pw_dir);
+  const std::string userIni = std::string(account->pw_dir) + "/.odbc.ini";
+  const bool there = std::filesystem::exists(userIni);
+  AdoConnection c;
+  EXPECT_FALSE(c.OpenWithMode("DSN=NoSuchSource;Database=x;", kAdoModeRead));
+  EXPECT_EQ(std::filesystem::exists(userIni), there);
+  const char* ini = std::getenv("ODBCINI");
+  ASSERT_TRUE(ini) << "unixODBC is left to the account's home";
+  if (there) EXPECT_EQ(ini, userIni);
+  else EXPECT_EQ(std::string(ini), Paths_StateDir() + "/odbc.ini");
 }
 
 // The reading check asks the engine: a statement that writes is refused
@@ -174,7 +234,7 @@ TEST(Odbc, AStatementThatWritesIsRefusedHoweverItStarts) {
 }
 
 // Statements that would grow without end: one value of 64 MB, four times
-// what a value may take (SQLite gives no value past its length limit), and
+// what a value may take (refused as too large, never an empty value), and
 // every row of a 10^7-row table held at once (ends with "too large"), while
 // the process stays far below what holding them took.
 TEST(StatementBounds, LargeValuesAndResultsEndWithinMemory) {
@@ -193,8 +253,8 @@ TEST(StatementBounds, LargeValuesAndResultsEndWithinMemory) {
     ASSERT_TRUE(connection.OpenWithMode("Provider=SQLite;Data Source=" + path + ";", kAdoModeRead));
     AdoRecordset rs;
     rs.SetConnection(connection);
-    ASSERT_TRUE(rs.Open("select printf('%.*c', 64 << 20, 'x')")) << rs.LastError();
-    EXPECT_EQ(rs.GetFieldText(0), "");
+    EXPECT_FALSE(rs.Open("select printf('%.*c', 64 << 20, 'x')"));
+    EXPECT_EQ(rs.LastFailure(), BackendFailure::kTooLarge) << rs.LastError();
   }
   for (const std::string text : {"Provider=SQLite;Data Source=" + path + ";", "Driver={SQLite3};Database=" + path + ";"}) {
     if (text.rfind("Driver=", 0) == 0 && !HaveSqliteOdbc()) continue;

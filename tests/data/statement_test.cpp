@@ -154,6 +154,18 @@ TEST(ConnectionTexts, RouteToTheirEngines) {
             "Driver={FreeTDS};server=h;database=d;uid=u;pwd=p;ClientCharset=UTF-8;");
   EXPECT_EQ(Backend_Choose("Provider=sqloledb;Data Source=h;Initial Catalog=d;User Id=u;Password=p").odbcText,
             "Driver={FreeTDS};Server=h;Database=d;UID=u;PWD=p;ClientCharset=UTF-8;");
+  const std::pair<const char*, const char*> drivers[] = {
+      {"SQL Server", "FreeTDS"},
+      {"SQL Server Native Client 11.0", "FreeTDS"},
+      {"ODBC Driver 18 for SQL Server", "FreeTDS"},
+      {"SQLite3 ODBC Driver", "SQLite3"},
+      {"SQLite ODBC Driver", "SQLite"},
+      {"MariaDB ODBC 3.1 Driver", "MariaDB Unicode"},
+      {"MySQL ODBC 8.0 Unicode Driver", "MariaDB Unicode"},
+      {"Oracle in OraClient11g_home1", "Oracle in OraClient11g_home1"},
+      {"ODBC Driver for SQL", "ODBC Driver for SQL"},
+  };
+  for (const auto& [windows, installed] : drivers) EXPECT_EQ(Odbc_MapDriver(windows), installed) << windows;
 }
 
 TEST(ConnectionTexts, DriverNamesMapThroughTheSettingsFile) {

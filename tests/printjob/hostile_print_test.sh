@@ -39,8 +39,8 @@ run "long text" "$work/long/label.kvz"
 pdftotext "$work/long/label.pdf" - | grep -q "^aaaaaaaaaa" || fail "long text: the value's start is not printed"
 
 # A record of 100 MB, beyond what a label uses: the reader refuses the file
-# where it meets the field, and the run names the file instead of saying it
-# has no records (before: the line was held and copied whole, near 500 MB,
+# where it meets the field, and the run names the file and the field limit
+# instead of saying it has no records (before: the line was held and copied whole, near 500 MB,
 # and refused only at its value).
 mkdir -p "$work/huge"
 "$bound" single "$work/huge" csv 2 || fail "the huge-text label could not be made"
@@ -53,7 +53,7 @@ status=$?
 read -r wall kb < <(tail -n 1 "$work/time")  # after GNU time's line on the exit status
 echo "100 MB record: $wall s, peak $((kb / 1024)) MB"
 [ $status = 4 ] || { cat "$work/stderr" >&2; fail "100 MB record: exit status $status, expected 4"; }
-grep -q "文件过大或已损坏：list.csv" "$work/stderr" || { cat "$work/stderr" >&2; fail "100 MB record: the file is not named"; }
+grep -q "的文件list.csv中有字段值过长（超过1MB）" "$work/stderr" || { cat "$work/stderr" >&2; fail "100 MB record: the file and the field limit are not named"; }
 [ "$kb" -lt $((256 * 1024)) ] || fail "100 MB record: peak memory $((kb / 1024)) MB"
 [ "${wall%.*}" -lt 10 ] || fail "100 MB record: $wall s"
 

@@ -107,6 +107,19 @@ case $mode in
     grep -q "打印文件无法写入：$work/label.pdf" "$work/stderr" || { cat "$work/stderr" >&2; fail "the failed write is not said"; }
     grep -q "打印到 PDF 文件" "$work/stderr" && fail "said the labels went to a PDF that was not written"
     [ ! -e "$work/label.pdf" ] || fail "a PDF was left after the failed write"
+    # A disk that is full (a small file system of its own, mounted in a
+    # namespace of the test's): the message says why the file was not written.
+    if unshare -rm true 2>/dev/null; then
+      mkdir -p "$work/full"
+      unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs "$1/full" && cp "$1/label.kvz" "$1/full/" &&
+        { head -c 1048576 /dev/zero >"$1/full/fill"; "$2" -Print "$1/full/label.kvz" 2>"$1/stderr"; echo $? >"$1/status"; }' \
+        sh "$work" "$korvant"
+      [ "$(cat "$work/status")" = 5 ] || { cat "$work/stderr" >&2; fail "a full file system gave exit status $(cat "$work/status")"; }
+      grep -q "打印文件无法写入：$work/full/label.pdf（磁盘空间不足）" "$work/stderr" ||
+        { cat "$work/stderr" >&2; fail "the full disk is not named"; }
+    else
+      echo "the full-disk message is not checked: no user and mount namespace here"
+    fi
     ;;
   cups)
     for need in /usr/sbin/cupsd /usr/lib/cups/backend/cups-pdf /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd; do

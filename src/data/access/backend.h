@@ -40,7 +40,8 @@ struct AdoResult {
   std::vector<std::vector<AdoValue>> rows;
 };
 
-// The bytes a held row takes, as charged against kResultMemoryBudget.
+// The bytes a held row takes, as charged against kResultMemoryBudget: its
+// values, the allocator's share and its place in the list of rows.
 std::size_t AdoRow_Bytes(const std::vector<AdoValue>& row);
 
 struct AdoTableEntry {

@@ -112,7 +112,30 @@ std::string ConnectionText_LocalPath(const std::string& gbkPath) {
 std::string Odbc_MapDriver(const std::string& windowsName) {
   std::string mapped = Ini_ReadString(Paths_SettingsFile(), "ODBC Driver Map", windowsName, "");
   if (!mapped.empty()) return mapped;
-  if (Text_EqualsNoCase(windowsName, "sql server")) return "FreeTDS";
+  // The usual Windows names of the drivers the system installs, by their
+  // whole name or by the start they share across versions.
+  struct Default {
+    const char* windows;
+    bool prefix;
+    const char* installed;
+  };
+  static const Default kDefaults[] = {
+      {"sql server", false, "FreeTDS"},
+      {"sql server native client", true, "FreeTDS"},
+      {"sql native client", false, "FreeTDS"},
+      {"sqlite3 odbc driver", false, "SQLite3"},
+      {"sqlite odbc driver", false, "SQLite"},
+      {"sqlite odbc (utf-8) driver", false, "SQLite"},
+      {"mariadb odbc ", true, "MariaDB Unicode"},
+      {"mysql odbc ", true, "MariaDB Unicode"},
+  };
+  const std::string lower = Text_AsciiLower(windowsName);
+  for (const Default& d : kDefaults) {
+    if (d.prefix ? StartsWith(lower, d.windows) : lower == d.windows) return d.installed;
+  }
+  // "ODBC Driver 17 for SQL Server" and its versions.
+  if (StartsWith(lower, "odbc driver ") && lower.size() > 15 && lower.compare(lower.size() - 15, 15, " for sql server") == 0)
+    return "FreeTDS";
   return windowsName;
 }
 

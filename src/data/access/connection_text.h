@@ -63,8 +63,9 @@ struct BackendChoice {
 BackendChoice Backend_Choose(const std::string& connectionTextGbk);
 
 // The installed ODBC driver name for a Windows one: [ODBC Driver Map] in the
-// settings file, else a built-in default ("SQL Server" -> "FreeTDS"), else
-// the name itself.
+// settings file, else a built-in default for the usual Windows names of the
+// SQL Server, SQLite and MariaDB/MySQL drivers ("SQL Server" -> "FreeTDS",
+// "SQLite3 ODBC Driver" -> "SQLite3"), else the name itself.
 std::string Odbc_MapDriver(const std::string& windowsName);
 
 // A value as a connection text holds it: bare when nothing in it can end or

@@ -135,6 +135,7 @@ class MysqlBackend : public DataBackend {
       Fail("the connection was ended by a stop or a time bound");
       return nullptr;
     }
+    const auto started = std::chrono::steady_clock::now();
     if (mysql_real_query(db_, text.data(), text.size()) != 0) {
       FailFromServer();
       return nullptr;
@@ -201,6 +202,10 @@ class MysqlBackend : public DataBackend {
         FailFromServer();
         return nullptr;
       }
+      if (ServerEndedItsTime(started)) {
+        Fail("the statement ran out of time", BackendFailure::kTimedOut);
+        return nullptr;
+      }
     } catch (const std::bad_alloc&) {
       Fail("out of memory", BackendFailure::kTooLarge);
       return nullptr;
@@ -221,6 +226,23 @@ class MysqlBackend : public DataBackend {
       query = Fail("the statement returns no rows: only queries are run", BackendFailure::kRefused);
     mysql_stmt_close(stmt);
     return query;
+  }
+
+  // The server may end a statement at its time bound without an error:
+  // MariaDB's BENCHMARK() then gives 0 and no warning, MySQL may warn. A
+  // statement that took its whole bound was ended by it.
+  bool ServerEndedItsTime(std::chrono::steady_clock::time_point started) {
+    if (timeoutSeconds_ > 0 && std::chrono::steady_clock::now() - started >= std::chrono::seconds(timeoutSeconds_)) {
+      return true;
+    }
+    if (mysql_warning_count(db_) == 0 || mysql_query(db_, "SHOW WARNINGS") != 0) return false;
+    MYSQL_RES* warnings = mysql_store_result(db_);
+    bool ended = false;
+    if (warnings && mysql_num_fields(warnings) >= 2) {
+      while (MYSQL_ROW w = mysql_fetch_row(warnings)) ended = ended || (w[1] && IsTimeout(unsigned(std::atoi(w[1]))));
+    }
+    mysql_free_result(warnings);
+    return ended;
   }
 
   bool FailFromServer() {

@@ -2,14 +2,20 @@
 #include <sqlext.h>
 #include <odbcinst.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "data/access/connection_text.h"
 #include "data/access/server_backends.h"
 #include "data/access/sql_text.h"
+#include "platform/files.h"
 #include "platform/number_read.h"
+#include "platform/paths.h"
 #include "platform/stop_request.h"
 #include "platform/text.h"
 
@@ -325,9 +331,26 @@ class OdbcBackend : public DataBackend {
   bool readOnly_;
 };
 
+// unixODBC reads the user's data source names from $ODBCINI, else from
+// .odbc.ini in the account's home (the password database's, whatever
+// $HOME says), and creates that file when it is missing. It is pointed at
+// the account's file only when there is one, else at a file of the
+// program's own folder, so that a look-up writes nothing outside it.
+void UseOwnOdbcFiles() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (std::getenv("ODBCINI")) return;
+    const passwd* account = getpwuid(getuid());
+    const std::string user = account && account->pw_dir ? std::string(account->pw_dir) + "/.odbc.ini" : std::string();
+    const std::string own = Paths_StateDir() + "/odbc.ini";
+    setenv("ODBCINI", !user.empty() && File_IsRegular(user) ? user.c_str() : own.c_str(), 1);
+  });
+}
+
 // An environment handle for the registry look-ups.
 struct Environment {
   Environment() {
+    UseOwnOdbcFiles();
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h))) h = nullptr;
     if (h) SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   }
@@ -377,6 +400,7 @@ bool Odbc_FindDsn(const std::string& dsn, std::string* driver) {
 }
 
 std::string Odbc_DsnValue(const std::string& dsn, const std::string& key) {
+  UseOwnOdbcFiles();
   char value[4096] = {};
   SQLGetPrivateProfileString(dsn.c_str(), key.c_str(), "", value, sizeof value, "odbc.ini");
   return value;
@@ -384,6 +408,7 @@ std::string Odbc_DsnValue(const std::string& dsn, const std::string& key) {
 
 std::unique_ptr<DataBackend> OdbcBackend_Open(const std::string& odbcTextGbk, const BackendOptions& options,
                                               std::string* error) {
+  UseOwnOdbcFiles();
   SQLHENV env = nullptr;
   SQLHDBC dbc = nullptr;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "data/access/sql_text.h"
+#include "data/access/sqlite_functions.h"
 #include "platform/stop_request.h"
 #include "platform/text.h"
 
@@ -172,8 +173,12 @@ void Sqlite_AllowOnlyReading(sqlite3* db, const bool* internal) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &off);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &off);
+  // Sorts and temporary tables are held in memory, where the statement's
+  // budget counts them, instead of growing files in the temporary folder.
+  Exec(db, "PRAGMA temp_store=MEMORY");
   sqlite3_set_authorizer(db, ReadOnlyAuthorizer, const_cast<bool*>(internal));
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, int(kValueMemoryLimit));
+  Sqlite_BoundFunctions(db);
 }
 
 const char* Sqlite_AffinityOf(int adoType) {
@@ -189,19 +194,7 @@ const char* Sqlite_AffinityOf(int adoType) {
 
 namespace {
 
-// The bound of one running statement, checked by the progress handler.
-struct StatementClock {
-  std::chrono::steady_clock::time_point deadline;
-  bool bounded = false;
-  BackendFailure ended = BackendFailure::kNone;
-};
-
-int CheckClock(void* context) {
-  auto& clock = *static_cast<StatementClock*>(context);
-  if (StopRequest_Pending()) clock.ended = BackendFailure::kStopped;
-  else if (clock.bounded && std::chrono::steady_clock::now() >= clock.deadline) clock.ended = BackendFailure::kTimedOut;
-  return clock.ended != BackendFailure::kNone;
-}
+int CheckBudget(void* context) { return static_cast<StatementBudget*>(context)->Exceeded(); }
 
 BackendFailure FailureOf(int code) {
   switch (code & 0xff) {
@@ -256,10 +249,13 @@ std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, co
     sqlite3_stmt* s;
     ~Finalise() { sqlite3_finalize(s); }
   } finalise{st};
-  StatementClock clock;
+  StatementBudget clock;
   clock.bounded = timeoutSeconds > 0;
   clock.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  sqlite3_progress_handler(db, 10000, CheckClock, &clock);
+  clock.heapAtStart = sqlite3_memory_used();
+  StatementScope scope(clock);
+  // Every thousand steps: a step may be a call that takes a millisecond.
+  sqlite3_progress_handler(db, 1000, CheckBudget, &clock);
   struct Unbound {
     sqlite3* db;
     ~Unbound() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
@@ -289,25 +285,32 @@ std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, co
     }
     int rc;
     std::size_t held = 0;
+    auto tooLarge = [&] {
+      error = "the result is larger than may be held";
+      failure = BackendFailure::kTooLarge;
+      return nullptr;
+    };
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       std::vector<AdoValue> row;
       row.reserve(static_cast<std::size_t>(columns));
+      const std::size_t before = held;
       for (int c = 0; c < columns; ++c) {
         AdoFieldInfo& f = result->fields[static_cast<std::size_t>(c)];
         if (f.type == 0 && sqlite3_column_type(st, c) != SQLITE_NULL) f.type = TypeOfStorage(sqlite3_column_type(st, c));
+        // Each value is charged before it is copied: one wide row may not
+        // pass the budget either.
+        held += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+        if (held > kResultMemoryBudget) return tooLarge();
         row.push_back(ReadValue(st, c, f.type));
       }
-      held += AdoRow_Bytes(row);
-      if (held > kResultMemoryBudget) {
-        error = "the result is larger than may be held";
-        failure = BackendFailure::kTooLarge;
-        return nullptr;
-      }
+      held = before + AdoRow_Bytes(row);
+      if (held > kResultMemoryBudget) return tooLarge();
       result->rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
       error = clock.ended == BackendFailure::kTimedOut ? std::string("the statement ran out of time")
               : clock.ended == BackendFailure::kStopped ? std::string("the statement was stopped")
+              : clock.ended == BackendFailure::kTooLarge ? std::string("the statement takes more memory than may be held")
                                                         : DbError(db);
       failure = clock.ended != BackendFailure::kNone ? clock.ended : FailureOf(rc);
       return nullptr;

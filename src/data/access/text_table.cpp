@@ -62,6 +62,7 @@ std::string LocalFileNamed(const std::string& folderGbk, const std::string& name
 
 bool TextTable::Open(const std::string& path) {
   Close();
+  longLine_ = false;
   fileName_ = TextPath_FileName(path);
   folder_ = TextPath_Folder(path);
   std::string error;
@@ -75,6 +76,7 @@ bool TextTable::Open(const std::string& path) {
   }
   if (lines_.TooLong() || lines_.Changed()) {
     Close();
+    longLine_ = true;
     return false;
   }
   rows_ = rows;

@@ -39,6 +39,8 @@ class TextTable {
   // The file's size or times differ from when it was counted (looked at
   // whenever it is read). ReadRow then gives "" for every row.
   bool Changed() const { return lines_.Changed(); }
+  // Whether the last Open refused the file for a line longer than a label uses.
+  bool LongLineRefused() const { return longLine_; }
 
   const std::string& fileName() const { return fileName_; }
   const std::string& folder() const { return folder_; }
@@ -53,6 +55,7 @@ class TextTable {
   std::string line_;
   std::vector<std::string> fields_;
   std::string fileName_, folder_;
+  bool longLine_ = false;
 };
 
 class DelimitedText {

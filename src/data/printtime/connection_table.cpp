@@ -32,10 +32,13 @@ bool IsNumberType(int type) {
 }
 
 // A record query refused, timed out, too large or stopped ends the job
-// with its cause; other failures leave the records empty as before.
-bool StatementFailed(SourceConnection& e, BackendFailure why) {
-  if (why == BackendFailure::kNone || why == BackendFailure::kFailed) return false;
+// with its cause, and so does a stored statement that fails as it runs (a
+// value past one of the engine's limits): its labels would print empty.
+// Other failures leave the records empty as before.
+bool StatementFailed(SourceConnection& e, BackendFailure why, const std::string& detail, const Text& statement) {
+  if (why == BackendFailure::kNone || (why == BackendFailure::kFailed && statement.empty())) return false;
   e.failure = why;
+  e.failureDetail = detail;
   return true;
 }
 
@@ -60,7 +63,7 @@ ReaderResult ReadAdo(SourceConnection& e, const DataSourceSettings& d, int p, co
     }
     const bool opened = e.recordset.Open(SourceOpen_RecordQuery(d, statement));
     if (!opened && kind == kSourceDbf) return ReaderResult::kAbort;
-    if (!opened && StatementFailed(e, e.recordset.LastFailure())) return ReaderResult::kAbort;
+    if (!opened && StatementFailed(e, e.recordset.LastFailure(), e.recordset.LastError(), statement)) return ReaderResult::kAbort;
     e.fieldCount = e.recordset.FieldCount();
   }
   if (!e.recordset.IsOpen() || !e.recordset.Move(p - 1, 1) || e.recordset.Eof() || e.recordset.Bof())
@@ -96,7 +99,8 @@ ReaderResult ReadMysql(SourceConnection& e, const DataSourceSettings& d, int p, 
   if (!e.mysqlResult) {
     e.mysqlResult = e.mysqlConnection->Query(SourceOpen_RecordQuery(d, statement));
     if (e.mysqlResult) e.fieldCount = int(e.mysqlResult->fields.size());
-    if (!e.mysqlResult && StatementFailed(e, e.mysqlConnection->LastFailure())) return ReaderResult::kAbort;
+    if (!e.mysqlResult && StatementFailed(e, e.mysqlConnection->LastFailure(), e.mysqlConnection->LastError(), statement))
+      return ReaderResult::kAbort;
   }
   if (!e.mysqlResult || p < 1 || std::size_t(p) > e.mysqlResult->rows.size()) return ReaderResult::kNoRecord;
   const auto& row = e.mysqlResult->rows[std::size_t(p) - 1];
@@ -131,7 +135,8 @@ ReaderResult ReadSqlite(SourceConnection& e, const DataSourceSettings& d, int p,
   // The result is loaded once for the job and serves every record.
   if (!e.sqliteResult) {
     e.sqliteResult = e.sqliteDatabase->Query(SourceOpen_RecordQuery(d, statement));
-    if (!e.sqliteResult && StatementFailed(e, e.sqliteDatabase->LastFailure())) return ReaderResult::kAbort;
+    if (!e.sqliteResult && StatementFailed(e, e.sqliteDatabase->LastFailure(), e.sqliteDatabase->LastError(), statement))
+      return ReaderResult::kAbort;
   }
   if (!e.sqliteResult || e.sqliteResult->rows.empty()) return ReaderResult::kNoRecord;
   if (p < 1 || std::size_t(p) > e.sqliteResult->rows.size()) return ReaderResult::kNoRecord;

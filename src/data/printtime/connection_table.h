@@ -40,6 +40,7 @@ struct SourceConnection {
   int readerCalls = 0;  // reader calls since the entry was built
   bool quiet = false;   // no message of the reader's own (the sums)
   BackendFailure failure = BackendFailure::kNone;  // why the record query failed, when a reader aborted for it
+  Text failureDetail;  // the engine's words for it
 };
 
 // The table (entries 1-based through PrintData_Connection).

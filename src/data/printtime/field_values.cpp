@@ -94,16 +94,18 @@ PrintValue ReadBound(const JobLabel& job, const FieldBinding& binding, int recor
     return PrintValue::AbortMarker();
   }
   if (entry->values.Empty()) {
-    const bool changeTold = entry->failure == BackendFailure::kChanged;  // by another object of the record
+    // A failure ends the source for the job and is said once: the other
+    // objects of the label would meet it again.
+    if (entry->failure != BackendFailure::kNone) return PrintValue::AbortMarker();
     const ReaderResult r = PrintData_ReadRecord(*entry, settings, range.Position(record), range.statement);
     if (r == ReaderResult::kAbort) {
       if (entry->failure == BackendFailure::kChanged) {
-        if (!changeTold)
-          ShowError(Tr("数据文件“") + DataPath_Resolve(settings.text.filePath) + Tr("”在打印中被改动，第") +
-                    std::to_string(record) + Tr("条记录已无法读取，打印已停止！"));
+        ShowError(Tr("数据文件“") + DataPath_Resolve(settings.text.filePath) + Tr("”在打印中被改动，第") +
+                  std::to_string(record) + Tr("条记录已无法读取，打印已停止！"));
         return PrintValue::AbortMarker();
       }
-      const Text cause = SourceFailure_Message({entry->failure, sourceName, {}, {}});
+      const Text cause = SourceFailure_Message(
+          {entry->failure, sourceName, {}, entry->failureDetail, CountFailure::Part::kStatement});
       if (entry->failure != BackendFailure::kStopped) ShowError(cause.empty() ? Tr(AbortMessage(kind)) : cause);
       return PrintValue::AbortMarker();
     }

@@ -23,6 +23,8 @@ int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed, C
   AdoConnection connection;
   failed = true;
   if (!SourceOpen_Connect(connection, d)) {
+    why.why = BackendFailure::kFailed;
+    why.part = CountFailure::Part::kConnection;
     why.detail = connection.LastError();
     return 0;
   }
@@ -30,6 +32,7 @@ int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed, C
   // syntax error instead of saying why it may not run.
   if (!statement.empty() && DataSource_TakesStatement(d.kind)) {
     why.why = connection.CheckStatement(statement);
+    why.part = CountFailure::Part::kStatement;
     why.detail = connection.LastError();
     if (why.why != BackendFailure::kNone) return 0;
   }
@@ -41,6 +44,7 @@ int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed, C
     failed = !rs.Open(query);
     if (!failed) count = Low32(rs.GetFieldInteger(0));
     why.why = rs.LastFailure();
+    why.part = CountFailure::Part::kStatement;
     why.detail = rs.LastError();
     rs.Close();
   }
@@ -48,11 +52,12 @@ int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed, C
   return count;
 }
 
-int CountText(const DataSourceSettings& d, bool& failed) {
+int CountText(const DataSourceSettings& d, bool& failed, CountFailure& why) {
   TextTable table;
   // The folder may open while its file is refused (too large, a field
   // beyond what a label uses): that file is unreadable, not empty.
   failed = !table.Open(DataPath_Resolve(d.text.filePath));
+  if (table.LongLineRefused()) why.part = CountFailure::Part::kLongField;
   const int n = failed ? 0 : table.CountRows();
   table.Close();
   return n;
@@ -86,6 +91,7 @@ int CountSqlite(const DataSourceSettings& d, const Text& statement, bool& failed
   if (!db) return 0;
   if (!statement.empty() && !db->CheckStatement(statement)) {
     why.why = db->LastFailure();
+    why.part = CountFailure::Part::kStatement;
     why.detail = db->LastError();
     return 0;
   }
@@ -121,7 +127,7 @@ int DataSource_CountRecords(const DataSourceSettings& d, CountFailure* failure) 
   bool failed = false;
   int count = 0;
   switch (d.kind) {
-    case kSourceText: count = CountText(d, failed); break;
+    case kSourceText: count = CountText(d, failed, why); break;
     case kSourceMySql: count = CountMysql(d, statement, why); break;
     case kSourceEdb: return CountEdb(d);
     case kSourceSqlite: count = CountSqlite(d, statement, failed, why); break;
@@ -133,11 +139,19 @@ int DataSource_CountRecords(const DataSourceSettings& d, CountFailure* failure) 
   }
   if (!failure) return count;
   if (why.why == BackendFailure::kNone || why.why == BackendFailure::kFailed) {
-    // Any other failure of a data file that exists: it is too large or damaged.
+    // A statement that is wrong is named as such; any other failure of a
+    // data file that exists: it is too large or damaged; else the
+    // connection's failure, with the engine's words.
     const Text file = DataFileOf(d);
     const bool unreadable = failed && !file.empty() && File_IsRegular(DataPath_Local(DataPath_Resolve(file)));
-    why.why = unreadable ? BackendFailure::kFailed : BackendFailure::kNone;
-    if (unreadable) why.file = TextPath_FileName(DataPath_Resolve(file));
+    const bool stated = failed && why.why == BackendFailure::kFailed && why.part == CountFailure::Part::kStatement;
+    if (unreadable && !stated) {
+      why.why = BackendFailure::kFailed;
+      if (why.part != CountFailure::Part::kLongField) why.part = CountFailure::Part::kFile;
+      why.file = TextPath_FileName(DataPath_Resolve(file));
+    } else if (!failed || why.why != BackendFailure::kFailed) {
+      why.why = BackendFailure::kNone;
+    }
   }
   *failure = why;
   return count;
@@ -145,11 +159,19 @@ int DataSource_CountRecords(const DataSourceSettings& d, CountFailure* failure) 
 
 Text SourceFailure_Message(const CountFailure& f) {
   const Text named = Tr("数据源“") + f.source + Tr("”");
+  const Text detail = f.detail.empty() ? Text() : "\r\n(" + f.detail + ")";
   switch (f.why) {
-    case BackendFailure::kFailed: return f.file.empty() ? Text() : Tr("文件过大或已损坏：") + f.file;
+    case BackendFailure::kFailed:
+      switch (f.part) {
+        case CountFailure::Part::kFile: return f.file.empty() ? Text() : Tr("文件过大或已损坏：") + f.file;
+        case CountFailure::Part::kLongField:
+          return named + Tr("的文件") + f.file + Tr("中有字段值过长（超过1MB），无法读取！");
+        case CountFailure::Part::kConnection: return named + Tr("无法连接，连接被拒绝或失败！") + detail;
+        case CountFailure::Part::kStatement: return named + Tr("的查询语句有误，无法运行！") + detail;
+      }
+      return {};
     case BackendFailure::kRefused:
-      return named + Tr("的查询语句被拒绝：只能运行一条读取数据的语句，不能修改数据或调用不允许的函数。") +
-             (f.detail.empty() ? Text() : "\r\n(" + f.detail + ")");
+      return named + Tr("的查询语句被拒绝：只能运行一条读取数据的语句，不能修改数据或调用不允许的函数。") + detail;
     case BackendFailure::kTimedOut: return named + Tr("的查询语句运行超时，已停止！");
     case BackendFailure::kTooLarge: return named + Tr("的查询结果过大，无法读取！");
     default: return {};

@@ -14,10 +14,15 @@
 namespace kv {
 
 struct CountFailure {
-  BackendFailure why = BackendFailure::kNone;  // kFailed: the data file exists but is unreadable
-  Text source;                                 // the data source object's caption
-  Text file;                                   // the data file's name (kFailed)
-  Text detail;                                 // the engine's words for a refusal
+  // What failed (kFailed): the data file that exists but is unreadable, a
+  // line of it holding a field longer than a label uses, the connection, or
+  // the statement itself.
+  enum class Part { kFile, kLongField, kConnection, kStatement };
+  BackendFailure why = BackendFailure::kNone;
+  Text source;  // the data source object's caption
+  Text file;    // the data file's name (kFile, kLongField)
+  Text detail;  // the engine's words for a refusal or a failure
+  Part part = Part::kFile;
 };
 
 // What a failed read of a source's records says (GBK); "" for no failure,

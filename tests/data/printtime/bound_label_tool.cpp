@@ -9,8 +9,9 @@
 // (the first source named also gives a text when csv is absent);
 // "sqlite-range" stores the SQLite records as the range 1-N; "csv=10" gives
 // that source 10 records instead of N.
-//   bound_label_tool single DIR csv|sqlite N
-// the same with one source that gives a text, a Code 128 and a QR Code.
+//   bound_label_tool single DIR csv|sqlite|mysql N [STATEMENT]
+// the same with one source that gives a text, a Code 128 and a QR Code
+// (the SQLite or MariaDB records from the statement when one is given).
 //   bound_label_tool sheet DIR N
 // a 60 x 40 mm label three across and seven down an A4 sheet whose text,
 // Code 128 and QR Code come from a CSV file of N records.
@@ -90,7 +91,7 @@ bool MakeCsv(const std::string& dir, int n) {
   return bool(out);
 }
 
-bool MakeSqlite(const std::string& dir, int n, bool range) {
+bool MakeSqlite(const std::string& dir, int n, bool range, const std::string& statement = "") {
   sqlite3* db = nullptr;
   const std::string path = dir + "/goods.db";
   std::remove(path.c_str());
@@ -114,13 +115,14 @@ bool MakeSqlite(const std::string& dir, int n, bool range) {
   d.sqlite.filePath = "goods.db";
   d.sqlite.table = "goods";
   if (range) d.sqlite.rangeOrStatement = "1-" + std::to_string(n);  // counted without opening the file
+  if (!statement.empty()) d.sqlite.rangeOrStatement = "sql|" + statement;
   d.sqlite.fieldPositions = kv::List<std::int32_t>{0, 1};
   d.fieldNames = kv::List<kv::Text>{kv::Text("code"), kv::Text("name")};
   Source("sqlite", d);
   return true;
 }
 
-bool MakeMysql(int n) {
+bool MakeMysql(int n, const std::string& statement = "") {
   const char* port = std::getenv("KORVANT_TEST_MYSQL_PORT");
   if (!port) return false;
   kv::MysqlLogin login;
@@ -148,7 +150,7 @@ bool MakeMysql(int n) {
   d.mysql.database = "kvprint";
   d.mysql.port = std::atoi(port);
   d.mysql.table = "goods";
-  d.mysql.rangeOrStatement = "sql|select code from goods order by id";
+  d.mysql.rangeOrStatement = "sql|" + (statement.empty() ? std::string("select code from goods order by id") : statement);
   d.mysql.fieldPositions = kv::List<std::int32_t>{0};
   d.fieldNames = kv::List<kv::Text>{kv::Text("code")};
   Source("mysql", d);
@@ -190,11 +192,12 @@ int Save(bool ok, const std::string& dir) {
 }
 
 // One source gives a text, a Code 128 and a QR Code (the benchmark's label).
-int MakeSingle(const std::string& dir, const std::string& source, int n) {
+int MakeSingle(const std::string& dir, const std::string& source, int n, const std::string& statement) {
   SetUpPage();
   const bool csv = source == "csv";
-  const bool ok = csv ? MakeCsv(dir, n) : MakeSqlite(dir, n, false);
-  const char* name = csv ? "csv" : "sqlite";
+  const bool mysql = source == "mysql";
+  const bool ok = csv ? MakeCsv(dir, n) : mysql ? MakeMysql(n, statement) : MakeSqlite(dir, n, false, statement);
+  const char* name = csv ? "csv" : mysql ? "mysql" : "sqlite";
   const int base = csv ? 1 : 0;  // text fields count from 1, the others from 0
   Code128(name, base, 300);
   QrOf(name, base);
@@ -277,9 +280,10 @@ int Make(const std::string& dir, const std::string& sources, int n) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "make") return Make(argv[2], argv[3], std::atoi(argv[4]));
-  if (argc == 5 && std::string(argv[1]) == "single") return MakeSingle(argv[2], argv[3], std::atoi(argv[4]));
+  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "single")
+    return MakeSingle(argv[2], argv[3], std::atoi(argv[4]), argc == 6 ? argv[5] : "");
   if (argc == 4 && std::string(argv[1]) == "sheet") return MakeSheet(argv[2], std::atoi(argv[3]), true);
   if (argc == 4 && std::string(argv[1]) == "sheet-fixed") return MakeSheet(argv[2], std::atoi(argv[3]), false);
-  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite N | sheet DIR N | sheet-fixed DIR N\n", stderr);
+  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite|mysql N [STATEMENT] | sheet DIR N | sheet-fixed DIR N\n", stderr);
   return 2;
 }

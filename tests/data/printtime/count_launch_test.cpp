@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "../../printjob/job_recorder.h"
@@ -300,7 +301,7 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
        "数据源“src”第2条记录的字段值过长（超过1MB），无法打印！"},
       // The text reader refuses the file where it meets the field: nothing
       // prints, and the file is named.
-      {"csv", Csv("long.csv", values, "", 0), 1, {}, "文件过大或已损坏：long.csv"},
+      {"csv", Csv("long.csv", values, "", 0), 1, {}, "数据源“src”的文件long.csv中有字段值过长（超过1MB），无法读取！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -554,6 +555,70 @@ TEST_F(CountTest, TheJobResetClosesTheConnectionsAndRemovesMergedHeaderObjects) 
   EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
 }
 
+// A count that fails says what failed and why: a connection text the
+// program refuses or cannot open names the connection with the engine's
+// words, a wrong statement on an SQLite file (or a count of a table that
+// is not there) names the statement, not the file.
+TEST_F(LaunchTest, AFailedCountNamesWhatFailed) {
+  const std::string db = MakeSqlite("goods.db", {{"A", "x", 1}});
+  const std::string fifo = dir_.File("pipe.db");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  DataSourceSettings custom;
+  custom.kind = kSourceCustom;
+  custom.custom.table = "goods";
+  auto text = [&](const std::string& connection) {
+    DataSourceSettings d = custom;
+    d.custom.connectionText = connection;
+    return d;
+  };
+  const char* const connection = "数据源“src”无法连接，连接被拒绝或失败！";
+  const char* const statement = "数据源“src”的查询语句有误，无法运行！";
+  struct Case {
+    DataSourceSettings settings;
+    const char* message;
+  };
+  const Case cases[] = {
+      {text("Driver=" + dir_.File("driver.so") + ";Database=x"), connection},
+      {text("Driver={No Such Driver};Server=h"), connection},
+      {text("FILEDSN=" + dir_.File("x.dsn")), connection},
+      {text("Provider=SQLite;Data Source=" + dir_.File("none.db")), connection},
+      {text("Provider=SQLite;Data Source=" + fifo), connection},
+      // An empty file opens as an empty database: its table is not there.
+      {text("Provider=SQLite;Data Source=/proc/self/environ"), statement},
+      {Sqlite(db, "sql|selec code from goods", 0), statement},
+      {Sqlite(db, "sql|select nosuchcolumn from goods", 0), statement},
+  };
+  for (const Case& c : cases) {
+    state().labelObjects.Clear();
+    AddSource("src", c.settings);
+    AddBound(kKindText, "src", 1);
+    test::ScriptedUi ui;
+    EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused) << c.message;
+    ASSERT_EQ(ui.MessagesUtf8().size(), 1u) << c.settings.custom.connectionText;
+    const std::string shown = ui.MessagesUtf8()[0];
+    EXPECT_EQ(shown.substr(0, shown.find("\r\n(")), c.message) << c.settings.custom.connectionText;
+    EXPECT_GT(shown.size(), shown.find("\r\n(") + 3) << "no cause given: " << shown;
+  }
+}
+
+// A stored statement that fails only as it runs (the count does not read
+// the value that passes a limit of the engine) stops the job with the
+// engine's words, once, instead of printing empty labels.
+TEST_F(LaunchTest, AStatementThatFailsAsItRunsStopsTheJob) {
+  const std::string db = MakeSqlite("goods.db", {{"A", "x", 1}, {"B", "y", 2}});
+  AddSource("src", Sqlite(db, "sql|select code like printf('%.*c', 60000, 'a'), name from goods", 0));
+  const int bound = AddBound(kKindText, "src", 1);
+  AddBound(kKindBarcode, "src", 1);  // it meets the same failure, which is said once
+  test::RecordingJob job;
+  std::vector<std::string> seen;
+  job.onLabel = [&](int) { seen.push_back(job.Value(bound).IsAbort() ? "abort" : Text_GbkToUtf8(job.Value(bound).text)); };
+  test::ScriptedUi ui;
+  Print_Launch(1, 0);
+  EXPECT_EQ(seen, std::vector<std::string>{});
+  EXPECT_EQ(ui.MessagesUtf8(),
+            std::vector<std::string>{"数据源“src”的查询语句有误，无法运行！\r\n(LIKE or GLOB pattern too complex)"});
+}
+
 // A stored statement the connection refuses is named as refused, not as a
 // damaged file or as no records, and so is one that runs out of time.
 TEST_F(LaunchTest, ARefusedStatementIsNamedAsRefused) {
@@ -562,6 +627,8 @@ TEST_F(LaunchTest, ARefusedStatementIsNamedAsRefused) {
       "sql|with x as (select 1) delete from goods",
       "sql|select load_extension('/nonexistent/x.so') from goods",
       "sql|select * from goods; select 1",
+      // Allowed to read, but it would take the file's write lock.
+      "sql|begin immediate",
   };
   for (const char* statement : refused) {
     state().labelObjects.Clear();

@@ -139,10 +139,15 @@ TEST_F(MysqlPrintTest, AStatementOutOfTimeIsNamedAsTimedOut) {
   std::string error;
   auto db = MysqlBackend_Open(login, options, &error);
   ASSERT_TRUE(db) << error;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(db->Query("select sum(a.seq * b.seq) from seq_1_to_100000 a, seq_1_to_100000 b"));
-  EXPECT_EQ(db->LastFailure(), BackendFailure::kTimedOut) << db->LastError();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // The server ends BENCHMARK() with a warning and a result of 0, not an
+  // error: it is timed out all the same.
+  for (const char* statement : {"select sum(a.seq * b.seq) from seq_1_to_100000 a, seq_1_to_100000 b",
+                                "select benchmark(100000000000, md5('x'))"}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(db->Query(statement)) << statement;
+    EXPECT_EQ(db->LastFailure(), BackendFailure::kTimedOut) << statement << ": " << db->LastError();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << statement;
+  }
 }
 
 }  // namespace
