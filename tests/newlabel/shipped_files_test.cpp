@@ -152,7 +152,9 @@ TEST_F(ShippedTemplatesInTheWindow, EveryFolderHoldsTemplatesWhoseTextsCarryAnIn
   });
   ASSERT_GE(entries.size(), 6u);
   int texts = 0;
-  for (const auto& [place, row] : entries) {
+  for (const auto& entry : entries) {
+    const std::pair<int, int> place = entry.first;
+    const int row = entry.second;
     std::string name;
     InNewLabel([&](QDialog* w, QTreeWidget* tree, QListWidget* list) {
       tree->setCurrentItem(tree->topLevelItem(place.first)->child(place.second));

@@ -31,6 +31,7 @@
 #include "newlabel/template_preview.h"
 #include "newlabel/widgets/preview_canvas.h"
 #include "platform/number_read.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/print_settings_window.h"
