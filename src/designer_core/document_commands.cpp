@@ -371,7 +371,12 @@ void LabelStore_RefreshDesigner(int redrawMode) {
     if (LayerList_Hooks().changed) LayerList_Hooks().changed(list);
   }
   WriteCaption();
-  LabelEditor::ShowPosition();
+  if (s.currentObjectIndex == 0 && s.selectedObjects.Empty() && !s.guideLines.At(s.grabbedGuide)) {
+    // The label page: no object's place, not the one shown before.
+    if (hooks.showPosition) hooks.showPosition("0.00 mm", "0.00 mm");
+  } else {
+    LabelEditor::ShowPosition();
+  }
   FocusCanvas();
   s.updatingControls = false;
   s.store.snapshotsSuspended = false;
