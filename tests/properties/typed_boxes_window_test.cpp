@@ -296,6 +296,8 @@ TEST_F(TypedBoxesTest, PositionAndObjectBoxesFollowTheCurrentObject) {
   // page is current, and the boxes show no object's place.
   QTest::mouseClick(Find<QPushButton>("删除数据源按钮"), Qt::LeftButton);
   ASSERT_EQ(state().labelObjects.Count(), kQr - 1);
+  Select(kText - 1);  // the text, one place down; the boxes show its place
+  ASSERT_EQ(x->text(), QStringLiteral("45.00 mm"));
   ClickToolbar("工具条_撤消");
   ASSERT_EQ(state().labelObjects.Count(), kQr);
   ASSERT_EQ(state().currentObjectIndex, 0);
