@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "designer_core/document_commands.h"
@@ -252,12 +253,26 @@ TEST_F(TypedBoxesTest, TypedDataIsKeptOnCloseAndOnAnotherObject) {
   Select(kText);
   EXPECT_EQ(state().labelObjects.At(kBarcode)->body.barcode().data, "TYPED");
 
-  Select(kQr);
-  TypeInto(Find<QPlainTextEdit>("二维_条码数字编辑框"), QStringLiteral("LAST"));
-  ui.AnswerMessage(kIdYes);  // save the changes
-  Action("关闭(&C)")->trigger();
-  EXPECT_FALSE(state().labelOpen);
-  EXPECT_EQ(Stored(path_).objects.At(kQr)->body.barcode2D().data, "LAST");
+  // The label's close command, then the window's own close: each asks to
+  // save what was typed last, and the answer Yes writes it.
+  const std::vector<std::pair<const char*, std::function<void()>>> closes = {
+      {"command", [&] { Action("关闭(&C)")->trigger(); }},
+      {"window", [&] { window_->close(); }},
+  };
+  for (const auto& [how, close] : closes) {
+    SCOPED_TRACE(how);
+    if (!state().labelOpen) {
+      ASSERT_EQ(Document_OpenDropped(path_), 1);
+      canvas_->setFocus();
+    }
+    const std::string typed = std::string("LAST-") + how;
+    Select(kQr);
+    TypeInto(Find<QPlainTextEdit>("二维_条码数字编辑框"), QString::fromStdString(typed));
+    ui.AnswerMessage(kIdYes);  // save the changes
+    close();
+    EXPECT_EQ(Stored(path_).objects.At(kQr)->body.barcode2D().data, Text_Utf8ToGbk(typed));
+  }
+  EXPECT_FALSE(window_->isVisible());
 }
 
 // The position boxes and the object box show the current object, or nothing's position without one.
