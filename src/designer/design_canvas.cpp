@@ -1,5 +1,7 @@
 #include "designer/design_canvas.h"
 
+#include <cmath>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -202,7 +204,7 @@ void RulerWidget::paintEvent(QPaintEvent*) {
                              : s.labelOrigin[1] + s.pageView.scrollOrigin[1];
   const int tops[3] = {static_cast<int>(0.3 * thick), static_cast<int>(0.6 * thick), static_cast<int>(0.8 * thick)};
   for (const RulerTick& tick : Ruler_Ticks(length, start)) {
-    int at = static_cast<int>(tick.position * kPixelsPerUnit);
+    const int at = static_cast<int>(std::lround(tick.position * kPixelsPerUnit));
     int from = tops[tick.kind];
     if (across) {
       p.drawLine(at, from, at, thick);

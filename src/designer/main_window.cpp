@@ -28,6 +28,7 @@
 #include "data_windows/source_wizard.h"
 #include "barcode/render/barcode_export.h"
 #include "designer/about_window.h"
+#include "designer/box_rules.h"
 #include "designer_core/check_digits.h"
 #include "designer/data_source_panel.h"
 #include "designer_core/login.h"
@@ -213,6 +214,12 @@ MainWindow::MainWindow() {
   PageView_SetWindow(pageView_.get());
   setWindowTitle(QString::fromStdString(Document_CaptionText()));
   if (auto* pictures = dynamic_cast<PicturePanel*>(findChild<QWidget*>(QStringLiteral("图片库页")))) pictures->FillFolders();
+  // A box left for another control, the canvas or another object applies
+  // what was typed in it first; a window losing the focus applies nothing.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (old && now && old->window() == this && old != canvas_ && !canvas_->isAncestorOf(old))
+      BoxRules_ApplyTyped(old);
+  });
 }
 
 MainWindow::~MainWindow() {
@@ -260,10 +267,7 @@ void MainWindow::BuildControls() {
   auto add = [&](const char* name, const char* text, std::function<void()> command, bool lockable = false) {
     QAction* a = into->addAction(Ui(text));
     a->setObjectName(QString::fromUtf8(name));
-    connect(a, &QAction::triggered, this, [this, command] {
-      command();
-      FocusCanvasAfterCommand();
-    });
+    connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
     if (lockable) lockedButtons_.push_back(a);
     return a;
   };
@@ -449,10 +453,7 @@ void MainWindow::BuildMenus() {
     QAction* a = menu->addAction(Ui(text));
     a->setObjectName(QString::fromUtf8(text).trimmed());
     if (!key.isEmpty()) a->setShortcut(key);
-    connect(a, &QAction::triggered, this, [this, command] {
-      command();
-      FocusCanvasAfterCommand();
-    });
+    connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
     if (lockable) lockedActions_.push_back(a);
     return a;
   };
@@ -476,7 +477,7 @@ void MainWindow::BuildMenus() {
     QAction* a = file->addAction(QString());
     a->setObjectName(QStringLiteral("Recent%1").arg(n));
     a->setVisible(false);
-    connect(a, &QAction::triggered, this, [n] { Document_OpenRecent(n); });
+    connect(a, &QAction::triggered, this, [this, n] { RunCommand([n] { Document_OpenRecent(n); }); });
     recentActions_[n - 1] = a;
   }
   recentSeparator_ = file->addSeparator();
@@ -659,7 +660,10 @@ void MainWindow::InstallHooks() {
   };
   sources.canvasEnabled = [this] { return canvas_->isEnabled(); };
   sources.syncLayerCombo = [this] {
+    // The object box and the position boxes show the object the tree made current.
+    LabelEditor::SelectLayerComboEntry(state().currentObjectIndex);
     ShowLayerList();
+    LabelEditor::ShowPosition();
     canvas_->update();
   };
   sources.openSourceWindow = [this](int kind) { DataSourceWindow_Open(kind, false, this); };
@@ -838,6 +842,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  ApplyTypedEdits();
   if (state().mainWindowClosing || MainWindow_OnCanClose()) {
     // The next start opens at this size and place.
     Settings_Set("MainWindow", "Geometry", saveGeometry().toBase64().toStdString());
@@ -890,6 +895,23 @@ int MainWindow::PlaceToolbarRows(QWidget* area, QToolBar* first, QToolBar* secon
     second->setGeometry(0, kToolbarRow, width, kToolbarRow);
   }
   return height;
+}
+
+void MainWindow::RunCommand(const std::function<void()>& command) {
+  ApplyTypedEdits();
+  command();
+  FocusCanvasAfterCommand();
+}
+
+void MainWindow::ApplyTypedEdits() {
+  QWidget* box = QApplication::focusWidget();
+  // The canvas and the paragraph typed on it keep their own rules.
+  if (!box || box->window() != this || box == canvas_ || canvas_->isAncestorOf(box)) return;
+  BoxRules_ApplyTyped(box);
+  // The boxes that apply as they lose the focus do so now.
+  if (QApplication::focusWidget() != box) return;
+  if (canvas_->isEnabled()) canvas_->setFocus(Qt::OtherFocusReason);
+  else box->clearFocus();
 }
 
 void MainWindow::FocusCanvasAfterCommand() {

@@ -91,6 +91,12 @@ class MainWindow : public QMainWindow {
   void RebuildRecentMenu();
   void ShowLayerList();
   void ZoomBoxEntered();
+  // Every menu entry, toolbar button and key of a command: the boxes apply
+  // what was typed in them, the command runs, the canvas takes the focus.
+  void RunCommand(const std::function<void()>& command);
+  // The focused box of this window applies what it holds and gives up the
+  // focus; before a command and a close.
+  void ApplyTypedEdits();
   void FocusCanvasAfterCommand();
   void SetLockedParts(bool locked);
   // Places a toolbar's halves in one row or two across width; returns the height taken.

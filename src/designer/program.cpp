@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "data/printtime/field_values.h"
+#include "designer/box_rules.h"
 #include "designer/main_window.h"
 #include "designer_core/start_up.h"
 #include "printjob/printer_services.h"
@@ -68,6 +69,7 @@ std::unique_ptr<MainWindow> Program_MakeDesigner() {
   Program_WireHeadless();
   MainWindow_InitGlobals();
   PrintRes_FindAtStartUp();
+  BoxRules_Install();
   auto window = std::make_unique<MainWindow>();
   PrintDialog_Install(window.get());
   return window;

@@ -12,6 +12,7 @@
 #include "designer_core/start_up.h"
 #include "editing/clipboard.h"
 #include "interaction/arrange.h"
+#include "interaction/services.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
@@ -392,7 +393,12 @@ void LabelStore_RefreshDesigner(int redrawMode) {
     if (LayerList_Hooks().changed) LayerList_Hooks().changed(list);
   }
   WriteCaption();
-  LabelEditor::ShowPosition();
+  if (s.currentObjectIndex == 0 && s.selectedObjects.Empty() && !s.guideLines.At(s.grabbedGuide)) {
+    // The label page: no object's place, not the one shown before.
+    Interaction_Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
+  } else {
+    LabelEditor::ShowPosition();
+  }
   FocusCanvas();
   s.updatingControls = false;
   s.store.snapshotsSuspended = false;

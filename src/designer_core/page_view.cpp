@@ -368,16 +368,19 @@ void VScrollBar_OnChange() {
 std::vector<RulerTick> Ruler_Ticks(int length, float start) {
   std::vector<RulerTick> ticks;
   const GlobalState& s = state();
-  int step = static_cast<int>(std::trunc(s.viewZoom * 100));
-  if (step <= 0 || length <= 0) return ticks;
-  int first = static_cast<int>(std::trunc(start));
-  int n = length / step;
+  const double perMm = s.viewZoom * 100;  // canvas units a millimetre
+  if (perMm < 1 || length <= 0) return ticks;
   bool fine = s.viewZoom - 0.7 > kEpsilon;
   auto multiple = [](double v, double k) { return std::fabs(std::fmod(v, k)) <= kEpsilon; };
-  for (int i = 1; i <= n; ++i) {
+  // Millimetre v of the label lies where the canvas draws it, start + v
+  // millimetres from the ruler's end at the zoom: the fraction of the
+  // scrolled offset and of the zoom's step are kept, never rounded per tick.
+  const double origin = static_cast<double>(start);
+  for (double v = std::ceil(-origin - 1e-9);; ++v) {
+    const double at = (origin + v) * perMm;
+    if (at >= length) break;
     RulerTick tick;
-    tick.position = (i - 1) * step;
-    double v = i - 1 - first;
+    tick.position = static_cast<int>(std::lround(at));
     bool numbered = fine ? multiple(v, 10) : multiple(v, 50);
     if (numbered) {
       tick.kind = 0;

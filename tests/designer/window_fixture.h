@@ -89,6 +89,13 @@ class WindowTest : public StateTest {
     poll.stop();
     EXPECT_TRUE(ran);
   }
+  // The window's child of a type named name; a failure when there is none.
+  template <typename T>
+  T* Find(const char* name) {
+    T* w = window_->findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
   void TearDown() override {
     printDialogs_.stop();
     window_.reset();

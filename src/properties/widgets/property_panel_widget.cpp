@@ -494,9 +494,11 @@ bool PropertyPanel::eventFilter(QObject* watched, QEvent* event) {
     FocusCanvas();
     return false;
   }
-  // The wheel over the width box moves the focus to the design canvas; the
-  // box then applies its text as it loses the focus.
-  if (event->type() == QEvent::Wheel && name == QStringLiteral("属性_总宽框")) {
+  // The wheel over the width box being typed in moves the focus to the
+  // design canvas; the box then applies its text as it loses the focus.
+  // Over the box left alone the wheel scrolls the page.
+  if (event->type() == QEvent::Wheel && name == QStringLiteral("属性_总宽框") &&
+      static_cast<QWidget*>(watched)->hasFocus()) {
     FocusCanvas();
     return true;
   }
