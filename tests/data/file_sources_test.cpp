@@ -785,7 +785,10 @@ TEST(SqliteSources, WideRowsAndTemporaryStorageAreBounded) {
   EXPECT_FALSE(db->Query(wide));
   EXPECT_EQ(db->LastFailure(), BackendFailure::kTooLarge) << db->LastError();
   getrusage(RUSAGE_SELF, &usage);
-  EXPECT_LT(usage.ru_maxrss - before, 450L * 1024) << "KiB taken by one row";
+  // Under AddressSanitizer freed blocks wait in its quarantine and every
+  // block carries red zones, so the resident peak there says nothing of
+  // what the row holds; the engine's own refusal above still must come.
+  if (!test::kSanitized) EXPECT_LT(usage.ru_maxrss - before, 450L * 1024) << "KiB taken by one row";
   EXPECT_FALSE(db->Query("with recursive c(x) as (select 1 union all select x + 1 from c limit 3000) "
                          "select count(distinct x || printf('%.*c', 100000, 'v')) from c"));
   EXPECT_EQ(db->LastFailure(), BackendFailure::kTooLarge) << db->LastError();

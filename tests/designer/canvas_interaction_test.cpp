@@ -651,7 +651,9 @@ TEST_F(CanvasInteractionTest, ThePropertyPagesHaveNoEnglishWords) {
                                      "Logmars", "IATA", "Japan", "KIX", "RM4SCC", "Aztec", "Tahoma", "Arial",
                                      "IMEI", "CSV", "Excel", "Access", "MySQL", "SQL", "Server", "EDB", "DBF",
                                      "Oracle", "SQLite", "ODBC"};
-  QWidget* panel = window_->findChild<PropertyPanel*>();
+  // The panel holds every page inside its container (the panel's class has
+  // no meta-object of its own, so it cannot be looked up by type).
+  QWidget* panel = window_->findChild<QWidget*>(QStringLiteral("容器选择夹"));
   ASSERT_NE(panel, nullptr);
   QStringList english;
   const auto look = [&](const QString& text) {
