@@ -2,6 +2,9 @@
 // update check and the check-digit verification, through the main window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include <sodium.h>
 
 #include <QAction>
@@ -169,9 +172,12 @@ TEST_F(DesignerWindowTest, PasswordWindowSetsChangesAndClearsTheLoginPassword) {
 }
 
 // With a password stored, 登录密码设置 opens without checking the store's
-// slow password hash each time: ten openings cost less than five checks of
-// such a hash made here, under the same load. The store is still read
-// afresh when its file changes: a store replaced on disk is the one used.
+// slow password hash each time: the quickest of ten openings is quicker
+// than the quickest of three checks of such a hash made here (an opening
+// that checked the hash could not be). The fastest of each is compared, so
+// that the load of the machine at one moment decides nothing. The store is
+// still read afresh when its file changes: a store replaced on disk is the
+// one used.
 TEST_F(DesignerWindowTest, PasswordWindowOpensQuicklyWithAPasswordStored) {
   std::string password = "Secret-1";
   ASSERT_TRUE(Login_SetPassword(password));
@@ -179,22 +185,27 @@ TEST_F(DesignerWindowTest, PasswordWindowOpensQuicklyWithAPasswordStored) {
   char hash[crypto_pwhash_STRBYTES];
   ASSERT_EQ(crypto_pwhash_str(hash, "pomrut", 6, crypto_pwhash_OPSLIMIT_INTERACTIVE,
                               crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
-  QElapsedTimer check;
-  check.start();
-  ASSERT_EQ(crypto_pwhash_str_verify(hash, "pomrut", 6), 0);
-  const qint64 oneCheck = std::max<qint64>(check.nsecsElapsed(), 1);
+  qint64 oneCheck = std::numeric_limits<qint64>::max();
+  for (int i = 0; i < 3; ++i) {
+    QElapsedTimer check;
+    check.start();
+    ASSERT_EQ(crypto_pwhash_str_verify(hash, "pomrut", 6), 0);
+    oneCheck = std::min(oneCheck, check.nsecsElapsed());
+  }
 
-  QElapsedTimer opening;
-  opening.start();
+  qint64 quickestOpening = std::numeric_limits<qint64>::max();
   for (int i = 0; i < 10; ++i) {
     bool oldEnabled = false;
+    QElapsedTimer opening;
+    opening.start();
     WithWindow("密码设置窗口", [&](QWidget* w) {
       oldEnabled = In<QLineEdit>(w, "密码编辑框0")->isEnabled();
       static_cast<QDialog*>(w)->reject();
     }, [&] { Entry("登录密码设置")->trigger(); });
+    quickestOpening = std::min(quickestOpening, opening.nsecsElapsed());
     EXPECT_TRUE(oldEnabled);
   }
-  EXPECT_LT(opening.nsecsElapsed(), 5 * oneCheck) << "one hash check: " << oneCheck / 1000000 << " ms";
+  EXPECT_LT(quickestOpening, oneCheck) << "one hash check: " << oneCheck / 1000000 << " ms";
 
   // Another store without a password put in its place is read as it is.
   const std::string other = Login_StorePath() + ".other";
