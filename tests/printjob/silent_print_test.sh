@@ -254,15 +254,37 @@ CONF
         frozen=$(date +%s%N)
         kill -TERM $pid
       fi
+      # The bound counts from the last progress, not from the freeze: the
+      # job goes on drawing until the socket's buffers are full, which a
+      # slower build takes seconds for. The spool file stops growing while
+      # its send is blocked (the job's end writes to it again), so the
+      # longest pause in its growth starts at the last progress.
+      growth=$work/growth
+      : >"$growth"
+      if [ $ending = bound ]; then
+        spool=$(find "$TMPDIR" -name 'korvant-job-*' | head -1)
+        last=0
+        while kill -0 $pid 2>/dev/null; do
+          size=$(stat -c %s "$spool" 2>/dev/null) || break
+          [ "$size" != "$last" ] && { last=$size; date +%s%N >>"$growth"; }
+          sleep 0.05
+        done
+      fi
       wait $pid
       status=$?
-      took=$(( ($(date +%s%N) - frozen) / 1000000 ))
+      ended=$(date +%s%N)
+      prev= gap=0
+      while read -r at; do
+        [ -n "$prev" ] && [ $((at - prev)) -gt $gap ] && { gap=$((at - prev)); frozen=$prev; }
+        prev=$at
+      done < <(cat "$growth"; echo "$ended")
+      took=$(( (ended - frozen) / 1000000 ))
       kill "$thaw" 2>/dev/null
       kill -CONT "$cupsd_pid"
       [ $status = 5 ] || { cat "$work/stderr" >&2; fail "$ending: a frozen scheduler gave exit status $status, expected 5"; }
       grep -q "打印机没有应答：$queue" "$work/stderr" || { cat "$work/stderr" >&2; fail "$ending: the silent queue is not said"; }
       case $ending in
-        bound) [ "$took" -ge 2500 ] && [ "$took" -le 6000 ] || fail "a frozen scheduler held the job for $took ms (bound 3 s)" ;;
+        bound) [ "$took" -ge 2500 ] && [ "$took" -le 6000 ] || fail "a frozen scheduler held the job for $took ms after its last progress (bound 3 s)" ;;
         signal) [ "$took" -le 1000 ] || fail "SIGTERM ended the blocked job after $took ms" ;;
       esac
       [ -z "$(ls -A "$TMPDIR")" ] || fail "$ending: the job's file was left in the temporary folder"
