@@ -254,25 +254,29 @@ CONF
         frozen=$(date +%s%N)
         kill -TERM $pid
       fi
-      # The bound counts from the last progress, not from the freeze: the
-      # job goes on drawing until the socket's buffers are full, which a
-      # slower build takes seconds for. The spool file stops growing while
-      # its send is blocked (the job's end writes to it again), so the
-      # longest pause in its growth starts at the last progress.
+      # Each ending counts to the moment the job says it gave up, not to the
+      # end of its process, which may take seconds more in a slower build.
+      # The bound counts from the last progress: the job goes on drawing
+      # until the socket's buffers are full, which a slower build takes
+      # seconds for. The spool file stops growing while its send is blocked
+      # (the job's end writes to it again), so the longest pause in its
+      # growth starts at the last progress.
       growth=$work/growth
       : >"$growth"
-      if [ $ending = bound ]; then
-        spool=$(find "$TMPDIR" -name 'korvant-job-*' | head -1)
-        last=0
-        while kill -0 $pid 2>/dev/null; do
-          size=$(stat -c %s "$spool" 2>/dev/null) || break
-          [ "$size" != "$last" ] && { last=$size; date +%s%N >>"$growth"; }
-          sleep 0.05
-        done
-      fi
+      ended=
+      spool=$(find "$TMPDIR" -name 'korvant-job-*' | head -1)
+      last=0
+      while kill -0 $pid 2>/dev/null; do
+        if [ -z "$ended" ]; then
+          [ $ending = bound ] && size=$(stat -c %s "$spool" 2>/dev/null) && [ "$size" != "$last" ] &&
+            { last=$size; date +%s%N >>"$growth"; }
+          grep -q "打印机没有应答" "$work/stderr" && ended=$(date +%s%N)
+        fi
+        sleep 0.02
+      done
       wait $pid
       status=$?
-      ended=$(date +%s%N)
+      [ -n "$ended" ] || ended=$(date +%s%N)
       prev= gap=0
       while read -r at; do
         [ -n "$prev" ] && [ $((at - prev)) -gt $gap ] && { gap=$((at - prev)); frozen=$prev; }
