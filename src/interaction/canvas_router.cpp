@@ -47,8 +47,9 @@ void ShowCreatedObject() {
   if (const LabelObject* o = Objects_At(S().currentObjectIndex)) Host().ShowObjectProperties(o->body.kind);
 }
 
-// A finished polygon or curve: the object made from the draft, shown, and
-// recorded unless the gesture was cancelled or a paragraph is still typed.
+// A finished polygon or curve: the object made from the draft and shown;
+// recorded unless the label is being opened, a paragraph is still typed in
+// place or the gesture was cancelled.
 void CreateFromDraft(int keys) {
   CanvasInteractionState& st = St();
   EditStep_Command([&] {
