@@ -97,12 +97,6 @@ void BM_FinishMoveAll(benchmark::State& st) {
 }
 BENCHMARK(BM_FinishMoveAll)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// The designer records every finished edit in the undo history.
-class HistoryRecorder : public SnapshotRecorder {
- public:
-  void RecordSnapshot() override { UndoHistory::RecordSnapshot(); }
-};
-
 // One object of the designer's label of 5,000 picked and moved through the
 // canvas's own handlers, each step timed on its own: the hover and press,
 // 20 moves with the button down, the release (which applies the move,
@@ -110,8 +104,6 @@ class HistoryRecorder : public SnapshotRecorder {
 // step and the mean of the steps.
 void BM_MoveOneOf5000(benchmark::State& st) {
   bench::DesignerLabel(5000);
-  HistoryRecorder recorder;
-  Interaction_SetRecorder(&recorder);
   GlobalState& s = state();
   s.selectedObjects.Clear();
   s.store.undoLimit = 11;
@@ -156,7 +148,6 @@ void BM_MoveOneOf5000(benchmark::State& st) {
   st.counters["press_ms"] = phase[0] / gestures;
   st.counters["move_ms"] = phase[1] / gestures / 20;
   st.counters["release_ms"] = phase[2] / gestures;
-  Interaction_SetRecorder(nullptr);
   bench::ReleaseDesignerLabel();
 }
 BENCHMARK(BM_MoveOneOf5000)->Unit(benchmark::kMillisecond);

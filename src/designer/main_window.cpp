@@ -83,7 +83,6 @@
 #include "printjob/widgets/print_settings_window.h"
 #include "render/picture.h"
 #include "storage/label_store.h"
-#include "undo/undo_history.h"
 #include "batch/widgets/batch_window.h"
 #include "batch/widgets/imei_window.h"
 #include "qt_ui/ui_text.h"
@@ -157,13 +156,6 @@ void Print_LabelFeed() {
     Ui_MessageBox(job.FailureMessage(), state().appTitle, kMbOk | kMbIconError);
 }
 
-// Every finished edit of the canvas and the commands goes into the undo history.
-class HistoryRecorder : public SnapshotRecorder {
- public:
-  void RecordSnapshot() override { UndoHistory::RecordSnapshot(); }
-};
-HistoryRecorder historyRecorder;
-
 // The canvas menus' editing entries run the main window's edit commands.
 class EditingMenuCommands : public CanvasMenuCommands {
  public:
@@ -232,7 +224,6 @@ MainWindow::~MainWindow() {
   canvasHost_.reset();
   Document_Hooks() = DocumentHooks{};
   Editing_Hooks() = EditingHooks{};
-  Interaction_SetRecorder(nullptr);
   Interaction_SetPanel(nullptr);
   CanvasMenus_SetCommands(nullptr);
   editingMenuCommands.openBarcodeHelper = nullptr;
@@ -688,8 +679,13 @@ void MainWindow::InstallHooks() {
   };
   // A refit of the label's barcodes after a changed printer resolution
   // shows and records itself.
-  PrintRes_Hooks().barcodesRefitted = [this] {
-    EditStep_Label([] { return true; }, {.focusCanvas = false});
+  PrintRes_Hooks().refitAsEdit = [this](const std::function<void()>& refit) {
+    EditStep_Label(
+        [&] {
+          refit();
+          return true;
+        },
+        {.focusCanvas = false});
     properties_->LoadCurrentBounds();
     const LabelObject* current = Objects_At(state().currentObjectIndex);
     if (current && (current->body.kind == kKindBarcode || current->body.kind == kKindBarcode2D))
@@ -699,7 +695,6 @@ void MainWindow::InstallHooks() {
   e.showSizePanel = [this](bool shown) { properties_->SetVisible("属性_总底", shown); };
   e.showPropertyPage = [this](int page) { properties_->ShowPageOf("选择夹2", page); };
   Interaction_SetPanel(&properties_->Defaults());
-  Interaction_SetRecorder(&historyRecorder);
   editingMenuCommands.openBarcodeHelper = [this] { HelperWindow_Open(*properties_); };
   editingMenuCommands.window = this;
   editingMenuCommands.panel = properties_;

@@ -48,11 +48,14 @@ bool CheckDigit_Expected(int symbology, const Text& text, CheckDigitRule& rule) 
   return true;
 }
 
-void BarcodeCheck_VerifyAll() {
+namespace {
+
+// Asks about each barcode whose check digit is wrong and corrects it on Yes;
+// a No stops the run. The number corrected.
+int CorrectCheckDigits(bool& stopped) {
   GlobalState& s = state();
   const int count = s.labelObjects.Count();
   int corrected = 0;
-  bool stopped = false;
   for (int i = 1; i <= count && !stopped; ++i) {
     // A hidden or password-locked barcode is not asked about nor corrected.
     LabelObject* o = EditStep_Target(i, EditPath::kPage);
@@ -91,12 +94,16 @@ void BarcodeCheck_VerifyAll() {
     }
     ++corrected;
   }
+  return corrected;
+}
+
+}  // namespace
+
+void BarcodeCheck_VerifyAll() {
+  bool stopped = false;
   // Corrections made before a No are kept and recorded like those of a whole run.
-  if (corrected > 0) {
-    EditStep_Label([] { return true; });
-  } else if (!stopped) {
-    Ui_MessageBox(Tr("没有发现错误！"), s.appTitle, kMbOk | kMbIconInformation);
-  }
+  if (!EditStep_Label([&] { return CorrectCheckDigits(stopped) > 0; }) && !stopped)
+    Ui_MessageBox(Tr("没有发现错误！"), state().appTitle, kMbOk | kMbIconInformation);
 }
 
 }  // namespace kv

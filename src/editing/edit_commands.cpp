@@ -1,5 +1,7 @@
 #include "editing/edit_commands.h"
 
+#include <functional>
+
 #include "data/binding/binding_lists.h"
 #include "editing/clipboard.h"
 #include "editing/editing_hooks.h"
@@ -7,6 +9,7 @@
 #include "editing/object_commands.h"
 #include "editing/selection_commands.h"
 #include "interaction/arrange.h"
+#include "interaction/edit_step.h"
 #include "interaction/services.h"
 #include "interaction/tracking.h"
 #include "model/app_services.h"
@@ -37,6 +40,16 @@ void RefreshDataSources(bool redraw) {
   if (redraw) Interaction_RedrawCanvas();
 }
 
+// A command that adds or removes objects, with the data sources refreshed
+// after it, as one undo step; 1 when the command changed the label.
+int ObjectsStep(const std::function<bool()>& command, bool redraw) {
+  return EditStep_Command([&] {
+    if (!command()) return false;
+    RefreshDataSources(redraw);
+    return true;
+  });
+}
+
 int RunLayerCommand(int command) {
   using namespace LabelEditor;
   switch (command) {
@@ -60,18 +73,15 @@ int RunLayerCommand(int command) {
 void Edit_Delete() {
   GlobalState& s = state();
   if (!s.labelOpen) return;
-  if (LabelEditor::DeleteSelection() != 1) return;
-  RefreshDataSources(true);
-  LabelStore_RecordSnapshot();
+  if (!ObjectsStep([] { return LabelEditor::DeleteSelection() == 1; }, true)) return;
   if (s.labelObjects.Empty() && Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(1);
   Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
   Host().ShowLabelPagePanel();
 }
 
 void Edit_Cut() {
-  if (!Ready() || LabelEditor::CutSelection() != 1) return;
-  RefreshDataSources(true);
-  LabelStore_RecordSnapshot();
+  if (!Ready()) return;
+  if (!ObjectsStep([] { return LabelEditor::CutSelection() == 1; }, true)) return;
   Toolbar_SelectPointerTool();
   Toolbar_EnablePaste();
 }
@@ -83,38 +93,35 @@ void Edit_Copy() {
 }
 
 void Edit_Paste() {
-  if (!Ready() || LabelEditor::PasteClipboard() != 1) return;
-  RefreshDataSources(true);
-  LabelStore_RecordSnapshot();
+  if (!Ready()) return;
+  if (!ObjectsStep([] { return LabelEditor::PasteClipboard() == 1; }, true)) return;
   Toolbar_SelectPointerTool();
 }
 
 void Edit_Duplicate() {
   if (!Ready()) return;
   GlobalState& s = state();
-  if (s.currentObjectIndex == 0 && !s.selectedObjects.Empty()) {
-    if (LabelEditor::DuplicateSelectedObjects() != 0) {
-      RefreshDataSources(false);
-      LabelStore_RecordSnapshot();
-    }
-  } else if (LabelEditor::DuplicateCurrentObject(nullptr) == 1) {
-    RefreshDataSources(false);
-    LabelStore_RecordSnapshot();
-    LabelEditor::ShowPosition();
-  }
+  const bool several = s.currentObjectIndex == 0 && !s.selectedObjects.Empty();
+  const int made = ObjectsStep(
+      [several] {
+        using namespace LabelEditor;
+        return several ? DuplicateSelectedObjects() != 0 : DuplicateCurrentObject(nullptr) == 1;
+      },
+      false);
+  if (made && !several) LabelEditor::ShowPosition();
   Toolbar_SelectPointerTool();
 }
 
 void Edit_SelectAll() {
   if (!Ready()) return;
-  if (LabelEditor::SelectAll() == 1) LabelStore_RecordSnapshot();
+  EditStep_Command([] { return LabelEditor::SelectAll() == 1; });
   Toolbar_SelectPointerTool();
   Host().CanvasChanged();
 }
 
 void Edit_InvertSelection() {
   if (!Ready()) return;
-  if (LabelEditor::InvertSelection() == 1) LabelStore_RecordSnapshot();
+  EditStep_Command([] { return LabelEditor::InvertSelection() == 1; });
   Toolbar_SelectPointerTool();
   Host().CanvasChanged();
 }
@@ -161,7 +168,7 @@ void Canvas_OnKeypadPlus() {
   // would bring back whatever the clipboard held before.
   if (LabelEditor::CopySelection() == 1) {
     Toolbar_EnablePaste();
-    if (LabelEditor::PasteClipboard() == 1) LabelStore_RecordSnapshot();
+    EditStep_Command([] { return LabelEditor::PasteClipboard() == 1; });
   }
   Toolbar_SelectPointerTool();
 }
@@ -169,14 +176,16 @@ void Canvas_OnKeypadPlus() {
 void LayerMenu_On(int command) {
   if (!Host().CanvasEnabled()) return;
   // Every entry, the flags included, records what it changed.
-  if (RunLayerCommand(command) == 1) LabelStore_RecordSnapshot();
+  EditStep_Command([command] { return RunLayerCommand(command) == 1; });
 }
 
 void LayerToolbar_On(int command) {
   if (!Host().CanvasEnabled()) return;
-  const int result = RunLayerCommand(command);
-  LabelEditor::ShowPosition();
-  if (result == 1) LabelStore_RecordSnapshot();
+  EditStep_Command([command] {
+    const int result = RunLayerCommand(command);
+    LabelEditor::ShowPosition();
+    return result == 1;
+  });
 }
 
 }  // namespace kv

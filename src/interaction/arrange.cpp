@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interaction/coordinates.h"
+#include "interaction/edit_step.h"
 #include "interaction/point_lists.h"
 #include "interaction/selection.h"
 #include "interaction/services.h"
@@ -314,32 +315,34 @@ int ApplyTypedPosition(std::string& x, std::string& y) {
   if (!s.guideLines.Empty() && s.currentObjectIndex == 0 && s.selectedObjects.Count() < 2) {
     GuideLine* g = s.guideLines.At(s.grabbedGuide);
     if (!g) return 0;
-    if (g->orientation == 1) {
-      g->position = float(tx);
-      x = Mm(tx);
-      y = Mm(0);
-    } else {
-      g->position = float(ty);
-      x = Mm(0);
-      y = Mm(ty);
-    }
-    Interaction_RedrawCanvas();
-    LabelStore_RecordSnapshot();
-    return 1;
+    return EditStep_Command([&] {
+      if (g->orientation == 1) {
+        g->position = float(tx);
+        x = Mm(tx);
+        y = Mm(0);
+      } else {
+        g->position = float(ty);
+        x = Mm(0);
+        y = Mm(ty);
+      }
+      Interaction_RedrawCanvas();
+      return true;
+    });
   }
   if (!s.labelOpen) return 0;
   const LabelObject* o = Objects_At(s.currentObjectIndex);
   if (!o || !PropertyEdit_Allowed(*o, EditPath::kTypedPosition)) return 0;
   x = Mm(tx);
   y = Mm(ty);
-  const LabelPoint a = P1(*o), b = P2(*o);
-  // The object alone moves: the canvas repaints what it covered and covers.
-  const ObjectsDamage damage = DamageOf(DesignView_OfState(), {s.currentObjectIndex});
-  MoveObjectBox(s.currentObjectIndex, float(tx), float(ty), float(b.x + (tx - a.x)), float(b.y + (ty - a.y)));
-  RepaintChanged(DesignView_OfState(), damage);
-  Interaction_Host().CanvasChanged();
-  LabelStore_RecordSnapshot();
-  return 1;
+  return EditStep_Command([&] {
+    const LabelPoint a = P1(*o), b = P2(*o);
+    // The object alone moves: the canvas repaints what it covered and covers.
+    const ObjectsDamage damage = DamageOf(DesignView_OfState(), {s.currentObjectIndex});
+    MoveObjectBox(s.currentObjectIndex, float(tx), float(ty), float(b.x + (tx - a.x)), float(b.y + (ty - a.y)));
+    RepaintChanged(DesignView_OfState(), damage);
+    Interaction_Host().CanvasChanged();
+    return true;
+  });
 }
 
 void ShowPosition() {
@@ -396,11 +399,12 @@ void PositionBox_OnEnter() {
   GlobalState& s = state();
   InteractionHost& host = Interaction_Host();
   if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && o->locked) return;
-  if (host.ParagraphEditorVisible() && host.ParagraphEditorHasText()) {
+  EditStep_Command([&] {
+    if (!host.ParagraphEditorVisible() || !host.ParagraphEditorHasText()) return false;
     host.CommitParagraphEditor();
     host.HideParagraphEditor();
-    LabelStore_RecordSnapshot();
-  }
+    return true;
+  });
   std::array<std::string, 2> texts = host.PositionTexts();
   if (LabelEditor::ApplyTypedPosition(texts[0], texts[1]) == 1) {
     // A guide line keeps the box of the other axis disabled.
@@ -426,24 +430,26 @@ std::string NudgeBox_OnEnter(const std::string& text) {
 int AlignToolbar_Dispatch(int index) {
   if (!Interaction_Host().CanvasEnabled()) return 0;
   int result = 0;
-  switch (index) {
-    case kAlignLeft: result = LabelEditor::AlignLeft(); break;
-    case kAlignRight: result = LabelEditor::AlignRight(); break;
-    case kAlignTop: result = LabelEditor::AlignTop(); break;
-    case kAlignBottom: result = LabelEditor::AlignBottom(); break;
-    case kCentreVertically: result = LabelEditor::CentreOnPageVertically(); break;
-    case kCentreHorizontally: result = LabelEditor::CentreOnPageHorizontally(); break;
-    case kMiddlesHorizontally: result = LabelEditor::AlignMiddlesHorizontally(); break;
-    case kMiddlesVertically: result = LabelEditor::AlignMiddlesVertically(); break;
-    case kDistributeHorizontally: result = LabelEditor::DistributeHorizontally(); break;
-    case kDistributeVertically: result = LabelEditor::DistributeVertically(); break;
-    case kSameWidth: result = LabelEditor::SameWidth(); break;
-    case kSameHeight: result = LabelEditor::SameHeight(); break;
-    case kSameSize: result = LabelEditor::SameSize(); break;
-    default: return 0;
-  }
-  LabelEditor::ShowPosition();
-  if (result == 1) LabelStore_RecordSnapshot();
+  EditStep_Command([&] {
+    switch (index) {
+      case kAlignLeft: result = LabelEditor::AlignLeft(); break;
+      case kAlignRight: result = LabelEditor::AlignRight(); break;
+      case kAlignTop: result = LabelEditor::AlignTop(); break;
+      case kAlignBottom: result = LabelEditor::AlignBottom(); break;
+      case kCentreVertically: result = LabelEditor::CentreOnPageVertically(); break;
+      case kCentreHorizontally: result = LabelEditor::CentreOnPageHorizontally(); break;
+      case kMiddlesHorizontally: result = LabelEditor::AlignMiddlesHorizontally(); break;
+      case kMiddlesVertically: result = LabelEditor::AlignMiddlesVertically(); break;
+      case kDistributeHorizontally: result = LabelEditor::DistributeHorizontally(); break;
+      case kDistributeVertically: result = LabelEditor::DistributeVertically(); break;
+      case kSameWidth: result = LabelEditor::SameWidth(); break;
+      case kSameHeight: result = LabelEditor::SameHeight(); break;
+      case kSameSize: result = LabelEditor::SameSize(); break;
+      default: return false;
+    }
+    LabelEditor::ShowPosition();
+    return result == 1;
+  });
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include "data/binding/binding_lists.h"
 #include "interaction/arrange.h"
 #include "interaction/coordinates.h"
+#include "interaction/edit_step.h"
 #include "interaction/guide_lines.h"
 #include "interaction/hit_testing.h"
 #include "interaction/object_creation.h"
@@ -46,14 +47,18 @@ void ShowCreatedObject() {
   if (const LabelObject* o = Objects_At(S().currentObjectIndex)) Host().ShowObjectProperties(o->body.kind);
 }
 
-// The snapshot after a finished polygon or curve.
-void FinishingSnapshot() {
+// A finished polygon or curve: the object made from the draft and shown;
+// recorded unless the label is being opened, a paragraph is still typed in
+// place or the gesture was cancelled.
+void CreateFromDraft(int keys) {
   CanvasInteractionState& st = St();
-  if (S().labelOpening) return;
-  if (!Host().ParagraphEditorVisible() || st.gesture.textCommitted) {
-    if (!st.gesture.cancelled) LabelStore_RecordSnapshot();
+  EditStep_Command([&] {
+    LabelEditor::CreateObject(keys);
+    ShowCreatedObject();
+    if (S().labelOpening || (Host().ParagraphEditorVisible() && !st.gesture.textCommitted)) return false;
     st.gesture.textCommitted = false;
-  }
+    return !st.gesture.cancelled;
+  });
 }
 
 void FinishPolygon(int keys, bool testPoint, int x, int y) {
@@ -74,9 +79,7 @@ void FinishPolygon(int keys, bool testPoint, int x, int y) {
   st.polygonInProgress = false;
   Host().CaptureMouse(false);
   st.mouseMode = kModeSelect;
-  LabelEditor::CreateObject(keys);
-  ShowCreatedObject();
-  FinishingSnapshot();
+  CreateFromDraft(keys);
   v = List<LabelPoint>{LabelPoint{}};
 }
 
@@ -87,9 +90,7 @@ void FinishCurve(int keys) {
   st.curveInProgress = false;
   Host().CaptureMouse(false);
   st.mouseMode = kModeSelect;
-  LabelEditor::CreateObject(keys);
-  ShowCreatedObject();
-  FinishingSnapshot();
+  CreateFromDraft(keys);
   LabelEditor::ShowPosition();
   s.curveDraft.points = List<LabelPoint>{LabelPoint{}};
 }
@@ -319,36 +320,14 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
   }
 }
 
-void Canvas_OnLeftRelease(int x, int y, int keys) {
+namespace {
+
+// What a left release ends (a drawing, a rubber band, a drag or a resize);
+// true when it changed the label.
+bool FinishRelease(int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   InteractionHost& host = Host();
-  host.CaptureMouse(false);
-  // The release closes the gesture, whichever way it returns.
-  struct CloseGesture {
-    CanvasInteractionState& st;
-    ~CloseGesture() { st.gesture = CanvasGesture{}; }
-  } close{st};
-  // A resize started on a handle in zoom-box mode ends as a resize; the
-  // mode waits for the next drag.
-  if (st.zoomBoxMode && !st.gesture.resizing) {
-    st.zoomBoxMode = false;
-    st.gesture.buttonDown = false;
-    LabelEditor::EraseTrackedFrames();
-    host.ZoomToRect(s.pressPoint, s.mousePoint);
-    Canvas_SetCursor(Canvas_ToolCursor());
-    return;
-  }
-  if (st.textEditFocus) {
-    st.textEditFocus = false;
-    return;
-  }
-  if (st.hitInSelection || st.hitCode == kHandleInside) st.hitInSelection = false;
-  if (st.gesture.rightCopyDone || !s.labelOpen) return;
-  st.hitCode = 0;
-  if (MovedAny(x, y)) LabelEditor::ResetDuplicateOffset();
-  // Only a release that changed the label records a snapshot: a selection,
-  // or a drawing that made nothing, is no edit.
   bool change = false;
   if (st.mouseMode == kModeDraw) {
     const int tool = s.currentTool;
@@ -438,11 +417,47 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
     else host.FocusCanvas();
     st.ignoreTextChange = false;
   }
-  Canvas_SetCursor(Canvas_ToolCursor());
-  if (!s.labelOpening) {
-    if (((change && !host.ParagraphEditorVisible()) || st.gesture.textCommitted) && !st.gesture.cancelled)
-      LabelStore_RecordSnapshot();
+  return change;
+}
+
+}  // namespace
+
+void Canvas_OnLeftRelease(int x, int y, int keys) {
+  GlobalState& s = S();
+  CanvasInteractionState& st = St();
+  InteractionHost& host = Host();
+  host.CaptureMouse(false);
+  // The release closes the gesture, whichever way it returns.
+  struct CloseGesture {
+    CanvasInteractionState& st;
+    ~CloseGesture() { st.gesture = CanvasGesture{}; }
+  } close{st};
+  // A resize started on a handle in zoom-box mode ends as a resize; the
+  // mode waits for the next drag.
+  if (st.zoomBoxMode && !st.gesture.resizing) {
+    st.zoomBoxMode = false;
+    st.gesture.buttonDown = false;
+    LabelEditor::EraseTrackedFrames();
+    host.ZoomToRect(s.pressPoint, s.mousePoint);
+    Canvas_SetCursor(Canvas_ToolCursor());
+    return;
   }
+  if (st.textEditFocus) {
+    st.textEditFocus = false;
+    return;
+  }
+  if (st.hitInSelection || st.hitCode == kHandleInside) st.hitInSelection = false;
+  if (st.gesture.rightCopyDone || !s.labelOpen) return;
+  st.hitCode = 0;
+  if (MovedAny(x, y)) LabelEditor::ResetDuplicateOffset();
+  EditStep_Command([&] {
+    const bool change = FinishRelease(x, y, keys);
+    Canvas_SetCursor(Canvas_ToolCursor());
+    // Only a release that changed the label records a snapshot: a selection,
+    // or a drawing that made nothing, is no edit.
+    return !s.labelOpening && ((change && !host.ParagraphEditorVisible()) || st.gesture.textCommitted) &&
+           !st.gesture.cancelled;
+  });
   LabelEditor::ShowPosition();
   host.CanvasChanged();
 }
@@ -633,15 +648,13 @@ bool KeyHook_OnKey(int key, bool shift) {
     return false;
   }
   if (key == 46 && s.grabbedGuide != 0) {
-    if (LabelEditor::DeleteGrabbedGuideLine()) LabelStore_RecordSnapshot();
+    EditStep_Command([] { return LabelEditor::DeleteGrabbedGuideLine() != 0; });
     return true;
   }
   if (key < kKeyLeft || key > kKeyDown) return false;
   Host().FocusCanvas();
-  if (LabelEditor::NudgeSelection(key, shift ? 2 : 0) != 0) {
-    LabelStore_RecordSnapshot();
+  if (EditStep_Command([&] { return LabelEditor::NudgeSelection(key, shift ? 2 : 0) != 0; }))
     LabelEditor::ShowPosition();
-  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "model/global_state.h"
 #include "interaction/services.h"
 #include "render/label_redraw.h"
+#include "undo/undo_history.h"
 
 namespace kv {
 
@@ -23,7 +24,7 @@ void Finish(const EditStepOptions& options, const ObjectsDamage* damage = nullpt
   host.CanvasChanged();
   host.LoadCurrentBounds();
   LabelEditor::ShowPosition();
-  LabelStore_RecordSnapshot();
+  UndoHistory::RecordSnapshot();
   if (options.focusCanvas) host.FocusCanvas();
 }
 
@@ -68,6 +69,12 @@ int EditStep_Label(const std::function<bool()>& change, const EditStepOptions& o
   if (!change()) return 0;
   if (options.settle) options.settle(state().currentObjectIndex);
   Finish(options);
+  return 1;
+}
+
+int EditStep_Command(const std::function<bool()>& change) {
+  if (!change()) return 0;
+  UndoHistory::RecordSnapshot();
   return 1;
 }
 

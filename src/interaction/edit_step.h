@@ -1,8 +1,9 @@
-// The one step of every edit a window makes to the label (the property
+// The one step of every edit made to the label: the windows (the property
 // panel and its pages, the palette, the option windows, the windows that
-// change the label): the guard, the change, one redraw, one undo snapshot.
-// A change that returns false stored nothing, and the step ends there:
-// no redraw, no snapshot.
+// change the label) take the guard, the change, one redraw, one undo
+// snapshot; the canvas and the menu commands, which show their own change,
+// the change and the snapshot. A change that returns false stored nothing,
+// and the step ends there: no redraw, no snapshot.
 #pragma once
 
 #include <functional>
@@ -46,5 +47,10 @@ int EditStep_InPlace(int index, EditPath path, const std::function<bool(int inde
 // object, several objects each taken through EditStep_Target): 1 when
 // change returns true and the step finished.
 int EditStep_Label(const std::function<bool()>& change, const EditStepOptions& options = {});
+
+// A command of the canvas or the menus that draws and shows its change
+// itself: one undo snapshot when change returns true, nothing else. 1 when
+// change returned true.
+int EditStep_Command(const std::function<bool()>& change);
 
 }  // namespace kv

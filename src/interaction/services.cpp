@@ -20,13 +20,6 @@ namespace {
 InteractionHost g_defaultHost;
 DefaultsPanel g_defaultPanel;
 
-// Without an undo history the edit still marks the label modified.
-class ModifiedRecorder : public SnapshotRecorder {
- public:
-  void RecordSnapshot() override { state().labelModified = true; }
-};
-ModifiedRecorder g_defaultRecorder;
-
 InteractionHooks& Hooks() { return HookTable<InteractionHooks>(); }
 // Listed at start-up, so the registry knows the table before its first use.
 [[maybe_unused]] const bool kInteractionHooksListed = (Hooks(), true);
@@ -53,10 +46,8 @@ void ResetShape(ShapeStyle& s) {
 
 void Interaction_SetHost(InteractionHost* host) { Hooks().host = host; }
 void Interaction_SetPanel(NewObjectPanel* panel) { Hooks().panel = panel; }
-void Interaction_SetRecorder(SnapshotRecorder* recorder) { Hooks().recorder = recorder; }
 InteractionHost& Interaction_Host() { return Hooks().host ? *Hooks().host : g_defaultHost; }
 NewObjectPanel& Interaction_Panel() { return Hooks().panel ? *Hooks().panel : g_defaultPanel; }
-SnapshotRecorder& Interaction_Recorder() { return Hooks().recorder ? *Hooks().recorder : g_defaultRecorder; }
 
 void Interaction_RedrawCanvas() {
   LabelEditor::Redraw(DesignView_OfState());
@@ -66,8 +57,6 @@ void Interaction_RedrawCanvas() {
 bool Paragraph_BeingTyped(const LabelObject& o) {
   return o.body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible();
 }
-
-void LabelStore_RecordSnapshot() { Interaction_Recorder().RecordSnapshot(); }
 
 void DefaultsPanel::ResetDefaults(int kind) {
   NewObjectDefaults& d = state().newObjectDefaults;

@@ -1,8 +1,7 @@
 // What the canvas interaction needs of the windows around it: the property
 // panel's boxes and pages, the in-place paragraph editor, the mouse capture
-// and the picture dialog (InteractionHost); the property pages that give a
-// new object its defaults (NewObjectPanel); and the undo history, which is
-// told once per finished edit (SnapshotRecorder). Each has a headless
+// and the picture dialog (InteractionHost); and the property pages that
+// give a new object its defaults (NewObjectPanel). Each has a headless
 // default, so the interaction runs and is tested without a window.
 #pragma once
 
@@ -82,37 +81,24 @@ class NewObjectPanel {
   virtual int BuildFromPanel(int kind) = 0;
 };
 
-// The undo history: one snapshot per finished edit.
-class SnapshotRecorder {
- public:
-  virtual ~SnapshotRecorder() = default;
-  virtual void RecordSnapshot() = 0;
-};
-
 // The window side of the interaction; an empty one is the headless default.
 struct InteractionHooks {
   InteractionHost* host = nullptr;
   NewObjectPanel* panel = nullptr;
-  SnapshotRecorder* recorder = nullptr;
 
-  std::vector<HookSeam> Seams() const { return {KV_SEAM(host), KV_SEAM(panel), KV_SEAM(recorder)}; }
+  std::vector<HookSeam> Seams() const { return {KV_SEAM(host), KV_SEAM(panel)}; }
 };
 
 // Installs the window side; nullptr puts the headless default back.
 void Interaction_SetHost(InteractionHost* host);
 void Interaction_SetPanel(NewObjectPanel* panel);
-void Interaction_SetRecorder(SnapshotRecorder* recorder);
 InteractionHost& Interaction_Host();
 NewObjectPanel& Interaction_Panel();
-SnapshotRecorder& Interaction_Recorder();
 // Whether the object is a paragraph being typed in place (the in-place
 // editor is shown): commands that would move or change it wait.
 bool Paragraph_BeingTyped(const LabelObject& object);
 // The label drawn again on the design canvas, and the host told.
 void Interaction_RedrawCanvas();
-
-// Records one undo snapshot through the installed recorder.
-void LabelStore_RecordSnapshot();
 
 // The panel that builds new objects from the defaults records alone: the
 // built-in values each page resets to, the style of the scratch canvas set

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "interaction/coordinates.h"
+#include "interaction/edit_step.h"
 #include "interaction/services.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
@@ -229,18 +230,22 @@ void TextBox_ApplyToolbars() {
   const bool typing = host.ParagraphEditorVisible();
   if (typing) host.CommitParagraphEditor();
   const TextStyleButtons b = TextBox_Host().Buttons();
-  ParagraphSettings& p = o->body.paragraph();
-  p.alignment = b.align[0] ? 0 : b.align[1] ? 1 : 2;
-  p.font.bold = b.style[0];
-  p.font.italic = b.style[1];
-  p.font.underline = b.style[2];
+  // While typing in place the box shows the style and nothing is recorded.
+  EditStep_Command([&] {
+    ParagraphSettings& p = o->body.paragraph();
+    p.alignment = b.align[0] ? 0 : b.align[1] ? 1 : 2;
+    p.font.bold = b.style[0];
+    p.font.italic = b.style[1];
+    p.font.underline = b.style[2];
+    if (typing) return false;
+    LabelEditor::Redraw(DesignView_OfState());
+    return true;
+  });
   if (typing) {
     TextBox_Host().FocusBox();
     TextBox_Host().SetSelectionStart(-1);
     return;
   }
-  LabelEditor::Redraw(DesignView_OfState());
-  LabelStore_RecordSnapshot();
   host.FocusCanvas();
   host.CanvasChanged();
 }

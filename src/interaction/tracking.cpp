@@ -6,6 +6,7 @@
 
 #include "interaction/barcode_fit.h"
 #include "interaction/coordinates.h"
+#include "interaction/edit_step.h"
 #include "interaction/point_lists.h"
 #include "interaction/selection.h"
 #include "interaction/services.h"
@@ -585,14 +586,14 @@ int FinishDrag(int copy, int resize) {
       OutlineRule(o, index, copying, false);
       const std::array<float, 4> b = Bounds();
       if (copying) {
-        st.copyDragPending = true;
         const std::array<std::int32_t, 4> box{Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3])};
-        const int made = DuplicateCurrentObject(&box);
-        st.copyDragPending = false;
-        if (made) {
-          LabelStore_RecordSnapshot();
-          ShowCurrentPosition();
-        }
+        const int made = EditStep_Command([&] {
+          st.copyDragPending = true;
+          const int copied = DuplicateCurrentObject(&box);
+          st.copyDragPending = false;
+          return copied != 0;
+        });
+        if (made) ShowCurrentPosition();
         break;
       }
       if (o.kind == kKindDataSource && !st.gesture.dragging) continue;
@@ -638,7 +639,7 @@ int FinishDrag(int copy, int resize) {
         step = {Trunc(double(b[0]) - m->body.points.At(1)->x), Trunc(double(b[1]) - m->body.points.At(1)->y)};
       }
     }
-    if (copying && DuplicateSelectedObjects()) LabelStore_RecordSnapshot();
+    if (copying) EditStep_Command([] { return DuplicateSelectedObjects() != 0; });
   }
   if (!copying && resizing && s.currentObjectIndex > 0) {
     if (LabelObject* m = Objects_At(s.currentObjectIndex)) {

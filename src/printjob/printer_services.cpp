@@ -101,19 +101,22 @@ PrintResHooks& PrintRes_Hooks() { return HookTable<PrintResHooks>(); }
 [[maybe_unused]] const bool kPrintResHooksListed = (PrintRes_Hooks(), true);
 
 void PrintRes_RefitBarcodes() {
-  GlobalState& s = state();
-  const PrintResolution dots = PrintResolution_Of(s.printSettings, s.printerResolution);
-  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
-    LabelObject& o = *Objects_At(i);
-    if (o.body.kind == kKindBarcode) {
-      o.body.barcode().options.narrowModule = PrintRes_SnapToDots(o.body.barcode().options.narrowModule, dots);
-      BarcodeEngine().Refit(o.body);
-    } else if (o.body.kind == kKindBarcode2D) {
-      // The symbol's box follows its module at the next drawing.
-      o.body.barcode2D().moduleWidth = PrintRes_SnapToDots(o.body.barcode2D().moduleWidth, dots);
+  const auto refit = [] {
+    GlobalState& s = state();
+    const PrintResolution dots = PrintResolution_Of(s.printSettings, s.printerResolution);
+    for (int i = 1; i <= s.labelObjects.Count(); ++i) {
+      LabelObject& o = *Objects_At(i);
+      if (o.body.kind == kKindBarcode) {
+        o.body.barcode().options.narrowModule = PrintRes_SnapToDots(o.body.barcode().options.narrowModule, dots);
+        BarcodeEngine().Refit(o.body);
+      } else if (o.body.kind == kKindBarcode2D) {
+        // The symbol's box follows its module at the next drawing.
+        o.body.barcode2D().moduleWidth = PrintRes_SnapToDots(o.body.barcode2D().moduleWidth, dots);
+      }
     }
-  }
-  if (PrintRes_Hooks().barcodesRefitted) PrintRes_Hooks().barcodesRefitted();
+  };
+  if (PrintRes_Hooks().refitAsEdit) PrintRes_Hooks().refitAsEdit(refit);
+  else refit();
 }
 
 namespace {

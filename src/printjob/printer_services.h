@@ -37,18 +37,19 @@ int Printer_NominalDpi(int measured);
 // settings command shows the current object again afterwards; the job's
 // device takes its units from the driver.)
 struct PrintResHooks {
-  // After PrintRes_RefitBarcodes: redraw, one undo step, the current
-  // object's bounds and module width shown again.
-  std::function<void()> barcodesRefitted;
+  // Runs the refit of PrintRes_RefitBarcodes as one edit: redraw, one undo
+  // step, the current object's bounds and module width shown again.
+  std::function<void(const std::function<void()>& refit)> refitAsEdit;
 
   std::vector<HookSeam> Seams() const {
-    return {KV_SEAM(barcodesRefitted)};
+    return {KV_SEAM(refitAsEdit)};
   }
 };
 PrintResHooks& PrintRes_Hooks();
 
 // Snaps every barcode's module width to the dots of the design resolution
-// (a linear barcode re-encoded to its new width), then tells the designer.
+// (a linear barcode re-encoded to its new width), as the designer's edit
+// when there is one.
 void PrintRes_RefitBarcodes();
 
 // Applies the label's driver after a trigger: 1 print settings stored (a

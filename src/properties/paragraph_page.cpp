@@ -29,15 +29,23 @@ bool EndTyping() {
   return true;
 }
 
-// A page edit of the current paragraph; typing that ended before it is
-// recorded with it, or alone when the edit changes nothing.
-void EditParagraph(const std::function<bool(ParagraphSettings&)>& change, bool ended = false,
+// A page edit of the current paragraph. With endTyping, typing in place is
+// ended first and recorded with the edit, or alone when the edit changes
+// nothing.
+void EditParagraph(const std::function<bool(ParagraphSettings&)>& change, bool endTyping = false,
                    bool focusCanvas = true) {
   const EditStepOptions options{.focusCanvas = focusCanvas};
-  const int stored = EditStep_Current(
-      EditPath::kPage, [&](LabelObject& o) { return o.body.kind == kKindParagraph && change(o.body.paragraph()); },
-      options);
-  if (!stored && ended) EditStep_Label([] { return true; }, options);
+  const auto edit = [&](LabelObject& o) { return o.body.kind == kKindParagraph && change(o.body.paragraph()); };
+  const auto endedWithEdit = [&] {
+    if (!EndTyping()) return false;
+    if (LabelObject* o = EditStep_Target(state().currentObjectIndex, EditPath::kPage)) {
+      LabelObject copy = *o;
+      if (edit(copy)) *o = std::move(copy);
+    }
+    return true;
+  };
+  if (endTyping && EditStep_Label(endedWithEdit, options)) return;
+  EditStep_Current(EditPath::kPage, edit, options);
 }
 
 // The field combo without items and the segmentation off.
@@ -102,9 +110,8 @@ void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
   if (mode == kParagraphFixed) {
     if (!tab && stored == kParagraphFixed) return;
     form.SetVisible(kModeTabs, false);
-    const bool ended = EndTyping();
     EditParagraph([](ParagraphSettings& p) { return std::exchange(p.dataMode, kParagraphFixed) != kParagraphFixed; },
-                  ended);
+                  true);
   } else if (mode == kParagraphField) {
     if (tab && stored == kParagraphField) return;
     form.SetVisible(kModeTabs, true);
@@ -119,7 +126,6 @@ void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
     form.ShowPageOf(kModeTabs, 1);
     const Text prompt = form.GetText("段落_提示说明文字框");
     const std::int32_t limit = Form_Whole(form, "段落_限制长度文字框");
-    const bool ended = EndTyping();
     EditParagraph(
         [&](ParagraphSettings& p) {
           const ParagraphSettings was = p;
@@ -128,7 +134,7 @@ void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
           p.printInput.maxLength = limit;
           return !(p == was);
         },
-        ended);
+        true);
   }
 }
 
@@ -140,7 +146,6 @@ void ParagraphPage_OnSourceChosen(PropertyForm& form) {
     return;
   }
   ClearFieldChoice(form);
-  const bool ended = EndTyping();
   EditParagraph(
       [](ParagraphSettings& p) {
         const ParagraphSettings was = p;
@@ -150,7 +155,7 @@ void ParagraphPage_OnSourceChosen(PropertyForm& form) {
         p.link.segmented = false;
         return !(p == was);
       },
-      ended);
+      true);
 }
 
 void ParagraphPage_OnFieldChosen(PropertyForm& form) {
@@ -158,7 +163,6 @@ void ParagraphPage_OnFieldChosen(PropertyForm& form) {
   if (!Objects_At(state().currentObjectIndex) || position < 0) return;
   const Text source = form.Selection(kSourceCombo) > 0 ? form.GetText(kSourceCombo) : Text();
   const Text field = form.GetText(kFieldCombo);
-  const bool ended = EndTyping();
   EditParagraph(
       [&](ParagraphSettings& p) {
         const ParagraphSettings was = p;
@@ -168,7 +172,7 @@ void ParagraphPage_OnFieldChosen(PropertyForm& form) {
         p.link.fieldIndex = Binding_FieldIndex(source, position, 0);
         return !(p == was);
       },
-      ended);
+      true);
 }
 
 void ParagraphPage_OnSegmentsClicked(PropertyForm& form) {

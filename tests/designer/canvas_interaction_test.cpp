@@ -359,6 +359,118 @@ TEST_F(CanvasInteractionTest, PositionAndNudgeBoxes) {
   EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Move_mm", "Default", ""), "200");
 }
 
+// How many undo steps each command makes, started every way a user starts
+// it: menus, toolbar buttons, keys, the canvas menu and the mouse.
+TEST_F(CanvasInteractionTest, EachCommandMakesItsUndoSteps) {
+  window_->resize(1800, 1000);  // wide enough for the toolbars' buttons and boxes
+  QApplication::processEvents();
+  GlobalState& s = state();
+  auto trigger = [&](const char* name) {
+    QAction* a = window_->findChild<QAction*>(QString::fromUtf8(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+  };
+  auto key = [&](int k, Qt::KeyboardModifiers modifiers = {}) {
+    // Keys reach the window once it is active again (a popped-up menu took it).
+    window_->activateWindow();
+    for (int wait = 0; wait < 200 && QApplication::activeWindow() != window_.get(); ++wait) QTest::qWait(10);
+    ASSERT_EQ(QApplication::activeWindow(), window_.get());
+    canvas_->setFocus();
+    QTest::keyClick(canvas_, Qt::Key(k), modifiers);
+  };
+  // The entry of the canvas menu that a right click on object i pops up.
+  auto canvasMenu = [&](int i, const char* entry) {
+    const LabelPoint from = *Objects_At(i)->body.points.At(1), to = *Objects_At(i)->body.points.At(2);
+    Click(At((from.x + to.x) / 2, (from.y + to.y) / 2), Qt::RightButton);
+    QMenu* menu = nullptr;
+    for (QMenu* m : window_->findChildren<QMenu*>())
+      if (m->isVisible() && m->parent() == window_.get()) menu = m;
+    ASSERT_NE(menu, nullptr);
+    QAction* a = menu->findChild<QAction*>(QString::fromUtf8(entry));
+    ASSERT_NE(a, nullptr) << entry;
+    a->trigger();
+    menu->hide();
+  };
+  auto select = [&](std::vector<std::int32_t> indices) {
+    s.currentObjectIndex = 0;
+    s.selectedObjects.Items() = std::move(indices);
+  };
+  auto typedPosition = [&] {
+    auto* x = window_->findChild<QLineEdit*>(QStringLiteral("状左边框"));
+    ASSERT_NE(x, nullptr);
+    x->setText(QStringLiteral("30"));
+    QTest::keyClick(x, Qt::Key_Return);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    int steps;
+  };
+  const Case cases[] = {
+      {"menu delete", [&] { trigger("删除..."); }, 1},
+      {"Delete key", [&] { key(Qt::Key_Delete); }, 1},
+      {"canvas menu delete", [&] { canvasMenu(2, "删除..."); }, 1},
+      {"menu cut", [&] { trigger("剪切(&X)"); }, 1},
+      {"toolbar cut", [&] { trigger("工具条_剪切"); }, 1},
+      {"Ctrl+X", [&] { key(Qt::Key_X, Qt::ControlModifier); }, 1},
+      {"canvas menu cut", [&] { canvasMenu(2, "剪切(&X)"); }, 1},
+      {"menu copy", [&] { trigger("复制(&C)"); }, 0},
+      {"canvas menu copy", [&] { canvasMenu(2, "复制(&C)"); }, 0},
+      {"copy and menu paste", [&] { trigger("工具条_复制"); trigger("粘贴(&V)"); }, 1},
+      {"copy and toolbar paste", [&] { trigger("复制(&C)"); trigger("工具条_粘贴"); }, 1},
+      {"Ctrl+C and Ctrl+V", [&] { key(Qt::Key_C, Qt::ControlModifier); key(Qt::Key_V, Qt::ControlModifier); }, 1},
+      {"copy and canvas menu paste", [&] { trigger("复制(&C)"); canvasMenu(2, "粘贴(&V)"); }, 1},
+      {"keypad plus", [&] { key(Qt::Key_Plus, Qt::KeypadModifier); }, 1},
+      {"menu duplicate", [&] { trigger("再制(&D)"); }, 1},
+      {"toolbar duplicate, two selected", [&] { select({1, 3}); trigger("工具条_再制"); }, 1},
+      {"Ctrl+D", [&] { key(Qt::Key_D, Qt::ControlModifier); }, 1},
+      {"menu select all", [&] { trigger("全选(&A)"); }, 1},
+      {"Ctrl+A", [&] { key(Qt::Key_A, Qt::ControlModifier); }, 1},
+      {"menu invert selection", [&] { trigger("反选(&E)"); }, 1},
+      {"layer menu lock", [&] { trigger("锁定"); }, 1},
+      {"F8 lock", [&] { key(Qt::Key_F8); }, 1},
+      {"layer menu hide", [&] { trigger("隐藏"); }, 1},
+      {"layer menu no print", [&] { trigger("不打印"); }, 1},
+      {"layer menu up", [&] { trigger("上移一层"); }, 1},
+      {"Ctrl+T up", [&] { key(Qt::Key_T, Qt::ControlModifier); }, 1},
+      {"layer toolbar up", [&] { trigger("工具条_上移"); }, 1},
+      {"layer toolbar up, on top already", [&] { s.currentObjectIndex = 3; trigger("工具条_上移"); }, 0},
+      {"align left, two selected", [&] { select({1, 3}); trigger("工具条_左对齐"); }, 1},
+      {"same width, two selected", [&] { select({1, 3}); trigger("等工具条_宽"); }, 1},
+      {"arrow key", [&] { key(Qt::Key_Right); }, 1},
+      {"typed position", typedPosition, 1},
+      {"click an object", [&] { Click(At(4750, 1000)); }, 0},
+      {"drag an object", [&] { Drag(canvas_, At(4750, 1000), At(4750, 2500)); }, 1},
+      {"draw a rectangle", [&] { Tool(6); Drag(canvas_, At(500, 2500), At(1500, 3500)); }, 1},
+      {"draw a polygon",
+       [&] {
+         Tool(8);
+         Click(At(500, 2500));
+         Click(At(1500, 2600));
+         Click(At(1000, 3500));
+         Click(At(1000, 3500), Qt::RightButton);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Three rectangles side by side, the middle one current, as just opened.
+    s.labelObjects.Clear();
+    for (int i = 0; i < 3; ++i) test::Label_AddObject(kKindRectangle, 500 + 2000.0f * i, 500, 1500 + 2000.0f * i, 1500);
+    s.currentObjectIndex = 2;
+    s.selectedObjects.Clear();
+    s.editor.clipboardObjects.Clear();
+    Tool(0);
+    LabelEditor::RebuildLayerCombo();
+    PageView_Window().Redraw();
+    UndoHistory::ResetHistoryClean();
+    const int before = s.store.snapshots.Count();
+    c.act();
+    QApplication::processEvents();
+    EXPECT_EQ(s.store.snapshots.Count() - before, c.steps);
+  }
+}
+
 TEST_F(CanvasInteractionTest, RulerMarkersFollowTheMouseAndHideWhenItLeaves) {
   QWidget* top = window_->findChild<QWidget*>(QStringLiteral("光标上"));
   QWidget* left = window_->findChild<QWidget*>(QStringLiteral("光标左"));

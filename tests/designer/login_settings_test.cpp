@@ -643,12 +643,14 @@ TEST_F(DesignerWindowTest, CheckDigitsAreCorrectedWithOneQuestionEachAndOneUndoS
   UndoHistory::Undo();
   EXPECT_EQ(Objects_At(2)->body.barcode().data, "6901234567891");
   EXPECT_EQ(Objects_At(6)->body.barcode().data, "1234567");
-  // No at the first question stops the run without a further message.
+  // No at the first question stops the run without a further message or an undo step.
+  const int step = state().store.snapshotPosition;
   test::ScriptedUi no;
   no.AnswerMessage(kIdNo);
   Entry("校对条码的正确性")->trigger();
   EXPECT_EQ(no.MessagesUtf8().size(), 1u);
   EXPECT_EQ(Objects_At(3)->body.barcode().data, "690123456789");
+  EXPECT_EQ(state().store.snapshotPosition, step);
 }
 
 // A password-locked or a hidden barcode is neither asked about nor corrected;

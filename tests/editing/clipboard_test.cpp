@@ -221,7 +221,7 @@ TEST_F(Duplicates, CurrentObjectGoesOnTopWithTheNextNumber) {
   EXPECT_TRUE(Obj(4).noPrint);
   EXPECT_EQ(Obj(4).lockPassword, "kept");
   EXPECT_EQ(state().layerList.entries[0].objectIndex, 4);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
   // Refused for a hidden current object: nothing changes, the offset neither.
   Obj(4).hidden = true;
   const auto offset = state().editor.duplicateOffset;
@@ -290,7 +290,7 @@ TEST_F(Duplicates, KeypadPlusLaysACopyOverTheSelection) {
   EXPECT_EQ(state().labelObjects.Count(), 3);
   EXPECT_EQ(*Obj(3).body.points.At(1), *Obj(1).body.points.At(1));
   EXPECT_EQ(state().currentObjectIndex, 3);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
   EXPECT_FALSE(state().toolbarLooks.pasteGrey);
 }
 
@@ -298,7 +298,7 @@ TEST_F(Duplicates, KeypadPlusOnALockedOrHiddenObjectPastesNothing) {
   for (const bool locked : {true, false}) {
     SCOPED_TRACE(locked ? "locked" : "hidden");
     state().labelObjects.Clear();
-    history_.snapshots = 0;
+    const int before = Snapshots();
     Letters("AB");
     // The clipboard still holds B from an earlier copy.
     state().currentObjectIndex = 2;
@@ -307,7 +307,7 @@ TEST_F(Duplicates, KeypadPlusOnALockedOrHiddenObjectPastesNothing) {
     state().currentObjectIndex = 1;
     Canvas_OnKeypadPlus();
     EXPECT_EQ(Order(), "AB");
-    EXPECT_EQ(history_.snapshots, 0);
+    EXPECT_EQ(Snapshots(), before);
   }
 }
 

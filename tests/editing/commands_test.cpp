@@ -159,9 +159,9 @@ TEST_F(Deletion, CommandRecordsOnlyRealDeletions) {
   Edit_Delete();
   EXPECT_TRUE(state().guideLines.Empty());
   EXPECT_EQ(state().currentObjectIndex, 1);
-  EXPECT_EQ(history_.snapshots, 0);
+  EXPECT_EQ(Snapshots(), 0);
   Edit_Delete();
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
   EXPECT_EQ(Order(), "B");
 }
 
@@ -213,10 +213,10 @@ TEST_F(Flags, CurrentObjectTable) {
   for (const Case& c : cases) {
     LabelObject& o = Obj(1);
     o.locked = c.locked, o.hidden = c.hidden, o.noPrint = c.noPrint;
-    const int before = history_.snapshots;
+    const int before = Snapshots();
     LayerMenu_On(c.command);
     const std::string label = "command " + std::to_string(c.command);
-    EXPECT_EQ(history_.snapshots - before, c.result) << label;  // the menu records what changed
+    EXPECT_EQ(Snapshots() - before, c.result) << label;  // the menu records what changed
     EXPECT_EQ(o.locked, c.lockedAfter) << label;
     EXPECT_EQ(o.hidden, c.hiddenAfter) << label;
     EXPECT_EQ(o.noPrint, c.noPrintAfter) << label;
@@ -355,9 +355,9 @@ TEST_F(SelectionCommands, MenuEntriesSelectThePointerTool) {
   EXPECT_EQ(state().canvas.pendingTool, 0);
   SelectByKindMenu_On(kKindRectangle);
   EXPECT_EQ(state().currentObjectIndex, 2);
-  EXPECT_EQ(history_.snapshots, 0);
+  EXPECT_EQ(Snapshots(), 0);
   Edit_SelectAll();
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 }  // namespace

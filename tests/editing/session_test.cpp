@@ -21,18 +21,12 @@
 namespace kv {
 namespace {
 
-struct HistoryRecorder : SnapshotRecorder {
-  void RecordSnapshot() override { UndoHistory::RecordSnapshot(); }
-};
-
 class Session : public test::EditingFixture {
  protected:
   void SetUp() override {
     EditingFixture::SetUp();
-    Interaction_SetRecorder(&recorder_);
     UndoHistory::SetUndoSteps(99);
   }
-  HistoryRecorder recorder_;
 };
 
 TEST_F(Session, UndoToTheStartAndRedoToTheEnd) {

@@ -85,7 +85,7 @@ TEST_F(CanvasMenusTest, RightClickOpensTheMenuThatFits) {
     if (*c.menu) EXPECT_EQ(host_.menus, std::vector<std::string>{c.menu});
     else EXPECT_TRUE(host_.menus.empty());
   }
-  EXPECT_EQ(history_.snapshots, 0);
+  EXPECT_EQ(Snapshots(), 0);
 }
 
 TEST_F(CanvasMenusTest, RightClickOffObjectsOpensSelectionOrPasteMenuOrNone) {
@@ -181,7 +181,7 @@ TEST_F(CanvasMenusTest, ZoomBoxZoomsToTheDraggedBoxOnce) {
   EXPECT_EQ(host_.zooms[0].second, (LabelPoint{300, 220}));
   EXPECT_FALSE(state().canvas.zoomBoxMode);
   EXPECT_FALSE(state().canvas.gesture.buttonDown);
-  EXPECT_EQ(history_.snapshots, 0);
+  EXPECT_EQ(Snapshots(), 0);
   // The mode is spent: the next drag with the pointer is a selection band.
   Canvas_OnLeftPress(100, 100, 0);
   Canvas_OnMouseMove(300, 220, 0);

@@ -32,10 +32,10 @@ TEST_F(EditingTest, AlignLeftTakesTheLastSelectedAsReference) {
   EXPECT_EQ(AlignToolbar_Dispatch(kAlignLeft), 1);
   EXPECT_EQ(X1(a), 3000);
   EXPECT_EQ(X2(a), 4000);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
   Obj(a).locked = true;
   EXPECT_EQ(AlignToolbar_Dispatch(kAlignRight), 0);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(EditingTest, AlignLeftLineFallingLeftAndMiddles) {
@@ -322,7 +322,7 @@ TEST_F(PositionBoxTest, EnterMovesTheCurrentObjectsFirstPoint) {
     PositionBox_OnEnter();
     EXPECT_EQ(host_.texts, c.shown);
     if (c.moved) ++snapshots;
-    EXPECT_EQ(history_.snapshots, snapshots);
+    EXPECT_EQ(Snapshots(), snapshots);
     const LabelObject& ob = Obj(c.object);
     EXPECT_FLOAT_EQ(ob.body.points.At(1)->x, c.x1);
     EXPECT_FLOAT_EQ(ob.body.points.At(1)->y, c.y1);
@@ -356,14 +356,14 @@ TEST_F(PositionBoxTest, EnterMovesTheGrabbedGuideLineOnItsAxis) {
     EXPECT_FLOAT_EQ(state().guideLines.At(2)->position, c.second);
     EXPECT_EQ(host_.texts, c.shown);
     EXPECT_EQ(host_.enabled, c.enabled);
-    EXPECT_EQ(history_.snapshots, ++snapshots);
+    EXPECT_EQ(Snapshots(), ++snapshots);
   }
   // No guide line grabbed: nothing moves and the typed texts stay.
   state().grabbedGuide = 0;
   host_.texts = {"1", "2"};
   PositionBox_OnEnter();
   EXPECT_EQ(host_.texts, (std::array<std::string, 2>{"1", "2"}));
-  EXPECT_EQ(history_.snapshots, snapshots);
+  EXPECT_EQ(Snapshots(), snapshots);
 }
 
 TEST_F(PositionBoxTest, LockedOrMissingObjectChangesNothing) {
@@ -376,14 +376,14 @@ TEST_F(PositionBoxTest, LockedOrMissingObjectChangesNothing) {
   EXPECT_FLOAT_EQ(Obj(o).body.points.At(1)->x, 100);
   EXPECT_EQ(host_.texts, (std::array<std::string, 2>{"3", "4"}));
   EXPECT_EQ(host_.commits, 0);
-  EXPECT_EQ(history_.snapshots, 0);
+  EXPECT_EQ(Snapshots(), 0);
   state().currentObjectIndex = 0;
   PositionBox_OnEnter();
   EXPECT_EQ(host_.texts, (std::array<std::string, 2>{"3", "4"}));
   // The typed paragraph is still stored, with its own snapshot.
   EXPECT_EQ(host_.commits, 1);
   EXPECT_FALSE(host_.editorVisible);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(PositionBoxTest, NudgeBoxStoresTheStep) {

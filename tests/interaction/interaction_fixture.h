@@ -1,5 +1,5 @@
 // A label open on headless canvases, with a fixed scroll origin, the
-// interaction's redraw services and a recording undo history.
+// interaction's redraw services and an undo history that keeps every step.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "model/app_services.h"
 #include "render/label_redraw.h"
 #include "test_support.h"
+#include "undo/undo_history.h"
 
 namespace kv::test {
 
@@ -15,11 +16,6 @@ struct FixedScrollServices : InteractionRedrawServices {
   void DrawLabelOutline(gdi::Canvas&, const DesignView&) override {}
   std::array<float, 2> GetScrollOrigin() override { return scroll; }
   std::array<float, 2> scroll{};
-};
-
-struct RecordingHistory : SnapshotRecorder {
-  void RecordSnapshot() override { ++snapshots; }
-  int snapshots = 0;
 };
 
 class InteractionTest : public StateTest {
@@ -34,10 +30,9 @@ class InteractionTest : public StateTest {
     Design_Canvases().Resize(800, 600);
     Redraw_SetServices(&services_);
     Redraw_State() = RedrawState{};
-    Interaction_SetRecorder(&history_);
+    UndoHistory::SetUndoSteps(1000);
   }
   void TearDown() override {
-    Interaction_SetRecorder(nullptr);
     Redraw_SetServices(nullptr);
     StateTest::TearDown();
   }
@@ -60,8 +55,9 @@ class InteractionTest : public StateTest {
     return state().labelObjects.Count();
   }
   LabelObject& Obj(int i) { return *Objects_At(i); }
+  // The undo snapshots recorded since the test began.
+  int Snapshots() const { return state().store.snapshots.Count(); }
   FixedScrollServices services_;
-  RecordingHistory history_;
 };
 
 // The same with a host of the test's own installed.

@@ -36,14 +36,14 @@ TEST_F(RouterTest, EveryDraggedKindMakesOneObjectAndOneSnapshot) {
   for (int kind : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 14}) {
     SCOPED_TRACE(kind);
     const int before = state().labelObjects.Count();
-    const int snapshots = history_.snapshots;
+    const int snapshots = Snapshots();
     Tool(kind);
     Drag(100, 100, 300, 220);
     ASSERT_EQ(state().labelObjects.Count(), before + 1);
     const LabelObject& o = Obj(state().labelObjects.Count());
     EXPECT_EQ(o.body.kind, kind);
     EXPECT_EQ(state().currentObjectIndex, state().labelObjects.Count());
-    EXPECT_EQ(history_.snapshots, snapshots + 1);
+    EXPECT_EQ(Snapshots(), snapshots + 1);
     // The press point in label units: pixels -> canvas / zoom - offset.
     const LabelPoint first = *o.body.points.At(1);
     EXPECT_NEAR(first.x, Units_Convert(100, 3) / 2.0 - 300, 1);
@@ -69,7 +69,7 @@ TEST_F(RouterTest, AClickWithAShapeToolMakesNothingAndRecordsNothing) {
   Click(100, 100);
   Drag(100, 100, 200, 100);  // no height
   EXPECT_EQ(state().labelObjects.Count(), 0);
-  EXPECT_EQ(history_.snapshots, 0);
+  EXPECT_EQ(Snapshots(), 0);
 }
 
 TEST_F(RouterTest, PictureNeedsAChosenFile) {
@@ -86,7 +86,7 @@ TEST_F(RouterTest, PictureNeedsAChosenFile) {
   Interaction_SetHost(nullptr);
   ASSERT_EQ(state().labelObjects.Count(), 1);
   EXPECT_EQ(Obj(1).body.kind, kKindPicture);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(RouterTest, PolygonByClicksEndsWithTheRightButton) {
@@ -105,7 +105,7 @@ TEST_F(RouterTest, PolygonByClicksEndsWithTheRightButton) {
   EXPECT_EQ(o.body.polygon().vertices.Count(), 4);
   EXPECT_FLOAT_EQ(o.body.points.At(1)->x, float(Units_Convert(100, 3)));
   EXPECT_FLOAT_EQ(o.body.points.At(2)->y, float(Units_Convert(200, 4)));
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
   EXPECT_EQ(state().polygonDraft.vertices.Count(), 1);
 }
 
@@ -120,7 +120,7 @@ TEST_F(RouterTest, PolygonClosedBySnappingOntoTheFirstVertex) {
   ASSERT_EQ(state().labelObjects.Count(), 1);
   EXPECT_EQ(Obj(1).body.polygon().vertices.Count(), 3);
   Canvas_OnLeftRelease(59, 41, 0);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(RouterTest, CurveByClicksEndsWithADoubleClick) {
@@ -138,7 +138,7 @@ TEST_F(RouterTest, CurveByClicksEndsWithADoubleClick) {
   // The box is that of the smoothed path: inside the control points' box.
   EXPECT_GE(o.body.points.At(1)->x, float(Units_Convert(100, 3)));
   EXPECT_LE(o.body.points.At(2)->x, float(Units_Convert(200, 3)));
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
@@ -146,7 +146,7 @@ TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
   // A click selects without a snapshot.
   Click(Px(2500), Px(2200));
   EXPECT_EQ(state().currentObjectIndex, r);
-  EXPECT_EQ(history_.snapshots, 0);
+  EXPECT_EQ(Snapshots(), 0);
   LabelEditor::Redraw(DesignView_OfState());
 
   // Move by the centre square.
@@ -154,7 +154,7 @@ TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
   Drag(cx, cy, cx + 20, cy + 10);
   EXPECT_NEAR(Obj(r).body.points.At(1)->x, 2000 + Units_Convert(20, 3), 1);
   EXPECT_NEAR(Obj(r).body.points.At(2)->y, 3000 + Units_Convert(10, 4), 1);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
 
   // Resize with the bottom-right handle (240 canvas units outside the corner).
   const LabelPoint b = *Obj(r).body.points.At(2);
@@ -166,7 +166,7 @@ TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
   Canvas_OnLeftRelease(hx + 30, hy + 20, 0);
   // The corner follows the mouse, which held the handle 240 outside it.
   EXPECT_NEAR(Obj(r).body.points.At(2)->x, b.x + 240 + Units_Convert(30, 3), 30);
-  EXPECT_EQ(history_.snapshots, 2);
+  EXPECT_EQ(Snapshots(), 2);
 
   // Copy-drag: the right button during the move drops a copy; the left
   // release afterwards does nothing.
@@ -182,7 +182,7 @@ TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
   EXPECT_EQ(*Obj(r).body.points.At(1), before);
   EXPECT_NEAR(Obj(2).body.points.At(1)->x, before.x + Units_Convert(40, 3), 1);
   EXPECT_EQ(state().currentObjectIndex, 2);
-  EXPECT_EQ(history_.snapshots, 3);
+  EXPECT_EQ(Snapshots(), 3);
 }
 
 TEST_F(RouterTest, RubberBandSelectsAndRecordsNothing) {
@@ -191,7 +191,7 @@ TEST_F(RouterTest, RubberBandSelectsAndRecordsNothing) {
   Add(kKindLine, 9000, 9000, 9500, 9500);
   Drag(Px(500), Px(500), Px(5000), Px(3000));
   EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{2, 1}));
-  EXPECT_EQ(history_.snapshots, 0);
+  EXPECT_EQ(Snapshots(), 0);
   // A band on its press point's row erases its frame and selects nothing.
   Drag(Px(500), Px(6000), Px(5000), Px(6000));
   EXPECT_TRUE(state().selectedObjects.Empty());
@@ -207,7 +207,7 @@ TEST_F(RouterTest, ShiftClickBuildsAMultiSelectionThatMovesTogether) {
   Drag(Px(3500), Px(1500), Px(3500) + 10, Px(1500));
   EXPECT_NEAR(Obj(a).body.points.At(1)->x, 1000 + Units_Convert(10, 3), 1);
   EXPECT_NEAR(Obj(b).body.points.At(1)->x, 3000 + Units_Convert(10, 3), 1);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(RouterTest, CopyDragOfAMultiSelectionCopiesEveryMemberOnce) {
@@ -229,7 +229,7 @@ TEST_F(RouterTest, CopyDragOfAMultiSelectionCopiesEveryMemberOnce) {
   const float dx = Obj(2).body.points.At(1)->x - 1000;
   EXPECT_NEAR(dx, Units_Convert(20, 3) / 2.0, 1);
   EXPECT_NEAR(Obj(4).body.polygon().vertices.At(1)->x - 3000, dx, 1);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(RouterTest, GuideLinePulledFromTheRulerIsGrabbedAndDraggable) {
@@ -242,20 +242,20 @@ TEST_F(RouterTest, GuideLinePulledFromTheRulerIsGrabbedAndDraggable) {
   EXPECT_FLOAT_EQ(state().guideLines.At(1)->position, float(Units_Convert(200, 3)));
   EXPECT_EQ(state().grabbedGuide, 1);
   EXPECT_EQ(state().currentObjectIndex, 0);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
   // An arrow moves the grabbed line, and that is an edit.
   EXPECT_TRUE(KeyHook_OnKey(39, false));
   EXPECT_FLOAT_EQ(state().guideLines.At(1)->position, float(Units_Convert(200, 3) + 100));
-  EXPECT_EQ(history_.snapshots, 2);
+  EXPECT_EQ(Snapshots(), 2);
   // Dragged with the mouse.
   const int x = Px(state().guideLines.At(1)->position);
   Drag(x, 300, x + 50, 310);
   EXPECT_NEAR(state().guideLines.At(1)->position, Units_Convert(x + 50, 3), 1);
-  EXPECT_EQ(history_.snapshots, 3);
+  EXPECT_EQ(Snapshots(), 3);
   // Deleted.
   EXPECT_TRUE(KeyHook_OnKey(46, false));
   EXPECT_TRUE(state().guideLines.Empty());
-  EXPECT_EQ(history_.snapshots, 4);
+  EXPECT_EQ(Snapshots(), 4);
 }
 
 TEST_F(RouterTest, ReleasingOnTheRulerRestoresTheTool) {
@@ -279,11 +279,11 @@ TEST_F(RouterTest, EscCancelsAMoveAndTheReleaseRecordsNothing) {
   EXPECT_FALSE(KeyHook_OnKey(27, false));
   Canvas_OnLeftRelease(Px(1500) + 30, Px(1500), 0);
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 1000);
-  EXPECT_EQ(history_.snapshots, 0);
+  EXPECT_EQ(Snapshots(), 0);
   // The cancel ended with its gesture: the next move is an edit.
   Drag(Px(1500), Px(1500), Px(1500) + 30, Px(1500));
   EXPECT_NEAR(Obj(r).body.points.At(1)->x, 1000 + Units_Convert(30, 3), 1);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(RouterTest, APressOnTheObjectJustClickedMovesIt) {
@@ -295,7 +295,7 @@ TEST_F(RouterTest, APressOnTheObjectJustClickedMovesIt) {
   for (int k = 1; k <= 3; ++k) Canvas_OnMouseMove(Px(1500) + 10 * k, Px(1500), 0);
   Canvas_OnLeftRelease(Px(1500) + 30, Px(1500), 0);
   EXPECT_NEAR(Obj(r).body.points.At(1)->x, 1000 + Units_Convert(30, 3), 1);
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(RouterTest, ArrowsNudgeOncePerPress) {
@@ -305,11 +305,11 @@ TEST_F(RouterTest, ArrowsNudgeOncePerPress) {
   KeyHook_OnKey(40, true);
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 900);
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->y, 1500);
-  EXPECT_EQ(history_.snapshots, 2);
+  EXPECT_EQ(Snapshots(), 2);
   state().nudgeStep = 0.5f;
   KeyHook_OnKey(37, false);
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 900);
-  EXPECT_EQ(history_.snapshots, 2);
+  EXPECT_EQ(Snapshots(), 2);
 }
 
 TEST_F(RouterTest, SpaceTogglesPointerAndLastTool) {

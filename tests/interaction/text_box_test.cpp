@@ -159,7 +159,7 @@ TEST_F(TextBoxTest, StyleEntriesToggleTheirMarkAndNormalClearsAll) {
   EXPECT_TRUE(Obj(paragraph_).body.paragraph().font.bold);
   TextMenu_OnStyle(kTextUnderline);
   EXPECT_TRUE(Obj(paragraph_).body.paragraph().font.underline);
-  EXPECT_EQ(history_.snapshots, 2);
+  EXPECT_EQ(Snapshots(), 2);
   TextMenu_OnStyle(kTextNormal);
   EXPECT_EQ(box_.Marks(), kTextMenuMarksAtStart);
   EXPECT_EQ(box_.Buttons().style, (std::array<bool, 3>{}));
@@ -175,12 +175,12 @@ TEST_F(TextBoxTest, StyleEntriesToggleTheirMarkAndNormalClearsAll) {
 TEST_F(TextBoxTest, AlignmentEntriesApplyOnlyAChange) {
   box_.visible = false;
   TextMenu_OnAlign(0);  // already left
-  EXPECT_EQ(history_.snapshots, 0);
+  EXPECT_EQ(Snapshots(), 0);
   TextMenu_OnAlign(2);
   EXPECT_EQ(Obj(paragraph_).body.paragraph().alignment, 2);
   EXPECT_EQ(box_.Buttons().align, (std::array<bool, 3>{false, false, true}));
   EXPECT_EQ(box_.Marks(), (TextMenuMarks{true, false, false, false, false, false, true}));
-  EXPECT_EQ(history_.snapshots, 1);
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(TextBoxTest, EntriesWhileTypingCommitAndKeepTheBoxWithoutASnapshot) {
@@ -189,7 +189,7 @@ TEST_F(TextBoxTest, EntriesWhileTypingCommitAndKeepTheBoxWithoutASnapshot) {
   EXPECT_EQ(box_.commits, 1);
   EXPECT_TRUE(box_.focused);
   EXPECT_EQ(box_.caret, -1);
-  EXPECT_EQ(history_.snapshots, 0);
+  EXPECT_EQ(Snapshots(), 0);
 }
 
 TEST_F(TextBoxTest, BreakLinesIntoWidthUnits) {

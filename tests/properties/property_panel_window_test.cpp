@@ -1290,6 +1290,43 @@ TEST_F(PropertyPanelTest, ParagraphPageEditsTheParagraph) {
   EXPECT_EQ(Combo("段落_字段组合框")->currentText(), QStringLiteral("ID"));
 }
 
+// A mode radio clicked while the paragraph is typed in place ends the
+// typing: the text and the mode's change are one undo step.
+TEST_F(PropertyPanelTest, AModeRadioEndsTheTypingInOneStep) {
+  auto* box = W<QPlainTextEdit>("文字编辑框");
+  struct Case {
+    const char* what;
+    int from;
+    const char* radio;
+    int mode;
+  };
+  const Case cases[] = {
+      {"fixed to typed at print time", kParagraphFixed, "段落_打印输入单选框", kParagraphPrintInput},
+      {"typed at print time to fixed", kParagraphPrintInput, "段落_固定单选框", kParagraphFixed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParagraphSettings& p = state().labelObjects.At(kParagraph)->body.paragraph();
+    p.dataMode = c.from;
+    p.typedText = "ab";
+    p.lines = List<Text>{"ab"};
+    Select(kParagraph);
+    // A double click on the paragraph opens the box over it.
+    const QPoint centre = BoxOnCanvas(Object(kParagraph).body).center();
+    QTest::mouseClick(canvas_, Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(canvas_, Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(box->isVisible());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("typed"));
+    const int step = Step();
+    Click(c.radio);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(Object(kParagraph).body.paragraph().typedText, "typed");
+    EXPECT_EQ(Object(kParagraph).body.paragraph().dataMode, c.mode);
+    EXPECT_EQ(Step(), step + 1);
+  }
+}
+
 // Typed sizes of the content kinds: a text is laid out in its new box, a
 // paragraph's lines follow the new width, a picture takes the box as typed.
 TEST_F(PropertyPanelTest, TypedSizesOfTextParagraphAndPicture) {
