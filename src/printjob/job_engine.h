@@ -57,10 +57,11 @@ class PrintJobDevice {
   virtual std::pair<int, int> PageRange() const { return {0, 0}; }
 };
 
+struct PrintJob;
+
 // The label output of a job: each label with its context, which the output
 // completes with its target, and the page decorations. PrintLabel returns
 // false when a value it read was the abort marker (the job must stop).
-struct PrintJob;
 class PrintJobOutput {
  public:
   virtual ~PrintJobOutput() = default;
