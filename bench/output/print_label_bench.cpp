@@ -31,7 +31,9 @@ void BM_PrintLabelsToPdf(benchmark::State& bench) {
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     DeviceTarget target(printer, false);
     state().printEngine.printerDpi = target.Dpi();
-    const JobLabel job = JobLabel_OfState();
+    GlobalState& s = state();
+    JobLabel job = JobLabel_Of(s.labelObjects, s.labelPage, s.printSettings, s.labelFilePath);
+    JobLabel_SetPass(job, s.printEngine, s.printerResolution, s.appTitle);
     LabelContext label;
     label.job = &job;
     label.target = &target;

@@ -23,6 +23,7 @@
 #include "data/binding/binding_lists.h"
 #include "data/binding/source_panel.h"
 #include "data/printtime/connection_table.h"
+#include "data/printtime/field_values.h"
 #include "data/printtime/launch_checks.h"
 #include "data_windows/source_windows.h"
 #include "data_windows/source_wizard.h"
@@ -95,6 +96,13 @@ constexpr int kToolbarRow = 30;
 constexpr int kRuler = 23;
 constexpr int kBar = 16;
 
+// The open label as the print commands hand it to their job, read by the
+// data layer.
+PrintJob OpenLabelJob() {
+  GlobalState& s = state();
+  return PrintJob{JobLabel_Of(s.labelObjects, s.labelPage, s.printSettings, s.labelFilePath), PrintTime_JobData()};
+}
+
 // The modal label tip with the label's work name and description.
 void ShowLabelTipWindow(QWidget* owner) {
   static bool open = false;
@@ -133,7 +141,7 @@ void OpenPrintSettings(QWidget* owner, QWidget* canvas) {
   if (!state().labelOpen) return;
   const QWidget* typing = owner->findChild<QWidget*>(QStringLiteral("文字编辑框"));
   if (typing && typing->isVisible()) return;
-  PrintSettingsWindow_Show(owner);
+  PrintSettingsWindow_Show(owner, OpenLabelJob());
   LabelEditor::SyncLayerCombo();  // the pages show what the print settings changed (the print driver)
   canvas->setFocus();
 }
@@ -599,12 +607,12 @@ void MainWindow::BuildMenus() {
 // directly.
 static void InstallPrintWindowHooks(QWidget* window) {
   PrintLaunchWindows& launch = PrintLaunch_Windows();
-  launch.preview = [window] { PrintPreview_Open(window); };
-  launch.pageRange = [window] {
-    PageRangeWindow range(0, window);
+  launch.preview = [window](const PrintJob& job) { PrintPreview_Open(window, job); };
+  launch.pageRange = [window](const PrintJob& job) {
+    PageRangeWindow range(job, 0, window);
     range.exec();
   };
-  launch.printSettings = [window] { PrintSettingsWindow_Show(window); };
+  launch.printSettings = [window](const PrintJob& job) { PrintSettingsWindow_Show(window, job); };
   launch.mergePageHeader = [] { PageHeader_LoadFromFile(); };
   Preview_Hooks().resetConnections = [] { PrintData_ResetConnections(); };
   PrintSettingsWindow_Hooks().prepareJob = [] {
@@ -926,10 +934,11 @@ void MainWindow::ApplyRulerMarkerColour(Colour c) {
 
 void MainWindow::PrintCommand(int mode) {
   if (!state().labelOpen || canvasHost_->ParagraphEditorVisible()) return;
+  const PrintJob job = OpenLabelJob();
   switch (mode) {
-    case 0: Print_Launch(0, 0); break;
-    case 1: Print_Launch(1, 1); break;
-    default: Print_Launch(1, 0); break;
+    case 0: Print_Launch(job, 0, 0); break;
+    case 1: Print_Launch(job, 1, 1); break;
+    default: Print_Launch(job, 1, 0); break;
   }
 }
 

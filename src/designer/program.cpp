@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "data/printtime/field_values.h"
+#include "data/printtime/launch_checks.h"
 #include "designer/box_rules.h"
 #include "designer/main_window.h"
 #include "designer_core/start_up.h"
@@ -53,7 +53,7 @@ void Program_InstallQtTranslations() {
 }
 
 void Program_WireHeadless() {
-  PrintTime_Install();
+  PrintLaunch_Install();
   Fonts_EnumerateFamilies(state().installedFonts);
 }
 

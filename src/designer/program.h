@@ -15,8 +15,8 @@ class MainWindow;
 // is made. The two start-ups below call it too.
 void Program_InstallQtTranslations();
 
-// What every run needs, with or without a window: the data layer's readers
-// for the print job and the list of installed font families (a text's
+// What every run needs, with or without a window: the silent print's launch
+// through the data layer and the list of installed font families (a text's
 // device face, the fonts of labels older than 3.01). Called once the shared
 // state is made.
 void Program_WireHeadless();

@@ -5,17 +5,16 @@
 
 namespace kv {
 
-namespace {
+RulerMarkerHooks& RulerMarkers_Hooks() { return HookTable<RulerMarkerHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kRulerMarkerHooksListed = (RulerMarkers_Hooks(), true);
 
-RulerMarkerHost* g_rulerHost = nullptr;
-
-}  // namespace
-
-void RulerMarkers_SetHost(RulerMarkerHost* host) { g_rulerHost = host; }
+void RulerMarkers_SetHost(RulerMarkerHost* host) { RulerMarkers_Hooks().host = host; }
 
 RulerMarkerHost& RulerMarkers_Host() {
   static RulerMarkerHost headless;
-  return g_rulerHost ? *g_rulerHost : headless;
+  RulerMarkerHost* host = RulerMarkers_Hooks().host;
+  return host ? *host : headless;
 }
 
 void RulerMarkers_Follow(float x, float y) {

@@ -3,6 +3,10 @@
 // design canvas on the rulers. Headless; the window places the boxes.
 #pragma once
 
+#include <vector>
+
+#include "platform/hook_tables.h"
+
 namespace kv {
 
 // A box in the main window's client coordinates (pixels).
@@ -27,6 +31,14 @@ class RulerMarkerHost {
   // Asks to be told when the mouse leaves the design canvas.
   virtual void WatchMouseLeave() {}
 };
+
+// The window side; none: the headless default.
+struct RulerMarkerHooks {
+  RulerMarkerHost* host = nullptr;
+
+  std::vector<HookSeam> Seams() const { return {KV_SEAM(host)}; }
+};
+RulerMarkerHooks& RulerMarkers_Hooks();
 
 // Installs the window side; nullptr puts the headless default back.
 void RulerMarkers_SetHost(RulerMarkerHost* host);

@@ -14,8 +14,6 @@ namespace kv {
 
 namespace {
 
-TextBoxHost* g_textBoxHost = nullptr;
-
 const char* const kSpring = "\xB4\xBA";  // "春"
 
 LabelObject* CurrentParagraph() {
@@ -45,11 +43,16 @@ Text WithoutLineBreaks(const Text& text) {
 
 void TextBoxHost::ApplyParagraph() { TextBox_ApplyToolbars(); }
 
-void TextBox_SetHost(TextBoxHost* host) { g_textBoxHost = host; }
+TextBoxHooks& TextBox_Hooks() { return HookTable<TextBoxHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kTextBoxHooksListed = (TextBox_Hooks(), true);
+
+void TextBox_SetHost(TextBoxHost* host) { TextBox_Hooks().host = host; }
 
 TextBoxHost& TextBox_Host() {
   static TextBoxHost headless;
-  return g_textBoxHost ? *g_textBoxHost : headless;
+  TextBoxHost* host = TextBox_Hooks().host;
+  return host ? *host : headless;
 }
 
 int TextBox_LineHeight() {

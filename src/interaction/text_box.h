@@ -7,9 +7,11 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "model/common_records.h"
 #include "model/list.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -78,6 +80,15 @@ class TextBoxHost {
   TextMenuMarks marks_ = kTextMenuMarksAtStart;
 };
 
+// The widget side; none: the headless default.
+struct TextBoxHooks {
+  TextBoxHost* host = nullptr;
+
+  std::vector<HookSeam> Seams() const { return {KV_SEAM(host)}; }
+};
+TextBoxHooks& TextBox_Hooks();
+
+// Installs the widget side; nullptr puts the headless default back.
 void TextBox_SetHost(TextBoxHost* host);
 TextBoxHost& TextBox_Host();
 

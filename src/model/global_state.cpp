@@ -97,22 +97,6 @@ LabelObject* Objects_At(int index) { return g_state ? g_state->labelObjects.At(i
 
 int Header_ObjectIndex() { return state().printEngine.headerObjectIndex; }
 
-JobLabel JobLabel_OfState() {
-  GlobalState& s = state();
-  PrintEngineState& e = s.printEngine;
-  JobLabel job{s.labelObjects, s.labelPage, s.printSettings};
-  job.folder = Paths_Directory(s.labelFilePath);
-  job.headerObjectIndex = e.headerObjectIndex;
-  job.supervisionAiText = e.supervisionAiText;
-  job.printBorder = e.printBorder;
-  job.printCutLines = e.printCutLines;
-  job.printCutPoints = e.printCutPoints;
-  job.printerDpi = e.printerDpi > 0 ? e.printerDpi : s.printerResolution;
-  job.pictureErrorShown = &e.pictureErrorShown;
-  job.messageTitle = s.appTitle;
-  return job;
-}
-
 DesignView DesignView_OfState() {
   GlobalState& s = state();
   DesignView view{s.labelObjects, s.labelPage, s.guideLines, s.selectedObjects};

@@ -274,10 +274,6 @@ LabelObject* Objects_At(int index);
 // The first page-header object merged from another label file, 0 for none.
 int Header_ObjectIndex();
 
-// The shared label as an output job draws it, with the job's cell marks,
-// resolution and missing-picture flag.
-JobLabel JobLabel_OfState();
-
 // The shared label as the designer shows it.
 DesignView DesignView_OfState();
 

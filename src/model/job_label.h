@@ -14,6 +14,8 @@
 
 namespace kv {
 
+struct PrintEngineState;
+
 // Where a bound object's value comes from, found once for a job by the data
 // layer: the source's name, the source object (0: none of that name), the
 // source's entry in the job's connection table (0: none), the field's place.
@@ -56,5 +58,16 @@ struct JobLabel {
   // The object at a 1-based index, or nullptr.
   LabelObject* Object(int index) const { return objects.At(index); }
 };
+
+// The label of a job as its owner hands it over: its records and the folder
+// of its file (labelPath, UTF-8; empty for a label never saved). The engine
+// sets the rest for each pass of the job.
+JobLabel JobLabel_Of(List<LabelObject>& objects, const LabelPage& page, const PrintSettings& settings,
+                     const std::string& labelPath);
+// What the print engine set for the labels of one pass of a job into its
+// label: the header object, the supervision AI, the cell mark, the
+// resolution (the engine's, else the printer's), where the missing-picture
+// message is noted, and the message title.
+void JobLabel_SetPass(JobLabel& job, PrintEngineState& engine, int printerResolution, const Text& messageTitle);
 
 }  // namespace kv

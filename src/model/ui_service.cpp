@@ -11,7 +11,6 @@ namespace kv {
 namespace {
 
 HeadlessUiService g_headless;
-UiService* g_service = nullptr;
 
 // GBK -> the locale's encoding for the console (UTF-8 on a usual system).
 std::string ForConsole(const Text& gbk) {
@@ -43,8 +42,12 @@ bool HeadlessUiService::InputBox(const Text&, const Text&, const Text&, std::int
 std::string HeadlessUiService::ChooseOpenFile(const Text&, const Text&, const std::string&) { return {}; }
 std::string HeadlessUiService::ChooseSaveFile(const Text&, const Text&, const std::string&) { return {}; }
 
-void Ui_SetService(UiService* service) { g_service = service; }
-UiService& Ui_Service() { return g_service ? *g_service : g_headless; }
+UiServiceHooks& Ui_Hooks() { return HookTable<UiServiceHooks>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kUiHooksListed = (Ui_Hooks(), true);
+
+void Ui_SetService(UiService* service) { Ui_Hooks().service = service; }
+UiService& Ui_Service() { return Ui_Hooks().service ? *Ui_Hooks().service : g_headless; }
 
 int Ui_MessageBox(const Text& text, const Text& title, std::int32_t flags) {
   return Ui_Service().MessageBox(text, title, flags);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/common_records.h"
+#include "platform/hook_tables.h"
 
 namespace kv {
 
@@ -73,7 +74,17 @@ class HeadlessUiService : public UiService {
   std::string ChooseSaveFile(const Text& title, const Text& filter, const std::string& startPath) override;
 };
 
-// Installs the service (not owned); nullptr restores the headless one.
+// The installed service (not owned); none: the headless one. No seam is
+// listed: the headless answers are what the silent print and the designer on
+// the offscreen platform run with, and a run on a screen installs Qt's in main.
+struct UiServiceHooks {
+  UiService* service = nullptr;
+
+  std::vector<HookSeam> Seams() const { return {}; }
+};
+UiServiceHooks& Ui_Hooks();
+
+// Installs the service; nullptr restores the headless one.
 void Ui_SetService(UiService* service);
 UiService& Ui_Service();
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "data/printtime/connection_table.h"
+#include "data/printtime/field_values.h"
 #include "data/printtime/launch_checks.h"
 #include "headers/header_reader.h"
 #include "model/global_state.h"
@@ -66,9 +67,9 @@ class PictureWalk : public JobWalkSink {
   }
   // The barcodes of the run's labels that could not be drawn.
   const UndrawnBarcodes& Undrawn() const { return undrawn_; }
-  bool Decorations(int page, const PageMarks& marks) override {
-    PrintEngine::PrintPageNumbers(target_, page, marks);
-    return PrintEngine::PrintPageHeader(target_, page) >= 0;
+  bool Decorations(const PrintJob& job, int page, const PageMarks& marks) override {
+    PrintEngine::PrintPageNumbers(target_, job, page, marks);
+    return PrintEngine::PrintPageHeader(target_, job, page) >= 0;
   }
   PageEnd EndPage(int page, bool) override {
     target_.EncodeBmp(outWidth_, outHeight_, job_.bits, job_.horizontalDpi, job_.verticalDpi, bytes_);
@@ -171,6 +172,9 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
     return result;
   }
 
+  GlobalState& s = state();
+  const PrintJob print{JobLabel_Of(s.labelObjects, s.labelPage, s.printSettings, s.labelFilePath),
+                       PrintTime_JobData()};
   CountFailure failure;
   const int records = Print_CountJobRecords(failure);
   if (failure.why == BackendFailure::kStopped || Print_RefuseFailedCount(records, failure)) return result;
@@ -183,10 +187,7 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
   // Labels with their copies, as the print job counts them; none is refused as there.
   const CopiesSettings& copies = state().printSettings.copies;
   long long labels = (long long)quantity * copies.copiesPerRecord;
-  if (copies.fromField) {
-    const auto& sum = PrintJob_Hooks().data.sumCopiesField;
-    labels = sum ? sum() : -2;
-  }
+  if (copies.fromField) labels = print.data.sumCopiesField();
   if (labels < 1) {
     PrintJob_SayRefusal(-2);
     return result;
@@ -202,7 +203,7 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
   SetPictureJob(quantity);
 
   PictureWalk walk(target, job, int(outWidth), int(outHeight), progress, result.labels, result);
-  const JobWalkEnd walked = JobWalk_Run(walk);
+  const JobWalkEnd walked = JobWalk_Run(walk, print);
   // As a print job says them, whatever else ended the run.
   PrintJob_SayUndrawn(walk.Undrawn(), state().labelFilePath);
   switch (walked) {

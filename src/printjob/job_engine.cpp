@@ -65,8 +65,8 @@ PrintJobWindows& Windows() {
 // One pass of the job: one printer job, walked by the shared job walk.
 class JobPass : public JobWalkSink {
  public:
-  JobPass(PrintJobDevice& device, PrintJobOutput& output, List<Text>* pages, bool useList)
-      : device_(device), output_(output), pages_(pages), useList_(useList && pages) {}
+  JobPass(const PrintJob& job, PrintJobDevice& device, PrintJobOutput& output, List<Text>* pages, bool useList)
+      : job_(job), device_(device), output_(output), pages_(pages), useList_(useList && pages) {}
 
   PrintJobOutcome Run();
 
@@ -90,12 +90,12 @@ class JobPass : public JobWalkSink {
     }
     return true;
   }
-  bool Decorations(int page, const PageMarks& marks) override {
+  bool Decorations(const PrintJob& job, int page, const PageMarks& marks) override {
     // Only decorations that draw begin a page.
-    const PrintSettings& p = state().printSettings;
+    const PrintSettings& p = job.label.settings;
     if (p.pageNumbersOn == 1 || p.pageHeaderOn == 1) device_.BeginDrawing();
-    output_.PrintPageNumbers(page, marks);
-    const bool goOn = output_.PrintPageHeader(page);
+    output_.PrintPageNumbers(job, page, marks);
+    const bool goOn = output_.PrintPageHeader(job, page);
     output_.DeleteClipRegion();
     return goOn;
   }
@@ -108,6 +108,7 @@ class JobPass : public JobWalkSink {
   }
 
  private:
+  const PrintJob& job_;
   PrintJobDevice& device_;
   PrintJobOutput& output_;
   List<Text>* pages_;
@@ -120,7 +121,7 @@ class JobPass : public JobWalkSink {
 
 PrintJobOutcome JobPass::Run() {
   PrintEngineState& e = E();
-  const PrintSettings& settings = state().printSettings;
+  const PrintSettings& settings = job_.label.settings;
   const bool typed = PrintInput_CollectObjects();
 
   PrintJobDevice::StartArgs start;
@@ -181,7 +182,7 @@ PrintJobOutcome JobPass::Run() {
     progressOpen_ = true;
   }
 
-  switch (JobWalk_Run(*this)) {
+  switch (JobWalk_Run(*this, job_)) {
     case JobWalkEnd::kCancelled:
       Windows().CloseProgress();
       device_.End();
@@ -215,8 +216,8 @@ int PrintJob_PaperType(float paperWidth, float paperHeight) {
   return kPaperCustom;
 }
 
-int PrintCopies_ForRecord(const JobLabel& job, int record) {
-  const CopiesSettings& copies = job.settings.copies;
+int PrintCopies_ForRecord(const PrintJob& job, int record) {
+  const CopiesSettings& copies = job.label.settings.copies;
   if (!copies.fromField) return copies.copiesPerRecord;
   const int source = DataSourceByCaption(copies.sourceName);
   if (source == 0) return 0;
@@ -233,20 +234,22 @@ int PrintJob_TruncCount(double value) {
   return int(value);
 }
 
-PrintValue PrintJob_ReadField(const JobLabel& job, int objectIndex, int record, const CopiesSettings* copies) {
-  const auto& read = PrintJob_Hooks().data.readField;
-  return read ? read(job, objectIndex, record, copies) : PrintValue::NoRecordMarker();
+PrintValue PrintJob_ReadField(const PrintJob& job, int objectIndex, int record, const CopiesSettings* copies) {
+  const auto& read = job.data.readField;
+  return read ? read(job.label, objectIndex, record, copies) : PrintValue::NoRecordMarker();
 }
 
-JobLabel PrintJob_Label() {
-  JobLabel job = JobLabel_OfState();
-  if (const auto& bind = PrintJob_Hooks().data.bindFields) bind(job);
-  return job;
+PrintJob PrintJob_Bound(const PrintJob& job) {
+  GlobalState& s = state();
+  PrintJob bound = job;
+  JobLabel_SetPass(bound.label, s.printEngine, s.printerResolution, s.appTitle);
+  if (const auto& bind = bound.data.bindFields) bind(bound.label);
+  return bound;
 }
 
-void PrintValues_GatherForRecord(const JobLabel& job, int record, GatheredValues& values) {
+void PrintValues_GatherForRecord(const PrintJob& job, int record, GatheredValues& values) {
   if (record == 0) return;
-  const List<LabelObject>& objects = job.objects;
+  const List<LabelObject>& objects = job.label.objects;
   List<PrintValue>& entries = values.entries;
   entries.Clear();
   for (int i = 1; i <= objects.Count(); ++i) {
@@ -255,9 +258,9 @@ void PrintValues_GatherForRecord(const JobLabel& job, int record, GatheredValues
   }
 }
 
-void PrintJob_ResetJob() {
+void PrintJob_ResetJob(const PrintJobData& data) {
   PrintEngine::ResetJobState();
-  if (const auto& close = PrintJob_Hooks().data.closeAll) close();
+  if (data.closeAll) data.closeAll();
 }
 
 void PrintJob_RequestStop() { StopRequest_Set(); }
@@ -268,9 +271,8 @@ int PrintJob_Quantity(int records) {
   return records > 0 ? records : 0;
 }
 
-int PrintJob_CountQuantity() {
-  const auto& count = PrintJob_Hooks().data.countRecords;
-  return PrintJob_Quantity(count ? count() : 0);
+int PrintJob_CountQuantity(const PrintJobData& data) {
+  return PrintJob_Quantity(data.countRecords ? data.countRecords() : 0);
 }
 
 int PrintJob_SayRefusal(int layout) {
@@ -335,7 +337,7 @@ void SetParamsFromSettings(int quantity) {
             p.horizontalCorrection, p.verticalCorrection, p.horizontalGapCorrection, p.verticalGapCorrection);
 }
 
-int ComputeLayout(int& total) {
+int ComputeLayout(int& total, const PrintJobData& data) {
   PrintEngineState& e = E();
   PrintSettings& p = state().printSettings;
   const LabelPage& label = state().labelPage;
@@ -377,8 +379,7 @@ int ComputeLayout(int& total) {
   } else if (e.settingsWindowOpen) {
     labels = e.settingsWindowTotal;
   } else {
-    const auto& sum = PrintJob_Hooks().data.sumCopiesField;
-    int s = sum ? sum() : -2;
+    int s = data.sumCopiesField ? data.sumCopiesField() : -2;
     if (s == -1) {
       // The copies source is gone: fall back to one copy per record.
       p.copies.fromField = 0;
@@ -421,7 +422,7 @@ bool TakePageFromRange(List<Text>& pages, int page) {
   return false;
 }
 
-PrintJobOutcome Run(List<Text>* pages, bool useList) {
+PrintJobOutcome Run(const PrintJob& job, List<Text>* pages, bool useList) {
   PrintEngineState& e = E();
   PrintJobHooks& hooks = PrintJob_Hooks();
   // One job at a time: a click that arrives while events run between labels
@@ -434,11 +435,11 @@ PrintJobOutcome Run(List<Text>* pages, bool useList) {
     // "Show again after printing" repeats the job as a loop of passes.
     while (first || e.inputShowAgain) {
       int total = 0;
-      if (PrintEngine::ComputeLayout(total) <= 0) {
+      if (PrintEngine::ComputeLayout(total, job.data) <= 0) {
         outcome = PrintJobOutcome::kRefused;
         break;
       }
-      JobPass pass(*hooks.device, *hooks.output, first ? pages : nullptr, first && useList);
+      JobPass pass(job, *hooks.device, *hooks.output, first ? pages : nullptr, first && useList);
       outcome = pass.Run();
       first = false;
       if (outcome != PrintJobOutcome::kCompleted) break;

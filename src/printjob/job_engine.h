@@ -1,12 +1,13 @@
 // The print engine's job side: the job parameters, the page layout, the job
 // loop over records, copies, cells and pages, the page list, the copy count
 // and print-time values per record, and the progress updates. The job's
-// parameters live in state().printEngine; each label is handed, with its
-// context (cell, record, values), to PrintJobOutput, which draws it with the
-// label output engine (output/) on its target; the printer component is a
-// PrintJobDevice, the field values come from the data layer through
-// PrintJobData, and the job's windows (typed values, progress) come through
-// PrintJobWindows, so the loop runs and is tested headless.
+// parameters live in state().printEngine; the label it prints and the reader
+// of the label's data (PrintJob) are handed to it by its owner. Each label is
+// handed, with its context (cell, record, values), to PrintJobOutput, which
+// draws it with the label output engine (output/) on its target; the printer
+// component is a PrintJobDevice, and the job's windows (typed values,
+// progress) come through PrintJobWindows, so the loop runs and is tested
+// headless.
 #pragma once
 
 #include <functional>
@@ -56,6 +57,8 @@ class PrintJobDevice {
   virtual std::pair<int, int> PageRange() const { return {0, 0}; }
 };
 
+struct PrintJob;
+
 // The label output of a job: each label with its context, which the output
 // completes with its target, and the page decorations. PrintLabel returns
 // false when a value it read was the abort marker (the job must stop).
@@ -63,9 +66,9 @@ class PrintJobOutput {
  public:
   virtual ~PrintJobOutput() = default;
   virtual bool PrintLabel(const LabelContext& label) = 0;
-  virtual void PrintPageNumbers(int /*page*/, const PageMarks& /*marks*/) {}
+  virtual void PrintPageNumbers(const PrintJob& /*job*/, int /*page*/, const PageMarks& /*marks*/) {}
   // false when a header value was the abort marker (the job must stop).
-  virtual bool PrintPageHeader(int /*page*/) { return true; }
+  virtual bool PrintPageHeader(const PrintJob& /*job*/, int /*page*/) { return true; }
   virtual void DeleteClipRegion() {}
 };
 
@@ -85,8 +88,9 @@ class PrintJobWindows {
   virtual void ProcessEvents() = 0;
 };
 
-// What the job asks the data layer. Empty functions mean a label without
-// data sources.
+// What the job asks the data layer: made by the data layer
+// (PrintTime_JobData) and handed to the job by its owner. Empty functions
+// mean a label without data sources.
 struct PrintJobData {
   // The value of object index's bound field of the job's label for a record
   // number (1-based); copies is the copies record when the copies field is
@@ -107,21 +111,26 @@ struct PrintJobData {
   std::function<int()> countRecords;
 };
 
+// A job as its owner hands it on: the label it prints (the records it was
+// made from outlive the job, its preview and its windows) and the reader of
+// the label's data. The engine sets the rest of the label for each pass
+// (PrintJob_Bound).
+struct PrintJob {
+  JobLabel label;
+  PrintJobData data;
+};
+
 enum class PrintJobOutcome;
 
 struct PrintJobHooks {
   PrintJobDevice* device = nullptr;
   PrintJobOutput* output = nullptr;
   PrintJobWindows* windows = nullptr;  // nullptr: headless
-  PrintJobData data;
-  // What the silent run prints with (the data layer's print launch); empty:
-  // the silent run is refused.
-  std::function<PrintJobOutcome()> launch;
+  // What the silent run prints its label with (the data layer's print
+  // launch); empty: the silent run is refused.
+  std::function<PrintJobOutcome(const JobLabel& label)> launch;
 
-  std::vector<HookSeam> Seams() const {
-    return {KV_SEAM(data.readField), KV_SEAM(data.bindFields), KV_SEAM(data.closeAll), KV_SEAM(data.sumCopiesField), KV_SEAM(data.countRecords),
-            KV_SEAM(launch)};
-  }
+  std::vector<HookSeam> Seams() const { return {KV_SEAM(launch)}; }
 };
 PrintJobHooks& PrintJob_Hooks();
 
@@ -153,10 +162,11 @@ void SetParamsFromSettings(int quantity);
 
 // Columns, rows, total labels and pages. Returns -1 for a quantity below 1,
 // 0 when not one label fits (columns or rows not above 0, or a label pitch
-// of 0), -2 when copies come from a field whose sum is not positive;
-// otherwise the page count (columns, rows and pages set, total written). A
-// start position beyond the first page is brought to the first cell.
-int ComputeLayout(int& total);
+// of 0), -2 when copies come from a field whose sum (data's) is not
+// positive; otherwise the page count (columns, rows and pages set, total
+// written). A start position beyond the first page is brought to the first
+// cell.
+int ComputeLayout(int& total, const PrintJobData& data);
 
 int GetColumns();
 int GetRows();
@@ -169,7 +179,7 @@ bool TakePageFromRange(List<Text>& pages, int page);
 
 // Runs one job (and its repeats while "show again after printing" is set).
 // With useList the pages not in the list are stepped through undrawn.
-PrintJobOutcome Run(List<Text>* pages, bool useList);
+PrintJobOutcome Run(const PrintJob& job, List<Text>* pages, bool useList);
 
 void ShowProgress(int page);
 void CloseProgress();
@@ -185,8 +195,8 @@ bool PrintJob_StopRequested();
 // countRecords): the print settings' quantity when no object takes data,
 // else the records; 0 (an invalid quantity) when the data give none.
 int PrintJob_Quantity(int records);
-// The quantity of the open label's job, its sources counted.
-int PrintJob_CountQuantity();
+// The quantity of a job, its label's sources counted by data.
+int PrintJob_CountQuantity(const PrintJobData& data);
 
 // A refused layout (ComputeLayout's -2 to 0) told to the user; one table
 // for every caller. Returns layout.
@@ -196,32 +206,35 @@ int PrintJob_SayRefusal(int layout);
 int PrintJob_PaperType(float paperWidth, float paperHeight);
 
 // Copy count of a record (fixed, or from the copies field).
-int PrintCopies_ForRecord(const JobLabel& job, int record);
+int PrintCopies_ForRecord(const PrintJob& job, int record);
 // The data layer's value of an object's field for a record (PrintJobData's
-// readField); the no-record marker when no reader is installed.
-PrintValue PrintJob_ReadField(const JobLabel& job, int objectIndex, int record,
+// readField); the no-record marker when the job has no reader.
+PrintValue PrintJob_ReadField(const PrintJob& job, int objectIndex, int record,
                               const CopiesSettings* copies = nullptr);
-// The shared label as a job draws it, its fields bound by the data layer.
-JobLabel PrintJob_Label();
+// The job as one pass draws it: its label with what the engine set for the
+// pass (header object, cell mark, resolution, the missing-picture note) and
+// its fields bound by its data reader.
+PrintJob PrintJob_Bound(const PrintJob& job);
 // Reads the record's values: one entry per object, read for the visible,
 // printing, bound ones, empty for the rest.
-void PrintValues_GatherForRecord(const JobLabel& job, int record, GatheredValues& values);
+void PrintValues_GatherForRecord(const PrintJob& job, int record, GatheredValues& values);
 
 // The values of the bound objects of the job's label for one record, read
 // from the data layer when a drawer asks for them (the page header's).
 class JobFieldValues : public RecordValues {
  public:
-  explicit JobFieldValues(const JobLabel& job) : job_(job) {}
+  explicit JobFieldValues(const PrintJob& job) : job_(job) {}
   PrintValue Value(int objectIndex) const override { return PrintJob_ReadField(job_, objectIndex, record); }
   int record = 0;
 
  private:
-  const JobLabel& job_;
+  const PrintJob& job_;
 };
 
 // Everything one job leaves behind, before the next one: the output's job
-// state (PrintEngine::ResetJobState) and the data connections.
-void PrintJob_ResetJob();
+// state (PrintEngine::ResetJobState) and the data connections its reader
+// opened.
+void PrintJob_ResetJob(const PrintJobData& data);
 
 // Clamped truncation of a count or length worked out in floating point, so
 // a huge or odd value cannot overflow: 0 for a value that is not finite.

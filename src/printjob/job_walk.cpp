@@ -8,9 +8,8 @@ namespace kv {
 namespace {
 
 // The origin of the cell at (row, col), hundredths of a millimetre.
-void PlaceCell(int row, int col, LabelContext& cell) {
+void PlaceCell(int row, int col, const LabelPage& label, LabelContext& cell) {
   PrintEngineState& e = state().printEngine;
-  const LabelPage& label = state().labelPage;
   const double r = row, c = col;
   const double hCorr = (r + 1) * e.horizontalCorrection + c * (c + 1) / 2 * e.horizontalGapCorrection;
   if (e.mirror) {
@@ -46,15 +45,15 @@ void NextCell(int& row, int& col) {
 
 }  // namespace
 
-JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
+JobWalkEnd JobWalk_Run(JobWalkSink& sink, const PrintJob& owned) {
   PrintEngineState& e = state().printEngine;
   const long long cellsPerPage = (long long)e.columns * e.rows;
   GatheredValues values;
   PageMarks marks;
   EncodedSymbol lastSymbol;
-  const JobLabel job = PrintJob_Label();
+  const PrintJob job = PrintJob_Bound(owned);
   LabelContext label;
-  label.job = &job;
+  label.job = &job.label;
   label.lastSymbol = &lastSymbol;
   label.record = 0;
   label.values = &values;
@@ -75,7 +74,7 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
       copies = PrintCopies_ForRecord(job, label.record);
       if (copies <= 0) {
         // A record without copies uses no cell; the last one still closes its page.
-        if (i == count && drawn && !sink.Decorations(page, marks)) return JobWalkEnd::kAborted;
+        if (i == count && drawn && !sink.Decorations(job, page, marks)) return JobWalkEnd::kAborted;
         continue;
       }
     }
@@ -99,11 +98,11 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink) {
         lastGathered = i;
         PrintValues_GatherForRecord(job, label.record, values);
       }
-      PlaceCell(row, col, label);
+      PlaceCell(row, col, job.label.page, label);
       NextCell(row, col);
       if (i >= e.startPosition && drawn && !sink.Label(label)) return JobWalkEnd::kAborted;
       const bool pageFull = cellsPerPage > 0 && cellsUsed % cellsPerPage == 0;
-      if ((pageFull || (i == count && j == copies)) && drawn && !sink.Decorations(page, marks))
+      if ((pageFull || (i == count && j == copies)) && drawn && !sink.Decorations(job, page, marks))
         return JobWalkEnd::kAborted;
       if (pageFull) {
         row = 0;

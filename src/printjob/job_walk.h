@@ -10,6 +10,8 @@
 
 namespace kv {
 
+struct PrintJob;
+
 class JobWalkSink {
  public:
   enum class PageEnd { kGoOn, kNextRecord, kStop };
@@ -23,8 +25,9 @@ class JobWalkSink {
   // abort marker).
   virtual bool Label(const LabelContext& label) = 0;
   // Page numbers (with the marks the page's labels left) and header of a
-  // drawn page; false stops the walk (a header value was the abort marker).
-  virtual bool Decorations(int page, const PageMarks& marks) = 0;
+  // drawn page of the job as the pass draws it; false stops the walk (a
+  // header value was the abort marker).
+  virtual bool Decorations(const PrintJob& job, int page, const PageMarks& marks) = 0;
   // A page's cells are used up; drawn tells whether it was drawn. kNextRecord
   // abandons the rest of this record's copies, kStop ends the walk.
   virtual PageEnd EndPage(int page, bool drawn) = 0;
@@ -32,8 +35,8 @@ class JobWalkSink {
 
 enum class JobWalkEnd { kCompleted, kCancelled, kAborted, kStopped };
 
-// Runs the walk with the engine's parameters and layout (columns and rows
-// at least 1).
-JobWalkEnd JobWalk_Run(JobWalkSink& sink);
+// Runs the walk over the job's label with the engine's parameters and
+// layout (columns and rows at least 1).
+JobWalkEnd JobWalk_Run(JobWalkSink& sink, const PrintJob& job);
 
 }  // namespace kv

@@ -24,9 +24,6 @@ constexpr double kTolerance = 1e-7;
 
 int Trunc(double v) { return Coord_Truncate(v); }
 
-// The printer units of the shared label's job.
-PrintUnits JobUnits() { return PrintUnits_Of(JobLabel_OfState()); }
-
 // The page geometry both decorations share, in the target's units.
 struct PageFrame {
   int count = 1;     // label columns that each count as a page
@@ -52,12 +49,12 @@ struct PageFrame {
   int ColumnY(int i) const { return Trunc(ToTarget(double(i) * state().printEngine.verticalCorrection)); }
 };
 
-PageFrame FrameOf(bool printer, double gapMm) {
+PageFrame FrameOf(const PrintJob& job, bool printer, double gapMm) {
   const PrintSettings& p = state().printSettings;
   const PrintEngineState& en = state().printEngine;
   PageFrame f;
   f.printer = printer;
-  if (printer) f.units = JobUnits();
+  if (printer) f.units = PrintUnits_Of(job.label);
   if (p.printerKind == 1) {
     f.count = p.labelPrinterColumns;
     f.d = double(state().labelPage.width) * 100;
@@ -76,11 +73,11 @@ PageFrame FrameOf(bool printer, double gapMm) {
   return f;
 }
 
-void SetTextStyle(OutputTarget& t, bool printer, Colour colour, const FontSpec& font) {
+void SetTextStyle(OutputTarget& t, const PrintJob& job, bool printer, Colour colour, const FontSpec& font) {
   CanvasStyle style;
   style.textColour = colour;
   style.font = font;
-  if (printer) PrintEngine::SetPrinterDrawStyle(t, JobUnits(), style);
+  if (printer) PrintEngine::SetPrinterDrawStyle(t, PrintUnits_Of(job.label), style);
   else PrintEngine::SetCanvasDrawStyle(t, style);
 }
 
@@ -100,16 +97,16 @@ bool PassesFilter(double v, int filter) {
   return true;
 }
 
-void PageNumbers(OutputTarget& t, bool printer, int page, const PageMarks& marks) {
+void PageNumbers(OutputTarget& t, const PrintJob& job, bool printer, int page, const PageMarks& marks) {
   const PrintSettings& p = state().printSettings;
   if (p.pageNumbersOn != 1) return;
   const PageNumberSettings& n = p.pageNumbers;
   // A page of one label shows its mark as first and last.
   const Text& lastMark = marks.last.empty() ? marks.first : marks.last;
-  PageFrame f = FrameOf(printer, double(p.horizontalGap) * 100);
+  PageFrame f = FrameOf(job, printer, double(p.horizontalGap) * 100);
   const double m = f.ToTarget(double(n.edgeMargin) * 100);
   const double s = f.ToTarget(double(n.sideMargin) * 100);
-  SetTextStyle(t, printer, n.textColour, n.font);
+  SetTextStyle(t, job, printer, n.textColour, n.font);
   for (int i = 1; i <= f.count; ++i) {
     const double v = f.Number(page, i);
     if (v <= kTolerance) continue;  // a blank start cell
@@ -153,19 +150,18 @@ void PageNumbers(OutputTarget& t, bool printer, int page, const PageMarks& marks
 
 // 1 drawn (or off), 0 a header object or label was not drawn, -1 one of
 // its values was the abort marker.
-int PageHeader(OutputTarget& t, bool printer, int page) {
+int PageHeader(OutputTarget& t, const PrintJob& job, bool printer, int page) {
   const PrintSettings& p = state().printSettings;
   if (p.pageHeaderOn != 1) return 1;
   const PageHeaderSettings& h = p.pageHeader;
-  PageFrame f = FrameOf(printer, Trunc(double(p.horizontalGap) * 100));
+  PageFrame f = FrameOf(job, printer, Trunc(double(p.horizontalGap) * 100));
   const int s = Trunc(f.ToTarget(Trunc(double(h.horizontalMargin) * 100)));
   const int m = Trunc(f.ToTarget(Trunc(double(h.verticalMargin) * 100)));
   const int d = Trunc(f.d), e = Trunc(f.e);
   bool drewColumn = false;
-  const JobLabel job = PrintJob_Label();
   JobFieldValues values(job);
   LabelContext header;
-  header.job = &job;
+  header.job = &job.label;
   header.target = &t;
   header.values = &values;
   for (int i = 1; i <= f.count; ++i) {
@@ -175,7 +171,7 @@ int PageHeader(OutputTarget& t, bool printer, int page) {
     int w = 0, ht = 0, idx = 0;
     switch (h.source) {
       case kHeaderFromText:
-        SetTextStyle(t, printer, h.textColour, h.font);
+        SetTextStyle(t, job, printer, h.textColour, h.font);
         w = t.TextWidth(h.headerText);
         ht = t.TextHeight(h.headerText);
         break;
@@ -265,14 +261,16 @@ Text PageNumber_Format(int n) {
 
 namespace PrintEngine {
 
-void DrawPageNumbersOnCanvas(OutputTarget& canvas, int page, const PageMarks& marks) {
-  PageNumbers(canvas, false, page, marks);
+void DrawPageNumbersOnCanvas(OutputTarget& canvas, const PrintJob& job, int page, const PageMarks& marks) {
+  PageNumbers(canvas, job, false, page, marks);
 }
-void PrintPageNumbers(OutputTarget& printer, int page, const PageMarks& marks) {
-  PageNumbers(printer, true, page, marks);
+void PrintPageNumbers(OutputTarget& printer, const PrintJob& job, int page, const PageMarks& marks) {
+  PageNumbers(printer, job, true, page, marks);
 }
-int DrawPageHeaderOnCanvas(OutputTarget& canvas, int page) { return PageHeader(canvas, false, page); }
-int PrintPageHeader(OutputTarget& printer, int page) { return PageHeader(printer, true, page); }
+int DrawPageHeaderOnCanvas(OutputTarget& canvas, const PrintJob& job, int page) {
+  return PageHeader(canvas, job, false, page);
+}
+int PrintPageHeader(OutputTarget& printer, const PrintJob& job, int page) { return PageHeader(printer, job, true, page); }
 
 float GetObjectWidth(int index) {
   const LabelObject* o = Objects_At(index);

@@ -12,6 +12,7 @@
 namespace kv {
 
 class OutputTarget;
+struct PrintJob;
 
 // The page-number text of number n: prefix + the styled number
 // n + startNumber - 1 + suffix; empty when page numbers are off. The styled
@@ -20,15 +21,17 @@ Text PageNumber_Format(int n);
 
 namespace PrintEngine {
 
-// The page's numbers; with the production-line mark on, each shows the
-// page's marks (first and last; a page whose last is empty shows its first twice).
-void DrawPageNumbersOnCanvas(OutputTarget& canvas, int page, const PageMarks& marks);
-void PrintPageNumbers(OutputTarget& printer, int page, const PageMarks& marks);
+// The page's numbers of the job (as its pass draws it); with the
+// production-line mark on, each shows the page's marks (first and last; a
+// page whose last is empty shows its first twice).
+void DrawPageNumbersOnCanvas(OutputTarget& canvas, const PrintJob& job, int page, const PageMarks& marks);
+void PrintPageNumbers(OutputTarget& printer, const PrintJob& job, int page, const PageMarks& marks);
 
+// The job's page header, its values read through the job's data reader.
 // 1 done (or the header is off); 0 a header object or label was not drawn;
 // -1 a value of the header was the abort marker (the job must stop).
-int DrawPageHeaderOnCanvas(OutputTarget& canvas, int page);
-int PrintPageHeader(OutputTarget& printer, int page);
+int DrawPageHeaderOnCanvas(OutputTarget& canvas, const PrintJob& job, int page);
+int PrintPageHeader(OutputTarget& printer, const PrintJob& job, int page);
 
 // Second defining point minus the first (0.01 mm; negative when reversed).
 float GetObjectWidth(int index);

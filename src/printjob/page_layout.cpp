@@ -267,7 +267,7 @@ Text PageLayout_FitHint(bool labelPrinter, int pages, long long cells, long long
          Tr(" 个( ") + Tr("共 ") + Layout_Whole(total) + Tr(" 个)");
 }
 
-void PageLayout_ComputeFit(LayoutForm& form) {
+void PageLayout_ComputeFit(LayoutForm& form, const PrintJobData& data) {
   GlobalState& s = state();
   if (s.updatingControls) return;
   PageLayout_UpdatePaperControls(form);
@@ -288,7 +288,7 @@ void PageLayout_ComputeFit(LayoutForm& form) {
     PrintEngine::SetParamsFromSettings(p.quantity);
   }
   int total = 0;
-  const int pages = PrintEngine::ComputeLayout(total);
+  const int pages = PrintEngine::ComputeLayout(total, data);
   if (pages < 0) {
     // No valid quantity (or no positive copies total): the old picture stays.
     form.SetText(kSettingsHint, Tr("打印数量无效！"));
@@ -371,7 +371,8 @@ void NewLabelLayout_ComputeFit(LayoutForm& form, NewLabelLayout& scratch) {
     ScratchInPlace inPlace(scratch);
     PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
-    pages = PrintEngine::ComputeLayout(total);
+    // A label not made yet takes no data.
+    pages = PrintEngine::ComputeLayout(total, PrintJobData{});
   }
   if (pages < 0) {
     form.SetText(kNewLabelHint, Tr("打印数量无效！"));

@@ -22,6 +22,8 @@
 
 namespace kv {
 
+struct PrintJobData;
+
 // A picture of one page: its size in screen pixels, and the label cells
 // drawn on it in fill order with their numbers.
 struct LayoutPicture {
@@ -126,8 +128,9 @@ PageLayoutHooks& PageLayout_Hooks();
 void PageLayout_UpdatePaperControls(LayoutForm& form);
 // Stores the controls into the current print settings (sub-records stay).
 void PageLayout_ReadFields(LayoutForm& form);
-// The whole refresh; nothing while updatingControls is set.
-void PageLayout_ComputeFit(LayoutForm& form);
+// The whole refresh, the copies field summed by the job's data reader;
+// nothing while updatingControls is set.
+void PageLayout_ComputeFit(LayoutForm& form, const PrintJobData& data);
 // The picture of one page on 画板1 from the current settings and layout.
 void PageLayout_DrawPreview(LayoutForm& form);
 void PageLayout_ShowRowsColumns(LayoutForm& form);

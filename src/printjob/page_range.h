@@ -31,6 +31,6 @@ bool PrintPageRange_BuildList(PageRangeChoice choice, const Text& typed, int pre
 
 // Runs the job for the choice, or shows "页码范围无效！" and prints nothing.
 // The page count is the engine's layout, computed afresh.
-PrintJobOutcome PrintPageRange_Print(PageRangeChoice choice, const Text& typed, int previewPage);
+PrintJobOutcome PrintPageRange_Print(const PrintJob& job, PageRangeChoice choice, const Text& typed, int previewPage);
 
 }  // namespace kv

@@ -15,8 +15,6 @@ namespace kv {
 
 namespace {
 
-PreviewSurface* g_canvas = nullptr;
-
 // The walk as the preview sees it: only the requested page is drawn, and the
 // walk ends with that page.
 class PreviewSink : public JobWalkSink {
@@ -24,9 +22,9 @@ class PreviewSink : public JobWalkSink {
   PreviewSink(OutputTarget& canvas, int page) : canvas_(canvas), page_(page) {}
   bool BeginPage(int page) override { return page == page_; }
   bool Label(const LabelContext& label) override { return PrintEngine::DrawLabelOnCanvas(label.On(canvas_)) == 1; }
-  bool Decorations(int page, const PageMarks& marks) override {
-    PrintEngine::DrawPageNumbersOnCanvas(canvas_, page, marks);
-    return PrintEngine::DrawPageHeaderOnCanvas(canvas_, page) >= 0;
+  bool Decorations(const PrintJob& job, int page, const PageMarks& marks) override {
+    PrintEngine::DrawPageNumbersOnCanvas(canvas_, job, page, marks);
+    return PrintEngine::DrawPageHeaderOnCanvas(canvas_, job, page) >= 0;
   }
   PageEnd EndPage(int, bool drawn) override { return drawn ? PageEnd::kStop : PageEnd::kGoOn; }
 
@@ -65,24 +63,19 @@ void PreviewSurface::End() {
 
 namespace PrintEngine {
 
-void SetPreviewCanvas(PreviewSurface* surface) { g_canvas = surface; }
-PreviewSurface* PreviewCanvas() { return g_canvas; }
-
-void DrawPreviewPage(int page) {
-  PreviewSurface* surface = g_canvas;
-  if (!surface) return;
+void DrawPreviewPage(PreviewSurface& surface, const PrintJob& job, int page) {
   PrintEngineState& e = state().printEngine;
   const bool portrait = e.orientation == 0;
   const double across = double(portrait ? e.paperWidth : e.paperHeight) * 10;
   const double down = double(portrait ? e.paperHeight : e.paperWidth) * 10;
-  OutputTarget& canvas = surface->Begin(std::trunc(across), std::trunc(down));
+  OutputTarget& canvas = surface.Begin(std::trunc(across), std::trunc(down));
   // Lets the window show its "please wait" line before the walk.
   Ui_ProcessEvents();
   if (e.columns >= 1 && e.rows >= 1 && page >= 1) {
     PreviewSink sink(canvas, page);
-    JobWalk_Run(sink);
+    JobWalk_Run(sink, job);
   }
-  surface->End();
+  surface.End();
 }
 
 }  // namespace PrintEngine

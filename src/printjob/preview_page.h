@@ -13,6 +13,7 @@ namespace kv {
 class DeviceTarget;
 class OutputTarget;
 class RecordingTarget;
+struct PrintJob;
 
 // The picture a preview page is drawn into: hundredths of a millimetre with
 // the origin at the paper's top-left corner, 96 design pixels per inch (less
@@ -44,14 +45,10 @@ class PreviewSurface {
 
 namespace PrintEngine {
 
-// Binds the canvas the preview drawers draw on (nullptr: none).
-void SetPreviewCanvas(PreviewSurface* surface);
-PreviewSurface* PreviewCanvas();
-
-// Draws page n (1-based) of the job on the bound canvas: the parameters are
-// set and the layout computed by the caller, the header merged and the data
+// Draws page n (1-based) of the job on the surface: the parameters are set
+// and the layout computed by the caller, the header merged and the data
 // connections rebuilt. A page the job never reaches leaves the cleared paper.
-void DrawPreviewPage(int page);
+void DrawPreviewPage(PreviewSurface& surface, const PrintJob& job, int page);
 
 }  // namespace PrintEngine
 

@@ -89,7 +89,9 @@ int PrintJob_Silent(const std::string& labelPath) {
   hooks.device = device.get();
   hooks.output = &output;
   hooks.windows = nullptr;
-  const PrintJobOutcome outcome = saved.launch ? saved.launch() : PrintJobOutcome::kRefused;
+  // The run owns the label it prints until it ends.
+  const JobLabel label = JobLabel_Of(s.labelObjects, s.labelPage, s.printSettings, path);
+  const PrintJobOutcome outcome = saved.launch ? saved.launch(label) : PrintJobOutcome::kRefused;
   hooks = saved;
   const std::string pdfPath = PrintJob_PdfPathFor(path);
   if (device->DeviceName() == kPdfFilePrinterName && !device->Failed() && File_Exists(pdfPath))

@@ -530,14 +530,14 @@ bool LabelOutput::PrintLabel(const LabelContext& label) {
   return PrintEngine::PrintLabel(told) == 1;
 }
 
-void LabelOutput::PrintPageNumbers(int page, const PageMarks& marks) {
+void LabelOutput::PrintPageNumbers(const PrintJob& job, int page, const PageMarks& marks) {
   if (DeviceTarget* target = device_.Painter(); target && !device_.Failed())
-    PrintEngine::PrintPageNumbers(*target, page, marks);
+    PrintEngine::PrintPageNumbers(*target, job, page, marks);
 }
 
-bool LabelOutput::PrintPageHeader(int page) {
+bool LabelOutput::PrintPageHeader(const PrintJob& job, int page) {
   DeviceTarget* target = device_.Painter();
-  return !target || device_.Failed() || PrintEngine::PrintPageHeader(*target, page) >= 0;
+  return !target || device_.Failed() || PrintEngine::PrintPageHeader(*target, job, page) >= 0;
 }
 
 }  // namespace kv

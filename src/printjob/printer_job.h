@@ -139,8 +139,8 @@ class LabelOutput : public PrintJobOutput {
  public:
   explicit LabelOutput(QtPrintJobDevice& device) : device_(device) {}
   bool PrintLabel(const LabelContext& label) override;
-  void PrintPageNumbers(int page, const PageMarks& marks) override;
-  bool PrintPageHeader(int page) override;
+  void PrintPageNumbers(const PrintJob& job, int page, const PageMarks& marks) override;
+  bool PrintPageHeader(const PrintJob& job, int page) override;
   // The barcodes of the job's labels that could not be drawn.
   const UndrawnBarcodes& Undrawn() const { return undrawn_; }
 

@@ -17,8 +17,6 @@ namespace kv {
 
 namespace {
 
-gdi::Canvas* g_workCanvas = nullptr;
-
 // The font of the text routines, sizes in hundredths of a millimetre. The
 // last one made is kept per thread and handed out again for the same record:
 // a spaced text asks for its font several times a redraw, and these fonts
@@ -67,9 +65,6 @@ CanvasStyle CanvasStyle_OfShape(int penType, int borderWidth, Colour borderColou
   return s;
 }
 
-void Canvas_SetWorkCanvas(gdi::Canvas* canvas) { g_workCanvas = canvas; }
-gdi::Canvas* Canvas_WorkCanvas() { return g_workCanvas; }
-
 FontSpec DefaultFont() {
   FontSpec font;
   // The interface languages 1 and 2 write the default face as Tahoma.
@@ -105,7 +100,6 @@ gdi::CanvasStyleSet CanvasStyleSet_Of(const OutputStyle& s) {
 void Canvas_SetStyle(gdi::Canvas& canvas, const OutputStyle& s) { canvas.SetStyle(CanvasStyleSet_Of(s)); }
 
 void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style) {
-  if (!canvas) canvas = g_workCanvas;
   if (!canvas) return;
   Canvas_SetStyle(*canvas, CanvasStyle_Resolve(style));
 }

@@ -16,16 +16,11 @@
 
 namespace kv {
 
-// The canvas Canvas_ApplyStyle styles when it is given none (the off-screen
-// twin of the design canvas); registered by the main window.
 // The LOGFONT-like record of a label font: style from the FontSpec, the
 // matched font's details and face bytes (at most 31) from FontDetails,
 // sizes in the caller's logical unit.
 gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, std::int32_t height,
                                   const FontDetails& details);
-
-void Canvas_SetWorkCanvas(gdi::Canvas* canvas);
-gdi::Canvas* Canvas_WorkCanvas();
 
 // The style of one object; an absent member takes its default.
 struct CanvasStyle {
@@ -59,8 +54,8 @@ OutputStyle CanvasStyle_Resolve(const CanvasStyle& style,
 gdi::CanvasStyleSet CanvasStyleSet_Of(const OutputStyle& style);
 // Sets all nine style properties of a canvas.
 void Canvas_SetStyle(gdi::Canvas& canvas, const OutputStyle& style);
-// Sets all nine style properties of a canvas (the work canvas when null).
-void Canvas_ApplyStyle(gdi::Canvas* canvas = nullptr, const CanvasStyle& style = {});
+// Sets all nine style properties of a canvas from a style with its defaults.
+void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style = {});
 
 // Width in hundredths of a millimetre of a text drawn character by
 // character with the spacings between characters.

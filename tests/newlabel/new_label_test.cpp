@@ -115,7 +115,7 @@ TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
   PrintEngine::SetParams(false, false, p.orientation, 1, p.paperWidth * 10, p.paperHeight * 10, p.horizontalGap,
                          p.verticalGap, p.topMargin, p.leftMargin, 1, 0, false, 0, 0, 0, 0);
   int total = 0;
-  EXPECT_EQ(PrintEngine::ComputeLayout(total), 1);
+  EXPECT_EQ(PrintEngine::ComputeLayout(total, PrintJobData{}), 1);
   EXPECT_EQ(PrintEngine::GetColumns(), 3);
   EXPECT_EQ(PrintEngine::GetRows(), 7);
 }

@@ -56,7 +56,7 @@ struct RecordedTarget {
 };
 
 // The printer units of the shared label's job as it stands.
-inline PrintUnits JobUnits() { return PrintUnits_Of(JobLabel_OfState()); }
+inline PrintUnits JobUnits() { return PrintUnits_Of(test::PassLabel()); }
 
 // The shared label as it stood at the last Remake; a copy or an assignment
 // keeps its own, so a context made before stays valid.
@@ -65,7 +65,7 @@ struct StateJobLabel {
   StateJobLabel(const StateJobLabel&) {}
   StateJobLabel& operator=(const StateJobLabel&) { return *this; }
   const JobLabel* Remake() {
-    job.emplace(JobLabel_OfState());
+    job.emplace(test::PassLabel());
     return &*job;
   }
   std::optional<JobLabel> job;

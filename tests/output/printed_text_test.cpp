@@ -53,7 +53,7 @@ bool PrintToPdf(const QString& pdf) {
   DeviceTarget target(printer, false);
   if (!target.IsOpen()) return false;
   state().printEngine.printerDpi = target.Dpi();
-  const JobLabel job = JobLabel_OfState();
+  const JobLabel job = test::PassLabel();
   return PrintEngine::PrintLabel(LabelContext{.job = &job, .target = &target}) == 1 && target.End();
 }
 

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "../data/printtime/print_time_fixture.h"
+#include "../printjob/job_recorder.h"
 #include "data/printtime/field_values.h"
 #include "data/printtime/launch_checks.h"
 #include "output/picture_target.h"
@@ -51,7 +52,7 @@ class PictureExportTest : public test::PrintTimeTest {
  protected:
   void SetUp() override {
     PrintTimeTest::SetUp();
-    PrintTime_Install();
+    PrintLaunch_Install();
     Page(30, 20);
     state().printSettings.copies.copiesPerRecord = 1;
     out_ = dir_.File("out");
@@ -350,7 +351,7 @@ TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
     PictureTarget picture(709, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
-    const JobLabel job = JobLabel_OfState();
+    const JobLabel job = test::PassLabel();
     ASSERT_EQ(PrintEngine::PrintLabel(LabelContext{.job = &job, .target = &recorder}), 1);
     const auto fills = recorder.Of("BarFill");
     const auto texts = recorder.Of("BarText");
@@ -409,7 +410,7 @@ TEST_F(PictureExportTest, EachSymbolIsMeasuredFromZero) {
     PictureTarget picture(945, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
-    const JobLabel job = JobLabel_OfState();
+    const JobLabel job = test::PassLabel();
     EXPECT_EQ(PrintEngine::PrintLabel(LabelContext{.job = &job, .target = &recorder}), 1);
     std::vector<OutputRecord> fills = recorder.Of("BarFill");
     std::vector<OutputRecord> last;
@@ -593,7 +594,7 @@ PrintJobOutcome PrintToPdf(const std::string& pdf) {
   LabelOutput output(device);
   PrintJob_Hooks().device = &device;
   PrintJob_Hooks().output = &output;
-  const PrintJobOutcome printed = Print_Launch(1, 0);
+  const PrintJobOutcome printed = Print_Launch(test::LabelJob(PrintTime_JobData()), 1, 0);
   PrintJob_Hooks().device = nullptr;
   PrintJob_Hooks().output = nullptr;
   return printed;

@@ -65,9 +65,15 @@ class RecordingJob : public PrintJobDevice, public PrintJobOutput {
   }
   // In onLabel: the value the job handed the label for an object.
   PrintValue Value(int objectIndex) const { return current_ ? current_->Value(objectIndex) : PrintValue{}; }
-  void PrintPageNumbers(int page, const PageMarks&) override { calls.push_back("numbers " + std::to_string(page)); }
+  // In onLabel: how many objects the label handed to the output holds.
+  std::size_t Objects() const {
+    return current_ && current_->job ? std::size_t(current_->job->objects.Count()) : 0;
+  }
+  void PrintPageNumbers(const PrintJob&, int page, const PageMarks&) override {
+    calls.push_back("numbers " + std::to_string(page));
+  }
   int abortHeaderOnPage = 0;  // that page's header meets the abort marker
-  bool PrintPageHeader(int page) override { return page != abortHeaderOnPage; }
+  bool PrintPageHeader(const PrintJob&, int page) override { return page != abortHeaderOnPage; }
 
   int Count(const std::string& call) const {
     int n = 0;
@@ -116,22 +122,29 @@ inline void UseCopiesSource(const Text& caption, int records) {
   state().labelObjects.Append(source);
 }
 
-// A data layer answering the job's field reads from a function; installed
-// while it lives.
+// The shared label as its owner hands it to a job, read by data.
+inline PrintJob LabelJob(PrintJobData data = {}) {
+  GlobalState& s = state();
+  return PrintJob{JobLabel_Of(s.labelObjects, s.labelPage, s.printSettings, s.labelFilePath), std::move(data)};
+}
+
+// A data layer answering a job's field reads from a function: the reader of
+// data while it lives.
 class FieldValueSource {
  public:
   using Reader = std::function<PrintValue(int objectIndex, int record, bool copiesMode)>;
-  explicit FieldValueSource(Reader read) : saved_(PrintJob_Hooks().data.readField) {
-    PrintJob_Hooks().data.readField = [read = std::move(read)](const JobLabel&, int objectIndex, int record,
-                                                                const CopiesSettings* copies) {
+  FieldValueSource(PrintJobData& data, Reader read) : data_(data), saved_(data.readField) {
+    data.readField = [read = std::move(read)](const JobLabel&, int objectIndex, int record,
+                                              const CopiesSettings* copies) {
       return read(objectIndex, record, copies != nullptr);
     };
   }
-  ~FieldValueSource() { PrintJob_Hooks().data.readField = saved_; }
+  ~FieldValueSource() { data_.readField = saved_; }
   FieldValueSource(const FieldValueSource&) = delete;
   FieldValueSource& operator=(const FieldValueSource&) = delete;
 
  private:
+  PrintJobData& data_;
   std::function<PrintValue(const JobLabel&, int, int, const CopiesSettings*)> saved_;
 };
 
@@ -139,8 +152,8 @@ class FieldValueSource {
 class FieldSource : public FieldValueSource {
  public:
   using TextReader = std::function<Text(int objectIndex, int record, bool copiesMode)>;
-  explicit FieldSource(TextReader read)
-      : FieldValueSource([read = std::move(read)](int objectIndex, int record, bool copiesMode) {
+  FieldSource(PrintJobData& data, TextReader read)
+      : FieldValueSource(data, [read = std::move(read)](int objectIndex, int record, bool copiesMode) {
           return PrintValue::Of(read(objectIndex, record, copiesMode));
         }) {}
 };

@@ -117,12 +117,12 @@ TEST_F(PageLayoutTest, FitLineIsTheEnginesLayout) {
     form.Utf8("标签数量编辑框", c.quantity);
     form.Utf8("单条复制编辑框", c.copies);
     form.Utf8("打印起始位置编辑框", c.start);
-    PageLayout_ComputeFit(form);
+    PageLayout_ComputeFit(form, PrintJobData{});
     EXPECT_EQ(Hint(), c.hint);
     // The same numbers straight from the engine.
     PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
-    const int pages = PrintEngine::ComputeLayout(total);
+    const int pages = PrintEngine::ComputeLayout(total, PrintJobData{});
     EXPECT_EQ(Text_GbkToUtf8(PageLayout_FitHint(false, pages, PrintEngine::GetColumns() * PrintEngine::GetRows(),
                                                 total)),
               c.hint);
@@ -139,7 +139,7 @@ TEST_F(PageLayoutTest, LabelPrinterStripOfThreeLabels) {
   form.SetChecked("自动计算选择框", false);
   form.Utf8("打印列数", "3");
   form.Utf8("打印起始位置编辑框", "2");
-  PageLayout_ComputeFit(form);
+  PageLayout_ComputeFit(form, PrintJobData{});
   EXPECT_EQ(form.Utf8("纸张宽度编辑框"), "154.00");
   EXPECT_EQ(form.Utf8("纸张高度编辑框"), "30.00");
   EXPECT_EQ(form.Selection("纸张组合框"), kPaperCustomIndex);
@@ -168,7 +168,7 @@ TEST_F(PageLayoutTest, StartPositionIsKeptOnThePage) {
   form.Utf8("打印行数", "8");
   form.Utf8("标签数量编辑框", "20");
   form.Utf8("打印起始位置编辑框", "30");
-  PageLayout_ComputeFit(form);
+  PageLayout_ComputeFit(form, PrintJobData{});
   EXPECT_EQ(form.Utf8("打印起始位置编辑框"), "24");
   EXPECT_EQ(state().printSettings.startPosition, 24);
   // The page count counts from the corrected start: 20 labels from cell 24
@@ -178,15 +178,15 @@ TEST_F(PageLayoutTest, StartPositionIsKeptOnThePage) {
 }
 
 TEST_F(PageLayoutTest, RefusedQuantityKeepsTheOldPicture) {
-  PageLayout_ComputeFit(form);
+  PageLayout_ComputeFit(form, PrintJobData{});
   ASSERT_EQ(form.picturesShown, 1);
   form.Utf8("标签数量编辑框", "0.5");
-  PageLayout_ComputeFit(form);
+  PageLayout_ComputeFit(form, PrintJobData{});
   EXPECT_EQ(Hint(), "打印数量无效！");
   EXPECT_EQ(form.picturesShown, 1);
   EXPECT_FALSE(state().updatingControls);
   form.Utf8("标签数量编辑框", "2");
-  PageLayout_ComputeFit(form);
+  PageLayout_ComputeFit(form, PrintJobData{});
   EXPECT_EQ(Hint(), "可以打印 1 页/每页 27 个( 共 2 个)");
   EXPECT_EQ(form.picturesShown, 2);
 }
@@ -203,11 +203,11 @@ TEST_F(PageLayoutTest, PaperThatHoldsNoLabel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PageLayout_ComputeFit(form);  // a good layout first
+    PageLayout_ComputeFit(form, PrintJobData{});  // a good layout first
     form.Select("纸张组合框", kPaperCustomIndex);
     form.Utf8("纸张宽度编辑框", c.width);
     form.Utf8("纸张高度编辑框", c.height);
-    PageLayout_ComputeFit(form);
+    PageLayout_ComputeFit(form, PrintJobData{});
     EXPECT_EQ(Hint(), "警告： 纸张尺寸小于标签尺寸！");
     const auto& picture = form.pictures["画板1"];
     ASSERT_EQ(picture.has_value(), c.picture);

@@ -62,23 +62,19 @@ class PreviewTest : public test::StateTest {
     test::UseA4Sheet();
     test::UseFixedCellsWithBox(2, 2);
     surface_.SetRecording(true);
-    PrintEngine::SetPreviewCanvas(&surface_);
-  }
-  void TearDown() override {
-    PrintEngine::SetPreviewCanvas(nullptr);
-    test::StateTest::TearDown();
   }
   int Layout() {
     PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
-    return PrintEngine::ComputeLayout(total);
+    return PrintEngine::ComputeLayout(total, data_);
   }
   const std::vector<OutputRecord>& Preview(int page) {
-    PrintEngine::DrawPreviewPage(page);
+    PrintEngine::DrawPreviewPage(surface_, test::LabelJob(data_), page);
     return surface_.Recorder()->Records();
   }
 
   PreviewSurface surface_;
+  PrintJobData data_;  // the reader of the job's data
 };
 
 // Every page of the preview shows the cells, records and page numbers that
@@ -113,13 +109,13 @@ TEST_F(PreviewTest, EveryPreviewPageIsItsPrintedPage) {
     state().labelObjects.Clear();
     test::UseCopiesSource(Gbk("＠数据源1"), int(c.copies.size()));
     std::set<int> gathered;
-    test::FieldSource source([&](int, int record, bool copiesMode) -> Text {
+    test::FieldSource source(data_, [&](int, int record, bool copiesMode) -> Text {
       if (!copiesMode) gathered.insert(record);
       return std::to_string(c.copies[std::size_t(record - 1)]);
     });
     int sum = 0;
     for (int n : c.copies) sum += n;
-    PrintJob_Hooks().data.sumCopiesField = [sum] { return sum; };
+    data_.sumCopiesField = [sum] { return sum; };
     const int pages = Layout();
     ASSERT_GE(pages, 2);
     for (int page = 1; page <= pages; ++page) {
@@ -127,7 +123,7 @@ TEST_F(PreviewTest, EveryPreviewPageIsItsPrintedPage) {
       test::RecordingJob job;
       List<Text> list;
       list.Append(std::to_string(page));
-      PrintEngine::Run(&list, true);
+      PrintEngine::Run(test::LabelJob(data_), &list, true);
       std::vector<Cell> printed;
       for (const test::LabelCell& cell : job.cells) printed.push_back({int(cell.x), int(cell.y)});
       const bool numbered = job.Count("numbers " + std::to_string(page)) == 1;
@@ -144,7 +140,7 @@ TEST_F(PreviewTest, RecordValuesAreFetchedOnlyForThePageShown) {
   state().labelObjects.At(1)->body.kind = kKindText;
   state().labelObjects.At(1)->body.text().sourceMode = kTextField;
   std::vector<int> fetched;
-  test::FieldSource source([&](int, int record, bool) -> Text {
+  test::FieldSource source(data_, [&](int, int record, bool) -> Text {
     fetched.push_back(record);
     return "v";
   });
@@ -169,7 +165,7 @@ TEST_F(PreviewTest, EachPageNumberShowsItsPagesFirstAndLastMark) {
   p.pageNumbers.markObject = 1;
   state().labelObjects.At(1)->body.kind = kKindText;
   state().labelObjects.At(1)->body.text().sourceMode = kTextField;
-  test::FieldSource source([](int, int record, bool) { return "v" + std::to_string(record); });
+  test::FieldSource source(data_, [](int, int record, bool) { return "v" + std::to_string(record); });
   struct Case {
     int quantity, start, page;
     const char* numbers;
@@ -198,7 +194,7 @@ TEST_F(PreviewTest, AnAbortValueStopsThePageBeforeItsDecorations) {
   state().labelObjects.At(1)->body.kind = kKindText;
   state().labelObjects.At(1)->body.text().sourceMode = kTextField;
   const test::FieldValueSource abort(
-      [](int, int record, bool) { return record == 2 ? PrintValue::AbortMarker() : PrintValue::Of("v"); });
+      data_, [](int, int record, bool) { return record == 2 ? PrintValue::AbortMarker() : PrintValue::Of("v"); });
   ASSERT_EQ(Layout(), 1);
   const std::vector<OutputRecord>& shown = Preview(1);
   // The second label is begun and stops at its value; no later label follows.
@@ -218,6 +214,8 @@ class DecorationTest : public test::StateTest {
     recorder_ = std::make_unique<RecordingTarget>(*canvas_);
     PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
   }
+  // The job as its pass draws the decorations.
+  PrintJob Job() const { return PrintJob_Bound(test::LabelJob(data_)); }
   PageNumberSettings& Numbers() {
     PrintSettings& p = state().printSettings;
     p.pageNumbersOn = 1;
@@ -226,12 +224,13 @@ class DecorationTest : public test::StateTest {
   }
   std::vector<OutputRecord> NumbersOn(int page, const PageMarks& marks = {}) {
     recorder_->Clear();
-    PrintEngine::DrawPageNumbersOnCanvas(*recorder_, page, marks);
+    PrintEngine::DrawPageNumbersOnCanvas(*recorder_, Job(), page, marks);
     return recorder_->Of("TextOut");
   }
   QImage image_{800, 1200, QImage::Format_RGB32};
   std::unique_ptr<DeviceTarget> canvas_;
   std::unique_ptr<RecordingTarget> recorder_;
+  PrintJobData data_;  // the reader of the job's data
 };
 
 TEST_F(DecorationTest, NumberTextsInEveryStyle) {
@@ -354,14 +353,14 @@ TEST_F(DecorationTest, TextHeaderAtTopAndBottom) {
     h.verticalMargin = c.vertical;
     h.horizontalMargin = c.horizontal;
     recorder_->Clear();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 1);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 1);
     const auto texts = recorder_->Of("TextOut");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].args, (std::vector<std::int64_t>{c.x, c.y})) << c.position << "/" << c.alignment;
   }
   p.pageHeaderOn = 0;
   recorder_->Clear();
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 1);
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 1);
   EXPECT_TRUE(recorder_->Records().empty());
 }
 
@@ -380,7 +379,7 @@ TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
   *text.body.points.At(2) = {1000, 500};
   state().labelObjects.Append(text);
   std::vector<int> records;
-  test::FieldSource source([&](int, int record, bool) {
+  test::FieldSource source(data_, [&](int, int record, bool) {
     records.push_back(record);
     return Text("r") + std::to_string(record);
   });
@@ -393,22 +392,22 @@ TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
     p.startPosition = c.start;
     PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     records.clear();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, c.page), 1);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), c.page), 1);
     EXPECT_EQ(records, c.records) << c.start << " " << c.page;
   }
   // A header object that is gone draws nothing and says so.
   p.pageHeader.objectName = Gbk("Ｔ文字9");
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 0);
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 0);
 
   // Its abort value stops the job; a record without a value only ends the header.
   p.pageHeader.objectName = Gbk("Ｔ文字1");
   {
     PrintValue value;
-    const test::FieldValueSource values([&](int, int, bool) { return value; });
+    const test::FieldValueSource values(data_, [&](int, int, bool) { return value; });
     value = PrintValue::AbortMarker();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), -1);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), -1);
     value = PrintValue::NoRecordMarker();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 0);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 0);
   }
 }
 
@@ -443,7 +442,7 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   PageHeader_RenumberObjects();
   PageHeader_MergeObjects();
   recorder_->Clear();
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 1);
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 1);
   const auto lines = recorder_->Of("Line");
   ASSERT_EQ(lines.size(), 3u);
   // Right-aligned: the box of 2200 x 500 ends at the paper's right edge.
@@ -451,7 +450,7 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
 
   state().labelObjects.At(state().labelObjects.Count() - 1)->hidden = true;
   recorder_->Clear();
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 1);
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 1);
   EXPECT_EQ(recorder_->Of("Line").size(), 2u);
 
   // A bound header object whose value is the abort marker stops the job;
@@ -461,11 +460,11 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   bound.body.text().sourceMode = kTextField;
   {
     PrintValue value;
-    const test::FieldValueSource values([&](int, int, bool) { return value; });
+    const test::FieldValueSource values(data_, [&](int, int, bool) { return value; });
     value = PrintValue::NoRecordMarker();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), 0);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 0);
     value = PrintValue::AbortMarker();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, 1), -1);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), -1);
   }
   bound.body.kind = kKindLine;
 
@@ -474,7 +473,7 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   QImage paper(800, 1200, QImage::Format_RGB32);
   DeviceTarget printer(paper, 96, false, true);
   RecordingTarget printed(printer);
-  EXPECT_EQ(PrintEngine::PrintPageHeader(printed, 1), 1);
+  EXPECT_EQ(PrintEngine::PrintPageHeader(printed, Job(), 1), 1);
   EXPECT_EQ(printed.Of("Line")[0].args, lines[0].args);
 }
 
@@ -483,7 +482,7 @@ TEST_F(PreviewTest, AnAbortInThePageHeaderStopsTheJob) {
   test::RecordingJob job;
   job.abortHeaderOnPage = 1;
   ASSERT_EQ(Layout(), 2);
-  EXPECT_EQ(PrintEngine::Run(nullptr, false), PrintJobOutcome::kAborted);
+  EXPECT_EQ(PrintEngine::Run(test::LabelJob(data_), nullptr, false), PrintJobOutcome::kAborted);
   EXPECT_EQ(job.calls.back(), "cancel");
   EXPECT_EQ(job.Count("label 5"), 0);  // nothing after the page whose header aborted
 }
@@ -535,10 +534,10 @@ TEST_F(PageRangePrintTest, AHugeRangeIsRefusedWithoutPrinting) {
   PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
   test::RecordingJob job;
   test::ScriptedUi ui;
-  EXPECT_EQ(PrintPageRange_Print(PageRangeChoice::kTyped, "1-2000000000", 1), PrintJobOutcome::kRefused);
+  EXPECT_EQ(PrintPageRange_Print(test::LabelJob(), PageRangeChoice::kTyped, "1-2000000000", 1), PrintJobOutcome::kRefused);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"页码范围无效！"});
   EXPECT_TRUE(job.calls.empty());
-  EXPECT_EQ(PrintPageRange_Print(PageRangeChoice::kTyped, "2,4", 1), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(PrintPageRange_Print(test::LabelJob(), PageRangeChoice::kTyped, "2,4", 1), PrintJobOutcome::kCompleted);
   EXPECT_EQ(job.Count("label 2") + job.Count("label 4"), 2);
   EXPECT_EQ(job.Count("label 1") + job.Count("label 3"), 0);
 }

@@ -4,6 +4,8 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdio>
 
 #include <QApplication>
@@ -41,18 +43,20 @@ class PreviewWindowTest : public test::StateTest {
     test::UseFixedCellsWithBox(2, 2);
     state().printSettings.quantity = 10;  // three pages
     state().labelOpen = true;
+    job_.emplace(test::LabelJob());
     PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
-    PrintEngine::ComputeLayout(total);
+    PrintEngine::ComputeLayout(total, job_->data);
   }
   static QPushButton* Button(QWidget& w, const char* name) {
     return w.findChild<QPushButton*>(QString::fromUtf8(name));
   }
+  std::optional<PrintJob> job_;  // the open label's job, as the print command hands it on
 };
 
 TEST_F(PreviewWindowTest, PagesThroughAThreePageJobAndPrintsARange) {
   test::ScriptedUi ui;
-  PreviewWindow window;
+  PreviewWindow window(*job_);
   window.show();
   QPushButton* previous = Button(window, "上一页按钮3");
   QPushButton* next = Button(window, "下一页按钮2");
@@ -119,7 +123,7 @@ TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled)
   p.pageHeaderOn = 1;
   p.pageHeader.source = kHeaderFromLabelFile;
   p.pageHeader.headerFilePath = "missing";
-  PreviewWindow window;
+  PreviewWindow window(*job_);
   state().printEngine.headerObjectIndex = 2;  // as the opener's merge leaves it
   bool opened = false;
   QTimer::singleShot(0, [&] {
@@ -148,7 +152,7 @@ TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled)
 // shown from page 1.
 TEST_F(PreviewWindowTest, SettingsStoredFromThePreviewLayItOutAgain) {
   test::ScriptedUi ui;
-  PreviewWindow window;
+  PreviewWindow window(*job_);
   window.show();
   QTest::mouseClick(Button(window, "下一页按钮2"), Qt::LeftButton);
   ASSERT_EQ(window.Page(), 2);
@@ -166,7 +170,7 @@ TEST_F(PreviewWindowTest, SettingsStoredFromThePreviewLayItOutAgain) {
   EXPECT_TRUE(stored);
   EXPECT_EQ(state().printSettings.quantity, 20);
   int total = 0;
-  const int pages = PrintEngine::ComputeLayout(total);
+  const int pages = PrintEngine::ComputeLayout(total, job_->data);
   EXPECT_EQ(total, 20);
   EXPECT_GT(pages, 3);
   EXPECT_EQ(window.PageCount(), pages);
@@ -206,7 +210,7 @@ TEST_F(PreviewWindowTest, PrintingFromThePreviewAsksThePrintDialog) {
       return c.accept;
     };
     test::ScriptedUi ui;
-    PreviewWindow window;
+    PreviewWindow window(*job_);
     window.show();
     QTimer::singleShot(0, [] {
       QWidget* range = QApplication::activeModalWidget();
@@ -241,14 +245,14 @@ TEST_F(PreviewWindowTest, ThePreviewShowsTheJobItWasOpenedOn) {
     title = preview->windowTitle();
     preview->close();
   });
-  EXPECT_EQ(PrintPreview_Open(nullptr), 3);
+  EXPECT_EQ(PrintPreview_Open(nullptr, *job_), 3);
   EXPECT_EQ(title, QStringLiteral("打印预览 - 共3页/ 第1页"));
 }
 
 TEST_F(PreviewWindowTest, NothingOpensWhenTheLayoutRefuses) {
   test::ScriptedUi ui;
   PrintEngine::SetParamsFromSettings(0);  // the opener's job holds no label
-  EXPECT_EQ(PrintPreview_Open(nullptr), -1);
+  EXPECT_EQ(PrintPreview_Open(nullptr, *job_), -1);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"打印数量无效！"});
 }
 

@@ -35,13 +35,14 @@ class PrintJobTest : public test::StateTest {
   PrintJobOutcome Print(List<Text>* pages = nullptr) {
     PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
-    if (PrintEngine::ComputeLayout(total) <= 0) return PrintJobOutcome::kRefused;
-    return PrintEngine::Run(pages, pages != nullptr);
+    if (PrintEngine::ComputeLayout(total, data_) <= 0) return PrintJobOutcome::kRefused;
+    return PrintEngine::Run(test::LabelJob(data_), pages, pages != nullptr);
   }
   // (row, column) of a cell from its origin with no margins, gaps or corrections.
   static std::pair<int, int> RowCol(const LabelCell& c) { return {int(c.y) / 3000, int(c.x) / 5000}; }
 
   test::RecordingJob job_;
+  PrintJobData data_;  // the reader of the job's data
 };
 
 TEST_F(PrintJobTest, BlankStartCellsCountTowardsThePage) {
@@ -162,7 +163,7 @@ TEST_F(PrintJobTest, PageListPrintsOnlyItsPages) {
   bound.body.kind = kKindText;
   bound.body.text().sourceMode = kTextField;
   state().labelObjects.Append(bound);
-  test::FieldSource source([&](int, int record, bool) {
+  test::FieldSource source(data_, [&](int, int record, bool) {
     ++gathered;
     return "v" + std::to_string(record);
   });
@@ -187,12 +188,12 @@ TEST_F(PrintJobTest, PageListMatchesByText) {
 TEST_F(PrintJobTest, CopiesFromAField) {
   test::UseCopiesSource("源", 5);
   const std::vector<Text> field = {"2.9", "-1", "abc", "", " 3"};
-  test::FieldSource reader([&](int object, int record, bool copiesMode) -> Text {
+  test::FieldSource reader(data_, [&](int object, int record, bool copiesMode) -> Text {
     EXPECT_EQ(object, 1);
     EXPECT_TRUE(copiesMode);
     return field[std::size_t(record - 1)];
   });
-  PrintJob_Hooks().data.sumCopiesField = [] { return 5; };
+  data_.sumCopiesField = [] { return 5; };
   ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
   std::vector<int> records;
   for (const LabelCell& c : job_.cells) records.push_back(c.record);
@@ -203,8 +204,8 @@ TEST_F(PrintJobTest, CopiesFromAField) {
 
 TEST_F(PrintJobTest, RecordsWithoutCopiesStillCloseTheLastPage) {
   test::UseCopiesSource("源", 2);
-  test::FieldSource reader([](int, int record, bool) -> Text { return record == 1 ? "1" : "0"; });
-  PrintJob_Hooks().data.sumCopiesField = [] { return 1; };
+  test::FieldSource reader(data_, [](int, int record, bool) -> Text { return record == 1 ? "1" : "0"; });
+  data_.sumCopiesField = [] { return 1; };
   ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
   EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "label 1", "numbers 1", "end"}));
 }
@@ -230,6 +231,30 @@ TEST_F(PrintJobTest, AbortMarkerCancelsTheJob) {
   EXPECT_EQ(job_.Count("end"), 0);
 }
 
+// The job prints the label its owner handed it: its objects are read and
+// drawn, whatever the shared records hold.
+TEST_F(PrintJobTest, TheJobPrintsTheLabelItWasHanded) {
+  state().printSettings.quantity = 2;
+  List<LabelObject> objects;
+  LabelObject bound;
+  bound.body.kind = kKindText;
+  bound.body.text().sourceMode = kTextField;
+  objects.Append(bound);
+  test::FieldSource reader(data_, [](int object, int record, bool) {
+    return "o" + std::to_string(object) + "r" + std::to_string(record);
+  });
+  std::vector<std::pair<Text, std::size_t>> handed;
+  job_.onLabel = [&](int) { handed.push_back({job_.Value(1).text, job_.Objects()}); };
+  PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+  int total = 0;
+  ASSERT_GT(PrintEngine::ComputeLayout(total, data_), 0);
+  const PrintSettings& settings = state().printSettings;
+  const PrintJob handedJob{JobLabel_Of(objects, state().labelPage, settings, ""), data_};
+  ASSERT_EQ(PrintEngine::Run(handedJob, nullptr, false), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(handed, (std::vector<std::pair<Text, std::size_t>>{{"o1r1", 1}, {"o1r2", 1}}));
+  EXPECT_EQ(state().labelObjects.Count(), 0);
+}
+
 TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
   LabelObject hidden;
   hidden.body.kind = kKindText;
@@ -244,7 +269,7 @@ TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
   state().labelObjects.Append(notPrinted);
   state().labelObjects.Append(bound);
   std::vector<int> asked;
-  test::FieldSource reader([&](int object, int, bool) -> Text {
+  test::FieldSource reader(data_, [&](int object, int, bool) -> Text {
     asked.push_back(object);
     return "own " + std::to_string(object);
   });
@@ -274,7 +299,7 @@ TEST_F(PrintJobTest, OneJobAtATime) {
   state().printSettings.quantity = 3;
   PrintJobOutcome inner = PrintJobOutcome::kCompleted;
   job_.onLabel = [&](int label) {
-    if (label == 1) inner = PrintEngine::Run(nullptr, false);
+    if (label == 1) inner = PrintEngine::Run(test::LabelJob(), nullptr, false);
   };
   EXPECT_EQ(Print(), PrintJobOutcome::kCompleted);
   EXPECT_EQ(inner, PrintJobOutcome::kRefused);

@@ -25,8 +25,9 @@ class PrintLayoutTest : public test::StateTest {
   }
   int Layout(int& total) {
     PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
-    return PrintEngine::ComputeLayout(total);
+    return PrintEngine::ComputeLayout(total, data_);
   }
+  PrintJobData data_;  // the reader of the job's data
 };
 
 TEST_F(PrintLayoutTest, ColumnsRowsAndPages) {
@@ -101,14 +102,14 @@ TEST_F(PrintLayoutTest, CopiesFromAFieldWithoutAPositiveSumRefuse) {
   test::UseCopiesSource("数据源1", 1);
   PrintSettings& p = state().printSettings;
   int total = 7;
-  PrintJob_Hooks().data.sumCopiesField = [] { return -2; };
+  data_.sumCopiesField = [] { return -2; };
   EXPECT_EQ(Layout(total), -2);
   EXPECT_EQ(total, 7);
-  PrintJob_Hooks().data.sumCopiesField = [] { return 40; };
+  data_.sumCopiesField = [] { return 40; };
   EXPECT_EQ(Layout(total), 2);
   EXPECT_EQ(total, 40);
   // The named source is gone: one copy per record from then on.
-  PrintJob_Hooks().data.sumCopiesField = [] { return -1; };
+  data_.sumCopiesField = [] { return -1; };
   p.quantity = 5;
   EXPECT_EQ(Layout(total), 1);
   EXPECT_EQ(total, 5);

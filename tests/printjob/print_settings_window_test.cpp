@@ -4,6 +4,8 @@
 // when no CUPS printer is there.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,6 +50,7 @@ class PrintSettingsWindowTest : public test::StateTest {
     p.columns = 3;  // as the last automatic layout left them
     p.rows = 9;
     p.labelPrinterColumns = 1;
+    job_.emplace(test::LabelJob());
   }
   void TearDown() override {
     window_.reset();
@@ -55,7 +58,7 @@ class PrintSettingsWindowTest : public test::StateTest {
   }
 
   PrintSettingsWindow& Open(bool overPreview = false) {
-    window_ = std::make_unique<PrintSettingsWindow>(nullptr, overPreview);
+    window_ = std::make_unique<PrintSettingsWindow>(*job_, nullptr, overPreview);
     EXPECT_TRUE(window_->OnCreated());
     window_->show();
     window_->activateWindow();
@@ -87,6 +90,7 @@ class PrintSettingsWindowTest : public test::StateTest {
   QString Hint() { return W<QLabel>("提示标签")->text(); }
 
   test::ScriptedUi ui_;
+  std::optional<PrintJob> job_;  // the open label's job, as the print command hands it on
   std::unique_ptr<PrintSettingsWindow> window_;
 };
 
@@ -267,7 +271,7 @@ TEST_F(PrintSettingsWindowTest, FitLineAndPictureFollowTheEngine) {
     window_.reset();
     PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
     int total = 0;
-    const int pages = PrintEngine::ComputeLayout(total);
+    const int pages = PrintEngine::ComputeLayout(total, job_->data);
     EXPECT_EQ(QString::fromStdString(Text_GbkToUtf8(PageLayout_FitHint(
                   false, pages, PrintEngine::GetColumns() * PrintEngine::GetRows(), total))),
               QString::fromUtf8(c.hint));
@@ -311,8 +315,8 @@ TEST_F(PrintSettingsWindowTest, QuantityFromBoundSources) {
   };
   for (const Case& c : {Case{25, true, "25"}, Case{-1, false, ""}}) {
     SCOPED_TRACE(c.records);
-    PrintJob_Hooks().data.countRecords = [&c] { return c.records; };
-    window_ = std::make_unique<PrintSettingsWindow>();
+    job_->data.countRecords = [&c] { return c.records; };
+    window_ = std::make_unique<PrintSettingsWindow>(*job_);
     EXPECT_EQ(window_->OnCreated(), c.opens);
     if (c.opens) {
       EXPECT_EQ(Shown("标签数量编辑框"), c.box);
@@ -335,7 +339,7 @@ TEST_F(PrintSettingsWindowTest, OpeningWithCopiesFromAField) {
     SCOPED_TRACE(c.sum);
     test::UseCopiesSource(test::Gbk("数据源1"), 1);
     state().printSettings.copies.copiesPerRecord = 0;
-    PrintJob_Hooks().data.sumCopiesField = [&c] { return c.sum; };
+    job_->data.sumCopiesField = [&c] { return c.sum; };
     Open();
     EXPECT_EQ(Checked("字段数量单选框"), c.byField);
     EXPECT_EQ(Checked("单条复制单选框"), !c.byField);
@@ -361,7 +365,7 @@ TEST_F(PrintSettingsWindowTest, ChoosingTheCopiesField) {
   state().labelObjects.Append(source);
   int sum = 12;
   CopiesSettings asked;
-  PrintJob_Hooks().data.sumCopiesField = [&] {
+  job_->data.sumCopiesField = [&] {
     asked = state().printSettings.copies;
     return sum;
   };
@@ -440,7 +444,7 @@ TEST_F(PrintSettingsWindowTest, PrintsOnThePdfFilePrinterWithoutCups) {
     }
   });
   poll.start(10);
-  EXPECT_EQ(PrintSettingsWindow_Show(nullptr), QDialog::Accepted);
+  EXPECT_EQ(PrintSettingsWindow_Show(nullptr, *job_), QDialog::Accepted);
   poll.stop();
   EXPECT_TRUE(clicked);
   for (const std::string& m : ui_.MessagesUtf8()) EXPECT_EQ(m.find("没有发现安装打印机"), std::string::npos) << m;

@@ -180,8 +180,8 @@ TEST_F(InputPrintWindowTest, StopButtonStopsARunningJob) {
   };
   PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
   int total = 0;
-  ASSERT_GT(PrintEngine::ComputeLayout(total), 0);
-  EXPECT_EQ(PrintEngine::Run(nullptr, false), PrintJobOutcome::kStopped);
+  ASSERT_GT(PrintEngine::ComputeLayout(total, PrintJobData{}), 0);
+  EXPECT_EQ(PrintEngine::Run(test::LabelJob(), nullptr, false), PrintJobOutcome::kStopped);
   PrintJob_Hooks().windows = nullptr;
   EXPECT_TRUE(mainLocked);
   EXPECT_EQ(job.cells.size(), 6u);

@@ -143,8 +143,8 @@ TEST_F(PdfDeviceTest, PagesFollowThePrinterComponentRules) {
 // A data layer whose record `abortAt` cannot be read (the abort marker).
 class AbortingSource : public test::FieldValueSource {
  public:
-  explicit AbortingSource(int abortAt)
-      : FieldValueSource([abortAt](int, int record, bool) {
+  AbortingSource(PrintJobData& data, int abortAt)
+      : FieldValueSource(data, [abortAt](int, int record, bool) {
           return record == abortAt ? PrintValue::AbortMarker() : PrintValue::Of("R" + std::to_string(record));
         }) {}
 };
@@ -174,7 +174,8 @@ TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
     TwoBoundTextsAPage(5);
     PrintSettings& p = state().printSettings;
     p.pageNumbersOn = c.pageNumbers;
-    AbortingSource source(c.abortAt);
+    PrintJobData data;
+    AbortingSource source(data, c.abortAt);
     const std::string path = dir_.File("job.pdf");
     QtPrintJobDevice device(kPdfFilePrinterName, path);
     LabelOutput output(device);
@@ -199,8 +200,8 @@ TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
     PrintJob_Hooks().windows = &windows;
     PrintEngine::SetParamsFromSettings(p.quantity);
     int total = 0;
-    ASSERT_EQ(PrintEngine::ComputeLayout(total), 3);
-    EXPECT_EQ(PrintEngine::Run(nullptr, false), c.outcome);
+    ASSERT_EQ(PrintEngine::ComputeLayout(total, data), 3);
+    EXPECT_EQ(PrintEngine::Run(test::LabelJob(data), nullptr, false), c.outcome);
     PrintJob_Hooks().device = nullptr;
     PrintJob_Hooks().output = nullptr;
     PrintJob_Hooks().windows = nullptr;
@@ -222,7 +223,8 @@ TEST_F(PdfDeviceTest, EachPrintedPageCarriesTheMarkOfItsOwnLabels) {
   n.markOn = true;
   n.markConnector = "~";
   n.markObject = 1;
-  AbortingSource source(0);
+  PrintJobData data;
+  AbortingSource source(data, 0);
   const std::string path = dir_.File("marks.pdf");
   QtPrintJobDevice device(kPdfFilePrinterName, path);
   LabelOutput output(device);
@@ -230,8 +232,8 @@ TEST_F(PdfDeviceTest, EachPrintedPageCarriesTheMarkOfItsOwnLabels) {
   PrintJob_Hooks().output = &output;
   PrintEngine::SetParamsFromSettings(5);
   int total = 0;
-  ASSERT_EQ(PrintEngine::ComputeLayout(total), 3);
-  EXPECT_EQ(PrintEngine::Run(nullptr, false), PrintJobOutcome::kCompleted);
+  ASSERT_EQ(PrintEngine::ComputeLayout(total, data), 3);
+  EXPECT_EQ(PrintEngine::Run(test::LabelJob(data), nullptr, false), PrintJobOutcome::kCompleted);
   PrintJob_Hooks().device = nullptr;
   PrintJob_Hooks().output = nullptr;
   const char* expected[] = {"R1~R2 P1", "R3~R4 P2", "R5~R5 P3"};

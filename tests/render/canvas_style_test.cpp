@@ -19,8 +19,7 @@ TEST(CanvasStyle, DefaultsAndGivenValues) {
   canvas.SetUnit(gdi::kUnitHundredthMm);
   canvas.SetPenStyle(3);
   canvas.SetFillColour(0x123456);
-  Canvas_SetWorkCanvas(&canvas);
-  Canvas_ApplyStyle();
+  Canvas_ApplyStyle(&canvas);
   EXPECT_EQ(canvas.PenStyle(), 1);
   EXPECT_EQ(canvas.MixMode(), 12);
   EXPECT_EQ(canvas.PenWidth(), 0);
@@ -37,13 +36,11 @@ TEST(CanvasStyle, DefaultsAndGivenValues) {
   FontSpec bold;
   bold.bold = true;
   style.font = bold;
-  Canvas_ApplyStyle(nullptr, style);
+  Canvas_ApplyStyle(&canvas, style);
   EXPECT_EQ(canvas.PenWidth(), 53);  // 2 design pixels in hundredths of a millimetre
   EXPECT_EQ(canvas.PenColour(), 0xFFu);
   EXPECT_EQ(canvas.BrushStyle(), 0);
   EXPECT_TRUE(canvas.Font().bold);
-  Canvas_SetWorkCanvas(nullptr);
-  Canvas_ApplyStyle();  // no canvas at all: nothing to style
 }
 
 TEST(CanvasStyle, RotationOrigin) {

@@ -31,6 +31,13 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
   return p;
 }
 
+JobLabel PassLabel() {
+  GlobalState& s = state();
+  JobLabel job = JobLabel_Of(s.labelObjects, s.labelPage, s.printSettings, s.labelFilePath);
+  JobLabel_SetPass(job, s.printEngine, s.printerResolution, s.appTitle);
+  return job;
+}
+
 ScriptedUi::ScriptedUi() { Ui_SetService(this); }
 ScriptedUi::~ScriptedUi() { Ui_SetService(nullptr); }
 

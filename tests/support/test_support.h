@@ -56,6 +56,10 @@ class TempDir {
   std::string path_;
 };
 
+// The shared label as one pass of a job hands it to the output engine: its
+// records, with what the engine set for the pass as it stands.
+JobLabel PassLabel();
+
 // Answers message and input boxes from a script and records what was asked.
 class ScriptedUi : public UiService {
  public:

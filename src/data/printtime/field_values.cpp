@@ -130,8 +130,8 @@ PrintValue PrintData_ReadField(const JobLabel& job, int objectIndex, int record,
   return ReadBound(job, job.fields[std::size_t(objectIndex) - 1], record);
 }
 
-void PrintTime_Install() {
-  PrintJobData& data = PrintJob_Hooks().data;
+PrintJobData PrintTime_JobData() {
+  PrintJobData data;
   data.readField = [](const JobLabel& job, int objectIndex, int record, const CopiesSettings* copies) {
     return PrintData_ReadField(job, objectIndex, record, copies ? 1 : 0);
   };
@@ -139,7 +139,7 @@ void PrintTime_Install() {
   data.closeAll = [] { PrintData_CloseAll(); };
   data.sumCopiesField = [] { return PrintData_SumField(); };
   data.countRecords = [] { return Print_CountJobRecords(); };
-  PrintLaunch_Install();
+  return data;
 }
 
 }  // namespace kv

@@ -9,6 +9,7 @@
 #include "data/access/ado_value.h"
 #include "model/job_label.h"
 #include "model/print_value.h"
+#include "printjob/job_engine.h"
 
 namespace kv {
 
@@ -28,9 +29,9 @@ FieldBinding PrintData_BindField(const JobLabel& job, int objectIndex, int mode)
 // the job's connection table is built.
 void PrintData_BindFields(JobLabel& job);
 
-// Installs the print-time data layer into the job's PrintJobData: the field
-// reader (PrintData_ReadField), the closing of its connections, and the
-// record count and copies sum. Safe to call more than once.
-void PrintTime_Install();
+// The print-time data layer as a job's data reader: the field reader
+// (PrintData_ReadField), the binding of a job's fields, the closing of its
+// connections, and the record count and copies sum of the open label.
+PrintJobData PrintTime_JobData();
 
 }  // namespace kv

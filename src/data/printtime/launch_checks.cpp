@@ -4,6 +4,7 @@
 
 #include "data/binding/binding_lists.h"
 #include "data/printtime/connection_table.h"
+#include "data/printtime/field_values.h"
 #include "data/printtime/print_lookups.h"
 #include "data/printtime/record_count.h"
 #include "data/printtime/record_source.h"
@@ -40,13 +41,13 @@ bool HeaderSourceShared() {
 
 // Printing from the designer: the page range window or the job itself, on
 // the default printer through the print dialog unless a printer is installed.
-PrintJobOutcome RunJob(int askPageRange) {
-  return PrintJob_RunOnDefaultPrinter([askPageRange] {
+PrintJobOutcome RunJob(const PrintJob& job, int askPageRange) {
+  return PrintJob_RunOnDefaultPrinter([&job, askPageRange] {
     if (askPageRange == 1 && PrintLaunch_Windows().pageRange) {
-      PrintLaunch_Windows().pageRange();
+      PrintLaunch_Windows().pageRange(job);
       return PrintJobOutcome::kCompleted;
     }
-    return PrintEngine::Run(nullptr, false);
+    return PrintEngine::Run(job, nullptr, false);
   });
 }
 
@@ -106,7 +107,7 @@ PrintLaunchWindows& PrintLaunch_Windows() { return HookTable<PrintLaunchWindows>
 // Listed at start-up, so the registry knows the table before its first use.
 [[maybe_unused]] const bool kPrintLaunchWindowsListed = (PrintLaunch_Windows(), true);
 
-PrintJobOutcome Print_Launch(int mode, int askPageRange) {
+PrintJobOutcome Print_Launch(const PrintJob& job, int mode, int askPageRange) {
   GlobalState& s = state();
   PrintSettings& p = s.printSettings;
   if (HeaderSourceShared()) {
@@ -130,10 +131,10 @@ PrintJobOutcome Print_Launch(int mode, int askPageRange) {
   // No label to print is refused, whatever the quantity came from.
   PrintEngine::SetParamsFromSettings(PrintJob_Quantity(records));
   int total = 0;
-  const int layout = PrintEngine::ComputeLayout(total);
+  const int layout = PrintEngine::ComputeLayout(total, job.data);
   if (layout <= 0) {
     PrintJob_SayRefusal(layout);
-    if (layout == 0 && PrintLaunch_Windows().printSettings) PrintLaunch_Windows().printSettings();
+    if (layout == 0 && PrintLaunch_Windows().printSettings) PrintLaunch_Windows().printSettings(job);
     return PrintJobOutcome::kRefused;
   }
 
@@ -141,21 +142,21 @@ PrintJobOutcome Print_Launch(int mode, int askPageRange) {
   if (PrintLaunch_Windows().mergePageHeader) PrintLaunch_Windows().mergePageHeader();
   PrintData_ResetConnections();
   if (mode == 0) {
-    if (PrintLaunch_Windows().preview) PrintLaunch_Windows().preview();
+    if (PrintLaunch_Windows().preview) PrintLaunch_Windows().preview(job);
     return PrintJobOutcome::kCompleted;
   }
   PrintJobOutcome outcome = PrintJobOutcome::kRefused;
   if (Printer_Enumerate() == 0) {
     Say(Tr("没有发现安装打印机，无法打印！"), kMbIconError);
   } else {
-    outcome = RunJob(askPageRange);
+    outcome = RunJob(job, askPageRange);
   }
   ResetJob();
   return outcome;
 }
 
 void PrintLaunch_Install() {
-  PrintJob_Hooks().launch = [] { return Print_Launch(1, 0); };
+  PrintJob_Hooks().launch = [](const JobLabel& label) { return Print_Launch(PrintJob{label, PrintTime_JobData()}, 1, 0); };
   PrintLaunch_Windows().mergePageHeader = [] { PageHeader_LoadFromFile(); };
 }
 

@@ -12,11 +12,12 @@
 
 namespace kv {
 
-// The windows the launch opens modally; empty ones are skipped (headless).
+// The windows the launch opens modally for its job; empty ones are skipped
+// (headless).
 struct PrintLaunchWindows {
-  std::function<void()> preview;        // 打印预览: shows and prints the pages itself
-  std::function<void()> pageRange;      // 打印页码设置: prints itself
-  std::function<void()> printSettings;  // 打印设置, after the paper was found too small
+  std::function<void(const PrintJob&)> preview;        // 打印预览: shows and prints the pages itself
+  std::function<void(const PrintJob&)> pageRange;      // 打印页码设置: prints itself
+  std::function<void(const PrintJob&)> printSettings;  // 打印设置, after the paper was found too small
   std::function<void()> mergePageHeader;  // merges a page-header label file for the job
 
   std::vector<HookSeam> Seams() const {
@@ -34,13 +35,14 @@ int Print_CountJobRecords(CountFailure& failure);
 // or no records, -1) and returns true, or returns false when it can.
 bool Print_RefuseFailedCount(int records, const CountFailure& failure);
 
-// mode 1 prints, 0 previews; askPageRange opens the page range window
-// instead of printing every page. Without an installed printer component
-// the job goes to the default printer (the PDF-file printer beside the
-// label when there is none).
-PrintJobOutcome Print_Launch(int mode, int askPageRange);
+// Prints (mode 1) or previews (0) the job; askPageRange opens the page range
+// window instead of printing every page. Without an installed printer
+// component the job goes to the default printer (the PDF-file printer beside
+// the label when there is none).
+PrintJobOutcome Print_Launch(const PrintJob& job, int mode, int askPageRange);
 
-// Makes the silent "-Print" run go through Print_Launch.
+// Makes the silent "-Print" run go through Print_Launch, its label read by
+// the data layer's reader.
 void PrintLaunch_Install();
 
 }  // namespace kv

@@ -11,10 +11,13 @@ class QRadioButton;
 
 namespace kv {
 
+struct PrintJob;
+
 class PageRangeWindow : public QDialog {
  public:
+  // The job it prints (kept by the caller while the window is open);
   // previewPage: the page the preview shows (0: none).
-  explicit PageRangeWindow(int previewPage, QWidget* owner = nullptr);
+  PageRangeWindow(const PrintJob& job, int previewPage, QWidget* owner = nullptr);
 
   void SelectAll();
   void SelectCurrent();
@@ -24,6 +27,7 @@ class PageRangeWindow : public QDialog {
   void OnPrint();
 
  private:
+  const PrintJob& job_;
   int previewPage_;
   QRadioButton* all_ = nullptr;
   QRadioButton* current_ = nullptr;

@@ -86,7 +86,8 @@ class PreviewPicture : public QWidget {
   void wheelEvent(QWheelEvent* event) override { event->accept(); }  // the wheel does nothing here
 };
 
-PreviewWindow::PreviewWindow(QWidget* owner) : QDialog(owner), surface_(std::make_unique<PreviewSurface>()) {
+PreviewWindow::PreviewWindow(const PrintJob& job, QWidget* owner)
+    : QDialog(owner), job_(job), surface_(std::make_unique<PreviewSurface>()) {
   setObjectName(QStringLiteral("打印预览"));
   setModal(true);
   resize(774, 439);
@@ -151,24 +152,21 @@ PreviewWindow::PreviewWindow(QWidget* owner) : QDialog(owner), surface_(std::mak
   connect(horizontal_, &QScrollBar::valueChanged, this, [this](int v) { picture_->move(offsetX_ - v, picture_->y()); });
   connect(vertical_, &QScrollBar::valueChanged, this, [this](int v) { picture_->move(picture_->x(), offsetY_ - v); });
 
-  // Created: bind the canvas, count the pages and draw page 1.
-  PrintEngine::SetPreviewCanvas(surface_.get());
+  // Created: count the pages and draw page 1.
   ShowStatus();
   int total = 0;
-  pageCount_ = PrintEngine::ComputeLayout(total);
+  pageCount_ = PrintEngine::ComputeLayout(total, job_.data);
   previous_->setEnabled(false);
   next_->setEnabled(pageCount_ > 1);
   Preview_Page() = 1;
   SetTitle();
   wait_->show();
-  PrintEngine::DrawPreviewPage(1);
+  PrintEngine::DrawPreviewPage(*surface_, job_, 1);
   wait_->hide();
   setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-PreviewWindow::~PreviewWindow() {
-  if (PrintEngine::PreviewCanvas() == surface_.get()) PrintEngine::SetPreviewCanvas(nullptr);
-}
+PreviewWindow::~PreviewWindow() = default;
 
 int PreviewWindow::Page() const { return Preview_Page(); }
 
@@ -190,7 +188,7 @@ void PreviewWindow::ShowStatus() {
 }
 
 void PreviewWindow::PrepareJob() {
-  PrintJob_ResetJob();
+  PrintJob_ResetJob(job_.data);
   PageHeader_LoadFromFile();
   if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
 }
@@ -204,7 +202,7 @@ void PreviewWindow::ChangePage(int page) {
   Preview_Page() = page;
   wait_->show();
   wait_->repaint();
-  PrintEngine::DrawPreviewPage(page);
+  PrintEngine::DrawPreviewPage(*surface_, job_, page);
   ApplyZoom();
   previous_->setEnabled(page > 1);
   next_->setEnabled(page < pageCount_);
@@ -287,13 +285,13 @@ void PreviewWindow::showEvent(QShowEvent* event) {
 
 void PreviewWindow::OpenSettings() {
   if (!state().labelOpen) return;
-  PrintJob_ResetJob();
-  const bool stored = PrintSettingsWindow_Show(this, true) == QDialog::Accepted;
+  PrintJob_ResetJob(job_.data);
+  const bool stored = PrintSettingsWindow_Show(this, job_, true) == QDialog::Accepted;
   // Either way the job state was reset: it is prepared again and the
   // preview redrawn, from page 1 with new settings.
-  PrintEngine::SetParamsFromSettings(PrintJob_CountQuantity());
+  PrintEngine::SetParamsFromSettings(PrintJob_CountQuantity(job_.data));
   int total = 0;
-  const int count = PrintEngine::ComputeLayout(total);
+  const int count = PrintEngine::ComputeLayout(total, job_.data);
   PrepareJob();
   needsReload_ = false;
   if (count > 0) pageCount_ = count;
@@ -311,36 +309,36 @@ void PreviewWindow::Print() {
     // Without a job printer installed by the application, the default printer
     // (or the PDF-file printer beside the label) takes the job.
     PrintJob_RunOnDefaultPrinter([this] {
-      PageRangeWindow range(Preview_Page(), this);
+      PageRangeWindow range(job_, Preview_Page(), this);
       range.exec();
       return PrintJobOutcome::kCompleted;
     });
   }
-  PrintJob_ResetJob();
+  PrintJob_ResetJob(job_.data);
   needsReload_ = true;
   activateWindow();
 }
 
 void PreviewWindow::done(int result) {
   needsReload_ = false;
-  PrintJob_ResetJob();
+  PrintJob_ResetJob(job_.data);
   QDialog::done(result);
 }
 
-int PrintPreview_Open(QWidget* owner) {
+int PrintPreview_Open(QWidget* owner, const PrintJob& job) {
   // The opener has handed the engine its job (SetParamsFromSettings): the
   // preview shows that job, not one made afresh from the settings.
   int total = 0;
-  const int layout = PrintEngine::ComputeLayout(total);
+  const int layout = PrintEngine::ComputeLayout(total, job.data);
   if (layout <= 0) return PrintJob_SayRefusal(layout);
-  PrintJob_ResetJob();
+  PrintJob_ResetJob(job.data);
   PageHeader_LoadFromFile();
   if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
   {
-    PreviewWindow window(owner);
+    PreviewWindow window(job, owner);
     window.exec();
   }
-  PrintJob_ResetJob();
+  PrintJob_ResetJob(job.data);
   return layout;
 }
 

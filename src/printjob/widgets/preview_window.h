@@ -20,13 +20,15 @@ class QStatusBar;
 namespace kv {
 
 class PreviewSurface;
+struct PrintJob;
 
 // The page picture inside its frame (图片框1).
 class PreviewPicture;
 
 class PreviewWindow : public QDialog {
  public:
-  explicit PreviewWindow(QWidget* owner = nullptr);
+  // The job it shows and prints, kept by the opener while the window is open.
+  explicit PreviewWindow(const PrintJob& job, QWidget* owner = nullptr);
   ~PreviewWindow() override;
 
   int Page() const;
@@ -54,6 +56,7 @@ class PreviewWindow : public QDialog {
   // ResetJobState, the header merge and the data connections, as before a job.
   void PrepareJob();
 
+  const PrintJob& job_;
   std::unique_ptr<PreviewSurface> surface_;
   int pageCount_ = 0;
   int offsetX_ = 0;
@@ -81,8 +84,8 @@ int& Preview_Page();
 
 // Lays out the job the opener handed the engine (a refusal gets its
 // message and opens nothing), prepares the job, shows the
-// preview modally and resets the job state when it closes. Returns the
-// layout result (the page count, or the refusal code).
-int PrintPreview_Open(QWidget* owner);
+// preview of job modally and resets the job state when it closes. Returns
+// the layout result (the page count, or the refusal code).
+int PrintPreview_Open(QWidget* owner, const PrintJob& job);
 
 }  // namespace kv

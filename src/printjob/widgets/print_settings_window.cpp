@@ -79,17 +79,15 @@ bool TakesBoundData() {
 // The data source object (kind 9) with a caption; 0 when there is none.
 int FindSource(const Text& caption) { return DataSource_Named(caption, SourceMatch::kFirst); }
 
-int SumCopiesField() {
-  const auto& sum = PrintJob_Hooks().data.sumCopiesField;
-  return sum ? sum() : -2;
-}
-
-int CountRecords() {
-  const auto& count = PrintJob_Hooks().data.countRecords;
-  return count ? count() : 0;
-}
-
 }  // namespace
+
+int PrintSettingsWindow::SumCopiesField() const {
+  return job_.data.sumCopiesField ? job_.data.sumCopiesField() : -2;
+}
+
+int PrintSettingsWindow::CountRecords() const {
+  return job_.data.countRecords ? job_.data.countRecords() : 0;
+}
 
 PrintSettingsWindowHooks& PrintSettingsWindow_Hooks() { return HookTable<PrintSettingsWindowHooks>(); }
 // Listed at start-up, so the registry knows the table before its first use.
@@ -134,8 +132,8 @@ QWidget* PrintSettingsWindow::SpinEdit(const char* name, const char* initial, QL
   return box;
 }
 
-PrintSettingsWindow::PrintSettingsWindow(QWidget* owner, bool overPreview)
-    : QDialog(owner), WidgetLayoutForm(this, "画板1"), overPreview_(overPreview) {
+PrintSettingsWindow::PrintSettingsWindow(const PrintJob& job, QWidget* owner, bool overPreview)
+    : QDialog(owner), WidgetLayoutForm(this, "画板1"), job_(job), overPreview_(overPreview) {
   setObjectName(QStringLiteral("打印设置"));
   setWindowTitle(Ui("打印设置"));
   setModal(true);
@@ -806,9 +804,9 @@ static void StoreForJob(LayoutForm& form) {
 }
 
 // The engine's layout, or 0 after the message of its refusal.
-static int LayOutOrSay() {
+static int LayOutOrSay(const PrintJobData& data) {
   int total = 0;
-  const int pages = PrintEngine::ComputeLayout(total);
+  const int pages = PrintEngine::ComputeLayout(total, data);
   if (pages <= 0) {
     PrintJob_SayRefusal(pages);
     return 0;
@@ -818,8 +816,8 @@ static int LayOutOrSay() {
 
 void PrintSettingsWindow::StartPrint(int mode) {
   StoreForJob(*this);
-  if (LayOutOrSay() == 0) return;
-  PrintJob_ResetJob();
+  if (LayOutOrSay(job_.data) == 0) return;
+  PrintJob_ResetJob(job_.data);
   if (const auto& prepare = PrintSettingsWindow_Hooks().prepareJob) prepare();
   if (mode == 0) {
     next_ = Next::kPreview;
@@ -828,7 +826,7 @@ void PrintSettingsWindow::StartPrint(int mode) {
   }
   if (Printer_Enumerate() < 1) {
     Say("没有发现安装打印机，无法打印！", kMbIconError);
-    PrintJob_ResetJob();
+    PrintJob_ResetJob(job_.data);
     return;
   }
   next_ = Next::kPrint;
@@ -843,17 +841,17 @@ void PrintSettingsWindow::OnOk() {
     accept();
     return;
   }
-  PrintJob_ResetJob();
+  PrintJob_ResetJob(job_.data);
   if (hooks.prepareJob) hooks.prepareJob();
   // The window still counts as open here: its copies total stands. A
   // layout the engine refuses keeps the window open.
-  if (LayOutOrSay() == 0) return;
+  if (LayOutOrSay(job_.data) == 0) return;
   accept();
 }
 
 // ---- Showing and running
 
-PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner) {
+PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner, const PrintJob& job) {
   std::vector<std::string> names;
   Printer_Enumerate(&names);
   std::string printer = Printer_DefaultName();
@@ -886,7 +884,7 @@ PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner) {
   hooks.device = &device;
   hooks.output = &output;
   hooks.windows = &windows;
-  const PrintJobOutcome outcome = PrintEngine::Run(nullptr, false);
+  const PrintJobOutcome outcome = PrintEngine::Run(job, nullptr, false);
   hooks = saved;
   if (outcome == PrintJobOutcome::kCompleted && device.Failed()) {
     Say("打印失败！", kMbIconError);
@@ -894,20 +892,20 @@ PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner) {
   return outcome;
 }
 
-int PrintSettingsWindow_Show(QWidget* owner, bool overPreview) {
+int PrintSettingsWindow_Show(QWidget* owner, const PrintJob& job, bool overPreview) {
   PrintSettingsWindow::Next next = PrintSettingsWindow::Next::kNothing;
   int result = QDialog::Rejected;
   {
-    PrintSettingsWindow window(owner, overPreview);
+    PrintSettingsWindow window(job, owner, overPreview);
     if (!window.OnCreated()) return QDialog::Rejected;
     result = window.exec();
     next = window.NextStep();
   }
   if (next == PrintSettingsWindow::Next::kPreview) {
-    PrintPreview_Open(owner);
+    PrintPreview_Open(owner, job);
   } else if (next == PrintSettingsWindow::Next::kPrint) {
-    PrintSettingsWindow_RunOnChosenPrinter(owner);
-    PrintJob_ResetJob();
+    PrintSettingsWindow_RunOnChosenPrinter(owner, job);
+    PrintJob_ResetJob(job.data);
   }
   return result;
 }

@@ -54,7 +54,8 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
   // Opened over the print preview, the window offers only OK, Cancel and
   // Help; OK stores only a layout the engine accepts, and the preview lays
   // itself out again once the window closed (PreviewWindow::OpenSettings).
-  explicit PrintSettingsWindow(QWidget* owner = nullptr, bool overPreview = false);
+  // job is the open label's, kept by the caller while the window is open.
+  explicit PrintSettingsWindow(const PrintJob& job, QWidget* owner = nullptr, bool overPreview = false);
   ~PrintSettingsWindow() override;
 
   // Fills everything; false when the window must not open (a bound data
@@ -80,7 +81,9 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
   void Connect();
   QWidget* SpinEdit(const char* name, const char* initial, QLineEdit** edit);
 
-  void Refit() { PageLayout_ComputeFit(*this); }
+  void Refit() { PageLayout_ComputeFit(*this, job_.data); }
+  int SumCopiesField() const;
+  int CountRecords() const;
   bool ShowRecordCount(bool storeQuantity);
   void OnSmallNumber(const char* name, bool guarded);
   void OnTwoDecimals(const char* name);
@@ -102,6 +105,7 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
   void SetMarginCaption();
   bool SetUpJob(bool messageOnRefusal);
 
+  const PrintJob& job_;
   Next next_ = Next::kNothing;
   bool overPreview_ = false;
 };
@@ -110,11 +114,11 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
 // preview with overPreview) for the open label, then runs what it closed
 // for: the job on the chosen printer or the preview. Returns the window's
 // result code (QDialog::Accepted after Print, Preview or OK).
-int PrintSettingsWindow_Show(QWidget* owner, bool overPreview = false);
+int PrintSettingsWindow_Show(QWidget* owner, const PrintJob& job, bool overPreview = false);
 
 // The job set up in the engine, on a printer the user chooses from every
 // CUPS printer and the PDF-file printer (which asks for the file), with the
 // job's windows over the owner.
-PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner);
+PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner, const PrintJob& job);
 
 }  // namespace kv

@@ -34,11 +34,14 @@ namespace {
 
 using test::Gbk;
 
+// The open label as the print commands hand it to their job.
+PrintJob OpenLabelJob() { return test::LabelJob(PrintTime_JobData()); }
+
 class CountTest : public test::PrintTimeTest {
  protected:
   void SetUp() override {
     PrintTimeTest::SetUp();
-    PrintTime_Install();
+    PrintLaunch_Install();
   }
 };
 
@@ -105,13 +108,13 @@ TEST_F(CountTest, AccessTablesAreBracketedAndAMissingTableCountsNothing) {
   AddSource("mdb", d);
   const int bound = AddBound(kKindText, "mdb", 0);
   PrintData_ResetConnections();
-  const PrintValue first = PrintData_ReadField(JobLabel_OfState(), bound, 1, 0);
+  const PrintValue first = PrintData_ReadField(test::PassLabel(), bound, 1, 0);
   EXPECT_FALSE(first.IsAbort() || first.IsNoRecord());
   EXPECT_FALSE(first.text.empty());
   PrintData_CloseAll();
   state().labelObjects.At(1)->body.dataSource().access.tableIndex = 9;
   PrintData_ResetConnections();
-  EXPECT_TRUE(PrintData_ReadField(JobLabel_OfState(), bound, 1, 0).IsNoRecord());
+  EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), bound, 1, 0).IsNoRecord());
 }
 
 TEST_F(CountTest, TheCopiesSumFollowsTheJobsRuleForEachRecord) {
@@ -126,7 +129,7 @@ TEST_F(CountTest, TheCopiesSumFollowsTheJobsRuleForEachRecord) {
   int planned = 0;
   for (int r = 1; r <= 5; ++r) {
     PrintData_ResetConnections();
-    planned += PrintCopies_ForRecord(JobLabel_OfState(), r);
+    planned += PrintCopies_ForRecord(PrintJob{test::PassLabel(), PrintTime_JobData()}, r);
   }
   EXPECT_EQ(planned, 5);
 
@@ -186,7 +189,7 @@ class LaunchTest : public CountTest {
     test::UseA4Sheet();
     state().printSettings.autoRowsColumns = 1;
     PrintLaunch_Windows() = {};
-    PrintLaunch_Windows().preview = [this] { ++previews_; };
+    PrintLaunch_Windows().preview = [this](const PrintJob&) { ++previews_; };
   }
   void TearDown() override {
     PrintLaunch_Windows() = {};
@@ -210,7 +213,7 @@ TEST_F(LaunchTest, OneLabelPerRecordWithTheValuesOfTheRecord) {
     seen.push_back(Text_GbkToUtf8(job.Value(code).text + "|" + job.Value(name).text + "|") +
                    (db.IsNoRecord() ? "-" : db.text));
   };
-  EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
   EXPECT_EQ(seen, (std::vector<std::string>{"code1|名1|A", "code2|名2|B", "code3|名3|-", "code4|名4|-",
                                             "code5|名5|-", "code6|名6|-"}));
   EXPECT_EQ(PrintData_ConnectionCount(), 0) << "the job's connections stay open";
@@ -225,19 +228,19 @@ TEST_F(LaunchTest, RefusalsAndTheirMessages) {
   p.pageHeader.objectName = state().labelObjects.At(header)->caption;
   test::ScriptedUi ui;
   // The header is off: its shared source does not matter.
-  EXPECT_EQ(Print_Launch(0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
   EXPECT_EQ(previews_, 1);
   p.pageHeaderOn = 1;
-  EXPECT_EQ(Print_Launch(0, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kRefused);
   EXPECT_EQ(previews_, 1);
   p.pageHeaderOn = 0;
   // A binding to a source that is gone: no source takes part.
   state().labelObjects.Remove(1);
-  EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
   // Sources without printable records.
   AddSource("empty", Csv("e.csv", {}, "", 0));
   AddBound(kKindText, "empty", 1);
-  EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
   EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{
                                    "页眉图形“obj2”连接的数据源不能被其他图形连接，请设置为独享！",
                                    "打印数量无效！",
@@ -273,7 +276,7 @@ TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
     AddSource("src", d);
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused) << c.name;
+    EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.name;
     const std::string message = *c.file ? c.message : c.message + path;
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{message}) << c.name;
   }
@@ -316,7 +319,7 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
     };
     test::ScriptedUi ui;
     const auto start = std::chrono::steady_clock::now();
-    Print_Launch(1, 0);
+    Print_Launch(OpenLabelJob(), 1, 0);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
     EXPECT_EQ(seen, c.seen);
     EXPECT_EQ(job.Count("label 3"), 0);
@@ -356,15 +359,15 @@ TEST_F(LaunchTest, RefusedLayoutsSayWhyAndStartNothing) {
     SCOPED_TRACE(c.message);
     SetUp();
     int settingsWindows = 0;
-    PrintLaunch_Windows().printSettings = [&] { ++settingsWindows; };
+    PrintLaunch_Windows().printSettings = [&](const PrintJob&) { ++settingsWindows; };
     test::RecordingJob job;
     test::ScriptedUi ui;
     c.set();
-    EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message});
     EXPECT_TRUE(job.calls.empty());
     EXPECT_EQ(settingsWindows, c.settingsWindows);
-    EXPECT_EQ(Print_Launch(0, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kRefused);
     EXPECT_EQ(previews_, 0) << "a refused job was previewed";
     TearDown();
   }
@@ -386,7 +389,7 @@ TEST_F(LaunchTest, AStartOutsideThePageLosesNoLabel) {
     SCOPED_TRACE(c.start);
     p.startPosition = c.start;
     test::RecordingJob job;
-    ASSERT_EQ(Print_Launch(1, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
     ASSERT_EQ(job.cells.size(), 5u);
     const test::LabelCell& first = job.cells[0];
     EXPECT_EQ(int(first.y) / 3000 * 2 + int(first.x) / 5000, c.firstCell);
@@ -410,7 +413,7 @@ TEST_F(LaunchTest, AnAliasedHeaderObjectSharingItsSourceIsRefused) {
     p.pageHeader.objectName = name;
     test::ScriptedUi ui;
     test::RecordingJob job;
-    EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
     EXPECT_EQ(ui.MessagesUtf8(),
               std::vector<std::string>{"页眉图形“" + Text_GbkToUtf8(name) + "”连接的数据源不能被其他图形连接，请设置为独享！"});
     EXPECT_TRUE(job.calls.empty());
@@ -453,19 +456,17 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
     std::vector<std::string> previewed;
     PreviewSurface surface;
     surface.SetRecording(true);
-    PrintLaunch_Windows().preview = [&] {
-      PrintEngine::SetPreviewCanvas(&surface);
+    PrintLaunch_Windows().preview = [&](const PrintJob& job) {
       int total = 0;
-      const int pages = PrintEngine::ComputeLayout(total);
+      const int pages = PrintEngine::ComputeLayout(total, job.data);
       for (int page = 1; page <= pages; ++page) {
-        PrintEngine::DrawPreviewPage(page);
+        PrintEngine::DrawPreviewPage(surface, job, page);
         std::string shown;
         for (const OutputRecord& r : surface.Recorder()->Of("TextOut")) shown += Text_GbkToUtf8(r.text);
         previewed.push_back(shown);
       }
-      PrintEngine::SetPreviewCanvas(nullptr);
     };
-    ASSERT_EQ(Print_Launch(0, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
     // The print: the labels of each printed page.
     std::vector<std::string> printed;
     test::RecordingJob job;
@@ -474,7 +475,7 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
       if (printed.size() <= page) printed.resize(page + 1);
       printed[page] += Text_GbkToUtf8(job.Value(text).text);
     };
-    ASSERT_EQ(Print_Launch(1, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
     EXPECT_EQ(previewed, printed);
     EXPECT_EQ(printed.size(), 5u) << "10 labels two across";
     TearDown();
@@ -489,16 +490,16 @@ TEST_F(LaunchTest, LayoutOfTheStripAndTheFixedQuantity) {
   state().labelPage.width = 40;
   state().labelPage.height = 30;
   p.quantity = 4;
-  EXPECT_EQ(Print_Launch(0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
   EXPECT_FLOAT_EQ(state().printEngine.paperWidth, 1240);
   EXPECT_EQ(state().printEngine.quantity, 4);
   p.labelPrinterColumns = 1586898;
-  EXPECT_EQ(Print_Launch(0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
   EXPECT_EQ(p.labelPrinterColumns, 1);
   EXPECT_FLOAT_EQ(state().printEngine.paperWidth, 400);
   p.quantity = -3;
   test::ScriptedUi ui;
-  EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"打印数量无效！"});
 }
 
@@ -529,7 +530,7 @@ TEST_F(CountTest, AnExcelSheetIsNamedAlikeByTheCountTheReadAndTheSum) {
   AddSource("xls", d);
   const int code = AddBound(kKindText, "xls", 1);
   PrintData_ResetConnections();
-  EXPECT_EQ(PrintData_ReadField(JobLabel_OfState(), code, 2, 0).text, "X2");
+  EXPECT_EQ(PrintData_ReadField(test::PassLabel(), code, 2, 0).text, "X2");
   CopiesSettings& copies = state().printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "xls";
@@ -538,7 +539,7 @@ TEST_F(CountTest, AnExcelSheetIsNamedAlikeByTheCountTheReadAndTheSum) {
   EXPECT_EQ(state().labelObjects.At(1)->body.dataSource().excel.sheetName, "Sheet1");
   // A field index of 0 is unusable for Excel: the job stops with the message.
   test::ScriptedUi ui;
-  EXPECT_TRUE(PrintData_ReadField(JobLabel_OfState(), AddBound(kKindText, "xls", 0), 1, 0).IsAbort());
+  EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), AddBound(kKindText, "xls", 0), 1, 0).IsAbort());
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"连接EXCEL数据表失败！"});
 }
 
@@ -547,9 +548,9 @@ TEST_F(CountTest, TheJobResetClosesTheConnectionsAndRemovesMergedHeaderObjects) 
   AddBound(kKindText, "csv", 1);
   AddBound(kKindText, "csv", 1);  // stands for a merged page-header object
   PrintData_ResetConnections();
-  ASSERT_FALSE(PrintData_ReadField(JobLabel_OfState(), 2, 1, 0).IsAbort());
+  ASSERT_FALSE(PrintData_ReadField(test::PassLabel(), 2, 1, 0).IsAbort());
   state().printEngine.headerObjectIndex = 3;
-  PrintJob_ResetJob();
+  PrintJob_ResetJob(PrintTime_JobData());
   EXPECT_EQ(PrintData_ConnectionCount(), 0);
   EXPECT_EQ(state().labelObjects.Count(), 2);
   EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
@@ -593,7 +594,7 @@ TEST_F(LaunchTest, AFailedCountNamesWhatFailed) {
     AddSource("src", c.settings);
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused) << c.message;
+    EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.message;
     ASSERT_EQ(ui.MessagesUtf8().size(), 1u) << c.settings.custom.connectionText;
     const std::string shown = ui.MessagesUtf8()[0];
     EXPECT_EQ(shown.substr(0, shown.find("\r\n(")), c.message) << c.settings.custom.connectionText;
@@ -613,7 +614,7 @@ TEST_F(LaunchTest, AStatementThatFailsAsItRunsStopsTheJob) {
   std::vector<std::string> seen;
   job.onLabel = [&](int) { seen.push_back(job.Value(bound).IsAbort() ? "abort" : Text_GbkToUtf8(job.Value(bound).text)); };
   test::ScriptedUi ui;
-  Print_Launch(1, 0);
+  Print_Launch(OpenLabelJob(), 1, 0);
   EXPECT_EQ(seen, std::vector<std::string>{});
   EXPECT_EQ(ui.MessagesUtf8(),
             std::vector<std::string>{"数据源“src”的查询语句有误，无法运行！\r\n(LIKE or GLOB pattern too complex)"});
@@ -635,7 +636,7 @@ TEST_F(LaunchTest, ARefusedStatementIsNamedAsRefused) {
     AddSource("src", Sqlite(db, statement, 0));
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(1, 0), PrintJobOutcome::kRefused) << statement;
+    EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << statement;
     ASSERT_EQ(ui.MessagesUtf8().size(), 1u) << statement;
     EXPECT_EQ(ui.MessagesUtf8()[0].rfind("数据源“src”的查询语句被拒绝：", 0), 0u) << ui.MessagesUtf8()[0];
   }
@@ -665,7 +666,7 @@ TEST_F(LaunchTest, AStatementOutOfTimeIsNamedAsTimedOut) {
   PrintJobOutcome outcome = PrintJobOutcome::kCompleted;
   std::thread job([&] {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-    outcome = Print_Launch(1, 0);
+    outcome = Print_Launch(OpenLabelJob(), 1, 0);
   });
   job.join();
   EXPECT_EQ(outcome, PrintJobOutcome::kRefused);

@@ -50,7 +50,6 @@ class SameOutputTest : public test::PrintTimeTest {
  protected:
   void SetUp() override {
     PrintTimeTest::SetUp();
-    PrintTime_Install();
     PrintLaunch_Windows() = {};
   }
 
@@ -193,17 +192,16 @@ TEST_F(SameOutputTest, PrintedAndPreviewedPagesAreTheKeptOnes) {
   // The preview, every page as the preview window draws it.
   std::vector<QImage> previewed;
   PreviewSurface surface;
-  PrintLaunch_Windows().preview = [&] {
-    PrintEngine::SetPreviewCanvas(&surface);
+  PrintLaunch_Windows().preview = [&](const PrintJob& job) {
     int total = 0;
-    const int pages = PrintEngine::ComputeLayout(total);
+    const int pages = PrintEngine::ComputeLayout(total, job.data);
     for (int page = 1; page <= pages; ++page) {
-      PrintEngine::DrawPreviewPage(page);
+      PrintEngine::DrawPreviewPage(surface, job, page);
       previewed.push_back(surface.Image().copy());
     }
-    PrintEngine::SetPreviewCanvas(nullptr);
   };
-  ASSERT_EQ(Print_Launch(0, 0), PrintJobOutcome::kCompleted);
+  const PrintJob job = test::LabelJob(PrintTime_JobData());
+  ASSERT_EQ(Print_Launch(job, 0, 0), PrintJobOutcome::kCompleted);
   ASSERT_EQ(previewed.size(), 3u);
 
   // The print, on the PDF-file printer.
@@ -213,7 +211,7 @@ TEST_F(SameOutputTest, PrintedAndPreviewedPagesAreTheKeptOnes) {
     LabelOutput output(device);
     PrintJob_Hooks().device = &device;
     PrintJob_Hooks().output = &output;
-    const PrintJobOutcome outcome = Print_Launch(1, 0);
+    const PrintJobOutcome outcome = Print_Launch(job, 1, 0);
     PrintJob_Hooks().device = nullptr;
     PrintJob_Hooks().output = nullptr;
     ASSERT_EQ(outcome, PrintJobOutcome::kCompleted);
