@@ -15,6 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/hatch_patterns.h"
 #include "platform/text.h"
+#include "platform/kept_store.h"
 
 namespace kv::gdi {
 
@@ -269,10 +270,12 @@ namespace {
 // call still makes its own object: a deleted handle never reaches another
 // caller.
 struct ResolvedFont {
+  std::string key;  // FontKey
   QFont qfont;
   std::string family;
   bool faceFound = true;
   std::shared_ptr<FontMeasures> measures;
+  std::size_t Bytes() const { return sizeof(ResolvedFont) + key.capacity() + family.capacity(); }
 };
 
 std::string FontKey(const LogFont& lf, double pixelsPerUnit) {
@@ -287,13 +290,12 @@ std::string FontKey(const LogFont& lf, double pixelsPerUnit) {
   return key + lf.faceName;
 }
 
-// Held for the whole run (never destroyed: its fonts must not outlive the
-// application's font database at exit); cleared when it grows past a bound.
-std::unordered_map<std::string, ResolvedFont>& ResolvedFonts() {
-  static auto* fonts = new std::unordered_map<std::string, ResolvedFont>();
+// Kept by their description, never destroyed: its fonts must not outlive
+// the application's font database at exit.
+KeptStore<ResolvedFont>& ResolvedFonts() {
+  thread_local auto* fonts = new KeptStore<ResolvedFont>();
   return *fonts;
 }
-constexpr std::size_t kResolvedFontLimit = 4096;
 
 // The family an empty face name stands for: the system's default font. Left
 // to the font matcher, an empty family resolves to whichever face suits the
@@ -314,12 +316,13 @@ Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
   auto font = std::make_shared<FontObject>();
   font->logFont = logFont;
   auto& resolved = ResolvedFonts();
-  const std::string key = FontKey(logFont, pixelsPerUnit);
-  if (auto it = resolved.find(key); it != resolved.end()) {
-    font->qfont = it->second.qfont;
-    font->family = it->second.family;
-    font->faceFound = it->second.faceFound;
-    font->measures = it->second.measures;
+  std::string key = FontKey(logFont, pixelsPerUnit);
+  const std::uint64_t hash = std::hash<std::string>()(key);
+  if (const ResolvedFont* known = resolved.Find(hash); known && known->key == key) {
+    font->qfont = known->qfont;
+    font->family = known->family;
+    font->faceFound = known->faceFound;
+    font->measures = known->measures;
     return font;
   }
   const QString face =
@@ -374,8 +377,7 @@ Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
     }
   font->faceFound = found;
   font->measures = std::make_shared<FontMeasures>();
-  if (resolved.size() >= kResolvedFontLimit) resolved.clear();
-  resolved.emplace(key, ResolvedFont{font->qfont, font->family, found, font->measures});
+  resolved.Put(hash, ResolvedFont{std::move(key), font->qfont, font->family, found, font->measures});
   return font;
 }
 
