@@ -15,6 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/hatch_patterns.h"
 #include "platform/text.h"
+#include "platform/hash_mix.h"
 #include "platform/kept_store.h"
 
 namespace kv::gdi {
@@ -382,13 +383,18 @@ Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
 }
 
 int FontMeasures::Width(const QFont& font, const std::string& text) {
-  const std::uint64_t hash = std::hash<std::string>{}(text);
-  std::lock_guard<std::mutex> hold(mutex_);
-  if (const Measured* found = widths_.Find(hash); found && found->text == text) return found->width;
+  struct Measured {
+    KeptIdentity font = 0;
+    std::string text;
+    int width = 0;
+    std::size_t Bytes() const { return sizeof(Measured) + text.capacity(); }
+  };
+  thread_local KeptStore<Measured> widths;
+  const std::uint64_t hash = Hash_Mix(identity_, std::hash<std::string>{}(text));
+  if (const Measured* found = widths.Find(hash); found && found->font == identity_ && found->text == text)
+    return found->width;
   const int width = QFontMetrics(font).horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(text)));
-  // Bounded: a long run of distinct texts starts the table afresh.
-  if (widths_.Size() >= 4096) widths_.Clear();
-  widths_.Put(hash, Measured{text, width});
+  widths.Put(hash, Measured{identity_, text, width});
   return width;
 }
 
