@@ -7,8 +7,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "render/gdi_text_measure.h"
-#include "platform/kept_table.h"
-#include "platform/second_sight.h"
+#include "platform/kept_store.h"
 #include "platform/saturate.h"
 #include "platform/text.h"
 #include "platform/hash_mix.h"
@@ -142,9 +141,8 @@ struct WalkKeyHash {
 // request on: a redraw walks every text again, measuring each character,
 // while a print job's texts of a record are asked for once; those are walked
 // into one walk whose storage the next reuses, so a long bound job's memory
-// does not grow with its records. Dropped all at once past a byte budget,
-// which holds the texts of a label of tens of thousands. The walk returned
-// is valid until the next call.
+// does not grow with its records. The walk returned is valid until the next
+// call.
 const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                                  std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
                                  std::int32_t fitSpacing) {
@@ -152,14 +150,13 @@ const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std
     WalkKey key;
     SpacedWalk walk;
     std::size_t cost = 0;
+    std::size_t Bytes() const { return cost; }
   };
   struct Kept {
-    KeptTable<Walked> walks;
-    std::size_t bytes = 0;
+    KeptStore<Walked> walks;
     SecondSight admission;
     SpacedWalk unkept;  // the last walk asked for once
   };
-  constexpr std::size_t kBudget = std::size_t(8) << 20;
   thread_local Kept* kept = new Kept;  // never destroyed, as the contexts
   WalkKey key{LogFont_FromFontSpec(fontSpec, fontWidth, fontHeight, details), text, charSpacing, fitSpacing};
   const std::uint64_t hash = WalkKeyHash{}(key);
@@ -184,12 +181,6 @@ const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std
   const std::size_t cost = sizeof(WalkKey) + sizeof(SpacedWalk) + 4 * sizeof(void*) + text.size() +
                            key.font.faceName.size() + walk.offsets.size() * sizeof(std::int32_t);
   // A walk of other inputs under the same hash gives way.
-  if (found) kept->bytes -= found->cost;
-  if (kept->bytes + cost > kBudget) {
-    kept->walks.Clear();
-    kept->bytes = 0;
-  }
-  kept->bytes += cost;
   return kept->walks.Put(hash, Walked{std::move(key), walk, cost}).walk;
 }
 

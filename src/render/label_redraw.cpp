@@ -257,7 +257,7 @@ void CopyPart(gdi::Canvas& to, const gdi::Canvas& work, const QRect& part) {
 void Redraw(const DesignView& view) {
   DesignCanvases& canvases = Design_Canvases();
   gdi::Canvas& work = canvases.RedrawWork();
-  const gdi::HardTextRedraw keepTexts(work.Image().sizeInBytes());
+  const gdi::HardTextRedraw keepTexts;
   RedrawState& r = Redraw_State();
   work.Dc().SetDeviceLimit(std::nullopt);
   work.Clear();

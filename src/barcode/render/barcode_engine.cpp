@@ -293,24 +293,10 @@ bool BarcodeEngine::DrawSymbol(float left, float top, float right, float bottom,
 void BarcodeEngine::DrawBarsAndText(float left, float top, float right, float bottom, const std::string& pattern,
                                     const Text& humanText, bool startStop, int alignment) {
   if (!target_) return;
-  LinearSymbolInput in;
-  in.left = left;
-  in.top = top;
-  in.right = right;
-  in.bottom = bottom;
-  in.rotation = rotation_;
-  in.code = symbology_;
-  in.pattern = pattern;
-  in.widths = widths_;
-  in.barHeight = float(barHeight_);
-  in.showText = showText_;
-  in.textAbove = textAbove_;
-  in.textHeight = textHeight_;
-  in.textGap = textGap_;
-  in.bearerBar = bearerBar_;
-  in.truncatedBars = sizeOptions_.truncatedBars;
-  in.barWidthAdjustment = barWidthAdjustment_;
-  if (Barcode_IsEanUpc(symbology_)) in.guardExtension = target_->Height(humanText) / 2.0f;
+  const LinearSymbolInput in = LinearSymbol_Input(
+      left, top, right, bottom, rotation_, symbology_, pattern, widths_, float(barHeight_), showText_, textAbove_,
+      textHeight_, textGap_, bearerBar_, sizeOptions_, barWidthAdjustment_,
+      [&] { return float(target_->Height(humanText)); });
   const LinearSymbolFill& fill = LinearSymbol_KeptLayout(in, LinearRules{});
   const LinearSymbolLayout& layout = fill.layout;
   barHeight_ = Saturate32(layout.barHeight);

@@ -169,23 +169,10 @@ void BarcodeExport_EncodeAndMeasure(BarcodeExportState& s, int code, Text& text,
 
 void BarcodeExport_DrawBarsAndText(BarcodeExportState& s, bool startStop) {
   MetafileTarget target(s);
-  LinearSymbolInput in;
-  in.left = s.left;
-  in.top = s.top;
-  in.right = s.right;
-  in.bottom = s.bottom;
-  in.rotation = s.rotation;
-  in.code = s.symbology;
-  in.pattern = s.pattern;
-  in.widths = s.widths;
-  in.barHeight = float(s.barHeight);
-  in.showText = s.showText;
-  in.textAbove = s.textAbove;
-  in.textHeight = float(s.textHeight);
-  in.textGap = s.textGap;
-  in.bearerBar = s.bearerBar;
-  in.truncatedBars = s.sizeOptions.truncatedBars;
-  if (Barcode_IsEanUpc(s.symbology)) in.guardExtension = target.Height(s.text) / 2.0f;
+  const LinearSymbolInput in = LinearSymbol_Input(
+      s.left, s.top, s.right, s.bottom, s.rotation, s.symbology, s.pattern, s.widths, float(s.barHeight), s.showText,
+      s.textAbove, float(s.textHeight), s.textGap, s.bearerBar, s.sizeOptions, 0.0f,
+      [&] { return float(target.Height(s.text)); });
   const LinearSymbolLayout layout = LinearSymbol_Layout(in, LinearRules{true});
   Barcode_FillLayout(target, layout, s.barColour);
   if (!s.showText) return;

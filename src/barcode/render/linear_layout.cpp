@@ -9,7 +9,7 @@
 #include "barcode/encode/barcode_base.h"
 #include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
-#include "barcode/render/kept_results.h"
+#include "platform/kept_store.h"
 #include "platform/saturate.h"
 #include "platform/text.h"
 #include "variable/text_segment.h"
@@ -515,10 +515,6 @@ struct KeptLayout {
   }
 };
 
-// Past this many bytes the kept layouts are all dropped and kept afresh: a
-// label of some thousand symbols stays within it.
-constexpr std::size_t kKeptLayoutsBudget = std::size_t(16) << 20;
-
 }  // namespace
 
 namespace {
@@ -534,15 +530,11 @@ struct KeptPattern {
 // An input added to the GS1 rules must join the key below.
 static_assert(sizeof(Gs1Text) == sizeof(std::string) + 8, "a GS1 rule the kept patterns' key leaves out");
 
-// Past this many bytes the kept patterns are all dropped and kept afresh: a
-// label of some ten thousand symbols stays within it.
-constexpr std::size_t kKeptPatternsBudget = std::size_t(4) << 20;
-
 }  // namespace
 
 const std::string& Barcode_KeptPattern(const std::string& text, int code, bool addCheck, bool autoA,
                                        const Gs1Text& gs1) {
-  thread_local KeptResults<KeptPattern, std::string> kept(kKeptPatternsBudget);
+  thread_local KeptResults<KeptPattern, std::string> kept;
   const std::uint64_t numbers = std::uint64_t(std::uint32_t(code)) | std::uint64_t(addCheck) << 32 |
                                 std::uint64_t(autoA) << 33 | std::uint64_t(gs1.hideBrackets) << 34;
   std::size_t key = std::hash<std::string_view>()(text);
@@ -560,7 +552,7 @@ const std::string& Barcode_KeptPattern(const std::string& text, int code, bool a
 }
 
 const LinearSymbolFill& LinearSymbol_KeptLayout(const LinearSymbolInput& in, const LinearRules& rules) {
-  thread_local KeptResults<KeptLayout, LinearSymbolFill> kept(kKeptLayoutsBudget);
+  thread_local KeptResults<KeptLayout, LinearSymbolFill> kept;
   const LayoutNumbers numbers = NumbersOf(in, rules);
   std::size_t key = std::hash<std::string_view>()(in.pattern);
   for (std::uint32_t n : numbers) key = Hash_Mix(key, n);

@@ -165,6 +165,37 @@ struct LinearSymbolInput {
   float barWidthAdjustment = 0;  // added to the far edge of every bar
 };
 
+// The input of a symbol drawn in the box with the settings given, for the
+// canvas and the metafile export alike. An EAN/UPC symbol's guards reach
+// half the height of its human-readable text, `humanTextHeight()`, which is
+// asked only for those.
+template <typename HumanTextHeight>
+LinearSymbolInput LinearSymbol_Input(float left, float top, float right, float bottom, int rotation, int code,
+                                     const std::string& pattern, const ElementWidths& widths, float barHeight,
+                                     bool showText, bool textAbove, float textHeight, float textGap,
+                                     const BearerBarSettings& bearerBar, const BarcodeSizeOptions& sizeOptions,
+                                     float barWidthAdjustment, HumanTextHeight&& humanTextHeight) {
+  LinearSymbolInput in;
+  in.left = left;
+  in.top = top;
+  in.right = right;
+  in.bottom = bottom;
+  in.rotation = rotation;
+  in.code = code;
+  in.pattern = pattern;
+  in.widths = widths;
+  in.barHeight = barHeight;
+  in.showText = showText;
+  in.textAbove = textAbove;
+  in.textHeight = textHeight;
+  in.textGap = textGap;
+  in.bearerBar = bearerBar;
+  in.truncatedBars = sizeOptions.truncatedBars;
+  in.barWidthAdjustment = barWidthAdjustment;
+  if (Barcode_IsEanUpc(code)) in.guardExtension = humanTextHeight() / 2.0f;
+  return in;
+}
+
 struct LinearSymbolLayout {
   std::vector<FloatRect> bearerStrips;  // in drawing order, before the bars
   std::vector<FloatRect> bars;          // one per bar or short bar

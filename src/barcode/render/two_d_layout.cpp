@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "barcode/render/kept_results.h"
+#include "platform/kept_store.h"
 #include "platform/number_read.h"
 #include "platform/saturate.h"
 #include "render/canvas_style.h"
@@ -126,10 +126,6 @@ struct KeptRuns {
   }
 };
 
-// Past this many bytes the kept runs are all dropped and kept afresh: a label
-// of some thousand symbols stays within it.
-constexpr std::size_t kKeptRunsBudget = std::size_t(64) << 20;
-
 // A row's bytes eight at a time: through the library's string hash, a call
 // per row, the rows of a QR code cost more than the rest of its lookup.
 std::size_t RowHash(const std::string& row) {
@@ -165,7 +161,7 @@ std::size_t RunsKey(const std::vector<std::string>& rows, const std::array<float
 
 const TwoDKeptRuns& TwoD_KeptRunRects(const std::vector<std::string>& rows, float m, float h, int rotation,
                                       float left, float top, float right, float bottom) {
-  thread_local KeptResults<KeptRuns, TwoDKeptRuns> kept(kKeptRunsBudget);
+  thread_local KeptResults<KeptRuns, TwoDKeptRuns> kept;
   const std::array<float, 6> numbers{m, h, left, top, right, bottom};
   return kept.Get(
       RunsKey(rows, numbers, rotation),

@@ -2,8 +2,7 @@
 #include "platform/gdi/canvas.h"
 
 #include "platform/gdi/hatch_patterns.h"
-#include "platform/kept_table.h"
-#include "platform/second_sight.h"
+#include "platform/kept_store.h"
 #include "platform/hash_mix.h"
 
 #include <QBuffer>
@@ -17,8 +16,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <list>
-#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
@@ -81,44 +78,12 @@ QImage DecodeJpeg(const std::string& bytes, std::int64_t maxPixels) {
   return ok ? image : QImage();
 }
 
-// Decoded pictures kept by their bytes, most recent first, within a budget
-// of pixel and key bytes; refusals are kept too.
-class PictureCache {
- public:
-  std::optional<QImage> Find(const std::string& bytes) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->bytes != bytes) continue;
-      entries_.splice(entries_.begin(), entries_, it);
-      return entries_.front().image;
-    }
-    return std::nullopt;
-  }
-  void Add(const std::string& bytes, const QImage& image) {
-    const std::int64_t cost = Cost(bytes, image);
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (cost > kBudget) return;
-    entries_.push_front(Entry{bytes, image});
-    used_ += cost;
-    while (used_ > kBudget || entries_.size() > kMaxEntries) {
-      used_ -= Cost(entries_.back().bytes, entries_.back().image);
-      entries_.pop_back();
-    }
-  }
-
- private:
-  struct Entry {
-    std::string bytes;
-    QImage image;
-  };
-  static constexpr std::int64_t kBudget = kMaxPicturePixels * 4 * 2;
-  static constexpr std::size_t kMaxEntries = 32;
-  static std::int64_t Cost(const std::string& bytes, const QImage& image) {
-    return std::int64_t(bytes.size()) + std::int64_t(image.sizeInBytes());
-  }
-  std::mutex mutex_;
-  std::list<Entry> entries_;
-  std::int64_t used_ = 0;
+// A decoded picture and the bytes it was decoded from; a refusal is kept
+// too (a null picture).
+struct KeptPicture {
+  std::string bytes;
+  QImage image;
+  std::size_t Bytes() const { return sizeof(KeptPicture) + bytes.capacity() + std::size_t(image.sizeInBytes()); }
 };
 
 // A BMP's header read before any pixel memory is taken: the size it states
@@ -178,10 +143,13 @@ QImage Image_Decode(const std::string& bytes, std::int64_t maxPixels) {
 }
 
 QImage Image_DecodePicture(const std::string& bytes) {
-  static PictureCache cache;
-  if (std::optional<QImage> known = cache.Find(bytes)) return *known;
+  // Kept by their bytes: a label shows the same few pictures at every redraw
+  // and on every printed label.
+  thread_local KeptStore<KeptPicture> kept;
+  const std::uint64_t key = std::hash<std::string_view>()(bytes);
+  if (const KeptPicture* known = kept.Find(key); known && known->bytes == bytes) return known->image;
   QImage image = Image_Decode(bytes, kMaxPicturePixels);
-  cache.Add(bytes, image);
+  kept.Put(key, KeptPicture{bytes, image});
   return image;
 }
 
@@ -498,9 +466,9 @@ struct KeptFill {
   std::size_t Bytes() const { return sizeof(KeptFill) + boxes.capacity() * sizeof(Rect) + fill.Bytes(); }
 };
 
-// Past this many bytes (twice a larger picture's) the kept fills are all
-// dropped and kept afresh.
-constexpr std::size_t kKeptFillsBudget = std::size_t(64) << 20;
+// A fill larger than this (a quarter of a large picture's pixels) is
+// composed and let go.
+constexpr std::size_t kLargestKeptFill = std::size_t(16) << 20;
 
 std::uint64_t Word(const void* p) {
   std::uint64_t v;
@@ -527,8 +495,7 @@ std::uint64_t FillKey(const std::vector<Rect>* boxes, KeptIdentity kept, const s
 
 // The fills a thread keeps, by the hash of their inputs.
 struct KeptFills {
-  KeptTable<KeptFill> kept;
-  std::size_t bytes = 0;
+  KeptStore<KeptFill> kept;
   DeviceFill composedOnce;
   SecondSight admission;
 };
@@ -560,7 +527,7 @@ const std::vector<QRect>& Canvas::DeviceBoxes(const std::vector<Rect>& boxes) co
 const DeviceFill* Canvas::KeptFillOf(const std::vector<Rect>* boxes, KeptIdentity kept,
                                      const std::optional<Rect>& ground, Colour groundColour) const {
   if (!keepsFills_) return nullptr;
-  const KeptFills& fills = ThreadFills();
+  KeptFills& fills = ThreadFills();
   const DeviceContext::Mapping mapping = dc_.GetMapping();
   const QRect bounds = dc_.PixelBounds();
   const Colour colour = style_.fillColour;
@@ -590,29 +557,16 @@ const DeviceFill* Canvas::ComposedFill(const std::optional<Rect>& ground, Colour
   };
   if (!keepsFills_) return once();
   if (const DeviceFill* found = KeptFillOf(&boxes, kept, ground, groundColour)) return found;
-  // Kept fills take about a quarter of the picture's bytes at zoom 4 and,
-  // with the floor, a 20,000-object label at zoom 1 (23 MB) keeps them all
-  // too: the redraws of a label the designer holds never compose every
-  // symbol again.
-  const std::size_t budget =
-      std::max(kKeptFillsBudget, 2 * std::size_t(bitmap_->image.sizeInBytes()));
   const std::uint64_t key = FillKey(&boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy, bounds);
   if (!fills.admission.Admit(key)) return once();
   KeptFill made{kept != 0 ? std::vector<Rect>() : boxes, kept, ground, groundColour, colour, mapping.sx, mapping.sy,
                 bounds, {}};
   DeviceFill_Compose(made.fill, bounds, deviceGround(), groundColour, DeviceBoxes(boxes), colour);
-  const std::size_t bytes = made.Bytes();
-  if (bytes > kKeptFillsBudget / 4) {
+  if (made.Bytes() > kLargestKeptFill) {
     fills.composedOnce = std::move(made.fill);
     return &fills.composedOnce;
   }
   // Another fill met under the same hash gives way.
-  if (const KeptFill* other = fills.kept.Find(key)) fills.bytes -= other->Bytes();
-  if (fills.bytes + bytes > budget) {
-    fills.kept.Clear();
-    fills.bytes = 0;
-  }
-  fills.bytes += bytes;
   return &fills.kept.Put(key, std::move(made)).fill;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/gdi/hard_text.h"
 #include "platform/text.h"
 #include "platform/hash_mix.h"
+#include "platform/kept_store.h"
 
 namespace kv::gdi {
 
@@ -311,10 +312,17 @@ struct ShapeStamp {
   // The stamp kept for key, drawn by make the first time.
   template <typename Make>
   static const ShapeStamp& Of(const std::vector<int>& key, const Make& make) {
-    thread_local std::unordered_map<std::vector<int>, ShapeStamp, KeyHash> stamps;
-    if (auto it = stamps.find(key); it != stamps.end()) return it->second;
-    if (stamps.size() >= 512) stamps.clear();
-    return stamps.emplace(key, make()).first->second;
+    struct Kept {
+      std::vector<int> key;
+      ShapeStamp stamp;
+      std::size_t Bytes() const {
+        return sizeof(Kept) + key.capacity() * sizeof(int) + stamp.runs.capacity() * sizeof(Run);
+      }
+    };
+    thread_local KeptStore<Kept> stamps;
+    const std::uint64_t hash = KeyHash{}(key);
+    if (const Kept* found = stamps.Find(hash); found && found->key == key) return found->stamp;
+    return stamps.Put(hash, Kept{key, make()}).stamp;
   }
 };
 

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kept_table.h"
+#include "platform/kept_identity.h"
 
 namespace kv::gdi {
 
@@ -186,7 +186,8 @@ struct TextMetrics {
 // same few fonts thousands of times, and each measurement shapes the text.
 class FontMeasures {
  public:
-  // The advance of the text (GBK bytes) in pixels, measured once.
+  // The advance of the text (GBK bytes) in pixels, kept per thread by the
+  // font and the text.
   int Width(const QFont& font, const std::string& text);
   // The font's line height in pixels.
   int Height(const QFont& font);
@@ -194,12 +195,8 @@ class FontMeasures {
   int MaxWidth(const QFont& font);
 
  private:
-  struct Measured {
-    std::string text;
-    int width = 0;
-  };
+  const KeptIdentity identity_ = KeptIdentity_New();  // names the font's widths
   std::mutex mutex_;
-  KeptTable<Measured> widths_;  // by the text's hash
   int height_ = -1;
   int maxWidth_ = -1;
 };

@@ -15,6 +15,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/hatch_patterns.h"
 #include "platform/text.h"
+#include "platform/hash_mix.h"
+#include "platform/kept_store.h"
 
 namespace kv::gdi {
 
@@ -269,10 +271,12 @@ namespace {
 // call still makes its own object: a deleted handle never reaches another
 // caller.
 struct ResolvedFont {
+  std::string key;  // FontKey
   QFont qfont;
   std::string family;
   bool faceFound = true;
   std::shared_ptr<FontMeasures> measures;
+  std::size_t Bytes() const { return sizeof(ResolvedFont) + key.capacity() + family.capacity(); }
 };
 
 std::string FontKey(const LogFont& lf, double pixelsPerUnit) {
@@ -287,13 +291,12 @@ std::string FontKey(const LogFont& lf, double pixelsPerUnit) {
   return key + lf.faceName;
 }
 
-// Held for the whole run (never destroyed: its fonts must not outlive the
-// application's font database at exit); cleared when it grows past a bound.
-std::unordered_map<std::string, ResolvedFont>& ResolvedFonts() {
-  static auto* fonts = new std::unordered_map<std::string, ResolvedFont>();
+// Kept by their description, never destroyed: its fonts must not outlive
+// the application's font database at exit.
+KeptStore<ResolvedFont>& ResolvedFonts() {
+  thread_local auto* fonts = new KeptStore<ResolvedFont>();
   return *fonts;
 }
-constexpr std::size_t kResolvedFontLimit = 4096;
 
 // The family an empty face name stands for: the system's default font. Left
 // to the font matcher, an empty family resolves to whichever face suits the
@@ -314,12 +317,13 @@ Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
   auto font = std::make_shared<FontObject>();
   font->logFont = logFont;
   auto& resolved = ResolvedFonts();
-  const std::string key = FontKey(logFont, pixelsPerUnit);
-  if (auto it = resolved.find(key); it != resolved.end()) {
-    font->qfont = it->second.qfont;
-    font->family = it->second.family;
-    font->faceFound = it->second.faceFound;
-    font->measures = it->second.measures;
+  std::string key = FontKey(logFont, pixelsPerUnit);
+  const std::uint64_t hash = std::hash<std::string>()(key);
+  if (const ResolvedFont* known = resolved.Find(hash); known && known->key == key) {
+    font->qfont = known->qfont;
+    font->family = known->family;
+    font->faceFound = known->faceFound;
+    font->measures = known->measures;
     return font;
   }
   const QString face =
@@ -374,19 +378,23 @@ Font Font_Create(const LogFont& logFont, double pixelsPerUnit) {
     }
   font->faceFound = found;
   font->measures = std::make_shared<FontMeasures>();
-  if (resolved.size() >= kResolvedFontLimit) resolved.clear();
-  resolved.emplace(key, ResolvedFont{font->qfont, font->family, found, font->measures});
+  resolved.Put(hash, ResolvedFont{std::move(key), font->qfont, font->family, found, font->measures});
   return font;
 }
 
 int FontMeasures::Width(const QFont& font, const std::string& text) {
-  const std::uint64_t hash = std::hash<std::string>{}(text);
-  std::lock_guard<std::mutex> hold(mutex_);
-  if (const Measured* found = widths_.Find(hash); found && found->text == text) return found->width;
+  struct Measured {
+    KeptIdentity font = 0;
+    std::string text;
+    int width = 0;
+    std::size_t Bytes() const { return sizeof(Measured) + text.capacity(); }
+  };
+  thread_local KeptStore<Measured> widths;
+  const std::uint64_t hash = Hash_Mix(identity_, std::hash<std::string>{}(text));
+  if (const Measured* found = widths.Find(hash); found && found->font == identity_ && found->text == text)
+    return found->width;
   const int width = QFontMetrics(font).horizontalAdvance(QString::fromStdString(Text_GbkToUtf8(text)));
-  // Bounded: a long run of distinct texts starts the table afresh.
-  if (widths_.Size() >= 4096) widths_.Clear();
-  widths_.Put(hash, Measured{text, width});
+  widths.Put(hash, Measured{identity_, text, width});
   return width;
 }
 

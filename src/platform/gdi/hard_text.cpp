@@ -13,13 +13,11 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/gdi/pixel_fill.h"
-#include "platform/kept_table.h"
+#include "platform/kept_store.h"
 #include "platform/hash_mix.h"
 
 namespace kv::gdi {
@@ -89,143 +87,57 @@ struct RunKeyHash {
   }
 };
 
-// Least recently used texts go first, but never one that the redraw in
-// progress has drawn: a redraw of more texts than the budget holds would
-// otherwise push out each text just before it is drawn again, and find none.
-// The texts of one redraw stay kept up to a ceiling sized from the canvas it
-// draws on; past it, new texts are drawn without being kept, so the ones kept
-// are still found next time. Between redraws the texts of the last one stay
-// on top of the budget, so other drawing (a preview, a printed page) cannot
-// push them out before the next redraw looks for them.
+// The inked texts of a thread, kept by their key's hash with the key. In a
+// canvas redraw every text is kept: the next redraw draws them all again.
+// Outside one (raster printer pages, label pictures, previews) each label's
+// own values are texts seen once, so a text is kept from its second request:
+// a long run's memory stays near what one label takes, and its one-off texts
+// do not push out the redraw's.
 class InkRunCache {
  public:
   bool Find(const RunKey& key, InkRun& run) {
-    const std::uint64_t hash = RunKeyHash{}(key);
-    std::lock_guard<std::mutex> hold(mutex_);
-    const std::list<Entry>::iterator* found = index_.Find(hash);
-    if (!found || (*found)->key != key) return false;
-    const std::list<Entry>::iterator it = *found;
-    order_.splice(order_.begin(), order_, it);
-    Entry& e = *it;
-    if (redraw_ != 0 && e.redraw != redraw_) {
-      e.redraw = redraw_;
-      redrawBytes_ += e.cost;
-      ++redrawEntries_;
-    }
-    run = e.run;
+    const Entry* found = kept_.Find(RunKeyHash{}(key));
+    if (!found || found->key != key) return false;
+    run = found->run;
     return true;
   }
   void Add(const RunKey& key, const InkRun& run) {
-    const std::int64_t cost = Cost(key, run);
     const std::uint64_t hash = RunKeyHash{}(key);
-    std::lock_guard<std::mutex> hold(mutex_);
-    // Outside a redraw (raster printer pages, label pictures) each label's
-    // own values are texts seen once: they keep little, so a long run's
-    // memory stays near what one label takes; the last redraw's texts are
-    // kept beside that.
-    const bool inRedraw = redraw_ != 0;
-    if (cost > (inRedraw ? kBudget : kOutsideRedrawBudget)) return;
-    if (const std::list<Entry>::iterator* same = index_.Find(hash)) {
-      if ((*same)->key == key) return;
-      // Another text under the same hash gives way.
-      used_ -= (*same)->cost;
-      order_.erase(*same);
-      index_.Erase(hash);
-    }
-    const std::uint64_t kept = inRedraw ? redraw_ : lastRedraw_;
-    const std::int64_t budget = inRedraw ? kBudget : kOutsideRedrawBudget + lastRedrawBytes_;
-    const std::size_t entries = kMaxEntries + (inRedraw ? 0 : lastRedrawEntries_);
-    const auto over = [&] { return used_ + cost > budget || order_.size() + 1 > entries; };
-    // The kept texts met at the back go to the front; once every entry has
-    // been looked at, only kept texts are left.
-    for (std::size_t looked = 0; over() && !order_.empty() && looked < order_.size();) {
-      if (kept != 0 && order_.back().redraw == kept) {
-        if (inRedraw) break;  // what a redraw draws is at the front: all the rest is kept too
-        order_.splice(order_.begin(), order_, std::prev(order_.end()));
-        ++looked;
-        continue;
-      }
-      used_ -= order_.back().cost;
-      index_.Erase(order_.back().hash);
-      order_.pop_back();
-    }
-    if (over() && (!inRedraw || used_ + cost > ceiling_)) return;
-    order_.push_front(Entry{key, hash, run, redraw_, cost});
-    index_.Put(hash, order_.begin());
-    used_ += cost;
-    if (inRedraw) {
-      redrawBytes_ += cost;
-      ++redrawEntries_;
-    }
+    if (redraws_ == 0 && !admission_.Admit(hash)) return;
+    // Another text under the same hash gives way.
+    kept_.Put(hash, Entry{key, run});
   }
-  void BeginRedraw(std::int64_t shownBytes) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (depth_++ != 0) return;
-    redraw_ = ++redraws_;
-    redrawBytes_ = 0;
-    redrawEntries_ = 0;
-    // The texts a canvas shows, whole, take about its own pixels; twice that
-    // leaves room for texts that overlap or that its edges cut.
-    ceiling_ = std::max(kRedrawCeiling, 2 * shownBytes);
-  }
-  void EndRedraw() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (--depth_ != 0) return;
-    lastRedraw_ = redraw_;
-    lastRedrawBytes_ = redrawBytes_;
-    lastRedrawEntries_ = redrawEntries_;
-    redraw_ = 0;
-  }
-  std::uint64_t Inked() const { return inked_.load(); }
-  void CountInked() { ++inked_; }
+  void BeginRedraw() { ++redraws_; }
+  void EndRedraw() { --redraws_; }
 
  private:
   struct Entry {
     RunKey key;
-    std::uint64_t hash = 0;  // of the key
     InkRun run;
-    std::uint64_t redraw = 0;  // the redraw that last drew it; 0 outside one
-    std::int64_t cost = 0;
+    std::size_t Bytes() const {
+      return sizeof(Entry) + std::size_t(key.text.size() + key.family.size() + key.styleName.size()) * 2 +
+             key.placement.capacity() + std::size_t(run.ink.sizeInBytes()) +
+             (run.spans ? run.spans->size() * sizeof(InkRun::Span) : 0);
+    }
   };
-  static constexpr std::int64_t kBudget = std::int64_t(32) << 20;
-  static constexpr std::int64_t kOutsideRedrawBudget = std::int64_t(4) << 20;
-  static constexpr std::size_t kMaxEntries = 8192;
-  // What the texts of one redraw may keep beyond the budget, at least.
-  static constexpr std::int64_t kRedrawCeiling = std::int64_t(384) << 20;
-  static std::int64_t Cost(const RunKey& key, const InkRun& run) {
-    return std::int64_t(key.text.size() + key.family.size() + key.styleName.size()) * 2 +
-           std::int64_t(key.placement.size()) +
-           std::int64_t(run.ink.sizeInBytes()) +
-           std::int64_t(run.spans ? run.spans->size() * sizeof(InkRun::Span) : 0) +
-           std::int64_t(sizeof(Entry)) * 2;
-  }
-  std::mutex mutex_;
-  std::list<Entry> order_;
-  KeptTable<std::list<Entry>::iterator> index_;  // by the key's hash
-  std::int64_t used_ = 0;
-  std::uint64_t redraws_ = 0;
-  std::uint64_t redraw_ = 0;  // the redraw in progress; 0: none
-  int depth_ = 0;
-  std::int64_t ceiling_ = kRedrawCeiling;
-  std::int64_t redrawBytes_ = 0;  // what the redraw in progress has drawn of the kept texts
-  std::size_t redrawEntries_ = 0;
-  std::uint64_t lastRedraw_ = 0;  // the last finished redraw, with what it drew
-  std::int64_t lastRedrawBytes_ = 0;
-  std::size_t lastRedrawEntries_ = 0;
-  std::atomic<std::uint64_t> inked_{0};
+  KeptStore<Entry> kept_;
+  SecondSight admission_;
+  int redraws_ = 0;  // redraws in progress
 };
 
+std::atomic<std::uint64_t> g_inked{0};
+
 InkRunCache& Runs() {
-  static InkRunCache* cache = new InkRunCache;  // never destroyed: its fonts must not outlive the font database
+  thread_local InkRunCache* cache = new InkRunCache;  // never destroyed: its fonts must not outlive the font database
   return *cache;
 }
 
 }  // namespace
 
-HardTextRedraw::HardTextRedraw(std::int64_t shownBytes) { Runs().BeginRedraw(shownBytes); }
+HardTextRedraw::HardTextRedraw() { Runs().BeginRedraw(); }
 HardTextRedraw::~HardTextRedraw() { Runs().EndRedraw(); }
 
-std::uint64_t HardText_Inked() { return Runs().Inked(); }
+std::uint64_t HardText_Inked() { return g_inked.load(); }
 
 namespace {
 
@@ -234,7 +146,7 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
                const QString& text, const QColor& colour, int extraPx, double outlineScale) {
   InkRun run;
   if (area.isEmpty() || area.width() > kMaxSide || area.height() > kMaxSide) return run;
-  Runs().CountInked();
+  ++g_inked;
   QImage coverage(area.size(), QImage::Format_Alpha8);
   if (coverage.isNull()) return run;
   coverage.fill(0);

@@ -60,14 +60,12 @@ bool HardText_DrawPartsOn(QImage& image, const QRect& clip, QPoint corner, const
                           const QColor& colour, int extraPx, const std::string& placement,
                           const std::function<std::vector<HardTextPart>()>& parts);
 
-// While one lives, the texts drawn stay kept for the next redraw, beyond the
-// usual budget up to a ceiling sized from the bytes of the canvas drawn on
-// (at least 384 MiB), and after it until the next redraw: a canvas redraw of
-// many texts finds them all again. Made by the design canvas's redraw around
-// its objects.
+// While one lives on a thread, every text it draws is kept from its first
+// request, for the next redraw, which draws them all again. Made by the
+// design canvas's redraw around its objects.
 class HardTextRedraw {
  public:
-  explicit HardTextRedraw(std::int64_t shownBytes);
+  HardTextRedraw();
   ~HardTextRedraw();
   HardTextRedraw(const HardTextRedraw&) = delete;
   HardTextRedraw& operator=(const HardTextRedraw&) = delete;

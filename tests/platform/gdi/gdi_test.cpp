@@ -14,6 +14,7 @@
 #include "platform/gdi/hard_text.h"
 #include "platform/gdi/printer_device.h"
 #include "platform/text.h"
+#include "platform/kept_store.h"
 #include "platform/gdi/widgets/canvas_widget.h"
 #include "test_support.h"
 
@@ -1396,6 +1397,10 @@ TEST(HardText, KeptTextsDrawAsTheirFirstDrawing) {
   }
 }
 
+// Texts of other drawing between two redraws, at about 2 MB of ink each:
+// more than the kept stores hold together.
+const int kOtherTexts = int(KeptStores_Budget() >> 20) * 3 / 4;
+
 // The texts of a canvas redraw are found kept at the next redraw even when
 // other drawing in between (a preview, a printed page) inks more than the
 // budget holds.
@@ -1410,20 +1415,21 @@ TEST(HardText, TextsOfTheLastRedrawOutlastOtherDrawing) {
     f.dc.TextOut({4, 4}, Text_Utf8ToGbk(t));
   };
   const auto redraw = [&] {
-    const HardTextRedraw keep(f.bitmap->image.sizeInBytes());
+    const HardTextRedraw keep;
     for (int k = 0; k < 10; ++k) text(14, "redraw text " + std::to_string(k));
   };
   redraw();
-  // About 2 MB of ink each: together more than the budget of kept texts.
-  for (int k = 0; k < 24; ++k) text(120, "preview page text number " + std::to_string(k));
+  // About 2 MB of ink each: together more than the kept stores' budget.
+  for (int k = 0; k < kOtherTexts; ++k) text(120, "preview page text number " + std::to_string(k));
   const std::uint64_t before = HardText_Inked();
   redraw();
   EXPECT_EQ(HardText_Inked(), before);
 }
 
-// Texts drawn together from a corner are kept as one ink: drawn again at
-// another corner or under another clip, they give the pixels each text gives
-// drawn on its own there, and their parts are asked for only the first time.
+// Texts drawn together from a corner in a canvas redraw are kept as one ink:
+// drawn again at another corner or under another clip, they give the pixels
+// each text gives drawn on its own there, and their parts are asked for only
+// the first time.
 // The first drawing is cut by the picture and the clip, so ink kept from only
 // what it showed would be missing later.
 TEST(HardText, PartsDrawnTogetherDrawAsEachOnItsOwn) {
@@ -1438,6 +1444,7 @@ TEST(HardText, PartsDrawnTogetherDrawAsEachOnItsOwn) {
     f->dc.SelectFont(font);
     f->dc.SetBkMode(kTransparent);
     f->dc.SetTextColor(0x2040C0);
+    const HardTextRedraw redraw;
     if (together)
       f->dc.TextPartsOutDevice(corner, "parts of the test", clip, [&] {
         ++asked;
@@ -1515,7 +1522,7 @@ TEST(HardText, TextsDrawnTogetherInARedrawOutlastOtherDrawing) {
   };
   int asked = 0;
   const auto redraw = [&] {
-    const HardTextRedraw keep(f.bitmap->image.sizeInBytes());
+    const HardTextRedraw keep;
     font(14);
     for (int k = 0; k < 10; ++k)
       f.dc.TextPartsOutDevice({4, 4 + 20 * k}, "redraw text " + std::to_string(k), QRect(0, 0, 2400, 320), [&] {
@@ -1525,9 +1532,9 @@ TEST(HardText, TextsDrawnTogetherInARedrawOutlastOtherDrawing) {
   };
   redraw();
   EXPECT_EQ(asked, 10);
-  // About 2 MB of ink each: together more than the budget of kept texts.
+  // About 2 MB of ink each: together more than the kept stores' budget.
   font(120);
-  for (int k = 0; k < 24; ++k) f.dc.TextOut({4, 4}, "preview page text number " + std::to_string(k));
+  for (int k = 0; k < kOtherTexts; ++k) f.dc.TextOut({4, 4}, "preview page text number " + std::to_string(k));
   asked = 0;
   redraw();
   EXPECT_EQ(asked, 0);
