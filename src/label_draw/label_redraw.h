@@ -26,7 +26,7 @@ inline constexpr const char* kCleanCanvasName = "临时画板组件2";
 inline constexpr const char* kParagraphCanvasName = "段落临时画板组件";
 inline constexpr const char* kTextArtCanvasName = "变体字画板";
 
-// Colours and pens of the overlay and of the marks of bound data.
+// Colours and pens of the overlay.
 inline constexpr Colour kGrabbedGuideColour = 0xFFFF00;
 inline constexpr int kDefaultGuidePenType = 3;
 inline constexpr Colour kDefaultGuideColour = 0x800080;

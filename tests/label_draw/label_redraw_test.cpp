@@ -10,6 +10,7 @@
 #include "label_draw/object_drawers.h"
 #include "linear_barcode_fixture.h"
 #include "render/barcode2d_cache.h"
+#include "render/canvas_style.h"
 #include "render_test_objects.h"
 #include "test_support.h"
 
@@ -245,6 +246,17 @@ TEST_F(RedrawTest, PicturePlaceholders) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, test::Gbk("图片链接丢失"));
   EXPECT_EQ(texts[1].text, "photo");
+  // A note is centred across its 1000-unit box, its top half its height below the box's top.
+  gdi::Canvas measure;
+  measure.SetUnit(gdi::kUnitHundredthMm);
+  CanvasStyle style;
+  style.brushStyle = 0;
+  style.textColour = kMarkRed;
+  Canvas_ApplyStyle(&measure, style);
+  for (const gdi::DcRecord& note : texts) {
+    const int w = measure.TextWidth(note.text), h = measure.TextHeight(note.text);
+    EXPECT_EQ(note.args, (std::vector<std::int64_t>{(1000 - w) / 2, h / 2})) << note.text;
+  }
   EXPECT_EQ(rec_.Of("Rectangle").size(), 4u);
   EXPECT_TRUE(rec_.Of("StretchBlt").empty());
 }
