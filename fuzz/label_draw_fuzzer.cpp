@@ -3,21 +3,15 @@
 // Whatever a label holds, drawing must finish in bounded time and memory.
 #include <cstdint>
 
-#include "barcode/render/redraw_barcodes.h"
 #include "fuzz_common.h"
+#include "label_draw/preview_renderer.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
-#include "render/preview_renderer.h"
 #include "storage/label_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kv::fuzz::StartGui();
   kv::fuzz::UseQuietUi();
-  static const bool engine = [] {
-    kv::Redraw_UseBarcodeEngine();
-    return true;
-  }();
-  (void)engine;
   kv::GlobalState_InitialiseAll();
   std::string path = kv::fuzz::WriteScratch(data, size, "kvz");
   std::int32_t flag = 0;

@@ -15,8 +15,8 @@
 #include "interaction/hit_testing.h"
 #include "interaction/services.h"
 #include "interaction/tracking.h"
+#include "label_draw/label_redraw.h"
 #include "model/global_state.h"
-#include "render/label_redraw.h"
 #include "undo/undo_history.h"
 
 namespace kv {

@@ -11,10 +11,9 @@
 #include <cstdlib>
 
 #include "../support/designer_label.h"
-#include "barcode/render/redraw_barcodes.h"
+#include "label_draw/label_redraw.h"
+#include "label_draw/preview_renderer.h"
 #include "model/global_state.h"
-#include "render/label_redraw.h"
-#include "render/preview_renderer.h"
 
 namespace {
 
@@ -65,7 +64,6 @@ void BuildLabel() {
 
 void BM_Redraw(benchmark::State& st) {
   GlobalState_InitialiseAll();
-  Redraw_UseBarcodeEngine();
   BuildLabel();
   state().viewZoom = double(st.range(0));
   Design_Canvases().Resize(1200, 800);
@@ -74,7 +72,6 @@ void BM_Redraw(benchmark::State& st) {
     LabelEditor::Redraw(DesignView_OfState());
     benchmark::DoNotOptimize(Design_Canvases().main.Image().constBits());
   }
-  Redraw_SetBarcodeRenderer(nullptr);
   GlobalState_ReleaseAll();
 }
 BENCHMARK(BM_Redraw)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);

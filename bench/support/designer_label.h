@@ -15,10 +15,9 @@
 #include <cmath>
 #include <string>
 
-#include "barcode/render/redraw_barcodes.h"
 #include "interaction/services.h"
+#include "label_draw/label_redraw.h"
 #include "model/global_state.h"
-#include "render/label_redraw.h"
 
 namespace kv::bench {
 
@@ -96,7 +95,6 @@ inline void DesignerLabel(int count, double zoom = 1.0) {
   static InteractionRedrawServices services;
   GlobalState_InitialiseAll();
   Redraw_SetServices(&services);
-  Redraw_UseBarcodeEngine();
   GlobalState& s = state();
   s.labelOpen = true;
   s.viewZoom = zoom;
@@ -118,7 +116,6 @@ inline void DesignerLabel(int count, double zoom = 1.0) {
 
 inline void ReleaseDesignerLabel() {
   Redraw_SetServices(nullptr);
-  Redraw_SetBarcodeRenderer(nullptr);
   GlobalState_ReleaseAll();
 }
 

@@ -11,10 +11,10 @@
 #include "designer_core/page_view.h"
 #include "designer_core/settings.h"
 #include "interaction/canvas_router.h"
+#include "label_draw/label_redraw.h"
 #include "model/global_state.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 

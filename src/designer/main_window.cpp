@@ -707,7 +707,7 @@ void MainWindow::InstallHooks() {
   editingMenuCommands.window = this;
   editingMenuCommands.panel = properties_;
   CanvasMenus_SetCommands(&editingMenuCommands);
-  // The redraw's page-view services and barcode drawing.
+  // The redraw's page-view services.
   PageView_InstallRedrawServices();
   // Undo and redo replace the records: bring the views in line without re-centring.
   LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });

@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "designer/paragraph_box.h"
+#include "label_draw/label_redraw.h"
 #include "model/global_state.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 

@@ -22,7 +22,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/text.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 #include "undo/undo_history.h"
 #include "qt_ui/ui_text.h"
 

@@ -1,13 +1,12 @@
 #include "designer_core/page_drawing.h"
 
-#include "barcode/render/redraw_barcodes.h"
 #include "designer_core/page_view.h"
 #include "interaction/services.h"
+#include "label_draw/label_redraw.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/hatch_patterns.h"
 #include "render/canvas_style.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 
@@ -88,7 +87,6 @@ void PageView_DrawLabelPage(gdi::Canvas& c) {
 void PageView_InstallRedrawServices() {
   static PageViewServices services;
   Redraw_SetServices(&services);
-  Redraw_UseBarcodeEngine();
 }
 
 }  // namespace kv

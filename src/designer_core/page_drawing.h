@@ -11,8 +11,7 @@ class Canvas;
 // Draws the label page at the view's zoom and scroll origin.
 void PageView_DrawLabelPage(gdi::Canvas& canvas);
 
-// Installs the redraw services of the page view and the interaction and the
-// redraw's barcode drawing (once).
+// Installs the redraw services of the page view and the interaction (once).
 void PageView_InstallRedrawServices();
 
 }  // namespace kv

@@ -12,12 +12,12 @@
 #include "interaction/edit_step.h"
 #include "interaction/services.h"
 #include "interaction/tracking.h"
+#include "label_draw/label_redraw.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
-#include "render/label_redraw.h"
 #include "undo/undo_history.h"
 
 namespace kv {

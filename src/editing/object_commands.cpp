@@ -7,12 +7,12 @@
 #include "editing/editing_hooks.h"
 #include "interaction/selection.h"
 #include "interaction/services.h"
+#include "label_draw/label_redraw.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
-#include "render/label_redraw.h"
 #include "storage/label_password.h"
 
 namespace kv::LabelEditor {

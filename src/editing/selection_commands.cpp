@@ -6,9 +6,9 @@
 
 #include "interaction/selection.h"
 #include "interaction/services.h"
+#include "label_draw/label_redraw.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
-#include "render/label_redraw.h"
 
 namespace kv::LabelEditor {
 

@@ -10,11 +10,11 @@
 #include "interaction/point_lists.h"
 #include "interaction/selection.h"
 #include "interaction/services.h"
+#include "label_draw/label_redraw.h"
 #include "model/edit_guard.h"
 #include "platform/ini.h"
 #include "platform/number_read.h"
 #include "platform/paths.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 

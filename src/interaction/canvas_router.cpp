@@ -14,8 +14,8 @@
 #include "interaction/services.h"
 #include "interaction/text_box.h"
 #include "interaction/tracking.h"
+#include "label_draw/label_redraw.h"
 #include "model/layer_list.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 
 namespace kv {
 

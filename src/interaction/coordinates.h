@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "label_draw/label_redraw.h"
 #include "model/global_state.h"
 #include "platform/gdi/gdi.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 

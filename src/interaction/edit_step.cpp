@@ -3,7 +3,7 @@
 #include "interaction/arrange.h"
 #include "model/global_state.h"
 #include "interaction/services.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 #include "undo/undo_history.h"
 
 namespace kv {

@@ -4,8 +4,8 @@
 
 #include "interaction/coordinates.h"
 #include "interaction/services.h"
+#include "label_draw/label_redraw.h"
 #include "render/canvas_style.h"
-#include "render/label_redraw.h"
 
 // Styles are written with designated initialisers; members left out keep
 // their defaults on purpose.

@@ -5,7 +5,7 @@
 
 #include "interaction/coordinates.h"
 #include "interaction/point_lists.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 
 namespace kv {
 

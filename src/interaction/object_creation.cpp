@@ -14,7 +14,7 @@
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"
 #include "render/gdi_text_measure.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 #include "render/picture.h"
 #include "variable/text_layout.h"
 

@@ -13,7 +13,7 @@
 #include "model/app_services.h"
 #include "model/layer_list.h"
 #include "render/canvas_style.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 #include "platform/hash_mix.h"
 
 // Styles are written with designated initialisers; members left out keep

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "label_draw/label_redraw.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 

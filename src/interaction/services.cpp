@@ -7,7 +7,7 @@
 #include "platform/text.h"
 #include "render/picture.h"
 #include "render/canvas_style.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 
 // Styles are written with designated initialisers; members left out keep
 // their defaults on purpose.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/global_state.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 #include "platform/hook_tables.h"
 
 namespace kv {

@@ -5,10 +5,10 @@
 #include "interaction/coordinates.h"
 #include "interaction/edit_step.h"
 #include "interaction/services.h"
+#include "label_draw/label_redraw.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 

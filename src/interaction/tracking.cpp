@@ -10,13 +10,13 @@
 #include "interaction/point_lists.h"
 #include "interaction/selection.h"
 #include "interaction/services.h"
+#include "label_draw/label_redraw.h"
+#include "label_draw/object_drawers.h"
 #include "model/caption_links.h"
 #include "model/layer_list.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"
 #include "render/gdi_text_measure.h"
-#include "render/label_redraw.h"
-#include "render/object_drawers.h"
 #include "variable/text_layout.h"
 
 // Styles are written with designated initialisers; members left out keep

@@ -1,7 +1,7 @@
 // The label the design canvas and the template preview draw, and how the
 // designer shows it: the objects, page and guide lines, the current and the
 // selected objects, the zoom and the label's place in the workspace. Handed
-// to the redraw and the kind drawers (render/label_redraw.h); it refers to
+// to the redraw and the kind drawers (label_draw/label_redraw.h); it refers to
 // the records it was made from and lives no longer than the drawing.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <new>
 
+#include "label_draw/preview_renderer.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/job_label.h"
@@ -15,7 +16,6 @@
 #include "output/picture_target.h"
 #include "platform/gdi/gdi.h"
 #include "platform/paths.h"
-#include "render/preview_renderer.h"
 #include "storage/label_document.h"
 #include "storage/label_store.h"
 

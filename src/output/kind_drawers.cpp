@@ -1,8 +1,8 @@
 // The output's side of the kind drawers, shared by the printed label, the
 // preview label and the two one-object drawers; each draws the content the
 // frame brings (object_content.h). The shape kinds, the picture's drawing,
-// the text and the paragraph are the one family of render/object_drawers.h
-// and render/text_drawers.h, given a frame at zoom 1 in this target's units
+// the text and the paragraph are the one family of label_draw/object_drawers.h
+// and label_draw/text_drawers.h, given a frame at zoom 1 in this target's units
 // and, for the texts, the output's rules of placing them; the barcodes are
 // drawn here from the cores the design canvas uses too: the style rule, the
 // 2-D run rectangles and MaxiCode layout and the linear barcode service.
@@ -18,6 +18,9 @@
 #include "barcode/render/printer_barcode.h"
 #include "barcode/render/two_d_layout.h"
 #include "barcode/render/two_d_symbol.h"
+#include "label_draw/label_redraw.h"
+#include "label_draw/object_drawers.h"
+#include "label_draw/text_drawers.h"
 #include "model/app_services.h"
 #include "model/gbk_chars.h"
 #include "model/translation.h"
@@ -28,10 +31,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "render/canvas_style.h"
-#include "render/label_redraw.h"
-#include "render/object_drawers.h"
 #include "render/picture.h"
-#include "render/text_drawers.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -90,7 +90,7 @@ std::array<double, 2> PointOnTarget(const OutputFrame& f, const LabelPoint& p) {
   return {p.x, p.y};
 }
 
-// The frame of the shared kind drawers (render/object_drawers.h) on this
+// The frame of the shared kind drawers (label_draw/object_drawers.h) on this
 // output: design lengths at zoom 1, printer units through the print units.
 template <typename Draw>
 ValueStep Shared(OutputFrame& f, Draw draw) {
@@ -185,14 +185,8 @@ void MissingPicture(OutputFrame& f, const Text& path) {
   }
   if (f.IsPrinter()) return;
   // The crossed box with the red note.
-  const auto& b = f.box;
-  OutputTarget& t = f.target;
-  t.Rectangle(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
-  t.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
-  t.Line(T(b[0]), T(b[3]), T(b[2]), T(b[1]));
   const Text note = f.drawer == OutputDrawer::kObjectCanvas ? Gbk("图片链接丢失") : Lang_Translate(Gbk("图片链接丢失"));
-  const int w = t.TextWidth(note), h = t.TextHeight(note);
-  t.TextOut(T(b[0] + ((double(b[2]) - b[0]) - w) / 2), T(b[1] + ((double(b[3]) - b[1]) - h) / 2), note);
+  Draw_Placeholder(f.target, f.box, note, NotePlace::kCentred);
 }
 
 ValueStep DrawPicture(OutputFrame& f) {

@@ -5,7 +5,7 @@
 #include "output/print_units.h"
 #include "model/app_services.h"
 #include "model/layer_list.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 
 #include <cmath>
 

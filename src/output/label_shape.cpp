@@ -1,9 +1,9 @@
 #include <cmath>
 
+#include "label_draw/label_redraw.h"
 #include "model/app_services.h"
 #include "output/label_engine.h"
 #include "output/print_units.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 

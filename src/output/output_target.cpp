@@ -16,13 +16,14 @@
 #include <unordered_map>
 
 #include "barcode/render/printer_barcode.h"
+#include "label_draw/object_drawers.h"
 #include "model/app_services.h"
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/hatch_patterns.h"
 #include "platform/gdi/printer_device.h"
+#include "platform/saturate.h"
 #include "platform/text.h"
 #include "render/canvas_style.h"
-#include "render/object_drawers.h"
 #include "render/text_chars.h"
 
 // Styles are written with designated initialisers; members left out keep

@@ -12,7 +12,7 @@
 #include "output/label_engine.h"
 #include "output/print_units.h"
 #include "printjob/job_engine.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 #include "platform/text.h"
 #include "variable/data_format.h"
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPolygon>
 
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 
 namespace kv {
 

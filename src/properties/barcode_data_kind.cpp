@@ -6,7 +6,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 #include "properties/property_edit.h"
 
 namespace kv {

@@ -8,6 +8,7 @@
 #include "barcode/render/barcode_engine.h"
 #include "interaction/barcode_fit.h"
 #include "interaction/services.h"
+#include "label_draw/label_redraw.h"
 #include "model/edit_guard.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
@@ -17,7 +18,6 @@
 #include "properties/content_pages.h"
 #include "properties/property_edit.h"
 #include "properties/property_panel.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 

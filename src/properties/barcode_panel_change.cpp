@@ -7,8 +7,8 @@
 #include "barcode/render/barcode_engine.h"
 #include "barcode/render/linear_layout.h"
 #include "interaction/barcode_fit.h"
+#include "label_draw/label_redraw.h"
 #include "model/global_state.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 

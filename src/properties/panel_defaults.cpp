@@ -11,7 +11,7 @@
 #include "properties/property_edit.h"
 #include "properties/shape_pages.h"
 #include "render/canvas_style.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 #include "render/picture.h"
 
 namespace kv {

@@ -71,6 +71,11 @@ FontSpec DefaultFont() {
   return font;
 }
 
+FontSpec Font_Zoomed(FontSpec font, double zoom) {
+  font.size = Coord_Truncate(font.size * zoom);
+  return font;
+}
+
 OutputStyle CanvasStyle_Resolve(const CanvasStyle& style, const std::function<std::int32_t(double)>& toTarget) {
   OutputStyle s;
   s.penType = style.penStyle.value_or(1);

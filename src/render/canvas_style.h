@@ -44,6 +44,8 @@ CanvasStyle CanvasStyle_OfShape(int penType, int borderWidth, Colour borderColou
 
 // The default font of the style setters (宋体 9 in the interface language's face).
 FontSpec DefaultFont();
+// The font at a zoom: its size times the zoom, truncated.
+FontSpec Font_Zoomed(FontSpec font, double zoom);
 // The complete style of an object's style: absent members take their
 // defaults; the pen width, given in design pixels, becomes hundredths of a
 // millimetre and then target units by toTarget (null: the target draws in

@@ -1,7 +1,7 @@
 // What every kind drawer draws on: one interface with the drawing
 // operations, in the target's own units, that the design canvas implements
-// here (CanvasTarget) and the label output engine's printer, preview and
-// picture targets implement in output/.
+// (CanvasTarget, canvas_target.h) and the label output engine's printer,
+// preview and picture targets implement in output/.
 //
 // Coordinates are integers with y downwards. Boxes are two opposite corners
 // in either order. Every style item is written by each SetStyle call.
@@ -19,6 +19,13 @@
 #include "render/barcode_target.h"
 
 namespace kv {
+
+// A box in target units: left, top, right, bottom (not necessarily ordered).
+using Box = std::array<float, 4>;
+
+// The red of the design canvas's marks of variable data and of its frames
+// of what cannot be shown.
+inline constexpr Colour kMarkRed = 0x0000FF;
 
 // The complete drawing style of a target; the members' defaults are the
 // defaults of the style setters.
@@ -127,71 +134,24 @@ class DrawTarget {
   virtual BarcodeTarget& Barcodes() = 0;
 };
 
-// The design canvas (or any gdi canvas in hundredths of a millimetre) as a
-// target: each operation is the canvas's own.
-class CanvasTarget final : public DrawTarget {
- public:
-  explicit CanvasTarget(gdi::Canvas& canvas) : canvas_(canvas), barcodes_(canvas) {}
-  gdi::Canvas& Canvas() { return canvas_; }
+// Where a note goes in its box: centred across it, with its top half its
+// height below the box's top (the design canvas), or centred both ways (the
+// label output).
+enum class NotePlace { kNearTop, kCentred };
+// Writes a note in the target's font and text colour at its place in the box.
+void Draw_BoxNote(DrawTarget& target, const Box& box, const Text& note, NotePlace place);
+// The frame of a picture or symbol that cannot be shown, in the target's
+// style: the box, its two diagonals and the note (none when empty).
+void Draw_Placeholder(DrawTarget& target, const Box& box, const Text& note, NotePlace place);
 
-  // Texts are composed on textArt and paragraphs on paragraph, canvases in
-  // the same unit; without them they are not drawn.
-  CanvasTarget(gdi::Canvas& canvas, gdi::Canvas* textArt, gdi::Canvas* paragraph) : CanvasTarget(canvas) {
-    textArt_ = textArt;
-    paragraph_ = paragraph;
-  }
-
-  void SetStyle(const OutputStyle& style) override;
-  const OutputStyle& Style() const override { return style_; }
-  void Line(int x1, int y1, int x2, int y2) override { canvas_.Line(x1, y1, x2, y2); }
-  void Rectangle(int x1, int y1, int x2, int y2) override { canvas_.Rectangle(x1, y1, x2, y2); }
-  void Ellipse(int x1, int y1, int x2, int y2) override { canvas_.Ellipse(x1, y1, x2, y2); }
-  void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) override {
-    canvas_.RoundRect(x1, y1, x2, y2, cornerWidth, cornerHeight);
-  }
-  void Polygon(const std::vector<gdi::Point>& points) override { canvas_.Polygon(points); }
-  void FillRect(int x1, int y1, int x2, int y2) override { canvas_.FillRect(x1, y1, x2, y2); }
-  void FillRects(const std::vector<IntRect>& rects) override;
-  void FillRectsOnGround(const IntRect& ground, Colour groundColour, const std::vector<IntRect>& rects,
-                         Colour colour) override;
-  void FillKeptRects(const std::vector<IntRect>& rects, KeptIdentity kept) override;
-  void FillKeptRectsOnGround(const IntRect& ground, Colour groundColour, const std::vector<IntRect>& rects,
-                             Colour colour, KeptIdentity kept) override;
-  void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
-  void SpacedText(const SpacedTextRun& run) override;
-  void BeginBoxText(const std::array<float, 4>& box) override;
-  void EndBoxText() override;
-  gdi::Point BoxPoint(const std::array<float, 4>& box, double dx, double dy) override;
-  void TextOut(int x, int y, const Text& text) override;
-  int TextWidth(const Text& text) override { return Current().TextWidth(text); }
-  int TextHeight(const Text& text) override { return Current().TextHeight(text); }
-  void DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) override;
-  BarcodeTarget& Barcodes() override { return barcodes_; }
-
- private:
-  // The canvas text goes to: the paragraph canvas while a box text is
-  // composed there.
-  gdi::Canvas& Current() { return composing_ && !inPlace_ ? *paragraph_ : canvas_; }
-
-  gdi::Canvas& canvas_;
-  CanvasBarcodeTarget barcodes_;
-  OutputStyle style_;
-  gdi::Canvas* textArt_ = nullptr;
-  gdi::Canvas* paragraph_ = nullptr;
-  // The box text being composed: where its canvas lies on the picture (pixels),
-  // where the box's corner lies on it (its units), the picture's style kept.
-  bool composing_ = false;
-  int composeX_ = 0, composeY_ = 0;
-  std::int32_t shiftX_ = 0, shiftY_ = 0;
-  OutputStyle canvasStyle_;
-  // A box text composed on the picture itself: its lines are cut to the
-  // composition's pixels there, and the picture's own style is put back at
-  // its end.
-  bool inPlace_ = false;
-  QRect composeBox_;
-  gdi::CanvasStyleSet pictureStyle_;
-  int pictureRop2_ = 0, pictureBkMode_ = 0;
-  Colour pictureText_ = 0, pictureBk_ = 0;
-};
+// The colour of pixel (x, y) of a w x h gradient rectangle, and the whole
+// rectangle as a picture: the one blend every output draws.
+QRgb Gradient_PixelColour(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int direction, Colour first,
+                          Colour second);
+QImage Gradient_Image(int width, int height, int direction, Colour first, Colour second);
+// The canvas's gradient rectangle: colours blended from the first to the
+// second along direction 1..8 (clamped), nothing for a size below 1.
+void Canvas_GradientRect(gdi::Canvas& canvas, int x, int y, int width, int height, int direction, Colour first,
+                         Colour second);
 
 }  // namespace kv

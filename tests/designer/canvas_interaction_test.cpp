@@ -52,7 +52,7 @@
 #include "interaction/text_box.h"
 #include "model/global_state.h"
 #include "platform/text.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
 #include "platform/ini.h"

@@ -7,12 +7,11 @@
 #include <QImage>
 #include <QPainter>
 
-#include "barcode/render/redraw_barcodes.h"
 #include "designer_core/page_drawing.h"
 #include "model/global_state.h"
 #include "platform/text.h"
-#include "render/label_redraw.h"
-#include "render/preview_renderer.h"
+#include "label_draw/label_redraw.h"
+#include "label_draw/preview_renderer.h"
 #include "label_objects.h"
 #include "test_support.h"
 #include "build_paths.h"
@@ -152,12 +151,10 @@ class LabelScreenshots : public test::StateTest {
     state().labelOpen = true;
     state().labelOrigin = {0, 0};
     Redraw_SetServices(&services_);
-    Redraw_UseBarcodeEngine();
     Design_Canvases().Resize(400, 280);
   }
   void TearDown() override {
     Redraw_SetServices(nullptr);
-    Redraw_SetBarcodeRenderer(nullptr);
     StateTest::TearDown();
   }
   PageServices services_;

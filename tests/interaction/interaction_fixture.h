@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "interaction/services.h"
+#include "label_draw/label_redraw.h"
 #include "model/app_services.h"
-#include "render/label_redraw.h"
 #include "test_support.h"
 #include "undo/undo_history.h"
 

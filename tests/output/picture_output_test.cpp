@@ -58,7 +58,11 @@ TEST_F(PictureOutputTest, MissingLinkedFilesAreReportedOncePerJob) {
   ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
   EXPECT_EQ(ui_.asked().size(), 2u);
   EXPECT_EQ(canvas->Of("Line").size(), 4u);
-  EXPECT_EQ(canvas->Of("TextOut").at(0).text, test::Gbk("图片链接丢失"));
+  const Text note = test::Gbk("图片链接丢失");
+  EXPECT_EQ(canvas->Of("TextOut").at(0).text, note);
+  // The note stands in the middle of the 400 x 200 box.
+  const int w = canvas->TextWidth(note), h = canvas->TextHeight(note);
+  EXPECT_EQ(canvas->Of("TextOut").at(0).args, (std::vector<std::int64_t>{(400 - w) / 2, (200 - h) / 2}));
   // A one-object drawer stops on it.
   EXPECT_EQ(PrintEngine::PrintObject(test::Label().On(*printer), 1, 0, 0), 0);
 }

@@ -34,7 +34,7 @@
 #include "platform/text.h"
 #include "properties/barcode_page.h"
 #include "properties/widgets/colour_picker.h"
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 #include "storage/label_store.h"
 #include "test_support.h"
 #include "undo/undo_history.h"

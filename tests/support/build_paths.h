@@ -9,7 +9,7 @@
 
 namespace kv::test {
 
-// Root of the checkout; Source("tests/render/golden") is a folder in it.
+// Root of the checkout; Source("tests/label_draw/golden") is a folder in it.
 const char* SourceRoot();
 std::string Source(const std::string& relative);
 

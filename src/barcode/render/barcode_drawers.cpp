@@ -3,8 +3,15 @@
 #include <algorithm>
 
 #include "barcode/render/two_d_layout.h"
+#include "model/translation.h"
 #include "platform/saturate.h"
+#include "platform/text.h"
 #include "render/canvas_style.h"
+#include "render/canvas_target.h"
+
+// Styles are written with designated initialisers; members left out keep
+// their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace kv {
 
@@ -82,6 +89,12 @@ void Barcode2D_Draw(const DrawFrame& f, const Barcode2DSettings& bc, const std::
       TwoD_KeptRunRects(rows, module, module * float(ratio), bc.rotation, b[0], b[1], b[2], b[3]);
   if (ground) t.FillKeptRectsOnGround(box, bc.backgroundColour, runs.rects, bc.moduleColour, runs.identity);
   else t.FillKeptRects(runs.rects, runs.identity);
+}
+
+void Barcode_DrawFailureFrame(gdi::Canvas& canvas, const Box& box) {
+  Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
+  CanvasTarget target(canvas);
+  Draw_Placeholder(target, box, Lang_Translate(Text_Utf8ToGbk("不能生成条码")), NotePlace::kNearTop);
 }
 
 }  // namespace kv

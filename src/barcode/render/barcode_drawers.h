@@ -1,18 +1,18 @@
 // The drawers of the two barcode kinds over a drawing target
 // (render/draw_target.h), one for each kind and every output: the design
-// canvas's redraw reaches them through its BarcodeRenderer
-// (redraw_barcodes.h), the label output engine (printer, preview, label
-// picture) and the barcode picture export call them. What only one output
-// does around them (the design canvas's 2-D rendering cache, its failure
-// frame and marks of variable data; the job told of a symbol its data does
-// not give) is the caller's.
+// canvas's redraw and the template preview (label_draw/object_drawers.h),
+// the label output engine (printer, preview, label picture) and the barcode
+// picture export call them. What only one output does around them (the
+// design canvas's 2-D rendering cache and marks of variable data; the job
+// told of a symbol its data does not give) is the caller's.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "barcode/render/barcode_engine.h"
-#include "render/object_drawers.h"
+#include "platform/gdi/canvas.h"
+#include "render/draw_frame.h"
 
 namespace kv {
 
@@ -39,5 +39,9 @@ float Barcode2D_ModuleSize(float moduleMil, double zoom);
 // after a MaxiCode.
 void Barcode2D_Draw(const DrawFrame& frame, const Barcode2DSettings& settings, const std::vector<std::string>& rows,
                     const Box& box, float module);
+
+// The design canvas's frame of a symbol that could not be encoded, drawn
+// instead of it: red crossed box and "不能生成条码" centred near the top.
+void Barcode_DrawFailureFrame(gdi::Canvas& canvas, const Box& box);
 
 }  // namespace kv

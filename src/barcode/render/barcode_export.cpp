@@ -18,6 +18,7 @@
 #include "platform/gdi/canvas.h"
 #include "platform/text.h"
 #include "render/barcode2d_cache.h"
+#include "render/canvas_target.h"
 
 namespace kv {
 

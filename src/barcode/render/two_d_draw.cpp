@@ -3,6 +3,7 @@
 #include "barcode/render/barcode_drawers.h"
 #include "barcode/render/two_d_layout.h"
 #include "platform/gdi/canvas.h"
+#include "render/canvas_target.h"
 
 namespace kv {
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "label_draw/label_redraw.h"
 #include "model/data_links.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
 #include "model/translation.h"
 #include "platform/hook_tables.h"
 #include "platform/text.h"
-#include "render/label_redraw.h"
 
 namespace kv {
 

@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "label_draw/preview_renderer.h"
 #include "model/translation.h"
 #include "platform/text.h"
-#include "render/preview_renderer.h"
 
 namespace kv {
 

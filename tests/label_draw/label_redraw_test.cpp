@@ -5,9 +5,12 @@
 #include <limits>
 #include <utility>
 
+#include "barcode/render/two_d_symbol.h"
+#include "label_draw/label_redraw.h"
+#include "label_draw/object_drawers.h"
+#include "linear_barcode_fixture.h"
 #include "render/barcode2d_cache.h"
-#include "render/label_redraw.h"
-#include "render/object_drawers.h"
+#include "render/canvas_style.h"
 #include "render_test_objects.h"
 #include "test_support.h"
 
@@ -24,29 +27,6 @@ struct FakeServices : RedrawServices {
   std::vector<int> marks;
 };
 
-// Counts encodings; "FAIL" in the data fails. Rows: one row of 10 modules
-// per character.
-struct FakeBarcodes : BarcodeRenderer {
-  int Encode2D(const Barcode2DSettings&, const Text& data, List<Text>& rows) override {
-    ++encodes;
-    if (data.find("FAIL") != Text::npos) return 0;
-    rows.Clear();
-    for (std::size_t i = 0; i < std::max<std::size_t>(1, data.size()); ++i) rows.Append("5,-5");
-    return 1;
-  }
-  void Draw2D(const DrawFrame& frame, const Barcode2DSettings&, const List<Text>&,
-              const std::array<float, 4>& b) override {
-    ++draws;
-    frame.target.Rectangle(int(b[0]), int(b[1]), int(b[2]), int(b[3]));
-  }
-  void DrawLinear(const DrawFrame&, const BarcodeSettings& copy, const std::array<float, 4>&) override {
-    linearData.push_back(copy.data);
-  }
-  int encodes = 0;
-  int draws = 0;
-  std::vector<Text> linearData;
-};
-
 class RedrawTest : public test::StateTest {
  protected:
   void SetUp() override {
@@ -54,14 +34,12 @@ class RedrawTest : public test::StateTest {
     state().viewZoom = 1.0;
     Design_Canvases().Resize(400, 300);
     Redraw_SetServices(&services_);
-    Redraw_SetBarcodeRenderer(&barcodes_);
     Redraw_State() = RedrawState{};
     Design_Canvases().Work().SetRecorder(&rec_);
   }
   void TearDown() override {
     Design_Canvases().Work().SetRecorder(nullptr);
     Redraw_SetServices(nullptr);
-    Redraw_SetBarcodeRenderer(nullptr);
     StateTest::TearDown();
   }
   static LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
@@ -74,7 +52,6 @@ class RedrawTest : public test::StateTest {
     return out;
   }
   FakeServices services_;
-  FakeBarcodes barcodes_;
   gdi::DcRecorder rec_;
 };
 
@@ -269,6 +246,17 @@ TEST_F(RedrawTest, PicturePlaceholders) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, test::Gbk("图片链接丢失"));
   EXPECT_EQ(texts[1].text, "photo");
+  // A note is centred across its 1000-unit box, its top half its height below the box's top.
+  gdi::Canvas measure;
+  measure.SetUnit(gdi::kUnitHundredthMm);
+  CanvasStyle style;
+  style.brushStyle = 0;
+  style.textColour = kMarkRed;
+  Canvas_ApplyStyle(&measure, style);
+  for (const gdi::DcRecord& note : texts) {
+    const int w = measure.TextWidth(note.text), h = measure.TextHeight(note.text);
+    EXPECT_EQ(note.args, (std::vector<std::int64_t>{(1000 - w) / 2, h / 2})) << note.text;
+  }
   EXPECT_EQ(rec_.Of("Rectangle").size(), 4u);
   EXPECT_TRUE(rec_.Of("StretchBlt").empty());
 }
@@ -385,83 +373,95 @@ LabelObject& AddQr(const char* data) {
   return *Objects_At(state().labelObjects.Count());
 }
 
+// Rows no encoder gives for the tests' data: a redraw that keeps them drew
+// from the stored rows without encoding again.
+const List<Text> kStoredRows{"3,-3", "3,-3"};
+
+// The module rows the encoder gives for a symbol's settings and data.
+List<Text> Encoded(Barcode2DSettings settings, const Text& data) {
+  List<Text> rows;
+  EXPECT_EQ(Barcode2D_EncodeRows(settings, data, rows), 1) << data;
+  return rows;
+}
+
 TEST_F(RedrawTest, MovingAndZoomingDoNotReEncode) {
   LabelObject& o = AddQr("ABCD");
   LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(barcodes_.encodes, 1);
-  // 10 modules of 25.4 units across, 4 rows down.
-  EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 100 + 254);
-  EXPECT_FLOAT_EQ(o.body.points.At(2)->y, 100 + 4 * 25.4f);
-  o.body.points = {{500, 500}, {754, 601.6f}};
+  Barcode2DSettings& bc = o.body.barcode2D();
+  ASSERT_EQ(bc.moduleRows.Items(), Encoded(bc, "ABCD").Items());
+  // A version 1 symbol: 21 modules of 25.4 units each way.
+  EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 100 + 21 * 25.4f);
+  EXPECT_FLOAT_EQ(o.body.points.At(2)->y, 100 + 21 * 25.4f);
+  bc.moduleRows = kStoredRows;
+  o.body.points = {{500, 500}, {652.4f, 550.8f}};
   state().viewZoom = 4;
+  rec_.Clear();
   LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(barcodes_.encodes, 1);
-  EXPECT_EQ(barcodes_.draws, 2);
-  // A module-width change refits without encoding.
-  o.body.barcode2D().moduleWidth = 20;
+  EXPECT_EQ(bc.moduleRows.Items(), kStoredRows.Items());
+  EXPECT_FALSE(rec_.Of("FillRect").empty());  // the stored symbol is drawn
+  // A module-width change refits to the stored rows without encoding.
+  bc.moduleWidth = 20;
   LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(barcodes_.encodes, 1);
-  EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 500 + 508);
-  o.body.barcode2D().data = "ABCDE";
+  EXPECT_EQ(bc.moduleRows.Items(), kStoredRows.Items());
+  EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 500 + 6 * 50.8f);
+  EXPECT_FLOAT_EQ(o.body.points.At(2)->y, 500 + 2 * 50.8f);
+  bc.data = "ABCDE";
   LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(barcodes_.encodes, 2);
+  EXPECT_EQ(bc.moduleRows.Items(), Encoded(bc, "ABCDE").Items());
 }
 
 TEST_F(RedrawTest, PrefixAndSuffixDoNotForceEncoding) {
   LabelObject& o = AddQr("123");
-  o.body.barcode2D().addCharacters = true;
-  o.body.barcode2D().prefix = "<";
-  o.body.barcode2D().suffix = ">";
+  Barcode2DSettings& bc = o.body.barcode2D();
+  bc.addCharacters = true;
+  bc.prefix = "<";
+  bc.suffix = ">";
   LabelEditor::Redraw(DesignView_OfState());
-  LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(barcodes_.encodes, 1);
-  EXPECT_EQ(o.body.barcode2D().moduleRows.Count(), 5);
   // The symbol encodes the added characters; the object keeps its own data.
-  EXPECT_EQ(o.body.barcode2D().data, "123");
-  EXPECT_EQ(o.body.barcode2D().cachedData, "<123>");
+  EXPECT_EQ(bc.moduleRows.Items(), Encoded(bc, "<123>").Items());
+  EXPECT_EQ(bc.data, "123");
+  EXPECT_EQ(bc.cachedData, "<123>");
+  bc.moduleRows = kStoredRows;
+  LabelEditor::Redraw(DesignView_OfState());
+  EXPECT_EQ(bc.moduleRows.Items(), kStoredRows.Items());
 }
 
 // A MaxiCode of fixed size is placed with the fixed module; the object keeps
 // the module width it was given.
 TEST_F(RedrawTest, FixedSizeMaxiCodeKeepsItsModuleWidth) {
-  LabelObject& o = AddQr("123");
-  o.body.barcode2D().symbology = kSymbologyMaxiCode;
-  o.body.barcode2D().maxiCode.fixedSize = true;
-  o.body.barcode2D().moduleWidth = 20;
+  LabelObject& o = AddQr("Hello world");
+  Barcode2DSettings& bc = o.body.barcode2D();
+  bc.symbology = kSymbologyMaxiCode;
+  bc.maxiCode.mode = "2";
+  bc.maxiCode.postalCode = "152382802";
+  bc.maxiCode.countryCode = "840";
+  bc.maxiCode.serviceClass = "001";
+  bc.maxiCode.secondaryMessage = "Hello world";
+  bc.maxiCode.fixedSize = true;
+  bc.moduleWidth = 20;
   LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(barcodes_.draws, 1);
+  EXPECT_EQ(bc.moduleRows.Items(), Encoded(bc, "Hello world").Items());
+  EXPECT_FALSE(rec_.Of("Polygon").empty());  // its hexagons
   EXPECT_EQ(o.body.barcode2D().moduleWidth, 20.0f);
   EXPECT_GT(o.body.points.At(2)->x, 100 + 20 * 2.54f * 30);  // the fixed module is wider
 }
 
 TEST_F(RedrawTest, FailedEncodingShowsTheFailureFrameNotTheOldSymbol) {
   LabelObject& o = AddQr("GOOD");
+  Barcode2DSettings& bc = o.body.barcode2D();
   LabelEditor::Redraw(DesignView_OfState());
-  o.body.barcode2D().data = "FAIL";
-  rec_.Clear();
-  barcodes_.draws = 0;
-  LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(barcodes_.draws, 0);
-  ASSERT_EQ(rec_.Of("TextOut").size(), 1u);
-  EXPECT_EQ(rec_.Of("TextOut")[0].text, test::Gbk("不能生成条码"));
-  EXPECT_EQ(o.body.barcode2D().cachedData, "GOOD");  // the next redraw tries again
-  LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(barcodes_.encodes, 3);
-}
-
-// Without a barcode service installed the redraw leaves the symbols out: no
-// failure frame, the stored rows and box as they were, the data marks kept.
-TEST_F(RedrawTest, WithoutABarcodeRendererSymbolsAreLeftOut) {
-  Redraw_SetBarcodeRenderer(nullptr);
-  LabelObject& o = AddQr("ABCD");
-  o.body.barcode2D().dataKind = kBarcodeField;
-  o.body.barcode2D().link.fieldName = "code";
-  const std::vector<Text> rows = o.body.barcode2D().moduleRows.Items();
-  LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(o.body.barcode2D().moduleRows.Items(), rows);
-  EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 101);
-  ASSERT_EQ(rec_.Of("TextOut").size(), 1u);
-  EXPECT_EQ(rec_.Of("TextOut")[0].text, "code");
+  const std::vector<Text> good = bc.moduleRows.Items();
+  bc.data = Text(3000, 'a');  // more than the largest QR Code holds
+  for (int redraw = 1; redraw <= 2; ++redraw) {
+    rec_.Clear();
+    LabelEditor::Redraw(DesignView_OfState());
+    EXPECT_TRUE(rec_.Of("FillRect").empty()) << redraw;
+    ASSERT_EQ(rec_.Of("TextOut").size(), 1u) << redraw;
+    EXPECT_EQ(rec_.Of("TextOut")[0].text, test::Gbk("不能生成条码")) << redraw;
+    // The rows and the cache stay, so the next redraw tries again.
+    EXPECT_EQ(bc.moduleRows.Items(), good) << redraw;
+    EXPECT_EQ(bc.cachedData, "GOOD") << redraw;
+  }
 }
 
 TEST_F(RedrawTest, BoundBarcodesGetTheirMarks) {
@@ -469,18 +469,20 @@ TEST_F(RedrawTest, BoundBarcodesGetTheirMarks) {
   o.body.barcode2D().dataKind = kBarcodeField;
   o.body.barcode2D().link.fieldName = "code";
   o.body.barcode2D().symbology = 57;  // no symbol, marks only
-  LabelObject& linear = Add(kKindBarcode, 1000, 1000, 2000, 1500);
-  linear.body.barcode().data = "12";
+  LabelObject& linear = Add(kKindBarcode, 1000, 1000, 3000, 1500);
+  linear.body.barcode() = test::LinearSettings(33, "12");
+  linear.body.barcode().showText = true;
   linear.body.barcode().addCharacters = true;
   linear.body.barcode().prefix = "A";
   linear.body.barcode().suffix = "Z";
   linear.body.barcode().dataKind = kBarcodeSerial;
+  const std::vector<Text> rows = Objects_At(1)->body.barcode2D().moduleRows.Items();
   LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_EQ(barcodes_.encodes, 0);
-  EXPECT_EQ(Args("Rectangle"), (std::vector<std::vector<std::int64_t>>{{50, 50, 151, 151}, {950, 950, 2050, 1550}}));
-  ASSERT_EQ(rec_.Of("TextOut").size(), 1u);
-  EXPECT_EQ(rec_.Of("TextOut")[0].text, "code");
-  EXPECT_EQ(barcodes_.linearData, (std::vector<Text>{"A12Z"}));
+  EXPECT_EQ(Objects_At(1)->body.barcode2D().moduleRows.Items(), rows);
+  EXPECT_EQ(Args("Rectangle"), (std::vector<std::vector<std::int64_t>>{{50, 50, 151, 151}, {950, 950, 3050, 1550}}));
+  std::vector<Text> texts;
+  for (const gdi::DcRecord& r : rec_.Of("TextOut")) texts.push_back(r.text);
+  EXPECT_EQ(texts, (std::vector<Text>{"code", "A12Z"}));
 }
 
 // The ten cache tests: which change each one notices.

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "render/object_drawers.h"
+#include "render/draw_frame.h"
 
 namespace kv {
 

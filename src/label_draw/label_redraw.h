@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "label_draw/object_drawers.h"
 #include "model/design_view.h"
 #include "model/label_object.h"
 #include "platform/gdi/canvas.h"
@@ -25,9 +26,8 @@ inline constexpr const char* kCleanCanvasName = "临时画板组件2";
 inline constexpr const char* kParagraphCanvasName = "段落临时画板组件";
 inline constexpr const char* kTextArtCanvasName = "变体字画板";
 
-// Colours and pens of the overlay and of the marks of bound data.
+// Colours and pens of the overlay.
 inline constexpr Colour kGrabbedGuideColour = 0xFFFF00;
-inline constexpr Colour kMarkRed = 0x0000FF;
 inline constexpr int kDefaultGuidePenType = 3;
 inline constexpr Colour kDefaultGuideColour = 0x800080;
 
@@ -63,32 +63,6 @@ class RedrawServices {
   // Whether the in-place paragraph editor is shown.
   virtual bool ParagraphEditorVisible() { return false; }
 };
-
-struct DrawFrame;
-
-// The barcode encoding and drawing of the redraw, supplied by the barcode
-// service (barcode/render/redraw_barcodes.h), which draws with the one
-// drawer of each barcode kind. Without one installed the redraw draws no
-// barcodes.
-class BarcodeRenderer {
- public:
-  virtual ~BarcodeRenderer() = default;
-  // Draws a linear barcode (data already with prefix and suffix) in its box
-  // on the frame's target at the frame's zoom.
-  virtual void DrawLinear(const DrawFrame& /*frame*/, const BarcodeSettings& /*copy*/,
-                          const std::array<float, 4>& /*box*/) {}
-  // Encodes the data of a two-dimensional barcode with the options of its
-  // symbology into rows; 1 on success, 0 with rows untouched otherwise.
-  virtual int Encode2D(const Barcode2DSettings& copy, const Text& data, List<Text>& rows) = 0;
-  // Draws module rows with the copy's module width, rotation and colours on
-  // the frame's target at the frame's zoom.
-  virtual void Draw2D(const DrawFrame& /*frame*/, const Barcode2DSettings& /*copy*/, const List<Text>& /*rows*/,
-                      const std::array<float, 4>& /*box*/) {}
-};
-
-// The design canvas's frame of a symbol that could not be encoded, drawn
-// instead of it: red crossed box and "不能生成条码" centred near the top.
-void Barcode_DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box);
 
 // The canvases of the designer: the three of the redraw and the two
 // per-object composition canvases, all drawing in hundredths of a
@@ -136,26 +110,6 @@ class DesignCanvases {
   bool workRedrawn_ = false;
 };
 
-// Where one object is drawn and how: the label, the canvases, the zoom and
-// offset of the mapping, and whether this is a template preview (zoom 1, no
-// cache, preview marks).
-struct DrawContext {
-  const DesignView* view = nullptr;  // the label the object belongs to
-  gdi::Canvas* target = nullptr;  // the composition canvas
-  gdi::Canvas* paragraph = nullptr;
-  gdi::Canvas* textArt = nullptr;
-  double zoom = 1.0;
-  std::array<float, 2> offset{};
-  bool preview = false;
-  RedrawServices* services = nullptr;
-  BarcodeRenderer* barcodes = nullptr;
-  std::int32_t* paragraphLineHeight = nullptr;
-};
-
-// Maps a label point to the canvas: (x * zoom + offsetX, y * zoom + offsetY)
-// as 32-bit floats.
-gdi::Point Canvas_Truncate(float x, float y);
-std::array<float, 2> Mapping_Apply(const DrawContext& context, const LabelPoint& point);
 // Canvas offset of the design canvas: (labelOrigin + scroll origin) x zoom x 100.
 std::array<float, 2> Mapping_Offset(const std::array<float, 2>& labelOrigin, const std::array<float, 2>& scroll,
                                     double zoom);
@@ -200,22 +154,16 @@ RedrawState& Redraw_State();
 // The designer's canvases (made on first use; needs the Qt application).
 DesignCanvases& Design_Canvases();
 // What the design-canvas redraw calls above it: the page-view and interaction
-// services (empty: the defaults, which draw no marks) and the barcode drawing
-// (empty: no barcodes are drawn).
+// services (empty: the defaults, which draw no marks).
 struct RedrawHooks {
   RedrawServices* services = nullptr;
-  BarcodeRenderer* barcodes = nullptr;
 
-  std::vector<HookSeam> Seams() const { return {KV_SEAM(services), KV_SEAM(barcodes)}; }
+  std::vector<HookSeam> Seams() const { return {KV_SEAM(services)}; }
 };
-// Installs the page-view and interaction services and the barcode drawing
-// the redraw calls; nullptr puts the default services back and leaves the
-// redraw without barcodes.
+// Installs the page-view and interaction services the redraw calls; nullptr
+// puts the default services back.
 void Redraw_SetServices(RedrawServices* services);
-void Redraw_SetBarcodeRenderer(BarcodeRenderer* barcodes);
 RedrawServices& Redraw_Services();
-// The installed barcode drawing; nullptr when none is.
-BarcodeRenderer* Redraw_BarcodeRenderer();
 
 namespace LabelEditor {
 
@@ -239,9 +187,6 @@ void RepaintChanged(const DesignView& view, const ObjectsDamage& before, const s
 void RedrawMarks(const DesignView& view);
 // The view's guide line of a 1-based index, as dragged, on the main canvas.
 void DrawGrabbedGuideLine(const DesignView& view, int index, const std::array<float, 2>& offset);
-
-// The corners of a diamond in its box: top, right, bottom, left.
-std::array<std::int32_t, 8> DiamondVertices(float left, float top, float right, float bottom);
 
 }  // namespace LabelEditor
 

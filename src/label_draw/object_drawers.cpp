@@ -1,4 +1,4 @@
-#include "render/object_drawers.h"
+#include "label_draw/object_drawers.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -7,6 +7,9 @@
 #include <cmath>
 #include <type_traits>
 
+#include "barcode/render/barcode_drawers.h"
+#include "barcode/render/two_d_symbol.h"
+#include "label_draw/text_drawers.h"
 #include "model/app_services.h"
 #include "model/gbk_chars.h"
 #include "model/translation.h"
@@ -15,9 +18,9 @@
 #include "platform/text.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"
+#include "render/canvas_target.h"
 #include "render/curve_path.h"
 #include "render/picture.h"
-#include "render/text_drawers.h"
 #include "variable/data_format.h"
 #include "variable/date_text.h"
 #include "variable/text_segment.h"
@@ -33,8 +36,6 @@ namespace {
 gdi::Canvas& Target(DrawContext& c) { return *c.target; }
 std::int32_t T(double v) { return Coord_Truncate(v); }
 
-void RectangleOver(gdi::Canvas& canvas, const Box& b) { canvas.Rectangle(T(b[0]), T(b[1]), T(b[2]), T(b[3])); }
-
 // Red dotted frame round a box, grown by margin canvas units.
 void RedFrame(gdi::Canvas& canvas, const Box& b, float margin) {
   Canvas_ApplyStyle(&canvas, CanvasStyle{.penStyle = 3, .penColour = kMarkRed, .brushStyle = 0,
@@ -42,81 +43,20 @@ void RedFrame(gdi::Canvas& canvas, const Box& b, float margin) {
   canvas.Rectangle(T(b[0] - margin), T(b[1] - margin), T(b[2] + margin), T(b[3] + margin));
 }
 
-void CentredText(gdi::Canvas& canvas, const Box& b, const Text& text) {
-  const int w = canvas.TextWidth(text), h = canvas.TextHeight(text);
-  canvas.Text(T(b[0] + (double(b[2]) - b[0] - w) / 2), T(b[1] + h / 2.0), text);
-}
-
 Text Gbk(const char* utf8) { return Text_Utf8ToGbk(utf8); }
 
 }  // namespace
 
-// ------------------------------------------------------------ canvas helpers
+gdi::Point Canvas_Truncate(float x, float y) { return {Coord_Truncate(x), Coord_Truncate(y)}; }
 
-void Canvas_DrawPlaceholder(gdi::Canvas& canvas, const Box& b, const Text& text) {
-  RectangleOver(canvas, b);
-  canvas.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
-  canvas.Line(T(b[0]), T(b[3]), T(b[2]), T(b[1]));
-  if (!text.empty()) CentredText(canvas, b, text);
+std::array<float, 2> Mapping_Apply(const DrawContext& context, const LabelPoint& p) {
+  return {float(double(p.x) * context.zoom + context.offset[0]), float(double(p.y) * context.zoom + context.offset[1])};
 }
 
-QRgb Gradient_PixelColour(std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h, int direction,
-                          Colour first, Colour second) {
-  const int dir = std::clamp(direction, 1, 8);
-  const double reach = 2.0 * double(std::min(w, h));
-  const double x = double(rx), y = double(ry);
-  double t = 0;
-  switch (dir) {
-    case 1: t = h > 1 ? y / double(h - 1) : 0; break;
-    case 2: t = w > 1 ? x / double(w - 1) : 0; break;
-    case 5: t = h > 1 ? (double(h - 1) - y) / double(h - 1) : 0; break;
-    case 6: t = w > 1 ? (double(w - 1) - x) / double(w - 1) : 0; break;
-    case 3: t = (x + y) / reach; break;
-    case 4: t = ((double(w - 1) - x) + y) / reach; break;
-    case 7: t = ((double(w - 1) - x) + (double(h - 1) - y)) / reach; break;
-    default: t = (x + (double(h - 1) - y)) / reach; break;
-  }
-  t = std::clamp(t, 0.0, 1.0);
-  auto channel = [](Colour c, int shift) { return double((c >> shift) & 0xFF); };
-  auto mix = [&](int shift) { return int(channel(first, shift) + (channel(second, shift) - channel(first, shift)) * t); };
-  return qRgb(mix(0), mix(8), mix(16));
-}
-
-QImage Gradient_Image(int width, int height, int direction, Colour first, Colour second) {
-  if (width < 1 || height < 1) return QImage();
-  QImage image(width, height, QImage::Format_RGB32);
-  if (image.isNull()) return image;
-  for (int py = 0; py < height; ++py) {
-    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(py));
-    for (int px = 0; px < width; ++px) row[px] = Gradient_PixelColour(px, py, width, height, direction, first, second);
-  }
-  return image;
-}
-
-void Canvas_GradientRect(gdi::Canvas& canvas, int x, int y, int width, int height, int direction, Colour first,
-                         Colour second) {
-  if (width < 1 || height < 1) return;
-  const int dir = std::clamp(direction, 1, 8);
-  // The whole rectangle in device pixels; only its part on the canvas is
-  // computed, pixel for pixel, so a huge box costs no more than the canvas.
-  const std::int64_t left = canvas.ToPixels(x), top = canvas.ToPixels(y);
-  const std::int64_t w = std::max<std::int64_t>(1, std::int64_t(canvas.ToPixels(x + width)) - left);
-  const std::int64_t h = std::max<std::int64_t>(1, std::int64_t(canvas.ToPixels(y + height)) - top);
-  const std::int64_t vx0 = std::max<std::int64_t>(0, left), vy0 = std::max<std::int64_t>(0, top);
-  const std::int64_t vx1 = std::min<std::int64_t>(canvas.PixelWidth(), left + w);
-  const std::int64_t vy1 = std::min<std::int64_t>(canvas.PixelHeight(), top + h);
-  if (vx1 <= vx0 || vy1 <= vy0) return;
-  QImage image(int(vx1 - vx0), int(vy1 - vy0), QImage::Format_RGB32);
-  if (image.isNull()) return;
-  for (std::int64_t py = 0; py < image.height(); ++py) {
-    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(int(py)));
-    for (std::int64_t px = 0; px < image.width(); ++px)
-      row[px] = Gradient_PixelColour(vx0 + px - left, vy0 + py - top, w, h, dir, first, second);
-  }
-  // Pixel edges convert to drawing units and back exactly, so the picture
-  // lands one to one.
-  const int ux = canvas.FromPixels(int(vx0)), uy = canvas.FromPixels(int(vy0));
-  canvas.DrawImage(image, ux, uy, canvas.FromPixels(int(vx1)) - ux, canvas.FromPixels(int(vy1)) - uy);
+std::array<std::int32_t, 8> LabelEditor::DiamondVertices(float left, float top, float right, float bottom) {
+  const std::int32_t xm = Coord_Truncate(left + (double(right) - left) / 2);
+  const std::int32_t ym = Coord_Truncate(top + (double(bottom) - top) / 2);
+  return {xm, Coord_Truncate(top), Coord_Truncate(right), ym, xm, Coord_Truncate(bottom), Coord_Truncate(left), ym};
 }
 
 namespace {
@@ -156,14 +96,6 @@ const QImage& DataSource_Icon(bool set) {
 }
 
 // ------------------------------------------------------------ shapes
-
-std::int32_t DrawFrame::ToTarget(double hundredthMm) const {
-  return toTarget ? toTarget(hundredthMm) : T(hundredthMm);
-}
-
-float DrawFrame::FromTarget(float targetUnits) const { return fromTarget ? fromTarget(targetUnits) : targetUnits; }
-
-void DrawFrame::SetStyle(const CanvasStyle& style) const { target.SetStyle(CanvasStyle_Resolve(style, toTarget)); }
 
 namespace {
 
@@ -268,53 +200,6 @@ void Draw_Polygon(const DrawFrame& f, const LabelObjectBody& copy) {
   if (points.size() >= 2) f.target.Polygon(points);
 }
 
-// ------------------------------------------------------------ the design canvas as a target
-
-void CanvasTarget::FillRects(const std::vector<IntRect>& rects) { Canvas_FillRects(canvas_, rects); }
-void CanvasTarget::FillKeptRects(const std::vector<IntRect>& rects, KeptIdentity kept) {
-  Canvas_FillRects(canvas_, rects, kept);
-}
-
-void CanvasTarget::FillRectsOnGround(const IntRect& ground, Colour groundColour, const std::vector<IntRect>& rects,
-                                     Colour colour) {
-  FillKeptRectsOnGround(ground, groundColour, rects, colour, 0);
-}
-
-void CanvasTarget::FillKeptRectsOnGround(const IntRect& ground, Colour groundColour,
-                                         const std::vector<IntRect>& rects, Colour colour, KeptIdentity kept) {
-  // The canvas fills the ground in its own colour and keeps its style when
-  // the rectangles' colour is the one it fills in already.
-  if (composing_ || style_.brushColour != colour) {
-    DrawTarget::FillRectsOnGround(ground, groundColour, rects, colour);
-    return;
-  }
-  Canvas_FillRectsOnGround(canvas_, ground, groundColour, rects, kept);
-}
-
-void CanvasTarget::SetStyle(const OutputStyle& style) {
-  style_ = style;
-  Canvas_SetStyle(Current(), style);
-}
-
-void CanvasTarget::GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) {
-  Canvas_GradientRect(canvas_, x, y, width, height, direction, first, second);
-}
-
-void CanvasTarget::DrawImage(const QImage& image, int x, int y, int width, int height, Colour transparentKey) {
-  // The canvas draws a picture of no size at its own size: an empty box draws nothing.
-  if (width == 0 || height == 0) return;
-  if (transparentKey == kNoColour) {
-    canvas_.DrawImage(image, x, y, width, height);
-    return;
-  }
-  gdi::Bitmap bitmap = gdi::Bitmap_FromImage(image);
-  if (!bitmap) return;
-  gdi::DeviceContext from;
-  from.SelectBitmap(bitmap);
-  canvas_.Dc().TransparentBlt({x, y}, {width, height}, from, {0, 0}, {image.width(), image.height()},
-                              transparentKey);
-}
-
 // ------------------------------------------------------------ pictures
 
 void Draw_Picture(const DrawFrame& f, const PictureSettings& pic, QImage image, const Box& b) {
@@ -337,7 +222,7 @@ void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, const LabelObjectBod
   switch (pic.source) {
     case kPictureLinked:
       if (!File_Exists(path)) {
-        Canvas_DrawPlaceholder(canvas, b, Lang_Translate(Gbk("图片链接丢失")));
+        Draw_Placeholder(f.target, b, Lang_Translate(Gbk("图片链接丢失")), NotePlace::kNearTop);
         return;
       }
       if (bytes->empty()) bytes = &(loaded = Picture_LoadBitmap(path));
@@ -346,19 +231,19 @@ void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, const LabelObjectBod
       break;
     case kPictureField:
       if (!pic.fieldName.empty()) {
-        Canvas_DrawPlaceholder(canvas, b, pic.fieldName);
+        Draw_Placeholder(f.target, b, pic.fieldName, NotePlace::kNearTop);
         return;
       }
       if (bytes->empty()) bytes = &(loaded = Picture_LoadBitmap(path));
       break;
     default:
       // An unknown source has no picture: the frame, never stale pixels.
-      Canvas_DrawPlaceholder(canvas, b, Text());
+      Draw_Placeholder(f.target, b, Text(), NotePlace::kNearTop);
       return;
   }
   const QImage image = gdi::Image_DecodePicture(*bytes);
   if (image.isNull()) {
-    Canvas_DrawPlaceholder(canvas, b, Text());
+    Draw_Placeholder(f.target, b, Text(), NotePlace::kNearTop);
     return;
   }
   Draw_Picture(f, pic, image, b);
@@ -377,7 +262,7 @@ void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, const LabelObjectB
   const ParagraphSettings* shownAs = &body.paragraph();
   const ParagraphSettings& para = body.paragraph();
   const bool typedInPlace =
-      c.view && index == c.view->currentObject && c.services && c.services->ParagraphEditorVisible();
+      c.view && index == c.view->currentObject && c.paragraphEditorShown;
   const bool showName = para.dataMode == kParagraphField && ShowsFieldName(c);
   ParagraphDrawing drawing{.lineLeft = [](double, double) { return 0.0; }, .widthsByB = c.preview,
                            .mark = c.preview ? DataMark::kNone : DataMark::kVariable};
@@ -462,10 +347,10 @@ void Draw_DesignText(DrawContext& c, const DrawFrame& f, const LabelObjectBody& 
 namespace {
 
 // The design canvas's marks of a barcode's variable data; the template preview shows none.
-void DataMarks(const DrawContext& c, gdi::Canvas& canvas, const Box& b, int dataKind, const Text& fieldName) {
+void DataMarks(const DrawContext& c, CanvasTarget& target, const Box& b, int dataKind, const Text& fieldName) {
   if (dataKind <= 0 || c.preview) return;
-  RedFrame(canvas, b, 50);
-  if (dataKind == kBarcodeField) CentredText(canvas, b, fieldName);
+  RedFrame(target.Canvas(), b, 50);
+  if (dataKind == kBarcodeField) Draw_BoxNote(target, b, fieldName, NotePlace::kNearTop);
 }
 
 Box StoredBox(const DrawContext& c, const LabelObjectBody& body) {
@@ -478,6 +363,12 @@ Box StoredBox(const DrawContext& c, const LabelObjectBody& body) {
 // zoom in the canvas's hundredths of a millimetre; a barcode places no points.
 DrawFrame BarcodeFrame(const DrawContext& c, CanvasTarget& target) {
   return DrawFrame{target, c.zoom, nullptr, 0, nullptr};
+}
+
+// A 2-D symbol from its rows at the context's zoom.
+void DrawSymbol(const DrawContext& c, CanvasTarget& target, const Barcode2DSettings& bc, const List<Text>& rows,
+                const Box& b) {
+  Barcode2D_Draw(BarcodeFrame(c, target), bc, rows.Items(), b, Barcode2D_ModuleSize(bc.moduleWidth, c.zoom));
 }
 
 }  // namespace
@@ -502,8 +393,10 @@ void Draw_Barcode(DrawContext& c, const BarcodeSettings& given, const Box& b) {
   const BarcodeSettings& bc = WithAddedCharacters(given);
   Canvas_ApplyStyle(&canvas, CanvasStyle{});
   CanvasTarget target(canvas);
-  if (c.barcodes) c.barcodes->DrawLinear(BarcodeFrame(c, target), bc, b);
-  DataMarks(c, canvas, b, bc.dataKind, bc.link.fieldName);
+  // The bar/space adjustment is a printer setting; the canvas does not read it.
+  BarcodeEngine engine(c.zoom);
+  Barcode_Draw(BarcodeFrame(c, target), engine, bc, bc.data, b);
+  DataMarks(c, target, b, bc.dataKind, bc.link.fieldName);
 }
 
 void Draw_Barcode2D(DrawContext& c, const Barcode2DSettings& given, int index, Box& b) {
@@ -518,10 +411,9 @@ void Draw_Barcode2D(DrawContext& c, const Barcode2DSettings& given, int index, B
   if (c.preview) {
     // Nothing is cached: the symbol is encoded and drawn.
     if (known) {
-      if (!c.barcodes) return;
       thread_local List<Text> rows;
-      if (c.barcodes->Encode2D(bc, bc.data, rows)) {
-        c.barcodes->Draw2D(BarcodeFrame(c, target), bc, rows, b);
+      if (Barcode2D_EncodeRows(bc, bc.data, rows)) {
+        DrawSymbol(c, target, bc, rows, b);
       } else {
         Barcode_DrawFailureFrame(canvas, b);
         return;
@@ -532,7 +424,7 @@ void Draw_Barcode2D(DrawContext& c, const Barcode2DSettings& given, int index, B
   }
 
   LabelObject* object = Listed(c, index);
-  if (known && object && c.barcodes) {
+  if (known && object) {
     LabelObjectBody& body = object->body;
     Barcode2DSettings& stored = body.barcode2D();
     int (*dataChanged)(const Barcode2DSettings&) = nullptr;
@@ -560,7 +452,7 @@ void Draw_Barcode2D(DrawContext& c, const Barcode2DSettings& given, int index, B
         break;
     }
     if (dataChanged(bc)) {
-      if (!c.barcodes->Encode2D(bc, bc.data, stored.moduleRows)) {
+      if (!Barcode2D_EncodeRows(bc, bc.data, stored.moduleRows)) {
         // The rows and the cache stay, so the next redraw tries again; the
         // old symbol is not shown for data it no longer encodes.
         Barcode_DrawFailureFrame(canvas, b);
@@ -588,14 +480,9 @@ void Draw_Barcode2D(DrawContext& c, const Barcode2DSettings& given, int index, B
       drawn = &placing;
       b = StoredBox(c, body);
     }
-    c.barcodes->Draw2D(BarcodeFrame(c, target), *drawn, stored.moduleRows, b);
+    DrawSymbol(c, target, *drawn, stored.moduleRows, b);
   }
-  DataMarks(c, canvas, b, bc.dataKind, bc.link.fieldName);
-}
-
-void Barcode_DrawFailureFrame(gdi::Canvas& canvas, const std::array<float, 4>& box) {
-  Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
-  Canvas_DrawPlaceholder(canvas, box, Lang_Translate(Gbk("不能生成条码")));
+  DataMarks(c, target, b, bc.dataKind, bc.link.fieldName);
 }
 
 // ------------------------------------------------------------ dispatch

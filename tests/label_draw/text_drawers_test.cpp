@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "label_draw/label_redraw.h"
 #include "render/canvas_style.h"
 #include "render/gdi_text_measure.h"
-#include "render/label_redraw.h"
 #include "render_test_objects.h"
 #include "test_support.h"
 #include "variable/text_layout.h"

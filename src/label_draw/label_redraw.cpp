@@ -1,10 +1,9 @@
-#include "render/label_redraw.h"
+#include "label_draw/label_redraw.h"
 
 #include <cmath>
 
 #include "platform/gdi/hard_text.h"
 #include "render/canvas_style.h"
-#include "render/object_drawers.h"
 
 // Styles are written with designated initialisers; members left out keep
 // their defaults on purpose.
@@ -82,16 +81,10 @@ bool DesignCanvases::Resize(int widthPixels, int heightPixels) {
 
 // ------------------------------------------------------------ mapping
 
-gdi::Point Canvas_Truncate(float x, float y) { return {Coord_Truncate(x), Coord_Truncate(y)}; }
-
 std::array<float, 2> Mapping_Offset(const std::array<float, 2>& labelOrigin, const std::array<float, 2>& scroll,
                                     double zoom) {
   return {float((double(labelOrigin[0]) + scroll[0]) * zoom * 100.0),
           float((double(labelOrigin[1]) + scroll[1]) * zoom * 100.0)};
-}
-
-std::array<float, 2> Mapping_Apply(const DrawContext& context, const LabelPoint& p) {
-  return {float(double(p.x) * context.zoom + context.offset[0]), float(double(p.y) * context.zoom + context.offset[1])};
 }
 
 // ------------------------------------------------------------ editor
@@ -131,17 +124,9 @@ RedrawHooks& Hooks() { return HookTable<RedrawHooks>(); }
 }  // namespace
 
 void Redraw_SetServices(RedrawServices* services) { Hooks().services = services; }
-void Redraw_SetBarcodeRenderer(BarcodeRenderer* barcodes) { Hooks().barcodes = barcodes; }
 RedrawServices& Redraw_Services() { return Hooks().services ? *Hooks().services : g_defaultServices; }
-BarcodeRenderer* Redraw_BarcodeRenderer() { return Hooks().barcodes; }
 
 namespace LabelEditor {
-
-std::array<std::int32_t, 8> DiamondVertices(float left, float top, float right, float bottom) {
-  const std::int32_t xm = Coord_Truncate(left + (double(right) - left) / 2);
-  const std::int32_t ym = Coord_Truncate(top + (double(bottom) - top) / 2);
-  return {xm, Coord_Truncate(top), Coord_Truncate(right), ym, xm, Coord_Truncate(bottom), Coord_Truncate(left), ym};
-}
 
 void DrawGrabbedGuideLine(const DesignView& view, int index, const std::array<float, 2>& offset) {
   const GuideLine* guide = view.guides.At(index);
@@ -172,8 +157,7 @@ DrawContext WorkContext(const DesignView& view, const std::array<float, 2>& offs
   context.textArt = &Design_Canvases().textArt;
   context.zoom = view.zoom;
   context.offset = offset;
-  context.services = &Redraw_Services();
-  context.barcodes = Redraw_BarcodeRenderer();
+  context.paragraphEditorShown = Redraw_Services().ParagraphEditorVisible();
   context.paragraphLineHeight = &Redraw_State().paragraphLineHeight;
   return context;
 }

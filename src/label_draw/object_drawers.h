@@ -6,37 +6,42 @@
 #pragma once
 
 #include <array>
-#include <functional>
+#include <cstdint>
 
-#include "render/draw_target.h"
-#include "render/label_redraw.h"
+#include "model/design_view.h"
+#include "platform/gdi/canvas.h"
+#include "render/draw_frame.h"
 
 namespace kv {
 
-struct CanvasStyle;
-
-using Box = std::array<float, 4>;
-
-// Where a kind drawer draws and at what scale: the target, the zoom of the
-// design's lengths (pen widths, rounded corners), how a length in hundredths
-// of a millimetre becomes target units (null: the target draws in them), the
-// outline width of an arrow head (target units), and where a point of the
-// object's point lists lands on the target, and how a length in target
-// units becomes hundredths of a millimetre (null: as it is).
-struct DrawFrame {
-  DrawTarget& target;
+// Where one object is drawn and how: the label, the canvases, the zoom and
+// offset of the mapping, and whether this is a template preview (zoom 1, no
+// cache, preview marks).
+struct DrawContext {
+  const DesignView* view = nullptr;  // the label the object belongs to
+  gdi::Canvas* target = nullptr;  // the composition canvas
+  gdi::Canvas* paragraph = nullptr;
+  gdi::Canvas* textArt = nullptr;
   double zoom = 1.0;
-  std::function<std::int32_t(double hundredthMm)> toTarget;
-  int arrowPen = 0;
-  std::function<std::array<double, 2>(const LabelPoint&)> place;
-  std::function<float(float targetUnits)> fromTarget;
-
-  std::int32_t ToTarget(double hundredthMm) const;
-  float FromTarget(float targetUnits) const;
-  // Sets the target's whole style: absent members take their defaults, the
-  // pen width converted to target units.
-  void SetStyle(const CanvasStyle& style) const;
+  std::array<float, 2> offset{};
+  bool preview = false;
+  // The in-place paragraph editor is shown over the view's current object,
+  // which then draws only its marks.
+  bool paragraphEditorShown = false;
+  std::int32_t* paragraphLineHeight = nullptr;
 };
+
+// Maps a label point to the canvas: (x * zoom + offsetX, y * zoom + offsetY)
+// as 32-bit floats.
+gdi::Point Canvas_Truncate(float x, float y);
+std::array<float, 2> Mapping_Apply(const DrawContext& context, const LabelPoint& point);
+
+namespace LabelEditor {
+
+// The corners of a diamond in its box: top, right, bottom, left.
+std::array<std::int32_t, 8> DiamondVertices(float left, float top, float right, float bottom);
+
+}  // namespace LabelEditor
 
 // The shape kinds.
 void Draw_Line(const DrawFrame& frame, const LabelObjectBody& copy, const Box& box);
@@ -73,18 +78,6 @@ void Draw_Barcode(DrawContext& context, const BarcodeSettings& barcode, const Bo
 // settings first (a preview encodes its own).
 void Draw_Barcode2D(DrawContext& context, const Barcode2DSettings& barcode, int index, Box& box);
 
-// The canvas's gradient rectangle: colours blended from the first to the
-// second along direction 1..8 (clamped), nothing for a size below 1.
-void Canvas_GradientRect(gdi::Canvas& canvas, int x, int y, int width, int height, int direction, Colour first,
-                         Colour second);
-// The colour of pixel (x, y) of a w x h gradient rectangle, and the whole
-// rectangle as a picture: the one blend every output draws.
-QRgb Gradient_PixelColour(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int direction, Colour first,
-                          Colour second);
-QImage Gradient_Image(int width, int height, int direction, Colour first, Colour second);
-// The frame with crossed diagonals and a centred text of a picture or symbol
-// that cannot be shown.
-void Canvas_DrawPlaceholder(gdi::Canvas& canvas, const Box& box, const Text& text);
 // One of the two 24 x 24 data-source icons (set: the source kind is chosen).
 const QImage& DataSource_Icon(bool set);
 

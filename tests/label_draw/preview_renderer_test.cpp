@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "render/label_redraw.h"
-#include "render/object_drawers.h"
-#include "render/preview_renderer.h"
+#include "label_draw/label_redraw.h"
+#include "label_draw/object_drawers.h"
+#include "label_draw/preview_renderer.h"
 #include "render_test_objects.h"
 #include "test_support.h"
 #include "build_paths.h"
@@ -16,33 +16,8 @@
 namespace kv {
 namespace {
 
-// Draws every 2-D symbol as its box filled, so the picture does not depend
-// on the encoders.
-struct BoxBarcodes : BarcodeRenderer {
-  int Encode2D(const Barcode2DSettings& copy, const Text&, List<Text>& rows) override {
-    if (copy.symbology == kSymbologyDataMatrix) return 0;  // shows the failure mark
-    rows = {"3,-3"};
-    return 1;
-  }
-  void Draw2D(const DrawFrame& frame, const Barcode2DSettings&, const List<Text>&,
-              const std::array<float, 4>& b) override {
-    frame.target.Rectangle(int(b[0]), int(b[1]), int(b[2]), int(b[3]));
-  }
-  void DrawLinear(const DrawFrame& frame, const BarcodeSettings&, const std::array<float, 4>& b) override {
-    for (int x = int(b[0]); x < int(b[2]); x += 60) frame.target.Rectangle(x, int(b[1]), x + 30, int(b[3]));
-  }
-};
-
 class PreviewTest : public test::StateTest {
  protected:
-  void SetUp() override {
-    StateTest::SetUp();
-    Redraw_SetBarcodeRenderer(&barcodes_);
-  }
-  void TearDown() override {
-    Redraw_SetBarcodeRenderer(nullptr);
-    StateTest::TearDown();
-  }
   static LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
     return test::AddObject(kind, x1, y1, x2, y2);
   }
@@ -57,7 +32,6 @@ class PreviewTest : public test::StateTest {
     return page;
   }
   static QImage Render(gdi::Canvas& canvas) { return gdi::Image_Decode(Preview_RenderLabel(DesignView_OfState(), canvas)); }
-  BoxBarcodes barcodes_;
 };
 
 TEST_F(PreviewTest, EmptyLabelIsItsOutlineAtTheLabelSize) {
@@ -189,6 +163,11 @@ TEST_F(PreviewTest, EveryKindMatchesTheGoldenPicture) {
   pic.body.picture().path = "/missing/picture.png";
   pic.body.picture().transparentColour = kNoColour;
   LabelObject& bc = Add(kKindBarcode, 3000, 1400, 4800, 2000);
+  bc.body.barcode().symbology = 33;
+  bc.body.barcode().data = "KV123";
+  bc.body.barcode().options.narrowModule = 10;
+  bc.body.barcode().options.ratio = 2;
+  bc.body.barcode().backgroundColour = 0xFFFFFF;
   bc.body.barcode().dataKind = kBarcodeField;
   Add(kKindDataSource, 5000, 200, 5500, 700);
   LabelObject& text = Add(kKindText, 200, 2200, 201, 2700);
@@ -204,10 +183,13 @@ TEST_F(PreviewTest, EveryKindMatchesTheGoldenPicture) {
   poly.body.polygon() = PolygonShape{{{4400, 2300}, {5600, 2300}, {5000, 3200}}, 1, 1, 0, 0xC0C0C0, 1, 0};
   LabelObject& qr = Add(kKindBarcode2D, 200, 3000, 800, 3600);
   qr.body.barcode2D().symbology = kSymbologyQrCode;
+  qr.body.barcode2D().data = "QR";
+  qr.body.barcode2D().moduleWidth = 15;
+  qr.body.barcode2D().backgroundColour = 0xFFFFFF;
   qr.body.barcode2D().moduleColour = 0;
   qr.body.barcode2D().dataKind = kBarcodePrintInput;
   LabelObject& dm = Add(kKindBarcode2D, 1200, 3000, 2400, 3600);
-  dm.body.barcode2D().symbology = kSymbologyDataMatrix;
+  dm.body.barcode2D().symbology = kSymbologyDataMatrix;  // no data: the failure frame
 
   gdi::Canvas canvas;
   const QImage image = Render(canvas).convertToFormat(QImage::Format_RGB32);
@@ -216,7 +198,7 @@ TEST_F(PreviewTest, EveryKindMatchesTheGoldenPicture) {
   // Text objects' boxes are fitted to their text in the label itself.
   EXPECT_GT(Objects_At(textIndex)->body.points.At(2)->x, 201);
 
-  const std::string golden = kv::test::Source("tests/render/golden/preview_every_kind.png");
+  const std::string golden = kv::test::Source("tests/label_draw/golden/preview_every_kind.png");
   if (std::getenv("KV_UPDATE_GOLDEN")) {
     ASSERT_TRUE(image.save(QString::fromStdString(golden)));
     GTEST_SKIP() << "golden picture written";

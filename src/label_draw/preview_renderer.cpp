@@ -1,12 +1,12 @@
-#include "render/preview_renderer.h"
+#include "label_draw/preview_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "label_draw/label_redraw.h"
+#include "label_draw/object_drawers.h"
 #include "model/app_services.h"
 #include "render/canvas_style.h"
-#include "render/label_redraw.h"
-#include "render/object_drawers.h"
 
 namespace kv {
 
@@ -76,8 +76,7 @@ Bytes Preview_RenderLabel(const DesignView& view, gdi::Canvas& canvas, int shown
   context.textArt = &scratch.textArt;
   context.zoom = fit;
   context.preview = true;
-  context.services = &Redraw_Services();
-  context.barcodes = Redraw_BarcodeRenderer();
+  context.paragraphEditorShown = Redraw_Services().ParagraphEditorVisible();
   context.paragraphLineHeight = nullptr;
 
   const int count = view.objects.Count();
