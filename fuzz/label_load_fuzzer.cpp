@@ -9,7 +9,7 @@
 
 #include "model/global_state.h"
 #include "model/ui_service.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 
 namespace {
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Conversions settle after one more pass; from then on a write of a read
     // gives the same bytes.
     const auto pass = [](const kv::Bytes& bytes) {
-      kv::LabelDocument doc;
+      kv::StoredLabel doc;
       if (!kv::LabelFile_ReadDocument(bytes, doc, {})) std::abort();
       return kv::LabelFile_WriteDocument(doc, "");
     };

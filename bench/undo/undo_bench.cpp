@@ -8,7 +8,7 @@
 #include "model/global_state.h"
 #include "model/layer_list.h"
 #include "../support/bench_label.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "undo/undo_history.h"
 
 namespace kv {

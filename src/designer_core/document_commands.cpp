@@ -164,7 +164,7 @@ void Document_New() {
   Label_NewFromIniDefaults();
 }
 
-void Document_StartEmpty(LabelDocument&& doc) {
+void Document_StartEmpty(StoredLabel&& doc) {
   GlobalState& s = state();
   LabelEditor::ClearClipboard();
   const double zoom = s.viewZoom;
@@ -328,7 +328,7 @@ void App_Exit() {
   Call(hooks.exitProgram);
 }
 
-void Document_InstallLoaded(LabelDocument&& doc, const std::string& path, bool addRecent) {
+void Document_InstallLoaded(StoredLabel&& doc, const std::string& path, bool addRecent) {
   GlobalState& s = state();
   LabelDocument_DropEchoAliases(doc);
   LabelDocument_ToState(std::move(doc));
@@ -336,7 +336,7 @@ void Document_InstallLoaded(LabelDocument&& doc, const std::string& path, bool a
   AfterLoad(path, addRecent);
 }
 
-void Document_StartFromTemplate(LabelDocument&& doc, const std::string& templatePath) {
+void Document_StartFromTemplate(StoredLabel&& doc, const std::string& templatePath) {
   GlobalState& s = state();
   LabelDocument_DropEchoAliases(doc);
   LabelDocument_ToState(std::move(doc));

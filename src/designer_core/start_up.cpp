@@ -105,7 +105,7 @@ void MainWindow_LoadViewSettings() {
 }
 
 void Label_NewFromIniDefaults() {
-  LabelDocument doc;
+  StoredLabel doc;
   PrintSettings& p = doc.printSettings;
   p.printerKind = SettingInt("Newsice", "paper0", "0");
   p.paperIndex = SettingInt("Newsice", "paper1", "4");

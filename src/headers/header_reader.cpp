@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_file_io.h"
 #include "storage/label_open.h"
 #include "storage/label_password.h"
@@ -33,7 +33,7 @@ int ReadFile(const Text& storedPath) {
   // The current object, selection, zoom, path and page are read into the
   // working document and dropped with it, as is everything after the objects.
   // A newer version is read with the current layout (every gate open).
-  LabelDocument doc;
+  StoredLabel doc;
   LabelOpenRules rules;
   rules.refusal = kHeaderOpenFailed;
   rules.refuseNewer = false;

@@ -20,7 +20,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "render/gdi_text_measure.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_file_info.h"
 #include "storage/label_store.h"
 #include "variable/text_layout.h"
@@ -101,7 +101,7 @@ void AddBarcode(float x1, float y1, float x2, float y2, std::int32_t symbology, 
 // rows and columns worked out by the layout).
 void Begin(float width, float height, int paper, float paperWidth, float paperHeight, float gap, float margin,
            const char* description) {
-  LabelDocument doc;
+  StoredLabel doc;
   doc.viewZoom = 1.0f;
   doc.page.width = width;
   doc.page.height = height;

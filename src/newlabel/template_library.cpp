@@ -230,7 +230,7 @@ void Template_Open(const TemplateTree& tree, int item) {
     Flags() { opening = state().labelOpening = true; }
     ~Flags() { opening = state().labelOpening = false; }
   } flags;
-  LabelDocument doc;
+  StoredLabel doc;
   std::int32_t protectedFlag = 0;
   if (!LabelStore().ReadDocument(path, doc, protectedFlag, 0)) return;
   Document_StartFromTemplate(std::move(doc), path);

@@ -16,7 +16,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/paths.h"
 #include "render/preview_renderer.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 
 namespace kv {
@@ -59,7 +59,7 @@ void MaskShape(QImage& image, const LabelPage& page, int dpi) {
 
 TemplatePreview Template_Preview(std::string path, int shownWidth, int shownHeight) {
   TemplatePreview out;
-  LabelDocument doc;
+  StoredLabel doc;
   std::int32_t protectedFlag = 0;
   if (!LabelStore().ReadDocument(path, doc, protectedFlag, 1)) return out;
   out.loaded = true;

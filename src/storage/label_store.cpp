@@ -21,7 +21,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_file_info.h"
 #include "storage/label_open.h"
 #include "storage/label_password.h"
@@ -95,7 +95,7 @@ bool CopyAsBackup(const std::string& path, const std::string& bak) {
 int LabelStore::Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) {
   // The open label is replaced only at the very end, so a refused file
   // leaves it as it was.
-  LabelDocument doc;
+  StoredLabel doc;
   std::int32_t locked = 0;
   if (!ReadDocument(path, doc, locked, previewMode, previewMode == 0)) return 0;
   if (locked) {
@@ -106,11 +106,11 @@ int LabelStore::Load(std::string& path, std::int32_t& protectedFlag, std::int32_
   return 1;
 }
 
-int LabelStore::ReadDocument(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag,
+int LabelStore::ReadDocument(std::string& path, StoredLabel& doc, std::int32_t& protectedFlag,
                              std::int32_t previewMode, bool dropEchoAliases) {
   // Running out of memory anywhere in the read refuses the file.
   try {
-    LabelDocument read;
+    StoredLabel read;
     read.objects = LabelDocument_TakeSpareObjects();
     std::int32_t locked = 0;
     const int done = ReadFile(path, read, locked, previewMode, dropEchoAliases);
@@ -127,7 +127,7 @@ int LabelStore::ReadDocument(std::string& path, LabelDocument& doc, std::int32_t
   }
 }
 
-int LabelStore::ReadFile(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag,
+int LabelStore::ReadFile(std::string& path, StoredLabel& doc, std::int32_t& protectedFlag,
                          std::int32_t previewMode, bool dropEchoAliases) {
   if (path.size() < 4 || path.compare(path.size() - 4, 4, ".kvz") != 0) path += ".kvz";
 
@@ -196,7 +196,7 @@ int LabelStore::SaveFile(const std::string& path) {
   // The file's bytes are the save's own: the shared buffer's old bytes go
   // before they are written, and they do not stay beside the label after.
   Bytes().swap(s.store.buffer);
-  const Bytes file = LabelFile_WriteDocument(LabelDocument_StateView(info, LabelDocument_StatePathText()),
+  const Bytes file = LabelFile_WriteDocument(StoredLabel_StateView(info, LabelDocument_StatePathText()),
                                              LabelFile_NowText());
   swapLocks();
   if (file.empty()) return 0;
@@ -252,7 +252,7 @@ void LabelStore::RefreshDesigner() {
 
 void LabelStore::SetRefreshDesignerHook(std::function<void()> hook) { RefreshHook() = std::move(hook); }
 
-void LabelDocument_DropEchoAliases(LabelDocument& doc) {
+void LabelDocument_DropEchoAliases(StoredLabel& doc) {
   for (LabelObject& o : doc.objects) LabelObject_DropEchoAlias(o);
 }
 

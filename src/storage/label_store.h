@@ -9,7 +9,7 @@
 
 #include "model/common_records.h"
 #include "model/label_object.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "platform/hook_tables.h"
 
 namespace kv {
@@ -42,7 +42,7 @@ class LabelStore {
   // A protected file in preview mode gives 1, protectedFlag 1 and doc as
   // it was. dropEchoAliases: aliases that only repeat their captions are
   // read as none (LabelDocument_DropEchoAliases, done as the objects are read).
-  int ReadDocument(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag, std::int32_t previewMode,
+  int ReadDocument(std::string& path, StoredLabel& doc, std::int32_t& protectedFlag, std::int32_t previewMode,
                    bool dropEchoAliases = false);
 
   // Typed readers at the shared buffer's read position.
@@ -58,14 +58,14 @@ class LabelStore {
   static void SetRefreshDesignerHook(std::function<void()> hook);
 
  private:
-  int ReadFile(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag, std::int32_t previewMode,
+  int ReadFile(std::string& path, StoredLabel& doc, std::int32_t& protectedFlag, std::int32_t previewMode,
                bool dropEchoAliases);
   int SaveFile(const std::string& path);
 };
 
 // Clears every alias that only repeats its object's caption: the layer
 // list shows an alias only when it adds something.
-void LabelDocument_DropEchoAliases(LabelDocument& doc);
+void LabelDocument_DropEchoAliases(StoredLabel& doc);
 
 // Texts of the layer list after a load, top first: each object, the last one
 // first, as caption or caption + "(" + alias + ")", then the label-page item.

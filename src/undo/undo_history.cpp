@@ -7,7 +7,7 @@
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 
 namespace kv::UndoHistory {
@@ -80,7 +80,7 @@ int RestoreSnapshot(std::int32_t n) {
   if (!snapshot) return 0;
   // Only what the snapshot holds is overwritten: the information's magic,
   // version and trailer, the optional print records it does not carry.
-  LabelDocument doc;
+  StoredLabel doc;
   doc.info = s.labelFileInfo;
   doc.page = s.labelPage;
   doc.printSettings = s.printSettings;

@@ -14,7 +14,7 @@
 #include "interaction/canvas_router.h"
 #include "model/global_state.h"
 #include "platform/files.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
 
@@ -57,11 +57,11 @@ TEST_F(Session, UndoToTheStartAndRedoToTheEnd) {
   // The document of every snapshot position; the file path is the label's
   // own and no part of the history, so it is compared apart.
   auto doc = [] {
-    LabelDocument d = LabelDocument_FromState();
+    StoredLabel d = LabelDocument_FromState();
     d.labelFilePath.clear();
     return d;
   };
-  std::vector<LabelDocument> docs{doc()};
+  std::vector<StoredLabel> docs{doc()};
   const int ex = test::Px(2000), ey = test::Px(2000);
   struct Step {
     const char* name;
@@ -150,7 +150,7 @@ TEST_F(Session, UndoToTheStartAndRedoToTheEnd) {
   // Save writes the file saved as, never the one before it.
   Document_Save();
   EXPECT_EQ(File_ReadAll(original), originalBytes);
-  LabelDocument saved;
+  StoredLabel saved;
   ASSERT_TRUE(LabelFile_ReadDocument(File_ReadAll(renamed).value_or(""), saved, {}));
   EXPECT_EQ(saved.objects, docs.back().objects);
   // Undo and redo refuse while a paragraph is typed in place, or with no label.

@@ -18,7 +18,7 @@
 #include "render/label_redraw.h"
 #include "render/object_drawers.h"
 #include "render/preview_renderer.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "test_support.h"
 #include "build_paths.h"
@@ -95,7 +95,7 @@ TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
   };
   for (const Expect& e : expected) {
     std::string path = out + "/" + e.file;
-    LabelDocument doc;
+    StoredLabel doc;
     std::int32_t locked = 0;
     ASSERT_EQ(LabelStore().ReadDocument(path, doc, locked, 0), 1) << e.file;
     EXPECT_EQ(locked, 0);
@@ -160,7 +160,7 @@ TEST_F(TemplatePreviewTest, DrawsTheTemplateAsOpenedWithoutTouchingTheOpenLabel)
   s.selectedObjects = {1};
   s.currentObjectIndex = 1;
   s.viewZoom = 2.5;
-  const LabelDocument before = LabelDocument_FromState();
+  const StoredLabel before = LabelDocument_FromState();
   const std::string pathBefore = s.labelFilePath;
 
   const TemplatePreview preview = Template_Preview(path, 400, 300);

@@ -40,7 +40,7 @@
 #include "platform/text.h"
 #include "printjob/page_layout.h"
 #include "printjob/printer_job.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "test_support.h"
 #include "undo/undo_history.h"
@@ -53,7 +53,7 @@ using test::Gbk;
 
 // Everything of the open label that a preview or a refused open must leave alone.
 struct LabelState {
-  LabelDocument doc;
+  StoredLabel doc;
   std::string path;
   List<Bytes> snapshots;
   int position = 0;
@@ -124,7 +124,7 @@ class NewLabelWindowTest : public test::WindowTest {
   // root: "Template" for the shipped library, "templates" for the user's.
   std::string WriteTemplate(const std::string& relative, float width, float height, int objects,
                             const Text& password = Text(), const std::string& root = "Template") {
-    LabelDocument open = LabelDocument_FromState();
+    StoredLabel open = LabelDocument_FromState();
     GlobalState& s = state();
     s.labelPage.width = width;
     s.labelPage.height = height;
@@ -696,7 +696,7 @@ TEST_F(NewLabelWindowTest, PrintingAShippedTemplateToAFileOffersTheDocumentsFold
 // whole: a label wider than the page is scaled into the canvas, its frame's
 // right side in view, with no data source icon and no red marks of bound data.
 TEST_F(NewLabelWindowTest, TemplatePreviewShowsTheWholeLabelAsPrinted) {
-  LabelDocument open = LabelDocument_FromState();
+  StoredLabel open = LabelDocument_FromState();
   GlobalState& s = state();
   s.labelPage.width = 150;
   s.labelPage.height = 50;

@@ -26,7 +26,7 @@
 #include "newlabel/widgets/preview_canvas.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "decoded_symbols.h"
 #include "test_support.h"
@@ -88,7 +88,7 @@ TEST_F(ShippedTemplates, EveryBarcodePrintsAsItsData) {
     test::TempDir dir;
     std::vector<std::string> expected;
     {
-      LabelDocument doc;
+      StoredLabel doc;
       std::int32_t locked = 0;
       std::string path = file.string();
       ASSERT_EQ(LabelStore().ReadDocument(path, doc, locked, 0), 1) << file;

@@ -31,7 +31,7 @@
 #include "editing/edit_commands.h"
 #include "model/global_state.h"
 #include "platform/text.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
 #include "test_support.h"
@@ -129,8 +129,8 @@ class TypedBoxesTest : public test::WindowTest {
     QTest::mouseClick(button, Qt::LeftButton);
   }
   // The stored label as a later open reads it.
-  LabelDocument Stored(const std::string& path) {
-    LabelDocument doc;
+  StoredLabel Stored(const std::string& path) {
+    StoredLabel doc;
     std::string p = path;
     std::int32_t locked = 0;
     EXPECT_EQ(LabelStore().ReadDocument(p, doc, locked, 0), 1);
@@ -236,7 +236,7 @@ TEST_F(TypedBoxesTest, TypedDataIsSavedByEverySave) {
     Select(kBarcode);
     TypeInto(Find<QLineEdit>("条码数字编辑框"), linear);
     r.save(Find<QWidget>("条码数字编辑框"));
-    const LabelDocument doc = Stored(r.file.empty() ? path_ : r.file);
+    const StoredLabel doc = Stored(r.file.empty() ? path_ : r.file);
     ASSERT_EQ(doc.objects.Count(), kQr);
     EXPECT_EQ(doc.objects.At(kQr)->body.barcode2D().data, Text_Utf8ToGbk(qr.toStdString()));
     EXPECT_EQ(doc.objects.At(kBarcode)->body.barcode().data, Text_Utf8ToGbk(linear.toStdString()));

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "legacy_writer.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_password.h"
 #include "storage/label_store.h"
 #include "test_support.h"
@@ -117,7 +117,7 @@ TEST_F(LabelHostileTest, FloodOfMinimalObjectsIsRefused) {
   EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"});
   ASSERT_EQ(state().labelObjects.Count(), 1);
   EXPECT_EQ(state().labelObjects.At(1)->caption, "open");
-  LabelDocument doc;
+  StoredLabel doc;
   EXPECT_FALSE(LabelFile_ReadDocument(flood, doc, {}));
 }
 
@@ -132,7 +132,7 @@ TEST_F(LabelHostileTest, ObjectBudgetFollowsTheFileSize) {
     const Bytes bytes = Flood(c.objects);
     EXPECT_LT(Load(bytes, c.result), kSeconds) << c.objects;
     EXPECT_EQ(state().labelObjects.Count(), c.result == 1 ? c.objects : 1) << c.objects;
-    LabelDocument doc;
+    StoredLabel doc;
     EXPECT_EQ(LabelFile_ReadDocument(bytes, doc, {}), c.result == 1) << c.objects;
   }
 }
@@ -213,7 +213,7 @@ TEST_F(LabelHostileTest, AllocationFailureRefusesTheLoad) {
     int loaded = 1;
     if (room < bytes.size()) {
       DataLimit limit(room);
-      LabelDocument doc;
+      StoredLabel doc;
       read = LabelFile_ReadDocument(bytes, doc, {});
     }
     {

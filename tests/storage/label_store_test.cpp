@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_file_info.h"
 #include "storage/label_password.h"
 #include "test_support.h"
@@ -73,7 +73,7 @@ class LabelStoreTest : public test::StateTest {
 TEST_F(LabelStoreTest, RefusedFilesShowOpenFailedAndChangeNothing) {
   Bytes good;
   {
-    LabelDocument doc;
+    StoredLabel doc;
     good = LabelFile_WriteDocument(doc, "");
   }
   Bytes wrongTrailer = good;
@@ -515,7 +515,7 @@ TEST_F(LabelStoreTest, StoredPathKeepsItsBytes) {
   // Bytes that are no GBK (0x80, a lone lead byte, 0xFF) come back as they
   // were stored, through the load and the next save.
   const Text stored = "C:\\a\x80" "b\xFF" "\xB0";
-  LabelDocument doc;
+  StoredLabel doc;
   doc.labelFilePath = stored;
   doc.printSettings.copies.copiesPerRecord = 1;
   const std::string path = dir_.Write("p.kvz", LabelFile_WriteDocument(doc, ""));

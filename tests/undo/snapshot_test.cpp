@@ -6,7 +6,7 @@
 
 #include "model/global_state.h"
 #include "storage/label_blocks.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "test_support.h"
 #include "undo/undo_history.h"
 
@@ -139,7 +139,7 @@ TEST_F(SnapshotTest, PicturesComeBackThroughThePool) {
     if (!c.poolEntry.empty()) pool.Append(c.poolEntry);
     const Bytes snapshot = LabelSnapshot_Write(pool);
     EXPECT_EQ(pool.Count(), c.poolAfter) << c.source;
-    LabelDocument doc;
+    StoredLabel doc;
     ASSERT_TRUE(LabelSnapshot_Read(snapshot, pool, doc));
     ASSERT_EQ(doc.objects.Count(), 1);
     EXPECT_EQ(doc.objects.At(1)->body.picture().pictureBytes, c.restored) << c.source;

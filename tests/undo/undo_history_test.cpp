@@ -6,7 +6,7 @@
 
 #include "model/app_services.h"
 #include "model/global_state.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "test_support.h"
 #include "undo/undo_history.h"
 
@@ -162,7 +162,7 @@ TEST_F(UndoTest, UndoBringsBackSelectionAndGuidesButNotThePath) {
   s.guideLines.Append(GuideLine{1, 100});
   s.viewZoom = 1.5;
   UndoHistory::ResetHistoryClean();
-  LabelDocument start = LabelDocument_FromState();
+  StoredLabel start = LabelDocument_FromState();
   s.selectedObjects.Clear();
   s.currentObjectIndex = 2;
   s.guideLines.Clear();

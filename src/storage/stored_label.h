@@ -13,7 +13,7 @@
 
 namespace kv {
 
-struct LabelDocument {
+struct StoredLabel {
   LabelFileInfo info;  // password: the stored form after a read (hashed, or plain from older files)
   std::int32_t currentObjectIndex = 0;
   List<std::int32_t> selectedObjects;
@@ -23,13 +23,13 @@ struct LabelDocument {
   List<LabelObject> objects;
   PrintSettings printSettings;
   List<GuideLine> guideLines;  // empty for files older than 1.92
-  bool operator==(const LabelDocument&) const = default;
+  bool operator==(const StoredLabel&) const = default;
 };
 
 // A label to write where its parts live: the shared label is written from
 // its own records, never from a copy of its objects. It refers to what it
 // was made from, so it lives no longer than the one write.
-struct LabelDocumentView {
+struct StoredLabelView {
   const LabelFileInfo& info;
   std::int32_t currentObjectIndex = 0;
   const List<std::int32_t>& selectedObjects;
@@ -40,16 +40,16 @@ struct LabelDocumentView {
   const PrintSettings& printSettings;
   const List<GuideLine>& guideLines;
 };
-LabelDocumentView LabelDocument_View(const LabelDocument& doc);
+StoredLabelView StoredLabel_View(const StoredLabel& doc);
 // The shared label with the information and the stored path given.
-LabelDocumentView LabelDocument_StateView(const LabelFileInfo& info, const Text& labelFilePath);
+StoredLabelView StoredLabel_StateView(const LabelFileInfo& info, const Text& labelFilePath);
 
 // The whole file: magic, version 6.5, every block, the trailer. The password
 // field holds LabelFile_EncodePassword of info.password (empty: none);
 // modifiedTime is written as the file's modification time. Returns empty
 // bytes when a non-empty password could not be encoded.
-Bytes LabelFile_WriteDocument(const LabelDocumentView& doc, const Text& modifiedTime);
-Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime);
+Bytes LabelFile_WriteDocument(const StoredLabelView& doc, const Text& modifiedTime);
+Bytes LabelFile_WriteDocument(const StoredLabel& doc, const Text& modifiedTime);
 
 // Header: the version (into doc.info and the reader's gate) and the
 // information words up to the raw password field.
@@ -57,13 +57,13 @@ void LabelFile_ReadHeader(LabelReader& r, LabelFileInfo& info);
 // Everything after the password field. Indices that do not name an object
 // are cleared, so the document is always consistent. False when the objects
 // would take more memory than the file's size allows (kObjectMemoryBase).
-bool LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptions& options);
+bool LabelFile_ReadBody(LabelReader& r, StoredLabel& doc, const LabelReadOptions& options);
 
 // Reads bytes made by LabelFile_WriteDocument back, without the file checks
 // and without asking for the password (the field is decoded into
 // info.password). False when the bytes are not a label of a known version,
 // or too large a label for memory.
-bool LabelFile_ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options);
+bool LabelFile_ReadDocument(const Bytes& bytes, StoredLabel& doc, const LabelReadOptions& options);
 
 // An undo snapshot: the document without the file's magic, version, zoom
 // and trailer, passwords as held, pictures as numbers in the picture pool
@@ -78,7 +78,7 @@ Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool, Bytes room = {});
 // are read fresh, each from the empty object (into the list last replaced
 // when doc has no list storage); viewZoom is left alone. False when the objects would take
 // more memory than the snapshot's size allows.
-bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& picturePool, LabelDocument& doc);
+bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& picturePool, StoredLabel& doc);
 
 // The open label's path as the label file stores it (GBK).
 Text LabelDocument_StatePathText();
@@ -88,8 +88,8 @@ Text LabelDocument_StatePathText();
 // label's path is the one the document brought. The replaced objects are
 // kept with their storage (LabelStoreState::spareObjects) for the next read
 // to overwrite.
-LabelDocument LabelDocument_FromState();
-void LabelDocument_ToState(LabelDocument&& doc);
+StoredLabel LabelDocument_FromState();
+void LabelDocument_ToState(StoredLabel&& doc);
 // The object list last replaced, to read a label into (a read overwrites
 // its objects in place and drops those left over): a label of tens of
 // thousands of objects is then read without mapping and faulting in a new

@@ -1,4 +1,4 @@
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 namespace kv {
 namespace {
 
-bool ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options);
+bool ReadDocument(const Bytes& bytes, StoredLabel& doc, const LabelReadOptions& options);
 
 // The file information from the work name to the password field, which the
 // caller passes in its stored form. (The header before it, magic and
@@ -196,7 +196,7 @@ Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool, Bytes room) {
   return out;
 }
 
-bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& picturePool, LabelDocument& doc) {
+bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& picturePool, StoredLabel& doc) {
   try {
     LabelReader r(snapshot, 1, kLabelFileVersion);
     LabelLoading ar(r, LabelReadOptions{}, &picturePool);
@@ -213,22 +213,22 @@ bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& pictureP
   }
 }
 
-LabelDocumentView LabelDocument_View(const LabelDocument& doc) {
+StoredLabelView StoredLabel_View(const StoredLabel& doc) {
   return {doc.info,         doc.currentObjectIndex, doc.selectedObjects, doc.viewZoom,  doc.labelFilePath,
           doc.page,         doc.objects,            doc.printSettings,   doc.guideLines};
 }
 
-LabelDocumentView LabelDocument_StateView(const LabelFileInfo& info, const Text& labelFilePath) {
+StoredLabelView StoredLabel_StateView(const LabelFileInfo& info, const Text& labelFilePath) {
   const GlobalState& s = state();
   return {info,         s.currentObjectIndex, s.selectedObjects, static_cast<float>(s.viewZoom), labelFilePath,
           s.labelPage,  s.labelObjects,       s.printSettings,   s.guideLines};
 }
 
-Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime) {
-  return LabelFile_WriteDocument(LabelDocument_View(doc), modifiedTime);
+Bytes LabelFile_WriteDocument(const StoredLabel& doc, const Text& modifiedTime) {
+  return LabelFile_WriteDocument(StoredLabel_View(doc), modifiedTime);
 }
 
-Bytes LabelFile_WriteDocument(const LabelDocumentView& doc, const Text& modifiedTime) {
+Bytes LabelFile_WriteDocument(const StoredLabelView& doc, const Text& modifiedTime) {
   Text passwordField;
   if (!doc.info.password.empty()) {
     passwordField = LabelFile_EncodePassword(doc.info.password);
@@ -258,7 +258,7 @@ void LabelFile_ReadHeader(LabelReader& r, LabelFileInfo& info) {
   WalkInformation(ar, info, info.password);
 }
 
-bool LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptions& options) {
+bool LabelFile_ReadBody(LabelReader& r, StoredLabel& doc, const LabelReadOptions& options) {
   LabelLoading ar(r, options);
   if (!WalkBody(ar, doc, doc.info.modifiedTime)) return false;
   // A damaged file may name objects that are not there.
@@ -269,19 +269,19 @@ bool LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptio
   return true;
 }
 
-bool LabelFile_ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options) {
+bool LabelFile_ReadDocument(const Bytes& bytes, StoredLabel& doc, const LabelReadOptions& options) {
   try {
     return ReadDocument(bytes, doc, options);
   } catch (const std::bad_alloc&) {
-    doc = LabelDocument{};
+    doc = StoredLabel{};
     return false;
   }
 }
 
 namespace {
 
-bool ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options) {
-  doc = LabelDocument{};
+bool ReadDocument(const Bytes& bytes, StoredLabel& doc, const LabelReadOptions& options) {
+  doc = StoredLabel{};
   if (bytes.size() < 11 || bytes.compare(0, 7, kLabelFileMagic) != 0) return false;
   LabelReader r(bytes, 8);
   doc.info.magic = kLabelFileMagic;
@@ -305,9 +305,9 @@ Text LabelDocument_StatePathText() {
   return !stored.empty() && Text_GbkToUtf8(stored) == s.labelFilePath ? stored : Text_Utf8ToGbk(s.labelFilePath);
 }
 
-LabelDocument LabelDocument_FromState() {
+StoredLabel LabelDocument_FromState() {
   GlobalState& s = state();
-  LabelDocument doc;
+  StoredLabel doc;
   doc.info = s.labelFileInfo;
   doc.currentObjectIndex = s.currentObjectIndex;
   doc.selectedObjects = s.selectedObjects;
@@ -326,7 +326,7 @@ List<LabelObject> LabelDocument_TakeSpareObjects() {
   return spare;
 }
 
-void LabelDocument_ToState(LabelDocument&& doc) {
+void LabelDocument_ToState(StoredLabel&& doc) {
   GlobalState& s = state();
   // Everything that may allocate comes first, so the moves below cannot be
   // cut short and leave the label half replaced.
