@@ -30,9 +30,9 @@ LabelObject Make(int kind, float x, float y, float w, float h) {
 
 void BuildLabel() {
   GlobalState& s = state();
-  s.labelObjects.Clear();
-  s.labelPage.width = 100;
-  s.labelPage.height = 60;
+  s.document.labelObjects.Clear();
+  s.document.labelPage.width = 100;
+  s.document.labelPage.height = 60;
   QImage picture(64, 48, QImage::Format_RGB32);
   picture.fill(qRgb(30, 120, 200));
   const Bytes pictureBytes = gdi::Image_ToBmp24(picture);
@@ -59,7 +59,7 @@ void BuildLabel() {
               o.body.barcode2D().data = "HELLO 0123"; o.body.barcode2D().moduleWidth = 10; break;
       default: o = Make(kKindDataSource, x, y, 500, 500); break;
     }
-    s.labelObjects.Append(o);
+    s.document.labelObjects.Append(o);
   }
 }
 
@@ -67,7 +67,7 @@ void BM_Redraw(benchmark::State& st) {
   GlobalState_InitialiseAll();
   Redraw_UseBarcodeEngine();
   BuildLabel();
-  state().viewZoom = double(st.range(0));
+  state().document.viewZoom = double(st.range(0));
   Design_Canvases().Resize(1200, 800);
   LabelEditor::Redraw(DesignView_OfState());  // first redraw encodes the symbols
   for (auto _ : st) {

@@ -50,7 +50,7 @@ bool CheckDigit_Expected(int symbology, const Text& text, CheckDigitRule& rule) 
 
 void BarcodeCheck_VerifyAll() {
   GlobalState& s = state();
-  const int count = s.labelObjects.Count();
+  const int count = s.document.labelObjects.Count();
   int corrected = 0;
   bool stopped = false;
   for (int i = 1; i <= count && !stopped; ++i) {
@@ -84,7 +84,7 @@ void BarcodeCheck_VerifyAll() {
       b.data = fixed;
     }
     // The barcode page shows the current object's new text without applying it again.
-    if (i == s.currentObjectIndex && LayerList_Hooks().showObjectProperties) {
+    if (i == s.document.currentObjectIndex && LayerList_Hooks().showObjectProperties) {
       s.updatingControls = true;
       LayerList_Hooks().showObjectProperties(kKindBarcode);
       s.updatingControls = false;

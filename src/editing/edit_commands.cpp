@@ -25,7 +25,7 @@ InteractionHost& Host() { return Interaction_Host(); }
 
 // The menu and toolbar commands do nothing while the design canvas is
 // disabled (the login lock) or no label is open.
-bool Ready() { return Host().CanvasEnabled() && state().labelOpen; }
+bool Ready() { return Host().CanvasEnabled() && state().document.labelOpen; }
 
 // After objects came or went: the source lists and the tree show the
 // label's sources again, and bindings to a source or field that is gone are
@@ -59,11 +59,11 @@ int RunLayerCommand(int command) {
 
 void Edit_Delete() {
   GlobalState& s = state();
-  if (!s.labelOpen) return;
+  if (!s.document.labelOpen) return;
   if (LabelEditor::DeleteSelection() != 1) return;
   RefreshDataSources(true);
   LabelStore_RecordSnapshot();
-  if (s.labelObjects.Empty() && Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(1);
+  if (s.document.labelObjects.Empty() && Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(1);
   Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
   Host().ShowLabelPagePanel();
 }
@@ -92,7 +92,7 @@ void Edit_Paste() {
 void Edit_Duplicate() {
   if (!Ready()) return;
   GlobalState& s = state();
-  if (s.currentObjectIndex == 0 && !s.selectedObjects.Empty()) {
+  if (s.document.currentObjectIndex == 0 && !s.document.selectedObjects.Empty()) {
     if (LabelEditor::DuplicateSelectedObjects() != 0) {
       RefreshDataSources(false);
       LabelStore_RecordSnapshot();
@@ -136,9 +136,9 @@ void Edit_ClearClipboard() {
   s.clearClipboardOnNew = setting;
   Toolbar_DisableUndo();
   Toolbar_DisableRedo();
-  const bool modified = s.labelModified;
+  const bool modified = s.document.labelModified;
   UndoHistory::ResetHistory();
-  s.labelModified = modified;
+  s.document.labelModified = modified;
   Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("清空剪贴板完毕！")), s.appTitle, kMbOk | kMbIconInformation);
 }
 
@@ -156,7 +156,7 @@ void Edit_Redo() {
 
 void Canvas_OnKeypadPlus() {
   GlobalState& s = state();
-  if (!s.labelOpen || (s.currentObjectIndex == 0 && s.selectedObjects.Empty())) return;
+  if (!s.document.labelOpen || (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty())) return;
   // A refused copy (a locked or hidden object) ends the command: pasting
   // would bring back whatever the clipboard held before.
   if (LabelEditor::CopySelection() == 1) {

@@ -22,7 +22,7 @@ int Finish() {
 }
 
 void MoveObject(int from, int to) {
-  List<LabelObject>& objects = state().labelObjects;
+  List<LabelObject>& objects = state().document.labelObjects;
   LabelObject o = std::move(*objects.At(from));
   objects.Remove(from);
   objects.Insert(to, std::move(o));
@@ -32,7 +32,7 @@ void MoveObject(int from, int to) {
 // repeated one, which no move could place.
 bool SelectionRefused() {
   std::vector<std::int32_t> seen;
-  for (std::int32_t index : state().selectedObjects) {
+  for (std::int32_t index : state().document.selectedObjects) {
     const LabelObject* o = Objects_At(index);
     if (!o || o->locked || std::find(seen.begin(), seen.end(), index) != seen.end()) return true;
     seen.push_back(index);
@@ -41,7 +41,7 @@ bool SelectionRefused() {
 }
 
 void SortSelectionDescending() {
-  auto& items = state().selectedObjects.Items();
+  auto& items = state().document.selectedObjects.Items();
   std::sort(items.begin(), items.end(), std::greater<>());
 }
 
@@ -49,12 +49,12 @@ void SortSelectionDescending() {
 // hidden, locked or already at the end; else moved and followed.
 int MoveCurrent(bool typingTest, int end, int target) {
   GlobalState& s = state();
-  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
   if (!o) return 0;
   if (typingTest && Paragraph_BeingTyped(*o)) return 0;
-  if (o->hidden || o->locked || s.currentObjectIndex == end) return 0;
-  MoveObject(s.currentObjectIndex, target);
-  s.currentObjectIndex = target;
+  if (o->hidden || o->locked || s.document.currentObjectIndex == end) return 0;
+  MoveObject(s.document.currentObjectIndex, target);
+  s.document.currentObjectIndex = target;
   return Finish();
 }
 
@@ -62,11 +62,11 @@ int MoveCurrent(bool typingTest, int end, int target) {
 // packed against the end stay; every other member swaps with its neighbour.
 int StepSelection(int dir) {
   GlobalState& s = state();
-  if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
+  if (s.document.selectedObjects.Empty() || SelectionRefused()) return 0;
   SortSelectionDescending();
-  const int n = s.selectedObjects.Count();
-  const int count = s.labelObjects.Count();
-  std::vector<std::int32_t> sorted(s.selectedObjects.begin(), s.selectedObjects.end());  // descending
+  const int n = s.document.selectedObjects.Count();
+  const int count = s.document.labelObjects.Count();
+  std::vector<std::int32_t> sorted(s.document.selectedObjects.begin(), s.document.selectedObjects.end());  // descending
   if (dir > 0 ? sorted.back() + n - 1 == count : sorted.front() == n) return 0;
   if (dir < 0) std::reverse(sorted.begin(), sorted.end());  // lowest first
   int edge = dir > 0 ? count : 1;
@@ -80,7 +80,7 @@ int StepSelection(int dir) {
       moved.Append(index + dir);
     }
   }
-  s.selectedObjects = std::move(moved);
+  s.document.selectedObjects = std::move(moved);
   SortSelectionDescending();
   return Finish();
 }
@@ -89,46 +89,46 @@ int StepSelection(int dir) {
 
 int MoveSelectionUp() {
   GlobalState& s = state();
-  if (s.currentObjectIndex != 0) return MoveCurrent(true, s.labelObjects.Count(), s.currentObjectIndex + 1);
+  if (s.document.currentObjectIndex != 0) return MoveCurrent(true, s.document.labelObjects.Count(), s.document.currentObjectIndex + 1);
   return StepSelection(1);
 }
 
 int MoveSelectionDown() {
   GlobalState& s = state();
-  if (s.currentObjectIndex != 0) return MoveCurrent(true, 1, s.currentObjectIndex - 1);
+  if (s.document.currentObjectIndex != 0) return MoveCurrent(true, 1, s.document.currentObjectIndex - 1);
   return StepSelection(-1);
 }
 
 int MoveSelectionToTop() {
   GlobalState& s = state();
-  const int count = s.labelObjects.Count();
-  if (s.currentObjectIndex != 0) return MoveCurrent(false, count, count);
-  if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
+  const int count = s.document.labelObjects.Count();
+  if (s.document.currentObjectIndex != 0) return MoveCurrent(false, count, count);
+  if (s.document.selectedObjects.Empty() || SelectionRefused()) return 0;
   SortSelectionDescending();
   List<std::int32_t> moved;
   int j = 0;
-  for (std::int32_t index : std::vector<std::int32_t>(s.selectedObjects.begin(), s.selectedObjects.end())) {
+  for (std::int32_t index : std::vector<std::int32_t>(s.document.selectedObjects.begin(), s.document.selectedObjects.end())) {
     ++j;
     MoveObject(index, count - j + 1);
     moved.Append(count - j + 1);
   }
-  s.selectedObjects = std::move(moved);
+  s.document.selectedObjects = std::move(moved);
   return Finish();
 }
 
 int MoveSelectionToBottom() {
   GlobalState& s = state();
-  if (s.currentObjectIndex != 0) return MoveCurrent(false, 1, 1);
-  if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
+  if (s.document.currentObjectIndex != 0) return MoveCurrent(false, 1, 1);
+  if (s.document.selectedObjects.Empty() || SelectionRefused()) return 0;
   SortSelectionDescending();
-  std::vector<std::int32_t> lowestFirst(s.selectedObjects.begin(), s.selectedObjects.end());
+  std::vector<std::int32_t> lowestFirst(s.document.selectedObjects.begin(), s.document.selectedObjects.end());
   std::reverse(lowestFirst.begin(), lowestFirst.end());
   const int n = static_cast<int>(lowestFirst.size());
   int j = 0;
   for (std::int32_t index : lowestFirst) MoveObject(index, ++j);
   List<std::int32_t> moved;
   for (int k = n; k >= 1; --k) moved.Append(k);
-  s.selectedObjects = std::move(moved);
+  s.document.selectedObjects = std::move(moved);
   return Finish();
 }
 

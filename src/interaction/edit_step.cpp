@@ -61,12 +61,12 @@ int EditStep_Object(int index, EditPath path, const std::function<bool(LabelObje
 
 int EditStep_Current(EditPath path, const std::function<bool(LabelObject&)>& change,
                      const EditStepOptions& options) {
-  return EditStep_Object(state().currentObjectIndex, path, change, options);
+  return EditStep_Object(state().document.currentObjectIndex, path, change, options);
 }
 
 int EditStep_Label(const std::function<bool()>& change, const EditStepOptions& options) {
   if (!change()) return 0;
-  if (options.settle) options.settle(state().currentObjectIndex);
+  if (options.settle) options.settle(state().document.currentObjectIndex);
   Finish(options);
   return 1;
 }

@@ -23,7 +23,7 @@ DefaultsPanel g_defaultPanel;
 // Without an undo history the edit still marks the label modified.
 class ModifiedRecorder : public SnapshotRecorder {
  public:
-  void RecordSnapshot() override { state().labelModified = true; }
+  void RecordSnapshot() override { state().document.labelModified = true; }
 };
 ModifiedRecorder g_defaultRecorder;
 

@@ -245,7 +245,7 @@ int NewLabel_OpenTemplate(const std::string& path) {
   std::string file = path;
   StoredLabel doc;
   std::int32_t protectedFlag = 0;
-  if (!LabelStore().ReadDocument(file, doc, protectedFlag, 0)) return 0;
+  if (!LabelStore().ReadDocument(state().document, file, doc, protectedFlag, 0)) return 0;
   LabelEditor::ClearClipboard();
   Document_StartFromTemplate(std::move(doc), file);
   return 1;

@@ -61,7 +61,7 @@ TemplatePreview Template_Preview(std::string path, int shownWidth, int shownHeig
   TemplatePreview out;
   StoredLabel doc;
   std::int32_t protectedFlag = 0;
-  if (!LabelStore().ReadDocument(path, doc, protectedFlag, 1)) return out;
+  if (!LabelStore().ReadDocument(state().document, path, doc, protectedFlag, 1)) return out;
   out.loaded = true;
   if (protectedFlag) {
     out.isProtected = true;

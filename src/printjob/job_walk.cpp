@@ -10,7 +10,7 @@ namespace {
 // The origin of the cell at (row, col), hundredths of a millimetre.
 void PlaceCell(int row, int col, LabelContext& cell) {
   PrintEngineState& e = state().printEngine;
-  const LabelPage& label = state().labelPage;
+  const LabelPage& label = state().document.labelPage;
   const double r = row, c = col;
   const double hCorr = (r + 1) * e.horizontalCorrection + c * (c + 1) / 2 * e.horizontalGapCorrection;
   if (e.mirror) {

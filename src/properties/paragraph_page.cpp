@@ -50,14 +50,14 @@ void ClearFieldChoice(PropertyForm& form) {
 }
 
 const LabelObject* CurrentParagraph() {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   return o && o->body.kind == kKindParagraph ? o : nullptr;
 }
 
 }  // namespace
 
 void ParagraphPage_ApplyFormat(PropertyForm& form) {
-  const int index = state().currentObjectIndex;
+  const int index = state().document.currentObjectIndex;
   LabelObject* o = EditStep_Target(index, EditPath::kPage);
   if (!o || o->body.kind != kKindParagraph) return;
   const auto read = [&form](ParagraphSettings& p) {
@@ -133,7 +133,7 @@ void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
 }
 
 void ParagraphPage_OnSourceChosen(PropertyForm& form) {
-  if (!Objects_At(state().currentObjectIndex)) return;
+  if (!Objects_At(state().document.currentObjectIndex)) return;
   if (SourceCombo_FillFields(form, kSourceCombo, kFieldCombo)) {
     form.SetEnabled(kSegmentsCheck, true);
     EditStep_Label(EndTyping);
@@ -155,7 +155,7 @@ void ParagraphPage_OnSourceChosen(PropertyForm& form) {
 
 void ParagraphPage_OnFieldChosen(PropertyForm& form) {
   const int position = form.Selection(kFieldCombo);
-  if (!Objects_At(state().currentObjectIndex) || position < 0) return;
+  if (!Objects_At(state().document.currentObjectIndex) || position < 0) return;
   const Text source = form.Selection(kSourceCombo) > 0 ? form.GetText(kSourceCombo) : Text();
   const Text field = form.GetText(kFieldCombo);
   const bool ended = EndTyping();

@@ -183,16 +183,15 @@ bool WalkSnapshot(Ar& ar, Info& info, Current& current, Selection& selection, Pa
 
 }  // namespace
 
-Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool, Bytes room) {
-  const GlobalState& s = state();
+Bytes LabelSnapshot_Write(const LabelDocument& doc, List<SharedBytes>& picturePool, Bytes room) {
   Bytes out = std::move(room);
   out.clear();
-  out.reserve(1024 + s.labelObjects.Items().size() * 256);
+  out.reserve(1024 + doc.labelObjects.Items().size() * 256);
   LabelWriter w(out);
   LabelSaving ar(w, &picturePool);
-  const Text path = LabelDocument_StatePathText();
-  WalkSnapshot(ar, s.labelFileInfo, s.currentObjectIndex, s.selectedObjects, path, s.labelPage, s.labelObjects,
-               s.printSettings, s.guideLines);
+  const Text path = StoredLabel_PathText(doc);
+  WalkSnapshot(ar, doc.labelFileInfo, doc.currentObjectIndex, doc.selectedObjects, path, doc.labelPage,
+               doc.labelObjects, doc.printSettings, doc.guideLines);
   return out;
 }
 
@@ -218,10 +217,9 @@ StoredLabelView StoredLabel_View(const StoredLabel& doc) {
           doc.page,         doc.objects,            doc.printSettings,   doc.guideLines};
 }
 
-StoredLabelView StoredLabel_StateView(const LabelFileInfo& info, const Text& labelFilePath) {
-  const GlobalState& s = state();
-  return {info,         s.currentObjectIndex, s.selectedObjects, static_cast<float>(s.viewZoom), labelFilePath,
-          s.labelPage,  s.labelObjects,       s.printSettings,   s.guideLines};
+StoredLabelView StoredLabel_ViewOf(const LabelDocument& doc, const LabelFileInfo& info, const Text& labelFilePath) {
+  return {info,          doc.currentObjectIndex, doc.selectedObjects, static_cast<float>(doc.viewZoom), labelFilePath,
+          doc.labelPage, doc.labelObjects,       doc.printSettings,   doc.guideLines};
 }
 
 Bytes LabelFile_WriteDocument(const StoredLabel& doc, const Text& modifiedTime) {
@@ -297,55 +295,58 @@ bool ReadDocument(const Bytes& bytes, StoredLabel& doc, const LabelReadOptions& 
 
 }  // namespace
 
-Text LabelDocument_StatePathText() {
-  const GlobalState& s = state();
+Text StoredLabel_PathText(const LabelDocument& doc) {
   // A path read from a file may hold bytes that are no GBK, or no UTF-8
-  // once converted; while the open label keeps that path, its bytes stand.
-  const Text& stored = s.store.labelFilePathBytes;
-  return !stored.empty() && Text_GbkToUtf8(stored) == s.labelFilePath ? stored : Text_Utf8ToGbk(s.labelFilePath);
+  // once converted; while the document keeps that path, its bytes stand.
+  const Text& stored = doc.labelFilePathBytes;
+  return !stored.empty() && Text_GbkToUtf8(stored) == doc.labelFilePath ? stored : Text_Utf8ToGbk(doc.labelFilePath);
 }
 
-StoredLabel LabelDocument_FromState() {
-  GlobalState& s = state();
-  StoredLabel doc;
-  doc.info = s.labelFileInfo;
-  doc.currentObjectIndex = s.currentObjectIndex;
-  doc.selectedObjects = s.selectedObjects;
-  doc.viewZoom = static_cast<float>(s.viewZoom);
-  doc.labelFilePath = LabelDocument_StatePathText();
-  doc.page = s.labelPage;
-  doc.objects = s.labelObjects;
-  doc.printSettings = s.printSettings;
-  doc.guideLines = s.guideLines;
-  return doc;
+StoredLabel StoredLabel_Of(const LabelDocument& doc) {
+  StoredLabel stored;
+  stored.info = doc.labelFileInfo;
+  stored.currentObjectIndex = doc.currentObjectIndex;
+  stored.selectedObjects = doc.selectedObjects;
+  stored.viewZoom = static_cast<float>(doc.viewZoom);
+  stored.labelFilePath = StoredLabel_PathText(doc);
+  stored.page = doc.labelPage;
+  stored.objects = doc.labelObjects;
+  stored.printSettings = doc.printSettings;
+  stored.guideLines = doc.guideLines;
+  return stored;
 }
 
-List<LabelObject> LabelDocument_TakeSpareObjects() {
-  List<LabelObject> spare = std::move(state().store.spareObjects);
-  state().store.spareObjects.Clear();
+List<LabelObject> StoredLabel_TakeSpareObjects(LabelDocument& doc) {
+  List<LabelObject> spare = std::move(doc.spareObjects);
+  doc.spareObjects.Clear();
   return spare;
 }
 
-void LabelDocument_ToState(StoredLabel&& doc) {
-  GlobalState& s = state();
-  // Everything that may allocate comes first, so the moves below cannot be
-  // cut short and leave the label half replaced.
-  std::string path = Text_GbkToUtf8(doc.labelFilePath);
-  s.labelFileInfo = std::move(doc.info);
-  s.currentObjectIndex = doc.currentObjectIndex;
-  s.selectedObjects = std::move(doc.selectedObjects);
-  s.viewZoom = doc.viewZoom;
-  s.labelFilePath = std::move(path);
-  s.store.labelFilePathBytes = std::move(doc.labelFilePath);
-  s.labelPage = std::move(doc.page);
-  s.labelObjects.Items().swap(doc.objects.Items());
+void StoredLabel_ContentInto(StoredLabel&& stored, LabelDocument& doc) {
+  doc.labelFileInfo = std::move(stored.info);
+  doc.currentObjectIndex = stored.currentObjectIndex;
+  doc.selectedObjects = std::move(stored.selectedObjects);
+  doc.labelPage = std::move(stored.page);
+  doc.labelObjects.Items().swap(stored.objects.Items());
   // The replaced objects stay, with their storage, for the next read to
   // overwrite; the larger list is kept.
-  if (doc.objects.Items().capacity() > s.store.spareObjects.Items().capacity())
-    s.store.spareObjects = std::move(doc.objects);
-  s.printSettings = std::move(doc.printSettings);
-  s.guideLines = std::move(doc.guideLines);
-  s.grabbedGuide = 0;  // the grab named a line of the list just replaced
+  if (stored.objects.Items().capacity() > doc.spareObjects.Items().capacity())
+    doc.spareObjects = std::move(stored.objects);
+  doc.printSettings = std::move(stored.printSettings);
+  doc.guideLines = std::move(stored.guideLines);
+  doc.grabbedGuide = 0;  // the grab named a line of the list just replaced
+}
+
+void StoredLabel_Into(StoredLabel&& stored, LabelDocument& doc) {
+  // Everything that may allocate comes first, so the moves cannot be cut
+  // short and leave the label half replaced.
+  std::string path = Text_GbkToUtf8(stored.labelFilePath);
+  const double zoom = stored.viewZoom;
+  Text pathBytes = std::move(stored.labelFilePath);
+  StoredLabel_ContentInto(std::move(stored), doc);
+  doc.viewZoom = zoom;
+  doc.labelFilePath = std::move(path);
+  doc.labelFilePathBytes = std::move(pathBytes);
 }
 
 Text LabelFile_DateTimeText(const std::tm& t) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "model/label_document.h"
 #include "model/label_object.h"
 #include "model/label_page.h"
 #include "model/print_settings.h"
@@ -41,8 +42,8 @@ struct StoredLabelView {
   const List<GuideLine>& guideLines;
 };
 StoredLabelView StoredLabel_View(const StoredLabel& doc);
-// The shared label with the information and the stored path given.
-StoredLabelView StoredLabel_StateView(const LabelFileInfo& info, const Text& labelFilePath);
+// The document with the information and the stored path given.
+StoredLabelView StoredLabel_ViewOf(const LabelDocument& doc, const LabelFileInfo& info, const Text& labelFilePath);
 
 // The whole file: magic, version 6.5, every block, the trailer. The password
 // field holds LabelFile_EncodePassword of info.password (empty: none);
@@ -68,9 +69,9 @@ bool LabelFile_ReadDocument(const Bytes& bytes, StoredLabel& doc, const LabelRea
 // An undo snapshot: the document without the file's magic, version, zoom
 // and trailer, passwords as held, pictures as numbers in the picture pool
 // (a picture the pool lacks is appended to it), and the cached rendering of
-// two-dimensional barcodes. Written from the shared label, into the storage
-// of room (its bytes dropped), which a snapshot let go can hand on.
-Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool, Bytes room = {});
+// two-dimensional barcodes. Written from doc, into the storage of room (its
+// bytes dropped), which a snapshot let go can hand on.
+Bytes LabelSnapshot_Write(const LabelDocument& doc, List<SharedBytes>& picturePool, Bytes room = {});
 // Reads a snapshot into doc. The caller fills doc.info, doc.page and
 // doc.printSettings first: the snapshot overwrites only what it holds (the
 // information from the work name on, the page, the print settings with the
@@ -80,21 +81,25 @@ Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool, Bytes room = {});
 // more memory than the snapshot's size allows.
 bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& picturePool, StoredLabel& doc);
 
-// The open label's path as the label file stores it (GBK).
-Text LabelDocument_StatePathText();
+// The document's path as the label file stores it (GBK).
+Text StoredLabel_PathText(const LabelDocument& doc);
 
-// The shared label as a document (a copy of it), and a document put in its
-// place. The stored path text comes back byte for byte as long as the open
-// label's path is the one the document brought. The replaced objects are
-// kept with their storage (LabelStoreState::spareObjects) for the next read
-// to overwrite.
-StoredLabel LabelDocument_FromState();
-void LabelDocument_ToState(StoredLabel&& doc);
+// The document as a stored label (a copy of it), and a stored label put in
+// its place. The stored path text comes back byte for byte as long as the
+// document's path is the one the stored label brought. The replaced objects
+// are kept with their storage (LabelDocument::spareObjects) for the next
+// read to overwrite; no guide line stays grabbed.
+StoredLabel StoredLabel_Of(const LabelDocument& doc);
+void StoredLabel_Into(StoredLabel&& stored, LabelDocument& doc);
+// The same, but the document keeps its path and zoom (an undo restore: the
+// zoom is no part of the history, and the file is where the label was last
+// saved).
+void StoredLabel_ContentInto(StoredLabel&& stored, LabelDocument& doc);
 // The object list last replaced, to read a label into (a read overwrites
 // its objects in place and drops those left over): a label of tens of
 // thousands of objects is then read without mapping and faulting in a new
 // list of its size, or allocating its texts again, every time.
-List<LabelObject> LabelDocument_TakeSpareObjects();
+List<LabelObject> StoredLabel_TakeSpareObjects(LabelDocument& doc);
 
 // Local date and time as the label file writes it: "%d年%d月%d日" followed by
 // the non-zero time parts, GBK.

@@ -46,12 +46,12 @@ Bytes SmallPicture() {
 // Returns the indexes of the turned texts.
 std::vector<int> BuildLabel(int rotation) {
   GlobalState& s = state();
-  s.labelObjects.Clear();
-  s.labelPage = LabelPage{};
-  s.labelPage.width = 100;
-  s.labelPage.height = 70;
-  s.labelPage.backgroundColour = 0xFFFFFF;
-  s.labelPage.hatchStyle = 1;
+  s.document.labelObjects.Clear();
+  s.document.labelPage = LabelPage{};
+  s.document.labelPage.width = 100;
+  s.document.labelPage.height = 70;
+  s.document.labelPage.backgroundColour = 0xFFFFFF;
+  s.document.labelPage.hatchStyle = 1;
   Add(kKindLine, 300, 300, 2500, 600).body.line() = LineStyle{1, 2, 0x800000, true, true, 1};
   Add(kKindEllipse, 300, 800, 1300, 1400).body.ellipse() = ShapeStyle{1, 1, 0, 0x00FFFF, 1, 0};
   Add(kKindRectangle, 1500, 800, 2500, 1400).body.rectangle() =
@@ -93,7 +93,7 @@ std::vector<int> BuildLabel(int rotation) {
     t.body.text().charHeight = heights[i];
     t.body.text().backColour = kNoColour;
     t.body.text().rotation = rotation;
-    texts.push_back(s.labelObjects.Count());
+    texts.push_back(s.document.labelObjects.Count());
   }
   LabelObject& barcode = Add(kKindBarcode, 5000, 2400, 8200, 3600);
   BarcodeSettings& b = barcode.body.barcode();
@@ -106,7 +106,7 @@ std::vector<int> BuildLabel(int rotation) {
   qr.body.barcode2D().moduleWidth = 15;
   qr.body.barcode2D().backgroundColour = 0xFFFFFF;
   qr.body.barcode2D().rotation = rotation;
-  s.currentObjectIndex = 0;
+  s.document.currentObjectIndex = 0;
   return texts;
 }
 
@@ -148,8 +148,8 @@ class LabelScreenshots : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().viewZoom = 1.0;
-    state().labelOpen = true;
+    state().document.viewZoom = 1.0;
+    state().document.labelOpen = true;
     state().labelOrigin = {0, 0};
     Redraw_SetServices(&services_);
     Redraw_UseBarcodeEngine();
@@ -198,8 +198,8 @@ TEST_F(LabelScreenshots, EveryKindAtTheFourRotations) {
 // first ones.
 TEST_F(LabelScreenshots, SymbolsRedrawnFromTheirKeptFillsShowTheirOwnPixels) {
   BuildLabel(0);
-  LabelObject& qr = *Objects_At(state().labelObjects.Count());
-  LabelObject& linear = *Objects_At(state().labelObjects.Count() - 1);
+  LabelObject& qr = *Objects_At(state().document.labelObjects.Count());
+  LabelObject& linear = *Objects_At(state().document.labelObjects.Count() - 1);
   ASSERT_EQ(qr.body.kind, kKindBarcode2D);
   ASSERT_EQ(linear.body.kind, kKindBarcode);
   const struct {

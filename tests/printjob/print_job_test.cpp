@@ -27,13 +27,13 @@ class PrintJobTest : public test::StateTest {
   void SetUp() override {
     test::StateTest::SetUp();
     test::UseA4Sheet();
-    PrintSettings& p = state().printSettings;
+    PrintSettings& p = state().document.printSettings;
     p.autoRowsColumns = 0;
     p.columns = 3;
     p.rows = 2;
   }
   PrintJobOutcome Print(List<Text>* pages = nullptr) {
-    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
     int total = 0;
     if (PrintEngine::ComputeLayout(total) <= 0) return PrintJobOutcome::kRefused;
     return PrintEngine::Run(pages, pages != nullptr);
@@ -45,7 +45,7 @@ class PrintJobTest : public test::StateTest {
 };
 
 TEST_F(PrintJobTest, BlankStartCellsCountTowardsThePage) {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.columns = 3;
   p.rows = 9;
   p.startPosition = 5;
@@ -71,8 +71,8 @@ TEST_F(PrintJobTest, CellOrderAcrossAndDown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arrangement);
     job_.cells.clear();
-    state().printSettings.arrangement = c.arrangement;
-    state().printSettings.quantity = 6;
+    state().document.printSettings.arrangement = c.arrangement;
+    state().document.printSettings.quantity = 6;
     ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
     std::vector<std::pair<int, int>> got;
     for (const LabelCell& cell : job_.cells) got.push_back(RowCol(cell));
@@ -99,7 +99,7 @@ TEST_F(PrintJobTest, CellOrigins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PrintSettings& p = state().printSettings;
+    PrintSettings& p = state().document.printSettings;
     p.horizontalCorrection = c.hCorr;
     p.verticalCorrection = c.vCorr;
     p.horizontalGapCorrection = c.hGapCorr;
@@ -119,7 +119,7 @@ TEST_F(PrintJobTest, CellOrigins) {
 }
 
 TEST_F(PrintJobTest, MirrorInLandscapeUsesThePaperHeight) {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.mirror = true;
   p.orientation = 1;
   ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
@@ -145,7 +145,7 @@ TEST_F(PrintJobTest, PagesAndSheets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PrintSettings& p = state().printSettings;
+    PrintSettings& p = state().document.printSettings;
     p.quantity = c.quantity;
     p.startPosition = c.start;
     p.copies.copiesPerRecord = c.copies;
@@ -156,12 +156,12 @@ TEST_F(PrintJobTest, PagesAndSheets) {
 }
 
 TEST_F(PrintJobTest, PageListPrintsOnlyItsPages) {
-  state().printSettings.quantity = 18;  // three pages of six
+  state().document.printSettings.quantity = 18;  // three pages of six
   int gathered = 0;
   LabelObject bound;
   bound.body.kind = kKindText;
   bound.body.text().sourceMode = kTextField;
-  state().labelObjects.Append(bound);
+  state().document.labelObjects.Append(bound);
   test::FieldSource source([&](int, int record, bool) {
     ++gathered;
     return "v" + std::to_string(record);
@@ -210,7 +210,7 @@ TEST_F(PrintJobTest, RecordsWithoutCopiesStillCloseTheLastPage) {
 }
 
 TEST_F(PrintJobTest, StopButtonEndsWithWhatWasDrawn) {
-  state().printSettings.quantity = 12;
+  state().document.printSettings.quantity = 12;
   job_.onLabel = [](int label) {
     if (label == 8) state().printEngine.printCancelRequested = true;  // on page 2
   };
@@ -222,7 +222,7 @@ TEST_F(PrintJobTest, StopButtonEndsWithWhatWasDrawn) {
 }
 
 TEST_F(PrintJobTest, AbortMarkerCancelsTheJob) {
-  state().printSettings.quantity = 5;
+  state().document.printSettings.quantity = 5;
   job_.abortAtLabel = 3;
   ASSERT_EQ(Print(), PrintJobOutcome::kAborted);
   EXPECT_EQ(job_.cells.size(), 3u);
@@ -240,9 +240,9 @@ TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
   notPrinted.noPrint = true;
   LabelObject bound = hidden;
   bound.hidden = false;
-  state().labelObjects.Append(hidden);
-  state().labelObjects.Append(notPrinted);
-  state().labelObjects.Append(bound);
+  state().document.labelObjects.Append(hidden);
+  state().document.labelObjects.Append(notPrinted);
+  state().document.labelObjects.Append(bound);
   std::vector<int> asked;
   test::FieldSource reader([&](int object, int, bool) -> Text {
     asked.push_back(object);
@@ -271,7 +271,7 @@ TEST_F(PrintJobTest, PaperHandedToThePrinter) {
 }
 
 TEST_F(PrintJobTest, OneJobAtATime) {
-  state().printSettings.quantity = 3;
+  state().document.printSettings.quantity = 3;
   PrintJobOutcome inner = PrintJobOutcome::kCompleted;
   job_.onLabel = [&](int label) {
     if (label == 1) inner = PrintEngine::Run(nullptr, false);
@@ -298,8 +298,8 @@ TEST_F(PrintJobTest, ResolutionQuestion) {
     SCOPED_TRACE(c.measured);
     test::ScriptedUi ui;
     ui.AnswerMessage(c.answer);
-    state().printSettings.pixelDriver = true;
-    state().printSettings.designResolution = c.design;
+    state().document.printSettings.pixelDriver = true;
+    state().document.printSettings.designResolution = c.design;
     job_.dpi = c.measured;
     job_.calls.clear();
     EXPECT_EQ(Print(), c.outcome);
@@ -341,9 +341,9 @@ TEST_F(PrintJobTest, TypedValuesAndShowAgain) {
   LabelObject typed;
   typed.body.kind = kKindBarcode;
   typed.body.barcode().dataKind = kBarcodePrintInput;
-  state().labelObjects.Append(typed);
+  state().document.labelObjects.Append(typed);
   std::vector<Text> printed;
-  job_.onLabel = [&](int) { printed.push_back(state().labelObjects.At(1)->body.barcode().printInput.value); };
+  job_.onLabel = [&](int) { printed.push_back(state().document.labelObjects.At(1)->body.barcode().printInput.value); };
   ScriptedInput input;
   input.passes = {{{"A1"}, true}, {{"B2"}, true}};
   PrintJob_Hooks().windows = &input;
@@ -360,7 +360,7 @@ TEST_F(PrintJobTest, TypedValuesAndShowAgain) {
                                                   "numbers 1", "end"}));
   EXPECT_FALSE(state().printEngine.inputShowAgain);
   EXPECT_FALSE(state().printEngine.inputCancelled);
-  EXPECT_EQ(state().labelObjects.At(1)->body.barcode().printInput.value, "");
+  EXPECT_EQ(state().document.labelObjects.At(1)->body.barcode().printInput.value, "");
 }
 
 TEST_F(PrintJobTest, TypedValuesWithoutAWindowCancelTheJob) {
@@ -368,11 +368,11 @@ TEST_F(PrintJobTest, TypedValuesWithoutAWindowCancelTheJob) {
   typed.body.kind = kKindText;
   typed.body.text().sourceMode = kTextPrintInput;
   typed.body.text().printInput.value = "old";
-  state().labelObjects.Append(typed);
+  state().document.labelObjects.Append(typed);
   EXPECT_EQ(Print(), PrintJobOutcome::kNotStarted);
   EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "cancel"}));
   EXPECT_TRUE(job_.cells.empty());
-  EXPECT_EQ(state().labelObjects.At(1)->body.text().printInput.value, "");
+  EXPECT_EQ(state().document.labelObjects.At(1)->body.text().printInput.value, "");
 }
 
 TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
@@ -396,24 +396,24 @@ TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
     field.prompt = "p" + std::to_string(c.kind);
     field.maxLength = c.kind;
     typed.hidden = c.kind == kKindParagraph;  // hidden ones are asked too
-    state().labelObjects.Append(typed);
+    state().document.labelObjects.Append(typed);
     LabelObject fixed;
     fixed.body.kind = c.kind;
-    state().labelObjects.Append(fixed);
+    state().document.labelObjects.Append(fixed);
   }
   ASSERT_TRUE(PrintInput_CollectObjects());
   EXPECT_EQ(state().printInputPrompts, (List<Text>{"p10", "p6", "p8", "p14"}));
   EXPECT_EQ(state().printInputMaxLengths, (List<std::int32_t>{10, 6, 8, 14}));
   InputPrint_ApplyValues({"a", "b"});
   EXPECT_EQ(InputPrint_CurrentValues(), (std::vector<Text>{"a", "b", "", ""}));
-  state().labelObjects.Clear();
+  state().document.labelObjects.Clear();
   EXPECT_FALSE(PrintInput_CollectObjects());
 }
 
 // Memory that runs out while a label is drawn ends the job with what was
 // drawn and a message; nothing escapes the job loop, and the next job runs.
 TEST_F(PrintJobTest, RunningOutOfMemoryEndsTheJobWithAMessage) {
-  state().printSettings.quantity = 5;
+  state().document.printSettings.quantity = 5;
   job_.onLabel = [](int label) {
     if (label == 3) throw std::bad_alloc();
   };

@@ -51,7 +51,7 @@ class RedrawTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().viewZoom = 1.0;
+    state().document.viewZoom = 1.0;
     Design_Canvases().Resize(400, 300);
     Redraw_SetServices(&services_);
     Redraw_SetBarcodeRenderer(&barcodes_);
@@ -114,7 +114,7 @@ TEST_F(RedrawTest, DrawingOrderSkipsHiddenAndTables) {
   Add(kKindTable, 0, 0, 50, 50);
   Add(kKindEllipse, 500, 500, 600, 650);
   state().labelOrigin = {1, 2};
-  state().viewZoom = 2;
+  state().document.viewZoom = 2;
   services_.scroll = {-1, 0};
   LabelEditor::Redraw(DesignView_OfState());
   // Offset (0, 400) at zoom 2.
@@ -127,8 +127,8 @@ TEST_F(RedrawTest, HiddenObjectLeavesNoPixelsButKeepsMarks) {
   o.body.rectangle().hatchStyle = 1;
   o.body.rectangle().fillColour = 0x0000FF;
   o.hidden = true;
-  state().currentObjectIndex = 1;
-  state().selectedObjects.Append(1);
+  state().document.currentObjectIndex = 1;
+  state().document.selectedObjects.Append(1);
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(PixelAt(Design_Canvases().main, 2000, 2000), qRgb(255, 255, 255));
   EXPECT_EQ(services_.marks, (std::vector<int>{1, 1}));  // current and selected: asked twice
@@ -154,7 +154,7 @@ TEST_F(RedrawTest, CleanCanvasHoldsTheComposedPicture) {
       {"a repaint after the clean canvas was read, then drawing", true, true, true},
   };
   for (const Case& c : cases) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     LabelObject& o = Add(kKindRectangle, 1000, 1000, 2000, 2000);
     o.body.rectangle().hatchStyle = 1;
     o.body.rectangle().fillColour = 0x0000FF;
@@ -162,7 +162,7 @@ TEST_F(RedrawTest, CleanCanvasHoldsTheComposedPicture) {
     if (c.readCleanFirst) Design_Canvases().Clean();
     if (c.moveObject) {
       const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_OfState(), {1});
-      state().labelObjects.At(1)->body.points = {{4000, 1000}, {5000, 2000}};
+      state().document.labelObjects.At(1)->body.points = {{4000, 1000}, {5000, 2000}};
       LabelEditor::RepaintChanged(DesignView_OfState(), damage);
       ASSERT_EQ(Redraw_State().objectsDrawn, 1) << c.after;  // a repaint, not a whole redraw
     }
@@ -181,12 +181,12 @@ TEST_F(RedrawTest, CleanCanvasHoldsTheComposedPicture) {
 }
 
 TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
-  state().guideLines.Append(GuideLine{1, 1000});  // vertical at x 1000
-  state().guideLines.Append(GuideLine{0, 2000});  // horizontal at y 2000
+  state().document.guideLines.Append(GuideLine{1, 1000});  // vertical at x 1000
+  state().document.guideLines.Append(GuideLine{0, 2000});  // horizontal at y 2000
   state().pageGuideStyle = 1;
-  state().currentObjectIndex = 1;
+  state().document.currentObjectIndex = 1;
   Add(kKindLine, 0, 0, 10, 10);
-  state().grabbedGuide = 2;
+  state().document.grabbedGuide = 2;
   LabelEditor::Redraw(DesignView_OfState());
   const gdi::Canvas& main = Design_Canvases().main;
   const gdi::Canvas& clean = Design_Canvases().Clean();
@@ -197,7 +197,7 @@ TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
   EXPECT_EQ(PixelAt(clean, 5000, 2000), qRgb(255, 255, 255));
   EXPECT_TRUE(services_.marks.empty());
   // A grabbed index past the list: every guide is composed, none dragged, no marks.
-  state().grabbedGuide = 5;
+  state().document.grabbedGuide = 5;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(PixelAt(main, 5000, 2000), qRgb(0x80, 0, 0x80));
   EXPECT_TRUE(services_.marks.empty());
@@ -206,7 +206,7 @@ TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
 TEST_F(RedrawTest, LineWithBothArrowHeadsKeepsTheirScreenSize) {
   LabelObject& o = Add(kKindLine, 0, 0, 2000, 0);
   o.body.line() = LineStyle{1, 2, 0, true, true, 1};
-  state().viewZoom = 2;
+  state().document.viewZoom = 2;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Args("LineTo").front(), (std::vector<std::int64_t>{4000, 0}));
   const std::vector<gdi::DcRecord> polys = rec_.Of("Polygon");
@@ -227,7 +227,7 @@ TEST_F(RedrawTest, ShapeGeometry) {
   p.body.polygon().vertices = {{10, 10}};  // one point: nothing
   LabelObject& q = Add(kKindPolygon, 0, 0, 0, 0);
   q.body.polygon().vertices = {{10.9f, 10}, {20, 30}, {40, 5}};
-  state().viewZoom = 2;
+  state().document.viewZoom = 2;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(Args("RoundRect"), (std::vector<std::vector<std::int64_t>>{{0, 0, 2000, 1000, 300, 300}}));
   const std::vector<gdi::DcRecord> polys = rec_.Of("Polygon");
@@ -315,7 +315,7 @@ TEST_F(RedrawTest, LinkedPictureIsReadOnceThenDrawnFromItsBytes) {
 
 TEST_F(RedrawTest, DataSourceIconKeepsItsSize) {
   Add(kKindDataSource, 100, 100, 5000, 5000);
-  state().viewZoom = 3;
+  state().document.viewZoom = 3;
   LabelEditor::Redraw(DesignView_OfState());
   const std::vector<gdi::DcRecord> blits = rec_.Of("StretchBlt");
   ASSERT_EQ(blits.size(), 1u);
@@ -347,7 +347,7 @@ TEST_F(RedrawTest, CanvasesAreFoundByName) {
 
 TEST_F(RedrawTest, CurvesAreMappedThenSmoothedByTheirRoughness) {
   LabelObject& c = Add(kKindCurve, 0, 0, 0, 0);
-  state().viewZoom = 2;
+  state().document.viewZoom = 2;
   state().labelOrigin = {1, 0};
   // Two points: one line between the mapped points, truncated to canvas units.
   c.body.curve().points = {{10, 20}, {30.5f, 40}};
@@ -381,8 +381,8 @@ LabelObject& AddQr(const char* data) {
   o.body.barcode2D().symbology = kSymbologyQrCode;
   o.body.barcode2D().data = data;
   o.body.barcode2D().moduleWidth = 10;
-  state().labelObjects.Append(o);
-  return *Objects_At(state().labelObjects.Count());
+  state().document.labelObjects.Append(o);
+  return *Objects_At(state().document.labelObjects.Count());
 }
 
 TEST_F(RedrawTest, MovingAndZoomingDoNotReEncode) {
@@ -393,7 +393,7 @@ TEST_F(RedrawTest, MovingAndZoomingDoNotReEncode) {
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 100 + 254);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->y, 100 + 4 * 25.4f);
   o.body.points = {{500, 500}, {754, 601.6f}};
-  state().viewZoom = 4;
+  state().document.viewZoom = 4;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_EQ(barcodes_.encodes, 1);
   EXPECT_EQ(barcodes_.draws, 2);

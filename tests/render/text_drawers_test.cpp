@@ -21,7 +21,7 @@ class TextDrawerTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().viewZoom = 1.0;
+    state().document.viewZoom = 1.0;
     Design_Canvases().Resize(400, 300);
     Redraw_SetServices(&services_);
     Design_Canvases().Work().SetRecorder(&work_);
@@ -56,7 +56,7 @@ TEST_F(TextDrawerTest, TextBoxFollowsItsTextAlongItsDirection) {
   const LabelObject& upright = *Objects_At(2);
   const std::int32_t tw = Text_SpacedWidth(flat.body.text().font, "ABC", 0, 400, 0, FontDetails{}, 0);
   ASSERT_GT(tw, 0);
-  state().viewZoom = 2;
+  state().document.viewZoom = 2;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_FLOAT_EQ(flat.body.points.At(2)->x, 1000 + float(tw));
   EXPECT_FLOAT_EQ(flat.body.points.At(2)->y, 1500);
@@ -132,7 +132,7 @@ TEST_F(TextDrawerTest, ParagraphTypedInPlaceKeepsOnlyItsFrame) {
   LabelObject& o = Add(kKindParagraph, 1000, 1000, 2000, 2000);
   o.body.paragraph().lines = {"x"};
   o.body.paragraph().dataMode = kParagraphPrintInput;
-  state().currentObjectIndex = 1;
+  state().document.currentObjectIndex = 1;
   services_.editorVisible = true;
   LabelEditor::Redraw(DesignView_OfState());
   EXPECT_TRUE(para_.Of("TextOut").empty());
@@ -205,7 +205,7 @@ TEST_F(TextDrawerTest, TextsDrawnInPlaceMatchTheirComposition) {
       {"paragraph off the left and top", kKindParagraph, -400, -300, 900, 600, 0xFF8000, 0},
   };
   for (const Case& c : cases) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     // Something under the box, so a composition that lost the picture shows.
     LabelObject& under = Add(kKindRectangle, 0, 0, 2540, 2540);
     under.body.rectangle().hatchStyle = 1;
