@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kv::LabelStore store;
   if (store.Load(kv::state().document, path, flag, 0) == 1) {
     kv::gdi::Canvas canvas;
-    kv::Preview_RenderLabel(kv::DesignView_OfState(), canvas);
+    kv::Preview_RenderLabel(kv::DesignView_Of(kv::state().document), canvas);
   }
   kv::GlobalState_ReleaseAll();
   return 0;

@@ -81,7 +81,7 @@ BENCHMARK(BM_FinishMove500)->Unit(benchmark::kMillisecond);
 
 void BM_FinishMoveAll(benchmark::State& st) {
   bench::DesignerLabel(int(st.range(0)));
-  LabelEditor::Redraw(DesignView_OfState());  // the first redraw encodes the symbols
+  LabelEditor::Redraw(DesignView_Of(state().document));  // the first redraw encodes the symbols
   int k = 0;
   for (auto _ : st) {
     st.PauseTiming();
@@ -116,7 +116,7 @@ void BM_MoveOneOf5000(benchmark::State& st) {
   s.document.selectedObjects.Clear();
   s.document.undo.undoLimit = 11;
   UndoHistory::ResetHistoryClean();
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   // The rectangle of the middle row, and a canvas point inside it.
   const int columns = bench::DesignerColumns(5000);
   int index = columns * (5000 / columns / 2) + columns / 2 + 1;

@@ -69,9 +69,9 @@ void BM_Redraw(benchmark::State& st) {
   BuildLabel();
   state().document.viewZoom = double(st.range(0));
   Design_Canvases().Resize(1200, 800);
-  LabelEditor::Redraw(DesignView_OfState());  // first redraw encodes the symbols
+  LabelEditor::Redraw(DesignView_Of(state().document));  // first redraw encodes the symbols
   for (auto _ : st) {
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     benchmark::DoNotOptimize(Design_Canvases().main.Image().constBits());
   }
   Redraw_SetBarcodeRenderer(nullptr);
@@ -82,9 +82,9 @@ BENCHMARK(BM_Redraw)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 // Arguments: objects, zoom.
 void BM_RedrawDesignerLabel(benchmark::State& st) {
   bench::DesignerLabel(int(st.range(0)), double(st.range(1)));
-  LabelEditor::Redraw(DesignView_OfState());  // the first redraw encodes the symbols
+  LabelEditor::Redraw(DesignView_Of(state().document));  // the first redraw encodes the symbols
   for (auto _ : st) {
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     benchmark::DoNotOptimize(Design_Canvases().main.Image().constBits());
   }
   bench::ReleaseDesignerLabel();
@@ -95,10 +95,10 @@ BENCHMARK(BM_RedrawDesignerLabel)
 
 void BM_PreviewDesignerLabel(benchmark::State& st) {
   bench::DesignerLabel(int(st.range(0)));
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   for (auto _ : st) {
     gdi::Canvas canvas;
-    benchmark::DoNotOptimize(Preview_RenderLabel(DesignView_OfState(), canvas).size());
+    benchmark::DoNotOptimize(Preview_RenderLabel(DesignView_Of(state().document), canvas).size());
   }
   bench::ReleaseDesignerLabel();
 }

@@ -45,7 +45,7 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
   }
   if (canvases.main.PixelWidth() != width() || canvases.main.PixelHeight() != height()) {
     canvases.Resize(width(), height());
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
   }
   p.drawImage(0, 0, canvases.main.Image());
 }

@@ -15,7 +15,7 @@ namespace kv::LabelEditor {
 namespace {
 
 int Finish() {
-  Redraw(DesignView_OfState());
+  Redraw(DesignView_Of(state().document));
   RebuildLayerCombo();
   Interaction_Host().CanvasChanged();
   return 1;

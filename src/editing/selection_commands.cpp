@@ -35,7 +35,7 @@ void EmptySelection() {
 
 // The marks of the new selection over the kept picture of the objects.
 int ShowSelection(int result) {
-  RedrawMarks(DesignView_OfState());
+  RedrawMarks(DesignView_Of(state().document));
   Interaction_Host().CanvasChanged();
   return result;
 }

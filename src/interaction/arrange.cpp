@@ -282,12 +282,12 @@ int NudgeSelection(int key, int keyState) {
     moved.push_back(s.document.currentObjectIndex);
   }
   // Only the moved objects change: the canvas repaints what they covered and cover.
-  const ObjectsDamage damage = DamageOf(DesignView_OfState(), moved);
+  const ObjectsDamage damage = DamageOf(DesignView_Of(state().document), moved);
   for (int i : moved) {
     const LabelObject& o = *Objects_At(i);
     MoveObjectBox(i, float(P1(o).x + dx), float(P1(o).y + dy), float(P2(o).x + dx), float(P2(o).y + dy));
   }
-  RepaintChanged(DesignView_OfState(), damage);
+  RepaintChanged(DesignView_Of(state().document), damage);
   Interaction_Host().CanvasChanged();
   return 1;
 }
@@ -334,9 +334,9 @@ int ApplyTypedPosition(std::string& x, std::string& y) {
   y = Mm(ty);
   const LabelPoint a = P1(*o), b = P2(*o);
   // The object alone moves: the canvas repaints what it covered and covers.
-  const ObjectsDamage damage = DamageOf(DesignView_OfState(), {s.document.currentObjectIndex});
+  const ObjectsDamage damage = DamageOf(DesignView_Of(state().document), {s.document.currentObjectIndex});
   MoveObjectBox(s.document.currentObjectIndex, float(tx), float(ty), float(b.x + (tx - a.x)), float(b.y + (ty - a.y)));
-  RepaintChanged(DesignView_OfState(), damage);
+  RepaintChanged(DesignView_Of(state().document), damage);
   Interaction_Host().CanvasChanged();
   LabelStore_RecordSnapshot();
   return 1;

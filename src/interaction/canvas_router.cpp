@@ -268,7 +268,7 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
       }
       case kToolGuideLine:
         if (st.guidePullPending) {
-          LabelEditor::Redraw(DesignView_OfState());
+          LabelEditor::Redraw(DesignView_Of(state().document));
           st.guidePullPending = false;
           Canvas_SetCursor(kCursorGuideLine);
         }
@@ -527,7 +527,7 @@ void Canvas_OnDoubleClick(int x, int y, int keys) {
   if (kind == kKindParagraph) {
     if (o->body.paragraph().dataMode == kParagraphField) return;
     st.ignoreTextChange = true;
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     Host().OpenParagraphEditor({o->body.points.At(1)->x, o->body.points.At(1)->y, o->body.points.At(2)->x,
                                 o->body.points.At(2)->y});
     Host().CanvasChanged();
@@ -612,7 +612,7 @@ bool KeyHook_OnKey(int key, bool shift) {
   CanvasInteractionState& st = St();
   if (key == 27) {
     auto cancel = [&] {
-      LabelEditor::Redraw(DesignView_OfState());
+      LabelEditor::Redraw(DesignView_Of(state().document));
       LabelEditor::ResetDrafts();
       st.gesture.cancelled = true;
       Host().CanvasChanged();

@@ -84,7 +84,7 @@ int DeleteGrabbedGuideLine() {
   if (!s.document.guideLines.Valid(s.document.grabbedGuide)) return 0;
   s.document.guideLines.Remove(s.document.grabbedGuide);
   s.document.grabbedGuide = 0;
-  Redraw(DesignView_OfState());
+  Redraw(DesignView_Of(state().document));
   Canvas_SetCursor(1);
   Interaction_Host().CanvasChanged();
   return 1;

@@ -214,7 +214,7 @@ void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
   }
   switch (tool) {
     case 1: case 2: case 3: case 5: case 11: case 12: DrawSelectionMarks(s.document.currentObjectIndex); break;
-    default: Redraw(DesignView_OfState()); break;
+    default: Redraw(DesignView_Of(state().document)); break;
   }
   if (tool == kKindParagraph) {
     const LabelObject& o = *Objects_At(s.document.currentObjectIndex);

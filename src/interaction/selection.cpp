@@ -395,8 +395,8 @@ void EmptySelection(bool marksOnly) {
   GlobalState& s = state();
   s.document.currentObjectIndex = 0;
   s.document.selectedObjects.Clear();
-  if (marksOnly) RedrawMarks(DesignView_OfState());
-  else Redraw(DesignView_OfState());
+  if (marksOnly) RedrawMarks(DesignView_Of(state().document));
+  else Redraw(DesignView_Of(state().document));
   Changed();
 }
 
@@ -483,8 +483,8 @@ int SelectAtPoint(int x, int y, int keyState) {
   if (member) {
     if (ShiftOnly(keyState)) {
       s.document.selectedObjects.Remove(member);
-      if (marksOnly) RedrawMarks(DesignView_OfState());
-      else Redraw(DesignView_OfState());
+      if (marksOnly) RedrawMarks(DesignView_Of(state().document));
+      else Redraw(DesignView_Of(state().document));
       Changed();
     }
     st.hitInSelection = true;

@@ -59,7 +59,7 @@ NewObjectPanel& Interaction_Panel() { return Hooks().panel ? *Hooks().panel : g_
 SnapshotRecorder& Interaction_Recorder() { return Hooks().recorder ? *Hooks().recorder : g_defaultRecorder; }
 
 void Interaction_RedrawCanvas() {
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   Interaction_Host().CanvasChanged();
 }
 

@@ -73,7 +73,7 @@ void TextBox_OnTextChanged() {
   host.SetBoxHeight(height);
   host.SuspendWindowRedraw(true);
   o->body.points.At(2)->y = float(o->body.points.At(1)->y + Units_Convert(height, 3) / s.document.viewZoom);
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   host.SuspendWindowRedraw(false);
   Interaction_Host().CanvasChanged();
 }
@@ -239,7 +239,7 @@ void TextBox_ApplyToolbars() {
     TextBox_Host().SetSelectionStart(-1);
     return;
   }
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   LabelStore_RecordSnapshot();
   host.FocusCanvas();
   host.CanvasChanged();

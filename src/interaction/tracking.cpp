@@ -570,7 +570,7 @@ int FinishDrag(int copy, int resize) {
     std::vector<int> changed;
     if (current) changed.push_back(s.document.currentObjectIndex);
     else changed.assign(s.document.selectedObjects.begin(), s.document.selectedObjects.end());
-    damage = LabelEditor::DamageOf(DesignView_OfState(), changed);
+    damage = LabelEditor::DamageOf(DesignView_Of(state().document), changed);
     gdi::Canvas& c = Main();
     outlines = c.InkOf([&] {
       Canvas_ApplyTrackingPen(c);
@@ -653,7 +653,7 @@ int FinishDrag(int copy, int resize) {
   }
   st.dragOffsets.Clear();
   st.outlineCache.Clear();
-  LabelEditor::RepaintChanged(DesignView_OfState(), damage, outlines);
+  LabelEditor::RepaintChanged(DesignView_Of(state().document), damage, outlines);
   Interaction_Host().CanvasChanged();
   return result;
 }

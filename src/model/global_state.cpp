@@ -107,18 +107,18 @@ JobLabel JobLabel_OfState() {
   return job;
 }
 
-DesignView DesignView_OfState() {
-  GlobalState& s = state();
-  DesignView view{s.document.labelObjects, s.document.labelPage, s.document.guideLines, s.document.selectedObjects};
-  view.currentObject = s.document.currentObjectIndex;
-  view.grabbedGuide = s.document.grabbedGuide;
+DesignView DesignView_Of(LabelDocument& doc) {
+  const GlobalState& s = state();
+  DesignView view{doc.labelObjects, doc.labelPage, doc.guideLines, doc.selectedObjects};
+  view.currentObject = doc.currentObjectIndex;
+  view.grabbedGuide = doc.grabbedGuide;
   view.guideStyle = s.pageGuideStyle;
   view.guideColour = s.pageGuideColour;
-  view.zoom = s.document.viewZoom > 0 ? s.document.viewZoom : 1.0;
+  view.zoom = doc.viewZoom > 0 ? doc.viewZoom : 1.0;
   view.labelOrigin = s.labelOrigin;
-  view.folder = Paths_Directory(s.document.labelFilePath);
+  view.folder = Paths_Directory(doc.labelFilePath);
   view.showFieldNames = s.showBoundFieldNames;
-  view.pixelDriver = s.document.printSettings.pixelDriver;
+  view.pixelDriver = doc.printSettings.pixelDriver;
   return view;
 }
 

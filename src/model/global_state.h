@@ -257,7 +257,8 @@ int Header_ObjectIndex();
 // resolution and missing-picture flag.
 JobLabel JobLabel_OfState();
 
-// The shared label as the designer shows it.
-DesignView DesignView_OfState();
+// The document as the designer shows it, with the designer's guide-line
+// pen, the label's place in the workspace and the field-name setting.
+DesignView DesignView_Of(LabelDocument& doc);
 
 }  // namespace kv

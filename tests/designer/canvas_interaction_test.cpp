@@ -223,7 +223,7 @@ void ExpectPartOfAWholeRedraw() {
   const QImage shown = Design_Canvases().main.Image().copy();
   const QImage clean = Design_Canvases().Clean().Image().copy();
   const QImage work = Design_Canvases().Work().Image().copy();
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_LT(drawn, state().document.labelObjects.Count());
   EXPECT_EQ(Differing(shown, Design_Canvases().main.Image()), QRect());
   EXPECT_EQ(Differing(clean, Design_Canvases().Clean().Image()), QRect());
@@ -944,7 +944,7 @@ void CanvasRepaintTest::RunSteps(bool everyStep) {
     ASSERT_TRUE(step.done());
     if (!everyStep && &step != &steps[std::size(steps) - 1]) continue;
     const QImage shown = Design_Canvases().main.Image().copy();
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     const QImage whole = Design_Canvases().main.Image();
     ASSERT_EQ(shown.size(), whole.size());
     int differing = 0;

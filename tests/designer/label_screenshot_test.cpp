@@ -168,7 +168,7 @@ TEST_F(LabelScreenshots, EveryKindAtTheFourRotations) {
   for (int rotation : {0, 90, 180, 270}) {
     SCOPED_TRACE(rotation);
     const std::vector<int> texts = BuildLabel(rotation);
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     const QImage canvas = Design_Canvases().main.Image().convertToFormat(QImage::Format_RGB32);
     // Every turned text stands inside its fitted box, as long as its text
     // one way and as wide as its characters are high the other.
@@ -185,7 +185,7 @@ TEST_F(LabelScreenshots, EveryKindAtTheFourRotations) {
     ExpectGolden(canvas, "rotation_" + std::to_string(rotation) + "_canvas.png");
 
     gdi::Canvas preview;
-    const QImage picture = gdi::Image_Decode(Preview_RenderLabel(DesignView_OfState(), preview)).convertToFormat(QImage::Format_RGB32);
+    const QImage picture = gdi::Image_Decode(Preview_RenderLabel(DesignView_Of(state().document), preview)).convertToFormat(QImage::Format_RGB32);
     for (int index : texts)
       EXPECT_GT(InkInside(picture, *Objects_At(index), unitsPerPixel, {0, 0}), 60) << "preview text " << index;
     ExpectGolden(picture, "rotation_" + std::to_string(rotation) + "_preview.png");
@@ -218,7 +218,7 @@ TEST_F(LabelScreenshots, SymbolsRedrawnFromTheirKeptFillsShowTheirOwnPixels) {
        [](LabelObject&, LabelObject& l, bool changed) { l.body.barcode().data = changed ? "590123412346" : "690123456789"; }},
   };
   const auto redrawn = [] {
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     return Design_Canvases().main.Image().copy();
   };
   linear.body.barcode().data = "690123456789";

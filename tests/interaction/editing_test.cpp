@@ -240,11 +240,11 @@ TEST_F(EditingTest, MarksOfManyObjectsShowAsEachDrawnInTurn) {
     state().canvas.assistanceLineStyle = style;
     state().document.currentObjectIndex = 0;
     Select({});
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     for (int i : {a, c, d}) LabelEditor::DrawSelectionMarks(i);
     const QImage inTurn = Design_Canvases().main.Image().copy();
     Select({a, c, d});
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     EXPECT_TRUE(Design_Canvases().main.Image() == inTurn);
   }
 }

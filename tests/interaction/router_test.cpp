@@ -147,7 +147,7 @@ TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
   Click(Px(2500), Px(2200));
   EXPECT_EQ(state().document.currentObjectIndex, r);
   EXPECT_EQ(history_.snapshots, 0);
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
 
   // Move by the centre square.
   const int cx = Px(3000), cy = Px(2500);
@@ -380,7 +380,7 @@ TEST_F(RouterTest, ShapeToolOutlineAndDrawnShapeShareTheBrushRule) {
     const int i = Add(kKindRectangle, 1000, 1000, 3000, 3000);
     Obj(i).body.rectangle().fillColour = c.fill;
     Obj(i).body.rectangle().hatchStyle = c.hatch;
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     const gdi::Canvas& main = Design_Canvases().main;
     // The centre (20, 20) mm falls between the lines of hatch 3.
     EXPECT_EQ(main.Image().pixel(main.ToPixels(2000) + 1, main.ToPixels(2000) + 2), c.centre);

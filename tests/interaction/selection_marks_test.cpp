@@ -73,12 +73,12 @@ class SelectionMarksTest : public test::HostedInteractionTest<EditorHost> {
     if (inTurn) {
       s.document.currentObjectIndex = 0;
       s.document.selectedObjects.Clear();
-      LabelEditor::Redraw(DesignView_OfState());
+      LabelEditor::Redraw(DesignView_Of(state().document));
       for (int i : objects) LabelEditor::DrawSelectionMarks(i);
     } else {
       s.document.currentObjectIndex = objects.front();
       s.document.selectedObjects.Items() = std::vector<std::int32_t>(objects.begin() + 1, objects.end());
-      LabelEditor::Redraw(DesignView_OfState());
+      LabelEditor::Redraw(DesignView_Of(state().document));
     }
     return Design_Canvases().main.Image().convertToFormat(QImage::Format_RGB32);
   }

@@ -84,7 +84,7 @@ class BarcodePageTest : public test::WindowTest {
     canvas_ = W<QWidget>("主画板组件");
     QApplication::processEvents();  // the canvases take the window's size
     Select(1);
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
   }
 
   template <typename T>

@@ -104,7 +104,7 @@ TEST(Mapping, CoordinatesTruncateTowardZeroWithinTheClamp) {
 
 TEST_F(RedrawTest, EmptyLabelLeavesOffsetUncomputed) {
   state().labelOrigin = {10, 10};
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(Redraw_State().offset, (std::array<float, 2>{0, 0}));
 }
 
@@ -116,7 +116,7 @@ TEST_F(RedrawTest, DrawingOrderSkipsHiddenAndTables) {
   state().labelOrigin = {1, 2};
   state().document.viewZoom = 2;
   services_.scroll = {-1, 0};
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   // Offset (0, 400) at zoom 2.
   EXPECT_EQ(Args("Rectangle"), (std::vector<std::vector<std::int64_t>>{{200, 600, 400, 800}}));
   EXPECT_EQ(Args("Ellipse"), (std::vector<std::vector<std::int64_t>>{{1000, 1400, 1200, 1700}}));
@@ -129,11 +129,11 @@ TEST_F(RedrawTest, HiddenObjectLeavesNoPixelsButKeepsMarks) {
   o.hidden = true;
   state().document.currentObjectIndex = 1;
   state().document.selectedObjects.Append(1);
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(PixelAt(Design_Canvases().main, 2000, 2000), qRgb(255, 255, 255));
   EXPECT_EQ(services_.marks, (std::vector<int>{1, 1}));  // current and selected: asked twice
   o.hidden = false;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(PixelAt(Design_Canvases().main, 2000, 2000), qRgb(255, 0, 0));
 }
 
@@ -158,12 +158,12 @@ TEST_F(RedrawTest, CleanCanvasHoldsTheComposedPicture) {
     LabelObject& o = Add(kKindRectangle, 1000, 1000, 2000, 2000);
     o.body.rectangle().hatchStyle = 1;
     o.body.rectangle().fillColour = 0x0000FF;
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     if (c.readCleanFirst) Design_Canvases().Clean();
     if (c.moveObject) {
-      const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_OfState(), {1});
+      const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_Of(state().document), {1});
       state().document.labelObjects.At(1)->body.points = {{4000, 1000}, {5000, 2000}};
-      LabelEditor::RepaintChanged(DesignView_OfState(), damage);
+      LabelEditor::RepaintChanged(DesignView_Of(state().document), damage);
       ASSERT_EQ(Redraw_State().objectsDrawn, 1) << c.after;  // a repaint, not a whole redraw
     }
     const QImage composed = Design_Canvases().RedrawWork().Image().copy();
@@ -187,7 +187,7 @@ TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
   state().document.currentObjectIndex = 1;
   Add(kKindLine, 0, 0, 10, 10);
   state().document.grabbedGuide = 2;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   const gdi::Canvas& main = Design_Canvases().main;
   const gdi::Canvas& clean = Design_Canvases().Clean();
   EXPECT_EQ(PixelAt(main, 1000, 5000), qRgb(0x80, 0, 0x80));  // guide colour 0x800080
@@ -198,7 +198,7 @@ TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
   EXPECT_TRUE(services_.marks.empty());
   // A grabbed index past the list: every guide is composed, none dragged, no marks.
   state().document.grabbedGuide = 5;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(PixelAt(main, 5000, 2000), qRgb(0x80, 0, 0x80));
   EXPECT_TRUE(services_.marks.empty());
 }
@@ -207,7 +207,7 @@ TEST_F(RedrawTest, LineWithBothArrowHeadsKeepsTheirScreenSize) {
   LabelObject& o = Add(kKindLine, 0, 0, 2000, 0);
   o.body.line() = LineStyle{1, 2, 0, true, true, 1};
   state().document.viewZoom = 2;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(Args("LineTo").front(), (std::vector<std::int64_t>{4000, 0}));
   const std::vector<gdi::DcRecord> polys = rec_.Of("Polygon");
   ASSERT_EQ(polys.size(), 2u);
@@ -228,7 +228,7 @@ TEST_F(RedrawTest, ShapeGeometry) {
   LabelObject& q = Add(kKindPolygon, 0, 0, 0, 0);
   q.body.polygon().vertices = {{10.9f, 10}, {20, 30}, {40, 5}};
   state().document.viewZoom = 2;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(Args("RoundRect"), (std::vector<std::vector<std::int64_t>>{{0, 0, 2000, 1000, 300, 300}}));
   const std::vector<gdi::DcRecord> polys = rec_.Of("Polygon");
   ASSERT_EQ(polys.size(), 2u);
@@ -240,13 +240,13 @@ TEST_F(RedrawTest, GradientDirectionZeroRunsTopToBottom) {
   LabelObject& g = Add(kKindGradient, 0, 0, 2540, 2540);  // 96 x 96 pixels
   g.body.gradient().colours = {0x0000FF, 0xFF0000};
   g.body.gradient().direction = 0;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   const QImage& image = Design_Canvases().Work().Image();
   EXPECT_EQ(image.pixel(50, 0), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(50, 95), qRgb(0, 0, 255));
   EXPECT_EQ(image.pixel(0, 48), image.pixel(95, 48));
   g.body.gradient().direction = 99;  // as 8: bottom left to top right
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(image.pixel(0, 95), qRgb(255, 0, 0));
   // The far corner lies two pixels short of twice the side: nearly the second colour.
   EXPECT_LT(qRed(image.pixel(95, 0)), 5);
@@ -264,7 +264,7 @@ TEST_F(RedrawTest, PicturePlaceholders) {
   LabelObject& bound = Add(kKindPicture, 0, 0, 1000, 1000);
   bound.body.picture().source = kPictureField;
   bound.body.picture().fieldName = "photo";
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   const std::vector<gdi::DcRecord> texts = rec_.Of("TextOut");
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, test::Gbk("图片链接丢失"));
@@ -283,12 +283,12 @@ TEST_F(RedrawTest, PictureMirroredTurnedAndTransparent) {
   o.body.picture().mirrorHorizontal = true;  // blue, red
   o.body.picture().rotation = 90;            // blue on top, red below
   o.body.picture().transparentColour = kNoColour;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   const QImage& work = Design_Canvases().Work().Image();
   EXPECT_EQ(work.pixel(5, 2), qRgb(0, 0, 255));
   EXPECT_EQ(work.pixel(5, 17), qRgb(255, 0, 0));
   o.body.picture().transparentColour = 0xFF0000;  // blue left out
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(work.pixel(5, 2), qRgb(255, 255, 255));
   EXPECT_EQ(work.pixel(5, 17), qRgb(255, 0, 0));
 }
@@ -302,21 +302,21 @@ TEST_F(RedrawTest, LinkedPictureIsReadOnceThenDrawnFromItsBytes) {
   o.body.picture().source = kPictureLinked;
   o.body.picture().path = path;
   o.body.picture().transparentColour = kNoColour;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(Design_Canvases().Work().Image().pixel(5, 5), qRgb(0, 255, 0));
   EXPECT_TRUE(o.body.picture().pictureBytes.empty());  // loaded into the working copy only
   // Bytes the object already holds win over the file.
   QImage blue(4, 4, QImage::Format_RGB32);
   blue.fill(qRgb(0, 0, 255));
   o.body.picture().pictureBytes = gdi::Image_ToBmp24(blue);
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(Design_Canvases().Work().Image().pixel(5, 5), qRgb(0, 0, 255));
 }
 
 TEST_F(RedrawTest, DataSourceIconKeepsItsSize) {
   Add(kKindDataSource, 100, 100, 5000, 5000);
   state().document.viewZoom = 3;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   const std::vector<gdi::DcRecord> blits = rec_.Of("StretchBlt");
   ASSERT_EQ(blits.size(), 1u);
   EXPECT_EQ(blits[0].args[6], 24);
@@ -329,7 +329,7 @@ TEST_F(RedrawTest, HostileBoxesAreClampedBeforeComposing) {
   p.body.paragraph().lines = {"x"};
   Add(kKindGradient, 0, 0, 1e9f, 1e9f).body.gradient().direction = 3;
   Add(kKindParagraph, 2000, 2000, 1000, 1000).body.paragraph().lines = {"inverted"};
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   const gdi::Canvas& para = Design_Canvases().paragraph;
   EXPECT_EQ(para.PixelWidth(), 1);  // the inverted box: one pixel, not a negative size
   EXPECT_EQ(PixelAt(Design_Canvases().main, 100, 100), qRgb(0, 0, 0));  // gradient from black
@@ -351,7 +351,7 @@ TEST_F(RedrawTest, CurvesAreMappedThenSmoothedByTheirRoughness) {
   state().labelOrigin = {1, 0};
   // Two points: one line between the mapped points, truncated to canvas units.
   c.body.curve().points = {{10, 20}, {30.5f, 40}};
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(Args("MoveTo"), (std::vector<std::vector<std::int64_t>>{{220, 40}}));
   EXPECT_EQ(Args("LineTo"), (std::vector<std::vector<std::int64_t>>{{261, 80}}));
   // A corner: roughness 0 keeps it, 100 (two halving passes) cuts it, so
@@ -364,7 +364,7 @@ TEST_F(RedrawTest, CurvesAreMappedThenSmoothedByTheirRoughness) {
     rec_.Clear();
     c.body.curve().points = {{0, 0}, {1000, 0}, {1000, 1000}};
     c.body.curve().roughness = k.roughness;
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     EXPECT_EQ(Args("LineTo").size(), k.lines) << k.roughness;
     EXPECT_EQ(Args("MoveTo").front(), (std::vector<std::int64_t>{200, 0})) << k.roughness;
     EXPECT_EQ(Args("LineTo").back(), (std::vector<std::int64_t>{2200, 2000})) << k.roughness;
@@ -387,23 +387,23 @@ LabelObject& AddQr(const char* data) {
 
 TEST_F(RedrawTest, MovingAndZoomingDoNotReEncode) {
   LabelObject& o = AddQr("ABCD");
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(barcodes_.encodes, 1);
   // 10 modules of 25.4 units across, 4 rows down.
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 100 + 254);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->y, 100 + 4 * 25.4f);
   o.body.points = {{500, 500}, {754, 601.6f}};
   state().document.viewZoom = 4;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(barcodes_.encodes, 1);
   EXPECT_EQ(barcodes_.draws, 2);
   // A module-width change refits without encoding.
   o.body.barcode2D().moduleWidth = 20;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(barcodes_.encodes, 1);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 500 + 508);
   o.body.barcode2D().data = "ABCDE";
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(barcodes_.encodes, 2);
 }
 
@@ -412,8 +412,8 @@ TEST_F(RedrawTest, PrefixAndSuffixDoNotForceEncoding) {
   o.body.barcode2D().addCharacters = true;
   o.body.barcode2D().prefix = "<";
   o.body.barcode2D().suffix = ">";
-  LabelEditor::Redraw(DesignView_OfState());
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(barcodes_.encodes, 1);
   EXPECT_EQ(o.body.barcode2D().moduleRows.Count(), 5);
   // The symbol encodes the added characters; the object keeps its own data.
@@ -428,7 +428,7 @@ TEST_F(RedrawTest, FixedSizeMaxiCodeKeepsItsModuleWidth) {
   o.body.barcode2D().symbology = kSymbologyMaxiCode;
   o.body.barcode2D().maxiCode.fixedSize = true;
   o.body.barcode2D().moduleWidth = 20;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(barcodes_.draws, 1);
   EXPECT_EQ(o.body.barcode2D().moduleWidth, 20.0f);
   EXPECT_GT(o.body.points.At(2)->x, 100 + 20 * 2.54f * 30);  // the fixed module is wider
@@ -436,16 +436,16 @@ TEST_F(RedrawTest, FixedSizeMaxiCodeKeepsItsModuleWidth) {
 
 TEST_F(RedrawTest, FailedEncodingShowsTheFailureFrameNotTheOldSymbol) {
   LabelObject& o = AddQr("GOOD");
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   o.body.barcode2D().data = "FAIL";
   rec_.Clear();
   barcodes_.draws = 0;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(barcodes_.draws, 0);
   ASSERT_EQ(rec_.Of("TextOut").size(), 1u);
   EXPECT_EQ(rec_.Of("TextOut")[0].text, test::Gbk("不能生成条码"));
   EXPECT_EQ(o.body.barcode2D().cachedData, "GOOD");  // the next redraw tries again
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(barcodes_.encodes, 3);
 }
 
@@ -457,7 +457,7 @@ TEST_F(RedrawTest, WithoutABarcodeRendererSymbolsAreLeftOut) {
   o.body.barcode2D().dataKind = kBarcodeField;
   o.body.barcode2D().link.fieldName = "code";
   const std::vector<Text> rows = o.body.barcode2D().moduleRows.Items();
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(o.body.barcode2D().moduleRows.Items(), rows);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 101);
   ASSERT_EQ(rec_.Of("TextOut").size(), 1u);
@@ -475,7 +475,7 @@ TEST_F(RedrawTest, BoundBarcodesGetTheirMarks) {
   linear.body.barcode().prefix = "A";
   linear.body.barcode().suffix = "Z";
   linear.body.barcode().dataKind = kBarcodeSerial;
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   EXPECT_EQ(barcodes_.encodes, 0);
   EXPECT_EQ(Args("Rectangle"), (std::vector<std::vector<std::int64_t>>{{50, 50, 151, 151}, {950, 950, 2050, 1550}}));
   ASSERT_EQ(rec_.Of("TextOut").size(), 1u);

@@ -56,7 +56,7 @@ class PreviewTest : public test::StateTest {
     page.cornerAngle = corner;
     return page;
   }
-  static QImage Render(gdi::Canvas& canvas) { return gdi::Image_Decode(Preview_RenderLabel(DesignView_OfState(), canvas)); }
+  static QImage Render(gdi::Canvas& canvas) { return gdi::Image_Decode(Preview_RenderLabel(DesignView_Of(state().document), canvas)); }
   BoxBarcodes barcodes_;
 };
 

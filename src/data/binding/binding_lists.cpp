@@ -58,7 +58,7 @@ void Redraw() {
   if (DataBind_Hooks().redraw) {
     DataBind_Hooks().redraw();
   } else {
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
   }
 }
 }  // namespace
