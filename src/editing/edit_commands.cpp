@@ -39,11 +39,12 @@ void RefreshDataSources(bool redraw) {
 
 int RunLayerCommand(int command) {
   using namespace LabelEditor;
+  LabelDocument& doc = state().document;
   switch (command) {
-    case kLayerUp: return MoveSelectionUp();
-    case kLayerDown: return MoveSelectionDown();
-    case kLayerToTop: return MoveSelectionToTop();
-    case kLayerToBottom: return MoveSelectionToBottom();
+    case kLayerUp: return MoveSelectionUp(doc);
+    case kLayerDown: return MoveSelectionDown(doc);
+    case kLayerToTop: return MoveSelectionToTop(doc);
+    case kLayerToBottom: return MoveSelectionToBottom(doc);
     case kLayerLock: return LockSelection();
     case kLayerPasswordLock: return PasswordLockSelection();
     case kLayerUnlock: return UnlockSelection();

@@ -22,10 +22,10 @@ class SelectionCommands : public Fixture {};
 enum Move { kUp, kDown, kTop, kBottom };
 int RunMove(Move m) {
   switch (m) {
-    case kUp: return LabelEditor::MoveSelectionUp();
-    case kDown: return LabelEditor::MoveSelectionDown();
-    case kTop: return LabelEditor::MoveSelectionToTop();
-    default: return LabelEditor::MoveSelectionToBottom();
+    case kUp: return LabelEditor::MoveSelectionUp(state().document);
+    case kDown: return LabelEditor::MoveSelectionDown(state().document);
+    case kTop: return LabelEditor::MoveSelectionToTop(state().document);
+    default: return LabelEditor::MoveSelectionToBottom(state().document);
   }
 }
 
@@ -73,6 +73,22 @@ TEST_F(LayerOrder, Vectors) {
     EXPECT_EQ(state().document.currentObjectIndex, c.currentAfter) << label;
     EXPECT_EQ(Selection(), c.selectionAfter) << label;
   }
+}
+
+// The moves work on the document they are handed, not on the designer's own.
+TEST_F(LayerOrder, MovesTheDocumentItIsGiven) {
+  Letters("PQRS");
+  LabelDocument other;
+  other.labelObjects = state().document.labelObjects;
+  other.currentObjectIndex = 2;
+  state().document.currentObjectIndex = 0;
+  EXPECT_EQ(LabelEditor::MoveSelectionUp(other), 1);
+  std::string moved;
+  for (const LabelObject& o : other.labelObjects) moved += o.caption;
+  EXPECT_EQ(moved, "PRQS");
+  EXPECT_EQ(other.currentObjectIndex, 3);
+  EXPECT_EQ(Order(), "PQRS");
+  EXPECT_EQ(state().document.currentObjectIndex, 0);
 }
 
 TEST_F(LayerOrder, RefusalsByFlagsAndTyping) {
