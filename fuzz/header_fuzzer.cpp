@@ -17,14 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kv::LabelObject own;
   own.caption = "\xA1\xF5\xBE\xD8\xD0\xCE" "3";
   own.body.kind = kv::kKindRectangle;
-  s.labelObjects.Append(own);
-  const kv::List<kv::LabelObject> before = s.labelObjects;
-  s.printSettings.pageHeaderOn = 1;
-  s.printSettings.pageHeader.source = kv::kHeaderFromLabelFile;
-  s.printSettings.pageHeader.headerFilePath = kv::fuzz::WriteScratch(data, size, "kvz");
+  s.document.labelObjects.Append(own);
+  const kv::List<kv::LabelObject> before = s.document.labelObjects;
+  s.document.printSettings.pageHeaderOn = 1;
+  s.document.printSettings.pageHeader.source = kv::kHeaderFromLabelFile;
+  s.document.printSettings.pageHeader.headerFilePath = kv::fuzz::WriteScratch(data, size, "kvz");
   kv::PageHeader_LoadFromFile();
   kv::Header_RemoveMergedObjects();
-  if (!(s.labelObjects == before) || s.printEngine.headerObjectIndex != 0) std::abort();
+  if (!(s.document.labelObjects == before) || s.printEngine.headerObjectIndex != 0) std::abort();
   kv::GlobalState_ReleaseAll();
   return 0;
 }

@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string path = kv::fuzz::WriteScratch(data, size, "kvz");
   std::int32_t flag = 0;
   kv::LabelStore store;
-  if (store.Load(path, flag, 0) == 1) {
+  if (store.Load(kv::state().document, path, flag, 0) == 1) {
     kv::gdi::Canvas canvas;
-    kv::Preview_RenderLabel(kv::DesignView_OfState(), canvas);
+    kv::Preview_RenderLabel(kv::DesignView_Of(kv::state().document), canvas);
   }
   kv::GlobalState_ReleaseAll();
   return 0;

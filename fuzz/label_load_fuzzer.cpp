@@ -9,7 +9,7 @@
 
 #include "model/global_state.h"
 #include "model/ui_service.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 
 namespace {
@@ -52,17 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string path = InputPath();
   std::int32_t flag = 0;
   kv::LabelStore store;
-  if (store.Load(path, flag, 0) == 1) {
+  if (store.Load(kv::state().document, path, flag, 0) == 1) {
     // Whatever was read must serialise and read back without fault (the
     // store's Save adds only hashing and the file write to this).
     // Conversions settle after one more pass; from then on a write of a read
     // gives the same bytes.
     const auto pass = [](const kv::Bytes& bytes) {
-      kv::LabelDocument doc;
+      kv::StoredLabel doc;
       if (!kv::LabelFile_ReadDocument(bytes, doc, {})) std::abort();
       return kv::LabelFile_WriteDocument(doc, "");
     };
-    const kv::Bytes first = kv::LabelFile_WriteDocument(kv::LabelDocument_FromState(), "");
+    const kv::Bytes first = kv::LabelFile_WriteDocument(kv::StoredLabel_Of(kv::state().document), "");
     if (!first.empty()) {
       const kv::Bytes settled = pass(pass(first));
       if (pass(settled) != settled) std::abort();
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::int32_t previewFlag = 0;
   path = InputPath();
-  store.Load(path, previewFlag, 1);
+  store.Load(kv::state().document, path, previewFlag, 1);
   kv::GlobalState_ReleaseAll();
   return 0;
 }

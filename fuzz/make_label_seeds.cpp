@@ -18,19 +18,19 @@ kv::LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
   o.body.kind = kind;
   *o.body.points.At(1) = {x1, y1};
   *o.body.points.At(2) = {x2, y2};
-  kv::state().labelObjects.Append(o);
-  return *kv::state().labelObjects.At(kv::state().labelObjects.Count());
+  kv::state().document.labelObjects.Append(o);
+  return *kv::state().document.labelObjects.At(kv::state().document.labelObjects.Count());
 }
 
 void Page() {
-  kv::state().labelPage.width = 40;
-  kv::state().labelPage.height = 30;
-  kv::state().labelPage.backgroundColour = 0xFFFFFF;
+  kv::state().document.labelPage.width = 40;
+  kv::state().document.labelPage.height = 30;
+  kv::state().document.labelPage.backgroundColour = 0xFFFFFF;
 }
 
 bool Save(const std::string& folder, const char* name) {
   kv::LabelStore store;
-  const bool ok = store.Save(folder + "/" + name) == 1;
+  const bool ok = store.Save(kv::state().document, folder + "/" + name) == 1;
   if (!ok) std::fprintf(stderr, "could not write %s\n", name);
   kv::GlobalState_ReleaseAll();
   kv::GlobalState_InitialiseAll();

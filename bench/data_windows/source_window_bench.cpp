@@ -32,8 +32,8 @@ void AddSource() {
   kv::LabelObject o;
   o.caption = "csv";
   o.body.kind = kv::kKindDataSource;
-  kv::state().labelObjects.Append(o);
-  kv::state().currentObjectIndex = kv::state().labelObjects.Count();
+  kv::state().document.labelObjects.Append(o);
+  kv::state().document.currentObjectIndex = kv::state().document.labelObjects.Count();
 }
 
 // One run of the window: type the path, click the comma option, OK.
@@ -57,7 +57,7 @@ void BM_TextWindowCommaRead(benchmark::State& st) {
     RunWindow(st, true);
     st.ResumeTiming();
   }
-  st.counters["records"] = kv::Objects_At(kv::state().currentObjectIndex)->body.dataSource().recordCount;
+  st.counters["records"] = kv::Objects_At(kv::state().document.currentObjectIndex)->body.dataSource().recordCount;
 }
 BENCHMARK(BM_TextWindowCommaRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -73,20 +73,20 @@ void WriteLabel(int count, const std::string& file) {
   kv::GlobalState& s = kv::state();
   const int columns = Columns(count);
   const int rows = (count + columns - 1) / columns;
-  s.labelOpen = true;
-  s.viewZoom = 1;
-  s.labelPage.width = float(columns) * kCellW / 100.0f;
-  s.labelPage.height = float(rows) * kCellH / 100.0f;
+  s.document.labelOpen = true;
+  s.document.viewZoom = 1;
+  s.document.labelPage.width = float(columns) * kCellW / 100.0f;
+  s.document.labelPage.height = float(rows) * kCellH / 100.0f;
   QImage image(60, 40, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 4, y * 6, (x * y) & 255));
   const kv::Bytes picture = kv::gdi::Image_ToBmp24(image);
   for (int i = 0; i < count; ++i) {
     const float x = float(i % columns) * kCellW, y = float(i / columns) * kCellH;
-    s.labelObjects.Append(kv::bench::DesignerObject(i, x, y, kObjectW, kObjectH, picture));
+    s.document.labelObjects.Append(kv::bench::DesignerObject(i, x, y, kObjectW, kObjectH, picture));
   }
   kv::LabelStore store;
-  if (!store.Save(file)) {
+  if (!store.Save(kv::state().document, file)) {
     std::fprintf(stderr, "could not write %s\n", file.c_str());
     std::exit(1);
   }
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     auto* layers = window->findChild<QComboBox*>(QStringLiteral("图层组合框"));
     if (!canvas || !layers) return 1;
     timed("open", [&] { kv::Document_OpenFromCommandLine(file); });
-    if (kv::state().labelObjects.Count() != count) {
+    if (kv::state().document.labelObjects.Count() != count) {
       std::fprintf(stderr, "label not opened\n");
       return 1;
     }
@@ -189,21 +189,21 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
       auto [object, gap] = objectAndGap();
       timed("select all (Ctrl+A)", [&] { key(Qt::Key_A, Qt::ControlModifier); });
-      expect(s.selectedObjects.Count() == count, "select all");
-      const float x = s.labelObjects.At(1)->body.points.At(1)->x;
+      expect(s.document.selectedObjects.Count() == count, "select all");
+      const float x = s.document.labelObjects.At(1)->body.points.At(1)->x;
       timed("arrow key, all selected", [&] { key(Qt::Key_Right); });
-      expect(s.labelObjects.At(1)->body.points.At(1)->x > x, "arrow, all selected");
+      expect(s.document.labelObjects.At(1)->body.points.At(1)->x > x, "arrow, all selected");
       timed("undo after it", [&] { key(Qt::Key_Z, Qt::ControlModifier); });
-      expect(s.labelObjects.At(1)->body.points.At(1)->x == x, "undo");
+      expect(s.document.labelObjects.At(1)->body.points.At(1)->x == x, "undo");
       timed("click an empty spot", [&] { click(gap); });
-      expect(s.selectedObjects.Empty() && s.currentObjectIndex == 0, "click an empty spot");
+      expect(s.document.selectedObjects.Empty() && s.document.currentObjectIndex == 0, "click an empty spot");
       timed("click an object", [&] { click(object); });
-      if (s.currentObjectIndex == 0) {
+      if (s.document.currentObjectIndex == 0) {
         const std::array<double, 2> l = LabelAt(centre);
         std::fprintf(stderr, "canvas %dx%d zoom %g centre at label %g %g, object at %d %d\n", canvas->width(),
-                     canvas->height(), s.viewZoom, l[0], l[1], object.x(), object.y());
+                     canvas->height(), s.document.viewZoom, l[0], l[1], object.x(), object.y());
       }
-      expect(s.currentObjectIndex != 0, "click an object");
+      expect(s.document.currentObjectIndex != 0, "click an object");
       timed("arrow key, one object", [&] { key(Qt::Key_Left); });
       const double zoom = kv::View_Mapping().zoom;
       timed("zoom in (F2)", [&] { key(Qt::Key_F2); });
@@ -216,21 +216,21 @@ int main(int argc, char** argv) {
       });
       timed("fit page (F4)", [&] { key(Qt::Key_F4); });
       timed("layer list popup", [&] { layers->showPopup(); });
-      const int current = s.currentObjectIndex;
+      const int current = s.document.currentObjectIndex;
       timed("layer list choose", [&] {
         QTest::keyClick(layers->view(), Qt::Key_Down);
         QTest::keyClick(layers->view(), Qt::Key_Return);
       });
-      expect(s.currentObjectIndex != current, "layer list choice");
+      expect(s.document.currentObjectIndex != current, "layer list choice");
       layers->hidePopup();
       timed("save (Ctrl+S)", [&] { key(Qt::Key_S, Qt::ControlModifier); });
-      expect(!s.labelModified, "save");
+      expect(!s.document.labelModified, "save");
       // Back to the view the round began with.
       key(Qt::Key_F4);
       click(objectAndGap().second);
     }
     peakEnd = PeakMb();
-    kv::state().labelModified = false;
+    kv::state().document.labelModified = false;
   }
   std::printf("objects %d, rounds %d, load %.2f\n", count, rounds, [] {
     double l[1] = {0};

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     const kv::Bytes picture = kv::gdi::Image_ToBmp24(image);
     for (int i = 0; i < objects; ++i) {
       const float x = float(i % 10) * 900, y = float(i / 10 % 6) * 900;
-      kv::state().labelObjects.Append(kv::bench::DesignerObject(i, x, y, 700, 700, picture));
+      kv::state().document.labelObjects.Append(kv::bench::DesignerObject(i, x, y, 700, 700, picture));
     }
     kv::LabelEditor::RebuildLayerCombo();
     benchmark::Initialize(&argc, argv);

@@ -25,10 +25,10 @@ namespace {
 void Label500() {
   GlobalState_InitialiseAll();
   GlobalState& s = state();
-  s.viewZoom = 1.0;
-  s.labelOpen = true;
-  s.labelPage.width = 200;
-  s.labelPage.height = 150;
+  s.document.viewZoom = 1.0;
+  s.document.labelOpen = true;
+  s.document.labelPage.width = 200;
+  s.document.labelPage.height = 150;
   Design_Canvases().Resize(1200, 900);
   for (int i = 0; i < 500; ++i) {
     LabelObject o;
@@ -36,8 +36,8 @@ void Label500() {
     const float x = float((i % 25) * 700), y = float((i / 25) * 600);
     *o.body.points.At(1) = {x, y};
     *o.body.points.At(2) = {x + 500, y + 400};
-    s.labelObjects.Append(o);
-    s.selectedObjects.Append(i + 1);
+    s.document.labelObjects.Append(o);
+    s.document.selectedObjects.Append(i + 1);
   }
 }
 
@@ -48,7 +48,7 @@ void BM_HitTestLabel(benchmark::State& st) {
     // The click search: every object from the top, a miss at the end.
     int hit = 0;
     const LabelPoint l = LabelEditor::MouseLabelPoint(700 + (x++ % 5), 700);
-    for (int i = state().labelObjects.Count(); i >= 1 && !hit; --i)
+    for (int i = state().document.labelObjects.Count(); i >= 1 && !hit; --i)
       if (LabelEditor::ObjectMeasure(int(l.x), int(l.y), *Objects_At(i)) < kObjectHitLimit) hit = i;
     benchmark::DoNotOptimize(hit);
   }
@@ -81,7 +81,7 @@ BENCHMARK(BM_FinishMove500)->Unit(benchmark::kMillisecond);
 
 void BM_FinishMoveAll(benchmark::State& st) {
   bench::DesignerLabel(int(st.range(0)));
-  LabelEditor::Redraw(DesignView_OfState());  // the first redraw encodes the symbols
+  LabelEditor::Redraw(DesignView_Of(state().document));  // the first redraw encodes the symbols
   int k = 0;
   for (auto _ : st) {
     st.PauseTiming();
@@ -105,17 +105,17 @@ BENCHMARK(BM_FinishMoveAll)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(be
 void BM_MoveOneOf5000(benchmark::State& st) {
   bench::DesignerLabel(5000);
   GlobalState& s = state();
-  s.selectedObjects.Clear();
-  s.store.undoLimit = 11;
+  s.document.selectedObjects.Clear();
+  s.document.undo.undoLimit = 11;
   UndoHistory::ResetHistoryClean();
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   // The rectangle of the middle row, and a canvas point inside it.
   const int columns = bench::DesignerColumns(5000);
   int index = columns * (5000 / columns / 2) + columns / 2 + 1;
-  while (s.labelObjects.At(index)->body.kind != kKindRectangle) ++index;
+  while (s.document.labelObjects.At(index)->body.kind != kKindRectangle) ++index;
   const double pixelsPerUnit = 96.0 / 2540.0;
   const auto at = [&](int axis) {
-    const LabelPoint& p = *s.labelObjects.At(index)->body.points.At(1);
+    const LabelPoint& p = *s.document.labelObjects.At(index)->body.points.At(1);
     return int((axis == 0 ? p.x : p.y) * pixelsPerUnit) + 4;
   };
   double slowest = 0, total = 0;
@@ -141,7 +141,7 @@ void BM_MoveOneOf5000(benchmark::State& st) {
     for (int m = 1; m <= 20; ++m) timed(1, [&] { Canvas_OnMouseMove(x0 + dir * m, y0 + dir * m, 0); });
     timed(2, [&] { Canvas_OnLeftRelease(x0 + dir * 20, y0 + dir * 20, 0); });
   }
-  if (s.labelObjects.At(index)->body.kind != kKindRectangle) st.SkipWithError("the object was not moved alone");
+  if (s.document.labelObjects.At(index)->body.kind != kKindRectangle) st.SkipWithError("the object was not moved alone");
   st.counters["slowest_step_ms"] = slowest;
   st.counters["mean_step_ms"] = total / std::max(1, steps);
   const double gestures = std::max(1, k);

@@ -32,7 +32,7 @@ void BM_PrintLabelsToPdf(benchmark::State& bench) {
     DeviceTarget target(printer, false);
     state().printEngine.printerDpi = target.Dpi();
     GlobalState& s = state();
-    JobLabel job = JobLabel_Of(s.labelObjects, s.labelPage, s.printSettings, s.labelFilePath);
+    JobLabel job = JobLabel_Of(s.document.labelObjects, s.document.labelPage, s.document.printSettings, s.document.labelFilePath);
     JobLabel_SetPass(job, s.printEngine, s.printerResolution, s.appTitle);
     LabelContext label;
     label.job = &job;

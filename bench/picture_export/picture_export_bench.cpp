@@ -33,7 +33,7 @@ using namespace kv;
 
 void BuildLabel() {
   bench::BuildPrintLabel();
-  state().printSettings.copies.copiesPerRecord = 1;
+  state().document.printSettings.copies.copiesPerRecord = 1;
 }
 
 // Peak resident memory in KiB, and its reset.
@@ -70,7 +70,7 @@ std::string Folder() {
 
 void BM_ExportPictures(benchmark::State& bench) {
   const int labels = int(bench.range(0));
-  state().printSettings.quantity = labels;
+  state().document.printSettings.quantity = labels;
   const std::string folder = Folder() + "/korvant-picture-bench-" + std::to_string(::getpid());
   long peak = 0;
   Times spent;

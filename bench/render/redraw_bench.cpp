@@ -29,9 +29,9 @@ LabelObject Make(int kind, float x, float y, float w, float h) {
 
 void BuildLabel() {
   GlobalState& s = state();
-  s.labelObjects.Clear();
-  s.labelPage.width = 100;
-  s.labelPage.height = 60;
+  s.document.labelObjects.Clear();
+  s.document.labelPage.width = 100;
+  s.document.labelPage.height = 60;
   QImage picture(64, 48, QImage::Format_RGB32);
   picture.fill(qRgb(30, 120, 200));
   const Bytes pictureBytes = gdi::Image_ToBmp24(picture);
@@ -58,18 +58,18 @@ void BuildLabel() {
               o.body.barcode2D().data = "HELLO 0123"; o.body.barcode2D().moduleWidth = 10; break;
       default: o = Make(kKindDataSource, x, y, 500, 500); break;
     }
-    s.labelObjects.Append(o);
+    s.document.labelObjects.Append(o);
   }
 }
 
 void BM_Redraw(benchmark::State& st) {
   GlobalState_InitialiseAll();
   BuildLabel();
-  state().viewZoom = double(st.range(0));
+  state().document.viewZoom = double(st.range(0));
   Design_Canvases().Resize(1200, 800);
-  LabelEditor::Redraw(DesignView_OfState());  // first redraw encodes the symbols
+  LabelEditor::Redraw(DesignView_Of(state().document));  // first redraw encodes the symbols
   for (auto _ : st) {
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     benchmark::DoNotOptimize(Design_Canvases().main.Image().constBits());
   }
   GlobalState_ReleaseAll();
@@ -79,9 +79,9 @@ BENCHMARK(BM_Redraw)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 // Arguments: objects, zoom.
 void BM_RedrawDesignerLabel(benchmark::State& st) {
   bench::DesignerLabel(int(st.range(0)), double(st.range(1)));
-  LabelEditor::Redraw(DesignView_OfState());  // the first redraw encodes the symbols
+  LabelEditor::Redraw(DesignView_Of(state().document));  // the first redraw encodes the symbols
   for (auto _ : st) {
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     benchmark::DoNotOptimize(Design_Canvases().main.Image().constBits());
   }
   bench::ReleaseDesignerLabel();
@@ -92,10 +92,10 @@ BENCHMARK(BM_RedrawDesignerLabel)
 
 void BM_PreviewDesignerLabel(benchmark::State& st) {
   bench::DesignerLabel(int(st.range(0)));
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   for (auto _ : st) {
     gdi::Canvas canvas;
-    benchmark::DoNotOptimize(Preview_RenderLabel(DesignView_OfState(), canvas).size());
+    benchmark::DoNotOptimize(Preview_RenderLabel(DesignView_Of(state().document), canvas).size());
   }
   bench::ReleaseDesignerLabel();
 }

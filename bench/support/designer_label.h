@@ -96,20 +96,20 @@ inline void DesignerLabel(int count, double zoom = 1.0) {
   GlobalState_InitialiseAll();
   Redraw_SetServices(&services);
   GlobalState& s = state();
-  s.labelOpen = true;
-  s.viewZoom = zoom;
+  s.document.labelOpen = true;
+  s.document.viewZoom = zoom;
   s.labelOrigin = {0, 0};
   const int columns = DesignerColumns(count);
   const int rows = std::max(1, (count + columns - 1) / columns);
-  s.labelPage.width = float(columns) * kDesignerCell / 100.0f;
-  s.labelPage.height = float(rows) * kDesignerCell / 100.0f;
+  s.document.labelPage.width = float(columns) * kDesignerCell / 100.0f;
+  s.document.labelPage.height = float(rows) * kDesignerCell / 100.0f;
   QImage image(24, 18, QImage::Format_RGB32);
   image.fill(qRgb(30, 120, 200));
   const Bytes picture = gdi::Image_ToBmp24(image);
   for (int i = 0; i < count; ++i) {
     const float x = float(i % columns) * kDesignerCell, y = float(i / columns) * kDesignerCell;
-    s.labelObjects.Append(DesignerObject(i, x, y, kDesignerCell * 0.8f, kDesignerCell * 0.8f, picture));
-    s.selectedObjects.Append(i + 1);
+    s.document.labelObjects.Append(DesignerObject(i, x, y, kDesignerCell * 0.8f, kDesignerCell * 0.8f, picture));
+    s.document.selectedObjects.Append(i + 1);
   }
   Design_Canvases().Resize(kDesignerCanvasWidth, kDesignerCanvasHeight);
 }

@@ -12,19 +12,19 @@ inline LabelObject& AddObject(int kind, float x1, float y1, float x2, float y2) 
   o.body.kind = kind;
   *o.body.points.At(1) = {x1, y1};
   *o.body.points.At(2) = {x2, y2};
-  state().labelObjects.Append(o);
-  return *Objects_At(state().labelObjects.Count());
+  state().document.labelObjects.Append(o);
+  return *Objects_At(state().document.labelObjects.Count());
 }
 
 // Replaces the label in the global state by the benchmark label.
 inline void BuildPrintLabel() {
   GlobalState& s = state();
-  s.labelObjects.Clear();
-  s.labelPage = LabelPage{};
-  s.labelPage.width = 60;
-  s.labelPage.height = 40;
-  s.labelPage.backgroundColour = 0xFFFFFF;
-  s.labelPage.hatchStyle = 1;
+  s.document.labelObjects.Clear();
+  s.document.labelPage = LabelPage{};
+  s.document.labelPage.width = 60;
+  s.document.labelPage.height = 40;
+  s.document.labelPage.backgroundColour = 0xFFFFFF;
+  s.document.labelPage.hatchStyle = 1;
   LabelObject& text = AddObject(kKindText, 300, 300, 3000, 800);
   text.body.text().content = Text_Utf8ToGbk("批号 Lot 2026-12");
   text.body.text().charHeight = 400;

@@ -8,7 +8,7 @@
 #include "model/global_state.h"
 #include "model/layer_list.h"
 #include "../support/bench_label.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "undo/undo_history.h"
 
 namespace kv {
@@ -17,8 +17,8 @@ namespace {
 void MakeLabel(int count = 200) {
   GlobalState_InitialiseAll();
   GlobalState& s = state();
-  s.labelOpen = true;
-  s.store.undoLimit = 11;
+  s.document.labelOpen = true;
+  s.document.undo.undoLimit = 11;
   for (int i = 0; i < count; ++i) {
     // Mixed objects, every fourth and fifth of five replaced by a picture and a 2-D barcode.
     LabelObject o = bench::MixedObject(i);
@@ -39,7 +39,7 @@ void MakeLabel(int count = 200) {
       }
       default: break;
     }
-    s.labelObjects.Append(o);
+    s.document.labelObjects.Append(o);
   }
 }
 
@@ -47,7 +47,7 @@ void BM_RecordSnapshot(benchmark::State& st) {
   MakeLabel();
   UndoHistory::ResetHistoryClean();
   for (auto _ : st) UndoHistory::RecordSnapshot();
-  st.counters["snapshot_bytes"] = double(state().store.snapshots.At(1)->size());
+  st.counters["snapshot_bytes"] = double(state().document.undo.snapshots.At(1)->size());
   GlobalState_ReleaseAll();
 }
 BENCHMARK(BM_RecordSnapshot)->Unit(benchmark::kMicrosecond);
@@ -60,10 +60,10 @@ void BM_RecordSnapshotOf(benchmark::State& st) {
   for (auto _ : st) {
     UndoHistory::RecordSnapshot();
     st.PauseTiming();
-    state().store.snapshotPosition = 1;  // the next one replaces this one, as after an undo
+    state().document.undo.snapshotPosition = 1;  // the next one replaces this one, as after an undo
     st.ResumeTiming();
   }
-  st.counters["snapshot_bytes"] = double(state().store.snapshots.At(1)->size());
+  st.counters["snapshot_bytes"] = double(state().document.undo.snapshots.At(1)->size());
   GlobalState_ReleaseAll();
 }
 BENCHMARK(BM_RecordSnapshotOf)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);

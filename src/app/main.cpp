@@ -102,7 +102,7 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
       kv::Document_OpenFromCommandLine(args[0]);
       // The login question comes only after a label that opened; the lock
       // holds either way.
-      if (loginWanted && kv::state().labelOpen && window.Locked()) window.Login_Run();
+      if (loginWanted && kv::state().document.labelOpen && window.Locked()) window.Login_Run();
       break;
     case kv::StartMode::kNormal:
       kv::MainWindow_LoadViewSettings();

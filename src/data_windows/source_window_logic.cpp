@@ -310,7 +310,7 @@ void SourceWindow_Unbind(bool wizard) {
 }
 
 const DataSourceSettings* SourceWindow_StoredSettings(int kind) {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o || o->body.kind != kKindDataSource || o->body.dataSource().kind != kind) return nullptr;
   return &o->body.dataSource();
 }

@@ -951,7 +951,7 @@ bool DataSourceWindow_HasWindow(int kind) {
 }
 
 bool DataSourceWindow_Open(int kind, bool wizard, QWidget* parent) {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o || o->body.kind != kKindDataSource || !DataSourceWindow_HasWindow(kind)) return false;
   SourceWindow* w = Make(kind, parent ? parent : QApplication::activeWindow());
   w->wizard = wizard;

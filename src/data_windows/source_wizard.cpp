@@ -54,10 +54,10 @@ class SourceWizard : public QDialog {
  public:
   explicit SourceWizard(QWidget* parent) : QDialog(parent) {
     GlobalState& s = state();
-    existing_ = DataBind_SourceTreeEditing() && Objects_At(s.currentObjectIndex) &&
-                Objects_At(s.currentObjectIndex)->body.kind == kKindDataSource;
+    existing_ = DataBind_SourceTreeEditing() && Objects_At(s.document.currentObjectIndex) &&
+                Objects_At(s.document.currentObjectIndex)->body.kind == kKindDataSource;
     if (existing_) {
-      source_ = s.currentObjectIndex;
+      source_ = s.document.currentObjectIndex;
       savedSettings_ = Objects_At(source_)->body.dataSource();
     }
     setObjectName(QStringLiteral("数据源创建向导"));
@@ -219,10 +219,10 @@ class SourceWizard : public QDialog {
   void OnNext() {
     GlobalState& s = state();
     if (!existing_) {
-      previousCurrent_ = s.currentObjectIndex;
+      previousCurrent_ = s.document.currentObjectIndex;
       source_ = SourceWizard_AppendSource();
     }
-    s.currentObjectIndex = source_;
+    s.document.currentObjectIndex = source_;
     DataSourceWindow_Open(ChosenKind(), true, this);
     const LabelObject* o = Objects_At(source_);
     if (o && o->body.dataSource().kind != kSourceNone && !o->body.dataSource().fieldNames.Empty()) {
@@ -328,7 +328,7 @@ class SourceWizard : public QDialog {
     }
     EditStep_Label(
         [&] {
-          state().currentObjectIndex = source_;
+          state().document.currentObjectIndex = source_;
           DataBind_FillCombos(0);
           return true;
         },

@@ -42,8 +42,8 @@ std::vector<WizardField> SourceWizard_Fields(int sourceIndex) {
 std::vector<WizardObject> SourceWizard_Objects(int sourceIndex) {
   std::vector<WizardObject> out;
   const Text& source = CaptionOf(sourceIndex);
-  for (int i = 1; i <= state().labelObjects.Count(); ++i) {
-    const LabelObject& o = *state().labelObjects.At(i);
+  for (int i = 1; i <= state().document.labelObjects.Count(); ++i) {
+    const LabelObject& o = *state().document.labelObjects.At(i);
     if (!Bindable(o.body.kind)) continue;
     WizardObject w;
     w.index = i;
@@ -82,28 +82,28 @@ int SourceWizard_AppendSource() {
   o.body.kind = kKindDataSource;
   o.caption = LabelEditor::MakeObjectCaption(kKindDataSource);
   GlobalState& s = state();
-  s.labelObjects.Append(std::move(o));
-  const int index = s.labelObjects.Count();
-  LabelEditor::InsertLayerComboEntry(s.labelObjects.At(index)->caption, index);
-  s.currentObjectIndex = index;
+  s.document.labelObjects.Append(std::move(o));
+  const int index = s.document.labelObjects.Count();
+  LabelEditor::InsertLayerComboEntry(s.document.labelObjects.At(index)->caption, index);
+  s.document.currentObjectIndex = index;
   return index;
 }
 
 void SourceWizard_RemoveSource(int index, int previousCurrent) {
   GlobalState& s = state();
-  if (index != s.labelObjects.Count()) return;
-  s.labelObjects.Remove(index);
-  s.currentObjectIndex = previousCurrent <= s.labelObjects.Count() ? previousCurrent : 0;
+  if (index != s.document.labelObjects.Count()) return;
+  s.document.labelObjects.Remove(index);
+  s.document.currentObjectIndex = previousCurrent <= s.document.labelObjects.Count() ? previousCurrent : 0;
   LabelEditor::RebuildLayerCombo();
 }
 
 void SourceWizard_Place(int sourceIndex) {
-  LabelObject* o = state().labelObjects.At(sourceIndex);
+  LabelObject* o = state().document.labelObjects.At(sourceIndex);
   if (!o) return;
   LabelPoint& p = *o->body.points.At(1);
   if (std::fabs(p.x) > 1e-7 || std::fabs(p.y) > 1e-7) return;
   const float side = float(Units_Convert(kDataSourceIconSide, 3));
-  const float room = std::max(0.0f, state().labelPage.width * 100 - side);
+  const float room = std::max(0.0f, state().document.labelPage.width * 100 - side);
   p.x = std::min(float((DataBind_CountSources() - 1) * 600), room);
   p.y = 0;
   *o->body.points.At(2) = {p.x + side, p.y + side};

@@ -110,7 +110,7 @@ void CanvasHost::BuildDrawingToolbar(QToolBar* bar) {
     if (b == 9) a->setVisible(false);  // the table tool is not offered
     connect(a, &QAction::triggered, this, [this, b] {
       DrawToolbar_OnButton(b);
-      if (!state().labelOpen || !CanvasEnabled()) PressToolButton(0);
+      if (!state().document.labelOpen || !CanvasEnabled()) PressToolButton(0);
       canvas_->setFocus();
     });
     toolButtons_[std::size_t(b)] = a;
@@ -279,7 +279,7 @@ bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
   // The login lock disables the canvas: its keys do nothing then.
   if (!canvas_->isEnabled()) return false;
   if (vk >= 37 && vk <= 40 && arrowsToControl && arrowsToControl()) return false;
-  if (vk == 46 && state().grabbedGuide == 0) return false;
+  if (vk == 46 && state().document.grabbedGuide == 0) return false;
   return KeyHook_OnKey(vk, key->modifiers() & Qt::ShiftModifier);
 }
 
@@ -300,7 +300,7 @@ void CanvasHost::ShowContextMenu(const std::string& which, int x, int y) {
 }
 
 void CanvasHost::OpenObjectEditor(int kind) {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o) return;
   // The object's page comes forward; its editor window opens over it.
   if (panel_) {
@@ -339,7 +339,7 @@ void CanvasHost::ZoomToRect(const LabelPoint& first, const LabelPoint& second) {
 }
 
 void CanvasHost::StartZoomBox() {
-  if (!state().labelOpen || !canvas_->isEnabled()) return;
+  if (!state().document.labelOpen || !canvas_->isEnabled()) return;
   state().canvas.zoomBoxMode = true;
   Canvas_SetCursor(kCursorZoomBox);
   canvas_->setFocus();

@@ -23,7 +23,7 @@ constexpr std::array<const char*, 7> kMarkTexts = {"正常", "加粗", "斜体",
 
 }  // namespace
 
-void Designer_ExportSelectedBarcode() { BarcodeExport_Save(Objects_At(state().currentObjectIndex), state().appTitle); }
+void Designer_ExportSelectedBarcode() { BarcodeExport_Save(Objects_At(state().document.currentObjectIndex), state().appTitle); }
 
 void CanvasMenuCommands::ExportSelectedBarcode() { Designer_ExportSelectedBarcode(); }
 
@@ -160,7 +160,7 @@ void CanvasMenus::Show(const std::string& which, const QPoint& global) {
   const bool canPaste = CanvasMenus_Commands().ClipboardHasContent();
   QMenu* m = nullptr;
   if (which == "object") {
-    const LabelObject* o = Objects_At(state().currentObjectIndex);
+    const LabelObject* o = Objects_At(state().document.currentObjectIndex);
     const bool barcode = o && (o->body.kind == kKindBarcode || o->body.kind == kKindBarcode2D);
     objectExport_->setVisible(barcode);
     objectExportSeparator_->setVisible(barcode);

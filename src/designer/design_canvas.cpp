@@ -38,14 +38,14 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
   // through the editor before it asks for a repaint.
   DesignCanvases& canvases = Design_Canvases();
   QPainter p(this);
-  if (!state().labelOpen || state().viewZoom <= 0) {
+  if (!state().document.labelOpen || state().document.viewZoom <= 0) {
     const Colour c = state().pageView.canvasBackground;
     p.fillRect(rect(), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
     return;
   }
   if (canvases.main.PixelWidth() != width() || canvases.main.PixelHeight() != height()) {
     canvases.Resize(width(), height());
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
   }
   p.drawImage(0, 0, canvases.main.Image());
 }

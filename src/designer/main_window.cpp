@@ -100,7 +100,7 @@ constexpr int kBar = 16;
 // data layer.
 PrintJob OpenLabelJob() {
   GlobalState& s = state();
-  return PrintJob{JobLabel_Of(s.labelObjects, s.labelPage, s.printSettings, s.labelFilePath), PrintTime_JobData()};
+  return PrintJob{JobLabel_Of(s.document.labelObjects, s.document.labelPage, s.document.printSettings, s.document.labelFilePath), PrintTime_JobData()};
 }
 
 // The modal label tip with the label's work name and description.
@@ -119,11 +119,11 @@ void ShowLabelTipWindow(QWidget* owner) {
   l6->setObjectName(QStringLiteral("标签6"));
   l6->setGeometry(12, 45, 56, 16);
   QString boxStyle = QStringLiteral("background-color: rgb(198, 207, 184); color: black;");
-  auto* name = new QLineEdit(FromGbk(state().labelFileInfo.workName), &tip);
+  auto* name = new QLineEdit(FromGbk(state().document.labelFileInfo.workName), &tip);
   name->setObjectName(QStringLiteral("作品名称编辑框"));
   name->setGeometry(72, 19, 240, 20);
   name->setStyleSheet(boxStyle);
-  auto* text = new QPlainTextEdit(FromGbk(state().labelFileInfo.workDescription), &tip);
+  auto* text = new QPlainTextEdit(FromGbk(state().document.labelFileInfo.workDescription), &tip);
   text->setObjectName(QStringLiteral("作品说明编辑框"));
   text->setGeometry(72, 46, 240, 90);
   text->setStyleSheet(boxStyle);
@@ -138,7 +138,7 @@ void ShowLabelTipWindow(QWidget* owner) {
 // The print settings command: 打印设置 over the main window for the open
 // label; nothing while a paragraph is being typed in place.
 void OpenPrintSettings(QWidget* owner, QWidget* canvas) {
-  if (!state().labelOpen) return;
+  if (!state().document.labelOpen) return;
   const QWidget* typing = owner->findChild<QWidget*>(QStringLiteral("文字编辑框"));
   if (typing && typing->isVisible()) return;
   PrintSettingsWindow_Show(owner, OpenLabelJob());
@@ -155,9 +155,9 @@ void Print_LabelFeed() {
   QtPrintJobDevice job(printer, std::string(), "Korvant");
   PrintJobDevice::StartArgs args;
   args.showDialog = false;
-  args.orientation = state().printSettings.orientation;
-  args.paperWidth = static_cast<int>(state().printSettings.paperWidth * 10);
-  args.paperHeight = static_cast<int>(state().printSettings.paperHeight * 10);
+  args.orientation = state().document.printSettings.orientation;
+  args.paperWidth = static_cast<int>(state().document.printSettings.paperWidth * 10);
+  args.paperHeight = static_cast<int>(state().document.printSettings.paperHeight * 10);
   if (!job.Start(args)) return;
   job.BeginDrawing();
   if (!job.End() && !job.FailureMessage().empty())
@@ -179,7 +179,7 @@ class EditingMenuCommands : public CanvasMenuCommands {
   // linear barcode the barcode page's character input helper; on a text or a
   // MaxiCode symbol its option window.
   void OpenObjectEditor(const std::string& title) override {
-    const LabelObject* o = Objects_At(state().currentObjectIndex);
+    const LabelObject* o = Objects_At(state().document.currentObjectIndex);
     if (o && o->body.kind == kKindDataSource)
       SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o->body.dataSource().kind));
     else if (o && o->body.kind == kKindBarcode && openBarcodeHelper)
@@ -582,7 +582,7 @@ void MainWindow::BuildMenus() {
   item(tools, "导出选中条码图片", Designer_ExportSelectedBarcode, key(Qt::CTRL | Qt::Key_E), true);
   separator(tools, true);
   item(tools, "设置接口变量", [this] {
-    if (state().labelOpen) InterfaceVariablesWindow_Open(this);
+    if (state().document.labelOpen) InterfaceVariablesWindow_Open(this);
   }, key(Qt::Key_F9), true);
   separator(tools, true);
   item(tools, "计算器", Tools_RunCalculator, {}, true);
@@ -660,7 +660,7 @@ void MainWindow::InstallHooks() {
   sources.canvasEnabled = [this] { return canvas_->isEnabled(); };
   sources.syncLayerCombo = [this] {
     // The object box and the position boxes show the object the tree made current.
-    LabelEditor::SelectLayerComboEntry(state().currentObjectIndex);
+    LabelEditor::SelectLayerComboEntry(state().document.currentObjectIndex);
     ShowLayerList();
     LabelEditor::ShowPosition();
     canvas_->update();
@@ -695,7 +695,7 @@ void MainWindow::InstallHooks() {
         },
         {.focusCanvas = false});
     properties_->LoadCurrentBounds();
-    const LabelObject* current = Objects_At(state().currentObjectIndex);
+    const LabelObject* current = Objects_At(state().document.currentObjectIndex);
     if (current && (current->body.kind == kKindBarcode || current->body.kind == kKindBarcode2D))
       properties_->ShowObjectProperties(current->body.kind);
   };
@@ -719,7 +719,7 @@ void MainWindow::LayerCombo_OnSelect(int index) {
     layerBox_->setCurrentIndex(-1);
     return;
   }
-  if (!s.labelOpen) return;
+  if (!s.document.labelOpen) return;
   // A paragraph typed in place is taken in and drawn anew; else only the marks change.
   if (canvasHost_->ParagraphEditorVisible() && canvasHost_->ParagraphEditorHasText()) {
     canvasHost_->CommitParagraphEditor();
@@ -730,8 +730,8 @@ void MainWindow::LayerCombo_OnSelect(int index) {
   }
   const bool labelPage = index == layerBox_->count() - 1;
   if (!labelPage) {
-    s.currentObjectIndex = layerBox_->itemData(index).toInt();
-    LabelEditor::DrawSelectionMarks(s.currentObjectIndex);
+    s.document.currentObjectIndex = layerBox_->itemData(index).toInt();
+    LabelEditor::DrawSelectionMarks(s.document.currentObjectIndex);
   }
   LabelEditor::SyncLayerCombo();
   LabelEditor::ShowPosition();
@@ -765,9 +765,9 @@ void MainWindow::ShowLayerList() {
 }
 
 void MainWindow::ZoomBoxEntered() {
-  double before = state().viewZoom;
+  double before = state().document.viewZoom;
   ZoomBox_Apply(zoomBox_->currentText().toStdString());
-  if (state().viewZoom != before) canvas_->setFocus();
+  if (state().document.viewZoom != before) canvas_->setFocus();
 }
 
 void MainWindow::Relayout() {
@@ -805,7 +805,7 @@ void MainWindow::Relayout() {
   PageView::SetScrollOrigin(-hBar_->value() / (PageView::GetScrollScaleX() ? PageView::GetScrollScaleX() : 1), true,
                             -vBar_->value() / (PageView::GetScrollScaleY() ? PageView::GetScrollScaleY() : 1), true);
   PageView::DrawRulers();
-  if (state().labelOpen && pageView_) pageView_->Redraw();
+  if (state().document.labelOpen && pageView_) pageView_->Redraw();
 }
 
 void MainWindow::View_ToggleDrawingToolbar() {
@@ -933,7 +933,7 @@ void MainWindow::ApplyRulerMarkerColour(Colour c) {
 }
 
 void MainWindow::PrintCommand(int mode) {
-  if (!state().labelOpen || canvasHost_->ParagraphEditorVisible()) return;
+  if (!state().document.labelOpen || canvasHost_->ParagraphEditorVisible()) return;
   const PrintJob job = OpenLabelJob();
   switch (mode) {
     case 0: Print_Launch(job, 0, 0); break;
@@ -943,7 +943,7 @@ void MainWindow::PrintCommand(int mode) {
 }
 
 void MainWindow::Layer_EditAlias() {
-  if (state().currentObjectIndex == 0) return;
+  if (state().document.currentObjectIndex == 0) return;
   LayerAliasWindow_Open(this);
 }
 
@@ -985,7 +985,7 @@ void MainWindow::Login_LockUi() {
 
 void MainWindow::Login_UnlockUi() {
   SetLockedParts(false);
-  properties_->ShowPageOf("选择夹2", state().labelOpen ? 1 : 0);
+  properties_->ShowPageOf("选择夹2", state().document.labelOpen ? 1 : 0);
   RebuildRecentMenu();
 }
 
@@ -1016,7 +1016,7 @@ void MainWindow::Login_Run() {
   if (result != 0) return;
   loginAction_->setEnabled(false);
   Login_UnlockUi();
-  if (!state().labelOpen) Document_New();
+  if (!state().document.labelOpen) Document_New();
 }
 
 void MainWindow::Login_OpenPasswordWindow() {

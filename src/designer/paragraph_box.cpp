@@ -32,7 +32,7 @@ void ParagraphBox::Open(const std::array<float, 4>& box) {
   const TextBoxPlacement p = TextBox_Place(box[0], box[1], box[2], box[3], true);
   setGeometry(p.left, p.top, std::max(1, p.width), std::max(1, p.height));
   // The text toolbars show the paragraph's own style while it is typed.
-  if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && o->body.kind == kKindParagraph) {
+  if (const LabelObject* o = Objects_At(s.document.currentObjectIndex); o && o->body.kind == kKindParagraph) {
     TextStyleButtons b;
     b.style = {o->body.paragraph().font.bold, o->body.paragraph().font.italic, o->body.paragraph().font.underline};
     b.align = {o->body.paragraph().alignment == 0, o->body.paragraph().alignment == 1, o->body.paragraph().alignment > 1};
@@ -43,7 +43,7 @@ void ParagraphBox::Open(const std::array<float, 4>& box) {
   show();
   SyncFormat();
   // A paragraph just drawn starts empty.
-  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
   if (o && o->body.paragraph().lines.Empty()) clear();
   setFocus();
   SetSelectionStart(-1);
@@ -52,12 +52,12 @@ void ParagraphBox::Open(const std::array<float, 4>& box) {
 
 void ParagraphBox::SyncFormat() {
   const GlobalState& s = state();
-  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
   if (!o || o->body.kind != kKindParagraph) return;
   const ParagraphSettings& p = o->body.paragraph();
   const TextStyleButtons b = Buttons();
   QFont f(QString::fromStdString(Text_GbkToUtf8(p.font.face)));
-  f.setPointSize(std::max(1, TextBox_FontSize(p.font.size, s.viewZoom)));
+  f.setPointSize(std::max(1, TextBox_FontSize(p.font.size, s.document.viewZoom)));
   f.setStrikeOut(p.font.strikeout);
   f.setBold(b.style[0]);
   f.setItalic(b.style[1]);
@@ -155,8 +155,8 @@ void ParagraphBox::SetButtons(const TextStyleButtons& b) {
 
 bool ParagraphBox::Reposition() {
   const GlobalState& s = state();
-  const LabelObject* o = Objects_At(s.currentObjectIndex);
-  if (!isVisible() || !o || o->body.kind != kKindParagraph || s.viewZoom <= 0) return false;
+  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
+  if (!isVisible() || !o || o->body.kind != kKindParagraph || s.document.viewZoom <= 0) return false;
   const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
   const TextBoxPlacement p = TextBox_Place(a.x, a.y, b.x, b.y, true);
   setGeometry(p.left, p.top, std::max(1, p.width), std::max(1, p.height));

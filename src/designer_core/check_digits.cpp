@@ -54,7 +54,7 @@ namespace {
 // a No stops the run. The number corrected.
 int CorrectCheckDigits(bool& stopped) {
   GlobalState& s = state();
-  const int count = s.labelObjects.Count();
+  const int count = s.document.labelObjects.Count();
   int corrected = 0;
   for (int i = 1; i <= count && !stopped; ++i) {
     // A hidden or password-locked barcode is not asked about nor corrected.
@@ -87,7 +87,7 @@ int CorrectCheckDigits(bool& stopped) {
       b.data = fixed;
     }
     // The barcode page shows the current object's new text without applying it again.
-    if (i == s.currentObjectIndex && LayerList_Hooks().showObjectProperties) {
+    if (i == s.document.currentObjectIndex && LayerList_Hooks().showObjectProperties) {
       s.updatingControls = true;
       LayerList_Hooks().showObjectProperties(kKindBarcode);
       s.updatingControls = false;

@@ -35,9 +35,9 @@ void ShowStop(const char* utf8) { Ui_MessageBox(Tr(utf8), state().appTitle, kMbO
 class StoreStorage : public LabelStorage {
  public:
   int Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) override {
-    return LabelStore().Load(path, protectedFlag, previewMode);
+    return LabelStore().Load(state().document, path, protectedFlag, previewMode);
   }
-  int Save(const std::string& path) override { return LabelStore().Save(path); }
+  int Save(const std::string& path) override { return LabelStore().Save(state().document, path); }
 };
 
 StoreStorage storeStorage;
@@ -73,7 +73,7 @@ struct OpeningFlag {
 // file the user chooses, chosen set, offered for a shipped one in the user's
 // template folder under its name. "" when the choice was cancelled.
 std::string SaveTarget(bool& chosen) {
-  const std::string& own = state().labelFilePath;
+  const std::string& own = state().document.labelFilePath;
   const bool shipped = Paths_InShippedTemplates(own);
   chosen = own.empty() || shipped;
   if (!chosen) return own;
@@ -88,14 +88,14 @@ std::string SaveTarget(bool& chosen) {
 // The steps after a successful load.
 void AfterLoad(const std::string& path, bool addRecent) {
   GlobalState& s = state();
-  s.labelFilePath = path;
-  s.labelOpen = true;
-  LabelStore_AfterOpen(path);
-  if (s.currentObjectIndex > 0) s.selectedObjects.Clear();
+  s.document.labelFilePath = path;
+  s.document.labelOpen = true;
+  LabelStore_AfterOpen(state().document, path);
+  if (s.document.currentObjectIndex > 0) s.document.selectedObjects.Clear();
   PrintRes_ApplyPrinter(3);
   LabelStore_RefreshDesigner(1);
   // The picture pool rebuilt from the label's pictures; its folder resolves linked ones.
-  Picture_PoolEmbedded(s.labelObjects, s.picturePool, Path_Directory(path, 1));
+  Picture_PoolEmbedded(s.document.labelObjects, s.picturePool, Path_Directory(path, 1));
   // The loaded label is the whole history, unmodified.
   UndoHistory::ResetHistoryClean();
   if (addRecent) RecentFiles_Add(path);
@@ -110,13 +110,13 @@ int LoadAndShow(std::string path, bool addRecent) {
   // version without guide lines must not keep the previous label's. A
   // refused file leaves the open label's lines as they were.
   GlobalState& s = state();
-  List<GuideLine> previous = std::move(s.guideLines);
-  s.guideLines.Clear();
+  List<GuideLine> previous = std::move(s.document.guideLines);
+  s.document.guideLines.Clear();
   if (!Document_Storage().Load(path, protectedFlag, 0)) {
-    s.guideLines = std::move(previous);
+    s.document.guideLines = std::move(previous);
     return 0;
   }
-  s.grabbedGuide = 0;
+  s.document.grabbedGuide = 0;
   AfterLoad(path, addRecent);
   return 1;
 }
@@ -134,21 +134,21 @@ DocumentHooks& Document_Hooks() { return hooks; }
 
 std::string Document_CaptionText() {
   std::string caption = Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk("条码标签设计与打印系统 (Korvant)")));
-  if (!state().labelFilePath.empty()) caption += " - " + state().labelFilePath;
+  if (!state().document.labelFilePath.empty()) caption += " - " + state().document.labelFilePath;
   return caption;
 }
 
 int Document_AskToSave() {
   GlobalState& s = state();
-  if (!s.labelModified || Locked()) return 1;
+  if (!s.document.labelModified || Locked()) return 1;
   int answer = Ui_MessageBox(Tr("当前标签已经被修改，请问是否保存？"), s.appTitle, kMbYesNoCancel | kMbIconQuestion);
   if (answer == kIdNo) return 1;
   if (answer != kIdYes) return 0;
   bool chosen = false;
   const std::string path = SaveTarget(chosen);
   if (path.empty()) return 0;
-  s.labelFilePath = path;
-  if (Document_Storage().Save(s.labelFilePath)) return 1;
+  s.document.labelFilePath = path;
+  if (Document_Storage().Save(s.document.labelFilePath)) return 1;
   ShowStop("文件保存失败！");
   return 0;
 }
@@ -164,20 +164,20 @@ void Document_New() {
   Label_NewFromIniDefaults();
 }
 
-void Document_StartEmpty(LabelDocument&& doc) {
+void Document_StartEmpty(StoredLabel&& doc) {
   GlobalState& s = state();
   LabelEditor::ClearClipboard();
-  const double zoom = s.viewZoom;
+  const double zoom = s.document.viewZoom;
   doc.objects.Clear();
   doc.selectedObjects.Clear();
   doc.currentObjectIndex = 0;
   doc.guideLines.Clear();
   doc.labelFilePath.clear();
-  LabelDocument_ToState(std::move(doc));
-  s.viewZoom = zoom > 0 ? zoom : 1.0;
-  s.labelOpen = true;
+  StoredLabel_Into(std::move(doc), state().document);
+  s.document.viewZoom = zoom > 0 ? zoom : 1.0;
+  s.document.labelOpen = true;
   PrintRes_ApplyPrinter(3);
-  PageView::SetPaperSize(s.printSettings.paperWidth, s.printSettings.paperHeight);
+  PageView::SetPaperSize(s.document.printSettings.paperWidth, s.document.printSettings.paperHeight);
   PageView::UpdateWorkspace();
   PageView::UpdateScrollScale();
   PageView::ScrollFromBars();
@@ -193,23 +193,23 @@ void Document_Open() {
   OpeningFlag opening;
   std::string path = Ui_Service().ChooseOpenFile(Text(), Text_Utf8ToGbk(kLabelFileFilter), std::string());
   if (path.empty()) return;
-  if (path == state().labelFilePath) return;
+  if (path == state().document.labelFilePath) return;
   LoadAndShow(path, true);
 }
 
 void Document_Save() {
   GlobalState& s = state();
-  if (Locked() || !s.labelOpen) return;
+  if (Locked() || !s.document.labelOpen) return;
   bool chosen = false;
   const std::string path = SaveTarget(chosen);
   if (path.empty()) return;
   if (!chosen) {
-    if (!Document_Storage().Save(s.labelFilePath)) {
+    if (!Document_Storage().Save(s.document.labelFilePath)) {
       ShowStop("文件保存失败！");
       return;
     }
   } else {
-    s.labelFilePath = path;
+    s.document.labelFilePath = path;
     if (!Document_Storage().Save(path)) {
       ShowStop("文件保存失败！");
       return;
@@ -225,7 +225,7 @@ void Document_SaveAs() {
   GlobalState& s = state();
   // Without an open label there is nothing to write: the records still hold
   // the information and password of the label closed before.
-  if (!s.labelOpen) {
+  if (!s.document.labelOpen) {
     FocusCanvas();
     return;
   }
@@ -234,7 +234,7 @@ void Document_SaveAs() {
     FocusCanvas();
     return;
   }
-  s.labelFilePath = path;
+  s.document.labelFilePath = path;
   if (Document_Storage().Save(path)) {
     WriteCaption();
     RecentFiles_Add(path);
@@ -247,22 +247,22 @@ void Document_SaveAs() {
 void Document_Close() {
   if (!Document_AskToSave()) return;
   GlobalState& s = state();
-  s.labelFilePath.clear();
+  s.document.labelFilePath.clear();
   WriteCaption();
-  s.currentObjectIndex = 0;
-  s.grabbedGuide = 0;
-  s.selectedObjects.Clear();
-  s.labelObjects.Clear();
-  s.guideLines.Clear();
+  s.document.currentObjectIndex = 0;
+  s.document.grabbedGuide = 0;
+  s.document.selectedObjects.Clear();
+  s.document.labelObjects.Clear();
+  s.document.guideLines.Clear();
   Toolbar_SelectPointerTool();
-  s.labelPage = LabelPage{};
-  s.printSettings = PrintSettings{};
-  s.printSettings.pageNumbers.font.size = 9;
-  s.printSettings.pageNumbers.font.face = Text_Utf8ToGbk("宋体");
-  s.printSettings.pageHeader.font.size = 9;
-  s.printSettings.pageHeader.font.face = Text_Utf8ToGbk("宋体");
-  s.labelOpen = false;
-  s.labelModified = false;
+  s.document.labelPage = LabelPage{};
+  s.document.printSettings = PrintSettings{};
+  s.document.printSettings.pageNumbers.font.size = 9;
+  s.document.printSettings.pageNumbers.font.face = Text_Utf8ToGbk("宋体");
+  s.document.printSettings.pageHeader.font.size = 9;
+  s.document.printSettings.pageHeader.font.face = Text_Utf8ToGbk("宋体");
+  s.document.labelOpen = false;
+  s.document.labelModified = false;
   PageViewWindow& w = PageView_Window();
   w.SetScrollPositions(0, 0);
   s.labelOrigin = {0, 0};
@@ -284,7 +284,7 @@ void Document_Close() {
 }
 
 void Document_ShowProperties() {
-  if (state().labelOpen) Call(hooks.showProperties);
+  if (state().document.labelOpen) Call(hooks.showProperties);
 }
 
 void Document_OpenRecent(int n) {
@@ -292,7 +292,7 @@ void Document_OpenRecent(int n) {
   const Text* entry = s.recentFiles.At(n);
   if (!entry) return;
   std::string path = *entry;
-  if (path == s.labelFilePath) return;
+  if (path == s.document.labelFilePath) return;
   if (!File_Exists(path)) {
     Text message = Tr("打开标签") + Tr("“") + Text_Utf8ToGbk(path) + Tr("”") + Tr("失败！");
     Ui_MessageBox(message, s.appTitle, kMbOk | kMbIconError);
@@ -314,7 +314,7 @@ int Document_OpenDropped(const std::string& text) {
   // Nothing is replaced under an open dialog or data-source window.
   if (hooks.modalWindowOpen && hooks.modalWindowOpen()) return 0;
   if (text.find("\r\n") != std::string::npos || !EndsWithKvz(text)) return 0;
-  if (text == s.labelFilePath) return 0;
+  if (text == s.document.labelFilePath) return 0;
   // A modified label is not replaced unsaved: the drop asks first, as open does.
   if (!Document_AskToSave()) return 0;
   OpeningFlag opening;
@@ -328,26 +328,26 @@ void App_Exit() {
   Call(hooks.exitProgram);
 }
 
-void Document_InstallLoaded(LabelDocument&& doc, const std::string& path, bool addRecent) {
+void Document_InstallLoaded(StoredLabel&& doc, const std::string& path, bool addRecent) {
   GlobalState& s = state();
-  LabelDocument_DropEchoAliases(doc);
-  LabelDocument_ToState(std::move(doc));
-  s.grabbedGuide = 0;
+  StoredLabel_DropEchoAliases(doc);
+  StoredLabel_Into(std::move(doc), state().document);
+  s.document.grabbedGuide = 0;
   AfterLoad(path, addRecent);
 }
 
-void Document_StartFromTemplate(LabelDocument&& doc, const std::string& templatePath) {
+void Document_StartFromTemplate(StoredLabel&& doc, const std::string& templatePath) {
   GlobalState& s = state();
-  LabelDocument_DropEchoAliases(doc);
-  LabelDocument_ToState(std::move(doc));
-  s.grabbedGuide = 0;
-  s.labelFilePath.clear();
-  s.labelOpen = true;
-  if (s.currentObjectIndex > 0) s.selectedObjects.Clear();
+  StoredLabel_DropEchoAliases(doc);
+  StoredLabel_Into(std::move(doc), state().document);
+  s.document.grabbedGuide = 0;
+  s.document.labelFilePath.clear();
+  s.document.labelOpen = true;
+  if (s.document.currentObjectIndex > 0) s.document.selectedObjects.Clear();
   PrintRes_ApplyPrinter(3);
   LabelStore_RefreshDesigner(1);
   // Linked pictures resolve against the template's folder, as in its preview.
-  Picture_PoolEmbedded(s.labelObjects, s.picturePool, Path_Directory(templatePath, 1));
+  Picture_PoolEmbedded(s.document.labelObjects, s.picturePool, Path_Directory(templatePath, 1));
   UndoHistory::ResetHistoryClean();
   FocusCanvas();
   LabelStore_ShowLabelTip();
@@ -364,10 +364,10 @@ int Document_OpenFromCommandLine(const std::string& path) {
 
 void LabelStore_RefreshDesigner(int redrawMode) {
   GlobalState& s = state();
-  if (s.currentObjectIndex > s.labelObjects.Count()) return;
-  s.store.snapshotsSuspended = true;
+  if (s.document.currentObjectIndex > s.document.labelObjects.Count()) return;
+  s.document.undo.snapshotsSuspended = true;
   s.updatingControls = true;
-  PageView::SetPaperSize(s.printSettings.paperWidth, s.printSettings.paperHeight);
+  PageView::SetPaperSize(s.document.printSettings.paperWidth, s.document.printSettings.paperHeight);
   PageView::UpdateWorkspace();
   PageView::UpdateScrollScale();
   // The source lists and the tree show the new records' sources, and
@@ -381,19 +381,19 @@ void LabelStore_RefreshDesigner(int redrawMode) {
   }
   Call(hooks.showLabelPagePanel);
   // A stored (or restored) current object shows its page, as its handles show.
-  if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && LayerList_Hooks().showObjectProperties)
+  if (const LabelObject* o = Objects_At(s.document.currentObjectIndex); o && LayerList_Hooks().showObjectProperties)
     LayerList_Hooks().showObjectProperties(o->body.kind);
   // Entries carry their object's index, so the current object's own entry is
   // chosen even when another caption begins with the same characters.
   LabelEditor::RebuildLayerCombo();
-  if (s.currentObjectIndex == 0) {
+  if (s.document.currentObjectIndex == 0) {
     // No current object: the label-page entry, the last of the list.
     LayerList& list = s.layerList;
     if (!list.entries.empty()) list.selected = static_cast<int>(list.entries.size()) - 1;
     if (LayerList_Hooks().changed) LayerList_Hooks().changed(list);
   }
   WriteCaption();
-  if (s.currentObjectIndex == 0 && s.selectedObjects.Empty() && !s.guideLines.At(s.grabbedGuide)) {
+  if (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty() && !s.document.guideLines.At(s.document.grabbedGuide)) {
     // The label page: no object's place, not the one shown before.
     Interaction_Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
   } else {
@@ -401,7 +401,7 @@ void LabelStore_RefreshDesigner(int redrawMode) {
   }
   FocusCanvas();
   s.updatingControls = false;
-  s.store.snapshotsSuspended = false;
+  s.document.undo.snapshotsSuspended = false;
 }
 
 namespace LabelEditor {
@@ -409,7 +409,7 @@ namespace LabelEditor {
 }  // namespace LabelEditor
 
 void LabelStore_ShowLabelTip() {
-  if (state().labelFileInfo.showTipOnOpen == 1) Call(hooks.showLabelTip);
+  if (state().document.labelFileInfo.showTipOnOpen == 1) Call(hooks.showLabelTip);
 }
 
 }  // namespace kv

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "model/common_records.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "platform/hook_tables.h"
 
 namespace kv {
@@ -76,13 +76,13 @@ void App_Exit();
 // label: its guide lines replace the old ones, no guide stays grabbed, then
 // the steps of every open (printer mode, designer refresh, picture pool, a
 // clean history, the label tip); addRecent puts it on the recent list.
-void Document_InstallLoaded(LabelDocument&& doc, const std::string& path, bool addRecent);
+void Document_InstallLoaded(StoredLabel&& doc, const std::string& path, bool addRecent);
 
 // Starts a label from a template read into its own document (from
 // templatePath, UTF-8): the steps of an open, but the label is unnamed, so a
 // save asks for a name and the template file is never written; it goes on
 // no recent list.
-void Document_StartFromTemplate(LabelDocument&& doc, const std::string& templatePath);
+void Document_StartFromTemplate(StoredLabel&& doc, const std::string& templatePath);
 
 // Replaces the open label with an empty one of doc's page, print settings
 // and information (doc has no objects; the zoom in force is kept, 1 before
@@ -90,7 +90,7 @@ void Document_StartFromTemplate(LabelDocument&& doc, const std::string& template
 // clipboard setting says); the printer mode applied, the view laid out for
 // the page on its paper, the layer list, the page panel and the caption
 // shown, and the history reset to this label, unmodified.
-void Document_StartEmpty(LabelDocument&& doc);
+void Document_StartEmpty(StoredLabel&& doc);
 
 // Opens a label named on the command line: the steps after a load, or
 // "文件打开失败！" when the storage refused it. 1 when opened.

@@ -53,13 +53,13 @@ class PageViewServices : public InteractionRedrawServices {
 
 void PageView_DrawLabelPage(gdi::Canvas& c) {
   const GlobalState& s = state();
-  if (!s.labelOpen || s.viewZoom <= 0) return;
+  if (!s.document.labelOpen || s.document.viewZoom <= 0) return;
   const LabelOutline o = Outline_Compute();
   const int x0 = static_cast<int>(o.box[0]), y0 = static_cast<int>(o.box[1]);
   const int x1 = static_cast<int>(o.box[2]), y1 = static_cast<int>(o.box[3]);
   const int dx = static_cast<int>(o.shadow[0]), dy = static_cast<int>(o.shadow[1]);
   const int corner = static_cast<int>(o.corner);
-  const LabelPage& page = s.labelPage;
+  const LabelPage& page = s.document.labelPage;
   c.SetUnit(gdi::kUnitHundredthMm);
   // From the default style: what the canvas last drew (an object's wide pen
   // or mix mode) does not reach the page.

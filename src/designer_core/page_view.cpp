@@ -83,13 +83,13 @@ void SetWorkspaceSize(float width, float height) {
 
 void SetScrollOrigin(float x, bool hasX, float y, bool hasY) {
   GlobalState& s = state();
-  if (s.viewZoom <= 0) return;
+  if (s.document.viewZoom <= 0) return;
   if (hasX) {
-    int px = static_cast<int>(std::trunc(x / s.viewZoom));
+    int px = static_cast<int>(std::trunc(x / s.document.viewZoom));
     s.pageView.scrollOrigin[0] = static_cast<float>(Round2(Units_Convert(px, 3) / 100.0));
   }
   if (hasY) {
-    int py = static_cast<int>(std::trunc(y / s.viewZoom));
+    int py = static_cast<int>(std::trunc(y / s.document.viewZoom));
     s.pageView.scrollOrigin[1] = static_cast<float>(Round2(Units_Convert(py, 4) / 100.0));
   }
 }
@@ -104,7 +104,7 @@ void UpdateScrollScale() {
   GlobalState& s = state();
   PageViewWindow& w = PageView_Window();
   auto scale = [&](float workspace, int mode, int canvas) {
-    int zoomed = static_cast<int>(std::trunc(workspace * s.viewZoom * 100.0));
+    int zoomed = static_cast<int>(std::trunc(workspace * s.document.viewZoom * 100.0));
     int overhang = Units_Convert(zoomed, mode) - canvas;
     return overhang == 0 ? 0.0f : static_cast<float>(static_cast<double>(kScrollMax) / overhang);
   };
@@ -134,18 +134,18 @@ void UpdateWorkspace() {
   float width = s.pageView.paperWidth - 320 >= -kEpsilon ? s.pageView.paperWidth : 320;
   float height = s.pageView.paperHeight - 320 >= -kEpsilon ? s.pageView.paperHeight : 320;
   SetWorkspaceSize(width, height);
-  s.labelOrigin[0] = std::trunc((s.pageView.workspaceWidth - s.labelPage.width) / 2);
-  s.labelOrigin[1] = std::trunc((s.pageView.workspaceHeight - s.labelPage.height) / 2);
+  s.labelOrigin[0] = std::trunc((s.pageView.workspaceWidth - s.document.labelPage.width) / 2);
+  s.labelOrigin[1] = std::trunc((s.pageView.workspaceHeight - s.document.labelPage.height) / 2);
 }
 
 const LabelPage& SetLabelPage(const LabelPage& page) {
-  state().labelPage = page;
-  return state().labelPage;
+  state().document.labelPage = page;
+  return state().document.labelPage;
 }
 
 void ScrollFromBars() {
   GlobalState& s = state();
-  if (!s.labelOpen) return;
+  if (!s.document.labelOpen) return;
   PageViewWindow& w = PageView_Window();
   w.SetScrollPositions(16384, 16384);
   SetScrollOrigin(BarOffset(w.HScrollPosition(), s.pageView.scrollScaleX, false), true,
@@ -155,34 +155,34 @@ void ScrollFromBars() {
 }
 
 void ZoomActualSize() {
-  if (!state().labelOpen) return;
-  state().viewZoom = 1;
+  if (!state().document.labelOpen) return;
+  state().document.viewZoom = 1;
   UpdateScrollScale();
   ScrollFromBars();
 }
 
 void ZoomFitWindow() {
   GlobalState& s = state();
-  if (!s.labelOpen || s.labelPage.width <= 0 || s.labelPage.height <= 0) return;
+  if (!s.document.labelOpen || s.document.labelPage.width <= 0 || s.document.labelPage.height <= 0) return;
   PageViewWindow& w = PageView_Window();
-  double rx = Units_Convert(w.CanvasWidth(), 3) / (s.labelPage.width * 100.0);
-  double ry = Units_Convert(w.CanvasHeight(), 4) / (s.labelPage.height * 100.0);
+  double rx = Units_Convert(w.CanvasWidth(), 3) / (s.document.labelPage.width * 100.0);
+  double ry = Units_Convert(w.CanvasHeight(), 4) / (s.document.labelPage.height * 100.0);
   double ratio = rx - ry >= -kEpsilon ? ry : rx;
   double zoom = Round2(ratio * 0.9);
   if (!(zoom >= kZoomFitMin)) zoom = kZoomFitMin;
   if (zoom > kZoomMax) zoom = kZoomMax;
-  s.viewZoom = zoom;
+  s.document.viewZoom = zoom;
   UpdateScrollScale();
   ScrollFromBars();
 }
 
 bool SetZoom(double zoom) {
   if (!std::isfinite(zoom) || zoom <= 0 || zoom - kZoomMax > kEpsilon) return false;
-  state().viewZoom = zoom;
+  state().document.viewZoom = zoom;
   UpdateScrollScale();
   OriginFromBarsRounded();
   DrawRulers();
-  if (state().labelOpen) PageView_Window().Redraw();
+  if (state().document.labelOpen) PageView_Window().Redraw();
   return true;
 }
 
@@ -194,7 +194,7 @@ void NormaliseRect(std::array<float, 2>& first, std::array<float, 2>& second) {
 
 void ZoomToRect(std::array<float, 2> first, std::array<float, 2> second) {
   GlobalState& s = state();
-  if (!s.labelOpen) return;
+  if (!s.document.labelOpen) return;
   NormaliseRect(first, second);
   double dx = second[0] - first[0];
   double dy = second[1] - first[1];
@@ -202,7 +202,7 @@ void ZoomToRect(std::array<float, 2> first, std::array<float, 2> second) {
   PageViewWindow& w = PageView_Window();
   double f = std::fabs(dx) - std::fabs(dy) > kEpsilon ? Round2(w.CanvasWidth() / std::fabs(dx))
                                                        : Round2(w.CanvasHeight() / std::fabs(dy));
-  double oldZoom = s.viewZoom;
+  double oldZoom = s.document.viewZoom;
   double zoom = oldZoom * f;
   if (zoom - kZoomBoxToolMax > kEpsilon) zoom = kZoomBoxToolMax;
   if (zoom <= 0) return;
@@ -210,7 +210,7 @@ void ZoomToRect(std::array<float, 2> first, std::array<float, 2> second) {
   const double mmPerPixel = 2540.0 / 96.0 / 100.0;
   double ux = (first[0] + dx / 2) * mmPerPixel / oldZoom - s.pageView.scrollOrigin[0];
   double uy = (first[1] + dy / 2) * mmPerPixel / oldZoom - s.pageView.scrollOrigin[1];
-  s.viewZoom = zoom;
+  s.document.viewZoom = zoom;
   UpdateScrollScale();
   // The scroll origin that brings it to the canvas centre, and its bar positions.
   double originX = w.CanvasWidth() / 2.0 * mmPerPixel / zoom - ux;
@@ -243,7 +243,7 @@ void SetCanvasBackground(Colour colour) {
 
 void ApplyPaperToPrintSettings() {
   GlobalState& s = state();
-  PrintSettings& p = s.printSettings;
+  PrintSettings& p = s.document.printSettings;
   p.paperIndex = 1;
   p.paperWidth = s.pageView.paperWidth;
   p.paperHeight = s.pageView.paperHeight;
@@ -259,8 +259,8 @@ void ApplyPaperToPrintSettings() {
 
 int ApplyLabelPagePanel(const LabelPageEdit& edit) {
   GlobalState& s = state();
-  if (!s.labelOpen || s.updatingControls) return 0;
-  LabelPage& page = s.labelPage;
+  if (!s.document.labelOpen || s.updatingControls) return 0;
+  LabelPage& page = s.document.labelPage;
   if (edit.width) {
     if (*edit.width == page.width) return 0;
     page.width = *edit.width;
@@ -293,7 +293,7 @@ int ApplyLabelPagePanel(const LabelPageEdit& edit) {
     page.hatchColour = *edit.hatchColour;
   }
   PageView_Window().Redraw();
-  s.labelModified = true;
+  s.document.labelModified = true;
   return 1;
 }
 
@@ -313,18 +313,18 @@ const std::array<ZoomBoxEntry, 11> kZoomBoxEntries = {{{"50%", 50},
                                                        {"450%", 0},
                                                        {"500%", 0}}};
 
-std::string ZoomBox_Text() { return std::to_string(std::lround(state().viewZoom * 100)) + "%"; }
+std::string ZoomBox_Text() { return std::to_string(std::lround(state().document.viewZoom * 100)) + "%"; }
 
-void View_ZoomIn() { PageView::SetZoom(state().viewZoom + 0.25); }
+void View_ZoomIn() { PageView::SetZoom(state().document.viewZoom + 0.25); }
 
 void View_ZoomOut() {
-  double z = state().viewZoom - 0.25;
+  double z = state().document.viewZoom - 0.25;
   if (z - kZoomMin < -kEpsilon) return;
   PageView::SetZoom(z);
 }
 
 void View_FitPage() {
-  if (state().labelOpen) PageView::ZoomFitWindow();
+  if (state().document.labelOpen) PageView::ZoomFitWindow();
 }
 
 void View_ActualSize() { PageView::ZoomActualSize(); }
@@ -337,7 +337,7 @@ bool ZoomBox_Apply(const std::string& text) {
     return false;
   }
   double z = v / 100;
-  if (z != state().viewZoom) return PageView::SetZoom(z);
+  if (z != state().document.viewZoom) return PageView::SetZoom(z);
   PageView_Window().RulersChanged(ZoomBox_Text());
   return true;
 }
@@ -345,14 +345,14 @@ bool ZoomBox_Apply(const std::string& text) {
 void ZoomBox_Select(int entry) {
   if (entry < 0 || entry >= static_cast<int>(kZoomBoxEntries.size())) return;
   const ZoomBoxEntry& e = kZoomBoxEntries[entry];
-  if (e.value == 0 || e.value / 100.0 != state().viewZoom) PageView::SetZoom(std::atoi(e.text) / 100.0);
+  if (e.value == 0 || e.value / 100.0 != state().document.viewZoom) PageView::SetZoom(std::atoi(e.text) / 100.0);
 }
 
 void HScrollBar_OnChange() {
   PageView::SetScrollOrigin(BarOffset(PageView_Window().HScrollPosition(), state().pageView.scrollScaleX, false),
                             true, 0, false);
   PageView::DrawRulers();
-  if (state().labelOpen) PageView_Window().Redraw();
+  if (state().document.labelOpen) PageView_Window().Redraw();
 }
 
 void VScrollBar_OnChange() {
@@ -360,7 +360,7 @@ void VScrollBar_OnChange() {
                             BarOffset(PageView_Window().VScrollPosition(), state().pageView.scrollScaleY, false),
                             true);
   PageView::DrawRulers();
-  if (state().labelOpen) PageView_Window().Redraw();
+  if (state().document.labelOpen) PageView_Window().Redraw();
 }
 
 // ---- Rulers
@@ -368,9 +368,9 @@ void VScrollBar_OnChange() {
 std::vector<RulerTick> Ruler_Ticks(int length, float start) {
   std::vector<RulerTick> ticks;
   const GlobalState& s = state();
-  const double perMm = s.viewZoom * 100;  // canvas units a millimetre
+  const double perMm = s.document.viewZoom * 100;  // canvas units a millimetre
   if (perMm < 1 || length <= 0) return ticks;
-  bool fine = s.viewZoom - 0.7 > kEpsilon;
+  bool fine = s.document.viewZoom - 0.7 > kEpsilon;
   auto multiple = [](double v, double k) { return std::fabs(std::fmod(v, k)) <= kEpsilon; };
   // Millimetre v of the label lies where the canvas draws it, start + v
   // millimetres from the ruler's end at the zoom: the fraction of the
@@ -409,20 +409,20 @@ LabelOutline Outline_Compute() {
   LabelOutline o;
   double ox = s.labelOrigin[0] + s.pageView.scrollOrigin[0];
   double oy = s.labelOrigin[1] + s.pageView.scrollOrigin[1];
-  o.box[0] = static_cast<float>(ox * s.viewZoom * 100);
-  o.box[1] = static_cast<float>(oy * s.viewZoom * 100);
-  o.box[2] = static_cast<float>((ox * 100 + s.labelPage.width * 100) * s.viewZoom);
-  o.box[3] = static_cast<float>((oy * 100 + s.labelPage.height * 100) * s.viewZoom);
-  o.corner = static_cast<float>(Units_Convert(s.labelPage.cornerAngle, 3) * s.viewZoom);
-  o.shadow = s.labelPage.shape == kShapeDiamond ? std::array<float, 2>{0, 220} : std::array<float, 2>{200, 200};
+  o.box[0] = static_cast<float>(ox * s.document.viewZoom * 100);
+  o.box[1] = static_cast<float>(oy * s.document.viewZoom * 100);
+  o.box[2] = static_cast<float>((ox * 100 + s.document.labelPage.width * 100) * s.document.viewZoom);
+  o.box[3] = static_cast<float>((oy * 100 + s.document.labelPage.height * 100) * s.document.viewZoom);
+  o.corner = static_cast<float>(Units_Convert(s.document.labelPage.cornerAngle, 3) * s.document.viewZoom);
+  o.shadow = s.document.labelPage.shape == kShapeDiamond ? std::array<float, 2>{0, 220} : std::array<float, 2>{200, 200};
   o.pageLines = Ini_ReadString(Paths_SettingsFile(), "Edit", "PageLine", "0") != "0";
   return o;
 }
 
 std::array<float, 2> PageView_LabelToCanvas(float x, float y) {
   const GlobalState& s = state();
-  return {static_cast<float>(((s.labelOrigin[0] + s.pageView.scrollOrigin[0]) * 100 + x * 100) * s.viewZoom),
-          static_cast<float>(((s.labelOrigin[1] + s.pageView.scrollOrigin[1]) * 100 + y * 100) * s.viewZoom)};
+  return {static_cast<float>(((s.labelOrigin[0] + s.pageView.scrollOrigin[0]) * 100 + x * 100) * s.document.viewZoom),
+          static_cast<float>(((s.labelOrigin[1] + s.pageView.scrollOrigin[1]) * 100 + y * 100) * s.document.viewZoom)};
 }
 
 }  // namespace kv

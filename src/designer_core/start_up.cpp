@@ -77,12 +77,12 @@ void StartUp_MakeLabelPathAbsolute(std::vector<std::string>& args) {
 
 void MainWindow_InitGlobals() {
   GlobalState& s = state();
-  s.labelObjects.Clear();
-  s.selectedObjects.Clear();
-  s.guideLines.Clear();
-  s.currentObjectIndex = 0;
-  s.grabbedGuide = 0;
-  s.labelOpen = false;
+  s.document.labelObjects.Clear();
+  s.document.selectedObjects.Clear();
+  s.document.guideLines.Clear();
+  s.document.currentObjectIndex = 0;
+  s.document.grabbedGuide = 0;
+  s.document.labelOpen = false;
   s.currentTool = 0;
   if (s.appTitle.empty()) s.appTitle = "Korvant";
   const DesignerSettings settings = Settings_Read();
@@ -99,13 +99,13 @@ void MainWindow_InitGlobals() {
 }
 
 void MainWindow_LoadViewSettings() {
-  state().viewZoom = 1.0;
+  state().document.viewZoom = 1.0;
   PageView::SetWorkspaceSize(320, 320);
   Settings_Apply(Settings_Read());
 }
 
 void Label_NewFromIniDefaults() {
-  LabelDocument doc;
+  StoredLabel doc;
   PrintSettings& p = doc.printSettings;
   p.printerKind = SettingInt("Newsice", "paper0", "0");
   p.paperIndex = SettingInt("Newsice", "paper1", "4");

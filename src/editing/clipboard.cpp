@@ -19,12 +19,12 @@ LabelEditorState& Editor() { return state().editor; }
 // The tests copy and cut share; true when they may go on.
 bool MayTake() {
   GlobalState& s = state();
-  if (s.currentObjectIndex != 0) {
-    const LabelObject* o = Objects_At(s.currentObjectIndex);
+  if (s.document.currentObjectIndex != 0) {
+    const LabelObject* o = Objects_At(s.document.currentObjectIndex);
     return o && !Paragraph_BeingTyped(*o) && !o->hidden && !o->locked;
   }
-  if (s.selectedObjects.Empty()) return false;
-  for (std::int32_t index : s.selectedObjects) {
+  if (s.document.selectedObjects.Empty()) return false;
+  for (std::int32_t index : s.document.selectedObjects) {
     const LabelObject* o = Objects_At(index);
     if (o && o->locked) return false;
   }
@@ -37,12 +37,12 @@ int CopySelection() {
   GlobalState& s = state();
   if (!MayTake()) return 0;
   LabelEditorState& e = Editor();
-  if (s.currentObjectIndex != 0) {
-    e.clipboardObject = *Objects_At(s.currentObjectIndex);
+  if (s.document.currentObjectIndex != 0) {
+    e.clipboardObject = *Objects_At(s.document.currentObjectIndex);
     e.clipboardObjects.Clear();
   } else {
     e.clipboardObjects.Clear();
-    for (std::int32_t index : s.selectedObjects)
+    for (std::int32_t index : s.document.selectedObjects)
       if (const LabelObject* o = Objects_At(index)) e.clipboardObjects.Append(*o);
     e.clipboardObject.body.kind = kKindNone;
   }
@@ -55,20 +55,20 @@ int CutSelection() {
   if (!MayTake()) return 0;
   LabelEditorState& e = Editor();
   e.clipboardObjects.Clear();
-  if (s.currentObjectIndex != 0) {
-    e.clipboardObject = *Objects_At(s.currentObjectIndex);
-    s.labelObjects.Remove(s.currentObjectIndex);
-    s.currentObjectIndex = 0;
+  if (s.document.currentObjectIndex != 0) {
+    e.clipboardObject = *Objects_At(s.document.currentObjectIndex);
+    s.document.labelObjects.Remove(s.document.currentObjectIndex);
+    s.document.currentObjectIndex = 0;
   } else {
-    auto& sel = s.selectedObjects.Items();
+    auto& sel = s.document.selectedObjects.Items();
     std::sort(sel.begin(), sel.end());
     for (std::int32_t index : sel)
       if (const LabelObject* o = Objects_At(index)) e.clipboardObjects.Append(*o);
     std::sort(sel.rbegin(), sel.rend());
-    for (std::int32_t index : sel) s.labelObjects.Remove(index);  // out of range: skipped
+    for (std::int32_t index : sel) s.document.labelObjects.Remove(index);  // out of range: skipped
     e.clipboardObject.body.kind = kKindNone;
   }
-  s.selectedObjects.Clear();
+  s.document.selectedObjects.Clear();
   Interaction_RedrawCanvas();
   RenumberCaptionsKeepingLinks();
   LayerList& list = s.layerList;
@@ -85,20 +85,20 @@ int ClipboardHasContent() {
 
 int PasteClipboard() {
   GlobalState& s = state();
-  const LabelObject* current = Objects_At(s.currentObjectIndex);
+  const LabelObject* current = Objects_At(s.document.currentObjectIndex);
   if (current && Paragraph_BeingTyped(*current)) return 0;
   const LabelEditorState& e = Editor();
   if (!e.clipboardObjects.Empty()) {
-    s.selectedObjects.Clear();
-    s.currentObjectIndex = 0;
+    s.document.selectedObjects.Clear();
+    s.document.currentObjectIndex = 0;
     for (const LabelObject& o : e.clipboardObjects) {
-      s.labelObjects.Append(o);
-      s.selectedObjects.Append(s.labelObjects.Count());
+      s.document.labelObjects.Append(o);
+      s.document.selectedObjects.Append(s.document.labelObjects.Count());
     }
   } else if (e.clipboardObject.body.kind != kKindNone) {
-    s.labelObjects.Append(e.clipboardObject);
-    s.currentObjectIndex = s.labelObjects.Count();
-    s.selectedObjects.Clear();
+    s.document.labelObjects.Append(e.clipboardObject);
+    s.document.currentObjectIndex = s.document.labelObjects.Count();
+    s.document.selectedObjects.Clear();
   } else {
     return 0;
   }

@@ -28,7 +28,7 @@ InteractionHost& Host() { return Interaction_Host(); }
 
 // The menu and toolbar commands do nothing while the design canvas is
 // disabled (the login lock) or no label is open.
-bool Ready() { return Host().CanvasEnabled() && state().labelOpen; }
+bool Ready() { return Host().CanvasEnabled() && state().document.labelOpen; }
 
 // After objects came or went: the source lists and the tree show the
 // label's sources again, and bindings to a source or field that is gone are
@@ -52,11 +52,12 @@ int ObjectsStep(const std::function<bool()>& command, bool redraw) {
 
 int RunLayerCommand(int command) {
   using namespace LabelEditor;
+  LabelDocument& doc = state().document;
   switch (command) {
-    case kLayerUp: return MoveSelectionUp();
-    case kLayerDown: return MoveSelectionDown();
-    case kLayerToTop: return MoveSelectionToTop();
-    case kLayerToBottom: return MoveSelectionToBottom();
+    case kLayerUp: return MoveSelectionUp(doc);
+    case kLayerDown: return MoveSelectionDown(doc);
+    case kLayerToTop: return MoveSelectionToTop(doc);
+    case kLayerToBottom: return MoveSelectionToBottom(doc);
     case kLayerLock: return LockSelection();
     case kLayerPasswordLock: return PasswordLockSelection();
     case kLayerUnlock: return UnlockSelection();
@@ -72,9 +73,9 @@ int RunLayerCommand(int command) {
 
 void Edit_Delete() {
   GlobalState& s = state();
-  if (!s.labelOpen) return;
+  if (!s.document.labelOpen) return;
   if (!ObjectsStep([] { return LabelEditor::DeleteSelection() == 1; }, true)) return;
-  if (s.labelObjects.Empty() && Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(1);
+  if (s.document.labelObjects.Empty() && Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(1);
   Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
   Host().ShowLabelPagePanel();
 }
@@ -101,7 +102,7 @@ void Edit_Paste() {
 void Edit_Duplicate() {
   if (!Ready()) return;
   GlobalState& s = state();
-  const bool several = s.currentObjectIndex == 0 && !s.selectedObjects.Empty();
+  const bool several = s.document.currentObjectIndex == 0 && !s.document.selectedObjects.Empty();
   const int made = ObjectsStep(
       [several] {
         using namespace LabelEditor;
@@ -143,9 +144,9 @@ void Edit_ClearClipboard() {
   s.clearClipboardOnNew = setting;
   Toolbar_DisableUndo();
   Toolbar_DisableRedo();
-  const bool modified = s.labelModified;
+  const bool modified = s.document.labelModified;
   UndoHistory::ResetHistory();
-  s.labelModified = modified;
+  s.document.labelModified = modified;
   Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("清空剪贴板完毕！")), s.appTitle, kMbOk | kMbIconInformation);
 }
 
@@ -163,7 +164,7 @@ void Edit_Redo() {
 
 void Canvas_OnKeypadPlus() {
   GlobalState& s = state();
-  if (!s.labelOpen || (s.currentObjectIndex == 0 && s.selectedObjects.Empty())) return;
+  if (!s.document.labelOpen || (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty())) return;
   // A refused copy (a locked or hidden object) ends the command: pasting
   // would bring back whatever the clipboard held before.
   if (LabelEditor::CopySelection() == 1) {

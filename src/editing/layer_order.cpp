@@ -14,15 +14,14 @@ namespace kv::LabelEditor {
 
 namespace {
 
-int Finish() {
-  Redraw(DesignView_OfState());
+int Finish(LabelDocument& doc) {
+  Redraw(DesignView_Of(doc));
   RebuildLayerCombo();
   Interaction_Host().CanvasChanged();
   return 1;
 }
 
-void MoveObject(int from, int to) {
-  List<LabelObject>& objects = state().labelObjects;
+void MoveObject(List<LabelObject>& objects, int from, int to) {
   LabelObject o = std::move(*objects.At(from));
   objects.Remove(from);
   objects.Insert(to, std::move(o));
@@ -30,43 +29,41 @@ void MoveObject(int from, int to) {
 
 // A locked member refuses the whole selection; so does a stale index or a
 // repeated one, which no move could place.
-bool SelectionRefused() {
+bool SelectionRefused(LabelDocument& doc) {
   std::vector<std::int32_t> seen;
-  for (std::int32_t index : state().selectedObjects) {
-    const LabelObject* o = Objects_At(index);
+  for (std::int32_t index : doc.selectedObjects) {
+    const LabelObject* o = doc.labelObjects.At(index);
     if (!o || o->locked || std::find(seen.begin(), seen.end(), index) != seen.end()) return true;
     seen.push_back(index);
   }
   return false;
 }
 
-void SortSelectionDescending() {
-  auto& items = state().selectedObjects.Items();
+void SortSelectionDescending(List<std::int32_t>& selected) {
+  auto& items = selected.Items();
   std::sort(items.begin(), items.end(), std::greater<>());
 }
 
 // The current object: refused when typed in place (step moves only),
 // hidden, locked or already at the end; else moved and followed.
-int MoveCurrent(bool typingTest, int end, int target) {
-  GlobalState& s = state();
-  const LabelObject* o = Objects_At(s.currentObjectIndex);
+int MoveCurrent(LabelDocument& doc, bool typingTest, int end, int target) {
+  const LabelObject* o = doc.labelObjects.At(doc.currentObjectIndex);
   if (!o) return 0;
   if (typingTest && Paragraph_BeingTyped(*o)) return 0;
-  if (o->hidden || o->locked || s.currentObjectIndex == end) return 0;
-  MoveObject(s.currentObjectIndex, target);
-  s.currentObjectIndex = target;
-  return Finish();
+  if (o->hidden || o->locked || doc.currentObjectIndex == end) return 0;
+  MoveObject(doc.labelObjects, doc.currentObjectIndex, target);
+  doc.currentObjectIndex = target;
+  return Finish(doc);
 }
 
 // One step up (dir 1) or down (dir -1) for the selection: members already
 // packed against the end stay; every other member swaps with its neighbour.
-int StepSelection(int dir) {
-  GlobalState& s = state();
-  if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
-  SortSelectionDescending();
-  const int n = s.selectedObjects.Count();
-  const int count = s.labelObjects.Count();
-  std::vector<std::int32_t> sorted(s.selectedObjects.begin(), s.selectedObjects.end());  // descending
+int StepSelection(LabelDocument& doc, int dir) {
+  if (doc.selectedObjects.Empty() || SelectionRefused(doc)) return 0;
+  SortSelectionDescending(doc.selectedObjects);
+  const int n = doc.selectedObjects.Count();
+  const int count = doc.labelObjects.Count();
+  std::vector<std::int32_t> sorted(doc.selectedObjects.begin(), doc.selectedObjects.end());  // descending
   if (dir > 0 ? sorted.back() + n - 1 == count : sorted.front() == n) return 0;
   if (dir < 0) std::reverse(sorted.begin(), sorted.end());  // lowest first
   int edge = dir > 0 ? count : 1;
@@ -76,60 +73,56 @@ int StepSelection(int dir) {
       moved.Append(index);
       edge -= dir;
     } else {
-      MoveObject(index, index + dir);
+      MoveObject(doc.labelObjects, index, index + dir);
       moved.Append(index + dir);
     }
   }
-  s.selectedObjects = std::move(moved);
-  SortSelectionDescending();
-  return Finish();
+  doc.selectedObjects = std::move(moved);
+  SortSelectionDescending(doc.selectedObjects);
+  return Finish(doc);
 }
 
 }  // namespace
 
-int MoveSelectionUp() {
-  GlobalState& s = state();
-  if (s.currentObjectIndex != 0) return MoveCurrent(true, s.labelObjects.Count(), s.currentObjectIndex + 1);
-  return StepSelection(1);
+int MoveSelectionUp(LabelDocument& doc) {
+  if (doc.currentObjectIndex != 0) return MoveCurrent(doc, true, doc.labelObjects.Count(), doc.currentObjectIndex + 1);
+  return StepSelection(doc, 1);
 }
 
-int MoveSelectionDown() {
-  GlobalState& s = state();
-  if (s.currentObjectIndex != 0) return MoveCurrent(true, 1, s.currentObjectIndex - 1);
-  return StepSelection(-1);
+int MoveSelectionDown(LabelDocument& doc) {
+  if (doc.currentObjectIndex != 0) return MoveCurrent(doc, true, 1, doc.currentObjectIndex - 1);
+  return StepSelection(doc, -1);
 }
 
-int MoveSelectionToTop() {
-  GlobalState& s = state();
-  const int count = s.labelObjects.Count();
-  if (s.currentObjectIndex != 0) return MoveCurrent(false, count, count);
-  if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
-  SortSelectionDescending();
+int MoveSelectionToTop(LabelDocument& doc) {
+  const int count = doc.labelObjects.Count();
+  if (doc.currentObjectIndex != 0) return MoveCurrent(doc, false, count, count);
+  if (doc.selectedObjects.Empty() || SelectionRefused(doc)) return 0;
+  SortSelectionDescending(doc.selectedObjects);
   List<std::int32_t> moved;
   int j = 0;
-  for (std::int32_t index : std::vector<std::int32_t>(s.selectedObjects.begin(), s.selectedObjects.end())) {
+  for (std::int32_t index : std::vector<std::int32_t>(doc.selectedObjects.begin(), doc.selectedObjects.end())) {
     ++j;
-    MoveObject(index, count - j + 1);
+    MoveObject(doc.labelObjects, index, count - j + 1);
     moved.Append(count - j + 1);
   }
-  s.selectedObjects = std::move(moved);
-  return Finish();
+  doc.selectedObjects = std::move(moved);
+  return Finish(doc);
 }
 
-int MoveSelectionToBottom() {
-  GlobalState& s = state();
-  if (s.currentObjectIndex != 0) return MoveCurrent(false, 1, 1);
-  if (s.selectedObjects.Empty() || SelectionRefused()) return 0;
-  SortSelectionDescending();
-  std::vector<std::int32_t> lowestFirst(s.selectedObjects.begin(), s.selectedObjects.end());
+int MoveSelectionToBottom(LabelDocument& doc) {
+  if (doc.currentObjectIndex != 0) return MoveCurrent(doc, false, 1, 1);
+  if (doc.selectedObjects.Empty() || SelectionRefused(doc)) return 0;
+  SortSelectionDescending(doc.selectedObjects);
+  std::vector<std::int32_t> lowestFirst(doc.selectedObjects.begin(), doc.selectedObjects.end());
   std::reverse(lowestFirst.begin(), lowestFirst.end());
   const int n = static_cast<int>(lowestFirst.size());
   int j = 0;
-  for (std::int32_t index : lowestFirst) MoveObject(index, ++j);
+  for (std::int32_t index : lowestFirst) MoveObject(doc.labelObjects, index, ++j);
   List<std::int32_t> moved;
   for (int k = n; k >= 1; --k) moved.Append(k);
-  s.selectedObjects = std::move(moved);
-  return Finish();
+  doc.selectedObjects = std::move(moved);
+  return Finish(doc);
 }
 
 }  // namespace kv::LabelEditor

@@ -42,7 +42,7 @@ void SelectPageEntry() {
 
 // The copies of each label stop coming from a data source that is deleted.
 void ResetCopiesSourceOf(const LabelObject& o) {
-  CopiesSettings& copies = state().printSettings.copies;
+  CopiesSettings& copies = state().document.printSettings.copies;
   if (copies.sourceName != o.caption) return;
   copies.fromField = 0;
   copies.copiesPerRecord = 1;
@@ -69,16 +69,16 @@ struct FlagCommand {
 
 int RunFlagCommand(const FlagCommand& c) {
   GlobalState& s = state();
-  if (!s.labelOpen) return 0;
-  if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) return 0;
-  if (s.currentObjectIndex != 0) {
-    LabelObject* o = Objects_At(s.currentObjectIndex);
+  if (!s.document.labelOpen) return 0;
+  if (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty()) return 0;
+  if (s.document.currentObjectIndex != 0) {
+    LabelObject* o = Objects_At(s.document.currentObjectIndex);
     if (!o || Paragraph_BeingTyped(*o) || c.refuseCurrent(*o)) return 0;
     if (!c.changeCurrent(*o)) return 0;
   }
-  if (!s.selectedObjects.Empty()) {
+  if (!s.document.selectedObjects.Empty()) {
     std::vector<LabelObject*> members;
-    for (std::int32_t index : s.selectedObjects) {
+    for (std::int32_t index : s.document.selectedObjects) {
       LabelObject* o = Objects_At(index);
       if (!o) continue;
       if (c.refuseMember(*o)) return 0;
@@ -107,39 +107,39 @@ auto SetAll(void (*set)(LabelObject&)) {
 int DeleteSelection() {
   GlobalState& s = state();
   InteractionHost& host = Host();
-  if (s.grabbedGuide != 0) {
-    s.guideLines.Remove(s.grabbedGuide);  // a position outside the list removes nothing
-    s.grabbedGuide = 0;
+  if (s.document.grabbedGuide != 0) {
+    s.document.guideLines.Remove(s.document.grabbedGuide);  // a position outside the list removes nothing
+    s.document.grabbedGuide = 0;
     Interaction_RedrawCanvas();
     Canvas_SetCursor(1);
     return 0;
   }
-  if (s.currentObjectIndex != 0) {
-    const int k = s.currentObjectIndex;
+  if (s.document.currentObjectIndex != 0) {
+    const int k = s.document.currentObjectIndex;
     const LabelObject* o = Objects_At(k);
     if (!o || o->hidden || o->locked || Paragraph_BeingTyped(*o)) return 0;
     RemoveLayerEntry(k);
     SelectPageEntry();
     ResetCopiesSourceOf(*o);
-    s.labelObjects.Remove(k);
-    s.currentObjectIndex = 0;
+    s.document.labelObjects.Remove(k);
+    s.document.currentObjectIndex = 0;
     ApplyToolState();
     if (Editing_Hooks().showSizePanel) Editing_Hooks().showSizePanel(true);
-  } else if (!s.selectedObjects.Empty()) {
-    for (std::int32_t index : s.selectedObjects) {
+  } else if (!s.document.selectedObjects.Empty()) {
+    for (std::int32_t index : s.document.selectedObjects) {
       const LabelObject* o = Objects_At(index);
       if (o && o->locked) return 0;
     }
-    std::vector<std::int32_t> members(s.selectedObjects.begin(), s.selectedObjects.end());
+    std::vector<std::int32_t> members(s.document.selectedObjects.begin(), s.document.selectedObjects.end());
     std::sort(members.rbegin(), members.rend());
     for (std::int32_t index : members) {
       const LabelObject* o = Objects_At(index);
       if (!o) continue;
       RemoveLayerEntry(index);
       ResetCopiesSourceOf(*o);
-      s.labelObjects.Remove(index);
+      s.document.labelObjects.Remove(index);
     }
-    s.selectedObjects.Clear();
+    s.document.selectedObjects.Clear();
     SelectPageEntry();
     ApplyToolState();
   } else {

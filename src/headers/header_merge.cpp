@@ -86,7 +86,7 @@ void PageHeader_NormaliseObjects() {
 void PageHeader_RenumberObjects() {
   GlobalState& s = state();
   std::int64_t highest[15] = {};
-  for (const LabelObject& o : s.labelObjects) {
+  for (const LabelObject& o : s.document.labelObjects) {
     const int k = o.body.kind;
     if (k < 1 || k > 14) continue;
     highest[k] = std::max<std::int64_t>(highest[k], PageHeader_CaptionNumber(o.caption, Symbol(k)));
@@ -108,8 +108,8 @@ void PageHeader_RenumberObjects() {
 
 void PageHeader_MergeObjects() {
   GlobalState& s = state();
-  s.printEngine.headerObjectIndex = s.labelObjects.Count() + 1;
-  for (const LabelObject& o : s.headerObjects) s.labelObjects.Append(o);
+  s.printEngine.headerObjectIndex = s.document.labelObjects.Count() + 1;
+  for (const LabelObject& o : s.headerObjects) s.document.labelObjects.Append(o);
 }
 
 int Header_RemoveMergedObjects() {
@@ -120,8 +120,8 @@ int Header_RemoveMergedObjects() {
   // Everything from the first merged object on is the header's: the list is
   // not edited while merged, so this is exactly the appended set.
   int removed = 0;
-  while (s.labelObjects.Count() >= first) {
-    s.labelObjects.Remove(s.labelObjects.Count());
+  while (s.document.labelObjects.Count() >= first) {
+    s.document.labelObjects.Remove(s.document.labelObjects.Count());
     ++removed;
   }
   return removed;

@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_file_io.h"
 #include "storage/label_open.h"
 #include "storage/label_password.h"
@@ -33,7 +33,7 @@ int ReadFile(const Text& storedPath) {
   // The current object, selection, zoom, path and page are read into the
   // working document and dropped with it, as is everything after the objects.
   // A newer version is read with the current layout (every gate open).
-  LabelDocument doc;
+  StoredLabel doc;
   LabelOpenRules rules;
   rules.refusal = kHeaderOpenFailed;
   rules.refuseNewer = false;
@@ -49,7 +49,7 @@ int ReadFile(const Text& storedPath) {
 std::string PageHeader_FilePath(const Text& storedPath) {
   Text name = storedPath;
   if (name.size() < 4 || name.compare(name.size() - 4, 4, ".kvz") != 0) name += ".kvz";
-  const std::string& label = state().labelFilePath;
+  const std::string& label = state().document.labelFilePath;
   return Paths_ResolveStored(name, label.empty() ? std::string() : Paths_Directory(label));
 }
 
@@ -64,7 +64,7 @@ int PageHeader_ReadLabelFile(const Text& storedPath) {
 
 void PageHeader_LoadFromFile() {
   GlobalState& s = state();
-  const PrintSettings& p = s.printSettings;
+  const PrintSettings& p = s.document.printSettings;
   if (p.pageHeaderOn != 1 || p.pageHeader.source != kHeaderFromLabelFile) return;
   if (PageHeader_ReadLabelFile(p.pageHeader.headerFilePath)) {
     PageHeader_NormaliseObjects();
@@ -72,7 +72,7 @@ void PageHeader_LoadFromFile() {
     PageHeader_MergeObjects();
   } else {
     // Nothing of an earlier header is merged in place of the unreadable one.
-    s.printEngine.headerObjectIndex = s.labelObjects.Count() + 1;
+    s.printEngine.headerObjectIndex = s.document.labelObjects.Count() + 1;
   }
 }
 

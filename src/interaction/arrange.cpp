@@ -21,7 +21,7 @@ namespace kv {
 namespace {
 
 bool SelectionFree() {
-  for (std::int32_t i : state().selectedObjects) {
+  for (std::int32_t i : state().document.selectedObjects) {
     const LabelObject* o = Objects_At(i);
     if (!o || !Object_IsFree(*o)) return false;
   }
@@ -30,7 +30,7 @@ bool SelectionFree() {
 
 bool AlignGuard(int needed) {
   const GlobalState& s = state();
-  return s.selectedObjects.Count() >= needed && s.labelOpen && SelectionFree();
+  return s.document.selectedObjects.Count() >= needed && s.document.labelOpen && SelectionFree();
 }
 
 LabelPoint P1(const LabelObject& o) { return *o.body.points.At(1); }
@@ -74,13 +74,13 @@ bool LineFallsRight(const LabelObject& o) {
 template <typename F>
 int ForOthers(F&& f) {
   const GlobalState& s = state();
-  const int n = s.selectedObjects.Count();
-  for (int k = 1; k < n; ++k) f(*s.selectedObjects.At(k));
+  const int n = s.document.selectedObjects.Count();
+  for (int k = 1; k < n; ++k) f(*s.document.selectedObjects.At(k));
   Interaction_RedrawCanvas();
   return 1;
 }
 
-const LabelObject& Reference() { return *Objects_At(*state().selectedObjects.At(state().selectedObjects.Count())); }
+const LabelObject& Reference() { return *Objects_At(*state().document.selectedObjects.At(state().document.selectedObjects.Count())); }
 
 }  // namespace
 
@@ -142,28 +142,28 @@ namespace {
 
 int Centre(bool vertically) {
   GlobalState& s = state();
-  if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) return 0;
+  if (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty()) return 0;
   if (!SelectionFree()) return 0;
-  if (const LabelObject* c = Objects_At(s.currentObjectIndex); c && !Object_IsFree(*c)) return 0;
+  if (const LabelObject* c = Objects_At(s.document.currentObjectIndex); c && !Object_IsFree(*c)) return 0;
   auto centre = [&](int i) {
     const LabelObject& o = *Objects_At(i);
     if (vertically) {
       const float w = float(double(P2(o).x) - P1(o).x);
-      ShiftX(i, float((double(s.labelPage.width) * 100 - w) / 2));
+      ShiftX(i, float((double(s.document.labelPage.width) * 100 - w) / 2));
     } else {
       const float h = float(double(P2(o).y) - P1(o).y);
-      ShiftY(i, float((double(s.labelPage.height) * 100 - h) / 2));
+      ShiftY(i, float((double(s.document.labelPage.height) * 100 - h) / 2));
     }
   };
-  for (std::int32_t i : s.selectedObjects) centre(i);
-  if (Objects_At(s.currentObjectIndex)) centre(s.currentObjectIndex);
+  for (std::int32_t i : s.document.selectedObjects) centre(i);
+  if (Objects_At(s.document.currentObjectIndex)) centre(s.document.currentObjectIndex);
   Interaction_RedrawCanvas();
   return 1;
 }
 
 // Sorts the multi-selection by the truncated first x (or y), by exchange.
 void SortSelection(bool byY) {
-  std::vector<std::int32_t>& v = state().selectedObjects.Items();
+  std::vector<std::int32_t>& v = state().document.selectedObjects.Items();
   auto key = [&](std::int32_t i) {
     const LabelPoint a = P1(*Objects_At(i));
     return Trunc(byY ? a.y : a.x);
@@ -175,7 +175,7 @@ void SortSelection(bool byY) {
 
 bool SizeGuard(bool refuseLinear) {
   if (!AlignGuard(2)) return false;
-  for (std::int32_t i : state().selectedObjects) {
+  for (std::int32_t i : state().document.selectedObjects) {
     const int kind = Objects_At(i)->body.kind;
     if (kind == kKindBarcode2D || (refuseLinear && kind == kKindBarcode)) return false;
   }
@@ -204,18 +204,18 @@ int DistributeHorizontally() {
   GlobalState& s = state();
   float left = 1e8f, right = -1e8f;
   std::int32_t widths = 0;
-  for (std::int32_t i : s.selectedObjects) {
+  for (std::int32_t i : s.document.selectedObjects) {
     const LabelObject& o = *Objects_At(i);
     if (P1(o).x < left) left = P1(o).x;
     if (P2(o).x >= right) right = P2(o).x;
     widths = Trunc(double(widths) + (double(P2(o).x) - P1(o).x));
   }
   SortSelection(false);
-  const int n = s.selectedObjects.Count();
+  const int n = s.document.selectedObjects.Count();
   const float gap = float((double(right) - left - widths) / (n - 1));
   for (int l = 2; l <= n - 1; ++l) {
-    const int i = *s.selectedObjects.At(l);
-    const LabelObject& prev = *Objects_At(*s.selectedObjects.At(l - 1));
+    const int i = *s.document.selectedObjects.At(l);
+    const LabelObject& prev = *Objects_At(*s.document.selectedObjects.At(l - 1));
     ShiftX(i, float(double(P2(prev).x) + gap));
   }
   Interaction_RedrawCanvas();
@@ -226,18 +226,18 @@ int DistributeVertically() {
   if (!AlignGuard(3)) return 0;
   GlobalState& s = state();
   std::int32_t top = 99999999, bottom = -99999999, heights = 0;
-  for (std::int32_t i : s.selectedObjects) {
+  for (std::int32_t i : s.document.selectedObjects) {
     const LabelObject& o = *Objects_At(i);
     if (top - double(P1(o).y) > 1e-7) top = Trunc(P1(o).y);
     if (!(bottom - double(P2(o).y) > 1e-7)) bottom = Trunc(P2(o).y);
     heights = Trunc(double(heights) + (double(P2(o).y) - P1(o).y));
   }
   SortSelection(true);
-  const int n = s.selectedObjects.Count();
+  const int n = s.document.selectedObjects.Count();
   const float gap = float((double(bottom) - top - heights) / (n - 1));
   for (int l = 2; l <= n - 1; ++l) {
-    const int i = *s.selectedObjects.At(l);
-    const LabelObject& prev = *Objects_At(*s.selectedObjects.At(l - 1));
+    const int i = *s.document.selectedObjects.At(l);
+    const LabelObject& prev = *Objects_At(*s.document.selectedObjects.At(l - 1));
     const LabelObject& o = *Objects_At(i);
     const std::int32_t ny1 = Trunc(double(P2(prev).y) + gap);
     const std::int32_t shift = Trunc(double(P1(o).y) - ny1);
@@ -253,14 +253,14 @@ int SameSize() { return SizeGuard(true) ? SameExtent(true, true) : 0; }
 
 int NudgeSelection(int key, int keyState) {
   GlobalState& s = state();
-  if (key < kKeyLeft || key > kKeyDown || !s.labelOpen) return 0;
+  if (key < kKeyLeft || key > kKeyDown || !s.document.labelOpen) return 0;
   const std::int32_t step = Trunc(keyState == 2 ? double(s.nudgeStep) * 5 : double(s.nudgeStep));
   // A step below one unit moves nothing, so it is no edit.
   if (step == 0) return 0;
   const double dx = key == kKeyLeft ? -step : key == kKeyRight ? step : 0;
   const double dy = key == kKeyUp ? -step : key == kKeyDown ? step : 0;
-  if (s.grabbedGuide != 0) {
-    GuideLine* g = s.guideLines.At(s.grabbedGuide);
+  if (s.document.grabbedGuide != 0) {
+    GuideLine* g = s.document.guideLines.At(s.document.grabbedGuide);
     if (!g) return 0;
     const double d = g->orientation == 1 ? dx : dy;
     if (d == 0) return 0;
@@ -269,26 +269,26 @@ int NudgeSelection(int key, int keyState) {
     // Guide lines are saved with the label: the move is an edit.
     return 1;
   }
-  if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) return 0;
+  if (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty()) return 0;
   std::vector<int> moved;
-  if (s.currentObjectIndex == 0) {
-    for (std::int32_t i : s.selectedObjects)
+  if (s.document.currentObjectIndex == 0) {
+    for (std::int32_t i : s.document.selectedObjects)
       if (Objects_At(i)->locked) return 0;
-    moved.assign(s.selectedObjects.begin(), s.selectedObjects.end());
+    moved.assign(s.document.selectedObjects.begin(), s.document.selectedObjects.end());
   } else {
-    const LabelObject* o = Objects_At(s.currentObjectIndex);
+    const LabelObject* o = Objects_At(s.document.currentObjectIndex);
     if (!o) return 0;
     if (Paragraph_BeingTyped(*o)) return 0;
     if (!Object_IsFree(*o)) return 0;
-    moved.push_back(s.currentObjectIndex);
+    moved.push_back(s.document.currentObjectIndex);
   }
   // Only the moved objects change: the canvas repaints what they covered and cover.
-  const ObjectsDamage damage = DamageOf(DesignView_OfState(), moved);
+  const ObjectsDamage damage = DamageOf(DesignView_Of(state().document), moved);
   for (int i : moved) {
     const LabelObject& o = *Objects_At(i);
     MoveObjectBox(i, float(P1(o).x + dx), float(P1(o).y + dy), float(P2(o).x + dx), float(P2(o).y + dy));
   }
-  RepaintChanged(DesignView_OfState(), damage);
+  RepaintChanged(DesignView_Of(state().document), damage);
   Interaction_Host().CanvasChanged();
   return 1;
 }
@@ -312,8 +312,8 @@ int ApplyTypedPosition(std::string& x, std::string& y) {
   if (std::fabs(mx) > kTypedMillimetresMax || std::fabs(my) > kTypedMillimetresMax) return 0;
   const double tx = mx * 100.0;
   const double ty = my * 100.0;
-  if (!s.guideLines.Empty() && s.currentObjectIndex == 0 && s.selectedObjects.Count() < 2) {
-    GuideLine* g = s.guideLines.At(s.grabbedGuide);
+  if (!s.document.guideLines.Empty() && s.document.currentObjectIndex == 0 && s.document.selectedObjects.Count() < 2) {
+    GuideLine* g = s.document.guideLines.At(s.document.grabbedGuide);
     if (!g) return 0;
     return EditStep_Command([&] {
       if (g->orientation == 1) {
@@ -329,17 +329,17 @@ int ApplyTypedPosition(std::string& x, std::string& y) {
       return true;
     });
   }
-  if (!s.labelOpen) return 0;
-  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  if (!s.document.labelOpen) return 0;
+  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
   if (!o || !PropertyEdit_Allowed(*o, EditPath::kTypedPosition)) return 0;
   x = Mm(tx);
   y = Mm(ty);
   return EditStep_Command([&] {
     const LabelPoint a = P1(*o), b = P2(*o);
     // The object alone moves: the canvas repaints what it covered and covers.
-    const ObjectsDamage damage = DamageOf(DesignView_OfState(), {s.currentObjectIndex});
-    MoveObjectBox(s.currentObjectIndex, float(tx), float(ty), float(b.x + (tx - a.x)), float(b.y + (ty - a.y)));
-    RepaintChanged(DesignView_OfState(), damage);
+    const ObjectsDamage damage = DamageOf(DesignView_Of(state().document), {s.document.currentObjectIndex});
+    MoveObjectBox(s.document.currentObjectIndex, float(tx), float(ty), float(b.x + (tx - a.x)), float(b.y + (ty - a.y)));
+    RepaintChanged(DesignView_Of(state().document), damage);
     Interaction_Host().CanvasChanged();
     return true;
   });
@@ -347,15 +347,15 @@ int ApplyTypedPosition(std::string& x, std::string& y) {
 
 void ShowPosition() {
   const GlobalState& s = state();
-  if (s.grabbedGuide > s.guideLines.Count()) return;
+  if (s.document.grabbedGuide > s.document.guideLines.Count()) return;
   auto mm = [](double v) { return Mm(v); };
   InteractionHost& host = Interaction_Host();
-  if (const GuideLine* g = s.guideLines.At(s.grabbedGuide)) {
+  if (const GuideLine* g = s.document.guideLines.At(s.document.grabbedGuide)) {
     if (g->orientation == 1) host.ShowPosition(mm(g->position), true, "0.00 mm", false);
     else host.ShowPosition("0.00 mm", false, mm(g->position), true);
     return;
   }
-  if (const LabelObject* o = Objects_At(s.currentObjectIndex)) {
+  if (const LabelObject* o = Objects_At(s.document.currentObjectIndex)) {
     host.ShowPosition(mm(P1(*o).x), true, mm(P1(*o).y), true);
     return;
   }
@@ -398,7 +398,7 @@ double PositionText_Millimetres(const std::string& text) {
 void PositionBox_OnEnter() {
   GlobalState& s = state();
   InteractionHost& host = Interaction_Host();
-  if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && o->locked) return;
+  if (const LabelObject* o = Objects_At(s.document.currentObjectIndex); o && o->locked) return;
   EditStep_Command([&] {
     if (!host.ParagraphEditorVisible() || !host.ParagraphEditorHasText()) return false;
     host.CommitParagraphEditor();
@@ -408,7 +408,7 @@ void PositionBox_OnEnter() {
   std::array<std::string, 2> texts = host.PositionTexts();
   if (LabelEditor::ApplyTypedPosition(texts[0], texts[1]) == 1) {
     // A guide line keeps the box of the other axis disabled.
-    const GuideLine* g = s.currentObjectIndex == 0 ? s.guideLines.At(s.grabbedGuide) : nullptr;
+    const GuideLine* g = s.document.currentObjectIndex == 0 ? s.document.guideLines.At(s.document.grabbedGuide) : nullptr;
     host.ShowPosition(texts[0], !g || g->orientation == 1, texts[1], !g || g->orientation != 1);
   } else {
     // Refused: the boxes show the position in force again.

@@ -15,7 +15,7 @@ void BarcodeFit_Compute(BarcodeSettings& s, LabelPoint& p1, LabelPoint& p2, bool
 }
 
 PrintResolution BarcodeFit_PrintResolution() {
-  return PrintResolution_Of(state().printSettings, state().printerResolution);
+  return PrintResolution_Of(state().document.printSettings, state().printerResolution);
 }
 
 float BarcodeFit_SnapToDots(float moduleWidth) { return PrintRes_SnapToDots(moduleWidth, BarcodeFit_PrintResolution()); }
@@ -23,7 +23,7 @@ float BarcodeFit_SnapToDots(float moduleWidth) { return PrintRes_SnapToDots(modu
 float BarcodeFit_DotPitch() { return PrintRes_DotPitch(BarcodeFit_PrintResolution()); }
 
 float Barcode2D_MinModuleWidth() {
-  const float pitch = state().printSettings.pixelDriver ? BarcodeFit_DotPitch() : 0.0f;
+  const float pitch = state().document.printSettings.pixelDriver ? BarcodeFit_DotPitch() : 0.0f;
   return pitch > 1e-7f ? pitch : 5.0f;
 }
 
@@ -42,7 +42,7 @@ int Barcode2D_FitBox(Barcode2DSettings& s, LabelPoint& first, LabelPoint& second
   // to a symbol the canvas does not show.
   if (!Barcode2DCache_RowsAreCurrent(s)) return 0;
   if (!Barcode2D_ModuleFromBoxWidth(s, first.x, first.y, second.x, second.y)) return 0;
-  Barcode2D_PlaceBox(s, s.moduleRows, first.x, first.y, second.x, second.y, state().printSettings.pixelDriver);
+  Barcode2D_PlaceBox(s, s.moduleRows, first.x, first.y, second.x, second.y, state().document.printSettings.pixelDriver);
   return 1;
 }
 

@@ -44,7 +44,7 @@ bool EditorHasText() { return Host().ParagraphEditorVisible() && Host().Paragrap
 
 // A drawn object is current: the panel shows its page, its size and its settings.
 void ShowCreatedObject() {
-  if (const LabelObject* o = Objects_At(S().currentObjectIndex)) Host().ShowObjectProperties(o->body.kind);
+  if (const LabelObject* o = Objects_At(S().document.currentObjectIndex)) Host().ShowObjectProperties(o->body.kind);
 }
 
 // A finished polygon or curve: the object made from the draft and shown;
@@ -117,7 +117,7 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   const gdi::Canvas& main = Design_Canvases().main;
-  if (x == 0 || y == 0 || x == main.PixelWidth() || y == main.PixelHeight() || !s.labelOpen) return;
+  if (x == 0 || y == 0 || x == main.PixelWidth() || y == main.PixelHeight() || !s.document.labelOpen) return;
   st.gesture = CanvasGesture{};
   s.pressPoint = {float(x), float(y)};
   if (st.hitCode == 0 || Handle_IsMove(st.hitCode)) {
@@ -150,8 +150,8 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
       LabelEditor::ClearSelection();
       Host().HideParagraphEditor();
     }
-    if (s.grabbedGuide != 0) {
-      s.grabbedGuide = 0;
+    if (s.document.grabbedGuide != 0) {
+      s.document.grabbedGuide = 0;
       Interaction_RedrawCanvas();
     }
     Host().CaptureMouse(true);
@@ -186,15 +186,15 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
     LabelEditor::ClearSelection();
     Host().HideParagraphEditor();
   }
-  if (!s.guideLines.Empty()) {
-    s.grabbedGuide = LabelEditor::GuideLineAt(x, y);
-    if (s.grabbedGuide == 0) {
+  if (!s.document.guideLines.Empty()) {
+    s.document.grabbedGuide = LabelEditor::GuideLineAt(x, y);
+    if (s.document.grabbedGuide == 0) {
       Canvas_SetCursor(1);
-      if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) {
+      if (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty()) {
         Interaction_RedrawCanvas();
       }
     } else {
-      s.guideLineInProgress = *s.guideLines.At(s.grabbedGuide);
+      s.guideLineInProgress = *s.document.guideLines.At(s.document.grabbedGuide);
       st.gesture.dragging = true;
       st.gesture.buttonDown = true;
       LabelEditor::ClearSelection();
@@ -206,13 +206,13 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
     }
   }
   st.gesture.buttonDown = true;
-  if (st.hitCode != 0 && !Handle_IsMove(st.hitCode) && !s.labelObjects.Empty()) {
+  if (st.hitCode != 0 && !Handle_IsMove(st.hitCode) && !s.document.labelObjects.Empty()) {
     Host().ProcessEvents();
     Host().CaptureMouse(true);
     st.gesture.resizing = true;
     return;
   }
-  if (s.grabbedGuide == 0 && LabelEditor::SelectAtPoint(x, y, keys) == 0 && !st.gesture.rubberBand && s.currentTool == 0) {
+  if (s.document.grabbedGuide == 0 && LabelEditor::SelectAtPoint(x, y, keys) == 0 && !st.gesture.rubberBand && s.currentTool == 0) {
     if (Host().LabelPageShowing()) Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
     st.gesture.rubberBand = true;
     Host().ProcessEvents();
@@ -234,7 +234,7 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
   s.mousePoint = {float(x), float(y)};
   RulerMarkers_Follow(s.mousePoint.x, s.mousePoint.y);
   const int tool = s.currentTool;
-  if ((s.mousePoint == s.pressPoint && tool != 7 && tool != 8 && tool != 14) || !s.labelOpen) return;
+  if ((s.mousePoint == s.pressPoint && tool != 7 && tool != 8 && tool != 14) || !s.document.labelOpen) return;
   if (st.zoomBoxMode && st.gesture.buttonDown && !st.gesture.resizing) {
     LabelEditor::TrackZoomFrame(s.pressPoint, s.mousePoint, keys);
     return;
@@ -269,7 +269,7 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
       }
       case kToolGuideLine:
         if (st.guidePullPending) {
-          LabelEditor::Redraw(DesignView_OfState());
+          LabelEditor::Redraw(DesignView_Of(state().document));
           st.guidePullPending = false;
           Canvas_SetCursor(kCursorGuideLine);
         }
@@ -290,15 +290,15 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
   }
   if (st.gesture.dragging && !st.gesture.buttonDown) st.gesture.dragging = false;
   if (st.gesture.dragging && st.gesture.buttonDown) {
-    if (s.grabbedGuide != 0) LabelEditor::TrackMovedGuideLine(s.mousePoint);
+    if (s.document.grabbedGuide != 0) LabelEditor::TrackMovedGuideLine(s.mousePoint);
     else LabelEditor::TrackMove(x, y, keys);
     return;
   }
-  if ((s.currentObjectIndex != 0 && s.grabbedGuide == 0) ||
-      (!s.selectedObjects.Empty() && s.grabbedGuide == 0 && !st.gesture.resizing && !st.gesture.dragging)) {
+  if ((s.document.currentObjectIndex != 0 && s.document.grabbedGuide == 0) ||
+      (!s.document.selectedObjects.Empty() && s.document.grabbedGuide == 0 && !st.gesture.resizing && !st.gesture.dragging)) {
     st.hitCode = LabelEditor::HandleAt(x, y);
     if (st.hitCode > 0) {
-      const LabelObject* o = Objects_At(s.currentObjectIndex);
+      const LabelObject* o = Objects_At(s.document.currentObjectIndex);
       if (o && (o->hidden || o->locked)) return;
       SetHoverCursor(Handle_CursorCode(st.hitCode));
       return;
@@ -309,12 +309,12 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
       return;
     }
   }
-  if (!s.guideLines.Empty() && s.currentObjectIndex == 0 && s.selectedObjects.Empty()) {
+  if (!s.document.guideLines.Empty() && s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty()) {
     const int g = LabelEditor::GuideLineAt(x, y);
     if (g == 0) {
       Canvas_SetCursor(Canvas_ToolCursor());
     } else {
-      s.guideLineInProgress = *s.guideLines.At(g);
+      s.guideLineInProgress = *s.document.guideLines.At(g);
       Canvas_SetCursor(kCursorGuideLine);
     }
   }
@@ -388,8 +388,8 @@ bool FinishRelease(int x, int y, int keys) {
       case kToolGuideLine:
         if (st.creating) {
           create();
-          s.currentObjectIndex = 0;
-          s.selectedObjects.Clear();
+          s.document.currentObjectIndex = 0;
+          s.document.selectedObjects.Clear();
         }
         break;
       default: break;
@@ -406,7 +406,7 @@ bool FinishRelease(int x, int y, int keys) {
       }
     }
     if (st.gesture.dragging && MovedAny(x, y)) {
-      if (s.grabbedGuide != 0) LabelEditor::MoveGuideLine(x, y);
+      if (s.document.grabbedGuide != 0) LabelEditor::MoveGuideLine(x, y);
       else LabelEditor::FinishDrag(0, 0);
       change = true;
     }
@@ -447,7 +447,7 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
     return;
   }
   if (st.hitInSelection || st.hitCode == kHandleInside) st.hitInSelection = false;
-  if (st.gesture.rightCopyDone || !s.labelOpen) return;
+  if (st.gesture.rightCopyDone || !s.document.labelOpen) return;
   st.hitCode = 0;
   if (MovedAny(x, y)) LabelEditor::ResetDuplicateOffset();
   EditStep_Command([&] {
@@ -466,26 +466,26 @@ void Canvas_OnRightPress(int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   InteractionHost& host = Host();
-  if (!s.labelOpen) return;
+  if (!s.document.labelOpen) return;
   if (!st.gesture.rightCopyDone && st.gesture.dragging) {
     st.gesture.rightCopyDone = true;
     LabelEditor::FinishDrag(1, 0);
-    if (const LabelObject* o = Objects_At(s.currentObjectIndex); o && s.selectedObjects.Empty())
+    if (const LabelObject* o = Objects_At(s.document.currentObjectIndex); o && s.document.selectedObjects.Empty())
       host.ShowObjectProperties(o->body.kind);
     st.gesture.dragging = false;
     host.CaptureMouse(false);
     Canvas_SetCursor(Canvas_ToolCursor());
     return;
   }
-  if (st.mouseMode == kModeSelect && s.grabbedGuide == 0 && LabelEditor::SelectAtPoint(x, y, keys) == 1) {
+  if (st.mouseMode == kModeSelect && s.document.grabbedGuide == 0 && LabelEditor::SelectAtPoint(x, y, keys) == 1) {
     st.ignoreTextChange = true;
     if (host.LabelPageShowing()) host.ShowPosition("0.00 mm", true, "0.00 mm", true);
     LabelEditor::SyncLayerCombo();
     st.ignoreTextChange = false;
   }
   if (st.gesture.resizing || st.creating) return;
-  const LabelObject* o = Objects_At(s.currentObjectIndex);
-  if (o && LabelEditor::HitTestObject(x, y, s.currentObjectIndex)) {
+  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
+  if (o && LabelEditor::HitTestObject(x, y, s.document.currentObjectIndex)) {
     if (o->hidden) host.ShowContextMenu("hidden", x, y);
     else if (o->body.kind == kKindParagraph) {
       if (!o->locked) {
@@ -494,7 +494,7 @@ void Canvas_OnRightPress(int x, int y, int keys) {
       }
     } else if (o->locked) host.ShowContextMenu("locked", x, y);
     else host.ShowContextMenu("object", x, y);
-  } else if (!s.selectedObjects.Empty()) {
+  } else if (!s.document.selectedObjects.Empty()) {
     host.ShowContextMenu("selection", x, y);
   } else if (!s.editor.clipboardObjects.Empty() || s.editor.clipboardObject.body.kind != 0) {
     host.ShowContextMenu("paste", x, y);
@@ -504,7 +504,7 @@ void Canvas_OnRightPress(int x, int y, int keys) {
 void Canvas_OnRightRelease(int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
-  if (!s.labelOpen) return;
+  if (!s.document.labelOpen) return;
   if (st.curveInProgress && st.creating) {
     s.curveDraft.points.Append({float(x), float(y)});
     FinishCurve(keys);
@@ -517,8 +517,8 @@ void Canvas_OnRightRelease(int x, int y, int keys) {
 void Canvas_OnDoubleClick(int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
-  if (!s.labelOpen) return;
-  if (s.currentObjectIndex != 0 && s.grabbedGuide == 0) st.hitCode = LabelEditor::HandleAt(x, y);
+  if (!s.document.labelOpen) return;
+  if (s.document.currentObjectIndex != 0 && s.document.grabbedGuide == 0) st.hitCode = LabelEditor::HandleAt(x, y);
   if (st.creating && s.currentTool == kKindPolygon) {
     if (s.polygonDraft.vertices.Count() >= 3) FinishPolygon(keys, true, x, y);
     return;
@@ -532,7 +532,7 @@ void Canvas_OnDoubleClick(int x, int y, int keys) {
     }
     return;
   }
-  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
   if (!o) return;
   const int kind = o->body.kind;
   const bool editable = kind == 6 || kind == 10 || kind == 9 || kind == 8;
@@ -542,7 +542,7 @@ void Canvas_OnDoubleClick(int x, int y, int keys) {
   if (kind == kKindParagraph) {
     if (o->body.paragraph().dataMode == kParagraphField) return;
     st.ignoreTextChange = true;
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     Host().OpenParagraphEditor({o->body.points.At(1)->x, o->body.points.At(1)->y, o->body.points.At(2)->x,
                                 o->body.points.At(2)->y});
     Host().CanvasChanged();
@@ -554,14 +554,14 @@ void Canvas_OnDoubleClick(int x, int y, int keys) {
 }
 
 void Canvas_OnWheel(int delta) {
-  if (S().labelOpen) Host().Wheel(delta);
+  if (S().document.labelOpen) Host().Wheel(delta);
 }
 
 void Ruler_OnPress(bool vertical) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   const bool editor = Host().ParagraphEditorVisible();
-  if (st.creating || st.curveInProgress || st.polygonInProgress || editor || !s.labelOpen) {
+  if (st.creating || st.curveInProgress || st.polygonInProgress || editor || !s.document.labelOpen) {
     if (editor) st.textEditFocus = true;
   } else {
     st.gesture = CanvasGesture{};
@@ -571,7 +571,7 @@ void Ruler_OnPress(bool vertical) {
     st.mouseMode = kModeDraw;
     s.currentTool = kToolGuideLine;
     st.guidePullPending = true;
-    s.grabbedGuide = 0;
+    s.document.grabbedGuide = 0;
   }
   s.guideLineInProgress.orientation = vertical ? 1 : 0;
 }
@@ -579,7 +579,7 @@ void Ruler_OnPress(bool vertical) {
 void Ruler_OnRelease() {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
-  if (st.curveInProgress || st.polygonInProgress || Host().ParagraphEditorVisible() || !s.labelOpen) return;
+  if (st.curveInProgress || st.polygonInProgress || Host().ParagraphEditorVisible() || !s.document.labelOpen) return;
   st.creating = false;
   st.mouseMode = st.modeBeforeRuler;
   s.currentTool = st.toolBeforeRuler;
@@ -588,7 +588,7 @@ void Ruler_OnRelease() {
 
 void DrawToolbar_OnButton(int button) {
   CanvasInteractionState& st = St();
-  if (!Host().CanvasEnabled() || !S().labelOpen || button < 0 || button >= int(kToolOfButton.size())) {
+  if (!Host().CanvasEnabled() || !S().document.labelOpen || button < 0 || button >= int(kToolOfButton.size())) {
     Host().PressToolButton(0);
     return;
   }
@@ -627,7 +627,7 @@ bool KeyHook_OnKey(int key, bool shift) {
   CanvasInteractionState& st = St();
   if (key == 27) {
     auto cancel = [&] {
-      LabelEditor::Redraw(DesignView_OfState());
+      LabelEditor::Redraw(DesignView_Of(state().document));
       LabelEditor::ResetDrafts();
       st.gesture.cancelled = true;
       Host().CanvasChanged();
@@ -647,7 +647,7 @@ bool KeyHook_OnKey(int key, bool shift) {
     }
     return false;
   }
-  if (key == 46 && s.grabbedGuide != 0) {
+  if (key == 46 && s.document.grabbedGuide != 0) {
     EditStep_Command([] { return LabelEditor::DeleteGrabbedGuideLine() != 0; });
     return true;
   }

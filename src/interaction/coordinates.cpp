@@ -10,7 +10,7 @@ namespace kv {
 ViewMapping View_Mapping() {
   const GlobalState& s = state();
   ViewMapping m;
-  m.zoom = s.viewZoom > 0 ? s.viewZoom : 1.0;
+  m.zoom = s.document.viewZoom > 0 ? s.document.viewZoom : 1.0;
   const std::array<float, 2> scroll = Redraw_Services().GetScrollOrigin();
   m.offsetX = (double(s.labelOrigin[0]) + scroll[0]) * 100.0;
   m.offsetY = (double(s.labelOrigin[1]) + scroll[1]) * 100.0;

@@ -17,8 +17,8 @@ namespace {
 // the label modified), the keyboard focus.
 void Finish(const EditStepOptions& options, const ObjectsDamage* damage = nullptr) {
   if (options.redraw) {
-    if (damage) LabelEditor::RepaintChanged(DesignView_OfState(), *damage);
-    else LabelEditor::Redraw(DesignView_OfState());
+    if (damage) LabelEditor::RepaintChanged(DesignView_Of(state().document), *damage);
+    else LabelEditor::Redraw(DesignView_Of(state().document));
   }
   InteractionHost& host = Interaction_Host();
   host.CanvasChanged();
@@ -39,7 +39,7 @@ int EditStep_InPlace(int index, EditPath path, const std::function<bool(int)>& c
                      const EditStepOptions& options) {
   if (!EditStep_Target(index, path)) return 0;
   // Only this object changes: the canvas repaints what it covered and covers.
-  const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_OfState(), {index});
+  const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_Of(state().document), {index});
   if (!change(index)) return 0;
   if (options.settle) options.settle(index);
   Finish(options, &damage);
@@ -62,12 +62,12 @@ int EditStep_Object(int index, EditPath path, const std::function<bool(LabelObje
 
 int EditStep_Current(EditPath path, const std::function<bool(LabelObject&)>& change,
                      const EditStepOptions& options) {
-  return EditStep_Object(state().currentObjectIndex, path, change, options);
+  return EditStep_Object(state().document.currentObjectIndex, path, change, options);
 }
 
 int EditStep_Label(const std::function<bool()>& change, const EditStepOptions& options) {
   if (!change()) return 0;
-  if (options.settle) options.settle(state().currentObjectIndex);
+  if (options.settle) options.settle(state().document.currentObjectIndex);
   Finish(options);
   return 1;
 }

@@ -48,7 +48,7 @@ void TrackMovedGuideLine(const LabelPoint& mouse) { TrackGuide(mouse); }
 
 void MoveGuideLine(int x, int y) {
   GlobalState& s = state();
-  GuideLine* g = s.guideLines.At(s.grabbedGuide);
+  GuideLine* g = s.document.guideLines.At(s.document.grabbedGuide);
   if (!g) return;
   const LabelPoint l = MouseToLabel({float(x), float(y)}, View_Mapping());
   Bounds()[0] = l.x;
@@ -60,8 +60,8 @@ void MoveGuideLine(int x, int y) {
 int GuideLineAt(int x, int y) {
   const GlobalState& s = state();
   const LabelPoint l = MouseToLabel({float(x), float(y)}, View_Mapping());
-  for (int i = 1; i <= s.guideLines.Count(); ++i) {
-    const GuideLine& g = *s.guideLines.At(i);
+  for (int i = 1; i <= s.document.guideLines.Count(); ++i) {
+    const GuideLine& g = *s.document.guideLines.At(i);
     const double d = g.orientation == 1 ? double(l.x) - g.position : double(l.y) - g.position;
     if (std::fabs(d) - kGuideGrabTolerance < -1e-7) return i;
   }
@@ -75,16 +75,16 @@ void AddPulledGuideLine() {
   GuideLine g = s.guideLineInProgress;
   g.position = g.orientation != 0 ? b[2] : b[3];
   s.guideLineInProgress.position = g.position;
-  s.guideLines.Append(g);
-  s.grabbedGuide = s.guideLines.Count();
+  s.document.guideLines.Append(g);
+  s.document.grabbedGuide = s.document.guideLines.Count();
 }
 
 int DeleteGrabbedGuideLine() {
   GlobalState& s = state();
-  if (!s.guideLines.Valid(s.grabbedGuide)) return 0;
-  s.guideLines.Remove(s.grabbedGuide);
-  s.grabbedGuide = 0;
-  Redraw(DesignView_OfState());
+  if (!s.document.guideLines.Valid(s.document.grabbedGuide)) return 0;
+  s.document.guideLines.Remove(s.document.grabbedGuide);
+  s.document.grabbedGuide = 0;
+  Redraw(DesignView_Of(state().document));
   Canvas_SetCursor(1);
   Interaction_Host().CanvasChanged();
   return 1;

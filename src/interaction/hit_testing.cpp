@@ -117,8 +117,8 @@ int HitTestObject(int mouseX, int mouseY, int index) {
 
 int HandleAt(int mouseX, int mouseY) {
   GlobalState& s = state();
-  const LabelObject* o = Objects_At(s.currentObjectIndex);
-  if (s.currentObjectIndex == 0 || !o) return kHandleNone;
+  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
+  if (s.document.currentObjectIndex == 0 || !o) return kHandleNone;
   const List<LabelPoint>& frame = s.canvas.markedFrame;
   const double x1 = frame.At(1)->x, y1 = frame.At(1)->y, x2 = frame.At(2)->x, y2 = frame.At(2)->y;
   const double cx = MouseToCanvasX(float(mouseX)), cy = MouseToCanvasY(float(mouseY));

@@ -107,7 +107,7 @@ void Content2D(LabelObjectBody& body) {
     r.cachedData = r.data;
     r.cachedModuleWidth = r.moduleWidth;
     Barcode2DCache_StoreOptions(r);
-    Barcode2D_PlaceBox(r, r.moduleRows, p1.x, p1.y, p2.x, p2.y, state().printSettings.pixelDriver);
+    Barcode2D_PlaceBox(r, r.moduleRows, p1.x, p1.y, p2.x, p2.y, state().document.printSettings.pixelDriver);
   }
   body.kind = kKindBarcode2D;
   body.barcode2D() = r;
@@ -130,12 +130,12 @@ namespace LabelEditor {
 
 int DiscardEmptyParagraph() {
   GlobalState& s = state();
-  const LabelObject* last = Objects_At(s.labelObjects.Count());
+  const LabelObject* last = Objects_At(s.document.labelObjects.Count());
   if (!last || last->body.kind != kKindParagraph) return 0;
   // Text typed in the box but not stored yet keeps the paragraph.
   if (!last->body.paragraph().typedText.empty() || Interaction_Host().ParagraphEditorHasText()) return 0;
-  if (s.currentObjectIndex == s.labelObjects.Count()) s.currentObjectIndex = 0;
-  s.labelObjects.Remove(s.labelObjects.Count());
+  if (s.document.currentObjectIndex == s.document.labelObjects.Count()) s.document.currentObjectIndex = 0;
+  s.document.labelObjects.Remove(s.document.labelObjects.Count());
   Interaction_Host().HideParagraphEditor();
   RebuildLayerCombo();
   return 1;
@@ -158,17 +158,17 @@ void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
   LabelObject object;
   LabelObjectBody body;
   Text caption;
-  const LabelObject* last = Objects_At(s.labelObjects.Count());
+  const LabelObject* last = Objects_At(s.document.labelObjects.Count());
   const bool reuse = !fromSize && last && last->body.kind == kKindParagraph &&
                      (last->body.paragraph().lines.Empty() ||
                       (last->body.paragraph().lines.Count() == 1 && last->body.paragraph().lines.At(1)->empty()));
   if (reuse) {
     caption = last->caption;
-    s.labelObjects.Remove(s.labelObjects.Count());
+    s.document.labelObjects.Remove(s.document.labelObjects.Count());
     host.HideParagraphEditor();
   } else {
     caption = MakeObjectCaption(tool);
-    InsertLayerComboEntry(caption, s.labelObjects.Count() + 1);
+    InsertLayerComboEntry(caption, s.document.labelObjects.Count() + 1);
   }
   object.caption = caption;
 
@@ -206,18 +206,18 @@ void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
     default: return;
   }
   object.body = std::move(body);
-  s.labelObjects.Append(std::move(object));
-  s.currentObjectIndex = s.labelObjects.Count();
+  s.document.labelObjects.Append(std::move(object));
+  s.document.currentObjectIndex = s.document.labelObjects.Count();
   if (tool == kKindText) {
     GdiTextMeasure measure;
-    TextObject_Layout(s.currentObjectIndex, false, measure);
+    TextObject_Layout(s.document.currentObjectIndex, false, measure);
   }
   switch (tool) {
-    case 1: case 2: case 3: case 5: case 11: case 12: DrawSelectionMarks(s.currentObjectIndex); break;
-    default: Redraw(DesignView_OfState()); break;
+    case 1: case 2: case 3: case 5: case 11: case 12: DrawSelectionMarks(s.document.currentObjectIndex); break;
+    default: Redraw(DesignView_Of(state().document)); break;
   }
   if (tool == kKindParagraph) {
-    const LabelObject& o = *Objects_At(s.currentObjectIndex);
+    const LabelObject& o = *Objects_At(s.document.currentObjectIndex);
     host.OpenParagraphEditor({o.body.points.At(1)->x, o.body.points.At(1)->y, o.body.points.At(2)->x,
                               o.body.points.At(2)->y});
   }

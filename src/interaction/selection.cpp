@@ -393,10 +393,10 @@ namespace {
 // picture of the objects.
 void EmptySelection(bool marksOnly) {
   GlobalState& s = state();
-  s.currentObjectIndex = 0;
-  s.selectedObjects.Clear();
-  if (marksOnly) RedrawMarks(DesignView_OfState());
-  else Redraw(DesignView_OfState());
+  s.document.currentObjectIndex = 0;
+  s.document.selectedObjects.Clear();
+  if (marksOnly) RedrawMarks(DesignView_Of(state().document));
+  else Redraw(DesignView_Of(state().document));
   Changed();
 }
 
@@ -406,8 +406,8 @@ void ClearSelection() { EmptySelection(false); }
 void Deselect() { EmptySelection(true); }
 
 void SelectLayerComboEntry() {
-  if (state().currentObjectIndex == 0) return;
-  kv::LabelEditor::SelectLayerComboEntry(state().currentObjectIndex);
+  if (state().document.currentObjectIndex == 0) return;
+  kv::LabelEditor::SelectLayerComboEntry(state().document.currentObjectIndex);
   if (LayerList_Hooks().changed) LayerList_Hooks().changed(state().layerList);
 }
 
@@ -423,14 +423,14 @@ int SelectAtPoint(int x, int y, int keyState) {
   const auto clear = [marksOnly] { marksOnly ? Deselect() : ClearSelection(); };
   const LabelPoint l = MouseLabelPoint(x, y);
   int e = 0;
-  for (int i = s.labelObjects.Count(); i >= 1; --i) {
+  for (int i = s.document.labelObjects.Count(); i >= 1; --i) {
     if (ObjectMeasure(int(l.x), int(l.y), *Objects_At(i)) < kObjectHitLimit) {
       e = i;
       break;
     }
   }
   if (e == 0) {
-    if (s.labelOpen && st.mouseMode == kModeSelect && s.currentTool == 0) {
+    if (s.document.labelOpen && st.mouseMode == kModeSelect && s.currentTool == 0) {
       clear();
       if (!host.LabelPageShowing()) {
         Canvas_SetCursor(1);
@@ -442,32 +442,32 @@ int SelectAtPoint(int x, int y, int keyState) {
     return 0;
   }
   const LabelObject& hit = *Objects_At(e);
-  if (s.selectedObjects.Empty()) {
-    if (s.currentObjectIndex == 0) {
-      s.currentObjectIndex = e;
+  if (s.document.selectedObjects.Empty()) {
+    if (s.document.currentObjectIndex == 0) {
+      s.document.currentObjectIndex = e;
       DrawSelectionMarks(e);
       SelectLayerComboEntry();
       st.hitCode = kHandleInside;
-    } else if (s.currentObjectIndex == e) {
+    } else if (s.document.currentObjectIndex == e) {
       // The object stays current; a press on it moves it, also when the
       // mouse did not move since the click that selected it (no hover
       // gave a handle code).
       if (st.hitCode == kHandleNone) st.hitCode = kHandleInside;
     } else if (ShiftOnly(keyState)) {
       if (Object_IsFree(hit)) {
-        const LabelObject* current = Objects_At(s.currentObjectIndex);
+        const LabelObject* current = Objects_At(s.document.currentObjectIndex);
         if (current && Object_IsFree(*current)) {
-          s.selectedObjects.Append(s.currentObjectIndex);
+          s.document.selectedObjects.Append(s.document.currentObjectIndex);
         } else {
           clear();
         }
-        s.selectedObjects.Append(e);
-        s.currentObjectIndex = 0;
+        s.document.selectedObjects.Append(e);
+        s.document.currentObjectIndex = 0;
         DrawSelectionMarks(e);
       }
     } else {
       clear();
-      s.currentObjectIndex = e;
+      s.document.currentObjectIndex = e;
       DrawSelectionMarks(e);
       SelectLayerComboEntry();
       st.hitCode = kHandleInside;
@@ -475,28 +475,28 @@ int SelectAtPoint(int x, int y, int keyState) {
     return 1;
   }
   int member = 0;
-  for (int k = 1; k <= s.selectedObjects.Count(); ++k)
-    if (*s.selectedObjects.At(k) == e) {
+  for (int k = 1; k <= s.document.selectedObjects.Count(); ++k)
+    if (*s.document.selectedObjects.At(k) == e) {
       member = k;
       break;
     }
   if (member) {
     if (ShiftOnly(keyState)) {
-      s.selectedObjects.Remove(member);
-      if (marksOnly) RedrawMarks(DesignView_OfState());
-      else Redraw(DesignView_OfState());
+      s.document.selectedObjects.Remove(member);
+      if (marksOnly) RedrawMarks(DesignView_Of(state().document));
+      else Redraw(DesignView_Of(state().document));
       Changed();
     }
     st.hitInSelection = true;
   } else if (ShiftOnly(keyState)) {
     if (Object_IsFree(hit)) {
-      s.selectedObjects.Append(e);
-      s.currentObjectIndex = 0;
+      s.document.selectedObjects.Append(e);
+      s.document.currentObjectIndex = 0;
       DrawSelectionMarks(e);
     }
   } else {
     clear();
-    s.currentObjectIndex = e;
+    s.document.currentObjectIndex = e;
     DrawSelectionMarks(e);
     SelectLayerComboEntry();
   }
@@ -551,7 +551,7 @@ int SelectInRubberBand() {
   BoundsFromTrackedBox(b[0], b[1], b[2], b[3], true, false);
   const ViewMapping m = View_Mapping();
   const float ox = float(m.offsetX), oy = float(m.offsetY);
-  for (int i = s.labelObjects.Count(); i >= 1; --i) {
+  for (int i = s.document.labelObjects.Count(); i >= 1; --i) {
     const LabelObject& o = *Objects_At(i);
     if (o.hidden || o.locked) continue;
     bool inside = true;
@@ -560,15 +560,15 @@ int SelectInRubberBand() {
       if (!(b[0] <= x && x <= b[2] && b[1] <= y && y <= b[3])) inside = false;
     }
     if (!inside) continue;
-    s.selectedObjects.Append(i);
+    s.document.selectedObjects.Append(i);
     DrawSelectionMarks(i);
   }
-  if (s.selectedObjects.Count() == 1) {
-    s.currentObjectIndex = *s.selectedObjects.At(1);
-    s.selectedObjects.Clear();
+  if (s.document.selectedObjects.Count() == 1) {
+    s.document.currentObjectIndex = *s.document.selectedObjects.At(1);
+    s.document.selectedObjects.Clear();
     return 1;
   }
-  return s.selectedObjects.Empty() ? 0 : 1;
+  return s.document.selectedObjects.Empty() ? 0 : 1;
 }
 
 }  // namespace LabelEditor

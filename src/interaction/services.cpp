@@ -50,7 +50,7 @@ InteractionHost& Interaction_Host() { return Hooks().host ? *Hooks().host : g_de
 NewObjectPanel& Interaction_Panel() { return Hooks().panel ? *Hooks().panel : g_defaultPanel; }
 
 void Interaction_RedrawCanvas() {
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
   Interaction_Host().CanvasChanged();
 }
 

@@ -17,12 +17,12 @@ namespace {
 const char* const kSpring = "\xB4\xBA";  // "春"
 
 LabelObject* CurrentParagraph() {
-  LabelObject* o = Objects_At(state().currentObjectIndex);
+  LabelObject* o = Objects_At(state().document.currentObjectIndex);
   return o && o->body.kind == kKindParagraph ? o : nullptr;
 }
 
 bool BoxInUse() {
-  return state().currentObjectIndex != 0 && Interaction_Host().ParagraphEditorVisible() &&
+  return state().document.currentObjectIndex != 0 && Interaction_Host().ParagraphEditorVisible() &&
          !TextBox_Host().BoxText().empty();
 }
 
@@ -60,14 +60,14 @@ int TextBox_LineHeight() {
   measure.SetUnit(gdi::kUnitHundredthMm);
   measure.SetFont(Design_Canvases().main.Font());
   const int h = measure.TextHeight(kSpring);
-  return int(Units_Convert(h, 1) * state().viewZoom);
+  return int(Units_Convert(h, 1) * state().document.viewZoom);
 }
 
 void TextBox_OnTextChanged() {
   GlobalState& s = state();
   if (!BoxInUse() || s.canvas.ignoreTextChange) return;
   LabelObject* o = CurrentParagraph();
-  if (!o || s.viewZoom <= 0) return;
+  if (!o || s.document.viewZoom <= 0) return;
   TextBoxHost& host = TextBox_Host();
   const int h = host.LineHeight();
   const int n = host.LineCount();
@@ -76,8 +76,8 @@ void TextBox_OnTextChanged() {
   const int height = n * h;
   host.SetBoxHeight(height);
   host.SuspendWindowRedraw(true);
-  o->body.points.At(2)->y = float(o->body.points.At(1)->y + Units_Convert(height, 3) / s.viewZoom);
-  LabelEditor::Redraw(DesignView_OfState());
+  o->body.points.At(2)->y = float(o->body.points.At(1)->y + Units_Convert(height, 3) / s.document.viewZoom);
+  LabelEditor::Redraw(DesignView_Of(state().document));
   host.SuspendWindowRedraw(false);
   Interaction_Host().CanvasChanged();
 }
@@ -158,16 +158,16 @@ TextBoxPlacement TextBox_Place(float x1, float y1, float x2, float y2, bool with
   double ox = 0, oy = 0;
   if (withScroll) {
     const std::array<float, 2> scroll = Redraw_Services().GetScrollOrigin();
-    ox = (s.labelOrigin[0] + scroll[0]) * s.viewZoom * 100;
-    oy = (s.labelOrigin[1] + scroll[1]) * s.viewZoom * 100;
+    ox = (s.labelOrigin[0] + scroll[0]) * s.document.viewZoom * 100;
+    oy = (s.labelOrigin[1] + scroll[1]) * s.document.viewZoom * 100;
   }
-  const int px1 = Units_Convert(Coord_Truncate(ox + x1 * s.viewZoom), 1);
-  const int py1 = Units_Convert(Coord_Truncate(oy + y1 * s.viewZoom), 2);
-  const int px2 = Units_Convert(Coord_Truncate(ox + x2 * s.viewZoom), 1);
-  const int py2 = Units_Convert(Coord_Truncate(oy + y2 * s.viewZoom), 2);
+  const int px1 = Units_Convert(Coord_Truncate(ox + x1 * s.document.viewZoom), 1);
+  const int py1 = Units_Convert(Coord_Truncate(oy + y1 * s.document.viewZoom), 2);
+  const int px2 = Units_Convert(Coord_Truncate(ox + x2 * s.document.viewZoom), 1);
+  const int py2 = Units_Convert(Coord_Truncate(oy + y2 * s.document.viewZoom), 2);
   TextBoxPlacement p{px1, py1, px2 - px1, py2 - py1, 0};
-  if (const LabelObject* o = Objects_At(s.currentObjectIndex))
-    p.fontSize = TextBox_FontSize(o->body.paragraph().font.size, s.viewZoom);
+  if (const LabelObject* o = Objects_At(s.document.currentObjectIndex))
+    p.fontSize = TextBox_FontSize(o->body.paragraph().font.size, s.document.viewZoom);
   return p;
 }
 
@@ -191,7 +191,7 @@ List<Text> ParagraphText_BreakLines(const Text& text, int unitsPerLine) {
 
 int TextBox_Commit(const Text& boxText, int boxFontSize) {
   LabelObject* o = CurrentParagraph();
-  const double zoom = state().viewZoom;
+  const double zoom = state().document.viewZoom;
   if (!o || zoom <= 0) return 0;
   ParagraphSettings& p = o->body.paragraph();
   // "b" at the paragraph's unzoomed size, in the measuring canvas's own face.
@@ -223,7 +223,7 @@ int TextBox_Rebreak() {
     return 1;
   }
   const Text text = o->body.paragraph().typedText;
-  return TextBox_Commit(text, TextBox_FontSize(o->body.paragraph().font.size, state().viewZoom));
+  return TextBox_Commit(text, TextBox_FontSize(o->body.paragraph().font.size, state().document.viewZoom));
 }
 
 void TextBox_ApplyToolbars() {
@@ -241,7 +241,7 @@ void TextBox_ApplyToolbars() {
     p.font.italic = b.style[1];
     p.font.underline = b.style[2];
     if (typing) return false;
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     return true;
   });
   if (typing) {

@@ -36,8 +36,8 @@ void CopyWhole(gdi::Canvas& to, const gdi::Canvas& from) {
 }
 
 void ClearSelectionQuietly() {
-  state().currentObjectIndex = 0;
-  state().selectedObjects.Clear();
+  state().document.currentObjectIndex = 0;
+  state().document.selectedObjects.Clear();
 }
 
 std::array<float, 4> BoxOf(const LabelPoint& press, const LabelPoint& mouse) {
@@ -275,8 +275,8 @@ void ScaleFactors(float mouseX, float mouseY, float anchorX, float anchorY, floa
 void TrackResize(int code, int mouseX, int mouseY, int keyState) {
   GlobalState& s = state();
   CanvasInteractionState& st = St();
-  LabelObject* o = Objects_At(s.currentObjectIndex);
-  if (s.currentObjectIndex == 0 || !o) return;
+  LabelObject* o = Objects_At(s.document.currentObjectIndex);
+  if (s.document.currentObjectIndex == 0 || !o) return;
   if (o->hidden || o->locked) {
     st.gesture.resizing = false;
     return;
@@ -402,8 +402,8 @@ void RecordAspectRatios() {
     const double h = double(b.y) - a.y;
     st.aspectItems.Append({h == 0 ? 0.0f : float((double(b.x) - a.x) / h), o->body.kind});
   };
-  if (s.currentObjectIndex != 0) add(s.currentObjectIndex);
-  for (std::int32_t i : s.selectedObjects) add(i);
+  if (s.document.currentObjectIndex != 0) add(s.document.currentObjectIndex);
+  for (std::int32_t i : s.document.selectedObjects) add(i);
 }
 
 int FinishResize() { return FinishDrag(0, 1); }
@@ -413,12 +413,12 @@ int FinishResize() { return FinishDrag(0, 1); }
 void BeginDrag(int x, int y) {
   GlobalState& s = state();
   CanvasInteractionState& st = St();
-  const LabelObject* current = Objects_At(s.currentObjectIndex);
+  const LabelObject* current = Objects_At(s.document.currentObjectIndex);
   if (current && (current->hidden || current->locked)) {
     st.gesture.dragging = false;
     return;
   }
-  for (std::int32_t i : s.selectedObjects) {
+  for (std::int32_t i : s.document.selectedObjects) {
     const LabelObject* o = Objects_At(i);
     if (o && (o->hidden || o->locked)) {
       st.gesture.dragging = false;
@@ -448,7 +448,7 @@ void BeginDrag(int x, int y) {
     st.dragOffsets.Append(std::move(r));
   };
   if (current) record(*current);
-  for (std::int32_t i : s.selectedObjects)
+  for (std::int32_t i : s.document.selectedObjects)
     if (const LabelObject* o = Objects_At(i)) record(*o);
 }
 
@@ -493,10 +493,10 @@ void TrackMove(int x, int y, int keyState) {
     st.outlineCache.Append(std::move(out));
   };
   int k = 1;
-  if (const LabelObject* current = Objects_At(s.currentObjectIndex)) {
+  if (const LabelObject* current = Objects_At(s.document.currentObjectIndex)) {
     if (const TrackedOutline* off = st.dragOffsets.At(k++)) build(*current, *off);
   }
-  for (std::int32_t i : s.selectedObjects) {
+  for (std::int32_t i : s.document.selectedObjects) {
     const LabelObject* o = Objects_At(i);
     const TrackedOutline* off = st.dragOffsets.At(k++);
     if (o && off) build(*o, *off);
@@ -560,7 +560,7 @@ int FinishDrag(int copy, int resize) {
   const bool copying = copy == 1;
   const bool resizing = resize != 0;
   int result = 1;
-  const LabelObject* current = Objects_At(s.currentObjectIndex);
+  const LabelObject* current = Objects_At(s.document.currentObjectIndex);
   const List<LabelPoint> boxBefore = current ? current->body.points : List<LabelPoint>();
   // A move or resize repaints what the objects and their marks cover before
   // and after it, and the outlines tracked on the canvas; a copy adds
@@ -569,17 +569,17 @@ int FinishDrag(int copy, int resize) {
   std::vector<QRect> outlines;
   if (!copying && !st.outlineCache.Empty()) {
     std::vector<int> changed;
-    if (current) changed.push_back(s.currentObjectIndex);
-    else changed.assign(s.selectedObjects.begin(), s.selectedObjects.end());
-    damage = LabelEditor::DamageOf(DesignView_OfState(), changed);
+    if (current) changed.push_back(s.document.currentObjectIndex);
+    else changed.assign(s.document.selectedObjects.begin(), s.document.selectedObjects.end());
+    damage = LabelEditor::DamageOf(DesignView_Of(state().document), changed);
     gdi::Canvas& c = Main();
     outlines = c.InkOf([&] {
       Canvas_ApplyTrackingPen(c);
       for (const TrackedOutline& o : st.outlineCache) Outline_Draw(c, o);
     });
   }
-  if (s.currentObjectIndex != 0 && !st.outlineCache.Empty()) {
-    const int index = s.currentObjectIndex;
+  if (s.document.currentObjectIndex != 0 && !st.outlineCache.Empty()) {
+    const int index = s.document.currentObjectIndex;
     for (TrackedOutline& o : st.outlineCache) {
       LabelObject* m = Objects_At(index);
       if (!m) break;
@@ -613,13 +613,13 @@ int FinishDrag(int copy, int resize) {
       if (m->body.kind == kKindBarcode && resizing && changed) RefitLinear(*m);
     }
     st.outlineCache.Clear();
-  } else if (!s.selectedObjects.Empty()) {
+  } else if (!s.document.selectedObjects.Empty()) {
     LabelEditor::ResetDuplicateOffset();
     if (st.outlineCache.Empty()) return result;
     std::array<std::int32_t, 2>& step = s.editor.duplicateOffset;
-    const int n = s.selectedObjects.Count();
+    const int n = s.document.selectedObjects.Count();
     for (int k = 1; k <= n && k <= st.outlineCache.Count(); ++k) {
-      const int index = *s.selectedObjects.At(k);
+      const int index = *s.document.selectedObjects.At(k);
       LabelObject* m = Objects_At(index);
       TrackedOutline& o = *st.outlineCache.At(k);
       if (!m) continue;
@@ -641,11 +641,11 @@ int FinishDrag(int copy, int resize) {
     }
     if (copying) EditStep_Command([] { return DuplicateSelectedObjects() != 0; });
   }
-  if (!copying && resizing && s.currentObjectIndex > 0) {
-    if (LabelObject* m = Objects_At(s.currentObjectIndex)) {
+  if (!copying && resizing && s.document.currentObjectIndex > 0) {
+    if (LabelObject* m = Objects_At(s.document.currentObjectIndex)) {
       if (m->body.kind == kKindParagraph) {
         const LabelPoint a = *m->body.points.At(1), b = *m->body.points.At(2);
-        Interaction_Host().ParagraphResized(s.currentObjectIndex, {a.x, a.y, b.x, b.y});
+        Interaction_Host().ParagraphResized(s.document.currentObjectIndex, {a.x, a.y, b.x, b.y});
       } else if (m->body.kind == kKindBarcode2D && !Refit2D(*m)) {
         m->body.points = boxBefore;
         result = 0;
@@ -654,7 +654,7 @@ int FinishDrag(int copy, int resize) {
   }
   st.dragOffsets.Clear();
   st.outlineCache.Clear();
-  LabelEditor::RepaintChanged(DesignView_OfState(), damage, outlines);
+  LabelEditor::RepaintChanged(DesignView_Of(state().document), damage, outlines);
   Interaction_Host().CanvasChanged();
   return result;
 }
@@ -662,7 +662,7 @@ int FinishDrag(int copy, int resize) {
 namespace {
 
 void ShowCurrentPosition() {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o) return;
   char x[64], y[64];
   std::snprintf(x, sizeof x, "%.2f mm", o->body.points.At(1)->x / 100.0);
@@ -693,8 +693,8 @@ int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box) {
   // A copy-drag asks for a polygon rebuilt from its dragged outline.
   const bool fromDrag = s.canvas.copyDragPending;
   s.canvas.copyDragPending = false;
-  const LabelObject* current = Objects_At(s.currentObjectIndex);
-  if (s.currentObjectIndex == 0 || !current) return 0;
+  const LabelObject* current = Objects_At(s.document.currentObjectIndex);
+  if (s.document.currentObjectIndex == 0 || !current) return 0;
   if (Paragraph_BeingTyped(*current)) return 0;
   if (current->locked || current->hidden) return 0;
   LabelObject copy = *current;
@@ -717,13 +717,13 @@ int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box) {
   };
   if (copy.body.kind == kKindCurve) shiftList(copy.body.curve().points);
   copy.caption = MakeObjectCaption(copy.body.kind);
-  InsertLayerComboEntry(Caption_EntryText(copy.caption, copy.body.alias), s.labelObjects.Count() + 1);
-  s.labelObjects.Append(std::move(copy));
-  s.currentObjectIndex = s.labelObjects.Count();
-  LabelObject& made = *Objects_At(s.currentObjectIndex);
+  InsertLayerComboEntry(Caption_EntryText(copy.caption, copy.body.alias), s.document.labelObjects.Count() + 1);
+  s.document.labelObjects.Append(std::move(copy));
+  s.document.currentObjectIndex = s.document.labelObjects.Count();
+  LabelObject& made = *Objects_At(s.document.currentObjectIndex);
   if (made.body.kind == kKindPolygon) {
     if (fromDrag && !s.canvas.outlineCache.Empty()) {
-      CanvasPointsToPolygon(s.currentObjectIndex, s.canvas.outlineCache.At(1)->points, nullptr);
+      CanvasPointsToPolygon(s.document.currentObjectIndex, s.canvas.outlineCache.At(1)->points, nullptr);
       PointListBounds(made.body.polygon().vertices);
       // From the box the drag passed to the top-left of the rebuilt vertices.
       step = {Trunc(double(Bounds()[0]) - made.body.points.At(1)->x),
@@ -746,7 +746,7 @@ int DuplicateSelectedObjects() {
   GlobalState& s = state();
   std::array<std::int32_t, 2>& step = s.editor.duplicateOffset;
   if (step[0] == 0 && step[1] == 0) step = {kDefaultDuplicateStep, kDefaultDuplicateStep};
-  std::vector<std::int32_t> sources(s.selectedObjects.begin(), s.selectedObjects.end());
+  std::vector<std::int32_t> sources(s.document.selectedObjects.begin(), s.document.selectedObjects.end());
   std::sort(sources.begin(), sources.end());
   List<std::int32_t> copies;
   for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
@@ -761,11 +761,11 @@ int DuplicateSelectedObjects() {
       *copy.body.points.At(1) = {b[0], b[1]};
       *copy.body.points.At(2) = {b[2], b[3]};
     }
-    s.labelObjects.Insert(*it + 1, std::move(copy));
+    s.document.labelObjects.Insert(*it + 1, std::move(copy));
   }
   // The copies stand right after their sources: source k (ascending) moved by k - 1.
   for (std::size_t k = 0; k < sources.size(); ++k) copies.Append(sources[k] + std::int32_t(k) + 1);
-  s.selectedObjects = std::move(copies);
+  s.document.selectedObjects = std::move(copies);
   s.layerList.selected = 0;
   Interaction_RedrawCanvas();
   RenumberCaptionsKeepingLinks();

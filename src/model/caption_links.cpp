@@ -20,7 +20,7 @@ void AddNames(std::map<Text, int>& names, const LabelObject& o, int index) {
 
 void RenumberCaptionsKeepingLinks() {
   GlobalState& s = state();
-  List<LabelObject>& objects = s.labelObjects;
+  List<LabelObject>& objects = s.document.labelObjects;
   std::map<Text, int> before;  // name -> first object holding it
   std::vector<Text> oldCaptions;
   for (int i = 1; i <= objects.Count(); ++i) {
@@ -57,8 +57,8 @@ void RenumberCaptionsKeepingLinks() {
       default: break;
     }
   }
-  rewrite(s.printSettings.copies.sourceName);
-  rewrite(s.printSettings.pageHeader.objectName);
+  rewrite(s.document.printSettings.copies.sourceName);
+  rewrite(s.document.printSettings.pageHeader.objectName);
   // The layer list was rebuilt by the renumbering, before the links changed;
   // it shows captions and aliases only, so it stays right.
 }

@@ -9,7 +9,7 @@
 namespace kv {
 
 namespace {
-List<LabelObject>& Objects() { return state().labelObjects; }
+List<LabelObject>& Objects() { return state().document.labelObjects; }
 }  // namespace
 
 namespace {

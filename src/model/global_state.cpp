@@ -49,24 +49,18 @@ void GlobalState_Release() {
   GlobalState& s = *g_state;
   // Released in the order of making; texts and lists that operations filled
   // later go with them.
-  Record_Release(s.labelObjects);
+  Record_Release(s.document);
   Record_Release(s.editor);
   Record_Release(s.store);
-  Record_Release(s.printSettings);
   Record_Release(s.appTitle);
-  Record_Release(s.labelFilePath);
   Record_Release(s.terms);
   Record_Release(s.termReplacements);
-  Record_Release(s.selectedObjects);
   Record_Release(s.picturePool);
   Record_Release(s.recentFiles);
   Record_Release(s.guideLineInProgress);
   Record_Release(s.pageView);
-  Record_Release(s.labelPage);
   Record_Release(s.printEngine);
-  Record_Release(s.labelFileInfo);
   Record_Release(s.headerObjects);
-  Record_Release(s.guideLines);
   Record_Release(s.dataSourceWorkingCopy);
   Record_Release(s.polygonDraft);
   Record_Release(s.curveDraft);
@@ -93,22 +87,22 @@ void GlobalState_ReleaseAll() {
   g_state.reset();
 }
 
-LabelObject* Objects_At(int index) { return g_state ? g_state->labelObjects.At(index) : nullptr; }
+LabelObject* Objects_At(int index) { return g_state ? g_state->document.labelObjects.At(index) : nullptr; }
 
 int Header_ObjectIndex() { return state().printEngine.headerObjectIndex; }
 
-DesignView DesignView_OfState() {
-  GlobalState& s = state();
-  DesignView view{s.labelObjects, s.labelPage, s.guideLines, s.selectedObjects};
-  view.currentObject = s.currentObjectIndex;
-  view.grabbedGuide = s.grabbedGuide;
+DesignView DesignView_Of(LabelDocument& doc) {
+  const GlobalState& s = state();
+  DesignView view{doc.labelObjects, doc.labelPage, doc.guideLines, doc.selectedObjects};
+  view.currentObject = doc.currentObjectIndex;
+  view.grabbedGuide = doc.grabbedGuide;
   view.guideStyle = s.pageGuideStyle;
   view.guideColour = s.pageGuideColour;
-  view.zoom = s.viewZoom > 0 ? s.viewZoom : 1.0;
+  view.zoom = doc.viewZoom > 0 ? doc.viewZoom : 1.0;
   view.labelOrigin = s.labelOrigin;
-  view.folder = Paths_Directory(s.labelFilePath);
+  view.folder = Paths_Directory(doc.labelFilePath);
   view.showFieldNames = s.showBoundFieldNames;
-  view.pixelDriver = s.printSettings.pixelDriver;
+  view.pixelDriver = doc.printSettings.pixelDriver;
   return view;
 }
 

@@ -15,6 +15,7 @@
 
 #include "model/app_services.h"
 #include "model/canvas_interaction.h"
+#include "model/label_document.h"
 #include "model/label_object.h"
 #include "model/layer_list.h"
 #include "model/design_view.h"
@@ -50,17 +51,6 @@ struct LabelEditorState {
 struct LabelStoreState {
   Bytes buffer;
   std::int32_t readPosition = 0;  // 1-based
-  Text labelFilePathBytes;  // labelFilePath as the file read last stored it (GBK bytes)
-  // The object list an open or a restore replaced, which the next read
-  // overwrites in place (LabelDocument_TakeSpareObjects).
-  List<LabelObject> spareObjects;
-  List<Bytes> snapshots;
-  std::int32_t snapshotPosition = 0;
-  std::int32_t undoLimit = 0;
-  bool snapshotsSuspended = false;
-  // Snapshot 1 is the document as last opened, saved or made (not a state
-  // left after the oldest snapshots were dropped at the limit).
-  bool firstSnapshotSaved = false;
 };
 
 struct PageViewState {
@@ -177,17 +167,11 @@ struct NewObjectDefaults {
 
 struct GlobalState {
   // Shared values that need no making.
-  std::int32_t currentObjectIndex = 0;  // 0: the label page
   bool updatingControls = false;
-  bool labelOpen = false;
-  bool labelModified = false;
   bool labelOpening = false;  // 1 inside an open command (the click closing its dialog leaves the label alone)
   Text appTitle;
-  std::string labelFilePath;  // UTF-8 file name; empty when unnamed
   std::int32_t uiLanguageMode = 0;
-  double viewZoom = 0.0;  // 0 until the designer sets it; never divide by it before then
   std::int32_t currentTool = 0;
-  std::int32_t grabbedGuide = 0;  // index into guideLines, 0 none
   bool pointerAfterDrawing = false;
   std::int32_t printerResolution = 0;  // DPI of the printer found at start-up
   std::int32_t jobPrinterDpi = 0;      // nominal DPI of the running job's printer
@@ -203,23 +187,18 @@ struct GlobalState {
   bool mainWindowClosing = false; // set once a close request was accepted
 
   // Made by the first start-up step, in this order.
-  List<LabelObject> labelObjects;
+  LabelDocument document;  // the open label
   LabelEditorState editor;
   LabelStoreState store;
-  PrintSettings printSettings;
   // (the property applier holds nothing)
   List<Text> terms;  // term table: terms and their replacements
   List<Text> termReplacements;
-  List<std::int32_t> selectedObjects;
   List<SharedBytes> picturePool;
   List<Text> recentFiles;
   GuideLine guideLineInProgress;
   PageViewState pageView;
-  LabelPage labelPage;
   PrintEngineState printEngine;
-  LabelFileInfo labelFileInfo;
   List<LabelObject> headerObjects;
-  List<GuideLine> guideLines;
   DataSourceSettings dataSourceWorkingCopy;
   LabelPoint mousePoint;
   LabelPoint pressPoint;
@@ -274,7 +253,8 @@ LabelObject* Objects_At(int index);
 // The first page-header object merged from another label file, 0 for none.
 int Header_ObjectIndex();
 
-// The shared label as the designer shows it.
-DesignView DesignView_OfState();
+// The document as the designer shows it, with the designer's guide-line
+// pen, the label's place in the workspace and the field-name setting.
+DesignView DesignView_Of(LabelDocument& doc);
 
 }  // namespace kv

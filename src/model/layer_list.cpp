@@ -72,7 +72,7 @@ Text MakeObjectCaption(int kind) {
   const Text symbol = TranslatedSymbol(kind);
   bool any = false;
   long long highest = std::numeric_limits<long long>::min();
-  for (const LabelObject& object : state().labelObjects) {
+  for (const LabelObject& object : state().document.labelObjects) {
     if (object.body.kind != kind) continue;
     // Symbols are translated per kind, so only objects of the requested kind
     // can contribute to its number.
@@ -90,7 +90,7 @@ void RenumberCaptions() {
   for (int kind = 1; kind <= 14; ++kind) {
     const Text symbol = TranslatedSymbol(kind);
     int counter = 0;
-    for (LabelObject& object : s.labelObjects) {
+    for (LabelObject& object : s.document.labelObjects) {
       if (object.body.kind == kind) object.caption = symbol + std::to_string(++counter);
     }
   }
@@ -100,16 +100,16 @@ void RenumberCaptions() {
 void RebuildLayerCombo() {
   GlobalState& s = state();
   LayerList& list = s.layerList;
-  LayerList_Fill(list, s.labelObjects);
+  LayerList_Fill(list, s.document.labelObjects);
   list.enabled = true;
   list.selected = 0;
-  if (s.currentObjectIndex != 0) SelectLayerComboEntry(s.currentObjectIndex);
+  if (s.document.currentObjectIndex != 0) SelectLayerComboEntry(s.document.currentObjectIndex);
   NotifyChanged();
 }
 
 void InsertLayerComboEntry(const Text& text, int objectIndex) {
   GlobalState& s = state();
-  if (objectIndex < 0) objectIndex = s.labelObjects.Count();
+  if (objectIndex < 0) objectIndex = s.document.labelObjects.Count();
   s.layerList.entries.insert(s.layerList.entries.begin(), {text, objectIndex});
   s.layerList.selected = 0;
   NotifyChanged();
@@ -134,21 +134,21 @@ void SyncLayerCombo() {
     if (hooks.clearSelection) {
       hooks.clearSelection();
     } else {
-      s.selectedObjects.Clear();
-      s.currentObjectIndex = 0;
+      s.document.selectedObjects.Clear();
+      s.document.currentObjectIndex = 0;
     }
     s.layerList.selected = static_cast<int>(s.layerList.entries.size());
     NotifyChanged();
     return;
   }
-  if (s.currentObjectIndex > s.labelObjects.Count()) return;
-  if (s.currentObjectIndex == 0 && s.selectedObjects.Empty()) {
+  if (s.document.currentObjectIndex > s.document.labelObjects.Count()) return;
+  if (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty()) {
     if (hooks.showObjectProperties) hooks.showObjectProperties(0);
     if (hooks.showPropertyPanel) hooks.showPropertyPanel();
     return;
   }
-  if (!s.selectedObjects.Empty() || s.currentObjectIndex == 0) return;
-  const int kind = Objects_At(s.currentObjectIndex)->body.kind;
+  if (!s.document.selectedObjects.Empty() || s.document.currentObjectIndex == 0) return;
+  const int kind = Objects_At(s.document.currentObjectIndex)->body.kind;
   if (hooks.showObjectProperties) hooks.showObjectProperties(kind);
   s.currentTool = kind;
 }

@@ -30,7 +30,7 @@ constexpr Word kWords[] = {
 }  // namespace
 
 LabelPropertiesEdit LabelProperties_FromLabel() {
-  const LabelFileInfo& info = state().labelFileInfo;
+  const LabelFileInfo& info = state().document.labelFileInfo;
   LabelPropertiesEdit edit;
   for (const Word& w : kWords) edit.*w.edit = info.*w.info;
   edit.showTipOnOpen = info.showTipOnOpen == 1;
@@ -46,7 +46,7 @@ int LabelProperties_Apply(const LabelPropertiesEdit& edit) {
   if (edit.password == Password::kSet) fields.password = Password_TrimBlanks(edit.password1);
   if (edit.password == Password::kClear) fields.password = Text();
   EditStep_Label([&] {
-    LabelFileInfo_SetFields(fields);
+    LabelFileInfo_SetFields(state().document.labelFileInfo, fields);
     return true;
   });
   return 1;

@@ -20,7 +20,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "render/gdi_text_measure.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_file_info.h"
 #include "storage/label_store.h"
 #include "variable/text_layout.h"
@@ -39,8 +39,8 @@ LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
   o.body.kind = kind;
   o.caption = LabelEditor::MakeObjectCaption(kind);
   o.body.points = {LabelPoint{x1, y1}, LabelPoint{x2, y2}};
-  state().labelObjects.Append(o);
-  return *Objects_At(state().labelObjects.Count());
+  state().document.labelObjects.Append(o);
+  return *Objects_At(state().document.labelObjects.Count());
 }
 
 // A text at (x, y) in hundredths of a millimetre, its characters height
@@ -56,7 +56,7 @@ LabelObject& AddText(float x, float y, const char* utf8, std::int32_t height, bo
   text.size = float(height * 72 / 2540.0);
   text.backColour = kNoColour;
   GdiTextMeasure measure;
-  TextObject_Layout(state().labelObjects.Count(), true, measure);
+  TextObject_Layout(state().document.labelObjects.Count(), true, measure);
   return t;
 }
 
@@ -101,7 +101,7 @@ void AddBarcode(float x1, float y1, float x2, float y2, std::int32_t symbology, 
 // rows and columns worked out by the layout).
 void Begin(float width, float height, int paper, float paperWidth, float paperHeight, float gap, float margin,
            const char* description) {
-  LabelDocument doc;
+  StoredLabel doc;
   doc.viewZoom = 1.0f;
   doc.page.width = width;
   doc.page.height = height;
@@ -126,7 +126,7 @@ void Begin(float width, float height, int paper, float paperWidth, float paperHe
   p.rows = 1;
   doc.info.workName = Gbk(description);
   doc.info.workDescription = Gbk(description);
-  LabelDocument_ToState(std::move(doc));
+  StoredLabel_Into(std::move(doc), state().document);
 }
 
 bool Save(const std::string& folder, const char* sub, const char* name) {
@@ -135,8 +135,8 @@ bool Save(const std::string& folder, const char* sub, const char* name) {
   ::mkdir(dir.c_str(), 0755);
   const std::string path = dir + "/" + name + ".kvz";
   ::unlink(path.c_str());  // made anew: no backup copy of the previous build's file
-  state().labelFilePath = path;
-  if (LabelStore().Save(path)) return true;
+  state().document.labelFilePath = path;
+  if (LabelStore().Save(state().document, path)) return true;
   std::fprintf(stderr, "kv_make_templates: could not write %s\n", path.c_str());
   return false;
 }
@@ -226,7 +226,7 @@ bool TextsAndParagraph(const std::string& folder) {
   t.rotation = 90;
   t.backColour = kNoColour;
   GdiTextMeasure measure;
-  TextObject_Layout(state().labelObjects.Count(), true, measure);
+  TextObject_Layout(state().document.labelObjects.Count(), true, measure);
   const char* lines[] = {"段落可以写多行说明文字，", "每一行按输入的样子打印，", "也可以居中或右对齐。"};
   ParagraphSettings& p = Add(kKindParagraph, 300, 1700, 8300, 5500).body.paragraph();
   p.lines.Clear();

@@ -16,7 +16,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "printjob/printer_services.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_file_info.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
@@ -220,7 +220,7 @@ bool NewLabel_PasswordsAgree(const Text& first, const Text& second) {
 
 void NewLabel_MakeBlank(LayoutForm& form, NewLabelLayout& scratch) {
   NewLabelLayout_ReadFields(form, scratch);
-  LabelDocument doc;
+  StoredLabel doc;
   LabelPage& page = doc.page;
   page.width = float(Number_ReadTyped(form.GetText(kLabelWidth)));
   page.height = float(Number_ReadTyped(form.GetText(kLabelHeight)));
@@ -243,9 +243,9 @@ void NewLabel_MakeBlank(LayoutForm& form, NewLabelLayout& scratch) {
 
 int NewLabel_OpenTemplate(const std::string& path) {
   std::string file = path;
-  LabelDocument doc;
+  StoredLabel doc;
   std::int32_t protectedFlag = 0;
-  if (!LabelStore().ReadDocument(file, doc, protectedFlag, 0)) return 0;
+  if (!LabelStore().ReadDocument(state().document, file, doc, protectedFlag, 0)) return 0;
   LabelEditor::ClearClipboard();
   Document_StartFromTemplate(std::move(doc), file);
   return 1;

@@ -57,7 +57,7 @@ QImage PictureLibrary_Thumbnail(const std::string& path, int width, int height) 
 
 int PictureLibrary_Import(const std::string& path, bool designerLocked) {
   GlobalState& s = state();
-  if (designerLocked || !s.labelOpen || !File_Exists(path)) return 0;
+  if (designerLocked || !s.document.labelOpen || !File_Exists(path)) return 0;
   PictureSettings& defaults = s.newObjectDefaults.picture;
   defaults.source = kPictureEmbedded;
   defaults.transparentColour = kNoColour;

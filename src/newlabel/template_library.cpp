@@ -224,22 +224,22 @@ void Template_Open(const TemplateTree& tree, int item) {
   if (item <= 0 || !TemplateTree_IsTemplate(tree, item)) return;
   std::string path = TemplateTree_FilePath(tree, item);
   GlobalState& s = state();
-  if (path == s.labelFilePath) return;
+  if (path == s.document.labelFilePath) return;
   if (!Document_AskToSave()) return;
   struct Flags {
     Flags() { opening = state().labelOpening = true; }
     ~Flags() { opening = state().labelOpening = false; }
   } flags;
-  LabelDocument doc;
+  StoredLabel doc;
   std::int32_t protectedFlag = 0;
-  if (!LabelStore().ReadDocument(path, doc, protectedFlag, 0)) return;
+  if (!LabelStore().ReadDocument(state().document, path, doc, protectedFlag, 0)) return;
   Document_StartFromTemplate(std::move(doc), path);
 }
 
 TemplateCommandResult Template_SaveLabel(const TemplateTree& tree, int item) {
   TemplateCommandResult result;
   GlobalState& s = state();
-  if (!s.labelOpen) return result;
+  if (!s.document.labelOpen) return result;
   const std::string folder = TemplateTree_TargetFolder(tree, item);
   Text typed;
   if (!Ui_InputBox(Tr("请输入要保存的模板名:"), Text(), typed, s.appTitle) || Text_IsBlank(typed)) return result;
@@ -247,19 +247,19 @@ TemplateCommandResult Template_SaveLabel(const TemplateTree& tree, int item) {
   result.refill = true;
   result.select = name;
   result.selectPath = folder + name;
-  const std::string previous = s.labelFilePath;
+  const std::string previous = s.document.labelFilePath;
   if (!Template_NameAllowed(name)) {
     ShowError("模板保存失败！");
     return result;
   }
   if (folder == Join(tree.userDir, "")) Paths_MakeFolders(tree.userDir);
-  s.labelFilePath = folder + name;
-  if (Document_Storage().Save(s.labelFilePath)) {
+  s.document.labelFilePath = folder + name;
+  if (Document_Storage().Save(s.document.labelFilePath)) {
     if (const auto& caption = Document_Hooks().setCaption) caption(Document_CaptionText());
-    RecentFiles_Add(s.labelFilePath);
+    RecentFiles_Add(s.document.labelFilePath);
     UndoHistory::ResetHistoryClean();
   } else {
-    s.labelFilePath = previous;
+    s.document.labelFilePath = previous;
     ShowError("模板保存失败！");
   }
   return result;

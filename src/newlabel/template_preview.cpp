@@ -16,7 +16,7 @@
 #include "output/picture_target.h"
 #include "platform/gdi/gdi.h"
 #include "platform/paths.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 
 namespace kv {
@@ -59,9 +59,9 @@ void MaskShape(QImage& image, const LabelPage& page, int dpi) {
 
 TemplatePreview Template_Preview(std::string path, int shownWidth, int shownHeight) {
   TemplatePreview out;
-  LabelDocument doc;
+  StoredLabel doc;
   std::int32_t protectedFlag = 0;
-  if (!LabelStore().ReadDocument(path, doc, protectedFlag, 1)) return out;
+  if (!LabelStore().ReadDocument(state().document, path, doc, protectedFlag, 1)) return out;
   out.loaded = true;
   if (protectedFlag) {
     out.isProtected = true;

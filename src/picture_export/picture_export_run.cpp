@@ -34,7 +34,7 @@ bool IsFolder(const std::string& path) {
 // label itself, no start position, no marks; records and copies as printing
 // walks them.
 void SetPictureJob(int quantity) {
-  const LabelPage& page = state().labelPage;
+  const LabelPage& page = state().document.labelPage;
   PrintEngine::SetParams(false, false, 0, quantity, page.width * 10, page.height * 10, 0, 0, 0, 0, 1, 0, false, 0, 0,
                          0, 0);
   PrintEngineState& e = state().printEngine;
@@ -55,7 +55,7 @@ class PictureWalk : public JobWalkSink {
   bool Cancelled() override { return progress_ && progress_->StopRequested(); }
   bool BeginPage(int page) override {
     if (progress_) progress_->Show(page, count_);
-    target_.Clear(state().labelPage.backgroundColour);
+    target_.Clear(state().document.labelPage.backgroundColour);
     return true;
   }
   bool Label(const LabelContext& label) override {
@@ -151,7 +151,7 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
     Say(Tr("位图类型无效！"), kMbIconWarning);
     return result;
   }
-  const LabelPage& page = state().labelPage;
+  const LabelPage& page = state().document.labelPage;
   const int renderDpi = PictureExport_RenderDpi(job.horizontalDpi, job.verticalDpi);
   const double w = double(page.width) * 100, h = double(page.height) * 100;
   const std::int64_t renderWidth = Picture_MmToDots(w, renderDpi), renderHeight = Picture_MmToDots(h, renderDpi);
@@ -166,14 +166,14 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
     Say(Tr("标签尺寸太小，图片的宽度或高度为 0 像素！"), kMbIconWarning);
     return result;
   }
-  PictureTarget target(int(renderWidth), int(renderHeight), renderDpi, state().printSettings.pixelDriver);
+  PictureTarget target(int(renderWidth), int(renderHeight), renderDpi, state().document.printSettings.pixelDriver);
   if (!target.IsOpen()) {
     Say(Tr("内存不足，无法生成标签图片！"), kMbIconError);
     return result;
   }
 
   GlobalState& s = state();
-  const PrintJob print{JobLabel_Of(s.labelObjects, s.labelPage, s.printSettings, s.labelFilePath),
+  const PrintJob print{JobLabel_Of(s.document.labelObjects, s.document.labelPage, s.document.printSettings, s.document.labelFilePath),
                        PrintTime_JobData()};
   CountFailure failure;
   const int records = Print_CountJobRecords(failure);
@@ -185,7 +185,7 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
   int quantity = PrintJob_Quantity(records);
   if (quantity <= 0) quantity = 1;
   // Labels with their copies, as the print job counts them; none is refused as there.
-  const CopiesSettings& copies = state().printSettings.copies;
+  const CopiesSettings& copies = state().document.printSettings.copies;
   long long labels = (long long)quantity * copies.copiesPerRecord;
   if (copies.fromField) labels = print.data.sumCopiesField();
   if (labels < 1) {
@@ -205,7 +205,7 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
   PictureWalk walk(target, job, int(outWidth), int(outHeight), progress, result.labels, result);
   const JobWalkEnd walked = JobWalk_Run(walk, print);
   // As a print job says them, whatever else ended the run.
-  PrintJob_SayUndrawn(walk.Undrawn(), state().labelFilePath);
+  PrintJob_SayUndrawn(walk.Undrawn(), state().document.labelFilePath);
   switch (walked) {
     case JobWalkEnd::kCancelled: result.end = PictureExportEnd::kStopped; return result;
     case JobWalkEnd::kAborted: result.end = PictureExportEnd::kAborted; return result;

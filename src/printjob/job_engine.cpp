@@ -267,7 +267,7 @@ void PrintJob_RequestStop() { StopRequest_Set(); }
 bool PrintJob_StopRequested() { return StopRequest_Pending(); }
 
 int PrintJob_Quantity(int records) {
-  if (records == 0) return state().printSettings.quantity;
+  if (records == 0) return state().document.printSettings.quantity;
   return records > 0 ? records : 0;
 }
 
@@ -301,7 +301,7 @@ void SetParams(bool border, bool cutMarks, int orientation, int quantity, float 
   PrintEngineState& e = E();
   e.printBorder = border;
   e.printCutLines = cutMarks;
-  e.printCutPoints = state().printSettings.printCutPoints;
+  e.printCutPoints = state().document.printSettings.printCutPoints;
   e.orientation = orientation;
   e.quantity = quantity;
   e.paperWidth = paperWidth;
@@ -321,8 +321,8 @@ void SetParams(bool border, bool cutMarks, int orientation, int quantity, float 
 }
 
 void SetParamsFromSettings(int quantity) {
-  const PrintSettings& p = state().printSettings;
-  const LabelPage& label = state().labelPage;
+  const PrintSettings& p = state().document.printSettings;
+  const LabelPage& label = state().document.labelPage;
   float width = p.paperWidth * 10;
   float height = p.paperHeight * 10;
   if (p.printerKind != 0) {
@@ -339,8 +339,8 @@ void SetParamsFromSettings(int quantity) {
 
 int ComputeLayout(int& total, const PrintJobData& data) {
   PrintEngineState& e = E();
-  PrintSettings& p = state().printSettings;
-  const LabelPage& label = state().labelPage;
+  PrintSettings& p = state().document.printSettings;
+  const LabelPage& label = state().document.labelPage;
   if (e.quantity < 1) return -1;
   const bool labelPrinter = p.printerKind == 1;
   const double left = labelPrinter ? 0 : e.leftMargin;
@@ -409,7 +409,7 @@ int GetQuantity() { return E().quantity; }
 
 Text PaperSizeText() { return SizeText(E().paperWidth / 10.0, E().paperHeight / 10.0); }
 
-Text LabelSizeText() { return SizeText(state().labelPage.width, state().labelPage.height); }
+Text LabelSizeText() { return SizeText(state().document.labelPage.width, state().document.labelPage.height); }
 
 bool TakePageFromRange(List<Text>& pages, int page) {
   const Text wanted = std::to_string(page);

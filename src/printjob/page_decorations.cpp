@@ -37,12 +37,12 @@ struct PageFrame {
   double Number(int page, int i) const {
     const PrintEngineState& en = state().printEngine;
     double v = double(count) * (page - 1) + i;
-    if (state().printSettings.printerKind == 1) v -= en.startPosition - 1;
+    if (state().document.printSettings.printerKind == 1) v -= en.startPosition - 1;
     return v;
   }
   int ColumnX(int i) const {
     const PrintEngineState& en = state().printEngine;
-    const int k = state().printSettings.mirror ? count - i : i - 1;
+    const int k = state().document.printSettings.mirror ? count - i : i - 1;
     return Trunc(k * (d + g) + ToTarget(en.horizontalCorrection) +
                  ToTarget(double(i) * (i - 1) / 2 * en.horizontalGapCorrection));
   }
@@ -50,15 +50,15 @@ struct PageFrame {
 };
 
 PageFrame FrameOf(const PrintJob& job, bool printer, double gapMm) {
-  const PrintSettings& p = state().printSettings;
+  const PrintSettings& p = state().document.printSettings;
   const PrintEngineState& en = state().printEngine;
   PageFrame f;
   f.printer = printer;
   if (printer) f.units = PrintUnits_Of(job.label);
   if (p.printerKind == 1) {
     f.count = p.labelPrinterColumns;
-    f.d = double(state().labelPage.width) * 100;
-    f.e = double(state().labelPage.height) * 100;
+    f.d = double(state().document.labelPage.width) * 100;
+    f.e = double(state().document.labelPage.height) * 100;
   } else if (en.orientation == 0) {
     f.d = double(en.paperWidth) * 10;
     f.e = double(en.paperHeight) * 10;
@@ -98,7 +98,7 @@ bool PassesFilter(double v, int filter) {
 }
 
 void PageNumbers(OutputTarget& t, const PrintJob& job, bool printer, int page, const PageMarks& marks) {
-  const PrintSettings& p = state().printSettings;
+  const PrintSettings& p = state().document.printSettings;
   if (p.pageNumbersOn != 1) return;
   const PageNumberSettings& n = p.pageNumbers;
   // A page of one label shows its mark as first and last.
@@ -151,7 +151,7 @@ void PageNumbers(OutputTarget& t, const PrintJob& job, bool printer, int page, c
 // 1 drawn (or off), 0 a header object or label was not drawn, -1 one of
 // its values was the abort marker.
 int PageHeader(OutputTarget& t, const PrintJob& job, bool printer, int page) {
-  const PrintSettings& p = state().printSettings;
+  const PrintSettings& p = state().document.printSettings;
   if (p.pageHeaderOn != 1) return 1;
   const PageHeaderSettings& h = p.pageHeader;
   PageFrame f = FrameOf(job, printer, Trunc(double(p.horizontalGap) * 100));
@@ -234,7 +234,7 @@ Text Letters(long long v, bool upper) {
 }  // namespace
 
 Text PageNumber_Format(int n) {
-  const PrintSettings& p = state().printSettings;
+  const PrintSettings& p = state().document.printSettings;
   if (p.pageNumbersOn == 0) return Text();
   const PageNumberSettings& s = p.pageNumbers;
   const long long v = (long long)n + s.startNumber - 1;

@@ -191,8 +191,8 @@ class ScratchInPlace {
 
  private:
   void Swap() {
-    std::swap(state().printSettings, scratch_.settings);
-    std::swap(state().labelPage, scratch_.page);
+    std::swap(state().document.printSettings, scratch_.settings);
+    std::swap(state().document.labelPage, scratch_.page);
   }
   NewLabelLayout& scratch_;
 };
@@ -236,7 +236,7 @@ PageLayoutHooks& PageLayout_Hooks() { return HookTable<PageLayoutHooks>(); }
 // ---- The print settings window
 
 void PageLayout_UpdatePaperControls(LayoutForm& form) {
-  const LabelPage& page = state().labelPage;
+  const LabelPage& page = state().document.labelPage;
   UpdatePaperControls(form, page.width, nullptr, page.height);
 }
 
@@ -244,7 +244,7 @@ void PageLayout_ReadFields(LayoutForm& form) {
   const float paperWidth = float(Number_ReadTyped(form.GetText(kPaperWidth)));
   const float paperHeight = float(Number_ReadTyped(form.GetText(kPaperHeight)));
   if (const auto& set = PageLayout_Hooks().setPaperSize) set(paperWidth, paperHeight);
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   ReadCommonFields(form, p);
   p.startPosition = p.printerKind == 1 ? 1 : Layout_Integer(form, kStart);
   p.arrangement = form.IsChecked(kAlongRows) ? 0 : 1;
@@ -273,7 +273,7 @@ void PageLayout_ComputeFit(LayoutForm& form, const PrintJobData& data) {
   PageLayout_UpdatePaperControls(form);
   PageLayout_ReadFields(form);
   s.updatingControls = true;
-  PrintSettings& p = s.printSettings;
+  PrintSettings& p = s.document.printSettings;
   const bool labelPrinter = form.IsChecked(kLabelPrinter);
   if (p.printerKind == 1) {
     if (form.GetText(kColumns) == "1" || Number_ReadTyped(form.GetText(kStart)) - Number_ReadTyped(form.GetText(kColumns)) > kJobTolerance)
@@ -295,7 +295,7 @@ void PageLayout_ComputeFit(LayoutForm& form, const PrintJobData& data) {
     s.updatingControls = false;
     return;
   }
-  LayoutPictureInput in = PictureInput(form, kSettingsCanvas, p, s.labelPage);
+  LayoutPictureInput in = PictureInput(form, kSettingsCanvas, p, s.document.labelPage);
   if (pages == 0) {
     form.SetText(kSettingsHint, Tr("警告： 纸张尺寸小于标签尺寸！"));
     in.columns = 0;  // the engine keeps the last layout; this paper holds none
@@ -316,13 +316,13 @@ void PageLayout_ComputeFit(LayoutForm& form, const PrintJobData& data) {
 
 void PageLayout_DrawPreview(LayoutForm& form) {
   GlobalState& s = state();
-  LayoutPictureInput in = PictureInput(form, kSettingsCanvas, s.printSettings, s.labelPage);
-  in.startPosition = s.printSettings.startPosition;
+  LayoutPictureInput in = PictureInput(form, kSettingsCanvas, s.document.printSettings, s.document.labelPage);
+  in.startPosition = s.document.printSettings.startPosition;
   in.labels = s.printEngine.settingsWindowTotal;
   ShowPicture(form, kSettingsCanvas, in);
 }
 
-void PageLayout_ShowRowsColumns(LayoutForm& form) { ShowRowsColumns(form, state().printSettings); }
+void PageLayout_ShowRowsColumns(LayoutForm& form) { ShowRowsColumns(form, state().document.printSettings); }
 
 // ---- The new-label window
 
@@ -369,7 +369,7 @@ void NewLabelLayout_ComputeFit(LayoutForm& form, NewLabelLayout& scratch) {
                      double(page.height) + scratch.settings.verticalGap > kJobTolerance;
   if (sized) {
     ScratchInPlace inPlace(scratch);
-    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
     int total = 0;
     // A label not made yet takes no data.
     pages = PrintEngine::ComputeLayout(total, PrintJobData{});
@@ -401,8 +401,8 @@ void NewLabelLayout_ShowRowsColumns(LayoutForm& form, const PrintSettings& setti
 
 void NewLabelLayout_Commit(const NewLabelLayout& scratch) {
   GlobalState& s = state();
-  s.printSettings = scratch.settings;
-  s.labelPage = scratch.page;
+  s.document.printSettings = scratch.settings;
+  s.document.labelPage = scratch.page;
 }
 
 // ---- The picture

@@ -19,7 +19,7 @@ bool PrintInput_CollectObjects() {
   GlobalState& s = state();
   s.printInputPrompts.Clear();
   s.printInputMaxLengths.Clear();
-  for (LabelObject& o : s.labelObjects) {
+  for (LabelObject& o : s.document.labelObjects) {
     if (const PrintInputSpec* f = PrintInput_FieldOf(o)) {
       s.printInputPrompts.Append(f->prompt);
       s.printInputMaxLengths.Append(f->maxLength);
@@ -30,7 +30,7 @@ bool PrintInput_CollectObjects() {
 
 std::vector<Text> InputPrint_CurrentValues() {
   std::vector<Text> values;
-  for (LabelObject& o : state().labelObjects) {
+  for (LabelObject& o : state().document.labelObjects) {
     if (const PrintInputSpec* f = PrintInput_FieldOf(o)) values.push_back(f->value);
   }
   return values;
@@ -38,7 +38,7 @@ std::vector<Text> InputPrint_CurrentValues() {
 
 void InputPrint_ApplyValues(const std::vector<Text>& values) {
   std::size_t k = 0;
-  for (LabelObject& o : state().labelObjects) {
+  for (LabelObject& o : state().document.labelObjects) {
     if (PrintInputSpec* f = PrintInput_FieldOf(o)) {
       f->value = k < values.size() ? values[k] : Text();
       ++k;
@@ -47,7 +47,7 @@ void InputPrint_ApplyValues(const std::vector<Text>& values) {
 }
 
 void InputPrint_ClearValues() {
-  for (LabelObject& o : state().labelObjects) {
+  for (LabelObject& o : state().document.labelObjects) {
     if (PrintInputSpec* f = PrintInput_FieldOf(o)) f->value.clear();
   }
 }

@@ -65,10 +65,10 @@ int PrintJob_Silent(const std::string& labelPath) {
   std::string path = labelPath;
   std::int32_t protectedFlag = 0;
   LabelStore store;
-  if (!store.Load(path, protectedFlag, 0)) return kSilentLoadFailed;
-  s.labelOpen = true;
-  s.labelFilePath = path;
-  LabelStore_AfterOpen(path);
+  if (!store.Load(state().document, path, protectedFlag, 0)) return kSilentLoadFailed;
+  s.document.labelOpen = true;
+  s.document.labelFilePath = path;
+  LabelStore_AfterOpen(state().document, path);
   PrintRes_ApplyPrinter(3);
 
   // Nobody can type values during a silent run.
@@ -90,7 +90,7 @@ int PrintJob_Silent(const std::string& labelPath) {
   hooks.output = &output;
   hooks.windows = nullptr;
   // The run owns the label it prints until it ends.
-  const JobLabel label = JobLabel_Of(s.labelObjects, s.labelPage, s.printSettings, path);
+  const JobLabel label = JobLabel_Of(s.document.labelObjects, s.document.labelPage, s.document.printSettings, path);
   const PrintJobOutcome outcome = saved.launch ? saved.launch(label) : PrintJobOutcome::kRefused;
   hooks = saved;
   const std::string pdfPath = PrintJob_PdfPathFor(path);

@@ -183,7 +183,7 @@ PrintJobOutcome PrintJob_RunOnDefaultPrinter(const std::function<PrintJobOutcome
   PrintJobHooks& hooks = PrintJob_Hooks();
   if (hooks.device && hooks.output) return job();
   Text failure;
-  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(state().labelFilePath, true, &failure);
+  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(state().document.labelFilePath, true, &failure);
   if (!device) {
     Ui_MessageBox(failure, state().appTitle, kMbOk | kMbIconError);
     return PrintJobOutcome::kAborted;
@@ -249,7 +249,7 @@ bool QtPrintJobDevice::Start(const StartArgs& args) {
   cupsJob_ = 0;
   copies_ = 1;
   pageRange_ = {0, 0};
-  const PrintSettings& settings = state().printSettings;
+  const PrintSettings& settings = state().document.printSettings;
   if (ToCups()) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name_));
     if (info.isNull()) {
@@ -324,7 +324,7 @@ bool QtPrintJobDevice::Start(const StartArgs& args) {
 }
 
 void QtPrintJobDevice::OpenPainter() {
-  painter_ = std::make_unique<DeviceTarget>(*printer_, state().printSettings.pixelDriver);
+  painter_ = std::make_unique<DeviceTarget>(*printer_, state().document.printSettings.pixelDriver);
   if (!painter_->IsOpen()) {
     failed_ = true;
     error_ = TempPath();

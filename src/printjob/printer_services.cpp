@@ -103,8 +103,8 @@ PrintResHooks& PrintRes_Hooks() { return HookTable<PrintResHooks>(); }
 void PrintRes_RefitBarcodes() {
   const auto refit = [] {
     GlobalState& s = state();
-    const PrintResolution dots = PrintResolution_Of(s.printSettings, s.printerResolution);
-    for (int i = 1; i <= s.labelObjects.Count(); ++i) {
+    const PrintResolution dots = PrintResolution_Of(s.document.printSettings, s.printerResolution);
+    for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
       LabelObject& o = *Objects_At(i);
       if (o.body.kind == kKindBarcode) {
         o.body.barcode().options.narrowModule = PrintRes_SnapToDots(o.body.barcode().options.narrowModule, dots);
@@ -122,7 +122,7 @@ void PrintRes_RefitBarcodes() {
 namespace {
 
 bool Label_HasBarcode() {
-  for (const LabelObject& o : state().labelObjects)
+  for (const LabelObject& o : state().document.labelObjects)
     if (o.body.kind == kKindBarcode || o.body.kind == kKindBarcode2D) return true;
   return false;
 }
@@ -131,7 +131,7 @@ bool Label_HasBarcode() {
 
 int PrintRes_ApplyPrinter(int trigger) {
   GlobalState& s = state();
-  PrintSettings& p = s.printSettings;
+  PrintSettings& p = s.document.printSettings;
   if (p.designResolution <= 0) p.pixelDriver = false;
   bool yes = false;
   if (p.pixelDriver) {

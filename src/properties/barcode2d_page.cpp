@@ -109,7 +109,7 @@ void MaxiGeometry(Barcode2DSettings& c, LabelObject& o, bool fixed) {
   LabelPoint& p1 = *o.body.points.At(1);
   LabelPoint& p2 = *o.body.points.At(2);
   Barcode2D_MaxiCodeGeometry(c.moduleWidth, c.rotation, p1.x, p1.y, p2.x, p2.y, fixed,
-                             state().printSettings.pixelDriver);
+                             state().document.printSettings.pixelDriver);
 }
 
 template <typename T>
@@ -198,12 +198,12 @@ bool ApplyTo(PropertyForm& form, LabelObject& o, const Barcode2DChange& ch) {
 }
 
 bool Current2D() {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   return o && o->body.kind == kKindBarcode2D;
 }
 
 int Apply(PropertyForm& form, const Barcode2DChange& change) {
-  return Barcode2D_ApplyPanelChange(form, state().currentObjectIndex, change);
+  return Barcode2D_ApplyPanelChange(form, state().document.currentObjectIndex, change);
 }
 
 // The module width a box holds within the bounds; nullopt when it reads as
@@ -216,7 +216,7 @@ std::optional<float> BoxModuleWidth(const PropertyForm& form) {
 
 void ApplyBoxModuleWidth(PropertyForm& form) {
   const std::optional<float> width = BoxModuleWidth(form);
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!width) {
     if (o && o->body.kind == kKindBarcode2D) ShowModuleWidth(form, o->body.barcode2D().moduleWidth);
     return;
@@ -426,7 +426,7 @@ void Barcode2DPage_OnRotation(PropertyForm& form, int degrees) {
 }
 
 void Barcode2DPage_OnModuleSpin(PropertyForm& form, int direction) {
-  const bool pixel = state().printSettings.pixelDriver;
+  const bool pixel = state().document.printSettings.pixelDriver;
   const float pitch = BarcodeFit_DotPitch();
   const double step = (pixel ? pitch : 1.0) * (direction == 1 ? 1 : -1);
   const double v = Form_Number(form, kModule);
@@ -447,7 +447,7 @@ void Barcode2DPage_OnModuleSpin(PropertyForm& form, int direction) {
 
 void Barcode2DPage_OnModuleEnter(PropertyForm& form) {
   const std::optional<float> width = BoxModuleWidth(form);
-  if (width && state().printSettings.pixelDriver) {
+  if (width && state().document.printSettings.pixelDriver) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", double(BarcodeFit_SnapToDots(*width)));
     UpdatingControls updating;
@@ -521,7 +521,7 @@ void Barcode2DPage_OnTypeChosen(PropertyForm& form) {
     form.SetText(kData, Barcode2D_SampleData(code));
     form.ShowPageOf(kTabs, tab);
     if (code == kSymbologyMaxiCode) {
-      if (form.IsChecked(kMaxiFixed)) form.SetText(kModule, s.printSettings.pixelDriver ? "29.52" : "29.742");
+      if (form.IsChecked(kMaxiFixed)) form.SetText(kModule, s.document.printSettings.pixelDriver ? "29.52" : "29.742");
       form.SetEnabled(kAddCharacters, false);
     }
   }
@@ -543,7 +543,7 @@ void Barcode2DPage_OnTypeChosen(PropertyForm& form) {
         return true;
       })) {
     LabelEditor::LoadCurrentBounds(form);
-    const LabelObject* o = Objects_At(s.currentObjectIndex);
+    const LabelObject* o = Objects_At(s.document.currentObjectIndex);
     if (o) ShowModuleWidth(form, o->body.barcode2D().moduleWidth);
   }
 }

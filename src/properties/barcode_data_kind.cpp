@@ -31,7 +31,7 @@ namespace {
 // The current object's fields when the section may change them (to read:
 // every change goes through Edit).
 DataKindFields Target(const DataKindSection& section) {
-  LabelObject* o = EditStep_Target(state().currentObjectIndex, EditPath::kPage);
+  LabelObject* o = EditStep_Target(state().document.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != section.objectKind) return {};
   return section.fields(*o);
 }
@@ -203,7 +203,7 @@ void DataKindSection_OnFieldChosen(PropertyForm& form, const DataKindSection& se
 
 void DataKindSection_OnStyleChosen(PropertyForm& form, const DataKindSection& section) {
   const DataKindNames& n = *section.names;
-  LabelObject* o = Objects_At(state().currentObjectIndex);
+  LabelObject* o = Objects_At(state().document.currentObjectIndex);
   DataKindFields f = Target(section);
   if (!f) return;
   if (section.decimalOnly && section.decimalOnly(*o)) {

@@ -203,7 +203,7 @@ Text BarcodeHelper_CheckDigit(int code, const Text& data, const Text& combined, 
 
 bool BarcodeHelper_Ok(PropertyForm& form, int code, const HelperEntry& entry, const Text& checkText,
                       int dataLimit) {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   const BarcodeSettings* b = o && o->body.kind == kKindBarcode ? &o->body.barcode() : nullptr;
   Text data = entry.data;
   const Text combined = b && b->addCharacters ? b->prefix + data + b->suffix : data;

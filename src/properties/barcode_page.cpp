@@ -159,7 +159,7 @@ int SelectedCode(PropertyForm& form) {
 }
 
 LabelObject* CurrentBarcode() {
-  LabelObject* o = Objects_At(state().currentObjectIndex);
+  LabelObject* o = Objects_At(state().document.currentObjectIndex);
   return o && o->body.kind == kKindBarcode ? o : nullptr;
 }
 
@@ -199,7 +199,7 @@ class FormBarcodePanel : public BarcodePanel {
 void EditThroughEngine(PropertyForm& form, const std::function<bool(BarcodePanel&)>& apply) {
   FormBarcodePanel panel(form);
   EditStep_InPlace(
-      state().currentObjectIndex, EditPath::kPage,
+      state().document.currentObjectIndex, EditPath::kPage,
       [&](int index) { return Objects_At(index)->body.kind == kKindBarcode && apply(panel); },
       {.focusCanvas = false, .settle = [&form](int) { LabelEditor::LoadCurrentBounds(form); }});
 }
@@ -236,7 +236,7 @@ bool IsRatioSymbology(int code) {
 
 // The dot pitch as the size steps use it: one printer dot under the pixel
 // driver, one mil otherwise.
-float StepPitch() { return state().printSettings.pixelDriver ? BarcodeFit_DotPitch() : 1.0f; }
+float StepPitch() { return state().document.printSettings.pixelDriver ? BarcodeFit_DotPitch() : 1.0f; }
 
 // A check box unticked and the settings button it guards disabled.
 void ClearWithButton(PropertyForm& form, const char* box, const char* button) {
@@ -433,7 +433,7 @@ void BarcodePage_ConfigureForSymbology(PropertyForm& form) {
 
 void BarcodePage_ShowPrintDriver(PropertyForm& form) {
   UpdatingControls updating;
-  if (state().printSettings.pixelDriver) {
+  if (state().document.printSettings.pixelDriver) {
     // Modules snap to printer dots: no magnification step applies.
     form.Select(kMagnification, 0);
     form.SetEnabled(kMagnification, false);
@@ -903,7 +903,7 @@ void ApplyModule(PropertyForm& form) {
 
 void BarcodePage_OnNarrowUnitSpin(PropertyForm& form, int direction) {
   if (!CurrentBarcode()) return;
-  const bool dots = state().printSettings.pixelDriver;
+  const bool dots = state().document.printSettings.pixelDriver;
   const float pitch = StepPitch();
   const double box = Form_Number(form, kModule);
   const double v = box + (direction == -1 ? -pitch : pitch);
@@ -928,7 +928,7 @@ void BarcodePage_OnNarrowUnitSpin(PropertyForm& form, int direction) {
 
 void BarcodePage_OnNarrowUnitEnter(PropertyForm& form) {
   if (!CurrentBarcode()) return;
-  if (state().printSettings.pixelDriver && Form_Number(form, kModule) > kEpsilon) {
+  if (state().document.printSettings.pixelDriver && Form_Number(form, kModule) > kEpsilon) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.2f", double(BarcodeFit_SnapToDots(float(Form_Number(form, kModule)))));
     UpdatingControls updating;
@@ -1070,7 +1070,7 @@ void BarcodePage_BuildNewObject(PropertyForm& form, BarcodeSettings& s) {
   } else if (code == 43) {
     s.gs1Layout = "2-14";
   }
-  if (state().printSettings.pixelDriver) {
+  if (state().document.printSettings.pixelDriver) {
     UpdatingControls updating;
     form.SetText(kModule, ModuleText(BarcodeFit_SnapToDots(float(Form_Number(form, kModule)))));
   }

@@ -46,7 +46,7 @@ namespace {
 // are being filled, not the label page, not a hidden object.
 LabelObject* PanelTarget() {
   if (state().updatingControls) return nullptr;
-  LabelObject* object = Objects_At(state().currentObjectIndex);
+  LabelObject* object = Objects_At(state().document.currentObjectIndex);
   return object && !object->hidden ? object : nullptr;
 }
 

@@ -30,7 +30,7 @@ const char* LabelPage_ShapeRadio(int shape) { return shape >= 0 && shape <= 3 ? 
 
 void LabelPage_Show(PropertyForm& form) {
   GlobalState& s = state();
-  const LabelPage& page = s.labelPage;
+  const LabelPage& page = s.document.labelPage;
   s.updatingControls = true;
   form.SetVisible("属性_总底", true);
   form.SetEnabled("属性_总底", true);

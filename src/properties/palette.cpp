@@ -79,13 +79,13 @@ int ApplyPaletteColour(PropertyForm& form, int objectIndex, Colour first, bool f
     if (secondGiven && !Recolour(o.body, second, false)) return false;
     return true;
   });
-  if (stored && objectIndex == state().currentObjectIndex)
+  if (stored && objectIndex == state().document.currentObjectIndex)
     LabelEditor::ShowObjectProperties(form, Objects_At(objectIndex)->body.kind);
   return stored;
 }
 
 void Palette_OnLeftColour(PropertyForm& form, Colour colour) {
-  const int current = state().currentObjectIndex;
+  const int current = state().document.currentObjectIndex;
   if (current != 0) {
     ApplyPaletteColour(form, current, colour, true, 0, false);
   } else if (colour != kNoColour) {
@@ -97,7 +97,7 @@ void Palette_OnLeftColour(PropertyForm& form, Colour colour) {
 }
 
 void Palette_OnRightColour(PropertyForm& form, Colour colour) {
-  ApplyPaletteColour(form, state().currentObjectIndex, 0, false, colour, true);
+  ApplyPaletteColour(form, state().document.currentObjectIndex, 0, false, colour, true);
 }
 
 std::array<Colour, 16> Palette_CustomColours() {

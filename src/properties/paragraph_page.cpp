@@ -38,7 +38,7 @@ void EditParagraph(const std::function<bool(ParagraphSettings&)>& change, bool e
   const auto edit = [&](LabelObject& o) { return o.body.kind == kKindParagraph && change(o.body.paragraph()); };
   const auto endedWithEdit = [&] {
     if (!EndTyping()) return false;
-    if (LabelObject* o = EditStep_Target(state().currentObjectIndex, EditPath::kPage)) {
+    if (LabelObject* o = EditStep_Target(state().document.currentObjectIndex, EditPath::kPage)) {
       LabelObject copy = *o;
       if (edit(copy)) *o = std::move(copy);
     }
@@ -58,14 +58,14 @@ void ClearFieldChoice(PropertyForm& form) {
 }
 
 const LabelObject* CurrentParagraph() {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   return o && o->body.kind == kKindParagraph ? o : nullptr;
 }
 
 }  // namespace
 
 void ParagraphPage_ApplyFormat(PropertyForm& form) {
-  const int index = state().currentObjectIndex;
+  const int index = state().document.currentObjectIndex;
   LabelObject* o = EditStep_Target(index, EditPath::kPage);
   if (!o || o->body.kind != kKindParagraph) return;
   const auto read = [&form](ParagraphSettings& p) {
@@ -139,7 +139,7 @@ void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
 }
 
 void ParagraphPage_OnSourceChosen(PropertyForm& form) {
-  if (!Objects_At(state().currentObjectIndex)) return;
+  if (!Objects_At(state().document.currentObjectIndex)) return;
   if (SourceCombo_FillFields(form, kSourceCombo, kFieldCombo)) {
     form.SetEnabled(kSegmentsCheck, true);
     EditStep_Label(EndTyping);
@@ -160,7 +160,7 @@ void ParagraphPage_OnSourceChosen(PropertyForm& form) {
 
 void ParagraphPage_OnFieldChosen(PropertyForm& form) {
   const int position = form.Selection(kFieldCombo);
-  if (!Objects_At(state().currentObjectIndex) || position < 0) return;
+  if (!Objects_At(state().document.currentObjectIndex) || position < 0) return;
   const Text source = form.Selection(kSourceCombo) > 0 ? form.GetText(kSourceCombo) : Text();
   const Text field = form.GetText(kFieldCombo);
   EditParagraph(

@@ -91,13 +91,13 @@ int PicturePage_Apply(PropertyForm& form, const PictureChange& c) {
   if (showPath) form.SetText(kPathBox, pathShown);
   // A refused change leaves the page showing the object as it is.
   if (refused)
-    if (const LabelObject* o = Objects_At(state().currentObjectIndex)) PicturePage_Show(form, *o);
+    if (const LabelObject* o = Objects_At(state().document.currentObjectIndex)) PicturePage_Show(form, *o);
   if (stored) LabelEditor::LoadCurrentBounds(form);
   return stored;
 }
 
 void PicturePage_OnChangeClicked(PropertyForm& form) {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o || o->body.kind != kKindPicture) return;
   const std::string path = Ui_Service().ChooseOpenFile(
       Tr("更换图片"),
@@ -112,7 +112,7 @@ void PicturePage_OnChangeClicked(PropertyForm& form) {
 }
 
 void PicturePage_OnSourceRadio(PropertyForm& form, int source) {
-  if (!Objects_At(state().currentObjectIndex)) return;
+  if (!Objects_At(state().document.currentObjectIndex)) return;
   PicturePage_Apply(form, {});
   const bool field = CheckedSource(form) == kPictureField;
   form.SetEnabled("图片更换按钮", !field);
@@ -127,7 +127,7 @@ void PicturePage_OnSourceRadio(PropertyForm& form, int source) {
 }
 
 void PicturePage_OnSourceChosen(PropertyForm& form) {
-  if (!Objects_At(state().currentObjectIndex)) return;
+  if (!Objects_At(state().document.currentObjectIndex)) return;
   if (SourceCombo_FillFields(form, kSourceCombo, kFieldCombo)) return;
   form.SetItems(kFieldCombo, {});
   form.SetEnabled(kFieldCombo, true);
@@ -140,7 +140,7 @@ void PicturePage_OnSourceChosen(PropertyForm& form) {
 
 void PicturePage_OnFieldChosen(PropertyForm& form) {
   const int position = form.Selection(kFieldCombo);
-  if (!Objects_At(state().currentObjectIndex) || position < 0) return;
+  if (!Objects_At(state().document.currentObjectIndex) || position < 0) return;
   const Text source = form.Selection(kSourceCombo) > 0 ? form.GetText(kSourceCombo) : Text();
   const Text field = form.GetText(kFieldCombo);
   EditPicture([&](PictureSettings& p, LabelObjectBody&) {

@@ -80,11 +80,11 @@ namespace LabelEditor {
 void ShowObjectProperties(PropertyForm& form, int kind) {
   GlobalState& s = state();
   UpdatingControls updating;
-  if (s.currentObjectIndex == 0) {
-    WriteSize(form, s.labelPage.width, s.labelPage.height);
+  if (s.document.currentObjectIndex == 0) {
+    WriteSize(form, s.document.labelPage.width, s.document.labelPage.height);
     return;
   }
-  const LabelObject* current = Objects_At(s.currentObjectIndex);
+  const LabelObject* current = Objects_At(s.document.currentObjectIndex);
   if (!current || kind == 0) {
     ShowPage(form, 1);
     return;
@@ -120,7 +120,7 @@ void ShowObjectProperties(PropertyForm& form, int kind) {
 
 void LoadCurrentBounds(PropertyForm& form) {
   GlobalState& s = state();
-  const LabelObject* o = Objects_At(s.currentObjectIndex);
+  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
   if (!o) return;
   const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
   s.editor.bounds = {a.x, a.y, b.x, b.y};
@@ -134,7 +134,7 @@ int ApplyTypedSize(PropertyForm& form) {
   const LeadingNumber typedH = Number_Leading(form.GetText(kHeightBox), kNumberRulesTyped);
   const bool hasW = typedW.found, hasH = typedH.found;
   const double W = typedW.value, H = typedH.value;
-  const int index = s.currentObjectIndex;
+  const int index = s.document.currentObjectIndex;
   const LabelObject* o = Objects_At(index);
   if (!o) return 1;
   const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
@@ -241,7 +241,7 @@ void Reformat(PropertyForm& form, bool width) {
 
 void ApplySize(PropertyForm& form, bool width) {
   GlobalState& s = state();
-  if (s.currentObjectIndex != 0) {
+  if (s.document.currentObjectIndex != 0) {
     LabelEditor::ApplyTypedSize(form);
     return;
   }
@@ -253,9 +253,9 @@ void ApplySize(PropertyForm& form, bool width) {
     (width ? e.width : e.height) = float(n.value);
     LabelPage_Apply(form, e);
   }
-  if (s.labelOpen) {
+  if (s.document.labelOpen) {
     UpdatingControls updating;
-    WriteSize(form, s.labelPage.width, s.labelPage.height);
+    WriteSize(form, s.document.labelPage.width, s.document.labelPage.height);
   }
 }
 
@@ -278,8 +278,8 @@ void SizeBox_OnLeave(PropertyForm& form, bool width) {
 void SizeBox_OnSpin(PropertyForm& form, bool width, int direction) {
   // Under the pixel driver the length box of a linear barcode steps its
   // module by one printer dot instead of the size by 1 mm.
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
-  if (state().printSettings.pixelDriver && o && o->body.kind == kKindBarcode) {
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+  if (state().document.printSettings.pixelDriver && o && o->body.kind == kKindBarcode) {
     const int rotation = o->body.barcode().rotation;
     if ((rotation == 0 || rotation == 180) == width) {
       BarcodePage_OnNarrowUnitSpin(form, direction);
@@ -287,7 +287,7 @@ void SizeBox_OnSpin(PropertyForm& form, bool width, int direction) {
     }
   }
   // Under the pixel driver a 2-D barcode steps its module width by a dot.
-  if (state().printSettings.pixelDriver && o && o->body.kind == kKindBarcode2D) {
+  if (state().document.printSettings.pixelDriver && o && o->body.kind == kKindBarcode2D) {
     Barcode2DPage_OnModuleSpin(form, direction);
     return;
   }

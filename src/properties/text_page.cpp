@@ -210,7 +210,7 @@ void TextPage_OnModeChosen(PropertyForm& form, int mode) {
     form.SetItems(date ? "日期样式组合框" : "时间样式组合框", date ? DateFormat_Samples() : TimeFormat_Samples());
     form.Select(date ? "日期样式组合框" : "时间样式组合框", date ? 0 : 1);
   }
-  const LabelObject* current = Objects_At(state().currentObjectIndex);
+  const LabelObject* current = Objects_At(state().document.currentObjectIndex);
   if (!current || current->body.kind != kKindText) return;
   const TextSettings& stored = current->body.text();
   if (mode == kTextSerial && stored.sourceMode == kTextSerial) return;
@@ -267,7 +267,7 @@ void TextPage_OnModeChosen(PropertyForm& form, int mode) {
 }
 
 void TextPage_OnSourceChosen(PropertyForm& form) {
-  if (!Objects_At(state().currentObjectIndex)) return;
+  if (!Objects_At(state().document.currentObjectIndex)) return;
   if (SourceCombo_FillFields(form, kSourceCombo, kFieldCombo)) {
     form.SetEnabled(kFieldSegments.check, true);
     return;  // the binding changes when a field is chosen
@@ -300,7 +300,7 @@ std::int32_t Binding_FieldIndex(const Text& sourceName, int position, std::int32
 
 void TextPage_OnFieldChosen(PropertyForm& form) {
   const int position = form.Selection(kFieldCombo);
-  if (!Objects_At(state().currentObjectIndex) || position < 0) return;
+  if (!Objects_At(state().document.currentObjectIndex) || position < 0) return;
   const Text source = form.Selection(kSourceCombo) > 0 ? form.GetText(kSourceCombo) : Text();
   const Text field = form.GetText(kFieldCombo);
   EditText([&](TextSettings& t) {

@@ -1,7 +1,5 @@
 #include "storage/label_file_info.h"
 
-#include "model/global_state.h"
-
 namespace kv {
 namespace {
 
@@ -12,8 +10,7 @@ void SetIf(T& word, const std::optional<T>& value) {
 
 }  // namespace
 
-void LabelFileInfo_SetFields(const LabelFileInfoFields& f) {
-  LabelFileInfo& i = state().labelFileInfo;
+void LabelFileInfo_SetFields(LabelFileInfo& i, const LabelFileInfoFields& f) {
   SetIf(i.magic, f.magic);
   SetIf(i.version, f.version);
   SetIf(i.trailer, f.trailer);

@@ -1,4 +1,4 @@
-// Setting chosen words of the open label's information record in one call:
+// Setting chosen words of a label's information record in one call:
 // the save stamps magic, version and trailer; the new label and label
 // properties windows set the descriptive words.
 #pragma once
@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/common_records.h"
+#include "model/label_page.h"
 
 namespace kv {
 
@@ -23,6 +24,6 @@ struct LabelFileInfoFields {
   std::optional<Text> modifiedTime;
 };
 
-void LabelFileInfo_SetFields(const LabelFileInfoFields& fields);
+void LabelFileInfo_SetFields(LabelFileInfo& info, const LabelFileInfoFields& fields);
 
 }  // namespace kv

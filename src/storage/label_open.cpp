@@ -49,7 +49,7 @@ bool LabelPassword_Ask(const Text& stored) {
   return false;
 }
 
-LabelOpenResult LabelFile_Open(const Bytes& buffer, LabelDocument& doc, const LabelOpenRules& rules,
+LabelOpenResult LabelFile_Open(const Bytes& buffer, StoredLabel& doc, const LabelOpenRules& rules,
                                std::int64_t& bodyEnd) {
   if (buffer.size() < 11 || buffer.compare(0, 7, kLabelFileMagic) != 0) {
     Refuse(rules.refusal);

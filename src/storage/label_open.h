@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "model/common_records.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 
 namespace kv {
 
@@ -28,7 +28,7 @@ enum class LabelOpenResult { kRefused, kProtected, kRead };
 // (a wrong or cancelled password: "文件打开失败！"). doc.info.password holds
 // the decoded password of a protected file. bodyEnd is the position after
 // the objects when the result is kRead.
-LabelOpenResult LabelFile_Open(const Bytes& buffer, LabelDocument& doc, const LabelOpenRules& rules,
+LabelOpenResult LabelFile_Open(const Bytes& buffer, StoredLabel& doc, const LabelOpenRules& rules,
                                std::int64_t& bodyEnd);
 
 // Asks for the password of stored (its hashed or plain form) up to three

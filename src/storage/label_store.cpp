@@ -21,7 +21,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_file_info.h"
 #include "storage/label_open.h"
 #include "storage/label_password.h"
@@ -92,26 +92,26 @@ bool CopyAsBackup(const std::string& path, const std::string& bak) {
 
 }  // namespace
 
-int LabelStore::Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) {
+int LabelStore::Load(LabelDocument& doc, std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) {
   // The open label is replaced only at the very end, so a refused file
   // leaves it as it was.
-  LabelDocument doc;
+  StoredLabel read;
   std::int32_t locked = 0;
-  if (!ReadDocument(path, doc, locked, previewMode, previewMode == 0)) return 0;
+  if (!ReadDocument(doc, path, read, locked, previewMode, previewMode == 0)) return 0;
   if (locked) {
     protectedFlag = 1;
     return 1;
   }
-  LabelDocument_ToState(std::move(doc));
+  StoredLabel_Into(std::move(read), doc);
   return 1;
 }
 
-int LabelStore::ReadDocument(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag,
+int LabelStore::ReadDocument(LabelDocument& doc, std::string& path, StoredLabel& out, std::int32_t& protectedFlag,
                              std::int32_t previewMode, bool dropEchoAliases) {
   // Running out of memory anywhere in the read refuses the file.
   try {
-    LabelDocument read;
-    read.objects = LabelDocument_TakeSpareObjects();
+    StoredLabel read;
+    read.objects = StoredLabel_TakeSpareObjects(doc);
     std::int32_t locked = 0;
     const int done = ReadFile(path, read, locked, previewMode, dropEchoAliases);
     if (!done) return 0;
@@ -119,7 +119,7 @@ int LabelStore::ReadDocument(std::string& path, LabelDocument& doc, std::int32_t
       protectedFlag = 1;
       return 1;
     }
-    doc = std::move(read);
+    out = std::move(read);
     return 1;
   } catch (const std::bad_alloc&) {
     ShowStop(kOpenFailed);
@@ -127,7 +127,7 @@ int LabelStore::ReadDocument(std::string& path, LabelDocument& doc, std::int32_t
   }
 }
 
-int LabelStore::ReadFile(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag,
+int LabelStore::ReadFile(std::string& path, StoredLabel& doc, std::int32_t& protectedFlag,
                          std::int32_t previewMode, bool dropEchoAliases) {
   if (path.size() < 4 || path.compare(path.size() - 4, 4, ".kvz") != 0) path += ".kvz";
 
@@ -149,35 +149,34 @@ int LabelStore::ReadFile(std::string& path, LabelDocument& doc, std::int32_t& pr
   return 1;
 }
 
-int LabelStore::Save(const std::string& path) {
+int LabelStore::Save(LabelDocument& doc, const std::string& path) {
   try {
-    return SaveFile(path);
+    return SaveFile(doc, path);
   } catch (const std::bad_alloc&) {
     return 0;
   }
 }
 
-int LabelStore::SaveFile(const std::string& path) {
+int LabelStore::SaveFile(LabelDocument& doc, const std::string& path) {
   if (path.empty()) return 0;
-  GlobalState& s = state();
   LabelFileInfoFields stamp;
   stamp.magic = kLabelFileMagic;
   stamp.version = kLabelFileVersion;
   stamp.trailer = kLabelFileTrailer;
-  LabelFileInfo_SetFields(stamp);
+  LabelFileInfo_SetFields(doc.labelFileInfo, stamp);
 
   // The file holds hashed passwords only. The open label keeps its own label
   // password; its lock passwords take the hashed form once the file is
   // written, so later saves need not hash them again. The file is written
   // from the label itself: the plain lock passwords are swapped for their
   // hashes for the write and back after it, until the file stands.
-  LabelFileInfo info = s.labelFileInfo;
+  LabelFileInfo info = doc.labelFileInfo;
   if (!info.password.empty()) {
     info.password = Password_Hash(info.password, PasswordUse::Label);
     if (info.password.empty()) return 0;
   }
   std::map<Text, Text> lockHashes;  // one hash per distinct lock password
-  for (const LabelObject& o : s.labelObjects) {
+  for (const LabelObject& o : doc.labelObjects) {
     if (o.lockPassword.empty() || Password_IsHashed(o.lockPassword)) continue;
     auto [it, fresh] = lockHashes.try_emplace(o.lockPassword);
     if (fresh) it->second = Password_Hash(o.lockPassword, PasswordUse::ObjectLock);
@@ -188,15 +187,15 @@ int LabelStore::SaveFile(const std::string& path) {
     for (auto& [o, plain] : plainLocks) std::swap(o->lockPassword, plain);
   };
   if (!lockHashes.empty()) {
-    for (LabelObject& o : s.labelObjects) {
+    for (LabelObject& o : doc.labelObjects) {
       if (auto it = lockHashes.find(o.lockPassword); it != lockHashes.end()) plainLocks.emplace_back(&o, it->second);
     }
     swapLocks();
   }
   // The file's bytes are the save's own: the shared buffer's old bytes go
   // before they are written, and they do not stay beside the label after.
-  Bytes().swap(s.store.buffer);
-  const Bytes file = LabelFile_WriteDocument(LabelDocument_StateView(info, LabelDocument_StatePathText()),
+  Bytes().swap(state().store.buffer);
+  const Bytes file = LabelFile_WriteDocument(StoredLabel_ViewOf(doc, info, StoredLabel_PathText(doc)),
                                              LabelFile_NowText());
   swapLocks();
   if (file.empty()) return 0;
@@ -252,7 +251,7 @@ void LabelStore::RefreshDesigner() {
 
 void LabelStore::SetRefreshDesignerHook(std::function<void()> hook) { RefreshHook() = std::move(hook); }
 
-void LabelDocument_DropEchoAliases(LabelDocument& doc) {
+void StoredLabel_DropEchoAliases(StoredLabel& doc) {
   for (LabelObject& o : doc.objects) LabelObject_DropEchoAlias(o);
 }
 
@@ -261,27 +260,26 @@ void LabelStore_RemoveStaleTemporaries(const std::string& path) {
   File_RemoveStaleTemporaries(path + ".bak");
 }
 
-void LabelStore_AfterOpen(const std::string& path) {
+void LabelStore_AfterOpen(LabelDocument& doc, const std::string& path) {
   LabelStore_RemoveStaleTemporaries(path);
-  GlobalState& s = state();
-  const std::vector<int> unbound = DataBind_RevalidateObjects(s.labelObjects);
+  const std::vector<int> unbound = DataBind_RevalidateObjects(doc.labelObjects);
   if (unbound.empty()) return;
   // A label of many such objects names the first few and counts the rest.
   constexpr std::size_t kNamed = 10;
   Text names;
   for (std::size_t i = 0; i < unbound.size() && i < kNamed; ++i) {
     if (i) names += Text_Utf8ToGbk("、");
-    names += Text_Utf8ToGbk("“") + s.labelObjects.At(unbound[i])->caption + Text_Utf8ToGbk("”");
+    names += Text_Utf8ToGbk("“") + doc.labelObjects.At(unbound[i])->caption + Text_Utf8ToGbk("”");
   }
   if (unbound.size() > kNamed)
     names += Tr(Text_Utf8ToGbk("等")) + std::to_string(unbound.size()) + Tr(Text_Utf8ToGbk("个对象"));
-  Ui_MessageBox(Tr(Text_Utf8ToGbk("下列对象连接的数据源或字段不存在，已取消连接：")) + names, s.appTitle,
+  Ui_MessageBox(Tr(Text_Utf8ToGbk("下列对象连接的数据源或字段不存在，已取消连接：")) + names, state().appTitle,
                 kMbOk | kMbIconWarning);
 }
 
-List<Text> LabelStore_LayerItems() {
+List<Text> LabelStore_LayerItems(const LabelDocument& doc) {
   List<Text> items;
-  const auto& objects = state().labelObjects.Items();
+  const auto& objects = doc.labelObjects.Items();
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
     const Text& alias = it->body.alias;
     items.Append(alias.empty() || alias == it->caption ? it->caption : it->caption + "(" + alias + ")");

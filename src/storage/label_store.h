@@ -1,5 +1,5 @@
-// The label store: opens label files into the shared label and saves the
-// shared label to files. Its buffer and read position live in the shared
+// The label store: opens label files into a label document and saves a
+// document to files. Its buffer and read position live in the shared
 // state (LabelStoreState); the typed readers work on them.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include "model/common_records.h"
 #include "model/label_object.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "platform/hook_tables.h"
 
 namespace kv {
@@ -24,25 +24,26 @@ struct LabelStoreHooks {
 
 class LabelStore {
  public:
-  // Writes the shared label to path (UTF-8): a ".bak" copy of the file it
+  // Writes doc to path (UTF-8): a ".bak" copy of the file it
   // replaces when [Save] Auto is "1" (with the file's own mode), then the new
   // content through a temporary file renamed over it. 1 when written; 0
   // otherwise (also when the existing file may not be written), with the old
-  // file and the open label's passwords as they were. Shows no message.
-  int Save(const std::string& path);
+  // file and the document's passwords as they were. Shows no message.
+  int Save(LabelDocument& doc, const std::string& path);
 
-  // Reads a label file into the shared label. A path not ending in ".kvz"
+  // Reads a label file into doc. A path not ending in ".kvz"
   // gains it. previewMode non-zero: stops with protectedFlag 1 at a password
   // and leaves the layer list alone. 1 when read; 0 when refused, after a
-  // message, with the open label unchanged.
-  int Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode);
+  // message, with doc unchanged.
+  int Load(LabelDocument& doc, std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode);
 
-  // The same read into a document of its own: the open label is never
-  // touched, so a caller installs the document only once it is whole.
+  // The same read into a stored label of its own: doc lends only the objects
+  // it last replaced (their storage), so a caller installs the label only
+  // once it is whole.
   // A protected file in preview mode gives 1, protectedFlag 1 and doc as
   // it was. dropEchoAliases: aliases that only repeat their captions are
-  // read as none (LabelDocument_DropEchoAliases, done as the objects are read).
-  int ReadDocument(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag, std::int32_t previewMode,
+  // read as none (StoredLabel_DropEchoAliases, done as the objects are read).
+  int ReadDocument(LabelDocument& doc, std::string& path, StoredLabel& read, std::int32_t& protectedFlag, std::int32_t previewMode,
                    bool dropEchoAliases = false);
 
   // Typed readers at the shared buffer's read position.
@@ -58,18 +59,18 @@ class LabelStore {
   static void SetRefreshDesignerHook(std::function<void()> hook);
 
  private:
-  int ReadFile(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag, std::int32_t previewMode,
+  int ReadFile(std::string& path, StoredLabel& doc, std::int32_t& protectedFlag, std::int32_t previewMode,
                bool dropEchoAliases);
-  int SaveFile(const std::string& path);
+  int SaveFile(LabelDocument& doc, const std::string& path);
 };
 
 // Clears every alias that only repeats its object's caption: the layer
 // list shows an alias only when it adds something.
-void LabelDocument_DropEchoAliases(LabelDocument& doc);
+void StoredLabel_DropEchoAliases(StoredLabel& doc);
 
 // Texts of the layer list after a load, top first: each object, the last one
 // first, as caption or caption + "(" + alias + ")", then the label-page item.
-List<Text> LabelStore_LayerItems();
+List<Text> LabelStore_LayerItems(const LabelDocument& doc);
 
 // Removes the temporaries that a save of this label killed halfway left
 // beside it, the label's own and its backup's (the designer runs once per
@@ -81,6 +82,6 @@ void LabelStore_RemoveStaleTemporaries(const std::string& path);
 // temporaries a killed save left beside it are removed, and bindings to a
 // source or field the label lacks are dropped (DataBind_RevalidateObjects),
 // with one warning that names the objects unbound.
-void LabelStore_AfterOpen(const std::string& path);
+void LabelStore_AfterOpen(LabelDocument& doc, const std::string& path);
 
 }  // namespace kv

@@ -7,14 +7,14 @@
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 
 namespace kv::UndoHistory {
 
 namespace {
 
-LabelStoreState& Store() { return state().store; }
+UndoRecords& History() { return state().document.undo; }
 
 void NotifyLayerList() {
   GlobalState& s = state();
@@ -32,7 +32,7 @@ void Refresh() {
 
 int RecordSnapshot() {
   GlobalState& s = state();
-  LabelStoreState& h = s.store;
+  UndoRecords& h = s.document.undo;
   if (h.snapshotsSuspended) return 0;
   // The redo tail goes first, then the oldest snapshots down to the limit;
   // the largest of them hands its storage on to the new snapshot, whose pages
@@ -51,7 +51,7 @@ int RecordSnapshot() {
   }
   if (dropped) h.firstSnapshotSaved = false;
   h.snapshotPosition = h.snapshots.Count();
-  s.labelModified = true;
+  s.document.labelModified = true;
   if (!h.snapshots.Empty()) {
     Toolbar_EnableUndo();
     Toolbar_DisableRedo();
@@ -62,58 +62,53 @@ int RecordSnapshot() {
     room.clear();
     room.reserve(last + last / 16);
   }
-  Bytes snapshot = LabelSnapshot_Write(s.picturePool, std::move(room));
+  Bytes snapshot = LabelSnapshot_Write(s.document, s.picturePool, std::move(room));
   // The snapshot is kept once, near its own size. The shared read buffer (the
   // file an open read) is let go: nothing is read from it after the first
   // snapshot, and it would stay beside the label's snapshots.
   if (snapshot.capacity() - snapshot.size() > snapshot.size() / 8) snapshot.shrink_to_fit();
   h.snapshots.Append(std::move(snapshot));
-  Bytes().swap(h.buffer);
+  Bytes().swap(s.store.buffer);
   h.snapshotPosition = h.snapshots.Count();
   return 1;
 }
 
 int RestoreSnapshot(std::int32_t n) {
   GlobalState& s = state();
-  LabelStoreState& h = s.store;
+  UndoRecords& h = s.document.undo;
   const Bytes* snapshot = h.snapshots.At(n);
   if (!snapshot) return 0;
   // Only what the snapshot holds is overwritten: the information's magic,
   // version and trailer, the optional print records it does not carry.
-  LabelDocument doc;
-  doc.info = s.labelFileInfo;
-  doc.page = s.labelPage;
-  doc.printSettings = s.printSettings;
+  LabelDocument& d = s.document;
+  StoredLabel doc;
+  doc.info = d.labelFileInfo;
+  doc.page = d.labelPage;
+  doc.printSettings = d.printSettings;
   // Read over the objects the last replacement left, in their storage (a
   // fresh list on the first restore after an open: objects take the room of
   // their own kind's record, so a new list of the label's size is small).
-  doc.objects = LabelDocument_TakeSpareObjects();
+  doc.objects = StoredLabel_TakeSpareObjects(d);
   // Read where it is kept: a copy into the shared buffer would pass the
   // whole snapshot through memory twice more.
   if (!LabelSnapshot_Read(*snapshot, s.picturePool, doc)) return 0;
-  h.readPosition = static_cast<std::int32_t>(h.buffer.size()) + 1;  // nothing left to read
-  doc.viewZoom = static_cast<float>(s.viewZoom);  // the zoom is not part of the history
-  const double zoom = s.viewZoom;
-  // The file is where the label was last saved: a path from before a Save
-  // As would make the next Save write over the other file.
-  std::string path = s.labelFilePath;
-  Text pathBytes = s.store.labelFilePathBytes;
-  LabelDocument_ToState(std::move(doc));
-  s.viewZoom = zoom;
-  s.labelFilePath = std::move(path);
-  s.store.labelFilePathBytes = std::move(pathBytes);
+  s.store.readPosition = static_cast<std::int32_t>(s.store.buffer.size()) + 1;  // nothing left to read
+  // The zoom is not part of the history, and the file is where the label was
+  // last saved: a path from before a Save As would make the next Save write
+  // over the other file.
+  StoredLabel_ContentInto(std::move(doc), d);
   // A recorded current object restores no multi-selection.
-  if (s.currentObjectIndex > 0) s.selectedObjects.Clear();
+  if (d.currentObjectIndex > 0) d.selectedObjects.Clear();
   // The layer list shows the restored objects; the refresh picks the entry.
   LayerList& list = s.layerList;
-  LayerList_Fill(list, s.labelObjects);
+  LayerList_Fill(list, d.labelObjects);
   list.enabled = true;
   return 1;
 }
 
 void Undo() {
   GlobalState& s = state();
-  LabelStoreState& h = s.store;
+  UndoRecords& h = s.document.undo;
   if (h.snapshotPosition == 0) return;
   if (h.snapshotPosition == 1) {
     s.layerList.enabled = true;
@@ -128,14 +123,14 @@ void Undo() {
   Refresh();
   if (h.snapshotPosition == 1) {
     // Back at the first snapshot: unmodified only while it is the saved state.
-    if (h.firstSnapshotSaved) s.labelModified = false;
+    if (h.firstSnapshotSaved) s.document.labelModified = false;
     Toolbar_DisableUndo();
   }
 }
 
 void Redo() {
   GlobalState& s = state();
-  LabelStoreState& h = s.store;
+  UndoRecords& h = s.document.undo;
   if (h.snapshotPosition == 0) return;
   if (h.snapshotPosition >= h.undoLimit) {
     Toolbar_EnableUndo();
@@ -145,7 +140,7 @@ void Redo() {
   if (h.snapshotPosition >= h.snapshots.Count()) return;
   if (!RestoreSnapshot(h.snapshotPosition + 1)) return;
   ++h.snapshotPosition;
-  s.labelModified = true;
+  s.document.labelModified = true;
   Toolbar_EnableUndo();
   if (h.snapshotPosition < h.snapshots.Count()) Toolbar_EnableRedo();
   else Toolbar_DisableRedo();
@@ -153,24 +148,24 @@ void Redo() {
 }
 
 void SetUndoSteps(std::int32_t steps) {
-  Store().undoLimit = std::clamp(steps, 0, std::numeric_limits<std::int32_t>::max() - 1) + 1;
+  History().undoLimit = std::clamp(steps, 0, std::numeric_limits<std::int32_t>::max() - 1) + 1;
 }
 
 void ResetHistoryClean() {
-  LabelStoreState& h = Store();
+  UndoRecords& h = History();
   h.snapshots.Clear();
   h.snapshotPosition = 0;
   RecordSnapshot();
   h.firstSnapshotSaved = true;
-  state().labelModified = false;
+  state().document.labelModified = false;
   Toolbar_DisableUndo();
   Toolbar_DisableRedo();
 }
 
 void ResetHistory() {
-  LabelStoreState& h = Store();
+  UndoRecords& h = History();
   // Snapshot 1 stands for the saved document when nothing was changed since.
-  const bool unmodified = !state().labelModified;
+  const bool unmodified = !state().document.labelModified;
   h.snapshots.Clear();
   h.snapshotPosition = 0;
   RecordSnapshot();

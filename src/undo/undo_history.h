@@ -1,7 +1,7 @@
 // The undo history: after every recorded edit a snapshot of the whole
-// document (storage/label_document.h), at most undoLimit of them; undo and
+// document (storage/stored_label.h), at most undoLimit of them; undo and
 // redo move along the list and put a snapshot back. Its records live in the
-// label store's state (LabelStoreState); the buttons' looks in ToolbarLooks.
+// document (LabelDocument::undo); the buttons' looks in ToolbarLooks.
 #pragma once
 
 #include <cstdint>

@@ -84,8 +84,8 @@ class CanvasInteractionTest : public test::WindowTest {
   QPoint At(double lx, double ly) {
     const GlobalState& s = state();
     const std::array<float, 2> scroll = PageView::GetScrollOrigin();
-    const double cx = (lx + (s.labelOrigin[0] + scroll[0]) * 100.0) * s.viewZoom;
-    const double cy = (ly + (s.labelOrigin[1] + scroll[1]) * 100.0) * s.viewZoom;
+    const double cx = (lx + (s.labelOrigin[0] + scroll[0]) * 100.0) * s.document.viewZoom;
+    const double cy = (ly + (s.labelOrigin[1] + scroll[1]) * 100.0) * s.document.viewZoom;
     return {int(std::lround(cx * 96.0 / 2540.0)), int(std::lround(cy * 96.0 / 2540.0))};
   }
   void Drag(QWidget* w, QPoint from, QPoint to) {
@@ -103,7 +103,7 @@ class CanvasInteractionTest : public test::WindowTest {
     OverlappingObjects();
     PageView_Window().Redraw();
     Click(At(x, y));
-    ASSERT_EQ(state().currentObjectIndex, index);
+    ASSERT_EQ(state().document.currentObjectIndex, index);
   }
   // A vertical guide line pulled from the ruler onto the canvas at target.
   void PullGuideLine(QPoint target) {
@@ -122,7 +122,7 @@ class CanvasInteractionTest : public test::WindowTest {
 };
 
 TEST_F(CanvasInteractionTest, DrawMoveResizeAndPullAGuideLine) {
-  ASSERT_TRUE(state().labelOpen);
+  ASSERT_TRUE(state().document.labelOpen);
   // A rectangle, a barcode and a polygon, each drawn with the mouse.
   Tool(6);
   Drag(canvas_, At(500, 500), At(2500, 1500));
@@ -133,7 +133,7 @@ TEST_F(CanvasInteractionTest, DrawMoveResizeAndPullAGuideLine) {
   Click(At(5500, 600));
   Click(At(4800, 1700));
   Click(At(4800, 1700), Qt::RightButton);
-  ASSERT_EQ(state().labelObjects.Count(), 3);
+  ASSERT_EQ(state().document.labelObjects.Count(), 3);
   EXPECT_EQ(Objects_At(1)->body.kind, kKindRectangle);
   EXPECT_EQ(Objects_At(2)->body.kind, kKindBarcode);
   EXPECT_EQ(Objects_At(3)->body.kind, kKindPolygon);
@@ -144,20 +144,20 @@ TEST_F(CanvasInteractionTest, DrawMoveResizeAndPullAGuideLine) {
   // A vertical guide line pulled from the ruler onto the canvas.
   Tool(0);
   PullGuideLine(At(4000, 2600));
-  ASSERT_EQ(state().guideLines.Count(), 1);
-  EXPECT_EQ(state().guideLines.At(1)->orientation, 1);
-  EXPECT_NEAR(state().guideLines.At(1)->position, 4000, 30);
+  ASSERT_EQ(state().document.guideLines.Count(), 1);
+  EXPECT_EQ(state().document.guideLines.At(1)->orientation, 1);
+  EXPECT_NEAR(state().document.guideLines.At(1)->position, 4000, 30);
 
   // Select the rectangle, move it by its middle, resize it by a corner.
   Click(At(1500, 800));
-  EXPECT_EQ(state().currentObjectIndex, 1) << state().canvas.mouseMode << " " << state().currentTool << " "
-                                           << state().canvas.pendingTool << " " << state().grabbedGuide << " "
+  EXPECT_EQ(state().document.currentObjectIndex, 1) << state().canvas.mouseMode << " " << state().currentTool << " "
+                                           << state().canvas.pendingTool << " " << state().document.grabbedGuide << " "
                                            << state().canvas.creating << state().canvas.hitCode;
   Drag(canvas_, At(1500, 1000), At(2000, 1400));
   EXPECT_NEAR(Objects_At(1)->body.points.At(1)->x, 1000, 30);
   EXPECT_NEAR(Objects_At(1)->body.points.At(1)->y, 900, 30);
   const LabelPoint corner = *Objects_At(1)->body.points.At(2);
-  const double pad = 240.0 / state().viewZoom;  // the handle sits 240 canvas units outside
+  const double pad = 240.0 / state().document.viewZoom;  // the handle sits 240 canvas units outside
   Drag(canvas_, At(corner.x + pad, corner.y + pad), At(corner.x + pad + 600, corner.y + pad + 300));
   EXPECT_NEAR(Objects_At(1)->body.points.At(2)->x, corner.x + pad + 600, 40);
   EXPECT_NEAR(Objects_At(1)->body.points.At(2)->y, corner.y + pad + 300, 40);
@@ -168,7 +168,7 @@ TEST_F(CanvasInteractionTest, DrawMoveResizeAndPullAGuideLine) {
   // The selected rectangle's handles are drawn on the canvas in navy.
   const QImage shot = canvas_->grab().toImage();
   const LabelPoint a = *Objects_At(1)->body.points.At(1);
-  const QPoint handle = At(a.x - 240 / state().viewZoom, a.y - 240 / state().viewZoom);
+  const QPoint handle = At(a.x - 240 / state().document.viewZoom, a.y - 240 / state().document.viewZoom);
   EXPECT_EQ(shot.pixelColor(handle), QColor(0, 0, 0x80));
 }
 
@@ -186,9 +186,9 @@ QRect Differing(const QImage& a, const QImage& b) {
 // the text of a barcode, a turned text) overlapping one another.
 void OverlappingObjects() {
   GlobalState& s = state();
-  s.labelObjects.Clear();
-  s.selectedObjects.Clear();
-  s.currentObjectIndex = 0;
+  s.document.labelObjects.Clear();
+  s.document.selectedObjects.Clear();
+  s.document.currentObjectIndex = 0;
   test::Label_AddObject(kKindRectangle, 600, 600, 2600, 1600).body.rectangle() = RectangleStyle{{1, 4, 0xFF0000, 0x00FFFF, 3, 0x008000}};
   test::Label_AddObject(kKindLine, 800, 1800, 3200, 2400).body.line() = LineStyle{1, 3, 0x800000, true, true, 2};
   test::Label_AddObject(kKindEllipse, 2000, 700, 3400, 1900).body.ellipse() = ShapeStyle{1, 2, 0, kNoColour, 4, 0x0000FF};
@@ -223,8 +223,8 @@ void ExpectPartOfAWholeRedraw() {
   const QImage shown = Design_Canvases().main.Image().copy();
   const QImage clean = Design_Canvases().Clean().Image().copy();
   const QImage work = Design_Canvases().Work().Image().copy();
-  LabelEditor::Redraw(DesignView_OfState());
-  EXPECT_LT(drawn, state().labelObjects.Count());
+  LabelEditor::Redraw(DesignView_Of(state().document));
+  EXPECT_LT(drawn, state().document.labelObjects.Count());
   EXPECT_EQ(Differing(shown, Design_Canvases().main.Image()), QRect());
   EXPECT_EQ(Differing(clean, Design_Canvases().Clean().Image()), QRect());
   EXPECT_EQ(Differing(work, Design_Canvases().Work().Image()), QRect());
@@ -257,7 +257,7 @@ TEST_F(CanvasInteractionTest, AMoveOrResizeRepaintsWhatAWholeRedrawShows) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(ClickAmongOverlapping(c.x, c.y, c.index));
     const LabelPoint before = *Objects_At(c.index)->body.points.At(2);
-    const double pad = 240.0 / state().viewZoom;  // the handle sits 240 canvas units outside
+    const double pad = 240.0 / state().document.viewZoom;  // the handle sits 240 canvas units outside
     const QPoint from = c.corner ? At(before.x + pad, before.y + pad) : At(c.x, c.y);
     Drag(canvas_, from, from + c.by);
     ASSERT_FALSE(*Objects_At(c.index)->body.points.At(2) == before);
@@ -336,8 +336,8 @@ TEST_F(CanvasInteractionTest, PositionAndNudgeBoxes) {
   Label_NewFromIniDefaults();
   Tool(6);
   Drag(canvas_, At(500, 500), At(1500, 1200));
-  ASSERT_EQ(state().labelObjects.Count(), 1);
-  state().currentObjectIndex = 1;
+  ASSERT_EQ(state().document.labelObjects.Count(), 1);
+  state().document.currentObjectIndex = 1;
   // A focused box has its whole text selected, so typing replaces it.
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -392,8 +392,8 @@ TEST_F(CanvasInteractionTest, EachCommandMakesItsUndoSteps) {
     menu->hide();
   };
   auto select = [&](std::vector<std::int32_t> indices) {
-    s.currentObjectIndex = 0;
-    s.selectedObjects.Items() = std::move(indices);
+    s.document.currentObjectIndex = 0;
+    s.document.selectedObjects.Items() = std::move(indices);
   };
   auto typedPosition = [&] {
     auto* x = window_->findChild<QLineEdit*>(QStringLiteral("状左边框"));
@@ -434,7 +434,7 @@ TEST_F(CanvasInteractionTest, EachCommandMakesItsUndoSteps) {
       {"layer menu up", [&] { trigger("上移一层"); }, 1},
       {"Ctrl+T up", [&] { key(Qt::Key_T, Qt::ControlModifier); }, 1},
       {"layer toolbar up", [&] { trigger("工具条_上移"); }, 1},
-      {"layer toolbar up, on top already", [&] { s.currentObjectIndex = 3; trigger("工具条_上移"); }, 0},
+      {"layer toolbar up, on top already", [&] { s.document.currentObjectIndex = 3; trigger("工具条_上移"); }, 0},
       {"align left, two selected", [&] { select({1, 3}); trigger("工具条_左对齐"); }, 1},
       {"same width, two selected", [&] { select({1, 3}); trigger("等工具条_宽"); }, 1},
       {"arrow key", [&] { key(Qt::Key_Right); }, 1},
@@ -455,19 +455,19 @@ TEST_F(CanvasInteractionTest, EachCommandMakesItsUndoSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Three rectangles side by side, the middle one current, as just opened.
-    s.labelObjects.Clear();
+    s.document.labelObjects.Clear();
     for (int i = 0; i < 3; ++i) test::Label_AddObject(kKindRectangle, 500 + 2000.0f * i, 500, 1500 + 2000.0f * i, 1500);
-    s.currentObjectIndex = 2;
-    s.selectedObjects.Clear();
+    s.document.currentObjectIndex = 2;
+    s.document.selectedObjects.Clear();
     s.editor.clipboardObjects.Clear();
     Tool(0);
     LabelEditor::RebuildLayerCombo();
     PageView_Window().Redraw();
     UndoHistory::ResetHistoryClean();
-    const int before = s.store.snapshots.Count();
+    const int before = s.document.undo.snapshots.Count();
     c.act();
     QApplication::processEvents();
-    EXPECT_EQ(s.store.snapshots.Count() - before, c.steps);
+    EXPECT_EQ(s.document.undo.snapshots.Count() - before, c.steps);
   }
 }
 
@@ -494,15 +494,15 @@ TEST_F(CanvasInteractionTest, RulerMarkersFollowTheMouseAndHideWhenItLeaves) {
 TEST_F(CanvasInteractionTest, ZoomBoxButtonZoomsToTheDraggedBox) {
   QAction* zoomBox = window_->findChild<QAction*>(QStringLiteral("工具条_区域放大"));
   ASSERT_NE(zoomBox, nullptr);
-  const double before = state().viewZoom;
+  const double before = state().document.viewZoom;
   zoomBox->trigger();
   EXPECT_TRUE(state().canvas.zoomBoxMode);
   // A box a quarter of the canvas wide: the zoom grows about fourfold.
   const QPoint from(100, 100);
   Drag(canvas_, from, from + QPoint(canvas_->width() / 4, canvas_->height() / 8));
   EXPECT_FALSE(state().canvas.zoomBoxMode);
-  EXPECT_NEAR(state().viewZoom, before * 4, before * 0.1);
-  EXPECT_EQ(state().labelObjects.Count(), 0);
+  EXPECT_NEAR(state().document.viewZoom, before * 4, before * 0.1);
+  EXPECT_EQ(state().document.labelObjects.Count(), 0);
 }
 
 // Records what the menus' entries and the double click ask for.
@@ -524,7 +524,7 @@ TEST_F(CanvasInteractionTest, RightClickPopsUpTheMenuOfTheObject) {
   Tool(1);
   Drag(canvas_, At(500, 2000), At(3500, 3200));
   Tool(0);
-  ASSERT_EQ(state().labelObjects.Count(), 2);
+  ASSERT_EQ(state().document.labelObjects.Count(), 2);
   auto popUp = [&](QPoint at) -> QMenu* {
     Click(at, Qt::RightButton);
     for (QMenu* m : window_->findChildren<QMenu*>())
@@ -537,7 +537,7 @@ TEST_F(CanvasInteractionTest, RightClickPopsUpTheMenuOfTheObject) {
   QMenu* m = popUp(At(1500, 1000));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->objectName(), QStringLiteral("复制"));
-  EXPECT_EQ(state().currentObjectIndex, 1);
+  EXPECT_EQ(state().document.currentObjectIndex, 1);
   EXPECT_FALSE(entry(m, "导出选中条码图片")->isVisible());
   EXPECT_TRUE(entry(m, "设置图层别名")->isVisible());
   EXPECT_FALSE(entry(m, "粘贴(&V)")->isEnabled());
@@ -549,7 +549,7 @@ TEST_F(CanvasInteractionTest, RightClickPopsUpTheMenuOfTheObject) {
   commands.clipboard = true;
   m = popUp(At(2000, 2600));
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(state().currentObjectIndex, 2);
+  EXPECT_EQ(state().document.currentObjectIndex, 2);
   EXPECT_TRUE(entry(m, "导出选中条码图片")->isVisible());
   EXPECT_TRUE(entry(m, "粘贴(&V)")->isEnabled());
   m->hide();
@@ -585,7 +585,7 @@ TEST_F(CanvasInteractionTest, InPlaceTextBoxTypesAndCommitsAParagraph) {
   EXPECT_FALSE(box->isVisible());
   Tool(11);
   Drag(canvas_, At(500, 500), At(3000, 900));
-  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(state().document.labelObjects.Count(), 1);
   ASSERT_EQ(Objects_At(1)->body.kind, kKindParagraph);
   EXPECT_TRUE(box->isVisible());
   EXPECT_TRUE(box->hasFocus());
@@ -659,7 +659,7 @@ TEST_F(CanvasInteractionTest, BackToThePointerPutsThePointerButtonDown) {
 TEST_F(CanvasInteractionTest, ATextDrawnWithTheTextToolKeepsItsInstalledFace) {
   Tool(12);
   Drag(canvas_, At(500, 500), At(4500, 1100));
-  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(state().document.labelObjects.Count(), 1);
   ASSERT_EQ(Objects_At(1)->body.kind, kKindText);
   const Text face = Objects_At(1)->body.text().font.face;
   ASSERT_EQ(face, "Arial");
@@ -671,12 +671,12 @@ TEST_F(CanvasInteractionTest, ATextDrawnWithTheTextToolKeepsItsInstalledFace) {
   expectInstalledFace(Objects_At(1)->body.text().fontDetails, "drawn");
 
   const std::string path = dir_.File("text.kvz");
-  ASSERT_TRUE(LabelStore().Save(path));
+  ASSERT_TRUE(LabelStore().Save(state().document, path));
   test::ScriptedUi ui;
   ui.AnswerFile(path);
   window_->findChild<QAction*>(QStringLiteral("打开(&O)"))->trigger();
-  ASSERT_EQ(state().labelFilePath, path);
-  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(state().document.labelFilePath, path);
+  ASSERT_EQ(state().document.labelObjects.Count(), 1);
   expectInstalledFace(Objects_At(1)->body.text().fontDetails, "saved and opened");
 
   // Another face chosen in 字体属性设置 (a double click on the text) is the
@@ -706,7 +706,7 @@ TEST_F(CanvasInteractionTest, ATextDrawnWithTheTextToolKeepsItsInstalledFace) {
 TEST_F(CanvasInteractionTest, TheFontWindowNamesTheFamilyThatDrawsTheFace) {
   Tool(12);
   Drag(canvas_, At(500, 500), At(4500, 1100));
-  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(state().document.labelObjects.Count(), 1);
   ASSERT_EQ(Objects_At(1)->body.text().font.face, "Arial");
   bool seen = false;
   QTimer::singleShot(0, [&] {
@@ -735,7 +735,7 @@ TEST_F(CanvasInteractionTest, TheTextPageTabsAllShowAt1280By800) {
   QTest::qWait(20);
   Tool(12);
   Drag(canvas_, At(500, 500), At(4500, 1100));
-  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(state().document.labelObjects.Count(), 1);
   window_->findChild<QAbstractButton*>(QStringLiteral("高级_流水号文本单选框2"))->click();
   QTest::qWait(20);
   auto* tabs = window_->findChild<QTabWidget*>(QStringLiteral("高级文字选择夹"));
@@ -791,7 +791,7 @@ TEST_F(CanvasInteractionTest, DoubleClickOnARulerOrTheCornerSwitchesTheUnit) {
   EXPECT_EQ(state().pageView.rulerUnit, unit == 1 ? 2 : 1);
   QTest::mouseDClick(corner, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(state().pageView.rulerUnit, unit);
-  EXPECT_TRUE(state().guideLines.Empty());
+  EXPECT_TRUE(state().document.guideLines.Empty());
 }
 
 // Keys on the design canvas go through the window's key filter: one
@@ -808,13 +808,13 @@ class CanvasKeysTest : public CanvasInteractionTest {
     Drag(canvas_, At(500, 500), At(2500, 1500));
     Tool(0);
     Click(At(1500, 800));
-    ASSERT_EQ(state().labelObjects.Count(), 1);
-    ASSERT_EQ(state().currentObjectIndex, 1);
+    ASSERT_EQ(state().document.labelObjects.Count(), 1);
+    ASSERT_EQ(state().document.currentObjectIndex, 1);
     UndoHistory::ResetHistoryClean();  // as after opening this label
     canvas_->setFocus();
   }
   LabelPoint Corner() { return *Objects_At(1)->body.points.At(1); }
-  int Position() { return state().store.snapshotPosition; }
+  int Position() { return state().document.undo.snapshotPosition; }
   void Trigger(const char* name) {
     QAction* a = window_->findChild<QAction*>(QString::fromUtf8(name));
     ASSERT_NE(a, nullptr) << name;
@@ -860,7 +860,7 @@ TEST_F(CanvasKeysTest, ArrowsEscAndRepeatsThroughTheKeyFilter) {
   // Delete removes the selected object, through the menu's key.
   canvas_->setFocus();
   QTest::keyClick(canvas_, Qt::Key_Delete);
-  EXPECT_TRUE(state().labelObjects.Empty());
+  EXPECT_TRUE(state().document.labelObjects.Empty());
 }
 
 TEST_F(CanvasKeysTest, AfterAnEscCancelledMoveTheNextMoveIsAnEdit) {
@@ -874,11 +874,11 @@ TEST_F(CanvasKeysTest, AfterAnEscCancelledMoveTheNextMoveIsAnEdit) {
   QTest::mouseRelease(canvas_, Qt::LeftButton, {}, from + QPoint(20, 10));
   EXPECT_EQ(Corner(), start);
   EXPECT_EQ(Position(), position);
-  EXPECT_FALSE(state().labelModified);
+  EXPECT_FALSE(state().document.labelModified);
   Drag(canvas_, from, At(2000, 1400));
   EXPECT_NEAR(Corner().x, start.x + 500, 30);
   EXPECT_EQ(Position(), position + 1);
-  EXPECT_TRUE(state().labelModified);
+  EXPECT_TRUE(state().document.labelModified);
   Trigger("撤消(&U)");
   EXPECT_EQ(Corner(), start);
 }
@@ -886,10 +886,10 @@ TEST_F(CanvasKeysTest, AfterAnEscCancelledMoveTheNextMoveIsAnEdit) {
 TEST_F(CanvasKeysTest, APressOnTheJustSelectedObjectMovesIt) {
   const LabelPoint start = Corner();
   Click(At(4500, 3000));  // empty canvas: nothing selected
-  ASSERT_EQ(state().currentObjectIndex, 0);
+  ASSERT_EQ(state().document.currentObjectIndex, 0);
   const QPoint at = At(1500, 1000);
   Click(at);
-  ASSERT_EQ(state().currentObjectIndex, 1);
+  ASSERT_EQ(state().document.currentObjectIndex, 1);
   // Pressed again where it was clicked, the mouse not moved in between.
   QTest::mousePress(canvas_, Qt::LeftButton, {}, at);
   for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, at + QPoint(4 * k, 0));
@@ -900,27 +900,27 @@ TEST_F(CanvasKeysTest, APressOnTheJustSelectedObjectMovesIt) {
 
 TEST_F(CanvasKeysTest, AfterAnUndoneGuideLineTheKeysReachTheObject) {
   PullGuideLine(At(4000, 2600));
-  ASSERT_EQ(state().guideLines.Count(), 1);
-  ASSERT_EQ(state().grabbedGuide, 1);
+  ASSERT_EQ(state().document.guideLines.Count(), 1);
+  ASSERT_EQ(state().document.grabbedGuide, 1);
   Trigger("撤消(&U)");
-  EXPECT_TRUE(state().guideLines.Empty());
+  EXPECT_TRUE(state().document.guideLines.Empty());
   Click(At(1500, 800));
-  ASSERT_EQ(state().currentObjectIndex, 1);
+  ASSERT_EQ(state().document.currentObjectIndex, 1);
   const LabelPoint before = Corner();
   QTest::keyClick(canvas_, Qt::Key_Right);
   EXPECT_FLOAT_EQ(Corner().x, before.x + 100);
   QTest::keyClick(canvas_, Qt::Key_Delete);
-  EXPECT_TRUE(state().labelObjects.Empty());
+  EXPECT_TRUE(state().document.labelObjects.Empty());
 }
 
 TEST_F(CanvasKeysTest, KeypadPlusOnALockedObjectPastesNothing) {
   QTest::keyClick(canvas_, Qt::Key_Plus, Qt::KeypadModifier);  // a copy: the clipboard holds the rectangle
-  ASSERT_EQ(state().labelObjects.Count(), 2);
+  ASSERT_EQ(state().document.labelObjects.Count(), 2);
   const int position = Position();
-  state().labelObjects.At(1)->locked = true;
-  state().currentObjectIndex = 1;
+  state().document.labelObjects.At(1)->locked = true;
+  state().document.currentObjectIndex = 1;
   QTest::keyClick(canvas_, Qt::Key_Plus, Qt::KeypadModifier);
-  EXPECT_EQ(state().labelObjects.Count(), 2);
+  EXPECT_EQ(state().document.labelObjects.Count(), 2);
   EXPECT_EQ(Position(), position);
 }
 
@@ -1014,40 +1014,40 @@ void CanvasRepaintTest::RunSteps(bool everyStep) {
   };
   const GlobalState& s = state();
   const Step steps[] = {
-      {"click an object", [&] { Click(Centre(6)); }, [&] { return s.currentObjectIndex == 6; }},
+      {"click an object", [&] { Click(Centre(6)); }, [&] { return s.document.currentObjectIndex == 6; }},
       {"arrow, one object", [&] { Key(Qt::Key_Right); }, [&] { return Objects_At(6)->body.points.At(1)->x == 1300 + 100; }},
       {"shift down, one object", [&] { Key(Qt::Key_Down, Qt::ShiftModifier); }, [&] { return Objects_At(6)->body.points.At(1)->y == 1100 + 500; }},
-      {"click another", [&] { Click(Centre(1)); }, [&] { return s.currentObjectIndex == 1; }},
+      {"click another", [&] { Click(Centre(1)); }, [&] { return s.document.currentObjectIndex == 1; }},
       {"shift-click a second",
        [&] {
          QTest::mouseMove(canvas_, Centre(11));
          QTest::mouseClick(canvas_, Qt::LeftButton, Qt::ShiftModifier, Centre(11));
        },
-       [&] { return s.selectedObjects.Count() == 2; }},
+       [&] { return s.document.selectedObjects.Count() == 2; }},
       {"arrow, two selected", [&] { Key(Qt::Key_Left); }, [&] { return Objects_At(11)->body.points.At(1)->x == 2200 - 100; }},
       {"shift-click takes one out",
        [&] {
          QTest::mouseMove(canvas_, Centre(11));
          QTest::mouseClick(canvas_, Qt::LeftButton, Qt::ShiftModifier, Centre(11));
        },
-       [&] { return s.selectedObjects.Count() == 1; }},
-      {"select all", [&] { Key(Qt::Key_A, Qt::ControlModifier); }, [&] { return s.selectedObjects.Count() == 12; }},
+       [&] { return s.document.selectedObjects.Count() == 1; }},
+      {"select all", [&] { Key(Qt::Key_A, Qt::ControlModifier); }, [&] { return s.document.selectedObjects.Count() == 12; }},
       {"arrow, all selected", [&] { Key(Qt::Key_Up); }, [&] { return Objects_At(1)->body.points.At(1)->y == 300; }},
       {"click an empty spot", [&] { Click(At(200, 200)); },
-       [&] { return s.currentObjectIndex == 0 && s.selectedObjects.Empty(); }},
+       [&] { return s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty(); }},
       {"layer list choice",
        [&] {
          layers->showPopup();
          QTest::keyClick(layers->view(), Qt::Key_Up);
          QTest::keyClick(layers->view(), Qt::Key_Return);
        },
-       [&] { return s.currentObjectIndex != 0; }},
+       [&] { return s.document.currentObjectIndex != 0; }},
       {"layer list, another", [&] {
          layers->showPopup();
          QTest::keyClick(layers->view(), Qt::Key_Up);
          QTest::keyClick(layers->view(), Qt::Key_Return);
        },
-       [&] { return s.currentObjectIndex != 0; }},
+       [&] { return s.document.currentObjectIndex != 0; }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -1056,7 +1056,7 @@ void CanvasRepaintTest::RunSteps(bool everyStep) {
     ASSERT_TRUE(step.done());
     if (!everyStep && &step != &steps[std::size(steps) - 1]) continue;
     const QImage shown = Design_Canvases().main.Image().copy();
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     const QImage whole = Design_Canvases().main.Image();
     ASSERT_EQ(shown.size(), whole.size());
     int differing = 0;

@@ -42,7 +42,7 @@ TEST_F(DataSourcePanelTest, TreeShowsTheSourcesAndADoubleClickOpensWithoutToggli
   source.body.dataSource().kind = kSourceSqlite;
   source.body.dataSource().recordCount = 12;
   source.body.dataSource().fieldNames = List<Text>{Text("code")};
-  state().labelObjects.Append(source);
+  state().document.labelObjects.Append(source);
   DataBind_FillSourceTree();
   ASSERT_EQ(tree->topLevelItemCount(), 1);
   QTreeWidgetItem* root = tree->topLevelItem(0);
@@ -56,7 +56,7 @@ TEST_F(DataSourcePanelTest, TreeShowsTheSourcesAndADoubleClickOpensWithoutToggli
 
   // Selecting the source makes it the current object.
   tree->setCurrentItem(item);
-  EXPECT_EQ(state().currentObjectIndex, 1);
+  EXPECT_EQ(state().document.currentObjectIndex, 1);
   int opened = 0;
   SourcePanel_Actions().openWizard = [&] { ++opened; };
   const bool expanded = item->isExpanded();
@@ -134,7 +134,7 @@ class SourceBindingsTest : public test::WindowTest {
     sqlite3_exec(db, "create table goods(code text, name text); insert into goods values('S-1','a'),('S-2','b')",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    List<LabelObject>& objects = state().labelObjects;
+    List<LabelObject>& objects = state().document.labelObjects;
     LabelObject csv = Source("csv", kSourceText, {"字段 1", "字段 2"}, 1000);
     csv.body.dataSource().text = {"list.csv", ",", "", 3, 0};
     LabelObject sqlite = Source("sqlite", kSourceSqlite, {"code", "name"}, 3000);
@@ -147,17 +147,17 @@ class SourceBindingsTest : public test::WindowTest {
     objects.Append(Bound("b_sqlite", "sqlite", "code", 9, 1800));
     objects.Append(Bound("b_gone", "sqlite", "weight", 1, 3300));
     for (const LabelObject& o : more) objects.Append(o);
-    state().currentObjectIndex = 0;
+    state().document.currentObjectIndex = 0;
     const std::string path = data_.File("label.kvz");
-    EXPECT_EQ(LabelStore().Save(path), 1);
+    EXPECT_EQ(LabelStore().Save(state().document, path), 1);
     Document_Close();
     return path;
   }
   void OpenTwoSourceLabel() {
     ui_.AnswerFile(WriteTwoSourceLabel());
     Trigger("打开(&O)");
-    ASSERT_TRUE(state().labelOpen);
-    ASSERT_EQ(state().labelObjects.Count(), 5);
+    ASSERT_TRUE(state().document.labelOpen);
+    ASSERT_EQ(state().document.labelObjects.Count(), 5);
   }
   void Trigger(const char* name) {
     QAction* a = window_->findChild<QAction*>(QString::fromUtf8(name));
@@ -178,7 +178,7 @@ class SourceBindingsTest : public test::WindowTest {
   // The data source objects of the label, by caption.
   static std::vector<std::string> LabelSources() {
     std::vector<std::string> out;
-    for (const LabelObject& o : state().labelObjects)
+    for (const LabelObject& o : state().document.labelObjects)
       if (o.body.kind == kKindDataSource) out.push_back(Text_GbkToUtf8(o.caption));
     return out;
   }
@@ -189,7 +189,7 @@ class SourceBindingsTest : public test::WindowTest {
     return nullptr;
   }
   static const LabelObject& Named(const char* caption) {
-    for (const LabelObject& o : state().labelObjects)
+    for (const LabelObject& o : state().document.labelObjects)
       if (o.caption == caption) return o;
     ADD_FAILURE() << "no object " << caption;
     static const LabelObject none;
@@ -233,7 +233,7 @@ TEST_F(SourceBindingsTest, BindingsToMissingSourcesOrFieldsAreDroppedAlikeByPrin
 
   ui_.AnswerFile(path);
   Trigger("打开(&O)");
-  ASSERT_EQ(state().labelObjects.Count(), 6);
+  ASSERT_EQ(state().document.labelObjects.Count(), 6);
   EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{said});
   for (const char* gone : {"b_gone", "b_nosource"}) {
     EXPECT_FALSE(DataBind_IsBound(Named(gone))) << gone;
@@ -262,12 +262,12 @@ TEST_F(SourceBindingsTest, DeletingASourceUnbindsItsObjectsAndTheLabelPrints) {
       ASSERT_NE(button, nullptr);
       tree_->setCurrentItem(tree_->topLevelItem(0));  // the root deletes nothing
       button->click();
-      ASSERT_EQ(state().labelObjects.Count(), 5);
+      ASSERT_EQ(state().document.labelObjects.Count(), 5);
       tree_->setCurrentItem(sqlite->child(1));  // a detail item deletes its source
       button->click();
     } else {
       tree_->setCurrentItem(sqlite);  // makes the source the current object
-      ASSERT_EQ(state().currentObjectIndex, 2);
+      ASSERT_EQ(state().document.currentObjectIndex, 2);
       Trigger("删除...");
     }
     EXPECT_EQ(LabelSources(), std::vector<std::string>{"csv"});
@@ -288,9 +288,9 @@ TEST_F(SourceBindingsTest, DeletingASourceUnbindsItsObjectsAndTheLabelPrints) {
 TEST_F(SourceBindingsTest, CutPasteAndDuplicateKeepTheTreeInStep) {
   OpenTwoSourceLabel();
   tree_->setCurrentItem(TreeItem("sqlite"));
-  ASSERT_EQ(state().currentObjectIndex, 2);
+  ASSERT_EQ(state().document.currentObjectIndex, 2);
   Trigger("剪切(&X)");
-  ASSERT_EQ(state().labelObjects.Count(), 4);
+  ASSERT_EQ(state().document.labelObjects.Count(), 4);
   EXPECT_TRUE(DataBind_IsBound(*Objects_At(2)));   // fed by the csv source
   EXPECT_FALSE(DataBind_IsBound(*Objects_At(3)));  // was fed by the cut one
   const char* const commands[] = {"粘贴(&V)", "再制(&D)"};
@@ -315,8 +315,8 @@ TEST_F(SourceBindingsTest, ADrawnSourceAppearsInTheTree) {
   const GlobalState& s = state();
   const std::array<float, 2> scroll = PageView::GetScrollOrigin();
   auto at = [&](double lx, double ly) {
-    return QPoint(int(std::lround((lx + (s.labelOrigin[0] + scroll[0]) * 100.0) * s.viewZoom * 96.0 / 2540.0)),
-                  int(std::lround((ly + (s.labelOrigin[1] + scroll[1]) * 100.0) * s.viewZoom * 96.0 / 2540.0)));
+    return QPoint(int(std::lround((lx + (s.labelOrigin[0] + scroll[0]) * 100.0) * s.document.viewZoom * 96.0 / 2540.0)),
+                  int(std::lround((ly + (s.labelOrigin[1] + scroll[1]) * 100.0) * s.document.viewZoom * 96.0 / 2540.0)));
   };
   const QPoint from = at(500, 500), to = at(2000, 1500);
   QTest::mouseMove(canvas_, from);

@@ -162,8 +162,8 @@ TEST_F(HelpToolsTest, EveryHelpCommandAndButtonOpensItsPage) {
       LabelObject o;
       o.body.kind = kKindDataSource;
       o.body.points = List<LabelPoint>{LabelPoint{100, 100}, LabelPoint{900, 900}};
-      state().labelObjects.Append(o);
-      state().currentObjectIndex = state().labelObjects.Count();
+      state().document.labelObjects.Append(o);
+      state().document.currentObjectIndex = state().document.labelObjects.Count();
       SourcePanel_OnSettings(kind);
     };
   };

@@ -94,14 +94,14 @@ class DesignerWindowTest : public test::WindowTest {
   }
   void Select(int index) {
     LabelEditor::ClearSelection();
-    state().currentObjectIndex = index;
+    state().document.currentObjectIndex = index;
   }
   void AddRectangle() {
     LabelObject rect;
     rect.body.kind = kKindRectangle;
     rect.caption = "rect";
     rect.body.points = {LabelPoint{300, 300}, LabelPoint{2500, 1500}};
-    state().labelObjects.Append(rect);
+    state().document.labelObjects.Append(rect);
     LabelEditor::RebuildLayerCombo();
   }
   // Fills the password window and presses OK.
@@ -221,10 +221,10 @@ TEST_F(DesignerWindowTest, LockedDesignerRefusesEditingUntilTheLogin) {
   ASSERT_TRUE(Login_SetPassword(password));
   AddRectangle();
   const std::string path = dir_.File("locked.kvz");
-  ASSERT_EQ(LabelStore().Save(path), 1);
+  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
   Restart();
   Document_OpenFromCommandLine(path);
-  ASSERT_TRUE(state().labelOpen);
+  ASSERT_TRUE(state().document.labelOpen);
   window_->Login_CheckAtStart();
   ASSERT_TRUE(window_->Locked());
   test::ScriptedUi ui;
@@ -285,11 +285,11 @@ TEST_F(DesignerWindowTest, LockedDesignerRefusesEditingUntilTheLogin) {
   }
   EXPECT_TRUE(*Objects_At(1) == untouched);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-  EXPECT_EQ(state().labelObjects.Count(), 1);
+  EXPECT_EQ(state().document.labelObjects.Count(), 1);
   const LabelObject& rect = *Objects_At(1);
   EXPECT_FALSE(rect.hidden || rect.locked);
   EXPECT_FLOAT_EQ(rect.body.points.At(1)->x, 300);
-  EXPECT_FALSE(state().labelModified);
+  EXPECT_FALSE(state().document.labelModified);
   EXPECT_EQ(ReadAll(path), before);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
@@ -621,7 +621,7 @@ TEST_F(DesignerWindowTest, CheckDigitsAreCorrectedWithOneQuestionEachAndOneUndoS
       o.body.barcode().prefix = b.prefix;
       o.body.barcode().suffix = b.suffix;
     }
-    state().labelObjects.Append(o);
+    state().document.labelObjects.Append(o);
   }
   UndoHistory::ResetHistoryClean();
   test::ScriptedUi ui;
@@ -644,13 +644,13 @@ TEST_F(DesignerWindowTest, CheckDigitsAreCorrectedWithOneQuestionEachAndOneUndoS
   EXPECT_EQ(Objects_At(2)->body.barcode().data, "6901234567891");
   EXPECT_EQ(Objects_At(6)->body.barcode().data, "1234567");
   // No at the first question stops the run without a further message or an undo step.
-  const int step = state().store.snapshotPosition;
+  const int step = state().document.undo.snapshotPosition;
   test::ScriptedUi no;
   no.AnswerMessage(kIdNo);
   Entry("校对条码的正确性")->trigger();
   EXPECT_EQ(no.MessagesUtf8().size(), 1u);
   EXPECT_EQ(Objects_At(3)->body.barcode().data, "690123456789");
-  EXPECT_EQ(state().store.snapshotPosition, step);
+  EXPECT_EQ(state().document.undo.snapshotPosition, step);
 }
 
 // A password-locked or a hidden barcode is neither asked about nor corrected;
@@ -667,11 +667,11 @@ TEST_F(DesignerWindowTest, CheckDigitsLeaveGuardedBarcodesAlone) {
     o.hidden = hidden;
     return o;
   };
-  state().labelObjects.Append(bar(true, false));
-  state().labelObjects.Append(bar(false, true));
-  state().labelObjects.Append(bar(false, false));
+  state().document.labelObjects.Append(bar(true, false));
+  state().document.labelObjects.Append(bar(false, true));
+  state().document.labelObjects.Append(bar(false, false));
   UndoHistory::ResetHistoryClean();
-  const int step = state().store.snapshotPosition;
+  const int step = state().document.undo.snapshotPosition;
   test::ScriptedUi ui;
   ui.AnswerMessage(kIdYes);
   Entry("校对条码的正确性")->trigger();
@@ -679,7 +679,7 @@ TEST_F(DesignerWindowTest, CheckDigitsLeaveGuardedBarcodesAlone) {
   EXPECT_EQ(Objects_At(1)->body.barcode().data, "6901234567891");
   EXPECT_EQ(Objects_At(2)->body.barcode().data, "6901234567891");
   EXPECT_EQ(Objects_At(3)->body.barcode().data, "6901234567892");
-  EXPECT_EQ(state().store.snapshotPosition, step + 1);
+  EXPECT_EQ(state().document.undo.snapshotPosition, step + 1);
 }
 
 TEST(TooltipWrapper, ToolsTextsAndDelays) {

@@ -73,8 +73,8 @@ TEST_F(MainWindowTest, CanvasShowsTheCentredLabelPageWithItsShadow) {
 }
 
 TEST_F(MainWindowTest, HatchedPageShowsTheHatchOverTheBackground) {
-  state().labelPage.hatchStyle = 3;  // "直交叉线"
-  state().labelPage.hatchColour = 0x0000FF;  // red
+  state().document.labelPage.hatchStyle = 3;  // "直交叉线"
+  state().document.labelPage.hatchColour = 0x0000FF;  // red
   PageView_Window().Redraw();
   QImage image = GrabCanvas();
   const LabelOutline o = Outline_Compute();
@@ -95,12 +95,12 @@ TEST_F(MainWindowTest, ZoomCommandsAndTheZoomBox) {
   auto* box = Child<QComboBox>("缩放组合框");
   ASSERT_NE(box, nullptr);
   Action("放大")->trigger();
-  EXPECT_DOUBLE_EQ(state().viewZoom, 1.25);
+  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.25);
   EXPECT_EQ(box->currentText(), QStringLiteral("125%"));
   EXPECT_EQ(Child<QLabel>("状缩放框")->text(), QStringLiteral("125%"));  // the status bar's too
   Action("缩小")->trigger();
   Action("缩小")->trigger();
-  EXPECT_DOUBLE_EQ(state().viewZoom, 0.75);
+  EXPECT_DOUBLE_EQ(state().document.viewZoom, 0.75);
   test::ScriptedUi ui;
   box->lineEdit()->setText(QStringLiteral("9"));
   QTest::keyClick(box->lineEdit(), Qt::Key_Return);
@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, ZoomCommandsAndTheZoomBox) {
   EXPECT_EQ(box->currentText(), QStringLiteral("75%"));
   box->lineEdit()->setText(QStringLiteral("200"));
   QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-  EXPECT_DOUBLE_EQ(state().viewZoom, 2.0);
+  EXPECT_DOUBLE_EQ(state().document.viewZoom, 2.0);
   Action("页面适合窗口")->trigger();
   QImage image = GrabCanvas();
   const LabelOutline o = Outline_Compute();
@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, ZoomCommandsAndTheZoomBox) {
   EXPECT_GE(o.box[0], 0);
   EXPECT_LE(o.box[2] * 96.0 / 2540.0, image.width());
   Action("实际大小...")->trigger();
-  EXPECT_DOUBLE_EQ(state().viewZoom, 1.0);
+  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.0);
 }
 
 TEST_F(MainWindowTest, ScrollBarsMoveTheView) {
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, RulersSpanTheCanvasAndTogglesGiveSizesBack) {
 
 TEST_F(MainWindowTest, CloseAfterAnEditAsksTheSaveQuestion) {
   test::ScriptedUi ui;
-  state().labelModified = true;
+  state().document.labelModified = true;
   ui.AnswerMessage(kIdCancel);
   window_->close();
   EXPECT_TRUE(window_->isVisible());
@@ -181,7 +181,7 @@ TEST_F(MainWindowTest, CloseAfterAnEditAsksTheSaveQuestion) {
 
 TEST_F(MainWindowTest, CloseCommandEmptiesTheLayerListAndCaption) {
   Action("关闭(&C)")->trigger();
-  EXPECT_FALSE(state().labelOpen);
+  EXPECT_FALSE(state().document.labelOpen);
   auto* layers = Child<QComboBox>("图层组合框");
   EXPECT_FALSE(layers->isEnabled());
   EXPECT_EQ(window_->windowTitle().toStdString(), Document_CaptionText());
@@ -194,12 +194,12 @@ TEST_F(MainWindowTest, LabelSizeTypedIntoThePanelAppliesOrIsShownAgain) {
   EXPECT_EQ(width->text(), QStringLiteral("90.00"));
   width->setText(QStringLiteral("100"));
   QTest::keyClick(width, Qt::Key_Return);
-  EXPECT_FLOAT_EQ(state().labelPage.width, 100);
-  EXPECT_TRUE(state().labelModified);
+  EXPECT_FLOAT_EQ(state().document.labelPage.width, 100);
+  EXPECT_TRUE(state().document.labelModified);
   EXPECT_EQ(width->text(), QStringLiteral("100.00"));
   width->setText(QStringLiteral("-3"));
   QTest::keyClick(width, Qt::Key_Return);
-  EXPECT_FLOAT_EQ(state().labelPage.width, 100);
+  EXPECT_FLOAT_EQ(state().document.labelPage.width, 100);
   EXPECT_EQ(width->text(), QStringLiteral("100.00"));
 }
 
@@ -258,7 +258,7 @@ std::string WriteEveryKindLabel(const std::string& path) {
   qr.body.barcode2D().data = "Korvant";
   qr.body.barcode2D().moduleWidth = 15;
   qr.body.barcode2D().backgroundColour = 0xFFFFFF;
-  EXPECT_EQ(LabelStore().Save(path), 1);
+  EXPECT_EQ(LabelStore().Save(state().document, path), 1);
   Document_Close();
   return path;
 }
@@ -268,8 +268,8 @@ TEST_F(MainWindowTest, OpenZoomScrollSaveAsReopenAndClose) {
   const std::string path = WriteEveryKindLabel(dir_.File("every.kvz"));
   ui.AnswerFile(path);
   Action("打开(&O)")->trigger();
-  ASSERT_TRUE(state().labelOpen);
-  EXPECT_EQ(state().labelObjects.Count(), 14);
+  ASSERT_TRUE(state().document.labelOpen);
+  EXPECT_EQ(state().document.labelObjects.Count(), 14);
   auto* layers = Child<QComboBox>("图层组合框");
   EXPECT_EQ(layers->count(), 15);
   EXPECT_TRUE(window_->windowTitle().contains(QString::fromStdString(path)));
@@ -284,9 +284,9 @@ TEST_F(MainWindowTest, OpenZoomScrollSaveAsReopenAndClose) {
 
   Action("放大")->trigger();
   Action("放大")->trigger();
-  EXPECT_DOUBLE_EQ(state().viewZoom, 1.5);
+  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.5);
   Action("缩小")->trigger();
-  EXPECT_DOUBLE_EQ(state().viewZoom, 1.25);
+  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.25);
   Child<QScrollBar>("横向滚动条1")->setValue(1000);
   EXPECT_NE(GrabCanvas(), canvas);
 
@@ -294,21 +294,21 @@ TEST_F(MainWindowTest, OpenZoomScrollSaveAsReopenAndClose) {
   ui.AnswerFile(other);
   Action("另存为...")->trigger();
   EXPECT_TRUE(File_IsRegular(other));
-  EXPECT_EQ(state().labelFilePath, other);
+  EXPECT_EQ(state().document.labelFilePath, other);
 
   // An edit, then close: the save question comes first.
-  state().labelModified = true;
+  state().document.labelModified = true;
   ui.AnswerMessage(kIdNo);
   Action("关闭(&C)")->trigger();
   EXPECT_EQ(ui.MessagesUtf8().back(), "当前标签已经被修改，请问是否保存？");
-  EXPECT_FALSE(state().labelOpen);
+  EXPECT_FALSE(state().document.labelOpen);
 
   // Reopen from the recent list: other.kvz stands first.
   QAction* recent1 = Action("Recent1");
   ASSERT_TRUE(recent1->isVisible());
   recent1->trigger();
-  EXPECT_EQ(state().labelFilePath, other);
-  EXPECT_EQ(state().labelObjects.Count(), 14);
+  EXPECT_EQ(state().document.labelFilePath, other);
+  EXPECT_EQ(state().document.labelObjects.Count(), 14);
 
   // every.kvz is gone: its entry shows its message and leaves the list.
   std::remove(path.c_str());
@@ -317,9 +317,9 @@ TEST_F(MainWindowTest, OpenZoomScrollSaveAsReopenAndClose) {
   recent2->trigger();
   EXPECT_EQ(ui.MessagesUtf8().back(), "打开标签“" + path + "”失败！");
   EXPECT_FALSE(recent2->isVisible());
-  EXPECT_EQ(state().labelFilePath, other);
+  EXPECT_EQ(state().document.labelFilePath, other);
   Action("关闭(&C)")->trigger();
-  EXPECT_FALSE(state().labelOpen);
+  EXPECT_FALSE(state().document.labelOpen);
 }
 
 TEST_F(MainWindowTest, ForeignFileShowsOpenFailedAndTheDesignerStaysUsable) {
@@ -327,9 +327,9 @@ TEST_F(MainWindowTest, ForeignFileShowsOpenFailedAndTheDesignerStaysUsable) {
   const std::string foreign = dir_.Write("foreign.kvz", "PK\3\4 not a label at all");
   EXPECT_EQ(Document_OpenFromCommandLine(foreign), 0);
   EXPECT_EQ(ui.MessagesUtf8().back(), "文件打开失败！");
-  EXPECT_TRUE(state().labelOpen);  // the label open before stays
+  EXPECT_TRUE(state().document.labelOpen);  // the label open before stays
   Action("放大")->trigger();
-  EXPECT_DOUBLE_EQ(state().viewZoom, 1.25);
+  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.25);
 }
 
 TEST_F(MainWindowTest, ExceptionFromAnEventHandlerOffersToSave) {
@@ -364,12 +364,12 @@ TEST_F(MainWindowTest, DroppedLabelFileOpensAndIsRefusedUnderAModalWindow) {
     modal.setModal(true);
     modal.show();
     drop();
-    EXPECT_NE(state().labelFilePath, path);
+    EXPECT_NE(state().document.labelFilePath, path);
   }
   ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
   drop();
-  EXPECT_EQ(state().labelFilePath, path);
-  EXPECT_EQ(state().labelObjects.Count(), 14);
+  EXPECT_EQ(state().document.labelFilePath, path);
+  EXPECT_EQ(state().document.labelObjects.Count(), 14);
 }
 
 // 打印设置 opens from its menu entry over the main window; what was edited
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, DroppedLabelFileOpensAndIsRefusedUnderAModalWindow) {
 TEST_F(MainWindowTest, PrintSettingsCommandOpensTheWindow) {
   ASSERT_NE(Child<QAction>("工具条_打印设置"), nullptr);
   Label_NewFromIniDefaults();
-  ASSERT_TRUE(state().labelOpen);
+  ASSERT_TRUE(state().document.labelOpen);
   state().pageView.paperWidth = 0;
   bool seen = false;
   QTimer poll;
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, PrintSettingsCommandOpensTheWindow) {
   Action("打印设置(&U)")->trigger();
   poll.stop();
   EXPECT_TRUE(seen);
-  EXPECT_FLOAT_EQ(state().printSettings.topMargin, 7.5f);
+  EXPECT_FLOAT_EQ(state().document.printSettings.topMargin, 7.5f);
   EXPECT_FLOAT_EQ(state().pageView.paperWidth, 210);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -402,11 +402,11 @@ TEST_F(MainWindowTest, PrintSettingsCommandOpensTheWindow) {
 // button opens 打印设置 over it; closing both leaves the label as it was.
 TEST_F(MainWindowTest, PreviewCommandOpensThePreviewAndItsSettings) {
   Label_NewFromIniDefaults();
-  ASSERT_TRUE(state().labelOpen);
+  ASSERT_TRUE(state().document.labelOpen);
   LabelObject box;
   box.body.kind = kKindRectangle;
   box.body.points = List<LabelPoint>{{10, 10}, {200, 100}};
-  state().labelObjects.Append(box);
+  state().document.labelObjects.Append(box);
   // Each step waits for its window on top: the preview, the settings over
   // it, the preview again after the settings closed.
   const char* steps[] = {"打印预览", "打印设置", "打印预览"};
@@ -429,7 +429,7 @@ TEST_F(MainWindowTest, PreviewCommandOpensThePreviewAndItsSettings) {
   Action("打印预览(&V)")->trigger();
   poll.stop();
   EXPECT_EQ(step, 3);
-  EXPECT_EQ(state().labelObjects.Count(), 1);
+  EXPECT_EQ(state().document.labelObjects.Count(), 1);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -483,11 +483,11 @@ TEST_F(MainWindowTest, LayerListAndPositionAfterALoad) {
     o.body.kind = kKindRectangle;
     o.caption = LabelEditor::MakeObjectCaption(kKindRectangle);
     o.body.points = {LabelPoint{750, 1025}, LabelPoint{2000, 2000}};
-    state().labelObjects.Append(o);
-    state().labelObjects.Append(o);
-    state().currentObjectIndex = current;
+    state().document.labelObjects.Append(o);
+    state().document.labelObjects.Append(o);
+    state().document.currentObjectIndex = current;
     const std::string path = dir_.File("layers.kvz");
-    ASSERT_EQ(LabelStore().Save(path), 1);
+    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
     Document_Close();
     ASSERT_EQ(Document_OpenFromCommandLine(path), 1);
     auto* layers = Child<QComboBox>("图层组合框");
@@ -515,7 +515,7 @@ TEST_F(MainWindowTest, TheLabelPageEntryShowsTheSizeBoxesAgain) {
   source.body.kind = kKindDataSource;
   source.caption = LabelEditor::MakeObjectCaption(kKindDataSource);
   source.body.points = {LabelPoint{0, 0}, LabelPoint{100, 100}};
-  state().labelObjects.Append(source);
+  state().document.labelObjects.Append(source);
   LabelEditor::RebuildLayerCombo();
   auto* layers = Child<QComboBox>("图层组合框");
   QWidget* sizes = Child<QWidget>("属性_总底");
@@ -526,10 +526,10 @@ TEST_F(MainWindowTest, TheLabelPageEntryShowsTheSizeBoxesAgain) {
     emit layers->activated(entry);
   };
   choose(0);
-  ASSERT_EQ(state().currentObjectIndex, 1);
+  ASSERT_EQ(state().document.currentObjectIndex, 1);
   EXPECT_FALSE(sizes->isVisibleTo(window_.get()));
   choose(1);  // ----------标签页面----------
-  EXPECT_EQ(state().currentObjectIndex, 0);
+  EXPECT_EQ(state().document.currentObjectIndex, 0);
   EXPECT_TRUE(sizes->isVisibleTo(window_.get()));
 }
 

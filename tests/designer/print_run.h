@@ -42,9 +42,9 @@ inline SilentRun PrintLabelFile(const char* exe, const std::string& label, const
 // The open label's page and print settings made one label of w x h mm a page.
 inline void SetOneLabelAPage(float width, float height) {
   GlobalState& s = state();
-  s.labelPage.width = width;
-  s.labelPage.height = height;
-  PrintSettings& ps = s.printSettings;
+  s.document.labelPage.width = width;
+  s.document.labelPage.height = height;
+  PrintSettings& ps = s.document.printSettings;
   ps.printerKind = 1;
   ps.labelPrinterColumns = 1;
   ps.paperWidth = width;
@@ -59,7 +59,7 @@ inline void SetOneLabelAPage(float width, float height) {
 inline std::string PrintOneLabelAPage(const char* exe, const std::string& dir, float width, float height) {
   SetOneLabelAPage(width, height);
   const std::string label = dir + "/label.kvz";
-  if (!LabelStore().Save(label)) {
+  if (!LabelStore().Save(state().document, label)) {
     ADD_FAILURE() << "the label was not saved";
     return {};
   }

@@ -71,7 +71,7 @@ TEST_F(RulerTest, MarksMeetTheObjectEdgesAtEveryZoomAndScroll) {
   frame.body.rectangle().borderColour = 0x000000;
   frame.body.rectangle().fillColour = kNoColour;
   const std::string path = dir_.File("ruler.kvz");
-  ASSERT_EQ(LabelStore().Save(path), 1);
+  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
   ASSERT_EQ(Document_OpenDropped(path), 1);
   auto* hBar = Find<QScrollBar>("横向滚动条1");
   auto* vBar = Find<QScrollBar>("纵向滚动条1");

@@ -120,9 +120,9 @@ class ServerWindowsTest : public test::WindowTest {
     o.caption = Gbk(caption);
     o.body.kind = kKindDataSource;
     o.body.points = List<LabelPoint>{LabelPoint{100, 100}, LabelPoint{900, 900}};
-    state().labelObjects.Append(o);
-    state().currentObjectIndex = state().labelObjects.Count();
-    return state().labelObjects.Count();
+    state().document.labelObjects.Append(o);
+    state().document.currentObjectIndex = state().document.labelObjects.Count();
+    return state().document.labelObjects.Count();
   }
   const DataSourceSettings& Stored(int index) { return Objects_At(index)->body.dataSource(); }
 
@@ -230,7 +230,7 @@ class ServerWindowsTest : public test::WindowTest {
     text.body.text().sourceMode = kTextField;
     text.body.text().link.sourceName = Gbk(source);
     text.body.text().link.fieldName = Gbk(field);
-    state().labelObjects.Append(text);
+    state().document.labelObjects.Append(text);
   }
   QString PrintLabel() {
     return QString::fromStdString(test::PrintOneLabelAPage(kv::test::KorvantProgram(), data_.path(), 80, 40));
@@ -559,7 +559,7 @@ TEST_F(ServerWindowsTest, SqlServerAndDb2ThroughTheirConnectionTexts) {
 // Sources set up in the SQL Server, DB2 and custom windows are read by
 // print time as the windows stored them: one label per record of the range.
 TEST_F(ServerWindowsTest, SourcesMadeInTheServerWindowsPrintTheirRecords) {
-  state().labelFilePath = data_.File("label.kvz");
+  state().document.labelFilePath = data_.File("label.kvz");
   std::filesystem::copy_file(Paths_SettingsFile(), data_.File("Ksystem.ini"));  // korvant's driver map
   const std::string sqlite = MakeSqlite(data_.File("items.db"));
   AddSource("custom");
@@ -694,7 +694,7 @@ class WizardTest : public ServerWindowsTest {
     text.body.text().font.face = Gbk("宋体");
     text.body.text().size = 12;
     text.body.text().backColour = kNoColour;
-    state().labelObjects.Append(text);
+    state().document.labelObjects.Append(text);
     LabelObject barcode;
     barcode.caption = "b1";
     barcode.body.alias = "b1";  // an alias equal to the caption is not shown
@@ -705,11 +705,11 @@ class WizardTest : public ServerWindowsTest {
     barcode.body.barcode().options.narrowModule = 10;
     barcode.body.barcode().options.ratio = 2;
     barcode.body.barcode().backgroundColour = kNoColour;
-    state().labelObjects.Append(barcode);
+    state().document.labelObjects.Append(barcode);
     LabelObject line;
     line.caption = "l1";
     line.body.kind = kKindLine;
-    state().labelObjects.Append(line);
+    state().document.labelObjects.Append(line);
     LabelEditor::RebuildLayerCombo();
     UndoHistory::RecordSnapshot();  // the label as the wizard finds it
   }
@@ -735,12 +735,12 @@ class WizardTest : public ServerWindowsTest {
     Type(d, "结束mysql", "3");
     QTest::keyClick(C<QLineEdit>(d, "结束mysql"), Qt::Key_Return);
   }
-  int Snapshots() { return state().store.snapshots.Count(); }
+  int Snapshots() { return state().document.undo.snapshots.Count(); }
 };
 
 TEST_F(WizardTest, CancelledKindWindowBackAndCloseLeaveNoObjectAndNoSnapshot) {
   AddBindables();
-  const int objects = state().labelObjects.Count();
+  const int objects = state().document.labelObjects.Count();
   const int snapshots = Snapshots();
   const std::size_t layers = state().layerList.entries.size();
   OpenWizard([&](QDialog* w) {
@@ -750,7 +750,7 @@ TEST_F(WizardTest, CancelledKindWindowBackAndCloseLeaveNoObjectAndNoSnapshot) {
     NextWithMysql(w, [](QDialog* d) { Click(d, "取消"); });
     EXPECT_EQ(C<QTabWidget>(w, "选择夹1")->currentIndex(), 0);
     EXPECT_EQ(C<QPushButton>(w, "下一步")->text(), "下一步(&N)");
-    EXPECT_EQ(state().labelObjects.Count(), objects);
+    EXPECT_EQ(state().document.labelObjects.Count(), objects);
     // A window that stores no field sends the wizard back too.
     NextWithMysql(w, [](QDialog* d) {
       MysqlLoginBoxes(d, Port());
@@ -758,20 +758,20 @@ TEST_F(WizardTest, CancelledKindWindowBackAndCloseLeaveNoObjectAndNoSnapshot) {
       Click(d, "确认");
     });
     EXPECT_EQ(C<QTabWidget>(w, "选择夹1")->currentIndex(), 0);
-    EXPECT_EQ(state().labelObjects.Count(), objects);
+    EXPECT_EQ(state().document.labelObjects.Count(), objects);
     // Page 2, then back: the new object goes; again, then the close box.
     NextWithMysql(w, ChooseGoodsAndConfirm);
     EXPECT_EQ(C<QTabWidget>(w, "选择夹1")->currentIndex(), 1);
-    ASSERT_EQ(state().labelObjects.Count(), objects + 1);
+    ASSERT_EQ(state().document.labelObjects.Count(), objects + 1);
     const Text caption = Objects_At(objects + 1)->caption;
     Click(w, "上一步");
-    EXPECT_EQ(state().labelObjects.Count(), objects);
+    EXPECT_EQ(state().document.labelObjects.Count(), objects);
     NextWithMysql(w, ChooseGoodsAndConfirm);
-    ASSERT_EQ(state().labelObjects.Count(), objects + 1);
+    ASSERT_EQ(state().document.labelObjects.Count(), objects + 1);
     EXPECT_EQ(Objects_At(objects + 1)->caption, caption);  // the same caption number again
     w->close();
   });
-  EXPECT_EQ(state().labelObjects.Count(), objects);
+  EXPECT_EQ(state().document.labelObjects.Count(), objects);
   EXPECT_EQ(state().layerList.entries.size(), layers);
   EXPECT_EQ(Snapshots(), snapshots);
 }
@@ -779,10 +779,10 @@ TEST_F(WizardTest, CancelledKindWindowBackAndCloseLeaveNoObjectAndNoSnapshot) {
 TEST_F(WizardTest, EditingASourceWithoutFieldsOpensOnItsKindAndCancelKeepsIt) {
   AddBindables();
   const int index = AddSource("bare");
-  state().labelObjects.At(index)->body.dataSource().kind = kSourceMySql;
-  state().labelObjects.At(index)->body.dataSource().mysql.server = "127.0.0.1";
+  state().document.labelObjects.At(index)->body.dataSource().kind = kSourceMySql;
+  state().document.labelObjects.At(index)->body.dataSource().mysql.server = "127.0.0.1";
   const DataSourceSettings before = Stored(index);
-  const int objects = state().labelObjects.Count();
+  const int objects = state().document.labelObjects.Count();
   const int snapshots = Snapshots();
   Reopen(index, [&](QDialog* w) {
     EXPECT_EQ(w->objectName(), "数据源创建向导");
@@ -797,7 +797,7 @@ TEST_F(WizardTest, EditingASourceWithoutFieldsOpensOnItsKindAndCancelKeepsIt) {
     EXPECT_EQ(C<QTabWidget>(w, "选择夹1")->currentIndex(), 1);
     Click(w, "取消");
   });
-  EXPECT_EQ(state().labelObjects.Count(), objects);
+  EXPECT_EQ(state().document.labelObjects.Count(), objects);
   EXPECT_EQ(Stored(index), before);
   EXPECT_EQ(Snapshots(), snapshots);
 }
@@ -806,8 +806,8 @@ TEST_F(WizardTest, EditingASourceWithoutFieldsOpensOnItsKindAndCancelKeepsIt) {
 // for it is not bound at Finish, the others are.
 TEST_F(WizardTest, FinishLeavesAPasswordLockedObjectUnbound) {
   AddBindables();
-  state().labelObjects.At(1)->locked = true;
-  state().labelObjects.At(1)->lockPassword = "hash";
+  state().document.labelObjects.At(1)->locked = true;
+  state().document.labelObjects.At(1)->lockPassword = "hash";
   OpenWizard([&](QDialog* w) {
     NextWithMysql(w, ChooseGoodsAndConfirm);
     ASSERT_EQ(C<QTabWidget>(w, "选择夹1")->currentIndex(), 1);
@@ -829,9 +829,9 @@ TEST_F(WizardTest, FinishLeavesAPasswordLockedObjectUnbound) {
 }
 
 TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
-  state().labelFilePath = data_.File("label.kvz");
+  state().document.labelFilePath = data_.File("label.kvz");
   AddBindables();
-  const int objects = state().labelObjects.Count();
+  const int objects = state().document.labelObjects.Count();
   const int snapshots = Snapshots();
   OpenWizard([&](QDialog* w) {
     NextWithMysql(w, [](QDialog* d) {
@@ -857,13 +857,13 @@ TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
     Shot(w, "wizard_page2");
     Click(w, "下一步");
   });
-  ASSERT_EQ(state().labelObjects.Count(), objects + 1);
+  ASSERT_EQ(state().document.labelObjects.Count(), objects + 1);
   const LabelObject& source = *Objects_At(objects + 1);
   EXPECT_EQ(source.body.dataSource().kind, kSourceMySql);
   // The source's icon lies on the label, at its top-left corner.
   EXPECT_EQ(*source.body.points.At(1), (LabelPoint{0, 0}));
-  EXPECT_LE(source.body.points.At(2)->x, state().labelPage.width * 100);
-  EXPECT_LE(source.body.points.At(2)->y, state().labelPage.height * 100);
+  EXPECT_LE(source.body.points.At(2)->x, state().document.labelPage.width * 100);
+  EXPECT_LE(source.body.points.At(2)->y, state().document.labelPage.height * 100);
   const LabelObject& text = *Objects_At(1);
   EXPECT_EQ(text.body.text().sourceMode, kTextField);
   EXPECT_EQ(text.body.text().link.sourceName, source.caption);
@@ -901,7 +901,7 @@ TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
 
   // Undo right after Finish: the label as the wizard found it.
   UndoHistory::Undo();
-  ASSERT_EQ(state().labelObjects.Count(), objects);
+  ASSERT_EQ(state().document.labelObjects.Count(), objects);
   EXPECT_EQ(Objects_At(1)->body.text().sourceMode, kTextFixed);
 }
 

@@ -55,9 +55,9 @@ class SourceWindowsTest : public test::WindowTest {
     o.caption = Gbk(caption);
     o.body.kind = kKindDataSource;
     o.body.points = List<LabelPoint>{LabelPoint{100, 100}, LabelPoint{900, 900}};
-    state().labelObjects.Append(o);
-    state().currentObjectIndex = state().labelObjects.Count();
-    return state().labelObjects.Count();
+    state().document.labelObjects.Append(o);
+    state().document.currentObjectIndex = state().document.labelObjects.Count();
+    return state().document.labelObjects.Count();
   }
   const DataSourceSettings& Stored(int index) { return Objects_At(index)->body.dataSource(); }
 
@@ -126,7 +126,7 @@ class SourceWindowsTest : public test::WindowTest {
   }
   // The label saved beside its data, so that relative paths resolve there.
   void SaveLabelIn(const std::string& dir) {
-    state().labelFilePath = dir + "/label.kvz";
+    state().document.labelFilePath = dir + "/label.kvz";
   }
   std::vector<std::string> Messages() { return ui_.MessagesUtf8(); }
 
@@ -211,7 +211,7 @@ TEST_F(SourceWindowsTest, TextWindowStartsCleanAndReReadsOnOk) {
   SaveLabelIn(data_.path());
   data_.Write("a.txt", "1,2,3\r\n4,5,6\r\n");
   const int first = AddSource("＠甲");
-  auto snapshots = [] { return state().store.snapshots.Count(); };
+  auto snapshots = [] { return state().document.undo.snapshots.Count(); };
   const int before = snapshots();
   OpenKind(kSourceText, [&](QDialog* d) {
     Type(d, "文件名编辑框", "a.txt");
@@ -559,17 +559,17 @@ TEST_F(SourceWindowsTest, ASignalDuringACountStopsThePrint) {
   o.body.text().sourceMode = 1;
   o.body.text().link.sourceName = "src";
   o.body.text().link.fieldName = "x";
-  state().labelObjects.Append(o);
+  state().document.labelObjects.Append(o);
   DataBind_Revalidate();
-  state().labelPage.width = 50;
-  state().labelPage.height = 30;
-  state().printSettings.printerKind = 1;
-  state().printSettings.labelPrinterColumns = 1;
-  state().printSettings.paperWidth = 50;
-  state().printSettings.paperHeight = 30;
-  state().printSettings.quantity = 1;
+  state().document.labelPage.width = 50;
+  state().document.labelPage.height = 30;
+  state().document.printSettings.printerKind = 1;
+  state().document.printSettings.labelPrinterColumns = 1;
+  state().document.printSettings.paperWidth = 50;
+  state().document.printSettings.paperHeight = 30;
+  state().document.printSettings.quantity = 1;
   const std::string label = data_.File("label.kvz");
-  ASSERT_TRUE(LabelStore().Save(label));
+  ASSERT_TRUE(LabelStore().Save(state().document, label));
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -762,8 +762,8 @@ TEST_F(SourceWindowsTest, DoubleClickOnTheSourceObjectOpensItsWindow) {
   const GlobalState& st = state();
   const std::array<float, 2> scroll = PageView::GetScrollOrigin();
   auto at = [&](double lx, double ly) {
-    return QPoint(int(std::lround((lx + (st.labelOrigin[0] + scroll[0]) * 100.0) * st.viewZoom * 96.0 / 2540.0)),
-                  int(std::lround((ly + (st.labelOrigin[1] + scroll[1]) * 100.0) * st.viewZoom * 96.0 / 2540.0)));
+    return QPoint(int(std::lround((lx + (st.labelOrigin[0] + scroll[0]) * 100.0) * st.document.viewZoom * 96.0 / 2540.0)),
+                  int(std::lround((ly + (st.labelOrigin[1] + scroll[1]) * 100.0) * st.document.viewZoom * 96.0 / 2540.0)));
   };
   const QPoint p = at(500, 500);
   QString title;
@@ -871,7 +871,7 @@ TEST_F(SourceWindowsTest, LabelMadeThroughTheWindowsPrintsEveryRecord) {
       barcodeAreas.push_back(QRect(0, int(y / 100) - 2, 80, 14));
       y += 1500;
     }
-    state().labelObjects.Append(o);
+    state().document.labelObjects.Append(o);
   }
   DataBind_Revalidate();  // the field indexes by name, as the property pages leave them
   const std::string pdf = test::PrintOneLabelAPage(kv::test::KorvantProgram(), data_.path(), 80, 110);

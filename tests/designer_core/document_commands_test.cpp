@@ -31,11 +31,11 @@ class CountingStorage : public LabelStorage {
   bool failSave = false;
   int Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) override {
     ++loads;
-    return LabelStore().Load(path, protectedFlag, previewMode);
+    return LabelStore().Load(state().document, path, protectedFlag, previewMode);
   }
   int Save(const std::string& path) override {
     ++saves;
-    return failSave ? 0 : LabelStore().Save(path);
+    return failSave ? 0 : LabelStore().Save(state().document, path);
   }
 };
 
@@ -44,7 +44,7 @@ class DocumentTest : public test::StateTest {
   void SetUp() override {
     StateTest::SetUp();
     Document_SetStorage(&storage_);
-    state().viewZoom = 1.0;
+    state().document.viewZoom = 1.0;
     Document_Hooks().modalWindowOpen = [this] { return modal_; };
   }
   void TearDown() override {
@@ -54,19 +54,19 @@ class DocumentTest : public test::StateTest {
   // A real label file from the defaults, with its work name.
   std::string Label(const std::string& name, const std::string& work, int showTip = 0) {
     Label_NewFromIniDefaults();
-    state().labelFileInfo.workName = work;
-    state().labelFileInfo.showTipOnOpen = showTip;
+    state().document.labelFileInfo.workName = work;
+    state().document.labelFileInfo.showTipOnOpen = showTip;
     const std::string path = dir_.File(name);
-    EXPECT_EQ(LabelStore().Save(path), 1);
+    EXPECT_EQ(LabelStore().Save(state().document, path), 1);
     Document_Close();
-    state().labelFileInfo = LabelFileInfo{};
+    state().document.labelFileInfo = LabelFileInfo{};
     return path;
   }
   // An open, modified label named path.
   void OpenModified(const std::string& path) {
-    state().labelOpen = true;
-    state().labelFilePath = path;
-    state().labelModified = true;
+    state().document.labelOpen = true;
+    state().document.labelFilePath = path;
+    state().document.labelModified = true;
   }
   CountingStorage storage_;
   bool modal_ = false;
@@ -95,15 +95,15 @@ TEST_F(DocumentTest, SaveQuestionAnswers) {
     EXPECT_EQ(Document_AskToSave(), c.result);
     EXPECT_EQ(storage_.saves, c.saves);
     EXPECT_EQ(ui.MessagesUtf8().back(), c.lastMessage);
-    EXPECT_TRUE(state().labelModified);  // Yes changes nothing else
+    EXPECT_TRUE(state().document.labelModified);  // Yes changes nothing else
   }
 }
 
 TEST_F(DocumentTest, UnmodifiedOrLockedAsksNothing) {
   test::ScriptedUi ui;
-  state().labelModified = false;
+  state().document.labelModified = false;
   EXPECT_EQ(Document_AskToSave(), 1);
-  state().labelModified = true;
+  state().document.labelModified = true;
   Document_Hooks().designerLocked = [] { return true; };
   EXPECT_EQ(Document_AskToSave(), 1);
   EXPECT_TRUE(ui.asked().empty());
@@ -127,9 +127,9 @@ TEST_F(DocumentTest, OpenLoadsSetsPathRecentAndClearsModified) {
   const std::string path = Label("one.kvz", "first");
   ui.AnswerFile(path);
   Document_Open();
-  EXPECT_TRUE(state().labelOpen);
-  EXPECT_EQ(state().labelFilePath, path);
-  EXPECT_FALSE(state().labelModified);
+  EXPECT_TRUE(state().document.labelOpen);
+  EXPECT_EQ(state().document.labelFilePath, path);
+  EXPECT_FALSE(state().document.labelModified);
   EXPECT_FALSE(state().labelOpening);
   ASSERT_EQ(state().recentFiles.Count(), 1);
   EXPECT_EQ(*state().recentFiles.At(1), path);
@@ -146,7 +146,7 @@ TEST_F(DocumentTest, OpenRemovesTheTemporaryOfASaveKilledHalfway) {
   LabelObject text;
   text.body.kind = kKindText;
   text.body.text().content = Text(8 << 20, 'x');
-  state().labelObjects.Append(text);
+  state().document.labelObjects.Append(text);
   const auto temporaries = [this] {
     std::vector<std::string> found;
     for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
@@ -160,7 +160,7 @@ TEST_F(DocumentTest, OpenRemovesTheTemporaryOfASaveKilledHalfway) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (;;) LabelStore().Save(path);
+      for (;;) LabelStore().Save(state().document, path);
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (temporaries().empty() && std::chrono::steady_clock::now() < until) {
@@ -174,7 +174,7 @@ TEST_F(DocumentTest, OpenRemovesTheTemporaryOfASaveKilledHalfway) {
   test::ScriptedUi ui;
   ui.AnswerFile(path);
   Document_Open();
-  EXPECT_EQ(state().labelFilePath, path);
+  EXPECT_EQ(state().document.labelFilePath, path);
   EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
@@ -183,15 +183,15 @@ TEST_F(DocumentTest, OpenRemovesTheTemporaryOfASaveKilledHalfway) {
 TEST_F(DocumentTest, OpenReplacesGuideLinesAndDropsTheGrab) {
   test::ScriptedUi ui;
   const std::string path = Label("plain.kvz", "w");
-  state().guideLines = List<GuideLine>{{1, 500.0f}, {0, 800.0f}};
-  state().grabbedGuide = 2;
+  state().document.guideLines = List<GuideLine>{{1, 500.0f}, {0, 800.0f}};
+  state().document.grabbedGuide = 2;
   ui.AnswerFile(dir_.Write("bad.kvz", "not a label"));
   Document_Open();
-  EXPECT_EQ(state().guideLines.Count(), 2);
+  EXPECT_EQ(state().document.guideLines.Count(), 2);
   ui.AnswerFile(path);
   Document_Open();
-  EXPECT_TRUE(state().guideLines.Empty());
-  EXPECT_EQ(state().grabbedGuide, 0);
+  EXPECT_TRUE(state().document.guideLines.Empty());
+  EXPECT_EQ(state().document.grabbedGuide, 0);
 }
 
 TEST_F(DocumentTest, RefusedFileLeavesTheOpenLabelAsItWas) {
@@ -202,8 +202,8 @@ TEST_F(DocumentTest, RefusedFileLeavesTheOpenLabelAsItWas) {
   const std::string bad = dir_.Write("bad.kvz", "not a label");
   ui.AnswerFile(bad);
   Document_Open();
-  EXPECT_EQ(state().labelFilePath, good);
-  EXPECT_EQ(state().labelFileInfo.workName, "kept");
+  EXPECT_EQ(state().document.labelFilePath, good);
+  EXPECT_EQ(state().document.labelFileInfo.workName, "kept");
   EXPECT_EQ(ui.MessagesUtf8().back(), "文件打开失败！");
 }
 
@@ -215,12 +215,12 @@ TEST_F(DocumentTest, DroppedFileAsksTheSaveQuestionWhenModified) {
   ui.AnswerMessage(kIdCancel);
   EXPECT_EQ(Document_OpenDropped(dropped), 0);
   EXPECT_EQ(storage_.loads, 0);
-  EXPECT_EQ(state().labelFilePath, open);
+  EXPECT_EQ(state().document.labelFilePath, open);
   ASSERT_EQ(ui.MessagesUtf8().size(), 1u);
   EXPECT_EQ(ui.MessagesUtf8()[0], "当前标签已经被修改，请问是否保存？");
   ui.AnswerMessage(kIdNo);
   EXPECT_EQ(Document_OpenDropped(dropped), 1);
-  EXPECT_EQ(state().labelFilePath, dropped);
+  EXPECT_EQ(state().document.labelFilePath, dropped);
 }
 
 TEST_F(DocumentTest, DropsThatAreIgnored) {
@@ -240,8 +240,8 @@ TEST_F(DocumentTest, DropsThatAreIgnored) {
 
 TEST_F(DocumentTest, SaveAsIsRefusedWithoutAnOpenLabel) {
   test::ScriptedUi ui;
-  state().labelOpen = false;
-  state().labelFileInfo.password = "secret";  // left by the label closed before
+  state().document.labelOpen = false;
+  state().document.labelFileInfo.password = "secret";  // left by the label closed before
   Document_SaveAs();
   EXPECT_TRUE(ui.asked().empty());
   EXPECT_EQ(storage_.saves, 0);
@@ -253,15 +253,15 @@ TEST_F(DocumentTest, SaveAsKeepsModifiedButSaveClearsIt) {
   const std::string other = dir_.File("other.kvz");
   ui.AnswerFile(other);
   Document_SaveAs();
-  EXPECT_EQ(state().labelFilePath, other);
-  EXPECT_TRUE(state().labelModified);
+  EXPECT_EQ(state().document.labelFilePath, other);
+  EXPECT_TRUE(state().document.labelModified);
   EXPECT_EQ(*state().recentFiles.At(1), other);
   Document_Save();
-  EXPECT_FALSE(state().labelModified);
+  EXPECT_FALSE(state().document.labelModified);
   storage_.failSave = true;
-  state().labelModified = true;
+  state().document.labelModified = true;
   Document_Save();
-  EXPECT_TRUE(state().labelModified);
+  EXPECT_TRUE(state().document.labelModified);
   EXPECT_EQ(ui.MessagesUtf8().back(), "文件保存失败！");
 }
 
@@ -271,7 +271,7 @@ TEST_F(DocumentTest, RecentEntryWhoseFileIsGoneShowsItsMessageAndLeavesTheList) 
   const std::string gone = dir_.File("gone.kvz");
   RecentFiles_Add(kept);
   RecentFiles_Add(gone);
-  state().labelModified = true;
+  state().document.labelModified = true;
   Document_OpenRecent(1);
   ASSERT_EQ(ui.MessagesUtf8().size(), 1u);  // no save question
   EXPECT_EQ(ui.MessagesUtf8()[0], "打开标签“" + gone + "”失败！");
@@ -288,7 +288,7 @@ TEST_F(DocumentTest, RecentEntryOpensAndMovesToTheHead) {
   RecentFiles_Add(a);
   RecentFiles_Add(b);
   Document_OpenRecent(2);
-  EXPECT_EQ(state().labelFilePath, a);
+  EXPECT_EQ(state().document.labelFilePath, a);
   EXPECT_EQ(*state().recentFiles.At(1), a);
   EXPECT_EQ(state().recentFiles.Count(), 2);
 }
@@ -297,15 +297,15 @@ TEST_F(DocumentTest, CloseEmptiesTheLabel) {
   test::ScriptedUi ui;
   ui.AnswerFile(Label("c.kvz", "c"));
   Document_Open();
-  state().labelObjects.Append(LabelObject{});
+  state().document.labelObjects.Append(LabelObject{});
   Document_Close();
-  EXPECT_FALSE(state().labelOpen);
-  EXPECT_TRUE(state().labelFilePath.empty());
-  EXPECT_EQ(state().labelObjects.Count(), 0);
-  EXPECT_EQ(state().labelPage, LabelPage{});
-  EXPECT_EQ(state().printSettings.pageNumbers.font.size, 9);
+  EXPECT_FALSE(state().document.labelOpen);
+  EXPECT_TRUE(state().document.labelFilePath.empty());
+  EXPECT_EQ(state().document.labelObjects.Count(), 0);
+  EXPECT_EQ(state().document.labelPage, LabelPage{});
+  EXPECT_EQ(state().document.printSettings.pageNumbers.font.size, 9);
   EXPECT_FALSE(state().layerList.enabled);
-  EXPECT_EQ(state().viewZoom, 1.0);  // kept
+  EXPECT_EQ(state().document.viewZoom, 1.0);  // kept
 }
 
 TEST_F(DocumentTest, RefreshSelectsTheCurrentObjectByItsOwnEntryNotAPrefix) {
@@ -314,20 +314,20 @@ TEST_F(DocumentTest, RefreshSelectsTheCurrentObjectByItsOwnEntryNotAPrefix) {
   first.caption = test::Gbk("＃条码1");
   LabelObject second;
   second.caption = test::Gbk("＃条码12");
-  s.labelObjects.Append(first);   // index 1: lower in the list
-  s.labelObjects.Append(second);  // index 2: its entry stands first
-  s.currentObjectIndex = 1;
-  s.labelOpen = true;
+  s.document.labelObjects.Append(first);   // index 1: lower in the list
+  s.document.labelObjects.Append(second);  // index 2: its entry stands first
+  s.document.currentObjectIndex = 1;
+  s.document.labelOpen = true;
   LabelStore_RefreshDesigner(1);
   ASSERT_GE(s.layerList.selected, 0);
   EXPECT_EQ(s.layerList.entries[s.layerList.selected].objectIndex, 1);
   EXPECT_EQ(s.layerList.entries[s.layerList.selected].text, test::Gbk("＃条码1"));
   EXPECT_FALSE(s.updatingControls);
-  EXPECT_FALSE(s.store.snapshotsSuspended);
+  EXPECT_FALSE(s.document.undo.snapshotsSuspended);
 }
 
 TEST_F(DocumentTest, RefreshWithCurrentObjectBeyondTheListDoesNothing) {
-  state().currentObjectIndex = 3;
+  state().document.currentObjectIndex = 3;
   state().layerList.selected = -1;
   LabelStore_RefreshDesigner(1);
   EXPECT_EQ(state().layerList.selected, -1);
@@ -345,7 +345,7 @@ TEST_F(DocumentTest, CaptionAndLabelTip) {
   EXPECT_EQ(caption, Document_CaptionText());
   EXPECT_NE(caption.find(" - " + path), std::string::npos);
   EXPECT_EQ(tips, 1);
-  state().labelFileInfo.showTipOnOpen = 2;
+  state().document.labelFileInfo.showTipOnOpen = 2;
   LabelStore_ShowLabelTip();
   EXPECT_EQ(tips, 1);
 }
@@ -389,22 +389,22 @@ TEST_F(DocumentTest, StepsAfterALoad) {
     LabelObject o;
     o.body.kind = kKindRectangle;
     o.body.points = {LabelPoint{1250, 300}, LabelPoint{2000, 900}};
-    state().labelObjects.Append(o);
+    state().document.labelObjects.Append(o);
     LabelObject picture = o;
     picture.body.kind = kKindPicture;
     picture.body.picture().source = kPictureLinked;
     picture.body.picture().path = "steps.bmp";
-    state().labelObjects.Append(picture);
-    state().currentObjectIndex = c.currentObject;
-    state().printSettings.pixelDriver = c.pixelDriver;
-    state().printSettings.designResolution = c.designResolution;
+    state().document.labelObjects.Append(picture);
+    state().document.currentObjectIndex = c.currentObject;
+    state().document.printSettings.pixelDriver = c.pixelDriver;
+    state().document.printSettings.designResolution = c.designResolution;
     const std::string path = dir_.File("steps.kvz");
-    ASSERT_EQ(LabelStore().Save(path), 1);
+    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
     Document_Close();
     state().picturePool.Clear();
     boxes.shown = 0;
     ASSERT_EQ(Document_OpenFromCommandLine(path), 1);
-    EXPECT_EQ(state().printSettings.pixelDriver, c.driverAfter);
+    EXPECT_EQ(state().document.printSettings.pixelDriver, c.driverAfter);
     EXPECT_EQ(state().printEngine.printerDpi, c.activeDpi);
     ASSERT_EQ(state().picturePool.Count(), 1);
     EXPECT_EQ(*state().picturePool.At(1), linked);

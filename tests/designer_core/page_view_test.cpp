@@ -38,7 +38,7 @@ class PageViewTest : public test::StateTest {
   void SetUp() override {
     StateTest::SetUp();
     PageView_SetWindow(&window_);
-    state().viewZoom = 1.0;
+    state().document.viewZoom = 1.0;
     PageView::SetWorkspaceSize(320, 320);
   }
   void TearDown() override {
@@ -52,7 +52,7 @@ class PageViewTest : public test::StateTest {
     PageView::SetLabelPage(page);
     PageView::SetPaperSize(paperW, paperH);
     PageView::UpdateWorkspace();
-    state().labelOpen = true;
+    state().document.labelOpen = true;
     PageView::UpdateScrollScale();
   }
   // Screen millimetres the canvas shows across and down.
@@ -95,7 +95,7 @@ TEST_F(PageViewTest, BarEndsShowWorkspaceEdgesAndMiddleCentres) {
 }
 
 TEST_F(PageViewTest, CanvasLargerThanZoomedWorkspaceGivesNegativeScaleAndStillCentres) {
-  state().viewZoom = 0.4;
+  state().document.viewZoom = 0.4;
   OpenLabel(210, 297, 90, 55);
   EXPECT_LT(PageView::GetScrollScaleX(), 0);
   EXPECT_LT(PageView::GetScrollScaleY(), 0);
@@ -114,33 +114,33 @@ TEST_F(PageViewTest, CanvasExactlyAsWideAsWorkspaceDoesNotDivideByZero) {
 }
 
 TEST_F(PageViewTest, ZoomOutStopsAt25PercentAndZoomInGoesOn) {
-  state().viewZoom = 1.0;
+  state().document.viewZoom = 1.0;
   const double out[] = {0.75, 0.5, 0.25, 0.25};
   for (double expected : out) {
     View_ZoomOut();
-    EXPECT_DOUBLE_EQ(state().viewZoom, expected);
+    EXPECT_DOUBLE_EQ(state().document.viewZoom, expected);
   }
   const double in[] = {0.5, 0.75, 1.0, 1.25};
   for (double expected : in) {
     View_ZoomIn();
-    EXPECT_DOUBLE_EQ(state().viewZoom, expected);
+    EXPECT_DOUBLE_EQ(state().document.viewZoom, expected);
   }
-  state().viewZoom = 0.35;
+  state().document.viewZoom = 0.35;
   View_ZoomOut();
-  EXPECT_NEAR(state().viewZoom, 0.1, 1e-9);
+  EXPECT_NEAR(state().document.viewZoom, 0.1, 1e-9);
 }
 
 TEST_F(PageViewTest, ZoomInStopsAtTheCap) {
-  state().viewZoom = kZoomMax - 0.1;
+  state().document.viewZoom = kZoomMax - 0.1;
   View_ZoomIn();
-  EXPECT_DOUBLE_EQ(state().viewZoom, kZoomMax - 0.1);
+  EXPECT_DOUBLE_EQ(state().document.viewZoom, kZoomMax - 0.1);
 }
 
 TEST_F(PageViewTest, SetZoomRefusesZeroNegativeNaNInfinityAndAboveCap) {
   const double bad[] = {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity(), kZoomMax + 0.5};
   for (double z : bad) {
     EXPECT_FALSE(PageView::SetZoom(z)) << z;
-    EXPECT_DOUBLE_EQ(state().viewZoom, 1.0);
+    EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.0);
   }
   EXPECT_TRUE(PageView::SetZoom(kZoomMax));
 }
@@ -158,7 +158,7 @@ TEST_F(PageViewTest, ZoomBoxTextRules) {
   size_t messages = 0;
   for (const Case& c : cases) {
     EXPECT_EQ(ZoomBox_Apply(c.text), c.accepted) << c.text;
-    EXPECT_DOUBLE_EQ(state().viewZoom, c.zoom) << c.text;
+    EXPECT_DOUBLE_EQ(state().document.viewZoom, c.zoom) << c.text;
     if (!c.accepted) ++messages;
   }
   ASSERT_EQ(ui.MessagesUtf8().size(), messages);
@@ -168,10 +168,10 @@ TEST_F(PageViewTest, ZoomBoxTextRules) {
 
 TEST_F(PageViewTest, ZoomBoxListEntriesWithoutValueAlwaysApply) {
   ZoomBox_Select(7);  // "350%"
-  EXPECT_DOUBLE_EQ(state().viewZoom, 3.5);
-  state().viewZoom = 1.0;
+  EXPECT_DOUBLE_EQ(state().document.viewZoom, 3.5);
+  state().document.viewZoom = 1.0;
   window_.redraws = 0;
-  state().labelOpen = true;
+  state().document.labelOpen = true;
   ZoomBox_Select(2);  // "100%", already in force
   EXPECT_EQ(window_.redraws, 0);
 }
@@ -189,24 +189,24 @@ TEST_F(PageViewTest, FitTakesTheSmallerRatioAndNeverReachesZero) {
   OpenLabel(210, 297, 90, 55);
   PageView::ZoomFitWindow();
   double rx = Units_Convert(800, 3) / 9000.0;
-  EXPECT_NEAR(state().viewZoom, std::round(rx * 0.9 * 100) / 100, 1e-9);
+  EXPECT_NEAR(state().document.viewZoom, std::round(rx * 0.9 * 100) / 100, 1e-9);
   OpenLabel(60000, 60000, 50000, 50000);
   PageView::ZoomFitWindow();
-  EXPECT_GT(state().viewZoom, 0);
-  state().labelOpen = false;
-  state().viewZoom = 1.0;
+  EXPECT_GT(state().document.viewZoom, 0);
+  state().document.labelOpen = false;
+  state().document.viewZoom = 1.0;
   View_FitPage();
-  EXPECT_DOUBLE_EQ(state().viewZoom, 1.0);
+  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.0);
 }
 
 TEST_F(PageViewTest, ZoomBoxToolCapsAt500AndIgnoresAnEmptyBox) {
   OpenLabel(210, 297, 90, 55);
   PageView::ScrollFromBars();
   PageView::ZoomToRect({100, 100}, {100, 100});
-  EXPECT_DOUBLE_EQ(state().viewZoom, 1.0);
+  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.0);
   float w = 800 / 6.2f;
   PageView::ZoomToRect({400 - w / 2, 300}, {400 + w / 2, 310});
-  EXPECT_DOUBLE_EQ(state().viewZoom, 5.0);
+  EXPECT_DOUBLE_EQ(state().document.viewZoom, 5.0);
 }
 
 TEST_F(PageViewTest, ZoomBoxToolBringsTheBoxCentreToTheCanvasCentre) {
@@ -217,7 +217,7 @@ TEST_F(PageViewTest, ZoomBoxToolBringsTheBoxCentreToTheCanvasCentre) {
   double ux = 350 * mmPerPx - state().pageView.scrollOrigin[0];
   double uy = 280 * mmPerPx - state().pageView.scrollOrigin[1];
   PageView::ZoomToRect({300, 250}, {400, 310});  // 100 px wide: factor 8, capped at 5
-  ASSERT_DOUBLE_EQ(state().viewZoom, 5.0);
+  ASSERT_DOUBLE_EQ(state().document.viewZoom, 5.0);
   double cx = (state().pageView.scrollOrigin[0] + ux) * 5 / mmPerPx;
   double cy = (state().pageView.scrollOrigin[1] + uy) * 5 / mmPerPx;
   EXPECT_NEAR(cx, 400, 3);
@@ -232,7 +232,7 @@ TEST_F(PageViewTest, NormaliseRectOrdersEachAxis) {
 }
 
 TEST_F(PageViewTest, RulerCoarseAt70PercentFineAbove) {
-  state().viewZoom = 0.7;
+  state().document.viewZoom = 0.7;
   auto coarse = Ruler_Ticks(70 * 100, 0);  // 100 mm of label
   ASSERT_FALSE(coarse.empty());
   for (const RulerTick& t : coarse) {
@@ -240,7 +240,7 @@ TEST_F(PageViewTest, RulerCoarseAt70PercentFineAbove) {
     EXPECT_EQ(mm % 10, 0);
     EXPECT_EQ(t.kind == 0, mm % 50 == 0);
   }
-  state().viewZoom = 0.75;
+  state().document.viewZoom = 0.75;
   auto fine = Ruler_Ticks(75 * 100, 0);
   EXPECT_EQ(fine.size(), 100u);
   EXPECT_EQ(fine[5].kind, 1);
@@ -250,7 +250,7 @@ TEST_F(PageViewTest, RulerCoarseAt70PercentFineAbove) {
 }
 
 TEST_F(PageViewTest, RulerNumbersCountFromTheLabelEdgeInTheChosenUnit) {
-  state().viewZoom = 1.0;
+  state().document.viewZoom = 1.0;
   state().pageView.rulerUnit = 2;
   auto ticks = Ruler_Ticks(300 * 100, 20);  // label edge 20 mm into the ruler
   bool found = false;
@@ -264,7 +264,7 @@ TEST_F(PageViewTest, RulerNumbersCountFromTheLabelEdgeInTheChosenUnit) {
     }
   }
   EXPECT_TRUE(found);
-  state().viewZoom = 0.001;  // step below one canvas unit per mm: no ticks, no division by zero
+  state().document.viewZoom = 0.001;  // step below one canvas unit per mm: no ticks, no division by zero
   EXPECT_TRUE(Ruler_Ticks(1000, 0).empty());
 }
 
@@ -279,7 +279,7 @@ TEST_F(PageViewTest, RulerUnitAlreadyInForceWritesNothing) {
 TEST_F(PageViewTest, ShadowOfDiamondGoesDownOnlyOthersRightAndDown) {
   OpenLabel(210, 297, 90, 55);
   for (int shape : {0, 1, 2, 3}) {
-    state().labelPage.shape = shape;
+    state().document.labelPage.shape = shape;
     LabelOutline o = Outline_Compute();
     if (shape == kShapeDiamond) {
       EXPECT_EQ(o.shadow, (std::array<float, 2>{0, 220}));
@@ -293,36 +293,36 @@ TEST_F(PageViewTest, ShadowOfDiamondGoesDownOnlyOthersRightAndDown) {
 
 TEST_F(PageViewTest, LabelPageEditsStopAtTheFirstUnchangedValue) {
   OpenLabel(210, 297, 90, 55);
-  state().labelPage.shape = kShapeRectangle;
-  state().labelPage.hatchStyle = 1;
+  state().document.labelPage.shape = kShapeRectangle;
+  state().document.labelPage.hatchStyle = 1;
   using Edit = PageView::LabelPageEdit;
   Edit sameWidth;
   sameWidth.width = 90;
   sameWidth.height = 60;
   EXPECT_EQ(PageView::ApplyLabelPagePanel(sameWidth), 0);
-  EXPECT_FLOAT_EQ(state().labelPage.height, 55);  // not applied
+  EXPECT_FLOAT_EQ(state().document.labelPage.height, 55);  // not applied
   Edit wider;
   wider.width = 100;
   EXPECT_EQ(PageView::ApplyLabelPagePanel(wider), 1);
   EXPECT_FLOAT_EQ(state().labelOrigin[0], 110);  // workspace recomputed
-  EXPECT_TRUE(state().labelModified);
+  EXPECT_TRUE(state().document.labelModified);
   Edit rounded;
   rounded.shape = kShapeRoundedRectangle;
   rounded.cornerText = " 3 5.7";
   EXPECT_EQ(PageView::ApplyLabelPagePanel(rounded), 1);
-  EXPECT_EQ(state().labelPage.cornerAngle, 35);
+  EXPECT_EQ(state().document.labelPage.cornerAngle, 35);
   rounded.cornerText = "40";
   EXPECT_EQ(PageView::ApplyLabelPagePanel(rounded), 1);  // same shape 2 still takes the corner
-  EXPECT_EQ(state().labelPage.cornerAngle, 40);
+  EXPECT_EQ(state().document.labelPage.cornerAngle, 40);
   Edit hatch;
   hatch.hatch = 10;
-  hatch.hatchColour = state().labelPage.hatchColour;  // unchanged, but the hatch was given
+  hatch.hatchColour = state().document.labelPage.hatchColour;  // unchanged, but the hatch was given
   EXPECT_EQ(PageView::ApplyLabelPagePanel(hatch), 1);
-  EXPECT_EQ(state().labelPage.hatchStyle, 10);
+  EXPECT_EQ(state().document.labelPage.hatchStyle, 10);
   state().updatingControls = true;
   EXPECT_EQ(PageView::ApplyLabelPagePanel(wider), 0);
   state().updatingControls = false;
-  state().labelOpen = false;
+  state().document.labelOpen = false;
   Edit taller;
   taller.height = 70;
   EXPECT_EQ(PageView::ApplyLabelPagePanel(taller), 0);

@@ -57,28 +57,28 @@ TEST_F(StartUpTest, UndoDepthFromTheSettings) {
                         Case{"100000", 1000}}) {
     if (c.once) Ini_WriteString(Paths_SettingsFile(), "Undo", "once", c.once);
     MainWindow_LoadViewSettings();
-    EXPECT_EQ(state().store.undoLimit, c.limit) << (c.once ? c.once : "none");
+    EXPECT_EQ(state().document.undo.undoLimit, c.limit) << (c.once ? c.once : "none");
   }
 }
 
 TEST_F(StartUpTest, NewLabelFromDefaultsWithoutSettingsFile) {
   Label_NewFromIniDefaults();
   const GlobalState& s = state();
-  EXPECT_TRUE(s.labelOpen);
-  EXPECT_FLOAT_EQ(s.labelPage.width, 90);
-  EXPECT_FLOAT_EQ(s.labelPage.height, 55);
-  EXPECT_EQ(s.labelPage.backgroundColour, 16777215u);
-  EXPECT_EQ(s.labelPage.hatchStyle, 1);
-  EXPECT_EQ(s.labelPage.hatchColour, kNoColour);
-  EXPECT_EQ(s.labelPage.cornerAngle, 20);
-  EXPECT_FLOAT_EQ(s.printSettings.paperWidth, 210);
-  EXPECT_FLOAT_EQ(s.printSettings.paperHeight, 297);
+  EXPECT_TRUE(s.document.labelOpen);
+  EXPECT_FLOAT_EQ(s.document.labelPage.width, 90);
+  EXPECT_FLOAT_EQ(s.document.labelPage.height, 55);
+  EXPECT_EQ(s.document.labelPage.backgroundColour, 16777215u);
+  EXPECT_EQ(s.document.labelPage.hatchStyle, 1);
+  EXPECT_EQ(s.document.labelPage.hatchColour, kNoColour);
+  EXPECT_EQ(s.document.labelPage.cornerAngle, 20);
+  EXPECT_FLOAT_EQ(s.document.printSettings.paperWidth, 210);
+  EXPECT_FLOAT_EQ(s.document.printSettings.paperHeight, 297);
   // The new label is the whole undo history, unmodified; ten steps by default.
-  EXPECT_EQ(s.store.snapshots.Count(), 1);
-  EXPECT_FALSE(s.labelModified);
-  EXPECT_EQ(s.store.undoLimit, 11);
-  EXPECT_EQ(s.printSettings.paperIndex, 4);
-  EXPECT_FALSE(s.printSettings.pixelDriver);  // [Newsice] PrintQD defaults to "0"
+  EXPECT_EQ(s.document.undo.snapshots.Count(), 1);
+  EXPECT_FALSE(s.document.labelModified);
+  EXPECT_EQ(s.document.undo.undoLimit, 11);
+  EXPECT_EQ(s.document.printSettings.paperIndex, 4);
+  EXPECT_FALSE(s.document.printSettings.pixelDriver);  // [Newsice] PrintQD defaults to "0"
   EXPECT_FLOAT_EQ(s.labelOrigin[0], 115);
   EXPECT_FLOAT_EQ(s.labelOrigin[1], 132);
   ASSERT_EQ(s.layerList.entries.size(), 1u);
@@ -91,10 +91,10 @@ TEST_F(StartUpTest, SizesThatAreNotAboveZeroFallBackToDefaults) {
   Set("paper2", "abc");
   Set("paper3", "0.00");
   Label_NewFromIniDefaults();
-  EXPECT_FLOAT_EQ(state().labelPage.width, 90);
-  EXPECT_FLOAT_EQ(state().labelPage.height, 55);
-  EXPECT_FLOAT_EQ(state().printSettings.paperWidth, 210);
-  EXPECT_FLOAT_EQ(state().printSettings.paperHeight, 297);
+  EXPECT_FLOAT_EQ(state().document.labelPage.width, 90);
+  EXPECT_FLOAT_EQ(state().document.labelPage.height, 55);
+  EXPECT_FLOAT_EQ(state().document.printSettings.paperWidth, 210);
+  EXPECT_FLOAT_EQ(state().document.printSettings.paperHeight, 297);
 }
 
 TEST_F(StartUpTest, PixelDriverTakesThePrinterResolutionFoundAtStartUp) {
@@ -114,8 +114,8 @@ TEST_F(StartUpTest, PixelDriverTakesThePrinterResolutionFoundAtStartUp) {
     Set("PrintQD", c.printQd);
     state().printerResolution = c.printerResolution;
     Label_NewFromIniDefaults();
-    EXPECT_EQ(state().printSettings.pixelDriver, c.pixelDriver);
-    EXPECT_EQ(state().printSettings.designResolution, c.designResolution);
+    EXPECT_EQ(state().document.printSettings.pixelDriver, c.pixelDriver);
+    EXPECT_EQ(state().document.printSettings.designResolution, c.designResolution);
     // The new label's driver is the one in force for its output.
     EXPECT_EQ(state().printEngine.printerDpi, c.designResolution);
   }
@@ -125,43 +125,43 @@ TEST_F(StartUpTest, ANewLabelFromTheDefaultsKeepsNothingOfTheLabelBefore) {
   GlobalState& s = state();
   LabelObject o;
   o.body.kind = kKindRectangle;
-  s.labelObjects.Append(o);
-  s.selectedObjects.Append(1);
-  s.currentObjectIndex = 1;
-  s.guideLines.Append(GuideLine{});
-  s.labelFilePath = "/tmp/old.kvz";
-  s.labelFileInfo.password = "secret";
-  s.labelFileInfo.workName = "old";
-  s.printSettings.pageHeaderOn = 1;
-  s.printSettings.pageHeader.headerFilePath = "header";
-  s.printSettings.pageNumbers.font.size = 30;
-  s.printSettings.copies.sourceName = "csv";
-  s.viewZoom = 2.0;
-  s.labelModified = false;
+  s.document.labelObjects.Append(o);
+  s.document.selectedObjects.Append(1);
+  s.document.currentObjectIndex = 1;
+  s.document.guideLines.Append(GuideLine{});
+  s.document.labelFilePath = "/tmp/old.kvz";
+  s.document.labelFileInfo.password = "secret";
+  s.document.labelFileInfo.workName = "old";
+  s.document.printSettings.pageHeaderOn = 1;
+  s.document.printSettings.pageHeader.headerFilePath = "header";
+  s.document.printSettings.pageNumbers.font.size = 30;
+  s.document.printSettings.copies.sourceName = "csv";
+  s.document.viewZoom = 2.0;
+  s.document.labelModified = false;
 
   Document_New();  // no new label window: the defaults
 
-  EXPECT_TRUE(s.labelOpen);
-  EXPECT_TRUE(s.labelObjects.Empty());
-  EXPECT_TRUE(s.selectedObjects.Empty());
-  EXPECT_EQ(s.currentObjectIndex, 0);
-  EXPECT_TRUE(s.guideLines.Empty());
-  EXPECT_TRUE(s.labelFilePath.empty());
-  EXPECT_EQ(s.labelFileInfo, LabelFileInfo{});
-  EXPECT_EQ(s.printSettings.pageHeaderOn, 0);
-  EXPECT_TRUE(s.printSettings.pageHeader.headerFilePath.empty());
-  EXPECT_EQ(s.printSettings.pageNumbers.font.size, FontSpec{}.size);
-  EXPECT_TRUE(s.printSettings.copies.sourceName.empty());
-  EXPECT_DOUBLE_EQ(s.viewZoom, 2.0);  // the zoom in force stays
-  EXPECT_FALSE(s.labelModified);
+  EXPECT_TRUE(s.document.labelOpen);
+  EXPECT_TRUE(s.document.labelObjects.Empty());
+  EXPECT_TRUE(s.document.selectedObjects.Empty());
+  EXPECT_EQ(s.document.currentObjectIndex, 0);
+  EXPECT_TRUE(s.document.guideLines.Empty());
+  EXPECT_TRUE(s.document.labelFilePath.empty());
+  EXPECT_EQ(s.document.labelFileInfo, LabelFileInfo{});
+  EXPECT_EQ(s.document.printSettings.pageHeaderOn, 0);
+  EXPECT_TRUE(s.document.printSettings.pageHeader.headerFilePath.empty());
+  EXPECT_EQ(s.document.printSettings.pageNumbers.font.size, FontSpec{}.size);
+  EXPECT_TRUE(s.document.printSettings.copies.sourceName.empty());
+  EXPECT_DOUBLE_EQ(s.document.viewZoom, 2.0);  // the zoom in force stays
+  EXPECT_FALSE(s.document.labelModified);
 }
 
 TEST_F(StartUpTest, HatchEntryNumberGivesItsCode) {
   Set("diwen", "7");
   Set("dwcolor", "255");
   Label_NewFromIniDefaults();
-  EXPECT_EQ(state().labelPage.hatchStyle, 10);  // "色点"
-  EXPECT_EQ(state().labelPage.hatchColour, 255u);
+  EXPECT_EQ(state().document.labelPage.hatchStyle, 10);  // "色点"
+  EXPECT_EQ(state().document.labelPage.hatchColour, 255u);
 }
 
 TEST_F(StartUpTest, CloseRequestRefusedWhileStartingOrOnCancel) {
@@ -169,7 +169,7 @@ TEST_F(StartUpTest, CloseRequestRefusedWhileStartingOrOnCancel) {
   state().startingUp = true;
   EXPECT_FALSE(MainWindow_OnCanClose());
   state().startingUp = false;
-  state().labelModified = true;
+  state().document.labelModified = true;
   ui.AnswerMessage(kIdCancel);
   EXPECT_FALSE(MainWindow_OnCanClose());
   EXPECT_FALSE(state().mainWindowClosing);

@@ -34,14 +34,14 @@ TEST_F(Clipboard, CopyKeepsTheSelectionOrderCutTheDrawingOrder) {
   EXPECT_EQ(state().editor.clipboardObject.body.kind, kKindNone);
   EXPECT_EQ(LabelEditor::CutSelection(), 1);
   EXPECT_EQ(ClipboardOrder(), "BEG");
-  EXPECT_EQ(state().labelObjects.Count(), 4);
+  EXPECT_EQ(state().document.labelObjects.Count(), 4);
   EXPECT_TRUE(Selection().empty());
   EXPECT_EQ(state().layerList.selected, int(state().layerList.entries.size()) - 1);  // the label page
 }
 
 TEST_F(Clipboard, TheCopyIsIndependentOfTheLabel) {
   Letters("AB");
-  state().currentObjectIndex = 2;
+  state().document.currentObjectIndex = 2;
   ASSERT_EQ(LabelEditor::CopySelection(), 1);
   Obj(2).body.points.At(1)->x = 999;
   EXPECT_EQ(state().editor.clipboardObject.body.points.At(1)->x, 100);
@@ -62,7 +62,7 @@ TEST_F(Clipboard, RefusedCutKeepsTheClipboard) {
   Obj(3).locked = true;
   for (const Case& c : {Case{"nothing selected", 0, {}}, Case{"locked member", 0, {1, 3}}, Case{"locked current", 3, {}}}) {
     Select(c.selection);
-    state().currentObjectIndex = c.current;
+    state().document.currentObjectIndex = c.current;
     EXPECT_EQ(LabelEditor::CutSelection(), 0) << c.what;
     EXPECT_EQ(LabelEditor::CopySelection(), 0) << c.what;
     EXPECT_EQ(ClipboardOrder(), "AB") << c.what;
@@ -80,7 +80,7 @@ TEST_F(Clipboard, RefusedCutKeepsTheClipboard) {
 // keeps its caption but is no content: the test and paste agree.
 TEST_F(Clipboard, HasContentIsWhatPasteTakes) {
   Letters("AB");
-  state().currentObjectIndex = 1;
+  state().document.currentObjectIndex = 1;
   LabelEditor::CopySelection();
   Select({1, 2});
   LabelEditor::CopySelection();
@@ -91,7 +91,7 @@ TEST_F(Clipboard, HasContentIsWhatPasteTakes) {
 
 TEST_F(Clipboard, ClearingFollowsTheSetting) {
   Letters("A");
-  state().currentObjectIndex = 1;
+  state().document.currentObjectIndex = 1;
   Edit_Copy();
   EXPECT_FALSE(state().toolbarLooks.pasteGrey);
   state().editor.duplicateOffset = {5, 6};
@@ -110,19 +110,19 @@ TEST_F(Clipboard, PasteAppendsAndSelectsTheCopies) {
   Letters("ABCDE");
   Select({2, 4, 5});
   LabelEditor::CopySelection();
-  state().currentObjectIndex = 1;
-  state().selectedObjects.Clear();
+  state().document.currentObjectIndex = 1;
+  state().document.selectedObjects.Clear();
   EXPECT_EQ(LabelEditor::PasteClipboard(), 1);
-  EXPECT_EQ(state().labelObjects.Count(), 8);
+  EXPECT_EQ(state().document.labelObjects.Count(), 8);
   EXPECT_EQ(Selection(), (std::vector<std::int32_t>{6, 7, 8}));
-  EXPECT_EQ(state().currentObjectIndex, 0);
+  EXPECT_EQ(state().document.currentObjectIndex, 0);
   // Captions are renumbered by kind in drawing order.
   EXPECT_EQ(Obj(8).caption, Text_Utf8ToGbk("□矩形8"));
-  state().currentObjectIndex = 3;
+  state().document.currentObjectIndex = 3;
   LabelEditor::CopySelection();
   Select({1});
   EXPECT_EQ(LabelEditor::PasteClipboard(), 1);
-  EXPECT_EQ(state().currentObjectIndex, 9);
+  EXPECT_EQ(state().document.currentObjectIndex, 9);
   EXPECT_TRUE(Selection().empty());
   // Typing in place refuses.
   Obj(9).body.kind = kKindParagraph;
@@ -135,7 +135,7 @@ TEST_F(Clipboard, RenumberingAfterPaste) {
   Letters("ab", kKindLine);
   Obj(1).caption = Line(1);
   Obj(2).caption = Line(3);
-  state().currentObjectIndex = 2;
+  state().document.currentObjectIndex = 2;
   LabelEditor::CopySelection();
   LabelEditor::PasteClipboard();
   EXPECT_EQ(Obj(1).caption, Line(1));
@@ -157,18 +157,18 @@ TEST_F(Clipboard, RenumberingKeepsDataBindings) {
   Obj(bar).body.barcode().link.sourceName = ds + "3(orders)";
   const int pic = Add(kKindPicture, 0, 0, 10, 10);
   Obj(pic).body.picture().sourceName = ds + "1";
-  state().printSettings.copies.sourceName = ds + "3";
-  state().currentObjectIndex = 1;
+  state().document.printSettings.copies.sourceName = ds + "3";
+  state().document.currentObjectIndex = 1;
   ASSERT_EQ(LabelEditor::CutSelection(), 1);
   // The sources were 2 and 3 and are now 1 and 2.
   EXPECT_EQ(Obj(1).caption, ds + "1");
   EXPECT_EQ(Obj(text - 1).body.text().link.sourceName, ds + "1");
   EXPECT_EQ(Obj(bar - 1).body.barcode().link.sourceName, ds + "2(orders)");
-  EXPECT_EQ(state().printSettings.copies.sourceName, ds + "2");
+  EXPECT_EQ(state().document.printSettings.copies.sourceName, ds + "2");
   EXPECT_EQ(Obj(pic - 1).body.picture().sourceName, Text());  // its source is gone
   // A pasted source takes a new number; the bindings stay with the original.
   LabelEditor::PasteClipboard();
-  EXPECT_EQ(Objects_At(state().labelObjects.Count())->caption, ds + "3");
+  EXPECT_EQ(Objects_At(state().document.labelObjects.Count())->caption, ds + "3");
   EXPECT_EQ(Obj(text - 1).body.text().link.sourceName, ds + "1");
 }
 
@@ -193,10 +193,10 @@ TEST_F(Duplicates, OffsetRule) {
       {{0, 0}, 499.7f, &left, 487, 100, {-12, 0}},
   };
   for (const Case& c : cases) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     Add(kKindCurve, c.firstX, 100, c.firstX + 100, 200);
     Obj(1).body.curve().points = List<LabelPoint>{{c.firstX, 100}};
-    state().currentObjectIndex = 1;
+    state().document.currentObjectIndex = 1;
     state().editor.duplicateOffset = c.offset;
     ASSERT_EQ(LabelEditor::DuplicateCurrentObject(c.box), 1);
     const LabelObject& copy = Obj(2);
@@ -205,7 +205,7 @@ TEST_F(Duplicates, OffsetRule) {
     EXPECT_EQ(state().editor.duplicateOffset, c.offsetAfter);
     // The curve's points move by the offset as it was set.
     EXPECT_FLOAT_EQ(copy.body.curve().points.At(1)->x, float(c.firstX + double(c.offsetAfter[0])));
-    EXPECT_EQ(state().currentObjectIndex, 2);
+    EXPECT_EQ(state().document.currentObjectIndex, 2);
   }
 }
 
@@ -215,7 +215,7 @@ TEST_F(Duplicates, CurrentObjectGoesOnTopWithTheNextNumber) {
   Obj(1).caption = Text_Utf8ToGbk("□矩形1");
   Obj(1).noPrint = true;
   Obj(1).lockPassword = "kept";
-  state().currentObjectIndex = 1;
+  state().document.currentObjectIndex = 1;
   Edit_Duplicate();
   EXPECT_EQ(Obj(4).caption, Text_Utf8ToGbk("□矩形8"));
   EXPECT_TRUE(Obj(4).noPrint);
@@ -226,7 +226,7 @@ TEST_F(Duplicates, CurrentObjectGoesOnTopWithTheNextNumber) {
   Obj(4).hidden = true;
   const auto offset = state().editor.duplicateOffset;
   EXPECT_EQ(LabelEditor::DuplicateCurrentObject(nullptr), 0);
-  EXPECT_EQ(state().labelObjects.Count(), 4);
+  EXPECT_EQ(state().document.labelObjects.Count(), 4);
   EXPECT_EQ(state().editor.duplicateOffset, offset);
 }
 
@@ -238,16 +238,16 @@ TEST_F(Duplicates, SelectionCopiesStandAboveTheirSources) {
   };
   for (const Case& c : {Case{{2, 4}, "ABBCDDE", {3, 6}}, Case{{4, 2}, "ABBCDDE", {3, 6}},
                         Case{{4, 5}, "ABCDDEE", {5, 7}}}) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     Letters("ABCDE");
     for (int i = 1; i <= 5; ++i) Obj(i).body.alias = std::string(1, char('A' + i - 1));
     Select(c.selection);
     EXPECT_EQ(LabelEditor::DuplicateSelectedObjects(), 1);
     std::string order;
-    for (const LabelObject& o : state().labelObjects) order += o.body.alias;
+    for (const LabelObject& o : state().document.labelObjects) order += o.body.alias;
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(Selection(), c.after);
-    EXPECT_EQ(state().currentObjectIndex, 0);
+    EXPECT_EQ(state().document.currentObjectIndex, 0);
   }
 }
 
@@ -267,7 +267,7 @@ TEST_F(Duplicates, PolygonBoundsFollowTheVertices) {
 // offset runs from the box the drag passed to their top-left corner.
 TEST_F(Duplicates, PolygonCopyDragTakesTheOutline) {
   const int p = Add(kKindPolygon, 100, 100, 200, 200);
-  state().currentObjectIndex = p;
+  state().document.currentObjectIndex = p;
   TrackedOutline outline;
   outline.kind = kKindPolygon;
   outline.points = List<LabelPoint>{{450, 460}, {550, 560}, {470, 600}};  // zoom 1, no offsets: label units
@@ -285,11 +285,11 @@ TEST_F(Duplicates, PolygonCopyDragTakesTheOutline) {
 
 TEST_F(Duplicates, KeypadPlusLaysACopyOverTheSelection) {
   Letters("AB");
-  state().currentObjectIndex = 1;
+  state().document.currentObjectIndex = 1;
   Canvas_OnKeypadPlus();
-  EXPECT_EQ(state().labelObjects.Count(), 3);
+  EXPECT_EQ(state().document.labelObjects.Count(), 3);
   EXPECT_EQ(*Obj(3).body.points.At(1), *Obj(1).body.points.At(1));
-  EXPECT_EQ(state().currentObjectIndex, 3);
+  EXPECT_EQ(state().document.currentObjectIndex, 3);
   EXPECT_EQ(Snapshots(), 1);
   EXPECT_FALSE(state().toolbarLooks.pasteGrey);
 }
@@ -297,14 +297,14 @@ TEST_F(Duplicates, KeypadPlusLaysACopyOverTheSelection) {
 TEST_F(Duplicates, KeypadPlusOnALockedOrHiddenObjectPastesNothing) {
   for (const bool locked : {true, false}) {
     SCOPED_TRACE(locked ? "locked" : "hidden");
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     const int before = Snapshots();
     Letters("AB");
     // The clipboard still holds B from an earlier copy.
-    state().currentObjectIndex = 2;
+    state().document.currentObjectIndex = 2;
     ASSERT_EQ(LabelEditor::CopySelection(), 1);
     (locked ? Obj(1).locked : Obj(1).hidden) = true;
-    state().currentObjectIndex = 1;
+    state().document.currentObjectIndex = 1;
     Canvas_OnKeypadPlus();
     EXPECT_EQ(Order(), "AB");
     EXPECT_EQ(Snapshots(), before);

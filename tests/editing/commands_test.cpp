@@ -22,10 +22,10 @@ class SelectionCommands : public Fixture {};
 enum Move { kUp, kDown, kTop, kBottom };
 int RunMove(Move m) {
   switch (m) {
-    case kUp: return LabelEditor::MoveSelectionUp();
-    case kDown: return LabelEditor::MoveSelectionDown();
-    case kTop: return LabelEditor::MoveSelectionToTop();
-    default: return LabelEditor::MoveSelectionToBottom();
+    case kUp: return LabelEditor::MoveSelectionUp(state().document);
+    case kDown: return LabelEditor::MoveSelectionDown(state().document);
+    case kTop: return LabelEditor::MoveSelectionToTop(state().document);
+    default: return LabelEditor::MoveSelectionToBottom(state().document);
   }
 }
 
@@ -63,16 +63,32 @@ TEST_F(LayerOrder, Vectors) {
       {"PQRST", kTop, 0, {2}, 1, "PRSTQ", 0, {5}},
   };
   for (const Case& c : cases) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     Letters(c.start);
     Select(c.selection);
-    state().currentObjectIndex = c.current;
+    state().document.currentObjectIndex = c.current;
     const std::string label = std::string(c.start) + " move " + std::to_string(c.move);
     EXPECT_EQ(RunMove(c.move), c.result) << label;
     EXPECT_EQ(Order(), c.order) << label;
-    EXPECT_EQ(state().currentObjectIndex, c.currentAfter) << label;
+    EXPECT_EQ(state().document.currentObjectIndex, c.currentAfter) << label;
     EXPECT_EQ(Selection(), c.selectionAfter) << label;
   }
+}
+
+// The moves work on the document they are handed, not on the designer's own.
+TEST_F(LayerOrder, MovesTheDocumentItIsGiven) {
+  Letters("PQRS");
+  LabelDocument other;
+  other.labelObjects = state().document.labelObjects;
+  other.currentObjectIndex = 2;
+  state().document.currentObjectIndex = 0;
+  EXPECT_EQ(LabelEditor::MoveSelectionUp(other), 1);
+  std::string moved;
+  for (const LabelObject& o : other.labelObjects) moved += o.caption;
+  EXPECT_EQ(moved, "PRQS");
+  EXPECT_EQ(other.currentObjectIndex, 3);
+  EXPECT_EQ(Order(), "PQRS");
+  EXPECT_EQ(state().document.currentObjectIndex, 0);
 }
 
 TEST_F(LayerOrder, RefusalsByFlagsAndTyping) {
@@ -88,16 +104,16 @@ TEST_F(LayerOrder, RefusalsByFlagsAndTyping) {
   Obj(1).hidden = true;
   Select({1});
   EXPECT_EQ(RunMove(kUp), 1);
-  state().selectedObjects.Clear();
-  state().currentObjectIndex = 2;
+  state().document.selectedObjects.Clear();
+  state().document.currentObjectIndex = 2;
   EXPECT_EQ(RunMove(kTop), 0);
   // A paragraph being typed refuses the steps but goes to the top.
   Obj(3).body.kind = kKindParagraph;
-  state().currentObjectIndex = 3;
+  state().document.currentObjectIndex = 3;
   host_.editorVisible = true;
   EXPECT_EQ(RunMove(kUp), 0);
   EXPECT_EQ(RunMove(kTop), 1);
-  EXPECT_EQ(state().currentObjectIndex, 4);
+  EXPECT_EQ(state().document.currentObjectIndex, 4);
   // The layer list follows the new order, the current object's entry chosen.
   EXPECT_EQ(state().layerList.entries[0].text, Obj(4).caption);
   EXPECT_EQ(state().layerList.selected, 0);
@@ -115,7 +131,7 @@ TEST_F(Deletion, CurrentObjectAndSelection) {
   for (const LayerEntry& e : state().layerList.entries)
     if (e.objectIndex) EXPECT_EQ(e.text, Obj(e.objectIndex).caption);
   EXPECT_EQ(state().layerList.selected, 4);
-  state().currentObjectIndex = 2;
+  state().document.currentObjectIndex = 2;
   host_.pointerDown = false;  // a drawing tool is active
   EXPECT_EQ(LabelEditor::DeleteSelection(), 1);
   EXPECT_EQ(Order(), "ADF");
@@ -131,11 +147,11 @@ TEST_F(Deletion, Refusals) {
   };
   const Case cases[] = {
       {"nothing selected", [](test::EditingHost&) {}, 0},
-      {"hidden current", [](test::EditingHost&) { state().currentObjectIndex = 1, Objects_At(1)->hidden = true; }, 0},
-      {"locked member", [](test::EditingHost&) { state().selectedObjects = List<std::int32_t>{1, 3}, Objects_At(3)->locked = true; }, 0},
+      {"hidden current", [](test::EditingHost&) { state().document.currentObjectIndex = 1, Objects_At(1)->hidden = true; }, 0},
+      {"locked member", [](test::EditingHost&) { state().document.selectedObjects = List<std::int32_t>{1, 3}, Objects_At(3)->locked = true; }, 0},
       {"typed paragraph",
        [](test::EditingHost& h) {
-         state().currentObjectIndex = 2, Objects_At(2)->body.kind = kKindParagraph, h.editorVisible = true;
+         state().document.currentObjectIndex = 2, Objects_At(2)->body.kind = kKindParagraph, h.editorVisible = true;
        },
        0},
   };
@@ -144,8 +160,8 @@ TEST_F(Deletion, Refusals) {
     EXPECT_EQ(LabelEditor::DeleteSelection(), c.result) << c.what;
     EXPECT_EQ(Order(), "ABC") << c.what;
     for (int i = 1; i <= 3; ++i) Obj(i).hidden = Obj(i).locked = false;
-    state().currentObjectIndex = 0;
-    state().selectedObjects.Clear();
+    state().document.currentObjectIndex = 0;
+    state().document.selectedObjects.Clear();
   }
 }
 
@@ -153,12 +169,12 @@ TEST_F(Deletion, Refusals) {
 TEST_F(Deletion, CommandRecordsOnlyRealDeletions) {
   Letters("AB");
   Edit_Delete();
-  state().guideLines.Append(GuideLine{1, 10});
-  state().grabbedGuide = 1;
-  state().currentObjectIndex = 1;
+  state().document.guideLines.Append(GuideLine{1, 10});
+  state().document.grabbedGuide = 1;
+  state().document.currentObjectIndex = 1;
   Edit_Delete();
-  EXPECT_TRUE(state().guideLines.Empty());
-  EXPECT_EQ(state().currentObjectIndex, 1);
+  EXPECT_TRUE(state().document.guideLines.Empty());
+  EXPECT_EQ(state().document.currentObjectIndex, 1);
   EXPECT_EQ(Snapshots(), 0);
   Edit_Delete();
   EXPECT_EQ(Snapshots(), 1);
@@ -167,16 +183,16 @@ TEST_F(Deletion, CommandRecordsOnlyRealDeletions) {
 
 TEST_F(Deletion, TheCopiesSourceIsReset) {
   for (bool multi : {false, true}) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     Letters("AB", kKindDataSource);
-    CopiesSettings& copies = state().printSettings.copies;
+    CopiesSettings& copies = state().document.printSettings.copies;
     copies = CopiesSettings{1, 5, "B"};
     if (multi) Select({1, 2});
-    else state().currentObjectIndex = 1;
+    else state().document.currentObjectIndex = 1;
     LabelEditor::DeleteSelection();
     EXPECT_EQ(copies.fromField, multi ? 0 : 1) << multi;  // deleting A alone leaves it
     if (!multi) {
-      state().currentObjectIndex = 1;  // now B
+      state().document.currentObjectIndex = 1;  // now B
       LabelEditor::DeleteSelection();
       EXPECT_EQ(copies.fromField, 0);
     }
@@ -209,7 +225,7 @@ TEST_F(Flags, CurrentObjectTable) {
       {false, false, true, kLayerPrintable, 1, false, false, false},
   };
   Letters("A");
-  state().currentObjectIndex = 1;
+  state().document.currentObjectIndex = 1;
   for (const Case& c : cases) {
     LabelObject& o = Obj(1);
     o.locked = c.locked, o.hidden = c.hidden, o.noPrint = c.noPrint;
@@ -239,14 +255,14 @@ TEST_F(Flags, MembersTable) {
   EXPECT_TRUE(Obj(1).locked && Obj(2).locked);
   EXPECT_EQ(LabelEditor::UnlockSelection(), 1);
   EXPECT_FALSE(Obj(1).locked || Obj(2).locked || Obj(3).locked);
-  state().labelOpen = false;
+  state().document.labelOpen = false;
   EXPECT_EQ(LabelEditor::LockSelection(), 0);
 }
 
 // Passwords are asked masked, kept hashed, and compared exactly.
 TEST_F(Flags, PasswordLockAndUnlock) {
   Letters("AB");
-  state().currentObjectIndex = 1;
+  state().document.currentObjectIndex = 1;
   test::ScriptedUi ui;
   ui.CancelInput();
   EXPECT_EQ(LabelEditor::PasswordLockSelection(), 0);
@@ -275,7 +291,7 @@ TEST_F(Flags, PasswordLockAndUnlock) {
   EXPECT_EQ(ui.asked().size(), asked + 6);
   // A member with a password refuses the password pair for the whole selection.
   ui.AnswerInput("x");
-  state().currentObjectIndex = 2;
+  state().document.currentObjectIndex = 2;
   LabelEditor::PasswordLockSelection();
   Select({1, 2});
   const std::size_t before = ui.asked().size();
@@ -285,10 +301,10 @@ TEST_F(Flags, PasswordLockAndUnlock) {
   EXPECT_EQ(LabelEditor::LockSelection(), 1);
   EXPECT_FALSE(Obj(2).lockPassword.empty());
   // An empty password locks without one.
-  state().labelObjects.Clear();
+  state().document.labelObjects.Clear();
   Letters("C");
-  state().selectedObjects.Clear();
-  state().currentObjectIndex = 1;
+  state().document.selectedObjects.Clear();
+  state().document.currentObjectIndex = 1;
   ui.AnswerInput("");
   EXPECT_EQ(LabelEditor::PasswordLockSelection(), 1);
   EXPECT_TRUE(Obj(1).locked && Obj(1).lockPassword.empty());
@@ -321,22 +337,22 @@ TEST_F(SelectionCommands, ByKindAllAndInvert) {
   };
   for (const Case& c : cases) {
     Select(c.selection);
-    state().currentObjectIndex = c.current;
+    state().document.currentObjectIndex = c.current;
     EXPECT_EQ(c.command(), c.result);
-    EXPECT_EQ(state().currentObjectIndex, c.currentAfter);
+    EXPECT_EQ(state().document.currentObjectIndex, c.currentAfter);
     EXPECT_EQ(Selection(), c.selectionAfter);
   }
   // Everything hidden or locked: select all still acts, selecting nothing.
   Obj(1).hidden = Obj(4).hidden = true;
-  state().selectedObjects.Clear();
+  state().document.selectedObjects.Clear();
   EXPECT_EQ(LabelEditor::SelectAll(), 1);
   EXPECT_TRUE(Selection().empty());
-  EXPECT_EQ(state().currentObjectIndex, 0);
+  EXPECT_EQ(state().document.currentObjectIndex, 0);
   // One free object: it becomes current and its layer entry is chosen.
   Obj(4).hidden = false;
   LabelEditor::RebuildLayerCombo();
   EXPECT_EQ(LabelEditor::SelectAll(), 1);
-  EXPECT_EQ(state().currentObjectIndex, 4);
+  EXPECT_EQ(state().document.currentObjectIndex, 4);
   EXPECT_EQ(state().layerList.entries[std::size_t(state().layerList.selected)].objectIndex, 4);
   // Typing in place refuses select all and invert, not select by kind.
   Obj(4).body.kind = kKindParagraph;
@@ -354,7 +370,7 @@ TEST_F(SelectionCommands, MenuEntriesSelectThePointerTool) {
   EXPECT_EQ(Selection(), (std::vector<std::int32_t>{1, 3}));
   EXPECT_EQ(state().canvas.pendingTool, 0);
   SelectByKindMenu_On(kKindRectangle);
-  EXPECT_EQ(state().currentObjectIndex, 2);
+  EXPECT_EQ(state().document.currentObjectIndex, 2);
   EXPECT_EQ(Snapshots(), 0);
   Edit_SelectAll();
   EXPECT_EQ(Snapshots(), 1);

@@ -14,7 +14,7 @@
 #include "interaction/canvas_router.h"
 #include "model/global_state.h"
 #include "platform/files.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
 
@@ -41,21 +41,21 @@ TEST_F(Session, UndoToTheStartAndRedoToTheEnd) {
   Obj(3).body.picture().pictureBytes = "BM...";
   const int e = Add(kKindRectangle, 1000, 1000, 3000, 3000);
   Obj(e).caption = "E";
-  s.guideLines.Append(GuideLine{1, 1000});
+  s.document.guideLines.Append(GuideLine{1, 1000});
   const std::string original = dir_.File("original.kvz"), renamed = dir_.File("renamed.kvz");
-  s.labelFilePath = original;
-  ASSERT_EQ(LabelStore().Save(original), 1);
+  s.document.labelFilePath = original;
+  ASSERT_EQ(LabelStore().Save(state().document, original), 1);
   const auto originalBytes = File_ReadAll(original);
   UndoHistory::ResetHistoryClean();
 
   // The document of every snapshot position; the file path is the label's
   // own and no part of the history, so it is compared apart.
   auto doc = [] {
-    LabelDocument d = LabelDocument_FromState();
+    StoredLabel d = StoredLabel_Of(state().document);
     d.labelFilePath.clear();
     return d;
   };
-  std::vector<LabelDocument> docs{doc()};
+  std::vector<StoredLabel> docs{doc()};
   const int ex = test::Px(2000), ey = test::Px(2000);
   struct Step {
     const char* name;
@@ -70,7 +70,7 @@ TEST_F(Session, UndoToTheStartAndRedoToTheEnd) {
          Canvas_OnMouseMove(ex + 20, ey, 0);
          KeyHook_OnKey(27, false);
          Canvas_OnLeftRelease(ex + 20, ey, 0);
-         EXPECT_EQ(s.labelObjects, docs.back().objects);  // selected, not moved
+         EXPECT_EQ(s.document.labelObjects, docs.back().objects);  // selected, not moved
        }},
       {"move", 1,
        [&] {
@@ -97,61 +97,61 @@ TEST_F(Session, UndoToTheStartAndRedoToTheEnd) {
        [&] {
          ui.AnswerFile(renamed);
          Document_SaveAs();
-         EXPECT_EQ(s.labelFilePath, renamed);
+         EXPECT_EQ(s.document.labelFilePath, renamed);
          EXPECT_EQ(doc(), docs.back());
        }},
-      {"to the top", 1, [&] { s.currentObjectIndex = 1, LayerMenu_On(kLayerToTop); }},
+      {"to the top", 1, [&] { s.document.currentObjectIndex = 1, LayerMenu_On(kLayerToTop); }},
       {"no print", 1, [&] { LayerMenu_On(kLayerNoPrint); }},
       {"duplicate", 1, [&] { Edit_Duplicate(); }},
       {"duplicate two", 1, [&] { Select({1, 2}), Edit_Duplicate(); }},
       {"cut", 1, [&] { Edit_Cut(); }},
       {"paste", 1, [&] { Edit_Paste(); }},
       {"select all", 1, [&] { Edit_SelectAll(); }},
-      {"up", 1, [&] { s.selectedObjects.Clear(), s.currentObjectIndex = 2, LayerToolbar_On(kLayerUp); }},
+      {"up", 1, [&] { s.document.selectedObjects.Clear(), s.document.currentObjectIndex = 2, LayerToolbar_On(kLayerUp); }},
       {"invert", 1, [&] { Edit_InvertSelection(); }},
       {"hide", 1, [&] { LayerMenu_On(kLayerHide); }},
       {"delete", 1, [&] { Edit_Delete(); }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    const int before = s.store.snapshotPosition;
-    const Bytes top = *s.store.snapshots.At(before);
+    const int before = s.document.undo.snapshotPosition;
+    const Bytes top = *s.document.undo.snapshots.At(before);
     step.run();
-    ASSERT_EQ(s.store.snapshotPosition, before + step.recorded);
-    EXPECT_EQ(s.labelModified, s.store.snapshotPosition > 1);
-    EXPECT_EQ(s.toolbarLooks.undoGrey, s.store.snapshotPosition == 1);
+    ASSERT_EQ(s.document.undo.snapshotPosition, before + step.recorded);
+    EXPECT_EQ(s.document.labelModified, s.document.undo.snapshotPosition > 1);
+    EXPECT_EQ(s.toolbarLooks.undoGrey, s.document.undo.snapshotPosition == 1);
     EXPECT_TRUE(s.toolbarLooks.redoGrey);
     // A step that recorded keeps its document for the snapshot it made.
-    if (s.store.snapshotPosition != before || *s.store.snapshots.At(before) != top) {
-      docs.resize(std::size_t(s.store.snapshotPosition) - 1);
+    if (s.document.undo.snapshotPosition != before || *s.document.undo.snapshots.At(before) != top) {
+      docs.resize(std::size_t(s.document.undo.snapshotPosition) - 1);
       docs.push_back(doc());
     }
   }
   for (std::size_t i = docs.size() - 1; i-- > 0;) {
     Edit_Undo();
     EXPECT_EQ(doc(), docs[i]) << "undo to " << i;
-    EXPECT_EQ(s.labelFilePath, renamed) << "undo to " << i;
-    EXPECT_EQ(s.labelModified, i != 0);
+    EXPECT_EQ(s.document.labelFilePath, renamed) << "undo to " << i;
+    EXPECT_EQ(s.document.labelModified, i != 0);
     EXPECT_EQ(s.toolbarLooks.undoGrey, i == 0);
     EXPECT_FALSE(s.toolbarLooks.redoGrey);
   }
   for (std::size_t i = 1; i < docs.size(); ++i) {
     Edit_Redo();
     EXPECT_EQ(doc(), docs[i]) << "redo to " << i;
-    EXPECT_TRUE(s.labelModified);
+    EXPECT_TRUE(s.document.labelModified);
     EXPECT_EQ(s.toolbarLooks.redoGrey, i + 1 == docs.size());
   }
   // Save writes the file saved as, never the one before it.
   Document_Save();
   EXPECT_EQ(File_ReadAll(original), originalBytes);
-  LabelDocument saved;
+  StoredLabel saved;
   ASSERT_TRUE(LabelFile_ReadDocument(File_ReadAll(renamed).value_or(""), saved, {}));
   EXPECT_EQ(saved.objects, docs.back().objects);
   // Undo and redo refuse while a paragraph is typed in place, or with no label.
   host_.editorVisible = true;
   Edit_Undo();
   host_.editorVisible = false;
-  s.labelOpen = false;
+  s.document.labelOpen = false;
   Edit_Undo();
   EXPECT_EQ(doc(), docs.back());
 }

@@ -31,10 +31,10 @@ class HeaderTest : public test::StateTest {
  protected:
   void SetUp() override {
     test::StateTest::SetUp();
-    PrintSettings& p = state().printSettings;
+    PrintSettings& p = state().document.printSettings;
     p.pageHeaderOn = 1;
     p.pageHeader.source = kHeaderFromLabelFile;
-    state().labelFilePath = dir_.File("label.kvz");
+    state().document.labelFilePath = dir_.File("label.kvz");
   }
   // A header file of version v: a table "≡表格2" whose alias equals its
   // caption, a table "文字2" and a text object.
@@ -54,9 +54,9 @@ class HeaderTest : public test::StateTest {
 };
 
 TEST_F(HeaderTest, EveryVersionReadsItsObjectsAndLeavesTheLabelAlone) {
-  state().labelObjects.Append(Object("□矩形1", kKindRectangle));
-  state().labelPage.width = 77;
-  const List<LabelObject> own = state().labelObjects;
+  state().document.labelObjects.Append(Object("□矩形1", kKindRectangle));
+  state().document.labelPage.width = 77;
+  const List<LabelObject> own = state().document.labelObjects;
   struct Case {
     float version;
     const char* secondCaption;
@@ -87,8 +87,8 @@ TEST_F(HeaderTest, EveryVersionReadsItsObjectsAndLeavesTheLabelAlone) {
       EXPECT_EQ((std::vector<int>{d.charSet, d.outPrecision, d.clipPrecision, d.quality, d.pitchAndFamily}),
                 (std::vector<int>{1, 2, 3, 4, 5}));
     }
-    EXPECT_EQ(state().labelObjects, own);
-    EXPECT_EQ(state().labelPage.width, 77);
+    EXPECT_EQ(state().document.labelObjects, own);
+    EXPECT_EQ(state().document.labelPage.width, 77);
   }
 }
 
@@ -170,7 +170,7 @@ TEST_F(HeaderTest, PathsTakeTheExtensionAndTheLabelsFolder) {
                         {"aaa\\data.kvz", folder + "/aaa/data.kvz"},
                         {"/abs/h.kvz", "/abs/h.kvz"}};
   for (const Case& c : cases) EXPECT_EQ(PageHeader_FilePath(Gbk(c.stored)), c.opened) << c.stored;
-  state().labelFilePath.clear();
+  state().document.labelFilePath.clear();
   EXPECT_EQ(PageHeader_FilePath("top"), "./top.kvz");
 }
 
@@ -201,7 +201,7 @@ TEST_F(HeaderTest, NormaliseMovesTheBoxToTheOrigin) {
 }
 
 TEST_F(HeaderTest, RenumberGoesAboveTheLabelsOwnNumbers) {
-  List<LabelObject>& label = state().labelObjects;
+  List<LabelObject>& label = state().document.labelObjects;
   label.Append(Object("□矩形1", kKindRectangle));
   label.Append(Object("□矩形5", kKindRectangle));
   label.Append(Object("＠数据源1", kKindDataSource));
@@ -230,44 +230,44 @@ TEST_F(HeaderTest, RenumberGoesAboveTheLabelsOwnNumbers) {
 }
 
 TEST_F(HeaderTest, MergeAndRemoveRestoreTheLabelExactly) {
-  state().labelObjects.Append(Object("□矩形1", kKindRectangle, 1, 2, 3, 4));
-  state().labelObjects.Append(Object("Ｔ文字1", kKindText));
-  state().currentObjectIndex = 2;
-  const List<LabelObject> own = state().labelObjects;
+  state().document.labelObjects.Append(Object("□矩形1", kKindRectangle, 1, 2, 3, 4));
+  state().document.labelObjects.Append(Object("Ｔ文字1", kKindText));
+  state().document.currentObjectIndex = 2;
+  const List<LabelObject> own = state().document.labelObjects;
   WriteHeader("h.kvz", 6.5f);
-  state().printSettings.pageHeader.headerFilePath = "h";
+  state().document.printSettings.pageHeader.headerFilePath = "h";
   test::ScriptedUi ui;
   PageHeader_LoadFromFile();
   EXPECT_EQ(state().printEngine.headerObjectIndex, 3);
-  ASSERT_EQ(state().labelObjects.Count(), 5);
-  EXPECT_EQ(state().labelObjects.At(5)->caption, Gbk("Ｔ文字2"));
+  ASSERT_EQ(state().document.labelObjects.Count(), 5);
+  EXPECT_EQ(state().document.labelObjects.At(5)->caption, Gbk("Ｔ文字2"));
   // Removal follows the merge, not the settings: switching the header off
   // in between must not leave header objects to be saved with the label.
-  state().printSettings.pageHeaderOn = 0;
+  state().document.printSettings.pageHeaderOn = 0;
   PrintEngine::ResetJobState();
-  EXPECT_EQ(state().labelObjects, own);
+  EXPECT_EQ(state().document.labelObjects, own);
   EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
-  EXPECT_EQ(state().currentObjectIndex, 2);
+  EXPECT_EQ(state().document.currentObjectIndex, 2);
   EXPECT_EQ(Header_RemoveMergedObjects(), 0);
 }
 
 TEST_F(HeaderTest, AFailedReadMergesNothing) {
-  state().labelObjects.Append(Object("□矩形1", kKindRectangle));
+  state().document.labelObjects.Append(Object("□矩形1", kKindRectangle));
   WriteHeader("h.kvz", 6.5f);
-  state().printSettings.pageHeader.headerFilePath = "h";
+  state().document.printSettings.pageHeader.headerFilePath = "h";
   test::ScriptedUi ui;
   PageHeader_LoadFromFile();
   PrintEngine::ResetJobState();
   // The file is gone for the next job: the earlier header must not print.
   std::remove(dir_.File("h.kvz").c_str());
   PageHeader_LoadFromFile();
-  EXPECT_EQ(state().labelObjects.Count(), 1);
+  EXPECT_EQ(state().document.labelObjects.Count(), 1);
   EXPECT_EQ(state().printEngine.headerObjectIndex, 2);
   PrintEngine::ResetJobState();
-  EXPECT_EQ(state().labelObjects.Count(), 1);
+  EXPECT_EQ(state().document.labelObjects.Count(), 1);
 
   // Header off, or from text: nothing is read or merged.
-  state().printSettings.pageHeader.source = kHeaderFromText;
+  state().document.printSettings.pageHeader.source = kHeaderFromText;
   PageHeader_LoadFromFile();
   EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
 }

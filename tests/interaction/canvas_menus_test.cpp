@@ -74,14 +74,14 @@ TEST_F(CanvasMenusTest, RightClickOpensTheMenuThatFits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state().labelObjects.Clear();
-    state().currentObjectIndex = 0;
+    state().document.labelObjects.Clear();
+    state().document.currentObjectIndex = 0;
     host_.menus.clear();
     const int i = Add(c.kind, 1000, 1000, 3000, 2000);
     Obj(i).hidden = c.hidden;
     Obj(i).locked = c.locked;
     RightClick(Px(2000), Px(1500));
-    EXPECT_EQ(state().currentObjectIndex, i);
+    EXPECT_EQ(state().document.currentObjectIndex, i);
     if (*c.menu) EXPECT_EQ(host_.menus, std::vector<std::string>{c.menu});
     else EXPECT_TRUE(host_.menus.empty());
   }
@@ -99,10 +99,10 @@ TEST_F(CanvasMenusTest, RightClickOffObjectsOpensSelectionOrPasteMenuOrNone) {
   Canvas_OnLeftRelease(Px(1500), Px(1500), 0);
   Canvas_OnLeftPress(Px(3500), Px(1500), 2);
   Canvas_OnLeftRelease(Px(3500), Px(1500), 2);
-  ASSERT_EQ(state().selectedObjects.Count(), 2);
+  ASSERT_EQ(state().document.selectedObjects.Count(), 2);
   RightClick(Px(3500), Px(1500));
   EXPECT_EQ(host_.menus, std::vector<std::string>{"selection"});
-  EXPECT_EQ(state().selectedObjects.Count(), 2);
+  EXPECT_EQ(state().document.selectedObjects.Count(), 2);
   // Something on the clipboard: the paste menu on empty canvas.
   state().editor.clipboardObjects.Append(Obj(1));
   RightClick(Px(6000), Px(6000));
@@ -142,7 +142,7 @@ TEST_F(CanvasMenusTest, DoubleClickOpensTheEditorOfTheKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     host_.editors.clear();
     const int i = Add(c.kind, 1000, 1000, 3000, 2000);
     Obj(i).body.barcode2D().symbology = c.symbology;
@@ -150,7 +150,7 @@ TEST_F(CanvasMenusTest, DoubleClickOpensTheEditorOfTheKind) {
     Obj(i).lockPassword = c.password;
     Obj(i).locked = *c.password != 0;
     DoubleClick(Px(2000), Px(1500));
-    EXPECT_EQ(state().currentObjectIndex, i);
+    EXPECT_EQ(state().document.currentObjectIndex, i);
     EXPECT_EQ(host_.editors.size(), c.opens ? 1u : 0u);
   }
 }
@@ -161,7 +161,7 @@ TEST_F(CanvasMenusTest, DoubleClickTypesAParagraphInPlaceUnlessItIsBound) {
   Obj(p).body.paragraph().lines = List<Text>{"abc"};  // an empty one is dropped by the press
   Obj(p).body.paragraph().dataMode = kParagraphField;
   DoubleClick(Px(2000), Px(1500));
-  EXPECT_EQ(state().currentObjectIndex, p);
+  EXPECT_EQ(state().document.currentObjectIndex, p);
   EXPECT_FALSE(host_.editorVisible);
   Obj(p).body.paragraph().dataMode = 0;
   DoubleClick(Px(2000), Px(1500));
@@ -193,7 +193,7 @@ TEST_F(CanvasMenusTest, ZoomBoxModePressOnAHandleResizes) {
   const int r = Add(kKindRectangle, 1000, 1000, 3000, 2000);
   Canvas_OnLeftPress(Px(2000), Px(1500), 0);
   Canvas_OnLeftRelease(Px(2000), Px(1500), 0);
-  ASSERT_EQ(state().currentObjectIndex, r);
+  ASSERT_EQ(state().document.currentObjectIndex, r);
   state().canvas.zoomBoxMode = true;
   const int hx = Px(3000 + 240), hy = Px(2000 + 240);
   Canvas_OnMouseMove(hx, hy, 0);

@@ -20,7 +20,7 @@ namespace {
 
 class EditingTest : public test::InteractionTest {
  protected:
-  void Select(std::vector<std::int32_t> ids) { state().selectedObjects.Items() = std::move(ids); }
+  void Select(std::vector<std::int32_t> ids) { state().document.selectedObjects.Items() = std::move(ids); }
   float X1(int i) { return Obj(i).body.points.At(1)->x; }
   float X2(int i) { return Obj(i).body.points.At(2)->x; }
 };
@@ -55,7 +55,7 @@ TEST_F(EditingTest, AlignLeftLineFallingLeftAndMiddles) {
 
 TEST_F(EditingTest, CentreOnThePage) {
   const int o = Add(kKindRectangle, 123, 0, 2123, 100);
-  state().currentObjectIndex = o;
+  state().document.currentObjectIndex = o;
   EXPECT_EQ(LabelEditor::CentreOnPageVertically(), 1);
   EXPECT_EQ(X1(o), 2000);
   EXPECT_EQ(X2(o), 4000);
@@ -68,7 +68,7 @@ TEST_F(EditingTest, DistributeHorizontallySortsAndSpaces) {
   const int r = Add(kKindRectangle, 200, 0, 230, 10);
   Select({r, l, m});
   EXPECT_EQ(LabelEditor::DistributeHorizontally(), 1);
-  EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{l, m, r}));
+  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{l, m, r}));
   EXPECT_EQ(X1(m), 95);
   EXPECT_EQ(X2(m), 115);
   Select({l, m});
@@ -100,7 +100,7 @@ TEST_F(EditingTest, EqualSizes) {
 
 TEST_F(EditingTest, NudgeSteps) {
   const int o = Add(kKindRectangle, 1000, 1000, 2000, 2000);
-  state().currentObjectIndex = o;
+  state().document.currentObjectIndex = o;
   struct Case {
     float step;
     bool shift;
@@ -117,30 +117,30 @@ TEST_F(EditingTest, NudgeSteps) {
   // One locked member holds the whole multi-selection.
   state().nudgeStep = 100;
   const int p = Add(kKindPolygon, 0, 0, 100, 100);
-  state().currentObjectIndex = 0;
+  state().document.currentObjectIndex = 0;
   Select({o, p});
   EXPECT_EQ(LabelEditor::NudgeSelection(kKeyDown, 0), 1);
   EXPECT_EQ(Obj(p).body.polygon().vertices.At(3)->y, 200);
   Obj(p).locked = true;
   EXPECT_EQ(LabelEditor::NudgeSelection(kKeyDown, 0), 0);
   // A vertical guide line ignores up and down.
-  state().guideLines = List<GuideLine>{{1, 500}};
-  state().grabbedGuide = 1;
+  state().document.guideLines = List<GuideLine>{{1, 500}};
+  state().document.grabbedGuide = 1;
   EXPECT_EQ(LabelEditor::NudgeSelection(kKeyUp, 0), 0);
   EXPECT_EQ(LabelEditor::NudgeSelection(kKeyRight, 0), 1);
-  EXPECT_EQ(state().guideLines.At(1)->position, 600);
+  EXPECT_EQ(state().document.guideLines.At(1)->position, 600);
 }
 
 TEST_F(EditingTest, GuideLineAtTakesTheFirstInListOrder) {
-  state().guideLines = List<GuideLine>{{1, 1000}, {1, 1030}};
+  state().document.guideLines = List<GuideLine>{{1, 1000}, {1, 1030}};
   // Pick the pixel whose label x lies 20 from 1000 or so.
   const int x = int(std::lround(1020 * 96.0 / 2540));
   const float lx = float(Units_Convert(x, 3));
   ASSERT_LT(std::fabs(lx - 1000), 50);
   EXPECT_EQ(LabelEditor::GuideLineAt(x, 999), 1);
-  state().guideLines = List<GuideLine>{{1, lx + 50}};
+  state().document.guideLines = List<GuideLine>{{1, lx + 50}};
   EXPECT_EQ(LabelEditor::GuideLineAt(x, 10), 0);
-  state().guideLines = List<GuideLine>{{1, lx + 49.9f}};
+  state().document.guideLines = List<GuideLine>{{1, lx + 49.9f}};
   EXPECT_EQ(LabelEditor::GuideLineAt(x, 10), 1);
 }
 
@@ -168,7 +168,7 @@ TEST_F(EditingTest, ShiftRules) {
 
 TEST_F(EditingTest, ResizeOutlines) {
   const int r = Add(kKindRectangle, 1000, 1000, 3000, 2000);
-  state().currentObjectIndex = r;
+  state().document.currentObjectIndex = r;
   state().canvas.gesture.resizing = true;
   auto px = [](double cu) { return int(std::lround(cu * 96 / 2540)); };
   auto box = [] {
@@ -192,7 +192,7 @@ TEST_F(EditingTest, ResizeOutlines) {
 
 TEST_F(EditingTest, ResizedTextKeepingItsLengthTakesOnlyTheNewHeight) {
   const int t = Add(kKindText, 1000, 1000, 4000, 1500);
-  state().currentObjectIndex = t;
+  state().document.currentObjectIndex = t;
   state().canvas.gesture.resizing = true;
   TrackedOutline o;
   o.x1 = 1000, o.y1 = 1000, o.x2 = 4000, o.y2 = 1800.7f;
@@ -210,21 +210,21 @@ TEST_F(EditingTest, ShiftClickRules) {
   state().canvas.mouseMode = kModeSelect;
   auto px = [](double lu) { return int(std::lround(lu * 96 / 2540)); };
   EXPECT_EQ(LabelEditor::SelectAtPoint(px(500), px(500), 2), 1);
-  EXPECT_EQ(state().currentObjectIndex, p);
+  EXPECT_EQ(state().document.currentObjectIndex, p);
   EXPECT_EQ(LabelEditor::SelectAtPoint(px(2500), px(500), 2), 1);
-  EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{p, e}));
-  EXPECT_EQ(state().currentObjectIndex, 0);
+  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{p, e}));
+  EXPECT_EQ(state().document.currentObjectIndex, 0);
   // A Shift-click on a member takes it out, and the press still moves the rest.
   state().canvas.hitInSelection = false;
   LabelEditor::SelectAtPoint(px(500), px(500), 2);
-  EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{e}));
+  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{e}));
   EXPECT_TRUE(state().canvas.hitInSelection);
   // With a locked current object the Shift-click starts a selection of its own.
   LabelEditor::ClearSelection();
   Obj(p).locked = true;
-  state().currentObjectIndex = p;
+  state().document.currentObjectIndex = p;
   LabelEditor::SelectAtPoint(px(2500), px(500), 2);
-  EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{e}));
+  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{e}));
 }
 
 // A redraw of many selected objects draws an assistance line they share
@@ -238,13 +238,13 @@ TEST_F(EditingTest, MarksOfManyObjectsShowAsEachDrawnInTurn) {
   for (int style : {1, 2, 3}) {
     SCOPED_TRACE(style);
     state().canvas.assistanceLineStyle = style;
-    state().currentObjectIndex = 0;
+    state().document.currentObjectIndex = 0;
     Select({});
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     for (int i : {a, c, d}) LabelEditor::DrawSelectionMarks(i);
     const QImage inTurn = Design_Canvases().main.Image().copy();
     Select({a, c, d});
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     EXPECT_TRUE(Design_Canvases().main.Image() == inTurn);
   }
 }
@@ -317,7 +317,7 @@ TEST_F(PositionBoxTest, EnterMovesTheCurrentObjectsFirstPoint) {
   };
   int snapshots = 0;
   for (const Case& c : cases) {
-    state().currentObjectIndex = c.object;
+    state().document.currentObjectIndex = c.object;
     host_.texts = c.typed;
     PositionBox_OnEnter();
     EXPECT_EQ(host_.texts, c.shown);
@@ -336,7 +336,7 @@ TEST_F(PositionBoxTest, EnterMovesTheCurrentObjectsFirstPoint) {
 }
 
 TEST_F(PositionBoxTest, EnterMovesTheGrabbedGuideLineOnItsAxis) {
-  state().guideLines = List<GuideLine>{{1, 500}, {0, 800}};
+  state().document.guideLines = List<GuideLine>{{1, 500}, {0, 800}};
   struct Case {
     int grabbed;
     float first, second;
@@ -349,17 +349,17 @@ TEST_F(PositionBoxTest, EnterMovesTheGrabbedGuideLineOnItsAxis) {
   };
   int snapshots = 0;
   for (const Case& c : cases) {
-    state().grabbedGuide = c.grabbed;
+    state().document.grabbedGuide = c.grabbed;
     host_.texts = {"7", "9"};
     PositionBox_OnEnter();
-    EXPECT_FLOAT_EQ(state().guideLines.At(1)->position, c.first);
-    EXPECT_FLOAT_EQ(state().guideLines.At(2)->position, c.second);
+    EXPECT_FLOAT_EQ(state().document.guideLines.At(1)->position, c.first);
+    EXPECT_FLOAT_EQ(state().document.guideLines.At(2)->position, c.second);
     EXPECT_EQ(host_.texts, c.shown);
     EXPECT_EQ(host_.enabled, c.enabled);
     EXPECT_EQ(Snapshots(), ++snapshots);
   }
   // No guide line grabbed: nothing moves and the typed texts stay.
-  state().grabbedGuide = 0;
+  state().document.grabbedGuide = 0;
   host_.texts = {"1", "2"};
   PositionBox_OnEnter();
   EXPECT_EQ(host_.texts, (std::array<std::string, 2>{"1", "2"}));
@@ -369,7 +369,7 @@ TEST_F(PositionBoxTest, EnterMovesTheGrabbedGuideLineOnItsAxis) {
 TEST_F(PositionBoxTest, LockedOrMissingObjectChangesNothing) {
   const int o = Add(kKindRectangle, 100, 200, 1100, 700);
   Obj(o).locked = true;
-  state().currentObjectIndex = o;
+  state().document.currentObjectIndex = o;
   host_.texts = {"3", "4"};
   host_.editorVisible = host_.editorHasText = true;
   PositionBox_OnEnter();
@@ -377,7 +377,7 @@ TEST_F(PositionBoxTest, LockedOrMissingObjectChangesNothing) {
   EXPECT_EQ(host_.texts, (std::array<std::string, 2>{"3", "4"}));
   EXPECT_EQ(host_.commits, 0);
   EXPECT_EQ(Snapshots(), 0);
-  state().currentObjectIndex = 0;
+  state().document.currentObjectIndex = 0;
   PositionBox_OnEnter();
   EXPECT_EQ(host_.texts, (std::array<std::string, 2>{"3", "4"}));
   // The typed paragraph is still stored, with its own snapshot.
@@ -397,7 +397,7 @@ TEST_F(PositionBoxTest, NudgeBoxStoresTheStep) {
   // The arrows then use it.
   NudgeBox_OnEnter("2");
   const int o = Add(kKindRectangle, 1000, 0, 2000, 100);
-  state().currentObjectIndex = o;
+  state().document.currentObjectIndex = o;
   EXPECT_EQ(LabelEditor::NudgeSelection(kKeyRight, 0), 1);
   EXPECT_FLOAT_EQ(Obj(o).body.points.At(1)->x, 1200);
 }

@@ -148,7 +148,7 @@ TEST_F(GeometryTest, ObjectMeasuresPerKind) {
 
 TEST_F(GeometryTest, HandleAtTheMarkedFrame) {
   const int r = Add(kKindRectangle, 1000, 1000, 3000, 2000);
-  state().currentObjectIndex = r;
+  state().document.currentObjectIndex = r;
   state().canvas.markedFrame = List<LabelPoint>{{1000, 1000}, {3000, 2000}};
   // The mouse lands where Units_Convert puts it; pick pixels for canvas units.
   auto at = [](double cx, double cy) {
@@ -166,7 +166,7 @@ TEST_F(GeometryTest, HandleAtTheMarkedFrame) {
 
 TEST_F(GeometryTest, HandleAtALineTellsWhichEnd) {
   const int l = Add(kKindLine, 1000, 1000, 3000, 1000);
-  state().currentObjectIndex = l;
+  state().document.currentObjectIndex = l;
   state().canvas.markedFrame = List<LabelPoint>{{1000, 1000}, {3000, 1000}};
   auto at = [](double cx, double cy) {
     return LabelEditor::HandleAt(int(std::lround(cx * 96 / 2540)), int(std::lround(cy * 96 / 2540)));

@@ -23,10 +23,10 @@ class InteractionTest : public StateTest {
   void SetUp() override {
     StateTest::SetUp();
     GlobalState& s = state();
-    s.viewZoom = 1.0;
-    s.labelOpen = true;
-    s.labelPage.width = 60;
-    s.labelPage.height = 40;
+    s.document.viewZoom = 1.0;
+    s.document.labelOpen = true;
+    s.document.labelPage.width = 60;
+    s.document.labelPage.height = 40;
     Design_Canvases().Resize(800, 600);
     Redraw_SetServices(&services_);
     Redraw_State() = RedrawState{};
@@ -38,25 +38,25 @@ class InteractionTest : public StateTest {
   }
   // The view at a zoom with a label origin and a scroll origin (mm).
   void View(double zoom, std::array<float, 2> origin, std::array<float, 2> scroll) {
-    state().viewZoom = zoom;
+    state().document.viewZoom = zoom;
     state().labelOrigin = origin;
     services_.scroll = scroll;
   }
   // Adds an object of a kind with its box in label units; returns its index.
   int Add(int kind, float x1, float y1, float x2, float y2) {
     LabelObject o;
-    o.caption = "o" + std::to_string(state().labelObjects.Count() + 1);
+    o.caption = "o" + std::to_string(state().document.labelObjects.Count() + 1);
     o.body.kind = kind;
     *o.body.points.At(1) = {x1, y1};
     *o.body.points.At(2) = {x2, y2};
     if (kind == kKindPolygon)
       o.body.polygon().vertices = List<LabelPoint>{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-    state().labelObjects.Append(o);
-    return state().labelObjects.Count();
+    state().document.labelObjects.Append(o);
+    return state().document.labelObjects.Count();
   }
   LabelObject& Obj(int i) { return *Objects_At(i); }
   // The undo snapshots recorded since the test began.
-  int Snapshots() const { return state().store.snapshots.Count(); }
+  int Snapshots() const { return state().document.undo.snapshots.Count(); }
   FixedScrollServices services_;
 };
 

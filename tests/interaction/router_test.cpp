@@ -35,14 +35,14 @@ TEST_F(RouterTest, EveryDraggedKindMakesOneObjectAndOneSnapshot) {
   View(2.0, {5, 5}, {-2, -1});
   for (int kind : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 14}) {
     SCOPED_TRACE(kind);
-    const int before = state().labelObjects.Count();
+    const int before = state().document.labelObjects.Count();
     const int snapshots = Snapshots();
     Tool(kind);
     Drag(100, 100, 300, 220);
-    ASSERT_EQ(state().labelObjects.Count(), before + 1);
-    const LabelObject& o = Obj(state().labelObjects.Count());
+    ASSERT_EQ(state().document.labelObjects.Count(), before + 1);
+    const LabelObject& o = Obj(state().document.labelObjects.Count());
     EXPECT_EQ(o.body.kind, kind);
-    EXPECT_EQ(state().currentObjectIndex, state().labelObjects.Count());
+    EXPECT_EQ(state().document.currentObjectIndex, state().document.labelObjects.Count());
     EXPECT_EQ(Snapshots(), snapshots + 1);
     // The press point in label units: pixels -> canvas / zoom - offset.
     const LabelPoint first = *o.body.points.At(1);
@@ -54,8 +54,8 @@ TEST_F(RouterTest, EveryDraggedKindMakesOneObjectAndOneSnapshot) {
     EXPECT_EQ(state().canvas.mouseMode, kModeSelect);
     // A paragraph left without text is dropped by the next drawing.
     if (kind == kKindParagraph) {
-      Obj(state().labelObjects.Count()).body.paragraph().lines = List<Text>{"abc"};
-      Obj(state().labelObjects.Count()).body.paragraph().typedText = "abc";
+      Obj(state().document.labelObjects.Count()).body.paragraph().lines = List<Text>{"abc"};
+      Obj(state().document.labelObjects.Count()).body.paragraph().typedText = "abc";
     }
   }
   const LabelObject& text = Obj(9);
@@ -68,7 +68,7 @@ TEST_F(RouterTest, AClickWithAShapeToolMakesNothingAndRecordsNothing) {
   Tool(kKindRectangle);
   Click(100, 100);
   Drag(100, 100, 200, 100);  // no height
-  EXPECT_EQ(state().labelObjects.Count(), 0);
+  EXPECT_EQ(state().document.labelObjects.Count(), 0);
   EXPECT_EQ(Snapshots(), 0);
 }
 
@@ -80,11 +80,11 @@ TEST_F(RouterTest, PictureNeedsAChosenFile) {
   Interaction_SetHost(&host);
   Tool(kKindPicture);
   Drag(100, 100, 200, 200);
-  EXPECT_EQ(state().labelObjects.Count(), 0);
+  EXPECT_EQ(state().document.labelObjects.Count(), 0);
   host.file = dir_.Write("p.bmp", "not a picture");
   Drag(100, 100, 200, 200);
   Interaction_SetHost(nullptr);
-  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(state().document.labelObjects.Count(), 1);
   EXPECT_EQ(Obj(1).body.kind, kKindPicture);
   EXPECT_EQ(Snapshots(), 1);
 }
@@ -95,11 +95,11 @@ TEST_F(RouterTest, PolygonByClicksEndsWithTheRightButton) {
   Canvas_OnMouseMove(200, 100, 0);
   Click(200, 100);
   Canvas_OnRightRelease(150, 250, 0);  // fewer than 3 vertices: goes on
-  EXPECT_EQ(state().labelObjects.Count(), 0);
+  EXPECT_EQ(state().document.labelObjects.Count(), 0);
   Click(200, 200);
   Click(100, 200);
   Canvas_OnRightRelease(100, 200, 0);
-  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(state().document.labelObjects.Count(), 1);
   const LabelObject& o = Obj(1);
   ASSERT_EQ(o.body.kind, kKindPolygon);
   EXPECT_EQ(o.body.polygon().vertices.Count(), 4);
@@ -117,7 +117,7 @@ TEST_F(RouterTest, PolygonClosedBySnappingOntoTheFirstVertex) {
   Canvas_OnMouseMove(59, 41, 0);
   EXPECT_TRUE(state().canvas.polygonCloseSnap);
   Canvas_OnLeftPress(59, 41, 0);
-  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(state().document.labelObjects.Count(), 1);
   EXPECT_EQ(Obj(1).body.polygon().vertices.Count(), 3);
   Canvas_OnLeftRelease(59, 41, 0);
   EXPECT_EQ(Snapshots(), 1);
@@ -131,7 +131,7 @@ TEST_F(RouterTest, CurveByClicksEndsWithADoubleClick) {
   Canvas_OnMouseMove(200, 100, 0);
   Click(200, 100);
   Canvas_OnDoubleClick(200, 100, 0);
-  ASSERT_EQ(state().labelObjects.Count(), 1);
+  ASSERT_EQ(state().document.labelObjects.Count(), 1);
   const LabelObject& o = Obj(1);
   EXPECT_EQ(o.body.kind, kKindCurve);
   EXPECT_GE(o.body.curve().points.Count(), 3);
@@ -145,9 +145,9 @@ TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
   const int r = Add(kKindRectangle, 2000, 2000, 4000, 3000);
   // A click selects without a snapshot.
   Click(Px(2500), Px(2200));
-  EXPECT_EQ(state().currentObjectIndex, r);
+  EXPECT_EQ(state().document.currentObjectIndex, r);
   EXPECT_EQ(Snapshots(), 0);
-  LabelEditor::Redraw(DesignView_OfState());
+  LabelEditor::Redraw(DesignView_Of(state().document));
 
   // Move by the centre square.
   const int cx = Px(3000), cy = Px(2500);
@@ -178,10 +178,10 @@ TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
   Canvas_OnMouseMove(mx + 40, my, 0);
   Canvas_OnRightPress(mx + 40, my, 0);
   Canvas_OnLeftRelease(mx + 40, my, 0);
-  ASSERT_EQ(state().labelObjects.Count(), 2);
+  ASSERT_EQ(state().document.labelObjects.Count(), 2);
   EXPECT_EQ(*Obj(r).body.points.At(1), before);
   EXPECT_NEAR(Obj(2).body.points.At(1)->x, before.x + Units_Convert(40, 3), 1);
-  EXPECT_EQ(state().currentObjectIndex, 2);
+  EXPECT_EQ(state().document.currentObjectIndex, 2);
   EXPECT_EQ(Snapshots(), 3);
 }
 
@@ -190,11 +190,11 @@ TEST_F(RouterTest, RubberBandSelectsAndRecordsNothing) {
   Add(kKindEllipse, 3000, 1000, 4000, 2000);
   Add(kKindLine, 9000, 9000, 9500, 9500);
   Drag(Px(500), Px(500), Px(5000), Px(3000));
-  EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{2, 1}));
   EXPECT_EQ(Snapshots(), 0);
   // A band on its press point's row erases its frame and selects nothing.
   Drag(Px(500), Px(6000), Px(5000), Px(6000));
-  EXPECT_TRUE(state().selectedObjects.Empty());
+  EXPECT_TRUE(state().document.selectedObjects.Empty());
   EXPECT_EQ(state().rubberBandStart, LabelPoint{});
 }
 
@@ -203,7 +203,7 @@ TEST_F(RouterTest, ShiftClickBuildsAMultiSelectionThatMovesTogether) {
   const int b = Add(kKindRectangle, 3000, 1000, 4000, 2000);
   Click(Px(1500), Px(1500));
   Click(Px(3500), Px(1500), 2);
-  EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{a, b}));
+  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{a, b}));
   Drag(Px(3500), Px(1500), Px(3500) + 10, Px(1500));
   EXPECT_NEAR(Obj(a).body.points.At(1)->x, 1000 + Units_Convert(10, 3), 1);
   EXPECT_NEAR(Obj(b).body.points.At(1)->x, 3000 + Units_Convert(10, 3), 1);
@@ -214,7 +214,7 @@ TEST_F(RouterTest, CopyDragOfAMultiSelectionCopiesEveryMemberOnce) {
   View(2.0, {3, 4}, {-1, 0});
   const int a = Add(kKindRectangle, 1000, 1000, 2000, 2000);
   const int p = Add(kKindPolygon, 3000, 1000, 4000, 2000);
-  state().selectedObjects.Items() = {a, p};
+  state().document.selectedObjects.Items() = {a, p};
   auto px = [](double label, double offset) { return int(std::lround((label + offset) * 2.0 * 96 / 2540)); };
   const int x = px(1500, 200), y = px(1500, 400);
   Canvas_OnMouseMove(x, y, 0);
@@ -222,10 +222,10 @@ TEST_F(RouterTest, CopyDragOfAMultiSelectionCopiesEveryMemberOnce) {
   Canvas_OnMouseMove(x + 20, y + 10, 0);
   Canvas_OnRightPress(x + 20, y + 10, 0);
   Canvas_OnLeftRelease(x + 20, y + 10, 0);
-  ASSERT_EQ(state().labelObjects.Count(), 4);
+  ASSERT_EQ(state().document.labelObjects.Count(), 4);
   // The sources stay; each copy stands after its source and is selected.
   EXPECT_FLOAT_EQ(Obj(1).body.points.At(1)->x, 1000);
-  EXPECT_EQ(state().selectedObjects.Items(), (std::vector<std::int32_t>{2, 4}));
+  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{2, 4}));
   const float dx = Obj(2).body.points.At(1)->x - 1000;
   EXPECT_NEAR(dx, Units_Convert(20, 3) / 2.0, 1);
   EXPECT_NEAR(Obj(4).body.polygon().vertices.At(1)->x - 3000, dx, 1);
@@ -237,24 +237,24 @@ TEST_F(RouterTest, GuideLinePulledFromTheRulerIsGrabbedAndDraggable) {
   Canvas_OnMouseMove(150, 80, 0);
   Canvas_OnMouseMove(200, 90, 0);
   Canvas_OnLeftRelease(200, 90, 0);
-  ASSERT_EQ(state().guideLines.Count(), 1);
-  EXPECT_EQ(state().guideLines.At(1)->orientation, 1);
-  EXPECT_FLOAT_EQ(state().guideLines.At(1)->position, float(Units_Convert(200, 3)));
-  EXPECT_EQ(state().grabbedGuide, 1);
-  EXPECT_EQ(state().currentObjectIndex, 0);
+  ASSERT_EQ(state().document.guideLines.Count(), 1);
+  EXPECT_EQ(state().document.guideLines.At(1)->orientation, 1);
+  EXPECT_FLOAT_EQ(state().document.guideLines.At(1)->position, float(Units_Convert(200, 3)));
+  EXPECT_EQ(state().document.grabbedGuide, 1);
+  EXPECT_EQ(state().document.currentObjectIndex, 0);
   EXPECT_EQ(Snapshots(), 1);
   // An arrow moves the grabbed line, and that is an edit.
   EXPECT_TRUE(KeyHook_OnKey(39, false));
-  EXPECT_FLOAT_EQ(state().guideLines.At(1)->position, float(Units_Convert(200, 3) + 100));
+  EXPECT_FLOAT_EQ(state().document.guideLines.At(1)->position, float(Units_Convert(200, 3) + 100));
   EXPECT_EQ(Snapshots(), 2);
   // Dragged with the mouse.
-  const int x = Px(state().guideLines.At(1)->position);
+  const int x = Px(state().document.guideLines.At(1)->position);
   Drag(x, 300, x + 50, 310);
-  EXPECT_NEAR(state().guideLines.At(1)->position, Units_Convert(x + 50, 3), 1);
+  EXPECT_NEAR(state().document.guideLines.At(1)->position, Units_Convert(x + 50, 3), 1);
   EXPECT_EQ(Snapshots(), 3);
   // Deleted.
   EXPECT_TRUE(KeyHook_OnKey(46, false));
-  EXPECT_TRUE(state().guideLines.Empty());
+  EXPECT_TRUE(state().document.guideLines.Empty());
   EXPECT_EQ(Snapshots(), 4);
 }
 
@@ -268,7 +268,7 @@ TEST_F(RouterTest, ReleasingOnTheRulerRestoresTheTool) {
   Ruler_OnRelease();
   EXPECT_EQ(state().currentTool, tool);
   EXPECT_EQ(state().canvas.mouseMode, mode);
-  EXPECT_TRUE(state().guideLines.Empty());
+  EXPECT_TRUE(state().document.guideLines.Empty());
 }
 
 TEST_F(RouterTest, EscCancelsAMoveAndTheReleaseRecordsNothing) {
@@ -289,7 +289,7 @@ TEST_F(RouterTest, EscCancelsAMoveAndTheReleaseRecordsNothing) {
 TEST_F(RouterTest, APressOnTheObjectJustClickedMovesIt) {
   const int r = Add(kKindRectangle, 1000, 1000, 2000, 2000);
   Click(Px(1500), Px(1500));
-  ASSERT_EQ(state().currentObjectIndex, r);
+  ASSERT_EQ(state().document.currentObjectIndex, r);
   // No mouse move between the click and the press: no hover set a handle code.
   Canvas_OnLeftPress(Px(1500), Px(1500), 0);
   for (int k = 1; k <= 3; ++k) Canvas_OnMouseMove(Px(1500) + 10 * k, Px(1500), 0);
@@ -300,7 +300,7 @@ TEST_F(RouterTest, APressOnTheObjectJustClickedMovesIt) {
 
 TEST_F(RouterTest, ArrowsNudgeOncePerPress) {
   const int r = Add(kKindRectangle, 1000, 1000, 2000, 2000);
-  state().currentObjectIndex = r;
+  state().document.currentObjectIndex = r;
   KeyHook_OnKey(37, false);
   KeyHook_OnKey(40, true);
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 900);
@@ -333,20 +333,20 @@ TEST_F(RouterTest, PositionBoxesShowTheGrabbedGuideElseTheCurrentObject) {
   Interaction_SetHost(&host);
   LabelObject o;
   o.body.points = {LabelPoint{1234, 567}, LabelPoint{2000, 900}};
-  state().labelObjects.Append(o);
-  state().currentObjectIndex = 1;
+  state().document.labelObjects.Append(o);
+  state().document.currentObjectIndex = 1;
   LabelEditor::ShowPosition();
   EXPECT_EQ(host.shown, "12.34 mm|5.67 mm");
-  state().guideLines.Append(GuideLine{1, 1500});
-  state().guideLines.Append(GuideLine{0, 250});
-  state().grabbedGuide = 1;
+  state().document.guideLines.Append(GuideLine{1, 1500});
+  state().document.guideLines.Append(GuideLine{0, 250});
+  state().document.grabbedGuide = 1;
   LabelEditor::ShowPosition();
   EXPECT_EQ(host.shown, "15.00 mm|0.00 mm(off)");
-  state().grabbedGuide = 2;
+  state().document.grabbedGuide = 2;
   LabelEditor::ShowPosition();
   EXPECT_EQ(host.shown, "0.00 mm(off)|2.50 mm");
   host.shown.clear();
-  state().grabbedGuide = 3;
+  state().document.grabbedGuide = 3;
   LabelEditor::ShowPosition();
   EXPECT_EQ(host.shown, "");
   Interaction_SetHost(nullptr);
@@ -376,11 +376,11 @@ TEST_F(RouterTest, ShapeToolOutlineAndDrawnShapeShareTheBrushRule) {
     r.hatchColour = 0;
     DefaultsPanel().BuildFromPanel(kKindRectangle);
     EXPECT_EQ(Design_Canvases().Work().BrushStyle(), c.brush);
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     const int i = Add(kKindRectangle, 1000, 1000, 3000, 3000);
     Obj(i).body.rectangle().fillColour = c.fill;
     Obj(i).body.rectangle().hatchStyle = c.hatch;
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
     const gdi::Canvas& main = Design_Canvases().main;
     // The centre (20, 20) mm falls between the lines of hatch 3.
     EXPECT_EQ(main.Image().pixel(main.ToPixels(2000) + 1, main.ToPixels(2000) + 2), c.centre);

@@ -41,7 +41,7 @@ class TextBoxTest : public test::InteractionTest {
     paragraph_ = Add(kKindParagraph, 1000, 1000, 4000, 1500);
     Obj(paragraph_).body.paragraph().typedText = "abc";
     Obj(paragraph_).body.paragraph().lines = List<Text>{"abc"};
-    state().currentObjectIndex = paragraph_;
+    state().document.currentObjectIndex = paragraph_;
     h_ = TextBox_LineHeight();
     ASSERT_GT(h_, 0);
   }
@@ -100,7 +100,7 @@ TEST_F(TextBoxTest, NoGrowthWhenTheHandlersChangeTheBoxOrNothingIsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     state().canvas.ignoreTextChange = c.ignore;
-    state().currentObjectIndex = c.current;
+    state().document.currentObjectIndex = c.current;
     box_.visible = c.visible;
     box_.text = c.text;
     box_.lines = 5;
@@ -236,7 +236,7 @@ TEST_F(TextBoxTest, CommitStoresTextAndLinesOfTheParagraphsWidth) {
   EXPECT_EQ(TextBox_Commit("other", 19), 0);
   EXPECT_TRUE(Obj(paragraph_).body.paragraph() == kept);
   // Nothing without a current paragraph.
-  state().currentObjectIndex = Add(kKindRectangle, 0, 0, 10, 10);
+  state().document.currentObjectIndex = Add(kKindRectangle, 0, 0, 10, 10);
   EXPECT_EQ(TextBox_Commit("x", 19), 0);
 }
 

@@ -12,8 +12,8 @@ inline LabelObject& AddObject(int kind, float x1, float y1, float x2, float y2) 
   o.body.kind = kind;
   *o.body.points.At(1) = {x1, y1};
   *o.body.points.At(2) = {x2, y2};
-  state().labelObjects.Append(o);
-  return *Objects_At(state().labelObjects.Count());
+  state().document.labelObjects.Append(o);
+  return *Objects_At(state().document.labelObjects.Count());
 }
 
 }  // namespace kv::test

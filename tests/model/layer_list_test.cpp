@@ -15,7 +15,7 @@ class Layers : public test::StateTest {
     object.body.kind = kind;
     object.caption = test::Gbk(captionUtf8);
     object.body.alias = test::Gbk(aliasUtf8);
-    state().labelObjects.Append(object);
+    state().document.labelObjects.Append(object);
   }
   std::string Caption(int kind) { return Text_GbkToUtf8(LabelEditor::MakeObjectCaption(kind)); }
   std::vector<std::string> Entries() {
@@ -43,7 +43,7 @@ TEST_F(Layers, CaptionsThatAreNotANumberCountAsZero) {
   Add(kKindBarcode, "入口");             // renamed by hand
   Add(kKindBarcode, "＃条码2.9abc");     // a fraction is truncated
   EXPECT_EQ(Caption(kKindBarcode), "＃条码3");
-  state().labelObjects.Clear();
+  state().document.labelObjects.Clear();
   Add(kKindBarcode, "＃条码");
   EXPECT_EQ(Caption(kKindBarcode), "＃条码1");
   Add(kKindBarcode, "＃条码99999999999999999999");  // far too large: held at the integer limit
@@ -76,7 +76,7 @@ TEST_F(Layers, ListRunsFromTheTopObjectDownToThePageEntry) {
   EXPECT_EQ(list.selected, 0);
   EXPECT_TRUE(list.enabled);
 
-  state().currentObjectIndex = 1;
+  state().document.currentObjectIndex = 1;
   LabelEditor::RebuildLayerCombo();
   EXPECT_EQ(list.selected, 2);
 }
@@ -110,30 +110,30 @@ TEST_F(Layers, SyncFollowsTheSelection) {
   EXPECT_EQ(shown, (std::vector<int>{0}));
   EXPECT_EQ(panel, 1);
 
-  state().currentObjectIndex = 2;
+  state().document.currentObjectIndex = 2;
   LabelEditor::SyncLayerCombo();
   EXPECT_EQ(shown.back(), kKindBarcode);
   EXPECT_EQ(state().currentTool, kKindBarcode);
 
   // A multi-selection changes neither the panel nor the list.
   shown.clear();
-  state().selectedObjects.Append(1);
-  state().selectedObjects.Append(2);
+  state().document.selectedObjects.Append(1);
+  state().document.selectedObjects.Append(2);
   const LayerList before = state().layerList;
   LabelEditor::SyncLayerCombo();
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(state().layerList, before);
 
-  state().currentObjectIndex = 7;  // past the end: nothing
-  state().selectedObjects.Clear();
+  state().document.currentObjectIndex = 7;  // past the end: nothing
+  state().document.selectedObjects.Clear();
   LabelEditor::SyncLayerCombo();
   EXPECT_TRUE(shown.empty());
 
   // Locked designer: the selection goes and no entry shows as chosen.
   enabled = false;
-  state().currentObjectIndex = 1;
+  state().document.currentObjectIndex = 1;
   LabelEditor::SyncLayerCombo();
-  EXPECT_EQ(state().currentObjectIndex, 0);
+  EXPECT_EQ(state().document.currentObjectIndex, 0);
   EXPECT_EQ(state().layerList.selected, 3);
 }
 

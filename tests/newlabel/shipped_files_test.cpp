@@ -26,7 +26,7 @@
 #include "newlabel/widgets/preview_canvas.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "decoded_symbols.h"
 #include "test_support.h"
@@ -88,10 +88,10 @@ TEST_F(ShippedTemplates, EveryBarcodePrintsAsItsData) {
     test::TempDir dir;
     std::vector<std::string> expected;
     {
-      LabelDocument doc;
+      StoredLabel doc;
       std::int32_t locked = 0;
       std::string path = file.string();
-      ASSERT_EQ(LabelStore().ReadDocument(path, doc, locked, 0), 1) << file;
+      ASSERT_EQ(LabelStore().ReadDocument(state().document, path, doc, locked, 0), 1) << file;
       for (const LabelObject& o : doc.objects.Items())
         if (o.body.kind == kKindBarcode) expected.push_back(o.body.barcode().data);
         else if (o.body.kind == kKindBarcode2D) expected.push_back(o.body.barcode2D().data);
@@ -163,8 +163,8 @@ TEST_F(ShippedTemplatesInTheWindow, EveryFolderHoldsTemplatesWhoseTextsCarryAnIn
       EXPECT_EQ(w->findChild<TemplatePreviewCanvas*>(QStringLiteral("画板1"))->Shown(), 1) << name;
       w->findChild<QAbstractButton*>(QStringLiteral("确认"))->click();
     });
-    ASSERT_TRUE(state().labelOpen) << name;
-    for (const LabelObject& o : state().labelObjects.Items()) {
+    ASSERT_TRUE(state().document.labelOpen) << name;
+    for (const LabelObject& o : state().document.labelObjects.Items()) {
       if (o.body.kind != kKindText) continue;
       ++texts;
       const Text face(o.body.text().fontDetails.faceBytes.c_str());
@@ -206,9 +206,9 @@ TEST_F(ShippedPictureLibrary, ListsEveryPictureWithAThumbnailAndImportsOne) {
 
   folders->setCurrentIndex(0);
   list->setCurrentRow(0);
-  const int objects = state().labelObjects.Count();
+  const int objects = state().document.labelObjects.Count();
   window_->findChild<QAbstractButton*>(QStringLiteral("打开图形文件按钮"))->click();
-  ASSERT_EQ(state().labelObjects.Count(), objects + 1);
+  ASSERT_EQ(state().document.labelObjects.Count(), objects + 1);
   const LabelObject& placed = *Objects_At(objects + 1);
   EXPECT_EQ(placed.body.kind, kKindPicture);
   EXPECT_FALSE(placed.body.picture().pictureBytes.empty());

@@ -86,9 +86,9 @@ TEST_F(PictureOutputTest, SourcesThatGiveNoPictureDrawNothing) {
 TEST_F(PictureOutputTest, BoundPathsResolveAgainstTheLabelFolder) {
   const test::TempDir dir;
   dir.Write("logo.png", PictureBytes());
-  state().labelFilePath = dir.File("a.kvz");
+  state().document.labelFilePath = dir.File("a.kvz");
   Picture(kPictureField);
-  state().printSettings.pageNumbers.markObject = 1;
+  state().document.printSettings.pageNumbers.markObject = 1;
   test::SetRecordValues({PrintValue::Of("logo.png")});
   test::RecordedTarget printer(true, false);
   PageMarks marks;
@@ -117,7 +117,7 @@ TEST_F(PictureOutputTest, MirrorsTurnsAndTheTransparentKey) {
       {false, false, 0, 0x0000FF, qRgb(255, 255, 255), 4},     // red left out: the page shows
   };
   for (const Case& c : cases) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     LabelObject& o = Picture(kPictureEmbedded);
     PictureSettings& p = o.body.picture();
     p.pictureBytes = PictureBytes();

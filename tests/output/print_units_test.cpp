@@ -24,7 +24,7 @@ TEST_F(PrintUnitsTest, ConversionsByDriver) {
   };
   for (const Case& c : {Case{false, 300, 2549.9, 2549}, Case{false, 300, -12.7, -12}, Case{true, 203, 1000, 80},
                         Case{true, 300, 2540, 300}, Case{true, 203, -1000, -80}}) {
-    state().printSettings.pixelDriver = c.pixel;
+    state().document.printSettings.pixelDriver = c.pixel;
     state().printEngine.printerDpi = c.dpi;
     EXPECT_EQ(test::JobUnits().ToDevice(c.in), c.toDevice) << c.in;
   }
@@ -38,17 +38,17 @@ TEST_F(PrintUnitsTest, ConversionsByDriver) {
 }
 
 TEST_F(PrintUnitsTest, ModulesSnapToWholeDotsOfTheDesignResolution) {
-  state().printSettings.pixelDriver = true;
-  state().printSettings.designResolution = 203;
+  state().document.printSettings.pixelDriver = true;
+  state().document.printSettings.designResolution = 203;
   EXPECT_EQ(test::JobUnits().SnapToDots(10), 2);  // pitch 4.92 mil
-  state().printSettings.designResolution = 300;
+  state().document.printSettings.designResolution = 300;
   EXPECT_EQ(test::JobUnits().SnapToDots(20), 6);  // pitch 3.28 mil
-  state().printSettings.pixelDriver = false;
+  state().document.printSettings.pixelDriver = false;
   EXPECT_EQ(test::JobUnits().SnapToDots(20.7f), 20);
 }
 
 TEST_F(PrintUnitsTest, PointListsAddTheCellThenConvert) {
-  state().printSettings.pixelDriver = false;
+  state().document.printSettings.pixelDriver = false;
   const List<LabelPoint> points{{100.6f, 50.2f}, {300, 400}};
   std::vector<std::int32_t> out;
   ASSERT_EQ(PrintEngine::PointsToDeviceB(test::JobUnits(), points, out, 1000, 2000), 1);
@@ -73,7 +73,7 @@ TEST_F(PrintUnitsTest, StyleSettersWriteEveryItem) {
   CanvasStyle wide;
   wide.penWidth = 5;
   EXPECT_EQ(PrintEngine::ResolveDrawStyle(wide, nullptr).penWidth, Units_Convert(5, 3));
-  state().printSettings.pixelDriver = true;
+  state().document.printSettings.pixelDriver = true;
   state().printEngine.printerDpi = 203;
   const PrintUnits dots = test::JobUnits();
   EXPECT_EQ(PrintEngine::ResolveDrawStyle(wide, &dots).penWidth, 11);
@@ -93,7 +93,7 @@ TEST_F(PrintUnitsTest, ThePrintedCurveIsTheShownCurve) {
   };
   for (const Case& c : {Case{3, 100, 8}, Case{3, 201, 6}, Case{2, 2, 2}, Case{4, 2, 110}, Case{3, 0, 6},
                         Case{3, -5, 6}}) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     List<LabelPoint> list;
     for (int i = 0; i < c.points; ++i) list.Append({float(i * 100), float(i % 2 * 100)});
     LabelObject& curve = test::Add(kKindCurve, 0, 0, float((c.points - 1) * 100), 100);
@@ -131,8 +131,8 @@ TEST_F(PrintUnitsTest, LabelShapePointAndObjectTests) {
   };
   for (const Case& c : {Case{0, 1, 1, 1}, Case{0, 2, 0, 1}, Case{1, 3, 0, 0}, Case{0, 4, 1, 1}, Case{3, 3, 1, 1},
                         Case{2, 2, 0, 1}}) {
-    EXPECT_EQ(PrintEngine::IsObjectInsideLabel(c.shape, state().labelPage, Objects_At(c.index)), c.inside) << c.shape << "/" << c.index;
-    EXPECT_EQ(PrintEngine::IsObjectTouchingLabel(c.shape, state().labelPage, Objects_At(c.index)), c.touching) << c.shape << "/" << c.index;
+    EXPECT_EQ(PrintEngine::IsObjectInsideLabel(c.shape, state().document.labelPage, Objects_At(c.index)), c.inside) << c.shape << "/" << c.index;
+    EXPECT_EQ(PrintEngine::IsObjectTouchingLabel(c.shape, state().document.labelPage, Objects_At(c.index)), c.touching) << c.shape << "/" << c.index;
   }
 }
 

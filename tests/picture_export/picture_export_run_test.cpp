@@ -31,11 +31,11 @@ namespace {
 using test::FilesIn;
 using test::Gbk;
 
-LabelObject& At(int index) { return *state().labelObjects.At(index); }
+LabelObject& At(int index) { return *state().document.labelObjects.At(index); }
 
 // The label's page: w x h mm, white.
 void Page(float w, float h) {
-  LabelPage& page = state().labelPage;
+  LabelPage& page = state().document.labelPage;
   page = LabelPage{};
   page.width = w;
   page.height = h;
@@ -54,7 +54,7 @@ class PictureExportTest : public test::PrintTimeTest {
     PrintTimeTest::SetUp();
     PrintLaunch_Install();
     Page(30, 20);
-    state().printSettings.copies.copiesPerRecord = 1;
+    state().document.printSettings.copies.copiesPerRecord = 1;
     out_ = dir_.File("out");
     std::filesystem::create_directory(out_);
   }
@@ -76,7 +76,7 @@ class PictureExportTest : public test::PrintTimeTest {
     o.body.rectangle().borderWidth = 2;
     o.body.rectangle().fillColour = kNoColour;
     o.body.rectangle().hatchStyle = 1;
-    state().labelObjects.Append(o);
+    state().document.labelObjects.Append(o);
   }
   test::ScriptedUi ui_;
   std::string out_;
@@ -84,7 +84,7 @@ class PictureExportTest : public test::PrintTimeTest {
 
 TEST_F(PictureExportTest, QuantityGivesNumberedFilesWhoseHeadersMatchDepthAndResolution) {
   AddFrame();
-  state().printSettings.quantity = 3;
+  state().document.printSettings.quantity = 3;
   struct Case {
     int bits, h, v;
   } cases[] = {{1, 300, 300}, {4, 200, 200}, {8, 300, 300}, {24, 300, 300}, {32, 96, 96}, {24, 300, 600},
@@ -123,7 +123,7 @@ TEST_F(PictureExportTest, QuantityGivesNumberedFilesWhoseHeadersMatchDepthAndRes
 }
 
 TEST_F(PictureExportTest, QuantityZeroWritesOneLabelAndAnExistingFileIsReplaced) {
-  state().printSettings.quantity = 0;
+  state().document.printSettings.quantity = 0;
   const std::string old = out_ + "/box_1.bmp";
   ASSERT_TRUE(File_WriteAtomically(old, "old"));
   const PictureExportResult r = PictureExport_Run(Job());
@@ -147,7 +147,7 @@ TEST_F(PictureExportTest, RefusalsComeBeforeAnythingIsWritten) {
       {"no resolution", 30, 20, 0, 300, 24, false, "分辨率无效！"},
       {"bit depth", 30, 20, 300, 300, 16, false, "位图类型无效！"},
   };
-  state().printSettings.quantity = 2;
+  state().document.printSettings.quantity = 2;
   for (const Case& c : cases) {
     Page(c.width, c.height);
     PictureExportJob job = Job(c.bits, c.h, c.v);
@@ -162,7 +162,7 @@ TEST_F(PictureExportTest, RefusalsComeBeforeAnythingIsWritten) {
 }
 
 TEST_F(PictureExportTest, WriteFailuresAreCountedAndTheFirstFailedFileNamed) {
-  state().printSettings.quantity = 4;
+  state().document.printSettings.quantity = 4;
   // A folder under the name of the second and third file: they cannot be replaced.
   std::filesystem::create_directory(out_ + "/box_2.bmp");
   std::filesystem::create_directory(out_ + "/box_3.bmp");
@@ -184,8 +184,8 @@ TEST_F(PictureExportTest, WriteFailuresAreCountedAndTheFirstFailedFileNamed) {
 // (label, record, object), the rest of each label is written, and the run
 // ends as a failure, not as completed.
 TEST_F(PictureExportTest, ABarcodeThatCannotBeDrawnIsSaidAndTheRunFails) {
-  state().printSettings.quantity = 2;
-  state().labelFilePath = dir_.File("bad.kvz");
+  state().document.printSettings.quantity = 2;
+  state().document.labelFilePath = dir_.File("bad.kvz");
   AddFrame();
   LabelObject o;
   o.body.kind = kKindBarcode;
@@ -194,7 +194,7 @@ TEST_F(PictureExportTest, ABarcodeThatCannotBeDrawnIsSaidAndTheRunFails) {
   o.body.barcode().symbology = 22;  // Codabar: letters other than its start and stop have no bars
   o.body.barcode().data = "xyz";
   o.body.barcode().options.narrowModule = 10;
-  state().labelObjects.Append(o);
+  state().document.labelObjects.Append(o);
   const PictureExportResult r = PictureExport_Run(Job());
   EXPECT_EQ(r.end, PictureExportEnd::kUndrawn);
   EXPECT_EQ(r.written, 2);
@@ -207,7 +207,7 @@ TEST_F(PictureExportTest, ABarcodeThatCannotBeDrawnIsSaidAndTheRunFails) {
 // label's picture, numbered by label.
 TEST_F(PictureExportTest, EachLabelCarriesItsPageNumberAndHeader) {
   Page(40, 30);
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.quantity = 12;
   p.pageNumbersOn = 1;
   p.pageNumbers.position = 0;
@@ -258,7 +258,7 @@ class StopAt : public PictureExportProgress {
 
 TEST_F(PictureExportTest, TheStopKeepsTheWrittenLabelsAndLeavesNoHalfFile) {
   AddFrame();
-  state().printSettings.quantity = 10;
+  state().document.printSettings.quantity = 10;
   StopAt stop(4);
   const PictureExportResult r = PictureExport_Run(Job(), &stop);
   EXPECT_EQ(r.end, PictureExportEnd::kStopped);
@@ -269,8 +269,8 @@ TEST_F(PictureExportTest, TheStopKeepsTheWrittenLabelsAndLeavesNoHalfFile) {
 
 TEST_F(PictureExportTest, CopiesGiveAFilePerPrintedLabel) {
   AddFrame();
-  state().printSettings.quantity = 2;
-  state().printSettings.copies.copiesPerRecord = 3;
+  state().document.printSettings.quantity = 2;
+  state().document.printSettings.copies.copiesPerRecord = 3;
   const PictureExportResult r = PictureExport_Run(Job(1));
   EXPECT_EQ(r.end, PictureExportEnd::kCompleted);
   EXPECT_EQ(r.labels, 6);
@@ -299,7 +299,7 @@ TEST_F(PictureExportTest, ParagraphsWrapByTheirFontOnThePictureAndControlNamesAr
   para.body.paragraph().lines = {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"};
   para.body.paragraph().font.size = 12;
   para.body.paragraph().backColour = kNoColour;
-  state().labelObjects.Append(para);
+  state().document.labelObjects.Append(para);
   LabelObject qr;
   qr.body.kind = kKindBarcode2D;
   Box(qr, 3500, 500, 4500, 1500);
@@ -308,8 +308,8 @@ TEST_F(PictureExportTest, ParagraphsWrapByTheirFontOnThePictureAndControlNamesAr
   qr.body.barcode2D().moduleWidth = 15;
   qr.body.barcode2D().qrCode.mask = -1;
   qr.body.barcode2D().backgroundColour = kNoColour;
-  state().labelObjects.Append(qr);
-  state().printSettings.quantity = 1;
+  state().document.labelObjects.Append(qr);
+  state().document.printSettings.quantity = 1;
   ASSERT_EQ(PictureExport_Run(Job(8)).end, PictureExportEnd::kCompleted);
   const QImage picture(QString::fromStdString(PictureExport_FileName(out_, "box", 1)));
   ASSERT_FALSE(picture.isNull());
@@ -331,7 +331,7 @@ TEST_F(PictureExportTest, ParagraphsWrapByTheirFontOnThePictureAndControlNamesAr
 TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
   Page(60, 60);
   for (int rotation : {0, 90, 180, 270}) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     LabelObject ean;
     ean.body.kind = kKindBarcode;
     Box(ean, 500, 500, 2500, 2500);
@@ -347,7 +347,7 @@ TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
     bc.options.sizeOptions.addOnLength = 0;
     bc.options.sizeOptions.addOnTextStyle = 1;
     bc.backgroundColour = kNoColour;
-    state().labelObjects.Append(ean);
+    state().document.labelObjects.Append(ean);
     PictureTarget picture(709, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
@@ -404,9 +404,9 @@ TEST_F(PictureExportTest, EachSymbolIsMeasuredFromZero) {
   qr.body.barcode2D().backgroundColour = kNoColour;
   const LabelObject shortCode = code128("7", 4000);
   auto shortCodeFills = [&](std::initializer_list<LabelObject> before) {
-    state().labelObjects.Clear();
-    for (const LabelObject& o : before) state().labelObjects.Append(o);
-    state().labelObjects.Append(shortCode);
+    state().document.labelObjects.Clear();
+    for (const LabelObject& o : before) state().document.labelObjects.Append(o);
+    state().document.labelObjects.Append(shortCode);
     PictureTarget picture(945, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
@@ -493,7 +493,7 @@ class BoundPictureTest : public PictureExportTest {
     m.maxiCode.secondaryMessage = "Hello world";
     m.data = "Hello world";
     m.backgroundColour = kNoColour;
-    state().labelObjects.Append(mc);
+    state().document.labelObjects.Append(mc);
   }
 };
 
@@ -534,7 +534,7 @@ TEST_F(BoundPictureTest, ALongRunInEveryDepthDecodesToItsRecords) {
 TEST_F(BoundPictureTest, EveryFileDecodesAtEveryRotation) {
   const std::string db = Goods(6);
   for (int rotation : {0, 90, 180, 270}) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     BoundLabel(6, rotation, db);
     std::filesystem::remove_all(out_);
     std::filesystem::create_directory(out_);
@@ -617,12 +617,12 @@ const QRect kTextAreas[] = {{30, 15, 370, 65}, {0, 250, 480, 80}, {465, 100, 65,
 TEST_F(BoundPictureTest, EachPictureEqualsItsPrintedPdfPage) {
   if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
   const std::string db = Goods(3);
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.printerKind = 1;  // a label printer: one label a page, the page the label
   p.labelPrinterColumns = 1;
   p.topMargin = p.leftMargin = 0;
   for (int rotation : {0, 90, 180, 270}) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     BoundLabel(3, rotation, db);
     std::filesystem::remove_all(out_);
     std::filesystem::create_directory(out_);
@@ -689,7 +689,7 @@ class PrintedTextTest : public PictureExportTest {
     latin.body.text().font.face = "Arial";
     latin.body.text().charHeight = 400;
     latin.body.text().backColour = kNoColour;
-    state().labelObjects.Append(latin);
+    state().document.labelObjects.Append(latin);
     LabelObject chinese;
     chinese.body.kind = kKindText;
     Box(chinese, 300, 3550, 4200, 3950);
@@ -697,7 +697,7 @@ class PrintedTextTest : public PictureExportTest {
     chinese.body.text().charHeight = 300;
     chinese.body.text().charWidth = 150;
     chinese.body.text().backColour = kNoColour;
-    state().labelObjects.Append(chinese);
+    state().document.labelObjects.Append(chinese);
     LabelObject code;
     code.body.kind = kKindBarcode;
     Box(code, 300, 900, 3200, 2600);
@@ -707,18 +707,18 @@ class PrintedTextTest : public PictureExportTest {
     code.body.barcode().options.narrowModule = 10;
     code.body.barcode().options.ratio = 2;
     code.body.barcode().backgroundColour = kNoColour;
-    state().labelObjects.Append(code);
+    state().document.labelObjects.Append(code);
     LabelObject ean = code;
     Box(ean, 3700, 900, 5800, 2600);
     ean.body.barcode().symbology = 24;
     ean.body.barcode().data = "690123456789";
-    state().labelObjects.Append(ean);
+    state().document.labelObjects.Append(ean);
   }
 };
 
 TEST_F(PrintedTextTest, EachTextOfThePictureHasThePrintedBoxAndInk) {
   if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.printerKind = 1;  // a label printer: one label a page, the page the label
   p.labelPrinterColumns = 1;
   p.topMargin = p.leftMargin = 0;

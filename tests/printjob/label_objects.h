@@ -11,11 +11,11 @@ namespace kv::test {
 inline LabelObject& Label_AddObject(int kind, float x1, float y1, float x2, float y2) {
   LabelObject o;
   o.body.kind = kind;
-  o.caption = "obj" + std::to_string(state().labelObjects.Count() + 1);
+  o.caption = "obj" + std::to_string(state().document.labelObjects.Count() + 1);
   *o.body.points.At(1) = LabelPoint{x1, y1};
   *o.body.points.At(2) = LabelPoint{x2, y2};
-  state().labelObjects.Append(o);
-  return *state().labelObjects.At(state().labelObjects.Count());
+  state().document.labelObjects.Append(o);
+  return *state().document.labelObjects.At(state().document.labelObjects.Count());
 }
 
 }  // namespace kv::test

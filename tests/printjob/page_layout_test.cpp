@@ -72,8 +72,8 @@ class PageLayoutTest : public test::StateTest {
   // automatic rows and columns, for a label of 50 x 30 mm.
   void SetUp() override {
     test::StateTest::SetUp();
-    state().labelPage.width = 50;
-    state().labelPage.height = 30;
+    state().document.labelPage.width = 50;
+    state().document.labelPage.height = 30;
     form.SetChecked("普通打印机单选框", true);
     form.SetChecked("纵向单选框", true);
     form.SetChecked("水平排列单选框", true);
@@ -120,7 +120,7 @@ TEST_F(PageLayoutTest, FitLineIsTheEnginesLayout) {
     PageLayout_ComputeFit(form, PrintJobData{});
     EXPECT_EQ(Hint(), c.hint);
     // The same numbers straight from the engine.
-    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
     int total = 0;
     const int pages = PrintEngine::ComputeLayout(total, PrintJobData{});
     EXPECT_EQ(Text_GbkToUtf8(PageLayout_FitHint(false, pages, PrintEngine::GetColumns() * PrintEngine::GetRows(),
@@ -148,7 +148,7 @@ TEST_F(PageLayoutTest, LabelPrinterStripOfThreeLabels) {
   EXPECT_EQ(Hint(), "可以打印 1 排/每排 3 个( 共 1 个)");
   EXPECT_EQ(form.Utf8("打印行数"), "1");
   EXPECT_FALSE(form.IsEnabled("打印行数"));
-  const PrintSettings& p = state().printSettings;
+  const PrintSettings& p = state().document.printSettings;
   EXPECT_EQ(p.printerKind, 1);
   EXPECT_EQ(p.startPosition, 1);
   EXPECT_EQ(p.labelPrinterColumns, 3);
@@ -170,7 +170,7 @@ TEST_F(PageLayoutTest, StartPositionIsKeptOnThePage) {
   form.Utf8("打印起始位置编辑框", "30");
   PageLayout_ComputeFit(form, PrintJobData{});
   EXPECT_EQ(form.Utf8("打印起始位置编辑框"), "24");
-  EXPECT_EQ(state().printSettings.startPosition, 24);
+  EXPECT_EQ(state().document.printSettings.startPosition, 24);
   // The page count counts from the corrected start: 20 labels from cell 24
   // take 2 pages (from cell 30 they would have taken 3).
   EXPECT_EQ(Hint(), "可以打印 2 页/每页 24 个( 共 20 个)");
@@ -352,12 +352,12 @@ TEST_F(LayoutPictureTest, HugeCountsAndLongStripsStayBounded) {
 // The new-label window's variants change nothing of the label's own
 // records until its OK commits the scratch.
 TEST_F(PageLayoutTest, NewLabelWorksOnScratchUntilCommitted) {
-  PrintSettings& current = state().printSettings;
+  PrintSettings& current = state().document.printSettings;
   current.pageNumbersOn = 1;
   current.printBorder = true;
   current.quantity = 40;
   const PrintSettings before = current;
-  const LabelPage pageBefore = state().labelPage;
+  const LabelPage pageBefore = state().document.labelPage;
 
   form.Utf8("标签宽度框", "60");
   form.Utf8("标签高度框", "40");
@@ -366,8 +366,8 @@ TEST_F(PageLayoutTest, NewLabelWorksOnScratchUntilCommitted) {
   NewLabelLayout scratch;
   NewLabelLayout_ComputeFit(form, scratch);
 
-  EXPECT_EQ(state().printSettings, before);
-  EXPECT_EQ(state().labelPage, pageBefore);
+  EXPECT_EQ(state().document.printSettings, before);
+  EXPECT_EQ(state().document.labelPage, pageBefore);
   EXPECT_FALSE(form.visible["警告标签"]);
   // A fresh record from the window: one label, one copy, no extras.
   const PrintSettings& s = scratch.settings;
@@ -397,8 +397,8 @@ TEST_F(PageLayoutTest, NewLabelWorksOnScratchUntilCommitted) {
   form.Utf8("标签宽度框", "60");
   NewLabelLayout_ComputeFit(form, scratch);
   NewLabelLayout_Commit(scratch);
-  EXPECT_EQ(state().printSettings, scratch.settings);
-  EXPECT_EQ(state().labelPage.width, 60);
+  EXPECT_EQ(state().document.printSettings, scratch.settings);
+  EXPECT_EQ(state().document.labelPage.width, 60);
 }
 
 // A label and its gap that take no room (or less) fit nothing: the warning,

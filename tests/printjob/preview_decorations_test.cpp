@@ -64,7 +64,7 @@ class PreviewTest : public test::StateTest {
     surface_.SetRecording(true);
   }
   int Layout() {
-    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
     int total = 0;
     return PrintEngine::ComputeLayout(total, data_);
   }
@@ -97,7 +97,7 @@ TEST_F(PreviewTest, EveryPreviewPageIsItsPrintedPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PrintSettings& p = state().printSettings;
+    PrintSettings& p = state().document.printSettings;
     p.startPosition = c.start;
     p.arrangement = c.arrangement;
     p.mirror = c.mirror;
@@ -106,7 +106,7 @@ TEST_F(PreviewTest, EveryPreviewPageIsItsPrintedPage) {
     p.pageNumbers.position = 1;
     p.pageNumbers.startNumber = 1;
     p.pageNumbers.prefixText = "P";
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     test::UseCopiesSource(Gbk("＠数据源1"), int(c.copies.size()));
     std::set<int> gathered;
     test::FieldSource source(data_, [&](int, int record, bool copiesMode) -> Text {
@@ -136,9 +136,9 @@ TEST_F(PreviewTest, EveryPreviewPageIsItsPrintedPage) {
 }
 
 TEST_F(PreviewTest, RecordValuesAreFetchedOnlyForThePageShown) {
-  state().printSettings.quantity = 10;
-  state().labelObjects.At(1)->body.kind = kKindText;
-  state().labelObjects.At(1)->body.text().sourceMode = kTextField;
+  state().document.printSettings.quantity = 10;
+  state().document.labelObjects.At(1)->body.kind = kKindText;
+  state().document.labelObjects.At(1)->body.text().sourceMode = kTextField;
   std::vector<int> fetched;
   test::FieldSource source(data_, [&](int, int record, bool) -> Text {
     fetched.push_back(record);
@@ -156,15 +156,15 @@ TEST_F(PreviewTest, RecordValuesAreFetchedOnlyForThePageShown) {
 // The previewed page's production-line mark shows the mark object's values
 // on the page's first and last labels; blank start cells give none.
 TEST_F(PreviewTest, EachPageNumberShowsItsPagesFirstAndLastMark) {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.pageNumbersOn = 1;
   p.pageNumbers.startNumber = 1;
   p.pageNumbers.markOn = true;
   p.pageNumbers.hideNumber = true;
   p.pageNumbers.markConnector = "-";
   p.pageNumbers.markObject = 1;
-  state().labelObjects.At(1)->body.kind = kKindText;
-  state().labelObjects.At(1)->body.text().sourceMode = kTextField;
+  state().document.labelObjects.At(1)->body.kind = kKindText;
+  state().document.labelObjects.At(1)->body.text().sourceMode = kTextField;
   test::FieldSource source(data_, [](int, int record, bool) { return "v" + std::to_string(record); });
   struct Case {
     int quantity, start, page;
@@ -188,11 +188,11 @@ TEST_F(PreviewTest, EachPageNumberShowsItsPagesFirstAndLastMark) {
 }
 
 TEST_F(PreviewTest, AnAbortValueStopsThePageBeforeItsDecorations) {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.quantity = 4;
   p.pageNumbersOn = 1;
-  state().labelObjects.At(1)->body.kind = kKindText;
-  state().labelObjects.At(1)->body.text().sourceMode = kTextField;
+  state().document.labelObjects.At(1)->body.kind = kKindText;
+  state().document.labelObjects.At(1)->body.text().sourceMode = kTextField;
   const test::FieldValueSource abort(
       data_, [](int, int record, bool) { return record == 2 ? PrintValue::AbortMarker() : PrintValue::Of("v"); });
   ASSERT_EQ(Layout(), 1);
@@ -209,15 +209,15 @@ class DecorationTest : public test::StateTest {
   void SetUp() override {
     test::StateTest::SetUp();
     test::UseA4Sheet();
-    state().printSettings.quantity = 30;
+    state().document.printSettings.quantity = 30;
     canvas_ = DeviceTarget::Canvas(image_, 96);
     recorder_ = std::make_unique<RecordingTarget>(*canvas_);
-    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
   }
   // The job as its pass draws the decorations.
   PrintJob Job() const { return PrintJob_Bound(test::LabelJob(data_)); }
   PageNumberSettings& Numbers() {
-    PrintSettings& p = state().printSettings;
+    PrintSettings& p = state().document.printSettings;
     p.pageNumbersOn = 1;
     p.pageNumbers.startNumber = 1;
     return p.pageNumbers;
@@ -251,7 +251,7 @@ TEST_F(DecorationTest, NumberTextsInEveryStyle) {
   n.prefixText = "No.";
   n.markOn = n.hideNumber = true;
   EXPECT_EQ(PageNumber_Format(4), "No.");
-  state().printSettings.pageNumbersOn = 0;
+  state().document.printSettings.pageNumbersOn = 0;
   EXPECT_EQ(PageNumber_Format(4), "");
 }
 
@@ -287,7 +287,7 @@ TEST_F(DecorationTest, NumbersStandAtTheirEdgeAndAlignment) {
 }
 
 TEST_F(DecorationTest, LabelPrinterColumnsAndFiltersJudgedColumnByColumn) {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.printerKind = 1;
   p.labelPrinterColumns = 3;
   p.horizontalGap = 2;
@@ -308,7 +308,7 @@ TEST_F(DecorationTest, LabelPrinterColumnsAndFiltersJudgedColumnByColumn) {
     SCOPED_TRACE(testing::Message() << c.start << " " << c.filter << " " << c.page);
     p.startPosition = c.start;
     p.pageNumbers.pageFilter = c.filter;
-    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
     std::vector<Text> texts;
     std::vector<int> xs;
     for (const OutputRecord& r : NumbersOn(c.page)) {
@@ -334,7 +334,7 @@ TEST_F(DecorationTest, TheMarkShowsTheFirstAndLastValues) {
 // ------------------------------------------------------------ page header
 
 TEST_F(DecorationTest, TextHeaderAtTopAndBottom) {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.pageHeaderOn = 1;
   PageHeaderSettings& h = p.pageHeader;
   h.headerText = "Header";
@@ -365,7 +365,7 @@ TEST_F(DecorationTest, TextHeaderAtTopAndBottom) {
 }
 
 TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.printerKind = 1;
   p.labelPrinterColumns = 4;
   p.pageHeaderOn = 1;
@@ -377,7 +377,7 @@ TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
   text.body.kind = kKindText;
   text.body.text().sourceMode = kTextField;
   *text.body.points.At(2) = {1000, 500};
-  state().labelObjects.Append(text);
+  state().document.labelObjects.Append(text);
   std::vector<int> records;
   test::FieldSource source(data_, [&](int, int record, bool) {
     records.push_back(record);
@@ -390,7 +390,7 @@ TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
   const Case cases[] = {{1, 1, {1, 2, 3, 4}}, {1, 2, {5, 6, 7, 8}}, {3, 1, {1, 2}}};
   for (const Case& c : cases) {
     p.startPosition = c.start;
-    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
     records.clear();
     EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), c.page), 1);
     EXPECT_EQ(records, c.records) << c.start << " " << c.page;
@@ -416,7 +416,7 @@ TEST_F(DecorationTest, ObjectHeaderWidthMayBeNegative) {
   box.body.kind = kKindRectangle;
   *box.body.points.At(1) = {900, 100};
   *box.body.points.At(2) = {400, 300};
-  state().labelObjects.Append(box);
+  state().document.labelObjects.Append(box);
   EXPECT_EQ(PrintEngine::GetObjectWidth(1), -500);
   EXPECT_EQ(PrintEngine::GetObjectHeight(1), 200);
 }
@@ -424,7 +424,7 @@ TEST_F(DecorationTest, ObjectHeaderWidthMayBeNegative) {
 // The merged header label: drawn at the header's place; a hidden object is
 // left out, an abort value stops the job.
 TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.pageHeaderOn = 1;
   p.pageHeader.source = kHeaderFromLabelFile;
   p.pageHeader.alignment = 2;
@@ -448,14 +448,14 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   // Right-aligned: the box of 2200 x 500 ends at the paper's right edge.
   EXPECT_EQ(lines[0].args, (std::vector<std::int64_t>{21000 - 2200, 500, 21000 - 2200 + 2000, 1000}));
 
-  state().labelObjects.At(state().labelObjects.Count() - 1)->hidden = true;
+  state().document.labelObjects.At(state().document.labelObjects.Count() - 1)->hidden = true;
   recorder_->Clear();
   EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 1);
   EXPECT_EQ(recorder_->Of("Line").size(), 2u);
 
   // A bound header object whose value is the abort marker stops the job;
   // one without a record for the page only ends that page's header.
-  LabelObject& bound = *state().labelObjects.At(state().labelObjects.Count());
+  LabelObject& bound = *state().document.labelObjects.At(state().document.labelObjects.Count());
   bound.body.kind = kKindText;
   bound.body.text().sourceMode = kTextField;
   {
@@ -469,7 +469,7 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   bound.body.kind = kKindLine;
 
   // The printer twin draws the same places under the standard driver.
-  state().labelObjects.At(state().labelObjects.Count() - 1)->hidden = false;
+  state().document.labelObjects.At(state().document.labelObjects.Count() - 1)->hidden = false;
   QImage paper(800, 1200, QImage::Format_RGB32);
   DeviceTarget printer(paper, 96, false, true);
   RecordingTarget printed(printer);
@@ -478,7 +478,7 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
 }
 
 TEST_F(PreviewTest, AnAbortInThePageHeaderStopsTheJob) {
-  state().printSettings.quantity = 8;
+  state().document.printSettings.quantity = 8;
   test::RecordingJob job;
   job.abortHeaderOnPage = 1;
   ASSERT_EQ(Layout(), 2);
@@ -528,10 +528,10 @@ class PageRangePrintTest : public test::StateTest {};
 
 TEST_F(PageRangePrintTest, AHugeRangeIsRefusedWithoutPrinting) {
   test::UseA4Sheet();
-  state().printSettings.autoRowsColumns = 0;
-  state().printSettings.columns = state().printSettings.rows = 1;
-  state().printSettings.quantity = 4;
-  PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+  state().document.printSettings.autoRowsColumns = 0;
+  state().document.printSettings.columns = state().document.printSettings.rows = 1;
+  state().document.printSettings.quantity = 4;
+  PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
   test::RecordingJob job;
   test::ScriptedUi ui;
   EXPECT_EQ(PrintPageRange_Print(test::LabelJob(), PageRangeChoice::kTyped, "1-2000000000", 1), PrintJobOutcome::kRefused);

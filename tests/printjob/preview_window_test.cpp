@@ -41,10 +41,10 @@ class PreviewWindowTest : public test::StateTest {
     test::StateTest::SetUp();
     test::UseA4Sheet();
     test::UseFixedCellsWithBox(2, 2);
-    state().printSettings.quantity = 10;  // three pages
-    state().labelOpen = true;
+    state().document.printSettings.quantity = 10;  // three pages
+    state().document.labelOpen = true;
     job_.emplace(test::LabelJob());
-    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
     int total = 0;
     PrintEngine::ComputeLayout(total, job_->data);
   }
@@ -119,7 +119,7 @@ TEST_F(PreviewWindowTest, PagesThroughAThreePageJobAndPrintsARange) {
 
 TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled) {
   test::ScriptedUi ui;
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.pageHeaderOn = 1;
   p.pageHeader.source = kHeaderFromLabelFile;
   p.pageHeader.headerFilePath = "missing";
@@ -168,7 +168,7 @@ TEST_F(PreviewWindowTest, SettingsStoredFromThePreviewLayItOutAgain) {
   });
   QTest::mouseClick(Button(window, "设置按钮2"), Qt::LeftButton);
   EXPECT_TRUE(stored);
-  EXPECT_EQ(state().printSettings.quantity, 20);
+  EXPECT_EQ(state().document.printSettings.quantity, 20);
   int total = 0;
   const int pages = PrintEngine::ComputeLayout(total, job_->data);
   EXPECT_EQ(total, 20);
@@ -184,7 +184,7 @@ TEST_F(PreviewWindowTest, SettingsStoredFromThePreviewLayItOutAgain) {
 TEST_F(PreviewWindowTest, PrintingFromThePreviewAsksThePrintDialog) {
   if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
   test::TempDir dir;
-  state().labelFilePath = dir.File("label.kvz");
+  state().document.labelFilePath = dir.File("label.kvz");
   struct Case {
     const char* name;
     bool accept;
@@ -236,7 +236,7 @@ TEST_F(PreviewWindowTest, PrintingFromThePreviewAsksThePrintDialog) {
 // record count), not on one made afresh from the stored settings.
 TEST_F(PreviewWindowTest, ThePreviewShowsTheJobItWasOpenedOn) {
   test::ScriptedUi ui;
-  state().printSettings.quantity = 6;      // what the stored settings say
+  state().document.printSettings.quantity = 6;      // what the stored settings say
   PrintEngine::SetParamsFromSettings(10);  // what the launch decided: 10 records
   QString title;
   QTimer::singleShot(0, [&title] {
@@ -265,9 +265,9 @@ TEST_F(PreviewWindowTest, HeaderSettingsAreCheckedBeforeTheyAreStored) {
     text.body.kind = kKindText;
     text.body.text().sourceMode = kTextField;
     text.body.text().link.sourceName = test::Gbk("＠数据源1");
-    state().labelObjects.Append(text);
+    state().document.labelObjects.Append(text);
   }
-  PageHeaderSettings& h = state().printSettings.pageHeader;
+  PageHeaderSettings& h = state().document.printSettings.pageHeader;
   h.headerText = "kept";
   const PageHeaderSettings before = h;
   PageHeaderWindow window;
@@ -293,7 +293,7 @@ TEST_F(PreviewWindowTest, HeaderSettingsAreCheckedBeforeTheyAreStored) {
 }
 
 TEST_F(PreviewWindowTest, PageNumberSettingsRoundTrip) {
-  PageNumberSettings& n = state().printSettings.pageNumbers;
+  PageNumberSettings& n = state().document.printSettings.pageNumbers;
   n.position = 2;
   n.alignment = 2;
   n.startNumber = 4;

@@ -27,13 +27,13 @@ class PrintJobTest : public test::StateTest {
   void SetUp() override {
     test::StateTest::SetUp();
     test::UseA4Sheet();
-    PrintSettings& p = state().printSettings;
+    PrintSettings& p = state().document.printSettings;
     p.autoRowsColumns = 0;
     p.columns = 3;
     p.rows = 2;
   }
   PrintJobOutcome Print(List<Text>* pages = nullptr) {
-    PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
     int total = 0;
     if (PrintEngine::ComputeLayout(total, data_) <= 0) return PrintJobOutcome::kRefused;
     return PrintEngine::Run(test::LabelJob(data_), pages, pages != nullptr);
@@ -46,7 +46,7 @@ class PrintJobTest : public test::StateTest {
 };
 
 TEST_F(PrintJobTest, BlankStartCellsCountTowardsThePage) {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.columns = 3;
   p.rows = 9;
   p.startPosition = 5;
@@ -72,8 +72,8 @@ TEST_F(PrintJobTest, CellOrderAcrossAndDown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arrangement);
     job_.cells.clear();
-    state().printSettings.arrangement = c.arrangement;
-    state().printSettings.quantity = 6;
+    state().document.printSettings.arrangement = c.arrangement;
+    state().document.printSettings.quantity = 6;
     ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
     std::vector<std::pair<int, int>> got;
     for (const LabelCell& cell : job_.cells) got.push_back(RowCol(cell));
@@ -100,7 +100,7 @@ TEST_F(PrintJobTest, CellOrigins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PrintSettings& p = state().printSettings;
+    PrintSettings& p = state().document.printSettings;
     p.horizontalCorrection = c.hCorr;
     p.verticalCorrection = c.vCorr;
     p.horizontalGapCorrection = c.hGapCorr;
@@ -120,7 +120,7 @@ TEST_F(PrintJobTest, CellOrigins) {
 }
 
 TEST_F(PrintJobTest, MirrorInLandscapeUsesThePaperHeight) {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.mirror = true;
   p.orientation = 1;
   ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
@@ -146,7 +146,7 @@ TEST_F(PrintJobTest, PagesAndSheets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PrintSettings& p = state().printSettings;
+    PrintSettings& p = state().document.printSettings;
     p.quantity = c.quantity;
     p.startPosition = c.start;
     p.copies.copiesPerRecord = c.copies;
@@ -157,12 +157,12 @@ TEST_F(PrintJobTest, PagesAndSheets) {
 }
 
 TEST_F(PrintJobTest, PageListPrintsOnlyItsPages) {
-  state().printSettings.quantity = 18;  // three pages of six
+  state().document.printSettings.quantity = 18;  // three pages of six
   int gathered = 0;
   LabelObject bound;
   bound.body.kind = kKindText;
   bound.body.text().sourceMode = kTextField;
-  state().labelObjects.Append(bound);
+  state().document.labelObjects.Append(bound);
   test::FieldSource source(data_, [&](int, int record, bool) {
     ++gathered;
     return "v" + std::to_string(record);
@@ -211,7 +211,7 @@ TEST_F(PrintJobTest, RecordsWithoutCopiesStillCloseTheLastPage) {
 }
 
 TEST_F(PrintJobTest, StopButtonEndsWithWhatWasDrawn) {
-  state().printSettings.quantity = 12;
+  state().document.printSettings.quantity = 12;
   job_.onLabel = [](int label) {
     if (label == 8) state().printEngine.printCancelRequested = true;  // on page 2
   };
@@ -223,7 +223,7 @@ TEST_F(PrintJobTest, StopButtonEndsWithWhatWasDrawn) {
 }
 
 TEST_F(PrintJobTest, AbortMarkerCancelsTheJob) {
-  state().printSettings.quantity = 5;
+  state().document.printSettings.quantity = 5;
   job_.abortAtLabel = 3;
   ASSERT_EQ(Print(), PrintJobOutcome::kAborted);
   EXPECT_EQ(job_.cells.size(), 3u);
@@ -234,7 +234,7 @@ TEST_F(PrintJobTest, AbortMarkerCancelsTheJob) {
 // The job prints the label its owner handed it: its objects are read and
 // drawn, whatever the shared records hold.
 TEST_F(PrintJobTest, TheJobPrintsTheLabelItWasHanded) {
-  state().printSettings.quantity = 2;
+  state().document.printSettings.quantity = 2;
   List<LabelObject> objects;
   LabelObject bound;
   bound.body.kind = kKindText;
@@ -245,14 +245,14 @@ TEST_F(PrintJobTest, TheJobPrintsTheLabelItWasHanded) {
   });
   std::vector<std::pair<Text, std::size_t>> handed;
   job_.onLabel = [&](int) { handed.push_back({job_.Value(1).text, job_.Objects()}); };
-  PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+  PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
   int total = 0;
   ASSERT_GT(PrintEngine::ComputeLayout(total, data_), 0);
-  const PrintSettings& settings = state().printSettings;
-  const PrintJob handedJob{JobLabel_Of(objects, state().labelPage, settings, ""), data_};
+  const PrintSettings& settings = state().document.printSettings;
+  const PrintJob handedJob{JobLabel_Of(objects, state().document.labelPage, settings, ""), data_};
   ASSERT_EQ(PrintEngine::Run(handedJob, nullptr, false), PrintJobOutcome::kCompleted);
   EXPECT_EQ(handed, (std::vector<std::pair<Text, std::size_t>>{{"o1r1", 1}, {"o1r2", 1}}));
-  EXPECT_EQ(state().labelObjects.Count(), 0);
+  EXPECT_EQ(state().document.labelObjects.Count(), 0);
 }
 
 TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
@@ -265,9 +265,9 @@ TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
   notPrinted.noPrint = true;
   LabelObject bound = hidden;
   bound.hidden = false;
-  state().labelObjects.Append(hidden);
-  state().labelObjects.Append(notPrinted);
-  state().labelObjects.Append(bound);
+  state().document.labelObjects.Append(hidden);
+  state().document.labelObjects.Append(notPrinted);
+  state().document.labelObjects.Append(bound);
   std::vector<int> asked;
   test::FieldSource reader(data_, [&](int object, int, bool) -> Text {
     asked.push_back(object);
@@ -296,7 +296,7 @@ TEST_F(PrintJobTest, PaperHandedToThePrinter) {
 }
 
 TEST_F(PrintJobTest, OneJobAtATime) {
-  state().printSettings.quantity = 3;
+  state().document.printSettings.quantity = 3;
   PrintJobOutcome inner = PrintJobOutcome::kCompleted;
   job_.onLabel = [&](int label) {
     if (label == 1) inner = PrintEngine::Run(test::LabelJob(), nullptr, false);
@@ -323,8 +323,8 @@ TEST_F(PrintJobTest, ResolutionQuestion) {
     SCOPED_TRACE(c.measured);
     test::ScriptedUi ui;
     ui.AnswerMessage(c.answer);
-    state().printSettings.pixelDriver = true;
-    state().printSettings.designResolution = c.design;
+    state().document.printSettings.pixelDriver = true;
+    state().document.printSettings.designResolution = c.design;
     job_.dpi = c.measured;
     job_.calls.clear();
     EXPECT_EQ(Print(), c.outcome);
@@ -366,9 +366,9 @@ TEST_F(PrintJobTest, TypedValuesAndShowAgain) {
   LabelObject typed;
   typed.body.kind = kKindBarcode;
   typed.body.barcode().dataKind = kBarcodePrintInput;
-  state().labelObjects.Append(typed);
+  state().document.labelObjects.Append(typed);
   std::vector<Text> printed;
-  job_.onLabel = [&](int) { printed.push_back(state().labelObjects.At(1)->body.barcode().printInput.value); };
+  job_.onLabel = [&](int) { printed.push_back(state().document.labelObjects.At(1)->body.barcode().printInput.value); };
   ScriptedInput input;
   input.passes = {{{"A1"}, true}, {{"B2"}, true}};
   PrintJob_Hooks().windows = &input;
@@ -385,7 +385,7 @@ TEST_F(PrintJobTest, TypedValuesAndShowAgain) {
                                                   "numbers 1", "end"}));
   EXPECT_FALSE(state().printEngine.inputShowAgain);
   EXPECT_FALSE(state().printEngine.inputCancelled);
-  EXPECT_EQ(state().labelObjects.At(1)->body.barcode().printInput.value, "");
+  EXPECT_EQ(state().document.labelObjects.At(1)->body.barcode().printInput.value, "");
 }
 
 TEST_F(PrintJobTest, TypedValuesWithoutAWindowCancelTheJob) {
@@ -393,11 +393,11 @@ TEST_F(PrintJobTest, TypedValuesWithoutAWindowCancelTheJob) {
   typed.body.kind = kKindText;
   typed.body.text().sourceMode = kTextPrintInput;
   typed.body.text().printInput.value = "old";
-  state().labelObjects.Append(typed);
+  state().document.labelObjects.Append(typed);
   EXPECT_EQ(Print(), PrintJobOutcome::kNotStarted);
   EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "cancel"}));
   EXPECT_TRUE(job_.cells.empty());
-  EXPECT_EQ(state().labelObjects.At(1)->body.text().printInput.value, "");
+  EXPECT_EQ(state().document.labelObjects.At(1)->body.text().printInput.value, "");
 }
 
 TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
@@ -421,24 +421,24 @@ TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
     field.prompt = "p" + std::to_string(c.kind);
     field.maxLength = c.kind;
     typed.hidden = c.kind == kKindParagraph;  // hidden ones are asked too
-    state().labelObjects.Append(typed);
+    state().document.labelObjects.Append(typed);
     LabelObject fixed;
     fixed.body.kind = c.kind;
-    state().labelObjects.Append(fixed);
+    state().document.labelObjects.Append(fixed);
   }
   ASSERT_TRUE(PrintInput_CollectObjects());
   EXPECT_EQ(state().printInputPrompts, (List<Text>{"p10", "p6", "p8", "p14"}));
   EXPECT_EQ(state().printInputMaxLengths, (List<std::int32_t>{10, 6, 8, 14}));
   InputPrint_ApplyValues({"a", "b"});
   EXPECT_EQ(InputPrint_CurrentValues(), (std::vector<Text>{"a", "b", "", ""}));
-  state().labelObjects.Clear();
+  state().document.labelObjects.Clear();
   EXPECT_FALSE(PrintInput_CollectObjects());
 }
 
 // Memory that runs out while a label is drawn ends the job with what was
 // drawn and a message; nothing escapes the job loop, and the next job runs.
 TEST_F(PrintJobTest, RunningOutOfMemoryEndsTheJobWithAMessage) {
-  state().printSettings.quantity = 5;
+  state().document.printSettings.quantity = 5;
   job_.onLabel = [](int label) {
     if (label == 3) throw std::bad_alloc();
   };

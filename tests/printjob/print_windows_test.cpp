@@ -32,9 +32,9 @@ class InputPrintWindowTest : public test::StateTest {
     o.body.text().printInput.prompt = test::Gbk(prompt);
     o.body.text().printInput.maxLength = maxLength;
     o.body.text().printInput.value = value;
-    state().labelObjects.Append(o);
+    state().document.labelObjects.Append(o);
   }
-  Text Value(int i) { return state().labelObjects.At(i)->body.text().printInput.value; }
+  Text Value(int i) { return state().document.labelObjects.At(i)->body.text().printInput.value; }
 };
 
 TEST_F(InputPrintWindowTest, OneRowPerTypedObject) {
@@ -112,7 +112,7 @@ TEST_F(InputPrintWindowTest, ClearAfterPrintStartsEmptyButKeepsTheValues) {
 TEST_F(InputPrintWindowTest, CancelAndCloseClearEveryValue) {
   for (const char* how : {"结束按钮1", "close", "escape"}) {
     SCOPED_TRACE(how);
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     AddTyped("a", 0, "v1");
     AddTyped("b", 0, "v2");
     PrintInput_CollectObjects();
@@ -154,7 +154,7 @@ TEST_F(InputPrintWindowTest, ProgressWindowRefusesItsCloseBoxAndLocksTheMainWind
 }
 
 TEST_F(InputPrintWindowTest, StopButtonStopsARunningJob) {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.paperWidth = 210;
   p.paperHeight = 297;
   p.columns = 2;
@@ -162,8 +162,8 @@ TEST_F(InputPrintWindowTest, StopButtonStopsARunningJob) {
   p.quantity = 50;
   p.startPosition = 1;
   p.copies.copiesPerRecord = 1;
-  state().labelPage.width = 50;
-  state().labelPage.height = 30;
+  state().document.labelPage.width = 50;
+  state().document.labelPage.height = 30;
   QWidget main;
   main.show();
   QtPrintJobWindows windows(&main);
@@ -178,7 +178,7 @@ TEST_F(InputPrintWindowTest, StopButtonStopsARunningJob) {
       QTimer::singleShot(0, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
     }
   };
-  PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+  PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
   int total = 0;
   ASSERT_GT(PrintEngine::ComputeLayout(total, PrintJobData{}), 0);
   EXPECT_EQ(PrintEngine::Run(test::LabelJob(), nullptr, false), PrintJobOutcome::kStopped);

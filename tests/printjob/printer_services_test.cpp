@@ -45,7 +45,7 @@ class PrintResTest : public test::StateTest {};
 
 TEST_F(PrintResTest, DriverFollowsTheDesignResolution) {
   test::ScriptedUi ui;
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.pixelDriver = true;
   p.designResolution = 0;  // no resolution: the standard driver
   EXPECT_EQ(PrintRes_ApplyPrinter(3), 0);
@@ -97,7 +97,7 @@ class PdfDeviceTest : public test::StateTest {
   // bound to a field.
   static void TwoBoundTextsAPage(int quantity) {
     test::UseA4Sheet();
-    PrintSettings& p = state().printSettings;
+    PrintSettings& p = state().document.printSettings;
     p.autoRowsColumns = 0;
     p.columns = 1;
     p.rows = 2;
@@ -108,7 +108,7 @@ class PdfDeviceTest : public test::StateTest {
     text.body.text().link.sourceName = "src";
     text.body.text().charHeight = 400;
     *text.body.points.At(2) = {3000, 600};
-    state().labelObjects.Append(text);
+    state().document.labelObjects.Append(text);
   }
 };
 
@@ -172,7 +172,7 @@ TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
     SCOPED_TRACE(c.name);
     SetUp();
     TwoBoundTextsAPage(5);
-    PrintSettings& p = state().printSettings;
+    PrintSettings& p = state().document.printSettings;
     p.pageNumbersOn = c.pageNumbers;
     PrintJobData data;
     AbortingSource source(data, c.abortAt);
@@ -216,8 +216,8 @@ TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
 // labels: the bound text of its first and last label.
 TEST_F(PdfDeviceTest, EachPrintedPageCarriesTheMarkOfItsOwnLabels) {
   TwoBoundTextsAPage(5);
-  PageNumberSettings& n = state().printSettings.pageNumbers;
-  state().printSettings.pageNumbersOn = 1;
+  PageNumberSettings& n = state().document.printSettings.pageNumbers;
+  state().document.printSettings.pageNumbersOn = 1;
   n.startNumber = 1;
   n.prefixText = "P";
   n.markOn = true;
@@ -248,8 +248,8 @@ TEST_F(PdfDeviceTest, EachPrintedPageCarriesTheMarkOfItsOwnLabels) {
 }
 
 TEST_F(PdfDeviceTest, PixelDriverDrawsAtTheDesignResolution) {
-  state().printSettings.pixelDriver = true;
-  state().printSettings.designResolution = 203;
+  state().document.printSettings.pixelDriver = true;
+  state().document.printSettings.designResolution = 203;
   QtPrintJobDevice device(kPdfFilePrinterName, dir_.File("dots.pdf"));
   ASSERT_TRUE(device.Start(A4()));
   EXPECT_EQ(device.MeasuredDpi(), 203);

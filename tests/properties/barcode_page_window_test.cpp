@@ -75,16 +75,16 @@ class BarcodePageTest : public test::WindowTest {
     defaults.ResetDefaults(kKindBarcode);
     o.body.barcode() = state().newObjectDefaults.barcode;
     o.body.barcode().data = "KV-128";
-    state().labelObjects.Append(o);
+    state().document.labelObjects.Append(o);
     UndoHistory::SetUndoSteps(399);
     const std::string path = dir_.File("barcode.kvz");
-    ASSERT_EQ(LabelStore().Save(path), 1);
+    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
     ASSERT_EQ(Document_OpenDropped(path), 1);
     ASSERT_TRUE(PageView::SetZoom(3.0));  // a 10-mil module is about three pixels
     canvas_ = W<QWidget>("主画板组件");
     QApplication::processEvents();  // the canvases take the window's size
     Select(1);
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
   }
 
   template <typename T>
@@ -96,8 +96,8 @@ class BarcodePageTest : public test::WindowTest {
   QLineEdit* Edit(const char* name) { return W<QLineEdit>(name); }
   QComboBox* Combo(const char* name) { return W<QComboBox>(name); }
   bool Checked(const char* name) { return W<QAbstractButton>(name)->isChecked(); }
-  int Step() { return state().store.snapshotPosition; }
-  const LabelObject& Object() { return *state().labelObjects.At(1); }
+  int Step() { return state().document.undo.snapshotPosition; }
+  const LabelObject& Object() { return *state().document.labelObjects.At(1); }
   const BarcodeSettings& Record() { return Object().body.barcode(); }
   QImage CanvasPicture() { return canvas_->grab().toImage(); }
   void Undo() { window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger(); }
@@ -228,7 +228,7 @@ TEST_F(BarcodePageTest, EverySymbologyChosenTypedRefusedAndUndone) {
   ASSERT_EQ(std::size(cases), kLinearSymbologies.size());
   for (const SymbologyCase& c : cases) {
     SCOPED_TRACE(c.code);
-    const List<LabelObject> before = state().labelObjects;
+    const List<LabelObject> before = state().document.labelObjects;
     const std::string readBefore = DecodeCanvas();
     const QImage pictureBefore = CanvasPicture();
     const int step = Step();
@@ -241,27 +241,27 @@ TEST_F(BarcodePageTest, EverySymbologyChosenTypedRefusedAndUndone) {
     EXPECT_NE(CanvasPicture(), pictureBefore);
     if (const char* shots = std::getenv("KV_SHOTS"))  // the window as the operator sees it
       window_->grab().save(QString::fromUtf8(shots) + QStringLiteral("/barcode-%1.png").arg(c.code));
-    const List<LabelObject> chosen = state().labelObjects;
+    const List<LabelObject> chosen = state().document.labelObjects;
 
     Type("条码数字编辑框", QString::fromUtf8(c.typed));
     EXPECT_EQ(Record().data, c.stored);
     EXPECT_EQ(Step(), step + 2);
     EXPECT_EQ(DecodeCanvas(), c.typedRead);
-    const List<LabelObject> typed = state().labelObjects;
+    const List<LabelObject> typed = state().document.labelObjects;
 
     if (*c.refused) {
       const std::size_t messages = ui_.asked().size();
       Type("条码数字编辑框", QString::fromUtf8(c.refused));
       EXPECT_EQ(ui_.asked().size(), messages + 1) << "a message says what is wrong";
-      EXPECT_TRUE(state().labelObjects == typed);
+      EXPECT_TRUE(state().document.labelObjects == typed);
       EXPECT_EQ(Step(), step + 2);
     }
 
     Undo();
-    EXPECT_TRUE(state().labelObjects == chosen);
+    EXPECT_TRUE(state().document.labelObjects == chosen);
     EXPECT_EQ(DecodeCanvas(), c.sampleRead);
     Undo();
-    EXPECT_TRUE(state().labelObjects == before);
+    EXPECT_TRUE(state().document.labelObjects == before);
     EXPECT_EQ(DecodeCanvas(), readBefore);
     Select(1);  // undo leaves no object current
     // The next symbology starts from this one.
@@ -405,7 +405,7 @@ TEST_F(BarcodePageTest, SizeOptionAndWindowSettingsAgreeWithTheDecodeAndUndo) {
     SCOPED_TRACE(c.what);
     ChooseType(c.code);
     if (c.prepare) c.prepare();
-    const List<LabelObject> before = state().labelObjects;
+    const List<LabelObject> before = state().document.labelObjects;
     const QImage picture = CanvasPicture();
     const int step = Step();
     c.act();
@@ -413,12 +413,12 @@ TEST_F(BarcodePageTest, SizeOptionAndWindowSettingsAgreeWithTheDecodeAndUndo) {
     EXPECT_EQ(Step(), step + c.steps);
     EXPECT_EQ(DecodeCanvas(c.addOn), c.read);
     if (c.steps == 0) {
-      EXPECT_TRUE(state().labelObjects == before);
+      EXPECT_TRUE(state().document.labelObjects == before);
       continue;
     }
     if (c.redrawn) EXPECT_NE(CanvasPicture(), picture);
     Undo();
-    EXPECT_TRUE(state().labelObjects == before);
+    EXPECT_TRUE(state().document.labelObjects == before);
     Select(1);
   }
 }
@@ -443,11 +443,11 @@ TEST_F(BarcodePageTest, NewBarcodesTakeThePageAndItsSample) {
       {45, "SA12345678511",
        [](const BarcodeSettings& b) { return b.addCharacters && b.prefix == "SA" && b.suffix == "11"; }},
   };
-  state().labelObjects.Remove(1);
+  state().document.labelObjects.Remove(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    while (state().labelObjects.Count() > 0) state().labelObjects.Remove(1);
-    state().currentObjectIndex = 0;
+    while (state().document.labelObjects.Count() > 0) state().document.labelObjects.Remove(1);
+    state().document.currentObjectIndex = 0;
     ChooseType(c.code);  // no object current: the page alone
     window_->findChild<QAction*>(QStringLiteral("画图工具条_1"))->trigger();
     const QPoint from(300, 200), to(560, 300);
@@ -455,7 +455,7 @@ TEST_F(BarcodePageTest, NewBarcodesTakeThePageAndItsSample) {
     QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
     for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, from + (to - from) * k / 5);
     QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
-    ASSERT_EQ(state().labelObjects.Count(), 1);
+    ASSERT_EQ(state().document.labelObjects.Count(), 1);
     EXPECT_EQ(Record().symbology, c.code);
     EXPECT_TRUE(c.holds(Record()));
     EXPECT_EQ(DecodeCanvas(), c.read);
@@ -468,12 +468,12 @@ TEST_F(BarcodePageTest, NewBarcodesTakeThePageAndItsSample) {
 TEST_F(BarcodePageTest, AddOnDataIsCheckedAndATypeChangeIsOneStep) {
   ChooseType(24);
   Edit("条码数字编辑框")->setText(QStringLiteral("123"));  // typed, Enter not pressed
-  const List<LabelObject> before = state().labelObjects;
+  const List<LabelObject> before = state().document.labelObjects;
   const int step = Step();
   const std::size_t messages = ui_.asked().size();
   Click("条码附加码选择框");
   EXPECT_EQ(ui_.asked().size(), messages + 1);
-  EXPECT_TRUE(state().labelObjects == before);
+  EXPECT_TRUE(state().document.labelObjects == before);
   EXPECT_EQ(Step(), step);
   EXPECT_FALSE(Checked("条码附加码选择框"));
   EXPECT_EQ(Edit("条码数字编辑框")->text(), QStringLiteral("6901234567892"));
@@ -540,19 +540,19 @@ TEST_F(BarcodePageTest, TheDataKindSectionStoresEachKind) {
 // An EAN-13 read with added characters on: the window fits the data to the
 // thirteen digits, and a prefix and suffix longer than that are refused.
 TEST_F(BarcodePageTest, EanAddedCharactersFitTheDataOrAreRefused) {
-  LabelObject& o = *state().labelObjects.At(1);
+  LabelObject& o = *state().document.labelObjects.At(1);
   o.body.barcode().symbology = 24;
   o.body.barcode().data = "6901234567892";
   o.body.barcode().addCharacters = true;
   o.body.barcode().options.narrowModule = Barcode_MagnificationModule(4);
   o.body.barcode().options.ratio = 2.0f;
   const std::string path = dir_.File("ean.kvz");
-  ASSERT_EQ(LabelStore().Save(path), 1);
+  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
   ASSERT_EQ(Document_OpenDropped(path), 1);
   Select(1);
   EXPECT_TRUE(Checked("条码_是否附加字符选择框"));
   EXPECT_FALSE(W<QCheckBox>("条码_是否附加字符选择框")->isEnabled());
-  const List<LabelObject> before = state().labelObjects;
+  const List<LabelObject> before = state().document.labelObjects;
   const int step = Step();
   const std::size_t messages = ui_.asked().size();
   InWindow("条码_是否附加字符按钮", "附加字符设置", [](QDialog& d) {
@@ -560,7 +560,7 @@ TEST_F(BarcodePageTest, EanAddedCharactersFitTheDataOrAreRefused) {
     d.findChild<QLineEdit*>(QStringLiteral("尾部文字框"))->setText(QStringLiteral("1234"));
   });
   EXPECT_EQ(ui_.asked().size(), messages + 1);
-  EXPECT_TRUE(state().labelObjects == before);
+  EXPECT_TRUE(state().document.labelObjects == before);
   EXPECT_EQ(Step(), step);
   InWindow("条码_是否附加字符按钮", "附加字符设置", [](QDialog& d) {
     d.findChild<QLineEdit*>(QStringLiteral("首部文字框"))->setText(QStringLiteral("69"));
@@ -575,8 +575,8 @@ TEST_F(BarcodePageTest, EanAddedCharactersFitTheDataOrAreRefused) {
 // Under the pixel driver the width box's spinner of an upright barcode steps
 // its module by one printer dot; the height box still steps 1 mm.
 TEST_F(BarcodePageTest, PixelDriverSpinnerStepsTheModuleByADot) {
-  state().printSettings.pixelDriver = true;
-  state().printSettings.designResolution = 203;  // a dot is 4.92 mil
+  state().document.printSettings.pixelDriver = true;
+  state().document.printSettings.designResolution = 203;  // a dot is 4.92 mil
   ChooseType(33);
   const float module = Record().options.narrowModule;
   int step = Step();
@@ -802,7 +802,7 @@ TEST_F(BarcodePageTest, TheMagnificationComboFollowsThePrintDriver) {
     EXPECT_TRUE(seen) << radio;
   };
   driver("像素驱动单选框");
-  ASSERT_TRUE(state().printSettings.pixelDriver);
+  ASSERT_TRUE(state().document.printSettings.pixelDriver);
   EXPECT_FALSE(Combo("条码缩放组合框")->isEnabled());
   EXPECT_EQ(Combo("条码缩放组合框")->currentIndex(), 0);
   EXPECT_NEAR(Record().options.narrowModule, 14.76, 1e-4);  // three dots of 4.92 mil at 200 DPI
@@ -810,7 +810,7 @@ TEST_F(BarcodePageTest, TheMagnificationComboFollowsThePrintDriver) {
   Select(1);
   EXPECT_FALSE(Combo("条码缩放组合框")->isEnabled());
   driver("标准驱动单选框");
-  ASSERT_FALSE(state().printSettings.pixelDriver);
+  ASSERT_FALSE(state().document.printSettings.pixelDriver);
   EXPECT_TRUE(Combo("条码缩放组合框")->isEnabled());
   EXPECT_EQ(Combo("条码比率组合框")->count(), 15);  // the list of the refitted module: 2.00, 13 steps, 3.00
   // Enabled again, a step applies as before.
@@ -839,7 +839,7 @@ TEST_F(BarcodePageTest, TheResetSizeItemFollowsTheInterfaceLanguage) {
     EXPECT_EQ(Combo("条码字号组合框")->currentIndex(), c.item);  // the reset, before the new object shows
     QTest::mouseMove(canvas_, to);
     QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
-    EXPECT_EQ(state().labelObjects.At(state().labelObjects.Count())->body.barcode().font.size, 9);
+    EXPECT_EQ(state().document.labelObjects.At(state().document.labelObjects.Count())->body.barcode().font.size, 9);
   }
   state().uiLanguageMode = 0;
 }

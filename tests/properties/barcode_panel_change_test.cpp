@@ -67,9 +67,9 @@ TEST_F(BarcodePanelChangeTest, PanelChangeStoresAndRefits) {
        true, 1500, 2600},
   };
   for (const Case& c : cases) {
-    state().labelObjects.Clear();
-    state().labelObjects.Append(BarcodeObject(Settings(c.code, "AB")));
-    state().currentObjectIndex = 1;
+    state().document.labelObjects.Clear();
+    state().document.labelObjects.Append(BarcodeObject(Settings(c.code, "AB")));
+    state().document.currentObjectIndex = 1;
     RecordingPanel panel;
     BarcodePanelChange change;
     c.give(change);
@@ -91,17 +91,17 @@ TEST_F(BarcodePanelChangeTest, PanelChangeStoresAndRefits) {
 TEST_F(BarcodePanelChangeTest, PanelChangesLeaveHiddenObjectsAndTheLabelAlone) {
   LabelObject hidden = BarcodeObject(Settings(13, "AB"));
   hidden.hidden = true;
-  state().labelObjects.Append(hidden);
+  state().document.labelObjects.Append(hidden);
   RecordingPanel panel;
   int stored = 0;
   for (int index : {0, 1, 2}) {
-    state().currentObjectIndex = index;
+    state().document.currentObjectIndex = index;
     stored += BarcodePanel_ApplyChange({.ratio = 3.0f}, panel);
     stored += BarcodePanel_ApplySizeChange({.quietZoneMarks = true}, panel);
   }
   hidden.hidden = false;
-  state().labelObjects.Append(hidden);
-  state().currentObjectIndex = 2;
+  state().document.labelObjects.Append(hidden);
+  state().document.currentObjectIndex = 2;
   state().updatingControls = true;  // the page is being filled
   stored += BarcodePanel_ApplyChange({.ratio = 3.0f}, panel);
   stored += BarcodePanel_ApplySizeChange({.quietZoneMarks = true}, panel);
@@ -114,8 +114,8 @@ TEST_F(BarcodePanelChangeTest, PanelChangesLeaveHiddenObjectsAndTheLabelAlone) {
 TEST_F(BarcodePanelChangeTest, SizeChangeOfAMagnificationStep) {
   BarcodeSettings s = Settings(24, "690123456789");
   s.options.ratio = 2.5f;
-  state().labelObjects.Append(BarcodeObject(s));
-  state().currentObjectIndex = 1;
+  state().document.labelObjects.Append(BarcodeObject(s));
+  state().document.currentObjectIndex = 1;
   RecordingPanel panel;
   EXPECT_TRUE(BarcodePanel_ApplySizeChange({.magnificationStep = 4}, panel));
   const LabelObjectBody& body = Objects_At(1)->body;
@@ -141,8 +141,8 @@ TEST_F(BarcodePanelChangeTest, SizeChangeOfAMagnificationStep) {
 }
 
 TEST_F(BarcodePanelChangeTest, SizeChangeOfFlagsAndAddOn) {
-  state().labelObjects.Append(BarcodeObject(Settings(24, "690123456789")));
-  state().currentObjectIndex = 1;
+  state().document.labelObjects.Append(BarcodeObject(Settings(24, "690123456789")));
+  state().document.currentObjectIndex = 1;
   RecordingPanel panel;
   panel.dataBox = "69012345678912";
   const struct {
@@ -194,7 +194,7 @@ TEST_F(BarcodePanelChangeTest, RebuildFromPanelFitsTheTypedWidth) {
   BarcodeSettings withAddOn = Settings(24, "69012345678912");
   withAddOn.options.sizeOptions.addOn = true;
   withAddOn.options.sizeOptions.addOnGap = 9;
-  state().labelObjects.Append(BarcodeObject(withAddOn));
+  state().document.labelObjects.Append(BarcodeObject(withAddOn));
   BarcodeEngine().Refit(Objects_At(1)->body);
   body = BarcodeObject(Settings(24, "690123456789")).body;
   EXPECT_FLOAT_EQ(BarcodePanel_RebuildFromPanel(modules * 2.54 * 11.811, body, nullptr).barcode().options.narrowModule,

@@ -69,7 +69,7 @@ class NewUserLabelTest : public test::WindowTest {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
   }
 
-  const LabelObject& Last() { return *state().labelObjects.At(state().labelObjects.Count()); }
+  const LabelObject& Last() { return *state().document.labelObjects.At(state().document.labelObjects.Count()); }
 
   test::ScriptedUi ui_;
 };
@@ -98,11 +98,11 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   draft.fill(Qt::lightGray);
   const std::string firstPicture = dir_.File("draft.png");
   ASSERT_TRUE(draft.save(QString::fromStdString(firstPicture)));
-  ASSERT_EQ(state().labelObjects.Count(), 0);
+  ASSERT_EQ(state().document.labelObjects.Count(), 0);
 
   // The data source: its tool, then its page's text kind and the text window.
-  ASSERT_GE(state().labelPage.width, 50);
-  ASSERT_GE(state().labelPage.height, 25);
+  ASSERT_GE(state().document.labelPage.width, 50);
+  ASSERT_GE(state().document.labelPage.height, 25);
   Draw(14, At(60, 3), At(60, 3));
   ASSERT_EQ(Last().body.kind, kKindDataSource);
   Click("数据源1_文本单选框");
@@ -164,13 +164,13 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   Click("图片更换按钮");
   EXPECT_EQ(Last().body.picture().path, picture);
   EXPECT_FALSE(Last().body.picture().pictureBytes.empty());
-  ASSERT_EQ(state().labelObjects.Count(), 5);
+  ASSERT_EQ(state().document.labelObjects.Count(), 5);
 
   // Saved with the toolbar's save button.
   const std::string label = dir_.File("new-user.kvz");
   ui_.AnswerFile(label);
   W<QAction>("工具条_保存")->trigger();
-  ASSERT_FALSE(state().labelModified);
+  ASSERT_FALSE(state().document.labelModified);
 
   // korvant -Print with no printer at all: the PDF-file printer writes beside the label.
   QProcess print;

@@ -45,8 +45,8 @@ class OptionWindowsTest : public test::WindowTest {
     if (HasFatalFailure()) return;
     GlobalState& s = state();
     const auto make = [&](int kind, float x1, float y1, float x2, float y2) {
-      s.labelObjects.Append(test::MakeObject(kind, x1, y1, x2, y2));
-      return s.labelObjects.At(s.labelObjects.Count());
+      s.document.labelObjects.Append(test::MakeObject(kind, x1, y1, x2, y2));
+      return s.document.labelObjects.At(s.document.labelObjects.Count());
     };
     LabelObject* text = make(kKindText, 1000, 1000, 4000, 2000);
     text->body.text().content = "00FF";
@@ -63,7 +63,7 @@ class OptionWindowsTest : public test::WindowTest {
     qr->body.alias = qr->caption;
     UndoHistory::SetUndoSteps(99);
     const std::string path = dir_.File("options.kvz");
-    ASSERT_EQ(LabelStore().Save(path), 1);
+    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
     ASSERT_EQ(Document_OpenDropped(path), 1);
     canvas_ = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
   }
@@ -81,8 +81,8 @@ class OptionWindowsTest : public test::WindowTest {
     layers->setCurrentIndex(item);
     emit layers->activated(item);
   }
-  const LabelObject& Object(int i) { return *state().labelObjects.At(i); }
-  int Step() { return state().store.snapshotPosition; }
+  const LabelObject& Object(int i) { return *state().document.labelObjects.At(i); }
+  int Step() { return state().document.undo.snapshotPosition; }
   void Undo() { window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger(); }
   QAction* Menu(const char* name) { return window_->findChild<QAction*>(QString::fromUtf8(name)); }
   // Runs inside the modal window that open opens.
@@ -219,7 +219,7 @@ TEST_F(OptionWindowsTest, FontWindowFromADoubleClickChecksTheSerialAlphabet) {
 
 TEST_F(OptionWindowsTest, InterfaceVariablesListObjectsByIndexNotByText) {
   // Two objects listed with the same text: the flag goes to the one checked.
-  LabelObject& twin = *state().labelObjects.At(kBarcode2DObject);
+  LabelObject& twin = *state().document.labelObjects.At(kBarcode2DObject);
   twin.caption = Object(kBarcodeObject).caption;
   twin.body.alias = Object(kBarcodeObject).body.alias;
   const int step = Step();
@@ -305,12 +305,12 @@ TEST_F(OptionWindowsTest, LayerAliasShowsInTheLayerList) {
 // 设置接口变量, as by every other option window: the alias window does not
 // open on it, and the interface list shows it without letting it change.
 TEST_F(OptionWindowsTest, AliasAndInterfaceWindowsLeaveGuardedObjects) {
-  state().labelObjects.At(kBarcodeObject)->locked = true;
-  state().labelObjects.At(kBarcodeObject)->lockPassword = "hash";
-  state().labelObjects.At(kBarcode2DObject)->hidden = true;
+  state().document.labelObjects.At(kBarcodeObject)->locked = true;
+  state().document.labelObjects.At(kBarcodeObject)->lockPassword = "hash";
+  state().document.labelObjects.At(kBarcode2DObject)->hidden = true;
   for (const int guarded : {int(kBarcodeObject), int(kBarcode2DObject)}) {
     Select(guarded);
-    ASSERT_EQ(state().currentObjectIndex, guarded);
+    ASSERT_EQ(state().document.currentObjectIndex, guarded);
     const int step = Step();
     bool opened = false;
     QTimer::singleShot(0, [&] {

@@ -54,7 +54,7 @@ class ToolPlacementTest : public test::WindowTest {
   bool Checked(const char* name) { return W<QAbstractButton>(name)->isChecked(); }
   Colour PickerColour(const char* name) { return dynamic_cast<ColourPicker*>(W<QAbstractButton>(name))->colour(); }
   int Page() { return W<QStackedWidget>("选择夹2")->currentIndex(); }
-  const LabelObject& Last() { return *state().labelObjects.At(state().labelObjects.Count()); }
+  const LabelObject& Last() { return *state().document.labelObjects.At(state().document.labelObjects.Count()); }
 
   // The canvas pixel of a point of the label (millimetres).
   static QPoint At(double x, double y) {
@@ -193,12 +193,12 @@ TEST_F(ToolPlacementTest, EachToolPlacesItsKindAndThePanelShowsTheNewObject) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
     ShowLabelPage();
-    const int before = state().labelObjects.Count();
+    const int before = state().document.labelObjects.Count();
     c.place();
-    ASSERT_EQ(state().labelObjects.Count(), before + 1);
+    ASSERT_EQ(state().document.labelObjects.Count(), before + 1);
     const LabelObject& made = Last();
     ASSERT_EQ(made.body.kind, c.tool);
-    EXPECT_EQ(state().currentObjectIndex, state().labelObjects.Count());
+    EXPECT_EQ(state().document.currentObjectIndex, state().document.labelObjects.Count());
     EXPECT_EQ(Page(), c.page);
     if (c.tool != kKindDataSource) {
       EXPECT_TRUE(W<QGroupBox>("属性_总底")->isVisible());

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "legacy_writer.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_password.h"
 #include "storage/label_store.h"
 #include "test_support.h"
@@ -85,14 +85,14 @@ class LabelHostileTest : public test::StateTest {
     StateTest::SetUp();
     LabelObject o;
     o.caption = "open";
-    state().labelObjects.Append(o);
+    state().document.labelObjects.Append(o);
   }
   // Loads the bytes as a file; the seconds the load took.
   double Load(const Bytes& bytes, int expected) {
     std::string path = dir_.Write("hostile.kvz", bytes);
     std::int32_t flag = 0;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(LabelStore().Load(path, flag, 0), expected);
+    EXPECT_EQ(LabelStore().Load(state().document, path, flag, 0), expected);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   test::ScriptedUi ui_;
@@ -115,9 +115,9 @@ TEST_F(LabelHostileTest, FloodOfMinimalObjectsIsRefused) {
   EXPECT_LT(Load(flood, 0), kSeconds);
   EXPECT_LT(test::PeakResidentBytes() - before, std::size_t(128) << 20);
   EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"});
-  ASSERT_EQ(state().labelObjects.Count(), 1);
-  EXPECT_EQ(state().labelObjects.At(1)->caption, "open");
-  LabelDocument doc;
+  ASSERT_EQ(state().document.labelObjects.Count(), 1);
+  EXPECT_EQ(state().document.labelObjects.At(1)->caption, "open");
+  StoredLabel doc;
   EXPECT_FALSE(LabelFile_ReadDocument(flood, doc, {}));
 }
 
@@ -131,8 +131,8 @@ TEST_F(LabelHostileTest, ObjectBudgetFollowsTheFileSize) {
   for (const Case& c : {Case{150000, 0}, Case{3000, 1}}) {
     const Bytes bytes = Flood(c.objects);
     EXPECT_LT(Load(bytes, c.result), kSeconds) << c.objects;
-    EXPECT_EQ(state().labelObjects.Count(), c.result == 1 ? c.objects : 1) << c.objects;
-    LabelDocument doc;
+    EXPECT_EQ(state().document.labelObjects.Count(), c.result == 1 ? c.objects : 1) << c.objects;
+    StoredLabel doc;
     EXPECT_EQ(LabelFile_ReadDocument(bytes, doc, {}), c.result == 1) << c.objects;
   }
 }
@@ -154,7 +154,7 @@ TEST_F(LabelHostileTest, PasswordBombsAreRefusedBeforeTheQuestion) {
     EXPECT_LT(Load(f.Finish(), 0), kSeconds) << c.name;
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"}) << c.name;
     EXPECT_TRUE(ui.asked().size() == 1) << c.name;  // the message only, no question
-    EXPECT_EQ(state().labelObjects.At(1)->caption, "open") << c.name;
+    EXPECT_EQ(state().document.labelObjects.At(1)->caption, "open") << c.name;
   }
 }
 
@@ -213,7 +213,7 @@ TEST_F(LabelHostileTest, AllocationFailureRefusesTheLoad) {
     int loaded = 1;
     if (room < bytes.size()) {
       DataLimit limit(room);
-      LabelDocument doc;
+      StoredLabel doc;
       read = LabelFile_ReadDocument(bytes, doc, {});
     }
     {
@@ -222,18 +222,18 @@ TEST_F(LabelHostileTest, AllocationFailureRefusesTheLoad) {
       std::int32_t flag = 0;
       {
         DataLimit limit(room);
-        loaded = LabelStore().Load(p, flag, 0);
+        loaded = LabelStore().Load(state().document, p, flag, 0);
       }
       EXPECT_EQ(loaded, 0) << room;
       EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"}) << room;
     }
     EXPECT_FALSE(read) << room;
-    ASSERT_EQ(state().labelObjects.Count(), 1);
-    EXPECT_EQ(state().labelObjects.At(1)->caption, "open");
+    ASSERT_EQ(state().document.labelObjects.Count(), 1);
+    EXPECT_EQ(state().document.labelObjects.At(1)->caption, "open");
   }
   // With the memory it needs, the same file loads.
   EXPECT_LT(Load(bytes, 1), kSeconds);
-  EXPECT_EQ(state().labelObjects.Count(), 2);
+  EXPECT_EQ(state().document.labelObjects.Count(), 2);
 #endif
 }
 

@@ -4,7 +4,7 @@
 
 #include "legacy_writer.h"
 #include "model/installed_fonts.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "test_support.h"
 
@@ -14,8 +14,8 @@ namespace {
 using test::Gbk;
 using test::LegacyFile;
 
-LabelDocument ReadBack(const Bytes& bytes) {
-  LabelDocument doc;
+StoredLabel ReadBack(const Bytes& bytes) {
+  StoredLabel doc;
   LabelReadOptions options;
   options.printerResolution = 600;
   EXPECT_TRUE(LabelFile_ReadDocument(bytes, doc, options));
@@ -23,7 +23,7 @@ LabelDocument ReadBack(const Bytes& bytes) {
 }
 
 // A file of one object whose block the callback writes.
-LabelDocument OneObject(float version, int kind, const std::function<void(LabelWriter&)>& block,
+StoredLabel OneObject(float version, int kind, const std::function<void(LabelWriter&)>& block,
                         float x1 = 0, float y1 = 0, float x2 = 0, float y2 = 0) {
   LegacyFile f(version);
   f.Objects(1);
@@ -31,7 +31,7 @@ LabelDocument OneObject(float version, int kind, const std::function<void(LabelW
   block(f.w());
   f.ObjectEnd(true);
   f.PrintSettings();
-  LabelDocument doc = ReadBack(f.Finish());
+  StoredLabel doc = ReadBack(f.Finish());
   EXPECT_EQ(doc.objects.Count(), 1);
   if (doc.objects.Empty()) doc.objects.Append(LabelObject{});
   return doc;
@@ -93,7 +93,7 @@ TEST(LabelLegacy, EarlyBarcodeCodesConvert) {
       {1.0f, 7, [](LabelWriter&) {}, 7, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
-    const LabelDocument doc = OneObject(c.version, kKindBarcode, [&](LabelWriter& w) {
+    const StoredLabel doc = OneObject(c.version, kKindBarcode, [&](LabelWriter& w) {
       BarcodeStart(w, c.version, c.code, 0);
       BarcodeFlags(w, c.version);
       c.items(w);
@@ -119,7 +119,7 @@ TEST(LabelLegacy, EarlyBarcodeCodesConvert) {
 
 TEST(LabelLegacy, BarcodeGatesAndConversions) {
   // 1.4: the early binding flag reads three binding fields, mode 1, no segmentation.
-  LabelDocument doc = OneObject(1.4f, kKindBarcode, [](LabelWriter& w) {
+  StoredLabel doc = OneObject(1.4f, kKindBarcode, [](LabelWriter& w) {
     BarcodeStart(w, 1.4f, 20, 0, true);
     w.Text("DB1");
     w.Text("code");
@@ -192,7 +192,7 @@ TEST(LabelLegacy, CaptionRenameBefore115AndGuideLines) {
     f.ObjectHeader(Gbk("Ｔ文字12"), Gbk("文字文字"), kKindTable);
     f.ObjectEnd(true);
     f.PrintSettings();
-    const LabelDocument doc = ReadBack(f.Finish(1, 250.5f));
+    const StoredLabel doc = ReadBack(f.Finish(1, 250.5f));
     ASSERT_EQ(doc.objects.Count(), 1);
     EXPECT_EQ(doc.objects.At(1)->caption, Gbk(c.caption)) << c.version;
     EXPECT_EQ(doc.objects.At(1)->body.alias, c.version < 1.15f ? Gbk("段落段落") : Gbk("文字文字"));
@@ -209,22 +209,22 @@ TEST(LabelLegacy, RenameMatchesWholeGbkCharactersOnly) {
   f.Objects(1);
   f.ObjectHeader("\xB0\xCE\xC4\xD7\xD6", "", kKindTable);
   f.PrintSettings();
-  const LabelDocument doc = ReadBack(f.Finish());
+  const StoredLabel doc = ReadBack(f.Finish());
   EXPECT_EQ(doc.objects.At(1)->caption, "\xB0\xCE\xC4\xD7\xD6");
 }
 
 using LabelLegacyLoad = test::StateTest;
 
 TEST_F(LabelLegacyLoad, FileOlderThan192EmptiesThePreviousGuideLines) {
-  state().guideLines = {{1, 10}, {0, 20}};
+  state().document.guideLines = {{1, 10}, {0, 20}};
   LegacyFile f(1.5f);
   f.Objects(0);
   f.PrintSettings();
   const std::string path = dir_.Write("old.kvz", f.Finish());
   std::string p = path;
   std::int32_t flag = 0;
-  ASSERT_EQ(LabelStore().Load(p, flag, 0), 1);
-  EXPECT_TRUE(state().guideLines.Empty());
+  ASSERT_EQ(LabelStore().Load(state().document, p, flag, 0), 1);
+  EXPECT_TRUE(state().document.guideLines.Empty());
 }
 
 TEST_F(LabelLegacyLoad, OldFileSavesAsCurrentVersionAndReadsBackTheSame) {
@@ -242,31 +242,31 @@ TEST_F(LabelLegacyLoad, OldFileSavesAsCurrentVersionAndReadsBackTheSame) {
   const std::string path = dir_.Write("v11.kvz", f.Finish());
   std::string p = path;
   std::int32_t flag = 0;
-  ASSERT_EQ(LabelStore().Load(p, flag, 0), 1);
-  EXPECT_EQ(state().labelFileInfo.version, 1.1f);
-  const List<LabelObject> read = state().labelObjects;
-  const PrintSettings settings = state().printSettings;
-  ASSERT_EQ(LabelStore().Save(path), 1);
-  EXPECT_EQ(state().labelFileInfo.version, 6.5f);
-  state().labelObjects.Clear();
-  ASSERT_EQ(LabelStore().Load(p, flag, 0), 1);
-  EXPECT_EQ(state().labelFileInfo.version, 6.5f);
-  EXPECT_EQ(state().labelObjects.Count(), 2);
+  ASSERT_EQ(LabelStore().Load(state().document, p, flag, 0), 1);
+  EXPECT_EQ(state().document.labelFileInfo.version, 1.1f);
+  const List<LabelObject> read = state().document.labelObjects;
+  const PrintSettings settings = state().document.printSettings;
+  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+  EXPECT_EQ(state().document.labelFileInfo.version, 6.5f);
+  state().document.labelObjects.Clear();
+  ASSERT_EQ(LabelStore().Load(state().document, p, flag, 0), 1);
+  EXPECT_EQ(state().document.labelFileInfo.version, 6.5f);
+  EXPECT_EQ(state().document.labelObjects.Count(), 2);
   for (int i = 1; i <= 2; ++i) {
     LabelObject expected = *read.At(i);
     // Values only the early reader passes through are not stored.
     expected.body.barcode().earlyEanUpc = {};
-    EXPECT_EQ(*state().labelObjects.At(i), expected) << i;
+    EXPECT_EQ(*state().document.labelObjects.At(i), expected) << i;
   }
-  EXPECT_EQ(state().printSettings, settings);
-  EXPECT_EQ(state().labelObjects.At(1)->caption, Gbk("Ｔ段落1"));
+  EXPECT_EQ(state().document.printSettings, settings);
+  EXPECT_EQ(state().document.labelObjects.At(1)->caption, Gbk("Ｔ段落1"));
 }
 
 TEST(LabelLegacy, DocumentReaderRefusesWhatIsNoLabel) {
   LegacyFile newer(7.0f);
   Bytes nan = LegacyFile(1.0f).Finish();
   nan.replace(7, 4, Bytes("\x00\x00\x80\x7F", 4));  // +infinity
-  LabelDocument doc;
+  StoredLabel doc;
   for (const Bytes& b : {newer.Finish(), nan, Bytes("Korvant"), Bytes("Nothing at all here")}) {
     EXPECT_FALSE(LabelFile_ReadDocument(b, doc, {}));
   }
@@ -274,7 +274,7 @@ TEST(LabelLegacy, DocumentReaderRefusesWhatIsNoLabel) {
 
 TEST(LabelLegacy, LineArrowSizeFrom13) {
   for (float v : {1.2f, 1.3f}) {
-    const LabelDocument doc = OneObject(v, kKindLine, [v](LabelWriter& w) {
+    const StoredLabel doc = OneObject(v, kKindLine, [v](LabelWriter& w) {
       w.Int(1);
       w.Int(2);
       w.Int(0xFF);
@@ -559,7 +559,7 @@ TEST(LabelLegacy, LockPasswordFrom45) {
     f.w().Int(kKindTable);
     f.ObjectEnd();
     f.PrintSettings();
-    const LabelDocument doc = ReadBack(f.Finish());
+    const StoredLabel doc = ReadBack(f.Finish());
     EXPECT_EQ(doc.objects.At(1)->lockPassword, v >= 4.5f ? "pw" : "");
     EXPECT_EQ(doc.objects.At(1)->body.alias, "alias");
   }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "storage/label_password.h"
 #include "test_support.h"
 
@@ -44,8 +44,8 @@ DataSourceSettings SourceOf(int kind) {
 
 // A label holding every object kind, every data source kind and print
 // settings with page numbers, a page header and copies.
-LabelDocument EveryKindLabel() {
-  LabelDocument doc;
+StoredLabel EveryKindLabel() {
+  StoredLabel doc;
   doc.info.workName = Gbk("工作");
   doc.info.showTipOnOpen = 1;
   doc.info.createdTime = Gbk("2024年1月2日3时");
@@ -244,21 +244,21 @@ LabelDocument EveryKindLabel() {
   return doc;
 }
 
-LabelDocument Read(const Bytes& bytes) {
-  LabelDocument doc;
+StoredLabel Read(const Bytes& bytes) {
+  StoredLabel doc;
   EXPECT_TRUE(LabelFile_ReadDocument(bytes, doc, {}));
   return doc;
 }
 
 TEST(LabelRoundTrip, EveryKindWritesReadsAndWritesIdentically) {
-  const LabelDocument doc = EveryKindLabel();
+  const StoredLabel doc = EveryKindLabel();
   const Bytes first = LabelFile_WriteDocument(doc, "m");
   ASSERT_FALSE(first.empty());
-  LabelDocument back = Read(first);
+  StoredLabel back = Read(first);
   EXPECT_EQ(LabelFile_WriteDocument(back, "m"), first);
 
   // Every stored word comes back; the read fills in what the file does not hold.
-  LabelDocument expected = doc;
+  StoredLabel expected = doc;
   expected.info.magic = "Korvant";
   expected.info.version = 6.5f;
   expected.info.trailer = 1586898;
@@ -273,7 +273,7 @@ TEST(LabelRoundTrip, EveryKindWritesReadsAndWritesIdentically) {
 
 TEST(LabelRoundTrip, PageHeaderSourcesStoreOnlyTheirOwnFields) {
   for (int source : {1, 2, 5}) {
-    LabelDocument doc;
+    StoredLabel doc;
     doc.printSettings.pageHeaderOn = 1;
     auto& h = doc.printSettings.pageHeader;
     h.source = source;
@@ -282,14 +282,14 @@ TEST(LabelRoundTrip, PageHeaderSourcesStoreOnlyTheirOwnFields) {
     h.headerFilePath = source == 2 ? "head.kvz" : "";
     doc.printSettings.copies.copiesPerRecord = 1;
     const Bytes bytes = LabelFile_WriteDocument(doc, "");
-    LabelDocument back = Read(bytes);
+    StoredLabel back = Read(bytes);
     EXPECT_EQ(back.printSettings, doc.printSettings) << source;
     EXPECT_EQ(LabelFile_WriteDocument(back, ""), bytes);
   }
 }
 
 TEST(LabelRoundTrip, EmptyLabelHasTheFixedHeaderAndTrailer) {
-  LabelDocument doc;
+  StoredLabel doc;
   doc.printSettings.copies.copiesPerRecord = 1;
   const Bytes bytes = LabelFile_WriteDocument(doc, "");
   ASSERT_GT(bytes.size(), 11u + 36 + 12);
@@ -297,13 +297,13 @@ TEST(LabelRoundTrip, EmptyLabelHasTheFixedHeaderAndTrailer) {
   EXPECT_EQ(bytes.substr(11, 36), Bytes(36, '\0'));          // nine empty texts
   EXPECT_EQ(bytes.substr(11 + 36 + 8, 4), Bytes(4, '\0'));  // no password
   EXPECT_EQ(bytes.substr(bytes.size() - 4), Bytes("\xD2\x36\x18\x00", 4));
-  LabelDocument back = Read(bytes);
+  StoredLabel back = Read(bytes);
   EXPECT_TRUE(back.objects.Empty());
   EXPECT_TRUE(back.guideLines.Empty());
 }
 
 TEST(LabelRoundTrip, PasswordFieldHoldsTheEncodedForm) {
-  LabelDocument doc;
+  StoredLabel doc;
   doc.info.password = "pw";
   const Bytes bytes = LabelFile_WriteDocument(doc, "");
   EXPECT_EQ(bytes.find("pw"), Bytes::npos);
@@ -311,11 +311,11 @@ TEST(LabelRoundTrip, PasswordFieldHoldsTheEncodedForm) {
 }
 
 TEST(LabelRoundTrip, IndicesOutsideTheObjectListAreCleared) {
-  LabelDocument doc = EveryKindLabel();
+  StoredLabel doc = EveryKindLabel();
   const int n = doc.objects.Count();
   doc.currentObjectIndex = n + 1;
   doc.selectedObjects = {0, 1, n, n + 1, -4};
-  LabelDocument back = Read(LabelFile_WriteDocument(doc, ""));
+  StoredLabel back = Read(LabelFile_WriteDocument(doc, ""));
   EXPECT_EQ(back.currentObjectIndex, 0);
   EXPECT_EQ(back.selectedObjects, (List<std::int32_t>{1, n}));
 }
@@ -324,13 +324,13 @@ TEST(LabelRoundTrip, BarcodesOfUnknownCodesStayInStep) {
   // Codes below 10 have no options block in the reader; the writer must not
   // write one either, or every field after it would be misread.
   for (int code : {-1, 5, 7, 9}) {
-    LabelDocument doc;
+    StoredLabel doc;
     LabelObject o = Make(kKindBarcode, "b");
     o.body.barcode().symbology = code;
     o.body.barcode().options.narrowModule = 7.5f;
     o.body.barcode().barWidthAdjustment = 11;
     doc.objects = {o, Make(kKindLine, "after")};
-    const LabelDocument back = Read(LabelFile_WriteDocument(doc, ""));
+    const StoredLabel back = Read(LabelFile_WriteDocument(doc, ""));
     ASSERT_EQ(back.objects.Count(), 2) << code;
     EXPECT_EQ(back.objects.At(1)->body.barcode().barWidthAdjustment, 11) << code;
     EXPECT_EQ(back.objects.At(2)->caption, "after") << code;

@@ -33,7 +33,7 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
 
 JobLabel PassLabel() {
   GlobalState& s = state();
-  JobLabel job = JobLabel_Of(s.labelObjects, s.labelPage, s.printSettings, s.labelFilePath);
+  JobLabel job = JobLabel_Of(s.document.labelObjects, s.document.labelPage, s.document.printSettings, s.document.labelFilePath);
   JobLabel_SetPass(job, s.printEngine, s.printerResolution, s.appTitle);
   return job;
 }

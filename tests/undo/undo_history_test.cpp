@@ -6,7 +6,7 @@
 
 #include "model/app_services.h"
 #include "model/global_state.h"
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 #include "test_support.h"
 #include "undo/undo_history.h"
 
@@ -17,22 +17,22 @@ class UndoTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().labelOpen = true;
+    state().document.labelOpen = true;
     UndoHistory::SetUndoSteps(10);
   }
   // One edit: the work name becomes the text, then the snapshot.
   void Edit(const std::string& name) {
-    state().labelFileInfo.workName = name;
+    state().document.labelFileInfo.workName = name;
     UndoHistory::RecordSnapshot();
   }
-  const Text& Name() { return state().labelFileInfo.workName; }
+  const Text& Name() { return state().document.labelFileInfo.workName; }
   // undo button available, redo button available, labelModified, position
   void ExpectState(bool undo, bool redo, bool modified, int position) {
     const GlobalState& s = state();
     EXPECT_EQ(!s.toolbarLooks.undoGrey, undo);
     EXPECT_EQ(!s.toolbarLooks.redoGrey, redo);
-    EXPECT_EQ(s.labelModified, modified);
-    EXPECT_EQ(s.store.snapshotPosition, position);
+    EXPECT_EQ(s.document.labelModified, modified);
+    EXPECT_EQ(s.document.undo.snapshotPosition, position);
   }
 };
 
@@ -64,12 +64,12 @@ TEST_F(UndoTest, StateAfterEachOperation) {
   UndoHistory::Undo();
   Edit("c");
   ExpectState(true, false, true, 2);
-  EXPECT_EQ(state().store.snapshots.Count(), 2);
+  EXPECT_EQ(state().document.undo.snapshots.Count(), 2);
   UndoHistory::Undo();
   EXPECT_EQ(Name(), "");
   // Suspended while the designer refreshes: nothing recorded or marked.
-  state().labelModified = false;
-  state().store.snapshotsSuspended = true;
+  state().document.labelModified = false;
+  state().document.undo.snapshotsSuspended = true;
   EXPECT_EQ(UndoHistory::RecordSnapshot(), 0);
   ExpectState(false, true, false, 1);
 }
@@ -79,16 +79,16 @@ TEST_F(UndoTest, StateAfterEachOperation) {
 TEST_F(UndoTest, LimitDropsTheOldestAndKeepsTheLabelModified) {
   UndoHistory::ResetHistoryClean();
   for (int i = 1; i <= 11; ++i) Edit("e" + std::to_string(i));
-  EXPECT_EQ(state().store.snapshots.Count(), 11);
+  EXPECT_EQ(state().document.undo.snapshots.Count(), 11);
   int undone = 0;
   for (int i = 0; i < 11; ++i) {
-    const int before = state().store.snapshotPosition;
+    const int before = state().document.undo.snapshotPosition;
     UndoHistory::Undo();
-    undone += state().store.snapshotPosition != before;
+    undone += state().document.undo.snapshotPosition != before;
   }
   EXPECT_EQ(undone, 10);
   EXPECT_EQ(Name(), "e1");
-  EXPECT_TRUE(state().labelModified);
+  EXPECT_TRUE(state().document.labelModified);
   EXPECT_TRUE(state().toolbarLooks.undoGrey);
 }
 
@@ -116,7 +116,7 @@ TEST_F(UndoTest, NoStepsKeepsOneSnapshot) {
   UndoHistory::ResetHistoryClean();
   Edit("a");
   Edit("b");
-  EXPECT_EQ(state().store.snapshots.Count(), 1);
+  EXPECT_EQ(state().document.undo.snapshots.Count(), 1);
   UndoHistory::Undo();
   EXPECT_EQ(Name(), "b");
   EXPECT_TRUE(state().toolbarLooks.undoGrey);
@@ -127,14 +127,14 @@ TEST_F(UndoTest, FewerStepsTakeEffectAtTheNextRecording) {
   UndoHistory::ResetHistoryClean();
   for (int i = 1; i <= 5; ++i) Edit("e" + std::to_string(i));
   UndoHistory::SetUndoSteps(2);
-  EXPECT_EQ(state().store.snapshots.Count(), 6);
+  EXPECT_EQ(state().document.undo.snapshots.Count(), 6);
   UndoHistory::Undo();
   UndoHistory::Redo();  // position 5 is not below the limit: only the looks
   EXPECT_EQ(Name(), "e4");
   EXPECT_FALSE(state().toolbarLooks.undoGrey);
   EXPECT_TRUE(state().toolbarLooks.redoGrey);
   Edit("x");
-  EXPECT_EQ(state().store.snapshots.Count(), 3);
+  EXPECT_EQ(state().document.undo.snapshots.Count(), 3);
 }
 
 // The clear-clipboard reset: snapshot 1 is the saved state only when the
@@ -146,53 +146,53 @@ TEST_F(UndoTest, ResetWithoutCleaningKeepsWhatSnapshotOneStandsFor) {
     UndoHistory::ResetHistory();
     EXPECT_TRUE(state().toolbarLooks.undoGrey);
     EXPECT_TRUE(state().toolbarLooks.redoGrey);
-    EXPECT_EQ(state().store.snapshots.Count(), 1);
+    EXPECT_EQ(state().document.undo.snapshots.Count(), 1);
     Edit("after");
     UndoHistory::Undo();
-    EXPECT_EQ(state().labelModified, modifiedBefore) << modifiedBefore;
+    EXPECT_EQ(state().document.labelModified, modifiedBefore) << modifiedBefore;
   }
 }
 
 TEST_F(UndoTest, UndoBringsBackSelectionAndGuidesButNotThePath) {
   GlobalState& s = state();
-  s.labelObjects.Append(LabelObject{});
-  s.labelObjects.Append(LabelObject{});
-  s.selectedObjects = List<std::int32_t>{2, 1};
-  s.labelFilePath = "/one.kvz";
-  s.guideLines.Append(GuideLine{1, 100});
-  s.viewZoom = 1.5;
+  s.document.labelObjects.Append(LabelObject{});
+  s.document.labelObjects.Append(LabelObject{});
+  s.document.selectedObjects = List<std::int32_t>{2, 1};
+  s.document.labelFilePath = "/one.kvz";
+  s.document.guideLines.Append(GuideLine{1, 100});
+  s.document.viewZoom = 1.5;
   UndoHistory::ResetHistoryClean();
-  LabelDocument start = LabelDocument_FromState();
-  s.selectedObjects.Clear();
-  s.currentObjectIndex = 2;
-  s.guideLines.Clear();
-  s.labelObjects.Remove(1);
-  s.viewZoom = 3;
+  StoredLabel start = StoredLabel_Of(state().document);
+  s.document.selectedObjects.Clear();
+  s.document.currentObjectIndex = 2;
+  s.document.guideLines.Clear();
+  s.document.labelObjects.Remove(1);
+  s.document.viewZoom = 3;
   UndoHistory::RecordSnapshot();
   // Saved under another name since: undo must not take the label back to
   // the old file, or the next Save would write over it.
-  s.labelFilePath = "/two.kvz";
-  s.store.labelFilePathBytes = "/two.kvz";
-  s.grabbedGuide = 1;
+  s.document.labelFilePath = "/two.kvz";
+  s.document.labelFilePathBytes = "/two.kvz";
+  s.document.grabbedGuide = 1;
   UndoHistory::Undo();
-  s.viewZoom = 1.5;  // the zoom is not part of the history
+  s.document.viewZoom = 1.5;  // the zoom is not part of the history
   start.labelFilePath = "/two.kvz";
-  EXPECT_EQ(LabelDocument_FromState(), start);
-  EXPECT_EQ(s.grabbedGuide, 0);  // the restored lines hold no grab
+  EXPECT_EQ(StoredLabel_Of(state().document), start);
+  EXPECT_EQ(s.document.grabbedGuide, 0);  // the restored lines hold no grab
   UndoHistory::Redo();
-  EXPECT_EQ(s.labelFilePath, "/two.kvz");
-  EXPECT_EQ(s.currentObjectIndex, 2);
-  EXPECT_EQ(s.labelObjects.Count(), 1);
+  EXPECT_EQ(s.document.labelFilePath, "/two.kvz");
+  EXPECT_EQ(s.document.currentObjectIndex, 2);
+  EXPECT_EQ(s.document.labelObjects.Count(), 1);
 }
 
 TEST_F(UndoTest, ASnapshotThatCannotBeReadChangesNothing) {
   GlobalState& s = state();
-  s.labelFileInfo.workName = "first";
+  s.document.labelFileInfo.workName = "first";
   UndoHistory::ResetHistoryClean();
   Edit("second");
   Edit("third");
   // A snapshot cut short (as a failed read would leave it).
-  Bytes& middle = *s.store.snapshots.At(2);
+  Bytes& middle = *s.document.undo.snapshots.At(2);
   middle.resize(middle.size() / 2);
   EXPECT_EQ(UndoHistory::RestoreSnapshot(2), 0);
   EXPECT_EQ(Name(), "third");
@@ -214,20 +214,20 @@ TEST_F(UndoTest, AFailedFirstRestoreLeavesTheObjectsAsTheyWere) {
     o.caption = caption;
     o.body.kind = kKindText;
     o.body.text().content = "recorded";
-    s.labelObjects.Append(o);
+    s.document.labelObjects.Append(o);
   }
   UndoHistory::ResetHistoryClean();
-  s.labelObjects.At(2)->body.text().content = "not recorded";
-  const std::vector<LabelObject> before = s.labelObjects.Items();
-  Bytes& first = *s.store.snapshots.At(1);
+  s.document.labelObjects.At(2)->body.text().content = "not recorded";
+  const std::vector<LabelObject> before = s.document.labelObjects.Items();
+  Bytes& first = *s.document.undo.snapshots.At(1);
   const Bytes whole = first;
   first.resize(first.size() - 4);  // the guide lines after the objects cut short
   EXPECT_EQ(UndoHistory::RestoreSnapshot(1), 0);
-  EXPECT_TRUE(s.labelObjects.Items() == before);
+  EXPECT_TRUE(s.document.labelObjects.Items() == before);
   first = whole;
   EXPECT_EQ(UndoHistory::RestoreSnapshot(1), 1);
-  ASSERT_EQ(s.labelObjects.Count(), 3);
-  EXPECT_EQ(s.labelObjects.At(2)->body.text().content, "recorded");
+  ASSERT_EQ(s.document.labelObjects.Count(), 3);
+  EXPECT_EQ(s.document.labelObjects.At(2)->body.text().content, "recorded");
 }
 
 // Undo and redo read each state over the objects of the state replaced
@@ -236,18 +236,18 @@ TEST_F(UndoTest, AFailedFirstRestoreLeavesTheObjectsAsTheyWere) {
 TEST_F(UndoTest, PicturesComeBackAsRecordedOverAnyEarlierState) {
   GlobalState& s = state();
   const auto setPictures = [&](const char* first, const char* second) {
-    s.labelObjects.Clear();
+    s.document.labelObjects.Clear();
     for (const char* bytes : {first, second}) {
       LabelObject o;
       o.body.kind = kKindPicture;
       o.body.picture().source = kPictureEmbedded;
       o.body.picture().pictureBytes = std::string(64, bytes[0]);
-      s.labelObjects.Append(o);
+      s.document.labelObjects.Append(o);
     }
   };
   const auto pictures = [&] {
     std::string held;
-    for (const LabelObject& o : s.labelObjects) held += std::as_const(o.body).picture().pictureBytes.bytes().substr(0, 1);
+    for (const LabelObject& o : s.document.labelObjects) held += std::as_const(o.body).picture().pictureBytes.bytes().substr(0, 1);
     return held;
   };
   setPictures("a", "b");
@@ -267,7 +267,7 @@ TEST_F(UndoTest, PicturesComeBackAsRecordedOverAnyEarlierState) {
   UndoHistory::Undo();
   UndoHistory::Undo();
   EXPECT_EQ(pictures(), "ab");
-  for (const LabelObject& o : s.labelObjects) EXPECT_EQ(std::as_const(o.body).picture().pictureBytes.size(), 64u);
+  for (const LabelObject& o : s.document.labelObjects) EXPECT_EQ(std::as_const(o.body).picture().pictureBytes.size(), 64u);
 }
 
 // A picture placed many times is held once: every restored object shares the
@@ -279,14 +279,14 @@ TEST_F(UndoTest, RestoredObjectsShareThePoolsPicture) {
   o.body.kind = kKindPicture;
   o.body.picture().source = kPictureEmbedded;
   o.body.picture().pictureBytes = std::string(4096, 'p');
-  for (int i = 0; i < 3; ++i) s.labelObjects.Append(o);
+  for (int i = 0; i < 3; ++i) s.document.labelObjects.Append(o);
   UndoHistory::ResetHistoryClean();
-  s.labelObjects.Clear();
+  s.document.labelObjects.Clear();
   UndoHistory::RecordSnapshot();
   UndoHistory::Undo();
-  ASSERT_EQ(s.labelObjects.Count(), 3);
+  ASSERT_EQ(s.document.labelObjects.Count(), 3);
   ASSERT_EQ(s.picturePool.Count(), 1);
-  for (const LabelObject& restored : s.labelObjects) {
+  for (const LabelObject& restored : s.document.labelObjects) {
     const SharedBytes& bytes = std::as_const(restored.body).picture().pictureBytes;
     EXPECT_EQ(bytes, std::string(4096, 'p'));
     EXPECT_TRUE(bytes.SharesWith(*s.picturePool.At(1)));
@@ -298,13 +298,13 @@ TEST_F(UndoTest, RestoredObjectsShareThePoolsPicture) {
 TEST_F(UndoTest, SymbolRowsComeBackAsRecordedOverAnyEarlierState) {
   GlobalState& s = state();
   const auto setRows = [&](List<Text> rows) {
-    s.labelObjects.Clear();
+    s.document.labelObjects.Clear();
     LabelObject o;
     o.body.kind = kKindBarcode2D;
     o.body.barcode2D().moduleRows = std::move(rows);
-    s.labelObjects.Append(o);
+    s.document.labelObjects.Append(o);
   };
-  const auto rows = [&] { return std::as_const(s.labelObjects.At(1)->body).barcode2D().moduleRows; };
+  const auto rows = [&] { return std::as_const(s.document.labelObjects.At(1)->body).barcode2D().moduleRows; };
   const List<Text> three{"1,1", "2,2", "3,3"}, one{"4,4"}, two{"5,5", "6,6"};
   setRows(three);
   UndoHistory::ResetHistoryClean();

@@ -180,8 +180,8 @@ TEST_F(DataFormatOnObjects, ParagraphsUseTheirOwnFormat) {
   text.body.kind = kKindText;
   text.body.text().format = Fixed(2, true);
   text.body.paragraph().format = Code(9);
-  state().labelObjects.Append(paragraph);
-  state().labelObjects.Append(text);
+  state().document.labelObjects.Append(paragraph);
+  state().document.labelObjects.Append(text);
   EXPECT_EQ(DataFormat_Apply(Gbk("中文"), 1), Gbk("中文"));
   EXPECT_EQ(DataFormat_Apply(Gbk("中文"), 2), "0.00");
   EXPECT_EQ(DataFormat_Apply("1.234", 1), "1.23");

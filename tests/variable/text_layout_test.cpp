@@ -50,8 +50,8 @@ class TextLayout : public test::StateTest {
     object.body.kind = kKindText;
     object.body.points = {LabelPoint{x1, y1}, LabelPoint{x2, y2}};
     object.body.text().content = content;
-    state().labelObjects.Append(object);
-    return state().labelObjects.Count();
+    state().document.labelObjects.Append(object);
+    return state().document.labelObjects.Count();
   }
   TextSettings& T(int index) { return Objects_At(index)->body.text(); }
   LabelPoint P(int index, int point) { return *Objects_At(index)->body.points.At(point); }
@@ -63,12 +63,12 @@ TEST_F(TextLayout, IndexZeroAndOtherKindsChangeNothing) {
   AddText("ABC", 0, 0, 1000, 300);
   LabelObject line;
   line.body.kind = kKindLine;
-  state().labelObjects.Append(line);
-  const List<LabelObject> before = state().labelObjects;
+  state().document.labelObjects.Append(line);
+  const List<LabelObject> before = state().document.labelObjects;
   TextObject_Layout(0, false, measure);
   TextObject_Layout(2, false, measure);
   TextObject_Layout(3, true, measure);
-  EXPECT_EQ(state().labelObjects, before);
+  EXPECT_EQ(state().document.labelObjects, before);
   EXPECT_TRUE(measure.measured.empty());
 }
 

@@ -14,7 +14,7 @@ namespace kv {
 
 namespace {
 
-List<LabelObject>& Objects() { return state().labelObjects; }
+List<LabelObject>& Objects() { return state().document.labelObjects; }
 
 const char* const kKindNames[] = {
     "无数据库连接！",   "文本文件(*.txt)", "Excel 文件(*.xls)", "Access 数据库(*.mdb)",
@@ -58,7 +58,7 @@ void Redraw() {
   if (DataBind_Hooks().redraw) {
     DataBind_Hooks().redraw();
   } else {
-    LabelEditor::Redraw(DesignView_OfState());
+    LabelEditor::Redraw(DesignView_Of(state().document));
   }
 }
 }  // namespace
@@ -105,7 +105,7 @@ SourceTree DataBind_BuildSourceTree() {
     if (o.body.kind != kKindDataSource) continue;
     tree.items.Append({ShownName(o), i, 1, 2});
     const int item = tree.items.Count();
-    if (i == state().currentObjectIndex) tree.current = item;
+    if (i == state().document.currentObjectIndex) tree.current = item;
     const DataSourceSettings& d = o.body.dataSource();
     tree.items.Append({DataBind_KindText(d.kind), i, item, 1});
     tree.items.Append({DataBind_RecordCountText(d.recordCount), i, item, 1});

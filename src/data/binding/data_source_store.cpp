@@ -8,7 +8,7 @@ namespace kv {
 namespace {
 
 DataSourceSettings* CurrentSourceSettings() {
-  LabelObject* o = Objects_At(state().currentObjectIndex);
+  LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o || o->body.kind != kKindDataSource) return nullptr;
   return &o->body.dataSource();
 }

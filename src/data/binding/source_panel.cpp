@@ -33,7 +33,7 @@ void SetItemText(int item, const Text& text) {
 }
 
 void UpdateCounts(SourcePanelTree& t, int parent) {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o) return;
   const DataSourceSettings& d = o->body.dataSource();
   const Text records = DataBind_RecordCountText(d.recordCount);
@@ -53,7 +53,7 @@ SourcePanelActions& SourcePanel_Actions() { return HookTable<SourcePanelActions>
 int SourcePanel_WindowKind(int kind) { return kind >= kSourceText && kind <= kSourceCustom ? kind : kSourceText; }
 
 void SourcePanel_OnSettings(int radio) {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o || o->body.kind != kKindDataSource) return;
   if (radio < kSourceText || radio > kSourceCustom) return;
   if (SourcePanel_Actions().openSourceWindow) SourcePanel_Actions().openSourceWindow(radio);
@@ -67,12 +67,12 @@ void SourcePanel_OnEdit(SourcePanelTree& t) {
   if (item.value > 0 && PasswordLockedSource(item.value)) return;
   GlobalState& s = state();
   const int parent = item.parent;
-  const int saved = s.currentObjectIndex;
-  s.currentObjectIndex = item.value;
+  const int saved = s.document.currentObjectIndex;
+  s.document.currentObjectIndex = item.value;
   bool& editing = DataBind_SourceTreeEditing();
   editing = true;
   if (item.value == 0) {  // the root
-    s.currentObjectIndex = saved;
+    s.document.currentObjectIndex = saved;
     editing = false;
     return;
   }
@@ -81,17 +81,17 @@ void SourcePanel_OnEdit(SourcePanelTree& t) {
     if (o && o->body.dataSource().fieldNames.Empty()) {
       OpenWizard();
       editing = false;
-      if (s.currentObjectIndex > 0) UpdateCounts(t, parent);
+      if (s.document.currentObjectIndex > 0) UpdateCounts(t, parent);
       return;  // the edited source stays current
     }
     if (SourcePanel_Actions().openSourceWindow)
       SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o ? o->body.dataSource().kind : 0));
-    if (s.currentObjectIndex > 0) UpdateCounts(t, parent);
+    if (s.document.currentObjectIndex > 0) UpdateCounts(t, parent);
   } else {
     OpenWizard();
   }
-  s.currentObjectIndex = saved;
-  if (s.currentObjectIndex > 0) Call(SourcePanel_Actions().syncLayerCombo);
+  s.document.currentObjectIndex = saved;
+  if (s.document.currentObjectIndex > 0) Call(SourcePanel_Actions().syncLayerCombo);
   editing = false;
 }
 
@@ -99,7 +99,7 @@ void SourcePanel_OnDelete(const SourcePanelTree& t) {
   if (!Usable(t)) return;
   const int value = Item(t, t.currentItem)->value;
   if (value <= 0) return;
-  state().currentObjectIndex = value;
+  state().document.currentObjectIndex = value;
   Call(SourcePanel_Actions().deleteCurrent);
 }
 
@@ -111,16 +111,16 @@ void SourcePanel_OnWizard() {
 void SourcePanel_OnTreeSelect(const SourcePanelTree& t) {
   if (!Usable(t)) return;
   const int value = Item(t, t.currentItem)->value;
-  if (value == 0 || value == state().currentObjectIndex) return;
+  if (value == 0 || value == state().document.currentObjectIndex) return;
   Call(SourcePanel_Actions().clearSelection);
-  state().currentObjectIndex = value;
+  state().document.currentObjectIndex = value;
   const bool canvas = !SourcePanel_Actions().canvasEnabled || SourcePanel_Actions().canvasEnabled();
   if (canvas && SourcePanel_Actions().drawSelectionMarks) SourcePanel_Actions().drawSelectionMarks(value);
   Call(SourcePanel_Actions().syncLayerCombo);
 }
 
 void SourcePanel_OnTreeDoubleClick(SourcePanelTree& t) {
-  if (PasswordLockedSource(state().currentObjectIndex)) return;
+  if (PasswordLockedSource(state().document.currentObjectIndex)) return;
   SourcePanel_OnEdit(t);
   g_skipToggle = true;
 }

@@ -208,7 +208,7 @@ void PrintData_CloseAll() {
 
 void PrintData_ResetConnections() {
   PrintData_CloseAll();
-  const List<LabelObject>& objects = state().labelObjects;
+  const List<LabelObject>& objects = state().document.labelObjects;
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject& o = *objects.At(i);
     if (o.body.kind != kKindDataSource) continue;

@@ -33,9 +33,9 @@ void ResetJob() {
 // The header object shares its data source with another object (checked
 // only for a header that is on, comes from an object and is bound).
 bool HeaderSourceShared() {
-  const PrintSettings& p = state().printSettings;
+  const PrintSettings& p = state().document.printSettings;
   if (p.pageHeaderOn != 1 || p.pageHeader.source != kHeaderFromObject) return false;
-  const LabelObject* header = state().labelObjects.At(ObjectList_FindByName(p.pageHeader.objectName));
+  const LabelObject* header = state().document.labelObjects.At(ObjectList_FindByName(p.pageHeader.objectName));
   return header && DataBind_IsBound(*header) && !DataBind_IsSourceExclusive(p.pageHeader.objectName);
 }
 
@@ -55,9 +55,9 @@ PrintJobOutcome RunJob(const PrintJob& job, int askPageRange) {
 // the copies'), empty when every such file is there.
 Text MissingSourceFile() {
   const GlobalState& s = state();
-  const List<LabelObject>& objects = s.labelObjects;
+  const List<LabelObject>& objects = s.document.labelObjects;
   auto used = [&](const Text& caption) {
-    if (s.printSettings.copies.fromField == 1 && s.printSettings.copies.sourceName == caption) return true;
+    if (s.document.printSettings.copies.fromField == 1 && s.document.printSettings.copies.sourceName == caption) return true;
     for (int i = 1; i <= objects.Count(); ++i) {
       const LabelObject& o = *objects.At(i);
       if (DataBind_IsBound(o) && DataBind_SourceNameOf(o) == caption) return true;
@@ -109,7 +109,7 @@ PrintLaunchWindows& PrintLaunch_Windows() { return HookTable<PrintLaunchWindows>
 
 PrintJobOutcome Print_Launch(const PrintJob& job, int mode, int askPageRange) {
   GlobalState& s = state();
-  PrintSettings& p = s.printSettings;
+  PrintSettings& p = s.document.printSettings;
   if (HeaderSourceShared()) {
     Say(Tr("页眉图形") + Tr("“") + p.pageHeader.objectName + Tr("”") +
             Tr("连接的数据源不能被其他图形连接，请设置为独享！"),

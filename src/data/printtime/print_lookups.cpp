@@ -21,12 +21,12 @@ bool HeaderFromObject(const PrintSettings& p) { return p.pageHeaderOn == 1 && p.
 
 int Print_CountVariableObjects(int* count, bool wantCount) {
   const GlobalState& s = state();
-  const PrintSettings& p = s.printSettings;
+  const PrintSettings& p = s.document.printSettings;
   const int header = Header_ObjectIndex();
   int n = 0;
-  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
+  for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
     if (HeaderFromFile(p) && header > 0 && i >= header) break;
-    const LabelObject& o = *s.labelObjects.At(i);
+    const LabelObject& o = *s.document.labelObjects.At(i);
     if (HeaderFromObject(p) && Caption_Names(o.caption, o.body.alias, p.pageHeader.objectName)) continue;
     if (DataBind_IsBound(o)) ++n;
   }
@@ -38,23 +38,23 @@ int Print_CountVariableObjects(int* count, bool wantCount) {
 
 int Print_MaxSourceRecordCount() {
   const GlobalState& s = state();
-  const PrintSettings& p = s.printSettings;
+  const PrintSettings& p = s.document.printSettings;
   const int header = Header_ObjectIndex();
   std::vector<int> counts;
   const int h = HeaderFromObject(p) ? ObjectList_FindByName(p.pageHeader.objectName) : 0;
-  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
+  for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
     if (HeaderFromFile(p) && header > 0 && i >= header) break;
-    const LabelObject& o = *s.labelObjects.At(i);
+    const LabelObject& o = *s.document.labelObjects.At(i);
     if (o.body.kind != kKindDataSource) continue;
     if (h > 0) {
-      const LabelObject& ho = *s.labelObjects.At(h);
+      const LabelObject& ho = *s.document.labelObjects.At(h);
       if (DataBind_IsBound(ho) && DataBind_SourceNameOf(ho) == o.caption) continue;
     }
     counts.push_back(o.body.dataSource().recordCount);
   }
   if (p.copies.fromField) {
     const int source = DataBind_FindSource(p.copies.sourceName);
-    if (source != -1) counts.push_back(s.labelObjects.At(source)->body.dataSource().recordCount);
+    if (source != -1) counts.push_back(s.document.labelObjects.At(source)->body.dataSource().recordCount);
   }
   if (counts.empty()) return 0;
   const int largest = *std::max_element(counts.begin(), counts.end());

@@ -13,7 +13,7 @@
 namespace kv {
 
 int PrintData_SumField() {
-  CopiesSettings& copies = state().printSettings.copies;
+  CopiesSettings& copies = state().document.printSettings.copies;
   const int source = DataBind_FindSource(copies.sourceName);
   if (source == -1) {
     copies.fromField = 0;

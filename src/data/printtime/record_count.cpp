@@ -182,13 +182,13 @@ CountFailure DataSources_CountRecords() {
   CountFailure first;
   if (!Print_CountVariableObjects(nullptr, false)) return first;
   GlobalState& s = state();
-  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
-    LabelObject& o = *s.labelObjects.At(i);
+  for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
+    LabelObject& o = *s.document.labelObjects.At(i);
     if (o.body.kind != kKindDataSource) continue;
     CountFailure why;
     const int count = DataSource_CountRecords(o.body.dataSource(), &why);
     o.body.dataSource().recordCount = count;
-    s.printSettings.quantity = count;
+    s.document.printSettings.quantity = count;
     if (why.why != BackendFailure::kNone && first.why == BackendFailure::kNone) {
       first = why;
       first.source = o.caption;

@@ -91,7 +91,7 @@ RecordSource RecordSource_Of(const DataSourceSettings& d) {
 
 Text DataPath_Resolve(const Text& stored) {
   if (stored.find(':') != Text::npos || (!stored.empty() && stored[0] == '/')) return stored;
-  const std::string& label = state().labelFilePath;
+  const std::string& label = state().document.labelFilePath;
   if (label.empty()) return stored;
   return FolderOf(Text_Utf8ToGbk(label)) + stored;
 }

@@ -52,7 +52,7 @@ LabelPropertiesWindow::LabelPropertiesWindow(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QStringLiteral("标签属性"));
   setModal(true);
   const LabelPropertiesEdit edit = LabelProperties_FromLabel();
-  const LabelFileInfo& info = state().labelFileInfo;
+  const LabelFileInfo& info = state().document.labelFileInfo;
   auto* main = new QVBoxLayout(this);
   auto* tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("高级选择夹1"));
@@ -151,7 +151,7 @@ void LabelPropertiesWindow::OnOk() {
 }
 
 void LabelPropertiesWindow_Show(QWidget* owner) {
-  if (!state().labelOpen) return;
+  if (!state().document.labelOpen) return;
   LabelPropertiesWindow window(owner);
   window.exec();
 }

@@ -486,12 +486,12 @@ void NewLabelWindow::OnOk() {
 void NewLabelWindow::OnOpen() {
   // The open command asks to save the label that is open, which this
   // window has not touched; once a file has been opened the window closes.
-  const std::string before = state().labelFilePath;
-  const bool wasOpen = state().labelOpen;
-  const auto snapshots = state().store.snapshots;
+  const std::string before = state().document.labelFilePath;
+  const bool wasOpen = state().document.labelOpen;
+  const auto snapshots = state().document.undo.snapshots;
   Document_Open();
   const GlobalState& s = state();
-  if (s.labelFilePath != before || s.labelOpen != wasOpen || s.store.snapshots != snapshots) accept();
+  if (s.document.labelFilePath != before || s.document.labelOpen != wasOpen || s.document.undo.snapshots != snapshots) accept();
 }
 
 // ---- The layout page

@@ -210,7 +210,7 @@ void PictureExportWindow::Start() {
 }
 
 void PictureExportWindow_Open(QWidget* owner) {
-  if (!state().labelOpen) return;
+  if (!state().document.labelOpen) return;
   PictureExportWindow window(owner);
   window.exec();
 }

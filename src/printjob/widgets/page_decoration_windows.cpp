@@ -104,7 +104,7 @@ PageNumberWindow::PageNumberWindow(QWidget* owner) : QDialog(owner) {
   setWindowTitle(Ui("页码设置"));
   setModal(true);
   setFixedSize(520, 370);
-  const PageNumberSettings& n = state().printSettings.pageNumbers;
+  const PageNumberSettings& n = state().document.printSettings.pageNumbers;
   font_ = n.font;
   colour_ = n.textColour;
 
@@ -165,7 +165,7 @@ PageNumberWindow::PageNumberWindow(QWidget* owner) : QDialog(owner) {
   edgeMargin_->setText(TwoDecimals(n.edgeMargin));
   sideMargin_->setText(TwoDecimals(n.sideMargin));
   markObject_->addItem(Placeholder(), 0);
-  const List<LabelObject>& objects = state().labelObjects;
+  const List<LabelObject>& objects = state().document.labelObjects;
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject& o = *objects.At(i);
     const int k = o.body.kind;
@@ -229,7 +229,7 @@ void PageNumberWindow::OnMarkClicked() {
 void PageNumberWindow::OnFilterClicked() { skipStep_->setEnabled(skip_->isChecked()); }
 
 void PageNumberWindow::OnOk() {
-  PageNumberSettings& n = state().printSettings.pageNumbers;
+  PageNumberSettings& n = state().document.printSettings.pageNumbers;
   n.position = position_->currentIndex();
   n.alignment = alignment_->currentIndex();
   n.numberStyle = style_->currentIndex();
@@ -260,7 +260,7 @@ PageHeaderWindow::PageHeaderWindow(QWidget* owner) : QDialog(owner) {
   setWindowTitle(Ui("页眉设置"));
   setModal(true);
   setFixedSize(470, 330);
-  const PageHeaderSettings& h = state().printSettings.pageHeader;
+  const PageHeaderSettings& h = state().document.printSettings.pageHeader;
   font_ = h.font;
   colour_ = h.textColour;
   tabs_ = Make<QTabWidget>(this, "页眉选择夹", 8, 8, 454, 270);
@@ -352,7 +352,7 @@ void PageHeaderWindow::ObjectStep() {
   object_->clear();
   object_->addItem(Placeholder(), 0);
   const Text sourceWord = Lang_Translate(Text_Utf8ToGbk("数据源"));
-  const List<LabelObject>& objects = state().labelObjects;
+  const List<LabelObject>& objects = state().document.labelObjects;
   const int end = state().printEngine.headerObjectIndex > 0 ? state().printEngine.headerObjectIndex
                                                             : objects.Count() + 1;
   for (int i = 1; i < end; ++i) {
@@ -401,7 +401,7 @@ void PageHeaderWindow::OnOk() {
       return;
     }
   }
-  PageHeaderSettings& h = state().printSettings.pageHeader;
+  PageHeaderSettings& h = state().document.printSettings.pageHeader;
   if (textRadio_->isChecked()) {
     h.source = kHeaderFromText;
     h.headerText = ToGbk(text_->text());

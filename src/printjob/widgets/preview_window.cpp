@@ -39,12 +39,12 @@ namespace {
 // Objects that take their content from a data source, the header's own left out.
 int CountVariableObjects() {
   const GlobalState& s = state();
-  const int end = s.printEngine.headerObjectIndex > 0 ? s.printEngine.headerObjectIndex : s.labelObjects.Count() + 1;
+  const int end = s.printEngine.headerObjectIndex > 0 ? s.printEngine.headerObjectIndex : s.document.labelObjects.Count() + 1;
   int n = 0;
   for (int i = 1; i < end; ++i) {
-    n += DataBind_IsBound(*s.labelObjects.At(i));
+    n += DataBind_IsBound(*s.document.labelObjects.At(i));
   }
-  return n + (s.printSettings.copies.fromField == 1 ? 1 : 0);
+  return n + (s.document.printSettings.copies.fromField == 1 ? 1 : 0);
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ void PreviewWindow::ShowStatus() {
   const int n = CountVariableObjects();
   statusParts_[3]->setText(n > 0 ? Ui("数据库: ") + Ui("共有") + QString::number(n) + Ui("处连接！")
                                  : Ui("数据库: ") + Ui("未连接！"));
-  statusParts_[4]->setText(state().labelObjects.Count() > 0 ? Ui(" 准备就绪！") : Ui(" 空标签，无打印数据！"));
+  statusParts_[4]->setText(state().document.labelObjects.Count() > 0 ? Ui(" 准备就绪！") : Ui(" 空标签，无打印数据！"));
 }
 
 void PreviewWindow::PrepareJob() {
@@ -284,7 +284,7 @@ void PreviewWindow::showEvent(QShowEvent* event) {
 }
 
 void PreviewWindow::OpenSettings() {
-  if (!state().labelOpen) return;
+  if (!state().document.labelOpen) return;
   PrintJob_ResetJob(job_.data);
   const bool stored = PrintSettingsWindow_Show(this, job_, true) == QDialog::Accepted;
   // Either way the job state was reset: it is prepared again and the

@@ -63,12 +63,12 @@ void Say(const char* utf8, std::int32_t icon) {
 // page-header objects merged from another label and the header object.
 bool TakesBoundData() {
   const GlobalState& s = state();
-  if (s.printSettings.copies.fromField == 1) return true;
+  if (s.document.printSettings.copies.fromField == 1) return true;
   const int merged = Header_ObjectIndex();
-  const PrintSettings& p = s.printSettings;
-  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
+  const PrintSettings& p = s.document.printSettings;
+  for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
     if (merged > 0 && i >= merged) break;
-    const LabelObject& o = *s.labelObjects.At(i);
+    const LabelObject& o = *s.document.labelObjects.At(i);
     if (p.pageHeaderOn == 1 && p.pageHeader.source == kHeaderFromObject && o.caption == p.pageHeader.objectName)
       continue;
     if (DataBind_IsBound(o)) return true;
@@ -414,11 +414,11 @@ void PrintSettingsWindow::ProcessEvents() { Ui_ProcessEvents(); }
 
 bool PrintSettingsWindow::OnCreated() {
   GlobalState& s = state();
-  SetVisible("打印", s.labelOpen && !overPreview_);
-  SetVisible("预览", s.labelOpen && !overPreview_);
+  SetVisible("打印", s.document.labelOpen && !overPreview_);
+  SetVisible("预览", s.document.labelOpen && !overPreview_);
   if (!LoadControls()) return false;
 
-  PrintSettings& p = s.printSettings;
+  PrintSettings& p = s.document.printSettings;
   PrintEngineState& e = s.printEngine;
   s.updatingControls = true;
   if (p.copies.fromField == 1) {
@@ -463,9 +463,9 @@ bool PrintSettingsWindow::ShowRecordCount(bool storeQuantity) {
   if (records > 0) {
     SetText("标签数量编辑框", Layout_Whole(records));
     SetEnabled("标签数量编辑框", false);
-    if (storeQuantity) s.printSettings.quantity = records;
+    if (storeQuantity) s.document.printSettings.quantity = records;
   } else {
-    SetText("标签数量编辑框", Layout_Whole(s.printSettings.quantity));
+    SetText("标签数量编辑框", Layout_Whole(s.document.printSettings.quantity));
     SetEnabled("标签数量编辑框", true);
   }
   return true;
@@ -473,7 +473,7 @@ bool PrintSettingsWindow::ShowRecordCount(bool storeQuantity) {
 
 bool PrintSettingsWindow::LoadControls() {
   GlobalState& s = state();
-  PrintSettings& p = s.printSettings;
+  PrintSettings& p = s.document.printSettings;
   s.updatingControls = true;
   SetChecked("打印边框选择框", p.printBorder);
   if (p.printerKind != 0) {
@@ -571,17 +571,17 @@ void PrintSettingsWindow::FillCopiesSources() {
   sources->clear();
   sources->setEnabled(true);
   const GlobalState& s = state();
-  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
-    const LabelObject& o = *s.labelObjects.At(i);
+  for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
+    const LabelObject& o = *s.document.labelObjects.At(i);
     if (o.body.kind == kKindDataSource) sources->addItem(FromGbk(o.caption));
   }
-  const CopiesSettings& copies = s.printSettings.copies;
+  const CopiesSettings& copies = s.document.printSettings.copies;
   if (copies.fromField != 1) return;
   sources->setCurrentIndex(sources->findText(FromGbk(copies.sourceName)));
   fields->clear();
   fields->setEnabled(true);
   if (const int source = FindSource(copies.sourceName)) {
-    const List<Text>& names = s.labelObjects.At(source)->body.dataSource().fieldNames;
+    const List<Text>& names = s.document.labelObjects.At(source)->body.dataSource().fieldNames;
     for (int i = 1; i <= names.Count(); ++i) fields->addItem(FromGbk(*names.At(i)));
   }
   fields->setCurrentIndex(fields->findText(FromGbk(copies.fieldName)));
@@ -593,7 +593,7 @@ void PrintSettingsWindow::OnSourceChosen() {
   fields->setEnabled(true);
   const int source = FindSource(ToGbk(Combo("数据源组合框")->currentText()));
   if (source == 0) return;
-  const List<Text>& names = state().labelObjects.At(source)->body.dataSource().fieldNames;
+  const List<Text>& names = state().document.labelObjects.At(source)->body.dataSource().fieldNames;
   for (int i = 1; i <= names.Count(); ++i) fields->addItem(FromGbk(*names.At(i)));
 }
 
@@ -607,11 +607,11 @@ void PrintSettingsWindow::ChooseCopiesField() {
     Say("数据源丢失，请检查！", kMbIconError);
     return;
   }
-  CopiesSettings& copies = s.printSettings.copies;
+  CopiesSettings& copies = s.document.printSettings.copies;
   copies.sourceName = caption;
   copies.fieldName = ToGbk(fields->currentText());
   const int position = fields->currentIndex();
-  const DataSourceSettings& d = s.labelObjects.At(source)->body.dataSource();
+  const DataSourceSettings& d = s.document.labelObjects.At(source)->body.dataSource();
   if (d.kind == kSourceText) {
     copies.fieldIndex = position + 1;
   } else {
@@ -639,7 +639,7 @@ void PrintSettingsWindow::OnSingleCopy() {
   GlobalState& s = state();
   SetEnabled("单条复制编辑框", true);
   SetEnabled("数据库外形框", false);
-  CopiesSettings& copies = s.printSettings.copies;
+  CopiesSettings& copies = s.document.printSettings.copies;
   copies.fromField = 0;
   const int perRecord = Layout_Integer(*this, "单条复制编辑框");
   copies.copiesPerRecord = perRecord < 1 ? 1 : perRecord;
@@ -701,7 +701,7 @@ void PrintSettingsWindow::OnBorder() {
 
 void PrintSettingsWindow::ShowRowsColumnsByKind() {
   GlobalState& s = state();
-  const PrintSettings& p = s.printSettings;
+  const PrintSettings& p = s.document.printSettings;
   s.updatingControls = true;
   if (p.printerKind == 1) {
     SetText("打印列数", Layout_Whole(p.labelPrinterColumns));
@@ -715,7 +715,7 @@ void PrintSettingsWindow::ShowRowsColumnsByKind() {
 }
 
 void PrintSettingsWindow::OnAuto() {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   if (IsChecked("自动计算选择框")) {
     SetEnabled("打印行数", false);
     SetEnabled("打印列数", false);
@@ -778,13 +778,13 @@ void PrintSettingsWindow::OnOrdinaryPrinter() {
 void PrintSettingsWindow::OnPageHeader() {
   const bool on = IsChecked("打印页眉");
   SetEnabled("页眉设置按钮", on);
-  state().printSettings.pageHeaderOn = on ? 1 : 0;
+  state().document.printSettings.pageHeaderOn = on ? 1 : 0;
 }
 
 void PrintSettingsWindow::OnPageNumbers() {
   const bool on = IsChecked("打印页码");
   SetEnabled("页码设置按钮", on);
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.pageNumbersOn = on ? 1 : 0;
   if (!on) return;
   // A label that never had page numbers gets a centred number from 1.
@@ -800,7 +800,7 @@ void PrintSettingsWindow::OnPageNumbers() {
 static void StoreForJob(LayoutForm& form) {
   PageLayout_ReadFields(form);
   PrintRes_ApplyPrinter(1);
-  PrintEngine::SetParamsFromSettings(state().printSettings.quantity);
+  PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
 }
 
 // The engine's layout, or 0 after the message of its refusal.
@@ -870,8 +870,8 @@ PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner, const Pri
   }
   std::string pdfPath;
   if (printer == kPdfFilePrinterName) {
-    const std::string label = state().labelFilePath.empty() ? QDir::homePath().toStdString() + "/label.kvz"
-                                                            : state().labelFilePath;
+    const std::string label = state().document.labelFilePath.empty() ? QDir::homePath().toStdString() + "/label.kvz"
+                                                            : state().document.labelFilePath;
     pdfPath = Ui_Service().ChooseSaveFile(TrGbk("打印到 PDF 文件"), Text_Utf8ToGbk("PDF 文件|*.pdf"),
                                           PrintJob_PdfPathFor(label));
     if (pdfPath.empty()) return PrintJobOutcome::kNotStarted;

@@ -265,7 +265,7 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
     QCheckBox* shown = g.CheckWithButton("条码_显示支承条选择框", "显示支承条:", "条码_支承条设置按钮", &bearerButton);
     QObject::connect(shown, &QCheckBox::clicked, shown, [p] { BarcodePage_OnBearerClicked(*p); });
     QObject::connect(bearerButton, &QPushButton::clicked, bearerButton, [p] {
-      if (state().currentObjectIndex != 0) BearerWindow_Open(*p);
+      if (state().document.currentObjectIndex != 0) BearerWindow_Open(*p);
     });
   }
   bearer->setVisible(false);
@@ -336,7 +336,7 @@ QPixmap Picture(int kind, int which) {
 }  // namespace
 
 void AddOnWindow_Open(PropertyPanel& panel) {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o) return;
   auto* body = new QWidget;
   auto* f = new QFormLayout(body);
@@ -372,7 +372,7 @@ void AddOnWindow_Open(PropertyPanel& panel) {
 }
 
 void BearerWindow_Open(PropertyPanel& panel) {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o) return;
   auto* body = new QWidget;
   auto* f = new QFormLayout(body);
@@ -407,7 +407,7 @@ void BearerWindow_Open(PropertyPanel& panel) {
 }
 
 void AddedCharactersWindow_Open(PropertyPanel& panel) {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o || (o->body.kind != kKindBarcode && o->body.kind != kKindBarcode2D)) return;
   const bool linear = o->body.kind == kKindBarcode;
   auto* body = new QWidget;
@@ -429,13 +429,13 @@ void AddedCharactersWindow_Open(PropertyPanel& panel) {
     Barcode2DChange change;
     change.prefix = ToGbk(head->text());
     change.suffix = ToGbk(tail->text());
-    Barcode2D_ApplyPanelChange(panel, state().currentObjectIndex, change);
+    Barcode2D_ApplyPanelChange(panel, state().document.currentObjectIndex, change);
     return true;
   });
 }
 
 void SegmentationWindow_Open(PropertyPanel& panel) {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o || o->body.kind != kKindBarcode) return;
   auto* body = new QWidget;
   auto* f = new QFormLayout(body);
@@ -452,7 +452,7 @@ void SegmentationWindow_Open(PropertyPanel& panel) {
 }
 
 void HelperWindow_Open(PropertyPanel& panel) {
-  const LabelObject* o = Objects_At(state().currentObjectIndex);
+  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
   if (!o || o->body.kind != kKindBarcode) return;
   const BarcodeSettings settings = o->body.barcode();
   QDialog dialog(panel.window());

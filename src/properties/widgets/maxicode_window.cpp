@@ -114,7 +114,7 @@ class MaxiCodeWindow : public QDialog {
 
 void MaxiCodeWindow_Open(QWidget* owner, PropertyPanel* panel) {
   GlobalState& s = state();
-  const LabelObject* o = EditStep_Target(s.currentObjectIndex, EditPath::kPage);
+  const LabelObject* o = EditStep_Target(s.document.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != kKindBarcode2D) return;
   MaxiCodeWindow window(owner, o->body.barcode2D().maxiCode);
   if (window.exec() != QDialog::Accepted) return;

@@ -65,7 +65,7 @@ int Whole(const QLineEdit* e) { return int(std::trunc(Number_ReadTyped(ToGbk(e->
 // ---- 数据特殊处理
 
 void DataFormatWindow_Open(QWidget* owner) {
-  const LabelObject* o = EditStep_Target(state().currentObjectIndex, EditPath::kPage);
+  const LabelObject* o = EditStep_Target(state().document.currentObjectIndex, EditPath::kPage);
   if (!o || (o->body.kind != kKindParagraph && o->body.kind != kKindText)) return;
   const bool paragraph = o->body.kind == kKindParagraph;
   const DataFormat stored = paragraph ? o->body.paragraph().format : o->body.text().format;
@@ -181,7 +181,7 @@ const char* SerialRefusal(int style, const Text& content) {
 
 void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
   GlobalState& s = state();
-  const LabelObject* o = EditStep_Target(s.currentObjectIndex, EditPath::kPage);
+  const LabelObject* o = EditStep_Target(s.document.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != kKindText) return;
   const TextSettings stored = o->body.text();
 
@@ -321,7 +321,7 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
     GdiTextMeasure measure;
     TextObject_Layout(i, resize, measure);
   };
-  EditStep_Object(s.currentObjectIndex, EditPath::kPage, change, {.settle = layOut});
+  EditStep_Object(s.document.currentObjectIndex, EditPath::kPage, change, {.settle = layOut});
 }
 
 // ---- 设置接口变量
@@ -339,8 +339,8 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
   auto* preview = Named(new QLineEdit(Ui("当前内容预览:")), "编辑框1");
   preview->setReadOnly(true);
   layout->addWidget(preview);
-  for (int i = 1; i <= s.labelObjects.Count(); ++i) {
-    const LabelObject& o = *s.labelObjects.At(i);
+  for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
+    const LabelObject& o = *s.document.labelObjects.At(i);
     const int k = o.body.kind;
     if (k != kKindParagraph && k != kKindText && k != kKindPicture && k != kKindBarcode && k != kKindBarcode2D)
       continue;
@@ -387,7 +387,7 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
 
 void LayerAliasWindow_Open(QWidget* owner) {
   GlobalState& s = state();
-  const int index = s.currentObjectIndex;
+  const int index = s.document.currentObjectIndex;
   const LabelObject* o = EditStep_Target(index, EditPath::kPage);
   if (!o) return;
   QDialog d(owner);
@@ -404,8 +404,8 @@ void LayerAliasWindow_Open(QWidget* owner) {
     typed = ToGbk(box->text());
     // Another object's name is not a second name for this one.
     if (!typed.empty() && typed != o->caption) {
-      for (int i = 1; i <= s.labelObjects.Count(); ++i) {
-        const LabelObject& other = *s.labelObjects.At(i);
+      for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
+        const LabelObject& other = *s.document.labelObjects.At(i);
         if (i != index && (other.caption == typed || other.body.alias == typed)) {
           Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("别名已被其他图形使用！")), s.appTitle, kMbOk | kMbIconWarning);
           box->setFocus();

@@ -100,7 +100,7 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent) {
   defaults_ = std::make_unique<PanelDefaults>(*this);
   defaults_->ShowBuiltInDefaults();
   pages_->setCurrentIndex(1);
-  if (!state().labelOpen) PropertyPanel_ShowNoLabel(*this);
+  if (!state().document.labelOpen) PropertyPanel_ShowNoLabel(*this);
 }
 
 PropertyPanel::~PropertyPanel() = default;
@@ -527,7 +527,7 @@ void PropertyPanel::ShowToolPage(int tool) { PropertyPanel_ShowToolPage(*this, t
 bool PropertyPanel::LabelPageShowing() const { return pages_->currentIndex() == 1; }
 
 void PropertyPanel::ShowLabelPagePanel() {
-  if (!state().labelOpen) return;
+  if (!state().document.labelOpen) return;
   pages_->setCurrentIndex(1);
   LabelPage_Show(*this);
 }

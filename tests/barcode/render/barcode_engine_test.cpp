@@ -19,7 +19,7 @@ class BarcodeEngineTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().viewZoom = 1.0;
+    state().document.viewZoom = 1.0;
     canvas_.SetUnit(gdi::kUnitHundredthMm);
     canvas_.SetRecorder(&recorder_);
   }
@@ -166,7 +166,7 @@ LabelObject BarcodeObject(const BarcodeSettings& s) { return test::LinearObject(
 TEST_F(BarcodeEngineTest, RefitSetsTheExtentAlongTheBars) {
   BarcodeSettings s = Settings(10, "123");
   s.options.checkDigit = true;
-  state().labelObjects.Append(BarcodeObject(s));
+  state().document.labelObjects.Append(BarcodeObject(s));
   engine_.Refit(Objects_At(1)->body);
   std::string pattern;
   Barcode_Encode("1236", 10, true, pattern, false);
@@ -177,7 +177,7 @@ TEST_F(BarcodeEngineTest, RefitSetsTheExtentAlongTheBars) {
   // At 90 degrees the y changes, the x stays.
   s.options.checkDigit = false;
   s.rotation = 90;
-  state().labelObjects.Append(BarcodeObject(s));
+  state().document.labelObjects.Append(BarcodeObject(s));
   engine_.Refit(Objects_At(2)->body);
   Barcode_Encode("0123", 10, false, pattern, false);
   EXPECT_FLOAT_EQ(Objects_At(2)->body.points.At(2)->x, 1500);
@@ -188,7 +188,7 @@ TEST_F(BarcodeEngineTest, RefitSetsTheExtentAlongTheBars) {
 TEST_F(BarcodeEngineTest, RefitOfCode39WithCheckCharacter) {
   BarcodeSettings s = Settings(13, "ABC");
   s.options.checkDigit = true;
-  state().labelObjects.Append(BarcodeObject(s));
+  state().document.labelObjects.Append(BarcodeObject(s));
   engine_.Refit(Objects_At(1)->body);
   std::string pattern;
   Barcode_Encode(Barcode_PrepareText("ABC", 13, true), 13, true, pattern, false);
@@ -210,7 +210,7 @@ TEST_F(BarcodeEngineTest, RefitMeasuresWithTheObjectsOwnAiLayout) {
   BarcodeSettings s = Settings(43, text);
   s.gs1Layout = "2-3,2-6";
   s.hideAiBrackets = true;
-  state().labelObjects.Append(BarcodeObject(s));
+  state().document.labelObjects.Append(BarcodeObject(s));
   engine_.Refit(Objects_At(1)->body);
   EXPECT_FLOAT_EQ(Objects_At(1)->body.points.At(2)->x,
                   500 + Pattern_Width(own, {43, {}, {}, text}, ElementWidths_Make(43, 2, 10)));

@@ -112,17 +112,17 @@ TEST(PrinterBarcodeUnits, TextGapUnderBothDrivers) {
 class PrinterBarcodeSettings : public test::StateTest {};
 
 TEST_F(PrinterBarcodeSettings, DesignAndPrinterResolutions) {
-  state().printSettings.pixelDriver = true;
-  state().printSettings.designResolution = 203;
+  state().document.printSettings.pixelDriver = true;
+  state().document.printSettings.designResolution = 203;
   state().printerResolution = 600;
-  PrinterBarcode printer = PrinterBarcode::FromPrintSettings(state().printSettings, state().printerResolution);
+  PrinterBarcode printer = PrinterBarcode::FromPrintSettings(state().document.printSettings, state().printerResolution);
   printer.SetModuleWidths(13, 2.0, 10);
   EXPECT_TRUE(printer.pixelDriver());
   EXPECT_FLOAT_EQ(printer.elementWidths().width[0], 2);
   EXPECT_FLOAT_EQ(printer.TextGapOf(0.5f), 12);  // 0.5 mm at 600 dpi
 
-  state().printSettings.pixelDriver = false;
-  PrinterBarcode standard = PrinterBarcode::FromPrintSettings(state().printSettings, state().printerResolution);
+  state().document.printSettings.pixelDriver = false;
+  PrinterBarcode standard = PrinterBarcode::FromPrintSettings(state().document.printSettings, state().printerResolution);
   standard.SetModuleWidths(13, 2.0, 10);
   EXPECT_FLOAT_EQ(standard.elementWidths().width[0], 25.4f);
 }

@@ -24,7 +24,7 @@ class TwoDDrawTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().viewZoom = 1.0;
+    state().document.viewZoom = 1.0;
     canvas_.SetUnit(gdi::kUnitHundredthMm);
     canvas_.SetFillColour(0);
     canvas_.SetRecorder(&recorder_);

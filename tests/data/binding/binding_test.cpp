@@ -28,12 +28,12 @@ class BindingTest : public test::StateTest {
       if (kind == kSourceAccess) o.body.dataSource().access.fieldPositions.Append(p);
       if (kind == kSourceSqlite) o.body.dataSource().sqlite.fieldPositions.Append(p);
     }
-    state().labelObjects.Append(o);
-    return state().labelObjects.Count();
+    state().document.labelObjects.Append(o);
+    return state().document.labelObjects.Count();
   }
   int AddBound(int objectKind, const std::string& source, const std::string& field, int index) {
     LabelObject o;
-    o.caption = Gbk("obj" + std::to_string(state().labelObjects.Count() + 1));
+    o.caption = Gbk("obj" + std::to_string(state().document.labelObjects.Count() + 1));
     o.body.kind = objectKind;
     switch (objectKind) {
       case kKindText: o.body.text().sourceMode = kTextField; break;
@@ -42,15 +42,15 @@ class BindingTest : public test::StateTest {
       case kKindBarcode2D: o.body.barcode2D().dataKind = kBarcodeField; break;
       case kKindPicture: o.body.picture().source = kPictureField; break;
     }
-    state().labelObjects.Append(o);
-    LabelObject& added = *state().labelObjects.At(state().labelObjects.Count());
+    state().document.labelObjects.Append(o);
+    LabelObject& added = *state().document.labelObjects.At(state().document.labelObjects.Count());
     LinkRef link = DataBind_LinkOf(added);
     *link.sourceName = Gbk(source);
     *link.fieldName = Gbk(field);
     *link.fieldIndex = index;
-    return state().labelObjects.Count();
+    return state().document.labelObjects.Count();
   }
-  LabelObject& At(int i) { return *state().labelObjects.At(i); }
+  LabelObject& At(int i) { return *state().document.labelObjects.At(i); }
 };
 
 TEST_F(BindingTest, StoringTheWorkingCopyReplacesOnlyThatKindsRecordFieldsAndCount) {
@@ -65,7 +65,7 @@ TEST_F(BindingTest, StoringTheWorkingCopyReplacesOnlyThatKindsRecordFieldsAndCou
   working.mysql.password = "secret";
   working.fieldNames = List<Text>{Text("id")};
   working.recordCount = 7;
-  state().currentObjectIndex = a;
+  state().document.currentObjectIndex = a;
   ASSERT_TRUE(DataSource_StoreWorkingCopy());
 
   // Then B as a text file: the working copy still holds A's server login.
@@ -73,7 +73,7 @@ TEST_F(BindingTest, StoringTheWorkingCopyReplacesOnlyThatKindsRecordFieldsAndCou
   working.text.filePath = "list.csv";
   working.fieldNames = List<Text>{Gbk("字段 1"), Gbk("字段 2")};
   working.recordCount = 3;
-  state().currentObjectIndex = b;
+  state().document.currentObjectIndex = b;
   ASSERT_TRUE(DataSource_StoreWorkingCopy());
 
   const DataSourceSettings& sa = At(a).body.dataSource();
@@ -94,7 +94,7 @@ TEST_F(BindingTest, StoringTheWorkingCopyReplacesOnlyThatKindsRecordFieldsAndCou
   EXPECT_EQ(At(b).body.dataSource().kind, kSourceNone);
   EXPECT_EQ(At(b).body.dataSource().text.filePath, "list.csv");
   const int text = AddBound(kKindText, "x", "y", 1);
-  state().currentObjectIndex = text;
+  state().document.currentObjectIndex = text;
   EXPECT_FALSE(DataSource_StoreWorkingCopy());
   EXPECT_FALSE(DataSource_Disconnect());
   DataSourceSettings_Reset();
@@ -170,7 +170,7 @@ TEST_F(BindingTest, SourceExclusiveness) {
   LabelObject plain;
   plain.caption = "plain";
   plain.body.kind = kKindText;
-  state().labelObjects.Append(plain);
+  state().document.labelObjects.Append(plain);
   EXPECT_EQ(DataBind_IsSourceExclusive("plain"), 1);
   AddBound(kKindText, "", "", 0);
   EXPECT_EQ(DataBind_IsSourceExclusive("plain"), 0);
@@ -182,7 +182,7 @@ TEST_F(BindingTest, SourceTreeShowsEverySourceWithItsDetails) {
   const int b = AddSource("b", kSourceSqlite, {"x", "y"});
   At(b).body.alias = "alias";
   At(b).body.dataSource().recordCount = 12;
-  state().currentObjectIndex = b;
+  state().document.currentObjectIndex = b;
   const SourceTree tree = DataBind_BuildSourceTree();
   ASSERT_EQ(tree.items.Count(), 9);
   EXPECT_EQ(tree.items.At(1)->text, Gbk("全部数据源"));
@@ -211,10 +211,10 @@ class SourcePanelTest : public BindingTest {
     BindingTest::SetUp();
     SourcePanelActions& a = SourcePanel_Actions();
     a.openSourceWindow = [this](int kind) {
-      opened_.push_back("window " + std::to_string(kind) + " for " + std::to_string(state().currentObjectIndex));
-      At(state().currentObjectIndex).body.dataSource().recordCount = 42;
+      opened_.push_back("window " + std::to_string(kind) + " for " + std::to_string(state().document.currentObjectIndex));
+      At(state().document.currentObjectIndex).body.dataSource().recordCount = 42;
     };
-    a.openWizard = [this] { opened_.push_back("wizard for " + std::to_string(state().currentObjectIndex)); };
+    a.openWizard = [this] { opened_.push_back("wizard for " + std::to_string(state().document.currentObjectIndex)); };
     a.setTreeItemText = [this](int item, const Text& text) { texts_.push_back(std::to_string(item) + " " + text); };
   }
   SourcePanelTree Tree(int currentItem) {
@@ -231,7 +231,7 @@ TEST_F(SourcePanelTest, EditOpensTheWindowOfTheItemAndRestoresTheCurrentObject) 
   const int excel = AddSource("excel", kSourceExcel, {"a"});  // items 2..5
   AddSource("kind0", kSourceNone, {"a"});                     // items 6..9
   const int empty = AddSource("empty", kSourceSqlite);        // items 10..13
-  state().currentObjectIndex = 0;
+  state().document.currentObjectIndex = 0;
   struct Case {
     int item;
     std::string opened;
@@ -247,15 +247,15 @@ TEST_F(SourcePanelTest, EditOpensTheWindowOfTheItemAndRestoresTheCurrentObject) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     opened_.clear();
-    state().currentObjectIndex = 0;
+    state().document.currentObjectIndex = 0;
     SourcePanelTree t = Tree(c.item);
     SourcePanel_OnEdit(t);
     EXPECT_EQ(opened_.empty() ? "" : opened_[0], c.opened);
-    EXPECT_EQ(state().currentObjectIndex, c.currentAfter);
+    EXPECT_EQ(state().document.currentObjectIndex, c.currentAfter);
     EXPECT_FALSE(DataBind_SourceTreeEditing());
   }
   // After the Excel window, the count items show the new count without a rebuild.
-  state().currentObjectIndex = 0;
+  state().document.currentObjectIndex = 0;
   texts_.clear();
   SourcePanelTree t = Tree(3);
   SourcePanel_OnEdit(t);
@@ -270,7 +270,7 @@ TEST_F(SourcePanelTest, APasswordLockedSourceOpensNeitherFromTheButtonNorByDoubl
   At(s).lockPassword = "pw";
   SourcePanelTree t = Tree(3);
   SourcePanel_OnEdit(t);
-  state().currentObjectIndex = s;
+  state().document.currentObjectIndex = s;
   SourcePanel_OnTreeDoubleClick(t);
   EXPECT_TRUE(opened_.empty());
   // Locked without a password still opens.
@@ -284,9 +284,9 @@ TEST_F(SourcePanelTest, APasswordLockedSourceOpensNeitherFromTheButtonNorByDoubl
 TEST_F(SourcePanelTest, SettingsSelectAndRefresh) {
   const int s = AddSource("src", kSourceText, {"a"});
   const int text = AddBound(kKindText, "src", "gone", 1);
-  state().currentObjectIndex = text;
+  state().document.currentObjectIndex = text;
   SourcePanel_OnSettings(9);  // a text object is current: nothing
-  state().currentObjectIndex = s;
+  state().document.currentObjectIndex = s;
   SourcePanel_OnSettings(9);
   SourcePanel_OnSettings(0);
   ASSERT_EQ(opened_.size(), 1u);
@@ -294,9 +294,9 @@ TEST_F(SourcePanelTest, SettingsSelectAndRefresh) {
 
   int marks = 0;
   SourcePanel_Actions().drawSelectionMarks = [&](int i) { marks = i; };
-  state().currentObjectIndex = 0;
+  state().document.currentObjectIndex = 0;
   SourcePanel_OnTreeSelect(Tree(2));
-  EXPECT_EQ(state().currentObjectIndex, s);
+  EXPECT_EQ(state().document.currentObjectIndex, s);
   EXPECT_EQ(marks, s);
 
   test::ScriptedUi ui;

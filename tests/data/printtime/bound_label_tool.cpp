@@ -51,7 +51,7 @@ void Link(kv::DataLink& link, const char* source, int index) {
   link.fieldIndex = index;
   const int at = kv::DataSource_Named(link.sourceName, kv::SourceMatch::kFirstWithKind);
   if (!at) return;
-  const kv::DataSourceSettings& d = kv::state().labelObjects.At(at)->body.dataSource();
+  const kv::DataSourceSettings& d = kv::state().document.labelObjects.At(at)->body.dataSource();
   for (int n = 1; n <= d.fieldNames.Count(); ++n)
     if (kv::DataSource_FieldIndex(d, n) == index) link.fieldName = *d.fieldNames.At(n);
 }
@@ -169,12 +169,12 @@ void QrOf(const char* source, int index) {
 void SetUpPage() {
   kv::GlobalState_InitialiseAll();
   kv::GlobalState& s = kv::state();
-  s.labelPage.width = 80;
-  s.labelPage.height = 40;
-  s.labelPage.backgroundColour = 0xFFFFFF;
-  s.labelPage.hatchStyle = 1;
-  s.labelPage.hatchColour = kv::kNoColour;
-  kv::PrintSettings& p = s.printSettings;
+  s.document.labelPage.width = 80;
+  s.document.labelPage.height = 40;
+  s.document.labelPage.backgroundColour = 0xFFFFFF;
+  s.document.labelPage.hatchStyle = 1;
+  s.document.labelPage.hatchColour = kv::kNoColour;
+  kv::PrintSettings& p = s.document.printSettings;
   p.printerKind = 1;
   p.labelPrinterColumns = 2;
   p.horizontalGap = 2;
@@ -186,7 +186,7 @@ void SetUpPage() {
 }
 
 int Save(bool ok, const std::string& dir) {
-  const int saved = ok && kv::LabelStore().Save(dir + "/label.kvz");
+  const int saved = ok && kv::LabelStore().Save(kv::state().document, dir + "/label.kvz");
   kv::GlobalState_ReleaseAll();
   return saved ? 0 : 1;
 }
@@ -211,8 +211,8 @@ int MakeSingle(const std::string& dir, const std::string& source, int n, const s
 int MakeSheet(const std::string& dir, int n, bool bound) {
   SetUpPage();
   kv::GlobalState& s = kv::state();
-  s.labelPage.width = 60;
-  kv::PrintSettings& p = s.printSettings;
+  s.document.labelPage.width = 60;
+  kv::PrintSettings& p = s.document.printSettings;
   p.printerKind = 0;
   p.paperIndex = 9;
   p.paperWidth = 210;
@@ -224,7 +224,7 @@ int MakeSheet(const std::string& dir, int n, bool bound) {
   p.leftMargin = 10;
   p.topMargin = 8;
   const bool ok = MakeCsv(dir, n);
-  const int first = s.labelObjects.Count();
+  const int first = s.document.labelObjects.Count();
   Code128("csv", 1, 300);
   kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4300, 500, 5800, 2000);
   qr.body.barcode2D().symbology = kv::kSymbologyQrCode;
@@ -234,14 +234,14 @@ int MakeSheet(const std::string& dir, int n, bool bound) {
   qr.body.barcode2D().backgroundColour = 0xFFFFFF;
   TextOf("csv", 2);
   if (!bound) {
-    s.labelObjects.Remove(first);  // the source
-    kv::LabelObject& code = *s.labelObjects.At(first);
+    s.document.labelObjects.Remove(first);  // the source
+    kv::LabelObject& code = *s.document.labelObjects.At(first);
     code.body.barcode().dataKind = kv::kBarcodeFixed;
     code.body.barcode().data = "CSV-1";
-    kv::LabelObject& square = *s.labelObjects.At(first + 1);
+    kv::LabelObject& square = *s.document.labelObjects.At(first + 1);
     square.body.barcode2D().dataKind = kv::kBarcodeFixed;
     square.body.barcode2D().data = "CSV-1";
-    kv::LabelObject& text = *s.labelObjects.At(first + 2);
+    kv::LabelObject& text = *s.document.labelObjects.At(first + 2);
     text.body.text().sourceMode = kv::kTextFixed;
     text.body.text().content = kv::Text_Utf8ToGbk(Name(1));
     p.quantity = n;

@@ -75,15 +75,15 @@ TEST_F(CountTest, CountsByKindAndForm) {
 TEST_F(CountTest, CountingStoresEachSourcesCountAndTheLastInTheQuantity) {
   const int a = AddSource("a", Csv("a.csv", {"1", "2", "3"}, "", 0));
   const int b = AddSource("b", Sqlite(MakeSqlite("g.db", {{"1", "a", 1}}), "", 0));
-  state().printSettings.quantity = 77;
+  state().document.printSettings.quantity = 77;
   DataSources_CountRecords();  // nothing takes variable data: nothing is counted
-  EXPECT_EQ(state().labelObjects.At(a)->body.dataSource().recordCount, 0);
-  EXPECT_EQ(state().printSettings.quantity, 77);
+  EXPECT_EQ(state().document.labelObjects.At(a)->body.dataSource().recordCount, 0);
+  EXPECT_EQ(state().document.printSettings.quantity, 77);
   AddBound(kKindText, "a", 1);
   DataSources_CountRecords();
-  EXPECT_EQ(state().labelObjects.At(a)->body.dataSource().recordCount, 3);
-  EXPECT_EQ(state().labelObjects.At(b)->body.dataSource().recordCount, 1);
-  EXPECT_EQ(state().printSettings.quantity, 1);
+  EXPECT_EQ(state().document.labelObjects.At(a)->body.dataSource().recordCount, 3);
+  EXPECT_EQ(state().document.labelObjects.At(b)->body.dataSource().recordCount, 1);
+  EXPECT_EQ(state().document.printSettings.quantity, 1);
 }
 
 TEST_F(CountTest, AccessTablesAreBracketedAndAMissingTableCountsNothing) {
@@ -112,7 +112,7 @@ TEST_F(CountTest, AccessTablesAreBracketedAndAMissingTableCountsNothing) {
   EXPECT_FALSE(first.IsAbort() || first.IsNoRecord());
   EXPECT_FALSE(first.text.empty());
   PrintData_CloseAll();
-  state().labelObjects.At(1)->body.dataSource().access.tableIndex = 9;
+  state().document.labelObjects.At(1)->body.dataSource().access.tableIndex = 9;
   PrintData_ResetConnections();
   EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), bound, 1, 0).IsNoRecord());
 }
@@ -121,7 +121,7 @@ TEST_F(CountTest, TheCopiesSumFollowsTheJobsRuleForEachRecord) {
   // 2.7 prints 2 copies, -1, "abc" and "0x10" none (the leading 0; no
   // hexadecimal), 3 three: 5 labels (a plain SUM would say 4).
   AddSource("csv", Csv("q.csv", {"a,2.7", "b,-1", "c,abc", "d,3", "e,0x10"}));
-  CopiesSettings& copies = state().printSettings.copies;
+  CopiesSettings& copies = state().document.printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "csv";
   copies.fieldIndex = 2;
@@ -133,16 +133,16 @@ TEST_F(CountTest, TheCopiesSumFollowsTheJobsRuleForEachRecord) {
   }
   EXPECT_EQ(planned, 5);
 
-  state().labelObjects.At(1)->body.dataSource() = Csv("z.csv", {"a,0", "b,-4"});
+  state().document.labelObjects.At(1)->body.dataSource() = Csv("z.csv", {"a,0", "b,-4"});
   EXPECT_EQ(PrintData_SumField(), -2);
-  state().labelObjects.At(1)->body.dataSource() = Csv("big.csv", {"a,2147483647", "b,1"});
+  state().document.labelObjects.At(1)->body.dataSource() = Csv("big.csv", {"a,2147483647", "b,1"});
   EXPECT_EQ(PrintData_SumField(), -2);
   // A range: only its records count.
-  state().labelObjects.At(1)->body.dataSource() = Csv("r.csv", {"a,1", "b,2", "c,4", "d,8"}, "2-3", 2);
+  state().document.labelObjects.At(1)->body.dataSource() = Csv("r.csv", {"a,1", "b,2", "c,4", "d,8"}, "2-3", 2);
   EXPECT_EQ(PrintData_SumField(), 6);
   // SQLite, through the same rule.
   DataSourceSettings db = Sqlite(MakeSqlite("q.db", {{"1", "a", 1.9}, {"2", "b", 2}}), "", 2);
-  state().labelObjects.At(1)->body.dataSource() = db;
+  state().document.labelObjects.At(1)->body.dataSource() = db;
   copies.fieldIndex = 2;
   EXPECT_EQ(PrintData_SumField(), 3);
   // The source is gone: -1, and the copies become one per record.
@@ -166,10 +166,10 @@ TEST_F(CountTest, LabelsTheSourcesGive) {
   EXPECT_EQ(count, 2);
   EXPECT_EQ(Print_MaxSourceRecordCount(), 40);
   // A source that feeds only the page-header object does not count.
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.pageHeaderOn = 1;
   p.pageHeader.source = kHeaderFromObject;
-  p.pageHeader.objectName = state().labelObjects.At(header)->caption;
+  p.pageHeader.objectName = state().document.labelObjects.At(header)->caption;
   EXPECT_EQ(Print_MaxSourceRecordCount(), 25);
   EXPECT_EQ(Print_CountVariableObjects(&count, true), 1);
   EXPECT_EQ(count, 1);
@@ -177,8 +177,8 @@ TEST_F(CountTest, LabelsTheSourcesGive) {
   p.copies.fromField = 1;
   p.copies.sourceName = "forty";
   EXPECT_EQ(Print_MaxSourceRecordCount(), 40);
-  state().labelObjects.At(1)->body.dataSource().recordCount = 0;
-  state().labelObjects.At(2)->body.dataSource().recordCount = 0;
+  state().document.labelObjects.At(1)->body.dataSource().recordCount = 0;
+  state().document.labelObjects.At(2)->body.dataSource().recordCount = 0;
   EXPECT_EQ(Print_MaxSourceRecordCount(), -1);
 }
 
@@ -187,7 +187,7 @@ class LaunchTest : public CountTest {
   void SetUp() override {
     CountTest::SetUp();
     test::UseA4Sheet();
-    state().printSettings.autoRowsColumns = 1;
+    state().document.printSettings.autoRowsColumns = 1;
     PrintLaunch_Windows() = {};
     PrintLaunch_Windows().preview = [this](const PrintJob&) { ++previews_; };
   }
@@ -223,9 +223,9 @@ TEST_F(LaunchTest, RefusalsAndTheirMessages) {
   AddSource("csv", Csv("list.csv", {"a", "b"}, "", 0));
   const int header = AddBound(kKindText, "csv", 1);
   AddBound(kKindBarcode, "csv", 1);
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.pageHeader.source = kHeaderFromObject;
-  p.pageHeader.objectName = state().labelObjects.At(header)->caption;
+  p.pageHeader.objectName = state().document.labelObjects.At(header)->caption;
   test::ScriptedUi ui;
   // The header is off: its shared source does not matter.
   EXPECT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
@@ -235,7 +235,7 @@ TEST_F(LaunchTest, RefusalsAndTheirMessages) {
   EXPECT_EQ(previews_, 1);
   p.pageHeaderOn = 0;
   // A binding to a source that is gone: no source takes part.
-  state().labelObjects.Remove(1);
+  state().document.labelObjects.Remove(1);
   EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
   // Sources without printable records.
   AddSource("empty", Csv("e.csv", {}, "", 0));
@@ -265,7 +265,7 @@ TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
       {"missing file", kSourceSqlite, "", "", "数据源的文件不存在，无法打开："},
   };
   for (const Case& c : cases) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     DataSourceSettings d;
     d.kind = c.kind;
     const std::string path = *c.file ? dir_.Write(c.file, c.bytes) : dir_.File("none.db");
@@ -308,7 +308,7 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     AddSource("src", c.settings);
     const int bound = AddBound(kKindText, "src", c.field);
     test::RecordingJob job;
@@ -336,19 +336,19 @@ TEST_F(LaunchTest, RefusedLayoutsSayWhyAndStartNothing) {
     int settingsWindows;
   };
   const Case cases[] = {
-      {"打印数量无效！", [] { state().printSettings.quantity = 0; }, 0},
-      {"纸张页面尺寸小于标签尺寸！", [] { state().labelPage.width = 300; }, 1},
+      {"打印数量无效！", [] { state().document.printSettings.quantity = 0; }, 0},
+      {"纸张页面尺寸小于标签尺寸！", [] { state().document.labelPage.width = 300; }, 1},
       {"纸张页面尺寸小于标签尺寸！",
        [] {
-         state().printSettings.autoRowsColumns = 0;
-         state().printSettings.columns = 2;
-         state().printSettings.rows = 0;
+         state().document.printSettings.autoRowsColumns = 0;
+         state().document.printSettings.columns = 2;
+         state().document.printSettings.rows = 0;
        },
        1},
       {"份数字段的合计不是正数，没有可打印的标签！",
        [this] {
          AddSource("q", Csv("q.csv", {"a,0", "b,-2", "c,x"}));
-         CopiesSettings& copies = state().printSettings.copies;
+         CopiesSettings& copies = state().document.printSettings.copies;
          copies.fromField = 1;
          copies.sourceName = "q";
          copies.fieldIndex = 2;
@@ -380,7 +380,7 @@ TEST_F(LaunchTest, AStartOutsideThePageLosesNoLabel) {
     int start;
     int firstCell;  // 0-based cell of the first label
   };
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.autoRowsColumns = 0;
   p.columns = 2;
   p.rows = 2;
@@ -403,9 +403,9 @@ TEST_F(LaunchTest, AnAliasedHeaderObjectSharingItsSourceIsRefused) {
   AddSource("csv", Csv("list.csv", {"a", "b"}, "", 0));
   const int header = AddBound(kKindText, "csv", 1);
   AddBound(kKindBarcode, "csv", 1);
-  LabelObject& o = *state().labelObjects.At(header);
+  LabelObject& o = *state().document.labelObjects.At(header);
   o.body.alias = "head";
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.pageHeaderOn = 1;
   p.pageHeader.source = kHeaderFromObject;
   for (const Text& name : {o.caption, Caption_EntryText(o.caption, o.body.alias)}) {
@@ -439,9 +439,9 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
                                                  {"5", "e", 5}, {"6", "f", 6}}),
                            "", 0));
     const int text = AddBound(kKindText, "csv", 1);
-    *state().labelObjects.At(text)->body.points.At(2) = {3000, 600};
+    *state().document.labelObjects.At(text)->body.points.At(2) = {3000, 600};
     AddBound(kKindBarcode2D, "db", 0);
-    PrintSettings& p = state().printSettings;
+    PrintSettings& p = state().document.printSettings;
     p.autoRowsColumns = 0;
     p.columns = 2;
     p.rows = 1;
@@ -483,12 +483,12 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
 }
 
 TEST_F(LaunchTest, LayoutOfTheStripAndTheFixedQuantity) {
-  PrintSettings& p = state().printSettings;
+  PrintSettings& p = state().document.printSettings;
   p.printerKind = 1;
   p.labelPrinterColumns = 3;
   p.horizontalGap = 2;
-  state().labelPage.width = 40;
-  state().labelPage.height = 30;
+  state().document.labelPage.width = 40;
+  state().document.labelPage.height = 30;
   p.quantity = 4;
   EXPECT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
   EXPECT_FLOAT_EQ(state().printEngine.paperWidth, 1240);
@@ -531,12 +531,12 @@ TEST_F(CountTest, AnExcelSheetIsNamedAlikeByTheCountTheReadAndTheSum) {
   const int code = AddBound(kKindText, "xls", 1);
   PrintData_ResetConnections();
   EXPECT_EQ(PrintData_ReadField(test::PassLabel(), code, 2, 0).text, "X2");
-  CopiesSettings& copies = state().printSettings.copies;
+  CopiesSettings& copies = state().document.printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "xls";
   copies.fieldIndex = 2;
   EXPECT_EQ(PrintData_SumField(), 6);  // 1 + 2 + 3 copies
-  EXPECT_EQ(state().labelObjects.At(1)->body.dataSource().excel.sheetName, "Sheet1");
+  EXPECT_EQ(state().document.labelObjects.At(1)->body.dataSource().excel.sheetName, "Sheet1");
   // A field index of 0 is unusable for Excel: the job stops with the message.
   test::ScriptedUi ui;
   EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), AddBound(kKindText, "xls", 0), 1, 0).IsAbort());
@@ -552,7 +552,7 @@ TEST_F(CountTest, TheJobResetClosesTheConnectionsAndRemovesMergedHeaderObjects) 
   state().printEngine.headerObjectIndex = 3;
   PrintJob_ResetJob(PrintTime_JobData());
   EXPECT_EQ(PrintData_ConnectionCount(), 0);
-  EXPECT_EQ(state().labelObjects.Count(), 2);
+  EXPECT_EQ(state().document.labelObjects.Count(), 2);
   EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
 }
 
@@ -590,7 +590,7 @@ TEST_F(LaunchTest, AFailedCountNamesWhatFailed) {
       {Sqlite(db, "sql|select nosuchcolumn from goods", 0), statement},
   };
   for (const Case& c : cases) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     AddSource("src", c.settings);
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
@@ -632,7 +632,7 @@ TEST_F(LaunchTest, ARefusedStatementIsNamedAsRefused) {
       "sql|begin immediate",
   };
   for (const char* statement : refused) {
-    state().labelObjects.Clear();
+    state().document.labelObjects.Clear();
     AddSource("src", Sqlite(db, statement, 0));
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;

@@ -84,13 +84,13 @@ TEST(RecordSourceText, SplittingAtASeparator) {
 class PathTest : public test::StateTest {};
 
 TEST_F(PathTest, StoredPathsResolveAgainstTheLabelsFolder) {
-  state().labelFilePath = "/home/u/labels/a.kvz";
+  state().document.labelFilePath = "/home/u/labels/a.kvz";
   EXPECT_EQ(DataPath_Resolve("data\\list.txt"), "/home/u/labels/data\\list.txt");
   EXPECT_EQ(DataPath_Local(DataPath_Resolve("data\\list.txt")), "/home/u/labels/data/list.txt");
   EXPECT_EQ(DataPath_Resolve("D:\\x.csv"), "D:\\x.csv");
   EXPECT_EQ(DataPath_Resolve("/srv/x.csv"), "/srv/x.csv");
   EXPECT_EQ(DataPath_Resolve("\\\\server\\x.csv"), "/home/u/labels/\\\\server\\x.csv");
-  state().labelFilePath.clear();
+  state().document.labelFilePath.clear();
   EXPECT_EQ(DataPath_Resolve("data\\list.txt"), "data\\list.txt");
 }
 
@@ -212,7 +212,7 @@ TEST_F(FieldValueTest, TwoSourcesOnOneEdbFileBothReadAndSumWhileTheJobHoldsIt) {
   EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), qty, 2, 0)), "3");
   EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), qty, 1, 0)), "2");
   // The copies sum opens the file once more, while the job holds it.
-  CopiesSettings& copies = state().printSettings.copies;
+  CopiesSettings& copies = state().document.printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "second";
   copies.fieldIndex = 1;
@@ -322,9 +322,9 @@ TEST_F(FieldValueTest, AFileChangedUnderTheJobStopsItNamingTheFileAndRecord) {
 TEST_F(FieldValueTest, CopiesModeReadsTheCopiesFieldWhateverTheObject) {
   AddSource("csv", Csv("list.csv", {"a,3", "b,5"}));
   const int other = AddBound(kKindText, "nothing", 1);
-  state().printSettings.copies.fromField = 1;
-  state().printSettings.copies.sourceName = "csv";
-  state().printSettings.copies.fieldIndex = 2;
+  state().document.printSettings.copies.fromField = 1;
+  state().document.printSettings.copies.sourceName = "csv";
+  state().document.printSettings.copies.fieldIndex = 2;
   PrintData_ResetConnections();
   EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), other, 2, 1)), "5");
 }
@@ -348,7 +348,7 @@ TEST_F(FieldValueTest, SqliteRowsComeFromOneLoadOfTheResultPerJob) {
 
   // A statement: the records are its rows, the range not applied.
   const std::string again = MakeSqlite("goods2.db", rows);
-  state().labelObjects.At(1)->body.dataSource() = Sqlite(again, "sql|select name, code from goods where qty > 3", 3);
+  state().document.labelObjects.At(1)->body.dataSource() = Sqlite(again, "sql|select name, code from goods where qty > 3", 3);
   PrintData_ResetConnections();
   EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), code, 1, 0)), "n4");
   EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), code, 3, 0)), "n6");

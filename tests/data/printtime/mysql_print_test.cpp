@@ -77,7 +77,7 @@ TEST_F(MysqlPrintTest, ValuesByColumnType) {
     EXPECT_EQ(v.IsNoRecord() ? "<none>" : v.text, c.value);
   }
   // Past the end of the result (a count that no longer holds).
-  state().labelObjects.At(1)->body.dataSource().recordCount = 9;
+  state().document.labelObjects.At(1)->body.dataSource().recordCount = 9;
   EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), AddBound(kKindText, "my", 0), 4, 0).IsNoRecord());
 }
 
@@ -97,7 +97,7 @@ TEST_F(MysqlPrintTest, CountsAndTheCopiesSum) {
 
   settings_.recordCount = 3;
   AddSource("my", settings_);
-  CopiesSettings& copies = state().printSettings.copies;
+  CopiesSettings& copies = state().document.printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "my";
   copies.fieldIndex = 4;  // qty: 3, NULL (0), 2

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "model/label_document.h"
 #include "model/label_object.h"
 #include "model/label_page.h"
 #include "model/print_settings.h"
@@ -13,7 +14,7 @@
 
 namespace kv {
 
-struct LabelDocument {
+struct StoredLabel {
   LabelFileInfo info;  // password: the stored form after a read (hashed, or plain from older files)
   std::int32_t currentObjectIndex = 0;
   List<std::int32_t> selectedObjects;
@@ -23,13 +24,13 @@ struct LabelDocument {
   List<LabelObject> objects;
   PrintSettings printSettings;
   List<GuideLine> guideLines;  // empty for files older than 1.92
-  bool operator==(const LabelDocument&) const = default;
+  bool operator==(const StoredLabel&) const = default;
 };
 
 // A label to write where its parts live: the shared label is written from
 // its own records, never from a copy of its objects. It refers to what it
 // was made from, so it lives no longer than the one write.
-struct LabelDocumentView {
+struct StoredLabelView {
   const LabelFileInfo& info;
   std::int32_t currentObjectIndex = 0;
   const List<std::int32_t>& selectedObjects;
@@ -40,16 +41,16 @@ struct LabelDocumentView {
   const PrintSettings& printSettings;
   const List<GuideLine>& guideLines;
 };
-LabelDocumentView LabelDocument_View(const LabelDocument& doc);
-// The shared label with the information and the stored path given.
-LabelDocumentView LabelDocument_StateView(const LabelFileInfo& info, const Text& labelFilePath);
+StoredLabelView StoredLabel_View(const StoredLabel& doc);
+// The document with the information and the stored path given.
+StoredLabelView StoredLabel_ViewOf(const LabelDocument& doc, const LabelFileInfo& info, const Text& labelFilePath);
 
 // The whole file: magic, version 6.5, every block, the trailer. The password
 // field holds LabelFile_EncodePassword of info.password (empty: none);
 // modifiedTime is written as the file's modification time. Returns empty
 // bytes when a non-empty password could not be encoded.
-Bytes LabelFile_WriteDocument(const LabelDocumentView& doc, const Text& modifiedTime);
-Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime);
+Bytes LabelFile_WriteDocument(const StoredLabelView& doc, const Text& modifiedTime);
+Bytes LabelFile_WriteDocument(const StoredLabel& doc, const Text& modifiedTime);
 
 // Header: the version (into doc.info and the reader's gate) and the
 // information words up to the raw password field.
@@ -57,20 +58,20 @@ void LabelFile_ReadHeader(LabelReader& r, LabelFileInfo& info);
 // Everything after the password field. Indices that do not name an object
 // are cleared, so the document is always consistent. False when the objects
 // would take more memory than the file's size allows (kObjectMemoryBase).
-bool LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptions& options);
+bool LabelFile_ReadBody(LabelReader& r, StoredLabel& doc, const LabelReadOptions& options);
 
 // Reads bytes made by LabelFile_WriteDocument back, without the file checks
 // and without asking for the password (the field is decoded into
 // info.password). False when the bytes are not a label of a known version,
 // or too large a label for memory.
-bool LabelFile_ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options);
+bool LabelFile_ReadDocument(const Bytes& bytes, StoredLabel& doc, const LabelReadOptions& options);
 
 // An undo snapshot: the document without the file's magic, version, zoom
 // and trailer, passwords as held, pictures as numbers in the picture pool
 // (a picture the pool lacks is appended to it), and the cached rendering of
-// two-dimensional barcodes. Written from the shared label, into the storage
-// of room (its bytes dropped), which a snapshot let go can hand on.
-Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool, Bytes room = {});
+// two-dimensional barcodes. Written from doc, into the storage of room (its
+// bytes dropped), which a snapshot let go can hand on.
+Bytes LabelSnapshot_Write(const LabelDocument& doc, List<SharedBytes>& picturePool, Bytes room = {});
 // Reads a snapshot into doc. The caller fills doc.info, doc.page and
 // doc.printSettings first: the snapshot overwrites only what it holds (the
 // information from the work name on, the page, the print settings with the
@@ -78,23 +79,27 @@ Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool, Bytes room = {});
 // are read fresh, each from the empty object (into the list last replaced
 // when doc has no list storage); viewZoom is left alone. False when the objects would take
 // more memory than the snapshot's size allows.
-bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& picturePool, LabelDocument& doc);
+bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& picturePool, StoredLabel& doc);
 
-// The open label's path as the label file stores it (GBK).
-Text LabelDocument_StatePathText();
+// The document's path as the label file stores it (GBK).
+Text StoredLabel_PathText(const LabelDocument& doc);
 
-// The shared label as a document (a copy of it), and a document put in its
-// place. The stored path text comes back byte for byte as long as the open
-// label's path is the one the document brought. The replaced objects are
-// kept with their storage (LabelStoreState::spareObjects) for the next read
-// to overwrite.
-LabelDocument LabelDocument_FromState();
-void LabelDocument_ToState(LabelDocument&& doc);
+// The document as a stored label (a copy of it), and a stored label put in
+// its place. The stored path text comes back byte for byte as long as the
+// document's path is the one the stored label brought. The replaced objects
+// are kept with their storage (LabelDocument::spareObjects) for the next
+// read to overwrite; no guide line stays grabbed.
+StoredLabel StoredLabel_Of(const LabelDocument& doc);
+void StoredLabel_Into(StoredLabel&& stored, LabelDocument& doc);
+// The same, but the document keeps its path and zoom (an undo restore: the
+// zoom is no part of the history, and the file is where the label was last
+// saved).
+void StoredLabel_ContentInto(StoredLabel&& stored, LabelDocument& doc);
 // The object list last replaced, to read a label into (a read overwrites
 // its objects in place and drops those left over): a label of tens of
 // thousands of objects is then read without mapping and faulting in a new
 // list of its size, or allocating its texts again, every time.
-List<LabelObject> LabelDocument_TakeSpareObjects();
+List<LabelObject> StoredLabel_TakeSpareObjects(LabelDocument& doc);
 
 // Local date and time as the label file writes it: "%d年%d月%d日" followed by
 // the non-zero time parts, GBK.

@@ -1,4 +1,4 @@
-#include "storage/label_document.h"
+#include "storage/stored_label.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 namespace kv {
 namespace {
 
-bool ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options);
+bool ReadDocument(const Bytes& bytes, StoredLabel& doc, const LabelReadOptions& options);
 
 // The file information from the work name to the password field, which the
 // caller passes in its stored form. (The header before it, magic and
@@ -183,20 +183,19 @@ bool WalkSnapshot(Ar& ar, Info& info, Current& current, Selection& selection, Pa
 
 }  // namespace
 
-Bytes LabelSnapshot_Write(List<SharedBytes>& picturePool, Bytes room) {
-  const GlobalState& s = state();
+Bytes LabelSnapshot_Write(const LabelDocument& doc, List<SharedBytes>& picturePool, Bytes room) {
   Bytes out = std::move(room);
   out.clear();
-  out.reserve(1024 + s.labelObjects.Items().size() * 256);
+  out.reserve(1024 + doc.labelObjects.Items().size() * 256);
   LabelWriter w(out);
   LabelSaving ar(w, &picturePool);
-  const Text path = LabelDocument_StatePathText();
-  WalkSnapshot(ar, s.labelFileInfo, s.currentObjectIndex, s.selectedObjects, path, s.labelPage, s.labelObjects,
-               s.printSettings, s.guideLines);
+  const Text path = StoredLabel_PathText(doc);
+  WalkSnapshot(ar, doc.labelFileInfo, doc.currentObjectIndex, doc.selectedObjects, path, doc.labelPage,
+               doc.labelObjects, doc.printSettings, doc.guideLines);
   return out;
 }
 
-bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& picturePool, LabelDocument& doc) {
+bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& picturePool, StoredLabel& doc) {
   try {
     LabelReader r(snapshot, 1, kLabelFileVersion);
     LabelLoading ar(r, LabelReadOptions{}, &picturePool);
@@ -213,22 +212,21 @@ bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& pictureP
   }
 }
 
-LabelDocumentView LabelDocument_View(const LabelDocument& doc) {
+StoredLabelView StoredLabel_View(const StoredLabel& doc) {
   return {doc.info,         doc.currentObjectIndex, doc.selectedObjects, doc.viewZoom,  doc.labelFilePath,
           doc.page,         doc.objects,            doc.printSettings,   doc.guideLines};
 }
 
-LabelDocumentView LabelDocument_StateView(const LabelFileInfo& info, const Text& labelFilePath) {
-  const GlobalState& s = state();
-  return {info,         s.currentObjectIndex, s.selectedObjects, static_cast<float>(s.viewZoom), labelFilePath,
-          s.labelPage,  s.labelObjects,       s.printSettings,   s.guideLines};
+StoredLabelView StoredLabel_ViewOf(const LabelDocument& doc, const LabelFileInfo& info, const Text& labelFilePath) {
+  return {info,          doc.currentObjectIndex, doc.selectedObjects, static_cast<float>(doc.viewZoom), labelFilePath,
+          doc.labelPage, doc.labelObjects,       doc.printSettings,   doc.guideLines};
 }
 
-Bytes LabelFile_WriteDocument(const LabelDocument& doc, const Text& modifiedTime) {
-  return LabelFile_WriteDocument(LabelDocument_View(doc), modifiedTime);
+Bytes LabelFile_WriteDocument(const StoredLabel& doc, const Text& modifiedTime) {
+  return LabelFile_WriteDocument(StoredLabel_View(doc), modifiedTime);
 }
 
-Bytes LabelFile_WriteDocument(const LabelDocumentView& doc, const Text& modifiedTime) {
+Bytes LabelFile_WriteDocument(const StoredLabelView& doc, const Text& modifiedTime) {
   Text passwordField;
   if (!doc.info.password.empty()) {
     passwordField = LabelFile_EncodePassword(doc.info.password);
@@ -258,7 +256,7 @@ void LabelFile_ReadHeader(LabelReader& r, LabelFileInfo& info) {
   WalkInformation(ar, info, info.password);
 }
 
-bool LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptions& options) {
+bool LabelFile_ReadBody(LabelReader& r, StoredLabel& doc, const LabelReadOptions& options) {
   LabelLoading ar(r, options);
   if (!WalkBody(ar, doc, doc.info.modifiedTime)) return false;
   // A damaged file may name objects that are not there.
@@ -269,19 +267,19 @@ bool LabelFile_ReadBody(LabelReader& r, LabelDocument& doc, const LabelReadOptio
   return true;
 }
 
-bool LabelFile_ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options) {
+bool LabelFile_ReadDocument(const Bytes& bytes, StoredLabel& doc, const LabelReadOptions& options) {
   try {
     return ReadDocument(bytes, doc, options);
   } catch (const std::bad_alloc&) {
-    doc = LabelDocument{};
+    doc = StoredLabel{};
     return false;
   }
 }
 
 namespace {
 
-bool ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions& options) {
-  doc = LabelDocument{};
+bool ReadDocument(const Bytes& bytes, StoredLabel& doc, const LabelReadOptions& options) {
+  doc = StoredLabel{};
   if (bytes.size() < 11 || bytes.compare(0, 7, kLabelFileMagic) != 0) return false;
   LabelReader r(bytes, 8);
   doc.info.magic = kLabelFileMagic;
@@ -297,55 +295,58 @@ bool ReadDocument(const Bytes& bytes, LabelDocument& doc, const LabelReadOptions
 
 }  // namespace
 
-Text LabelDocument_StatePathText() {
-  const GlobalState& s = state();
+Text StoredLabel_PathText(const LabelDocument& doc) {
   // A path read from a file may hold bytes that are no GBK, or no UTF-8
-  // once converted; while the open label keeps that path, its bytes stand.
-  const Text& stored = s.store.labelFilePathBytes;
-  return !stored.empty() && Text_GbkToUtf8(stored) == s.labelFilePath ? stored : Text_Utf8ToGbk(s.labelFilePath);
+  // once converted; while the document keeps that path, its bytes stand.
+  const Text& stored = doc.labelFilePathBytes;
+  return !stored.empty() && Text_GbkToUtf8(stored) == doc.labelFilePath ? stored : Text_Utf8ToGbk(doc.labelFilePath);
 }
 
-LabelDocument LabelDocument_FromState() {
-  GlobalState& s = state();
-  LabelDocument doc;
-  doc.info = s.labelFileInfo;
-  doc.currentObjectIndex = s.currentObjectIndex;
-  doc.selectedObjects = s.selectedObjects;
-  doc.viewZoom = static_cast<float>(s.viewZoom);
-  doc.labelFilePath = LabelDocument_StatePathText();
-  doc.page = s.labelPage;
-  doc.objects = s.labelObjects;
-  doc.printSettings = s.printSettings;
-  doc.guideLines = s.guideLines;
-  return doc;
+StoredLabel StoredLabel_Of(const LabelDocument& doc) {
+  StoredLabel stored;
+  stored.info = doc.labelFileInfo;
+  stored.currentObjectIndex = doc.currentObjectIndex;
+  stored.selectedObjects = doc.selectedObjects;
+  stored.viewZoom = static_cast<float>(doc.viewZoom);
+  stored.labelFilePath = StoredLabel_PathText(doc);
+  stored.page = doc.labelPage;
+  stored.objects = doc.labelObjects;
+  stored.printSettings = doc.printSettings;
+  stored.guideLines = doc.guideLines;
+  return stored;
 }
 
-List<LabelObject> LabelDocument_TakeSpareObjects() {
-  List<LabelObject> spare = std::move(state().store.spareObjects);
-  state().store.spareObjects.Clear();
+List<LabelObject> StoredLabel_TakeSpareObjects(LabelDocument& doc) {
+  List<LabelObject> spare = std::move(doc.spareObjects);
+  doc.spareObjects.Clear();
   return spare;
 }
 
-void LabelDocument_ToState(LabelDocument&& doc) {
-  GlobalState& s = state();
-  // Everything that may allocate comes first, so the moves below cannot be
-  // cut short and leave the label half replaced.
-  std::string path = Text_GbkToUtf8(doc.labelFilePath);
-  s.labelFileInfo = std::move(doc.info);
-  s.currentObjectIndex = doc.currentObjectIndex;
-  s.selectedObjects = std::move(doc.selectedObjects);
-  s.viewZoom = doc.viewZoom;
-  s.labelFilePath = std::move(path);
-  s.store.labelFilePathBytes = std::move(doc.labelFilePath);
-  s.labelPage = std::move(doc.page);
-  s.labelObjects.Items().swap(doc.objects.Items());
+void StoredLabel_ContentInto(StoredLabel&& stored, LabelDocument& doc) {
+  doc.labelFileInfo = std::move(stored.info);
+  doc.currentObjectIndex = stored.currentObjectIndex;
+  doc.selectedObjects = std::move(stored.selectedObjects);
+  doc.labelPage = std::move(stored.page);
+  doc.labelObjects.Items().swap(stored.objects.Items());
   // The replaced objects stay, with their storage, for the next read to
   // overwrite; the larger list is kept.
-  if (doc.objects.Items().capacity() > s.store.spareObjects.Items().capacity())
-    s.store.spareObjects = std::move(doc.objects);
-  s.printSettings = std::move(doc.printSettings);
-  s.guideLines = std::move(doc.guideLines);
-  s.grabbedGuide = 0;  // the grab named a line of the list just replaced
+  if (stored.objects.Items().capacity() > doc.spareObjects.Items().capacity())
+    doc.spareObjects = std::move(stored.objects);
+  doc.printSettings = std::move(stored.printSettings);
+  doc.guideLines = std::move(stored.guideLines);
+  doc.grabbedGuide = 0;  // the grab named a line of the list just replaced
+}
+
+void StoredLabel_Into(StoredLabel&& stored, LabelDocument& doc) {
+  // Everything that may allocate comes first, so the moves cannot be cut
+  // short and leave the label half replaced.
+  std::string path = Text_GbkToUtf8(stored.labelFilePath);
+  const double zoom = stored.viewZoom;
+  Text pathBytes = std::move(stored.labelFilePath);
+  StoredLabel_ContentInto(std::move(stored), doc);
+  doc.viewZoom = zoom;
+  doc.labelFilePath = std::move(path);
+  doc.labelFilePathBytes = std::move(pathBytes);
 }
 
 Text LabelFile_DateTimeText(const std::tm& t) {
