@@ -16,7 +16,7 @@
 #include "../data/printtime/print_time_fixture.h"
 #include "data/printtime/field_values.h"
 #include "data/printtime/launch_checks.h"
-#include "output/picture_target.h"
+#include "output/drawing_surface.h"
 #include "output/label_engine.h"
 #include "picture_bmp.h"
 #include "picture_export/picture_export_run.h"
@@ -347,7 +347,7 @@ TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
     bc.options.sizeOptions.addOnTextStyle = 1;
     bc.backgroundColour = kNoColour;
     state().labelObjects.Append(ean);
-    PictureTarget picture(709, 709, 300, false);
+    DrawingSurface picture(709, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
     const JobLabel job = JobLabel_OfState();
@@ -406,7 +406,7 @@ TEST_F(PictureExportTest, EachSymbolIsMeasuredFromZero) {
     state().labelObjects.Clear();
     for (const LabelObject& o : before) state().labelObjects.Append(o);
     state().labelObjects.Append(shortCode);
-    PictureTarget picture(945, 709, 300, false);
+    DrawingSurface picture(945, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
     const JobLabel job = JobLabel_OfState();
