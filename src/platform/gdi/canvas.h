@@ -2,7 +2,7 @@
 // brush, colours, font), a drawing unit (pixels or hundredths of a
 // millimetre, y downwards in both), shapes and text, copies between
 // canvases, its picture as BMP bytes, and mirror and quarter turns.
-// Headless: the widget that shows a canvas is in gdi/widgets.
+// Headless.
 #pragma once
 
 #include <array>

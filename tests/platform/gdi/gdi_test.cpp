@@ -14,7 +14,6 @@
 #include "platform/gdi/hard_text.h"
 #include "platform/gdi/printer_device.h"
 #include "platform/text.h"
-#include "platform/gdi/widgets/canvas_widget.h"
 #include "test_support.h"
 
 namespace kv::gdi {
@@ -1283,16 +1282,6 @@ TEST(GdiCanvas, MirrorTurnsAndCopies) {
   EXPECT_EQ(target.Image().pixel(3, 3), qRgb(255, 0, 0));
   EXPECT_FALSE(target.Resize(0, 5));
   EXPECT_EQ(target.PixelWidth(), 4);
-}
-
-TEST(GdiCanvas, WidgetShowsTheCanvas) {
-  CanvasWidget widget;
-  widget.resize(30, 20);
-  widget.show();
-  EXPECT_EQ(widget.canvas().PixelWidth(), 30);
-  widget.canvas().Clear(0x00FF00);
-  const QImage shown = widget.grab().toImage();
-  EXPECT_EQ(shown.pixel(5, 5), qRgb(0, 255, 0));
 }
 
 }  // namespace
