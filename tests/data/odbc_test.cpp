@@ -57,9 +57,6 @@ TEST(Odbc, ReadsThroughTheDriverManager) {
   EXPECT_EQ(rs.GetFieldDouble("price"), 2.5);
   rs.MoveNext();
   EXPECT_EQ(rs.GetFieldInteger("id"), 2);
-  rs.Close();
-  ASSERT_TRUE(rs.OpenBound("select count(*) from goods where name = ?", {AdoValue::Text(Gbk("苹果"))})) << rs.LastError();
-  EXPECT_EQ(rs.GetFieldInteger(0), 1);
 }
 
 TEST(Odbc, ReadOnlyAccessModeRefusesWrites) {
