@@ -314,16 +314,6 @@ void PageLayout_ComputeFit(LayoutForm& form) {
   s.updatingControls = false;
 }
 
-void PageLayout_DrawPreview(LayoutForm& form) {
-  GlobalState& s = state();
-  LayoutPictureInput in = PictureInput(form, kSettingsCanvas, s.printSettings, s.labelPage);
-  in.startPosition = s.printSettings.startPosition;
-  in.labels = s.printEngine.settingsWindowTotal;
-  ShowPicture(form, kSettingsCanvas, in);
-}
-
-void PageLayout_ShowRowsColumns(LayoutForm& form) { ShowRowsColumns(form, state().printSettings); }
-
 // ---- The new-label window
 
 void NewLabelLayout_UpdatePaperControls(LayoutForm& form) {
@@ -396,12 +386,6 @@ void NewLabelLayout_DrawPreview(LayoutForm& form, const NewLabelLayout& scratch,
 
 void NewLabelLayout_ShowRowsColumns(LayoutForm& form, const PrintSettings& settings) {
   ShowRowsColumns(form, settings);
-}
-
-void NewLabelLayout_Commit(const NewLabelLayout& scratch) {
-  GlobalState& s = state();
-  s.printSettings = scratch.settings;
-  s.labelPage = scratch.page;
 }
 
 // ---- The picture

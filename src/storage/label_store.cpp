@@ -38,16 +38,6 @@ void ShowStop(const char* utf8) {
   Ui_MessageBox(Tr(Text_Utf8ToGbk(utf8)), state().appTitle, kMbOk | kMbIconError);
 }
 
-// Runs one typed read at the shared buffer's read position and moves it on.
-template <typename F>
-auto ReadAtStore(F&& read) {
-  LabelStoreState& s = state().store;
-  LabelReader r(s.buffer, s.readPosition);
-  auto value = read(r);
-  s.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(r.position(), INT32_MAX));
-  return value;
-}
-
 constexpr const char* kOpenFailed = "文件打开失败！";
 
 // True when this process may write the existing file at path.
@@ -219,31 +209,6 @@ int LabelStore::SaveFile(const std::string& path) {
   if (!File_WriteAtomically(path, file)) return 0;
   swapLocks();
   return 1;
-}
-
-float LabelStore::ReadFloat() {
-  return ReadAtStore([](LabelReader& r) { return r.Float(); });
-}
-
-std::int32_t LabelStore::ReadInt() {
-  return ReadAtStore([](LabelReader& r) { return r.Int(); });
-}
-
-std::int32_t LabelStore::ReadBool() { return ReadInt() != 0 ? 1 : 0; }
-
-std::uint8_t LabelStore::ReadByte() {
-  return ReadAtStore([](LabelReader& r) { return r.Byte(); });
-}
-
-Bytes LabelStore::ReadBytes() {
-  return ReadAtStore([](LabelReader& r) { return r.Bytes(); });
-}
-
-Text LabelStore::ReadText() {
-  Bytes v = ReadBytes();
-  const auto zero = v.find('\0');
-  if (zero != Bytes::npos) v.resize(zero);
-  return v;
 }
 
 void LabelStore::RefreshDesigner() {

@@ -45,14 +45,6 @@ class LabelStore {
   int ReadDocument(std::string& path, LabelDocument& doc, std::int32_t& protectedFlag, std::int32_t previewMode,
                    bool dropEchoAliases = false);
 
-  // Typed readers at the shared buffer's read position.
-  float ReadFloat();
-  std::int32_t ReadBool();
-  std::int32_t ReadInt();
-  std::uint8_t ReadByte();
-  Text ReadText();
-  Bytes ReadBytes();
-
   // Runs the designer's refresh (LabelStoreHooks), when the designer has installed one.
   void RefreshDesigner();
   static void SetRefreshDesignerHook(std::function<void()> hook);

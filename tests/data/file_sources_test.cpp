@@ -1,6 +1,6 @@
 // Round trips through the file engines: files made here (text in GBK, DBF,
 // workbooks, record files, SQLite) read back through AdoConnection and
-// AdoRecordset, TextTable and DelimitedText.
+// AdoRecordset and TextTable.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -35,6 +35,13 @@ std::set<std::string> Listing(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
   return names;
+}
+
+// The connection text of a folder of text files split at separator, as a
+// text source stores it.
+std::string TextFolderConnection(const std::string& folder, const std::string& separator) {
+  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + ";Extended Properties=\"text;HDR=No;FMT=Delimited(" +
+         separator + ")\"";
 }
 
 // Every value of a result as field texts, rows joined by "|" and fields by ",".
@@ -134,7 +141,7 @@ TEST(TextSources, SplitAtEverySeparatorInGbk) {
     std::string text = Gbk("甲") + sep + "1.5" + sep + Gbk("丙丁") + "\r\n" + Gbk("乙") + sep + "2" + sep + sep + "\n";
     dir.Write("d.txt", text);
     AdoConnection c;
-    ASSERT_TRUE(c.OpenWithMode(DelimitedText::ConnectionTextFor(Text_Utf8ToGbk(dir.path() + "/"), sep)))
+    ASSERT_TRUE(c.OpenWithMode(TextFolderConnection(Text_Utf8ToGbk(dir.path() + "/"), sep)))
         << c.LastError();
     AdoRecordset rs;
     rs.SetConnection(c);
@@ -142,12 +149,6 @@ TEST(TextSources, SplitAtEverySeparatorInGbk) {
     EXPECT_EQ(rs.FieldCount(), 3) << sep;
     EXPECT_EQ(rs.FieldName(1), "F2");
     EXPECT_EQ(Rows(rs), Gbk("甲,1.5,丙丁|乙,2,")) << sep;
-
-    std::string separator = sep;
-    DelimitedText sums;
-    ASSERT_TRUE(sums.Open(Text_Utf8ToGbk(dir.path() + "/d.txt"), separator));
-    EXPECT_EQ(sums.SumColumn("F2", ""), 3) << sep;  // 3.5 truncated
-    EXPECT_TRUE(sums.Close());
   }
 }
 
@@ -156,37 +157,17 @@ TEST(TextSources, CsvQuotesAndGbkTrailBytesThatLookLikeSeparators) {
   // "\x95\x7C" is one GBK character whose trail byte is "|".
   dir.Write("q.csv", "\"a,b\",\"say \"\"hi\"\"\",3\n\x95\x7C|x|\"open,1\n");
   AdoConnection c;
-  ASSERT_TRUE(c.Open(DelimitedText::ConnectionTextFor(dir.path() + "/", ",")));
+  ASSERT_TRUE(c.Open(TextFolderConnection(dir.path() + "/", ",")));
   AdoRecordset rs;
   rs.SetConnection(c);
   ASSERT_TRUE(rs.Open("select * from [q.csv]"));
   EXPECT_EQ(Rows(rs), "a,b,say \"hi\",3|\x95\x7C|x|\"open,1,");
   AdoConnection bar;
-  ASSERT_TRUE(bar.Open(DelimitedText::ConnectionTextFor(dir.path() + "/", "|")));
+  ASSERT_TRUE(bar.Open(TextFolderConnection(dir.path() + "/", "|")));
   AdoRecordset rs2;
   rs2.SetConnection(bar);
   ASSERT_TRUE(rs2.Open("select F1, F2 from [q.csv] where F2 = 'x'"));
   EXPECT_EQ(Rows(rs2), "\x95\x7C,x");
-}
-
-TEST(DelimitedText, SumsTruncateTowardZeroAndLimitRows) {
-  test::TempDir dir;
-  dir.Write("n.txt", "a 3.5\nb 4.4\nc 10\n");
-  dir.Write("m.txt", "a -3.5\nb -4.4\n");
-  std::string sep;  // empty: one blank
-  DelimitedText sums;
-  ASSERT_TRUE(sums.Open(dir.File("n.txt"), sep));
-  EXPECT_EQ(sep, " ");
-  EXPECT_EQ(sums.SumColumn("F2", "select top 2 [F2] from [n.txt]"), 7);
-  EXPECT_EQ(sums.SumColumn("F2", "select top 0 [F2] from [n.txt]"), 0);
-  EXPECT_EQ(sums.SumColumn("F2", ""), 17);
-  EXPECT_EQ(sums.SumColumn("F9", ""), 0);  // no such column
-  DelimitedText negative;
-  ASSERT_TRUE(negative.Open(dir.File("m.txt"), sep));
-  EXPECT_EQ(negative.SumColumn("F2", ""), -7);
-  DelimitedText missing;
-  std::string s = ",";
-  EXPECT_FALSE(missing.Open(dir.File("gone/n.txt"), s));
 }
 
 // ---- DBF ----

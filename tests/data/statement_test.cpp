@@ -22,12 +22,6 @@ TEST(ConnectionTexts, AreBuiltAsTheSourcesStoreThem) {
        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/b.xls;Extended Properties='Excel 8.0;HDR=Yes;IMEX=1';"},
       {AdoConnection::ExcelText("nodot"), "Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=nodot;"},
       {AdoConnection::SqlServerOdbcText("h", "d", "u", "p"), "driver={sql server};server=h;database=d;uid=u;pwd=p"},
-      {AdoConnection::SqlServerOleDbText("h", "d", "u", "p"),
-       "Provider=sqloledb;Data Source=h;Initial Catalog=d;User Id=u;Password=p"},
-      {DelimitedText::SumStatement("F3", "list.txt", ""), "select SUM([F3]) from [list.txt]"},
-      {DelimitedText::SumStatement("F3", "list.txt", "select top 2 [F3] from [list.txt]"),
-       "select SUM([F3]) from (select top 2 [F3] from [list.txt])"},
-      {DelimitedText::SumStatement("a]b", "x].txt", ""), "select SUM([a]]b]) from [x]].txt]"},
   };
   for (const auto& [built, expected] : cases) EXPECT_EQ(built, expected);
 }

@@ -548,26 +548,5 @@ TEST_F(LabelStoreTest, SetFieldsChangesOnlyTheChosenWords) {
   EXPECT_EQ(state().labelFileInfo.author, "me");
 }
 
-TEST_F(LabelStoreTest, TypedReadersWorkOnTheStoreBuffer) {
-  Bytes b;
-  LabelWriter w(b);
-  w.Int(-2);
-  w.Float(1.25f);
-  w.Int(7);
-  w.Byte(9);
-  w.Text("hi");
-  w.Bytes(Bytes("\0x", 2));
-  state().store.buffer = b;
-  state().store.readPosition = 1;
-  LabelStore s;
-  EXPECT_EQ(s.ReadInt(), -2);
-  EXPECT_EQ(s.ReadFloat(), 1.25f);
-  EXPECT_EQ(s.ReadBool(), 1);
-  EXPECT_EQ(s.ReadByte(), 9);
-  EXPECT_EQ(s.ReadText(), "hi");
-  EXPECT_EQ(s.ReadBytes(), Bytes("\0x", 2));
-  EXPECT_EQ(s.ReadInt(), 0);
-}
-
 }  // namespace
 }  // namespace kv

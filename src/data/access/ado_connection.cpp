@@ -73,12 +73,6 @@ std::string AdoConnection::SqlServerOdbcText(const std::string& server, const st
   return "driver={sql server};server=" + server + ";database=" + database + ";uid=" + user + ";pwd=" + password;
 }
 
-std::string AdoConnection::SqlServerOleDbText(const std::string& server, const std::string& database,
-                                              const std::string& user, const std::string& password) {
-  return "Provider=sqloledb;Data Source=" + server + ";Initial Catalog=" + database + ";User Id=" + user +
-         ";Password=" + password;
-}
-
 bool AdoConnection::OpenAccess(const std::string& path, const std::string& password) {
   return OpenText(AccessText(path, password));
 }

@@ -74,8 +74,6 @@ class AdoConnection {
   static std::string ExcelText(const std::string& path);
   static std::string SqlServerOdbcText(const std::string& server, const std::string& database, const std::string& user,
                                        const std::string& password);
-  static std::string SqlServerOleDbText(const std::string& server, const std::string& database, const std::string& user,
-                                        const std::string& password);
 
  private:
   bool OpenText(const std::string& connectionText);
