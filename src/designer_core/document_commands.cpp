@@ -328,14 +328,6 @@ void App_Exit() {
   Call(hooks.exitProgram);
 }
 
-void Document_InstallLoaded(LabelDocument&& doc, const std::string& path, bool addRecent) {
-  GlobalState& s = state();
-  LabelDocument_DropEchoAliases(doc);
-  LabelDocument_ToState(std::move(doc));
-  s.grabbedGuide = 0;
-  AfterLoad(path, addRecent);
-}
-
 void Document_StartFromTemplate(LabelDocument&& doc, const std::string& templatePath) {
   GlobalState& s = state();
   LabelDocument_DropEchoAliases(doc);

@@ -404,7 +404,6 @@ int ComputeLayout(int& total) {
 
 int GetColumns() { return E().columns; }
 int GetRows() { return E().rows; }
-int GetQuantity() { return E().quantity; }
 
 Text PaperSizeText() { return SizeText(E().paperWidth / 10.0, E().paperHeight / 10.0); }
 

@@ -244,15 +244,4 @@ void LabelStore_AfterOpen(const std::string& path) {
                 kMbOk | kMbIconWarning);
 }
 
-List<Text> LabelStore_LayerItems() {
-  List<Text> items;
-  const auto& objects = state().labelObjects.Items();
-  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-    const Text& alias = it->body.alias;
-    items.Append(alias.empty() || alias == it->caption ? it->caption : it->caption + "(" + alias + ")");
-  }
-  items.Append("----------" + Tr(Text_Utf8ToGbk("标签页面")) + "----------");
-  return items;
-}
-
 }  // namespace kv

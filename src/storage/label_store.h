@@ -59,10 +59,6 @@ class LabelStore {
 // list shows an alias only when it adds something.
 void LabelDocument_DropEchoAliases(LabelDocument& doc);
 
-// Texts of the layer list after a load, top first: each object, the last one
-// first, as caption or caption + "(" + alias + ")", then the label-page item.
-List<Text> LabelStore_LayerItems();
-
 // Removes the temporaries that a save of this label killed halfway left
 // beside it, the label's own and its backup's (the designer runs once per
 // user, so no other save of the label is under way).

@@ -31,7 +31,6 @@ TEST(SqlText, QuotesIdentifiersPerDialect) {
   EXPECT_EQ(Sql_QuoteIdentifier("a`b", SqlDialect::kBackticks), "`a``b`");
   EXPECT_EQ(Sql_QuoteIdentifier("a\"b", SqlDialect::kAnsi), "\"a\"\"b\"");
   EXPECT_EQ(Sql_QuoteIdentifier(std::string("a\0b", 3), SqlDialect::kAnsi), "\"ab\"");
-  EXPECT_EQ(Sql_QuoteText("it's"), "'it''s'");
   EXPECT_EQ(Sql_BracketsToQuotes("select [a]]b], 'x[y]' from [t\"1]"), "select \"a]b\", 'x[y]' from \"t\"\"1\"");
 }
 

@@ -49,7 +49,7 @@ class PageViewTest : public test::StateTest {
     LabelPage page;
     page.width = w;
     page.height = h;
-    PageView::SetLabelPage(page);
+    state().labelPage = page;
     PageView::SetPaperSize(paperW, paperH);
     PageView::UpdateWorkspace();
     state().labelOpen = true;

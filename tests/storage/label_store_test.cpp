@@ -141,18 +141,6 @@ TEST_F(LabelStoreTest, SaveAndLoadRestoreTheLabel) {
   EXPECT_EQ(state().labelObjects.At(1)->body.alias, Gbk("Ａ1"));
 }
 
-TEST_F(LabelStoreTest, LayerItemsListLastObjectFirst) {
-  state().labelObjects.Clear();
-  for (const char* c : {"a", "b", "c"}) {
-    LabelObject o;
-    o.caption = c;
-    state().labelObjects.Append(o);
-  }
-  state().labelObjects.At(2)->body.alias = "x";
-  const List<Text> items = LabelStore_LayerItems();
-  EXPECT_EQ(items, (List<Text>{"c", "b(x)", "a", Gbk("----------标签页面----------")}));
-}
-
 TEST_F(LabelStoreTest, PasswordIsAskedAtMostThreeTimes) {
   const std::string path = SaveSample("p.kvz", "pw");
   state().labelObjects = {};

@@ -67,13 +67,11 @@ class Canvas {
   // pen width in drawing units; brush style 1 solid, 0 none, 2..7 hatches; a text back
   // colour of 0xFF000000 is transparent.
   void SetPenStyle(int style);
-  void SetMixMode(int mode);
   void SetPenWidth(int width);
   void SetPenColour(Colour colour);
   void SetBrushStyle(int style);
   void SetFillColour(Colour colour);
   void SetTextColour(Colour colour);
-  void SetTextBackColour(Colour colour);
   void SetFont(const CanvasFont& font);
   // The pen's style, width and colour at once, the pen made once.
   void SetPen(int style, int width, Colour colour);

@@ -614,8 +614,6 @@ TEST(GdiFonts, WindowsFacesFindTheirStandIns) {
   EXPECT_FALSE(Font_Create(missing)->faceFound);
   const auto families = Font_Families();
   EXPECT_NE(std::find(families.begin(), families.end(), "\xCB\xCE\xCC\xE5"), families.end());
-  ASSERT_TRUE(Font_IconTitle().has_value());
-  EXPECT_FALSE(Font_IconTitle()->faceName.empty());
 }
 
 // Fonts are resolved once per description: a deleted handle must not reach
