@@ -316,7 +316,7 @@ void ExpectGoodsSheet(AdoConnection& c, const std::string& sheet, const std::str
   EXPECT_EQ(rs.GetFieldInteger(0), 2);
   rs.Close();
   ASSERT_TRUE(rs.Open("select SUM([" + Gbk("数量") + "]) from (select top 1 [" + Gbk("数量") + "] from [" + sheet + "])"));
-  EXPECT_EQ(rs.GetFieldDouble(0), 2.5);
+  EXPECT_EQ(rs.GetFieldText(0), "2.5");
 }
 
 TEST(ExcelSources, XlsxWrittenByLibxlsxwriterReadsBackTyped) {

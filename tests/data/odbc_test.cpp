@@ -54,7 +54,7 @@ TEST(Odbc, ReadsThroughTheDriverManager) {
   rs.SetConnection(c);
   ASSERT_TRUE(rs.Open("select id, name, price from goods order by id")) << rs.LastError();
   EXPECT_EQ(rs.GetFieldText("name"), Gbk("苹果"));
-  EXPECT_EQ(rs.GetFieldDouble("price"), 2.5);
+  EXPECT_EQ(rs.GetFieldText("price"), "2.5");
   rs.MoveNext();
   EXPECT_EQ(rs.GetFieldInteger("id"), 2);
 }

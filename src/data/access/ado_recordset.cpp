@@ -264,13 +264,6 @@ std::string AdoRecordset::GetFieldText(const AdoFieldKey& key) {
   return v && f ? AdoValue_FieldText(*v, f->type) : std::string();
 }
 
-double AdoRecordset::GetFieldDouble(const AdoFieldKey& key) {
-  const AdoValue* v = CurrentValue(key);
-  double d = 0;
-  if (!v || !v->ToDouble(d)) return 0;
-  return d;
-}
-
 std::int64_t AdoRecordset::GetFieldInteger(const AdoFieldKey& key) {
   const AdoValue* v = CurrentValue(key);
   if (!v) return 0;

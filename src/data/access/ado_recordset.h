@@ -55,7 +55,6 @@ class AdoRecordset {
   bool Close();
 
   std::string GetFieldText(const AdoFieldKey& key = {});
-  double GetFieldDouble(const AdoFieldKey& key = {});
   std::int64_t GetFieldInteger(const AdoFieldKey& key = {});
 
   bool MoveFirst();
