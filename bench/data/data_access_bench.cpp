@@ -105,7 +105,10 @@ void ReadAll(benchmark::State& state, const std::string& text, const std::string
 
 void BM_Csv(benchmark::State& state) {
   CsvFile();
-  ReadAll(state, kv::DelimitedText::ConnectionTextFor(Folder() + "/", ","), "select * from [rows.csv]");
+  ReadAll(state,
+          "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Folder() +
+              "/;Extended Properties=\"text;HDR=No;FMT=Delimited(,)\"",
+          "select * from [rows.csv]");
 }
 BENCHMARK(BM_Csv)->Unit(benchmark::kMillisecond);
 

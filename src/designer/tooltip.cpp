@@ -54,49 +54,6 @@ void Tooltip::RemoveTool(QWidget* tool) {
   }
 }
 
-void Tooltip::SetToolText(QWidget* tool, const QString& text) {
-  if (!created_) return;
-  for (Tool& t : tools_) {
-    if (t.widget == tool) t.text = text;
-  }
-}
-
-QString Tooltip::GetToolText(QWidget* tool) const {
-  const Tool* t = created_ ? Find(tool) : nullptr;
-  return t ? t->text : QString();
-}
-
-int Tooltip::ToolCount() const { return created_ ? int(tools_.size()) : 0; }
-
-std::vector<QWidget*> Tooltip::ListTools() const {
-  std::vector<QWidget*> list;
-  if (!created_) return list;
-  for (const Tool& t : tools_) {
-    if (t.widget) list.push_back(t.widget);
-  }
-  return list;
-}
-
-void Tooltip::SetBackColour(const QColor& colour) {
-  if (created_) back_ = colour;
-}
-
-void Tooltip::SetTextColour(const QColor& colour) {
-  if (created_) text_ = colour;
-}
-
-bool Tooltip::SetDelays(int initialMs, int autoPopMs) {
-  if (!created_) return false;
-  bool changed = false;
-  if (initialMs > 0) initialMs_ = initialMs, changed = true;
-  if (autoPopMs > 0) autoPopMs_ = autoPopMs, changed = true;
-  return changed;
-}
-
-void Tooltip::SetMaxWidth(int pixels) {
-  if (created_) maxWidth_ = pixels;
-}
-
 void Tooltip::Pop() {
   if (created_) QToolTip::hideText();
 }
@@ -123,13 +80,7 @@ bool Tooltip::eventFilter(QObject* watched, QEvent* event) {
   }
   QPoint at = help->globalPos();
   if (t->centred) at = widget->mapToGlobal(QPoint(t->area.center().x(), t->area.bottom()));
-  if (back_.isValid() || text_.isValid()) {
-    QPalette p = QToolTip::palette();
-    if (back_.isValid()) p.setColor(QPalette::ToolTipBase, back_);
-    if (text_.isValid()) p.setColor(QPalette::ToolTipText, text_);
-    QToolTip::setPalette(p);
-  }
-  QToolTip::showText(at, Shown(t->text), widget, t->area, autoPopMs_ > 0 ? autoPopMs_ : -1);
+  QToolTip::showText(at, Shown(t->text), widget, t->area);
   return true;
 }
 

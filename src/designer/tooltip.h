@@ -25,25 +25,10 @@ class Tooltip : public QObject {
   bool Create(bool maxWidth, bool balloon);
   // Every other call does nothing (and gives 0 or false) until Create.
   bool Destroy();
-  bool Created() const { return created_; }
 
   bool AddTool(QWidget* tool, const QString& text, bool centred = false);
   void RemoveTool(QWidget* tool);
-  void SetToolText(QWidget* tool, const QString& text);
-  QString GetToolText(QWidget* tool) const;
-  int ToolCount() const;
-  std::vector<QWidget*> ListTools() const;
 
-  QColor GetBackColour() const { return back_; }
-  void SetBackColour(const QColor& colour);
-  QColor GetTextColour() const { return text_; }
-  void SetTextColour(const QColor& colour);
-  // A delay of 0 or less leaves that delay as it was. Returns whether anything changed.
-  bool SetDelays(int initialMs, int autoPopMs);
-  int InitialDelay() const { return initialMs_; }
-  int AutoPopDelay() const { return autoPopMs_; }
-  void SetMaxWidth(int pixels);
-  int MaxWidth() const { return maxWidth_; }
   // Hides a tip that is showing.
   void Pop();
 
@@ -63,10 +48,6 @@ class Tooltip : public QObject {
   bool created_ = false;
   bool balloon_ = false;
   int maxWidth_ = 0;
-  int initialMs_ = -1;
-  int autoPopMs_ = -1;
-  QColor back_;
-  QColor text_;
   std::vector<Tool> tools_;
 };
 

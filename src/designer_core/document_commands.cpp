@@ -328,14 +328,6 @@ void App_Exit() {
   Call(hooks.exitProgram);
 }
 
-void Document_InstallLoaded(StoredLabel&& doc, const std::string& path, bool addRecent) {
-  GlobalState& s = state();
-  StoredLabel_DropEchoAliases(doc);
-  StoredLabel_Into(std::move(doc), state().document);
-  s.document.grabbedGuide = 0;
-  AfterLoad(path, addRecent);
-}
-
 void Document_StartFromTemplate(StoredLabel&& doc, const std::string& templatePath) {
   GlobalState& s = state();
   StoredLabel_DropEchoAliases(doc);

@@ -72,12 +72,6 @@ void Document_OpenRecent(int n);  // 1..8
 int Document_OpenDropped(const std::string& text);
 void App_Exit();
 
-// Makes a label read into its own document (from path, UTF-8) the open
-// label: its guide lines replace the old ones, no guide stays grabbed, then
-// the steps of every open (printer mode, designer refresh, picture pool, a
-// clean history, the label tip); addRecent puts it on the recent list.
-void Document_InstallLoaded(StoredLabel&& doc, const std::string& path, bool addRecent);
-
 // Starts a label from a template read into its own document (from
 // templatePath, UTF-8): the steps of an open, but the label is unnamed, so a
 // save asks for a name and the template file is never written; it goes on

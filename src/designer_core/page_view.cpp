@@ -138,11 +138,6 @@ void UpdateWorkspace() {
   s.labelOrigin[1] = std::trunc((s.pageView.workspaceHeight - s.document.labelPage.height) / 2);
 }
 
-const LabelPage& SetLabelPage(const LabelPage& page) {
-  state().document.labelPage = page;
-  return state().document.labelPage;
-}
-
 void ScrollFromBars() {
   GlobalState& s = state();
   if (!s.document.labelOpen) return;
@@ -239,22 +234,6 @@ void SetCanvasBackground(Colour colour) {
   if (state().pageView.canvasBackground == colour) return;
   state().pageView.canvasBackground = colour;
   PageView_Window().Redraw();
-}
-
-void ApplyPaperToPrintSettings() {
-  GlobalState& s = state();
-  PrintSettings& p = s.document.printSettings;
-  p.paperIndex = 1;
-  p.paperWidth = s.pageView.paperWidth;
-  p.paperHeight = s.pageView.paperHeight;
-  p.horizontalGap = 1.0f;
-  p.verticalGap = 1.0f;
-  p.topMargin = 1.0f;
-  p.leftMargin = 1.0f;
-  p.startPosition = 1;
-  p.arrangement = 1;
-  p.autoRowsColumns = 1;
-  p.pageNumbersOn = 2;
 }
 
 int ApplyLabelPagePanel(const LabelPageEdit& edit) {
@@ -417,12 +396,6 @@ LabelOutline Outline_Compute() {
   o.shadow = s.document.labelPage.shape == kShapeDiamond ? std::array<float, 2>{0, 220} : std::array<float, 2>{200, 200};
   o.pageLines = Ini_ReadString(Paths_SettingsFile(), "Edit", "PageLine", "0") != "0";
   return o;
-}
-
-std::array<float, 2> PageView_LabelToCanvas(float x, float y) {
-  const GlobalState& s = state();
-  return {static_cast<float>(((s.labelOrigin[0] + s.pageView.scrollOrigin[0]) * 100 + x * 100) * s.document.viewZoom),
-          static_cast<float>(((s.labelOrigin[1] + s.pageView.scrollOrigin[1]) * 100 + y * 100) * s.document.viewZoom)};
 }
 
 }  // namespace kv

@@ -50,7 +50,6 @@ float GetScrollScaleY();
 void SetRulerUnit(bool millimetres);  // writes [unit] show when it changes
 void SetPaperSize(float width, float height);
 void UpdateWorkspace();
-const LabelPage& SetLabelPage(const LabelPage& page);
 void ScrollFromBars();
 void ZoomActualSize();
 void ZoomFitWindow();
@@ -64,10 +63,6 @@ void SetShadowColour(Colour colour);
 void SetRulerColour(Colour colour, bool apply);
 // The design canvas's colour round the page; redraws when it changed.
 void SetCanvasBackground(Colour colour);
-// The view's paper into the print settings: paper 1 of the view's size,
-// gaps and margins 1.0 mm, start position 1, arrangement 1, automatic rows
-// and columns, page numbers 2.
-void ApplyPaperToPrintSettings();
 
 // Label-page edits from the panel: only the given values. A given value equal
 // to the page's ends the call there (0, values after it not applied); the
@@ -131,8 +126,5 @@ struct LabelOutline {
   bool pageLines = false;         // [Edit] PageLine: black outline
 };
 LabelOutline Outline_Compute();
-
-// Canvas units of a label point in millimetres, and back (mouse positions).
-std::array<float, 2> PageView_LabelToCanvas(float x, float y);
 
 }  // namespace kv

@@ -52,11 +52,6 @@ void CanvasPointsToLabel(List<LabelPoint>& points) {
   for (LabelPoint& p : points) p = CanvasToLabel(p, m);
 }
 
-void LabelPointsToCanvas(List<LabelPoint>& points) {
-  const ViewMapping m = View_Mapping();
-  for (LabelPoint& p : points) p = LabelToCanvas(p, m);
-}
-
 std::vector<gdi::Point> PointsToIntArray(const List<LabelPoint>& points) {
   std::vector<gdi::Point> out;
   out.reserve(std::size_t(points.Count()));

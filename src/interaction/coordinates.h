@@ -51,7 +51,6 @@ LabelPoint MouseToLabel(const LabelPoint& mouse, const ViewMapping& m);
 void MousePointsToCanvas(const List<LabelPoint>& in, List<LabelPoint>& out);
 void MousePointsToLabel(List<LabelPoint>& points);
 void CanvasPointsToLabel(List<LabelPoint>& points);
-void LabelPointsToCanvas(List<LabelPoint>& points);
 // x1, y1, x2, y2 ... of the points truncated, no conversion.
 std::vector<gdi::Point> PointsToIntArray(const List<LabelPoint>& points);
 // The canvas points in label units: into out when given, else as the vertex

@@ -390,22 +390,6 @@ void TrackResize(int code, int mouseX, int mouseY, int keyState) {
   Interaction_Host().CanvasChanged();
 }
 
-void RecordAspectRatios() {
-  GlobalState& s = state();
-  CanvasInteractionState& st = St();
-  st.aspectItems.Clear();
-  auto add = [&](int index) {
-    const LabelObject* o = Objects_At(index);
-    if (!o) return;
-    const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
-    Bounds() = {a.x, a.y, b.x, b.y};
-    const double h = double(b.y) - a.y;
-    st.aspectItems.Append({h == 0 ? 0.0f : float((double(b.x) - a.x) / h), o->body.kind});
-  };
-  if (s.document.currentObjectIndex != 0) add(s.document.currentObjectIndex);
-  for (std::int32_t i : s.document.selectedObjects) add(i);
-}
-
 int FinishResize() { return FinishDrag(0, 1); }
 
 // ---------------------------------------------------------------- move

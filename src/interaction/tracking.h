@@ -47,7 +47,6 @@ void ResetDrafts();
 void TrackResize(int handleCode, int mouseX, int mouseY, int keyState);
 void ScaleFactors(float mouseX, float mouseY, float anchorX, float anchorY, float width, float height, float& scaleX,
                   float& scaleY);
-void RecordAspectRatios();
 // 0 when the resize was refused and the box put back (a 2-D barcode whose
 // data does not encode has no symbol to fit), else 1.
 int FinishResize();

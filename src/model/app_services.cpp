@@ -55,8 +55,6 @@ AppServiceHooks& App_Hooks() { return HookTable<AppServiceHooks>(); }
 // Listed at start-up, so the registry knows the table before its first use.
 [[maybe_unused]] const bool kAppHooksListed = (App_Hooks(), true);
 
-void Ui_ShowMessage(const Text& text) { Ui_MessageBox(text, Text(), kMbOk); }
-
 int Units_Convert(int value, int mode) {
   // One design pixel is 2540 / 96 hundredths of a millimetre, whatever the screen.
   switch (mode) {

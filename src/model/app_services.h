@@ -32,9 +32,6 @@ int File_Exists(const std::string& path);
 
 // ---- Message box
 
-// Shows a message with an OK button and returns when it was closed.
-void Ui_ShowMessage(const Text& text);
-
 // ---- Units of the design canvas
 
 // Converts between design pixels (96 per inch) and the canvas's logical

@@ -11,9 +11,9 @@
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/job_label.h"
+#include "output/drawing_surface.h"
 #include "output/label_context.h"
 #include "output/label_engine.h"
-#include "output/picture_target.h"
 #include "platform/gdi/gdi.h"
 #include "platform/paths.h"
 #include "storage/stored_label.h"
@@ -84,7 +84,7 @@ TemplatePreview Template_Preview(std::string path, int shownWidth, int shownHeig
   const QSize shown(std::clamp(int(std::lround(double(w) / kOversample)), 1, shownWidth),
                     std::clamp(int(std::lround(double(h) / kOversample)), 1, shownHeight));
   try {
-    PictureTarget target(w, h, dpi, doc.printSettings.pixelDriver);
+    DrawingSurface target(w, h, dpi, doc.printSettings.pixelDriver);
     if (!target.IsOpen()) return out;
     JobLabel job{doc.objects, doc.page, doc.printSettings};
     // A linked picture's relative path resolves against the template's

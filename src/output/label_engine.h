@@ -55,19 +55,6 @@ void SetCanvasDrawStyle(OutputTarget& canvas, const CanvasStyle& style = {});
 // The style either setter writes: printer units when printer is given.
 OutputStyle ResolveDrawStyle(const CanvasStyle& style, const PrintUnits* printer);
 
-// Label shape geometry. Point tests: 0 (rectangle) or 2 (ellipse) inside,
-// 0xFFFF outside.
-int TestPointInRectangle(int x, int y, const LabelPoint& p1, const LabelPoint& p2);
-int TestPointInEllipse(int x, int y, const LabelPoint& p1, const LabelPoint& p2);
-// All four corners of the object's box on the label of the page's size /
-// not all off it; data sources count as on the label.
-int IsObjectInsideLabel(int shape, const LabelPage& page, const LabelObject* object);
-int IsObjectTouchingLabel(int shape, const LabelPage& page, const LabelObject* object);
-// Clip regions on a target, in its logical units; the corner sizes of the
-// rounded rectangle are in the same units.
-void ClipToShape(OutputTarget& target, int shape, int x1, int y1, int x2, int y2, int cornerWidth,
-                 int cornerHeight);
-void DeleteClipRegion(OutputTarget& target);
 // Clips the printer to the whole paper (half a design pixel beyond it).
 void ClipPrinterToPage(OutputTarget& printer);
 

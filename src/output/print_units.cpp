@@ -40,31 +40,6 @@ void Convert(const PrintUnits& units, const List<LabelPoint>& points, float dx, 
 
 }  // namespace
 
-void PointsToDeviceA(const PrintUnits& units, List<LabelPoint>& points, float dx, float dy) {
-  List<LabelPoint> converted;
-  Convert(units, points, dx, dy, [&](std::int32_t x, std::int32_t y) { converted.Append(LabelPoint{float(x), float(y)}); });
-  points = std::move(converted);
-}
-
-int PointsToDeviceB(const PrintUnits& units, const List<LabelPoint>& points, std::vector<std::int32_t>& out,
-                    float dx, float dy) {
-  out.clear();
-  Convert(units, points, dx, dy, [&](std::int32_t x, std::int32_t y) {
-    out.push_back(x);
-    out.push_back(y);
-  });
-  return 1;
-}
-
-int PointsToIntegers(const List<LabelPoint>& points, std::vector<std::int32_t>& out) {
-  out.clear();
-  for (const LabelPoint& p : points.Items()) {
-    out.push_back(std::int32_t(std::trunc(p.x)));
-    out.push_back(std::int32_t(std::trunc(p.y)));
-  }
-  return 1;
-}
-
 }  // namespace PrintEngine
 
 }  // namespace kv

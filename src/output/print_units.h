@@ -36,15 +36,6 @@ float PrintUnits_FromDevice(float units, bool pixelDriver, int dpi);
 
 namespace PrintEngine {
 
-// The point-list conversions; x and y are converted separately, in order.
-// Plus (dx, dy) (a cell's origin), the list replaced.
-void PointsToDeviceA(const PrintUnits& units, List<LabelPoint>& points, float dx, float dy);
-// Plus (dx, dy), to a flat integer list x1, y1, x2, y2, ...
-int PointsToDeviceB(const PrintUnits& units, const List<LabelPoint>& points, std::vector<std::int32_t>& out,
-                    float dx, float dy);
-// Truncated toward zero, nothing added.
-int PointsToIntegers(const List<LabelPoint>& points, std::vector<std::int32_t>& out);
-
 }  // namespace PrintEngine
 
 }  // namespace kv

@@ -9,14 +9,14 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
-#include "output/picture_target.h"
+#include "output/drawing_surface.h"
 #include "output/label_engine.h"
 #include "picture_export/picture_files.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "printjob/job_engine.h"
 #include "printjob/job_walk.h"
 #include "printjob/page_decorations.h"
-#include "printjob/job_engine.h"
 #include "printjob/print_launch.h"
 
 namespace kv {
@@ -47,7 +47,7 @@ void SetPictureJob(int quantity) {
 // its page number and header, and written when it ends.
 class PictureWalk : public JobWalkSink {
  public:
-  PictureWalk(PictureTarget& target, const PictureExportJob& job, int outWidth, int outHeight,
+  PictureWalk(DrawingSurface& target, const PictureExportJob& job, int outWidth, int outHeight,
               PictureExportProgress* progress, int count, PictureExportResult& result)
       : target_(target), job_(job), outWidth_(outWidth), outHeight_(outHeight), progress_(progress),
         count_(count), result_(result) {}
@@ -72,7 +72,7 @@ class PictureWalk : public JobWalkSink {
     return PrintEngine::PrintPageHeader(target_, job, page) >= 0;
   }
   PageEnd EndPage(int page, bool) override {
-    target_.EncodeBmp(outWidth_, outHeight_, job_.bits, job_.horizontalDpi, job_.verticalDpi, bytes_);
+    target_.GetScaledPicture(bytes_, outWidth_, outHeight_, job_.bits, job_.horizontalDpi, job_.verticalDpi);
     const std::string path = PictureExport_FileName(job_.folder, job_.startName, page);
     if (!bytes_.empty() && files_.Write(path, bytes_)) {
       ++result_.written;
@@ -84,7 +84,7 @@ class PictureWalk : public JobWalkSink {
   }
 
  private:
-  PictureTarget& target_;
+  DrawingSurface& target_;
   const PictureExportJob& job_;
   int outWidth_, outHeight_;
   PictureExportProgress* progress_;
@@ -166,7 +166,7 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
     Say(Tr("标签尺寸太小，图片的宽度或高度为 0 像素！"), kMbIconWarning);
     return result;
   }
-  PictureTarget target(int(renderWidth), int(renderHeight), renderDpi, state().document.printSettings.pixelDriver);
+  DrawingSurface target(int(renderWidth), int(renderHeight), renderDpi, state().document.printSettings.pixelDriver);
   if (!target.IsOpen()) {
     Say(Tr("内存不足，无法生成标签图片！"), kMbIconError);
     return result;

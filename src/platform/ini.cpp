@@ -200,12 +200,6 @@ std::string Ini_ReadString(const std::string& path, std::string_view section, st
   return ini.Get(section, key, def);
 }
 
-int Ini_ReadInt(const std::string& path, std::string_view section, std::string_view key, int def) {
-  std::string v = Ini_ReadString(path, section, key, "");
-  const LeadingWhole n = Number_LeadingWhole(v, NumberBlanks::kNone);
-  return n.found ? Number_Clamp32(n.value) : def;
-}
-
 bool Ini_WriteString(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view value) {
   return Ini_WriteStrings(path, {IniEntry{std::string(section), std::string(key), std::string(value)}});

@@ -47,8 +47,6 @@ class IniFile {
 // One-call forms: each opens the file anew, as the profile functions do.
 std::string Ini_ReadString(const std::string& path, std::string_view section, std::string_view key,
                            std::string_view def);
-// Leading optional sign and decimal digits of the value; def when there are none.
-int Ini_ReadInt(const std::string& path, std::string_view section, std::string_view key, int def);
 // Writes one key. When the file cannot be written (or exists and cannot be
 // read), the value is kept in memory for this process and returned by
 // Ini_ReadString of that path until a later write succeeds; the result is false.

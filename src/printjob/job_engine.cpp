@@ -405,7 +405,6 @@ int ComputeLayout(int& total, const PrintJobData& data) {
 
 int GetColumns() { return E().columns; }
 int GetRows() { return E().rows; }
-int GetQuantity() { return E().quantity; }
 
 Text PaperSizeText() { return SizeText(E().paperWidth / 10.0, E().paperHeight / 10.0); }
 

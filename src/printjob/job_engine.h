@@ -170,7 +170,6 @@ int ComputeLayout(int& total, const PrintJobData& data);
 
 int GetColumns();
 int GetRows();
-int GetQuantity();
 // "210.00 mm × 297.00 mm" (UTF-8 literal turned to GBK).
 Text PaperSizeText();
 Text LabelSizeText();

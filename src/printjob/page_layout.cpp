@@ -314,16 +314,6 @@ void PageLayout_ComputeFit(LayoutForm& form, const PrintJobData& data) {
   s.updatingControls = false;
 }
 
-void PageLayout_DrawPreview(LayoutForm& form) {
-  GlobalState& s = state();
-  LayoutPictureInput in = PictureInput(form, kSettingsCanvas, s.document.printSettings, s.document.labelPage);
-  in.startPosition = s.document.printSettings.startPosition;
-  in.labels = s.printEngine.settingsWindowTotal;
-  ShowPicture(form, kSettingsCanvas, in);
-}
-
-void PageLayout_ShowRowsColumns(LayoutForm& form) { ShowRowsColumns(form, state().document.printSettings); }
-
 // ---- The new-label window
 
 void NewLabelLayout_UpdatePaperControls(LayoutForm& form) {
@@ -397,12 +387,6 @@ void NewLabelLayout_DrawPreview(LayoutForm& form, const NewLabelLayout& scratch,
 
 void NewLabelLayout_ShowRowsColumns(LayoutForm& form, const PrintSettings& settings) {
   ShowRowsColumns(form, settings);
-}
-
-void NewLabelLayout_Commit(const NewLabelLayout& scratch) {
-  GlobalState& s = state();
-  s.document.printSettings = scratch.settings;
-  s.document.labelPage = scratch.page;
 }
 
 // ---- The picture

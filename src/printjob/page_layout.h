@@ -131,9 +131,6 @@ void PageLayout_ReadFields(LayoutForm& form);
 // The whole refresh, the copies field summed by the job's data reader;
 // nothing while updatingControls is set.
 void PageLayout_ComputeFit(LayoutForm& form, const PrintJobData& data);
-// The picture of one page on 画板1 from the current settings and layout.
-void PageLayout_DrawPreview(LayoutForm& form);
-void PageLayout_ShowRowsColumns(LayoutForm& form);
 
 // The fit line of 提示标签 for a page count, cells per page and total.
 Text PageLayout_FitHint(bool labelPrinter, int pages, long long cells, long long total);
@@ -155,8 +152,6 @@ void NewLabelLayout_ComputeFit(LayoutForm& form, NewLabelLayout& scratch);
 // The picture on 画板3: every cell of a page numbered, up to cells.
 void NewLabelLayout_DrawPreview(LayoutForm& form, const NewLabelLayout& scratch, long long cells);
 void NewLabelLayout_ShowRowsColumns(LayoutForm& form, const PrintSettings& settings);
-// Makes the scratch records the label's: at OK only.
-void NewLabelLayout_Commit(const NewLabelLayout& scratch);
 
 // ---- The picture itself
 

@@ -69,8 +69,6 @@ std::string Printer_DefaultName(std::string* unanswered) {
   return info.printerName().toStdString();
 }
 
-int Printer_CountInstalled() { return int(QPrinterInfo::availablePrinterNames().size()); }
-
 int Printer_Enumerate(std::vector<std::string>* names) {
   const QStringList queues = QPrinterInfo::availablePrinterNames();
   if (names) {

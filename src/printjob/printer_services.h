@@ -23,8 +23,6 @@ std::string Printer_DefaultName(std::string* unanswered = nullptr);
 // Appends the names (CUPS queues in CUPS order, then the PDF-file printer)
 // when asked; returns how many there are (at least 1).
 int Printer_Enumerate(std::vector<std::string>* names = nullptr);
-// Count of real (CUPS) printers.
-int Printer_CountInstalled();
 // Resolution the printer prints at by default, in dots per inch; -1 when
 // there is no such printer.
 int Printer_QueryProperties(const std::string& name);

@@ -14,31 +14,7 @@ namespace kv {
 
 namespace {
 
-double RoundHalfAway(double v, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  return std::round(v * scale) / scale;
-}
-
 }  // namespace
-
-LabelObjectBody BarcodePanel_RebuildFromPanel(double extent, LabelObjectBody& body, BarcodePanel* panel) {
-  BarcodeSettings& s = body.barcode();
-  BarcodeOptions& o = s.options;
-  const int code = s.symbology;
-  const float u = BarcodeEngine().Modules(s);
-  if (u <= kRealTolerance || !(extent > 0)) return body;  // nothing to fit: the module stays
-  const float m = float(RoundHalfAway(extent / u / 2.54, 3));
-  state().updatingControls = true;
-  o.narrowModule = BarcodeFit_SnapToDots(m);
-  if (panel) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", double(o.narrowModule));
-    panel->SetNarrowModuleText(buffer);
-    if (Barcode_IsEanUpc(code)) panel->SetMagnificationItem(Barcode_MagnificationStep(o.narrowModule));
-  }
-  state().updatingControls = false;
-  return body;
-}
 
 namespace {
 

@@ -63,8 +63,5 @@ struct BarcodeSizeChange {
 // edit step redraws and records it.
 bool BarcodePanel_ApplyChange(const BarcodePanelChange& change, BarcodePanel& panel);
 bool BarcodePanel_ApplySizeChange(const BarcodeSizeChange& change, BarcodePanel& panel);
-// The narrow module that makes the body's pattern fill the typed extent;
-// writes it to the body and the panel (when given) and returns the body.
-LabelObjectBody BarcodePanel_RebuildFromPanel(double extent, LabelObjectBody& body, BarcodePanel* panel);
 
 }  // namespace kv

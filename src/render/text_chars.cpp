@@ -14,20 +14,4 @@ std::vector<Text> Chars_Split(const Text& text) {
   return chars;
 }
 
-std::vector<Text> Text_SplitCrLf(const Text& text) {
-  std::vector<Text> lines;
-  std::size_t start = 0, i = 0;
-  while (i < text.size()) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      lines.push_back(text.substr(start, i - start));
-      i += 2;
-      start = i;
-    } else {
-      i += Gbk_CharLength(text, i);
-    }
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
 }  // namespace kv

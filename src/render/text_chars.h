@@ -12,9 +12,4 @@ namespace kv {
 
 std::vector<Text> Chars_Split(const Text& text);
 
-// The lines of a text cut at every CR LF; a CR LF at the very end adds no
-// line and an empty text has none. The search never starts inside a
-// double-byte character.
-std::vector<Text> Text_SplitCrLf(const Text& text);
-
 }  // namespace kv

@@ -775,28 +775,4 @@ void LabelFile_WalkObject(LabelLoading& ar, LabelObject& object) { WalkObject(ar
 void LabelFile_WalkPrintSettings(LabelSaving& ar, const PrintSettings& settings) { WalkPrintSettings(ar, settings); }
 void LabelFile_WalkPrintSettings(LabelLoading& ar, PrintSettings& settings) { WalkPrintSettings(ar, settings); }
 
-void LabelFile_WriteObject(LabelWriter& w, const LabelObject& object) {
-  LabelSaving ar(w);
-  WalkObject(ar, object);
-}
-
-LabelObject LabelFile_ReadObject(LabelReader& r) {
-  LabelObject o;
-  LabelLoading ar(r);
-  WalkObject(ar, o);
-  return o;
-}
-
-void LabelFile_WritePrintSettings(LabelWriter& w, const PrintSettings& settings) {
-  LabelSaving ar(w);
-  WalkPrintSettings(ar, settings);
-}
-
-PrintSettings LabelFile_ReadPrintSettings(LabelReader& r, const LabelReadOptions& options) {
-  PrintSettings p;
-  LabelLoading ar(r, options);
-  WalkPrintSettings(ar, p);
-  return p;
-}
-
 }  // namespace kv

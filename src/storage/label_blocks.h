@@ -19,16 +19,9 @@ void LabelFile_WalkObject(LabelLoading& ar, LabelObject& object);
 void LabelFile_WalkPrintSettings(LabelSaving& ar, const PrintSettings& settings);
 void LabelFile_WalkPrintSettings(LabelLoading& ar, PrintSettings& settings);
 
-void LabelFile_WriteObject(LabelWriter& w, const LabelObject& object);
-
 // Clears an alias that only repeats its object's caption: the layer list
 // shows an alias only when it adds something.
 void LabelObject_DropEchoAlias(LabelObject& object);
-// Reads one object entry into a fresh object.
-LabelObject LabelFile_ReadObject(LabelReader& r);
-
-void LabelFile_WritePrintSettings(LabelWriter& w, const PrintSettings& settings);
-PrintSettings LabelFile_ReadPrintSettings(LabelReader& r, const LabelReadOptions& options);
 
 // Fewest bytes an object entry takes in any version, for bounding counts.
 inline constexpr std::size_t kMinObjectEntryBytes = 48;

@@ -38,16 +38,6 @@ void ShowStop(const char* utf8) {
   Ui_MessageBox(Tr(Text_Utf8ToGbk(utf8)), state().appTitle, kMbOk | kMbIconError);
 }
 
-// Runs one typed read at the shared buffer's read position and moves it on.
-template <typename F>
-auto ReadAtStore(F&& read) {
-  LabelStoreState& s = state().store;
-  LabelReader r(s.buffer, s.readPosition);
-  auto value = read(r);
-  s.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(r.position(), INT32_MAX));
-  return value;
-}
-
 constexpr const char* kOpenFailed = "文件打开失败！";
 
 // True when this process may write the existing file at path.
@@ -220,31 +210,6 @@ int LabelStore::SaveFile(LabelDocument& doc, const std::string& path) {
   return 1;
 }
 
-float LabelStore::ReadFloat() {
-  return ReadAtStore([](LabelReader& r) { return r.Float(); });
-}
-
-std::int32_t LabelStore::ReadInt() {
-  return ReadAtStore([](LabelReader& r) { return r.Int(); });
-}
-
-std::int32_t LabelStore::ReadBool() { return ReadInt() != 0 ? 1 : 0; }
-
-std::uint8_t LabelStore::ReadByte() {
-  return ReadAtStore([](LabelReader& r) { return r.Byte(); });
-}
-
-Bytes LabelStore::ReadBytes() {
-  return ReadAtStore([](LabelReader& r) { return r.Bytes(); });
-}
-
-Text LabelStore::ReadText() {
-  Bytes v = ReadBytes();
-  const auto zero = v.find('\0');
-  if (zero != Bytes::npos) v.resize(zero);
-  return v;
-}
-
 void LabelStore::RefreshDesigner() {
   if (RefreshHook()) RefreshHook()();
 }
@@ -275,17 +240,6 @@ void LabelStore_AfterOpen(LabelDocument& doc, const std::string& path) {
     names += Tr(Text_Utf8ToGbk("等")) + std::to_string(unbound.size()) + Tr(Text_Utf8ToGbk("个对象"));
   Ui_MessageBox(Tr(Text_Utf8ToGbk("下列对象连接的数据源或字段不存在，已取消连接：")) + names, state().appTitle,
                 kMbOk | kMbIconWarning);
-}
-
-List<Text> LabelStore_LayerItems(const LabelDocument& doc) {
-  List<Text> items;
-  const auto& objects = doc.labelObjects.Items();
-  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-    const Text& alias = it->body.alias;
-    items.Append(alias.empty() || alias == it->caption ? it->caption : it->caption + "(" + alias + ")");
-  }
-  items.Append("----------" + Tr(Text_Utf8ToGbk("标签页面")) + "----------");
-  return items;
 }
 
 }  // namespace kv

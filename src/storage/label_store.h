@@ -46,14 +46,6 @@ class LabelStore {
   int ReadDocument(LabelDocument& doc, std::string& path, StoredLabel& read, std::int32_t& protectedFlag, std::int32_t previewMode,
                    bool dropEchoAliases = false);
 
-  // Typed readers at the shared buffer's read position.
-  float ReadFloat();
-  std::int32_t ReadBool();
-  std::int32_t ReadInt();
-  std::uint8_t ReadByte();
-  Text ReadText();
-  Bytes ReadBytes();
-
   // Runs the designer's refresh (LabelStoreHooks), when the designer has installed one.
   void RefreshDesigner();
   static void SetRefreshDesignerHook(std::function<void()> hook);
@@ -67,10 +59,6 @@ class LabelStore {
 // Clears every alias that only repeats its object's caption: the layer
 // list shows an alias only when it adds something.
 void StoredLabel_DropEchoAliases(StoredLabel& doc);
-
-// Texts of the layer list after a load, top first: each object, the last one
-// first, as caption or caption + "(" + alias + ")", then the label-page item.
-List<Text> LabelStore_LayerItems(const LabelDocument& doc);
 
 // Removes the temporaries that a save of this label killed halfway left
 // beside it, the label's own and its backup's (the designer runs once per

@@ -53,19 +53,6 @@ BigInt Parse(const Text& text, int base, ValueOf valueOf) {
   return value;
 }
 
-Text Format(const BigInt& value, std::string_view symbols) {
-  const int base = static_cast<int>(symbols.size());
-  BigInt rest = value < 0 ? BigInt(-value) : value;
-  Text digits;
-  do {
-    const int remainder = static_cast<int>(rest % base);
-    rest /= base;
-    digits.push_back(symbols[static_cast<std::size_t>(remainder)]);
-  } while (rest != 0);
-  std::reverse(digits.begin(), digits.end());
-  return digits;
-}
-
 // The last count characters of text (all of it when shorter; none for count <= 0).
 Text LastChars(const Text& text, std::int64_t count) {
   if (count <= 0) return Text();
@@ -188,21 +175,5 @@ std::int32_t Serial_RadixOfStyle(std::int32_t style) {
 Text Serial_Add(const Text& text, std::int32_t radix, std::int64_t step) {
   return AddBig(text, radix, Wide(step));
 }
-
-Text Serial_AddTimes(const Text& text, std::int32_t radix, std::int32_t step, std::int64_t times) {
-  return AddBig(text, radix, Wide(step) * times);
-}
-
-BigInt Serial_ParseBase16(const Text& text) { return Parse(text, 16, Value16Or36); }
-BigInt Serial_ParseBase26(const Text& text) { return Parse(text, 26, Value26); }
-BigInt Serial_ParseBase32(const Text& text) { return Parse(text, 32, Value32); }
-BigInt Serial_ParseBase36(const Text& text) { return Parse(text, 36, Value16Or36); }
-BigInt Serial_ParseBase32Alt(const Text& text) { return Parse(text, 32, Value32Alt); }
-
-Text Serial_FormatBase16(const BigInt& value) { return Format(value, kSymbols36.substr(0, 16)); }
-Text Serial_FormatBase26(const BigInt& value) { return Format(value, kSymbols36.substr(10)); }
-Text Serial_FormatBase32(const BigInt& value) { return Format(value, kSymbols32); }
-Text Serial_FormatBase36(const BigInt& value) { return Format(value, kSymbols36); }
-Text Serial_FormatBase32Alt(const BigInt& value) { return Format(value, kSymbols32Alt); }
 
 }  // namespace kv

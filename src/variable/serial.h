@@ -32,23 +32,5 @@ inline constexpr std::size_t kSerialMaxLength = 1024;
 // negative or the text is longer than kSerialMaxLength. The work is linear
 // in the length.
 Text Serial_Add(const Text& text, std::int32_t radix, std::int64_t step);
-// Adds step x times (for the n-th label of a job) without any overflow.
-Text Serial_AddTimes(const Text& text, std::int32_t radix, std::int32_t step, std::int64_t times);
-
-// Value of a text in a radix (upper-cased first; characters outside the
-// alphabet count by their code and are not refused; empty is 0).
-BigInt Serial_ParseBase16(const Text& text);
-BigInt Serial_ParseBase26(const Text& text);
-BigInt Serial_ParseBase32(const Text& text);
-BigInt Serial_ParseBase36(const Text& text);
-BigInt Serial_ParseBase32Alt(const Text& text);
-
-// Digits of a non-negative value, most significant first, without leading
-// pad symbols; zero gives one zero symbol ("0", or "A" in radix 26).
-Text Serial_FormatBase16(const BigInt& value);
-Text Serial_FormatBase26(const BigInt& value);
-Text Serial_FormatBase32(const BigInt& value);
-Text Serial_FormatBase36(const BigInt& value);
-Text Serial_FormatBase32Alt(const BigInt& value);
 
 }  // namespace kv

@@ -47,7 +47,6 @@ TEST_F(Mysql, IntegersAndDecimalsArriveInFullAndTextsInGbk) {
   EXPECT_EQ(rs.GetFieldInteger("id"), 9007199254740993);
   EXPECT_EQ(rs.GetFieldText("name"), Gbk("苹果"));
   EXPECT_EQ(rs.GetFieldText("price"), "12345678901234567890.125");
-  EXPECT_EQ(rs.FieldType("price"), kAdoNumeric);
   EXPECT_EQ(rs.GetFieldText("qty"), "4294967295");
   EXPECT_EQ(rs.GetFieldText("big"), "18446744073709551615");
   EXPECT_EQ(rs.GetFieldText("made"), Gbk("2011年10月20日8时5分"));
@@ -56,11 +55,6 @@ TEST_F(Mysql, IntegersAndDecimalsArriveInFullAndTextsInGbk) {
   EXPECT_EQ(rs.GetFieldText("price"), "3.5");
   EXPECT_EQ(rs.GetFieldText("made"), "");
   rs.Close();
-  ASSERT_TRUE(rs.OpenBound("select count(*) from goods where name = ?", {AdoValue::Text(Gbk("苹果"))}));
-  EXPECT_EQ(rs.GetFieldInteger(0), 1);
-  rs.Close();
-  ASSERT_TRUE(rs.OpenBound("select count(*) from goods where name = ?", {AdoValue::Text("x' or '1'='1")}));
-  EXPECT_EQ(rs.GetFieldInteger(0), 0);
   std::vector<std::string> tables;
   EXPECT_EQ(c.ListTables(tables), 1);
 }
@@ -131,21 +125,6 @@ TEST_F(Mysql, StoredStatementsCannotWriteFilesWhateverTheQuotes) {
   ASSERT_TRUE(rs.Open("select 'a\\b', length('\\')")) << rs.LastError();
   EXPECT_EQ(rs.GetFieldText(0), "a\\b");
   EXPECT_EQ(rs.GetFieldInteger(1), 1);
-}
-
-TEST_F(Mysql, WritableConnectionsWriteRowsBackThroughTheRecordset) {
-  AdoConnection c;
-  ASSERT_TRUE(c.OpenWithMode(ServerText("kvtest"))) << c.LastError();
-  AdoRecordset rs;
-  rs.SetConnection(c);
-  ASSERT_TRUE(rs.Open("goods", 2));
-  ASSERT_TRUE(rs.AddNew());
-  ASSERT_TRUE(rs.SetFieldInt("id", 3));
-  ASSERT_TRUE(rs.SetFieldText("name", Gbk("梨")));
-  ASSERT_TRUE(rs.Update()) << rs.LastError();
-  rs.Close();
-  ASSERT_TRUE(rs.Open("select name from goods where id = 3"));
-  EXPECT_EQ(rs.GetFieldText(0), Gbk("梨"));
 }
 
 TEST_F(Mysql, UnreachableServerFailsToOpen) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "data/access/ado_connection.h"
-#include "data/access/ado_recordset.h"
 #include "data/access/connection_text.h"
 #include "data/access/sql_text.h"
 #include "data/access/text_table.h"
@@ -12,43 +11,6 @@
 
 namespace kv {
 namespace {
-
-struct SelectCase {
-  const char* tables;
-  const char* fields;
-  const char* where;
-  const char* order;
-  const char* group;
-  const char* on;
-  int join, page, size;
-  const char* expected;
-};
-
-TEST(SelectBuilder, BuildsEveryShape) {
-  const SelectCase cases[] = {
-      {"t", "", "", "", "", "", 0, 0, 0, "select * from t"},
-      {"t", "  ", "a=1", "b", "c", "", 0, 0, 0, "select * from t where a=1 group by c order by b"},
-      {"t", "", "", "", "", "", 0, 3, 10,
-       "select TOP 10 * from t Where ID >(select max(ID) from (select top 20 ID from t order by ID ) as temp)  order by ID"},
-      {"t", "a,b", "x>1", "b", "", "", 0, 2, 5,
-       "select TOP 5 a,b from t Where ID >(select max(ID) from (select top 5 ID from t where x>1 order by ID,b ) as "
-       "temp)  and x>1 order by ID,b"},
-      {"t", "", "x>1", "", "", "", 0, 1, 10, "select TOP 10 * from t where x>1 order by ID"},
-      {"t1|t2", "", "", "", "", "t1.k=t2.k", 1, 0, 0, "select * from (t1 LEFT JOIN t2 ON t1.k=t2.k)"},
-      {"t1|t2|t3", "", "", "", "", "x1|x2", 0, 0, 0, "select * from ((t1 INNER JOIN t2 ON x1) INNER JOIN t3 ON x2)"},
-      {"t1|t2", "", "", "", "", "a=b", 4, 0, 0, "select * from t1,t2 where a=b"},
-      {"t1|t2", "", "w", "", "", "a=b", 4, 0, 0, "select * from t1,t2 where (a=b) and w"},
-      {"orders o|t2", "", "", "", "", "o.k=t2.k", 2, 2, 10,
-       "select TOP 10 * from (orders o RIGHT JOIN t2 ON o.k=t2.k) where o.ID>(select max(ID) from (select Top 10 o.ID "
-       "from (orders o RIGHT JOIN t2 ON o.k=t2.k) order by o.ID) as temp) order by o.ID"},
-      {"t1|t2", "", "", "", "", "a=b", 4, 1, 10, "select TOP 10 * from t1,t2 where a=b order by t1.ID"},
-  };
-  for (const SelectCase& c : cases) {
-    EXPECT_EQ(AdoRecordset_BuildSelect(c.tables, c.fields, c.where, c.order, c.group, c.on, c.join, c.page, c.size),
-              c.expected)
-        << c.tables << " page " << c.page;
-  }
-}
 
 TEST(ConnectionTexts, AreBuiltAsTheSourcesStoreThem) {
   const std::pair<std::string, std::string> cases[] = {
@@ -60,12 +22,6 @@ TEST(ConnectionTexts, AreBuiltAsTheSourcesStoreThem) {
        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/b.xls;Extended Properties='Excel 8.0;HDR=Yes;IMEX=1';"},
       {AdoConnection::ExcelText("nodot"), "Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=nodot;"},
       {AdoConnection::SqlServerOdbcText("h", "d", "u", "p"), "driver={sql server};server=h;database=d;uid=u;pwd=p"},
-      {AdoConnection::SqlServerOleDbText("h", "d", "u", "p"),
-       "Provider=sqloledb;Data Source=h;Initial Catalog=d;User Id=u;Password=p"},
-      {DelimitedText::SumStatement("F3", "list.txt", ""), "select SUM([F3]) from [list.txt]"},
-      {DelimitedText::SumStatement("F3", "list.txt", "select top 2 [F3] from [list.txt]"),
-       "select SUM([F3]) from (select top 2 [F3] from [list.txt])"},
-      {DelimitedText::SumStatement("a]b", "x].txt", ""), "select SUM([a]]b]) from [x]].txt]"},
   };
   for (const auto& [built, expected] : cases) EXPECT_EQ(built, expected);
 }
@@ -75,7 +31,6 @@ TEST(SqlText, QuotesIdentifiersPerDialect) {
   EXPECT_EQ(Sql_QuoteIdentifier("a`b", SqlDialect::kBackticks), "`a``b`");
   EXPECT_EQ(Sql_QuoteIdentifier("a\"b", SqlDialect::kAnsi), "\"a\"\"b\"");
   EXPECT_EQ(Sql_QuoteIdentifier(std::string("a\0b", 3), SqlDialect::kAnsi), "\"ab\"");
-  EXPECT_EQ(Sql_QuoteText("it's"), "'it''s'");
   EXPECT_EQ(Sql_BracketsToQuotes("select [a]]b], 'x[y]' from [t\"1]"), "select \"a]b\", 'x[y]' from \"t\"\"1\"");
 }
 

@@ -682,28 +682,6 @@ TEST_F(DesignerWindowTest, CheckDigitsLeaveGuardedBarcodesAlone) {
   EXPECT_EQ(state().document.undo.snapshotPosition, step + 1);
 }
 
-TEST(TooltipWrapper, ToolsTextsAndDelays) {
-  Tooltip tip;
-  QWidget tool;
-  tool.resize(40, 20);
-  EXPECT_FALSE(tip.AddTool(&tool, QStringLiteral("x")));  // no tooltip yet
-  EXPECT_TRUE(tip.Create(true, true));
-  EXPECT_FALSE(tip.Create(false, false));  // the first stays
-  EXPECT_EQ(tip.MaxWidth(), 1024);
-  EXPECT_TRUE(tip.AddTool(&tool, QStringLiteral("红色")));
-  tip.SetToolText(&tool, QStringLiteral("蓝色"));
-  EXPECT_EQ(tip.GetToolText(&tool), QStringLiteral("蓝色"));
-  EXPECT_EQ(tip.ToolCount(), 1);
-  EXPECT_EQ(tip.ListTools(), std::vector<QWidget*>{&tool});
-  EXPECT_FALSE(tip.SetDelays(-1, -1));
-  EXPECT_TRUE(tip.SetDelays(0, 5000));
-  EXPECT_EQ(tip.InitialDelay(), -1);
-  EXPECT_EQ(tip.AutoPopDelay(), 5000);
-  EXPECT_TRUE(tip.Destroy());
-  EXPECT_EQ(tip.ToolCount(), 0);
-  EXPECT_FALSE(tip.Destroy());
-}
-
 // The tip a tool's help event shows: its text where the mouse rests inside
 // the area the tool had when it was added, nothing outside it or for an
 // empty text; a balloon tip wraps its lines at its width.
@@ -726,8 +704,6 @@ TEST(TooltipWrapper, ShowsTheToolsTextInsideItsArea) {
     EXPECT_EQ(rest(QPoint(10, 10)), QStringLiteral("红色"));
     tool.resize(80, 20);  // the area stays the one the tool had when added
     EXPECT_EQ(rest(QPoint(60, 10)), QString());
-    plain.SetToolText(&tool, QString());
-    EXPECT_EQ(rest(QPoint(10, 10)), QString());
   }
   Tooltip balloon;
   ASSERT_TRUE(balloon.Create(true, true));

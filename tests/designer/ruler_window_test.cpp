@@ -16,9 +16,10 @@
 
 #include "designer_core/document_commands.h"
 #include "designer_core/page_view.h"
+#include "interaction/coordinates.h"
+#include "label_objects.h"
 #include "model/global_state.h"
 #include "storage/label_store.h"
-#include "label_objects.h"
 #include "test_support.h"
 #include "window_fixture.h"
 
@@ -102,8 +103,8 @@ TEST_F(RulerTest, MarksMeetTheObjectEdgesAtEveryZoomAndScroll) {
     QApplication::processEvents();
     const QImage canvas = Find<QWidget>("主画板组件")->grab().toImage();
     // A point inside the frame, from the view's own mapping; the edges are then found in the picture.
-    const std::array<float, 2> middle = PageView_LabelToCanvas(27.5f, 17.5f);
-    const QPoint inside(int(middle[0] * 96 / 2540), int(middle[1] * 96 / 2540));
+    const LabelPoint middle = LabelEditor::LabelToCanvas({2750, 1750}, View_Mapping());
+    const QPoint inside(int(middle.x * 96 / 2540), int(middle.y * 96 / 2540));
     ASSERT_TRUE(canvas.rect().contains(inside));
     const std::optional<int> left = FirstDark(canvas, inside, -1, 0, 2000);
     const std::optional<int> top = FirstDark(canvas, inside, 0, -1, 2000);

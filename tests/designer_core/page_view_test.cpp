@@ -49,7 +49,7 @@ class PageViewTest : public test::StateTest {
     LabelPage page;
     page.width = w;
     page.height = h;
-    PageView::SetLabelPage(page);
+    state().document.labelPage = page;
     PageView::SetPaperSize(paperW, paperH);
     PageView::UpdateWorkspace();
     state().document.labelOpen = true;

@@ -135,14 +135,6 @@ TEST_F(AppState, ToolbarLooksAndPointerTool) {
   EXPECT_EQ(pressed, 0);
 }
 
-TEST_F(AppState, ShowMessageGoesThroughTheService) {
-  test::ScriptedUi ui;
-  Ui_ShowMessage(test::Gbk("已完成"));
-  ASSERT_EQ(ui.asked().size(), 1u);
-  EXPECT_EQ(ui.MessagesUtf8().front(), "已完成");
-  EXPECT_EQ(ui.asked().front().flags & kMbButtonMask, kMbOk);
-}
-
 class RecentFiles : public test::StateTest {
  protected:
   std::vector<std::string> List() {

@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "output/picture_target.h"
+#include "output/drawing_surface.h"
 
 namespace kv {
 namespace {

@@ -47,21 +47,6 @@ TEST_F(PrintUnitsTest, ModulesSnapToWholeDotsOfTheDesignResolution) {
   EXPECT_EQ(test::JobUnits().SnapToDots(20.7f), 20);
 }
 
-TEST_F(PrintUnitsTest, PointListsAddTheCellThenConvert) {
-  state().document.printSettings.pixelDriver = false;
-  const List<LabelPoint> points{{100.6f, 50.2f}, {300, 400}};
-  std::vector<std::int32_t> out;
-  ASSERT_EQ(PrintEngine::PointsToDeviceB(test::JobUnits(), points, out, 1000, 2000), 1);
-  EXPECT_EQ(out, (std::vector<std::int32_t>{1100, 2050, 1300, 2400}));
-  List<LabelPoint> moved = points;
-  PrintEngine::PointsToDeviceA(test::JobUnits(), moved, 1000, 2000);
-  EXPECT_EQ(moved, (List<LabelPoint>{{1100, 2050}, {1300, 2400}}));
-  PrintEngine::PointsToDeviceB(test::JobUnits(), points, out, -100, 0);
-  EXPECT_EQ(out, (std::vector<std::int32_t>{0, 50, 200, 400}));
-  PrintEngine::PointsToIntegers(List<LabelPoint>{{10.9f, -3.7f}}, out);
-  EXPECT_EQ(out, (std::vector<std::int32_t>{10, -3}));
-}
-
 TEST_F(PrintUnitsTest, StyleSettersWriteEveryItem) {
   CanvasStyle onlyColour;
   onlyColour.penColour = 0x0000FF;
@@ -112,27 +97,6 @@ TEST_F(PrintUnitsTest, ThePrintedCurveIsTheShownCurve) {
       EXPECT_EQ(lines[i].args, (std::vector<std::int64_t>{std::int64_t(a.x), std::int64_t(a.y), std::int64_t(b.x),
                                                           std::int64_t(b.y)}));
     }
-  }
-}
-
-TEST_F(PrintUnitsTest, LabelShapePointAndObjectTests) {
-  test::PlainLabel(60, 40);
-  const LabelPoint o{0, 0}, far{6000, 4000};
-  EXPECT_EQ(PrintEngine::TestPointInRectangle(6000, 4000, o, far), 0);
-  EXPECT_EQ(PrintEngine::TestPointInRectangle(6001, 10, far, o), 0xFFFF);
-  EXPECT_EQ(PrintEngine::TestPointInEllipse(3000, 2000, o, far), 2);
-  EXPECT_EQ(PrintEngine::TestPointInEllipse(5999, 3999, o, far), 0xFFFF);
-  test::Add(kKindRectangle, 100, 100, 6000.9f, 300);  // 1: truncated onto the edge
-  test::Add(kKindRectangle, 100, 100, 6001, 300);     // 2: one corner pair off
-  test::Add(kKindLine, -100, -100, 7000, 5000);       // 3: crosses with every corner off
-  test::Add(kKindDataSource, -100, -100, -50, -50);   // 4
-  struct Case {
-    int shape, index, inside, touching;
-  };
-  for (const Case& c : {Case{0, 1, 1, 1}, Case{0, 2, 0, 1}, Case{1, 3, 0, 0}, Case{0, 4, 1, 1}, Case{3, 3, 1, 1},
-                        Case{2, 2, 0, 1}}) {
-    EXPECT_EQ(PrintEngine::IsObjectInsideLabel(c.shape, state().document.labelPage, Objects_At(c.index)), c.inside) << c.shape << "/" << c.index;
-    EXPECT_EQ(PrintEngine::IsObjectTouchingLabel(c.shape, state().document.labelPage, Objects_At(c.index)), c.touching) << c.shape << "/" << c.index;
   }
 }
 

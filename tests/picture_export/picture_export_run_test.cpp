@@ -17,7 +17,7 @@
 #include "../printjob/job_recorder.h"
 #include "data/printtime/field_values.h"
 #include "data/printtime/launch_checks.h"
-#include "output/picture_target.h"
+#include "output/drawing_surface.h"
 #include "output/label_engine.h"
 #include "picture_bmp.h"
 #include "picture_export/picture_export_run.h"
@@ -348,7 +348,7 @@ TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
     bc.options.sizeOptions.addOnTextStyle = 1;
     bc.backgroundColour = kNoColour;
     state().document.labelObjects.Append(ean);
-    PictureTarget picture(709, 709, 300, false);
+    DrawingSurface picture(709, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
     const JobLabel job = test::PassLabel();
@@ -407,7 +407,7 @@ TEST_F(PictureExportTest, EachSymbolIsMeasuredFromZero) {
     state().document.labelObjects.Clear();
     for (const LabelObject& o : before) state().document.labelObjects.Append(o);
     state().document.labelObjects.Append(shortCode);
-    PictureTarget picture(945, 709, 300, false);
+    DrawingSurface picture(945, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
     const JobLabel job = test::PassLabel();

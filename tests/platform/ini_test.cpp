@@ -99,11 +99,7 @@ TEST(Ini, FileFunctions) {
   std::string path = dir.File("Ksystem.ini");
   EXPECT_EQ(Ini_ReadString(path, "Open", "newfiles", "1"), "1");  // no file: the default
   ASSERT_TRUE(Ini_WriteString(path, "Undo", "Count", "20"));
-  EXPECT_EQ(Ini_ReadInt(path, "Undo", "Count", 5), 20);
-  ASSERT_TRUE(Ini_WriteString(path, "Undo", "Neg", "-12abc"));
-  EXPECT_EQ(Ini_ReadInt(path, "Undo", "Neg", 5), -12);
-  ASSERT_TRUE(Ini_WriteString(path, "Undo", "Junk", "abc"));
-  EXPECT_EQ(Ini_ReadInt(path, "Undo", "Junk", 5), 5);
+  EXPECT_EQ(Ini_ReadString(path, "Undo", "Count", ""), "20");
   EXPECT_EQ(Ini_ReadString(path, "undo", "count", ""), "20");
 }
 

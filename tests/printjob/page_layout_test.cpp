@@ -394,11 +394,6 @@ TEST_F(PageLayoutTest, NewLabelWorksOnScratchUntilCommitted) {
   EXPECT_TRUE(form.visible["警告标签"]);
   EXPECT_EQ(form.Utf8("警告标签"), "纸张尺寸小于标签尺寸！");
 
-  form.Utf8("标签宽度框", "60");
-  NewLabelLayout_ComputeFit(form, scratch);
-  NewLabelLayout_Commit(scratch);
-  EXPECT_EQ(state().document.printSettings, scratch.settings);
-  EXPECT_EQ(state().document.labelPage.width, 60);
 }
 
 // A label and its gap that take no room (or less) fit nothing: the warning,

@@ -425,7 +425,7 @@ TEST_F(PrintSettingsWindowTest, OkOverThePreviewRefusesALayoutThatDoesNotFit) {
 // the window and the job writes the chosen PDF file.
 TEST_F(PrintSettingsWindowTest, PrintsOnThePdfFilePrinterWithoutCups) {
   setenv("CUPS_SERVER", dir_.File("no-cups.sock").c_str(), 1);
-  if (Printer_CountInstalled() != 0) GTEST_SKIP() << "a CUPS printer answers despite CUPS_SERVER";
+  if (Printer_Enumerate(nullptr) != 1) GTEST_SKIP() << "a CUPS printer answers despite CUPS_SERVER";
   LabelObject box;
   box.body.kind = kKindRectangle;
   box.body.points = List<LabelPoint>{LabelPoint{100, 100}, LabelPoint{4000, 2000}};

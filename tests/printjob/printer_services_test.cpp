@@ -35,7 +35,6 @@ TEST(PrinterList, ThePdfFilePrinterIsAlwaysThere) {
   ASSERT_GE(n, 1);
   ASSERT_EQ(int(names.size()), n);
   EXPECT_EQ(names.back(), kPdfFilePrinterName);
-  EXPECT_EQ(n, Printer_CountInstalled() + 1);
   EXPECT_GT(Printer_QueryProperties(kPdfFilePrinterName), 0);
   EXPECT_EQ(Printer_QueryProperties("no such printer here"), -1);
   EXPECT_EQ(Printer_QueryProperties(""), -1);

@@ -166,45 +166,5 @@ TEST_F(BarcodePanelChangeTest, SizeChangeOfFlagsAndAddOn) {
   EXPECT_EQ(s.data, "69012345678912");
 }
 
-TEST_F(BarcodePanelChangeTest, RebuildFromPanelFitsTheTypedWidth) {
-  BarcodeSettings s = Settings(24, "690123456789");
-  LabelObjectBody body = BarcodeObject(s).body;
-  std::string pattern;
-  Barcode_Encode("690123456789", 24, false, pattern, false);
-  const float modules = Pattern_ElementsWidth(pattern, ElementWidths_Modules(2)) + 18;
-  RecordingPanel panel;
-  const LabelObjectBody out = BarcodePanel_RebuildFromPanel(modules * 2.54 * 11.811, body, &panel);
-  EXPECT_FLOAT_EQ(out.barcode().options.narrowModule, 11.811f);
-  EXPECT_EQ(panel.narrow, "11.811");
-  EXPECT_TRUE(panel.updating);
-  EXPECT_FALSE(state().updatingControls);
-  EXPECT_EQ(panel.item, 0);
-
-  // The drawing's text: prefix + data + suffix is measured, check digit over all of it.
-  s = Settings(10, "12");
-  s.addCharacters = true;
-  s.prefix = "9";
-  s.options.checkDigit = true;
-  body = BarcodeObject(s).body;
-  Barcode_Encode("9122", 10, true, pattern, false);
-  const float u = Pattern_ElementsWidth(pattern, ElementWidths_Modules(2));
-  EXPECT_FLOAT_EQ(BarcodePanel_RebuildFromPanel(u * 2.54 * 10, body, nullptr).barcode().options.narrowModule, 10);
-
-  // The add-on of an object re-fitted before is not measured with this one.
-  BarcodeSettings withAddOn = Settings(24, "69012345678912");
-  withAddOn.options.sizeOptions.addOn = true;
-  withAddOn.options.sizeOptions.addOnGap = 9;
-  state().document.labelObjects.Append(BarcodeObject(withAddOn));
-  BarcodeEngine().Refit(Objects_At(1)->body);
-  body = BarcodeObject(Settings(24, "690123456789")).body;
-  EXPECT_FLOAT_EQ(BarcodePanel_RebuildFromPanel(modules * 2.54 * 11.811, body, nullptr).barcode().options.narrowModule,
-                  11.811f);
-
-  // Nothing to measure: the module stays as it was.
-  s = Settings(41, "123");  // a code without encoder
-  body = BarcodeObject(s).body;
-  EXPECT_FLOAT_EQ(BarcodePanel_RebuildFromPanel(3000, body, nullptr).barcode().options.narrowModule, 10);
-}
-
 }  // namespace
 }  // namespace kv

@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 
 #include "model/global_state.h"
-#include "qt_ui/lang_window.h"
 #include "qt_ui/qt_cursors.h"
 #include "qt_ui/qt_toolbar_icons.h"
 #include "qt_ui/qt_ui_service.h"
@@ -139,37 +135,6 @@ TEST_F(QtUi, AWindowTextIsShownInTheInterfaceLanguage) {
   state().uiLanguageMode = 1;
   EXPECT_EQ(Ui("打印机设置"), QString::fromUtf8("印表機設定"));
   EXPECT_EQ(FromGbk(ToGbk(QString::fromUtf8("货品 1"))), QString::fromUtf8("货品 1"));
-}
-
-TEST_F(QtUi, TranslateWindowPutsControlTextsThroughTheTranslation) {
-  QWidget window;
-  window.setWindowTitle(QString::fromUtf8("打印设置"));
-  auto* label = new QLabel(QString::fromUtf8("打印机"), &window);
-  auto* button = new QPushButton(QString::fromUtf8("保存"), &window);
-  auto* combo = new QComboBox(&window);
-  combo->addItem(QString::fromUtf8("数据"), 7);
-  combo->addItem(QString::fromUtf8("网络"), 8);
-  combo->setCurrentIndex(1);
-  auto* tabs = new QTabWidget(&window);
-  tabs->addTab(new QWidget, QString::fromUtf8("打开"));
-  auto* bar = new QToolBar(&window);
-  QAction* save = bar->addAction(QString::fromUtf8("保存"));
-  save->setToolTip(QString::fromUtf8("保存标签"));
-  Lang_TranslateWindow(&window);  // mode 0: as designed
-  EXPECT_EQ(label->text(), QString::fromUtf8("打印机"));
-  state().uiLanguageMode = 1;
-  Lang_TranslateWindow(&window);
-  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("列印設定"));
-  EXPECT_EQ(label->text(), QString::fromUtf8("印表機"));
-  EXPECT_EQ(button->text(), QString::fromUtf8("儲存"));
-  EXPECT_EQ(combo->itemText(0), QString::fromUtf8("資料"));
-  EXPECT_EQ(combo->itemData(0).toInt(), 7);
-  EXPECT_EQ(combo->currentIndex(), 1);
-  EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("開啟"));
-  EXPECT_EQ(save->text(), QString::fromUtf8("儲存"));
-  EXPECT_EQ(save->toolTip(), QString::fromUtf8("儲存標籤"));
-  Toolbar_SetButtonText(bar, 5, "x");  // no such button: nothing happens
-  EXPECT_EQ(save->text(), QString::fromUtf8("儲存"));
 }
 
 }  // namespace

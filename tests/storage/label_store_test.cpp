@@ -141,18 +141,6 @@ TEST_F(LabelStoreTest, SaveAndLoadRestoreTheLabel) {
   EXPECT_EQ(state().document.labelObjects.At(1)->body.alias, Gbk("Ａ1"));
 }
 
-TEST_F(LabelStoreTest, LayerItemsListLastObjectFirst) {
-  state().document.labelObjects.Clear();
-  for (const char* c : {"a", "b", "c"}) {
-    LabelObject o;
-    o.caption = c;
-    state().document.labelObjects.Append(o);
-  }
-  state().document.labelObjects.At(2)->body.alias = "x";
-  const List<Text> items = LabelStore_LayerItems(state().document);
-  EXPECT_EQ(items, (List<Text>{"c", "b(x)", "a", Gbk("----------标签页面----------")}));
-}
-
 TEST_F(LabelStoreTest, PasswordIsAskedAtMostThreeTimes) {
   const std::string path = SaveSample("p.kvz", "pw");
   state().document.labelObjects = {};
@@ -546,27 +534,6 @@ TEST_F(LabelStoreTest, SetFieldsChangesOnlyTheChosenWords) {
   EXPECT_EQ(state().document.labelFileInfo.workName, "new");
   EXPECT_EQ(state().document.labelFileInfo.showTipOnOpen, 1);
   EXPECT_EQ(state().document.labelFileInfo.author, "me");
-}
-
-TEST_F(LabelStoreTest, TypedReadersWorkOnTheStoreBuffer) {
-  Bytes b;
-  LabelWriter w(b);
-  w.Int(-2);
-  w.Float(1.25f);
-  w.Int(7);
-  w.Byte(9);
-  w.Text("hi");
-  w.Bytes(Bytes("\0x", 2));
-  state().store.buffer = b;
-  state().store.readPosition = 1;
-  LabelStore s;
-  EXPECT_EQ(s.ReadInt(), -2);
-  EXPECT_EQ(s.ReadFloat(), 1.25f);
-  EXPECT_EQ(s.ReadBool(), 1);
-  EXPECT_EQ(s.ReadByte(), 9);
-  EXPECT_EQ(s.ReadText(), "hi");
-  EXPECT_EQ(s.ReadBytes(), Bytes("\0x", 2));
-  EXPECT_EQ(s.ReadInt(), 0);
 }
 
 }  // namespace

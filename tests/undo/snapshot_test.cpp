@@ -101,7 +101,8 @@ TEST_F(SnapshotTest, ByteLayout) {
 
   Bytes tail;
   LabelWriter w(tail);
-  LabelFile_WritePrintSettings(w, s.document.printSettings);
+  LabelSaving saving(w);
+  LabelFile_WalkPrintSettings(saving, s.document.printSettings);
   Bytes_ guides;
   guides.I(1).I(1).F(250.5f);
   EXPECT_EQ(snapshot.substr(e.b.size()), tail + guides.b);

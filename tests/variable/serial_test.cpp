@@ -84,42 +84,10 @@ TEST(SerialAdd, TheLongestSerialCountsAndLongerOnesAreRefused) {
     EXPECT_EQ(Serial_Add(c.text, c.radix, c.step), c.expected) << c.text.size() << " radix " << c.radix;
 }
 
-TEST(SerialAdd, StepTimesIndexNeverOverflows) {
-  // 100000 x 100000 and INT_MAX x INT_MAX are far beyond 32 bits.
-  EXPECT_EQ(Serial_AddTimes("0000000000000", 10, 100000, 100000), "0010000000000");
-  EXPECT_EQ(Serial_AddTimes("0", 10, INT_MAX, INT_MAX), "4611686014132420609");
-  EXPECT_EQ(Serial_AddTimes("00000", 16, 4096, 16), "10000");
-  EXPECT_EQ(Serial_AddTimes("99999999999", 10, -100000, 100000), "89999999999");
-  // Going below zero gives "-1" however far below.
-  EXPECT_EQ(Serial_AddTimes("0099", 10, -INT_MAX, INT_MAX), "-1");
-  EXPECT_EQ(Serial_AddTimes("0099", 10, 1, 0), "0099");
-}
-
 TEST(SerialRadix, StylesMapToRadixCodes) {
   const std::int32_t expected[] = {10, 16, 26, 36, 32, 320, 10};
   for (int style = 0; style <= 6; ++style) EXPECT_EQ(Serial_RadixOfStyle(style), expected[style]) << style;
   EXPECT_EQ(Serial_RadixOfStyle(-1), 10);
-}
-
-TEST(SerialRadix, Base26Letters) {
-  const std::pair<int, const char*> cases[] = {{0, "A"}, {25, "Z"}, {26, "BA"}, {27, "BB"}, {675, "ZZ"}, {676, "BAA"}};
-  for (const auto& [value, letters] : cases) {
-    EXPECT_EQ(Serial_FormatBase26(value), letters);
-    EXPECT_EQ(Serial_ParseBase26(letters), value);
-  }
-}
-
-TEST(SerialRadix, ParsersCountCharactersOutsideTheAlphabet) {
-  EXPECT_EQ(Serial_ParseBase16("G"), 16);    // letters above F keep counting
-  EXPECT_EQ(Serial_ParseBase26("1"), -16);   // a digit counts code - 65
-  EXPECT_EQ(Serial_ParseBase32("I"), 73);    // left-out letters count their code
-  EXPECT_EQ(Serial_ParseBase32Alt("U"), 85);
-  EXPECT_EQ(Serial_ParseBase36("zz"), 1295);
-  EXPECT_EQ(Serial_ParseBase16(""), 0);
-  EXPECT_EQ(Serial_FormatBase16(0), "0");
-  EXPECT_EQ(Serial_FormatBase36(35), "Z");
-  EXPECT_EQ(Serial_FormatBase32(31), "Z");
-  EXPECT_EQ(Serial_FormatBase32Alt(20), "L");
 }
 
 }  // namespace

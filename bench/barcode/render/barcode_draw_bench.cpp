@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "barcode/encode/two_d.h"
+#include "barcode/render/barcode_drawers.h"
 #include "barcode/render/barcode_engine.h"
-#include "barcode/render/two_d_draw.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
+#include "render/canvas_target.h"
 
 namespace {
 
@@ -51,10 +52,18 @@ void BM_DrawQrCode(benchmark::State& state) {
   // The rows stay in the objects between redraws; the drawing never encodes.
   std::vector<std::vector<std::string>> rows(1000);
   for (int i = 0; i < 1000; ++i) kv::Barcode2D_EncodeQrCode("https://example.com/" + std::to_string(i), 1, 0, 0, -1, rows[i]);
+  kv::Barcode2DSettings qr;
+  qr.symbology = kv::kSymbologyQrCode;
+  qr.moduleWidth = 10;
+  qr.moduleColour = 0;
+  qr.backgroundColour = kv::kNoColour;
+  kv::CanvasTarget target(canvas);
+  const kv::DrawFrame frame{target, kZoom, nullptr, 0, nullptr};
+  const float module = kv::Barcode2D_ModuleSize(qr.moduleWidth, kZoom);
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       const float x = float((i % 30) * 700 * kZoom), y = float((i / 30) * 700 * kZoom);
-      kv::Barcode2D_DrawQrCodeModules(canvas, rows[i], 10, 0, x, y, x + 600, y + 600, 0, kv::kNoColour, kZoom);
+      kv::Barcode2D_Draw(frame, qr, rows[i], {x, y, x + 600, y + 600}, module);
     }
   }
   state.SetItemsProcessed(std::int64_t(state.iterations()) * 1000);

@@ -6,52 +6,6 @@
 
 namespace kv {
 
-namespace {
-
-// Element flags ("1" wide) of a bar pattern of narrow/wide elements.
-std::string PatternToFlags(const std::string& pattern) {
-  std::string flags;
-  for (char c : pattern) flags.push_back(c == '6' || c == '1' ? '1' : '0');
-  return flags;
-}
-
-// Module flags of a pattern whose classes are module counts.
-std::string PatternToModules(const std::string& pattern) {
-  std::string modules;
-  for (char c : pattern) {
-    const bool bar = c >= '5' && c <= '8';
-    modules.append(static_cast<std::size_t>(bar ? c - '4' : c - '0' + 1), bar ? '1' : '0');
-  }
-  return modules;
-}
-
-}  // namespace
-
-std::string BarcodeBase::EanDigitPattern(int digit, int set) const {
-  const SymbologyTables& t = Symbology_Tables();
-  switch (set) {
-    case 1: return PatternToModules(t.eanSetA[digit]);
-    case 2: return PatternToModules(t.eanSetB[digit]);
-    case 3: return PatternToModules(t.eanSetC[digit]);
-    default: return std::string();
-  }
-}
-
-std::string BarcodeBase::EanDigitPattern0(int set) const { return EanDigitPattern(0, set); }
-std::string BarcodeBase::EanDigitPattern1(int set) const { return EanDigitPattern(1, set); }
-std::string BarcodeBase::EanDigitPattern2(int set) const { return EanDigitPattern(2, set); }
-std::string BarcodeBase::EanDigitPattern3(int set) const { return EanDigitPattern(3, set); }
-std::string BarcodeBase::EanDigitPattern4(int set) const { return EanDigitPattern(4, set); }
-std::string BarcodeBase::EanDigitPattern5(int set) const { return EanDigitPattern(5, set); }
-std::string BarcodeBase::EanDigitPattern6(int set) const { return EanDigitPattern(6, set); }
-std::string BarcodeBase::EanDigitPattern7(int set) const { return EanDigitPattern(7, set); }
-std::string BarcodeBase::EanDigitPattern8(int set) const { return EanDigitPattern(8, set); }
-std::string BarcodeBase::EanDigitPattern9(int set) const { return EanDigitPattern(9, set); }
-
-std::string BarcodeBase::EanNormalGuard() const { return "101"; }
-
-std::string BarcodeBase::EanCentreGuard() const { return "01010"; }
-
 int BarcodeBase::CheckDigitForType(int code, const std::string& text) const {
   switch (code) {
     case 23: return Ean13CheckDigit("00000" + text.substr(0, 7));
@@ -82,36 +36,12 @@ int BarcodeBase::Ean13CheckDigit(const std::string& text) const {
   return (10 - s % 10) % 10;
 }
 
-std::string BarcodeBase::CodabarPatterns(const std::string& text) const {
-  const SymbologyTables& t = Symbology_Tables();
-  std::string out;
-  for (char c : text) {
-    const int row = Codabar_IndexOf(std::string(1, c));
-    if (row <= 0) continue;
-    const std::string flags = PatternToFlags(t.codabar[row - 1].pattern);
-    for (std::size_t i = 0; i < flags.size(); i += 2) out.push_back(flags[i]);
-    for (std::size_t i = 1; i < flags.size(); i += 2) out.push_back(flags[i]);
-  }
-  return out;
-}
-
 void BarcodeBase::SwapBoxAboutCentre(float& left, float& top, float& right, float& bottom) const {
   const float d = static_cast<float>(((bottom - top) - (right - left)) / 2.0);
   left -= d;
   top += d;
   right += d;
   bottom -= d;
-}
-
-std::string BarcodeBase::Code39Patterns(const std::string& text) const {
-  std::string out;
-  for (char c : text) out += Code39CharPattern(std::string(1, c));
-  return out;
-}
-
-std::string BarcodeBase::Code39CharPattern(const std::string& character) const {
-  const int row = Code39_IndexOf(character);
-  return row > 0 ? PatternToFlags(Symbology_Tables().code39[row - 1].pattern) : std::string();
 }
 
 std::string BarcodeBase::Code39CheckChar(const std::string& text) const {

@@ -78,10 +78,6 @@ std::string Barcode_AppendGs1CheckDigit(const std::string& text) {
   return text + Gs1CheckDigit(text);
 }
 
-std::string Barcode_WithGs1CheckDigit(const std::string& text) {
-  return Barcode_AppendGs1CheckDigit(text);
-}
-
 std::string Gs1_WithDataCheckDigit(const std::string& text) {
   const bool keyAi = text.size() > 2 && text[0] == '0' && (text[1] >= '0' && text[1] <= '2');
   if (keyAi && AllDigits(text, 2)) return text + Gs1CheckDigit(text.substr(2));

@@ -13,7 +13,6 @@ inline constexpr char kGs1GroupSeparator = 29;
 // text followed by its GS1 modulo-10 check digit (weight 3 on the rightmost
 // character, non-digits count 0), computed over the whole text.
 std::string Barcode_AppendGs1CheckDigit(const std::string& text);
-std::string Barcode_WithGs1CheckDigit(const std::string& text);
 
 // Check digit for a single-AI GS1-128 text: when the text is AI 00, 01 or 02
 // followed by digits only, the digit covers the data after the AI (so a GTIN

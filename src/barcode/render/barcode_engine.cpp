@@ -87,21 +87,9 @@ float BarcodeEngine::PatternModules(const std::string& pattern, int code, float 
   return Pattern_Width(pattern, Extras(code), modules_);
 }
 
-float BarcodeEngine::AddOnModules(bool withGap) const { return AddOn_Width(Extras(symbology_), modules_, withGap); }
-
 int BarcodeEngine::FitModuleWidth(const std::string& pattern, float left, float top, float right, float bottom,
                                   int code, float ratio, int rotation, bool pixelDriver) {
   return Barcode_FitModuleWidth(pattern, Extras(code), left, top, right, bottom, ratio, rotation, pixelDriver);
-}
-
-void BarcodeEngine::SetBarReduction(float width) {
-  barWidthAdjustment_ = 0;
-  if (std::fabs(barSpaceValue_) <= kRealTolerance) return;
-  if (deviceUnit_ <= kRealTolerance) return;  // no device unit: no whole dots to count
-  const double dots = std::trunc(double(width) / deviceUnit_);
-  if (dots <= 0) return;
-  const double limited = barSpaceValue_ > 0 ? std::min<double>(barSpaceValue_, dots) : std::max<double>(barSpaceValue_, -dots);
-  barWidthAdjustment_ = float(deviceUnit_ * limited);
 }
 
 void BarcodeEngine::FillBackground(float left, float top, float right, float bottom) {

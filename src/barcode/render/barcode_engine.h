@@ -97,9 +97,7 @@ class BarcodeEngine : public BarcodeBase {
   float PatternWidth(const std::string& pattern, int code) const;
   float AddOnWidth(bool withGap) const;
   float PatternModules(const std::string& pattern, int code, float ratio);
-  float AddOnModules(bool withGap) const;
   float ElementsModules(const std::string& pattern) const { return Pattern_ElementsWidth(pattern, modules_); }
-  void SetBarReduction(float width);
 
   // The bar-to-text gap of a gap in millimetres, in output units.
   virtual float TextGapOf(float textGapMm) const;

@@ -73,27 +73,11 @@ std::string AdoConnection::SqlServerOdbcText(const std::string& server, const st
   return "driver={sql server};server=" + server + ";database=" + database + ";uid=" + user + ";pwd=" + password;
 }
 
-std::string AdoConnection::SqlServerOleDbText(const std::string& server, const std::string& database,
-                                              const std::string& user, const std::string& password) {
-  return "Provider=sqloledb;Data Source=" + server + ";Initial Catalog=" + database + ";User Id=" + user +
-         ";Password=" + password;
-}
-
 bool AdoConnection::OpenAccess(const std::string& path, const std::string& password) {
   return OpenText(AccessText(path, password));
 }
 
 bool AdoConnection::OpenExcel(const std::string& path) { return OpenText(ExcelText(path)); }
-
-bool AdoConnection::OpenSqlServerOdbc(const std::string& server, const std::string& database, const std::string& user,
-                                      const std::string& password) {
-  return OpenText(SqlServerOdbcText(server, database, user, password));
-}
-
-bool AdoConnection::OpenSqlServerOleDb(const std::string& server, const std::string& database, const std::string& user,
-                                       const std::string& password) {
-  return OpenText(SqlServerOleDbText(server, database, user, password));
-}
 
 bool AdoConnection::Close() {
   if (!object_) return false;
@@ -114,29 +98,6 @@ bool AdoConnection::Execute(const std::string& command, std::int64_t* affected) 
   return ok;
 }
 
-AdoRecordset AdoConnection::ExecuteQuery(const std::string& command) {
-  AdoRecordset rs;
-  if (!object_ || !object_->IsOpen()) {
-    if (object_) object_->Report(false, "the connection is not open");
-    rs.SetObject(nullptr);
-    return rs;
-  }
-  auto result = object_->backend->Query(command);
-  object_->Report(result != nullptr, object_->backend->LastError());
-  if (!result) {
-    rs.SetObject(nullptr);
-    return rs;
-  }
-  auto made = std::make_shared<AdoRecordsetObject>();
-  made->connection = object_;
-  made->result = std::move(result);
-  for (std::size_t i = 0; i < made->result->rows.size(); ++i) made->visible.push_back(i);
-  rs.SetObject(made);
-  return rs;
-}
-
-int AdoConnection::GetMode() const { return object_ ? object_->mode : 0; }
-
 bool AdoConnection::SetMode(int mode) {
   // The mode can only change while the connection is closed.
   if (!object_ || object_->IsOpen()) return false;
@@ -144,17 +105,10 @@ bool AdoConnection::SetMode(int mode) {
   return true;
 }
 
-int AdoConnection::GetCursorLocation() const { return object_ ? object_->cursorLocation : 0; }
-
 bool AdoConnection::SetCursorLocation(int location) {
   if (!object_ || (location != 2 && location != 3)) return false;
   object_->cursorLocation = location;
   return true;
-}
-
-int AdoConnection::GetTimeout(bool command) const {
-  if (!object_) return 0;
-  return command ? object_->commandTimeout : object_->connectionTimeout;
 }
 
 bool AdoConnection::SetTimeout(int seconds, bool command) {
@@ -201,11 +155,6 @@ std::string AdoConnection::Provider() const {
 }
 
 std::string AdoConnection::Version() const { return "2.8"; }
-
-AdoConnectionRef AdoConnection::SetObject(AdoConnectionRef object) {
-  object_ = object;
-  return object;
-}
 
 int AdoConnection::ListTables(std::vector<std::string>& names, bool includeSystemTables) {
   names.clear();

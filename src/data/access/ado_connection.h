@@ -51,18 +51,10 @@ class AdoConnection {
   bool Open(const std::string& connectionText);
   bool OpenAccess(const std::string& path, const std::string& password = "");
   bool OpenExcel(const std::string& path);
-  bool OpenSqlServerOdbc(const std::string& server, const std::string& database, const std::string& user,
-                         const std::string& password);
-  bool OpenSqlServerOleDb(const std::string& server, const std::string& database, const std::string& user,
-                          const std::string& password);
   bool Close();
   bool Execute(const std::string& command, std::int64_t* recordsAffected = nullptr);
-  AdoRecordset ExecuteQuery(const std::string& command);
-  int GetMode() const;
   bool SetMode(int mode);
-  int GetCursorLocation() const;
   bool SetCursorLocation(int location);
-  int GetTimeout(bool command = false) const;
   bool SetTimeout(int seconds, bool command = false);
   int BeginTrans();
   bool CommitTrans();
@@ -75,7 +67,6 @@ class AdoConnection {
   std::string Provider() const;
   std::string Version() const;
   AdoConnectionRef GetObject() const { return object_; }
-  AdoConnectionRef SetObject(AdoConnectionRef object);
   int ListTables(std::vector<std::string>& names, bool includeSystemTables = false);
 
   // The connection texts the open operations build (tested as they stand).
@@ -83,8 +74,6 @@ class AdoConnection {
   static std::string ExcelText(const std::string& path);
   static std::string SqlServerOdbcText(const std::string& server, const std::string& database, const std::string& user,
                                        const std::string& password);
-  static std::string SqlServerOleDbText(const std::string& server, const std::string& database, const std::string& user,
-                                        const std::string& password);
 
  private:
   bool OpenText(const std::string& connectionText);

@@ -161,26 +161,6 @@ bool AdoValue::ToDate(AdoDateTime& out) const {
   }
 }
 
-bool AdoValue::ToBoolean(bool& out) const {
-  switch (kind) {
-    case kBoolean: out = boolean; return true;
-    case kText:
-      if (Text_EqualsNoCase(text, "true")) { out = true; return true; }
-      if (Text_EqualsNoCase(text, "false")) { out = false; return true; }
-      [[fallthrough]];
-    case kInteger:
-    case kDouble:
-    case kSingle:
-    case kDecimal: {
-      double v = 0;
-      if (!ToDouble(v)) return false;
-      out = v != 0;
-      return true;
-    }
-    default: return false;
-  }
-}
-
 std::string AdoValue::ToText() const {
   switch (kind) {
     case kInteger: return std::to_string(integer);

@@ -115,8 +115,6 @@ int AdoTypeOf(const DbfField& f) {
   }
 }
 
-std::string Lower(const std::string& s) { return Text_AsciiLower(s); }
-
 std::uint32_t U32BigEndian(const unsigned char* p) {
   return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }

@@ -98,17 +98,6 @@ std::string Sql_QuoteIdentifier(std::string_view name, SqlDialect dialect) {
   return out;
 }
 
-std::string Sql_QuoteText(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\0') continue;
-    out.push_back(c);
-    if (c == '\'') out.push_back('\'');
-  }
-  out.push_back('\'');
-  return out;
-}
-
 std::string Sql_RewriteTop(std::string_view sql) {
   std::vector<Token> tokens = Tokenise(sql);
   // Edits as (position, erase length, insert text), applied from the back.

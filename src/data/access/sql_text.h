@@ -17,9 +17,6 @@ enum class SqlDialect {
 // the quotes; NUL bytes are dropped.
 std::string Sql_QuoteIdentifier(std::string_view name, SqlDialect dialect);
 
-// A text literal with its quotes doubled: 'it''s'.
-std::string Sql_QuoteText(std::string_view text);
-
 // "select top N ..." (any case, also inside sub-selects) as SQLite and
 // MySQL write it: the TOP clause removed and " limit N" put at the end of
 // that select. Texts in quotes and brackets are left alone.

@@ -116,34 +116,4 @@ std::string TextTable::ReadRow(int row) {
 
 bool TextTable::IsOpen() const { return lines_.IsOpen(); }
 
-std::string DelimitedText::ConnectionTextFor(const std::string& folder, const std::string& separator) {
-  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + ";Extended Properties=\"text;HDR=No;FMT=Delimited(" +
-         separator + ")\"";
-}
-
-std::string DelimitedText::SumStatement(const std::string& column, const std::string& fileName,
-                                        const std::string& statement) {
-  std::string sum = "select SUM(" + Sql_QuoteIdentifier(column, SqlDialect::kBrackets) + ") from ";
-  if (statement.empty()) return sum + Sql_QuoteIdentifier(fileName, SqlDialect::kBrackets);
-  return sum + "(" + statement + ")";
-}
-
-bool DelimitedText::Open(const std::string& path, std::string& separator) {
-  fileName_ = TextPath_FileName(path);
-  folder_ = TextPath_Folder(path);
-  if (separator.empty()) separator = " ";
-  if (!connection_.OpenWithMode(ConnectionTextFor(folder_, separator))) return false;
-  return recordset_.SetConnection(connection_);
-}
-
-std::int64_t DelimitedText::SumColumn(const std::string& column, const std::string& statement) {
-  if (!recordset_.Open(SumStatement(column, fileName_, statement))) return 0;
-  double sum = recordset_.GetFieldDouble(0);
-  recordset_.Close();
-  if (!std::isfinite(sum) || std::fabs(sum) >= 9.2e18) return 0;
-  return static_cast<std::int64_t>(std::trunc(sum));
-}
-
-bool DelimitedText::Close() { return connection_.Close(); }
-
 }  // namespace kv

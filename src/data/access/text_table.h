@@ -1,10 +1,7 @@
 // Text data sources: TextTable reads a file as a table of one column (one
 // row per line, whatever separators the line holds), as a cursor over the
 // file that holds one line and a start offset per kRowsPerMark rows, so a
-// print job's memory does not grow with the file; DelimitedText reads it
-// through the text engine as separated columns F1, F2 ... for sums, telling
-// the engine the file's format in the connection text, so nothing is
-// written beside the file and no setting of the machine changes.
+// print job's memory does not grow with the file.
 #pragma once
 
 #include <cstdint>
@@ -56,25 +53,6 @@ class TextTable {
   std::vector<std::string> fields_;
   std::string fileName_, folder_;
   bool longLine_ = false;
-};
-
-class DelimitedText {
- public:
-  // An empty separator becomes one blank (and the caller's text with it).
-  bool Open(const std::string& path, std::string& separator);
-  // SUM of a column over the file, or over a statement when one is given;
-  // the fraction dropped toward zero, 0 when the statement fails. Wider
-  // than 32 bits so that a total beyond them reaches the caller's check.
-  std::int64_t SumColumn(const std::string& column, const std::string& statement);
-  bool Close();
-
-  static std::string ConnectionTextFor(const std::string& folder, const std::string& separator);
-  static std::string SumStatement(const std::string& column, const std::string& fileName, const std::string& statement);
-
- private:
-  AdoConnection connection_;
-  AdoRecordset recordset_;
-  std::string fileName_, folder_;
 };
 
 }  // namespace kv

@@ -313,7 +313,6 @@ void Canvas::ApplyFont() {
 }
 
 void Canvas::SetPenStyle(int style) { style_.penStyle = style; ApplyPen(); }
-void Canvas::SetMixMode(int mode) { style_.mixMode = mode; ApplyPen(); }
 void Canvas::SetPenWidth(int width) { style_.penWidth = width; ApplyPen(); }
 void Canvas::SetPenColour(Colour colour) { style_.penColour = colour; ApplyPen(); }
 void Canvas::SetPen(int style, int width, Colour colour) {
@@ -325,15 +324,6 @@ void Canvas::SetPen(int style, int width, Colour colour) {
 void Canvas::SetBrushStyle(int style) { style_.brushStyle = style; ApplyBrush(); }
 void Canvas::SetFillColour(Colour colour) { style_.fillColour = colour; ApplyBrush(); }
 void Canvas::SetTextColour(Colour colour) { style_.textColour = colour; dc_.SetTextColor(colour); }
-void Canvas::SetTextBackColour(Colour colour) {
-  style_.textBackColour = colour;
-  if (colour == 0xFF000000u) {
-    dc_.SetBkMode(kTransparent);
-  } else {
-    dc_.SetBkMode(kOpaque);
-    dc_.SetBkColor(colour);
-  }
-}
 void Canvas::SetFont(const CanvasFont& font) { style_.font = font; ApplyFont(); }
 bool Canvas::StyleHeld(const CanvasStyleSet& style) const {
   if (!(style == style_)) return false;

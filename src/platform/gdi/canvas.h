@@ -2,7 +2,7 @@
 // brush, colours, font), a drawing unit (pixels or hundredths of a
 // millimetre, y downwards in both), shapes and text, copies between
 // canvases, its picture as BMP bytes, and mirror and quarter turns.
-// Headless: the widget that shows a canvas is in gdi/widgets.
+// Headless.
 #pragma once
 
 #include <array>
@@ -67,13 +67,11 @@ class Canvas {
   // pen width in drawing units; brush style 1 solid, 0 none, 2..7 hatches; a text back
   // colour of 0xFF000000 is transparent.
   void SetPenStyle(int style);
-  void SetMixMode(int mode);
   void SetPenWidth(int width);
   void SetPenColour(Colour colour);
   void SetBrushStyle(int style);
   void SetFillColour(Colour colour);
   void SetTextColour(Colour colour);
-  void SetTextBackColour(Colour colour);
   void SetFont(const CanvasFont& font);
   // The pen's style, width and colour at once, the pen made once.
   void SetPen(int style, int width, Colour colour);

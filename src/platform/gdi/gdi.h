@@ -229,11 +229,8 @@ std::string Font_DrawnFamily(const std::string& face);
 // a Chinese face, else ANSI; stroke output and clip precisions, draft
 // quality; fixed pitch in the modern family or variable pitch in the Swiss.
 LogFont Font_FamilyRecord(const std::string& face);
-// The font of icon titles, the fallback face (LogFont with face and height).
-std::optional<LogFont> Font_IconTitle();
 
 bool Object_Delete(const std::shared_ptr<GdiObject>& object);
-ObjectType Object_GetType(const std::shared_ptr<GdiObject>& object);
 
 // ---------------------------------------------------------------- modes
 
@@ -637,8 +634,6 @@ std::int64_t Dib_RowBytes(std::int64_t width, int bitCount);
 int Dib_GetBits(const BitmapObject& bitmap, int start, int lines, DibHeader& header, std::uint8_t* out,
                 std::uint8_t* colourTable);
 
-// Writes a BMP file: file header, info header, colour table, pixel rows.
-std::string Bmp_Write(const DibHeader& header, const std::string& colourTable, const std::string& pixels);
 // The 14-byte file header and the DIB header at the start of a file of that
 // many bytes whose colour table has that many.
 void Bmp_PutFileHeader(std::uint8_t* at, std::size_t fileBytes, std::size_t colourTableBytes, const DibHeader& header);

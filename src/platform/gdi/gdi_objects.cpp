@@ -164,11 +164,6 @@ bool Object_Delete(const std::shared_ptr<GdiObject>& object) {
   return true;
 }
 
-ObjectType Object_GetType(const std::shared_ptr<GdiObject>& object) {
-  if (!object || object->deleted) return kObjNone;
-  return object->Type();
-}
-
 // ---------------------------------------------------------------- fonts
 
 namespace {
@@ -249,17 +244,6 @@ LogFont Font_FamilyRecord(const std::string& face) {
   lf.outPrecision = 3;
   lf.clipPrecision = 2;
   lf.quality = 1;
-  return lf;
-}
-
-std::optional<LogFont> Font_IconTitle() {
-  if (!QGuiApplication::instance()) return std::nullopt;
-  const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  LogFont lf;
-  lf.faceName = Text_Utf8ToGbk(QFontInfo(system).family().toStdString());
-  const int points = system.pointSize() > 0 ? system.pointSize() : 9;
-  lf.height = -int(std::lround(points * kScreenDpi / 72.0));
-  lf.pitchAndFamily = 0x22;  // variable pitch, Swiss
   return lf;
 }
 
@@ -557,15 +541,6 @@ void Bmp_PutFileHeader(std::uint8_t* at, std::size_t fileBytes, std::size_t colo
   Put32(at + 2, std::uint32_t(fileBytes));
   Put32(at + 10, std::uint32_t(54 + colourTableBytes));
   Bmp_PutHeader(at + 14, header);
-}
-
-std::string Bmp_Write(const DibHeader& header, const std::string& colourTable, const std::string& pixels) {
-  std::string file(54 + colourTable.size() + pixels.size(), '\0');
-  auto* p = reinterpret_cast<std::uint8_t*>(file.data());
-  Bmp_PutFileHeader(p, file.size(), colourTable.size(), header);
-  std::memcpy(p + 54, colourTable.data(), colourTable.size());
-  std::memcpy(p + 54 + colourTable.size(), pixels.data(), pixels.size());
-  return file;
 }
 
 }  // namespace kv::gdi

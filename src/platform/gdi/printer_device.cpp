@@ -249,17 +249,6 @@ int PrinterDevice::TextHeight(const std::string& /*text*/) const {
   return int(std::lround(metrics.height() / dotsPerUnit_));
 }
 
-int PrinterDevice::ConvertUnits(int value, int direction) const {
-  if (!IsOpen()) return 0;
-  switch (direction) {
-    case 1:
-    case 2: return int(std::lround(ToDots(value)));
-    case 3:
-    case 4: return int(std::lround(value / dotsPerUnit_));
-    default: return 0;
-  }
-}
-
 namespace {
 
 // Rectangles in rows, as a 2-D symbol's runs come: the rectangles of a row

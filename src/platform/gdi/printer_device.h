@@ -71,11 +71,6 @@ class PrinterDevice {
   int TextWidth(const std::string& text) const;
   int TextHeight(const std::string& text) const;
 
-  // Between logical units and device dots: direction 1 horizontal and 2
-  // vertical to dots, 3 horizontal and 4 vertical to logical units. 0 when no
-  // device is open.
-  int ConvertUnits(int value, int direction) const;
-
   // The painter in device dots, for drawing layers that add shapes of their own.
   QPainter& Painter() { return painter_; }
   double DotsPerUnit() const { return dotsPerUnit_; }

@@ -41,23 +41,6 @@ TEST(BarcodeBase, DigitRules) {
   EXPECT_EQ(base.UpuS10CheckDigit("47312482"), "9");
 }
 
-TEST(BarcodeBase, Patterns) {
-  const BarcodeBase base;
-  EXPECT_EQ(base.EanDigitPattern0(1), "0001101");
-  EXPECT_EQ(base.EanDigitPattern0(2), "0100111");
-  EXPECT_EQ(base.EanDigitPattern0(3), "1110010");
-  EXPECT_EQ(base.EanDigitPattern9(3), "1110100");
-  EXPECT_EQ(base.EanDigitPattern5(4), "");
-  EXPECT_EQ(base.EanNormalGuard(), "101");
-  EXPECT_EQ(base.EanCentreGuard(), "01010");
-  EXPECT_EQ(base.Code39CharPattern("0"), "000110100");
-  EXPECT_EQ(base.Code39CharPattern("*"), "010010100");
-  EXPECT_EQ(base.Code39CharPattern("a"), "");
-  EXPECT_EQ(base.Code39CharPattern("AB"), "");
-  EXPECT_EQ(base.Code39Patterns("0a*"), "000110100" "010010100");
-  EXPECT_EQ(base.CodabarPatterns("1xA"), "0010001" "0100011");
-}
-
 TEST(BarcodeBase, SwapBoxAboutCentre) {
   const BarcodeBase base;
   float left = 0, top = 0, right = 100, bottom = 40;

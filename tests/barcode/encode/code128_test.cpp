@@ -95,7 +95,6 @@ TEST(Code128, DelEndsTheWalk) {
 TEST(Gs1, CheckDigit) {
   EXPECT_EQ(Barcode_AppendGs1CheckDigit("1234567890123"), "12345678901231");
   EXPECT_EQ(Barcode_AppendGs1CheckDigit("0000000000000"), "00000000000000");
-  EXPECT_EQ(Barcode_WithGs1CheckDigit("011234567890123"), "0112345678901230");  // whole text
   // Single-AI texts: a key AI followed by digits gets the check digit of its data.
   struct Case {
     std::string text, checked;

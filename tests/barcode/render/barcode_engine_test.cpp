@@ -216,21 +216,6 @@ TEST_F(BarcodeEngineTest, RefitMeasuresWithTheObjectsOwnAiLayout) {
                   500 + Pattern_Width(own, {43, {}, {}, text}, ElementWidths_Make(43, 2, 10)));
 }
 
-TEST_F(BarcodeEngineTest, BarReductionNeedsADeviceUnit) {
-  BarcodeEngine& e = engine_;
-  e.SetDeviceUnit(0, 3);
-  e.SetBarReduction(100);
-  EXPECT_FLOAT_EQ(e.barWidthAdjustment(), 0);
-  e.SetDeviceUnit(10, 3);
-  e.SetBarReduction(25);
-  EXPECT_FLOAT_EQ(e.barWidthAdjustment(), 20);
-  e.SetDeviceUnit(10, -1);
-  e.SetBarReduction(25);
-  EXPECT_FLOAT_EQ(e.barWidthAdjustment(), -10);
-  e.SetDeviceUnit(0, 0);
-  e.SetBarReduction(25);
-}
-
 TEST_F(BarcodeEngineTest, ThinBarsStillCoverOnePixel) {
   canvas_.SetFillColour(0);
   canvas_.FillRect(10, 10, 12, 400);  // 2 hundredths of a millimetre wide

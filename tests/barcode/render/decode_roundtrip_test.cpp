@@ -11,12 +11,12 @@
 
 #include "barcode/encode/two_d.h"
 #include "barcode/render/barcode_engine.h"
-#include "barcode/render/two_d_draw.h"
 #include "barcode/render/two_d_layout.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "render/canvas_style.h"
 #include "test_support.h"
+#include "two_d_on_canvas.h"
 
 namespace kv {
 namespace {
@@ -141,10 +141,10 @@ TEST_F(DrawnDecodeTest, TwoDimensionalAtEveryRotation) {
       const auto [w, h] = extent(*rows);
       const float r = at + (turned ? h : w), b = at + (turned ? w : h);
       if (rows == &qr) {
-        Barcode2D_DrawQrCodeModules(canvas_, *rows, 10, rotation, at, at, r, b, 0, kNoColour, kZoom);
+        test::DrawSymbol(canvas_, kSymbologyQrCode, *rows, 10, rotation, at, at, r, b, 0, kNoColour, kZoom);
         EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::QRCode), "Korvant QR 0123456789") << rotation;
       } else {
-        Barcode2D_DrawDataMatrixModules(canvas_, *rows, 10, rotation, at, at, r, b, 0, kNoColour, kZoom);
+        test::DrawSymbol(canvas_, kSymbologyDataMatrix, *rows, 10, rotation, at, at, r, b, 0, kNoColour, kZoom);
         EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::DataMatrix), "Korvant DM 0123456789") << rotation;
       }
     }
@@ -170,8 +170,8 @@ TEST_F(DrawnDecodeTest, Pdf417ShapesAtEveryRotation) {
       canvas_.SetFillColour(0);
       float r = 0, b = 0;
       Barcode2D_ExtentPdf417(10, 3, rotation, rows, 0, 0, r, b);
-      Barcode2D_DrawPdf417Rows(canvas_, rows, 10, 3, rotation, at, at, at + r * float(kZoom), at + b * float(kZoom), 0,
-                               kNoColour, kZoom);
+      test::DrawSymbol(canvas_, kSymbologyPdf417, rows, 10, rotation, at, at, at + r * float(kZoom),
+                       at + b * float(kZoom), 0, kNoColour, kZoom, 3);
       EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::PDF417), c.text)
           << c.text << " level " << c.level << " truncate " << c.truncate << " at " << rotation;
     }
@@ -196,8 +196,8 @@ TEST_F(DrawnDecodeTest, MaxiCodeModesAtEveryRotation) {
       canvas_.SetBrushStyle(1);  // the drawer leaves a hollow brush
       float hexWidth = 0, r = 0, b = 0;
       Barcode2D_MaxiCodeGeometry(hexWidth, rotation, 0, 0, r, b, true);
-      Barcode2D_DrawMaxiCode(canvas_, rows, hexWidth, rotation, at, at, at + r * float(kZoom), at + b * float(kZoom), 0,
-                             kNoColour, kZoom);
+      test::DrawSymbol(canvas_, kSymbologyMaxiCode, rows, hexWidth, rotation, at, at, at + r * float(kZoom),
+                       at + b * float(kZoom), 0, kNoColour, kZoom);
       EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::MaxiCode, false, rotation), c.decoded)
           << "mode " << c.m.mode << " at " << rotation;
     }

@@ -8,11 +8,12 @@
 #include <cstdlib>
 
 #include "barcode/render/barcode_drawers.h"
-#include "barcode/render/two_d_draw.h"
 #include "barcode/render/two_d_layout.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "render/canvas_style.h"
+#include "label_draw/label_redraw.h"
+#include "two_d_on_canvas.h"
 #include "test_support.h"
 
 namespace kv {
@@ -39,10 +40,10 @@ class TwoDDrawTest : public test::StateTest {
 };
 
 TEST_F(TwoDDrawTest, Pdf417RunsAtZeroAndNinety) {
-  Barcode2D_DrawPdf417Rows(canvas_, {"2,-1,4"}, 12.5f, 3, 0, 1000, 2000, 1300, 2100, 0, kNoColour, 1.0);
+  test::DrawSymbol(canvas_, kSymbologyPdf417, {"2,-1,4"}, 12.5f, 0, 1000, 2000, 1300, 2100, 0, kNoColour, 1.0, 3);
   EXPECT_EQ(Fills(), (std::vector<Args>{{1000, 2000, 1063, 2095}, {1095, 2000, 1222, 2095}}));
   recorder_.Clear();
-  Barcode2D_DrawPdf417Rows(canvas_, {"2,-1,4"}, 12.5f, 3, 90, 2800, 2000, 3000, 2300, 0, kNoColour, 1.0);
+  test::DrawSymbol(canvas_, kSymbologyPdf417, {"2,-1,4"}, 12.5f, 90, 2800, 2000, 3000, 2300, 0, kNoColour, 1.0, 3);
   ASSERT_EQ(Fills().size(), 2u);
   EXPECT_EQ(Fills()[0], (Args{3000, 2000, 2904, 2063}));
 }
@@ -97,13 +98,13 @@ TEST_F(TwoDDrawTest, ItemsReadAsTheirLeadingNumber) {
 
 TEST_F(TwoDDrawTest, QrAndDataMatrixDrawAlikeAndScaleWithZoom) {
   const std::vector<std::string> rows = {"1,-2,3", "-1,5"};
-  Barcode2D_DrawQrCodeModules(canvas_, rows, 10, 0, 100, 100, 400, 400, 0, kNoColour, 1.0);
+  test::DrawSymbol(canvas_, kSymbologyQrCode, rows, 10, 0, 100, 100, 400, 400, 0, kNoColour, 1.0);
   const auto qr = Fills();
   recorder_.Clear();
-  Barcode2D_DrawDataMatrixModules(canvas_, rows, 10, 0, 100, 100, 400, 400, 0, kNoColour, 1.0);
+  test::DrawSymbol(canvas_, kSymbologyDataMatrix, rows, 10, 0, 100, 100, 400, 400, 0, kNoColour, 1.0);
   EXPECT_EQ(Fills(), qr);
   recorder_.Clear();
-  Barcode2D_DrawQrCodeModules(canvas_, rows, 10, 0, 200, 200, 800, 800, 0, kNoColour, 2.0);
+  test::DrawSymbol(canvas_, kSymbologyQrCode, rows, 10, 0, 200, 200, 800, 800, 0, kNoColour, 2.0);
   const auto zoomed = Fills();
   ASSERT_EQ(zoomed.size(), qr.size());
   for (std::size_t i = 0; i < qr.size(); ++i)
@@ -111,7 +112,7 @@ TEST_F(TwoDDrawTest, QrAndDataMatrixDrawAlikeAndScaleWithZoom) {
 }
 
 TEST_F(TwoDDrawTest, BackgroundFillComesFirstAndOnlyWhenSet) {
-  Barcode2D_DrawQrCodeModules(canvas_, {"1"}, 10, 0, 0, 0, 500, 500, 0x000000, 0xFFFFFF, 1.0);
+  test::DrawSymbol(canvas_, kSymbologyQrCode, {"1"}, 10, 0, 0, 0, 500, 500, 0x000000, 0xFFFFFF, 1.0);
   ASSERT_EQ(Fills().size(), 2u);
   EXPECT_EQ(Fills()[0], (Args{0, 0, 500, 500}));
   EXPECT_EQ(canvas_.FillColour(), 0u);  // back to the bar colour
@@ -142,7 +143,7 @@ TEST_F(TwoDDrawTest, ModulesOverTheirBackgroundSetWhatFillRectOfEachSets) {
       canvas->SetUnit(gdi::kUnitHundredthMm);
       canvas->Clear(0x999999);
     }
-    Barcode2D_DrawQrCodeModules(drawn, rows, 10, c.rotation, left, top, right, bottom, bar, background, zoom);
+    test::DrawSymbol(drawn, kSymbologyQrCode, rows, 10, c.rotation, left, top, right, bottom, bar, background, zoom);
     each.SetFillColour(background);
     each.FillRect(int(left), int(top), int(right), int(bottom));
     each.SetFillColour(bar);
@@ -248,7 +249,7 @@ TEST_F(TwoDDrawTest, SymbolDrawnAgainShowsItsNewModules) {
     canvas.Clear(0xFFFFFF);
     canvas.SetFillColour(0);
     // Modules of 10 mil: 25.4 pixels at zoom 1.
-    Barcode2D_DrawQrCodeModules(canvas, d.rows, 10, 0, d.left, 0, d.left + 100, 100, 0, kNoColour, d.zoom);
+    test::DrawSymbol(canvas, kSymbologyQrCode, d.rows, 10, 0, d.left, 0, d.left + 100, 100, 0, kNoColour, d.zoom);
     return canvas.Image().copy();
   };
   for (const Case& c : cases) {
@@ -261,7 +262,7 @@ TEST_F(TwoDDrawTest, SymbolDrawnAgainShowsItsNewModules) {
 TEST_F(TwoDDrawTest, OversizedModuleIsClamped) {
   EXPECT_FLOAT_EQ(TwoD_ClampModule(1e30f), kMaxModuleMil);
   EXPECT_FLOAT_EQ(TwoD_ClampModule(-3), 0);
-  Barcode2D_DrawQrCodeModules(canvas_, {"1"}, 1e30f, 0, 0, 0, 10, 10, 0, kNoColour, 1.0);
+  test::DrawSymbol(canvas_, kSymbologyQrCode, {"1"}, 1e30f, 0, 0, 0, 10, 10, 0, kNoColour, 1.0);
   EXPECT_EQ(Fills()[0][2], std::int64_t(kMaxModuleMil * 2.54f));
 }
 
@@ -302,14 +303,14 @@ TEST_F(TwoDDrawTest, MaxiCodeGeometry) {
 }
 
 TEST_F(TwoDDrawTest, MaxiCodeOnCanvas) {
-  Barcode2D_DrawMaxiCode(canvas_, {"1,1"}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour, 1.0);
+  test::DrawSymbol(canvas_, kSymbologyMaxiCode, {"1,1"}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour, 1.0);
   EXPECT_EQ(recorder_.Of("Polygon").size(), 2u);
   EXPECT_EQ(recorder_.Of("Ellipse").size(), 3u);
   EXPECT_EQ(canvas_.PenWidth(), 74);
   EXPECT_EQ(canvas_.BrushStyle(), 0);
   // No rows: only the rings.
   recorder_.Clear();
-  Barcode2D_DrawMaxiCode(canvas_, {}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour, 1.0);
+  test::DrawSymbol(canvas_, kSymbologyMaxiCode, {}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour, 1.0);
   EXPECT_TRUE(recorder_.Of("Polygon").empty());
   EXPECT_EQ(recorder_.Of("Ellipse").size(), 3u);
 }
@@ -319,8 +320,8 @@ TEST_F(TwoDDrawTest, MaxiCodeOnCanvas) {
 TEST_F(TwoDDrawTest, ModulesWithoutColourLeaveNoInk) {
   canvas_.SetRecorder(nullptr);
   canvas_.Clear(0xFFFFFF);
-  Barcode2D_DrawMaxiCode(canvas_, {"1,1", "1"}, 29.52f, 0, 0, 0, 2000, 2000, kNoColour, kNoColour, 1.0);
-  Barcode2D_DrawQrCodeModules(canvas_, {"3,-1,2"}, 10, 0, 0, 0, 2000, 2000, kNoColour, 0x00FF00, 1.0);
+  test::DrawSymbol(canvas_, kSymbologyMaxiCode, {"1,1", "1"}, 29.52f, 0, 0, 0, 2000, 2000, kNoColour, kNoColour, 1.0);
+  test::DrawSymbol(canvas_, kSymbologyQrCode, {"3,-1,2"}, 10, 0, 0, 0, 2000, 2000, kNoColour, 0x00FF00, 1.0);
   const QImage image = canvas_.Image().convertToFormat(QImage::Format_RGB32);
   int inked = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -329,7 +330,7 @@ TEST_F(TwoDDrawTest, ModulesWithoutColourLeaveNoInk) {
 }
 
 TEST_F(TwoDDrawTest, FailureFrame) {
-  Barcode2D_DrawFailureFrame(canvas_, 100, 200, 1100, 1200);
+  Barcode_DrawFailureFrame(canvas_, {100, 200, 1100, 1200});
   EXPECT_EQ(recorder_.Of("Rectangle").size(), 1u);
   EXPECT_EQ(recorder_.Of("LineTo").size(), 2u);
   const auto texts = recorder_.Of("TextOut");

@@ -13,9 +13,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/hard_text.h"
 #include "platform/gdi/printer_device.h"
-#include "platform/text.h"
 #include "platform/kept_store.h"
-#include "platform/gdi/widgets/canvas_widget.h"
+#include "platform/text.h"
 #include "test_support.h"
 
 namespace kv::gdi {
@@ -616,8 +615,6 @@ TEST(GdiFonts, WindowsFacesFindTheirStandIns) {
   EXPECT_FALSE(Font_Create(missing)->faceFound);
   const auto families = Font_Families();
   EXPECT_NE(std::find(families.begin(), families.end(), "\xCB\xCE\xCC\xE5"), families.end());
-  ASSERT_TRUE(Font_IconTitle().has_value());
-  EXPECT_FALSE(Font_IconTitle()->faceName.empty());
 }
 
 // Fonts are resolved once per description: a deleted handle must not reach
@@ -1284,16 +1281,6 @@ TEST(GdiCanvas, MirrorTurnsAndCopies) {
   EXPECT_EQ(target.Image().pixel(3, 3), qRgb(255, 0, 0));
   EXPECT_FALSE(target.Resize(0, 5));
   EXPECT_EQ(target.PixelWidth(), 4);
-}
-
-TEST(GdiCanvas, WidgetShowsTheCanvas) {
-  CanvasWidget widget;
-  widget.resize(30, 20);
-  widget.show();
-  EXPECT_EQ(widget.canvas().PixelWidth(), 30);
-  widget.canvas().Clear(0x00FF00);
-  const QImage shown = widget.grab().toImage();
-  EXPECT_EQ(shown.pixel(5, 5), qRgb(0, 255, 0));
 }
 
 }  // namespace

@@ -34,19 +34,6 @@ int DarkPixels(const QImage& image) {
   return n;
 }
 
-TEST(PrinterDevice, ConvertsBetweenUnitsAndDots) {
-  QImage image(10, 10, QImage::Format_RGB32);
-  PrinterDevice mm(image, 600, kPrinterHundredthMm);
-  EXPECT_EQ(mm.ConvertUnits(2540, 1), 600);
-  EXPECT_EQ(mm.ConvertUnits(600, 4), 2540);
-  mm.End();
-  PrinterDevice dots(image, 203, kPrinterDots);
-  EXPECT_EQ(dots.ConvertUnits(17, 2), 17);
-  dots.End();
-  QImage none;
-  EXPECT_EQ(PrinterDevice(none, 600, kPrinterDots).ConvertUnits(100, 1), 0);  // no device open
-}
-
 // CTest runs this in a process of its own, so the device's font is the
 // process's first match: a Windows face name must already find the stand-in
 // that every later font of the job gets.

@@ -234,25 +234,6 @@ std::vector<int> MaxiCode_EncodeSecondary(const std::vector<int>& text) {
   return out;
 }
 
-std::string MaxiCode_SecondaryText(const std::vector<int>& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int c = text[i];
-    if (c == kNumericShift) {
-      long number = 0;
-      std::size_t j = i + 1;
-      for (; j < text.size() && j <= i + 5 && text[j] >= 256; ++j) number = number << 6 | (text[j] - 256);
-      if (j == i + 1) continue;  // a bare shift character stands for no digits
-      const std::string digits = std::to_string(number);
-      out += std::string(digits.size() < 9 ? 9 - digits.size() : 0, '0') + digits;
-      i = j - 1;
-    } else if (c < 256 && (ValueA(c) >= 0 || ValueB(c) >= 0 || ValueE(c) >= 0)) {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return out;
-}
-
 namespace {
 
 // Generator: product of (x - a^i), i = 1..count; highest coefficient first.

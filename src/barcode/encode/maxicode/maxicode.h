@@ -38,10 +38,6 @@ struct MaxiCodeEncoded {
 std::optional<std::vector<int>> MaxiCode_Codewords(const MaxiCodeFields& message,
                                                    MaxiCodeEncoded* resolved = nullptr);
 
-// The secondary characters as the bytes they stand for: characters of no
-// code set left out, a numeric-shift block as its nine digits.
-std::string MaxiCode_SecondaryText(const std::vector<int>& text);
-
 // The symbol as 33 cell rows of 30 ("0,1,...#"): the codewords of
 // MaxiCode_Codewords placed bit by bit, with the orientation cells; nullopt
 // when MaxiCode_Codewords refuses the message.

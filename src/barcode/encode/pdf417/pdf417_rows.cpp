@@ -18,10 +18,6 @@ std::uint32_t Pdf417_Pattern(int cluster, int codeword) {
   return kPdf417Patterns[cluster][codeword];
 }
 
-void ModuleRow_Put(std::uint8_t*& at, std::uint32_t bits, int count) {
-  for (int i = count - 1; i >= 0; --i) *at++ = static_cast<std::uint8_t>(bits >> i & 1);
-}
-
 char* ModuleRow_PutRuns(char* out, std::uint32_t bits, int count) {
   int i = count - 1;
   while (i >= 0) {

@@ -1,7 +1,8 @@
-// The label picture: an output target that draws one label at a time into
-// an in-memory picture, as a printer of the render resolution (the same
-// drawers and units a printer of that resolution gets), and turns each
-// finished label into BMP file bytes at the chosen resolutions and bit depth.
+// The drawing surface of the label picture export and the template preview:
+// an output target that draws one label at a time into an in-memory picture,
+// as a printer of the render resolution (the same drawers and units a printer
+// of that resolution gets), and turns each finished label into BMP file bytes
+// at the chosen resolutions and bit depth.
 #pragma once
 
 #include <QImage>
@@ -31,20 +32,20 @@ void Picture_EncodeBmp(const QImage& picture, int bits, int horizontalDpi, int v
 // Bit depths a picture may be written in.
 bool Picture_IsBitDepth(int bits);
 
-class PictureTarget : public OutputTarget {
+class DrawingSurface : public OutputTarget {
  public:
   // A picture of width x height pixels drawn at renderDpi, in the units of
   // the given driver (hundredths of a millimetre, or dots). IsOpen() is
   // false when the picture could not be made.
-  PictureTarget(int width, int height, int renderDpi, bool pixelDriver);
-  ~PictureTarget() override;
+  DrawingSurface(int width, int height, int renderDpi, bool pixelDriver);
+  ~DrawingSurface() override;
 
   bool IsOpen() const;
   // Every pixel to the colour (kNoColour: white), the clip and origin gone.
   void Clear(Colour colour);
-  // The picture scaled to outWidth x outHeight (only when they differ from
-  // its own size, nearest pixel) as a BMP file of the given depth.
-  void EncodeBmp(int outWidth, int outHeight, int bits, int horizontalDpi, int verticalDpi, std::string& out);
+  // The picture scaled to width x height (only when they differ from its
+  // own size, nearest pixel) as a BMP file of the given depth in bytes.
+  void GetScaledPicture(std::string& bytes, int width, int height, int bits, int horizontalDpi, int verticalDpi);
   const QImage& Image() const { return image_; }
 
   bool IsPrinter() const override { return true; }

@@ -1,4 +1,4 @@
-#include "output/picture_target.h"
+#include "output/drawing_surface.h"
 
 #include <QPainter>
 
@@ -159,7 +159,7 @@ void Picture_EncodeBmp(const QImage& picture, int bits, int horizontalDpi, int v
   }
 }
 
-PictureTarget::PictureTarget(int width, int height, int renderDpi, bool pixelDriver) {
+DrawingSurface::DrawingSurface(int width, int height, int renderDpi, bool pixelDriver) {
   if (width > 0 && height > 0 && width <= kPictureMaxSide && height <= kPictureMaxSide &&
       std::int64_t(width) * height <= kPictureMaxPixels)
     image_ = QImage(width, height, QImage::Format_RGB32);  // null when the memory is not there
@@ -167,13 +167,13 @@ PictureTarget::PictureTarget(int width, int height, int renderDpi, bool pixelDri
   device_ = std::make_unique<DeviceTarget>(image_, renderDpi, pixelDriver, true);
 }
 
-PictureTarget::~PictureTarget() {
+DrawingSurface::~DrawingSurface() {
   device_.reset();  // the painter ends before its picture goes
 }
 
-bool PictureTarget::IsOpen() const { return !image_.isNull() && device_->IsOpen(); }
+bool DrawingSurface::IsOpen() const { return !image_.isNull() && device_->IsOpen(); }
 
-void PictureTarget::Clear(Colour colour) {
+void DrawingSurface::Clear(Colour colour) {
   if (!IsOpen()) return;
   device_->ClipToPage();
   device_->SetOrigin(0, 0);
@@ -185,20 +185,20 @@ void PictureTarget::Clear(Colour colour) {
   p.restore();
 }
 
-void PictureTarget::EncodeBmp(int outWidth, int outHeight, int bits, int horizontalDpi, int verticalDpi,
-                              std::string& out) {
+void DrawingSurface::GetScaledPicture(std::string& bytes, int width, int height, int bits, int horizontalDpi,
+                                      int verticalDpi) {
   if (!IsOpen()) {
-    out.clear();
+    bytes.clear();
     return;
   }
-  if (outWidth == image_.width() && outHeight == image_.height()) {
-    Picture_EncodeBmp(image_, bits, horizontalDpi, verticalDpi, out);
+  if (width == image_.width() && height == image_.height()) {
+    Picture_EncodeBmp(image_, bits, horizontalDpi, verticalDpi, bytes);
     return;
   }
   // Only the direction of the smaller resolution shrinks: nearest pixel,
   // so bars and modules stay solid.
-  scaled_ = image_.scaled(outWidth, outHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  Picture_EncodeBmp(scaled_, bits, horizontalDpi, verticalDpi, out);
+  scaled_ = image_.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  Picture_EncodeBmp(scaled_, bits, horizontalDpi, verticalDpi, bytes);
 }
 
 }  // namespace kv
