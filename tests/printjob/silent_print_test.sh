@@ -287,9 +287,12 @@ CONF
       kill -CONT "$cupsd_pid"
       [ $status = 5 ] || { cat "$work/stderr" >&2; fail "$ending: a frozen scheduler gave exit status $status, expected 5"; }
       grep -q "打印机没有应答：$queue" "$work/stderr" || { cat "$work/stderr" >&2; fail "$ending: the silent queue is not said"; }
+      # KV_TIME_SCALE: how many times slower the build runs (a sanitized one).
+      scale=${KV_TIME_SCALE:-1}
       case $ending in
-        bound) [ "$took" -ge 2500 ] && [ "$took" -le 6000 ] || fail "a frozen scheduler held the job for $took ms after its last progress (bound 3 s)" ;;
-        signal) [ "$took" -le 1000 ] || fail "SIGTERM ended the blocked job after $took ms" ;;
+        bound) [ "$took" -ge 2500 ] && [ "$took" -le $((6000 * scale)) ] ||
+                 fail "a frozen scheduler held the job for $took ms after its last progress (bound 3 s)" ;;
+        signal) [ "$took" -le $((1000 * scale)) ] || fail "SIGTERM ended the blocked job after $took ms" ;;
       esac
       [ -z "$(ls -A "$TMPDIR")" ] || fail "$ending: the job's file was left in the temporary folder"
       cancel -a "$queue" 2>/dev/null
