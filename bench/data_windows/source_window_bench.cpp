@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/bench_document.h"
 #include "data_windows/source_windows.h"
 #include "model/global_state.h"
 #include "platform/text.h"
@@ -32,8 +33,8 @@ void AddSource() {
   kv::LabelObject o;
   o.caption = "csv";
   o.body.kind = kv::kKindDataSource;
-  kv::state().document.labelObjects.Append(o);
-  kv::state().document.currentObjectIndex = kv::state().document.labelObjects.Count();
+  kv::bench::BenchDoc().labelObjects.Append(o);
+  kv::bench::BenchDoc().currentObjectIndex = kv::bench::BenchDoc().labelObjects.Count();
 }
 
 // One run of the window: type the path, click the comma option, OK.
@@ -47,7 +48,7 @@ void RunWindow(benchmark::State& st, bool timeReadOnly) {
     if (timeReadOnly) st.PauseTiming();
     d->findChild<QAbstractButton*>(QStringLiteral("确认"))->click();
   });
-  kv::DataSourceWindow_Open(kv::kSourceText);
+  kv::DataSourceWindow_Open(kv::bench::BenchDoc(), kv::kSourceText);
 }
 
 void BM_TextWindowCommaRead(benchmark::State& st) {
@@ -57,7 +58,7 @@ void BM_TextWindowCommaRead(benchmark::State& st) {
     RunWindow(st, true);
     st.ResumeTiming();
   }
-  st.counters["records"] = kv::Objects_At(kv::state().document.currentObjectIndex)->body.dataSource().recordCount;
+  st.counters["records"] = kv::Objects_At(kv::bench::BenchDoc(), kv::bench::BenchDoc().currentObjectIndex)->body.dataSource().recordCount;
 }
 BENCHMARK(BM_TextWindowCommaRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../support/bench_document.h"
 #include "designer/main_window.h"
 #include "designer/program.h"
 #include "designer_core/document_commands.h"
@@ -73,20 +74,20 @@ void WriteLabel(int count, const std::string& file) {
   kv::GlobalState& s = kv::state();
   const int columns = Columns(count);
   const int rows = (count + columns - 1) / columns;
-  s.document.labelOpen = true;
-  s.document.viewZoom = 1;
-  s.document.labelPage.width = float(columns) * kCellW / 100.0f;
-  s.document.labelPage.height = float(rows) * kCellH / 100.0f;
+  kv::bench::BenchDoc().labelOpen = true;
+  kv::bench::BenchDoc().viewZoom = 1;
+  kv::bench::BenchDoc().labelPage.width = float(columns) * kCellW / 100.0f;
+  kv::bench::BenchDoc().labelPage.height = float(rows) * kCellH / 100.0f;
   QImage image(60, 40, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 4, y * 6, (x * y) & 255));
   const kv::Bytes picture = kv::gdi::Image_ToBmp24(image);
   for (int i = 0; i < count; ++i) {
     const float x = float(i % columns) * kCellW, y = float(i / columns) * kCellH;
-    s.document.labelObjects.Append(kv::bench::DesignerObject(i, x, y, kObjectW, kObjectH, picture));
+    kv::bench::BenchDoc().labelObjects.Append(kv::bench::DesignerObject(i, x, y, kObjectW, kObjectH, picture));
   }
   kv::LabelStore store;
-  if (!store.Save(kv::state().document, file)) {
+  if (!store.Save(kv::bench::BenchDoc(), file)) {
     std::fprintf(stderr, "could not write %s\n", file.c_str());
     std::exit(1);
   }
@@ -95,14 +96,14 @@ void WriteLabel(int count, const std::string& file) {
 
 // The canvas pixel of a label point (hundredths of a millimetre).
 QPoint At(double lx, double ly) {
-  const kv::ViewMapping m = kv::View_Mapping();
+  const kv::ViewMapping m = kv::View_Mapping(kv::bench::BenchDoc());
   const double cx = (lx + m.offsetX) * m.zoom, cy = (ly + m.offsetY) * m.zoom;
   return {int(std::lround(cx * 96.0 / 2540.0)), int(std::lround(cy * 96.0 / 2540.0))};
 }
 
 // The label point at a canvas pixel.
 std::array<double, 2> LabelAt(QPoint p) {
-  const kv::ViewMapping m = kv::View_Mapping();
+  const kv::ViewMapping m = kv::View_Mapping(kv::bench::BenchDoc());
   return {p.x() * 2540.0 / 96.0 / m.zoom - m.offsetX, p.y() * 2540.0 / 96.0 / m.zoom - m.offsetY};
 }
 
@@ -142,19 +143,20 @@ int main(int argc, char** argv) {
   kv::GlobalState_InitialiseAll();
   {
     std::unique_ptr<kv::MainWindow> window = kv::Program_MakeDesigner();
-    kv::MainWindow_LoadViewSettings();
+    kv::bench::BenchDoc_Use(&window->Document());
+    kv::MainWindow_LoadViewSettings(kv::bench::BenchDoc());
     window->resize(1600, 1200);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) return 1;
     window->activateWindow();
     QTest::qWaitForWindowActive(window.get());
-    kv::Label_NewFromIniDefaults();
+    kv::Label_NewFromIniDefaults(kv::bench::BenchDoc());
     Settle();
     QWidget* canvas = window->findChild<QWidget*>(QStringLiteral("主画板组件"));
     auto* layers = window->findChild<QComboBox*>(QStringLiteral("图层组合框"));
     if (!canvas || !layers) return 1;
-    timed("open", [&] { kv::Document_OpenFromCommandLine(file); });
-    if (kv::state().document.labelObjects.Count() != count) {
+    timed("open", [&] { kv::Document_OpenFromCommandLine(kv::bench::BenchDoc(), file); });
+    if (kv::bench::BenchDoc().labelObjects.Count() != count) {
       std::fprintf(stderr, "label not opened\n");
       return 1;
     }
@@ -189,25 +191,25 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
       auto [object, gap] = objectAndGap();
       timed("select all (Ctrl+A)", [&] { key(Qt::Key_A, Qt::ControlModifier); });
-      expect(s.document.selectedObjects.Count() == count, "select all");
-      const float x = s.document.labelObjects.At(1)->body.points.At(1)->x;
+      expect(kv::bench::BenchDoc().selectedObjects.Count() == count, "select all");
+      const float x = kv::bench::BenchDoc().labelObjects.At(1)->body.points.At(1)->x;
       timed("arrow key, all selected", [&] { key(Qt::Key_Right); });
-      expect(s.document.labelObjects.At(1)->body.points.At(1)->x > x, "arrow, all selected");
+      expect(kv::bench::BenchDoc().labelObjects.At(1)->body.points.At(1)->x > x, "arrow, all selected");
       timed("undo after it", [&] { key(Qt::Key_Z, Qt::ControlModifier); });
-      expect(s.document.labelObjects.At(1)->body.points.At(1)->x == x, "undo");
+      expect(kv::bench::BenchDoc().labelObjects.At(1)->body.points.At(1)->x == x, "undo");
       timed("click an empty spot", [&] { click(gap); });
-      expect(s.document.selectedObjects.Empty() && s.document.currentObjectIndex == 0, "click an empty spot");
+      expect(kv::bench::BenchDoc().selectedObjects.Empty() && kv::bench::BenchDoc().currentObjectIndex == 0, "click an empty spot");
       timed("click an object", [&] { click(object); });
-      if (s.document.currentObjectIndex == 0) {
+      if (kv::bench::BenchDoc().currentObjectIndex == 0) {
         const std::array<double, 2> l = LabelAt(centre);
         std::fprintf(stderr, "canvas %dx%d zoom %g centre at label %g %g, object at %d %d\n", canvas->width(),
-                     canvas->height(), s.document.viewZoom, l[0], l[1], object.x(), object.y());
+                     canvas->height(), kv::bench::BenchDoc().viewZoom, l[0], l[1], object.x(), object.y());
       }
-      expect(s.document.currentObjectIndex != 0, "click an object");
+      expect(kv::bench::BenchDoc().currentObjectIndex != 0, "click an object");
       timed("arrow key, one object", [&] { key(Qt::Key_Left); });
-      const double zoom = kv::View_Mapping().zoom;
+      const double zoom = kv::View_Mapping(kv::bench::BenchDoc()).zoom;
       timed("zoom in (F2)", [&] { key(Qt::Key_F2); });
-      expect(kv::View_Mapping().zoom > zoom, "zoom in");
+      expect(kv::View_Mapping(kv::bench::BenchDoc()).zoom > zoom, "zoom in");
       timed("one wheel notch", [&] {
         const QPointF at(centre);
         QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
@@ -216,21 +218,22 @@ int main(int argc, char** argv) {
       });
       timed("fit page (F4)", [&] { key(Qt::Key_F4); });
       timed("layer list popup", [&] { layers->showPopup(); });
-      const int current = s.document.currentObjectIndex;
+      const int current = kv::bench::BenchDoc().currentObjectIndex;
       timed("layer list choose", [&] {
         QTest::keyClick(layers->view(), Qt::Key_Down);
         QTest::keyClick(layers->view(), Qt::Key_Return);
       });
-      expect(s.document.currentObjectIndex != current, "layer list choice");
+      expect(kv::bench::BenchDoc().currentObjectIndex != current, "layer list choice");
       layers->hidePopup();
       timed("save (Ctrl+S)", [&] { key(Qt::Key_S, Qt::ControlModifier); });
-      expect(!s.document.labelModified, "save");
+      expect(!kv::bench::BenchDoc().labelModified, "save");
       // Back to the view the round began with.
       key(Qt::Key_F4);
       click(objectAndGap().second);
     }
     peakEnd = PeakMb();
-    kv::state().document.labelModified = false;
+    kv::bench::BenchDoc().labelModified = false;
+    kv::bench::BenchDoc_Use(nullptr);
   }
   std::printf("objects %d, rounds %d, load %.2f\n", count, rounds, [] {
     double l[1] = {0};

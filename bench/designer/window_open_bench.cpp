@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "../support/bench_document.h"
 #include "designer_core/login.h"
 #include "designer/main_window.h"
 #include "designer_core/start_up.h"
@@ -22,6 +23,7 @@
 #include "model/label_object.h"
 #include "platform/paths.h"
 #include "../support/designer_label.h"
+#include "designer/program.h"
 
 namespace {
 
@@ -92,14 +94,15 @@ int main(int argc, char** argv) {
   kv::Paths_SetOverrides(dir, dir);
   QApplication app(argc, argv);
   kv::GlobalState_InitialiseAll();
-  kv::MainWindow_InitGlobals();
-  kv::MainWindow_LoadViewSettings();
   {
-    kv::MainWindow main;
+    std::unique_ptr<kv::MainWindow> made = kv::Program_MakeDesigner();
+    kv::MainWindow& main = *made;
+    kv::bench::BenchDoc_Use(&main.Document());
+    kv::MainWindow_LoadViewSettings(kv::bench::BenchDoc());
     window = &main;
     main.resize(1280, 800);
     main.show();
-    kv::Label_NewFromIniDefaults();
+    kv::Label_NewFromIniDefaults(kv::bench::BenchDoc());
     // A label of KV_BENCH_OBJECTS (default 50) objects of the designer's usual mix
     // (texts, paragraphs, shapes, Code 128, QR codes, a picture) in a grid.
     const char* count = std::getenv("KV_BENCH_OBJECTS");
@@ -109,13 +112,14 @@ int main(int argc, char** argv) {
     const kv::Bytes picture = kv::gdi::Image_ToBmp24(image);
     for (int i = 0; i < objects; ++i) {
       const float x = float(i % 10) * 900, y = float(i / 10 % 6) * 900;
-      kv::state().document.labelObjects.Append(kv::bench::DesignerObject(i, x, y, 700, 700, picture));
+      kv::bench::BenchDoc().labelObjects.Append(kv::bench::DesignerObject(i, x, y, 700, 700, picture));
     }
-    kv::LabelEditor::RebuildLayerCombo();
+    kv::LabelEditor::RebuildLayerCombo(kv::bench::BenchDoc());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     window = nullptr;
+    kv::bench::BenchDoc_Use(nullptr);
   }
   kv::GlobalState_ReleaseAll();
   std::filesystem::remove_all(dir);

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 
+#include "../support/bench_document.h"
 #include "../support/designer_label.h"
 #include <algorithm>
 #include <chrono>
@@ -25,10 +26,10 @@ namespace {
 void Label500() {
   GlobalState_InitialiseAll();
   GlobalState& s = state();
-  s.document.viewZoom = 1.0;
-  s.document.labelOpen = true;
-  s.document.labelPage.width = 200;
-  s.document.labelPage.height = 150;
+  kv::bench::BenchDoc().viewZoom = 1.0;
+  kv::bench::BenchDoc().labelOpen = true;
+  kv::bench::BenchDoc().labelPage.width = 200;
+  kv::bench::BenchDoc().labelPage.height = 150;
   Design_Canvases().Resize(1200, 900);
   for (int i = 0; i < 500; ++i) {
     LabelObject o;
@@ -36,8 +37,8 @@ void Label500() {
     const float x = float((i % 25) * 700), y = float((i / 25) * 600);
     *o.body.points.At(1) = {x, y};
     *o.body.points.At(2) = {x + 500, y + 400};
-    s.document.labelObjects.Append(o);
-    s.document.selectedObjects.Append(i + 1);
+    kv::bench::BenchDoc().labelObjects.Append(o);
+    kv::bench::BenchDoc().selectedObjects.Append(i + 1);
   }
 }
 
@@ -47,9 +48,9 @@ void BM_HitTestLabel(benchmark::State& st) {
   for (auto _ : st) {
     // The click search: every object from the top, a miss at the end.
     int hit = 0;
-    const LabelPoint l = LabelEditor::MouseLabelPoint(700 + (x++ % 5), 700);
-    for (int i = state().document.labelObjects.Count(); i >= 1 && !hit; --i)
-      if (LabelEditor::ObjectMeasure(int(l.x), int(l.y), *Objects_At(i)) < kObjectHitLimit) hit = i;
+    const LabelPoint l = LabelEditor::MouseLabelPoint(kv::bench::BenchDoc(), 700 + (x++ % 5), 700);
+    for (int i = kv::bench::BenchDoc().labelObjects.Count(); i >= 1 && !hit; --i)
+      if (LabelEditor::ObjectMeasure(int(l.x), int(l.y), *Objects_At(kv::bench::BenchDoc(), i)) < kObjectHitLimit) hit = i;
     benchmark::DoNotOptimize(hit);
   }
 }
@@ -57,10 +58,10 @@ BENCHMARK(BM_HitTestLabel);
 
 void BM_TrackMove500(benchmark::State& st) {
   Label500();
-  LabelEditor::BeginDrag(100, 100);
+  LabelEditor::BeginDrag(kv::bench::BenchDoc(), 100, 100);
   int k = 0;
   for (auto _ : st) {
-    LabelEditor::TrackMove(100 + (k % 40), 100 + (k % 30), 0);
+    LabelEditor::TrackMove(kv::bench::BenchDoc(), 100 + (k % 40), 100 + (k % 30), 0);
     ++k;
   }
 }
@@ -71,27 +72,27 @@ void BM_FinishMove500(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     state().canvas.gesture.dragging = true;
-    LabelEditor::BeginDrag(100, 100);
-    LabelEditor::TrackMove(110, 105, 0);
+    LabelEditor::BeginDrag(kv::bench::BenchDoc(), 100, 100);
+    LabelEditor::TrackMove(kv::bench::BenchDoc(), 110, 105, 0);
     st.ResumeTiming();
-    LabelEditor::FinishDrag(0, 0);
+    LabelEditor::FinishDrag(kv::bench::BenchDoc(), 0, 0);
   }
 }
 BENCHMARK(BM_FinishMove500)->Unit(benchmark::kMillisecond);
 
 void BM_FinishMoveAll(benchmark::State& st) {
   bench::DesignerLabel(int(st.range(0)));
-  LabelEditor::Redraw(DesignView_Of(state().document));  // the first redraw encodes the symbols
+  LabelEditor::Redraw(DesignView_Of(kv::bench::BenchDoc()));  // the first redraw encodes the symbols
   int k = 0;
   for (auto _ : st) {
     st.PauseTiming();
     state().canvas.gesture.dragging = true;
-    LabelEditor::BeginDrag(100, 100);
+    LabelEditor::BeginDrag(kv::bench::BenchDoc(), 100, 100);
     // Back and forth, so the label stays where it is.
     const int step = k++ % 2 == 0 ? 10 : -10;
-    LabelEditor::TrackMove(100 + step, 100 + step, 0);
+    LabelEditor::TrackMove(kv::bench::BenchDoc(), 100 + step, 100 + step, 0);
     st.ResumeTiming();
-    LabelEditor::FinishDrag(0, 0);
+    LabelEditor::FinishDrag(kv::bench::BenchDoc(), 0, 0);
   }
   bench::ReleaseDesignerLabel();
 }
@@ -105,17 +106,17 @@ BENCHMARK(BM_FinishMoveAll)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(be
 void BM_MoveOneOf5000(benchmark::State& st) {
   bench::DesignerLabel(5000);
   GlobalState& s = state();
-  s.document.selectedObjects.Clear();
-  s.document.undo.undoLimit = 11;
-  UndoHistory::ResetHistoryClean();
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  kv::bench::BenchDoc().selectedObjects.Clear();
+  kv::bench::BenchDoc().undo.undoLimit = 11;
+  UndoHistory::ResetHistoryClean(kv::bench::BenchDoc());
+  LabelEditor::Redraw(DesignView_Of(kv::bench::BenchDoc()));
   // The rectangle of the middle row, and a canvas point inside it.
   const int columns = bench::DesignerColumns(5000);
   int index = columns * (5000 / columns / 2) + columns / 2 + 1;
-  while (s.document.labelObjects.At(index)->body.kind != kKindRectangle) ++index;
+  while (kv::bench::BenchDoc().labelObjects.At(index)->body.kind != kKindRectangle) ++index;
   const double pixelsPerUnit = 96.0 / 2540.0;
   const auto at = [&](int axis) {
-    const LabelPoint& p = *s.document.labelObjects.At(index)->body.points.At(1);
+    const LabelPoint& p = *kv::bench::BenchDoc().labelObjects.At(index)->body.points.At(1);
     return int((axis == 0 ? p.x : p.y) * pixelsPerUnit) + 4;
   };
   double slowest = 0, total = 0;
@@ -135,13 +136,13 @@ void BM_MoveOneOf5000(benchmark::State& st) {
     const int dir = k++ % 2 == 0 ? 1 : -1;
     const int x0 = at(0), y0 = at(1);
     timed(0, [&] {
-      Canvas_OnMouseMove(x0, y0, 0);
-      Canvas_OnLeftPress(x0, y0, 0);
+      Canvas_OnMouseMove(kv::bench::BenchDoc(), x0, y0, 0);
+      Canvas_OnLeftPress(kv::bench::BenchDoc(), x0, y0, 0);
     });
-    for (int m = 1; m <= 20; ++m) timed(1, [&] { Canvas_OnMouseMove(x0 + dir * m, y0 + dir * m, 0); });
-    timed(2, [&] { Canvas_OnLeftRelease(x0 + dir * 20, y0 + dir * 20, 0); });
+    for (int m = 1; m <= 20; ++m) timed(1, [&] { Canvas_OnMouseMove(kv::bench::BenchDoc(), x0 + dir * m, y0 + dir * m, 0); });
+    timed(2, [&] { Canvas_OnLeftRelease(kv::bench::BenchDoc(), x0 + dir * 20, y0 + dir * 20, 0); });
   }
-  if (s.document.labelObjects.At(index)->body.kind != kKindRectangle) st.SkipWithError("the object was not moved alone");
+  if (kv::bench::BenchDoc().labelObjects.At(index)->body.kind != kKindRectangle) st.SkipWithError("the object was not moved alone");
   st.counters["slowest_step_ms"] = slowest;
   st.counters["mean_step_ms"] = total / std::max(1, steps);
   const double gestures = std::max(1, k);

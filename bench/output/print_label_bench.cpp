@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "../support/bench_document.h"
 #include "model/global_state.h"
 #include "output/label_engine.h"
 #include "../support/print_label.h"
@@ -32,7 +33,7 @@ void BM_PrintLabelsToPdf(benchmark::State& bench) {
     DeviceTarget target(printer, false);
     state().printEngine.printerDpi = target.Dpi();
     GlobalState& s = state();
-    JobLabel job = JobLabel_Of(s.document.labelObjects, s.document.labelPage, s.document.printSettings, s.document.labelFilePath);
+    JobLabel job = JobLabel_Of(kv::bench::BenchDoc().labelObjects, kv::bench::BenchDoc().labelPage, kv::bench::BenchDoc().printSettings, kv::bench::BenchDoc().labelFilePath);
     JobLabel_SetPass(job, s.printEngine, s.printerResolution, s.appTitle);
     LabelContext label;
     label.job = &job;

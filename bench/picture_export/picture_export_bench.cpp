@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "../support/bench_document.h"
 #include "model/global_state.h"
 #include "picture_export/picture_export_run.h"
 #include "../support/print_label.h"
@@ -33,7 +34,7 @@ using namespace kv;
 
 void BuildLabel() {
   bench::BuildPrintLabel();
-  state().document.printSettings.copies.copiesPerRecord = 1;
+  kv::bench::BenchDoc().printSettings.copies.copiesPerRecord = 1;
 }
 
 // Peak resident memory in KiB, and its reset.
@@ -70,7 +71,7 @@ std::string Folder() {
 
 void BM_ExportPictures(benchmark::State& bench) {
   const int labels = int(bench.range(0));
-  state().document.printSettings.quantity = labels;
+  kv::bench::BenchDoc().printSettings.quantity = labels;
   const std::string folder = Folder() + "/korvant-picture-bench-" + std::to_string(::getpid());
   long peak = 0;
   Times spent;
@@ -87,7 +88,7 @@ void BM_ExportPictures(benchmark::State& bench) {
     job.folder = folder;
     job.startName = "label";
     job.bits = 24;
-    const PictureExportResult r = PictureExport_Run(job);
+    const PictureExportResult r = PictureExport_Run(kv::bench::BenchDoc(), job);
     if (r.end != PictureExportEnd::kCompleted || r.written != labels) bench.SkipWithError("the export did not complete");
     bench.PauseTiming();
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "../support/bench_document.h"
 #include "../support/designer_label.h"
 #include "label_draw/label_redraw.h"
 #include "label_draw/preview_renderer.h"
@@ -29,9 +30,9 @@ LabelObject Make(int kind, float x, float y, float w, float h) {
 
 void BuildLabel() {
   GlobalState& s = state();
-  s.document.labelObjects.Clear();
-  s.document.labelPage.width = 100;
-  s.document.labelPage.height = 60;
+  kv::bench::BenchDoc().labelObjects.Clear();
+  kv::bench::BenchDoc().labelPage.width = 100;
+  kv::bench::BenchDoc().labelPage.height = 60;
   QImage picture(64, 48, QImage::Format_RGB32);
   picture.fill(qRgb(30, 120, 200));
   const Bytes pictureBytes = gdi::Image_ToBmp24(picture);
@@ -58,18 +59,18 @@ void BuildLabel() {
               o.body.barcode2D().data = "HELLO 0123"; o.body.barcode2D().moduleWidth = 10; break;
       default: o = Make(kKindDataSource, x, y, 500, 500); break;
     }
-    s.document.labelObjects.Append(o);
+    kv::bench::BenchDoc().labelObjects.Append(o);
   }
 }
 
 void BM_Redraw(benchmark::State& st) {
   GlobalState_InitialiseAll();
   BuildLabel();
-  state().document.viewZoom = double(st.range(0));
+  kv::bench::BenchDoc().viewZoom = double(st.range(0));
   Design_Canvases().Resize(1200, 800);
-  LabelEditor::Redraw(DesignView_Of(state().document));  // first redraw encodes the symbols
+  LabelEditor::Redraw(DesignView_Of(kv::bench::BenchDoc()));  // first redraw encodes the symbols
   for (auto _ : st) {
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(kv::bench::BenchDoc()));
     benchmark::DoNotOptimize(Design_Canvases().main.Image().constBits());
   }
   GlobalState_ReleaseAll();
@@ -79,9 +80,9 @@ BENCHMARK(BM_Redraw)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 // Arguments: objects, zoom.
 void BM_RedrawDesignerLabel(benchmark::State& st) {
   bench::DesignerLabel(int(st.range(0)), double(st.range(1)));
-  LabelEditor::Redraw(DesignView_Of(state().document));  // the first redraw encodes the symbols
+  LabelEditor::Redraw(DesignView_Of(kv::bench::BenchDoc()));  // the first redraw encodes the symbols
   for (auto _ : st) {
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(kv::bench::BenchDoc()));
     benchmark::DoNotOptimize(Design_Canvases().main.Image().constBits());
   }
   bench::ReleaseDesignerLabel();
@@ -92,10 +93,10 @@ BENCHMARK(BM_RedrawDesignerLabel)
 
 void BM_PreviewDesignerLabel(benchmark::State& st) {
   bench::DesignerLabel(int(st.range(0)));
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(kv::bench::BenchDoc()));
   for (auto _ : st) {
     gdi::Canvas canvas;
-    benchmark::DoNotOptimize(Preview_RenderLabel(DesignView_Of(state().document), canvas).size());
+    benchmark::DoNotOptimize(Preview_RenderLabel(DesignView_Of(kv::bench::BenchDoc()), canvas).size());
   }
   bench::ReleaseDesignerLabel();
 }

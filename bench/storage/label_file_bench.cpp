@@ -11,6 +11,7 @@
 #include <string>
 #include <zlib.h>
 
+#include "../support/bench_document.h"
 #include "model/global_state.h"
 #include "../support/bench_label.h"
 #include "platform/paths.h"
@@ -24,7 +25,7 @@ namespace {
 // Texts, barcodes, paragraphs and rectangles in turn (200 unless told).
 void MakeLabel(int count = 200) {
   GlobalState_InitialiseAll();
-  for (int i = 0; i < count; ++i) state().document.labelObjects.Append(bench::MixedObject(i));
+  for (int i = 0; i < count; ++i) kv::bench::BenchDoc().labelObjects.Append(bench::MixedObject(i));
 }
 
 struct Folder {
@@ -45,7 +46,7 @@ void BM_Save200(benchmark::State& st) {
   MakeLabel();
   const std::string file = dir.path + "/bench.kvz";
   LabelStore store;
-  for (auto _ : st) benchmark::DoNotOptimize(store.Save(state().document, file));
+  for (auto _ : st) benchmark::DoNotOptimize(store.Save(kv::bench::BenchDoc(), file));
   st.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
   GlobalState_ReleaseAll();
 }
@@ -57,13 +58,13 @@ void LoadLabelOf(benchmark::State& st, int count) {
   MakeLabel(count);
   const std::string file = dir.path + "/bench.kvz";
   LabelStore store;
-  store.Save(state().document, file);
+  store.Save(kv::bench::BenchDoc(), file);
   for (auto _ : st) {
     std::string path = file;
     std::int32_t flag = 0;
-    benchmark::DoNotOptimize(store.Load(state().document, path, flag, 0));
+    benchmark::DoNotOptimize(store.Load(kv::bench::BenchDoc(), path, flag, 0));
   }
-  if (state().document.labelObjects.Count() != count) st.SkipWithError("label not read back");
+  if (kv::bench::BenchDoc().labelObjects.Count() != count) st.SkipWithError("label not read back");
   GlobalState_ReleaseAll();
 }
 
@@ -82,7 +83,7 @@ void BM_FirstLoadOf(benchmark::State& st) {
   const std::string file = dir.path + "/bench.kvz";
   MakeLabel(count);
   LabelStore store;
-  store.Save(state().document, file);
+  store.Save(kv::bench::BenchDoc(), file);
   GlobalState_ReleaseAll();
   for (auto _ : st) {
     st.PauseTiming();
@@ -90,9 +91,9 @@ void BM_FirstLoadOf(benchmark::State& st) {
     std::string path = file;
     std::int32_t flag = 0;
     st.ResumeTiming();
-    benchmark::DoNotOptimize(store.Load(state().document, path, flag, 0));
+    benchmark::DoNotOptimize(store.Load(kv::bench::BenchDoc(), path, flag, 0));
     st.PauseTiming();
-    if (state().document.labelObjects.Count() != count) st.SkipWithError("label not read back");
+    if (kv::bench::BenchDoc().labelObjects.Count() != count) st.SkipWithError("label not read back");
     GlobalState_ReleaseAll();
     st.ResumeTiming();
   }
@@ -106,7 +107,7 @@ void BM_SaveOf(benchmark::State& st) {
   const std::string file = dir.path + "/bench.kvz";
   LabelStore store;
   for (auto _ : st) {
-    if (store.Save(state().document, file) != 1) st.SkipWithError("save failed");
+    if (store.Save(kv::bench::BenchDoc(), file) != 1) st.SkipWithError("save failed");
   }
   GlobalState_ReleaseAll();
 }
@@ -124,12 +125,12 @@ void BM_SaveNewlyLocked100(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     for (int i = 1; i <= 100; ++i) {
-      LabelObject& o = *state().document.labelObjects.At(i);
+      LabelObject& o = *kv::bench::BenchDoc().labelObjects.At(i);
       o.locked = true;
       o.lockPassword = distinct ? "lock" + std::to_string(i) : "lock";
     }
     st.ResumeTiming();
-    if (store.Save(state().document, file) != 1) st.SkipWithError("save failed");
+    if (store.Save(kv::bench::BenchDoc(), file) != 1) st.SkipWithError("save failed");
   }
   GlobalState_ReleaseAll();
 }
@@ -139,11 +140,11 @@ BENCHMARK(BM_SaveNewlyLocked100)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)-
 void BM_SaveWithLabelPassword(benchmark::State& st) {
   Folder dir;
   MakeLabel();
-  state().document.labelFileInfo.password = "label password";
+  kv::bench::BenchDoc().labelFileInfo.password = "label password";
   const std::string file = dir.path + "/bench.kvz";
   LabelStore store;
   for (auto _ : st) {
-    if (store.Save(state().document, file) != 1) st.SkipWithError("save failed");
+    if (store.Save(kv::bench::BenchDoc(), file) != 1) st.SkipWithError("save failed");
   }
   GlobalState_ReleaseAll();
 }
@@ -197,7 +198,7 @@ void LoadRefused(benchmark::State& st, const Bytes& bytes) {
   for (auto _ : st) {
     std::string path = file;
     std::int32_t flag = 0;
-    if (store.Load(state().document, path, flag, 0) != 0) st.SkipWithError("hostile file was not refused");
+    if (store.Load(kv::bench::BenchDoc(), path, flag, 0) != 0) st.SkipWithError("hostile file was not refused");
   }
   st.counters["file_MB"] = static_cast<double>(bytes.size()) / (1 << 20);
   st.counters["peak_rss_MB"] = PeakRssMb();

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <string>
 
+#include "bench_document.h"
 #include "interaction/services.h"
 #include "label_draw/label_redraw.h"
 #include "model/global_state.h"
@@ -92,24 +93,24 @@ inline constexpr int kDesignerCanvasWidth = 1229, kDesignerCanvasHeight = 1016;
 
 // Fills the state with the label and sizes the canvas as the designer's.
 inline void DesignerLabel(int count, double zoom = 1.0) {
-  static InteractionRedrawServices services;
+  static InteractionRedrawServices services(kv::bench::BenchDoc());
   GlobalState_InitialiseAll();
   Redraw_SetServices(&services);
   GlobalState& s = state();
-  s.document.labelOpen = true;
-  s.document.viewZoom = zoom;
+  kv::bench::BenchDoc().labelOpen = true;
+  kv::bench::BenchDoc().viewZoom = zoom;
   s.labelOrigin = {0, 0};
   const int columns = DesignerColumns(count);
   const int rows = std::max(1, (count + columns - 1) / columns);
-  s.document.labelPage.width = float(columns) * kDesignerCell / 100.0f;
-  s.document.labelPage.height = float(rows) * kDesignerCell / 100.0f;
+  kv::bench::BenchDoc().labelPage.width = float(columns) * kDesignerCell / 100.0f;
+  kv::bench::BenchDoc().labelPage.height = float(rows) * kDesignerCell / 100.0f;
   QImage image(24, 18, QImage::Format_RGB32);
   image.fill(qRgb(30, 120, 200));
   const Bytes picture = gdi::Image_ToBmp24(image);
   for (int i = 0; i < count; ++i) {
     const float x = float(i % columns) * kDesignerCell, y = float(i / columns) * kDesignerCell;
-    s.document.labelObjects.Append(DesignerObject(i, x, y, kDesignerCell * 0.8f, kDesignerCell * 0.8f, picture));
-    s.document.selectedObjects.Append(i + 1);
+    kv::bench::BenchDoc().labelObjects.Append(DesignerObject(i, x, y, kDesignerCell * 0.8f, kDesignerCell * 0.8f, picture));
+    kv::bench::BenchDoc().selectedObjects.Append(i + 1);
   }
   Design_Canvases().Resize(kDesignerCanvasWidth, kDesignerCanvasHeight);
 }

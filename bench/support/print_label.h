@@ -2,6 +2,7 @@
 // counting up per record and a QR code on a 60 x 40 mm label.
 #pragma once
 
+#include "bench_document.h"
 #include "model/global_state.h"
 #include "platform/text.h"
 
@@ -12,19 +13,19 @@ inline LabelObject& AddObject(int kind, float x1, float y1, float x2, float y2) 
   o.body.kind = kind;
   *o.body.points.At(1) = {x1, y1};
   *o.body.points.At(2) = {x2, y2};
-  state().document.labelObjects.Append(o);
-  return *Objects_At(state().document.labelObjects.Count());
+  kv::bench::BenchDoc().labelObjects.Append(o);
+  return *Objects_At(kv::bench::BenchDoc(), kv::bench::BenchDoc().labelObjects.Count());
 }
 
 // Replaces the label in the global state by the benchmark label.
 inline void BuildPrintLabel() {
   GlobalState& s = state();
-  s.document.labelObjects.Clear();
-  s.document.labelPage = LabelPage{};
-  s.document.labelPage.width = 60;
-  s.document.labelPage.height = 40;
-  s.document.labelPage.backgroundColour = 0xFFFFFF;
-  s.document.labelPage.hatchStyle = 1;
+  kv::bench::BenchDoc().labelObjects.Clear();
+  kv::bench::BenchDoc().labelPage = LabelPage{};
+  kv::bench::BenchDoc().labelPage.width = 60;
+  kv::bench::BenchDoc().labelPage.height = 40;
+  kv::bench::BenchDoc().labelPage.backgroundColour = 0xFFFFFF;
+  kv::bench::BenchDoc().labelPage.hatchStyle = 1;
   LabelObject& text = AddObject(kKindText, 300, 300, 3000, 800);
   text.body.text().content = Text_Utf8ToGbk("批号 Lot 2026-12");
   text.body.text().charHeight = 400;

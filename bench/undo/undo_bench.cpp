@@ -5,6 +5,7 @@
 // to 20,000 objects.
 #include <benchmark/benchmark.h>
 
+#include "../support/bench_document.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
 #include "../support/bench_label.h"
@@ -17,8 +18,8 @@ namespace {
 void MakeLabel(int count = 200) {
   GlobalState_InitialiseAll();
   GlobalState& s = state();
-  s.document.labelOpen = true;
-  s.document.undo.undoLimit = 11;
+  kv::bench::BenchDoc().labelOpen = true;
+  kv::bench::BenchDoc().undo.undoLimit = 11;
   for (int i = 0; i < count; ++i) {
     // Mixed objects, every fourth and fifth of five replaced by a picture and a 2-D barcode.
     LabelObject o = bench::MixedObject(i);
@@ -39,15 +40,15 @@ void MakeLabel(int count = 200) {
       }
       default: break;
     }
-    s.document.labelObjects.Append(o);
+    kv::bench::BenchDoc().labelObjects.Append(o);
   }
 }
 
 void BM_RecordSnapshot(benchmark::State& st) {
   MakeLabel();
-  UndoHistory::ResetHistoryClean();
-  for (auto _ : st) UndoHistory::RecordSnapshot();
-  st.counters["snapshot_bytes"] = double(state().document.undo.snapshots.At(1)->size());
+  UndoHistory::ResetHistoryClean(kv::bench::BenchDoc());
+  for (auto _ : st) UndoHistory::RecordSnapshot(kv::bench::BenchDoc());
+  st.counters["snapshot_bytes"] = double(kv::bench::BenchDoc().undo.snapshots.At(1)->size());
   GlobalState_ReleaseAll();
 }
 BENCHMARK(BM_RecordSnapshot)->Unit(benchmark::kMicrosecond);
@@ -56,30 +57,30 @@ BENCHMARK(BM_RecordSnapshot)->Unit(benchmark::kMicrosecond);
 // linearly. Each round starts from the first snapshot, as an edit after an open.
 void BM_RecordSnapshotOf(benchmark::State& st) {
   MakeLabel(int(st.range(0)));
-  UndoHistory::ResetHistoryClean();
+  UndoHistory::ResetHistoryClean(kv::bench::BenchDoc());
   for (auto _ : st) {
-    UndoHistory::RecordSnapshot();
+    UndoHistory::RecordSnapshot(kv::bench::BenchDoc());
     st.PauseTiming();
-    state().document.undo.snapshotPosition = 1;  // the next one replaces this one, as after an undo
+    kv::bench::BenchDoc().undo.snapshotPosition = 1;  // the next one replaces this one, as after an undo
     st.ResumeTiming();
   }
-  st.counters["snapshot_bytes"] = double(state().document.undo.snapshots.At(1)->size());
+  st.counters["snapshot_bytes"] = double(kv::bench::BenchDoc().undo.snapshots.At(1)->size());
   GlobalState_ReleaseAll();
 }
 BENCHMARK(BM_RecordSnapshotOf)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_RestoreSnapshot(benchmark::State& st) {
   MakeLabel();
-  UndoHistory::ResetHistoryClean();
-  for (auto _ : st) UndoHistory::RestoreSnapshot(1);
+  UndoHistory::ResetHistoryClean(kv::bench::BenchDoc());
+  for (auto _ : st) UndoHistory::RestoreSnapshot(kv::bench::BenchDoc(), 1);
   GlobalState_ReleaseAll();
 }
 BENCHMARK(BM_RestoreSnapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_RestoreSnapshotOf(benchmark::State& st) {
   MakeLabel(int(st.range(0)));
-  UndoHistory::ResetHistoryClean();
-  for (auto _ : st) UndoHistory::RestoreSnapshot(1);
+  UndoHistory::ResetHistoryClean(kv::bench::BenchDoc());
+  for (auto _ : st) UndoHistory::RestoreSnapshot(kv::bench::BenchDoc(), 1);
   GlobalState_ReleaseAll();
 }
 BENCHMARK(BM_RestoreSnapshotOf)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
@@ -90,9 +91,9 @@ void BM_FirstRestoreSnapshotOf(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     MakeLabel(int(st.range(0)));
-    UndoHistory::ResetHistoryClean();
+    UndoHistory::ResetHistoryClean(kv::bench::BenchDoc());
     st.ResumeTiming();
-    UndoHistory::RestoreSnapshot(1);
+    UndoHistory::RestoreSnapshot(kv::bench::BenchDoc(), 1);
     st.PauseTiming();
     GlobalState_ReleaseAll();
     st.ResumeTiming();
@@ -102,7 +103,7 @@ BENCHMARK(BM_FirstRestoreSnapshotOf)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)
 
 void BM_RebuildLayerList(benchmark::State& st) {
   MakeLabel(int(st.range(0)));
-  for (auto _ : st) LabelEditor::RebuildLayerCombo();
+  for (auto _ : st) LabelEditor::RebuildLayerCombo(kv::bench::BenchDoc());
   benchmark::DoNotOptimize(state().layerList.entries.size());
   GlobalState_ReleaseAll();
 }

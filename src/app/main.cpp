@@ -82,39 +82,40 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
   const std::string settings = kv::Paths_SettingsFile();
   bool loginWanted = kv::Ini_ReadString(settings, "Password", "P", "0") == "1";
   window.Login_CheckAtStart();
+  kv::LabelDocument& doc = window.Document();
   switch (kv::StartUp_ChooseMode(args)) {
     case kv::StartMode::kPrint:  // handled before any window is made
       return false;
     case kv::StartMode::kBatchFile:
       // The designer with a label from the defaults, the batch generator on
       // the file over it; the designer stays when the generator closes.
-      kv::MainWindow_LoadViewSettings();
+      kv::MainWindow_LoadViewSettings(doc);
       kv::RecentFiles_Load();
       window.ShowAtLastPlace();
-      kv::Label_NewFromIniDefaults();
-      window.setWindowTitle(QString::fromStdString(kv::Document_CaptionText()));
+      kv::Label_NewFromIniDefaults(doc);
+      window.setWindowTitle(QString::fromStdString(kv::Document_CaptionText(doc)));
       window.OpenBatchGenerator(args[0]);
       break;
     case kv::StartMode::kLabelFile:
-      kv::MainWindow_LoadViewSettings();
+      kv::MainWindow_LoadViewSettings(doc);
       kv::RecentFiles_Load();
       window.ShowAtLastPlace();
-      kv::Document_OpenFromCommandLine(args[0]);
+      kv::Document_OpenFromCommandLine(doc, args[0]);
       // The login question comes only after a label that opened; the lock
       // holds either way.
-      if (loginWanted && kv::state().document.labelOpen && window.Locked()) window.Login_Run();
+      if (loginWanted && doc.labelOpen && window.Locked()) window.Login_Run();
       break;
     case kv::StartMode::kNormal:
-      kv::MainWindow_LoadViewSettings();
+      kv::MainWindow_LoadViewSettings(doc);
       kv::RecentFiles_Load();
       window.ShowAtLastPlace();
       if (loginWanted && window.Locked()) {
         window.Login_Run();
       } else if (kv::Ini_ReadString(settings, "Open", "newfiles", "0") == "1") {
-        kv::Label_NewFromIniDefaults();
-        window.setWindowTitle(QString::fromStdString(kv::Document_CaptionText()));
+        kv::Label_NewFromIniDefaults(doc);
+        window.setWindowTitle(QString::fromStdString(kv::Document_CaptionText(doc)));
       } else {
-        kv::Document_New();  // the new label window
+        kv::Document_New(doc);  // the new label window
       }
       break;
   }
@@ -166,8 +167,10 @@ int main(int argc, char** argv) {
     stop.sa_handler = [](int) { kv::PrintJob_RequestStop(); };
     sigemptyset(&stop.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &stop, nullptr);
-    kv::Program_PrepareSilentPrint();
-    const int status = kv::PrintJob_Silent(args[1]);
+    // The print run owns the label it prints.
+    kv::LabelDocument doc;
+    kv::Program_PrepareSilentPrint(doc);
+    const int status = kv::PrintJob_Silent(doc, args[1]);
     kv::Lang_CloseTable();
     kv::GlobalState_ReleaseAll();
     return status;
@@ -191,6 +194,7 @@ int main(int argc, char** argv) {
   {
     std::unique_ptr<kv::MainWindow> made = kv::Program_MakeDesigner();
     kv::MainWindow& window = *made;
+    app.Guard(&window.Document());
     if (ui) ui->SetParent(&window);
     const bool atOnce = kv::Ini_ReadString(kv::Paths_SettingsFile(), "Open", "Start screen", "0") == "1";
     std::unique_ptr<QSplashScreen> splash;
@@ -210,8 +214,9 @@ int main(int argc, char** argv) {
       QTimer::singleShot(500, &app, start);
       status = app.exec();
     }
-    // Shutdown: the window goes (drop target, hooks, page view), then the
-    // language table, then the shared state.
+    // Shutdown: the window goes (drop target, hooks, page view) with its
+    // document, then the language table, then the shared state.
+    app.Guard(nullptr);
   }
   kv::Lang_CloseTable();
   kv::Ui_SetService(nullptr);

@@ -17,6 +17,7 @@
 #include "model/common_records.h"
 #include "model/data_source_settings.h"
 #include "model/list.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -25,9 +26,9 @@ bool ServerSource_IsServerKind(int kind);
 
 class ServerSource {
  public:
-  explicit ServerSource(int kind) : kind_(kind) {}
+  explicit ServerSource(LabelDocument& doc, int kind) : kind_(kind), doc_(doc) {}
   ~ServerSource() { Close(); }
-  ServerSource(const ServerSource&) = delete;
+  ServerSource(LabelDocument& doc, const ServerSource&) = delete;
   ServerSource& operator=(const ServerSource&) = delete;
 
   // Connects with the connection fields of settings' record of this kind
@@ -69,6 +70,7 @@ class ServerSource {
   AdoConnection ado_;
   std::vector<Text> listed_;
   std::string error_;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

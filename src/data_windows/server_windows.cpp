@@ -101,10 +101,10 @@ struct PreviewResult {
 
 class ServerSourceWindow : public SourceWindow {
  public:
-  ServerSourceWindow(const ServerForm& form, QWidget* parent)
-      : SourceWindow(form.kind, form.title, "", form.helpPage, form.range, false, parent),
+  ServerSourceWindow(LabelDocument& doc, const ServerForm& form, QWidget* parent)
+      : SourceWindow(doc, form.kind, form.title, "", form.helpPage, form.range, false, parent),
         form_(form),
-        source_(std::make_shared<ServerSource>(form.kind)) {
+        source_(std::make_shared<ServerSource>(doc, form.kind)) {
     resize(form.width, form.height);
     BuildConnectionGroup();
     auto* top = new QHBoxLayout;
@@ -147,7 +147,7 @@ class ServerSourceWindow : public SourceWindow {
     });
     ShowConnected();
     // The stored source is reconnected once the window shows.
-    if (SourceWindow_StoredSettings(kind_)) {
+    if (SourceWindow_StoredSettings(doc_, kind_)) {
       SetBusy(true);
       QTimer::singleShot(0, this, [this] { Restore(); });
     }
@@ -519,7 +519,7 @@ class ServerSourceWindow : public SourceWindow {
   void RunStatement() override { RunTyped(); }
 
   void Restore() {
-    const DataSourceSettings* stored = SourceWindow_StoredSettings(kind_);
+    const DataSourceSettings* stored = SourceWindow_StoredSettings(doc_, kind_);
     if (!stored) {
       SetBusy(false);
       return;
@@ -568,7 +568,7 @@ class ServerSourceWindow : public SourceWindow {
   void OnOk() override {
     if (busy_) return;
     if (!connected_) {
-      SourceWindow_Unbind(wizard);
+      SourceWindow_Unbind(doc_, wizard);
       accept();
       return;
     }
@@ -639,9 +639,9 @@ class ServerSourceWindow : public SourceWindow {
 
 }  // namespace
 
-SourceWindow* ServerWindow_Make(int kind, QWidget* parent) {
+SourceWindow* ServerWindow_Make(LabelDocument& doc, int kind, QWidget* parent) {
   if (!ServerSource_IsServerKind(kind)) return nullptr;
-  return new ServerSourceWindow(FormOf(kind), parent);
+  return new ServerSourceWindow(doc, FormOf(kind), parent);
 }
 
 }  // namespace kv::source_ui

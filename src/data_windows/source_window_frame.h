@@ -69,9 +69,9 @@ struct RangeNames {
 
 class SourceWindow : public QDialog {
  public:
-  SourceWindow(int kind, const char* title, const char* example, const char* helpPage, const RangeNames& names,
+  SourceWindow(LabelDocument& doc, int kind, const char* title, const char* example, const char* helpPage, const RangeNames& names,
                bool separateLimit, QWidget* parent)
-      : QDialog(parent), kind_(kind), example_(example), helpPage_(helpPage), separateLimit_(separateLimit) {
+      : QDialog(parent), kind_(kind), example_(example), helpPage_(helpPage), separateLimit_(separateLimit), doc_(doc) {
     setObjectName(QString::fromUtf8(title));
     setWindowTitle(QString::fromUtf8(title));
     setModal(true);
@@ -361,7 +361,7 @@ class SourceWindow : public QDialog {
     fileBox_->setText(QString::fromStdString(chosen));
     return Text_Utf8ToGbk(chosen);
   }
-  SourcePath BoxPath() const { return SourcePath_Of(ToGbk(fileBox_->text())); }
+  SourcePath BoxPath() const { return SourcePath_Of(doc_, ToGbk(fileBox_->text())); }
 
   // The working copy with this window's kind and a fresh record of it;
   // filled by OK, then stored.
@@ -374,11 +374,11 @@ class SourceWindow : public QDialog {
     return w;
   }
   void Unbind() {
-    SourceWindow_Unbind(wizard);
+    SourceWindow_Unbind(doc_, wizard);
     accept();
   }
   void Store() {
-    SourceWindow_Store(wizard);
+    SourceWindow_Store(doc_, wizard);
     accept();
   }
 
@@ -517,10 +517,13 @@ class SourceWindow : public QDialog {
     connect(all_, &QRadioButton::clicked, this, [this] { OnAllOption(); });
     connect(range_, &QRadioButton::clicked, this, [this] { OnRangeOption(); });
   }
+
+ protected:
+  LabelDocument& doc_;
 };
 
 // The server windows (MySQL, SQL Server, Oracle, DB2, custom text); null
 // for another kind.
-SourceWindow* ServerWindow_Make(int kind, QWidget* parent);
+SourceWindow* ServerWindow_Make(LabelDocument& doc, int kind, QWidget* parent);
 
 }  // namespace kv::source_ui

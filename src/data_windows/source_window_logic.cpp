@@ -39,11 +39,11 @@ Text SourceText_Trim(const Text& text) {
   return text.substr(a, b - a);
 }
 
-SourcePath SourcePath_Of(const Text& boxText) {
+SourcePath SourcePath_Of(LabelDocument& doc, const Text& boxText) {
   SourcePath p;
   p.typed = SourceText_Trim(boxText);
   if (p.typed.empty()) return p;
-  p.resolved = DataPath_Resolve(p.typed);
+  p.resolved = DataPath_Resolve(doc, p.typed);
   p.local = DataPath_Local(p.resolved);
   struct stat st {};
   p.present = ::stat(p.local.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -286,12 +286,12 @@ bool SourceReader::RunStatement(const Text& statement, SourcePreview& out) {
 
 namespace {
 
-void Refresh(bool wizard) {
+void Refresh(LabelDocument& doc, bool wizard) {
   if (wizard) return;
-  EditStep_Label(
-      [] {
-        DataBind_FillCombos(0);
-        DataBind_Revalidate();
+  EditStep_Label(doc, 
+      [&doc] {
+        DataBind_FillCombos(doc, 0);
+        DataBind_Revalidate(doc);
         return true;
       },
       {.focusCanvas = false});
@@ -299,18 +299,18 @@ void Refresh(bool wizard) {
 
 }  // namespace
 
-void SourceWindow_Store(bool wizard) {
-  DataSource_StoreWorkingCopy();
-  Refresh(wizard);
+void SourceWindow_Store(LabelDocument& doc, bool wizard) {
+  DataSource_StoreWorkingCopy(doc);
+  Refresh(doc, wizard);
 }
 
-void SourceWindow_Unbind(bool wizard) {
-  DataSource_Disconnect();
-  Refresh(wizard);
+void SourceWindow_Unbind(LabelDocument& doc, bool wizard) {
+  DataSource_Disconnect(doc);
+  Refresh(doc, wizard);
 }
 
-const DataSourceSettings* SourceWindow_StoredSettings(int kind) {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+const DataSourceSettings* SourceWindow_StoredSettings(LabelDocument& doc, int kind) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || o->body.kind != kKindDataSource || o->body.dataSource().kind != kind) return nullptr;
   return &o->body.dataSource();
 }

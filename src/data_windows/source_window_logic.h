@@ -11,6 +11,7 @@
 #include "model/common_records.h"
 #include "model/data_source_settings.h"
 #include "model/list.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -25,7 +26,7 @@ struct SourcePath {
   std::string local;  // the resolved path as a local file name
   bool present = false;
 };
-SourcePath SourcePath_Of(const Text& boxText);
+SourcePath SourcePath_Of(LabelDocument& doc, const Text& boxText);
 // Blanks (and tabs) at both ends removed.
 Text SourceText_Trim(const Text& text);
 
@@ -113,10 +114,10 @@ class SourceReader {
 // binding layer's one rule. Unbind: the current object's kind set to 0.
 // Either way, unless the wizard runs, the binding lists are refilled, the
 // bindings revalidated and one undo snapshot recorded.
-void SourceWindow_Store(bool wizard);
-void SourceWindow_Unbind(bool wizard);
+void SourceWindow_Store(LabelDocument& doc, bool wizard);
+void SourceWindow_Unbind(LabelDocument& doc, bool wizard);
 
 // The settings of the current object when it has that kind, else null.
-const DataSourceSettings* SourceWindow_StoredSettings(int kind);
+const DataSourceSettings* SourceWindow_StoredSettings(LabelDocument& doc, int kind);
 
 }  // namespace kv

@@ -54,8 +54,8 @@ Text BaseName(const Text& path) {
 
 class TextSourceWindow : public SourceWindow {
  public:
-  explicit TextSourceWindow(QWidget* parent)
-      : SourceWindow(kSourceText, "数据源窗口_文本文件(*.txt;*.csv)", "data.txt", "4.htm",
+  explicit TextSourceWindow(LabelDocument& doc, QWidget* parent)
+      : SourceWindow(doc, kSourceText, "数据源窗口_文本文件(*.txt;*.csv)", "data.txt", "4.htm",
                      {"全部单选框txt", "范围单选框txt", "开始txt", "结束txt", "序号从"}, false, parent) {
     resize(604, 480);
     auto* top = new QVBoxLayout;
@@ -114,7 +114,7 @@ class TextSourceWindow : public SourceWindow {
   }
 
   void Restore() {
-    const DataSourceSettings* d = SourceWindow_StoredSettings(kSourceText);
+    const DataSourceSettings* d = SourceWindow_StoredSettings(doc_, kSourceText);
     if (!d) return;
     updating_ = true;
     fileBox_->setText(FromGbk(d->text.filePath));
@@ -198,7 +198,7 @@ class TextSourceWindow : public SourceWindow {
     w.text.separator = separator_;
     w.text.range = all_->isChecked() ? Text() : Range_Stored(StartText(), EndText());
     w.text.delimiterKind = std::max(0, Kind());
-    if (const DataSourceSettings* d = SourceWindow_StoredSettings(kSourceText)) w.text.reserved = d->text.reserved;
+    if (const DataSourceSettings* d = SourceWindow_StoredSettings(doc_, kSourceText)) w.text.reserved = d->text.reserved;
     w.fieldNames = fields_;
     w.recordCount = StoredCount();
     Store();
@@ -265,8 +265,8 @@ class DatabaseWindow : public SourceWindow {
 
 class ExcelSourceWindow : public DatabaseWindow {
  public:
-  explicit ExcelSourceWindow(QWidget* parent)
-      : DatabaseWindow(kSourceExcel, "数据源窗口_Excel 文件(*.xls;*.xlsx)", "data.xls", "5.htm",
+  explicit ExcelSourceWindow(LabelDocument& doc, QWidget* parent)
+      : DatabaseWindow(doc, kSourceExcel, "数据源窗口_Excel 文件(*.xls;*.xlsx)", "data.xls", "5.htm",
                        {"excel全部单选框", "excel范围单选框", "excel开始", "excel结束", "序号从"}, true, parent) {
     resize(555, 529);
     auto* group = new QGroupBox(QStringLiteral("选择 Execl 文件:"));
@@ -367,7 +367,7 @@ class ExcelSourceWindow : public DatabaseWindow {
   void RunStatement() override { RunUserStatement(""); }
 
   void Restore() {
-    const DataSourceSettings* d = SourceWindow_StoredSettings(kSourceExcel);
+    const DataSourceSettings* d = SourceWindow_StoredSettings(doc_, kSourceExcel);
     if (!d) return;
     const ExcelSourceSettings& e = d->excel;
     updating_ = true;
@@ -417,8 +417,8 @@ class ExcelSourceWindow : public DatabaseWindow {
 
 class AccessSourceWindow : public DatabaseWindow {
  public:
-  explicit AccessSourceWindow(QWidget* parent)
-      : DatabaseWindow(kSourceAccess, "数据源窗口_Access 数据库(*.mdb;*.accdb)", "data.mdb", "6.htm",
+  explicit AccessSourceWindow(LabelDocument& doc, QWidget* parent)
+      : DatabaseWindow(doc, kSourceAccess, "数据源窗口_Access 数据库(*.mdb;*.accdb)", "data.mdb", "6.htm",
                        {"全部单选框Access", "范围单选框Access", "开始Access", "结束Access", "序号从"}, true, parent) {
     resize(600, 560);
     auto* group = new QGroupBox(QStringLiteral("选择 Access 数据库文件:"));
@@ -526,7 +526,7 @@ class AccessSourceWindow : public DatabaseWindow {
   void OnBrowse() override { ChooseFile("Access 数据库文件(*.mdb;*.accdb)|*.mdb;*.accdb"); }
 
   void Restore() {
-    const DataSourceSettings* d = SourceWindow_StoredSettings(kSourceAccess);
+    const DataSourceSettings* d = SourceWindow_StoredSettings(doc_, kSourceAccess);
     if (!d) return;
     const AccessSourceSettings& a = d->access;
     updating_ = true;
@@ -577,9 +577,9 @@ class AccessSourceWindow : public DatabaseWindow {
 // field list, no statement.
 class SingleTableWindow : public DatabaseWindow {
  public:
-  SingleTableWindow(int kind, const char* title, const char* example, const char* help, const RangeNames& names,
+  SingleTableWindow(LabelDocument& doc, int kind, const char* title, const char* example, const char* help, const RangeNames& names,
                     const char* groupCaption, QWidget* parent)
-      : DatabaseWindow(kind, title, example, help, names, false, parent) {
+      : DatabaseWindow(doc, kind, title, example, help, names, false, parent) {
     resize(580, 500);
     auto* group = new QGroupBox(QString::fromUtf8(groupCaption));
     groupLayout_ = new QVBoxLayout(group);
@@ -701,8 +701,8 @@ class SingleTableWindow : public DatabaseWindow {
 
 class DbfSourceWindow : public SingleTableWindow {
  public:
-  explicit DbfSourceWindow(QWidget* parent)
-      : SingleTableWindow(kSourceDbf, "数据源窗口_DBF数据库(*.dbf)", "data.dbf", "6-2.htm",
+  explicit DbfSourceWindow(LabelDocument& doc, QWidget* parent)
+      : SingleTableWindow(doc, kSourceDbf, "数据源窗口_DBF数据库(*.dbf)", "data.dbf", "6-2.htm",
                           {"全部单选框dbf", "范围单选框dbf", "开始dbf", "结束dbf", "记录号从"},
                           "选择数据库(*.dbf)文件:", parent) {
     connectRow_->addWidget(new QLabel(QStringLiteral("驱动:")));
@@ -737,7 +737,7 @@ class DbfSourceWindow : public SingleTableWindow {
   void OnBrowse() override { ChooseFile("DBF数据库(*.dbf)|*.dbf"); }
 
   void Restore() {
-    const DataSourceSettings* d = SourceWindow_StoredSettings(kSourceDbf);
+    const DataSourceSettings* d = SourceWindow_StoredSettings(doc_, kSourceDbf);
     if (!d) return;
     password_->setText(FromGbk(d->dbf.password));
     if (d->dbf.driver >= 0 && d->dbf.driver < drivers_->count()) drivers_->setCurrentIndex(d->dbf.driver);
@@ -765,8 +765,8 @@ class DbfSourceWindow : public SingleTableWindow {
 
 class EdbSourceWindow : public SingleTableWindow {
  public:
-  explicit EdbSourceWindow(QWidget* parent)
-      : SingleTableWindow(kSourceEdb, "数据源窗口_EDB数据库(*.edb)", "data.edb", "6-1.htm",
+  explicit EdbSourceWindow(LabelDocument& doc, QWidget* parent)
+      : SingleTableWindow(doc, kSourceEdb, "数据源窗口_EDB数据库(*.edb)", "data.edb", "6-1.htm",
                           {"全部单选框edb", "范围单选框edb", "开始edb", "结束edb", "记录号从"},
                           "选择数据库(*.edb)文件:", parent) {
     password_ = PasswordBox(connectRow_);
@@ -782,7 +782,7 @@ class EdbSourceWindow : public SingleTableWindow {
   void OnBrowse() override { ChooseFile("EDB数据库(*.edb)|*.edb"); }
 
   void Restore() {
-    const DataSourceSettings* d = SourceWindow_StoredSettings(kSourceEdb);
+    const DataSourceSettings* d = SourceWindow_StoredSettings(doc_, kSourceEdb);
     if (!d) return;
     password_->setText(FromGbk(d->edb.password));
     RestoreFields(d->edb.filePath, d->edb.password, d->edb.allFieldNames, d->edb.fieldPositions, d->edb.range,
@@ -809,8 +809,8 @@ class EdbSourceWindow : public SingleTableWindow {
 
 class SqliteSourceWindow : public DatabaseWindow {
  public:
-  explicit SqliteSourceWindow(QWidget* parent)
-      : DatabaseWindow(kSourceSqlite, "数据源窗口_Sqlite 数据库", "data.sdb", "8.htm",
+  explicit SqliteSourceWindow(LabelDocument& doc, QWidget* parent)
+      : DatabaseWindow(doc, kSourceSqlite, "数据源窗口_Sqlite 数据库", "data.sdb", "8.htm",
                        {"全部单选框Sqlite", "范围单选框Sqlite", "开始Sqlite", "结束Sqlite", "序号从"}, false, parent) {
     resize(600, 560);
     auto* group = new QGroupBox(QStringLiteral("选择 Sqlite 数据库文件:"));
@@ -893,7 +893,7 @@ class SqliteSourceWindow : public DatabaseWindow {
   void OnBrowse() override { ChooseFile("Sqlite 数据库文件|*.*"); }
 
   void Restore() {
-    const DataSourceSettings* d = SourceWindow_StoredSettings(kSourceSqlite);
+    const DataSourceSettings* d = SourceWindow_StoredSettings(doc_, kSourceSqlite);
     if (!d) return;
     const SqliteSourceSettings& s = d->sqlite;
     fileBox_->setText(FromGbk(s.filePath));
@@ -931,15 +931,15 @@ class SqliteSourceWindow : public DatabaseWindow {
   bool filling_ = false;
 };
 
-SourceWindow* Make(int kind, QWidget* parent) {
+SourceWindow* Make(LabelDocument& doc, int kind, QWidget* parent) {
   switch (kind) {
-    case kSourceText: return new TextSourceWindow(parent);
-    case kSourceExcel: return new ExcelSourceWindow(parent);
-    case kSourceAccess: return new AccessSourceWindow(parent);
-    case kSourceEdb: return new EdbSourceWindow(parent);
-    case kSourceDbf: return new DbfSourceWindow(parent);
-    case kSourceSqlite: return new SqliteSourceWindow(parent);
-    default: return ServerWindow_Make(kind, parent);
+    case kSourceText: return new TextSourceWindow(doc, parent);
+    case kSourceExcel: return new ExcelSourceWindow(doc, parent);
+    case kSourceAccess: return new AccessSourceWindow(doc, parent);
+    case kSourceEdb: return new EdbSourceWindow(doc, parent);
+    case kSourceDbf: return new DbfSourceWindow(doc, parent);
+    case kSourceSqlite: return new SqliteSourceWindow(doc, parent);
+    default: return ServerWindow_Make(doc, kind, parent);
   }
 }
 
@@ -950,10 +950,10 @@ bool DataSourceWindow_HasWindow(int kind) {
          kind == kSourceDbf || kind == kSourceSqlite || ServerSource_IsServerKind(kind);
 }
 
-bool DataSourceWindow_Open(int kind, bool wizard, QWidget* parent) {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+bool DataSourceWindow_Open(LabelDocument& doc, int kind, bool wizard, QWidget* parent) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || o->body.kind != kKindDataSource || !DataSourceWindow_HasWindow(kind)) return false;
-  SourceWindow* w = Make(kind, parent ? parent : QApplication::activeWindow());
+  SourceWindow* w = Make(doc, kind, parent ? parent : QApplication::activeWindow());
   w->wizard = wizard;
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->exec();

@@ -4,6 +4,8 @@
 // on OK stores it through the working copy (source_window_logic.h).
 #pragma once
 
+#include "model/label_document.h"
+
 class QWidget;
 
 namespace kv {
@@ -17,6 +19,6 @@ bool DataSourceWindow_HasWindow(int kind);
 // designer's lists, canvas and undo history alone. false (nothing shown)
 // for a kind without a window here or when the current object is not a
 // data source.
-bool DataSourceWindow_Open(int kind, bool wizard = false, QWidget* parent = nullptr);
+bool DataSourceWindow_Open(LabelDocument& doc, int kind, bool wizard = false, QWidget* parent = nullptr);
 
 }  // namespace kv

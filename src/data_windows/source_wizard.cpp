@@ -52,13 +52,12 @@ const int kRightColumn[] = {kSourceMySql, kSourceSqlServer, kSourceOracle, kSour
 
 class SourceWizard : public QDialog {
  public:
-  explicit SourceWizard(QWidget* parent) : QDialog(parent) {
-    GlobalState& s = state();
-    existing_ = DataBind_SourceTreeEditing() && Objects_At(s.document.currentObjectIndex) &&
-                Objects_At(s.document.currentObjectIndex)->body.kind == kKindDataSource;
+  explicit SourceWizard(LabelDocument& doc, QWidget* parent) : QDialog(parent), doc_(doc) {
+    existing_ = DataBind_SourceTreeEditing() && Objects_At(doc_, doc.currentObjectIndex) &&
+                Objects_At(doc_, doc.currentObjectIndex)->body.kind == kKindDataSource;
     if (existing_) {
-      source_ = s.document.currentObjectIndex;
-      savedSettings_ = Objects_At(source_)->body.dataSource();
+      source_ = doc.currentObjectIndex;
+      savedSettings_ = Objects_At(doc_, source_)->body.dataSource();
     }
     setObjectName(QStringLiteral("数据源创建向导"));
     setWindowTitle(QStringLiteral("数据源创建向导"));
@@ -91,11 +90,11 @@ class SourceWizard : public QDialog {
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
     ShowPage1();
     if (existing_) {
-      if (!Objects_At(source_)->body.dataSource().fieldNames.Empty()) {
+      if (!Objects_At(doc_, source_)->body.dataSource().fieldNames.Empty()) {
         ShowPage2();
         back_->setEnabled(false);
       } else {
-        CheckKind(Objects_At(source_)->body.dataSource().kind);
+        CheckKind(Objects_At(doc_, source_)->body.dataSource().kind);
       }
     }
   }
@@ -103,7 +102,7 @@ class SourceWizard : public QDialog {
   // Cancel and the close box: the label returns to how the wizard found it.
   void reject() override {
     if (!existing_ && source_ > 0) RemoveNewSource();
-    if (existing_ && Objects_At(source_)) Objects_At(source_)->body.dataSource() = savedSettings_;
+    if (existing_ && Objects_At(doc_, source_)) Objects_At(doc_, source_)->body.dataSource() = savedSettings_;
     QDialog::reject();
   }
 
@@ -212,19 +211,19 @@ class SourceWizard : public QDialog {
   }
 
   void RemoveNewSource() {
-    SourceWizard_RemoveSource(source_, previousCurrent_);
+    SourceWizard_RemoveSource(doc_, source_, previousCurrent_);
     source_ = 0;
   }
 
   void OnNext() {
     GlobalState& s = state();
     if (!existing_) {
-      previousCurrent_ = s.document.currentObjectIndex;
-      source_ = SourceWizard_AppendSource();
+      previousCurrent_ = doc_.currentObjectIndex;
+      source_ = SourceWizard_AppendSource(doc_);
     }
-    s.document.currentObjectIndex = source_;
-    DataSourceWindow_Open(ChosenKind(), true, this);
-    const LabelObject* o = Objects_At(source_);
+    doc_.currentObjectIndex = source_;
+    DataSourceWindow_Open(doc_, ChosenKind(), true, this);
+    const LabelObject* o = Objects_At(doc_, source_);
     if (o && o->body.dataSource().kind != kSourceNone && !o->body.dataSource().fieldNames.Empty()) {
       ShowPage2();
       return;
@@ -235,7 +234,7 @@ class SourceWizard : public QDialog {
 
   void OnBack() {
     ShowPage1();
-    if (existing_) CheckKind(Objects_At(source_)->body.dataSource().kind);
+    if (existing_) CheckKind(Objects_At(doc_, source_)->body.dataSource().kind);
     else RemoveNewSource();
   }
 
@@ -243,7 +242,7 @@ class SourceWizard : public QDialog {
     filling_ = true;
     fields_->clear();
     fields_->setEnabled(true);
-    fieldItems_ = SourceWizard_Fields(source_);
+    fieldItems_ = SourceWizard_Fields(doc_, source_);
     for (const WizardField& f : fieldItems_) {
       auto* item = new QListWidgetItem(FromGbk(f.name), fields_);
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -258,12 +257,12 @@ class SourceWizard : public QDialog {
     }
     objects_->clear();
     objects_->setEnabled(true);
-    for (const WizardObject& w : SourceWizard_Objects(source_)) {
+    for (const WizardObject& w : SourceWizard_Objects(doc_, source_)) {
       auto* item = new QListWidgetItem(FromGbk(w.text), objects_);
       item->setData(kObjectRole, w.index);
       item->setData(kPendingRole, w.pending);
       // A hidden or password-locked object is shown as it is and cannot be changed.
-      if (!EditStep_Target(w.index, EditPath::kPage)) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+      if (!EditStep_Target(doc_, w.index, EditPath::kPage)) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
     if (objects_->count() == 0) {
       objects_->addItem(Ui("★没有与数据源连接的图形！"));
@@ -289,7 +288,7 @@ class SourceWizard : public QDialog {
       f->setCheckState(f->data(kValueRole).toInt() == pending ? Qt::Checked : Qt::Unchecked);
     }
     filling_ = false;
-    preview_->setText(FromGbk(SourceWizard_ObjectPreview(item->data(kObjectRole).toInt())));
+    preview_->setText(FromGbk(SourceWizard_ObjectPreview(doc_, item->data(kObjectRole).toInt())));
   }
 
   // At most one field stays ticked for the selected object.
@@ -312,31 +311,31 @@ class SourceWizard : public QDialog {
       KeepOnlyTicked(fields_->row(field));
       object->setData(kPendingRole, field->data(kValueRole).toInt());
     } else {
-      object->setData(kPendingRole, SourceWizard_UntickedChoice(object->data(kObjectRole).toInt(), source_));
+      object->setData(kPendingRole, SourceWizard_UntickedChoice(doc_, object->data(kObjectRole).toInt(), source_));
     }
   }
 
   void OnFinish() {
-    if (!existing_) SourceWizard_Place(source_);
+    if (!existing_) SourceWizard_Place(doc_, source_);
     if (objects_->isEnabled()) {
       std::vector<WizardObject> chosen;
       for (int i = 0; i < objects_->count(); ++i) {
         QListWidgetItem* item = objects_->item(i);
         chosen.push_back({item->data(kObjectRole).toInt(), {}, item->data(kPendingRole).toInt()});
       }
-      SourceWizard_WriteBindings(source_, chosen, fieldItems_);
+      SourceWizard_WriteBindings(doc_, source_, chosen, fieldItems_);
     }
-    EditStep_Label(
+    EditStep_Label(doc_, 
         [&] {
-          state().document.currentObjectIndex = source_;
-          DataBind_FillCombos(0);
+          doc_.currentObjectIndex = source_;
+          DataBind_FillCombos(doc_, 0);
           return true;
         },
         {.focusCanvas = false});
     source_ = 0;  // finished: nothing to take back
     existing_ = false;
     accept();
-    LabelEditor::SyncLayerCombo();
+    LabelEditor::SyncLayerCombo(doc_);
   }
 
   bool existing_ = false;
@@ -353,12 +352,13 @@ class SourceWizard : public QDialog {
   QListWidget* objects_ = nullptr;
   QListWidget* fields_ = nullptr;
   QLineEdit* preview_ = nullptr;
+  LabelDocument& doc_;
 };
 
 }  // namespace
 
-void SourceWizard_Open(QWidget* parent) {
-  SourceWizard wizard(parent ? parent : QApplication::activeWindow());
+void SourceWizard_Open(LabelDocument& doc, QWidget* parent) {
+  SourceWizard wizard(doc, parent ? parent : QApplication::activeWindow());
   wizard.exec();
 }
 

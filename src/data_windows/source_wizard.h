@@ -6,6 +6,8 @@
 // window that leaves no field leave the label as it was, with no snapshot.
 #pragma once
 
+#include "model/label_document.h"
+
 class QWidget;
 
 namespace kv {
@@ -13,6 +15,6 @@ namespace kv {
 // Shows the wizard modally and waits until it closes. A source without
 // fields is edited in place while the source panel's edit flag is set
 // (DataBind_SourceTreeEditing); otherwise a new source is made.
-void SourceWizard_Open(QWidget* parent = nullptr);
+void SourceWizard_Open(LabelDocument& doc, QWidget* parent = nullptr);
 
 }  // namespace kv

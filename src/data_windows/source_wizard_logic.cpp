@@ -22,28 +22,28 @@ bool Bindable(int kind) {
 
 bool TakesFixedData(const LabelObject& o) { return DataBind_DataOf(o) == ObjectData::kFixed; }
 
-const Text& CaptionOf(int index) {
+const Text& CaptionOf(LabelDocument& doc, int index) {
   static const Text none;
-  const LabelObject* o = Objects_At(index);
+  const LabelObject* o = Objects_At(doc, index);
   return o ? o->caption : none;
 }
 
 }  // namespace
 
-std::vector<WizardField> SourceWizard_Fields(int sourceIndex) {
+std::vector<WizardField> SourceWizard_Fields(LabelDocument& doc, int sourceIndex) {
   std::vector<WizardField> out;
-  const LabelObject* o = Objects_At(sourceIndex);
+  const LabelObject* o = Objects_At(doc, sourceIndex);
   if (!o) return out;
   const List<Text>& names = o->body.dataSource().fieldNames;
-  for (int n = 1; n <= names.Count(); ++n) out.push_back({*names.At(n), DataBind_FieldIndex(sourceIndex, n)});
+  for (int n = 1; n <= names.Count(); ++n) out.push_back({*names.At(n), DataBind_FieldIndex(doc, sourceIndex, n)});
   return out;
 }
 
-std::vector<WizardObject> SourceWizard_Objects(int sourceIndex) {
+std::vector<WizardObject> SourceWizard_Objects(LabelDocument& doc, int sourceIndex) {
   std::vector<WizardObject> out;
-  const Text& source = CaptionOf(sourceIndex);
-  for (int i = 1; i <= state().document.labelObjects.Count(); ++i) {
-    const LabelObject& o = *state().document.labelObjects.At(i);
+  const Text& source = CaptionOf(doc, sourceIndex);
+  for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
+    const LabelObject& o = *doc.labelObjects.At(i);
     if (!Bindable(o.body.kind)) continue;
     WizardObject w;
     w.index = i;
@@ -56,15 +56,15 @@ std::vector<WizardObject> SourceWizard_Objects(int sourceIndex) {
   return out;
 }
 
-std::int32_t SourceWizard_UntickedChoice(int objectIndex, int sourceIndex) {
-  const LabelObject* o = Objects_At(objectIndex);
+std::int32_t SourceWizard_UntickedChoice(LabelDocument& doc, int objectIndex, int sourceIndex) {
+  const LabelObject* o = Objects_At(doc, objectIndex);
   if (!o) return kWizardKeep;
   const Text name = DataBind_SourceNameOf(*o);
-  return !name.empty() && name != CaptionOf(sourceIndex) ? kWizardKeep : kWizardUnbind;
+  return !name.empty() && name != CaptionOf(doc, sourceIndex) ? kWizardKeep : kWizardUnbind;
 }
 
-Text SourceWizard_ObjectPreview(int objectIndex) {
-  const LabelObject* o = Objects_At(objectIndex);
+Text SourceWizard_ObjectPreview(LabelDocument& doc, int objectIndex) {
+  const LabelObject* o = Objects_At(doc, objectIndex);
   if (!o) return {};
   const LabelObjectBody& b = o->body;
   switch (b.kind) {
@@ -77,43 +77,41 @@ Text SourceWizard_ObjectPreview(int objectIndex) {
   }
 }
 
-int SourceWizard_AppendSource() {
+int SourceWizard_AppendSource(LabelDocument& doc) {
   LabelObject o;
   o.body.kind = kKindDataSource;
-  o.caption = LabelEditor::MakeObjectCaption(kKindDataSource);
-  GlobalState& s = state();
-  s.document.labelObjects.Append(std::move(o));
-  const int index = s.document.labelObjects.Count();
-  LabelEditor::InsertLayerComboEntry(s.document.labelObjects.At(index)->caption, index);
-  s.document.currentObjectIndex = index;
+  o.caption = LabelEditor::MakeObjectCaption(doc, kKindDataSource);
+  doc.labelObjects.Append(std::move(o));
+  const int index = doc.labelObjects.Count();
+  LabelEditor::InsertLayerComboEntry(doc, doc.labelObjects.At(index)->caption, index);
+  doc.currentObjectIndex = index;
   return index;
 }
 
-void SourceWizard_RemoveSource(int index, int previousCurrent) {
-  GlobalState& s = state();
-  if (index != s.document.labelObjects.Count()) return;
-  s.document.labelObjects.Remove(index);
-  s.document.currentObjectIndex = previousCurrent <= s.document.labelObjects.Count() ? previousCurrent : 0;
-  LabelEditor::RebuildLayerCombo();
+void SourceWizard_RemoveSource(LabelDocument& doc, int index, int previousCurrent) {
+  if (index != doc.labelObjects.Count()) return;
+  doc.labelObjects.Remove(index);
+  doc.currentObjectIndex = previousCurrent <= doc.labelObjects.Count() ? previousCurrent : 0;
+  LabelEditor::RebuildLayerCombo(doc);
 }
 
-void SourceWizard_Place(int sourceIndex) {
-  LabelObject* o = state().document.labelObjects.At(sourceIndex);
+void SourceWizard_Place(LabelDocument& doc, int sourceIndex) {
+  LabelObject* o = doc.labelObjects.At(sourceIndex);
   if (!o) return;
   LabelPoint& p = *o->body.points.At(1);
   if (std::fabs(p.x) > 1e-7 || std::fabs(p.y) > 1e-7) return;
   const float side = float(Units_Convert(kDataSourceIconSide, 3));
-  const float room = std::max(0.0f, state().document.labelPage.width * 100 - side);
-  p.x = std::min(float((DataBind_CountSources() - 1) * 600), room);
+  const float room = std::max(0.0f, doc.labelPage.width * 100 - side);
+  p.x = std::min(float((DataBind_CountSources(doc) - 1) * 600), room);
   p.y = 0;
   *o->body.points.At(2) = {p.x + side, p.y + side};
 }
 
-void SourceWizard_WriteBindings(int sourceIndex, const std::vector<WizardObject>& objects,
+void SourceWizard_WriteBindings(LabelDocument& doc, int sourceIndex, const std::vector<WizardObject>& objects,
                                 const std::vector<WizardField>& fields) {
-  const Text source = CaptionOf(sourceIndex);
+  const Text source = CaptionOf(doc, sourceIndex);
   for (const WizardObject& w : objects) {
-    LabelObject* o = EditStep_Target(w.index, EditPath::kPage);  // never a hidden or password-locked one
+    LabelObject* o = EditStep_Target(doc, w.index, EditPath::kPage);  // never a hidden or password-locked one
     if (!o || !Bindable(o->body.kind)) continue;
     if (w.pending >= 0) {
       Text field;

@@ -79,16 +79,16 @@ bool IsEditBox(QWidget* w) {
 
 }  // namespace
 
-CanvasHost::CanvasHost(DesignCanvas* canvas, QWidget* window) : canvas_(canvas), window_(window) {
+CanvasHost::CanvasHost(LabelDocument& doc, DesignCanvas* canvas, QWidget* window) : canvas_(canvas), window_(window), doc_(doc) {
   Interaction_SetHost(this);
   if (!App_Hooks().setCanvasCursor)
     App_Hooks().setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtCursor(shape)); };
-  App_Hooks().drawToolbarButton = [this](int button) {
+  App_Hooks().drawToolbarButton = [this, &doc](int button) {
     PressToolButton(button);
-    DrawToolbar_OnButton(button);
+    DrawToolbar_OnButton(doc, button);
   };
-  menus_ = new CanvasMenus(window);
-  paragraphBox_ = new ParagraphBox(canvas, menus_);
+  menus_ = new CanvasMenus(doc, window);
+  paragraphBox_ = new ParagraphBox(doc, canvas, menus_);
   qApp->installEventFilter(this);
 }
 
@@ -109,8 +109,8 @@ void CanvasHost::BuildDrawingToolbar(QToolBar* bar) {
     group->addAction(a);
     if (b == 9) a->setVisible(false);  // the table tool is not offered
     connect(a, &QAction::triggered, this, [this, b] {
-      DrawToolbar_OnButton(b);
-      if (!state().document.labelOpen || !CanvasEnabled()) PressToolButton(0);
+      DrawToolbar_OnButton(doc_, b);
+      if (!doc_.labelOpen || !CanvasEnabled()) PressToolButton(0);
       canvas_->setFocus();
     });
     toolButtons_[std::size_t(b)] = a;
@@ -145,7 +145,7 @@ void CanvasHost::BuildAlignToolbar(QToolBar* bar, QToolBar* boxes) {
     a->setObjectName(QString::fromUtf8(c.name));
     const int index = c.index;
     connect(a, &QAction::triggered, this, [this, index] {
-      AlignToolbar_Dispatch(index);
+      AlignToolbar_Dispatch(doc_, index);
       canvas_->setFocus();
     });
   }
@@ -167,8 +167,8 @@ void CanvasHost::BuildAlignToolbar(QToolBar* bar, QToolBar* boxes) {
   connect(nudgeBox_, &QLineEdit::returnPressed, this,
           [this] { nudgeBox_->setText(QString::fromStdString(NudgeBox_OnEnter(nudgeBox_->text().toStdString()))); });
   // Enter in either position box applies both.
-  connect(xBox_, &QLineEdit::returnPressed, this, [] { PositionBox_OnEnter(); });
-  connect(yBox_, &QLineEdit::returnPressed, this, [] { PositionBox_OnEnter(); });
+  connect(xBox_, &QLineEdit::returnPressed, this, [this] { PositionBox_OnEnter(doc_); });
+  connect(yBox_, &QLineEdit::returnPressed, this, [this] { PositionBox_OnEnter(doc_); });
   xBox_->installEventFilter(this);
   yBox_->installEventFilter(this);
 }
@@ -182,14 +182,14 @@ void CanvasHost::BuildSelectByKindMenu(QMenu* menu) {
     QAction* a = menu->addAction(Ui(text));
     a->setObjectName(QStringLiteral("分类选择_%1").arg(kind));
     const int k = kind;
-    connect(a, &QAction::triggered, this, [k] { SelectByKindMenu_On(k); });
+    connect(a, &QAction::triggered, this, [this, k] { SelectByKindMenu_On(doc_, k); });
   }
   menu->addSeparator();
   for (const auto& [text, kind] : {std::pair{"所有隐藏图形", 1001}, std::pair{"所有锁定图形", 1002}}) {
     QAction* a = menu->addAction(Ui(text));
     a->setObjectName(QStringLiteral("分类选择_%1").arg(kind));
     const int k = kind;
-    connect(a, &QAction::triggered, this, [k] { SelectByKindMenu_On(k); });
+    connect(a, &QAction::triggered, this, [this, k] { SelectByKindMenu_On(doc_, k); });
   }
 }
 
@@ -249,7 +249,7 @@ bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QStringLiteral("尺子图片框1") &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    Ruler_OnDoubleClick();
+    Ruler_OnDoubleClick(doc_);
     return true;
   }
   if (event->type() == QEvent::MouseButtonDblClick && toolButtons_[0] && watched->isWidgetType() &&
@@ -257,7 +257,7 @@ bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
       qobject_cast<QToolBar*>(static_cast<QWidget*>(watched)->parentWidget()) &&
       qobject_cast<QToolBar*>(static_cast<QWidget*>(watched)->parentWidget())->widgetForAction(toolButtons_[0]) ==
           watched) {
-    Edit_SelectAll();
+    Edit_SelectAll(doc_);
     return true;
   }
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
@@ -269,7 +269,7 @@ bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier) &&
       QApplication::focusWidget() == canvas_) {
-    Canvas_OnKeypadPlus();
+    Canvas_OnKeypadPlus(doc_);
     canvas_->update();
     return true;
   }
@@ -279,8 +279,8 @@ bool CanvasHost::eventFilter(QObject* watched, QEvent* event) {
   // The login lock disables the canvas: its keys do nothing then.
   if (!canvas_->isEnabled()) return false;
   if (vk >= 37 && vk <= 40 && arrowsToControl && arrowsToControl()) return false;
-  if (vk == 46 && state().document.grabbedGuide == 0) return false;
-  return KeyHook_OnKey(vk, key->modifiers() & Qt::ShiftModifier);
+  if (vk == 46 && doc_.grabbedGuide == 0) return false;
+  return KeyHook_OnKey(doc_, vk, key->modifiers() & Qt::ShiftModifier);
 }
 
 bool CanvasHost::ParagraphEditorVisible() { return paragraphBox_->isVisible(); }
@@ -300,7 +300,7 @@ void CanvasHost::ShowContextMenu(const std::string& which, int x, int y) {
 }
 
 void CanvasHost::OpenObjectEditor(int kind) {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+  const LabelObject* o = Objects_At(doc_, doc_.currentObjectIndex);
   if (!o) return;
   // The object's page comes forward; its editor window opens over it.
   if (panel_) {
@@ -335,11 +335,11 @@ void CanvasHost::ShowToolPage(int tool) {
 bool CanvasHost::RoundedCorners(int& corner) { return panel_ && panel_->RoundedCorners(corner); }
 
 void CanvasHost::ZoomToRect(const LabelPoint& first, const LabelPoint& second) {
-  PageView::ZoomToRect({first.x, first.y}, {second.x, second.y});
+  PageView::ZoomToRect(doc_, {first.x, first.y}, {second.x, second.y});
 }
 
 void CanvasHost::StartZoomBox() {
-  if (!state().document.labelOpen || !canvas_->isEnabled()) return;
+  if (!doc_.labelOpen || !canvas_->isEnabled()) return;
   state().canvas.zoomBoxMode = true;
   Canvas_SetCursor(kCursorZoomBox);
   canvas_->setFocus();

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "interaction/services.h"
+#include "model/label_document.h"
 
 class QAction;
 class QActionGroup;
@@ -27,7 +28,7 @@ class PropertyPanel;
 
 class CanvasHost : public QObject, public InteractionHost {
  public:
-  CanvasHost(DesignCanvas* canvas, QWidget* window);
+  CanvasHost(LabelDocument& doc, DesignCanvas* canvas, QWidget* window);
   ~CanvasHost() override;
 
   // The fifteen tool buttons (画图工具条组件), one down at a time.
@@ -94,6 +95,7 @@ class CanvasHost : public QObject, public InteractionHost {
   CanvasMenus* menus_ = nullptr;
   ParagraphBox* paragraphBox_ = nullptr;
   PropertyPanel* panel_ = nullptr;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

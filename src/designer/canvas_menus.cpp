@@ -23,9 +23,7 @@ constexpr std::array<const char*, 7> kMarkTexts = {"正常", "加粗", "斜体",
 
 }  // namespace
 
-void Designer_ExportSelectedBarcode() { BarcodeExport_Save(Objects_At(state().document.currentObjectIndex), state().appTitle); }
-
-void CanvasMenuCommands::ExportSelectedBarcode() { Designer_ExportSelectedBarcode(); }
+void Designer_ExportSelectedBarcode(LabelDocument& doc) { BarcodeExport_Save(Objects_At(doc, doc.currentObjectIndex), state().appTitle); }
 
 bool CanvasMenuCommands::ClipboardHasContent() {
   const GlobalState& s = state();
@@ -63,7 +61,7 @@ std::string ObjectEditor_WindowTitle(const LabelObject& o) {
   }
 }
 
-CanvasMenus::CanvasMenus(QWidget* window) : QObject(window), window_(window) {
+CanvasMenus::CanvasMenus(LabelDocument& doc, QWidget* window) : QObject(window), window_(window), doc_(doc) {
   auto make = [&](const char* name) {
     auto* m = new QMenu(window);
     m->setObjectName(QString::fromUtf8(name));
@@ -91,10 +89,10 @@ CanvasMenus::CanvasMenus(QWidget* window) : QObject(window), window_(window) {
       a->setCheckable(true);
       a->setChecked(kTextMenuMarksAtStart[std::size_t(e)]);
       // The entry's command sets the marks itself: undo the menu's own toggle.
-      connect(a, &QAction::triggered, this, [a, e](bool checked) {
+      connect(a, &QAction::triggered, this, [this, a, e](bool checked) {
         a->setChecked(!checked);
-        if (e <= kTextUnderline) TextMenu_OnStyle(e);
-        else TextMenu_OnAlign(e - kTextAlignLeft);
+        if (e <= kTextUnderline) TextMenu_OnStyle(doc_, e);
+        else TextMenu_OnAlign(doc_, e - kTextAlignLeft);
       });
       actions[std::size_t(e)] = a;
     }
@@ -160,7 +158,7 @@ void CanvasMenus::Show(const std::string& which, const QPoint& global) {
   const bool canPaste = CanvasMenus_Commands().ClipboardHasContent();
   QMenu* m = nullptr;
   if (which == "object") {
-    const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+    const LabelObject* o = Objects_At(doc_, doc_.currentObjectIndex);
     const bool barcode = o && (o->body.kind == kKindBarcode || o->body.kind == kKindBarcode2D);
     objectExport_->setVisible(barcode);
     objectExportSeparator_->setVisible(barcode);

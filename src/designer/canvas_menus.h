@@ -12,6 +12,7 @@
 
 #include "model/label_object.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 class QAction;
 class QMenu;
@@ -20,7 +21,7 @@ class QWidget;
 namespace kv {
 
 // 工具 › 导出选中条码图片: the picture export of the selected barcode.
-void Designer_ExportSelectedBarcode();
+void Designer_ExportSelectedBarcode(LabelDocument& doc);
 
 class CanvasMenuCommands {
  public:
@@ -35,7 +36,7 @@ class CanvasMenuCommands {
   virtual void Unlock() {}
   virtual void Unhide() {}
   // 复制 > 导出选中条码图片: the picture export of the current barcode.
-  virtual void ExportSelectedBarcode();
+  virtual void ExportSelectedBarcode() {}
   // Whether the internal clipboard holds something to paste.
   virtual bool ClipboardHasContent();
   // Opens the editor window of the current object, by its window title
@@ -60,7 +61,7 @@ std::string ObjectEditor_WindowTitle(const LabelObject& object);
 // The menus, owned by the main window; hidden until popped up.
 class CanvasMenus : public QObject {
  public:
-  explicit CanvasMenus(QWidget* window);
+  explicit CanvasMenus(LabelDocument& doc, QWidget* window);
 
   // Pops up a menu at a global position: "object", "selection", "paragraph",
   // "locked", "hidden" or "paste"; and 文字1 of the text box ("box").
@@ -88,6 +89,7 @@ class CanvasMenus : public QObject {
   QAction* paragraphPaste_ = nullptr;
   std::array<QAction*, 7> boxMarks_{};
   std::array<QAction*, 7> paragraphMarks_{};
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

@@ -15,7 +15,7 @@ namespace {
 QString Shown(const Text& gbk) { return QString::fromStdString(Lang_ToUtf8(gbk)); }
 }  // namespace
 
-DataSourcePanel::DataSourcePanel(QWidget* parent) : QWidget(parent), tree_(new QTreeWidget(this)) {
+DataSourcePanel::DataSourcePanel(LabelDocument& doc, QWidget* parent) : QWidget(parent), tree_(new QTreeWidget(this)), doc_(doc) {
   setObjectName(QStringLiteral("数据源页"));
   tree_->setObjectName(QStringLiteral("数据源树型框"));
   tree_->setHeaderHidden(true);
@@ -27,14 +27,14 @@ DataSourcePanel::DataSourcePanel(QWidget* parent) : QWidget(parent), tree_(new Q
     connect(b, &QPushButton::clicked, this, [this, command] { command(this); });
     buttons->addWidget(b);
   };
-  button("新建数据源按钮", "连接向导", [](DataSourcePanel*) { SourcePanel_OnWizard(); });
+  button("新建数据源按钮", "连接向导", [](DataSourcePanel* p) { SourcePanel_OnWizard(p->doc_); });
   button("编辑数据源按钮", "编辑", [](DataSourcePanel* p) {
     p->SyncCurrent();
-    SourcePanel_OnEdit(p->model_);
+    SourcePanel_OnEdit(p->doc_, p->model_);
   });
   button("删除数据源按钮", "删除", [](DataSourcePanel* p) {
     p->SyncCurrent();
-    SourcePanel_OnDelete(p->model_);
+    SourcePanel_OnDelete(p->doc_, p->model_);
   });
   layout->addLayout(buttons);
   layout->addWidget(tree_);
@@ -42,11 +42,11 @@ DataSourcePanel::DataSourcePanel(QWidget* parent) : QWidget(parent), tree_(new Q
   connect(tree_, &QTreeWidget::currentItemChanged, this, [this] {
     if (filling_) return;
     SyncCurrent();
-    SourcePanel_OnTreeSelect(model_);
+    SourcePanel_OnTreeSelect(doc_, model_);
   });
   connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] {
     SyncCurrent();
-    SourcePanel_OnTreeDoubleClick(model_);
+    SourcePanel_OnTreeDoubleClick(doc_, model_);
   });
   // Qt expands before it tells; a refused toggle is undone at once.
   auto toggled = [this](QTreeWidgetItem* item, bool expanded) {
@@ -62,7 +62,7 @@ DataSourcePanel::DataSourcePanel(QWidget* parent) : QWidget(parent), tree_(new Q
     if (SourceTreeItem* m = model_.tree.items.At(item)) m->text = text;
   };
   DataBind_Hooks().fillSourceTree = [this](const SourceTree& tree) { Fill(tree); };
-  Fill(DataBind_BuildSourceTree());
+  Fill(DataBind_BuildSourceTree(doc_));
 }
 
 DataSourcePanel::~DataSourcePanel() {

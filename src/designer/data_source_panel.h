@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/binding/source_panel.h"
+#include "model/label_document.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -17,7 +18,7 @@ namespace kv {
 
 class DataSourcePanel : public QWidget {
  public:
-  explicit DataSourcePanel(QWidget* parent = nullptr);
+  explicit DataSourcePanel(LabelDocument& doc, QWidget* parent = nullptr);
   ~DataSourcePanel() override;
 
   void Fill(const SourceTree& tree);
@@ -31,6 +32,7 @@ class DataSourcePanel : public QWidget {
   SourcePanelTree model_;
   std::vector<QTreeWidgetItem*> items_;  // item number - 1 -> widget item
   bool filling_ = false;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

@@ -24,7 +24,7 @@ constexpr double kPixelsPerUnit = 96.0 / 2540.0;  // canvas units are 0.01 mm of
 
 }  // namespace
 
-DesignCanvas::DesignCanvas(QWidget* parent) : QWidget(parent) {
+DesignCanvas::DesignCanvas(LabelDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
   setObjectName(QStringLiteral("主画板组件"));
   setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(false);
@@ -38,14 +38,14 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
   // through the editor before it asks for a repaint.
   DesignCanvases& canvases = Design_Canvases();
   QPainter p(this);
-  if (!state().document.labelOpen || state().document.viewZoom <= 0) {
+  if (!doc_.labelOpen || doc_.viewZoom <= 0) {
     const Colour c = state().pageView.canvasBackground;
     p.fillRect(rect(), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
     return;
   }
   if (canvases.main.PixelWidth() != width() || canvases.main.PixelHeight() != height()) {
     canvases.Resize(width(), height());
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(doc_));
   }
   p.drawImage(0, 0, canvases.main.Image());
 }
@@ -61,27 +61,27 @@ int Keys(Qt::KeyboardModifiers m) {
 
 void DesignCanvas::mousePressEvent(QMouseEvent* e) {
   const QPoint at = e->position().toPoint();
-  if (e->button() == Qt::LeftButton) Canvas_OnLeftPress(at.x(), at.y(), Keys(e->modifiers()));
-  else if (e->button() == Qt::RightButton) Canvas_OnRightPress(at.x(), at.y(), Keys(e->modifiers()));
+  if (e->button() == Qt::LeftButton) Canvas_OnLeftPress(doc_, at.x(), at.y(), Keys(e->modifiers()));
+  else if (e->button() == Qt::RightButton) Canvas_OnRightPress(doc_, at.x(), at.y(), Keys(e->modifiers()));
 }
 
 void DesignCanvas::mouseMoveEvent(QMouseEvent* e) {
   const QPoint at = e->position().toPoint();
-  Canvas_OnMouseMove(at.x(), at.y(), Keys(e->modifiers()));
+  Canvas_OnMouseMove(doc_, at.x(), at.y(), Keys(e->modifiers()));
 }
 
 void DesignCanvas::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint at = e->position().toPoint();
-  if (e->button() == Qt::LeftButton) Canvas_OnLeftRelease(at.x(), at.y(), Keys(e->modifiers()));
-  else if (e->button() == Qt::RightButton) Canvas_OnRightRelease(at.x(), at.y(), Keys(e->modifiers()));
+  if (e->button() == Qt::LeftButton) Canvas_OnLeftRelease(doc_, at.x(), at.y(), Keys(e->modifiers()));
+  else if (e->button() == Qt::RightButton) Canvas_OnRightRelease(doc_, at.x(), at.y(), Keys(e->modifiers()));
 }
 
 void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* e) {
   const QPoint at = e->position().toPoint();
-  if (e->button() == Qt::LeftButton) Canvas_OnDoubleClick(at.x(), at.y(), Keys(e->modifiers()));
+  if (e->button() == Qt::LeftButton) Canvas_OnDoubleClick(doc_, at.x(), at.y(), Keys(e->modifiers()));
 }
 
-void DesignCanvas::wheelEvent(QWheelEvent* e) { Canvas_OnWheel(e->angleDelta().y()); }
+void DesignCanvas::wheelEvent(QWheelEvent* e) { Canvas_OnWheel(doc_, e->angleDelta().y()); }
 
 void DesignCanvas::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Space) Canvas_OnKey(32);
@@ -104,10 +104,10 @@ void DesignCanvas::focusOutEvent(QFocusEvent* e) {
   QWidget::focusOutEvent(e);
 }
 
-void Ruler_OnDoubleClick() { PageView::SetRulerUnit(state().pageView.rulerUnit != 1); }
+void Ruler_OnDoubleClick(LabelDocument& doc) { PageView::SetRulerUnit(doc, state().pageView.rulerUnit != 1); }
 
 void RulerWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) Ruler_OnDoubleClick();
+  if (e->button() == Qt::LeftButton) Ruler_OnDoubleClick(doc_);
 }
 
 RulerMarkerBoxes::RulerMarkerBoxes(QWidget* client, QWidget* horizontalRuler, QWidget* verticalRuler)
@@ -160,7 +160,7 @@ void RulerMarkerBoxes::ShowMarkers(bool shown) {
 void RulerMarkerBoxes::RefreshRuler(bool horizontal) { (horizontal ? horizontalRuler_ : verticalRuler_)->update(); }
 
 void RulerWidget::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) Ruler_OnPress(orientation_ == Qt::Vertical);
+  if (e->button() == Qt::LeftButton) Ruler_OnPress(doc_, orientation_ == Qt::Vertical);
 }
 
 void RulerWidget::mouseMoveEvent(QMouseEvent* e) {
@@ -170,19 +170,19 @@ void RulerWidget::mouseMoveEvent(QMouseEvent* e) {
   const QPoint at = canvas_->mapFromGlobal(e->globalPosition().toPoint());
   if (canvas_->rect().contains(at)) {
     const int keys = (e->modifiers() & Qt::ShiftModifier) ? 2 : 0;
-    Canvas_OnMouseMove(at.x(), at.y(), keys);
+    Canvas_OnMouseMove(doc_, at.x(), at.y(), keys);
   }
 }
 
 void RulerWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   const QPoint at = canvas_ ? canvas_->mapFromGlobal(e->globalPosition().toPoint()) : QPoint(-1, -1);
-  if (canvas_ && canvas_->rect().contains(at)) Canvas_OnLeftRelease(at.x(), at.y(), 0);
-  else Ruler_OnRelease();
+  if (canvas_ && canvas_->rect().contains(at)) Canvas_OnLeftRelease(doc_, at.x(), at.y(), 0);
+  else Ruler_OnRelease(doc_);
 }
 
-RulerWidget::RulerWidget(Qt::Orientation orientation, QWidget* parent)
-    : QWidget(parent), orientation_(orientation) {
+RulerWidget::RulerWidget(LabelDocument& doc, Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), orientation_(orientation), doc_(doc) {
   setObjectName(orientation == Qt::Horizontal ? QStringLiteral("横尺子画板") : QStringLiteral("纵尺子画板"));
 }
 
@@ -203,7 +203,7 @@ void RulerWidget::paintEvent(QPaintEvent*) {
   const float start = across ? s.labelOrigin[0] + s.pageView.scrollOrigin[0]
                              : s.labelOrigin[1] + s.pageView.scrollOrigin[1];
   const int tops[3] = {static_cast<int>(0.3 * thick), static_cast<int>(0.6 * thick), static_cast<int>(0.8 * thick)};
-  for (const RulerTick& tick : Ruler_Ticks(length, start)) {
+  for (const RulerTick& tick : Ruler_Ticks(doc_, length, start)) {
     const int at = static_cast<int>(std::lround(tick.position * kPixelsPerUnit));
     int from = tops[tick.kind];
     if (across) {

@@ -8,6 +8,7 @@
 #include "interaction/ruler_markers.h"
 #include "model/common_records.h"
 #include "platform/gdi/canvas.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -18,7 +19,7 @@ inline constexpr Colour kCanvasBackground = 0xF0F0F0;
 // its mouse events to the canvas event router.
 class DesignCanvas : public QWidget {
  public:
-  explicit DesignCanvas(QWidget* parent = nullptr);
+  explicit DesignCanvas(LabelDocument& doc, QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -31,13 +32,14 @@ class DesignCanvas : public QWidget {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  LabelDocument& doc_;
 };
 
 // A ruler; a press on it starts pulling a guide line, whose moves and
 // release the design canvas receives.
 class RulerWidget : public QWidget {
  public:
-  RulerWidget(Qt::Orientation orientation, QWidget* parent = nullptr);
+  RulerWidget(LabelDocument& doc, Qt::Orientation orientation, QWidget* parent = nullptr);
   void SetCanvas(DesignCanvas* canvas) { canvas_ = canvas; }
 
  protected:
@@ -50,11 +52,12 @@ class RulerWidget : public QWidget {
  private:
   Qt::Orientation orientation_;
   DesignCanvas* canvas_ = nullptr;
+  LabelDocument& doc_;
 };
 
 // A double click on a ruler or on the corner box 尺子图片框1 switches the
 // ruler numbering between millimetres and centimetres.
-void Ruler_OnDoubleClick();
+void Ruler_OnDoubleClick(LabelDocument& doc);
 
 // The cursor markers 光标上 and 光标左: one-pixel boxes over the rulers in
 // the colour of [Color] rulerline, hidden until the mouse moves over the

@@ -1,5 +1,7 @@
 #include "designer/main_window.h"
 
+#include <type_traits>
+
 #include <QCloseEvent>
 #include <QRadioButton>
 #include <QScreen>
@@ -92,19 +94,29 @@ namespace kv {
 
 namespace {
 
+// A menu or toolbar command: one that works on the label gets the window's
+// document; the others run as they are.
+template <typename F>
+std::function<void()> OnDocument(LabelDocument& doc, F command) {
+  if constexpr (std::is_invocable_v<F, LabelDocument&>) {
+    return [&doc, command] { command(doc); };
+  } else {
+    return command;
+  }
+}
+
 constexpr int kToolbarRow = 30;
 constexpr int kRuler = 23;
 constexpr int kBar = 16;
 
 // The open label as the print commands hand it to their job, read by the
 // data layer.
-PrintJob OpenLabelJob() {
-  GlobalState& s = state();
-  return PrintJob{JobLabel_Of(s.document.labelObjects, s.document.labelPage, s.document.printSettings, s.document.labelFilePath), PrintTime_JobData()};
+PrintJob OpenLabelJob(LabelDocument& doc) {
+  return PrintJob{JobLabel_Of(doc.labelObjects, doc.labelPage, doc.printSettings, doc.labelFilePath), PrintTime_JobData(doc)};
 }
 
 // The modal label tip with the label's work name and description.
-void ShowLabelTipWindow(QWidget* owner) {
+void ShowLabelTipWindow(LabelDocument& doc, QWidget* owner) {
   static bool open = false;
   if (open) return;
   open = true;
@@ -119,11 +131,11 @@ void ShowLabelTipWindow(QWidget* owner) {
   l6->setObjectName(QStringLiteral("标签6"));
   l6->setGeometry(12, 45, 56, 16);
   QString boxStyle = QStringLiteral("background-color: rgb(198, 207, 184); color: black;");
-  auto* name = new QLineEdit(FromGbk(state().document.labelFileInfo.workName), &tip);
+  auto* name = new QLineEdit(FromGbk(doc.labelFileInfo.workName), &tip);
   name->setObjectName(QStringLiteral("作品名称编辑框"));
   name->setGeometry(72, 19, 240, 20);
   name->setStyleSheet(boxStyle);
-  auto* text = new QPlainTextEdit(FromGbk(state().document.labelFileInfo.workDescription), &tip);
+  auto* text = new QPlainTextEdit(FromGbk(doc.labelFileInfo.workDescription), &tip);
   text->setObjectName(QStringLiteral("作品说明编辑框"));
   text->setGeometry(72, 46, 240, 90);
   text->setStyleSheet(boxStyle);
@@ -137,27 +149,27 @@ void ShowLabelTipWindow(QWidget* owner) {
 
 // The print settings command: 打印设置 over the main window for the open
 // label; nothing while a paragraph is being typed in place.
-void OpenPrintSettings(QWidget* owner, QWidget* canvas) {
-  if (!state().document.labelOpen) return;
+void OpenPrintSettings(LabelDocument& doc, QWidget* owner, QWidget* canvas) {
+  if (!doc.labelOpen) return;
   const QWidget* typing = owner->findChild<QWidget*>(QStringLiteral("文字编辑框"));
   if (typing && typing->isVisible()) return;
-  PrintSettingsWindow_Show(owner, OpenLabelJob());
-  LabelEditor::SyncLayerCombo();  // the pages show what the print settings changed (the print driver)
+  PrintSettingsWindow_Show(doc, owner, OpenLabelJob(doc));
+  LabelEditor::SyncLayerCombo(doc);  // the pages show what the print settings changed (the print driver)
   canvas->setFocus();
 }
 // 打印 > 标签走纸: one empty label out of the default printer.
-void Print_LabelFeed() {
+void Print_LabelFeed(LabelDocument& doc) {
   const std::string printer = Printer_DefaultName();
   if (printer.empty() || printer == kPdfFilePrinterName) {
     Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("没有找到打印机！")), state().appTitle, kMbOk | kMbIconError);
     return;
   }
-  QtPrintJobDevice job(printer, std::string(), "Korvant");
+  QtPrintJobDevice job(doc, printer, std::string(), "Korvant");
   PrintJobDevice::StartArgs args;
   args.showDialog = false;
-  args.orientation = state().document.printSettings.orientation;
-  args.paperWidth = static_cast<int>(state().document.printSettings.paperWidth * 10);
-  args.paperHeight = static_cast<int>(state().document.printSettings.paperHeight * 10);
+  args.orientation = doc.printSettings.orientation;
+  args.paperWidth = static_cast<int>(doc.printSettings.paperWidth * 10);
+  args.paperHeight = static_cast<int>(doc.printSettings.paperHeight * 10);
   if (!job.Start(args)) return;
   job.BeginDrawing();
   if (!job.End() && !job.FailureMessage().empty())
@@ -167,42 +179,47 @@ void Print_LabelFeed() {
 // The canvas menus' editing entries run the main window's edit commands.
 class EditingMenuCommands : public CanvasMenuCommands {
  public:
-  void Cut() override { Edit_Cut(); }
-  void Copy() override { Edit_Copy(); }
-  void Paste() override { Edit_Paste(); }
-  void Delete() override { Edit_Delete(); }
-  void Unlock() override { LayerMenu_On(kLayerUnlock); }
-  void Unhide() override { LayerMenu_On(kLayerShow); }
+  explicit EditingMenuCommands(LabelDocument& doc) : doc_(doc) {}
+  void Cut() override { Edit_Cut(doc_); }
+  void Copy() override { Edit_Copy(doc_); }
+  void Paste() override { Edit_Paste(doc_); }
+  void Delete() override { Edit_Delete(doc_); }
+  void Unlock() override { LayerMenu_On(doc_, kLayerUnlock); }
+  void Unhide() override { LayerMenu_On(doc_, kLayerShow); }
   bool ClipboardHasContent() override { return LabelEditor::ClipboardHasContent() != 0; }
-  void EditAlias() override { LayerAliasWindow_Open(window); }
+  void ExportSelectedBarcode() override { Designer_ExportSelectedBarcode(doc_); }
+  void EditAlias() override { LayerAliasWindow_Open(doc_, window); }
   // A double click on a data source object opens the window of its kind; on a
   // linear barcode the barcode page's character input helper; on a text or a
   // MaxiCode symbol its option window.
   void OpenObjectEditor(const std::string& title) override {
-    const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+    const LabelObject* o = Objects_At(doc_, doc_.currentObjectIndex);
     if (o && o->body.kind == kKindDataSource)
       SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o->body.dataSource().kind));
     else if (o && o->body.kind == kKindBarcode && openBarcodeHelper)
       openBarcodeHelper();
     else if (title == "字体属性设置")
-      FontWindow_Open(window, panel);
+      FontWindow_Open(doc_, window, panel);
     else if (title == "MaxiCode属性设置")
-      MaxiCodeWindow_Open(window, panel);
+      MaxiCodeWindow_Open(doc_, window, panel);
   }
   std::function<void()> openBarcodeHelper;
   QWidget* window = nullptr;
   PropertyPanel* panel = nullptr;
+
+ private:
+  LabelDocument& doc_;
 };
-EditingMenuCommands editingMenuCommands;
 
 }  // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(std::unique_ptr<LabelDocument> document)
+    : MainWindowDocument(std::move(document)), document_(*ownedDocument) {
   setObjectName(QStringLiteral("主窗口"));
   resize(800, 600);
   setAcceptDrops(true);
   BuildControls();
-  pageView_ = std::make_unique<PageViewWidgets>(PageViewWidgets::Parts{
+  pageView_ = std::make_unique<PageViewWidgets>(document_, PageViewWidgets::Parts{
       canvas_, hBar_, vBar_, hRuler_, vRuler_, rulerCorner_, zoomBox_, statusZoom_, canvasHost_->paragraphBox()});
   BuildMenus();
   InstallHooks();
@@ -212,7 +229,7 @@ MainWindow::MainWindow() {
   if (auto* strip = findChild<QWidget*>(QStringLiteral("颜色画板2"))) plainTooltip_->AddTool(strip, QString());
   balloonTooltip_->Create(true, true);
   PageView_SetWindow(pageView_.get());
-  setWindowTitle(QString::fromStdString(Document_CaptionText()));
+  setWindowTitle(QString::fromStdString(Document_CaptionText(document_)));
   if (auto* pictures = dynamic_cast<PicturePanel*>(findChild<QWidget*>(QStringLiteral("图片库页")))) pictures->FillFolders();
   // A box left for another control, the canvas or another object applies
   // what was typed in it first; a window losing the focus applies nothing.
@@ -234,11 +251,9 @@ MainWindow::~MainWindow() {
   Editing_Hooks() = EditingHooks{};
   Interaction_SetPanel(nullptr);
   CanvasMenus_SetCommands(nullptr);
-  editingMenuCommands.openBarcodeHelper = nullptr;
-  editingMenuCommands.window = nullptr;
-  editingMenuCommands.panel = nullptr;
+  // The hooks that reach this window's document go with it.
   PrintLaunch_Windows() = PrintLaunchWindows{};
-  PrintLaunch_Windows().mergePageHeader = [] { PageHeader_LoadFromFile(); };
+  PrintJob_Hooks().launch = nullptr;
   Preview_Hooks() = PreviewHooks{};
   PrintSettingsWindow_Hooks() = PrintSettingsWindowHooks{};
   LayerList_Hooks() = LayerListHooks{};
@@ -263,10 +278,10 @@ void MainWindow::BuildControls() {
   standardBar_ = makeBar(standardArea_, "标准工具条组件1");
   standardBar2_ = makeBar(standardArea_, "标准工具条组件2");
   QToolBar* into = standardBar_;
-  auto add = [&](const char* name, const char* text, std::function<void()> command, bool lockable = false) {
+  auto add = [&](const char* name, const char* text, auto command, bool lockable = false) {
     QAction* a = into->addAction(Ui(text));
     a->setObjectName(QString::fromUtf8(name));
-    connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    connect(a, &QAction::triggered, this, [this, run = OnDocument(document_, command)] { RunCommand(run); });
     if (lockable) lockedButtons_.push_back(a);
     return a;
   };
@@ -300,7 +315,7 @@ void MainWindow::BuildControls() {
   standardBar_->addWidget(zoomBox_);
   zoomBoxSeparator_ = standardBar_->addSeparator();
   into = standardBar2_;
-  add("工具条_打印设置", "打印设置", [this] { OpenPrintSettings(this, canvas_); });
+  add("工具条_打印设置", "打印设置", [this] { OpenPrintSettings(document_, this, canvas_); });
   add("工具条_打印预览", "打印预览", [this] { PrintCommand(0); });
   add("工具条_打印", "打印", [this] { PrintCommand(2); });
   standardBar2_->addSeparator();
@@ -311,7 +326,7 @@ void MainWindow::BuildControls() {
   add("工具条_帮助教程", "帮助教程", [] { Help_Open(); });
   add("工具条_在线升级", "检查新版本", [this] { UpdateCheck_Run(this); });
   connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
-    ZoomBox_Select(index);
+    ZoomBox_Select(document_, index);
     canvas_->setFocus();
   });
   connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] { ZoomBoxEntered(); });
@@ -335,13 +350,13 @@ void MainWindow::BuildControls() {
 
   panel_ = new QTabWidget(client_);
   panel_->setObjectName(QStringLiteral("总选择夹"));
-  properties_ = new PropertyPanel;
+  properties_ = new PropertyPanel(document_);
   properties_->SetOuterTabs(panel_);
   panel_->addTab(properties_, Ui("属性"));
-  panel_->addTab(new DataSourcePanel, Ui("数据源"));
-  auto* templates = new TemplatePanel;
+  panel_->addTab(new DataSourcePanel(document_), Ui("数据源"));
+  auto* templates = new TemplatePanel(document_);
   panel_->addTab(templates, Ui("模板"));
-  auto* pictures = new PicturePanel([this] { return !canvas_->isEnabled(); });
+  auto* pictures = new PicturePanel(document_, [this] { return !canvas_->isEnabled(); });
   panel_->addTab(pictures, Ui("图片库"));
   // The template tree is read each time its page is shown.
   connect(panel_, &QTabWidget::currentChanged, this, [this, templates](int) {
@@ -354,16 +369,16 @@ void MainWindow::BuildControls() {
   connect(panelButton, &QToolButton::clicked, this, [this] { View_TogglePropertyPanel(); });
   panelButton_ = panelButton;
 
-  hRuler_ = new RulerWidget(Qt::Horizontal, client_);
-  vRuler_ = new RulerWidget(Qt::Vertical, client_);
+  hRuler_ = new RulerWidget(document_, Qt::Horizontal, client_);
+  vRuler_ = new RulerWidget(document_, Qt::Vertical, client_);
   rulerCorner_ = new QWidget(client_);
   rulerCorner_->setObjectName(QStringLiteral("尺子图片框1"));
   barCorner_ = new QWidget(client_);
   barCorner_->setObjectName(QStringLiteral("尺子图片框2"));
-  canvas_ = new DesignCanvas(client_);
+  canvas_ = new DesignCanvas(document_, client_);
   hRuler_->SetCanvas(canvas_);
   vRuler_->SetCanvas(canvas_);
-  canvasHost_ = std::make_unique<CanvasHost>(canvas_, this);
+  canvasHost_ = std::make_unique<CanvasHost>(document_, canvas_, this);
   // The arrow keys move through the template tree and the thumbnails
   // instead of nudging the selection.
   canvasHost_->arrowsToControl = [this, templates, pictures] {
@@ -396,7 +411,7 @@ void MainWindow::BuildControls() {
     a->setObjectName(QStringLiteral("工具条_") + QString::fromUtf8(text));
     const int c = command;
     connect(a, &QAction::triggered, this, [this, c] {
-      LayerToolbar_On(c);
+      LayerToolbar_On(document_, c);
       canvas_->setFocus();
       canvas_->update();
     });
@@ -412,10 +427,10 @@ void MainWindow::BuildControls() {
   }
   canvasHost_->scrollVertically = [this](int step) { vBar_->setValue(vBar_->value() + step); };
   connect(hBar_, &QScrollBar::valueChanged, this, [this] {
-    if (!pageView_ || !pageView_->SettingBars()) HScrollBar_OnChange();
+    if (!pageView_ || !pageView_->SettingBars()) HScrollBar_OnChange(document_);
   });
   connect(vBar_, &QScrollBar::valueChanged, this, [this] {
-    if (!pageView_ || !pageView_->SettingBars()) VScrollBar_OnChange();
+    if (!pageView_ || !pageView_->SettingBars()) VScrollBar_OnChange(document_);
   });
 
   statusBar_ = new QWidget(client_);
@@ -434,7 +449,7 @@ void MainWindow::BuildControls() {
   auto* copyright = new QLabel(QStringLiteral("Korvant"), statusBar_);
   copyright->setObjectName(QStringLiteral("状版权框"));
   copyright->setGeometry(234, 8, 90, 18);
-  auto* palette = new PaletteBar(*properties_, statusBar_);
+  auto* palette = new PaletteBar(document_, *properties_, statusBar_);
   palette->move(330, 8);
 }
 
@@ -447,12 +462,12 @@ void MainWindow::OpenBatchGenerator(const std::string& batchFile) {
 
 void MainWindow::BuildMenus() {
   // Every entry is named by its text; entries the login lock hides are kept.
-  auto item = [&](QMenu* menu, const char* text, std::function<void()> command, const QKeySequence& key = {},
+  auto item = [&](QMenu* menu, const char* text, auto command, const QKeySequence& key = {},
                   bool lockable = false) {
     QAction* a = menu->addAction(Ui(text));
     a->setObjectName(QString::fromUtf8(text).trimmed());
     if (!key.isEmpty()) a->setShortcut(key);
-    connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    connect(a, &QAction::triggered, this, [this, run = OnDocument(document_, command)] { RunCommand(run); });
     if (lockable) lockedActions_.push_back(a);
     return a;
   };
@@ -476,7 +491,7 @@ void MainWindow::BuildMenus() {
     QAction* a = file->addAction(QString());
     a->setObjectName(QStringLiteral("Recent%1").arg(n));
     a->setVisible(false);
-    connect(a, &QAction::triggered, this, [this, n] { RunCommand([n] { Document_OpenRecent(n); }); });
+    connect(a, &QAction::triggered, this, [this, n] { RunCommand([this, n] { Document_OpenRecent(document_, n); }); });
     recentActions_[n - 1] = a;
   }
   recentSeparator_ = file->addSeparator();
@@ -558,20 +573,20 @@ void MainWindow::BuildMenus() {
     }
     const int c = e.command;
     item(layer, e.text, [this, c] {
-      LayerMenu_On(c);
+      LayerMenu_On(document_, c);
       canvas_->update();
     }, e.key ? key(e.key) : QKeySequence());
   }
 
   QMenu* print = menuBar()->addMenu(Ui(" 打印(&P) "));
   print->setObjectName(QStringLiteral("打印菜单"));
-  item(print, "标签走纸", [] { Print_LabelFeed(); }, key(Qt::Key_F6));
+  item(print, "标签走纸", [this] { Print_LabelFeed(document_); }, key(Qt::Key_F6));
   print->addSeparator();
-  item(print, "打印设置(&U)", [this] { OpenPrintSettings(this, canvas_); }, key(Qt::CTRL | Qt::Key_U));
+  item(print, "打印设置(&U)", [this] { OpenPrintSettings(document_, this, canvas_); }, key(Qt::CTRL | Qt::Key_U));
   item(print, "打印预览(&V)", [this] { PrintCommand(0); });
   item(print, "打印", [this] { PrintCommand(1); }, key(Qt::CTRL | Qt::Key_P));
   print->addSeparator();
-  item(print, "打印到图片", [this] { PictureExportWindow_Open(this); });
+  item(print, "打印到图片", [this] { PictureExportWindow_Open(document_, this); });
 
   QMenu* tools = menuBar()->addMenu(Ui(" 工具(&T) "));
   tools->setObjectName(QStringLiteral("工具菜单"));
@@ -582,7 +597,7 @@ void MainWindow::BuildMenus() {
   item(tools, "导出选中条码图片", Designer_ExportSelectedBarcode, key(Qt::CTRL | Qt::Key_E), true);
   separator(tools, true);
   item(tools, "设置接口变量", [this] {
-    if (state().document.labelOpen) InterfaceVariablesWindow_Open(this);
+    if (document_.labelOpen) InterfaceVariablesWindow_Open(document_, this);
   }, key(Qt::Key_F9), true);
   separator(tools, true);
   item(tools, "计算器", Tools_RunCalculator, {}, true);
@@ -605,24 +620,24 @@ void MainWindow::BuildMenus() {
 // The print launch (data layer) opens the preview, the page range window and
 // the print settings through hooks; the print windows open each other
 // directly.
-static void InstallPrintWindowHooks(QWidget* window) {
+static void InstallPrintWindowHooks(LabelDocument& doc, QWidget* window) {
   PrintLaunchWindows& launch = PrintLaunch_Windows();
-  launch.preview = [window](const PrintJob& job) { PrintPreview_Open(window, job); };
-  launch.pageRange = [window](const PrintJob& job) {
-    PageRangeWindow range(job, 0, window);
+  launch.preview = [window, &doc](const PrintJob& job) { PrintPreview_Open(doc, window, job); };
+  launch.pageRange = [window, &doc](const PrintJob& job) {
+    PageRangeWindow range(doc, job, 0, window);
     range.exec();
   };
-  launch.printSettings = [window](const PrintJob& job) { PrintSettingsWindow_Show(window, job); };
-  launch.mergePageHeader = [] { PageHeader_LoadFromFile(); };
-  Preview_Hooks().resetConnections = [] { PrintData_ResetConnections(); };
-  PrintSettingsWindow_Hooks().prepareJob = [] {
-    PageHeader_LoadFromFile();
-    PrintData_ResetConnections();
+  launch.printSettings = [window, &doc](const PrintJob& job) { PrintSettingsWindow_Show(doc, window, job); };
+  launch.mergePageHeader = [&doc] { PageHeader_LoadFromFile(doc); };
+  Preview_Hooks().resetConnections = [&doc] { PrintData_ResetConnections(doc); };
+  PrintSettingsWindow_Hooks().prepareJob = [&doc] {
+    PageHeader_LoadFromFile(doc);
+    PrintData_ResetConnections(doc);
   };
 }
 
 void MainWindow::InstallHooks() {
-  InstallPrintWindowHooks(this);
+  InstallPrintWindowHooks(document_, this);
   DocumentHooks& h = Document_Hooks();
   h.designerLocked = [this] { return !canvas_->isEnabled(); };
   PageLayout_Hooks().setPaperSize = [](float width, float height) { PageView::SetPaperSize(width, height); };
@@ -631,15 +646,15 @@ void MainWindow::InstallHooks() {
   h.focusCanvas = [this] { canvas_->setFocus(); };
   h.showLabelPagePanel = [this] { properties_->ShowLabelPagePanel(); };
   h.labelClosed = [this] { PropertyPanel_ShowNoLabel(*properties_); };
-  h.showLabelTip = [this] { ShowLabelTipWindow(this); };
+  h.showLabelTip = [this] { ShowLabelTipWindow(document_, this); };
   h.suspendRedraw = [this] { setUpdatesEnabled(false); };
   h.resumeRedraw = [this] { setUpdatesEnabled(true); };
   h.exitProgram = [] { QCoreApplication::exit(0); };
   h.showProperties = [this] {
-    LabelPropertiesWindow_Show(this);
+    LabelPropertiesWindow_Show(document_, this);
     canvas_->setFocus();
   };
-  h.showNewLabel = [this] { NewLabelWindow_Show(this); };
+  h.showNewLabel = [this] { NewLabelWindow_Show(document_, this); };
   h.showPosition = [this](const std::string& x, const std::string& y) {
     if (auto* box = findChild<QLineEdit*>(QStringLiteral("状左边框"))) box->setText(QString::fromStdString(x));
     if (auto* box = findChild<QLineEdit*>(QStringLiteral("状顶边框"))) box->setText(QString::fromStdString(y));
@@ -647,29 +662,29 @@ void MainWindow::InstallHooks() {
   LayerListHooks& layers = LayerList_Hooks();
   layers.changed = [this](const LayerList&) { ShowLayerList(); };
   layers.canvasEnabled = [this] { return canvas_->isEnabled(); };
-  layers.clearSelection = [] { LabelEditor::ClearSelection(); };
+  layers.clearSelection = [this] { LabelEditor::ClearSelection(document_); };
   // Every selection change shows the current object's page; the label page shows the size area too.
   layers.showObjectProperties = [this](int kind) { properties_->ShowObjectProperties(kind); };
   layers.showPropertyPanel = [this] { properties_->SetVisible("属性_总底", true); };
   SourcePanelActions& sources = SourcePanel_Actions();
-  sources.clearSelection = [] { LabelEditor::ClearSelection(); };
+  sources.clearSelection = [this] { LabelEditor::ClearSelection(document_); };
   sources.drawSelectionMarks = [this](int index) {
-    LabelEditor::DrawSelectionMarks(index);
+    LabelEditor::DrawSelectionMarks(document_, index);
     canvas_->update();
   };
   sources.canvasEnabled = [this] { return canvas_->isEnabled(); };
   sources.syncLayerCombo = [this] {
     // The object box and the position boxes show the object the tree made current.
-    LabelEditor::SelectLayerComboEntry(state().document.currentObjectIndex);
+    LabelEditor::SelectLayerComboEntry(document_.currentObjectIndex);
     ShowLayerList();
-    LabelEditor::ShowPosition();
+    LabelEditor::ShowPosition(document_);
     canvas_->update();
   };
-  sources.openSourceWindow = [this](int kind) { DataSourceWindow_Open(kind, false, this); };
-  sources.openWizard = [this] { SourceWizard_Open(this); };
-  sources.deleteCurrent = [] { Edit_Delete(); };
+  sources.openSourceWindow = [this](int kind) { DataSourceWindow_Open(document_, kind, false, this); };
+  sources.openWizard = [this] { SourceWizard_Open(document_, this); };
+  sources.deleteCurrent = [this] { Edit_Delete(document_); };
   // A redraw after the bindings changed reaches the screen.
-  DataBind_Hooks().redraw = [] { Interaction_RedrawCanvas(); };
+  DataBind_Hooks().redraw = [this] { Interaction_RedrawCanvas(document_); };
   AppServiceHooks& app = App_Hooks();
   app.recentFilesChanged = [this] { RebuildRecentMenu(); };
   app.setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtUi_Cursor(shape)); };
@@ -683,19 +698,19 @@ void MainWindow::InstallHooks() {
     if (button == 0) state().currentTool = kToolPointer;
     // The drawing toolbar's own button goes down with it.
     canvasHost_->PressToolButton(button);
-    DrawToolbar_OnButton(button);
+    DrawToolbar_OnButton(document_, button);
   };
   // A refit of the label's barcodes after a changed printer resolution
   // shows and records itself.
   PrintRes_Hooks().refitAsEdit = [this](const std::function<void()>& refit) {
-    EditStep_Label(
+    EditStep_Label(document_, 
         [&] {
           refit();
           return true;
         },
         {.focusCanvas = false});
     properties_->LoadCurrentBounds();
-    const LabelObject* current = Objects_At(state().document.currentObjectIndex);
+    const LabelObject* current = Objects_At(document_, document_.currentObjectIndex);
     if (current && (current->body.kind == kKindBarcode || current->body.kind == kKindBarcode2D))
       properties_->ShowObjectProperties(current->body.kind);
   };
@@ -703,14 +718,16 @@ void MainWindow::InstallHooks() {
   e.showSizePanel = [this](bool shown) { properties_->SetVisible("属性_总底", shown); };
   e.showPropertyPage = [this](int page) { properties_->ShowPageOf("选择夹2", page); };
   Interaction_SetPanel(&properties_->Defaults());
-  editingMenuCommands.openBarcodeHelper = [this] { HelperWindow_Open(*properties_); };
-  editingMenuCommands.window = this;
-  editingMenuCommands.panel = properties_;
-  CanvasMenus_SetCommands(&editingMenuCommands);
+  auto commands = std::make_unique<EditingMenuCommands>(document_);
+  commands->openBarcodeHelper = [this] { HelperWindow_Open(document_, *properties_); };
+  commands->window = this;
+  commands->panel = properties_;
+  CanvasMenus_SetCommands(commands.get());
+  menuCommands_ = std::move(commands);
   // The redraw's page-view services.
-  PageView_InstallRedrawServices();
+  PageView_InstallRedrawServices(document_);
   // Undo and redo replace the records: bring the views in line without re-centring.
-  LabelStore::SetRefreshDesignerHook([] { LabelStore_RefreshDesigner(0); });
+  LabelStore::SetRefreshDesignerHook([this] { LabelStore_RefreshDesigner(document_, 0); });
 }
 
 void MainWindow::LayerCombo_OnSelect(int index) {
@@ -719,22 +736,22 @@ void MainWindow::LayerCombo_OnSelect(int index) {
     layerBox_->setCurrentIndex(-1);
     return;
   }
-  if (!s.document.labelOpen) return;
+  if (!document_.labelOpen) return;
   // A paragraph typed in place is taken in and drawn anew; else only the marks change.
   if (canvasHost_->ParagraphEditorVisible() && canvasHost_->ParagraphEditorHasText()) {
     canvasHost_->CommitParagraphEditor();
     canvasHost_->HideParagraphEditor();
-    LabelEditor::ClearSelection();
+    LabelEditor::ClearSelection(document_);
   } else {
-    LabelEditor::Deselect();
+    LabelEditor::Deselect(document_);
   }
   const bool labelPage = index == layerBox_->count() - 1;
   if (!labelPage) {
-    s.document.currentObjectIndex = layerBox_->itemData(index).toInt();
-    LabelEditor::DrawSelectionMarks(s.document.currentObjectIndex);
+    document_.currentObjectIndex = layerBox_->itemData(index).toInt();
+    LabelEditor::DrawSelectionMarks(document_, document_.currentObjectIndex);
   }
-  LabelEditor::SyncLayerCombo();
-  LabelEditor::ShowPosition();
+  LabelEditor::SyncLayerCombo(document_);
+  LabelEditor::ShowPosition(document_);
   Toolbar_SelectPointerTool();
   if (labelPage) properties_->ShowPageOf("选择夹2", 1);
   canvas_->update();
@@ -765,9 +782,9 @@ void MainWindow::ShowLayerList() {
 }
 
 void MainWindow::ZoomBoxEntered() {
-  double before = state().document.viewZoom;
-  ZoomBox_Apply(zoomBox_->currentText().toStdString());
-  if (state().document.viewZoom != before) canvas_->setFocus();
+  double before = document_.viewZoom;
+  ZoomBox_Apply(document_, zoomBox_->currentText().toStdString());
+  if (document_.viewZoom != before) canvas_->setFocus();
 }
 
 void MainWindow::Relayout() {
@@ -801,11 +818,11 @@ void MainWindow::Relayout() {
   hBar_->setGeometry(left - kRuler, top + height, width + kRuler, kBar);
   barCorner_->setGeometry(left + width, top + height, kBar, kBar);
 
-  PageView::UpdateScrollScale();
-  PageView::SetScrollOrigin(-hBar_->value() / (PageView::GetScrollScaleX() ? PageView::GetScrollScaleX() : 1), true,
+  PageView::UpdateScrollScale(document_);
+  PageView::SetScrollOrigin(document_, -hBar_->value() / (PageView::GetScrollScaleX() ? PageView::GetScrollScaleX() : 1), true,
                             -vBar_->value() / (PageView::GetScrollScaleY() ? PageView::GetScrollScaleY() : 1), true);
-  PageView::DrawRulers();
-  if (state().document.labelOpen && pageView_) pageView_->Redraw();
+  PageView::DrawRulers(document_);
+  if (document_.labelOpen && pageView_) pageView_->Redraw();
 }
 
 void MainWindow::View_ToggleDrawingToolbar() {
@@ -846,7 +863,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   ApplyTypedEdits();
-  if (state().mainWindowClosing || MainWindow_OnCanClose()) {
+  if (state().mainWindowClosing || MainWindow_OnCanClose(document_)) {
     // The next start opens at this size and place.
     Settings_Set("MainWindow", "Geometry", saveGeometry().toBase64().toStdString());
     event->accept();
@@ -869,7 +886,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   }
   if (text.empty()) return;
   event->acceptProposedAction();
-  Document_OpenDropped(text);
+  Document_OpenDropped(document_, text);
 }
 
 void MainWindow::ShowAtLastPlace() {
@@ -933,18 +950,18 @@ void MainWindow::ApplyRulerMarkerColour(Colour c) {
 }
 
 void MainWindow::PrintCommand(int mode) {
-  if (!state().document.labelOpen || canvasHost_->ParagraphEditorVisible()) return;
-  const PrintJob job = OpenLabelJob();
+  if (!document_.labelOpen || canvasHost_->ParagraphEditorVisible()) return;
+  const PrintJob job = OpenLabelJob(document_);
   switch (mode) {
-    case 0: Print_Launch(job, 0, 0); break;
-    case 1: Print_Launch(job, 1, 1); break;
-    default: Print_Launch(job, 1, 0); break;
+    case 0: Print_Launch(document_, job, 0, 0); break;
+    case 1: Print_Launch(document_, job, 1, 1); break;
+    default: Print_Launch(document_, job, 1, 0); break;
   }
 }
 
 void MainWindow::Layer_EditAlias() {
-  if (state().document.currentObjectIndex == 0) return;
-  LayerAliasWindow_Open(this);
+  if (document_.currentObjectIndex == 0) return;
+  LayerAliasWindow_Open(document_, this);
 }
 
 void MainWindow::Tools_OpenSettings() {
@@ -958,7 +975,7 @@ void MainWindow::Tools_OpenSettings() {
     if (auto* radio = findChild<QRadioButton*>(linked ? QStringLiteral("图片链接单选框") : QStringLiteral("图片嵌入单选框")))
       radio->setChecked(true);
   };
-  SettingsWindow_Show(this, hooks);
+  SettingsWindow_Show(document_, this, hooks);
   canvas_->update();
 }
 
@@ -985,7 +1002,7 @@ void MainWindow::Login_LockUi() {
 
 void MainWindow::Login_UnlockUi() {
   SetLockedParts(false);
-  properties_->ShowPageOf("选择夹2", state().document.labelOpen ? 1 : 0);
+  properties_->ShowPageOf("选择夹2", document_.labelOpen ? 1 : 0);
   RebuildRecentMenu();
 }
 
@@ -1016,7 +1033,7 @@ void MainWindow::Login_Run() {
   if (result != 0) return;
   loginAction_->setEnabled(false);
   Login_UnlockUi();
-  if (!state().document.labelOpen) Document_New();
+  if (!document_.labelOpen) Document_New(document_);
 }
 
 void MainWindow::Login_OpenPasswordWindow() {
@@ -1027,13 +1044,13 @@ void MainWindow::Login_OpenPasswordWindow() {
 
 DesignerApplication::DesignerApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool App_DeliverGuarded(const std::function<bool()>& deliver) {
+bool App_DeliverGuarded(LabelDocument* doc, const std::function<bool()>& deliver) {
   try {
     return deliver();
   } catch (const std::exception& e) {
-    App_OnRuntimeError(e.what());
+    if (doc) App_OnRuntimeError(*doc, e.what());
   } catch (...) {
-    App_OnRuntimeError(std::string());
+    if (doc) App_OnRuntimeError(*doc, std::string());
   }
   // The handler has offered to save; the designer cannot go on.
   QCoreApplication::exit(70);
@@ -1041,7 +1058,7 @@ bool App_DeliverGuarded(const std::function<bool()>& deliver) {
 }
 
 bool DesignerApplication::notify(QObject* receiver, QEvent* event) {
-  return App_DeliverGuarded([&] { return QApplication::notify(receiver, event); });
+  return App_DeliverGuarded(guarded_, [&] { return QApplication::notify(receiver, event); });
 }
 
 }  // namespace kv

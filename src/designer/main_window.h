@@ -14,6 +14,7 @@
 
 #include "model/common_records.h"
 #include "model/layer_list.h"
+#include "model/label_document.h"
 
 class QAction;
 class QComboBox;
@@ -26,6 +27,7 @@ class QToolBar;
 namespace kv {
 
 class CanvasHost;
+class CanvasMenuCommands;
 class DesignCanvas;
 class PageViewWidgets;
 class PropertyPanel;
@@ -33,9 +35,16 @@ class RulerMarkerBoxes;
 class RulerWidget;
 class Tooltip;
 
-class MainWindow : public QMainWindow {
+// Holds the window's document. A base class of the window, so that the
+// document outlives the window's widgets, which ~QWidget deletes.
+struct MainWindowDocument {
+  explicit MainWindowDocument(std::unique_ptr<LabelDocument> document) : ownedDocument(std::move(document)) {}
+  std::unique_ptr<LabelDocument> ownedDocument;
+};
+
+class MainWindow : private MainWindowDocument, public QMainWindow {
  public:
-  MainWindow();
+  explicit MainWindow(std::unique_ptr<LabelDocument> document);
   ~MainWindow() override;
 
   // Places every part from the client size, then scroll scale, origin, rulers, redraw.
@@ -47,6 +56,8 @@ class MainWindow : public QMainWindow {
   void View_ToggleStatusBar();
 
   DesignCanvas* canvas() const { return canvas_; }
+  // The open label, which the window owns.
+  LabelDocument& Document() { return document_; }
   Tooltip& balloonTooltip() { return *balloonTooltip_; }
 
   // The batch generator window over this window, on a batch data file (UTF-8) when given.
@@ -159,11 +170,13 @@ class MainWindow : public QMainWindow {
   int alignBarHeight_ = 29;  // the rows the alignment toolbar takes now
   int panelWidth_ = 256;
   int statusHeight_ = 34;
+  std::unique_ptr<CanvasMenuCommands> menuCommands_;
+  LabelDocument& document_;
 };
 
 // Runs one event delivery; an exception escaping it goes to the run-time
 // error handler (which offers to save) and the event loop is told to end.
-bool App_DeliverGuarded(const std::function<bool()>& deliver);
+bool App_DeliverGuarded(LabelDocument* doc, const std::function<bool()>& deliver);
 
 // The application: an exception escaping an event handler reaches the
 // run-time error handler, which offers to save; the program then ends.
@@ -171,6 +184,12 @@ class DesignerApplication : public QApplication {
  public:
   DesignerApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
+  // The document the run-time error handler offers to save; none before the
+  // main window is made and after it is gone.
+  void Guard(LabelDocument* document) { guarded_ = document; }
+
+ private:
+  LabelDocument* guarded_ = nullptr;
 };
 
 }  // namespace kv

@@ -39,7 +39,7 @@ void PageViewWidgets::RulersChanged(const std::string& zoomText) {
 }
 
 void PageViewWidgets::Redraw() {
-  if (state().document.labelOpen && state().document.viewZoom > 0) LabelEditor::Redraw(DesignView_Of(state().document));
+  if (doc_.labelOpen && doc_.viewZoom > 0) LabelEditor::Redraw(DesignView_Of(doc_));
   // A paragraph typed in place follows the zoom, the scrolling and the window's size.
   if (parts_.paragraphBox) parts_.paragraphBox->Reposition();
   parts_.canvas->update();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "designer_core/page_view_window.h"
+#include "model/label_document.h"
 
 class QComboBox;
 class QLabel;
@@ -28,7 +29,7 @@ class PageViewWidgets final : public PageViewWindow {
     QLabel* statusZoom = nullptr;
     ParagraphBox* paragraphBox = nullptr;  // none: nothing follows a redraw
   };
-  explicit PageViewWidgets(const Parts& parts) : parts_(parts) {}
+  explicit PageViewWidgets(LabelDocument& doc, const Parts& parts) : parts_(parts), doc_(doc) {}
 
   int CanvasWidth() const override;
   int CanvasHeight() const override;
@@ -44,6 +45,7 @@ class PageViewWidgets final : public PageViewWindow {
  private:
   Parts parts_;
   bool settingBars_ = false;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

@@ -13,7 +13,7 @@
 
 namespace kv {
 
-ParagraphBox::ParagraphBox(QWidget* canvas, CanvasMenus* menus) : QPlainTextEdit(canvas), menus_(menus) {
+ParagraphBox::ParagraphBox(LabelDocument& doc, QWidget* canvas, CanvasMenus* menus) : QPlainTextEdit(canvas), menus_(menus), doc_(doc) {
   setObjectName(QStringLiteral("文字编辑框"));
   setFrameShape(QFrame::NoFrame);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -21,7 +21,7 @@ ParagraphBox::ParagraphBox(QWidget* canvas, CanvasMenus* menus) : QPlainTextEdit
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   document()->setDocumentMargin(0);
   hide();
-  connect(this, &QPlainTextEdit::textChanged, this, [] { TextBox_OnTextChanged(); });
+  connect(this, &QPlainTextEdit::textChanged, this, [this] { TextBox_OnTextChanged(doc_); });
   TextBox_SetHost(this);
 }
 
@@ -29,10 +29,10 @@ ParagraphBox::~ParagraphBox() { TextBox_SetHost(nullptr); }
 
 void ParagraphBox::Open(const std::array<float, 4>& box) {
   GlobalState& s = state();
-  const TextBoxPlacement p = TextBox_Place(box[0], box[1], box[2], box[3], true);
+  const TextBoxPlacement p = TextBox_Place(doc_, box[0], box[1], box[2], box[3], true);
   setGeometry(p.left, p.top, std::max(1, p.width), std::max(1, p.height));
   // The text toolbars show the paragraph's own style while it is typed.
-  if (const LabelObject* o = Objects_At(s.document.currentObjectIndex); o && o->body.kind == kKindParagraph) {
+  if (const LabelObject* o = Objects_At(doc_, doc_.currentObjectIndex); o && o->body.kind == kKindParagraph) {
     TextStyleButtons b;
     b.style = {o->body.paragraph().font.bold, o->body.paragraph().font.italic, o->body.paragraph().font.underline};
     b.align = {o->body.paragraph().alignment == 0, o->body.paragraph().alignment == 1, o->body.paragraph().alignment > 1};
@@ -43,7 +43,7 @@ void ParagraphBox::Open(const std::array<float, 4>& box) {
   show();
   SyncFormat();
   // A paragraph just drawn starts empty.
-  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
+  const LabelObject* o = Objects_At(doc_, doc_.currentObjectIndex);
   if (o && o->body.paragraph().lines.Empty()) clear();
   setFocus();
   SetSelectionStart(-1);
@@ -52,12 +52,12 @@ void ParagraphBox::Open(const std::array<float, 4>& box) {
 
 void ParagraphBox::SyncFormat() {
   const GlobalState& s = state();
-  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
+  const LabelObject* o = Objects_At(doc_, doc_.currentObjectIndex);
   if (!o || o->body.kind != kKindParagraph) return;
   const ParagraphSettings& p = o->body.paragraph();
   const TextStyleButtons b = Buttons();
   QFont f(QString::fromStdString(Text_GbkToUtf8(p.font.face)));
-  f.setPointSize(std::max(1, TextBox_FontSize(p.font.size, s.document.viewZoom)));
+  f.setPointSize(std::max(1, TextBox_FontSize(p.font.size, doc_.viewZoom)));
   f.setStrikeOut(p.font.strikeout);
   f.setBold(b.style[0]);
   f.setItalic(b.style[1]);
@@ -78,7 +78,7 @@ void ParagraphBox::SyncFormat() {
 
 int ParagraphBox::Commit() {
   if (font().pointSize() <= 0) return 0;
-  return TextBox_Commit(BoxText(), font().pointSize());
+  return TextBox_Commit(doc_, BoxText(), font().pointSize());
 }
 
 Text ParagraphBox::BoxText() {
@@ -98,7 +98,7 @@ int ParagraphBox::BoxHeight() { return height(); }
 void ParagraphBox::SetBoxHeight(int pixels) { resize(width(), pixels); }
 // The box's own font sets its line spacing: grown by it, every typed line
 // stays in view.
-int ParagraphBox::LineHeight() { return fontMetrics().lineSpacing(); }
+int ParagraphBox::LineHeight(LabelDocument& /*doc*/) { return fontMetrics().lineSpacing(); }
 
 void ParagraphBox::FocusBox() { setFocus(); }
 
@@ -115,12 +115,12 @@ void ParagraphBox::PopUpBoxMenu(int x, int y) { menus_->Show("box", mapToGlobal(
 TextMenuMarks ParagraphBox::Marks() { return menus_->Marks(); }
 void ParagraphBox::SetMarks(const TextMenuMarks& marks) { menus_->SetMarks(marks); }
 
-void ParagraphBox::ApplyParagraph() {
+void ParagraphBox::ApplyParagraph(LabelDocument& /*doc*/) {
   if (form_) {
-    ParagraphPage_ApplyFormat(*form_);
+    ParagraphPage_ApplyFormat(doc_, *form_);
     return;
   }
-  TextBox_ApplyToolbars();
+  TextBox_ApplyToolbars(doc_);
   if (isVisible()) {
     SyncFormat();
     Commit();
@@ -155,10 +155,10 @@ void ParagraphBox::SetButtons(const TextStyleButtons& b) {
 
 bool ParagraphBox::Reposition() {
   const GlobalState& s = state();
-  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
-  if (!isVisible() || !o || o->body.kind != kKindParagraph || s.document.viewZoom <= 0) return false;
+  const LabelObject* o = Objects_At(doc_, doc_.currentObjectIndex);
+  if (!isVisible() || !o || o->body.kind != kKindParagraph || doc_.viewZoom <= 0) return false;
   const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
-  const TextBoxPlacement p = TextBox_Place(a.x, a.y, b.x, b.y, true);
+  const TextBoxPlacement p = TextBox_Place(doc_, a.x, a.y, b.x, b.y, true);
   setGeometry(p.left, p.top, std::max(1, p.width), std::max(1, p.height));
   QFont f = font();
   f.setPointSize(std::max(1, p.fontSize));

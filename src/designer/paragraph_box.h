@@ -7,6 +7,7 @@
 #include <array>
 
 #include "interaction/text_box.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -15,7 +16,7 @@ class PropertyForm;
 
 class ParagraphBox : public QPlainTextEdit, public TextBoxHost {
  public:
-  ParagraphBox(QWidget* canvas, CanvasMenus* menus);
+  ParagraphBox(LabelDocument& doc, QWidget* canvas, CanvasMenus* menus);
   ~ParagraphBox() override;
 
   // Places the box over a paragraph box (label units) and shows the
@@ -31,14 +32,14 @@ class ParagraphBox : public QPlainTextEdit, public TextBoxHost {
   int LineCount() override;
   int BoxHeight() override;
   void SetBoxHeight(int pixels) override;
-  int LineHeight() override;
+  int LineHeight(LabelDocument& doc) override;
   void FocusBox() override;
   void SetSelectionStart(int start) override;
   void SuspendWindowRedraw(bool suspend) override;
   void PopUpBoxMenu(int x, int y) override;
   TextMenuMarks Marks() override;
   void SetMarks(const TextMenuMarks& marks) override;
-  void ApplyParagraph() override;
+  void ApplyParagraph(LabelDocument& doc) override;
   TextStyleButtons Buttons() override;
   void SetButtons(const TextStyleButtons& buttons) override;
   // The current paragraph's font, colour, style and alignment, and its text.
@@ -51,6 +52,7 @@ class ParagraphBox : public QPlainTextEdit, public TextBoxHost {
  private:
   CanvasMenus* menus_;
   PropertyForm* form_ = nullptr;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

@@ -52,25 +52,28 @@ void Program_InstallQtTranslations() {
   QCoreApplication::installTranslator(new QtTextsMissing(QCoreApplication::instance()));
 }
 
-void Program_WireHeadless() {
-  PrintLaunch_Install();
+void Program_WireHeadless(LabelDocument& doc) {
+  PrintLaunch_Install(doc);
   Fonts_EnumerateFamilies(state().installedFonts);
 }
 
-void Program_PrepareSilentPrint() {
+void Program_PrepareSilentPrint(LabelDocument& doc) {
   Program_InstallQtTranslations();
-  Program_WireHeadless();
-  MainWindow_InitGlobals();
+  Program_WireHeadless(doc);
+  MainWindow_InitGlobals(doc);
   PrintRes_FindAtStartUp();
 }
 
 std::unique_ptr<MainWindow> Program_MakeDesigner() {
+  // The document is made and wired first, then handed to the window, which
+  // owns it from then on.
+  auto doc = std::make_unique<LabelDocument>();
   Program_InstallQtTranslations();
-  Program_WireHeadless();
-  MainWindow_InitGlobals();
+  Program_WireHeadless(*doc);
+  MainWindow_InitGlobals(*doc);
   PrintRes_FindAtStartUp();
   BoxRules_Install();
-  auto window = std::make_unique<MainWindow>();
+  auto window = std::make_unique<MainWindow>(std::move(doc));
   PrintDialog_Install(window.get());
   return window;
 }

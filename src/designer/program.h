@@ -4,6 +4,8 @@
 // through these functions too, so they run what a user runs.
 #pragma once
 
+#include "model/label_document.h"
+
 #include <memory>
 
 namespace kv {
@@ -19,11 +21,11 @@ void Program_InstallQtTranslations();
 // through the data layer and the list of installed font families (a text's
 // device face, the fonts of labels older than 3.01). Called once the shared
 // state is made.
-void Program_WireHeadless();
+void Program_WireHeadless(LabelDocument& doc);
 
 // The silent print's start-up: Qt's texts in Chinese, the headless wiring,
 // the start-up settings and the printers.
-void Program_PrepareSilentPrint();
+void Program_PrepareSilentPrint(LabelDocument& doc);
 
 // The designer's start-up: Qt's texts in Chinese, the headless wiring, the
 // start-up settings, the printers and the main window with every hook of the

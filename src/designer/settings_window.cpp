@@ -58,7 +58,7 @@ class ColourPicker : public QPushButton {
 
 class SettingsWindow : public QDialog {
  public:
-  SettingsWindow(QWidget* owner, const SettingsWindowHooks& hooks) : QDialog(owner), hooks_(hooks) {
+  SettingsWindow(LabelDocument& doc, QWidget* owner, const SettingsWindowHooks& hooks) : QDialog(owner), hooks_(hooks), doc_(doc) {
     setObjectName(QStringLiteral("设置窗口"));
     setWindowTitle(Ui("系统设置"));
     auto* outer = new QVBoxLayout(this);
@@ -246,7 +246,7 @@ class SettingsWindow : public QDialog {
   void OnOk() {
     const DesignerSettings s = FromControls();
     Settings_Write(s);
-    Settings_Apply(s);
+    Settings_Apply(doc_, s);
     if (hooks_.setRulerMarkerColour) hooks_.setRulerMarkerColour(s.rulerLineColour);
     if (hooks_.setPictureLinked) hooks_.setPictureLinked(s.linkPictures);
     // One redraw of the label and the canvas.
@@ -264,10 +264,10 @@ class SettingsWindow : public QDialog {
     s.canvas.assistanceLineStyle = d.assistLineStyle;
     s.canvas.assistanceLineColour = d.assistLineColour;
     s.pointerAfterDrawing = d.editAfterDrawing;
-    UndoHistory::SetUndoSteps(d.undoSteps);
+    UndoHistory::SetUndoSteps(doc_, d.undoSteps);
     if (s.pageView.rulerUnit != 1) {
       s.pageView.rulerUnit = 1;
-      PageView::DrawRulers();
+      PageView::DrawRulers(doc_);
     }
     s.pageGuideStyle = d.pageGuideStyle;
     s.pageGuideColour = d.pageGuideColour;
@@ -298,12 +298,13 @@ class SettingsWindow : public QDialog {
   QCheckBox* clearClipboard_;
   QComboBox* guideStyle_;
   QLineEdit* undoSteps_;
+  LabelDocument& doc_;
 };
 
 }  // namespace
 
-int SettingsWindow_Show(QWidget* owner, const SettingsWindowHooks& hooks) {
-  SettingsWindow window(owner, hooks);
+int SettingsWindow_Show(LabelDocument& doc, QWidget* owner, const SettingsWindowHooks& hooks) {
+  SettingsWindow window(doc, owner, hooks);
   return window.exec();
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "model/common_records.h"
+#include "model/label_document.h"
 
 class QWidget;
 
@@ -20,6 +21,6 @@ struct SettingsWindowHooks {
 };
 
 // Modal; QDialog::Accepted after OK.
-int SettingsWindow_Show(QWidget* owner, const SettingsWindowHooks& hooks);
+int SettingsWindow_Show(LabelDocument& doc, QWidget* owner, const SettingsWindowHooks& hooks);
 
 }  // namespace kv

@@ -52,13 +52,13 @@ namespace {
 
 // Asks about each barcode whose check digit is wrong and corrects it on Yes;
 // a No stops the run. The number corrected.
-int CorrectCheckDigits(bool& stopped) {
+int CorrectCheckDigits(LabelDocument& doc, bool& stopped) {
   GlobalState& s = state();
-  const int count = s.document.labelObjects.Count();
+  const int count = doc.labelObjects.Count();
   int corrected = 0;
   for (int i = 1; i <= count && !stopped; ++i) {
     // A hidden or password-locked barcode is not asked about nor corrected.
-    LabelObject* o = EditStep_Target(i, EditPath::kPage);
+    LabelObject* o = EditStep_Target(doc, i, EditPath::kPage);
     if (!o || o->body.kind != kKindBarcode) continue;
     BarcodeSettings& b = o->body.barcode();
     const Text full = b.addCharacters ? b.prefix + b.data + b.suffix : b.data;
@@ -87,7 +87,7 @@ int CorrectCheckDigits(bool& stopped) {
       b.data = fixed;
     }
     // The barcode page shows the current object's new text without applying it again.
-    if (i == s.document.currentObjectIndex && LayerList_Hooks().showObjectProperties) {
+    if (i == doc.currentObjectIndex && LayerList_Hooks().showObjectProperties) {
       s.updatingControls = true;
       LayerList_Hooks().showObjectProperties(kKindBarcode);
       s.updatingControls = false;
@@ -99,10 +99,10 @@ int CorrectCheckDigits(bool& stopped) {
 
 }  // namespace
 
-void BarcodeCheck_VerifyAll() {
+void BarcodeCheck_VerifyAll(LabelDocument& doc) {
   bool stopped = false;
   // Corrections made before a No are kept and recorded like those of a whole run.
-  if (!EditStep_Label([&] { return CorrectCheckDigits(stopped) > 0; }) && !stopped)
+  if (!EditStep_Label(doc, [&] { return CorrectCheckDigits(doc, stopped) > 0; }) && !stopped)
     Ui_MessageBox(Tr("没有发现错误！"), state().appTitle, kMbOk | kMbIconInformation);
 }
 

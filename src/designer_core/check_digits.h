@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/common_records.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -20,6 +21,6 @@ bool CheckDigit_Expected(int symbology, const Text& fullText, CheckDigitRule& ru
 
 // Walks the label's barcodes; corrections of one run are one undo step.
 // "没有发现错误！" when nothing was corrected (and no question was answered No).
-void BarcodeCheck_VerifyAll();
+void BarcodeCheck_VerifyAll(LabelDocument& doc);
 
 }  // namespace kv

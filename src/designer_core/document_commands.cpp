@@ -34,10 +34,10 @@ void ShowStop(const char* utf8) { Ui_MessageBox(Tr(utf8), state().appTitle, kMbO
 // The label files themselves.
 class StoreStorage : public LabelStorage {
  public:
-  int Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) override {
-    return LabelStore().Load(state().document, path, protectedFlag, previewMode);
+  int Load(LabelDocument& doc, std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) override {
+    return LabelStore().Load(doc, path, protectedFlag, previewMode);
   }
-  int Save(const std::string& path) override { return LabelStore().Save(state().document, path); }
+  int Save(LabelDocument& doc, const std::string& path) override { return LabelStore().Save(doc, path); }
 };
 
 StoreStorage storeStorage;
@@ -51,8 +51,8 @@ void Call(const std::function<void(Args...)>& f, Args... args) {
 
 bool Locked() { return hooks.designerLocked && hooks.designerLocked(); }
 
-void WriteCaption() {
-  if (hooks.setCaption) hooks.setCaption(Document_CaptionText());
+void WriteCaption(LabelDocument& doc) {
+  if (hooks.setCaption) hooks.setCaption(Document_CaptionText(doc));
 }
 
 void FocusCanvas() { Call(hooks.focusCanvas); }
@@ -72,8 +72,8 @@ struct OpeningFlag {
 // or a shipped template (never written over, however its path reaches it) a
 // file the user chooses, chosen set, offered for a shipped one in the user's
 // template folder under its name. "" when the choice was cancelled.
-std::string SaveTarget(bool& chosen) {
-  const std::string& own = state().document.labelFilePath;
+std::string SaveTarget(LabelDocument& doc, bool& chosen) {
+  const std::string& own = doc.labelFilePath;
   const bool shipped = Paths_InShippedTemplates(own);
   chosen = own.empty() || shipped;
   if (!chosen) return own;
@@ -86,38 +86,38 @@ std::string SaveTarget(bool& chosen) {
 }
 
 // The steps after a successful load.
-void AfterLoad(const std::string& path, bool addRecent) {
+void AfterLoad(LabelDocument& doc, const std::string& path, bool addRecent) {
   GlobalState& s = state();
-  s.document.labelFilePath = path;
-  s.document.labelOpen = true;
-  LabelStore_AfterOpen(state().document, path);
-  if (s.document.currentObjectIndex > 0) s.document.selectedObjects.Clear();
-  PrintRes_ApplyPrinter(3);
-  LabelStore_RefreshDesigner(1);
+  doc.labelFilePath = path;
+  doc.labelOpen = true;
+  LabelStore_AfterOpen(doc, path);
+  if (doc.currentObjectIndex > 0) doc.selectedObjects.Clear();
+  PrintRes_ApplyPrinter(doc, 3);
+  LabelStore_RefreshDesigner(doc, 1);
   // The picture pool rebuilt from the label's pictures; its folder resolves linked ones.
-  Picture_PoolEmbedded(s.document.labelObjects, s.picturePool, Path_Directory(path, 1));
+  Picture_PoolEmbedded(doc.labelObjects, s.picturePool, Path_Directory(path, 1));
   // The loaded label is the whole history, unmodified.
-  UndoHistory::ResetHistoryClean();
+  UndoHistory::ResetHistoryClean(doc);
   if (addRecent) RecentFiles_Add(path);
   FocusCanvas();
-  LabelStore_ShowLabelTip();
+  LabelStore_ShowLabelTip(doc);
 }
 
 // Loads a file the command has accepted; 1 when it opened.
-int LoadAndShow(std::string path, bool addRecent) {
+int LoadAndShow(LabelDocument& doc, std::string path, bool addRecent) {
   std::int32_t protectedFlag = 0;
   // Every open starts without guide lines and without a grab: a file of a
   // version without guide lines must not keep the previous label's. A
   // refused file leaves the open label's lines as they were.
   GlobalState& s = state();
-  List<GuideLine> previous = std::move(s.document.guideLines);
-  s.document.guideLines.Clear();
-  if (!Document_Storage().Load(path, protectedFlag, 0)) {
-    s.document.guideLines = std::move(previous);
+  List<GuideLine> previous = std::move(doc.guideLines);
+  doc.guideLines.Clear();
+  if (!Document_Storage().Load(doc, path, protectedFlag, 0)) {
+    doc.guideLines = std::move(previous);
     return 0;
   }
-  s.document.grabbedGuide = 0;
-  AfterLoad(path, addRecent);
+  doc.grabbedGuide = 0;
+  AfterLoad(doc, path, addRecent);
   return 1;
 }
 
@@ -132,100 +132,97 @@ void Document_SetStorage(LabelStorage* storage) { currentStorage = storage; }
 LabelStorage& Document_Storage() { return currentStorage ? *currentStorage : storeStorage; }
 DocumentHooks& Document_Hooks() { return hooks; }
 
-std::string Document_CaptionText() {
+std::string Document_CaptionText(LabelDocument& doc) {
   std::string caption = Lang_ToUtf8(Lang_Translate(Text_Utf8ToGbk("条码标签设计与打印系统 (Korvant)")));
-  if (!state().document.labelFilePath.empty()) caption += " - " + state().document.labelFilePath;
+  if (!doc.labelFilePath.empty()) caption += " - " + doc.labelFilePath;
   return caption;
 }
 
-int Document_AskToSave() {
+int Document_AskToSave(LabelDocument& doc) {
   GlobalState& s = state();
-  if (!s.document.labelModified || Locked()) return 1;
+  if (!doc.labelModified || Locked()) return 1;
   int answer = Ui_MessageBox(Tr("当前标签已经被修改，请问是否保存？"), s.appTitle, kMbYesNoCancel | kMbIconQuestion);
   if (answer == kIdNo) return 1;
   if (answer != kIdYes) return 0;
   bool chosen = false;
-  const std::string path = SaveTarget(chosen);
+  const std::string path = SaveTarget(doc, chosen);
   if (path.empty()) return 0;
-  s.document.labelFilePath = path;
-  if (Document_Storage().Save(s.document.labelFilePath)) return 1;
+  doc.labelFilePath = path;
+  if (Document_Storage().Save(doc, doc.labelFilePath)) return 1;
   ShowStop("文件保存失败！");
   return 0;
 }
 
-void Document_New() {
+void Document_New(LabelDocument& doc) {
   if (Locked()) return;
-  if (!Document_AskToSave()) return;
+  if (!Document_AskToSave(doc)) return;
   if (hooks.showNewLabel) {
     hooks.showNewLabel();
     return;
   }
   // Without the new label window a new label takes the defaults of [Newsice].
-  Label_NewFromIniDefaults();
+  Label_NewFromIniDefaults(doc);
 }
 
-void Document_StartEmpty(StoredLabel&& doc) {
-  GlobalState& s = state();
+void Document_StartEmpty(LabelDocument& doc, StoredLabel&& stored) {
   LabelEditor::ClearClipboard();
-  const double zoom = s.document.viewZoom;
-  doc.objects.Clear();
-  doc.selectedObjects.Clear();
-  doc.currentObjectIndex = 0;
-  doc.guideLines.Clear();
-  doc.labelFilePath.clear();
-  StoredLabel_Into(std::move(doc), state().document);
-  s.document.viewZoom = zoom > 0 ? zoom : 1.0;
-  s.document.labelOpen = true;
-  PrintRes_ApplyPrinter(3);
-  PageView::SetPaperSize(s.document.printSettings.paperWidth, s.document.printSettings.paperHeight);
-  PageView::UpdateWorkspace();
-  PageView::UpdateScrollScale();
-  PageView::ScrollFromBars();
-  LabelEditor::RebuildLayerCombo();
+  const double zoom = doc.viewZoom;
+  stored.objects.Clear();
+  stored.selectedObjects.Clear();
+  stored.currentObjectIndex = 0;
+  stored.guideLines.Clear();
+  stored.labelFilePath.clear();
+  StoredLabel_Into(std::move(stored), doc);
+  doc.viewZoom = zoom > 0 ? zoom : 1.0;
+  doc.labelOpen = true;
+  PrintRes_ApplyPrinter(doc, 3);
+  PageView::SetPaperSize(doc.printSettings.paperWidth, doc.printSettings.paperHeight);
+  PageView::UpdateWorkspace(doc);
+  PageView::UpdateScrollScale(doc);
+  PageView::ScrollFromBars(doc);
+  LabelEditor::RebuildLayerCombo(doc);
   Call(hooks.showLabelPagePanel);
-  WriteCaption();
-  UndoHistory::ResetHistoryClean();
+  WriteCaption(doc);
+  UndoHistory::ResetHistoryClean(doc);
   FocusCanvas();
 }
 
-void Document_Open() {
-  if (!Document_AskToSave()) return;
+void Document_Open(LabelDocument& doc) {
+  if (!Document_AskToSave(doc)) return;
   OpeningFlag opening;
   std::string path = Ui_Service().ChooseOpenFile(Text(), Text_Utf8ToGbk(kLabelFileFilter), std::string());
   if (path.empty()) return;
-  if (path == state().document.labelFilePath) return;
-  LoadAndShow(path, true);
+  if (path == doc.labelFilePath) return;
+  LoadAndShow(doc, path, true);
 }
 
-void Document_Save() {
-  GlobalState& s = state();
-  if (Locked() || !s.document.labelOpen) return;
+void Document_Save(LabelDocument& doc) {
+  if (Locked() || !doc.labelOpen) return;
   bool chosen = false;
-  const std::string path = SaveTarget(chosen);
+  const std::string path = SaveTarget(doc, chosen);
   if (path.empty()) return;
   if (!chosen) {
-    if (!Document_Storage().Save(s.document.labelFilePath)) {
+    if (!Document_Storage().Save(doc, doc.labelFilePath)) {
       ShowStop("文件保存失败！");
       return;
     }
   } else {
-    s.document.labelFilePath = path;
-    if (!Document_Storage().Save(path)) {
+    doc.labelFilePath = path;
+    if (!Document_Storage().Save(doc, path)) {
       ShowStop("文件保存失败！");
       return;
     }
-    WriteCaption();
+    WriteCaption(doc);
     RecentFiles_Add(path);
   }
-  UndoHistory::ResetHistoryClean();
+  UndoHistory::ResetHistoryClean(doc);
   FocusCanvas();
 }
 
-void Document_SaveAs() {
-  GlobalState& s = state();
+void Document_SaveAs(LabelDocument& doc) {
   // Without an open label there is nothing to write: the records still hold
   // the information and password of the label closed before.
-  if (!s.document.labelOpen) {
+  if (!doc.labelOpen) {
     FocusCanvas();
     return;
   }
@@ -234,9 +231,9 @@ void Document_SaveAs() {
     FocusCanvas();
     return;
   }
-  s.document.labelFilePath = path;
-  if (Document_Storage().Save(path)) {
-    WriteCaption();
+  doc.labelFilePath = path;
+  if (Document_Storage().Save(doc, path)) {
+    WriteCaption(doc);
     RecentFiles_Add(path);
   } else {
     ShowStop("文件保存失败！");
@@ -244,31 +241,31 @@ void Document_SaveAs() {
   FocusCanvas();
 }
 
-void Document_Close() {
-  if (!Document_AskToSave()) return;
+void Document_Close(LabelDocument& doc) {
+  if (!Document_AskToSave(doc)) return;
   GlobalState& s = state();
-  s.document.labelFilePath.clear();
-  WriteCaption();
-  s.document.currentObjectIndex = 0;
-  s.document.grabbedGuide = 0;
-  s.document.selectedObjects.Clear();
-  s.document.labelObjects.Clear();
-  s.document.guideLines.Clear();
+  doc.labelFilePath.clear();
+  WriteCaption(doc);
+  doc.currentObjectIndex = 0;
+  doc.grabbedGuide = 0;
+  doc.selectedObjects.Clear();
+  doc.labelObjects.Clear();
+  doc.guideLines.Clear();
   Toolbar_SelectPointerTool();
-  s.document.labelPage = LabelPage{};
-  s.document.printSettings = PrintSettings{};
-  s.document.printSettings.pageNumbers.font.size = 9;
-  s.document.printSettings.pageNumbers.font.face = Text_Utf8ToGbk("宋体");
-  s.document.printSettings.pageHeader.font.size = 9;
-  s.document.printSettings.pageHeader.font.face = Text_Utf8ToGbk("宋体");
-  s.document.labelOpen = false;
-  s.document.labelModified = false;
+  doc.labelPage = LabelPage{};
+  doc.printSettings = PrintSettings{};
+  doc.printSettings.pageNumbers.font.size = 9;
+  doc.printSettings.pageNumbers.font.face = Text_Utf8ToGbk("宋体");
+  doc.printSettings.pageHeader.font.size = 9;
+  doc.printSettings.pageHeader.font.face = Text_Utf8ToGbk("宋体");
+  doc.labelOpen = false;
+  doc.labelModified = false;
   PageViewWindow& w = PageView_Window();
   w.SetScrollPositions(0, 0);
   s.labelOrigin = {0, 0};
-  PageView::SetScrollOrigin(0, true, 0, true);
+  PageView::SetScrollOrigin(doc, 0, true, 0, true);
   w.Redraw();
-  PageView::DrawRulers();
+  PageView::DrawRulers(doc);
   LayerList& list = s.layerList;
   list.entries.clear();
   list.entries.push_back({Lang_Translate(Text_Utf8ToGbk("---------无对应属性---------")), 0});
@@ -283,16 +280,16 @@ void Document_Close() {
   Toolbar_DisableUndo();
 }
 
-void Document_ShowProperties() {
-  if (state().document.labelOpen) Call(hooks.showProperties);
+void Document_ShowProperties(LabelDocument& doc) {
+  if (doc.labelOpen) Call(hooks.showProperties);
 }
 
-void Document_OpenRecent(int n) {
+void Document_OpenRecent(LabelDocument& doc, int n) {
   GlobalState& s = state();
   const Text* entry = s.recentFiles.At(n);
   if (!entry) return;
   std::string path = *entry;
-  if (path == s.document.labelFilePath) return;
+  if (path == doc.labelFilePath) return;
   if (!File_Exists(path)) {
     Text message = Tr("打开标签") + Tr("“") + Text_Utf8ToGbk(path) + Tr("”") + Tr("失败！");
     Ui_MessageBox(message, s.appTitle, kMbOk | kMbIconError);
@@ -301,107 +298,106 @@ void Document_OpenRecent(int n) {
     RecentFiles_Load();
     return;
   }
-  if (!Document_AskToSave()) return;
+  if (!Document_AskToSave(doc)) return;
   s.recentFiles.Remove(n);
   RecentFiles_Add(path);
   RedrawSuspended suspended;
   OpeningFlag opening;
-  LoadAndShow(path, false);
+  LoadAndShow(doc, path, false);
 }
 
-int Document_OpenDropped(const std::string& text) {
-  GlobalState& s = state();
+int Document_OpenDropped(LabelDocument& doc, const std::string& text) {
   // Nothing is replaced under an open dialog or data-source window.
   if (hooks.modalWindowOpen && hooks.modalWindowOpen()) return 0;
   if (text.find("\r\n") != std::string::npos || !EndsWithKvz(text)) return 0;
-  if (text == s.document.labelFilePath) return 0;
+  if (text == doc.labelFilePath) return 0;
   // A modified label is not replaced unsaved: the drop asks first, as open does.
-  if (!Document_AskToSave()) return 0;
+  if (!Document_AskToSave(doc)) return 0;
   OpeningFlag opening;
   RedrawSuspended suspended;
-  return LoadAndShow(text, true);
+  return LoadAndShow(doc, text, true);
 }
 
-void App_Exit() {
-  if (!Document_AskToSave()) return;
+void App_Exit(LabelDocument& doc) {
+  if (!Document_AskToSave(doc)) return;
   state().mainWindowClosing = true;
   Call(hooks.exitProgram);
 }
 
-void Document_StartFromTemplate(StoredLabel&& doc, const std::string& templatePath) {
+void Document_StartFromTemplate(LabelDocument& doc, StoredLabel&& stored, const std::string& templatePath) {
   GlobalState& s = state();
-  StoredLabel_DropEchoAliases(doc);
-  StoredLabel_Into(std::move(doc), state().document);
-  s.document.grabbedGuide = 0;
-  s.document.labelFilePath.clear();
-  s.document.labelOpen = true;
-  if (s.document.currentObjectIndex > 0) s.document.selectedObjects.Clear();
-  PrintRes_ApplyPrinter(3);
-  LabelStore_RefreshDesigner(1);
+  StoredLabel_DropEchoAliases(stored);
+  StoredLabel_Into(std::move(stored), doc);
+  doc.grabbedGuide = 0;
+  doc.labelFilePath.clear();
+  doc.labelOpen = true;
+  if (doc.currentObjectIndex > 0) doc.selectedObjects.Clear();
+  PrintRes_ApplyPrinter(doc, 3);
+  LabelStore_RefreshDesigner(doc, 1);
   // Linked pictures resolve against the template's folder, as in its preview.
-  Picture_PoolEmbedded(s.document.labelObjects, s.picturePool, Path_Directory(templatePath, 1));
-  UndoHistory::ResetHistoryClean();
+  Picture_PoolEmbedded(doc.labelObjects, s.picturePool, Path_Directory(templatePath, 1));
+  UndoHistory::ResetHistoryClean(doc);
   FocusCanvas();
-  LabelStore_ShowLabelTip();
+  LabelStore_ShowLabelTip(doc);
 }
 
-int Document_OpenFromCommandLine(const std::string& path) {
+int Document_OpenFromCommandLine(LabelDocument& doc, const std::string& path) {
   std::int32_t protectedFlag = 0;
   std::string p = path;
-  if (!Document_Storage().Load(p, protectedFlag, 0)) return 0;
+  if (!Document_Storage().Load(doc, p, protectedFlag, 0)) return 0;
   RecentFiles_Add(p);
-  AfterLoad(p, false);
+  AfterLoad(doc, p, false);
   return 1;
 }
 
-void LabelStore_RefreshDesigner(int redrawMode) {
+void LabelStore_RefreshDesigner(LabelDocument& doc, int redrawMode) {
   GlobalState& s = state();
-  if (s.document.currentObjectIndex > s.document.labelObjects.Count()) return;
-  s.document.undo.snapshotsSuspended = true;
+  if (doc.currentObjectIndex > doc.labelObjects.Count()) return;
+  doc.undo.snapshotsSuspended = true;
   s.updatingControls = true;
-  PageView::SetPaperSize(s.document.printSettings.paperWidth, s.document.printSettings.paperHeight);
-  PageView::UpdateWorkspace();
-  PageView::UpdateScrollScale();
+  PageView::SetPaperSize(doc.printSettings.paperWidth, doc.printSettings.paperHeight);
+  PageView::UpdateWorkspace(doc);
+  PageView::UpdateScrollScale(doc);
   // The source lists and the tree show the new records' sources, and
   // bindings to a source or field they lack are dropped before the drawing.
-  DataBind_FillCombos(1);
-  DataBind_Revalidate();
+  DataBind_FillCombos(doc, 1);
+  DataBind_Revalidate(doc);
   if (redrawMode != 0) {
-    PageView::ScrollFromBars();
+    PageView::ScrollFromBars(doc);
   } else {
     PageView_Window().Redraw();
   }
   Call(hooks.showLabelPagePanel);
   // A stored (or restored) current object shows its page, as its handles show.
-  if (const LabelObject* o = Objects_At(s.document.currentObjectIndex); o && LayerList_Hooks().showObjectProperties)
+  if (const LabelObject* o = Objects_At(doc, doc.currentObjectIndex); o && LayerList_Hooks().showObjectProperties)
     LayerList_Hooks().showObjectProperties(o->body.kind);
   // Entries carry their object's index, so the current object's own entry is
   // chosen even when another caption begins with the same characters.
-  LabelEditor::RebuildLayerCombo();
-  if (s.document.currentObjectIndex == 0) {
+  LabelEditor::RebuildLayerCombo(doc);
+  if (doc.currentObjectIndex == 0) {
     // No current object: the label-page entry, the last of the list.
     LayerList& list = s.layerList;
     if (!list.entries.empty()) list.selected = static_cast<int>(list.entries.size()) - 1;
     if (LayerList_Hooks().changed) LayerList_Hooks().changed(list);
   }
-  WriteCaption();
-  if (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty() && !s.document.guideLines.At(s.document.grabbedGuide)) {
+  WriteCaption(doc);
+  if (doc.currentObjectIndex == 0 && doc.selectedObjects.Empty() && !doc.guideLines.At(doc.grabbedGuide)) {
     // The label page: no object's place, not the one shown before.
     Interaction_Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
   } else {
-    LabelEditor::ShowPosition();
+    LabelEditor::ShowPosition(doc);
   }
   FocusCanvas();
   s.updatingControls = false;
-  s.document.undo.snapshotsSuspended = false;
+  doc.undo.snapshotsSuspended = false;
 }
 
 namespace LabelEditor {
 
 }  // namespace LabelEditor
 
-void LabelStore_ShowLabelTip() {
-  if (state().document.labelFileInfo.showTipOnOpen == 1) Call(hooks.showLabelTip);
+void LabelStore_ShowLabelTip(LabelDocument& doc) {
+  if (doc.labelFileInfo.showTipOnOpen == 1) Call(hooks.showLabelTip);
 }
 
 }  // namespace kv

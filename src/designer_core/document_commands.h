@@ -13,6 +13,7 @@
 #include "model/common_records.h"
 #include "storage/stored_label.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -22,8 +23,8 @@ namespace kv {
 class LabelStorage {
  public:
   virtual ~LabelStorage() = default;
-  virtual int Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) = 0;
-  virtual int Save(const std::string& path) = 0;
+  virtual int Load(LabelDocument& doc, std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) = 0;
+  virtual int Save(LabelDocument& doc, const std::string& path) = 0;
 };
 
 // The storage the commands use (not owned); nullptr restores the built-in one.
@@ -57,26 +58,26 @@ struct DocumentHooks {
 DocumentHooks& Document_Hooks();
 
 // The window caption: the product title, then " - " and the path when set.
-std::string Document_CaptionText();
+std::string Document_CaptionText(LabelDocument& doc);
 inline constexpr char kLabelFileFilter[] = "标签文件(*.kvz)|*.kvz";
 
-int Document_AskToSave();  // 1 go on, 0 stop
-void Document_New();
-void Document_Open();
-void Document_Save();
-void Document_SaveAs();
-void Document_Close();
-void Document_ShowProperties();
-void Document_OpenRecent(int n);  // 1..8
+int Document_AskToSave(LabelDocument& doc);  // 1 go on, 0 stop
+void Document_New(LabelDocument& doc);
+void Document_Open(LabelDocument& doc);
+void Document_Save(LabelDocument& doc);
+void Document_SaveAs(LabelDocument& doc);
+void Document_Close(LabelDocument& doc);
+void Document_ShowProperties(LabelDocument& doc);
+void Document_OpenRecent(LabelDocument& doc, int n);  // 1..8
 // A dropped text: one path, or paths each followed by "\r\n".
-int Document_OpenDropped(const std::string& text);
-void App_Exit();
+int Document_OpenDropped(LabelDocument& doc, const std::string& text);
+void App_Exit(LabelDocument& doc);
 
 // Starts a label from a template read into its own document (from
 // templatePath, UTF-8): the steps of an open, but the label is unnamed, so a
 // save asks for a name and the template file is never written; it goes on
 // no recent list.
-void Document_StartFromTemplate(StoredLabel&& doc, const std::string& templatePath);
+void Document_StartFromTemplate(LabelDocument& doc, StoredLabel&& stored, const std::string& templatePath);
 
 // Replaces the open label with an empty one of doc's page, print settings
 // and information (doc has no objects; the zoom in force is kept, 1 before
@@ -84,18 +85,18 @@ void Document_StartFromTemplate(StoredLabel&& doc, const std::string& templatePa
 // clipboard setting says); the printer mode applied, the view laid out for
 // the page on its paper, the layer list, the page panel and the caption
 // shown, and the history reset to this label, unmodified.
-void Document_StartEmpty(StoredLabel&& doc);
+void Document_StartEmpty(LabelDocument& doc, StoredLabel&& stored);
 
 // Opens a label named on the command line: the steps after a load, or
 // "文件打开失败！" when the storage refused it. 1 when opened.
-int Document_OpenFromCommandLine(const std::string& path);
+int Document_OpenFromCommandLine(LabelDocument& doc, const std::string& path);
 
 // Brings every view in line with the shared records after they were
 // replaced: page view, layer list, caption, label page panel. redrawMode 1
 // takes the scroll origin from the centred bars; 0 only redraws.
-void LabelStore_RefreshDesigner(int redrawMode);
+void LabelStore_RefreshDesigner(LabelDocument& doc, int redrawMode);
 // The label tip, when the label asks for it.
-void LabelStore_ShowLabelTip();
+void LabelStore_ShowLabelTip(LabelDocument& doc);
 
 namespace LabelEditor {
 }  // namespace LabelEditor

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "designer_core/page_drawing.h"
 
 #include "designer_core/page_view.h"
@@ -42,24 +44,25 @@ void DrawShape(gdi::Canvas& c, int shape, int x0, int y0, int x1, int y1, int co
 // What the redraw asks of the page view.
 class PageViewServices : public InteractionRedrawServices {
  public:
+  explicit PageViewServices(LabelDocument& doc) : InteractionRedrawServices(doc) {}
   void DrawLabelOutline(gdi::Canvas& work, const DesignView&) override {
     work.Clear(state().pageView.canvasBackground);
-    PageView_DrawLabelPage(work);
+    PageView_DrawLabelPage(doc_, work);
   }
   std::array<float, 2> GetScrollOrigin() override { return PageView::GetScrollOrigin(); }
 };
 
 }  // namespace
 
-void PageView_DrawLabelPage(gdi::Canvas& c) {
+void PageView_DrawLabelPage(LabelDocument& doc, gdi::Canvas& c) {
   const GlobalState& s = state();
-  if (!s.document.labelOpen || s.document.viewZoom <= 0) return;
-  const LabelOutline o = Outline_Compute();
+  if (!doc.labelOpen || doc.viewZoom <= 0) return;
+  const LabelOutline o = Outline_Compute(doc);
   const int x0 = static_cast<int>(o.box[0]), y0 = static_cast<int>(o.box[1]);
   const int x1 = static_cast<int>(o.box[2]), y1 = static_cast<int>(o.box[3]);
   const int dx = static_cast<int>(o.shadow[0]), dy = static_cast<int>(o.shadow[1]);
   const int corner = static_cast<int>(o.corner);
-  const LabelPage& page = s.document.labelPage;
+  const LabelPage& page = doc.labelPage;
   c.SetUnit(gdi::kUnitHundredthMm);
   // From the default style: what the canvas last drew (an object's wide pen
   // or mix mode) does not reach the page.
@@ -84,9 +87,10 @@ void PageView_DrawLabelPage(gdi::Canvas& c) {
   c.SetBrushStyle(1);
 }
 
-void PageView_InstallRedrawServices() {
-  static PageViewServices services;
-  Redraw_SetServices(&services);
+void PageView_InstallRedrawServices(LabelDocument& doc) {
+  static std::unique_ptr<PageViewServices> services;
+  services = std::make_unique<PageViewServices>(doc);
+  Redraw_SetServices(services.get());
 }
 
 }  // namespace kv

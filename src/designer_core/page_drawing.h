@@ -2,6 +2,8 @@
 // outline) and the page view's side of the canvas redraw.
 #pragma once
 
+#include "model/label_document.h"
+
 namespace kv {
 
 namespace gdi {
@@ -9,9 +11,9 @@ class Canvas;
 }
 
 // Draws the label page at the view's zoom and scroll origin.
-void PageView_DrawLabelPage(gdi::Canvas& canvas);
+void PageView_DrawLabelPage(LabelDocument& doc, gdi::Canvas& canvas);
 
 // Installs the redraw services of the page view and the interaction (once).
-void PageView_InstallRedrawServices();
+void PageView_InstallRedrawServices(LabelDocument& doc);
 
 }  // namespace kv

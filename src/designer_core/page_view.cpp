@@ -61,9 +61,9 @@ int ClampPosition(double position) {
 }
 
 // Keeps the bar positions and takes the scroll origin from them.
-void OriginFromBarsRounded() {
+void OriginFromBarsRounded(LabelDocument& doc) {
   PageViewWindow& w = PageView_Window();
-  PageView::SetScrollOrigin(BarOffset(w.HScrollPosition(), state().pageView.scrollScaleX, true), true,
+  PageView::SetScrollOrigin(doc, BarOffset(w.HScrollPosition(), state().pageView.scrollScaleX, true), true,
                             BarOffset(w.VScrollPosition(), state().pageView.scrollScaleY, true), true);
 }
 
@@ -81,15 +81,15 @@ void SetWorkspaceSize(float width, float height) {
   state().pageView.workspaceHeight = height;
 }
 
-void SetScrollOrigin(float x, bool hasX, float y, bool hasY) {
+void SetScrollOrigin(LabelDocument& doc, float x, bool hasX, float y, bool hasY) {
   GlobalState& s = state();
-  if (s.document.viewZoom <= 0) return;
+  if (doc.viewZoom <= 0) return;
   if (hasX) {
-    int px = static_cast<int>(std::trunc(x / s.document.viewZoom));
+    int px = static_cast<int>(std::trunc(x / doc.viewZoom));
     s.pageView.scrollOrigin[0] = static_cast<float>(Round2(Units_Convert(px, 3) / 100.0));
   }
   if (hasY) {
-    int py = static_cast<int>(std::trunc(y / s.document.viewZoom));
+    int py = static_cast<int>(std::trunc(y / doc.viewZoom));
     s.pageView.scrollOrigin[1] = static_cast<float>(Round2(Units_Convert(py, 4) / 100.0));
   }
 }
@@ -98,13 +98,13 @@ void SetOrigin(float x, float y) { state().pageView.scrollOrigin = {x, y}; }
 
 std::array<float, 2> GetScrollOrigin() { return state().pageView.scrollOrigin; }
 
-void DrawRulers() { PageView_Window().RulersChanged(ZoomBox_Text()); }
+void DrawRulers(LabelDocument& doc) { PageView_Window().RulersChanged(ZoomBox_Text(doc)); }
 
-void UpdateScrollScale() {
+void UpdateScrollScale(LabelDocument& doc) {
   GlobalState& s = state();
   PageViewWindow& w = PageView_Window();
   auto scale = [&](float workspace, int mode, int canvas) {
-    int zoomed = static_cast<int>(std::trunc(workspace * s.document.viewZoom * 100.0));
+    int zoomed = static_cast<int>(std::trunc(workspace * doc.viewZoom * 100.0));
     int overhang = Units_Convert(zoomed, mode) - canvas;
     return overhang == 0 ? 0.0f : static_cast<float>(static_cast<double>(kScrollMax) / overhang);
   };
@@ -115,13 +115,13 @@ void UpdateScrollScale() {
 float GetScrollScaleX() { return state().pageView.scrollScaleX; }
 float GetScrollScaleY() { return state().pageView.scrollScaleY; }
 
-void SetRulerUnit(bool millimetres) {
+void SetRulerUnit(LabelDocument& doc, bool millimetres) {
   GlobalState& s = state();
   int unit = millimetres ? 1 : 2;
   if (s.pageView.rulerUnit == unit) return;
   Ini_WriteString(Paths_SettingsFile(), "unit", "show", millimetres ? "1" : "2");
   s.pageView.rulerUnit = unit;
-  DrawRulers();
+  DrawRulers(doc);
 }
 
 void SetPaperSize(float width, float height) {
@@ -129,55 +129,54 @@ void SetPaperSize(float width, float height) {
   state().pageView.paperHeight = height;
 }
 
-void UpdateWorkspace() {
+void UpdateWorkspace(LabelDocument& doc) {
   GlobalState& s = state();
   float width = s.pageView.paperWidth - 320 >= -kEpsilon ? s.pageView.paperWidth : 320;
   float height = s.pageView.paperHeight - 320 >= -kEpsilon ? s.pageView.paperHeight : 320;
   SetWorkspaceSize(width, height);
-  s.labelOrigin[0] = std::trunc((s.pageView.workspaceWidth - s.document.labelPage.width) / 2);
-  s.labelOrigin[1] = std::trunc((s.pageView.workspaceHeight - s.document.labelPage.height) / 2);
+  s.labelOrigin[0] = std::trunc((s.pageView.workspaceWidth - doc.labelPage.width) / 2);
+  s.labelOrigin[1] = std::trunc((s.pageView.workspaceHeight - doc.labelPage.height) / 2);
 }
 
-void ScrollFromBars() {
+void ScrollFromBars(LabelDocument& doc) {
   GlobalState& s = state();
-  if (!s.document.labelOpen) return;
+  if (!doc.labelOpen) return;
   PageViewWindow& w = PageView_Window();
   w.SetScrollPositions(16384, 16384);
-  SetScrollOrigin(BarOffset(w.HScrollPosition(), s.pageView.scrollScaleX, false), true,
+  SetScrollOrigin(doc, BarOffset(w.HScrollPosition(), s.pageView.scrollScaleX, false), true,
                   BarOffset(w.VScrollPosition(), s.pageView.scrollScaleY, false), true);
-  DrawRulers();
+  DrawRulers(doc);
   w.Redraw();
 }
 
-void ZoomActualSize() {
-  if (!state().document.labelOpen) return;
-  state().document.viewZoom = 1;
-  UpdateScrollScale();
-  ScrollFromBars();
+void ZoomActualSize(LabelDocument& doc) {
+  if (!doc.labelOpen) return;
+  doc.viewZoom = 1;
+  UpdateScrollScale(doc);
+  ScrollFromBars(doc);
 }
 
-void ZoomFitWindow() {
-  GlobalState& s = state();
-  if (!s.document.labelOpen || s.document.labelPage.width <= 0 || s.document.labelPage.height <= 0) return;
+void ZoomFitWindow(LabelDocument& doc) {
+  if (!doc.labelOpen || doc.labelPage.width <= 0 || doc.labelPage.height <= 0) return;
   PageViewWindow& w = PageView_Window();
-  double rx = Units_Convert(w.CanvasWidth(), 3) / (s.document.labelPage.width * 100.0);
-  double ry = Units_Convert(w.CanvasHeight(), 4) / (s.document.labelPage.height * 100.0);
+  double rx = Units_Convert(w.CanvasWidth(), 3) / (doc.labelPage.width * 100.0);
+  double ry = Units_Convert(w.CanvasHeight(), 4) / (doc.labelPage.height * 100.0);
   double ratio = rx - ry >= -kEpsilon ? ry : rx;
   double zoom = Round2(ratio * 0.9);
   if (!(zoom >= kZoomFitMin)) zoom = kZoomFitMin;
   if (zoom > kZoomMax) zoom = kZoomMax;
-  s.document.viewZoom = zoom;
-  UpdateScrollScale();
-  ScrollFromBars();
+  doc.viewZoom = zoom;
+  UpdateScrollScale(doc);
+  ScrollFromBars(doc);
 }
 
-bool SetZoom(double zoom) {
+bool SetZoom(LabelDocument& doc, double zoom) {
   if (!std::isfinite(zoom) || zoom <= 0 || zoom - kZoomMax > kEpsilon) return false;
-  state().document.viewZoom = zoom;
-  UpdateScrollScale();
-  OriginFromBarsRounded();
-  DrawRulers();
-  if (state().document.labelOpen) PageView_Window().Redraw();
+  doc.viewZoom = zoom;
+  UpdateScrollScale(doc);
+  OriginFromBarsRounded(doc);
+  DrawRulers(doc);
+  if (doc.labelOpen) PageView_Window().Redraw();
   return true;
 }
 
@@ -187,9 +186,9 @@ void NormaliseRect(std::array<float, 2>& first, std::array<float, 2>& second) {
   }
 }
 
-void ZoomToRect(std::array<float, 2> first, std::array<float, 2> second) {
+void ZoomToRect(LabelDocument& doc, std::array<float, 2> first, std::array<float, 2> second) {
   GlobalState& s = state();
-  if (!s.document.labelOpen) return;
+  if (!doc.labelOpen) return;
   NormaliseRect(first, second);
   double dx = second[0] - first[0];
   double dy = second[1] - first[1];
@@ -197,7 +196,7 @@ void ZoomToRect(std::array<float, 2> first, std::array<float, 2> second) {
   PageViewWindow& w = PageView_Window();
   double f = std::fabs(dx) - std::fabs(dy) > kEpsilon ? Round2(w.CanvasWidth() / std::fabs(dx))
                                                        : Round2(w.CanvasHeight() / std::fabs(dy));
-  double oldZoom = s.document.viewZoom;
+  double oldZoom = doc.viewZoom;
   double zoom = oldZoom * f;
   if (zoom - kZoomBoxToolMax > kEpsilon) zoom = kZoomBoxToolMax;
   if (zoom <= 0) return;
@@ -205,16 +204,16 @@ void ZoomToRect(std::array<float, 2> first, std::array<float, 2> second) {
   const double mmPerPixel = 2540.0 / 96.0 / 100.0;
   double ux = (first[0] + dx / 2) * mmPerPixel / oldZoom - s.pageView.scrollOrigin[0];
   double uy = (first[1] + dy / 2) * mmPerPixel / oldZoom - s.pageView.scrollOrigin[1];
-  s.document.viewZoom = zoom;
-  UpdateScrollScale();
+  doc.viewZoom = zoom;
+  UpdateScrollScale(doc);
   // The scroll origin that brings it to the canvas centre, and its bar positions.
   double originX = w.CanvasWidth() / 2.0 * mmPerPixel / zoom - ux;
   double originY = w.CanvasHeight() / 2.0 * mmPerPixel / zoom - uy;
   double posX = -originX / mmPerPixel * zoom * s.pageView.scrollScaleX;
   double posY = -originY / mmPerPixel * zoom * s.pageView.scrollScaleY;
   w.SetScrollPositions(ClampPosition(posX), ClampPosition(posY));
-  OriginFromBarsRounded();
-  DrawRulers();
+  OriginFromBarsRounded(doc);
+  DrawRulers(doc);
   w.Redraw();
 }
 
@@ -224,10 +223,10 @@ void SetShadowColour(Colour colour) {
   PageView_Window().Redraw();
 }
 
-void SetRulerColour(Colour colour, bool apply) {
+void SetRulerColour(LabelDocument& doc, Colour colour, bool apply) {
   if (!apply) return;
   state().pageView.rulerColour = colour;
-  DrawRulers();
+  DrawRulers(doc);
 }
 
 void SetCanvasBackground(Colour colour) {
@@ -236,10 +235,10 @@ void SetCanvasBackground(Colour colour) {
   PageView_Window().Redraw();
 }
 
-int ApplyLabelPagePanel(const LabelPageEdit& edit) {
+int ApplyLabelPagePanel(LabelDocument& doc, const LabelPageEdit& edit) {
   GlobalState& s = state();
-  if (!s.document.labelOpen || s.updatingControls) return 0;
-  LabelPage& page = s.document.labelPage;
+  if (!doc.labelOpen || s.updatingControls) return 0;
+  LabelPage& page = doc.labelPage;
   if (edit.width) {
     if (*edit.width == page.width) return 0;
     page.width = *edit.width;
@@ -249,8 +248,8 @@ int ApplyLabelPagePanel(const LabelPageEdit& edit) {
     page.height = *edit.height;
   }
   if (edit.width || edit.height) {
-    UpdateWorkspace();
-    DrawRulers();
+    UpdateWorkspace(doc);
+    DrawRulers(doc);
   }
   if (edit.shape) {
     if (*edit.shape == page.shape && *edit.shape != kShapeRoundedRectangle) return 0;
@@ -272,7 +271,7 @@ int ApplyLabelPagePanel(const LabelPageEdit& edit) {
     page.hatchColour = *edit.hatchColour;
   }
   PageView_Window().Redraw();
-  s.document.labelModified = true;
+  doc.labelModified = true;
   return 1;
 }
 
@@ -292,64 +291,64 @@ const std::array<ZoomBoxEntry, 11> kZoomBoxEntries = {{{"50%", 50},
                                                        {"450%", 0},
                                                        {"500%", 0}}};
 
-std::string ZoomBox_Text() { return std::to_string(std::lround(state().document.viewZoom * 100)) + "%"; }
+std::string ZoomBox_Text(LabelDocument& doc) { return std::to_string(std::lround(doc.viewZoom * 100)) + "%"; }
 
-void View_ZoomIn() { PageView::SetZoom(state().document.viewZoom + 0.25); }
+void View_ZoomIn(LabelDocument& doc) { PageView::SetZoom(doc, doc.viewZoom + 0.25); }
 
-void View_ZoomOut() {
-  double z = state().document.viewZoom - 0.25;
+void View_ZoomOut(LabelDocument& doc) {
+  double z = doc.viewZoom - 0.25;
   if (z - kZoomMin < -kEpsilon) return;
-  PageView::SetZoom(z);
+  PageView::SetZoom(doc, z);
 }
 
-void View_FitPage() {
-  if (state().document.labelOpen) PageView::ZoomFitWindow();
+void View_FitPage(LabelDocument& doc) {
+  if (doc.labelOpen) PageView::ZoomFitWindow(doc);
 }
 
-void View_ActualSize() { PageView::ZoomActualSize(); }
+void View_ActualSize(LabelDocument& doc) { PageView::ZoomActualSize(doc); }
 
-bool ZoomBox_Apply(const std::string& text) {
+bool ZoomBox_Apply(LabelDocument& doc, const std::string& text) {
   const double v = Number_ReadTyped(text);
   if (std::fabs(v) <= kEpsilon || v - 10 < -kEpsilon || v / 100 - kZoomMax > kEpsilon) {
     Ui_MessageBox(Lang_Translate(Gbk("无效显示比例，请重新输入！")), state().appTitle, kMbIconWarning);
-    PageView_Window().RulersChanged(ZoomBox_Text());  // the box shows the zoom in force again
+    PageView_Window().RulersChanged(ZoomBox_Text(doc));  // the box shows the zoom in force again
     return false;
   }
   double z = v / 100;
-  if (z != state().document.viewZoom) return PageView::SetZoom(z);
-  PageView_Window().RulersChanged(ZoomBox_Text());
+  if (z != doc.viewZoom) return PageView::SetZoom(doc, z);
+  PageView_Window().RulersChanged(ZoomBox_Text(doc));
   return true;
 }
 
-void ZoomBox_Select(int entry) {
+void ZoomBox_Select(LabelDocument& doc, int entry) {
   if (entry < 0 || entry >= static_cast<int>(kZoomBoxEntries.size())) return;
   const ZoomBoxEntry& e = kZoomBoxEntries[entry];
-  if (e.value == 0 || e.value / 100.0 != state().document.viewZoom) PageView::SetZoom(std::atoi(e.text) / 100.0);
+  if (e.value == 0 || e.value / 100.0 != doc.viewZoom) PageView::SetZoom(doc, std::atoi(e.text) / 100.0);
 }
 
-void HScrollBar_OnChange() {
-  PageView::SetScrollOrigin(BarOffset(PageView_Window().HScrollPosition(), state().pageView.scrollScaleX, false),
+void HScrollBar_OnChange(LabelDocument& doc) {
+  PageView::SetScrollOrigin(doc, BarOffset(PageView_Window().HScrollPosition(), state().pageView.scrollScaleX, false),
                             true, 0, false);
-  PageView::DrawRulers();
-  if (state().document.labelOpen) PageView_Window().Redraw();
+  PageView::DrawRulers(doc);
+  if (doc.labelOpen) PageView_Window().Redraw();
 }
 
-void VScrollBar_OnChange() {
-  PageView::SetScrollOrigin(0, false,
+void VScrollBar_OnChange(LabelDocument& doc) {
+  PageView::SetScrollOrigin(doc, 0, false,
                             BarOffset(PageView_Window().VScrollPosition(), state().pageView.scrollScaleY, false),
                             true);
-  PageView::DrawRulers();
-  if (state().document.labelOpen) PageView_Window().Redraw();
+  PageView::DrawRulers(doc);
+  if (doc.labelOpen) PageView_Window().Redraw();
 }
 
 // ---- Rulers
 
-std::vector<RulerTick> Ruler_Ticks(int length, float start) {
+std::vector<RulerTick> Ruler_Ticks(LabelDocument& doc, int length, float start) {
   std::vector<RulerTick> ticks;
   const GlobalState& s = state();
-  const double perMm = s.document.viewZoom * 100;  // canvas units a millimetre
+  const double perMm = doc.viewZoom * 100;  // canvas units a millimetre
   if (perMm < 1 || length <= 0) return ticks;
-  bool fine = s.document.viewZoom - 0.7 > kEpsilon;
+  bool fine = doc.viewZoom - 0.7 > kEpsilon;
   auto multiple = [](double v, double k) { return std::fabs(std::fmod(v, k)) <= kEpsilon; };
   // Millimetre v of the label lies where the canvas draws it, start + v
   // millimetres from the ruler's end at the zoom: the fraction of the
@@ -383,17 +382,17 @@ std::vector<RulerTick> Ruler_Ticks(int length, float start) {
 
 // ---- Label page box
 
-LabelOutline Outline_Compute() {
+LabelOutline Outline_Compute(LabelDocument& doc) {
   const GlobalState& s = state();
   LabelOutline o;
   double ox = s.labelOrigin[0] + s.pageView.scrollOrigin[0];
   double oy = s.labelOrigin[1] + s.pageView.scrollOrigin[1];
-  o.box[0] = static_cast<float>(ox * s.document.viewZoom * 100);
-  o.box[1] = static_cast<float>(oy * s.document.viewZoom * 100);
-  o.box[2] = static_cast<float>((ox * 100 + s.document.labelPage.width * 100) * s.document.viewZoom);
-  o.box[3] = static_cast<float>((oy * 100 + s.document.labelPage.height * 100) * s.document.viewZoom);
-  o.corner = static_cast<float>(Units_Convert(s.document.labelPage.cornerAngle, 3) * s.document.viewZoom);
-  o.shadow = s.document.labelPage.shape == kShapeDiamond ? std::array<float, 2>{0, 220} : std::array<float, 2>{200, 200};
+  o.box[0] = static_cast<float>(ox * doc.viewZoom * 100);
+  o.box[1] = static_cast<float>(oy * doc.viewZoom * 100);
+  o.box[2] = static_cast<float>((ox * 100 + doc.labelPage.width * 100) * doc.viewZoom);
+  o.box[3] = static_cast<float>((oy * 100 + doc.labelPage.height * 100) * doc.viewZoom);
+  o.corner = static_cast<float>(Units_Convert(doc.labelPage.cornerAngle, 3) * doc.viewZoom);
+  o.shadow = doc.labelPage.shape == kShapeDiamond ? std::array<float, 2>{0, 220} : std::array<float, 2>{200, 200};
   o.pageLines = Ini_ReadString(Paths_SettingsFile(), "Edit", "PageLine", "0") != "0";
   return o;
 }

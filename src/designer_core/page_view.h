@@ -14,6 +14,7 @@
 #include "designer_core/page_view_window.h"
 #include "model/label_page.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -40,27 +41,27 @@ PageViewWindow& PageView_Window();
 namespace PageView {
 
 void SetWorkspaceSize(float width, float height);
-void SetScrollOrigin(float x, bool hasX, float y, bool hasY);  // pixel offsets
+void SetScrollOrigin(LabelDocument& doc, float x, bool hasX, float y, bool hasY);  // pixel offsets
 void SetOrigin(float x, float y);
 std::array<float, 2> GetScrollOrigin();
-void DrawRulers();
-void UpdateScrollScale();
+void DrawRulers(LabelDocument& doc);
+void UpdateScrollScale(LabelDocument& doc);
 float GetScrollScaleX();
 float GetScrollScaleY();
-void SetRulerUnit(bool millimetres);  // writes [unit] show when it changes
+void SetRulerUnit(LabelDocument& doc, bool millimetres);  // writes [unit] show when it changes
 void SetPaperSize(float width, float height);
-void UpdateWorkspace();
-void ScrollFromBars();
-void ZoomActualSize();
-void ZoomFitWindow();
+void UpdateWorkspace(LabelDocument& doc);
+void ScrollFromBars(LabelDocument& doc);
+void ZoomActualSize(LabelDocument& doc);
+void ZoomFitWindow(LabelDocument& doc);
 // Sets the zoom, keeping the bar positions; false (nothing changed) for a
 // zoom that is not a number, not above 0 or above kZoomMax.
-bool SetZoom(double zoom);
-void ZoomToRect(std::array<float, 2> first, std::array<float, 2> second);
+bool SetZoom(LabelDocument& doc, double zoom);
+void ZoomToRect(LabelDocument& doc, std::array<float, 2> first, std::array<float, 2> second);
 void NormaliseRect(std::array<float, 2>& first, std::array<float, 2>& second);
 void SetShadowColour(Colour colour);
 // Colours the rulers and their corner; nothing unless apply.
-void SetRulerColour(Colour colour, bool apply);
+void SetRulerColour(LabelDocument& doc, Colour colour, bool apply);
 // The design canvas's colour round the page; redraws when it changed.
 void SetCanvasBackground(Colour colour);
 
@@ -76,20 +77,20 @@ struct LabelPageEdit {
   std::optional<Colour> hatchColour;
   std::string cornerText;  // the corner box 标签圆角角度
 };
-int ApplyLabelPagePanel(const LabelPageEdit& edit);
+int ApplyLabelPagePanel(LabelDocument& doc, const LabelPageEdit& edit);
 
 }  // namespace PageView
 
 // ---- Zoom commands and the zoom box
 
-void View_ZoomIn();
-void View_ZoomOut();
-void View_FitPage();
-void View_ActualSize();
+void View_ZoomIn(LabelDocument& doc);
+void View_ZoomOut(LabelDocument& doc);
+void View_FitPage(LabelDocument& doc);
+void View_ActualSize(LabelDocument& doc);
 // The zoom box's Enter: the number at the start of the text as a percentage.
 // false after the message for a value below 10 %, not a number or above the
 // cap; the box then shows ZoomBox_Text() again.
-bool ZoomBox_Apply(const std::string& text);
+bool ZoomBox_Apply(LabelDocument& doc, const std::string& text);
 // The entries of the zoom box; the value of the entries past "300%" is 0.
 struct ZoomBoxEntry {
   const char* text;
@@ -97,14 +98,14 @@ struct ZoomBoxEntry {
 };
 extern const std::array<ZoomBoxEntry, 11> kZoomBoxEntries;
 // A list entry chosen (0-based).
-void ZoomBox_Select(int entry);
+void ZoomBox_Select(LabelDocument& doc, int entry);
 // The zoom in force as the box shows it ("100%").
-std::string ZoomBox_Text();
+std::string ZoomBox_Text(LabelDocument& doc);
 
 // ---- Horizontal and vertical scrolling from the bars
 
-void HScrollBar_OnChange();
-void VScrollBar_OnChange();
+void HScrollBar_OnChange(LabelDocument& doc);
+void VScrollBar_OnChange(LabelDocument& doc);
 
 // ---- Ruler ticks
 
@@ -115,7 +116,7 @@ struct RulerTick {
 };
 // The ticks of a ruler of a length (canvas units); start is the label's
 // offset in the workspace plus the scroll origin (mm) on that axis.
-std::vector<RulerTick> Ruler_Ticks(int length, float start);
+std::vector<RulerTick> Ruler_Ticks(LabelDocument& doc, int length, float start);
 
 // ---- Label page box
 
@@ -125,6 +126,6 @@ struct LabelOutline {
   float corner = 0;               // rounded-rectangle corner, canvas units
   bool pageLines = false;         // [Edit] PageLine: black outline
 };
-LabelOutline Outline_Compute();
+LabelOutline Outline_Compute(LabelDocument& doc);
 
 }  // namespace kv

@@ -133,9 +133,9 @@ bool Settings_Write(const DesignerSettings& s) {
   return Write(entries);
 }
 
-void Settings_Apply(const DesignerSettings& v) {
+void Settings_Apply(LabelDocument& doc, const DesignerSettings& v) {
   GlobalState& s = state();
-  PageView::SetRulerColour(v.rulerColour, true);
+  PageView::SetRulerColour(doc, v.rulerColour, true);
   PageView::SetCanvasBackground(v.backgroundColour);
   PageView::SetShadowColour(v.shadowColour);
   s.canvas.assistanceLineColour = v.assistLineColour;
@@ -144,9 +144,9 @@ void Settings_Apply(const DesignerSettings& v) {
   // the key again; the value read is applied here directly.
   if (s.pageView.rulerUnit != v.rulerUnit) {
     s.pageView.rulerUnit = v.rulerUnit;
-    PageView::DrawRulers();
+    PageView::DrawRulers(doc);
   }
-  UndoHistory::SetUndoSteps(v.undoSteps);
+  UndoHistory::SetUndoSteps(doc, v.undoSteps);
   s.pointerAfterDrawing = v.editAfterDrawing;
   s.showBoundFieldNames = v.showFieldNames;
   s.clearClipboardOnNew = v.clearClipboardOnNew;

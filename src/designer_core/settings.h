@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/common_records.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -66,6 +67,6 @@ int Settings_ParseUndoSteps(const std::string& text);
 // Puts the view values of the record into the shared state and the page view
 // (ruler, background, shadow, extension lines, unit, undo limit, edit after
 // drawing, field names, clipboard, guide lines).
-void Settings_Apply(const DesignerSettings& settings);
+void Settings_Apply(LabelDocument& doc, const DesignerSettings& settings);
 
 }  // namespace kv

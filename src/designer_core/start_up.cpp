@@ -75,14 +75,14 @@ void StartUp_MakeLabelPathAbsolute(std::vector<std::string>& args) {
   }
 }
 
-void MainWindow_InitGlobals() {
+void MainWindow_InitGlobals(LabelDocument& doc) {
   GlobalState& s = state();
-  s.document.labelObjects.Clear();
-  s.document.selectedObjects.Clear();
-  s.document.guideLines.Clear();
-  s.document.currentObjectIndex = 0;
-  s.document.grabbedGuide = 0;
-  s.document.labelOpen = false;
+  doc.labelObjects.Clear();
+  doc.selectedObjects.Clear();
+  doc.guideLines.Clear();
+  doc.currentObjectIndex = 0;
+  doc.grabbedGuide = 0;
+  doc.labelOpen = false;
   s.currentTool = 0;
   if (s.appTitle.empty()) s.appTitle = "Korvant";
   const DesignerSettings settings = Settings_Read();
@@ -98,15 +98,15 @@ void MainWindow_InitGlobals() {
   Interaction_Host().ShowNudgeStep(shown);
 }
 
-void MainWindow_LoadViewSettings() {
-  state().document.viewZoom = 1.0;
+void MainWindow_LoadViewSettings(LabelDocument& doc) {
+  doc.viewZoom = 1.0;
   PageView::SetWorkspaceSize(320, 320);
-  Settings_Apply(Settings_Read());
+  Settings_Apply(doc, Settings_Read());
 }
 
-void Label_NewFromIniDefaults() {
-  StoredLabel doc;
-  PrintSettings& p = doc.printSettings;
+void Label_NewFromIniDefaults(LabelDocument& doc) {
+  StoredLabel stored;
+  PrintSettings& p = stored.printSettings;
   p.printerKind = SettingInt("Newsice", "paper0", "0");
   p.paperIndex = SettingInt("Newsice", "paper1", "4");
   p.paperWidth = SettingSize("paper2", "210.00");
@@ -141,7 +141,7 @@ void Label_NewFromIniDefaults() {
   p.horizontalGapCorrection = 0;
   p.verticalGapCorrection = 0;
 
-  LabelPage& page = doc.page;
+  LabelPage& page = stored.page;
   page.width = SettingSize("width", "90.00");
   page.height = SettingSize("high", "55.00");
   page.shape = SettingInt("Newsice", "shape", "0");
@@ -151,21 +151,21 @@ void Label_NewFromIniDefaults() {
   page.hatchStyle = entry >= 0 && entry < static_cast<int>(kHatchCodes.size()) ? kHatchCodes[entry] : 1;
   page.hatchColour = page.hatchStyle == 1 ? kNoColour : static_cast<Colour>(SettingInt("Newsice", "dwcolor", "12632256"));
 
-  Document_StartEmpty(std::move(doc));
+  Document_StartEmpty(doc, std::move(stored));
 }
 
-bool MainWindow_OnCanClose() {
+bool MainWindow_OnCanClose(LabelDocument& doc) {
   GlobalState& s = state();
   if (s.startingUp) return false;
-  if (!Document_AskToSave()) return false;
+  if (!Document_AskToSave(doc)) return false;
   s.mainWindowClosing = true;
   return true;
 }
 
-int App_OnRuntimeError(const std::string& /*errorText, not shown*/) {
+int App_OnRuntimeError(LabelDocument& doc, const std::string& /*errorText, not shown*/) {
   Text text = Lang_Translate(Text_Utf8ToGbk("程序异常错误，请及时联系我们！")) +
               Lang_Translate(Text_Utf8ToGbk("您是否保存之前的操作？"));
-  if (Ui_MessageBox(text, state().appTitle, kMbYesNo | kMbIconError) == kIdYes) Document_Save();
+  if (Ui_MessageBox(text, state().appTitle, kMbYesNo | kMbIconError) == kIdYes) Document_Save(doc);
   return 1;
 }
 

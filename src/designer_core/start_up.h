@@ -2,6 +2,8 @@
 // values read from Ksystem.ini, and the first label made from [Newsice].
 #pragma once
 
+#include "model/label_document.h"
+
 #include <string>
 #include <vector>
 
@@ -18,20 +20,20 @@ StartMode StartUp_ChooseMode(const std::vector<std::string>& args);
 void StartUp_MakeLabelPathAbsolute(std::vector<std::string>& args);
 
 // Empty lists, the pointer tool and the settings the designer reads once.
-void MainWindow_InitGlobals();
+void MainWindow_InitGlobals(LabelDocument& doc);
 // Ruler unit, shadow colour and the first zoom (100 %).
-void MainWindow_LoadViewSettings();
+void MainWindow_LoadViewSettings(LabelDocument& doc);
 
 // A new label from [Newsice]: print settings, label page, page view centred.
 // A size that is not above 0 falls back to the default.
-void Label_NewFromIniDefaults();
+void Label_NewFromIniDefaults(LabelDocument& doc);
 
 // The main window's close request: false while starting up or when the
 // save question was cancelled; true sets mainWindowClosing.
-bool MainWindow_OnCanClose();
+bool MainWindow_OnCanClose(LabelDocument& doc);
 
 // An error that escaped an event handler: both messages with Yes and No,
 // Yes saves the label. Returns 1.
-int App_OnRuntimeError(const std::string& errorText);
+int App_OnRuntimeError(LabelDocument& doc, const std::string& errorText);
 
 }  // namespace kv

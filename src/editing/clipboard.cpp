@@ -17,15 +17,14 @@ namespace {
 LabelEditorState& Editor() { return state().editor; }
 
 // The tests copy and cut share; true when they may go on.
-bool MayTake() {
-  GlobalState& s = state();
-  if (s.document.currentObjectIndex != 0) {
-    const LabelObject* o = Objects_At(s.document.currentObjectIndex);
+bool MayTake(LabelDocument& doc) {
+  if (doc.currentObjectIndex != 0) {
+    const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
     return o && !Paragraph_BeingTyped(*o) && !o->hidden && !o->locked;
   }
-  if (s.document.selectedObjects.Empty()) return false;
-  for (std::int32_t index : s.document.selectedObjects) {
-    const LabelObject* o = Objects_At(index);
+  if (doc.selectedObjects.Empty()) return false;
+  for (std::int32_t index : doc.selectedObjects) {
+    const LabelObject* o = Objects_At(doc, index);
     if (o && o->locked) return false;
   }
   return true;
@@ -33,44 +32,43 @@ bool MayTake() {
 
 }  // namespace
 
-int CopySelection() {
-  GlobalState& s = state();
-  if (!MayTake()) return 0;
+int CopySelection(LabelDocument& doc) {
+  if (!MayTake(doc)) return 0;
   LabelEditorState& e = Editor();
-  if (s.document.currentObjectIndex != 0) {
-    e.clipboardObject = *Objects_At(s.document.currentObjectIndex);
+  if (doc.currentObjectIndex != 0) {
+    e.clipboardObject = *Objects_At(doc, doc.currentObjectIndex);
     e.clipboardObjects.Clear();
   } else {
     e.clipboardObjects.Clear();
-    for (std::int32_t index : s.document.selectedObjects)
-      if (const LabelObject* o = Objects_At(index)) e.clipboardObjects.Append(*o);
+    for (std::int32_t index : doc.selectedObjects)
+      if (const LabelObject* o = Objects_At(doc, index)) e.clipboardObjects.Append(*o);
     e.clipboardObject.body.kind = kKindNone;
   }
   return 1;
 }
 
-int CutSelection() {
+int CutSelection(LabelDocument& doc) {
   GlobalState& s = state();
   // A refused cut leaves the clipboard as it was.
-  if (!MayTake()) return 0;
+  if (!MayTake(doc)) return 0;
   LabelEditorState& e = Editor();
   e.clipboardObjects.Clear();
-  if (s.document.currentObjectIndex != 0) {
-    e.clipboardObject = *Objects_At(s.document.currentObjectIndex);
-    s.document.labelObjects.Remove(s.document.currentObjectIndex);
-    s.document.currentObjectIndex = 0;
+  if (doc.currentObjectIndex != 0) {
+    e.clipboardObject = *Objects_At(doc, doc.currentObjectIndex);
+    doc.labelObjects.Remove(doc.currentObjectIndex);
+    doc.currentObjectIndex = 0;
   } else {
-    auto& sel = s.document.selectedObjects.Items();
+    auto& sel = doc.selectedObjects.Items();
     std::sort(sel.begin(), sel.end());
     for (std::int32_t index : sel)
-      if (const LabelObject* o = Objects_At(index)) e.clipboardObjects.Append(*o);
+      if (const LabelObject* o = Objects_At(doc, index)) e.clipboardObjects.Append(*o);
     std::sort(sel.rbegin(), sel.rend());
-    for (std::int32_t index : sel) s.document.labelObjects.Remove(index);  // out of range: skipped
+    for (std::int32_t index : sel) doc.labelObjects.Remove(index);  // out of range: skipped
     e.clipboardObject.body.kind = kKindNone;
   }
-  s.document.selectedObjects.Clear();
-  Interaction_RedrawCanvas();
-  RenumberCaptionsKeepingLinks();
+  doc.selectedObjects.Clear();
+  Interaction_RedrawCanvas(doc);
+  RenumberCaptionsKeepingLinks(doc);
   LayerList& list = s.layerList;
   list.selected = static_cast<int>(list.entries.size()) - 1;
   if (LayerList_Hooks().changed) LayerList_Hooks().changed(list);
@@ -83,27 +81,26 @@ int ClipboardHasContent() {
   return !e.clipboardObjects.Empty() || e.clipboardObject.body.kind != kKindNone ? 1 : 0;
 }
 
-int PasteClipboard() {
-  GlobalState& s = state();
-  const LabelObject* current = Objects_At(s.document.currentObjectIndex);
+int PasteClipboard(LabelDocument& doc) {
+  const LabelObject* current = Objects_At(doc, doc.currentObjectIndex);
   if (current && Paragraph_BeingTyped(*current)) return 0;
   const LabelEditorState& e = Editor();
   if (!e.clipboardObjects.Empty()) {
-    s.document.selectedObjects.Clear();
-    s.document.currentObjectIndex = 0;
+    doc.selectedObjects.Clear();
+    doc.currentObjectIndex = 0;
     for (const LabelObject& o : e.clipboardObjects) {
-      s.document.labelObjects.Append(o);
-      s.document.selectedObjects.Append(s.document.labelObjects.Count());
+      doc.labelObjects.Append(o);
+      doc.selectedObjects.Append(doc.labelObjects.Count());
     }
   } else if (e.clipboardObject.body.kind != kKindNone) {
-    s.document.labelObjects.Append(e.clipboardObject);
-    s.document.currentObjectIndex = s.document.labelObjects.Count();
-    s.document.selectedObjects.Clear();
+    doc.labelObjects.Append(e.clipboardObject);
+    doc.currentObjectIndex = doc.labelObjects.Count();
+    doc.selectedObjects.Clear();
   } else {
     return 0;
   }
-  Interaction_RedrawCanvas();
-  RenumberCaptionsKeepingLinks();
+  Interaction_RedrawCanvas(doc);
+  RenumberCaptionsKeepingLinks(doc);
   return 1;
 }
 

@@ -5,16 +5,18 @@
 // undo history. The duplicate commands keep their offset beside it.
 #pragma once
 
+#include "model/label_document.h"
+
 namespace kv::LabelEditor {
 
 // 1 when the current object or the multi-selection went into the clipboard.
 // A refused cut leaves the clipboard as it was.
-int CopySelection();
-int CutSelection();
+int CopySelection(LabelDocument& doc);
+int CutSelection(LabelDocument& doc);
 // 1 when a paste would put something into the label (the same test paste uses).
 int ClipboardHasContent();
 // Appends copies of the clipboard's content on top; 1 when pasted.
-int PasteClipboard();
+int PasteClipboard(LabelDocument& doc);
 // Empties the clipboard and greys the paste button, while [Clipboard]
 // Default is on (clearClipboardOnNew).
 void ClearClipboard();

@@ -28,107 +28,105 @@ InteractionHost& Host() { return Interaction_Host(); }
 
 // The menu and toolbar commands do nothing while the design canvas is
 // disabled (the login lock) or no label is open.
-bool Ready() { return Host().CanvasEnabled() && state().document.labelOpen; }
+bool Ready(LabelDocument& doc) { return Host().CanvasEnabled() && doc.labelOpen; }
 
 // After objects came or went: the source lists and the tree show the
 // label's sources again, and bindings to a source or field that is gone are
 // dropped. redraw: the canvas is drawn again and shown, since an object that
 // lost its binding may look different.
-void RefreshDataSources(bool redraw) {
-  DataBind_FillCombos(1);
-  DataBind_Revalidate();
-  if (redraw) Interaction_RedrawCanvas();
+void RefreshDataSources(LabelDocument& doc, bool redraw) {
+  DataBind_FillCombos(doc, 1);
+  DataBind_Revalidate(doc);
+  if (redraw) Interaction_RedrawCanvas(doc);
 }
 
 // A command that adds or removes objects, with the data sources refreshed
 // after it, as one undo step; 1 when the command changed the label.
-int ObjectsStep(const std::function<bool()>& command, bool redraw) {
-  return EditStep_Command([&] {
+int ObjectsStep(LabelDocument& doc, const std::function<bool()>& command, bool redraw) {
+  return EditStep_Command(doc, [&] {
     if (!command()) return false;
-    RefreshDataSources(redraw);
+    RefreshDataSources(doc, redraw);
     return true;
   });
 }
 
-int RunLayerCommand(int command) {
+int RunLayerCommand(LabelDocument& doc, int command) {
   using namespace LabelEditor;
-  LabelDocument& doc = state().document;
+  LabelDocument& stored = doc;
   switch (command) {
-    case kLayerUp: return MoveSelectionUp(doc);
-    case kLayerDown: return MoveSelectionDown(doc);
-    case kLayerToTop: return MoveSelectionToTop(doc);
-    case kLayerToBottom: return MoveSelectionToBottom(doc);
-    case kLayerLock: return LockSelection();
-    case kLayerPasswordLock: return PasswordLockSelection();
-    case kLayerUnlock: return UnlockSelection();
-    case kLayerHide: return HideSelection();
-    case kLayerShow: return UnhideSelection();
-    case kLayerNoPrint: return SetSelectionPrintable(1);
-    case kLayerPrintable: return SetSelectionPrintable(0);
+    case kLayerUp: return MoveSelectionUp(stored);
+    case kLayerDown: return MoveSelectionDown(stored);
+    case kLayerToTop: return MoveSelectionToTop(stored);
+    case kLayerToBottom: return MoveSelectionToBottom(stored);
+    case kLayerLock: return LockSelection(doc);
+    case kLayerPasswordLock: return PasswordLockSelection(doc);
+    case kLayerUnlock: return UnlockSelection(doc);
+    case kLayerHide: return HideSelection(doc);
+    case kLayerShow: return UnhideSelection(doc);
+    case kLayerNoPrint: return SetSelectionPrintable(doc, 1);
+    case kLayerPrintable: return SetSelectionPrintable(doc, 0);
     default: return 0;
   }
 }
 
 }  // namespace
 
-void Edit_Delete() {
-  GlobalState& s = state();
-  if (!s.document.labelOpen) return;
-  if (!ObjectsStep([] { return LabelEditor::DeleteSelection() == 1; }, true)) return;
-  if (s.document.labelObjects.Empty() && Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(1);
+void Edit_Delete(LabelDocument& doc) {
+  if (!doc.labelOpen) return;
+  if (!ObjectsStep(doc, [&doc] { return LabelEditor::DeleteSelection(doc) == 1; }, true)) return;
+  if (doc.labelObjects.Empty() && Editing_Hooks().showPropertyPage) Editing_Hooks().showPropertyPage(1);
   Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
   Host().ShowLabelPagePanel();
 }
 
-void Edit_Cut() {
-  if (!Ready()) return;
-  if (!ObjectsStep([] { return LabelEditor::CutSelection() == 1; }, true)) return;
+void Edit_Cut(LabelDocument& doc) {
+  if (!Ready(doc)) return;
+  if (!ObjectsStep(doc, [&doc] { return LabelEditor::CutSelection(doc) == 1; }, true)) return;
   Toolbar_SelectPointerTool();
   Toolbar_EnablePaste();
 }
 
-void Edit_Copy() {
-  if (!Ready() || LabelEditor::CopySelection() != 1) return;
+void Edit_Copy(LabelDocument& doc) {
+  if (!Ready(doc) || LabelEditor::CopySelection(doc) != 1) return;
   Toolbar_EnablePaste();
   Toolbar_SelectPointerTool();
 }
 
-void Edit_Paste() {
-  if (!Ready()) return;
-  if (!ObjectsStep([] { return LabelEditor::PasteClipboard() == 1; }, true)) return;
+void Edit_Paste(LabelDocument& doc) {
+  if (!Ready(doc)) return;
+  if (!ObjectsStep(doc, [&doc] { return LabelEditor::PasteClipboard(doc) == 1; }, true)) return;
   Toolbar_SelectPointerTool();
 }
 
-void Edit_Duplicate() {
-  if (!Ready()) return;
-  GlobalState& s = state();
-  const bool several = s.document.currentObjectIndex == 0 && !s.document.selectedObjects.Empty();
-  const int made = ObjectsStep(
-      [several] {
+void Edit_Duplicate(LabelDocument& doc) {
+  if (!Ready(doc)) return;
+  const bool several = doc.currentObjectIndex == 0 && !doc.selectedObjects.Empty();
+  const int made = ObjectsStep(doc, 
+      [several, &doc] {
         using namespace LabelEditor;
-        return several ? DuplicateSelectedObjects() != 0 : DuplicateCurrentObject(nullptr) == 1;
+        return several ? DuplicateSelectedObjects(doc) != 0 : DuplicateCurrentObject(doc, nullptr) == 1;
       },
       false);
-  if (made && !several) LabelEditor::ShowPosition();
+  if (made && !several) LabelEditor::ShowPosition(doc);
   Toolbar_SelectPointerTool();
 }
 
-void Edit_SelectAll() {
-  if (!Ready()) return;
-  EditStep_Command([] { return LabelEditor::SelectAll() == 1; });
-  Toolbar_SelectPointerTool();
-  Host().CanvasChanged();
-}
-
-void Edit_InvertSelection() {
-  if (!Ready()) return;
-  EditStep_Command([] { return LabelEditor::InvertSelection() == 1; });
+void Edit_SelectAll(LabelDocument& doc) {
+  if (!Ready(doc)) return;
+  EditStep_Command(doc, [&doc] { return LabelEditor::SelectAll(doc) == 1; });
   Toolbar_SelectPointerTool();
   Host().CanvasChanged();
 }
 
-void SelectByKindMenu_On(int kind) {
-  LabelEditor::SelectByKind(kind);
+void Edit_InvertSelection(LabelDocument& doc) {
+  if (!Ready(doc)) return;
+  EditStep_Command(doc, [&doc] { return LabelEditor::InvertSelection(doc) == 1; });
+  Toolbar_SelectPointerTool();
+  Host().CanvasChanged();
+}
+
+void SelectByKindMenu_On(LabelDocument& doc, int kind) {
+  LabelEditor::SelectByKind(doc, kind);
   CanvasInteractionState& st = state().canvas;
   st.pendingTool = 0;
   st.pendingMode = kModeSelect;
@@ -136,7 +134,7 @@ void SelectByKindMenu_On(int kind) {
   Host().CanvasChanged();
 }
 
-void Edit_ClearClipboard() {
+void Edit_ClearClipboard(LabelDocument& doc) {
   GlobalState& s = state();
   const bool setting = s.clearClipboardOnNew;
   s.clearClipboardOnNew = true;
@@ -144,47 +142,46 @@ void Edit_ClearClipboard() {
   s.clearClipboardOnNew = setting;
   Toolbar_DisableUndo();
   Toolbar_DisableRedo();
-  const bool modified = s.document.labelModified;
-  UndoHistory::ResetHistory();
-  s.document.labelModified = modified;
+  const bool modified = doc.labelModified;
+  UndoHistory::ResetHistory(doc);
+  doc.labelModified = modified;
   Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("清空剪贴板完毕！")), s.appTitle, kMbOk | kMbIconInformation);
 }
 
-void Edit_Undo() {
-  if (!Ready() || Host().ParagraphEditorVisible()) return;
-  UndoHistory::Undo();
+void Edit_Undo(LabelDocument& doc) {
+  if (!Ready(doc) || Host().ParagraphEditorVisible()) return;
+  UndoHistory::Undo(doc);
   Host().CanvasChanged();
 }
 
-void Edit_Redo() {
-  if (!Ready() || Host().ParagraphEditorVisible()) return;
-  UndoHistory::Redo();
+void Edit_Redo(LabelDocument& doc) {
+  if (!Ready(doc) || Host().ParagraphEditorVisible()) return;
+  UndoHistory::Redo(doc);
   Host().CanvasChanged();
 }
 
-void Canvas_OnKeypadPlus() {
-  GlobalState& s = state();
-  if (!s.document.labelOpen || (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty())) return;
+void Canvas_OnKeypadPlus(LabelDocument& doc) {
+  if (!doc.labelOpen || (doc.currentObjectIndex == 0 && doc.selectedObjects.Empty())) return;
   // A refused copy (a locked or hidden object) ends the command: pasting
   // would bring back whatever the clipboard held before.
-  if (LabelEditor::CopySelection() == 1) {
+  if (LabelEditor::CopySelection(doc) == 1) {
     Toolbar_EnablePaste();
-    EditStep_Command([] { return LabelEditor::PasteClipboard() == 1; });
+    EditStep_Command(doc, [&doc] { return LabelEditor::PasteClipboard(doc) == 1; });
   }
   Toolbar_SelectPointerTool();
 }
 
-void LayerMenu_On(int command) {
+void LayerMenu_On(LabelDocument& doc, int command) {
   if (!Host().CanvasEnabled()) return;
   // Every entry, the flags included, records what it changed.
-  EditStep_Command([command] { return RunLayerCommand(command) == 1; });
+  EditStep_Command(doc, [command, &doc] { return RunLayerCommand(doc, command) == 1; });
 }
 
-void LayerToolbar_On(int command) {
+void LayerToolbar_On(LabelDocument& doc, int command) {
   if (!Host().CanvasEnabled()) return;
-  EditStep_Command([command] {
-    const int result = RunLayerCommand(command);
-    LabelEditor::ShowPosition();
+  EditStep_Command(doc, [command, &doc] {
+    const int result = RunLayerCommand(doc, command);
+    LabelEditor::ShowPosition(doc);
     return result == 1;
   });
 }

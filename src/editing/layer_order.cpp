@@ -16,7 +16,7 @@ namespace {
 
 int Finish(LabelDocument& doc) {
   Redraw(DesignView_Of(doc));
-  RebuildLayerCombo();
+  RebuildLayerCombo(doc);
   Interaction_Host().CanvasChanged();
   return 1;
 }

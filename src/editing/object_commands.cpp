@@ -41,8 +41,8 @@ void SelectPageEntry() {
 }
 
 // The copies of each label stop coming from a data source that is deleted.
-void ResetCopiesSourceOf(const LabelObject& o) {
-  CopiesSettings& copies = state().document.printSettings.copies;
+void ResetCopiesSourceOf(LabelDocument& doc, const LabelObject& o) {
+  CopiesSettings& copies = doc.printSettings.copies;
   if (copies.sourceName != o.caption) return;
   copies.fromField = 0;
   copies.copiesPerRecord = 1;
@@ -67,26 +67,25 @@ struct FlagCommand {
   std::function<bool(std::vector<LabelObject*>&)> changeMembers;  // false: cancelled
 };
 
-int RunFlagCommand(const FlagCommand& c) {
-  GlobalState& s = state();
-  if (!s.document.labelOpen) return 0;
-  if (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty()) return 0;
-  if (s.document.currentObjectIndex != 0) {
-    LabelObject* o = Objects_At(s.document.currentObjectIndex);
+int RunFlagCommand(LabelDocument& doc, const FlagCommand& c) {
+  if (!doc.labelOpen) return 0;
+  if (doc.currentObjectIndex == 0 && doc.selectedObjects.Empty()) return 0;
+  if (doc.currentObjectIndex != 0) {
+    LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
     if (!o || Paragraph_BeingTyped(*o) || c.refuseCurrent(*o)) return 0;
     if (!c.changeCurrent(*o)) return 0;
   }
-  if (!s.document.selectedObjects.Empty()) {
+  if (!doc.selectedObjects.Empty()) {
     std::vector<LabelObject*> members;
-    for (std::int32_t index : s.document.selectedObjects) {
-      LabelObject* o = Objects_At(index);
+    for (std::int32_t index : doc.selectedObjects) {
+      LabelObject* o = Objects_At(doc, index);
       if (!o) continue;
       if (c.refuseMember(*o)) return 0;
       members.push_back(o);
     }
     if (!c.changeMembers(members)) return 0;
   }
-  Interaction_RedrawCanvas();
+  Interaction_RedrawCanvas(doc);
   return 1;
 }
 
@@ -104,42 +103,41 @@ auto SetAll(void (*set)(LabelObject&)) {
 
 }  // namespace
 
-int DeleteSelection() {
-  GlobalState& s = state();
+int DeleteSelection(LabelDocument& doc) {
   InteractionHost& host = Host();
-  if (s.document.grabbedGuide != 0) {
-    s.document.guideLines.Remove(s.document.grabbedGuide);  // a position outside the list removes nothing
-    s.document.grabbedGuide = 0;
-    Interaction_RedrawCanvas();
+  if (doc.grabbedGuide != 0) {
+    doc.guideLines.Remove(doc.grabbedGuide);  // a position outside the list removes nothing
+    doc.grabbedGuide = 0;
+    Interaction_RedrawCanvas(doc);
     Canvas_SetCursor(1);
     return 0;
   }
-  if (s.document.currentObjectIndex != 0) {
-    const int k = s.document.currentObjectIndex;
-    const LabelObject* o = Objects_At(k);
+  if (doc.currentObjectIndex != 0) {
+    const int k = doc.currentObjectIndex;
+    const LabelObject* o = Objects_At(doc, k);
     if (!o || o->hidden || o->locked || Paragraph_BeingTyped(*o)) return 0;
     RemoveLayerEntry(k);
     SelectPageEntry();
-    ResetCopiesSourceOf(*o);
-    s.document.labelObjects.Remove(k);
-    s.document.currentObjectIndex = 0;
+    ResetCopiesSourceOf(doc, *o);
+    doc.labelObjects.Remove(k);
+    doc.currentObjectIndex = 0;
     ApplyToolState();
     if (Editing_Hooks().showSizePanel) Editing_Hooks().showSizePanel(true);
-  } else if (!s.document.selectedObjects.Empty()) {
-    for (std::int32_t index : s.document.selectedObjects) {
-      const LabelObject* o = Objects_At(index);
+  } else if (!doc.selectedObjects.Empty()) {
+    for (std::int32_t index : doc.selectedObjects) {
+      const LabelObject* o = Objects_At(doc, index);
       if (o && o->locked) return 0;
     }
-    std::vector<std::int32_t> members(s.document.selectedObjects.begin(), s.document.selectedObjects.end());
+    std::vector<std::int32_t> members(doc.selectedObjects.begin(), doc.selectedObjects.end());
     std::sort(members.rbegin(), members.rend());
     for (std::int32_t index : members) {
-      const LabelObject* o = Objects_At(index);
+      const LabelObject* o = Objects_At(doc, index);
       if (!o) continue;
       RemoveLayerEntry(index);
-      ResetCopiesSourceOf(*o);
-      s.document.labelObjects.Remove(index);
+      ResetCopiesSourceOf(doc, *o);
+      doc.labelObjects.Remove(index);
     }
-    s.document.selectedObjects.Clear();
+    doc.selectedObjects.Clear();
     SelectPageEntry();
     ApplyToolState();
   } else {
@@ -151,8 +149,8 @@ int DeleteSelection() {
   return 1;
 }
 
-int LockSelection() {
-  return RunFlagCommand({
+int LockSelection(LabelDocument& doc) {
+  return RunFlagCommand(doc, {
       [](const LabelObject& o) { return o.locked; },
       [](LabelObject& o) { return o.locked = true; },
       [](const LabelObject&) { return false; },
@@ -160,8 +158,8 @@ int LockSelection() {
   });
 }
 
-int PasswordLockSelection() {
-  return RunFlagCommand({
+int PasswordLockSelection(LabelDocument& doc) {
+  return RunFlagCommand(doc, {
       [](const LabelObject& o) { return o.locked; },
       [](LabelObject& o) {
         Text typed;
@@ -189,8 +187,8 @@ int PasswordLockSelection() {
   });
 }
 
-int UnlockSelection() {
-  return RunFlagCommand({
+int UnlockSelection(LabelDocument& doc) {
+  return RunFlagCommand(doc, {
       [](const LabelObject& o) { return !o.locked; },
       [](LabelObject& o) {
         if (o.lockPassword.empty()) return !(o.locked = false);
@@ -211,9 +209,9 @@ int UnlockSelection() {
   });
 }
 
-int SetSelectionPrintable(int noPrint) {
+int SetSelectionPrintable(LabelDocument& doc, int noPrint) {
   const bool value = noPrint != 0;
-  return RunFlagCommand({
+  return RunFlagCommand(doc, {
       [value](const LabelObject& o) { return o.hidden || o.locked || o.noPrint == value; },
       [value](LabelObject& o) {
         o.noPrint = value;
@@ -227,8 +225,8 @@ int SetSelectionPrintable(int noPrint) {
   });
 }
 
-int HideSelection() {
-  return RunFlagCommand({
+int HideSelection(LabelDocument& doc) {
+  return RunFlagCommand(doc, {
       [](const LabelObject& o) { return o.hidden || o.locked; },
       [](LabelObject& o) { return o.hidden = true; },
       [](const LabelObject& o) { return o.locked; },
@@ -236,8 +234,8 @@ int HideSelection() {
   });
 }
 
-int UnhideSelection() {
-  return RunFlagCommand({
+int UnhideSelection(LabelDocument& doc) {
+  return RunFlagCommand(doc, {
       [](const LabelObject& o) { return !o.hidden || o.locked; },
       [](LabelObject& o) { return !(o.hidden = false); },
       [](const LabelObject& o) { return o.locked; },

@@ -20,82 +20,80 @@ bool Matches(const LabelObject& o, int kind) {
   return kind < 15 && o.body.kind == kind;
 }
 
-bool TypingCurrent() {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+bool TypingCurrent(LabelDocument& doc) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   return o && Paragraph_BeingTyped(*o);
 }
 
-bool SelectionFull() { return state().document.selectedObjects.Count() == state().document.labelObjects.Count(); }
+bool SelectionFull(LabelDocument& doc) { return doc.selectedObjects.Count() == doc.labelObjects.Count(); }
 
 // Nothing selected, not yet drawn.
-void EmptySelection() {
-  state().document.currentObjectIndex = 0;
-  state().document.selectedObjects.Clear();
+void EmptySelection(LabelDocument& doc) {
+  doc.currentObjectIndex = 0;
+  doc.selectedObjects.Clear();
 }
 
 // The marks of the new selection over the kept picture of the objects.
-int ShowSelection(int result) {
-  RedrawMarks(DesignView_Of(state().document));
+int ShowSelection(LabelDocument& doc, int result) {
+  RedrawMarks(DesignView_Of(doc));
   Interaction_Host().CanvasChanged();
   return result;
 }
 
 }  // namespace
 
-int SelectByKind(int kind) {
-  GlobalState& s = state();
-  if (!s.document.labelOpen || s.document.labelObjects.Empty()) return 0;
-  EmptySelection();
+int SelectByKind(LabelDocument& doc, int kind) {
+  if (!doc.labelOpen || doc.labelObjects.Empty()) return 0;
+  EmptySelection(doc);
   std::vector<std::int32_t> found;
-  for (int i = 1; i <= s.document.labelObjects.Count(); ++i)
-    if (Matches(*Objects_At(i), kind)) found.push_back(i);
-  if (found.empty()) return ShowSelection(0);
+  for (int i = 1; i <= doc.labelObjects.Count(); ++i)
+    if (Matches(*Objects_At(doc, i), kind)) found.push_back(i);
+  if (found.empty()) return ShowSelection(doc, 0);
   if (found.size() == 1) {
-    s.document.currentObjectIndex = found.front();
+    doc.currentObjectIndex = found.front();
   } else {
-    for (std::int32_t index : found) s.document.selectedObjects.Append(index);
+    for (std::int32_t index : found) doc.selectedObjects.Append(index);
   }
-  return ShowSelection(1);
+  return ShowSelection(doc, 1);
 }
 
-int SelectAll() {
+int SelectAll(LabelDocument& doc) {
   GlobalState& s = state();
-  if (!s.document.labelOpen || s.document.labelObjects.Empty() || SelectionFull()) return 0;
-  if (TypingCurrent()) return 0;
-  EmptySelection();
-  for (int i = s.document.labelObjects.Count(); i >= 1; --i) {
-    const LabelObject& o = *Objects_At(i);
+  if (!doc.labelOpen || doc.labelObjects.Empty() || SelectionFull(doc)) return 0;
+  if (TypingCurrent(doc)) return 0;
+  EmptySelection(doc);
+  for (int i = doc.labelObjects.Count(); i >= 1; --i) {
+    const LabelObject& o = *Objects_At(doc, i);
     if (o.hidden || o.locked) continue;
-    s.document.selectedObjects.Append(i);
+    doc.selectedObjects.Append(i);
   }
-  if (s.document.selectedObjects.Count() == 1) {
-    s.document.currentObjectIndex = *s.document.selectedObjects.At(1);
-    s.document.selectedObjects.Clear();
-    kv::LabelEditor::SelectLayerComboEntry(s.document.currentObjectIndex);
+  if (doc.selectedObjects.Count() == 1) {
+    doc.currentObjectIndex = *doc.selectedObjects.At(1);
+    doc.selectedObjects.Clear();
+    kv::LabelEditor::SelectLayerComboEntry(doc.currentObjectIndex);
     if (LayerList_Hooks().changed) LayerList_Hooks().changed(s.layerList);
   }
-  return ShowSelection(1);
+  return ShowSelection(doc, 1);
 }
 
-int InvertSelection() {
-  GlobalState& s = state();
-  if (!s.document.labelOpen || s.document.labelObjects.Empty() || SelectionFull()) return 0;
-  const int count = s.document.labelObjects.Count();
-  if (s.document.currentObjectIndex != 0) {
-    if (TypingCurrent()) return 0;
-    const int current = s.document.currentObjectIndex;
-    EmptySelection();
+int InvertSelection(LabelDocument& doc) {
+  if (!doc.labelOpen || doc.labelObjects.Empty() || SelectionFull(doc)) return 0;
+  const int count = doc.labelObjects.Count();
+  if (doc.currentObjectIndex != 0) {
+    if (TypingCurrent(doc)) return 0;
+    const int current = doc.currentObjectIndex;
+    EmptySelection(doc);
     for (int i = count; i >= 1; --i)
-      if (i != current) s.document.selectedObjects.Append(i);
-    return ShowSelection(1);
+      if (i != current) doc.selectedObjects.Append(i);
+    return ShowSelection(doc, 1);
   }
-  if (s.document.selectedObjects.Empty()) return 0;
-  std::vector<std::int32_t> old(s.document.selectedObjects.begin(), s.document.selectedObjects.end());
-  EmptySelection();
-  for (int i = 1; i <= count; ++i) s.document.selectedObjects.Append(i);
+  if (doc.selectedObjects.Empty()) return 0;
+  std::vector<std::int32_t> old(doc.selectedObjects.begin(), doc.selectedObjects.end());
+  EmptySelection(doc);
+  for (int i = 1; i <= count; ++i) doc.selectedObjects.Append(i);
   std::sort(old.begin(), old.end(), std::greater<>());
-  for (std::int32_t p : old) s.document.selectedObjects.Remove(p);
-  return ShowSelection(1);
+  for (std::int32_t p : old) doc.selectedObjects.Remove(p);
+  return ShowSelection(doc, 1);
 }
 
 }  // namespace kv::LabelEditor

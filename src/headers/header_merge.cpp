@@ -83,10 +83,10 @@ void PageHeader_NormaliseObjects() {
   }
 }
 
-void PageHeader_RenumberObjects() {
+void PageHeader_RenumberObjects(LabelDocument& doc) {
   GlobalState& s = state();
   std::int64_t highest[15] = {};
-  for (const LabelObject& o : s.document.labelObjects) {
+  for (const LabelObject& o : doc.labelObjects) {
     const int k = o.body.kind;
     if (k < 1 || k > 14) continue;
     highest[k] = std::max<std::int64_t>(highest[k], PageHeader_CaptionNumber(o.caption, Symbol(k)));
@@ -106,13 +106,13 @@ void PageHeader_RenumberObjects() {
   }
 }
 
-void PageHeader_MergeObjects() {
+void PageHeader_MergeObjects(LabelDocument& doc) {
   GlobalState& s = state();
-  s.printEngine.headerObjectIndex = s.document.labelObjects.Count() + 1;
-  for (const LabelObject& o : s.headerObjects) s.document.labelObjects.Append(o);
+  s.printEngine.headerObjectIndex = doc.labelObjects.Count() + 1;
+  for (const LabelObject& o : s.headerObjects) doc.labelObjects.Append(o);
 }
 
-int Header_RemoveMergedObjects() {
+int Header_RemoveMergedObjects(LabelDocument& doc) {
   GlobalState& s = state();
   const int first = s.printEngine.headerObjectIndex;
   s.printEngine.headerObjectIndex = 0;
@@ -120,8 +120,8 @@ int Header_RemoveMergedObjects() {
   // Everything from the first merged object on is the header's: the list is
   // not edited while merged, so this is exactly the appended set.
   int removed = 0;
-  while (s.document.labelObjects.Count() >= first) {
-    s.document.labelObjects.Remove(s.document.labelObjects.Count());
+  while (doc.labelObjects.Count() >= first) {
+    doc.labelObjects.Remove(doc.labelObjects.Count());
     ++removed;
   }
   return removed;
@@ -132,10 +132,10 @@ float PageHeader_LabelHeight() { return state().printEngine.headerLabelHeight; }
 
 namespace PrintEngine {
 
-void ResetJobState() {
+void ResetJobState(LabelDocument& doc) {
   state().printEngine.pictureErrorShown = false;
   // Merged header objects never outlive a job, so they cannot be saved.
-  Header_RemoveMergedObjects();
+  Header_RemoveMergedObjects(doc);
 }
 
 }  // namespace PrintEngine

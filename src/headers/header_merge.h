@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "model/common_records.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -18,18 +19,18 @@ namespace kv {
 void PageHeader_NormaliseObjects();
 // New captions, aliases and data source references, numbered above the
 // label's own of each kind.
-void PageHeader_RenumberObjects();
+void PageHeader_RenumberObjects(LabelDocument& doc);
 // Appends deep copies of the header objects and records where they begin.
-void PageHeader_MergeObjects();
+void PageHeader_MergeObjects(LabelDocument& doc);
 // Removes the merged copies whenever any are merged, whatever the page-header
 // settings say now; returns how many were removed.
-int Header_RemoveMergedObjects();
+int Header_RemoveMergedObjects(LabelDocument& doc);
 
 namespace PrintEngine {
 // Resets what the output keeps for one job: the missing-picture flag and the
 // page-header objects merged from another label file (the job closes its
 // data connections itself, PrintJob_ResetJob).
-void ResetJobState();
+void ResetJobState(LabelDocument& doc);
 }  // namespace PrintEngine
 
 // Width and height of the header label's box (0.01 mm) from the last

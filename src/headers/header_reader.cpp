@@ -27,52 +27,52 @@ void Refuse(const char* utf8) {
 
 constexpr const char* kHeaderOpenFailed = "页眉文件打开失败！";
 
-int ReadFile(const Text& storedPath) {
-  const std::string path = PageHeader_FilePath(storedPath);
+int ReadFile(LabelDocument& doc, const Text& storedPath) {
+  const std::string path = PageHeader_FilePath(doc, storedPath);
   const Bytes buffer = File_ReadAll(path).value_or(Bytes());
   // The current object, selection, zoom, path and page are read into the
   // working document and dropped with it, as is everything after the objects.
   // A newer version is read with the current layout (every gate open).
-  StoredLabel doc;
+  StoredLabel stored;
   LabelOpenRules rules;
   rules.refusal = kHeaderOpenFailed;
   rules.refuseNewer = false;
   rules.dropEchoAliases = true;
   std::int64_t bodyEnd = 0;
-  if (LabelFile_Open(buffer, doc, rules, bodyEnd) != LabelOpenResult::kRead) return 0;
-  state().headerObjects = std::move(doc.objects);
+  if (LabelFile_Open(buffer, stored, rules, bodyEnd) != LabelOpenResult::kRead) return 0;
+  state().headerObjects = std::move(stored.objects);
   return 1;
 }
 
 }  // namespace
 
-std::string PageHeader_FilePath(const Text& storedPath) {
+std::string PageHeader_FilePath(LabelDocument& doc, const Text& storedPath) {
   Text name = storedPath;
   if (name.size() < 4 || name.compare(name.size() - 4, 4, ".kvz") != 0) name += ".kvz";
-  const std::string& label = state().document.labelFilePath;
+  const std::string& label = doc.labelFilePath;
   return Paths_ResolveStored(name, label.empty() ? std::string() : Paths_Directory(label));
 }
 
-int PageHeader_ReadLabelFile(const Text& storedPath) {
+int PageHeader_ReadLabelFile(LabelDocument& doc, const Text& storedPath) {
   try {
-    return ReadFile(storedPath);
+    return ReadFile(doc, storedPath);
   } catch (const std::bad_alloc&) {
     Refuse(kHeaderOpenFailed);
     return 0;
   }
 }
 
-void PageHeader_LoadFromFile() {
+void PageHeader_LoadFromFile(LabelDocument& doc) {
   GlobalState& s = state();
-  const PrintSettings& p = s.document.printSettings;
+  const PrintSettings& p = doc.printSettings;
   if (p.pageHeaderOn != 1 || p.pageHeader.source != kHeaderFromLabelFile) return;
-  if (PageHeader_ReadLabelFile(p.pageHeader.headerFilePath)) {
+  if (PageHeader_ReadLabelFile(doc, p.pageHeader.headerFilePath)) {
     PageHeader_NormaliseObjects();
-    PageHeader_RenumberObjects();
-    PageHeader_MergeObjects();
+    PageHeader_RenumberObjects(doc);
+    PageHeader_MergeObjects(doc);
   } else {
     // Nothing of an earlier header is merged in place of the unreadable one.
-    s.printEngine.headerObjectIndex = s.document.labelObjects.Count() + 1;
+    s.printEngine.headerObjectIndex = doc.labelObjects.Count() + 1;
   }
 }
 

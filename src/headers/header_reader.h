@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/common_records.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -14,14 +15,14 @@ namespace kv {
 // appended unless the name ends in it exactly, and a relative name is taken
 // from the open label's folder. 1 when the objects were read; 0 after a
 // refusal, whose message was shown, with headerObjects unchanged.
-int PageHeader_ReadLabelFile(const Text& storedPath);
+int PageHeader_ReadLabelFile(LabelDocument& doc, const Text& storedPath);
 
 // The file name the reader opens for a stored header path (UTF-8).
-std::string PageHeader_FilePath(const Text& storedPath);
+std::string PageHeader_FilePath(LabelDocument& doc, const Text& storedPath);
 
 // Reads, normalises, renumbers and merges the header label when the page
 // header is on and its source is a label file. A failed read merges nothing
 // (the header index is still set, so the header drawers draw nothing).
-void PageHeader_LoadFromFile();
+void PageHeader_LoadFromFile(LabelDocument& doc);
 
 }  // namespace kv

@@ -20,17 +20,16 @@ namespace kv {
 
 namespace {
 
-bool SelectionFree() {
-  for (std::int32_t i : state().document.selectedObjects) {
-    const LabelObject* o = Objects_At(i);
+bool SelectionFree(LabelDocument& doc) {
+  for (std::int32_t i : doc.selectedObjects) {
+    const LabelObject* o = Objects_At(doc, i);
     if (!o || !Object_IsFree(*o)) return false;
   }
   return true;
 }
 
-bool AlignGuard(int needed) {
-  const GlobalState& s = state();
-  return s.document.selectedObjects.Count() >= needed && s.document.labelOpen && SelectionFree();
+bool AlignGuard(LabelDocument& doc, int needed) {
+  return doc.selectedObjects.Count() >= needed && doc.labelOpen && SelectionFree(doc);
 }
 
 LabelPoint P1(const LabelObject& o) { return *o.body.points.At(1); }
@@ -38,30 +37,30 @@ LabelPoint P2(const LabelObject& o) { return *o.body.points.At(2); }
 
 // Moves an object along x so that its first point x becomes nx1 (the other
 // point shifting along); polygons and curves through their move operation.
-void ShiftX(int index, double newX1) {
-  const LabelObject& o = *Objects_At(index);
+void ShiftX(LabelDocument& doc, int index, double newX1) {
+  const LabelObject& o = *Objects_At(doc, index);
   const LabelPoint a = P1(o), b = P2(o);
   const float nx1 = float(newX1);
   const float nx2 = float(b.x + (double(nx1) - a.x));
-  LabelEditor::MoveObjectBox(index, nx1, a.y, nx2, b.y);
+  LabelEditor::MoveObjectBox(doc, index, nx1, a.y, nx2, b.y);
 }
 
-void ShiftY(int index, double newY1) {
-  const LabelObject& o = *Objects_At(index);
+void ShiftY(LabelDocument& doc, int index, double newY1) {
+  const LabelObject& o = *Objects_At(doc, index);
   const LabelPoint a = P1(o), b = P2(o);
   const float ny1 = float(newY1);
   const float ny2 = float(b.y + (double(ny1) - a.y));
-  LabelEditor::MoveObjectBox(index, a.x, ny1, b.x, ny2);
+  LabelEditor::MoveObjectBox(doc, index, a.x, ny1, b.x, ny2);
 }
 
 // Sets one point's coordinate and shifts the other by the same amount.
-void SetSecondX(int index, double target) {
-  const LabelObject& o = *Objects_At(index);
-  ShiftX(index, P1(o).x + (target - P2(o).x));
+void SetSecondX(LabelDocument& doc, int index, double target) {
+  const LabelObject& o = *Objects_At(doc, index);
+  ShiftX(doc, index, P1(o).x + (target - P2(o).x));
 }
-void SetSecondY(int index, double target) {
-  const LabelObject& o = *Objects_At(index);
-  ShiftY(index, P1(o).y + (target - P2(o).y));
+void SetSecondY(LabelDocument& doc, int index, double target) {
+  const LabelObject& o = *Objects_At(doc, index);
+  ShiftY(doc, index, P1(o).y + (target - P2(o).y));
 }
 
 // The end of a line with the smaller x is its first point when it falls to
@@ -72,100 +71,98 @@ bool LineFallsRight(const LabelObject& o) {
 }
 
 template <typename F>
-int ForOthers(F&& f) {
-  const GlobalState& s = state();
-  const int n = s.document.selectedObjects.Count();
-  for (int k = 1; k < n; ++k) f(*s.document.selectedObjects.At(k));
-  Interaction_RedrawCanvas();
+int ForOthers(LabelDocument& doc, F&& f) {
+  const int n = doc.selectedObjects.Count();
+  for (int k = 1; k < n; ++k) f(*doc.selectedObjects.At(k));
+  Interaction_RedrawCanvas(doc);
   return 1;
 }
 
-const LabelObject& Reference() { return *Objects_At(*state().document.selectedObjects.At(state().document.selectedObjects.Count())); }
+const LabelObject& Reference(LabelDocument& doc) { return *Objects_At(doc, *doc.selectedObjects.At(doc.selectedObjects.Count())); }
 
 }  // namespace
 
 namespace LabelEditor {
 
-int AlignLeft() {
-  if (!AlignGuard(2)) return 0;
-  const double L = P1(Reference()).x;
-  return ForOthers([&](int i) {
-    const LabelObject& o = *Objects_At(i);
-    if (o.body.kind == kKindLine && !LineFallsRight(o)) SetSecondX(i, L);
-    else ShiftX(i, L);
+int AlignLeft(LabelDocument& doc) {
+  if (!AlignGuard(doc, 2)) return 0;
+  const double L = P1(Reference(doc)).x;
+  return ForOthers(doc, [&](int i) {
+    const LabelObject& o = *Objects_At(doc, i);
+    if (o.body.kind == kKindLine && !LineFallsRight(o)) SetSecondX(doc, i, L);
+    else ShiftX(doc, i, L);
   });
 }
 
-int AlignRight() {
-  if (!AlignGuard(2)) return 0;
-  const double R = P2(Reference()).x;
-  return ForOthers([&](int i) {
-    const LabelObject& o = *Objects_At(i);
-    if (o.body.kind == kKindLine && !LineFallsRight(o)) ShiftX(i, R);
-    else SetSecondX(i, R);
+int AlignRight(LabelDocument& doc) {
+  if (!AlignGuard(doc, 2)) return 0;
+  const double R = P2(Reference(doc)).x;
+  return ForOthers(doc, [&](int i) {
+    const LabelObject& o = *Objects_At(doc, i);
+    if (o.body.kind == kKindLine && !LineFallsRight(o)) ShiftX(doc, i, R);
+    else SetSecondX(doc, i, R);
   });
 }
 
-int AlignTop() {
-  if (!AlignGuard(2)) return 0;
-  const double T = P1(Reference()).y;
-  return ForOthers([&](int i) { ShiftY(i, T); });
+int AlignTop(LabelDocument& doc) {
+  if (!AlignGuard(doc, 2)) return 0;
+  const double T = P1(Reference(doc)).y;
+  return ForOthers(doc, [&](int i) { ShiftY(doc, i, T); });
 }
 
-int AlignBottom() {
-  if (!AlignGuard(2)) return 0;
-  const double B = P2(Reference()).y;
-  return ForOthers([&](int i) { SetSecondY(i, B); });
+int AlignBottom(LabelDocument& doc) {
+  if (!AlignGuard(doc, 2)) return 0;
+  const double B = P2(Reference(doc)).y;
+  return ForOthers(doc, [&](int i) { SetSecondY(doc, i, B); });
 }
 
-int AlignMiddlesVertically() {
-  if (!AlignGuard(2)) return 0;
-  const double r1 = P1(Reference()).x, r2 = P2(Reference()).x;
-  return ForOthers([&](int i) {
-    const LabelObject& o = *Objects_At(i);
+int AlignMiddlesVertically(LabelDocument& doc) {
+  if (!AlignGuard(doc, 2)) return 0;
+  const double r1 = P1(Reference(doc)).x, r2 = P2(Reference(doc)).x;
+  return ForOthers(doc, [&](int i) {
+    const LabelObject& o = *Objects_At(doc, i);
     const float half = float(((r2 - r1) - (double(P2(o).x) - P1(o).x)) / 2);
-    ShiftX(i, r1 + half);
+    ShiftX(doc, i, r1 + half);
   });
 }
 
-int AlignMiddlesHorizontally() {
-  if (!AlignGuard(2)) return 0;
-  const double r1 = P1(Reference()).y, r2 = P2(Reference()).y;
-  return ForOthers([&](int i) {
-    const LabelObject& o = *Objects_At(i);
+int AlignMiddlesHorizontally(LabelDocument& doc) {
+  if (!AlignGuard(doc, 2)) return 0;
+  const double r1 = P1(Reference(doc)).y, r2 = P2(Reference(doc)).y;
+  return ForOthers(doc, [&](int i) {
+    const LabelObject& o = *Objects_At(doc, i);
     const float half = float(((r2 - r1) - (double(P2(o).y) - P1(o).y)) / 2);
-    ShiftY(i, r1 + half);
+    ShiftY(doc, i, r1 + half);
   });
 }
 
 namespace {
 
-int Centre(bool vertically) {
-  GlobalState& s = state();
-  if (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty()) return 0;
-  if (!SelectionFree()) return 0;
-  if (const LabelObject* c = Objects_At(s.document.currentObjectIndex); c && !Object_IsFree(*c)) return 0;
+int Centre(LabelDocument& doc, bool vertically) {
+  if (doc.currentObjectIndex == 0 && doc.selectedObjects.Empty()) return 0;
+  if (!SelectionFree(doc)) return 0;
+  if (const LabelObject* c = Objects_At(doc, doc.currentObjectIndex); c && !Object_IsFree(*c)) return 0;
   auto centre = [&](int i) {
-    const LabelObject& o = *Objects_At(i);
+    const LabelObject& o = *Objects_At(doc, i);
     if (vertically) {
       const float w = float(double(P2(o).x) - P1(o).x);
-      ShiftX(i, float((double(s.document.labelPage.width) * 100 - w) / 2));
+      ShiftX(doc, i, float((double(doc.labelPage.width) * 100 - w) / 2));
     } else {
       const float h = float(double(P2(o).y) - P1(o).y);
-      ShiftY(i, float((double(s.document.labelPage.height) * 100 - h) / 2));
+      ShiftY(doc, i, float((double(doc.labelPage.height) * 100 - h) / 2));
     }
   };
-  for (std::int32_t i : s.document.selectedObjects) centre(i);
-  if (Objects_At(s.document.currentObjectIndex)) centre(s.document.currentObjectIndex);
-  Interaction_RedrawCanvas();
+  for (std::int32_t i : doc.selectedObjects) centre(i);
+  if (Objects_At(doc, doc.currentObjectIndex)) centre(doc.currentObjectIndex);
+  Interaction_RedrawCanvas(doc);
   return 1;
 }
 
 // Sorts the multi-selection by the truncated first x (or y), by exchange.
-void SortSelection(bool byY) {
-  std::vector<std::int32_t>& v = state().document.selectedObjects.Items();
+void SortSelection(LabelDocument& doc, bool byY) {
+  std::vector<std::int32_t>& v = doc.selectedObjects.Items();
   auto key = [&](std::int32_t i) {
-    const LabelPoint a = P1(*Objects_At(i));
+    const LabelPoint a = P1(*Objects_At(doc, i));
     return Trunc(byY ? a.y : a.x);
   };
   for (std::size_t k = 0; k + 1 < v.size(); ++k)
@@ -173,122 +170,120 @@ void SortSelection(bool byY) {
       if (key(v[l]) < key(v[k])) std::swap(v[k], v[l]);
 }
 
-bool SizeGuard(bool refuseLinear) {
-  if (!AlignGuard(2)) return false;
-  for (std::int32_t i : state().document.selectedObjects) {
-    const int kind = Objects_At(i)->body.kind;
+bool SizeGuard(LabelDocument& doc, bool refuseLinear) {
+  if (!AlignGuard(doc, 2)) return false;
+  for (std::int32_t i : doc.selectedObjects) {
+    const int kind = Objects_At(doc, i)->body.kind;
     if (kind == kKindBarcode2D || (refuseLinear && kind == kKindBarcode)) return false;
   }
   return true;
 }
 
-int SameExtent(bool width, bool height) {
-  const LabelObject& ref = Reference();
+int SameExtent(LabelDocument& doc, bool width, bool height) {
+  const LabelObject& ref = Reference(doc);
   std::array<float, 4>& b = Bounds();
   b = {P1(ref).x, P1(ref).y, P2(ref).x, P2(ref).y};
   const float w = float(double(b[2]) - b[0]), h = float(double(b[3]) - b[1]);
-  return ForOthers([&](int i) {
-    const LabelObject& o = *Objects_At(i);
+  return ForOthers(doc, [&](int i) {
+    const LabelObject& o = *Objects_At(doc, i);
     const LabelPoint a = P1(o), c = P2(o);
-    ResizeObjectBox(i, a.x, a.y, width ? float(double(a.x) + w) : c.x, height ? float(double(a.y) + h) : c.y);
+    ResizeObjectBox(doc, i, a.x, a.y, width ? float(double(a.x) + w) : c.x, height ? float(double(a.y) + h) : c.y);
   });
 }
 
 }  // namespace
 
-int CentreOnPageVertically() { return Centre(true); }
-int CentreOnPageHorizontally() { return Centre(false); }
+int CentreOnPageVertically(LabelDocument& doc) { return Centre(doc, true); }
+int CentreOnPageHorizontally(LabelDocument& doc) { return Centre(doc, false); }
 
-int DistributeHorizontally() {
-  if (!AlignGuard(3)) return 0;
-  GlobalState& s = state();
+int DistributeHorizontally(LabelDocument& doc) {
+  if (!AlignGuard(doc, 3)) return 0;
   float left = 1e8f, right = -1e8f;
   std::int32_t widths = 0;
-  for (std::int32_t i : s.document.selectedObjects) {
-    const LabelObject& o = *Objects_At(i);
+  for (std::int32_t i : doc.selectedObjects) {
+    const LabelObject& o = *Objects_At(doc, i);
     if (P1(o).x < left) left = P1(o).x;
     if (P2(o).x >= right) right = P2(o).x;
     widths = Trunc(double(widths) + (double(P2(o).x) - P1(o).x));
   }
-  SortSelection(false);
-  const int n = s.document.selectedObjects.Count();
+  SortSelection(doc, false);
+  const int n = doc.selectedObjects.Count();
   const float gap = float((double(right) - left - widths) / (n - 1));
   for (int l = 2; l <= n - 1; ++l) {
-    const int i = *s.document.selectedObjects.At(l);
-    const LabelObject& prev = *Objects_At(*s.document.selectedObjects.At(l - 1));
-    ShiftX(i, float(double(P2(prev).x) + gap));
+    const int i = *doc.selectedObjects.At(l);
+    const LabelObject& prev = *Objects_At(doc, *doc.selectedObjects.At(l - 1));
+    ShiftX(doc, i, float(double(P2(prev).x) + gap));
   }
-  Interaction_RedrawCanvas();
+  Interaction_RedrawCanvas(doc);
   return 1;
 }
 
-int DistributeVertically() {
-  if (!AlignGuard(3)) return 0;
-  GlobalState& s = state();
+int DistributeVertically(LabelDocument& doc) {
+  if (!AlignGuard(doc, 3)) return 0;
   std::int32_t top = 99999999, bottom = -99999999, heights = 0;
-  for (std::int32_t i : s.document.selectedObjects) {
-    const LabelObject& o = *Objects_At(i);
+  for (std::int32_t i : doc.selectedObjects) {
+    const LabelObject& o = *Objects_At(doc, i);
     if (top - double(P1(o).y) > 1e-7) top = Trunc(P1(o).y);
     if (!(bottom - double(P2(o).y) > 1e-7)) bottom = Trunc(P2(o).y);
     heights = Trunc(double(heights) + (double(P2(o).y) - P1(o).y));
   }
-  SortSelection(true);
-  const int n = s.document.selectedObjects.Count();
+  SortSelection(doc, true);
+  const int n = doc.selectedObjects.Count();
   const float gap = float((double(bottom) - top - heights) / (n - 1));
   for (int l = 2; l <= n - 1; ++l) {
-    const int i = *s.document.selectedObjects.At(l);
-    const LabelObject& prev = *Objects_At(*s.document.selectedObjects.At(l - 1));
-    const LabelObject& o = *Objects_At(i);
+    const int i = *doc.selectedObjects.At(l);
+    const LabelObject& prev = *Objects_At(doc, *doc.selectedObjects.At(l - 1));
+    const LabelObject& o = *Objects_At(doc, i);
     const std::int32_t ny1 = Trunc(double(P2(prev).y) + gap);
     const std::int32_t shift = Trunc(double(P1(o).y) - ny1);
-    MoveObjectBox(i, P1(o).x, float(ny1), P2(o).x, float(double(P2(o).y) - shift));
+    MoveObjectBox(doc, i, P1(o).x, float(ny1), P2(o).x, float(double(P2(o).y) - shift));
   }
-  Interaction_RedrawCanvas();
+  Interaction_RedrawCanvas(doc);
   return 1;
 }
 
-int SameWidth() { return SizeGuard(true) ? SameExtent(true, false) : 0; }
-int SameHeight() { return SizeGuard(false) ? SameExtent(false, true) : 0; }
-int SameSize() { return SizeGuard(true) ? SameExtent(true, true) : 0; }
+int SameWidth(LabelDocument& doc) { return SizeGuard(doc, true) ? SameExtent(doc, true, false) : 0; }
+int SameHeight(LabelDocument& doc) { return SizeGuard(doc, false) ? SameExtent(doc, false, true) : 0; }
+int SameSize(LabelDocument& doc) { return SizeGuard(doc, true) ? SameExtent(doc, true, true) : 0; }
 
-int NudgeSelection(int key, int keyState) {
+int NudgeSelection(LabelDocument& doc, int key, int keyState) {
   GlobalState& s = state();
-  if (key < kKeyLeft || key > kKeyDown || !s.document.labelOpen) return 0;
+  if (key < kKeyLeft || key > kKeyDown || !doc.labelOpen) return 0;
   const std::int32_t step = Trunc(keyState == 2 ? double(s.nudgeStep) * 5 : double(s.nudgeStep));
   // A step below one unit moves nothing, so it is no edit.
   if (step == 0) return 0;
   const double dx = key == kKeyLeft ? -step : key == kKeyRight ? step : 0;
   const double dy = key == kKeyUp ? -step : key == kKeyDown ? step : 0;
-  if (s.document.grabbedGuide != 0) {
-    GuideLine* g = s.document.guideLines.At(s.document.grabbedGuide);
+  if (doc.grabbedGuide != 0) {
+    GuideLine* g = doc.guideLines.At(doc.grabbedGuide);
     if (!g) return 0;
     const double d = g->orientation == 1 ? dx : dy;
     if (d == 0) return 0;
     g->position = float(g->position + d);
-    Interaction_RedrawCanvas();
+    Interaction_RedrawCanvas(doc);
     // Guide lines are saved with the label: the move is an edit.
     return 1;
   }
-  if (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty()) return 0;
+  if (doc.currentObjectIndex == 0 && doc.selectedObjects.Empty()) return 0;
   std::vector<int> moved;
-  if (s.document.currentObjectIndex == 0) {
-    for (std::int32_t i : s.document.selectedObjects)
-      if (Objects_At(i)->locked) return 0;
-    moved.assign(s.document.selectedObjects.begin(), s.document.selectedObjects.end());
+  if (doc.currentObjectIndex == 0) {
+    for (std::int32_t i : doc.selectedObjects)
+      if (Objects_At(doc, i)->locked) return 0;
+    moved.assign(doc.selectedObjects.begin(), doc.selectedObjects.end());
   } else {
-    const LabelObject* o = Objects_At(s.document.currentObjectIndex);
+    const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
     if (!o) return 0;
     if (Paragraph_BeingTyped(*o)) return 0;
     if (!Object_IsFree(*o)) return 0;
-    moved.push_back(s.document.currentObjectIndex);
+    moved.push_back(doc.currentObjectIndex);
   }
   // Only the moved objects change: the canvas repaints what they covered and cover.
-  const ObjectsDamage damage = DamageOf(DesignView_Of(state().document), moved);
+  const ObjectsDamage damage = DamageOf(DesignView_Of(doc), moved);
   for (int i : moved) {
-    const LabelObject& o = *Objects_At(i);
-    MoveObjectBox(i, float(P1(o).x + dx), float(P1(o).y + dy), float(P2(o).x + dx), float(P2(o).y + dy));
+    const LabelObject& o = *Objects_At(doc, i);
+    MoveObjectBox(doc, i, float(P1(o).x + dx), float(P1(o).y + dy), float(P2(o).x + dx), float(P2(o).y + dy));
   }
-  RepaintChanged(DesignView_Of(state().document), damage);
+  RepaintChanged(DesignView_Of(doc), damage);
   Interaction_Host().CanvasChanged();
   return 1;
 }
@@ -304,18 +299,17 @@ std::string Mm(double v) {
 
 }  // namespace
 
-int ApplyTypedPosition(std::string& x, std::string& y) {
-  GlobalState& s = state();
+int ApplyTypedPosition(LabelDocument& doc, std::string& x, std::string& y) {
   double mx = 0, my = 0;
   // A text that holds no number moves nothing.
   if (!PositionText_Read(x, mx) || !PositionText_Read(y, my)) return 0;
   if (std::fabs(mx) > kTypedMillimetresMax || std::fabs(my) > kTypedMillimetresMax) return 0;
   const double tx = mx * 100.0;
   const double ty = my * 100.0;
-  if (!s.document.guideLines.Empty() && s.document.currentObjectIndex == 0 && s.document.selectedObjects.Count() < 2) {
-    GuideLine* g = s.document.guideLines.At(s.document.grabbedGuide);
+  if (!doc.guideLines.Empty() && doc.currentObjectIndex == 0 && doc.selectedObjects.Count() < 2) {
+    GuideLine* g = doc.guideLines.At(doc.grabbedGuide);
     if (!g) return 0;
-    return EditStep_Command([&] {
+    return EditStep_Command(doc, [&] {
       if (g->orientation == 1) {
         g->position = float(tx);
         x = Mm(tx);
@@ -325,37 +319,36 @@ int ApplyTypedPosition(std::string& x, std::string& y) {
         x = Mm(0);
         y = Mm(ty);
       }
-      Interaction_RedrawCanvas();
+      Interaction_RedrawCanvas(doc);
       return true;
     });
   }
-  if (!s.document.labelOpen) return 0;
-  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
+  if (!doc.labelOpen) return 0;
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || !PropertyEdit_Allowed(*o, EditPath::kTypedPosition)) return 0;
   x = Mm(tx);
   y = Mm(ty);
-  return EditStep_Command([&] {
+  return EditStep_Command(doc, [&] {
     const LabelPoint a = P1(*o), b = P2(*o);
     // The object alone moves: the canvas repaints what it covered and covers.
-    const ObjectsDamage damage = DamageOf(DesignView_Of(state().document), {s.document.currentObjectIndex});
-    MoveObjectBox(s.document.currentObjectIndex, float(tx), float(ty), float(b.x + (tx - a.x)), float(b.y + (ty - a.y)));
-    RepaintChanged(DesignView_Of(state().document), damage);
+    const ObjectsDamage damage = DamageOf(DesignView_Of(doc), {doc.currentObjectIndex});
+    MoveObjectBox(doc, doc.currentObjectIndex, float(tx), float(ty), float(b.x + (tx - a.x)), float(b.y + (ty - a.y)));
+    RepaintChanged(DesignView_Of(doc), damage);
     Interaction_Host().CanvasChanged();
     return true;
   });
 }
 
-void ShowPosition() {
-  const GlobalState& s = state();
-  if (s.document.grabbedGuide > s.document.guideLines.Count()) return;
+void ShowPosition(LabelDocument& doc) {
+  if (doc.grabbedGuide > doc.guideLines.Count()) return;
   auto mm = [](double v) { return Mm(v); };
   InteractionHost& host = Interaction_Host();
-  if (const GuideLine* g = s.document.guideLines.At(s.document.grabbedGuide)) {
+  if (const GuideLine* g = doc.guideLines.At(doc.grabbedGuide)) {
     if (g->orientation == 1) host.ShowPosition(mm(g->position), true, "0.00 mm", false);
     else host.ShowPosition("0.00 mm", false, mm(g->position), true);
     return;
   }
-  if (const LabelObject* o = Objects_At(s.document.currentObjectIndex)) {
+  if (const LabelObject* o = Objects_At(doc, doc.currentObjectIndex)) {
     host.ShowPosition(mm(P1(*o).x), true, mm(P1(*o).y), true);
     return;
   }
@@ -395,24 +388,23 @@ double PositionText_Millimetres(const std::string& text) {
   return v;
 }
 
-void PositionBox_OnEnter() {
-  GlobalState& s = state();
+void PositionBox_OnEnter(LabelDocument& doc) {
   InteractionHost& host = Interaction_Host();
-  if (const LabelObject* o = Objects_At(s.document.currentObjectIndex); o && o->locked) return;
-  EditStep_Command([&] {
+  if (const LabelObject* o = Objects_At(doc, doc.currentObjectIndex); o && o->locked) return;
+  EditStep_Command(doc, [&] {
     if (!host.ParagraphEditorVisible() || !host.ParagraphEditorHasText()) return false;
     host.CommitParagraphEditor();
     host.HideParagraphEditor();
     return true;
   });
   std::array<std::string, 2> texts = host.PositionTexts();
-  if (LabelEditor::ApplyTypedPosition(texts[0], texts[1]) == 1) {
+  if (LabelEditor::ApplyTypedPosition(doc, texts[0], texts[1]) == 1) {
     // A guide line keeps the box of the other axis disabled.
-    const GuideLine* g = s.document.currentObjectIndex == 0 ? s.document.guideLines.At(s.document.grabbedGuide) : nullptr;
+    const GuideLine* g = doc.currentObjectIndex == 0 ? doc.guideLines.At(doc.grabbedGuide) : nullptr;
     host.ShowPosition(texts[0], !g || g->orientation == 1, texts[1], !g || g->orientation != 1);
   } else {
     // Refused: the boxes show the position in force again.
-    LabelEditor::ShowPosition();
+    LabelEditor::ShowPosition(doc);
   }
   host.FocusCanvas();
 }
@@ -427,27 +419,27 @@ std::string NudgeBox_OnEnter(const std::string& text) {
   return LabelEditor::Mm(s.nudgeStep);
 }
 
-int AlignToolbar_Dispatch(int index) {
+int AlignToolbar_Dispatch(LabelDocument& doc, int index) {
   if (!Interaction_Host().CanvasEnabled()) return 0;
   int result = 0;
-  EditStep_Command([&] {
+  EditStep_Command(doc, [&] {
     switch (index) {
-      case kAlignLeft: result = LabelEditor::AlignLeft(); break;
-      case kAlignRight: result = LabelEditor::AlignRight(); break;
-      case kAlignTop: result = LabelEditor::AlignTop(); break;
-      case kAlignBottom: result = LabelEditor::AlignBottom(); break;
-      case kCentreVertically: result = LabelEditor::CentreOnPageVertically(); break;
-      case kCentreHorizontally: result = LabelEditor::CentreOnPageHorizontally(); break;
-      case kMiddlesHorizontally: result = LabelEditor::AlignMiddlesHorizontally(); break;
-      case kMiddlesVertically: result = LabelEditor::AlignMiddlesVertically(); break;
-      case kDistributeHorizontally: result = LabelEditor::DistributeHorizontally(); break;
-      case kDistributeVertically: result = LabelEditor::DistributeVertically(); break;
-      case kSameWidth: result = LabelEditor::SameWidth(); break;
-      case kSameHeight: result = LabelEditor::SameHeight(); break;
-      case kSameSize: result = LabelEditor::SameSize(); break;
+      case kAlignLeft: result = LabelEditor::AlignLeft(doc); break;
+      case kAlignRight: result = LabelEditor::AlignRight(doc); break;
+      case kAlignTop: result = LabelEditor::AlignTop(doc); break;
+      case kAlignBottom: result = LabelEditor::AlignBottom(doc); break;
+      case kCentreVertically: result = LabelEditor::CentreOnPageVertically(doc); break;
+      case kCentreHorizontally: result = LabelEditor::CentreOnPageHorizontally(doc); break;
+      case kMiddlesHorizontally: result = LabelEditor::AlignMiddlesHorizontally(doc); break;
+      case kMiddlesVertically: result = LabelEditor::AlignMiddlesVertically(doc); break;
+      case kDistributeHorizontally: result = LabelEditor::DistributeHorizontally(doc); break;
+      case kDistributeVertically: result = LabelEditor::DistributeVertically(doc); break;
+      case kSameWidth: result = LabelEditor::SameWidth(doc); break;
+      case kSameHeight: result = LabelEditor::SameHeight(doc); break;
+      case kSameSize: result = LabelEditor::SameSize(doc); break;
       default: return false;
     }
-    LabelEditor::ShowPosition();
+    LabelEditor::ShowPosition(doc);
     return result == 1;
   });
   return result;

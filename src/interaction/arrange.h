@@ -3,6 +3,8 @@
 // shows the position), 0 when it refused, silently.
 #pragma once
 
+#include "model/label_document.h"
+
 #include <string>
 
 namespace kv {
@@ -32,35 +34,35 @@ inline constexpr int kKeyDown = 40;
 
 namespace LabelEditor {
 
-int AlignLeft();
-int AlignRight();
-int AlignTop();
-int AlignBottom();
-int CentreOnPageVertically();
-int CentreOnPageHorizontally();
-int AlignMiddlesHorizontally();
-int AlignMiddlesVertically();
-int DistributeHorizontally();
-int DistributeVertically();
-int SameWidth();
-int SameHeight();
-int SameSize();
+int AlignLeft(LabelDocument& doc);
+int AlignRight(LabelDocument& doc);
+int AlignTop(LabelDocument& doc);
+int AlignBottom(LabelDocument& doc);
+int CentreOnPageVertically(LabelDocument& doc);
+int CentreOnPageHorizontally(LabelDocument& doc);
+int AlignMiddlesHorizontally(LabelDocument& doc);
+int AlignMiddlesVertically(LabelDocument& doc);
+int DistributeHorizontally(LabelDocument& doc);
+int DistributeVertically(LabelDocument& doc);
+int SameWidth(LabelDocument& doc);
+int SameHeight(LabelDocument& doc);
+int SameSize(LabelDocument& doc);
 
 // Moves the grabbed guide line, the current object or the multi-selection
 // by the nudge step (five steps with keyState 2). 1 when the label changed;
 // a step below one unit changes nothing and gives 0.
-int NudgeSelection(int key, int keyState);
+int NudgeSelection(LabelDocument& doc, int key, int keyState);
 
 // The position of the grabbed guide line or the current object in the
 // position boxes (millimetres, two decimals).
-void ShowPosition();
+void ShowPosition(LabelDocument& doc);
 
 // Moves the grabbed guide line (guide lines present, no current object, at
 // most one selected) or else the current object's first point to the typed
 // millimetres; both texts are rewritten as "0.00 mm" numbers. 1 when it
 // acted (redrawn, one undo snapshot), 0 with the texts left alone: a text
 // without a number, or a hidden or locked object (the edit guard).
-int ApplyTypedPosition(std::string& x, std::string& y);
+int ApplyTypedPosition(LabelDocument& doc, std::string& x, std::string& y);
 
 }  // namespace LabelEditor
 
@@ -71,7 +73,7 @@ double PositionText_Millimetres(const std::string& text);
 bool PositionText_Read(const std::string& text, double& millimetres);
 
 // Enter in 状左边框 or 状顶边框: both boxes applied at once, through the host.
-void PositionBox_OnEnter();
+void PositionBox_OnEnter(LabelDocument& doc);
 
 // Enter in 微调框: the step is stored in nudgeStep and [Move_mm] Default;
 // returns the box's new text.
@@ -79,6 +81,6 @@ std::string NudgeBox_OnEnter(const std::string& text);
 
 // The toolbar dispatch: the command of an index; when it returned 1, one
 // undo snapshot. The position boxes are shown in both cases.
-int AlignToolbar_Dispatch(int index);
+int AlignToolbar_Dispatch(LabelDocument& doc, int index);
 
 }  // namespace kv

@@ -43,25 +43,25 @@ bool MovedBoth(int x, int y) {
 bool EditorHasText() { return Host().ParagraphEditorVisible() && Host().ParagraphEditorHasText(); }
 
 // A drawn object is current: the panel shows its page, its size and its settings.
-void ShowCreatedObject() {
-  if (const LabelObject* o = Objects_At(S().document.currentObjectIndex)) Host().ShowObjectProperties(o->body.kind);
+void ShowCreatedObject(LabelDocument& doc) {
+  if (const LabelObject* o = Objects_At(doc, doc.currentObjectIndex)) Host().ShowObjectProperties(o->body.kind);
 }
 
 // A finished polygon or curve: the object made from the draft and shown;
 // recorded unless the label is being opened, a paragraph is still typed in
 // place or the gesture was cancelled.
-void CreateFromDraft(int keys) {
+void CreateFromDraft(LabelDocument& doc, int keys) {
   CanvasInteractionState& st = St();
-  EditStep_Command([&] {
-    LabelEditor::CreateObject(keys);
-    ShowCreatedObject();
+  EditStep_Command(doc, [&] {
+    LabelEditor::CreateObject(doc, keys);
+    ShowCreatedObject(doc);
     if (S().labelOpening || (Host().ParagraphEditorVisible() && !st.gesture.textCommitted)) return false;
     st.gesture.textCommitted = false;
     return !st.gesture.cancelled;
   });
 }
 
-void FinishPolygon(int keys, bool testPoint, int x, int y) {
+void FinishPolygon(LabelDocument& doc, int keys, bool testPoint, int x, int y) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   List<LabelPoint>& v = s.polygonDraft.vertices;
@@ -74,24 +74,24 @@ void FinishPolygon(int keys, bool testPoint, int x, int y) {
   if (v.Count() >= 2 && *v.At(1) == *v.At(v.Count())) v.Remove(v.Count());
   if (v.Count() >= 2) LabelEditor::DrawPolygonSegment(*v.At(1), *v.At(v.Count()));
   LabelEditor::DraftBoundsOnCanvas(v);
-  LabelEditor::MousePointsToLabel(v);
+  LabelEditor::MousePointsToLabel(doc, v);
   st.creating = false;
   st.polygonInProgress = false;
   Host().CaptureMouse(false);
   st.mouseMode = kModeSelect;
-  CreateFromDraft(keys);
+  CreateFromDraft(doc, keys);
   v = List<LabelPoint>{LabelPoint{}};
 }
 
-void FinishCurve(int keys) {
+void FinishCurve(LabelDocument& doc, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   st.creating = false;
   st.curveInProgress = false;
   Host().CaptureMouse(false);
   st.mouseMode = kModeSelect;
-  CreateFromDraft(keys);
-  LabelEditor::ShowPosition();
+  CreateFromDraft(doc, keys);
+  LabelEditor::ShowPosition(doc);
   s.curveDraft.points = List<LabelPoint>{LabelPoint{}};
 }
 
@@ -113,11 +113,11 @@ int DrawToolbar_ButtonOfTool(int tool) {
 
 int Canvas_ToolCursor() { return Host().PointerButtonDown() ? 1 : kCursorDrawing; }
 
-void Canvas_OnLeftPress(int x, int y, int keys) {
+void Canvas_OnLeftPress(LabelDocument& doc, int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   const gdi::Canvas& main = Design_Canvases().main;
-  if (x == 0 || y == 0 || x == main.PixelWidth() || y == main.PixelHeight() || !s.document.labelOpen) return;
+  if (x == 0 || y == 0 || x == main.PixelWidth() || y == main.PixelHeight() || !doc.labelOpen) return;
   st.gesture = CanvasGesture{};
   s.pressPoint = {float(x), float(y)};
   if (st.hitCode == 0 || Handle_IsMove(st.hitCode)) {
@@ -139,7 +139,7 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
   }
   st.textEditFocus = false;
   if (st.mouseMode == kModeSelect && s.currentTool != 0 && st.hitCode == 0) st.mouseMode = kModeDraw;
-  if (s.currentTool != kKindParagraph && !st.polygonInProgress) LabelEditor::DiscardEmptyParagraph();
+  if (s.currentTool != kKindParagraph && !st.polygonInProgress) LabelEditor::DiscardEmptyParagraph(doc);
   if (EditorHasText()) {
     Host().CommitParagraphEditor();
     st.gesture.textCommitted = true;
@@ -147,18 +147,18 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
   if (st.mouseMode == kModeDraw) {
     st.creating = true;
     if (EditorHasText() && st.hitCode == 0) {
-      LabelEditor::ClearSelection();
+      LabelEditor::ClearSelection(doc);
       Host().HideParagraphEditor();
     }
-    if (s.document.grabbedGuide != 0) {
-      s.document.grabbedGuide = 0;
-      Interaction_RedrawCanvas();
+    if (doc.grabbedGuide != 0) {
+      doc.grabbedGuide = 0;
+      Interaction_RedrawCanvas(doc);
     }
     Host().CaptureMouse(true);
     const int tool = s.currentTool;
-    Interaction_Panel().ResetDefaults(tool);
+    Interaction_Panel().ResetDefaults(doc, tool);
     const bool atRelease = tool == 6 || tool == 7 || tool == 8 || tool == 9 || tool == 10 || tool == 14;
-    if (!atRelease && !st.polygonInProgress && !st.curveInProgress) Interaction_Panel().BuildFromPanel(tool);
+    if (!atRelease && !st.polygonInProgress && !st.curveInProgress) Interaction_Panel().BuildFromPanel(doc, tool);
     if (tool == kKindPolygon) {
       st.polygonInProgress = true;
       List<LabelPoint>& v = s.polygonDraft.vertices;
@@ -172,7 +172,7 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
         v.Append({float(x), float(y)});
       } else {
         const LabelPoint first = *v.At(1);
-        FinishPolygon(0, true, Trunc(first.x), Trunc(first.y));
+        FinishPolygon(doc, 0, true, Trunc(first.x), Trunc(first.y));
         st.polygonCloseSnap = false;
       }
     } else if (tool == kKindCurve) {
@@ -183,21 +183,21 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
   }
   // Select mode.
   if (EditorHasText() && st.hitCode == 0) {
-    LabelEditor::ClearSelection();
+    LabelEditor::ClearSelection(doc);
     Host().HideParagraphEditor();
   }
-  if (!s.document.guideLines.Empty()) {
-    s.document.grabbedGuide = LabelEditor::GuideLineAt(x, y);
-    if (s.document.grabbedGuide == 0) {
+  if (!doc.guideLines.Empty()) {
+    doc.grabbedGuide = LabelEditor::GuideLineAt(doc, x, y);
+    if (doc.grabbedGuide == 0) {
       Canvas_SetCursor(1);
-      if (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty()) {
-        Interaction_RedrawCanvas();
+      if (doc.currentObjectIndex == 0 && doc.selectedObjects.Empty()) {
+        Interaction_RedrawCanvas(doc);
       }
     } else {
-      s.guideLineInProgress = *s.document.guideLines.At(s.document.grabbedGuide);
+      s.guideLineInProgress = *doc.guideLines.At(doc.grabbedGuide);
       st.gesture.dragging = true;
       st.gesture.buttonDown = true;
-      LabelEditor::ClearSelection();
+      LabelEditor::ClearSelection(doc);
       Canvas_SetCursor(kCursorGuideLine);
       Host().ProcessEvents();
       Host().CaptureMouse(true);
@@ -206,13 +206,13 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
     }
   }
   st.gesture.buttonDown = true;
-  if (st.hitCode != 0 && !Handle_IsMove(st.hitCode) && !s.document.labelObjects.Empty()) {
+  if (st.hitCode != 0 && !Handle_IsMove(st.hitCode) && !doc.labelObjects.Empty()) {
     Host().ProcessEvents();
     Host().CaptureMouse(true);
     st.gesture.resizing = true;
     return;
   }
-  if (s.document.grabbedGuide == 0 && LabelEditor::SelectAtPoint(x, y, keys) == 0 && !st.gesture.rubberBand && s.currentTool == 0) {
+  if (doc.grabbedGuide == 0 && LabelEditor::SelectAtPoint(doc, x, y, keys) == 0 && !st.gesture.rubberBand && s.currentTool == 0) {
     if (Host().LabelPageShowing()) Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
     st.gesture.rubberBand = true;
     Host().ProcessEvents();
@@ -224,35 +224,35 @@ void Canvas_OnLeftPress(int x, int y, int keys) {
     Host().ProcessEvents();
     Host().CaptureMouse(true);
     st.gesture.dragging = true;
-    LabelEditor::BeginDrag(x, y);
+    LabelEditor::BeginDrag(doc, x, y);
   }
 }
 
-void Canvas_OnMouseMove(int x, int y, int keys) {
+void Canvas_OnMouseMove(LabelDocument& doc, int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   s.mousePoint = {float(x), float(y)};
   RulerMarkers_Follow(s.mousePoint.x, s.mousePoint.y);
   const int tool = s.currentTool;
-  if ((s.mousePoint == s.pressPoint && tool != 7 && tool != 8 && tool != 14) || !s.document.labelOpen) return;
+  if ((s.mousePoint == s.pressPoint && tool != 7 && tool != 8 && tool != 14) || !doc.labelOpen) return;
   if (st.zoomBoxMode && st.gesture.buttonDown && !st.gesture.resizing) {
-    LabelEditor::TrackZoomFrame(s.pressPoint, s.mousePoint, keys);
+    LabelEditor::TrackZoomFrame(doc, s.pressPoint, s.mousePoint, keys);
     return;
   }
   if (st.mouseMode == kModeDraw) {
     if (!st.creating) return;
     const LabelPoint& p = s.pressPoint;
     switch (tool) {
-      case 1: LabelEditor::TrackLine(p, s.mousePoint, keys); break;
-      case 2: LabelEditor::TrackEllipse(p, s.mousePoint, keys); break;
-      case 3: case 11: LabelEditor::TrackRectangle(p, s.mousePoint, keys); break;
-      case 4: LabelEditor::TrackGradientRectangle(p, s.mousePoint, keys); break;
-      case 5: LabelEditor::TrackDiamond(p, s.mousePoint, keys); break;
-      case 6: case 10: LabelEditor::TrackTextFrame(p, s.mousePoint, keys); break;
-      case 7: LabelEditor::TrackPictureFrame(p, s.mousePoint, keys); break;
-      case 8: case 14: LabelEditor::TrackBarcodeFrame(p, s.mousePoint, keys); break;
-      case 9: LabelEditor::TrackDataSourceFrame(p, s.mousePoint, keys); break;
-      case 12: LabelEditor::TrackCurve(p, s.mousePoint, keys); break;
+      case 1: LabelEditor::TrackLine(doc, p, s.mousePoint, keys); break;
+      case 2: LabelEditor::TrackEllipse(doc, p, s.mousePoint, keys); break;
+      case 3: case 11: LabelEditor::TrackRectangle(doc, p, s.mousePoint, keys); break;
+      case 4: LabelEditor::TrackGradientRectangle(doc, p, s.mousePoint, keys); break;
+      case 5: LabelEditor::TrackDiamond(doc, p, s.mousePoint, keys); break;
+      case 6: case 10: LabelEditor::TrackTextFrame(doc, p, s.mousePoint, keys); break;
+      case 7: LabelEditor::TrackPictureFrame(doc, p, s.mousePoint, keys); break;
+      case 8: case 14: LabelEditor::TrackBarcodeFrame(doc, p, s.mousePoint, keys); break;
+      case 9: LabelEditor::TrackDataSourceFrame(doc, p, s.mousePoint, keys); break;
+      case 12: LabelEditor::TrackCurve(doc, p, s.mousePoint, keys); break;
       case 13: {
         const List<LabelPoint>& v = s.polygonDraft.vertices;
         if (v.Count() >= 3) {
@@ -264,12 +264,12 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
             st.polygonCloseSnap = false;
           }
         }
-        LabelEditor::TrackPolygon(p, s.mousePoint, keys);
+        LabelEditor::TrackPolygon(doc, p, s.mousePoint, keys);
         break;
       }
       case kToolGuideLine:
         if (st.guidePullPending) {
-          LabelEditor::Redraw(DesignView_Of(state().document));
+          LabelEditor::Redraw(DesignView_Of(doc));
           st.guidePullPending = false;
           Canvas_SetCursor(kCursorGuideLine);
         }
@@ -281,7 +281,7 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
   }
   if (st.mouseMode != kModeSelect) return;
   if (st.gesture.resizing) {
-    LabelEditor::TrackResize(st.hitCode, x, y, keys);
+    LabelEditor::TrackResize(doc, st.hitCode, x, y, keys);
     return;
   }
   if (st.gesture.rubberBand) {
@@ -290,15 +290,15 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
   }
   if (st.gesture.dragging && !st.gesture.buttonDown) st.gesture.dragging = false;
   if (st.gesture.dragging && st.gesture.buttonDown) {
-    if (s.document.grabbedGuide != 0) LabelEditor::TrackMovedGuideLine(s.mousePoint);
-    else LabelEditor::TrackMove(x, y, keys);
+    if (doc.grabbedGuide != 0) LabelEditor::TrackMovedGuideLine(s.mousePoint);
+    else LabelEditor::TrackMove(doc, x, y, keys);
     return;
   }
-  if ((s.document.currentObjectIndex != 0 && s.document.grabbedGuide == 0) ||
-      (!s.document.selectedObjects.Empty() && s.document.grabbedGuide == 0 && !st.gesture.resizing && !st.gesture.dragging)) {
-    st.hitCode = LabelEditor::HandleAt(x, y);
+  if ((doc.currentObjectIndex != 0 && doc.grabbedGuide == 0) ||
+      (!doc.selectedObjects.Empty() && doc.grabbedGuide == 0 && !st.gesture.resizing && !st.gesture.dragging)) {
+    st.hitCode = LabelEditor::HandleAt(doc, x, y);
     if (st.hitCode > 0) {
-      const LabelObject* o = Objects_At(s.document.currentObjectIndex);
+      const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
       if (o && (o->hidden || o->locked)) return;
       SetHoverCursor(Handle_CursorCode(st.hitCode));
       return;
@@ -309,12 +309,12 @@ void Canvas_OnMouseMove(int x, int y, int keys) {
       return;
     }
   }
-  if (!s.document.guideLines.Empty() && s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty()) {
-    const int g = LabelEditor::GuideLineAt(x, y);
+  if (!doc.guideLines.Empty() && doc.currentObjectIndex == 0 && doc.selectedObjects.Empty()) {
+    const int g = LabelEditor::GuideLineAt(doc, x, y);
     if (g == 0) {
       Canvas_SetCursor(Canvas_ToolCursor());
     } else {
-      s.guideLineInProgress = *s.document.guideLines.At(g);
+      s.guideLineInProgress = *doc.guideLines.At(g);
       Canvas_SetCursor(kCursorGuideLine);
     }
   }
@@ -324,7 +324,7 @@ namespace {
 
 // What a left release ends (a drawing, a rubber band, a drag or a resize);
 // true when it changed the label.
-bool FinishRelease(int x, int y, int keys) {
+bool FinishRelease(LabelDocument& doc, int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   InteractionHost& host = Host();
@@ -335,17 +335,17 @@ bool FinishRelease(int x, int y, int keys) {
     NewObjectPanel& panel = Interaction_Panel();
     const LabelPoint& p = s.pressPoint;
     auto create = [&] {
-      LabelEditor::CreateObject(keys);
+      LabelEditor::CreateObject(doc, keys);
       change = true;
-      if (tool != kToolGuideLine) ShowCreatedObject();
+      if (tool != kToolGuideLine) ShowCreatedObject(doc);
     };
     switch (tool) {
       case 1: if (st.creating && MovedAny(x, y)) create(); break;
       case 2: case 3: case 4: case 5: if (st.creating && MovedBoth(x, y)) create(); break;
       case 6: case 10:
         if (st.creating) {
-          LabelEditor::TrackTextFrame(p, s.mousePoint, keys);
-          panel.BuildFromPanel(tool);
+          LabelEditor::TrackTextFrame(doc, p, s.mousePoint, keys);
+          panel.BuildFromPanel(doc, tool);
           create();
         } else {
           LabelEditor::EraseTrackedFrames();
@@ -354,9 +354,9 @@ bool FinishRelease(int x, int y, int keys) {
       case 7: {
         const std::string file = st.creating ? host.ChoosePictureFile() : std::string();
         if (!file.empty()) {
-          LabelEditor::TrackPictureFrame(p, s.mousePoint, keys);
+          LabelEditor::TrackPictureFrame(doc, p, s.mousePoint, keys);
           st.pictureFile = file;
-          panel.BuildFromPanel(7);
+          panel.BuildFromPanel(doc, 7);
           create();
         } else {
           LabelEditor::EraseTrackedFrames();
@@ -365,18 +365,18 @@ bool FinishRelease(int x, int y, int keys) {
       }
       case 8: case 14:
         if (st.creating) {
-          LabelEditor::TrackBarcodeFrame(p, s.mousePoint, keys);
-          if (panel.BuildFromPanel(tool) == 1) create();
+          LabelEditor::TrackBarcodeFrame(doc, p, s.mousePoint, keys);
+          if (panel.BuildFromPanel(doc, tool) == 1) create();
         } else {
           LabelEditor::EraseTrackedFrames();
         }
         break;
       case 9:
         if (st.creating) {
-          LabelEditor::TrackDataSourceFrame(p, s.mousePoint, keys);
-          panel.BuildFromPanel(9);
+          LabelEditor::TrackDataSourceFrame(doc, p, s.mousePoint, keys);
+          panel.BuildFromPanel(doc, 9);
           create();
-          DataBind_FillSourceTree();
+          DataBind_FillSourceTree(doc);
         } else {
           LabelEditor::EraseTrackedFrames();
         }
@@ -388,8 +388,8 @@ bool FinishRelease(int x, int y, int keys) {
       case kToolGuideLine:
         if (st.creating) {
           create();
-          s.document.currentObjectIndex = 0;
-          s.document.selectedObjects.Clear();
+          doc.currentObjectIndex = 0;
+          doc.selectedObjects.Clear();
         }
         break;
       default: break;
@@ -400,20 +400,20 @@ bool FinishRelease(int x, int y, int keys) {
     LabelEditor::ResetDuplicateOffset();
     if (st.gesture.rubberBand) {
       if (MovedBoth(x, y)) {
-        if (LabelEditor::SelectInRubberBand() == 0) s.pressPoint = {float(x), float(y)};
+        if (LabelEditor::SelectInRubberBand(doc) == 0) s.pressPoint = {float(x), float(y)};
       } else {
         LabelEditor::EraseRubberBand();
       }
     }
     if (st.gesture.dragging && MovedAny(x, y)) {
-      if (s.document.grabbedGuide != 0) LabelEditor::MoveGuideLine(x, y);
-      else LabelEditor::FinishDrag(0, 0);
+      if (doc.grabbedGuide != 0) LabelEditor::MoveGuideLine(doc, x, y);
+      else LabelEditor::FinishDrag(doc, 0, 0);
       change = true;
     }
-    if (st.gesture.resizing && MovedAny(x, y) && LabelEditor::FinishResize()) change = true;
+    if (st.gesture.resizing && MovedAny(x, y) && LabelEditor::FinishResize(doc)) change = true;
     st.gesture.rubberBand = st.gesture.dragging = st.gesture.resizing = st.gesture.buttonDown = false;
-    LabelEditor::SyncLayerCombo();
-    if (host.ParagraphEditorVisible()) TextBox_PlaceCaret();
+    LabelEditor::SyncLayerCombo(doc);
+    if (host.ParagraphEditorVisible()) TextBox_PlaceCaret(doc);
     else host.FocusCanvas();
     st.ignoreTextChange = false;
   }
@@ -422,7 +422,7 @@ bool FinishRelease(int x, int y, int keys) {
 
 }  // namespace
 
-void Canvas_OnLeftRelease(int x, int y, int keys) {
+void Canvas_OnLeftRelease(LabelDocument& doc, int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   InteractionHost& host = Host();
@@ -447,45 +447,45 @@ void Canvas_OnLeftRelease(int x, int y, int keys) {
     return;
   }
   if (st.hitInSelection || st.hitCode == kHandleInside) st.hitInSelection = false;
-  if (st.gesture.rightCopyDone || !s.document.labelOpen) return;
+  if (st.gesture.rightCopyDone || !doc.labelOpen) return;
   st.hitCode = 0;
   if (MovedAny(x, y)) LabelEditor::ResetDuplicateOffset();
-  EditStep_Command([&] {
-    const bool change = FinishRelease(x, y, keys);
+  EditStep_Command(doc, [&] {
+    const bool change = FinishRelease(doc, x, y, keys);
     Canvas_SetCursor(Canvas_ToolCursor());
     // Only a release that changed the label records a snapshot: a selection,
     // or a drawing that made nothing, is no edit.
     return !s.labelOpening && ((change && !host.ParagraphEditorVisible()) || st.gesture.textCommitted) &&
            !st.gesture.cancelled;
   });
-  LabelEditor::ShowPosition();
+  LabelEditor::ShowPosition(doc);
   host.CanvasChanged();
 }
 
-void Canvas_OnRightPress(int x, int y, int keys) {
+void Canvas_OnRightPress(LabelDocument& doc, int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   InteractionHost& host = Host();
-  if (!s.document.labelOpen) return;
+  if (!doc.labelOpen) return;
   if (!st.gesture.rightCopyDone && st.gesture.dragging) {
     st.gesture.rightCopyDone = true;
-    LabelEditor::FinishDrag(1, 0);
-    if (const LabelObject* o = Objects_At(s.document.currentObjectIndex); o && s.document.selectedObjects.Empty())
+    LabelEditor::FinishDrag(doc, 1, 0);
+    if (const LabelObject* o = Objects_At(doc, doc.currentObjectIndex); o && doc.selectedObjects.Empty())
       host.ShowObjectProperties(o->body.kind);
     st.gesture.dragging = false;
     host.CaptureMouse(false);
     Canvas_SetCursor(Canvas_ToolCursor());
     return;
   }
-  if (st.mouseMode == kModeSelect && s.document.grabbedGuide == 0 && LabelEditor::SelectAtPoint(x, y, keys) == 1) {
+  if (st.mouseMode == kModeSelect && doc.grabbedGuide == 0 && LabelEditor::SelectAtPoint(doc, x, y, keys) == 1) {
     st.ignoreTextChange = true;
     if (host.LabelPageShowing()) host.ShowPosition("0.00 mm", true, "0.00 mm", true);
-    LabelEditor::SyncLayerCombo();
+    LabelEditor::SyncLayerCombo(doc);
     st.ignoreTextChange = false;
   }
   if (st.gesture.resizing || st.creating) return;
-  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
-  if (o && LabelEditor::HitTestObject(x, y, s.document.currentObjectIndex)) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
+  if (o && LabelEditor::HitTestObject(doc, x, y, doc.currentObjectIndex)) {
     if (o->hidden) host.ShowContextMenu("hidden", x, y);
     else if (o->body.kind == kKindParagraph) {
       if (!o->locked) {
@@ -494,33 +494,33 @@ void Canvas_OnRightPress(int x, int y, int keys) {
       }
     } else if (o->locked) host.ShowContextMenu("locked", x, y);
     else host.ShowContextMenu("object", x, y);
-  } else if (!s.document.selectedObjects.Empty()) {
+  } else if (!doc.selectedObjects.Empty()) {
     host.ShowContextMenu("selection", x, y);
   } else if (!s.editor.clipboardObjects.Empty() || s.editor.clipboardObject.body.kind != 0) {
     host.ShowContextMenu("paste", x, y);
   }
 }
 
-void Canvas_OnRightRelease(int x, int y, int keys) {
+void Canvas_OnRightRelease(LabelDocument& doc, int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
-  if (!s.document.labelOpen) return;
+  if (!doc.labelOpen) return;
   if (st.curveInProgress && st.creating) {
     s.curveDraft.points.Append({float(x), float(y)});
-    FinishCurve(keys);
+    FinishCurve(doc, keys);
     return;
   }
   if (st.creating && s.currentTool == kKindPolygon && s.polygonDraft.vertices.Count() >= 3)
-    FinishPolygon(keys, false, x, y);
+    FinishPolygon(doc, keys, false, x, y);
 }
 
-void Canvas_OnDoubleClick(int x, int y, int keys) {
+void Canvas_OnDoubleClick(LabelDocument& doc, int x, int y, int keys) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
-  if (!s.document.labelOpen) return;
-  if (s.document.currentObjectIndex != 0 && s.document.grabbedGuide == 0) st.hitCode = LabelEditor::HandleAt(x, y);
+  if (!doc.labelOpen) return;
+  if (doc.currentObjectIndex != 0 && doc.grabbedGuide == 0) st.hitCode = LabelEditor::HandleAt(doc, x, y);
   if (st.creating && s.currentTool == kKindPolygon) {
-    if (s.polygonDraft.vertices.Count() >= 3) FinishPolygon(keys, true, x, y);
+    if (s.polygonDraft.vertices.Count() >= 3) FinishPolygon(doc, keys, true, x, y);
     return;
   }
   if (st.creating && s.currentTool == kKindCurve) {
@@ -528,11 +528,11 @@ void Canvas_OnDoubleClick(int x, int y, int keys) {
     if (points.Count() >= 2) {
       const LabelPoint last = *points.At(points.Count());
       if (std::fabs(x - double(last.x)) > 1e-7 && std::fabs(y - double(last.y)) > 1e-7) points.Remove(points.Count());
-      FinishCurve(keys);
+      FinishCurve(doc, keys);
     }
     return;
   }
-  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o) return;
   const int kind = o->body.kind;
   const bool editable = kind == 6 || kind == 10 || kind == 9 || kind == 8;
@@ -542,7 +542,7 @@ void Canvas_OnDoubleClick(int x, int y, int keys) {
   if (kind == kKindParagraph) {
     if (o->body.paragraph().dataMode == kParagraphField) return;
     st.ignoreTextChange = true;
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(doc));
     Host().OpenParagraphEditor({o->body.points.At(1)->x, o->body.points.At(1)->y, o->body.points.At(2)->x,
                                 o->body.points.At(2)->y});
     Host().CanvasChanged();
@@ -553,15 +553,15 @@ void Canvas_OnDoubleClick(int x, int y, int keys) {
   }
 }
 
-void Canvas_OnWheel(int delta) {
-  if (S().document.labelOpen) Host().Wheel(delta);
+void Canvas_OnWheel(LabelDocument& doc, int delta) {
+  if (doc.labelOpen) Host().Wheel(delta);
 }
 
-void Ruler_OnPress(bool vertical) {
+void Ruler_OnPress(LabelDocument& doc, bool vertical) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
   const bool editor = Host().ParagraphEditorVisible();
-  if (st.creating || st.curveInProgress || st.polygonInProgress || editor || !s.document.labelOpen) {
+  if (st.creating || st.curveInProgress || st.polygonInProgress || editor || !doc.labelOpen) {
     if (editor) st.textEditFocus = true;
   } else {
     st.gesture = CanvasGesture{};
@@ -571,24 +571,24 @@ void Ruler_OnPress(bool vertical) {
     st.mouseMode = kModeDraw;
     s.currentTool = kToolGuideLine;
     st.guidePullPending = true;
-    s.document.grabbedGuide = 0;
+    doc.grabbedGuide = 0;
   }
   s.guideLineInProgress.orientation = vertical ? 1 : 0;
 }
 
-void Ruler_OnRelease() {
+void Ruler_OnRelease(LabelDocument& doc) {
   GlobalState& s = S();
   CanvasInteractionState& st = St();
-  if (st.curveInProgress || st.polygonInProgress || Host().ParagraphEditorVisible() || !s.document.labelOpen) return;
+  if (st.curveInProgress || st.polygonInProgress || Host().ParagraphEditorVisible() || !doc.labelOpen) return;
   st.creating = false;
   st.mouseMode = st.modeBeforeRuler;
   s.currentTool = st.toolBeforeRuler;
   st.guidePullPending = false;
 }
 
-void DrawToolbar_OnButton(int button) {
+void DrawToolbar_OnButton(LabelDocument& doc, int button) {
   CanvasInteractionState& st = St();
-  if (!Host().CanvasEnabled() || !S().document.labelOpen || button < 0 || button >= int(kToolOfButton.size())) {
+  if (!Host().CanvasEnabled() || !doc.labelOpen || button < 0 || button >= int(kToolOfButton.size())) {
     Host().PressToolButton(0);
     return;
   }
@@ -622,12 +622,11 @@ void Canvas_OnKey(int key) {
   Canvas_SetCursor(Canvas_ToolCursor());
 }
 
-bool KeyHook_OnKey(int key, bool shift) {
-  GlobalState& s = S();
+bool KeyHook_OnKey(LabelDocument& doc, int key, bool shift) {
   CanvasInteractionState& st = St();
   if (key == 27) {
     auto cancel = [&] {
-      LabelEditor::Redraw(DesignView_Of(state().document));
+      LabelEditor::Redraw(DesignView_Of(doc));
       LabelEditor::ResetDrafts();
       st.gesture.cancelled = true;
       Host().CanvasChanged();
@@ -647,14 +646,14 @@ bool KeyHook_OnKey(int key, bool shift) {
     }
     return false;
   }
-  if (key == 46 && s.document.grabbedGuide != 0) {
-    EditStep_Command([] { return LabelEditor::DeleteGrabbedGuideLine() != 0; });
+  if (key == 46 && doc.grabbedGuide != 0) {
+    EditStep_Command(doc, [&doc] { return LabelEditor::DeleteGrabbedGuideLine(doc) != 0; });
     return true;
   }
   if (key < kKeyLeft || key > kKeyDown) return false;
   Host().FocusCanvas();
-  if (EditStep_Command([&] { return LabelEditor::NudgeSelection(key, shift ? 2 : 0) != 0; }))
-    LabelEditor::ShowPosition();
+  if (EditStep_Command(doc, [&] { return LabelEditor::NudgeSelection(doc, key, shift ? 2 : 0) != 0; }))
+    LabelEditor::ShowPosition(doc);
   return true;
 }
 

@@ -6,6 +6,8 @@
 // 1 Ctrl + 2 Shift + 4 Alt.
 #pragma once
 
+#include "model/label_document.h"
+
 #include <array>
 
 namespace kv {
@@ -15,25 +17,25 @@ inline constexpr std::array<int, 15> kToolOfButton = {0, 8, 14, 1, 12, 2, 3, 5, 
 // The button of a tool, -1 for none.
 int DrawToolbar_ButtonOfTool(int tool);
 
-void Canvas_OnLeftPress(int x, int y, int keys);
-void Canvas_OnMouseMove(int x, int y, int keys);
-void Canvas_OnLeftRelease(int x, int y, int keys);
-void Canvas_OnRightPress(int x, int y, int keys);
-void Canvas_OnRightRelease(int x, int y, int keys);
-void Canvas_OnDoubleClick(int x, int y, int keys);
-void Canvas_OnWheel(int delta);
+void Canvas_OnLeftPress(LabelDocument& doc, int x, int y, int keys);
+void Canvas_OnMouseMove(LabelDocument& doc, int x, int y, int keys);
+void Canvas_OnLeftRelease(LabelDocument& doc, int x, int y, int keys);
+void Canvas_OnRightPress(LabelDocument& doc, int x, int y, int keys);
+void Canvas_OnRightRelease(LabelDocument& doc, int x, int y, int keys);
+void Canvas_OnDoubleClick(LabelDocument& doc, int x, int y, int keys);
+void Canvas_OnWheel(LabelDocument& doc, int delta);
 
 // Presses on the rulers: vertical true for 纵尺子画板 (a vertical guide line).
-void Ruler_OnPress(bool vertical);
-void Ruler_OnRelease();
+void Ruler_OnPress(LabelDocument& doc, bool vertical);
+void Ruler_OnRelease(LabelDocument& doc);
 
-void DrawToolbar_OnButton(int button);
+void DrawToolbar_OnButton(LabelDocument& doc, int button);
 // Keys of the design canvas: Space toggles pointer and last tool.
 void Canvas_OnKey(int key);
 
 // Esc (27), the arrows (37..40) and Delete (46) wherever the focus is
 // (but in an edit box); true when the key was used up.
-bool KeyHook_OnKey(int key, bool shift);
+bool KeyHook_OnKey(LabelDocument& doc, int key, bool shift);
 
 // The cursor of the chosen tool: 1 with the pointer button down, else 15.
 int Canvas_ToolCursor();

@@ -7,10 +7,10 @@
 
 namespace kv {
 
-ViewMapping View_Mapping() {
+ViewMapping View_Mapping(LabelDocument& doc) {
   const GlobalState& s = state();
   ViewMapping m;
-  m.zoom = s.document.viewZoom > 0 ? s.document.viewZoom : 1.0;
+  m.zoom = doc.viewZoom > 0 ? doc.viewZoom : 1.0;
   const std::array<float, 2> scroll = Redraw_Services().GetScrollOrigin();
   m.offsetX = (double(s.labelOrigin[0]) + scroll[0]) * 100.0;
   m.offsetY = (double(s.labelOrigin[1]) + scroll[1]) * 100.0;
@@ -42,13 +42,13 @@ void MousePointsToCanvas(const List<LabelPoint>& in, List<LabelPoint>& out) {
   out = std::move(converted);
 }
 
-void MousePointsToLabel(List<LabelPoint>& points) {
-  const ViewMapping m = View_Mapping();
+void MousePointsToLabel(LabelDocument& doc, List<LabelPoint>& points) {
+  const ViewMapping m = View_Mapping(doc);
   for (LabelPoint& p : points) p = MouseToLabel(p, m);
 }
 
-void CanvasPointsToLabel(List<LabelPoint>& points) {
-  const ViewMapping m = View_Mapping();
+void CanvasPointsToLabel(LabelDocument& doc, List<LabelPoint>& points) {
+  const ViewMapping m = View_Mapping(doc);
   for (LabelPoint& p : points) p = CanvasToLabel(p, m);
 }
 
@@ -59,12 +59,12 @@ std::vector<gdi::Point> PointsToIntArray(const List<LabelPoint>& points) {
   return out;
 }
 
-void CanvasPointsToPolygon(int index, const List<LabelPoint>& points, List<LabelPoint>* out) {
+void CanvasPointsToPolygon(LabelDocument& doc, int index, const List<LabelPoint>& points, List<LabelPoint>* out) {
   List<LabelPoint> copy = points;
-  CanvasPointsToLabel(copy);
+  CanvasPointsToLabel(doc, copy);
   if (out) {
     *out = std::move(copy);
-  } else if (LabelObject* o = Objects_At(index)) {
+  } else if (LabelObject* o = Objects_At(doc, index)) {
     o->body.polygon().vertices = std::move(copy);
   }
 }
@@ -93,9 +93,9 @@ void DraftBoundsOnCanvas(const List<LabelPoint>& points) {
 
 namespace {
 
-void StoreBounds(float x1, float y1, float x2, float y2, bool toLabel) {
+void StoreBounds(LabelDocument& doc, float x1, float y1, float x2, float y2, bool toLabel) {
   if (toLabel) {
-    const ViewMapping m = View_Mapping();
+    const ViewMapping m = View_Mapping(doc);
     const LabelPoint a = CanvasToLabel({x1, y1}, m);
     const LabelPoint b = CanvasToLabel({x2, y2}, m);
     Bounds() = {a.x, a.y, b.x, b.y};
@@ -119,7 +119,7 @@ void LineRule(float& x1, float& y1, float& x2, float& y2) {
 
 }  // namespace
 
-void BoundsFromTrackedBox(float x1, float y1, float x2, float y2, bool keepCanvasUnits, bool keepLineDirection) {
+void BoundsFromTrackedBox(LabelDocument& doc, float x1, float y1, float x2, float y2, bool keepCanvasUnits, bool keepLineDirection) {
   if (state().currentTool == kKindLine || keepLineDirection) {
     LineRule(x1, y1, x2, y2);
   } else {
@@ -127,12 +127,12 @@ void BoundsFromTrackedBox(float x1, float y1, float x2, float y2, bool keepCanva
     const float ly = std::min(y1, y2), hy = std::max(y1, y2);
     x1 = lx, y1 = ly, x2 = hx, y2 = hy;
   }
-  StoreBounds(x1, y1, x2, y2, !keepCanvasUnits);
+  StoreBounds(doc, x1, y1, x2, y2, !keepCanvasUnits);
 }
 
-void BoundsFromDraggedBox(float x1, float y1, float x2, float y2, bool keepLineDirection) {
+void BoundsFromDraggedBox(LabelDocument& doc, float x1, float y1, float x2, float y2, bool keepLineDirection) {
   if (keepLineDirection) LineRule(x1, y1, x2, y2);
-  StoreBounds(x1, y1, x2, y2, true);
+  StoreBounds(doc, x1, y1, x2, y2, true);
 }
 
 }  // namespace LabelEditor

@@ -24,7 +24,7 @@ struct ViewMapping {
   float CanvasOffsetY() const { return float(offsetY * zoom); }
 };
 // Reads viewZoom, labelOrigin and the page view's scroll origin afresh.
-ViewMapping View_Mapping();
+ViewMapping View_Mapping(LabelDocument& doc);
 
 // Truncation toward zero into a range no canvas arithmetic overflows.
 inline std::int32_t Trunc(double value) { return Coord_Truncate(value); }
@@ -49,13 +49,13 @@ LabelPoint LabelToCanvas(const LabelPoint& l, const ViewMapping& m);
 LabelPoint MouseToLabel(const LabelPoint& mouse, const ViewMapping& m);
 
 void MousePointsToCanvas(const List<LabelPoint>& in, List<LabelPoint>& out);
-void MousePointsToLabel(List<LabelPoint>& points);
-void CanvasPointsToLabel(List<LabelPoint>& points);
+void MousePointsToLabel(LabelDocument& doc, List<LabelPoint>& points);
+void CanvasPointsToLabel(LabelDocument& doc, List<LabelPoint>& points);
 // x1, y1, x2, y2 ... of the points truncated, no conversion.
 std::vector<gdi::Point> PointsToIntArray(const List<LabelPoint>& points);
 // The canvas points in label units: into out when given, else as the vertex
 // list of the polygon object at the index.
-void CanvasPointsToPolygon(int index, const List<LabelPoint>& points, List<LabelPoint>* out);
+void CanvasPointsToPolygon(LabelDocument& doc, int index, const List<LabelPoint>& points, List<LabelPoint>* out);
 // Smallest x, smallest y, largest x, largest y of a list that is not empty
 // (the list's own units).
 std::array<float, 4> PointList_Box(const List<LabelPoint>& points);
@@ -67,10 +67,10 @@ void DraftBoundsOnCanvas(const List<LabelPoint>& points);
 // Two corners into the bounds: the line rule (first corner the upper end, or
 // the left end of a level line) with the line tool or keepLineDirection,
 // else normalised; then label units unless keepCanvasUnits.
-void BoundsFromTrackedBox(float x1, float y1, float x2, float y2, bool keepCanvasUnits, bool keepLineDirection);
+void BoundsFromTrackedBox(LabelDocument& doc, float x1, float y1, float x2, float y2, bool keepCanvasUnits, bool keepLineDirection);
 // The same without normalising (only the line rule when asked), always
 // converted to label units.
-void BoundsFromDraggedBox(float x1, float y1, float x2, float y2, bool keepLineDirection);
+void BoundsFromDraggedBox(LabelDocument& doc, float x1, float y1, float x2, float y2, bool keepLineDirection);
 
 }  // namespace LabelEditor
 

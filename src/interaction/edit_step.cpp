@@ -15,43 +15,43 @@ namespace {
 // and size boxes as the object is now (the change, or the redraw's layout of
 // a text, may have moved or resized it), one undo snapshot (which also marks
 // the label modified), the keyboard focus.
-void Finish(const EditStepOptions& options, const ObjectsDamage* damage = nullptr) {
+void Finish(LabelDocument& doc, const EditStepOptions& options, const ObjectsDamage* damage = nullptr) {
   if (options.redraw) {
-    if (damage) LabelEditor::RepaintChanged(DesignView_Of(state().document), *damage);
-    else LabelEditor::Redraw(DesignView_Of(state().document));
+    if (damage) LabelEditor::RepaintChanged(DesignView_Of(doc), *damage);
+    else LabelEditor::Redraw(DesignView_Of(doc));
   }
   InteractionHost& host = Interaction_Host();
   host.CanvasChanged();
   host.LoadCurrentBounds();
-  LabelEditor::ShowPosition();
-  UndoHistory::RecordSnapshot();
+  LabelEditor::ShowPosition(doc);
+  UndoHistory::RecordSnapshot(doc);
   if (options.focusCanvas) host.FocusCanvas();
 }
 
 }  // namespace
 
-LabelObject* EditStep_Target(int index, EditPath path) {
-  LabelObject* o = Objects_At(index);
+LabelObject* EditStep_Target(LabelDocument& doc, int index, EditPath path) {
+  LabelObject* o = Objects_At(doc, index);
   return o && PropertyEdit_Allowed(*o, path) ? o : nullptr;
 }
 
-int EditStep_InPlace(int index, EditPath path, const std::function<bool(int)>& change,
+int EditStep_InPlace(LabelDocument& doc, int index, EditPath path, const std::function<bool(int)>& change,
                      const EditStepOptions& options) {
-  if (!EditStep_Target(index, path)) return 0;
+  if (!EditStep_Target(doc, index, path)) return 0;
   // Only this object changes: the canvas repaints what it covered and covers.
-  const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_Of(state().document), {index});
+  const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_Of(doc), {index});
   if (!change(index)) return 0;
   if (options.settle) options.settle(index);
-  Finish(options, &damage);
+  Finish(doc, options, &damage);
   return 1;
 }
 
-int EditStep_Object(int index, EditPath path, const std::function<bool(LabelObject&)>& change,
+int EditStep_Object(LabelDocument& doc, int index, EditPath path, const std::function<bool(LabelObject&)>& change,
                     const EditStepOptions& options) {
-  return EditStep_InPlace(
+  return EditStep_InPlace(doc, 
       index, path,
       [&](int i) {
-        LabelObject* o = Objects_At(i);
+        LabelObject* o = Objects_At(doc, i);
         LabelObject copy = *o;
         if (!change(copy)) return false;
         *o = std::move(copy);
@@ -60,21 +60,21 @@ int EditStep_Object(int index, EditPath path, const std::function<bool(LabelObje
       options);
 }
 
-int EditStep_Current(EditPath path, const std::function<bool(LabelObject&)>& change,
+int EditStep_Current(LabelDocument& doc, EditPath path, const std::function<bool(LabelObject&)>& change,
                      const EditStepOptions& options) {
-  return EditStep_Object(state().document.currentObjectIndex, path, change, options);
+  return EditStep_Object(doc, doc.currentObjectIndex, path, change, options);
 }
 
-int EditStep_Label(const std::function<bool()>& change, const EditStepOptions& options) {
+int EditStep_Label(LabelDocument& doc, const std::function<bool()>& change, const EditStepOptions& options) {
   if (!change()) return 0;
-  if (options.settle) options.settle(state().document.currentObjectIndex);
-  Finish(options);
+  if (options.settle) options.settle(doc.currentObjectIndex);
+  Finish(doc, options);
   return 1;
 }
 
-int EditStep_Command(const std::function<bool()>& change) {
+int EditStep_Command(LabelDocument& doc, const std::function<bool()>& change) {
   if (!change()) return 0;
-  UndoHistory::RecordSnapshot();
+  UndoHistory::RecordSnapshot(doc);
   return 1;
 }
 

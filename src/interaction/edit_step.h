@@ -10,6 +10,7 @@
 
 #include "model/edit_guard.h"
 #include "model/label_object.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -27,30 +28,30 @@ struct EditStepOptions {
 };
 
 // The object at index (1-based) when the guard lets the path change it, else nullptr.
-LabelObject* EditStep_Target(int index, EditPath path);
+LabelObject* EditStep_Target(LabelDocument& doc, int index, EditPath path);
 
 // Runs change on a copy of the object at index when the guard allows it;
 // a change that returns true is stored and the step finished. 1 when
 // stored, 0 when refused or declined.
-int EditStep_Object(int index, EditPath path, const std::function<bool(LabelObject&)>& change,
+int EditStep_Object(LabelDocument& doc, int index, EditPath path, const std::function<bool(LabelObject&)>& change,
                     const EditStepOptions& options = {});
 // The same on the current object.
-int EditStep_Current(EditPath path, const std::function<bool(LabelObject&)>& change,
+int EditStep_Current(LabelDocument& doc, EditPath path, const std::function<bool(LabelObject&)>& change,
                      const EditStepOptions& options = {});
 // The same for an edit made through the editors that work on an object by
 // its index (resize, layout): change gets the index of the guarded object
 // and decides before it writes anything.
-int EditStep_InPlace(int index, EditPath path, const std::function<bool(int index)>& change,
+int EditStep_InPlace(LabelDocument& doc, int index, EditPath path, const std::function<bool(int index)>& change,
                      const EditStepOptions& options = {});
 
 // A change of the label as a whole (its page, its file information, a new
 // object, several objects each taken through EditStep_Target): 1 when
 // change returns true and the step finished.
-int EditStep_Label(const std::function<bool()>& change, const EditStepOptions& options = {});
+int EditStep_Label(LabelDocument& doc, const std::function<bool()>& change, const EditStepOptions& options = {});
 
 // A command of the canvas or the menus that draws and shows its change
 // itself: one undo snapshot when change returns true, nothing else. 1 when
 // change returned true.
-int EditStep_Command(const std::function<bool()>& change);
+int EditStep_Command(LabelDocument& doc, const std::function<bool()>& change);
 
 }  // namespace kv

@@ -46,45 +46,42 @@ void TrackGuide(const LabelPoint& mouse) {
 void TrackNewGuideLine(const LabelPoint& mouse) { TrackGuide(mouse); }
 void TrackMovedGuideLine(const LabelPoint& mouse) { TrackGuide(mouse); }
 
-void MoveGuideLine(int x, int y) {
-  GlobalState& s = state();
-  GuideLine* g = s.document.guideLines.At(s.document.grabbedGuide);
+void MoveGuideLine(LabelDocument& doc, int x, int y) {
+  GuideLine* g = doc.guideLines.At(doc.grabbedGuide);
   if (!g) return;
-  const LabelPoint l = MouseToLabel({float(x), float(y)}, View_Mapping());
+  const LabelPoint l = MouseToLabel({float(x), float(y)}, View_Mapping(doc));
   Bounds()[0] = l.x;
   Bounds()[1] = l.y;
   g->position = g->orientation != 0 ? l.x : l.y;
-  Interaction_RedrawCanvas();
+  Interaction_RedrawCanvas(doc);
 }
 
-int GuideLineAt(int x, int y) {
-  const GlobalState& s = state();
-  const LabelPoint l = MouseToLabel({float(x), float(y)}, View_Mapping());
-  for (int i = 1; i <= s.document.guideLines.Count(); ++i) {
-    const GuideLine& g = *s.document.guideLines.At(i);
+int GuideLineAt(LabelDocument& doc, int x, int y) {
+  const LabelPoint l = MouseToLabel({float(x), float(y)}, View_Mapping(doc));
+  for (int i = 1; i <= doc.guideLines.Count(); ++i) {
+    const GuideLine& g = *doc.guideLines.At(i);
     const double d = g.orientation == 1 ? double(l.x) - g.position : double(l.y) - g.position;
     if (std::fabs(d) - kGuideGrabTolerance < -1e-7) return i;
   }
   return 0;
 }
 
-void AddPulledGuideLine() {
+void AddPulledGuideLine(LabelDocument& doc) {
   GlobalState& s = state();
   std::array<float, 4>& b = Bounds();
-  BoundsFromTrackedBox(b[0], b[1], b[2], b[3], false, false);
+  BoundsFromTrackedBox(doc, b[0], b[1], b[2], b[3], false, false);
   GuideLine g = s.guideLineInProgress;
   g.position = g.orientation != 0 ? b[2] : b[3];
   s.guideLineInProgress.position = g.position;
-  s.document.guideLines.Append(g);
-  s.document.grabbedGuide = s.document.guideLines.Count();
+  doc.guideLines.Append(g);
+  doc.grabbedGuide = doc.guideLines.Count();
 }
 
-int DeleteGrabbedGuideLine() {
-  GlobalState& s = state();
-  if (!s.document.guideLines.Valid(s.document.grabbedGuide)) return 0;
-  s.document.guideLines.Remove(s.document.grabbedGuide);
-  s.document.grabbedGuide = 0;
-  Redraw(DesignView_Of(state().document));
+int DeleteGrabbedGuideLine(LabelDocument& doc) {
+  if (!doc.guideLines.Valid(doc.grabbedGuide)) return 0;
+  doc.guideLines.Remove(doc.grabbedGuide);
+  doc.grabbedGuide = 0;
+  Redraw(DesignView_Of(doc));
   Canvas_SetCursor(1);
   Interaction_Host().CanvasChanged();
   return 1;

@@ -14,13 +14,13 @@ namespace LabelEditor {
 void TrackNewGuideLine(const LabelPoint& mouse);
 void TrackMovedGuideLine(const LabelPoint& mouse);
 // The grabbed line to the release point (pixels), then a redraw.
-void MoveGuideLine(int x, int y);
+void MoveGuideLine(LabelDocument& doc, int x, int y);
 // 1-based index of the first line within the tolerance of the mouse, 0 none.
-int GuideLineAt(int x, int y);
+int GuideLineAt(LabelDocument& doc, int x, int y);
 // Appends the pulled line at the bounds' second corner (label units) and grabs it.
-void AddPulledGuideLine();
+void AddPulledGuideLine(LabelDocument& doc);
 // Removes the grabbed line; 1 when one was removed (an edit of the label).
-int DeleteGrabbedGuideLine();
+int DeleteGrabbedGuideLine(LabelDocument& doc);
 
 }  // namespace LabelEditor
 

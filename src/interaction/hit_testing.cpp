@@ -40,8 +40,8 @@ bool Near(double cx, double cy, double hx, double hy) {
 
 namespace LabelEditor {
 
-LabelPoint MouseLabelPoint(int x, int y) {
-  const LabelPoint l = MouseToLabel({float(x), float(y)}, View_Mapping());
+LabelPoint MouseLabelPoint(LabelDocument& doc, int x, int y) {
+  const LabelPoint l = MouseToLabel({float(x), float(y)}, View_Mapping(doc));
   return {float(Trunc(l.x)), float(Trunc(l.y))};
 }
 
@@ -108,21 +108,21 @@ std::int32_t ObjectMeasure(int x, int y, const LabelObject& object) {
   }
 }
 
-int HitTestObject(int mouseX, int mouseY, int index) {
-  const LabelObject* o = Objects_At(index);
+int HitTestObject(LabelDocument& doc, int mouseX, int mouseY, int index) {
+  const LabelObject* o = Objects_At(doc, index);
   if (!o) return 0;
-  const LabelPoint l = MouseLabelPoint(mouseX, mouseY);
+  const LabelPoint l = MouseLabelPoint(doc, mouseX, mouseY);
   return ObjectMeasure(int(l.x), int(l.y), *o) < kObjectHitLimit ? 1 : 0;
 }
 
-int HandleAt(int mouseX, int mouseY) {
+int HandleAt(LabelDocument& doc, int mouseX, int mouseY) {
   GlobalState& s = state();
-  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
-  if (s.document.currentObjectIndex == 0 || !o) return kHandleNone;
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
+  if (doc.currentObjectIndex == 0 || !o) return kHandleNone;
   const List<LabelPoint>& frame = s.canvas.markedFrame;
   const double x1 = frame.At(1)->x, y1 = frame.At(1)->y, x2 = frame.At(2)->x, y2 = frame.At(2)->y;
   const double cx = MouseToCanvasX(float(mouseX)), cy = MouseToCanvasY(float(mouseY));
-  const LabelPoint l = CanvasToLabel({float(cx), float(cy)}, View_Mapping());
+  const LabelPoint l = CanvasToLabel({float(cx), float(cy)}, View_Mapping(doc));
   const int J = Trunc(x1 - kHandleOffset), M = Trunc(y1 - kHandleOffset);
   const int P = Trunc((x2 + kHandleOffset) - (x1 - kHandleOffset));
   const int R = Trunc((y2 + kHandleOffset) - (y1 - kHandleOffset));

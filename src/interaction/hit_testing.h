@@ -32,7 +32,7 @@ inline bool Handle_IsMove(int code) { return code == kHandleCentre || code == kH
 namespace LabelEditor {
 
 // The label point of a mouse position, truncated to whole label units.
-LabelPoint MouseLabelPoint(int x, int y);
+LabelPoint MouseLabelPoint(LabelDocument& doc, int x, int y);
 
 std::int32_t HitEllipse(int x, int y, const LabelPoint& f, const LabelPoint& g);
 std::int32_t HitRectangle(int x, int y, const LabelPoint& f, const LabelPoint& g);
@@ -43,9 +43,9 @@ std::int32_t DistanceToPolyline(int x, int y, const List<LabelPoint>& points, in
 // The kind's measure of a label point against an object.
 std::int32_t ObjectMeasure(int x, int y, const LabelObject& object);
 // 1 when the mouse (pixels) lies on the object at the index.
-int HitTestObject(int mouseX, int mouseY, int index);
+int HitTestObject(LabelDocument& doc, int mouseX, int mouseY, int index);
 // The spot of the current object under the mouse (pixels).
-int HandleAt(int mouseX, int mouseY);
+int HandleAt(LabelDocument& doc, int mouseX, int mouseY);
 
 }  // namespace LabelEditor
 

@@ -31,7 +31,7 @@ bool IsClick() {
   return b[0] == b[2] && b[1] == b[3];
 }
 
-void ContentParagraph(LabelObjectBody& body) {
+void ContentParagraph(LabelDocument& doc, LabelObjectBody& body) {
   GlobalState& s = state();
   body.kind = kKindParagraph;
   body.paragraph() = s.newObjectDefaults.paragraph;
@@ -42,14 +42,14 @@ void ContentParagraph(LabelObjectBody& body) {
     gdi::Canvas& work = Design_Canvases().Work();
     FontSpec font = body.paragraph().font;
     Canvas_ApplyStyle(&work, CanvasStyle{.font = font});
-    const double zoom = View_Mapping().zoom;
+    const double zoom = View_Mapping(doc).zoom;
     const int h = work.TextHeight("b");
     LabelPoint& p1 = *body.points.At(1);
     LabelPoint& p2 = *body.points.At(2);
     p2 = {float(p1.x + 10.0 * h), float(p1.y + h + 16 * zoom)};
     LabelEditor::Bounds()[2] = p2.x;
     LabelEditor::Bounds()[3] = p2.y;
-    LabelEditor::ShowBoundsSize(kKindParagraph);
+    LabelEditor::ShowBoundsSize(doc, kKindParagraph);
   }
 }
 
@@ -95,7 +95,7 @@ void ContentPicture(LabelObjectBody& body, const std::string& path) {
   s.picturePool.Append(record.pictureBytes);
 }
 
-void Content2D(LabelObjectBody& body) {
+void Content2D(LabelDocument& doc, LabelObjectBody& body) {
   GlobalState& s = state();
   Barcode2DSettings& r = s.newObjectDefaults.barcode2D;
   LabelPoint& p1 = *body.points.At(1);
@@ -103,23 +103,23 @@ void Content2D(LabelObjectBody& body) {
   if (r.symbology >= kSymbologyPdf417 && r.symbology <= kSymbologyMicroPdf417) {
     Barcode2D_EncodeRows(r, r.data, r.moduleRows);
     // A dragged frame sets the module width; a click keeps the page's.
-    if (p1.x != p2.x && p1.y != p2.y) Barcode2D_ModuleFromBoxWidth(r, p1.x, p1.y, p2.x, p2.y);
+    if (p1.x != p2.x && p1.y != p2.y) Barcode2D_ModuleFromBoxWidth(doc, r, p1.x, p1.y, p2.x, p2.y);
     r.cachedData = r.data;
     r.cachedModuleWidth = r.moduleWidth;
     Barcode2DCache_StoreOptions(r);
-    Barcode2D_PlaceBox(r, r.moduleRows, p1.x, p1.y, p2.x, p2.y, state().document.printSettings.pixelDriver);
+    Barcode2D_PlaceBox(r, r.moduleRows, p1.x, p1.y, p2.x, p2.y, doc.printSettings.pixelDriver);
   }
   body.kind = kKindBarcode2D;
   body.barcode2D() = r;
 }
 
-void ContentBarcode(LabelObjectBody& body) {
+void ContentBarcode(LabelDocument& doc, LabelObjectBody& body) {
   GlobalState& s = state();
   BarcodeSettings& r = s.newObjectDefaults.barcode;
   LabelPoint& p1 = *body.points.At(1);
   LabelPoint& p2 = *body.points.At(2);
   if (IsClick()) p2 = {0, 0};
-  BarcodeFit_Compute(r, p1, p2, std::fabs(p2.x) > 1e-7);
+  BarcodeFit_Compute(doc, r, p1, p2, std::fabs(p2.x) > 1e-7);
   body.kind = kKindBarcode;
   body.barcode() = r;
 }
@@ -128,20 +128,19 @@ void ContentBarcode(LabelObjectBody& body) {
 
 namespace LabelEditor {
 
-int DiscardEmptyParagraph() {
-  GlobalState& s = state();
-  const LabelObject* last = Objects_At(s.document.labelObjects.Count());
+int DiscardEmptyParagraph(LabelDocument& doc) {
+  const LabelObject* last = Objects_At(doc, doc.labelObjects.Count());
   if (!last || last->body.kind != kKindParagraph) return 0;
   // Text typed in the box but not stored yet keeps the paragraph.
   if (!last->body.paragraph().typedText.empty() || Interaction_Host().ParagraphEditorHasText()) return 0;
-  if (s.document.currentObjectIndex == s.document.labelObjects.Count()) s.document.currentObjectIndex = 0;
-  s.document.labelObjects.Remove(s.document.labelObjects.Count());
+  if (doc.currentObjectIndex == doc.labelObjects.Count()) doc.currentObjectIndex = 0;
+  doc.labelObjects.Remove(doc.labelObjects.Count());
   Interaction_Host().HideParagraphEditor();
-  RebuildLayerCombo();
+  RebuildLayerCombo(doc);
   return 1;
 }
 
-void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
+void CreateObject(LabelDocument& doc, int keyState, const LabelPoint& givenSize, bool fromSize) {
   GlobalState& s = state();
   CanvasInteractionState& st = s.canvas;
   const int tool = s.currentTool;
@@ -151,24 +150,24 @@ void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
   canvases.CleanIsWork();
 
   if (tool == kToolGuideLine) {
-    AddPulledGuideLine();
+    AddPulledGuideLine(doc);
     return;
   }
 
   LabelObject object;
   LabelObjectBody body;
   Text caption;
-  const LabelObject* last = Objects_At(s.document.labelObjects.Count());
+  const LabelObject* last = Objects_At(doc, doc.labelObjects.Count());
   const bool reuse = !fromSize && last && last->body.kind == kKindParagraph &&
                      (last->body.paragraph().lines.Empty() ||
                       (last->body.paragraph().lines.Count() == 1 && last->body.paragraph().lines.At(1)->empty()));
   if (reuse) {
     caption = last->caption;
-    s.document.labelObjects.Remove(s.document.labelObjects.Count());
+    doc.labelObjects.Remove(doc.labelObjects.Count());
     host.HideParagraphEditor();
   } else {
-    caption = MakeObjectCaption(tool);
-    InsertLayerComboEntry(caption, s.document.labelObjects.Count() + 1);
+    caption = MakeObjectCaption(doc, tool);
+    InsertLayerComboEntry(doc, caption, doc.labelObjects.Count() + 1);
   }
   object.caption = caption;
 
@@ -176,7 +175,7 @@ void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
   if (fromSize) {
     b = {0, 0, float(Units_Convert(Trunc(givenSize.x), 3)), float(Units_Convert(Trunc(givenSize.y), 4))};
   } else {
-    BoundsFromTrackedBox(b[0], b[1], b[2], b[3], false, false);
+    BoundsFromTrackedBox(doc, b[0], b[1], b[2], b[3], false, false);
   }
   *body.points.At(1) = {b[0], b[1]};
   *body.points.At(2) = {b[2], b[3]};
@@ -185,7 +184,7 @@ void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
   switch (tool) {
     case kKindLine: body.kind = 1; body.line() = d.line; break;
     case kKindCurve: {
-      MousePointsToLabel(s.curveDraft.points);
+      MousePointsToLabel(doc, s.curveDraft.points);
       SmoothCurve(s.curveDraft.points, s.curveDraft.roughness, body.points.At(1), body.points.At(2));
       body.kind = kKindCurve;
       body.curve() = s.curveDraft;
@@ -197,27 +196,27 @@ void CreateObject(int keyState, const LabelPoint& givenSize, bool fromSize) {
     case kKindDiamond: body.kind = 5; body.diamond() = d.diamond; break;
     case kKindPolygon: body.kind = kKindPolygon; body.polygon() = s.polygonDraft; break;
     case kKindTable: body.kind = kKindTable; break;
-    case kKindParagraph: ContentParagraph(body); break;
+    case kKindParagraph: ContentParagraph(doc, body); break;
     case kKindText: ContentText(body); break;
     case kKindPicture: ContentPicture(body, st.pictureFile); break;
-    case kKindBarcode2D: Content2D(body); break;
-    case kKindBarcode: ContentBarcode(body); break;
+    case kKindBarcode2D: Content2D(doc, body); break;
+    case kKindBarcode: ContentBarcode(doc, body); break;
     case kKindDataSource: body.kind = kKindDataSource; body.dataSource() = s.dataSourceWorkingCopy; break;
     default: return;
   }
   object.body = std::move(body);
-  s.document.labelObjects.Append(std::move(object));
-  s.document.currentObjectIndex = s.document.labelObjects.Count();
+  doc.labelObjects.Append(std::move(object));
+  doc.currentObjectIndex = doc.labelObjects.Count();
   if (tool == kKindText) {
     GdiTextMeasure measure;
-    TextObject_Layout(s.document.currentObjectIndex, false, measure);
+    TextObject_Layout(doc, doc.currentObjectIndex, false, measure);
   }
   switch (tool) {
-    case 1: case 2: case 3: case 5: case 11: case 12: DrawSelectionMarks(s.document.currentObjectIndex); break;
-    default: Redraw(DesignView_Of(state().document)); break;
+    case 1: case 2: case 3: case 5: case 11: case 12: DrawSelectionMarks(doc, doc.currentObjectIndex); break;
+    default: Redraw(DesignView_Of(doc)); break;
   }
   if (tool == kKindParagraph) {
-    const LabelObject& o = *Objects_At(s.document.currentObjectIndex);
+    const LabelObject& o = *Objects_At(doc, doc.currentObjectIndex);
     host.OpenParagraphEditor({o.body.points.At(1)->x, o.body.points.At(1)->y, o.body.points.At(2)->x,
                               o.body.points.At(2)->y});
   }

@@ -10,9 +10,9 @@ namespace kv {
 namespace LabelEditor {
 
 // givenSize (pixels) places the object at the label origin when fromSize.
-void CreateObject(int keyState, const LabelPoint& givenSize = {}, bool fromSize = false);
+void CreateObject(LabelDocument& doc, int keyState, const LabelPoint& givenSize = {}, bool fromSize = false);
 // Removes the last object when it is a paragraph with no text; 1 when removed.
-int DiscardEmptyParagraph();
+int DiscardEmptyParagraph(LabelDocument& doc);
 
 }  // namespace LabelEditor
 

@@ -64,33 +64,33 @@ void MoveList(LabelObject& o, List<LabelPoint>& list, float x1, float y1, float 
 
 }  // namespace
 
-void ScalePolygonPoints(int index, float x1, float y1, float x2, float y2) {
-  if (LabelObject* o = Objects_At(index)) ScaleList(*o, o->body.polygon().vertices, x1, y1, x2, y2);
+void ScalePolygonPoints(LabelDocument& doc, int index, float x1, float y1, float x2, float y2) {
+  if (LabelObject* o = Objects_At(doc, index)) ScaleList(*o, o->body.polygon().vertices, x1, y1, x2, y2);
 }
-void ScaleCurvePoints(int index, float x1, float y1, float x2, float y2) {
-  if (LabelObject* o = Objects_At(index)) ScaleList(*o, o->body.curve().points, x1, y1, x2, y2);
+void ScaleCurvePoints(LabelDocument& doc, int index, float x1, float y1, float x2, float y2) {
+  if (LabelObject* o = Objects_At(doc, index)) ScaleList(*o, o->body.curve().points, x1, y1, x2, y2);
 }
-void MovePolygonPoints(int index, float x1, float y1, float x2, float y2) {
-  if (LabelObject* o = Objects_At(index)) MoveList(*o, o->body.polygon().vertices, x1, y1, x2, y2);
+void MovePolygonPoints(LabelDocument& doc, int index, float x1, float y1, float x2, float y2) {
+  if (LabelObject* o = Objects_At(doc, index)) MoveList(*o, o->body.polygon().vertices, x1, y1, x2, y2);
 }
-void MoveCurvePoints(int index, float x1, float y1, float x2, float y2) {
-  if (LabelObject* o = Objects_At(index)) MoveList(*o, o->body.curve().points, x1, y1, x2, y2);
+void MoveCurvePoints(LabelDocument& doc, int index, float x1, float y1, float x2, float y2) {
+  if (LabelObject* o = Objects_At(doc, index)) MoveList(*o, o->body.curve().points, x1, y1, x2, y2);
 }
 
-void MoveObjectBox(int index, float x1, float y1, float x2, float y2) {
-  LabelObject* o = Objects_At(index);
+void MoveObjectBox(LabelDocument& doc, int index, float x1, float y1, float x2, float y2) {
+  LabelObject* o = Objects_At(doc, index);
   if (!o) return;
-  if (o->body.kind == kKindPolygon) return MovePolygonPoints(index, x1, y1, x2, y2);
-  if (o->body.kind == kKindCurve) return MoveCurvePoints(index, x1, y1, x2, y2);
+  if (o->body.kind == kKindPolygon) return MovePolygonPoints(doc, index, x1, y1, x2, y2);
+  if (o->body.kind == kKindCurve) return MoveCurvePoints(doc, index, x1, y1, x2, y2);
   *o->body.points.At(1) = {x1, y1};
   *o->body.points.At(2) = {x2, y2};
 }
 
-void ResizeObjectBox(int index, float x1, float y1, float x2, float y2) {
-  LabelObject* o = Objects_At(index);
+void ResizeObjectBox(LabelDocument& doc, int index, float x1, float y1, float x2, float y2) {
+  LabelObject* o = Objects_At(doc, index);
   if (!o) return;
-  if (o->body.kind == kKindPolygon) return ScalePolygonPoints(index, x1, y1, x2, y2);
-  if (o->body.kind == kKindCurve) return ScaleCurvePoints(index, x1, y1, x2, y2);
+  if (o->body.kind == kKindPolygon) return ScalePolygonPoints(doc, index, x1, y1, x2, y2);
+  if (o->body.kind == kKindCurve) return ScaleCurvePoints(doc, index, x1, y1, x2, y2);
   *o->body.points.At(1) = {x1, y1};
   *o->body.points.At(2) = {x2, y2};
 }

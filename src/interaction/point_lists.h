@@ -24,18 +24,18 @@ void DrawCurvePoints(gdi::Canvas& canvas, const List<LabelPoint>& points, int ro
 
 // Scale the object's list from its box to the new one (an axis of zero
 // extent keeps factor 1), then store the new box.
-void ScalePolygonPoints(int index, float x1, float y1, float x2, float y2);
-void ScaleCurvePoints(int index, float x1, float y1, float x2, float y2);
+void ScalePolygonPoints(LabelDocument& doc, int index, float x1, float y1, float x2, float y2);
+void ScaleCurvePoints(LabelDocument& doc, int index, float x1, float y1, float x2, float y2);
 // Shift the list by the move of the first corner, then store the new box.
-void MovePolygonPoints(int index, float x1, float y1, float x2, float y2);
-void MoveCurvePoints(int index, float x1, float y1, float x2, float y2);
+void MovePolygonPoints(LabelDocument& doc, int index, float x1, float y1, float x2, float y2);
+void MoveCurvePoints(LabelDocument& doc, int index, float x1, float y1, float x2, float y2);
 
 // Sets both defining points, through the move operations for polygons and
 // curves.
-void MoveObjectBox(int index, float x1, float y1, float x2, float y2);
+void MoveObjectBox(LabelDocument& doc, int index, float x1, float y1, float x2, float y2);
 // Sets both defining points, through the scale operations for polygons and
 // curves.
-void ResizeObjectBox(int index, float x1, float y1, float x2, float y2);
+void ResizeObjectBox(LabelDocument& doc, int index, float x1, float y1, float x2, float y2);
 
 }  // namespace LabelEditor
 

@@ -158,12 +158,12 @@ struct MarksRun {
   }
 };
 
-MarksRun MarksRun_Read() {
+MarksRun MarksRun_Read(LabelDocument& doc) {
   const GlobalState& s = state();
   gdi::Canvas& c = Design_Canvases().main;
   InteractionHost& host = Interaction_Host();
   return MarksRun{.canvas = c,
-                  .mapping = View_Mapping(),
+                  .mapping = View_Mapping(doc),
                   .host = host,
                   .editing = host.ParagraphEditorVisible(),
                   .lineStyle = s.canvas.assistanceLineStyle,
@@ -240,7 +240,7 @@ class MarkLineSet {
 // with the same pen, so the earlier drawings of it cannot show). The next
 // object's marks set their whole style, so only the run's last puts the
 // frame's pen back after its cross.
-void DrawMarks(MarksRun& run, int index, const ObjectMarkFacts& o, const MarkLines& lines, bool lastOfRun) {
+void DrawMarks(LabelDocument& doc, MarksRun& run, int index, const ObjectMarkFacts& o, const MarkLines& lines, bool lastOfRun) {
   GlobalState& s = state();
   if (index == 0 || !o.listed) return;
   gdi::Canvas& c = run.canvas;
@@ -248,7 +248,7 @@ void DrawMarks(MarksRun& run, int index, const ObjectMarkFacts& o, const MarkLin
   const int kind = o.kind;
   // Only a paragraph's and a data source's marks need more of the object.
   const bool readsObject = kind == kKindParagraph || kind == kKindDataSource;
-  LabelObject* object = readsObject ? Objects_At(index) : nullptr;
+  LabelObject* object = readsObject ? Objects_At(doc, index) : nullptr;
   if (readsObject && !object) return;
   // The squares' white frame over the mark colour, set at once (a thousand
   // marks a redraw). The marks draw no text: a paragraph's font is set only
@@ -353,16 +353,16 @@ void DrawMarks(MarksRun& run, int index, const ObjectMarkFacts& o, const MarkLin
 
 }  // namespace
 
-void DrawSelectionMarks(int index) {
-  MarksRun run = MarksRun_Read();
-  const LabelObject* o = index != 0 ? Objects_At(index) : nullptr;
+void DrawSelectionMarks(LabelDocument& doc, int index) {
+  MarksRun run = MarksRun_Read(doc);
+  const LabelObject* o = index != 0 ? Objects_At(doc, index) : nullptr;
   if (!o) return;
   const ObjectMarkFacts facts = ObjectMarkFacts_Of(*o);
-  DrawMarks(run, index, facts, AssistanceLines(facts, run), true);
+  DrawMarks(doc, run, index, facts, AssistanceLines(facts, run), true);
 }
 
-void DrawSelectionMarksOf(const std::vector<int>& indices, const std::vector<ObjectMarkFacts>& facts) {
-  MarksRun run = MarksRun_Read();
+void DrawSelectionMarksOf(LabelDocument& doc, const std::vector<int>& indices, const std::vector<ObjectMarkFacts>& facts) {
+  MarksRun run = MarksRun_Read(doc);
   const auto factsOf = [&](int index) -> const ObjectMarkFacts* {
     if (index < 1 || std::size_t(index) > facts.size()) return nullptr;
     const ObjectMarkFacts& f = facts[std::size_t(index - 1)];
@@ -384,34 +384,33 @@ void DrawSelectionMarksOf(const std::vector<int>& indices, const std::vector<Obj
     for (int k = lines[i].count; k-- > 0;)
       if (!met.Insert(lines[i].lines[std::size_t(k)])) lines[i].repeated |= 1u << k;
   for (std::size_t i = 0; i < indices.size(); ++i)
-    if (const ObjectMarkFacts* f = factsOf(indices[i])) DrawMarks(run, indices[i], *f, lines[i], i == last);
+    if (const ObjectMarkFacts* f = factsOf(indices[i])) DrawMarks(doc, run, indices[i], *f, lines[i], i == last);
 }
 
 namespace {
 
 // Nothing selected; the label drawn again, or only its marks over the kept
 // picture of the objects.
-void EmptySelection(bool marksOnly) {
-  GlobalState& s = state();
-  s.document.currentObjectIndex = 0;
-  s.document.selectedObjects.Clear();
-  if (marksOnly) RedrawMarks(DesignView_Of(state().document));
-  else Redraw(DesignView_Of(state().document));
+void EmptySelection(LabelDocument& doc, bool marksOnly) {
+  doc.currentObjectIndex = 0;
+  doc.selectedObjects.Clear();
+  if (marksOnly) RedrawMarks(DesignView_Of(doc));
+  else Redraw(DesignView_Of(doc));
   Changed();
 }
 
 }  // namespace
 
-void ClearSelection() { EmptySelection(false); }
-void Deselect() { EmptySelection(true); }
+void ClearSelection(LabelDocument& doc) { EmptySelection(doc, false); }
+void Deselect(LabelDocument& doc) { EmptySelection(doc, true); }
 
-void SelectLayerComboEntry() {
-  if (state().document.currentObjectIndex == 0) return;
-  kv::LabelEditor::SelectLayerComboEntry(state().document.currentObjectIndex);
+void SelectLayerComboEntry(LabelDocument& doc) {
+  if (doc.currentObjectIndex == 0) return;
+  kv::LabelEditor::SelectLayerComboEntry(doc.currentObjectIndex);
   if (LayerList_Hooks().changed) LayerList_Hooks().changed(state().layerList);
 }
 
-int SelectAtPoint(int x, int y, int keyState) {
+int SelectAtPoint(LabelDocument& doc, int x, int y, int keyState) {
   GlobalState& s = state();
   CanvasInteractionState& st = s.canvas;
   if (st.hitCode == kHandleCentre) return 1;
@@ -420,17 +419,17 @@ int SelectAtPoint(int x, int y, int keyState) {
   // closed now, is drawn anew with the rest; else only the marks change.
   const bool marksOnly = !st.gesture.textCommitted && !host.ParagraphEditorVisible();
   if (host.ParagraphEditorVisible()) host.HideParagraphEditor();
-  const auto clear = [marksOnly] { marksOnly ? Deselect() : ClearSelection(); };
-  const LabelPoint l = MouseLabelPoint(x, y);
+  const auto clear = [marksOnly, &doc] { marksOnly ? Deselect(doc) : ClearSelection(doc); };
+  const LabelPoint l = MouseLabelPoint(doc, x, y);
   int e = 0;
-  for (int i = s.document.labelObjects.Count(); i >= 1; --i) {
-    if (ObjectMeasure(int(l.x), int(l.y), *Objects_At(i)) < kObjectHitLimit) {
+  for (int i = doc.labelObjects.Count(); i >= 1; --i) {
+    if (ObjectMeasure(int(l.x), int(l.y), *Objects_At(doc, i)) < kObjectHitLimit) {
       e = i;
       break;
     }
   }
   if (e == 0) {
-    if (s.document.labelOpen && st.mouseMode == kModeSelect && s.currentTool == 0) {
+    if (doc.labelOpen && st.mouseMode == kModeSelect && s.currentTool == 0) {
       clear();
       if (!host.LabelPageShowing()) {
         Canvas_SetCursor(1);
@@ -441,64 +440,64 @@ int SelectAtPoint(int x, int y, int keyState) {
     }
     return 0;
   }
-  const LabelObject& hit = *Objects_At(e);
-  if (s.document.selectedObjects.Empty()) {
-    if (s.document.currentObjectIndex == 0) {
-      s.document.currentObjectIndex = e;
-      DrawSelectionMarks(e);
-      SelectLayerComboEntry();
+  const LabelObject& hit = *Objects_At(doc, e);
+  if (doc.selectedObjects.Empty()) {
+    if (doc.currentObjectIndex == 0) {
+      doc.currentObjectIndex = e;
+      DrawSelectionMarks(doc, e);
+      SelectLayerComboEntry(doc);
       st.hitCode = kHandleInside;
-    } else if (s.document.currentObjectIndex == e) {
+    } else if (doc.currentObjectIndex == e) {
       // The object stays current; a press on it moves it, also when the
       // mouse did not move since the click that selected it (no hover
       // gave a handle code).
       if (st.hitCode == kHandleNone) st.hitCode = kHandleInside;
     } else if (ShiftOnly(keyState)) {
       if (Object_IsFree(hit)) {
-        const LabelObject* current = Objects_At(s.document.currentObjectIndex);
+        const LabelObject* current = Objects_At(doc, doc.currentObjectIndex);
         if (current && Object_IsFree(*current)) {
-          s.document.selectedObjects.Append(s.document.currentObjectIndex);
+          doc.selectedObjects.Append(doc.currentObjectIndex);
         } else {
           clear();
         }
-        s.document.selectedObjects.Append(e);
-        s.document.currentObjectIndex = 0;
-        DrawSelectionMarks(e);
+        doc.selectedObjects.Append(e);
+        doc.currentObjectIndex = 0;
+        DrawSelectionMarks(doc, e);
       }
     } else {
       clear();
-      s.document.currentObjectIndex = e;
-      DrawSelectionMarks(e);
-      SelectLayerComboEntry();
+      doc.currentObjectIndex = e;
+      DrawSelectionMarks(doc, e);
+      SelectLayerComboEntry(doc);
       st.hitCode = kHandleInside;
     }
     return 1;
   }
   int member = 0;
-  for (int k = 1; k <= s.document.selectedObjects.Count(); ++k)
-    if (*s.document.selectedObjects.At(k) == e) {
+  for (int k = 1; k <= doc.selectedObjects.Count(); ++k)
+    if (*doc.selectedObjects.At(k) == e) {
       member = k;
       break;
     }
   if (member) {
     if (ShiftOnly(keyState)) {
-      s.document.selectedObjects.Remove(member);
-      if (marksOnly) RedrawMarks(DesignView_Of(state().document));
-      else Redraw(DesignView_Of(state().document));
+      doc.selectedObjects.Remove(member);
+      if (marksOnly) RedrawMarks(DesignView_Of(doc));
+      else Redraw(DesignView_Of(doc));
       Changed();
     }
     st.hitInSelection = true;
   } else if (ShiftOnly(keyState)) {
     if (Object_IsFree(hit)) {
-      s.document.selectedObjects.Append(e);
-      s.document.currentObjectIndex = 0;
-      DrawSelectionMarks(e);
+      doc.selectedObjects.Append(e);
+      doc.currentObjectIndex = 0;
+      DrawSelectionMarks(doc, e);
     }
   } else {
     clear();
-    s.document.currentObjectIndex = e;
-    DrawSelectionMarks(e);
-    SelectLayerComboEntry();
+    doc.currentObjectIndex = e;
+    DrawSelectionMarks(doc, e);
+    SelectLayerComboEntry(doc);
   }
   return 1;
 }
@@ -544,15 +543,14 @@ void EraseRubberBand() {
   s.rubberBandEnd = LabelPoint{};
 }
 
-int SelectInRubberBand() {
-  GlobalState& s = state();
+int SelectInRubberBand(LabelDocument& doc) {
   EraseRubberBand();
   std::array<float, 4>& b = Bounds();
-  BoundsFromTrackedBox(b[0], b[1], b[2], b[3], true, false);
-  const ViewMapping m = View_Mapping();
+  BoundsFromTrackedBox(doc, b[0], b[1], b[2], b[3], true, false);
+  const ViewMapping m = View_Mapping(doc);
   const float ox = float(m.offsetX), oy = float(m.offsetY);
-  for (int i = s.document.labelObjects.Count(); i >= 1; --i) {
-    const LabelObject& o = *Objects_At(i);
+  for (int i = doc.labelObjects.Count(); i >= 1; --i) {
+    const LabelObject& o = *Objects_At(doc, i);
     if (o.hidden || o.locked) continue;
     bool inside = true;
     for (const LabelPoint& p : o.body.points) {
@@ -560,15 +558,15 @@ int SelectInRubberBand() {
       if (!(b[0] <= x && x <= b[2] && b[1] <= y && y <= b[3])) inside = false;
     }
     if (!inside) continue;
-    s.document.selectedObjects.Append(i);
-    DrawSelectionMarks(i);
+    doc.selectedObjects.Append(i);
+    DrawSelectionMarks(doc, i);
   }
-  if (s.document.selectedObjects.Count() == 1) {
-    s.document.currentObjectIndex = *s.document.selectedObjects.At(1);
-    s.document.selectedObjects.Clear();
+  if (doc.selectedObjects.Count() == 1) {
+    doc.currentObjectIndex = *doc.selectedObjects.At(1);
+    doc.selectedObjects.Clear();
     return 1;
   }
-  return s.document.selectedObjects.Empty() ? 0 : 1;
+  return doc.selectedObjects.Empty() ? 0 : 1;
 }
 
 }  // namespace LabelEditor

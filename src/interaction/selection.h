@@ -28,26 +28,26 @@ bool Object_IsFree(const LabelObject& object);
 namespace LabelEditor {
 
 // Marks one object (1-based) on the design canvas and records its frame.
-void DrawSelectionMarks(int index);
+void DrawSelectionMarks(LabelDocument& doc, int index);
 // The marks of several objects in turn, as DrawSelectionMarks of each, from
 // the facts of the view's objects by position; an assistance line that
 // several of them share is drawn once, at its last turn.
-void DrawSelectionMarksOf(const std::vector<int>& indices, const std::vector<ObjectMarkFacts>& facts);
+void DrawSelectionMarksOf(LabelDocument& doc, const std::vector<int>& indices, const std::vector<ObjectMarkFacts>& facts);
 // Empties the selection and redraws.
-void ClearSelection();
+void ClearSelection(LabelDocument& doc);
 // Empties the selection where nothing else changed since the canvas was
 // last drawn: only the marks go, the kept picture of the objects stays.
-void Deselect();
+void Deselect(LabelDocument& doc);
 // The click: 1 when an object was hit or the press was on the centre square.
-int SelectAtPoint(int x, int y, int keyState);
+int SelectAtPoint(LabelDocument& doc, int x, int y, int keyState);
 void TrackRubberBand(const LabelPoint& press, const LabelPoint& mouse);
 // Erases the band and selects what lies inside; 1 when something was taken.
-int SelectInRubberBand();
+int SelectInRubberBand(LabelDocument& doc);
 // Erases a band left on the canvas without selecting (a release on the
 // press point's row or column).
 void EraseRubberBand();
 // Shows the current object (or the label page) in the layer list.
-void SelectLayerComboEntry();
+void SelectLayerComboEntry(LabelDocument& doc);
 
 }  // namespace LabelEditor
 

@@ -27,9 +27,9 @@ InteractionHooks& Hooks() { return HookTable<InteractionHooks>(); }
 constexpr Text::value_type kArial[] = "Arial";
 
 // The pen and fill of the scratch canvas for a shape's outline preview.
-void ShapeStyleOnWork(int penType, int width, Colour pen, Colour fill, int hatch, Colour hatchColour) {
+void ShapeStyleOnWork(LabelDocument& doc, int penType, int width, Colour pen, Colour fill, int hatch, Colour hatchColour) {
   Canvas_ApplyStyle(&Design_Canvases().Work(),
-                    CanvasStyle_OfShape(penType, width, pen, fill, hatch, hatchColour, View_Mapping().zoom));
+                    CanvasStyle_OfShape(penType, width, pen, fill, hatch, hatchColour, View_Mapping(doc).zoom));
 }
 
 void ResetShape(ShapeStyle& s) {
@@ -49,8 +49,8 @@ void Interaction_SetPanel(NewObjectPanel* panel) { Hooks().panel = panel; }
 InteractionHost& Interaction_Host() { return Hooks().host ? *Hooks().host : g_defaultHost; }
 NewObjectPanel& Interaction_Panel() { return Hooks().panel ? *Hooks().panel : g_defaultPanel; }
 
-void Interaction_RedrawCanvas() {
-  LabelEditor::Redraw(DesignView_Of(state().document));
+void Interaction_RedrawCanvas(LabelDocument& doc) {
+  LabelEditor::Redraw(DesignView_Of(doc));
   Interaction_Host().CanvasChanged();
 }
 
@@ -58,7 +58,7 @@ bool Paragraph_BeingTyped(const LabelObject& o) {
   return o.body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible();
 }
 
-void DefaultsPanel::ResetDefaults(int kind) {
+void DefaultsPanel::ResetDefaults(LabelDocument& /*doc*/, int kind) {
   NewObjectDefaults& d = state().newObjectDefaults;
   switch (kind) {
     case kKindLine:
@@ -147,13 +147,13 @@ void DefaultsPanel::ResetDefaults(int kind) {
   }
 }
 
-int DefaultsPanel::BuildFromPanel(int kind) {
+int DefaultsPanel::BuildFromPanel(LabelDocument& doc, int kind) {
   GlobalState& s = state();
   const NewObjectDefaults& d = s.newObjectDefaults;
   switch (kind) {
     case kKindLine: {
       CanvasStyle style{.penStyle = d.line.penType, .penColour = d.line.colour};
-      if (d.line.penType == kPenSolid) style.penWidth = Trunc(d.line.width * View_Mapping().zoom);
+      if (d.line.penType == kPenSolid) style.penWidth = Trunc(d.line.width * View_Mapping(doc).zoom);
       Canvas_ApplyStyle(&Design_Canvases().Work(), style);
       break;
     }
@@ -161,7 +161,7 @@ int DefaultsPanel::BuildFromPanel(int kind) {
       s.curveDraft.points = List<LabelPoint>{LabelPoint{}};
       const CurveShape& c = s.curveDraft;
       CanvasStyle style{.penStyle = c.penType, .penColour = c.colour};
-      if (c.penType == kPenSolid) style.penWidth = Trunc(c.width * View_Mapping().zoom);
+      if (c.penType == kPenSolid) style.penWidth = Trunc(c.width * View_Mapping(doc).zoom);
       Canvas_ApplyStyle(&Design_Canvases().Work(), style);
       break;
     }
@@ -169,13 +169,13 @@ int DefaultsPanel::BuildFromPanel(int kind) {
     case kKindDiamond:
     case kKindRectangle: {
       const ShapeStyle& sh = kind == kKindEllipse ? d.ellipse : kind == kKindDiamond ? d.diamond : d.rectangle;
-      ShapeStyleOnWork(sh.penType, sh.borderWidth, sh.borderColour, sh.fillColour, sh.hatchStyle, sh.hatchColour);
+      ShapeStyleOnWork(doc, sh.penType, sh.borderWidth, sh.borderColour, sh.fillColour, sh.hatchStyle, sh.hatchColour);
       break;
     }
     case kKindPolygon: {
       s.polygonDraft.vertices = List<LabelPoint>{LabelPoint{}};
       const PolygonShape& p = s.polygonDraft;
-      ShapeStyleOnWork(p.penType, p.borderWidth, p.borderColour, p.fillColour, p.hatchStyle, p.hatchColour);
+      ShapeStyleOnWork(doc, p.penType, p.borderWidth, p.borderColour, p.fillColour, p.hatchStyle, p.hatchColour);
       break;
     }
     case kKindDataSource:
@@ -199,10 +199,10 @@ int DefaultsPanel::BuildFromPanel(int kind) {
   return 1;
 }
 
-void InteractionRedrawServices::DrawSelectionMarks(int index) { LabelEditor::DrawSelectionMarks(index); }
+void InteractionRedrawServices::DrawSelectionMarks(int index) { LabelEditor::DrawSelectionMarks(doc_, index); }
 void InteractionRedrawServices::DrawSelectionMarksOf(const std::vector<int>& indices,
                                                      const std::vector<ObjectMarkFacts>& facts) {
-  LabelEditor::DrawSelectionMarksOf(indices, facts);
+  LabelEditor::DrawSelectionMarksOf(doc_, indices, facts);
 }
 
 bool InteractionRedrawServices::ParagraphEditorVisible() { return Interaction_Host().ParagraphEditorVisible(); }

@@ -77,8 +77,8 @@ class NewObjectPanel {
  public:
   virtual ~NewObjectPanel() = default;
   // Puts a kind's page back to its built-in defaults.
-  virtual void ResetDefaults(int kind) = 0;
-  virtual int BuildFromPanel(int kind) = 0;
+  virtual void ResetDefaults(LabelDocument& doc, int kind) = 0;
+  virtual int BuildFromPanel(LabelDocument& doc, int kind) = 0;
 };
 
 // The window side of the interaction; an empty one is the headless default.
@@ -98,24 +98,28 @@ NewObjectPanel& Interaction_Panel();
 // editor is shown): commands that would move or change it wait.
 bool Paragraph_BeingTyped(const LabelObject& object);
 // The label drawn again on the design canvas, and the host told.
-void Interaction_RedrawCanvas();
+void Interaction_RedrawCanvas(LabelDocument& doc);
 
 // The panel that builds new objects from the defaults records alone: the
 // built-in values each page resets to, the style of the scratch canvas set
 // from them.
 class DefaultsPanel : public NewObjectPanel {
  public:
-  void ResetDefaults(int kind) override;
-  int BuildFromPanel(int kind) override;
+  void ResetDefaults(LabelDocument& doc, int kind) override;
+  int BuildFromPanel(LabelDocument& doc, int kind) override;
 };
 
 // What the redraw asks of the interaction: the selection marks, the in-place
 // editor's visibility. The page view derives from it.
 class InteractionRedrawServices : public RedrawServices {
  public:
+  explicit InteractionRedrawServices(LabelDocument& doc) : doc_(doc) {}
   void DrawSelectionMarks(int index) override;
   void DrawSelectionMarksOf(const std::vector<int>& indices, const std::vector<ObjectMarkFacts>& facts) override;
   bool ParagraphEditorVisible() override;
+
+ protected:
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

@@ -16,13 +16,13 @@ namespace {
 
 const char* const kSpring = "\xB4\xBA";  // "春"
 
-LabelObject* CurrentParagraph() {
-  LabelObject* o = Objects_At(state().document.currentObjectIndex);
+LabelObject* CurrentParagraph(LabelDocument& doc) {
+  LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   return o && o->body.kind == kKindParagraph ? o : nullptr;
 }
 
-bool BoxInUse() {
-  return state().document.currentObjectIndex != 0 && Interaction_Host().ParagraphEditorVisible() &&
+bool BoxInUse(LabelDocument& doc) {
+  return doc.currentObjectIndex != 0 && Interaction_Host().ParagraphEditorVisible() &&
          !TextBox_Host().BoxText().empty();
 }
 
@@ -41,7 +41,7 @@ Text WithoutLineBreaks(const Text& text) {
 
 }  // namespace
 
-void TextBoxHost::ApplyParagraph() { TextBox_ApplyToolbars(); }
+void TextBoxHost::ApplyParagraph(LabelDocument& doc) { TextBox_ApplyToolbars(doc); }
 
 TextBoxHooks& TextBox_Hooks() { return HookTable<TextBoxHooks>(); }
 // Listed at start-up, so the registry knows the table before its first use.
@@ -55,37 +55,37 @@ TextBoxHost& TextBox_Host() {
   return host ? *host : headless;
 }
 
-int TextBox_LineHeight() {
+int TextBox_LineHeight(LabelDocument& doc) {
   gdi::Canvas measure;
   measure.SetUnit(gdi::kUnitHundredthMm);
   measure.SetFont(Design_Canvases().main.Font());
   const int h = measure.TextHeight(kSpring);
-  return int(Units_Convert(h, 1) * state().document.viewZoom);
+  return int(Units_Convert(h, 1) * doc.viewZoom);
 }
 
-void TextBox_OnTextChanged() {
+void TextBox_OnTextChanged(LabelDocument& doc) {
   GlobalState& s = state();
-  if (!BoxInUse() || s.canvas.ignoreTextChange) return;
-  LabelObject* o = CurrentParagraph();
-  if (!o || s.document.viewZoom <= 0) return;
+  if (!BoxInUse(doc) || s.canvas.ignoreTextChange) return;
+  LabelObject* o = CurrentParagraph(doc);
+  if (!o || doc.viewZoom <= 0) return;
   TextBoxHost& host = TextBox_Host();
-  const int h = host.LineHeight();
+  const int h = host.LineHeight(doc);
   const int n = host.LineCount();
   if (!Outgrown(h, n, host.BoxHeight())) return;
   // Grows downwards by whole lines; the width never changes.
   const int height = n * h;
   host.SetBoxHeight(height);
   host.SuspendWindowRedraw(true);
-  o->body.points.At(2)->y = float(o->body.points.At(1)->y + Units_Convert(height, 3) / s.document.viewZoom);
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  o->body.points.At(2)->y = float(o->body.points.At(1)->y + Units_Convert(height, 3) / doc.viewZoom);
+  LabelEditor::Redraw(DesignView_Of(doc));
   host.SuspendWindowRedraw(false);
   Interaction_Host().CanvasChanged();
 }
 
-void TextBox_PlaceCaret() {
-  if (!BoxInUse()) return;
+void TextBox_PlaceCaret(LabelDocument& doc) {
+  if (!BoxInUse(doc)) return;
   TextBoxHost& host = TextBox_Host();
-  const int h = host.LineHeight();
+  const int h = host.LineHeight(doc);
   const int n = host.LineCount();
   host.FocusBox();
   // A text that fits shows its end; a longer one its first lines.
@@ -112,7 +112,7 @@ bool TextBox_OnRightPress(int x, int y) {
   return true;
 }
 
-void TextMenu_OnStyle(int entry) {
+void TextMenu_OnStyle(LabelDocument& doc, int entry) {
   if (entry < kTextNormal || entry > kTextUnderline) return;
   TextBoxHost& host = TextBox_Host();
   TextMenuMarks m = host.Marks();
@@ -133,10 +133,10 @@ void TextMenu_OnStyle(int entry) {
   }
   host.SetMarks(m);
   host.SetButtons(b);
-  host.ApplyParagraph();
+  host.ApplyParagraph(doc);
 }
 
-void TextMenu_OnAlign(int entry) {
+void TextMenu_OnAlign(LabelDocument& doc, int entry) {
   if (entry < 0 || entry > 2) return;
   TextBoxHost& host = TextBox_Host();
   TextMenuMarks m = host.Marks();
@@ -148,26 +148,26 @@ void TextMenu_OnAlign(int entry) {
   b.align[std::size_t(entry)] = true;
   host.SetMarks(m);
   host.SetButtons(b);
-  host.ApplyParagraph();
+  host.ApplyParagraph(doc);
 }
 
 int TextBox_FontSize(int pointSize, double zoom) { return int(pointSize * zoom + 1); }
 
-TextBoxPlacement TextBox_Place(float x1, float y1, float x2, float y2, bool withScroll) {
+TextBoxPlacement TextBox_Place(LabelDocument& doc, float x1, float y1, float x2, float y2, bool withScroll) {
   const GlobalState& s = state();
   double ox = 0, oy = 0;
   if (withScroll) {
     const std::array<float, 2> scroll = Redraw_Services().GetScrollOrigin();
-    ox = (s.labelOrigin[0] + scroll[0]) * s.document.viewZoom * 100;
-    oy = (s.labelOrigin[1] + scroll[1]) * s.document.viewZoom * 100;
+    ox = (s.labelOrigin[0] + scroll[0]) * doc.viewZoom * 100;
+    oy = (s.labelOrigin[1] + scroll[1]) * doc.viewZoom * 100;
   }
-  const int px1 = Units_Convert(Coord_Truncate(ox + x1 * s.document.viewZoom), 1);
-  const int py1 = Units_Convert(Coord_Truncate(oy + y1 * s.document.viewZoom), 2);
-  const int px2 = Units_Convert(Coord_Truncate(ox + x2 * s.document.viewZoom), 1);
-  const int py2 = Units_Convert(Coord_Truncate(oy + y2 * s.document.viewZoom), 2);
+  const int px1 = Units_Convert(Coord_Truncate(ox + x1 * doc.viewZoom), 1);
+  const int py1 = Units_Convert(Coord_Truncate(oy + y1 * doc.viewZoom), 2);
+  const int px2 = Units_Convert(Coord_Truncate(ox + x2 * doc.viewZoom), 1);
+  const int py2 = Units_Convert(Coord_Truncate(oy + y2 * doc.viewZoom), 2);
   TextBoxPlacement p{px1, py1, px2 - px1, py2 - py1, 0};
-  if (const LabelObject* o = Objects_At(s.document.currentObjectIndex))
-    p.fontSize = TextBox_FontSize(o->body.paragraph().font.size, s.document.viewZoom);
+  if (const LabelObject* o = Objects_At(doc, doc.currentObjectIndex))
+    p.fontSize = TextBox_FontSize(o->body.paragraph().font.size, doc.viewZoom);
   return p;
 }
 
@@ -189,9 +189,9 @@ List<Text> ParagraphText_BreakLines(const Text& text, int unitsPerLine) {
   return lines;
 }
 
-int TextBox_Commit(const Text& boxText, int boxFontSize) {
-  LabelObject* o = CurrentParagraph();
-  const double zoom = state().document.viewZoom;
+int TextBox_Commit(LabelDocument& doc, const Text& boxText, int boxFontSize) {
+  LabelObject* o = CurrentParagraph(doc);
+  const double zoom = doc.viewZoom;
   if (!o || zoom <= 0) return 0;
   ParagraphSettings& p = o->body.paragraph();
   // "b" at the paragraph's unzoomed size, in the measuring canvas's own face.
@@ -210,8 +210,8 @@ int TextBox_Commit(const Text& boxText, int boxFontSize) {
   return 1;
 }
 
-int TextBox_Rebreak() {
-  const LabelObject* o = CurrentParagraph();
+int TextBox_Rebreak(LabelDocument& doc) {
+  const LabelObject* o = CurrentParagraph(doc);
   if (!o) return 0;
   InteractionHost& host = Interaction_Host();
   if (host.ParagraphEditorVisible()) {
@@ -223,25 +223,25 @@ int TextBox_Rebreak() {
     return 1;
   }
   const Text text = o->body.paragraph().typedText;
-  return TextBox_Commit(text, TextBox_FontSize(o->body.paragraph().font.size, state().document.viewZoom));
+  return TextBox_Commit(doc, text, TextBox_FontSize(o->body.paragraph().font.size, doc.viewZoom));
 }
 
-void TextBox_ApplyToolbars() {
-  LabelObject* o = CurrentParagraph();
+void TextBox_ApplyToolbars(LabelDocument& doc) {
+  LabelObject* o = CurrentParagraph(doc);
   if (!o || o->hidden) return;
   InteractionHost& host = Interaction_Host();
   const bool typing = host.ParagraphEditorVisible();
   if (typing) host.CommitParagraphEditor();
   const TextStyleButtons b = TextBox_Host().Buttons();
   // While typing in place the box shows the style and nothing is recorded.
-  EditStep_Command([&] {
+  EditStep_Command(doc, [&] {
     ParagraphSettings& p = o->body.paragraph();
     p.alignment = b.align[0] ? 0 : b.align[1] ? 1 : 2;
     p.font.bold = b.style[0];
     p.font.italic = b.style[1];
     p.font.underline = b.style[2];
     if (typing) return false;
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(doc));
     return true;
   });
   if (typing) {

@@ -12,6 +12,7 @@
 #include "model/common_records.h"
 #include "model/list.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -39,7 +40,7 @@ inline constexpr TextMenuMarks kTextMenuMarksAtStart = {true, false, false, fals
 
 // Height of one text line: "春" in the design canvas's font, in pixels at
 // the zoom.
-int TextBox_LineHeight();
+int TextBox_LineHeight(LabelDocument& doc);
 
 // What the text box logic needs of the widget and of the paragraph page.
 // The headless default keeps the toolbars and marks itself.
@@ -52,7 +53,7 @@ class TextBoxHost {
   virtual int BoxHeight() { return 0; }
   virtual void SetBoxHeight(int /*pixels*/) {}
   // Height of one of the box's lines (pixels); by default the canvas's.
-  virtual int LineHeight() { return TextBox_LineHeight(); }
+  virtual int LineHeight(LabelDocument& doc) { return TextBox_LineHeight(doc); }
   // Keyboard focus and caret (-1 after the last character).
   virtual void FocusBox() {}
   virtual void SetSelectionStart(int /*start*/) {}
@@ -67,7 +68,7 @@ class TextBoxHost {
   virtual TextMenuMarks Marks() { return marks_; }
   virtual void SetMarks(const TextMenuMarks& marks) { marks_ = marks; }
   // The paragraph page applies its format to the current paragraph.
-  virtual void ApplyParagraph();
+  virtual void ApplyParagraph(LabelDocument& doc);
   // The current paragraph's format and text into the box.
   virtual void SyncFormat() {}
   // A shown box is placed again over the current paragraph at the zoom and
@@ -93,18 +94,18 @@ void TextBox_SetHost(TextBoxHost* host);
 TextBoxHost& TextBox_Host();
 
 // Events of the box.
-void TextBox_OnTextChanged();
+void TextBox_OnTextChanged(LabelDocument& doc);
 // Right press in the box: the marks, then 文字1; true (the box's own menu
 // is not shown).
 bool TextBox_OnRightPress(int x, int y);
 // After a select-mode release with the box shown.
-void TextBox_PlaceCaret();
+void TextBox_PlaceCaret(LabelDocument& doc);
 // Marks of both menus from the two toolbars.
 void TextMenus_SyncChecks();
 // The style entries (正常, 加粗, 斜体, 下划线) and the alignment entries
 // (左对齐, 中间对齐, 右对齐) of either text menu.
-void TextMenu_OnStyle(int entry);
-void TextMenu_OnAlign(int entry);
+void TextMenu_OnStyle(LabelDocument& doc, int entry);
+void TextMenu_OnAlign(LabelDocument& doc, int entry);
 
 // Where the box lies over a paragraph box (label units), pixels of the
 // design canvas; the font size for the current paragraph (0 when no object
@@ -117,7 +118,7 @@ struct TextBoxPlacement {
   int fontSize = 0;
   bool operator==(const TextBoxPlacement&) const = default;
 };
-TextBoxPlacement TextBox_Place(float x1, float y1, float x2, float y2, bool withScroll);
+TextBoxPlacement TextBox_Place(LabelDocument& doc, float x1, float y1, float x2, float y2, bool withScroll);
 // The box's font size for a paragraph of a point size at the zoom.
 int TextBox_FontSize(int pointSize, double zoom);
 
@@ -129,15 +130,15 @@ List<Text> ParagraphText_BreakLines(const Text& text, int unitsPerLine);
 // the width of "b" at the unzoomed size give. 1 when stored; 0 without a
 // current paragraph, with "b" measuring 0 or a box narrower than one "b"
 // (text and lines then stay as they were).
-int TextBox_Commit(const Text& boxText, int boxFontSize);
+int TextBox_Commit(LabelDocument& doc, const Text& boxText, int boxFontSize);
 // The current paragraph's lines broken again for its box and font size:
 // through the shown box (stored, placed, formatted, stored again) or, with
 // the box hidden, from the stored text. 1 when stored.
-int TextBox_Rebreak();
+int TextBox_Rebreak(LabelDocument& doc);
 
 // The paragraph page's format from the toolbars into the current paragraph
 // (bold, italic, underline, alignment), committing the box first: what the
 // menus' entries do until the property panel takes it over.
-void TextBox_ApplyToolbars();
+void TextBox_ApplyToolbars(LabelDocument& doc);
 
 }  // namespace kv

@@ -35,9 +35,9 @@ void CopyWhole(gdi::Canvas& to, const gdi::Canvas& from) {
   to.CopyFrom(from, 0, 0, from.PixelWidth(), from.PixelHeight(), 0, 0);
 }
 
-void ClearSelectionQuietly() {
-  state().document.currentObjectIndex = 0;
-  state().document.selectedObjects.Clear();
+void ClearSelectionQuietly(LabelDocument& doc) {
+  doc.currentObjectIndex = 0;
+  doc.selectedObjects.Clear();
 }
 
 std::array<float, 4> BoxOf(const LabelPoint& press, const LabelPoint& mouse) {
@@ -65,10 +65,10 @@ void EraseCache(bool asLines) {
 
 enum class Preview { kLine, kCurve, kRectangle, kGradient, kEllipse, kDiamond };
 
-void TrackPreview(Preview kind, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+void TrackPreview(LabelDocument& doc, Preview kind, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
   GlobalState& s = state();
   CanvasInteractionState& st = St();
-  ClearSelectionQuietly();
+  ClearSelectionQuietly(doc);
   std::array<float, 4>& b = LabelEditor::Bounds();
   b = BoxOf(press, mouse);
   gdi::Canvas& work = Work();
@@ -102,7 +102,7 @@ void TrackPreview(Preview kind, const LabelPoint& press, const LabelPoint& mouse
     case Preview::kRectangle: {
       int corner = 0;
       if (Interaction_Host().RoundedCorners(corner)) {
-        const int r = Trunc(Units_Convert(corner, 3) * View_Mapping().zoom);
+        const int r = Trunc(Units_Convert(corner, 3) * View_Mapping(doc).zoom);
         work.RoundRect(x1, y1, x2, y2, r, r);
       } else {
         work.Rectangle(x1, y1, x2, y2);
@@ -131,8 +131,8 @@ void TrackPreview(Preview kind, const LabelPoint& press, const LabelPoint& mouse
       break;
     }
   }
-  if (shape) LabelEditor::BoundsFromTrackedBox(b[0], b[1], b[2], b[3], true, false);
-  LabelEditor::ShowBoundsSize(s.currentTool);
+  if (shape) LabelEditor::BoundsFromTrackedBox(doc, b[0], b[1], b[2], b[3], true, false);
+  LabelEditor::ShowBoundsSize(doc, s.currentTool);
   CopyWhole(Main(), work);
   if (shape) {
     st.lastShapeOutline.x1 = b[0], st.lastShapeOutline.y1 = b[1];
@@ -142,16 +142,16 @@ void TrackPreview(Preview kind, const LabelPoint& press, const LabelPoint& mouse
 }
 
 // A frame (or the polygon's rubber line) drawn with the inverting pen.
-void TrackFrame(const LabelPoint& press, const LabelPoint& mouse, int keyState, bool clearSelection, bool shiftRule,
+void TrackFrame(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState, bool clearSelection, bool shiftRule,
                 int showKind, bool asLine) {
-  if (clearSelection) ClearSelectionQuietly();
+  if (clearSelection) ClearSelectionQuietly(doc);
   std::array<float, 4>& b = LabelEditor::Bounds();
   b = BoxOf(press, mouse);
   if (shiftRule && ShiftOnly(keyState)) Shift_SquareRule(b);
   gdi::Canvas& c = Main();
   Canvas_ApplyTrackingPen(c);
   EraseCache(asLine);
-  if (showKind >= 0) LabelEditor::ShowBoundsSize(showKind);
+  if (showKind >= 0) LabelEditor::ShowBoundsSize(doc, showKind);
   if (asLine) c.Line(Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3]));
   else c.Rectangle(Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3]));
   St().outlineCache.Append(OutlineOfBox(b));
@@ -201,37 +201,37 @@ void Shift_SquareRule(std::array<float, 4>& b) {
 
 namespace LabelEditor {
 
-void ShowBoundsSize(int kind) {
+void ShowBoundsSize(LabelDocument& doc, int kind) {
   const std::array<float, 4>& b = Bounds();
-  const double zoom = View_Mapping().zoom;
+  const double zoom = View_Mapping(doc).zoom;
   const std::string w = Mm(std::fabs(double(b[2]) - b[0]), zoom), h = Mm(std::fabs(double(b[3]) - b[1]), zoom);
   InteractionHost& host = Interaction_Host();
   if (!(w == "0.00" && h == "0.00")) host.ShowBoundsSize(kind, w, h);
   host.FocusCanvas();
 }
 
-void TrackLine(const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(Preview::kLine, p, m, k); }
-void TrackCurve(const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(Preview::kCurve, p, m, k); }
-void TrackRectangle(const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(Preview::kRectangle, p, m, k); }
-void TrackGradientRectangle(const LabelPoint& p, const LabelPoint& m, int k) {
-  TrackPreview(Preview::kGradient, p, m, k);
+void TrackLine(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(doc, Preview::kLine, p, m, k); }
+void TrackCurve(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(doc, Preview::kCurve, p, m, k); }
+void TrackRectangle(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(doc, Preview::kRectangle, p, m, k); }
+void TrackGradientRectangle(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) {
+  TrackPreview(doc, Preview::kGradient, p, m, k);
 }
-void TrackEllipse(const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(Preview::kEllipse, p, m, k); }
-void TrackDiamond(const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(Preview::kDiamond, p, m, k); }
+void TrackEllipse(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(doc, Preview::kEllipse, p, m, k); }
+void TrackDiamond(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(doc, Preview::kDiamond, p, m, k); }
 
-void TrackPictureFrame(const LabelPoint& p, const LabelPoint& m, int k) {
-  TrackFrame(p, m, k, true, true, kKindPicture, false);
+void TrackPictureFrame(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) {
+  TrackFrame(doc, p, m, k, true, true, kKindPicture, false);
 }
-void TrackTextFrame(const LabelPoint& p, const LabelPoint& m, int k) {
-  TrackFrame(p, m, k, true, true, state().currentTool, false);
+void TrackTextFrame(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) {
+  TrackFrame(doc, p, m, k, true, true, state().currentTool, false);
 }
-void TrackBarcodeFrame(const LabelPoint& p, const LabelPoint& m, int k) {
-  TrackFrame(p, m, k, false, true, state().currentTool, false);
+void TrackBarcodeFrame(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) {
+  TrackFrame(doc, p, m, k, false, true, state().currentTool, false);
 }
-void TrackDataSourceFrame(const LabelPoint& p, const LabelPoint& m, int k) { TrackFrame(p, m, k, true, true, -1, false); }
-void TrackZoomFrame(const LabelPoint& p, const LabelPoint& m, int k) { TrackFrame(p, m, k, true, true, -1, false); }
-void TrackPolygon(const LabelPoint& p, const LabelPoint& m, int) {
-  TrackFrame(p, m, 0, true, false, state().currentTool, true);
+void TrackDataSourceFrame(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackFrame(doc, p, m, k, true, true, -1, false); }
+void TrackZoomFrame(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackFrame(doc, p, m, k, true, true, -1, false); }
+void TrackPolygon(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int) {
+  TrackFrame(doc, p, m, 0, true, false, state().currentTool, true);
 }
 
 void DrawPolygonSegment(const LabelPoint& from, const LabelPoint& to) {
@@ -272,16 +272,15 @@ void ScaleFactors(float mouseX, float mouseY, float anchorX, float anchorY, floa
   scaleY = height == 0 ? 1.0f : float(Round2(std::fabs(double(anchorY) - mouseY) / height));
 }
 
-void TrackResize(int code, int mouseX, int mouseY, int keyState) {
-  GlobalState& s = state();
+void TrackResize(LabelDocument& doc, int code, int mouseX, int mouseY, int keyState) {
   CanvasInteractionState& st = St();
-  LabelObject* o = Objects_At(s.document.currentObjectIndex);
-  if (s.document.currentObjectIndex == 0 || !o) return;
+  LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
+  if (doc.currentObjectIndex == 0 || !o) return;
   if (o->hidden || o->locked) {
     st.gesture.resizing = false;
     return;
   }
-  const ViewMapping m = View_Mapping();
+  const ViewMapping m = View_Mapping(doc);
   const float mx = MouseToCanvasX(float(mouseX)), my = MouseToCanvasY(float(mouseY));
   const LabelPoint A = LabelToCanvas(*o->body.points.At(1), m), B = LabelToCanvas(*o->body.points.At(2), m);
   const float x1 = A.x, y1 = A.y, x2 = B.x, y2 = B.y;
@@ -375,7 +374,7 @@ void TrackResize(int code, int mouseX, int mouseY, int keyState) {
   for (const TrackedOutline& old : st.outlineCache) Outline_Draw(c, old);
   st.outlineCache.Clear();
   TrackedOutline outline = OutlineOfBox({nx1, ny1, nx2, ny2}, kind);
-  if (st.gesture.resizing) ShowBoundsSize(kind);
+  if (st.gesture.resizing) ShowBoundsSize(doc, kind);
   if (listKind) {
     const List<LabelPoint>& list = kind == kKindPolygon ? o->body.polygon().vertices : o->body.curve().points;
     outline.points.Clear();
@@ -390,20 +389,19 @@ void TrackResize(int code, int mouseX, int mouseY, int keyState) {
   Interaction_Host().CanvasChanged();
 }
 
-int FinishResize() { return FinishDrag(0, 1); }
+int FinishResize(LabelDocument& doc) { return FinishDrag(doc, 0, 1); }
 
 // ---------------------------------------------------------------- move
 
-void BeginDrag(int x, int y) {
-  GlobalState& s = state();
+void BeginDrag(LabelDocument& doc, int x, int y) {
   CanvasInteractionState& st = St();
-  const LabelObject* current = Objects_At(s.document.currentObjectIndex);
+  const LabelObject* current = Objects_At(doc, doc.currentObjectIndex);
   if (current && (current->hidden || current->locked)) {
     st.gesture.dragging = false;
     return;
   }
-  for (std::int32_t i : s.document.selectedObjects) {
-    const LabelObject* o = Objects_At(i);
+  for (std::int32_t i : doc.selectedObjects) {
+    const LabelObject* o = Objects_At(doc, i);
     if (o && (o->hidden || o->locked)) {
       st.gesture.dragging = false;
       return;
@@ -411,7 +409,7 @@ void BeginDrag(int x, int y) {
   }
   const float px = MouseToCanvasX(float(x)), py = MouseToCanvasY(float(y));
   st.dragPressPoint = {float(x), float(y)};
-  const ViewMapping m = View_Mapping();
+  const ViewMapping m = View_Mapping(doc);
   st.dragOffsets.Clear();
   auto record = [&](const LabelObject& o) {
     TrackedOutline r;
@@ -432,19 +430,18 @@ void BeginDrag(int x, int y) {
     st.dragOffsets.Append(std::move(r));
   };
   if (current) record(*current);
-  for (std::int32_t i : s.document.selectedObjects)
-    if (const LabelObject* o = Objects_At(i)) record(*o);
+  for (std::int32_t i : doc.selectedObjects)
+    if (const LabelObject* o = Objects_At(doc, i)) record(*o);
 }
 
-void TrackMove(int x, int y, int keyState) {
-  GlobalState& s = state();
+void TrackMove(LabelDocument& doc, int x, int y, int keyState) {
   CanvasInteractionState& st = St();
   const float mx = MouseToCanvasX(float(x)), my = MouseToCanvasY(float(y));
   gdi::Canvas& c = Main();
   Canvas_ApplyTrackingPen(c);
   for (const TrackedOutline& old : st.outlineCache) Outline_Draw(c, old);
   st.outlineCache.Clear();
-  const ViewMapping m = View_Mapping();
+  const ViewMapping m = View_Mapping(doc);
   // keep: 0 free, 1 keep the x coordinates (vertical move), 2 keep the y.
   int keep = 0;
   if (ShiftOnly(keyState)) {
@@ -477,11 +474,11 @@ void TrackMove(int x, int y, int keyState) {
     st.outlineCache.Append(std::move(out));
   };
   int k = 1;
-  if (const LabelObject* current = Objects_At(s.document.currentObjectIndex)) {
+  if (const LabelObject* current = Objects_At(doc, doc.currentObjectIndex)) {
     if (const TrackedOutline* off = st.dragOffsets.At(k++)) build(*current, *off);
   }
-  for (std::int32_t i : s.document.selectedObjects) {
-    const LabelObject* o = Objects_At(i);
+  for (std::int32_t i : doc.selectedObjects) {
+    const LabelObject* o = Objects_At(doc, i);
     const TrackedOutline* off = st.dragOffsets.At(k++);
     if (o && off) build(*o, *off);
   }
@@ -494,25 +491,25 @@ namespace {
 
 // Takes one outline into the bounds (label units) and, unless copying, the
 // points of a polygon or curve into the object.
-void OutlineRule(TrackedOutline& o, int objectIndex, bool copy, bool member) {
-  LabelObject* m = Objects_At(objectIndex);
+void OutlineRule(LabelDocument& doc, TrackedOutline& o, int objectIndex, bool copy, bool member) {
+  LabelObject* m = Objects_At(doc, objectIndex);
   switch (o.kind) {
-    case kKindLine: LabelEditor::BoundsFromDraggedBox(o.x1, o.y1, o.x2, o.y2, true); break;
+    case kKindLine: LabelEditor::BoundsFromDraggedBox(doc, o.x1, o.y1, o.x2, o.y2, true); break;
     case kKindCurve: {
-      LabelEditor::CanvasPointsToLabel(o.points);
+      LabelEditor::CanvasPointsToLabel(doc, o.points);
       if (!copy && m) m->body.curve().points = o.points;
       // Fewer than three points: the box of the points themselves.
       if (!LabelEditor::SmoothCurve(o.points, o.roughness)) LabelEditor::PointListBounds(o.points);
       break;
     }
     case kKindPolygon:
-      if (member) LabelEditor::BoundsFromDraggedBox(o.x1, o.y1, o.x2, o.y2, false);
+      if (member) LabelEditor::BoundsFromDraggedBox(doc, o.x1, o.y1, o.x2, o.y2, false);
       if (!copy && m) {
-        LabelEditor::CanvasPointsToPolygon(objectIndex, o.points, nullptr);
+        LabelEditor::CanvasPointsToPolygon(doc, objectIndex, o.points, nullptr);
         LabelEditor::PointListBounds(m->body.polygon().vertices);
       }
       break;
-    default: LabelEditor::BoundsFromDraggedBox(o.x1, o.y1, o.x2, o.y2, false); break;
+    default: LabelEditor::BoundsFromDraggedBox(doc, o.x1, o.y1, o.x2, o.y2, false); break;
   }
 }
 
@@ -530,21 +527,21 @@ bool LengthChanged(const LabelObject& m) {
   return std::fabs(round2(before) - round2(after)) > 1e-7;
 }
 
-int Refit2D(LabelObject& m) { return Barcode2D_FitBox(m.body.barcode2D(), *m.body.points.At(1), *m.body.points.At(2)); }
+int Refit2D(LabelDocument& doc, LabelObject& m) { return Barcode2D_FitBox(doc, m.body.barcode2D(), *m.body.points.At(1), *m.body.points.At(2)); }
 
-void RefitLinear(LabelObject& m) { BarcodeFit_Compute(m.body.barcode(), *m.body.points.At(1), *m.body.points.At(2), true); }
+void RefitLinear(LabelDocument& doc, LabelObject& m) { BarcodeFit_Compute(doc, m.body.barcode(), *m.body.points.At(1), *m.body.points.At(2), true); }
 
-void ShowCurrentPosition();
+void ShowCurrentPosition(LabelDocument& doc);
 
 }  // namespace
 
-int FinishDrag(int copy, int resize) {
+int FinishDrag(LabelDocument& doc, int copy, int resize) {
   GlobalState& s = state();
   CanvasInteractionState& st = St();
   const bool copying = copy == 1;
   const bool resizing = resize != 0;
   int result = 1;
-  const LabelObject* current = Objects_At(s.document.currentObjectIndex);
+  const LabelObject* current = Objects_At(doc, doc.currentObjectIndex);
   const List<LabelPoint> boxBefore = current ? current->body.points : List<LabelPoint>();
   // A move or resize repaints what the objects and their marks cover before
   // and after it, and the outlines tracked on the canvas; a copy adds
@@ -553,31 +550,31 @@ int FinishDrag(int copy, int resize) {
   std::vector<QRect> outlines;
   if (!copying && !st.outlineCache.Empty()) {
     std::vector<int> changed;
-    if (current) changed.push_back(s.document.currentObjectIndex);
-    else changed.assign(s.document.selectedObjects.begin(), s.document.selectedObjects.end());
-    damage = LabelEditor::DamageOf(DesignView_Of(state().document), changed);
+    if (current) changed.push_back(doc.currentObjectIndex);
+    else changed.assign(doc.selectedObjects.begin(), doc.selectedObjects.end());
+    damage = LabelEditor::DamageOf(DesignView_Of(doc), changed);
     gdi::Canvas& c = Main();
     outlines = c.InkOf([&] {
       Canvas_ApplyTrackingPen(c);
       for (const TrackedOutline& o : st.outlineCache) Outline_Draw(c, o);
     });
   }
-  if (s.document.currentObjectIndex != 0 && !st.outlineCache.Empty()) {
-    const int index = s.document.currentObjectIndex;
+  if (doc.currentObjectIndex != 0 && !st.outlineCache.Empty()) {
+    const int index = doc.currentObjectIndex;
     for (TrackedOutline& o : st.outlineCache) {
-      LabelObject* m = Objects_At(index);
+      LabelObject* m = Objects_At(doc, index);
       if (!m) break;
-      OutlineRule(o, index, copying, false);
+      OutlineRule(doc, o, index, copying, false);
       const std::array<float, 4> b = Bounds();
       if (copying) {
         const std::array<std::int32_t, 4> box{Trunc(b[0]), Trunc(b[1]), Trunc(b[2]), Trunc(b[3])};
-        const int made = EditStep_Command([&] {
+        const int made = EditStep_Command(doc, [&] {
           st.copyDragPending = true;
-          const int copied = DuplicateCurrentObject(&box);
+          const int copied = DuplicateCurrentObject(doc, &box);
           st.copyDragPending = false;
           return copied != 0;
         });
-        if (made) ShowCurrentPosition();
+        if (made) ShowCurrentPosition(doc);
         break;
       }
       if (o.kind == kKindDataSource && !st.gesture.dragging) continue;
@@ -588,26 +585,26 @@ int FinishDrag(int copy, int resize) {
       if (o.kind == kKindText && st.gesture.resizing) {
         if (changed) {
           GdiTextMeasure measure;
-          TextObject_Layout(index, false, measure);
+          TextObject_Layout(doc, index, false, measure);
         } else {
           const int r = m->body.text().rotation;
           m->body.text().charHeight = (r == 0 || r == 180) ? Trunc(double(b[3]) - b[1]) : Trunc(double(b[2]) - b[0]);
         }
       }
-      if (m->body.kind == kKindBarcode && resizing && changed) RefitLinear(*m);
+      if (m->body.kind == kKindBarcode && resizing && changed) RefitLinear(doc, *m);
     }
     st.outlineCache.Clear();
-  } else if (!s.document.selectedObjects.Empty()) {
+  } else if (!doc.selectedObjects.Empty()) {
     LabelEditor::ResetDuplicateOffset();
     if (st.outlineCache.Empty()) return result;
     std::array<std::int32_t, 2>& step = s.editor.duplicateOffset;
-    const int n = s.document.selectedObjects.Count();
+    const int n = doc.selectedObjects.Count();
     for (int k = 1; k <= n && k <= st.outlineCache.Count(); ++k) {
-      const int index = *s.document.selectedObjects.At(k);
-      LabelObject* m = Objects_At(index);
+      const int index = *doc.selectedObjects.At(k);
+      LabelObject* m = Objects_At(doc, index);
       TrackedOutline& o = *st.outlineCache.At(k);
       if (!m) continue;
-      OutlineRule(o, index, copying, true);
+      OutlineRule(doc, o, index, copying, true);
       const std::array<float, 4> b = Bounds();
       if (!copying) {
         *m->body.points.At(1) = {b[0], b[1]};
@@ -616,21 +613,21 @@ int FinishDrag(int copy, int resize) {
       }
       if (step[0] == 0 && step[1] == 0 && o.kind == kKindPolygon) {
         List<LabelPoint> scratch;
-        CanvasPointsToPolygon(index, o.points, &scratch);
+        CanvasPointsToPolygon(doc, index, o.points, &scratch);
         PointListBounds(scratch);
         step = {Trunc(double(Bounds()[0]) - m->body.points.At(1)->x), Trunc(double(Bounds()[1]) - m->body.points.At(1)->y)};
       } else if (step[0] == 0 && step[1] == 0 && k == n) {
         step = {Trunc(double(b[0]) - m->body.points.At(1)->x), Trunc(double(b[1]) - m->body.points.At(1)->y)};
       }
     }
-    if (copying) EditStep_Command([] { return DuplicateSelectedObjects() != 0; });
+    if (copying) EditStep_Command(doc, [&doc] { return DuplicateSelectedObjects(doc) != 0; });
   }
-  if (!copying && resizing && s.document.currentObjectIndex > 0) {
-    if (LabelObject* m = Objects_At(s.document.currentObjectIndex)) {
+  if (!copying && resizing && doc.currentObjectIndex > 0) {
+    if (LabelObject* m = Objects_At(doc, doc.currentObjectIndex)) {
       if (m->body.kind == kKindParagraph) {
         const LabelPoint a = *m->body.points.At(1), b = *m->body.points.At(2);
-        Interaction_Host().ParagraphResized(s.document.currentObjectIndex, {a.x, a.y, b.x, b.y});
-      } else if (m->body.kind == kKindBarcode2D && !Refit2D(*m)) {
+        Interaction_Host().ParagraphResized(doc.currentObjectIndex, {a.x, a.y, b.x, b.y});
+      } else if (m->body.kind == kKindBarcode2D && !Refit2D(doc, *m)) {
         m->body.points = boxBefore;
         result = 0;
       }
@@ -638,15 +635,15 @@ int FinishDrag(int copy, int resize) {
   }
   st.dragOffsets.Clear();
   st.outlineCache.Clear();
-  LabelEditor::RepaintChanged(DesignView_Of(state().document), damage, outlines);
+  LabelEditor::RepaintChanged(DesignView_Of(doc), damage, outlines);
   Interaction_Host().CanvasChanged();
   return result;
 }
 
 namespace {
 
-void ShowCurrentPosition() {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+void ShowCurrentPosition(LabelDocument& doc) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o) return;
   char x[64], y[64];
   std::snprintf(x, sizeof x, "%.2f mm", o->body.points.At(1)->x / 100.0);
@@ -672,13 +669,13 @@ constexpr std::int32_t kDefaultDuplicateStep = 313;
 
 }  // namespace
 
-int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box) {
+int DuplicateCurrentObject(LabelDocument& doc, const std::array<std::int32_t, 4>* box) {
   GlobalState& s = state();
   // A copy-drag asks for a polygon rebuilt from its dragged outline.
   const bool fromDrag = s.canvas.copyDragPending;
   s.canvas.copyDragPending = false;
-  const LabelObject* current = Objects_At(s.document.currentObjectIndex);
-  if (s.document.currentObjectIndex == 0 || !current) return 0;
+  const LabelObject* current = Objects_At(doc, doc.currentObjectIndex);
+  if (doc.currentObjectIndex == 0 || !current) return 0;
   if (Paragraph_BeingTyped(*current)) return 0;
   if (current->locked || current->hidden) return 0;
   LabelObject copy = *current;
@@ -700,14 +697,14 @@ int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box) {
     for (LabelPoint& p : points) p = {float(p.x + double(step[0])), float(p.y + double(step[1]))};
   };
   if (copy.body.kind == kKindCurve) shiftList(copy.body.curve().points);
-  copy.caption = MakeObjectCaption(copy.body.kind);
-  InsertLayerComboEntry(Caption_EntryText(copy.caption, copy.body.alias), s.document.labelObjects.Count() + 1);
-  s.document.labelObjects.Append(std::move(copy));
-  s.document.currentObjectIndex = s.document.labelObjects.Count();
-  LabelObject& made = *Objects_At(s.document.currentObjectIndex);
+  copy.caption = MakeObjectCaption(doc, copy.body.kind);
+  InsertLayerComboEntry(doc, Caption_EntryText(copy.caption, copy.body.alias), doc.labelObjects.Count() + 1);
+  doc.labelObjects.Append(std::move(copy));
+  doc.currentObjectIndex = doc.labelObjects.Count();
+  LabelObject& made = *Objects_At(doc, doc.currentObjectIndex);
   if (made.body.kind == kKindPolygon) {
     if (fromDrag && !s.canvas.outlineCache.Empty()) {
-      CanvasPointsToPolygon(s.document.currentObjectIndex, s.canvas.outlineCache.At(1)->points, nullptr);
+      CanvasPointsToPolygon(doc, doc.currentObjectIndex, s.canvas.outlineCache.At(1)->points, nullptr);
       PointListBounds(made.body.polygon().vertices);
       // From the box the drag passed to the top-left of the rebuilt vertices.
       step = {Trunc(double(Bounds()[0]) - made.body.points.At(1)->x),
@@ -722,19 +719,19 @@ int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box) {
       *made.body.points.At(2) = {b[2], b[3]};
     }
   }
-  Interaction_RedrawCanvas();
+  Interaction_RedrawCanvas(doc);
   return 1;
 }
 
-int DuplicateSelectedObjects() {
+int DuplicateSelectedObjects(LabelDocument& doc) {
   GlobalState& s = state();
   std::array<std::int32_t, 2>& step = s.editor.duplicateOffset;
   if (step[0] == 0 && step[1] == 0) step = {kDefaultDuplicateStep, kDefaultDuplicateStep};
-  std::vector<std::int32_t> sources(s.document.selectedObjects.begin(), s.document.selectedObjects.end());
+  std::vector<std::int32_t> sources(doc.selectedObjects.begin(), doc.selectedObjects.end());
   std::sort(sources.begin(), sources.end());
   List<std::int32_t> copies;
   for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
-    const LabelObject* src = Objects_At(*it);
+    const LabelObject* src = Objects_At(doc, *it);
     if (!src) continue;
     LabelObject copy = *src;
     Shift(copy, step[0], step[1]);
@@ -745,14 +742,14 @@ int DuplicateSelectedObjects() {
       *copy.body.points.At(1) = {b[0], b[1]};
       *copy.body.points.At(2) = {b[2], b[3]};
     }
-    s.document.labelObjects.Insert(*it + 1, std::move(copy));
+    doc.labelObjects.Insert(*it + 1, std::move(copy));
   }
   // The copies stand right after their sources: source k (ascending) moved by k - 1.
   for (std::size_t k = 0; k < sources.size(); ++k) copies.Append(sources[k] + std::int32_t(k) + 1);
-  s.document.selectedObjects = std::move(copies);
+  doc.selectedObjects = std::move(copies);
   s.layerList.selected = 0;
-  Interaction_RedrawCanvas();
-  RenumberCaptionsKeepingLinks();
+  Interaction_RedrawCanvas(doc);
+  RenumberCaptionsKeepingLinks(doc);
   return 1;
 }
 

@@ -24,44 +24,44 @@ void Shift_SquareRule(std::array<float, 4>& box);
 namespace LabelEditor {
 
 // Shows the width and height of the bounds (canvas units) in the size boxes.
-void ShowBoundsSize(int kind);
+void ShowBoundsSize(LabelDocument& doc, int kind);
 
-void TrackLine(const LabelPoint& press, const LabelPoint& mouse, int keyState);
-void TrackCurve(const LabelPoint& press, const LabelPoint& mouse, int keyState);
-void TrackRectangle(const LabelPoint& press, const LabelPoint& mouse, int keyState);
-void TrackGradientRectangle(const LabelPoint& press, const LabelPoint& mouse, int keyState);
-void TrackEllipse(const LabelPoint& press, const LabelPoint& mouse, int keyState);
-void TrackDiamond(const LabelPoint& press, const LabelPoint& mouse, int keyState);
-void TrackPictureFrame(const LabelPoint& press, const LabelPoint& mouse, int keyState);
-void TrackTextFrame(const LabelPoint& press, const LabelPoint& mouse, int keyState);
-void TrackBarcodeFrame(const LabelPoint& press, const LabelPoint& mouse, int keyState);
-void TrackDataSourceFrame(const LabelPoint& press, const LabelPoint& mouse, int keyState);
-void TrackZoomFrame(const LabelPoint& press, const LabelPoint& mouse, int keyState);
-void TrackPolygon(const LabelPoint& press, const LabelPoint& mouse, int keyState);
+void TrackLine(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState);
+void TrackCurve(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState);
+void TrackRectangle(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState);
+void TrackGradientRectangle(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState);
+void TrackEllipse(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState);
+void TrackDiamond(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState);
+void TrackPictureFrame(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState);
+void TrackTextFrame(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState);
+void TrackBarcodeFrame(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState);
+void TrackDataSourceFrame(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState);
+void TrackZoomFrame(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState);
+void TrackPolygon(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState);
 void DrawPolygonSegment(const LabelPoint& from, const LabelPoint& to);
 void EraseTrackedLines();
 void EraseTrackedFrames();
 void ResetDrafts();
 
 // Resize of the current object by a handle (1..8).
-void TrackResize(int handleCode, int mouseX, int mouseY, int keyState);
+void TrackResize(LabelDocument& doc, int handleCode, int mouseX, int mouseY, int keyState);
 void ScaleFactors(float mouseX, float mouseY, float anchorX, float anchorY, float width, float height, float& scaleX,
                   float& scaleY);
 // 0 when the resize was refused and the box put back (a 2-D barcode whose
 // data does not encode has no symbol to fit), else 1.
-int FinishResize();
+int FinishResize(LabelDocument& doc);
 
 // Move of the current object or the multi-selection.
-void BeginDrag(int x, int y);
-void TrackMove(int x, int y, int keyState);
+void BeginDrag(LabelDocument& doc, int x, int y);
+void TrackMove(LabelDocument& doc, int x, int y, int keyState);
 
 // Applies the kept outlines: a move (copy 0, resize 0), a copy-move (copy 1)
 // or a resize (resize 1). 0 when a resize was refused (FinishResize), else 1.
-int FinishDrag(int copy, int resize);
+int FinishDrag(LabelDocument& doc, int copy, int resize);
 
 // The duplicate operations a copy-move uses: 1 when a copy was made.
-int DuplicateCurrentObject(const std::array<std::int32_t, 4>* box);
-int DuplicateSelectedObjects();
+int DuplicateCurrentObject(LabelDocument& doc, const std::array<std::int32_t, 4>* box);
+int DuplicateSelectedObjects(LabelDocument& doc);
 
 }  // namespace LabelEditor
 

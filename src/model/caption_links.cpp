@@ -18,16 +18,15 @@ void AddNames(std::map<Text, int>& names, const LabelObject& o, int index) {
 
 }  // namespace
 
-void RenumberCaptionsKeepingLinks() {
-  GlobalState& s = state();
-  List<LabelObject>& objects = s.document.labelObjects;
+void RenumberCaptionsKeepingLinks(LabelDocument& doc) {
+  List<LabelObject>& objects = doc.labelObjects;
   std::map<Text, int> before;  // name -> first object holding it
   std::vector<Text> oldCaptions;
   for (int i = 1; i <= objects.Count(); ++i) {
     AddNames(before, *objects.At(i), i);
     oldCaptions.push_back(objects.At(i)->caption);
   }
-  RenumberCaptions();
+  RenumberCaptions(doc);
   std::set<Text> after;
   for (const LabelObject& o : objects) {
     after.insert(o.caption);
@@ -57,8 +56,8 @@ void RenumberCaptionsKeepingLinks() {
       default: break;
     }
   }
-  rewrite(s.document.printSettings.copies.sourceName);
-  rewrite(s.document.printSettings.pageHeader.objectName);
+  rewrite(doc.printSettings.copies.sourceName);
+  rewrite(doc.printSettings.pageHeader.objectName);
   // The layer list was rebuilt by the renumbering, before the links changed;
   // it shows captions and aliases only, so it stays right.
 }

@@ -1,6 +1,8 @@
 // Renumbering captions without breaking what refers to objects by name.
 #pragma once
 
+#include "model/label_document.h"
+
 namespace kv::LabelEditor {
 
 // RenumberCaptions, and in the same step every data link (text, paragraph,
@@ -9,6 +11,6 @@ namespace kv::LabelEditor {
 // named (the first object of that name, in drawing order). A reference
 // whose object is gone is emptied where its old name would now fall on
 // another object, so no field silently reads another source.
-void RenumberCaptionsKeepingLinks();
+void RenumberCaptionsKeepingLinks(LabelDocument& doc);
 
 }  // namespace kv::LabelEditor

@@ -9,7 +9,7 @@
 namespace kv {
 
 namespace {
-List<LabelObject>& Objects() { return state().document.labelObjects; }
+List<LabelObject>& Objects(LabelDocument& doc) { return doc.labelObjects; }
 }  // namespace
 
 namespace {
@@ -113,7 +113,7 @@ const List<std::int32_t>* DataSource_FieldPositions(const DataSourceSettings& d)
   return DataSource_FieldPositions(const_cast<DataSourceSettings&>(d));
 }
 
-int DataSource_Named(const Text& caption, SourceMatch rule) { return DataSource_Named(Objects(), caption, rule); }
+int DataSource_Named(LabelDocument& doc, const Text& caption, SourceMatch rule) { return DataSource_Named(Objects(doc), caption, rule); }
 
 int DataSource_Named(const List<LabelObject>& objects, const Text& caption, SourceMatch rule) {
   int found = 0;
@@ -179,21 +179,21 @@ std::vector<int> DataBind_RevalidateObjects(List<LabelObject>& objects) {
   return unbound;
 }
 
-int ObjectList_FindByName(const Text& name) {
+int ObjectList_FindByName(LabelDocument& doc, const Text& name) {
   int found = 0;
-  for (int i = 1; i <= Objects().Count(); ++i) {
-    const LabelObject& o = *Objects().At(i);
+  for (int i = 1; i <= Objects(doc).Count(); ++i) {
+    const LabelObject& o = *Objects(doc).At(i);
     if (Caption_Names(o.caption, o.body.alias, name)) found = i;
   }
   return found;
 }
 
-int DataBind_IsSourceExclusive(const Text& name) {
-  const int self = ObjectList_FindByName(name);
+int DataBind_IsSourceExclusive(LabelDocument& doc, const Text& name) {
+  const int self = ObjectList_FindByName(doc, name);
   Text source;
-  if (self && DataBind_IsBound(*Objects().At(self))) source = DataBind_SourceNameOf(*Objects().At(self));
-  for (int j = 1; j <= Objects().Count(); ++j) {
-    const LabelObject& o = *Objects().At(j);
+  if (self && DataBind_IsBound(*Objects(doc).At(self))) source = DataBind_SourceNameOf(*Objects(doc).At(self));
+  for (int j = 1; j <= Objects(doc).Count(); ++j) {
+    const LabelObject& o = *Objects(doc).At(j);
     if (j != self && DataBind_IsBound(o) && DataBind_SourceNameOf(o) == source) return 0;
   }
   return 1;

@@ -10,6 +10,7 @@
 #include "model/common_records.h"
 #include "model/label_object.h"
 #include "model/list.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -48,7 +49,7 @@ List<std::int32_t>* DataSource_FieldPositions(DataSourceSettings& source);
 // or the first object of that caption whose source kind is set (of any
 // object kind). 0 when none.
 enum class SourceMatch { kFirst, kLast, kFirstWithKind };
-int DataSource_Named(const Text& caption, SourceMatch rule);
+int DataSource_Named(LabelDocument& doc, const Text& caption, SourceMatch rule);
 // The same over the given object list.
 int DataSource_Named(const List<LabelObject>& objects, const Text& caption, SourceMatch rule);
 
@@ -69,8 +70,8 @@ std::vector<int> DataBind_RevalidateObjects(List<LabelObject>& objects);
 
 // Index of the last object whose caption, or caption "(" alias ")", equals
 // the name; 0 when none.
-int ObjectList_FindByName(const Text& name);
+int ObjectList_FindByName(LabelDocument& doc, const Text& name);
 // 1 when no other object is bound to the source the named object is bound to.
-int DataBind_IsSourceExclusive(const Text& name);
+int DataBind_IsSourceExclusive(LabelDocument& doc, const Text& name);
 
 }  // namespace kv

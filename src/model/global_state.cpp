@@ -49,7 +49,6 @@ void GlobalState_Release() {
   GlobalState& s = *g_state;
   // Released in the order of making; texts and lists that operations filled
   // later go with them.
-  Record_Release(s.document);
   Record_Release(s.editor);
   Record_Release(s.store);
   Record_Release(s.appTitle);
@@ -87,7 +86,7 @@ void GlobalState_ReleaseAll() {
   g_state.reset();
 }
 
-LabelObject* Objects_At(int index) { return g_state ? g_state->document.labelObjects.At(index) : nullptr; }
+LabelObject* Objects_At(LabelDocument& doc, int index) { return doc.labelObjects.At(index); }
 
 int Header_ObjectIndex() { return state().printEngine.headerObjectIndex; }
 

@@ -187,7 +187,6 @@ struct GlobalState {
   bool mainWindowClosing = false; // set once a close request was accepted
 
   // Made by the first start-up step, in this order.
-  LabelDocument document;  // the open label
   LabelEditorState editor;
   LabelStoreState store;
   // (the property applier holds nothing)
@@ -248,7 +247,7 @@ void GlobalState_ReleaseMore();
 void GlobalState_ReleaseAll();
 
 // The object at a 1-based index of labelObjects, or nullptr.
-LabelObject* Objects_At(int index);
+LabelObject* Objects_At(LabelDocument& doc, int index);
 
 // The first page-header object merged from another label file, 0 for none.
 int Header_ObjectIndex();

@@ -67,12 +67,12 @@ void LayerList_Fill(LayerList& list, const List<LabelObject>& objects) {
 
 namespace LabelEditor {
 
-Text MakeObjectCaption(int kind) {
+Text MakeObjectCaption(LabelDocument& doc, int kind) {
   if (!ObjectKind_IsValid(kind)) return Text();
   const Text symbol = TranslatedSymbol(kind);
   bool any = false;
   long long highest = std::numeric_limits<long long>::min();
-  for (const LabelObject& object : state().document.labelObjects) {
+  for (const LabelObject& object : doc.labelObjects) {
     if (object.body.kind != kind) continue;
     // Symbols are translated per kind, so only objects of the requested kind
     // can contribute to its number.
@@ -85,31 +85,30 @@ Text MakeObjectCaption(int kind) {
   return symbol + std::to_string(number);
 }
 
-void RenumberCaptions() {
-  GlobalState& s = state();
+void RenumberCaptions(LabelDocument& doc) {
   for (int kind = 1; kind <= 14; ++kind) {
     const Text symbol = TranslatedSymbol(kind);
     int counter = 0;
-    for (LabelObject& object : s.document.labelObjects) {
+    for (LabelObject& object : doc.labelObjects) {
       if (object.body.kind == kind) object.caption = symbol + std::to_string(++counter);
     }
   }
-  RebuildLayerCombo();
+  RebuildLayerCombo(doc);
 }
 
-void RebuildLayerCombo() {
+void RebuildLayerCombo(LabelDocument& doc) {
   GlobalState& s = state();
   LayerList& list = s.layerList;
-  LayerList_Fill(list, s.document.labelObjects);
+  LayerList_Fill(list, doc.labelObjects);
   list.enabled = true;
   list.selected = 0;
-  if (s.document.currentObjectIndex != 0) SelectLayerComboEntry(s.document.currentObjectIndex);
+  if (doc.currentObjectIndex != 0) SelectLayerComboEntry(doc.currentObjectIndex);
   NotifyChanged();
 }
 
-void InsertLayerComboEntry(const Text& text, int objectIndex) {
+void InsertLayerComboEntry(LabelDocument& doc, const Text& text, int objectIndex) {
   GlobalState& s = state();
-  if (objectIndex < 0) objectIndex = s.document.labelObjects.Count();
+  if (objectIndex < 0) objectIndex = doc.labelObjects.Count();
   s.layerList.entries.insert(s.layerList.entries.begin(), {text, objectIndex});
   s.layerList.selected = 0;
   NotifyChanged();
@@ -126,7 +125,7 @@ bool SelectLayerComboEntry(int objectIndex) {
   return false;
 }
 
-void SyncLayerCombo() {
+void SyncLayerCombo(LabelDocument& doc) {
   GlobalState& s = state();
   const LayerListHooks& hooks = LayerList_Hooks();
   if (hooks.canvasEnabled && !hooks.canvasEnabled()) {
@@ -134,21 +133,21 @@ void SyncLayerCombo() {
     if (hooks.clearSelection) {
       hooks.clearSelection();
     } else {
-      s.document.selectedObjects.Clear();
-      s.document.currentObjectIndex = 0;
+      doc.selectedObjects.Clear();
+      doc.currentObjectIndex = 0;
     }
     s.layerList.selected = static_cast<int>(s.layerList.entries.size());
     NotifyChanged();
     return;
   }
-  if (s.document.currentObjectIndex > s.document.labelObjects.Count()) return;
-  if (s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty()) {
+  if (doc.currentObjectIndex > doc.labelObjects.Count()) return;
+  if (doc.currentObjectIndex == 0 && doc.selectedObjects.Empty()) {
     if (hooks.showObjectProperties) hooks.showObjectProperties(0);
     if (hooks.showPropertyPanel) hooks.showPropertyPanel();
     return;
   }
-  if (!s.document.selectedObjects.Empty() || s.document.currentObjectIndex == 0) return;
-  const int kind = Objects_At(s.document.currentObjectIndex)->body.kind;
+  if (!doc.selectedObjects.Empty() || doc.currentObjectIndex == 0) return;
+  const int kind = Objects_At(doc, doc.currentObjectIndex)->body.kind;
   if (hooks.showObjectProperties) hooks.showObjectProperties(kind);
   s.currentTool = kind;
 }

@@ -13,6 +13,7 @@
 
 #include "model/common_records.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -68,19 +69,19 @@ namespace LabelEditor {
 
 // The caption of a new object of this kind: one above the highest number the
 // kind's captions use; "" for a kind outside 1..14.
-Text MakeObjectCaption(int kind);
+Text MakeObjectCaption(LabelDocument& doc, int kind);
 // Numbers the objects of every kind 1, 2, 3 ... from the bottom of the
 // drawing order up, then rebuilds the layer list.
-void RenumberCaptions();
+void RenumberCaptions(LabelDocument& doc);
 // Refills the layer list from labelObjects and selects the current object's entry.
-void RebuildLayerCombo();
+void RebuildLayerCombo(LabelDocument& doc);
 // Puts a text at the head of the list (the entry of a new object, by
 // default the last of labelObjects) and selects it.
-void InsertLayerComboEntry(const Text& text, int objectIndex = -1);
+void InsertLayerComboEntry(LabelDocument& doc, const Text& text, int objectIndex = -1);
 // Selects the entry of an object (0: the label page); false when it has none.
 bool SelectLayerComboEntry(int objectIndex);
 // Brings the property panel and the current tool in line with the selection.
-void SyncLayerCombo();
+void SyncLayerCombo(LabelDocument& doc);
 void ResetDuplicateOffset();
 
 }  // namespace LabelEditor

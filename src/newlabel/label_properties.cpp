@@ -29,15 +29,15 @@ constexpr Word kWords[] = {
 
 }  // namespace
 
-LabelPropertiesEdit LabelProperties_FromLabel() {
-  const LabelFileInfo& info = state().document.labelFileInfo;
+LabelPropertiesEdit LabelProperties_FromLabel(LabelDocument& doc) {
+  const LabelFileInfo& info = doc.labelFileInfo;
   LabelPropertiesEdit edit;
   for (const Word& w : kWords) edit.*w.edit = info.*w.info;
   edit.showTipOnOpen = info.showTipOnOpen == 1;
   return edit;
 }
 
-int LabelProperties_Apply(const LabelPropertiesEdit& edit) {
+int LabelProperties_Apply(LabelDocument& doc, const LabelPropertiesEdit& edit) {
   using Password = LabelPropertiesEdit::Password;
   if (edit.password == Password::kSet && !NewLabel_PasswordsAgree(edit.password1, edit.password2)) return 0;
   LabelFileInfoFields fields;
@@ -45,8 +45,8 @@ int LabelProperties_Apply(const LabelPropertiesEdit& edit) {
   fields.showTipOnOpen = edit.showTipOnOpen ? 1 : 0;
   if (edit.password == Password::kSet) fields.password = Password_TrimBlanks(edit.password1);
   if (edit.password == Password::kClear) fields.password = Text();
-  EditStep_Label([&] {
-    LabelFileInfo_SetFields(state().document.labelFileInfo, fields);
+  EditStep_Label(doc, [&] {
+    LabelFileInfo_SetFields(doc.labelFileInfo, fields);
     return true;
   });
   return 1;

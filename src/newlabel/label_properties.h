@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/common_records.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -16,9 +17,9 @@ struct LabelPropertiesEdit {
 };
 
 // The window's starting values from the open label (the password boxes empty).
-LabelPropertiesEdit LabelProperties_FromLabel();
+LabelPropertiesEdit LabelProperties_FromLabel(LabelDocument& doc);
 // Applies the edit and records an undo step; 0 (after "重复输入的密码不相同！")
 // when the two passwords differ once trimmed, with nothing changed.
-int LabelProperties_Apply(const LabelPropertiesEdit& edit);
+int LabelProperties_Apply(LabelDocument& doc, const LabelPropertiesEdit& edit);
 
 }  // namespace kv

@@ -218,10 +218,10 @@ bool NewLabel_PasswordsAgree(const Text& first, const Text& second) {
   return false;
 }
 
-void NewLabel_MakeBlank(LayoutForm& form, NewLabelLayout& scratch) {
+void NewLabel_MakeBlank(LabelDocument& doc, LayoutForm& form, NewLabelLayout& scratch) {
   NewLabelLayout_ReadFields(form, scratch);
-  StoredLabel doc;
-  LabelPage& page = doc.page;
+  StoredLabel stored;
+  LabelPage& page = stored.page;
   page.width = float(Number_ReadTyped(form.GetText(kLabelWidth)));
   page.height = float(Number_ReadTyped(form.GetText(kLabelHeight)));
   const int shape = CheckedShape(form);
@@ -231,23 +231,23 @@ void NewLabel_MakeBlank(LayoutForm& form, NewLabelLayout& scratch) {
   page.hatchColour = kNoColour;
   page.cornerAngle = page.shape == kShapeRoundedRectangle ? Layout_CornerFromText(form.GetText(kCorner)) : 0;
   scratch.page = page;
-  doc.printSettings = scratch.settings;
-  LabelFileInfo& info = doc.info;
+  stored.printSettings = scratch.settings;
+  LabelFileInfo& info = stored.info;
   info.workDescription = form.GetText(kDescription);
   info.showTipOnOpen = form.IsChecked(kShowTip) ? 1 : 0;
   info.password = Password_TrimBlanks(form.GetText(kPassword1));
   info.createdTime = NowText();
   info.modifiedTime = NowText();
-  Document_StartEmpty(std::move(doc));
+  Document_StartEmpty(doc, std::move(stored));
 }
 
-int NewLabel_OpenTemplate(const std::string& path) {
+int NewLabel_OpenTemplate(LabelDocument& doc, const std::string& path) {
   std::string file = path;
-  StoredLabel doc;
+  StoredLabel stored;
   std::int32_t protectedFlag = 0;
-  if (!LabelStore().ReadDocument(state().document, file, doc, protectedFlag, 0)) return 0;
+  if (!LabelStore().ReadDocument(doc, file, stored, protectedFlag, 0)) return 0;
   LabelEditor::ClearClipboard();
-  Document_StartFromTemplate(std::move(doc), file);
+  Document_StartFromTemplate(doc, std::move(stored), file);
   return 1;
 }
 

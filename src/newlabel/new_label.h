@@ -9,6 +9,7 @@
 
 #include "model/common_records.h"
 #include "printjob/page_layout.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -30,12 +31,12 @@ bool NewLabel_PasswordsAgree(const Text& first, const Text& second);
 
 // The blank way of OK: the open label emptied and replaced by a new,
 // unnamed label from the layout controls and the information page.
-void NewLabel_MakeBlank(LayoutForm& form, NewLabelLayout& scratch);
+void NewLabel_MakeBlank(LabelDocument& doc, LayoutForm& form, NewLabelLayout& scratch);
 
 // The template way of OK and of a double click: reads the template (asking
 // for its password) into a document of its own; only when that succeeds is
 // the open label replaced by a new, unnamed label made from it. 1 when opened.
-int NewLabel_OpenTemplate(const std::string& path);
+int NewLabel_OpenTemplate(LabelDocument& doc, const std::string& path);
 
 // Template files and folders: the folder "Template" of the resources.
 std::string Template_LibraryDir();

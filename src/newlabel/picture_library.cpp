@@ -55,9 +55,9 @@ QImage PictureLibrary_Thumbnail(const std::string& path, int width, int height) 
       .convertToFormat(QImage::Format_RGB888);
 }
 
-int PictureLibrary_Import(const std::string& path, bool designerLocked) {
+int PictureLibrary_Import(LabelDocument& doc, const std::string& path, bool designerLocked) {
   GlobalState& s = state();
-  if (designerLocked || !s.document.labelOpen || !File_Exists(path)) return 0;
+  if (designerLocked || !doc.labelOpen || !File_Exists(path)) return 0;
   PictureSettings& defaults = s.newObjectDefaults.picture;
   defaults.source = kPictureEmbedded;
   defaults.transparentColour = kNoColour;
@@ -65,9 +65,9 @@ int PictureLibrary_Import(const std::string& path, bool designerLocked) {
   s.mousePoint = {0, 0};
   s.currentTool = kKindPicture;
   s.canvas.pictureFile = path;
-  EditStep_Label([] {
-    LabelEditor::CreateObject(0, LabelPoint{0, 0}, true);
-    LabelEditor::SyncLayerCombo();
+  EditStep_Label(doc, [&doc] {
+    LabelEditor::CreateObject(doc, 0, LabelPoint{0, 0}, true);
+    LabelEditor::SyncLayerCombo(doc);
     return true;
   });
   return 1;

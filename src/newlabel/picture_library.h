@@ -5,6 +5,8 @@
 // label as an embedded picture object, recorded as one undo step.
 #pragma once
 
+#include "model/label_document.h"
+
 #include <QImage>
 
 #include <string>
@@ -26,6 +28,6 @@ QImage PictureLibrary_Thumbnail(const std::string& path, int width = kThumbnailS
 // Places the picture of the file at the label's top-left corner in its own
 // size; 1 when placed. Nothing without an open label, while the designer is
 // locked, or when the file is gone.
-int PictureLibrary_Import(const std::string& path, bool designerLocked);
+int PictureLibrary_Import(LabelDocument& doc, const std::string& path, bool designerLocked);
 
 }  // namespace kv

@@ -220,26 +220,25 @@ bool Template_RemoveFolder(const std::string& path) {
 
 bool Template_Opening() { return opening; }
 
-void Template_Open(const TemplateTree& tree, int item) {
+void Template_Open(LabelDocument& doc, const TemplateTree& tree, int item) {
   if (item <= 0 || !TemplateTree_IsTemplate(tree, item)) return;
   std::string path = TemplateTree_FilePath(tree, item);
-  GlobalState& s = state();
-  if (path == s.document.labelFilePath) return;
-  if (!Document_AskToSave()) return;
+  if (path == doc.labelFilePath) return;
+  if (!Document_AskToSave(doc)) return;
   struct Flags {
     Flags() { opening = state().labelOpening = true; }
     ~Flags() { opening = state().labelOpening = false; }
   } flags;
-  StoredLabel doc;
+  StoredLabel stored;
   std::int32_t protectedFlag = 0;
-  if (!LabelStore().ReadDocument(state().document, path, doc, protectedFlag, 0)) return;
-  Document_StartFromTemplate(std::move(doc), path);
+  if (!LabelStore().ReadDocument(doc, path, stored, protectedFlag, 0)) return;
+  Document_StartFromTemplate(doc, std::move(stored), path);
 }
 
-TemplateCommandResult Template_SaveLabel(const TemplateTree& tree, int item) {
+TemplateCommandResult Template_SaveLabel(LabelDocument& doc, const TemplateTree& tree, int item) {
   TemplateCommandResult result;
   GlobalState& s = state();
-  if (!s.document.labelOpen) return result;
+  if (!doc.labelOpen) return result;
   const std::string folder = TemplateTree_TargetFolder(tree, item);
   Text typed;
   if (!Ui_InputBox(Tr("请输入要保存的模板名:"), Text(), typed, s.appTitle) || Text_IsBlank(typed)) return result;
@@ -247,19 +246,19 @@ TemplateCommandResult Template_SaveLabel(const TemplateTree& tree, int item) {
   result.refill = true;
   result.select = name;
   result.selectPath = folder + name;
-  const std::string previous = s.document.labelFilePath;
+  const std::string previous = doc.labelFilePath;
   if (!Template_NameAllowed(name)) {
     ShowError("模板保存失败！");
     return result;
   }
   if (folder == Join(tree.userDir, "")) Paths_MakeFolders(tree.userDir);
-  s.document.labelFilePath = folder + name;
-  if (Document_Storage().Save(s.document.labelFilePath)) {
-    if (const auto& caption = Document_Hooks().setCaption) caption(Document_CaptionText());
-    RecentFiles_Add(s.document.labelFilePath);
-    UndoHistory::ResetHistoryClean();
+  doc.labelFilePath = folder + name;
+  if (Document_Storage().Save(doc, doc.labelFilePath)) {
+    if (const auto& caption = Document_Hooks().setCaption) caption(Document_CaptionText(doc));
+    RecentFiles_Add(doc.labelFilePath);
+    UndoHistory::ResetHistoryClean(doc);
   } else {
-    s.document.labelFilePath = previous;
+    doc.labelFilePath = previous;
     ShowError("模板保存失败！");
   }
   return result;

@@ -7,6 +7,8 @@
 // follows a symbolic link.
 #pragma once
 
+#include "model/label_document.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,8 +79,8 @@ struct TemplateCommandResult {
 // Starts a new, unnamed label from the selected template; nothing when it is
 // the open label's own file, or the save question was cancelled. A template
 // that does not load leaves the open label whole.
-void Template_Open(const TemplateTree& tree, int item);
-TemplateCommandResult Template_SaveLabel(const TemplateTree& tree, int item);
+void Template_Open(LabelDocument& doc, const TemplateTree& tree, int item);
+TemplateCommandResult Template_SaveLabel(LabelDocument& doc, const TemplateTree& tree, int item);
 TemplateCommandResult Template_CreateFolder(const TemplateTree& tree, int item);
 TemplateCommandResult Template_Rename(const TemplateTree& tree, int item);
 TemplateCommandResult Template_Delete(const TemplateTree& tree, int item);

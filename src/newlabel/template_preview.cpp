@@ -57,22 +57,22 @@ void MaskShape(QImage& image, const LabelPage& page, int dpi) {
 
 }  // namespace
 
-TemplatePreview Template_Preview(std::string path, int shownWidth, int shownHeight) {
+TemplatePreview Template_Preview(LabelDocument& doc, std::string path, int shownWidth, int shownHeight) {
   TemplatePreview out;
-  StoredLabel doc;
+  StoredLabel stored;
   std::int32_t protectedFlag = 0;
-  if (!LabelStore().ReadDocument(state().document, path, doc, protectedFlag, 1)) return out;
+  if (!LabelStore().ReadDocument(doc, path, stored, protectedFlag, 1)) return out;
   out.loaded = true;
   if (protectedFlag) {
     out.isProtected = true;
     return out;
   }
-  out.page = doc.page;
-  out.settings = doc.printSettings;
+  out.page = stored.page;
+  out.settings = stored.printSettings;
   if (shownWidth <= 0 || shownHeight <= 0) return out;
   // The label as it prints, at the resolution that fits it whole into the
   // shown canvas: the print engine's drawing on a picture of that size.
-  const double width = double(doc.page.width), height = double(doc.page.height);
+  const double width = double(stored.page.width), height = double(stored.page.height);
   if (!(width > 0) || !(height > 0)) return out;
   // It is drawn at three times that resolution and scaled down smoothly: a
   // printer's hard-edged small characters at a screen's resolution would
@@ -84,9 +84,9 @@ TemplatePreview Template_Preview(std::string path, int shownWidth, int shownHeig
   const QSize shown(std::clamp(int(std::lround(double(w) / kOversample)), 1, shownWidth),
                     std::clamp(int(std::lround(double(h) / kOversample)), 1, shownHeight));
   try {
-    DrawingSurface target(w, h, dpi, doc.printSettings.pixelDriver);
+    DrawingSurface target(w, h, dpi, stored.printSettings.pixelDriver);
     if (!target.IsOpen()) return out;
-    JobLabel job{doc.objects, doc.page, doc.printSettings};
+    JobLabel job{stored.objects, stored.page, stored.printSettings};
     // A linked picture's relative path resolves against the template's
     // folder, as it does once the template is opened.
     job.folder = Paths_Directory(path);
@@ -97,10 +97,10 @@ TemplatePreview Template_Preview(std::string path, int shownWidth, int shownHeig
     LabelContext label;
     label.job = &job;
     label.target = &target;
-    target.Clear(doc.page.backgroundColour);
+    target.Clear(stored.page.backgroundColour);
     PrintEngine::PrintLabel(label);
     QImage drawn = target.Image().copy();
-    MaskShape(drawn, doc.page, dpi);
+    MaskShape(drawn, stored.page, dpi);
     out.picture = drawn.size() == shown ? drawn : drawn.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   } catch (const std::bad_alloc&) {
     out.picture = QImage();  // too large to draw: no picture

@@ -11,6 +11,7 @@
 #include "model/common_records.h"
 #include "model/label_page.h"
 #include "model/print_settings.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -24,6 +25,6 @@ struct TemplatePreview {
 
 // path (UTF-8) may gain ".kvz". The picture fits the shown canvas,
 // shownWidth x shownHeight pixels, as closely as a whole resolution allows.
-TemplatePreview Template_Preview(std::string path, int shownWidth, int shownHeight);
+TemplatePreview Template_Preview(LabelDocument& doc, std::string path, int shownWidth, int shownHeight);
 
 }  // namespace kv

@@ -33,9 +33,9 @@ bool IsFolder(const std::string& path) {
 // The engine's job parameters for pictures: one label per page, the page the
 // label itself, no start position, no marks; records and copies as printing
 // walks them.
-void SetPictureJob(int quantity) {
-  const LabelPage& page = state().document.labelPage;
-  PrintEngine::SetParams(false, false, 0, quantity, page.width * 10, page.height * 10, 0, 0, 0, 0, 1, 0, false, 0, 0,
+void SetPictureJob(LabelDocument& doc, int quantity) {
+  const LabelPage& page = doc.labelPage;
+  PrintEngine::SetParams(doc, false, false, 0, quantity, page.width * 10, page.height * 10, 0, 0, 0, 0, 1, 0, false, 0, 0,
                          0, 0);
   PrintEngineState& e = state().printEngine;
   e.printCutPoints = false;
@@ -47,15 +47,15 @@ void SetPictureJob(int quantity) {
 // its page number and header, and written when it ends.
 class PictureWalk : public JobWalkSink {
  public:
-  PictureWalk(DrawingSurface& target, const PictureExportJob& job, int outWidth, int outHeight,
+  PictureWalk(LabelDocument& doc, DrawingSurface& target, const PictureExportJob& job, int outWidth, int outHeight,
               PictureExportProgress* progress, int count, PictureExportResult& result)
       : target_(target), job_(job), outWidth_(outWidth), outHeight_(outHeight), progress_(progress),
-        count_(count), result_(result) {}
+        count_(count), result_(result), doc_(doc) {}
 
   bool Cancelled() override { return progress_ && progress_->StopRequested(); }
   bool BeginPage(int page) override {
     if (progress_) progress_->Show(page, count_);
-    target_.Clear(state().document.labelPage.backgroundColour);
+    target_.Clear(doc_.labelPage.backgroundColour);
     return true;
   }
   bool Label(const LabelContext& label) override {
@@ -68,8 +68,8 @@ class PictureWalk : public JobWalkSink {
   // The barcodes of the run's labels that could not be drawn.
   const UndrawnBarcodes& Undrawn() const { return undrawn_; }
   bool Decorations(const PrintJob& job, int page, const PageMarks& marks) override {
-    PrintEngine::PrintPageNumbers(target_, job, page, marks);
-    return PrintEngine::PrintPageHeader(target_, job, page) >= 0;
+    PrintEngine::PrintPageNumbers(doc_, target_, job, page, marks);
+    return PrintEngine::PrintPageHeader(doc_, target_, job, page) >= 0;
   }
   PageEnd EndPage(int page, bool) override {
     target_.GetScaledPicture(bytes_, outWidth_, outHeight_, job_.bits, job_.horizontalDpi, job_.verticalDpi);
@@ -93,6 +93,7 @@ class PictureWalk : public JobWalkSink {
   std::string bytes_;  // one label's file, its memory reused
   PictureFiles files_;
   UndrawnBarcodes undrawn_;
+  LabelDocument& doc_;
 };
 
 // What a run changes in the engine for its length: the resolution the
@@ -111,10 +112,14 @@ class RenderDpiForRun {
 // Ends the job on every way out: connections closed, merged header objects removed.
 class JobEnd {
  public:
+  explicit JobEnd(LabelDocument& doc) : doc_(doc) {}
   ~JobEnd() {
-    PrintEngine::ResetJobState();
+    PrintEngine::ResetJobState(doc_);
     PrintData_CloseAll();
   }
+
+ private:
+  LabelDocument& doc_;
 };
 
 }  // namespace
@@ -129,7 +134,7 @@ std::string PictureExport_FileName(const std::string& folder, const Text& startN
   return path + Text_GbkToUtf8(startName) + "_" + std::to_string(n) + ".bmp";
 }
 
-PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExportProgress* progress) {
+PictureExportResult PictureExport_Run(LabelDocument& doc, const PictureExportJob& job, PictureExportProgress* progress) {
   PictureExportResult result;
   if (!IsFolder(job.folder)) {
     Say(Tr("保存目录不存在：") + Text_Utf8ToGbk(job.folder), kMbIconWarning);
@@ -151,7 +156,7 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
     Say(Tr("位图类型无效！"), kMbIconWarning);
     return result;
   }
-  const LabelPage& page = state().document.labelPage;
+  const LabelPage& page = doc.labelPage;
   const int renderDpi = PictureExport_RenderDpi(job.horizontalDpi, job.verticalDpi);
   const double w = double(page.width) * 100, h = double(page.height) * 100;
   const std::int64_t renderWidth = Picture_MmToDots(w, renderDpi), renderHeight = Picture_MmToDots(h, renderDpi);
@@ -166,26 +171,26 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
     Say(Tr("标签尺寸太小，图片的宽度或高度为 0 像素！"), kMbIconWarning);
     return result;
   }
-  DrawingSurface target(int(renderWidth), int(renderHeight), renderDpi, state().document.printSettings.pixelDriver);
+  DrawingSurface target(int(renderWidth), int(renderHeight), renderDpi, doc.printSettings.pixelDriver);
   if (!target.IsOpen()) {
     Say(Tr("内存不足，无法生成标签图片！"), kMbIconError);
     return result;
   }
 
   GlobalState& s = state();
-  const PrintJob print{JobLabel_Of(s.document.labelObjects, s.document.labelPage, s.document.printSettings, s.document.labelFilePath),
-                       PrintTime_JobData()};
+  const PrintJob print{JobLabel_Of(doc.labelObjects, doc.labelPage, doc.printSettings, doc.labelFilePath),
+                       PrintTime_JobData(doc)};
   CountFailure failure;
-  const int records = Print_CountJobRecords(failure);
+  const int records = Print_CountJobRecords(doc, failure);
   if (failure.why == BackendFailure::kStopped || Print_RefuseFailedCount(records, failure)) return result;
   if (records == -2) {
     Say(Tr("标签数量无效！"), kMbIconError);
     return result;
   }
-  int quantity = PrintJob_Quantity(records);
+  int quantity = PrintJob_Quantity(doc, records);
   if (quantity <= 0) quantity = 1;
   // Labels with their copies, as the print job counts them; none is refused as there.
-  const CopiesSettings& copies = state().document.printSettings.copies;
+  const CopiesSettings& copies = doc.printSettings.copies;
   long long labels = (long long)quantity * copies.copiesPerRecord;
   if (copies.fromField) labels = print.data.sumCopiesField();
   if (labels < 1) {
@@ -194,18 +199,18 @@ PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExport
   }
   result.labels = labels > 2000000000LL ? 2000000000 : int(labels);
 
-  const JobEnd end;
+  const JobEnd end(doc);
   const RenderDpiForRun dpi(renderDpi);
-  PrintEngine::ResetJobState();
+  PrintEngine::ResetJobState(doc);
   PrintData_CloseAll();
-  PageHeader_LoadFromFile();
-  PrintData_ResetConnections();
-  SetPictureJob(quantity);
+  PageHeader_LoadFromFile(doc);
+  PrintData_ResetConnections(doc);
+  SetPictureJob(doc, quantity);
 
-  PictureWalk walk(target, job, int(outWidth), int(outHeight), progress, result.labels, result);
-  const JobWalkEnd walked = JobWalk_Run(walk, print);
+  PictureWalk walk(doc, target, job, int(outWidth), int(outHeight), progress, result.labels, result);
+  const JobWalkEnd walked = JobWalk_Run(doc, walk, print);
   // As a print job says them, whatever else ended the run.
-  PrintJob_SayUndrawn(walk.Undrawn(), state().document.labelFilePath);
+  PrintJob_SayUndrawn(walk.Undrawn(), doc.labelFilePath);
   switch (walked) {
     case JobWalkEnd::kCancelled: result.end = PictureExportEnd::kStopped; return result;
     case JobWalkEnd::kAborted: result.end = PictureExportEnd::kAborted; return result;

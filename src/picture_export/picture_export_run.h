@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/common_records.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -58,6 +59,6 @@ std::string PictureExport_FileName(const std::string& folder, const Text& startN
 // header merged, connections opened, and all of it undone on every way out).
 // Refusals, data messages and write failures are told to the user here;
 // the completion message is the caller's.
-PictureExportResult PictureExport_Run(const PictureExportJob& job, PictureExportProgress* progress = nullptr);
+PictureExportResult PictureExport_Run(LabelDocument& doc, const PictureExportJob& job, PictureExportProgress* progress = nullptr);
 
 }  // namespace kv

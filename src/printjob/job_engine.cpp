@@ -41,14 +41,14 @@ Text SizeText(double width, double height) {
 }
 
 // The last data source of that caption decides.
-int DataSourceByCaption(const Text& caption) { return DataSource_Named(caption, SourceMatch::kLast); }
+int DataSourceByCaption(LabelDocument& doc, const Text& caption) { return DataSource_Named(doc, caption, SourceMatch::kLast); }
 
 class HeadlessWindows : public PrintJobWindows {
  public:
-  void ShowInput() override {
+  void ShowInput(LabelDocument& doc) override {
     PrintEngineState& e = E();
     e.inputCancelled = true;
-    InputPrint_ClearValues();
+    InputPrint_ClearValues(doc);
   }
   void OpenProgress() override {}
   void ShowProgress(int, int) override {}
@@ -65,8 +65,8 @@ PrintJobWindows& Windows() {
 // One pass of the job: one printer job, walked by the shared job walk.
 class JobPass : public JobWalkSink {
  public:
-  JobPass(const PrintJob& job, PrintJobDevice& device, PrintJobOutput& output, List<Text>* pages, bool useList)
-      : job_(job), device_(device), output_(output), pages_(pages), useList_(useList && pages) {}
+  JobPass(LabelDocument& doc, const PrintJob& job, PrintJobDevice& device, PrintJobOutput& output, List<Text>* pages, bool useList)
+      : job_(job), device_(device), output_(output), pages_(pages), useList_(useList && pages), doc_(doc) {}
 
   PrintJobOutcome Run();
 
@@ -117,12 +117,13 @@ class JobPass : public JobWalkSink {
   bool progressOpen_ = false;
   int page_ = 0;
   int labels_ = 0;
+  LabelDocument& doc_;
 };
 
 PrintJobOutcome JobPass::Run() {
   PrintEngineState& e = E();
   const PrintSettings& settings = job_.label.settings;
-  const bool typed = PrintInput_CollectObjects();
+  const bool typed = PrintInput_CollectObjects(doc_);
 
   PrintJobDevice::StartArgs start;
   start.paperType = PrintJob_PaperType(e.paperWidth, e.paperHeight);
@@ -134,7 +135,7 @@ PrintJobOutcome JobPass::Run() {
     if (!e.inputShowAgain) {
       start.showDialog = true;
       if (!device_.Start(start)) return PrintJobOutcome::kNotStarted;
-      Windows().ShowInput();
+      Windows().ShowInput(doc_);
       if (e.inputCancelled) {
         e.inputCancelled = false;
         e.inputShowAgain = false;
@@ -142,7 +143,7 @@ PrintJobOutcome JobPass::Run() {
         return PrintJobOutcome::kNotStarted;
       }
     } else {
-      Windows().ShowInput();
+      Windows().ShowInput(doc_);
       if (e.inputCancelled) {
         e.inputCancelled = false;
         e.inputShowAgain = false;
@@ -169,7 +170,7 @@ PrintJobOutcome JobPass::Run() {
     state().jobPrinterDpi = e.printerNominalDpi;
     if (e.printerNominalDpi != settings.designResolution) {
       e.printerDpi = e.printerNominalDpi;
-      if (!PrintRes_ApplyPrinter(2)) {
+      if (!PrintRes_ApplyPrinter(doc_, 2)) {
         device_.Cancel();
         e.inputShowAgain = false;
         return PrintJobOutcome::kNotStarted;
@@ -182,7 +183,7 @@ PrintJobOutcome JobPass::Run() {
     progressOpen_ = true;
   }
 
-  switch (JobWalk_Run(*this, job_)) {
+  switch (JobWalk_Run(doc_, *this, job_)) {
     case JobWalkEnd::kCancelled:
       Windows().CloseProgress();
       device_.End();
@@ -216,10 +217,10 @@ int PrintJob_PaperType(float paperWidth, float paperHeight) {
   return kPaperCustom;
 }
 
-int PrintCopies_ForRecord(const PrintJob& job, int record) {
+int PrintCopies_ForRecord(LabelDocument& doc, const PrintJob& job, int record) {
   const CopiesSettings& copies = job.label.settings.copies;
   if (!copies.fromField) return copies.copiesPerRecord;
-  const int source = DataSourceByCaption(copies.sourceName);
+  const int source = DataSourceByCaption(doc, copies.sourceName);
   if (source == 0) return 0;
   const PrintValue value = PrintJob_ReadField(job, source, record, &copies);
   if (value.IsAbort() || value.IsNoRecord()) return 0;
@@ -258,21 +259,21 @@ void PrintValues_GatherForRecord(const PrintJob& job, int record, GatheredValues
   }
 }
 
-void PrintJob_ResetJob(const PrintJobData& data) {
-  PrintEngine::ResetJobState();
+void PrintJob_ResetJob(LabelDocument& doc, const PrintJobData& data) {
+  PrintEngine::ResetJobState(doc);
   if (data.closeAll) data.closeAll();
 }
 
 void PrintJob_RequestStop() { StopRequest_Set(); }
 bool PrintJob_StopRequested() { return StopRequest_Pending(); }
 
-int PrintJob_Quantity(int records) {
-  if (records == 0) return state().document.printSettings.quantity;
+int PrintJob_Quantity(LabelDocument& doc, int records) {
+  if (records == 0) return doc.printSettings.quantity;
   return records > 0 ? records : 0;
 }
 
-int PrintJob_CountQuantity(const PrintJobData& data) {
-  return PrintJob_Quantity(data.countRecords ? data.countRecords() : 0);
+int PrintJob_CountQuantity(LabelDocument& doc, const PrintJobData& data) {
+  return PrintJob_Quantity(doc, data.countRecords ? data.countRecords() : 0);
 }
 
 int PrintJob_SayRefusal(int layout) {
@@ -295,13 +296,13 @@ int PrintJob_SayRefusal(int layout) {
 
 namespace PrintEngine {
 
-void SetParams(bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
+void SetParams(LabelDocument& doc, bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
                float horizontalGap, float verticalGap, float topMargin, float leftMargin, int startPosition,
                int arrangement, bool mirror, float corr1, float corr2, float corr3, float corr4) {
   PrintEngineState& e = E();
   e.printBorder = border;
   e.printCutLines = cutMarks;
-  e.printCutPoints = state().document.printSettings.printCutPoints;
+  e.printCutPoints = doc.printSettings.printCutPoints;
   e.orientation = orientation;
   e.quantity = quantity;
   e.paperWidth = paperWidth;
@@ -320,9 +321,9 @@ void SetParams(bool border, bool cutMarks, int orientation, int quantity, float 
   e.verticalGapCorrection = corr4 * 100;
 }
 
-void SetParamsFromSettings(int quantity) {
-  const PrintSettings& p = state().document.printSettings;
-  const LabelPage& label = state().document.labelPage;
+void SetParamsFromSettings(LabelDocument& doc, int quantity) {
+  const PrintSettings& p = doc.printSettings;
+  const LabelPage& label = doc.labelPage;
   float width = p.paperWidth * 10;
   float height = p.paperHeight * 10;
   if (p.printerKind != 0) {
@@ -332,15 +333,15 @@ void SetParamsFromSettings(int quantity) {
     height = label.height * 10;
   }
   const bool border = p.printBorder;
-  SetParams(border, p.printCutLines && !border, p.orientation, quantity, width, height, p.horizontalGap,
+  SetParams(doc, border, p.printCutLines && !border, p.orientation, quantity, width, height, p.horizontalGap,
             p.verticalGap, p.topMargin, p.leftMargin, p.startPosition, p.arrangement, p.mirror,
             p.horizontalCorrection, p.verticalCorrection, p.horizontalGapCorrection, p.verticalGapCorrection);
 }
 
-int ComputeLayout(int& total, const PrintJobData& data) {
+int ComputeLayout(LabelDocument& doc, int& total, const PrintJobData& data) {
   PrintEngineState& e = E();
-  PrintSettings& p = state().document.printSettings;
-  const LabelPage& label = state().document.labelPage;
+  PrintSettings& p = doc.printSettings;
+  const LabelPage& label = doc.labelPage;
   if (e.quantity < 1) return -1;
   const bool labelPrinter = p.printerKind == 1;
   const double left = labelPrinter ? 0 : e.leftMargin;
@@ -408,7 +409,7 @@ int GetRows() { return E().rows; }
 
 Text PaperSizeText() { return SizeText(E().paperWidth / 10.0, E().paperHeight / 10.0); }
 
-Text LabelSizeText() { return SizeText(state().document.labelPage.width, state().document.labelPage.height); }
+Text LabelSizeText(LabelDocument& doc) { return SizeText(doc.labelPage.width, doc.labelPage.height); }
 
 bool TakePageFromRange(List<Text>& pages, int page) {
   const Text wanted = std::to_string(page);
@@ -421,7 +422,7 @@ bool TakePageFromRange(List<Text>& pages, int page) {
   return false;
 }
 
-PrintJobOutcome Run(const PrintJob& job, List<Text>* pages, bool useList) {
+PrintJobOutcome Run(LabelDocument& doc, const PrintJob& job, List<Text>* pages, bool useList) {
   PrintEngineState& e = E();
   PrintJobHooks& hooks = PrintJob_Hooks();
   // One job at a time: a click that arrives while events run between labels
@@ -434,11 +435,11 @@ PrintJobOutcome Run(const PrintJob& job, List<Text>* pages, bool useList) {
     // "Show again after printing" repeats the job as a loop of passes.
     while (first || e.inputShowAgain) {
       int total = 0;
-      if (PrintEngine::ComputeLayout(total, job.data) <= 0) {
+      if (PrintEngine::ComputeLayout(doc, total, job.data) <= 0) {
         outcome = PrintJobOutcome::kRefused;
         break;
       }
-      JobPass pass(job, *hooks.device, *hooks.output, first ? pages : nullptr, first && useList);
+      JobPass pass(doc, job, *hooks.device, *hooks.output, first ? pages : nullptr, first && useList);
       outcome = pass.Run();
       first = false;
       if (outcome != PrintJobOutcome::kCompleted) break;

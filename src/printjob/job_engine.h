@@ -19,6 +19,7 @@
 #include "model/print_settings.h"
 #include "output/label_context.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -79,7 +80,7 @@ class PrintJobWindows {
   virtual ~PrintJobWindows() = default;
   // Shows 输入打印 modally; it sets inputCancelled, inputShowAgain and the
   // objects' values.
-  virtual void ShowInput() = 0;
+  virtual void ShowInput(LabelDocument& doc) = 0;
   virtual void OpenProgress() = 0;
   // Page being printed and labels printed so far.
   virtual void ShowProgress(int page, int labelsPrinted) = 0;
@@ -148,7 +149,7 @@ namespace PrintEngine {
 // Stores the job parameters: paper sizes in 0.1 mm, gaps and margins in mm,
 // the four corrections in mm (kept in 0.01 mm). cutPoint is taken from the
 // print settings. A start position below 1 is the first cell.
-void SetParams(bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
+void SetParams(LabelDocument& doc, bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
                float horizontalGap, float verticalGap, float topMargin, float leftMargin, int startPosition,
                int arrangement, bool mirror, float corr1, float corr2, float corr3, float corr4);
 // The one way print settings become the engine's job: print, preview,
@@ -158,7 +159,7 @@ void SetParams(bool border, bool cutMarks, int orientation, int quantity, float 
 // label printer's is the strip of its label columns (1 when the stored
 // count is below 1 or implausibly large). The cut lines give way to the
 // border.
-void SetParamsFromSettings(int quantity);
+void SetParamsFromSettings(LabelDocument& doc, int quantity);
 
 // Columns, rows, total labels and pages. Returns -1 for a quantity below 1,
 // 0 when not one label fits (columns or rows not above 0, or a label pitch
@@ -166,19 +167,19 @@ void SetParamsFromSettings(int quantity);
 // positive; otherwise the page count (columns, rows and pages set, total
 // written). A start position beyond the first page is brought to the first
 // cell.
-int ComputeLayout(int& total, const PrintJobData& data);
+int ComputeLayout(LabelDocument& doc, int& total, const PrintJobData& data);
 
 int GetColumns();
 int GetRows();
 // "210.00 mm × 297.00 mm" (UTF-8 literal turned to GBK).
 Text PaperSizeText();
-Text LabelSizeText();
+Text LabelSizeText(LabelDocument& doc);
 // Removes the first entry equal to the page number in decimal digits.
 bool TakePageFromRange(List<Text>& pages, int page);
 
 // Runs one job (and its repeats while "show again after printing" is set).
 // With useList the pages not in the list are stepped through undrawn.
-PrintJobOutcome Run(const PrintJob& job, List<Text>* pages, bool useList);
+PrintJobOutcome Run(LabelDocument& doc, const PrintJob& job, List<Text>* pages, bool useList);
 
 void ShowProgress(int page);
 void CloseProgress();
@@ -193,9 +194,9 @@ bool PrintJob_StopRequested();
 // The job's quantity for what the label's data give (PrintJobData's
 // countRecords): the print settings' quantity when no object takes data,
 // else the records; 0 (an invalid quantity) when the data give none.
-int PrintJob_Quantity(int records);
+int PrintJob_Quantity(LabelDocument& doc, int records);
 // The quantity of a job, its label's sources counted by data.
-int PrintJob_CountQuantity(const PrintJobData& data);
+int PrintJob_CountQuantity(LabelDocument& doc, const PrintJobData& data);
 
 // A refused layout (ComputeLayout's -2 to 0) told to the user; one table
 // for every caller. Returns layout.
@@ -205,7 +206,7 @@ int PrintJob_SayRefusal(int layout);
 int PrintJob_PaperType(float paperWidth, float paperHeight);
 
 // Copy count of a record (fixed, or from the copies field).
-int PrintCopies_ForRecord(const PrintJob& job, int record);
+int PrintCopies_ForRecord(LabelDocument& doc, const PrintJob& job, int record);
 // The data layer's value of an object's field for a record (PrintJobData's
 // readField); the no-record marker when the job has no reader.
 PrintValue PrintJob_ReadField(const PrintJob& job, int objectIndex, int record,
@@ -233,7 +234,7 @@ class JobFieldValues : public RecordValues {
 // Everything one job leaves behind, before the next one: the output's job
 // state (PrintEngine::ResetJobState) and the data connections its reader
 // opened.
-void PrintJob_ResetJob(const PrintJobData& data);
+void PrintJob_ResetJob(LabelDocument& doc, const PrintJobData& data);
 
 // Clamped truncation of a count or length worked out in floating point, so
 // a huge or odd value cannot overflow: 0 for a value that is not finite.

@@ -45,7 +45,7 @@ void NextCell(int& row, int& col) {
 
 }  // namespace
 
-JobWalkEnd JobWalk_Run(JobWalkSink& sink, const PrintJob& owned) {
+JobWalkEnd JobWalk_Run(LabelDocument& doc, JobWalkSink& sink, const PrintJob& owned) {
   PrintEngineState& e = state().printEngine;
   const long long cellsPerPage = (long long)e.columns * e.rows;
   GatheredValues values;
@@ -71,7 +71,7 @@ JobWalkEnd JobWalk_Run(JobWalkSink& sink, const PrintJob& owned) {
     int copies = 1;
     if (i >= e.startPosition) {
       ++label.record;
-      copies = PrintCopies_ForRecord(job, label.record);
+      copies = PrintCopies_ForRecord(doc, job, label.record);
       if (copies <= 0) {
         // A record without copies uses no cell; the last one still closes its page.
         if (i == count && drawn && !sink.Decorations(job, page, marks)) return JobWalkEnd::kAborted;

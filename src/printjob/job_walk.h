@@ -7,6 +7,7 @@
 #pragma once
 
 #include "output/label_context.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -37,6 +38,6 @@ enum class JobWalkEnd { kCompleted, kCancelled, kAborted, kStopped };
 
 // Runs the walk over the job's label with the engine's parameters and
 // layout (columns and rows at least 1).
-JobWalkEnd JobWalk_Run(JobWalkSink& sink, const PrintJob& job);
+JobWalkEnd JobWalk_Run(LabelDocument& doc, JobWalkSink& sink, const PrintJob& job);
 
 }  // namespace kv

@@ -31,34 +31,38 @@ struct PageFrame {
   double e = 0;      // its height
   double g = 0;      // gap between columns
   bool printer = false;
+  bool mirror = false;   // the columns counted from the right
+  int printerKind = 0;   // 1: the start position's blank cells count
   PrintUnits units;
   double ToTarget(double hundredths) const { return printer ? units.ToDevice(hundredths) : hundredths; }
   // The number of column i (1-based) of the page; 0 or below for a blank start cell.
   double Number(int page, int i) const {
     const PrintEngineState& en = state().printEngine;
     double v = double(count) * (page - 1) + i;
-    if (state().document.printSettings.printerKind == 1) v -= en.startPosition - 1;
+    if (printerKind == 1) v -= en.startPosition - 1;
     return v;
   }
   int ColumnX(int i) const {
     const PrintEngineState& en = state().printEngine;
-    const int k = state().document.printSettings.mirror ? count - i : i - 1;
+    const int k = mirror ? count - i : i - 1;
     return Trunc(k * (d + g) + ToTarget(en.horizontalCorrection) +
                  ToTarget(double(i) * (i - 1) / 2 * en.horizontalGapCorrection));
   }
   int ColumnY(int i) const { return Trunc(ToTarget(double(i) * state().printEngine.verticalCorrection)); }
 };
 
-PageFrame FrameOf(const PrintJob& job, bool printer, double gapMm) {
-  const PrintSettings& p = state().document.printSettings;
+PageFrame FrameOf(LabelDocument& doc, const PrintJob& job, bool printer, double gapMm) {
+  const PrintSettings& p = doc.printSettings;
   const PrintEngineState& en = state().printEngine;
   PageFrame f;
   f.printer = printer;
+  f.mirror = p.mirror;
+  f.printerKind = p.printerKind;
   if (printer) f.units = PrintUnits_Of(job.label);
   if (p.printerKind == 1) {
     f.count = p.labelPrinterColumns;
-    f.d = double(state().document.labelPage.width) * 100;
-    f.e = double(state().document.labelPage.height) * 100;
+    f.d = double(doc.labelPage.width) * 100;
+    f.e = double(doc.labelPage.height) * 100;
   } else if (en.orientation == 0) {
     f.d = double(en.paperWidth) * 10;
     f.e = double(en.paperHeight) * 10;
@@ -97,13 +101,13 @@ bool PassesFilter(double v, int filter) {
   return true;
 }
 
-void PageNumbers(OutputTarget& t, const PrintJob& job, bool printer, int page, const PageMarks& marks) {
-  const PrintSettings& p = state().document.printSettings;
+void PageNumbers(LabelDocument& doc, OutputTarget& t, const PrintJob& job, bool printer, int page, const PageMarks& marks) {
+  const PrintSettings& p = doc.printSettings;
   if (p.pageNumbersOn != 1) return;
   const PageNumberSettings& n = p.pageNumbers;
   // A page of one label shows its mark as first and last.
   const Text& lastMark = marks.last.empty() ? marks.first : marks.last;
-  PageFrame f = FrameOf(job, printer, double(p.horizontalGap) * 100);
+  PageFrame f = FrameOf(doc, job, printer, double(p.horizontalGap) * 100);
   const double m = f.ToTarget(double(n.edgeMargin) * 100);
   const double s = f.ToTarget(double(n.sideMargin) * 100);
   SetTextStyle(t, job, printer, n.textColour, n.font);
@@ -112,7 +116,7 @@ void PageNumbers(OutputTarget& t, const PrintJob& job, bool printer, int page, c
     if (v <= kTolerance) continue;  // a blank start cell
     // Each column is judged by its own number; a rejected one skips only itself.
     if (!PassesFilter(v, n.pageFilter)) continue;
-    Text text = PageNumber_Format(int(v));
+    Text text = PageNumber_Format(doc, int(v));
     if (n.markOn) text = marks.first + n.markConnector + lastMark + "   " + text;
     const int tw = t.TextWidth(text), th = t.TextHeight(text);
     const int X = f.ColumnX(i), Y = f.ColumnY(i);
@@ -150,11 +154,11 @@ void PageNumbers(OutputTarget& t, const PrintJob& job, bool printer, int page, c
 
 // 1 drawn (or off), 0 a header object or label was not drawn, -1 one of
 // its values was the abort marker.
-int PageHeader(OutputTarget& t, const PrintJob& job, bool printer, int page) {
-  const PrintSettings& p = state().document.printSettings;
+int PageHeader(LabelDocument& doc, OutputTarget& t, const PrintJob& job, bool printer, int page) {
+  const PrintSettings& p = doc.printSettings;
   if (p.pageHeaderOn != 1) return 1;
   const PageHeaderSettings& h = p.pageHeader;
-  PageFrame f = FrameOf(job, printer, Trunc(double(p.horizontalGap) * 100));
+  PageFrame f = FrameOf(doc, job, printer, Trunc(double(p.horizontalGap) * 100));
   const int s = Trunc(f.ToTarget(Trunc(double(h.horizontalMargin) * 100)));
   const int m = Trunc(f.ToTarget(Trunc(double(h.verticalMargin) * 100)));
   const int d = Trunc(f.d), e = Trunc(f.e);
@@ -176,11 +180,11 @@ int PageHeader(OutputTarget& t, const PrintJob& job, bool printer, int page) {
         ht = t.TextHeight(h.headerText);
         break;
       case kHeaderFromObject:
-        idx = ObjectList_FindByName(h.objectName);
+        idx = ObjectList_FindByName(doc, h.objectName);
         if (idx == 0) return 0;
         header.record = values.record = int(v);
-        w = Trunc(f.ToTarget(Trunc(PrintEngine::GetObjectWidth(idx))));
-        ht = Trunc(f.ToTarget(Trunc(PrintEngine::GetObjectHeight(idx))));
+        w = Trunc(f.ToTarget(Trunc(PrintEngine::GetObjectWidth(doc, idx))));
+        ht = Trunc(f.ToTarget(Trunc(PrintEngine::GetObjectHeight(doc, idx))));
         break;
       case kHeaderFromLabelFile:
         header.record = values.record = int(v);
@@ -233,8 +237,8 @@ Text Letters(long long v, bool upper) {
 
 }  // namespace
 
-Text PageNumber_Format(int n) {
-  const PrintSettings& p = state().document.printSettings;
+Text PageNumber_Format(LabelDocument& doc, int n) {
+  const PrintSettings& p = doc.printSettings;
   if (p.pageNumbersOn == 0) return Text();
   const PageNumberSettings& s = p.pageNumbers;
   const long long v = (long long)n + s.startNumber - 1;
@@ -261,25 +265,25 @@ Text PageNumber_Format(int n) {
 
 namespace PrintEngine {
 
-void DrawPageNumbersOnCanvas(OutputTarget& canvas, const PrintJob& job, int page, const PageMarks& marks) {
-  PageNumbers(canvas, job, false, page, marks);
+void DrawPageNumbersOnCanvas(LabelDocument& doc, OutputTarget& canvas, const PrintJob& job, int page, const PageMarks& marks) {
+  PageNumbers(doc, canvas, job, false, page, marks);
 }
-void PrintPageNumbers(OutputTarget& printer, const PrintJob& job, int page, const PageMarks& marks) {
-  PageNumbers(printer, job, true, page, marks);
+void PrintPageNumbers(LabelDocument& doc, OutputTarget& printer, const PrintJob& job, int page, const PageMarks& marks) {
+  PageNumbers(doc, printer, job, true, page, marks);
 }
-int DrawPageHeaderOnCanvas(OutputTarget& canvas, const PrintJob& job, int page) {
-  return PageHeader(canvas, job, false, page);
+int DrawPageHeaderOnCanvas(LabelDocument& doc, OutputTarget& canvas, const PrintJob& job, int page) {
+  return PageHeader(doc, canvas, job, false, page);
 }
-int PrintPageHeader(OutputTarget& printer, const PrintJob& job, int page) { return PageHeader(printer, job, true, page); }
+int PrintPageHeader(LabelDocument& doc, OutputTarget& printer, const PrintJob& job, int page) { return PageHeader(doc, printer, job, true, page); }
 
-float GetObjectWidth(int index) {
-  const LabelObject* o = Objects_At(index);
+float GetObjectWidth(LabelDocument& doc, int index) {
+  const LabelObject* o = Objects_At(doc, index);
   if (!o) return 0;
   return o->body.points.At(2)->x - o->body.points.At(1)->x;
 }
 
-float GetObjectHeight(int index) {
-  const LabelObject* o = Objects_At(index);
+float GetObjectHeight(LabelDocument& doc, int index) {
+  const LabelObject* o = Objects_At(doc, index);
   if (!o) return 0;
   return o->body.points.At(2)->y - o->body.points.At(1)->y;
 }

@@ -8,6 +8,7 @@
 
 #include "model/common_records.h"
 #include "output/label_context.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -17,25 +18,25 @@ struct PrintJob;
 // The page-number text of number n: prefix + the styled number
 // n + startNumber - 1 + suffix; empty when page numbers are off. The styled
 // number is empty when the mark is on and hides it.
-Text PageNumber_Format(int n);
+Text PageNumber_Format(LabelDocument& doc, int n);
 
 namespace PrintEngine {
 
 // The page's numbers of the job (as its pass draws it); with the
 // production-line mark on, each shows the page's marks (first and last; a
 // page whose last is empty shows its first twice).
-void DrawPageNumbersOnCanvas(OutputTarget& canvas, const PrintJob& job, int page, const PageMarks& marks);
-void PrintPageNumbers(OutputTarget& printer, const PrintJob& job, int page, const PageMarks& marks);
+void DrawPageNumbersOnCanvas(LabelDocument& doc, OutputTarget& canvas, const PrintJob& job, int page, const PageMarks& marks);
+void PrintPageNumbers(LabelDocument& doc, OutputTarget& printer, const PrintJob& job, int page, const PageMarks& marks);
 
 // The job's page header, its values read through the job's data reader.
 // 1 done (or the header is off); 0 a header object or label was not drawn;
 // -1 a value of the header was the abort marker (the job must stop).
-int DrawPageHeaderOnCanvas(OutputTarget& canvas, const PrintJob& job, int page);
-int PrintPageHeader(OutputTarget& printer, const PrintJob& job, int page);
+int DrawPageHeaderOnCanvas(LabelDocument& doc, OutputTarget& canvas, const PrintJob& job, int page);
+int PrintPageHeader(LabelDocument& doc, OutputTarget& printer, const PrintJob& job, int page);
 
 // Second defining point minus the first (0.01 mm; negative when reversed).
-float GetObjectWidth(int index);
-float GetObjectHeight(int index);
+float GetObjectWidth(LabelDocument& doc, int index);
+float GetObjectHeight(LabelDocument& doc, int index);
 
 }  // namespace PrintEngine
 

@@ -184,17 +184,18 @@ void ShowPicture(LayoutForm& form, const char* canvas, const LayoutPictureInput&
 // for the engine's computation, and back again.
 class ScratchInPlace {
  public:
-  explicit ScratchInPlace(NewLabelLayout& scratch) : scratch_(scratch) { Swap(); }
+  explicit ScratchInPlace(LabelDocument& doc, NewLabelLayout& scratch) : scratch_(scratch), doc_(doc) { Swap(); }
   ~ScratchInPlace() { Swap(); }
-  ScratchInPlace(const ScratchInPlace&) = delete;
+  ScratchInPlace(LabelDocument& doc, const ScratchInPlace&) = delete;
   ScratchInPlace& operator=(const ScratchInPlace&) = delete;
 
  private:
   void Swap() {
-    std::swap(state().document.printSettings, scratch_.settings);
-    std::swap(state().document.labelPage, scratch_.page);
+    std::swap(doc_.printSettings, scratch_.settings);
+    std::swap(doc_.labelPage, scratch_.page);
   }
   NewLabelLayout& scratch_;
+  LabelDocument& doc_;
 };
 
 }  // namespace
@@ -235,16 +236,16 @@ PageLayoutHooks& PageLayout_Hooks() { return HookTable<PageLayoutHooks>(); }
 
 // ---- The print settings window
 
-void PageLayout_UpdatePaperControls(LayoutForm& form) {
-  const LabelPage& page = state().document.labelPage;
+void PageLayout_UpdatePaperControls(LabelDocument& doc, LayoutForm& form) {
+  const LabelPage& page = doc.labelPage;
   UpdatePaperControls(form, page.width, nullptr, page.height);
 }
 
-void PageLayout_ReadFields(LayoutForm& form) {
+void PageLayout_ReadFields(LabelDocument& doc, LayoutForm& form) {
   const float paperWidth = float(Number_ReadTyped(form.GetText(kPaperWidth)));
   const float paperHeight = float(Number_ReadTyped(form.GetText(kPaperHeight)));
   if (const auto& set = PageLayout_Hooks().setPaperSize) set(paperWidth, paperHeight);
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = doc.printSettings;
   ReadCommonFields(form, p);
   p.startPosition = p.printerKind == 1 ? 1 : Layout_Integer(form, kStart);
   p.arrangement = form.IsChecked(kAlongRows) ? 0 : 1;
@@ -267,35 +268,35 @@ Text PageLayout_FitHint(bool labelPrinter, int pages, long long cells, long long
          Tr(" 个( ") + Tr("共 ") + Layout_Whole(total) + Tr(" 个)");
 }
 
-void PageLayout_ComputeFit(LayoutForm& form, const PrintJobData& data) {
+void PageLayout_ComputeFit(LabelDocument& doc, LayoutForm& form, const PrintJobData& data) {
   GlobalState& s = state();
   if (s.updatingControls) return;
-  PageLayout_UpdatePaperControls(form);
-  PageLayout_ReadFields(form);
+  PageLayout_UpdatePaperControls(doc, form);
+  PageLayout_ReadFields(doc, form);
   s.updatingControls = true;
-  PrintSettings& p = s.document.printSettings;
+  PrintSettings& p = doc.printSettings;
   const bool labelPrinter = form.IsChecked(kLabelPrinter);
   if (p.printerKind == 1) {
     if (form.GetText(kColumns) == "1" || Number_ReadTyped(form.GetText(kStart)) - Number_ReadTyped(form.GetText(kColumns)) > kJobTolerance)
       form.SetText(kStart, "1");
-    PrintEngine::SetParamsFromSettings(p.quantity);
+    PrintEngine::SetParamsFromSettings(doc, p.quantity);
   } else {
     // The start position is brought inside the page before the engine
     // gets it, so the page count and the picture agree with the box.
     const long long cells = (long long)Layout_Integer(form, kColumns) * Layout_Integer(form, kRows);
     if (double(p.startPosition) - double(cells) > kJobTolerance) form.SetText(kStart, Layout_Whole(cells));
     p.startPosition = Layout_Integer(form, kStart);
-    PrintEngine::SetParamsFromSettings(p.quantity);
+    PrintEngine::SetParamsFromSettings(doc, p.quantity);
   }
   int total = 0;
-  const int pages = PrintEngine::ComputeLayout(total, data);
+  const int pages = PrintEngine::ComputeLayout(doc, total, data);
   if (pages < 0) {
     // No valid quantity (or no positive copies total): the old picture stays.
     form.SetText(kSettingsHint, Tr("打印数量无效！"));
     s.updatingControls = false;
     return;
   }
-  LayoutPictureInput in = PictureInput(form, kSettingsCanvas, p, s.document.labelPage);
+  LayoutPictureInput in = PictureInput(form, kSettingsCanvas, p, doc.labelPage);
   if (pages == 0) {
     form.SetText(kSettingsHint, Tr("警告： 纸张尺寸小于标签尺寸！"));
     in.columns = 0;  // the engine keeps the last layout; this paper holds none
@@ -335,7 +336,7 @@ void NewLabelLayout_ReadFields(LayoutForm& form, NewLabelLayout& scratch) {
   scratch.settings = std::move(p);
 }
 
-void NewLabelLayout_ComputeFit(LayoutForm& form, NewLabelLayout& scratch) {
+void NewLabelLayout_ComputeFit(LabelDocument& doc, LayoutForm& form, NewLabelLayout& scratch) {
   GlobalState& s = state();
   if (s.updatingControls) return;
   NewLabelLayout_UpdatePaperControls(form);
@@ -358,11 +359,11 @@ void NewLabelLayout_ComputeFit(LayoutForm& form, NewLabelLayout& scratch) {
   const bool sized = double(page.width) + scratch.settings.horizontalGap > kJobTolerance &&
                      double(page.height) + scratch.settings.verticalGap > kJobTolerance;
   if (sized) {
-    ScratchInPlace inPlace(scratch);
-    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+    ScratchInPlace inPlace(doc, scratch);
+    PrintEngine::SetParamsFromSettings(doc, doc.printSettings.quantity);
     int total = 0;
     // A label not made yet takes no data.
-    pages = PrintEngine::ComputeLayout(total, PrintJobData{});
+    pages = PrintEngine::ComputeLayout(doc, total, PrintJobData{});
   }
   if (pages < 0) {
     form.SetText(kNewLabelHint, Tr("打印数量无效！"));

@@ -19,6 +19,7 @@
 #include "model/label_page.h"
 #include "model/print_settings.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -125,12 +126,12 @@ PageLayoutHooks& PageLayout_Hooks();
 
 // ---- The print settings window
 
-void PageLayout_UpdatePaperControls(LayoutForm& form);
+void PageLayout_UpdatePaperControls(LabelDocument& doc, LayoutForm& form);
 // Stores the controls into the current print settings (sub-records stay).
-void PageLayout_ReadFields(LayoutForm& form);
+void PageLayout_ReadFields(LabelDocument& doc, LayoutForm& form);
 // The whole refresh, the copies field summed by the job's data reader;
 // nothing while updatingControls is set.
-void PageLayout_ComputeFit(LayoutForm& form, const PrintJobData& data);
+void PageLayout_ComputeFit(LabelDocument& doc, LayoutForm& form, const PrintJobData& data);
 
 // The fit line of 提示标签 for a page count, cells per page and total.
 Text PageLayout_FitHint(bool labelPrinter, int pages, long long cells, long long total);
@@ -148,7 +149,7 @@ void NewLabelLayout_UpdatePaperControls(LayoutForm& form);
 void NewLabelLayout_ReadFields(LayoutForm& form, NewLabelLayout& scratch);
 // The refresh of the new-label window: scratch records only. Nothing while
 // updatingControls is set.
-void NewLabelLayout_ComputeFit(LayoutForm& form, NewLabelLayout& scratch);
+void NewLabelLayout_ComputeFit(LabelDocument& doc, LayoutForm& form, NewLabelLayout& scratch);
 // The picture on 画板3: every cell of a page numbered, up to cells.
 void NewLabelLayout_DrawPreview(LayoutForm& form, const NewLabelLayout& scratch, long long cells);
 void NewLabelLayout_ShowRowsColumns(LayoutForm& form, const PrintSettings& settings);

@@ -6,6 +6,7 @@
 #include "model/common_records.h"
 #include "model/list.h"
 #include "printjob/job_engine.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -31,6 +32,6 @@ bool PrintPageRange_BuildList(PageRangeChoice choice, const Text& typed, int pre
 
 // Runs the job for the choice, or shows "页码范围无效！" and prints nothing.
 // The page count is the engine's layout, computed afresh.
-PrintJobOutcome PrintPageRange_Print(const PrintJob& job, PageRangeChoice choice, const Text& typed, int previewPage);
+PrintJobOutcome PrintPageRange_Print(LabelDocument& doc, const PrintJob& job, PageRangeChoice choice, const Text& typed, int previewPage);
 
 }  // namespace kv

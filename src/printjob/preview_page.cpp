@@ -19,18 +19,19 @@ namespace {
 // walk ends with that page.
 class PreviewSink : public JobWalkSink {
  public:
-  PreviewSink(OutputTarget& canvas, int page) : canvas_(canvas), page_(page) {}
+  PreviewSink(LabelDocument& doc, OutputTarget& canvas, int page) : canvas_(canvas), page_(page), doc_(doc) {}
   bool BeginPage(int page) override { return page == page_; }
   bool Label(const LabelContext& label) override { return PrintEngine::DrawLabelOnCanvas(label.On(canvas_)) == 1; }
   bool Decorations(const PrintJob& job, int page, const PageMarks& marks) override {
-    PrintEngine::DrawPageNumbersOnCanvas(canvas_, job, page, marks);
-    return PrintEngine::DrawPageHeaderOnCanvas(canvas_, job, page) >= 0;
+    PrintEngine::DrawPageNumbersOnCanvas(doc_, canvas_, job, page, marks);
+    return PrintEngine::DrawPageHeaderOnCanvas(doc_, canvas_, job, page) >= 0;
   }
   PageEnd EndPage(int, bool drawn) override { return drawn ? PageEnd::kStop : PageEnd::kGoOn; }
 
  private:
   OutputTarget& canvas_;
   int page_;
+  LabelDocument& doc_;
 };
 
 }  // namespace
@@ -63,7 +64,7 @@ void PreviewSurface::End() {
 
 namespace PrintEngine {
 
-void DrawPreviewPage(PreviewSurface& surface, const PrintJob& job, int page) {
+void DrawPreviewPage(LabelDocument& doc, PreviewSurface& surface, const PrintJob& job, int page) {
   PrintEngineState& e = state().printEngine;
   const bool portrait = e.orientation == 0;
   const double across = double(portrait ? e.paperWidth : e.paperHeight) * 10;
@@ -72,8 +73,8 @@ void DrawPreviewPage(PreviewSurface& surface, const PrintJob& job, int page) {
   // Lets the window show its "please wait" line before the walk.
   Ui_ProcessEvents();
   if (e.columns >= 1 && e.rows >= 1 && page >= 1) {
-    PreviewSink sink(canvas, page);
-    JobWalk_Run(sink, job);
+    PreviewSink sink(doc, canvas, page);
+    JobWalk_Run(doc, sink, job);
   }
   surface.End();
 }

@@ -4,6 +4,8 @@
 // printed page. Nothing touches the printer.
 #pragma once
 
+#include "model/label_document.h"
+
 #include <QImage>
 
 #include <memory>
@@ -48,7 +50,7 @@ namespace PrintEngine {
 // Draws page n (1-based) of the job on the surface: the parameters are set
 // and the layout computed by the caller, the header merged and the data
 // connections rebuilt. A page the job never reaches leaves the cleared paper.
-void DrawPreviewPage(PreviewSurface& surface, const PrintJob& job, int page);
+void DrawPreviewPage(LabelDocument& doc, PreviewSurface& surface, const PrintJob& job, int page);
 
 }  // namespace PrintEngine
 

@@ -15,11 +15,11 @@ PrintInputSpec* PrintInput_FieldOf(LabelObject& object) {
   return field;
 }
 
-bool PrintInput_CollectObjects() {
+bool PrintInput_CollectObjects(LabelDocument& doc) {
   GlobalState& s = state();
   s.printInputPrompts.Clear();
   s.printInputMaxLengths.Clear();
-  for (LabelObject& o : s.document.labelObjects) {
+  for (LabelObject& o : doc.labelObjects) {
     if (const PrintInputSpec* f = PrintInput_FieldOf(o)) {
       s.printInputPrompts.Append(f->prompt);
       s.printInputMaxLengths.Append(f->maxLength);
@@ -28,17 +28,17 @@ bool PrintInput_CollectObjects() {
   return !s.printInputPrompts.Empty();
 }
 
-std::vector<Text> InputPrint_CurrentValues() {
+std::vector<Text> InputPrint_CurrentValues(LabelDocument& doc) {
   std::vector<Text> values;
-  for (LabelObject& o : state().document.labelObjects) {
+  for (LabelObject& o : doc.labelObjects) {
     if (const PrintInputSpec* f = PrintInput_FieldOf(o)) values.push_back(f->value);
   }
   return values;
 }
 
-void InputPrint_ApplyValues(const std::vector<Text>& values) {
+void InputPrint_ApplyValues(LabelDocument& doc, const std::vector<Text>& values) {
   std::size_t k = 0;
-  for (LabelObject& o : state().document.labelObjects) {
+  for (LabelObject& o : doc.labelObjects) {
     if (PrintInputSpec* f = PrintInput_FieldOf(o)) {
       f->value = k < values.size() ? values[k] : Text();
       ++k;
@@ -46,8 +46,8 @@ void InputPrint_ApplyValues(const std::vector<Text>& values) {
   }
 }
 
-void InputPrint_ClearValues() {
-  for (LabelObject& o : state().document.labelObjects) {
+void InputPrint_ClearValues(LabelDocument& doc) {
+  for (LabelObject& o : doc.labelObjects) {
     if (PrintInputSpec* f = PrintInput_FieldOf(o)) f->value.clear();
   }
 }

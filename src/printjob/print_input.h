@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/common_records.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -17,13 +18,13 @@ PrintInputSpec* PrintInput_FieldOf(LabelObject& object);
 
 // Refills printInputPrompts and printInputMaxLengths from every typed
 // object in object order (hidden and non-printing ones too); 1 when any.
-bool PrintInput_CollectObjects();
+bool PrintInput_CollectObjects(LabelDocument& doc);
 
 // The objects' current values, in object order.
-std::vector<Text> InputPrint_CurrentValues();
+std::vector<Text> InputPrint_CurrentValues(LabelDocument& doc);
 // The k-th typed object gets the k-th value (missing values give "").
-void InputPrint_ApplyValues(const std::vector<Text>& values);
+void InputPrint_ApplyValues(LabelDocument& doc, const std::vector<Text>& values);
 // Every typed object's value becomes empty.
-void InputPrint_ClearValues();
+void InputPrint_ClearValues(LabelDocument& doc);
 
 }  // namespace kv

@@ -60,37 +60,37 @@ void PrintJob_SayUndrawn(const UndrawnBarcodes& undrawn, const std::string& labe
   }
 }
 
-int PrintJob_Silent(const std::string& labelPath) {
+int PrintJob_Silent(LabelDocument& doc, const std::string& labelPath) {
   GlobalState& s = state();
   std::string path = labelPath;
   std::int32_t protectedFlag = 0;
   LabelStore store;
-  if (!store.Load(state().document, path, protectedFlag, 0)) return kSilentLoadFailed;
-  s.document.labelOpen = true;
-  s.document.labelFilePath = path;
-  LabelStore_AfterOpen(state().document, path);
-  PrintRes_ApplyPrinter(3);
+  if (!store.Load(doc, path, protectedFlag, 0)) return kSilentLoadFailed;
+  doc.labelOpen = true;
+  doc.labelFilePath = path;
+  LabelStore_AfterOpen(doc, path);
+  PrintRes_ApplyPrinter(doc, 3);
 
   // Nobody can type values during a silent run.
-  if (PrintInput_CollectObjects()) {
+  if (PrintInput_CollectObjects(doc)) {
     Say("标签中有打印时输入的内容，静默打印无法输入，标签没有打印。", kMbIconWarning);
     return kSilentRefused;
   }
 
   Text failure;
-  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(path, false, &failure);
+  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(doc, path, false, &failure);
   if (!device) {
     Ui_MessageBox(failure, s.appTitle, kMbOk | kMbIconError);
     return kSilentNotPrinted;
   }
-  LabelOutput output(*device);
+  LabelOutput output(doc, *device);
   PrintJobHooks& hooks = PrintJob_Hooks();
   PrintJobHooks saved = hooks;
   hooks.device = device.get();
   hooks.output = &output;
   hooks.windows = nullptr;
   // The run owns the label it prints until it ends.
-  const JobLabel label = JobLabel_Of(s.document.labelObjects, s.document.labelPage, s.document.printSettings, path);
+  const JobLabel label = JobLabel_Of(doc.labelObjects, doc.labelPage, doc.printSettings, path);
   const PrintJobOutcome outcome = saved.launch ? saved.launch(label) : PrintJobOutcome::kRefused;
   hooks = saved;
   const std::string pdfPath = PrintJob_PdfPathFor(path);

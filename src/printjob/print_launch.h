@@ -5,6 +5,7 @@
 #include <string>
 
 #include "printjob/job_engine.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -22,7 +23,7 @@ enum SilentPrintStatus : int {
 // all on the PDF-file printer, beside the label, said on standard error),
 // asks nothing and returns the exit status. Each barcode that could not be
 // drawn is said with its label, record and object.
-int PrintJob_Silent(const std::string& labelPath);
+int PrintJob_Silent(LabelDocument& doc, const std::string& labelPath);
 
 // Says each barcode of a job that could not be drawn (the first few, with
 // the label's file name, the record and the object's caption), then how

@@ -164,7 +164,7 @@ PrintDialogHooks& PrintJob_DialogHooks() { return HookTable<PrintDialogHooks>();
 // Listed at start-up, so the registry knows the table before its first use.
 [[maybe_unused]] const bool kPrintJobDialogHooksListed = (PrintJob_DialogHooks(), true);
 
-std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog,
+std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(LabelDocument& doc, const std::string& labelPath, bool dialog,
                                                          Text* failure) {
   std::string unanswered;
   std::string printer = Printer_DefaultName(&unanswered);
@@ -174,21 +174,21 @@ std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labe
   }
   if (printer.empty()) printer = kPdfFilePrinterName;
   const std::string label = labelPath.empty() ? std::string("label.kvz") : labelPath;
-  auto device = std::make_unique<QtPrintJobDevice>(printer, PrintJob_PdfPathFor(label), PrintJob_TitleFor(label));
+  auto device = std::make_unique<QtPrintJobDevice>(doc, printer, PrintJob_PdfPathFor(label), PrintJob_TitleFor(label));
   if (dialog) device->printDialog = PrintJob_DialogHooks().printDialog;
   return device;
 }
 
-PrintJobOutcome PrintJob_RunOnDefaultPrinter(const std::function<PrintJobOutcome()>& job) {
+PrintJobOutcome PrintJob_RunOnDefaultPrinter(LabelDocument& doc, const std::function<PrintJobOutcome()>& job) {
   PrintJobHooks& hooks = PrintJob_Hooks();
   if (hooks.device && hooks.output) return job();
   Text failure;
-  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(state().document.labelFilePath, true, &failure);
+  const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(doc, doc.labelFilePath, true, &failure);
   if (!device) {
     Ui_MessageBox(failure, state().appTitle, kMbOk | kMbIconError);
     return PrintJobOutcome::kAborted;
   }
-  LabelOutput output(*device);
+  LabelOutput output(doc, *device);
   hooks.device = device.get();
   hooks.output = &output;
   const PrintJobOutcome outcome = job();
@@ -224,9 +224,9 @@ Text QtPrintJobDevice::FailureMessage() const {
   return Lang_Translate(Text_Utf8ToGbk(what)) + Text_Utf8ToGbk(error_) + Lang_Translate(Text_Utf8ToGbk(cause));
 }
 
-QtPrintJobDevice::QtPrintJobDevice(const std::string& printerName, const std::string& pdfPath,
+QtPrintJobDevice::QtPrintJobDevice(LabelDocument& doc, const std::string& printerName, const std::string& pdfPath,
                                    const std::string& title)
-    : name_(printerName), pdfPath_(pdfPath), title_(title.empty() ? PrintJob_TitleFor(pdfPath) : title) {}
+    : name_(printerName), pdfPath_(pdfPath), title_(title.empty() ? PrintJob_TitleFor(pdfPath) : title), doc_(doc) {}
 
 QtPrintJobDevice::~QtPrintJobDevice() {
   if (started_) Cancel();
@@ -249,7 +249,7 @@ bool QtPrintJobDevice::Start(const StartArgs& args) {
   cupsJob_ = 0;
   copies_ = 1;
   pageRange_ = {0, 0};
-  const PrintSettings& settings = state().document.printSettings;
+  const PrintSettings& settings = doc_.printSettings;
   if (ToCups()) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name_));
     if (info.isNull()) {
@@ -324,7 +324,7 @@ bool QtPrintJobDevice::Start(const StartArgs& args) {
 }
 
 void QtPrintJobDevice::OpenPainter() {
-  painter_ = std::make_unique<DeviceTarget>(*printer_, state().document.printSettings.pixelDriver);
+  painter_ = std::make_unique<DeviceTarget>(*printer_, doc_.printSettings.pixelDriver);
   if (!painter_->IsOpen()) {
     failed_ = true;
     error_ = TempPath();
@@ -532,12 +532,12 @@ bool LabelOutput::PrintLabel(const LabelContext& label) {
 
 void LabelOutput::PrintPageNumbers(const PrintJob& job, int page, const PageMarks& marks) {
   if (DeviceTarget* target = device_.Painter(); target && !device_.Failed())
-    PrintEngine::PrintPageNumbers(*target, job, page, marks);
+    PrintEngine::PrintPageNumbers(doc_, *target, job, page, marks);
 }
 
 bool LabelOutput::PrintPageHeader(const PrintJob& job, int page) {
   DeviceTarget* target = device_.Painter();
-  return !target || device_.Failed() || PrintEngine::PrintPageHeader(*target, job, page) >= 0;
+  return !target || device_.Failed() || PrintEngine::PrintPageHeader(doc_, *target, job, page) >= 0;
 }
 
 }  // namespace kv

@@ -22,6 +22,7 @@
 #include "output/output_target.h"
 #include "printjob/job_engine.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -37,7 +38,7 @@ class QtPrintJobDevice : public PrintJobDevice {
   // printerName: a CUPS queue or kPdfFilePrinterName; pdfPath: the file the
   // PDF-file printer writes.
   // title: the job's name in the queue (the label's file name).
-  QtPrintJobDevice(const std::string& printerName, const std::string& pdfPath, const std::string& title = "");
+  QtPrintJobDevice(LabelDocument& doc, const std::string& printerName, const std::string& pdfPath, const std::string& title = "");
   ~QtPrintJobDevice() override;
 
   // Shows the print dialog when a job asks for it (printer, copies, page
@@ -103,6 +104,7 @@ class QtPrintJobDevice : public PrintJobDevice {
   bool drawn_ = false;        // anything drawn in this job
   int sheets_ = 0;
   bool failed_ = false;
+  LabelDocument& doc_;
 };
 
 // The name a label's jobs carry in the printer queue: its file name.
@@ -113,14 +115,14 @@ std::string PrintJob_TitleFor(const std::string& labelPath);
 // dialog it shows the print dialog hook when the job starts. nullptr when a
 // CUPS server is there but does not answer: its printers are unknown, and
 // a PDF file would pass for the job; failure then says why.
-std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(const std::string& labelPath, bool dialog,
+std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(LabelDocument& doc, const std::string& labelPath, bool dialog,
                                                          Text* failure);
 
 // Runs a job (or the window that starts it) on the printer the job hooks
 // hold; when none is installed, on PrintJob_DefaultDevice with the print
 // dialog, installed for the run, whose failure to print is said afterwards
 // (and makes the outcome kAborted).
-PrintJobOutcome PrintJob_RunOnDefaultPrinter(const std::function<PrintJobOutcome()>& job);
+PrintJobOutcome PrintJob_RunOnDefaultPrinter(LabelDocument& doc, const std::function<PrintJobOutcome()>& job);
 
 // Qt's print dialog, filled by the designer's start-up (the windows library);
 // tests answer it. Empty: no dialog. Printing from the designer and the
@@ -137,7 +139,7 @@ PrintDialogHooks& PrintJob_DialogHooks();
 // The label output of a job on a QtPrintJobDevice.
 class LabelOutput : public PrintJobOutput {
  public:
-  explicit LabelOutput(QtPrintJobDevice& device) : device_(device) {}
+  LabelOutput(LabelDocument& doc, QtPrintJobDevice& device) : device_(device), doc_(doc) {}
   bool PrintLabel(const LabelContext& label) override;
   void PrintPageNumbers(const PrintJob& job, int page, const PageMarks& marks) override;
   bool PrintPageHeader(const PrintJob& job, int page) override;
@@ -147,6 +149,7 @@ class LabelOutput : public PrintJobOutput {
  private:
   QtPrintJobDevice& device_;
   UndrawnBarcodes undrawn_;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

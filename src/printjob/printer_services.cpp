@@ -98,12 +98,12 @@ PrintResHooks& PrintRes_Hooks() { return HookTable<PrintResHooks>(); }
 // Listed at start-up, so the registry knows the table before its first use.
 [[maybe_unused]] const bool kPrintResHooksListed = (PrintRes_Hooks(), true);
 
-void PrintRes_RefitBarcodes() {
-  const auto refit = [] {
+void PrintRes_RefitBarcodes(LabelDocument& doc) {
+  const auto refit = [&doc] {
     GlobalState& s = state();
-    const PrintResolution dots = PrintResolution_Of(s.document.printSettings, s.printerResolution);
-    for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
-      LabelObject& o = *Objects_At(i);
+    const PrintResolution dots = PrintResolution_Of(doc.printSettings, s.printerResolution);
+    for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
+      LabelObject& o = *Objects_At(doc, i);
       if (o.body.kind == kKindBarcode) {
         o.body.barcode().options.narrowModule = PrintRes_SnapToDots(o.body.barcode().options.narrowModule, dots);
         BarcodeEngine().Refit(o.body);
@@ -119,17 +119,17 @@ void PrintRes_RefitBarcodes() {
 
 namespace {
 
-bool Label_HasBarcode() {
-  for (const LabelObject& o : state().document.labelObjects)
+bool Label_HasBarcode(LabelDocument& doc) {
+  for (const LabelObject& o : doc.labelObjects)
     if (o.body.kind == kKindBarcode || o.body.kind == kKindBarcode2D) return true;
   return false;
 }
 
 }  // namespace
 
-int PrintRes_ApplyPrinter(int trigger) {
+int PrintRes_ApplyPrinter(LabelDocument& doc, int trigger) {
   GlobalState& s = state();
-  PrintSettings& p = s.document.printSettings;
+  PrintSettings& p = doc.printSettings;
   if (p.designResolution <= 0) p.pixelDriver = false;
   bool yes = false;
   if (p.pixelDriver) {
@@ -141,10 +141,10 @@ int PrintRes_ApplyPrinter(int trigger) {
     } else if (trigger == 1) {
       const int before = s.printEngine.printerDpi;
       s.printEngine.printerDpi = p.designResolution;
-      if (before != s.printEngine.printerDpi && !s.labelOpening && Label_HasBarcode()) {
+      if (before != s.printEngine.printerDpi && !s.labelOpening && Label_HasBarcode(doc)) {
         Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("您改变了标签的驱动属性，条码图形做自动调整！")), s.appTitle,
                       kMbOk | kMbIconInformation);
-        PrintRes_RefitBarcodes();
+        PrintRes_RefitBarcodes(doc);
       }
     } else {
       s.printEngine.printerDpi = p.designResolution;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -48,14 +49,14 @@ PrintResHooks& PrintRes_Hooks();
 // Snaps every barcode's module width to the dots of the design resolution
 // (a linear barcode re-encoded to its new width), as the designer's edit
 // when there is one.
-void PrintRes_RefitBarcodes();
+void PrintRes_RefitBarcodes(LabelDocument& doc);
 
 // Applies the label's driver after a trigger: 1 print settings stored (a
 // changed resolution refits a label's barcodes, saying so), 2 a job's
 // printer differs from the design resolution (asks whether to go on), 3 a
 // label opened or made. Returns 1 only when the question was asked and
 // answered Yes.
-int PrintRes_ApplyPrinter(int trigger);
+int PrintRes_ApplyPrinter(LabelDocument& doc, int trigger);
 
 // The resolution of the default printer, kept as printerResolution for new
 // labels; run once at start-up.

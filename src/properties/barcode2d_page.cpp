@@ -105,11 +105,11 @@ void ShowModuleWidth(PropertyForm& form, float width) {
 }
 
 // The MaxiCode fixed size puts back the fixed hexagon width and its box.
-void MaxiGeometry(Barcode2DSettings& c, LabelObject& o, bool fixed) {
+void MaxiGeometry(LabelDocument& doc, Barcode2DSettings& c, LabelObject& o, bool fixed) {
   LabelPoint& p1 = *o.body.points.At(1);
   LabelPoint& p2 = *o.body.points.At(2);
   Barcode2D_MaxiCodeGeometry(c.moduleWidth, c.rotation, p1.x, p1.y, p2.x, p2.y, fixed,
-                             state().document.printSettings.pixelDriver);
+                             doc.printSettings.pixelDriver);
 }
 
 template <typename T>
@@ -120,13 +120,13 @@ bool Set(T& field, const T& value) {
 }
 
 // Writes the first given value into the copy; false when it equals the stored one.
-bool ApplyTo(PropertyForm& form, LabelObject& o, const Barcode2DChange& ch) {
+bool ApplyTo(LabelDocument& doc, PropertyForm& form, LabelObject& o, const Barcode2DChange& ch) {
   Barcode2DSettings& c = o.body.barcode2D();
   const int code = c.symbology;
   const bool pdf = code == kSymbologyPdf417, micro = code == kSymbologyMicroPdf417;
   if (ch.fixedSize) {
     if (!Set(c.maxiCode.fixedSize, *ch.fixedSize)) return false;
-    MaxiGeometry(c, o, *ch.fixedSize);
+    MaxiGeometry(doc, c, o, *ch.fixedSize);
     ShowModuleWidth(form, c.moduleWidth);
     return true;
   }
@@ -152,7 +152,7 @@ bool ApplyTo(PropertyForm& form, LabelObject& o, const Barcode2DChange& ch) {
   if (ch.moduleWidth) {
     if (!Set(c.moduleWidth, *ch.moduleWidth)) return false;
     if (code == kSymbologyMaxiCode && c.maxiCode.fixedSize) {
-      MaxiGeometry(c, o, true);
+      MaxiGeometry(doc, c, o, true);
       ShowModuleWidth(form, c.moduleWidth);
     }
     return true;
@@ -197,26 +197,26 @@ bool ApplyTo(PropertyForm& form, LabelObject& o, const Barcode2DChange& ch) {
   return false;
 }
 
-bool Current2D() {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+bool Current2D(LabelDocument& doc) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   return o && o->body.kind == kKindBarcode2D;
 }
 
-int Apply(PropertyForm& form, const Barcode2DChange& change) {
-  return Barcode2D_ApplyPanelChange(form, state().document.currentObjectIndex, change);
+int Apply(LabelDocument& doc, PropertyForm& form, const Barcode2DChange& change) {
+  return Barcode2D_ApplyPanelChange(doc, form, doc.currentObjectIndex, change);
 }
 
 // The module width a box holds within the bounds; nullopt when it reads as
 // no positive number.
-std::optional<float> BoxModuleWidth(const PropertyForm& form) {
+std::optional<float> BoxModuleWidth(LabelDocument& doc, const PropertyForm& form) {
   const LeadingNumber n = Number_Leading(form.GetText(kModule), kNumberRulesTyped);
   if (!n.found || n.value <= 1e-7) return std::nullopt;
-  return std::clamp(float(n.value), Barcode2D_MinModuleWidth(), kMaxModuleMil);
+  return std::clamp(float(n.value), Barcode2D_MinModuleWidth(doc), kMaxModuleMil);
 }
 
-void ApplyBoxModuleWidth(PropertyForm& form) {
-  const std::optional<float> width = BoxModuleWidth(form);
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+void ApplyBoxModuleWidth(LabelDocument& doc, PropertyForm& form) {
+  const std::optional<float> width = BoxModuleWidth(doc, form);
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!width) {
     if (o && o->body.kind == kKindBarcode2D) ShowModuleWidth(form, o->body.barcode2D().moduleWidth);
     return;
@@ -224,7 +224,7 @@ void ApplyBoxModuleWidth(PropertyForm& form) {
   ShowModuleWidth(form, *width);
   Barcode2DChange change;
   change.moduleWidth = *width;
-  Apply(form, change);
+  Apply(doc, form, change);
 }
 
 }  // namespace
@@ -237,23 +237,23 @@ void Barcode2D_SwapBoxSides(float& x1, float& y1, float& x2, float& y2) {
   y2 -= d;
 }
 
-int Barcode2D_ApplyPanelChange(PropertyForm& form, int index, const Barcode2DChange& change) {
+int Barcode2D_ApplyPanelChange(LabelDocument& doc, PropertyForm& form, int index, const Barcode2DChange& change) {
   if (state().updatingControls) return 0;
-  const LabelObject* target = Objects_At(index);
+  const LabelObject* target = Objects_At(doc, index);
   if (!target || target->body.kind != kKindBarcode2D) return 0;
   const int stored =
-      EditStep_Object(index, EditPath::kPage, [&](LabelObject& copy) { return ApplyTo(form, copy, change); });
-  if (stored) LabelEditor::LoadCurrentBounds(form);
+      EditStep_Object(doc, index, EditPath::kPage, [&](LabelObject& copy) { return ApplyTo(doc, form, copy, change); });
+  if (stored) LabelEditor::LoadCurrentBounds(doc, form);
   return stored;
 }
 
-void Barcode2DPage_OnAddCharacters(PropertyForm& form) {
+void Barcode2DPage_OnAddCharacters(LabelDocument& doc, PropertyForm& form) {
   if (state().updatingControls) return;
   const bool on = form.IsChecked(kAddCharacters);
   form.SetEnabled(kAddCharactersButton, on);
   Barcode2DChange change;
   change.addCharacters = on;
-  Apply(form, change);
+  Apply(doc, form, change);
 }
 
 void MicroPdf_FillRowChoices(PropertyForm& form) {
@@ -276,11 +276,11 @@ const DataKindSection& Barcode2DPage_DataKind() {
   return section;
 }
 
-void Barcode2DPage_Show(PropertyForm& form, const LabelObject& object) {
+void Barcode2DPage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object) {
   UpdatingControls updating;
   const Barcode2DSettings& b = object.body.barcode2D();
   form.SetText(kData, b.data);
-  DataKindSection_Show(form, Barcode2DPage_DataKind(), b.dataKind, b.link, b.serial, b.printInput);
+  DataKindSection_Show(doc, form, Barcode2DPage_DataKind(), b.dataKind, b.link, b.serial, b.printInput);
   for (int d : {0, 90, 180, 270}) form.SetChecked(RotationRadio(d), false);
   form.SetChecked(RotationRadio(b.rotation == 0 || b.rotation == 90 || b.rotation == 180 ? b.rotation : 270), true);
   form.SetColour(kForeground, b.moduleColour);
@@ -332,7 +332,7 @@ void Barcode2DPage_Show(PropertyForm& form, const LabelObject& object) {
   form.SetEnabled(kAddCharactersButton, b.addCharacters);
 }
 
-void Barcode2DPage_ShowDefaults(PropertyForm& form) {
+void Barcode2DPage_ShowDefaults(LabelDocument& doc, PropertyForm& form) {
   LabelObject o;
   o.body.kind = kKindBarcode2D;
   Barcode2DSettings& b = o.body.barcode2D();
@@ -348,19 +348,19 @@ void Barcode2DPage_ShowDefaults(PropertyForm& form) {
   const Barcode2DSettings pdf = b;
   b.symbology = kSymbologyQrCode;
   b.qrCode = {0, 0, true, -1};
-  Barcode2DPage_Show(form, o);
+  Barcode2DPage_Show(doc, form, o);
   b.symbology = kSymbologyDataMatrix;
   b.dataMatrix = {kDataMatrixAutoSquare, 0};
-  Barcode2DPage_Show(form, o);
+  Barcode2DPage_Show(doc, form, o);
   b.symbology = kSymbologyMaxiCode;
-  Barcode2DPage_Show(form, o);
+  Barcode2DPage_Show(doc, form, o);
   b.symbology = kSymbologyMicroPdf417;
-  Barcode2DPage_Show(form, o);
+  Barcode2DPage_Show(doc, form, o);
   b = pdf;
-  Barcode2DPage_Show(form, o);
+  Barcode2DPage_Show(doc, form, o);
 }
 
-Barcode2DSettings Barcode2DPage_Read(PropertyForm& form, const Barcode2DSettings& previous) {
+Barcode2DSettings Barcode2DPage_Read(LabelDocument& doc, PropertyForm& form, const Barcode2DSettings& previous) {
   Barcode2DSettings r = previous;
   r.symbology = Form_SelectedValue(form, kType, kSymbologyPdf417);
   r.data = form.GetText(kData);
@@ -368,9 +368,9 @@ Barcode2DSettings Barcode2DPage_Read(PropertyForm& form, const Barcode2DSettings
   r.rotation = CheckedRotation(form);
   r.moduleColour = form.GetColour(kForeground);
   r.backgroundColour = form.GetColour(kBackground);
-  const std::optional<float> width = BoxModuleWidth(form);
-  r.moduleWidth = std::clamp(BarcodeFit_SnapToDots(width ? *width : previous.moduleWidth > 0 ? previous.moduleWidth : 20),
-                             Barcode2D_MinModuleWidth(), kMaxModuleMil);
+  const std::optional<float> width = BoxModuleWidth(doc, form);
+  r.moduleWidth = std::clamp(BarcodeFit_SnapToDots(doc, width ? *width : previous.moduleWidth > 0 ? previous.moduleWidth : 20),
+                             Barcode2D_MinModuleWidth(doc), kMaxModuleMil);
   ShowModuleWidth(form, r.moduleWidth);
   r.moduleWidth = float(Number_ReadTyped(form.GetText(kModule)));
   switch (r.symbology) {
@@ -407,27 +407,27 @@ Barcode2DSettings Barcode2DPage_Read(PropertyForm& form, const Barcode2DSettings
   return r;
 }
 
-void Barcode2DPage_OnDataEnter(PropertyForm& form) {
+void Barcode2DPage_OnDataEnter(LabelDocument& doc, PropertyForm& form) {
   Barcode2DChange change;
   change.data = form.GetText(kData);
-  Apply(form, change);
+  Apply(doc, form, change);
 }
 
-void Barcode2DPage_OnColourChanged(PropertyForm& form, bool foreground) {
+void Barcode2DPage_OnColourChanged(LabelDocument& doc, PropertyForm& form, bool foreground) {
   Barcode2DChange change;
   (foreground ? change.foreground : change.background) = form.GetColour(foreground ? kForeground : kBackground);
-  Apply(form, change);
+  Apply(doc, form, change);
 }
 
-void Barcode2DPage_OnRotation(PropertyForm& form, int degrees) {
+void Barcode2DPage_OnRotation(LabelDocument& doc, PropertyForm& form, int degrees) {
   Barcode2DChange change;
   change.rotation = degrees;
-  Apply(form, change);
+  Apply(doc, form, change);
 }
 
-void Barcode2DPage_OnModuleSpin(PropertyForm& form, int direction) {
-  const bool pixel = state().document.printSettings.pixelDriver;
-  const float pitch = BarcodeFit_DotPitch();
+void Barcode2DPage_OnModuleSpin(LabelDocument& doc, PropertyForm& form, int direction) {
+  const bool pixel = doc.printSettings.pixelDriver;
+  const float pitch = BarcodeFit_DotPitch(doc);
   const double step = (pixel ? pitch : 1.0) * (direction == 1 ? 1 : -1);
   const double v = Form_Number(form, kModule);
   Text text;
@@ -442,21 +442,21 @@ void Barcode2DPage_OnModuleSpin(PropertyForm& form, int direction) {
     UpdatingControls updating;
     form.SetText(kModule, text);
   }
-  ApplyBoxModuleWidth(form);
+  ApplyBoxModuleWidth(doc, form);
 }
 
-void Barcode2DPage_OnModuleEnter(PropertyForm& form) {
-  const std::optional<float> width = BoxModuleWidth(form);
-  if (width && state().document.printSettings.pixelDriver) {
+void Barcode2DPage_OnModuleEnter(LabelDocument& doc, PropertyForm& form) {
+  const std::optional<float> width = BoxModuleWidth(doc, form);
+  if (width && doc.printSettings.pixelDriver) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", double(BarcodeFit_SnapToDots(*width)));
+    std::snprintf(buf, sizeof buf, "%.2f", double(BarcodeFit_SnapToDots(doc, *width)));
     UpdatingControls updating;
     form.SetText(kModule, buf);
   }
-  ApplyBoxModuleWidth(form);
+  ApplyBoxModuleWidth(doc, form);
 }
 
-void Barcode2DPage_OnBarSpaceSpin(PropertyForm& form, int direction) {
+void Barcode2DPage_OnBarSpaceSpin(LabelDocument& doc, PropertyForm& form, int direction) {
   const double v = Form_Number(form, kBarSpace);
   Text text;
   if (direction == 1) text = v + 1 > 25 ? Text("25") : Number_Text(std::trunc(v) + 1);
@@ -467,10 +467,10 @@ void Barcode2DPage_OnBarSpaceSpin(PropertyForm& form, int direction) {
   }
   Barcode2DChange change;
   change.barWidthAdjustment = std::clamp(Form_Whole(form, kBarSpace), -25, 25);
-  Apply(form, change);
+  Apply(doc, form, change);
 }
 
-void Barcode2DPage_OnOption(PropertyForm& form, const char* name) {
+void Barcode2DPage_OnOption(LabelDocument& doc, PropertyForm& form, const char* name) {
   if (state().updatingControls) return;
   const std::string n = name;
   const int index = form.Selection(name);
@@ -494,11 +494,11 @@ void Barcode2DPage_OnOption(PropertyForm& form, const char* name) {
   } else {
     return;
   }
-  Apply(form, c);
+  Apply(doc, form, c);
   if (n == kQrVersion) form.SetEnabled(kQrEnlarge, index != 0);
 }
 
-void Barcode2DPage_OnTypeChosen(PropertyForm& form) {
+void Barcode2DPage_OnTypeChosen(LabelDocument& doc, PropertyForm& form) {
   GlobalState& s = state();
   if (s.updatingControls) return;
   const int index = form.Selection(kType);
@@ -507,7 +507,7 @@ void Barcode2DPage_OnTypeChosen(PropertyForm& form) {
   form.SetEnabled(kAddCharactersButton, false);
   form.SetEnabled(kControls, true);
   form.SetEnabled(kInsert, true);
-  if (index < 0 || !Current2D()) return;
+  if (index < 0 || !Current2D(doc)) return;
   const int code = form.ItemValue(kType, index);
   const int tab = Barcode2D_TabOf(code);
   if (tab < 0) return;
@@ -521,12 +521,12 @@ void Barcode2DPage_OnTypeChosen(PropertyForm& form) {
     form.SetText(kData, Barcode2D_SampleData(code));
     form.ShowPageOf(kTabs, tab);
     if (code == kSymbologyMaxiCode) {
-      if (form.IsChecked(kMaxiFixed)) form.SetText(kModule, s.document.printSettings.pixelDriver ? "29.52" : "29.742");
+      if (form.IsChecked(kMaxiFixed)) form.SetText(kModule, doc.printSettings.pixelDriver ? "29.52" : "29.742");
       form.SetEnabled(kAddCharacters, false);
     }
   }
   Barcode2DSettings& defaults = s.newObjectDefaults.barcode2D;
-  defaults = Barcode2DPage_Read(form, defaults);
+  defaults = Barcode2DPage_Read(doc, form, defaults);
   // The new record is encoded afresh by the redraw, which fits the box to it.
   Barcode2DSettings record = defaults;
   const Barcode2DSettings fresh;
@@ -538,17 +538,17 @@ void Barcode2DPage_OnTypeChosen(PropertyForm& form) {
   record.cachedDataMatrix = fresh.cachedDataMatrix;
   record.cachedMaxiCode = fresh.cachedMaxiCode;
   record.cachedMicroPdf417 = fresh.cachedMicroPdf417;
-  if (EditStep_Current(EditPath::kPage, [&](LabelObject& o) {
+  if (EditStep_Current(doc, EditPath::kPage, [&](LabelObject& o) {
         o.body.barcode2D() = record;
         return true;
       })) {
-    LabelEditor::LoadCurrentBounds(form);
-    const LabelObject* o = Objects_At(s.document.currentObjectIndex);
+    LabelEditor::LoadCurrentBounds(doc, form);
+    const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
     if (o) ShowModuleWidth(form, o->body.barcode2D().moduleWidth);
   }
 }
 
-void Barcode2DPage_OnInsertControl(PropertyForm& form, std::size_t caret) {
+void Barcode2DPage_OnInsertControl(LabelDocument& doc, PropertyForm& form, std::size_t caret) {
   const int item = form.Selection(kControls);
   if (item < 0 || item >= 37) return;
   const std::string entry = kControlSymbolItems[item];
@@ -562,7 +562,7 @@ void Barcode2DPage_OnInsertControl(PropertyForm& form, std::size_t caret) {
   }
   Barcode2DChange change;
   change.data = text;
-  Apply(form, change);
+  Apply(doc, form, change);
 }
 
 }  // namespace kv

@@ -93,19 +93,19 @@ struct Barcode2DChange {
 // copy; an unchanged value stores nothing. A stored change is redrawn (which
 // re-encodes and refits), recorded as one undo snapshot and its box shown in
 // the size boxes. Nothing while updatingControls is set. 1 when stored.
-int Barcode2D_ApplyPanelChange(PropertyForm& form, int index, const Barcode2DChange& change);
+int Barcode2D_ApplyPanelChange(LabelDocument& doc, PropertyForm& form, int index, const Barcode2DChange& change);
 
 // Turns a box by a quarter turn about its centre (width and height swap).
 void Barcode2D_SwapBoxSides(float& x1, float& y1, float& x2, float& y2);
 
 // Fills the page from an object (the panel's filler of page 15).
-void Barcode2DPage_Show(PropertyForm& form, const LabelObject& object);
+void Barcode2DPage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object);
 // The page's data-kind section (fixed, data source field, serial, typed at
 // print time) over the object's 2-D settings.
 struct DataKindSection;
 const DataKindSection& Barcode2DPage_DataKind();
 // The page as a new designer shows it.
-void Barcode2DPage_ShowDefaults(PropertyForm& form);
+void Barcode2DPage_ShowDefaults(LabelDocument& doc, PropertyForm& form);
 // Refills mPDF_行组合框 with the rows allowed for mPDF_列组合框's column
 // count and selects "Auto".
 void MicroPdf_FillRowChoices(PropertyForm& form);
@@ -113,24 +113,24 @@ void MicroPdf_FillRowChoices(PropertyForm& form);
 // rotation, colours, module width (snapped to printer dots and shown again),
 // bar width adjustment and the chosen symbology's options; fixed data kind,
 // no added characters. MaxiCode parses its message from the data.
-Barcode2DSettings Barcode2DPage_Read(PropertyForm& form, const Barcode2DSettings& previous);
+Barcode2DSettings Barcode2DPage_Read(LabelDocument& doc, PropertyForm& form, const Barcode2DSettings& previous);
 
 // The page's handlers.
-void Barcode2DPage_OnDataEnter(PropertyForm& form);
-void Barcode2DPage_OnColourChanged(PropertyForm& form, bool foreground);
-void Barcode2DPage_OnRotation(PropertyForm& form, int degrees);
-void Barcode2DPage_OnModuleSpin(PropertyForm& form, int direction);
-void Barcode2DPage_OnModuleEnter(PropertyForm& form);
-void Barcode2DPage_OnBarSpaceSpin(PropertyForm& form, int direction);
+void Barcode2DPage_OnDataEnter(LabelDocument& doc, PropertyForm& form);
+void Barcode2DPage_OnColourChanged(LabelDocument& doc, PropertyForm& form, bool foreground);
+void Barcode2DPage_OnRotation(LabelDocument& doc, PropertyForm& form, int degrees);
+void Barcode2DPage_OnModuleSpin(LabelDocument& doc, PropertyForm& form, int direction);
+void Barcode2DPage_OnModuleEnter(LabelDocument& doc, PropertyForm& form);
+void Barcode2DPage_OnBarSpaceSpin(LabelDocument& doc, PropertyForm& form, int direction);
 // 附加字符 clicked: its button follows the tick, and the tick is stored.
-void Barcode2DPage_OnAddCharacters(PropertyForm& form);
+void Barcode2DPage_OnAddCharacters(LabelDocument& doc, PropertyForm& form);
 // A choice in one of the options combos or check boxes, by its name.
-void Barcode2DPage_OnOption(PropertyForm& form, const char* name);
+void Barcode2DPage_OnOption(LabelDocument& doc, PropertyForm& form, const char* name);
 // A choice in the type combo: the new symbology's tab and sample data, and
 // the current object rebuilt from the page.
-void Barcode2DPage_OnTypeChosen(PropertyForm& form);
+void Barcode2DPage_OnTypeChosen(LabelDocument& doc, PropertyForm& form);
 // Inserts the selected control symbol's "<NAME>" at byte position caret of
 // the data text and applies the data.
-void Barcode2DPage_OnInsertControl(PropertyForm& form, std::size_t caret);
+void Barcode2DPage_OnInsertControl(LabelDocument& doc, PropertyForm& form, std::size_t caret);
 
 }  // namespace kv

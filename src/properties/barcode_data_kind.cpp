@@ -30,15 +30,15 @@ namespace {
 
 // The current object's fields when the section may change them (to read:
 // every change goes through Edit).
-DataKindFields Target(const DataKindSection& section) {
-  LabelObject* o = EditStep_Target(state().document.currentObjectIndex, EditPath::kPage);
+DataKindFields Target(LabelDocument& doc, const DataKindSection& section) {
+  LabelObject* o = EditStep_Target(doc, doc.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != section.objectKind) return {};
   return section.fields(*o);
 }
 
 // One edit step of the current object's fields; the page keeps the keyboard focus.
-void Edit(const DataKindSection& section, const std::function<void(DataKindFields&)>& change) {
-  EditStep_Current(
+void Edit(LabelDocument& doc, const DataKindSection& section, const std::function<void(DataKindFields&)>& change) {
+  EditStep_Current(doc, 
       EditPath::kPage,
       [&](LabelObject& copy) {
         if (copy.body.kind != section.objectKind) return false;
@@ -63,14 +63,14 @@ bool Showing(PropertyForm& form, const DataKindNames& n, int tab) {
 
 }  // namespace
 
-void DataKindSection_Show(PropertyForm& form, const DataKindSection& section, std::int32_t dataKind,
+void DataKindSection_Show(LabelDocument& doc, PropertyForm& form, const DataKindSection& section, std::int32_t dataKind,
                           const DataLink& link, const SerialSpec& serial, const PrintInputSpec& printInput) {
   const DataKindNames& n = *section.names;
   UpdatingControls updating;
   for (const char* radio : {n.fixedRadio, n.fieldRadio, n.serialRadio, n.inputRadio}) form.SetChecked(radio, false);
   form.SetVisible(n.tabs, false);
   List<Text> sources;
-  for (const BindingItem& item : DataBind_SourceItems()) sources.Append(item.text);
+  for (const BindingItem& item : DataBind_SourceItems(doc)) sources.Append(item.text);
   form.SetItems(n.sourceCombo, sources);
   form.Select(n.sourceCombo, 0);
   form.SetItems(n.fieldCombo, {});
@@ -78,10 +78,10 @@ void DataKindSection_Show(PropertyForm& form, const DataKindSection& section, st
   switch (dataKind) {
     case kBarcodeField: {
       form.SetChecked(n.fieldRadio, true);
-      if (!link.sourceName.empty() && DataBind_FindSource(link.sourceName) >= 1)
+      if (!link.sourceName.empty() && DataBind_FindSource(doc, link.sourceName) >= 1)
         form.SelectByName(n.sourceCombo, link.sourceName);
       List<Text> fields;
-      if (DataBind_FieldItems(link.sourceName, fields)) {
+      if (DataBind_FieldItems(doc, link.sourceName, fields)) {
         form.SetItems(n.fieldCombo, fields);
         form.Select(n.fieldCombo, -1);
         form.SelectByName(n.fieldCombo, link.fieldName);
@@ -113,63 +113,63 @@ void DataKindSection_Show(PropertyForm& form, const DataKindSection& section, st
   }
 }
 
-void DataKindSection_OnFixed(PropertyForm& form, const DataKindSection& section) {
+void DataKindSection_OnFixed(LabelDocument& doc, PropertyForm& form, const DataKindSection& section) {
   const DataKindNames& n = *section.names;
-  DataKindFields f = Target(section);
+  DataKindFields f = Target(doc, section);
   if (!f || (!form.IsVisible(n.tabs) && *f.dataKind == kBarcodeFixed)) return;
   form.SetVisible(n.tabs, false);
-  Edit(section, [](DataKindFields& c) { *c.dataKind = kBarcodeFixed; });
+  Edit(doc, section, [](DataKindFields& c) { *c.dataKind = kBarcodeFixed; });
 }
 
-void DataKindSection_OnField(PropertyForm& form, const DataKindSection& section) {
+void DataKindSection_OnField(LabelDocument& doc, PropertyForm& form, const DataKindSection& section) {
   const DataKindNames& n = *section.names;
-  DataKindFields f = Target(section);
+  DataKindFields f = Target(doc, section);
   if (!f || Showing(form, n, 0)) return;
   form.ShowPageOf(n.tabs, 0);
   form.SetVisible(n.tabs, true);
-  Edit(section, [](DataKindFields& c) { *c.dataKind = kBarcodeField; });
+  Edit(doc, section, [](DataKindFields& c) { *c.dataKind = kBarcodeField; });
 }
 
-void DataKindSection_OnSerial(PropertyForm& form, const DataKindSection& section) {
+void DataKindSection_OnSerial(LabelDocument& doc, PropertyForm& form, const DataKindSection& section) {
   const DataKindNames& n = *section.names;
-  DataKindFields f = Target(section);
+  DataKindFields f = Target(doc, section);
   if (!f || Showing(form, n, 2)) return;
   form.ShowPageOf(n.tabs, 2);
   form.SetVisible(n.tabs, true);
   const int style = form.Selection(n.style) < 0 ? 0 : form.Selection(n.style);
   const std::int32_t step = Form_Whole(form, n.step);
   ShowThreshold(form, n, *f.serial);
-  Edit(section, [&](DataKindFields& c) {
+  Edit(doc, section, [&](DataKindFields& c) {
     *c.dataKind = kBarcodeSerial;
     c.serial->style = style;
     c.serial->step = step;
   });
 }
 
-void DataKindSection_OnInput(PropertyForm& form, const DataKindSection& section) {
+void DataKindSection_OnInput(LabelDocument& doc, PropertyForm& form, const DataKindSection& section) {
   const DataKindNames& n = *section.names;
-  DataKindFields f = Target(section);
+  DataKindFields f = Target(doc, section);
   if (!f || Showing(form, n, 1)) return;
   if (section.lengthRule) section.lengthRule(form);
   form.ShowPageOf(n.tabs, 1);
   form.SetVisible(n.tabs, true);
   const Text prompt = form.GetText(n.prompt);
   const std::int32_t length = Form_Whole(form, n.length);
-  Edit(section, [&](DataKindFields& c) {
+  Edit(doc, section, [&](DataKindFields& c) {
     *c.dataKind = kBarcodePrintInput;
     c.printInput->prompt = prompt;
     c.printInput->maxLength = length;
   });
 }
 
-void DataKindSection_OnSourceChosen(PropertyForm& form, const DataKindSection& section) {
+void DataKindSection_OnSourceChosen(LabelDocument& doc, PropertyForm& form, const DataKindSection& section) {
   const DataKindNames& n = *section.names;
-  DataKindFields f = Target(section);
+  DataKindFields f = Target(doc, section);
   if (!f) return;
   const int item = form.Selection(n.sourceCombo);
   if (item > 0) {
     List<Text> fields;
-    DataBind_FieldItems(form.GetText(n.sourceCombo), fields);
+    DataBind_FieldItems(doc, form.GetText(n.sourceCombo), fields);
     form.SetItems(n.fieldCombo, fields);
     form.Select(n.fieldCombo, -1);
     form.SetEnabled(n.fieldCombo, true);
@@ -177,23 +177,23 @@ void DataKindSection_OnSourceChosen(PropertyForm& form, const DataKindSection& s
     form.SetItems(n.fieldCombo, {});
     form.SetEnabled(n.fieldCombo, true);
   }
-  Edit(section, [&](DataKindFields& c) {
+  Edit(doc, section, [&](DataKindFields& c) {
     if (item > 0) return;
     c.link->sourceName.clear();
     c.link->fieldName.clear();
   });
 }
 
-void DataKindSection_OnFieldChosen(PropertyForm& form, const DataKindSection& section) {
+void DataKindSection_OnFieldChosen(LabelDocument& doc, PropertyForm& form, const DataKindSection& section) {
   const DataKindNames& n = *section.names;
-  DataKindFields f = Target(section);
+  DataKindFields f = Target(doc, section);
   const int position = form.Selection(n.fieldCombo);
   if (!f || position < 0) return;
   const Text sourceName = form.GetText(n.sourceCombo);
   const Text fieldName = form.GetText(n.fieldCombo);
-  const int source = DataBind_FindSource(sourceName);
-  const std::int32_t fieldIndex = source >= 1 ? DataBind_FieldIndex(source, position + 1) : 0;
-  Edit(section, [&](DataKindFields& c) {
+  const int source = DataBind_FindSource(doc, sourceName);
+  const std::int32_t fieldIndex = source >= 1 ? DataBind_FieldIndex(doc, source, position + 1) : 0;
+  Edit(doc, section, [&](DataKindFields& c) {
     *c.dataKind = kBarcodeField;
     c.link->sourceName = sourceName;
     c.link->fieldName = fieldName;
@@ -201,10 +201,10 @@ void DataKindSection_OnFieldChosen(PropertyForm& form, const DataKindSection& se
   });
 }
 
-void DataKindSection_OnStyleChosen(PropertyForm& form, const DataKindSection& section) {
+void DataKindSection_OnStyleChosen(LabelDocument& doc, PropertyForm& form, const DataKindSection& section) {
   const DataKindNames& n = *section.names;
-  LabelObject* o = Objects_At(state().document.currentObjectIndex);
-  DataKindFields f = Target(section);
+  LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
+  DataKindFields f = Target(doc, section);
   if (!f) return;
   if (section.decimalOnly && section.decimalOnly(*o)) {
     if (form.Selection(n.style) != 0) {
@@ -214,23 +214,23 @@ void DataKindSection_OnStyleChosen(PropertyForm& form, const DataKindSection& se
     form.Select(n.style, 0);
   }
   const int style = form.Selection(n.style) < 0 ? 0 : form.Selection(n.style);
-  Edit(section, [&](DataKindFields& c) { c.serial->style = style; });
+  Edit(doc, section, [&](DataKindFields& c) { c.serial->style = style; });
 }
 
-void DataKindSection_OnDirection(PropertyForm& /*form*/, const DataKindSection& section, int direction) {
-  DataKindFields f = Target(section);
+void DataKindSection_OnDirection(LabelDocument& doc, PropertyForm& /*form*/, const DataKindSection& section, int direction) {
+  DataKindFields f = Target(doc, section);
   if (!f) return;
-  Edit(section, [&](DataKindFields& c) { c.serial->direction = direction; });
+  Edit(doc, section, [&](DataKindFields& c) { c.serial->direction = direction; });
 }
 
-void DataKindSection_OnBoxChanged(PropertyForm& form, const DataKindSection& section, const char* box) {
+void DataKindSection_OnBoxChanged(LabelDocument& doc, PropertyForm& form, const DataKindSection& section, const char* box) {
   if (state().updatingControls) return;
   const DataKindNames& n = *section.names;
-  DataKindFields f = Target(section);
+  DataKindFields f = Target(doc, section);
   if (!f) return;
   const std::string which = box;
   if (which != n.step && which != n.prompt && which != n.length && which != n.threshold) return;
-  Edit(section, [&](DataKindFields& c) {
+  Edit(doc, section, [&](DataKindFields& c) {
     if (which == n.step) c.serial->step = Form_Whole(form, box);
     else if (which == n.prompt) c.printInput->prompt = form.GetText(box);
     else if (which == n.length) c.printInput->maxLength = Form_Whole(form, box);
@@ -238,14 +238,14 @@ void DataKindSection_OnBoxChanged(PropertyForm& form, const DataKindSection& sec
   });
 }
 
-void DataKindSection_OnThresholdClicked(PropertyForm& form, const DataKindSection& section) {
+void DataKindSection_OnThresholdClicked(LabelDocument& doc, PropertyForm& form, const DataKindSection& section) {
   const DataKindNames& n = *section.names;
   const bool on = form.IsChecked(n.thresholdCheck);
   form.SetEnabled(n.threshold, on);
-  DataKindFields f = Target(section);
+  DataKindFields f = Target(doc, section);
   if (!f) return;
   const std::int32_t threshold = Form_Whole(form, n.threshold);
-  Edit(section, [&](DataKindFields& c) {
+  Edit(doc, section, [&](DataKindFields& c) {
     c.serial->thresholdOn = on;
     c.serial->threshold = threshold;
   });

@@ -62,23 +62,23 @@ extern const DataKindNames kTwoDDataKindNames;
 extern const std::array<const char*, 6> kSerialStyleNames;
 
 // Fills the section from the object's values (runs with updatingControls set).
-void DataKindSection_Show(PropertyForm& form, const DataKindSection& section, std::int32_t dataKind,
+void DataKindSection_Show(LabelDocument& doc, PropertyForm& form, const DataKindSection& section, std::int32_t dataKind,
                           const DataLink& link, const SerialSpec& serial, const PrintInputSpec& printInput);
 
 // The control events. Each changes the current object when it is of the
 // section's kind and the edit guard lets a page change it; a change that
 // stores something records one undo snapshot.
-void DataKindSection_OnFixed(PropertyForm& form, const DataKindSection& section);
-void DataKindSection_OnField(PropertyForm& form, const DataKindSection& section);
-void DataKindSection_OnSerial(PropertyForm& form, const DataKindSection& section);
-void DataKindSection_OnInput(PropertyForm& form, const DataKindSection& section);
-void DataKindSection_OnSourceChosen(PropertyForm& form, const DataKindSection& section);
-void DataKindSection_OnFieldChosen(PropertyForm& form, const DataKindSection& section);
-void DataKindSection_OnStyleChosen(PropertyForm& form, const DataKindSection& section);
-void DataKindSection_OnDirection(PropertyForm& form, const DataKindSection& section, int direction);
+void DataKindSection_OnFixed(LabelDocument& doc, PropertyForm& form, const DataKindSection& section);
+void DataKindSection_OnField(LabelDocument& doc, PropertyForm& form, const DataKindSection& section);
+void DataKindSection_OnSerial(LabelDocument& doc, PropertyForm& form, const DataKindSection& section);
+void DataKindSection_OnInput(LabelDocument& doc, PropertyForm& form, const DataKindSection& section);
+void DataKindSection_OnSourceChosen(LabelDocument& doc, PropertyForm& form, const DataKindSection& section);
+void DataKindSection_OnFieldChosen(LabelDocument& doc, PropertyForm& form, const DataKindSection& section);
+void DataKindSection_OnStyleChosen(LabelDocument& doc, PropertyForm& form, const DataKindSection& section);
+void DataKindSection_OnDirection(LabelDocument& doc, PropertyForm& form, const DataKindSection& section, int direction);
 // The step, prompt, length and threshold boxes' text changed (nothing while
 // updatingControls is set).
-void DataKindSection_OnBoxChanged(PropertyForm& form, const DataKindSection& section, const char* box);
-void DataKindSection_OnThresholdClicked(PropertyForm& form, const DataKindSection& section);
+void DataKindSection_OnBoxChanged(LabelDocument& doc, PropertyForm& form, const DataKindSection& section, const char* box);
+void DataKindSection_OnThresholdClicked(LabelDocument& doc, PropertyForm& form, const DataKindSection& section);
 
 }  // namespace kv

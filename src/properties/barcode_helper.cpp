@@ -201,9 +201,9 @@ Text BarcodeHelper_CheckDigit(int code, const Text& data, const Text& combined, 
   return "";
 }
 
-bool BarcodeHelper_Ok(PropertyForm& form, int code, const HelperEntry& entry, const Text& checkText,
+bool BarcodeHelper_Ok(LabelDocument& doc, PropertyForm& form, int code, const HelperEntry& entry, const Text& checkText,
                       int dataLimit) {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   const BarcodeSettings* b = o && o->body.kind == kKindBarcode ? &o->body.barcode() : nullptr;
   Text data = entry.data;
   const Text combined = b && b->addCharacters ? b->prefix + data + b->suffix : data;
@@ -271,7 +271,7 @@ bool BarcodeHelper_Ok(PropertyForm& form, int code, const HelperEntry& entry, co
     form.SetEnabled("条码附加码设置按钮", false);
   }
   form.SetText("条码数字编辑框", page);
-  BarcodePanel_ConfigureForType(form, page, gs1Layout);
+  BarcodePanel_ConfigureForType(doc, form, page, gs1Layout);
   return true;
 }
 

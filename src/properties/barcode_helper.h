@@ -40,7 +40,7 @@ Text BarcodeHelper_CheckDigit(int code, const Text& data, const Text& combined, 
 // and runs the type change with the finished data.
 // For symbology 43 the entry's data and gs1Layout are the composed GS1 text
 // and its group layout, which are stored with the type change.
-bool BarcodeHelper_Ok(PropertyForm& form, int code, const HelperEntry& entry, const Text& checkText,
+bool BarcodeHelper_Ok(LabelDocument& doc, PropertyForm& form, int code, const HelperEntry& entry, const Text& checkText,
                       int dataLimit);
 
 // GS1-128 Multi (symbology 43): up to six rows, each an application

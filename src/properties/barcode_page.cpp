@@ -158,14 +158,14 @@ int SelectedCode(PropertyForm& form) {
   return item < 0 ? 0 : form.ItemValue(kType, item);
 }
 
-LabelObject* CurrentBarcode() {
-  LabelObject* o = Objects_At(state().document.currentObjectIndex);
+LabelObject* CurrentBarcode(LabelDocument& doc) {
+  LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   return o && o->body.kind == kKindBarcode ? o : nullptr;
 }
 
 // The current barcode when a page edit may change it.
-LabelObject* EditableBarcode() {
-  LabelObject* o = CurrentBarcode();
+LabelObject* EditableBarcode(LabelDocument& doc) {
+  LabelObject* o = CurrentBarcode(doc);
   return o && PropertyEdit_Allowed(*o, EditPath::kPage) ? o : nullptr;
 }
 
@@ -196,33 +196,33 @@ class FormBarcodePanel : public BarcodePanel {
 
 // One setting of the page through the engine, as one edit step of the
 // current barcode; the page keeps the keyboard focus.
-void EditThroughEngine(PropertyForm& form, const std::function<bool(BarcodePanel&)>& apply) {
+void EditThroughEngine(LabelDocument& doc, PropertyForm& form, const std::function<bool(BarcodePanel&)>& apply) {
   FormBarcodePanel panel(form);
-  EditStep_InPlace(
-      state().document.currentObjectIndex, EditPath::kPage,
-      [&](int index) { return Objects_At(index)->body.kind == kKindBarcode && apply(panel); },
-      {.focusCanvas = false, .settle = [&form](int) { LabelEditor::LoadCurrentBounds(form); }});
+  EditStep_InPlace(doc, 
+      doc.currentObjectIndex, EditPath::kPage,
+      [&](int index) { return Objects_At(doc, index)->body.kind == kKindBarcode && apply(panel); },
+      {.focusCanvas = false, .settle = [&form, &doc](int) { LabelEditor::LoadCurrentBounds(doc, form); }});
 }
 
-void ApplyChange(PropertyForm& form, const BarcodePanelChange& change) {
-  EditThroughEngine(form, [&](BarcodePanel& panel) { return BarcodePanel_ApplyChange(change, panel); });
+void ApplyChange(LabelDocument& doc, PropertyForm& form, const BarcodePanelChange& change) {
+  EditThroughEngine(doc, form, [&](BarcodePanel& panel) { return BarcodePanel_ApplyChange(doc, change, panel); });
 }
 
-void ApplySize(PropertyForm& form, const BarcodeSizeChange& change) {
-  EditThroughEngine(form, [&](BarcodePanel& panel) { return BarcodePanel_ApplySizeChange(change, panel); });
+void ApplySize(LabelDocument& doc, PropertyForm& form, const BarcodeSizeChange& change) {
+  EditThroughEngine(doc, form, [&](BarcodePanel& panel) { return BarcodePanel_ApplySizeChange(doc, change, panel); });
 }
 
 // Stores a changed copy of the current barcode; a refit one is fitted
 // again from its record and shows its new size. 0 when refused or nothing changed.
-int EditBarcode(PropertyForm& form, bool refit, const std::function<bool(LabelObject&)>& change) {
+int EditBarcode(LabelDocument& doc, PropertyForm& form, bool refit, const std::function<bool(LabelObject&)>& change) {
   EditStepOptions options;
   if (refit) {
-    options.settle = [&form](int index) {
-      BarcodeEngine().Refit(Objects_At(index)->body);
-      LabelEditor::LoadCurrentBounds(form);
+    options.settle = [&form, &doc](int index) {
+      BarcodeEngine().Refit(Objects_At(doc, index)->body);
+      LabelEditor::LoadCurrentBounds(doc, form);
     };
   }
-  return EditStep_Current(
+  return EditStep_Current(doc, 
       EditPath::kPage, [&](LabelObject& copy) { return copy.body.kind == kKindBarcode && change(copy); }, options);
 }
 
@@ -236,7 +236,7 @@ bool IsRatioSymbology(int code) {
 
 // The dot pitch as the size steps use it: one printer dot under the pixel
 // driver, one mil otherwise.
-float StepPitch() { return state().document.printSettings.pixelDriver ? BarcodeFit_DotPitch() : 1.0f; }
+float StepPitch(LabelDocument& doc) { return doc.printSettings.pixelDriver ? BarcodeFit_DotPitch(doc) : 1.0f; }
 
 // A check box unticked and the settings button it guards disabled.
 void ClearWithButton(PropertyForm& form, const char* box, const char* button) {
@@ -400,12 +400,12 @@ Text Barcode_SampleData(int code, bool checkDigit) {
   }
 }
 
-void BarcodePage_FillRatioCombo(PropertyForm& form, const char* combo, float module, int code) {
+void BarcodePage_FillRatioCombo(LabelDocument& doc, PropertyForm& form, const char* combo, float module, int code) {
   const Text kept = form.GetText(combo);
   List<Text> items;
   char buffer[32];
   if (IsRatioSymbology(code)) {
-    const float pitch = StepPitch();
+    const float pitch = StepPitch(doc);
     const int n = pitch > kEpsilon ? int(std::floor(double(module) / pitch)) : 0;
     items.Append("2.00");
     for (int i = 1; i <= n - 1; ++i) {
@@ -431,21 +431,21 @@ void BarcodePage_ConfigureForSymbology(PropertyForm& form) {
   ConfigureRow(form, SelectedCode(form), false, false);
 }
 
-void BarcodePage_ShowPrintDriver(PropertyForm& form) {
+void BarcodePage_ShowPrintDriver(LabelDocument& doc, PropertyForm& form) {
   UpdatingControls updating;
-  if (state().document.printSettings.pixelDriver) {
+  if (doc.printSettings.pixelDriver) {
     // Modules snap to printer dots: no magnification step applies.
     form.Select(kMagnification, 0);
     form.SetEnabled(kMagnification, false);
   } else if (!form.IsEnabled(kMagnification)) {
     form.SetEnabled(kMagnification, true);
-    const LabelObject* o = CurrentBarcode();
-    BarcodePage_FillRatioCombo(form, kRatio, float(Form_Number(form, kModule)),
+    const LabelObject* o = CurrentBarcode(doc);
+    BarcodePage_FillRatioCombo(doc, form, kRatio, float(Form_Number(form, kModule)),
                                o ? o->body.barcode().symbology : SelectedCode(form));
   }
 }
 
-void BarcodePage_Show(PropertyForm& form, const LabelObject& object) {
+void BarcodePage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object) {
   const BarcodeSettings& b = object.body.barcode();
   const BarcodeOptions& o = b.options;
   const int code = b.symbology;
@@ -465,7 +465,7 @@ void BarcodePage_Show(PropertyForm& form, const LabelObject& object) {
   const int alignment = b.textAlignment;
   form.SetChecked(kAlignments[alignment >= 0 && alignment <= 2 ? alignment : 3], true);
   // The ratio list is the one of this object's module before anything selects in it.
-  BarcodePage_FillRatioCombo(form, kRatio, o.narrowModule, code);
+  BarcodePage_FillRatioCombo(doc, form, kRatio, o.narrowModule, code);
   BarcodePage_ConfigureForSymbology(form);
   form.SetEnabled(kAddChars, true);
   form.SetEnabled(kSegments, true);
@@ -479,7 +479,7 @@ void BarcodePage_Show(PropertyForm& form, const LabelObject& object) {
     form.Select(kMagnification, step);
     if (step < 1) {
       // The stored step follows the module (the one change the display makes).
-      if (LabelObject* current = CurrentBarcode()) current->body.barcode().options.sizeOptions.magnificationStep = 0;
+      if (LabelObject* current = CurrentBarcode(doc)) current->body.barcode().options.sizeOptions.magnificationStep = 0;
     } else {
       form.Select(kRatio, 0);
     }
@@ -498,7 +498,7 @@ void BarcodePage_Show(PropertyForm& form, const LabelObject& object) {
   form.SetChecked(kAbove, o.textAbove);
   form.SetChecked(kBrackets, b.hideAiBrackets);
   form.SetChecked(kAutoA, o.code128PreferA);
-  DataKindSection_Show(form, BarcodePage_DataKind(), b.dataKind, b.link, b.serial, b.printInput);
+  DataKindSection_Show(doc, form, BarcodePage_DataKind(), b.dataKind, b.link, b.serial, b.printInput);
   form.SetChecked(kSegments, b.segmented);
   form.SetEnabled(kSegmentsButton, b.segmented);
   form.SetChecked(kAddChars, b.addCharacters);
@@ -513,7 +513,7 @@ void BarcodePage_Show(PropertyForm& form, const LabelObject& object) {
   } else {
     form.SetText(kData, b.data);
   }
-  BarcodePage_ShowPrintDriver(form);
+  BarcodePage_ShowPrintDriver(doc, form);
 }
 
 void BarcodePage_SetInputLimitForType(PropertyForm& form) {
@@ -545,11 +545,11 @@ namespace {
 
 // The type change with, when the print-time length rule applies, that
 // length stored in the same edit.
-void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength, const Text* gs1Layout = nullptr) {
+void ConfigureForType(LabelDocument& doc, PropertyForm& form, const Text& data, bool inputLength, const Text* gs1Layout = nullptr) {
   if (form.Selection(kType) < 0) return;
   const int code = SelectedCode(form);
   const bool comboPath = data.empty();
-  LabelObject* current = EditableBarcode();
+  LabelObject* current = EditableBarcode(doc);
   ConfigureRow(form, code, true, comboPath);
   const TypeRow* row = RowOf(code);
   if (Barcode_IsEanUpc(code)) {
@@ -580,7 +580,7 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength, co
   if (inputLength) BarcodePage_SetInputLimitForType(form);
   if (!current) return;
 
-  EditStep_Current(
+  EditStep_Current(doc, 
       EditPath::kPage,
       [&](LabelObject& copy) {
         LabelObjectBody& body = copy.body;
@@ -624,8 +624,8 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength, co
                                  : Barcode_IsEanUpc(code)                 ? Barcode_MagnificationModule(4)
                                                                           : 10.0f;
             form.SetText(kModule, ModuleText(module));
-            BarcodePage_FillRatioCombo(form, kRatio, module, code);
-            form.SetText(kModule, ModuleText(BarcodeFit_SnapToDots(module)));
+            BarcodePage_FillRatioCombo(doc, form, kRatio, module, code);
+            form.SetText(kModule, ModuleText(BarcodeFit_SnapToDots(doc, module)));
           }
           s.addCharacters = false;
           s.prefix.clear();
@@ -644,23 +644,23 @@ void ConfigureForType(PropertyForm& form, const Text& data, bool inputLength, co
         o.narrowModule = float(Form_Number(form, kModule));
         if (inputLength && s.dataKind == kBarcodePrintInput)
           s.printInput.maxLength = Form_Whole(form, kLinearDataKindNames.length);
-        BarcodeFit_Compute(s, *body.points.At(1), *body.points.At(2), false);
+        BarcodeFit_Compute(doc, s, *body.points.At(1), *body.points.At(2), false);
         return !(copy == *current);  // the same type and data again: no edit
       },
-      {.settle = [&form](int) { LabelEditor::LoadCurrentBounds(form); }});
+      {.settle = [&form, &doc](int) { LabelEditor::LoadCurrentBounds(doc, form); }});
 }
 
 }  // namespace
 
-void BarcodePanel_ConfigureForType(PropertyForm& form, const Text& data, const Text* gs1Layout) {
-  ConfigureForType(form, data, false, gs1Layout);
+void BarcodePanel_ConfigureForType(LabelDocument& doc, PropertyForm& form, const Text& data, const Text* gs1Layout) {
+  ConfigureForType(doc, form, data, false, gs1Layout);
 }
 
-void BarcodePage_OnTypeChosen(PropertyForm& form) {
+void BarcodePage_OnTypeChosen(LabelDocument& doc, PropertyForm& form) {
   {
     UpdatingControls updating;
     // One edit, one snapshot: with print-time input the length goes in with the type.
-    ConfigureForType(form, Text(), form.IsChecked(kLinearDataKindNames.inputRadio));
+    ConfigureForType(doc, form, Text(), form.IsChecked(kLinearDataKindNames.inputRadio));
   }
   form.Focus(kType);
 }
@@ -700,8 +700,8 @@ bool BarcodeData_Check(int code, Text& box, const Text& prefix, const Text& suff
   }
 }
 
-void BarcodePage_OnDataEnter(PropertyForm& form) {
-  LabelObject* o = EditableBarcode();
+void BarcodePage_OnDataEnter(LabelDocument& doc, PropertyForm& form) {
+  LabelObject* o = EditableBarcode(doc);
   if (!o) return;
   const BarcodeSettings& b = o->body.barcode();
   Text box = form.GetText(kData);
@@ -713,42 +713,42 @@ void BarcodePage_OnDataEnter(PropertyForm& form) {
     form.SetText(kData, box);
   }
   const Text data = b.symbology == 35 ? form.GetText(kAi) + box : box;
-  EditBarcode(form, true, [&](LabelObject& c) {
+  EditBarcode(doc, form, true, [&](LabelObject& c) {
     if (c.body.barcode().data == data) return false;
     c.body.barcode().data = data;
     return true;
   });
 }
 
-void BarcodePage_OnAiChanged(PropertyForm& form) {
+void BarcodePage_OnAiChanged(LabelDocument& doc, PropertyForm& form) {
   if (state().updatingControls) return;
-  BarcodePage_OnDataEnter(form);
+  BarcodePage_OnDataEnter(doc, form);
 }
 
-void BarcodePage_OnRotation(PropertyForm& form, int degrees) { ApplyChange(form, {.rotation = degrees}); }
+void BarcodePage_OnRotation(LabelDocument& doc, PropertyForm& form, int degrees) { ApplyChange(doc, form, {.rotation = degrees}); }
 
-void BarcodePage_OnColour(PropertyForm& form, bool background) {
-  if (background) ApplyChange(form, {.backgroundColour = form.GetColour(kBackground)});
-  else ApplyChange(form, {.barColour = form.GetColour(kColour)});
+void BarcodePage_OnColour(LabelDocument& doc, PropertyForm& form, bool background) {
+  if (background) ApplyChange(doc, form, {.backgroundColour = form.GetColour(kBackground)});
+  else ApplyChange(doc, form, {.barColour = form.GetColour(kColour)});
 }
 
-void BarcodePage_OnShowText(PropertyForm& form) { ApplyChange(form, {.showText = form.IsChecked(kShowText)}); }
+void BarcodePage_OnShowText(LabelDocument& doc, PropertyForm& form) { ApplyChange(doc, form, {.showText = form.IsChecked(kShowText)}); }
 
-void BarcodePage_OnFontFace(PropertyForm& form) { ApplyChange(form, {.fontFace = form.GetText(kFace)}); }
+void BarcodePage_OnFontFace(LabelDocument& doc, PropertyForm& form) { ApplyChange(doc, form, {.fontFace = form.GetText(kFace)}); }
 
-void BarcodePage_OnFontSize(PropertyForm& form) {
+void BarcodePage_OnFontSize(LabelDocument& doc, PropertyForm& form) {
   const int item = form.Selection(kSize);
-  if (item >= 0) ApplyChange(form, {.fontSize = form.ItemValue(kSize, item)});
+  if (item >= 0) ApplyChange(doc, form, {.fontSize = form.ItemValue(kSize, item)});
 }
 
-void BarcodePage_OnStyleButton(PropertyForm& form, int button) {
-  if (button == 0) ApplyChange(form, {.bold = form.IsChecked("字型工具条1_0")});
-  else ApplyChange(form, {.italic = form.IsChecked("字型工具条1_1")});
+void BarcodePage_OnStyleButton(LabelDocument& doc, PropertyForm& form, int button) {
+  if (button == 0) ApplyChange(doc, form, {.bold = form.IsChecked("字型工具条1_0")});
+  else ApplyChange(doc, form, {.italic = form.IsChecked("字型工具条1_1")});
 }
 
-void BarcodePage_OnAlignment(PropertyForm& form, int alignment) { ApplyChange(form, {.textAlignment = alignment}); }
+void BarcodePage_OnAlignment(LabelDocument& doc, PropertyForm& form, int alignment) { ApplyChange(doc, form, {.textAlignment = alignment}); }
 
-void BarcodePage_OnSpacingSpin(PropertyForm& form, int direction) {
+void BarcodePage_OnSpacingSpin(LabelDocument& doc, PropertyForm& form, int direction) {
   const double v = Form_Number(form, kSpacing);
   char buffer[32];
   if (direction == 1) std::snprintf(buffer, sizeof buffer, "%.1f", v + 0.1);
@@ -758,18 +758,18 @@ void BarcodePage_OnSpacingSpin(PropertyForm& form, int direction) {
     UpdatingControls updating;
     form.SetText(kSpacing, buffer);
   }
-  ApplyChange(form, {.characterSpacing = float(Form_Number(form, kSpacing))});
+  ApplyChange(doc, form, {.characterSpacing = float(Form_Number(form, kSpacing))});
 }
 
-void BarcodePage_OnSpacingEnter(PropertyForm& form) {
+void BarcodePage_OnSpacingEnter(LabelDocument& doc, PropertyForm& form) {
   if (!(Form_Number(form, kSpacing) > kEpsilon)) {
     UpdatingControls updating;
     form.SetText(kSpacing, "0.0");
   }
-  ApplyChange(form, {.characterSpacing = float(Form_Number(form, kSpacing))});
+  ApplyChange(doc, form, {.characterSpacing = float(Form_Number(form, kSpacing))});
 }
 
-void BarcodePage_OnBarSpaceSpin(PropertyForm& form, int direction) {
+void BarcodePage_OnBarSpaceSpin(LabelDocument& doc, PropertyForm& form, int direction) {
   const double v = Form_Number(form, kBarSpace);
   const int whole = Form_Whole(form, kBarSpace);
   Text text;
@@ -779,14 +779,14 @@ void BarcodePage_OnBarSpaceSpin(PropertyForm& form, int direction) {
     UpdatingControls updating;
     form.SetText(kBarSpace, text);
   }
-  ApplyChange(form, {.barWidthAdjustment = Form_Whole(form, kBarSpace)});
+  ApplyChange(doc, form, {.barWidthAdjustment = Form_Whole(form, kBarSpace)});
 }
 
-void BarcodePage_OnRatioChosen(PropertyForm& form) {
+void BarcodePage_OnRatioChosen(LabelDocument& doc, PropertyForm& form) {
   const int item = form.Selection(kRatio);
   if (item < 0) return;
   const float ratio = float(Number_ReadTyped(form.GetText(kRatio)));
-  LabelObject* o = CurrentBarcode();
+  LabelObject* o = CurrentBarcode(doc);
   // A wide/narrow ratio outside 2..3 is no ratio of any symbology: refused.
   if (!(ratio >= 2.0f - 1e-6f && ratio <= 3.0f + 1e-6f)) {
     if (o) {
@@ -796,51 +796,51 @@ void BarcodePage_OnRatioChosen(PropertyForm& form) {
     return;
   }
   if (form.PageOf(kTabs) == 0 && item != 0) form.Select(kMagnification, 0);
-  ApplyChange(form, {.ratio = ratio});
+  ApplyChange(doc, form, {.ratio = ratio});
 }
 
-void BarcodePage_OnOptionClicked(PropertyForm& form, const char* box) {
+void BarcodePage_OnOptionClicked(LabelDocument& doc, PropertyForm& form, const char* box) {
   const bool on = form.IsChecked(box);
   const std::string b = box;
-  if (b == kCheck) ApplyChange(form, {.checkDigit = on});
-  else if (b == kStartStop) ApplyChange(form, {.startStop = on});
-  else if (b == kAbove) ApplyChange(form, {.textAbove = on});
-  else if (b == kBrackets) ApplyChange(form, {.hideAiBrackets = on});
-  else if (b == kAutoA) ApplyChange(form, {.code128PreferA = on});
+  if (b == kCheck) ApplyChange(doc, form, {.checkDigit = on});
+  else if (b == kStartStop) ApplyChange(doc, form, {.startStop = on});
+  else if (b == kAbove) ApplyChange(doc, form, {.textAbove = on});
+  else if (b == kBrackets) ApplyChange(doc, form, {.hideAiBrackets = on});
+  else if (b == kAutoA) ApplyChange(doc, form, {.code128PreferA = on});
 }
 
-void BarcodePage_OnAddCharactersClicked(PropertyForm& form) {
+void BarcodePage_OnAddCharactersClicked(LabelDocument& doc, PropertyForm& form) {
   const bool on = form.IsChecked(kAddChars);
   form.SetEnabled(kAddCharsButton, on);
   if (state().updatingControls) return;
   // The flag goes in with the refit, so the change is one undo step either way.
-  EditBarcode(form, true, [on](LabelObject& c) { return std::exchange(c.body.barcode().addCharacters, on) != on; });
+  EditBarcode(doc, form, true, [on](LabelObject& c) { return std::exchange(c.body.barcode().addCharacters, on) != on; });
 }
 
-void BarcodePage_OnSegmentationClicked(PropertyForm& form) {
+void BarcodePage_OnSegmentationClicked(LabelDocument& doc, PropertyForm& form) {
   const bool on = form.IsChecked(kSegments);
   form.SetEnabled(kSegmentsButton, on);
-  EditBarcode(form, false, [on](LabelObject& c) {
+  EditBarcode(doc, form, false, [on](LabelObject& c) {
     if (c.body.barcode().segmented == on) return false;
     c.body.barcode().segmented = on;
     return true;
   });
 }
 
-void BarcodePage_OnMagnificationChosen(PropertyForm& form) {
+void BarcodePage_OnMagnificationChosen(LabelDocument& doc, PropertyForm& form) {
   const int item = form.Selection(kMagnification);
-  if (item >= 0) ApplySize(form, {.magnificationStep = item});
+  if (item >= 0) ApplySize(doc, form, {.magnificationStep = item});
 }
 
-void BarcodePage_OnQuietZoneClicked(PropertyForm& form) { ApplySize(form, {.quietZoneMarks = form.IsChecked(kQuiet)}); }
+void BarcodePage_OnQuietZoneClicked(LabelDocument& doc, PropertyForm& form) { ApplySize(doc, form, {.quietZoneMarks = form.IsChecked(kQuiet)}); }
 
-void BarcodePage_OnTruncatedClicked(PropertyForm& form) {
-  ApplySize(form, {.truncatedBars = form.IsChecked(kTruncated)});
+void BarcodePage_OnTruncatedClicked(LabelDocument& doc, PropertyForm& form) {
+  ApplySize(doc, form, {.truncatedBars = form.IsChecked(kTruncated)});
 }
 
-void BarcodePage_OnAddOnClicked(PropertyForm& form) {
+void BarcodePage_OnAddOnClicked(LabelDocument& doc, PropertyForm& form) {
   const bool on = form.IsChecked(kAddOn);
-  LabelObject* o = EditableBarcode();
+  LabelObject* o = EditableBarcode(doc);
   if (o && Barcode_IsEanUpc(o->body.barcode().symbology)) {
     ApplyAddOnDigits(form, *o);
     // The new data passes the same check as typed data, or nothing changes.
@@ -854,17 +854,17 @@ void BarcodePage_OnAddOnClicked(PropertyForm& form) {
       form.SetEnabled(kAddOnButton, !on);
       return;
     }
-    ApplySize(form, {.addOn = on});
+    ApplySize(doc, form, {.addOn = on});
   }
   form.SetEnabled(kAddOnButton, on);
 }
 
-void BarcodePage_OnBearerClicked(PropertyForm& form) {
+void BarcodePage_OnBearerClicked(LabelDocument& doc, PropertyForm& form) {
   const bool on = form.IsChecked(kBearer);
   form.SetEnabled(kBearerButton, on);
-  LabelObject* o = EditableBarcode();
+  LabelObject* o = EditableBarcode(doc);
   if (!o || !Barcode_HasBearerBars(o->body.barcode().symbology)) return;
-  EditBarcode(form, true, [on](LabelObject& c) {
+  EditBarcode(doc, form, true, [on](LabelObject& c) {
     BearerBarSettings& bar = c.body.barcode().bearerBar;
     if (bar.shown == on) return false;
     bar.shown = on;
@@ -880,8 +880,8 @@ namespace {
 
 // A typed or stepped module: on the EAN/UPC tab through the size change,
 // otherwise through the panel change and a new ratio list.
-void ApplyModule(PropertyForm& form) {
-  LabelObject* o = CurrentBarcode();
+void ApplyModule(LabelDocument& doc, PropertyForm& form) {
+  LabelObject* o = CurrentBarcode(doc);
   if (!o) return;
   const float module = float(Form_Number(form, kModule));
   if (!(module > kEpsilon)) {
@@ -891,20 +891,20 @@ void ApplyModule(PropertyForm& form) {
     return;
   }
   if (form.PageOf(kTabs) == 0) {
-    ApplySize(form, {.narrowModule = module});
+    ApplySize(doc, form, {.narrowModule = module});
   } else {
-    ApplyChange(form, {.narrowModule = module});
+    ApplyChange(doc, form, {.narrowModule = module});
     UpdatingControls updating;
-    BarcodePage_FillRatioCombo(form, kRatio, module, o->body.barcode().symbology);
+    BarcodePage_FillRatioCombo(doc, form, kRatio, module, o->body.barcode().symbology);
   }
 }
 
 }  // namespace
 
-void BarcodePage_OnNarrowUnitSpin(PropertyForm& form, int direction) {
-  if (!CurrentBarcode()) return;
-  const bool dots = state().document.printSettings.pixelDriver;
-  const float pitch = StepPitch();
+void BarcodePage_OnNarrowUnitSpin(LabelDocument& doc, PropertyForm& form, int direction) {
+  if (!CurrentBarcode(doc)) return;
+  const bool dots = doc.printSettings.pixelDriver;
+  const float pitch = StepPitch(doc);
   const double box = Form_Number(form, kModule);
   const double v = box + (direction == -1 ? -pitch : pitch);
   char buffer[32];
@@ -914,7 +914,7 @@ void BarcodePage_OnNarrowUnitSpin(PropertyForm& form, int direction) {
       std::snprintf(buffer, sizeof buffer, "%.2f", v);
       text = buffer;
     } else {
-      text = ModuleText(BarcodeFit_DotPitch());
+      text = ModuleText(BarcodeFit_DotPitch(doc));
     }
   } else {
     text = 5 - v > kEpsilon ? Text("5") : Number_Text(std::floor(box) + (direction == -1 ? -pitch : pitch));
@@ -923,22 +923,22 @@ void BarcodePage_OnNarrowUnitSpin(PropertyForm& form, int direction) {
     UpdatingControls updating;
     form.SetText(kModule, text);
   }
-  ApplyModule(form);
+  ApplyModule(doc, form);
 }
 
-void BarcodePage_OnNarrowUnitEnter(PropertyForm& form) {
-  if (!CurrentBarcode()) return;
-  if (state().document.printSettings.pixelDriver && Form_Number(form, kModule) > kEpsilon) {
+void BarcodePage_OnNarrowUnitEnter(LabelDocument& doc, PropertyForm& form) {
+  if (!CurrentBarcode(doc)) return;
+  if (doc.printSettings.pixelDriver && Form_Number(form, kModule) > kEpsilon) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", double(BarcodeFit_SnapToDots(float(Form_Number(form, kModule)))));
+    std::snprintf(buffer, sizeof buffer, "%.2f", double(BarcodeFit_SnapToDots(doc, float(Form_Number(form, kModule)))));
     UpdatingControls updating;
     form.SetText(kModule, buffer);
   }
-  ApplyModule(form);
+  ApplyModule(doc, form);
 }
 
-bool AddOnWindow_Apply(PropertyForm& form, const AddOnChoice& choice) {
-  LabelObject* o = EditableBarcode();
+bool AddOnWindow_Apply(LabelDocument& doc, PropertyForm& form, const AddOnChoice& choice) {
+  LabelObject* o = EditableBarcode(doc);
   if (!o || !Barcode_IsEanUpc(o->body.barcode().symbology)) return true;
   LabelObject probe = *o;
   BarcodeSizeOptions& z = probe.body.barcode().options.sizeOptions;
@@ -956,7 +956,7 @@ bool AddOnWindow_Apply(PropertyForm& form, const AddOnChoice& choice) {
     return false;
   }
   probe.body.barcode().data = box;
-  EditBarcode(form, true, [&](LabelObject& c) {
+  EditBarcode(doc, form, true, [&](LabelObject& c) {
     if (c.body.barcode() == probe.body.barcode()) return false;
     c.body.barcode() = probe.body.barcode();
     return true;
@@ -964,10 +964,10 @@ bool AddOnWindow_Apply(PropertyForm& form, const AddOnChoice& choice) {
   return true;
 }
 
-bool BearerWindow_Apply(PropertyForm& form, const BearerBarSettings& choice) {
-  LabelObject* o = EditableBarcode();
+bool BearerWindow_Apply(LabelDocument& doc, PropertyForm& form, const BearerBarSettings& choice) {
+  LabelObject* o = EditableBarcode(doc);
   if (!o || !Barcode_HasBearerBars(o->body.barcode().symbology)) return true;
-  EditBarcode(form, true, [&](LabelObject& c) {
+  EditBarcode(doc, form, true, [&](LabelObject& c) {
     BearerBarSettings& bar = c.body.barcode().bearerBar;
     if (bar.type == choice.type && bar.quietZoneWidth == choice.quietZoneWidth && bar.barWidth == choice.barWidth)
       return false;
@@ -979,8 +979,8 @@ bool BearerWindow_Apply(PropertyForm& form, const BearerBarSettings& choice) {
   return true;
 }
 
-bool AddedCharactersWindow_Apply(PropertyForm& form, const Text& prefix, const Text& suffix) {
-  LabelObject* o = EditableBarcode();
+bool AddedCharactersWindow_Apply(LabelDocument& doc, PropertyForm& form, const Text& prefix, const Text& suffix) {
+  LabelObject* o = EditableBarcode(doc);
   if (!o) return true;
   const BarcodeSettings& b = o->body.barcode();
   Text data = b.data;
@@ -999,7 +999,7 @@ bool AddedCharactersWindow_Apply(PropertyForm& form, const Text& prefix, const T
     UpdatingControls updating;
     form.SetText(kData, data);
   }
-  EditBarcode(form, true, [&](LabelObject& c) {
+  EditBarcode(doc, form, true, [&](LabelObject& c) {
     BarcodeSettings& b = c.body.barcode();
     if (b.prefix == prefix && b.suffix == suffix && b.data == data) return false;
     b.prefix = prefix;
@@ -1010,8 +1010,8 @@ bool AddedCharactersWindow_Apply(PropertyForm& form, const Text& prefix, const T
   return true;
 }
 
-bool SegmentationWindow_Apply(PropertyForm& form, const Text& separator, const Text& rule) {
-  EditBarcode(form, false, [&](LabelObject& c) {
+bool SegmentationWindow_Apply(LabelDocument& doc, PropertyForm& form, const Text& separator, const Text& rule) {
+  EditBarcode(doc, form, false, [&](LabelObject& c) {
     BarcodeSettings& b = c.body.barcode();
     if (b.groupSeparator == separator && b.groupRule == rule) return false;
     b.groupSeparator = separator;
@@ -1021,7 +1021,7 @@ bool SegmentationWindow_Apply(PropertyForm& form, const Text& separator, const T
   return true;
 }
 
-void BarcodePage_ResetDefaults(PropertyForm& form) {
+void BarcodePage_ResetDefaults(LabelDocument& doc, PropertyForm& form) {
   UpdatingControls updating;
   form.SetColour(kColour, 0);
   form.SetColour(kBackground, kNoColour);
@@ -1040,11 +1040,11 @@ void BarcodePage_ResetDefaults(PropertyForm& form) {
   ClearWithButton(form, kAddOn, kAddOnButton);
   form.Select(kMagnification, 4);
   form.Select(kRatio, 0);
-  BarcodePage_ShowPrintDriver(form);
+  BarcodePage_ShowPrintDriver(doc, form);
   if (form.Selection(kType) >= 0) form.SetText(kData, Barcode_SampleData(SelectedCode(form), form.IsChecked(kCheck)));
 }
 
-void BarcodePage_BuildNewObject(PropertyForm& form, BarcodeSettings& s) {
+void BarcodePage_BuildNewObject(LabelDocument& doc, PropertyForm& form, BarcodeSettings& s) {
   s.symbology = SelectedCode(form);
   s.rotation = form.IsChecked(kRotations[0])   ? 0
                : form.IsChecked(kRotations[1]) ? 90
@@ -1070,9 +1070,9 @@ void BarcodePage_BuildNewObject(PropertyForm& form, BarcodeSettings& s) {
   } else if (code == 43) {
     s.gs1Layout = "2-14";
   }
-  if (state().document.printSettings.pixelDriver) {
+  if (doc.printSettings.pixelDriver) {
     UpdatingControls updating;
-    form.SetText(kModule, ModuleText(BarcodeFit_SnapToDots(float(Form_Number(form, kModule)))));
+    form.SetText(kModule, ModuleText(BarcodeFit_SnapToDots(doc, float(Form_Number(form, kModule)))));
   }
   BarcodeOptions& o = s.options;
   o.checkDigit = form.IsChecked(kCheck);

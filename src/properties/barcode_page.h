@@ -30,10 +30,10 @@ const DataKindSection& BarcodePage_DataKind();
 
 // Fills the page from a barcode object (the page table's filler). An EAN/UPC
 // object whose module matches no magnification step gets its stored step 0.
-void BarcodePage_Show(PropertyForm& form, const LabelObject& object);
+void BarcodePage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object);
 // 条码缩放组合框 under the label's print driver: with the pixel driver "Auto"
 // and disabled; back on the standard driver enabled, the ratio list refilled.
-void BarcodePage_ShowPrintDriver(PropertyForm& form);
+void BarcodePage_ShowPrintDriver(LabelDocument& doc, PropertyForm& form);
 // The control states the selected symbology allows.
 void BarcodePage_ConfigureForSymbology(PropertyForm& form);
 // The type change: configures the page for the selected symbology and, with
@@ -41,12 +41,12 @@ void BarcodePage_ConfigureForSymbology(PropertyForm& form);
 // Empty data: the symbology was chosen in the combo (its sample is written);
 // otherwise the given data replaces the sample and most choices stay. A
 // given GS1-128 group layout is stored in the same step.
-void BarcodePanel_ConfigureForType(PropertyForm& form, const Text& data, const Text* gs1Layout = nullptr);
+void BarcodePanel_ConfigureForType(LabelDocument& doc, PropertyForm& form, const Text& data, const Text* gs1Layout = nullptr);
 // The print-time length box by the selected symbology.
 void BarcodePage_SetInputLimitForType(PropertyForm& form);
 // Refills a ratio combo for a module (mil) and symbology, keeping the
 // selected text when the new list has it.
-void BarcodePage_FillRatioCombo(PropertyForm& form, const char* combo, float module, int code);
+void BarcodePage_FillRatioCombo(LabelDocument& doc, PropertyForm& form, const char* combo, float module, int code);
 // The sample data of a symbology as the page reset writes it; with the
 // check digit box ticked, ITF-14 and SCC-14 get 13 digits (the 14th is added).
 Text Barcode_SampleData(int code, bool checkDigit);
@@ -58,34 +58,34 @@ bool BarcodeData_Check(int code, Text& box, const Text& prefix, const Text& suff
                        int maxLength);
 
 // ---- control events
-void BarcodePage_OnTypeChosen(PropertyForm& form);
-void BarcodePage_OnDataEnter(PropertyForm& form);
-void BarcodePage_OnAiChanged(PropertyForm& form);
-void BarcodePage_OnRotation(PropertyForm& form, int degrees);
-void BarcodePage_OnColour(PropertyForm& form, bool background);
-void BarcodePage_OnShowText(PropertyForm& form);
-void BarcodePage_OnFontFace(PropertyForm& form);
-void BarcodePage_OnFontSize(PropertyForm& form);
-void BarcodePage_OnStyleButton(PropertyForm& form, int button);  // 0 bold, 1 italic
-void BarcodePage_OnAlignment(PropertyForm& form, int alignment);
-void BarcodePage_OnSpacingSpin(PropertyForm& form, int direction);
-void BarcodePage_OnSpacingEnter(PropertyForm& form);
-void BarcodePage_OnBarSpaceSpin(PropertyForm& form, int direction);
-void BarcodePage_OnRatioChosen(PropertyForm& form);
+void BarcodePage_OnTypeChosen(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnDataEnter(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnAiChanged(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnRotation(LabelDocument& doc, PropertyForm& form, int degrees);
+void BarcodePage_OnColour(LabelDocument& doc, PropertyForm& form, bool background);
+void BarcodePage_OnShowText(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnFontFace(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnFontSize(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnStyleButton(LabelDocument& doc, PropertyForm& form, int button);  // 0 bold, 1 italic
+void BarcodePage_OnAlignment(LabelDocument& doc, PropertyForm& form, int alignment);
+void BarcodePage_OnSpacingSpin(LabelDocument& doc, PropertyForm& form, int direction);
+void BarcodePage_OnSpacingEnter(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnBarSpaceSpin(LabelDocument& doc, PropertyForm& form, int direction);
+void BarcodePage_OnRatioChosen(LabelDocument& doc, PropertyForm& form);
 // 条码自校验选择框, 条码显示起终符选择框, 条码字符位于上方, 条码_不显示字符括号选择框, AutoA选择框.
-void BarcodePage_OnOptionClicked(PropertyForm& form, const char* box);
-void BarcodePage_OnAddCharactersClicked(PropertyForm& form);
-void BarcodePage_OnSegmentationClicked(PropertyForm& form);
-void BarcodePage_OnMagnificationChosen(PropertyForm& form);
-void BarcodePage_OnQuietZoneClicked(PropertyForm& form);
-void BarcodePage_OnTruncatedClicked(PropertyForm& form);
-void BarcodePage_OnAddOnClicked(PropertyForm& form);
-void BarcodePage_OnBearerClicked(PropertyForm& form);
+void BarcodePage_OnOptionClicked(LabelDocument& doc, PropertyForm& form, const char* box);
+void BarcodePage_OnAddCharactersClicked(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnSegmentationClicked(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnMagnificationChosen(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnQuietZoneClicked(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnTruncatedClicked(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnAddOnClicked(LabelDocument& doc, PropertyForm& form);
+void BarcodePage_OnBearerClicked(LabelDocument& doc, PropertyForm& form);
 // The narrow module box: a spinner step (printer dots under the pixel
 // driver, else whole mils) and Enter. A module not above 0 is refused and
 // the box shows the stored one again.
-void BarcodePage_OnNarrowUnitSpin(PropertyForm& form, int direction);
-void BarcodePage_OnNarrowUnitEnter(PropertyForm& form);
+void BarcodePage_OnNarrowUnitSpin(LabelDocument& doc, PropertyForm& form, int direction);
+void BarcodePage_OnNarrowUnitEnter(LabelDocument& doc, PropertyForm& form);
 
 // ---- the option windows' OK (each returns false when it refused: the window stays open)
 struct AddOnChoice {
@@ -93,17 +93,17 @@ struct AddOnChoice {
   int gap = 0;     // narrow modules
   int style = 0;   // 0, 1, 2
 };
-bool AddOnWindow_Apply(PropertyForm& form, const AddOnChoice& choice);
-bool BearerWindow_Apply(PropertyForm& form, const BearerBarSettings& choice);
+bool AddOnWindow_Apply(LabelDocument& doc, PropertyForm& form, const AddOnChoice& choice);
+bool BearerWindow_Apply(LabelDocument& doc, PropertyForm& form, const BearerBarSettings& choice);
 // For EAN/UPC the data is fitted so that prefix + data + suffix keep the
 // symbology's digit count; a prefix and suffix longer than that are refused.
-bool AddedCharactersWindow_Apply(PropertyForm& form, const Text& prefix, const Text& suffix);
-bool SegmentationWindow_Apply(PropertyForm& form, const Text& separator, const Text& rule);
+bool AddedCharactersWindow_Apply(LabelDocument& doc, PropertyForm& form, const Text& prefix, const Text& suffix);
+bool SegmentationWindow_Apply(LabelDocument& doc, PropertyForm& form, const Text& separator, const Text& rule);
 
 // ---- the page as the new barcode's template
 // Puts the page back to its starting state (the symbology and its options stay).
-void BarcodePage_ResetDefaults(PropertyForm& form);
+void BarcodePage_ResetDefaults(LabelDocument& doc, PropertyForm& form);
 // The new barcode's record from the page.
-void BarcodePage_BuildNewObject(PropertyForm& form, BarcodeSettings& settings);
+void BarcodePage_BuildNewObject(LabelDocument& doc, PropertyForm& form, BarcodeSettings& settings);
 
 }  // namespace kv

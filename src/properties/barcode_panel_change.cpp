@@ -20,9 +20,9 @@ namespace {
 
 // The current object when the page may change it: not while the controls
 // are being filled, not the label page, not a hidden object.
-LabelObject* PanelTarget() {
+LabelObject* PanelTarget(LabelDocument& doc) {
   if (state().updatingControls) return nullptr;
-  LabelObject* object = Objects_At(state().document.currentObjectIndex);
+  LabelObject* object = Objects_At(doc, doc.currentObjectIndex);
   return object && !object->hidden ? object : nullptr;
 }
 
@@ -46,8 +46,8 @@ void WriteModuleText(BarcodePanel& panel, float module) {
 
 }  // namespace
 
-bool BarcodePanel_ApplyChange(const BarcodePanelChange& c, BarcodePanel& panel) {
-  LabelObject* object = PanelTarget();
+bool BarcodePanel_ApplyChange(LabelDocument& doc, const BarcodePanelChange& c, BarcodePanel& panel) {
+  LabelObject* object = PanelTarget(doc);
   if (!object) return false;
   LabelObjectBody body = object->body;
   BarcodeSettings& s = body.barcode();
@@ -82,8 +82,8 @@ bool BarcodePanel_ApplyChange(const BarcodePanelChange& c, BarcodePanel& panel) 
   return true;
 }
 
-bool BarcodePanel_ApplySizeChange(const BarcodeSizeChange& c, BarcodePanel& panel) {
-  LabelObject* object = PanelTarget();
+bool BarcodePanel_ApplySizeChange(LabelDocument& doc, const BarcodeSizeChange& c, BarcodePanel& panel) {
+  LabelObject* object = PanelTarget(doc);
   if (!object) return false;
   LabelObjectBody body = object->body;
   BarcodeSettings& s = body.barcode();

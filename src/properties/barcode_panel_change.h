@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/label_object.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -61,7 +62,7 @@ struct BarcodeSizeChange {
 // value changes nothing; otherwise the object is stored and re-fitted
 // (linear codes; a size change but "Auto"). True when stored; the caller's
 // edit step redraws and records it.
-bool BarcodePanel_ApplyChange(const BarcodePanelChange& change, BarcodePanel& panel);
-bool BarcodePanel_ApplySizeChange(const BarcodeSizeChange& change, BarcodePanel& panel);
+bool BarcodePanel_ApplyChange(LabelDocument& doc, const BarcodePanelChange& change, BarcodePanel& panel);
+bool BarcodePanel_ApplySizeChange(LabelDocument& doc, const BarcodeSizeChange& change, BarcodePanel& panel);
 
 }  // namespace kv

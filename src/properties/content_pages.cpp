@@ -22,9 +22,9 @@ constexpr const char* kSourceRadios[] = {
     "数据源9_Sqlite单选框", "数据源10_DB2单选框", "数据源11_自定义单选框"};
 
 // The field combo filled from the link's source, its field selected by name.
-void ShowField(PropertyForm& form, const char* combo, const DataLink& link) {
+void ShowField(LabelDocument& doc, PropertyForm& form, const char* combo, const DataLink& link) {
   List<Text> fields;
-  const bool found = DataBind_FieldItems(link.sourceName, fields);
+  const bool found = DataBind_FieldItems(doc, link.sourceName, fields);
   form.SetItems(combo, fields);
   form.SetEnabled(combo, true);
   form.Select(combo, -1);
@@ -40,9 +40,9 @@ void ShowSegments(PropertyForm& form, const char* box, const char* separator, co
   form.SetVisible(group, on);
 }
 
-void SelectSource(PropertyForm& form, const char* combo, const Text& name) {
+void SelectSource(LabelDocument& doc, PropertyForm& form, const char* combo, const Text& name) {
   form.Select(combo, 0);
-  if (!name.empty() && DataBind_FindSource(name) >= 1) form.SelectByName(combo, name);
+  if (!name.empty() && DataBind_FindSource(doc, name) >= 1) form.SelectByName(combo, name);
 }
 
 // The date or time mode of the text page: its tab, radio, samples and offset.
@@ -71,16 +71,16 @@ const char* DataSourcePage_KindRadio(int kind) {
   return kind >= 1 && kind <= 11 ? kSourceRadios[kind - 1] : kSourceRadios[0];
 }
 
-void SourceCombos_Fill(PropertyForm& form) {
+void SourceCombos_Fill(LabelDocument& doc, PropertyForm& form) {
   List<Text> texts;
-  for (const BindingItem& item : DataBind_SourceItems()) texts.Append(item.text);
+  for (const BindingItem& item : DataBind_SourceItems(doc)) texts.Append(item.text);
   for (const char* combo : kSourceCombos) {
     form.SetItems(combo, texts);
     form.Select(combo, 0);
   }
 }
 
-void ParagraphPage_Show(PropertyForm& form, const LabelObject& object) {
+void ParagraphPage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object) {
   state().newObjectDefaults.paragraph = object.body.paragraph();
   const ParagraphSettings& p = object.body.paragraph();
   for (int b = 0; b < 3; ++b) {
@@ -96,11 +96,11 @@ void ParagraphPage_Show(PropertyForm& form, const LabelObject& object) {
   form.SetChecked("字型工具条_2", p.font.underline);
   for (const char* radio : {"段落_固定单选框", "段落_数据库单选框", "段落_打印输入单选框"}) form.SetChecked(radio, false);
   form.SetVisible("段落_高级选择夹", true);
-  SourceCombos_Fill(form);
+  SourceCombos_Fill(doc, form);
   if (p.dataMode == kParagraphField) {
     form.SetChecked("段落_数据库单选框", true);
-    SelectSource(form, "段落数据源组合框", p.link.sourceName);
-    ShowField(form, "段落_字段组合框", p.link);
+    SelectSource(doc, form, "段落数据源组合框", p.link.sourceName);
+    ShowField(doc, form, "段落_字段组合框", p.link);
     ShowSegments(form, "段落_是否分段效果选择框", "段落_分段符号编辑框", "段落_分段规则编辑框", "分段分组框",
                  p.link.segmented, p.link.separator, p.link.rule);
     form.ShowPageOf("段落_高级选择夹", 0);
@@ -119,7 +119,7 @@ void ParagraphPage_Show(PropertyForm& form, const LabelObject& object) {
   form.SetChecked("段落_右排列选择框", p.rightToLeft);
 }
 
-void PicturePage_Show(PropertyForm& form, const LabelObject& object) {
+void PicturePage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object) {
   const PictureSettings& p = object.body.picture();
   const bool transparent = p.transparentColour != kNoColour;
   form.SetChecked("图片透明色选择框", transparent);
@@ -127,7 +127,7 @@ void PicturePage_Show(PropertyForm& form, const LabelObject& object) {
   if (transparent) form.SetColour("图片透明色器", p.transparentColour);
   form.SetEnabled("图片更换按钮", true);
   for (const char* radio : {"图片链接单选框", "图片嵌入单选框", "图片数据库单选框"}) form.SetChecked(radio, false);
-  SourceCombos_Fill(form);
+  SourceCombos_Fill(doc, form);
   form.SetEnabled("图片数据源组合框", false);
   form.SetEnabled("图片字段组合框", false);
   form.Select("图片数据源组合框", 0);
@@ -147,9 +147,9 @@ void PicturePage_Show(PropertyForm& form, const LabelObject& object) {
       form.SetText("图片路径", Text());
       form.SetEnabled("图片更换按钮", false);
       form.SetChecked("图片数据库单选框", true);
-      SelectSource(form, "图片数据源组合框", p.sourceName);
+      SelectSource(doc, form, "图片数据源组合框", p.sourceName);
       List<Text> fields;
-      const bool found = DataBind_FindSource(p.sourceName) >= 1 && DataBind_FieldItems(p.sourceName, fields);
+      const bool found = DataBind_FindSource(doc, p.sourceName) >= 1 && DataBind_FieldItems(doc, p.sourceName, fields);
       form.SetItems("图片字段组合框", fields);
       form.Select("图片字段组合框", -1);
       if (found) form.SelectByName("图片字段组合框", p.fieldName);
@@ -159,13 +159,13 @@ void PicturePage_Show(PropertyForm& form, const LabelObject& object) {
   }
 }
 
-void DataSourcePage_Show(PropertyForm& form, const LabelObject& object) {
-  if (form.PageOf("总选择夹") == 1) DataBind_FillSourceTree();
+void DataSourcePage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object) {
+  if (form.PageOf("总选择夹") == 1) DataBind_FillSourceTree(doc);
   for (const char* radio : kSourceRadios) form.SetChecked(radio, false);
   form.SetChecked(DataSourcePage_KindRadio(object.body.dataSource().kind), true);
 }
 
-void TextPage_Show(PropertyForm& form, const LabelObject& object) {
+void TextPage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object) {
   const TextSettings& t = object.body.text();
   for (const char* radio : {"高级文字0单选框", "高级文字90单选框", "高级文字180单选框", "高级文字270单选框"})
     form.SetChecked(radio, false);
@@ -182,7 +182,7 @@ void TextPage_Show(PropertyForm& form, const LabelObject& object) {
   for (const char* radio : {"高级_固定单选框1", "高级_流水号文本单选框2", "高级_日期文本单选框3", "高级_时间文本单选框4",
                             "高级_数据源文本单选框5", "高级_打印输入单选框6"})
     form.SetChecked(radio, false);
-  SourceCombos_Fill(form);
+  SourceCombos_Fill(doc, form);
   form.SetItems("高级文字_字段组合框", {});
   form.SetEnabled("高级文字_字段组合框", true);
   form.SetVisible("高级文字选择夹", true);
@@ -190,8 +190,8 @@ void TextPage_Show(PropertyForm& form, const LabelObject& object) {
     case kTextField:
       form.ShowPageOf("高级文字选择夹", 3);
       form.SetChecked("高级_数据源文本单选框5", true);
-      SelectSource(form, "高级文字_数据源组合框", t.link.sourceName);
-      ShowField(form, "高级文字_字段组合框", t.link);
+      SelectSource(doc, form, "高级文字_数据源组合框", t.link.sourceName);
+      ShowField(doc, form, "高级文字_字段组合框", t.link);
       ShowSegments(form, "是否分段效果选择框_高级文字1", "分段符号编辑框_高级文字1", "分段规则编辑框_高级文字1",
                    "分段分组框_高级文字1", t.link.segmented, t.link.separator, t.link.rule);
       break;

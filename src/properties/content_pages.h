@@ -8,10 +8,10 @@
 namespace kv {
 
 // Showing a paragraph also makes its settings the defaults of the next new paragraph.
-void ParagraphPage_Show(PropertyForm& form, const LabelObject& object);
-void PicturePage_Show(PropertyForm& form, const LabelObject& object);
-void DataSourcePage_Show(PropertyForm& form, const LabelObject& object);
-void TextPage_Show(PropertyForm& form, const LabelObject& object);
+void ParagraphPage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object);
+void PicturePage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object);
+void DataSourcePage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object);
+void TextPage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object);
 
 // The 38 items of a font size combo box: texts and sizes in points.
 struct FontSizeItem {
@@ -27,6 +27,6 @@ bool FontSizeCombo_Select(PropertyForm& form, const char* combo, std::int32_t po
 const char* DataSourcePage_KindRadio(int kind);
 
 // The source combos of the pages: "＠不连接" then every data source's caption.
-void SourceCombos_Fill(PropertyForm& form);
+void SourceCombos_Fill(LabelDocument& doc, PropertyForm& form);
 
 }  // namespace kv

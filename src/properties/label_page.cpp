@@ -28,9 +28,9 @@ void FollowShape(PropertyForm& form, int shape) {
 
 const char* LabelPage_ShapeRadio(int shape) { return shape >= 0 && shape <= 3 ? kShapeRadios[shape] : nullptr; }
 
-void LabelPage_Show(PropertyForm& form) {
+void LabelPage_Show(LabelDocument& doc, PropertyForm& form) {
   GlobalState& s = state();
-  const LabelPage& page = s.document.labelPage;
+  const LabelPage& page = doc.labelPage;
   s.updatingControls = true;
   form.SetVisible("属性_总底", true);
   form.SetEnabled("属性_总底", true);
@@ -49,52 +49,52 @@ void LabelPage_Show(PropertyForm& form) {
   s.updatingControls = false;
 }
 
-int LabelPage_Apply(PropertyForm& form, const PageView::LabelPageEdit& edit) {
+int LabelPage_Apply(LabelDocument& doc, PropertyForm& form, const PageView::LabelPageEdit& edit) {
   // The page view draws the new page itself (its size may have changed).
-  if (!EditStep_Label([&] { return PageView::ApplyLabelPagePanel(edit) == 1; },
+  if (!EditStep_Label(doc, [&] { return PageView::ApplyLabelPagePanel(doc, edit) == 1; },
                       {.focusCanvas = false, .redraw = false}))
     return 0;
   form.FocusCanvas();
   return 1;
 }
 
-void LabelPage_OnShapeChosen(PropertyForm& form, int shape, bool picture) {
+void LabelPage_OnShapeChosen(LabelDocument& doc, PropertyForm& form, int shape, bool picture) {
   if (!LabelPage_ShapeRadio(shape)) return;
   if (picture)
     for (const char* radio : kShapeRadios) form.SetChecked(radio, false);
-  LabelPage_Apply(form, Shape(form, shape));
+  LabelPage_Apply(doc, form, Shape(form, shape));
   if (picture) form.SetChecked(kShapeRadios[shape], true);
   FollowShape(form, shape);
 }
 
-void LabelPage_OnCornerEnter(PropertyForm& form) {
+void LabelPage_OnCornerEnter(LabelDocument& doc, PropertyForm& form) {
   NumberBox_Filter(form, kCorner, 0);
-  LabelPage_Apply(form, Shape(form, kShapeRoundedRectangle));
+  LabelPage_Apply(doc, form, Shape(form, kShapeRoundedRectangle));
 }
 
-void LabelPage_OnCornerSpin(PropertyForm& form, int direction) {
+void LabelPage_OnCornerSpin(LabelDocument& doc, PropertyForm& form, int direction) {
   NumberBox_Spin(form, kCorner, direction, 0);
-  LabelPage_Apply(form, Shape(form, kShapeRoundedRectangle));
+  LabelPage_Apply(doc, form, Shape(form, kShapeRoundedRectangle));
 }
 
-void LabelPage_OnBackgroundChanged(PropertyForm& form) {
+void LabelPage_OnBackgroundChanged(LabelDocument& doc, PropertyForm& form) {
   PageView::LabelPageEdit e;
   e.background = form.GetColour("底色选择器");
-  LabelPage_Apply(form, e);
+  LabelPage_Apply(doc, form, e);
 }
 
-void LabelPage_OnHatchSelected(PropertyForm& form) {
+void LabelPage_OnHatchSelected(LabelDocument& doc, PropertyForm& form) {
   PageView::LabelPageEdit e;
   e.hatch = Form_SelectedValue(form, "底纹组合框", kHatchNone);
   e.hatchColour = form.GetColour("底纹颜色选择器");
-  LabelPage_Apply(form, e);
+  LabelPage_Apply(doc, form, e);
   form.SetEnabled("底纹颜色选择器", form.Selection("底纹组合框") != 0);
 }
 
-void LabelPage_OnHatchColourChanged(PropertyForm& form) {
+void LabelPage_OnHatchColourChanged(LabelDocument& doc, PropertyForm& form) {
   PageView::LabelPageEdit e;
   e.hatchColour = form.GetColour("底纹颜色选择器");
-  LabelPage_Apply(form, e);
+  LabelPage_Apply(doc, form, e);
 }
 
 }  // namespace kv

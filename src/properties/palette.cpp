@@ -71,33 +71,33 @@ bool Recolour(LabelObjectBody& b, Colour colour, bool first) {
 
 }  // namespace
 
-int ApplyPaletteColour(PropertyForm& form, int objectIndex, Colour first, bool firstGiven, Colour second,
+int ApplyPaletteColour(LabelDocument& doc, PropertyForm& form, int objectIndex, Colour first, bool firstGiven, Colour second,
                        bool secondGiven) {
   if (objectIndex == 0) return 0;
-  const int stored = EditStep_Object(objectIndex, EditPath::kPalette, [&](LabelObject& o) {
+  const int stored = EditStep_Object(doc, objectIndex, EditPath::kPalette, [&](LabelObject& o) {
     if (firstGiven && !Recolour(o.body, first, true)) return false;
     if (secondGiven && !Recolour(o.body, second, false)) return false;
     return true;
   });
-  if (stored && objectIndex == state().document.currentObjectIndex)
-    LabelEditor::ShowObjectProperties(form, Objects_At(objectIndex)->body.kind);
+  if (stored && objectIndex == doc.currentObjectIndex)
+    LabelEditor::ShowObjectProperties(doc, form, Objects_At(doc, objectIndex)->body.kind);
   return stored;
 }
 
-void Palette_OnLeftColour(PropertyForm& form, Colour colour) {
-  const int current = state().document.currentObjectIndex;
+void Palette_OnLeftColour(LabelDocument& doc, PropertyForm& form, Colour colour) {
+  const int current = doc.currentObjectIndex;
   if (current != 0) {
-    ApplyPaletteColour(form, current, colour, true, 0, false);
+    ApplyPaletteColour(doc, form, current, colour, true, 0, false);
   } else if (colour != kNoColour) {
     form.SetColour("底色选择器", colour);
     PageView::LabelPageEdit e;
     e.background = colour;
-    LabelPage_Apply(form, e);
+    LabelPage_Apply(doc, form, e);
   }
 }
 
-void Palette_OnRightColour(PropertyForm& form, Colour colour) {
-  ApplyPaletteColour(form, state().document.currentObjectIndex, 0, false, colour, true);
+void Palette_OnRightColour(LabelDocument& doc, PropertyForm& form, Colour colour) {
+  ApplyPaletteColour(doc, form, doc.currentObjectIndex, 0, false, colour, true);
 }
 
 std::array<Colour, 16> Palette_CustomColours() {

@@ -29,14 +29,14 @@ int Palette_SwatchAt(int x);
 // then shows the page again, redraws and records one snapshot. Refused for
 // index 0, a hidden or password-locked object, and the no-colour value on a
 // paragraph, barcode, 2-D barcode or text. 1 when stored.
-int ApplyPaletteColour(PropertyForm& form, int objectIndex, Colour first, bool firstGiven, Colour second,
+int ApplyPaletteColour(LabelDocument& doc, PropertyForm& form, int objectIndex, Colour first, bool firstGiven, Colour second,
                        bool secondGiven);
 
 // A swatch released with the left (fill) or right (line) button: the current
 // object takes it; with none, a left colour other than "no colour" becomes
 // the label page's background.
-void Palette_OnLeftColour(PropertyForm& form, Colour colour);
-void Palette_OnRightColour(PropertyForm& form, Colour colour);
+void Palette_OnLeftColour(LabelDocument& doc, PropertyForm& form, Colour colour);
+void Palette_OnRightColour(LabelDocument& doc, PropertyForm& form, Colour colour);
 
 // The 16 custom colours the colour dialog starts with: random, from a
 // generator seeded once per run.

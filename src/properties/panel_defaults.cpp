@@ -145,7 +145,7 @@ void PanelDefaults::ShowBuiltInShape(int kind) {
   const NewObjectDefaults saved = s.newObjectDefaults;
   const PolygonShape polygon = s.polygonDraft;
   const CurveShape curve = s.curveDraft;
-  builtIn_.ResetDefaults(kind);
+  builtIn_.ResetDefaults(doc_, kind);
   LabelObject o;
   o.body.kind = kind;
   const NewObjectDefaults& d = s.newObjectDefaults;
@@ -156,7 +156,7 @@ void PanelDefaults::ShowBuiltInShape(int kind) {
   o.body.diamond() = d.diamond;
   o.body.curve() = s.curveDraft;
   o.body.polygon() = s.polygonDraft;
-  ShapePage_Show(form_, o);
+  ShapePage_Show(doc_, form_, o);
   if (kind == kKindRectangle) form_.SetText("矩形圆角角度", "10");
   if (kind == kKindGradient) form_.SetColour("渐变矩形颜色2", 0xFFFFFF);
   s.newObjectDefaults = saved;
@@ -164,7 +164,7 @@ void PanelDefaults::ShowBuiltInShape(int kind) {
   s.curveDraft = curve;
 }
 
-void PanelDefaults::ResetDefaults(int kind) {
+void PanelDefaults::ResetDefaults(LabelDocument& doc, int kind) {
   UpdatingControls updating;
   switch (kind) {
     case kKindLine:
@@ -177,7 +177,7 @@ void PanelDefaults::ResetDefaults(int kind) {
     case kKindParagraph: ResetParagraphPage(form_); break;
     case kKindText: ResetTextPage(form_); break;
     case kKindPicture: ResetPicturePage(form_); break;
-    case kKindBarcode: BarcodePage_ResetDefaults(form_); break;
+    case kKindBarcode: BarcodePage_ResetDefaults(doc, form_); break;
     case kKindBarcode2D: ResetBarcode2DPage(form_); break;
     case kKindDataSource:
       for (int k = 1; k <= 11; ++k) form_.SetChecked(DataSourcePage_KindRadio(k), k == 1);
@@ -186,7 +186,7 @@ void PanelDefaults::ResetDefaults(int kind) {
   }
 }
 
-int PanelDefaults::BuildFromPanel(int kind) {
+int PanelDefaults::BuildFromPanel(LabelDocument& doc, int kind) {
   GlobalState& s = state();
   NewObjectDefaults& d = s.newObjectDefaults;
   switch (kind) {
@@ -210,14 +210,14 @@ int PanelDefaults::BuildFromPanel(int kind) {
     }
     case kKindParagraph: d.paragraph = ReadParagraphPage(form_); break;
     case kKindPicture: d.picture = ReadPicturePage(form_, s.canvas.pictureFile); break;
-    case kKindBarcode: BarcodePage_BuildNewObject(form_, d.barcode); break;
+    case kKindBarcode: BarcodePage_BuildNewObject(doc, form_, d.barcode); break;
     case kKindText:
-      builtIn_.ResetDefaults(kKindText);
+      builtIn_.ResetDefaults(doc, kKindText);
       d.text.spacing = Form_Whole(form_, "高级字间距框");
       d.text.rightToLeft = form_.IsChecked("高级文字_右排列选择框");
       d.text.asPicture = form_.IsChecked("高级文字_图片方式选择框");
       break;
-    case kKindBarcode2D: d.barcode2D = Barcode2DPage_Read(form_, d.barcode2D); break;
+    case kKindBarcode2D: d.barcode2D = Barcode2DPage_Read(doc, form_, d.barcode2D); break;
     default: break;
   }
   // The scratch canvas's pen and fill follow the record just built (a
@@ -226,7 +226,7 @@ int PanelDefaults::BuildFromPanel(int kind) {
     Canvas_ApplyStyle(&Design_Canvases().Work(), CanvasStyle{});
     return 1;
   }
-  return builtIn_.BuildFromPanel(kind);
+  return builtIn_.BuildFromPanel(doc, kind);
 }
 
 void PanelDefaults::ShowBuiltInDefaults() {
@@ -237,9 +237,9 @@ void PanelDefaults::ShowBuiltInDefaults() {
   form_.SetText("高级字间距框", "0");
   // The barcode page starts on Code 128 (automatic sets), configured and reset.
   Form_SelectValue(form_, "条码类型组合框", 33);
-  BarcodePanel_ConfigureForType(form_, Text());
-  BarcodePage_ResetDefaults(form_);
-  Barcode2DPage_ShowDefaults(form_);
+  BarcodePanel_ConfigureForType(doc_, form_, Text());
+  BarcodePage_ResetDefaults(doc_, form_);
+  Barcode2DPage_ShowDefaults(doc_, form_);
   s.updatingControls = false;
 }
 

@@ -7,14 +7,15 @@
 
 #include "interaction/services.h"
 #include "properties/property_form.h"
+#include "model/label_document.h"
 
 namespace kv {
 
 class PanelDefaults : public NewObjectPanel {
  public:
-  explicit PanelDefaults(PropertyForm& form) : form_(form) {}
-  void ResetDefaults(int kind) override;
-  int BuildFromPanel(int kind) override;
+  explicit PanelDefaults(LabelDocument& doc, PropertyForm& form) : form_(form), doc_(doc) {}
+  void ResetDefaults(LabelDocument& doc, int kind) override;
+  int BuildFromPanel(LabelDocument& doc, int kind) override;
 
   // Fills every shape page (and the text page's defaults) from the
   // built-in defaults: the pages as a new designer shows them.
@@ -27,6 +28,7 @@ class PanelDefaults : public NewObjectPanel {
 
   PropertyForm& form_;
   DefaultsPanel builtIn_;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

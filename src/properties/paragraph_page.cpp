@@ -32,20 +32,20 @@ bool EndTyping() {
 // A page edit of the current paragraph. With endTyping, typing in place is
 // ended first and recorded with the edit, or alone when the edit changes
 // nothing.
-void EditParagraph(const std::function<bool(ParagraphSettings&)>& change, bool endTyping = false,
+void EditParagraph(LabelDocument& doc, const std::function<bool(ParagraphSettings&)>& change, bool endTyping = false,
                    bool focusCanvas = true) {
   const EditStepOptions options{.focusCanvas = focusCanvas};
   const auto edit = [&](LabelObject& o) { return o.body.kind == kKindParagraph && change(o.body.paragraph()); };
   const auto endedWithEdit = [&] {
     if (!EndTyping()) return false;
-    if (LabelObject* o = EditStep_Target(state().document.currentObjectIndex, EditPath::kPage)) {
+    if (LabelObject* o = EditStep_Target(doc, doc.currentObjectIndex, EditPath::kPage)) {
       LabelObject copy = *o;
       if (edit(copy)) *o = std::move(copy);
     }
     return true;
   };
-  if (endTyping && EditStep_Label(endedWithEdit, options)) return;
-  EditStep_Current(EditPath::kPage, edit, options);
+  if (endTyping && EditStep_Label(doc, endedWithEdit, options)) return;
+  EditStep_Current(doc, EditPath::kPage, edit, options);
 }
 
 // The field combo without items and the segmentation off.
@@ -57,16 +57,16 @@ void ClearFieldChoice(PropertyForm& form) {
   form.SetVisible(kSegmentsGroup, false);
 }
 
-const LabelObject* CurrentParagraph() {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+const LabelObject* CurrentParagraph(LabelDocument& doc) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   return o && o->body.kind == kKindParagraph ? o : nullptr;
 }
 
 }  // namespace
 
-void ParagraphPage_ApplyFormat(PropertyForm& form) {
-  const int index = state().document.currentObjectIndex;
-  LabelObject* o = EditStep_Target(index, EditPath::kPage);
+void ParagraphPage_ApplyFormat(LabelDocument& doc, PropertyForm& form) {
+  const int index = doc.currentObjectIndex;
+  LabelObject* o = EditStep_Target(doc, index, EditPath::kPage);
   if (!o || o->body.kind != kKindParagraph) return;
   const auto read = [&form](ParagraphSettings& p) {
     p.alignment = form.IsChecked("字对齐工具条_0") ? 0 : form.IsChecked("字对齐工具条_1") ? 1 : 2;
@@ -92,25 +92,25 @@ void ParagraphPage_ApplyFormat(PropertyForm& form) {
     host.CanvasChanged();
     return;
   }
-  EditStep_Object(
+  EditStep_Object(doc, 
       index, EditPath::kPage,
       [&](LabelObject& copy) {
         const ParagraphSettings before = copy.body.paragraph();
         read(copy.body.paragraph());
         return !(copy.body.paragraph() == before);
       },
-      {.settle = [](int) { TextBox_Rebreak(); }});  // the lines follow the new format
+      {.settle = [&doc](int) { TextBox_Rebreak(doc); }});  // the lines follow the new format
 }
 
-void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
-  const LabelObject* o = CurrentParagraph();
+void ParagraphPage_OnModeChosen(LabelDocument& doc, PropertyForm& form, int mode) {
+  const LabelObject* o = CurrentParagraph(doc);
   if (!o) return;
   const bool tab = form.IsVisible(kModeTabs);
   const int stored = o->body.paragraph().dataMode;
   if (mode == kParagraphFixed) {
     if (!tab && stored == kParagraphFixed) return;
     form.SetVisible(kModeTabs, false);
-    EditParagraph([](ParagraphSettings& p) { return std::exchange(p.dataMode, kParagraphFixed) != kParagraphFixed; },
+    EditParagraph(doc, [](ParagraphSettings& p) { return std::exchange(p.dataMode, kParagraphFixed) != kParagraphFixed; },
                   true);
   } else if (mode == kParagraphField) {
     if (tab && stored == kParagraphField) return;
@@ -119,14 +119,14 @@ void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
     form.Select(kSourceCombo, 0);
     ClearFieldChoice(form);
     // The mode follows when a field is chosen.
-    EditStep_Label(EndTyping);
+    EditStep_Label(doc, EndTyping);
   } else if (mode == kParagraphPrintInput) {
     if (tab && stored == kParagraphPrintInput) return;
     form.SetVisible(kModeTabs, true);
     form.ShowPageOf(kModeTabs, 1);
     const Text prompt = form.GetText("段落_提示说明文字框");
     const std::int32_t limit = Form_Whole(form, "段落_限制长度文字框");
-    EditParagraph(
+    EditParagraph(doc, 
         [&](ParagraphSettings& p) {
           const ParagraphSettings was = p;
           p.dataMode = kParagraphPrintInput;
@@ -138,15 +138,15 @@ void ParagraphPage_OnModeChosen(PropertyForm& form, int mode) {
   }
 }
 
-void ParagraphPage_OnSourceChosen(PropertyForm& form) {
-  if (!Objects_At(state().document.currentObjectIndex)) return;
-  if (SourceCombo_FillFields(form, kSourceCombo, kFieldCombo)) {
+void ParagraphPage_OnSourceChosen(LabelDocument& doc, PropertyForm& form) {
+  if (!Objects_At(doc, doc.currentObjectIndex)) return;
+  if (SourceCombo_FillFields(doc, form, kSourceCombo, kFieldCombo)) {
     form.SetEnabled(kSegmentsCheck, true);
-    EditStep_Label(EndTyping);
+    EditStep_Label(doc, EndTyping);
     return;
   }
   ClearFieldChoice(form);
-  EditParagraph(
+  EditParagraph(doc, 
       [](ParagraphSettings& p) {
         const ParagraphSettings was = p;
         p.dataMode = kParagraphFixed;
@@ -158,29 +158,29 @@ void ParagraphPage_OnSourceChosen(PropertyForm& form) {
       true);
 }
 
-void ParagraphPage_OnFieldChosen(PropertyForm& form) {
+void ParagraphPage_OnFieldChosen(LabelDocument& doc, PropertyForm& form) {
   const int position = form.Selection(kFieldCombo);
-  if (!Objects_At(state().document.currentObjectIndex) || position < 0) return;
+  if (!Objects_At(doc, doc.currentObjectIndex) || position < 0) return;
   const Text source = form.Selection(kSourceCombo) > 0 ? form.GetText(kSourceCombo) : Text();
   const Text field = form.GetText(kFieldCombo);
-  EditParagraph(
+  EditParagraph(doc, 
       [&](ParagraphSettings& p) {
         const ParagraphSettings was = p;
         p.dataMode = kParagraphField;
         p.link.sourceName = source;
         p.link.fieldName = field;
-        p.link.fieldIndex = Binding_FieldIndex(source, position, 0);
+        p.link.fieldIndex = Binding_FieldIndex(doc, source, position, 0);
         return !(p == was);
       },
       true);
 }
 
-void ParagraphPage_OnSegmentsClicked(PropertyForm& form) {
+void ParagraphPage_OnSegmentsClicked(LabelDocument& doc, PropertyForm& form) {
   const bool on = form.IsChecked(kSegmentsCheck);
   form.SetVisible(kSegmentsGroup, on);
   const Text separator = on ? form.GetText(kSeparator) : Text();
   const Text rule = on ? form.GetText(kRule) : Text();
-  EditParagraph([&](ParagraphSettings& p) {
+  EditParagraph(doc, [&](ParagraphSettings& p) {
     const DataLink was = p.link;
     p.link.segmented = on;
     p.link.separator = separator;
@@ -189,10 +189,10 @@ void ParagraphPage_OnSegmentsClicked(PropertyForm& form) {
   });
 }
 
-void ParagraphPage_OnSegmentTextChanged(PropertyForm& form) {
+void ParagraphPage_OnSegmentTextChanged(LabelDocument& doc, PropertyForm& form) {
   if (Updating()) return;
   const Text separator = form.GetText(kSeparator), rule = form.GetText(kRule);
-  EditParagraph(
+  EditParagraph(doc, 
       [&](ParagraphSettings& p) {
         const DataLink was = p.link;
         p.link.separator = separator;
@@ -202,24 +202,24 @@ void ParagraphPage_OnSegmentTextChanged(PropertyForm& form) {
       false, false);
 }
 
-void ParagraphPage_OnPromptChanged(PropertyForm& form) {
+void ParagraphPage_OnPromptChanged(LabelDocument& doc, PropertyForm& form) {
   if (Updating()) return;
   const Text prompt = form.GetText("段落_提示说明文字框");
-  EditParagraph([&](ParagraphSettings& p) { return std::exchange(p.printInput.prompt, prompt) != prompt; }, false,
+  EditParagraph(doc, [&](ParagraphSettings& p) { return std::exchange(p.printInput.prompt, prompt) != prompt; }, false,
                 false);
 }
 
-void ParagraphPage_OnLengthLimitChanged(PropertyForm& form) {
+void ParagraphPage_OnLengthLimitChanged(LabelDocument& doc, PropertyForm& form) {
   if (Updating()) return;
   const std::int32_t limit = Form_Whole(form, "段落_限制长度文字框");
-  EditParagraph([&](ParagraphSettings& p) { return std::exchange(p.printInput.maxLength, limit) != limit; }, false,
+  EditParagraph(doc, [&](ParagraphSettings& p) { return std::exchange(p.printInput.maxLength, limit) != limit; }, false,
                 false);
 }
 
-void ParagraphPage_OnRightToLeftClicked(PropertyForm& form) {
+void ParagraphPage_OnRightToLeftClicked(LabelDocument& doc, PropertyForm& form) {
   if (Updating()) return;
   const bool on = form.IsChecked("段落_右排列选择框");
-  EditParagraph([&](ParagraphSettings& p) { return std::exchange(p.rightToLeft, on) != on; });
+  EditParagraph(doc, [&](ParagraphSettings& p) { return std::exchange(p.rightToLeft, on) != on; });
 }
 
 }  // namespace kv

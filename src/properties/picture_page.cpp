@@ -38,8 +38,8 @@ int CheckedSource(const PropertyForm& form) {
   return 0;
 }
 
-int EditPicture(const std::function<bool(PictureSettings&, LabelObjectBody&)>& change) {
-  return EditStep_Current(EditPath::kPage, [&](LabelObject& o) {
+int EditPicture(LabelDocument& doc, const std::function<bool(PictureSettings&, LabelObjectBody&)>& change) {
+  return EditStep_Current(doc, EditPath::kPage, [&](LabelObject& o) {
     if (o.body.kind != kKindPicture) return false;
     const LabelObjectBody before = o.body;
     return change(o.body.picture(), o.body) && !(o.body == before);
@@ -48,12 +48,12 @@ int EditPicture(const std::function<bool(PictureSettings&, LabelObjectBody&)>& c
 
 }  // namespace
 
-int PicturePage_Apply(PropertyForm& form, const PictureChange& c) {
+int PicturePage_Apply(LabelDocument& doc, PropertyForm& form, const PictureChange& c) {
   const int source = CheckedSource(form);
   bool refused = false;
   Text pathShown;
   bool showPath = false;
-  const int stored = EditPicture([&](PictureSettings& p, LabelObjectBody& body) {
+  const int stored = EditPicture(doc, [&](PictureSettings& p, LabelObjectBody& body) {
     const bool load = c.path ? source != kPictureField : source != p.source && source != kPictureField && source != 0;
     const Text path = c.path ? Text_Utf8ToGbk(*c.path) : p.path;
     if (load) {
@@ -91,13 +91,13 @@ int PicturePage_Apply(PropertyForm& form, const PictureChange& c) {
   if (showPath) form.SetText(kPathBox, pathShown);
   // A refused change leaves the page showing the object as it is.
   if (refused)
-    if (const LabelObject* o = Objects_At(state().document.currentObjectIndex)) PicturePage_Show(form, *o);
-  if (stored) LabelEditor::LoadCurrentBounds(form);
+    if (const LabelObject* o = Objects_At(doc, doc.currentObjectIndex)) PicturePage_Show(doc, form, *o);
+  if (stored) LabelEditor::LoadCurrentBounds(doc, form);
   return stored;
 }
 
-void PicturePage_OnChangeClicked(PropertyForm& form) {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+void PicturePage_OnChangeClicked(LabelDocument& doc, PropertyForm& form) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || o->body.kind != kKindPicture) return;
   const std::string path = Ui_Service().ChooseOpenFile(
       Tr("更换图片"),
@@ -108,12 +108,12 @@ void PicturePage_OnChangeClicked(PropertyForm& form) {
     form.FocusCanvas();
     return;
   }
-  PicturePage_Apply(form, {.path = path});
+  PicturePage_Apply(doc, form, {.path = path});
 }
 
-void PicturePage_OnSourceRadio(PropertyForm& form, int source) {
-  if (!Objects_At(state().document.currentObjectIndex)) return;
-  PicturePage_Apply(form, {});
+void PicturePage_OnSourceRadio(LabelDocument& doc, PropertyForm& form, int source) {
+  if (!Objects_At(doc, doc.currentObjectIndex)) return;
+  PicturePage_Apply(doc, form, {});
   const bool field = CheckedSource(form) == kPictureField;
   form.SetEnabled("图片更换按钮", !field);
   form.SetEnabled(kSourceCombo, field);
@@ -126,52 +126,52 @@ void PicturePage_OnSourceRadio(PropertyForm& form, int source) {
   }
 }
 
-void PicturePage_OnSourceChosen(PropertyForm& form) {
-  if (!Objects_At(state().document.currentObjectIndex)) return;
-  if (SourceCombo_FillFields(form, kSourceCombo, kFieldCombo)) return;
+void PicturePage_OnSourceChosen(LabelDocument& doc, PropertyForm& form) {
+  if (!Objects_At(doc, doc.currentObjectIndex)) return;
+  if (SourceCombo_FillFields(doc, form, kSourceCombo, kFieldCombo)) return;
   form.SetItems(kFieldCombo, {});
   form.SetEnabled(kFieldCombo, true);
-  EditPicture([](PictureSettings& p, LabelObjectBody&) {
+  EditPicture(doc, [](PictureSettings& p, LabelObjectBody&) {
     p.sourceName.clear();
     p.fieldName.clear();
     return true;
   });
 }
 
-void PicturePage_OnFieldChosen(PropertyForm& form) {
+void PicturePage_OnFieldChosen(LabelDocument& doc, PropertyForm& form) {
   const int position = form.Selection(kFieldCombo);
-  if (!Objects_At(state().document.currentObjectIndex) || position < 0) return;
+  if (!Objects_At(doc, doc.currentObjectIndex) || position < 0) return;
   const Text source = form.Selection(kSourceCombo) > 0 ? form.GetText(kSourceCombo) : Text();
   const Text field = form.GetText(kFieldCombo);
-  EditPicture([&](PictureSettings& p, LabelObjectBody&) {
+  EditPicture(doc, [&](PictureSettings& p, LabelObjectBody&) {
     p.source = kPictureField;
     p.sourceName = source;
     p.fieldName = field;
-    p.fieldIndex = Binding_FieldIndex(source, position, p.fieldIndex);
+    p.fieldIndex = Binding_FieldIndex(doc, source, position, p.fieldIndex);
     return true;
   });
 }
 
-void PicturePage_OnToolbar(PropertyForm& form, int button) {
-  if (button == 0 || button == 1) PicturePage_Apply(form, {.mirror = button + 1});
-  else if (button == 2 || button == 3) PicturePage_Apply(form, {.turn = button - 1});
+void PicturePage_OnToolbar(LabelDocument& doc, PropertyForm& form, int button) {
+  if (button == 0 || button == 1) PicturePage_Apply(doc, form, {.mirror = button + 1});
+  else if (button == 2 || button == 3) PicturePage_Apply(doc, form, {.turn = button - 1});
 }
 
-void PicturePage_OnTransparentClicked(PropertyForm& form) {
+void PicturePage_OnTransparentClicked(LabelDocument& doc, PropertyForm& form) {
   const bool on = form.IsChecked("图片透明色选择框");
   form.SetEnabled(kPicker, on);
   if (!on) {
-    PicturePage_Apply(form, {.transparent = kNoColour});
+    PicturePage_Apply(doc, form, {.transparent = kNoColour});
     return;
   }
-  PicturePage_OnTransparentColour(form);
+  PicturePage_OnTransparentColour(doc, form);
 }
 
-void PicturePage_OnTransparentColour(PropertyForm& form) {
+void PicturePage_OnTransparentColour(LabelDocument& doc, PropertyForm& form) {
   if (form.GetColour(kPicker) == 0) form.SetColour(kPicker, kChosenBlack);
-  PicturePage_Apply(form, {.transparent = form.GetColour(kPicker)});
+  PicturePage_Apply(doc, form, {.transparent = form.GetColour(kPicker)});
 }
 
-void PicturePage_OnRestoreSize(PropertyForm& form) { PicturePage_Apply(form, {.restoreSize = true}); }
+void PicturePage_OnRestoreSize(LabelDocument& doc, PropertyForm& form) { PicturePage_Apply(doc, form, {.restoreSize = true}); }
 
 }  // namespace kv

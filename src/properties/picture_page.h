@@ -8,6 +8,7 @@
 #include <string>
 
 #include "properties/property_form.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -24,17 +25,17 @@ struct PictureChange {
 // one redraw and one undo snapshot when anything changed (1), else 0. A
 // picture file that does not load changes nothing and is reported; restoring
 // the size of an object without picture bytes does nothing.
-int PicturePage_Apply(PropertyForm& form, const PictureChange& change);
+int PicturePage_Apply(LabelDocument& doc, PropertyForm& form, const PictureChange& change);
 
 // The handlers of the page's controls.
-void PicturePage_OnChangeClicked(PropertyForm& form);
-void PicturePage_OnSourceRadio(PropertyForm& form, int source);
-void PicturePage_OnSourceChosen(PropertyForm& form);
-void PicturePage_OnFieldChosen(PropertyForm& form);
+void PicturePage_OnChangeClicked(LabelDocument& doc, PropertyForm& form);
+void PicturePage_OnSourceRadio(LabelDocument& doc, PropertyForm& form, int source);
+void PicturePage_OnSourceChosen(LabelDocument& doc, PropertyForm& form);
+void PicturePage_OnFieldChosen(LabelDocument& doc, PropertyForm& form);
 // 图片工具条: 0 mirror across, 1 mirror up and down, 2 turn clockwise, 3 turn anticlockwise.
-void PicturePage_OnToolbar(PropertyForm& form, int button);
-void PicturePage_OnTransparentClicked(PropertyForm& form);
-void PicturePage_OnTransparentColour(PropertyForm& form);
-void PicturePage_OnRestoreSize(PropertyForm& form);
+void PicturePage_OnToolbar(LabelDocument& doc, PropertyForm& form, int button);
+void PicturePage_OnTransparentClicked(LabelDocument& doc, PropertyForm& form);
+void PicturePage_OnTransparentColour(LabelDocument& doc, PropertyForm& form);
+void PicturePage_OnRestoreSize(LabelDocument& doc, PropertyForm& form);
 
 }  // namespace kv

@@ -77,14 +77,14 @@ int PropertyPages_PageOfKind(int kind) {
 
 namespace LabelEditor {
 
-void ShowObjectProperties(PropertyForm& form, int kind) {
+void ShowObjectProperties(LabelDocument& doc, PropertyForm& form, int kind) {
   GlobalState& s = state();
   UpdatingControls updating;
-  if (s.document.currentObjectIndex == 0) {
-    WriteSize(form, s.document.labelPage.width, s.document.labelPage.height);
+  if (doc.currentObjectIndex == 0) {
+    WriteSize(form, doc.labelPage.width, doc.labelPage.height);
     return;
   }
-  const LabelObject* current = Objects_At(s.document.currentObjectIndex);
+  const LabelObject* current = Objects_At(doc, doc.currentObjectIndex);
   if (!current || kind == 0) {
     ShowPage(form, 1);
     return;
@@ -110,7 +110,7 @@ void ShowObjectProperties(PropertyForm& form, int kind) {
   } else {
     const PropertyPageInfo& page = PropertyPages_Info(PropertyPages_PageOfKind(kind));
     ShowPage(form, page.page);
-    if (page.show) page.show(form, copy);
+    if (page.show) page.show(doc, form, copy);
   }
   if (copy.body.kind == kKindLine) {
     s.canvas.lineExtentX = float(std::round((double(b.x) - a.x) / 100 * 100) / 100);
@@ -118,9 +118,9 @@ void ShowObjectProperties(PropertyForm& form, int kind) {
   }
 }
 
-void LoadCurrentBounds(PropertyForm& form) {
+void LoadCurrentBounds(LabelDocument& doc, PropertyForm& form) {
   GlobalState& s = state();
-  const LabelObject* o = Objects_At(s.document.currentObjectIndex);
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o) return;
   const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
   s.editor.bounds = {a.x, a.y, b.x, b.y};
@@ -128,14 +128,14 @@ void LoadCurrentBounds(PropertyForm& form) {
   WriteSize(form, std::fabs(double(b.x) - a.x) / 100, std::fabs(double(b.y) - a.y) / 100);
 }
 
-int ApplyTypedSize(PropertyForm& form) {
+int ApplyTypedSize(LabelDocument& doc, PropertyForm& form) {
   GlobalState& s = state();
   const LeadingNumber typedW = Number_Leading(form.GetText(kWidthBox), kNumberRulesTyped);
   const LeadingNumber typedH = Number_Leading(form.GetText(kHeightBox), kNumberRulesTyped);
   const bool hasW = typedW.found, hasH = typedH.found;
   const double W = typedW.value, H = typedH.value;
-  const int index = s.document.currentObjectIndex;
-  const LabelObject* o = Objects_At(index);
+  const int index = doc.currentObjectIndex;
+  const LabelObject* o = Objects_At(doc, index);
   if (!o) return 1;
   const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);
   const double w = std::fabs(double(b.x) - a.x) / 100, h = std::fabs(double(b.y) - a.y) / 100;
@@ -155,19 +155,19 @@ int ApplyTypedSize(PropertyForm& form) {
     y2 = float(s.canvas.lineExtentY < 0 ? a.y - H * 100 : a.y + H * 100);
   }
   const auto resize = [&](int i) {
-    LabelObject& live = *Objects_At(i);
+    LabelObject& live = *Objects_At(doc, i);
     if (kind == kKindBarcode2D) {
       // The box follows whole modules: the module width comes from the typed
       // box and the box from the drawn symbol. Without one (data that does not
       // encode, no rows yet) there is nothing to fit: the size is refused.
       LabelPoint first = a, second{x2, y2};
-      if (!Barcode2D_FitBox(live.body.barcode2D(), first, second)) return false;
+      if (!Barcode2D_FitBox(doc, live.body.barcode2D(), first, second)) return false;
       *live.body.points.At(1) = first;
       *live.body.points.At(2) = second;
       UpdatingControls updating;
       form.SetText(barcode2d::kModule, Number_Text(live.body.barcode2D().moduleWidth));
     } else {
-      LabelEditor::ResizeObjectBox(i, a.x, a.y, x2, y2);
+      LabelEditor::ResizeObjectBox(doc, i, a.x, a.y, x2, y2);
     }
     return true;
   };
@@ -176,18 +176,18 @@ int ApplyTypedSize(PropertyForm& form) {
   const auto settle = [&](int i) {
     if (kind == kKindText) {
       GdiTextMeasure measure;
-      TextObject_Layout(i, false, measure);
+      TextObject_Layout(doc, i, false, measure);
     } else if (kind == kKindParagraph) {
-      TextBox_Rebreak();
+      TextBox_Rebreak(doc);
     } else if (kind == kKindBarcode) {
-      LabelObject& live = *Objects_At(i);
-      BarcodeFit_Compute(live.body.barcode(), *live.body.points.At(1), *live.body.points.At(2), true);
+      LabelObject& live = *Objects_At(doc, i);
+      BarcodeFit_Compute(doc, live.body.barcode(), *live.body.points.At(1), *live.body.points.At(2), true);
       UpdatingControls updating;
-      BarcodePage_Show(form, live);
+      BarcodePage_Show(doc, form, live);
     }
-    LoadCurrentBounds(form);
+    LoadCurrentBounds(doc, form);
   };
-  if (!refused && EditStep_InPlace(index, EditPath::kTypedSize, resize, {.settle = settle})) return 1;
+  if (!refused && EditStep_InPlace(doc, index, EditPath::kTypedSize, resize, {.settle = settle})) return 1;
   UpdatingControls updating;
   WriteSize(form, cw, ch);
   return 0;
@@ -239,10 +239,9 @@ void Reformat(PropertyForm& form, bool width) {
   if (n.found) form.SetText(box, Mm_Text(n.value));
 }
 
-void ApplySize(PropertyForm& form, bool width) {
-  GlobalState& s = state();
-  if (s.document.currentObjectIndex != 0) {
-    LabelEditor::ApplyTypedSize(form);
+void ApplySize(LabelDocument& doc, PropertyForm& form, bool width) {
+  if (doc.currentObjectIndex != 0) {
+    LabelEditor::ApplyTypedSize(doc, form);
     return;
   }
   const char* box = width ? kWidthBox : kHeightBox;
@@ -251,44 +250,44 @@ void ApplySize(PropertyForm& form, bool width) {
   if (n.found && n.value > kPanelEpsilon && n.value <= kTypedMillimetresMax) {
     PageView::LabelPageEdit e;
     (width ? e.width : e.height) = float(n.value);
-    LabelPage_Apply(form, e);
+    LabelPage_Apply(doc, form, e);
   }
-  if (s.document.labelOpen) {
+  if (doc.labelOpen) {
     UpdatingControls updating;
-    WriteSize(form, s.document.labelPage.width, s.document.labelPage.height);
+    WriteSize(form, doc.labelPage.width, doc.labelPage.height);
   }
 }
 
 }  // namespace
 
-void SizeBox_OnEnter(PropertyForm& form, bool width) {
+void SizeBox_OnEnter(LabelDocument& doc, PropertyForm& form, bool width) {
   sizeBoxApplySuppressed = true;
   Reformat(form, width);
-  ApplySize(form, width);
+  ApplySize(doc, form, width);
 }
 
-void SizeBox_OnLeave(PropertyForm& form, bool width) {
+void SizeBox_OnLeave(LabelDocument& doc, PropertyForm& form, bool width) {
   const bool skip = sizeBoxApplySuppressed || state().updatingControls;
   sizeBoxApplySuppressed = false;
   if (skip) return;
   Reformat(form, width);
-  ApplySize(form, width);
+  ApplySize(doc, form, width);
 }
 
-void SizeBox_OnSpin(PropertyForm& form, bool width, int direction) {
+void SizeBox_OnSpin(LabelDocument& doc, PropertyForm& form, bool width, int direction) {
   // Under the pixel driver the length box of a linear barcode steps its
   // module by one printer dot instead of the size by 1 mm.
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
-  if (state().document.printSettings.pixelDriver && o && o->body.kind == kKindBarcode) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
+  if (doc.printSettings.pixelDriver && o && o->body.kind == kKindBarcode) {
     const int rotation = o->body.barcode().rotation;
     if ((rotation == 0 || rotation == 180) == width) {
-      BarcodePage_OnNarrowUnitSpin(form, direction);
+      BarcodePage_OnNarrowUnitSpin(doc, form, direction);
       return;
     }
   }
   // Under the pixel driver a 2-D barcode steps its module width by a dot.
-  if (state().document.printSettings.pixelDriver && o && o->body.kind == kKindBarcode2D) {
-    Barcode2DPage_OnModuleSpin(form, direction);
+  if (doc.printSettings.pixelDriver && o && o->body.kind == kKindBarcode2D) {
+    Barcode2DPage_OnModuleSpin(doc, form, direction);
     return;
   }
   const char* box = width ? kWidthBox : kHeightBox;
@@ -297,7 +296,7 @@ void SizeBox_OnSpin(PropertyForm& form, bool width, int direction) {
     UpdatingControls updating;
     form.SetText(box, Mm_Text(v));
   }
-  ApplySize(form, width);
+  ApplySize(doc, form, width);
 }
 
 }  // namespace kv

@@ -14,7 +14,7 @@ namespace kv {
 inline constexpr int kPropertyPageCount = 16;
 
 // Fills a page from the current object's copy; it writes controls only.
-using PropertyPageShow = void (*)(PropertyForm& form, const LabelObject& object);
+using PropertyPageShow = void (*)(LabelDocument& doc, PropertyForm& form, const LabelObject& object);
 
 struct PropertyPageInfo {
   int page;             // index in 选择夹2
@@ -34,9 +34,9 @@ namespace LabelEditor {
 // the size boxes show the label page's size); sets updatingControls while it
 // writes, the editor's bounds and, for a line, lineSpan. Never changes an
 // object and records nothing.
-void ShowObjectProperties(PropertyForm& form, int kind);
+void ShowObjectProperties(LabelDocument& doc, PropertyForm& form, int kind);
 // The current object's corners into bounds and its size into the size boxes.
-void LoadCurrentBounds(PropertyForm& form);
+void LoadCurrentBounds(LabelDocument& doc, PropertyForm& form);
 
 }  // namespace LabelEditor
 
@@ -54,15 +54,15 @@ void PropertyPanel_ShowTrackedSize(PropertyForm& form, int kind, const std::stri
 // -1 down; by 1 mm). With a current object the typed size resizes it
 // (ApplyTypedSize); without one it is the label page's. A refused size
 // shows the size in force again.
-void SizeBox_OnEnter(PropertyForm& form, bool width);
-void SizeBox_OnLeave(PropertyForm& form, bool width);
-void SizeBox_OnSpin(PropertyForm& form, bool width, int direction);
+void SizeBox_OnEnter(LabelDocument& doc, PropertyForm& form, bool width);
+void SizeBox_OnLeave(LabelDocument& doc, PropertyForm& form, bool width);
+void SizeBox_OnSpin(LabelDocument& doc, PropertyForm& form, bool width, int direction);
 
 namespace LabelEditor {
 // Resizes the current object to the typed size in both boxes; 1 when it
 // was resized or there is no current object, 0 when refused (both boxes
 // then show the object's size).
-int ApplyTypedSize(PropertyForm& form);
+int ApplyTypedSize(LabelDocument& doc, PropertyForm& form);
 }  // namespace LabelEditor
 
 }  // namespace kv

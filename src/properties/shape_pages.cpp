@@ -79,7 +79,7 @@ int HatchStyle_ToComboItem(std::int32_t code) {
   return 0;
 }
 
-void ShapePage_Show(PropertyForm& form, const LabelObject& object) {
+void ShapePage_Show(LabelDocument& /*doc*/, PropertyForm& form, const LabelObject& object) {
   const LabelObjectBody& b = object.body;
   const ShapePageNames* n = ShapePage_Names(b.kind);
   if (!n) return;
@@ -171,8 +171,8 @@ namespace PropertyApplier {
 
 namespace {
 
-int Apply(const std::function<void(LabelObjectBody&)>& read) {
-  return EditStep_Current(EditPath::kPage, [&](LabelObject& o) {
+int Apply(LabelDocument& doc, const std::function<void(LabelObjectBody&)>& read) {
+  return EditStep_Current(doc, EditPath::kPage, [&](LabelObject& o) {
     read(o.body);
     return true;
   });
@@ -180,27 +180,27 @@ int Apply(const std::function<void(LabelObjectBody&)>& read) {
 
 }  // namespace
 
-int ApplyLine(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) { b.line() = LinePage_Read(form, b.line()); });
+int ApplyLine(LabelDocument& doc, PropertyForm& form) {
+  return Apply(doc, [&](LabelObjectBody& b) { b.line() = LinePage_Read(form, b.line()); });
 }
-int ApplyEllipse(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) { b.ellipse() = ShapePage_ReadStyle(form, kKindEllipse, b.ellipse()); });
+int ApplyEllipse(LabelDocument& doc, PropertyForm& form) {
+  return Apply(doc, [&](LabelObjectBody& b) { b.ellipse() = ShapePage_ReadStyle(form, kKindEllipse, b.ellipse()); });
 }
-int ApplyDiamond(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) { b.diamond() = ShapePage_ReadStyle(form, kKindDiamond, b.diamond()); });
+int ApplyDiamond(LabelDocument& doc, PropertyForm& form) {
+  return Apply(doc, [&](LabelObjectBody& b) { b.diamond() = ShapePage_ReadStyle(form, kKindDiamond, b.diamond()); });
 }
-int ApplyPolygon(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) { b.polygon() = PolygonPage_Read(form, b.polygon()); });
+int ApplyPolygon(LabelDocument& doc, PropertyForm& form) {
+  return Apply(doc, [&](LabelObjectBody& b) { b.polygon() = PolygonPage_Read(form, b.polygon()); });
 }
-int ApplyRectangle(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) { b.rectangle() = RectanglePage_Read(form, b.rectangle()); });
+int ApplyRectangle(LabelDocument& doc, PropertyForm& form) {
+  return Apply(doc, [&](LabelObjectBody& b) { b.rectangle() = RectanglePage_Read(form, b.rectangle()); });
 }
-int ApplyGradientRectangle(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) { b.gradient() = GradientPage_Read(form, b.gradient()); });
+int ApplyGradientRectangle(LabelDocument& doc, PropertyForm& form) {
+  return Apply(doc, [&](LabelObjectBody& b) { b.gradient() = GradientPage_Read(form, b.gradient()); });
 }
 
-int ApplyCurve(PropertyForm& form) {
-  return Apply([&](LabelObjectBody& b) {
+int ApplyCurve(LabelDocument& doc, PropertyForm& form) {
+  return Apply(doc, [&](LabelObjectBody& b) {
     CurveShape c = CurvePage_ReadStyle(form, b.curve());
     const double typed = Form_Number(form, "曲线粗糙值");
     // The smoothing divides by the roughness: below 1 it is 1.
@@ -213,15 +213,15 @@ int ApplyCurve(PropertyForm& form) {
   });
 }
 
-int ApplyShapePage(PropertyForm& form, int kind) {
+int ApplyShapePage(LabelDocument& doc, PropertyForm& form, int kind) {
   switch (kind) {
-    case kKindLine: return ApplyLine(form);
-    case kKindEllipse: return ApplyEllipse(form);
-    case kKindDiamond: return ApplyDiamond(form);
-    case kKindPolygon: return ApplyPolygon(form);
-    case kKindCurve: return ApplyCurve(form);
-    case kKindRectangle: return ApplyRectangle(form);
-    case kKindGradient: return ApplyGradientRectangle(form);
+    case kKindLine: return ApplyLine(doc, form);
+    case kKindEllipse: return ApplyEllipse(doc, form);
+    case kKindDiamond: return ApplyDiamond(doc, form);
+    case kKindPolygon: return ApplyPolygon(doc, form);
+    case kKindCurve: return ApplyCurve(doc, form);
+    case kKindRectangle: return ApplyRectangle(doc, form);
+    case kKindGradient: return ApplyGradientRectangle(doc, form);
     default: return 0;
   }
 }
@@ -238,57 +238,57 @@ void NumberBox_Spin(PropertyForm& form, const char* box, int direction, double m
   else form.SetText(box, Number_Text((n - 1) - minimum > kShapeEpsilon ? n - 1 : minimum));
 }
 
-void ShapePage_OnPenSelected(PropertyForm& form, int kind) {
+void ShapePage_OnPenSelected(LabelDocument& doc, PropertyForm& form, int kind) {
   FollowPen(form, NamesOf(kind));
-  PropertyApplier::ApplyShapePage(form, kind);
+  PropertyApplier::ApplyShapePage(doc, form, kind);
 }
 
-void ShapePage_OnHatchSelected(PropertyForm& form, int kind) {
+void ShapePage_OnHatchSelected(LabelDocument& doc, PropertyForm& form, int kind) {
   const ShapePageNames& n = NamesOf(kind);
   const int item = form.Selection(n.hatch);
   // A pattern needs a ground: an unfilled shape gets a white one.
   if (item > 6 && form.GetColour(n.fill) == kNoColour) form.SetColour(n.fill, 0xFFFFFF);
   FollowHatch(form, n);
-  PropertyApplier::ApplyShapePage(form, kind);
+  PropertyApplier::ApplyShapePage(doc, form, kind);
 }
 
-void ShapePage_OnColourChanged(PropertyForm& form, int kind) { PropertyApplier::ApplyShapePage(form, kind); }
+void ShapePage_OnColourChanged(LabelDocument& doc, PropertyForm& form, int kind) { PropertyApplier::ApplyShapePage(doc, form, kind); }
 
-void ShapePage_OnWidthEnter(PropertyForm& form, int kind, const char* box) {
+void ShapePage_OnWidthEnter(LabelDocument& doc, PropertyForm& form, int kind, const char* box) {
   NumberBox_Filter(form, box, 1);
-  PropertyApplier::ApplyShapePage(form, kind);
+  PropertyApplier::ApplyShapePage(doc, form, kind);
 }
 
-void ShapePage_OnWidthSpin(PropertyForm& form, int kind, const char* box, int direction) {
+void ShapePage_OnWidthSpin(LabelDocument& doc, PropertyForm& form, int kind, const char* box, int direction) {
   NumberBox_Spin(form, box, direction, 1);
-  PropertyApplier::ApplyShapePage(form, kind);
+  PropertyApplier::ApplyShapePage(doc, form, kind);
 }
 
-void LinePage_OnArrowClicked(PropertyForm& form) { PropertyApplier::ApplyLine(form); }
+void LinePage_OnArrowClicked(LabelDocument& doc, PropertyForm& form) { PropertyApplier::ApplyLine(doc, form); }
 
-void LinePage_OnArrowSizeChanged(PropertyForm& form) {
+void LinePage_OnArrowSizeChanged(LabelDocument& doc, PropertyForm& form) {
   if (state().updatingControls || Form_Number(form, "直线箭头大小") <= kShapeEpsilon) return;
-  PropertyApplier::ApplyLine(form);
+  PropertyApplier::ApplyLine(doc, form);
 }
 
-void RectanglePage_OnRoundedClicked(PropertyForm& form) {
+void RectanglePage_OnRoundedClicked(LabelDocument& doc, PropertyForm& form) {
   form.SetEnabled("矩形圆角角度", form.IsChecked("矩形圆角选择框"));
-  PropertyApplier::ApplyRectangle(form);
+  PropertyApplier::ApplyRectangle(doc, form);
 }
 
-void RectanglePage_OnCornerEnter(PropertyForm& form) {
+void RectanglePage_OnCornerEnter(LabelDocument& doc, PropertyForm& form) {
   NumberBox_Filter(form, "矩形圆角角度", 0);
-  PropertyApplier::ApplyRectangle(form);
+  PropertyApplier::ApplyRectangle(doc, form);
 }
 
-void RectanglePage_OnCornerSpin(PropertyForm& form, int direction) {
+void RectanglePage_OnCornerSpin(LabelDocument& doc, PropertyForm& form, int direction) {
   NumberBox_Spin(form, "矩形圆角角度", direction, 0);
-  PropertyApplier::ApplyRectangle(form);
+  PropertyApplier::ApplyRectangle(doc, form);
 }
 
-void GradientPage_OnDirectionSelected(PropertyForm& form) {
+void GradientPage_OnDirectionSelected(LabelDocument& doc, PropertyForm& form) {
   form.SetEnabled("渐变矩形颜色2", Form_SelectedValue(form, "渐变方向组合框", 0) != 0);
-  PropertyApplier::ApplyGradientRectangle(form);
+  PropertyApplier::ApplyGradientRectangle(doc, form);
 }
 
 }  // namespace kv

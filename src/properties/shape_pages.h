@@ -27,7 +27,7 @@ const ShapePageNames* ShapePage_Names(int kind);
 int HatchStyle_ToComboItem(std::int32_t code);
 
 // Fills the page of a shape kind from the object (the object is not changed).
-void ShapePage_Show(PropertyForm& form, const LabelObject& object);
+void ShapePage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object);
 
 // The page read into a copy of a record: what the apply stores and what a
 // new object of the kind starts from.
@@ -44,35 +44,35 @@ namespace PropertyApplier {
 // Each reads its whole page into the current object's record, then redraws
 // and records one undo snapshot; 1 when stored, 0 when there is no current
 // object or the guard refuses it (hidden, password-locked).
-int ApplyLine(PropertyForm& form);
-int ApplyEllipse(PropertyForm& form);
-int ApplyDiamond(PropertyForm& form);
-int ApplyPolygon(PropertyForm& form);
+int ApplyLine(LabelDocument& doc, PropertyForm& form);
+int ApplyEllipse(LabelDocument& doc, PropertyForm& form);
+int ApplyDiamond(LabelDocument& doc, PropertyForm& form);
+int ApplyPolygon(LabelDocument& doc, PropertyForm& form);
 // A changed roughness (below 1 stored as 1) smooths the curve again, and the
 // object's box follows the smoothed points.
-int ApplyCurve(PropertyForm& form);
-int ApplyRectangle(PropertyForm& form);
-int ApplyGradientRectangle(PropertyForm& form);
+int ApplyCurve(LabelDocument& doc, PropertyForm& form);
+int ApplyRectangle(LabelDocument& doc, PropertyForm& form);
+int ApplyGradientRectangle(LabelDocument& doc, PropertyForm& form);
 // The apply of a shape kind's page.
-int ApplyShapePage(PropertyForm& form, int kind);
+int ApplyShapePage(LabelDocument& doc, PropertyForm& form, int kind);
 
 }  // namespace PropertyApplier
 
 // The handlers of the shape pages' controls; each ends in the page's apply.
-void ShapePage_OnPenSelected(PropertyForm& form, int kind);
-void ShapePage_OnHatchSelected(PropertyForm& form, int kind);
-void ShapePage_OnColourChanged(PropertyForm& form, int kind);
+void ShapePage_OnPenSelected(LabelDocument& doc, PropertyForm& form, int kind);
+void ShapePage_OnHatchSelected(LabelDocument& doc, PropertyForm& form, int kind);
+void ShapePage_OnColourChanged(LabelDocument& doc, PropertyForm& form, int kind);
 // Enter in a width box (or the curve's roughness box): below 1 becomes "1".
-void ShapePage_OnWidthEnter(PropertyForm& form, int kind, const char* box);
+void ShapePage_OnWidthEnter(LabelDocument& doc, PropertyForm& form, int kind, const char* box);
 // A width spinner: up +1; down -1 but not below 1.
-void ShapePage_OnWidthSpin(PropertyForm& form, int kind, const char* box, int direction);
-void LinePage_OnArrowClicked(PropertyForm& form);
+void ShapePage_OnWidthSpin(LabelDocument& doc, PropertyForm& form, int kind, const char* box, int direction);
+void LinePage_OnArrowClicked(LabelDocument& doc, PropertyForm& form);
 // A changed arrow size applies only a size above 0, and never while code fills the page.
-void LinePage_OnArrowSizeChanged(PropertyForm& form);
-void RectanglePage_OnRoundedClicked(PropertyForm& form);
-void RectanglePage_OnCornerEnter(PropertyForm& form);
-void RectanglePage_OnCornerSpin(PropertyForm& form, int direction);
-void GradientPage_OnDirectionSelected(PropertyForm& form);
+void LinePage_OnArrowSizeChanged(LabelDocument& doc, PropertyForm& form);
+void RectanglePage_OnRoundedClicked(LabelDocument& doc, PropertyForm& form);
+void RectanglePage_OnCornerEnter(LabelDocument& doc, PropertyForm& form);
+void RectanglePage_OnCornerSpin(LabelDocument& doc, PropertyForm& form, int direction);
+void GradientPage_OnDirectionSelected(LabelDocument& doc, PropertyForm& form);
 
 // The shared filter and spinner rules of the number boxes: Enter turns a
 // number not above the minimum into the minimum; a spinner steps by 1, down

@@ -34,8 +34,8 @@ constexpr Segments kFieldSegments = {"是否分段效果选择框_高级文字1"
 bool Updating() { return state().updatingControls; }
 
 // A page edit of the current text object that keeps the focus in the page.
-int EditText(const std::function<bool(TextSettings&)>& change) {
-  return EditStep_Current(
+int EditText(LabelDocument& doc, const std::function<bool(TextSettings&)>& change) {
+  return EditStep_Current(doc, 
       EditPath::kPage,
       [&](LabelObject& o) { return o.body.kind == kKindText && change(o.body.text()); },
       {.focusCanvas = false});
@@ -63,8 +63,8 @@ constexpr int kModeTab[] = {-1, 3, 0, 1, 2, 4};
 
 }  // namespace
 
-int TextPage_Apply(const TextPageValues& v) {
-  return EditText([&](TextSettings& t) {
+int TextPage_Apply(LabelDocument& doc, const TextPageValues& v) {
+  return EditText(doc, [&](TextSettings& t) {
     bool changed = false;
     Take(v.head, t.head, changed);
     Take(v.tail, t.tail, changed);
@@ -83,43 +83,43 @@ int TextPage_Apply(const TextPageValues& v) {
   });
 }
 
-void TextPage_OnHeadChanged(PropertyForm& form) {
-  if (!Updating()) TextPage_Apply({.head = form.GetText("高级文字_首部文字框")});
+void TextPage_OnHeadChanged(LabelDocument& doc, PropertyForm& form) {
+  if (!Updating()) TextPage_Apply(doc, {.head = form.GetText("高级文字_首部文字框")});
 }
 
-void TextPage_OnTailChanged(PropertyForm& form) {
-  if (!Updating()) TextPage_Apply({.tail = form.GetText("高级文字_尾部文字框")});
+void TextPage_OnTailChanged(LabelDocument& doc, PropertyForm& form) {
+  if (!Updating()) TextPage_Apply(doc, {.tail = form.GetText("高级文字_尾部文字框")});
 }
 
-void TextPage_OnSerialStyleChosen(PropertyForm& form) {
+void TextPage_OnSerialStyleChosen(LabelDocument& doc, PropertyForm& form) {
   const int item = form.Selection("高级文字_流水样式组合框");
-  if (item >= 0) TextPage_Apply({.serialStyle = item});
+  if (item >= 0) TextPage_Apply(doc, {.serialStyle = item});
 }
 
-void TextPage_OnDirectionClicked(PropertyForm&, int direction) { TextPage_Apply({.direction = direction}); }
+void TextPage_OnDirectionClicked(LabelDocument& doc, PropertyForm&, int direction) { TextPage_Apply(doc, {.direction = direction}); }
 
-void TextPage_OnStepChanged(PropertyForm& form) {
-  if (!Updating()) TextPage_Apply({.step = Form_Whole(form, "高级文字_增减量框")});
+void TextPage_OnStepChanged(LabelDocument& doc, PropertyForm& form) {
+  if (!Updating()) TextPage_Apply(doc, {.step = Form_Whole(form, "高级文字_增减量框")});
 }
 
-void TextPage_OnThresholdClicked(PropertyForm& form) {
+void TextPage_OnThresholdClicked(LabelDocument& doc, PropertyForm& form) {
   const bool on = form.IsChecked(kThresholdCheck);
   form.SetEnabled(kThresholdBox, on);
-  TextPage_Apply({.thresholdOn = on, .threshold = Form_Whole(form, kThresholdBox)});
+  TextPage_Apply(doc, {.thresholdOn = on, .threshold = Form_Whole(form, kThresholdBox)});
 }
 
-void TextPage_OnThresholdChanged(PropertyForm& form) {
-  if (!Updating()) TextPage_Apply({.threshold = Form_Whole(form, kThresholdBox)});
+void TextPage_OnThresholdChanged(LabelDocument& doc, PropertyForm& form) {
+  if (!Updating()) TextPage_Apply(doc, {.threshold = Form_Whole(form, kThresholdBox)});
 }
 
-void TextPage_OnDateStyleChosen(PropertyForm& form) {
+void TextPage_OnDateStyleChosen(LabelDocument& doc, PropertyForm& form) {
   const int item = form.Selection("日期样式组合框");
-  if (item >= 0) TextPage_Apply({.dateCode = item});
+  if (item >= 0) TextPage_Apply(doc, {.dateCode = item});
 }
 
-void TextPage_OnTimeStyleChosen(PropertyForm& form) {
+void TextPage_OnTimeStyleChosen(LabelDocument& doc, PropertyForm& form) {
   const int item = form.Selection("时间样式组合框");
-  if (item >= 0) TextPage_Apply({.timeCode = item});
+  if (item >= 0) TextPage_Apply(doc, {.timeCode = item});
 }
 
 void TextPage_OnOffsetSpin(PropertyForm& form, bool date, int direction) {
@@ -127,54 +127,54 @@ void TextPage_OnOffsetSpin(PropertyForm& form, bool date, int direction) {
   form.SetText(box, Number_Text(double(Form_Whole(form, box)) + direction));
 }
 
-void TextPage_OnOffsetChanged(PropertyForm& form, bool date) {
+void TextPage_OnOffsetChanged(LabelDocument& doc, PropertyForm& form, bool date) {
   if (Updating()) return;
-  if (date) TextPage_Apply({.dayOffset = Form_Whole(form, "高级文字_日期增减")});
-  else TextPage_Apply({.minuteOffset = Form_Whole(form, "高级文字_时间增减")});
+  if (date) TextPage_Apply(doc, {.dayOffset = Form_Whole(form, "高级文字_日期增减")});
+  else TextPage_Apply(doc, {.minuteOffset = Form_Whole(form, "高级文字_时间增减")});
 }
 
-void TextPage_OnPromptChanged(PropertyForm& form) {
-  if (!Updating()) TextPage_Apply({.prompt = form.GetText("高级文字_提示说明文字框")});
+void TextPage_OnPromptChanged(LabelDocument& doc, PropertyForm& form) {
+  if (!Updating()) TextPage_Apply(doc, {.prompt = form.GetText("高级文字_提示说明文字框")});
 }
 
-void TextPage_OnLengthLimitChanged(PropertyForm& form) {
-  if (!Updating()) TextPage_Apply({.lengthLimit = Form_Whole(form, "高级文字_限制长度文字框")});
+void TextPage_OnLengthLimitChanged(LabelDocument& doc, PropertyForm& form) {
+  if (!Updating()) TextPage_Apply(doc, {.lengthLimit = Form_Whole(form, "高级文字_限制长度文字框")});
 }
 
-void TextPage_OnSpacingEnter(PropertyForm& form) {
+void TextPage_OnSpacingEnter(LabelDocument& doc, PropertyForm& form) {
   const double typed = Form_Number(form, kSpacingBox);
-  const int stored = EditText([&](TextSettings& t) {
+  const int stored = EditText(doc, [&](TextSettings& t) {
     if (std::fabs(typed - t.spacing) <= 1e-7) return false;
     t.spacing = Form_Whole(form, kSpacingBox);
     return true;
   });
   // The redraw let the box's length follow the text: the size boxes show it.
-  if (stored) LabelEditor::LoadCurrentBounds(form);
+  if (stored) LabelEditor::LoadCurrentBounds(doc, form);
 }
 
-void TextPage_OnSpacingSpin(PropertyForm& form, int direction) {
+void TextPage_OnSpacingSpin(LabelDocument& doc, PropertyForm& form, int direction) {
   form.SetText(kSpacingBox, Number_Text(Form_Number(form, kSpacingBox) + (direction == 1 ? 1 : -1)));
-  TextPage_OnSpacingEnter(form);
+  TextPage_OnSpacingEnter(doc, form);
 }
 
-void TextPage_OnRightToLeftClicked(PropertyForm& form) {
+void TextPage_OnRightToLeftClicked(LabelDocument& doc, PropertyForm& form) {
   if (Updating()) return;
   const bool on = form.IsChecked("高级文字_右排列选择框");
-  EditText([&](TextSettings& t) { return std::exchange(t.rightToLeft, on) != on; });
+  EditText(doc, [&](TextSettings& t) { return std::exchange(t.rightToLeft, on) != on; });
 }
 
-void TextPage_OnAsPictureClicked(PropertyForm& form) {
+void TextPage_OnAsPictureClicked(LabelDocument& doc, PropertyForm& form) {
   const bool on = form.IsChecked("高级文字_图片方式选择框");
-  EditText([&](TextSettings& t) { return std::exchange(t.asPicture, on) != on; });
+  EditText(doc, [&](TextSettings& t) { return std::exchange(t.asPicture, on) != on; });
 }
 
-void TextPage_OnSegmentsClicked(PropertyForm& form, bool serial) {
+void TextPage_OnSegmentsClicked(LabelDocument& doc, PropertyForm& form, bool serial) {
   const Segments& n = serial ? kSerialSegments : kFieldSegments;
   const bool on = form.IsChecked(n.check);
   form.SetVisible(n.group, on);
   const Text separator = on ? form.GetText(n.separator) : Text();
   const Text rule = on ? form.GetText(n.rule) : Text();
-  EditText([&](TextSettings& t) {
+  EditText(doc, [&](TextSettings& t) {
     bool changed = false;
     bool& segmented = serial ? t.serial.segmented : t.link.segmented;
     Take(std::optional<bool>(on), segmented, changed);
@@ -184,11 +184,11 @@ void TextPage_OnSegmentsClicked(PropertyForm& form, bool serial) {
   });
 }
 
-void TextPage_OnSegmentTextChanged(PropertyForm& form, bool serial) {
+void TextPage_OnSegmentTextChanged(LabelDocument& doc, PropertyForm& form, bool serial) {
   if (Updating()) return;
   const Segments& n = serial ? kSerialSegments : kFieldSegments;
   const Text separator = form.GetText(n.separator), rule = form.GetText(n.rule);
-  EditText([&](TextSettings& t) {
+  EditText(doc, [&](TextSettings& t) {
     bool changed = false;
     Take(std::optional<Text>(separator), serial ? t.serial.separator : t.link.separator, changed);
     Take(std::optional<Text>(rule), serial ? t.serial.rule : t.link.rule, changed);
@@ -196,7 +196,7 @@ void TextPage_OnSegmentTextChanged(PropertyForm& form, bool serial) {
   });
 }
 
-void TextPage_OnModeChosen(PropertyForm& form, int mode) {
+void TextPage_OnModeChosen(LabelDocument& doc, PropertyForm& form, int mode) {
   if (mode < 0 || mode > 5) return;
   if (kModeTab[mode] < 0) {
     form.SetVisible(kModeTabs, false);
@@ -210,7 +210,7 @@ void TextPage_OnModeChosen(PropertyForm& form, int mode) {
     form.SetItems(date ? "日期样式组合框" : "时间样式组合框", date ? DateFormat_Samples() : TimeFormat_Samples());
     form.Select(date ? "日期样式组合框" : "时间样式组合框", date ? 0 : 1);
   }
-  const LabelObject* current = Objects_At(state().document.currentObjectIndex);
+  const LabelObject* current = Objects_At(doc, doc.currentObjectIndex);
   if (!current || current->body.kind != kKindText) return;
   const TextSettings& stored = current->body.text();
   if (mode == kTextSerial && stored.sourceMode == kTextSerial) return;
@@ -238,7 +238,7 @@ void TextPage_OnModeChosen(PropertyForm& form, int mode) {
   const Text head = form.GetText("高级文字_首部文字框"), tail = form.GetText("高级文字_尾部文字框");
   const Text prompt = form.GetText("高级文字_提示说明文字框");
   const std::int32_t limit = Form_Whole(form, "高级文字_限制长度文字框");
-  EditText([&](TextSettings& t) {
+  EditText(doc, [&](TextSettings& t) {
     const TextSettings before = t;
     t.sourceMode = mode;
     switch (mode) {
@@ -266,14 +266,14 @@ void TextPage_OnModeChosen(PropertyForm& form, int mode) {
   });
 }
 
-void TextPage_OnSourceChosen(PropertyForm& form) {
-  if (!Objects_At(state().document.currentObjectIndex)) return;
-  if (SourceCombo_FillFields(form, kSourceCombo, kFieldCombo)) {
+void TextPage_OnSourceChosen(LabelDocument& doc, PropertyForm& form) {
+  if (!Objects_At(doc, doc.currentObjectIndex)) return;
+  if (SourceCombo_FillFields(doc, form, kSourceCombo, kFieldCombo)) {
     form.SetEnabled(kFieldSegments.check, true);
     return;  // the binding changes when a field is chosen
   }
   ClearFieldChoice(form);
-  EditText([](TextSettings& t) {
+  EditText(doc, [](TextSettings& t) {
     if (t.link.sourceName.empty()) return false;
     t.sourceMode = kTextFixed;
     t.link.sourceName.clear();
@@ -284,41 +284,41 @@ void TextPage_OnSourceChosen(PropertyForm& form) {
   });
 }
 
-bool SourceCombo_FillFields(PropertyForm& form, const char* sourceCombo, const char* fieldCombo) {
+bool SourceCombo_FillFields(LabelDocument& doc, PropertyForm& form, const char* sourceCombo, const char* fieldCombo) {
   if (form.Selection(sourceCombo) <= 0) return false;
   List<Text> fields;
-  DataBind_FieldItems(form.GetText(sourceCombo), fields);
+  DataBind_FieldItems(doc, form.GetText(sourceCombo), fields);
   form.SetItems(fieldCombo, fields);
   form.Select(fieldCombo, -1);
   return true;
 }
 
-std::int32_t Binding_FieldIndex(const Text& sourceName, int position, std::int32_t keep) {
-  const int source = DataBind_FindSource(sourceName);
-  return source >= 1 ? DataBind_FieldIndex(source, position + 1) : keep;
+std::int32_t Binding_FieldIndex(LabelDocument& doc, const Text& sourceName, int position, std::int32_t keep) {
+  const int source = DataBind_FindSource(doc, sourceName);
+  return source >= 1 ? DataBind_FieldIndex(doc, source, position + 1) : keep;
 }
 
-void TextPage_OnFieldChosen(PropertyForm& form) {
+void TextPage_OnFieldChosen(LabelDocument& doc, PropertyForm& form) {
   const int position = form.Selection(kFieldCombo);
-  if (!Objects_At(state().document.currentObjectIndex) || position < 0) return;
+  if (!Objects_At(doc, doc.currentObjectIndex) || position < 0) return;
   const Text source = form.Selection(kSourceCombo) > 0 ? form.GetText(kSourceCombo) : Text();
   const Text field = form.GetText(kFieldCombo);
-  EditText([&](TextSettings& t) {
+  EditText(doc, [&](TextSettings& t) {
     const TextSettings before = t;
     t.sourceMode = kTextField;
     t.link.sourceName = source;
     t.link.fieldName = field;
-    t.link.fieldIndex = Binding_FieldIndex(source, position, t.link.fieldIndex);
+    t.link.fieldIndex = Binding_FieldIndex(doc, source, position, t.link.fieldIndex);
     return !(t == before);
   });
 }
 
-void TextPage_ApplyRotation(PropertyForm& form) {
+void TextPage_ApplyRotation(LabelDocument& doc, PropertyForm& form) {
   const int rotation = form.IsChecked("高级文字0单选框")    ? 0
                        : form.IsChecked("高级文字90单选框")  ? 90
                        : form.IsChecked("高级文字180单选框") ? 180
                                                             : 270;
-  const int stored = EditStep_Current(EditPath::kPage, [&](LabelObject& o) {
+  const int stored = EditStep_Current(doc, EditPath::kPage, [&](LabelObject& o) {
     if (o.body.kind != kKindText) return false;
     const int r = o.body.text().rotation;
     const bool upright = rotation == 90 || rotation == 270;
@@ -328,7 +328,7 @@ void TextPage_ApplyRotation(PropertyForm& form) {
     o.body.text().rotation = rotation;
     return true;
   });
-  if (stored) LabelEditor::LoadCurrentBounds(form);
+  if (stored) LabelEditor::LoadCurrentBounds(doc, form);
 }
 
 void NumberBox_Wrap(PropertyForm& form, const char* box, int direction, std::int32_t lo, std::int32_t hi) {

@@ -11,6 +11,7 @@
 #include "model/label_object.h"
 #include "storage/stored_label.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 namespace kv {
 

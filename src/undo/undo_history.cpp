@@ -14,7 +14,7 @@ namespace kv::UndoHistory {
 
 namespace {
 
-UndoRecords& History() { return state().document.undo; }
+UndoRecords& History(LabelDocument& doc) { return doc.undo; }
 
 void NotifyLayerList() {
   GlobalState& s = state();
@@ -30,9 +30,9 @@ void Refresh() {
 
 }  // namespace
 
-int RecordSnapshot() {
+int RecordSnapshot(LabelDocument& doc) {
   GlobalState& s = state();
-  UndoRecords& h = s.document.undo;
+  UndoRecords& h = doc.undo;
   if (h.snapshotsSuspended) return 0;
   // The redo tail goes first, then the oldest snapshots down to the limit;
   // the largest of them hands its storage on to the new snapshot, whose pages
@@ -51,7 +51,7 @@ int RecordSnapshot() {
   }
   if (dropped) h.firstSnapshotSaved = false;
   h.snapshotPosition = h.snapshots.Count();
-  s.document.labelModified = true;
+  doc.labelModified = true;
   if (!h.snapshots.Empty()) {
     Toolbar_EnableUndo();
     Toolbar_DisableRedo();
@@ -62,7 +62,7 @@ int RecordSnapshot() {
     room.clear();
     room.reserve(last + last / 16);
   }
-  Bytes snapshot = LabelSnapshot_Write(s.document, s.picturePool, std::move(room));
+  Bytes snapshot = LabelSnapshot_Write(doc, s.picturePool, std::move(room));
   // The snapshot is kept once, near its own size. The shared read buffer (the
   // file an open read) is let go: nothing is read from it after the first
   // snapshot, and it would stay beside the label's snapshots.
@@ -73,30 +73,30 @@ int RecordSnapshot() {
   return 1;
 }
 
-int RestoreSnapshot(std::int32_t n) {
+int RestoreSnapshot(LabelDocument& doc, std::int32_t n) {
   GlobalState& s = state();
-  UndoRecords& h = s.document.undo;
+  UndoRecords& h = doc.undo;
   const Bytes* snapshot = h.snapshots.At(n);
   if (!snapshot) return 0;
   // Only what the snapshot holds is overwritten: the information's magic,
   // version and trailer, the optional print records it does not carry.
-  LabelDocument& d = s.document;
-  StoredLabel doc;
-  doc.info = d.labelFileInfo;
-  doc.page = d.labelPage;
-  doc.printSettings = d.printSettings;
+  LabelDocument& d = doc;
+  StoredLabel stored;
+  stored.info = d.labelFileInfo;
+  stored.page = d.labelPage;
+  stored.printSettings = d.printSettings;
   // Read over the objects the last replacement left, in their storage (a
   // fresh list on the first restore after an open: objects take the room of
   // their own kind's record, so a new list of the label's size is small).
-  doc.objects = StoredLabel_TakeSpareObjects(d);
+  stored.objects = StoredLabel_TakeSpareObjects(d);
   // Read where it is kept: a copy into the shared buffer would pass the
   // whole snapshot through memory twice more.
-  if (!LabelSnapshot_Read(*snapshot, s.picturePool, doc)) return 0;
+  if (!LabelSnapshot_Read(*snapshot, s.picturePool, stored)) return 0;
   s.store.readPosition = static_cast<std::int32_t>(s.store.buffer.size()) + 1;  // nothing left to read
   // The zoom is not part of the history, and the file is where the label was
   // last saved: a path from before a Save As would make the next Save write
   // over the other file.
-  StoredLabel_ContentInto(std::move(doc), d);
+  StoredLabel_ContentInto(std::move(stored), d);
   // A recorded current object restores no multi-selection.
   if (d.currentObjectIndex > 0) d.selectedObjects.Clear();
   // The layer list shows the restored objects; the refresh picks the entry.
@@ -106,9 +106,9 @@ int RestoreSnapshot(std::int32_t n) {
   return 1;
 }
 
-void Undo() {
+void Undo(LabelDocument& doc) {
   GlobalState& s = state();
-  UndoRecords& h = s.document.undo;
+  UndoRecords& h = doc.undo;
   if (h.snapshotPosition == 0) return;
   if (h.snapshotPosition == 1) {
     s.layerList.enabled = true;
@@ -116,21 +116,20 @@ void Undo() {
     return;
   }
   // A snapshot that cannot be read leaves the label and the position as they are.
-  if (!RestoreSnapshot(h.snapshotPosition - 1)) return;
+  if (!RestoreSnapshot(doc, h.snapshotPosition - 1)) return;
   --h.snapshotPosition;
   Toolbar_EnableUndo();
   Toolbar_EnableRedo();
   Refresh();
   if (h.snapshotPosition == 1) {
     // Back at the first snapshot: unmodified only while it is the saved state.
-    if (h.firstSnapshotSaved) s.document.labelModified = false;
+    if (h.firstSnapshotSaved) doc.labelModified = false;
     Toolbar_DisableUndo();
   }
 }
 
-void Redo() {
-  GlobalState& s = state();
-  UndoRecords& h = s.document.undo;
+void Redo(LabelDocument& doc) {
+  UndoRecords& h = doc.undo;
   if (h.snapshotPosition == 0) return;
   if (h.snapshotPosition >= h.undoLimit) {
     Toolbar_EnableUndo();
@@ -138,37 +137,37 @@ void Redo() {
     return;
   }
   if (h.snapshotPosition >= h.snapshots.Count()) return;
-  if (!RestoreSnapshot(h.snapshotPosition + 1)) return;
+  if (!RestoreSnapshot(doc, h.snapshotPosition + 1)) return;
   ++h.snapshotPosition;
-  s.document.labelModified = true;
+  doc.labelModified = true;
   Toolbar_EnableUndo();
   if (h.snapshotPosition < h.snapshots.Count()) Toolbar_EnableRedo();
   else Toolbar_DisableRedo();
   Refresh();
 }
 
-void SetUndoSteps(std::int32_t steps) {
-  History().undoLimit = std::clamp(steps, 0, std::numeric_limits<std::int32_t>::max() - 1) + 1;
+void SetUndoSteps(LabelDocument& doc, std::int32_t steps) {
+  History(doc).undoLimit = std::clamp(steps, 0, std::numeric_limits<std::int32_t>::max() - 1) + 1;
 }
 
-void ResetHistoryClean() {
-  UndoRecords& h = History();
+void ResetHistoryClean(LabelDocument& doc) {
+  UndoRecords& h = History(doc);
   h.snapshots.Clear();
   h.snapshotPosition = 0;
-  RecordSnapshot();
+  RecordSnapshot(doc);
   h.firstSnapshotSaved = true;
-  state().document.labelModified = false;
+  doc.labelModified = false;
   Toolbar_DisableUndo();
   Toolbar_DisableRedo();
 }
 
-void ResetHistory() {
-  UndoRecords& h = History();
+void ResetHistory(LabelDocument& doc) {
+  UndoRecords& h = History(doc);
   // Snapshot 1 stands for the saved document when nothing was changed since.
-  const bool unmodified = !state().document.labelModified;
+  const bool unmodified = !doc.labelModified;
   h.snapshots.Clear();
   h.snapshotPosition = 0;
-  RecordSnapshot();
+  RecordSnapshot(doc);
   h.firstSnapshotSaved = unmodified;
   Toolbar_DisableUndo();
   Toolbar_DisableRedo();

@@ -4,6 +4,8 @@
 // document (LabelDocument::undo); the buttons' looks in ToolbarLooks.
 #pragma once
 
+#include "model/label_document.h"
+
 #include <cstdint>
 
 namespace kv::UndoHistory {
@@ -11,21 +13,21 @@ namespace kv::UndoHistory {
 // Appends a snapshot of the present document after dropping the redo tail
 // and, at the limit, the oldest ones; marks the label modified. 0 (nothing
 // done) while the designer refresh runs.
-int RecordSnapshot();
+int RecordSnapshot(LabelDocument& doc);
 // Puts snapshot n (1..count) into the shared records, its objects into the
 // label and the store's work objects; the layer list is rebuilt. The file
 // path stays the label's own; no guide line stays grabbed. 0, with nothing
 // changed, when there is no snapshot n or it cannot be read.
-int RestoreSnapshot(std::int32_t n);
-void Undo();
-void Redo();
+int RestoreSnapshot(LabelDocument& doc, std::int32_t n);
+void Undo(LabelDocument& doc);
+void Redo(LabelDocument& doc);
 // How many edits can be undone ([Undo] once): the history keeps steps + 1
 // snapshots, the present document and one before each step (below 0 counts
 // as 0); takes effect at the next recording.
-void SetUndoSteps(std::int32_t steps);
+void SetUndoSteps(LabelDocument& doc, std::int32_t steps);
 // One snapshot of the present document, unmodified: after open, save, new.
-void ResetHistoryClean();
+void ResetHistoryClean(LabelDocument& doc);
 // The same without clearing labelModified (the clear-clipboard command).
-void ResetHistory();
+void ResetHistory(LabelDocument& doc);
 
 }  // namespace kv::UndoHistory

@@ -273,7 +273,7 @@ Text DataFormat_ApplyFormat(const Text& text, const DataFormat& format, bool for
   }
 }
 
-Text DataFormat_Apply(const Text& text, int objectIndex) { return DataFormat_Apply(text, Objects_At(objectIndex)); }
+Text DataFormat_Apply(LabelDocument& doc, const Text& text, int objectIndex) { return DataFormat_Apply(text, Objects_At(doc, objectIndex)); }
 
 Text DataFormat_Apply(const Text& text, const LabelObject* object) {
   if (!object) return text;

@@ -6,13 +6,14 @@
 
 #include "model/common_records.h"
 #include "model/label_object.h"
+#include "model/label_document.h"
 
 namespace kv {
 
 // Formats a shown value with the DataFormat of the object at a 1-based index
 // of labelObjects (a paragraph's own one for kind 6, the text settings' one
 // otherwise). An index that names no object leaves the text unchanged.
-Text DataFormat_Apply(const Text& text, int objectIndex);
+Text DataFormat_Apply(LabelDocument& doc, const Text& text, int objectIndex);
 // The same with the object given (none: the text unchanged).
 Text DataFormat_Apply(const Text& text, const LabelObject* object);
 

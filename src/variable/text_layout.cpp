@@ -57,8 +57,8 @@ MeasureFont MeasureFont_OfFontSpec(const FontSpec& spec, const FontDetails& iden
   return font;
 }
 
-Text TextObject_ShownText(int objectIndex) {
-  LabelObject* object = Objects_At(objectIndex);
+Text TextObject_ShownText(LabelDocument& doc, int objectIndex) {
+  LabelObject* object = Objects_At(doc, objectIndex);
   if (!object) return Text();
   TextSettings& t = object->body.text();
   Text shown;
@@ -72,7 +72,7 @@ Text TextObject_ShownText(int objectIndex) {
     case kTextTime: shown = TimeText_Format(t.time.code, t.time.minuteOffset); break;
     default: shown = t.content; break;
   }
-  return DataFormat_Apply(t.head + shown + t.tail, objectIndex);
+  return DataFormat_Apply(doc, t.head + shown + t.tail, objectIndex);
 }
 
 FontMetrics TextObject_MeasureAtSize(float pointSize, const FontSpec& font, FontDetails& identity,
@@ -139,8 +139,8 @@ std::int32_t Text_SpacedWidth(const FontSpec& font, const Text& text, std::int32
   return ToInt32(width);
 }
 
-void TextObject_Layout(int objectIndex, bool fitToFont, TextMeasure& measure) {
-  LabelObject* object = Objects_At(objectIndex);
+void TextObject_Layout(LabelDocument& doc, int objectIndex, bool fitToFont, TextMeasure& measure) {
+  LabelObject* object = Objects_At(doc, objectIndex);
   if (!object || object->body.kind != kKindText) return;
   LabelPoint* first = object->body.points.At(1);
   LabelPoint* second = object->body.points.At(2);
@@ -150,7 +150,7 @@ void TextObject_Layout(int objectIndex, bool fitToFont, TextMeasure& measure) {
   const std::int32_t length = ToInt32(upright ? second->y - first->y : second->x - first->x);
   std::int32_t height = ToInt32(upright ? second->x - first->x : second->y - first->y);
   const std::int32_t spacing = measure.PixelsToUnits(t.spacing);
-  const Text shown = TextObject_ShownText(objectIndex);
+  const Text shown = TextObject_ShownText(doc, objectIndex);
   t.font.escapement = Mul32(t.rotation, 10);
 
   std::int32_t width = 0;

@@ -15,12 +15,12 @@ namespace kv {
 // segmented serial, date or time by data mode, with prefix and suffix, passed
 // through its data format. A serial's empty separator is stored back as one
 // blank. "" for an index that names no object.
-Text TextObject_ShownText(int objectIndex);
+Text TextObject_ShownText(LabelDocument& doc, int objectIndex);
 
 // Lays out the text object at a 1-based index: fitToFont sizes the box to the
 // text at the object's point size, otherwise the text is fitted into the box.
 // Changes only that object's record; index 0 or a non-text object does nothing.
-void TextObject_Layout(int objectIndex, bool fitToFont, TextMeasure& measure);
+void TextObject_Layout(LabelDocument& doc, int objectIndex, bool fitToFont, TextMeasure& measure);
 
 struct TextFit {
   std::int32_t charWidth = 0;

@@ -84,8 +84,8 @@ class CanvasInteractionTest : public test::WindowTest {
   QPoint At(double lx, double ly) {
     const GlobalState& s = state();
     const std::array<float, 2> scroll = PageView::GetScrollOrigin();
-    const double cx = (lx + (s.labelOrigin[0] + scroll[0]) * 100.0) * s.document.viewZoom;
-    const double cy = (ly + (s.labelOrigin[1] + scroll[1]) * 100.0) * s.document.viewZoom;
+    const double cx = (lx + (s.labelOrigin[0] + scroll[0]) * 100.0) * TestDoc().viewZoom;
+    const double cy = (ly + (s.labelOrigin[1] + scroll[1]) * 100.0) * TestDoc().viewZoom;
     return {int(std::lround(cx * 96.0 / 2540.0)), int(std::lround(cy * 96.0 / 2540.0))};
   }
   void Drag(QWidget* w, QPoint from, QPoint to) {
@@ -103,7 +103,7 @@ class CanvasInteractionTest : public test::WindowTest {
     OverlappingObjects();
     PageView_Window().Redraw();
     Click(At(x, y));
-    ASSERT_EQ(state().document.currentObjectIndex, index);
+    ASSERT_EQ(TestDoc().currentObjectIndex, index);
   }
   // A vertical guide line pulled from the ruler onto the canvas at target.
   void PullGuideLine(QPoint target) {
@@ -122,7 +122,7 @@ class CanvasInteractionTest : public test::WindowTest {
 };
 
 TEST_F(CanvasInteractionTest, DrawMoveResizeAndPullAGuideLine) {
-  ASSERT_TRUE(state().document.labelOpen);
+  ASSERT_TRUE(TestDoc().labelOpen);
   // A rectangle, a barcode and a polygon, each drawn with the mouse.
   Tool(6);
   Drag(canvas_, At(500, 500), At(2500, 1500));
@@ -133,42 +133,42 @@ TEST_F(CanvasInteractionTest, DrawMoveResizeAndPullAGuideLine) {
   Click(At(5500, 600));
   Click(At(4800, 1700));
   Click(At(4800, 1700), Qt::RightButton);
-  ASSERT_EQ(state().document.labelObjects.Count(), 3);
-  EXPECT_EQ(Objects_At(1)->body.kind, kKindRectangle);
-  EXPECT_EQ(Objects_At(2)->body.kind, kKindBarcode);
-  EXPECT_EQ(Objects_At(3)->body.kind, kKindPolygon);
-  EXPECT_EQ(Objects_At(3)->body.polygon().vertices.Count(), 3);
-  EXPECT_NEAR(Objects_At(1)->body.points.At(1)->x, 500, 30);
-  EXPECT_NEAR(Objects_At(1)->body.points.At(2)->y, 1500, 30);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 3);
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->body.kind, kKindRectangle);
+  EXPECT_EQ(Objects_At(TestDoc(), 2)->body.kind, kKindBarcode);
+  EXPECT_EQ(Objects_At(TestDoc(), 3)->body.kind, kKindPolygon);
+  EXPECT_EQ(Objects_At(TestDoc(), 3)->body.polygon().vertices.Count(), 3);
+  EXPECT_NEAR(Objects_At(TestDoc(), 1)->body.points.At(1)->x, 500, 30);
+  EXPECT_NEAR(Objects_At(TestDoc(), 1)->body.points.At(2)->y, 1500, 30);
 
   // A vertical guide line pulled from the ruler onto the canvas.
   Tool(0);
   PullGuideLine(At(4000, 2600));
-  ASSERT_EQ(state().document.guideLines.Count(), 1);
-  EXPECT_EQ(state().document.guideLines.At(1)->orientation, 1);
-  EXPECT_NEAR(state().document.guideLines.At(1)->position, 4000, 30);
+  ASSERT_EQ(TestDoc().guideLines.Count(), 1);
+  EXPECT_EQ(TestDoc().guideLines.At(1)->orientation, 1);
+  EXPECT_NEAR(TestDoc().guideLines.At(1)->position, 4000, 30);
 
   // Select the rectangle, move it by its middle, resize it by a corner.
   Click(At(1500, 800));
-  EXPECT_EQ(state().document.currentObjectIndex, 1) << state().canvas.mouseMode << " " << state().currentTool << " "
-                                           << state().canvas.pendingTool << " " << state().document.grabbedGuide << " "
+  EXPECT_EQ(TestDoc().currentObjectIndex, 1) << state().canvas.mouseMode << " " << state().currentTool << " "
+                                           << state().canvas.pendingTool << " " << TestDoc().grabbedGuide << " "
                                            << state().canvas.creating << state().canvas.hitCode;
   Drag(canvas_, At(1500, 1000), At(2000, 1400));
-  EXPECT_NEAR(Objects_At(1)->body.points.At(1)->x, 1000, 30);
-  EXPECT_NEAR(Objects_At(1)->body.points.At(1)->y, 900, 30);
-  const LabelPoint corner = *Objects_At(1)->body.points.At(2);
-  const double pad = 240.0 / state().document.viewZoom;  // the handle sits 240 canvas units outside
+  EXPECT_NEAR(Objects_At(TestDoc(), 1)->body.points.At(1)->x, 1000, 30);
+  EXPECT_NEAR(Objects_At(TestDoc(), 1)->body.points.At(1)->y, 900, 30);
+  const LabelPoint corner = *Objects_At(TestDoc(), 1)->body.points.At(2);
+  const double pad = 240.0 / TestDoc().viewZoom;  // the handle sits 240 canvas units outside
   Drag(canvas_, At(corner.x + pad, corner.y + pad), At(corner.x + pad + 600, corner.y + pad + 300));
-  EXPECT_NEAR(Objects_At(1)->body.points.At(2)->x, corner.x + pad + 600, 40);
-  EXPECT_NEAR(Objects_At(1)->body.points.At(2)->y, corner.y + pad + 300, 40);
-  EXPECT_NEAR(Objects_At(1)->body.points.At(1)->x, 1000, 30);
+  EXPECT_NEAR(Objects_At(TestDoc(), 1)->body.points.At(2)->x, corner.x + pad + 600, 40);
+  EXPECT_NEAR(Objects_At(TestDoc(), 1)->body.points.At(2)->y, corner.y + pad + 300, 40);
+  EXPECT_NEAR(Objects_At(TestDoc(), 1)->body.points.At(1)->x, 1000, 30);
 
   if (const char* dir = std::getenv("KV_SCREENSHOT_DIR"))
     window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/canvas_interaction.png"));
   // The selected rectangle's handles are drawn on the canvas in navy.
   const QImage shot = canvas_->grab().toImage();
-  const LabelPoint a = *Objects_At(1)->body.points.At(1);
-  const QPoint handle = At(a.x - 240 / state().document.viewZoom, a.y - 240 / state().document.viewZoom);
+  const LabelPoint a = *Objects_At(TestDoc(), 1)->body.points.At(1);
+  const QPoint handle = At(a.x - 240 / TestDoc().viewZoom, a.y - 240 / TestDoc().viewZoom);
   EXPECT_EQ(shot.pixelColor(handle), QColor(0, 0, 0x80));
 }
 
@@ -186,9 +186,9 @@ QRect Differing(const QImage& a, const QImage& b) {
 // the text of a barcode, a turned text) overlapping one another.
 void OverlappingObjects() {
   GlobalState& s = state();
-  s.document.labelObjects.Clear();
-  s.document.selectedObjects.Clear();
-  s.document.currentObjectIndex = 0;
+  TestDoc().labelObjects.Clear();
+  TestDoc().selectedObjects.Clear();
+  TestDoc().currentObjectIndex = 0;
   test::Label_AddObject(kKindRectangle, 600, 600, 2600, 1600).body.rectangle() = RectangleStyle{{1, 4, 0xFF0000, 0x00FFFF, 3, 0x008000}};
   test::Label_AddObject(kKindLine, 800, 1800, 3200, 2400).body.line() = LineStyle{1, 3, 0x800000, true, true, 2};
   test::Label_AddObject(kKindEllipse, 2000, 700, 3400, 1900).body.ellipse() = ShapeStyle{1, 2, 0, kNoColour, 4, 0x0000FF};
@@ -223,8 +223,8 @@ void ExpectPartOfAWholeRedraw() {
   const QImage shown = Design_Canvases().main.Image().copy();
   const QImage clean = Design_Canvases().Clean().Image().copy();
   const QImage work = Design_Canvases().Work().Image().copy();
-  LabelEditor::Redraw(DesignView_Of(state().document));
-  EXPECT_LT(drawn, state().document.labelObjects.Count());
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
+  EXPECT_LT(drawn, TestDoc().labelObjects.Count());
   EXPECT_EQ(Differing(shown, Design_Canvases().main.Image()), QRect());
   EXPECT_EQ(Differing(clean, Design_Canvases().Clean().Image()), QRect());
   EXPECT_EQ(Differing(work, Design_Canvases().Work().Image()), QRect());
@@ -256,11 +256,11 @@ TEST_F(CanvasInteractionTest, AMoveOrResizeRepaintsWhatAWholeRedrawShows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(ClickAmongOverlapping(c.x, c.y, c.index));
-    const LabelPoint before = *Objects_At(c.index)->body.points.At(2);
-    const double pad = 240.0 / state().document.viewZoom;  // the handle sits 240 canvas units outside
+    const LabelPoint before = *Objects_At(TestDoc(), c.index)->body.points.At(2);
+    const double pad = 240.0 / TestDoc().viewZoom;  // the handle sits 240 canvas units outside
     const QPoint from = c.corner ? At(before.x + pad, before.y + pad) : At(c.x, c.y);
     Drag(canvas_, from, from + c.by);
-    ASSERT_FALSE(*Objects_At(c.index)->body.points.At(2) == before);
+    ASSERT_FALSE(*Objects_At(TestDoc(), c.index)->body.points.At(2) == before);
     ExpectPartOfAWholeRedraw();
   }
 }
@@ -302,9 +302,9 @@ TEST_F(CanvasInteractionTest, ATypedEditRepaintsWhatAWholeRedrawShows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(ClickAmongOverlapping(c.x, c.y, c.index));
-    const LabelObject before = *Objects_At(c.index);
+    const LabelObject before = *Objects_At(TestDoc(), c.index);
     c.edit();
-    ASSERT_FALSE(*Objects_At(c.index) == before);
+    ASSERT_FALSE(*Objects_At(TestDoc(), c.index) == before);
     ExpectPartOfAWholeRedraw();
   }
 }
@@ -331,13 +331,13 @@ TEST_F(CanvasInteractionTest, PositionAndNudgeBoxes) {
   ASSERT_TRUE(x && y && nudge);
   // The step read at start-up is shown in the box.
   Ini_WriteString(Paths_SettingsFile(), "Move_mm", "Default", "50");
-  MainWindow_InitGlobals();
+  MainWindow_InitGlobals(TestDoc());
   EXPECT_EQ(nudge->text(), QStringLiteral("0.50 mm"));
-  Label_NewFromIniDefaults();
+  Label_NewFromIniDefaults(TestDoc());
   Tool(6);
   Drag(canvas_, At(500, 500), At(1500, 1200));
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
-  state().document.currentObjectIndex = 1;
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+  TestDoc().currentObjectIndex = 1;
   // A focused box has its whole text selected, so typing replaces it.
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -351,7 +351,7 @@ TEST_F(CanvasInteractionTest, PositionAndNudgeBoxes) {
   QTest::keyClick(y, Qt::Key_Return);
   EXPECT_EQ(x->text(), QStringLiteral("3.00 mm"));
   EXPECT_EQ(y->text(), QStringLiteral("12.50 mm"));
-  EXPECT_EQ(*Objects_At(1)->body.points.At(1), (LabelPoint{300, 1250}));
+  EXPECT_EQ(*Objects_At(TestDoc(), 1)->body.points.At(1), (LabelPoint{300, 1250}));
   EXPECT_TRUE(canvas_->hasFocus());
   nudge->setText(QStringLiteral("2"));
   QTest::keyClick(nudge, Qt::Key_Return);
@@ -380,7 +380,7 @@ TEST_F(CanvasInteractionTest, EachCommandMakesItsUndoSteps) {
   };
   // The entry of the canvas menu that a right click on object i pops up.
   auto canvasMenu = [&](int i, const char* entry) {
-    const LabelPoint from = *Objects_At(i)->body.points.At(1), to = *Objects_At(i)->body.points.At(2);
+    const LabelPoint from = *Objects_At(TestDoc(), i)->body.points.At(1), to = *Objects_At(TestDoc(), i)->body.points.At(2);
     Click(At((from.x + to.x) / 2, (from.y + to.y) / 2), Qt::RightButton);
     QMenu* menu = nullptr;
     for (QMenu* m : window_->findChildren<QMenu*>())
@@ -392,8 +392,8 @@ TEST_F(CanvasInteractionTest, EachCommandMakesItsUndoSteps) {
     menu->hide();
   };
   auto select = [&](std::vector<std::int32_t> indices) {
-    s.document.currentObjectIndex = 0;
-    s.document.selectedObjects.Items() = std::move(indices);
+    TestDoc().currentObjectIndex = 0;
+    TestDoc().selectedObjects.Items() = std::move(indices);
   };
   auto typedPosition = [&] {
     auto* x = window_->findChild<QLineEdit*>(QStringLiteral("状左边框"));
@@ -434,7 +434,7 @@ TEST_F(CanvasInteractionTest, EachCommandMakesItsUndoSteps) {
       {"layer menu up", [&] { trigger("上移一层"); }, 1},
       {"Ctrl+T up", [&] { key(Qt::Key_T, Qt::ControlModifier); }, 1},
       {"layer toolbar up", [&] { trigger("工具条_上移"); }, 1},
-      {"layer toolbar up, on top already", [&] { s.document.currentObjectIndex = 3; trigger("工具条_上移"); }, 0},
+      {"layer toolbar up, on top already", [&] { TestDoc().currentObjectIndex = 3; trigger("工具条_上移"); }, 0},
       {"align left, two selected", [&] { select({1, 3}); trigger("工具条_左对齐"); }, 1},
       {"same width, two selected", [&] { select({1, 3}); trigger("等工具条_宽"); }, 1},
       {"arrow key", [&] { key(Qt::Key_Right); }, 1},
@@ -455,19 +455,19 @@ TEST_F(CanvasInteractionTest, EachCommandMakesItsUndoSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Three rectangles side by side, the middle one current, as just opened.
-    s.document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     for (int i = 0; i < 3; ++i) test::Label_AddObject(kKindRectangle, 500 + 2000.0f * i, 500, 1500 + 2000.0f * i, 1500);
-    s.document.currentObjectIndex = 2;
-    s.document.selectedObjects.Clear();
+    TestDoc().currentObjectIndex = 2;
+    TestDoc().selectedObjects.Clear();
     s.editor.clipboardObjects.Clear();
     Tool(0);
-    LabelEditor::RebuildLayerCombo();
+    LabelEditor::RebuildLayerCombo(TestDoc());
     PageView_Window().Redraw();
-    UndoHistory::ResetHistoryClean();
-    const int before = s.document.undo.snapshots.Count();
+    UndoHistory::ResetHistoryClean(TestDoc());
+    const int before = TestDoc().undo.snapshots.Count();
     c.act();
     QApplication::processEvents();
-    EXPECT_EQ(s.document.undo.snapshots.Count() - before, c.steps);
+    EXPECT_EQ(TestDoc().undo.snapshots.Count() - before, c.steps);
   }
 }
 
@@ -494,15 +494,15 @@ TEST_F(CanvasInteractionTest, RulerMarkersFollowTheMouseAndHideWhenItLeaves) {
 TEST_F(CanvasInteractionTest, ZoomBoxButtonZoomsToTheDraggedBox) {
   QAction* zoomBox = window_->findChild<QAction*>(QStringLiteral("工具条_区域放大"));
   ASSERT_NE(zoomBox, nullptr);
-  const double before = state().document.viewZoom;
+  const double before = TestDoc().viewZoom;
   zoomBox->trigger();
   EXPECT_TRUE(state().canvas.zoomBoxMode);
   // A box a quarter of the canvas wide: the zoom grows about fourfold.
   const QPoint from(100, 100);
   Drag(canvas_, from, from + QPoint(canvas_->width() / 4, canvas_->height() / 8));
   EXPECT_FALSE(state().canvas.zoomBoxMode);
-  EXPECT_NEAR(state().document.viewZoom, before * 4, before * 0.1);
-  EXPECT_EQ(state().document.labelObjects.Count(), 0);
+  EXPECT_NEAR(TestDoc().viewZoom, before * 4, before * 0.1);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 0);
 }
 
 // Records what the menus' entries and the double click ask for.
@@ -524,7 +524,7 @@ TEST_F(CanvasInteractionTest, RightClickPopsUpTheMenuOfTheObject) {
   Tool(1);
   Drag(canvas_, At(500, 2000), At(3500, 3200));
   Tool(0);
-  ASSERT_EQ(state().document.labelObjects.Count(), 2);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 2);
   auto popUp = [&](QPoint at) -> QMenu* {
     Click(at, Qt::RightButton);
     for (QMenu* m : window_->findChildren<QMenu*>())
@@ -537,7 +537,7 @@ TEST_F(CanvasInteractionTest, RightClickPopsUpTheMenuOfTheObject) {
   QMenu* m = popUp(At(1500, 1000));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->objectName(), QStringLiteral("复制"));
-  EXPECT_EQ(state().document.currentObjectIndex, 1);
+  EXPECT_EQ(TestDoc().currentObjectIndex, 1);
   EXPECT_FALSE(entry(m, "导出选中条码图片")->isVisible());
   EXPECT_TRUE(entry(m, "设置图层别名")->isVisible());
   EXPECT_FALSE(entry(m, "粘贴(&V)")->isEnabled());
@@ -549,14 +549,14 @@ TEST_F(CanvasInteractionTest, RightClickPopsUpTheMenuOfTheObject) {
   commands.clipboard = true;
   m = popUp(At(2000, 2600));
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(state().document.currentObjectIndex, 2);
+  EXPECT_EQ(TestDoc().currentObjectIndex, 2);
   EXPECT_TRUE(entry(m, "导出选中条码图片")->isVisible());
   EXPECT_TRUE(entry(m, "粘贴(&V)")->isEnabled());
   m->hide();
   EXPECT_FALSE(entry(m, "导出选中条码图片")->isVisible());
 
   // Locked: 锁定 with its one entry.
-  Objects_At(1)->locked = true;
+  Objects_At(TestDoc(), 1)->locked = true;
   m = popUp(At(1500, 1000));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->objectName(), QStringLiteral("锁定"));
@@ -565,7 +565,7 @@ TEST_F(CanvasInteractionTest, RightClickPopsUpTheMenuOfTheObject) {
   EXPECT_EQ(commands.calls.back(), "unlock");
 
   // Empty canvas with something on the internal clipboard: 粘贴右键.
-  state().editor.clipboardObjects.Append(*Objects_At(1));
+  state().editor.clipboardObjects.Append(*Objects_At(TestDoc(), 1));
   m = popUp(At(5500, 3500));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->objectName(), QStringLiteral("粘贴右键"));
@@ -585,8 +585,8 @@ TEST_F(CanvasInteractionTest, InPlaceTextBoxTypesAndCommitsAParagraph) {
   EXPECT_FALSE(box->isVisible());
   Tool(11);
   Drag(canvas_, At(500, 500), At(3000, 900));
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
-  ASSERT_EQ(Objects_At(1)->body.kind, kKindParagraph);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+  ASSERT_EQ(Objects_At(TestDoc(), 1)->body.kind, kKindParagraph);
   EXPECT_TRUE(box->isVisible());
   EXPECT_TRUE(box->hasFocus());
   // Over the paragraph.
@@ -601,7 +601,7 @@ TEST_F(CanvasInteractionTest, InPlaceTextBoxTypesAndCommitsAParagraph) {
   }();
   EXPECT_GT(lineCount, 1);
   EXPECT_GE(box->height(), lineCount * box->fontMetrics().lineSpacing());
-  EXPECT_GT(Objects_At(1)->body.points.At(2)->y, 900);
+  EXPECT_GT(Objects_At(TestDoc(), 1)->body.points.At(2)->y, 900);
   QTest::mouseMove(canvas_, At(3500, 1500));  // the ruler markers show where the mouse is
   if (const char* dir = std::getenv("KV_SCREENSHOT_DIR"))
     window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/paragraph_box.png"));
@@ -609,7 +609,7 @@ TEST_F(CanvasInteractionTest, InPlaceTextBoxTypesAndCommitsAParagraph) {
   Tool(0);
   Click(At(5000, 3500));
   EXPECT_FALSE(box->isVisible());
-  const ParagraphSettings& p = Objects_At(1)->body.paragraph();
+  const ParagraphSettings& p = Objects_At(TestDoc(), 1)->body.paragraph();
   EXPECT_EQ(p.typedText, "Korvant paragraph text that wraps over several lines of the box");
   ASSERT_GT(p.lines.Count(), 1);
   std::string joined;
@@ -631,7 +631,7 @@ TEST_F(CanvasInteractionTest, InPlaceTextBoxTypesAndCommitsAParagraph) {
   EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("左对齐"))->isChecked());
   menu->findChild<QAction*>(QStringLiteral("加粗"))->trigger();
   menu->hide();
-  EXPECT_TRUE(Objects_At(1)->body.paragraph().font.bold);
+  EXPECT_TRUE(Objects_At(TestDoc(), 1)->body.paragraph().font.bold);
   EXPECT_TRUE(box->font().bold());
   EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("正常"))->isChecked());
   EXPECT_TRUE(box->isVisible());
@@ -659,30 +659,30 @@ TEST_F(CanvasInteractionTest, BackToThePointerPutsThePointerButtonDown) {
 TEST_F(CanvasInteractionTest, ATextDrawnWithTheTextToolKeepsItsInstalledFace) {
   Tool(12);
   Drag(canvas_, At(500, 500), At(4500, 1100));
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
-  ASSERT_EQ(Objects_At(1)->body.kind, kKindText);
-  const Text face = Objects_At(1)->body.text().font.face;
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+  ASSERT_EQ(Objects_At(TestDoc(), 1)->body.kind, kKindText);
+  const Text face = Objects_At(TestDoc(), 1)->body.text().font.face;
   ASSERT_EQ(face, "Arial");
   const auto expectInstalledFace = [&](const FontDetails& d, const char* where) {
     ASSERT_EQ(d.faceBytes.size(), 33u) << where;
     EXPECT_EQ(Text(d.faceBytes.c_str()), face) << where;
     EXPECT_EQ(d.pitchAndFamily, 0x22) << where << ": a variable-pitch Swiss family";
   };
-  expectInstalledFace(Objects_At(1)->body.text().fontDetails, "drawn");
+  expectInstalledFace(Objects_At(TestDoc(), 1)->body.text().fontDetails, "drawn");
 
   const std::string path = dir_.File("text.kvz");
-  ASSERT_TRUE(LabelStore().Save(state().document, path));
+  ASSERT_TRUE(LabelStore().Save(TestDoc(), path));
   test::ScriptedUi ui;
   ui.AnswerFile(path);
   window_->findChild<QAction*>(QStringLiteral("打开(&O)"))->trigger();
-  ASSERT_EQ(state().document.labelFilePath, path);
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
-  expectInstalledFace(Objects_At(1)->body.text().fontDetails, "saved and opened");
+  ASSERT_EQ(TestDoc().labelFilePath, path);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+  expectInstalledFace(Objects_At(TestDoc(), 1)->body.text().fontDetails, "saved and opened");
 
   // Another face chosen in 字体属性设置 (a double click on the text) is the
   // device face the text is laid out and drawn in.
   Tool(0);
-  const LabelPoint a = *Objects_At(1)->body.points.At(1), b = *Objects_At(1)->body.points.At(2);
+  const LabelPoint a = *Objects_At(TestDoc(), 1)->body.points.At(1), b = *Objects_At(TestDoc(), 1)->body.points.At(2);
   const QPoint middle = At((a.x + b.x) / 2, (a.y + b.y) / 2);
   bool chosen = false;
   QTimer::singleShot(0, [&] {
@@ -698,7 +698,7 @@ TEST_F(CanvasInteractionTest, ATextDrawnWithTheTextToolKeepsItsInstalledFace) {
   QTest::mouseClick(canvas_, Qt::LeftButton, {}, middle);
   QTest::mouseDClick(canvas_, Qt::LeftButton, {}, middle);
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(Text(Objects_At(1)->body.text().fontDetails.faceBytes.c_str()), "Liberation Serif");
+  EXPECT_EQ(Text(Objects_At(TestDoc(), 1)->body.text().fontDetails.faceBytes.c_str()), "Liberation Serif");
 }
 
 // The font window says which installed family draws a face that is not
@@ -706,8 +706,8 @@ TEST_F(CanvasInteractionTest, ATextDrawnWithTheTextToolKeepsItsInstalledFace) {
 TEST_F(CanvasInteractionTest, TheFontWindowNamesTheFamilyThatDrawsTheFace) {
   Tool(12);
   Drag(canvas_, At(500, 500), At(4500, 1100));
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
-  ASSERT_EQ(Objects_At(1)->body.text().font.face, "Arial");
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+  ASSERT_EQ(Objects_At(TestDoc(), 1)->body.text().font.face, "Arial");
   bool seen = false;
   QTimer::singleShot(0, [&] {
     QWidget* d = QApplication::activeModalWidget();
@@ -735,7 +735,7 @@ TEST_F(CanvasInteractionTest, TheTextPageTabsAllShowAt1280By800) {
   QTest::qWait(20);
   Tool(12);
   Drag(canvas_, At(500, 500), At(4500, 1100));
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
   window_->findChild<QAbstractButton*>(QStringLiteral("高级_流水号文本单选框2"))->click();
   QTest::qWait(20);
   auto* tabs = window_->findChild<QTabWidget*>(QStringLiteral("高级文字选择夹"));
@@ -791,7 +791,7 @@ TEST_F(CanvasInteractionTest, DoubleClickOnARulerOrTheCornerSwitchesTheUnit) {
   EXPECT_EQ(state().pageView.rulerUnit, unit == 1 ? 2 : 1);
   QTest::mouseDClick(corner, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(state().pageView.rulerUnit, unit);
-  EXPECT_TRUE(state().document.guideLines.Empty());
+  EXPECT_TRUE(TestDoc().guideLines.Empty());
 }
 
 // Keys on the design canvas go through the window's key filter: one
@@ -808,13 +808,13 @@ class CanvasKeysTest : public CanvasInteractionTest {
     Drag(canvas_, At(500, 500), At(2500, 1500));
     Tool(0);
     Click(At(1500, 800));
-    ASSERT_EQ(state().document.labelObjects.Count(), 1);
-    ASSERT_EQ(state().document.currentObjectIndex, 1);
-    UndoHistory::ResetHistoryClean();  // as after opening this label
+    ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+    ASSERT_EQ(TestDoc().currentObjectIndex, 1);
+    UndoHistory::ResetHistoryClean(TestDoc());  // as after opening this label
     canvas_->setFocus();
   }
-  LabelPoint Corner() { return *Objects_At(1)->body.points.At(1); }
-  int Position() { return state().document.undo.snapshotPosition; }
+  LabelPoint Corner() { return *Objects_At(TestDoc(), 1)->body.points.At(1); }
+  int Position() { return TestDoc().undo.snapshotPosition; }
   void Trigger(const char* name) {
     QAction* a = window_->findChild<QAction*>(QString::fromUtf8(name));
     ASSERT_NE(a, nullptr) << name;
@@ -860,7 +860,7 @@ TEST_F(CanvasKeysTest, ArrowsEscAndRepeatsThroughTheKeyFilter) {
   // Delete removes the selected object, through the menu's key.
   canvas_->setFocus();
   QTest::keyClick(canvas_, Qt::Key_Delete);
-  EXPECT_TRUE(state().document.labelObjects.Empty());
+  EXPECT_TRUE(TestDoc().labelObjects.Empty());
 }
 
 TEST_F(CanvasKeysTest, AfterAnEscCancelledMoveTheNextMoveIsAnEdit) {
@@ -874,11 +874,11 @@ TEST_F(CanvasKeysTest, AfterAnEscCancelledMoveTheNextMoveIsAnEdit) {
   QTest::mouseRelease(canvas_, Qt::LeftButton, {}, from + QPoint(20, 10));
   EXPECT_EQ(Corner(), start);
   EXPECT_EQ(Position(), position);
-  EXPECT_FALSE(state().document.labelModified);
+  EXPECT_FALSE(TestDoc().labelModified);
   Drag(canvas_, from, At(2000, 1400));
   EXPECT_NEAR(Corner().x, start.x + 500, 30);
   EXPECT_EQ(Position(), position + 1);
-  EXPECT_TRUE(state().document.labelModified);
+  EXPECT_TRUE(TestDoc().labelModified);
   Trigger("撤消(&U)");
   EXPECT_EQ(Corner(), start);
 }
@@ -886,10 +886,10 @@ TEST_F(CanvasKeysTest, AfterAnEscCancelledMoveTheNextMoveIsAnEdit) {
 TEST_F(CanvasKeysTest, APressOnTheJustSelectedObjectMovesIt) {
   const LabelPoint start = Corner();
   Click(At(4500, 3000));  // empty canvas: nothing selected
-  ASSERT_EQ(state().document.currentObjectIndex, 0);
+  ASSERT_EQ(TestDoc().currentObjectIndex, 0);
   const QPoint at = At(1500, 1000);
   Click(at);
-  ASSERT_EQ(state().document.currentObjectIndex, 1);
+  ASSERT_EQ(TestDoc().currentObjectIndex, 1);
   // Pressed again where it was clicked, the mouse not moved in between.
   QTest::mousePress(canvas_, Qt::LeftButton, {}, at);
   for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, at + QPoint(4 * k, 0));
@@ -900,27 +900,27 @@ TEST_F(CanvasKeysTest, APressOnTheJustSelectedObjectMovesIt) {
 
 TEST_F(CanvasKeysTest, AfterAnUndoneGuideLineTheKeysReachTheObject) {
   PullGuideLine(At(4000, 2600));
-  ASSERT_EQ(state().document.guideLines.Count(), 1);
-  ASSERT_EQ(state().document.grabbedGuide, 1);
+  ASSERT_EQ(TestDoc().guideLines.Count(), 1);
+  ASSERT_EQ(TestDoc().grabbedGuide, 1);
   Trigger("撤消(&U)");
-  EXPECT_TRUE(state().document.guideLines.Empty());
+  EXPECT_TRUE(TestDoc().guideLines.Empty());
   Click(At(1500, 800));
-  ASSERT_EQ(state().document.currentObjectIndex, 1);
+  ASSERT_EQ(TestDoc().currentObjectIndex, 1);
   const LabelPoint before = Corner();
   QTest::keyClick(canvas_, Qt::Key_Right);
   EXPECT_FLOAT_EQ(Corner().x, before.x + 100);
   QTest::keyClick(canvas_, Qt::Key_Delete);
-  EXPECT_TRUE(state().document.labelObjects.Empty());
+  EXPECT_TRUE(TestDoc().labelObjects.Empty());
 }
 
 TEST_F(CanvasKeysTest, KeypadPlusOnALockedObjectPastesNothing) {
   QTest::keyClick(canvas_, Qt::Key_Plus, Qt::KeypadModifier);  // a copy: the clipboard holds the rectangle
-  ASSERT_EQ(state().document.labelObjects.Count(), 2);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 2);
   const int position = Position();
-  state().document.labelObjects.At(1)->locked = true;
-  state().document.currentObjectIndex = 1;
+  TestDoc().labelObjects.At(1)->locked = true;
+  TestDoc().currentObjectIndex = 1;
   QTest::keyClick(canvas_, Qt::Key_Plus, Qt::KeypadModifier);
-  EXPECT_EQ(state().document.labelObjects.Count(), 2);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 2);
   EXPECT_EQ(Position(), position);
 }
 
@@ -984,13 +984,13 @@ class CanvasRepaintTest : public CanvasInteractionTest {
         o.body.text().backColour = kNoColour;
       }
     }
-    LabelEditor::RebuildLayerCombo();
+    LabelEditor::RebuildLayerCombo(TestDoc());
     PageView_Window().Redraw();
     canvas_->setFocus();
   }
   // The centre of object i (1-based) on the canvas.
   QPoint Centre(int i) {
-    const LabelObject& o = *Objects_At(i);
+    const LabelObject& o = *Objects_At(TestDoc(), i);
     return At((o.body.points.At(1)->x + o.body.points.At(2)->x) / 2, (o.body.points.At(1)->y + o.body.points.At(2)->y) / 2);
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
@@ -1014,40 +1014,40 @@ void CanvasRepaintTest::RunSteps(bool everyStep) {
   };
   const GlobalState& s = state();
   const Step steps[] = {
-      {"click an object", [&] { Click(Centre(6)); }, [&] { return s.document.currentObjectIndex == 6; }},
-      {"arrow, one object", [&] { Key(Qt::Key_Right); }, [&] { return Objects_At(6)->body.points.At(1)->x == 1300 + 100; }},
-      {"shift down, one object", [&] { Key(Qt::Key_Down, Qt::ShiftModifier); }, [&] { return Objects_At(6)->body.points.At(1)->y == 1100 + 500; }},
-      {"click another", [&] { Click(Centre(1)); }, [&] { return s.document.currentObjectIndex == 1; }},
+      {"click an object", [&] { Click(Centre(6)); }, [&] { return TestDoc().currentObjectIndex == 6; }},
+      {"arrow, one object", [&] { Key(Qt::Key_Right); }, [&] { return Objects_At(TestDoc(), 6)->body.points.At(1)->x == 1300 + 100; }},
+      {"shift down, one object", [&] { Key(Qt::Key_Down, Qt::ShiftModifier); }, [&] { return Objects_At(TestDoc(), 6)->body.points.At(1)->y == 1100 + 500; }},
+      {"click another", [&] { Click(Centre(1)); }, [&] { return TestDoc().currentObjectIndex == 1; }},
       {"shift-click a second",
        [&] {
          QTest::mouseMove(canvas_, Centre(11));
          QTest::mouseClick(canvas_, Qt::LeftButton, Qt::ShiftModifier, Centre(11));
        },
-       [&] { return s.document.selectedObjects.Count() == 2; }},
-      {"arrow, two selected", [&] { Key(Qt::Key_Left); }, [&] { return Objects_At(11)->body.points.At(1)->x == 2200 - 100; }},
+       [&] { return TestDoc().selectedObjects.Count() == 2; }},
+      {"arrow, two selected", [&] { Key(Qt::Key_Left); }, [&] { return Objects_At(TestDoc(), 11)->body.points.At(1)->x == 2200 - 100; }},
       {"shift-click takes one out",
        [&] {
          QTest::mouseMove(canvas_, Centre(11));
          QTest::mouseClick(canvas_, Qt::LeftButton, Qt::ShiftModifier, Centre(11));
        },
-       [&] { return s.document.selectedObjects.Count() == 1; }},
-      {"select all", [&] { Key(Qt::Key_A, Qt::ControlModifier); }, [&] { return s.document.selectedObjects.Count() == 12; }},
-      {"arrow, all selected", [&] { Key(Qt::Key_Up); }, [&] { return Objects_At(1)->body.points.At(1)->y == 300; }},
+       [&] { return TestDoc().selectedObjects.Count() == 1; }},
+      {"select all", [&] { Key(Qt::Key_A, Qt::ControlModifier); }, [&] { return TestDoc().selectedObjects.Count() == 12; }},
+      {"arrow, all selected", [&] { Key(Qt::Key_Up); }, [&] { return Objects_At(TestDoc(), 1)->body.points.At(1)->y == 300; }},
       {"click an empty spot", [&] { Click(At(200, 200)); },
-       [&] { return s.document.currentObjectIndex == 0 && s.document.selectedObjects.Empty(); }},
+       [&] { return TestDoc().currentObjectIndex == 0 && TestDoc().selectedObjects.Empty(); }},
       {"layer list choice",
        [&] {
          layers->showPopup();
          QTest::keyClick(layers->view(), Qt::Key_Up);
          QTest::keyClick(layers->view(), Qt::Key_Return);
        },
-       [&] { return s.document.currentObjectIndex != 0; }},
+       [&] { return TestDoc().currentObjectIndex != 0; }},
       {"layer list, another", [&] {
          layers->showPopup();
          QTest::keyClick(layers->view(), Qt::Key_Up);
          QTest::keyClick(layers->view(), Qt::Key_Return);
        },
-       [&] { return s.document.currentObjectIndex != 0; }},
+       [&] { return TestDoc().currentObjectIndex != 0; }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -1056,7 +1056,7 @@ void CanvasRepaintTest::RunSteps(bool everyStep) {
     ASSERT_TRUE(step.done());
     if (!everyStep && &step != &steps[std::size(steps) - 1]) continue;
     const QImage shown = Design_Canvases().main.Image().copy();
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(TestDoc()));
     const QImage whole = Design_Canvases().main.Image();
     ASSERT_EQ(shown.size(), whole.size());
     int differing = 0;

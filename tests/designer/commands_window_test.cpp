@@ -88,12 +88,12 @@ class CommandsTest : public test::WindowTest {
  protected:
   // A label of a rectangle and an EAN-13 barcode without its check digit, saved and opened.
   void LoadLabel() {
-    Label_NewFromIniDefaults();
+    Label_NewFromIniDefaults(TestDoc());
     LabelObject rect;
     rect.body.kind = kKindRectangle;
     rect.caption = "rect";
     rect.body.points = {LabelPoint{300, 300}, LabelPoint{2500, 1500}};
-    state().document.labelObjects.Append(rect);
+    TestDoc().labelObjects.Append(rect);
     LabelObject bar;
     bar.body.kind = kKindBarcode;
     bar.caption = "bar";
@@ -102,12 +102,12 @@ class CommandsTest : public test::WindowTest {
     bar.body.barcode().data = "690123456789";
     bar.body.barcode().options.narrowModule = 8;
     bar.body.barcode().options.ratio = 2;
-    state().document.labelObjects.Append(bar);
+    TestDoc().labelObjects.Append(bar);
     labelPath_ = dir_.File("commands.kvz");
-    ASSERT_EQ(LabelStore().Save(state().document, labelPath_), 1);
-    Document_OpenFromCommandLine(labelPath_);
-    ASSERT_TRUE(state().document.labelOpen);
-    ASSERT_EQ(state().document.labelObjects.Count(), 2);
+    ASSERT_EQ(LabelStore().Save(TestDoc(), labelPath_), 1);
+    Document_OpenFromCommandLine(TestDoc(), labelPath_);
+    ASSERT_TRUE(TestDoc().labelOpen);
+    ASSERT_EQ(TestDoc().labelObjects.Count(), 2);
   }
 
   // The command of a menu entry or toolbar button, found where a user finds it.
@@ -132,10 +132,10 @@ class CommandsTest : public test::WindowTest {
     return nullptr;
   }
   void Select(int index) {
-    LabelEditor::ClearSelection();
-    state().document.currentObjectIndex = index;
+    LabelEditor::ClearSelection(TestDoc());
+    TestDoc().currentObjectIndex = index;
   }
-  LabelObject& Object(int index) { return *Objects_At(index); }
+  LabelObject& Object(int index) { return *Objects_At(TestDoc(), index); }
   std::string LastMessage(const test::ScriptedUi& ui) {
     const auto messages = ui.MessagesUtf8();
     return messages.empty() ? std::string() : messages.back();
@@ -161,25 +161,25 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
   Document_Hooks().exitProgram = [&] { exited = true; };
   Ini_WriteString(Paths_SettingsFile(), "Tools", "calculator", dir_.File("no-such-calculator"));
   double zoom = 0;
-  const auto count = [] { return state().document.labelObjects.Count(); };
-  const auto selectAll = [] { Edit_SelectAll(); };
+  const auto count = [] { return TestDoc().labelObjects.Count(); };
+  const auto selectAll = [] { Edit_SelectAll(TestDoc()); };
   const auto undoAll = [this] {
-    Edit_Undo();
+    Edit_Undo(TestDoc());
     Select(0);
   };
   const auto current = [this](int i) { return [this, i] { Select(i); }; };
-  const auto zoomNow = [&] { zoom = state().document.viewZoom; };
+  const auto zoomNow = [&] { zoom = TestDoc().viewZoom; };
   // Zoomed in well past the fit first, so that the fit has something to do.
   const auto zoomInFar = [&] {
     for (int i = 0; i < 4; ++i) Command(QStringLiteral("放大"))->trigger();
-    zoom = state().document.viewZoom;
+    zoom = TestDoc().viewZoom;
   };
   // The zoom came down and the whole label is in the canvas's view.
   const auto fitsWindow = [&] {
     const QWidget* canvas = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
-    const double pxPerMm = state().document.viewZoom * 96 / 25.4;
-    return state().document.viewZoom < zoom && state().document.labelPage.width * pxPerMm <= canvas->width() &&
-           state().document.labelPage.height * pxPerMm <= canvas->height();
+    const double pxPerMm = TestDoc().viewZoom * 96 / 25.4;
+    return TestDoc().viewZoom < zoom && TestDoc().labelPage.width * pxPerMm <= canvas->width() &&
+           TestDoc().labelPage.height * pxPerMm <= canvas->height();
   };
   // A copy of the label elsewhere, for the open commands to open.
   const std::string other = dir_.File("other.kvz");
@@ -194,17 +194,17 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
   };
   const std::vector<CommandRow> rows = {
       // 编辑
-      {"全选(&A)", {}, nullptr, nullptr, [&] { return state().document.selectedObjects.Count() == 2; }},
+      {"全选(&A)", {}, nullptr, nullptr, [&] { return TestDoc().selectedObjects.Count() == 2; }},
       {"复制(&C)", selectAll, nullptr, nullptr, [&] { return LabelEditor::ClipboardHasContent() && count() == 2; }},
       {"粘贴(&V)", {}, nullptr, nullptr, [&] { return count() == 4; }},
       {"撤消(&U)", {}, nullptr, nullptr, [&] { return count() == 2; }},
       {"重做(&R)", {}, nullptr, nullptr, [&] { return count() == 4; }},
-      {"再制(&D)", [&] { undoAll(); Edit_SelectAll(); }, nullptr, nullptr, [&] { return count() == 4; }},
-      {"剪切(&X)", [&] { undoAll(); Edit_SelectAll(); }, nullptr, nullptr, [&] { return count() == 0; }},
+      {"再制(&D)", [&] { undoAll(); Edit_SelectAll(TestDoc()); }, nullptr, nullptr, [&] { return count() == 4; }},
+      {"剪切(&X)", [&] { undoAll(); Edit_SelectAll(TestDoc()); }, nullptr, nullptr, [&] { return count() == 0; }},
       {"删除...", [&] { undoAll(); Select(1); }, nullptr, nullptr,
        [&] { return count() == 1 && Object(1).body.kind == kKindBarcode; }},
       {"反选(&E)", [&] { undoAll(); Select(1); }, nullptr, nullptr,
-       [&] { return state().document.selectedObjects.Count() == 1 && *state().document.selectedObjects.At(1) == 2; }},
+       [&] { return TestDoc().selectedObjects.Count() == 1 && *TestDoc().selectedObjects.At(1) == 2; }},
       {"清空剪贴板(&M)", {}, nullptr, "清空剪贴板完毕！", [&] { return !LabelEditor::ClipboardHasContent(); }},
       // 查看
       {"画图工具条", {}, nullptr, nullptr, hiddenThenShown("画图工具条组件", "画图工具条")},
@@ -214,10 +214,10 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
          Command("属性栏")->trigger();
          return Command("属性栏")->isChecked();
        }},
-      {"放大", zoomNow, nullptr, nullptr, [&] { return state().document.viewZoom > zoom; }},
-      {"缩小", zoomNow, nullptr, nullptr, [&] { return state().document.viewZoom < zoom; }},
+      {"放大", zoomNow, nullptr, nullptr, [&] { return TestDoc().viewZoom > zoom; }},
+      {"缩小", zoomNow, nullptr, nullptr, [&] { return TestDoc().viewZoom < zoom; }},
       {"页面适合窗口", zoomInFar, nullptr, nullptr, fitsWindow},
-      {"实际大小...", {}, nullptr, nullptr, [&] { return state().document.viewZoom == 1.0; }},
+      {"实际大小...", {}, nullptr, nullptr, [&] { return TestDoc().viewZoom == 1.0; }},
       // 图层
       {"设置图层别名", current(2), "设置图层别名", nullptr, {}},
       {"移到最上层", current(1), nullptr, nullptr, [&] { return Object(2).caption == "rect"; }},
@@ -266,18 +266,18 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
       {"检查新版本", {}, nullptr, "检查新版本未开启", {}},
       // The standard toolbar.
       {"工具条_新建", {}, "新建标签", nullptr, {}},
-      {"工具条_打开", [&] { ui.AnswerFile(other); }, nullptr, nullptr, [&] { return state().document.labelFilePath == other; }},
-      {"工具条_保存", [&] { state().document.labelModified = true; }, nullptr, nullptr, [&] { return !state().document.labelModified; }},
-      {"工具条_剪切", [&] { Edit_SelectAll(); }, nullptr, nullptr, [&] { return count() == 0; }},
+      {"工具条_打开", [&] { ui.AnswerFile(other); }, nullptr, nullptr, [&] { return TestDoc().labelFilePath == other; }},
+      {"工具条_保存", [&] { TestDoc().labelModified = true; }, nullptr, nullptr, [&] { return !TestDoc().labelModified; }},
+      {"工具条_剪切", [&] { Edit_SelectAll(TestDoc()); }, nullptr, nullptr, [&] { return count() == 0; }},
       {"工具条_撤消", {}, nullptr, nullptr, [&] { return count() == 2; }},
       {"工具条_重做", {}, nullptr, nullptr, [&] { return count() == 0; }},
       {"工具条_粘贴", {}, nullptr, nullptr, [&] { return count() == 2; }},
       {"工具条_复制", selectAll, nullptr, nullptr, [&] { return LabelEditor::ClipboardHasContent() != 0; }},
       {"工具条_再制", selectAll, nullptr, nullptr, [&] { return count() == 4; }},
-      {"工具条_放大", zoomNow, nullptr, nullptr, [&] { return state().document.viewZoom > zoom; }},
-      {"工具条_缩小", zoomNow, nullptr, nullptr, [&] { return state().document.viewZoom < zoom; }},
+      {"工具条_放大", zoomNow, nullptr, nullptr, [&] { return TestDoc().viewZoom > zoom; }},
+      {"工具条_缩小", zoomNow, nullptr, nullptr, [&] { return TestDoc().viewZoom < zoom; }},
       {"工具条_页面适合窗口", zoomInFar, nullptr, nullptr, fitsWindow},
-      {"工具条_实际大小", {}, nullptr, nullptr, [&] { return state().document.viewZoom == 1.0; }},
+      {"工具条_实际大小", {}, nullptr, nullptr, [&] { return TestDoc().viewZoom == 1.0; }},
       {"工具条_区域放大", {}, nullptr, nullptr, [&] { return state().canvas.zoomBoxMode; }},
       {"工具条_打印设置", {}, "打印设置", nullptr, {}},
       {"工具条_打印预览", {}, "打印预览", nullptr, {}},
@@ -289,12 +289,12 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
       // Last: the document's own end.
       {"另存为...", [&] { ui.AnswerFile(dir_.File("saved-as.kvz")); }, nullptr, nullptr,
        [&] { return File_IsRegular(dir_.File("saved-as.kvz")); }},
-      {"保存(&S)", [&] { state().document.labelModified = true; }, nullptr, nullptr, [&] { return !state().document.labelModified; }},
+      {"保存(&S)", [&] { TestDoc().labelModified = true; }, nullptr, nullptr, [&] { return !TestDoc().labelModified; }},
       {"标签属性", {}, "标签属性", nullptr, {}},
       {"新建(&N)", {}, "新建标签", nullptr, {}},
       {"打开(&O)", [&] { ui.AnswerFile(labelPath_); }, nullptr, nullptr,
-       [&] { return state().document.labelOpen && state().document.labelFilePath == labelPath_; }},
-      {"关闭(&C)", {}, nullptr, nullptr, [&] { return !state().document.labelOpen; }},
+       [&] { return TestDoc().labelOpen && TestDoc().labelFilePath == labelPath_; }},
+      {"关闭(&C)", {}, nullptr, nullptr, [&] { return !TestDoc().labelOpen; }},
       {"退出(&Q)", {}, nullptr, nullptr, [&] { return exited; }},
   };
   // Every visible entry of the menus and every button of the standard toolbar has a row.
@@ -345,9 +345,9 @@ TEST_F(CommandsTest, ToolbarPrintAndTheLayerList) {
   ASSERT_EQ(layers->count(), 3);
   // The top entry is the last object in drawing order.
   QMetaObject::invokeMethod(layers, "activated", Q_ARG(int, 0));
-  EXPECT_EQ(state().document.currentObjectIndex, 2);
+  EXPECT_EQ(TestDoc().currentObjectIndex, 2);
   QMetaObject::invokeMethod(layers, "activated", Q_ARG(int, 2));
-  EXPECT_EQ(state().document.currentObjectIndex, 0);
+  EXPECT_EQ(TestDoc().currentObjectIndex, 0);
 }
 
 // The menu bar holds what a new user expects, with its keys.

@@ -42,8 +42,8 @@ TEST_F(DataSourcePanelTest, TreeShowsTheSourcesAndADoubleClickOpensWithoutToggli
   source.body.dataSource().kind = kSourceSqlite;
   source.body.dataSource().recordCount = 12;
   source.body.dataSource().fieldNames = List<Text>{Text("code")};
-  state().document.labelObjects.Append(source);
-  DataBind_FillSourceTree();
+  TestDoc().labelObjects.Append(source);
+  DataBind_FillSourceTree(TestDoc());
   ASSERT_EQ(tree->topLevelItemCount(), 1);
   QTreeWidgetItem* root = tree->topLevelItem(0);
   EXPECT_EQ(root->text(0), QStringLiteral("全部数据源"));
@@ -56,7 +56,7 @@ TEST_F(DataSourcePanelTest, TreeShowsTheSourcesAndADoubleClickOpensWithoutToggli
 
   // Selecting the source makes it the current object.
   tree->setCurrentItem(item);
-  EXPECT_EQ(state().document.currentObjectIndex, 1);
+  EXPECT_EQ(TestDoc().currentObjectIndex, 1);
   int opened = 0;
   SourcePanel_Actions().openWizard = [&] { ++opened; };
   const bool expanded = item->isExpanded();
@@ -134,7 +134,7 @@ class SourceBindingsTest : public test::WindowTest {
     sqlite3_exec(db, "create table goods(code text, name text); insert into goods values('S-1','a'),('S-2','b')",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    List<LabelObject>& objects = state().document.labelObjects;
+    List<LabelObject>& objects = TestDoc().labelObjects;
     LabelObject csv = Source("csv", kSourceText, {"字段 1", "字段 2"}, 1000);
     csv.body.dataSource().text = {"list.csv", ",", "", 3, 0};
     LabelObject sqlite = Source("sqlite", kSourceSqlite, {"code", "name"}, 3000);
@@ -147,17 +147,17 @@ class SourceBindingsTest : public test::WindowTest {
     objects.Append(Bound("b_sqlite", "sqlite", "code", 9, 1800));
     objects.Append(Bound("b_gone", "sqlite", "weight", 1, 3300));
     for (const LabelObject& o : more) objects.Append(o);
-    state().document.currentObjectIndex = 0;
+    TestDoc().currentObjectIndex = 0;
     const std::string path = data_.File("label.kvz");
-    EXPECT_EQ(LabelStore().Save(state().document, path), 1);
-    Document_Close();
+    EXPECT_EQ(LabelStore().Save(TestDoc(), path), 1);
+    Document_Close(TestDoc());
     return path;
   }
   void OpenTwoSourceLabel() {
     ui_.AnswerFile(WriteTwoSourceLabel());
     Trigger("打开(&O)");
-    ASSERT_TRUE(state().document.labelOpen);
-    ASSERT_EQ(state().document.labelObjects.Count(), 5);
+    ASSERT_TRUE(TestDoc().labelOpen);
+    ASSERT_EQ(TestDoc().labelObjects.Count(), 5);
   }
   void Trigger(const char* name) {
     QAction* a = window_->findChild<QAction*>(QString::fromUtf8(name));
@@ -178,7 +178,7 @@ class SourceBindingsTest : public test::WindowTest {
   // The data source objects of the label, by caption.
   static std::vector<std::string> LabelSources() {
     std::vector<std::string> out;
-    for (const LabelObject& o : state().document.labelObjects)
+    for (const LabelObject& o : TestDoc().labelObjects)
       if (o.body.kind == kKindDataSource) out.push_back(Text_GbkToUtf8(o.caption));
     return out;
   }
@@ -189,7 +189,7 @@ class SourceBindingsTest : public test::WindowTest {
     return nullptr;
   }
   static const LabelObject& Named(const char* caption) {
-    for (const LabelObject& o : state().document.labelObjects)
+    for (const LabelObject& o : TestDoc().labelObjects)
       if (o.caption == caption) return o;
     ADD_FAILURE() << "no object " << caption;
     static const LabelObject none;
@@ -233,7 +233,7 @@ TEST_F(SourceBindingsTest, BindingsToMissingSourcesOrFieldsAreDroppedAlikeByPrin
 
   ui_.AnswerFile(path);
   Trigger("打开(&O)");
-  ASSERT_EQ(state().document.labelObjects.Count(), 6);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 6);
   EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{said});
   for (const char* gone : {"b_gone", "b_nosource"}) {
     EXPECT_FALSE(DataBind_IsBound(Named(gone))) << gone;
@@ -262,12 +262,12 @@ TEST_F(SourceBindingsTest, DeletingASourceUnbindsItsObjectsAndTheLabelPrints) {
       ASSERT_NE(button, nullptr);
       tree_->setCurrentItem(tree_->topLevelItem(0));  // the root deletes nothing
       button->click();
-      ASSERT_EQ(state().document.labelObjects.Count(), 5);
+      ASSERT_EQ(TestDoc().labelObjects.Count(), 5);
       tree_->setCurrentItem(sqlite->child(1));  // a detail item deletes its source
       button->click();
     } else {
       tree_->setCurrentItem(sqlite);  // makes the source the current object
-      ASSERT_EQ(state().document.currentObjectIndex, 2);
+      ASSERT_EQ(TestDoc().currentObjectIndex, 2);
       Trigger("删除...");
     }
     EXPECT_EQ(LabelSources(), std::vector<std::string>{"csv"});
@@ -278,7 +278,7 @@ TEST_F(SourceBindingsTest, DeletingASourceUnbindsItsObjectsAndTheLabelPrints) {
     EXPECT_TRUE(!pdf.empty() && std::filesystem::exists(pdf));
     Trigger("撤消(&U)");
     EXPECT_EQ(TreeSources(), (std::vector<std::string>{"csv", "sqlite"}));
-    Document_Close();
+    Document_Close(TestDoc());
   }
 }
 
@@ -288,11 +288,11 @@ TEST_F(SourceBindingsTest, DeletingASourceUnbindsItsObjectsAndTheLabelPrints) {
 TEST_F(SourceBindingsTest, CutPasteAndDuplicateKeepTheTreeInStep) {
   OpenTwoSourceLabel();
   tree_->setCurrentItem(TreeItem("sqlite"));
-  ASSERT_EQ(state().document.currentObjectIndex, 2);
+  ASSERT_EQ(TestDoc().currentObjectIndex, 2);
   Trigger("剪切(&X)");
-  ASSERT_EQ(state().document.labelObjects.Count(), 4);
-  EXPECT_TRUE(DataBind_IsBound(*Objects_At(2)));   // fed by the csv source
-  EXPECT_FALSE(DataBind_IsBound(*Objects_At(3)));  // was fed by the cut one
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 4);
+  EXPECT_TRUE(DataBind_IsBound(*Objects_At(TestDoc(), 2)));   // fed by the csv source
+  EXPECT_FALSE(DataBind_IsBound(*Objects_At(TestDoc(), 3)));  // was fed by the cut one
   const char* const commands[] = {"粘贴(&V)", "再制(&D)"};
   std::size_t sources = 1;
   EXPECT_EQ(LabelSources().size(), sources);
@@ -315,8 +315,8 @@ TEST_F(SourceBindingsTest, ADrawnSourceAppearsInTheTree) {
   const GlobalState& s = state();
   const std::array<float, 2> scroll = PageView::GetScrollOrigin();
   auto at = [&](double lx, double ly) {
-    return QPoint(int(std::lround((lx + (s.labelOrigin[0] + scroll[0]) * 100.0) * s.document.viewZoom * 96.0 / 2540.0)),
-                  int(std::lround((ly + (s.labelOrigin[1] + scroll[1]) * 100.0) * s.document.viewZoom * 96.0 / 2540.0)));
+    return QPoint(int(std::lround((lx + (s.labelOrigin[0] + scroll[0]) * 100.0) * TestDoc().viewZoom * 96.0 / 2540.0)),
+                  int(std::lround((ly + (s.labelOrigin[1] + scroll[1]) * 100.0) * TestDoc().viewZoom * 96.0 / 2540.0)));
   };
   const QPoint from = at(500, 500), to = at(2000, 1500);
   QTest::mouseMove(canvas_, from);
@@ -330,7 +330,7 @@ TEST_F(SourceBindingsTest, ADrawnSourceAppearsInTheTree) {
 // 刷新所有连接 unbinds an object whose field is gone and repaints the canvas.
 TEST_F(SourceBindingsTest, RefreshAllConnectionsRepaintsTheCanvas) {
   OpenTwoSourceLabel();
-  Objects_At(2)->body.dataSource().fieldNames = List<Text>{Text("name")};  // "code" went away
+  Objects_At(TestDoc(), 2)->body.dataSource().fieldNames = List<Text>{Text("name")};  // "code" went away
   canvas_->setFocus();
   QApplication::processEvents();
   PaintCounter paints;

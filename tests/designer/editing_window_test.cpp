@@ -24,10 +24,10 @@ class EditingWindowTest : public test::WindowTest {
       LabelObject o;
       o.body.kind = kKindRectangle;
       o.body.points = List<LabelPoint>{{100.0f * i, 100}, {100.0f * i + 500, 600}};
-      state().document.labelObjects.Append(o);
+      TestDoc().labelObjects.Append(o);
     }
-    state().document.currentObjectIndex = 2;
-    UndoHistory::ResetHistoryClean();  // as after opening this label
+    TestDoc().currentObjectIndex = 2;
+    UndoHistory::ResetHistoryClean(TestDoc());  // as after opening this label
   }
   void Trigger(const char* name) {
     QAction* a = window_->findChild<QAction*>(QString::fromUtf8(name));
@@ -38,22 +38,22 @@ class EditingWindowTest : public test::WindowTest {
 
 TEST_F(EditingWindowTest, MenuAndButtonsGoThroughTheHistory) {
   GlobalState& s = state();
-  ASSERT_EQ(s.document.undo.snapshots.Count(), 1);  // the new label
+  ASSERT_EQ(TestDoc().undo.snapshots.Count(), 1);  // the new label
   Trigger("工具条_复制");
   Trigger("粘贴(&V)");
-  EXPECT_EQ(s.document.labelObjects.Count(), 4);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 4);
   Trigger("隐藏");  // the layer menu records a flag change too
-  EXPECT_TRUE(s.document.labelObjects.At(4)->hidden);
+  EXPECT_TRUE(TestDoc().labelObjects.At(4)->hidden);
   Trigger("工具条_上移");  // refused for a hidden object: nothing recorded
-  EXPECT_EQ(s.document.undo.snapshots.Count(), 3);
+  EXPECT_EQ(TestDoc().undo.snapshots.Count(), 3);
   Trigger("工具条_撤消");
-  EXPECT_FALSE(s.document.labelObjects.At(4)->hidden);
+  EXPECT_FALSE(TestDoc().labelObjects.At(4)->hidden);
   Trigger("撤消(&U)");
-  EXPECT_EQ(s.document.labelObjects.Count(), 3);
-  EXPECT_FALSE(s.document.labelModified);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 3);
+  EXPECT_FALSE(TestDoc().labelModified);
   Trigger("工具条_重做");
-  EXPECT_EQ(s.document.labelObjects.Count(), 4);
-  EXPECT_TRUE(s.document.labelModified);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 4);
+  EXPECT_TRUE(TestDoc().labelModified);
   QAction* undo = window_->findChild<QAction*>(QStringLiteral("工具条_撤消"));
   EXPECT_TRUE(undo->isEnabled());  // the buttons stay clickable whatever their looks
 }
@@ -63,8 +63,8 @@ TEST_F(EditingWindowTest, KeypadPlusAndThePointerButtonsDoubleClick) {
   ASSERT_NE(canvas, nullptr);
   canvas->setFocus();
   QTest::keyClick(canvas, Qt::Key_Plus, Qt::KeypadModifier);
-  EXPECT_EQ(state().document.labelObjects.Count(), 4);
-  EXPECT_EQ(state().document.currentObjectIndex, 4);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 4);
+  EXPECT_EQ(TestDoc().currentObjectIndex, 4);
   QAction* pointer = window_->findChild<QAction*>(QStringLiteral("画图工具条_0"));
   ASSERT_NE(pointer, nullptr);
   QWidget* button = nullptr;
@@ -72,8 +72,8 @@ TEST_F(EditingWindowTest, KeypadPlusAndThePointerButtonsDoubleClick) {
     if (QWidget* w = bar->widgetForAction(pointer)) button = w;
   ASSERT_NE(button, nullptr);
   QTest::mouseDClick(button, Qt::LeftButton);
-  EXPECT_EQ(state().document.currentObjectIndex, 0);
-  EXPECT_EQ(state().document.selectedObjects.Count(), 4);
+  EXPECT_EQ(TestDoc().currentObjectIndex, 0);
+  EXPECT_EQ(TestDoc().selectedObjects.Count(), 4);
 }
 
 }  // namespace

@@ -162,9 +162,9 @@ TEST_F(HelpToolsTest, EveryHelpCommandAndButtonOpensItsPage) {
       LabelObject o;
       o.body.kind = kKindDataSource;
       o.body.points = List<LabelPoint>{LabelPoint{100, 100}, LabelPoint{900, 900}};
-      state().document.labelObjects.Append(o);
-      state().document.currentObjectIndex = state().document.labelObjects.Count();
-      SourcePanel_OnSettings(kind);
+      TestDoc().labelObjects.Append(o);
+      TestDoc().currentObjectIndex = TestDoc().labelObjects.Count();
+      SourcePanel_OnSettings(TestDoc(), kind);
     };
   };
   const std::vector<HelpRow> rows = {

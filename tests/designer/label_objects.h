@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/global_state.h"
+#include "../support/test_document.h"
 
 namespace kv::test {
 
@@ -10,8 +11,8 @@ inline LabelObject& Label_AddObject(int kind, float x1, float y1, float x2, floa
   LabelObject o;
   o.body.kind = kind;
   o.body.points = {LabelPoint{x1, y1}, LabelPoint{x2, y2}};
-  state().document.labelObjects.Append(o);
-  return *Objects_At(state().document.labelObjects.Count());
+  TestDoc().labelObjects.Append(o);
+  return *Objects_At(TestDoc(), TestDoc().labelObjects.Count());
 }
 
 // An EAN-13 symbol showing its digits, without a background.

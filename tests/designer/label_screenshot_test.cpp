@@ -22,7 +22,7 @@ namespace {
 struct PageServices : RedrawServices {
   void DrawLabelOutline(gdi::Canvas& work, const DesignView&) override {
     work.Clear(0xF0F0F0);
-    PageView_DrawLabelPage(work);
+    PageView_DrawLabelPage(TestDoc(), work);
   }
   std::array<float, 2> GetScrollOrigin() override { return {0, 0}; }
 };
@@ -45,12 +45,12 @@ Bytes SmallPicture() {
 // Returns the indexes of the turned texts.
 std::vector<int> BuildLabel(int rotation) {
   GlobalState& s = state();
-  s.document.labelObjects.Clear();
-  s.document.labelPage = LabelPage{};
-  s.document.labelPage.width = 100;
-  s.document.labelPage.height = 70;
-  s.document.labelPage.backgroundColour = 0xFFFFFF;
-  s.document.labelPage.hatchStyle = 1;
+  TestDoc().labelObjects.Clear();
+  TestDoc().labelPage = LabelPage{};
+  TestDoc().labelPage.width = 100;
+  TestDoc().labelPage.height = 70;
+  TestDoc().labelPage.backgroundColour = 0xFFFFFF;
+  TestDoc().labelPage.hatchStyle = 1;
   Add(kKindLine, 300, 300, 2500, 600).body.line() = LineStyle{1, 2, 0x800000, true, true, 1};
   Add(kKindEllipse, 300, 800, 1300, 1400).body.ellipse() = ShapeStyle{1, 1, 0, 0x00FFFF, 1, 0};
   Add(kKindRectangle, 1500, 800, 2500, 1400).body.rectangle() =
@@ -92,7 +92,7 @@ std::vector<int> BuildLabel(int rotation) {
     t.body.text().charHeight = heights[i];
     t.body.text().backColour = kNoColour;
     t.body.text().rotation = rotation;
-    texts.push_back(s.document.labelObjects.Count());
+    texts.push_back(TestDoc().labelObjects.Count());
   }
   LabelObject& barcode = Add(kKindBarcode, 5000, 2400, 8200, 3600);
   BarcodeSettings& b = barcode.body.barcode();
@@ -105,7 +105,7 @@ std::vector<int> BuildLabel(int rotation) {
   qr.body.barcode2D().moduleWidth = 15;
   qr.body.barcode2D().backgroundColour = 0xFFFFFF;
   qr.body.barcode2D().rotation = rotation;
-  s.document.currentObjectIndex = 0;
+  TestDoc().currentObjectIndex = 0;
   return texts;
 }
 
@@ -147,8 +147,8 @@ class LabelScreenshots : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().document.viewZoom = 1.0;
-    state().document.labelOpen = true;
+    TestDoc().viewZoom = 1.0;
+    TestDoc().labelOpen = true;
     state().labelOrigin = {0, 0};
     Redraw_SetServices(&services_);
     Design_Canvases().Resize(400, 280);
@@ -165,12 +165,12 @@ TEST_F(LabelScreenshots, EveryKindAtTheFourRotations) {
   for (int rotation : {0, 90, 180, 270}) {
     SCOPED_TRACE(rotation);
     const std::vector<int> texts = BuildLabel(rotation);
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(TestDoc()));
     const QImage canvas = Design_Canvases().main.Image().convertToFormat(QImage::Format_RGB32);
     // Every turned text stands inside its fitted box, as long as its text
     // one way and as wide as its characters are high the other.
     for (int index : texts) {
-      const LabelObject& t = *Objects_At(index);
+      const LabelObject& t = *Objects_At(TestDoc(), index);
       const float along = rotation == 90 || rotation == 270 ? t.body.points.At(2)->y - t.body.points.At(1)->y
                                                             : t.body.points.At(2)->x - t.body.points.At(1)->x;
       const float across = rotation == 90 || rotation == 270 ? t.body.points.At(2)->x - t.body.points.At(1)->x
@@ -182,9 +182,9 @@ TEST_F(LabelScreenshots, EveryKindAtTheFourRotations) {
     ExpectGolden(canvas, "rotation_" + std::to_string(rotation) + "_canvas.png");
 
     gdi::Canvas preview;
-    const QImage picture = gdi::Image_Decode(Preview_RenderLabel(DesignView_Of(state().document), preview)).convertToFormat(QImage::Format_RGB32);
+    const QImage picture = gdi::Image_Decode(Preview_RenderLabel(DesignView_Of(TestDoc()), preview)).convertToFormat(QImage::Format_RGB32);
     for (int index : texts)
-      EXPECT_GT(InkInside(picture, *Objects_At(index), unitsPerPixel, {0, 0}), 60) << "preview text " << index;
+      EXPECT_GT(InkInside(picture, *Objects_At(TestDoc(), index), unitsPerPixel, {0, 0}), 60) << "preview text " << index;
     ExpectGolden(picture, "rotation_" + std::to_string(rotation) + "_preview.png");
   }
 }
@@ -195,8 +195,8 @@ TEST_F(LabelScreenshots, EveryKindAtTheFourRotations) {
 // first ones.
 TEST_F(LabelScreenshots, SymbolsRedrawnFromTheirKeptFillsShowTheirOwnPixels) {
   BuildLabel(0);
-  LabelObject& qr = *Objects_At(state().document.labelObjects.Count());
-  LabelObject& linear = *Objects_At(state().document.labelObjects.Count() - 1);
+  LabelObject& qr = *Objects_At(TestDoc(), TestDoc().labelObjects.Count());
+  LabelObject& linear = *Objects_At(TestDoc(), TestDoc().labelObjects.Count() - 1);
   ASSERT_EQ(qr.body.kind, kKindBarcode2D);
   ASSERT_EQ(linear.body.kind, kKindBarcode);
   const struct {
@@ -215,7 +215,7 @@ TEST_F(LabelScreenshots, SymbolsRedrawnFromTheirKeptFillsShowTheirOwnPixels) {
        [](LabelObject&, LabelObject& l, bool changed) { l.body.barcode().data = changed ? "590123412346" : "690123456789"; }},
   };
   const auto redrawn = [] {
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(TestDoc()));
     return Design_Canvases().main.Image().copy();
   };
   linear.body.barcode().data = "690123456789";

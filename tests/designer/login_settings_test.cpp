@@ -93,16 +93,16 @@ class DesignerWindowTest : public test::WindowTest {
     MakeWindow();
   }
   void Select(int index) {
-    LabelEditor::ClearSelection();
-    state().document.currentObjectIndex = index;
+    LabelEditor::ClearSelection(TestDoc());
+    TestDoc().currentObjectIndex = index;
   }
   void AddRectangle() {
     LabelObject rect;
     rect.body.kind = kKindRectangle;
     rect.caption = "rect";
     rect.body.points = {LabelPoint{300, 300}, LabelPoint{2500, 1500}};
-    state().document.labelObjects.Append(rect);
-    LabelEditor::RebuildLayerCombo();
+    TestDoc().labelObjects.Append(rect);
+    LabelEditor::RebuildLayerCombo(TestDoc());
   }
   // Fills the password window and presses OK.
   void SetPasswordThroughTheWindow(const char* old, const char* first, const char* second, bool prompt,
@@ -221,10 +221,10 @@ TEST_F(DesignerWindowTest, LockedDesignerRefusesEditingUntilTheLogin) {
   ASSERT_TRUE(Login_SetPassword(password));
   AddRectangle();
   const std::string path = dir_.File("locked.kvz");
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
   Restart();
-  Document_OpenFromCommandLine(path);
-  ASSERT_TRUE(state().document.labelOpen);
+  Document_OpenFromCommandLine(TestDoc(), path);
+  ASSERT_TRUE(TestDoc().labelOpen);
   window_->Login_CheckAtStart();
   ASSERT_TRUE(window_->Locked());
   test::ScriptedUi ui;
@@ -278,18 +278,18 @@ TEST_F(DesignerWindowTest, LockedDesignerRefusesEditingUntilTheLogin) {
   QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(200, 160));
   // The context menu and the status bar's palette.
   QTest::mouseClick(canvas, Qt::RightButton, {}, QPoint(30, 30));
-  const LabelObject untouched = *Objects_At(1);
+  const LabelObject untouched = *Objects_At(TestDoc(), 1);
   if (QWidget* strip = window_->findChild<QWidget*>(QStringLiteral("颜色画板2"))) {
     QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(10 * 15 + 5, 5));
     QTest::mouseClick(strip, Qt::RightButton, {}, QPoint(13 * 15 + 5, 5));
   }
-  EXPECT_TRUE(*Objects_At(1) == untouched);
+  EXPECT_TRUE(*Objects_At(TestDoc(), 1) == untouched);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-  EXPECT_EQ(state().document.labelObjects.Count(), 1);
-  const LabelObject& rect = *Objects_At(1);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 1);
+  const LabelObject& rect = *Objects_At(TestDoc(), 1);
   EXPECT_FALSE(rect.hidden || rect.locked);
   EXPECT_FLOAT_EQ(rect.body.points.At(1)->x, 300);
-  EXPECT_FALSE(state().document.labelModified);
+  EXPECT_FALSE(TestDoc().labelModified);
   EXPECT_EQ(ReadAll(path), before);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
@@ -307,9 +307,9 @@ TEST_F(DesignerWindowTest, LockedDesignerRefusesEditingUntilTheLogin) {
   Select(1);
   if (QWidget* strip = window_->findChild<QWidget*>(QStringLiteral("颜色画板2")))
     QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(10 * 15 + 5, 5));
-  EXPECT_FALSE(*Objects_At(1) == untouched);
+  EXPECT_FALSE(*Objects_At(TestDoc(), 1) == untouched);
   Entry("隐藏")->trigger();
-  EXPECT_TRUE(Objects_At(1)->hidden);
+  EXPECT_TRUE(Objects_At(TestDoc(), 1)->hidden);
 }
 
 TEST_F(DesignerWindowTest, CancelledLoginAndAnUnreadableStoreStayLocked) {
@@ -406,14 +406,14 @@ TEST_F(DesignerWindowTest, SettingsWindowWritesEveryKeyAndANewStartAppliesIt) {
   // Two undo steps: the third undo has nothing left.
   AddRectangle();
   for (int i = 0; i < 3; ++i) {
-    Objects_At(1)->caption = "step" + std::to_string(i);
-    UndoHistory::RecordSnapshot();
+    Objects_At(TestDoc(), 1)->caption = "step" + std::to_string(i);
+    UndoHistory::RecordSnapshot(TestDoc());
   }
-  UndoHistory::Undo();
-  UndoHistory::Undo();
-  EXPECT_EQ(Objects_At(1)->caption, "step0");
-  UndoHistory::Undo();
-  EXPECT_EQ(Objects_At(1)->caption, "step0");
+  UndoHistory::Undo(TestDoc());
+  UndoHistory::Undo(TestDoc());
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->caption, "step0");
+  UndoHistory::Undo(TestDoc());
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->caption, "step0");
 
   // The window shows what the file holds; 置默认值 writes the defaults at once.
   WithWindow("设置窗口", [](QWidget* w) {
@@ -621,9 +621,9 @@ TEST_F(DesignerWindowTest, CheckDigitsAreCorrectedWithOneQuestionEachAndOneUndoS
       o.body.barcode().prefix = b.prefix;
       o.body.barcode().suffix = b.suffix;
     }
-    state().document.labelObjects.Append(o);
+    TestDoc().labelObjects.Append(o);
   }
-  UndoHistory::ResetHistoryClean();
+  UndoHistory::ResetHistoryClean(TestDoc());
   test::ScriptedUi ui;
   int questions = 0;
   for (const Bar& b : bars) questions += b.fixed != nullptr;
@@ -632,25 +632,25 @@ TEST_F(DesignerWindowTest, CheckDigitsAreCorrectedWithOneQuestionEachAndOneUndoS
   EXPECT_EQ(int(ui.MessagesUtf8().size()), questions);
   EXPECT_NE(ui.MessagesUtf8().front().find("校验码不正确，应该等于2，请问是否修正？"), std::string::npos);
   for (int i = 0; i < int(std::size(bars)); ++i) {
-    const BarcodeSettings& s = Objects_At(i + 1)->body.barcode();
+    const BarcodeSettings& s = Objects_At(TestDoc(), i + 1)->body.barcode();
     const std::string full = s.addCharacters ? s.prefix + s.data + s.suffix : s.data;
     EXPECT_EQ(full, bars[i].fixed ? bars[i].fixed : bars[i].data) << i;
   }
   // The split keeps the prefix and suffix lengths.
-  EXPECT_EQ(Objects_At(11)->body.barcode().suffix, "2");
-  EXPECT_EQ(Objects_At(11)->body.barcode().prefix, "69");
+  EXPECT_EQ(Objects_At(TestDoc(), 11)->body.barcode().suffix, "2");
+  EXPECT_EQ(Objects_At(TestDoc(), 11)->body.barcode().prefix, "69");
   // One undo step takes every correction back.
-  UndoHistory::Undo();
-  EXPECT_EQ(Objects_At(2)->body.barcode().data, "6901234567891");
-  EXPECT_EQ(Objects_At(6)->body.barcode().data, "1234567");
+  UndoHistory::Undo(TestDoc());
+  EXPECT_EQ(Objects_At(TestDoc(), 2)->body.barcode().data, "6901234567891");
+  EXPECT_EQ(Objects_At(TestDoc(), 6)->body.barcode().data, "1234567");
   // No at the first question stops the run without a further message or an undo step.
-  const int step = state().document.undo.snapshotPosition;
+  const int step = TestDoc().undo.snapshotPosition;
   test::ScriptedUi no;
   no.AnswerMessage(kIdNo);
   Entry("校对条码的正确性")->trigger();
   EXPECT_EQ(no.MessagesUtf8().size(), 1u);
-  EXPECT_EQ(Objects_At(3)->body.barcode().data, "690123456789");
-  EXPECT_EQ(state().document.undo.snapshotPosition, step);
+  EXPECT_EQ(Objects_At(TestDoc(), 3)->body.barcode().data, "690123456789");
+  EXPECT_EQ(TestDoc().undo.snapshotPosition, step);
 }
 
 // A password-locked or a hidden barcode is neither asked about nor corrected;
@@ -667,19 +667,19 @@ TEST_F(DesignerWindowTest, CheckDigitsLeaveGuardedBarcodesAlone) {
     o.hidden = hidden;
     return o;
   };
-  state().document.labelObjects.Append(bar(true, false));
-  state().document.labelObjects.Append(bar(false, true));
-  state().document.labelObjects.Append(bar(false, false));
-  UndoHistory::ResetHistoryClean();
-  const int step = state().document.undo.snapshotPosition;
+  TestDoc().labelObjects.Append(bar(true, false));
+  TestDoc().labelObjects.Append(bar(false, true));
+  TestDoc().labelObjects.Append(bar(false, false));
+  UndoHistory::ResetHistoryClean(TestDoc());
+  const int step = TestDoc().undo.snapshotPosition;
   test::ScriptedUi ui;
   ui.AnswerMessage(kIdYes);
   Entry("校对条码的正确性")->trigger();
   EXPECT_EQ(ui.MessagesUtf8().size(), 1u);
-  EXPECT_EQ(Objects_At(1)->body.barcode().data, "6901234567891");
-  EXPECT_EQ(Objects_At(2)->body.barcode().data, "6901234567891");
-  EXPECT_EQ(Objects_At(3)->body.barcode().data, "6901234567892");
-  EXPECT_EQ(state().document.undo.snapshotPosition, step + 1);
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->body.barcode().data, "6901234567891");
+  EXPECT_EQ(Objects_At(TestDoc(), 2)->body.barcode().data, "6901234567891");
+  EXPECT_EQ(Objects_At(TestDoc(), 3)->body.barcode().data, "6901234567892");
+  EXPECT_EQ(TestDoc().undo.snapshotPosition, step + 1);
 }
 
 // The tip a tool's help event shows: its text where the mouse rests inside

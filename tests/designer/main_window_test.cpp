@@ -58,7 +58,7 @@ class MainWindowTest : public test::WindowTest {
 
 TEST_F(MainWindowTest, CanvasShowsTheCentredLabelPageWithItsShadow) {
   QImage image = GrabCanvas();
-  const LabelOutline o = Outline_Compute();
+  const LabelOutline o = Outline_Compute(TestDoc());
   const double k = 96.0 / 2540.0;
   QPoint inside(static_cast<int>((o.box[0] + o.box[2]) / 2 * k), static_cast<int>((o.box[1] + o.box[3]) / 2 * k));
   ASSERT_TRUE(image.rect().contains(inside));
@@ -73,11 +73,11 @@ TEST_F(MainWindowTest, CanvasShowsTheCentredLabelPageWithItsShadow) {
 }
 
 TEST_F(MainWindowTest, HatchedPageShowsTheHatchOverTheBackground) {
-  state().document.labelPage.hatchStyle = 3;  // "直交叉线"
-  state().document.labelPage.hatchColour = 0x0000FF;  // red
+  TestDoc().labelPage.hatchStyle = 3;  // "直交叉线"
+  TestDoc().labelPage.hatchColour = 0x0000FF;  // red
   PageView_Window().Redraw();
   QImage image = GrabCanvas();
-  const LabelOutline o = Outline_Compute();
+  const LabelOutline o = Outline_Compute(TestDoc());
   const double k = 96.0 / 2540.0;
   int red = 0, white = 0;
   for (int y = static_cast<int>(o.box[1] * k) + 2; y < static_cast<int>(o.box[3] * k) - 2; ++y) {
@@ -95,12 +95,12 @@ TEST_F(MainWindowTest, ZoomCommandsAndTheZoomBox) {
   auto* box = Child<QComboBox>("缩放组合框");
   ASSERT_NE(box, nullptr);
   Action("放大")->trigger();
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.25);
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.25);
   EXPECT_EQ(box->currentText(), QStringLiteral("125%"));
   EXPECT_EQ(Child<QLabel>("状缩放框")->text(), QStringLiteral("125%"));  // the status bar's too
   Action("缩小")->trigger();
   Action("缩小")->trigger();
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 0.75);
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 0.75);
   test::ScriptedUi ui;
   box->lineEdit()->setText(QStringLiteral("9"));
   QTest::keyClick(box->lineEdit(), Qt::Key_Return);
@@ -108,15 +108,15 @@ TEST_F(MainWindowTest, ZoomCommandsAndTheZoomBox) {
   EXPECT_EQ(box->currentText(), QStringLiteral("75%"));
   box->lineEdit()->setText(QStringLiteral("200"));
   QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 2.0);
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 2.0);
   Action("页面适合窗口")->trigger();
   QImage image = GrabCanvas();
-  const LabelOutline o = Outline_Compute();
+  const LabelOutline o = Outline_Compute(TestDoc());
   // Fitting leaves the whole page inside the canvas.
   EXPECT_GE(o.box[0], 0);
   EXPECT_LE(o.box[2] * 96.0 / 2540.0, image.width());
   Action("实际大小...")->trigger();
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.0);
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.0);
 }
 
 TEST_F(MainWindowTest, ScrollBarsMoveTheView) {
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, RulersSpanTheCanvasAndTogglesGiveSizesBack) {
 
 TEST_F(MainWindowTest, CloseAfterAnEditAsksTheSaveQuestion) {
   test::ScriptedUi ui;
-  state().document.labelModified = true;
+  TestDoc().labelModified = true;
   ui.AnswerMessage(kIdCancel);
   window_->close();
   EXPECT_TRUE(window_->isVisible());
@@ -181,10 +181,10 @@ TEST_F(MainWindowTest, CloseAfterAnEditAsksTheSaveQuestion) {
 
 TEST_F(MainWindowTest, CloseCommandEmptiesTheLayerListAndCaption) {
   Action("关闭(&C)")->trigger();
-  EXPECT_FALSE(state().document.labelOpen);
+  EXPECT_FALSE(TestDoc().labelOpen);
   auto* layers = Child<QComboBox>("图层组合框");
   EXPECT_FALSE(layers->isEnabled());
-  EXPECT_EQ(window_->windowTitle().toStdString(), Document_CaptionText());
+  EXPECT_EQ(window_->windowTitle().toStdString(), Document_CaptionText(TestDoc()));
   Action("另存为...")->trigger();  // nothing open: no chooser, nothing written
 }
 
@@ -194,12 +194,12 @@ TEST_F(MainWindowTest, LabelSizeTypedIntoThePanelAppliesOrIsShownAgain) {
   EXPECT_EQ(width->text(), QStringLiteral("90.00"));
   width->setText(QStringLiteral("100"));
   QTest::keyClick(width, Qt::Key_Return);
-  EXPECT_FLOAT_EQ(state().document.labelPage.width, 100);
-  EXPECT_TRUE(state().document.labelModified);
+  EXPECT_FLOAT_EQ(TestDoc().labelPage.width, 100);
+  EXPECT_TRUE(TestDoc().labelModified);
   EXPECT_EQ(width->text(), QStringLiteral("100.00"));
   width->setText(QStringLiteral("-3"));
   QTest::keyClick(width, Qt::Key_Return);
-  EXPECT_FLOAT_EQ(state().document.labelPage.width, 100);
+  EXPECT_FLOAT_EQ(TestDoc().labelPage.width, 100);
   EXPECT_EQ(width->text(), QStringLiteral("100.00"));
 }
 
@@ -220,10 +220,10 @@ double DifferingShare(const QImage& a, const QImage& b) {
 
 // A real label file holding one object of every kind, each drawn visibly.
 std::string WriteEveryKindLabel(const std::string& path) {
-  Label_NewFromIniDefaults();
+  Label_NewFromIniDefaults(TestDoc());
   auto add = [](int kind, float x1, float y1, float x2, float y2) -> LabelObject& {
     LabelObject& o = test::Label_AddObject(kind, x1, y1, x2, y2);
-    o.caption = LabelEditor::MakeObjectCaption(kind);
+    o.caption = LabelEditor::MakeObjectCaption(TestDoc(), kind);
     return o;
   };
   add(kKindLine, 300, 300, 2500, 600).body.line() = LineStyle{1, 2, 0x800000, true, true, 1};
@@ -258,8 +258,8 @@ std::string WriteEveryKindLabel(const std::string& path) {
   qr.body.barcode2D().data = "Korvant";
   qr.body.barcode2D().moduleWidth = 15;
   qr.body.barcode2D().backgroundColour = 0xFFFFFF;
-  EXPECT_EQ(LabelStore().Save(state().document, path), 1);
-  Document_Close();
+  EXPECT_EQ(LabelStore().Save(TestDoc(), path), 1);
+  Document_Close(TestDoc());
   return path;
 }
 
@@ -268,8 +268,8 @@ TEST_F(MainWindowTest, OpenZoomScrollSaveAsReopenAndClose) {
   const std::string path = WriteEveryKindLabel(dir_.File("every.kvz"));
   ui.AnswerFile(path);
   Action("打开(&O)")->trigger();
-  ASSERT_TRUE(state().document.labelOpen);
-  EXPECT_EQ(state().document.labelObjects.Count(), 14);
+  ASSERT_TRUE(TestDoc().labelOpen);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 14);
   auto* layers = Child<QComboBox>("图层组合框");
   EXPECT_EQ(layers->count(), 15);
   EXPECT_TRUE(window_->windowTitle().contains(QString::fromStdString(path)));
@@ -284,9 +284,9 @@ TEST_F(MainWindowTest, OpenZoomScrollSaveAsReopenAndClose) {
 
   Action("放大")->trigger();
   Action("放大")->trigger();
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.5);
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.5);
   Action("缩小")->trigger();
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.25);
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.25);
   Child<QScrollBar>("横向滚动条1")->setValue(1000);
   EXPECT_NE(GrabCanvas(), canvas);
 
@@ -294,21 +294,21 @@ TEST_F(MainWindowTest, OpenZoomScrollSaveAsReopenAndClose) {
   ui.AnswerFile(other);
   Action("另存为...")->trigger();
   EXPECT_TRUE(File_IsRegular(other));
-  EXPECT_EQ(state().document.labelFilePath, other);
+  EXPECT_EQ(TestDoc().labelFilePath, other);
 
   // An edit, then close: the save question comes first.
-  state().document.labelModified = true;
+  TestDoc().labelModified = true;
   ui.AnswerMessage(kIdNo);
   Action("关闭(&C)")->trigger();
   EXPECT_EQ(ui.MessagesUtf8().back(), "当前标签已经被修改，请问是否保存？");
-  EXPECT_FALSE(state().document.labelOpen);
+  EXPECT_FALSE(TestDoc().labelOpen);
 
   // Reopen from the recent list: other.kvz stands first.
   QAction* recent1 = Action("Recent1");
   ASSERT_TRUE(recent1->isVisible());
   recent1->trigger();
-  EXPECT_EQ(state().document.labelFilePath, other);
-  EXPECT_EQ(state().document.labelObjects.Count(), 14);
+  EXPECT_EQ(TestDoc().labelFilePath, other);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 14);
 
   // every.kvz is gone: its entry shows its message and leaves the list.
   std::remove(path.c_str());
@@ -317,19 +317,19 @@ TEST_F(MainWindowTest, OpenZoomScrollSaveAsReopenAndClose) {
   recent2->trigger();
   EXPECT_EQ(ui.MessagesUtf8().back(), "打开标签“" + path + "”失败！");
   EXPECT_FALSE(recent2->isVisible());
-  EXPECT_EQ(state().document.labelFilePath, other);
+  EXPECT_EQ(TestDoc().labelFilePath, other);
   Action("关闭(&C)")->trigger();
-  EXPECT_FALSE(state().document.labelOpen);
+  EXPECT_FALSE(TestDoc().labelOpen);
 }
 
 TEST_F(MainWindowTest, ForeignFileShowsOpenFailedAndTheDesignerStaysUsable) {
   test::ScriptedUi ui;
   const std::string foreign = dir_.Write("foreign.kvz", "PK\3\4 not a label at all");
-  EXPECT_EQ(Document_OpenFromCommandLine(foreign), 0);
+  EXPECT_EQ(Document_OpenFromCommandLine(TestDoc(), foreign), 0);
   EXPECT_EQ(ui.MessagesUtf8().back(), "文件打开失败！");
-  EXPECT_TRUE(state().document.labelOpen);  // the label open before stays
+  EXPECT_TRUE(TestDoc().labelOpen);  // the label open before stays
   Action("放大")->trigger();
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.25);
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.25);
 }
 
 TEST_F(MainWindowTest, ExceptionFromAnEventHandlerOffersToSave) {
@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, ExceptionFromAnEventHandlerOffersToSave) {
   const std::string path = dir_.File("rescued.kvz");
   ui.AnswerMessage(kIdYes);
   ui.AnswerFile(path);  // the label has no name yet: the chooser asks for one
-  EXPECT_FALSE(App_DeliverGuarded([]() -> bool { throw std::runtime_error("broken handler"); }));
+  EXPECT_FALSE(App_DeliverGuarded(&TestDoc(), []() -> bool { throw std::runtime_error("broken handler"); }));
   EXPECT_EQ(ui.MessagesUtf8().front(), "程序异常错误，请及时联系我们！您是否保存之前的操作？");
   EXPECT_TRUE(File_IsRegular(path));
   // The guard asked the application to quit: an event loop started now ends at once.
@@ -351,7 +351,7 @@ TEST_F(MainWindowTest, ExceptionFromAnEventHandlerOffersToSave) {
 
 TEST_F(MainWindowTest, DroppedLabelFileOpensAndIsRefusedUnderAModalWindow) {
   const std::string path = WriteEveryKindLabel(dir_.File("drop.kvz"));
-  Label_NewFromIniDefaults();
+  Label_NewFromIniDefaults(TestDoc());
   auto drop = [&] {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
@@ -364,12 +364,12 @@ TEST_F(MainWindowTest, DroppedLabelFileOpensAndIsRefusedUnderAModalWindow) {
     modal.setModal(true);
     modal.show();
     drop();
-    EXPECT_NE(state().document.labelFilePath, path);
+    EXPECT_NE(TestDoc().labelFilePath, path);
   }
   ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
   drop();
-  EXPECT_EQ(state().document.labelFilePath, path);
-  EXPECT_EQ(state().document.labelObjects.Count(), 14);
+  EXPECT_EQ(TestDoc().labelFilePath, path);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 14);
 }
 
 // 打印设置 opens from its menu entry over the main window; what was edited
@@ -377,8 +377,8 @@ TEST_F(MainWindowTest, DroppedLabelFileOpensAndIsRefusedUnderAModalWindow) {
 // the page view.
 TEST_F(MainWindowTest, PrintSettingsCommandOpensTheWindow) {
   ASSERT_NE(Child<QAction>("工具条_打印设置"), nullptr);
-  Label_NewFromIniDefaults();
-  ASSERT_TRUE(state().document.labelOpen);
+  Label_NewFromIniDefaults(TestDoc());
+  ASSERT_TRUE(TestDoc().labelOpen);
   state().pageView.paperWidth = 0;
   bool seen = false;
   QTimer poll;
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, PrintSettingsCommandOpensTheWindow) {
   Action("打印设置(&U)")->trigger();
   poll.stop();
   EXPECT_TRUE(seen);
-  EXPECT_FLOAT_EQ(state().document.printSettings.topMargin, 7.5f);
+  EXPECT_FLOAT_EQ(TestDoc().printSettings.topMargin, 7.5f);
   EXPECT_FLOAT_EQ(state().pageView.paperWidth, 210);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -401,12 +401,12 @@ TEST_F(MainWindowTest, PrintSettingsCommandOpensTheWindow) {
 // 打印预览 goes through the launch to the preview window, whose settings
 // button opens 打印设置 over it; closing both leaves the label as it was.
 TEST_F(MainWindowTest, PreviewCommandOpensThePreviewAndItsSettings) {
-  Label_NewFromIniDefaults();
-  ASSERT_TRUE(state().document.labelOpen);
+  Label_NewFromIniDefaults(TestDoc());
+  ASSERT_TRUE(TestDoc().labelOpen);
   LabelObject box;
   box.body.kind = kKindRectangle;
   box.body.points = List<LabelPoint>{{10, 10}, {200, 100}};
-  state().document.labelObjects.Append(box);
+  TestDoc().labelObjects.Append(box);
   // Each step waits for its window on top: the preview, the settings over
   // it, the preview again after the settings closed.
   const char* steps[] = {"打印预览", "打印设置", "打印预览"};
@@ -429,7 +429,7 @@ TEST_F(MainWindowTest, PreviewCommandOpensThePreviewAndItsSettings) {
   Action("打印预览(&V)")->trigger();
   poll.stop();
   EXPECT_EQ(step, 3);
-  EXPECT_EQ(state().document.labelObjects.Count(), 1);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 1);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -478,24 +478,24 @@ TEST_F(MainWindowTest, ServiceHooksChangeTheWindow) {
 // entry; with one, that object's entry, and the position boxes its corner.
 TEST_F(MainWindowTest, LayerListAndPositionAfterALoad) {
   for (int current : {0, 1}) {
-    Label_NewFromIniDefaults();
+    Label_NewFromIniDefaults(TestDoc());
     LabelObject o;
     o.body.kind = kKindRectangle;
-    o.caption = LabelEditor::MakeObjectCaption(kKindRectangle);
+    o.caption = LabelEditor::MakeObjectCaption(TestDoc(), kKindRectangle);
     o.body.points = {LabelPoint{750, 1025}, LabelPoint{2000, 2000}};
-    state().document.labelObjects.Append(o);
-    state().document.labelObjects.Append(o);
-    state().document.currentObjectIndex = current;
+    TestDoc().labelObjects.Append(o);
+    TestDoc().labelObjects.Append(o);
+    TestDoc().currentObjectIndex = current;
     const std::string path = dir_.File("layers.kvz");
-    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
-    Document_Close();
-    ASSERT_EQ(Document_OpenFromCommandLine(path), 1);
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
+    Document_Close(TestDoc());
+    ASSERT_EQ(Document_OpenFromCommandLine(TestDoc(), path), 1);
     auto* layers = Child<QComboBox>("图层组合框");
     ASSERT_EQ(layers->count(), 3);
     EXPECT_EQ(layers->currentIndex(), current == 0 ? 2 : 1) << current;
     EXPECT_EQ(Child<QLineEdit>("状左边框")->text(), current == 0 ? QStringLiteral("0.00 mm") : QStringLiteral("7.50 mm"));
     EXPECT_EQ(Child<QLineEdit>("状顶边框")->text(), current == 0 ? QStringLiteral("0.00 mm") : QStringLiteral("10.25 mm"));
-    Document_Close();
+    Document_Close(TestDoc());
   }
 }
 
@@ -513,10 +513,10 @@ TEST_F(MainWindowTest, TheStatusBarNamesThePrinter) {
 TEST_F(MainWindowTest, TheLabelPageEntryShowsTheSizeBoxesAgain) {
   LabelObject source;
   source.body.kind = kKindDataSource;
-  source.caption = LabelEditor::MakeObjectCaption(kKindDataSource);
+  source.caption = LabelEditor::MakeObjectCaption(TestDoc(), kKindDataSource);
   source.body.points = {LabelPoint{0, 0}, LabelPoint{100, 100}};
-  state().document.labelObjects.Append(source);
-  LabelEditor::RebuildLayerCombo();
+  TestDoc().labelObjects.Append(source);
+  LabelEditor::RebuildLayerCombo(TestDoc());
   auto* layers = Child<QComboBox>("图层组合框");
   QWidget* sizes = Child<QWidget>("属性_总底");
   ASSERT_TRUE(layers && sizes);
@@ -526,10 +526,10 @@ TEST_F(MainWindowTest, TheLabelPageEntryShowsTheSizeBoxesAgain) {
     emit layers->activated(entry);
   };
   choose(0);
-  ASSERT_EQ(state().document.currentObjectIndex, 1);
+  ASSERT_EQ(TestDoc().currentObjectIndex, 1);
   EXPECT_FALSE(sizes->isVisibleTo(window_.get()));
   choose(1);  // ----------标签页面----------
-  EXPECT_EQ(state().document.currentObjectIndex, 0);
+  EXPECT_EQ(TestDoc().currentObjectIndex, 0);
   EXPECT_TRUE(sizes->isVisibleTo(window_.get()));
 }
 

@@ -11,6 +11,7 @@
 
 #include "model/global_state.h"
 #include "storage/label_store.h"
+#include "../support/test_document.h"
 
 namespace kv::test {
 
@@ -42,9 +43,9 @@ inline SilentRun PrintLabelFile(const char* exe, const std::string& label, const
 // The open label's page and print settings made one label of w x h mm a page.
 inline void SetOneLabelAPage(float width, float height) {
   GlobalState& s = state();
-  s.document.labelPage.width = width;
-  s.document.labelPage.height = height;
-  PrintSettings& ps = s.document.printSettings;
+  TestDoc().labelPage.width = width;
+  TestDoc().labelPage.height = height;
+  PrintSettings& ps = TestDoc().printSettings;
   ps.printerKind = 1;
   ps.labelPrinterColumns = 1;
   ps.paperWidth = width;
@@ -59,7 +60,7 @@ inline void SetOneLabelAPage(float width, float height) {
 inline std::string PrintOneLabelAPage(const char* exe, const std::string& dir, float width, float height) {
   SetOneLabelAPage(width, height);
   const std::string label = dir + "/label.kvz";
-  if (!LabelStore().Save(state().document, label)) {
+  if (!LabelStore().Save(TestDoc(), label)) {
     ADD_FAILURE() << "the label was not saved";
     return {};
   }

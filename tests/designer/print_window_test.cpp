@@ -92,11 +92,11 @@ class PrintWindowTest : public test::WindowTest {
   // A paper of one row of `columns` labels on a label printer strip, 2 mm
   // apart, no margins.
   static void UseStrip(float width, float height, int columns) {
-    state().document.labelPage.width = width;
-    state().document.labelPage.height = height;
-    state().document.labelPage.backgroundColour = 0xFFFFFF;
-    state().document.labelPage.hatchStyle = 1;
-    PrintSettings& p = state().document.printSettings;
+    TestDoc().labelPage.width = width;
+    TestDoc().labelPage.height = height;
+    TestDoc().labelPage.backgroundColour = 0xFFFFFF;
+    TestDoc().labelPage.hatchStyle = 1;
+    PrintSettings& p = TestDoc().printSettings;
     p.printerKind = 1;
     p.labelPrinterColumns = columns;
     p.autoRowsColumns = 0;
@@ -111,10 +111,10 @@ class PrintWindowTest : public test::WindowTest {
   static LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
     LabelObject o;
     o.body.kind = kind;
-    o.caption = Gbk("obj" + std::to_string(state().document.labelObjects.Count() + 1));
+    o.caption = Gbk("obj" + std::to_string(TestDoc().labelObjects.Count() + 1));
     o.body.points = List<LabelPoint>{{x1, y1}, {x2, y2}};
-    state().document.labelObjects.Append(o);
-    return *Objects_At(state().document.labelObjects.Count());
+    TestDoc().labelObjects.Append(o);
+    return *Objects_At(TestDoc(), TestDoc().labelObjects.Count());
   }
   // The comma-separated text source "csv" of list.csv beside the label.
   static void AddCsvSource(const List<Text>& fieldNames) {
@@ -137,8 +137,8 @@ class PrintWindowTest : public test::WindowTest {
   // six ("Q-n"), the files named beside the label. The bars are two preview
   // pixels wide, so the preview's Code 128s decode too.
   std::string MakeBoundLabel(const std::string& dir) {
-    Label_NewFromIniDefaults();
-    state().document.labelObjects.Clear();
+    Label_NewFromIniDefaults(TestDoc());
+    TestDoc().labelObjects.Clear();
     UseStrip(80, 30, 2);
     {
       std::ofstream csv(dir + "/list.csv", std::ios::binary);
@@ -178,7 +178,7 @@ class PrintWindowTest : public test::WindowTest {
     qr.body.barcode2D().moduleWidth = 26;
     qr.body.barcode2D().backgroundColour = kNoColour;
     const std::string path = dir + "/label.kvz";
-    EXPECT_TRUE(LabelStore().Save(state().document, path));
+    EXPECT_TRUE(LabelStore().Save(TestDoc(), path));
     return path;
   }
 
@@ -186,8 +186,8 @@ class PrintWindowTest : public test::WindowTest {
     test::ScriptedUi ui;
     ui.AnswerFile(path);
     Action("打开(&O)")->trigger();
-    ASSERT_TRUE(state().document.labelOpen);
-    ASSERT_EQ(state().document.labelFilePath, path);
+    ASSERT_TRUE(TestDoc().labelOpen);
+    ASSERT_EQ(TestDoc().labelFilePath, path);
   }
 
   // 打印预览: every page's picture as the window shows it at 200 %, paged
@@ -221,7 +221,7 @@ class PrintWindowTest : public test::WindowTest {
   // 打印, all pages in the page range window; with no printer installed the
   // job goes to the PDF beside the open label. Its pages at kPrintDpi.
   std::vector<QImage> PrintedPages() {
-    const std::string& label = state().document.labelFilePath;
+    const std::string& label = TestDoc().labelFilePath;
     const std::string dir = label.find('/') == std::string::npos ? "." : label.substr(0, label.rfind('/'));
     const std::string pdf = label.substr(0, label.size() - 4) + ".pdf";
     std::remove(pdf.c_str());
@@ -295,12 +295,12 @@ TEST_F(PrintWindowTest, ALabelOpenedByItsNameInItsFolderFindsItsSources) {
   ASSERT_EQ(chdir(dir_.path().c_str()), 0);
   std::vector<std::string> args{"label.kvz"};
   StartUp_MakeLabelPathAbsolute(args);
-  Label_NewFromIniDefaults();
+  Label_NewFromIniDefaults(TestDoc());
   test::ScriptedUi ui;
-  Document_OpenFromCommandLine(args[0]);
+  Document_OpenFromCommandLine(TestDoc(), args[0]);
   ASSERT_EQ(chdir(cwd.c_str()), 0);  // the sources are found without it
-  ASSERT_TRUE(state().document.labelOpen);
-  EXPECT_EQ(state().document.labelFilePath, label);
+  ASSERT_TRUE(TestDoc().labelOpen);
+  EXPECT_EQ(TestDoc().labelFilePath, label);
   QString title;
   const std::vector<QImage> previewed = PreviewPages(&title);
   EXPECT_EQ(title, QStringLiteral("打印预览 - 共5页/ 第1页"));
@@ -330,8 +330,8 @@ TEST_F(PrintWindowTest, ACharacterWidthIsKeptOnTheCanvasInThePreviewAndInPrint) 
                            {0, 300, 4600, "NO.000001", 0, 582}};
   for (const char* face : {"", "宋体"}) {
     SCOPED_TRACE(std::string("face \"") + face + "\"");
-    Label_NewFromIniDefaults();
-    state().document.labelObjects.Clear();
+    Label_NewFromIniDefaults(TestDoc());
+    TestDoc().labelObjects.Clear();
     UseStrip(80, 60, 1);
     for (const Placed& p : placed) {
       const bool upright = p.rotation == 90 || p.rotation == 270;
@@ -346,14 +346,14 @@ TEST_F(PrintWindowTest, ACharacterWidthIsKeptOnTheCanvasInThePreviewAndInPrint) 
       o.body.text().fontDetails.faceBytes.resize(33, '\0');
     }
     const std::string path = dir_.File(std::string("width") + (*face ? "-named" : "-default") + ".kvz");
-    ASSERT_TRUE(LabelStore().Save(state().document, path));
+    ASSERT_TRUE(LabelStore().Save(TestDoc(), path));
     Open(path);
 
     // Each text's ink along its length, in mm on the label, from a picture of
     // pxPerMm pixels a millimetre whose label corner is at `corner`.
     const auto check = [&](const QImage& picture, double pxPerMm, QPointF corner, const std::string& where) {
       for (int i = 1; i <= int(std::size(placed)); ++i) {
-        const LabelObject& o = *Objects_At(i);
+        const LabelObject& o = *Objects_At(TestDoc(), i);
         const bool upright = o.body.text().rotation == 90 || o.body.text().rotation == 270;
         const LabelPoint a = *o.body.points.At(1), b = *o.body.points.At(2);
         // The box the canvas gave the text (its spaced width), widened by
@@ -380,9 +380,9 @@ TEST_F(PrintWindowTest, ACharacterWidthIsKeptOnTheCanvasInThePreviewAndInPrint) 
       zoomBox->lineEdit()->setText(QString::fromUtf8(zoom));
       QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
       const QImage canvas = window_->findChild<QWidget*>(QStringLiteral("主画板组件"))->grab().toImage();
-      const LabelOutline outline = Outline_Compute();
+      const LabelOutline outline = Outline_Compute(TestDoc());
       const double canvasPx = 96.0 / 2540.0;
-      check(canvas, 96 / 25.4 * state().document.viewZoom, QPointF(outline.box[0] * canvasPx, outline.box[1] * canvasPx),
+      check(canvas, 96 / 25.4 * TestDoc().viewZoom, QPointF(outline.box[0] * canvasPx, outline.box[1] * canvasPx),
             std::string("canvas at ") + zoom + " %");
     }
     const std::vector<QImage> previewed = PreviewPages();
@@ -423,8 +423,8 @@ TEST_F(PrintWindowTest, ABoundParagraphWiderThanItsBoxIsBrokenIntoLines) {
   if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
   if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_FAIL() << "pdftotext (poppler-utils) is missing";
   const std::string longValue = "LONGNAMEABCDEFGHIJKLMNOPQRSTUV2";
-  Label_NewFromIniDefaults();
-  state().document.labelObjects.Clear();
+  Label_NewFromIniDefaults(TestDoc());
+  TestDoc().labelObjects.Clear();
   UseStrip(40, 30, 1);
   {
     std::ofstream csv(dir_.File("list.csv"), std::ios::binary);
@@ -469,10 +469,10 @@ TEST_F(PrintWindowTest, ABoundParagraphWiderThanItsBoxIsBrokenIntoLines) {
 // the label's barcodes to whole dots of the new resolution, says so, shows
 // the current barcode's new module width and is one undo step.
 TEST_F(PrintWindowTest, AChangedPixelDriverResolutionRefitsTheBarcodes) {
-  Label_NewFromIniDefaults();
-  state().document.labelObjects.Clear();
+  Label_NewFromIniDefaults(TestDoc());
+  TestDoc().labelObjects.Clear();
   UseStrip(60, 30, 1);
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.pixelDriver = true;
   p.designResolution = 203;
   LabelObject& code = Add(kKindBarcode, 300, 300, 3000, 1500);
@@ -485,10 +485,10 @@ TEST_F(PrintWindowTest, AChangedPixelDriverResolutionRefitsTheBarcodes) {
   qr.body.barcode2D().data = "Q";
   qr.body.barcode2D().moduleWidth = 13;
   const std::string path = dir_.File("dots.kvz");
-  ASSERT_TRUE(LabelStore().Save(state().document, path));
+  ASSERT_TRUE(LabelStore().Save(TestDoc(), path));
   Open(path);  // opening applies the driver and refits nothing
-  ASSERT_FLOAT_EQ(Objects_At(1)->body.barcode().options.narrowModule, 13);
-  const float widthBefore = Objects_At(1)->body.points.At(2)->x;
+  ASSERT_FLOAT_EQ(Objects_At(TestDoc(), 1)->body.barcode().options.narrowModule, 13);
+  const float widthBefore = Objects_At(TestDoc(), 1)->body.points.At(2)->x;
 
   auto* layers = window_->findChild<QComboBox*>(QStringLiteral("图层组合框"));
   ASSERT_NE(layers, nullptr);
@@ -496,7 +496,7 @@ TEST_F(PrintWindowTest, AChangedPixelDriverResolutionRefitsTheBarcodes) {
   ASSERT_GE(entry, 0);
   layers->setCurrentIndex(entry);
   emit layers->activated(entry);
-  ASSERT_EQ(state().document.currentObjectIndex, 1);
+  ASSERT_EQ(TestDoc().currentObjectIndex, 1);
   auto* moduleBox = window_->findChild<QLineEdit*>(QStringLiteral("条码窄单元值"));
   ASSERT_NE(moduleBox, nullptr);
   EXPECT_EQ(moduleBox->text(), QStringLiteral("13"));
@@ -517,33 +517,33 @@ TEST_F(PrintWindowTest, AChangedPixelDriverResolutionRefitsTheBarcodes) {
   };
   storeResolution(203);  // unchanged: nothing refitted, nothing said
   EXPECT_TRUE(ui.MessagesUtf8().empty());
-  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode().options.narrowModule, 13);
-  const int steps = state().document.undo.snapshots.Count();
+  EXPECT_FLOAT_EQ(Objects_At(TestDoc(), 1)->body.barcode().options.narrowModule, 13);
+  const int steps = TestDoc().undo.snapshots.Count();
 
   storeResolution(300);
   ASSERT_EQ(ui.MessagesUtf8().size(), 1u);
   EXPECT_EQ(ui.MessagesUtf8()[0], "您改变了标签的驱动属性，条码图形做自动调整！");
   EXPECT_EQ(ui.asked()[0].flags, kMbOk | kMbIconInformation);
-  EXPECT_NEAR(Objects_At(1)->body.barcode().options.narrowModule, 13.12, 1e-4);  // 4 dots of 3.28 mil
-  EXPECT_NEAR(Objects_At(2)->body.barcode2D().moduleWidth, 13.12, 1e-4);
-  EXPECT_LT(Objects_At(1)->body.points.At(2)->x, widthBefore) << "the linear barcode keeps its old width";
+  EXPECT_NEAR(Objects_At(TestDoc(), 1)->body.barcode().options.narrowModule, 13.12, 1e-4);  // 4 dots of 3.28 mil
+  EXPECT_NEAR(Objects_At(TestDoc(), 2)->body.barcode2D().moduleWidth, 13.12, 1e-4);
+  EXPECT_LT(Objects_At(TestDoc(), 1)->body.points.At(2)->x, widthBefore) << "the linear barcode keeps its old width";
   EXPECT_EQ(moduleBox->text(), QStringLiteral("13.12"));
-  EXPECT_EQ(state().document.undo.snapshots.Count(), steps + 1);
+  EXPECT_EQ(TestDoc().undo.snapshots.Count(), steps + 1);
 
   Action("工具条_撤消")->trigger();
-  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode().options.narrowModule, 13);
-  EXPECT_FLOAT_EQ(Objects_At(2)->body.barcode2D().moduleWidth, 13);
+  EXPECT_FLOAT_EQ(Objects_At(TestDoc(), 1)->body.barcode().options.narrowModule, 13);
+  EXPECT_FLOAT_EQ(Objects_At(TestDoc(), 2)->body.barcode2D().moduleWidth, 13);
 }
 
 // The preview opens large, and its first view (居中显示) shows the whole A4
 // sheet with the labels at its top, not the blank middle of the sheet.
 TEST_F(PrintWindowTest, PreviewOpensOnTheWholePage) {
-  state().document.labelObjects.Clear();
-  state().document.labelPage.width = 70;
-  state().document.labelPage.height = 40;
-  state().document.labelPage.backgroundColour = 0xFFFFFF;
-  state().document.labelPage.hatchStyle = 1;
-  PrintSettings& p = state().document.printSettings;
+  TestDoc().labelObjects.Clear();
+  TestDoc().labelPage.width = 70;
+  TestDoc().labelPage.height = 40;
+  TestDoc().labelPage.backgroundColour = 0xFFFFFF;
+  TestDoc().labelPage.hatchStyle = 1;
+  PrintSettings& p = TestDoc().printSettings;
   p.printerKind = 0;
   p.paperIndex = 4;
   p.paperWidth = 210;

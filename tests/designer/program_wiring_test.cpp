@@ -37,7 +37,7 @@ class SilentPrintWiringTest : public test::StateTest {};
 // The silent print has no windows; the seams of the job and its data are
 // what it runs on.
 TEST_F(SilentPrintWiringTest, TheSilentPrintAssignsTheJobsSeams) {
-  Program_PrepareSilentPrint();
+  Program_PrepareSilentPrint(TestDoc());
   EXPECT_EQ(Unassigned(HookTables_Seams(), "PrintJobHooks."), "");
 }
 

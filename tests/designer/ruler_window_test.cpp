@@ -72,8 +72,8 @@ TEST_F(RulerTest, MarksMeetTheObjectEdgesAtEveryZoomAndScroll) {
   frame.body.rectangle().borderColour = 0x000000;
   frame.body.rectangle().fillColour = kNoColour;
   const std::string path = dir_.File("ruler.kvz");
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
-  ASSERT_EQ(Document_OpenDropped(path), 1);
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
+  ASSERT_EQ(Document_OpenDropped(TestDoc(), path), 1);
   auto* hBar = Find<QScrollBar>("横向滚动条1");
   auto* vBar = Find<QScrollBar>("纵向滚动条1");
   struct Row {
@@ -103,7 +103,7 @@ TEST_F(RulerTest, MarksMeetTheObjectEdgesAtEveryZoomAndScroll) {
     QApplication::processEvents();
     const QImage canvas = Find<QWidget>("主画板组件")->grab().toImage();
     // A point inside the frame, from the view's own mapping; the edges are then found in the picture.
-    const LabelPoint middle = LabelEditor::LabelToCanvas({2750, 1750}, View_Mapping());
+    const LabelPoint middle = LabelEditor::LabelToCanvas({2750, 1750}, View_Mapping(TestDoc()));
     const QPoint inside(int(middle.x * 96 / 2540), int(middle.y * 96 / 2540));
     ASSERT_TRUE(canvas.rect().contains(inside));
     const std::optional<int> left = FirstDark(canvas, inside, -1, 0, 2000);

@@ -120,11 +120,11 @@ class ServerWindowsTest : public test::WindowTest {
     o.caption = Gbk(caption);
     o.body.kind = kKindDataSource;
     o.body.points = List<LabelPoint>{LabelPoint{100, 100}, LabelPoint{900, 900}};
-    state().document.labelObjects.Append(o);
-    state().document.currentObjectIndex = state().document.labelObjects.Count();
-    return state().document.labelObjects.Count();
+    TestDoc().labelObjects.Append(o);
+    TestDoc().currentObjectIndex = TestDoc().labelObjects.Count();
+    return TestDoc().labelObjects.Count();
   }
-  const DataSourceSettings& Stored(int index) { return Objects_At(index)->body.dataSource(); }
+  const DataSourceSettings& Stored(int index) { return Objects_At(TestDoc(), index)->body.dataSource(); }
 
   // Runs body inside the modal window that open() shows.
   static void InWindow(const std::function<void()>& open, const std::function<void(QDialog*)>& body) {
@@ -140,17 +140,17 @@ class ServerWindowsTest : public test::WindowTest {
     EXPECT_TRUE(ran);
   }
   static void OpenKind(int kind, const std::function<void(QDialog*)>& body) {
-    InWindow([kind] { SourcePanel_OnSettings(kind); }, body);
+    InWindow([kind] { SourcePanel_OnSettings(TestDoc(), kind); }, body);
   }
   // The stored source reopened by the data source panel's 编辑 button.
   void Reopen(int index, const std::function<void(QDialog*)>& body) {
-    DataBind_FillSourceTree();
+    DataBind_FillSourceTree(TestDoc());
     auto* tree = window_->findChild<QTreeWidget*>(QStringLiteral("数据源树型框"));
     ASSERT_NE(tree, nullptr);
     QTreeWidgetItem* source = nullptr;
     for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
       if (tree->topLevelItem(0)->child(i)->text(0) ==
-          QString::fromStdString(Text_GbkToUtf8(Objects_At(index)->caption)))
+          QString::fromStdString(Text_GbkToUtf8(Objects_At(TestDoc(), index)->caption)))
         source = tree->topLevelItem(0)->child(i);
     ASSERT_NE(source, nullptr);
     tree->setCurrentItem(source->child(0));
@@ -230,7 +230,7 @@ class ServerWindowsTest : public test::WindowTest {
     text.body.text().sourceMode = kTextField;
     text.body.text().link.sourceName = Gbk(source);
     text.body.text().link.fieldName = Gbk(field);
-    state().document.labelObjects.Append(text);
+    TestDoc().labelObjects.Append(text);
   }
   QString PrintLabel() {
     return QString::fromStdString(test::PrintOneLabelAPage(kv::test::KorvantProgram(), data_.path(), 80, 40));
@@ -559,7 +559,7 @@ TEST_F(ServerWindowsTest, SqlServerAndDb2ThroughTheirConnectionTexts) {
 // Sources set up in the SQL Server, DB2 and custom windows are read by
 // print time as the windows stored them: one label per record of the range.
 TEST_F(ServerWindowsTest, SourcesMadeInTheServerWindowsPrintTheirRecords) {
-  state().document.labelFilePath = data_.File("label.kvz");
+  TestDoc().labelFilePath = data_.File("label.kvz");
   std::filesystem::copy_file(Paths_SettingsFile(), data_.File("Ksystem.ini"));  // korvant's driver map
   const std::string sqlite = MakeSqlite(data_.File("items.db"));
   AddSource("custom");
@@ -597,11 +597,11 @@ TEST_F(ServerWindowsTest, SourcesMadeInTheServerWindowsPrintTheirRecords) {
     range(d, "范围单选框DB2", "结束DB2");
     Click(d, "确认");
   });
-  for (int i = 1; i <= 3; ++i) ASSERT_EQ(Objects_At(i)->body.dataSource().recordCount, 3) << i;
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(Objects_At(TestDoc(), i)->body.dataSource().recordCount, 3) << i;
   AddBoundText("t_custom", "custom", "code", 300);
   AddBoundText("t_sqlserver", "sqlserver", "code", 1200);
   AddBoundText("t_db2", "db2", "name", 2100);
-  DataBind_Revalidate();
+  DataBind_Revalidate(TestDoc());
   const QStringList pages = PageTexts(PrintLabel(), 3);
   for (int i = 1; i <= 3; ++i) {
     // A text spread to the width its box was designed at may read back from
@@ -694,7 +694,7 @@ class WizardTest : public ServerWindowsTest {
     text.body.text().font.face = Gbk("宋体");
     text.body.text().size = 12;
     text.body.text().backColour = kNoColour;
-    state().document.labelObjects.Append(text);
+    TestDoc().labelObjects.Append(text);
     LabelObject barcode;
     barcode.caption = "b1";
     barcode.body.alias = "b1";  // an alias equal to the caption is not shown
@@ -705,13 +705,13 @@ class WizardTest : public ServerWindowsTest {
     barcode.body.barcode().options.narrowModule = 10;
     barcode.body.barcode().options.ratio = 2;
     barcode.body.barcode().backgroundColour = kNoColour;
-    state().document.labelObjects.Append(barcode);
+    TestDoc().labelObjects.Append(barcode);
     LabelObject line;
     line.caption = "l1";
     line.body.kind = kKindLine;
-    state().document.labelObjects.Append(line);
-    LabelEditor::RebuildLayerCombo();
-    UndoHistory::RecordSnapshot();  // the label as the wizard finds it
+    TestDoc().labelObjects.Append(line);
+    LabelEditor::RebuildLayerCombo(TestDoc());
+    UndoHistory::RecordSnapshot(TestDoc());  // the label as the wizard finds it
   }
   void OpenWizard(const std::function<void(QDialog*)>& body) {
     InWindow([this] { window_->findChild<QPushButton*>(QStringLiteral("新建数据源按钮"))->click(); }, body);
@@ -735,12 +735,12 @@ class WizardTest : public ServerWindowsTest {
     Type(d, "结束mysql", "3");
     QTest::keyClick(C<QLineEdit>(d, "结束mysql"), Qt::Key_Return);
   }
-  int Snapshots() { return state().document.undo.snapshots.Count(); }
+  int Snapshots() { return TestDoc().undo.snapshots.Count(); }
 };
 
 TEST_F(WizardTest, CancelledKindWindowBackAndCloseLeaveNoObjectAndNoSnapshot) {
   AddBindables();
-  const int objects = state().document.labelObjects.Count();
+  const int objects = TestDoc().labelObjects.Count();
   const int snapshots = Snapshots();
   const std::size_t layers = state().layerList.entries.size();
   OpenWizard([&](QDialog* w) {
@@ -750,7 +750,7 @@ TEST_F(WizardTest, CancelledKindWindowBackAndCloseLeaveNoObjectAndNoSnapshot) {
     NextWithMysql(w, [](QDialog* d) { Click(d, "取消"); });
     EXPECT_EQ(C<QTabWidget>(w, "选择夹1")->currentIndex(), 0);
     EXPECT_EQ(C<QPushButton>(w, "下一步")->text(), "下一步(&N)");
-    EXPECT_EQ(state().document.labelObjects.Count(), objects);
+    EXPECT_EQ(TestDoc().labelObjects.Count(), objects);
     // A window that stores no field sends the wizard back too.
     NextWithMysql(w, [](QDialog* d) {
       MysqlLoginBoxes(d, Port());
@@ -758,20 +758,20 @@ TEST_F(WizardTest, CancelledKindWindowBackAndCloseLeaveNoObjectAndNoSnapshot) {
       Click(d, "确认");
     });
     EXPECT_EQ(C<QTabWidget>(w, "选择夹1")->currentIndex(), 0);
-    EXPECT_EQ(state().document.labelObjects.Count(), objects);
+    EXPECT_EQ(TestDoc().labelObjects.Count(), objects);
     // Page 2, then back: the new object goes; again, then the close box.
     NextWithMysql(w, ChooseGoodsAndConfirm);
     EXPECT_EQ(C<QTabWidget>(w, "选择夹1")->currentIndex(), 1);
-    ASSERT_EQ(state().document.labelObjects.Count(), objects + 1);
-    const Text caption = Objects_At(objects + 1)->caption;
+    ASSERT_EQ(TestDoc().labelObjects.Count(), objects + 1);
+    const Text caption = Objects_At(TestDoc(), objects + 1)->caption;
     Click(w, "上一步");
-    EXPECT_EQ(state().document.labelObjects.Count(), objects);
+    EXPECT_EQ(TestDoc().labelObjects.Count(), objects);
     NextWithMysql(w, ChooseGoodsAndConfirm);
-    ASSERT_EQ(state().document.labelObjects.Count(), objects + 1);
-    EXPECT_EQ(Objects_At(objects + 1)->caption, caption);  // the same caption number again
+    ASSERT_EQ(TestDoc().labelObjects.Count(), objects + 1);
+    EXPECT_EQ(Objects_At(TestDoc(), objects + 1)->caption, caption);  // the same caption number again
     w->close();
   });
-  EXPECT_EQ(state().document.labelObjects.Count(), objects);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), objects);
   EXPECT_EQ(state().layerList.entries.size(), layers);
   EXPECT_EQ(Snapshots(), snapshots);
 }
@@ -779,10 +779,10 @@ TEST_F(WizardTest, CancelledKindWindowBackAndCloseLeaveNoObjectAndNoSnapshot) {
 TEST_F(WizardTest, EditingASourceWithoutFieldsOpensOnItsKindAndCancelKeepsIt) {
   AddBindables();
   const int index = AddSource("bare");
-  state().document.labelObjects.At(index)->body.dataSource().kind = kSourceMySql;
-  state().document.labelObjects.At(index)->body.dataSource().mysql.server = "127.0.0.1";
+  TestDoc().labelObjects.At(index)->body.dataSource().kind = kSourceMySql;
+  TestDoc().labelObjects.At(index)->body.dataSource().mysql.server = "127.0.0.1";
   const DataSourceSettings before = Stored(index);
-  const int objects = state().document.labelObjects.Count();
+  const int objects = TestDoc().labelObjects.Count();
   const int snapshots = Snapshots();
   Reopen(index, [&](QDialog* w) {
     EXPECT_EQ(w->objectName(), "数据源创建向导");
@@ -797,7 +797,7 @@ TEST_F(WizardTest, EditingASourceWithoutFieldsOpensOnItsKindAndCancelKeepsIt) {
     EXPECT_EQ(C<QTabWidget>(w, "选择夹1")->currentIndex(), 1);
     Click(w, "取消");
   });
-  EXPECT_EQ(state().document.labelObjects.Count(), objects);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), objects);
   EXPECT_EQ(Stored(index), before);
   EXPECT_EQ(Snapshots(), snapshots);
 }
@@ -806,8 +806,8 @@ TEST_F(WizardTest, EditingASourceWithoutFieldsOpensOnItsKindAndCancelKeepsIt) {
 // for it is not bound at Finish, the others are.
 TEST_F(WizardTest, FinishLeavesAPasswordLockedObjectUnbound) {
   AddBindables();
-  state().document.labelObjects.At(1)->locked = true;
-  state().document.labelObjects.At(1)->lockPassword = "hash";
+  TestDoc().labelObjects.At(1)->locked = true;
+  TestDoc().labelObjects.At(1)->lockPassword = "hash";
   OpenWizard([&](QDialog* w) {
     NextWithMysql(w, ChooseGoodsAndConfirm);
     ASSERT_EQ(C<QTabWidget>(w, "选择夹1")->currentIndex(), 1);
@@ -822,16 +822,16 @@ TEST_F(WizardTest, FinishLeavesAPasswordLockedObjectUnbound) {
     }
     Click(w, "下一步");
   });
-  EXPECT_EQ(Objects_At(1)->body.text().sourceMode, kTextFixed);
-  EXPECT_EQ(Objects_At(1)->body.text().link.fieldName, "");
-  EXPECT_EQ(Objects_At(2)->body.barcode().dataKind, kBarcodeField);
-  EXPECT_EQ(Objects_At(2)->body.barcode().link.fieldName, "code");
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->body.text().sourceMode, kTextFixed);
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->body.text().link.fieldName, "");
+  EXPECT_EQ(Objects_At(TestDoc(), 2)->body.barcode().dataKind, kBarcodeField);
+  EXPECT_EQ(Objects_At(TestDoc(), 2)->body.barcode().link.fieldName, "code");
 }
 
 TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
-  state().document.labelFilePath = data_.File("label.kvz");
+  TestDoc().labelFilePath = data_.File("label.kvz");
   AddBindables();
-  const int objects = state().document.labelObjects.Count();
+  const int objects = TestDoc().labelObjects.Count();
   const int snapshots = Snapshots();
   OpenWizard([&](QDialog* w) {
     NextWithMysql(w, [](QDialog* d) {
@@ -857,19 +857,19 @@ TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
     Shot(w, "wizard_page2");
     Click(w, "下一步");
   });
-  ASSERT_EQ(state().document.labelObjects.Count(), objects + 1);
-  const LabelObject& source = *Objects_At(objects + 1);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), objects + 1);
+  const LabelObject& source = *Objects_At(TestDoc(), objects + 1);
   EXPECT_EQ(source.body.dataSource().kind, kSourceMySql);
   // The source's icon lies on the label, at its top-left corner.
   EXPECT_EQ(*source.body.points.At(1), (LabelPoint{0, 0}));
-  EXPECT_LE(source.body.points.At(2)->x, state().document.labelPage.width * 100);
-  EXPECT_LE(source.body.points.At(2)->y, state().document.labelPage.height * 100);
-  const LabelObject& text = *Objects_At(1);
+  EXPECT_LE(source.body.points.At(2)->x, TestDoc().labelPage.width * 100);
+  EXPECT_LE(source.body.points.At(2)->y, TestDoc().labelPage.height * 100);
+  const LabelObject& text = *Objects_At(TestDoc(), 1);
   EXPECT_EQ(text.body.text().sourceMode, kTextField);
   EXPECT_EQ(text.body.text().link.sourceName, source.caption);
   EXPECT_EQ(text.body.text().link.fieldName, "name");
   EXPECT_EQ(text.body.text().link.fieldIndex, 2);
-  const LabelObject& barcode = *Objects_At(2);
+  const LabelObject& barcode = *Objects_At(TestDoc(), 2);
   EXPECT_EQ(barcode.body.barcode().dataKind, kBarcodeField);
   EXPECT_EQ(barcode.body.barcode().link.fieldName, "code");
   EXPECT_EQ(barcode.body.barcode().link.fieldIndex, 1);
@@ -900,9 +900,9 @@ TEST_F(WizardTest, MakesAMysqlSourceBindsATextAndABarcodeAndTheLabelPrints) {
   EXPECT_EQ(decoded, (QStringList{"Code128 M-1", "Code128 M-2", "Code128 M-3"}));
 
   // Undo right after Finish: the label as the wizard found it.
-  UndoHistory::Undo();
-  ASSERT_EQ(state().document.labelObjects.Count(), objects);
-  EXPECT_EQ(Objects_At(1)->body.text().sourceMode, kTextFixed);
+  UndoHistory::Undo(TestDoc());
+  ASSERT_EQ(TestDoc().labelObjects.Count(), objects);
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->body.text().sourceMode, kTextFixed);
 }
 
 }  // namespace

@@ -55,11 +55,11 @@ class SourceWindowsTest : public test::WindowTest {
     o.caption = Gbk(caption);
     o.body.kind = kKindDataSource;
     o.body.points = List<LabelPoint>{LabelPoint{100, 100}, LabelPoint{900, 900}};
-    state().document.labelObjects.Append(o);
-    state().document.currentObjectIndex = state().document.labelObjects.Count();
-    return state().document.labelObjects.Count();
+    TestDoc().labelObjects.Append(o);
+    TestDoc().currentObjectIndex = TestDoc().labelObjects.Count();
+    return TestDoc().labelObjects.Count();
   }
-  const DataSourceSettings& Stored(int index) { return Objects_At(index)->body.dataSource(); }
+  const DataSourceSettings& Stored(int index) { return Objects_At(TestDoc(), index)->body.dataSource(); }
 
   // Runs body inside the modal window that open() shows; the window is
   // closed afterwards if body left it open (a failed check).
@@ -77,16 +77,16 @@ class SourceWindowsTest : public test::WindowTest {
   }
   // Opens the window of a kind as the property page's kind buttons do.
   void OpenKind(int kind, const std::function<void(QDialog*)>& body) {
-    InWindow([kind] { SourcePanel_OnSettings(kind); }, body);
+    InWindow([kind] { SourcePanel_OnSettings(TestDoc(), kind); }, body);
   }
   // Reopens the current source with the panel's 编辑 button.
   void Reopen(int index, const std::function<void(QDialog*)>& body) {
-    DataBind_FillSourceTree();
+    DataBind_FillSourceTree(TestDoc());
     auto* tree = window_->findChild<QTreeWidget*>(QStringLiteral("数据源树型框"));
     ASSERT_NE(tree, nullptr);
     QTreeWidgetItem* source = nullptr;
     for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
-      if (tree->topLevelItem(0)->child(i)->text(0) == QString::fromStdString(Text_GbkToUtf8(Objects_At(index)->caption)))
+      if (tree->topLevelItem(0)->child(i)->text(0) == QString::fromStdString(Text_GbkToUtf8(Objects_At(TestDoc(), index)->caption)))
         source = tree->topLevelItem(0)->child(i);
     ASSERT_NE(source, nullptr);
     tree->setCurrentItem(source->child(0));
@@ -126,7 +126,7 @@ class SourceWindowsTest : public test::WindowTest {
   }
   // The label saved beside its data, so that relative paths resolve there.
   void SaveLabelIn(const std::string& dir) {
-    state().document.labelFilePath = dir + "/label.kvz";
+    TestDoc().labelFilePath = dir + "/label.kvz";
   }
   std::vector<std::string> Messages() { return ui_.MessagesUtf8(); }
 
@@ -211,7 +211,7 @@ TEST_F(SourceWindowsTest, TextWindowStartsCleanAndReReadsOnOk) {
   SaveLabelIn(data_.path());
   data_.Write("a.txt", "1,2,3\r\n4,5,6\r\n");
   const int first = AddSource("＠甲");
-  auto snapshots = [] { return state().document.undo.snapshots.Count(); };
+  auto snapshots = [] { return TestDoc().undo.snapshots.Count(); };
   const int before = snapshots();
   OpenKind(kSourceText, [&](QDialog* d) {
     Type(d, "文件名编辑框", "a.txt");
@@ -544,7 +544,7 @@ TEST_F(SourceWindowsTest, AccessWindowCountsTheFileInTheBox) {
 TEST_F(SourceWindowsTest, ASignalDuringACountStopsThePrint) {
   MakeSqlite(data_.File("goods.db"), 2);
   const int index = AddSource("src");
-  DataSourceSettings& d = Objects_At(index)->body.dataSource();
+  DataSourceSettings& d = Objects_At(TestDoc(), index)->body.dataSource();
   d.kind = kSourceSqlite;
   d.sqlite.filePath = data_.File("goods.db");
   d.sqlite.table = "goods";
@@ -559,17 +559,17 @@ TEST_F(SourceWindowsTest, ASignalDuringACountStopsThePrint) {
   o.body.text().sourceMode = 1;
   o.body.text().link.sourceName = "src";
   o.body.text().link.fieldName = "x";
-  state().document.labelObjects.Append(o);
-  DataBind_Revalidate();
-  state().document.labelPage.width = 50;
-  state().document.labelPage.height = 30;
-  state().document.printSettings.printerKind = 1;
-  state().document.printSettings.labelPrinterColumns = 1;
-  state().document.printSettings.paperWidth = 50;
-  state().document.printSettings.paperHeight = 30;
-  state().document.printSettings.quantity = 1;
+  TestDoc().labelObjects.Append(o);
+  DataBind_Revalidate(TestDoc());
+  TestDoc().labelPage.width = 50;
+  TestDoc().labelPage.height = 30;
+  TestDoc().printSettings.printerKind = 1;
+  TestDoc().printSettings.labelPrinterColumns = 1;
+  TestDoc().printSettings.paperWidth = 50;
+  TestDoc().printSettings.paperHeight = 30;
+  TestDoc().printSettings.quantity = 1;
   const std::string label = data_.File("label.kvz");
-  ASSERT_TRUE(LabelStore().Save(state().document, label));
+  ASSERT_TRUE(LabelStore().Save(TestDoc(), label));
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -753,17 +753,17 @@ TEST_F(SourceWindowsTest, DoubleClickOnTheSourceObjectOpensItsWindow) {
   SaveLabelIn(data_.path());
   MakeSqlite(data_.File("goods.db"), 2);
   const int index = AddSource("＠双击");
-  Objects_At(index)->body.dataSource().kind = kSourceSqlite;
-  Objects_At(index)->body.dataSource().sqlite.filePath = "goods.db";
-  Objects_At(index)->body.dataSource().sqlite.table = "goods";
+  Objects_At(TestDoc(), index)->body.dataSource().kind = kSourceSqlite;
+  Objects_At(TestDoc(), index)->body.dataSource().sqlite.filePath = "goods.db";
+  Objects_At(TestDoc(), index)->body.dataSource().sqlite.table = "goods";
   PageView_Window().Redraw();
   QWidget* canvas = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
   ASSERT_NE(canvas, nullptr);
   const GlobalState& st = state();
   const std::array<float, 2> scroll = PageView::GetScrollOrigin();
   auto at = [&](double lx, double ly) {
-    return QPoint(int(std::lround((lx + (st.labelOrigin[0] + scroll[0]) * 100.0) * st.document.viewZoom * 96.0 / 2540.0)),
-                  int(std::lround((ly + (st.labelOrigin[1] + scroll[1]) * 100.0) * st.document.viewZoom * 96.0 / 2540.0)));
+    return QPoint(int(std::lround((lx + (st.labelOrigin[0] + scroll[0]) * 100.0) * TestDoc().viewZoom * 96.0 / 2540.0)),
+                  int(std::lround((ly + (st.labelOrigin[1] + scroll[1]) * 100.0) * TestDoc().viewZoom * 96.0 / 2540.0)));
   };
   const QPoint p = at(500, 500);
   QString title;
@@ -871,9 +871,9 @@ TEST_F(SourceWindowsTest, LabelMadeThroughTheWindowsPrintsEveryRecord) {
       barcodeAreas.push_back(QRect(0, int(y / 100) - 2, 80, 14));
       y += 1500;
     }
-    state().document.labelObjects.Append(o);
+    TestDoc().labelObjects.Append(o);
   }
-  DataBind_Revalidate();  // the field indexes by name, as the property pages leave them
+  DataBind_Revalidate(TestDoc());  // the field indexes by name, as the property pages leave them
   const std::string pdf = test::PrintOneLabelAPage(kv::test::KorvantProgram(), data_.path(), 80, 110);
   ASSERT_TRUE(std::filesystem::exists(pdf));
   QProcess raster;

@@ -55,17 +55,18 @@ class WindowTest : public StateTest {
   // The window as the program's start-up makes it, with a new label.
   void MakeWindow() {
     window_ = Program_MakeDesigner();
+    TestDoc_Use(&window_->Document());
     // Qt's print dialog, which start-up installs, is answered as a user who
     // takes it as it stands would.
     QObject::connect(&printDialogs_, &QTimer::timeout, [] {
       if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) dialog->accept();
     });
     printDialogs_.start(5);
-    MainWindow_LoadViewSettings();
+    MainWindow_LoadViewSettings(TestDoc());
     window_->resize(1000, 700);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    Label_NewFromIniDefaults();
+    Label_NewFromIniDefaults(TestDoc());
   }
   // Runs body in the modal window that open shows; a window the body leaves
   // open is closed after two seconds.
@@ -98,6 +99,7 @@ class WindowTest : public StateTest {
   }
   void TearDown() override {
     printDialogs_.stop();
+    TestDoc_Use(nullptr);
     window_.reset();
     StateTest::TearDown();
   }

@@ -29,13 +29,13 @@ class CountingStorage : public LabelStorage {
   int loads = 0;
   int saves = 0;
   bool failSave = false;
-  int Load(std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) override {
+  int Load(LabelDocument& doc, std::string& path, std::int32_t& protectedFlag, std::int32_t previewMode) override {
     ++loads;
-    return LabelStore().Load(state().document, path, protectedFlag, previewMode);
+    return LabelStore().Load(doc, path, protectedFlag, previewMode);
   }
-  int Save(const std::string& path) override {
+  int Save(LabelDocument& doc, const std::string& path) override {
     ++saves;
-    return failSave ? 0 : LabelStore().Save(state().document, path);
+    return failSave ? 0 : LabelStore().Save(doc, path);
   }
 };
 
@@ -44,7 +44,7 @@ class DocumentTest : public test::StateTest {
   void SetUp() override {
     StateTest::SetUp();
     Document_SetStorage(&storage_);
-    state().document.viewZoom = 1.0;
+    TestDoc().viewZoom = 1.0;
     Document_Hooks().modalWindowOpen = [this] { return modal_; };
   }
   void TearDown() override {
@@ -53,20 +53,20 @@ class DocumentTest : public test::StateTest {
   }
   // A real label file from the defaults, with its work name.
   std::string Label(const std::string& name, const std::string& work, int showTip = 0) {
-    Label_NewFromIniDefaults();
-    state().document.labelFileInfo.workName = work;
-    state().document.labelFileInfo.showTipOnOpen = showTip;
+    Label_NewFromIniDefaults(TestDoc());
+    TestDoc().labelFileInfo.workName = work;
+    TestDoc().labelFileInfo.showTipOnOpen = showTip;
     const std::string path = dir_.File(name);
-    EXPECT_EQ(LabelStore().Save(state().document, path), 1);
-    Document_Close();
-    state().document.labelFileInfo = LabelFileInfo{};
+    EXPECT_EQ(LabelStore().Save(TestDoc(), path), 1);
+    Document_Close(TestDoc());
+    TestDoc().labelFileInfo = LabelFileInfo{};
     return path;
   }
   // An open, modified label named path.
   void OpenModified(const std::string& path) {
-    state().document.labelOpen = true;
-    state().document.labelFilePath = path;
-    state().document.labelModified = true;
+    TestDoc().labelOpen = true;
+    TestDoc().labelFilePath = path;
+    TestDoc().labelModified = true;
   }
   CountingStorage storage_;
   bool modal_ = false;
@@ -92,20 +92,20 @@ TEST_F(DocumentTest, SaveQuestionAnswers) {
     storage_.saves = 0;
     storage_.failSave = c.failSave;
     OpenModified(path);
-    EXPECT_EQ(Document_AskToSave(), c.result);
+    EXPECT_EQ(Document_AskToSave(TestDoc()), c.result);
     EXPECT_EQ(storage_.saves, c.saves);
     EXPECT_EQ(ui.MessagesUtf8().back(), c.lastMessage);
-    EXPECT_TRUE(state().document.labelModified);  // Yes changes nothing else
+    EXPECT_TRUE(TestDoc().labelModified);  // Yes changes nothing else
   }
 }
 
 TEST_F(DocumentTest, UnmodifiedOrLockedAsksNothing) {
   test::ScriptedUi ui;
-  state().document.labelModified = false;
-  EXPECT_EQ(Document_AskToSave(), 1);
-  state().document.labelModified = true;
+  TestDoc().labelModified = false;
+  EXPECT_EQ(Document_AskToSave(TestDoc()), 1);
+  TestDoc().labelModified = true;
   Document_Hooks().designerLocked = [] { return true; };
-  EXPECT_EQ(Document_AskToSave(), 1);
+  EXPECT_EQ(Document_AskToSave(TestDoc()), 1);
   EXPECT_TRUE(ui.asked().empty());
 }
 
@@ -114,11 +114,11 @@ TEST_F(DocumentTest, UnnamedLabelYesAsksForAPathAndCancelStops) {
   OpenModified("");
   ui.AnswerMessage(kIdYes);
   ui.AnswerFile("");
-  EXPECT_EQ(Document_AskToSave(), 0);
+  EXPECT_EQ(Document_AskToSave(TestDoc()), 0);
   EXPECT_EQ(storage_.saves, 0);
   ui.AnswerMessage(kIdYes);
   ui.AnswerFile(dir_.File("new.kvz"));
-  EXPECT_EQ(Document_AskToSave(), 1);
+  EXPECT_EQ(Document_AskToSave(TestDoc()), 1);
   EXPECT_TRUE(File_IsRegular(dir_.File("new.kvz")));
 }
 
@@ -126,16 +126,16 @@ TEST_F(DocumentTest, OpenLoadsSetsPathRecentAndClearsModified) {
   test::ScriptedUi ui;
   const std::string path = Label("one.kvz", "first");
   ui.AnswerFile(path);
-  Document_Open();
-  EXPECT_TRUE(state().document.labelOpen);
-  EXPECT_EQ(state().document.labelFilePath, path);
-  EXPECT_FALSE(state().document.labelModified);
+  Document_Open(TestDoc());
+  EXPECT_TRUE(TestDoc().labelOpen);
+  EXPECT_EQ(TestDoc().labelFilePath, path);
+  EXPECT_FALSE(TestDoc().labelModified);
   EXPECT_FALSE(state().labelOpening);
   ASSERT_EQ(state().recentFiles.Count(), 1);
   EXPECT_EQ(*state().recentFiles.At(1), path);
   // The same path again: nothing is read.
   ui.AnswerFile(path);
-  Document_Open();
+  Document_Open(TestDoc());
   EXPECT_EQ(storage_.loads, 1);
 }
 
@@ -146,7 +146,7 @@ TEST_F(DocumentTest, OpenRemovesTheTemporaryOfASaveKilledHalfway) {
   LabelObject text;
   text.body.kind = kKindText;
   text.body.text().content = Text(8 << 20, 'x');
-  state().document.labelObjects.Append(text);
+  TestDoc().labelObjects.Append(text);
   const auto temporaries = [this] {
     std::vector<std::string> found;
     for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
@@ -160,7 +160,7 @@ TEST_F(DocumentTest, OpenRemovesTheTemporaryOfASaveKilledHalfway) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (;;) LabelStore().Save(state().document, path);
+      for (;;) LabelStore().Save(TestDoc(), path);
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (temporaries().empty() && std::chrono::steady_clock::now() < until) {
@@ -170,11 +170,11 @@ TEST_F(DocumentTest, OpenRemovesTheTemporaryOfASaveKilledHalfway) {
     left = temporaries();
   }
   ASSERT_FALSE(left.empty()) << "no kill landed during a save";
-  Document_Close();
+  Document_Close(TestDoc());
   test::ScriptedUi ui;
   ui.AnswerFile(path);
-  Document_Open();
-  EXPECT_EQ(state().document.labelFilePath, path);
+  Document_Open(TestDoc());
+  EXPECT_EQ(TestDoc().labelFilePath, path);
   EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
@@ -183,27 +183,27 @@ TEST_F(DocumentTest, OpenRemovesTheTemporaryOfASaveKilledHalfway) {
 TEST_F(DocumentTest, OpenReplacesGuideLinesAndDropsTheGrab) {
   test::ScriptedUi ui;
   const std::string path = Label("plain.kvz", "w");
-  state().document.guideLines = List<GuideLine>{{1, 500.0f}, {0, 800.0f}};
-  state().document.grabbedGuide = 2;
+  TestDoc().guideLines = List<GuideLine>{{1, 500.0f}, {0, 800.0f}};
+  TestDoc().grabbedGuide = 2;
   ui.AnswerFile(dir_.Write("bad.kvz", "not a label"));
-  Document_Open();
-  EXPECT_EQ(state().document.guideLines.Count(), 2);
+  Document_Open(TestDoc());
+  EXPECT_EQ(TestDoc().guideLines.Count(), 2);
   ui.AnswerFile(path);
-  Document_Open();
-  EXPECT_TRUE(state().document.guideLines.Empty());
-  EXPECT_EQ(state().document.grabbedGuide, 0);
+  Document_Open(TestDoc());
+  EXPECT_TRUE(TestDoc().guideLines.Empty());
+  EXPECT_EQ(TestDoc().grabbedGuide, 0);
 }
 
 TEST_F(DocumentTest, RefusedFileLeavesTheOpenLabelAsItWas) {
   test::ScriptedUi ui;
   const std::string good = Label("good.kvz", "kept");
   ui.AnswerFile(good);
-  Document_Open();
+  Document_Open(TestDoc());
   const std::string bad = dir_.Write("bad.kvz", "not a label");
   ui.AnswerFile(bad);
-  Document_Open();
-  EXPECT_EQ(state().document.labelFilePath, good);
-  EXPECT_EQ(state().document.labelFileInfo.workName, "kept");
+  Document_Open(TestDoc());
+  EXPECT_EQ(TestDoc().labelFilePath, good);
+  EXPECT_EQ(TestDoc().labelFileInfo.workName, "kept");
   EXPECT_EQ(ui.MessagesUtf8().back(), "文件打开失败！");
 }
 
@@ -213,14 +213,14 @@ TEST_F(DocumentTest, DroppedFileAsksTheSaveQuestionWhenModified) {
   const std::string dropped = Label("dropped.kvz", "dropped");
   OpenModified(open);
   ui.AnswerMessage(kIdCancel);
-  EXPECT_EQ(Document_OpenDropped(dropped), 0);
+  EXPECT_EQ(Document_OpenDropped(TestDoc(), dropped), 0);
   EXPECT_EQ(storage_.loads, 0);
-  EXPECT_EQ(state().document.labelFilePath, open);
+  EXPECT_EQ(TestDoc().labelFilePath, open);
   ASSERT_EQ(ui.MessagesUtf8().size(), 1u);
   EXPECT_EQ(ui.MessagesUtf8()[0], "当前标签已经被修改，请问是否保存？");
   ui.AnswerMessage(kIdNo);
-  EXPECT_EQ(Document_OpenDropped(dropped), 1);
-  EXPECT_EQ(state().document.labelFilePath, dropped);
+  EXPECT_EQ(Document_OpenDropped(TestDoc(), dropped), 1);
+  EXPECT_EQ(TestDoc().labelFilePath, dropped);
 }
 
 TEST_F(DocumentTest, DropsThatAreIgnored) {
@@ -229,20 +229,20 @@ TEST_F(DocumentTest, DropsThatAreIgnored) {
   const std::string b = Label("b.kvz", "b");
   const std::string upper = Label("C.KVZ", "c");
   modal_ = true;
-  EXPECT_EQ(Document_OpenDropped(a), 0);  // a dialog or data-source window is open
+  EXPECT_EQ(Document_OpenDropped(TestDoc(), a), 0);  // a dialog or data-source window is open
   modal_ = false;
-  EXPECT_EQ(Document_OpenDropped(a + "\r\n" + b + "\r\n"), 0);  // several files
-  EXPECT_EQ(Document_OpenDropped(upper), 0);                    // the extension is compared exactly
-  EXPECT_EQ(Document_OpenDropped(dir_.File("x.txt")), 0);
+  EXPECT_EQ(Document_OpenDropped(TestDoc(), a + "\r\n" + b + "\r\n"), 0);  // several files
+  EXPECT_EQ(Document_OpenDropped(TestDoc(), upper), 0);                    // the extension is compared exactly
+  EXPECT_EQ(Document_OpenDropped(TestDoc(), dir_.File("x.txt")), 0);
   EXPECT_EQ(storage_.loads, 0);
   EXPECT_TRUE(ui.asked().empty());
 }
 
 TEST_F(DocumentTest, SaveAsIsRefusedWithoutAnOpenLabel) {
   test::ScriptedUi ui;
-  state().document.labelOpen = false;
-  state().document.labelFileInfo.password = "secret";  // left by the label closed before
-  Document_SaveAs();
+  TestDoc().labelOpen = false;
+  TestDoc().labelFileInfo.password = "secret";  // left by the label closed before
+  Document_SaveAs(TestDoc());
   EXPECT_TRUE(ui.asked().empty());
   EXPECT_EQ(storage_.saves, 0);
 }
@@ -252,16 +252,16 @@ TEST_F(DocumentTest, SaveAsKeepsModifiedButSaveClearsIt) {
   OpenModified(Label("m.kvz", "m"));
   const std::string other = dir_.File("other.kvz");
   ui.AnswerFile(other);
-  Document_SaveAs();
-  EXPECT_EQ(state().document.labelFilePath, other);
-  EXPECT_TRUE(state().document.labelModified);
+  Document_SaveAs(TestDoc());
+  EXPECT_EQ(TestDoc().labelFilePath, other);
+  EXPECT_TRUE(TestDoc().labelModified);
   EXPECT_EQ(*state().recentFiles.At(1), other);
-  Document_Save();
-  EXPECT_FALSE(state().document.labelModified);
+  Document_Save(TestDoc());
+  EXPECT_FALSE(TestDoc().labelModified);
   storage_.failSave = true;
-  state().document.labelModified = true;
-  Document_Save();
-  EXPECT_TRUE(state().document.labelModified);
+  TestDoc().labelModified = true;
+  Document_Save(TestDoc());
+  EXPECT_TRUE(TestDoc().labelModified);
   EXPECT_EQ(ui.MessagesUtf8().back(), "文件保存失败！");
 }
 
@@ -271,8 +271,8 @@ TEST_F(DocumentTest, RecentEntryWhoseFileIsGoneShowsItsMessageAndLeavesTheList) 
   const std::string gone = dir_.File("gone.kvz");
   RecentFiles_Add(kept);
   RecentFiles_Add(gone);
-  state().document.labelModified = true;
-  Document_OpenRecent(1);
+  TestDoc().labelModified = true;
+  Document_OpenRecent(TestDoc(), 1);
   ASSERT_EQ(ui.MessagesUtf8().size(), 1u);  // no save question
   EXPECT_EQ(ui.MessagesUtf8()[0], "打开标签“" + gone + "”失败！");
   ASSERT_EQ(state().recentFiles.Count(), 1);
@@ -287,8 +287,8 @@ TEST_F(DocumentTest, RecentEntryOpensAndMovesToTheHead) {
   const std::string b = Label("b.kvz", "b");
   RecentFiles_Add(a);
   RecentFiles_Add(b);
-  Document_OpenRecent(2);
-  EXPECT_EQ(state().document.labelFilePath, a);
+  Document_OpenRecent(TestDoc(), 2);
+  EXPECT_EQ(TestDoc().labelFilePath, a);
   EXPECT_EQ(*state().recentFiles.At(1), a);
   EXPECT_EQ(state().recentFiles.Count(), 2);
 }
@@ -296,16 +296,16 @@ TEST_F(DocumentTest, RecentEntryOpensAndMovesToTheHead) {
 TEST_F(DocumentTest, CloseEmptiesTheLabel) {
   test::ScriptedUi ui;
   ui.AnswerFile(Label("c.kvz", "c"));
-  Document_Open();
-  state().document.labelObjects.Append(LabelObject{});
-  Document_Close();
-  EXPECT_FALSE(state().document.labelOpen);
-  EXPECT_TRUE(state().document.labelFilePath.empty());
-  EXPECT_EQ(state().document.labelObjects.Count(), 0);
-  EXPECT_EQ(state().document.labelPage, LabelPage{});
-  EXPECT_EQ(state().document.printSettings.pageNumbers.font.size, 9);
+  Document_Open(TestDoc());
+  TestDoc().labelObjects.Append(LabelObject{});
+  Document_Close(TestDoc());
+  EXPECT_FALSE(TestDoc().labelOpen);
+  EXPECT_TRUE(TestDoc().labelFilePath.empty());
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 0);
+  EXPECT_EQ(TestDoc().labelPage, LabelPage{});
+  EXPECT_EQ(TestDoc().printSettings.pageNumbers.font.size, 9);
   EXPECT_FALSE(state().layerList.enabled);
-  EXPECT_EQ(state().document.viewZoom, 1.0);  // kept
+  EXPECT_EQ(TestDoc().viewZoom, 1.0);  // kept
 }
 
 TEST_F(DocumentTest, RefreshSelectsTheCurrentObjectByItsOwnEntryNotAPrefix) {
@@ -314,22 +314,22 @@ TEST_F(DocumentTest, RefreshSelectsTheCurrentObjectByItsOwnEntryNotAPrefix) {
   first.caption = test::Gbk("＃条码1");
   LabelObject second;
   second.caption = test::Gbk("＃条码12");
-  s.document.labelObjects.Append(first);   // index 1: lower in the list
-  s.document.labelObjects.Append(second);  // index 2: its entry stands first
-  s.document.currentObjectIndex = 1;
-  s.document.labelOpen = true;
-  LabelStore_RefreshDesigner(1);
+  TestDoc().labelObjects.Append(first);   // index 1: lower in the list
+  TestDoc().labelObjects.Append(second);  // index 2: its entry stands first
+  TestDoc().currentObjectIndex = 1;
+  TestDoc().labelOpen = true;
+  LabelStore_RefreshDesigner(TestDoc(), 1);
   ASSERT_GE(s.layerList.selected, 0);
   EXPECT_EQ(s.layerList.entries[s.layerList.selected].objectIndex, 1);
   EXPECT_EQ(s.layerList.entries[s.layerList.selected].text, test::Gbk("＃条码1"));
   EXPECT_FALSE(s.updatingControls);
-  EXPECT_FALSE(s.document.undo.snapshotsSuspended);
+  EXPECT_FALSE(TestDoc().undo.snapshotsSuspended);
 }
 
 TEST_F(DocumentTest, RefreshWithCurrentObjectBeyondTheListDoesNothing) {
-  state().document.currentObjectIndex = 3;
+  TestDoc().currentObjectIndex = 3;
   state().layerList.selected = -1;
-  LabelStore_RefreshDesigner(1);
+  LabelStore_RefreshDesigner(TestDoc(), 1);
   EXPECT_EQ(state().layerList.selected, -1);
 }
 
@@ -341,12 +341,12 @@ TEST_F(DocumentTest, CaptionAndLabelTip) {
   test::ScriptedUi ui;
   const std::string path = Label("t.kvz", "t", 1);
   ui.AnswerFile(path);
-  Document_Open();
-  EXPECT_EQ(caption, Document_CaptionText());
+  Document_Open(TestDoc());
+  EXPECT_EQ(caption, Document_CaptionText(TestDoc()));
   EXPECT_NE(caption.find(" - " + path), std::string::npos);
   EXPECT_EQ(tips, 1);
-  state().document.labelFileInfo.showTipOnOpen = 2;
-  LabelStore_ShowLabelTip();
+  TestDoc().labelFileInfo.showTipOnOpen = 2;
+  LabelStore_ShowLabelTip(TestDoc());
   EXPECT_EQ(tips, 1);
 }
 
@@ -385,26 +385,26 @@ TEST_F(DocumentTest, StepsAfterALoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.designResolution);
-    Label_NewFromIniDefaults();
+    Label_NewFromIniDefaults(TestDoc());
     LabelObject o;
     o.body.kind = kKindRectangle;
     o.body.points = {LabelPoint{1250, 300}, LabelPoint{2000, 900}};
-    state().document.labelObjects.Append(o);
+    TestDoc().labelObjects.Append(o);
     LabelObject picture = o;
     picture.body.kind = kKindPicture;
     picture.body.picture().source = kPictureLinked;
     picture.body.picture().path = "steps.bmp";
-    state().document.labelObjects.Append(picture);
-    state().document.currentObjectIndex = c.currentObject;
-    state().document.printSettings.pixelDriver = c.pixelDriver;
-    state().document.printSettings.designResolution = c.designResolution;
+    TestDoc().labelObjects.Append(picture);
+    TestDoc().currentObjectIndex = c.currentObject;
+    TestDoc().printSettings.pixelDriver = c.pixelDriver;
+    TestDoc().printSettings.designResolution = c.designResolution;
     const std::string path = dir_.File("steps.kvz");
-    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
-    Document_Close();
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
+    Document_Close(TestDoc());
     state().picturePool.Clear();
     boxes.shown = 0;
-    ASSERT_EQ(Document_OpenFromCommandLine(path), 1);
-    EXPECT_EQ(state().document.printSettings.pixelDriver, c.driverAfter);
+    ASSERT_EQ(Document_OpenFromCommandLine(TestDoc(), path), 1);
+    EXPECT_EQ(TestDoc().printSettings.pixelDriver, c.driverAfter);
     EXPECT_EQ(state().printEngine.printerDpi, c.activeDpi);
     ASSERT_EQ(state().picturePool.Count(), 1);
     EXPECT_EQ(*state().picturePool.At(1), linked);
@@ -413,7 +413,7 @@ TEST_F(DocumentTest, StepsAfterALoad) {
     const LayerEntry& chosen = layers.entries[std::size_t(layers.selected)];
     EXPECT_EQ(chosen.objectIndex, c.currentObject);  // 0: the label-page entry, the last one
     EXPECT_EQ(boxes.shown, 1);
-    Document_Close();
+    Document_Close(TestDoc());
     EXPECT_EQ(shownX, "0.00 mm");
   }
 }
@@ -422,11 +422,11 @@ TEST_F(DocumentTest, StepsAfterALoad) {
 TEST_F(DocumentTest, CloseEmptiesTheClipboardByTheSetting) {
   for (bool clear : {false, true}) {
     state().clearClipboardOnNew = clear;
-    Label_NewFromIniDefaults();
+    Label_NewFromIniDefaults(TestDoc());
     LabelObject copied;
     copied.caption = "kept";
     state().editor.clipboardObjects.Append(copied);
-    Document_Close();
+    Document_Close(TestDoc());
     EXPECT_EQ(state().editor.clipboardObjects.Count(), clear ? 0 : 1) << clear;
     state().editor.clipboardObjects.Clear();
   }

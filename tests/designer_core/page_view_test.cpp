@@ -38,7 +38,7 @@ class PageViewTest : public test::StateTest {
   void SetUp() override {
     StateTest::SetUp();
     PageView_SetWindow(&window_);
-    state().document.viewZoom = 1.0;
+    TestDoc().viewZoom = 1.0;
     PageView::SetWorkspaceSize(320, 320);
   }
   void TearDown() override {
@@ -49,11 +49,11 @@ class PageViewTest : public test::StateTest {
     LabelPage page;
     page.width = w;
     page.height = h;
-    state().document.labelPage = page;
+    TestDoc().labelPage = page;
     PageView::SetPaperSize(paperW, paperH);
-    PageView::UpdateWorkspace();
-    state().document.labelOpen = true;
-    PageView::UpdateScrollScale();
+    PageView::UpdateWorkspace(TestDoc());
+    TestDoc().labelOpen = true;
+    PageView::UpdateScrollScale(TestDoc());
   }
   // Screen millimetres the canvas shows across and down.
   double CanvasMmX() const { return Units_Convert(window_.width, 3) / 100.0; }
@@ -84,22 +84,22 @@ TEST_F(PageViewTest, BarEndsShowWorkspaceEdgesAndMiddleCentres) {
   OpenLabel(210, 297, 90, 55);
   ASSERT_GT(PageView::GetScrollScaleX(), 0);
   window_.h = 0;
-  HScrollBar_OnChange();
+  HScrollBar_OnChange(TestDoc());
   EXPECT_FLOAT_EQ(state().pageView.scrollOrigin[0], 0);
   window_.h = kScrollMax;
-  HScrollBar_OnChange();
+  HScrollBar_OnChange(TestDoc());
   EXPECT_NEAR(state().pageView.scrollOrigin[0], -(320 - CanvasMmX()), 0.2);
-  PageView::ScrollFromBars();
+  PageView::ScrollFromBars(TestDoc());
   EXPECT_NEAR(state().pageView.scrollOrigin[0], -(320 - CanvasMmX()) / 2, 0.5);
   EXPECT_NEAR(state().pageView.scrollOrigin[1], -(320 - CanvasMmY()) / 2, 0.5);
 }
 
 TEST_F(PageViewTest, CanvasLargerThanZoomedWorkspaceGivesNegativeScaleAndStillCentres) {
-  state().document.viewZoom = 0.4;
+  TestDoc().viewZoom = 0.4;
   OpenLabel(210, 297, 90, 55);
   EXPECT_LT(PageView::GetScrollScaleX(), 0);
   EXPECT_LT(PageView::GetScrollScaleY(), 0);
-  PageView::ScrollFromBars();
+  PageView::ScrollFromBars(TestDoc());
   // The workspace's left edge lies at origin * zoom screen millimetres.
   EXPECT_NEAR(state().pageView.scrollOrigin[0] * 0.4, (CanvasMmX() - 320 * 0.4) / 2, 0.5);
   EXPECT_NEAR(state().pageView.scrollOrigin[1] * 0.4, (CanvasMmY() - 320 * 0.4) / 2, 0.5);
@@ -109,40 +109,40 @@ TEST_F(PageViewTest, CanvasExactlyAsWideAsWorkspaceDoesNotDivideByZero) {
   window_.width = Units_Convert(32000, 1);
   OpenLabel(210, 297, 90, 55);
   EXPECT_EQ(PageView::GetScrollScaleX(), 0);
-  PageView::ScrollFromBars();
+  PageView::ScrollFromBars(TestDoc());
   EXPECT_TRUE(std::isfinite(state().pageView.scrollOrigin[0]));
 }
 
 TEST_F(PageViewTest, ZoomOutStopsAt25PercentAndZoomInGoesOn) {
-  state().document.viewZoom = 1.0;
+  TestDoc().viewZoom = 1.0;
   const double out[] = {0.75, 0.5, 0.25, 0.25};
   for (double expected : out) {
-    View_ZoomOut();
-    EXPECT_DOUBLE_EQ(state().document.viewZoom, expected);
+    View_ZoomOut(TestDoc());
+    EXPECT_DOUBLE_EQ(TestDoc().viewZoom, expected);
   }
   const double in[] = {0.5, 0.75, 1.0, 1.25};
   for (double expected : in) {
-    View_ZoomIn();
-    EXPECT_DOUBLE_EQ(state().document.viewZoom, expected);
+    View_ZoomIn(TestDoc());
+    EXPECT_DOUBLE_EQ(TestDoc().viewZoom, expected);
   }
-  state().document.viewZoom = 0.35;
-  View_ZoomOut();
-  EXPECT_NEAR(state().document.viewZoom, 0.1, 1e-9);
+  TestDoc().viewZoom = 0.35;
+  View_ZoomOut(TestDoc());
+  EXPECT_NEAR(TestDoc().viewZoom, 0.1, 1e-9);
 }
 
 TEST_F(PageViewTest, ZoomInStopsAtTheCap) {
-  state().document.viewZoom = kZoomMax - 0.1;
-  View_ZoomIn();
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, kZoomMax - 0.1);
+  TestDoc().viewZoom = kZoomMax - 0.1;
+  View_ZoomIn(TestDoc());
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, kZoomMax - 0.1);
 }
 
 TEST_F(PageViewTest, SetZoomRefusesZeroNegativeNaNInfinityAndAboveCap) {
   const double bad[] = {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity(), kZoomMax + 0.5};
   for (double z : bad) {
-    EXPECT_FALSE(PageView::SetZoom(z)) << z;
-    EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.0);
+    EXPECT_FALSE(PageView::SetZoom(TestDoc(), z)) << z;
+    EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.0);
   }
-  EXPECT_TRUE(PageView::SetZoom(kZoomMax));
+  EXPECT_TRUE(PageView::SetZoom(TestDoc(), kZoomMax));
 }
 
 TEST_F(PageViewTest, ZoomBoxTextRules) {
@@ -157,29 +157,29 @@ TEST_F(PageViewTest, ZoomBoxTextRules) {
   };
   size_t messages = 0;
   for (const Case& c : cases) {
-    EXPECT_EQ(ZoomBox_Apply(c.text), c.accepted) << c.text;
-    EXPECT_DOUBLE_EQ(state().document.viewZoom, c.zoom) << c.text;
+    EXPECT_EQ(ZoomBox_Apply(TestDoc(), c.text), c.accepted) << c.text;
+    EXPECT_DOUBLE_EQ(TestDoc().viewZoom, c.zoom) << c.text;
     if (!c.accepted) ++messages;
   }
   ASSERT_EQ(ui.MessagesUtf8().size(), messages);
   EXPECT_EQ(ui.MessagesUtf8()[0], "无效显示比例，请重新输入！");
-  EXPECT_EQ(ZoomBox_Text(), "100%");
+  EXPECT_EQ(ZoomBox_Text(TestDoc()), "100%");
 }
 
 TEST_F(PageViewTest, ZoomBoxListEntriesWithoutValueAlwaysApply) {
-  ZoomBox_Select(7);  // "350%"
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 3.5);
-  state().document.viewZoom = 1.0;
+  ZoomBox_Select(TestDoc(), 7);  // "350%"
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 3.5);
+  TestDoc().viewZoom = 1.0;
   window_.redraws = 0;
-  state().document.labelOpen = true;
-  ZoomBox_Select(2);  // "100%", already in force
+  TestDoc().labelOpen = true;
+  ZoomBox_Select(TestDoc(), 2);  // "100%", already in force
   EXPECT_EQ(window_.redraws, 0);
 }
 
 TEST_F(PageViewTest, SetZoomKeepsBarPositions) {
   OpenLabel(210, 297, 90, 55);
-  PageView::ScrollFromBars();
-  PageView::SetZoom(2.0);
+  PageView::ScrollFromBars(TestDoc());
+  PageView::SetZoom(TestDoc(), 2.0);
   EXPECT_EQ(window_.h, 16384);
   EXPECT_EQ(window_.v, 16384);
   EXPECT_NEAR(state().pageView.scrollOrigin[0] * 2, -(320 * 2 - CanvasMmX()) / 2, 0.5);
@@ -187,37 +187,37 @@ TEST_F(PageViewTest, SetZoomKeepsBarPositions) {
 
 TEST_F(PageViewTest, FitTakesTheSmallerRatioAndNeverReachesZero) {
   OpenLabel(210, 297, 90, 55);
-  PageView::ZoomFitWindow();
+  PageView::ZoomFitWindow(TestDoc());
   double rx = Units_Convert(800, 3) / 9000.0;
-  EXPECT_NEAR(state().document.viewZoom, std::round(rx * 0.9 * 100) / 100, 1e-9);
+  EXPECT_NEAR(TestDoc().viewZoom, std::round(rx * 0.9 * 100) / 100, 1e-9);
   OpenLabel(60000, 60000, 50000, 50000);
-  PageView::ZoomFitWindow();
-  EXPECT_GT(state().document.viewZoom, 0);
-  state().document.labelOpen = false;
-  state().document.viewZoom = 1.0;
-  View_FitPage();
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.0);
+  PageView::ZoomFitWindow(TestDoc());
+  EXPECT_GT(TestDoc().viewZoom, 0);
+  TestDoc().labelOpen = false;
+  TestDoc().viewZoom = 1.0;
+  View_FitPage(TestDoc());
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.0);
 }
 
 TEST_F(PageViewTest, ZoomBoxToolCapsAt500AndIgnoresAnEmptyBox) {
   OpenLabel(210, 297, 90, 55);
-  PageView::ScrollFromBars();
-  PageView::ZoomToRect({100, 100}, {100, 100});
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.0);
+  PageView::ScrollFromBars(TestDoc());
+  PageView::ZoomToRect(TestDoc(), {100, 100}, {100, 100});
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.0);
   float w = 800 / 6.2f;
-  PageView::ZoomToRect({400 - w / 2, 300}, {400 + w / 2, 310});
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 5.0);
+  PageView::ZoomToRect(TestDoc(), {400 - w / 2, 300}, {400 + w / 2, 310});
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 5.0);
 }
 
 TEST_F(PageViewTest, ZoomBoxToolBringsTheBoxCentreToTheCanvasCentre) {
   OpenLabel(210, 297, 90, 55);
-  PageView::ScrollFromBars();
+  PageView::ScrollFromBars(TestDoc());
   // The label point under canvas pixel (350, 280), in workspace millimetres.
   const double mmPerPx = 2540.0 / 96 / 100;
   double ux = 350 * mmPerPx - state().pageView.scrollOrigin[0];
   double uy = 280 * mmPerPx - state().pageView.scrollOrigin[1];
-  PageView::ZoomToRect({300, 250}, {400, 310});  // 100 px wide: factor 8, capped at 5
-  ASSERT_DOUBLE_EQ(state().document.viewZoom, 5.0);
+  PageView::ZoomToRect(TestDoc(), {300, 250}, {400, 310});  // 100 px wide: factor 8, capped at 5
+  ASSERT_DOUBLE_EQ(TestDoc().viewZoom, 5.0);
   double cx = (state().pageView.scrollOrigin[0] + ux) * 5 / mmPerPx;
   double cy = (state().pageView.scrollOrigin[1] + uy) * 5 / mmPerPx;
   EXPECT_NEAR(cx, 400, 3);
@@ -232,16 +232,16 @@ TEST_F(PageViewTest, NormaliseRectOrdersEachAxis) {
 }
 
 TEST_F(PageViewTest, RulerCoarseAt70PercentFineAbove) {
-  state().document.viewZoom = 0.7;
-  auto coarse = Ruler_Ticks(70 * 100, 0);  // 100 mm of label
+  TestDoc().viewZoom = 0.7;
+  auto coarse = Ruler_Ticks(TestDoc(), 70 * 100, 0);  // 100 mm of label
   ASSERT_FALSE(coarse.empty());
   for (const RulerTick& t : coarse) {
     int mm = t.position / 70;
     EXPECT_EQ(mm % 10, 0);
     EXPECT_EQ(t.kind == 0, mm % 50 == 0);
   }
-  state().document.viewZoom = 0.75;
-  auto fine = Ruler_Ticks(75 * 100, 0);
+  TestDoc().viewZoom = 0.75;
+  auto fine = Ruler_Ticks(TestDoc(), 75 * 100, 0);
   EXPECT_EQ(fine.size(), 100u);
   EXPECT_EQ(fine[5].kind, 1);
   EXPECT_EQ(fine[10].kind, 0);
@@ -250,9 +250,9 @@ TEST_F(PageViewTest, RulerCoarseAt70PercentFineAbove) {
 }
 
 TEST_F(PageViewTest, RulerNumbersCountFromTheLabelEdgeInTheChosenUnit) {
-  state().document.viewZoom = 1.0;
+  TestDoc().viewZoom = 1.0;
   state().pageView.rulerUnit = 2;
-  auto ticks = Ruler_Ticks(300 * 100, 20);  // label edge 20 mm into the ruler
+  auto ticks = Ruler_Ticks(TestDoc(), 300 * 100, 20);  // label edge 20 mm into the ruler
   bool found = false;
   for (const RulerTick& t : ticks) {
     if (t.position == (20 + 150) * 100) {
@@ -264,14 +264,14 @@ TEST_F(PageViewTest, RulerNumbersCountFromTheLabelEdgeInTheChosenUnit) {
     }
   }
   EXPECT_TRUE(found);
-  state().document.viewZoom = 0.001;  // step below one canvas unit per mm: no ticks, no division by zero
-  EXPECT_TRUE(Ruler_Ticks(1000, 0).empty());
+  TestDoc().viewZoom = 0.001;  // step below one canvas unit per mm: no ticks, no division by zero
+  EXPECT_TRUE(Ruler_Ticks(TestDoc(), 1000, 0).empty());
 }
 
 TEST_F(PageViewTest, RulerUnitAlreadyInForceWritesNothing) {
-  PageView::SetRulerUnit(true);
+  PageView::SetRulerUnit(TestDoc(), true);
   EXPECT_FALSE(File_IsRegular(Paths_SettingsFile()));
-  PageView::SetRulerUnit(false);
+  PageView::SetRulerUnit(TestDoc(), false);
   EXPECT_EQ(state().pageView.rulerUnit, 2);
   EXPECT_TRUE(File_IsRegular(Paths_SettingsFile()));
 }
@@ -279,53 +279,53 @@ TEST_F(PageViewTest, RulerUnitAlreadyInForceWritesNothing) {
 TEST_F(PageViewTest, ShadowOfDiamondGoesDownOnlyOthersRightAndDown) {
   OpenLabel(210, 297, 90, 55);
   for (int shape : {0, 1, 2, 3}) {
-    state().document.labelPage.shape = shape;
-    LabelOutline o = Outline_Compute();
+    TestDoc().labelPage.shape = shape;
+    LabelOutline o = Outline_Compute(TestDoc());
     if (shape == kShapeDiamond) {
       EXPECT_EQ(o.shadow, (std::array<float, 2>{0, 220}));
     } else {
       EXPECT_EQ(o.shadow, (std::array<float, 2>{200, 200}));
     }
   }
-  LabelOutline o = Outline_Compute();
+  LabelOutline o = Outline_Compute(TestDoc());
   EXPECT_FLOAT_EQ(o.box[2] - o.box[0], 9000);  // 90 mm at 100 %
 }
 
 TEST_F(PageViewTest, LabelPageEditsStopAtTheFirstUnchangedValue) {
   OpenLabel(210, 297, 90, 55);
-  state().document.labelPage.shape = kShapeRectangle;
-  state().document.labelPage.hatchStyle = 1;
+  TestDoc().labelPage.shape = kShapeRectangle;
+  TestDoc().labelPage.hatchStyle = 1;
   using Edit = PageView::LabelPageEdit;
   Edit sameWidth;
   sameWidth.width = 90;
   sameWidth.height = 60;
-  EXPECT_EQ(PageView::ApplyLabelPagePanel(sameWidth), 0);
-  EXPECT_FLOAT_EQ(state().document.labelPage.height, 55);  // not applied
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(TestDoc(), sameWidth), 0);
+  EXPECT_FLOAT_EQ(TestDoc().labelPage.height, 55);  // not applied
   Edit wider;
   wider.width = 100;
-  EXPECT_EQ(PageView::ApplyLabelPagePanel(wider), 1);
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(TestDoc(), wider), 1);
   EXPECT_FLOAT_EQ(state().labelOrigin[0], 110);  // workspace recomputed
-  EXPECT_TRUE(state().document.labelModified);
+  EXPECT_TRUE(TestDoc().labelModified);
   Edit rounded;
   rounded.shape = kShapeRoundedRectangle;
   rounded.cornerText = " 3 5.7";
-  EXPECT_EQ(PageView::ApplyLabelPagePanel(rounded), 1);
-  EXPECT_EQ(state().document.labelPage.cornerAngle, 35);
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(TestDoc(), rounded), 1);
+  EXPECT_EQ(TestDoc().labelPage.cornerAngle, 35);
   rounded.cornerText = "40";
-  EXPECT_EQ(PageView::ApplyLabelPagePanel(rounded), 1);  // same shape 2 still takes the corner
-  EXPECT_EQ(state().document.labelPage.cornerAngle, 40);
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(TestDoc(), rounded), 1);  // same shape 2 still takes the corner
+  EXPECT_EQ(TestDoc().labelPage.cornerAngle, 40);
   Edit hatch;
   hatch.hatch = 10;
-  hatch.hatchColour = state().document.labelPage.hatchColour;  // unchanged, but the hatch was given
-  EXPECT_EQ(PageView::ApplyLabelPagePanel(hatch), 1);
-  EXPECT_EQ(state().document.labelPage.hatchStyle, 10);
+  hatch.hatchColour = TestDoc().labelPage.hatchColour;  // unchanged, but the hatch was given
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(TestDoc(), hatch), 1);
+  EXPECT_EQ(TestDoc().labelPage.hatchStyle, 10);
   state().updatingControls = true;
-  EXPECT_EQ(PageView::ApplyLabelPagePanel(wider), 0);
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(TestDoc(), wider), 0);
   state().updatingControls = false;
-  state().document.labelOpen = false;
+  TestDoc().labelOpen = false;
   Edit taller;
   taller.height = 70;
-  EXPECT_EQ(PageView::ApplyLabelPagePanel(taller), 0);
+  EXPECT_EQ(PageView::ApplyLabelPagePanel(TestDoc(), taller), 0);
 }
 
 }  // namespace

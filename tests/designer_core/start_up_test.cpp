@@ -40,8 +40,8 @@ class StartUpTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    MainWindow_InitGlobals();
-    MainWindow_LoadViewSettings();
+    MainWindow_InitGlobals(TestDoc());
+    MainWindow_LoadViewSettings(TestDoc());
   }
   void Set(const char* key, const char* value) { Ini_WriteString(Paths_SettingsFile(), "Newsice", key, value); }
 };
@@ -56,29 +56,29 @@ TEST_F(StartUpTest, UndoDepthFromTheSettings) {
   for (const Case& c : {Case{nullptr, 11}, Case{"0", 1}, Case{"3.7", 4}, Case{"x", 1}, Case{"-5", 1},
                         Case{"100000", 1000}}) {
     if (c.once) Ini_WriteString(Paths_SettingsFile(), "Undo", "once", c.once);
-    MainWindow_LoadViewSettings();
-    EXPECT_EQ(state().document.undo.undoLimit, c.limit) << (c.once ? c.once : "none");
+    MainWindow_LoadViewSettings(TestDoc());
+    EXPECT_EQ(TestDoc().undo.undoLimit, c.limit) << (c.once ? c.once : "none");
   }
 }
 
 TEST_F(StartUpTest, NewLabelFromDefaultsWithoutSettingsFile) {
-  Label_NewFromIniDefaults();
+  Label_NewFromIniDefaults(TestDoc());
   const GlobalState& s = state();
-  EXPECT_TRUE(s.document.labelOpen);
-  EXPECT_FLOAT_EQ(s.document.labelPage.width, 90);
-  EXPECT_FLOAT_EQ(s.document.labelPage.height, 55);
-  EXPECT_EQ(s.document.labelPage.backgroundColour, 16777215u);
-  EXPECT_EQ(s.document.labelPage.hatchStyle, 1);
-  EXPECT_EQ(s.document.labelPage.hatchColour, kNoColour);
-  EXPECT_EQ(s.document.labelPage.cornerAngle, 20);
-  EXPECT_FLOAT_EQ(s.document.printSettings.paperWidth, 210);
-  EXPECT_FLOAT_EQ(s.document.printSettings.paperHeight, 297);
+  EXPECT_TRUE(TestDoc().labelOpen);
+  EXPECT_FLOAT_EQ(TestDoc().labelPage.width, 90);
+  EXPECT_FLOAT_EQ(TestDoc().labelPage.height, 55);
+  EXPECT_EQ(TestDoc().labelPage.backgroundColour, 16777215u);
+  EXPECT_EQ(TestDoc().labelPage.hatchStyle, 1);
+  EXPECT_EQ(TestDoc().labelPage.hatchColour, kNoColour);
+  EXPECT_EQ(TestDoc().labelPage.cornerAngle, 20);
+  EXPECT_FLOAT_EQ(TestDoc().printSettings.paperWidth, 210);
+  EXPECT_FLOAT_EQ(TestDoc().printSettings.paperHeight, 297);
   // The new label is the whole undo history, unmodified; ten steps by default.
-  EXPECT_EQ(s.document.undo.snapshots.Count(), 1);
-  EXPECT_FALSE(s.document.labelModified);
-  EXPECT_EQ(s.document.undo.undoLimit, 11);
-  EXPECT_EQ(s.document.printSettings.paperIndex, 4);
-  EXPECT_FALSE(s.document.printSettings.pixelDriver);  // [Newsice] PrintQD defaults to "0"
+  EXPECT_EQ(TestDoc().undo.snapshots.Count(), 1);
+  EXPECT_FALSE(TestDoc().labelModified);
+  EXPECT_EQ(TestDoc().undo.undoLimit, 11);
+  EXPECT_EQ(TestDoc().printSettings.paperIndex, 4);
+  EXPECT_FALSE(TestDoc().printSettings.pixelDriver);  // [Newsice] PrintQD defaults to "0"
   EXPECT_FLOAT_EQ(s.labelOrigin[0], 115);
   EXPECT_FLOAT_EQ(s.labelOrigin[1], 132);
   ASSERT_EQ(s.layerList.entries.size(), 1u);
@@ -90,11 +90,11 @@ TEST_F(StartUpTest, SizesThatAreNotAboveZeroFallBackToDefaults) {
   Set("high", "-5");
   Set("paper2", "abc");
   Set("paper3", "0.00");
-  Label_NewFromIniDefaults();
-  EXPECT_FLOAT_EQ(state().document.labelPage.width, 90);
-  EXPECT_FLOAT_EQ(state().document.labelPage.height, 55);
-  EXPECT_FLOAT_EQ(state().document.printSettings.paperWidth, 210);
-  EXPECT_FLOAT_EQ(state().document.printSettings.paperHeight, 297);
+  Label_NewFromIniDefaults(TestDoc());
+  EXPECT_FLOAT_EQ(TestDoc().labelPage.width, 90);
+  EXPECT_FLOAT_EQ(TestDoc().labelPage.height, 55);
+  EXPECT_FLOAT_EQ(TestDoc().printSettings.paperWidth, 210);
+  EXPECT_FLOAT_EQ(TestDoc().printSettings.paperHeight, 297);
 }
 
 TEST_F(StartUpTest, PixelDriverTakesThePrinterResolutionFoundAtStartUp) {
@@ -113,9 +113,9 @@ TEST_F(StartUpTest, PixelDriverTakesThePrinterResolutionFoundAtStartUp) {
     SCOPED_TRACE(c.printQd);
     Set("PrintQD", c.printQd);
     state().printerResolution = c.printerResolution;
-    Label_NewFromIniDefaults();
-    EXPECT_EQ(state().document.printSettings.pixelDriver, c.pixelDriver);
-    EXPECT_EQ(state().document.printSettings.designResolution, c.designResolution);
+    Label_NewFromIniDefaults(TestDoc());
+    EXPECT_EQ(TestDoc().printSettings.pixelDriver, c.pixelDriver);
+    EXPECT_EQ(TestDoc().printSettings.designResolution, c.designResolution);
     // The new label's driver is the one in force for its output.
     EXPECT_EQ(state().printEngine.printerDpi, c.designResolution);
   }
@@ -125,65 +125,65 @@ TEST_F(StartUpTest, ANewLabelFromTheDefaultsKeepsNothingOfTheLabelBefore) {
   GlobalState& s = state();
   LabelObject o;
   o.body.kind = kKindRectangle;
-  s.document.labelObjects.Append(o);
-  s.document.selectedObjects.Append(1);
-  s.document.currentObjectIndex = 1;
-  s.document.guideLines.Append(GuideLine{});
-  s.document.labelFilePath = "/tmp/old.kvz";
-  s.document.labelFileInfo.password = "secret";
-  s.document.labelFileInfo.workName = "old";
-  s.document.printSettings.pageHeaderOn = 1;
-  s.document.printSettings.pageHeader.headerFilePath = "header";
-  s.document.printSettings.pageNumbers.font.size = 30;
-  s.document.printSettings.copies.sourceName = "csv";
-  s.document.viewZoom = 2.0;
-  s.document.labelModified = false;
+  TestDoc().labelObjects.Append(o);
+  TestDoc().selectedObjects.Append(1);
+  TestDoc().currentObjectIndex = 1;
+  TestDoc().guideLines.Append(GuideLine{});
+  TestDoc().labelFilePath = "/tmp/old.kvz";
+  TestDoc().labelFileInfo.password = "secret";
+  TestDoc().labelFileInfo.workName = "old";
+  TestDoc().printSettings.pageHeaderOn = 1;
+  TestDoc().printSettings.pageHeader.headerFilePath = "header";
+  TestDoc().printSettings.pageNumbers.font.size = 30;
+  TestDoc().printSettings.copies.sourceName = "csv";
+  TestDoc().viewZoom = 2.0;
+  TestDoc().labelModified = false;
 
-  Document_New();  // no new label window: the defaults
+  Document_New(TestDoc());  // no new label window: the defaults
 
-  EXPECT_TRUE(s.document.labelOpen);
-  EXPECT_TRUE(s.document.labelObjects.Empty());
-  EXPECT_TRUE(s.document.selectedObjects.Empty());
-  EXPECT_EQ(s.document.currentObjectIndex, 0);
-  EXPECT_TRUE(s.document.guideLines.Empty());
-  EXPECT_TRUE(s.document.labelFilePath.empty());
-  EXPECT_EQ(s.document.labelFileInfo, LabelFileInfo{});
-  EXPECT_EQ(s.document.printSettings.pageHeaderOn, 0);
-  EXPECT_TRUE(s.document.printSettings.pageHeader.headerFilePath.empty());
-  EXPECT_EQ(s.document.printSettings.pageNumbers.font.size, FontSpec{}.size);
-  EXPECT_TRUE(s.document.printSettings.copies.sourceName.empty());
-  EXPECT_DOUBLE_EQ(s.document.viewZoom, 2.0);  // the zoom in force stays
-  EXPECT_FALSE(s.document.labelModified);
+  EXPECT_TRUE(TestDoc().labelOpen);
+  EXPECT_TRUE(TestDoc().labelObjects.Empty());
+  EXPECT_TRUE(TestDoc().selectedObjects.Empty());
+  EXPECT_EQ(TestDoc().currentObjectIndex, 0);
+  EXPECT_TRUE(TestDoc().guideLines.Empty());
+  EXPECT_TRUE(TestDoc().labelFilePath.empty());
+  EXPECT_EQ(TestDoc().labelFileInfo, LabelFileInfo{});
+  EXPECT_EQ(TestDoc().printSettings.pageHeaderOn, 0);
+  EXPECT_TRUE(TestDoc().printSettings.pageHeader.headerFilePath.empty());
+  EXPECT_EQ(TestDoc().printSettings.pageNumbers.font.size, FontSpec{}.size);
+  EXPECT_TRUE(TestDoc().printSettings.copies.sourceName.empty());
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 2.0);  // the zoom in force stays
+  EXPECT_FALSE(TestDoc().labelModified);
 }
 
 TEST_F(StartUpTest, HatchEntryNumberGivesItsCode) {
   Set("diwen", "7");
   Set("dwcolor", "255");
-  Label_NewFromIniDefaults();
-  EXPECT_EQ(state().document.labelPage.hatchStyle, 10);  // "色点"
-  EXPECT_EQ(state().document.labelPage.hatchColour, 255u);
+  Label_NewFromIniDefaults(TestDoc());
+  EXPECT_EQ(TestDoc().labelPage.hatchStyle, 10);  // "色点"
+  EXPECT_EQ(TestDoc().labelPage.hatchColour, 255u);
 }
 
 TEST_F(StartUpTest, CloseRequestRefusedWhileStartingOrOnCancel) {
   test::ScriptedUi ui;
   state().startingUp = true;
-  EXPECT_FALSE(MainWindow_OnCanClose());
+  EXPECT_FALSE(MainWindow_OnCanClose(TestDoc()));
   state().startingUp = false;
-  state().document.labelModified = true;
+  TestDoc().labelModified = true;
   ui.AnswerMessage(kIdCancel);
-  EXPECT_FALSE(MainWindow_OnCanClose());
+  EXPECT_FALSE(MainWindow_OnCanClose(TestDoc()));
   EXPECT_FALSE(state().mainWindowClosing);
   ui.AnswerMessage(kIdNo);
-  EXPECT_TRUE(MainWindow_OnCanClose());
+  EXPECT_TRUE(MainWindow_OnCanClose(TestDoc()));
   EXPECT_TRUE(state().mainWindowClosing);
 }
 
 TEST_F(StartUpTest, RuntimeErrorOffersToSaveAnUnnamedLabelThroughTheChooser) {
   test::ScriptedUi ui;
-  Label_NewFromIniDefaults();
+  Label_NewFromIniDefaults(TestDoc());
   ui.AnswerMessage(kIdYes);
   ui.AnswerFile("");  // the chooser is shown; cancelled here
-  EXPECT_EQ(App_OnRuntimeError("std::bad_alloc"), 1);
+  EXPECT_EQ(App_OnRuntimeError(TestDoc(), "std::bad_alloc"), 1);
   ASSERT_EQ(ui.asked().size(), 2u);
   EXPECT_EQ(ui.MessagesUtf8()[0], "程序异常错误，请及时联系我们！您是否保存之前的操作？");
   EXPECT_EQ(ui.asked()[0].flags, kMbYesNo | kMbIconError);
@@ -210,7 +210,7 @@ TEST_F(StartUpTest, SettingsReadByTheGlobalInitialisation) {
   for (const Case& c : cases) {
     std::remove(Paths_SettingsFile().c_str());
     for (const auto& w : c.written) Ini_WriteString(Paths_SettingsFile(), w[0], w[1], w[2]);
-    MainWindow_InitGlobals();
+    MainWindow_InitGlobals(TestDoc());
     const GlobalState& s = state();
     EXPECT_EQ(s.showBoundFieldNames, c.fieldNames);
     EXPECT_EQ(s.clearClipboardOnNew, c.clipboard);
@@ -240,7 +240,7 @@ TEST_F(StartUpTest, SelectionExtensionLineSettings) {
     std::remove(Paths_SettingsFile().c_str());
     if (c.colour) Ini_WriteString(Paths_SettingsFile(), "Color", "assistance_line", c.colour);
     if (c.style) Ini_WriteString(Paths_SettingsFile(), "Ssistance", "yangshi", c.style);
-    MainWindow_LoadViewSettings();
+    MainWindow_LoadViewSettings(TestDoc());
     EXPECT_EQ(state().canvas.assistanceLineColour, c.wantColour);
     EXPECT_EQ(state().canvas.assistanceLineStyle, c.wantStyle);
   }

@@ -30,13 +30,13 @@ class EditingFixture : public HostedInteractionTest<EditingHost> {
   }
   std::string Order() {
     std::string out;
-    for (const LabelObject& o : state().document.labelObjects) out += o.caption;
+    for (const LabelObject& o : TestDoc().labelObjects) out += o.caption;
     return out;
   }
-  std::vector<std::int32_t> Selection() { return state().document.selectedObjects.Items(); }
+  std::vector<std::int32_t> Selection() { return TestDoc().selectedObjects.Items(); }
   void Select(std::vector<std::int32_t> indices) {
-    state().document.currentObjectIndex = 0;
-    state().document.selectedObjects.Items() = std::move(indices);
+    TestDoc().currentObjectIndex = 0;
+    TestDoc().selectedObjects.Items() = std::move(indices);
   }
 };
 

@@ -31,10 +31,10 @@ class HeaderTest : public test::StateTest {
  protected:
   void SetUp() override {
     test::StateTest::SetUp();
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.pageHeaderOn = 1;
     p.pageHeader.source = kHeaderFromLabelFile;
-    state().document.labelFilePath = dir_.File("label.kvz");
+    TestDoc().labelFilePath = dir_.File("label.kvz");
   }
   // A header file of version v: a table "≡表格2" whose alias equals its
   // caption, a table "文字2" and a text object.
@@ -54,9 +54,9 @@ class HeaderTest : public test::StateTest {
 };
 
 TEST_F(HeaderTest, EveryVersionReadsItsObjectsAndLeavesTheLabelAlone) {
-  state().document.labelObjects.Append(Object("□矩形1", kKindRectangle));
-  state().document.labelPage.width = 77;
-  const List<LabelObject> own = state().document.labelObjects;
+  TestDoc().labelObjects.Append(Object("□矩形1", kKindRectangle));
+  TestDoc().labelPage.width = 77;
+  const List<LabelObject> own = TestDoc().labelObjects;
   struct Case {
     float version;
     const char* secondCaption;
@@ -69,7 +69,7 @@ TEST_F(HeaderTest, EveryVersionReadsItsObjectsAndLeavesTheLabelAlone) {
     SCOPED_TRACE(c.version);
     test::ScriptedUi ui;
     WriteHeader("h.kvz", c.version);
-    ASSERT_EQ(PageHeader_ReadLabelFile("h"), 1);
+    ASSERT_EQ(PageHeader_ReadLabelFile(TestDoc(), "h"), 1);
     EXPECT_TRUE(ui.asked().empty());
     const List<LabelObject>& h = state().headerObjects;
     ASSERT_EQ(h.Count(), 3);
@@ -87,14 +87,14 @@ TEST_F(HeaderTest, EveryVersionReadsItsObjectsAndLeavesTheLabelAlone) {
       EXPECT_EQ((std::vector<int>{d.charSet, d.outPrecision, d.clipPrecision, d.quality, d.pitchAndFamily}),
                 (std::vector<int>{1, 2, 3, 4, 5}));
     }
-    EXPECT_EQ(state().document.labelObjects, own);
-    EXPECT_EQ(state().document.labelPage.width, 77);
+    EXPECT_EQ(TestDoc().labelObjects, own);
+    EXPECT_EQ(TestDoc().labelPage.width, 77);
   }
 }
 
 TEST_F(HeaderTest, UnreadableFilesAreRefusedAndKeepThePreviousObjects) {
   WriteHeader("good.kvz", 6.5f);
-  ASSERT_EQ(PageHeader_ReadLabelFile("good.kvz"), 1);
+  ASSERT_EQ(PageHeader_ReadLabelFile(TestDoc(), "good.kvz"), 1);
   const List<LabelObject> before = state().headerObjects;
 
   Bytes wrongTrailer = LegacyFile(6.5f).Finish();
@@ -112,7 +112,7 @@ TEST_F(HeaderTest, UnreadableFilesAreRefusedAndKeepThePreviousObjects) {
     SCOPED_TRACE(c.name);
     test::ScriptedUi ui;
     if (!c.bytes.empty() || std::string(c.name) == "empty") dir_.Write(std::string(c.name) + ".kvz", c.bytes);
-    EXPECT_EQ(PageHeader_ReadLabelFile(Gbk(c.name)), 0);
+    EXPECT_EQ(PageHeader_ReadLabelFile(TestDoc(), Gbk(c.name)), 0);
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"页眉文件打开失败！"});
     EXPECT_EQ(state().headerObjects, before);
   }
@@ -124,7 +124,7 @@ TEST_F(HeaderTest, CountsBeyondTheFileAreBounded) {
   dir_.Write("flood.kvz", f.Finish());
   test::ScriptedUi ui;
   // Whatever it decides, the read returns at once with at most what the bytes hold.
-  PageHeader_ReadLabelFile("flood");
+  PageHeader_ReadLabelFile(TestDoc(), "flood");
   EXPECT_LE(state().headerObjects.Count(), 1);
 }
 
@@ -143,7 +143,7 @@ TEST_F(HeaderTest, ProtectedFilesAskThreeTimes) {
       if (a) ui.AnswerInput(a);
       else ui.CancelInput();
     }
-    EXPECT_EQ(PageHeader_ReadLabelFile("p"), c.result);
+    EXPECT_EQ(PageHeader_ReadLabelFile(TestDoc(), "p"), c.result);
     EXPECT_EQ(state().headerObjects.Count(), c.result ? 3 : 0);
     if (c.result == 0) EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"});
     ASSERT_GE(ui.asked().size(), 1u);
@@ -154,7 +154,7 @@ TEST_F(HeaderTest, ProtectedFilesAskThreeTimes) {
 TEST_F(HeaderTest, APasswordFieldThatDoesNotDecodeIsRefusedUnasked) {
   WriteHeader("bad.kvz", 6.5f, "ABCDEFGH");
   test::ScriptedUi ui;
-  EXPECT_EQ(PageHeader_ReadLabelFile("bad"), 0);
+  EXPECT_EQ(PageHeader_ReadLabelFile(TestDoc(), "bad"), 0);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"});
   for (const auto& a : ui.asked()) EXPECT_NE(a.kind, "input");
 }
@@ -169,9 +169,9 @@ TEST_F(HeaderTest, PathsTakeTheExtensionAndTheLabelsFolder) {
                         {"top.KVZ", folder + "/top.KVZ.kvz"},
                         {"aaa\\data.kvz", folder + "/aaa/data.kvz"},
                         {"/abs/h.kvz", "/abs/h.kvz"}};
-  for (const Case& c : cases) EXPECT_EQ(PageHeader_FilePath(Gbk(c.stored)), c.opened) << c.stored;
-  state().document.labelFilePath.clear();
-  EXPECT_EQ(PageHeader_FilePath("top"), "./top.kvz");
+  for (const Case& c : cases) EXPECT_EQ(PageHeader_FilePath(TestDoc(), Gbk(c.stored)), c.opened) << c.stored;
+  TestDoc().labelFilePath.clear();
+  EXPECT_EQ(PageHeader_FilePath(TestDoc(), "top"), "./top.kvz");
 }
 
 TEST_F(HeaderTest, NormaliseMovesTheBoxToTheOrigin) {
@@ -201,7 +201,7 @@ TEST_F(HeaderTest, NormaliseMovesTheBoxToTheOrigin) {
 }
 
 TEST_F(HeaderTest, RenumberGoesAboveTheLabelsOwnNumbers) {
-  List<LabelObject>& label = state().document.labelObjects;
+  List<LabelObject>& label = TestDoc().labelObjects;
   label.Append(Object("□矩形1", kKindRectangle));
   label.Append(Object("□矩形5", kKindRectangle));
   label.Append(Object("＠数据源1", kKindDataSource));
@@ -215,7 +215,7 @@ TEST_F(HeaderTest, RenumberGoesAboveTheLabelsOwnNumbers) {
   bound.body.text().link.sourceName = Gbk("＠数据源1");
   h.Append(bound);
   h.Append(Object("□矩形", kKindRectangle));  // no number: the label's highest
-  PageHeader_RenumberObjects();
+  PageHeader_RenumberObjects(TestDoc());
   const char* expected[] = {"□矩形7", "○圆形2", "＠数据源3", "Ｔ文字1", "□矩形5"};
   for (int i = 1; i <= 5; ++i) {
     EXPECT_EQ(h.At(i)->caption, Gbk(expected[i - 1])) << i;
@@ -230,45 +230,45 @@ TEST_F(HeaderTest, RenumberGoesAboveTheLabelsOwnNumbers) {
 }
 
 TEST_F(HeaderTest, MergeAndRemoveRestoreTheLabelExactly) {
-  state().document.labelObjects.Append(Object("□矩形1", kKindRectangle, 1, 2, 3, 4));
-  state().document.labelObjects.Append(Object("Ｔ文字1", kKindText));
-  state().document.currentObjectIndex = 2;
-  const List<LabelObject> own = state().document.labelObjects;
+  TestDoc().labelObjects.Append(Object("□矩形1", kKindRectangle, 1, 2, 3, 4));
+  TestDoc().labelObjects.Append(Object("Ｔ文字1", kKindText));
+  TestDoc().currentObjectIndex = 2;
+  const List<LabelObject> own = TestDoc().labelObjects;
   WriteHeader("h.kvz", 6.5f);
-  state().document.printSettings.pageHeader.headerFilePath = "h";
+  TestDoc().printSettings.pageHeader.headerFilePath = "h";
   test::ScriptedUi ui;
-  PageHeader_LoadFromFile();
+  PageHeader_LoadFromFile(TestDoc());
   EXPECT_EQ(state().printEngine.headerObjectIndex, 3);
-  ASSERT_EQ(state().document.labelObjects.Count(), 5);
-  EXPECT_EQ(state().document.labelObjects.At(5)->caption, Gbk("Ｔ文字2"));
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 5);
+  EXPECT_EQ(TestDoc().labelObjects.At(5)->caption, Gbk("Ｔ文字2"));
   // Removal follows the merge, not the settings: switching the header off
   // in between must not leave header objects to be saved with the label.
-  state().document.printSettings.pageHeaderOn = 0;
-  PrintEngine::ResetJobState();
-  EXPECT_EQ(state().document.labelObjects, own);
+  TestDoc().printSettings.pageHeaderOn = 0;
+  PrintEngine::ResetJobState(TestDoc());
+  EXPECT_EQ(TestDoc().labelObjects, own);
   EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
-  EXPECT_EQ(state().document.currentObjectIndex, 2);
-  EXPECT_EQ(Header_RemoveMergedObjects(), 0);
+  EXPECT_EQ(TestDoc().currentObjectIndex, 2);
+  EXPECT_EQ(Header_RemoveMergedObjects(TestDoc()), 0);
 }
 
 TEST_F(HeaderTest, AFailedReadMergesNothing) {
-  state().document.labelObjects.Append(Object("□矩形1", kKindRectangle));
+  TestDoc().labelObjects.Append(Object("□矩形1", kKindRectangle));
   WriteHeader("h.kvz", 6.5f);
-  state().document.printSettings.pageHeader.headerFilePath = "h";
+  TestDoc().printSettings.pageHeader.headerFilePath = "h";
   test::ScriptedUi ui;
-  PageHeader_LoadFromFile();
-  PrintEngine::ResetJobState();
+  PageHeader_LoadFromFile(TestDoc());
+  PrintEngine::ResetJobState(TestDoc());
   // The file is gone for the next job: the earlier header must not print.
   std::remove(dir_.File("h.kvz").c_str());
-  PageHeader_LoadFromFile();
-  EXPECT_EQ(state().document.labelObjects.Count(), 1);
+  PageHeader_LoadFromFile(TestDoc());
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 1);
   EXPECT_EQ(state().printEngine.headerObjectIndex, 2);
-  PrintEngine::ResetJobState();
-  EXPECT_EQ(state().document.labelObjects.Count(), 1);
+  PrintEngine::ResetJobState(TestDoc());
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 1);
 
   // Header off, or from text: nothing is read or merged.
-  state().document.printSettings.pageHeader.source = kHeaderFromText;
-  PageHeader_LoadFromFile();
+  TestDoc().printSettings.pageHeader.source = kHeaderFromText;
+  PageHeader_LoadFromFile(TestDoc());
   EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
 }
 

@@ -30,8 +30,8 @@ class CanvasMenusTest : public test::InteractionTest {
     InteractionTest::SetUp();
     Interaction_SetHost(&host_);
     // A click on empty canvas first: the pointer's select mode is in force.
-    Canvas_OnLeftPress(Px(9000), Px(9000), 0);
-    Canvas_OnLeftRelease(Px(9000), Px(9000), 0);
+    Canvas_OnLeftPress(TestDoc(), Px(9000), Px(9000), 0);
+    Canvas_OnLeftRelease(TestDoc(), Px(9000), Px(9000), 0);
   }
   void TearDown() override {
     Interaction_SetHost(nullptr);
@@ -39,16 +39,16 @@ class CanvasMenusTest : public test::InteractionTest {
   }
   // A double click as the mouse gives it: press, release, double click, release.
   void DoubleClick(int x, int y) {
-    Canvas_OnMouseMove(x, y, 0);
-    Canvas_OnLeftPress(x, y, 0);
-    Canvas_OnLeftRelease(x, y, 0);
-    Canvas_OnDoubleClick(x, y, 0);
-    Canvas_OnLeftRelease(x, y, 0);
+    Canvas_OnMouseMove(TestDoc(), x, y, 0);
+    Canvas_OnLeftPress(TestDoc(), x, y, 0);
+    Canvas_OnLeftRelease(TestDoc(), x, y, 0);
+    Canvas_OnDoubleClick(TestDoc(), x, y, 0);
+    Canvas_OnLeftRelease(TestDoc(), x, y, 0);
   }
   void RightClick(int x, int y) {
-    Canvas_OnMouseMove(x, y, 0);
-    Canvas_OnRightPress(x, y, 0);
-    Canvas_OnRightRelease(x, y, 0);
+    Canvas_OnMouseMove(TestDoc(), x, y, 0);
+    Canvas_OnRightPress(TestDoc(), x, y, 0);
+    Canvas_OnRightRelease(TestDoc(), x, y, 0);
   }
   RecordingHost host_;
 };
@@ -74,14 +74,14 @@ TEST_F(CanvasMenusTest, RightClickOpensTheMenuThatFits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state().document.labelObjects.Clear();
-    state().document.currentObjectIndex = 0;
+    TestDoc().labelObjects.Clear();
+    TestDoc().currentObjectIndex = 0;
     host_.menus.clear();
     const int i = Add(c.kind, 1000, 1000, 3000, 2000);
     Obj(i).hidden = c.hidden;
     Obj(i).locked = c.locked;
     RightClick(Px(2000), Px(1500));
-    EXPECT_EQ(state().document.currentObjectIndex, i);
+    EXPECT_EQ(TestDoc().currentObjectIndex, i);
     if (*c.menu) EXPECT_EQ(host_.menus, std::vector<std::string>{c.menu});
     else EXPECT_TRUE(host_.menus.empty());
   }
@@ -95,14 +95,14 @@ TEST_F(CanvasMenusTest, RightClickOffObjectsOpensSelectionOrPasteMenuOrNone) {
   RightClick(Px(6000), Px(6000));
   EXPECT_TRUE(host_.menus.empty());
   // On a member of a multi-selection: the selection's menu.
-  Canvas_OnLeftPress(Px(1500), Px(1500), 0);
-  Canvas_OnLeftRelease(Px(1500), Px(1500), 0);
-  Canvas_OnLeftPress(Px(3500), Px(1500), 2);
-  Canvas_OnLeftRelease(Px(3500), Px(1500), 2);
-  ASSERT_EQ(state().document.selectedObjects.Count(), 2);
+  Canvas_OnLeftPress(TestDoc(), Px(1500), Px(1500), 0);
+  Canvas_OnLeftRelease(TestDoc(), Px(1500), Px(1500), 0);
+  Canvas_OnLeftPress(TestDoc(), Px(3500), Px(1500), 2);
+  Canvas_OnLeftRelease(TestDoc(), Px(3500), Px(1500), 2);
+  ASSERT_EQ(TestDoc().selectedObjects.Count(), 2);
   RightClick(Px(3500), Px(1500));
   EXPECT_EQ(host_.menus, std::vector<std::string>{"selection"});
-  EXPECT_EQ(state().document.selectedObjects.Count(), 2);
+  EXPECT_EQ(TestDoc().selectedObjects.Count(), 2);
   // Something on the clipboard: the paste menu on empty canvas.
   state().editor.clipboardObjects.Append(Obj(1));
   RightClick(Px(6000), Px(6000));
@@ -110,11 +110,11 @@ TEST_F(CanvasMenusTest, RightClickOffObjectsOpensSelectionOrPasteMenuOrNone) {
 }
 
 TEST_F(CanvasMenusTest, NoMenuWhileDrawing) {
-  DrawToolbar_OnButton(DrawToolbar_ButtonOfTool(kKindPolygon));
+  DrawToolbar_OnButton(TestDoc(), DrawToolbar_ButtonOfTool(kKindPolygon));
   Add(kKindRectangle, 1000, 1000, 3000, 2000);
-  Canvas_OnLeftPress(Px(1500), Px(1500), 0);
-  Canvas_OnLeftRelease(Px(1500), Px(1500), 0);
-  Canvas_OnRightPress(Px(2000), Px(1500), 0);
+  Canvas_OnLeftPress(TestDoc(), Px(1500), Px(1500), 0);
+  Canvas_OnLeftRelease(TestDoc(), Px(1500), Px(1500), 0);
+  Canvas_OnRightPress(TestDoc(), Px(2000), Px(1500), 0);
   EXPECT_TRUE(host_.menus.empty());
 }
 
@@ -142,7 +142,7 @@ TEST_F(CanvasMenusTest, DoubleClickOpensTheEditorOfTheKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     host_.editors.clear();
     const int i = Add(c.kind, 1000, 1000, 3000, 2000);
     Obj(i).body.barcode2D().symbology = c.symbology;
@@ -150,7 +150,7 @@ TEST_F(CanvasMenusTest, DoubleClickOpensTheEditorOfTheKind) {
     Obj(i).lockPassword = c.password;
     Obj(i).locked = *c.password != 0;
     DoubleClick(Px(2000), Px(1500));
-    EXPECT_EQ(state().document.currentObjectIndex, i);
+    EXPECT_EQ(TestDoc().currentObjectIndex, i);
     EXPECT_EQ(host_.editors.size(), c.opens ? 1u : 0u);
   }
 }
@@ -161,7 +161,7 @@ TEST_F(CanvasMenusTest, DoubleClickTypesAParagraphInPlaceUnlessItIsBound) {
   Obj(p).body.paragraph().lines = List<Text>{"abc"};  // an empty one is dropped by the press
   Obj(p).body.paragraph().dataMode = kParagraphField;
   DoubleClick(Px(2000), Px(1500));
-  EXPECT_EQ(state().document.currentObjectIndex, p);
+  EXPECT_EQ(TestDoc().currentObjectIndex, p);
   EXPECT_FALSE(host_.editorVisible);
   Obj(p).body.paragraph().dataMode = 0;
   DoubleClick(Px(2000), Px(1500));
@@ -171,11 +171,11 @@ TEST_F(CanvasMenusTest, DoubleClickTypesAParagraphInPlaceUnlessItIsBound) {
 
 TEST_F(CanvasMenusTest, ZoomBoxZoomsToTheDraggedBoxOnce) {
   state().canvas.zoomBoxMode = true;
-  Canvas_OnMouseMove(100, 100, 0);
-  Canvas_OnLeftPress(100, 100, 0);
-  Canvas_OnMouseMove(200, 150, 0);
-  Canvas_OnMouseMove(300, 220, 0);
-  Canvas_OnLeftRelease(300, 220, 0);
+  Canvas_OnMouseMove(TestDoc(), 100, 100, 0);
+  Canvas_OnLeftPress(TestDoc(), 100, 100, 0);
+  Canvas_OnMouseMove(TestDoc(), 200, 150, 0);
+  Canvas_OnMouseMove(TestDoc(), 300, 220, 0);
+  Canvas_OnLeftRelease(TestDoc(), 300, 220, 0);
   ASSERT_EQ(host_.zooms.size(), 1u);
   EXPECT_EQ(host_.zooms[0].first, (LabelPoint{100, 100}));
   EXPECT_EQ(host_.zooms[0].second, (LabelPoint{300, 220}));
@@ -183,25 +183,25 @@ TEST_F(CanvasMenusTest, ZoomBoxZoomsToTheDraggedBoxOnce) {
   EXPECT_FALSE(state().canvas.gesture.buttonDown);
   EXPECT_EQ(Snapshots(), 0);
   // The mode is spent: the next drag with the pointer is a selection band.
-  Canvas_OnLeftPress(100, 100, 0);
-  Canvas_OnMouseMove(300, 220, 0);
-  Canvas_OnLeftRelease(300, 220, 0);
+  Canvas_OnLeftPress(TestDoc(), 100, 100, 0);
+  Canvas_OnMouseMove(TestDoc(), 300, 220, 0);
+  Canvas_OnLeftRelease(TestDoc(), 300, 220, 0);
   EXPECT_EQ(host_.zooms.size(), 1u);
 }
 
 TEST_F(CanvasMenusTest, ZoomBoxModePressOnAHandleResizes) {
   const int r = Add(kKindRectangle, 1000, 1000, 3000, 2000);
-  Canvas_OnLeftPress(Px(2000), Px(1500), 0);
-  Canvas_OnLeftRelease(Px(2000), Px(1500), 0);
-  ASSERT_EQ(state().document.currentObjectIndex, r);
+  Canvas_OnLeftPress(TestDoc(), Px(2000), Px(1500), 0);
+  Canvas_OnLeftRelease(TestDoc(), Px(2000), Px(1500), 0);
+  ASSERT_EQ(TestDoc().currentObjectIndex, r);
   state().canvas.zoomBoxMode = true;
   const int hx = Px(3000 + 240), hy = Px(2000 + 240);
-  Canvas_OnMouseMove(hx, hy, 0);
+  Canvas_OnMouseMove(TestDoc(), hx, hy, 0);
   ASSERT_EQ(state().canvas.hitCode, kHandleBottomRight);
-  Canvas_OnLeftPress(hx, hy, 0);
+  Canvas_OnLeftPress(TestDoc(), hx, hy, 0);
   EXPECT_TRUE(state().canvas.gesture.resizing);
-  Canvas_OnMouseMove(hx + 20, hy + 20, 0);
-  Canvas_OnLeftRelease(hx + 20, hy + 20, 0);
+  Canvas_OnMouseMove(TestDoc(), hx + 20, hy + 20, 0);
+  Canvas_OnLeftRelease(TestDoc(), hx + 20, hy + 20, 0);
   EXPECT_GT(Obj(r).body.points.At(2)->x, 3000);
   EXPECT_TRUE(host_.zooms.empty());
 }
@@ -221,33 +221,33 @@ TEST_F(CanvasMenusTest, MarkersFollowTheMouseOverTheCanvas) {
   MarkerHost markers;
   RulerMarkers_SetHost(&markers);
   // The first move places and shows both, without refreshing the rulers.
-  Canvas_OnMouseMove(120, 90, 0);
+  Canvas_OnMouseMove(TestDoc(), 120, 90, 0);
   EXPECT_TRUE(markers.shown);
   EXPECT_EQ(markers.top, (MarkerBox{160, 60, 1, 23}));
   EXPECT_EQ(markers.left, (MarkerBox{17, 173, 23, 1}));
   EXPECT_EQ(markers.topRefreshes + markers.leftRefreshes, 0);
   // Later moves, whatever the gesture, move them and refresh the rulers.
-  DrawToolbar_OnButton(DrawToolbar_ButtonOfTool(kKindRectangle));
-  Canvas_OnLeftPress(120, 90, 0);
-  Canvas_OnMouseMove(300, 250, 0);
+  DrawToolbar_OnButton(TestDoc(), DrawToolbar_ButtonOfTool(kKindRectangle));
+  Canvas_OnLeftPress(TestDoc(), 120, 90, 0);
+  Canvas_OnMouseMove(TestDoc(), 300, 250, 0);
   EXPECT_EQ(markers.top.left, 340);
   EXPECT_EQ(markers.left.top, 333);
   EXPECT_EQ(markers.topRefreshes, 1);
   EXPECT_EQ(markers.leftRefreshes, 1);
-  Canvas_OnLeftRelease(300, 250, 0);
+  Canvas_OnLeftRelease(TestDoc(), 300, 250, 0);
   // Beyond the horizontal ruler both stay; below the vertical one only 光标左.
-  Canvas_OnMouseMove(501, 100, 0);
-  Canvas_OnMouseMove(-1, 100, 0);
+  Canvas_OnMouseMove(TestDoc(), 501, 100, 0);
+  Canvas_OnMouseMove(TestDoc(), -1, 100, 0);
   EXPECT_EQ(markers.top.left, 340);
   EXPECT_EQ(markers.left.top, 333);
-  Canvas_OnMouseMove(200, 301, 0);
+  Canvas_OnMouseMove(TestDoc(), 200, 301, 0);
   EXPECT_EQ(markers.top.left, 240);
   EXPECT_EQ(markers.left.top, 333);
   // Losing the focus hides them; the next move shows them again.
   Canvas_OnLostFocus();
   EXPECT_FALSE(markers.shown);
   EXPECT_FALSE(state().canvas.markersShown);
-  Canvas_OnMouseMove(200, 100, 0);
+  Canvas_OnMouseMove(TestDoc(), 200, 100, 0);
   EXPECT_TRUE(markers.shown);
   RulerMarkers_SetHost(nullptr);
 }

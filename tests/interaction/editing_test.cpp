@@ -20,7 +20,7 @@ namespace {
 
 class EditingTest : public test::InteractionTest {
  protected:
-  void Select(std::vector<std::int32_t> ids) { state().document.selectedObjects.Items() = std::move(ids); }
+  void Select(std::vector<std::int32_t> ids) { TestDoc().selectedObjects.Items() = std::move(ids); }
   float X1(int i) { return Obj(i).body.points.At(1)->x; }
   float X2(int i) { return Obj(i).body.points.At(2)->x; }
 };
@@ -29,12 +29,12 @@ TEST_F(EditingTest, AlignLeftTakesTheLastSelectedAsReference) {
   const int a = Add(kKindRectangle, 1000, 0, 2000, 100);
   const int b = Add(kKindRectangle, 3000, 0, 3500, 100);
   Select({a, b});
-  EXPECT_EQ(AlignToolbar_Dispatch(kAlignLeft), 1);
+  EXPECT_EQ(AlignToolbar_Dispatch(TestDoc(), kAlignLeft), 1);
   EXPECT_EQ(X1(a), 3000);
   EXPECT_EQ(X2(a), 4000);
   EXPECT_EQ(Snapshots(), 1);
   Obj(a).locked = true;
-  EXPECT_EQ(AlignToolbar_Dispatch(kAlignRight), 0);
+  EXPECT_EQ(AlignToolbar_Dispatch(TestDoc(), kAlignRight), 0);
   EXPECT_EQ(Snapshots(), 1);
 }
 
@@ -42,24 +42,24 @@ TEST_F(EditingTest, AlignLeftLineFallingLeftAndMiddles) {
   const int line = Add(kKindLine, 3000, 1000, 1000, 2000);
   const int ref = Add(kKindRectangle, 500, 0, 700, 100);
   Select({line, ref});
-  LabelEditor::AlignLeft();
+  LabelEditor::AlignLeft(TestDoc());
   EXPECT_EQ(X2(line), 500);
   EXPECT_EQ(X1(line), 2500);
   const int o = Add(kKindRectangle, 5000, 0, 6000, 100);
   const int wide = Add(kKindRectangle, 0, 0, 3000, 100);
   Select({o, wide});
-  LabelEditor::AlignMiddlesVertically();
+  LabelEditor::AlignMiddlesVertically(TestDoc());
   EXPECT_EQ(X1(o), 1000);
   EXPECT_EQ(X2(o), 2000);
 }
 
 TEST_F(EditingTest, CentreOnThePage) {
   const int o = Add(kKindRectangle, 123, 0, 2123, 100);
-  state().document.currentObjectIndex = o;
-  EXPECT_EQ(LabelEditor::CentreOnPageVertically(), 1);
+  TestDoc().currentObjectIndex = o;
+  EXPECT_EQ(LabelEditor::CentreOnPageVertically(TestDoc()), 1);
   EXPECT_EQ(X1(o), 2000);
   EXPECT_EQ(X2(o), 4000);
-  EXPECT_EQ(LabelEditor::AlignLeft(), 0);  // a single object aligns with nothing
+  EXPECT_EQ(LabelEditor::AlignLeft(TestDoc()), 0);  // a single object aligns with nothing
 }
 
 TEST_F(EditingTest, DistributeHorizontallySortsAndSpaces) {
@@ -67,12 +67,12 @@ TEST_F(EditingTest, DistributeHorizontallySortsAndSpaces) {
   const int m = Add(kKindRectangle, 50, 0, 70, 10);
   const int r = Add(kKindRectangle, 200, 0, 230, 10);
   Select({r, l, m});
-  EXPECT_EQ(LabelEditor::DistributeHorizontally(), 1);
-  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{l, m, r}));
+  EXPECT_EQ(LabelEditor::DistributeHorizontally(TestDoc()), 1);
+  EXPECT_EQ(TestDoc().selectedObjects.Items(), (std::vector<std::int32_t>{l, m, r}));
   EXPECT_EQ(X1(m), 95);
   EXPECT_EQ(X2(m), 115);
   Select({l, m});
-  EXPECT_EQ(LabelEditor::DistributeHorizontally(), 0);
+  EXPECT_EQ(LabelEditor::DistributeHorizontally(TestDoc()), 0);
 }
 
 TEST_F(EditingTest, DistributeVerticallyLandsOnWholeUnits) {
@@ -80,7 +80,7 @@ TEST_F(EditingTest, DistributeVerticallyLandsOnWholeUnits) {
   const int b = Add(kKindRectangle, 0, 40.3f, 10, 50.3f);
   const int c = Add(kKindRectangle, 0, 100.7f, 10, 110.7f);
   Select({a, b, c});
-  LabelEditor::DistributeVertically();
+  LabelEditor::DistributeVertically(TestDoc());
   const float y = Obj(b).body.points.At(1)->y;
   EXPECT_EQ(y, std::trunc(y));
 }
@@ -90,17 +90,17 @@ TEST_F(EditingTest, EqualSizes) {
   const int p = Add(kKindPolygon, 0, 0, 1000, 500);
   const int ref = Add(kKindRectangle, 0, 0, 2000, 1000);
   Select({bar, ref});
-  EXPECT_EQ(LabelEditor::SameWidth(), 0);
-  EXPECT_EQ(LabelEditor::SameHeight(), 1);
+  EXPECT_EQ(LabelEditor::SameWidth(TestDoc()), 0);
+  EXPECT_EQ(LabelEditor::SameHeight(TestDoc()), 1);
   EXPECT_EQ(Obj(bar).body.points.At(2)->y, 1000);
   Select({p, ref});
-  EXPECT_EQ(LabelEditor::SameSize(), 1);
+  EXPECT_EQ(LabelEditor::SameSize(TestDoc()), 1);
   EXPECT_EQ(*Obj(p).body.polygon().vertices.At(3), (LabelPoint{2000, 1000}));
 }
 
 TEST_F(EditingTest, NudgeSteps) {
   const int o = Add(kKindRectangle, 1000, 1000, 2000, 2000);
-  state().document.currentObjectIndex = o;
+  TestDoc().currentObjectIndex = o;
   struct Case {
     float step;
     bool shift;
@@ -111,37 +111,37 @@ TEST_F(EditingTest, NudgeSteps) {
                         {12.5f, true, 326, 1}, {0.5f, false, 326, 0}};
   for (const Case& c : cases) {
     state().nudgeStep = c.step;
-    EXPECT_EQ(LabelEditor::NudgeSelection(kKeyLeft, c.shift ? 2 : 0), c.result);
+    EXPECT_EQ(LabelEditor::NudgeSelection(TestDoc(), kKeyLeft, c.shift ? 2 : 0), c.result);
     EXPECT_FLOAT_EQ(X1(o), c.x);
   }
   // One locked member holds the whole multi-selection.
   state().nudgeStep = 100;
   const int p = Add(kKindPolygon, 0, 0, 100, 100);
-  state().document.currentObjectIndex = 0;
+  TestDoc().currentObjectIndex = 0;
   Select({o, p});
-  EXPECT_EQ(LabelEditor::NudgeSelection(kKeyDown, 0), 1);
+  EXPECT_EQ(LabelEditor::NudgeSelection(TestDoc(), kKeyDown, 0), 1);
   EXPECT_EQ(Obj(p).body.polygon().vertices.At(3)->y, 200);
   Obj(p).locked = true;
-  EXPECT_EQ(LabelEditor::NudgeSelection(kKeyDown, 0), 0);
+  EXPECT_EQ(LabelEditor::NudgeSelection(TestDoc(), kKeyDown, 0), 0);
   // A vertical guide line ignores up and down.
-  state().document.guideLines = List<GuideLine>{{1, 500}};
-  state().document.grabbedGuide = 1;
-  EXPECT_EQ(LabelEditor::NudgeSelection(kKeyUp, 0), 0);
-  EXPECT_EQ(LabelEditor::NudgeSelection(kKeyRight, 0), 1);
-  EXPECT_EQ(state().document.guideLines.At(1)->position, 600);
+  TestDoc().guideLines = List<GuideLine>{{1, 500}};
+  TestDoc().grabbedGuide = 1;
+  EXPECT_EQ(LabelEditor::NudgeSelection(TestDoc(), kKeyUp, 0), 0);
+  EXPECT_EQ(LabelEditor::NudgeSelection(TestDoc(), kKeyRight, 0), 1);
+  EXPECT_EQ(TestDoc().guideLines.At(1)->position, 600);
 }
 
 TEST_F(EditingTest, GuideLineAtTakesTheFirstInListOrder) {
-  state().document.guideLines = List<GuideLine>{{1, 1000}, {1, 1030}};
+  TestDoc().guideLines = List<GuideLine>{{1, 1000}, {1, 1030}};
   // Pick the pixel whose label x lies 20 from 1000 or so.
   const int x = int(std::lround(1020 * 96.0 / 2540));
   const float lx = float(Units_Convert(x, 3));
   ASSERT_LT(std::fabs(lx - 1000), 50);
-  EXPECT_EQ(LabelEditor::GuideLineAt(x, 999), 1);
-  state().document.guideLines = List<GuideLine>{{1, lx + 50}};
-  EXPECT_EQ(LabelEditor::GuideLineAt(x, 10), 0);
-  state().document.guideLines = List<GuideLine>{{1, lx + 49.9f}};
-  EXPECT_EQ(LabelEditor::GuideLineAt(x, 10), 1);
+  EXPECT_EQ(LabelEditor::GuideLineAt(TestDoc(), x, 999), 1);
+  TestDoc().guideLines = List<GuideLine>{{1, lx + 50}};
+  EXPECT_EQ(LabelEditor::GuideLineAt(TestDoc(), x, 10), 0);
+  TestDoc().guideLines = List<GuideLine>{{1, lx + 49.9f}};
+  EXPECT_EQ(LabelEditor::GuideLineAt(TestDoc(), x, 10), 1);
 }
 
 TEST_F(EditingTest, ShiftRules) {
@@ -168,37 +168,37 @@ TEST_F(EditingTest, ShiftRules) {
 
 TEST_F(EditingTest, ResizeOutlines) {
   const int r = Add(kKindRectangle, 1000, 1000, 3000, 2000);
-  state().document.currentObjectIndex = r;
+  TestDoc().currentObjectIndex = r;
   state().canvas.gesture.resizing = true;
   auto px = [](double cu) { return int(std::lround(cu * 96 / 2540)); };
   auto box = [] {
     const TrackedOutline& o = *state().canvas.outlineCache.At(1);
     return std::array<float, 4>{o.x1, o.y1, o.x2, o.y2};
   };
-  LabelEditor::TrackResize(7, px(900), px(2600), 0);  // turned over on x: both axes snap
+  LabelEditor::TrackResize(TestDoc(), 7, px(900), px(2600), 0);  // turned over on x: both axes snap
   EXPECT_EQ(box(), (std::array<float, 4>{1000, 1000, 1063, 1063}));
-  LabelEditor::TrackResize(4, px(2990), px(1500), 0);
+  LabelEditor::TrackResize(TestDoc(), 4, px(2990), px(1500), 0);
   EXPECT_EQ(box()[0], 2937);
-  LabelEditor::TrackResize(1, px(3100), px(1500), 2);  // Shift past the corner: not drawn
+  LabelEditor::TrackResize(TestDoc(), 1, px(3100), px(1500), 2);  // Shift past the corner: not drawn
   EXPECT_EQ(box()[0], 2937);
   float sx = 0, sy = 0;
   LabelEditor::ScaleFactors(1501, 0, 1000, 0, 2000, 0, sx, sy);
   EXPECT_FLOAT_EQ(sx, 0.25f);
   EXPECT_FLOAT_EQ(sy, 1.0f);  // no height: factor 1
   Obj(r).locked = true;
-  LabelEditor::TrackResize(7, px(2500), px(2500), 0);
+  LabelEditor::TrackResize(TestDoc(), 7, px(2500), px(2500), 0);
   EXPECT_FALSE(state().canvas.gesture.resizing);
 }
 
 TEST_F(EditingTest, ResizedTextKeepingItsLengthTakesOnlyTheNewHeight) {
   const int t = Add(kKindText, 1000, 1000, 4000, 1500);
-  state().document.currentObjectIndex = t;
+  TestDoc().currentObjectIndex = t;
   state().canvas.gesture.resizing = true;
   TrackedOutline o;
   o.x1 = 1000, o.y1 = 1000, o.x2 = 4000, o.y2 = 1800.7f;
   o.kind = kKindText;
   state().canvas.outlineCache = List<TrackedOutline>{o};
-  LabelEditor::FinishDrag(0, 1);
+  LabelEditor::FinishDrag(TestDoc(), 0, 1);
   EXPECT_EQ(Obj(t).body.text().charHeight, 800);
   EXPECT_FLOAT_EQ(Obj(t).body.points.At(2)->y, 1800.7f);
   EXPECT_TRUE(state().canvas.outlineCache.Empty());
@@ -209,22 +209,22 @@ TEST_F(EditingTest, ShiftClickRules) {
   const int e = Add(kKindRectangle, 2000, 0, 3000, 1000);
   state().canvas.mouseMode = kModeSelect;
   auto px = [](double lu) { return int(std::lround(lu * 96 / 2540)); };
-  EXPECT_EQ(LabelEditor::SelectAtPoint(px(500), px(500), 2), 1);
-  EXPECT_EQ(state().document.currentObjectIndex, p);
-  EXPECT_EQ(LabelEditor::SelectAtPoint(px(2500), px(500), 2), 1);
-  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{p, e}));
-  EXPECT_EQ(state().document.currentObjectIndex, 0);
+  EXPECT_EQ(LabelEditor::SelectAtPoint(TestDoc(), px(500), px(500), 2), 1);
+  EXPECT_EQ(TestDoc().currentObjectIndex, p);
+  EXPECT_EQ(LabelEditor::SelectAtPoint(TestDoc(), px(2500), px(500), 2), 1);
+  EXPECT_EQ(TestDoc().selectedObjects.Items(), (std::vector<std::int32_t>{p, e}));
+  EXPECT_EQ(TestDoc().currentObjectIndex, 0);
   // A Shift-click on a member takes it out, and the press still moves the rest.
   state().canvas.hitInSelection = false;
-  LabelEditor::SelectAtPoint(px(500), px(500), 2);
-  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{e}));
+  LabelEditor::SelectAtPoint(TestDoc(), px(500), px(500), 2);
+  EXPECT_EQ(TestDoc().selectedObjects.Items(), (std::vector<std::int32_t>{e}));
   EXPECT_TRUE(state().canvas.hitInSelection);
   // With a locked current object the Shift-click starts a selection of its own.
-  LabelEditor::ClearSelection();
+  LabelEditor::ClearSelection(TestDoc());
   Obj(p).locked = true;
-  state().document.currentObjectIndex = p;
-  LabelEditor::SelectAtPoint(px(2500), px(500), 2);
-  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{e}));
+  TestDoc().currentObjectIndex = p;
+  LabelEditor::SelectAtPoint(TestDoc(), px(2500), px(500), 2);
+  EXPECT_EQ(TestDoc().selectedObjects.Items(), (std::vector<std::int32_t>{e}));
 }
 
 // A redraw of many selected objects draws an assistance line they share
@@ -238,13 +238,13 @@ TEST_F(EditingTest, MarksOfManyObjectsShowAsEachDrawnInTurn) {
   for (int style : {1, 2, 3}) {
     SCOPED_TRACE(style);
     state().canvas.assistanceLineStyle = style;
-    state().document.currentObjectIndex = 0;
+    TestDoc().currentObjectIndex = 0;
     Select({});
-    LabelEditor::Redraw(DesignView_Of(state().document));
-    for (int i : {a, c, d}) LabelEditor::DrawSelectionMarks(i);
+    LabelEditor::Redraw(DesignView_Of(TestDoc()));
+    for (int i : {a, c, d}) LabelEditor::DrawSelectionMarks(TestDoc(), i);
     const QImage inTurn = Design_Canvases().main.Image().copy();
     Select({a, c, d});
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(TestDoc()));
     EXPECT_TRUE(Design_Canvases().main.Image() == inTurn);
   }
 }
@@ -252,15 +252,15 @@ TEST_F(EditingTest, MarksOfManyObjectsShowAsEachDrawnInTurn) {
 TEST_F(EditingTest, SelectionMarksRecordTheFrameAndColour) {
   const int b = Add(kKindBarcode, 1000, 1000, 3000, 2000);
   const int d = Add(kKindDataSource, 500, 500, 9000, 9000);
-  LabelEditor::DrawSelectionMarks(b);
+  LabelEditor::DrawSelectionMarks(TestDoc(), b);
   EXPECT_EQ(state().canvas.markedFrame, (List<LabelPoint>{{1000, 1000}, {3000, 2000}}));
   EXPECT_EQ(Mark_Colour(Obj(b)), kMarkBarcode);
   Obj(b).noPrint = true;
   EXPECT_EQ(Mark_Colour(Obj(b)), kMarkNoPrint);
-  LabelEditor::DrawSelectionMarks(d);
+  LabelEditor::DrawSelectionMarks(TestDoc(), d);
   const float side = float(Units_Convert(24, 3));
   EXPECT_EQ(*Obj(d).body.points.At(2), (LabelPoint{500 + side, 500 + side}));
-  LabelEditor::DrawSelectionMarks(0);
+  LabelEditor::DrawSelectionMarks(TestDoc(), 0);
   EXPECT_EQ(*state().canvas.markedFrame.At(1), (LabelPoint{500, 500}));
 }
 
@@ -317,9 +317,9 @@ TEST_F(PositionBoxTest, EnterMovesTheCurrentObjectsFirstPoint) {
   };
   int snapshots = 0;
   for (const Case& c : cases) {
-    state().document.currentObjectIndex = c.object;
+    TestDoc().currentObjectIndex = c.object;
     host_.texts = c.typed;
-    PositionBox_OnEnter();
+    PositionBox_OnEnter(TestDoc());
     EXPECT_EQ(host_.texts, c.shown);
     if (c.moved) ++snapshots;
     EXPECT_EQ(Snapshots(), snapshots);
@@ -336,7 +336,7 @@ TEST_F(PositionBoxTest, EnterMovesTheCurrentObjectsFirstPoint) {
 }
 
 TEST_F(PositionBoxTest, EnterMovesTheGrabbedGuideLineOnItsAxis) {
-  state().document.guideLines = List<GuideLine>{{1, 500}, {0, 800}};
+  TestDoc().guideLines = List<GuideLine>{{1, 500}, {0, 800}};
   struct Case {
     int grabbed;
     float first, second;
@@ -349,19 +349,19 @@ TEST_F(PositionBoxTest, EnterMovesTheGrabbedGuideLineOnItsAxis) {
   };
   int snapshots = 0;
   for (const Case& c : cases) {
-    state().document.grabbedGuide = c.grabbed;
+    TestDoc().grabbedGuide = c.grabbed;
     host_.texts = {"7", "9"};
-    PositionBox_OnEnter();
-    EXPECT_FLOAT_EQ(state().document.guideLines.At(1)->position, c.first);
-    EXPECT_FLOAT_EQ(state().document.guideLines.At(2)->position, c.second);
+    PositionBox_OnEnter(TestDoc());
+    EXPECT_FLOAT_EQ(TestDoc().guideLines.At(1)->position, c.first);
+    EXPECT_FLOAT_EQ(TestDoc().guideLines.At(2)->position, c.second);
     EXPECT_EQ(host_.texts, c.shown);
     EXPECT_EQ(host_.enabled, c.enabled);
     EXPECT_EQ(Snapshots(), ++snapshots);
   }
   // No guide line grabbed: nothing moves and the typed texts stay.
-  state().document.grabbedGuide = 0;
+  TestDoc().grabbedGuide = 0;
   host_.texts = {"1", "2"};
-  PositionBox_OnEnter();
+  PositionBox_OnEnter(TestDoc());
   EXPECT_EQ(host_.texts, (std::array<std::string, 2>{"1", "2"}));
   EXPECT_EQ(Snapshots(), snapshots);
 }
@@ -369,16 +369,16 @@ TEST_F(PositionBoxTest, EnterMovesTheGrabbedGuideLineOnItsAxis) {
 TEST_F(PositionBoxTest, LockedOrMissingObjectChangesNothing) {
   const int o = Add(kKindRectangle, 100, 200, 1100, 700);
   Obj(o).locked = true;
-  state().document.currentObjectIndex = o;
+  TestDoc().currentObjectIndex = o;
   host_.texts = {"3", "4"};
   host_.editorVisible = host_.editorHasText = true;
-  PositionBox_OnEnter();
+  PositionBox_OnEnter(TestDoc());
   EXPECT_FLOAT_EQ(Obj(o).body.points.At(1)->x, 100);
   EXPECT_EQ(host_.texts, (std::array<std::string, 2>{"3", "4"}));
   EXPECT_EQ(host_.commits, 0);
   EXPECT_EQ(Snapshots(), 0);
-  state().document.currentObjectIndex = 0;
-  PositionBox_OnEnter();
+  TestDoc().currentObjectIndex = 0;
+  PositionBox_OnEnter(TestDoc());
   EXPECT_EQ(host_.texts, (std::array<std::string, 2>{"3", "4"}));
   // The typed paragraph is still stored, with its own snapshot.
   EXPECT_EQ(host_.commits, 1);
@@ -397,8 +397,8 @@ TEST_F(PositionBoxTest, NudgeBoxStoresTheStep) {
   // The arrows then use it.
   NudgeBox_OnEnter("2");
   const int o = Add(kKindRectangle, 1000, 0, 2000, 100);
-  state().document.currentObjectIndex = o;
-  EXPECT_EQ(LabelEditor::NudgeSelection(kKeyRight, 0), 1);
+  TestDoc().currentObjectIndex = o;
+  EXPECT_EQ(LabelEditor::NudgeSelection(TestDoc(), kKeyRight, 0), 1);
   EXPECT_FLOAT_EQ(Obj(o).body.points.At(1)->x, 1200);
 }
 

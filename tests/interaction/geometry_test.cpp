@@ -28,7 +28,7 @@ TEST_F(GeometryTest, CanvasAndLabelUnitsAtTwoZoomsWithOriginAndScroll) {
   };
   for (const Case& c : cases) {
     View(c.zoom, c.origin, c.scroll);
-    const ViewMapping m = View_Mapping();
+    const ViewMapping m = View_Mapping(TestDoc());
     EXPECT_EQ(LabelEditor::CanvasToLabel(c.canvas, m), c.label);
     EXPECT_EQ(LabelEditor::LabelToCanvas(c.label, m), c.canvas);
   }
@@ -53,15 +53,15 @@ TEST_F(GeometryTest, TrackedAndDraggedBoxRules) {
   };
   for (const Case& c : cases) {
     state().currentTool = c.tool;
-    LabelEditor::BoundsFromTrackedBox(c.in[0], c.in[1], c.in[2], c.in[3], true, false);
+    LabelEditor::BoundsFromTrackedBox(TestDoc(), c.in[0], c.in[1], c.in[2], c.in[3], true, false);
     EXPECT_EQ(Bounds(), c.out);
   }
   state().currentTool = 1;
-  LabelEditor::BoundsFromTrackedBox(10, 50, 60, 20, false, false);
+  LabelEditor::BoundsFromTrackedBox(TestDoc(), 10, 50, 60, 20, false, false);
   EXPECT_FLOAT_EQ(state().canvas.lineExtentX, -0.5f);
   EXPECT_FLOAT_EQ(state().canvas.lineExtentY, 0.3f);
   state().currentTool = 0;
-  LabelEditor::BoundsFromDraggedBox(60, 50, 10, 20, false);
+  LabelEditor::BoundsFromDraggedBox(TestDoc(), 60, 50, 10, 20, false);
   EXPECT_EQ(Bounds(), (std::array<float, 4>{60, 50, 10, 20}));
 }
 
@@ -87,19 +87,19 @@ TEST_F(GeometryTest, CurveSmoothing) {
 
 TEST_F(GeometryTest, ScaleAndMovePointLists) {
   const int p = Add(kKindPolygon, 0, 0, 1000, 500);
-  LabelEditor::ScalePolygonPoints(p, 0, 0, 2000, 500);
+  LabelEditor::ScalePolygonPoints(TestDoc(), p, 0, 0, 2000, 500);
   EXPECT_EQ(Obj(p).body.polygon().vertices, (List<LabelPoint>{{0, 0}, {2000, 0}, {2000, 500}, {0, 500}}));
   EXPECT_EQ(*Obj(p).body.points.At(2), (LabelPoint{2000, 500}));
 
   const int c = Add(kKindCurve, 100, 100, 300, 300);
   Obj(c).body.curve().points = List<LabelPoint>{{100, 100}, {200, 300}, {300, 100}};
-  LabelEditor::MoveCurvePoints(c, 150, 80, 350, 280);
+  LabelEditor::MoveCurvePoints(TestDoc(), c, 150, 80, 350, 280);
   EXPECT_EQ(*Obj(c).body.curve().points.At(1), (LabelPoint{150, 80}));
   EXPECT_EQ(*Obj(c).body.curve().points.At(2), (LabelPoint{250, 280}));
 
   // A flat polygon keeps factor 1 on its flat axis: no NaN in the label.
   const int flat = Add(kKindPolygon, 0, 100, 1000, 100);
-  LabelEditor::ScalePolygonPoints(flat, 0, 100, 2000, 600);
+  LabelEditor::ScalePolygonPoints(TestDoc(), flat, 0, 100, 2000, 600);
   for (const LabelPoint& v : Obj(flat).body.polygon().vertices) {
     EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.y));
     EXPECT_FLOAT_EQ(v.y, 100);
@@ -148,11 +148,11 @@ TEST_F(GeometryTest, ObjectMeasuresPerKind) {
 
 TEST_F(GeometryTest, HandleAtTheMarkedFrame) {
   const int r = Add(kKindRectangle, 1000, 1000, 3000, 2000);
-  state().document.currentObjectIndex = r;
+  TestDoc().currentObjectIndex = r;
   state().canvas.markedFrame = List<LabelPoint>{{1000, 1000}, {3000, 2000}};
   // The mouse lands where Units_Convert puts it; pick pixels for canvas units.
   auto at = [](double cx, double cy) {
-    return LabelEditor::HandleAt(int(std::lround(cx * 96 / 2540)), int(std::lround(cy * 96 / 2540)));
+    return LabelEditor::HandleAt(TestDoc(), int(std::lround(cx * 96 / 2540)), int(std::lround(cy * 96 / 2540)));
   };
   EXPECT_EQ(at(760, 760), kHandleTopLeft);
   EXPECT_EQ(at(3240, 2240), kHandleBottomRight);
@@ -166,10 +166,10 @@ TEST_F(GeometryTest, HandleAtTheMarkedFrame) {
 
 TEST_F(GeometryTest, HandleAtALineTellsWhichEnd) {
   const int l = Add(kKindLine, 1000, 1000, 3000, 1000);
-  state().document.currentObjectIndex = l;
+  TestDoc().currentObjectIndex = l;
   state().canvas.markedFrame = List<LabelPoint>{{1000, 1000}, {3000, 1000}};
   auto at = [](double cx, double cy) {
-    return LabelEditor::HandleAt(int(std::lround(cx * 96 / 2540)), int(std::lround(cy * 96 / 2540)));
+    return LabelEditor::HandleAt(TestDoc(), int(std::lround(cx * 96 / 2540)), int(std::lround(cy * 96 / 2540)));
   };
   EXPECT_EQ(at(900, 1000), kHandleLeft);
   EXPECT_EQ(state().canvas.lineStartGrabbed, 1);

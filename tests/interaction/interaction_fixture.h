@@ -13,6 +13,7 @@
 namespace kv::test {
 
 struct FixedScrollServices : InteractionRedrawServices {
+  FixedScrollServices() : InteractionRedrawServices(TestDoc()) {}
   void DrawLabelOutline(gdi::Canvas&, const DesignView&) override {}
   std::array<float, 2> GetScrollOrigin() override { return scroll; }
   std::array<float, 2> scroll{};
@@ -23,14 +24,14 @@ class InteractionTest : public StateTest {
   void SetUp() override {
     StateTest::SetUp();
     GlobalState& s = state();
-    s.document.viewZoom = 1.0;
-    s.document.labelOpen = true;
-    s.document.labelPage.width = 60;
-    s.document.labelPage.height = 40;
+    TestDoc().viewZoom = 1.0;
+    TestDoc().labelOpen = true;
+    TestDoc().labelPage.width = 60;
+    TestDoc().labelPage.height = 40;
     Design_Canvases().Resize(800, 600);
     Redraw_SetServices(&services_);
     Redraw_State() = RedrawState{};
-    UndoHistory::SetUndoSteps(1000);
+    UndoHistory::SetUndoSteps(TestDoc(), 1000);
   }
   void TearDown() override {
     Redraw_SetServices(nullptr);
@@ -38,25 +39,25 @@ class InteractionTest : public StateTest {
   }
   // The view at a zoom with a label origin and a scroll origin (mm).
   void View(double zoom, std::array<float, 2> origin, std::array<float, 2> scroll) {
-    state().document.viewZoom = zoom;
+    TestDoc().viewZoom = zoom;
     state().labelOrigin = origin;
     services_.scroll = scroll;
   }
   // Adds an object of a kind with its box in label units; returns its index.
   int Add(int kind, float x1, float y1, float x2, float y2) {
     LabelObject o;
-    o.caption = "o" + std::to_string(state().document.labelObjects.Count() + 1);
+    o.caption = "o" + std::to_string(TestDoc().labelObjects.Count() + 1);
     o.body.kind = kind;
     *o.body.points.At(1) = {x1, y1};
     *o.body.points.At(2) = {x2, y2};
     if (kind == kKindPolygon)
       o.body.polygon().vertices = List<LabelPoint>{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-    state().document.labelObjects.Append(o);
-    return state().document.labelObjects.Count();
+    TestDoc().labelObjects.Append(o);
+    return TestDoc().labelObjects.Count();
   }
-  LabelObject& Obj(int i) { return *Objects_At(i); }
+  LabelObject& Obj(int i) { return *Objects_At(TestDoc(), i); }
   // The undo snapshots recorded since the test began.
-  int Snapshots() const { return state().document.undo.snapshots.Count(); }
+  int Snapshots() const { return TestDoc().undo.snapshots.Count(); }
   FixedScrollServices services_;
 };
 

@@ -13,19 +13,19 @@ using test::Px;
 class RouterTest : public test::InteractionTest {
  protected:
   void Tool(int tool) {
-    DrawToolbar_OnButton(DrawToolbar_ButtonOfTool(tool));
+    DrawToolbar_OnButton(TestDoc(), DrawToolbar_ButtonOfTool(tool));
   }
   // Press, moves in steps, release: a drag as the mouse gives it.
   void Drag(int x1, int y1, int x2, int y2, int keys = 0) {
-    Canvas_OnMouseMove(x1, y1, 0);
-    Canvas_OnLeftPress(x1, y1, keys);
-    for (int k = 1; k <= 4; ++k) Canvas_OnMouseMove(x1 + (x2 - x1) * k / 4, y1 + (y2 - y1) * k / 4, keys);
-    Canvas_OnLeftRelease(x2, y2, keys);
+    Canvas_OnMouseMove(TestDoc(), x1, y1, 0);
+    Canvas_OnLeftPress(TestDoc(), x1, y1, keys);
+    for (int k = 1; k <= 4; ++k) Canvas_OnMouseMove(TestDoc(), x1 + (x2 - x1) * k / 4, y1 + (y2 - y1) * k / 4, keys);
+    Canvas_OnLeftRelease(TestDoc(), x2, y2, keys);
   }
   void Click(int x, int y, int keys = 0) {
-    Canvas_OnMouseMove(x, y, 0);
-    Canvas_OnLeftPress(x, y, keys);
-    Canvas_OnLeftRelease(x, y, keys);
+    Canvas_OnMouseMove(TestDoc(), x, y, 0);
+    Canvas_OnLeftPress(TestDoc(), x, y, keys);
+    Canvas_OnLeftRelease(TestDoc(), x, y, keys);
   }
 };
 
@@ -35,14 +35,14 @@ TEST_F(RouterTest, EveryDraggedKindMakesOneObjectAndOneSnapshot) {
   View(2.0, {5, 5}, {-2, -1});
   for (int kind : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 14}) {
     SCOPED_TRACE(kind);
-    const int before = state().document.labelObjects.Count();
+    const int before = TestDoc().labelObjects.Count();
     const int snapshots = Snapshots();
     Tool(kind);
     Drag(100, 100, 300, 220);
-    ASSERT_EQ(state().document.labelObjects.Count(), before + 1);
-    const LabelObject& o = Obj(state().document.labelObjects.Count());
+    ASSERT_EQ(TestDoc().labelObjects.Count(), before + 1);
+    const LabelObject& o = Obj(TestDoc().labelObjects.Count());
     EXPECT_EQ(o.body.kind, kind);
-    EXPECT_EQ(state().document.currentObjectIndex, state().document.labelObjects.Count());
+    EXPECT_EQ(TestDoc().currentObjectIndex, TestDoc().labelObjects.Count());
     EXPECT_EQ(Snapshots(), snapshots + 1);
     // The press point in label units: pixels -> canvas / zoom - offset.
     const LabelPoint first = *o.body.points.At(1);
@@ -54,8 +54,8 @@ TEST_F(RouterTest, EveryDraggedKindMakesOneObjectAndOneSnapshot) {
     EXPECT_EQ(state().canvas.mouseMode, kModeSelect);
     // A paragraph left without text is dropped by the next drawing.
     if (kind == kKindParagraph) {
-      Obj(state().document.labelObjects.Count()).body.paragraph().lines = List<Text>{"abc"};
-      Obj(state().document.labelObjects.Count()).body.paragraph().typedText = "abc";
+      Obj(TestDoc().labelObjects.Count()).body.paragraph().lines = List<Text>{"abc"};
+      Obj(TestDoc().labelObjects.Count()).body.paragraph().typedText = "abc";
     }
   }
   const LabelObject& text = Obj(9);
@@ -68,7 +68,7 @@ TEST_F(RouterTest, AClickWithAShapeToolMakesNothingAndRecordsNothing) {
   Tool(kKindRectangle);
   Click(100, 100);
   Drag(100, 100, 200, 100);  // no height
-  EXPECT_EQ(state().document.labelObjects.Count(), 0);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 0);
   EXPECT_EQ(Snapshots(), 0);
 }
 
@@ -80,11 +80,11 @@ TEST_F(RouterTest, PictureNeedsAChosenFile) {
   Interaction_SetHost(&host);
   Tool(kKindPicture);
   Drag(100, 100, 200, 200);
-  EXPECT_EQ(state().document.labelObjects.Count(), 0);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 0);
   host.file = dir_.Write("p.bmp", "not a picture");
   Drag(100, 100, 200, 200);
   Interaction_SetHost(nullptr);
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
   EXPECT_EQ(Obj(1).body.kind, kKindPicture);
   EXPECT_EQ(Snapshots(), 1);
 }
@@ -92,14 +92,14 @@ TEST_F(RouterTest, PictureNeedsAChosenFile) {
 TEST_F(RouterTest, PolygonByClicksEndsWithTheRightButton) {
   Tool(kKindPolygon);
   Click(100, 100);
-  Canvas_OnMouseMove(200, 100, 0);
+  Canvas_OnMouseMove(TestDoc(), 200, 100, 0);
   Click(200, 100);
-  Canvas_OnRightRelease(150, 250, 0);  // fewer than 3 vertices: goes on
-  EXPECT_EQ(state().document.labelObjects.Count(), 0);
+  Canvas_OnRightRelease(TestDoc(), 150, 250, 0);  // fewer than 3 vertices: goes on
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 0);
   Click(200, 200);
   Click(100, 200);
-  Canvas_OnRightRelease(100, 200, 0);
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
+  Canvas_OnRightRelease(TestDoc(), 100, 200, 0);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
   const LabelObject& o = Obj(1);
   ASSERT_EQ(o.body.kind, kKindPolygon);
   EXPECT_EQ(o.body.polygon().vertices.Count(), 4);
@@ -114,24 +114,24 @@ TEST_F(RouterTest, PolygonClosedBySnappingOntoTheFirstVertex) {
   Click(50, 50);
   Click(150, 50);
   Click(150, 150);
-  Canvas_OnMouseMove(59, 41, 0);
+  Canvas_OnMouseMove(TestDoc(), 59, 41, 0);
   EXPECT_TRUE(state().canvas.polygonCloseSnap);
-  Canvas_OnLeftPress(59, 41, 0);
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
+  Canvas_OnLeftPress(TestDoc(), 59, 41, 0);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
   EXPECT_EQ(Obj(1).body.polygon().vertices.Count(), 3);
-  Canvas_OnLeftRelease(59, 41, 0);
+  Canvas_OnLeftRelease(TestDoc(), 59, 41, 0);
   EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(RouterTest, CurveByClicksEndsWithADoubleClick) {
   Tool(kKindCurve);
   Click(100, 100);
-  Canvas_OnMouseMove(150, 60, 0);
+  Canvas_OnMouseMove(TestDoc(), 150, 60, 0);
   Click(150, 60);
-  Canvas_OnMouseMove(200, 100, 0);
+  Canvas_OnMouseMove(TestDoc(), 200, 100, 0);
   Click(200, 100);
-  Canvas_OnDoubleClick(200, 100, 0);
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
+  Canvas_OnDoubleClick(TestDoc(), 200, 100, 0);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
   const LabelObject& o = Obj(1);
   EXPECT_EQ(o.body.kind, kKindCurve);
   EXPECT_GE(o.body.curve().points.Count(), 3);
@@ -145,9 +145,9 @@ TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
   const int r = Add(kKindRectangle, 2000, 2000, 4000, 3000);
   // A click selects without a snapshot.
   Click(Px(2500), Px(2200));
-  EXPECT_EQ(state().document.currentObjectIndex, r);
+  EXPECT_EQ(TestDoc().currentObjectIndex, r);
   EXPECT_EQ(Snapshots(), 0);
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
 
   // Move by the centre square.
   const int cx = Px(3000), cy = Px(2500);
@@ -159,11 +159,11 @@ TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
   // Resize with the bottom-right handle (240 canvas units outside the corner).
   const LabelPoint b = *Obj(r).body.points.At(2);
   const int hx = Px(b.x + 240), hy = Px(b.y + 240);
-  Canvas_OnMouseMove(hx, hy, 0);
+  Canvas_OnMouseMove(TestDoc(), hx, hy, 0);
   EXPECT_EQ(state().canvas.hitCode, kHandleBottomRight);
-  Canvas_OnLeftPress(hx, hy, 0);
-  Canvas_OnMouseMove(hx + 30, hy + 20, 0);
-  Canvas_OnLeftRelease(hx + 30, hy + 20, 0);
+  Canvas_OnLeftPress(TestDoc(), hx, hy, 0);
+  Canvas_OnMouseMove(TestDoc(), hx + 30, hy + 20, 0);
+  Canvas_OnLeftRelease(TestDoc(), hx + 30, hy + 20, 0);
   // The corner follows the mouse, which held the handle 240 outside it.
   EXPECT_NEAR(Obj(r).body.points.At(2)->x, b.x + 240 + Units_Convert(30, 3), 30);
   EXPECT_EQ(Snapshots(), 2);
@@ -173,15 +173,15 @@ TEST_F(RouterTest, SelectMoveResizeAndCopyDragEachRecordOneSnapshot) {
   const LabelPoint before = *Obj(r).body.points.At(1);
   const int mx = Px((Obj(r).body.points.At(1)->x + Obj(r).body.points.At(2)->x) / 2);
   const int my = Px((Obj(r).body.points.At(1)->y + Obj(r).body.points.At(2)->y) / 2);
-  Canvas_OnMouseMove(mx, my, 0);
-  Canvas_OnLeftPress(mx, my, 0);
-  Canvas_OnMouseMove(mx + 40, my, 0);
-  Canvas_OnRightPress(mx + 40, my, 0);
-  Canvas_OnLeftRelease(mx + 40, my, 0);
-  ASSERT_EQ(state().document.labelObjects.Count(), 2);
+  Canvas_OnMouseMove(TestDoc(), mx, my, 0);
+  Canvas_OnLeftPress(TestDoc(), mx, my, 0);
+  Canvas_OnMouseMove(TestDoc(), mx + 40, my, 0);
+  Canvas_OnRightPress(TestDoc(), mx + 40, my, 0);
+  Canvas_OnLeftRelease(TestDoc(), mx + 40, my, 0);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 2);
   EXPECT_EQ(*Obj(r).body.points.At(1), before);
   EXPECT_NEAR(Obj(2).body.points.At(1)->x, before.x + Units_Convert(40, 3), 1);
-  EXPECT_EQ(state().document.currentObjectIndex, 2);
+  EXPECT_EQ(TestDoc().currentObjectIndex, 2);
   EXPECT_EQ(Snapshots(), 3);
 }
 
@@ -190,11 +190,11 @@ TEST_F(RouterTest, RubberBandSelectsAndRecordsNothing) {
   Add(kKindEllipse, 3000, 1000, 4000, 2000);
   Add(kKindLine, 9000, 9000, 9500, 9500);
   Drag(Px(500), Px(500), Px(5000), Px(3000));
-  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(TestDoc().selectedObjects.Items(), (std::vector<std::int32_t>{2, 1}));
   EXPECT_EQ(Snapshots(), 0);
   // A band on its press point's row erases its frame and selects nothing.
   Drag(Px(500), Px(6000), Px(5000), Px(6000));
-  EXPECT_TRUE(state().document.selectedObjects.Empty());
+  EXPECT_TRUE(TestDoc().selectedObjects.Empty());
   EXPECT_EQ(state().rubberBandStart, LabelPoint{});
 }
 
@@ -203,7 +203,7 @@ TEST_F(RouterTest, ShiftClickBuildsAMultiSelectionThatMovesTogether) {
   const int b = Add(kKindRectangle, 3000, 1000, 4000, 2000);
   Click(Px(1500), Px(1500));
   Click(Px(3500), Px(1500), 2);
-  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{a, b}));
+  EXPECT_EQ(TestDoc().selectedObjects.Items(), (std::vector<std::int32_t>{a, b}));
   Drag(Px(3500), Px(1500), Px(3500) + 10, Px(1500));
   EXPECT_NEAR(Obj(a).body.points.At(1)->x, 1000 + Units_Convert(10, 3), 1);
   EXPECT_NEAR(Obj(b).body.points.At(1)->x, 3000 + Units_Convert(10, 3), 1);
@@ -214,18 +214,18 @@ TEST_F(RouterTest, CopyDragOfAMultiSelectionCopiesEveryMemberOnce) {
   View(2.0, {3, 4}, {-1, 0});
   const int a = Add(kKindRectangle, 1000, 1000, 2000, 2000);
   const int p = Add(kKindPolygon, 3000, 1000, 4000, 2000);
-  state().document.selectedObjects.Items() = {a, p};
+  TestDoc().selectedObjects.Items() = {a, p};
   auto px = [](double label, double offset) { return int(std::lround((label + offset) * 2.0 * 96 / 2540)); };
   const int x = px(1500, 200), y = px(1500, 400);
-  Canvas_OnMouseMove(x, y, 0);
-  Canvas_OnLeftPress(x, y, 0);
-  Canvas_OnMouseMove(x + 20, y + 10, 0);
-  Canvas_OnRightPress(x + 20, y + 10, 0);
-  Canvas_OnLeftRelease(x + 20, y + 10, 0);
-  ASSERT_EQ(state().document.labelObjects.Count(), 4);
+  Canvas_OnMouseMove(TestDoc(), x, y, 0);
+  Canvas_OnLeftPress(TestDoc(), x, y, 0);
+  Canvas_OnMouseMove(TestDoc(), x + 20, y + 10, 0);
+  Canvas_OnRightPress(TestDoc(), x + 20, y + 10, 0);
+  Canvas_OnLeftRelease(TestDoc(), x + 20, y + 10, 0);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 4);
   // The sources stay; each copy stands after its source and is selected.
   EXPECT_FLOAT_EQ(Obj(1).body.points.At(1)->x, 1000);
-  EXPECT_EQ(state().document.selectedObjects.Items(), (std::vector<std::int32_t>{2, 4}));
+  EXPECT_EQ(TestDoc().selectedObjects.Items(), (std::vector<std::int32_t>{2, 4}));
   const float dx = Obj(2).body.points.At(1)->x - 1000;
   EXPECT_NEAR(dx, Units_Convert(20, 3) / 2.0, 1);
   EXPECT_NEAR(Obj(4).body.polygon().vertices.At(1)->x - 3000, dx, 1);
@@ -233,51 +233,51 @@ TEST_F(RouterTest, CopyDragOfAMultiSelectionCopiesEveryMemberOnce) {
 }
 
 TEST_F(RouterTest, GuideLinePulledFromTheRulerIsGrabbedAndDraggable) {
-  Ruler_OnPress(true);
-  Canvas_OnMouseMove(150, 80, 0);
-  Canvas_OnMouseMove(200, 90, 0);
-  Canvas_OnLeftRelease(200, 90, 0);
-  ASSERT_EQ(state().document.guideLines.Count(), 1);
-  EXPECT_EQ(state().document.guideLines.At(1)->orientation, 1);
-  EXPECT_FLOAT_EQ(state().document.guideLines.At(1)->position, float(Units_Convert(200, 3)));
-  EXPECT_EQ(state().document.grabbedGuide, 1);
-  EXPECT_EQ(state().document.currentObjectIndex, 0);
+  Ruler_OnPress(TestDoc(), true);
+  Canvas_OnMouseMove(TestDoc(), 150, 80, 0);
+  Canvas_OnMouseMove(TestDoc(), 200, 90, 0);
+  Canvas_OnLeftRelease(TestDoc(), 200, 90, 0);
+  ASSERT_EQ(TestDoc().guideLines.Count(), 1);
+  EXPECT_EQ(TestDoc().guideLines.At(1)->orientation, 1);
+  EXPECT_FLOAT_EQ(TestDoc().guideLines.At(1)->position, float(Units_Convert(200, 3)));
+  EXPECT_EQ(TestDoc().grabbedGuide, 1);
+  EXPECT_EQ(TestDoc().currentObjectIndex, 0);
   EXPECT_EQ(Snapshots(), 1);
   // An arrow moves the grabbed line, and that is an edit.
-  EXPECT_TRUE(KeyHook_OnKey(39, false));
-  EXPECT_FLOAT_EQ(state().document.guideLines.At(1)->position, float(Units_Convert(200, 3) + 100));
+  EXPECT_TRUE(KeyHook_OnKey(TestDoc(), 39, false));
+  EXPECT_FLOAT_EQ(TestDoc().guideLines.At(1)->position, float(Units_Convert(200, 3) + 100));
   EXPECT_EQ(Snapshots(), 2);
   // Dragged with the mouse.
-  const int x = Px(state().document.guideLines.At(1)->position);
+  const int x = Px(TestDoc().guideLines.At(1)->position);
   Drag(x, 300, x + 50, 310);
-  EXPECT_NEAR(state().document.guideLines.At(1)->position, Units_Convert(x + 50, 3), 1);
+  EXPECT_NEAR(TestDoc().guideLines.At(1)->position, Units_Convert(x + 50, 3), 1);
   EXPECT_EQ(Snapshots(), 3);
   // Deleted.
-  EXPECT_TRUE(KeyHook_OnKey(46, false));
-  EXPECT_TRUE(state().document.guideLines.Empty());
+  EXPECT_TRUE(KeyHook_OnKey(TestDoc(), 46, false));
+  EXPECT_TRUE(TestDoc().guideLines.Empty());
   EXPECT_EQ(Snapshots(), 4);
 }
 
 TEST_F(RouterTest, ReleasingOnTheRulerRestoresTheTool) {
   Tool(kKindEllipse);
-  Canvas_OnLeftPress(10, 10, 0);
-  Canvas_OnLeftRelease(10, 10, 0);
+  Canvas_OnLeftPress(TestDoc(), 10, 10, 0);
+  Canvas_OnLeftRelease(TestDoc(), 10, 10, 0);
   const int tool = state().currentTool, mode = state().canvas.mouseMode;
-  Ruler_OnPress(false);
+  Ruler_OnPress(TestDoc(), false);
   EXPECT_EQ(state().currentTool, kToolGuideLine);
-  Ruler_OnRelease();
+  Ruler_OnRelease(TestDoc());
   EXPECT_EQ(state().currentTool, tool);
   EXPECT_EQ(state().canvas.mouseMode, mode);
-  EXPECT_TRUE(state().document.guideLines.Empty());
+  EXPECT_TRUE(TestDoc().guideLines.Empty());
 }
 
 TEST_F(RouterTest, EscCancelsAMoveAndTheReleaseRecordsNothing) {
   const int r = Add(kKindRectangle, 1000, 1000, 2000, 2000);
   Click(Px(1500), Px(1500));
-  Canvas_OnLeftPress(Px(1500), Px(1500), 0);
-  Canvas_OnMouseMove(Px(1500) + 30, Px(1500), 0);
-  EXPECT_FALSE(KeyHook_OnKey(27, false));
-  Canvas_OnLeftRelease(Px(1500) + 30, Px(1500), 0);
+  Canvas_OnLeftPress(TestDoc(), Px(1500), Px(1500), 0);
+  Canvas_OnMouseMove(TestDoc(), Px(1500) + 30, Px(1500), 0);
+  EXPECT_FALSE(KeyHook_OnKey(TestDoc(), 27, false));
+  Canvas_OnLeftRelease(TestDoc(), Px(1500) + 30, Px(1500), 0);
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 1000);
   EXPECT_EQ(Snapshots(), 0);
   // The cancel ended with its gesture: the next move is an edit.
@@ -289,31 +289,31 @@ TEST_F(RouterTest, EscCancelsAMoveAndTheReleaseRecordsNothing) {
 TEST_F(RouterTest, APressOnTheObjectJustClickedMovesIt) {
   const int r = Add(kKindRectangle, 1000, 1000, 2000, 2000);
   Click(Px(1500), Px(1500));
-  ASSERT_EQ(state().document.currentObjectIndex, r);
+  ASSERT_EQ(TestDoc().currentObjectIndex, r);
   // No mouse move between the click and the press: no hover set a handle code.
-  Canvas_OnLeftPress(Px(1500), Px(1500), 0);
-  for (int k = 1; k <= 3; ++k) Canvas_OnMouseMove(Px(1500) + 10 * k, Px(1500), 0);
-  Canvas_OnLeftRelease(Px(1500) + 30, Px(1500), 0);
+  Canvas_OnLeftPress(TestDoc(), Px(1500), Px(1500), 0);
+  for (int k = 1; k <= 3; ++k) Canvas_OnMouseMove(TestDoc(), Px(1500) + 10 * k, Px(1500), 0);
+  Canvas_OnLeftRelease(TestDoc(), Px(1500) + 30, Px(1500), 0);
   EXPECT_NEAR(Obj(r).body.points.At(1)->x, 1000 + Units_Convert(30, 3), 1);
   EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(RouterTest, ArrowsNudgeOncePerPress) {
   const int r = Add(kKindRectangle, 1000, 1000, 2000, 2000);
-  state().document.currentObjectIndex = r;
-  KeyHook_OnKey(37, false);
-  KeyHook_OnKey(40, true);
+  TestDoc().currentObjectIndex = r;
+  KeyHook_OnKey(TestDoc(), 37, false);
+  KeyHook_OnKey(TestDoc(), 40, true);
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 900);
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->y, 1500);
   EXPECT_EQ(Snapshots(), 2);
   state().nudgeStep = 0.5f;
-  KeyHook_OnKey(37, false);
+  KeyHook_OnKey(TestDoc(), 37, false);
   EXPECT_FLOAT_EQ(Obj(r).body.points.At(1)->x, 900);
   EXPECT_EQ(Snapshots(), 2);
 }
 
 TEST_F(RouterTest, SpaceTogglesPointerAndLastTool) {
-  DrawToolbar_OnButton(10);
+  DrawToolbar_OnButton(TestDoc(), 10);
   Canvas_OnKey(32);
   EXPECT_EQ(state().canvas.pendingTool, 0);
   Canvas_OnKey(32);
@@ -333,21 +333,21 @@ TEST_F(RouterTest, PositionBoxesShowTheGrabbedGuideElseTheCurrentObject) {
   Interaction_SetHost(&host);
   LabelObject o;
   o.body.points = {LabelPoint{1234, 567}, LabelPoint{2000, 900}};
-  state().document.labelObjects.Append(o);
-  state().document.currentObjectIndex = 1;
-  LabelEditor::ShowPosition();
+  TestDoc().labelObjects.Append(o);
+  TestDoc().currentObjectIndex = 1;
+  LabelEditor::ShowPosition(TestDoc());
   EXPECT_EQ(host.shown, "12.34 mm|5.67 mm");
-  state().document.guideLines.Append(GuideLine{1, 1500});
-  state().document.guideLines.Append(GuideLine{0, 250});
-  state().document.grabbedGuide = 1;
-  LabelEditor::ShowPosition();
+  TestDoc().guideLines.Append(GuideLine{1, 1500});
+  TestDoc().guideLines.Append(GuideLine{0, 250});
+  TestDoc().grabbedGuide = 1;
+  LabelEditor::ShowPosition(TestDoc());
   EXPECT_EQ(host.shown, "15.00 mm|0.00 mm(off)");
-  state().document.grabbedGuide = 2;
-  LabelEditor::ShowPosition();
+  TestDoc().grabbedGuide = 2;
+  LabelEditor::ShowPosition(TestDoc());
   EXPECT_EQ(host.shown, "0.00 mm(off)|2.50 mm");
   host.shown.clear();
-  state().document.grabbedGuide = 3;
-  LabelEditor::ShowPosition();
+  TestDoc().grabbedGuide = 3;
+  LabelEditor::ShowPosition(TestDoc());
   EXPECT_EQ(host.shown, "");
   Interaction_SetHost(nullptr);
 }
@@ -374,13 +374,13 @@ TEST_F(RouterTest, ShapeToolOutlineAndDrawnShapeShareTheBrushRule) {
     r.fillColour = c.fill;
     r.hatchStyle = c.hatch;
     r.hatchColour = 0;
-    DefaultsPanel().BuildFromPanel(kKindRectangle);
+    DefaultsPanel().BuildFromPanel(TestDoc(), kKindRectangle);
     EXPECT_EQ(Design_Canvases().Work().BrushStyle(), c.brush);
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     const int i = Add(kKindRectangle, 1000, 1000, 3000, 3000);
     Obj(i).body.rectangle().fillColour = c.fill;
     Obj(i).body.rectangle().hatchStyle = c.hatch;
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(TestDoc()));
     const gdi::Canvas& main = Design_Canvases().main;
     // The centre (20, 20) mm falls between the lines of hatch 3.
     EXPECT_EQ(main.Image().pixel(main.ToPixels(2000) + 1, main.ToPixels(2000) + 2), c.centre);

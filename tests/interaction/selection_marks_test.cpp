@@ -71,14 +71,14 @@ class SelectionMarksTest : public test::HostedInteractionTest<EditorHost> {
   QImage Marked(const std::vector<int>& objects, bool inTurn) {
     GlobalState& s = state();
     if (inTurn) {
-      s.document.currentObjectIndex = 0;
-      s.document.selectedObjects.Clear();
-      LabelEditor::Redraw(DesignView_Of(state().document));
-      for (int i : objects) LabelEditor::DrawSelectionMarks(i);
+      TestDoc().currentObjectIndex = 0;
+      TestDoc().selectedObjects.Clear();
+      LabelEditor::Redraw(DesignView_Of(TestDoc()));
+      for (int i : objects) LabelEditor::DrawSelectionMarks(TestDoc(), i);
     } else {
-      s.document.currentObjectIndex = objects.front();
-      s.document.selectedObjects.Items() = std::vector<std::int32_t>(objects.begin() + 1, objects.end());
-      LabelEditor::Redraw(DesignView_Of(state().document));
+      TestDoc().currentObjectIndex = objects.front();
+      TestDoc().selectedObjects.Items() = std::vector<std::int32_t>(objects.begin() + 1, objects.end());
+      LabelEditor::Redraw(DesignView_Of(TestDoc()));
     }
     return Design_Canvases().main.Image().convertToFormat(QImage::Format_RGB32);
   }

@@ -41,8 +41,8 @@ class TextBoxTest : public test::InteractionTest {
     paragraph_ = Add(kKindParagraph, 1000, 1000, 4000, 1500);
     Obj(paragraph_).body.paragraph().typedText = "abc";
     Obj(paragraph_).body.paragraph().lines = List<Text>{"abc"};
-    state().document.currentObjectIndex = paragraph_;
-    h_ = TextBox_LineHeight();
+    TestDoc().currentObjectIndex = paragraph_;
+    h_ = TextBox_LineHeight(TestDoc());
     ASSERT_GT(h_, 0);
   }
   void TearDown() override {
@@ -58,27 +58,27 @@ class TextBoxTest : public test::InteractionTest {
 TEST_F(TextBoxTest, BoxAndParagraphGrowByWholeLinesAndNeverShrink) {
   box_.lines = 2;
   box_.height = h_ * 2;  // fits
-  TextBox_OnTextChanged();
+  TextBox_OnTextChanged(TestDoc());
   EXPECT_EQ(box_.height, h_ * 2);
   EXPECT_EQ(Obj(paragraph_).body.points.At(2)->y, 1500);
   box_.lines = 3;  // a wrapped third line
-  TextBox_OnTextChanged();
+  TextBox_OnTextChanged(TestDoc());
   EXPECT_EQ(box_.height, h_ * 3);
   EXPECT_NEAR(Obj(paragraph_).body.points.At(2)->y, 1000 + Units_Convert(h_ * 3, 3), 0.01);
   EXPECT_EQ(Obj(paragraph_).body.points.At(2)->x, 4000);
   box_.lines = 1;  // text deleted
-  TextBox_OnTextChanged();
+  TextBox_OnTextChanged(TestDoc());
   EXPECT_EQ(box_.height, h_ * 3);
   EXPECT_NEAR(Obj(paragraph_).body.points.At(2)->y, 1000 + Units_Convert(h_ * 3, 3), 0.01);
 }
 
 TEST_F(TextBoxTest, GrowthAtZoomTwoFollowsInLabelUnits) {
   View(2.0, {5, 5}, {-1, -2});
-  const int h = TextBox_LineHeight();
+  const int h = TextBox_LineHeight(TestDoc());
   EXPECT_NEAR(h, 2 * h_, 1);
   box_.lines = 2;
   box_.height = h;
-  TextBox_OnTextChanged();
+  TextBox_OnTextChanged(TestDoc());
   EXPECT_EQ(box_.height, 2 * h);
   EXPECT_NEAR(Obj(paragraph_).body.points.At(2)->y, 1000 + Units_Convert(2 * h, 3) / 2.0, 0.01);
 }
@@ -100,12 +100,12 @@ TEST_F(TextBoxTest, NoGrowthWhenTheHandlersChangeTheBoxOrNothingIsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     state().canvas.ignoreTextChange = c.ignore;
-    state().document.currentObjectIndex = c.current;
+    TestDoc().currentObjectIndex = c.current;
     box_.visible = c.visible;
     box_.text = c.text;
     box_.lines = 5;
     box_.height = h_;
-    TextBox_OnTextChanged();
+    TextBox_OnTextChanged(TestDoc());
     EXPECT_EQ(box_.height, h_);
     EXPECT_EQ(Obj(paragraph_).body.points.At(2)->y, 1500);
   }
@@ -114,21 +114,21 @@ TEST_F(TextBoxTest, NoGrowthWhenTheHandlersChangeTheBoxOrNothingIsTyped) {
 TEST_F(TextBoxTest, CaretAfterTheTextThatFitsElseAtTheStart) {
   box_.lines = 2;
   box_.height = 2 * h_;
-  TextBox_PlaceCaret();
+  TextBox_PlaceCaret(TestDoc());
   EXPECT_TRUE(box_.focused);
   EXPECT_EQ(box_.caret, -1);
   box_.lines = 3;
-  TextBox_PlaceCaret();
+  TextBox_PlaceCaret(TestDoc());
   EXPECT_EQ(box_.caret, 0);
 }
 
 TEST_F(TextBoxTest, SelectModeReleaseWithTheBoxShownPlacesTheCaret) {
   box_.height = 5 * h_;
-  Canvas_OnLeftPress(Px(9000), Px(9000), 0);  // select mode in force
-  Canvas_OnLeftRelease(Px(9000), Px(9000), 0);
+  Canvas_OnLeftPress(TestDoc(), Px(9000), Px(9000), 0);  // select mode in force
+  Canvas_OnLeftRelease(TestDoc(), Px(9000), Px(9000), 0);
   box_.focused = false;
-  Canvas_OnLeftPress(Px(2000), Px(1200), 0);
-  Canvas_OnLeftRelease(Px(2000), Px(1200), 0);
+  Canvas_OnLeftPress(TestDoc(), Px(2000), Px(1200), 0);
+  Canvas_OnLeftRelease(TestDoc(), Px(2000), Px(1200), 0);
   EXPECT_TRUE(box_.focused);
   EXPECT_EQ(box_.caret, -1);
 }
@@ -154,29 +154,29 @@ TEST_F(TextBoxTest, MarksFollowTheTextToolbars) {
 
 TEST_F(TextBoxTest, StyleEntriesToggleTheirMarkAndNormalClearsAll) {
   box_.visible = false;
-  TextMenu_OnStyle(kTextBold);
+  TextMenu_OnStyle(TestDoc(), kTextBold);
   EXPECT_EQ(box_.Marks(), (TextMenuMarks{false, true, false, false, true, false, false}));
   EXPECT_TRUE(Obj(paragraph_).body.paragraph().font.bold);
-  TextMenu_OnStyle(kTextUnderline);
+  TextMenu_OnStyle(TestDoc(), kTextUnderline);
   EXPECT_TRUE(Obj(paragraph_).body.paragraph().font.underline);
   EXPECT_EQ(Snapshots(), 2);
-  TextMenu_OnStyle(kTextNormal);
+  TextMenu_OnStyle(TestDoc(), kTextNormal);
   EXPECT_EQ(box_.Marks(), kTextMenuMarksAtStart);
   EXPECT_EQ(box_.Buttons().style, (std::array<bool, 3>{}));
   EXPECT_FALSE(Obj(paragraph_).body.paragraph().font.bold);
   EXPECT_FALSE(Obj(paragraph_).body.paragraph().font.underline);
   // Unchecking the last style checks 正常 again.
-  TextMenu_OnStyle(kTextItalic);
-  TextMenu_OnStyle(kTextItalic);
+  TextMenu_OnStyle(TestDoc(), kTextItalic);
+  TextMenu_OnStyle(TestDoc(), kTextItalic);
   EXPECT_EQ(box_.Marks()[kTextNormal], true);
   EXPECT_FALSE(Obj(paragraph_).body.paragraph().font.italic);
 }
 
 TEST_F(TextBoxTest, AlignmentEntriesApplyOnlyAChange) {
   box_.visible = false;
-  TextMenu_OnAlign(0);  // already left
+  TextMenu_OnAlign(TestDoc(), 0);  // already left
   EXPECT_EQ(Snapshots(), 0);
-  TextMenu_OnAlign(2);
+  TextMenu_OnAlign(TestDoc(), 2);
   EXPECT_EQ(Obj(paragraph_).body.paragraph().alignment, 2);
   EXPECT_EQ(box_.Buttons().align, (std::array<bool, 3>{false, false, true}));
   EXPECT_EQ(box_.Marks(), (TextMenuMarks{true, false, false, false, false, false, true}));
@@ -184,7 +184,7 @@ TEST_F(TextBoxTest, AlignmentEntriesApplyOnlyAChange) {
 }
 
 TEST_F(TextBoxTest, EntriesWhileTypingCommitAndKeepTheBoxWithoutASnapshot) {
-  TextMenu_OnAlign(1);
+  TextMenu_OnAlign(TestDoc(), 1);
   EXPECT_EQ(Obj(paragraph_).body.paragraph().alignment, 1);
   EXPECT_EQ(box_.commits, 1);
   EXPECT_TRUE(box_.focused);
@@ -221,7 +221,7 @@ TEST_F(TextBoxTest, CommitStoresTextAndLinesOfTheParagraphsWidth) {
   // Font size 19 at zoom 2 measures at 9 points.
   EXPECT_EQ(TextBox_FontSize(9, 2.0), 19);
   const Text text(100, 'b');
-  ASSERT_EQ(TextBox_Commit(text, 19), 1);
+  ASSERT_EQ(TextBox_Commit(TestDoc(), text, 19), 1);
   const ParagraphSettings& p = Obj(paragraph_).body.paragraph();
   EXPECT_EQ(p.typedText, text);
   ASSERT_GT(p.lines.Count(), 1);
@@ -231,24 +231,24 @@ TEST_F(TextBoxTest, CommitStoresTextAndLinesOfTheParagraphsWidth) {
   EXPECT_EQ(int(p.lines.At(p.lines.Count())->size()) % perLine, 100 % perLine);
   // A box narrower than one "b" keeps the text and the lines it had.
   const ParagraphSettings kept = Obj(paragraph_).body.paragraph();
-  LabelObject& o = *Objects_At(paragraph_);
+  LabelObject& o = *Objects_At(TestDoc(), paragraph_);
   o.body.points.At(2)->x = o.body.points.At(1)->x + 10;
-  EXPECT_EQ(TextBox_Commit("other", 19), 0);
+  EXPECT_EQ(TextBox_Commit(TestDoc(), "other", 19), 0);
   EXPECT_TRUE(Obj(paragraph_).body.paragraph() == kept);
   // Nothing without a current paragraph.
-  state().document.currentObjectIndex = Add(kKindRectangle, 0, 0, 10, 10);
-  EXPECT_EQ(TextBox_Commit("x", 19), 0);
+  TestDoc().currentObjectIndex = Add(kKindRectangle, 0, 0, 10, 10);
+  EXPECT_EQ(TextBox_Commit(TestDoc(), "x", 19), 0);
 }
 
 TEST_F(TextBoxTest, PlacedOverTheParagraphAtTheZoomAndOrigins) {
   View(2.0, {5, 5}, {-1, -2});
-  const TextBoxPlacement p = TextBox_Place(1000, 1000, 4000, 1500, true);
+  const TextBoxPlacement p = TextBox_Place(TestDoc(), 1000, 1000, 4000, 1500, true);
   // (5 - 1) mm x 2 = 800 canvas units, plus 2000.
   EXPECT_EQ(p.left, Units_Convert(2800, 1));
   EXPECT_EQ(p.top, Units_Convert(600 + 2000, 2));
   EXPECT_EQ(p.width, Units_Convert(8800, 1) - Units_Convert(2800, 1));
   EXPECT_EQ(p.fontSize, TextBox_FontSize(Obj(paragraph_).body.paragraph().font.size, 2.0));
-  const TextBoxPlacement bare = TextBox_Place(1000, 1000, 4000, 1500, false);
+  const TextBoxPlacement bare = TextBox_Place(TestDoc(), 1000, 1000, 4000, 1500, false);
   EXPECT_EQ(bare.left, Units_Convert(2000, 1));
 }
 

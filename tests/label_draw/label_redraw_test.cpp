@@ -31,7 +31,7 @@ class RedrawTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().document.viewZoom = 1.0;
+    TestDoc().viewZoom = 1.0;
     Design_Canvases().Resize(400, 300);
     Redraw_SetServices(&services_);
     Redraw_State() = RedrawState{};
@@ -81,7 +81,7 @@ TEST(Mapping, CoordinatesTruncateTowardZeroWithinTheClamp) {
 
 TEST_F(RedrawTest, EmptyLabelLeavesOffsetUncomputed) {
   state().labelOrigin = {10, 10};
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(Redraw_State().offset, (std::array<float, 2>{0, 0}));
 }
 
@@ -91,9 +91,9 @@ TEST_F(RedrawTest, DrawingOrderSkipsHiddenAndTables) {
   Add(kKindTable, 0, 0, 50, 50);
   Add(kKindEllipse, 500, 500, 600, 650);
   state().labelOrigin = {1, 2};
-  state().document.viewZoom = 2;
+  TestDoc().viewZoom = 2;
   services_.scroll = {-1, 0};
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   // Offset (0, 400) at zoom 2.
   EXPECT_EQ(Args("Rectangle"), (std::vector<std::vector<std::int64_t>>{{200, 600, 400, 800}}));
   EXPECT_EQ(Args("Ellipse"), (std::vector<std::vector<std::int64_t>>{{1000, 1400, 1200, 1700}}));
@@ -104,13 +104,13 @@ TEST_F(RedrawTest, HiddenObjectLeavesNoPixelsButKeepsMarks) {
   o.body.rectangle().hatchStyle = 1;
   o.body.rectangle().fillColour = 0x0000FF;
   o.hidden = true;
-  state().document.currentObjectIndex = 1;
-  state().document.selectedObjects.Append(1);
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  TestDoc().currentObjectIndex = 1;
+  TestDoc().selectedObjects.Append(1);
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(PixelAt(Design_Canvases().main, 2000, 2000), qRgb(255, 255, 255));
   EXPECT_EQ(services_.marks, (std::vector<int>{1, 1}));  // current and selected: asked twice
   o.hidden = false;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(PixelAt(Design_Canvases().main, 2000, 2000), qRgb(255, 0, 0));
 }
 
@@ -131,16 +131,16 @@ TEST_F(RedrawTest, CleanCanvasHoldsTheComposedPicture) {
       {"a repaint after the clean canvas was read, then drawing", true, true, true},
   };
   for (const Case& c : cases) {
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     LabelObject& o = Add(kKindRectangle, 1000, 1000, 2000, 2000);
     o.body.rectangle().hatchStyle = 1;
     o.body.rectangle().fillColour = 0x0000FF;
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(TestDoc()));
     if (c.readCleanFirst) Design_Canvases().Clean();
     if (c.moveObject) {
-      const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_Of(state().document), {1});
-      state().document.labelObjects.At(1)->body.points = {{4000, 1000}, {5000, 2000}};
-      LabelEditor::RepaintChanged(DesignView_Of(state().document), damage);
+      const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_Of(TestDoc()), {1});
+      TestDoc().labelObjects.At(1)->body.points = {{4000, 1000}, {5000, 2000}};
+      LabelEditor::RepaintChanged(DesignView_Of(TestDoc()), damage);
       ASSERT_EQ(Redraw_State().objectsDrawn, 1) << c.after;  // a repaint, not a whole redraw
     }
     const QImage composed = Design_Canvases().RedrawWork().Image().copy();
@@ -158,13 +158,13 @@ TEST_F(RedrawTest, CleanCanvasHoldsTheComposedPicture) {
 }
 
 TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
-  state().document.guideLines.Append(GuideLine{1, 1000});  // vertical at x 1000
-  state().document.guideLines.Append(GuideLine{0, 2000});  // horizontal at y 2000
+  TestDoc().guideLines.Append(GuideLine{1, 1000});  // vertical at x 1000
+  TestDoc().guideLines.Append(GuideLine{0, 2000});  // horizontal at y 2000
   state().pageGuideStyle = 1;
-  state().document.currentObjectIndex = 1;
+  TestDoc().currentObjectIndex = 1;
   Add(kKindLine, 0, 0, 10, 10);
-  state().document.grabbedGuide = 2;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  TestDoc().grabbedGuide = 2;
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const gdi::Canvas& main = Design_Canvases().main;
   const gdi::Canvas& clean = Design_Canvases().Clean();
   EXPECT_EQ(PixelAt(main, 1000, 5000), qRgb(0x80, 0, 0x80));  // guide colour 0x800080
@@ -174,8 +174,8 @@ TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
   EXPECT_EQ(PixelAt(clean, 5000, 2000), qRgb(255, 255, 255));
   EXPECT_TRUE(services_.marks.empty());
   // A grabbed index past the list: every guide is composed, none dragged, no marks.
-  state().document.grabbedGuide = 5;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  TestDoc().grabbedGuide = 5;
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(PixelAt(main, 5000, 2000), qRgb(0x80, 0, 0x80));
   EXPECT_TRUE(services_.marks.empty());
 }
@@ -183,8 +183,8 @@ TEST_F(RedrawTest, GuideLinesAndTheGrabbedOne) {
 TEST_F(RedrawTest, LineWithBothArrowHeadsKeepsTheirScreenSize) {
   LabelObject& o = Add(kKindLine, 0, 0, 2000, 0);
   o.body.line() = LineStyle{1, 2, 0, true, true, 1};
-  state().document.viewZoom = 2;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  TestDoc().viewZoom = 2;
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(Args("LineTo").front(), (std::vector<std::int64_t>{4000, 0}));
   const std::vector<gdi::DcRecord> polys = rec_.Of("Polygon");
   ASSERT_EQ(polys.size(), 2u);
@@ -204,8 +204,8 @@ TEST_F(RedrawTest, ShapeGeometry) {
   p.body.polygon().vertices = {{10, 10}};  // one point: nothing
   LabelObject& q = Add(kKindPolygon, 0, 0, 0, 0);
   q.body.polygon().vertices = {{10.9f, 10}, {20, 30}, {40, 5}};
-  state().document.viewZoom = 2;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  TestDoc().viewZoom = 2;
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(Args("RoundRect"), (std::vector<std::vector<std::int64_t>>{{0, 0, 2000, 1000, 300, 300}}));
   const std::vector<gdi::DcRecord> polys = rec_.Of("Polygon");
   ASSERT_EQ(polys.size(), 2u);
@@ -217,13 +217,13 @@ TEST_F(RedrawTest, GradientDirectionZeroRunsTopToBottom) {
   LabelObject& g = Add(kKindGradient, 0, 0, 2540, 2540);  // 96 x 96 pixels
   g.body.gradient().colours = {0x0000FF, 0xFF0000};
   g.body.gradient().direction = 0;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const QImage& image = Design_Canvases().Work().Image();
   EXPECT_EQ(image.pixel(50, 0), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(50, 95), qRgb(0, 0, 255));
   EXPECT_EQ(image.pixel(0, 48), image.pixel(95, 48));
   g.body.gradient().direction = 99;  // as 8: bottom left to top right
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(image.pixel(0, 95), qRgb(255, 0, 0));
   // The far corner lies two pixels short of twice the side: nearly the second colour.
   EXPECT_LT(qRed(image.pixel(95, 0)), 5);
@@ -241,7 +241,7 @@ TEST_F(RedrawTest, PicturePlaceholders) {
   LabelObject& bound = Add(kKindPicture, 0, 0, 1000, 1000);
   bound.body.picture().source = kPictureField;
   bound.body.picture().fieldName = "photo";
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const std::vector<gdi::DcRecord> texts = rec_.Of("TextOut");
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, test::Gbk("图片链接丢失"));
@@ -271,12 +271,12 @@ TEST_F(RedrawTest, PictureMirroredTurnedAndTransparent) {
   o.body.picture().mirrorHorizontal = true;  // blue, red
   o.body.picture().rotation = 90;            // blue on top, red below
   o.body.picture().transparentColour = kNoColour;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const QImage& work = Design_Canvases().Work().Image();
   EXPECT_EQ(work.pixel(5, 2), qRgb(0, 0, 255));
   EXPECT_EQ(work.pixel(5, 17), qRgb(255, 0, 0));
   o.body.picture().transparentColour = 0xFF0000;  // blue left out
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(work.pixel(5, 2), qRgb(255, 255, 255));
   EXPECT_EQ(work.pixel(5, 17), qRgb(255, 0, 0));
 }
@@ -290,21 +290,21 @@ TEST_F(RedrawTest, LinkedPictureIsReadOnceThenDrawnFromItsBytes) {
   o.body.picture().source = kPictureLinked;
   o.body.picture().path = path;
   o.body.picture().transparentColour = kNoColour;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(Design_Canvases().Work().Image().pixel(5, 5), qRgb(0, 255, 0));
   EXPECT_TRUE(o.body.picture().pictureBytes.empty());  // loaded into the working copy only
   // Bytes the object already holds win over the file.
   QImage blue(4, 4, QImage::Format_RGB32);
   blue.fill(qRgb(0, 0, 255));
   o.body.picture().pictureBytes = gdi::Image_ToBmp24(blue);
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(Design_Canvases().Work().Image().pixel(5, 5), qRgb(0, 0, 255));
 }
 
 TEST_F(RedrawTest, DataSourceIconKeepsItsSize) {
   Add(kKindDataSource, 100, 100, 5000, 5000);
-  state().document.viewZoom = 3;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  TestDoc().viewZoom = 3;
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const std::vector<gdi::DcRecord> blits = rec_.Of("StretchBlt");
   ASSERT_EQ(blits.size(), 1u);
   EXPECT_EQ(blits[0].args[6], 24);
@@ -317,7 +317,7 @@ TEST_F(RedrawTest, HostileBoxesAreClampedBeforeComposing) {
   p.body.paragraph().lines = {"x"};
   Add(kKindGradient, 0, 0, 1e9f, 1e9f).body.gradient().direction = 3;
   Add(kKindParagraph, 2000, 2000, 1000, 1000).body.paragraph().lines = {"inverted"};
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const gdi::Canvas& para = Design_Canvases().paragraph;
   EXPECT_EQ(para.PixelWidth(), 1);  // the inverted box: one pixel, not a negative size
   EXPECT_EQ(PixelAt(Design_Canvases().main, 100, 100), qRgb(0, 0, 0));  // gradient from black
@@ -335,11 +335,11 @@ TEST_F(RedrawTest, CanvasesAreFoundByName) {
 
 TEST_F(RedrawTest, CurvesAreMappedThenSmoothedByTheirRoughness) {
   LabelObject& c = Add(kKindCurve, 0, 0, 0, 0);
-  state().document.viewZoom = 2;
+  TestDoc().viewZoom = 2;
   state().labelOrigin = {1, 0};
   // Two points: one line between the mapped points, truncated to canvas units.
   c.body.curve().points = {{10, 20}, {30.5f, 40}};
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(Args("MoveTo"), (std::vector<std::vector<std::int64_t>>{{220, 40}}));
   EXPECT_EQ(Args("LineTo"), (std::vector<std::vector<std::int64_t>>{{261, 80}}));
   // A corner: roughness 0 keeps it, 100 (two halving passes) cuts it, so
@@ -352,7 +352,7 @@ TEST_F(RedrawTest, CurvesAreMappedThenSmoothedByTheirRoughness) {
     rec_.Clear();
     c.body.curve().points = {{0, 0}, {1000, 0}, {1000, 1000}};
     c.body.curve().roughness = k.roughness;
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(TestDoc()));
     EXPECT_EQ(Args("LineTo").size(), k.lines) << k.roughness;
     EXPECT_EQ(Args("MoveTo").front(), (std::vector<std::int64_t>{200, 0})) << k.roughness;
     EXPECT_EQ(Args("LineTo").back(), (std::vector<std::int64_t>{2200, 2000})) << k.roughness;
@@ -369,8 +369,8 @@ LabelObject& AddQr(const char* data) {
   o.body.barcode2D().symbology = kSymbologyQrCode;
   o.body.barcode2D().data = data;
   o.body.barcode2D().moduleWidth = 10;
-  state().document.labelObjects.Append(o);
-  return *Objects_At(state().document.labelObjects.Count());
+  TestDoc().labelObjects.Append(o);
+  return *Objects_At(TestDoc(), TestDoc().labelObjects.Count());
 }
 
 // Rows no encoder gives for the tests' data: a redraw that keeps them drew
@@ -386,7 +386,7 @@ List<Text> Encoded(Barcode2DSettings settings, const Text& data) {
 
 TEST_F(RedrawTest, MovingAndZoomingDoNotReEncode) {
   LabelObject& o = AddQr("ABCD");
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   Barcode2DSettings& bc = o.body.barcode2D();
   ASSERT_EQ(bc.moduleRows.Items(), Encoded(bc, "ABCD").Items());
   // A version 1 symbol: 21 modules of 25.4 units each way.
@@ -394,19 +394,19 @@ TEST_F(RedrawTest, MovingAndZoomingDoNotReEncode) {
   EXPECT_FLOAT_EQ(o.body.points.At(2)->y, 100 + 21 * 25.4f);
   bc.moduleRows = kStoredRows;
   o.body.points = {{500, 500}, {652.4f, 550.8f}};
-  state().document.viewZoom = 4;
+  TestDoc().viewZoom = 4;
   rec_.Clear();
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(bc.moduleRows.Items(), kStoredRows.Items());
   EXPECT_FALSE(rec_.Of("FillRect").empty());  // the stored symbol is drawn
   // A module-width change refits to the stored rows without encoding.
   bc.moduleWidth = 20;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(bc.moduleRows.Items(), kStoredRows.Items());
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 500 + 6 * 50.8f);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->y, 500 + 2 * 50.8f);
   bc.data = "ABCDE";
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(bc.moduleRows.Items(), Encoded(bc, "ABCDE").Items());
 }
 
@@ -416,13 +416,13 @@ TEST_F(RedrawTest, PrefixAndSuffixDoNotForceEncoding) {
   bc.addCharacters = true;
   bc.prefix = "<";
   bc.suffix = ">";
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   // The symbol encodes the added characters; the object keeps its own data.
   EXPECT_EQ(bc.moduleRows.Items(), Encoded(bc, "<123>").Items());
   EXPECT_EQ(bc.data, "123");
   EXPECT_EQ(bc.cachedData, "<123>");
   bc.moduleRows = kStoredRows;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(bc.moduleRows.Items(), kStoredRows.Items());
 }
 
@@ -439,7 +439,7 @@ TEST_F(RedrawTest, FixedSizeMaxiCodeKeepsItsModuleWidth) {
   bc.maxiCode.secondaryMessage = "Hello world";
   bc.maxiCode.fixedSize = true;
   bc.moduleWidth = 20;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(bc.moduleRows.Items(), Encoded(bc, "Hello world").Items());
   EXPECT_FALSE(rec_.Of("Polygon").empty());  // its hexagons
   EXPECT_EQ(o.body.barcode2D().moduleWidth, 20.0f);
@@ -449,12 +449,12 @@ TEST_F(RedrawTest, FixedSizeMaxiCodeKeepsItsModuleWidth) {
 TEST_F(RedrawTest, FailedEncodingShowsTheFailureFrameNotTheOldSymbol) {
   LabelObject& o = AddQr("GOOD");
   Barcode2DSettings& bc = o.body.barcode2D();
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const std::vector<Text> good = bc.moduleRows.Items();
   bc.data = Text(3000, 'a');  // more than the largest QR Code holds
   for (int redraw = 1; redraw <= 2; ++redraw) {
     rec_.Clear();
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(TestDoc()));
     EXPECT_TRUE(rec_.Of("FillRect").empty()) << redraw;
     ASSERT_EQ(rec_.Of("TextOut").size(), 1u) << redraw;
     EXPECT_EQ(rec_.Of("TextOut")[0].text, test::Gbk("不能生成条码")) << redraw;
@@ -476,9 +476,9 @@ TEST_F(RedrawTest, BoundBarcodesGetTheirMarks) {
   linear.body.barcode().prefix = "A";
   linear.body.barcode().suffix = "Z";
   linear.body.barcode().dataKind = kBarcodeSerial;
-  const std::vector<Text> rows = Objects_At(1)->body.barcode2D().moduleRows.Items();
-  LabelEditor::Redraw(DesignView_Of(state().document));
-  EXPECT_EQ(Objects_At(1)->body.barcode2D().moduleRows.Items(), rows);
+  const std::vector<Text> rows = Objects_At(TestDoc(), 1)->body.barcode2D().moduleRows.Items();
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->body.barcode2D().moduleRows.Items(), rows);
   EXPECT_EQ(Args("Rectangle"), (std::vector<std::vector<std::int64_t>>{{50, 50, 151, 151}, {950, 950, 3050, 1550}}));
   std::vector<Text> texts;
   for (const gdi::DcRecord& r : rec_.Of("TextOut")) texts.push_back(r.text);

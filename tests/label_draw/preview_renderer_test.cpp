@@ -31,28 +31,28 @@ class PreviewTest : public test::StateTest {
     page.cornerAngle = corner;
     return page;
   }
-  static QImage Render(gdi::Canvas& canvas) { return gdi::Image_Decode(Preview_RenderLabel(DesignView_Of(state().document), canvas)); }
+  static QImage Render(gdi::Canvas& canvas) { return gdi::Image_Decode(Preview_RenderLabel(DesignView_Of(TestDoc()), canvas)); }
 };
 
 TEST_F(PreviewTest, EmptyLabelIsItsOutlineAtTheLabelSize) {
-  state().document.labelPage.width = 50;
-  state().document.labelPage.height = 30;
-  state().document.labelPage.shape = kShapeEllipse;
-  state().document.labelPage.hatchStyle = 1;
-  state().document.labelPage.backgroundColour = 0xFFFFFF;
+  TestDoc().labelPage.width = 50;
+  TestDoc().labelPage.height = 30;
+  TestDoc().labelPage.shape = kShapeEllipse;
+  TestDoc().labelPage.hatchStyle = 1;
+  TestDoc().labelPage.backgroundColour = 0xFFFFFF;
   gdi::Canvas canvas;
   const QImage image = Render(canvas);
   EXPECT_EQ(image.width(), Units_Convert(5000, 1));
   EXPECT_EQ(image.height(), Units_Convert(3000, 2));
   EXPECT_EQ(image.pixel(0, 0), qRgb(218, 223, 217));
   EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 255, 255));
-  state().document.labelPage.shape = 9;  // unknown shape: background alone
+  TestDoc().labelPage.shape = 9;  // unknown shape: background alone
   EXPECT_EQ(Render(canvas).pixel(image.width() / 2, image.height() / 2), qRgb(218, 223, 217));
 }
 
 TEST_F(PreviewTest, HostileLabelSizeIsClamped) {
-  state().document.labelPage.width = 1e9f;
-  state().document.labelPage.height = -5;
+  TestDoc().labelPage.width = 1e9f;
+  TestDoc().labelPage.height = -5;
   gdi::Canvas canvas;
   const QImage image = Render(canvas);
   EXPECT_LE(image.width(), 16384);
@@ -60,7 +60,7 @@ TEST_F(PreviewTest, HostileLabelSizeIsClamped) {
 }
 
 TEST_F(PreviewTest, HiddenObjectsLeaveNothingNoPrintOnesAreDrawn) {
-  state().document.labelPage = Page(20, 20, kShapeRectangle, 0xFFFFFF);
+  TestDoc().labelPage = Page(20, 20, kShapeRectangle, 0xFFFFFF);
   LabelObject& hidden = Add(kKindRectangle, 0, 0, 1000, 2000);
   hidden.hidden = true;
   hidden.body.rectangle() = RectangleStyle{{1, 0, 0, 0x0000FF, 1, 0}};
@@ -76,7 +76,7 @@ TEST_F(PreviewTest, HiddenObjectsLeaveNothingNoPrintOnesAreDrawn) {
 // A dashed line whose ends lie as far out as a label can put them: drawing
 // walks only the label's own pixels, and the line still crosses the label.
 TEST_F(PreviewTest, DashedLineWithFarEndsDrawsItsVisiblePart) {
-  state().document.labelPage = Page(20, 20, kShapeRectangle, 0xFFFFFF);
+  TestDoc().labelPage = Page(20, 20, kShapeRectangle, 0xFFFFFF);
   LabelObject& line = Add(kKindLine, -1e12f, -1e12f, 1e12f, 1e12f);
   line.body.line().penType = 2;
   gdi::Canvas canvas;
@@ -90,7 +90,7 @@ TEST_F(PreviewTest, DashedLineWithFarEndsDrawsItsVisiblePart) {
 // their placeholder) without undefined arithmetic; the sanitizer build stops
 // at any.
 TEST_F(PreviewTest, ValuesAtTheirLimitsDraw) {
-  state().document.labelPage = Page(20, 20, kShapeRectangle, 0xFFFFFF);
+  TestDoc().labelPage = Page(20, 20, kShapeRectangle, 0xFFFFFF);
   LabelObject& text = Add(kKindText, -3e38f, 100, 3e38f, 900);
   text.body.text().content = "AB12";
   text.body.text().size = 3e38f;
@@ -116,8 +116,8 @@ TEST_F(PreviewTest, ValuesAtTheirLimitsDraw) {
 // picture of 16 million pixels, copied twice).
 TEST_F(PreviewTest, ParagraphsFarLargerThanTheLabelDrawTheirVisiblePart) {
   const auto draw = [this](float x1, float y1, float x2, float y2) {
-    state().document.labelObjects.Clear();
-    state().document.labelPage = Page(30, 20, kShapeRectangle, 0xFFFFFF);
+    TestDoc().labelObjects.Clear();
+    TestDoc().labelPage = Page(30, 20, kShapeRectangle, 0xFFFFFF);
     for (int i = 0; i < 10; ++i) {
       LabelObject& para = Add(kKindParagraph, x1 + 40 * i, y1 + 30 * i, x2, y2);
       para.body.paragraph().lines = {"Line one", test::Gbk("第二行"), "3", "4", "5", "6", "7", "8"};
@@ -147,7 +147,7 @@ TEST_F(PreviewTest, ParagraphsFarLargerThanTheLabelDrawTheirVisiblePart) {
 // A label with one object of every kind, compared with the stored picture.
 // KV_UPDATE_GOLDEN=1 writes the picture instead.
 TEST_F(PreviewTest, EveryKindMatchesTheGoldenPicture) {
-  state().document.labelPage = Page(60, 40, kShapeRoundedRectangle, 0xF0F0F0, 20);
+  TestDoc().labelPage = Page(60, 40, kShapeRoundedRectangle, 0xF0F0F0, 20);
   Add(kKindLine, 200, 200, 2000, 400).body.line() = LineStyle{1, 2, 0x800000, true, true, 1};
   Add(kKindEllipse, 200, 600, 1200, 1200).body.ellipse() = ShapeStyle{1, 1, 0, 0x00FFFF, 1, 0};
   Add(kKindRectangle, 1400, 600, 2400, 1200).body.rectangle() = RectangleStyle{{2, 0, 0xFF0000, kNoColour, 4, 0x008000}, true, 200};
@@ -175,7 +175,7 @@ TEST_F(PreviewTest, EveryKindMatchesTheGoldenPicture) {
   text.body.text().charHeight = 400;
   text.body.text().backColour = kNoColour;
   text.body.text().sourceMode = kTextPrintInput;
-  const int textIndex = state().document.labelObjects.Count();
+  const int textIndex = TestDoc().labelObjects.Count();
   Add(kKindTable, 0, 0, 6000, 4000);
   LabelObject& curve = Add(kKindCurve, 0, 0, 0, 0);
   curve.body.curve() = CurveShape{1, 1, 0x0000FF, {{3000, 2300}, {3500, 2800}, {4000, 2300}}, 4};
@@ -196,7 +196,7 @@ TEST_F(PreviewTest, EveryKindMatchesTheGoldenPicture) {
   ASSERT_EQ(image.width(), Units_Convert(6000, 1));
   ASSERT_EQ(image.height(), Units_Convert(4000, 2));
   // Text objects' boxes are fitted to their text in the label itself.
-  EXPECT_GT(Objects_At(textIndex)->body.points.At(2)->x, 201);
+  EXPECT_GT(Objects_At(TestDoc(), textIndex)->body.points.At(2)->x, 201);
 
   const std::string golden = kv::test::Source("tests/label_draw/golden/preview_every_kind.png");
   if (std::getenv("KV_UPDATE_GOLDEN")) {

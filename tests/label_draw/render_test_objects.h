@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/global_state.h"
+#include "../support/test_document.h"
 
 namespace kv::test {
 
@@ -12,8 +13,8 @@ inline LabelObject& AddObject(int kind, float x1, float y1, float x2, float y2) 
   o.body.kind = kind;
   *o.body.points.At(1) = {x1, y1};
   *o.body.points.At(2) = {x2, y2};
-  state().document.labelObjects.Append(o);
-  return *Objects_At(state().document.labelObjects.Count());
+  TestDoc().labelObjects.Append(o);
+  return *Objects_At(TestDoc(), TestDoc().labelObjects.Count());
 }
 
 }  // namespace kv::test

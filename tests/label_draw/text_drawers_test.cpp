@@ -21,7 +21,7 @@ class TextDrawerTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().document.viewZoom = 1.0;
+    TestDoc().viewZoom = 1.0;
     Design_Canvases().Resize(400, 300);
     Redraw_SetServices(&services_);
     Design_Canvases().Work().SetRecorder(&work_);
@@ -52,12 +52,12 @@ class TextDrawerTest : public test::StateTest {
 TEST_F(TextDrawerTest, TextBoxFollowsItsTextAlongItsDirection) {
   AddText("ABC", 0);
   AddText("ABC", 90);
-  const LabelObject& flat = *Objects_At(1);
-  const LabelObject& upright = *Objects_At(2);
+  const LabelObject& flat = *Objects_At(TestDoc(), 1);
+  const LabelObject& upright = *Objects_At(TestDoc(), 2);
   const std::int32_t tw = Text_SpacedWidth(flat.body.text().font, "ABC", 0, 400, 0, FontDetails{}, 0);
   ASSERT_GT(tw, 0);
-  state().document.viewZoom = 2;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  TestDoc().viewZoom = 2;
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_FLOAT_EQ(flat.body.points.At(2)->x, 1000 + float(tw));
   EXPECT_FLOAT_EQ(flat.body.points.At(2)->y, 1500);
   // A turned text's box is as wide as its characters are high.
@@ -74,10 +74,10 @@ TEST_F(TextDrawerTest, BoundTextShowsFieldNameWithFrame) {
   o.body.text().link.fieldName = "name";
   o.body.text().head = "[";
   o.body.text().tail = "]";
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const float shownStored = o.body.points.At(2)->x;
   state().showBoundFieldNames = true;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const std::int32_t tw = Text_SpacedWidth(o.body.text().font, "[name]", 0, 400, 0, FontDetails{}, 0);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 1000 + float(tw));
   EXPECT_NE(shownStored, o.body.points.At(2)->x);
@@ -92,7 +92,7 @@ TEST_F(TextDrawerTest, SegmentedSerialShowsItsGroups) {
   o.body.text().serial.segmented = true;
   o.body.text().serial.rule = "4";
   o.body.text().serial.separator = "-";
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const std::int32_t tw = Text_SpacedWidth(o.body.text().font, "1234-5678", 0, 400, 0, FontDetails{}, 0);
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 1000 + float(tw));
   EXPECT_EQ(work_.Of("Rectangle").size(), 1u);  // a serial is not fixed: framed
@@ -103,7 +103,7 @@ TEST_F(TextDrawerTest, TextWithBackgroundColourIsOpaque) {
   o.body.points = {{1000, 1000}, {1001, 1500}};
   o.body.text().content = "WWWW";
   o.body.text().backColour = 0x00FF00;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const gdi::Canvas& main = Design_Canvases().main;
   // A pixel in the box's last row, below the glyphs, is the background colour.
   EXPECT_EQ(main.Image().pixel(main.ToPixels(1010), main.ToPixels(1490)), qRgb(0, 255, 0));
@@ -115,7 +115,7 @@ TEST_F(TextDrawerTest, ParagraphLinesAndAlignment) {
   p.lines = {"a", "a very long line that is wider than the box"};
   p.alignment = 2;
   p.backColour = kNoColour;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const std::vector<gdi::DcRecord> texts = para_.Of("TextOut");
   ASSERT_EQ(texts.size(), 2u);
   const std::int32_t lh = Redraw_State().paragraphLineHeight;
@@ -132,9 +132,9 @@ TEST_F(TextDrawerTest, ParagraphTypedInPlaceKeepsOnlyItsFrame) {
   LabelObject& o = Add(kKindParagraph, 1000, 1000, 2000, 2000);
   o.body.paragraph().lines = {"x"};
   o.body.paragraph().dataMode = kParagraphPrintInput;
-  state().document.currentObjectIndex = 1;
+  TestDoc().currentObjectIndex = 1;
   services_.editorVisible = true;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_TRUE(para_.Of("TextOut").empty());
   EXPECT_EQ(work_.Of("Rectangle").size(), 1u);
 }
@@ -147,7 +147,7 @@ TEST_F(TextDrawerTest, BoundParagraphShowsFieldNameCentred) {
   o.body.paragraph().alignment = 1;
   o.body.paragraph().rightToLeft = true;
   state().showBoundFieldNames = true;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const std::vector<gdi::DcRecord> texts = work_.Of("TextOut");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "city");
@@ -161,7 +161,7 @@ TEST_F(TextDrawerTest, CrossHatchWithoutFillShowsTheLabelThrough) {
   r.body.rectangle().hatchColour = 0x0000FF;
   r.body.rectangle().fillColour = kNoColour;
   r.body.rectangle().penType = 0;
-  LabelEditor::Redraw(DesignView_Of(state().document));
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
   const QImage& image = Design_Canvases().Work().Image();
   int red = 0, white = 0;
   for (int y = 10; y < 80; ++y)
@@ -205,7 +205,7 @@ TEST_F(TextDrawerTest, TextsDrawnInPlaceMatchTheirComposition) {
       {"paragraph off the left and top", kKindParagraph, -400, -300, 900, 600, 0xFF8000, 0},
   };
   for (const Case& c : cases) {
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     // Something under the box, so a composition that lost the picture shows.
     LabelObject& under = Add(kKindRectangle, 0, 0, 2540, 2540);
     under.body.rectangle().hatchStyle = 1;
@@ -221,12 +221,12 @@ TEST_F(TextDrawerTest, TextsDrawnInPlaceMatchTheirComposition) {
       o.body.paragraph().lines = {"Wij one", "two"};
       o.body.paragraph().backColour = c.back;
     }
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(TestDoc()));
     const QImage composed = Design_Canvases().main.Image().copy();
     const std::vector<QRect> composedInk = Redraw_State().objectInk;
     Design_Canvases().Work().SetRecorder(nullptr);
     Design_Canvases().paragraph.SetRecorder(nullptr);
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(TestDoc()));
     EXPECT_TRUE(Design_Canvases().main.Image() == composed) << c.name;
     EXPECT_EQ(Redraw_State().objectInk, composedInk) << c.name;
     Design_Canvases().Work().SetRecorder(&work_);

@@ -97,7 +97,7 @@ TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
     std::string path = out + "/" + e.file;
     StoredLabel doc;
     std::int32_t locked = 0;
-    ASSERT_EQ(LabelStore().ReadDocument(state().document, path, doc, locked, 0), 1) << e.file;
+    ASSERT_EQ(LabelStore().ReadDocument(TestDoc(), path, doc, locked, 0), 1) << e.file;
     EXPECT_EQ(locked, 0);
     EXPECT_FLOAT_EQ(doc.page.width, e.width) << e.file;
     EXPECT_FLOAT_EQ(doc.page.height, e.height) << e.file;
@@ -110,12 +110,12 @@ TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
   // The sheet's layout as the print engine computes it.
   std::string sheet = out + "/地址标签/A4地址标签3x7.kvz";
   std::int32_t locked = 0;
-  ASSERT_EQ(LabelStore().Load(state().document, sheet, locked, 0), 1);
-  const PrintSettings& p = state().document.printSettings;
-  PrintEngine::SetParams(false, false, p.orientation, 1, p.paperWidth * 10, p.paperHeight * 10, p.horizontalGap,
+  ASSERT_EQ(LabelStore().Load(TestDoc(), sheet, locked, 0), 1);
+  const PrintSettings& p = TestDoc().printSettings;
+  PrintEngine::SetParams(TestDoc(), false, false, p.orientation, 1, p.paperWidth * 10, p.paperHeight * 10, p.horizontalGap,
                          p.verticalGap, p.topMargin, p.leftMargin, 1, 0, false, 0, 0, 0, 0);
   int total = 0;
-  EXPECT_EQ(PrintEngine::ComputeLayout(total, PrintJobData{}), 1);
+  EXPECT_EQ(PrintEngine::ComputeLayout(TestDoc(), total, PrintJobData{}), 1);
   EXPECT_EQ(PrintEngine::GetColumns(), 3);
   EXPECT_EQ(PrintEngine::GetRows(), 7);
 }
@@ -132,15 +132,15 @@ TEST_F(TemplatePreviewTest, DrawsTheTemplateAsOpenedWithoutTouchingTheOpenLabel)
   red.fill(QColor(255, 0, 0));
   ASSERT_TRUE(red.save(QString::fromStdString(folder + "/red.bmp"), "BMP"));
   GlobalState& s = state();
-  s.document.labelPage.width = 40;
-  s.document.labelPage.height = 25;
-  s.document.labelPage.backgroundColour = 0xFFFFFF;
+  TestDoc().labelPage.width = 40;
+  TestDoc().labelPage.height = 25;
+  TestDoc().labelPage.backgroundColour = 0xFFFFFF;
   const auto add = [&s](std::int32_t kind, float x1, float y1, float x2, float y2) -> LabelObject& {
     LabelObject o;
     o.body.kind = kind;
     o.body.points = {LabelPoint{x1, y1}, LabelPoint{x2, y2}};
-    s.document.labelObjects.Append(o);
-    return *s.document.labelObjects.At(s.document.labelObjects.Count());
+    TestDoc().labelObjects.Append(o);
+    return *TestDoc().labelObjects.At(TestDoc().labelObjects.Count());
   };
   add(kKindRectangle, 100, 100, 3900, 2400);
   LabelObject& picture = add(kKindPicture, 300, 300, 1500, 1500);
@@ -148,22 +148,22 @@ TEST_F(TemplatePreviewTest, DrawsTheTemplateAsOpenedWithoutTouchingTheOpenLabel)
   picture.body.picture().path = "red.bmp";
   picture.body.picture().transparentColour = kNoColour;
   add(kKindBarcode, 2000, 300, 3700, 1500).body.barcode().data = "123456";
-  s.document.selectedObjects = {1, 2};
-  s.document.currentObjectIndex = 2;
+  TestDoc().selectedObjects = {1, 2};
+  TestDoc().currentObjectIndex = 2;
   std::string path = folder + "/价签.kvz";
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
 
   // Another label is open elsewhere, zoomed and with a selection.
-  s.document.labelObjects.Clear();
+  TestDoc().labelObjects.Clear();
   add(kKindEllipse, 500, 500, 900, 900);
-  s.document.labelFilePath = dir_.File("elsewhere/open.kvz");
-  s.document.selectedObjects = {1};
-  s.document.currentObjectIndex = 1;
-  s.document.viewZoom = 2.5;
-  const StoredLabel before = StoredLabel_Of(state().document);
-  const std::string pathBefore = s.document.labelFilePath;
+  TestDoc().labelFilePath = dir_.File("elsewhere/open.kvz");
+  TestDoc().selectedObjects = {1};
+  TestDoc().currentObjectIndex = 1;
+  TestDoc().viewZoom = 2.5;
+  const StoredLabel before = StoredLabel_Of(TestDoc());
+  const std::string pathBefore = TestDoc().labelFilePath;
 
-  const TemplatePreview preview = Template_Preview(path, 400, 300);
+  const TemplatePreview preview = Template_Preview(TestDoc(), path, 400, 300);
   ASSERT_TRUE(preview.loaded);
   EXPECT_FALSE(preview.isProtected);
   // The whole label, scaled to the canvas's width: 40 x 25 mm at 254 dpi.
@@ -174,9 +174,9 @@ TEST_F(TemplatePreviewTest, DrawsTheTemplateAsOpenedWithoutTouchingTheOpenLabel)
   // The linked picture, 12 x 12 mm beside the template: about 120 x 120 pixels.
   EXPECT_GT(redPixels, 110 * 110) << "the linked picture is not drawn";
   EXPECT_FLOAT_EQ(preview.page.width, 40);
-  EXPECT_EQ(s.document.viewZoom, 2.5);
-  EXPECT_EQ(s.document.labelFilePath, pathBefore);
-  EXPECT_TRUE(StoredLabel_Of(state().document) == before);
+  EXPECT_EQ(TestDoc().viewZoom, 2.5);
+  EXPECT_EQ(TestDoc().labelFilePath, pathBefore);
+  EXPECT_TRUE(StoredLabel_Of(TestDoc()) == before);
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ struct LabelState {
 
 LabelState Capture() {
   const GlobalState& s = state();
-  return {StoredLabel_Of(state().document), s.document.labelFilePath, s.document.undo.snapshots, s.document.undo.snapshotPosition, s.document.labelModified,
-          s.document.labelOpen};
+  return {StoredLabel_Of(TestDoc()), TestDoc().labelFilePath, TestDoc().undo.snapshots, TestDoc().undo.snapshotPosition, TestDoc().labelModified,
+          TestDoc().labelOpen};
 }
 
 LabelObject Rectangle(float x1, float y1, float x2, float y2) {
@@ -124,30 +124,30 @@ class NewLabelWindowTest : public test::WindowTest {
   // root: "Template" for the shipped library, "templates" for the user's.
   std::string WriteTemplate(const std::string& relative, float width, float height, int objects,
                             const Text& password = Text(), const std::string& root = "Template") {
-    StoredLabel open = StoredLabel_Of(state().document);
+    StoredLabel open = StoredLabel_Of(TestDoc());
     GlobalState& s = state();
-    s.document.labelPage.width = width;
-    s.document.labelPage.height = height;
-    s.document.labelObjects.Clear();
-    for (int i = 0; i < objects; ++i) s.document.labelObjects.Append(Rectangle(100.0f * i, 0, 100.0f * i + 500, 500));
-    s.document.labelFileInfo.password = password;
+    TestDoc().labelPage.width = width;
+    TestDoc().labelPage.height = height;
+    TestDoc().labelObjects.Clear();
+    for (int i = 0; i < objects; ++i) TestDoc().labelObjects.Append(Rectangle(100.0f * i, 0, 100.0f * i + 500, 500));
+    TestDoc().labelFileInfo.password = password;
     const std::string path = dir_.File(root + "/" + relative);
     Paths_MakeFolders(Paths_Directory(path));
-    EXPECT_EQ(LabelStore().Save(state().document, path), 1);
-    StoredLabel_Into(std::move(open), state().document);
+    EXPECT_EQ(LabelStore().Save(TestDoc(), path), 1);
+    StoredLabel_Into(std::move(open), TestDoc());
     return path;
   }
 
   // The open label: two objects, a path, a guide line and one recorded edit.
   void OpenSomeLabel() {
     GlobalState& s = state();
-    s.document.labelObjects.Append(Rectangle(100, 100, 900, 900));
-    s.document.labelObjects.Append(Rectangle(1000, 100, 1900, 900));
-    s.document.guideLines.Append(GuideLine{1, 1500});
-    s.document.labelFilePath = dir_.File("open.kvz");
-    s.document.labelFileInfo.workName = Gbk("打开的标签");
-    UndoHistory::RecordSnapshot();
-    ASSERT_TRUE(s.document.labelModified);
+    TestDoc().labelObjects.Append(Rectangle(100, 100, 900, 900));
+    TestDoc().labelObjects.Append(Rectangle(1000, 100, 1900, 900));
+    TestDoc().guideLines.Append(GuideLine{1, 1500});
+    TestDoc().labelFilePath = dir_.File("open.kvz");
+    TestDoc().labelFileInfo.workName = Gbk("打开的标签");
+    UndoHistory::RecordSnapshot(TestDoc());
+    ASSERT_TRUE(TestDoc().labelModified);
   }
 
   QTabWidget* Panel() { return window_->findChild<QTabWidget*>(QStringLiteral("总选择夹")); }
@@ -173,18 +173,18 @@ TEST_F(NewLabelWindowTest, MakesALabelFromEachPaperPreset) {
       EXPECT_FALSE(w->isVisible());
     });
     const GlobalState& s = state();
-    EXPECT_EQ(s.document.printSettings.paperIndex, i);
-    EXPECT_FLOAT_EQ(s.document.printSettings.paperWidth, custom ? 123 : kPaperPresets[std::size_t(i)].width) << i;
-    EXPECT_FLOAT_EQ(s.document.printSettings.paperHeight, custom ? 77 : kPaperPresets[std::size_t(i)].height) << i;
-    EXPECT_FLOAT_EQ(s.pageView.paperWidth, s.document.printSettings.paperWidth);
-    EXPECT_FLOAT_EQ(s.document.labelPage.width, 50);
-    EXPECT_FLOAT_EQ(s.document.labelPage.height, 30);
-    EXPECT_EQ(s.document.printSettings.quantity, 1);
-    EXPECT_TRUE(s.document.labelOpen);
-    EXPECT_FALSE(s.document.labelModified);
-    EXPECT_TRUE(s.document.labelFilePath.empty());
-    EXPECT_EQ(s.document.labelObjects.Count(), 0);
-    EXPECT_EQ(s.document.undo.snapshots.Count(), 1);
+    EXPECT_EQ(TestDoc().printSettings.paperIndex, i);
+    EXPECT_FLOAT_EQ(TestDoc().printSettings.paperWidth, custom ? 123 : kPaperPresets[std::size_t(i)].width) << i;
+    EXPECT_FLOAT_EQ(TestDoc().printSettings.paperHeight, custom ? 77 : kPaperPresets[std::size_t(i)].height) << i;
+    EXPECT_FLOAT_EQ(s.pageView.paperWidth, TestDoc().printSettings.paperWidth);
+    EXPECT_FLOAT_EQ(TestDoc().labelPage.width, 50);
+    EXPECT_FLOAT_EQ(TestDoc().labelPage.height, 30);
+    EXPECT_EQ(TestDoc().printSettings.quantity, 1);
+    EXPECT_TRUE(TestDoc().labelOpen);
+    EXPECT_FALSE(TestDoc().labelModified);
+    EXPECT_TRUE(TestDoc().labelFilePath.empty());
+    EXPECT_EQ(TestDoc().labelObjects.Count(), 0);
+    EXPECT_EQ(TestDoc().undo.snapshots.Count(), 1);
     EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Newsice", "paper1", ""), std::to_string(i));
     EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Newsice", "width", ""), "50.00");
   }
@@ -269,12 +269,12 @@ TEST_F(NewLabelWindowTest, OkOpensTheChosenTemplateOrLeavesTheLabelWhole) {
     EXPECT_FALSE(w->isVisible());
   });
   const GlobalState& s = state();
-  EXPECT_EQ(s.document.labelFilePath, "") << "the label is bound to the template " << good;
-  EXPECT_EQ(s.document.labelObjects.Count(), 3);
-  EXPECT_FLOAT_EQ(s.document.labelPage.width, 80);
-  EXPECT_TRUE(s.document.guideLines.Empty());  // the old label's guide lines went
-  EXPECT_EQ(s.document.undo.snapshots.Count(), 1);
-  EXPECT_FALSE(s.document.labelModified);
+  EXPECT_EQ(TestDoc().labelFilePath, "") << "the label is bound to the template " << good;
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 3);
+  EXPECT_FLOAT_EQ(TestDoc().labelPage.width, 80);
+  EXPECT_TRUE(TestDoc().guideLines.Empty());  // the old label's guide lines went
+  EXPECT_EQ(TestDoc().undo.snapshots.Count(), 1);
+  EXPECT_FALSE(TestDoc().labelModified);
   // The question for the modified label, then the refusal of the preview
   // and of OK.
   EXPECT_EQ(ui.MessagesUtf8(),
@@ -296,7 +296,7 @@ TEST_F(NewLabelWindowTest, PreviewsLeaveTheOpenLabelAsItWas) {
     File_WriteAtomically(newer, bytes);
   }
   OpenSomeLabel();
-  state().document.viewZoom = 2.0;
+  TestDoc().viewZoom = 2.0;
   const LabelState before = Capture();
   test::ScriptedUi ui;
   const int shownAfter[] = {1, 2, 2, 2};  // a refused load leaves the last result
@@ -425,20 +425,20 @@ TEST_F(NewLabelWindowTest, LibraryOpensAndSavesTemplates) {
   ui.AnswerInput(Gbk("新模板"));
   window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
   // (A save attempt stamps the file's magic and version into the record.)
-  EXPECT_EQ(state().document.labelFilePath, before.path);
-  EXPECT_EQ(state().document.labelObjects, before.doc.objects);
-  EXPECT_EQ(state().document.undo.snapshots, before.snapshots);
-  EXPECT_TRUE(state().document.labelModified);
+  EXPECT_EQ(TestDoc().labelFilePath, before.path);
+  EXPECT_EQ(TestDoc().labelObjects, before.doc.objects);
+  EXPECT_EQ(TestDoc().undo.snapshots, before.snapshots);
+  EXPECT_TRUE(TestDoc().labelModified);
 
   panel->SelectByName("物流");
   ui.AnswerInput(Gbk("新模板"));
   window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
   const std::string saved = dir_.File("templates/新模板.kvz");
-  EXPECT_EQ(state().document.labelFilePath, saved);
+  EXPECT_EQ(TestDoc().labelFilePath, saved);
   EXPECT_TRUE(File_Exists(saved));
   EXPECT_FALSE(File_Exists(dir_.File("Template/物流/新模板.kvz")));
-  EXPECT_FALSE(state().document.labelModified);
-  EXPECT_EQ(state().document.undo.snapshots.Count(), 1);
+  EXPECT_FALSE(TestDoc().labelModified);
+  EXPECT_EQ(TestDoc().undo.snapshots.Count(), 1);
   const int item = panel->SelectedItem();
   EXPECT_EQ(item, TemplateTree_Find(panel->Tree(), "新模板.kvz"));
   EXPECT_EQ(panel->Tree().items[std::size_t(panel->Tree().items[std::size_t(item)].parent)].name, "我的模板");
@@ -461,20 +461,20 @@ TEST_F(NewLabelWindowTest, SavingAShippedTemplateAsksForANewName) {
   panel->Fill();
   panel->SelectByName("价签.kvz");
   window_->findChild<QAbstractButton*>(QStringLiteral("打开模板按钮"))->click();
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
-  ASSERT_EQ(state().document.labelFilePath, "");
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+  ASSERT_EQ(TestDoc().labelFilePath, "");
 
   test::ScriptedUi ui;
   const std::string mine = dir_.File("我的价签.kvz");
   ui.AnswerFile(mine);
-  state().document.labelObjects.Append(Rectangle(100, 100, 200, 200));
+  TestDoc().labelObjects.Append(Rectangle(100, 100, 200, 200));
   Action("保存(&S)")->trigger();
   ASSERT_EQ(ui.asked().size(), 1u);
   EXPECT_EQ(ui.asked()[0].kind, "save");
-  EXPECT_EQ(state().document.labelFilePath, mine);
+  EXPECT_EQ(TestDoc().labelFilePath, mine);
   EXPECT_TRUE(File_Exists(mine));
   EXPECT_EQ(File_ReadAll(shipped, 1 << 20), bytes);
-  EXPECT_FALSE(state().document.labelModified);
+  EXPECT_FALSE(TestDoc().labelModified);
 }
 
 // A shipped template is never written over by 保存 or by the save question,
@@ -501,9 +501,9 @@ TEST_F(NewLabelWindowTest, AShippedTemplateReachedAnyWayIsNotWrittenOver) {
     test::ScriptedUi ui;
     ui.AnswerFile(row.path);
     Action("打开(&O)")->trigger();
-    ASSERT_EQ(state().document.labelFilePath, row.path) << row.how;
-    state().document.labelObjects.Append(Rectangle(100, 100, 200, 200));
-    UndoHistory::RecordSnapshot();
+    ASSERT_EQ(TestDoc().labelFilePath, row.path) << row.how;
+    TestDoc().labelObjects.Append(Rectangle(100, 100, 200, 200));
+    UndoHistory::RecordSnapshot(TestDoc());
     const std::string mine = dir_.File("templates/副本" + std::to_string(++n) + ".kvz");
     ui.AnswerFile(mine);
     if (row.throughQuestion) {
@@ -524,8 +524,8 @@ TEST_F(NewLabelWindowTest, AShippedTemplateReachedAnyWayIsNotWrittenOver) {
 // template file stays as it was.
 TEST_F(NewLabelWindowTest, AUserTemplateIsListedAndStartsAnUnnamedLabel) {
   GlobalState& s = state();
-  s.document.labelObjects.Append(Rectangle(100, 100, 900, 900));
-  s.document.labelObjects.Append(Rectangle(1000, 100, 1900, 900));
+  TestDoc().labelObjects.Append(Rectangle(100, 100, 900, 900));
+  TestDoc().labelObjects.Append(Rectangle(1000, 100, 1900, 900));
   Panel()->setCurrentIndex(2);
   auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
   auto* view = window_->findChild<QTreeWidget*>(QStringLiteral("模板树型框"));
@@ -587,19 +587,19 @@ TEST_F(NewLabelWindowTest, AUserTemplateIsListedAndStartsAnUnnamedLabel) {
   for (const auto& open : ways) {
     ++way;
     Action("关闭(&C)")->trigger();
-    ASSERT_FALSE(s.document.labelOpen) << way;
+    ASSERT_FALSE(TestDoc().labelOpen) << way;
     open();
-    ASSERT_TRUE(s.document.labelOpen) << way;
-    EXPECT_EQ(s.document.labelObjects.Count(), 2) << way;
-    EXPECT_EQ(s.document.labelFilePath, "") << way;
-    EXPECT_FALSE(s.document.labelModified) << way;
+    ASSERT_TRUE(TestDoc().labelOpen) << way;
+    EXPECT_EQ(TestDoc().labelObjects.Count(), 2) << way;
+    EXPECT_EQ(TestDoc().labelFilePath, "") << way;
+    EXPECT_FALSE(TestDoc().labelModified) << way;
     test::ScriptedUi ui;
-    s.document.labelObjects.Append(Rectangle(2000, 100, 2900, 900));
+    TestDoc().labelObjects.Append(Rectangle(2000, 100, 2900, 900));
     Action("保存(&S)")->trigger();  // the name is asked and refused
     ASSERT_EQ(ui.asked().size(), 1u) << way;
     EXPECT_EQ(ui.asked()[0].kind, "save") << way;
     EXPECT_EQ(File_ReadAll(saved, 1 << 20), bytes) << way;
-    s.document.labelModified = false;
+    TestDoc().labelModified = false;
   }
 }
 
@@ -678,7 +678,7 @@ TEST_F(NewLabelWindowTest, PrintingAShippedTemplateToAFileOffersTheDocumentsFold
     test::ScriptedUi ui;
     ui.AnswerFile(row.label);
     Action("打开(&O)")->trigger();
-    ASSERT_EQ(state().document.labelFilePath, row.label);
+    ASSERT_EQ(TestDoc().labelFilePath, row.label);
     offered.clear();
     if (std::string(row.action) == "打印") {
       // The menu's 打印 asks for the pages first.
@@ -696,20 +696,20 @@ TEST_F(NewLabelWindowTest, PrintingAShippedTemplateToAFileOffersTheDocumentsFold
 // whole: a label wider than the page is scaled into the canvas, its frame's
 // right side in view, with no data source icon and no red marks of bound data.
 TEST_F(NewLabelWindowTest, TemplatePreviewShowsTheWholeLabelAsPrinted) {
-  StoredLabel open = StoredLabel_Of(state().document);
+  StoredLabel open = StoredLabel_Of(TestDoc());
   GlobalState& s = state();
-  s.document.labelPage.width = 150;
-  s.document.labelPage.height = 50;
-  s.document.labelPage.backgroundColour = 0xFFFFFF;
-  s.document.labelObjects.Clear();
+  TestDoc().labelPage.width = 150;
+  TestDoc().labelPage.height = 50;
+  TestDoc().labelPage.backgroundColour = 0xFFFFFF;
+  TestDoc().labelObjects.Clear();
   LabelObject frame = Rectangle(200, 200, 14800, 4800);
   frame.body.rectangle() = RectangleStyle{{1, 3, 0, kNoColour, 1, 0}, false, 0, 0};
-  s.document.labelObjects.Append(frame);
+  TestDoc().labelObjects.Append(frame);
   LabelObject source;
   source.body.kind = kKindDataSource;
   source.caption = Gbk("数据源1");
   source.body.points = {LabelPoint{1000, 1000}, LabelPoint{1600, 1600}};
-  s.document.labelObjects.Append(source);
+  TestDoc().labelObjects.Append(source);
   LabelObject bound;
   bound.body.kind = kKindText;
   bound.caption = Gbk("T文字1");
@@ -718,10 +718,10 @@ TEST_F(NewLabelWindowTest, TemplatePreviewShowsTheWholeLabelAsPrinted) {
   bound.body.text().link.fieldName = Gbk("品名");
   bound.body.text().charHeight = 400;
   bound.body.text().backColour = kNoColour;
-  s.document.labelObjects.Append(bound);
+  TestDoc().labelObjects.Append(bound);
   Paths_MakeFolders(dir_.File("Template/宽"));
-  ASSERT_EQ(LabelStore().Save(state().document, dir_.File("Template/宽/宽标签.kvz")), 1);
-  StoredLabel_Into(std::move(open), state().document);
+  ASSERT_EQ(LabelStore().Save(TestDoc(), dir_.File("Template/宽/宽标签.kvz")), 1);
+  StoredLabel_Into(std::move(open), TestDoc());
 
   Panel()->setCurrentIndex(2);
   auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
@@ -798,23 +798,23 @@ TEST_F(NewLabelWindowTest, ImportsALibraryPictureAndUndoesIt) {
   EXPECT_EQ(list->item(0)->icon().availableSizes().value(0), QSize(58, 58));
   EXPECT_TRUE(list->item(1)->icon().isNull());  // 说明.txt
 
-  const int objects = state().document.labelObjects.Count();
-  const int steps = state().document.undo.snapshots.Count();
+  const int objects = TestDoc().labelObjects.Count();
+  const int steps = TestDoc().undo.snapshots.Count();
   list->setCurrentRow(0);
   window_->findChild<QAbstractButton*>(QStringLiteral("打开图形文件按钮"))->click();
-  ASSERT_EQ(state().document.labelObjects.Count(), objects + 1);
-  const LabelObject& placed = *Objects_At(objects + 1);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), objects + 1);
+  const LabelObject& placed = *Objects_At(TestDoc(), objects + 1);
   EXPECT_EQ(placed.body.kind, kKindPicture);
   EXPECT_EQ(placed.body.picture().source, kPictureEmbedded);
   EXPECT_EQ(*placed.body.points.At(1), (LabelPoint{0, 0}));
   EXPECT_FLOAT_EQ(placed.body.points.At(2)->x, float(Units_Convert(40, 3)));
   EXPECT_FLOAT_EQ(placed.body.points.At(2)->y, float(Units_Convert(20, 4)));
-  EXPECT_EQ(state().document.undo.snapshots.Count(), steps + 1);
-  EXPECT_TRUE(state().document.labelModified);
+  EXPECT_EQ(TestDoc().undo.snapshots.Count(), steps + 1);
+  EXPECT_TRUE(TestDoc().labelModified);
 
   Action("撤消(&U)")->trigger();
-  EXPECT_EQ(state().document.labelObjects.Count(), objects);
-  EXPECT_FALSE(state().document.labelModified);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), objects);
+  EXPECT_FALSE(TestDoc().labelModified);
 }
 
 // 标签属性 (Ctrl+L) writes the descriptive words and a new password as one
@@ -822,9 +822,9 @@ TEST_F(NewLabelWindowTest, ImportsALibraryPictureAndUndoesIt) {
 // changed; the stored password is never shown.
 TEST_F(NewLabelWindowTest, LabelPropertiesChangeAndUndo) {
   EXPECT_EQ(Action("标签属性")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
-  state().document.labelFileInfo.password = "old";
-  UndoHistory::ResetHistoryClean();
-  const LabelFileInfo before = state().document.labelFileInfo;
+  TestDoc().labelFileInfo.password = "old";
+  UndoHistory::ResetHistoryClean(TestDoc());
+  const LabelFileInfo before = TestDoc().labelFileInfo;
   test::ScriptedUi ui;
   WithModal(
       "标签属性",
@@ -838,7 +838,7 @@ TEST_F(NewLabelWindowTest, LabelPropertiesChangeAndUndo) {
         EXPECT_TRUE(w->isVisible());
       },
       [&] { Action("标签属性")->trigger(); });
-  EXPECT_EQ(state().document.labelFileInfo, before);
+  EXPECT_EQ(TestDoc().labelFileInfo, before);
   EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"重复输入的密码不相同！"}));
 
   WithModal(
@@ -853,10 +853,10 @@ TEST_F(NewLabelWindowTest, LabelPropertiesChangeAndUndo) {
         EXPECT_FALSE(w->isVisible());
       },
       [&] { Action("标签属性")->trigger(); });
-  EXPECT_EQ(state().document.labelFileInfo.workName, Gbk("货架标签"));
-  EXPECT_EQ(state().document.labelFileInfo.author, Gbk(" 王五 "));
-  EXPECT_EQ(state().document.labelFileInfo.password, "abc");
-  EXPECT_TRUE(state().document.labelModified);
+  EXPECT_EQ(TestDoc().labelFileInfo.workName, Gbk("货架标签"));
+  EXPECT_EQ(TestDoc().labelFileInfo.author, Gbk(" 王五 "));
+  EXPECT_EQ(TestDoc().labelFileInfo.password, "abc");
+  EXPECT_TRUE(TestDoc().labelModified);
 
   WithModal(
       "标签属性",
@@ -865,13 +865,13 @@ TEST_F(NewLabelWindowTest, LabelPropertiesChangeAndUndo) {
         Click(w, "确认");
       },
       [&] { Action("标签属性")->trigger(); });
-  EXPECT_TRUE(state().document.labelFileInfo.password.empty());
+  EXPECT_TRUE(TestDoc().labelFileInfo.password.empty());
 
   Action("撤消(&U)")->trigger();
-  EXPECT_EQ(state().document.labelFileInfo.password, "abc");
+  EXPECT_EQ(TestDoc().labelFileInfo.password, "abc");
   Action("撤消(&U)")->trigger();
-  EXPECT_EQ(state().document.labelFileInfo.workName, before.workName);
-  EXPECT_EQ(state().document.labelFileInfo.password, before.password);
+  EXPECT_EQ(TestDoc().labelFileInfo.workName, before.workName);
+  EXPECT_EQ(TestDoc().labelFileInfo.password, before.password);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(ShippedTemplates, EveryBarcodePrintsAsItsData) {
       StoredLabel doc;
       std::int32_t locked = 0;
       std::string path = file.string();
-      ASSERT_EQ(LabelStore().ReadDocument(state().document, path, doc, locked, 0), 1) << file;
+      ASSERT_EQ(LabelStore().ReadDocument(TestDoc(), path, doc, locked, 0), 1) << file;
       for (const LabelObject& o : doc.objects.Items())
         if (o.body.kind == kKindBarcode) expected.push_back(o.body.barcode().data);
         else if (o.body.kind == kKindBarcode2D) expected.push_back(o.body.barcode2D().data);
@@ -163,8 +163,8 @@ TEST_F(ShippedTemplatesInTheWindow, EveryFolderHoldsTemplatesWhoseTextsCarryAnIn
       EXPECT_EQ(w->findChild<TemplatePreviewCanvas*>(QStringLiteral("画板1"))->Shown(), 1) << name;
       w->findChild<QAbstractButton*>(QStringLiteral("确认"))->click();
     });
-    ASSERT_TRUE(state().document.labelOpen) << name;
-    for (const LabelObject& o : state().document.labelObjects.Items()) {
+    ASSERT_TRUE(TestDoc().labelOpen) << name;
+    for (const LabelObject& o : TestDoc().labelObjects.Items()) {
       if (o.body.kind != kKindText) continue;
       ++texts;
       const Text face(o.body.text().fontDetails.faceBytes.c_str());
@@ -206,10 +206,10 @@ TEST_F(ShippedPictureLibrary, ListsEveryPictureWithAThumbnailAndImportsOne) {
 
   folders->setCurrentIndex(0);
   list->setCurrentRow(0);
-  const int objects = state().document.labelObjects.Count();
+  const int objects = TestDoc().labelObjects.Count();
   window_->findChild<QAbstractButton*>(QStringLiteral("打开图形文件按钮"))->click();
-  ASSERT_EQ(state().document.labelObjects.Count(), objects + 1);
-  const LabelObject& placed = *Objects_At(objects + 1);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), objects + 1);
+  const LabelObject& placed = *Objects_At(TestDoc(), objects + 1);
   EXPECT_EQ(placed.body.kind, kKindPicture);
   EXPECT_FALSE(placed.body.picture().pictureBytes.empty());
   EXPECT_GT(placed.body.points.At(2)->x, 1000);  // wider than 10 mm

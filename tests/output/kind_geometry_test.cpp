@@ -119,7 +119,7 @@ TEST_F(KindGeometryTest, TextsStartAtTheirRotationsCornerAndGrowAlongIt) {
   };
   for (bool pixel : {false, true}) {
     for (const Case& c : {Case{0, 1, 0}, Case{90, 0, 1}, Case{180, -1, 0}, Case{270, 0, -1}}) {
-      state().document.labelObjects.Clear();
+      TestDoc().labelObjects.Clear();
       LabelObject& text = Add(kKindText, 1000, 1000, 1200, 1300);
       TextSettings& ts = text.body.text();
       ts.content = test::Gbk("AB中文");
@@ -176,8 +176,8 @@ TEST_F(KindGeometryTest, AHeaderObjectKeepsTheEdgeItsAlignmentNames) {
   const Text line = "WIDE TEXT HERE";
   for (int kind : {kKindText, kKindParagraph}) {
     for (int alignment : {0, 1, 2}) {
-      state().document.labelObjects.Clear();
-      state().document.printSettings.pageHeader.alignment = alignment;
+      TestDoc().labelObjects.Clear();
+      TestDoc().printSettings.pageHeader.alignment = alignment;
       LabelObject& o = Add(kind, 1000, 1000, 2000, 1300);
       o.body.text().content = line;
       o.body.text().charHeight = 300;
@@ -210,7 +210,7 @@ TEST_F(KindGeometryTest, ContentTypedAtPrintIsFramedOnThePreviewOnly) {
   for (const Case& c : {Case{kKindText, true}, Case{kKindParagraph, true}, Case{kKindText, false},
                         Case{kKindParagraph, false}}) {
     for (bool printer : {false, true}) {
-      state().document.labelObjects.Clear();
+      TestDoc().labelObjects.Clear();
       LabelObject& o = Add(c.kind, 1000, 1000, 3000, 1300);
       o.body.text().content = "TYPED";
       o.body.text().printInput.value = "TYPED";
@@ -349,7 +349,7 @@ TEST_F(KindGeometryTest, EanSerialGetsAFreshCheckDigitAndKeepsItsAddOn) {
   bc.options.sizeOptions.addOnLength = 0;
   bc.options.narrowModule = 13;
   bc.showText = false;
-  state().document.printSettings.pageNumbers.markObject = 1;  // the drawn data becomes the page mark
+  TestDoc().printSettings.pageNumbers.markObject = 1;  // the drawn data becomes the page mark
   test::RecordedTarget printer(true, false);
   PageMarks marks;
   LabelContext label = test::Label().On(*printer);

@@ -49,7 +49,7 @@ TEST_F(OutputFrameTest, DrawsTheLabelItIsGiven) {
   List<LabelObject> own;
   own.Append(shared);
   own.At(1)->body.text().content = "L";
-  const JobLabel job{own, state().document.labelPage, state().document.printSettings};
+  const JobLabel job{own, TestDoc().labelPage, TestDoc().printSettings};
   for (bool printed : {true, false}) {
     test::RecordedTarget target(printed, false);
     LabelContext label = test::Label().On(*target);
@@ -73,10 +73,10 @@ TEST_F(OutputFrameTest, CanvasBarcodeIgnoresTheDesignerZoom) {
   bc.backgroundColour = kNoColour;
   std::vector<std::vector<OutputRecord>> drawn;
   for (double zoom : {1.0, 2.5}) {
-    state().document.viewZoom = zoom;
+    TestDoc().viewZoom = zoom;
     test::RecordedTarget canvas(false, false);
     ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
-    EXPECT_EQ(state().document.viewZoom, zoom);
+    EXPECT_EQ(TestDoc().viewZoom, zoom);
     drawn.push_back(canvas->Of("BarFill"));
     ASSERT_FALSE(drawn.back().empty());
   }
@@ -121,20 +121,20 @@ TEST_F(OutputFrameTest, LeftOutObjectsKeepTheirOwnValueEntries) {
   header.caption = "Box1";
   header.body.alias = "price";
   BoundText(100, 2500);  // 4
-  state().document.printSettings.pageHeaderOn = 1;
-  state().document.printSettings.pageHeader.source = kHeaderFromObject;
-  state().document.printSettings.pageHeader.objectName = "Box1(price)";
+  TestDoc().printSettings.pageHeaderOn = 1;
+  TestDoc().printSettings.pageHeader.source = kHeaderFromObject;
+  TestDoc().printSettings.pageHeader.objectName = "Box1(price)";
   test::SetRecordValues({PrintValue::Of("h"), PrintValue::Of("n"), PrintValue::Of("p"), PrintValue::Of("four")});
   test::RecordedTarget printer(true, false);
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   EXPECT_EQ(Written(*printer).front(), "four");
   // Its caption alone names it too (the one rule of object names), so it
   // stays out of the label; another name leaves it an ordinary object.
-  state().document.printSettings.pageHeader.objectName = "Box1";
+  TestDoc().printSettings.pageHeader.objectName = "Box1";
   printer->Clear();
   ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*printer)), 1);
   EXPECT_EQ(Written(*printer).front(), "four");
-  state().document.printSettings.pageHeader.objectName = "Box2";
+  TestDoc().printSettings.pageHeader.objectName = "Box2";
   printer->Clear();
   ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*printer)), 1);
   EXPECT_EQ(Written(*printer).front(), "pfour");
@@ -144,8 +144,8 @@ TEST_F(OutputFrameTest, MergedHeaderObjectsAreNotPartOfTheLabel) {
   Add(kKindRectangle, 0, 0, 100, 100);
   Add(kKindEllipse, 0, 0, 100, 100);  // 2: the first merged header object
   Add(kKindRectangle, 0, 0, 100, 100);
-  state().document.printSettings.pageHeaderOn = 1;
-  state().document.printSettings.pageHeader.source = kHeaderFromLabelFile;
+  TestDoc().printSettings.pageHeaderOn = 1;
+  TestDoc().printSettings.pageHeader.source = kHeaderFromLabelFile;
   state().printEngine.headerObjectIndex = 2;
   test::RecordedTarget printer(true, false);
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
@@ -167,7 +167,7 @@ TEST_F(OutputFrameTest, OneObjectDrawersReadTheHeaderRecord) {
   data.values[{1, 4}] = PrintValue::Of("rec4");
   data.values[{4, 4}] = PrintValue::Of("");
   test::RecordedTarget canvas(false, false);
-  const double zoom = state().document.viewZoom = 1.5;
+  const double zoom = TestDoc().viewZoom = 1.5;
   EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(data.On(*canvas), 1, 2000, 3000), 1);
   EXPECT_EQ(Written(*canvas).front(), "rec4");
   EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(data.On(*canvas), 2, 0, 0), 0);  // hidden
@@ -177,7 +177,7 @@ TEST_F(OutputFrameTest, OneObjectDrawersReadTheHeaderRecord) {
   EXPECT_EQ(PrintEngine::DrawObjectOnCanvas(data.On(*canvas), 1, 0, 0), 0);
   data.values[{1, 5}] = PrintValue::AbortMarker();  // the job must stop
   EXPECT_EQ(PrintEngine::PrintObject(data.On(*canvas), 1, 0, 0), -1);
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, zoom);
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, zoom);
 }
 
 TEST_F(OutputFrameTest, OneObjectBoxFollowsTheDriver) {
@@ -209,7 +209,7 @@ TEST_F(OutputFrameTest, BackgroundClipAndMarksOfAnEmptyLabel) {
       {3, 0x00FFFF, 1, true, false, false, "Polygon", "Polygon", 2},
   };
   for (const Case& c : cases) {
-    LabelPage& page = state().document.labelPage;
+    LabelPage& page = TestDoc().labelPage;
     page.shape = c.shape;
     page.backgroundColour = c.background;
     page.hatchStyle = c.hatch;
@@ -230,7 +230,7 @@ TEST_F(OutputFrameTest, BackgroundClipAndMarksOfAnEmptyLabel) {
     EXPECT_EQ(printer->Of(c.mark_op).size(), c.marks) << c.shape;
   }
   // Cut lines: 3 mm from each corner, pointing into the label.
-  LabelPage& page = state().document.labelPage;
+  LabelPage& page = TestDoc().labelPage;
   page.shape = 0;
   state().printEngine.printBorder = false;
   state().printEngine.printCutLines = true;
@@ -241,7 +241,7 @@ TEST_F(OutputFrameTest, BackgroundClipAndMarksOfAnEmptyLabel) {
 }
 
 TEST_F(OutputFrameTest, PreviewLabelIsDrawnLabelRelativeAtItsCellInsideItsShape) {
-  state().document.labelPage.shape = kShapeEllipse;
+  TestDoc().labelPage.shape = kShapeEllipse;
   Add(kKindRectangle, -500, -500, 7000, 5000);
   state().printEngine.printCutPoints = true;
   test::RecordedTarget canvas(false, false);
@@ -263,10 +263,10 @@ TEST_F(OutputFrameTest, PreviewLabelIsDrawnLabelRelativeAtItsCellInsideItsShape)
 TEST_F(OutputFrameTest, PreviewStopRestoresTheZoom) {
   BoundText(100, 100);
   test::SetRecordValues({PrintValue::AbortMarker()});
-  state().document.viewZoom = 2.0;
+  TestDoc().viewZoom = 2.0;
   test::RecordedTarget canvas(false, false);
   EXPECT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 0);
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 2.0);
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 2.0);
 }
 
 TEST_F(OutputFrameTest, FailedPrinterJobStops) {

@@ -21,13 +21,13 @@ inline LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
   o.body.kind = kind;
   *o.body.points.At(1) = {x1, y1};
   *o.body.points.At(2) = {x2, y2};
-  state().document.labelObjects.Append(o);
-  return *Objects_At(state().document.labelObjects.Count());
+  TestDoc().labelObjects.Append(o);
+  return *Objects_At(TestDoc(), TestDoc().labelObjects.Count());
 }
 
 // A white 60 x 40 mm rectangular label.
 inline void PlainLabel(float width = 60, float height = 40) {
-  LabelPage& page = state().document.labelPage;
+  LabelPage& page = TestDoc().labelPage;
   page.width = width;
   page.height = height;
   page.shape = kShapeRectangle;
@@ -43,9 +43,9 @@ struct RecordedTarget {
     image.fill(Qt::white);
     device = std::make_unique<DeviceTarget>(image, dpi, pixelDriver, printer);
     recorder = std::make_unique<RecordingTarget>(*device);
-    state().document.printSettings.pixelDriver = pixelDriver;
+    TestDoc().printSettings.pixelDriver = pixelDriver;
     state().printEngine.printerDpi = dpi;
-    state().document.printSettings.designResolution = dpi;
+    TestDoc().printSettings.designResolution = dpi;
   }
   ~RecordedTarget() { device->End(); }
   RecordingTarget& operator*() { return *recorder; }

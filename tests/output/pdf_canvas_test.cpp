@@ -129,7 +129,7 @@ class PdfCanvasTest : public test::StateTest {};
 TEST_F(PdfCanvasTest, PrintedAndPreviewedLabelsAgreeAndDecode) {
   if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
   EveryKindLabel();
-  state().document.printSettings.pixelDriver = false;
+  TestDoc().printSettings.pixelDriver = false;
   test::Label().cellX = test::Label().cellY = 0;
   const test::TempDir dir;
   const QString pdf = QString::fromStdString(dir.File("label.pdf"));

@@ -53,7 +53,7 @@ TEST_F(PictureOutputTest, MissingLinkedFilesAreReportedOncePerJob) {
   EXPECT_EQ(ui_.asked().size(), 1u);
   EXPECT_TRUE(printer->Of("DrawImage").empty());
   // The preview shows the crossed box; the next job reports again.
-  PrintEngine::ResetJobState();
+  PrintEngine::ResetJobState(TestDoc());
   test::RecordedTarget canvas(false, false);
   ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
   EXPECT_EQ(ui_.asked().size(), 2u);
@@ -86,9 +86,9 @@ TEST_F(PictureOutputTest, SourcesThatGiveNoPictureDrawNothing) {
 TEST_F(PictureOutputTest, BoundPathsResolveAgainstTheLabelFolder) {
   const test::TempDir dir;
   dir.Write("logo.png", PictureBytes());
-  state().document.labelFilePath = dir.File("a.kvz");
+  TestDoc().labelFilePath = dir.File("a.kvz");
   Picture(kPictureField);
-  state().document.printSettings.pageNumbers.markObject = 1;
+  TestDoc().printSettings.pageNumbers.markObject = 1;
   test::SetRecordValues({PrintValue::Of("logo.png")});
   test::RecordedTarget printer(true, false);
   PageMarks marks;
@@ -117,7 +117,7 @@ TEST_F(PictureOutputTest, MirrorsTurnsAndTheTransparentKey) {
       {false, false, 0, 0x0000FF, qRgb(255, 255, 255), 4},     // red left out: the page shows
   };
   for (const Case& c : cases) {
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     LabelObject& o = Picture(kPictureEmbedded);
     PictureSettings& p = o.body.picture();
     p.pictureBytes = PictureBytes();

@@ -24,7 +24,7 @@ TEST_F(PrintUnitsTest, ConversionsByDriver) {
   };
   for (const Case& c : {Case{false, 300, 2549.9, 2549}, Case{false, 300, -12.7, -12}, Case{true, 203, 1000, 80},
                         Case{true, 300, 2540, 300}, Case{true, 203, -1000, -80}}) {
-    state().document.printSettings.pixelDriver = c.pixel;
+    TestDoc().printSettings.pixelDriver = c.pixel;
     state().printEngine.printerDpi = c.dpi;
     EXPECT_EQ(test::JobUnits().ToDevice(c.in), c.toDevice) << c.in;
   }
@@ -38,12 +38,12 @@ TEST_F(PrintUnitsTest, ConversionsByDriver) {
 }
 
 TEST_F(PrintUnitsTest, ModulesSnapToWholeDotsOfTheDesignResolution) {
-  state().document.printSettings.pixelDriver = true;
-  state().document.printSettings.designResolution = 203;
+  TestDoc().printSettings.pixelDriver = true;
+  TestDoc().printSettings.designResolution = 203;
   EXPECT_EQ(test::JobUnits().SnapToDots(10), 2);  // pitch 4.92 mil
-  state().document.printSettings.designResolution = 300;
+  TestDoc().printSettings.designResolution = 300;
   EXPECT_EQ(test::JobUnits().SnapToDots(20), 6);  // pitch 3.28 mil
-  state().document.printSettings.pixelDriver = false;
+  TestDoc().printSettings.pixelDriver = false;
   EXPECT_EQ(test::JobUnits().SnapToDots(20.7f), 20);
 }
 
@@ -58,7 +58,7 @@ TEST_F(PrintUnitsTest, StyleSettersWriteEveryItem) {
   CanvasStyle wide;
   wide.penWidth = 5;
   EXPECT_EQ(PrintEngine::ResolveDrawStyle(wide, nullptr).penWidth, Units_Convert(5, 3));
-  state().document.printSettings.pixelDriver = true;
+  TestDoc().printSettings.pixelDriver = true;
   state().printEngine.printerDpi = 203;
   const PrintUnits dots = test::JobUnits();
   EXPECT_EQ(PrintEngine::ResolveDrawStyle(wide, &dots).penWidth, 11);
@@ -78,7 +78,7 @@ TEST_F(PrintUnitsTest, ThePrintedCurveIsTheShownCurve) {
   };
   for (const Case& c : {Case{3, 100, 8}, Case{3, 201, 6}, Case{2, 2, 2}, Case{4, 2, 110}, Case{3, 0, 6},
                         Case{3, -5, 6}}) {
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     List<LabelPoint> list;
     for (int i = 0; i < c.points; ++i) list.Append({float(i * 100), float(i % 2 * 100)});
     LabelObject& curve = test::Add(kKindCurve, 0, 0, float((c.points - 1) * 100), 100);

@@ -44,11 +44,11 @@ std::vector<Word> WordsOf(const QString& pdf) {
 // Prints the label to a PDF of the label's size at the PDF-file printer's
 // resolution; false when it could not.
 bool PrintToPdf(const QString& pdf) {
-  state().document.printSettings.pixelDriver = false;
+  TestDoc().printSettings.pixelDriver = false;
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(pdf);
-  printer.setPageSize(QPageSize(QSizeF(state().document.labelPage.width, state().document.labelPage.height), QPageSize::Millimeter));
+  printer.setPageSize(QPageSize(QSizeF(TestDoc().labelPage.width, TestDoc().labelPage.height), QPageSize::Millimeter));
   printer.setPageMargins(QMarginsF(0, 0, 0, 0));
   DeviceTarget target(printer, false);
   if (!target.IsOpen()) return false;
@@ -98,7 +98,7 @@ TEST_F(PrintedTextTest, WordsKeepTheirSpacesAndDoNotOverlap) {
       {"货品 1 item", 5000, 150, {"货品", "1", "item"}},
   };
   for (const auto& c : cases) {
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     test::PlainLabel(60, 20);
     LabelObject& text = Add(kKindText, 300, 300, c.boxEnd, 700);
     text.body.text().content = test::Gbk(c.text);

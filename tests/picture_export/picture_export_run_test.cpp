@@ -31,11 +31,11 @@ namespace {
 using test::FilesIn;
 using test::Gbk;
 
-LabelObject& At(int index) { return *state().document.labelObjects.At(index); }
+LabelObject& At(int index) { return *TestDoc().labelObjects.At(index); }
 
 // The label's page: w x h mm, white.
 void Page(float w, float h) {
-  LabelPage& page = state().document.labelPage;
+  LabelPage& page = TestDoc().labelPage;
   page = LabelPage{};
   page.width = w;
   page.height = h;
@@ -52,9 +52,9 @@ class PictureExportTest : public test::PrintTimeTest {
  protected:
   void SetUp() override {
     PrintTimeTest::SetUp();
-    PrintLaunch_Install();
+    PrintLaunch_Install(TestDoc());
     Page(30, 20);
-    state().document.printSettings.copies.copiesPerRecord = 1;
+    TestDoc().printSettings.copies.copiesPerRecord = 1;
     out_ = dir_.File("out");
     std::filesystem::create_directory(out_);
   }
@@ -76,7 +76,7 @@ class PictureExportTest : public test::PrintTimeTest {
     o.body.rectangle().borderWidth = 2;
     o.body.rectangle().fillColour = kNoColour;
     o.body.rectangle().hatchStyle = 1;
-    state().document.labelObjects.Append(o);
+    TestDoc().labelObjects.Append(o);
   }
   test::ScriptedUi ui_;
   std::string out_;
@@ -84,7 +84,7 @@ class PictureExportTest : public test::PrintTimeTest {
 
 TEST_F(PictureExportTest, QuantityGivesNumberedFilesWhoseHeadersMatchDepthAndResolution) {
   AddFrame();
-  state().document.printSettings.quantity = 3;
+  TestDoc().printSettings.quantity = 3;
   struct Case {
     int bits, h, v;
   } cases[] = {{1, 300, 300}, {4, 200, 200}, {8, 300, 300}, {24, 300, 300}, {32, 96, 96}, {24, 300, 600},
@@ -92,7 +92,7 @@ TEST_F(PictureExportTest, QuantityGivesNumberedFilesWhoseHeadersMatchDepthAndRes
   for (const Case& c : cases) {
     std::filesystem::remove_all(out_);
     std::filesystem::create_directory(out_);
-    const PictureExportResult r = PictureExport_Run(Job(c.bits, c.h, c.v));
+    const PictureExportResult r = PictureExport_Run(TestDoc(), Job(c.bits, c.h, c.v));
     ASSERT_EQ(r.end, PictureExportEnd::kCompleted) << c.bits;
     EXPECT_EQ(r.written, 3);
     EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"box_1.bmp", "box_2.bmp", "box_3.bmp"}));
@@ -123,10 +123,10 @@ TEST_F(PictureExportTest, QuantityGivesNumberedFilesWhoseHeadersMatchDepthAndRes
 }
 
 TEST_F(PictureExportTest, QuantityZeroWritesOneLabelAndAnExistingFileIsReplaced) {
-  state().document.printSettings.quantity = 0;
+  TestDoc().printSettings.quantity = 0;
   const std::string old = out_ + "/box_1.bmp";
   ASSERT_TRUE(File_WriteAtomically(old, "old"));
-  const PictureExportResult r = PictureExport_Run(Job());
+  const PictureExportResult r = PictureExport_Run(TestDoc(), Job());
   EXPECT_EQ(r.end, PictureExportEnd::kCompleted);
   EXPECT_EQ(FilesIn(out_), std::vector<std::string>{"box_1.bmp"});
   EXPECT_TRUE(test::ReadBmpHeader(old).valid);
@@ -147,13 +147,13 @@ TEST_F(PictureExportTest, RefusalsComeBeforeAnythingIsWritten) {
       {"no resolution", 30, 20, 0, 300, 24, false, "分辨率无效！"},
       {"bit depth", 30, 20, 300, 300, 16, false, "位图类型无效！"},
   };
-  state().document.printSettings.quantity = 2;
+  TestDoc().printSettings.quantity = 2;
   for (const Case& c : cases) {
     Page(c.width, c.height);
     PictureExportJob job = Job(c.bits, c.h, c.v);
     if (c.missingFolder) job.folder = out_ + "/not-there";
     const std::size_t before = ui_.asked().size();
-    const PictureExportResult r = PictureExport_Run(job);
+    const PictureExportResult r = PictureExport_Run(TestDoc(), job);
     EXPECT_EQ(r.end, PictureExportEnd::kRefused) << c.name;
     EXPECT_TRUE(FilesIn(out_).empty()) << c.name;
     ASSERT_EQ(ui_.asked().size(), before + 1) << c.name;
@@ -162,11 +162,11 @@ TEST_F(PictureExportTest, RefusalsComeBeforeAnythingIsWritten) {
 }
 
 TEST_F(PictureExportTest, WriteFailuresAreCountedAndTheFirstFailedFileNamed) {
-  state().document.printSettings.quantity = 4;
+  TestDoc().printSettings.quantity = 4;
   // A folder under the name of the second and third file: they cannot be replaced.
   std::filesystem::create_directory(out_ + "/box_2.bmp");
   std::filesystem::create_directory(out_ + "/box_3.bmp");
-  const PictureExportResult r = PictureExport_Run(Job());
+  const PictureExportResult r = PictureExport_Run(TestDoc(), Job());
   EXPECT_EQ(r.end, PictureExportEnd::kWriteFailed);
   EXPECT_EQ(r.written, 2);
   EXPECT_EQ(r.failed, 2);
@@ -184,8 +184,8 @@ TEST_F(PictureExportTest, WriteFailuresAreCountedAndTheFirstFailedFileNamed) {
 // (label, record, object), the rest of each label is written, and the run
 // ends as a failure, not as completed.
 TEST_F(PictureExportTest, ABarcodeThatCannotBeDrawnIsSaidAndTheRunFails) {
-  state().document.printSettings.quantity = 2;
-  state().document.labelFilePath = dir_.File("bad.kvz");
+  TestDoc().printSettings.quantity = 2;
+  TestDoc().labelFilePath = dir_.File("bad.kvz");
   AddFrame();
   LabelObject o;
   o.body.kind = kKindBarcode;
@@ -194,8 +194,8 @@ TEST_F(PictureExportTest, ABarcodeThatCannotBeDrawnIsSaidAndTheRunFails) {
   o.body.barcode().symbology = 22;  // Codabar: letters other than its start and stop have no bars
   o.body.barcode().data = "xyz";
   o.body.barcode().options.narrowModule = 10;
-  state().document.labelObjects.Append(o);
-  const PictureExportResult r = PictureExport_Run(Job());
+  TestDoc().labelObjects.Append(o);
+  const PictureExportResult r = PictureExport_Run(TestDoc(), Job());
   EXPECT_EQ(r.end, PictureExportEnd::kUndrawn);
   EXPECT_EQ(r.written, 2);
   EXPECT_EQ(ui_.MessagesUtf8(), (std::vector<std::string>{"条码无法绘制：标签“bad.kvz”第1条记录的图形“codabar-letters”",
@@ -207,7 +207,7 @@ TEST_F(PictureExportTest, ABarcodeThatCannotBeDrawnIsSaidAndTheRunFails) {
 // label's picture, numbered by label.
 TEST_F(PictureExportTest, EachLabelCarriesItsPageNumberAndHeader) {
   Page(40, 30);
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.quantity = 12;
   p.pageNumbersOn = 1;
   p.pageNumbers.position = 0;
@@ -221,7 +221,7 @@ TEST_F(PictureExportTest, EachLabelCarriesItsPageNumberAndHeader) {
   p.pageHeader.font.size = 20;
   p.pageHeader.verticalMargin = 1;
   p.pageHeader.horizontalMargin = 1;
-  ASSERT_EQ(PictureExport_Run(Job(8)).end, PictureExportEnd::kCompleted);
+  ASSERT_EQ(PictureExport_Run(TestDoc(), Job(8)).end, PictureExportEnd::kCompleted);
   const QRect top(0, 0, 472, 150), bottom(0, 204, 472, 150);
   auto ink = [](const QImage& picture, const QRect& area) {
     QRect drawn;
@@ -258,9 +258,9 @@ class StopAt : public PictureExportProgress {
 
 TEST_F(PictureExportTest, TheStopKeepsTheWrittenLabelsAndLeavesNoHalfFile) {
   AddFrame();
-  state().document.printSettings.quantity = 10;
+  TestDoc().printSettings.quantity = 10;
   StopAt stop(4);
-  const PictureExportResult r = PictureExport_Run(Job(), &stop);
+  const PictureExportResult r = PictureExport_Run(TestDoc(), Job(), &stop);
   EXPECT_EQ(r.end, PictureExportEnd::kStopped);
   EXPECT_EQ(stop.count, 10);
   EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"box_1.bmp", "box_2.bmp", "box_3.bmp"}));
@@ -269,9 +269,9 @@ TEST_F(PictureExportTest, TheStopKeepsTheWrittenLabelsAndLeavesNoHalfFile) {
 
 TEST_F(PictureExportTest, CopiesGiveAFilePerPrintedLabel) {
   AddFrame();
-  state().document.printSettings.quantity = 2;
-  state().document.printSettings.copies.copiesPerRecord = 3;
-  const PictureExportResult r = PictureExport_Run(Job(1));
+  TestDoc().printSettings.quantity = 2;
+  TestDoc().printSettings.copies.copiesPerRecord = 3;
+  const PictureExportResult r = PictureExport_Run(TestDoc(), Job(1));
   EXPECT_EQ(r.end, PictureExportEnd::kCompleted);
   EXPECT_EQ(r.labels, 6);
   EXPECT_EQ(FilesIn(out_).size(), 6u);
@@ -299,7 +299,7 @@ TEST_F(PictureExportTest, ParagraphsWrapByTheirFontOnThePictureAndControlNamesAr
   para.body.paragraph().lines = {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"};
   para.body.paragraph().font.size = 12;
   para.body.paragraph().backColour = kNoColour;
-  state().document.labelObjects.Append(para);
+  TestDoc().labelObjects.Append(para);
   LabelObject qr;
   qr.body.kind = kKindBarcode2D;
   Box(qr, 3500, 500, 4500, 1500);
@@ -308,9 +308,9 @@ TEST_F(PictureExportTest, ParagraphsWrapByTheirFontOnThePictureAndControlNamesAr
   qr.body.barcode2D().moduleWidth = 15;
   qr.body.barcode2D().qrCode.mask = -1;
   qr.body.barcode2D().backgroundColour = kNoColour;
-  state().document.labelObjects.Append(qr);
-  state().document.printSettings.quantity = 1;
-  ASSERT_EQ(PictureExport_Run(Job(8)).end, PictureExportEnd::kCompleted);
+  TestDoc().labelObjects.Append(qr);
+  TestDoc().printSettings.quantity = 1;
+  ASSERT_EQ(PictureExport_Run(TestDoc(), Job(8)).end, PictureExportEnd::kCompleted);
   const QImage picture(QString::fromStdString(PictureExport_FileName(out_, "box", 1)));
   ASSERT_FALSE(picture.isNull());
   // 40 letters of 12 points do not fit 20 mm: several lines, none beyond the box.
@@ -331,7 +331,7 @@ TEST_F(PictureExportTest, ParagraphsWrapByTheirFontOnThePictureAndControlNamesAr
 TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
   Page(60, 60);
   for (int rotation : {0, 90, 180, 270}) {
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     LabelObject ean;
     ean.body.kind = kKindBarcode;
     Box(ean, 500, 500, 2500, 2500);
@@ -347,7 +347,7 @@ TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
     bc.options.sizeOptions.addOnLength = 0;
     bc.options.sizeOptions.addOnTextStyle = 1;
     bc.backgroundColour = kNoColour;
-    state().document.labelObjects.Append(ean);
+    TestDoc().labelObjects.Append(ean);
     DrawingSurface picture(709, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
@@ -404,9 +404,9 @@ TEST_F(PictureExportTest, EachSymbolIsMeasuredFromZero) {
   qr.body.barcode2D().backgroundColour = kNoColour;
   const LabelObject shortCode = code128("7", 4000);
   auto shortCodeFills = [&](std::initializer_list<LabelObject> before) {
-    state().document.labelObjects.Clear();
-    for (const LabelObject& o : before) state().document.labelObjects.Append(o);
-    state().document.labelObjects.Append(shortCode);
+    TestDoc().labelObjects.Clear();
+    for (const LabelObject& o : before) TestDoc().labelObjects.Append(o);
+    TestDoc().labelObjects.Append(shortCode);
     DrawingSurface picture(945, 709, 300, false);
     RecordingTarget recorder(picture);
     state().printEngine.printerDpi = 300;
@@ -493,7 +493,7 @@ class BoundPictureTest : public PictureExportTest {
     m.maxiCode.secondaryMessage = "Hello world";
     m.data = "Hello world";
     m.backgroundColour = kNoColour;
-    state().document.labelObjects.Append(mc);
+    TestDoc().labelObjects.Append(mc);
   }
 };
 
@@ -508,7 +508,7 @@ TEST_F(BoundPictureTest, ALongRunInEveryDepthDecodesToItsRecords) {
   for (int bits : {1, 8, 24}) {
     std::filesystem::remove_all(out_);
     std::filesystem::create_directory(out_);
-    const PictureExportResult r = PictureExport_Run(Job(bits));
+    const PictureExportResult r = PictureExport_Run(TestDoc(), Job(bits));
     ASSERT_EQ(r.end, PictureExportEnd::kCompleted) << bits;
     ASSERT_EQ(r.written, kRecords);
     EXPECT_EQ(FilesIn(out_).size(), std::size_t(kRecords));
@@ -534,11 +534,11 @@ TEST_F(BoundPictureTest, ALongRunInEveryDepthDecodesToItsRecords) {
 TEST_F(BoundPictureTest, EveryFileDecodesAtEveryRotation) {
   const std::string db = Goods(6);
   for (int rotation : {0, 90, 180, 270}) {
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     BoundLabel(6, rotation, db);
     std::filesystem::remove_all(out_);
     std::filesystem::create_directory(out_);
-    ASSERT_EQ(PictureExport_Run(Job(8)).end, PictureExportEnd::kCompleted);
+    ASSERT_EQ(PictureExport_Run(TestDoc(), Job(8)).end, PictureExportEnd::kCompleted);
     for (int n = 1; n <= 6; ++n) {
       const QImage picture(QString::fromStdString(PictureExport_FileName(out_, "box", n)));
       ASSERT_FALSE(picture.isNull());
@@ -590,11 +590,11 @@ int InkIn(const QImage& picture, const QRect& area) {
 
 // The label printed through the print launch to the PDF-file printer.
 PrintJobOutcome PrintToPdf(const std::string& pdf) {
-  QtPrintJobDevice device(kPdfFilePrinterName, pdf);
-  LabelOutput output(device);
+  QtPrintJobDevice device(TestDoc(), kPdfFilePrinterName, pdf);
+  LabelOutput output(TestDoc(), device);
   PrintJob_Hooks().device = &device;
   PrintJob_Hooks().output = &output;
-  const PrintJobOutcome printed = Print_Launch(test::LabelJob(PrintTime_JobData()), 1, 0);
+  const PrintJobOutcome printed = Print_Launch(TestDoc(), test::LabelJob(PrintTime_JobData(TestDoc())), 1, 0);
   PrintJob_Hooks().device = nullptr;
   PrintJob_Hooks().output = nullptr;
   return printed;
@@ -617,16 +617,16 @@ const QRect kTextAreas[] = {{30, 15, 370, 65}, {0, 250, 480, 80}, {465, 100, 65,
 TEST_F(BoundPictureTest, EachPictureEqualsItsPrintedPdfPage) {
   if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
   const std::string db = Goods(3);
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.printerKind = 1;  // a label printer: one label a page, the page the label
   p.labelPrinterColumns = 1;
   p.topMargin = p.leftMargin = 0;
   for (int rotation : {0, 90, 180, 270}) {
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     BoundLabel(3, rotation, db);
     std::filesystem::remove_all(out_);
     std::filesystem::create_directory(out_);
-    ASSERT_EQ(PictureExport_Run(Job(24)).end, PictureExportEnd::kCompleted);
+    ASSERT_EQ(PictureExport_Run(TestDoc(), Job(24)).end, PictureExportEnd::kCompleted);
 
     const std::string pdf = dir_.File("printed.pdf");
     ASSERT_EQ(PrintToPdf(pdf), PrintJobOutcome::kCompleted) << rotation;
@@ -689,7 +689,7 @@ class PrintedTextTest : public PictureExportTest {
     latin.body.text().font.face = "Arial";
     latin.body.text().charHeight = 400;
     latin.body.text().backColour = kNoColour;
-    state().document.labelObjects.Append(latin);
+    TestDoc().labelObjects.Append(latin);
     LabelObject chinese;
     chinese.body.kind = kKindText;
     Box(chinese, 300, 3550, 4200, 3950);
@@ -697,7 +697,7 @@ class PrintedTextTest : public PictureExportTest {
     chinese.body.text().charHeight = 300;
     chinese.body.text().charWidth = 150;
     chinese.body.text().backColour = kNoColour;
-    state().document.labelObjects.Append(chinese);
+    TestDoc().labelObjects.Append(chinese);
     LabelObject code;
     code.body.kind = kKindBarcode;
     Box(code, 300, 900, 3200, 2600);
@@ -707,18 +707,18 @@ class PrintedTextTest : public PictureExportTest {
     code.body.barcode().options.narrowModule = 10;
     code.body.barcode().options.ratio = 2;
     code.body.barcode().backgroundColour = kNoColour;
-    state().document.labelObjects.Append(code);
+    TestDoc().labelObjects.Append(code);
     LabelObject ean = code;
     Box(ean, 3700, 900, 5800, 2600);
     ean.body.barcode().symbology = 24;
     ean.body.barcode().data = "690123456789";
-    state().document.labelObjects.Append(ean);
+    TestDoc().labelObjects.Append(ean);
   }
 };
 
 TEST_F(PrintedTextTest, EachTextOfThePictureHasThePrintedBoxAndInk) {
   if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_FAIL() << "pdftoppm (poppler-utils) is missing";
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.printerKind = 1;  // a label printer: one label a page, the page the label
   p.labelPrinterColumns = 1;
   p.topMargin = p.leftMargin = 0;
@@ -729,7 +729,7 @@ TEST_F(PrintedTextTest, EachTextOfThePictureHasThePrintedBoxAndInk) {
   for (int dpi : {300, 600}) {
     std::filesystem::remove_all(out_);
     std::filesystem::create_directory(out_);
-    ASSERT_EQ(PictureExport_Run(Job(24, dpi, dpi)).end, PictureExportEnd::kCompleted);
+    ASSERT_EQ(PictureExport_Run(TestDoc(), Job(24, dpi, dpi)).end, PictureExportEnd::kCompleted);
     const QString raster = QString::fromStdString(dir_.File("page" + std::to_string(dpi)));
     QProcess rasterise;
     rasterise.start("pdftoppm", {"-r", QString::number(dpi), "-gray", "-singlefile", QString::fromStdString(pdf), raster});

@@ -32,8 +32,8 @@ class PictureWindowTest : public test::WindowTest {
     o.body.rectangle().borderWidth = 2;
     o.body.rectangle().fillColour = 0;
     o.body.rectangle().hatchStyle = 1;
-    state().document.labelObjects.Append(o);
-    state().document.printSettings.copies.copiesPerRecord = 1;
+    TestDoc().labelObjects.Append(o);
+    TestDoc().printSettings.copies.copiesPerRecord = 1;
     out_ = dir_.File("pictures");
     std::filesystem::create_directory(out_);
   }
@@ -113,7 +113,7 @@ TEST_F(PictureWindowTest, OkChecksResolutionFolderAndNameInThatOrder) {
 
 // OK writes every label, says so and closes the window.
 TEST_F(PictureWindowTest, OkWritesEveryLabelAndSaysSo) {
-  state().document.printSettings.quantity = 3;
+  TestDoc().printSettings.quantity = 3;
   WithWindow([&](QDialog& d) {
     Fill(d, out_, "label");
     auto* depth = d.findChild<QComboBox*>(QStringLiteral("位深度组合框"));
@@ -132,8 +132,8 @@ TEST_F(PictureWindowTest, OkWritesEveryLabelAndSaysSo) {
 // A barcode that cannot be drawn is said with its label, record and object,
 // and the run does not say it completed: the window stays open.
 TEST_F(PictureWindowTest, ABarcodeThatCannotBeDrawnIsSaidInsteadOfCompletion) {
-  state().document.printSettings.quantity = 1;
-  state().document.labelFilePath = dir_.File("bad.kvz");
+  TestDoc().printSettings.quantity = 1;
+  TestDoc().labelFilePath = dir_.File("bad.kvz");
   LabelObject o;
   o.body.kind = kKindBarcode;
   o.caption = "codabar-letters";
@@ -142,7 +142,7 @@ TEST_F(PictureWindowTest, ABarcodeThatCannotBeDrawnIsSaidInsteadOfCompletion) {
   o.body.barcode().symbology = 22;  // Codabar: letters other than its start and stop have no bars
   o.body.barcode().data = "xyz";
   o.body.barcode().options.narrowModule = 10;
-  state().document.labelObjects.Append(o);
+  TestDoc().labelObjects.Append(o);
   WithWindow([&](QDialog& d) {
     Fill(d, out_, "label");
     Ok(d);
@@ -157,7 +157,7 @@ TEST_F(PictureWindowTest, ABarcodeThatCannotBeDrawnIsSaidInsteadOfCompletion) {
 // file anywhere. /proc/self/fdinfo is a folder in which nobody, root
 // included, can create a file.
 TEST_F(PictureWindowTest, AFolderThatTakesNoFilesAndANameWithAPathAreRefusedFirst) {
-  state().document.printSettings.quantity = 200;
+  TestDoc().printSettings.quantity = 200;
   const std::string inner = out_ + "/inner";
   std::filesystem::create_directory(inner);
   struct Case {
@@ -189,7 +189,7 @@ TEST_F(PictureWindowTest, AFolderThatTakesNoFilesAndANameWithAPathAreRefusedFirs
 // an old picture is replaced whole, one whose write fails keeps its old
 // bytes, the failure is said, and no temporary file is left.
 TEST_F(PictureWindowTest, PicturesReplaceTheirFilesWholeOrNotAtAll) {
-  state().document.printSettings.quantity = 3;
+  TestDoc().printSettings.quantity = 3;
   const std::string first = PictureExport_FileName(out_, "label", 1);
   const std::string second = PictureExport_FileName(out_, "label", 2);
   std::ofstream(first) << "old picture 1";
@@ -211,7 +211,7 @@ TEST_F(PictureWindowTest, PicturesReplaceTheirFilesWholeOrNotAtAll) {
 }
 
 TEST_F(PictureWindowTest, TheStopButtonEndsTheRunWithoutACompletionMessage) {
-  state().document.printSettings.quantity = 2000;
+  TestDoc().printSettings.quantity = 2000;
   int progressSeen = 0;
   WithWindow([&](QDialog& d) {
     Fill(d, out_, "stop");

@@ -9,6 +9,7 @@
 
 #include "model/global_state.h"
 #include "printjob/job_engine.h"
+#include "../support/test_document.h"
 
 namespace kv::test {
 
@@ -87,19 +88,19 @@ class RecordingJob : public PrintJobDevice, public PrintJobOutput {
 
 // One 50 x 30 mm label a record on A4 portrait, from cell 1, nothing else set.
 inline void UseA4Sheet() {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.paperWidth = 210;
   p.paperHeight = 297;
   p.quantity = 1;
   p.startPosition = 1;
   p.copies.copiesPerRecord = 1;
-  state().document.labelPage.width = 50;
-  state().document.labelPage.height = 30;
+  TestDoc().labelPage.width = 50;
+  TestDoc().labelPage.height = 30;
 }
 
 // Fixed columns x rows cells on the sheet and one 10 x 10 mm rectangle on the label.
 inline void UseFixedCellsWithBox(int columns, int rows) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.autoRowsColumns = 0;
   p.columns = columns;
   p.rows = rows;
@@ -107,25 +108,25 @@ inline void UseFixedCellsWithBox(int columns, int rows) {
   box.caption = "\xA1\xF5\xBE\xD8\xD0\xCE" "1";  // "□矩形1" in GBK
   box.body.kind = kKindRectangle;
   *box.body.points.At(2) = {1000, 1000};
-  state().document.labelObjects.Append(box);
+  TestDoc().labelObjects.Append(box);
 }
 
 // Copies read from the field of a data source object of this caption.
 inline void UseCopiesSource(const Text& caption, int records) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.copies.fromField = 1;
   p.copies.sourceName = caption;
   p.quantity = records;
   LabelObject source;
   source.caption = caption;
   source.body.kind = kKindDataSource;
-  state().document.labelObjects.Append(source);
+  TestDoc().labelObjects.Append(source);
 }
 
 // The shared label as its owner hands it to a job, read by data.
 inline PrintJob LabelJob(PrintJobData data = {}) {
   GlobalState& s = state();
-  return PrintJob{JobLabel_Of(s.document.labelObjects, s.document.labelPage, s.document.printSettings, s.document.labelFilePath), std::move(data)};
+  return PrintJob{JobLabel_Of(TestDoc().labelObjects, TestDoc().labelPage, TestDoc().printSettings, TestDoc().labelFilePath), std::move(data)};
 }
 
 // A data layer answering a job's field reads from a function: the reader of

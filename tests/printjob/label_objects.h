@@ -5,17 +5,18 @@
 #include <string>
 
 #include "model/global_state.h"
+#include "../support/test_document.h"
 
 namespace kv::test {
 
 inline LabelObject& Label_AddObject(int kind, float x1, float y1, float x2, float y2) {
   LabelObject o;
   o.body.kind = kind;
-  o.caption = "obj" + std::to_string(state().document.labelObjects.Count() + 1);
+  o.caption = "obj" + std::to_string(TestDoc().labelObjects.Count() + 1);
   *o.body.points.At(1) = LabelPoint{x1, y1};
   *o.body.points.At(2) = LabelPoint{x2, y2};
-  state().document.labelObjects.Append(o);
-  return *state().document.labelObjects.At(state().document.labelObjects.Count());
+  TestDoc().labelObjects.Append(o);
+  return *TestDoc().labelObjects.At(TestDoc().labelObjects.Count());
 }
 
 }  // namespace kv::test

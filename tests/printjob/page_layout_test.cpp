@@ -72,8 +72,8 @@ class PageLayoutTest : public test::StateTest {
   // automatic rows and columns, for a label of 50 x 30 mm.
   void SetUp() override {
     test::StateTest::SetUp();
-    state().document.labelPage.width = 50;
-    state().document.labelPage.height = 30;
+    TestDoc().labelPage.width = 50;
+    TestDoc().labelPage.height = 30;
     form.SetChecked("普通打印机单选框", true);
     form.SetChecked("纵向单选框", true);
     form.SetChecked("水平排列单选框", true);
@@ -117,12 +117,12 @@ TEST_F(PageLayoutTest, FitLineIsTheEnginesLayout) {
     form.Utf8("标签数量编辑框", c.quantity);
     form.Utf8("单条复制编辑框", c.copies);
     form.Utf8("打印起始位置编辑框", c.start);
-    PageLayout_ComputeFit(form, PrintJobData{});
+    PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
     EXPECT_EQ(Hint(), c.hint);
     // The same numbers straight from the engine.
-    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
     int total = 0;
-    const int pages = PrintEngine::ComputeLayout(total, PrintJobData{});
+    const int pages = PrintEngine::ComputeLayout(TestDoc(), total, PrintJobData{});
     EXPECT_EQ(Text_GbkToUtf8(PageLayout_FitHint(false, pages, PrintEngine::GetColumns() * PrintEngine::GetRows(),
                                                 total)),
               c.hint);
@@ -139,7 +139,7 @@ TEST_F(PageLayoutTest, LabelPrinterStripOfThreeLabels) {
   form.SetChecked("自动计算选择框", false);
   form.Utf8("打印列数", "3");
   form.Utf8("打印起始位置编辑框", "2");
-  PageLayout_ComputeFit(form, PrintJobData{});
+  PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
   EXPECT_EQ(form.Utf8("纸张宽度编辑框"), "154.00");
   EXPECT_EQ(form.Utf8("纸张高度编辑框"), "30.00");
   EXPECT_EQ(form.Selection("纸张组合框"), kPaperCustomIndex);
@@ -148,7 +148,7 @@ TEST_F(PageLayoutTest, LabelPrinterStripOfThreeLabels) {
   EXPECT_EQ(Hint(), "可以打印 1 排/每排 3 个( 共 1 个)");
   EXPECT_EQ(form.Utf8("打印行数"), "1");
   EXPECT_FALSE(form.IsEnabled("打印行数"));
-  const PrintSettings& p = state().document.printSettings;
+  const PrintSettings& p = TestDoc().printSettings;
   EXPECT_EQ(p.printerKind, 1);
   EXPECT_EQ(p.startPosition, 1);
   EXPECT_EQ(p.labelPrinterColumns, 3);
@@ -168,9 +168,9 @@ TEST_F(PageLayoutTest, StartPositionIsKeptOnThePage) {
   form.Utf8("打印行数", "8");
   form.Utf8("标签数量编辑框", "20");
   form.Utf8("打印起始位置编辑框", "30");
-  PageLayout_ComputeFit(form, PrintJobData{});
+  PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
   EXPECT_EQ(form.Utf8("打印起始位置编辑框"), "24");
-  EXPECT_EQ(state().document.printSettings.startPosition, 24);
+  EXPECT_EQ(TestDoc().printSettings.startPosition, 24);
   // The page count counts from the corrected start: 20 labels from cell 24
   // take 2 pages (from cell 30 they would have taken 3).
   EXPECT_EQ(Hint(), "可以打印 2 页/每页 24 个( 共 20 个)");
@@ -178,15 +178,15 @@ TEST_F(PageLayoutTest, StartPositionIsKeptOnThePage) {
 }
 
 TEST_F(PageLayoutTest, RefusedQuantityKeepsTheOldPicture) {
-  PageLayout_ComputeFit(form, PrintJobData{});
+  PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
   ASSERT_EQ(form.picturesShown, 1);
   form.Utf8("标签数量编辑框", "0.5");
-  PageLayout_ComputeFit(form, PrintJobData{});
+  PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
   EXPECT_EQ(Hint(), "打印数量无效！");
   EXPECT_EQ(form.picturesShown, 1);
   EXPECT_FALSE(state().updatingControls);
   form.Utf8("标签数量编辑框", "2");
-  PageLayout_ComputeFit(form, PrintJobData{});
+  PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
   EXPECT_EQ(Hint(), "可以打印 1 页/每页 27 个( 共 2 个)");
   EXPECT_EQ(form.picturesShown, 2);
 }
@@ -203,11 +203,11 @@ TEST_F(PageLayoutTest, PaperThatHoldsNoLabel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PageLayout_ComputeFit(form, PrintJobData{});  // a good layout first
+    PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});  // a good layout first
     form.Select("纸张组合框", kPaperCustomIndex);
     form.Utf8("纸张宽度编辑框", c.width);
     form.Utf8("纸张高度编辑框", c.height);
-    PageLayout_ComputeFit(form, PrintJobData{});
+    PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
     EXPECT_EQ(Hint(), "警告： 纸张尺寸小于标签尺寸！");
     const auto& picture = form.pictures["画板1"];
     ASSERT_EQ(picture.has_value(), c.picture);
@@ -352,22 +352,22 @@ TEST_F(LayoutPictureTest, HugeCountsAndLongStripsStayBounded) {
 // The new-label window's variants change nothing of the label's own
 // records until its OK commits the scratch.
 TEST_F(PageLayoutTest, NewLabelWorksOnScratchUntilCommitted) {
-  PrintSettings& current = state().document.printSettings;
+  PrintSettings& current = TestDoc().printSettings;
   current.pageNumbersOn = 1;
   current.printBorder = true;
   current.quantity = 40;
   const PrintSettings before = current;
-  const LabelPage pageBefore = state().document.labelPage;
+  const LabelPage pageBefore = TestDoc().labelPage;
 
   form.Utf8("标签宽度框", "60");
   form.Utf8("标签高度框", "40");
   form.SetChecked("标签圆角矩形单选框", true);
   form.Utf8("标签圆角角度", " 1 5 ");
   NewLabelLayout scratch;
-  NewLabelLayout_ComputeFit(form, scratch);
+  NewLabelLayout_ComputeFit(TestDoc(), form, scratch);
 
-  EXPECT_EQ(state().document.printSettings, before);
-  EXPECT_EQ(state().document.labelPage, pageBefore);
+  EXPECT_EQ(TestDoc().printSettings, before);
+  EXPECT_EQ(TestDoc().labelPage, pageBefore);
   EXPECT_FALSE(form.visible["警告标签"]);
   // A fresh record from the window: one label, one copy, no extras.
   const PrintSettings& s = scratch.settings;
@@ -390,7 +390,7 @@ TEST_F(PageLayoutTest, NewLabelWorksOnScratchUntilCommitted) {
   EXPECT_EQ(picture->cells.back().number, 18);
 
   form.Utf8("标签宽度框", "300");
-  NewLabelLayout_ComputeFit(form, scratch);
+  NewLabelLayout_ComputeFit(TestDoc(), form, scratch);
   EXPECT_TRUE(form.visible["警告标签"]);
   EXPECT_EQ(form.Utf8("警告标签"), "纸张尺寸小于标签尺寸！");
 
@@ -421,7 +421,7 @@ TEST_F(PageLayoutTest, NewLabelWithoutRoomFitsNothing) {
     form.Utf8("左边位置编辑框", "5.00");
     form.SetChecked("自动计算选择框", true);
     NewLabelLayout scratch;
-    NewLabelLayout_ComputeFit(form, scratch);
+    NewLabelLayout_ComputeFit(TestDoc(), form, scratch);
     ASSERT_FALSE(form.visible["警告标签"]);
     const auto shown = form.pictures["画板3"];
 
@@ -433,7 +433,7 @@ TEST_F(PageLayoutTest, NewLabelWithoutRoomFitsNothing) {
     form.SetChecked("自动计算选择框", c.automatic);
     form.Utf8("打印列数", "2");
     form.Utf8("打印行数", "2");
-    NewLabelLayout_ComputeFit(form, scratch);
+    NewLabelLayout_ComputeFit(TestDoc(), form, scratch);
     EXPECT_TRUE(form.visible["警告标签"]) << c.width << " " << c.hGap;
     EXPECT_EQ(form.Utf8("警告标签"), "纸张尺寸小于标签尺寸！");
     EXPECT_EQ(form.pictures["画板3"]->cells, shown->cells) << c.width;

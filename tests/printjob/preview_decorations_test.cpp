@@ -64,12 +64,12 @@ class PreviewTest : public test::StateTest {
     surface_.SetRecording(true);
   }
   int Layout() {
-    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
     int total = 0;
-    return PrintEngine::ComputeLayout(total, data_);
+    return PrintEngine::ComputeLayout(TestDoc(), total, data_);
   }
   const std::vector<OutputRecord>& Preview(int page) {
-    PrintEngine::DrawPreviewPage(surface_, test::LabelJob(data_), page);
+    PrintEngine::DrawPreviewPage(TestDoc(), surface_, test::LabelJob(data_), page);
     return surface_.Recorder()->Records();
   }
 
@@ -97,7 +97,7 @@ TEST_F(PreviewTest, EveryPreviewPageIsItsPrintedPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.startPosition = c.start;
     p.arrangement = c.arrangement;
     p.mirror = c.mirror;
@@ -106,7 +106,7 @@ TEST_F(PreviewTest, EveryPreviewPageIsItsPrintedPage) {
     p.pageNumbers.position = 1;
     p.pageNumbers.startNumber = 1;
     p.pageNumbers.prefixText = "P";
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     test::UseCopiesSource(Gbk("＠数据源1"), int(c.copies.size()));
     std::set<int> gathered;
     test::FieldSource source(data_, [&](int, int record, bool copiesMode) -> Text {
@@ -123,7 +123,7 @@ TEST_F(PreviewTest, EveryPreviewPageIsItsPrintedPage) {
       test::RecordingJob job;
       List<Text> list;
       list.Append(std::to_string(page));
-      PrintEngine::Run(test::LabelJob(data_), &list, true);
+      PrintEngine::Run(TestDoc(), test::LabelJob(data_), &list, true);
       std::vector<Cell> printed;
       for (const test::LabelCell& cell : job.cells) printed.push_back({int(cell.x), int(cell.y)});
       const bool numbered = job.Count("numbers " + std::to_string(page)) == 1;
@@ -136,9 +136,9 @@ TEST_F(PreviewTest, EveryPreviewPageIsItsPrintedPage) {
 }
 
 TEST_F(PreviewTest, RecordValuesAreFetchedOnlyForThePageShown) {
-  state().document.printSettings.quantity = 10;
-  state().document.labelObjects.At(1)->body.kind = kKindText;
-  state().document.labelObjects.At(1)->body.text().sourceMode = kTextField;
+  TestDoc().printSettings.quantity = 10;
+  TestDoc().labelObjects.At(1)->body.kind = kKindText;
+  TestDoc().labelObjects.At(1)->body.text().sourceMode = kTextField;
   std::vector<int> fetched;
   test::FieldSource source(data_, [&](int, int record, bool) -> Text {
     fetched.push_back(record);
@@ -156,15 +156,15 @@ TEST_F(PreviewTest, RecordValuesAreFetchedOnlyForThePageShown) {
 // The previewed page's production-line mark shows the mark object's values
 // on the page's first and last labels; blank start cells give none.
 TEST_F(PreviewTest, EachPageNumberShowsItsPagesFirstAndLastMark) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.pageNumbersOn = 1;
   p.pageNumbers.startNumber = 1;
   p.pageNumbers.markOn = true;
   p.pageNumbers.hideNumber = true;
   p.pageNumbers.markConnector = "-";
   p.pageNumbers.markObject = 1;
-  state().document.labelObjects.At(1)->body.kind = kKindText;
-  state().document.labelObjects.At(1)->body.text().sourceMode = kTextField;
+  TestDoc().labelObjects.At(1)->body.kind = kKindText;
+  TestDoc().labelObjects.At(1)->body.text().sourceMode = kTextField;
   test::FieldSource source(data_, [](int, int record, bool) { return "v" + std::to_string(record); });
   struct Case {
     int quantity, start, page;
@@ -188,11 +188,11 @@ TEST_F(PreviewTest, EachPageNumberShowsItsPagesFirstAndLastMark) {
 }
 
 TEST_F(PreviewTest, AnAbortValueStopsThePageBeforeItsDecorations) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.quantity = 4;
   p.pageNumbersOn = 1;
-  state().document.labelObjects.At(1)->body.kind = kKindText;
-  state().document.labelObjects.At(1)->body.text().sourceMode = kTextField;
+  TestDoc().labelObjects.At(1)->body.kind = kKindText;
+  TestDoc().labelObjects.At(1)->body.text().sourceMode = kTextField;
   const test::FieldValueSource abort(
       data_, [](int, int record, bool) { return record == 2 ? PrintValue::AbortMarker() : PrintValue::Of("v"); });
   ASSERT_EQ(Layout(), 1);
@@ -209,22 +209,22 @@ class DecorationTest : public test::StateTest {
   void SetUp() override {
     test::StateTest::SetUp();
     test::UseA4Sheet();
-    state().document.printSettings.quantity = 30;
+    TestDoc().printSettings.quantity = 30;
     canvas_ = DeviceTarget::Canvas(image_, 96);
     recorder_ = std::make_unique<RecordingTarget>(*canvas_);
-    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
   }
   // The job as its pass draws the decorations.
   PrintJob Job() const { return PrintJob_Bound(test::LabelJob(data_)); }
   PageNumberSettings& Numbers() {
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.pageNumbersOn = 1;
     p.pageNumbers.startNumber = 1;
     return p.pageNumbers;
   }
   std::vector<OutputRecord> NumbersOn(int page, const PageMarks& marks = {}) {
     recorder_->Clear();
-    PrintEngine::DrawPageNumbersOnCanvas(*recorder_, Job(), page, marks);
+    PrintEngine::DrawPageNumbersOnCanvas(TestDoc(), *recorder_, Job(), page, marks);
     return recorder_->Of("TextOut");
   }
   QImage image_{800, 1200, QImage::Format_RGB32};
@@ -245,14 +245,14 @@ TEST_F(DecorationTest, NumberTextsInEveryStyle) {
   for (const Case& c : cases) {
     n.numberStyle = c.style;
     n.startNumber = c.start;
-    EXPECT_EQ(PageNumber_Format(c.page), Gbk(c.text)) << c.style << " " << c.page;
+    EXPECT_EQ(PageNumber_Format(TestDoc(), c.page), Gbk(c.text)) << c.style << " " << c.page;
   }
   n.numberStyle = 0;
   n.prefixText = "No.";
   n.markOn = n.hideNumber = true;
-  EXPECT_EQ(PageNumber_Format(4), "No.");
-  state().document.printSettings.pageNumbersOn = 0;
-  EXPECT_EQ(PageNumber_Format(4), "");
+  EXPECT_EQ(PageNumber_Format(TestDoc(), 4), "No.");
+  TestDoc().printSettings.pageNumbersOn = 0;
+  EXPECT_EQ(PageNumber_Format(TestDoc(), 4), "");
 }
 
 // A4 portrait is 21000 x 29700; edge margin 5 mm, side margin 6 mm.
@@ -287,7 +287,7 @@ TEST_F(DecorationTest, NumbersStandAtTheirEdgeAndAlignment) {
 }
 
 TEST_F(DecorationTest, LabelPrinterColumnsAndFiltersJudgedColumnByColumn) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.printerKind = 1;
   p.labelPrinterColumns = 3;
   p.horizontalGap = 2;
@@ -308,7 +308,7 @@ TEST_F(DecorationTest, LabelPrinterColumnsAndFiltersJudgedColumnByColumn) {
     SCOPED_TRACE(testing::Message() << c.start << " " << c.filter << " " << c.page);
     p.startPosition = c.start;
     p.pageNumbers.pageFilter = c.filter;
-    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
     std::vector<Text> texts;
     std::vector<int> xs;
     for (const OutputRecord& r : NumbersOn(c.page)) {
@@ -334,7 +334,7 @@ TEST_F(DecorationTest, TheMarkShowsTheFirstAndLastValues) {
 // ------------------------------------------------------------ page header
 
 TEST_F(DecorationTest, TextHeaderAtTopAndBottom) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.pageHeaderOn = 1;
   PageHeaderSettings& h = p.pageHeader;
   h.headerText = "Header";
@@ -353,19 +353,19 @@ TEST_F(DecorationTest, TextHeaderAtTopAndBottom) {
     h.verticalMargin = c.vertical;
     h.horizontalMargin = c.horizontal;
     recorder_->Clear();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 1);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 1);
     const auto texts = recorder_->Of("TextOut");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].args, (std::vector<std::int64_t>{c.x, c.y})) << c.position << "/" << c.alignment;
   }
   p.pageHeaderOn = 0;
   recorder_->Clear();
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 1);
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 1);
   EXPECT_TRUE(recorder_->Records().empty());
 }
 
 TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.printerKind = 1;
   p.labelPrinterColumns = 4;
   p.pageHeaderOn = 1;
@@ -377,7 +377,7 @@ TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
   text.body.kind = kKindText;
   text.body.text().sourceMode = kTextField;
   *text.body.points.At(2) = {1000, 500};
-  state().document.labelObjects.Append(text);
+  TestDoc().labelObjects.Append(text);
   std::vector<int> records;
   test::FieldSource source(data_, [&](int, int record, bool) {
     records.push_back(record);
@@ -390,14 +390,14 @@ TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
   const Case cases[] = {{1, 1, {1, 2, 3, 4}}, {1, 2, {5, 6, 7, 8}}, {3, 1, {1, 2}}};
   for (const Case& c : cases) {
     p.startPosition = c.start;
-    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
     records.clear();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), c.page), 1);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), c.page), 1);
     EXPECT_EQ(records, c.records) << c.start << " " << c.page;
   }
   // A header object that is gone draws nothing and says so.
   p.pageHeader.objectName = Gbk("Ｔ文字9");
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 0);
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 0);
 
   // Its abort value stops the job; a record without a value only ends the header.
   p.pageHeader.objectName = Gbk("Ｔ文字1");
@@ -405,9 +405,9 @@ TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
     PrintValue value;
     const test::FieldValueSource values(data_, [&](int, int, bool) { return value; });
     value = PrintValue::AbortMarker();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), -1);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), -1);
     value = PrintValue::NoRecordMarker();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 0);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 0);
   }
 }
 
@@ -416,15 +416,15 @@ TEST_F(DecorationTest, ObjectHeaderWidthMayBeNegative) {
   box.body.kind = kKindRectangle;
   *box.body.points.At(1) = {900, 100};
   *box.body.points.At(2) = {400, 300};
-  state().document.labelObjects.Append(box);
-  EXPECT_EQ(PrintEngine::GetObjectWidth(1), -500);
-  EXPECT_EQ(PrintEngine::GetObjectHeight(1), 200);
+  TestDoc().labelObjects.Append(box);
+  EXPECT_EQ(PrintEngine::GetObjectWidth(TestDoc(), 1), -500);
+  EXPECT_EQ(PrintEngine::GetObjectHeight(TestDoc(), 1), 200);
 }
 
 // The merged header label: drawn at the header's place; a hidden object is
 // left out, an abort value stops the job.
 TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.pageHeaderOn = 1;
   p.pageHeader.source = kHeaderFromLabelFile;
   p.pageHeader.alignment = 2;
@@ -439,50 +439,50 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
     h.Append(o);
   }
   PageHeader_NormaliseObjects();
-  PageHeader_RenumberObjects();
-  PageHeader_MergeObjects();
+  PageHeader_RenumberObjects(TestDoc());
+  PageHeader_MergeObjects(TestDoc());
   recorder_->Clear();
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 1);
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 1);
   const auto lines = recorder_->Of("Line");
   ASSERT_EQ(lines.size(), 3u);
   // Right-aligned: the box of 2200 x 500 ends at the paper's right edge.
   EXPECT_EQ(lines[0].args, (std::vector<std::int64_t>{21000 - 2200, 500, 21000 - 2200 + 2000, 1000}));
 
-  state().document.labelObjects.At(state().document.labelObjects.Count() - 1)->hidden = true;
+  TestDoc().labelObjects.At(TestDoc().labelObjects.Count() - 1)->hidden = true;
   recorder_->Clear();
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 1);
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 1);
   EXPECT_EQ(recorder_->Of("Line").size(), 2u);
 
   // A bound header object whose value is the abort marker stops the job;
   // one without a record for the page only ends that page's header.
-  LabelObject& bound = *state().document.labelObjects.At(state().document.labelObjects.Count());
+  LabelObject& bound = *TestDoc().labelObjects.At(TestDoc().labelObjects.Count());
   bound.body.kind = kKindText;
   bound.body.text().sourceMode = kTextField;
   {
     PrintValue value;
     const test::FieldValueSource values(data_, [&](int, int, bool) { return value; });
     value = PrintValue::NoRecordMarker();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), 0);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 0);
     value = PrintValue::AbortMarker();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(*recorder_, Job(), 1), -1);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), -1);
   }
   bound.body.kind = kKindLine;
 
   // The printer twin draws the same places under the standard driver.
-  state().document.labelObjects.At(state().document.labelObjects.Count() - 1)->hidden = false;
+  TestDoc().labelObjects.At(TestDoc().labelObjects.Count() - 1)->hidden = false;
   QImage paper(800, 1200, QImage::Format_RGB32);
   DeviceTarget printer(paper, 96, false, true);
   RecordingTarget printed(printer);
-  EXPECT_EQ(PrintEngine::PrintPageHeader(printed, Job(), 1), 1);
+  EXPECT_EQ(PrintEngine::PrintPageHeader(TestDoc(), printed, Job(), 1), 1);
   EXPECT_EQ(printed.Of("Line")[0].args, lines[0].args);
 }
 
 TEST_F(PreviewTest, AnAbortInThePageHeaderStopsTheJob) {
-  state().document.printSettings.quantity = 8;
+  TestDoc().printSettings.quantity = 8;
   test::RecordingJob job;
   job.abortHeaderOnPage = 1;
   ASSERT_EQ(Layout(), 2);
-  EXPECT_EQ(PrintEngine::Run(test::LabelJob(data_), nullptr, false), PrintJobOutcome::kAborted);
+  EXPECT_EQ(PrintEngine::Run(TestDoc(), test::LabelJob(data_), nullptr, false), PrintJobOutcome::kAborted);
   EXPECT_EQ(job.calls.back(), "cancel");
   EXPECT_EQ(job.Count("label 5"), 0);  // nothing after the page whose header aborted
 }
@@ -528,16 +528,16 @@ class PageRangePrintTest : public test::StateTest {};
 
 TEST_F(PageRangePrintTest, AHugeRangeIsRefusedWithoutPrinting) {
   test::UseA4Sheet();
-  state().document.printSettings.autoRowsColumns = 0;
-  state().document.printSettings.columns = state().document.printSettings.rows = 1;
-  state().document.printSettings.quantity = 4;
-  PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+  TestDoc().printSettings.autoRowsColumns = 0;
+  TestDoc().printSettings.columns = TestDoc().printSettings.rows = 1;
+  TestDoc().printSettings.quantity = 4;
+  PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
   test::RecordingJob job;
   test::ScriptedUi ui;
-  EXPECT_EQ(PrintPageRange_Print(test::LabelJob(), PageRangeChoice::kTyped, "1-2000000000", 1), PrintJobOutcome::kRefused);
+  EXPECT_EQ(PrintPageRange_Print(TestDoc(), test::LabelJob(), PageRangeChoice::kTyped, "1-2000000000", 1), PrintJobOutcome::kRefused);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"页码范围无效！"});
   EXPECT_TRUE(job.calls.empty());
-  EXPECT_EQ(PrintPageRange_Print(test::LabelJob(), PageRangeChoice::kTyped, "2,4", 1), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(PrintPageRange_Print(TestDoc(), test::LabelJob(), PageRangeChoice::kTyped, "2,4", 1), PrintJobOutcome::kCompleted);
   EXPECT_EQ(job.Count("label 2") + job.Count("label 4"), 2);
   EXPECT_EQ(job.Count("label 1") + job.Count("label 3"), 0);
 }

@@ -41,12 +41,12 @@ class PreviewWindowTest : public test::StateTest {
     test::StateTest::SetUp();
     test::UseA4Sheet();
     test::UseFixedCellsWithBox(2, 2);
-    state().document.printSettings.quantity = 10;  // three pages
-    state().document.labelOpen = true;
+    TestDoc().printSettings.quantity = 10;  // three pages
+    TestDoc().labelOpen = true;
     job_.emplace(test::LabelJob());
-    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
     int total = 0;
-    PrintEngine::ComputeLayout(total, job_->data);
+    PrintEngine::ComputeLayout(TestDoc(), total, job_->data);
   }
   static QPushButton* Button(QWidget& w, const char* name) {
     return w.findChild<QPushButton*>(QString::fromUtf8(name));
@@ -56,7 +56,7 @@ class PreviewWindowTest : public test::StateTest {
 
 TEST_F(PreviewWindowTest, PagesThroughAThreePageJobAndPrintsARange) {
   test::ScriptedUi ui;
-  PreviewWindow window(*job_);
+  PreviewWindow window(TestDoc(), *job_);
   window.show();
   QPushButton* previous = Button(window, "上一页按钮3");
   QPushButton* next = Button(window, "下一页按钮2");
@@ -119,11 +119,11 @@ TEST_F(PreviewWindowTest, PagesThroughAThreePageJobAndPrintsARange) {
 
 TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled) {
   test::ScriptedUi ui;
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.pageHeaderOn = 1;
   p.pageHeader.source = kHeaderFromLabelFile;
   p.pageHeader.headerFilePath = "missing";
-  PreviewWindow window(*job_);
+  PreviewWindow window(TestDoc(), *job_);
   state().printEngine.headerObjectIndex = 2;  // as the opener's merge leaves it
   bool opened = false;
   QTimer::singleShot(0, [&] {
@@ -152,7 +152,7 @@ TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled)
 // shown from page 1.
 TEST_F(PreviewWindowTest, SettingsStoredFromThePreviewLayItOutAgain) {
   test::ScriptedUi ui;
-  PreviewWindow window(*job_);
+  PreviewWindow window(TestDoc(), *job_);
   window.show();
   QTest::mouseClick(Button(window, "下一页按钮2"), Qt::LeftButton);
   ASSERT_EQ(window.Page(), 2);
@@ -168,9 +168,9 @@ TEST_F(PreviewWindowTest, SettingsStoredFromThePreviewLayItOutAgain) {
   });
   QTest::mouseClick(Button(window, "设置按钮2"), Qt::LeftButton);
   EXPECT_TRUE(stored);
-  EXPECT_EQ(state().document.printSettings.quantity, 20);
+  EXPECT_EQ(TestDoc().printSettings.quantity, 20);
   int total = 0;
-  const int pages = PrintEngine::ComputeLayout(total, job_->data);
+  const int pages = PrintEngine::ComputeLayout(TestDoc(), total, job_->data);
   EXPECT_EQ(total, 20);
   EXPECT_GT(pages, 3);
   EXPECT_EQ(window.PageCount(), pages);
@@ -184,7 +184,7 @@ TEST_F(PreviewWindowTest, SettingsStoredFromThePreviewLayItOutAgain) {
 TEST_F(PreviewWindowTest, PrintingFromThePreviewAsksThePrintDialog) {
   if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
   test::TempDir dir;
-  state().document.labelFilePath = dir.File("label.kvz");
+  TestDoc().labelFilePath = dir.File("label.kvz");
   struct Case {
     const char* name;
     bool accept;
@@ -210,7 +210,7 @@ TEST_F(PreviewWindowTest, PrintingFromThePreviewAsksThePrintDialog) {
       return c.accept;
     };
     test::ScriptedUi ui;
-    PreviewWindow window(*job_);
+    PreviewWindow window(TestDoc(), *job_);
     window.show();
     QTimer::singleShot(0, [] {
       QWidget* range = QApplication::activeModalWidget();
@@ -236,8 +236,8 @@ TEST_F(PreviewWindowTest, PrintingFromThePreviewAsksThePrintDialog) {
 // record count), not on one made afresh from the stored settings.
 TEST_F(PreviewWindowTest, ThePreviewShowsTheJobItWasOpenedOn) {
   test::ScriptedUi ui;
-  state().document.printSettings.quantity = 6;      // what the stored settings say
-  PrintEngine::SetParamsFromSettings(10);  // what the launch decided: 10 records
+  TestDoc().printSettings.quantity = 6;      // what the stored settings say
+  PrintEngine::SetParamsFromSettings(TestDoc(), 10);  // what the launch decided: 10 records
   QString title;
   QTimer::singleShot(0, [&title] {
     QWidget* preview = QApplication::activeModalWidget();
@@ -245,14 +245,14 @@ TEST_F(PreviewWindowTest, ThePreviewShowsTheJobItWasOpenedOn) {
     title = preview->windowTitle();
     preview->close();
   });
-  EXPECT_EQ(PrintPreview_Open(nullptr, *job_), 3);
+  EXPECT_EQ(PrintPreview_Open(TestDoc(), nullptr, *job_), 3);
   EXPECT_EQ(title, QStringLiteral("打印预览 - 共3页/ 第1页"));
 }
 
 TEST_F(PreviewWindowTest, NothingOpensWhenTheLayoutRefuses) {
   test::ScriptedUi ui;
-  PrintEngine::SetParamsFromSettings(0);  // the opener's job holds no label
-  EXPECT_EQ(PrintPreview_Open(nullptr, *job_), -1);
+  PrintEngine::SetParamsFromSettings(TestDoc(), 0);  // the opener's job holds no label
+  EXPECT_EQ(PrintPreview_Open(TestDoc(), nullptr, *job_), -1);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"打印数量无效！"});
 }
 
@@ -265,12 +265,12 @@ TEST_F(PreviewWindowTest, HeaderSettingsAreCheckedBeforeTheyAreStored) {
     text.body.kind = kKindText;
     text.body.text().sourceMode = kTextField;
     text.body.text().link.sourceName = test::Gbk("＠数据源1");
-    state().document.labelObjects.Append(text);
+    TestDoc().labelObjects.Append(text);
   }
-  PageHeaderSettings& h = state().document.printSettings.pageHeader;
+  PageHeaderSettings& h = TestDoc().printSettings.pageHeader;
   h.headerText = "kept";
   const PageHeaderSettings before = h;
-  PageHeaderWindow window;
+  PageHeaderWindow window(TestDoc());
   auto* objectRadio = window.findChild<QRadioButton*>(QStringLiteral("页眉_图形单选框"));
   auto* combo = window.findChild<QComboBox*>(QStringLiteral("眉图层组合框"));
   QTest::mouseClick(objectRadio, Qt::LeftButton);
@@ -293,7 +293,7 @@ TEST_F(PreviewWindowTest, HeaderSettingsAreCheckedBeforeTheyAreStored) {
 }
 
 TEST_F(PreviewWindowTest, PageNumberSettingsRoundTrip) {
-  PageNumberSettings& n = state().document.printSettings.pageNumbers;
+  PageNumberSettings& n = TestDoc().printSettings.pageNumbers;
   n.position = 2;
   n.alignment = 2;
   n.startNumber = 4;
@@ -302,7 +302,7 @@ TEST_F(PreviewWindowTest, PageNumberSettingsRoundTrip) {
   n.markOn = true;
   n.markObject = 1;  // not a bindable kind: the placeholder stays chosen
   const PageNumberSettings before = n;
-  PageNumberWindow window;
+  PageNumberWindow window(TestDoc());
   EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("标签10"))->text(), QStringLiteral("左边距:"));
   EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("标签9"))->text(), QStringLiteral("底边距:"));
   EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("页码_增减量框"))->text(), QStringLiteral("3"));

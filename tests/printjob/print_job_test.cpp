@@ -27,16 +27,16 @@ class PrintJobTest : public test::StateTest {
   void SetUp() override {
     test::StateTest::SetUp();
     test::UseA4Sheet();
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.autoRowsColumns = 0;
     p.columns = 3;
     p.rows = 2;
   }
   PrintJobOutcome Print(List<Text>* pages = nullptr) {
-    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
     int total = 0;
-    if (PrintEngine::ComputeLayout(total, data_) <= 0) return PrintJobOutcome::kRefused;
-    return PrintEngine::Run(test::LabelJob(data_), pages, pages != nullptr);
+    if (PrintEngine::ComputeLayout(TestDoc(), total, data_) <= 0) return PrintJobOutcome::kRefused;
+    return PrintEngine::Run(TestDoc(), test::LabelJob(data_), pages, pages != nullptr);
   }
   // (row, column) of a cell from its origin with no margins, gaps or corrections.
   static std::pair<int, int> RowCol(const LabelCell& c) { return {int(c.y) / 3000, int(c.x) / 5000}; }
@@ -46,7 +46,7 @@ class PrintJobTest : public test::StateTest {
 };
 
 TEST_F(PrintJobTest, BlankStartCellsCountTowardsThePage) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.columns = 3;
   p.rows = 9;
   p.startPosition = 5;
@@ -72,8 +72,8 @@ TEST_F(PrintJobTest, CellOrderAcrossAndDown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arrangement);
     job_.cells.clear();
-    state().document.printSettings.arrangement = c.arrangement;
-    state().document.printSettings.quantity = 6;
+    TestDoc().printSettings.arrangement = c.arrangement;
+    TestDoc().printSettings.quantity = 6;
     ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
     std::vector<std::pair<int, int>> got;
     for (const LabelCell& cell : job_.cells) got.push_back(RowCol(cell));
@@ -100,7 +100,7 @@ TEST_F(PrintJobTest, CellOrigins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.horizontalCorrection = c.hCorr;
     p.verticalCorrection = c.vCorr;
     p.horizontalGapCorrection = c.hGapCorr;
@@ -120,7 +120,7 @@ TEST_F(PrintJobTest, CellOrigins) {
 }
 
 TEST_F(PrintJobTest, MirrorInLandscapeUsesThePaperHeight) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.mirror = true;
   p.orientation = 1;
   ASSERT_EQ(Print(), PrintJobOutcome::kCompleted);
@@ -146,7 +146,7 @@ TEST_F(PrintJobTest, PagesAndSheets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.quantity = c.quantity;
     p.startPosition = c.start;
     p.copies.copiesPerRecord = c.copies;
@@ -157,12 +157,12 @@ TEST_F(PrintJobTest, PagesAndSheets) {
 }
 
 TEST_F(PrintJobTest, PageListPrintsOnlyItsPages) {
-  state().document.printSettings.quantity = 18;  // three pages of six
+  TestDoc().printSettings.quantity = 18;  // three pages of six
   int gathered = 0;
   LabelObject bound;
   bound.body.kind = kKindText;
   bound.body.text().sourceMode = kTextField;
-  state().document.labelObjects.Append(bound);
+  TestDoc().labelObjects.Append(bound);
   test::FieldSource source(data_, [&](int, int record, bool) {
     ++gathered;
     return "v" + std::to_string(record);
@@ -211,7 +211,7 @@ TEST_F(PrintJobTest, RecordsWithoutCopiesStillCloseTheLastPage) {
 }
 
 TEST_F(PrintJobTest, StopButtonEndsWithWhatWasDrawn) {
-  state().document.printSettings.quantity = 12;
+  TestDoc().printSettings.quantity = 12;
   job_.onLabel = [](int label) {
     if (label == 8) state().printEngine.printCancelRequested = true;  // on page 2
   };
@@ -223,7 +223,7 @@ TEST_F(PrintJobTest, StopButtonEndsWithWhatWasDrawn) {
 }
 
 TEST_F(PrintJobTest, AbortMarkerCancelsTheJob) {
-  state().document.printSettings.quantity = 5;
+  TestDoc().printSettings.quantity = 5;
   job_.abortAtLabel = 3;
   ASSERT_EQ(Print(), PrintJobOutcome::kAborted);
   EXPECT_EQ(job_.cells.size(), 3u);
@@ -234,7 +234,7 @@ TEST_F(PrintJobTest, AbortMarkerCancelsTheJob) {
 // The job prints the label its owner handed it: its objects are read and
 // drawn, whatever the shared records hold.
 TEST_F(PrintJobTest, TheJobPrintsTheLabelItWasHanded) {
-  state().document.printSettings.quantity = 2;
+  TestDoc().printSettings.quantity = 2;
   List<LabelObject> objects;
   LabelObject bound;
   bound.body.kind = kKindText;
@@ -245,14 +245,14 @@ TEST_F(PrintJobTest, TheJobPrintsTheLabelItWasHanded) {
   });
   std::vector<std::pair<Text, std::size_t>> handed;
   job_.onLabel = [&](int) { handed.push_back({job_.Value(1).text, job_.Objects()}); };
-  PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+  PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
   int total = 0;
-  ASSERT_GT(PrintEngine::ComputeLayout(total, data_), 0);
-  const PrintSettings& settings = state().document.printSettings;
-  const PrintJob handedJob{JobLabel_Of(objects, state().document.labelPage, settings, ""), data_};
-  ASSERT_EQ(PrintEngine::Run(handedJob, nullptr, false), PrintJobOutcome::kCompleted);
+  ASSERT_GT(PrintEngine::ComputeLayout(TestDoc(), total, data_), 0);
+  const PrintSettings& settings = TestDoc().printSettings;
+  const PrintJob handedJob{JobLabel_Of(objects, TestDoc().labelPage, settings, ""), data_};
+  ASSERT_EQ(PrintEngine::Run(TestDoc(), handedJob, nullptr, false), PrintJobOutcome::kCompleted);
   EXPECT_EQ(handed, (std::vector<std::pair<Text, std::size_t>>{{"o1r1", 1}, {"o1r2", 1}}));
-  EXPECT_EQ(state().document.labelObjects.Count(), 0);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 0);
 }
 
 TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
@@ -265,9 +265,9 @@ TEST_F(PrintJobTest, ValuesOfHiddenObjectsAreNotFetched) {
   notPrinted.noPrint = true;
   LabelObject bound = hidden;
   bound.hidden = false;
-  state().document.labelObjects.Append(hidden);
-  state().document.labelObjects.Append(notPrinted);
-  state().document.labelObjects.Append(bound);
+  TestDoc().labelObjects.Append(hidden);
+  TestDoc().labelObjects.Append(notPrinted);
+  TestDoc().labelObjects.Append(bound);
   std::vector<int> asked;
   test::FieldSource reader(data_, [&](int object, int, bool) -> Text {
     asked.push_back(object);
@@ -296,10 +296,10 @@ TEST_F(PrintJobTest, PaperHandedToThePrinter) {
 }
 
 TEST_F(PrintJobTest, OneJobAtATime) {
-  state().document.printSettings.quantity = 3;
+  TestDoc().printSettings.quantity = 3;
   PrintJobOutcome inner = PrintJobOutcome::kCompleted;
   job_.onLabel = [&](int label) {
-    if (label == 1) inner = PrintEngine::Run(test::LabelJob(), nullptr, false);
+    if (label == 1) inner = PrintEngine::Run(TestDoc(), test::LabelJob(), nullptr, false);
   };
   EXPECT_EQ(Print(), PrintJobOutcome::kCompleted);
   EXPECT_EQ(inner, PrintJobOutcome::kRefused);
@@ -323,8 +323,8 @@ TEST_F(PrintJobTest, ResolutionQuestion) {
     SCOPED_TRACE(c.measured);
     test::ScriptedUi ui;
     ui.AnswerMessage(c.answer);
-    state().document.printSettings.pixelDriver = true;
-    state().document.printSettings.designResolution = c.design;
+    TestDoc().printSettings.pixelDriver = true;
+    TestDoc().printSettings.designResolution = c.design;
     job_.dpi = c.measured;
     job_.calls.clear();
     EXPECT_EQ(Print(), c.outcome);
@@ -344,13 +344,13 @@ class ScriptedInput : public PrintJobWindows {
  public:
   std::vector<std::pair<std::vector<Text>, bool>> passes;
   int shown = 0;
-  void ShowInput() override {
+  void ShowInput(LabelDocument& /*doc*/) override {
     PrintEngineState& e = state().printEngine;
     if (shown >= int(passes.size())) {
       e.inputCancelled = true;
-      InputPrint_ClearValues();
+      InputPrint_ClearValues(TestDoc());
     } else {
-      InputPrint_ApplyValues(passes[std::size_t(shown)].first);
+      InputPrint_ApplyValues(TestDoc(), passes[std::size_t(shown)].first);
       e.inputShowAgain = passes[std::size_t(shown)].second;
     }
     ++shown;
@@ -366,9 +366,9 @@ TEST_F(PrintJobTest, TypedValuesAndShowAgain) {
   LabelObject typed;
   typed.body.kind = kKindBarcode;
   typed.body.barcode().dataKind = kBarcodePrintInput;
-  state().document.labelObjects.Append(typed);
+  TestDoc().labelObjects.Append(typed);
   std::vector<Text> printed;
-  job_.onLabel = [&](int) { printed.push_back(state().document.labelObjects.At(1)->body.barcode().printInput.value); };
+  job_.onLabel = [&](int) { printed.push_back(TestDoc().labelObjects.At(1)->body.barcode().printInput.value); };
   ScriptedInput input;
   input.passes = {{{"A1"}, true}, {{"B2"}, true}};
   PrintJob_Hooks().windows = &input;
@@ -385,7 +385,7 @@ TEST_F(PrintJobTest, TypedValuesAndShowAgain) {
                                                   "numbers 1", "end"}));
   EXPECT_FALSE(state().printEngine.inputShowAgain);
   EXPECT_FALSE(state().printEngine.inputCancelled);
-  EXPECT_EQ(state().document.labelObjects.At(1)->body.barcode().printInput.value, "");
+  EXPECT_EQ(TestDoc().labelObjects.At(1)->body.barcode().printInput.value, "");
 }
 
 TEST_F(PrintJobTest, TypedValuesWithoutAWindowCancelTheJob) {
@@ -393,11 +393,11 @@ TEST_F(PrintJobTest, TypedValuesWithoutAWindowCancelTheJob) {
   typed.body.kind = kKindText;
   typed.body.text().sourceMode = kTextPrintInput;
   typed.body.text().printInput.value = "old";
-  state().document.labelObjects.Append(typed);
+  TestDoc().labelObjects.Append(typed);
   EXPECT_EQ(Print(), PrintJobOutcome::kNotStarted);
   EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "cancel"}));
   EXPECT_TRUE(job_.cells.empty());
-  EXPECT_EQ(state().document.labelObjects.At(1)->body.text().printInput.value, "");
+  EXPECT_EQ(TestDoc().labelObjects.At(1)->body.text().printInput.value, "");
 }
 
 TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
@@ -421,24 +421,24 @@ TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
     field.prompt = "p" + std::to_string(c.kind);
     field.maxLength = c.kind;
     typed.hidden = c.kind == kKindParagraph;  // hidden ones are asked too
-    state().document.labelObjects.Append(typed);
+    TestDoc().labelObjects.Append(typed);
     LabelObject fixed;
     fixed.body.kind = c.kind;
-    state().document.labelObjects.Append(fixed);
+    TestDoc().labelObjects.Append(fixed);
   }
-  ASSERT_TRUE(PrintInput_CollectObjects());
+  ASSERT_TRUE(PrintInput_CollectObjects(TestDoc()));
   EXPECT_EQ(state().printInputPrompts, (List<Text>{"p10", "p6", "p8", "p14"}));
   EXPECT_EQ(state().printInputMaxLengths, (List<std::int32_t>{10, 6, 8, 14}));
-  InputPrint_ApplyValues({"a", "b"});
-  EXPECT_EQ(InputPrint_CurrentValues(), (std::vector<Text>{"a", "b", "", ""}));
-  state().document.labelObjects.Clear();
-  EXPECT_FALSE(PrintInput_CollectObjects());
+  InputPrint_ApplyValues(TestDoc(), {"a", "b"});
+  EXPECT_EQ(InputPrint_CurrentValues(TestDoc()), (std::vector<Text>{"a", "b", "", ""}));
+  TestDoc().labelObjects.Clear();
+  EXPECT_FALSE(PrintInput_CollectObjects(TestDoc()));
 }
 
 // Memory that runs out while a label is drawn ends the job with what was
 // drawn and a message; nothing escapes the job loop, and the next job runs.
 TEST_F(PrintJobTest, RunningOutOfMemoryEndsTheJobWithAMessage) {
-  state().document.printSettings.quantity = 5;
+  TestDoc().printSettings.quantity = 5;
   job_.onLabel = [](int label) {
     if (label == 3) throw std::bad_alloc();
   };

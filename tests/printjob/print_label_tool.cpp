@@ -34,6 +34,13 @@
 #include "storage/label_store.h"
 #include "label_objects.h"
 
+// The tool works on one label of its own.
+kv::LabelDocument& kv::test::TestDoc() {
+  static LabelDocument doc;
+  return doc;
+}
+using kv::test::TestDoc;
+
 namespace {
 
 using kv::test::Label_AddObject;
@@ -42,12 +49,12 @@ constexpr auto Add = Label_AddObject;
 int Make(const std::string& path, int quantity, int start) {
   kv::GlobalState_InitialiseAll();
   kv::GlobalState& s = kv::state();
-  s.document.labelPage.width = 60;
-  s.document.labelPage.height = 30;
-  s.document.labelPage.backgroundColour = 0xFFFFFF;
-  s.document.labelPage.hatchStyle = 1;
-  s.document.labelPage.hatchColour = kv::kNoColour;
-  kv::PrintSettings& p = s.document.printSettings;
+  TestDoc().labelPage.width = 60;
+  TestDoc().labelPage.height = 30;
+  TestDoc().labelPage.backgroundColour = 0xFFFFFF;
+  TestDoc().labelPage.hatchStyle = 1;
+  TestDoc().labelPage.hatchColour = kv::kNoColour;
+  kv::PrintSettings& p = TestDoc().printSettings;
   p.printerKind = 1;  // a label printer strip, three labels across
   p.labelPrinterColumns = 3;
   p.autoRowsColumns = 0;
@@ -74,7 +81,7 @@ int Make(const std::string& path, int quantity, int start) {
   qr.body.barcode2D().data = "https://korvant.example/label";
   qr.body.barcode2D().moduleWidth = 15;
   qr.body.barcode2D().backgroundColour = 0xFFFFFF;
-  const int saved = kv::LabelStore().Save(kv::state().document, path);
+  const int saved = kv::LabelStore().Save(kv::test::TestDoc(), path);
   kv::GlobalState_ReleaseAll();
   return saved ? 0 : 1;
 }
@@ -84,12 +91,12 @@ int Make(const std::string& path, int quantity, int start) {
 void StartOneLabelAPage(int quantity) {
   kv::GlobalState_InitialiseAll();
   kv::GlobalState& s = kv::state();
-  s.document.labelPage.width = 60;
-  s.document.labelPage.height = 30;
-  s.document.labelPage.backgroundColour = 0xFFFFFF;
-  s.document.labelPage.hatchStyle = 1;
-  s.document.labelPage.hatchColour = kv::kNoColour;
-  kv::PrintSettings& p = s.document.printSettings;
+  TestDoc().labelPage.width = 60;
+  TestDoc().labelPage.height = 30;
+  TestDoc().labelPage.backgroundColour = 0xFFFFFF;
+  TestDoc().labelPage.hatchStyle = 1;
+  TestDoc().labelPage.hatchColour = kv::kNoColour;
+  kv::PrintSettings& p = TestDoc().printSettings;
   p.printerKind = 1;
   p.labelPrinterColumns = 1;
   p.paperWidth = 60;
@@ -131,7 +138,7 @@ int MakeUndrawable(const std::string& path, int quantity) {
   std::string mixed;
   for (int i = 0; i < 40; ++i) mixed += "Aa";
   maxi("maxi-long", 4400, "5", mixed);
-  const int saved = kv::LabelStore().Save(kv::state().document, path);
+  const int saved = kv::LabelStore().Save(kv::test::TestDoc(), path);
   kv::GlobalState_ReleaseAll();
   return saved ? 0 : 1;
 }
@@ -139,8 +146,8 @@ int MakeUndrawable(const std::string& path, int quantity) {
 int MakeDataMatrix(const std::string& path) {
   StartOneLabelAPage(1);
   kv::GlobalState& s = kv::state();
-  s.document.labelPage.width = s.document.labelPage.height = 70;
-  s.document.printSettings.paperWidth = s.document.printSettings.paperHeight = 70;
+  TestDoc().labelPage.width = TestDoc().labelPage.height = 70;
+  TestDoc().printSettings.paperWidth = TestDoc().printSettings.paperHeight = 70;
   kv::LabelObject& dm = Add(kv::kKindBarcode2D, 500, 500, 6500, 6500);
   dm.body.barcode2D().symbology = kv::kSymbologyDataMatrix;
   dm.body.barcode2D().dataMatrix.size = 23;  // 144 x 144
@@ -149,7 +156,7 @@ int MakeDataMatrix(const std::string& path) {
   dm.body.barcode2D().data = data;
   dm.body.barcode2D().moduleWidth = 15;
   dm.body.barcode2D().backgroundColour = 0xFFFFFF;
-  const int saved = kv::LabelStore().Save(kv::state().document, path);
+  const int saved = kv::LabelStore().Save(kv::test::TestDoc(), path);
   kv::GlobalState_ReleaseAll();
   return saved ? 0 : 1;
 }
@@ -167,7 +174,7 @@ int MakePictures(const std::string& path, int count, char** files) {
     picture.body.picture().pictureBytes = kv::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     picture.body.picture().transparentColour = kv::kNoColour;
   }
-  const int saved = kv::LabelStore().Save(kv::state().document, path);
+  const int saved = kv::LabelStore().Save(kv::test::TestDoc(), path);
   kv::GlobalState_ReleaseAll();
   return saved ? 0 : 1;
 }

@@ -16,7 +16,7 @@ class PrintLayoutTest : public test::StateTest {
   void SetUp() override {
     test::StateTest::SetUp();
     test::UseA4Sheet();
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.leftMargin = 5;
     p.topMargin = 4;
     p.horizontalGap = 2;
@@ -24,8 +24,8 @@ class PrintLayoutTest : public test::StateTest {
     p.autoRowsColumns = 1;
   }
   int Layout(int& total) {
-    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
-    return PrintEngine::ComputeLayout(total, data_);
+    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
+    return PrintEngine::ComputeLayout(TestDoc(), total, data_);
   }
   PrintJobData data_;  // the reader of the job's data
 };
@@ -54,7 +54,7 @@ TEST_F(PrintLayoutTest, ColumnsRowsAndPages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.printerKind = c.printerKind;
     p.orientation = c.orientation;
     p.autoRowsColumns = c.autoRows;
@@ -64,7 +64,7 @@ TEST_F(PrintLayoutTest, ColumnsRowsAndPages) {
     p.columns = c.fixedColumns;
     p.rows = c.fixedRows;
     p.labelPrinterColumns = c.labelPrinterColumns;
-    state().document.labelPage.width = c.labelWidth;
+    TestDoc().labelPage.width = c.labelWidth;
     state().printEngine.columns = -1;
     state().printEngine.rows = -1;
     int total = -1;
@@ -78,29 +78,29 @@ TEST_F(PrintLayoutTest, ColumnsRowsAndPages) {
 TEST_F(PrintLayoutTest, AutomaticCountsAreWrittenBackEvenWhenRefused) {
   int total = 0;
   ASSERT_EQ(Layout(total), 1);
-  EXPECT_EQ(state().document.printSettings.columns, 3);
-  EXPECT_EQ(state().document.printSettings.rows, 9);
-  state().document.labelPage.height = 400;
+  EXPECT_EQ(TestDoc().printSettings.columns, 3);
+  EXPECT_EQ(TestDoc().printSettings.rows, 9);
+  TestDoc().labelPage.height = 400;
   EXPECT_EQ(Layout(total), 0);
-  EXPECT_EQ(state().document.printSettings.rows, 0);
+  EXPECT_EQ(TestDoc().printSettings.rows, 0);
 }
 
 TEST_F(PrintLayoutTest, MarginsWiderThanThePaperRefuse) {
-  state().document.printSettings.leftMargin = 200;  // the formula gives a negative column count
+  TestDoc().printSettings.leftMargin = 200;  // the formula gives a negative column count
   int total = 0;
   EXPECT_EQ(Layout(total), 0);
 }
 
 TEST_F(PrintLayoutTest, ZeroLabelPitchRefusesInsteadOfDividing) {
-  state().document.labelPage.width = 0;
-  state().document.printSettings.horizontalGap = 0;
+  TestDoc().labelPage.width = 0;
+  TestDoc().printSettings.horizontalGap = 0;
   int total = 0;
   EXPECT_EQ(Layout(total), 0);
 }
 
 TEST_F(PrintLayoutTest, CopiesFromAFieldWithoutAPositiveSumRefuse) {
   test::UseCopiesSource("数据源1", 1);
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   int total = 7;
   data_.sumCopiesField = [] { return -2; };
   EXPECT_EQ(Layout(total), -2);
@@ -118,12 +118,12 @@ TEST_F(PrintLayoutTest, CopiesFromAFieldWithoutAPositiveSumRefuse) {
 }
 
 TEST_F(PrintLayoutTest, ParamsInEngineUnits) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.horizontalCorrection = 0.25f;
   p.verticalCorrection = -0.5f;
   p.horizontalGapCorrection = 0.1f;
   p.printCutPoints = true;
-  PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+  PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
   const PrintEngineState& e = state().printEngine;
   EXPECT_FLOAT_EQ(e.horizontalCorrection, 25.0f);
   EXPECT_FLOAT_EQ(e.verticalCorrection, -50.0f);
@@ -132,12 +132,12 @@ TEST_F(PrintLayoutTest, ParamsInEngineUnits) {
   EXPECT_FLOAT_EQ(e.paperWidth, 2100);
   EXPECT_FLOAT_EQ(e.paperHeight, 2970);
   EXPECT_EQ(Text_GbkToUtf8(PrintEngine::PaperSizeText()), "210.00 mm × 297.00 mm");
-  EXPECT_EQ(Text_GbkToUtf8(PrintEngine::LabelSizeText()), "50.00 mm × 30.00 mm");
+  EXPECT_EQ(Text_GbkToUtf8(PrintEngine::LabelSizeText(TestDoc())), "50.00 mm × 30.00 mm");
 
   // A label printer's paper is the strip: n labels and n - 1 gaps across.
   p.printerKind = 1;
   p.labelPrinterColumns = 3;
-  PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+  PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
   EXPECT_FLOAT_EQ(e.paperWidth, 1540);
   EXPECT_FLOAT_EQ(e.paperHeight, 300);
 }

@@ -38,9 +38,9 @@ class PrintSettingsWindowTest : public test::StateTest {
  protected:
   void SetUp() override {
     test::StateTest::SetUp();
-    state().document.labelOpen = true;
+    TestDoc().labelOpen = true;
     test::UseA4Sheet();
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.paperIndex = 4;
     p.leftMargin = 5;
     p.topMargin = 4;
@@ -58,7 +58,7 @@ class PrintSettingsWindowTest : public test::StateTest {
   }
 
   PrintSettingsWindow& Open(bool overPreview = false) {
-    window_ = std::make_unique<PrintSettingsWindow>(*job_, nullptr, overPreview);
+    window_ = std::make_unique<PrintSettingsWindow>(TestDoc(), *job_, nullptr, overPreview);
     EXPECT_TRUE(window_->OnCreated());
     window_->show();
     window_->activateWindow();
@@ -131,7 +131,7 @@ TEST_F(PrintSettingsWindowTest, EveryControlIsStoredOnOk) {
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(window_->result(), QDialog::Accepted);
 
-  const PrintSettings& p = state().document.printSettings;
+  const PrintSettings& p = TestDoc().printSettings;
   EXPECT_EQ(p.printerKind, 0);
   EXPECT_EQ(p.paperIndex, kPaperCustomIndex);
   EXPECT_FLOAT_EQ(p.paperWidth, 120.5f);
@@ -172,7 +172,7 @@ TEST_F(PrintSettingsWindowTest, EveryControlIsStoredOnOk) {
 }
 
 TEST_F(PrintSettingsWindowTest, OpenedOnALabelPrinter) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.printerKind = 1;
   p.autoRowsColumns = 0;
   p.labelPrinterColumns = 3;
@@ -200,11 +200,11 @@ TEST_F(PrintSettingsWindowTest, OpenedOnALabelPrinter) {
   EXPECT_EQ(Shown("纸张宽度编辑框"), "154.00");
   EXPECT_EQ(Shown("纸张高度编辑框"), "30.00");
   EXPECT_EQ(Hint(), QStringLiteral("可以打印 1 排/每排 3 个( 共 1 个)"));
-  EXPECT_EQ(state().document.printSettings.startPosition, 1);
+  EXPECT_EQ(TestDoc().printSettings.startPosition, 1);
 }
 
 TEST_F(PrintSettingsWindowTest, SwitchingPrinterKinds) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.pixelDriver = true;
   p.designResolution = 203;
   Open();
@@ -255,7 +255,7 @@ TEST_F(PrintSettingsWindowTest, FitLineAndPictureFollowTheEngine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.orientation = c.orientation;
     p.quantity = c.quantity;
     p.startPosition = c.start;
@@ -269,9 +269,9 @@ TEST_F(PrintSettingsWindowTest, FitLineAndPictureFollowTheEngine) {
     EXPECT_EQ(canvas->Picture().cells.size(), cells - (c.start - 1));
     EXPECT_FALSE(canvas->pixmap().isNull());
     window_.reset();
-    PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
     int total = 0;
-    const int pages = PrintEngine::ComputeLayout(total, job_->data);
+    const int pages = PrintEngine::ComputeLayout(TestDoc(), total, job_->data);
     EXPECT_EQ(QString::fromStdString(Text_GbkToUtf8(PageLayout_FitHint(
                   false, pages, PrintEngine::GetColumns() * PrintEngine::GetRows(), total))),
               QString::fromUtf8(c.hint));
@@ -298,7 +298,7 @@ TEST_F(PrintSettingsWindowTest, TypedNumbersAndExclusiveMarks) {
   // Spinners step by 1.00.
   QTest::mouseClick(window_->findChild<QToolButton*>(QStringLiteral("顶边位置编辑框_up")), Qt::LeftButton);
   EXPECT_EQ(Shown("顶边位置编辑框"), "5.00");
-  EXPECT_FLOAT_EQ(state().document.printSettings.topMargin, 5);
+  EXPECT_FLOAT_EQ(TestDoc().printSettings.topMargin, 5);
   QTest::mouseClick(window_->findChild<QToolButton*>(QStringLiteral("水平校正编辑框_down")), Qt::LeftButton);
   EXPECT_EQ(Shown("水平校正编辑框"), "-1.00");
 }
@@ -307,7 +307,7 @@ TEST_F(PrintSettingsWindowTest, QuantityFromBoundSources) {
   LabelObject bound;
   bound.body.kind = kKindText;
   bound.body.text().sourceMode = kTextField;
-  state().document.labelObjects.Append(bound);
+  TestDoc().labelObjects.Append(bound);
   struct Case {
     int records;
     bool opens;
@@ -316,12 +316,12 @@ TEST_F(PrintSettingsWindowTest, QuantityFromBoundSources) {
   for (const Case& c : {Case{25, true, "25"}, Case{-1, false, ""}}) {
     SCOPED_TRACE(c.records);
     job_->data.countRecords = [&c] { return c.records; };
-    window_ = std::make_unique<PrintSettingsWindow>(*job_);
+    window_ = std::make_unique<PrintSettingsWindow>(TestDoc(), *job_);
     EXPECT_EQ(window_->OnCreated(), c.opens);
     if (c.opens) {
       EXPECT_EQ(Shown("标签数量编辑框"), c.box);
       EXPECT_FALSE(Enabled("标签数量编辑框"));
-      EXPECT_EQ(state().document.printSettings.quantity, 25);
+      EXPECT_EQ(TestDoc().printSettings.quantity, 25);
     } else {
       ASSERT_FALSE(ui_.MessagesUtf8().empty());
       EXPECT_EQ(ui_.MessagesUtf8().back(), "连接的数据源可打印记录数为0，请检查数据源是否连接正常！");
@@ -338,7 +338,7 @@ TEST_F(PrintSettingsWindowTest, OpeningWithCopiesFromAField) {
   for (const Case& c : {Case{7, true, "7"}, Case{-2, false, "1"}, Case{-1, false, "1"}}) {
     SCOPED_TRACE(c.sum);
     test::UseCopiesSource(test::Gbk("数据源1"), 1);
-    state().document.printSettings.copies.copiesPerRecord = 0;
+    TestDoc().printSettings.copies.copiesPerRecord = 0;
     job_->data.sumCopiesField = [&c] { return c.sum; };
     Open();
     EXPECT_EQ(Checked("字段数量单选框"), c.byField);
@@ -346,12 +346,12 @@ TEST_F(PrintSettingsWindowTest, OpeningWithCopiesFromAField) {
     EXPECT_EQ(Enabled("单条复制编辑框"), !c.byField);
     EXPECT_EQ(Shown("标签数量编辑框"), c.quantity);
     // What the window shows is what prints: no field, one copy per record.
-    EXPECT_EQ(state().document.printSettings.copies.fromField, c.byField ? 1 : 0);
+    EXPECT_EQ(TestDoc().printSettings.copies.fromField, c.byField ? 1 : 0);
     if (!c.byField) {
-      EXPECT_EQ(state().document.printSettings.copies.copiesPerRecord, 1);
+      EXPECT_EQ(TestDoc().printSettings.copies.copiesPerRecord, 1);
     }
     EXPECT_TRUE(Hint().contains(QStringLiteral("共 %1 个").arg(c.quantity)));
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
   }
 }
 
@@ -362,11 +362,11 @@ TEST_F(PrintSettingsWindowTest, ChoosingTheCopiesField) {
   source.body.dataSource().kind = kSourceSqlite;
   source.body.dataSource().fieldNames = List<Text>{test::Gbk("名称"), test::Gbk("数量")};
   source.body.dataSource().sqlite.fieldPositions = List<std::int32_t>{0, 3};
-  state().document.labelObjects.Append(source);
+  TestDoc().labelObjects.Append(source);
   int sum = 12;
   CopiesSettings asked;
   job_->data.sumCopiesField = [&] {
-    asked = state().document.printSettings.copies;
+    asked = TestDoc().printSettings.copies;
     return sum;
   };
   Open();
@@ -379,7 +379,7 @@ TEST_F(PrintSettingsWindowTest, ChoosingTheCopiesField) {
   EXPECT_EQ(Text_GbkToUtf8(asked.sourceName), "库存");
   EXPECT_EQ(Text_GbkToUtf8(asked.fieldName), "数量");
   EXPECT_EQ(asked.fieldIndex, 3);
-  const PrintSettings& p = state().document.printSettings;
+  const PrintSettings& p = TestDoc().printSettings;
   EXPECT_EQ(p.copies.fromField, 1);
   EXPECT_EQ(state().printEngine.settingsWindowTotal, 12);
   EXPECT_EQ(Shown("标签数量编辑框"), "12");
@@ -403,7 +403,7 @@ TEST_F(PrintSettingsWindowTest, OkOverThePreviewRefusesALayoutThatDoesNotFit) {
   int prepared = 0;
   PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
   hooks.prepareJob = [&] { ++prepared; };
-  state().document.printSettings.quantity = 60;
+  TestDoc().printSettings.quantity = 60;
   Open(true);
   EXPECT_FALSE(W("打印")->isVisibleTo(window_.get()));
   EXPECT_FALSE(W("预览")->isVisibleTo(window_.get()));
@@ -429,7 +429,7 @@ TEST_F(PrintSettingsWindowTest, PrintsOnThePdfFilePrinterWithoutCups) {
   LabelObject box;
   box.body.kind = kKindRectangle;
   box.body.points = List<LabelPoint>{LabelPoint{100, 100}, LabelPoint{4000, 2000}};
-  state().document.labelObjects.Append(box);
+  TestDoc().labelObjects.Append(box);
   const std::string pdf = dir_.File("labels.pdf");
   ui_.AnswerFile(pdf);
 
@@ -444,7 +444,7 @@ TEST_F(PrintSettingsWindowTest, PrintsOnThePdfFilePrinterWithoutCups) {
     }
   });
   poll.start(10);
-  EXPECT_EQ(PrintSettingsWindow_Show(nullptr, *job_), QDialog::Accepted);
+  EXPECT_EQ(PrintSettingsWindow_Show(TestDoc(), nullptr, *job_), QDialog::Accepted);
   poll.stop();
   EXPECT_TRUE(clicked);
   for (const std::string& m : ui_.MessagesUtf8()) EXPECT_EQ(m.find("没有发现安装打印机"), std::string::npos) << m;

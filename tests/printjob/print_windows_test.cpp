@@ -32,17 +32,17 @@ class InputPrintWindowTest : public test::StateTest {
     o.body.text().printInput.prompt = test::Gbk(prompt);
     o.body.text().printInput.maxLength = maxLength;
     o.body.text().printInput.value = value;
-    state().document.labelObjects.Append(o);
+    TestDoc().labelObjects.Append(o);
   }
-  Text Value(int i) { return state().document.labelObjects.At(i)->body.text().printInput.value; }
+  Text Value(int i) { return TestDoc().labelObjects.At(i)->body.text().printInput.value; }
 };
 
 TEST_F(InputPrintWindowTest, OneRowPerTypedObject) {
   AddTyped("批号:", 5, "A");
   AddTyped("日期:", 0, "B");
   AddTyped("数量:", 0, "C");
-  ASSERT_TRUE(PrintInput_CollectObjects());
-  InputPrintWindow window;
+  ASSERT_TRUE(PrintInput_CollectObjects(TestDoc()));
+  InputPrintWindow window(TestDoc());
   const QList<QLineEdit*> boxes = window.Boxes();
   ASSERT_EQ(boxes.size(), 3);
   const int pitch = 22 + 10;
@@ -68,8 +68,8 @@ TEST_F(InputPrintWindowTest, EnterMovesOnThenPrints) {
   AddTyped("a", 0, "");
   AddTyped("b", 0, "");
   AddTyped("c", 0, "");
-  PrintInput_CollectObjects();
-  InputPrintWindow window;
+  PrintInput_CollectObjects(TestDoc());
+  InputPrintWindow window(TestDoc());
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -101,9 +101,9 @@ TEST_F(InputPrintWindowTest, EnterMovesOnThenPrints) {
 
 TEST_F(InputPrintWindowTest, ClearAfterPrintStartsEmptyButKeepsTheValues) {
   AddTyped("a", 0, "kept");
-  PrintInput_CollectObjects();
+  PrintInput_CollectObjects(TestDoc());
   state().printEngine.inputClearAfterPrint = true;
-  InputPrintWindow window;
+  InputPrintWindow window(TestDoc());
   EXPECT_EQ(window.Boxes()[0]->text(), QString());
   EXPECT_TRUE(window.findChild<QCheckBox*>("打印后清除变量选择框")->isChecked());
   EXPECT_EQ(Value(1), "kept");
@@ -112,12 +112,12 @@ TEST_F(InputPrintWindowTest, ClearAfterPrintStartsEmptyButKeepsTheValues) {
 TEST_F(InputPrintWindowTest, CancelAndCloseClearEveryValue) {
   for (const char* how : {"结束按钮1", "close", "escape"}) {
     SCOPED_TRACE(how);
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     AddTyped("a", 0, "v1");
     AddTyped("b", 0, "v2");
-    PrintInput_CollectObjects();
+    PrintInput_CollectObjects(TestDoc());
     state().printEngine.inputCancelled = false;
-    InputPrintWindow window;
+    InputPrintWindow window(TestDoc());
     window.show();
     if (std::string(how) == "close") {
       window.close();
@@ -154,7 +154,7 @@ TEST_F(InputPrintWindowTest, ProgressWindowRefusesItsCloseBoxAndLocksTheMainWind
 }
 
 TEST_F(InputPrintWindowTest, StopButtonStopsARunningJob) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.paperWidth = 210;
   p.paperHeight = 297;
   p.columns = 2;
@@ -162,8 +162,8 @@ TEST_F(InputPrintWindowTest, StopButtonStopsARunningJob) {
   p.quantity = 50;
   p.startPosition = 1;
   p.copies.copiesPerRecord = 1;
-  state().document.labelPage.width = 50;
-  state().document.labelPage.height = 30;
+  TestDoc().labelPage.width = 50;
+  TestDoc().labelPage.height = 30;
   QWidget main;
   main.show();
   QtPrintJobWindows windows(&main);
@@ -178,10 +178,10 @@ TEST_F(InputPrintWindowTest, StopButtonStopsARunningJob) {
       QTimer::singleShot(0, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
     }
   };
-  PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+  PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
   int total = 0;
-  ASSERT_GT(PrintEngine::ComputeLayout(total, PrintJobData{}), 0);
-  EXPECT_EQ(PrintEngine::Run(test::LabelJob(), nullptr, false), PrintJobOutcome::kStopped);
+  ASSERT_GT(PrintEngine::ComputeLayout(TestDoc(), total, PrintJobData{}), 0);
+  EXPECT_EQ(PrintEngine::Run(TestDoc(), test::LabelJob(), nullptr, false), PrintJobOutcome::kStopped);
   PrintJob_Hooks().windows = nullptr;
   EXPECT_TRUE(mainLocked);
   EXPECT_EQ(job.cells.size(), 6u);

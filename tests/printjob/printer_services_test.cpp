@@ -44,20 +44,20 @@ class PrintResTest : public test::StateTest {};
 
 TEST_F(PrintResTest, DriverFollowsTheDesignResolution) {
   test::ScriptedUi ui;
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.pixelDriver = true;
   p.designResolution = 0;  // no resolution: the standard driver
-  EXPECT_EQ(PrintRes_ApplyPrinter(3), 0);
+  EXPECT_EQ(PrintRes_ApplyPrinter(TestDoc(), 3), 0);
   EXPECT_FALSE(p.pixelDriver);
   EXPECT_EQ(state().printEngine.printerDpi, 0);
 
   // A changed resolution on a label without barcodes: taken, nothing said.
   p.pixelDriver = true;
   p.designResolution = 203;
-  EXPECT_EQ(PrintRes_ApplyPrinter(3), 0);
+  EXPECT_EQ(PrintRes_ApplyPrinter(TestDoc(), 3), 0);
   EXPECT_EQ(state().printEngine.printerDpi, 203);
   p.designResolution = 300;
-  EXPECT_EQ(PrintRes_ApplyPrinter(1), 0);
+  EXPECT_EQ(PrintRes_ApplyPrinter(TestDoc(), 1), 0);
   EXPECT_EQ(state().printEngine.printerDpi, 300);
   EXPECT_TRUE(ui.asked().empty());
 }
@@ -96,7 +96,7 @@ class PdfDeviceTest : public test::StateTest {
   // bound to a field.
   static void TwoBoundTextsAPage(int quantity) {
     test::UseA4Sheet();
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.autoRowsColumns = 0;
     p.columns = 1;
     p.rows = 2;
@@ -107,7 +107,7 @@ class PdfDeviceTest : public test::StateTest {
     text.body.text().link.sourceName = "src";
     text.body.text().charHeight = 400;
     *text.body.points.At(2) = {3000, 600};
-    state().document.labelObjects.Append(text);
+    TestDoc().labelObjects.Append(text);
   }
 };
 
@@ -127,7 +127,7 @@ TEST_F(PdfDeviceTest, PagesFollowThePrinterComponentRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir_.File("pages.pdf");
-    QtPrintJobDevice device(kPdfFilePrinterName, path);
+    QtPrintJobDevice device(TestDoc(), kPdfFilePrinterName, path);
     ASSERT_TRUE(device.Start(A4()));
     for (const char* s = c.script; *s; ++s) {
       if (*s == 'd') Draw(device);
@@ -171,18 +171,18 @@ TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
     SCOPED_TRACE(c.name);
     SetUp();
     TwoBoundTextsAPage(5);
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.pageNumbersOn = c.pageNumbers;
     PrintJobData data;
     AbortingSource source(data, c.abortAt);
     const std::string path = dir_.File("job.pdf");
-    QtPrintJobDevice device(kPdfFilePrinterName, path);
-    LabelOutput output(device);
+    QtPrintJobDevice device(TestDoc(), kPdfFilePrinterName, path);
+    LabelOutput output(TestDoc(), device);
     int labels = 0;
     struct StopWindows : PrintJobWindows {
       int stopAfter = 0;
       int* labels = nullptr;
-      void ShowInput() override {}
+      void ShowInput(LabelDocument& /*doc*/) override {}
       void OpenProgress() override {}
       void ShowProgress(int, int printed) override {
         if (printed > 0) *labels = printed;
@@ -197,10 +197,10 @@ TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
     PrintJob_Hooks().device = &device;
     PrintJob_Hooks().output = &output;
     PrintJob_Hooks().windows = &windows;
-    PrintEngine::SetParamsFromSettings(p.quantity);
+    PrintEngine::SetParamsFromSettings(TestDoc(), p.quantity);
     int total = 0;
-    ASSERT_EQ(PrintEngine::ComputeLayout(total, data), 3);
-    EXPECT_EQ(PrintEngine::Run(test::LabelJob(data), nullptr, false), c.outcome);
+    ASSERT_EQ(PrintEngine::ComputeLayout(TestDoc(), total, data), 3);
+    EXPECT_EQ(PrintEngine::Run(TestDoc(), test::LabelJob(data), nullptr, false), c.outcome);
     PrintJob_Hooks().device = nullptr;
     PrintJob_Hooks().output = nullptr;
     PrintJob_Hooks().windows = nullptr;
@@ -215,8 +215,8 @@ TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
 // labels: the bound text of its first and last label.
 TEST_F(PdfDeviceTest, EachPrintedPageCarriesTheMarkOfItsOwnLabels) {
   TwoBoundTextsAPage(5);
-  PageNumberSettings& n = state().document.printSettings.pageNumbers;
-  state().document.printSettings.pageNumbersOn = 1;
+  PageNumberSettings& n = TestDoc().printSettings.pageNumbers;
+  TestDoc().printSettings.pageNumbersOn = 1;
   n.startNumber = 1;
   n.prefixText = "P";
   n.markOn = true;
@@ -225,14 +225,14 @@ TEST_F(PdfDeviceTest, EachPrintedPageCarriesTheMarkOfItsOwnLabels) {
   PrintJobData data;
   AbortingSource source(data, 0);
   const std::string path = dir_.File("marks.pdf");
-  QtPrintJobDevice device(kPdfFilePrinterName, path);
-  LabelOutput output(device);
+  QtPrintJobDevice device(TestDoc(), kPdfFilePrinterName, path);
+  LabelOutput output(TestDoc(), device);
   PrintJob_Hooks().device = &device;
   PrintJob_Hooks().output = &output;
-  PrintEngine::SetParamsFromSettings(5);
+  PrintEngine::SetParamsFromSettings(TestDoc(), 5);
   int total = 0;
-  ASSERT_EQ(PrintEngine::ComputeLayout(total, data), 3);
-  EXPECT_EQ(PrintEngine::Run(test::LabelJob(data), nullptr, false), PrintJobOutcome::kCompleted);
+  ASSERT_EQ(PrintEngine::ComputeLayout(TestDoc(), total, data), 3);
+  EXPECT_EQ(PrintEngine::Run(TestDoc(), test::LabelJob(data), nullptr, false), PrintJobOutcome::kCompleted);
   PrintJob_Hooks().device = nullptr;
   PrintJob_Hooks().output = nullptr;
   const char* expected[] = {"R1~R2 P1", "R3~R4 P2", "R5~R5 P3"};
@@ -247,9 +247,9 @@ TEST_F(PdfDeviceTest, EachPrintedPageCarriesTheMarkOfItsOwnLabels) {
 }
 
 TEST_F(PdfDeviceTest, PixelDriverDrawsAtTheDesignResolution) {
-  state().document.printSettings.pixelDriver = true;
-  state().document.printSettings.designResolution = 203;
-  QtPrintJobDevice device(kPdfFilePrinterName, dir_.File("dots.pdf"));
+  TestDoc().printSettings.pixelDriver = true;
+  TestDoc().printSettings.designResolution = 203;
+  QtPrintJobDevice device(TestDoc(), kPdfFilePrinterName, dir_.File("dots.pdf"));
   ASSERT_TRUE(device.Start(A4()));
   EXPECT_EQ(device.MeasuredDpi(), 203);
   device.BeginDrawing();

@@ -53,13 +53,13 @@ class Barcode2DPageTest : public test::WindowTest {
     window_->resize(1700, 1300);
     QApplication::processEvents();
     GlobalState& s = state();
-    s.document.labelPage.width = 220;
-    s.document.labelPage.height = 220;
-    s.document.labelObjects.Append(test::MakeObject(kKindBarcode2D, 800, 800, 2000, 2000));
-    UndoHistory::SetUndoSteps(99);
+    TestDoc().labelPage.width = 220;
+    TestDoc().labelPage.height = 220;
+    TestDoc().labelObjects.Append(test::MakeObject(kKindBarcode2D, 800, 800, 2000, 2000));
+    UndoHistory::SetUndoSteps(TestDoc(), 99);
     const std::string path = dir_.File("two-d.kvz");
-    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
-    ASSERT_EQ(Document_OpenDropped(path), 1);
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
+    ASSERT_EQ(Document_OpenDropped(TestDoc(), path), 1);
     canvas_ = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
     ASSERT_NE(canvas_, nullptr);
     QComboBox* layers = Combo("图层组合框");
@@ -67,7 +67,7 @@ class Barcode2DPageTest : public test::WindowTest {
     ASSERT_GE(item, 0);
     layers->setCurrentIndex(item);
     emit layers->activated(item);
-    ASSERT_EQ(state().document.currentObjectIndex, 1);
+    ASSERT_EQ(TestDoc().currentObjectIndex, 1);
     ASSERT_EQ(window_->findChild<QStackedWidget*>(QStringLiteral("选择夹2"))->currentIndex(), 15);
   }
 
@@ -93,20 +93,20 @@ class Barcode2DPageTest : public test::WindowTest {
     box->moveCursor(QTextCursor::End);
     QTest::keyClick(box, Qt::Key_Return);
   }
-  const Barcode2DSettings& Record() { return state().document.labelObjects.At(1)->body.barcode2D(); }
+  const Barcode2DSettings& Record() { return TestDoc().labelObjects.At(1)->body.barcode2D(); }
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
     for (const Text& r : Record().moduleRows) rows.push_back(r);
     return rows;
   }
-  int Step() { return state().document.undo.snapshotPosition; }
+  int Step() { return TestDoc().undo.snapshotPosition; }
 
   // The object's box on the design canvas picture, with a quiet zone.
   QImage SymbolPicture(int margin = 24) {
     QApplication::processEvents();
     const QImage whole = canvas_->grab().toImage();
-    const ViewMapping m = View_Mapping();
-    const LabelObject& o = *state().document.labelObjects.At(1);
+    const ViewMapping m = View_Mapping(TestDoc());
+    const LabelObject& o = *TestDoc().labelObjects.At(1);
     const LabelPoint a = LabelEditor::LabelToCanvas(*o.body.points.At(1), m),
                      b = LabelEditor::LabelToCanvas(*o.body.points.At(2), m);
     const double perPixel = 2540.0 / 96.0;  // hundredths of a millimetre
@@ -143,7 +143,7 @@ class Barcode2DPageTest : public test::WindowTest {
 
   void Select1() {
     // Away to the label page and back, as a click on the canvas and the layer list do.
-    LabelEditor::ClearSelection();
+    LabelEditor::ClearSelection(TestDoc());
     QComboBox* layers = Combo("图层组合框");
     const int item = layers->findData(1);
     layers->setCurrentIndex(item);
@@ -171,8 +171,8 @@ class Barcode2DPageTest : public test::WindowTest {
   // A point of the object's box on the design canvas, in pixels: at the part
   // along the box (0 first corner, 1 second corner), moved out by canvas units.
   QPoint CanvasPixel(double along, double out) {
-    const ViewMapping m = View_Mapping();
-    const LabelObject& o = *state().document.labelObjects.At(1);
+    const ViewMapping m = View_Mapping(TestDoc());
+    const LabelObject& o = *TestDoc().labelObjects.At(1);
     const LabelPoint a = LabelEditor::LabelToCanvas(*o.body.points.At(1), m),
                      b = LabelEditor::LabelToCanvas(*o.body.points.At(2), m);
     const double perPixel = 2540.0 / 96.0;
@@ -191,7 +191,7 @@ class Barcode2DPageTest : public test::WindowTest {
     QApplication::processEvents();
   }
   std::array<float, 4> Box() {
-    const LabelObject& o = *state().document.labelObjects.At(1);
+    const LabelObject& o = *TestDoc().labelObjects.At(1);
     return {o.body.points.At(1)->x, o.body.points.At(1)->y, o.body.points.At(2)->x, o.body.points.At(2)->y};
   }
   // Picks a colour in the picker's colour dialog.
@@ -386,7 +386,7 @@ TEST_F(Barcode2DPageTest, MicroPdf417VariantsHoldTheTypedDataInTheirShape) {
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, shape->codewords);
     // The box follows the symbol: its modules across, its rows of two modules down.
-    const LabelObject& o = *state().document.labelObjects.At(1);
+    const LabelObject& o = *TestDoc().labelObjects.At(1);
     const double module = Record().moduleWidth * 2.54;
     EXPECT_NEAR(o.body.points.At(2)->x - o.body.points.At(1)->x, c.width * module, 1.0);
     EXPECT_NEAR(o.body.points.At(2)->y - o.body.points.At(1)->y, grid->height * module * Record().microPdf417.rowHeight,
@@ -459,7 +459,7 @@ TEST_F(Barcode2DPageTest, PageEditsChangeTheObjectOnceAndUndoRestoresIt) {
   // PDF417: a box that is not square, so that a quarter turn shows.
   ChooseText("二维_条码类型组合框", "PDF 417");
   const auto box = [&] {
-    const LabelObject& o = *state().document.labelObjects.At(1);
+    const LabelObject& o = *TestDoc().labelObjects.At(1);
     return std::array<float, 4>{o.body.points.At(1)->x, o.body.points.At(1)->y, o.body.points.At(2)->x,
                                 o.body.points.At(2)->y};
   };
@@ -587,7 +587,7 @@ TEST_F(Barcode2DPageTest, PageEditsChangeTheObjectOnceAndUndoRestoresIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.prepare) c.prepare();
-    const LabelObject before = *state().document.labelObjects.At(1);
+    const LabelObject before = *TestDoc().labelObjects.At(1);
     const std::array<float, 4> b = box();
     const int step = Step();
     c.act();
@@ -599,7 +599,7 @@ TEST_F(Barcode2DPageTest, PageEditsChangeTheObjectOnceAndUndoRestoresIt) {
     EXPECT_EQ(Step(), step + 1);
     // Undo puts the record back as the label file holds it.
     window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger();
-    EXPECT_TRUE(SameAsSaved(state().document.labelObjects.At(1)->body, before.body));
+    EXPECT_TRUE(SameAsSaved(TestDoc().labelObjects.At(1)->body, before.body));
     window_->findChild<QAction*>(QStringLiteral("工具条_重做"))->trigger();
     EXPECT_TRUE(c.holds(b));
     // The page follows the object after undo and redo.
@@ -726,7 +726,7 @@ TEST_F(Barcode2DPageTest, AddedCharactersAreEncodedAroundTheDataOneStepEach) {
 // Showing an object fills the page by the index maps.
 TEST_F(Barcode2DPageTest, ShowingAnObjectFillsThePageFromItsRecord) {
   const int step = Step();
-  LabelObject& o = *state().document.labelObjects.At(1);
+  LabelObject& o = *TestDoc().labelObjects.At(1);
   Barcode2DSettings& b = o.body.barcode2D();
   b.symbology = kSymbologyPdf417;
   b.pdf417 = {5, 3, 7, 4, true};
@@ -765,8 +765,8 @@ TEST_F(Barcode2DPageTest, ShowingAnObjectFillsThePageFromItsRecord) {
 // boxes' spinners step the module by one dot, a typed width is snapped.
 TEST_F(Barcode2DPageTest, UnderThePixelDriverModuleWidthsAreWholeDots) {
   ChooseText("二维_条码类型组合框", "QR Code");
-  state().document.printSettings.pixelDriver = true;
-  state().document.printSettings.designResolution = 300;  // 12 dots a millimetre: 3.28 mil a dot
+  TestDoc().printSettings.pixelDriver = true;
+  TestDoc().printSettings.designResolution = 300;  // 12 dots a millimetre: 3.28 mil a dot
   auto* module = W<QLineEdit>("二维条码窄单元值");
   module->setFocus();
   module->setText(QStringLiteral("20"));

@@ -68,23 +68,23 @@ class BarcodePageTest : public test::WindowTest {
     if (HasFatalFailure()) return;
     window_->resize(1300, 800);
     LabelObject o;
-    o.caption = LabelEditor::MakeObjectCaption(kKindBarcode);
+    o.caption = LabelEditor::MakeObjectCaption(TestDoc(), kKindBarcode);
     o.body.kind = kKindBarcode;
     o.body.points = List<LabelPoint>{{2200, 1000}, {4000, 2600}};
     DefaultsPanel defaults;
-    defaults.ResetDefaults(kKindBarcode);
+    defaults.ResetDefaults(TestDoc(), kKindBarcode);
     o.body.barcode() = state().newObjectDefaults.barcode;
     o.body.barcode().data = "KV-128";
-    state().document.labelObjects.Append(o);
-    UndoHistory::SetUndoSteps(399);
+    TestDoc().labelObjects.Append(o);
+    UndoHistory::SetUndoSteps(TestDoc(), 399);
     const std::string path = dir_.File("barcode.kvz");
-    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
-    ASSERT_EQ(Document_OpenDropped(path), 1);
-    ASSERT_TRUE(PageView::SetZoom(3.0));  // a 10-mil module is about three pixels
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
+    ASSERT_EQ(Document_OpenDropped(TestDoc(), path), 1);
+    ASSERT_TRUE(PageView::SetZoom(TestDoc(), 3.0));  // a 10-mil module is about three pixels
     canvas_ = W<QWidget>("主画板组件");
     QApplication::processEvents();  // the canvases take the window's size
     Select(1);
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(TestDoc()));
   }
 
   template <typename T>
@@ -96,8 +96,8 @@ class BarcodePageTest : public test::WindowTest {
   QLineEdit* Edit(const char* name) { return W<QLineEdit>(name); }
   QComboBox* Combo(const char* name) { return W<QComboBox>(name); }
   bool Checked(const char* name) { return W<QAbstractButton>(name)->isChecked(); }
-  int Step() { return state().document.undo.snapshotPosition; }
-  const LabelObject& Object() { return *state().document.labelObjects.At(1); }
+  int Step() { return TestDoc().undo.snapshotPosition; }
+  const LabelObject& Object() { return *TestDoc().labelObjects.At(1); }
   const BarcodeSettings& Record() { return Object().body.barcode(); }
   QImage CanvasPicture() { return canvas_->grab().toImage(); }
   void Undo() { window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger(); }
@@ -228,7 +228,7 @@ TEST_F(BarcodePageTest, EverySymbologyChosenTypedRefusedAndUndone) {
   ASSERT_EQ(std::size(cases), kLinearSymbologies.size());
   for (const SymbologyCase& c : cases) {
     SCOPED_TRACE(c.code);
-    const List<LabelObject> before = state().document.labelObjects;
+    const List<LabelObject> before = TestDoc().labelObjects;
     const std::string readBefore = DecodeCanvas();
     const QImage pictureBefore = CanvasPicture();
     const int step = Step();
@@ -241,27 +241,27 @@ TEST_F(BarcodePageTest, EverySymbologyChosenTypedRefusedAndUndone) {
     EXPECT_NE(CanvasPicture(), pictureBefore);
     if (const char* shots = std::getenv("KV_SHOTS"))  // the window as the operator sees it
       window_->grab().save(QString::fromUtf8(shots) + QStringLiteral("/barcode-%1.png").arg(c.code));
-    const List<LabelObject> chosen = state().document.labelObjects;
+    const List<LabelObject> chosen = TestDoc().labelObjects;
 
     Type("条码数字编辑框", QString::fromUtf8(c.typed));
     EXPECT_EQ(Record().data, c.stored);
     EXPECT_EQ(Step(), step + 2);
     EXPECT_EQ(DecodeCanvas(), c.typedRead);
-    const List<LabelObject> typed = state().document.labelObjects;
+    const List<LabelObject> typed = TestDoc().labelObjects;
 
     if (*c.refused) {
       const std::size_t messages = ui_.asked().size();
       Type("条码数字编辑框", QString::fromUtf8(c.refused));
       EXPECT_EQ(ui_.asked().size(), messages + 1) << "a message says what is wrong";
-      EXPECT_TRUE(state().document.labelObjects == typed);
+      EXPECT_TRUE(TestDoc().labelObjects == typed);
       EXPECT_EQ(Step(), step + 2);
     }
 
     Undo();
-    EXPECT_TRUE(state().document.labelObjects == chosen);
+    EXPECT_TRUE(TestDoc().labelObjects == chosen);
     EXPECT_EQ(DecodeCanvas(), c.sampleRead);
     Undo();
-    EXPECT_TRUE(state().document.labelObjects == before);
+    EXPECT_TRUE(TestDoc().labelObjects == before);
     EXPECT_EQ(DecodeCanvas(), readBefore);
     Select(1);  // undo leaves no object current
     // The next symbology starts from this one.
@@ -405,7 +405,7 @@ TEST_F(BarcodePageTest, SizeOptionAndWindowSettingsAgreeWithTheDecodeAndUndo) {
     SCOPED_TRACE(c.what);
     ChooseType(c.code);
     if (c.prepare) c.prepare();
-    const List<LabelObject> before = state().document.labelObjects;
+    const List<LabelObject> before = TestDoc().labelObjects;
     const QImage picture = CanvasPicture();
     const int step = Step();
     c.act();
@@ -413,12 +413,12 @@ TEST_F(BarcodePageTest, SizeOptionAndWindowSettingsAgreeWithTheDecodeAndUndo) {
     EXPECT_EQ(Step(), step + c.steps);
     EXPECT_EQ(DecodeCanvas(c.addOn), c.read);
     if (c.steps == 0) {
-      EXPECT_TRUE(state().document.labelObjects == before);
+      EXPECT_TRUE(TestDoc().labelObjects == before);
       continue;
     }
     if (c.redrawn) EXPECT_NE(CanvasPicture(), picture);
     Undo();
-    EXPECT_TRUE(state().document.labelObjects == before);
+    EXPECT_TRUE(TestDoc().labelObjects == before);
     Select(1);
   }
 }
@@ -443,11 +443,11 @@ TEST_F(BarcodePageTest, NewBarcodesTakeThePageAndItsSample) {
       {45, "SA12345678511",
        [](const BarcodeSettings& b) { return b.addCharacters && b.prefix == "SA" && b.suffix == "11"; }},
   };
-  state().document.labelObjects.Remove(1);
+  TestDoc().labelObjects.Remove(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    while (state().document.labelObjects.Count() > 0) state().document.labelObjects.Remove(1);
-    state().document.currentObjectIndex = 0;
+    while (TestDoc().labelObjects.Count() > 0) TestDoc().labelObjects.Remove(1);
+    TestDoc().currentObjectIndex = 0;
     ChooseType(c.code);  // no object current: the page alone
     window_->findChild<QAction*>(QStringLiteral("画图工具条_1"))->trigger();
     const QPoint from(300, 200), to(560, 300);
@@ -455,7 +455,7 @@ TEST_F(BarcodePageTest, NewBarcodesTakeThePageAndItsSample) {
     QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
     for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, from + (to - from) * k / 5);
     QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
-    ASSERT_EQ(state().document.labelObjects.Count(), 1);
+    ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
     EXPECT_EQ(Record().symbology, c.code);
     EXPECT_TRUE(c.holds(Record()));
     EXPECT_EQ(DecodeCanvas(), c.read);
@@ -468,12 +468,12 @@ TEST_F(BarcodePageTest, NewBarcodesTakeThePageAndItsSample) {
 TEST_F(BarcodePageTest, AddOnDataIsCheckedAndATypeChangeIsOneStep) {
   ChooseType(24);
   Edit("条码数字编辑框")->setText(QStringLiteral("123"));  // typed, Enter not pressed
-  const List<LabelObject> before = state().document.labelObjects;
+  const List<LabelObject> before = TestDoc().labelObjects;
   const int step = Step();
   const std::size_t messages = ui_.asked().size();
   Click("条码附加码选择框");
   EXPECT_EQ(ui_.asked().size(), messages + 1);
-  EXPECT_TRUE(state().document.labelObjects == before);
+  EXPECT_TRUE(TestDoc().labelObjects == before);
   EXPECT_EQ(Step(), step);
   EXPECT_FALSE(Checked("条码附加码选择框"));
   EXPECT_EQ(Edit("条码数字编辑框")->text(), QStringLiteral("6901234567892"));
@@ -540,19 +540,19 @@ TEST_F(BarcodePageTest, TheDataKindSectionStoresEachKind) {
 // An EAN-13 read with added characters on: the window fits the data to the
 // thirteen digits, and a prefix and suffix longer than that are refused.
 TEST_F(BarcodePageTest, EanAddedCharactersFitTheDataOrAreRefused) {
-  LabelObject& o = *state().document.labelObjects.At(1);
+  LabelObject& o = *TestDoc().labelObjects.At(1);
   o.body.barcode().symbology = 24;
   o.body.barcode().data = "6901234567892";
   o.body.barcode().addCharacters = true;
   o.body.barcode().options.narrowModule = Barcode_MagnificationModule(4);
   o.body.barcode().options.ratio = 2.0f;
   const std::string path = dir_.File("ean.kvz");
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
-  ASSERT_EQ(Document_OpenDropped(path), 1);
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
+  ASSERT_EQ(Document_OpenDropped(TestDoc(), path), 1);
   Select(1);
   EXPECT_TRUE(Checked("条码_是否附加字符选择框"));
   EXPECT_FALSE(W<QCheckBox>("条码_是否附加字符选择框")->isEnabled());
-  const List<LabelObject> before = state().document.labelObjects;
+  const List<LabelObject> before = TestDoc().labelObjects;
   const int step = Step();
   const std::size_t messages = ui_.asked().size();
   InWindow("条码_是否附加字符按钮", "附加字符设置", [](QDialog& d) {
@@ -560,7 +560,7 @@ TEST_F(BarcodePageTest, EanAddedCharactersFitTheDataOrAreRefused) {
     d.findChild<QLineEdit*>(QStringLiteral("尾部文字框"))->setText(QStringLiteral("1234"));
   });
   EXPECT_EQ(ui_.asked().size(), messages + 1);
-  EXPECT_TRUE(state().document.labelObjects == before);
+  EXPECT_TRUE(TestDoc().labelObjects == before);
   EXPECT_EQ(Step(), step);
   InWindow("条码_是否附加字符按钮", "附加字符设置", [](QDialog& d) {
     d.findChild<QLineEdit*>(QStringLiteral("首部文字框"))->setText(QStringLiteral("69"));
@@ -575,8 +575,8 @@ TEST_F(BarcodePageTest, EanAddedCharactersFitTheDataOrAreRefused) {
 // Under the pixel driver the width box's spinner of an upright barcode steps
 // its module by one printer dot; the height box still steps 1 mm.
 TEST_F(BarcodePageTest, PixelDriverSpinnerStepsTheModuleByADot) {
-  state().document.printSettings.pixelDriver = true;
-  state().document.printSettings.designResolution = 203;  // a dot is 4.92 mil
+  TestDoc().printSettings.pixelDriver = true;
+  TestDoc().printSettings.designResolution = 203;  // a dot is 4.92 mil
   ChooseType(33);
   const float module = Record().options.narrowModule;
   int step = Step();
@@ -634,7 +634,7 @@ TEST_F(BarcodePageTest, TheCharacterHelperFinishesTheDataForThePage) {
     if (dialog->isVisible()) dialog->reject();
   });
   const LabelPoint a = *Object().body.points.At(1), b = *Object().body.points.At(2);
-  const LabelPoint middle = LabelEditor::LabelToCanvas({(a.x + b.x) / 2, (a.y + b.y) / 2}, View_Mapping());
+  const LabelPoint middle = LabelEditor::LabelToCanvas({(a.x + b.x) / 2, (a.y + b.y) / 2}, View_Mapping(TestDoc()));
   QTest::mouseDClick(canvas_, Qt::LeftButton, {}, QPoint(int(middle.x * 96 / 2540), int(middle.y * 96 / 2540)));
   EXPECT_TRUE(opened);
   EXPECT_EQ(Record().data, "012345");
@@ -802,7 +802,7 @@ TEST_F(BarcodePageTest, TheMagnificationComboFollowsThePrintDriver) {
     EXPECT_TRUE(seen) << radio;
   };
   driver("像素驱动单选框");
-  ASSERT_TRUE(state().document.printSettings.pixelDriver);
+  ASSERT_TRUE(TestDoc().printSettings.pixelDriver);
   EXPECT_FALSE(Combo("条码缩放组合框")->isEnabled());
   EXPECT_EQ(Combo("条码缩放组合框")->currentIndex(), 0);
   EXPECT_NEAR(Record().options.narrowModule, 14.76, 1e-4);  // three dots of 4.92 mil at 200 DPI
@@ -810,7 +810,7 @@ TEST_F(BarcodePageTest, TheMagnificationComboFollowsThePrintDriver) {
   Select(1);
   EXPECT_FALSE(Combo("条码缩放组合框")->isEnabled());
   driver("标准驱动单选框");
-  ASSERT_FALSE(state().document.printSettings.pixelDriver);
+  ASSERT_FALSE(TestDoc().printSettings.pixelDriver);
   EXPECT_TRUE(Combo("条码缩放组合框")->isEnabled());
   EXPECT_EQ(Combo("条码比率组合框")->count(), 15);  // the list of the refitted module: 2.00, 13 steps, 3.00
   // Enabled again, a step applies as before.
@@ -831,7 +831,7 @@ TEST_F(BarcodePageTest, TheResetSizeItemFollowsTheInterfaceLanguage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     state().uiLanguageMode = c.mode;
-    LabelEditor::ClearSelection();
+    LabelEditor::ClearSelection(TestDoc());
     window_->findChild<QAction*>(QStringLiteral("画图工具条_1"))->trigger();
     const QPoint from(300, 420), to(560, 520);
     QTest::mouseMove(canvas_, from);
@@ -839,7 +839,7 @@ TEST_F(BarcodePageTest, TheResetSizeItemFollowsTheInterfaceLanguage) {
     EXPECT_EQ(Combo("条码字号组合框")->currentIndex(), c.item);  // the reset, before the new object shows
     QTest::mouseMove(canvas_, to);
     QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
-    EXPECT_EQ(state().document.labelObjects.At(state().document.labelObjects.Count())->body.barcode().font.size, 9);
+    EXPECT_EQ(TestDoc().labelObjects.At(TestDoc().labelObjects.Count())->body.barcode().font.size, 9);
   }
   state().uiLanguageMode = 0;
 }

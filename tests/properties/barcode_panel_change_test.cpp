@@ -67,14 +67,14 @@ TEST_F(BarcodePanelChangeTest, PanelChangeStoresAndRefits) {
        true, 1500, 2600},
   };
   for (const Case& c : cases) {
-    state().document.labelObjects.Clear();
-    state().document.labelObjects.Append(BarcodeObject(Settings(c.code, "AB")));
-    state().document.currentObjectIndex = 1;
+    TestDoc().labelObjects.Clear();
+    TestDoc().labelObjects.Append(BarcodeObject(Settings(c.code, "AB")));
+    TestDoc().currentObjectIndex = 1;
     RecordingPanel panel;
     BarcodePanelChange change;
     c.give(change);
-    EXPECT_EQ(BarcodePanel_ApplyChange(change, panel), c.applied) << c.what;
-    const LabelObjectBody& body = Objects_At(1)->body;
+    EXPECT_EQ(BarcodePanel_ApplyChange(TestDoc(), change, panel), c.applied) << c.what;
+    const LabelObjectBody& body = Objects_At(TestDoc(), 1)->body;
     EXPECT_FLOAT_EQ(body.points.At(2)->x, c.right) << c.what;
     EXPECT_FLOAT_EQ(body.points.At(2)->y, c.bottom) << c.what;
     if (change.narrowModule && c.code == 13) {
@@ -83,42 +83,42 @@ TEST_F(BarcodePanelChangeTest, PanelChangeStoresAndRefits) {
       EXPECT_TRUE(panel.updating) << c.what;
     }
   }
-  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode().options.narrowModule, 10);
-  EXPECT_EQ(Objects_At(1)->body.barcode().barColour, Colour(0xFF));
+  EXPECT_FLOAT_EQ(Objects_At(TestDoc(), 1)->body.barcode().options.narrowModule, 10);
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->body.barcode().barColour, Colour(0xFF));
   EXPECT_FALSE(state().updatingControls);
 }
 
 TEST_F(BarcodePanelChangeTest, PanelChangesLeaveHiddenObjectsAndTheLabelAlone) {
   LabelObject hidden = BarcodeObject(Settings(13, "AB"));
   hidden.hidden = true;
-  state().document.labelObjects.Append(hidden);
+  TestDoc().labelObjects.Append(hidden);
   RecordingPanel panel;
   int stored = 0;
   for (int index : {0, 1, 2}) {
-    state().document.currentObjectIndex = index;
-    stored += BarcodePanel_ApplyChange({.ratio = 3.0f}, panel);
-    stored += BarcodePanel_ApplySizeChange({.quietZoneMarks = true}, panel);
+    TestDoc().currentObjectIndex = index;
+    stored += BarcodePanel_ApplyChange(TestDoc(), {.ratio = 3.0f}, panel);
+    stored += BarcodePanel_ApplySizeChange(TestDoc(), {.quietZoneMarks = true}, panel);
   }
   hidden.hidden = false;
-  state().document.labelObjects.Append(hidden);
-  state().document.currentObjectIndex = 2;
+  TestDoc().labelObjects.Append(hidden);
+  TestDoc().currentObjectIndex = 2;
   state().updatingControls = true;  // the page is being filled
-  stored += BarcodePanel_ApplyChange({.ratio = 3.0f}, panel);
-  stored += BarcodePanel_ApplySizeChange({.quietZoneMarks = true}, panel);
+  stored += BarcodePanel_ApplyChange(TestDoc(), {.ratio = 3.0f}, panel);
+  stored += BarcodePanel_ApplySizeChange(TestDoc(), {.quietZoneMarks = true}, panel);
   state().updatingControls = false;
   EXPECT_EQ(stored, 0);
-  EXPECT_EQ(Objects_At(1)->body, hidden.body);  // unchanged but for the flag
-  EXPECT_EQ(Objects_At(2)->body, hidden.body);
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->body, hidden.body);  // unchanged but for the flag
+  EXPECT_EQ(Objects_At(TestDoc(), 2)->body, hidden.body);
 }
 
 TEST_F(BarcodePanelChangeTest, SizeChangeOfAMagnificationStep) {
   BarcodeSettings s = Settings(24, "690123456789");
   s.options.ratio = 2.5f;
-  state().document.labelObjects.Append(BarcodeObject(s));
-  state().document.currentObjectIndex = 1;
+  TestDoc().labelObjects.Append(BarcodeObject(s));
+  TestDoc().currentObjectIndex = 1;
   RecordingPanel panel;
-  EXPECT_TRUE(BarcodePanel_ApplySizeChange({.magnificationStep = 4}, panel));
-  const LabelObjectBody& body = Objects_At(1)->body;
+  EXPECT_TRUE(BarcodePanel_ApplySizeChange(TestDoc(), {.magnificationStep = 4}, panel));
+  const LabelObjectBody& body = Objects_At(TestDoc(), 1)->body;
   const BarcodeOptions& o = body.barcode().options;
   EXPECT_FLOAT_EQ(o.sizeOptions.magnificationStep, 4);
   EXPECT_FLOAT_EQ(o.narrowModule, 12.992f);
@@ -131,18 +131,18 @@ TEST_F(BarcodePanelChangeTest, SizeChangeOfAMagnificationStep) {
 
   // "Auto" changes nothing and re-fits nothing, but is still stored.
   const LabelObjectBody before = body;
-  EXPECT_TRUE(BarcodePanel_ApplySizeChange({.magnificationStep = 0}, panel));
-  EXPECT_EQ(Objects_At(1)->body, before);
+  EXPECT_TRUE(BarcodePanel_ApplySizeChange(TestDoc(), {.magnificationStep = 0}, panel));
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->body, before);
 
   // A typed module selects its step in the list; the stored step stays.
-  EXPECT_TRUE(BarcodePanel_ApplySizeChange({.narrowModule = 10.393f}, panel));
+  EXPECT_TRUE(BarcodePanel_ApplySizeChange(TestDoc(), {.narrowModule = 10.393f}, panel));
   EXPECT_EQ(panel.item, 1);
-  EXPECT_FLOAT_EQ(Objects_At(1)->body.barcode().options.sizeOptions.magnificationStep, 4);
+  EXPECT_FLOAT_EQ(Objects_At(TestDoc(), 1)->body.barcode().options.sizeOptions.magnificationStep, 4);
 }
 
 TEST_F(BarcodePanelChangeTest, SizeChangeOfFlagsAndAddOn) {
-  state().document.labelObjects.Append(BarcodeObject(Settings(24, "690123456789")));
-  state().document.currentObjectIndex = 1;
+  TestDoc().labelObjects.Append(BarcodeObject(Settings(24, "690123456789")));
+  TestDoc().currentObjectIndex = 1;
   RecordingPanel panel;
   panel.dataBox = "69012345678912";
   const struct {
@@ -157,8 +157,8 @@ TEST_F(BarcodePanelChangeTest, SizeChangeOfFlagsAndAddOn) {
       {{.addOnGap = 9}, true},
       {{.narrowModule = 10.0f}, false},
   };
-  for (const auto& step : steps) EXPECT_EQ(BarcodePanel_ApplySizeChange(step.change, panel), step.applied);
-  const BarcodeSettings& s = Objects_At(1)->body.barcode();
+  for (const auto& step : steps) EXPECT_EQ(BarcodePanel_ApplySizeChange(TestDoc(), step.change, panel), step.applied);
+  const BarcodeSettings& s = Objects_At(TestDoc(), 1)->body.barcode();
   EXPECT_TRUE(s.options.sizeOptions.quietZoneMarks);
   EXPECT_TRUE(s.options.sizeOptions.truncatedBars);
   EXPECT_TRUE(s.options.sizeOptions.addOn);

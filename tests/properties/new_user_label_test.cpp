@@ -43,7 +43,7 @@ class NewUserLabelTest : public test::WindowTest {
   QWidget* Canvas() { return W<QWidget>("主画板组件"); }
   // The canvas pixel of a point of the label (millimetres).
   static QPoint At(double x, double y) {
-    const LabelPoint p = LabelEditor::LabelToCanvas({float(x * 100), float(y * 100)}, View_Mapping());
+    const LabelPoint p = LabelEditor::LabelToCanvas({float(x * 100), float(y * 100)}, View_Mapping(TestDoc()));
     return {int(p.x * 96 / 2540), int(p.y * 96 / 2540)};  // canvas hundredths of a millimetre to pixels
   }
   // Picks a drawing tool and drags a box on the design canvas.
@@ -69,7 +69,7 @@ class NewUserLabelTest : public test::WindowTest {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
   }
 
-  const LabelObject& Last() { return *state().document.labelObjects.At(state().document.labelObjects.Count()); }
+  const LabelObject& Last() { return *TestDoc().labelObjects.At(TestDoc().labelObjects.Count()); }
 
   test::ScriptedUi ui_;
 };
@@ -98,11 +98,11 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   draft.fill(Qt::lightGray);
   const std::string firstPicture = dir_.File("draft.png");
   ASSERT_TRUE(draft.save(QString::fromStdString(firstPicture)));
-  ASSERT_EQ(state().document.labelObjects.Count(), 0);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 0);
 
   // The data source: its tool, then its page's text kind and the text window.
-  ASSERT_GE(state().document.labelPage.width, 50);
-  ASSERT_GE(state().document.labelPage.height, 25);
+  ASSERT_GE(TestDoc().labelPage.width, 50);
+  ASSERT_GE(TestDoc().labelPage.height, 25);
   Draw(14, At(60, 3), At(60, 3));
   ASSERT_EQ(Last().body.kind, kKindDataSource);
   Click("数据源1_文本单选框");
@@ -164,13 +164,13 @@ TEST_F(NewUserLabelTest, MadeOnThePagesSavedPrintedAndReadBack) {
   Click("图片更换按钮");
   EXPECT_EQ(Last().body.picture().path, picture);
   EXPECT_FALSE(Last().body.picture().pictureBytes.empty());
-  ASSERT_EQ(state().document.labelObjects.Count(), 5);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 5);
 
   // Saved with the toolbar's save button.
   const std::string label = dir_.File("new-user.kvz");
   ui_.AnswerFile(label);
   W<QAction>("工具条_保存")->trigger();
-  ASSERT_FALSE(state().document.labelModified);
+  ASSERT_FALSE(TestDoc().labelModified);
 
   // korvant -Print with no printer at all: the PDF-file printer writes beside the label.
   QProcess print;

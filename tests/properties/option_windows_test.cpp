@@ -45,8 +45,8 @@ class OptionWindowsTest : public test::WindowTest {
     if (HasFatalFailure()) return;
     GlobalState& s = state();
     const auto make = [&](int kind, float x1, float y1, float x2, float y2) {
-      s.document.labelObjects.Append(test::MakeObject(kind, x1, y1, x2, y2));
-      return s.document.labelObjects.At(s.document.labelObjects.Count());
+      TestDoc().labelObjects.Append(test::MakeObject(kind, x1, y1, x2, y2));
+      return TestDoc().labelObjects.At(TestDoc().labelObjects.Count());
     };
     LabelObject* text = make(kKindText, 1000, 1000, 4000, 2000);
     text->body.text().content = "00FF";
@@ -61,10 +61,10 @@ class OptionWindowsTest : public test::WindowTest {
     make(kKindBarcode, 1000, 4000, 4000, 5000)->body.alias = "parcel";
     LabelObject* qr = make(kKindBarcode2D, 4500, 2500, 5500, 3500);
     qr->body.alias = qr->caption;
-    UndoHistory::SetUndoSteps(99);
+    UndoHistory::SetUndoSteps(TestDoc(), 99);
     const std::string path = dir_.File("options.kvz");
-    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
-    ASSERT_EQ(Document_OpenDropped(path), 1);
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
+    ASSERT_EQ(Document_OpenDropped(TestDoc(), path), 1);
     canvas_ = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
   }
 
@@ -81,8 +81,8 @@ class OptionWindowsTest : public test::WindowTest {
     layers->setCurrentIndex(item);
     emit layers->activated(item);
   }
-  const LabelObject& Object(int i) { return *state().document.labelObjects.At(i); }
-  int Step() { return state().document.undo.snapshotPosition; }
+  const LabelObject& Object(int i) { return *TestDoc().labelObjects.At(i); }
+  int Step() { return TestDoc().undo.snapshotPosition; }
   void Undo() { window_->findChild<QAction*>(QStringLiteral("工具条_撤消"))->trigger(); }
   QAction* Menu(const char* name) { return window_->findChild<QAction*>(QString::fromUtf8(name)); }
   // Runs inside the modal window that open opens.
@@ -173,7 +173,7 @@ TEST_F(OptionWindowsTest, FontWindowFromADoubleClickChecksTheSerialAlphabet) {
   test::ScriptedUi ui;
   Select(kTextObject);
   // The text's middle on the canvas.
-  const ViewMapping m = View_Mapping();
+  const ViewMapping m = View_Mapping(TestDoc());
   const LabelPoint a = *Object(kTextObject).body.points.At(1), b = *Object(kTextObject).body.points.At(2);
   const LabelPoint c = LabelEditor::LabelToCanvas({(a.x + b.x) / 2, (a.y + b.y) / 2}, m);
   const QPoint at(int(c.x * 96 / 2540), int(c.y * 96 / 2540));
@@ -219,7 +219,7 @@ TEST_F(OptionWindowsTest, FontWindowFromADoubleClickChecksTheSerialAlphabet) {
 
 TEST_F(OptionWindowsTest, InterfaceVariablesListObjectsByIndexNotByText) {
   // Two objects listed with the same text: the flag goes to the one checked.
-  LabelObject& twin = *state().document.labelObjects.At(kBarcode2DObject);
+  LabelObject& twin = *TestDoc().labelObjects.At(kBarcode2DObject);
   twin.caption = Object(kBarcodeObject).caption;
   twin.body.alias = Object(kBarcodeObject).body.alias;
   const int step = Step();
@@ -305,12 +305,12 @@ TEST_F(OptionWindowsTest, LayerAliasShowsInTheLayerList) {
 // 设置接口变量, as by every other option window: the alias window does not
 // open on it, and the interface list shows it without letting it change.
 TEST_F(OptionWindowsTest, AliasAndInterfaceWindowsLeaveGuardedObjects) {
-  state().document.labelObjects.At(kBarcodeObject)->locked = true;
-  state().document.labelObjects.At(kBarcodeObject)->lockPassword = "hash";
-  state().document.labelObjects.At(kBarcode2DObject)->hidden = true;
+  TestDoc().labelObjects.At(kBarcodeObject)->locked = true;
+  TestDoc().labelObjects.At(kBarcodeObject)->lockPassword = "hash";
+  TestDoc().labelObjects.At(kBarcode2DObject)->hidden = true;
   for (const int guarded : {int(kBarcodeObject), int(kBarcode2DObject)}) {
     Select(guarded);
-    ASSERT_EQ(state().document.currentObjectIndex, guarded);
+    ASSERT_EQ(TestDoc().currentObjectIndex, guarded);
     const int step = Step();
     bool opened = false;
     QTimer::singleShot(0, [&] {

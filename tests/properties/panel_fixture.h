@@ -10,11 +10,11 @@ namespace kv::test {
 
 inline LabelObject MakeObject(int kind, float x1, float y1, float x2, float y2) {
   LabelObject o;
-  o.caption = LabelEditor::MakeObjectCaption(kind);
+  o.caption = LabelEditor::MakeObjectCaption(TestDoc(), kind);
   o.body.kind = kind;
   o.body.points = List<LabelPoint>{{x1, y1}, {x2, y2}};
   DefaultsPanel defaults;
-  defaults.ResetDefaults(kind);
+  defaults.ResetDefaults(TestDoc(), kind);
   const NewObjectDefaults& d = state().newObjectDefaults;
   o.body.barcode() = d.barcode;
   o.body.barcode2D() = d.barcode2D;

@@ -72,7 +72,7 @@ class PropertyPanelTest : public test::WindowTest {
     WindowTest::SetUp();
     if (HasFatalFailure()) return;
     GlobalState& s = state();
-    List<LabelObject>& objects = s.document.labelObjects;
+    List<LabelObject>& objects = TestDoc().labelObjects;
     LabelObject line = MakeObject(kKindLine, 6000, 800, 1000, 800);  // drawn from right to left
     line.body.line() = {kPenDash, 3, 0x0000FF, true, false, 0};
     objects.Append(line);
@@ -147,12 +147,12 @@ class PropertyPanelTest : public test::WindowTest {
     locked.locked = true;
     static_cast<ShapeStyle&>(locked.body.rectangle()) = Style(kPenSolid, 1, 0, 0xFFFFFF, kHatchNone, 0);
     objects.Append(locked);
-    UndoHistory::SetUndoSteps(99);  // every step of a test stays countable
+    UndoHistory::SetUndoSteps(TestDoc(), 99);  // every step of a test stays countable
     const std::string path = dir_.File("every-kind.kvz");
-    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
-    ASSERT_EQ(Document_OpenDropped(path), 1);
-    ASSERT_EQ(state().document.labelObjects.Count(), kObjectCount);
-    ASSERT_EQ(state().document.undo.snapshots.Count(), 1);
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
+    ASSERT_EQ(Document_OpenDropped(TestDoc(), path), 1);
+    ASSERT_EQ(TestDoc().labelObjects.Count(), kObjectCount);
+    ASSERT_EQ(TestDoc().undo.snapshots.Count(), 1);
     canvas_ = W<QWidget>("主画板组件");
   }
 
@@ -168,10 +168,10 @@ class PropertyPanelTest : public test::WindowTest {
   bool Checked(const char* name) { return W<QAbstractButton>(name)->isChecked(); }
   QAction* Action(const char* name) { return W<QAction>(name); }
   int Page() { return W<QStackedWidget>("选择夹2")->currentIndex(); }
-  int Snapshots() { return state().document.undo.snapshots.Count(); }
+  int Snapshots() { return TestDoc().undo.snapshots.Count(); }
   // The undo step the history stands at.
-  int Step() { return state().document.undo.snapshotPosition; }
-  const LabelObject& Object(int i) { return *state().document.labelObjects.At(i); }
+  int Step() { return TestDoc().undo.snapshotPosition; }
+  const LabelObject& Object(int i) { return *TestDoc().labelObjects.At(i); }
 
   // Selects an object through the layer list, as the operator does.
   void Select(int index) {
@@ -248,7 +248,7 @@ class PropertyPanelTest : public test::WindowTest {
     const GlobalState& s = state();
     const std::array<float, 2> scroll = PageView::GetScrollOrigin();
     auto px = [&](double v, int axis) {
-      return int(std::lround((v + (s.labelOrigin[axis] + scroll[axis]) * 100.0) * s.document.viewZoom * 96.0 / 2540.0));
+      return int(std::lround((v + (s.labelOrigin[axis] + scroll[axis]) * 100.0) * TestDoc().viewZoom * 96.0 / 2540.0));
     };
     const LabelPoint a = *b.points.At(1), c = *b.points.At(2);
     return QRect(QPoint(px(std::min(a.x, c.x), 0), px(std::min(a.y, c.y), 1)),
@@ -261,24 +261,24 @@ class PropertyPanelTest : public test::WindowTest {
                    const std::function<bool()>& holds) {
     if (index == 0) {
       QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
-      ASSERT_EQ(state().document.currentObjectIndex, 0);
+      ASSERT_EQ(TestDoc().currentObjectIndex, 0);
       ASSERT_EQ(Page(), 1);
     } else {
       Select(index);
     }
     if (prepare) prepare();
-    const List<LabelObject> objects = state().document.labelObjects;
-    const LabelPage page = state().document.labelPage;
+    const List<LabelObject> objects = TestDoc().labelObjects;
+    const LabelPage page = TestDoc().labelPage;
     const int step = Step();
     const QImage before = CanvasPicture();
     act();
     EXPECT_TRUE(holds());
     EXPECT_EQ(Step(), step + 1);
-    EXPECT_TRUE(state().document.labelModified);
+    EXPECT_TRUE(TestDoc().labelModified);
     EXPECT_NE(CanvasPicture(), before);
     Undo();
-    EXPECT_TRUE(state().document.labelObjects == objects);
-    EXPECT_TRUE(state().document.labelPage == page);
+    EXPECT_TRUE(TestDoc().labelObjects == objects);
+    EXPECT_TRUE(TestDoc().labelPage == page);
   }
 
   QWidget* canvas_ = nullptr;
@@ -401,13 +401,13 @@ TEST_F(PropertyPanelTest, EachKindShowsItsPageFilledFromTheObject) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    const List<LabelObject> before = state().document.labelObjects;
+    const List<LabelObject> before = TestDoc().labelObjects;
     Select(c.index);
-    EXPECT_EQ(state().document.currentObjectIndex, c.index);
+    EXPECT_EQ(TestDoc().currentObjectIndex, c.index);
     EXPECT_EQ(Page(), c.page);
     c.check();
     for (int i = 1; i <= kObjectCount; ++i)  // showing writes no object
-      EXPECT_TRUE(*state().document.labelObjects.At(i) == *before.At(i)) << "object " << i;
+      EXPECT_TRUE(*TestDoc().labelObjects.At(i) == *before.At(i)) << "object " << i;
     EXPECT_EQ(Snapshots(), 1);                    // and records nothing
   }
 }
@@ -471,19 +471,19 @@ TEST_F(PropertyPanelTest, ShapeAndLabelPageEditsChangeTheObjectThePictureAndOneU
       {"locked rectangle takes a page edit", kLocked, [&] { PickColour("矩形底色选择器", 0x0000FF); },
        [&] { return body(kLocked).rectangle().fillColour == 0x0000FF; }},
       {"label background", 0, [&] { PickColour("底色选择器", 0xC0FFC0); },
-       [&] { return state().document.labelPage.backgroundColour == 0xC0FFC0; }},
-      {"label ellipse outline", 0, [&] { Click("标签圆形单选框"); }, [&] { return state().document.labelPage.shape == kShapeEllipse; }},
+       [&] { return TestDoc().labelPage.backgroundColour == 0xC0FFC0; }},
+      {"label ellipse outline", 0, [&] { Click("标签圆形单选框"); }, [&] { return TestDoc().labelPage.shape == kShapeEllipse; }},
       {"label rounded outline", 0, [&] {
          Click("标签圆角矩形单选框");
-       }, [&] { return state().document.labelPage.shape == kShapeRoundedRectangle && Edit("标签圆角角度")->isEnabled(); }},
+       }, [&] { return TestDoc().labelPage.shape == kShapeRoundedRectangle && Edit("标签圆角角度")->isEnabled(); }},
       {"label diamond outline by its picture", 0,
        [&] {
          QApplication::processEvents();
          QTest::mouseClick(W<QWidget>("图片框8"), Qt::LeftButton);
        },
-       [&] { return state().document.labelPage.shape == kShapeDiamond && Checked("标签菱形单选框") && !Checked("标签矩形单选框"); }},
+       [&] { return TestDoc().labelPage.shape == kShapeDiamond && Checked("标签菱形单选框") && !Checked("标签矩形单选框"); }},
       {"label hatch", 0, [&] { ChooseItem("底纹组合框", 5); },
-       [&] { return state().document.labelPage.hatchStyle == 6 && Picker("底纹颜色选择器")->isEnabled(); }},
+       [&] { return TestDoc().labelPage.hatchStyle == 6 && Picker("底纹颜色选择器")->isEnabled(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -516,15 +516,15 @@ TEST_F(PropertyPanelTest, ControlsAfterAnEarlierChoiceChangeTheObjectAndOneUndoS
       {"label corner spinner", 0,
        [&] {
          Click("标签圆角矩形单选框");
-         corner = state().document.labelPage.cornerAngle;
+         corner = TestDoc().labelPage.cornerAngle;
        },
        [&] { Click("标签圆角角度_上"); },
        [&] {
-         return state().document.labelPage.cornerAngle == corner + 1 &&
+         return TestDoc().labelPage.cornerAngle == corner + 1 &&
                 Edit("标签圆角角度")->text() == QString::number(corner + 1);
        }},
       {"label hatch colour", 0, [&] { ChooseItem("底纹组合框", 3); }, [&] { PickColour("底纹颜色选择器", 0x00C000); },
-       [&] { return state().document.labelPage.hatchColour == 0x00C000; }},
+       [&] { return TestDoc().labelPage.hatchColour == 0x00C000; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -606,7 +606,7 @@ TEST_F(PropertyPanelTest, ParagraphPageShowsFaceColoursStyleAndModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Select(kRect);
-    c.set(state().document.labelObjects.At(kParagraph)->body.paragraph());
+    c.set(TestDoc().labelObjects.At(kParagraph)->body.paragraph());
     Select(kParagraph);
     ASSERT_EQ(Page(), 7);
     c.check();
@@ -619,15 +619,15 @@ TEST_F(PropertyPanelTest, UnchangedLabelPageValuesAndRefusedObjectsRecordNothing
   QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
   ASSERT_EQ(Page(), 1);
   Click("标签矩形单选框");
-  PickColour("底色选择器", state().document.labelPage.backgroundColour);
+  PickColour("底色选择器", TestDoc().labelPage.backgroundColour);
   EXPECT_EQ(Snapshots(), 1);
   // A corner typed with a fraction is cut; a negative one becomes 0.
   Click("标签圆角矩形单选框");
   Type("标签圆角角度", QStringLiteral("12.7"));
-  EXPECT_EQ(state().document.labelPage.cornerAngle, 12);
+  EXPECT_EQ(TestDoc().labelPage.cornerAngle, 12);
   Type("标签圆角角度", QStringLiteral("-4"));
   EXPECT_EQ(Edit("标签圆角角度")->text(), QStringLiteral("0"));
-  EXPECT_EQ(state().document.labelPage.cornerAngle, 0);
+  EXPECT_EQ(TestDoc().labelPage.cornerAngle, 0);
   // A hidden object shows its page, but no edit reaches it.
   Select(kHidden);
   const LabelObject hidden = Object(kHidden);
@@ -703,7 +703,7 @@ TEST_F(PropertyPanelTest, NumberBoxesFilterAndStepTheirValues) {
   // Another number below 1 there keeps the roughness at 1: the curve is not
   // smoothed again, so its box (here as a label file may hold it, wider than
   // the smoothed path) stays as it is.
-  state().document.labelObjects.At(kCurve)->body.points.At(2)->x += 500;
+  TestDoc().labelObjects.At(kCurve)->body.points.At(2)->x += 500;
   const LabelObject before = Object(kCurve);
   Edit("曲线粗糙值")->setText(QStringLiteral("0.5"));
   ChooseItem("曲线笔类型组合框", 1);
@@ -791,13 +791,13 @@ TEST_F(PropertyPanelTest, TextAndPicturePagesShowEveryDataMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Select(kRect);
-    c.set(*state().document.labelObjects.At(kText));
+    c.set(*TestDoc().labelObjects.At(kText));
     Select(kText);
     ASSERT_EQ(Page(), 11);
     c.check();
   }
   // A picture bound to a field of a source that is gone: item 0 and no field.
-  LabelObject& picture = *state().document.labelObjects.At(kPicture);
+  LabelObject& picture = *TestDoc().labelObjects.At(kPicture);
   picture.body.picture().source = kPictureField;
   picture.body.picture().sourceName = test::Gbk("不在了");
   picture.body.picture().fieldName = test::Gbk("图");
@@ -830,9 +830,9 @@ TEST_F(PropertyPanelTest, TextBindsASourceFieldByItsExactName) {
     for (const char* f : fields) o.body.dataSource().fieldNames.Append(test::Gbk(f));
     return o;
   };
-  state().document.labelObjects.At(kSource)->caption = test::Gbk("＠数据源3");  // the fixture's own source
-  state().document.labelObjects.Append(source("＠数据源10", {"id_card", "ID"}));
-  state().document.labelObjects.Append(source("＠数据源1", {"id_card", "name", "ID"}));
+  TestDoc().labelObjects.At(kSource)->caption = test::Gbk("＠数据源3");  // the fixture's own source
+  TestDoc().labelObjects.Append(source("＠数据源10", {"id_card", "ID"}));
+  TestDoc().labelObjects.Append(source("＠数据源1", {"id_card", "name", "ID"}));
   state().showBoundFieldNames = true;  // the canvas shows the bound field's name
   Select(kText);
   // The data source mode: the tab of the source and field combos.
@@ -966,11 +966,11 @@ TEST_F(PropertyPanelTest, TextPageBoxesStoreTheirValues) {
 // Each angle: the box turns between level and upright about its centre, the
 // size boxes show it, and the ink stays inside the box on the canvas.
 TEST_F(PropertyPanelTest, RotatingATextTurnsItsBox) {
-  state().document.labelObjects.At(kText)->body.text().textColour = 0xFF00FF;  // magenta ink, found on the canvas
-  state().document.labelObjects.At(kText)->body.text().sourceMode = kTextFixed;
+  TestDoc().labelObjects.At(kText)->body.text().textColour = 0xFF00FF;  // magenta ink, found on the canvas
+  TestDoc().labelObjects.At(kText)->body.text().sourceMode = kTextFixed;
   {
     GdiTextMeasure measure;  // laid out as a text drawn with the text tool is
-    TextObject_Layout(kText, true, measure);
+    TextObject_Layout(TestDoc(), kText, true, measure);
   }
   Select(kRect);
   Select(kText);
@@ -1041,7 +1041,7 @@ TEST_F(PropertyPanelTest, ParagraphTypedInPlaceFollowsTheViewAndTakesANewFont) {
   for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, from + (to - from) * k / 5);
   QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
   const int index = kObjectCount + 1;
-  ASSERT_EQ(state().document.labelObjects.Count(), index);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), index);
   ASSERT_EQ(Object(index).body.kind, kKindParagraph);
   ASSERT_TRUE(box->isVisible());
   EXPECT_TRUE(box->hasFocus());
@@ -1055,16 +1055,16 @@ TEST_F(PropertyPanelTest, ParagraphTypedInPlaceFollowsTheViewAndTakesANewFont) {
     EXPECT_NEAR(box->x(), r.x(), 1);
     EXPECT_NEAR(box->y(), r.y(), 1);
     EXPECT_NEAR(box->width(), r.width(), 1);
-    EXPECT_EQ(box->font().pointSize(), int(Object(index).body.paragraph().font.size * state().document.viewZoom + 1));
+    EXPECT_EQ(box->font().pointSize(), int(Object(index).body.paragraph().font.size * TestDoc().viewZoom + 1));
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(box->toPlainText(), typed);
   };
   follows("typing");
   // Zoom in from the toolbar while typing.
-  const double zoom = state().document.viewZoom;
+  const double zoom = TestDoc().viewZoom;
   Action("工具条_放大")->trigger();
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, zoom + 0.25);
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, zoom + 0.25);
   follows("zoom");
   // Scroll down while typing: the box moves up with its paragraph.
   auto* bar = W<QScrollBar>("纵向滚动条1");
@@ -1106,7 +1106,7 @@ TEST_F(PropertyPanelTest, ParagraphTypedInPlaceFollowsTheViewAndTakesANewFont) {
   // A paragraph is recorded once it holds text: undo takes the whole typing back.
   Undo();
   EXPECT_EQ(Step(), drawn);
-  EXPECT_EQ(state().document.labelObjects.Count(), kObjectCount);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), kObjectCount);
 }
 
 // A picture changed from files of each kind, its size restored, mirrored and
@@ -1216,10 +1216,10 @@ TEST_F(PropertyPanelTest, ParagraphPageEditsTheParagraph) {
   LabelObject wanted = looksAlike;
   wanted.caption = test::Gbk("＠数据源1");
   wanted.body.dataSource().fieldNames = List<Text>{"name", "id_card", "ID"};
-  state().document.labelObjects.At(kSource)->caption = test::Gbk("＠数据源3");
-  state().document.labelObjects.Append(looksAlike);
-  state().document.labelObjects.Append(wanted);
-  LabelObject& stored = *state().document.labelObjects.At(kParagraph);
+  TestDoc().labelObjects.At(kSource)->caption = test::Gbk("＠数据源3");
+  TestDoc().labelObjects.Append(looksAlike);
+  TestDoc().labelObjects.Append(wanted);
+  LabelObject& stored = *TestDoc().labelObjects.At(kParagraph);
   stored.body.paragraph().typedText = "ab\r\nparagraph text";  // a short first line shows the alignment
   stored.body.paragraph().lines = List<Text>{"ab", "paragraph text"};
   const auto paragraph = [&]() -> const ParagraphSettings& { return Object(kParagraph).body.paragraph(); };
@@ -1283,8 +1283,8 @@ TEST_F(PropertyPanelTest, ParagraphPageEditsTheParagraph) {
   }
   // Shown again: the look-alike source is not chosen.
   Select(kRect);
-  state().document.labelObjects.At(kParagraph)->body.paragraph().dataMode = kParagraphField;
-  state().document.labelObjects.At(kParagraph)->body.paragraph().link = {test::Gbk("＠数据源1"), "ID", 3, false, {}, {}};
+  TestDoc().labelObjects.At(kParagraph)->body.paragraph().dataMode = kParagraphField;
+  TestDoc().labelObjects.At(kParagraph)->body.paragraph().link = {test::Gbk("＠数据源1"), "ID", 3, false, {}, {}};
   Select(kParagraph);
   EXPECT_EQ(Combo("段落数据源组合框")->currentText(), QStringLiteral("＠数据源1"));
   EXPECT_EQ(Combo("段落_字段组合框")->currentText(), QStringLiteral("ID"));
@@ -1306,7 +1306,7 @@ TEST_F(PropertyPanelTest, AModeRadioEndsTheTypingInOneStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ParagraphSettings& p = state().document.labelObjects.At(kParagraph)->body.paragraph();
+    ParagraphSettings& p = TestDoc().labelObjects.At(kParagraph)->body.paragraph();
     p.dataMode = c.from;
     p.typedText = "ab";
     p.lines = List<Text>{"ab"};
@@ -1330,7 +1330,7 @@ TEST_F(PropertyPanelTest, AModeRadioEndsTheTypingInOneStep) {
 // Typed sizes of the content kinds: a text is laid out in its new box, a
 // paragraph's lines follow the new width, a picture takes the box as typed.
 TEST_F(PropertyPanelTest, TypedSizesOfTextParagraphAndPicture) {
-  LabelObject& para = *state().document.labelObjects.At(kParagraph);
+  LabelObject& para = *TestDoc().labelObjects.At(kParagraph);
   para.body.paragraph().typedText = "a paragraph whose lines follow the width of its box";
   para.body.paragraph().lines = List<Text>{para.body.paragraph().typedText};
   struct Case {
@@ -1433,12 +1433,12 @@ TEST_F(PropertyPanelTest, TypedSizesResizeOrRefuse) {
   EXPECT_FLOAT_EQ(Object(kLine).body.points.At(2)->x, 2000);
   // The label page refuses a size of 0 and shows its own again.
   QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
-  const float width = state().document.labelPage.width;
+  const float width = TestDoc().labelPage.width;
   Type("属性_总宽框", QStringLiteral("0"));
-  EXPECT_FLOAT_EQ(state().document.labelPage.width, width);
+  EXPECT_FLOAT_EQ(TestDoc().labelPage.width, width);
   EXPECT_EQ(Edit("属性_总宽框")->text().toStdString(), Mm_Text(width));
   Type("属性_总宽框", QStringLiteral("95.5 mm"));
-  EXPECT_FLOAT_EQ(state().document.labelPage.width, 95.5f);
+  EXPECT_FLOAT_EQ(TestDoc().labelPage.width, 95.5f);
   // The mouse wheel over the width box hands the focus to the canvas, and
   // the box applies what it holds as it loses the focus.
   Select(kRect);
@@ -1509,7 +1509,7 @@ TEST_F(PropertyPanelTest, PaletteColoursFillAndLineByKind) {
   // With no current object the left colour is the label's background.
   QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(canvas_->width() - 5, canvas_->height() - 5));
   QTest::mouseClick(strip, Qt::LeftButton, {}, swatch(kRed));
-  EXPECT_EQ(state().document.labelPage.backgroundColour, 0x0000FFu);
+  EXPECT_EQ(TestDoc().labelPage.backgroundColour, 0x0000FFu);
   EXPECT_EQ(Picker("底色选择器")->colour(), 0x0000FFu);
 }
 
@@ -1575,12 +1575,12 @@ TEST_F(PropertyPanelTest, AToolStartsFromThePageDefaultsNotFromTheObjectShownLas
     const LabelObject shown = Object(c.shown);
     window_->findChild<QAction*>(QString::fromStdString("画图工具条_" + std::to_string(DrawToolbar_ButtonOfTool(c.tool))))
         ->trigger();
-    const int count = state().document.labelObjects.Count();
+    const int count = TestDoc().labelObjects.Count();
     QTest::mouseMove(canvas_, from);
     QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
     for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas_, from + (to - from) * k / 5);
     QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
-    ASSERT_EQ(state().document.labelObjects.Count(), count + 1);
+    ASSERT_EQ(TestDoc().labelObjects.Count(), count + 1);
     const LabelObject& made = Object(count + 1);
     ASSERT_EQ(made.body.kind, c.tool);
     c.check(made.body);
@@ -1591,10 +1591,10 @@ TEST_F(PropertyPanelTest, AToolStartsFromThePageDefaultsNotFromTheObjectShownLas
 TEST_F(PropertyPanelTest, AnOpenedLabelShowsItsCurrentObjectAndNoLabelTakesNoSize) {
   Select(kRect);
   const std::string path = dir_.File("rectangle-current.kvz");
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
   Select(kEllipse);
-  ASSERT_EQ(Document_OpenDropped(path), 1);
-  ASSERT_EQ(state().document.currentObjectIndex, kRect);
+  ASSERT_EQ(Document_OpenDropped(TestDoc(), path), 1);
+  ASSERT_EQ(TestDoc().currentObjectIndex, kRect);
   EXPECT_EQ(Page(), 4);
   EXPECT_TRUE(Checked("矩形圆角选择框"));
   EXPECT_EQ(Edit("属性_总宽框")->text(), QStringLiteral("25.00"));
@@ -1602,7 +1602,7 @@ TEST_F(PropertyPanelTest, AnOpenedLabelShowsItsCurrentObjectAndNoLabelTakesNoSiz
   EXPECT_TRUE(Edit("属性_总宽框")->isEnabled());
   // Closed: nothing to size, neither by typing nor by the spinners.
   Action("关闭(&C)")->trigger();
-  ASSERT_FALSE(state().document.labelOpen);
+  ASSERT_FALSE(TestDoc().labelOpen);
   for (const char* control : {"属性_总宽框", "属性_总高框", "属性_总宽框_上", "属性_总高框_下"})
     EXPECT_FALSE(W<QWidget>(control)->isEnabled()) << control;
 }

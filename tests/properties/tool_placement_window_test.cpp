@@ -54,11 +54,11 @@ class ToolPlacementTest : public test::WindowTest {
   bool Checked(const char* name) { return W<QAbstractButton>(name)->isChecked(); }
   Colour PickerColour(const char* name) { return dynamic_cast<ColourPicker*>(W<QAbstractButton>(name))->colour(); }
   int Page() { return W<QStackedWidget>("选择夹2")->currentIndex(); }
-  const LabelObject& Last() { return *state().document.labelObjects.At(state().document.labelObjects.Count()); }
+  const LabelObject& Last() { return *TestDoc().labelObjects.At(TestDoc().labelObjects.Count()); }
 
   // The canvas pixel of a point of the label (millimetres).
   static QPoint At(double x, double y) {
-    const LabelPoint p = LabelEditor::LabelToCanvas({float(x * 100), float(y * 100)}, View_Mapping());
+    const LabelPoint p = LabelEditor::LabelToCanvas({float(x * 100), float(y * 100)}, View_Mapping(TestDoc()));
     return {int(p.x * 96 / 2540), int(p.y * 96 / 2540)};
   }
   // The label page chosen in the layer list: no object is current.
@@ -193,12 +193,12 @@ TEST_F(ToolPlacementTest, EachToolPlacesItsKindAndThePanelShowsTheNewObject) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
     ShowLabelPage();
-    const int before = state().document.labelObjects.Count();
+    const int before = TestDoc().labelObjects.Count();
     c.place();
-    ASSERT_EQ(state().document.labelObjects.Count(), before + 1);
+    ASSERT_EQ(TestDoc().labelObjects.Count(), before + 1);
     const LabelObject& made = Last();
     ASSERT_EQ(made.body.kind, c.tool);
-    EXPECT_EQ(state().document.currentObjectIndex, state().document.labelObjects.Count());
+    EXPECT_EQ(TestDoc().currentObjectIndex, TestDoc().labelObjects.Count());
     EXPECT_EQ(Page(), c.page);
     if (c.tool != kKindDataSource) {
       EXPECT_TRUE(W<QGroupBox>("属性_总底")->isVisible());

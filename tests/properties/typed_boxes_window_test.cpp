@@ -51,7 +51,7 @@ class TypedBoxesTest : public test::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (HasFatalFailure()) return;
-    List<LabelObject>& objects = state().document.labelObjects;
+    List<LabelObject>& objects = TestDoc().labelObjects;
     objects.Append(MakeObject(kKindLine, 500, 500, 3000, 500));
     objects.Append(MakeObject(kKindEllipse, 500, 1000, 2000, 2000));
     objects.Append(MakeObject(kKindRectangle, 2500, 1000, 4000, 2000));
@@ -80,11 +80,11 @@ class TypedBoxesTest : public test::WindowTest {
     LabelObject qr = MakeObject(kKindBarcode2D, 5000, 4200, 6500, 5700);
     qr.body.barcode2D().data = "OLD-QR";
     objects.Append(qr);
-    UndoHistory::SetUndoSteps(99);
+    UndoHistory::SetUndoSteps(TestDoc(), 99);
     path_ = dir_.File("boxes.kvz");
-    ASSERT_EQ(LabelStore().Save(state().document, path_), 1);
-    ASSERT_EQ(Document_OpenDropped(path_), 1);
-    ASSERT_EQ(state().document.labelObjects.Count(), kQr);
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path_), 1);
+    ASSERT_EQ(Document_OpenDropped(TestDoc(), path_), 1);
+    ASSERT_EQ(TestDoc().labelObjects.Count(), kQr);
     // The user works in the window: it has the keyboard focus.
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -133,7 +133,7 @@ class TypedBoxesTest : public test::WindowTest {
     StoredLabel doc;
     std::string p = path;
     std::int32_t locked = 0;
-    EXPECT_EQ(LabelStore().ReadDocument(state().document, p, doc, locked, 0), 1);
+    EXPECT_EQ(LabelStore().ReadDocument(TestDoc(), p, doc, locked, 0), 1);
     return doc;
   }
 
@@ -154,8 +154,8 @@ std::vector<QWidget*> WheelBoxes(QWidget* page) {
 
 TEST_F(TypedBoxesTest, WheelOverBoxesLeftAloneScrollsAndChangesNothing) {
   auto* pages = Find<QStackedWidget>("选择夹2");
-  const List<LabelObject> before = state().document.labelObjects;
-  const int steps = state().document.undo.snapshots.Count();
+  const List<LabelObject> before = TestDoc().labelObjects;
+  const int steps = TestDoc().undo.snapshots.Count();
   int turned = 0;
   bool scrolled = false;
   for (int index = 0; index <= kQr; ++index) {
@@ -187,9 +187,9 @@ TEST_F(TypedBoxesTest, WheelOverBoxesLeftAloneScrollsAndChangesNothing) {
   }
   EXPECT_GT(turned, 20);  // the pages' boxes were reached
   EXPECT_TRUE(scrolled);   // and a page taller than the panel scrolled under them
-  ASSERT_EQ(state().document.labelObjects.Count(), before.Count());
-  for (int i = 1; i <= before.Count(); ++i) EXPECT_EQ(*state().document.labelObjects.At(i), *before.At(i)) << i;
-  EXPECT_EQ(state().document.undo.snapshots.Count(), steps);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), before.Count());
+  for (int i = 1; i <= before.Count(); ++i) EXPECT_EQ(*TestDoc().labelObjects.At(i), *before.At(i)) << i;
+  EXPECT_EQ(TestDoc().undo.snapshots.Count(), steps);
 }
 
 TEST_F(TypedBoxesTest, WheelTurnsTheBoxBeingTyped) {
@@ -203,7 +203,7 @@ TEST_F(TypedBoxesTest, WheelTurnsTheBoxBeingTyped) {
   ASSERT_TRUE(style->hasFocus());
   Wheel(style, 1);
   EXPECT_EQ(style->currentIndex(), 1);
-  EXPECT_EQ(state().document.labelObjects.At(kText)->body.text().serial.style, 1);
+  EXPECT_EQ(TestDoc().labelObjects.At(kText)->body.text().serial.style, 1);
 }
 
 // Typed data reaches the file whichever way the save is started.
@@ -240,7 +240,7 @@ TEST_F(TypedBoxesTest, TypedDataIsSavedByEverySave) {
     ASSERT_EQ(doc.objects.Count(), kQr);
     EXPECT_EQ(doc.objects.At(kQr)->body.barcode2D().data, Text_Utf8ToGbk(qr.toStdString()));
     EXPECT_EQ(doc.objects.At(kBarcode)->body.barcode().data, Text_Utf8ToGbk(linear.toStdString()));
-    if (r.file.empty()) EXPECT_FALSE(state().document.labelModified);  // save as leaves the mark as it was
+    if (r.file.empty()) EXPECT_FALSE(TestDoc().labelModified);  // save as leaves the mark as it was
   }
 }
 
@@ -251,7 +251,7 @@ TEST_F(TypedBoxesTest, TypedDataIsKeptOnCloseAndOnAnotherObject) {
   Select(kBarcode);
   TypeInto(Find<QLineEdit>("条码数字编辑框"), QStringLiteral("TYPED"));
   Select(kText);
-  EXPECT_EQ(state().document.labelObjects.At(kBarcode)->body.barcode().data, "TYPED");
+  EXPECT_EQ(TestDoc().labelObjects.At(kBarcode)->body.barcode().data, "TYPED");
 
   // The label's close command, then the window's own close: each asks to
   // save what was typed last, and the answer Yes writes it.
@@ -261,8 +261,8 @@ TEST_F(TypedBoxesTest, TypedDataIsKeptOnCloseAndOnAnotherObject) {
   };
   for (const auto& [how, close] : closes) {
     SCOPED_TRACE(how);
-    if (!state().document.labelOpen) {
-      ASSERT_EQ(Document_OpenDropped(path_), 1);
+    if (!TestDoc().labelOpen) {
+      ASSERT_EQ(Document_OpenDropped(TestDoc(), path_), 1);
       canvas_->setFocus();
     }
     const std::string typed = std::string("LAST-") + how;
@@ -289,7 +289,7 @@ TEST_F(TypedBoxesTest, PositionAndObjectBoxesFollowTheCurrentObject) {
   ASSERT_TRUE(std::filesystem::copy_file(path_, second));
   ui.AnswerFile(second);
   Action("打开(&O)")->trigger();
-  ASSERT_EQ(state().document.currentObjectIndex, 0);
+  ASSERT_EQ(TestDoc().currentObjectIndex, 0);
   EXPECT_EQ(x->text(), QStringLiteral("0.00 mm"));
   EXPECT_EQ(y->text(), QStringLiteral("0.00 mm"));
 
@@ -302,7 +302,7 @@ TEST_F(TypedBoxesTest, PositionAndObjectBoxesFollowTheCurrentObject) {
     if (i->text(0).contains(QStringLiteral("数据源1"))) item = i;
   ASSERT_NE(item, nullptr);
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-  ASSERT_EQ(state().document.currentObjectIndex, kSource);
+  ASSERT_EQ(TestDoc().currentObjectIndex, kSource);
   EXPECT_EQ(layers->currentData().toInt(), kSource);
   EXPECT_EQ(x->text(), QStringLiteral("50.00 mm"));
   EXPECT_EQ(y->text(), QStringLiteral("2.00 mm"));
@@ -310,12 +310,12 @@ TEST_F(TypedBoxesTest, PositionAndObjectBoxesFollowTheCurrentObject) {
   // The source deleted from the tree and the deletion undone: the label
   // page is current, and the boxes show no object's place.
   QTest::mouseClick(Find<QPushButton>("删除数据源按钮"), Qt::LeftButton);
-  ASSERT_EQ(state().document.labelObjects.Count(), kQr - 1);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), kQr - 1);
   Select(kText - 1);  // the text, one place down; the boxes show its place
   ASSERT_EQ(x->text(), QStringLiteral("45.00 mm"));
   ClickToolbar("工具条_撤消");
-  ASSERT_EQ(state().document.labelObjects.Count(), kQr);
-  ASSERT_EQ(state().document.currentObjectIndex, 0);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), kQr);
+  ASSERT_EQ(TestDoc().currentObjectIndex, 0);
   EXPECT_EQ(layers->currentData().toInt(), 0);
   EXPECT_EQ(x->text(), QStringLiteral("0.00 mm"));
   EXPECT_EQ(y->text(), QStringLiteral("0.00 mm"));

@@ -85,14 +85,14 @@ class LabelHostileTest : public test::StateTest {
     StateTest::SetUp();
     LabelObject o;
     o.caption = "open";
-    state().document.labelObjects.Append(o);
+    TestDoc().labelObjects.Append(o);
   }
   // Loads the bytes as a file; the seconds the load took.
   double Load(const Bytes& bytes, int expected) {
     std::string path = dir_.Write("hostile.kvz", bytes);
     std::int32_t flag = 0;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(LabelStore().Load(state().document, path, flag, 0), expected);
+    EXPECT_EQ(LabelStore().Load(TestDoc(), path, flag, 0), expected);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   test::ScriptedUi ui_;
@@ -115,8 +115,8 @@ TEST_F(LabelHostileTest, FloodOfMinimalObjectsIsRefused) {
   EXPECT_LT(Load(flood, 0), kSeconds);
   EXPECT_LT(test::PeakResidentBytes() - before, std::size_t(128) << 20);
   EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"});
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
-  EXPECT_EQ(state().document.labelObjects.At(1)->caption, "open");
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+  EXPECT_EQ(TestDoc().labelObjects.At(1)->caption, "open");
   StoredLabel doc;
   EXPECT_FALSE(LabelFile_ReadDocument(flood, doc, {}));
 }
@@ -131,7 +131,7 @@ TEST_F(LabelHostileTest, ObjectBudgetFollowsTheFileSize) {
   for (const Case& c : {Case{150000, 0}, Case{3000, 1}}) {
     const Bytes bytes = Flood(c.objects);
     EXPECT_LT(Load(bytes, c.result), kSeconds) << c.objects;
-    EXPECT_EQ(state().document.labelObjects.Count(), c.result == 1 ? c.objects : 1) << c.objects;
+    EXPECT_EQ(TestDoc().labelObjects.Count(), c.result == 1 ? c.objects : 1) << c.objects;
     StoredLabel doc;
     EXPECT_EQ(LabelFile_ReadDocument(bytes, doc, {}), c.result == 1) << c.objects;
   }
@@ -154,7 +154,7 @@ TEST_F(LabelHostileTest, PasswordBombsAreRefusedBeforeTheQuestion) {
     EXPECT_LT(Load(f.Finish(), 0), kSeconds) << c.name;
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"}) << c.name;
     EXPECT_TRUE(ui.asked().size() == 1) << c.name;  // the message only, no question
-    EXPECT_EQ(state().document.labelObjects.At(1)->caption, "open") << c.name;
+    EXPECT_EQ(TestDoc().labelObjects.At(1)->caption, "open") << c.name;
   }
 }
 
@@ -222,18 +222,18 @@ TEST_F(LabelHostileTest, AllocationFailureRefusesTheLoad) {
       std::int32_t flag = 0;
       {
         DataLimit limit(room);
-        loaded = LabelStore().Load(state().document, p, flag, 0);
+        loaded = LabelStore().Load(TestDoc(), p, flag, 0);
       }
       EXPECT_EQ(loaded, 0) << room;
       EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"}) << room;
     }
     EXPECT_FALSE(read) << room;
-    ASSERT_EQ(state().document.labelObjects.Count(), 1);
-    EXPECT_EQ(state().document.labelObjects.At(1)->caption, "open");
+    ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+    EXPECT_EQ(TestDoc().labelObjects.At(1)->caption, "open");
   }
   // With the memory it needs, the same file loads.
   EXPECT_LT(Load(bytes, 1), kSeconds);
-  EXPECT_EQ(state().document.labelObjects.Count(), 2);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 2);
 #endif
 }
 

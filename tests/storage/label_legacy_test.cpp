@@ -216,15 +216,15 @@ TEST(LabelLegacy, RenameMatchesWholeGbkCharactersOnly) {
 using LabelLegacyLoad = test::StateTest;
 
 TEST_F(LabelLegacyLoad, FileOlderThan192EmptiesThePreviousGuideLines) {
-  state().document.guideLines = {{1, 10}, {0, 20}};
+  TestDoc().guideLines = {{1, 10}, {0, 20}};
   LegacyFile f(1.5f);
   f.Objects(0);
   f.PrintSettings();
   const std::string path = dir_.Write("old.kvz", f.Finish());
   std::string p = path;
   std::int32_t flag = 0;
-  ASSERT_EQ(LabelStore().Load(state().document, p, flag, 0), 1);
-  EXPECT_TRUE(state().document.guideLines.Empty());
+  ASSERT_EQ(LabelStore().Load(TestDoc(), p, flag, 0), 1);
+  EXPECT_TRUE(TestDoc().guideLines.Empty());
 }
 
 TEST_F(LabelLegacyLoad, OldFileSavesAsCurrentVersionAndReadsBackTheSame) {
@@ -242,24 +242,24 @@ TEST_F(LabelLegacyLoad, OldFileSavesAsCurrentVersionAndReadsBackTheSame) {
   const std::string path = dir_.Write("v11.kvz", f.Finish());
   std::string p = path;
   std::int32_t flag = 0;
-  ASSERT_EQ(LabelStore().Load(state().document, p, flag, 0), 1);
-  EXPECT_EQ(state().document.labelFileInfo.version, 1.1f);
-  const List<LabelObject> read = state().document.labelObjects;
-  const PrintSettings settings = state().document.printSettings;
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
-  EXPECT_EQ(state().document.labelFileInfo.version, 6.5f);
-  state().document.labelObjects.Clear();
-  ASSERT_EQ(LabelStore().Load(state().document, p, flag, 0), 1);
-  EXPECT_EQ(state().document.labelFileInfo.version, 6.5f);
-  EXPECT_EQ(state().document.labelObjects.Count(), 2);
+  ASSERT_EQ(LabelStore().Load(TestDoc(), p, flag, 0), 1);
+  EXPECT_EQ(TestDoc().labelFileInfo.version, 1.1f);
+  const List<LabelObject> read = TestDoc().labelObjects;
+  const PrintSettings settings = TestDoc().printSettings;
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
+  EXPECT_EQ(TestDoc().labelFileInfo.version, 6.5f);
+  TestDoc().labelObjects.Clear();
+  ASSERT_EQ(LabelStore().Load(TestDoc(), p, flag, 0), 1);
+  EXPECT_EQ(TestDoc().labelFileInfo.version, 6.5f);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 2);
   for (int i = 1; i <= 2; ++i) {
     LabelObject expected = *read.At(i);
     // Values only the early reader passes through are not stored.
     expected.body.barcode().earlyEanUpc = {};
-    EXPECT_EQ(*state().document.labelObjects.At(i), expected) << i;
+    EXPECT_EQ(*TestDoc().labelObjects.At(i), expected) << i;
   }
-  EXPECT_EQ(state().document.printSettings, settings);
-  EXPECT_EQ(state().document.labelObjects.At(1)->caption, Gbk("Ｔ段落1"));
+  EXPECT_EQ(TestDoc().printSettings, settings);
+  EXPECT_EQ(TestDoc().labelObjects.At(1)->caption, Gbk("Ｔ段落1"));
 }
 
 TEST(LabelLegacy, DocumentReaderRefusesWhatIsNoLabel) {

@@ -34,16 +34,16 @@ class LabelStoreTest : public test::StateTest {
     LabelObject o;
     o.caption = "open";
     o.body.kind = kKindLine;
-    state().document.labelObjects.Append(o);
-    state().document.guideLines.Append(GuideLine{1, 5});
-    state().document.labelFileInfo.workName = "before";
+    TestDoc().labelObjects.Append(o);
+    TestDoc().guideLines.Append(GuideLine{1, 5});
+    TestDoc().labelFileInfo.workName = "before";
   }
 
   void ExpectOpenLabelUnchanged() {
-    ASSERT_EQ(state().document.labelObjects.Count(), 1);
-    EXPECT_EQ(state().document.labelObjects.At(1)->caption, "open");
-    EXPECT_EQ(state().document.guideLines.Count(), 1);
-    EXPECT_EQ(state().document.labelFileInfo.workName, "before");
+    ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+    EXPECT_EQ(TestDoc().labelObjects.At(1)->caption, "open");
+    EXPECT_EQ(TestDoc().guideLines.Count(), 1);
+    EXPECT_EQ(TestDoc().labelFileInfo.workName, "before");
   }
 
   // A 6.5 file of one text object, saved through the store.
@@ -52,17 +52,17 @@ class LabelStoreTest : public test::StateTest {
     o.caption = Gbk("Ａ1");
     o.body.kind = kKindText;
     o.body.alias = Gbk("Ａ1");
-    state().document.labelObjects = {o};
-    state().document.labelFileInfo.workName = "sample";
-    state().document.labelFileInfo.password = password;
+    TestDoc().labelObjects = {o};
+    TestDoc().labelFileInfo.workName = "sample";
+    TestDoc().labelFileInfo.password = password;
     const std::string path = dir_.File(name);
-    EXPECT_EQ(LabelStore().Save(state().document, path), 1);
+    EXPECT_EQ(LabelStore().Save(TestDoc(), path), 1);
     return path;
   }
 
   int Load(std::string path, std::int32_t preview = 0, std::int32_t* protectedFlag = nullptr) {
     std::int32_t flag = 0;
-    const int result = LabelStore().Load(state().document, path, flag, preview);
+    const int result = LabelStore().Load(TestDoc(), path, flag, preview);
     if (protectedFlag) *protectedFlag = flag;
     return result;
   }
@@ -116,34 +116,34 @@ TEST_F(LabelStoreTest, PathGainsExtensionCaseSensitively) {
   SaveSample("plain.kvz");
   std::string path = dir_.File("plain");
   std::int32_t flag = 0;
-  EXPECT_EQ(LabelStore().Load(state().document, path, flag, 0), 1);
+  EXPECT_EQ(LabelStore().Load(TestDoc(), path, flag, 0), 1);
   EXPECT_EQ(path, dir_.File("plain.kvz"));
   path = dir_.File("plain.KVZ");
-  EXPECT_EQ(LabelStore().Load(state().document, path, flag, 0), 0);
+  EXPECT_EQ(LabelStore().Load(TestDoc(), path, flag, 0), 0);
   EXPECT_EQ(path, dir_.File("plain.KVZ.kvz"));
 }
 
 TEST_F(LabelStoreTest, SaveAndLoadRestoreTheLabel) {
   const std::string path = SaveSample("a.kvz");
-  EXPECT_EQ(state().document.labelFileInfo.version, 6.5f);
-  state().document.labelObjects.Clear();
-  state().document.labelFileInfo = {};
-  state().document.guideLines = {{1, 2}, {0, 3}};
+  EXPECT_EQ(TestDoc().labelFileInfo.version, 6.5f);
+  TestDoc().labelObjects.Clear();
+  TestDoc().labelFileInfo = {};
+  TestDoc().guideLines = {{1, 2}, {0, 3}};
   ASSERT_EQ(Load(path), 1);
-  ASSERT_EQ(state().document.labelObjects.Count(), 1);
-  EXPECT_EQ(state().document.labelFileInfo.workName, "sample");
-  EXPECT_EQ(state().document.labelFileInfo.magic, "Korvant");
-  EXPECT_FALSE(state().document.labelFileInfo.modifiedTime.empty());
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+  EXPECT_EQ(TestDoc().labelFileInfo.workName, "sample");
+  EXPECT_EQ(TestDoc().labelFileInfo.magic, "Korvant");
+  EXPECT_FALSE(TestDoc().labelFileInfo.modifiedTime.empty());
   // Alias equal to the caption is dropped by a designer load, kept by a preview.
-  EXPECT_EQ(state().document.labelObjects.At(1)->body.alias, "");
-  EXPECT_EQ(state().document.guideLines, (List<GuideLine>{{1, 5}}));  // the file's, not the previous label's
+  EXPECT_EQ(TestDoc().labelObjects.At(1)->body.alias, "");
+  EXPECT_EQ(TestDoc().guideLines, (List<GuideLine>{{1, 5}}));  // the file's, not the previous label's
   EXPECT_EQ(Load(path, 1), 1);
-  EXPECT_EQ(state().document.labelObjects.At(1)->body.alias, Gbk("Ａ1"));
+  EXPECT_EQ(TestDoc().labelObjects.At(1)->body.alias, Gbk("Ａ1"));
 }
 
 TEST_F(LabelStoreTest, PasswordIsAskedAtMostThreeTimes) {
   const std::string path = SaveSample("p.kvz", "pw");
-  state().document.labelObjects = {};
+  TestDoc().labelObjects = {};
   {
     test::ScriptedUi ui;
     ui.AnswerInput("no");
@@ -153,17 +153,17 @@ TEST_F(LabelStoreTest, PasswordIsAskedAtMostThreeTimes) {
     EXPECT_EQ(ui.asked()[0].title, Gbk("Korvant(请输入密码)"));
     EXPECT_EQ(ui.asked()[0].flags, kInputPassword);
     EXPECT_EQ(ui.asked()[1].title, Gbk("您还有2次输入机会！"));
-    EXPECT_EQ(state().document.labelObjects.Count(), 1);
+    EXPECT_EQ(TestDoc().labelObjects.Count(), 1);
   }
   {
     test::ScriptedUi ui;
     for (const char* t : {"a", "b", "c"}) ui.AnswerInput(t);
-    state().document.labelObjects = {};
+    TestDoc().labelObjects = {};
     EXPECT_EQ(Load(path), 0);
     ASSERT_EQ(ui.asked().size(), 4u);
     EXPECT_EQ(ui.asked()[2].title, Gbk("您还有1次输入机会！"));
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{kOpenFailed});
-    EXPECT_TRUE(state().document.labelObjects.Empty());
+    EXPECT_TRUE(TestDoc().labelObjects.Empty());
   }
   {
     test::ScriptedUi ui;
@@ -173,18 +173,18 @@ TEST_F(LabelStoreTest, PasswordIsAskedAtMostThreeTimes) {
   }
   {
     test::ScriptedUi ui;
-    state().document.labelObjects = {};
+    TestDoc().labelObjects = {};
     std::int32_t flag = 0;
     EXPECT_EQ(Load(path, 1, &flag), 1);
     EXPECT_EQ(flag, 1);
     EXPECT_TRUE(ui.asked().empty());
-    EXPECT_TRUE(state().document.labelObjects.Empty());
+    EXPECT_TRUE(TestDoc().labelObjects.Empty());
   }
 }
 
 TEST_F(LabelStoreTest, SavedPasswordFieldHoldsAHashNotThePassword) {
   const std::string path = SaveSample("h.kvz", "topsecret");
-  EXPECT_EQ(state().document.labelFileInfo.password, "topsecret");  // the open label keeps its own
+  EXPECT_EQ(TestDoc().labelFileInfo.password, "topsecret");  // the open label keeps its own
   const Bytes bytes = *File_ReadAll(path);
   LabelReader r(bytes, 12);
   for (int i = 0; i < 9; ++i) r.Text();
@@ -203,12 +203,12 @@ TEST_F(LabelStoreTest, OlderPlainPasswordOpensAndIsHashedOnNextSave) {
   const std::string path = dir_.Write("old.kvz", f.Finish());
   ui_.AnswerInput("old");
   ASSERT_EQ(Load(path), 1);
-  EXPECT_EQ(state().document.labelFileInfo.password, "old");
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+  EXPECT_EQ(TestDoc().labelFileInfo.password, "old");
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
   ui_.AnswerInput("old");
   ASSERT_EQ(Load(path), 1);
-  EXPECT_TRUE(Password_IsHashed(state().document.labelFileInfo.password));
-  EXPECT_TRUE(Password_Matches(state().document.labelFileInfo.password, "old"));
+  EXPECT_TRUE(Password_IsHashed(TestDoc().labelFileInfo.password));
+  EXPECT_TRUE(Password_Matches(TestDoc().labelFileInfo.password, "old"));
 }
 
 TEST_F(LabelStoreTest, DamagedPasswordFieldRefusesTheFile) {
@@ -228,12 +228,12 @@ TEST_F(LabelStoreTest, LockPasswordsAreStoredHashed) {
   o.body.kind = kKindLine;
   o.locked = true;
   o.lockPassword = "lockme";
-  state().document.labelObjects = {o};
+  TestDoc().labelObjects = {o};
   const std::string path = dir_.File("lock.kvz");
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
   EXPECT_EQ(File_ReadAll(path)->find("lockme"), Bytes::npos);
   ASSERT_EQ(Load(path), 1);
-  const Text& stored = state().document.labelObjects.At(1)->lockPassword;
+  const Text& stored = TestDoc().labelObjects.At(1)->lockPassword;
   EXPECT_TRUE(Password_Matches(stored, "lockme"));
   EXPECT_FALSE(Password_Matches(stored, "lock"));
 }
@@ -248,16 +248,16 @@ TEST_F(LabelStoreTest, BackupCopyFollowsTheAutoSetting) {
     std::remove(path.c_str());
     std::remove((path + ".bak").c_str());
     if (c.autoValue) Ini_WriteString(Paths_SettingsFile(), "Save", "Auto", c.autoValue);
-    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
     EXPECT_FALSE(File_IsRegular(path + ".bak"));  // nothing to back up yet
     const Bytes first = *File_ReadAll(path);
-    state().document.labelFileInfo.workName = "second";
-    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+    TestDoc().labelFileInfo.workName = "second";
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
     EXPECT_EQ(File_IsRegular(path + ".bak"), c.backup);
     if (c.backup) {
       EXPECT_EQ(*File_ReadAll(path + ".bak"), first);
     }
-    state().document.labelFileInfo.workName = "before";
+    TestDoc().labelFileInfo.workName = "before";
   }
 }
 
@@ -269,13 +269,13 @@ TEST_F(LabelStoreTest, TheBackupOfALargeLabelIsTheWholeOldFile) {
   Bytes picture(2'500'000, '\0');
   for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = char(i * 7 % 251);
   o.body.picture().pictureBytes = picture;
-  state().document.labelObjects.Append(std::move(o));
+  TestDoc().labelObjects.Append(std::move(o));
   const std::string path = dir_.File("large.kvz");
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
   const Bytes first = *File_ReadAll(path);
   ASSERT_GT(first.size(), std::size_t(2 << 20));
-  state().document.labelFileInfo.workName = "second";
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+  TestDoc().labelFileInfo.workName = "second";
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
   EXPECT_EQ(File_ReadAll(path + ".bak").value_or(""), first);
 }
 
@@ -291,13 +291,13 @@ TEST_F(LabelStoreTest, ALabelOfTwentyThousandSmallObjectsOpensAgain) {
     *o.body.points.At(2) = {float(i % 100) * 10 + 8, float(i / 100) * 10 + 8};
     objects.Append(std::move(o));
   }
-  state().document.labelObjects = objects;
+  TestDoc().labelObjects = objects;
   const std::string path = dir_.File("many.kvz");
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
-  state().document.labelObjects.Clear();
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
+  TestDoc().labelObjects.Clear();
   ASSERT_EQ(Load(path), 1);
   EXPECT_TRUE(ui_.asked().empty());
-  EXPECT_EQ(state().document.labelObjects, objects);
+  EXPECT_EQ(TestDoc().labelObjects, objects);
 }
 
 TEST_F(LabelStoreTest, ABackupThatCannotBeWrittenLeavesNoEmptyCopy) {
@@ -311,7 +311,7 @@ TEST_F(LabelStoreTest, ABackupThatCannotBeWrittenLeavesNoEmptyCopy) {
   limited.rlim_cur = 64 << 10;
   auto* previous = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const int saved = LabelStore().Save(state().document, path);
+  const int saved = LabelStore().Save(TestDoc(), path);
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(saved, 1);
@@ -338,19 +338,19 @@ TEST_F(LabelStoreTest, ASaveRemovesTheTemporariesAKilledSaveLeft) {
   // temporary and ends whole.
   AtomicFile underWay(path);
   ASSERT_TRUE(underWay.Write("written meanwhile"));
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
   for (const Case& c : cases) EXPECT_EQ(File_IsRegular(dir_.File(c.name)), !c.removed) << c.name;
   EXPECT_TRUE(underWay.Commit());
   EXPECT_TRUE(File_ReadAll(path) == "written meanwhile");
 }
 
 TEST_F(LabelStoreTest, FailedSaveReturnsZeroAndKeepsTheOldFile) {
-  EXPECT_EQ(LabelStore().Save(state().document, dir_.File("no/such/folder/a.kvz")), 0);
-  EXPECT_EQ(LabelStore().Save(state().document, ""), 0);
+  EXPECT_EQ(LabelStore().Save(TestDoc(), dir_.File("no/such/folder/a.kvz")), 0);
+  EXPECT_EQ(LabelStore().Save(TestDoc(), ""), 0);
   // A folder in the way cannot be replaced: the save fails and it stays.
   const std::string folder = dir_.File("dir.kvz");
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-  EXPECT_EQ(LabelStore().Save(state().document, folder), 0);
+  EXPECT_EQ(LabelStore().Save(TestDoc(), folder), 0);
   struct stat st {};
   EXPECT_EQ(stat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -372,7 +372,7 @@ TEST_F(LabelStoreTest, FileTheUserMayNotWriteIsNotReplaced) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    _exit(LabelStore().Save(state().document, path) == 0 ? 0 : 1);
+    _exit(LabelStore().Save(TestDoc(), path) == 0 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -385,10 +385,10 @@ TEST_F(LabelStoreTest, FileTheUserMayNotWriteIsNotReplaced) {
 TEST_F(LabelStoreTest, BackupKeepsTheLabelsMode) {
   for (mode_t mode : {0600, 0640, 0644}) {
     const std::string path = dir_.File("m" + std::to_string(mode) + ".kvz");
-    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
     if (mode == 0640) dir_.Write("m" + std::to_string(mode) + ".kvz.bak", "older copy");  // an older copy is replaced
-    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
     struct stat st {};
     ASSERT_EQ(stat((path + ".bak").c_str(), &st), 0) << mode;
     EXPECT_EQ(st.st_mode & 07777, mode);
@@ -404,15 +404,15 @@ TEST_F(LabelStoreTest, PasswordsThatLookHashedReopen) {
     o.caption = "L";
     o.locked = true;
     o.lockPassword = password;
-    state().document.labelObjects = {o};
-    state().document.labelFileInfo.password = password;
+    TestDoc().labelObjects = {o};
+    TestDoc().labelFileInfo.password = password;
     const std::string path = dir_.File("k.kvz");
-    ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
     test::ScriptedUi ui;
     ui.AnswerInput(password);
     ASSERT_EQ(Load(path), 1) << password;
-    ASSERT_EQ(state().document.labelObjects.Count(), 1);
-    EXPECT_TRUE(Password_Matches(state().document.labelObjects.At(1)->lockPassword, password)) << password;
+    ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+    EXPECT_TRUE(Password_Matches(TestDoc().labelObjects.At(1)->lockPassword, password)) << password;
   }
 }
 
@@ -421,17 +421,17 @@ TEST_F(LabelStoreTest, FailedSaveKeepsThePasswordsAsTheyWere) {
   o.caption = "L";
   o.locked = true;
   o.lockPassword = "lockme";
-  state().document.labelObjects = {o, o};
-  state().document.labelFileInfo.password = "label";
-  EXPECT_EQ(LabelStore().Save(state().document, dir_.File("no/such/folder/a.kvz")), 0);
-  EXPECT_EQ(state().document.labelObjects.At(1)->lockPassword, "lockme");
-  EXPECT_EQ(state().document.labelFileInfo.password, "label");
+  TestDoc().labelObjects = {o, o};
+  TestDoc().labelFileInfo.password = "label";
+  EXPECT_EQ(LabelStore().Save(TestDoc(), dir_.File("no/such/folder/a.kvz")), 0);
+  EXPECT_EQ(TestDoc().labelObjects.At(1)->lockPassword, "lockme");
+  EXPECT_EQ(TestDoc().labelFileInfo.password, "label");
   // A save that succeeds keeps the hashed lock passwords, one hash for both.
-  ASSERT_EQ(LabelStore().Save(state().document, dir_.File("a.kvz")), 1);
-  const Text& hashed = state().document.labelObjects.At(1)->lockPassword;
+  ASSERT_EQ(LabelStore().Save(TestDoc(), dir_.File("a.kvz")), 1);
+  const Text& hashed = TestDoc().labelObjects.At(1)->lockPassword;
   EXPECT_TRUE(Password_IsHashed(hashed));
-  EXPECT_EQ(state().document.labelObjects.At(2)->lockPassword, hashed);
-  EXPECT_EQ(state().document.labelFileInfo.password, "label");
+  EXPECT_EQ(TestDoc().labelObjects.At(2)->lockPassword, hashed);
+  EXPECT_EQ(TestDoc().labelFileInfo.password, "label");
 }
 
 // An open reads its objects where the objects of the label open before
@@ -448,9 +448,9 @@ TEST_F(LabelStoreTest, AnOpenReadsFreshObjectsWhereTheLabelBeforeWas) {
   LabelObject symbol;
   symbol.body.kind = kKindBarcode2D;
   symbol.body.barcode2D().data = "qr";
-  state().document.labelObjects = {plain, lines, noLines, symbol};
+  TestDoc().labelObjects = {plain, lines, noLines, symbol};
   const std::string path = dir_.File("p.kvz");
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
   LabelObject rich = plain;
   rich.body.text().reserved = 7;  // never saved
   rich.body.reservedTriple = {1, 2, 3};
@@ -459,11 +459,11 @@ TEST_F(LabelStoreTest, AnOpenReadsFreshObjectsWhereTheLabelBeforeWas) {
   moreLines.body.paragraph().lines = {std::string(40, 'a'), "b", "c", "d"};
   LabelObject drawnSymbol = symbol;  // rows a file never holds
   drawnSymbol.body.barcode2D().moduleRows = {"1,2", "3,4"};
-  state().document.labelObjects = {rich, moreLines, rich, drawnSymbol};
+  TestDoc().labelObjects = {rich, moreLines, rich, drawnSymbol};
   ASSERT_EQ(Load(path), 1);
-  const List<LabelObject> first = state().document.labelObjects;
+  const List<LabelObject> first = TestDoc().labelObjects;
   ASSERT_EQ(Load(path), 1);  // into the list the first open replaced
-  EXPECT_EQ(state().document.labelObjects, first);
+  EXPECT_EQ(TestDoc().labelObjects, first);
   ASSERT_EQ(first.Count(), 4);
   EXPECT_EQ(std::as_const(first.At(2)->body).paragraph().lines, (List<Text>{"one", "two"}));
   EXPECT_EQ(std::as_const(first.At(3)->body).paragraph().lines, List<Text>{});
@@ -479,23 +479,23 @@ TEST_F(LabelStoreTest, AnOpenedObjectHoldsOnlyItsOwnKindsRecord) {
     Body_WithOwnRecord(o.body, [](auto&) {});
     kinds.Append(o);
   }
-  state().document.labelObjects = kinds;
+  TestDoc().labelObjects = kinds;
   const std::string path = dir_.File("kinds.kvz");
-  ASSERT_EQ(LabelStore().Save(state().document, path), 1);
+  ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
   LabelObject everything;
   for (std::int32_t kind = kKindLine; kind <= kKindBarcode2D; ++kind) {
     everything.body.kind = kind;
     Body_WithOwnRecord(everything.body, [](auto&) {});
   }
-  state().document.labelObjects = List<LabelObject>();
-  for (int i = 0; i < kinds.Count(); ++i) state().document.labelObjects.Append(everything);
+  TestDoc().labelObjects = List<LabelObject>();
+  for (int i = 0; i < kinds.Count(); ++i) TestDoc().labelObjects.Append(everything);
   for (int round = 1; round <= 2; ++round) {  // the second into the list the first replaced
     ASSERT_EQ(Load(path), 1);
-    ASSERT_EQ(state().document.labelObjects.Count(), kinds.Count());
-    for (const LabelObject& o : state().document.labelObjects) {
+    ASSERT_EQ(TestDoc().labelObjects.Count(), kinds.Count());
+    for (const LabelObject& o : TestDoc().labelObjects) {
       EXPECT_EQ(o.body.RecordsHeld(), o.body.kind == kKindTable ? 0 : 1) << "kind " << o.body.kind;
     }
-    state().document.labelObjects.Items().assign(kinds.Count(), everything);
+    TestDoc().labelObjects.Items().assign(kinds.Count(), everything);
   }
 }
 
@@ -508,12 +508,12 @@ TEST_F(LabelStoreTest, StoredPathKeepsItsBytes) {
   doc.printSettings.copies.copiesPerRecord = 1;
   const std::string path = dir_.Write("p.kvz", LabelFile_WriteDocument(doc, ""));
   ASSERT_EQ(Load(path), 1);
-  EXPECT_EQ(StoredLabel_Of(state().document).labelFilePath, stored);
-  StoredLabel_Into(StoredLabel_Of(state().document), state().document);
-  EXPECT_EQ(StoredLabel_Of(state().document).labelFilePath, stored);
+  EXPECT_EQ(StoredLabel_Of(TestDoc()).labelFilePath, stored);
+  StoredLabel_Into(StoredLabel_Of(TestDoc()), TestDoc());
+  EXPECT_EQ(StoredLabel_Of(TestDoc()).labelFilePath, stored);
   // A path the label is given later is the one written.
-  state().document.labelFilePath = "/home/u/a.kvz";
-  EXPECT_EQ(StoredLabel_Of(state().document).labelFilePath, "/home/u/a.kvz");
+  TestDoc().labelFilePath = "/home/u/a.kvz";
+  EXPECT_EQ(StoredLabel_Of(TestDoc()).labelFilePath, "/home/u/a.kvz");
 }
 
 TEST_F(LabelStoreTest, HugeCountsLoadQuickly) {
@@ -522,18 +522,18 @@ TEST_F(LabelStoreTest, HugeCountsLoadQuickly) {
   const Bytes bytes = f.Finish();
   const std::string path = dir_.Write("huge.kvz", bytes);
   EXPECT_EQ(Load(path), 1);
-  EXPECT_LE(state().document.labelObjects.Count(), 1);
+  EXPECT_LE(TestDoc().labelObjects.Count(), 1);
 }
 
 TEST_F(LabelStoreTest, SetFieldsChangesOnlyTheChosenWords) {
-  state().document.labelFileInfo.author = "me";
+  TestDoc().labelFileInfo.author = "me";
   LabelFileInfoFields f;
   f.workName = "new";
   f.showTipOnOpen = 1;
-  LabelFileInfo_SetFields(state().document.labelFileInfo, f);
-  EXPECT_EQ(state().document.labelFileInfo.workName, "new");
-  EXPECT_EQ(state().document.labelFileInfo.showTipOnOpen, 1);
-  EXPECT_EQ(state().document.labelFileInfo.author, "me");
+  LabelFileInfo_SetFields(TestDoc().labelFileInfo, f);
+  EXPECT_EQ(TestDoc().labelFileInfo.workName, "new");
+  EXPECT_EQ(TestDoc().labelFileInfo.showTipOnOpen, 1);
+  EXPECT_EQ(TestDoc().labelFileInfo.author, "me");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <memory>
+
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -33,7 +35,7 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
 
 JobLabel PassLabel() {
   GlobalState& s = state();
-  JobLabel job = JobLabel_Of(s.document.labelObjects, s.document.labelPage, s.document.printSettings, s.document.labelFilePath);
+  JobLabel job = JobLabel_Of(TestDoc().labelObjects, TestDoc().labelPage, TestDoc().printSettings, TestDoc().labelFilePath);
   JobLabel_SetPass(job, s.printEngine, s.printerResolution, s.appTitle);
   return job;
 }
@@ -97,6 +99,25 @@ namespace {
 constexpr const char* kFolderVariables[] = {"KORVANT_STATE_DIR", "KORVANT_RESOURCE_DIR"};
 }  // namespace
 
+namespace {
+LabelDocument* g_usedDoc = nullptr;
+std::unique_ptr<LabelDocument> g_ownDoc;
+}  // namespace
+
+LabelDocument& TestDoc() {
+  if (g_usedDoc) return *g_usedDoc;
+  if (!g_ownDoc) g_ownDoc = std::make_unique<LabelDocument>();
+  return *g_ownDoc;
+}
+void TestDoc_Use(LabelDocument* doc) { g_usedDoc = doc; }
+// Emptied in place, so that what a fixture made with a reference to it
+// before the test keeps it.
+void TestDoc_Reset() {
+  g_usedDoc = nullptr;
+  if (!g_ownDoc) g_ownDoc = std::make_unique<LabelDocument>();
+  *g_ownDoc = LabelDocument{};
+}
+
 void StateTest::SetUp() {
   for (const char* name : kFolderVariables) {
     const char* value = std::getenv(name);
@@ -105,9 +126,11 @@ void StateTest::SetUp() {
   }
   Paths_SetOverrides(dir_.path(), dir_.path());
   GlobalState_InitialiseAll();
+  TestDoc_Reset();
 }
 
 void StateTest::TearDown() {
+  TestDoc_Reset();
   GlobalState_ReleaseAll();
   Paths_SetOverrides("", "");
   for (const auto& [name, value] : callerFolders_) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "model/global_state.h"
+#include "model/label_document.h"
+#include "test_document.h"
 #include "model/ui_service.h"
 
 namespace kv::test {
@@ -96,6 +98,12 @@ class ScriptedUi : public UiService {
   std::deque<std::string> fileAnswers_;
   std::vector<Asked> asked_;
 };
+
+// TestDoc() is the main window's document while a window test has one
+// (TestDoc_Use), otherwise the test's own, made empty by TestDoc_Reset (each
+// StateTest starts with one).
+void TestDoc_Use(LabelDocument* doc);
+void TestDoc_Reset();
 
 // Fresh shared state per test, and settings and resources in a temporary
 // folder, whatever folders the caller's environment names (they are back

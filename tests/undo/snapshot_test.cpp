@@ -38,18 +38,18 @@ class SnapshotTest : public test::StateTest {};
 // everything up to the print settings, byte by byte.
 TEST_F(SnapshotTest, ByteLayout) {
   GlobalState& s = state();
-  s.document.labelFileInfo.workName = "W";
-  s.document.labelFileInfo.showTipOnOpen = 1;
-  s.document.labelFileInfo.password = "pw";
-  s.document.labelFileInfo.createdTime = "c";
-  s.document.labelFileInfo.modifiedTime = "m";
-  s.document.labelFileInfo.magic = "ignored";
-  s.document.viewZoom = 2.0;  // not in a snapshot
-  s.document.selectedObjects = List<std::int32_t>{2, 1};
-  s.document.labelFilePath = "/a.kvz";
-  s.document.labelPage.width = 60;
-  s.document.labelPage.height = 40;
-  s.document.labelPage.backgroundPicture = "BG";
+  TestDoc().labelFileInfo.workName = "W";
+  TestDoc().labelFileInfo.showTipOnOpen = 1;
+  TestDoc().labelFileInfo.password = "pw";
+  TestDoc().labelFileInfo.createdTime = "c";
+  TestDoc().labelFileInfo.modifiedTime = "m";
+  TestDoc().labelFileInfo.magic = "ignored";
+  TestDoc().viewZoom = 2.0;  // not in a snapshot
+  TestDoc().selectedObjects = List<std::int32_t>{2, 1};
+  TestDoc().labelFilePath = "/a.kvz";
+  TestDoc().labelPage.width = 60;
+  TestDoc().labelPage.height = 40;
+  TestDoc().labelPage.backgroundPicture = "BG";
 
   LabelObject pic;
   pic.caption = "P";
@@ -59,7 +59,7 @@ TEST_F(SnapshotTest, ByteLayout) {
   pic.body.picture().path = "x.bmp";
   pic.body.picture().pictureBytes = "XYZ";
   pic.body.picture().rotation = 90;
-  s.document.labelObjects.Append(pic);
+  TestDoc().labelObjects.Append(pic);
   LabelObject qr;
   qr.caption = "Q";
   qr.lockPassword = "lk";
@@ -73,11 +73,11 @@ TEST_F(SnapshotTest, ByteLayout) {
   b.moduleRows = List<Text>{"1,2", "-3"};
   b.cachedData = "cd";
   b.cachedModuleWidth = 1.25f;
-  s.document.labelObjects.Append(qr);
-  s.document.guideLines.Append(GuideLine{1, 250.5f});
+  TestDoc().labelObjects.Append(qr);
+  TestDoc().guideLines.Append(GuideLine{1, 250.5f});
 
   List<SharedBytes> pool{SharedBytes("other")};
-  const Bytes snapshot = LabelSnapshot_Write(state().document, pool);
+  const Bytes snapshot = LabelSnapshot_Write(TestDoc(), pool);
   ASSERT_EQ(pool.Count(), 2);  // the picture the pool lacked was appended
   EXPECT_EQ(*pool.At(2), "XYZ");
 
@@ -102,13 +102,13 @@ TEST_F(SnapshotTest, ByteLayout) {
   Bytes tail;
   LabelWriter w(tail);
   LabelSaving saving(w);
-  LabelFile_WalkPrintSettings(saving, s.document.printSettings);
+  LabelFile_WalkPrintSettings(saving, TestDoc().printSettings);
   Bytes_ guides;
   guides.I(1).I(1).F(250.5f);
   EXPECT_EQ(snapshot.substr(e.b.size()), tail + guides.b);
 
   // Nothing changed in between: the same bytes again.
-  EXPECT_EQ(LabelSnapshot_Write(state().document, pool), snapshot);
+  EXPECT_EQ(LabelSnapshot_Write(TestDoc(), pool), snapshot);
 }
 
 // Pictures travel as pool numbers: found, appended when the pool lacks
@@ -129,16 +129,16 @@ TEST_F(SnapshotTest, PicturesComeBackThroughThePool) {
   };
   for (const Case& c : cases) {
     GlobalState& s = state();
-    s.document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     LabelObject o;
     o.body.kind = kKindPicture;
     o.body.picture().source = c.source;
     o.body.picture().pictureBytes = c.bytes;
     o.body.picture().sourceName = "S";
-    s.document.labelObjects.Append(o);
+    TestDoc().labelObjects.Append(o);
     List<SharedBytes> pool;
     if (!c.poolEntry.empty()) pool.Append(c.poolEntry);
-    const Bytes snapshot = LabelSnapshot_Write(state().document, pool);
+    const Bytes snapshot = LabelSnapshot_Write(TestDoc(), pool);
     EXPECT_EQ(pool.Count(), c.poolAfter) << c.source;
     StoredLabel doc;
     ASSERT_TRUE(LabelSnapshot_Read(snapshot, pool, doc));
@@ -151,43 +151,43 @@ TEST_F(SnapshotTest, PicturesComeBackThroughThePool) {
 // Restore writes what the snapshot holds and keeps what it does not.
 TEST_F(SnapshotTest, RestoreKeepsWhatTheSnapshotDoesNotHold) {
   GlobalState& s = state();
-  s.document.undo.undoLimit = 11;
-  s.document.labelFileInfo.workName = "before";
-  s.document.currentObjectIndex = 1;
-  s.document.selectedObjects = List<std::int32_t>{1, 2};
+  TestDoc().undo.undoLimit = 11;
+  TestDoc().labelFileInfo.workName = "before";
+  TestDoc().currentObjectIndex = 1;
+  TestDoc().selectedObjects = List<std::int32_t>{1, 2};
   LabelObject o;
   o.caption = "T1";
   o.body.alias = "left";
   o.body.kind = kKindText;
   o.body.text().fontDetails.faceBytes = Bytes(5, 'x');
-  s.document.labelObjects.Append(o);
+  TestDoc().labelObjects.Append(o);
   LabelObject bar;
   bar.caption = "B1";
   bar.body.kind = kKindBarcode;
   bar.body.barcode().symbology = 24;
   bar.body.barcode().options.sizeOptions.addOnGap = 3;  // floats come back as floats
-  s.document.labelObjects.Append(bar);
-  s.document.printSettings.pageNumbersOn = 0;
-  UndoHistory::ResetHistoryClean();
+  TestDoc().labelObjects.Append(bar);
+  TestDoc().printSettings.pageNumbersOn = 0;
+  UndoHistory::ResetHistoryClean(TestDoc());
 
-  s.document.labelFileInfo.workName = "after";
-  s.document.labelFileInfo.magic = "kept";
-  s.document.printSettings.pageNumbers.prefixText = "kept too";
-  s.document.viewZoom = 3;
-  s.document.labelObjects.Clear();
-  s.document.guideLines.Append(GuideLine{0, 1});
-  UndoHistory::RestoreSnapshot(1);
-  EXPECT_EQ(s.document.labelFileInfo.workName, "before");
-  EXPECT_EQ(s.document.labelFileInfo.magic, "kept");
-  EXPECT_EQ(s.document.printSettings.pageNumbers.prefixText, "kept too");
-  EXPECT_EQ(s.document.viewZoom, 3);
-  EXPECT_EQ(s.document.currentObjectIndex, 1);
-  EXPECT_TRUE(s.document.selectedObjects.Empty());  // a current object restores no multi-selection
-  EXPECT_TRUE(s.document.guideLines.Empty());
-  ASSERT_EQ(s.document.labelObjects.Count(), 2);
-  EXPECT_EQ(s.document.labelObjects.At(1)->body.text().fontDetails.faceBytes, Bytes(5, 'x'));
-  EXPECT_EQ(s.document.labelObjects.At(2)->body.barcode().options.sizeOptions.addOnGap, 3.0f);
-  EXPECT_EQ(*s.document.labelObjects.At(1), o);
+  TestDoc().labelFileInfo.workName = "after";
+  TestDoc().labelFileInfo.magic = "kept";
+  TestDoc().printSettings.pageNumbers.prefixText = "kept too";
+  TestDoc().viewZoom = 3;
+  TestDoc().labelObjects.Clear();
+  TestDoc().guideLines.Append(GuideLine{0, 1});
+  UndoHistory::RestoreSnapshot(TestDoc(), 1);
+  EXPECT_EQ(TestDoc().labelFileInfo.workName, "before");
+  EXPECT_EQ(TestDoc().labelFileInfo.magic, "kept");
+  EXPECT_EQ(TestDoc().printSettings.pageNumbers.prefixText, "kept too");
+  EXPECT_EQ(TestDoc().viewZoom, 3);
+  EXPECT_EQ(TestDoc().currentObjectIndex, 1);
+  EXPECT_TRUE(TestDoc().selectedObjects.Empty());  // a current object restores no multi-selection
+  EXPECT_TRUE(TestDoc().guideLines.Empty());
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 2);
+  EXPECT_EQ(TestDoc().labelObjects.At(1)->body.text().fontDetails.faceBytes, Bytes(5, 'x'));
+  EXPECT_EQ(TestDoc().labelObjects.At(2)->body.barcode().options.sizeOptions.addOnGap, 3.0f);
+  EXPECT_EQ(*TestDoc().labelObjects.At(1), o);
   // The layer list: the top object first, the label page last.
   ASSERT_EQ(s.layerList.entries.size(), 3u);
   EXPECT_EQ(s.layerList.entries[0].text, "B1");
@@ -196,23 +196,23 @@ TEST_F(SnapshotTest, RestoreKeepsWhatTheSnapshotDoesNotHold) {
 
 TEST_F(SnapshotTest, ALabelOfTwentyThousandSmallObjectsUndoes) {
   GlobalState& s = state();
-  s.document.labelOpen = true;
-  UndoHistory::SetUndoSteps(10);
+  TestDoc().labelOpen = true;
+  UndoHistory::SetUndoSteps(TestDoc(), 10);
   for (int i = 0; i < 20000; ++i) {
     LabelObject o;
     o.body.kind = i % 2 ? kKindGradient : kKindLine;
     *o.body.points.At(2) = {float(i), 8};
-    s.document.labelObjects.Append(std::move(o));
+    TestDoc().labelObjects.Append(std::move(o));
   }
-  UndoHistory::ResetHistoryClean();
-  const List<LabelObject> before = s.document.labelObjects;
-  s.document.labelObjects.At(7)->hidden = true;
-  UndoHistory::RecordSnapshot();
-  UndoHistory::Undo();
-  EXPECT_EQ(s.document.undo.snapshotPosition, 1);
-  EXPECT_EQ(s.document.labelObjects, before);
-  UndoHistory::Redo();
-  EXPECT_TRUE(s.document.labelObjects.At(7)->hidden);
+  UndoHistory::ResetHistoryClean(TestDoc());
+  const List<LabelObject> before = TestDoc().labelObjects;
+  TestDoc().labelObjects.At(7)->hidden = true;
+  UndoHistory::RecordSnapshot(TestDoc());
+  UndoHistory::Undo(TestDoc());
+  EXPECT_EQ(TestDoc().undo.snapshotPosition, 1);
+  EXPECT_EQ(TestDoc().labelObjects, before);
+  UndoHistory::Redo(TestDoc());
+  EXPECT_TRUE(TestDoc().labelObjects.At(7)->hidden);
 }
 
 }  // namespace

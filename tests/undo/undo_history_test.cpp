@@ -17,78 +17,78 @@ class UndoTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().document.labelOpen = true;
-    UndoHistory::SetUndoSteps(10);
+    TestDoc().labelOpen = true;
+    UndoHistory::SetUndoSteps(TestDoc(), 10);
   }
   // One edit: the work name becomes the text, then the snapshot.
   void Edit(const std::string& name) {
-    state().document.labelFileInfo.workName = name;
-    UndoHistory::RecordSnapshot();
+    TestDoc().labelFileInfo.workName = name;
+    UndoHistory::RecordSnapshot(TestDoc());
   }
-  const Text& Name() { return state().document.labelFileInfo.workName; }
+  const Text& Name() { return TestDoc().labelFileInfo.workName; }
   // undo button available, redo button available, labelModified, position
   void ExpectState(bool undo, bool redo, bool modified, int position) {
     const GlobalState& s = state();
     EXPECT_EQ(!s.toolbarLooks.undoGrey, undo);
     EXPECT_EQ(!s.toolbarLooks.redoGrey, redo);
-    EXPECT_EQ(s.document.labelModified, modified);
-    EXPECT_EQ(s.document.undo.snapshotPosition, position);
+    EXPECT_EQ(TestDoc().labelModified, modified);
+    EXPECT_EQ(TestDoc().undo.snapshotPosition, position);
   }
 };
 
 TEST_F(UndoTest, StateAfterEachOperation) {
-  UndoHistory::ResetHistoryClean();
+  UndoHistory::ResetHistoryClean(TestDoc());
   ExpectState(false, false, false, 1);
-  UndoHistory::Undo();  // at the first snapshot: nothing
-  UndoHistory::Redo();
+  UndoHistory::Undo(TestDoc());  // at the first snapshot: nothing
+  UndoHistory::Redo(TestDoc());
   ExpectState(false, false, false, 1);
   Edit("a");
   ExpectState(true, false, true, 2);
   Edit("b");
   ExpectState(true, false, true, 3);
-  UndoHistory::Undo();
+  UndoHistory::Undo(TestDoc());
   ExpectState(true, true, true, 2);
   EXPECT_EQ(Name(), "a");
-  UndoHistory::Undo();
+  UndoHistory::Undo(TestDoc());
   ExpectState(false, true, false, 1);
   EXPECT_EQ(Name(), "");
-  UndoHistory::Redo();
+  UndoHistory::Redo(TestDoc());
   ExpectState(true, true, true, 2);
-  UndoHistory::Redo();
+  UndoHistory::Redo(TestDoc());
   ExpectState(true, false, true, 3);
   EXPECT_EQ(Name(), "b");
-  UndoHistory::Redo();  // at the end: nothing
+  UndoHistory::Redo(TestDoc());  // at the end: nothing
   ExpectState(true, false, true, 3);
   // An edit after undoing drops the redo tail.
-  UndoHistory::Undo();
-  UndoHistory::Undo();
+  UndoHistory::Undo(TestDoc());
+  UndoHistory::Undo(TestDoc());
   Edit("c");
   ExpectState(true, false, true, 2);
-  EXPECT_EQ(state().document.undo.snapshots.Count(), 2);
-  UndoHistory::Undo();
+  EXPECT_EQ(TestDoc().undo.snapshots.Count(), 2);
+  UndoHistory::Undo(TestDoc());
   EXPECT_EQ(Name(), "");
   // Suspended while the designer refreshes: nothing recorded or marked.
-  state().document.labelModified = false;
-  state().document.undo.snapshotsSuspended = true;
-  EXPECT_EQ(UndoHistory::RecordSnapshot(), 0);
+  TestDoc().labelModified = false;
+  TestDoc().undo.snapshotsSuspended = true;
+  EXPECT_EQ(UndoHistory::RecordSnapshot(TestDoc()), 0);
   ExpectState(false, true, false, 1);
 }
 
 // With once "10" eleven snapshots stay; the state at opening is dropped,
 // and undoing back to the oldest one left does not claim the label unmodified.
 TEST_F(UndoTest, LimitDropsTheOldestAndKeepsTheLabelModified) {
-  UndoHistory::ResetHistoryClean();
+  UndoHistory::ResetHistoryClean(TestDoc());
   for (int i = 1; i <= 11; ++i) Edit("e" + std::to_string(i));
-  EXPECT_EQ(state().document.undo.snapshots.Count(), 11);
+  EXPECT_EQ(TestDoc().undo.snapshots.Count(), 11);
   int undone = 0;
   for (int i = 0; i < 11; ++i) {
-    const int before = state().document.undo.snapshotPosition;
-    UndoHistory::Undo();
-    undone += state().document.undo.snapshotPosition != before;
+    const int before = TestDoc().undo.snapshotPosition;
+    UndoHistory::Undo(TestDoc());
+    undone += TestDoc().undo.snapshotPosition != before;
   }
   EXPECT_EQ(undone, 10);
   EXPECT_EQ(Name(), "e1");
-  EXPECT_TRUE(state().document.labelModified);
+  EXPECT_TRUE(TestDoc().labelModified);
   EXPECT_TRUE(state().toolbarLooks.undoGrey);
 }
 
@@ -101,105 +101,105 @@ TEST_F(UndoTest, ASnapshotWrittenOverADroppedOneRedoesItsOwnEdit) {
   };
   for (const Case& c : {Case{"past the limit", 11, 0}, Case{"over the redo tail", 3, 2}}) {
     SCOPED_TRACE(c.name);
-    UndoHistory::ResetHistoryClean();
+    UndoHistory::ResetHistoryClean(TestDoc());
     for (int i = 1; i <= c.edits; ++i) Edit("e" + std::to_string(i) + std::string(200, 'x'));
-    for (int i = 0; i < c.undos; ++i) UndoHistory::Undo();
+    for (int i = 0; i < c.undos; ++i) UndoHistory::Undo(TestDoc());
     Edit("last");
-    UndoHistory::Undo();
-    UndoHistory::Redo();
+    UndoHistory::Undo(TestDoc());
+    UndoHistory::Redo(TestDoc());
     EXPECT_EQ(Name(), "last");
   }
 }
 
 TEST_F(UndoTest, NoStepsKeepsOneSnapshot) {
-  UndoHistory::SetUndoSteps(0);
-  UndoHistory::ResetHistoryClean();
+  UndoHistory::SetUndoSteps(TestDoc(), 0);
+  UndoHistory::ResetHistoryClean(TestDoc());
   Edit("a");
   Edit("b");
-  EXPECT_EQ(state().document.undo.snapshots.Count(), 1);
-  UndoHistory::Undo();
+  EXPECT_EQ(TestDoc().undo.snapshots.Count(), 1);
+  UndoHistory::Undo(TestDoc());
   EXPECT_EQ(Name(), "b");
   EXPECT_TRUE(state().toolbarLooks.undoGrey);
 }
 
 // Fewer steps wait for the next recording, which first drops the redo tail.
 TEST_F(UndoTest, FewerStepsTakeEffectAtTheNextRecording) {
-  UndoHistory::ResetHistoryClean();
+  UndoHistory::ResetHistoryClean(TestDoc());
   for (int i = 1; i <= 5; ++i) Edit("e" + std::to_string(i));
-  UndoHistory::SetUndoSteps(2);
-  EXPECT_EQ(state().document.undo.snapshots.Count(), 6);
-  UndoHistory::Undo();
-  UndoHistory::Redo();  // position 5 is not below the limit: only the looks
+  UndoHistory::SetUndoSteps(TestDoc(), 2);
+  EXPECT_EQ(TestDoc().undo.snapshots.Count(), 6);
+  UndoHistory::Undo(TestDoc());
+  UndoHistory::Redo(TestDoc());  // position 5 is not below the limit: only the looks
   EXPECT_EQ(Name(), "e4");
   EXPECT_FALSE(state().toolbarLooks.undoGrey);
   EXPECT_TRUE(state().toolbarLooks.redoGrey);
   Edit("x");
-  EXPECT_EQ(state().document.undo.snapshots.Count(), 3);
+  EXPECT_EQ(TestDoc().undo.snapshots.Count(), 3);
 }
 
 // The clear-clipboard reset: snapshot 1 is the saved state only when the
 // label was unmodified.
 TEST_F(UndoTest, ResetWithoutCleaningKeepsWhatSnapshotOneStandsFor) {
   for (bool modifiedBefore : {false, true}) {
-    UndoHistory::ResetHistoryClean();
+    UndoHistory::ResetHistoryClean(TestDoc());
     if (modifiedBefore) Edit("changed");
-    UndoHistory::ResetHistory();
+    UndoHistory::ResetHistory(TestDoc());
     EXPECT_TRUE(state().toolbarLooks.undoGrey);
     EXPECT_TRUE(state().toolbarLooks.redoGrey);
-    EXPECT_EQ(state().document.undo.snapshots.Count(), 1);
+    EXPECT_EQ(TestDoc().undo.snapshots.Count(), 1);
     Edit("after");
-    UndoHistory::Undo();
-    EXPECT_EQ(state().document.labelModified, modifiedBefore) << modifiedBefore;
+    UndoHistory::Undo(TestDoc());
+    EXPECT_EQ(TestDoc().labelModified, modifiedBefore) << modifiedBefore;
   }
 }
 
 TEST_F(UndoTest, UndoBringsBackSelectionAndGuidesButNotThePath) {
   GlobalState& s = state();
-  s.document.labelObjects.Append(LabelObject{});
-  s.document.labelObjects.Append(LabelObject{});
-  s.document.selectedObjects = List<std::int32_t>{2, 1};
-  s.document.labelFilePath = "/one.kvz";
-  s.document.guideLines.Append(GuideLine{1, 100});
-  s.document.viewZoom = 1.5;
-  UndoHistory::ResetHistoryClean();
-  StoredLabel start = StoredLabel_Of(state().document);
-  s.document.selectedObjects.Clear();
-  s.document.currentObjectIndex = 2;
-  s.document.guideLines.Clear();
-  s.document.labelObjects.Remove(1);
-  s.document.viewZoom = 3;
-  UndoHistory::RecordSnapshot();
+  TestDoc().labelObjects.Append(LabelObject{});
+  TestDoc().labelObjects.Append(LabelObject{});
+  TestDoc().selectedObjects = List<std::int32_t>{2, 1};
+  TestDoc().labelFilePath = "/one.kvz";
+  TestDoc().guideLines.Append(GuideLine{1, 100});
+  TestDoc().viewZoom = 1.5;
+  UndoHistory::ResetHistoryClean(TestDoc());
+  StoredLabel start = StoredLabel_Of(TestDoc());
+  TestDoc().selectedObjects.Clear();
+  TestDoc().currentObjectIndex = 2;
+  TestDoc().guideLines.Clear();
+  TestDoc().labelObjects.Remove(1);
+  TestDoc().viewZoom = 3;
+  UndoHistory::RecordSnapshot(TestDoc());
   // Saved under another name since: undo must not take the label back to
   // the old file, or the next Save would write over it.
-  s.document.labelFilePath = "/two.kvz";
-  s.document.labelFilePathBytes = "/two.kvz";
-  s.document.grabbedGuide = 1;
-  UndoHistory::Undo();
-  s.document.viewZoom = 1.5;  // the zoom is not part of the history
+  TestDoc().labelFilePath = "/two.kvz";
+  TestDoc().labelFilePathBytes = "/two.kvz";
+  TestDoc().grabbedGuide = 1;
+  UndoHistory::Undo(TestDoc());
+  TestDoc().viewZoom = 1.5;  // the zoom is not part of the history
   start.labelFilePath = "/two.kvz";
-  EXPECT_EQ(StoredLabel_Of(state().document), start);
-  EXPECT_EQ(s.document.grabbedGuide, 0);  // the restored lines hold no grab
-  UndoHistory::Redo();
-  EXPECT_EQ(s.document.labelFilePath, "/two.kvz");
-  EXPECT_EQ(s.document.currentObjectIndex, 2);
-  EXPECT_EQ(s.document.labelObjects.Count(), 1);
+  EXPECT_EQ(StoredLabel_Of(TestDoc()), start);
+  EXPECT_EQ(TestDoc().grabbedGuide, 0);  // the restored lines hold no grab
+  UndoHistory::Redo(TestDoc());
+  EXPECT_EQ(TestDoc().labelFilePath, "/two.kvz");
+  EXPECT_EQ(TestDoc().currentObjectIndex, 2);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 1);
 }
 
 TEST_F(UndoTest, ASnapshotThatCannotBeReadChangesNothing) {
   GlobalState& s = state();
-  s.document.labelFileInfo.workName = "first";
-  UndoHistory::ResetHistoryClean();
+  TestDoc().labelFileInfo.workName = "first";
+  UndoHistory::ResetHistoryClean(TestDoc());
   Edit("second");
   Edit("third");
   // A snapshot cut short (as a failed read would leave it).
-  Bytes& middle = *s.document.undo.snapshots.At(2);
+  Bytes& middle = *TestDoc().undo.snapshots.At(2);
   middle.resize(middle.size() / 2);
-  EXPECT_EQ(UndoHistory::RestoreSnapshot(2), 0);
+  EXPECT_EQ(UndoHistory::RestoreSnapshot(TestDoc(), 2), 0);
   EXPECT_EQ(Name(), "third");
-  UndoHistory::Undo();
+  UndoHistory::Undo(TestDoc());
   EXPECT_EQ(Name(), "third");
   ExpectState(true, false, true, 3);
-  EXPECT_EQ(UndoHistory::RestoreSnapshot(1), 1);
+  EXPECT_EQ(UndoHistory::RestoreSnapshot(TestDoc(), 1), 1);
   EXPECT_EQ(Name(), "first");
 }
 
@@ -214,20 +214,20 @@ TEST_F(UndoTest, AFailedFirstRestoreLeavesTheObjectsAsTheyWere) {
     o.caption = caption;
     o.body.kind = kKindText;
     o.body.text().content = "recorded";
-    s.document.labelObjects.Append(o);
+    TestDoc().labelObjects.Append(o);
   }
-  UndoHistory::ResetHistoryClean();
-  s.document.labelObjects.At(2)->body.text().content = "not recorded";
-  const std::vector<LabelObject> before = s.document.labelObjects.Items();
-  Bytes& first = *s.document.undo.snapshots.At(1);
+  UndoHistory::ResetHistoryClean(TestDoc());
+  TestDoc().labelObjects.At(2)->body.text().content = "not recorded";
+  const std::vector<LabelObject> before = TestDoc().labelObjects.Items();
+  Bytes& first = *TestDoc().undo.snapshots.At(1);
   const Bytes whole = first;
   first.resize(first.size() - 4);  // the guide lines after the objects cut short
-  EXPECT_EQ(UndoHistory::RestoreSnapshot(1), 0);
-  EXPECT_TRUE(s.document.labelObjects.Items() == before);
+  EXPECT_EQ(UndoHistory::RestoreSnapshot(TestDoc(), 1), 0);
+  EXPECT_TRUE(TestDoc().labelObjects.Items() == before);
   first = whole;
-  EXPECT_EQ(UndoHistory::RestoreSnapshot(1), 1);
-  ASSERT_EQ(s.document.labelObjects.Count(), 3);
-  EXPECT_EQ(s.document.labelObjects.At(2)->body.text().content, "recorded");
+  EXPECT_EQ(UndoHistory::RestoreSnapshot(TestDoc(), 1), 1);
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 3);
+  EXPECT_EQ(TestDoc().labelObjects.At(2)->body.text().content, "recorded");
 }
 
 // Undo and redo read each state over the objects of the state replaced
@@ -236,38 +236,38 @@ TEST_F(UndoTest, AFailedFirstRestoreLeavesTheObjectsAsTheyWere) {
 TEST_F(UndoTest, PicturesComeBackAsRecordedOverAnyEarlierState) {
   GlobalState& s = state();
   const auto setPictures = [&](const char* first, const char* second) {
-    s.document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     for (const char* bytes : {first, second}) {
       LabelObject o;
       o.body.kind = kKindPicture;
       o.body.picture().source = kPictureEmbedded;
       o.body.picture().pictureBytes = std::string(64, bytes[0]);
-      s.document.labelObjects.Append(o);
+      TestDoc().labelObjects.Append(o);
     }
   };
   const auto pictures = [&] {
     std::string held;
-    for (const LabelObject& o : s.document.labelObjects) held += std::as_const(o.body).picture().pictureBytes.bytes().substr(0, 1);
+    for (const LabelObject& o : TestDoc().labelObjects) held += std::as_const(o.body).picture().pictureBytes.bytes().substr(0, 1);
     return held;
   };
   setPictures("a", "b");
-  UndoHistory::ResetHistoryClean();
+  UndoHistory::ResetHistoryClean(TestDoc());
   setPictures("b", "a");
-  UndoHistory::RecordSnapshot();
+  UndoHistory::RecordSnapshot(TestDoc());
   setPictures("c", "d");
-  UndoHistory::RecordSnapshot();
-  UndoHistory::Undo();
+  UndoHistory::RecordSnapshot(TestDoc());
+  UndoHistory::Undo(TestDoc());
   EXPECT_EQ(pictures(), "ba");
-  UndoHistory::Undo();  // over the objects of "cd"
+  UndoHistory::Undo(TestDoc());  // over the objects of "cd"
   EXPECT_EQ(pictures(), "ab");
-  UndoHistory::Redo();  // over those of "ba"
+  UndoHistory::Redo(TestDoc());  // over those of "ba"
   EXPECT_EQ(pictures(), "ba");
-  UndoHistory::Redo();  // over those of "ab"
+  UndoHistory::Redo(TestDoc());  // over those of "ab"
   EXPECT_EQ(pictures(), "cd");
-  UndoHistory::Undo();
-  UndoHistory::Undo();
+  UndoHistory::Undo(TestDoc());
+  UndoHistory::Undo(TestDoc());
   EXPECT_EQ(pictures(), "ab");
-  for (const LabelObject& o : s.document.labelObjects) EXPECT_EQ(std::as_const(o.body).picture().pictureBytes.size(), 64u);
+  for (const LabelObject& o : TestDoc().labelObjects) EXPECT_EQ(std::as_const(o.body).picture().pictureBytes.size(), 64u);
 }
 
 // A picture placed many times is held once: every restored object shares the
@@ -279,14 +279,14 @@ TEST_F(UndoTest, RestoredObjectsShareThePoolsPicture) {
   o.body.kind = kKindPicture;
   o.body.picture().source = kPictureEmbedded;
   o.body.picture().pictureBytes = std::string(4096, 'p');
-  for (int i = 0; i < 3; ++i) s.document.labelObjects.Append(o);
-  UndoHistory::ResetHistoryClean();
-  s.document.labelObjects.Clear();
-  UndoHistory::RecordSnapshot();
-  UndoHistory::Undo();
-  ASSERT_EQ(s.document.labelObjects.Count(), 3);
+  for (int i = 0; i < 3; ++i) TestDoc().labelObjects.Append(o);
+  UndoHistory::ResetHistoryClean(TestDoc());
+  TestDoc().labelObjects.Clear();
+  UndoHistory::RecordSnapshot(TestDoc());
+  UndoHistory::Undo(TestDoc());
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 3);
   ASSERT_EQ(s.picturePool.Count(), 1);
-  for (const LabelObject& restored : s.document.labelObjects) {
+  for (const LabelObject& restored : TestDoc().labelObjects) {
     const SharedBytes& bytes = std::as_const(restored.body).picture().pictureBytes;
     EXPECT_EQ(bytes, std::string(4096, 'p'));
     EXPECT_TRUE(bytes.SharesWith(*s.picturePool.At(1)));
@@ -298,27 +298,27 @@ TEST_F(UndoTest, RestoredObjectsShareThePoolsPicture) {
 TEST_F(UndoTest, SymbolRowsComeBackAsRecordedOverAnyEarlierState) {
   GlobalState& s = state();
   const auto setRows = [&](List<Text> rows) {
-    s.document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     LabelObject o;
     o.body.kind = kKindBarcode2D;
     o.body.barcode2D().moduleRows = std::move(rows);
-    s.document.labelObjects.Append(o);
+    TestDoc().labelObjects.Append(o);
   };
-  const auto rows = [&] { return std::as_const(s.document.labelObjects.At(1)->body).barcode2D().moduleRows; };
+  const auto rows = [&] { return std::as_const(TestDoc().labelObjects.At(1)->body).barcode2D().moduleRows; };
   const List<Text> three{"1,1", "2,2", "3,3"}, one{"4,4"}, two{"5,5", "6,6"};
   setRows(three);
-  UndoHistory::ResetHistoryClean();
+  UndoHistory::ResetHistoryClean(TestDoc());
   setRows(one);
-  UndoHistory::RecordSnapshot();
+  UndoHistory::RecordSnapshot(TestDoc());
   setRows(two);
-  UndoHistory::RecordSnapshot();
-  UndoHistory::Undo();
+  UndoHistory::RecordSnapshot(TestDoc());
+  UndoHistory::Undo(TestDoc());
   EXPECT_EQ(rows(), one);
-  UndoHistory::Undo();  // three rows over two
+  UndoHistory::Undo(TestDoc());  // three rows over two
   EXPECT_EQ(rows(), three);
-  UndoHistory::Redo();  // one row over one
+  UndoHistory::Redo(TestDoc());  // one row over one
   EXPECT_EQ(rows(), one);
-  UndoHistory::Redo();  // two rows over three
+  UndoHistory::Redo(TestDoc());  // two rows over three
   EXPECT_EQ(rows(), two);
 }
 

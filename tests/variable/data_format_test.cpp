@@ -180,15 +180,15 @@ TEST_F(DataFormatOnObjects, ParagraphsUseTheirOwnFormat) {
   text.body.kind = kKindText;
   text.body.text().format = Fixed(2, true);
   text.body.paragraph().format = Code(9);
-  state().document.labelObjects.Append(paragraph);
-  state().document.labelObjects.Append(text);
-  EXPECT_EQ(DataFormat_Apply(Gbk("中文"), 1), Gbk("中文"));
-  EXPECT_EQ(DataFormat_Apply(Gbk("中文"), 2), "0.00");
-  EXPECT_EQ(DataFormat_Apply("1.234", 1), "1.23");
-  EXPECT_EQ(DataFormat_Apply("1.234", 2), "1.23");
+  TestDoc().labelObjects.Append(paragraph);
+  TestDoc().labelObjects.Append(text);
+  EXPECT_EQ(DataFormat_Apply(TestDoc(), Gbk("中文"), 1), Gbk("中文"));
+  EXPECT_EQ(DataFormat_Apply(TestDoc(), Gbk("中文"), 2), "0.00");
+  EXPECT_EQ(DataFormat_Apply(TestDoc(), "1.234", 1), "1.23");
+  EXPECT_EQ(DataFormat_Apply(TestDoc(), "1.234", 2), "1.23");
   // No such object: the text as it is.
-  EXPECT_EQ(DataFormat_Apply("1.234", 0), "1.234");
-  EXPECT_EQ(DataFormat_Apply("1.234", 3), "1.234");
+  EXPECT_EQ(DataFormat_Apply(TestDoc(), "1.234", 0), "1.234");
+  EXPECT_EQ(DataFormat_Apply(TestDoc(), "1.234", 3), "1.234");
 }
 
 TEST(DataFormat, DoubleByteTest) {

@@ -50,11 +50,11 @@ class TextLayout : public test::StateTest {
     object.body.kind = kKindText;
     object.body.points = {LabelPoint{x1, y1}, LabelPoint{x2, y2}};
     object.body.text().content = content;
-    state().document.labelObjects.Append(object);
-    return state().document.labelObjects.Count();
+    TestDoc().labelObjects.Append(object);
+    return TestDoc().labelObjects.Count();
   }
-  TextSettings& T(int index) { return Objects_At(index)->body.text(); }
-  LabelPoint P(int index, int point) { return *Objects_At(index)->body.points.At(point); }
+  TextSettings& T(int index) { return Objects_At(TestDoc(), index)->body.text(); }
+  LabelPoint P(int index, int point) { return *Objects_At(TestDoc(), index)->body.points.At(point); }
 
   FakeMeasure measure;
 };
@@ -63,12 +63,12 @@ TEST_F(TextLayout, IndexZeroAndOtherKindsChangeNothing) {
   AddText("ABC", 0, 0, 1000, 300);
   LabelObject line;
   line.body.kind = kKindLine;
-  state().document.labelObjects.Append(line);
-  const List<LabelObject> before = state().document.labelObjects;
-  TextObject_Layout(0, false, measure);
-  TextObject_Layout(2, false, measure);
-  TextObject_Layout(3, true, measure);
-  EXPECT_EQ(state().document.labelObjects, before);
+  TestDoc().labelObjects.Append(line);
+  const List<LabelObject> before = TestDoc().labelObjects;
+  TextObject_Layout(TestDoc(), 0, false, measure);
+  TextObject_Layout(TestDoc(), 2, false, measure);
+  TextObject_Layout(TestDoc(), 3, true, measure);
+  EXPECT_EQ(TestDoc().labelObjects, before);
   EXPECT_TRUE(measure.measured.empty());
 }
 
@@ -97,7 +97,7 @@ TEST_F(TextLayout, FitToBoxKeepsTheBoxAndStretchesTheCharacters) {
     const int index = AddText(Gbk(c.text), 100.4f, 200.7f, 2100.9f, 700.9f);
     T(index).spacing = c.spacing;
     T(index).font.italic = c.italic;
-    TextObject_Layout(index, false, measure);
+    TextObject_Layout(TestDoc(), index, false, measure);
     EXPECT_EQ(T(index).charWidth, c.width) << c.text;
     EXPECT_EQ(T(index).charHeight, 500) << c.text;
     EXPECT_EQ(T(index).remainder, c.gap) << c.text;
@@ -125,7 +125,7 @@ TEST_F(TextLayout, WidthsOutsideTheUsableRangeLetTheBoxFollowTheText) {
     const int index = AddText(c.text, 0, 0, c.length, 500);
     T(index).spacing = c.spacing;
     T(index).remainder = 77;
-    TextObject_Layout(index, false, measure);
+    TextObject_Layout(TestDoc(), index, false, measure);
     EXPECT_EQ(T(index).charWidth, 10) << c.text;
     EXPECT_EQ(T(index).remainder, 0) << c.text;
     EXPECT_FLOAT_EQ(P(index, 2).x, static_cast<float>(c.newLength)) << c.text;
@@ -137,7 +137,7 @@ TEST_F(TextLayout, TurnedTextMeasuresAlongTheVerticalAxis) {
   for (std::int32_t rotation : {90, 270}) {
     const int index = AddText("ABCDE", 100, 200, 600, 2200);
     T(index).rotation = rotation;
-    TextObject_Layout(index, false, measure);
+    TextObject_Layout(TestDoc(), index, false, measure);
     EXPECT_EQ(T(index).charWidth, 400);
     EXPECT_EQ(T(index).charHeight, 500);
     EXPECT_FLOAT_EQ(P(index, 2).x, 600.0f);
@@ -148,7 +148,7 @@ TEST_F(TextLayout, TurnedTextMeasuresAlongTheVerticalAxis) {
   // Turned by 180 the length stays horizontal.
   const int index = AddText("ABCDE", 0, 0, 2000, 500);
   T(index).rotation = 180;
-  TextObject_Layout(index, false, measure);
+  TextObject_Layout(TestDoc(), index, false, measure);
   EXPECT_EQ(T(index).charWidth, 400);
   EXPECT_EQ(T(index).font.escapement, 1800);
 }
@@ -158,7 +158,7 @@ TEST_F(TextLayout, FitToFontSizesTheBoxAndKeepsTheGap) {
   T(index).size = 9.7f;  // whole points: 9 pt = 12 px = 1200 units
   T(index).remainder = 5;
   T(index).rotation = 90;
-  TextObject_Layout(index, true, measure);
+  TextObject_Layout(TestDoc(), index, true, measure);
   EXPECT_EQ(T(index).charWidth, 600);
   EXPECT_EQ(T(index).charHeight, 1200);
   EXPECT_EQ(T(index).remainder, 5);
@@ -189,7 +189,7 @@ TEST_F(TextLayout, FontIdentityComesFromTheInstalledFamily) {
   state().installedFonts.Append(song);
 
   const int index = AddText("AB", 0, 0, 1000, 300);
-  TextObject_Layout(index, false, measure);
+  TextObject_Layout(TestDoc(), index, false, measure);
   const FontDetails& found = T(index).fontDetails;
   EXPECT_EQ(found.charSet, 134);
   EXPECT_EQ(found.pitchAndFamily, 2);
@@ -201,7 +201,7 @@ TEST_F(TextLayout, FontIdentityComesFromTheInstalledFamily) {
   const int other = AddText("AB", 0, 0, 1000, 300);
   T(other).font.face = "arial";
   T(other).fontDetails.charSet = 99;
-  TextObject_Layout(other, false, measure);
+  TextObject_Layout(TestDoc(), other, false, measure);
   EXPECT_EQ(T(other).fontDetails, FontDetails{});
   EXPECT_EQ(measure.fonts.back().face, "");
 
@@ -218,7 +218,7 @@ TEST_F(TextLayout, MeasuringFontCarriesTheStyle) {
   T(index).font.bold = true;
   T(index).font.underline = true;
   T(index).font.strikeout = true;
-  TextObject_Layout(index, false, measure);
+  TextObject_Layout(TestDoc(), index, false, measure);
   const MeasureFont& used = measure.fonts.back();
   EXPECT_EQ(used.weight, 700);
   EXPECT_TRUE(used.underline);
@@ -248,10 +248,10 @@ TEST_F(TextLayout, ShownTextByDataMode) {
   for (const auto& c : cases) {
     T(index).sourceMode = c.mode;
     state().showBoundFieldNames = c.showNames;
-    EXPECT_EQ(TextObject_ShownText(index), c.expected) << c.mode;
+    EXPECT_EQ(TextObject_ShownText(TestDoc(), index), c.expected) << c.mode;
   }
-  EXPECT_EQ(TextObject_ShownText(0), "");
-  EXPECT_EQ(TextObject_ShownText(5), "");
+  EXPECT_EQ(TextObject_ShownText(TestDoc(), 0), "");
+  EXPECT_EQ(TextObject_ShownText(TestDoc(), 5), "");
 }
 
 TEST_F(TextLayout, FieldNamesAreMeasuredWithPrefixSuffixAndFormat) {
@@ -261,7 +261,7 @@ TEST_F(TextLayout, FieldNamesAreMeasuredWithPrefixSuffixAndFormat) {
   T(index).head = "a";
   T(index).format.code = 3;
   state().showBoundFieldNames = true;
-  TextObject_Layout(index, false, measure);
+  TextObject_Layout(TestDoc(), index, false, measure);
   EXPECT_EQ(measure.measured.front(), "ANAME");
 }
 
@@ -270,7 +270,7 @@ TEST_F(TextLayout, SegmentedSerialGetsBlanksAndKeepsTheBlankSeparator) {
   T(index).sourceMode = kTextSerial;
   T(index).serial.segmented = true;
   T(index).serial.rule = "4,2";
-  TextObject_Layout(index, false, measure);
+  TextObject_Layout(TestDoc(), index, false, measure);
   EXPECT_EQ(measure.measured.front(), "2009 03 05");
   EXPECT_EQ(T(index).serial.separator, " ");
   EXPECT_EQ(T(index).content, "20090305");

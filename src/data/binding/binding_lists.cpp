@@ -14,7 +14,7 @@ namespace kv {
 
 namespace {
 
-List<LabelObject>& Objects() { return state().document.labelObjects; }
+List<LabelObject>& Objects(LabelDocument& doc) { return doc.labelObjects; }
 
 const char* const kKindNames[] = {
     "无数据库连接！",   "文本文件(*.txt)", "Excel 文件(*.xls)", "Access 数据库(*.mdb)",
@@ -24,19 +24,19 @@ const char* const kKindNames[] = {
 
 }  // namespace
 
-int DataBind_FindSource(const Text& name) {
-  const int found = DataSource_Named(name, SourceMatch::kFirstWithKind);
+int DataBind_FindSource(LabelDocument& doc, const Text& name) {
+  const int found = DataSource_Named(doc, name, SourceMatch::kFirstWithKind);
   return found ? found : -1;
 }
 
-int DataBind_FieldIndex(int sourceIndex, int n) {
-  const LabelObject* o = Objects_At(sourceIndex);
+int DataBind_FieldIndex(LabelDocument& doc, int sourceIndex, int n) {
+  const LabelObject* o = Objects_At(doc, sourceIndex);
   return o ? DataSource_FieldIndex(o->body.dataSource(), n) : 0;
 }
 
-int DataBind_CountSources() {
+int DataBind_CountSources(LabelDocument& doc) {
   int n = 0;
-  for (int i = 1; i <= Objects().Count(); ++i) n += Objects().At(i)->body.kind == kKindDataSource;
+  for (int i = 1; i <= Objects(doc).Count(); ++i) n += Objects(doc).At(i)->body.kind == kKindDataSource;
   return n;
 }
 
@@ -48,39 +48,39 @@ Text ShownName(const LabelObject& o) {
 }
 }  // namespace
 
-int DataBind_Revalidate() {
-  DataBind_RevalidateObjects(Objects());
+int DataBind_Revalidate(LabelDocument& doc) {
+  DataBind_RevalidateObjects(Objects(doc));
   return 1;
 }
 
 namespace {
-void Redraw() {
+void Redraw(LabelDocument& doc) {
   if (DataBind_Hooks().redraw) {
     DataBind_Hooks().redraw();
   } else {
-    LabelEditor::Redraw(DesignView_Of(state().document));
+    LabelEditor::Redraw(DesignView_Of(doc));
   }
 }
 }  // namespace
 
-void DataBind_RevalidateAndRedraw() {
-  if (DataBind_Revalidate()) Redraw();
+void DataBind_RevalidateAndRedraw(LabelDocument& doc) {
+  if (DataBind_Revalidate(doc)) Redraw(doc);
 }
 
-List<BindingItem> DataBind_SourceItems() {
+List<BindingItem> DataBind_SourceItems(LabelDocument& doc) {
   List<BindingItem> items;
   items.Append({Tr("＠不连接"), 0});
-  for (int i = 1; i <= Objects().Count(); ++i) {
-    const LabelObject& o = *Objects().At(i);
+  for (int i = 1; i <= Objects(doc).Count(); ++i) {
+    const LabelObject& o = *Objects(doc).At(i);
     if (o.body.kind == kKindDataSource) items.Append({o.caption, i});
   }
   return items;
 }
 
-bool DataBind_FieldItems(const Text& name, List<Text>& fields) {
+bool DataBind_FieldItems(LabelDocument& doc, const Text& name, List<Text>& fields) {
   fields.Clear();
-  for (int i = 1; i <= Objects().Count(); ++i) {
-    const LabelObject& o = *Objects().At(i);
+  for (int i = 1; i <= Objects(doc).Count(); ++i) {
+    const LabelObject& o = *Objects(doc).At(i);
     if (o.caption == name) {
       fields = o.body.dataSource().fieldNames;
       return true;
@@ -97,15 +97,15 @@ Text DataBind_KindText(int kind) {
 Text DataBind_RecordCountText(int count) { return Tr("记录数: ") + std::to_string(count); }
 Text DataBind_FieldCountText(int count) { return Tr("字段数: ") + std::to_string(count); }
 
-SourceTree DataBind_BuildSourceTree() {
+SourceTree DataBind_BuildSourceTree(LabelDocument& doc) {
   SourceTree tree;
   tree.items.Append({Tr("全部数据源"), 0, 0, 0});
-  for (int i = 1; i <= Objects().Count(); ++i) {
-    const LabelObject& o = *Objects().At(i);
+  for (int i = 1; i <= Objects(doc).Count(); ++i) {
+    const LabelObject& o = *Objects(doc).At(i);
     if (o.body.kind != kKindDataSource) continue;
     tree.items.Append({ShownName(o), i, 1, 2});
     const int item = tree.items.Count();
-    if (i == state().document.currentObjectIndex) tree.current = item;
+    if (i == doc.currentObjectIndex) tree.current = item;
     const DataSourceSettings& d = o.body.dataSource();
     tree.items.Append({DataBind_KindText(d.kind), i, item, 1});
     tree.items.Append({DataBind_RecordCountText(d.recordCount), i, item, 1});
@@ -123,14 +123,14 @@ bool& DataBind_SourceTreeEditing() {
   return editing;
 }
 
-void DataBind_FillCombos(int noRedraw) {
-  if (noRedraw != 1) Redraw();
-  DataBind_FillSourceTree();
+void DataBind_FillCombos(LabelDocument& doc, int noRedraw) {
+  if (noRedraw != 1) Redraw(doc);
+  DataBind_FillSourceTree(doc);
 }
 
-void DataBind_FillSourceTree() {
+void DataBind_FillSourceTree(LabelDocument& doc) {
   if (DataBind_SourceTreeEditing()) return;
-  if (DataBind_Hooks().fillSourceTree) DataBind_Hooks().fillSourceTree(DataBind_BuildSourceTree());
+  if (DataBind_Hooks().fillSourceTree) DataBind_Hooks().fillSourceTree(DataBind_BuildSourceTree(doc));
 }
 
 }  // namespace kv

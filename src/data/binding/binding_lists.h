@@ -13,20 +13,21 @@
 #include "model/data_links.h"
 #include "model/list.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 namespace kv {
 
 // Index of the first object with that caption and a data source kind other
 // than 0; -1 when none.
-int DataBind_FindSource(const Text& name);
+int DataBind_FindSource(LabelDocument& doc, const Text& name);
 // Field index a binding to entry n (from 1) of the source's field names
 // carries: n for a text source, entry n of fieldPositions otherwise, 0 for
 // a source of kind 0 or an entry outside the list.
-int DataBind_FieldIndex(int sourceIndex, int n);
-int DataBind_CountSources();
+int DataBind_FieldIndex(LabelDocument& doc, int sourceIndex, int n);
+int DataBind_CountSources(LabelDocument& doc);
 // DataBind_RevalidateObjects over the open label. Returns 1.
-int DataBind_Revalidate();
-void DataBind_RevalidateAndRedraw();
+int DataBind_Revalidate(LabelDocument& doc);
+void DataBind_RevalidateAndRedraw(LabelDocument& doc);
 
 // What the lists hold. A source list: "＠不连接" (data 0), then each data
 // source object's caption with its index as data.
@@ -35,10 +36,10 @@ struct BindingItem {
   std::int32_t data = 0;
   bool operator==(const BindingItem&) const = default;
 };
-List<BindingItem> DataBind_SourceItems();
+List<BindingItem> DataBind_SourceItems(LabelDocument& doc);
 // The field names of the first object with that caption (any kind); false
 // and an empty list when there is none.
-bool DataBind_FieldItems(const Text& name, List<Text>& fields);
+bool DataBind_FieldItems(LabelDocument& doc, const Text& name, List<Text>& fields);
 
 // The source tree: the root "全部数据源" (value 0), one item per data source
 // object and its three details (type, record count, field count).
@@ -53,7 +54,7 @@ struct SourceTree {
   List<SourceTreeItem> items;
   std::int32_t current = 0;  // item number of the current object's source, 0 none
 };
-SourceTree DataBind_BuildSourceTree();
+SourceTree DataBind_BuildSourceTree(LabelDocument& doc);
 // "类型: " and the kind's name, translated.
 Text DataBind_KindText(int kind);
 Text DataBind_RecordCountText(int count);
@@ -78,7 +79,7 @@ BindingListHooks& DataBind_Hooks();
 // left as it is.
 bool& DataBind_SourceTreeEditing();
 
-void DataBind_FillCombos(int noRedraw);
-void DataBind_FillSourceTree();
+void DataBind_FillCombos(LabelDocument& doc, int noRedraw);
+void DataBind_FillSourceTree(LabelDocument& doc);
 
 }  // namespace kv

@@ -7,8 +7,8 @@ namespace kv {
 
 namespace {
 
-DataSourceSettings* CurrentSourceSettings() {
-  LabelObject* o = Objects_At(state().document.currentObjectIndex);
+DataSourceSettings* CurrentSourceSettings(LabelDocument& doc) {
+  LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || o->body.kind != kKindDataSource) return nullptr;
   return &o->body.dataSource();
 }
@@ -34,8 +34,8 @@ void DataSource_CopyKindRecord(const DataSourceSettings& from, DataSourceSetting
   }
 }
 
-bool DataSource_StoreWorkingCopy() {
-  DataSourceSettings* target = CurrentSourceSettings();
+bool DataSource_StoreWorkingCopy(LabelDocument& doc) {
+  DataSourceSettings* target = CurrentSourceSettings(doc);
   if (!target) return false;
   const DataSourceSettings& working = Data_WorkingSettings();
   target->kind = working.kind;
@@ -45,8 +45,8 @@ bool DataSource_StoreWorkingCopy() {
   return true;
 }
 
-bool DataSource_Disconnect() {
-  DataSourceSettings* target = CurrentSourceSettings();
+bool DataSource_Disconnect(LabelDocument& doc) {
+  DataSourceSettings* target = CurrentSourceSettings(doc);
   if (!target) return false;
   target->kind = kSourceNone;
   return true;

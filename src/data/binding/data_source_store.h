@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/data_source_settings.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -16,10 +17,10 @@ DataSourceSettings& Data_WorkingSettings();
 // window left in the working copy for another source (a server password)
 // never travel into this one. false when the current object is not a data
 // source.
-bool DataSource_StoreWorkingCopy();
+bool DataSource_StoreWorkingCopy(LabelDocument& doc);
 
 // Sets the current data source object's kind to 0 and nothing else.
-bool DataSource_Disconnect();
+bool DataSource_Disconnect(LabelDocument& doc);
 
 // Replaces the working copy by an empty record (a new data source object).
 void DataSourceSettings_Reset();

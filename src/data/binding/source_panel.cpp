@@ -21,8 +21,8 @@ void Call(const std::function<void()>& f) {
 }
 
 // The current object is a data source locked with a password.
-bool PasswordLockedSource(int index) {
-  const LabelObject* o = Objects_At(index);
+bool PasswordLockedSource(LabelDocument& doc, int index) {
+  const LabelObject* o = Objects_At(doc, index);
   return o && o->PasswordLocked();
 }
 
@@ -32,8 +32,8 @@ void SetItemText(int item, const Text& text) {
   if (SourcePanel_Actions().setTreeItemText) SourcePanel_Actions().setTreeItemText(item, text);
 }
 
-void UpdateCounts(SourcePanelTree& t, int parent) {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+void UpdateCounts(LabelDocument& doc, SourcePanelTree& t, int parent) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o) return;
   const DataSourceSettings& d = o->body.dataSource();
   const Text records = DataBind_RecordCountText(d.recordCount);
@@ -52,76 +52,75 @@ SourcePanelActions& SourcePanel_Actions() { return HookTable<SourcePanelActions>
 
 int SourcePanel_WindowKind(int kind) { return kind >= kSourceText && kind <= kSourceCustom ? kind : kSourceText; }
 
-void SourcePanel_OnSettings(int radio) {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+void SourcePanel_OnSettings(LabelDocument& doc, int radio) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || o->body.kind != kKindDataSource) return;
   if (radio < kSourceText || radio > kSourceCustom) return;
   if (SourcePanel_Actions().openSourceWindow) SourcePanel_Actions().openSourceWindow(radio);
 }
 
-void SourcePanel_OnEdit(SourcePanelTree& t) {
+void SourcePanel_OnEdit(LabelDocument& doc, SourcePanelTree& t) {
   if (!Usable(t)) return;
   if (SourcePanel_Actions().canvasEnabled && !SourcePanel_Actions().canvasEnabled()) return;
   const SourceTreeItem& item = *Item(t, t.currentItem);
   // A source locked with a password is not opened, from the button as from a double-click.
-  if (item.value > 0 && PasswordLockedSource(item.value)) return;
-  GlobalState& s = state();
+  if (item.value > 0 && PasswordLockedSource(doc, item.value)) return;
   const int parent = item.parent;
-  const int saved = s.document.currentObjectIndex;
-  s.document.currentObjectIndex = item.value;
+  const int saved = doc.currentObjectIndex;
+  doc.currentObjectIndex = item.value;
   bool& editing = DataBind_SourceTreeEditing();
   editing = true;
   if (item.value == 0) {  // the root
-    s.document.currentObjectIndex = saved;
+    doc.currentObjectIndex = saved;
     editing = false;
     return;
   }
   if (parent != 1) {  // a detail item
-    const LabelObject* o = Objects_At(item.value);
+    const LabelObject* o = Objects_At(doc, item.value);
     if (o && o->body.dataSource().fieldNames.Empty()) {
       OpenWizard();
       editing = false;
-      if (s.document.currentObjectIndex > 0) UpdateCounts(t, parent);
+      if (doc.currentObjectIndex > 0) UpdateCounts(doc, t, parent);
       return;  // the edited source stays current
     }
     if (SourcePanel_Actions().openSourceWindow)
       SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o ? o->body.dataSource().kind : 0));
-    if (s.document.currentObjectIndex > 0) UpdateCounts(t, parent);
+    if (doc.currentObjectIndex > 0) UpdateCounts(doc, t, parent);
   } else {
     OpenWizard();
   }
-  s.document.currentObjectIndex = saved;
-  if (s.document.currentObjectIndex > 0) Call(SourcePanel_Actions().syncLayerCombo);
+  doc.currentObjectIndex = saved;
+  if (doc.currentObjectIndex > 0) Call(SourcePanel_Actions().syncLayerCombo);
   editing = false;
 }
 
-void SourcePanel_OnDelete(const SourcePanelTree& t) {
+void SourcePanel_OnDelete(LabelDocument& doc, const SourcePanelTree& t) {
   if (!Usable(t)) return;
   const int value = Item(t, t.currentItem)->value;
   if (value <= 0) return;
-  state().document.currentObjectIndex = value;
+  doc.currentObjectIndex = value;
   Call(SourcePanel_Actions().deleteCurrent);
 }
 
-void SourcePanel_OnWizard() {
+void SourcePanel_OnWizard(LabelDocument& doc) {
   OpenWizard();
-  DataBind_FillSourceTree();
+  DataBind_FillSourceTree(doc);
 }
 
-void SourcePanel_OnTreeSelect(const SourcePanelTree& t) {
+void SourcePanel_OnTreeSelect(LabelDocument& doc, const SourcePanelTree& t) {
   if (!Usable(t)) return;
   const int value = Item(t, t.currentItem)->value;
-  if (value == 0 || value == state().document.currentObjectIndex) return;
+  if (value == 0 || value == doc.currentObjectIndex) return;
   Call(SourcePanel_Actions().clearSelection);
-  state().document.currentObjectIndex = value;
+  doc.currentObjectIndex = value;
   const bool canvas = !SourcePanel_Actions().canvasEnabled || SourcePanel_Actions().canvasEnabled();
   if (canvas && SourcePanel_Actions().drawSelectionMarks) SourcePanel_Actions().drawSelectionMarks(value);
   Call(SourcePanel_Actions().syncLayerCombo);
 }
 
-void SourcePanel_OnTreeDoubleClick(SourcePanelTree& t) {
-  if (PasswordLockedSource(state().document.currentObjectIndex)) return;
-  SourcePanel_OnEdit(t);
+void SourcePanel_OnTreeDoubleClick(LabelDocument& doc, SourcePanelTree& t) {
+  if (PasswordLockedSource(doc, doc.currentObjectIndex)) return;
+  SourcePanel_OnEdit(doc, t);
   g_skipToggle = true;
 }
 
@@ -131,8 +130,8 @@ bool SourcePanel_OnTreeToggle() {
   return true;
 }
 
-void SourcePanel_OnRefreshAll() {
-  DataBind_RevalidateAndRedraw();
+void SourcePanel_OnRefreshAll(LabelDocument& doc) {
+  DataBind_RevalidateAndRedraw(doc);
   Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("刷新完毕！")), state().appTitle, kMbOk | kMbIconInformation);
 }
 

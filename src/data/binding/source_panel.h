@@ -10,6 +10,7 @@
 
 #include "data/binding/binding_lists.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -41,14 +42,14 @@ struct SourcePanelTree {
 int SourcePanel_WindowKind(int kind);
 
 // radio: 1..11 the selected kind radio button, 0 none.
-void SourcePanel_OnSettings(int radio);
-void SourcePanel_OnEdit(SourcePanelTree& tree);
-void SourcePanel_OnDelete(const SourcePanelTree& tree);
-void SourcePanel_OnWizard();
-void SourcePanel_OnTreeSelect(const SourcePanelTree& tree);
-void SourcePanel_OnTreeDoubleClick(SourcePanelTree& tree);
+void SourcePanel_OnSettings(LabelDocument& doc, int radio);
+void SourcePanel_OnEdit(LabelDocument& doc, SourcePanelTree& tree);
+void SourcePanel_OnDelete(LabelDocument& doc, const SourcePanelTree& tree);
+void SourcePanel_OnWizard(LabelDocument& doc);
+void SourcePanel_OnTreeSelect(LabelDocument& doc, const SourcePanelTree& tree);
+void SourcePanel_OnTreeDoubleClick(LabelDocument& doc, SourcePanelTree& tree);
 // true refuses the expand or collapse that follows a double-click.
 bool SourcePanel_OnTreeToggle();
-void SourcePanel_OnRefreshAll();
+void SourcePanel_OnRefreshAll(LabelDocument& doc);
 
 }  // namespace kv

@@ -42,10 +42,10 @@ bool StatementFailed(SourceConnection& e, BackendFailure why, const std::string&
   return true;
 }
 
-ReaderResult ReadAdo(SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
+ReaderResult ReadAdo(LabelDocument& doc, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
   const int kind = d.kind;
   if (!e.connection.IsOpen()) {
-    if (!SourceOpen_Connect(e.connection, d)) {
+    if (!SourceOpen_Connect(doc, e.connection, d)) {
       if (kind == kSourceDbf && !e.quiet) {
         Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("DBF数据库打开失败！请联系我们获取技术支持！")), state().appTitle,
                       kMbOk | kMbIconError);
@@ -61,7 +61,7 @@ ReaderResult ReadAdo(SourceConnection& e, const DataSourceSettings& d, int p, co
       catalog.Open("select tabname,tabschema,type from syscat.tables");
       catalog.Close();
     }
-    const bool opened = e.recordset.Open(SourceOpen_RecordQuery(d, statement));
+    const bool opened = e.recordset.Open(SourceOpen_RecordQuery(doc, d, statement));
     if (!opened && kind == kSourceDbf) return ReaderResult::kAbort;
     if (!opened && StatementFailed(e, e.recordset.LastFailure(), e.recordset.LastError(), statement)) return ReaderResult::kAbort;
     e.fieldCount = e.recordset.FieldCount();
@@ -79,8 +79,8 @@ ReaderResult ReadAdo(SourceConnection& e, const DataSourceSettings& d, int p, co
 
 // A file cut, rewritten or grown since its rows were counted stops the job:
 // its rows would print blank or as other records.
-ReaderResult ReadText(SourceConnection& e, const DataSourceSettings& d, int p) {
-  if (!e.textTable.IsOpen() && !e.textTable.Open(DataPath_Resolve(d.text.filePath))) return ReaderResult::kAbort;
+ReaderResult ReadText(LabelDocument& doc, SourceConnection& e, const DataSourceSettings& d, int p) {
+  if (!e.textTable.IsOpen() && !e.textTable.Open(DataPath_Resolve(doc, d.text.filePath))) return ReaderResult::kAbort;
   const bool counted = RecordSource_Of(d).form != RecordSource::kRange;
   const Text row = e.textTable.ReadRow(p);
   if (e.textTable.Changed() || (counted && p > e.textTable.CountRows())) {
@@ -91,13 +91,13 @@ ReaderResult ReadText(SourceConnection& e, const DataSourceSettings& d, int p) {
   return ReaderResult::kOk;
 }
 
-ReaderResult ReadMysql(SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
+ReaderResult ReadMysql(LabelDocument& doc, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
   if (!e.mysqlConnection) {
     e.mysqlConnection = SourceOpen_Mysql(d.mysql);
     if (!e.mysqlConnection) return ReaderResult::kAbort;
   }
   if (!e.mysqlResult) {
-    e.mysqlResult = e.mysqlConnection->Query(SourceOpen_RecordQuery(d, statement));
+    e.mysqlResult = e.mysqlConnection->Query(SourceOpen_RecordQuery(doc, d, statement));
     if (e.mysqlResult) e.fieldCount = int(e.mysqlResult->fields.size());
     if (!e.mysqlResult && StatementFailed(e, e.mysqlConnection->LastFailure(), e.mysqlConnection->LastError(), statement))
       return ReaderResult::kAbort;
@@ -110,9 +110,9 @@ ReaderResult ReadMysql(SourceConnection& e, const DataSourceSettings& d, int p, 
   return ReaderResult::kOk;
 }
 
-ReaderResult ReadEdb(SourceConnection& e, const DataSourceSettings& d, int p) {
+ReaderResult ReadEdb(LabelDocument& doc, SourceConnection& e, const DataSourceSettings& d, int p) {
   EdbEngine& engine = Edb_Engine();
-  const std::string path = DataPath_Local(DataPath_Resolve(d.edb.filePath));
+  const std::string path = DataPath_Local(DataPath_Resolve(doc, d.edb.filePath));
   if (!engine.IsOpen(path)) {
     if (!engine.Open(path, "", d.edb.password)) return ReaderResult::kAbort;
     e.edbName = path;
@@ -127,14 +127,14 @@ ReaderResult ReadEdb(SourceConnection& e, const DataSourceSettings& d, int p) {
   return ReaderResult::kOk;
 }
 
-ReaderResult ReadSqlite(SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
+ReaderResult ReadSqlite(LabelDocument& doc, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
   if (!e.sqliteDatabase) {
-    e.sqliteDatabase = SourceOpen_Sqlite(d.sqlite);
+    e.sqliteDatabase = SourceOpen_Sqlite(doc, d.sqlite);
     if (!e.sqliteDatabase) return ReaderResult::kAbort;
   }
   // The result is loaded once for the job and serves every record.
   if (!e.sqliteResult) {
-    e.sqliteResult = e.sqliteDatabase->Query(SourceOpen_RecordQuery(d, statement));
+    e.sqliteResult = e.sqliteDatabase->Query(SourceOpen_RecordQuery(doc, d, statement));
     if (!e.sqliteResult && StatementFailed(e, e.sqliteDatabase->LastFailure(), e.sqliteDatabase->LastError(), statement))
       return ReaderResult::kAbort;
   }
@@ -206,9 +206,9 @@ void PrintData_CloseAll() {
   Table().clear();
 }
 
-void PrintData_ResetConnections() {
+void PrintData_ResetConnections(LabelDocument& doc) {
   PrintData_CloseAll();
-  const List<LabelObject>& objects = state().document.labelObjects;
+  const List<LabelObject>& objects = doc.labelObjects;
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject& o = *objects.At(i);
     if (o.body.kind != kKindDataSource) continue;
@@ -226,16 +226,16 @@ int PrintData_FindConnection(const Text& name) {
   return 0;
 }
 
-ReaderResult PrintData_ReadRecord(SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
+ReaderResult PrintData_ReadRecord(LabelDocument& doc, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
   ++e.readerCalls;
   switch (d.kind) {
-    case kSourceText: return ReadText(e, d, p);
-    case kSourceMySql: return ReadMysql(e, d, p, statement);
-    case kSourceEdb: return ReadEdb(e, d, p);
-    case kSourceSqlite: return ReadSqlite(e, d, p, statement);
+    case kSourceText: return ReadText(doc, e, d, p);
+    case kSourceMySql: return ReadMysql(doc, e, d, p, statement);
+    case kSourceEdb: return ReadEdb(doc, e, d, p);
+    case kSourceSqlite: return ReadSqlite(doc, e, d, p, statement);
     case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf:
     case kSourceOracle: case kSourceDb2: case kSourceCustom:
-      return ReadAdo(e, d, p, statement);
+      return ReadAdo(doc, e, d, p, statement);
     default: return ReaderResult::kNoRecord;
   }
 }

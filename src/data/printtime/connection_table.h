@@ -17,6 +17,7 @@
 #include "model/common_records.h"
 #include "model/data_source_settings.h"
 #include "model/list.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -46,7 +47,7 @@ struct SourceConnection {
 // The table (entries 1-based through PrintData_Connection).
 int PrintData_ConnectionCount();
 SourceConnection* PrintData_Connection(int index);
-void PrintData_ResetConnections();
+void PrintData_ResetConnections(LabelDocument& doc);
 void PrintData_CloseAll();
 // 1-based index of the first entry of that name; 0 when none.
 int PrintData_FindConnection(const Text& name);
@@ -56,7 +57,7 @@ enum class ReaderResult { kOk, kAbort, kNoRecord };
 
 // Reads the source's record at position p (1-based, the range already
 // applied) into the entry's values. settings is the caller's copy.
-ReaderResult PrintData_ReadRecord(SourceConnection& entry, const DataSourceSettings& settings, int position,
+ReaderResult PrintData_ReadRecord(LabelDocument& doc, SourceConnection& entry, const DataSourceSettings& settings, int position,
                                   const Text& statement);
 
 // Closes what an entry opened (by its engine).

@@ -10,6 +10,7 @@
 #include "model/job_label.h"
 #include "model/print_value.h"
 #include "printjob/job_engine.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -20,7 +21,7 @@ namespace kv {
 // index is not looked at); any other mode the object's own link. The object,
 // its source and the source's connection are the job's binding when the job
 // bound its fields (PrintData_BindFields), else found for this read.
-PrintValue PrintData_ReadField(const JobLabel& job, int objectIndex, int record, int mode);
+PrintValue PrintData_ReadField(LabelDocument& doc, const JobLabel& job, int objectIndex, int record, int mode);
 
 // Where object index's field (mode 1: the copies field) comes from in the
 // job's label and connection table.
@@ -32,6 +33,6 @@ void PrintData_BindFields(JobLabel& job);
 // The print-time data layer as a job's data reader: the field reader
 // (PrintData_ReadField), the binding of a job's fields, the closing of its
 // connections, and the record count and copies sum of the open label.
-PrintJobData PrintTime_JobData();
+PrintJobData PrintTime_JobData(LabelDocument& doc);
 
 }  // namespace kv

@@ -25,39 +25,38 @@ namespace {
 
 void Say(const Text& text, std::int32_t icon) { Ui_MessageBox(text, state().appTitle, kMbOk | icon); }
 
-void ResetJob() {
-  PrintEngine::ResetJobState();
+void ResetJob(LabelDocument& doc) {
+  PrintEngine::ResetJobState(doc);
   PrintData_CloseAll();
 }
 
 // The header object shares its data source with another object (checked
 // only for a header that is on, comes from an object and is bound).
-bool HeaderSourceShared() {
-  const PrintSettings& p = state().document.printSettings;
+bool HeaderSourceShared(LabelDocument& doc) {
+  const PrintSettings& p = doc.printSettings;
   if (p.pageHeaderOn != 1 || p.pageHeader.source != kHeaderFromObject) return false;
-  const LabelObject* header = state().document.labelObjects.At(ObjectList_FindByName(p.pageHeader.objectName));
-  return header && DataBind_IsBound(*header) && !DataBind_IsSourceExclusive(p.pageHeader.objectName);
+  const LabelObject* header = doc.labelObjects.At(ObjectList_FindByName(doc, p.pageHeader.objectName));
+  return header && DataBind_IsBound(*header) && !DataBind_IsSourceExclusive(doc, p.pageHeader.objectName);
 }
 
 // Printing from the designer: the page range window or the job itself, on
 // the default printer through the print dialog unless a printer is installed.
-PrintJobOutcome RunJob(const PrintJob& job, int askPageRange) {
-  return PrintJob_RunOnDefaultPrinter([&job, askPageRange] {
+PrintJobOutcome RunJob(LabelDocument& doc, const PrintJob& job, int askPageRange) {
+  return PrintJob_RunOnDefaultPrinter(doc, [&job, askPageRange, &doc] {
     if (askPageRange == 1 && PrintLaunch_Windows().pageRange) {
       PrintLaunch_Windows().pageRange(job);
       return PrintJobOutcome::kCompleted;
     }
-    return PrintEngine::Run(job, nullptr, false);
+    return PrintEngine::Run(doc, job, nullptr, false);
   });
 }
 
 // The missing file of the first source the job reads (a bound object's or
 // the copies'), empty when every such file is there.
-Text MissingSourceFile() {
-  const GlobalState& s = state();
-  const List<LabelObject>& objects = s.document.labelObjects;
+Text MissingSourceFile(LabelDocument& doc) {
+  const List<LabelObject>& objects = doc.labelObjects;
   auto used = [&](const Text& caption) {
-    if (s.document.printSettings.copies.fromField == 1 && s.document.printSettings.copies.sourceName == caption) return true;
+    if (doc.printSettings.copies.fromField == 1 && doc.printSettings.copies.sourceName == caption) return true;
     for (int i = 1; i <= objects.Count(); ++i) {
       const LabelObject& o = *objects.At(i);
       if (DataBind_IsBound(o) && DataBind_SourceNameOf(o) == caption) return true;
@@ -67,7 +66,7 @@ Text MissingSourceFile() {
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject& o = *objects.At(i);
     if (o.body.kind != kKindDataSource || !used(o.caption)) continue;
-    const Text missing = DataSource_MissingFile(o.body.dataSource());
+    const Text missing = DataSource_MissingFile(doc, o.body.dataSource());
     if (!missing.empty()) return missing;
   }
   return Text();
@@ -75,17 +74,17 @@ Text MissingSourceFile() {
 
 }  // namespace
 
-int Print_CountJobRecords(CountFailure& failure) {
+int Print_CountJobRecords(LabelDocument& doc, CountFailure& failure) {
   failure = CountFailure();
-  if (!Print_CountVariableObjects(nullptr, false)) return 0;
-  failure = DataSources_CountRecords();
-  const int records = Print_MaxSourceRecordCount();
+  if (!Print_CountVariableObjects(doc, nullptr, false)) return 0;
+  failure = DataSources_CountRecords(doc);
+  const int records = Print_MaxSourceRecordCount(doc);
   return records == 0 ? -2 : records;
 }
 
-int Print_CountJobRecords() {
+int Print_CountJobRecords(LabelDocument& doc) {
   CountFailure failure;
-  return Print_CountJobRecords(failure);
+  return Print_CountJobRecords(doc, failure);
 }
 
 bool Print_RefuseFailedCount(int records, const CountFailure& failure) {
@@ -107,40 +106,39 @@ PrintLaunchWindows& PrintLaunch_Windows() { return HookTable<PrintLaunchWindows>
 // Listed at start-up, so the registry knows the table before its first use.
 [[maybe_unused]] const bool kPrintLaunchWindowsListed = (PrintLaunch_Windows(), true);
 
-PrintJobOutcome Print_Launch(const PrintJob& job, int mode, int askPageRange) {
-  GlobalState& s = state();
-  PrintSettings& p = s.document.printSettings;
-  if (HeaderSourceShared()) {
+PrintJobOutcome Print_Launch(LabelDocument& doc, const PrintJob& job, int mode, int askPageRange) {
+  PrintSettings& p = doc.printSettings;
+  if (HeaderSourceShared(doc)) {
     Say(Tr("页眉图形") + Tr("“") + p.pageHeader.objectName + Tr("”") +
             Tr("连接的数据源不能被其他图形连接，请设置为独享！"),
         kMbIconWarning);
     return PrintJobOutcome::kRefused;
   }
   // A data file that is not there is named, not reported as no records.
-  if (const Text missing = MissingSourceFile(); !missing.empty()) {
+  if (const Text missing = MissingSourceFile(doc); !missing.empty()) {
     Say(Tr("数据源的文件不存在，无法打开：") + missing, kMbIconWarning);
     return PrintJobOutcome::kRefused;
   }
   CountFailure failure;
-  const int records = Print_CountJobRecords(failure);
+  const int records = Print_CountJobRecords(doc, failure);
   if (failure.why == BackendFailure::kStopped) return PrintJobOutcome::kStopped;
   if (Print_RefuseFailedCount(records, failure)) return PrintJobOutcome::kRefused;
   // An ordinary printer always prints one column; an implausible stored
   // count is stored back as 1.
   if (p.labelPrinterColumns >= 1586898 || p.printerKind == 0) p.labelPrinterColumns = 1;
   // No label to print is refused, whatever the quantity came from.
-  PrintEngine::SetParamsFromSettings(PrintJob_Quantity(records));
+  PrintEngine::SetParamsFromSettings(doc, PrintJob_Quantity(doc, records));
   int total = 0;
-  const int layout = PrintEngine::ComputeLayout(total, job.data);
+  const int layout = PrintEngine::ComputeLayout(doc, total, job.data);
   if (layout <= 0) {
     PrintJob_SayRefusal(layout);
     if (layout == 0 && PrintLaunch_Windows().printSettings) PrintLaunch_Windows().printSettings(job);
     return PrintJobOutcome::kRefused;
   }
 
-  ResetJob();
+  ResetJob(doc);
   if (PrintLaunch_Windows().mergePageHeader) PrintLaunch_Windows().mergePageHeader();
-  PrintData_ResetConnections();
+  PrintData_ResetConnections(doc);
   if (mode == 0) {
     if (PrintLaunch_Windows().preview) PrintLaunch_Windows().preview(job);
     return PrintJobOutcome::kCompleted;
@@ -149,15 +147,15 @@ PrintJobOutcome Print_Launch(const PrintJob& job, int mode, int askPageRange) {
   if (Printer_Enumerate() == 0) {
     Say(Tr("没有发现安装打印机，无法打印！"), kMbIconError);
   } else {
-    outcome = RunJob(job, askPageRange);
+    outcome = RunJob(doc, job, askPageRange);
   }
-  ResetJob();
+  ResetJob(doc);
   return outcome;
 }
 
-void PrintLaunch_Install() {
-  PrintJob_Hooks().launch = [](const JobLabel& label) { return Print_Launch(PrintJob{label, PrintTime_JobData()}, 1, 0); };
-  PrintLaunch_Windows().mergePageHeader = [] { PageHeader_LoadFromFile(); };
+void PrintLaunch_Install(LabelDocument& doc) {
+  PrintJob_Hooks().launch = [&doc](const JobLabel& label) { return Print_Launch(doc, PrintJob{label, PrintTime_JobData(doc)}, 1, 0); };
+  PrintLaunch_Windows().mergePageHeader = [&doc] { PageHeader_LoadFromFile(doc); };
 }
 
 }  // namespace kv

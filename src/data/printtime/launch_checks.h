@@ -9,6 +9,7 @@
 #include "data/printtime/record_count.h"
 #include "printjob/job_engine.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -29,8 +30,8 @@ PrintLaunchWindows& PrintLaunch_Windows();
 // Counts the sources of the open label: what they give the job, as
 // PrintJobData's countRecords tells it. failure tells the first source whose
 // count failed and why.
-int Print_CountJobRecords();
-int Print_CountJobRecords(CountFailure& failure);
+int Print_CountJobRecords(LabelDocument& doc);
+int Print_CountJobRecords(LabelDocument& doc, CountFailure& failure);
 // After Print_CountJobRecords: says why the job cannot go on (a failed count
 // or no records, -1) and returns true, or returns false when it can.
 bool Print_RefuseFailedCount(int records, const CountFailure& failure);
@@ -39,10 +40,10 @@ bool Print_RefuseFailedCount(int records, const CountFailure& failure);
 // window instead of printing every page. Without an installed printer
 // component the job goes to the default printer (the PDF-file printer beside
 // the label when there is none).
-PrintJobOutcome Print_Launch(const PrintJob& job, int mode, int askPageRange);
+PrintJobOutcome Print_Launch(LabelDocument& doc, const PrintJob& job, int mode, int askPageRange);
 
 // Makes the silent "-Print" run go through Print_Launch, its label read by
 // the data layer's reader.
-void PrintLaunch_Install();
+void PrintLaunch_Install(LabelDocument& doc);
 
 }  // namespace kv

@@ -19,14 +19,13 @@ bool HeaderFromObject(const PrintSettings& p) { return p.pageHeaderOn == 1 && p.
 
 }  // namespace
 
-int Print_CountVariableObjects(int* count, bool wantCount) {
-  const GlobalState& s = state();
-  const PrintSettings& p = s.document.printSettings;
+int Print_CountVariableObjects(LabelDocument& doc, int* count, bool wantCount) {
+  const PrintSettings& p = doc.printSettings;
   const int header = Header_ObjectIndex();
   int n = 0;
-  for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
+  for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
     if (HeaderFromFile(p) && header > 0 && i >= header) break;
-    const LabelObject& o = *s.document.labelObjects.At(i);
+    const LabelObject& o = *doc.labelObjects.At(i);
     if (HeaderFromObject(p) && Caption_Names(o.caption, o.body.alias, p.pageHeader.objectName)) continue;
     if (DataBind_IsBound(o)) ++n;
   }
@@ -36,25 +35,24 @@ int Print_CountVariableObjects(int* count, bool wantCount) {
   return 1;
 }
 
-int Print_MaxSourceRecordCount() {
-  const GlobalState& s = state();
-  const PrintSettings& p = s.document.printSettings;
+int Print_MaxSourceRecordCount(LabelDocument& doc) {
+  const PrintSettings& p = doc.printSettings;
   const int header = Header_ObjectIndex();
   std::vector<int> counts;
-  const int h = HeaderFromObject(p) ? ObjectList_FindByName(p.pageHeader.objectName) : 0;
-  for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
+  const int h = HeaderFromObject(p) ? ObjectList_FindByName(doc, p.pageHeader.objectName) : 0;
+  for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
     if (HeaderFromFile(p) && header > 0 && i >= header) break;
-    const LabelObject& o = *s.document.labelObjects.At(i);
+    const LabelObject& o = *doc.labelObjects.At(i);
     if (o.body.kind != kKindDataSource) continue;
     if (h > 0) {
-      const LabelObject& ho = *s.document.labelObjects.At(h);
+      const LabelObject& ho = *doc.labelObjects.At(h);
       if (DataBind_IsBound(ho) && DataBind_SourceNameOf(ho) == o.caption) continue;
     }
     counts.push_back(o.body.dataSource().recordCount);
   }
   if (p.copies.fromField) {
-    const int source = DataBind_FindSource(p.copies.sourceName);
-    if (source != -1) counts.push_back(s.document.labelObjects.At(source)->body.dataSource().recordCount);
+    const int source = DataBind_FindSource(doc, p.copies.sourceName);
+    if (source != -1) counts.push_back(doc.labelObjects.At(source)->body.dataSource().recordCount);
   }
   if (counts.empty()) return 0;
   const int largest = *std::max_element(counts.begin(), counts.end());

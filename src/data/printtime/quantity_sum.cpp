@@ -12,15 +12,15 @@
 
 namespace kv {
 
-int PrintData_SumField() {
-  CopiesSettings& copies = state().document.printSettings.copies;
-  const int source = DataBind_FindSource(copies.sourceName);
+int PrintData_SumField(LabelDocument& doc) {
+  CopiesSettings& copies = doc.printSettings.copies;
+  const int source = DataBind_FindSource(doc, copies.sourceName);
   if (source == -1) {
     copies.fromField = 0;
     copies.copiesPerRecord = 1;
     return -1;
   }
-  const DataSourceSettings settings = Objects_At(source)->body.dataSource();
+  const DataSourceSettings settings = Objects_At(doc, source)->body.dataSource();
   const int kind = settings.kind;
   if (kind < kSourceText || kind > kSourceCustom) return -2;
   if (kind == kSourceExcel && copies.fieldIndex == 0) return -2;
@@ -36,7 +36,7 @@ int PrintData_SumField() {
   bool failed = false;
   for (int record = 1; record <= records && !failed; ++record) {
     entry.values.Clear();
-    const ReaderResult r = PrintData_ReadRecord(entry, settings, range.Position(record), range.statement);
+    const ReaderResult r = PrintData_ReadRecord(doc, entry, settings, range.Position(record), range.statement);
     if (r == ReaderResult::kAbort) failed = true;
     if (r != ReaderResult::kOk) continue;
     Text value;

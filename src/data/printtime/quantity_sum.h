@@ -4,11 +4,13 @@
 // not above 0 giving 0), so the planned page count is the printed one.
 #pragma once
 
+#include "model/label_document.h"
+
 namespace kv {
 
 // 1..2147483647 the total; -1 no data source object has the copies source
 // name (the copies then become one fixed copy per record); -2 no usable
 // total (not above 0, beyond 32 bits, the source cannot be opened).
-int PrintData_SumField();
+int PrintData_SumField(LabelDocument& doc);
 
 }  // namespace kv

@@ -19,10 +19,10 @@ int Low32(std::int64_t n) {
   return n > 2147483647 ? 2147483647 : int(n);
 }
 
-int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed, CountFailure& why) {
+int CountAdo(LabelDocument& doc, const DataSourceSettings& d, const Text& statement, bool& failed, CountFailure& why) {
   AdoConnection connection;
   failed = true;
-  if (!SourceOpen_Connect(connection, d)) {
+  if (!SourceOpen_Connect(doc, connection, d)) {
     why.why = BackendFailure::kFailed;
     why.part = CountFailure::Part::kConnection;
     why.detail = connection.LastError();
@@ -36,7 +36,7 @@ int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed, C
     why.detail = connection.LastError();
     if (why.why != BackendFailure::kNone) return 0;
   }
-  const Text query = SourceOpen_CountQuery(d, statement);
+  const Text query = SourceOpen_CountQuery(doc, d, statement);
   int count = 0;
   if (!query.empty()) {
     AdoRecordset rs;
@@ -52,11 +52,11 @@ int CountAdo(const DataSourceSettings& d, const Text& statement, bool& failed, C
   return count;
 }
 
-int CountText(const DataSourceSettings& d, bool& failed, CountFailure& why) {
+int CountText(LabelDocument& doc, const DataSourceSettings& d, bool& failed, CountFailure& why) {
   TextTable table;
   // The folder may open while its file is refused (too large, a field
   // beyond what a label uses): that file is unreadable, not empty.
-  failed = !table.Open(DataPath_Resolve(d.text.filePath));
+  failed = !table.Open(DataPath_Resolve(doc, d.text.filePath));
   if (table.LongLineRefused()) why.part = CountFailure::Part::kLongField;
   const int n = failed ? 0 : table.CountRows();
   table.Close();
@@ -75,19 +75,19 @@ Text DataFileOf(const DataSourceSettings& d) {
   }
 }
 
-int CountMysql(const DataSourceSettings& d, const Text& statement, CountFailure& why) {
+int CountMysql(LabelDocument& doc, const DataSourceSettings& d, const Text& statement, CountFailure& why) {
   auto db = SourceOpen_Mysql(d.mysql);
   if (!db) return 0;
   std::int64_t rows = 0;
-  const bool counted = db->CountRows(SourceOpen_RecordQuery(d, statement), rows);
+  const bool counted = db->CountRows(SourceOpen_RecordQuery(doc, d, statement), rows);
   why.why = db->LastFailure();
   why.detail = db->LastError();
   return counted ? Low32(rows) : 0;
 }
 
-int CountSqlite(const DataSourceSettings& d, const Text& statement, bool& failed, CountFailure& why) {
+int CountSqlite(LabelDocument& doc, const DataSourceSettings& d, const Text& statement, bool& failed, CountFailure& why) {
   failed = true;
-  auto db = SourceOpen_Sqlite(d.sqlite);
+  auto db = SourceOpen_Sqlite(doc, d.sqlite);
   if (!db) return 0;
   if (!statement.empty() && !db->CheckStatement(statement)) {
     why.why = db->LastFailure();
@@ -95,7 +95,7 @@ int CountSqlite(const DataSourceSettings& d, const Text& statement, bool& failed
     why.detail = db->LastError();
     return 0;
   }
-  auto result = db->Query(SourceOpen_CountQuery(d, statement));
+  auto result = db->Query(SourceOpen_CountQuery(doc, d, statement));
   why.why = db->LastFailure();
   why.detail = db->LastError();
   failed = !result;
@@ -104,12 +104,12 @@ int CountSqlite(const DataSourceSettings& d, const Text& statement, bool& failed
   return result->rows[0][0].ToDouble(n) ? Low32(std::int64_t(n)) : 0;
 }
 
-int CountEdb(const DataSourceSettings& d) {
+int CountEdb(LabelDocument& doc, const DataSourceSettings& d) {
   EdbEngine& engine = Edb_Engine();
   // An alias of its own, so that a file the windows hold open stays theirs.
   const char* alias = "kvz";
   if (engine.IsOpen(alias)) engine.Close(alias);
-  if (!engine.Open(DataPath_Local(DataPath_Resolve(d.edb.filePath)), alias, d.edb.password)) return 0;
+  if (!engine.Open(DataPath_Local(DataPath_Resolve(doc, d.edb.filePath)), alias, d.edb.password)) return 0;
   engine.Select(alias);
   const int n = engine.RecordCount();
   engine.Close(alias);
@@ -118,7 +118,7 @@ int CountEdb(const DataSourceSettings& d) {
 
 }  // namespace
 
-int DataSource_CountRecords(const DataSourceSettings& d, CountFailure* failure) {
+int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, CountFailure* failure) {
   CountFailure why;
   if (failure) *failure = CountFailure();
   const RecordSource source = RecordSource_Of(d);
@@ -127,13 +127,13 @@ int DataSource_CountRecords(const DataSourceSettings& d, CountFailure* failure) 
   bool failed = false;
   int count = 0;
   switch (d.kind) {
-    case kSourceText: count = CountText(d, failed, why); break;
-    case kSourceMySql: count = CountMysql(d, statement, why); break;
-    case kSourceEdb: return CountEdb(d);
-    case kSourceSqlite: count = CountSqlite(d, statement, failed, why); break;
+    case kSourceText: count = CountText(doc, d, failed, why); break;
+    case kSourceMySql: count = CountMysql(doc, d, statement, why); break;
+    case kSourceEdb: return CountEdb(doc, d);
+    case kSourceSqlite: count = CountSqlite(doc, d, statement, failed, why); break;
     case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf:
     case kSourceOracle: case kSourceDb2: case kSourceCustom:
-      count = CountAdo(d, statement, failed, why);
+      count = CountAdo(doc, d, statement, failed, why);
       break;
     default: return 0;
   }
@@ -143,12 +143,12 @@ int DataSource_CountRecords(const DataSourceSettings& d, CountFailure* failure) 
     // data file that exists: it is too large or damaged; else the
     // connection's failure, with the engine's words.
     const Text file = DataFileOf(d);
-    const bool unreadable = failed && !file.empty() && File_IsRegular(DataPath_Local(DataPath_Resolve(file)));
+    const bool unreadable = failed && !file.empty() && File_IsRegular(DataPath_Local(DataPath_Resolve(doc, file)));
     const bool stated = failed && why.why == BackendFailure::kFailed && why.part == CountFailure::Part::kStatement;
     if (unreadable && !stated) {
       why.why = BackendFailure::kFailed;
       if (why.part != CountFailure::Part::kLongField) why.part = CountFailure::Part::kFile;
-      why.file = TextPath_FileName(DataPath_Resolve(file));
+      why.file = TextPath_FileName(DataPath_Resolve(doc, file));
     } else if (!failed || why.why != BackendFailure::kFailed) {
       why.why = BackendFailure::kNone;
     }
@@ -178,17 +178,16 @@ Text SourceFailure_Message(const CountFailure& f) {
   }
 }
 
-CountFailure DataSources_CountRecords() {
+CountFailure DataSources_CountRecords(LabelDocument& doc) {
   CountFailure first;
-  if (!Print_CountVariableObjects(nullptr, false)) return first;
-  GlobalState& s = state();
-  for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
-    LabelObject& o = *s.document.labelObjects.At(i);
+  if (!Print_CountVariableObjects(doc, nullptr, false)) return first;
+  for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
+    LabelObject& o = *doc.labelObjects.At(i);
     if (o.body.kind != kKindDataSource) continue;
     CountFailure why;
-    const int count = DataSource_CountRecords(o.body.dataSource(), &why);
+    const int count = DataSource_CountRecords(doc, o.body.dataSource(), &why);
     o.body.dataSource().recordCount = count;
-    s.document.printSettings.quantity = count;
+    doc.printSettings.quantity = count;
     if (why.why != BackendFailure::kNone && first.why == BackendFailure::kNone) {
       first = why;
       first.source = o.caption;

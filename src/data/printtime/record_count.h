@@ -10,6 +10,7 @@
 #include "data/access/backend.h"
 #include "model/common_records.h"
 #include "model/data_source_settings.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -29,10 +30,10 @@ struct CountFailure {
 // a stop, or a failure that is no data file's.
 Text SourceFailure_Message(const CountFailure& failure);
 
-CountFailure DataSources_CountRecords();
+CountFailure DataSources_CountRecords(LabelDocument& doc);
 // The count of one source's records: a range from its two numbers (never
 // below 0, the source not opened), a statement or the whole source by the
 // kind's count query. *failure (when given) says why a count failed.
-int DataSource_CountRecords(const DataSourceSettings& settings, CountFailure* failure = nullptr);
+int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& settings, CountFailure* failure = nullptr);
 
 }  // namespace kv

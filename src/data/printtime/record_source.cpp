@@ -89,9 +89,9 @@ RecordSource RecordSource_Of(const DataSourceSettings& d) {
   return RecordSource_Parse(DataSource_RecordSourceText(d), d.kind);
 }
 
-Text DataPath_Resolve(const Text& stored) {
+Text DataPath_Resolve(LabelDocument& doc, const Text& stored) {
   if (stored.find(':') != Text::npos || (!stored.empty() && stored[0] == '/')) return stored;
-  const std::string& label = state().document.labelFilePath;
+  const std::string& label = doc.labelFilePath;
   if (label.empty()) return stored;
   return FolderOf(Text_Utf8ToGbk(label)) + stored;
 }
@@ -208,7 +208,7 @@ List<Text> TextSource_SplitLine(const Text& line, const Text& separator, int del
   return Text_SplitPieces(Text_Segment(line, separator, joiner), "|||");
 }
 
-Text DataSource_MissingFile(const DataSourceSettings& settings) {
+Text DataSource_MissingFile(LabelDocument& doc, const DataSourceSettings& settings) {
   const Text* stored = nullptr;
   switch (settings.kind) {
     case kSourceText: stored = &settings.text.filePath; break;
@@ -220,7 +220,7 @@ Text DataSource_MissingFile(const DataSourceSettings& settings) {
     default: return Text();
   }
   if (stored->empty()) return Text();
-  const Text resolved = DataPath_Resolve(*stored);
+  const Text resolved = DataPath_Resolve(doc, *stored);
   std::error_code error;
   return std::filesystem::exists(DataPath_Local(resolved), error) ? Text() : resolved;
 }

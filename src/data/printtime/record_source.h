@@ -9,6 +9,7 @@
 #include "model/common_records.h"
 #include "model/data_source_settings.h"
 #include "model/list.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -36,13 +37,13 @@ RecordSource RecordSource_Of(const DataSourceSettings& settings);
 // A stored path (GBK) resolved against the open label's folder: a path
 // with ":" or starting with "/" is used as it stands; any other is put
 // behind the label file's folder; an unnamed label leaves it unchanged.
-Text DataPath_Resolve(const Text& stored);
+Text DataPath_Resolve(LabelDocument& doc, const Text& stored);
 // The resolved path as a local file name (UTF-8, "/" separators).
 std::string DataPath_Local(const Text& resolved);
 
 // The resolved path of a file-based source's file when that file does not
 // exist (empty for a server source or a file that is there).
-Text DataSource_MissingFile(const DataSourceSettings& settings);
+Text DataSource_MissingFile(LabelDocument& doc, const DataSourceSettings& settings);
 
 // "" when the driver or provider choice has no connection text.
 Text DataSource_DbfConnectionText(const Text& resolvedPath, int driver);

@@ -19,7 +19,7 @@ Text Upper(Text s) {
 }
 
 // The table the kind reads, in statement form; "" when unusable.
-Text TableOf(const DataSourceSettings& d) {
+Text TableOf(LabelDocument& doc, const DataSourceSettings& d) {
   switch (d.kind) {
     case kSourceExcel: return DataSource_TableSql(DataSource_ExcelSheet(d.excel.sheetName), d.kind);
     case kSourceAccess: {
@@ -29,7 +29,7 @@ Text TableOf(const DataSourceSettings& d) {
     }
     case kSourceMySql: return DataSource_TableSql(d.mysql.table, d.kind);
     case kSourceSqlServer: return DataSource_TableSql(d.sqlServer.table, d.kind);
-    case kSourceDbf: return DataSource_TableSql(TextPath_FileName(DataPath_Resolve(d.dbf.filePath)), d.kind);
+    case kSourceDbf: return DataSource_TableSql(TextPath_FileName(DataPath_Resolve(doc, d.dbf.filePath)), d.kind);
     case kSourceOracle: return DataSource_TableSql(d.oracle.table, d.kind);
     case kSourceSqlite: return DataSource_TableSql(d.sqlite.table, d.kind);
     case kSourceDb2: return DataSource_TableSql(d.db2.table, d.kind);
@@ -44,12 +44,12 @@ bool NamesDerivedTable(int kind) {
 
 }  // namespace
 
-bool SourceOpen_Connect(AdoConnection& c, const DataSourceSettings& d) {
+bool SourceOpen_Connect(LabelDocument& doc, AdoConnection& c, const DataSourceSettings& d) {
   Text text;
   switch (d.kind) {
-    case kSourceExcel: text = AdoConnection::ExcelText(ConnectionText_Quote(DataPath_Resolve(d.excel.filePath))); break;
+    case kSourceExcel: text = AdoConnection::ExcelText(ConnectionText_Quote(DataPath_Resolve(doc, d.excel.filePath))); break;
     case kSourceAccess:
-      text = AdoConnection::AccessText(ConnectionText_Quote(DataPath_Resolve(d.access.filePath)),
+      text = AdoConnection::AccessText(ConnectionText_Quote(DataPath_Resolve(doc, d.access.filePath)),
                                        ConnectionText_Quote(d.access.password));
       break;
     case kSourceSqlServer: {
@@ -58,7 +58,7 @@ bool SourceOpen_Connect(AdoConnection& c, const DataSourceSettings& d) {
                                               ConnectionText_Quote(s.user), ConnectionText_Quote(s.password));
       break;
     }
-    case kSourceDbf: text = DataSource_DbfConnectionText(DataPath_Resolve(d.dbf.filePath), d.dbf.driver); break;
+    case kSourceDbf: text = DataSource_DbfConnectionText(DataPath_Resolve(doc, d.dbf.filePath), d.dbf.driver); break;
     case kSourceOracle: text = DataSource_OracleConnectionText(d.oracle); break;
     case kSourceDb2: text = DataSource_Db2ConnectionText(d.db2); break;
     case kSourceCustom: text = d.custom.connectionText; break;
@@ -81,11 +81,11 @@ std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s) {
   return MysqlBackend_Open(login, options, &error);
 }
 
-std::unique_ptr<DataBackend> SourceOpen_Sqlite(const SqliteSourceSettings& s) {
+std::unique_ptr<DataBackend> SourceOpen_Sqlite(LabelDocument& doc, const SqliteSourceSettings& s) {
   BackendOptions options;
   options.readOnly = true;
   std::string error;
-  return SqliteBackend_Open(DataPath_Local(DataPath_Resolve(s.filePath)), options, &error);
+  return SqliteBackend_Open(DataPath_Local(DataPath_Resolve(doc, s.filePath)), options, &error);
 }
 
 bool SourceOpen_RunsDb2Catalog(const DataSourceSettings& d) {
@@ -93,17 +93,17 @@ bool SourceOpen_RunsDb2Catalog(const DataSourceSettings& d) {
   return d.kind == kSourceCustom && Upper(d.custom.connectionText).find("{IBM DB2 ODBC DRIVER}") != Text::npos;
 }
 
-Text SourceOpen_RecordQuery(const DataSourceSettings& d, const Text& statement) {
+Text SourceOpen_RecordQuery(LabelDocument& doc, const DataSourceSettings& d, const Text& statement) {
   if (!statement.empty() && DataSource_TakesStatement(d.kind)) return statement;
-  const Text table = TableOf(d);
+  const Text table = TableOf(doc, d);
   return table.empty() ? Text() : "select * from " + table;
 }
 
-Text SourceOpen_CountQuery(const DataSourceSettings& d, const Text& statement) {
+Text SourceOpen_CountQuery(LabelDocument& doc, const DataSourceSettings& d, const Text& statement) {
   if (d.kind == kSourceMySql) return {};
   if (!statement.empty() && DataSource_TakesStatement(d.kind))
     return "select count(*) from (" + statement + ")" + (NamesDerivedTable(d.kind) ? " VORPA" : "");
-  const Text table = TableOf(d);
+  const Text table = TableOf(doc, d);
   return table.empty() ? Text() : "select count(*) from " + table;
 }
 

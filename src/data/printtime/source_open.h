@@ -11,22 +11,23 @@
 #include "data/access/backend.h"
 #include "model/common_records.h"
 #include "model/data_source_settings.h"
+#include "model/label_document.h"
 
 namespace kv {
 
 // Connects an ADO kind (Excel, Access, SQL Server, DBF, Oracle, DB2, custom).
-bool SourceOpen_Connect(AdoConnection& connection, const DataSourceSettings& settings);
+bool SourceOpen_Connect(LabelDocument& doc, AdoConnection& connection, const DataSourceSettings& settings);
 std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s);
 // The file must exist; it is never created.
-std::unique_ptr<DataBackend> SourceOpen_Sqlite(const SqliteSourceSettings& s);
+std::unique_ptr<DataBackend> SourceOpen_Sqlite(LabelDocument& doc, const SqliteSourceSettings& s);
 // DB2, and a custom text naming the IBM DB2 ODBC driver, read the catalog first.
 bool SourceOpen_RunsDb2Catalog(const DataSourceSettings& settings);
 // The table or sheet statement of the kind, or the statement when given;
 // "" when the source names no usable table (an Access table index outside
 // its list).
-Text SourceOpen_RecordQuery(const DataSourceSettings& settings, const Text& statement);
+Text SourceOpen_RecordQuery(LabelDocument& doc, const DataSourceSettings& settings, const Text& statement);
 // The count statement of the kind ("" for MySQL, which counts the rows of
 // the record query, and where the table is unusable).
-Text SourceOpen_CountQuery(const DataSourceSettings& settings, const Text& statement);
+Text SourceOpen_CountQuery(LabelDocument& doc, const DataSourceSettings& settings, const Text& statement);
 
 }  // namespace kv

@@ -47,12 +47,12 @@ QLineEdit* Line(QWidget* parent, const char* name, const Text& text) {
 
 }  // namespace
 
-LabelPropertiesWindow::LabelPropertiesWindow(QWidget* owner) : QDialog(owner) {
+LabelPropertiesWindow::LabelPropertiesWindow(LabelDocument& doc, QWidget* owner) : QDialog(owner), doc_(doc) {
   setObjectName(QStringLiteral("标签属性"));
   setWindowTitle(QStringLiteral("标签属性"));
   setModal(true);
-  const LabelPropertiesEdit edit = LabelProperties_FromLabel();
-  const LabelFileInfo& info = state().document.labelFileInfo;
+  const LabelPropertiesEdit edit = LabelProperties_FromLabel(doc_);
+  const LabelFileInfo& info = doc_.labelFileInfo;
   auto* main = new QVBoxLayout(this);
   auto* tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("高级选择夹1"));
@@ -147,12 +147,12 @@ void LabelPropertiesWindow::OnOk() {
   if (findChild<QRadioButton*>(QStringLiteral("清除密码单选框"))->isChecked()) edit.password = Password::kClear;
   edit.password1 = text("密码编辑框1");
   edit.password2 = text("密码编辑框2");
-  if (LabelProperties_Apply(edit)) accept();
+  if (LabelProperties_Apply(doc_, edit)) accept();
 }
 
-void LabelPropertiesWindow_Show(QWidget* owner) {
-  if (!state().document.labelOpen) return;
-  LabelPropertiesWindow window(owner);
+void LabelPropertiesWindow_Show(LabelDocument& doc, QWidget* owner) {
+  if (!doc.labelOpen) return;
+  LabelPropertiesWindow window(doc, owner);
   window.exec();
 }
 

@@ -3,17 +3,20 @@
 // the stored one is never shown), with its creation and modification times.
 #pragma once
 
+#include "model/label_document.h"
+
 #include <QDialog>
 
 namespace kv {
 
 class LabelPropertiesWindow : public QDialog {
  public:
-  explicit LabelPropertiesWindow(QWidget* owner = nullptr);
+  explicit LabelPropertiesWindow(LabelDocument& doc, QWidget* owner = nullptr);
   void OnOk();
+  LabelDocument& doc_;
 };
 
 // Opens the window modally over the owner while a label is open.
-void LabelPropertiesWindow_Show(QWidget* owner);
+void LabelPropertiesWindow_Show(LabelDocument& doc, QWidget* owner);
 
 }  // namespace kv

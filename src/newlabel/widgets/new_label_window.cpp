@@ -71,7 +71,7 @@ QStringList TemplateNames(const std::string& folder) {
 
 }  // namespace
 
-NewLabelWindow::NewLabelWindow(QWidget* owner) : QDialog(owner), WidgetLayoutForm(this, "画板3") {
+NewLabelWindow::NewLabelWindow(LabelDocument& doc, QWidget* owner) : QDialog(owner), WidgetLayoutForm(this, "画板3"), doc_(doc) {
   setObjectName(QStringLiteral("新建标签"));
   setWindowTitle(QStringLiteral("新建标签"));
   setModal(true);
@@ -445,7 +445,7 @@ void NewLabelWindow::OnTemplateSelected() {
   if (path.empty()) return;
   auto* canvas = static_cast<TemplatePreviewCanvas*>(Control("画板1"));
   const TemplatePreview preview =
-      Template_Preview(path, canvas->contentsRect().width(), canvas->contentsRect().height());
+      Template_Preview(doc_, path, canvas->contentsRect().width(), canvas->contentsRect().height());
   if (!preview.loaded) return;
   if (preview.isProtected) {
     canvas->ShowProtected();
@@ -458,7 +458,7 @@ void NewLabelWindow::OnTemplateSelected() {
 void NewLabelWindow::OnTemplateDoubleClicked() {
   if (static_cast<QTabWidget*>(Control("高级选择夹"))->currentIndex() != 0) return;
   const std::string path = CurrentTemplatePath();
-  if (!path.empty() && NewLabel_OpenTemplate(path)) accept();
+  if (!path.empty() && NewLabel_OpenTemplate(doc_, path)) accept();
 }
 
 void NewLabelWindow::OnPageChanged(int page) {
@@ -475,23 +475,23 @@ void NewLabelWindow::OnOk() {
   const bool templateWay =
       static_cast<QTabWidget*>(Control("高级选择夹"))->currentIndex() == 0 && !list->selectedItems().isEmpty();
   if (!templateWay) {
-    NewLabel_MakeBlank(*this, scratch_);
+    NewLabel_MakeBlank(doc_, *this, scratch_);
     accept();
     return;
   }
   const std::string path = CurrentTemplatePath();
-  if (!path.empty() && NewLabel_OpenTemplate(path)) accept();
+  if (!path.empty() && NewLabel_OpenTemplate(doc_, path)) accept();
 }
 
 void NewLabelWindow::OnOpen() {
   // The open command asks to save the label that is open, which this
   // window has not touched; once a file has been opened the window closes.
-  const std::string before = state().document.labelFilePath;
-  const bool wasOpen = state().document.labelOpen;
-  const auto snapshots = state().document.undo.snapshots;
-  Document_Open();
+  const std::string before = doc_.labelFilePath;
+  const bool wasOpen = doc_.labelOpen;
+  const auto snapshots = doc_.undo.snapshots;
+  Document_Open(doc_);
   const GlobalState& s = state();
-  if (s.document.labelFilePath != before || s.document.labelOpen != wasOpen || s.document.undo.snapshots != snapshots) accept();
+  if (doc_.labelFilePath != before || doc_.labelOpen != wasOpen || doc_.undo.snapshots != snapshots) accept();
 }
 
 // ---- The layout page
@@ -578,8 +578,8 @@ void NewLabelWindow::SetVisible(const char* name, bool on) {
   WidgetLayoutForm::SetVisible(name, on);
 }
 
-void NewLabelWindow_Show(QWidget* owner) {
-  NewLabelWindow window(owner);
+void NewLabelWindow_Show(LabelDocument& doc, QWidget* owner) {
+  NewLabelWindow window(doc, owner);
   window.exec();
 }
 

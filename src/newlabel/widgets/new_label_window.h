@@ -12,6 +12,7 @@
 
 #include "printjob/page_layout.h"
 #include "printjob/widgets/widget_layout_form.h"
+#include "model/label_document.h"
 
 class QLineEdit;
 class QListWidget;
@@ -21,7 +22,7 @@ namespace kv {
 
 class NewLabelWindow : public QDialog, public WidgetLayoutForm {
  public:
-  explicit NewLabelWindow(QWidget* owner = nullptr);
+  explicit NewLabelWindow(LabelDocument& doc, QWidget* owner = nullptr);
 
   void OnOk();
   void OnOpen();
@@ -44,7 +45,7 @@ class NewLabelWindow : public QDialog, public WidgetLayoutForm {
   std::string CurrentTemplatePath() const;
   void OnFolderChosen();
 
-  void Refit() { NewLabelLayout_ComputeFit(*this, scratch_); }
+  void Refit() { NewLabelLayout_ComputeFit(doc_, *this, scratch_); }
   void OnSpin(const char* name, int step);
   void OnCount(const char* name);
   void OnAuto();
@@ -55,9 +56,10 @@ class NewLabelWindow : public QDialog, public WidgetLayoutForm {
   void OrientationEnabled(bool on);
 
   NewLabelLayout scratch_;
+  LabelDocument& doc_;
 };
 
 // Opens the window modally over the owner.
-void NewLabelWindow_Show(QWidget* owner);
+void NewLabelWindow_Show(LabelDocument& doc, QWidget* owner);
 
 }  // namespace kv

@@ -11,8 +11,8 @@
 
 namespace kv {
 
-PicturePanel::PicturePanel(std::function<bool()> designerLocked, QWidget* parent)
-    : QWidget(parent), designerLocked_(std::move(designerLocked)) {
+PicturePanel::PicturePanel(LabelDocument& doc, std::function<bool()> designerLocked, QWidget* parent)
+    : QWidget(parent), designerLocked_(std::move(designerLocked)), doc_(doc) {
   setObjectName(QStringLiteral("图片库页"));
   auto* column = new QVBoxLayout(this);
   folders_ = new QComboBox(this);
@@ -68,7 +68,7 @@ void PicturePanel::ImportSelected() {
   if (!item || folders_->currentIndex() < 0) return;
   const std::string path = PictureLibrary_Dir() + "/" + folders_->currentText().toStdString() + "/" +
                            item->data(Qt::UserRole).toString().toStdString();
-  PictureLibrary_Import(path, designerLocked_ && designerLocked_());
+  PictureLibrary_Import(doc_, path, designerLocked_ && designerLocked_());
 }
 
 }  // namespace kv

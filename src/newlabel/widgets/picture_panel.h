@@ -2,6 +2,8 @@
 // the thumbnails of the chosen one, and 导入图片到标签 (also a double click).
 #pragma once
 
+#include "model/label_document.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -14,7 +16,7 @@ namespace kv {
 class PicturePanel : public QWidget {
  public:
   // designerLocked tells whether the designer waits for the login.
-  explicit PicturePanel(std::function<bool()> designerLocked, QWidget* parent = nullptr);
+  explicit PicturePanel(LabelDocument& doc, std::function<bool()> designerLocked, QWidget* parent = nullptr);
   void FillFolders();
   // Lists the chosen folder; a listing that is running stops for it.
   void ListFolder();
@@ -26,6 +28,7 @@ class PicturePanel : public QWidget {
   QListWidget* list_ = nullptr;
   std::function<bool()> designerLocked_;
   int listing_ = 0;  // number of the newest listing
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

@@ -14,7 +14,7 @@
 
 namespace kv {
 
-TemplatePanel::TemplatePanel(QWidget* parent) : QWidget(parent) {
+TemplatePanel::TemplatePanel(LabelDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
   setObjectName(QStringLiteral("模板页"));
   auto* column = new QVBoxLayout(this);
   view_ = new QTreeWidget(this);
@@ -44,16 +44,16 @@ TemplatePanel::TemplatePanel(QWidget* parent) : QWidget(parent) {
     a->setObjectName(QString::fromUtf8(name));
     connect(a, &QAction::triggered, this, slot);
   };
-  add("打开标签模板", "打开标签模板", [this] { Template_Open(tree_, SelectedItem()); });
-  add("保存标签为模板", "保存标签为模板", [this] { Run(Template_SaveLabel); });
+  add("打开标签模板", "打开标签模板", [this] { Template_Open(doc_, tree_, SelectedItem()); });
+  add("保存标签为模板", "保存标签为模板", [this] { SaveLabel(); });
   menu_->addSeparator();
   add("更改名称", "更改名称", [this] { Run(Template_Rename); });
   add("创建目录", "创建目录", [this] { Run(Template_CreateFolder); });
   add("删除", "删除", [this] { Run(Template_Delete); });
 
-  connect(open, &QPushButton::clicked, this, [this] { Template_Open(tree_, SelectedItem()); });
-  connect(save, &QPushButton::clicked, this, [this] { Run(Template_SaveLabel); });
-  connect(view_, &QTreeWidget::itemDoubleClicked, this, [this] { Template_Open(tree_, SelectedItem()); });
+  connect(open, &QPushButton::clicked, this, [this] { Template_Open(doc_, tree_, SelectedItem()); });
+  connect(save, &QPushButton::clicked, this, [this] { SaveLabel(); });
+  connect(view_, &QTreeWidget::itemDoubleClicked, this, [this] { Template_Open(doc_, tree_, SelectedItem()); });
   connect(view_, &QTreeWidget::currentItemChanged, this, [this] { OnSelected(); });
   connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (SelectedItem() >= 0 && tree_.items.size() >= 2) menu_->popup(view_->viewport()->mapToGlobal(at));
@@ -102,7 +102,11 @@ bool TemplatePanel::SelectItem(int index) {
   return false;
 }
 
-void TemplatePanel::Run(TemplateCommandResult (*command)(const TemplateTree&, int)) {
+void TemplatePanel::SaveLabel() {
+  Run([this](const TemplateTree& tree, int item) { return Template_SaveLabel(doc_, tree, item); });
+}
+
+void TemplatePanel::Run(const std::function<TemplateCommandResult(const TemplateTree&, int)>& command) {
   const TemplateCommandResult result = command(tree_, SelectedItem());
   if (result.refill) {
     Fill();
@@ -119,7 +123,7 @@ void TemplatePanel::OnSelected() {
     return;
   }
   const TemplatePreview preview =
-      Template_Preview(TemplateTree_FilePath(tree_, item), canvas->contentsRect().width(),
+      Template_Preview(doc_, TemplateTree_FilePath(tree_, item), canvas->contentsRect().width(),
                        canvas->contentsRect().height());
   if (!preview.loaded) return;
   if (preview.isProtected) {

@@ -3,9 +3,12 @@
 // (open, save as template, rename, create folder, delete).
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 #include "newlabel/template_library.h"
+#include "model/label_document.h"
 
 class QMenu;
 class QTreeWidget;
@@ -14,7 +17,7 @@ namespace kv {
 
 class TemplatePanel : public QWidget {
  public:
-  explicit TemplatePanel(QWidget* parent = nullptr);
+  explicit TemplatePanel(LabelDocument& doc, QWidget* parent = nullptr);
   // Reads the library folder again; nothing while a template is opening.
   void Fill();
   // The selected item's number in tree order; -1 when none.
@@ -26,13 +29,15 @@ class TemplatePanel : public QWidget {
   QMenu* Menu() const { return menu_; }
 
  private:
-  void Run(TemplateCommandResult (*command)(const TemplateTree&, int));
+  void SaveLabel();
+  void Run(const std::function<TemplateCommandResult(const TemplateTree&, int)>& command);
   void OnSelected();
   bool SelectItem(int index);
 
   QTreeWidget* view_ = nullptr;
   QMenu* menu_ = nullptr;
   TemplateTree tree_;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

@@ -88,7 +88,7 @@ class ProgressWindow : public PictureExportProgress {
 
 }  // namespace
 
-PictureExportWindow::PictureExportWindow(QWidget* owner) : QDialog(owner) {
+PictureExportWindow::PictureExportWindow(LabelDocument& doc, QWidget* owner) : QDialog(owner), doc_(doc) {
   setObjectName(QStringLiteral("打印标签图片设置"));
   setWindowTitle(Ui("打印标签图片设置"));
   setFixedSize(435, 322);
@@ -200,7 +200,7 @@ void PictureExportWindow::Start() {
   PictureExportResult result;
   {
     ProgressWindow progress(this);
-    result = PictureExport_Run(job, &progress);
+    result = PictureExport_Run(doc_, job, &progress);
   }
   if (result.end != PictureExportEnd::kCompleted) return;
   status_->setText(Ui("图片保存完成！"));
@@ -209,9 +209,9 @@ void PictureExportWindow::Start() {
   accept();
 }
 
-void PictureExportWindow_Open(QWidget* owner) {
-  if (!state().document.labelOpen) return;
-  PictureExportWindow window(owner);
+void PictureExportWindow_Open(LabelDocument& doc, QWidget* owner) {
+  if (!doc.labelOpen) return;
+  PictureExportWindow window(doc, owner);
   window.exec();
 }
 

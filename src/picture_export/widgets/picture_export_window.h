@@ -6,6 +6,8 @@
 // kept for the next opening while the program runs.
 #pragma once
 
+#include "model/label_document.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -16,7 +18,7 @@ namespace kv {
 
 class PictureExportWindow : public QDialog {
  public:
-  explicit PictureExportWindow(QWidget* owner);
+  explicit PictureExportWindow(LabelDocument& doc, QWidget* owner);
   ~PictureExportWindow() override;
 
   // The OK button: checks, runs, reports.
@@ -33,9 +35,10 @@ class PictureExportWindow : public QDialog {
   QLineEdit* vertical_ = nullptr;
   QComboBox* depth_ = nullptr;
   QLabel* status_ = nullptr;
+  LabelDocument& doc_;
 };
 
 // Opens the window modally over the main window.
-void PictureExportWindow_Open(QWidget* owner);
+void PictureExportWindow_Open(LabelDocument& doc, QWidget* owner);
 
 }  // namespace kv

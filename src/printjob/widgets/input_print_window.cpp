@@ -27,7 +27,7 @@ constexpr int kRowGap = 10;
 
 }  // namespace
 
-InputPrintWindow::InputPrintWindow(QWidget* owner) : QDialog(owner) {
+InputPrintWindow::InputPrintWindow(LabelDocument& doc, QWidget* owner) : QDialog(owner), doc_(doc) {
   setObjectName(QStringLiteral("输入打印"));
   setWindowTitle(Ui("输入打印"));
   setModal(true);
@@ -100,7 +100,7 @@ InputPrintWindow::InputPrintWindow(QWidget* owner) : QDialog(owner) {
   if (const Text* first = s.printInputPrompts.At(1)) prompt_->setText(FromGbk(*first));
   if (n > 1) LayoutBoxes(n);
   if (!s.printEngine.inputClearAfterPrint) {
-    const std::vector<Text> values = InputPrint_CurrentValues();
+    const std::vector<Text> values = InputPrint_CurrentValues(doc_);
     const QList<QLineEdit*> boxes = Boxes();
     for (int k = 0; k < boxes.size() && k < int(values.size()); ++k) boxes[k]->setText(FromGbk(values[std::size_t(k)]));
     clearAfter_->setChecked(false);
@@ -174,14 +174,14 @@ void InputPrintWindow::OnPrint() {
   e.inputCopies = int(copies_->text().trimmed().toDouble());
   std::vector<Text> values;
   for (QLineEdit* box : Boxes()) values.push_back(ToGbk(box->text()));
-  InputPrint_ApplyValues(values);
+  InputPrint_ApplyValues(doc_, values);
   finished_ = true;
   accept();
 }
 
 void InputPrintWindow::OnCancel() {
   state().printEngine.inputCancelled = true;
-  InputPrint_ClearValues();
+  InputPrint_ClearValues(doc_);
   finished_ = true;
   QDialog::reject();
 }

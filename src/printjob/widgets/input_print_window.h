@@ -4,6 +4,8 @@
 // box clear them and mark the input cancelled.
 #pragma once
 
+#include "model/label_document.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -18,7 +20,7 @@ namespace kv {
 
 class InputPrintWindow : public QDialog {
  public:
-  explicit InputPrintWindow(QWidget* owner = nullptr);
+  explicit InputPrintWindow(LabelDocument& doc, QWidget* owner = nullptr);
   ~InputPrintWindow() override;
 
   // The boxes in object order (输入内容框 first).
@@ -52,6 +54,7 @@ class InputPrintWindow : public QDialog {
   QLabel* strip_ = nullptr;
   QList<QLineEdit*> added_;
   bool finished_ = false;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

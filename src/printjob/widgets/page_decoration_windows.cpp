@@ -99,12 +99,12 @@ QPixmap PlacePicture(int position, int alignment) {
 
 // ------------------------------------------------------------ 页码设置
 
-PageNumberWindow::PageNumberWindow(QWidget* owner) : QDialog(owner) {
+PageNumberWindow::PageNumberWindow(LabelDocument& doc, QWidget* owner) : QDialog(owner), doc_(doc) {
   setObjectName(QStringLiteral("页码设置"));
   setWindowTitle(Ui("页码设置"));
   setModal(true);
   setFixedSize(520, 370);
-  const PageNumberSettings& n = state().document.printSettings.pageNumbers;
+  const PageNumberSettings& n = doc_.printSettings.pageNumbers;
   font_ = n.font;
   colour_ = n.textColour;
 
@@ -165,7 +165,7 @@ PageNumberWindow::PageNumberWindow(QWidget* owner) : QDialog(owner) {
   edgeMargin_->setText(TwoDecimals(n.edgeMargin));
   sideMargin_->setText(TwoDecimals(n.sideMargin));
   markObject_->addItem(Placeholder(), 0);
-  const List<LabelObject>& objects = state().document.labelObjects;
+  const List<LabelObject>& objects = doc_.labelObjects;
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject& o = *objects.At(i);
     const int k = o.body.kind;
@@ -229,7 +229,7 @@ void PageNumberWindow::OnMarkClicked() {
 void PageNumberWindow::OnFilterClicked() { skipStep_->setEnabled(skip_->isChecked()); }
 
 void PageNumberWindow::OnOk() {
-  PageNumberSettings& n = state().document.printSettings.pageNumbers;
+  PageNumberSettings& n = doc_.printSettings.pageNumbers;
   n.position = position_->currentIndex();
   n.alignment = alignment_->currentIndex();
   n.numberStyle = style_->currentIndex();
@@ -255,12 +255,12 @@ void PageNumberWindow::OnOk() {
 
 // ------------------------------------------------------------ 页眉设置
 
-PageHeaderWindow::PageHeaderWindow(QWidget* owner) : QDialog(owner) {
+PageHeaderWindow::PageHeaderWindow(LabelDocument& doc, QWidget* owner) : QDialog(owner), doc_(doc) {
   setObjectName(QStringLiteral("页眉设置"));
   setWindowTitle(Ui("页眉设置"));
   setModal(true);
   setFixedSize(470, 330);
-  const PageHeaderSettings& h = state().document.printSettings.pageHeader;
+  const PageHeaderSettings& h = doc_.printSettings.pageHeader;
   font_ = h.font;
   colour_ = h.textColour;
   tabs_ = Make<QTabWidget>(this, "页眉选择夹", 8, 8, 454, 270);
@@ -352,7 +352,7 @@ void PageHeaderWindow::ObjectStep() {
   object_->clear();
   object_->addItem(Placeholder(), 0);
   const Text sourceWord = Lang_Translate(Text_Utf8ToGbk("数据源"));
-  const List<LabelObject>& objects = state().document.labelObjects;
+  const List<LabelObject>& objects = doc_.labelObjects;
   const int end = state().printEngine.headerObjectIndex > 0 ? state().printEngine.headerObjectIndex
                                                             : objects.Count() + 1;
   for (int i = 1; i < end; ++i) {
@@ -395,13 +395,13 @@ void PageHeaderWindow::OnOk() {
       warn(Lang_Translate(Text_Utf8ToGbk("请选择作为页眉的图形！")));
       return;
     }
-    if (!DataBind_IsSourceExclusive(name)) {
+    if (!DataBind_IsSourceExclusive(doc_, name)) {
       warn(Lang_Translate(Text_Utf8ToGbk("“")) + name + Lang_Translate(Text_Utf8ToGbk("”")) +
            Lang_Translate(Text_Utf8ToGbk("连接的数据源不能被其他图形连接，请设置为独享！")));
       return;
     }
   }
-  PageHeaderSettings& h = state().document.printSettings.pageHeader;
+  PageHeaderSettings& h = doc_.printSettings.pageHeader;
   if (textRadio_->isChecked()) {
     h.source = kHeaderFromText;
     h.headerText = ToGbk(text_->text());

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "model/common_records.h"
+#include "model/label_document.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +20,7 @@ namespace kv {
 
 class PageNumberWindow : public QDialog {
  public:
-  explicit PageNumberWindow(QWidget* owner = nullptr);
+  explicit PageNumberWindow(LabelDocument& doc, QWidget* owner = nullptr);
   void OnPositionChosen();
   void OnAlignmentChosen();
   void OnMarkClicked();
@@ -51,11 +52,12 @@ class PageNumberWindow : public QDialog {
   QRadioButton* even_ = nullptr;
   QRadioButton* skip_ = nullptr;
   QLineEdit* skipStep_ = nullptr;
+  LabelDocument& doc_;
 };
 
 class PageHeaderWindow : public QDialog {
  public:
-  explicit PageHeaderWindow(QWidget* owner = nullptr);
+  explicit PageHeaderWindow(LabelDocument& doc, QWidget* owner = nullptr);
   void TextStep();
   void ObjectStep();
   void FileStep();
@@ -85,6 +87,7 @@ class PageHeaderWindow : public QDialog {
   QCheckBox* skipOnLabel_ = nullptr;
   QLineEdit* path_ = nullptr;
   QPushButton* pathButton_ = nullptr;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

@@ -2,6 +2,8 @@
 // and ranges ("1,3,5-12").
 #pragma once
 
+#include "model/label_document.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -17,7 +19,7 @@ class PageRangeWindow : public QDialog {
  public:
   // The job it prints (kept by the caller while the window is open);
   // previewPage: the page the preview shows (0: none).
-  PageRangeWindow(const PrintJob& job, int previewPage, QWidget* owner = nullptr);
+  PageRangeWindow(LabelDocument& doc, const PrintJob& job, int previewPage, QWidget* owner = nullptr);
 
   void SelectAll();
   void SelectCurrent();
@@ -33,6 +35,7 @@ class PageRangeWindow : public QDialog {
   QRadioButton* current_ = nullptr;
   QRadioButton* range_ = nullptr;
   QLineEdit* edit_ = nullptr;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

@@ -37,14 +37,14 @@ namespace kv {
 namespace {
 
 // Objects that take their content from a data source, the header's own left out.
-int CountVariableObjects() {
+int CountVariableObjects(LabelDocument& doc) {
   const GlobalState& s = state();
-  const int end = s.printEngine.headerObjectIndex > 0 ? s.printEngine.headerObjectIndex : s.document.labelObjects.Count() + 1;
+  const int end = s.printEngine.headerObjectIndex > 0 ? s.printEngine.headerObjectIndex : doc.labelObjects.Count() + 1;
   int n = 0;
   for (int i = 1; i < end; ++i) {
-    n += DataBind_IsBound(*s.document.labelObjects.At(i));
+    n += DataBind_IsBound(*doc.labelObjects.At(i));
   }
-  return n + (s.document.printSettings.copies.fromField == 1 ? 1 : 0);
+  return n + (doc.printSettings.copies.fromField == 1 ? 1 : 0);
 }
 
 }  // namespace
@@ -86,8 +86,8 @@ class PreviewPicture : public QWidget {
   void wheelEvent(QWheelEvent* event) override { event->accept(); }  // the wheel does nothing here
 };
 
-PreviewWindow::PreviewWindow(const PrintJob& job, QWidget* owner)
-    : QDialog(owner), job_(job), surface_(std::make_unique<PreviewSurface>()) {
+PreviewWindow::PreviewWindow(LabelDocument& doc, const PrintJob& job, QWidget* owner)
+    : QDialog(owner), job_(job), surface_(std::make_unique<PreviewSurface>()), doc_(doc) {
   setObjectName(QStringLiteral("打印预览"));
   setModal(true);
   resize(774, 439);
@@ -155,13 +155,13 @@ PreviewWindow::PreviewWindow(const PrintJob& job, QWidget* owner)
   // Created: count the pages and draw page 1.
   ShowStatus();
   int total = 0;
-  pageCount_ = PrintEngine::ComputeLayout(total, job_.data);
+  pageCount_ = PrintEngine::ComputeLayout(doc_, total, job_.data);
   previous_->setEnabled(false);
   next_->setEnabled(pageCount_ > 1);
   Preview_Page() = 1;
   SetTitle();
   wait_->show();
-  PrintEngine::DrawPreviewPage(*surface_, job_, 1);
+  PrintEngine::DrawPreviewPage(doc, *surface_, job_, 1);
   wait_->hide();
   setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -180,16 +180,16 @@ void PreviewWindow::SetTitle() {
 void PreviewWindow::ShowStatus() {
   statusParts_[0]->setText(Ui("打印机: ") + QString::fromStdString(Printer_DefaultName()));
   statusParts_[1]->setText(Ui("纸张: ") + FromGbk(PrintEngine::PaperSizeText()));
-  statusParts_[2]->setText(Ui("标签: ") + FromGbk(PrintEngine::LabelSizeText()));
-  const int n = CountVariableObjects();
+  statusParts_[2]->setText(Ui("标签: ") + FromGbk(PrintEngine::LabelSizeText(doc_)));
+  const int n = CountVariableObjects(doc_);
   statusParts_[3]->setText(n > 0 ? Ui("数据库: ") + Ui("共有") + QString::number(n) + Ui("处连接！")
                                  : Ui("数据库: ") + Ui("未连接！"));
-  statusParts_[4]->setText(state().document.labelObjects.Count() > 0 ? Ui(" 准备就绪！") : Ui(" 空标签，无打印数据！"));
+  statusParts_[4]->setText(doc_.labelObjects.Count() > 0 ? Ui(" 准备就绪！") : Ui(" 空标签，无打印数据！"));
 }
 
 void PreviewWindow::PrepareJob() {
-  PrintJob_ResetJob(job_.data);
-  PageHeader_LoadFromFile();
+  PrintJob_ResetJob(doc_, job_.data);
+  PageHeader_LoadFromFile(doc_);
   if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
 }
 
@@ -202,7 +202,7 @@ void PreviewWindow::ChangePage(int page) {
   Preview_Page() = page;
   wait_->show();
   wait_->repaint();
-  PrintEngine::DrawPreviewPage(*surface_, job_, page);
+  PrintEngine::DrawPreviewPage(doc_, *surface_, job_, page);
   ApplyZoom();
   previous_->setEnabled(page > 1);
   next_->setEnabled(page < pageCount_);
@@ -284,14 +284,14 @@ void PreviewWindow::showEvent(QShowEvent* event) {
 }
 
 void PreviewWindow::OpenSettings() {
-  if (!state().document.labelOpen) return;
-  PrintJob_ResetJob(job_.data);
-  const bool stored = PrintSettingsWindow_Show(this, job_, true) == QDialog::Accepted;
+  if (!doc_.labelOpen) return;
+  PrintJob_ResetJob(doc_, job_.data);
+  const bool stored = PrintSettingsWindow_Show(doc_, this, job_, true) == QDialog::Accepted;
   // Either way the job state was reset: it is prepared again and the
   // preview redrawn, from page 1 with new settings.
-  PrintEngine::SetParamsFromSettings(PrintJob_CountQuantity(job_.data));
+  PrintEngine::SetParamsFromSettings(doc_, PrintJob_CountQuantity(doc_, job_.data));
   int total = 0;
-  const int count = PrintEngine::ComputeLayout(total, job_.data);
+  const int count = PrintEngine::ComputeLayout(doc_, total, job_.data);
   PrepareJob();
   needsReload_ = false;
   if (count > 0) pageCount_ = count;
@@ -308,37 +308,37 @@ void PreviewWindow::Print() {
   } else {
     // Without a job printer installed by the application, the default printer
     // (or the PDF-file printer beside the label) takes the job.
-    PrintJob_RunOnDefaultPrinter([this] {
-      PageRangeWindow range(job_, Preview_Page(), this);
+    PrintJob_RunOnDefaultPrinter(doc_, [this] {
+      PageRangeWindow range(doc_, job_, Preview_Page(), this);
       range.exec();
       return PrintJobOutcome::kCompleted;
     });
   }
-  PrintJob_ResetJob(job_.data);
+  PrintJob_ResetJob(doc_, job_.data);
   needsReload_ = true;
   activateWindow();
 }
 
 void PreviewWindow::done(int result) {
   needsReload_ = false;
-  PrintJob_ResetJob(job_.data);
+  PrintJob_ResetJob(doc_, job_.data);
   QDialog::done(result);
 }
 
-int PrintPreview_Open(QWidget* owner, const PrintJob& job) {
+int PrintPreview_Open(LabelDocument& doc, QWidget* owner, const PrintJob& job) {
   // The opener has handed the engine its job (SetParamsFromSettings): the
   // preview shows that job, not one made afresh from the settings.
   int total = 0;
-  const int layout = PrintEngine::ComputeLayout(total, job.data);
+  const int layout = PrintEngine::ComputeLayout(doc, total, job.data);
   if (layout <= 0) return PrintJob_SayRefusal(layout);
-  PrintJob_ResetJob(job.data);
-  PageHeader_LoadFromFile();
+  PrintJob_ResetJob(doc, job.data);
+  PageHeader_LoadFromFile(doc);
   if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
   {
-    PreviewWindow window(job, owner);
+    PreviewWindow window(doc, job, owner);
     window.exec();
   }
-  PrintJob_ResetJob(job.data);
+  PrintJob_ResetJob(doc, job.data);
   return layout;
 }
 

@@ -6,6 +6,8 @@
 // connections) is prepared by the opener: PrintPreview_Open.
 #pragma once
 
+#include "model/label_document.h"
+
 #include <QDialog>
 #include <QImage>
 
@@ -28,7 +30,7 @@ class PreviewPicture;
 class PreviewWindow : public QDialog {
  public:
   // The job it shows and prints, kept by the opener while the window is open.
-  explicit PreviewWindow(const PrintJob& job, QWidget* owner = nullptr);
+  explicit PreviewWindow(LabelDocument& doc, const PrintJob& job, QWidget* owner = nullptr);
   ~PreviewWindow() override;
 
   int Page() const;
@@ -77,6 +79,7 @@ class PreviewWindow : public QDialog {
   QScrollBar* horizontal_ = nullptr;
   QStatusBar* status_ = nullptr;
   QLabel* statusParts_[5] = {};
+  LabelDocument& doc_;
 };
 
 // The page the preview shows (kept after it closes; 0 before any).
@@ -86,6 +89,6 @@ int& Preview_Page();
 // message and opens nothing), prepares the job, shows the
 // preview of job modally and resets the job state when it closes. Returns
 // the layout result (the page count, or the refusal code).
-int PrintPreview_Open(QWidget* owner, const PrintJob& job);
+int PrintPreview_Open(LabelDocument& doc, QWidget* owner, const PrintJob& job);
 
 }  // namespace kv

@@ -15,8 +15,8 @@ QtPrintJobWindows::QtPrintJobWindows(QWidget* owner) : owner_(owner) {}
 
 QtPrintJobWindows::~QtPrintJobWindows() { CloseProgress(); }
 
-void QtPrintJobWindows::ShowInput() {
-  InputPrintWindow window(inputOwner_ ? inputOwner_.data() : owner_.data());
+void QtPrintJobWindows::ShowInput(LabelDocument& doc) {
+  InputPrintWindow window(doc, inputOwner_ ? inputOwner_.data() : owner_.data());
   window.exec();
 }
 

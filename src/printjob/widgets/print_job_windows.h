@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "printjob/job_engine.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -24,7 +25,7 @@ class QtPrintJobWindows : public PrintJobWindows {
   void SetInputOwner(QWidget* owner) { inputOwner_ = owner; }
   PrintProgressWindow* Progress() const { return progress_.get(); }
 
-  void ShowInput() override;
+  void ShowInput(LabelDocument& doc) override;
   void OpenProgress() override;
   void ShowProgress(int page, int labelsPrinted) override;
   void CloseProgress() override;

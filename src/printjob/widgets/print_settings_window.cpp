@@ -61,14 +61,13 @@ void Say(const char* utf8, std::int32_t icon) {
 
 // Objects that take their content from a data source, leaving out the
 // page-header objects merged from another label and the header object.
-bool TakesBoundData() {
-  const GlobalState& s = state();
-  if (s.document.printSettings.copies.fromField == 1) return true;
+bool TakesBoundData(LabelDocument& doc) {
+  if (doc.printSettings.copies.fromField == 1) return true;
   const int merged = Header_ObjectIndex();
-  const PrintSettings& p = s.document.printSettings;
-  for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
+  const PrintSettings& p = doc.printSettings;
+  for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
     if (merged > 0 && i >= merged) break;
-    const LabelObject& o = *s.document.labelObjects.At(i);
+    const LabelObject& o = *doc.labelObjects.At(i);
     if (p.pageHeaderOn == 1 && p.pageHeader.source == kHeaderFromObject && o.caption == p.pageHeader.objectName)
       continue;
     if (DataBind_IsBound(o)) return true;
@@ -77,7 +76,7 @@ bool TakesBoundData() {
 }
 
 // The data source object (kind 9) with a caption; 0 when there is none.
-int FindSource(const Text& caption) { return DataSource_Named(caption, SourceMatch::kFirst); }
+int FindSource(LabelDocument& doc, const Text& caption) { return DataSource_Named(doc, caption, SourceMatch::kFirst); }
 
 }  // namespace
 
@@ -132,8 +131,8 @@ QWidget* PrintSettingsWindow::SpinEdit(const char* name, const char* initial, QL
   return box;
 }
 
-PrintSettingsWindow::PrintSettingsWindow(const PrintJob& job, QWidget* owner, bool overPreview)
-    : QDialog(owner), WidgetLayoutForm(this, "画板1"), job_(job), overPreview_(overPreview) {
+PrintSettingsWindow::PrintSettingsWindow(LabelDocument& doc, const PrintJob& job, QWidget* owner, bool overPreview)
+    : QDialog(owner), WidgetLayoutForm(this, "画板1"), job_(job), overPreview_(overPreview), doc_(doc) {
   setObjectName(QStringLiteral("打印设置"));
   setWindowTitle(Ui("打印设置"));
   setModal(true);
@@ -388,11 +387,11 @@ void PrintSettingsWindow::Connect() {
   connect(button("标签打印机单选框"), &QAbstractButton::clicked, this, [this] { OnLabelPrinter(); });
   connect(button("普通打印机单选框"), &QAbstractButton::clicked, this, [this] { OnOrdinaryPrinter(); });
   connect(button("页眉设置按钮"), &QAbstractButton::clicked, this, [this] {
-    PageHeaderWindow header(this);
+    PageHeaderWindow header(doc_, this);
     header.exec();
   });
   connect(button("页码设置按钮"), &QAbstractButton::clicked, this, [this] {
-    PageNumberWindow numbers(this);
+    PageNumberWindow numbers(doc_, this);
     numbers.exec();
   });
   connect(button("单条复制单选框"), &QAbstractButton::clicked, this, [this] { OnSingleCopy(); });
@@ -414,11 +413,11 @@ void PrintSettingsWindow::ProcessEvents() { Ui_ProcessEvents(); }
 
 bool PrintSettingsWindow::OnCreated() {
   GlobalState& s = state();
-  SetVisible("打印", s.document.labelOpen && !overPreview_);
-  SetVisible("预览", s.document.labelOpen && !overPreview_);
+  SetVisible("打印", doc_.labelOpen && !overPreview_);
+  SetVisible("预览", doc_.labelOpen && !overPreview_);
   if (!LoadControls()) return false;
 
-  PrintSettings& p = s.document.printSettings;
+  PrintSettings& p = doc_.printSettings;
   PrintEngineState& e = s.printEngine;
   s.updatingControls = true;
   if (p.copies.fromField == 1) {
@@ -455,7 +454,7 @@ bool PrintSettingsWindow::OnCreated() {
 // source has no printable record (the message was shown).
 bool PrintSettingsWindow::ShowRecordCount(bool storeQuantity) {
   GlobalState& s = state();
-  const int records = TakesBoundData() ? CountRecords() : 0;
+  const int records = TakesBoundData(doc_) ? CountRecords() : 0;
   if (records == -1) {
     Say("连接的数据源可打印记录数为0，请检查数据源是否连接正常！", kMbIconWarning);
     return false;
@@ -463,9 +462,9 @@ bool PrintSettingsWindow::ShowRecordCount(bool storeQuantity) {
   if (records > 0) {
     SetText("标签数量编辑框", Layout_Whole(records));
     SetEnabled("标签数量编辑框", false);
-    if (storeQuantity) s.document.printSettings.quantity = records;
+    if (storeQuantity) doc_.printSettings.quantity = records;
   } else {
-    SetText("标签数量编辑框", Layout_Whole(s.document.printSettings.quantity));
+    SetText("标签数量编辑框", Layout_Whole(doc_.printSettings.quantity));
     SetEnabled("标签数量编辑框", true);
   }
   return true;
@@ -473,7 +472,7 @@ bool PrintSettingsWindow::ShowRecordCount(bool storeQuantity) {
 
 bool PrintSettingsWindow::LoadControls() {
   GlobalState& s = state();
-  PrintSettings& p = s.document.printSettings;
+  PrintSettings& p = doc_.printSettings;
   s.updatingControls = true;
   SetChecked("打印边框选择框", p.printBorder);
   if (p.printerKind != 0) {
@@ -571,17 +570,17 @@ void PrintSettingsWindow::FillCopiesSources() {
   sources->clear();
   sources->setEnabled(true);
   const GlobalState& s = state();
-  for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
-    const LabelObject& o = *s.document.labelObjects.At(i);
+  for (int i = 1; i <= doc_.labelObjects.Count(); ++i) {
+    const LabelObject& o = *doc_.labelObjects.At(i);
     if (o.body.kind == kKindDataSource) sources->addItem(FromGbk(o.caption));
   }
-  const CopiesSettings& copies = s.document.printSettings.copies;
+  const CopiesSettings& copies = doc_.printSettings.copies;
   if (copies.fromField != 1) return;
   sources->setCurrentIndex(sources->findText(FromGbk(copies.sourceName)));
   fields->clear();
   fields->setEnabled(true);
-  if (const int source = FindSource(copies.sourceName)) {
-    const List<Text>& names = s.document.labelObjects.At(source)->body.dataSource().fieldNames;
+  if (const int source = FindSource(doc_, copies.sourceName)) {
+    const List<Text>& names = doc_.labelObjects.At(source)->body.dataSource().fieldNames;
     for (int i = 1; i <= names.Count(); ++i) fields->addItem(FromGbk(*names.At(i)));
   }
   fields->setCurrentIndex(fields->findText(FromGbk(copies.fieldName)));
@@ -591,9 +590,9 @@ void PrintSettingsWindow::OnSourceChosen() {
   QComboBox* fields = Combo("字段组合框");
   fields->clear();
   fields->setEnabled(true);
-  const int source = FindSource(ToGbk(Combo("数据源组合框")->currentText()));
+  const int source = FindSource(doc_, ToGbk(Combo("数据源组合框")->currentText()));
   if (source == 0) return;
-  const List<Text>& names = state().document.labelObjects.At(source)->body.dataSource().fieldNames;
+  const List<Text>& names = doc_.labelObjects.At(source)->body.dataSource().fieldNames;
   for (int i = 1; i <= names.Count(); ++i) fields->addItem(FromGbk(*names.At(i)));
 }
 
@@ -602,16 +601,16 @@ void PrintSettingsWindow::ChooseCopiesField() {
   if (fields->count() == 0 || fields->currentIndex() < 0) return;
   GlobalState& s = state();
   const Text caption = ToGbk(Combo("数据源组合框")->currentText());
-  const int source = FindSource(caption);
+  const int source = FindSource(doc_, caption);
   if (source == 0) {
     Say("数据源丢失，请检查！", kMbIconError);
     return;
   }
-  CopiesSettings& copies = s.document.printSettings.copies;
+  CopiesSettings& copies = doc_.printSettings.copies;
   copies.sourceName = caption;
   copies.fieldName = ToGbk(fields->currentText());
   const int position = fields->currentIndex();
-  const DataSourceSettings& d = s.document.labelObjects.At(source)->body.dataSource();
+  const DataSourceSettings& d = doc_.labelObjects.At(source)->body.dataSource();
   if (d.kind == kSourceText) {
     copies.fieldIndex = position + 1;
   } else {
@@ -639,7 +638,7 @@ void PrintSettingsWindow::OnSingleCopy() {
   GlobalState& s = state();
   SetEnabled("单条复制编辑框", true);
   SetEnabled("数据库外形框", false);
-  CopiesSettings& copies = s.document.printSettings.copies;
+  CopiesSettings& copies = doc_.printSettings.copies;
   copies.fromField = 0;
   const int perRecord = Layout_Integer(*this, "单条复制编辑框");
   copies.copiesPerRecord = perRecord < 1 ? 1 : perRecord;
@@ -701,7 +700,7 @@ void PrintSettingsWindow::OnBorder() {
 
 void PrintSettingsWindow::ShowRowsColumnsByKind() {
   GlobalState& s = state();
-  const PrintSettings& p = s.document.printSettings;
+  const PrintSettings& p = doc_.printSettings;
   s.updatingControls = true;
   if (p.printerKind == 1) {
     SetText("打印列数", Layout_Whole(p.labelPrinterColumns));
@@ -715,7 +714,7 @@ void PrintSettingsWindow::ShowRowsColumnsByKind() {
 }
 
 void PrintSettingsWindow::OnAuto() {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = doc_.printSettings;
   if (IsChecked("自动计算选择框")) {
     SetEnabled("打印行数", false);
     SetEnabled("打印列数", false);
@@ -778,13 +777,13 @@ void PrintSettingsWindow::OnOrdinaryPrinter() {
 void PrintSettingsWindow::OnPageHeader() {
   const bool on = IsChecked("打印页眉");
   SetEnabled("页眉设置按钮", on);
-  state().document.printSettings.pageHeaderOn = on ? 1 : 0;
+  doc_.printSettings.pageHeaderOn = on ? 1 : 0;
 }
 
 void PrintSettingsWindow::OnPageNumbers() {
   const bool on = IsChecked("打印页码");
   SetEnabled("页码设置按钮", on);
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = doc_.printSettings;
   p.pageNumbersOn = on ? 1 : 0;
   if (!on) return;
   // A label that never had page numbers gets a centred number from 1.
@@ -797,16 +796,16 @@ void PrintSettingsWindow::OnPageNumbers() {
 
 // Stores the controls, applies the driver and hands the engine its
 // parameters (the quantity box holds the records of a bound label).
-static void StoreForJob(LayoutForm& form) {
-  PageLayout_ReadFields(form);
-  PrintRes_ApplyPrinter(1);
-  PrintEngine::SetParamsFromSettings(state().document.printSettings.quantity);
+static void StoreForJob(LabelDocument& doc, LayoutForm& form) {
+  PageLayout_ReadFields(doc, form);
+  PrintRes_ApplyPrinter(doc, 1);
+  PrintEngine::SetParamsFromSettings(doc, doc.printSettings.quantity);
 }
 
 // The engine's layout, or 0 after the message of its refusal.
-static int LayOutOrSay(const PrintJobData& data) {
+static int LayOutOrSay(LabelDocument& doc, const PrintJobData& data) {
   int total = 0;
-  const int pages = PrintEngine::ComputeLayout(total, data);
+  const int pages = PrintEngine::ComputeLayout(doc, total, data);
   if (pages <= 0) {
     PrintJob_SayRefusal(pages);
     return 0;
@@ -815,9 +814,9 @@ static int LayOutOrSay(const PrintJobData& data) {
 }
 
 void PrintSettingsWindow::StartPrint(int mode) {
-  StoreForJob(*this);
-  if (LayOutOrSay(job_.data) == 0) return;
-  PrintJob_ResetJob(job_.data);
+  StoreForJob(doc_, *this);
+  if (LayOutOrSay(doc_, job_.data) == 0) return;
+  PrintJob_ResetJob(doc_, job_.data);
   if (const auto& prepare = PrintSettingsWindow_Hooks().prepareJob) prepare();
   if (mode == 0) {
     next_ = Next::kPreview;
@@ -826,7 +825,7 @@ void PrintSettingsWindow::StartPrint(int mode) {
   }
   if (Printer_Enumerate() < 1) {
     Say("没有发现安装打印机，无法打印！", kMbIconError);
-    PrintJob_ResetJob(job_.data);
+    PrintJob_ResetJob(doc_, job_.data);
     return;
   }
   next_ = Next::kPrint;
@@ -835,23 +834,23 @@ void PrintSettingsWindow::StartPrint(int mode) {
 
 void PrintSettingsWindow::OnOk() {
   ProcessEvents();
-  StoreForJob(*this);
+  StoreForJob(doc_, *this);
   const PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
   if (!overPreview_) {
     accept();
     return;
   }
-  PrintJob_ResetJob(job_.data);
+  PrintJob_ResetJob(doc_, job_.data);
   if (hooks.prepareJob) hooks.prepareJob();
   // The window still counts as open here: its copies total stands. A
   // layout the engine refuses keeps the window open.
-  if (LayOutOrSay(job_.data) == 0) return;
+  if (LayOutOrSay(doc_, job_.data) == 0) return;
   accept();
 }
 
 // ---- Showing and running
 
-PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner, const PrintJob& job) {
+PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(LabelDocument& doc, QWidget* owner, const PrintJob& job) {
   std::vector<std::string> names;
   Printer_Enumerate(&names);
   std::string printer = Printer_DefaultName();
@@ -870,21 +869,21 @@ PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner, const Pri
   }
   std::string pdfPath;
   if (printer == kPdfFilePrinterName) {
-    const std::string label = state().document.labelFilePath.empty() ? QDir::homePath().toStdString() + "/label.kvz"
-                                                            : state().document.labelFilePath;
+    const std::string label = doc.labelFilePath.empty() ? QDir::homePath().toStdString() + "/label.kvz"
+                                                            : doc.labelFilePath;
     pdfPath = Ui_Service().ChooseSaveFile(TrGbk("打印到 PDF 文件"), Text_Utf8ToGbk("PDF 文件|*.pdf"),
                                           PrintJob_PdfPathFor(label));
     if (pdfPath.empty()) return PrintJobOutcome::kNotStarted;
   }
-  QtPrintJobDevice device(printer, pdfPath);
-  LabelOutput output(device);
+  QtPrintJobDevice device(doc, printer, pdfPath);
+  LabelOutput output(doc, device);
   QtPrintJobWindows windows(owner);
   PrintJobHooks& hooks = PrintJob_Hooks();
   PrintJobHooks saved = hooks;
   hooks.device = &device;
   hooks.output = &output;
   hooks.windows = &windows;
-  const PrintJobOutcome outcome = PrintEngine::Run(job, nullptr, false);
+  const PrintJobOutcome outcome = PrintEngine::Run(doc, job, nullptr, false);
   hooks = saved;
   if (outcome == PrintJobOutcome::kCompleted && device.Failed()) {
     Say("打印失败！", kMbIconError);
@@ -892,20 +891,20 @@ PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner, const Pri
   return outcome;
 }
 
-int PrintSettingsWindow_Show(QWidget* owner, const PrintJob& job, bool overPreview) {
+int PrintSettingsWindow_Show(LabelDocument& doc, QWidget* owner, const PrintJob& job, bool overPreview) {
   PrintSettingsWindow::Next next = PrintSettingsWindow::Next::kNothing;
   int result = QDialog::Rejected;
   {
-    PrintSettingsWindow window(job, owner, overPreview);
+    PrintSettingsWindow window(doc, job, owner, overPreview);
     if (!window.OnCreated()) return QDialog::Rejected;
     result = window.exec();
     next = window.NextStep();
   }
   if (next == PrintSettingsWindow::Next::kPreview) {
-    PrintPreview_Open(owner, job);
+    PrintPreview_Open(doc, owner, job);
   } else if (next == PrintSettingsWindow::Next::kPrint) {
-    PrintSettingsWindow_RunOnChosenPrinter(owner, job);
-    PrintJob_ResetJob(job.data);
+    PrintSettingsWindow_RunOnChosenPrinter(doc, owner, job);
+    PrintJob_ResetJob(doc, job.data);
   }
   return result;
 }

@@ -16,6 +16,7 @@
 #include "printjob/job_engine.h"
 #include "printjob/widgets/widget_layout_form.h"
 #include "platform/hook_tables.h"
+#include "model/label_document.h"
 
 class QComboBox;
 class QLineEdit;
@@ -55,7 +56,7 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
   // Help; OK stores only a layout the engine accepts, and the preview lays
   // itself out again once the window closed (PreviewWindow::OpenSettings).
   // job is the open label's, kept by the caller while the window is open.
-  explicit PrintSettingsWindow(const PrintJob& job, QWidget* owner = nullptr, bool overPreview = false);
+  explicit PrintSettingsWindow(LabelDocument& doc, const PrintJob& job, QWidget* owner = nullptr, bool overPreview = false);
   ~PrintSettingsWindow() override;
 
   // Fills everything; false when the window must not open (a bound data
@@ -81,7 +82,7 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
   void Connect();
   QWidget* SpinEdit(const char* name, const char* initial, QLineEdit** edit);
 
-  void Refit() { PageLayout_ComputeFit(*this, job_.data); }
+  void Refit() { PageLayout_ComputeFit(doc_, *this, job_.data); }
   int SumCopiesField() const;
   int CountRecords() const;
   bool ShowRecordCount(bool storeQuantity);
@@ -108,17 +109,18 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
   const PrintJob& job_;
   Next next_ = Next::kNothing;
   bool overPreview_ = false;
+  LabelDocument& doc_;
 };
 
 // Shows 打印设置 modally over the owner (the main window, or the print
 // preview with overPreview) for the open label, then runs what it closed
 // for: the job on the chosen printer or the preview. Returns the window's
 // result code (QDialog::Accepted after Print, Preview or OK).
-int PrintSettingsWindow_Show(QWidget* owner, const PrintJob& job, bool overPreview = false);
+int PrintSettingsWindow_Show(LabelDocument& doc, QWidget* owner, const PrintJob& job, bool overPreview = false);
 
 // The job set up in the engine, on a printer the user chooses from every
 // CUPS printer and the PDF-file printer (which asks for the file), with the
 // job's windows over the owner.
-PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(QWidget* owner, const PrintJob& job);
+PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(LabelDocument& doc, QWidget* owner, const PrintJob& job);
 
 }  // namespace kv

@@ -56,20 +56,20 @@ namespace {
 // and its combos and check boxes reporting to the page's option handler.
 class Rows : public PageBuilder {
  public:
-  Rows(PropertyPanel& panel, QWidget* holder) : PageBuilder(&panel, Grid(holder)), panel_(panel) {}
+  Rows(LabelDocument& doc, PropertyPanel& panel, QWidget* holder) : PageBuilder(&panel, Grid(holder)), panel_(panel), doc_(doc) {}
   QComboBox* Combo(const char* name, const char* label) {
     auto* c = Named(new QComboBox, name);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Row(label, c);
     PropertyPanel* panel = &panel_;  // the builder is gone when an item is chosen
-    QObject::connect(c, &QComboBox::activated, c, [panel, name] { Barcode2DPage_OnOption(*panel, name); });
+    QObject::connect(c, &QComboBox::activated, c, [this, panel, name] { Barcode2DPage_OnOption(doc_, *panel, name); });
     return c;
   }
   QCheckBox* Check(const char* name, const char* text) {
     auto* c = Named(new QCheckBox(Ui(text)), name);
     Row(nullptr, c);
     PropertyPanel* panel = &panel_;  // the builder is gone when the box is clicked
-    QObject::connect(c, &QCheckBox::clicked, c, [panel, name] { Barcode2DPage_OnOption(*panel, name); });
+    QObject::connect(c, &QCheckBox::clicked, c, [this, panel, name] { Barcode2DPage_OnOption(doc_, *panel, name); });
     return c;
   }
 
@@ -82,6 +82,7 @@ class Rows : public PageBuilder {
     return grid;
   }
   PropertyPanel& panel_;
+  LabelDocument& doc_;
 };
 
 void AddNumbers(QComboBox* c, int from, int to) {
@@ -100,19 +101,19 @@ std::size_t CaretBytes(const QPlainTextEdit* box) {
 
 }  // namespace
 
-QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
+QWidget* Barcode2DPage_Build(LabelDocument& doc, PropertyPanel& panel) {
   auto* page = new QWidget;
-  Rows b(panel, page);
+  Rows b(doc, panel, page);
   QComboBox* type = b.Named(new QComboBox, kType);
   for (const Barcode2DTypeItem& t : kBarcode2DTypes) type->addItem(QString::fromUtf8(t.text), t.symbology);
   b.Row("条码类型:", type);
-  QObject::connect(type, &QComboBox::activated, type, [&panel] { Barcode2DPage_OnTypeChosen(panel); });
+  QObject::connect(type, &QComboBox::activated, type, [&panel, &doc] { Barcode2DPage_OnTypeChosen(doc, panel); });
 
   auto* data = b.Named(new DataTextBox, kData);
   data->setTabChangesFocus(true);
   data->setFixedHeight(72);
   data->setToolTip(Ui("回车或离开编辑框应用数据; Shift+回车换行"));
-  data->entered = [&panel] { Barcode2DPage_OnDataEnter(panel); };
+  data->entered = [&panel, &doc] { Barcode2DPage_OnDataEnter(doc, panel); };
   b.Row("条码数据:", data);
 
   // The symbol list over its insert button, so that both keep their full
@@ -132,13 +133,13 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
   sh->addWidget(controls);
   auto* insert = b.Named(new QPushButton(Ui("插入控制符号")), kInsert);
   QObject::connect(insert, &QPushButton::clicked, insert,
-                   [&panel, data] { Barcode2DPage_OnInsertControl(panel, CaretBytes(data)); });
+                   [&panel, data, &doc] { Barcode2DPage_OnInsertControl(doc, panel, CaretBytes(data)); });
   sh->addWidget(insert, 0, Qt::AlignRight);
   b.Row(nullptr, symbols);
 
   auto picker = [&](const char* name, const char* label, bool foreground) {
     auto* p = b.Named(new ColourPicker, name);
-    p->changed = [&panel, foreground] { Barcode2DPage_OnColourChanged(panel, foreground); };
+    p->changed = [&panel, foreground, &doc] { Barcode2DPage_OnColourChanged(doc, panel, foreground); };
     b.Row(label, p);
   };
   picker(kForeground, "条码颜色:", true);
@@ -149,25 +150,25 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
   auto* rh = new QGridLayout(rotation);
   for (int d : {0, 90, 180, 270}) {
     auto* r = b.Named(new QRadioButton(QStringLiteral("%1°").arg(d)), RotationRadio(d));
-    QObject::connect(r, &QRadioButton::clicked, r, [&panel, d] { Barcode2DPage_OnRotation(panel, d); });
+    QObject::connect(r, &QRadioButton::clicked, r, [&panel, d, &doc] { Barcode2DPage_OnRotation(doc, panel, d); });
     rh->addWidget(r, d / 180, d / 90 % 2);
   }
   b.Row(nullptr, rotation);
 
-  QLineEdit* module = b.SpinEdit(kModule, "模块宽度:", [&panel](int d) { Barcode2DPage_OnModuleSpin(panel, d); });
-  QObject::connect(module, &QLineEdit::returnPressed, module, [&panel] { Barcode2DPage_OnModuleEnter(panel); });
-  QLineEdit* barSpace = b.SpinEdit(kBarSpace, "条空调整:", [&panel](int d) { Barcode2DPage_OnBarSpaceSpin(panel, d); });
+  QLineEdit* module = b.SpinEdit(kModule, "模块宽度:", [&panel, &doc](int d) { Barcode2DPage_OnModuleSpin(doc, panel, d); });
+  QObject::connect(module, &QLineEdit::returnPressed, module, [&panel, &doc] { Barcode2DPage_OnModuleEnter(doc, panel); });
+  QLineEdit* barSpace = b.SpinEdit(kBarSpace, "条空调整:", [&panel, &doc](int d) { Barcode2DPage_OnBarSpaceSpin(doc, panel, d); });
   barSpace->setReadOnly(true);
 
   QPushButton* charsButton = nullptr;
   QCheckBox* chars = b.CheckWithButton(kAddCharacters, "附加字符", kAddCharactersButton, &charsButton);
-  QObject::connect(chars, &QCheckBox::clicked, chars, [&panel] { Barcode2DPage_OnAddCharacters(panel); });
-  QObject::connect(charsButton, &QPushButton::clicked, charsButton, [&panel] { AddedCharactersWindow_Open(panel); });
+  QObject::connect(chars, &QCheckBox::clicked, chars, [&panel, &doc] { Barcode2DPage_OnAddCharacters(doc, panel); });
+  QObject::connect(charsButton, &QPushButton::clicked, charsButton, [&panel, &doc] { AddedCharactersWindow_Open(doc, panel); });
 
   auto* tabs = b.Named(new QTabWidget, kTabs);
   auto tab = [&](const char* caption, const std::function<void(Rows&)>& build) {
     auto* w = new QWidget;
-    Rows t(panel, w);
+    Rows t(doc, panel, w);
     build(t);
     t.End();
     tabs->addTab(w, QString::fromUtf8(caption));
@@ -204,11 +205,11 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
                           "Base 256(0~255 Ascii)"})
       scheme->addItem(Ui(s));
   });
-  tab("MaxiCode", [&panel, page](Rows& t) {
+  tab("MaxiCode", [&panel, page, &doc](Rows& t) {
     t.Check(kMaxiFixed, "固定尺寸");
     auto* wizard = t.Named(new QPushButton(Ui("属性设置向导")), kMaxiWizard);
     QObject::connect(wizard, &QPushButton::clicked, wizard,
-                     [&panel, page] { MaxiCodeWindow_Open(page->window(), &panel); });
+                     [&panel, page, &doc] { MaxiCodeWindow_Open(doc, page->window(), &panel); });
     t.Row(nullptr, wizard);
   });
   tab("microPDF417", [](Rows& t) {
@@ -225,7 +226,7 @@ QWidget* Barcode2DPage_Build(PropertyPanel& panel) {
   auto* kinds = b.Named(new QWidget, "二维_数据种类区");
   new QVBoxLayout(kinds);
   kinds->layout()->setContentsMargins(0, 0, 0, 0);
-  kinds->layout()->addWidget(DataKindSection_Build(panel, Barcode2DPage_DataKind()));
+  kinds->layout()->addWidget(DataKindSection_Build(doc, panel, Barcode2DPage_DataKind()));
   b.Row(nullptr, kinds);
   b.End();
   return page;

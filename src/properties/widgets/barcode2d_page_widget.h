@@ -4,6 +4,8 @@
 // holder 二维_数据种类区 of the data-kind controls.
 #pragma once
 
+#include "model/label_document.h"
+
 #include <QPlainTextEdit>
 #include <functional>
 
@@ -28,10 +30,10 @@ class DataTextBox : public QPlainTextEdit {
 };
 
 // Builds the page's controls, registered in the panel by name.
-QWidget* Barcode2DPage_Build(PropertyPanel& panel);
+QWidget* Barcode2DPage_Build(LabelDocument& doc, PropertyPanel& panel);
 
 // Opens the MaxiCode message window on the current object (modal, over
 // the panel's window); nothing without a current two-dimensional barcode.
-void MaxiCodeWindow_Open(QWidget* owner, PropertyPanel* panel);
+void MaxiCodeWindow_Open(LabelDocument& doc, QWidget* owner, PropertyPanel* panel);
 
 }  // namespace kv

@@ -72,19 +72,19 @@ QWidget* RadioRow(PageBuilder& rows, std::initializer_list<std::pair<const char*
 
 }  // namespace
 
-QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& section) {
+QWidget* DataKindSection_Build(LabelDocument& doc, PropertyPanel& panel, const DataKindSection& section) {
   const DataKindNames& n = *section.names;
   PropertyPanel* p = &panel;
   const DataKindSection* s = &section;
   auto* holder = new QWidget;
   PageBuilder rows(&panel, holder);
-  rows.Row(nullptr, RadioRow(rows, {{n.fixedRadio, "固定条码"}, {n.fieldRadio, "数据库"}}, [p, s](int i) {
-             if (i == 0) DataKindSection_OnFixed(*p, *s);
-             else DataKindSection_OnField(*p, *s);
+  rows.Row(nullptr, RadioRow(rows, {{n.fixedRadio, "固定条码"}, {n.fieldRadio, "数据库"}}, [p, s, &doc](int i) {
+             if (i == 0) DataKindSection_OnFixed(doc, *p, *s);
+             else DataKindSection_OnField(doc, *p, *s);
            }));
-  rows.Row(nullptr, RadioRow(rows, {{n.serialRadio, "流水条码"}, {n.inputRadio, "打印时输入"}}, [p, s](int i) {
-             if (i == 0) DataKindSection_OnSerial(*p, *s);
-             else DataKindSection_OnInput(*p, *s);
+  rows.Row(nullptr, RadioRow(rows, {{n.serialRadio, "流水条码"}, {n.inputRadio, "打印时输入"}}, [p, s, &doc](int i) {
+             if (i == 0) DataKindSection_OnSerial(doc, *p, *s);
+             else DataKindSection_OnInput(doc, *p, *s);
            }));
   // One group: the four radios exclude each other across the two rows.
   auto* group = new QButtonGroup(holder);
@@ -100,14 +100,14 @@ QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& sect
   };
   // A box stores what was typed when the typing ends (Return, or the focus
   // leaving it): one undo step for one edit, not one for every key.
-  auto changed = [p, s](QLineEdit* e, const char* box) {
-    QObject::connect(e, &QLineEdit::editingFinished, e, [p, s, box] { DataKindSection_OnBoxChanged(*p, *s, box); });
+  auto changed = [p, s, &doc](QLineEdit* e, const char* box) {
+    QObject::connect(e, &QLineEdit::editingFinished, e, [p, s, box, &doc] { DataKindSection_OnBoxChanged(doc, *p, *s, box); });
   };
   tab("数据库", [&](PageBuilder& t) {
     QComboBox* source = NarrowCombo(t, n.sourceCombo, "数据源:");
-    QObject::connect(source, &QComboBox::activated, source, [p, s] { DataKindSection_OnSourceChosen(*p, *s); });
+    QObject::connect(source, &QComboBox::activated, source, [p, s, &doc] { DataKindSection_OnSourceChosen(doc, *p, *s); });
     QComboBox* field = NarrowCombo(t, n.fieldCombo, "字段:");
-    QObject::connect(field, &QComboBox::activated, field, [p, s] { DataKindSection_OnFieldChosen(*p, *s); });
+    QObject::connect(field, &QComboBox::activated, field, [p, s, &doc] { DataKindSection_OnFieldChosen(doc, *p, *s); });
   });
   tab("打印时输入", [&](PageBuilder& t) {
     QLineEdit* prompt = t.Edit(n.prompt, "提示说明:");
@@ -121,14 +121,14 @@ QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& sect
   tab("流水条码", [&](PageBuilder& t) {
     QComboBox* style = NarrowCombo(t, n.style, "样式:");
     for (const char* name : kSerialStyleNames) style->addItem(Ui(name));
-    QObject::connect(style, &QComboBox::activated, style, [p, s] { DataKindSection_OnStyleChosen(*p, *s); });
+    QObject::connect(style, &QComboBox::activated, style, [p, s, &doc] { DataKindSection_OnStyleChosen(doc, *p, *s); });
     t.Row(nullptr, RadioRow(t, {{n.up, "递增"}, {n.down, "递减"}},
-                            [p, s](int i) { DataKindSection_OnDirection(*p, *s, i); }));
+                            [p, s, &doc](int i) { DataKindSection_OnDirection(doc, *p, *s, i); }));
     QLineEdit* step = t.Edit(n.step, "增减量:");
     step->setText(QStringLiteral("1"));
     changed(step, n.step);
     QCheckBox* check = t.Check(n.thresholdCheck, "阈值:");
-    QObject::connect(check, &QCheckBox::clicked, check, [p, s] { DataKindSection_OnThresholdClicked(*p, *s); });
+    QObject::connect(check, &QCheckBox::clicked, check, [p, s, &doc] { DataKindSection_OnThresholdClicked(doc, *p, *s); });
     QLineEdit* threshold = t.Edit(n.threshold, "阈值:");
     threshold->setText(QStringLiteral("2"));
     threshold->setEnabled(false);
@@ -139,35 +139,35 @@ QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& sect
   return holder;
 }
 
-QWidget* BarcodePage_Build(PropertyPanel& panel) {
+QWidget* BarcodePage_Build(LabelDocument& doc, PropertyPanel& panel) {
   PropertyPanel* p = &panel;
   auto* page = new QWidget;
   PageBuilder b(&panel, page);
   QComboBox* type = NarrowCombo(b, "条码类型组合框", "条码类型:");
   for (const LinearSymbologyItem& item : kLinearSymbologies) type->addItem(Ui(item.text), item.code);
-  QObject::connect(type, &QComboBox::activated, type, [p] { BarcodePage_OnTypeChosen(*p); });
+  QObject::connect(type, &QComboBox::activated, type, [p, &doc] { BarcodePage_OnTypeChosen(doc, *p); });
   auto* ai = b.Named(new QGroupBox(Ui("AI值")), "AI值外形框");
   {
     auto* h = new QHBoxLayout(ai);
     h->setContentsMargins(2, 2, 2, 2);
     auto* e = b.Named(new QLineEdit(QStringLiteral("21")), "监管码AI值");
     e->setMaxLength(2);
-    QObject::connect(e, &QLineEdit::textChanged, e, [p] { BarcodePage_OnAiChanged(*p); });
-    QObject::connect(e, &QLineEdit::returnPressed, e, [p] { BarcodePage_OnDataEnter(*p); });
+    QObject::connect(e, &QLineEdit::textChanged, e, [p, &doc] { BarcodePage_OnAiChanged(doc, *p); });
+    QObject::connect(e, &QLineEdit::returnPressed, e, [p, &doc] { BarcodePage_OnDataEnter(doc, *p); });
     h->addWidget(e);
   }
   ai->setVisible(false);
   b.Row(nullptr, ai);
   QLineEdit* data = b.Edit("条码数字编辑框", "条码数据:");
-  QObject::connect(data, &QLineEdit::returnPressed, data, [p] { BarcodePage_OnDataEnter(*p); });
+  QObject::connect(data, &QLineEdit::returnPressed, data, [p, &doc] { BarcodePage_OnDataEnter(doc, *p); });
   auto* helper = b.Named(new QPushButton(Ui("辅助输入")), "辅助输入按钮");
-  QObject::connect(helper, &QPushButton::clicked, helper, [p] { HelperWindow_Open(*p); });
+  QObject::connect(helper, &QPushButton::clicked, helper, [p, &doc] { HelperWindow_Open(doc, *p); });
   b.Row(nullptr, helper);
   b.Row(nullptr, RadioRow(b, {{"条码0单选框", "0°"}, {"条码90单选框", "90°"}, {"条码180单选框", "180°"}, {"条码270单选框", "270°"}},
-                          [p](int i) { BarcodePage_OnRotation(*p, i * 90); }));
+                          [p, &doc](int i) { BarcodePage_OnRotation(doc, *p, i * 90); }));
   auto picker = [&](const char* name, const char* label, bool background) {
     auto* c = b.Named(new ColourPicker, name);
-    c->changed = [p, background] { BarcodePage_OnColour(*p, background); };
+    c->changed = [p, background, &doc] { BarcodePage_OnColour(doc, *p, background); };
     auto* holder = new QWidget;
     auto* h = new QHBoxLayout(holder);
     h->setContentsMargins(0, 0, 0, 0);
@@ -179,35 +179,35 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
   picker("条码颜色器2", "背景颜色:", true);
   QCheckBox* showText = b.Check("条码显示字符选择框", "显示字符");
   showText->setChecked(true);  // new barcodes show their text
-  QObject::connect(showText, &QCheckBox::clicked, showText, [p] { BarcodePage_OnShowText(*p); });
+  QObject::connect(showText, &QCheckBox::clicked, showText, [p, &doc] { BarcodePage_OnShowText(doc, *p); });
   QComboBox* face = NarrowCombo(b, "条码字体组合框", "字体:");
   QStringList families;
   for (const std::string& family : gdi::Font_Families()) families << FromGbk(family);
   if (!families.contains(QStringLiteral("Arial"))) families.prepend(QStringLiteral("Arial"));
   face->addItems(families);
-  QObject::connect(face, &QComboBox::activated, face, [p] { BarcodePage_OnFontFace(*p); });
+  QObject::connect(face, &QComboBox::activated, face, [p, &doc] { BarcodePage_OnFontFace(doc, *p); });
   QComboBox* size = NarrowCombo(b, "条码字号组合框", "字号:");
   for (const FontSizeItem& item : kFontSizeItems) size->addItem(QString::fromUtf8(item.text), item.points);
-  QObject::connect(size, &QComboBox::activated, size, [p] { BarcodePage_OnFontSize(*p); });
+  QObject::connect(size, &QComboBox::activated, size, [p, &doc] { BarcodePage_OnFontSize(doc, *p); });
   auto* styles = b.Named(new QToolBar, "字型工具条1");
   for (int i = 0; i < 2; ++i) {
     QAction* a = styles->addAction(i == 0 ? QStringLiteral("B") : QStringLiteral("I"));
     a->setObjectName(QStringLiteral("字型工具条1_%1").arg(i));
     a->setCheckable(true);
     panel.Register(a);
-    QObject::connect(a, &QAction::triggered, a, [p, i] { BarcodePage_OnStyleButton(*p, i); });
+    QObject::connect(a, &QAction::triggered, a, [p, i, &doc] { BarcodePage_OnStyleButton(doc, *p, i); });
   }
   QtUi_FrameButtons(styles, true);
   b.Row(nullptr, styles);
   b.Row(nullptr, RadioRow(b, {{"条码中间对齐", "居中"}, {"条码左对齐", "左"}, {"条码右对齐", "右"}, {"条码等宽对齐", "分散"}},
-                          [p](int i) { BarcodePage_OnAlignment(*p, i); }));
-  QLineEdit* spacing = b.SpinEdit("条码字符间距", "字符间距:", [p](int d) { BarcodePage_OnSpacingSpin(*p, d); });
-  QObject::connect(spacing, &QLineEdit::returnPressed, spacing, [p] { BarcodePage_OnSpacingEnter(*p); });
-  b.SpinEdit("条码条空值", "条空调整:", [p](int d) { BarcodePage_OnBarSpaceSpin(*p, d); })->setText(QStringLiteral("0"));
+                          [p, &doc](int i) { BarcodePage_OnAlignment(doc, *p, i); }));
+  QLineEdit* spacing = b.SpinEdit("条码字符间距", "字符间距:", [p, &doc](int d) { BarcodePage_OnSpacingSpin(doc, *p, d); });
+  QObject::connect(spacing, &QLineEdit::returnPressed, spacing, [p, &doc] { BarcodePage_OnSpacingEnter(doc, *p); });
+  b.SpinEdit("条码条空值", "条空调整:", [p, &doc](int d) { BarcodePage_OnBarSpaceSpin(doc, *p, d); })->setText(QStringLiteral("0"));
   QLineEdit* module =
-      b.SpinEdit("条码窄单元值", "窄单元x值(mil):", [p](int d) { BarcodePage_OnNarrowUnitSpin(*p, d); });
+      b.SpinEdit("条码窄单元值", "窄单元x值(mil):", [p, &doc](int d) { BarcodePage_OnNarrowUnitSpin(doc, *p, d); });
   module->setText(QStringLiteral("10"));
-  QObject::connect(module, &QLineEdit::returnPressed, module, [p] { BarcodePage_OnNarrowUnitEnter(*p); });
+  QObject::connect(module, &QLineEdit::returnPressed, module, [p, &doc] { BarcodePage_OnNarrowUnitEnter(doc, *p); });
 
   auto* tabs = b.Named(new QTabWidget, "条码选择夹");
   {
@@ -215,15 +215,15 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
     PageBuilder t(&panel, w);
     QPushButton* addOnButton = nullptr;
     QCheckBox* addOn = t.CheckWithButton("条码附加码选择框", "附加码", "条码附加码设置按钮", &addOnButton);
-    QObject::connect(addOn, &QCheckBox::clicked, addOn, [p] { BarcodePage_OnAddOnClicked(*p); });
-    QObject::connect(addOnButton, &QPushButton::clicked, addOnButton, [p] { AddOnWindow_Open(*p); });
+    QObject::connect(addOn, &QCheckBox::clicked, addOn, [p, &doc] { BarcodePage_OnAddOnClicked(doc, *p); });
+    QObject::connect(addOnButton, &QPushButton::clicked, addOnButton, [p, &doc] { AddOnWindow_Open(doc, *p); });
     QCheckBox* truncated = t.Check("条码截断条选择框", "截短符号条");
-    QObject::connect(truncated, &QCheckBox::clicked, truncated, [p] { BarcodePage_OnTruncatedClicked(*p); });
+    QObject::connect(truncated, &QCheckBox::clicked, truncated, [p, &doc] { BarcodePage_OnTruncatedClicked(doc, *p); });
     QComboBox* magnification = NarrowCombo(t, "条码缩放组合框", "缩放:");
     for (const char* item : kMagnificationItems) magnification->addItem(QString::fromUtf8(item));
-    QObject::connect(magnification, &QComboBox::activated, magnification, [p] { BarcodePage_OnMagnificationChosen(*p); });
+    QObject::connect(magnification, &QComboBox::activated, magnification, [p, &doc] { BarcodePage_OnMagnificationChosen(doc, *p); });
     QCheckBox* quiet = t.Check("条码静区标记选择框", "显示空白区标记");
-    QObject::connect(quiet, &QCheckBox::clicked, quiet, [p] { BarcodePage_OnQuietZoneClicked(*p); });
+    QObject::connect(quiet, &QCheckBox::clicked, quiet, [p, &doc] { BarcodePage_OnQuietZoneClicked(doc, *p); });
     t.End();
     tabs->addTab(w, QStringLiteral("EAN/UPC"));
   }
@@ -233,11 +233,11 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
     PageBuilder t(&panel, w);
     QComboBox* ratio = NarrowCombo(t, "条码比率组合框", "宽窄比:");
     for (int i = 0; i <= 10; ++i) ratio->addItem(QString::number(2.0 + i / 10.0, 'f', 2));
-    QObject::connect(ratio, &QComboBox::activated, ratio, [p] { BarcodePage_OnRatioChosen(*p); });
+    QObject::connect(ratio, &QComboBox::activated, ratio, [p, &doc] { BarcodePage_OnRatioChosen(doc, *p); });
     for (const auto& [name, text] : {std::pair{"条码字符位于上方", "字符位于上方"}, std::pair{"条码自校验选择框", "自校验"},
                                      std::pair{"条码显示起终符选择框", "起始、终止符“*”"}}) {
       QCheckBox* c = t.Check(name, text);
-      QObject::connect(c, &QCheckBox::clicked, c, [p, box = name] { BarcodePage_OnOptionClicked(*p, box); });
+      QObject::connect(c, &QCheckBox::clicked, c, [p, box = name, &doc] { BarcodePage_OnOptionClicked(doc, *p, box); });
     }
     t.End();
     tabs->addTab(w, Ui("选项"));
@@ -247,15 +247,15 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
 
   QPushButton* segmentsButton = nullptr;
   QCheckBox* segments = b.CheckWithButton("条码_是否分段效果选择框", "字符分段", "条码_是否分段效果按钮", &segmentsButton);
-  QObject::connect(segments, &QCheckBox::clicked, segments, [p] { BarcodePage_OnSegmentationClicked(*p); });
-  QObject::connect(segmentsButton, &QPushButton::clicked, segmentsButton, [p] { SegmentationWindow_Open(*p); });
+  QObject::connect(segments, &QCheckBox::clicked, segments, [p, &doc] { BarcodePage_OnSegmentationClicked(doc, *p); });
+  QObject::connect(segmentsButton, &QPushButton::clicked, segmentsButton, [p, &doc] { SegmentationWindow_Open(doc, *p); });
   QPushButton* charsButton = nullptr;
   QCheckBox* chars = b.CheckWithButton("条码_是否附加字符选择框", "附加字符", "条码_是否附加字符按钮", &charsButton);
-  QObject::connect(chars, &QCheckBox::clicked, chars, [p] { BarcodePage_OnAddCharactersClicked(*p); });
-  QObject::connect(charsButton, &QPushButton::clicked, charsButton, [p] { AddedCharactersWindow_Open(*p); });
+  QObject::connect(chars, &QCheckBox::clicked, chars, [p, &doc] { BarcodePage_OnAddCharactersClicked(doc, *p); });
+  QObject::connect(charsButton, &QPushButton::clicked, charsButton, [p, &doc] { AddedCharactersWindow_Open(doc, *p); });
   for (const auto& [name, text] : {std::pair{"条码_不显示字符括号选择框", "不显示字符括号"}, std::pair{"AutoA选择框", "优先使用A字符集"}}) {
     QCheckBox* c = b.Check(name, text);
-    QObject::connect(c, &QCheckBox::clicked, c, [p, box = name] { BarcodePage_OnOptionClicked(*p, box); });
+    QObject::connect(c, &QCheckBox::clicked, c, [p, box = name, &doc] { BarcodePage_OnOptionClicked(doc, *p, box); });
     c->setVisible(false);
   }
   auto* bearer = b.Named(new QGroupBox, "支承条外形框");
@@ -263,14 +263,14 @@ QWidget* BarcodePage_Build(PropertyPanel& panel) {
     PageBuilder g(&panel, bearer);
     QPushButton* bearerButton = nullptr;
     QCheckBox* shown = g.CheckWithButton("条码_显示支承条选择框", "显示支承条:", "条码_支承条设置按钮", &bearerButton);
-    QObject::connect(shown, &QCheckBox::clicked, shown, [p] { BarcodePage_OnBearerClicked(*p); });
-    QObject::connect(bearerButton, &QPushButton::clicked, bearerButton, [p] {
-      if (state().document.currentObjectIndex != 0) BearerWindow_Open(*p);
+    QObject::connect(shown, &QCheckBox::clicked, shown, [p, &doc] { BarcodePage_OnBearerClicked(doc, *p); });
+    QObject::connect(bearerButton, &QPushButton::clicked, bearerButton, [p, &doc] {
+      if (doc.currentObjectIndex != 0) BearerWindow_Open(doc, *p);
     });
   }
   bearer->setVisible(false);
   b.Row(nullptr, bearer);
-  b.Row(nullptr, DataKindSection_Build(panel, BarcodePage_DataKind()));
+  b.Row(nullptr, DataKindSection_Build(doc, panel, BarcodePage_DataKind()));
   return page;
 }
 
@@ -335,8 +335,8 @@ QPixmap Picture(int kind, int which) {
 
 }  // namespace
 
-void AddOnWindow_Open(PropertyPanel& panel) {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+void AddOnWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o) return;
   auto* body = new QWidget;
   auto* f = new QFormLayout(body);
@@ -367,12 +367,12 @@ void AddOnWindow_Open(PropertyPanel& panel) {
   }
   RunWindow(panel, "附加码设置窗口", body, [&] {
     const int chosen = style[0]->isChecked() ? 0 : style[1]->isChecked() ? 1 : 2;
-    return AddOnWindow_Apply(panel, {length->currentIndex(), gap->currentIndex(), chosen});
+    return AddOnWindow_Apply(doc, panel, {length->currentIndex(), gap->currentIndex(), chosen});
   });
 }
 
-void BearerWindow_Open(PropertyPanel& panel) {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+void BearerWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o) return;
   auto* body = new QWidget;
   auto* f = new QFormLayout(body);
@@ -402,12 +402,12 @@ void BearerWindow_Open(PropertyPanel& panel) {
     bar.type = type->currentIndex();
     bar.quietZoneWidth = quiet->currentIndex();
     bar.barWidth = width->currentIndex();
-    return BearerWindow_Apply(panel, bar);
+    return BearerWindow_Apply(doc, panel, bar);
   });
 }
 
-void AddedCharactersWindow_Open(PropertyPanel& panel) {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+void AddedCharactersWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || (o->body.kind != kKindBarcode && o->body.kind != kKindBarcode2D)) return;
   const bool linear = o->body.kind == kKindBarcode;
   auto* body = new QWidget;
@@ -425,17 +425,17 @@ void AddedCharactersWindow_Open(PropertyPanel& panel) {
   f->addRow(Ui("首部:"), head);
   f->addRow(Ui("尾部:"), tail);
   RunWindow(panel, "附加字符设置", body, [&] {
-    if (linear) return AddedCharactersWindow_Apply(panel, ToGbk(head->text()), ToGbk(tail->text()));
+    if (linear) return AddedCharactersWindow_Apply(doc, panel, ToGbk(head->text()), ToGbk(tail->text()));
     Barcode2DChange change;
     change.prefix = ToGbk(head->text());
     change.suffix = ToGbk(tail->text());
-    Barcode2D_ApplyPanelChange(panel, state().document.currentObjectIndex, change);
+    Barcode2D_ApplyPanelChange(doc, panel, doc.currentObjectIndex, change);
     return true;
   });
 }
 
-void SegmentationWindow_Open(PropertyPanel& panel) {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+void SegmentationWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || o->body.kind != kKindBarcode) return;
   auto* body = new QWidget;
   auto* f = new QFormLayout(body);
@@ -448,11 +448,11 @@ void SegmentationWindow_Open(PropertyPanel& panel) {
   f->addRow(Ui("分段规则:"), rule);
   f->addRow(QString(), new QLabel(Ui("(逗号分割,如: 1,2,3,4)")));
   RunWindow(panel, "条码字符分段设置", body,
-            [&] { return SegmentationWindow_Apply(panel, ToGbk(separator->text()), ToGbk(rule->text())); });
+            [&] { return SegmentationWindow_Apply(doc, panel, ToGbk(separator->text()), ToGbk(rule->text())); });
 }
 
-void HelperWindow_Open(PropertyPanel& panel) {
-  const LabelObject* o = Objects_At(state().document.currentObjectIndex);
+void HelperWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || o->body.kind != kKindBarcode) return;
   const BarcodeSettings settings = o->body.barcode();
   QDialog dialog(panel.window());
@@ -591,7 +591,7 @@ void HelperWindow_Open(PropertyPanel& panel) {
         return;
       }
       done.checkDigit = checkBox->isChecked();
-      if (BarcodeHelper_Ok(panel, code, done, Text(), 0)) dialog.accept();
+      if (BarcodeHelper_Ok(doc, panel, code, done, Text(), 0)) dialog.accept();
       return;
     }
     done.data = ToGbk(data->text());
@@ -599,7 +599,7 @@ void HelperWindow_Open(PropertyPanel& panel) {
     done.addOnLimit = addOn->isEnabled() ? addOn->maxLength() : 0;
     done.checkDigit = checkBox->isChecked();
     const int limit = data->maxLength() >= 32767 ? 0 : data->maxLength();
-    if (BarcodeHelper_Ok(panel, code, done, ToGbk(check->text()), limit)) dialog.accept();
+    if (BarcodeHelper_Ok(doc, panel, code, done, ToGbk(check->text()), limit)) dialog.accept();
   });
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
   dialog.exec();

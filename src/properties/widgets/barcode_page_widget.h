@@ -8,23 +8,24 @@
 #include <QWidget>
 
 #include "properties/barcode_data_kind.h"
+#include "model/label_document.h"
 
 namespace kv {
 
 class PropertyPanel;
 
 // The page's controls below its caption.
-QWidget* BarcodePage_Build(PropertyPanel& panel);
+QWidget* BarcodePage_Build(LabelDocument& doc, PropertyPanel& panel);
 // The four data-kind radios and the tab control of a section, registered
 // under the section's names; the section must live as long as the panel.
-QWidget* DataKindSection_Build(PropertyPanel& panel, const DataKindSection& section);
+QWidget* DataKindSection_Build(LabelDocument& doc, PropertyPanel& panel, const DataKindSection& section);
 
 // The modal option windows over the panel's window, for the current barcode.
-void AddOnWindow_Open(PropertyPanel& panel);
-void BearerWindow_Open(PropertyPanel& panel);
-void AddedCharactersWindow_Open(PropertyPanel& panel);
-void SegmentationWindow_Open(PropertyPanel& panel);
+void AddOnWindow_Open(LabelDocument& doc, PropertyPanel& panel);
+void BearerWindow_Open(LabelDocument& doc, PropertyPanel& panel);
+void AddedCharactersWindow_Open(LabelDocument& doc, PropertyPanel& panel);
+void SegmentationWindow_Open(LabelDocument& doc, PropertyPanel& panel);
 // 条码字符辅助输入: the character input helper.
-void HelperWindow_Open(PropertyPanel& panel);
+void HelperWindow_Open(LabelDocument& doc, PropertyPanel& panel);
 
 }  // namespace kv

@@ -112,15 +112,14 @@ class MaxiCodeWindow : public QDialog {
 
 }  // namespace
 
-void MaxiCodeWindow_Open(QWidget* owner, PropertyPanel* panel) {
-  GlobalState& s = state();
-  const LabelObject* o = EditStep_Target(s.document.currentObjectIndex, EditPath::kPage);
+void MaxiCodeWindow_Open(LabelDocument& doc, QWidget* owner, PropertyPanel* panel) {
+  const LabelObject* o = EditStep_Target(doc, doc.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != kKindBarcode2D) return;
   MaxiCodeWindow window(owner, o->body.barcode2D().maxiCode);
   if (window.exec() != QDialog::Accepted) return;
   // The window stores its message as it stands: OK always records a step.
   const Text data = window.composed;
-  EditStep_Current(EditPath::kPage, [&](LabelObject& copy) {
+  EditStep_Current(doc, EditPath::kPage, [&](LabelObject& copy) {
     copy.body.barcode2D().data = data;
     MaxiCode_ParseMessage(data, copy.body.barcode2D().maxiCode);
     return true;

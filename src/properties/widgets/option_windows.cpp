@@ -64,8 +64,8 @@ int Whole(const QLineEdit* e) { return int(std::trunc(Number_ReadTyped(ToGbk(e->
 
 // ---- 数据特殊处理
 
-void DataFormatWindow_Open(QWidget* owner) {
-  const LabelObject* o = EditStep_Target(state().document.currentObjectIndex, EditPath::kPage);
+void DataFormatWindow_Open(LabelDocument& doc, QWidget* owner) {
+  const LabelObject* o = EditStep_Target(doc, doc.currentObjectIndex, EditPath::kPage);
   if (!o || (o->body.kind != kKindParagraph && o->body.kind != kKindText)) return;
   const bool paragraph = o->body.kind == kKindParagraph;
   const DataFormat stored = paragraph ? o->body.paragraph().format : o->body.text().format;
@@ -134,7 +134,7 @@ void DataFormatWindow_Open(QWidget* owner) {
   help->setEnabled(false);  // no help pages here
   layout->itemAt(layout->count() - 1)->layout()->addWidget(help);
   if (d.exec() != QDialog::Accepted) return;
-  EditStep_Current(EditPath::kPage, [&](LabelObject& copy) {
+  EditStep_Current(doc, EditPath::kPage, [&](LabelObject& copy) {
     DataFormat& f = paragraph ? copy.body.paragraph().format : copy.body.text().format;
     if (chosen == 1) {
       f.decimals = Whole(decimals);
@@ -179,9 +179,9 @@ const char* SerialRefusal(int style, const Text& content) {
 
 }  // namespace
 
-void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
+void FontWindow_Open(LabelDocument& doc, QWidget* owner, PropertyPanel* panel) {
   GlobalState& s = state();
-  const LabelObject* o = EditStep_Target(s.document.currentObjectIndex, EditPath::kPage);
+  const LabelObject* o = EditStep_Target(doc, doc.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != kKindText) return;
   const TextSettings stored = o->body.text();
 
@@ -319,15 +319,14 @@ void FontWindow_Open(QWidget* owner, PropertyPanel* panel) {
   const auto layOut = [&](int i) {
     if (!newLayout) return;
     GdiTextMeasure measure;
-    TextObject_Layout(i, resize, measure);
+    TextObject_Layout(doc, i, resize, measure);
   };
-  EditStep_Object(s.document.currentObjectIndex, EditPath::kPage, change, {.settle = layOut});
+  EditStep_Object(doc, doc.currentObjectIndex, EditPath::kPage, change, {.settle = layOut});
 }
 
 // ---- 设置接口变量
 
-void InterfaceVariablesWindow_Open(QWidget* owner) {
-  GlobalState& s = state();
+void InterfaceVariablesWindow_Open(LabelDocument& doc, QWidget* owner) {
   QDialog d(owner);
   d.setObjectName(QStringLiteral("设置接口变量"));
   d.setWindowTitle(Ui("设置接口变量"));
@@ -339,8 +338,8 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
   auto* preview = Named(new QLineEdit(Ui("当前内容预览:")), "编辑框1");
   preview->setReadOnly(true);
   layout->addWidget(preview);
-  for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
-    const LabelObject& o = *s.document.labelObjects.At(i);
+  for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
+    const LabelObject& o = *doc.labelObjects.At(i);
     const int k = o.body.kind;
     if (k != kKindParagraph && k != kKindText && k != kKindPicture && k != kKindBarcode && k != kKindBarcode2D)
       continue;
@@ -353,7 +352,7 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
   }
   QObject::connect(list, &QListWidget::currentItemChanged, &d, [&](QListWidgetItem* item) {
     if (!item) return;
-    const LabelObject* o = Objects_At(item->data(Qt::UserRole).toInt());
+    const LabelObject* o = Objects_At(doc, item->data(Qt::UserRole).toInt());
     if (!o) return;
     const LabelObjectBody& b = o->body;
     Text content;
@@ -373,10 +372,10 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
   buttons->addWidget(help);
   layout->addLayout(buttons);
   if (d.exec() != QDialog::Accepted) return;
-  EditStep_Label([&] {
+  EditStep_Label(doc, [&] {
     for (int row = 0; row < list->count(); ++row) {
       const QListWidgetItem* item = list->item(row);
-      if (LabelObject* o = EditStep_Target(item->data(Qt::UserRole).toInt(), EditPath::kPage))
+      if (LabelObject* o = EditStep_Target(doc, item->data(Qt::UserRole).toInt(), EditPath::kPage))
         o->body.interfaceVariable = item->checkState() == Qt::Checked;
     }
     return true;
@@ -385,10 +384,10 @@ void InterfaceVariablesWindow_Open(QWidget* owner) {
 
 // ---- 设置图层别名
 
-void LayerAliasWindow_Open(QWidget* owner) {
+void LayerAliasWindow_Open(LabelDocument& doc, QWidget* owner) {
   GlobalState& s = state();
-  const int index = s.document.currentObjectIndex;
-  const LabelObject* o = EditStep_Target(index, EditPath::kPage);
+  const int index = doc.currentObjectIndex;
+  const LabelObject* o = EditStep_Target(doc, index, EditPath::kPage);
   if (!o) return;
   QDialog d(owner);
   d.setObjectName(QStringLiteral("设置图层别名"));
@@ -404,8 +403,8 @@ void LayerAliasWindow_Open(QWidget* owner) {
     typed = ToGbk(box->text());
     // Another object's name is not a second name for this one.
     if (!typed.empty() && typed != o->caption) {
-      for (int i = 1; i <= s.document.labelObjects.Count(); ++i) {
-        const LabelObject& other = *s.document.labelObjects.At(i);
+      for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
+        const LabelObject& other = *doc.labelObjects.At(i);
         if (i != index && (other.caption == typed || other.body.alias == typed)) {
           Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("别名已被其他图形使用！")), s.appTitle, kMbOk | kMbIconWarning);
           box->setFocus();
@@ -419,13 +418,13 @@ void LayerAliasWindow_Open(QWidget* owner) {
   layout->addLayout(Buttons(&d, "修改图层名按钮1", "修改图层名取消1", store));
   if (d.exec() != QDialog::Accepted) return;
   // OK records a step also when the name stays.
-  EditStep_Object(
+  EditStep_Object(doc, 
       index, EditPath::kPage,
       [&](LabelObject& copy) {
         if (typed != copy.caption) copy.body.alias = typed;
         return true;
       },
-      {.settle = [](int) { LabelEditor::RebuildLayerCombo(); }});
+      {.settle = [&doc](int) { LabelEditor::RebuildLayerCombo(doc); }});
 }
 
 }  // namespace kv

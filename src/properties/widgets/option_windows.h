@@ -5,16 +5,18 @@
 // undo snapshot; Cancel changes nothing.
 #pragma once
 
+#include "model/label_document.h"
+
 class QWidget;
 
 namespace kv {
 
 class PropertyPanel;
 
-void DataFormatWindow_Open(QWidget* owner);
+void DataFormatWindow_Open(LabelDocument& doc, QWidget* owner);
 // The face items come from the panel's text face combo 字体组合框.
-void FontWindow_Open(QWidget* owner, PropertyPanel* panel);
-void InterfaceVariablesWindow_Open(QWidget* owner);
-void LayerAliasWindow_Open(QWidget* owner);
+void FontWindow_Open(LabelDocument& doc, QWidget* owner, PropertyPanel* panel);
+void InterfaceVariablesWindow_Open(LabelDocument& doc, QWidget* owner);
+void LayerAliasWindow_Open(LabelDocument& doc, QWidget* owner);
 
 }  // namespace kv

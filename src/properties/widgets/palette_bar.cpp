@@ -93,7 +93,7 @@ class PaletteStrip : public QWidget {
   int hover_ = 0;
 };
 
-PaletteBar::PaletteBar(PropertyForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+PaletteBar::PaletteBar(LabelDocument& doc, PropertyForm& form, QWidget* parent) : QWidget(parent), form_(form), doc_(doc) {
   setObjectName(QStringLiteral("颜色调色板"));
   Palette_Build();
   auto* frame = new QWidget(this);
@@ -127,8 +127,8 @@ void PaletteBar::OnSwatch(int swatch, bool left) {
   if (swatch < 1 || swatch > kPaletteSwatches) return;
   const Colour c = kPaletteTable[std::size_t(swatch - 1)].colour;
   ShowBox(left ? fillBox_ : lineBox_, c);
-  if (left) Palette_OnLeftColour(form_, c);
-  else Palette_OnRightColour(form_, c);
+  if (left) Palette_OnLeftColour(doc_, form_, c);
+  else Palette_OnRightColour(doc_, form_, c);
 }
 
 bool PaletteBar::eventFilter(QObject* watched, QEvent* event) {
@@ -142,8 +142,8 @@ bool PaletteBar::eventFilter(QObject* watched, QEvent* event) {
   if (!chosen.isValid()) return true;
   const Colour c = Colour_FromQColor(chosen);
   ShowBox(box, c);
-  if (box == fillBox_) Palette_OnLeftColour(form_, c);
-  else Palette_OnRightColour(form_, c);
+  if (box == fillBox_) Palette_OnLeftColour(doc_, form_, c);
+  else Palette_OnRightColour(doc_, form_, c);
   return true;
 }
 

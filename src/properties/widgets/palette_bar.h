@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "properties/property_form.h"
+#include "model/label_document.h"
 
 namespace kv {
 
@@ -14,7 +15,7 @@ class PaletteStrip;
 
 class PaletteBar : public QWidget {
  public:
-  PaletteBar(PropertyForm& form, QWidget* parent = nullptr);
+  PaletteBar(LabelDocument& doc, PropertyForm& form, QWidget* parent = nullptr);
 
   // A swatch released over the strip (1-based), with the left or right button.
   void OnSwatch(int swatch, bool left);
@@ -28,6 +29,7 @@ class PaletteBar : public QWidget {
   PaletteStrip* strip_ = nullptr;
   QWidget* fillBox_ = nullptr;
   QWidget* lineBox_ = nullptr;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

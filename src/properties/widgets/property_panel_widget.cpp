@@ -82,7 +82,7 @@ QPixmap ShapePicture(int shape) {
 
 }  // namespace
 
-PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent) {
+PropertyPanel::PropertyPanel(LabelDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* container = new QWidget;
@@ -97,10 +97,10 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent) {
   Register(pages_);
   inner->addWidget(pages_, 1);
   BuildPages();
-  defaults_ = std::make_unique<PanelDefaults>(*this);
+  defaults_ = std::make_unique<PanelDefaults>(doc_, *this);
   defaults_->ShowBuiltInDefaults();
   pages_->setCurrentIndex(1);
-  if (!state().document.labelOpen) PropertyPanel_ShowNoLabel(*this);
+  if (!doc_.labelOpen) PropertyPanel_ShowNoLabel(*this);
 }
 
 PropertyPanel::~PropertyPanel() = default;
@@ -121,9 +121,9 @@ void PropertyPanel::BuildSizeArea(QWidget* parent) {
   PageBuilder b(this, area);
   for (bool width : {true, false}) {
     QLineEdit* e = b.SpinEdit(width ? "属性_总宽框" : "属性_总高框", width ? "宽    度:" : "高    度:",
-                              [this, width](int d) { SizeBox_OnSpin(*this, width, d); });
+                              [this, width](int d) { SizeBox_OnSpin(doc_, *this, width, d); });
     e->setText(width ? QStringLiteral("25.00") : QStringLiteral("0.00"));
-    connect(e, &QLineEdit::returnPressed, this, [this, width] { SizeBox_OnEnter(*this, width); });
+    connect(e, &QLineEdit::returnPressed, this, [this, width] { SizeBox_OnEnter(doc_, *this, width); });
     e->installEventFilter(this);
     b.grid()->addWidget(new QLabel(Ui("毫米(mm)")), width ? 0 : 1, 2);
   }
@@ -144,26 +144,26 @@ void PropertyPanel::BuildPages() {
     scroll->setWidget(content);
     pages_->addWidget(scroll);
   };
-  auto apply = [this](int kind) { return [this, kind] { ShapePage_OnColourChanged(*this, kind); }; };
+  auto apply = [this](int kind) { return [this, kind] { ShapePage_OnColourChanged(doc_, *this, kind); }; };
 
   // A shape page's common controls.
   auto styleControls = [this, apply](PageBuilder& b, int kind) {
     const ShapePageNames& n = *ShapePage_Names(kind);
     QComboBox* pen = b.Combo(n.pen, "线型:");
     FillPens(pen);
-    connect(pen, &QComboBox::activated, this, [this, kind] { ShapePage_OnPenSelected(*this, kind); });
+    connect(pen, &QComboBox::activated, this, [this, kind] { ShapePage_OnPenSelected(doc_, *this, kind); });
     QLineEdit* width = b.SpinEdit(n.width, "粗细:", [this, kind, box = n.width](int d) {
-      ShapePage_OnWidthSpin(*this, kind, box, d);
+      ShapePage_OnWidthSpin(doc_, *this, kind, box, d);
     });
     connect(width, &QLineEdit::returnPressed, this, [this, kind, box = n.width] {
-      ShapePage_OnWidthEnter(*this, kind, box);
+      ShapePage_OnWidthEnter(doc_, *this, kind, box);
     });
     b.Picker(n.border, "线条颜色:", apply(kind));
     if (!n.fill) return;
     b.Picker(n.fill, "填充颜色:", apply(kind));
     QComboBox* hatch = b.Combo(n.hatch, "底纹:");
     FillHatches(hatch);
-    connect(hatch, &QComboBox::activated, this, [this, kind] { ShapePage_OnHatchSelected(*this, kind); });
+    connect(hatch, &QComboBox::activated, this, [this, kind] { ShapePage_OnHatchSelected(doc_, *this, kind); });
     b.Picker(n.hatchColour, "底纹颜色:", apply(kind));
   };
 
@@ -179,25 +179,25 @@ void PropertyPanel::BuildPages() {
       picture->installEventFilter(this);
       g->addWidget(picture, shape, 0);
       auto* radio = b.Named(new QRadioButton(Ui(texts[shape])), LabelPage_ShapeRadio(shape));
-      connect(radio, &QRadioButton::clicked, this, [this, shape] { LabelPage_OnShapeChosen(*this, shape, false); });
+      connect(radio, &QRadioButton::clicked, this, [this, shape] { LabelPage_OnShapeChosen(doc_, *this, shape, false); });
       g->addWidget(radio, shape, 1);
     }
     b.Row(nullptr, group);
-    QLineEdit* corner = b.SpinEdit("标签圆角角度", "圆角大小:", [this](int d) { LabelPage_OnCornerSpin(*this, d); });
-    connect(corner, &QLineEdit::returnPressed, this, [this] { LabelPage_OnCornerEnter(*this); });
-    b.Picker("底色选择器", "标签底色:", [this] { LabelPage_OnBackgroundChanged(*this); });
+    QLineEdit* corner = b.SpinEdit("标签圆角角度", "圆角大小:", [this](int d) { LabelPage_OnCornerSpin(doc_, *this, d); });
+    connect(corner, &QLineEdit::returnPressed, this, [this] { LabelPage_OnCornerEnter(doc_, *this); });
+    b.Picker("底色选择器", "标签底色:", [this] { LabelPage_OnBackgroundChanged(doc_, *this); });
     QComboBox* hatch = b.Combo("底纹组合框", "标签底纹:");
     FillHatches(hatch);
-    connect(hatch, &QComboBox::activated, this, [this] { LabelPage_OnHatchSelected(*this); });
-    b.Picker("底纹颜色选择器", "底纹颜色:", [this] { LabelPage_OnHatchColourChanged(*this); });
+    connect(hatch, &QComboBox::activated, this, [this] { LabelPage_OnHatchSelected(doc_, *this); });
+    b.Picker("底纹颜色选择器", "底纹颜色:", [this] { LabelPage_OnHatchColourChanged(doc_, *this); });
     b.Sink("没用1");
   });
   addPage(2, [this, styleControls](PageBuilder& b) {
     styleControls(b, kKindLine);
-    connect(b.Check("直线首箭头", "首箭头"), &QCheckBox::clicked, this, [this] { LinePage_OnArrowClicked(*this); });
-    connect(b.Check("直线尾箭头", "尾箭头"), &QCheckBox::clicked, this, [this] { LinePage_OnArrowClicked(*this); });
+    connect(b.Check("直线首箭头", "首箭头"), &QCheckBox::clicked, this, [this] { LinePage_OnArrowClicked(doc_, *this); });
+    connect(b.Check("直线尾箭头", "尾箭头"), &QCheckBox::clicked, this, [this] { LinePage_OnArrowClicked(doc_, *this); });
     QLineEdit* size = b.Edit("直线箭头大小", "箭头大小:");
-    connect(size, &QLineEdit::textChanged, this, [this] { LinePage_OnArrowSizeChanged(*this); });
+    connect(size, &QLineEdit::textChanged, this, [this] { LinePage_OnArrowSizeChanged(doc_, *this); });
     b.Sink("没用2");
   });
   addPage(3, [styleControls](PageBuilder& b) {
@@ -207,10 +207,10 @@ void PropertyPanel::BuildPages() {
   addPage(4, [this, styleControls](PageBuilder& b) {
     styleControls(b, kKindRectangle);
     connect(b.Check("矩形圆角选择框", "圆角"), &QCheckBox::clicked, this,
-            [this] { RectanglePage_OnRoundedClicked(*this); });
-    QLineEdit* corner = b.SpinEdit("矩形圆角角度", "圆角大小:", [this](int d) { RectanglePage_OnCornerSpin(*this, d); });
+            [this] { RectanglePage_OnRoundedClicked(doc_, *this); });
+    QLineEdit* corner = b.SpinEdit("矩形圆角角度", "圆角大小:", [this](int d) { RectanglePage_OnCornerSpin(doc_, *this, d); });
     corner->setText(QStringLiteral("10"));
-    connect(corner, &QLineEdit::returnPressed, this, [this] { RectanglePage_OnCornerEnter(*this); });
+    connect(corner, &QLineEdit::returnPressed, this, [this] { RectanglePage_OnCornerEnter(doc_, *this); });
     b.Sink("没用4");
   });
   addPage(5, [this, apply](PageBuilder& b) {
@@ -219,7 +219,7 @@ void PropertyPanel::BuildPages() {
     QComboBox* direction = b.Combo("渐变方向组合框", "渐变方向:");
     for (std::size_t i = 0; i < kGradientDirectionNames.size(); ++i)
       direction->addItem(Ui(kGradientDirectionNames[i]), int(i));
-    connect(direction, &QComboBox::activated, this, [this] { GradientPage_OnDirectionSelected(*this); });
+    connect(direction, &QComboBox::activated, this, [this] { GradientPage_OnDirectionSelected(doc_, *this); });
     b.Sink("没用5");
   });
   addPage(6, [styleControls](PageBuilder& b) {
@@ -227,7 +227,7 @@ void PropertyPanel::BuildPages() {
     b.Sink("没用6");
   });
   addPage(7, [this](PageBuilder& b) {
-    auto format = [this] { ParagraphPage_ApplyFormat(*this); };
+    auto format = [this] { ParagraphPage_ApplyFormat(doc_, *this); };
     auto toolbar = [&](const char* name, const std::array<const char*, 3>& texts, bool oneDown) {
       auto* bar = b.Named(new QToolBar, name);
       auto* group = oneDown ? new QActionGroup(bar) : nullptr;
@@ -256,37 +256,37 @@ void PropertyPanel::BuildPages() {
     const char* captions[] = {"固定文本", "数据库文本", "打印时输入"};
     for (int mode = 0; mode < 3; ++mode)
       connect(b.Radio(modes[mode], captions[mode]), &QRadioButton::clicked, this,
-              [this, mode] { ParagraphPage_OnModeChosen(*this, mode); });
+              [this, mode] { ParagraphPage_OnModeChosen(doc_, *this, mode); });
     auto* tabs = b.Named(new QTabWidget, "段落_高级选择夹");
     auto* source = new QWidget;
     PageBuilder s(this, source);
     connect(s.Combo("段落数据源组合框", "数据源名:"), &QComboBox::activated, this,
-            [this] { ParagraphPage_OnSourceChosen(*this); });
+            [this] { ParagraphPage_OnSourceChosen(doc_, *this); });
     connect(s.Combo("段落_字段组合框", "连接字段:"), &QComboBox::activated, this,
-            [this] { ParagraphPage_OnFieldChosen(*this); });
+            [this] { ParagraphPage_OnFieldChosen(doc_, *this); });
     s.Segments("段落_是否分段效果选择框", "分段分组框", "段落_分段符号编辑框", "段落_分段规则编辑框");
     connect(qobject_cast<QCheckBox*>(Control("段落_是否分段效果选择框")), &QCheckBox::clicked, this,
-            [this] { ParagraphPage_OnSegmentsClicked(*this); });
+            [this] { ParagraphPage_OnSegmentsClicked(doc_, *this); });
     for (const char* box : {"段落_分段符号编辑框", "段落_分段规则编辑框"})
       connect(qobject_cast<QLineEdit*>(Control(box)), &QLineEdit::textChanged, this,
-              [this] { ParagraphPage_OnSegmentTextChanged(*this); });
+              [this] { ParagraphPage_OnSegmentTextChanged(doc_, *this); });
     s.End();
     tabs->addTab(source, Ui("数据库"));
     auto* input = new QWidget;
     PageBuilder i(this, input);
     QLineEdit* prompt = i.Edit("段落_提示说明文字框", "提示说明:");
     prompt->setText(Ui("请输入:"));
-    connect(prompt, &QLineEdit::textChanged, this, [this] { ParagraphPage_OnPromptChanged(*this); });
+    connect(prompt, &QLineEdit::textChanged, this, [this] { ParagraphPage_OnPromptChanged(doc_, *this); });
     QLineEdit* limit = i.Edit("段落_限制长度文字框", "限制长度:");
     limit->setText(QStringLiteral("0"));
     limit->setPlaceholderText(Ui("(0为不限制)"));
-    connect(limit, &QLineEdit::textChanged, this, [this] { ParagraphPage_OnLengthLimitChanged(*this); });
+    connect(limit, &QLineEdit::textChanged, this, [this] { ParagraphPage_OnLengthLimitChanged(doc_, *this); });
     i.End();
     tabs->addTab(input, Ui("打印时输入"));
     b.Row(nullptr, tabs);
     connect(b.Check("段落_右排列选择框", "右排列"), &QCheckBox::clicked, this,
-            [this] { ParagraphPage_OnRightToLeftClicked(*this); });
-    OptionButton(b, "段落_特殊处理", "文本特殊处理", [this] { DataFormatWindow_Open(window()); });
+            [this] { ParagraphPage_OnRightToLeftClicked(doc_, *this); });
+    OptionButton(b, "段落_特殊处理", "文本特殊处理", [this] { DataFormatWindow_Open(doc_, window()); });
     b.Sink("没用7");
   });
   addPage(8, [this](PageBuilder& b) {
@@ -294,22 +294,22 @@ void PropertyPanel::BuildPages() {
     const char* captions[] = {"链接方式", "嵌入方式", "数据库方式:"};
     for (int source = kPictureLinked; source <= kPictureField; ++source)
       connect(b.Radio(radios[source - 1], captions[source - 1]), &QRadioButton::clicked, this,
-              [this, source] { PicturePage_OnSourceRadio(*this, source); });
+              [this, source] { PicturePage_OnSourceRadio(doc_, *this, source); });
     b.Edit("图片路径", "路径:")->setReadOnly(true);
     auto* change = b.Named(new QPushButton(Ui("更换图片")), "图片更换按钮");
-    connect(change, &QPushButton::clicked, this, [this] { PicturePage_OnChangeClicked(*this); });
+    connect(change, &QPushButton::clicked, this, [this] { PicturePage_OnChangeClicked(doc_, *this); });
     b.Row(nullptr, change);
     connect(b.Combo("图片数据源组合框", "数据源名:"), &QComboBox::activated, this,
-            [this] { PicturePage_OnSourceChosen(*this); });
+            [this] { PicturePage_OnSourceChosen(doc_, *this); });
     connect(b.Combo("图片字段组合框", "连接字段:"), &QComboBox::activated, this,
-            [this] { PicturePage_OnFieldChosen(*this); });
+            [this] { PicturePage_OnFieldChosen(doc_, *this); });
     auto* tools = b.Named(new QToolBar, "图片工具条");
     const char* texts[] = {"水平镜像", "垂直镜像", "顺时针90度旋转", "逆时针90度旋转"};
     for (int i = 0; i < 4; ++i) {
       QAction* a = tools->addAction(Ui(texts[i]));
       a->setObjectName(QStringLiteral("图片工具条_%1").arg(i));
       a->setToolTip(Ui(texts[i]));
-      connect(a, &QAction::triggered, this, [this, i] { PicturePage_OnToolbar(*this, i); });
+      connect(a, &QAction::triggered, this, [this, i] { PicturePage_OnToolbar(doc_, *this, i); });
       Register(a);
     }
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -317,15 +317,15 @@ void PropertyPanel::BuildPages() {
     QtUi_FrameButtons(tools);
     b.Row(nullptr, tools);
     connect(b.Check("图片透明色选择框", "透明色:"), &QCheckBox::clicked, this,
-            [this] { PicturePage_OnTransparentClicked(*this); });
-    b.Picker("图片透明色器", "透明颜色:", [this] { PicturePage_OnTransparentColour(*this); });
+            [this] { PicturePage_OnTransparentClicked(doc_, *this); });
+    b.Picker("图片透明色器", "透明颜色:", [this] { PicturePage_OnTransparentColour(doc_, *this); });
     auto* restore = b.Named(new QPushButton(Ui("恢复实际尺寸")), "图片恢复实际尺寸按钮");
-    connect(restore, &QPushButton::clicked, this, [this] { PicturePage_OnRestoreSize(*this); });
+    connect(restore, &QPushButton::clicked, this, [this] { PicturePage_OnRestoreSize(doc_, *this); });
     b.Row(nullptr, restore);
     b.Sink("没用8");
   });
   addPage(9, [this](PageBuilder& b) {
-    b.Row(nullptr, BarcodePage_Build(*this));
+    b.Row(nullptr, BarcodePage_Build(doc_, *this));
     b.Sink("没用9");
   });
   addPage(10, [this](PageBuilder& b) {
@@ -338,7 +338,7 @@ void PropertyPanel::BuildPages() {
       int checked = 0;
       for (int kind = 1; kind <= 11 && checked == 0; ++kind)
         if (IsChecked(DataSourcePage_KindRadio(kind))) checked = kind;
-      SourcePanel_OnSettings(checked);
+      SourcePanel_OnSettings(doc_, checked);
     });
     b.Row(nullptr, settings);
     auto* sink = b.Named(new QLineEdit, "没用10");
@@ -353,21 +353,21 @@ void PropertyPanel::BuildPages() {
         {"高级文字0单选框", "0"}, {"高级文字90单选框", "90"}, {"高级文字180单选框", "180"}, {"高级文字270单选框", "270"}};
     for (const auto& [name, text] : angles) {
       auto* radio = b.Named(new QRadioButton(QString::fromUtf8(text)), name);
-      connect(radio, &QRadioButton::clicked, this, [this] { TextPage_ApplyRotation(*this); });
+      connect(radio, &QRadioButton::clicked, this, [this] { TextPage_ApplyRotation(doc_, *this); });
       r->addWidget(radio);
     }
     b.Row(nullptr, rotation);
-    QLineEdit* spacing = b.SpinEdit("高级字间距框", "字间距:", [this](int d) { TextPage_OnSpacingSpin(*this, d); });
+    QLineEdit* spacing = b.SpinEdit("高级字间距框", "字间距:", [this](int d) { TextPage_OnSpacingSpin(doc_, *this, d); });
     spacing->setText(QStringLiteral("0"));
-    connect(spacing, &QLineEdit::returnPressed, this, [this] { TextPage_OnSpacingEnter(*this); });
+    connect(spacing, &QLineEdit::returnPressed, this, [this] { TextPage_OnSpacingEnter(doc_, *this); });
     connect(b.Check("高级文字_右排列选择框", "右排列"), &QCheckBox::clicked, this,
-            [this] { TextPage_OnRightToLeftClicked(*this); });
+            [this] { TextPage_OnRightToLeftClicked(doc_, *this); });
     connect(b.Check("高级文字_图片方式选择框", "图片方式打印"), &QCheckBox::clicked, this,
-            [this] { TextPage_OnAsPictureClicked(*this); });
+            [this] { TextPage_OnAsPictureClicked(doc_, *this); });
     auto* extra = b.Named(new QGroupBox(Ui("附加字符:")), "分组框3");
     PageBuilder e(this, extra);
-    connect(e.Edit("高级文字_首部文字框", "首部:"), &QLineEdit::textChanged, this, [this] { TextPage_OnHeadChanged(*this); });
-    connect(e.Edit("高级文字_尾部文字框", "尾部:"), &QLineEdit::textChanged, this, [this] { TextPage_OnTailChanged(*this); });
+    connect(e.Edit("高级文字_首部文字框", "首部:"), &QLineEdit::textChanged, this, [this] { TextPage_OnHeadChanged(doc_, *this); });
+    connect(e.Edit("高级文字_尾部文字框", "尾部:"), &QLineEdit::textChanged, this, [this] { TextPage_OnTailChanged(doc_, *this); });
     b.Row(nullptr, extra);
     auto* modeBox = b.Named(new QGroupBox(Ui("数据来源")), "外形框9");
     auto* modeGrid = new QGridLayout(modeBox);
@@ -377,7 +377,7 @@ void PropertyPanel::BuildPages() {
     int cell = 0;
     for (int mode : {0, 2, 3, 4, 1, 5}) {  // two columns keep the mode's tab in view
       auto* radio = b.Named(new QRadioButton(Ui(captions[mode])), modes[mode]);
-      connect(radio, &QRadioButton::clicked, this, [this, mode] { TextPage_OnModeChosen(*this, mode); });
+      connect(radio, &QRadioButton::clicked, this, [this, mode] { TextPage_OnModeChosen(doc_, *this, mode); });
       modeGrid->addWidget(radio, cell / 2, cell % 2);
       ++cell;
     }
@@ -405,31 +405,31 @@ void PropertyPanel::BuildPages() {
       const char* rule = serial ? "分段规则编辑框_高级文字" : "分段规则编辑框_高级文字1";
       t.Segments(check, serial ? "分段分组框_高级文字" : "分段分组框_高级文字1", separator, rule);
       connect(qobject_cast<QCheckBox*>(Control(check)), &QCheckBox::clicked, this,
-              [this, serial] { TextPage_OnSegmentsClicked(*this, serial); });
+              [this, serial] { TextPage_OnSegmentsClicked(doc_, *this, serial); });
       for (const char* box : {separator, rule})
         connect(qobject_cast<QLineEdit*>(Control(box)), &QLineEdit::textChanged, this,
-                [this, serial] { TextPage_OnSegmentTextChanged(*this, serial); });
+                [this, serial] { TextPage_OnSegmentTextChanged(doc_, *this, serial); });
     };
     tab("流水号", [&](PageBuilder& t) {
       QComboBox* style = t.Combo("高级文字_流水样式组合框", "样式:");
       for (const char* s : {"10进制(0～9)", "16进制(0～9,A～F)", "26个字母(A～Z)", "36进制(数字+字母)",
                             "32进制(去除I,L,O,Q的进制)", "32进制(去除I,O,Q,U的进制)"})
         style->addItem(Ui(s));
-      connect(style, &QComboBox::activated, this, [this] { TextPage_OnSerialStyleChosen(*this); });
+      connect(style, &QComboBox::activated, this, [this] { TextPage_OnSerialStyleChosen(doc_, *this); });
       connect(t.Radio("高级文字_递增单选框", "递增"), &QRadioButton::clicked, this,
-              [this] { TextPage_OnDirectionClicked(*this, 0); });
+              [this] { TextPage_OnDirectionClicked(doc_, *this, 0); });
       connect(t.Radio("高级文字_递减单选框", "递减"), &QRadioButton::clicked, this,
-              [this] { TextPage_OnDirectionClicked(*this, 1); });
+              [this] { TextPage_OnDirectionClicked(doc_, *this, 1); });
       QLineEdit* step = t.SpinEdit("高级文字_增减量框", "增减量:",
                                    [this](int d) { NumberBox_Wrap(*this, "高级文字_增减量框", d, 1, 10); });
       step->setText(QStringLiteral("1"));
-      connect(step, &QLineEdit::textChanged, this, [this] { TextPage_OnStepChanged(*this); });
+      connect(step, &QLineEdit::textChanged, this, [this] { TextPage_OnStepChanged(doc_, *this); });
       connect(t.Check("高级文字_阈值选择框", "阈值:"), &QCheckBox::clicked, this,
-              [this] { TextPage_OnThresholdClicked(*this); });
+              [this] { TextPage_OnThresholdClicked(doc_, *this); });
       QLineEdit* threshold =
           t.SpinEdit("高级阈值框", "阈值:", [this](int d) { NumberBox_Wrap(*this, "高级阈值框", d, 2, 32767); });
       threshold->setText(QStringLiteral("2"));
-      connect(threshold, &QLineEdit::textChanged, this, [this] { TextPage_OnThresholdChanged(*this); });
+      connect(threshold, &QLineEdit::textChanged, this, [this] { TextPage_OnThresholdChanged(doc_, *this); });
       segments(t, true);
     });
     // The date and time tabs: a style list and an offset box with handled spin buttons.
@@ -437,44 +437,44 @@ void PropertyPanel::BuildPages() {
       tab(date ? "日期" : "时间", [&](PageBuilder& t) {
         QComboBox* style = t.Combo(date ? "日期样式组合框" : "时间样式组合框", "样式:");
         connect(style, &QComboBox::activated, this,
-                [this, date] { date ? TextPage_OnDateStyleChosen(*this) : TextPage_OnTimeStyleChosen(*this); });
+                [this, date] { date ? TextPage_OnDateStyleChosen(doc_, *this) : TextPage_OnTimeStyleChosen(doc_, *this); });
         QLineEdit* offset = t.SpinEdit(date ? "高级文字_日期增减" : "高级文字_时间增减", date ? "延后天数:" : "延后分钟:",
                                        [this, date](int d) { TextPage_OnOffsetSpin(*this, date, d); });
         offset->setText(QStringLiteral("0"));
-        connect(offset, &QLineEdit::textChanged, this, [this, date] { TextPage_OnOffsetChanged(*this, date); });
+        connect(offset, &QLineEdit::textChanged, this, [this, date] { TextPage_OnOffsetChanged(doc_, *this, date); });
       });
     };
     clock(true);
     clock(false);
     tab("数据库", [&](PageBuilder& t) {
       connect(t.Combo("高级文字_数据源组合框", "数据源名:"), &QComboBox::activated, this,
-              [this] { TextPage_OnSourceChosen(*this); });
+              [this] { TextPage_OnSourceChosen(doc_, *this); });
       connect(t.Combo("高级文字_字段组合框", "连接字段:"), &QComboBox::activated, this,
-              [this] { TextPage_OnFieldChosen(*this); });
+              [this] { TextPage_OnFieldChosen(doc_, *this); });
       segments(t, false);
     });
     tab("打印输入", [&](PageBuilder& t) {
       QLineEdit* prompt = t.Edit("高级文字_提示说明文字框", "提示说明:");
       prompt->setText(Ui("请输入:"));
-      connect(prompt, &QLineEdit::textChanged, this, [this] { TextPage_OnPromptChanged(*this); });
+      connect(prompt, &QLineEdit::textChanged, this, [this] { TextPage_OnPromptChanged(doc_, *this); });
       QLineEdit* limit = t.SpinEdit("高级文字_限制长度文字框", "限制长度:",
                                     [this](int d) { NumberBox_Wrap(*this, "高级文字_限制长度文字框", d, 0, 100); });
       limit->setText(QStringLiteral("0"));
       limit->setPlaceholderText(Ui("(0为不限制)"));
-      connect(limit, &QLineEdit::textChanged, this, [this] { TextPage_OnLengthLimitChanged(*this); });
+      connect(limit, &QLineEdit::textChanged, this, [this] { TextPage_OnLengthLimitChanged(doc_, *this); });
     });
     b.Row(nullptr, tabs);
-    OptionButton(b, "高级文字_特殊处理", "文本特殊处理", [this] { DataFormatWindow_Open(window()); });
-    OptionButton(b, "超级按钮4", "文字属性(&S)", [this] { FontWindow_Open(window(), this); });
+    OptionButton(b, "高级文字_特殊处理", "文本特殊处理", [this] { DataFormatWindow_Open(doc_, window()); });
+    OptionButton(b, "超级按钮4", "文字属性(&S)", [this] { FontWindow_Open(doc_, window(), this); });
     b.Sink("没用11");
   });
   addPage(12, nullptr);
   addPage(13, [this, styleControls](PageBuilder& b) {
     styleControls(b, kKindCurve);
     QLineEdit* rough = b.SpinEdit("曲线粗糙值", "粗糙值:", [this](int d) {
-      ShapePage_OnWidthSpin(*this, kKindCurve, "曲线粗糙值", d);
+      ShapePage_OnWidthSpin(doc_, *this, kKindCurve, "曲线粗糙值", d);
     });
-    connect(rough, &QLineEdit::returnPressed, this, [this] { ShapePage_OnWidthEnter(*this, kKindCurve, "曲线粗糙值"); });
+    connect(rough, &QLineEdit::returnPressed, this, [this] { ShapePage_OnWidthEnter(doc_, *this, kKindCurve, "曲线粗糙值"); });
     b.Sink("没用13");
   });
   addPage(14, [styleControls](PageBuilder& b) {
@@ -482,10 +482,10 @@ void PropertyPanel::BuildPages() {
     b.Sink("没用14");
   });
   addPage(15, [this](PageBuilder& b) {
-    b.Row(nullptr, Barcode2DPage_Build(*this));
+    b.Row(nullptr, Barcode2DPage_Build(doc_, *this));
     b.Sink("没用12");
   });
-  SourceCombos_Fill(*this);
+  SourceCombos_Fill(doc_, *this);
 }
 
 bool PropertyPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -504,7 +504,7 @@ bool PropertyPanel::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::FocusOut &&
       (name == QStringLiteral("属性_总宽框") || name == QStringLiteral("属性_总高框"))) {
-    SizeBox_OnLeave(*this, name == QStringLiteral("属性_总宽框"));
+    SizeBox_OnLeave(doc_, *this, name == QStringLiteral("属性_总宽框"));
     return false;
   }
   if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -512,7 +512,7 @@ bool PropertyPanel::eventFilter(QObject* watched, QEvent* event) {
                                        QStringLiteral("图片框8")};
     for (int shape = 0; shape < 4; ++shape) {
       if (name == pictures[shape]) {
-        LabelPage_OnShapeChosen(*this, shape, true);
+        LabelPage_OnShapeChosen(doc_, *this, shape, true);
         return true;
       }
     }
@@ -522,14 +522,14 @@ bool PropertyPanel::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- What the canvas interaction asks
 
-void PropertyPanel::ShowObjectProperties(int kind) { LabelEditor::ShowObjectProperties(*this, kind); }
+void PropertyPanel::ShowObjectProperties(int kind) { LabelEditor::ShowObjectProperties(doc_, *this, kind); }
 void PropertyPanel::ShowToolPage(int tool) { PropertyPanel_ShowToolPage(*this, tool); }
 bool PropertyPanel::LabelPageShowing() const { return pages_->currentIndex() == 1; }
 
 void PropertyPanel::ShowLabelPagePanel() {
-  if (!state().document.labelOpen) return;
+  if (!doc_.labelOpen) return;
   pages_->setCurrentIndex(1);
-  LabelPage_Show(*this);
+  LabelPage_Show(doc_, *this);
 }
 
 bool PropertyPanel::RoundedCorners(int& corner) const {
@@ -542,7 +542,7 @@ void PropertyPanel::ShowBoundsSize(int kind, const std::string& width, const std
   PropertyPanel_ShowTrackedSize(*this, kind, width, height);
 }
 
-void PropertyPanel::LoadCurrentBounds() { LabelEditor::LoadCurrentBounds(*this); }
+void PropertyPanel::LoadCurrentBounds() { LabelEditor::LoadCurrentBounds(doc_, *this); }
 
 // ---- PropertyForm
 

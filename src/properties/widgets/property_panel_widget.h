@@ -11,6 +11,7 @@
 
 #include "properties/panel_defaults.h"
 #include "properties/property_form.h"
+#include "model/label_document.h"
 
 class QStackedWidget;
 class QTabWidget;
@@ -19,7 +20,7 @@ namespace kv {
 
 class PropertyPanel : public QWidget, public PropertyForm {
  public:
-  explicit PropertyPanel(QWidget* parent = nullptr);
+  explicit PropertyPanel(LabelDocument& doc, QWidget* parent = nullptr);
   ~PropertyPanel() override;
 
   // The outer tab 总选择夹 that holds the panel, and the design canvas.
@@ -78,6 +79,7 @@ class PropertyPanel : public QWidget, public PropertyForm {
   QTabWidget* outer_ = nullptr;
   QWidget* canvas_ = nullptr;
   std::unique_ptr<PanelDefaults> defaults_;
+  LabelDocument& doc_;
 };
 
 }  // namespace kv

@@ -19,7 +19,7 @@ class BarcodeEngineTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().document.viewZoom = 1.0;
+    TestDoc().viewZoom = 1.0;
     canvas_.SetUnit(gdi::kUnitHundredthMm);
     canvas_.SetRecorder(&recorder_);
   }
@@ -166,33 +166,33 @@ LabelObject BarcodeObject(const BarcodeSettings& s) { return test::LinearObject(
 TEST_F(BarcodeEngineTest, RefitSetsTheExtentAlongTheBars) {
   BarcodeSettings s = Settings(10, "123");
   s.options.checkDigit = true;
-  state().document.labelObjects.Append(BarcodeObject(s));
-  engine_.Refit(Objects_At(1)->body);
+  TestDoc().labelObjects.Append(BarcodeObject(s));
+  engine_.Refit(Objects_At(TestDoc(), 1)->body);
   std::string pattern;
   Barcode_Encode("1236", 10, true, pattern, false);
-  const LabelObjectBody& body = Objects_At(1)->body;
+  const LabelObjectBody& body = Objects_At(TestDoc(), 1)->body;
   EXPECT_FLOAT_EQ(body.points.At(2)->x, 500 + Pattern_ElementsWidth(pattern, ElementWidths_Make(10, 2, 10)));
   EXPECT_FLOAT_EQ(body.points.At(2)->y, 2600);
 
   // At 90 degrees the y changes, the x stays.
   s.options.checkDigit = false;
   s.rotation = 90;
-  state().document.labelObjects.Append(BarcodeObject(s));
-  engine_.Refit(Objects_At(2)->body);
+  TestDoc().labelObjects.Append(BarcodeObject(s));
+  engine_.Refit(Objects_At(TestDoc(), 2)->body);
   Barcode_Encode("0123", 10, false, pattern, false);
-  EXPECT_FLOAT_EQ(Objects_At(2)->body.points.At(2)->x, 1500);
-  EXPECT_FLOAT_EQ(Objects_At(2)->body.points.At(2)->y,
+  EXPECT_FLOAT_EQ(Objects_At(TestDoc(), 2)->body.points.At(2)->x, 1500);
+  EXPECT_FLOAT_EQ(Objects_At(TestDoc(), 2)->body.points.At(2)->y,
                   600 + Pattern_ElementsWidth(pattern, ElementWidths_Make(10, 2, 10)));
 }
 
 TEST_F(BarcodeEngineTest, RefitOfCode39WithCheckCharacter) {
   BarcodeSettings s = Settings(13, "ABC");
   s.options.checkDigit = true;
-  state().document.labelObjects.Append(BarcodeObject(s));
-  engine_.Refit(Objects_At(1)->body);
+  TestDoc().labelObjects.Append(BarcodeObject(s));
+  engine_.Refit(Objects_At(TestDoc(), 1)->body);
   std::string pattern;
   Barcode_Encode(Barcode_PrepareText("ABC", 13, true), 13, true, pattern, false);
-  EXPECT_FLOAT_EQ(Objects_At(1)->body.points.At(2)->x,
+  EXPECT_FLOAT_EQ(Objects_At(TestDoc(), 1)->body.points.At(2)->x,
                   500 + Pattern_ElementsWidth(pattern, ElementWidths_Make(13, 2, 10)));
 }
 
@@ -210,9 +210,9 @@ TEST_F(BarcodeEngineTest, RefitMeasuresWithTheObjectsOwnAiLayout) {
   BarcodeSettings s = Settings(43, text);
   s.gs1Layout = "2-3,2-6";
   s.hideAiBrackets = true;
-  state().document.labelObjects.Append(BarcodeObject(s));
-  engine_.Refit(Objects_At(1)->body);
-  EXPECT_FLOAT_EQ(Objects_At(1)->body.points.At(2)->x,
+  TestDoc().labelObjects.Append(BarcodeObject(s));
+  engine_.Refit(Objects_At(TestDoc(), 1)->body);
+  EXPECT_FLOAT_EQ(Objects_At(TestDoc(), 1)->body.points.At(2)->x,
                   500 + Pattern_Width(own, {43, {}, {}, text}, ElementWidths_Make(43, 2, 10)));
 }
 

@@ -33,7 +33,7 @@ class BarcodeExportTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().document.viewZoom = 1.5;
+    TestDoc().viewZoom = 1.5;
   }
   void AddLinear(int code, const std::string& data, float width = 4000, float height = 2000) {
     LabelObject o;
@@ -49,10 +49,10 @@ class BarcodeExportTest : public test::StateTest {
     o.body.points.At(1)->y = 500;
     o.body.points.At(2)->x = 1000 + width;
     o.body.points.At(2)->y = 500 + height;
-    state().document.labelObjects.Append(o);
-    state().document.currentObjectIndex = state().document.labelObjects.Count();
+    TestDoc().labelObjects.Append(o);
+    TestDoc().currentObjectIndex = TestDoc().labelObjects.Count();
   }
-  LabelObject& Current() { return *Objects_At(state().document.currentObjectIndex); }
+  LabelObject& Current() { return *Objects_At(TestDoc(), TestDoc().currentObjectIndex); }
   test::TempDir dir_;
 };
 
@@ -83,7 +83,7 @@ TEST_F(BarcodeExportTest, Ean13AsEmf) {
   EXPECT_EQ(brushColours[1], 0xFFFFFFu);
   EXPECT_EQ(S32(rectangles[1], 0), 11 * 33);
   EXPECT_EQ(S32(rectangles[1], 8) - S32(rectangles[1], 0), 33);
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.5);
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.5);
 }
 
 TEST_F(BarcodeExportTest, FontHeightAndAngleFromTheRotation) {
@@ -119,8 +119,8 @@ TEST_F(BarcodeExportTest, QrRowsAsMetafileRectangles) {
   o.body.barcode2D().moduleRows.Append("1,-1,2");
   o.body.points.At(2)->x = 100;
   o.body.points.At(2)->y = 100;
-  state().document.labelObjects.Append(o);
-  state().document.currentObjectIndex = 1;
+  TestDoc().labelObjects.Append(o);
+  TestDoc().currentObjectIndex = 1;
   ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("q.emf"), 1, Current()), 1);
   std::vector<std::string> rectangles;
   for (const Emr& r : Records(*File_ReadAll(dir_.File("q.emf"))))
@@ -149,8 +149,8 @@ TEST_F(BarcodeExportTest, ChangedQrDataIsEncodedAgainOrNotExported) {
   b.moduleRows.Append("1,-1,2");  // the stored rows of "OLD"
   o.body.points.At(2)->x = 1000;
   o.body.points.At(2)->y = 1000;
-  state().document.labelObjects.Append(o);
-  state().document.currentObjectIndex = 1;
+  TestDoc().labelObjects.Append(o);
+  TestDoc().currentObjectIndex = 1;
 
   Current().body.barcode2D().data = std::string(120, 'A');  // more than version 1 holds
   for (const std::string name : {"a.bmp", "b.emf", "c.wmf", "d.jpg"}) {
@@ -160,7 +160,7 @@ TEST_F(BarcodeExportTest, ChangedQrDataIsEncodedAgainOrNotExported) {
   EXPECT_TRUE(Barcode_RenderForExport(Current()).empty());
   test::ScriptedUi ui;
   ui.AnswerFile(dir_.File("e.bmp"));
-  BarcodeExport_Save(Objects_At(state().document.currentObjectIndex), state().appTitle);
+  BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
   EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"条码图片导出失败！"}));
 
   // Data that encodes: 21 rows of version 1, not the one stored row.
@@ -181,8 +181,8 @@ TEST_F(BarcodeExportTest, MaxiCodeHexagonsAndRingsInTheMetafile) {
   o.body.barcode2D().moduleRows.Append("1,0,1");
   o.body.points.At(2)->x = 2800;
   o.body.points.At(2)->y = 2700;
-  state().document.labelObjects.Append(o);
-  state().document.currentObjectIndex = 1;
+  TestDoc().labelObjects.Append(o);
+  TestDoc().currentObjectIndex = 1;
   ASSERT_EQ(BarcodeExport_WriteMetafile(dir_.File("m.emf"), 1, Current()), 1);
   std::vector<std::string> polygons, ellipses, pens;
   for (const Emr& r : Records(*File_ReadAll(dir_.File("m.emf")))) {
@@ -230,22 +230,22 @@ TEST_F(BarcodeExportTest, CommandReportsWhatHappened) {
   test::ScriptedUi ui;
   AddLinear(33, "AB");
   ui.AnswerFile(dir_.File("ok.bmp"));
-  BarcodeExport_Save(Objects_At(state().document.currentObjectIndex), state().appTitle);
+  BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
   ui.AnswerFile(dir_.File("missing/no.bmp"));
-  BarcodeExport_Save(Objects_At(state().document.currentObjectIndex), state().appTitle);
+  BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
   ui.AnswerFile(dir_.File("x.gif"));
-  BarcodeExport_Save(Objects_At(state().document.currentObjectIndex), state().appTitle);
-  BarcodeExport_Save(Objects_At(state().document.currentObjectIndex), state().appTitle);  // cancelled: nothing shown
+  BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
+  BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);  // cancelled: nothing shown
   EXPECT_EQ(ui.MessagesUtf8(),
             (std::vector<std::string>{"条码图片导出成功！", "条码图片导出失败！", "条码图片导出失败！"}));
   EXPECT_TRUE(File_IsRegular(dir_.File("ok.bmp")));
-  EXPECT_DOUBLE_EQ(state().document.viewZoom, 1.5);
+  EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.5);
 
   // A hidden barcode or no barcode: no question, no message.
   Current().hidden = true;
-  BarcodeExport_Save(Objects_At(state().document.currentObjectIndex), state().appTitle);
-  state().document.currentObjectIndex = 0;
-  BarcodeExport_Save(Objects_At(state().document.currentObjectIndex), state().appTitle);
+  BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
+  TestDoc().currentObjectIndex = 0;
+  BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
   EXPECT_EQ(ui.MessagesUtf8().size(), 3u);
 }
 

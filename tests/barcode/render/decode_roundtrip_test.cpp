@@ -58,7 +58,7 @@ class DrawnDecodeTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().document.viewZoom = kZoom;
+    TestDoc().viewZoom = kZoom;
     canvas_.SetUnit(gdi::kUnitHundredthMm);
   }
   gdi::Canvas canvas_{900, 900};

@@ -25,7 +25,7 @@ class TwoDDrawTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    state().document.viewZoom = 1.0;
+    TestDoc().viewZoom = 1.0;
     canvas_.SetUnit(gdi::kUnitHundredthMm);
     canvas_.SetFillColour(0);
     canvas_.SetRecorder(&recorder_);

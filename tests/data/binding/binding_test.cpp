@@ -28,12 +28,12 @@ class BindingTest : public test::StateTest {
       if (kind == kSourceAccess) o.body.dataSource().access.fieldPositions.Append(p);
       if (kind == kSourceSqlite) o.body.dataSource().sqlite.fieldPositions.Append(p);
     }
-    state().document.labelObjects.Append(o);
-    return state().document.labelObjects.Count();
+    TestDoc().labelObjects.Append(o);
+    return TestDoc().labelObjects.Count();
   }
   int AddBound(int objectKind, const std::string& source, const std::string& field, int index) {
     LabelObject o;
-    o.caption = Gbk("obj" + std::to_string(state().document.labelObjects.Count() + 1));
+    o.caption = Gbk("obj" + std::to_string(TestDoc().labelObjects.Count() + 1));
     o.body.kind = objectKind;
     switch (objectKind) {
       case kKindText: o.body.text().sourceMode = kTextField; break;
@@ -42,15 +42,15 @@ class BindingTest : public test::StateTest {
       case kKindBarcode2D: o.body.barcode2D().dataKind = kBarcodeField; break;
       case kKindPicture: o.body.picture().source = kPictureField; break;
     }
-    state().document.labelObjects.Append(o);
-    LabelObject& added = *state().document.labelObjects.At(state().document.labelObjects.Count());
+    TestDoc().labelObjects.Append(o);
+    LabelObject& added = *TestDoc().labelObjects.At(TestDoc().labelObjects.Count());
     LinkRef link = DataBind_LinkOf(added);
     *link.sourceName = Gbk(source);
     *link.fieldName = Gbk(field);
     *link.fieldIndex = index;
-    return state().document.labelObjects.Count();
+    return TestDoc().labelObjects.Count();
   }
-  LabelObject& At(int i) { return *state().document.labelObjects.At(i); }
+  LabelObject& At(int i) { return *TestDoc().labelObjects.At(i); }
 };
 
 TEST_F(BindingTest, StoringTheWorkingCopyReplacesOnlyThatKindsRecordFieldsAndCount) {
@@ -65,16 +65,16 @@ TEST_F(BindingTest, StoringTheWorkingCopyReplacesOnlyThatKindsRecordFieldsAndCou
   working.mysql.password = "secret";
   working.fieldNames = List<Text>{Text("id")};
   working.recordCount = 7;
-  state().document.currentObjectIndex = a;
-  ASSERT_TRUE(DataSource_StoreWorkingCopy());
+  TestDoc().currentObjectIndex = a;
+  ASSERT_TRUE(DataSource_StoreWorkingCopy(TestDoc()));
 
   // Then B as a text file: the working copy still holds A's server login.
   working.kind = kSourceText;
   working.text.filePath = "list.csv";
   working.fieldNames = List<Text>{Gbk("字段 1"), Gbk("字段 2")};
   working.recordCount = 3;
-  state().document.currentObjectIndex = b;
-  ASSERT_TRUE(DataSource_StoreWorkingCopy());
+  TestDoc().currentObjectIndex = b;
+  ASSERT_TRUE(DataSource_StoreWorkingCopy(TestDoc()));
 
   const DataSourceSettings& sa = At(a).body.dataSource();
   const DataSourceSettings& sb = At(b).body.dataSource();
@@ -90,13 +90,13 @@ TEST_F(BindingTest, StoringTheWorkingCopyReplacesOnlyThatKindsRecordFieldsAndCou
   EXPECT_EQ(sb.excel.filePath, "b.xlsx");
 
   // Disconnect sets the kind to 0 and keeps the rest; a store needs a data source current.
-  ASSERT_TRUE(DataSource_Disconnect());
+  ASSERT_TRUE(DataSource_Disconnect(TestDoc()));
   EXPECT_EQ(At(b).body.dataSource().kind, kSourceNone);
   EXPECT_EQ(At(b).body.dataSource().text.filePath, "list.csv");
   const int text = AddBound(kKindText, "x", "y", 1);
-  state().document.currentObjectIndex = text;
-  EXPECT_FALSE(DataSource_StoreWorkingCopy());
-  EXPECT_FALSE(DataSource_Disconnect());
+  TestDoc().currentObjectIndex = text;
+  EXPECT_FALSE(DataSource_StoreWorkingCopy(TestDoc()));
+  EXPECT_FALSE(DataSource_Disconnect(TestDoc()));
   DataSourceSettings_Reset();
   EXPECT_EQ(Data_WorkingSettings(), DataSourceSettings{});
 }
@@ -124,7 +124,7 @@ TEST_F(BindingTest, RevalidationKeepsFieldsByNameAndUnbindsWhatIsGone) {
   };
   std::vector<int> objects;
   for (const Case& c : cases) objects.push_back(AddBound(c.kind, c.source, c.field, c.index));
-  EXPECT_EQ(DataBind_Revalidate(), 1);
+  EXPECT_EQ(DataBind_Revalidate(TestDoc()), 1);
   for (std::size_t i = 0; i < objects.size(); ++i) {
     LabelObject& o = At(objects[i]);
     SCOPED_TRACE(cases[i].source + std::string(" ") + cases[i].field);
@@ -134,7 +134,7 @@ TEST_F(BindingTest, RevalidationKeepsFieldsByNameAndUnbindsWhatIsGone) {
   }
   EXPECT_EQ(At(objects[4]).body.picture().source, kPictureEmbedded);
   EXPECT_EQ(At(objects[3]).body.paragraph().dataMode, kParagraphFixed);
-  EXPECT_EQ(DataBind_FieldIndex(csv, 2), 2);
+  EXPECT_EQ(DataBind_FieldIndex(TestDoc(), csv, 2), 2);
 }
 
 TEST_F(BindingTest, LookupsByName) {
@@ -142,19 +142,19 @@ TEST_F(BindingTest, LookupsByName) {
   const int second = AddSource("s", kSourceSqlite);
   const int third = AddSource("s", kSourceText);
   At(third).body.alias = Gbk("别名");
-  EXPECT_EQ(DataBind_FindSource("s"), second);  // the first with a kind
-  EXPECT_EQ(DataBind_FindSource("t"), -1);
-  EXPECT_EQ(ObjectList_FindByName("s"), third);  // the last
-  EXPECT_EQ(ObjectList_FindByName(Gbk("s(别名)")), third);
-  EXPECT_EQ(ObjectList_FindByName("x"), 0);
-  EXPECT_EQ(DataBind_CountSources(), 3);
+  EXPECT_EQ(DataBind_FindSource(TestDoc(), "s"), second);  // the first with a kind
+  EXPECT_EQ(DataBind_FindSource(TestDoc(), "t"), -1);
+  EXPECT_EQ(ObjectList_FindByName(TestDoc(), "s"), third);  // the last
+  EXPECT_EQ(ObjectList_FindByName(TestDoc(), Gbk("s(别名)")), third);
+  EXPECT_EQ(ObjectList_FindByName(TestDoc(), "x"), 0);
+  EXPECT_EQ(DataBind_CountSources(TestDoc()), 3);
   List<Text> fields;
   At(first).body.dataSource().fieldNames.Append("f");
-  EXPECT_TRUE(DataBind_FieldItems("s", fields));  // any kind: the first
+  EXPECT_TRUE(DataBind_FieldItems(TestDoc(), "s", fields));  // any kind: the first
   EXPECT_EQ(fields.Count(), 1);
-  EXPECT_FALSE(DataBind_FieldItems("x", fields));
+  EXPECT_FALSE(DataBind_FieldItems(TestDoc(), "x", fields));
   EXPECT_TRUE(fields.Empty());
-  const List<BindingItem> items = DataBind_SourceItems();
+  const List<BindingItem> items = DataBind_SourceItems(TestDoc());
   ASSERT_EQ(items.Count(), 4);
   EXPECT_EQ(*items.At(1), (BindingItem{Gbk("＠不连接"), 0}));
   EXPECT_EQ(items.At(3)->data, second);
@@ -163,27 +163,27 @@ TEST_F(BindingTest, LookupsByName) {
 TEST_F(BindingTest, SourceExclusiveness) {
   AddSource("src", kSourceText, {"字段 1"});
   const int header = AddBound(kKindText, "src", "字段 1", 1);
-  EXPECT_EQ(DataBind_IsSourceExclusive(At(header).caption), 1);
+  EXPECT_EQ(DataBind_IsSourceExclusive(TestDoc(), At(header).caption), 1);
   AddBound(kKindBarcode, "src", "字段 1", 1);
-  EXPECT_EQ(DataBind_IsSourceExclusive(At(header).caption), 0);
+  EXPECT_EQ(DataBind_IsSourceExclusive(TestDoc(), At(header).caption), 0);
   // An unbound object is exclusive unless a bound object names no source.
   LabelObject plain;
   plain.caption = "plain";
   plain.body.kind = kKindText;
-  state().document.labelObjects.Append(plain);
-  EXPECT_EQ(DataBind_IsSourceExclusive("plain"), 1);
+  TestDoc().labelObjects.Append(plain);
+  EXPECT_EQ(DataBind_IsSourceExclusive(TestDoc(), "plain"), 1);
   AddBound(kKindText, "", "", 0);
-  EXPECT_EQ(DataBind_IsSourceExclusive("plain"), 0);
+  EXPECT_EQ(DataBind_IsSourceExclusive(TestDoc(), "plain"), 0);
 }
 
 TEST_F(BindingTest, SourceTreeShowsEverySourceWithItsDetails) {
-  EXPECT_EQ(DataBind_BuildSourceTree().items.Count(), 1);
+  EXPECT_EQ(DataBind_BuildSourceTree(TestDoc()).items.Count(), 1);
   AddSource("a", kSourceNone);
   const int b = AddSource("b", kSourceSqlite, {"x", "y"});
   At(b).body.alias = "alias";
   At(b).body.dataSource().recordCount = 12;
-  state().document.currentObjectIndex = b;
-  const SourceTree tree = DataBind_BuildSourceTree();
+  TestDoc().currentObjectIndex = b;
+  const SourceTree tree = DataBind_BuildSourceTree(TestDoc());
   ASSERT_EQ(tree.items.Count(), 9);
   EXPECT_EQ(tree.items.At(1)->text, Gbk("全部数据源"));
   EXPECT_EQ(tree.items.At(3)->text, Gbk("类型: 无数据库连接！"));
@@ -198,10 +198,10 @@ TEST_F(BindingTest, SourceTreeShowsEverySourceWithItsDetails) {
   int fills = 0;
   DataBind_Hooks().fillSourceTree = [&](const SourceTree&) { ++fills; };
   DataBind_SourceTreeEditing() = true;
-  DataBind_FillSourceTree();
+  DataBind_FillSourceTree(TestDoc());
   EXPECT_EQ(fills, 0);
   DataBind_SourceTreeEditing() = false;
-  DataBind_FillCombos(1);
+  DataBind_FillCombos(TestDoc(), 1);
   EXPECT_EQ(fills, 1);
 }
 
@@ -211,15 +211,15 @@ class SourcePanelTest : public BindingTest {
     BindingTest::SetUp();
     SourcePanelActions& a = SourcePanel_Actions();
     a.openSourceWindow = [this](int kind) {
-      opened_.push_back("window " + std::to_string(kind) + " for " + std::to_string(state().document.currentObjectIndex));
-      At(state().document.currentObjectIndex).body.dataSource().recordCount = 42;
+      opened_.push_back("window " + std::to_string(kind) + " for " + std::to_string(TestDoc().currentObjectIndex));
+      At(TestDoc().currentObjectIndex).body.dataSource().recordCount = 42;
     };
-    a.openWizard = [this] { opened_.push_back("wizard for " + std::to_string(state().document.currentObjectIndex)); };
+    a.openWizard = [this] { opened_.push_back("wizard for " + std::to_string(TestDoc().currentObjectIndex)); };
     a.setTreeItemText = [this](int item, const Text& text) { texts_.push_back(std::to_string(item) + " " + text); };
   }
   SourcePanelTree Tree(int currentItem) {
     SourcePanelTree t;
-    t.tree = DataBind_BuildSourceTree();
+    t.tree = DataBind_BuildSourceTree(TestDoc());
     t.currentItem = currentItem;
     return t;
   }
@@ -231,7 +231,7 @@ TEST_F(SourcePanelTest, EditOpensTheWindowOfTheItemAndRestoresTheCurrentObject) 
   const int excel = AddSource("excel", kSourceExcel, {"a"});  // items 2..5
   AddSource("kind0", kSourceNone, {"a"});                     // items 6..9
   const int empty = AddSource("empty", kSourceSqlite);        // items 10..13
-  state().document.currentObjectIndex = 0;
+  TestDoc().currentObjectIndex = 0;
   struct Case {
     int item;
     std::string opened;
@@ -247,18 +247,18 @@ TEST_F(SourcePanelTest, EditOpensTheWindowOfTheItemAndRestoresTheCurrentObject) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     opened_.clear();
-    state().document.currentObjectIndex = 0;
+    TestDoc().currentObjectIndex = 0;
     SourcePanelTree t = Tree(c.item);
-    SourcePanel_OnEdit(t);
+    SourcePanel_OnEdit(TestDoc(), t);
     EXPECT_EQ(opened_.empty() ? "" : opened_[0], c.opened);
-    EXPECT_EQ(state().document.currentObjectIndex, c.currentAfter);
+    EXPECT_EQ(TestDoc().currentObjectIndex, c.currentAfter);
     EXPECT_FALSE(DataBind_SourceTreeEditing());
   }
   // After the Excel window, the count items show the new count without a rebuild.
-  state().document.currentObjectIndex = 0;
+  TestDoc().currentObjectIndex = 0;
   texts_.clear();
   SourcePanelTree t = Tree(3);
-  SourcePanel_OnEdit(t);
+  SourcePanel_OnEdit(TestDoc(), t);
   ASSERT_EQ(texts_.size(), 2u);
   EXPECT_EQ(texts_[0], "4 " + Gbk("记录数: 42"));
   EXPECT_EQ(t.tree.items.At(4)->text, Gbk("记录数: 42"));
@@ -269,13 +269,13 @@ TEST_F(SourcePanelTest, APasswordLockedSourceOpensNeitherFromTheButtonNorByDoubl
   At(s).locked = true;
   At(s).lockPassword = "pw";
   SourcePanelTree t = Tree(3);
-  SourcePanel_OnEdit(t);
-  state().document.currentObjectIndex = s;
-  SourcePanel_OnTreeDoubleClick(t);
+  SourcePanel_OnEdit(TestDoc(), t);
+  TestDoc().currentObjectIndex = s;
+  SourcePanel_OnTreeDoubleClick(TestDoc(), t);
   EXPECT_TRUE(opened_.empty());
   // Locked without a password still opens.
   At(s).lockPassword.clear();
-  SourcePanel_OnTreeDoubleClick(t);
+  SourcePanel_OnTreeDoubleClick(TestDoc(), t);
   EXPECT_EQ(opened_.size(), 1u);
   EXPECT_TRUE(SourcePanel_OnTreeToggle());   // the double-click's own toggle is refused
   EXPECT_FALSE(SourcePanel_OnTreeToggle());  // the next one goes through
@@ -284,23 +284,23 @@ TEST_F(SourcePanelTest, APasswordLockedSourceOpensNeitherFromTheButtonNorByDoubl
 TEST_F(SourcePanelTest, SettingsSelectAndRefresh) {
   const int s = AddSource("src", kSourceText, {"a"});
   const int text = AddBound(kKindText, "src", "gone", 1);
-  state().document.currentObjectIndex = text;
-  SourcePanel_OnSettings(9);  // a text object is current: nothing
-  state().document.currentObjectIndex = s;
-  SourcePanel_OnSettings(9);
-  SourcePanel_OnSettings(0);
+  TestDoc().currentObjectIndex = text;
+  SourcePanel_OnSettings(TestDoc(), 9);  // a text object is current: nothing
+  TestDoc().currentObjectIndex = s;
+  SourcePanel_OnSettings(TestDoc(), 9);
+  SourcePanel_OnSettings(TestDoc(), 0);
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], "window 9 for " + std::to_string(s));
 
   int marks = 0;
   SourcePanel_Actions().drawSelectionMarks = [&](int i) { marks = i; };
-  state().document.currentObjectIndex = 0;
-  SourcePanel_OnTreeSelect(Tree(2));
-  EXPECT_EQ(state().document.currentObjectIndex, s);
+  TestDoc().currentObjectIndex = 0;
+  SourcePanel_OnTreeSelect(TestDoc(), Tree(2));
+  EXPECT_EQ(TestDoc().currentObjectIndex, s);
   EXPECT_EQ(marks, s);
 
   test::ScriptedUi ui;
-  SourcePanel_OnRefreshAll();
+  SourcePanel_OnRefreshAll(TestDoc());
   EXPECT_FALSE(DataBind_IsBound(At(text)));
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"刷新完毕！"});
 }

@@ -32,6 +32,13 @@
 #include "storage/label_store.h"
 #include "../../printjob/label_objects.h"
 
+// The tool works on one label of its own.
+kv::LabelDocument& kv::test::TestDoc() {
+  static LabelDocument doc;
+  return doc;
+}
+using kv::test::TestDoc;
+
 namespace {
 
 using kv::test::Label_AddObject;
@@ -49,9 +56,9 @@ void Source(const char* caption, const kv::DataSourceSettings& settings) {
 void Link(kv::DataLink& link, const char* source, int index) {
   link.sourceName = kv::Text_Utf8ToGbk(source);
   link.fieldIndex = index;
-  const int at = kv::DataSource_Named(link.sourceName, kv::SourceMatch::kFirstWithKind);
+  const int at = kv::DataSource_Named(TestDoc(), link.sourceName, kv::SourceMatch::kFirstWithKind);
   if (!at) return;
-  const kv::DataSourceSettings& d = kv::state().document.labelObjects.At(at)->body.dataSource();
+  const kv::DataSourceSettings& d = kv::test::TestDoc().labelObjects.At(at)->body.dataSource();
   for (int n = 1; n <= d.fieldNames.Count(); ++n)
     if (kv::DataSource_FieldIndex(d, n) == index) link.fieldName = *d.fieldNames.At(n);
 }
@@ -169,12 +176,12 @@ void QrOf(const char* source, int index) {
 void SetUpPage() {
   kv::GlobalState_InitialiseAll();
   kv::GlobalState& s = kv::state();
-  s.document.labelPage.width = 80;
-  s.document.labelPage.height = 40;
-  s.document.labelPage.backgroundColour = 0xFFFFFF;
-  s.document.labelPage.hatchStyle = 1;
-  s.document.labelPage.hatchColour = kv::kNoColour;
-  kv::PrintSettings& p = s.document.printSettings;
+  TestDoc().labelPage.width = 80;
+  TestDoc().labelPage.height = 40;
+  TestDoc().labelPage.backgroundColour = 0xFFFFFF;
+  TestDoc().labelPage.hatchStyle = 1;
+  TestDoc().labelPage.hatchColour = kv::kNoColour;
+  kv::PrintSettings& p = TestDoc().printSettings;
   p.printerKind = 1;
   p.labelPrinterColumns = 2;
   p.horizontalGap = 2;
@@ -186,7 +193,7 @@ void SetUpPage() {
 }
 
 int Save(bool ok, const std::string& dir) {
-  const int saved = ok && kv::LabelStore().Save(kv::state().document, dir + "/label.kvz");
+  const int saved = ok && kv::LabelStore().Save(kv::test::TestDoc(), dir + "/label.kvz");
   kv::GlobalState_ReleaseAll();
   return saved ? 0 : 1;
 }
@@ -211,8 +218,8 @@ int MakeSingle(const std::string& dir, const std::string& source, int n, const s
 int MakeSheet(const std::string& dir, int n, bool bound) {
   SetUpPage();
   kv::GlobalState& s = kv::state();
-  s.document.labelPage.width = 60;
-  kv::PrintSettings& p = s.document.printSettings;
+  TestDoc().labelPage.width = 60;
+  kv::PrintSettings& p = TestDoc().printSettings;
   p.printerKind = 0;
   p.paperIndex = 9;
   p.paperWidth = 210;
@@ -224,7 +231,7 @@ int MakeSheet(const std::string& dir, int n, bool bound) {
   p.leftMargin = 10;
   p.topMargin = 8;
   const bool ok = MakeCsv(dir, n);
-  const int first = s.document.labelObjects.Count();
+  const int first = TestDoc().labelObjects.Count();
   Code128("csv", 1, 300);
   kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4300, 500, 5800, 2000);
   qr.body.barcode2D().symbology = kv::kSymbologyQrCode;
@@ -234,14 +241,14 @@ int MakeSheet(const std::string& dir, int n, bool bound) {
   qr.body.barcode2D().backgroundColour = 0xFFFFFF;
   TextOf("csv", 2);
   if (!bound) {
-    s.document.labelObjects.Remove(first);  // the source
-    kv::LabelObject& code = *s.document.labelObjects.At(first);
+    TestDoc().labelObjects.Remove(first);  // the source
+    kv::LabelObject& code = *TestDoc().labelObjects.At(first);
     code.body.barcode().dataKind = kv::kBarcodeFixed;
     code.body.barcode().data = "CSV-1";
-    kv::LabelObject& square = *s.document.labelObjects.At(first + 1);
+    kv::LabelObject& square = *TestDoc().labelObjects.At(first + 1);
     square.body.barcode2D().dataKind = kv::kBarcodeFixed;
     square.body.barcode2D().data = "CSV-1";
-    kv::LabelObject& text = *s.document.labelObjects.At(first + 2);
+    kv::LabelObject& text = *TestDoc().labelObjects.At(first + 2);
     text.body.text().sourceMode = kv::kTextFixed;
     text.body.text().content = kv::Text_Utf8ToGbk(Name(1));
     p.quantity = n;

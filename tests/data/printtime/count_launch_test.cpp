@@ -35,13 +35,13 @@ namespace {
 using test::Gbk;
 
 // The open label as the print commands hand it to their job.
-PrintJob OpenLabelJob() { return test::LabelJob(PrintTime_JobData()); }
+PrintJob OpenLabelJob() { return test::LabelJob(PrintTime_JobData(TestDoc())); }
 
 class CountTest : public test::PrintTimeTest {
  protected:
   void SetUp() override {
     PrintTimeTest::SetUp();
-    PrintLaunch_Install();
+    PrintLaunch_Install(TestDoc());
   }
 };
 
@@ -67,7 +67,7 @@ TEST_F(CountTest, CountsByKindAndForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(DataSource_CountRecords(c.settings), c.count);
+    EXPECT_EQ(DataSource_CountRecords(TestDoc(), c.settings), c.count);
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.File("none.db"))) << "the count created the database";
 }
@@ -75,15 +75,15 @@ TEST_F(CountTest, CountsByKindAndForm) {
 TEST_F(CountTest, CountingStoresEachSourcesCountAndTheLastInTheQuantity) {
   const int a = AddSource("a", Csv("a.csv", {"1", "2", "3"}, "", 0));
   const int b = AddSource("b", Sqlite(MakeSqlite("g.db", {{"1", "a", 1}}), "", 0));
-  state().document.printSettings.quantity = 77;
-  DataSources_CountRecords();  // nothing takes variable data: nothing is counted
-  EXPECT_EQ(state().document.labelObjects.At(a)->body.dataSource().recordCount, 0);
-  EXPECT_EQ(state().document.printSettings.quantity, 77);
+  TestDoc().printSettings.quantity = 77;
+  DataSources_CountRecords(TestDoc());  // nothing takes variable data: nothing is counted
+  EXPECT_EQ(TestDoc().labelObjects.At(a)->body.dataSource().recordCount, 0);
+  EXPECT_EQ(TestDoc().printSettings.quantity, 77);
   AddBound(kKindText, "a", 1);
-  DataSources_CountRecords();
-  EXPECT_EQ(state().document.labelObjects.At(a)->body.dataSource().recordCount, 3);
-  EXPECT_EQ(state().document.labelObjects.At(b)->body.dataSource().recordCount, 1);
-  EXPECT_EQ(state().document.printSettings.quantity, 1);
+  DataSources_CountRecords(TestDoc());
+  EXPECT_EQ(TestDoc().labelObjects.At(a)->body.dataSource().recordCount, 3);
+  EXPECT_EQ(TestDoc().labelObjects.At(b)->body.dataSource().recordCount, 1);
+  EXPECT_EQ(TestDoc().printSettings.quantity, 1);
 }
 
 TEST_F(CountTest, AccessTablesAreBracketedAndAMissingTableCountsNothing) {
@@ -94,12 +94,12 @@ TEST_F(CountTest, AccessTablesAreBracketedAndAMissingTableCountsNothing) {
   d.access.filePath = fixtures + "/access/nwind.mdb";
   d.access.tableNames = List<Text>{Text("Customers"), Text("Order Details")};
   d.access.tableIndex = 2;
-  const int count = DataSource_CountRecords(d);
+  const int count = DataSource_CountRecords(TestDoc(), d);
   EXPECT_GT(count, 0);
   d.access.tableIndex = 3;
-  EXPECT_EQ(DataSource_CountRecords(d), 0);
+  EXPECT_EQ(DataSource_CountRecords(TestDoc(), d), 0);
   d.access.tableIndex = 0;
-  EXPECT_EQ(DataSource_CountRecords(d), 0);
+  EXPECT_EQ(DataSource_CountRecords(TestDoc(), d), 0);
 
   // Reading the same table, and a table index outside the list.
   d.access.tableIndex = 2;
@@ -107,48 +107,48 @@ TEST_F(CountTest, AccessTablesAreBracketedAndAMissingTableCountsNothing) {
   d.access.allFieldNames = List<Text>{Text("OrderID"), Text("ProductID"), Text("UnitPrice")};
   AddSource("mdb", d);
   const int bound = AddBound(kKindText, "mdb", 0);
-  PrintData_ResetConnections();
-  const PrintValue first = PrintData_ReadField(test::PassLabel(), bound, 1, 0);
+  PrintData_ResetConnections(TestDoc());
+  const PrintValue first = PrintData_ReadField(TestDoc(), test::PassLabel(), bound, 1, 0);
   EXPECT_FALSE(first.IsAbort() || first.IsNoRecord());
   EXPECT_FALSE(first.text.empty());
   PrintData_CloseAll();
-  state().document.labelObjects.At(1)->body.dataSource().access.tableIndex = 9;
-  PrintData_ResetConnections();
-  EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), bound, 1, 0).IsNoRecord());
+  TestDoc().labelObjects.At(1)->body.dataSource().access.tableIndex = 9;
+  PrintData_ResetConnections(TestDoc());
+  EXPECT_TRUE(PrintData_ReadField(TestDoc(), test::PassLabel(), bound, 1, 0).IsNoRecord());
 }
 
 TEST_F(CountTest, TheCopiesSumFollowsTheJobsRuleForEachRecord) {
   // 2.7 prints 2 copies, -1, "abc" and "0x10" none (the leading 0; no
   // hexadecimal), 3 three: 5 labels (a plain SUM would say 4).
   AddSource("csv", Csv("q.csv", {"a,2.7", "b,-1", "c,abc", "d,3", "e,0x10"}));
-  CopiesSettings& copies = state().document.printSettings.copies;
+  CopiesSettings& copies = TestDoc().printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "csv";
   copies.fieldIndex = 2;
-  EXPECT_EQ(PrintData_SumField(), 5);
+  EXPECT_EQ(PrintData_SumField(TestDoc()), 5);
   int planned = 0;
   for (int r = 1; r <= 5; ++r) {
-    PrintData_ResetConnections();
-    planned += PrintCopies_ForRecord(PrintJob{test::PassLabel(), PrintTime_JobData()}, r);
+    PrintData_ResetConnections(TestDoc());
+    planned += PrintCopies_ForRecord(TestDoc(), PrintJob{test::PassLabel(), PrintTime_JobData(TestDoc())}, r);
   }
   EXPECT_EQ(planned, 5);
 
-  state().document.labelObjects.At(1)->body.dataSource() = Csv("z.csv", {"a,0", "b,-4"});
-  EXPECT_EQ(PrintData_SumField(), -2);
-  state().document.labelObjects.At(1)->body.dataSource() = Csv("big.csv", {"a,2147483647", "b,1"});
-  EXPECT_EQ(PrintData_SumField(), -2);
+  TestDoc().labelObjects.At(1)->body.dataSource() = Csv("z.csv", {"a,0", "b,-4"});
+  EXPECT_EQ(PrintData_SumField(TestDoc()), -2);
+  TestDoc().labelObjects.At(1)->body.dataSource() = Csv("big.csv", {"a,2147483647", "b,1"});
+  EXPECT_EQ(PrintData_SumField(TestDoc()), -2);
   // A range: only its records count.
-  state().document.labelObjects.At(1)->body.dataSource() = Csv("r.csv", {"a,1", "b,2", "c,4", "d,8"}, "2-3", 2);
-  EXPECT_EQ(PrintData_SumField(), 6);
+  TestDoc().labelObjects.At(1)->body.dataSource() = Csv("r.csv", {"a,1", "b,2", "c,4", "d,8"}, "2-3", 2);
+  EXPECT_EQ(PrintData_SumField(TestDoc()), 6);
   // SQLite, through the same rule.
   DataSourceSettings db = Sqlite(MakeSqlite("q.db", {{"1", "a", 1.9}, {"2", "b", 2}}), "", 2);
-  state().document.labelObjects.At(1)->body.dataSource() = db;
+  TestDoc().labelObjects.At(1)->body.dataSource() = db;
   copies.fieldIndex = 2;
-  EXPECT_EQ(PrintData_SumField(), 3);
+  EXPECT_EQ(PrintData_SumField(TestDoc()), 3);
   // The source is gone: -1, and the copies become one per record.
   copies.sourceName = "gone";
   copies.copiesPerRecord = 9;
-  EXPECT_EQ(PrintData_SumField(), -1);
+  EXPECT_EQ(PrintData_SumField(TestDoc()), -1);
   EXPECT_EQ(copies.fromField, 0);
   EXPECT_EQ(copies.copiesPerRecord, 1);
 }
@@ -158,28 +158,28 @@ TEST_F(CountTest, LabelsTheSourcesGive) {
   DataSourceSettings twentyFive = Csv("b.csv", {"1"}, "", 25);
   AddSource("forty", forty);
   AddSource("twentyfive", twentyFive);
-  EXPECT_EQ(Print_CountVariableObjects(nullptr, false), 0);
+  EXPECT_EQ(Print_CountVariableObjects(TestDoc(), nullptr, false), 0);
   const int header = AddBound(kKindText, "forty", 1);
   AddBound(kKindText, "twentyfive", 1);
   int count = 0;
-  EXPECT_EQ(Print_CountVariableObjects(&count, true), 1);
+  EXPECT_EQ(Print_CountVariableObjects(TestDoc(), &count, true), 1);
   EXPECT_EQ(count, 2);
-  EXPECT_EQ(Print_MaxSourceRecordCount(), 40);
+  EXPECT_EQ(Print_MaxSourceRecordCount(TestDoc()), 40);
   // A source that feeds only the page-header object does not count.
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.pageHeaderOn = 1;
   p.pageHeader.source = kHeaderFromObject;
-  p.pageHeader.objectName = state().document.labelObjects.At(header)->caption;
-  EXPECT_EQ(Print_MaxSourceRecordCount(), 25);
-  EXPECT_EQ(Print_CountVariableObjects(&count, true), 1);
+  p.pageHeader.objectName = TestDoc().labelObjects.At(header)->caption;
+  EXPECT_EQ(Print_MaxSourceRecordCount(TestDoc()), 25);
+  EXPECT_EQ(Print_CountVariableObjects(TestDoc(), &count, true), 1);
   EXPECT_EQ(count, 1);
   // ... the copies source always does.
   p.copies.fromField = 1;
   p.copies.sourceName = "forty";
-  EXPECT_EQ(Print_MaxSourceRecordCount(), 40);
-  state().document.labelObjects.At(1)->body.dataSource().recordCount = 0;
-  state().document.labelObjects.At(2)->body.dataSource().recordCount = 0;
-  EXPECT_EQ(Print_MaxSourceRecordCount(), -1);
+  EXPECT_EQ(Print_MaxSourceRecordCount(TestDoc()), 40);
+  TestDoc().labelObjects.At(1)->body.dataSource().recordCount = 0;
+  TestDoc().labelObjects.At(2)->body.dataSource().recordCount = 0;
+  EXPECT_EQ(Print_MaxSourceRecordCount(TestDoc()), -1);
 }
 
 class LaunchTest : public CountTest {
@@ -187,7 +187,7 @@ class LaunchTest : public CountTest {
   void SetUp() override {
     CountTest::SetUp();
     test::UseA4Sheet();
-    state().document.printSettings.autoRowsColumns = 1;
+    TestDoc().printSettings.autoRowsColumns = 1;
     PrintLaunch_Windows() = {};
     PrintLaunch_Windows().preview = [this](const PrintJob&) { ++previews_; };
   }
@@ -213,7 +213,7 @@ TEST_F(LaunchTest, OneLabelPerRecordWithTheValuesOfTheRecord) {
     seen.push_back(Text_GbkToUtf8(job.Value(code).text + "|" + job.Value(name).text + "|") +
                    (db.IsNoRecord() ? "-" : db.text));
   };
-  EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
   EXPECT_EQ(seen, (std::vector<std::string>{"code1|名1|A", "code2|名2|B", "code3|名3|-", "code4|名4|-",
                                             "code5|名5|-", "code6|名6|-"}));
   EXPECT_EQ(PrintData_ConnectionCount(), 0) << "the job's connections stay open";
@@ -223,24 +223,24 @@ TEST_F(LaunchTest, RefusalsAndTheirMessages) {
   AddSource("csv", Csv("list.csv", {"a", "b"}, "", 0));
   const int header = AddBound(kKindText, "csv", 1);
   AddBound(kKindBarcode, "csv", 1);
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.pageHeader.source = kHeaderFromObject;
-  p.pageHeader.objectName = state().document.labelObjects.At(header)->caption;
+  p.pageHeader.objectName = TestDoc().labelObjects.At(header)->caption;
   test::ScriptedUi ui;
   // The header is off: its shared source does not matter.
-  EXPECT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
   EXPECT_EQ(previews_, 1);
   p.pageHeaderOn = 1;
-  EXPECT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kRefused);
   EXPECT_EQ(previews_, 1);
   p.pageHeaderOn = 0;
   // A binding to a source that is gone: no source takes part.
-  state().document.labelObjects.Remove(1);
-  EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+  TestDoc().labelObjects.Remove(1);
+  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
   // Sources without printable records.
   AddSource("empty", Csv("e.csv", {}, "", 0));
   AddBound(kKindText, "empty", 1);
-  EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
   EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{
                                    "页眉图形“obj2”连接的数据源不能被其他图形连接，请设置为独享！",
                                    "打印数量无效！",
@@ -265,7 +265,7 @@ TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
       {"missing file", kSourceSqlite, "", "", "数据源的文件不存在，无法打开："},
   };
   for (const Case& c : cases) {
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     DataSourceSettings d;
     d.kind = c.kind;
     const std::string path = *c.file ? dir_.Write(c.file, c.bytes) : dir_.File("none.db");
@@ -276,7 +276,7 @@ TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
     AddSource("src", d);
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.name;
+    EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.name;
     const std::string message = *c.file ? c.message : c.message + path;
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{message}) << c.name;
   }
@@ -308,7 +308,7 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     AddSource("src", c.settings);
     const int bound = AddBound(kKindText, "src", c.field);
     test::RecordingJob job;
@@ -319,7 +319,7 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
     };
     test::ScriptedUi ui;
     const auto start = std::chrono::steady_clock::now();
-    Print_Launch(OpenLabelJob(), 1, 0);
+    Print_Launch(TestDoc(), OpenLabelJob(), 1, 0);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
     EXPECT_EQ(seen, c.seen);
     EXPECT_EQ(job.Count("label 3"), 0);
@@ -336,19 +336,19 @@ TEST_F(LaunchTest, RefusedLayoutsSayWhyAndStartNothing) {
     int settingsWindows;
   };
   const Case cases[] = {
-      {"打印数量无效！", [] { state().document.printSettings.quantity = 0; }, 0},
-      {"纸张页面尺寸小于标签尺寸！", [] { state().document.labelPage.width = 300; }, 1},
+      {"打印数量无效！", [] { TestDoc().printSettings.quantity = 0; }, 0},
+      {"纸张页面尺寸小于标签尺寸！", [] { TestDoc().labelPage.width = 300; }, 1},
       {"纸张页面尺寸小于标签尺寸！",
        [] {
-         state().document.printSettings.autoRowsColumns = 0;
-         state().document.printSettings.columns = 2;
-         state().document.printSettings.rows = 0;
+         TestDoc().printSettings.autoRowsColumns = 0;
+         TestDoc().printSettings.columns = 2;
+         TestDoc().printSettings.rows = 0;
        },
        1},
       {"份数字段的合计不是正数，没有可打印的标签！",
        [this] {
          AddSource("q", Csv("q.csv", {"a,0", "b,-2", "c,x"}));
-         CopiesSettings& copies = state().document.printSettings.copies;
+         CopiesSettings& copies = TestDoc().printSettings.copies;
          copies.fromField = 1;
          copies.sourceName = "q";
          copies.fieldIndex = 2;
@@ -363,11 +363,11 @@ TEST_F(LaunchTest, RefusedLayoutsSayWhyAndStartNothing) {
     test::RecordingJob job;
     test::ScriptedUi ui;
     c.set();
-    EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message});
     EXPECT_TRUE(job.calls.empty());
     EXPECT_EQ(settingsWindows, c.settingsWindows);
-    EXPECT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kRefused);
     EXPECT_EQ(previews_, 0) << "a refused job was previewed";
     TearDown();
   }
@@ -380,7 +380,7 @@ TEST_F(LaunchTest, AStartOutsideThePageLosesNoLabel) {
     int start;
     int firstCell;  // 0-based cell of the first label
   };
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.autoRowsColumns = 0;
   p.columns = 2;
   p.rows = 2;
@@ -389,7 +389,7 @@ TEST_F(LaunchTest, AStartOutsideThePageLosesNoLabel) {
     SCOPED_TRACE(c.start);
     p.startPosition = c.start;
     test::RecordingJob job;
-    ASSERT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
     ASSERT_EQ(job.cells.size(), 5u);
     const test::LabelCell& first = job.cells[0];
     EXPECT_EQ(int(first.y) / 3000 * 2 + int(first.x) / 5000, c.firstCell);
@@ -403,9 +403,9 @@ TEST_F(LaunchTest, AnAliasedHeaderObjectSharingItsSourceIsRefused) {
   AddSource("csv", Csv("list.csv", {"a", "b"}, "", 0));
   const int header = AddBound(kKindText, "csv", 1);
   AddBound(kKindBarcode, "csv", 1);
-  LabelObject& o = *state().document.labelObjects.At(header);
+  LabelObject& o = *TestDoc().labelObjects.At(header);
   o.body.alias = "head";
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.pageHeaderOn = 1;
   p.pageHeader.source = kHeaderFromObject;
   for (const Text& name : {o.caption, Caption_EntryText(o.caption, o.body.alias)}) {
@@ -413,7 +413,7 @@ TEST_F(LaunchTest, AnAliasedHeaderObjectSharingItsSourceIsRefused) {
     p.pageHeader.objectName = name;
     test::ScriptedUi ui;
     test::RecordingJob job;
-    EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
     EXPECT_EQ(ui.MessagesUtf8(),
               std::vector<std::string>{"页眉图形“" + Text_GbkToUtf8(name) + "”连接的数据源不能被其他图形连接，请设置为独享！"});
     EXPECT_TRUE(job.calls.empty());
@@ -439,9 +439,9 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
                                                  {"5", "e", 5}, {"6", "f", 6}}),
                            "", 0));
     const int text = AddBound(kKindText, "csv", 1);
-    *state().document.labelObjects.At(text)->body.points.At(2) = {3000, 600};
+    *TestDoc().labelObjects.At(text)->body.points.At(2) = {3000, 600};
     AddBound(kKindBarcode2D, "db", 0);
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.autoRowsColumns = 0;
     p.columns = 2;
     p.rows = 1;
@@ -458,15 +458,15 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
     surface.SetRecording(true);
     PrintLaunch_Windows().preview = [&](const PrintJob& job) {
       int total = 0;
-      const int pages = PrintEngine::ComputeLayout(total, job.data);
+      const int pages = PrintEngine::ComputeLayout(TestDoc(), total, job.data);
       for (int page = 1; page <= pages; ++page) {
-        PrintEngine::DrawPreviewPage(surface, job, page);
+        PrintEngine::DrawPreviewPage(TestDoc(), surface, job, page);
         std::string shown;
         for (const OutputRecord& r : surface.Recorder()->Of("TextOut")) shown += Text_GbkToUtf8(r.text);
         previewed.push_back(shown);
       }
     };
-    ASSERT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
     // The print: the labels of each printed page.
     std::vector<std::string> printed;
     test::RecordingJob job;
@@ -475,7 +475,7 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
       if (printed.size() <= page) printed.resize(page + 1);
       printed[page] += Text_GbkToUtf8(job.Value(text).text);
     };
-    ASSERT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
     EXPECT_EQ(previewed, printed);
     EXPECT_EQ(printed.size(), 5u) << "10 labels two across";
     TearDown();
@@ -483,23 +483,23 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
 }
 
 TEST_F(LaunchTest, LayoutOfTheStripAndTheFixedQuantity) {
-  PrintSettings& p = state().document.printSettings;
+  PrintSettings& p = TestDoc().printSettings;
   p.printerKind = 1;
   p.labelPrinterColumns = 3;
   p.horizontalGap = 2;
-  state().document.labelPage.width = 40;
-  state().document.labelPage.height = 30;
+  TestDoc().labelPage.width = 40;
+  TestDoc().labelPage.height = 30;
   p.quantity = 4;
-  EXPECT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
   EXPECT_FLOAT_EQ(state().printEngine.paperWidth, 1240);
   EXPECT_EQ(state().printEngine.quantity, 4);
   p.labelPrinterColumns = 1586898;
-  EXPECT_EQ(Print_Launch(OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
   EXPECT_EQ(p.labelPrinterColumns, 1);
   EXPECT_FLOAT_EQ(state().printEngine.paperWidth, 400);
   p.quantity = -3;
   test::ScriptedUi ui;
-  EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"打印数量无效！"});
 }
 
@@ -525,21 +525,21 @@ TEST_F(CountTest, AnExcelSheetIsNamedAlikeByTheCountTheReadAndTheSum) {
   d.excel.filePath = path;
   d.excel.sheetName = "Sheet1";  // stored without "$"
   d.excel.allFieldNames = Text("code") + kExcelFieldNameJoin + "qty";
-  d.recordCount = DataSource_CountRecords(d);
+  d.recordCount = DataSource_CountRecords(TestDoc(), d);
   EXPECT_EQ(d.recordCount, 3);
   AddSource("xls", d);
   const int code = AddBound(kKindText, "xls", 1);
-  PrintData_ResetConnections();
-  EXPECT_EQ(PrintData_ReadField(test::PassLabel(), code, 2, 0).text, "X2");
-  CopiesSettings& copies = state().document.printSettings.copies;
+  PrintData_ResetConnections(TestDoc());
+  EXPECT_EQ(PrintData_ReadField(TestDoc(), test::PassLabel(), code, 2, 0).text, "X2");
+  CopiesSettings& copies = TestDoc().printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "xls";
   copies.fieldIndex = 2;
-  EXPECT_EQ(PrintData_SumField(), 6);  // 1 + 2 + 3 copies
-  EXPECT_EQ(state().document.labelObjects.At(1)->body.dataSource().excel.sheetName, "Sheet1");
+  EXPECT_EQ(PrintData_SumField(TestDoc()), 6);  // 1 + 2 + 3 copies
+  EXPECT_EQ(TestDoc().labelObjects.At(1)->body.dataSource().excel.sheetName, "Sheet1");
   // A field index of 0 is unusable for Excel: the job stops with the message.
   test::ScriptedUi ui;
-  EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), AddBound(kKindText, "xls", 0), 1, 0).IsAbort());
+  EXPECT_TRUE(PrintData_ReadField(TestDoc(), test::PassLabel(), AddBound(kKindText, "xls", 0), 1, 0).IsAbort());
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"连接EXCEL数据表失败！"});
 }
 
@@ -547,12 +547,12 @@ TEST_F(CountTest, TheJobResetClosesTheConnectionsAndRemovesMergedHeaderObjects) 
   AddSource("csv", Csv("a.csv", {"1"}));
   AddBound(kKindText, "csv", 1);
   AddBound(kKindText, "csv", 1);  // stands for a merged page-header object
-  PrintData_ResetConnections();
-  ASSERT_FALSE(PrintData_ReadField(test::PassLabel(), 2, 1, 0).IsAbort());
+  PrintData_ResetConnections(TestDoc());
+  ASSERT_FALSE(PrintData_ReadField(TestDoc(), test::PassLabel(), 2, 1, 0).IsAbort());
   state().printEngine.headerObjectIndex = 3;
-  PrintJob_ResetJob(PrintTime_JobData());
+  PrintJob_ResetJob(TestDoc(), PrintTime_JobData(TestDoc()));
   EXPECT_EQ(PrintData_ConnectionCount(), 0);
-  EXPECT_EQ(state().document.labelObjects.Count(), 2);
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 2);
   EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
 }
 
@@ -590,11 +590,11 @@ TEST_F(LaunchTest, AFailedCountNamesWhatFailed) {
       {Sqlite(db, "sql|select nosuchcolumn from goods", 0), statement},
   };
   for (const Case& c : cases) {
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     AddSource("src", c.settings);
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.message;
+    EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.message;
     ASSERT_EQ(ui.MessagesUtf8().size(), 1u) << c.settings.custom.connectionText;
     const std::string shown = ui.MessagesUtf8()[0];
     EXPECT_EQ(shown.substr(0, shown.find("\r\n(")), c.message) << c.settings.custom.connectionText;
@@ -614,7 +614,7 @@ TEST_F(LaunchTest, AStatementThatFailsAsItRunsStopsTheJob) {
   std::vector<std::string> seen;
   job.onLabel = [&](int) { seen.push_back(job.Value(bound).IsAbort() ? "abort" : Text_GbkToUtf8(job.Value(bound).text)); };
   test::ScriptedUi ui;
-  Print_Launch(OpenLabelJob(), 1, 0);
+  Print_Launch(TestDoc(), OpenLabelJob(), 1, 0);
   EXPECT_EQ(seen, std::vector<std::string>{});
   EXPECT_EQ(ui.MessagesUtf8(),
             std::vector<std::string>{"数据源“src”的查询语句有误，无法运行！\r\n(LIKE or GLOB pattern too complex)"});
@@ -632,11 +632,11 @@ TEST_F(LaunchTest, ARefusedStatementIsNamedAsRefused) {
       "sql|begin immediate",
   };
   for (const char* statement : refused) {
-    state().document.labelObjects.Clear();
+    TestDoc().labelObjects.Clear();
     AddSource("src", Sqlite(db, statement, 0));
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << statement;
+    EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << statement;
     ASSERT_EQ(ui.MessagesUtf8().size(), 1u) << statement;
     EXPECT_EQ(ui.MessagesUtf8()[0].rfind("数据源“src”的查询语句被拒绝：", 0), 0u) << ui.MessagesUtf8()[0];
   }
@@ -666,7 +666,7 @@ TEST_F(LaunchTest, AStatementOutOfTimeIsNamedAsTimedOut) {
   PrintJobOutcome outcome = PrintJobOutcome::kCompleted;
   std::thread job([&] {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-    outcome = Print_Launch(OpenLabelJob(), 1, 0);
+    outcome = Print_Launch(TestDoc(), OpenLabelJob(), 1, 0);
   });
   job.join();
   EXPECT_EQ(outcome, PrintJobOutcome::kRefused);

@@ -50,7 +50,7 @@ class MysqlPrintTest : public test::PrintTimeTest {
 };
 
 TEST_F(MysqlPrintTest, ValuesByColumnType) {
-  settings_.recordCount = DataSource_CountRecords(settings_);
+  settings_.recordCount = DataSource_CountRecords(TestDoc(), settings_);
   EXPECT_EQ(settings_.recordCount, 3);
   AddSource("my", settings_);
   struct Case {
@@ -69,39 +69,39 @@ TEST_F(MysqlPrintTest, ValuesByColumnType) {
       {2, 5, "<none>"},         // a NULL text is empty: the object is left out
       {3, 2, "0.25"},
   };
-  PrintData_ResetConnections();
+  PrintData_ResetConnections(TestDoc());
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.record) + "/" + std::to_string(c.field));
     const int object = AddBound(kKindText, "my", c.field);
-    const PrintValue v = PrintData_ReadField(test::PassLabel(), object, c.record, 0);
+    const PrintValue v = PrintData_ReadField(TestDoc(), test::PassLabel(), object, c.record, 0);
     EXPECT_EQ(v.IsNoRecord() ? "<none>" : v.text, c.value);
   }
   // Past the end of the result (a count that no longer holds).
-  state().document.labelObjects.At(1)->body.dataSource().recordCount = 9;
-  EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), AddBound(kKindText, "my", 0), 4, 0).IsNoRecord());
+  TestDoc().labelObjects.At(1)->body.dataSource().recordCount = 9;
+  EXPECT_TRUE(PrintData_ReadField(TestDoc(), test::PassLabel(), AddBound(kKindText, "my", 0), 4, 0).IsNoRecord());
 }
 
 TEST_F(MysqlPrintTest, CountsAndTheCopiesSum) {
   DataSourceSettings statement = settings_;
   statement.mysql.rangeOrStatement = "sql|select qty from goods where qty is not null";
-  EXPECT_EQ(DataSource_CountRecords(statement), 2);
+  EXPECT_EQ(DataSource_CountRecords(TestDoc(), statement), 2);
   DataSourceSettings wrong = settings_;
   wrong.mysql.password = "not the password";
   wrong.mysql.port = 1;
-  EXPECT_EQ(DataSource_CountRecords(wrong), 0);
+  EXPECT_EQ(DataSource_CountRecords(TestDoc(), wrong), 0);
   // A stored statement that would change data is refused: print-time connections only read.
   DataSourceSettings writing = settings_;
   writing.mysql.rangeOrStatement = "sql|delete from goods";
-  EXPECT_EQ(DataSource_CountRecords(writing), 0);
-  EXPECT_EQ(DataSource_CountRecords(settings_), 3);
+  EXPECT_EQ(DataSource_CountRecords(TestDoc(), writing), 0);
+  EXPECT_EQ(DataSource_CountRecords(TestDoc(), settings_), 3);
 
   settings_.recordCount = 3;
   AddSource("my", settings_);
-  CopiesSettings& copies = state().document.printSettings.copies;
+  CopiesSettings& copies = TestDoc().printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "my";
   copies.fieldIndex = 4;  // qty: 3, NULL (0), 2
-  EXPECT_EQ(PrintData_SumField(), 5);
+  EXPECT_EQ(PrintData_SumField(TestDoc()), 5);
 }
 
 // A statement of 10^7 rows is counted as the rows arrive, none held, and
@@ -110,16 +110,16 @@ TEST_F(MysqlPrintTest, CountsAndTheCopiesSum) {
 TEST_F(MysqlPrintTest, TenMillionRowsAreCountedWithoutBeingHeld) {
   settings_.mysql.rangeOrStatement = "sql|select seq from seq_1_to_10000000";
   CountFailure failure;
-  EXPECT_EQ(DataSource_CountRecords(settings_, &failure), 10000000);
+  EXPECT_EQ(DataSource_CountRecords(TestDoc(), settings_, &failure), 10000000);
   EXPECT_EQ(failure.why, BackendFailure::kNone);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "peak KiB";
   settings_.recordCount = 10000000;
   AddSource("my", settings_);
-  PrintData_ResetConnections();
+  PrintData_ResetConnections(TestDoc());
   test::ScriptedUi ui;
-  EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), AddBound(kKindText, "my", 0), 1, 0).IsAbort());
+  EXPECT_TRUE(PrintData_ReadField(TestDoc(), test::PassLabel(), AddBound(kKindText, "my", 0), 1, 0).IsAbort());
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据源“my”的查询结果过大，无法读取！"});
   getrusage(RUSAGE_SELF, &usage);
   EXPECT_LT(usage.ru_maxrss, 700L * 1024) << "peak KiB";

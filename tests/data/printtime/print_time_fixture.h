@@ -27,25 +27,25 @@ class PrintTimeTest : public StateTest {
     o.caption = Gbk(caption);
     o.body.kind = kKindDataSource;
     o.body.dataSource() = settings;
-    state().document.labelObjects.Append(o);
-    return state().document.labelObjects.Count();
+    TestDoc().labelObjects.Append(o);
+    return TestDoc().labelObjects.Count();
   }
   int AddBound(int kind, const std::string& source, int fieldIndex) {
     LabelObject o;
-    o.caption = Gbk("obj" + std::to_string(state().document.labelObjects.Count() + 1));
+    o.caption = Gbk("obj" + std::to_string(TestDoc().labelObjects.Count() + 1));
     o.body.kind = kind;
     if (kind == kKindText) o.body.text().sourceMode = kTextField;
     if (kind == kKindBarcode) o.body.barcode().dataKind = kBarcodeField;
     if (kind == kKindBarcode2D) o.body.barcode2D().dataKind = kBarcodeField;
     if (kind == kKindPicture) o.body.picture().source = kPictureField;
     if (kind == kKindParagraph) o.body.paragraph().dataMode = kParagraphField;
-    state().document.labelObjects.Append(o);
-    LabelObject& added = *state().document.labelObjects.At(state().document.labelObjects.Count());
+    TestDoc().labelObjects.Append(o);
+    LabelObject& added = *TestDoc().labelObjects.At(TestDoc().labelObjects.Count());
     LinkRef link = DataBind_LinkOf(added);
     *link.sourceName = Gbk(source);
     *link.fieldName = "f";
     *link.fieldIndex = fieldIndex;
-    return state().document.labelObjects.Count();
+    return TestDoc().labelObjects.Count();
   }
 
   // A comma-separated text source over lines written as given (UTF-8 -> GBK).

@@ -39,11 +39,11 @@ QString SameOutputDir() { return QString::fromStdString(test::Source("tests/data
 LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
   LabelObject o;
   o.body.kind = kind;
-  o.caption = Gbk("obj" + std::to_string(state().document.labelObjects.Count() + 1));
+  o.caption = Gbk("obj" + std::to_string(TestDoc().labelObjects.Count() + 1));
   *o.body.points.At(1) = {x1, y1};
   *o.body.points.At(2) = {x2, y2};
-  state().document.labelObjects.Append(o);
-  return *state().document.labelObjects.At(state().document.labelObjects.Count());
+  TestDoc().labelObjects.Append(o);
+  return *TestDoc().labelObjects.At(TestDoc().labelObjects.Count());
 }
 
 class SameOutputTest : public test::PrintTimeTest {
@@ -57,14 +57,14 @@ class SameOutputTest : public test::PrintTimeTest {
   // paragraph, texts, a serial Code 128, and a text, a Code 128, a QR Code
   // and a paragraph bound to six CSV records and four SQLite rows.
   void BuildLabel() {
-    LabelPage& page = state().document.labelPage;
+    LabelPage& page = TestDoc().labelPage;
     page.width = 80;
     page.height = 50;
     page.shape = kShapeRoundedRectangle;
     page.cornerAngle = 10;
     page.backgroundColour = 0xFFFFFF;
     page.hatchStyle = 1;
-    PrintSettings& p = state().document.printSettings;
+    PrintSettings& p = TestDoc().printSettings;
     p.paperWidth = 170;
     p.paperHeight = 55;
     p.autoRowsColumns = 0;
@@ -130,35 +130,35 @@ class SameOutputTest : public test::PrintTimeTest {
     serial.body.barcode().backgroundColour = kNoColour;
 
     const int boundText = AddBound(kKindText, "csv", 1);
-    *state().document.labelObjects.At(boundText)->body.points.At(1) = {5000, 1400};
-    *state().document.labelObjects.At(boundText)->body.points.At(2) = {7800, 1900};
-    state().document.labelObjects.At(boundText)->body.text().charHeight = 350;
-    state().document.labelObjects.At(boundText)->body.text().backColour = kNoColour;
+    *TestDoc().labelObjects.At(boundText)->body.points.At(1) = {5000, 1400};
+    *TestDoc().labelObjects.At(boundText)->body.points.At(2) = {7800, 1900};
+    TestDoc().labelObjects.At(boundText)->body.text().charHeight = 350;
+    TestDoc().labelObjects.At(boundText)->body.text().backColour = kNoColour;
     const int boundCode = AddBound(kKindBarcode, "csv", 1);
-    BarcodeSettings& code = state().document.labelObjects.At(boundCode)->body.barcode();
+    BarcodeSettings& code = TestDoc().labelObjects.At(boundCode)->body.barcode();
     code.symbology = 33;
     code.showText = true;
     code.font.face = "Arial";
     code.font.size = 7;
     code.options.narrowModule = 10;
     code.backgroundColour = kNoColour;
-    *state().document.labelObjects.At(boundCode)->body.points.At(1) = {200, 2200};
-    *state().document.labelObjects.At(boundCode)->body.points.At(2) = {3800, 3400};
+    *TestDoc().labelObjects.At(boundCode)->body.points.At(1) = {200, 2200};
+    *TestDoc().labelObjects.At(boundCode)->body.points.At(2) = {3800, 3400};
     const int boundQr = AddBound(kKindBarcode2D, "db", 1);
-    Barcode2DSettings& qr = state().document.labelObjects.At(boundQr)->body.barcode2D();
+    Barcode2DSettings& qr = TestDoc().labelObjects.At(boundQr)->body.barcode2D();
     qr.symbology = kSymbologyQrCode;
     qr.moduleWidth = 20;
     qr.qrCode.mask = -1;
     qr.qrCode.level = 1;
     qr.backgroundColour = kNoColour;
-    *state().document.labelObjects.At(boundQr)->body.points.At(1) = {4200, 2200};
-    *state().document.labelObjects.At(boundQr)->body.points.At(2) = {5600, 3600};
+    *TestDoc().labelObjects.At(boundQr)->body.points.At(1) = {4200, 2200};
+    *TestDoc().labelObjects.At(boundQr)->body.points.At(2) = {5600, 3600};
     const int boundPara = AddBound(kKindParagraph, "csv", 2);
-    ParagraphSettings& bp = state().document.labelObjects.At(boundPara)->body.paragraph();
+    ParagraphSettings& bp = TestDoc().labelObjects.At(boundPara)->body.paragraph();
     bp.font.size = 9;
     bp.backColour = kNoColour;
-    *state().document.labelObjects.At(boundPara)->body.points.At(1) = {3200, 3800};
-    *state().document.labelObjects.At(boundPara)->body.points.At(2) = {5800, 4600};
+    *TestDoc().labelObjects.At(boundPara)->body.points.At(1) = {3200, 3800};
+    *TestDoc().labelObjects.At(boundPara)->body.points.At(2) = {5800, 4600};
   }
 
   // Compares a picture with the kept one of that name (or keeps it).
@@ -194,24 +194,24 @@ TEST_F(SameOutputTest, PrintedAndPreviewedPagesAreTheKeptOnes) {
   PreviewSurface surface;
   PrintLaunch_Windows().preview = [&](const PrintJob& job) {
     int total = 0;
-    const int pages = PrintEngine::ComputeLayout(total, job.data);
+    const int pages = PrintEngine::ComputeLayout(TestDoc(), total, job.data);
     for (int page = 1; page <= pages; ++page) {
-      PrintEngine::DrawPreviewPage(surface, job, page);
+      PrintEngine::DrawPreviewPage(TestDoc(), surface, job, page);
       previewed.push_back(surface.Image().copy());
     }
   };
-  const PrintJob job = test::LabelJob(PrintTime_JobData());
-  ASSERT_EQ(Print_Launch(job, 0, 0), PrintJobOutcome::kCompleted);
+  const PrintJob job = test::LabelJob(PrintTime_JobData(TestDoc()));
+  ASSERT_EQ(Print_Launch(TestDoc(), job, 0, 0), PrintJobOutcome::kCompleted);
   ASSERT_EQ(previewed.size(), 3u);
 
   // The print, on the PDF-file printer.
   const std::string pdf = dir_.File("label.pdf");
   {
-    QtPrintJobDevice device(kPdfFilePrinterName, pdf, "label.kvz");
-    LabelOutput output(device);
+    QtPrintJobDevice device(TestDoc(), kPdfFilePrinterName, pdf, "label.kvz");
+    LabelOutput output(TestDoc(), device);
     PrintJob_Hooks().device = &device;
     PrintJob_Hooks().output = &output;
-    const PrintJobOutcome outcome = Print_Launch(job, 1, 0);
+    const PrintJobOutcome outcome = Print_Launch(TestDoc(), job, 1, 0);
     PrintJob_Hooks().device = nullptr;
     PrintJob_Hooks().output = nullptr;
     ASSERT_EQ(outcome, PrintJobOutcome::kCompleted);
