@@ -30,15 +30,16 @@ TEST_F(GlobalStateTest, StartsEmpty) {
 }
 
 TEST_F(GlobalStateTest, ReinitialisingResetsEverything) {
-  TestDoc().labelObjects.Append(LabelObject{});
-  TestDoc().labelOpen = true;
-  TestDoc().viewZoom = 2.0;
-  TestDoc().undo.snapshots.Append("snapshot");
+  GlobalState& s = state();
+  s.headerObjects.Append(LabelObject{});
+  s.recentFiles.Append("a.kvz");
+  s.currentTool = 3;
+  s.printValues.Append("typed");
   GlobalState_InitialiseAll();
-  EXPECT_EQ(TestDoc().labelObjects.Count(), 0);
-  EXPECT_FALSE(TestDoc().labelOpen);
-  EXPECT_EQ(TestDoc().viewZoom, 0.0);
-  EXPECT_EQ(TestDoc().undo.snapshots.Count(), 0);
+  EXPECT_EQ(state().headerObjects.Count(), 0);
+  EXPECT_EQ(state().recentFiles.Count(), 0);
+  EXPECT_EQ(state().currentTool, 0);
+  EXPECT_EQ(state().printValues.Count(), 0);
 }
 
 TEST_F(GlobalStateTest, ObjectAccessOutOfRangeIsNull) {

@@ -62,14 +62,16 @@ class Rows : public PageBuilder {
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Row(label, c);
     PropertyPanel* panel = &panel_;  // the builder is gone when an item is chosen
-    QObject::connect(c, &QComboBox::activated, c, [this, panel, name] { Barcode2DPage_OnOption(doc_, *panel, name); });
+    LabelDocument* doc = &doc_;
+    QObject::connect(c, &QComboBox::activated, c, [doc, panel, name] { Barcode2DPage_OnOption(*doc, *panel, name); });
     return c;
   }
   QCheckBox* Check(const char* name, const char* text) {
     auto* c = Named(new QCheckBox(Ui(text)), name);
     Row(nullptr, c);
     PropertyPanel* panel = &panel_;  // the builder is gone when the box is clicked
-    QObject::connect(c, &QCheckBox::clicked, c, [this, panel, name] { Barcode2DPage_OnOption(doc_, *panel, name); });
+    LabelDocument* doc = &doc_;
+    QObject::connect(c, &QCheckBox::clicked, c, [doc, panel, name] { Barcode2DPage_OnOption(*doc, *panel, name); });
     return c;
   }
 
