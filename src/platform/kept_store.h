@@ -104,6 +104,19 @@ class KeptStore : public KeptStoreBase {
     return entries_[at];
   }
 
+  // The entry under `key` when `same(entry)` holds; else `make()`, kept
+  // under `key` in the place of one made from other inputs.
+  template <typename Same, typename Make>
+  Entry& Get(std::uint64_t key, Same&& same, Make&& make) {
+    if (Entry* found = Find(key); found && same(*found)) return *found;
+    return Put(key, make());
+  }
+
+  // Charges the entry under `key` again after it grew or shrank in place.
+  void Recharge(std::uint64_t key) {
+    if (const std::uint32_t* at = index_.Find(key)) Charge(*at, entries_[*at].Bytes());
+  }
+
   void Erase(std::uint64_t key) {
     if (const std::uint32_t* at = index_.Find(key)) Drop(*at);
   }
