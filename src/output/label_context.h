@@ -98,8 +98,9 @@ struct EncodedSymbol {
 // The 2-D symbols of a job, kept by their data and options from their second
 // request on: the next label that prints the same data with the same options
 // draws its module rows without encoding them again, while a record's own
-// data, asked for once, is encoded and let go.
-using EncodedSymbols = KeptResults<EncodedSymbol, EncodedRows>;
+// data, asked for once, is encoded and let go. A label asks for a few
+// symbols, so a few sets of keys tell which were asked for before.
+using EncodedSymbols = KeptResults<EncodedSymbol, EncodedRows, 6>;
 
 struct LabelContext {
   // The label drawn: its objects, page and print settings and what the job

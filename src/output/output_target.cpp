@@ -562,8 +562,6 @@ void DeviceTarget::TextOuts(const std::vector<PlacedText>& texts) {
   if (angle != 0) p.setTransform(base);
 }
 
-constexpr std::size_t kShapedLimit = 4096;  // characters kept per font
-
 // The glyph runs of a single character of the font in force, shaped once:
 // drawn at a baseline point they put the same glyphs at the same places as
 // drawText at that point. None for longer texts and for underlined or struck
@@ -585,7 +583,6 @@ const std::vector<QGlyphRun>* DeviceTarget::Shaped(const QFont& font, const Text
     run.setPositions(positions);
     runs.push_back(std::move(run));
   }
-  if (made.shaped.size() >= kShapedLimit) made.shaped.clear();
   const std::vector<QGlyphRun>* shaped = &made.shaped.emplace(text, std::move(runs)).first->second;
   impl_->madeFonts.Recharge(impl_->currentKey);
   return shaped;

@@ -146,7 +146,8 @@ class KeptStore : public KeptStoreBase {
 // inputs when found, from the hash's second request on (a result asked for
 // once is worked out and let go). A result returned is valid until the
 // store's next call. An Entry holds its `result` and tells its `Bytes()`.
-template <typename Entry, typename Result>
+// `SetBits`: the admission's sets, as BasicSecondSight's.
+template <typename Entry, typename Result, int SetBits = 13>
 class KeptResults {
  public:
   // `same(entry)`: the entry was made from these inputs; `make()` works the
@@ -167,7 +168,7 @@ class KeptResults {
  private:
   KeptStore<Entry> kept_;
   Result unkept_;
-  SecondSight admission_;
+  BasicSecondSight<SetBits> admission_;
 };
 
 }  // namespace kv
