@@ -28,6 +28,7 @@
 #include "output/label_engine.h"
 #include "output/print_units.h"
 #include "platform/gdi/canvas.h"
+#include "platform/hash_mix.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "render/canvas_style.h"
@@ -229,17 +230,21 @@ void TellUndrawn(const OutputFrame& f, bool hasContent) {
 // The module rows of the symbol, encoded again only when the data or the
 // options differ from the job's last symbol (into `own` when the label keeps
 // none); null when they give no symbol.
-const List<Text>* EncodeRows(const Barcode2DSettings& bc, const Text& data, EncodedSymbol* last, List<Text>& own) {
-  if (last && last->Same(bc, data)) return &last->rows;
-  List<Text> encoded;
-  if (!Barcode2D_EncodeRows(bc, data, encoded)) return nullptr;
-  if (!last) {
-    own = std::move(encoded);
-    return &own;
-  }
-  *last = EncodedSymbol{bc.symbology, bc.pdf417, bc.qrCode, bc.dataMatrix, bc.maxiCode, bc.microPdf417, data,
-                        std::move(encoded)};
-  return &last->rows;
+const List<Text>* EncodeRows(const Barcode2DSettings& bc, const Text& data, EncodedSymbols* kept, List<Text>& own) {
+  if (!kept) return Barcode2D_EncodeRows(bc, data, own) ? &own : nullptr;
+  const EncodedRows& found = kept->Get(
+      Hash_Mix(std::uint32_t(bc.symbology), std::hash<std::string>{}(data)),
+      [&](const EncodedSymbol& s) { return s.Same(bc, data); },
+      [&] {
+        EncodedRows made;
+        made.encoded = Barcode2D_EncodeRows(bc, data, made.rows);
+        return made;
+      },
+      [&](EncodedRows&& rows) {
+        return EncodedSymbol{bc.symbology, bc.pdf417, bc.qrCode, bc.dataMatrix, bc.maxiCode, bc.microPdf417, data,
+                             std::move(rows)};
+      });
+  return found.encoded ? &found.rows : nullptr;
 }
 
 ValueStep DrawBarcode2D(OutputFrame& f) {
@@ -248,7 +253,7 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
   const int code = bc.symbology;
   const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
   List<Text> own;
-  const List<Text>* encoded = known ? EncodeRows(bc, data, f.label.lastSymbol, own) : nullptr;
+  const List<Text>* encoded = known ? EncodeRows(bc, data, f.label.symbols, own) : nullptr;
   // A MaxiCode symbol carries its message fields, whatever its data text.
   if (!encoded) TellUndrawn(f, !data.empty() || code == kSymbologyMaxiCode);
   // A module is mil x 2.54 hundredths of a millimetre, or whole printer

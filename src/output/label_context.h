@@ -12,6 +12,7 @@
 #include "model/job_label.h"
 #include "model/list.h"
 #include "model/print_value.h"
+#include "platform/kept_store.h"
 
 namespace kv {
 
@@ -67,8 +68,13 @@ struct UndrawnBarcodes {
   }
 };
 
-// The last 2-D symbol a job encoded: the next label that prints the same data
-// with the same options draws its module rows without encoding them again.
+// The module rows of a 2-D symbol; none when its data cannot be encoded.
+struct EncodedRows {
+  bool encoded = false;
+  List<Text> rows;
+};
+
+// A 2-D symbol a job encoded and what it was encoded from.
 struct EncodedSymbol {
   int symbology = -1;
   Pdf417Options pdf417;
@@ -77,12 +83,24 @@ struct EncodedSymbol {
   MaxiCodeMessage maxiCode;
   MicroPdf417Options microPdf417;
   Text data;
-  List<Text> rows;
+  EncodedRows result;
   bool Same(const Barcode2DSettings& bc, const Text& d) const {
     return symbology == bc.symbology && data == d && pdf417 == bc.pdf417 && qrCode == bc.qrCode &&
            dataMatrix == bc.dataMatrix && maxiCode == bc.maxiCode && microPdf417 == bc.microPdf417;
   }
+  std::size_t Bytes() const {
+    std::size_t bytes = sizeof(EncodedSymbol) + data.capacity();
+    for (const Text& row : result.rows) bytes += sizeof(Text) + row.capacity();
+    return bytes;
+  }
 };
+
+// The 2-D symbols of a job, kept by their data and options from their second
+// request on: the next label that prints the same data with the same options
+// draws its module rows without encoding them again, while a record's own
+// data, asked for once, is encoded and let go. A label asks for a few
+// symbols, so a few sets of keys tell which were asked for before.
+using EncodedSymbols = KeptResults<EncodedSymbol, EncodedRows, 6>;
 
 struct LabelContext {
   // The label drawn: its objects, page and print settings and what the job
@@ -105,9 +123,9 @@ struct LabelContext {
   bool firstOnPage = false;
   // Where a barcode that cannot be drawn is told; none: it is not.
   UndrawnBarcodes* undrawn = nullptr;
-  // The job's last 2-D symbol, kept from label to label; none: each 2-D
-  // barcode is encoded for its label.
-  EncodedSymbol* lastSymbol = nullptr;
+  // The job's 2-D symbols, kept from label to label; none: each 2-D barcode
+  // is encoded for its label.
+  EncodedSymbols* symbols = nullptr;
 
   PrintValue Value(int objectIndex) const { return values ? values->Value(objectIndex) : PrintValue{}; }
   // The same label on another target.

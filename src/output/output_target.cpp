@@ -21,6 +21,8 @@
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/hatch_patterns.h"
 #include "platform/gdi/printer_device.h"
+#include "platform/hash_mix.h"
+#include "platform/kept_store.h"
 #include "platform/saturate.h"
 #include "platform/text.h"
 #include "render/canvas_style.h"
@@ -204,7 +206,28 @@ struct DeviceTarget::MadeFont {
   // Single characters as drawText shapes them on the open device: each
   // glyph run's glyphs at their place relative to the text's baseline start.
   std::unordered_map<Text, std::vector<QGlyphRun>> shaped;
+  std::size_t Bytes() const {
+    // A shaped character: its node and text, and a glyph run's own data and
+    // its one glyph and position.
+    constexpr std::size_t kShapedBytes = 4 * sizeof(void*) + sizeof(Text) + sizeof(std::vector<QGlyphRun>) + 96;
+    return sizeof(MadeFont) + font.spec.face.capacity() + styleFont.face.capacity() +
+           charWidths.Size() * 4 * sizeof(void*) + shaped.size() * kShapedBytes;
+  }
 };
+
+namespace {
+// The hash of a font setting: the font set by SetFont, or the style's.
+std::uint64_t FontSettingHash(bool fontSet, const OutputFont& font, const FontSpec& styleFont) {
+  const FontSpec& spec = fontSet ? font.spec : styleFont;
+  std::uint64_t h = Hash_Mix(std::hash<std::string>{}(spec.face), std::uint32_t(spec.size));
+  h = Hash_Mix(h, std::uint32_t(spec.escapement));
+  h = Hash_Mix(h, std::uint64_t(spec.bold) | std::uint64_t(spec.italic) << 1 | std::uint64_t(spec.strikeout) << 2 |
+                      std::uint64_t(spec.underline) << 3 | std::uint64_t(fontSet) << 4);
+  if (fontSet)
+    for (std::int32_t v : {font.width, font.height, font.angle}) h = Hash_Mix(h, std::uint32_t(v));
+  return h;
+}
+}  // namespace
 
 struct DeviceTarget::Impl {
   explicit Impl(gdi::PrinterDevice& device) : barcodes(device, originX, originY) {}
@@ -212,11 +235,11 @@ struct DeviceTarget::Impl {
   MovedBarcodeTarget barcodes;
   bool fontSet = false;
   OutputFont font;
-  // The fonts made for the last few font settings, oldest first: a job's
-  // labels set the same few fonts over and over.
-  static constexpr std::size_t kMadeFonts = 8;
-  std::vector<MadeFont> madeFonts;
-  std::size_t current = 0;  // the made font in force, when fontValid
+  // The fonts made for the font settings, kept by their hash: a job's labels
+  // set the same few fonts over and over.
+  KeptStore<MadeFont> madeFonts;
+  MadeFont* current = nullptr;  // the made font in force, when fontValid
+  std::uint64_t currentKey = 0;
   bool fontValid = false;
   bool clipped = false;
 };
@@ -384,22 +407,19 @@ DeviceTarget::MadeFont& DeviceTarget::CurrentFont() {
     const auto same = [&m, this](const MadeFont& made) {
       return made.fontSet == m.fontSet && (m.fontSet ? made.font == m.font : made.styleFont == style_.font);
     };
-    const auto found = std::find_if(m.madeFonts.begin(), m.madeFonts.end(), same);
-    if (found != m.madeFonts.end()) {
-      m.current = std::size_t(found - m.madeFonts.begin());
-    } else {
-      if (m.madeFonts.size() >= Impl::kMadeFonts) m.madeFonts.erase(m.madeFonts.begin());
+    const auto make = [&m, this] {
       MadeFont made;
       made.fontSet = m.fontSet;
       if (m.fontSet) made.font = m.font;
       else made.styleFont = style_.font;
       made.qfont = QtFontOf(m.font, style_, m.fontSet, device_->DotsPerUnit(), device_->Dpi(), &made.pixelSize);
-      m.madeFonts.push_back(std::move(made));
-      m.current = m.madeFonts.size() - 1;
-    }
+      return made;
+    };
+    m.currentKey = FontSettingHash(m.fontSet, m.font, style_.font);
+    m.current = &m.madeFonts.Get(m.currentKey, same, make);
     m.fontValid = true;
   }
-  return m.madeFonts[m.current];
+  return *m.current;
 }
 
 namespace {
@@ -542,8 +562,6 @@ void DeviceTarget::TextOuts(const std::vector<PlacedText>& texts) {
   if (angle != 0) p.setTransform(base);
 }
 
-constexpr std::size_t kShapedLimit = 4096;  // characters kept per font
-
 // The glyph runs of a single character of the font in force, shaped once:
 // drawn at a baseline point they put the same glyphs at the same places as
 // drawText at that point. None for longer texts and for underlined or struck
@@ -565,8 +583,9 @@ const std::vector<QGlyphRun>* DeviceTarget::Shaped(const QFont& font, const Text
     run.setPositions(positions);
     runs.push_back(std::move(run));
   }
-  if (made.shaped.size() >= kShapedLimit) made.shaped.clear();
-  return &made.shaped.emplace(text, std::move(runs)).first->second;
+  const std::vector<QGlyphRun>* shaped = &made.shaped.emplace(text, std::move(runs)).first->second;
+  impl_->madeFonts.Recharge(impl_->currentKey);
+  return shaped;
 }
 
 int DeviceTarget::TextWidth(const Text& text) {
@@ -577,8 +596,13 @@ int DeviceTarget::TextWidth(const Text& text) {
                            device_->DotsPerUnit()));
   };
   // Texts written character by character measure each character once.
-  if (IsOpen() && !text.empty() && Gbk_CharLength(text, 0) == text.size())
-    return int(CurrentFont().charWidths.Of(text, measure));
+  if (IsOpen() && !text.empty() && Gbk_CharLength(text, 0) == text.size()) {
+    Gbk_CharWidths& widths = CurrentFont().charWidths;
+    const std::size_t known = widths.Size();
+    const int width = int(widths.Of(text, measure));
+    if (widths.Size() != known) impl_->madeFonts.Recharge(impl_->currentKey);
+    return width;
+  }
   return measure(text);
 }
 

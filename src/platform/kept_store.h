@@ -104,6 +104,19 @@ class KeptStore : public KeptStoreBase {
     return entries_[at];
   }
 
+  // The entry under `key` when `same(entry)` holds; else `make()`, kept
+  // under `key` in the place of one made from other inputs.
+  template <typename Same, typename Make>
+  Entry& Get(std::uint64_t key, Same&& same, Make&& make) {
+    if (Entry* found = Find(key); found && same(*found)) return *found;
+    return Put(key, make());
+  }
+
+  // Charges the entry under `key` again after it grew or shrank in place.
+  void Recharge(std::uint64_t key) {
+    if (const std::uint32_t* at = index_.Find(key)) Charge(*at, entries_[*at].Bytes());
+  }
+
   void Erase(std::uint64_t key) {
     if (const std::uint32_t* at = index_.Find(key)) Drop(*at);
   }
@@ -133,7 +146,8 @@ class KeptStore : public KeptStoreBase {
 // inputs when found, from the hash's second request on (a result asked for
 // once is worked out and let go). A result returned is valid until the
 // store's next call. An Entry holds its `result` and tells its `Bytes()`.
-template <typename Entry, typename Result>
+// `SetBits`: the admission's sets, as BasicSecondSight's.
+template <typename Entry, typename Result, int SetBits = 13>
 class KeptResults {
  public:
   // `same(entry)`: the entry was made from these inputs; `make()` works the
@@ -154,7 +168,7 @@ class KeptResults {
  private:
   KeptStore<Entry> kept_;
   Result unkept_;
-  SecondSight admission_;
+  BasicSecondSight<SetBits> admission_;
 };
 
 }  // namespace kv

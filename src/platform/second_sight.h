@@ -18,8 +18,10 @@ namespace kv {
 // since it was last asked for. With a single slot to a hash, two keys of a
 // label sharing it pushed each other out at every redraw and neither was ever
 // kept; a set of sixteen keeps every key of a label of tens of thousands of
-// symbols.
-class SecondSight {
+// symbols. A store whose callers ask for a few keys at a time (a job's
+// symbols of one label) takes fewer sets: the table is 128 bytes a set.
+template <int SetBits = 13>
+class BasicSecondSight {
  public:
   // True when `key` is among the keys last asked for in its set. An empty
   // slot reads as key 0, so that key alone may be admitted on its first ask.
@@ -34,11 +36,13 @@ class SecondSight {
   }
 
  private:
-  static constexpr int kSetBits = 13;
+  static constexpr int kSetBits = SetBits;
   static constexpr std::size_t kSets = std::size_t(1) << kSetBits;
   using Set = std::array<std::uint64_t, 16>;  // two cache lines
   // Made on the first request: a store never asked costs nothing.
   std::unique_ptr<std::array<Set, kSets>> seen_;
 };
+
+using SecondSight = BasicSecondSight<>;
 
 }  // namespace kv

@@ -57,6 +57,7 @@ class Gbk_CharWidths {
     return width;
   }
   void Clear() { widths_.clear(); }
+  std::size_t Size() const { return widths_.size(); }
 
  private:
   static std::uint32_t Key(std::string_view ch) {

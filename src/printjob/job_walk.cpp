@@ -50,11 +50,11 @@ JobWalkEnd JobWalk_Run(LabelDocument& doc, JobWalkSink& sink, const PrintJob& ow
   const long long cellsPerPage = (long long)e.columns * e.rows;
   GatheredValues values;
   PageMarks marks;
-  EncodedSymbol lastSymbol;
+  EncodedSymbols symbols;
   const PrintJob job = PrintJob_Bound(owned);
   LabelContext label;
   label.job = &job.label;
-  label.lastSymbol = &lastSymbol;
+  label.symbols = &symbols;
   label.record = 0;
   label.values = &values;
   label.marks = &marks;

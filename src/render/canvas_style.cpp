@@ -16,21 +16,36 @@ namespace kv {
 
 namespace {
 
-// The font of the text routines, sizes in hundredths of a millimetre. The
-// last one made is kept per thread and handed out again for the same record:
-// a spaced text asks for its font several times a redraw, and these fonts
-// are only ever selected into the routines' own contexts, never deleted.
+// Folds every member of a font record into h.
+std::uint64_t LogFontHash(const gdi::LogFont& f, std::uint64_t h) {
+  const auto mix = [&h](std::uint64_t v) { h = Hash_Mix(h, v); };
+  mix(std::hash<std::string>{}(f.faceName));
+  for (std::int32_t v : {f.height, f.width, f.escapement, f.orientation, f.weight}) mix(std::uint32_t(v));
+  mix(std::uint64_t(f.italic) | std::uint64_t(f.underline) << 8 | std::uint64_t(f.strikeOut) << 16 |
+      std::uint64_t(f.charSet) << 24 | std::uint64_t(f.outPrecision) << 32 | std::uint64_t(f.clipPrecision) << 40 |
+      std::uint64_t(f.quality) << 48 | std::uint64_t(f.pitchAndFamily) << 56);
+  return h;
+}
+
+// The font of the text routines, sizes in hundredths of a millimetre, kept
+// per thread by its record and handed out again for the same record: a
+// spaced text asks for its font several times a redraw, and these fonts are
+// only ever selected into the routines' own contexts, never deleted.
 gdi::Font SpacedFont(const gdi::LogFont& logFont) {
-  struct Last {
+  struct Made {
     gdi::LogFont logFont;
     gdi::Font font;
+    std::size_t Bytes() const { return sizeof(Made) + sizeof(gdi::FontObject) + 2 * logFont.faceName.capacity(); }
   };
-  thread_local Last* last = new Last;  // never destroyed: its font must not outlive the font database
-  if (!last->font || !(last->logFont == logFont)) {
-    last->font = gdi::Font_Create(logFont, gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric));
-    last->logFont = logFont;
-  }
-  return last->font;
+  // Never destroyed: its fonts must not outlive the font database.
+  thread_local KeptStore<Made>* kept = new KeptStore<Made>;
+  return kept
+      ->Get(
+          LogFontHash(logFont, 0), [&logFont](const Made& m) { return m.logFont == logFont; },
+          [&logFont] {
+            return Made{logFont, gdi::Font_Create(logFont, gdi::MapMode_PixelsPerUnit(gdi::kMmHiMetric))};
+          })
+      .font;
 }
 gdi::Font SpacedFont(const FontSpec& fontSpec, std::int32_t fontWidth, std::int32_t fontHeight,
                      const FontDetails& details) {
@@ -126,17 +141,9 @@ struct WalkKey {
 
 struct WalkKeyHash {
   std::size_t operator()(const WalkKey& k) const {
-    std::size_t h = std::hash<std::string>{}(k.text);
-    const auto mix = [&h](std::size_t v) { h = Hash_Mix(h, v); };
-    mix(std::hash<std::string>{}(k.font.faceName));
-    for (std::int32_t v : {k.font.height, k.font.width, k.font.escapement, k.font.orientation, k.font.weight,
-                           k.charSpacing, k.fitSpacing})
-      mix(std::size_t(std::uint32_t(v)));
-    mix(std::size_t(k.font.italic) | std::size_t(k.font.underline) << 8 | std::size_t(k.font.strikeOut) << 16 |
-        std::size_t(k.font.charSet) << 24 | std::size_t(k.font.outPrecision) << 32 |
-        std::size_t(k.font.clipPrecision) << 40 | std::size_t(k.font.quality) << 48 |
-        std::size_t(k.font.pitchAndFamily) << 56);
-    return h;
+    std::uint64_t h = LogFontHash(k.font, std::hash<std::string>{}(k.text));
+    h = Hash_Mix(h, std::uint32_t(k.charSpacing));
+    return Hash_Mix(h, std::uint32_t(k.fitSpacing));
   }
 };
 

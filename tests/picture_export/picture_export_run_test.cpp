@@ -379,6 +379,31 @@ TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
 
 // Each symbol is measured from nothing: a short Code 128 after a long one
 // and a large QR Code draws exactly as it does alone.
+// The job keeps its symbols by their data from label to label: two of the
+// same data under other options each draw their own on every label.
+TEST_F(PictureExportTest, SymbolsOfOneDataAndOtherOptionsDrawAlikeOnEveryLabel) {
+  Page(80, 60);
+  for (int level : {0, 3}) {
+    LabelObject qr;
+    qr.body.kind = kKindBarcode2D;
+    Box(qr, 300 + 4000 * level / 3, 300, 3300 + 4000 * level / 3, 3300);
+    qr.body.barcode2D().symbology = kSymbologyQrCode;
+    qr.body.barcode2D().data = "KORVANT-0001";
+    qr.body.barcode2D().moduleWidth = 10;
+    qr.body.barcode2D().qrCode.mask = -1;
+    qr.body.barcode2D().qrCode.level = level;
+    qr.body.barcode2D().backgroundColour = kNoColour;
+    state().document.labelObjects.Append(qr);
+  }
+  state().document.printSettings.quantity = 3;
+  const PictureExportResult r = PictureExport_Run(Job());
+  ASSERT_EQ(r.end, PictureExportEnd::kCompleted);
+  ASSERT_EQ(r.written, 3);
+  const QImage first(QString::fromStdString(PictureExport_FileName(out_, "box", 1)));
+  ASSERT_FALSE(first.isNull());
+  for (int n : {2, 3}) EXPECT_EQ(QImage(QString::fromStdString(PictureExport_FileName(out_, "box", n))), first) << n;
+}
+
 TEST_F(PictureExportTest, EachSymbolIsMeasuredFromZero) {
   Page(80, 60);
   auto code128 = [](const char* data, float y) {

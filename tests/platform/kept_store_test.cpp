@@ -76,6 +76,44 @@ TEST(KeptStores, TheEntryAStoreHandedOutLastOutlivesOtherStoresTrims) {
   EXPECT_LE(KeptStores_Held(), KeptStores_Budget());
 }
 
+TEST(KeptStores, GetMakesAnewForOtherInputsUnderTheSameHash) {
+  KeptStore<Claim> store;
+  int made = 0;
+  // Inputs 1 and 2 share hash 5; `value` records the input an entry was made from.
+  const auto get = [&](int input) -> const Claim& {
+    return store.Get(
+        5, [input](const Claim& c) { return c.value == input; },
+        [&] {
+          ++made;
+          return Claim{16, input};
+        });
+  };
+  struct Row {
+    int input, value, made;
+  };
+  for (const Row& row : {Row{1, 1, 1}, Row{1, 1, 1}, Row{2, 2, 2}, Row{1, 1, 3}}) {
+    EXPECT_EQ(get(row.input).value, row.value) << row.input;
+    EXPECT_EQ(made, row.made) << row.input;
+  }
+  EXPECT_EQ(store.Size(), 1u);  // the one made last took the other's place
+}
+
+TEST(KeptStores, AnEntryGrownInPlaceIsChargedAgain) {
+  const std::size_t part = KeptStores_Budget() / 4;
+  KeptStore<Claim> grown, other;
+  grown.Put(1, Claim{16, 1});
+  for (int i = 0; i < 3; ++i) other.Put(std::uint64_t(i), Claim{part - 64, i});
+  ASSERT_EQ(other.Size(), 3u);
+  grown.Find(1)->bytes = part + 1024;
+  grown.Recharge(1);
+  EXPECT_EQ(grown.Bytes(), part + 1024);
+  EXPECT_EQ(KeptStores_Held(), grown.Bytes() + other.Bytes());
+  // Past the budget: the other store's oldest entry gave way, the grown one stayed.
+  EXPECT_LE(KeptStores_Held(), KeptStores_Budget());
+  EXPECT_EQ(other.Find(0), nullptr);
+  EXPECT_NE(grown.Find(1), nullptr);
+}
+
 TEST(KeptStores, AThreadOverTheBudgetHasAnotherThreadTrim) {
   const std::size_t part = KeptStores_Budget() / 16;
   std::mutex mutex;

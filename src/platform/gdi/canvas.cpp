@@ -211,6 +211,38 @@ bool SameArgs(const std::array<std::int64_t, N>& a, const std::array<std::int64_
     if (a[i] != b[i]) return false;
   return true;
 }
+
+template <std::size_t N>
+std::uint64_t ArgsHash(const std::array<std::int64_t, N>& args) {
+  std::uint64_t h = 0;
+  for (std::int64_t v : args) h = Hash_Mix(h, std::uint64_t(v));
+  return h;
+}
+
+// The pens, brushes and fonts a thread's canvases made, kept by what they
+// were made of: a style that goes back and forth (the marks' white frame and
+// coloured lines, an object's default style and a barcode's font) takes them
+// again instead of making new ones.
+template <typename Args, typename Object>
+struct MadeObject {
+  Args args;
+  Object object;
+  std::size_t Bytes() const { return sizeof(MadeObject) + sizeof(*object); }
+};
+using MadePen = MadeObject<std::array<std::int64_t, 3>, Pen>;
+using MadeBrush = MadeObject<std::array<std::int64_t, 2>, Brush>;
+struct MadeFont {
+  double ppu = 0;  // the rest of what it was made of is in the font
+  gdi::Font object;
+  std::size_t Bytes() const { return sizeof(MadeFont) + sizeof(FontObject) + object->logFont.faceName.capacity(); }
+};
+
+// Never destroyed: the fonts must not outlive the font database.
+template <typename Made>
+KeptStore<Made>& MadeObjects() {
+  thread_local KeptStore<Made>* kept = new KeptStore<Made>;
+  return *kept;
+}
 }  // namespace
 
 void Canvas::ApplyPen() {
@@ -219,15 +251,11 @@ void Canvas::ApplyPen() {
   // The pen is made again only when it changed or the context holds another.
   const std::array<std::int64_t, 3> args{style, style_.penWidth, style_.penColour};
   if (!pen_ || pen_->deleted || dc_.CurrentPen() != pen_ || !SameArgs(penArgs_, args)) {
-    Pen kept;
-    for (const auto& [made, pen] : keptPens_)
-      if (pen && !pen->deleted && SameArgs(made, args)) kept = pen;
-    if (!kept) {
-      kept = Pen_Create(style, style_.penWidth, style_.penColour);
-      keptPens_[nextPen_] = {args, kept};
-      nextPen_ = (nextPen_ + 1) % kKeptObjects;
-    }
-    pen_ = kept;
+    pen_ = MadeObjects<MadePen>()
+               .Get(
+                   ArgsHash(args), [&args](const MadePen& m) { return !m.object->deleted && SameArgs(m.args, args); },
+                   [&] { return MadePen{args, Pen_Create(style, style_.penWidth, style_.penColour)}; })
+               .object;
     penArgs_ = args;
     dc_.SelectPen(pen_);
   }
@@ -243,24 +271,19 @@ void Canvas::ApplyBrush() {
   const std::array<std::int64_t, 2> args{style_.brushStyle, style_.fillColour};
   if (brush_ && !brush_->deleted && dc_.CurrentBrush() == brush_ && SameArgs(brushArgs_, args)) return;
   fillBrush_.reset();
-  Brush kept;
-  for (const auto& [made, brush] : keptBrushes_)
-    if (brush && !brush->deleted && SameArgs(made, args)) kept = brush;
-  if (kept) {
-    brush_ = kept;
-  } else {
-    if (style_.brushStyle == 0) {
-      brush_ = Brush_Null();
-    } else if (style_.brushStyle >= 2 && style_.brushStyle <= 7) {
-      brush_ = Brush_Hatch(kHatchOfStyle[style_.brushStyle - 2], style_.fillColour);
-    } else if (style_.brushStyle >= 10 && Hatch_HasPattern(style_.brushStyle)) {
-      brush_ = Brush_Hatch(style_.brushStyle, style_.fillColour);
-    } else {
-      brush_ = Brush_Solid(style_.fillColour);
-    }
-    keptBrushes_[nextBrush_] = {args, brush_};
-    nextBrush_ = (nextBrush_ + 1) % kKeptObjects;
-  }
+  const auto make = [this] {
+    if (style_.brushStyle == 0) return Brush_Null();
+    if (style_.brushStyle >= 2 && style_.brushStyle <= 7)
+      return Brush_Hatch(kHatchOfStyle[style_.brushStyle - 2], style_.fillColour);
+    if (style_.brushStyle >= 10 && Hatch_HasPattern(style_.brushStyle))
+      return Brush_Hatch(style_.brushStyle, style_.fillColour);
+    return Brush_Solid(style_.fillColour);
+  };
+  brush_ = MadeObjects<MadeBrush>()
+               .Get(
+                   ArgsHash(args), [&args](const MadeBrush& m) { return !m.object->deleted && SameArgs(m.args, args); },
+                   [&] { return MadeBrush{args, make()}; })
+               .object;
   if (brush_->style == kBsSolid) fillBrush_ = brush_;
   brushArgs_ = args;
   dc_.SelectBrush(brush_);
@@ -283,23 +306,29 @@ void Canvas::ApplyFont() {
   };
   if (!fontObject_ || fontObject_->deleted || dc_.CurrentFont() != fontObject_ || !held(fontObject_->logFont) ||
       fontPpu_ != ppu) {
-    gdi::Font kept;
-    for (const auto& [madePpu, font] : keptFonts_)
-      if (font && !font->deleted && madePpu == ppu && held(font->logFont)) kept = font;
-    if (!kept) {
-      LogFont lf;
-      lf.height = height;
-      lf.escapement = style_.font.escapement;
-      lf.weight = style_.font.bold ? 700 : 400;
-      lf.italic = style_.font.italic;
-      lf.underline = style_.font.underline;
-      lf.strikeOut = style_.font.strikeout;
-      lf.faceName = style_.font.face;
-      kept = Font_Create(lf, ppu);
-      keptFonts_[nextFont_] = {ppu, kept};
-      nextFont_ = (nextFont_ + 1) % kKeptObjects;
-    }
-    fontObject_ = kept;
+    std::uint64_t key = Hash_Mix(std::hash<std::string>{}(style_.font.face), qHash(ppu));
+    for (std::int64_t v : {std::int64_t(height), std::int64_t(style_.font.escapement),
+                           std::int64_t(style_.font.bold) | std::int64_t(style_.font.italic) << 1 |
+                               std::int64_t(style_.font.underline) << 2 | std::int64_t(style_.font.strikeout) << 3})
+      key = Hash_Mix(key, std::uint64_t(v));
+    fontObject_ = MadeObjects<MadeFont>()
+                      .Get(
+                          key,
+                          [&](const MadeFont& m) {
+                            return !m.object->deleted && m.ppu == ppu && held(m.object->logFont);
+                          },
+                          [&] {
+                            LogFont lf;
+                            lf.height = height;
+                            lf.escapement = style_.font.escapement;
+                            lf.weight = style_.font.bold ? 700 : 400;
+                            lf.italic = style_.font.italic;
+                            lf.underline = style_.font.underline;
+                            lf.strikeOut = style_.font.strikeout;
+                            lf.faceName = style_.font.face;
+                            return MadeFont{ppu, Font_Create(lf, ppu)};
+                          })
+                      .object;
     fontPpu_ = ppu;
     dc_.SelectFont(fontObject_);
   }

@@ -197,15 +197,6 @@ class Canvas {
   gdi::Font fontObject_;
   double fontPpu_ = 0;
   Brush fillBrush_;  // solid in the fill colour, for FillRect; made when first needed
-  // The last pens, brushes and fonts made, by what they were made of: a
-  // style that goes back and forth (the marks' white frame and coloured
-  // lines, an object's default style and a barcode's font) takes them again
-  // instead of making new ones.
-  static constexpr std::size_t kKeptObjects = 8;
-  std::array<std::pair<std::array<std::int64_t, 3>, Pen>, kKeptObjects> keptPens_{};
-  std::array<std::pair<std::array<std::int64_t, 2>, Brush>, kKeptObjects> keptBrushes_{};
-  std::array<std::pair<double, gdi::Font>, kKeptObjects> keptFonts_{};  // by their scale; the rest in the font
-  std::size_t nextPen_ = 0, nextBrush_ = 0, nextFont_ = 0;
   int unit_ = kUnitPixel;
   bool keepsFills_ = false;
   CanvasStyleSet style_;

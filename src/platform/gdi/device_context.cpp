@@ -357,7 +357,6 @@ const ShapeStamp& WideLine_Stamp(int dx, int dy, int width) {
 struct BrushCell {
   QRgb texel[8][8];
   std::uint8_t opaque[8];  // of each row, bit x set where texel x is opaque
-  int originX = 0, originY = 0;
 };
 
 }  // namespace
@@ -1074,23 +1073,34 @@ bool DeviceContext::PaintStamped(int kind, const Rect& box, const std::vector<Po
   const QRgb penRgb = 0xFF000000u | Colour_ToRgb(MixColour(rop2_, pen_->colour));
   const bool solid = brush && brush_->style == kBsSolid;
   const QRgb solidRgb = solid ? 0xFF000000u | Colour_ToRgb(MixColour(rop2_, brush_->colour)) : 0;
-  // The cell of the last hatch brush, kept for the next shape in the same one.
-  thread_local BrushCell cell;
-  thread_local std::array<std::int64_t, 5> cellKey{-1};
+  // The cells of hatch brushes, kept per thread by hatch, colour, mix and
+  // background for the next shapes in the same one.
+  struct KeptCell {
+    std::array<std::int64_t, 5> key{};
+    BrushCell cell;
+    std::size_t Bytes() const { return sizeof(KeptCell); }
+  };
+  thread_local KeptStore<KeptCell> cells;
+  const BrushCell* cell = nullptr;
   if (brush && !solid) {
     const std::array<std::int64_t, 5> key{brush_->hatch, brush_->colour, rop2_, bkMode_, bkColour_};
-    if (key != cellKey) {
-      for (int y = 0; y < 8; ++y) {
-        cell.opaque[y] = 0;
-        for (int x = 0; x < 8; ++x) {
-          cell.texel[y][x] = HatchTexel(*brush_, rop2_, bkMode_, bkColour_, x, y);
-          if (qAlpha(cell.texel[y][x]) != 0) cell.opaque[y] |= std::uint8_t(1u << x);
-        }
-      }
-      cellKey = key;
-    }
-    cell.originX = brushOrg_.x;
-    cell.originY = brushOrg_.y;
+    std::uint64_t hash = 0;
+    for (std::int64_t v : key) hash = Hash_Mix(hash, std::uint64_t(v));
+    cell = &cells
+                .Get(
+                    hash, [&key](const KeptCell& k) { return k.key == key; },
+                    [&] {
+                      KeptCell made{key, {}};
+                      for (int y = 0; y < 8; ++y) {
+                        made.cell.opaque[y] = 0;
+                        for (int x = 0; x < 8; ++x) {
+                          made.cell.texel[y][x] = HatchTexel(*brush_, rop2_, bkMode_, bkColour_, x, y);
+                          if (qAlpha(made.cell.texel[y][x]) != 0) made.cell.opaque[y] |= std::uint8_t(1u << x);
+                        }
+                      }
+                      return made;
+                    })
+                .cell;
   }
   const PixelRows rows(bitmap_->image, clip);
   for (const ShapeStamp::Run& run : stamp->runs) {
@@ -1104,19 +1114,19 @@ bool DeviceContext::PaintStamped(int kind, const Rect& box, const std::vector<Po
     } else if (solid) {
       std::fill(row + x0, row + x1 + 1, solidRgb);
     } else {
-      const int ty = (y - cell.originY) & 7;
-      const QRgb* texels = cell.texel[ty];
-      if (run.ink == ShapeStamp::kBrushOverPen || cell.opaque[ty] == 0xFF) {
+      const int ty = (y - brushOrg_.y) & 7;
+      const QRgb* texels = cell->texel[ty];
+      if (run.ink == ShapeStamp::kBrushOverPen || cell->opaque[ty] == 0xFF) {
         for (int x = x0; x <= x1; ++x) {
-          const QRgb t = texels[(x - cell.originX) & 7];
+          const QRgb t = texels[(x - brushOrg_.x) & 7];
           row[x] = qAlpha(t) != 0 ? 0xFF000000u | t : penRgb;
         }
       } else {
         // A transparent hatch: only its opaque columns, every eighth pixel.
         for (int p = 0; p < 8; ++p) {
-          if (!(cell.opaque[ty] >> p & 1)) continue;
+          if (!(cell->opaque[ty] >> p & 1)) continue;
           const QRgb t = 0xFF000000u | texels[p];
-          for (int x = x0 + ((p + cell.originX - x0) & 7); x <= x1; x += 8) row[x] = t;
+          for (int x = x0 + ((p + brushOrg_.x - x0) & 7); x <= x1; x += 8) row[x] = t;
         }
       }
     }
@@ -1404,25 +1414,34 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
     const uchar* const sourceBits = reader.copy.constBits();
     const qsizetype sourceRowBytes = reader.copy.bytesPerLine();
     const int copyWidth = reader.copy.width(), copyHeight = reader.copy.height();
-    // The nearest source column of each destination column, in the copy:
-    // kept while the stretch's widths and first column stay (a picture drawn
-    // at each of its places).
-    thread_local struct {
+    // The nearest source column of each destination column, in the copy,
+    // kept per thread by the stretch's widths and first column (a picture
+    // drawn at each of its places).
+    struct Columns {
       int nw = -1, sw = 0, start = 0;
       std::vector<int> at;
-    } columns;
+      std::size_t Bytes() const { return sizeof(Columns) + at.capacity() * sizeof(int); }
+    };
+    thread_local KeptStore<Columns> kept;
     const int start = s0x - reader.ox;
     // A copy of the same size left to right takes its rows as they are.
     const bool sameSize = dw > 0 && sw == dw && !region_;
-    if (!sameSize && (columns.nw != nw || columns.sw != sw || columns.start != start)) {
-      columns.at.resize(std::size_t(nw));
-      for (int i = 0; i < nw; ++i) {
-        const int k = int(std::int64_t(i) * std::abs(sw) / nw);
-        columns.at[std::size_t(i)] = sw > 0 ? start + k : start - 1 - k;
-      }
-      columns.nw = nw, columns.sw = sw, columns.start = start;
+    const int* sourceColumns = nullptr;
+    if (!sameSize) {
+      const std::uint64_t key =
+          Hash_Mix(Hash_Mix(std::uint32_t(nw), std::uint32_t(sw)), std::uint32_t(start));
+      sourceColumns = kept.Get(
+                              key, [&](const Columns& c) { return c.nw == nw && c.sw == sw && c.start == start; },
+                              [&] {
+                                Columns made{nw, sw, start, std::vector<int>(std::size_t(nw))};
+                                for (int i = 0; i < nw; ++i) {
+                                  const int k = int(std::int64_t(i) * std::abs(sw) / nw);
+                                  made.at[std::size_t(i)] = sw > 0 ? start + k : start - 1 - k;
+                                }
+                                return made;
+                              })
+                          .at.data();
     }
-    const int* const sourceColumns = columns.at.data();
     // Left to right, the columns inside the clip; the source columns run one
     // way, so the two ends tell whether all of them lie on the copy.
     const int from = std::max(d0.x, clip.left()), to = std::min(d0.x + nw - 1, clip.right());

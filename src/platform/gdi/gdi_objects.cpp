@@ -202,28 +202,39 @@ void Font_InstallSubstitutions() {
 
 std::vector<std::string> Font_Families() {
   Font_InstallSubstitutions();
-  // The installed fonts do not change while the program runs.
-  static std::vector<std::string> result;
-  if (!result.empty()) return result;
-  // A family installed by two foundries is listed twice as "C059 [UKWN]" and
-  // "C059 [urw]": a label names the family alone, so the list does too.
-  QStringList names;
-  for (QString name : QFontDatabase::families()) {
-    const qsizetype foundry = name.indexOf(QStringLiteral(" ["));
-    if (foundry > 0 && name.endsWith(QLatin1Char(']'))) name.truncate(foundry);
-    if (!names.contains(name)) names << name;
-  }
-  for (const Substitution& s : Substitutions()) {
-    // A substituted face counts as installed when one of its stand-ins is.
-    if (names.contains(QString::fromUtf8(s.face))) continue;
-    for (const QString& standIn : s.standIns)
-      if (QFontDatabase::hasFamily(standIn)) {
-        names << QString::fromUtf8(s.face);
-        break;
-      }
-  }
-  for (const QString& name : names) result.push_back(Text_Utf8ToGbk(name.toStdString()));
-  return result;
+  // The installed fonts do not change while the program runs: the list is
+  // kept per thread under one key.
+  struct Families {
+    std::vector<std::string> names;
+    std::size_t Bytes() const {
+      std::size_t bytes = sizeof(Families) + names.capacity() * sizeof(std::string);
+      for (const std::string& name : names) bytes += name.capacity();
+      return bytes;
+    }
+  };
+  thread_local KeptStore<Families> kept;
+  return kept.Get(0, [](const Families&) { return true; }, [] {
+    // A family installed by two foundries is listed twice as "C059 [UKWN]" and
+    // "C059 [urw]": a label names the family alone, so the list does too.
+    QStringList names;
+    for (QString name : QFontDatabase::families()) {
+      const qsizetype foundry = name.indexOf(QStringLiteral(" ["));
+      if (foundry > 0 && name.endsWith(QLatin1Char(']'))) name.truncate(foundry);
+      if (!names.contains(name)) names << name;
+    }
+    for (const Substitution& s : Substitutions()) {
+      // A substituted face counts as installed when one of its stand-ins is.
+      if (names.contains(QString::fromUtf8(s.face))) continue;
+      for (const QString& standIn : s.standIns)
+        if (QFontDatabase::hasFamily(standIn)) {
+          names << QString::fromUtf8(s.face);
+          break;
+        }
+    }
+    Families made;
+    for (const QString& name : names) made.names.push_back(Text_Utf8ToGbk(name.toStdString()));
+    return made;
+  }).names;
 }
 
 std::string Font_DrawnFamily(const std::string& face) {

@@ -199,44 +199,41 @@ InkRun MakeRun(const QFont& smooth, const QFontMetrics& fm, const QTransform& tu
   return run;
 }
 
-// The smoothed font of a font and the key's members it decides, kept for the
-// last few fonts asked about: a redraw asks for the same few fonts again and
-// again, a barcode's digits, a text and a paragraph's lines one after another.
+// The smoothed font of a font and the key's members it decides, kept per
+// thread by the font: a redraw asks for the same few fonts again and again,
+// a barcode's digits, a text and a paragraph's lines one after another.
 struct SmoothFont {
-  bool known = false;
   QFont font, smooth;
   RunKey key;  // the font's members only
+  std::size_t Bytes() const {
+    return sizeof(SmoothFont) + std::size_t(key.family.capacity() + key.styleName.capacity()) * sizeof(QChar);
+  }
 };
 
 const SmoothFont& SmoothFontOf(const QFont& font) {
-  constexpr int kKept = 4;
-  struct Recent {
-    SmoothFont fonts[kKept];
-    int next = 0;  // the one to be replaced
-  };
-  thread_local Recent* recent = new Recent;  // never destroyed: its fonts must not outlive the font database
-  for (const SmoothFont& f : recent->fonts)
-    if (f.known && f.font == font) return f;
-  SmoothFont* const last = &recent->fonts[recent->next];
-  recent->next = (recent->next + 1) % kKept;
-  QFont smooth = font;
-  smooth.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferMatch));
-  RunKey key;
-  key.family = smooth.family();
-  key.styleName = smooth.styleName();
-  key.pointSize = smooth.pointSizeF();
-  key.pixelSize = smooth.pixelSize();
-  key.weight = smooth.weight();
-  key.style = int(smooth.style());
-  key.stretch = smooth.stretch();
-  key.hinting = int(smooth.hintingPreference());
-  key.strategy = int(smooth.styleStrategy());
-  key.underline = smooth.underline();
-  key.strikeOut = smooth.strikeOut();
-  key.kerning = smooth.kerning();
-  key.fontHash = FontHashOf(key);
-  *last = SmoothFont{true, font, smooth, key};
-  return *last;
+  // Never destroyed: its fonts must not outlive the font database.
+  thread_local KeptStore<SmoothFont>* kept = new KeptStore<SmoothFont>;
+  return kept->Get(
+      qHash(font), [&font](const SmoothFont& f) { return f.font == font; },
+      [&font] {
+        QFont smooth = font;
+        smooth.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferMatch));
+        RunKey key;
+        key.family = smooth.family();
+        key.styleName = smooth.styleName();
+        key.pointSize = smooth.pointSizeF();
+        key.pixelSize = smooth.pixelSize();
+        key.weight = smooth.weight();
+        key.style = int(smooth.style());
+        key.stretch = smooth.stretch();
+        key.hinting = int(smooth.hintingPreference());
+        key.strategy = int(smooth.styleStrategy());
+        key.underline = smooth.underline();
+        key.strikeOut = smooth.strikeOut();
+        key.kerning = smooth.kerning();
+        key.fontHash = FontHashOf(key);
+        return SmoothFont{font, smooth, key};
+      });
 }
 
 // The key of a text's ink on device d, all but its text and origin.

@@ -4,6 +4,7 @@
 #include "platform/gdi/printer_device.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPrinter>
@@ -14,6 +15,8 @@
 #include <optional>
 
 #include "platform/gdi/hard_text.h"
+#include "platform/hash_mix.h"
+#include "platform/kept_store.h"
 #include "platform/text.h"
 
 namespace kv::gdi {
@@ -44,35 +47,34 @@ QFont LayoutFont(const QFont& font, double pixelSize) {
   return large;
 }
 
-// The layout font of a font and size with its ascent in dots, kept for the
-// last few asked about: a label's texts are written a character at a time,
-// and a font made and matched for each was most of their time.
+// The layout font of a font and size with its ascent in dots, kept per
+// thread by both: a label's texts are written a character at a time, and a
+// font made and matched for each was most of their time.
 struct LayoutOf {
   QFont font;
   double pixelSize = 0;
   QFont large;
   std::optional<QFontMetricsF> metrics;  // of large
   double ascent = 0, height = 0;         // in dots
+  std::size_t Bytes() const { return sizeof(LayoutOf) + sizeof(QFontMetricsF); }
 };
 
 const LayoutOf& LayoutFontOf(const QFont& font, double pixelSize) {
-  constexpr int kKept = 4;
-  struct Recent {
-    LayoutOf fonts[kKept];
-    int next = 0;
-  };
-  thread_local Recent* recent = new Recent;  // never destroyed: its fonts must not outlive the font database
-  for (const LayoutOf& f : recent->fonts)
-    if (f.pixelSize == pixelSize && f.font == font) return f;
-  LayoutOf& made = recent->fonts[recent->next];
-  recent->next = (recent->next + 1) % kKept;
-  made.font = font;
-  made.pixelSize = pixelSize;
-  made.large = LayoutFont(font, pixelSize);
-  made.metrics.emplace(made.large);
-  made.ascent = QFontMetrics(made.large).ascent() / double(kLayoutScale);
-  made.height = QFontMetrics(made.large).height() / double(kLayoutScale);
-  return made;
+  // Never destroyed: its fonts must not outlive the font database.
+  thread_local KeptStore<LayoutOf>* kept = new KeptStore<LayoutOf>;
+  return kept->Get(
+      Hash_Mix(qHash(font), qHash(pixelSize)),
+      [&](const LayoutOf& f) { return f.pixelSize == pixelSize && f.font == font; },
+      [&] {
+        LayoutOf made;
+        made.font = font;
+        made.pixelSize = pixelSize;
+        made.large = LayoutFont(font, pixelSize);
+        made.metrics.emplace(made.large);
+        made.ascent = QFontMetrics(made.large).ascent() / double(kLayoutScale);
+        made.height = QFontMetrics(made.large).height() / double(kLayoutScale);
+        return made;
+      });
 }
 
 // The characters of a text laid out with the font's own (unhinted) advances
