@@ -393,10 +393,10 @@ TEST_F(PictureExportTest, SymbolsOfOneDataAndOtherOptionsDrawAlikeOnEveryLabel) 
     qr.body.barcode2D().qrCode.mask = -1;
     qr.body.barcode2D().qrCode.level = level;
     qr.body.barcode2D().backgroundColour = kNoColour;
-    state().document.labelObjects.Append(qr);
+    TestDoc().labelObjects.Append(qr);
   }
-  state().document.printSettings.quantity = 3;
-  const PictureExportResult r = PictureExport_Run(Job());
+  TestDoc().printSettings.quantity = 3;
+  const PictureExportResult r = PictureExport_Run(TestDoc(), Job());
   ASSERT_EQ(r.end, PictureExportEnd::kCompleted);
   ASSERT_EQ(r.written, 3);
   const QImage first(QString::fromStdString(PictureExport_FileName(out_, "box", 1)));
