@@ -86,8 +86,6 @@ void GlobalState_ReleaseAll() {
   g_state.reset();
 }
 
-LabelObject* Objects_At(LabelDocument& doc, int index) { return doc.labelObjects.At(index); }
-
 int Header_ObjectIndex() { return state().printEngine.headerObjectIndex; }
 
 DesignView DesignView_Of(LabelDocument& doc) {

@@ -246,8 +246,6 @@ void GlobalState_Release();
 void GlobalState_ReleaseMore();
 void GlobalState_ReleaseAll();
 
-// The object at a 1-based index of labelObjects, or nullptr.
-LabelObject* Objects_At(LabelDocument& doc, int index);
 
 // The first page-header object merged from another label file, 0 for none.
 int Header_ObjectIndex();

@@ -48,4 +48,7 @@ struct LabelDocument {
   List<LabelObject> spareObjects;
 };
 
+// The object at a 1-based index of the document's objects, or nullptr.
+inline LabelObject* Objects_At(LabelDocument& doc, int index) { return doc.labelObjects.At(index); }
+
 }  // namespace kv
