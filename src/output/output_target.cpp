@@ -246,7 +246,6 @@ DeviceTarget::~DeviceTarget() = default;
 
 bool DeviceTarget::IsOpen() const { return device_->IsOpen(); }
 bool DeviceTarget::End() { return device_->End(); }
-bool DeviceTarget::NewPage() { return printer_ && IsOpen() && printer_->newPage(); }
 int DeviceTarget::Dpi() const { return device_->Dpi(); }
 bool DeviceTarget::JobFailed() const {
   if (!device_->IsOpen()) return true;

@@ -99,8 +99,6 @@ class DeviceTarget : public OutputTarget {
   bool IsOpen() const;
   // Ends the job; false when the device failed.
   bool End();
-  // Starts the next printer page.
-  bool NewPage();
   gdi::PrinterDevice& Device() { return *device_; }
 
   bool IsPrinter() const override { return isPrinter_; }

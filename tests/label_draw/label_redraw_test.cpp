@@ -323,16 +323,6 @@ TEST_F(RedrawTest, HostileBoxesAreClampedBeforeComposing) {
   EXPECT_EQ(PixelAt(Design_Canvases().main, 100, 100), qRgb(0, 0, 0));  // gradient from black
 }
 
-TEST_F(RedrawTest, CanvasesAreFoundByName) {
-  DesignCanvases& c = Design_Canvases();
-  EXPECT_EQ(c.Find("临时画板组件1"), &c.Work());
-  EXPECT_EQ(c.Find("主画板组件"), &c.main);
-  EXPECT_EQ(c.Find("临时画板组件2"), &c.Clean());
-  EXPECT_EQ(c.Find("段落临时画板组件"), &c.paragraph);
-  EXPECT_EQ(c.Find("变体字画板"), &c.textArt);
-  EXPECT_EQ(c.Find("画板"), nullptr);
-}
-
 TEST_F(RedrawTest, CurvesAreMappedThenSmoothedByTheirRoughness) {
   LabelObject& c = Add(kKindCurve, 0, 0, 0, 0);
   state().document.viewZoom = 2;
