@@ -10,6 +10,13 @@
 namespace kv {
 namespace {
 
+// The width the redraw gives a spaced text of the design font.
+std::int32_t RedrawnWidth(const FontSpec& font, const Text& text) {
+  std::int32_t width = 0;
+  Text_SpacedOffsets(font, text, 0, 400, 0, FontDetails{}, 0, &width);
+  return width;
+}
+
 struct Services : RedrawServices {
   void DrawLabelOutline(gdi::Canvas&, const DesignView&) override {}
   std::array<float, 2> GetScrollOrigin() override { return {0, 0}; }
@@ -54,7 +61,7 @@ TEST_F(TextDrawerTest, TextBoxFollowsItsTextAlongItsDirection) {
   AddText("ABC", 90);
   const LabelObject& flat = *Objects_At(1);
   const LabelObject& upright = *Objects_At(2);
-  const std::int32_t tw = Text_SpacedWidth(flat.body.text().font, "ABC", 0, 400, 0, FontDetails{}, 0);
+  const std::int32_t tw = RedrawnWidth(flat.body.text().font, "ABC");
   ASSERT_GT(tw, 0);
   state().document.viewZoom = 2;
   LabelEditor::Redraw(DesignView_Of(state().document));
@@ -78,7 +85,7 @@ TEST_F(TextDrawerTest, BoundTextShowsFieldNameWithFrame) {
   const float shownStored = o.body.points.At(2)->x;
   state().showBoundFieldNames = true;
   LabelEditor::Redraw(DesignView_Of(state().document));
-  const std::int32_t tw = Text_SpacedWidth(o.body.text().font, "[name]", 0, 400, 0, FontDetails{}, 0);
+  const std::int32_t tw = RedrawnWidth(o.body.text().font, "[name]");
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 1000 + float(tw));
   EXPECT_NE(shownStored, o.body.points.At(2)->x);
   const std::vector<gdi::DcRecord> frames = work_.Of("Rectangle");
@@ -93,7 +100,7 @@ TEST_F(TextDrawerTest, SegmentedSerialShowsItsGroups) {
   o.body.text().serial.rule = "4";
   o.body.text().serial.separator = "-";
   LabelEditor::Redraw(DesignView_Of(state().document));
-  const std::int32_t tw = Text_SpacedWidth(o.body.text().font, "1234-5678", 0, 400, 0, FontDetails{}, 0);
+  const std::int32_t tw = RedrawnWidth(o.body.text().font, "1234-5678");
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 1000 + float(tw));
   EXPECT_EQ(work_.Of("Rectangle").size(), 1u);  // a serial is not fixed: framed
 }

@@ -14,6 +14,14 @@
 namespace kv {
 namespace {
 
+// The designed width of a text, as the drawers take it from the walk of its
+// characters' places.
+std::int32_t DesignedWidth(const FontSpec& font, const Text& text, std::int32_t height, const FontDetails& details) {
+  std::int32_t width = 0;
+  Text_SpacedOffsets(font, text, 0, height, 0, details, 0, &width);
+  return width;
+}
+
 using test::Add;
 using Args = std::vector<std::int64_t>;
 
@@ -163,7 +171,7 @@ TEST_F(KindGeometryTest, PrintedTextSpansItsDesignedWidth) {
   const auto out = printer->Of("TextOut");
   ASSERT_EQ(out.size(), 9u);
   const std::int32_t designed =
-      Text_SpacedWidth(ts.font, ts.content, 0, 300, 0, ts.fontDetails, 0);
+      DesignedWidth(ts.font, ts.content, 300, ts.fontDetails);
   // The last character ends within a dot or two per gap of the designed width.
   const int last = printer->TextWidth("T");
   EXPECT_NEAR(double(out.back().args[0] + last), double(test::JobUnits().ToDevice(designed)), 9.0);
@@ -189,8 +197,7 @@ TEST_F(KindGeometryTest, AHeaderObjectKeepsTheEdgeItsAlignmentNames) {
       ASSERT_FALSE(out.empty());
       // The text's own width: as laid out for a text, the target's measure
       // in the paragraph's style (still in force) for a paragraph line.
-      const double width = kind == kKindText ? Text_SpacedWidth(o.body.text().font, line, 0, 300, 0,
-                                                                o.body.text().fontDetails, 0)
+      const double width = kind == kKindText ? DesignedWidth(o.body.text().font, line, 300, o.body.text().fontDetails)
                                              : canvas->TextWidth(line);
       const double over = width - 1000;
       const double shift = alignment == 2 ? std::trunc(over) : alignment == 1 ? std::trunc(over / 2) : 0;
@@ -228,7 +235,7 @@ TEST_F(KindGeometryTest, ContentTypedAtPrintIsFramedOnThePreviewOnly) {
       if (!framed) continue;
       // The text's box: its first point and, for a text, as long as the text.
       const std::int64_t right =
-          c.kind == kKindText ? 1000 + Text_SpacedWidth(o.body.text().font, "TYPED", 0, 0, 0, o.body.text().fontDetails, 0)
+          c.kind == kKindText ? 1000 + DesignedWidth(o.body.text().font, "TYPED", 0, o.body.text().fontDetails)
                               : 3000;
       EXPECT_EQ(frames[0].args, (Args{950, 950, right + 50, 1350})) << c.kind;
       const auto& records = target->Records();

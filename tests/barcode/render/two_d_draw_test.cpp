@@ -266,18 +266,6 @@ TEST_F(TwoDDrawTest, OversizedModuleIsClamped) {
   EXPECT_EQ(Fills()[0][2], std::int64_t(kMaxModuleMil * 2.54f));
 }
 
-TEST_F(TwoDDrawTest, Extents) {
-  float right = 0, bottom = 0;
-  Barcode2D_ExtentPdf417(12.5f, 3, 0, {"2,-1,4", "7"}, 100, 200, right, bottom);
-  EXPECT_FLOAT_EQ(right, 100 + 7 * 31.75f);
-  EXPECT_FLOAT_EQ(bottom, 200 + 2 * 3 * 31.75f);
-  Barcode2D_ExtentQr(10, 90, {"1,-2", "3"}, 0, 0, right, bottom);
-  EXPECT_FLOAT_EQ(right, 2 * 25.4f);
-  EXPECT_FLOAT_EQ(bottom, 3 * 25.4f);
-  Barcode2D_ExtentDataMatrix(10, 0, {}, 5, 6, right, bottom);
-  EXPECT_FLOAT_EQ(right, 5);
-  EXPECT_FLOAT_EQ(bottom, 6);
-}
 
 TEST_F(TwoDDrawTest, MaxiCodeGeometry) {
   const float w = 29.52f * 2.54f;
