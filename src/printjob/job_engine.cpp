@@ -459,8 +459,6 @@ PrintJobOutcome Run(const PrintJob& job, List<Text>* pages, bool useList) {
 
 void ShowProgress(int page) { Windows().ShowProgress(page, -1); }
 
-void CloseProgress() { Windows().CloseProgress(); }
-
 }  // namespace PrintEngine
 
 }  // namespace kv

@@ -181,7 +181,6 @@ bool TakePageFromRange(List<Text>& pages, int page);
 PrintJobOutcome Run(const PrintJob& job, List<Text>* pages, bool useList);
 
 void ShowProgress(int page);
-void CloseProgress();
 
 }  // namespace PrintEngine
 

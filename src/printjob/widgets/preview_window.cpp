@@ -168,8 +168,6 @@ PreviewWindow::PreviewWindow(const PrintJob& job, QWidget* owner)
 
 PreviewWindow::~PreviewWindow() = default;
 
-int PreviewWindow::Page() const { return Preview_Page(); }
-
 void PreviewWindow::SetTitle() {
   QString pages = Ui("页/ 第1页");
   const int one = pages.indexOf(QLatin1Char('1'));

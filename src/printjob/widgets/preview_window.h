@@ -31,7 +31,6 @@ class PreviewWindow : public QDialog {
   explicit PreviewWindow(const PrintJob& job, QWidget* owner = nullptr);
   ~PreviewWindow() override;
 
-  int Page() const;
   int PageCount() const { return pageCount_; }
   const PreviewSurface& Surface() const { return *surface_; }
 
