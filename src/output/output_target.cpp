@@ -677,13 +677,6 @@ RecordingTarget::RecordingTarget(OutputTarget& inner) : inner_(inner) {
 }
 RecordingTarget::~RecordingTarget() = default;
 
-std::vector<OutputRecord> RecordingTarget::Of(const std::string& op) const {
-  std::vector<OutputRecord> out;
-  for (const OutputRecord& r : records_)
-    if (r.op == op) out.push_back(r);
-  return out;
-}
-
 const OutputStyle& RecordingTarget::StyleAt(std::size_t record) const {
   return record < styleIndex_.size() ? styles_[styleIndex_[record]] : styles_.back();
 }

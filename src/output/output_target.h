@@ -158,7 +158,6 @@ class RecordingTarget : public OutputTarget {
   ~RecordingTarget() override;
 
   const std::vector<OutputRecord>& Records() const { return records_; }
-  std::vector<OutputRecord> Of(const std::string& op) const;
   void Clear() {
     records_.clear();
     styleIndex_.clear();

@@ -72,7 +72,7 @@ TEST_F(TextDrawerTest, TextBoxFollowsItsTextAlongItsDirection) {
   EXPECT_NEAR(th, 400, 30);
   EXPECT_FLOAT_EQ(upright.body.points.At(2)->x, 1000 + float(th));
   EXPECT_FLOAT_EQ(upright.body.points.At(2)->y, 1000 + float(tw));
-  EXPECT_TRUE(work_.Of("Rectangle").empty());  // fixed texts get no frame
+  EXPECT_TRUE(test::Records_Of(work_.records(), "Rectangle").empty());  // fixed texts get no frame
 }
 
 TEST_F(TextDrawerTest, BoundTextShowsFieldNameWithFrame) {
@@ -88,7 +88,7 @@ TEST_F(TextDrawerTest, BoundTextShowsFieldNameWithFrame) {
   const std::int32_t tw = RedrawnWidth(o.body.text().font, "[name]");
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 1000 + float(tw));
   EXPECT_NE(shownStored, o.body.points.At(2)->x);
-  const std::vector<gdi::DcRecord> frames = work_.Of("Rectangle");
+  const std::vector<gdi::DcRecord> frames = test::Records_Of(work_.records(), "Rectangle");
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[1].args, (std::vector<std::int64_t>{1000, 1000, 1000 + tw, 1500}));
 }
@@ -102,7 +102,7 @@ TEST_F(TextDrawerTest, SegmentedSerialShowsItsGroups) {
   LabelEditor::Redraw(DesignView_Of(state().document));
   const std::int32_t tw = RedrawnWidth(o.body.text().font, "1234-5678");
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 1000 + float(tw));
-  EXPECT_EQ(work_.Of("Rectangle").size(), 1u);  // a serial is not fixed: framed
+  EXPECT_EQ(test::Records_Of(work_.records(), "Rectangle").size(), 1u);  // a serial is not fixed: framed
 }
 
 TEST_F(TextDrawerTest, TextWithBackgroundColourIsOpaque) {
@@ -123,7 +123,7 @@ TEST_F(TextDrawerTest, ParagraphLinesAndAlignment) {
   p.alignment = 2;
   p.backColour = kNoColour;
   LabelEditor::Redraw(DesignView_Of(state().document));
-  const std::vector<gdi::DcRecord> texts = para_.Of("TextOut");
+  const std::vector<gdi::DcRecord> texts = test::Records_Of(para_.records(), "TextOut");
   ASSERT_EQ(texts.size(), 2u);
   const std::int32_t lh = Redraw_State().paragraphLineHeight;
   EXPECT_GT(lh, 0);
@@ -132,7 +132,7 @@ TEST_F(TextDrawerTest, ParagraphLinesAndAlignment) {
   EXPECT_EQ(texts[1].args, (std::vector<std::int64_t>{30, lh}));
   // The composition canvas has the box's pixel size.
   EXPECT_EQ(Design_Canvases().paragraph.PixelWidth(), Units_Convert(2000, 1) - Units_Convert(1000, 1));
-  EXPECT_TRUE(work_.Of("Rectangle").empty());
+  EXPECT_TRUE(test::Records_Of(work_.records(), "Rectangle").empty());
 }
 
 TEST_F(TextDrawerTest, ParagraphTypedInPlaceKeepsOnlyItsFrame) {
@@ -142,8 +142,8 @@ TEST_F(TextDrawerTest, ParagraphTypedInPlaceKeepsOnlyItsFrame) {
   state().document.currentObjectIndex = 1;
   services_.editorVisible = true;
   LabelEditor::Redraw(DesignView_Of(state().document));
-  EXPECT_TRUE(para_.Of("TextOut").empty());
-  EXPECT_EQ(work_.Of("Rectangle").size(), 1u);
+  EXPECT_TRUE(test::Records_Of(para_.records(), "TextOut").empty());
+  EXPECT_EQ(test::Records_Of(work_.records(), "Rectangle").size(), 1u);
 }
 
 // The name reads as it is, also in a paragraph that reads right to left.
@@ -155,7 +155,7 @@ TEST_F(TextDrawerTest, BoundParagraphShowsFieldNameCentred) {
   o.body.paragraph().rightToLeft = true;
   state().showBoundFieldNames = true;
   LabelEditor::Redraw(DesignView_Of(state().document));
-  const std::vector<gdi::DcRecord> texts = work_.Of("TextOut");
+  const std::vector<gdi::DcRecord> texts = test::Records_Of(work_.records(), "TextOut");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "city");
   const std::int32_t w = Design_Canvases().Work().TextWidth("city");

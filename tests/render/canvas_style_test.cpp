@@ -111,7 +111,7 @@ TEST(CanvasStyle, DrawSpacedTextPlacesCharacters) {
   const int w = SpacedWidth(fontSpec, "W", 0, arial, 0);
   gdi::DcRecorder rec;
   const Bytes bmp = Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), TextRotation_Origin(0, 0, 5000, 1500, 0), fontSpec, "WW", 0x0000FF, 0, 400, 30, arial, 20, &rec);
-  const auto outs = rec.Of("TextOut");
+  const auto outs = test::Records_Of(rec.records(), "TextOut");
   ASSERT_EQ(outs.size(), 2u);
   EXPECT_EQ(outs[0].args, (std::vector<std::int64_t>{0, 0}));
   EXPECT_EQ(outs[1].args, (std::vector<std::int64_t>{w + 50, 0}));
@@ -124,7 +124,7 @@ TEST(CanvasStyle, DrawSpacedTextPlacesCharacters) {
   fontSpec.escapement = 900;
   rec.Clear();
   Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), TextRotation_Origin(0, 0, 5000, 1500, 900), fontSpec, "WW", 0, 0, 400, 30, arial, 20, &rec);
-  const auto turned = rec.Of("TextOut");
+  const auto turned = test::Records_Of(rec.records(), "TextOut");
   ASSERT_EQ(turned.size(), 2u);
   EXPECT_EQ(turned[0].args[0], 5000);
   EXPECT_EQ(turned[1].args[0], 5000);
@@ -194,7 +194,7 @@ TEST(CanvasStyle, SpacedWalksAreKeptByEveryInput) {
     Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), {0, 0}, in.font, in.text, 0, in.width, in.height, in.spacing,
                           in.details, in.fit, &rec);
     Walk w;
-    for (const gdi::DcRecord& r : rec.Of("TextOut")) w.offsets.push_back(std::int32_t(r.args[0]));
+    for (const gdi::DcRecord& r : test::Records_Of(rec.records(), "TextOut")) w.offsets.push_back(std::int32_t(r.args[0]));
     gdi::DeviceContext dc;
     dc.SetMapMode(gdi::kMmHiMetric);
     dc.SelectFont(gdi::Font_Create(LogFont_FromFontSpec(in.font, in.width, in.height, in.details),

@@ -297,7 +297,6 @@ class DcRecorder {
  public:
   void Add(DcRecord record) { records_.push_back(std::move(record)); }
   const std::vector<DcRecord>& records() const { return records_; }
-  std::vector<DcRecord> Of(const std::string& op) const;
   void Clear() { records_.clear(); }
 
  private:

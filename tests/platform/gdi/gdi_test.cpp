@@ -573,8 +573,8 @@ TEST(GdiRecorder, LogsPrimitivesWithTheirArguments) {
   ASSERT_EQ(rec.records().size(), 3u);
   EXPECT_EQ(rec.records()[0].op, "Ellipse");
   EXPECT_EQ(rec.records()[0].args, (std::vector<std::int64_t>{1, 2, 3, 4}));
-  EXPECT_EQ(rec.Of("TextOut")[0].text, "hi");
-  EXPECT_EQ(rec.Of("Polygon")[0].args.size(), 4u);
+  EXPECT_EQ(test::Records_Of(rec.records(), "TextOut")[0].text, "hi");
+  EXPECT_EQ(test::Records_Of(rec.records(), "Polygon")[0].args.size(), 4u);
 }
 
 // ---------------------------------------------------------------- fonts and text
