@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kv::IniFile written;
   written.Parse(ini.Serialise());
   // What was set must be there; values keep their text apart from the
-  // surrounding blanks and one pair of quotes the reader removes.
-  if (!written.Has(section, key)) std::abort();
+  // surrounding blanks and one pair of quotes the reader removes. No value
+  // holds a NUL, so the default comes back only for a key not there.
+  const std::string_view absent("\0", 1);
+  if (written.Get(section, key, absent) == absent) std::abort();
   return 0;
 }

@@ -1,5 +1,5 @@
 // Arbitrary bytes as an object-picture (.kvt) file: the reader refuses or
-// fills the object, and its picture goes through the picture loader.
+// gives the picture, which goes through the picture loader.
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = kv::fuzz::WriteScratch(data, size, "kvt");
   const kv::Bytes picture = kv::ObjPicture_Read(path);
   if (picture.size() > size) std::abort();
-  if (picture != kv::ObjPicture_Object().body.picture().pictureBytes) std::abort();
   (void)kv::Picture_LoadBitmap(path);
   return 0;
 }

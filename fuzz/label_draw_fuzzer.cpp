@@ -1,10 +1,10 @@
-// Loads arbitrary bytes as a label file and draws the label the way the
-// template preview does, barcodes through the real encoders and drawers.
+// Loads arbitrary bytes as a label file and draws the label as the design
+// canvas does, barcodes through the real encoders and drawers.
 // Whatever a label holds, drawing must finish in bounded time and memory.
 #include <cstdint>
 
 #include "fuzz_common.h"
-#include "label_draw/preview_renderer.h"
+#include "label_draw/label_redraw.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "storage/label_store.h"
@@ -16,10 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string path = kv::fuzz::WriteScratch(data, size, "kvz");
   std::int32_t flag = 0;
   kv::LabelStore store;
-  if (store.Load(kv::state().document, path, flag, 0) == 1) {
-    kv::gdi::Canvas canvas;
-    kv::Preview_RenderLabel(kv::DesignView_Of(kv::state().document), canvas);
-  }
+  if (store.Load(kv::state().document, path, flag, 0) == 1) kv::LabelEditor::Redraw(kv::DesignView_Of(kv::state().document));
   kv::GlobalState_ReleaseAll();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
 #include "data/access/text_table.h"
+#include "../../tests/support/mysql_admin.h"
 
 namespace {
 
@@ -126,20 +127,19 @@ void BM_Mariadb(benchmark::State& state) {
   const std::string server = std::string("Provider=MySQL;Server=127.0.0.1;Port=") + port + ";Uid=root;Pwd=;";
   static bool loaded = false;
   if (!loaded) {
-    kv::AdoConnection admin;
-    admin.Open(server);
-    admin.Execute("CREATE DATABASE IF NOT EXISTS kvbench CHARACTER SET gbk");
-    admin.Execute("CREATE TABLE kvbench.t (code VARCHAR(16), name VARCHAR(40), qty INT, price DOUBLE)");
+    std::vector<std::string> statements = {"CREATE DATABASE IF NOT EXISTS kvbench CHARACTER SET gbk",
+                                           "CREATE TABLE kvbench.t (code VARCHAR(16), name VARCHAR(40), qty INT, price DOUBLE)"};
     std::string insert;
     for (int i = 0; i < kRows; ++i) {
       char row[160];
       std::snprintf(row, sizeof row, "('A%07d','\xC6\xBB\xB9\xFB%d',%d,%.2f)", i, i, i % 50, i * 0.25);
       insert += (insert.empty() ? "INSERT INTO kvbench.t VALUES " : ",") + std::string(row);
       if ((i + 1) % 5000 == 0) {
-        admin.Execute(insert);
+        statements.push_back(insert);
         insert.clear();
       }
     }
+    kv::test::Mysql_Admin(statements);
     loaded = true;
   }
   ReadAll(state, server + "Database=kvbench", "select * from t");

@@ -39,7 +39,7 @@ void BM_PrintLabelsToPdf(benchmark::State& bench) {
     label.job = &job;
     label.target = &target;
     for (int n = 1; n <= labels; ++n) {
-      if (n > 1) target.NewPage();
+      if (n > 1) printer.newPage();
       label.record = n;
       if (!PrintEngine::PrintLabel(label)) bench.SkipWithError("PrintLabel stopped");
     }

@@ -13,7 +13,6 @@
 #include "../support/bench_document.h"
 #include "../support/designer_label.h"
 #include "label_draw/label_redraw.h"
-#include "label_draw/preview_renderer.h"
 #include "model/global_state.h"
 
 namespace {
@@ -90,17 +89,6 @@ void BM_RedrawDesignerLabel(benchmark::State& st) {
 BENCHMARK(BM_RedrawDesignerLabel)
     ->ArgsProduct({{100, 1000, 5000, 20000}, {1, 4}})
     ->Unit(benchmark::kMillisecond);
-
-void BM_PreviewDesignerLabel(benchmark::State& st) {
-  bench::DesignerLabel(int(st.range(0)));
-  LabelEditor::Redraw(DesignView_Of(kv::bench::BenchDoc()));
-  for (auto _ : st) {
-    gdi::Canvas canvas;
-    benchmark::DoNotOptimize(Preview_RenderLabel(DesignView_Of(kv::bench::BenchDoc()), canvas).size());
-  }
-  bench::ReleaseDesignerLabel();
-}
-BENCHMARK(BM_PreviewDesignerLabel)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

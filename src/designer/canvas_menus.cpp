@@ -135,12 +135,6 @@ CanvasMenus::CanvasMenus(LabelDocument& doc, QWidget* window) : QObject(window),
   });
 }
 
-QMenu* CanvasMenus::menu(const char* name) const {
-  for (QMenu* m : {paste_, object_, paragraph_, locked_, hidden_, box_})
-    if (m->objectName() == QString::fromUtf8(name)) return m;
-  return nullptr;
-}
-
 std::array<bool, 7> CanvasMenus::Marks() const {
   std::array<bool, 7> m{};
   for (std::size_t e = 0; e < m.size(); ++e) m[e] = boxMarks_[e]->isChecked();

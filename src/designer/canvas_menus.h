@@ -71,8 +71,6 @@ class CanvasMenus : public QObject {
   std::array<bool, 7> Marks() const;
   void SetMarks(const std::array<bool, 7>& marks);
 
-  QMenu* menu(const char* name) const;
-
  private:
   QWidget* window_;
   QMenu* paste_ = nullptr;       // 粘贴右键

@@ -45,8 +45,8 @@ StoreKey& HeldKey() {
 }
 
 // The store, current with its cursor on the first record. Opening checks the
-// store password against its slow hash, so the store stays open (resident)
-// for the run and is opened again only when the file or the settings change.
+// store password against its slow hash, so the store stays open for the run
+// and is opened again only when the file or the settings change.
 bool SelectStore() {
   EdbEngine& e = Edb_Engine();
   StoreKey now;
@@ -54,7 +54,7 @@ bool SelectStore() {
   if (!(e.IsOpen(kAlias) && HeldKey() == now)) {
     if (e.IsOpen(kAlias)) e.Close(kAlias);
     HeldKey() = StoreKey{};
-    if (!e.OpenResident(now.path, kAlias, now.password)) return false;
+    if (!e.Open(now.path, kAlias, now.password)) return false;
     HeldKey() = now;
   }
   if (!e.Select(kAlias)) return false;

@@ -94,7 +94,6 @@ void SetScrollOrigin(LabelDocument& doc, float x, bool hasX, float y, bool hasY)
   }
 }
 
-void SetOrigin(float x, float y) { state().pageView.scrollOrigin = {x, y}; }
 
 std::array<float, 2> GetScrollOrigin() { return state().pageView.scrollOrigin; }
 

@@ -42,7 +42,6 @@ namespace PageView {
 
 void SetWorkspaceSize(float width, float height);
 void SetScrollOrigin(LabelDocument& doc, float x, bool hasX, float y, bool hasY);  // pixel offsets
-void SetOrigin(float x, float y);
 std::array<float, 2> GetScrollOrigin();
 void DrawRulers(LabelDocument& doc);
 void UpdateScrollScale(LabelDocument& doc);

@@ -1,5 +1,6 @@
 #include "interaction/services.h"
 
+#include "data/binding/data_source_store.h"
 #include "interaction/coordinates.h"
 #include "interaction/point_lists.h"
 #include "interaction/selection.h"
@@ -179,7 +180,7 @@ int DefaultsPanel::BuildFromPanel(LabelDocument& doc, int kind) {
       break;
     }
     case kKindDataSource:
-      s.dataSourceWorkingCopy = DataSourceSettings{};
+      DataSourceSettings_Reset();
       Canvas_ApplyStyle(&Design_Canvases().Work(), CanvasStyle{});
       break;
     case kKindPicture: {

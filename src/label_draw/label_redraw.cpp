@@ -62,14 +62,6 @@ gdi::Canvas& DesignCanvases::Work() {
   return work_;
 }
 
-gdi::Canvas* DesignCanvases::Find(const std::string& name) {
-  if (name == kWorkCanvasName) return &Work();
-  if (name == kMainCanvasName) return &main;
-  if (name == kCleanCanvasName) return &Clean();
-  if (name == kParagraphCanvasName) return &paragraph;
-  if (name == kTextArtCanvasName) return &textArt;
-  return nullptr;
-}
 
 bool DesignCanvases::Resize(int widthPixels, int heightPixels) {
   // Each is made anew, white.

@@ -19,13 +19,6 @@
 
 namespace kv {
 
-// Canvas names as the main window knows them.
-inline constexpr const char* kWorkCanvasName = "临时画板组件1";
-inline constexpr const char* kMainCanvasName = "主画板组件";
-inline constexpr const char* kCleanCanvasName = "临时画板组件2";
-inline constexpr const char* kParagraphCanvasName = "段落临时画板组件";
-inline constexpr const char* kTextArtCanvasName = "变体字画板";
-
 // Colours and pens of the overlay.
 inline constexpr Colour kGrabbedGuideColour = 0xFFFF00;
 inline constexpr int kDefaultGuidePenType = 3;
@@ -98,8 +91,6 @@ class DesignCanvases {
   // redraw made, nothing else drawn on it since it was last handed out.
   bool WorkIsRedrawn() const { return workRedrawn_; }
   void WorkRedrawn() { workRedrawn_ = true; }
-  // The canvas of a name (UTF-8), nullptr for another name.
-  gdi::Canvas* Find(const std::string& name);
   // Sizes the work, main and clean canvases together (pixels).
   bool Resize(int widthPixels, int heightPixels);
 

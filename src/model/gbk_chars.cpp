@@ -7,23 +7,6 @@
 
 namespace kv {
 
-int Text_CharCount(std::string_view text) { return static_cast<int>(Gbk_CharCount(text)); }
-
-Text Text_CharsAt(std::string_view text, int start, int n) {
-  Text out;
-  int number = 1;
-  int taken = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++number) {
-    std::size_t len = Gbk_CharLength(text, pos);
-    if (number >= start) {
-      out.append(text.substr(pos, len));
-      if (n > 0 && ++taken == n) break;
-    }
-    pos += len;
-  }
-  return out;
-}
-
 Text Text_ReverseLines(std::string_view text) {
   Text out;
   std::size_t begin = 0;

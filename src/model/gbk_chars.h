@@ -2,8 +2,8 @@
 //
 // Characters follow the one GBK rule of platform/text: a byte 0x81..0xFE
 // with a byte after it starts a two-byte character; a lead byte at the very
-// end of a text is a character of its own. Positions count from 1. Every
-// routine leaves its argument alone and returns a new text.
+// end of a text is a character of its own. Every routine leaves its argument
+// alone and returns a new text.
 #pragma once
 
 #include <array>
@@ -14,13 +14,6 @@
 #include "model/common_records.h"
 
 namespace kv {
-
-// Number of characters.
-int Text_CharCount(std::string_view text);
-
-// n characters from the 1-based position start (n <= 0: to the end). A start
-// before 1 counts from 1; a start past the last character gives "".
-Text Text_CharsAt(std::string_view text, int start, int n);
 
 // Reverses the characters of every CR LF separated line. A final CR LF is
 // dropped; empty lines between separators stay.

@@ -69,7 +69,7 @@ Text LookUpTable(const Text& text) {
   EdbEngine& engine = Edb_Engine();
   const std::string path = Lang_TablePath();
   // A table that cannot be opened is tried again at the next lookup.
-  if (!engine.IsOpen(path) && !engine.OpenResident(path)) return text;
+  if (!engine.IsOpen(path) && !engine.Open(path)) return text;
   if (!engine.Select(path) || !engine.GoFirst()) return text;
   bool found = engine.FindForward(
       [&](const EdbRecord& record) { return Lang_MatchSourceText(record.Field(1).AsText(), text); });

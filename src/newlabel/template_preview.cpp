@@ -7,7 +7,6 @@
 #include <cmath>
 #include <new>
 
-#include "label_draw/preview_renderer.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/job_label.h"

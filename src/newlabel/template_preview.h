@@ -15,6 +15,9 @@
 
 namespace kv {
 
+// Background round the label's outline shape.
+inline constexpr Colour kPreviewBackground = 0xD9DFDA;  // RGB(218, 223, 217)
+
 struct TemplatePreview {
   bool loaded = false;     // false: refused, after the label store's message
   bool isProtected = false;  // the template has a password: nothing drawn

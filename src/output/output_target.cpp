@@ -269,7 +269,6 @@ DeviceTarget::~DeviceTarget() = default;
 
 bool DeviceTarget::IsOpen() const { return device_->IsOpen(); }
 bool DeviceTarget::End() { return device_->End(); }
-bool DeviceTarget::NewPage() { return printer_ && IsOpen() && printer_->newPage(); }
 int DeviceTarget::Dpi() const { return device_->Dpi(); }
 bool DeviceTarget::JobFailed() const {
   if (!device_->IsOpen()) return true;
@@ -701,13 +700,6 @@ RecordingTarget::RecordingTarget(OutputTarget& inner) : inner_(inner) {
   styles_.push_back(inner.Style());
 }
 RecordingTarget::~RecordingTarget() = default;
-
-std::vector<OutputRecord> RecordingTarget::Of(const std::string& op) const {
-  std::vector<OutputRecord> out;
-  for (const OutputRecord& r : records_)
-    if (r.op == op) out.push_back(r);
-  return out;
-}
 
 const OutputStyle& RecordingTarget::StyleAt(std::size_t record) const {
   return record < styleIndex_.size() ? styles_[styleIndex_[record]] : styles_.back();

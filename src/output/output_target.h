@@ -99,8 +99,6 @@ class DeviceTarget : public OutputTarget {
   bool IsOpen() const;
   // Ends the job; false when the device failed.
   bool End();
-  // Starts the next printer page.
-  bool NewPage();
   gdi::PrinterDevice& Device() { return *device_; }
 
   bool IsPrinter() const override { return isPrinter_; }
@@ -160,7 +158,6 @@ class RecordingTarget : public OutputTarget {
   ~RecordingTarget() override;
 
   const std::vector<OutputRecord>& Records() const { return records_; }
-  std::vector<OutputRecord> Of(const std::string& op) const;
   void Clear() {
     records_.clear();
     styleIndex_.clear();

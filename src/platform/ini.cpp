@@ -109,11 +109,6 @@ long IniFile::FindKey(long header, std::string_view key) const {
   return -1;
 }
 
-bool IniFile::Has(std::string_view section, std::string_view key) const {
-  long header = FindSection(section);
-  return header >= 0 && FindKey(header, key) >= 0;
-}
-
 std::string IniFile::Get(std::string_view section, std::string_view key, std::string_view def) const {
   long header = FindSection(section);
   if (header < 0) return std::string(def);
@@ -157,15 +152,6 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   long insertAt = end;
   while (insertAt > header + 1 && Trim(lines_[static_cast<std::size_t>(insertAt - 1)]).empty()) --insertAt;
   lines_.insert(lines_.begin() + insertAt, line);
-  return true;
-}
-
-bool IniFile::Remove(std::string_view section, std::string_view key) {
-  long header = FindSection(section);
-  if (header < 0) return false;
-  long at = FindKey(header, key);
-  if (at < 0) return false;
-  lines_.erase(lines_.begin() + at);
   return true;
 }
 

@@ -24,13 +24,10 @@ class IniFile {
   // The value (trimmed, one pair of surrounding quotes removed), or the
   // default when the section or key is absent.
   std::string Get(std::string_view section, std::string_view key, std::string_view def) const;
-  bool Has(std::string_view section, std::string_view key) const;
   // Sets a key; refuses (false, nothing changed) a section, key or value that
   // holds CR, LF or NUL, an empty key, a key holding '=' or starting with ';',
   // '#' or '[', or a section holding ']'.
   bool Set(std::string_view section, std::string_view key, std::string_view value);
-  // Removes a key; false when it was not there.
-  bool Remove(std::string_view section, std::string_view key);
 
  private:
   // Index of the section header line, or -1.

@@ -460,8 +460,6 @@ PrintJobOutcome Run(LabelDocument& doc, const PrintJob& job, List<Text>* pages, 
 
 void ShowProgress(int page) { Windows().ShowProgress(page, -1); }
 
-void CloseProgress() { Windows().CloseProgress(); }
-
 }  // namespace PrintEngine
 
 }  // namespace kv

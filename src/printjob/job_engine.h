@@ -182,7 +182,6 @@ bool TakePageFromRange(List<Text>& pages, int page);
 PrintJobOutcome Run(LabelDocument& doc, const PrintJob& job, List<Text>* pages, bool useList);
 
 void ShowProgress(int page);
-void CloseProgress();
 
 }  // namespace PrintEngine
 

@@ -198,12 +198,6 @@ const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std
 
 }  // namespace
 
-std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
-                              std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
-                              std::int32_t fitSpacing) {
-  return WalkSpacedText(fontSpec, text, fontWidth, fontHeight, charSpacing, details, fitSpacing).width;
-}
-
 std::vector<std::int32_t> Text_SpacedOffsets(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                                              std::int32_t fontHeight, std::int32_t charSpacing,
                                              const FontDetails& details, std::int32_t fitSpacing,

@@ -59,16 +59,12 @@ void Canvas_SetStyle(gdi::Canvas& canvas, const OutputStyle& style);
 // Sets all nine style properties of a canvas from a style with its defaults.
 void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style = {});
 
-// Width in hundredths of a millimetre of a text drawn character by
-// character with the spacings between characters.
-std::int32_t Text_SpacedWidth(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
-                              std::int32_t fontHeight, std::int32_t charSpacing, const FontDetails& details,
-                              std::int32_t fitSpacing);
-// Where each character of that text starts, in hundredths of a millimetre
-// from the text's start, as the design canvas lays it out: the places the
-// printer and the pictures put the characters, so a text keeps the length
-// of its box whatever the target's own font metrics. The same walk gives
-// Text_SpacedWidth's width in *width when asked.
+// Where each character of a text drawn character by character with the
+// spacings between characters starts, in hundredths of a millimetre from the
+// text's start, as the design canvas lays it out: the places the printer and
+// the pictures put the characters, so a text keeps the length of its box
+// whatever the target's own font metrics. The same walk gives the text's
+// width in *width when asked.
 std::vector<std::int32_t> Text_SpacedOffsets(const FontSpec& fontSpec, const Text& text, std::int32_t fontWidth,
                                              std::int32_t fontHeight, std::int32_t charSpacing,
                                              const FontDetails& details, std::int32_t fitSpacing,

@@ -18,7 +18,6 @@ struct ObjPictureReader {
   Bytes buffer;
   std::int64_t pos = 1;  // 1-based position of the next byte
   bool failed = false;   // a count was negative or ran past the end
-  LabelObject object;
 };
 
 ObjPictureReader& Reader() {
@@ -100,8 +99,6 @@ std::int32_t ObjPicture_ReadInt() {
 
 Text ObjPicture_ReadText() { return ReadCounted(); }
 Bytes ObjPicture_ReadBytes() { return ReadCounted(); }
-std::int64_t ObjPicture_ReadPos() { return Reader().pos; }
-const LabelObject& ObjPicture_Object() { return Reader().object; }
 
 Bytes ObjPicture_Read(const std::string& path) {
   ObjPictureReader& r = Reader();
@@ -115,8 +112,7 @@ Bytes ObjPicture_Read(const std::string& path) {
   object.body.picture().pictureBytes = ObjPicture_ReadBytes();
   object.body.picture().transparentColour = Colour(ObjPicture_ReadInt());
   if (r.failed) return {};
-  r.object = object;
-  return r.object.body.picture().pictureBytes;
+  return std::move(object.body.picture().pictureBytes);
 }
 
 int Picture_PoolEmbedded(const List<LabelObject>& objects, List<SharedBytes>& pool, const std::string& labelDir) {

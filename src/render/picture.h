@@ -33,18 +33,14 @@ Bytes Picture_DecodeBytes(const Bytes& picture, std::int32_t& width, std::int32_
 // bytes.
 Bytes Picture_LoadBitmap(const std::string& path);
 
-// Reads an object-picture file and returns its picture bytes. A file whose
-// counts are negative or run past its end is refused: the result is empty
-// and ObjPicture_Object() holds an empty record.
+// Reads an object-picture file (caption, kind, picture source, picture bytes
+// and transparent colour) and returns its picture bytes. A file whose counts
+// are negative or run past its end is refused: the result is empty.
 Bytes ObjPicture_Read(const std::string& path);
 // The typed readers, at the read position (1-based) of the buffer read last.
 Text ObjPicture_ReadText();
 std::int32_t ObjPicture_ReadInt();
 Bytes ObjPicture_ReadBytes();
-std::int64_t ObjPicture_ReadPos();
-// The picture object the last read filled in (caption, kind, picture source,
-// picture bytes and transparent colour).
-const LabelObject& ObjPicture_Object();
 
 // Adds the pictures of the picture objects that the pool does not hold yet;
 // 1 when the pool holds at least one picture afterwards. Linked paths

@@ -100,18 +100,6 @@ void LabelReader::TextInto(kv::Text& into) {
   if (zero != kv::Text::npos) into.resize(zero);
 }
 
-kv::Bytes LabelReader::Bytes() {
-  kv::Bytes bytes;
-  BytesInto(bytes);
-  return bytes;
-}
-
-kv::Text LabelReader::Text() {
-  kv::Text text;
-  TextInto(text);
-  return text;
-}
-
 std::int32_t LabelReader::Count(std::size_t minItemBytes) {
   const std::int32_t n = Int();
   if (n <= 0) return 0;

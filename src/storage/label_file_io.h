@@ -42,9 +42,8 @@ class LabelReader {
   float Float();
   bool Bool() { return Int() != 0; }
   std::uint8_t Byte();
-  kv::Text Text();    // up to the first zero byte among the counted bytes
-  kv::Bytes Bytes();  // zero bytes included
-  // The same, read into a text or byte array that keeps its storage.
+  // A counted text up to its first zero byte, and counted bytes with their
+  // zero bytes, read into a text or byte array that keeps its storage.
   void TextInto(kv::Text& into);
   void BytesInto(kv::Bytes& into);
 

@@ -10,11 +10,6 @@ namespace kv {
 
 namespace {
 
-std::function<Text(const Text&)>& Translator() {
-  static std::function<Text(const Text&)> translator;
-  return translator;
-}
-
 // GBK forms of the Chinese words, converted once.
 struct ChineseWords {
   Text year = Text_Utf8ToGbk("年");
@@ -61,14 +56,7 @@ Text RemoveAll(Text text, const Text& part) {
 
 }  // namespace
 
-void VariableText_SetTranslator(std::function<Text(const Text&)> translator) {
-  Translator() = std::move(translator);
-}
-
-Text VariableText_Translate(const Text& text) {
-  const auto& translator = Translator();
-  return translator ? translator(text) : Lang_Translate(text);
-}
+Text VariableText_Translate(const Text& text) { return Lang_Translate(text); }
 
 Text DateTime_ChineseText(const LocalDateTime& m) {
   const ChineseWords& c = Chinese();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "model/common_records.h"
 #include "variable/clock.h"
@@ -39,8 +38,7 @@ List<Text> TimeFormat_Samples();
 Text DateTime_ChineseText(const LocalDateTime& moment);
 
 // The interface-language translation applied to the Chinese words of these
-// texts (GBK in, GBK out): Lang_Translate unless a test installs another.
-void VariableText_SetTranslator(std::function<Text(const Text&)> translator);
+// texts (GBK in, GBK out).
 Text VariableText_Translate(const Text& text);
 
 }  // namespace kv

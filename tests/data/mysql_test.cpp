@@ -8,6 +8,7 @@
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
 #include "platform/paths.h"
+#include "mysql_admin.h"
 #include "test_support.h"
 #include "build_paths.h"
 
@@ -25,15 +26,13 @@ class Mysql : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("KORVANT_TEST_MYSQL_PORT")) GTEST_SKIP() << "no test server (run through run_with_mariadb.sh)";
-    AdoConnection admin;
-    ASSERT_TRUE(admin.Open(ServerText(""))) << admin.LastError();
-    ASSERT_TRUE(admin.Execute("DROP DATABASE IF EXISTS kvtest"));
-    ASSERT_TRUE(admin.Execute("CREATE DATABASE kvtest CHARACTER SET gbk"));
-    ASSERT_TRUE(admin.Execute("CREATE TABLE kvtest.goods (id BIGINT PRIMARY KEY, name VARCHAR(40), "
-                              "price DECIMAL(30,4), qty INT UNSIGNED, big BIGINT UNSIGNED, made DATETIME, ratio DOUBLE)"));
-    ASSERT_TRUE(admin.Execute("INSERT INTO kvtest.goods VALUES (9007199254740993, '" + Gbk("苹果") +
-                              "', 12345678901234567890.1250, 4294967295, 18446744073709551615, '2011-10-20 08:05:00', 0.5),"
-                              " (2, 'pear', 3.5000, 7, 1, NULL, NULL)"));
+    ASSERT_EQ(test::Mysql_Admin({"DROP DATABASE IF EXISTS kvtest", "CREATE DATABASE kvtest CHARACTER SET gbk",
+                                 "CREATE TABLE kvtest.goods (id BIGINT PRIMARY KEY, name VARCHAR(40), "
+                                 "price DECIMAL(30,4), qty INT UNSIGNED, big BIGINT UNSIGNED, made DATETIME, ratio DOUBLE)",
+                                 "INSERT INTO kvtest.goods VALUES (9007199254740993, '" + Gbk("苹果") +
+                                     "', 12345678901234567890.1250, 4294967295, 18446744073709551615, "
+                                     "'2011-10-20 08:05:00', 0.5), (2, 'pear', 3.5000, 7, 1, NULL, NULL)"}),
+              "");
   }
 };
 
@@ -71,10 +70,13 @@ TEST_F(Mysql, ReadOnlyConnectionsRefuseEveryWrite) {
       "set session transaction read write",
       "select 1; delete from goods",
   };
-  for (const char* w : writes) EXPECT_FALSE(c.Execute(w)) << w;
-  // Even a reading statement cannot lift the session's read-only state.
   AdoRecordset rs;
   rs.SetConnection(c);
+  for (const char* w : writes) {
+    EXPECT_FALSE(rs.Open(w)) << w;
+    rs.Close();
+  }
+  // Even a reading statement cannot lift the session's read-only state.
   EXPECT_FALSE(rs.Open("select * from goods into outfile '" + test::TempDir().File("out") + "'"));
   EXPECT_FALSE(rs.Open("select 1 into @x"));
   ASSERT_TRUE(rs.Open("select count(*) from goods"));
@@ -83,13 +85,11 @@ TEST_F(Mysql, ReadOnlyConnectionsRefuseEveryWrite) {
 
 // A backslash before a quote ends a text for one reader and not for the
 // other: the statement must not reach the server's file writing, however
-// the quotes fall. The writable connection shows that the server would write
-// such a file.
+// the quotes fall. The administrator's statement shows that the server would
+// write such a file.
 TEST_F(Mysql, StoredStatementsCannotWriteFilesWhateverTheQuotes) {
   test::TempDir dir;
-  AdoConnection admin;
-  ASSERT_TRUE(admin.OpenWithMode(ServerText("kvtest"))) << admin.LastError();
-  ASSERT_TRUE(admin.Execute("select 'x' into outfile '" + dir.File("control") + "'")) << admin.LastError();
+  ASSERT_EQ(test::Mysql_Admin({"select 'x' into outfile '" + dir.File("control") + "'"}), "");
   ASSERT_TRUE(std::filesystem::exists(dir.File("control")));
 
   AdoConnection c;
@@ -112,7 +112,6 @@ TEST_F(Mysql, StoredStatementsCannotWriteFilesWhateverTheQuotes) {
   for (const Case& c2 : cases) {
     EXPECT_FALSE(rs.Open(c2.statement)) << c2.statement;
     rs.Close();
-    EXPECT_FALSE(c.Execute(c2.statement)) << c2.statement;
     EXPECT_FALSE(std::filesystem::exists(dir.File(c2.file))) << c2.statement;
   }
   // Queries keep their order and their columns: the check runs on the
@@ -130,7 +129,7 @@ TEST_F(Mysql, StoredStatementsCannotWriteFilesWhateverTheQuotes) {
 TEST_F(Mysql, UnreachableServerFailsToOpen) {
   AdoConnection c;
   c.SetTimeout(2);
-  EXPECT_FALSE(c.Open("Provider=MySQL;Server=127.0.0.1;Port=1;Uid=root"));
+  EXPECT_FALSE(c.OpenWithMode("Provider=MySQL;Server=127.0.0.1;Port=1;Uid=root"));
   EXPECT_FALSE(c.LastError().empty());
 }
 
@@ -159,14 +158,13 @@ TEST_F(Mysql, NoDriverKeyLoadsALibrary) {
     std::filesystem::remove(mark);
   }
   AdoConnection admin;
-  ASSERT_TRUE(admin.Open(ServerText("kvtest")));
+  ASSERT_TRUE(admin.OpenWithMode(ServerText("kvtest")));
   AdoRecordset tables;
   tables.SetConnection(admin);
   ASSERT_TRUE(tables.Open("select count(*) from information_schema.tables where table_name = 'made'"));
   EXPECT_EQ(tables.GetFieldInteger(0), 0);
   AdoConnection c;
   ASSERT_TRUE(c.OpenWithMode("Driver={Oracle};" + server + "Database=kvtest;", kAdoModeRead)) << c.LastError();
-  EXPECT_EQ(c.Provider(), "MSDASQL");
   AdoRecordset rs;
   rs.SetConnection(c);
   ASSERT_TRUE(rs.Open("select count(*) from goods")) << rs.LastError();

@@ -47,7 +47,6 @@ TEST(Odbc, ReadsThroughTheDriverManager) {
   AdoConnection c;
   ASSERT_TRUE(c.OpenWithMode("Driver={SQLite3};Database=" + path + ";", kAdoModeRead)) << c.LastError();
   // A read-only connection naming the SQLite driver reads the file as an SQLite source does.
-  EXPECT_EQ(c.Provider(), "SQLite");
   std::vector<std::string> tables;
   EXPECT_EQ(c.ListTables(tables), 1);
   AdoRecordset rs;
@@ -65,10 +64,14 @@ TEST(Odbc, ReadOnlyAccessModeRefusesWrites) {
   std::string path = MakeDatabase(dir);
   AdoConnection c;
   ASSERT_TRUE(c.OpenWithMode("Driver={SQLite3};Database=" + path + ";", kAdoModeRead)) << c.LastError();
-  EXPECT_FALSE(c.Execute("insert into goods values(3,'x',1)"));
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  EXPECT_FALSE(rs.Open("insert into goods values(3,'x',1)"));
   AdoConnection writer;
   ASSERT_TRUE(writer.OpenWithMode("Driver={SQLite3};Database=" + path + ";"));
-  EXPECT_TRUE(writer.Execute("insert into goods values(3,'x',1)")) << writer.LastError();
+  AdoRecordset written;
+  written.SetConnection(writer);
+  EXPECT_TRUE(written.Open("insert into goods values(3,'x',1)")) << written.LastError();
 }
 
 // The SQLite driver ignores braces and takes the first "Database=": a
@@ -102,7 +105,7 @@ TEST(Odbc, NamesThatCouldEndTheirValueAreRefused) {
 
 TEST(Odbc, UnknownDriverFailsToOpen) {
   AdoConnection c;
-  EXPECT_FALSE(c.Open("Driver={No Such Driver};Server=x"));
+  EXPECT_FALSE(c.OpenWithMode("Driver={No Such Driver};Server=x"));
   EXPECT_FALSE(c.LastError().empty());
 }
 
@@ -115,7 +118,6 @@ TEST(Odbc, WindowsDriverNamesReachTheInstalledDrivers) {
   const std::string path = MakeDatabase(dir);
   AdoConnection c;
   ASSERT_TRUE(c.OpenWithMode("Driver={SQLite3 ODBC Driver};Database=" + path + ";")) << c.LastError();
-  EXPECT_EQ(c.Provider(), "MSDASQL");
   AdoRecordset rs;
   rs.SetConnection(c);
   ASSERT_TRUE(rs.Open("select count(*) from goods")) << rs.LastError();

@@ -42,6 +42,7 @@
 #include <functional>
 #include <cstdlib>
 
+#include "data/binding/data_source_store.h"
 #include "designer/canvas_menus.h"
 #include "designer/design_canvas.h"
 #include "designer/main_window.h"
@@ -233,6 +234,18 @@ void ExpectPartOfAWholeRedraw() {
 // A drag that moves or resizes one object repaints only the part of the
 // canvas it touches, and leaves the picture, marks and assistance lines
 // included, a whole redraw gives.
+// A data source object is drawn without a source, whatever the source last
+// edited left in the working copy.
+TEST_F(CanvasInteractionTest, ADataSourceIsDrawnWithoutASource) {
+  Data_WorkingSettings().kind = kSourceText;
+  Data_WorkingSettings().text.filePath = "left.csv";
+  Tool(14);  // 数据源
+  Drag(canvas_, At(500, 500), At(1500, 1500));
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+  ASSERT_EQ(Objects_At(1)->body.kind, kKindDataSource);
+  EXPECT_EQ(Objects_At(1)->body.dataSource(), DataSourceSettings{});
+}
+
 TEST_F(CanvasInteractionTest, AMoveOrResizeRepaintsWhatAWholeRedrawShows) {
   struct Case {
     const char* what;

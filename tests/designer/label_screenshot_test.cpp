@@ -11,7 +11,6 @@
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "label_draw/label_redraw.h"
-#include "label_draw/preview_renderer.h"
 #include "label_objects.h"
 #include "test_support.h"
 #include "build_paths.h"
@@ -180,12 +179,6 @@ TEST_F(LabelScreenshots, EveryKindAtTheFourRotations) {
       EXPECT_GT(InkInside(canvas, t, unitsPerPixel, Redraw_State().offset), 60) << "text " << index;
     }
     ExpectGolden(canvas, "rotation_" + std::to_string(rotation) + "_canvas.png");
-
-    gdi::Canvas preview;
-    const QImage picture = gdi::Image_Decode(Preview_RenderLabel(DesignView_Of(TestDoc()), preview)).convertToFormat(QImage::Format_RGB32);
-    for (int index : texts)
-      EXPECT_GT(InkInside(picture, *Objects_At(TestDoc(), index), unitsPerPixel, {0, 0}), 60) << "preview text " << index;
-    ExpectGolden(picture, "rotation_" + std::to_string(rotation) + "_preview.png");
   }
 }
 

@@ -42,6 +42,7 @@
 #include "undo/undo_history.h"
 #include "print_run.h"
 #include "find_control.h"
+#include "mysql_admin.h"
 #include "window_fixture.h"
 #include "build_paths.h"
 
@@ -64,10 +65,7 @@ std::unique_ptr<DataBackend> Root() {
   return db;
 }
 
-void Sql(DataBackend& db, const std::string& sql) {
-  std::int64_t n = 0;
-  ASSERT_TRUE(db.Execute(sql, &n)) << sql << ": " << db.LastError();
-}
+void Sql(const std::string& sql) { ASSERT_EQ(test::Mysql_Admin({sql}), "") << sql; }
 
 class ServerWindowsTest : public test::WindowTest {
  protected:
@@ -77,35 +75,34 @@ class ServerWindowsTest : public test::WindowTest {
     // these when a connection text names none (the ODBC routes).
     setenv("MYSQL_TCP_PORT", Port(), 1);
     setenv("MYSQL_UNIX_PORT", Socket(), 1);
-    auto db = Root();
-    Sql(*db, "DROP DATABASE IF EXISTS kvtest");
-    Sql(*db, "CREATE DATABASE kvtest CHARACTER SET gbk");
-    Sql(*db, "CREATE TABLE kvtest.goods (id INT PRIMARY KEY, code VARCHAR(20), name VARCHAR(40))");
+    Sql("DROP DATABASE IF EXISTS kvtest");
+    Sql("CREATE DATABASE kvtest CHARACTER SET gbk");
+    Sql("CREATE TABLE kvtest.goods (id INT PRIMARY KEY, code VARCHAR(20), name VARCHAR(40))");
     std::string rows;
     for (int i = 1; i <= 25; ++i)
       rows += std::string(i > 1 ? "," : "") + "(" + std::to_string(i) + ",'M-" + std::to_string(i) + "','" +
               Gbk("货品") + std::to_string(i) + "')";
-    Sql(*db, "INSERT INTO kvtest.goods VALUES " + rows);
-    Sql(*db, "CREATE TABLE kvtest.`odd name` (v INT)");
-    Sql(*db, "INSERT INTO kvtest.`odd name` VALUES (1), (2), (3)");
-    Sql(*db, "CREATE TABLE kvtest.shelf (v INT)");
-    Sql(*db, "INSERT INTO kvtest.shelf VALUES (1), (2), (3)");
-    Sql(*db, "CREATE VIEW kvtest.v_goods AS SELECT code FROM kvtest.goods");
-    Sql(*db, "CREATE TABLE kvtest.trap (x INT)");
+    Sql("INSERT INTO kvtest.goods VALUES " + rows);
+    Sql("CREATE TABLE kvtest.`odd name` (v INT)");
+    Sql("INSERT INTO kvtest.`odd name` VALUES (1), (2), (3)");
+    Sql("CREATE TABLE kvtest.shelf (v INT)");
+    Sql("INSERT INTO kvtest.shelf VALUES (1), (2), (3)");
+    Sql("CREATE VIEW kvtest.v_goods AS SELECT code FROM kvtest.goods");
+    Sql("CREATE TABLE kvtest.trap (x INT)");
     // SQL Server's catalog.
-    Sql(*db, "CREATE TABLE kvtest.sysobjects (name VARCHAR(64), xtype CHAR(2))");
-    Sql(*db, "INSERT INTO kvtest.sysobjects VALUES ('goods','u'), ('shelf','u'), ('v_goods','v')");
+    Sql("CREATE TABLE kvtest.sysobjects (name VARCHAR(64), xtype CHAR(2))");
+    Sql("INSERT INTO kvtest.sysobjects VALUES ('goods','u'), ('shelf','u'), ('v_goods','v')");
     // Oracle's dictionary, columns listed out of their order.
-    Sql(*db, "CREATE TABLE kvtest.user_tables (table_name VARCHAR(64))");
-    Sql(*db, "INSERT INTO kvtest.user_tables VALUES ('goods'), ('odd name')");
-    Sql(*db, "CREATE TABLE kvtest.user_tab_columns (table_name VARCHAR(64), column_name VARCHAR(64), column_id INT)");
-    Sql(*db, "INSERT INTO kvtest.user_tab_columns VALUES ('goods','name',3), ('goods','id',1), ('goods','code',2),"
+    Sql("CREATE TABLE kvtest.user_tables (table_name VARCHAR(64))");
+    Sql("INSERT INTO kvtest.user_tables VALUES ('goods'), ('odd name')");
+    Sql("CREATE TABLE kvtest.user_tab_columns (table_name VARCHAR(64), column_name VARCHAR(64), column_id INT)");
+    Sql("INSERT INTO kvtest.user_tab_columns VALUES ('goods','name',3), ('goods','id',1), ('goods','code',2),"
              " ('odd name','v',1)");
     // DB2's catalog, the schema with trailing blanks.
-    Sql(*db, "DROP DATABASE IF EXISTS syscat");
-    Sql(*db, "CREATE DATABASE syscat");
-    Sql(*db, "CREATE TABLE syscat.tables (tabname VARCHAR(64), tabschema VARCHAR(64), type CHAR(1))");
-    Sql(*db, "INSERT INTO syscat.tables VALUES ('goods','kvtest  ','T'), ('shelf','kvtest','T')");
+    Sql("DROP DATABASE IF EXISTS syscat");
+    Sql("CREATE DATABASE syscat");
+    Sql("CREATE TABLE syscat.tables (tabname VARCHAR(64), tabschema VARCHAR(64), type CHAR(1))");
+    Sql("INSERT INTO syscat.tables VALUES ('goods','kvtest  ','T'), ('shelf','kvtest','T')");
   }
 
   void SetUp() override {
@@ -394,8 +391,7 @@ TEST_F(ServerWindowsTest, MysqlStatementsKeepTheirOwnColumnsAndDoNotRunOnOpening
 
   // Reopening shows the stored statement without running it: the table it
   // reads is gone, and no error appears until the run button is pressed.
-  auto db = Root();
-  Sql(*db, "DROP TABLE kvtest.trap");
+  Sql("DROP TABLE kvtest.trap");
   Reopen(typed, [&](QDialog* d) {
     Idle(d);
     EXPECT_TRUE(C<QRadioButton>(d, "sql单选框1")->isChecked());
@@ -407,7 +403,7 @@ TEST_F(ServerWindowsTest, MysqlStatementsKeepTheirOwnColumnsAndDoNotRunOnOpening
     EXPECT_EQ(Messages()[1], "执行Sql语句错误！");
     Click(d, "取消");
   });
-  Sql(*db, "CREATE TABLE kvtest.trap (x INT)");
+  Sql("CREATE TABLE kvtest.trap (x INT)");
 }
 
 TEST_F(ServerWindowsTest, CancelWhileTheServerWorksClosesAtOnceAndStoresNothing) {
@@ -615,13 +611,13 @@ TEST_F(ServerWindowsTest, SourcesMadeInTheServerWindowsPrintTheirRecords) {
 
 // Run in a server of its own: it turns the server's account checks on.
 TEST_F(ServerWindowsTest, OracleWindowReadsTheDictionaryAndConnectsOnce) {
-  auto db = Root();
-  Sql(*db, "FLUSH PRIVILEGES");
-  Sql(*db, "CREATE USER kvora@localhost IDENTIFIED BY 'p;w'");
-  Sql(*db, "GRANT SELECT ON kvtest.* TO kvora@localhost");
+  Sql("FLUSH PRIVILEGES");
+  Sql("CREATE USER kvora@localhost IDENTIFIED BY 'p;w'");
+  Sql("GRANT SELECT ON kvtest.* TO kvora@localhost");
   // The data source of the Oracle text means nothing to MariaDB's driver:
   // the account's sessions start in the test database.
-  Sql(*db, "SET GLOBAL init_connect = 'USE kvtest'");
+  Sql("SET GLOBAL init_connect = 'USE kvtest'");
+  auto db = Root();
   auto connections = [&db] {
     auto r = db->Query("show global status like 'Connections'");
     return r ? std::atoll(r->rows.at(0).at(1).ToText().c_str()) : -1;

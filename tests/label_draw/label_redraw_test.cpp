@@ -48,7 +48,7 @@ class RedrawTest : public test::StateTest {
   static QRgb PixelAt(const gdi::Canvas& c, int ux, int uy) { return c.Image().pixel(c.ToPixels(ux), c.ToPixels(uy)); }
   std::vector<std::vector<std::int64_t>> Args(const std::string& op) const {
     std::vector<std::vector<std::int64_t>> out;
-    for (const gdi::DcRecord& r : rec_.Of(op)) out.push_back(r.args);
+    for (const gdi::DcRecord& r : test::Records_Of(rec_.records(), op)) out.push_back(r.args);
     return out;
   }
   FakeServices services_;
@@ -186,7 +186,7 @@ TEST_F(RedrawTest, LineWithBothArrowHeadsKeepsTheirScreenSize) {
   TestDoc().viewZoom = 2;
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(Args("LineTo").front(), (std::vector<std::int64_t>{4000, 0}));
-  const std::vector<gdi::DcRecord> polys = rec_.Of("Polygon");
+  const std::vector<gdi::DcRecord> polys = test::Records_Of(rec_.records(), "Polygon");
   ASSERT_EQ(polys.size(), 2u);
   // Heads 10 design pixels long (265 units) whatever the zoom: first tip at the second point.
   EXPECT_EQ(polys[0].args[0], 4000);
@@ -207,7 +207,7 @@ TEST_F(RedrawTest, ShapeGeometry) {
   TestDoc().viewZoom = 2;
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(Args("RoundRect"), (std::vector<std::vector<std::int64_t>>{{0, 0, 2000, 1000, 300, 300}}));
-  const std::vector<gdi::DcRecord> polys = rec_.Of("Polygon");
+  const std::vector<gdi::DcRecord> polys = test::Records_Of(rec_.records(), "Polygon");
   ASSERT_EQ(polys.size(), 2u);
   EXPECT_EQ(polys[0].args, (std::vector<std::int64_t>{1001, 0, 2002, 501, 1001, 1002, 0, 501}));
   EXPECT_EQ(polys[1].args, (std::vector<std::int64_t>{21, 20, 40, 60, 80, 10}));
@@ -242,7 +242,7 @@ TEST_F(RedrawTest, PicturePlaceholders) {
   bound.body.picture().source = kPictureField;
   bound.body.picture().fieldName = "photo";
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
-  const std::vector<gdi::DcRecord> texts = rec_.Of("TextOut");
+  const std::vector<gdi::DcRecord> texts = test::Records_Of(rec_.records(), "TextOut");
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, test::Gbk("图片链接丢失"));
   EXPECT_EQ(texts[1].text, "photo");
@@ -257,8 +257,8 @@ TEST_F(RedrawTest, PicturePlaceholders) {
     const int w = measure.TextWidth(note.text), h = measure.TextHeight(note.text);
     EXPECT_EQ(note.args, (std::vector<std::int64_t>{(1000 - w) / 2, h / 2})) << note.text;
   }
-  EXPECT_EQ(rec_.Of("Rectangle").size(), 4u);
-  EXPECT_TRUE(rec_.Of("StretchBlt").empty());
+  EXPECT_EQ(test::Records_Of(rec_.records(), "Rectangle").size(), 4u);
+  EXPECT_TRUE(test::Records_Of(rec_.records(), "StretchBlt").empty());
 }
 
 TEST_F(RedrawTest, PictureMirroredTurnedAndTransparent) {
@@ -305,7 +305,7 @@ TEST_F(RedrawTest, DataSourceIconKeepsItsSize) {
   Add(kKindDataSource, 100, 100, 5000, 5000);
   TestDoc().viewZoom = 3;
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
-  const std::vector<gdi::DcRecord> blits = rec_.Of("StretchBlt");
+  const std::vector<gdi::DcRecord> blits = test::Records_Of(rec_.records(), "StretchBlt");
   ASSERT_EQ(blits.size(), 1u);
   EXPECT_EQ(blits[0].args[6], 24);
   EXPECT_EQ(blits[0].args[2], Design_Canvases().Work().FromPixels(24));
@@ -321,16 +321,6 @@ TEST_F(RedrawTest, HostileBoxesAreClampedBeforeComposing) {
   const gdi::Canvas& para = Design_Canvases().paragraph;
   EXPECT_EQ(para.PixelWidth(), 1);  // the inverted box: one pixel, not a negative size
   EXPECT_EQ(PixelAt(Design_Canvases().main, 100, 100), qRgb(0, 0, 0));  // gradient from black
-}
-
-TEST_F(RedrawTest, CanvasesAreFoundByName) {
-  DesignCanvases& c = Design_Canvases();
-  EXPECT_EQ(c.Find("临时画板组件1"), &c.Work());
-  EXPECT_EQ(c.Find("主画板组件"), &c.main);
-  EXPECT_EQ(c.Find("临时画板组件2"), &c.Clean());
-  EXPECT_EQ(c.Find("段落临时画板组件"), &c.paragraph);
-  EXPECT_EQ(c.Find("变体字画板"), &c.textArt);
-  EXPECT_EQ(c.Find("画板"), nullptr);
 }
 
 TEST_F(RedrawTest, CurvesAreMappedThenSmoothedByTheirRoughness) {
@@ -398,7 +388,7 @@ TEST_F(RedrawTest, MovingAndZoomingDoNotReEncode) {
   rec_.Clear();
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(bc.moduleRows.Items(), kStoredRows.Items());
-  EXPECT_FALSE(rec_.Of("FillRect").empty());  // the stored symbol is drawn
+  EXPECT_FALSE(test::Records_Of(rec_.records(), "FillRect").empty());  // the stored symbol is drawn
   // A module-width change refits to the stored rows without encoding.
   bc.moduleWidth = 20;
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
@@ -441,7 +431,7 @@ TEST_F(RedrawTest, FixedSizeMaxiCodeKeepsItsModuleWidth) {
   bc.moduleWidth = 20;
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(bc.moduleRows.Items(), Encoded(bc, "Hello world").Items());
-  EXPECT_FALSE(rec_.Of("Polygon").empty());  // its hexagons
+  EXPECT_FALSE(test::Records_Of(rec_.records(), "Polygon").empty());  // its hexagons
   EXPECT_EQ(o.body.barcode2D().moduleWidth, 20.0f);
   EXPECT_GT(o.body.points.At(2)->x, 100 + 20 * 2.54f * 30);  // the fixed module is wider
 }
@@ -455,9 +445,9 @@ TEST_F(RedrawTest, FailedEncodingShowsTheFailureFrameNotTheOldSymbol) {
   for (int redraw = 1; redraw <= 2; ++redraw) {
     rec_.Clear();
     LabelEditor::Redraw(DesignView_Of(TestDoc()));
-    EXPECT_TRUE(rec_.Of("FillRect").empty()) << redraw;
-    ASSERT_EQ(rec_.Of("TextOut").size(), 1u) << redraw;
-    EXPECT_EQ(rec_.Of("TextOut")[0].text, test::Gbk("不能生成条码")) << redraw;
+    EXPECT_TRUE(test::Records_Of(rec_.records(), "FillRect").empty()) << redraw;
+    ASSERT_EQ(test::Records_Of(rec_.records(), "TextOut").size(), 1u) << redraw;
+    EXPECT_EQ(test::Records_Of(rec_.records(), "TextOut")[0].text, test::Gbk("不能生成条码")) << redraw;
     // The rows and the cache stay, so the next redraw tries again.
     EXPECT_EQ(bc.moduleRows.Items(), good) << redraw;
     EXPECT_EQ(bc.cachedData, "GOOD") << redraw;
@@ -481,7 +471,7 @@ TEST_F(RedrawTest, BoundBarcodesGetTheirMarks) {
   EXPECT_EQ(Objects_At(TestDoc(), 1)->body.barcode2D().moduleRows.Items(), rows);
   EXPECT_EQ(Args("Rectangle"), (std::vector<std::vector<std::int64_t>>{{50, 50, 151, 151}, {950, 950, 3050, 1550}}));
   std::vector<Text> texts;
-  for (const gdi::DcRecord& r : rec_.Of("TextOut")) texts.push_back(r.text);
+  for (const gdi::DcRecord& r : test::Records_Of(rec_.records(), "TextOut")) texts.push_back(r.text);
   EXPECT_EQ(texts, (std::vector<Text>{"code", "A12Z"}));
 }
 

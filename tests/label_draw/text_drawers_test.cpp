@@ -10,6 +10,13 @@
 namespace kv {
 namespace {
 
+// The width the redraw gives a spaced text of the design font.
+std::int32_t RedrawnWidth(const FontSpec& font, const Text& text) {
+  std::int32_t width = 0;
+  Text_SpacedOffsets(font, text, 0, 400, 0, FontDetails{}, 0, &width);
+  return width;
+}
+
 struct Services : RedrawServices {
   void DrawLabelOutline(gdi::Canvas&, const DesignView&) override {}
   std::array<float, 2> GetScrollOrigin() override { return {0, 0}; }
@@ -54,7 +61,7 @@ TEST_F(TextDrawerTest, TextBoxFollowsItsTextAlongItsDirection) {
   AddText("ABC", 90);
   const LabelObject& flat = *Objects_At(TestDoc(), 1);
   const LabelObject& upright = *Objects_At(TestDoc(), 2);
-  const std::int32_t tw = Text_SpacedWidth(flat.body.text().font, "ABC", 0, 400, 0, FontDetails{}, 0);
+  const std::int32_t tw = RedrawnWidth(flat.body.text().font, "ABC");
   ASSERT_GT(tw, 0);
   TestDoc().viewZoom = 2;
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
@@ -65,7 +72,7 @@ TEST_F(TextDrawerTest, TextBoxFollowsItsTextAlongItsDirection) {
   EXPECT_NEAR(th, 400, 30);
   EXPECT_FLOAT_EQ(upright.body.points.At(2)->x, 1000 + float(th));
   EXPECT_FLOAT_EQ(upright.body.points.At(2)->y, 1000 + float(tw));
-  EXPECT_TRUE(work_.Of("Rectangle").empty());  // fixed texts get no frame
+  EXPECT_TRUE(test::Records_Of(work_.records(), "Rectangle").empty());  // fixed texts get no frame
 }
 
 TEST_F(TextDrawerTest, BoundTextShowsFieldNameWithFrame) {
@@ -78,10 +85,10 @@ TEST_F(TextDrawerTest, BoundTextShowsFieldNameWithFrame) {
   const float shownStored = o.body.points.At(2)->x;
   state().showBoundFieldNames = true;
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
-  const std::int32_t tw = Text_SpacedWidth(o.body.text().font, "[name]", 0, 400, 0, FontDetails{}, 0);
+  const std::int32_t tw = RedrawnWidth(o.body.text().font, "[name]");
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 1000 + float(tw));
   EXPECT_NE(shownStored, o.body.points.At(2)->x);
-  const std::vector<gdi::DcRecord> frames = work_.Of("Rectangle");
+  const std::vector<gdi::DcRecord> frames = test::Records_Of(work_.records(), "Rectangle");
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[1].args, (std::vector<std::int64_t>{1000, 1000, 1000 + tw, 1500}));
 }
@@ -93,9 +100,9 @@ TEST_F(TextDrawerTest, SegmentedSerialShowsItsGroups) {
   o.body.text().serial.rule = "4";
   o.body.text().serial.separator = "-";
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
-  const std::int32_t tw = Text_SpacedWidth(o.body.text().font, "1234-5678", 0, 400, 0, FontDetails{}, 0);
+  const std::int32_t tw = RedrawnWidth(o.body.text().font, "1234-5678");
   EXPECT_FLOAT_EQ(o.body.points.At(2)->x, 1000 + float(tw));
-  EXPECT_EQ(work_.Of("Rectangle").size(), 1u);  // a serial is not fixed: framed
+  EXPECT_EQ(test::Records_Of(work_.records(), "Rectangle").size(), 1u);  // a serial is not fixed: framed
 }
 
 TEST_F(TextDrawerTest, TextWithBackgroundColourIsOpaque) {
@@ -116,7 +123,7 @@ TEST_F(TextDrawerTest, ParagraphLinesAndAlignment) {
   p.alignment = 2;
   p.backColour = kNoColour;
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
-  const std::vector<gdi::DcRecord> texts = para_.Of("TextOut");
+  const std::vector<gdi::DcRecord> texts = test::Records_Of(para_.records(), "TextOut");
   ASSERT_EQ(texts.size(), 2u);
   const std::int32_t lh = Redraw_State().paragraphLineHeight;
   EXPECT_GT(lh, 0);
@@ -125,7 +132,7 @@ TEST_F(TextDrawerTest, ParagraphLinesAndAlignment) {
   EXPECT_EQ(texts[1].args, (std::vector<std::int64_t>{30, lh}));
   // The composition canvas has the box's pixel size.
   EXPECT_EQ(Design_Canvases().paragraph.PixelWidth(), Units_Convert(2000, 1) - Units_Convert(1000, 1));
-  EXPECT_TRUE(work_.Of("Rectangle").empty());
+  EXPECT_TRUE(test::Records_Of(work_.records(), "Rectangle").empty());
 }
 
 TEST_F(TextDrawerTest, ParagraphTypedInPlaceKeepsOnlyItsFrame) {
@@ -135,8 +142,8 @@ TEST_F(TextDrawerTest, ParagraphTypedInPlaceKeepsOnlyItsFrame) {
   TestDoc().currentObjectIndex = 1;
   services_.editorVisible = true;
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
-  EXPECT_TRUE(para_.Of("TextOut").empty());
-  EXPECT_EQ(work_.Of("Rectangle").size(), 1u);
+  EXPECT_TRUE(test::Records_Of(para_.records(), "TextOut").empty());
+  EXPECT_EQ(test::Records_Of(work_.records(), "Rectangle").size(), 1u);
 }
 
 // The name reads as it is, also in a paragraph that reads right to left.
@@ -148,7 +155,7 @@ TEST_F(TextDrawerTest, BoundParagraphShowsFieldNameCentred) {
   o.body.paragraph().rightToLeft = true;
   state().showBoundFieldNames = true;
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
-  const std::vector<gdi::DcRecord> texts = work_.Of("TextOut");
+  const std::vector<gdi::DcRecord> texts = test::Records_Of(work_.records(), "TextOut");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "city");
   const std::int32_t w = Design_Canvases().Work().TextWidth("city");

@@ -6,25 +6,6 @@
 namespace kv {
 namespace {
 
-TEST(TextChars, CountAndCut) {
-  const Text zw = test::Gbk("中文");
-  const Text aZb = test::Gbk("A中B");
-  const Text lone = "ab\xD6";  // lead byte at the very end
-  EXPECT_EQ(Text_CharCount(""), 0);
-  EXPECT_EQ(Text_CharCount("AB"), 2);
-  EXPECT_EQ(Text_CharCount(zw), 2);
-  EXPECT_EQ(Text_CharCount(lone), 3);
-  EXPECT_EQ(Text_CharCount("\x80" "A"), 2);  // 0x80 and 0xFF lead nothing in GBK
-  EXPECT_EQ(Text_CharCount("\xFF" "A"), 2);
-
-  EXPECT_EQ(Text_CharsAt(aZb, 2, 1), test::Gbk("中"));
-  EXPECT_EQ(Text_CharsAt(aZb, 2, 0), test::Gbk("中B"));
-  EXPECT_EQ(Text_CharsAt(aZb, 4, 1), "");
-  EXPECT_EQ(Text_CharsAt(aZb, 1, 2), test::Gbk("A中"));
-  EXPECT_EQ(Text_CharsAt(lone, 3, 1), "\xD6");
-  EXPECT_EQ(Text_CharsAt("", 1, 1), "");
-}
-
 TEST(TextChars, ReverseLines) {
   struct Case {
     Text in, want;

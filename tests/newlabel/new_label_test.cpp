@@ -17,7 +17,6 @@
 #include "printjob/job_engine.h"
 #include "label_draw/label_redraw.h"
 #include "label_draw/object_drawers.h"
-#include "label_draw/preview_renderer.h"
 #include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "test_support.h"

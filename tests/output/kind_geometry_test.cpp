@@ -14,6 +14,14 @@
 namespace kv {
 namespace {
 
+// The designed width of a text, as the drawers take it from the walk of its
+// characters' places.
+std::int32_t DesignedWidth(const FontSpec& font, const Text& text, std::int32_t height, const FontDetails& details) {
+  std::int32_t width = 0;
+  Text_SpacedOffsets(font, text, 0, height, 0, details, 0, &width);
+  return width;
+}
+
 using test::Add;
 using Args = std::vector<std::int64_t>;
 
@@ -31,7 +39,7 @@ TEST_F(KindGeometryTest, LinesPensAndArrowHeads) {
   line.body.line() = LineStyle{.penType = 2, .width = 5, .colour = 0x112233, .startArrow = true, .arrowSize = 2};
   test::RecordedTarget printer(true, false);
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-  const auto polygons = printer->Of("Polygon");
+  const auto polygons = test::Records_Of(printer->Records(), "Polygon");
   ASSERT_EQ(polygons.size(), 1u);
   EXPECT_EQ(polygons[0].args[0], 1000);  // the head arrow's tip is the second point
   EXPECT_EQ(polygons[0].args[1], 0);
@@ -54,7 +62,7 @@ TEST_F(KindGeometryTest, LinesPensAndArrowHeads) {
   line.body.line().endArrow = true;
   printer->Clear();
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-  EXPECT_EQ(printer->Of("Polygon").at(0).args[0], 0);  // the tail arrow's tip is the first point
+  EXPECT_EQ(test::Records_Of(printer->Records(), "Polygon").at(0).args[0], 0);  // the tail arrow's tip is the first point
   for (std::size_t i = 0; i < printer->Records().size(); ++i)
     if (printer->Records()[i].op == "Line") { EXPECT_EQ(printer->StyleAt(i).penWidth, Units_Convert(5, 3)); }
 }
@@ -76,16 +84,16 @@ TEST_F(KindGeometryTest, ShapesOnBothDrivers) {
     test::RecordedTarget printer(true, pixel, 203);
     ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
     auto D = [&](double v) { return std::int64_t(test::JobUnits().ToDevice(v)); };
-    EXPECT_EQ(printer->Of("RoundRect").at(0).args, (Args{D(1000), D(1000), D(3000), D(2000), D(500), D(500)}));
-    EXPECT_EQ(printer->Of("Polygon").at(0).args, (Args{D(500), 0, D(1001), D(250), D(500), D(501), 0, D(250)}));
-    EXPECT_EQ(printer->Of("Polygon").at(1).args, (Args{D(100), D(100), D(1100), D(100), D(600), D(900)}));
-    const auto g = printer->Of("GradientRect").at(0).args;
+    EXPECT_EQ(test::Records_Of(printer->Records(), "RoundRect").at(0).args, (Args{D(1000), D(1000), D(3000), D(2000), D(500), D(500)}));
+    EXPECT_EQ(test::Records_Of(printer->Records(), "Polygon").at(0).args, (Args{D(500), 0, D(1001), D(250), D(500), D(501), 0, D(250)}));
+    EXPECT_EQ(test::Records_Of(printer->Records(), "Polygon").at(1).args, (Args{D(100), D(100), D(1100), D(100), D(600), D(900)}));
+    const auto g = test::Records_Of(printer->Records(), "GradientRect").at(0).args;
     EXPECT_EQ(g, (Args{D(100), D(200), D(1100) - D(100), D(700) - D(200), 5, 0x0000FF, 0xFF0000}));
   }
   // Under the standard driver the diamond has the box's own edge midpoints.
   test::RecordedTarget printer(true, false);
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-  EXPECT_EQ(printer->Of("Polygon").at(0).args, (Args{500, 0, 1001, 250, 500, 501, 0, 250}));
+  EXPECT_EQ(test::Records_Of(printer->Records(), "Polygon").at(0).args, (Args{500, 0, 1001, 250, 500, 501, 0, 250}));
   // The hatched diamond is drawn in hatch 3 over its fill colour; the hollow
   // rounded rectangle has no brush.
   const auto& r = printer->Records();
@@ -103,11 +111,11 @@ TEST_F(KindGeometryTest, CurvesMoveWithTheirObject) {
   test::RecordedTarget canvas(false, false);
   // Drawn by a one-object drawer at its own first point, as the label drawer draws it.
   ASSERT_EQ(PrintEngine::DrawObjectOnCanvas(test::Label().On(*canvas), 1, 100, 100), 1);
-  const auto alone = canvas->Of("Line");
+  const auto alone = test::Records_Of(canvas->Records(), "Line");
   canvas->Clear();
   test::Label().cellX = test::Label().cellY = 0;
   ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
-  EXPECT_EQ(canvas->Of("Line"), alone);
+  EXPECT_EQ(test::Records_Of(canvas->Records(), "Line"), alone);
   EXPECT_EQ(alone.size(), 7u);  // 8 points after two passes
   EXPECT_EQ(curve.body.curve().points.At(1)->x, 100);  // the listed object keeps its points
 }
@@ -130,10 +138,10 @@ TEST_F(KindGeometryTest, TextsStartAtTheirRotationsCornerAndGrowAlongIt) {
       test::RecordedTarget printer(true, pixel, 300);
       test::Label().cellX = test::Label().cellY = 0;
       ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-      const auto out = printer->Of("TextOut");
+      const auto out = test::Records_Of(printer->Records(), "TextOut");
       ASSERT_EQ(out.size(), 4u) << "two-byte characters stay whole";
       EXPECT_EQ(out[2].text, test::Gbk("中"));
-      const auto font = printer->Of("Font").at(0).args;
+      const auto font = test::Records_Of(printer->Records(), "Font").at(0).args;
       EXPECT_EQ(font[1], test::JobUnits().ToDevice(300));
       const int angle = c.rotation == 90 ? 2700 : c.rotation == 270 ? 900 : c.rotation * 10;
       EXPECT_EQ(font[2], angle) << c.rotation;
@@ -160,10 +168,10 @@ TEST_F(KindGeometryTest, PrintedTextSpansItsDesignedWidth) {
   test::RecordedTarget printer(true, true, 203);
   test::Label().cellX = test::Label().cellY = 0;
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-  const auto out = printer->Of("TextOut");
+  const auto out = test::Records_Of(printer->Records(), "TextOut");
   ASSERT_EQ(out.size(), 9u);
   const std::int32_t designed =
-      Text_SpacedWidth(ts.font, ts.content, 0, 300, 0, ts.fontDetails, 0);
+      DesignedWidth(ts.font, ts.content, 300, ts.fontDetails);
   // The last character ends within a dot or two per gap of the designed width.
   const int last = printer->TextWidth("T");
   EXPECT_NEAR(double(out.back().args[0] + last), double(test::JobUnits().ToDevice(designed)), 9.0);
@@ -185,12 +193,11 @@ TEST_F(KindGeometryTest, AHeaderObjectKeepsTheEdgeItsAlignmentNames) {
       o.body.paragraph().lines = {line};
       test::RecordedTarget canvas(false, false);
       ASSERT_EQ(PrintEngine::DrawObjectOnCanvas(test::Label().On(*canvas), 1, 2000, 500), 1);
-      const auto out = canvas->Of("TextOut");
+      const auto out = test::Records_Of(canvas->Records(), "TextOut");
       ASSERT_FALSE(out.empty());
       // The text's own width: as laid out for a text, the target's measure
       // in the paragraph's style (still in force) for a paragraph line.
-      const double width = kind == kKindText ? Text_SpacedWidth(o.body.text().font, line, 0, 300, 0,
-                                                                o.body.text().fontDetails, 0)
+      const double width = kind == kKindText ? DesignedWidth(o.body.text().font, line, 300, o.body.text().fontDetails)
                                              : canvas->TextWidth(line);
       const double over = width - 1000;
       const double shift = alignment == 2 ? std::trunc(over) : alignment == 1 ? std::trunc(over / 2) : 0;
@@ -222,13 +229,13 @@ TEST_F(KindGeometryTest, ContentTypedAtPrintIsFramedOnThePreviewOnly) {
       test::Label().cellX = test::Label().cellY = 0;
       const LabelContext label = test::Label().On(*target);
       ASSERT_EQ(printer ? PrintEngine::PrintLabel(label) : PrintEngine::DrawLabelOnCanvas(label), 1);
-      const auto frames = target->Of("Rectangle");
+      const auto frames = test::Records_Of(target->Records(), "Rectangle");
       const bool framed = c.typed && !printer;
       ASSERT_EQ(frames.size(), framed ? 1u : 0u) << c.kind << " " << c.typed << " " << printer;
       if (!framed) continue;
       // The text's box: its first point and, for a text, as long as the text.
       const std::int64_t right =
-          c.kind == kKindText ? 1000 + Text_SpacedWidth(o.body.text().font, "TYPED", 0, 0, 0, o.body.text().fontDetails, 0)
+          c.kind == kKindText ? 1000 + DesignedWidth(o.body.text().font, "TYPED", 0, o.body.text().fontDetails)
                               : 3000;
       EXPECT_EQ(frames[0].args, (Args{950, 950, right + 50, 1350})) << c.kind;
       const auto& records = target->Records();
@@ -257,7 +264,7 @@ TEST_F(KindGeometryTest, TwoDimensionalModulesByDriverAndRotation) {
       bc.rotation = rotation;
       test::RecordedTarget printer(true, pixel, 203);
       ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-      const auto rects = printer->Of("FillRect");
+      const auto rects = test::Records_Of(printer->Records(), "FillRect");
       ASSERT_FALSE(rects.empty());
       // A 10 mil module: 2 dots at 203 dpi, 25.4 hundredths of a millimetre.
       const Args& first = rects[0].args;
@@ -287,7 +294,7 @@ TEST_F(KindGeometryTest, TinyModulesUnderThePixelDriverAreOneDot) {
   test::RecordedTarget printer(true, true, 203);
   test::Label().cellX = test::Label().cellY = 0;
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-  const auto rects = printer->Of("FillRect");
+  const auto rects = test::Records_Of(printer->Records(), "FillRect");
   ASSERT_FALSE(rects.empty());
   for (const auto& r : rects) EXPECT_GE(std::abs(r.args[2] - r.args[0]), 1);
 }
@@ -309,7 +316,7 @@ TEST_F(KindGeometryTest, MaxiCodeBullsEyeSide) {
     bc.rotation = rotation;
     test::RecordedTarget printer(true, false);
     ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-    const auto rings = printer->Of("Ellipse");
+    const auto rings = test::Records_Of(printer->Records(), "Ellipse");
     ASSERT_EQ(rings.size(), 3u);
     const double cy = (rings[0].args[1] + rings[0].args[3]) / 2.0;
     EXPECT_EQ(cy < 2500, above) << rotation;
@@ -331,11 +338,11 @@ TEST_F(KindGeometryTest, ABarcodeAfterARotatedOneIsUpright) {
   }
   test::RecordedTarget printer(true, false);
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-  const auto texts = printer->Of("BarText");
+  const auto texts = test::Records_Of(printer->Records(), "BarText");
   ASSERT_GE(texts.size(), 2u);
   EXPECT_NE(texts.front().args[2], 0);
   EXPECT_EQ(texts.back().args[2], 0);
-  EXPECT_FALSE(printer->Of("BarFill").empty());
+  EXPECT_FALSE(test::Records_Of(printer->Records(), "BarFill").empty());
 }
 
 TEST_F(KindGeometryTest, EanSerialGetsAFreshCheckDigitAndKeepsItsAddOn) {

@@ -33,7 +33,7 @@ class OutputFrameTest : public test::StateTest {
   static std::vector<Text> Written(const RecordingTarget& r) {
     std::string joined;
     std::vector<Text> out;
-    for (const OutputRecord& rec : r.Of("TextOut")) joined += rec.text;
+    for (const OutputRecord& rec : test::Records_Of(r.Records(), "TextOut")) joined += rec.text;
     out.push_back(joined);
     return out;
   }
@@ -77,7 +77,7 @@ TEST_F(OutputFrameTest, CanvasBarcodeIgnoresTheDesignerZoom) {
     test::RecordedTarget canvas(false, false);
     ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
     EXPECT_EQ(TestDoc().viewZoom, zoom);
-    drawn.push_back(canvas->Of("BarFill"));
+    drawn.push_back(test::Records_Of(canvas->Records(), "BarFill"));
     ASSERT_FALSE(drawn.back().empty());
   }
   ASSERT_EQ(drawn[0].size(), drawn[1].size());
@@ -109,8 +109,8 @@ TEST_F(OutputFrameTest, ValueRuleOnThePrintedLabel) {
     EXPECT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), c.result);
     EXPECT_EQ(Written(*printer).front(), c.written);
     // A stop draws no mark and leaves the clip for the job to delete.
-    EXPECT_EQ(printer->Of("Rectangle").size(), c.result ? 1u : 0u);
-    EXPECT_EQ(printer->Of("ClipToPage").size(), c.result ? 1u : 0u);
+    EXPECT_EQ(test::Records_Of(printer->Records(), "Rectangle").size(), c.result ? 1u : 0u);
+    EXPECT_EQ(test::Records_Of(printer->Records(), "ClipToPage").size(), c.result ? 1u : 0u);
   }
 }
 
@@ -149,8 +149,8 @@ TEST_F(OutputFrameTest, MergedHeaderObjectsAreNotPartOfTheLabel) {
   state().printEngine.headerObjectIndex = 2;
   test::RecordedTarget printer(true, false);
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-  EXPECT_EQ(printer->Of("Rectangle").size(), 1u);
-  EXPECT_TRUE(printer->Of("Ellipse").empty());
+  EXPECT_EQ(test::Records_Of(printer->Records(), "Rectangle").size(), 1u);
+  EXPECT_TRUE(test::Records_Of(printer->Records(), "Ellipse").empty());
 }
 
 TEST_F(OutputFrameTest, OneObjectDrawersReadTheHeaderRecord) {
@@ -185,7 +185,7 @@ TEST_F(OutputFrameTest, OneObjectBoxFollowsTheDriver) {
   for (bool pixel : {false, true}) {
     test::RecordedTarget printer(true, pixel, 203);
     ASSERT_EQ(PrintEngine::PrintObject(test::Label().On(*printer), 1, 40, 50), 1);
-    const auto rect = printer->Of("Rectangle").at(0).args;
+    const auto rect = test::Records_Of(printer->Records(), "Rectangle").at(0).args;
     const int w = pixel ? 80 : 1000, h = pixel ? 40 : 500;  // round(1000 / 100 x 203 / 25.4) = 80
     EXPECT_EQ(rect, (std::vector<std::int64_t>{40, 50, 40 + w, 50 + h})) << pixel;
   }
@@ -219,15 +219,15 @@ TEST_F(OutputFrameTest, BackgroundClipAndMarksOfAnEmptyLabel) {
     e.printCutPoints = c.points;
     test::RecordedTarget printer(true, false);
     ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-    const auto clip = printer->Of("ClipToShape").at(0).args;
+    const auto clip = test::Records_Of(printer->Records(), "ClipToShape").at(0).args;
     // Half a design pixel of margin round the label box.
     const int hx = Units_Convert(1, 3) / 2;
     EXPECT_EQ(clip[0], c.shape);
     EXPECT_EQ(clip[1], 1000 - hx);
     EXPECT_EQ(clip[4], 500 + 4000 + hx);
-    if (*c.background_op) { EXPECT_FALSE(printer->Of(c.background_op).empty()) << c.shape; }
-    else { EXPECT_TRUE(printer->Of("FillRect").empty()); }
-    EXPECT_EQ(printer->Of(c.mark_op).size(), c.marks) << c.shape;
+    if (*c.background_op) { EXPECT_FALSE(test::Records_Of(printer->Records(), c.background_op).empty()) << c.shape; }
+    else { EXPECT_TRUE(test::Records_Of(printer->Records(), "FillRect").empty()); }
+    EXPECT_EQ(test::Records_Of(printer->Records(), c.mark_op).size(), c.marks) << c.shape;
   }
   // Cut lines: 3 mm from each corner, pointing into the label.
   LabelPage& page = TestDoc().labelPage;
@@ -236,8 +236,8 @@ TEST_F(OutputFrameTest, BackgroundClipAndMarksOfAnEmptyLabel) {
   state().printEngine.printCutLines = true;
   test::RecordedTarget printer(true, false);
   PrintEngine::PrintLabel(test::Label().On(*printer));
-  EXPECT_EQ(printer->Of("Line").at(0).args, (std::vector<std::int64_t>{1000, 500, 1000, 800}));
-  EXPECT_EQ(printer->Of("Line").at(7).args, (std::vector<std::int64_t>{7000, 4500, 6700, 4500}));
+  EXPECT_EQ(test::Records_Of(printer->Records(), "Line").at(0).args, (std::vector<std::int64_t>{1000, 500, 1000, 800}));
+  EXPECT_EQ(test::Records_Of(printer->Records(), "Line").at(7).args, (std::vector<std::int64_t>{7000, 4500, 6700, 4500}));
 }
 
 TEST_F(OutputFrameTest, PreviewLabelIsDrawnLabelRelativeAtItsCellInsideItsShape) {
@@ -252,12 +252,12 @@ TEST_F(OutputFrameTest, PreviewLabelIsDrawnLabelRelativeAtItsCellInsideItsShape)
   EXPECT_EQ(records[0].args, (std::vector<std::int64_t>{1000, 500}));
   EXPECT_EQ(records[1].args, (std::vector<std::int64_t>{1, 0, 0, 6000, 4000, Units_Convert(20, 3),
                                                          Units_Convert(20, 3)}));
-  EXPECT_EQ(canvas->Of("Rectangle").at(0).args, (std::vector<std::int64_t>{-500, -500, 7000, 5000}));
+  EXPECT_EQ(test::Records_Of(canvas->Records(), "Rectangle").at(0).args, (std::vector<std::int64_t>{-500, -500, 7000, 5000}));
   // The outside of the ellipse keeps the page's white.
   EXPECT_EQ(canvas.image.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
   // Cut points at the cell corners, radius one design pixel.
   const int r = Units_Convert(1, 3);
-  EXPECT_EQ(canvas->Of("Ellipse").at(0).args, (std::vector<std::int64_t>{1000 - r, 500 - r, 1000 + r, 500 + r}));
+  EXPECT_EQ(test::Records_Of(canvas->Records(), "Ellipse").at(0).args, (std::vector<std::int64_t>{1000 - r, 500 - r, 1000 + r, 500 + r}));
 }
 
 TEST_F(OutputFrameTest, PreviewStopRestoresTheZoom) {

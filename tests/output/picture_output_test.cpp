@@ -51,18 +51,18 @@ TEST_F(PictureOutputTest, MissingLinkedFilesAreReportedOncePerJob) {
   test::RecordedTarget printer(true, false);
   for (int label = 0; label < 100; ++label) ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   EXPECT_EQ(ui_.asked().size(), 1u);
-  EXPECT_TRUE(printer->Of("DrawImage").empty());
+  EXPECT_TRUE(test::Records_Of(printer->Records(), "DrawImage").empty());
   // The preview shows the crossed box; the next job reports again.
   PrintEngine::ResetJobState(TestDoc());
   test::RecordedTarget canvas(false, false);
   ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
   EXPECT_EQ(ui_.asked().size(), 2u);
-  EXPECT_EQ(canvas->Of("Line").size(), 4u);
+  EXPECT_EQ(test::Records_Of(canvas->Records(), "Line").size(), 4u);
   const Text note = test::Gbk("图片链接丢失");
-  EXPECT_EQ(canvas->Of("TextOut").at(0).text, note);
+  EXPECT_EQ(test::Records_Of(canvas->Records(), "TextOut").at(0).text, note);
   // The note stands in the middle of the 400 x 200 box.
   const int w = canvas->TextWidth(note), h = canvas->TextHeight(note);
-  EXPECT_EQ(canvas->Of("TextOut").at(0).args, (std::vector<std::int64_t>{(400 - w) / 2, (200 - h) / 2}));
+  EXPECT_EQ(test::Records_Of(canvas->Records(), "TextOut").at(0).args, (std::vector<std::int64_t>{(400 - w) / 2, (200 - h) / 2}));
   // A one-object drawer stops on it.
   EXPECT_EQ(PrintEngine::PrintObject(test::Label().On(*printer), 1, 0, 0), 0);
 }
@@ -78,8 +78,8 @@ TEST_F(PictureOutputTest, SourcesThatGiveNoPictureDrawNothing) {
   test::RecordedTarget printer(true, false);
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   // Only the embedded picture is drawn, never the previous object's.
-  ASSERT_EQ(printer->Of("DrawImage").size(), 1u);
-  EXPECT_EQ(printer->Of("DrawImage")[0].args[0], 0);
+  ASSERT_EQ(test::Records_Of(printer->Records(), "DrawImage").size(), 1u);
+  EXPECT_EQ(test::Records_Of(printer->Records(), "DrawImage")[0].args[0], 0);
   EXPECT_TRUE(ui_.asked().empty());
 }
 
@@ -96,7 +96,7 @@ TEST_F(PictureOutputTest, BoundPathsResolveAgainstTheLabelFolder) {
   label.marks = &marks;
   label.firstOnPage = true;
   ASSERT_EQ(PrintEngine::PrintLabel(label), 1);
-  ASSERT_EQ(printer->Of("DrawImage").size(), 1u);
+  ASSERT_EQ(test::Records_Of(printer->Records(), "DrawImage").size(), 1u);
   EXPECT_EQ(marks.first, test::Gbk(dir.File("logo.png")));
 }
 
@@ -129,7 +129,7 @@ TEST_F(PictureOutputTest, MirrorsTurnsAndTheTransparentKey) {
     o.body.points = {{0, 0}, {106, 53}};  // 4 x 2 dots at 96 dpi
     test::Label().cellX = test::Label().cellY = 0;
     ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-    EXPECT_EQ(printer->Of("DrawImage").at(0).args[5], c.width) << c.rotation;
+    EXPECT_EQ(test::Records_Of(printer->Records(), "DrawImage").at(0).args[5], c.width) << c.rotation;
     EXPECT_EQ(printer.image.pixel(0, 0) & 0xFFFFFF, c.topLeft & 0xFFFFFF) << c.h << c.v << c.rotation;
     if (c.key != kNoColour) { EXPECT_EQ(printer.image.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu); }
   }

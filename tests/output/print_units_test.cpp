@@ -87,7 +87,7 @@ TEST_F(PrintUnitsTest, ThePrintedCurveIsTheShownCurve) {
     curve.body.curve().penType = 1;
     test::RecordedTarget printer(true, false);
     ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
-    const std::vector<OutputRecord> lines = printer->Of("Line");
+    const std::vector<OutputRecord> lines = test::Records_Of(printer->Records(), "Line");
     ASSERT_EQ(lines.size(), c.drawn - 1) << c.points << " points, smoothness " << c.smoothness;
     // Each line joins two points of the canvas's path.
     const List<LabelPoint> path = Curve_SmoothPath(list, c.smoothness);

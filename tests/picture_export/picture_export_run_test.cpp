@@ -353,8 +353,8 @@ TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
     state().printEngine.printerDpi = 300;
     const JobLabel job = test::PassLabel();
     ASSERT_EQ(PrintEngine::PrintLabel(LabelContext{.job = &job, .target = &recorder}), 1);
-    const auto fills = recorder.Of("BarFill");
-    const auto texts = recorder.Of("BarText");
+    const auto fills = test::Records_Of(recorder.Records(), "BarFill");
+    const auto texts = test::Records_Of(recorder.Records(), "BarText");
     auto digits = std::find_if(texts.begin(), texts.end(), [](const OutputRecord& r) { return r.text == "12"; });
     ASSERT_NE(digits, texts.end()) << rotation;
     ASSERT_GE(fills.size(), 6u);
@@ -437,7 +437,7 @@ TEST_F(PictureExportTest, EachSymbolIsMeasuredFromZero) {
     state().printEngine.printerDpi = 300;
     const JobLabel job = test::PassLabel();
     EXPECT_EQ(PrintEngine::PrintLabel(LabelContext{.job = &job, .target = &recorder}), 1);
-    std::vector<OutputRecord> fills = recorder.Of("BarFill");
+    std::vector<OutputRecord> fills = test::Records_Of(recorder.Records(), "BarFill");
     std::vector<OutputRecord> last;
     for (const OutputRecord& r : fills)
       if (r.args[2] >= Picture_MmToDots(4000, 300)) last.push_back(r);

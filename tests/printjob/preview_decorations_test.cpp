@@ -225,7 +225,7 @@ class DecorationTest : public test::StateTest {
   std::vector<OutputRecord> NumbersOn(int page, const PageMarks& marks = {}) {
     recorder_->Clear();
     PrintEngine::DrawPageNumbersOnCanvas(TestDoc(), *recorder_, Job(), page, marks);
-    return recorder_->Of("TextOut");
+    return test::Records_Of(recorder_->Records(), "TextOut");
   }
   QImage image_{800, 1200, QImage::Format_RGB32};
   std::unique_ptr<DeviceTarget> canvas_;
@@ -278,7 +278,7 @@ TEST_F(DecorationTest, NumbersStandAtTheirEdgeAndAlignment) {
     const auto texts = NumbersOn(7);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].args, (std::vector<std::int64_t>{c.x, c.y}));
-    const auto fonts = recorder_->Of("Font");
+    const auto fonts = test::Records_Of(recorder_->Records(), "Font");
     ASSERT_FALSE(fonts.empty());
     EXPECT_EQ(fonts.back().args[2], c.angle);
   }
@@ -354,7 +354,7 @@ TEST_F(DecorationTest, TextHeaderAtTopAndBottom) {
     h.horizontalMargin = c.horizontal;
     recorder_->Clear();
     EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 1);
-    const auto texts = recorder_->Of("TextOut");
+    const auto texts = test::Records_Of(recorder_->Records(), "TextOut");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].args, (std::vector<std::int64_t>{c.x, c.y})) << c.position << "/" << c.alignment;
   }
@@ -443,7 +443,7 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   PageHeader_MergeObjects(TestDoc());
   recorder_->Clear();
   EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 1);
-  const auto lines = recorder_->Of("Line");
+  const auto lines = test::Records_Of(recorder_->Records(), "Line");
   ASSERT_EQ(lines.size(), 3u);
   // Right-aligned: the box of 2200 x 500 ends at the paper's right edge.
   EXPECT_EQ(lines[0].args, (std::vector<std::int64_t>{21000 - 2200, 500, 21000 - 2200 + 2000, 1000}));
@@ -451,7 +451,7 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   TestDoc().labelObjects.At(TestDoc().labelObjects.Count() - 1)->hidden = true;
   recorder_->Clear();
   EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 1);
-  EXPECT_EQ(recorder_->Of("Line").size(), 2u);
+  EXPECT_EQ(test::Records_Of(recorder_->Records(), "Line").size(), 2u);
 
   // A bound header object whose value is the abort marker stops the job;
   // one without a record for the page only ends that page's header.
@@ -474,7 +474,7 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   DeviceTarget printer(paper, 96, false, true);
   RecordingTarget printed(printer);
   EXPECT_EQ(PrintEngine::PrintPageHeader(TestDoc(), printed, Job(), 1), 1);
-  EXPECT_EQ(printed.Of("Line")[0].args, lines[0].args);
+  EXPECT_EQ(test::Records_Of(printed.Records(), "Line")[0].args, lines[0].args);
 }
 
 TEST_F(PreviewTest, AnAbortInThePageHeaderStopsTheJob) {

@@ -14,6 +14,13 @@ FontDetails Face(const char* face) {
   return d;
 }
 
+// The width of a spaced text, as its drawers take it from the offsets' walk.
+std::int32_t SpacedWidth(const FontSpec& font, const Text& text, int spacing, const FontDetails& details, int fit) {
+  std::int32_t width = -1;
+  Text_SpacedOffsets(font, text, 0, 400, spacing, details, fit, &width);
+  return width;
+}
+
 TEST(CanvasStyle, DefaultsAndGivenValues) {
   gdi::Canvas canvas(10, 10);
   canvas.SetUnit(gdi::kUnitHundredthMm);
@@ -72,12 +79,10 @@ TEST(CanvasStyle, SpacedOffsetsGiveTheSpacedWidth) {
   const Case cases[] = {{"", upright, 50, 7}, {"W", upright, 50, 7}, {"WiW", upright, 0, 0},
                         {"CSV-12", italic, 30, 0}, {"a b", upright, -20, 5}};
   for (const Case& c : cases) {
-    std::int32_t width = -1;
-    const std::vector<std::int32_t> offsets = Text_SpacedOffsets(c.font, c.text, 0, 400, c.spacing, arial, c.fit, &width);
-    EXPECT_EQ(width, Text_SpacedWidth(c.font, c.text, 0, 400, c.spacing, arial, c.fit)) << c.text;
+    const std::vector<std::int32_t> offsets = Text_SpacedOffsets(c.font, c.text, 0, 400, c.spacing, arial, c.fit);
     ASSERT_EQ(offsets.size(), std::string(c.text).size()) << c.text;
     for (std::size_t i = 1; i < offsets.size() && c.font.italic == 0; ++i)
-      EXPECT_EQ(offsets[i], Text_SpacedWidth(upright, std::string(c.text).substr(0, i), 0, 400, c.spacing, arial, c.fit) +
+      EXPECT_EQ(offsets[i], SpacedWidth(upright, std::string(c.text).substr(0, i), c.spacing, arial, c.fit) +
                                 c.spacing + c.fit)
           << c.text << " " << i;
   }
@@ -86,13 +91,13 @@ TEST(CanvasStyle, SpacedOffsetsGiveTheSpacedWidth) {
 TEST(CanvasStyle, SpacedWidthAndFit) {
   FontSpec fontSpec;
   const FontDetails arial = Face("Arial");
-  EXPECT_EQ(Text_SpacedWidth(fontSpec, "", 0, 400, 50, arial, 7), 0);
-  const int one = Text_SpacedWidth(fontSpec, "W", 0, 400, 50, arial, 7);
+  EXPECT_EQ(SpacedWidth(fontSpec, "", 50, arial, 7), 0);
+  const int one = SpacedWidth(fontSpec, "W", 50, arial, 7);
   EXPECT_GT(one, 0);
-  const int two = Text_SpacedWidth(fontSpec, "WW", 0, 400, 50, arial, 7);
+  const int two = SpacedWidth(fontSpec, "WW", 50, arial, 7);
   EXPECT_EQ(two, 2 * one + 57);
   // Fitting a text into its own width with no spacing needs none.
-  const int own = Text_SpacedWidth(fontSpec, "WiW", 0, 400, 0, arial, 0);
+  const int own = SpacedWidth(fontSpec, "WiW", 0, arial, 0);
   EXPECT_NEAR(Text_FitSpacing("WiW", fontSpec, own, 0, 400, 0, arial), 0, 1);
   EXPECT_EQ(Text_FitSpacing("W", fontSpec, 5000, 0, 400, 10, arial), 0);
   EXPECT_EQ(Text_FitSpacing("WiW", fontSpec, own + 1000, 0, 400, 100, arial),
@@ -103,10 +108,10 @@ TEST(CanvasStyle, DrawSpacedTextPlacesCharacters) {
   gdi::Canvas canvas(200, 60);
   FontSpec fontSpec;
   const FontDetails arial = Face("Arial");
-  const int w = Text_SpacedWidth(fontSpec, "W", 0, 400, 0, arial, 0);
+  const int w = SpacedWidth(fontSpec, "W", 0, arial, 0);
   gdi::DcRecorder rec;
   const Bytes bmp = Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), TextRotation_Origin(0, 0, 5000, 1500, 0), fontSpec, "WW", 0x0000FF, 0, 400, 30, arial, 20, &rec);
-  const auto outs = rec.Of("TextOut");
+  const auto outs = test::Records_Of(rec.records(), "TextOut");
   ASSERT_EQ(outs.size(), 2u);
   EXPECT_EQ(outs[0].args, (std::vector<std::int64_t>{0, 0}));
   EXPECT_EQ(outs[1].args, (std::vector<std::int64_t>{w + 50, 0}));
@@ -119,7 +124,7 @@ TEST(CanvasStyle, DrawSpacedTextPlacesCharacters) {
   fontSpec.escapement = 900;
   rec.Clear();
   Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), TextRotation_Origin(0, 0, 5000, 1500, 900), fontSpec, "WW", 0, 0, 400, 30, arial, 20, &rec);
-  const auto turned = rec.Of("TextOut");
+  const auto turned = test::Records_Of(rec.records(), "TextOut");
   ASSERT_EQ(turned.size(), 2u);
   EXPECT_EQ(turned[0].args[0], 5000);
   EXPECT_EQ(turned[1].args[0], 5000);
@@ -189,7 +194,7 @@ TEST(CanvasStyle, SpacedWalksAreKeptByEveryInput) {
     Canvas_DrawSpacedText(canvas, canvas.PictureBmp(), {0, 0}, in.font, in.text, 0, in.width, in.height, in.spacing,
                           in.details, in.fit, &rec);
     Walk w;
-    for (const gdi::DcRecord& r : rec.Of("TextOut")) w.offsets.push_back(std::int32_t(r.args[0]));
+    for (const gdi::DcRecord& r : test::Records_Of(rec.records(), "TextOut")) w.offsets.push_back(std::int32_t(r.args[0]));
     gdi::DeviceContext dc;
     dc.SetMapMode(gdi::kMmHiMetric);
     dc.SelectFont(gdi::Font_Create(LogFont_FromFontSpec(in.font, in.width, in.height, in.details),

@@ -49,17 +49,11 @@ std::string ObjPictureFile(const Bytes& picture, std::int32_t source = 2) {
          Le32(std::int32_t(0xFF000000));
 }
 
-TEST(ObjPicture, ReadsTheSixFields) {
+TEST(ObjPicture, ReadsThePictureAfterTheObjectsFields) {
   test::TempDir dir;
   const std::string path = dir.Write("a.kvt", ObjPictureFile("PICT"));
   ASSERT_EQ(ObjPictureFile("PICT").size(), 36u);
   EXPECT_EQ(ObjPicture_Read(path), "PICT");
-  EXPECT_EQ(ObjPicture_ReadPos(), 37);
-  const LabelObject& object = ObjPicture_Object();
-  EXPECT_EQ(object.caption, "caption");
-  EXPECT_EQ(object.body.kind, 7);
-  EXPECT_EQ(object.body.picture().source, 2);
-  EXPECT_EQ(object.body.picture().transparentColour, kNoColour);
 }
 
 TEST(ObjPicture, DamagedFilesAreRefused) {
@@ -76,7 +70,6 @@ TEST(ObjPicture, DamagedFilesAreRefused) {
     SCOPED_TRACE(name);
     const std::string path = dir.Write("bad.kvt", bytes);
     EXPECT_TRUE(ObjPicture_Read(path).empty());
-    EXPECT_LE(ObjPicture_ReadPos(), std::int64_t(bytes.size()) + 1);
   }
   EXPECT_TRUE(ObjPicture_Read(dir.File("missing.kvt")).empty());
 }

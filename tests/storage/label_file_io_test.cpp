@@ -26,8 +26,12 @@ TEST(LabelFileIo, ReadersPastTheEndGiveZerosAndKeepAdvancing) {
   EXPECT_EQ(r.Float(), 0.0f);
   EXPECT_FALSE(r.Bool());
   EXPECT_EQ(r.Byte(), 0);
-  EXPECT_EQ(r.Text(), "");
-  EXPECT_EQ(r.Bytes(), "");
+  Text read = "x";
+  r.TextInto(read);
+  EXPECT_EQ(read, "");
+  read = "x";
+  r.BytesInto(read);
+  EXPECT_EQ(read, "");
   EXPECT_EQ(r.position(), 5 + 4 + 4 + 4 + 1 + 4 + 4);
 }
 
@@ -37,11 +41,13 @@ TEST(LabelFileIo, TextStopsAtZeroByteAndBytesKeepIt) {
   w.Bytes(Bytes("a\0b", 3));
   w.Bytes(Bytes("a\0b", 3));
   LabelReader r(buf, 1);
-  EXPECT_EQ(r.Text(), "a");
-  EXPECT_EQ(r.position(), 8);
-  EXPECT_EQ(r.Bytes(), Bytes("a\0b", 3));
   // Read into a text that held more: only what was read is left.
   Text held(40, 'z');
+  r.TextInto(held);
+  EXPECT_EQ(held, "a");
+  EXPECT_EQ(r.position(), 8);
+  r.BytesInto(held);
+  EXPECT_EQ(held, Bytes("a\0b", 3));
   r.set_position(1);
   r.TextInto(held);
   EXPECT_EQ(held, "a");
@@ -72,7 +78,9 @@ TEST(LabelFileIo, HugeOrNegativeCountsAreBoundedByTheData) {
   w.Int(0x7FFFFFFF);
   buf += "abc";
   LabelReader r(buf, 1);
-  EXPECT_EQ(r.Text(), "abc");
+  Text read;
+  r.TextInto(read);
+  EXPECT_EQ(read, "abc");
   EXPECT_TRUE(r.AtEnd());
   EXPECT_EQ(r.Int(), 0);
 }

@@ -187,10 +187,11 @@ TEST_F(LabelStoreTest, SavedPasswordFieldHoldsAHashNotThePassword) {
   EXPECT_EQ(TestDoc().labelFileInfo.password, "topsecret");  // the open label keeps its own
   const Bytes bytes = *File_ReadAll(path);
   LabelReader r(bytes, 12);
-  for (int i = 0; i < 9; ++i) r.Text();
+  Bytes field;
+  for (int i = 0; i < 9; ++i) r.TextInto(field);
   r.Int();
   r.Int();
-  const Bytes field = r.Text();
+  r.TextInto(field);
   const Bytes inside = LabelFile_DecodePassword(field);
   EXPECT_TRUE(Password_IsHashed(inside));
   EXPECT_EQ(inside.find("topsecret"), Bytes::npos);

@@ -17,6 +17,16 @@
 
 namespace kv::test {
 
+// The records of one operation in a drawing log (a recording target's or a
+// device context recorder's), in the order they were logged.
+template <class Record>
+std::vector<Record> Records_Of(const std::vector<Record>& records, const std::string& op) {
+  std::vector<Record> out;
+  for (const Record& r : records)
+    if (r.op == op) out.push_back(r);
+  return out;
+}
+
 // AddressSanitizer makes code a few times slower and keeps freed memory in a
 // quarantine: the time and memory bounds of tests scale by these factors in
 // such a build, so a bound still tells a fault from a slow machine.

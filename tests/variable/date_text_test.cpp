@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <map>
 
 #include "fixed_clock.h"
+#include "model/global_state.h"
+#include "model/translation.h"
+#include "platform/edb/edb.h"
 #include "test_support.h"
 #include "variable/date_text.h"
 
@@ -133,17 +138,25 @@ TEST(TimeText, ChineseTimeTextDropsZeroTail) {
   }
 }
 
-class TranslatedDateText : public ::testing::Test {
+// The words come from a language table beside the resources, as the
+// interface language of mode 2 reads them.
+class TranslatedDateText : public test::StateTest {
  protected:
   void SetUp() override {
-    VariableText_SetTranslator([this](const Text& text) {
-      auto found = table_.find(text);
-      return found == table_.end() ? text : found->second;
-    });
+    test::StateTest::SetUp();
+    ::mkdir(dir_.File("LANGUAGE").c_str(), 0755);
+    ASSERT_TRUE(Edb_Create(Lang_TablePath(), {{"Source", false}, {"Translation", false}}));
+    EdbEngine engine;
+    ASSERT_TRUE(engine.Open(Lang_TablePath()));
+    for (const auto& [from, to] : std::map<std::string, std::string>{
+             {"年", "Y"}, {"月", "M"}, {"星期四", "Thu"}, {"上午 ", "am "}, {"9时5分7秒", "9h5m7s"}})
+      ASSERT_TRUE(engine.Append({EdbValue::Text(Gbk(from)), EdbValue::Text(to)}));
+    state().uiLanguageMode = 2;
   }
-  void TearDown() override { VariableText_SetTranslator(nullptr); }
-  std::map<Text, Text> table_{{Gbk("年"), "Y"}, {Gbk("月"), "M"}, {Gbk("星期四"), "Thu"},
-                              {Gbk("上午 "), "am "}, {Gbk("9时5分7秒"), "9h5m7s"}};
+  void TearDown() override {
+    Lang_CloseTable();
+    test::StateTest::TearDown();
+  }
 };
 
 TEST_F(TranslatedDateText, OnlyTheChineseWordsAreTranslated) {
@@ -159,7 +172,7 @@ TEST_F(TranslatedDateText, OnlyTheChineseWordsAreTranslated) {
   EXPECT_EQ(TimeText_Format(3, 0), "AM 9:05");
   List<Text> translated;
   for (int code = 0; code <= 35; ++code) translated.Append(DateText_Format(code, 0));
-  VariableText_SetTranslator(nullptr);
+  state().uiLanguageMode = 0;
   for (int code = 0; code <= 35; ++code) EXPECT_EQ(*translated.At(code + 1), DateText_Format(code, 0)) << code;
 }
 

@@ -78,19 +78,6 @@ bool Code128_StartsWithDigitPair(const std::string& text) {
 
 bool Code128_NeedsSetA(const std::string& text, bool autoA) { return NeedsSetAFrom(text, autoA)[0]; }
 
-int Code128_IndexByChar(int setCode, const std::string& character) {
-  if (character.size() != 1) return -1;
-  const SymbologyTables& t = Symbology_Tables();
-  const int v = (SetOf(setCode) == kSetA ? t.code128ByA : t.code128ByB)
-      [static_cast<unsigned char>(character[0])];
-  return v < 0 ? -1 : v + 1;
-}
-
-int Code128_IndexBySetC(const std::string& pair) {
-  if (pair.size() != 2 || !Code128_StartsWithDigitPair(pair)) return -1;
-  return PairValue(pair[0], pair[1]) + 1;
-}
-
 void Code128_EmitValue(EncodeState& s, int value) {
   s.code128Values.push_back(value);
   s.pattern += SymbolWidths(value);

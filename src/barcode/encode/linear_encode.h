@@ -70,8 +70,6 @@ std::string Telepen_BitsToWidths(const std::string& modules);
 // Code 128 helpers; setCode names the active set (as EncodeState::code).
 bool Code128_StartsWithDigitPair(const std::string& text);
 bool Code128_NeedsSetA(const std::string& text, bool autoA);
-int Code128_IndexByChar(int setCode, const std::string& character);
-int Code128_IndexBySetC(const std::string& pair);
 
 // Table lookups: 1-based row of the one-byte text, or -1.
 int Code39_IndexOf(const std::string& character);

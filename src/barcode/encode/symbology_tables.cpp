@@ -259,6 +259,5 @@ const SymbologyTables& Symbology_Tables() {
   return *tables;
 }
 
-std::unique_ptr<SymbologyTables> Symbology_BuildTables() { return BuildTables(); }
 
 }  // namespace kv

@@ -76,8 +76,6 @@ const std::string& Code128_StartWidths(int startValue);
 // The tables; built on first use, read-only after.
 const SymbologyTables& Symbology_Tables();
 
-// A new build of every table, apart from the ones the encoders read.
-std::unique_ptr<SymbologyTables> Symbology_BuildTables();
 
 // Builds the Telepen rows and start/stop pairs into tables.
 void Symbology_FillTelepenTables(SymbologyTables& tables);

@@ -15,8 +15,9 @@ namespace kv {
 
 namespace {
 
-// Splits a module-rows text as ModuleRows_Split does, into the strings rows
-// already holds: a caller that keeps its rows between symbols allocates nothing.
+// Splits a module-rows text at every "#" (a text ending in "#" gives no empty
+// last row) into the strings rows already holds: a caller that keeps its rows
+// between symbols allocates nothing.
 void SplitInto(const char* text, std::size_t size, std::vector<std::string>& rows) {
   std::size_t count = 0;
   const char* at = text;
@@ -77,22 +78,6 @@ std::string ModuleRows_FromGrid(const std::uint8_t* modules, int rows, int colum
   if (rows > 0 && columns > 0) text.reserve(static_cast<std::size_t>(rows) * 3 * static_cast<std::size_t>(columns));
   for (int r = 0; r < rows; ++r) ModuleRows_AppendRuns(text, modules + r * columns, columns);
   return text;
-}
-
-std::vector<std::string> ModuleRows_Split(const std::string& text) {
-  std::vector<std::string> rows;
-  rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '#')));
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t hash = text.find('#', start);
-    if (hash == std::string::npos) {
-      rows.push_back(text.substr(start));
-      break;
-    }
-    rows.push_back(text.substr(start, hash - start));
-    start = hash + 1;
-  }
-  return rows;
 }
 
 int Barcode2D_EncodeQrCode(const std::string& data, int level, int version, int autoEnlarge,

@@ -30,8 +30,6 @@ struct MaxiCodeFields {
 void ModuleRows_AppendRuns(std::string& text, const std::uint8_t* modules, int count);
 // A whole grid (rows x columns, row by row, top first) as a module-rows text.
 std::string ModuleRows_FromGrid(const std::uint8_t* modules, int rows, int columns);
-// Splits a module-rows text at every "#"; a text ending in "#" gives no empty last row.
-std::vector<std::string> ModuleRows_Split(const std::string& text);
 
 // Entry operations: 1 when rows were produced (rows replaced), 0 otherwise
 // with rows left as they were.

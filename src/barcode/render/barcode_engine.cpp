@@ -82,11 +82,6 @@ float BarcodeEngine::PatternWidth(const std::string& pattern, int code) const {
 
 float BarcodeEngine::AddOnWidth(bool withGap) const { return AddOn_Width(Extras(symbology_), widths_, withGap); }
 
-float BarcodeEngine::PatternModules(const std::string& pattern, int code, float ratio) {
-  modules_ = ElementWidths_Modules(Barcode_LimitRatio(code, ratio));
-  return Pattern_Width(pattern, Extras(code), modules_);
-}
-
 int BarcodeEngine::FitModuleWidth(const std::string& pattern, float left, float top, float right, float bottom,
                                   int code, float ratio, int rotation, bool pixelDriver) {
   return Barcode_FitModuleWidth(pattern, Extras(code), left, top, right, bottom, ratio, rotation, pixelDriver);
@@ -125,19 +120,6 @@ void BarcodeEngine::ComputeSize(const BarcodeSettings& s, float left, float top,
   } else {
     right = left + w;
   }
-}
-
-float BarcodeEngine::Modules(const BarcodeSettings& s) {
-  const BarcodeOptions& o = s.options;
-  const int code = s.symbology;
-  // Measured with these settings' bearer bars and add-on, not the last drawn object's.
-  if (Barcode_HasBearerBars(code)) SetBearerBar(s.bearerBar);
-  if (Barcode_IsEanUpc(code)) SetSizeOptions(o.sizeOptions);
-  // Measured on the text the drawing encodes: prefix + data + suffix.
-  const std::string text = Barcode_PrepareText(Barcode_FullText(s), code, o.checkDigit);
-  gs1_ = Barcode_Gs1Text(s);
-  const std::string pattern = EncodeOrEmpty(text, code, o.checkDigit, o.code128PreferA, gs1_);
-  return PatternModules(pattern, code, o.ratio);
 }
 
 void BarcodeEngine::Refit(LabelObjectBody& target) {
@@ -355,8 +337,7 @@ void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in) {
     Frame_Move(in.rotation, x, y, d, 0);
     target.Write(Saturate32(x), Saturate32(y), text);
   } else {
-    for (const TextPlacement& t : Text_SpreadPlacements(target, text, Saturate32(p), tw, x, y, angle))
-      target.Write(t.x, t.y, t.text);
+    BarcodeEngine::DrawSpreadText(target, text, Saturate32(p), tw, x, y, angle);
   }
 }
 

@@ -88,16 +88,11 @@ class BarcodeEngine : public BarcodeBase {
                      float ratio, int rotation, bool pixelDriver);
   // Brings a linear barcode object's box in line with its settings.
   void Refit(LabelObjectBody& body);
-  // The length of the settings' pattern (of prefix + data + suffix) in
-  // narrow modules, measured with their own bearer bars and add-on.
-  float Modules(const BarcodeSettings& settings);
 
   virtual float SetModuleWidths(int code, double ratio, float narrowModule);
   float ElementsWidth(const std::string& pattern) const { return Pattern_ElementsWidth(pattern, widths_); }
   float PatternWidth(const std::string& pattern, int code) const;
   float AddOnWidth(bool withGap) const;
-  float PatternModules(const std::string& pattern, int code, float ratio);
-  float ElementsModules(const std::string& pattern) const { return Pattern_ElementsWidth(pattern, modules_); }
 
   // The bar-to-text gap of a gap in millimetres, in output units.
   virtual float TextGapOf(float textGapMm) const;
@@ -157,7 +152,6 @@ class BarcodeEngine : public BarcodeBase {
   int fontSize_ = 0;
   float narrowModule_ = 0;
   ElementWidths widths_;
-  ElementWidths modules_;
   bool textAbove_ = false;
   float textGap_ = 0;
   BearerBarSettings bearerBar_;

@@ -52,10 +52,6 @@ void PrinterBarcodeTarget::SetFontSize(int points) { device_.SetFontSize(points)
 PrinterBarcode::PrinterBarcode(bool pixelDriver, int printerDpi, int designDpi)
     : pixelDriver_(pixelDriver), printerDpi_(printerDpi), designDpi_(designDpi > 0 ? designDpi : printerDpi) {}
 
-PrinterBarcode PrinterBarcode::FromPrintSettings(const PrintSettings& settings, int printerDpi) {
-  return PrinterBarcode(settings.pixelDriver, printerDpi, settings.designResolution);
-}
-
 float PrinterBarcode::TextGapOf(float textGapMm) const {
   return float(Length_ToPrinterUnits(float(double(textGapMm) * 100), pixelDriver_, printerDpi_));
 }

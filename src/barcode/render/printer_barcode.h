@@ -53,8 +53,6 @@ class PrinterBarcode : private BarcodeEngine {
   // The printer's units: the driver of the print settings, the printer's
   // resolution and the label's design resolution (0: the printer's).
   PrinterBarcode(bool pixelDriver, int printerDpi, int designDpi = 0);
-  // From print settings and the printer's resolution.
-  static PrinterBarcode FromPrintSettings(const PrintSettings& settings, int printerDpi);
 
   // Draws the object in its box (printer units); the box's edge along the
   // bars is replaced by the measured width. The gap between bars and text

@@ -177,29 +177,6 @@ const TwoDKeptRuns& TwoD_KeptRunRects(const std::vector<std::string>& rows, floa
       });
 }
 
-void Barcode2D_ExtentPdf417(float moduleWidth, int rowHeightRatio, int rotation, const std::vector<std::string>& rows,
-                            float left, float top, float& right, float& bottom) {
-  const float m = TwoD_ClampModule(moduleWidth) * 2.54f;
-  double runs = 0;
-  if (!rows.empty())
-    for (const std::string& item : TwoD_RowItems(rows[0])) runs += std::fabs(TwoD_ItemValue(item));
-  const float width = float(runs * m);
-  const float height = float(rowHeightRatio) * m * float(rows.size());
-  const bool turned = rotation == 90 || rotation == 270;
-  right = left + (turned ? height : width);
-  bottom = top + (turned ? width : height);
-}
-
-void Barcode2D_ExtentQr(float moduleWidth, int rotation, const std::vector<std::string>& rows, float left, float top,
-                        float& right, float& bottom) {
-  Barcode2D_ExtentPdf417(moduleWidth, 1, rotation, rows, left, top, right, bottom);
-}
-
-void Barcode2D_ExtentDataMatrix(float moduleWidth, int rotation, const std::vector<std::string>& rows, float left,
-                                float top, float& right, float& bottom) {
-  Barcode2D_ExtentPdf417(moduleWidth, 1, rotation, rows, left, top, right, bottom);
-}
-
 std::array<IntPoint, 6> MaxiCode_Hexagon(float x, float y, float a, float b, int rotation) {
   if (rotation == 90 || rotation == 270)
     return {IntPoint{T(x - b), T(y)},         IntPoint{T(x - b / 2), T(y + a)}, IntPoint{T(x + b / 2), T(y + a)},

@@ -54,17 +54,6 @@ struct TwoDKeptRuns {
 const TwoDKeptRuns& TwoD_KeptRunRects(const std::vector<std::string>& rows, float m, float h, int rotation,
                                       float left, float top, float right, float bottom);
 
-// The box of a symbol from its first row's width and its row count, in
-// hundredths of a millimetre (no zoom): a module of mil x 2.54, rows of
-// rowHeightRatio modules (1 for QR Code and Data Matrix); width and height
-// exchange at 90 and 270 degrees. No rows leave the box empty at its corner.
-void Barcode2D_ExtentPdf417(float moduleWidth, int rowHeightRatio, int rotation, const std::vector<std::string>& rows,
-                            float left, float top, float& right, float& bottom);
-void Barcode2D_ExtentQr(float moduleWidth, int rotation, const std::vector<std::string>& rows, float left, float top,
-                        float& right, float& bottom);
-void Barcode2D_ExtentDataMatrix(float moduleWidth, int rotation, const std::vector<std::string>& rows, float left,
-                                float top, float& right, float& bottom);
-
 struct MaxiCodeLayout {
   std::vector<std::array<IntPoint, 6>> hexagons;  // one per dark cell
   std::array<IntRect, 3> rings{};                 // radius 1.2, 3.2 and 5.2 hexagon widths

@@ -30,7 +30,6 @@ class AccessSource : public TableSource {
     return true;
   }
 
-  std::string Provider() const override { return "Korvant.Access"; }
 
  private:
   std::string path_;

@@ -34,7 +34,6 @@ bool AdoConnection::OpenText(const std::string& text) {
   std::string error;
   c.backend = Backend_Open(text, options, &error);
   c.Report(c.backend != nullptr, error);
-  c.transactionLevel = 0;
   return c.IsOpen();
 }
 
@@ -43,8 +42,6 @@ bool AdoConnection::OpenWithMode(const std::string& text, int mode, int cursorLo
   SetCursorLocation(cursorLocation);
   return OpenText(text);
 }
-
-bool AdoConnection::Open(const std::string& text) { return OpenText(text); }
 
 BackendFailure AdoConnection::CheckStatement(const std::string& statement) {
   if (!object_ || !object_->IsOpen()) return BackendFailure::kFailed;
@@ -82,20 +79,8 @@ bool AdoConnection::OpenExcel(const std::string& path) { return OpenText(ExcelTe
 bool AdoConnection::Close() {
   if (!object_) return false;
   object_->backend.reset();
-  object_->transactionLevel = 0;
   object_->lastCallOk = true;
   return true;
-}
-
-bool AdoConnection::Execute(const std::string& command, std::int64_t* affected) {
-  if (!object_) return false;
-  if (!object_->IsOpen()) {
-    object_->Report(false, "the connection is not open");
-    return false;
-  }
-  bool ok = object_->backend->Execute(command, affected);
-  object_->Report(ok, object_->backend->LastError());
-  return ok;
 }
 
 bool AdoConnection::SetMode(int mode) {
@@ -119,42 +104,12 @@ bool AdoConnection::SetTimeout(int seconds, bool command) {
   return true;
 }
 
-int AdoConnection::BeginTrans() {
-  if (!object_ || !object_->IsOpen()) return 0;
-  bool ok = object_->backend->BeginTrans();
-  object_->Report(ok, object_->backend->LastError());
-  return ok ? ++object_->transactionLevel : 0;
-}
-
-bool AdoConnection::CommitTrans() {
-  if (!object_ || !object_->IsOpen()) return false;
-  bool ok = object_->backend->CommitTrans();
-  object_->Report(ok, object_->backend->LastError());
-  if (ok && object_->transactionLevel > 0) --object_->transactionLevel;
-  return ok;
-}
-
-bool AdoConnection::RollbackTrans() {
-  if (!object_ || !object_->IsOpen()) return false;
-  bool ok = object_->backend->RollbackTrans();
-  object_->Report(ok, object_->backend->LastError());
-  if (ok && object_->transactionLevel > 0) --object_->transactionLevel;
-  return ok;
-}
-
 std::string AdoConnection::LastError() const {
   if (!object_ || object_->errors.empty()) return {};
   return object_->errors.back();
 }
 
 bool AdoConnection::IsOpen() const { return object_ && object_->IsOpen(); }
-
-std::string AdoConnection::Provider() const {
-  if (!object_) return {};
-  return object_->IsOpen() ? object_->backend->Provider() : "MSDASQL";
-}
-
-std::string AdoConnection::Version() const { return "2.8"; }
 
 int AdoConnection::ListTables(std::vector<std::string>& names, bool includeSystemTables) {
   names.clear();

@@ -27,7 +27,6 @@ struct AdoConnectionObject {
   int cursorLocation = 2;
   int connectionTimeout = 15;
   int commandTimeout = 30;
-  int transactionLevel = 0;
   std::unique_ptr<DataBackend> backend;  // set while open
   std::vector<std::string> errors;       // descriptions of the last failed call
   bool lastCallOk = true;
@@ -48,24 +47,17 @@ class AdoConnection {
 
   bool OpenWithMode(const std::string& connectionText, int mode = kAdoModeShareDenyNone,
                     int cursorLocation = kAdoUseClient);
-  bool Open(const std::string& connectionText);
   bool OpenAccess(const std::string& path, const std::string& password = "");
   bool OpenExcel(const std::string& path);
   bool Close();
-  bool Execute(const std::string& command, std::int64_t* recordsAffected = nullptr);
   bool SetMode(int mode);
   bool SetCursorLocation(int location);
   bool SetTimeout(int seconds, bool command = false);
-  int BeginTrans();
-  bool CommitTrans();
-  bool RollbackTrans();
   std::string LastError() const;
   // Whether the open connection would run the statement, found without
   // running it (DataBackend::CheckStatement): kNone, or why not.
   BackendFailure CheckStatement(const std::string& statement);
   bool IsOpen() const;
-  std::string Provider() const;
-  std::string Version() const;
   AdoConnectionRef GetObject() const { return object_; }
   int ListTables(std::vector<std::string>& names, bool includeSystemTables = false);
 

@@ -65,16 +65,10 @@ class AdoRecordset {
 
   std::string FieldName(int index);
 
-  // Criterion "field op value" (op: = <> < > <= >= LIKE; value 'text',
-  // #date# or a number); direction 1 forward, -1 backward.
-  bool Find(const std::string& criterion, int direction);
-
   bool IsOpen() const;
-  long RecordCount() const;
   int FieldCount() const;
   bool Bof() const;
   bool Eof() const;
-  int ListTables(std::vector<std::string>& names);
 
   std::string LastError() const;
   // Why the last Open failed (kNone after one that succeeded).
@@ -87,8 +81,6 @@ class AdoRecordset {
   bool RunOpen(const std::string& statement, const std::vector<AdoValue>& values);
 
   AdoRecordsetRef object_;
-  std::string findCriterion_;
-  int findDirection_ = 0;
 };
 
 }  // namespace kv

@@ -144,23 +144,6 @@ bool AdoValue::ToDouble(double& out) const {
   }
 }
 
-bool AdoValue::ToDate(AdoDateTime& out) const {
-  switch (kind) {
-    case kDate: out = date; return true;
-    case kText: return AdoDate_FromIso(text, out);
-    case kInteger:
-    case kDouble:
-    case kSingle:
-    case kDecimal: {
-      double v = 0;
-      if (!ToDouble(v) || v < -657434.0 || v >= 2958466.0) return false;
-      out = AdoDate_FromOle(v);
-      return true;
-    }
-    default: return false;
-  }
-}
-
 std::string AdoValue::ToText() const {
   switch (kind) {
     case kInteger: return std::to_string(integer);

@@ -99,7 +99,6 @@ struct AdoValue {
   // Conversions as the automation variant makes them; false when it cannot
   // (a null, a text that is no number).
   bool ToDouble(double& out) const;
-  bool ToDate(AdoDateTime& out) const;
   // Plain conversion to text: numbers in their shortest exact form, a date
   // as "YYYY-MM-DD HH:MM:SS" (no time part at midnight), a boolean as
   // "True"/"False", a null as "".

@@ -64,12 +64,6 @@ class DataBackend {
   // placeholders are bound, never pasted into the text.
   virtual std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) = 0;
   std::unique_ptr<AdoResult> Query(const std::string& sql) { return QueryBound(sql, {}); }
-  // A statement run for its effect; rows it returns are dropped.
-  virtual bool Execute(const std::string& sql, std::int64_t* affected) {
-    auto result = Query(sql);
-    if (affected) *affected = result ? affected_ : 0;
-    return result != nullptr;
-  }
   // Whether the connection would run the statement (it may not write, call
   // what is not allowed or be more than one), found without running it;
   // LastFailure() says why not. Engines that cannot tell say yes.
@@ -87,14 +81,8 @@ class DataBackend {
   // Tables, system tables and views of the database, in the engine's order.
   virtual bool ListTables(std::vector<AdoTableEntry>& out) = 0;
 
-  virtual bool BeginTrans() { return Fail("transactions are not supported"); }
-  virtual bool CommitTrans() { return Fail("transactions are not supported"); }
-  virtual bool RollbackTrans() { return Fail("transactions are not supported"); }
-
   // How the engine quotes identifiers ("[..]" for the file sources).
   virtual int IdentifierQuote() const { return '"'; }
-  virtual std::string Provider() const = 0;
-  virtual std::string Version() const { return {}; }
 
   const std::string& LastError() const { return lastError_; }
   BackendFailure LastFailure() const { return failure_; }
@@ -111,7 +99,6 @@ class DataBackend {
   }
   std::string lastError_;
   BackendFailure failure_ = BackendFailure::kNone;
-  std::int64_t affected_ = 0;  // rows the last statement changed
 };
 
 // Parses a connection text and opens the backend it names; nullptr with

@@ -183,7 +183,6 @@ class DbfSource : public TableSource {
   bool Load(const std::string& table, LoadedTable& out, std::string& error) override {
     return Dbf_ReadTable(folder_ + "/" + Text_GbkToUtf8(table), out, error);
   }
-  std::string Provider() const override { return "Korvant.Dbf"; }
 
  private:
   std::string folder_;

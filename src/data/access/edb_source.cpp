@@ -39,7 +39,6 @@ class EdbSource : public TableSource {
     }
     return true;
   }
-  std::string Provider() const override { return "Korvant.Edb"; }
 
   std::string password_;
   EdbEngine engine_;

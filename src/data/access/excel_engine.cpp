@@ -384,7 +384,6 @@ class ExcelSource : public TableSource {
     error = "no such sheet";
     return false;
   }
-  std::string Provider() const override { return "Korvant.Excel"; }
 
  private:
   std::vector<Sheet> sheets_;

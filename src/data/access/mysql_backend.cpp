@@ -110,12 +110,7 @@ class MysqlBackend : public DataBackend {
     return true;
   }
 
-  bool BeginTrans() override { return Simple("START TRANSACTION"); }
-  bool CommitTrans() override { return Simple("COMMIT"); }
-  bool RollbackTrans() override { return Simple("ROLLBACK"); }
   int IdentifierQuote() const override { return '`'; }
-  std::string Provider() const override { return "MySQL"; }
-  std::string Version() const override { return mysql_get_server_info(db_); }
 
  private:
   // Runs a statement; its rows are held, or only counted into *counted.
@@ -149,7 +144,6 @@ class MysqlBackend : public DataBackend {
         FailFromServer();
         return nullptr;
       }
-      affected_ = static_cast<std::int64_t>(mysql_affected_rows(db_));
       return result;  // a statement without rows
     }
     struct Free {
@@ -210,7 +204,6 @@ class MysqlBackend : public DataBackend {
       Fail("out of memory", BackendFailure::kTooLarge);
       return nullptr;
     }
-    affected_ = 0;
     return result;
   }
 
@@ -248,11 +241,6 @@ class MysqlBackend : public DataBackend {
   bool FailFromServer() {
     const unsigned error = mysql_errno(db_);
     return Fail(mysql_error(db_), IsTimeout(error) ? BackendFailure::kTimedOut : BackendFailure::kFailed);
-  }
-
-  bool Simple(const char* sql) {
-    if (mysql_query(db_, sql) != 0) return Fail(mysql_error(db_));
-    return true;
   }
 
   // "?" outside quotes becomes the escaped literal of the next value.

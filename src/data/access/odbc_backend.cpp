@@ -200,9 +200,6 @@ class OdbcBackend : public DataBackend {
       FailFrom(SQL_HANDLE_STMT, st.h);
       return nullptr;
     }
-    SQLLEN count = 0;
-    SQLRowCount(st.h, &count);
-    affected_ = count;
     return Fetch(st.h);
   }
 
@@ -221,22 +218,6 @@ class OdbcBackend : public DataBackend {
     return true;
   }
 
-  bool BeginTrans() override {
-    if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
-      return Fail(Diagnostic(SQL_HANDLE_DBC, dbc_));
-    }
-    return true;
-  }
-  bool CommitTrans() override { return End(SQL_COMMIT); }
-  bool RollbackTrans() override { return End(SQL_ROLLBACK); }
-
-  std::string Provider() const override { return "MSDASQL"; }
-  std::string Version() const override {
-    char name[256] = {};
-    SQLSMALLINT length = 0;
-    SQLGetInfo(dbc_, SQL_DBMS_VER, name, sizeof name, &length);
-    return name;
-  }
 
  private:
   struct Statement {
@@ -258,13 +239,6 @@ class OdbcBackend : public DataBackend {
     const std::string code(reinterpret_cast<const char*>(state));
     return Fail(Diagnostic(type, handle),
                 code == "HYT00" || code == "HYT01" ? BackendFailure::kTimedOut : BackendFailure::kFailed);
-  }
-
-  bool End(SQLSMALLINT how) {
-    bool ok = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, how));
-    std::string err = ok ? std::string() : Diagnostic(SQL_HANDLE_DBC, dbc_);
-    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    return ok ? true : Fail(err);
   }
 
   std::unique_ptr<AdoResult> Fetch(SQLHSTMT st) {

@@ -491,11 +491,6 @@ class SqliteBackend : public DataBackend {
     sqlite3_finalize(st);
     return st ? true : Fail(err, why);
   }
-  bool Execute(const std::string& sql, std::int64_t* affected) override {
-    auto r = QueryBound(sql, {});
-    if (affected) *affected = r ? sqlite3_changes64(db_) : 0;
-    return r != nullptr;
-  }
   bool ListTables(std::vector<AdoTableEntry>& out) override {
     out.clear();
     std::string err;
@@ -510,17 +505,8 @@ class SqliteBackend : public DataBackend {
     }
     return true;
   }
-  bool BeginTrans() override { return Run("BEGIN"); }
-  bool CommitTrans() override { return Run("COMMIT"); }
-  bool RollbackTrans() override { return Run("ROLLBACK"); }
-  std::string Provider() const override { return "SQLite"; }
-  std::string Version() const override { return sqlite3_libversion(); }
 
  private:
-  bool Run(const char* sql) {
-    if (!Exec(db_, sql)) return Fail(DbError(db_));
-    return true;
-  }
   sqlite3* db_;
   bool readOnly_;
   int timeoutSeconds_;

@@ -57,7 +57,6 @@ class TableSource {
   // Further names a table answers to (e.g. "goods" for "goods.dbf").
   virtual std::vector<std::string> OtherNames(const std::string& /*table*/) { return {}; }
   virtual bool Load(const std::string& table, LoadedTable& out, std::string& error) = 0;
-  virtual std::string Provider() const = 0;
 };
 
 // A file source: statements run on an in-memory SQLite database that holds
@@ -73,7 +72,6 @@ class FileSourceBackend : public DataBackend {
   bool CheckStatement(const std::string& sql) override;
   bool ListTables(std::vector<AdoTableEntry>& out) override;
   int IdentifierQuote() const override { return '['; }
-  std::string Provider() const override { return source_->Provider(); }
 
  private:
   FileSourceBackend() = default;

@@ -224,7 +224,6 @@ class TextSource : public TableSource {
   bool Load(const std::string& table, LoadedTable& out, std::string& error) override {
     return Text_ReadTable(folder_ + "/" + Text_GbkToUtf8(table), format_, out, error);
   }
-  std::string Provider() const override { return "Korvant.Text"; }
 
  private:
   std::string folder_;

@@ -94,7 +94,6 @@ void TextTable::Close() {
 
 int TextTable::CountRows() const { return rows_; }
 
-int TextTable::FieldCount() const { return IsOpen() ? 1 : 0; }
 
 std::string TextTable::ReadRow(int row) {
   if (row < 1 || row > rows_) return {};

@@ -27,7 +27,6 @@ class TextTable {
   bool Open(const std::string& path);
   void Close();
   int CountRows() const;
-  int FieldCount() const;
   // Row n (from 1): the whole line; "" for an empty line or past the end.
   // Rows read in order cost one line each; any other row starts from the
   // nearest mark before it.

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "label_draw/preview_renderer.h"
 #include "model/translation.h"
+#include "newlabel/template_preview.h"
 #include "platform/text.h"
 
 namespace kv {

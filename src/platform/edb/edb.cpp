@@ -115,14 +115,6 @@ const EdbValue& EdbRecord::Field(int number) const {
   return (*values_)[static_cast<std::size_t>(number - 1)];
 }
 
-const EdbValue& EdbRecord::Field(std::string_view name) const {
-  if (!fields_) return EmptyValue();
-  for (std::size_t i = 0; i < fields_->size(); ++i) {
-    if (Text_EqualsNoCase((*fields_)[i].name, name)) return Field(static_cast<int>(i + 1));
-  }
-  return EmptyValue();
-}
-
 bool Edb_Create(const std::string& path, const std::vector<EdbField>& fields, const std::string& password) {
   if (path.empty() || PathExists(path) || fields.empty()) return false;
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -185,7 +177,6 @@ struct EdbEngine::OpenFile {
   std::vector<EdbField> fields;
   std::unique_ptr<Statement> next;  // first record with recno > ?
   std::unique_ptr<Statement> scan;  // every record with recno >= ?, in order
-  bool resident = false;            // kept open by CloseAll
   std::int64_t recno = 0;           // recno of the record under the cursor
   int position = 0;                 // its 1-based number; 0 past the end
   std::vector<EdbValue> values;
@@ -297,34 +288,9 @@ bool EdbEngine::Close(std::string_view name) {
   return false;
 }
 
-void EdbEngine::CloseAll() {
-  for (auto it = files_.begin(); it != files_.end();) {
-    if ((*it)->resident) {
-      ++it;
-      continue;
-    }
-    if (current_ == it->get()) current_ = nullptr;
-    it = files_.erase(it);
-  }
-}
-
 void EdbEngine::CloseEverything() {
   current_ = nullptr;
   files_.clear();
-}
-
-bool EdbEngine::SetResident(std::string_view name) {
-  for (const auto& f : files_) {
-    if (f->name == name) {
-      f->resident = true;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool EdbEngine::OpenResident(const std::string& path, const std::string& alias, const std::string& password) {
-  return Open(path, alias, password) && SetResident(alias.empty() ? path : alias);
 }
 
 EdbEngine::OpenFile* EdbEngine::Current() const { return current_; }
@@ -382,8 +348,6 @@ bool EdbEngine::GoTo(int number) {
 
 bool EdbEngine::Eof() const { return !Current() || Current()->position == 0; }
 
-int EdbEngine::RecordNumber() const { return Current() ? Current()->position : 0; }
-
 bool EdbEngine::FindForward(const EdbCondition& condition) {
   OpenFile* file = Current();
   if (!file || !condition || file->position == 0) return false;
@@ -396,7 +360,7 @@ bool EdbEngine::FindForward(const EdbCondition& condition) {
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     RowValues(stmt, file->fields.size(), values);
-    if (condition(EdbRecord(&values, &file->fields))) {
+    if (condition(EdbRecord(&values))) {
       file->recno = sqlite3_column_int64(stmt, 0);
       file->values = std::move(values);
       file->position = position;
@@ -414,50 +378,12 @@ bool EdbEngine::FindForward(const EdbCondition& condition) {
 EdbValue EdbEngine::Field(int number) const {
   OpenFile* file = Current();
   if (!file || file->position == 0) return {};
-  return EdbRecord(&file->values, &file->fields).Field(number);
-}
-
-EdbValue EdbEngine::Field(std::string_view name) const { return Field(FieldNumber(name)); }
-
-int EdbEngine::FieldNumber(std::string_view name) const {
-  OpenFile* file = Current();
-  if (!file) return 0;
-  for (std::size_t i = 0; i < file->fields.size(); ++i) {
-    if (Text_EqualsNoCase(file->fields[i].name, name)) return static_cast<int>(i + 1);
-  }
-  return 0;
-}
-
-std::optional<double> EdbEngine::Sum(int number, const EdbCondition& condition) {
-  OpenFile* file = Current();
-  if (!file || number < 1 || number > static_cast<int>(file->fields.size())) return std::nullopt;
-  Statement all(file->db, "SELECT recno" + ColumnList(file->fields.size()) + " FROM edb_records ORDER BY recno");
-  if (!all.ok()) return std::nullopt;
-  double sum = 0;
-  std::vector<EdbValue> values;
-  int rc;
-  while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
-    RowValues(all.get(), file->fields.size(), values);
-    EdbRecord record(&values, &file->fields);
-    if (!condition || condition(record)) sum += record.Field(number).AsNumber();
-  }
-  if (rc != SQLITE_DONE) return std::nullopt;
-  return sum;
-}
-
-std::optional<double> EdbEngine::Sum(std::string_view name, const EdbCondition& condition) {
-  return Sum(FieldNumber(name), condition);
+  return EdbRecord(&file->values).Field(number);
 }
 
 std::vector<EdbField> EdbEngine::Fields() const { return Current() ? Current()->fields : std::vector<EdbField>{}; }
 
 int EdbEngine::FieldCount() const { return Current() ? static_cast<int>(Current()->fields.size()) : 0; }
-
-std::string EdbEngine::FieldName(int number) const {
-  OpenFile* file = Current();
-  if (!file || number < 1 || number > static_cast<int>(file->fields.size())) return {};
-  return file->fields[static_cast<std::size_t>(number - 1)].name;
-}
 
 int EdbEngine::RecordCount() const {
   OpenFile* file = Current();

@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,16 +52,12 @@ struct EdbValue {
 // Read access to the record under the cursor, for search conditions.
 class EdbRecord {
  public:
-  explicit EdbRecord(const std::vector<EdbValue>* values, const std::vector<EdbField>* fields)
-      : values_(values), fields_(fields) {}
+  explicit EdbRecord(const std::vector<EdbValue>* values) : values_(values) {}
   // Field by 1-based number; an empty value when out of range.
   const EdbValue& Field(int number) const;
-  // Field by name (ASCII case ignored); an empty value when absent.
-  const EdbValue& Field(std::string_view name) const;
 
  private:
   const std::vector<EdbValue>* values_;
-  const std::vector<EdbField>* fields_;
 };
 
 using EdbCondition = std::function<bool(const EdbRecord&)>;
@@ -89,13 +84,6 @@ class EdbEngine {
   // Makes an open file current; false when no file has that name.
   bool Select(std::string_view name);
   bool Close(std::string_view name);
-  // Closes every open file except the resident ones (the login store and the
-  // language table stay open while data sources come and go).
-  void CloseAll();
-  // Marks an open file resident: CloseAll leaves it open; Close still closes it.
-  bool SetResident(std::string_view name);
-  // Opens a file (as Open does) and marks it resident.
-  bool OpenResident(const std::string& path, const std::string& alias = "", const std::string& password = "");
 
   // Cursor of the current file. Record numbers count from 1; the cursor is
   // past the end (Eof) in an empty file or after the last record.
@@ -104,23 +92,14 @@ class EdbEngine {
   // Makes record n (from 1) current; false (and past the end) when there is none.
   bool GoTo(int number);
   bool Eof() const;
-  int RecordNumber() const;  // 0 when past the end or no file is current
   // From the record under the cursor on (that record included), moves to the
   // first record for which the condition holds. Not found: past the end, false.
   bool FindForward(const EdbCondition& condition);
   // Fields of the record under the cursor (empty when past the end).
   EdbValue Field(int number) const;
-  EdbValue Field(std::string_view name) const;
-  // Sum of a number field over every record of the current file for which
-  // the condition holds (every record when it is empty); nullopt when no
-  // file is current, the field does not exist or the file cannot be read.
-  std::optional<double> Sum(int number, const EdbCondition& condition = {});
-  std::optional<double> Sum(std::string_view name, const EdbCondition& condition = {});
   // Fields of the current file (empty when none).
   std::vector<EdbField> Fields() const;
   int FieldCount() const;
-  // Name of field n (from 1) of the current file; "" when there is none.
-  std::string FieldName(int number) const;
   int RecordCount() const;
 
   // Appends a record to the current file (values by field number from 1;
@@ -134,7 +113,6 @@ class EdbEngine {
   struct OpenFile;
   OpenFile* Current() const;
   bool LoadRecord(OpenFile& file, std::int64_t fromRecno);
-  int FieldNumber(std::string_view name) const;
 
   void CloseEverything();
 

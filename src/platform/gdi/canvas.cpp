@@ -342,7 +342,6 @@ void Canvas::ApplyFont() {
 }
 
 void Canvas::SetPenStyle(int style) { style_.penStyle = style; ApplyPen(); }
-void Canvas::SetPenWidth(int width) { style_.penWidth = width; ApplyPen(); }
 void Canvas::SetPenColour(Colour colour) { style_.penColour = colour; ApplyPen(); }
 void Canvas::SetPen(int style, int width, Colour colour) {
   style_.penStyle = style;
@@ -701,25 +700,5 @@ void Canvas::DrawImage(const QImage& image, int x, int y, int width, int height)
 }
 
 std::string Canvas::PictureBmp() const { return Image_ToBmp24(bitmap_->image); }
-
-bool Canvas::LoadPicture(const std::string& bytes) {
-  const QImage image = Image_Decode(bytes);
-  if (image.isNull()) return false;
-  Bitmap next = Bitmap_FromImage(image);
-  if (!next) return false;
-  bitmap_ = next;
-  dc_.SelectBitmap(bitmap_);
-  return true;
-}
-
-void Canvas::Mirror(bool horizontal) {
-  bitmap_->image = bitmap_->image.mirrored(horizontal, !horizontal);
-}
-
-void Canvas::Rotate(int quarterTurns) {
-  const int turns = ((quarterTurns % 4) + 4) % 4;
-  if (turns == 0) return;
-  bitmap_->image = bitmap_->image.transformed(QTransform().rotate(90.0 * turns)).convertToFormat(QImage::Format_RGB32);
-}
 
 }  // namespace kv::gdi

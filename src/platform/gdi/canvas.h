@@ -67,7 +67,6 @@ class Canvas {
   // pen width in drawing units; brush style 1 solid, 0 none, 2..7 hatches; a text back
   // colour of 0xFF000000 is transparent.
   void SetPenStyle(int style);
-  void SetPenWidth(int width);
   void SetPenColour(Colour colour);
   void SetBrushStyle(int style);
   void SetFillColour(Colour colour);
@@ -127,16 +126,9 @@ class Canvas {
   // the size is 0).
   void DrawImage(const QImage& image, int x, int y, int width = 0, int height = 0);
 
-  // The picture: 24-bit BMP file bytes of the whole canvas; loading one
-  // resizes the canvas to it (false, canvas unchanged, for bytes that do not
-  // decode).
+  // The picture: 24-bit BMP file bytes of the whole canvas.
   std::string PictureBmp() const;
-  bool LoadPicture(const std::string& bytes);
   const QImage& Image() const;
-
-  // The bitmap library: mirror and quarter turns (clockwise for positive).
-  void Mirror(bool horizontal);
-  void Rotate(int quarterTurns);
 
   // The device rectangles the drawing calls of draw can reach on this
   // canvas, with nothing drawn.

@@ -28,8 +28,7 @@ namespace kv::gdi {
 
 namespace {
 
-constexpr int kShapeRectangle = 1, kShapeEllipse = 2, kShapeRoundRect = 3, kShapeArc = 4, kShapeChord = 5,
-              kShapePie = 6, kShapePolygon = 7, kShapePolyline = 8;
+constexpr int kShapeRectangle = 1, kShapeEllipse = 2, kShapeRoundRect = 3, kShapePolygon = 7;
 
 QPainter::CompositionMode Rop2Mode(int rop2) {
   switch (rop2) {
@@ -60,10 +59,6 @@ bool HatchBit(int hatch, int x, int y) {
     case kHsCross: return x == 7 || y == 7;
     default: return x == y || x + y == 7;
   }
-}
-
-double Angle(double cx, double cy, Point p) {
-  return std::atan2(-(p.y - cy), p.x - cx) * 180.0 / M_PI;
 }
 
 }  // namespace
@@ -660,19 +655,6 @@ void DeviceContext::FillRect(const Rect& box, const Brush& brush) {
   FillDeviceRect(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top), *brush);
 }
 
-void DeviceContext::InvertRect(const Rect& box) {
-  Record("InvertRect", {box.left, box.top, box.right, box.bottom});
-  if (!HasPixels()) return;
-  const Rect d = DeviceRect(box);
-  Ink(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top));
-  const QRect area = QRect(d.left, d.top, d.right - d.left, d.bottom - d.top) & DeviceClip();
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (InRegion(x, y)) row[x] = 0xFF000000u | (~row[x] & 0xFFFFFFu);
-  }
-}
-
 Colour DeviceContext::SetPixel(Point p, Colour colour) {
   Record("SetPixel", {p.x, p.y, colour});
   const Point d = LpToDp(p);
@@ -872,7 +854,7 @@ void DeviceContext::Rectangles(const std::vector<Rect>& boxes) {
   for (const Rect& box : boxes) Record("Rectangle", {box.left, box.top, box.right, box.bottom});
   if (!HasPixels()) return;
   if (region_ || !Fills32() || !RectangleIsPlain()) {
-    for (const Rect& box : boxes) DrawShape(kShapeRectangle, box, {}, {}, nullptr);
+    for (const Rect& box : boxes) DrawShape(kShapeRectangle, box, {}, nullptr);
     return;
   }
   const int reach = PenReach();
@@ -887,14 +869,14 @@ void DeviceContext::Rectangles(const std::vector<Rect>& boxes) {
     if (ink_) InkSpan({d.left, d.top}, {d.right, d.bottom}, reach);
     const QRect r(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1);
     if (r.width() < 1 || r.height() < 1) {
-      PaintShape(kShapeRectangle, box, {}, {}, nullptr);
+      PaintShape(kShapeRectangle, box, {}, nullptr);
       continue;
     }
     if (!clip.isEmpty()) rows.Frame(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), inside, pen);
   }
 }
 
-void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly) {
+void DeviceContext::DrawShape(int kind, const Rect& box, Point a, const std::vector<Point>* poly) {
   if (!HasPixels()) return;
   if (ink_) {
     // The pen reaches its width beyond the outline, whatever its style.
@@ -911,10 +893,10 @@ void DeviceContext::DrawShape(int kind, const Rect& box, Point a, Point b, const
       InkSpan({d.left, d.top}, {d.right, d.bottom}, reach);
     }
   }
-  PaintShape(kind, box, a, b, poly);
+  PaintShape(kind, box, a, poly);
 }
 
-void DeviceContext::PaintShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly) {
+void DeviceContext::PaintShape(int kind, const Rect& box, Point a, const std::vector<Point>* poly) {
   if (kind == kShapeRectangle && RectangleIsPlain()) {
     // A solid rectangle with a one-pixel pen (the marks, frames and
     // backgrounds the designer draws by the thousand): interior and outline
@@ -966,10 +948,9 @@ void DeviceContext::PaintShape(int kind, const Rect& box, Point a, Point b, cons
     if (pen_->style == kPsDashDot) qpen.setDashPattern({9, 6, 3, 6});
     if (pen_->style == kPsDashDotDot) qpen.setDashPattern({9, 3, 3, 3, 3, 3});
   }
-  QBrush qbrush = (kind == kShapeArc || kind == kShapePolyline || brush_->deleted)
-                      ? QBrush(Qt::NoBrush)
-                      : MakeBrush(*brush_, rop2_, bkMode_, bkColour_, brushOrg_, p);
-  if (kind == kShapePolygon || kind == kShapePolyline) {
+  QBrush qbrush =
+      brush_->deleted ? QBrush(Qt::NoBrush) : MakeBrush(*brush_, rop2_, bkMode_, bkColour_, brushOrg_, p);
+  if (kind == kShapePolygon) {
     QPolygon polygon;
     for (const Point& pt : *poly) {
       const Point d = LpToDp(pt);
@@ -977,10 +958,7 @@ void DeviceContext::PaintShape(int kind, const Rect& box, Point a, Point b, cons
     }
     p.setPen(qpen);
     p.setBrush(qbrush);
-    if (kind == kShapePolygon)
-      p.drawPolygon(polygon, Qt::OddEvenFill);
-    else
-      p.drawPolyline(polygon);
+    p.drawPolygon(polygon, Qt::OddEvenFill);
     return;
   }
   Rect d = DeviceRect(box);
@@ -1008,15 +986,6 @@ void DeviceContext::PaintShape(int kind, const Rect& box, Point a, Point b, cons
   } else if (kind == kShapeRoundRect) {
     const Point c = LpToDp({a.x, a.y});
     p.drawRoundedRect(QRectF(r), std::fabs(c.x) / 2.0, std::fabs(c.y) / 2.0);
-  } else {
-    const double cx = (d.left + d.right) / 2.0, cy = (d.top + d.bottom) / 2.0;
-    const double start = Angle(cx, cy, LpToDp(a));
-    double span = Angle(cx, cy, LpToDp(b)) - start;
-    while (span <= 0) span += 360.0;
-    const int a16 = int(std::lround(start * 16)), s16 = int(std::lround(span * 16));
-    if (kind == kShapeArc) p.drawArc(r, a16, s16);
-    if (kind == kShapeChord) p.drawChord(r, a16, s16);
-    if (kind == kShapePie) p.drawPie(r, a16, s16);
   }
 }
 
@@ -1136,27 +1105,15 @@ bool DeviceContext::PaintStamped(int kind, const Rect& box, const std::vector<Po
 
 void DeviceContext::Rectangle(const Rect& box) {
   Record("Rectangle", {box.left, box.top, box.right, box.bottom});
-  DrawShape(kShapeRectangle, box, {}, {}, nullptr);
+  DrawShape(kShapeRectangle, box, {}, nullptr);
 }
 void DeviceContext::Ellipse(const Rect& box) {
   Record("Ellipse", {box.left, box.top, box.right, box.bottom});
-  DrawShape(kShapeEllipse, box, {}, {}, nullptr);
+  DrawShape(kShapeEllipse, box, {}, nullptr);
 }
 void DeviceContext::RoundRect(const Rect& box, int cornerWidth, int cornerHeight) {
   Record("RoundRect", {box.left, box.top, box.right, box.bottom, cornerWidth, cornerHeight});
-  DrawShape(kShapeRoundRect, box, {cornerWidth, cornerHeight}, {}, nullptr);
-}
-void DeviceContext::Arc(const Rect& box, Point start, Point end) {
-  Record("Arc", {box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
-  DrawShape(kShapeArc, box, start, end, nullptr);
-}
-void DeviceContext::Chord(const Rect& box, Point start, Point end) {
-  Record("Chord", {box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
-  DrawShape(kShapeChord, box, start, end, nullptr);
-}
-void DeviceContext::Pie(const Rect& box, Point start, Point end) {
-  Record("Pie", {box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
-  DrawShape(kShapePie, box, start, end, nullptr);
+  DrawShape(kShapeRoundRect, box, {cornerWidth, cornerHeight}, nullptr);
 }
 void DeviceContext::Polygon(const std::vector<Point>& points) {
   if (recorder_) {
@@ -1164,15 +1121,7 @@ void DeviceContext::Polygon(const std::vector<Point>& points) {
     for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
     Record("Polygon", std::move(args));
   }
-  if (points.size() >= 2) DrawShape(kShapePolygon, {}, {}, {}, &points);
-}
-void DeviceContext::Polyline(const std::vector<Point>& points) {
-  if (recorder_) {
-    std::vector<std::int64_t> args;
-    for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
-    Record("Polyline", std::move(args));
-  }
-  if (points.size() >= 2) DrawShape(kShapePolyline, {}, {}, {}, &points);
+  if (points.size() >= 2) DrawShape(kShapePolygon, {}, {}, &points);
 }
 
 // ---------------------------------------------------------------- text
@@ -1548,46 +1497,6 @@ void DeviceContext::TransparentBlt(Point dest, Size size, const DeviceContext& s
       const int sx = sx0 + int(std::int64_t(x - dr.left()) * sw / dr.width());
       const Colour s = reader.At(sx, sy);
       if (s != key && InRegion(x, y)) row[x] = 0xFF000000u | Colour_ToRgb(s);
-    }
-  }
-}
-
-void DeviceContext::GradientFill(const std::vector<TriVertex>& vertices, const std::vector<GradientRect>& rects,
-                                 int mode) {
-  if (recorder_) {
-    std::vector<std::int64_t> args{std::int64_t(vertices.size())};
-    for (const TriVertex& v : vertices) args.insert(args.end(), {v.x, v.y, v.red, v.green, v.blue, v.alpha});
-    args.push_back(std::int64_t(rects.size()));
-    for (const GradientRect& r : rects) args.insert(args.end(), {r.upperLeft, r.lowerRight});
-    args.push_back(mode);
-    Record("GradientFill", std::move(args));
-  }
-  if (!HasPixels()) return;
-  const QRect clip = DeviceClip();
-  for (const GradientRect& gr : rects) {
-    if (gr.upperLeft >= vertices.size() || gr.lowerRight >= vertices.size()) continue;
-    const TriVertex& v1 = vertices[gr.upperLeft];
-    const TriVertex& v2 = vertices[gr.lowerRight];
-    const Point p1 = LpToDp({v1.x, v1.y}), p2 = LpToDp({v2.x, v2.y});
-    const QRect box = QRect(QPoint(std::min(p1.x, p2.x), std::min(p1.y, p2.y)),
-                            QPoint(std::max(p1.x, p2.x) - 1, std::max(p1.y, p2.y) - 1));
-    Ink(box);
-    const QRect area = box & clip;
-    if (area.isEmpty()) continue;
-    // Parameter along the axis, from v1's edge to v2's edge.
-    const bool across = mode == kGradientFillRectH;
-    const int from = across ? p1.x : p1.y, to = across ? p2.x : p2.y;
-    const int span = std::abs(to - from);
-    auto colourAt = [&](int pos) {
-      const std::int64_t t = from <= to ? pos - from : from - 1 - pos;
-      auto mix = [&](int c1, int c2) { return int((c1 + (std::int64_t(c2) - c1) * t / std::max(1, span)) >> 8); };
-      return qRgb(mix(v1.red, v2.red), mix(v1.green, v2.green), mix(v1.blue, v2.blue));
-    };
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(bitmap_->image.scanLine(y));
-      const QRgb c = across ? 0 : colourAt(y);
-      for (int x = area.left(); x <= area.right(); ++x)
-        if (InRegion(x, y)) row[x] = across ? colourAt(x) : c;
     }
   }
 }

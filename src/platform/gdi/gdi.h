@@ -281,27 +281,11 @@ Colour Rop3_Apply(std::uint32_t rop, Colour pattern, Colour source, Colour desti
 
 enum BkMode : int { kTransparent = 1, kOpaque = 2 };
 
-struct TriVertex {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::uint16_t red = 0;
-  std::uint16_t green = 0;
-  std::uint16_t blue = 0;
-  std::uint16_t alpha = 0;
-  bool operator==(const TriVertex&) const = default;
-};
-struct GradientRect {
-  std::uint32_t upperLeft = 0;
-  std::uint32_t lowerRight = 0;
-  bool operator==(const GradientRect&) const = default;
-};
-enum GradientMode : int { kGradientFillRectH = 0, kGradientFillRectV = 1 };
-
 // ---------------------------------------------------------------- recording
 
 // One primitive as the caller issued it, in logical units.
 struct DcRecord {
-  std::string op;                  // "Rectangle", "TextOut", "GradientFill", ...
+  std::string op;                  // "Rectangle", "TextOut", "Polygon", ...
   std::vector<std::int64_t> args;  // the arguments in call order
   std::string text;                // text of TextOut (GBK), empty otherwise
 };
@@ -313,7 +297,6 @@ class DcRecorder {
  public:
   void Add(DcRecord record) { records_.push_back(std::move(record)); }
   const std::vector<DcRecord>& records() const { return records_; }
-  std::vector<DcRecord> Of(const std::string& op) const;
   void Clear() { records_.clear(); }
 
  private:
@@ -446,13 +429,8 @@ class DeviceContext {
   void Rectangles(const std::vector<Rect>& boxes);
   void Ellipse(const Rect& box);
   void RoundRect(const Rect& box, int cornerWidth, int cornerHeight);
-  void Arc(const Rect& box, Point start, Point end);
-  void Chord(const Rect& box, Point start, Point end);
-  void Pie(const Rect& box, Point start, Point end);
   void Polygon(const std::vector<Point>& points);
-  void Polyline(const std::vector<Point>& points);
   void FillRect(const Rect& box, const Brush& brush);
-  void InvertRect(const Rect& box);
   Colour SetPixel(Point p, Colour colour);  // the colour set, or -1 outside
   Colour GetPixel(Point p) const;          // 0xFFFFFFFF outside
 
@@ -480,9 +458,6 @@ class DeviceContext {
   // Copies with stretching and leaves out source pixels of the key colour.
   void TransparentBlt(Point dest, Size size, const DeviceContext& source, Point src, Size srcSize,
                       Colour key);
-  // Rectangle gradients: each rect blends its two vertices across (H) or down (V).
-  void GradientFill(const std::vector<TriVertex>& vertices, const std::vector<GradientRect>& rects,
-                    int mode);
 
   // Pixel-space helpers for the drawing layer above.
   Rect DeviceRect(const Rect& logical) const;
@@ -508,8 +483,8 @@ class DeviceContext {
   void Record(const char* op, std::initializer_list<std::int64_t> args) const;
   bool HasPixels() const { return bitmap_ && !bitmap_->image.isNull(); }
   // A shape's ink, then PaintShape.
-  void DrawShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly);
-  void PaintShape(int kind, const Rect& box, Point a, Point b, const std::vector<Point>* poly);
+  void DrawShape(int kind, const Rect& box, Point a, const std::vector<Point>* poly);
+  void PaintShape(int kind, const Rect& box, Point a, const std::vector<Point>* poly);
   // An ellipse or polygon whose pixels a kept drawing of its shape sets
   // straight (a copy pen of one pixel or none, a solid or hatch brush or
   // none, no region); false, nothing drawn, for any other.

@@ -440,13 +440,6 @@ Colour Rop3_Apply(std::uint32_t rop, Colour pattern, Colour source, Colour desti
   return r & 0xFFFFFF;
 }
 
-std::vector<DcRecord> DcRecorder::Of(const std::string& op) const {
-  std::vector<DcRecord> out;
-  for (const DcRecord& r : records_)
-    if (r.op == op) out.push_back(r);
-  return out;
-}
-
 // ---------------------------------------------------------------- DIB bytes
 
 std::int64_t Dib_RowBytes(std::int64_t width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }

@@ -168,8 +168,6 @@ PreviewWindow::PreviewWindow(LabelDocument& doc, const PrintJob& job, QWidget* o
 
 PreviewWindow::~PreviewWindow() = default;
 
-int PreviewWindow::Page() const { return Preview_Page(); }
-
 void PreviewWindow::SetTitle() {
   QString pages = Ui("页/ 第1页");
   const int one = pages.indexOf(QLatin1Char('1'));

@@ -33,7 +33,6 @@ class PreviewWindow : public QDialog {
   explicit PreviewWindow(LabelDocument& doc, const PrintJob& job, QWidget* owner = nullptr);
   ~PreviewWindow() override;
 
-  int Page() const;
   int PageCount() const { return pageCount_; }
   const PreviewSurface& Surface() const { return *surface_; }
 

@@ -322,7 +322,7 @@ TEST(MaxiCode, CellsEqualLibzintsForTheSameCodewords) {
       std::snprintf(z.Get()->primary, sizeof z.Get()->primary, "%s%03d%03d", resolved.postalCode.c_str(),
                     resolved.country, resolved.serviceClass);
       if (!z.Encode(secondary)) continue;
-      const std::vector<std::string> theirs = ModuleRows_Split(z.CellRows());
+      const std::vector<std::string> theirs = test::Rows_Split(z.CellRows());
       const auto read = test::MaxiCode_Read(theirs);
       ASSERT_TRUE(read) << "libzint symbol unreadable with our grid: " << secondary;
       if (*read != *ours) continue;

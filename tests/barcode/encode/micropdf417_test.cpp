@@ -271,14 +271,14 @@ TEST(MicroPdf417, ModulesEqualLibzintsForTheSameCodewords) {
         test::ZintSymbol z(BARCODE_MICROPDF417);
         z.Get()->option_2 = columns;
         if (!z.Encode(text) || z.Rows() != shape->variant.rows) continue;
-        const auto theirs = test::Grid_FromRuns(ModuleRows_Split(z.RunRows()));
+        const auto theirs = test::Grid_FromRuns(test::Rows_Split(z.RunRows()));
         ASSERT_TRUE(theirs);
         const auto read = test::MicroPdf417_Read(*theirs);
         ASSERT_TRUE(read) << "libzint symbol unreadable with our table";
         if (*read != shape->codewords) continue;
         std::vector<std::string> rows;
         ASSERT_EQ(Barcode2D_EncodeMicroPdf417(text, 0, columns, rows), 1);
-        EXPECT_EQ(rows, ModuleRows_Split(z.RunRows())) << columns << " columns, " << length;
+        EXPECT_EQ(rows, test::Rows_Split(z.RunRows())) << columns << " columns, " << length;
         ++same;
       }
     }

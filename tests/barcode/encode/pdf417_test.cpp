@@ -248,14 +248,14 @@ TEST(Pdf417, ModulesEqualLibzintsForTheSameCodewords) {
           z.Get()->option_2 = shape->columns;
           z.Get()->option_3 = shape->rows;
           if (!z.Encode(text)) continue;
-          const auto theirs = test::Grid_FromRuns(ModuleRows_Split(z.RunRows()));
+          const auto theirs = test::Grid_FromRuns(test::Rows_Split(z.RunRows()));
           ASSERT_TRUE(theirs);
           const auto read = test::Pdf417_Read(*theirs, truncate != 0);
           ASSERT_TRUE(read) << "libzint symbol unreadable with our table: " << text;
           if (read->codewords != shape->codewords) continue;
           std::vector<std::string> rows;
           ASSERT_EQ(Barcode2D_EncodePdf417(text, level, -1, columns, truncate, rows), 1);
-          EXPECT_EQ(rows, ModuleRows_Split(z.RunRows())) << text << " level " << level << " columns " << columns;
+          EXPECT_EQ(rows, test::Rows_Split(z.RunRows())) << text << " level " << level << " columns " << columns;
           ++same;
         }
   EXPECT_GE(same, 40);

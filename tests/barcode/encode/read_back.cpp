@@ -12,13 +12,15 @@ namespace {
 
 constexpr std::int16_t kDark = -2, kLight = -1;
 #include "barcode/encode/tables/maxicode_grid.inc"
+// The 17-module pattern of each codeword per cluster, first module in bit 16.
+#include "barcode/encode/tables/pdf417_patterns.inc"
 
 // Pattern -> codeword, per cluster.
 const std::map<std::uint32_t, int>& Inverse(int cluster) {
   static const auto tables = [] {
     std::vector<std::map<std::uint32_t, int>> t(3);
     for (int k = 0; k < 3; ++k)
-      for (int v = 0; v < 929; ++v) t[static_cast<std::size_t>(k)][Pdf417_Pattern(k, v)] = v;
+      for (int v = 0; v < 929; ++v) t[static_cast<std::size_t>(k)][kPdf417Patterns[k][v]] = v;
     return t;
   }();
   return tables[static_cast<std::size_t>(cluster)];

@@ -2,9 +2,20 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kv::test {
+
+std::vector<std::string> Rows_Split(const std::string& text) {
+  std::vector<std::string> rows;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t hash = std::min(text.find('#', start), text.size());
+    rows.push_back(text.substr(start, hash - start));
+    start = hash + 1;
+  }
+  return rows;
+}
 
 std::optional<ModuleGrid> Grid_FromRuns(const std::vector<std::string>& rows) {
   ModuleGrid grid;

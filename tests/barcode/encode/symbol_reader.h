@@ -17,6 +17,10 @@ struct ModuleGrid {
   int At(int x, int y) const { return cells[static_cast<std::size_t>(y * width + x)]; }
 };
 
+// A module-rows text split at every "#"; a text ending in "#" gives no
+// empty last row.
+std::vector<std::string> Rows_Split(const std::string& text);
+
 // Parses run-length rows; a row with a malformed item, neighbouring items of
 // one colour, or a width unlike the first row's fails the whole parse.
 std::optional<ModuleGrid> Grid_FromRuns(const std::vector<std::string>& rows);

@@ -42,18 +42,16 @@ TEST(SymbologyTables, RowsFollowTheirSymbology) {
 }
 
 TEST(SymbologyTables, Lookups) {
-  EXPECT_EQ(Code128_IndexByChar(15, "'"), 8);  // rows are values + 1
-  EXPECT_EQ(Code128_IndexByChar(15, ";"), 28);
-  EXPECT_EQ(Code128_IndexByChar(15, " "), 1);
-  EXPECT_EQ(Code128_IndexByChar(15, "\x1F"), 96);
-  EXPECT_EQ(Code128_IndexByChar(15, std::string(1, '\0')), -1);  // NUL has no character
-  EXPECT_EQ(Code128_IndexByChar(16, "'"), 8);
-  EXPECT_EQ(Code128_IndexByChar(16, " "), 1);
-  EXPECT_EQ(Code128_IndexByChar(16, "\x7F"), 96);
-  EXPECT_EQ(Code128_IndexByChar(16, "\x1F"), -1);
-  EXPECT_EQ(Code128_IndexBySetC("  "), -1);
-  EXPECT_EQ(Code128_IndexBySetC("1a"), -1);
-  EXPECT_EQ(Code128_IndexBySetC("99"), 100);
+  const SymbologyTables& codes = Symbology_Tables();
+  EXPECT_EQ(codes.code128ByA['\''], 7);
+  EXPECT_EQ(codes.code128ByA[';'], 27);
+  EXPECT_EQ(codes.code128ByA[' '], 0);
+  EXPECT_EQ(codes.code128ByA[0x1F], 95);
+  EXPECT_EQ(codes.code128ByA[0], -1);  // NUL has no character
+  EXPECT_EQ(codes.code128ByB['\''], 7);
+  EXPECT_EQ(codes.code128ByB[' '], 0);
+  EXPECT_EQ(codes.code128ByB[0x7F], 95);
+  EXPECT_EQ(codes.code128ByB[0x1F], -1);
   EXPECT_EQ(Code39_IndexOf("*"), 40);
   EXPECT_EQ(Code39_IndexOf("a"), -1);
   EXPECT_EQ(Code93_IndexOf("}"), 47);
@@ -69,12 +67,7 @@ TEST(SymbologyTables, Lookups) {
   EXPECT_EQ(t.code93Extended[97], "}A");
 }
 
-TEST(SymbologyTables, ABuildAgainGivesTheSame) {
-  const std::unique_ptr<SymbologyTables> again = Symbology_BuildTables();
-  EXPECT_EQ(again->code128[64].widths + again->gs1Ai[611].ai,
-            Symbology_Tables().code128[64].widths + Symbology_Tables().gs1Ai[611].ai);
-  EXPECT_EQ(Symbology_Tables().gs1Ai[611].ai, "8102");
-}
+TEST(SymbologyTables, Gs1Identifiers) { EXPECT_EQ(Symbology_Tables().gs1Ai[611].ai, "8102"); }
 
 }  // namespace
 }  // namespace kv

@@ -12,9 +12,7 @@
 namespace kv {
 namespace {
 
-TEST(ModuleRows, SplitAndRuns) {
-  EXPECT_EQ(ModuleRows_Split("a#b#"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(ModuleRows_Split(""), std::vector<std::string>{});
+TEST(ModuleRows, Runs) {
   const std::uint8_t row[] = {1, 1, 0, 1, 0, 0, 0};
   std::string text;
   ModuleRows_AppendRuns(text, row, 7);

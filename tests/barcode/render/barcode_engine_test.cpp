@@ -31,7 +31,7 @@ class BarcodeEngineTest : public test::StateTest {
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
-    for (const gdi::DcRecord& r : recorder_.Of("TextOut")) out.push_back(r.text);
+    for (const gdi::DcRecord& r : test::Records_Of(recorder_.records(), "TextOut")) out.push_back(r.text);
     return out;
   }
 
@@ -50,10 +50,10 @@ TEST_F(BarcodeEngineTest, DrawsOneFillPerBar) {
   Barcode_Encode("ABC123", 33, false, pattern, false);
   std::size_t bars = 0;
   for (char c : pattern) bars += Pattern_IsBar(c);
-  const auto fills = recorder_.Of("FillRect");
+  const auto fills = test::Records_Of(recorder_.records(), "FillRect");
   ASSERT_EQ(fills.size(), bars);
   EXPECT_EQ(fills[0].args, (std::vector<std::int64_t>{100, 200, std::int64_t(100 + 2 * 25.4), 1800}));
-  EXPECT_TRUE(recorder_.Of("TextOut").empty());
+  EXPECT_TRUE(test::Records_Of(recorder_.records(), "TextOut").empty());
   EXPECT_FLOAT_EQ(engine_.patternWidth(), Pattern_ElementsWidth(pattern, ElementWidths_Make(33, 2, 10)));
 }
 
@@ -61,7 +61,7 @@ TEST_F(BarcodeEngineTest, BackgroundFilledOnlyWhenSet) {
   BarcodeSettings s = Settings(33, "A");
   s.backgroundColour = 0x00FFEE;
   DrawBarcode(s, 0, 0, 0, 1000);
-  const auto fills = recorder_.Of("FillRect");
+  const auto fills = test::Records_Of(recorder_.records(), "FillRect");
   ASSERT_FALSE(fills.empty());
   EXPECT_EQ(fills[0].args[3], 1000);
   EXPECT_EQ(fills[0].args[2], std::int64_t(engine_.patternWidth()));
@@ -71,7 +71,7 @@ TEST_F(BarcodeEngineTest, BackgroundFilledOnlyWhenSet) {
   recorder_.Clear();
   s.backgroundColour = kNoColour;
   DrawBarcode(s, 0, 0, 0, 1000);
-  EXPECT_EQ(recorder_.Of("FillRect").size(), fills.size() - 1);
+  EXPECT_EQ(test::Records_Of(recorder_.records(), "FillRect").size(), fills.size() - 1);
 }
 
 TEST_F(BarcodeEngineTest, HumanReadableTextDecorations) {
@@ -102,7 +102,7 @@ TEST_F(BarcodeEngineTest, CentredTextAtRotation90) {
   s.showText = true;
   s.rotation = 90;
   DrawBarcode(s, 1000, 100, 2500, 0);
-  const auto texts = recorder_.Of("TextOut");
+  const auto texts = test::Records_Of(recorder_.records(), "TextOut");
   ASSERT_EQ(texts.size(), 1u);
   BarcodeEngine& e = engine_;
   const int tw = target_.Width("AB");

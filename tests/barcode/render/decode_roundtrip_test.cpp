@@ -14,6 +14,7 @@
 #include "barcode/render/two_d_layout.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
+#include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"
 #include "test_support.h"
 #include "two_d_on_canvas.h"
@@ -169,7 +170,9 @@ TEST_F(DrawnDecodeTest, Pdf417ShapesAtEveryRotation) {
       canvas_.Clear(0xFFFFFF);
       canvas_.SetFillColour(0);
       float r = 0, b = 0;
-      Barcode2D_ExtentPdf417(10, 3, rotation, rows, 0, 0, r, b);
+      List<Text> stored;
+      stored.Items() = rows;
+      Barcode2D_ExtentPdf417(10, 3, rotation, stored, 0, 0, r, b);
       test::DrawSymbol(canvas_, kSymbologyPdf417, rows, 10, rotation, at, at, at + r * float(kZoom),
                        at + b * float(kZoom), 0, kNoColour, kZoom, 3);
       EXPECT_EQ(Read(canvas_, ZXing::BarcodeFormat::PDF417), c.text)

@@ -115,14 +115,15 @@ TEST_F(PrinterBarcodeSettings, DesignAndPrinterResolutions) {
   TestDoc().printSettings.pixelDriver = true;
   TestDoc().printSettings.designResolution = 203;
   state().printerResolution = 600;
-  PrinterBarcode printer = PrinterBarcode::FromPrintSettings(TestDoc().printSettings, state().printerResolution);
+  const PrintSettings& settings = TestDoc().printSettings;
+  PrinterBarcode printer(settings.pixelDriver, state().printerResolution, settings.designResolution);
   printer.SetModuleWidths(13, 2.0, 10);
   EXPECT_TRUE(printer.pixelDriver());
   EXPECT_FLOAT_EQ(printer.elementWidths().width[0], 2);
   EXPECT_FLOAT_EQ(printer.TextGapOf(0.5f), 12);  // 0.5 mm at 600 dpi
 
   TestDoc().printSettings.pixelDriver = false;
-  PrinterBarcode standard = PrinterBarcode::FromPrintSettings(TestDoc().printSettings, state().printerResolution);
+  PrinterBarcode standard(settings.pixelDriver, state().printerResolution, settings.designResolution);
   standard.SetModuleWidths(13, 2.0, 10);
   EXPECT_FLOAT_EQ(standard.elementWidths().width[0], 25.4f);
 }

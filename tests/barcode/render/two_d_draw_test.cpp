@@ -32,7 +32,7 @@ class TwoDDrawTest : public test::StateTest {
   }
   std::vector<Args> Fills() const {
     std::vector<Args> out;
-    for (const auto& r : recorder_.Of("FillRect")) out.push_back(r.args);
+    for (const auto& r : test::Records_Of(recorder_.records(), "FillRect")) out.push_back(r.args);
     return out;
   }
   gdi::Canvas canvas_{300, 300};
@@ -266,18 +266,6 @@ TEST_F(TwoDDrawTest, OversizedModuleIsClamped) {
   EXPECT_EQ(Fills()[0][2], std::int64_t(kMaxModuleMil * 2.54f));
 }
 
-TEST_F(TwoDDrawTest, Extents) {
-  float right = 0, bottom = 0;
-  Barcode2D_ExtentPdf417(12.5f, 3, 0, {"2,-1,4", "7"}, 100, 200, right, bottom);
-  EXPECT_FLOAT_EQ(right, 100 + 7 * 31.75f);
-  EXPECT_FLOAT_EQ(bottom, 200 + 2 * 3 * 31.75f);
-  Barcode2D_ExtentQr(10, 90, {"1,-2", "3"}, 0, 0, right, bottom);
-  EXPECT_FLOAT_EQ(right, 2 * 25.4f);
-  EXPECT_FLOAT_EQ(bottom, 3 * 25.4f);
-  Barcode2D_ExtentDataMatrix(10, 0, {}, 5, 6, right, bottom);
-  EXPECT_FLOAT_EQ(right, 5);
-  EXPECT_FLOAT_EQ(bottom, 6);
-}
 
 TEST_F(TwoDDrawTest, MaxiCodeGeometry) {
   const float w = 29.52f * 2.54f;
@@ -304,15 +292,15 @@ TEST_F(TwoDDrawTest, MaxiCodeGeometry) {
 
 TEST_F(TwoDDrawTest, MaxiCodeOnCanvas) {
   test::DrawSymbol(canvas_, kSymbologyMaxiCode, {"1,1"}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour, 1.0);
-  EXPECT_EQ(recorder_.Of("Polygon").size(), 2u);
-  EXPECT_EQ(recorder_.Of("Ellipse").size(), 3u);
+  EXPECT_EQ(test::Records_Of(recorder_.records(), "Polygon").size(), 2u);
+  EXPECT_EQ(test::Records_Of(recorder_.records(), "Ellipse").size(), 3u);
   EXPECT_EQ(canvas_.PenWidth(), 74);
   EXPECT_EQ(canvas_.BrushStyle(), 0);
   // No rows: only the rings.
   recorder_.Clear();
   test::DrawSymbol(canvas_, kSymbologyMaxiCode, {}, 29.52f, 0, 0, 0, 2000, 2000, 0, kNoColour, 1.0);
-  EXPECT_TRUE(recorder_.Of("Polygon").empty());
-  EXPECT_EQ(recorder_.Of("Ellipse").size(), 3u);
+  EXPECT_TRUE(test::Records_Of(recorder_.records(), "Polygon").empty());
+  EXPECT_EQ(test::Records_Of(recorder_.records(), "Ellipse").size(), 3u);
 }
 
 // Modules without a colour leave the whole symbol out, the bull's-eye
@@ -331,9 +319,9 @@ TEST_F(TwoDDrawTest, ModulesWithoutColourLeaveNoInk) {
 
 TEST_F(TwoDDrawTest, FailureFrame) {
   Barcode_DrawFailureFrame(canvas_, {100, 200, 1100, 1200});
-  EXPECT_EQ(recorder_.Of("Rectangle").size(), 1u);
-  EXPECT_EQ(recorder_.Of("LineTo").size(), 2u);
-  const auto texts = recorder_.Of("TextOut");
+  EXPECT_EQ(test::Records_Of(recorder_.records(), "Rectangle").size(), 1u);
+  EXPECT_EQ(test::Records_Of(recorder_.records(), "LineTo").size(), 2u);
+  const auto texts = test::Records_Of(recorder_.records(), "TextOut");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, test::Gbk("不能生成条码"));
   EXPECT_EQ(canvas_.TextColour(), 0x0000FFu);

@@ -25,12 +25,12 @@
 #include <sstream>
 #include <string>
 
-#include "data/access/server_backends.h"
 #include "model/data_links.h"
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "storage/label_store.h"
 #include "../../printjob/label_objects.h"
+#include "../../support/mysql_admin.h"
 
 // The tool works on one label of its own.
 kv::LabelDocument& kv::test::TestDoc() {
@@ -132,24 +132,17 @@ bool MakeSqlite(const std::string& dir, int n, bool range, const std::string& st
 bool MakeMysql(int n, const std::string& statement = "") {
   const char* port = std::getenv("KORVANT_TEST_MYSQL_PORT");
   if (!port) return false;
-  kv::MysqlLogin login;
-  login.host = "127.0.0.1";
-  login.user = "root";
-  login.port = unsigned(std::atoi(port));
-  std::string error;
-  auto db = kv::MysqlBackend_Open(login, {}, &error);
-  if (!db) {
-    std::fprintf(stderr, "mysql: %s\n", error.c_str());
-    return false;
-  }
-  std::int64_t affected = 0;
-  db->Execute("DROP DATABASE IF EXISTS kvprint", &affected);
-  db->Execute("CREATE DATABASE kvprint CHARACTER SET gbk", &affected);
-  db->Execute("CREATE TABLE kvprint.goods (id INT PRIMARY KEY, code VARCHAR(20))", &affected);
   std::ostringstream insert;
   insert << "INSERT INTO kvprint.goods VALUES ";
   for (int i = 1; i <= n; ++i) insert << (i > 1 ? "," : "") << "(" << i << ",'MY-" << i << "')";
-  if (!db->Execute(insert.str(), &affected)) return false;
+  const std::string error = kv::test::Mysql_Admin({"DROP DATABASE IF EXISTS kvprint",
+                                                   "CREATE DATABASE kvprint CHARACTER SET gbk",
+                                                   "CREATE TABLE kvprint.goods (id INT PRIMARY KEY, code VARCHAR(20))",
+                                                   insert.str()});
+  if (!error.empty()) {
+    std::fprintf(stderr, "mysql: %s\n", error.c_str());
+    return false;
+  }
   kv::DataSourceSettings d;
   d.kind = kv::kSourceMySql;
   d.mysql.server = "127.0.0.1";

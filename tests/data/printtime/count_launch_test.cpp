@@ -462,7 +462,7 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
       for (int page = 1; page <= pages; ++page) {
         PrintEngine::DrawPreviewPage(TestDoc(), surface, job, page);
         std::string shown;
-        for (const OutputRecord& r : surface.Recorder()->Of("TextOut")) shown += Text_GbkToUtf8(r.text);
+        for (const OutputRecord& r : test::Records_Of(surface.Recorder()->Records(), "TextOut")) shown += Text_GbkToUtf8(r.text);
         previewed.push_back(shown);
       }
     };

@@ -12,6 +12,7 @@
 #include "data/printtime/field_values.h"
 #include "data/printtime/quantity_sum.h"
 #include "data/printtime/record_count.h"
+#include "mysql_admin.h"
 #include "print_time_fixture.h"
 
 namespace kv {
@@ -23,20 +24,12 @@ class MysqlPrintTest : public test::PrintTimeTest {
     PrintTimeTest::SetUp();
     const char* port = std::getenv("KORVANT_TEST_MYSQL_PORT");
     if (!port) GTEST_SKIP() << "no test server (run through run_with_mariadb.sh)";
-    MysqlLogin login;
-    login.host = "127.0.0.1";
-    login.user = "root";
-    login.port = unsigned(std::atoi(port));
-    std::string error;
-    auto db = MysqlBackend_Open(login, {}, &error);
-    ASSERT_TRUE(db) << error;
-    std::int64_t n = 0;
-    ASSERT_TRUE(db->Execute("DROP DATABASE IF EXISTS kvpt", &n));
-    ASSERT_TRUE(db->Execute("CREATE DATABASE kvpt CHARACTER SET gbk", &n));
-    ASSERT_TRUE(db->Execute("CREATE TABLE kvpt.goods (id INT PRIMARY KEY, price DECIMAL(16,2), ratio DOUBLE, "
-                            "big BIGINT, qty INT, name VARCHAR(20))", &n));
-    ASSERT_TRUE(db->Execute("INSERT INTO kvpt.goods VALUES (1, 12.50, 12.5, 6901234567892, 3, 'a'),"
-                            " (2, -7.99, 10614141000420, NULL, NULL, NULL), (3, 12345678901234.56, 0.25, 1, 2, 'c')", &n));
+    ASSERT_EQ(test::Mysql_Admin({"DROP DATABASE IF EXISTS kvpt", "CREATE DATABASE kvpt CHARACTER SET gbk",
+                                 "CREATE TABLE kvpt.goods (id INT PRIMARY KEY, price DECIMAL(16,2), ratio DOUBLE, "
+                                 "big BIGINT, qty INT, name VARCHAR(20))",
+                                 "INSERT INTO kvpt.goods VALUES (1, 12.50, 12.5, 6901234567892, 3, 'a'),"
+                                 " (2, -7.99, 10614141000420, NULL, NULL, NULL), (3, 12345678901234.56, 0.25, 1, 2, 'c')"}),
+              "");
     DataSourceSettings d;
     d.kind = kSourceMySql;
     d.mysql.server = "127.0.0.1";

@@ -550,23 +550,7 @@ TEST(GdiBlit, TransparentBlitStretchesAndKeys) {
   EXPECT_EQ(to.At(3, 1), 0x0000FFu);
 }
 
-// ---------------------------------------------------------------- gradients and modes
-
-TEST(GdiGradient, RectanglesBlendAlongTheirAxis) {
-  Fixture f(256, 4);
-  std::vector<TriVertex> v(2);
-  v[0] = {0, 0, 0, 0, 0, 0};
-  v[1] = {256, 2, 0xFF00, 0xFF00, 0xFF00, 0};
-  f.dc.GradientFill(v, {{0, 1}}, kGradientFillRectH);
-  for (int x : {0, 1, 100, 255}) EXPECT_EQ(f.At(x, 1), Colour(x * 0xFF00 / 256 >> 8) * 0x010101u) << x;
-  EXPECT_EQ(f.At(10, 2), 0xFFFFFFu);  // below the rectangle
-  Fixture g(4, 256);
-  v[1].x = 4;
-  v[1].y = 256;
-  g.dc.GradientFill(v, {{0, 1}}, kGradientFillRectV);
-  EXPECT_EQ(g.At(1, 0), 0u);
-  EXPECT_EQ(g.At(1, 128), 0x7F7F7Fu);
-}
+// ---------------------------------------------------------------- modes
 
 TEST(GdiModes, MetricConversionsRound) {
   DeviceContext dc;
@@ -589,8 +573,8 @@ TEST(GdiRecorder, LogsPrimitivesWithTheirArguments) {
   ASSERT_EQ(rec.records().size(), 3u);
   EXPECT_EQ(rec.records()[0].op, "Ellipse");
   EXPECT_EQ(rec.records()[0].args, (std::vector<std::int64_t>{1, 2, 3, 4}));
-  EXPECT_EQ(rec.Of("TextOut")[0].text, "hi");
-  EXPECT_EQ(rec.Of("Polygon")[0].args.size(), 4u);
+  EXPECT_EQ(test::Records_Of(rec.records(), "TextOut")[0].text, "hi");
+  EXPECT_EQ(test::Records_Of(rec.records(), "Polygon")[0].args.size(), 4u);
 }
 
 // ---------------------------------------------------------------- fonts and text
@@ -816,12 +800,6 @@ TEST(GdiCanvas, UnitsStyleAndPicture) {
   EXPECT_EQ(canvas.Image().pixel(10, 40), qRgb(255, 255, 255));
   const std::string bmp = canvas.PictureBmp();
   EXPECT_EQ(bmp.size(), 54u + 288 * 48);
-  Canvas copy;
-  ASSERT_TRUE(copy.LoadPicture(bmp));
-  EXPECT_EQ(copy.PixelWidth(), 96);
-  EXPECT_EQ(copy.Image().pixel(10, 10), qRgb(255, 0, 0));
-  EXPECT_FALSE(copy.LoadPicture("junk"));
-  EXPECT_EQ(copy.PixelWidth(), 96);
 }
 
 TEST(GdiCanvas, StylesGoingBackDrawInTheirOwnColours) {
@@ -1196,9 +1174,7 @@ TEST(GdiCanvas, RectanglesDrawWhatRectangleOfEachDraws) {
     std::vector<QRect> inkTogether, inkSingle;
     for (Canvas* t : {&together, &single}) {
       t->Clear(0x999999);
-      t->SetPenStyle(c.penStyle);
-      t->SetPenWidth(c.penWidth);
-      t->SetPenColour(0x00AA00);
+      t->SetPen(c.penStyle, c.penWidth, 0x00AA00);
       t->SetFillColour(0x2040C0);
       t->SetBrushStyle(c.brushStyle);
       t->Dc().SetDeviceLimit(c.limit);
@@ -1265,17 +1241,9 @@ TEST(HardText, AFontChangedBetweenTextsDrawsInItsOwnSize) {
   EXPECT_NE(alone[0].copy(parts[0]), alone[1].copy(parts[0].translated(38, 0)));
 }
 
-TEST(GdiCanvas, MirrorTurnsAndCopies) {
-  Canvas canvas(3, 2);
-  canvas.Dc().SetPixel({0, 0}, 0x0000FF);
-  canvas.Mirror(true);
-  EXPECT_EQ(canvas.Image().pixel(2, 0), qRgb(255, 0, 0));
-  canvas.Mirror(false);
-  EXPECT_EQ(canvas.Image().pixel(2, 1), qRgb(255, 0, 0));
-  canvas.Rotate(1);  // clockwise: 2 x 3
-  EXPECT_EQ(canvas.PixelWidth(), 2);
-  EXPECT_EQ(canvas.PixelHeight(), 3);
-  EXPECT_EQ(canvas.Image().pixel(0, 2), qRgb(255, 0, 0));
+TEST(GdiCanvas, CopiesAndRefusesAnEmptySize) {
+  Canvas canvas(2, 3);
+  canvas.Dc().SetPixel({0, 2}, 0x0000FF);
   Canvas target(4, 4);
   target.CopyFrom(canvas, 0, 2, 1, 1, 3, 3);
   EXPECT_EQ(target.Image().pixel(3, 3), qRgb(255, 0, 0));

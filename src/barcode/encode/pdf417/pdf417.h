@@ -41,9 +41,6 @@ std::optional<std::string> Pdf417_ModuleRows(const std::string& text, int level,
                                              bool truncate);
 
 // Shared by PDF417 and MicroPDF417 layout.
-// The 17-module bar and space pattern of a codeword (0..928) in the cluster
-// of rows 0, 1 or 2 (mod 3), the first module in bit 16.
-std::uint32_t Pdf417_Pattern(int cluster, int codeword);
 // Writes the runs of the low count bits of bits (first module the highest
 // bit), each followed by ","; returns the end. Pieces that start with a bar
 // and end with a space join into a row without merging runs.

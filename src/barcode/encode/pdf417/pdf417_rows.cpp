@@ -14,10 +14,6 @@ constexpr std::uint32_t kStop = 0x3FA29;   // 18 modules
 
 }  // namespace
 
-std::uint32_t Pdf417_Pattern(int cluster, int codeword) {
-  return kPdf417Patterns[cluster][codeword];
-}
-
 char* ModuleRow_PutRuns(char* out, std::uint32_t bits, int count) {
   int i = count - 1;
   while (i >= 0) {
