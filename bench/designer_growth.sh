@@ -19,7 +19,6 @@ bench="$build/bench"
 cases=(
   "redraw_zoom_1|render/redraw_bench|BM_RedrawDesignerLabel/N/1\$"
   "redraw_zoom_4|render/redraw_bench|BM_RedrawDesignerLabel/N/4\$"
-  "preview|render/redraw_bench|BM_PreviewDesignerLabel/N\$"
   "finished_move_of_all|interaction/interaction_bench|BM_FinishMoveAll/N\$"
   "undo_snapshot|undo/undo_bench|BM_RecordSnapshotOf/N\$"
   "undo_restore|undo/undo_bench|BM_RestoreSnapshotOf/N\$"

@@ -242,8 +242,8 @@ TEST_F(CanvasInteractionTest, ADataSourceIsDrawnWithoutASource) {
   Tool(14);  // 数据源
   Drag(canvas_, At(500, 500), At(1500, 1500));
   ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
-  ASSERT_EQ(Objects_At(1)->body.kind, kKindDataSource);
-  EXPECT_EQ(Objects_At(1)->body.dataSource(), DataSourceSettings{});
+  ASSERT_EQ(Objects_At(TestDoc(), 1)->body.kind, kKindDataSource);
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->body.dataSource(), DataSourceSettings{});
 }
 
 TEST_F(CanvasInteractionTest, AMoveOrResizeRepaintsWhatAWholeRedrawShows) {
