@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   kv::GlobalState_InitialiseAll();
+  kv::bench::BenchDoc_Reset();
   WriteCsv(100000);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

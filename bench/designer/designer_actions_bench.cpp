@@ -71,6 +71,7 @@ int Columns(int count) { return kv::bench::DesignerColumns(count); }
 // Writes the label of count objects to file.
 void WriteLabel(int count, const std::string& file) {
   kv::GlobalState_InitialiseAll();
+  kv::bench::BenchDoc_Reset();
   kv::GlobalState& s = kv::state();
   const int columns = Columns(count);
   const int rows = (count + columns - 1) / columns;
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
 
   double peakOpen = 0, peakEnd = 0;
   kv::GlobalState_InitialiseAll();
+  kv::bench::BenchDoc_Reset();
   {
     std::unique_ptr<kv::MainWindow> window = kv::Program_MakeDesigner();
     kv::bench::BenchDoc_Use(&window->Document());

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   kv::Paths_SetOverrides(dir, dir);
   QApplication app(argc, argv);
   kv::GlobalState_InitialiseAll();
+  kv::bench::BenchDoc_Reset();
   {
     std::unique_ptr<kv::MainWindow> made = kv::Program_MakeDesigner();
     kv::MainWindow& main = *made;

@@ -25,6 +25,7 @@ namespace {
 
 void Label500() {
   GlobalState_InitialiseAll();
+  kv::bench::BenchDoc_Reset();
   GlobalState& s = state();
   kv::bench::BenchDoc().viewZoom = 1.0;
   kv::bench::BenchDoc().labelOpen = true;

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
   GlobalState_InitialiseAll();
+  kv::bench::BenchDoc_Reset();
   bench::BuildPrintLabel();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

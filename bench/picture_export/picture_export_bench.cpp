@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
   GlobalState_InitialiseAll();
+  kv::bench::BenchDoc_Reset();
   BuildLabel();
   if (const char* one = std::getenv("KV_BENCH_LABELS")) {
     benchmark::RegisterBenchmark("BM_ExportPictures", BM_ExportPictures)

@@ -64,6 +64,7 @@ void BuildLabel() {
 
 void BM_Redraw(benchmark::State& st) {
   GlobalState_InitialiseAll();
+  kv::bench::BenchDoc_Reset();
   BuildLabel();
   kv::bench::BenchDoc().viewZoom = double(st.range(0));
   Design_Canvases().Resize(1200, 800);

@@ -25,6 +25,7 @@ namespace {
 // Texts, barcodes, paragraphs and rectangles in turn (200 unless told).
 void MakeLabel(int count = 200) {
   GlobalState_InitialiseAll();
+  kv::bench::BenchDoc_Reset();
   for (int i = 0; i < count; ++i) kv::bench::BenchDoc().labelObjects.Append(bench::MixedObject(i));
 }
 
@@ -88,6 +89,7 @@ void BM_FirstLoadOf(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     GlobalState_InitialiseAll();
+    kv::bench::BenchDoc_Reset();
     std::string path = file;
     std::int32_t flag = 0;
     st.ResumeTiming();
@@ -190,6 +192,7 @@ double PeakRssMb() {
 void LoadRefused(benchmark::State& st, const Bytes& bytes) {
   Folder dir;
   GlobalState_InitialiseAll();
+  kv::bench::BenchDoc_Reset();
   const std::string file = dir.path + "/hostile.kvz";
   std::FILE* f = std::fopen(file.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);

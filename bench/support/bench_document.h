@@ -11,9 +11,15 @@ inline LabelDocument*& BenchDoc_Used() {
   return used;
 }
 inline void BenchDoc_Use(LabelDocument* doc) { BenchDoc_Used() = doc; }
-inline LabelDocument& BenchDoc() {
+inline LabelDocument& BenchDoc_Own() {
   static LabelDocument own;
-  return BenchDoc_Used() ? *BenchDoc_Used() : own;
+  return own;
+}
+inline LabelDocument& BenchDoc() { return BenchDoc_Used() ? *BenchDoc_Used() : BenchDoc_Own(); }
+// An empty document of the benchmark's own, as each fresh shared state gets.
+inline void BenchDoc_Reset() {
+  BenchDoc_Used() = nullptr;
+  BenchDoc_Own() = LabelDocument{};
 }
 
 }  // namespace kv::bench

@@ -95,6 +95,7 @@ inline constexpr int kDesignerCanvasWidth = 1229, kDesignerCanvasHeight = 1016;
 inline void DesignerLabel(int count, double zoom = 1.0) {
   static InteractionRedrawServices services(kv::bench::BenchDoc());
   GlobalState_InitialiseAll();
+  kv::bench::BenchDoc_Reset();
   Redraw_SetServices(&services);
   GlobalState& s = state();
   kv::bench::BenchDoc().labelOpen = true;

@@ -17,6 +17,7 @@ namespace {
 
 void MakeLabel(int count = 200) {
   GlobalState_InitialiseAll();
+  kv::bench::BenchDoc_Reset();
   GlobalState& s = state();
   kv::bench::BenchDoc().labelOpen = true;
   kv::bench::BenchDoc().undo.undoLimit = 11;

@@ -47,6 +47,7 @@
 #include "designer/paragraph_box.h"
 #include "designer/design_canvas.h"
 #include "designer_core/page_drawing.h"
+#include "label_draw/label_redraw.h"
 #include "designer_core/page_view.h"
 #include "designer_core/document_commands.h"
 #include "designer_core/start_up.h"
@@ -261,6 +262,7 @@ MainWindow::~MainWindow() {
   PrintRes_Hooks() = PrintResHooks{};
   LabelStore::SetRefreshDesignerHook(nullptr);
   PageLayout_Hooks() = PageLayoutHooks{};
+  Redraw_SetServices(nullptr);
 }
 
 void MainWindow::BuildControls() {

@@ -51,21 +51,22 @@ TEST_F(GlobalStateTest, ObjectAccessOutOfRangeIsNull) {
 }
 
 // Run under valgrind by CTest (see CMakeLists): a full label made and
-// released leaves nothing behind.
+// released with its document leaves nothing behind.
 TEST(GlobalStateLifetime, ReleaseLeavesNothing) {
   for (int round = 0; round < 3; ++round) {
     GlobalState_InitialiseAll();
+    LabelDocument doc;
     for (int i = 0; i < 50; ++i) {
       LabelObject o;
       o.caption = "object";
       o.body.kind = 1 + i % 14;
       o.body.picture().pictureBytes = Bytes(1000, 'x');
       o.body.paragraph().lines.Append("line");
-      TestDoc().labelObjects.Append(o);
+      doc.labelObjects.Append(o);
       state().editor.clipboardObjects.Append(o);
       state().headerObjects.Append(o);
     }
-    TestDoc().undo.snapshots.Append(std::string(4096, 's'));
+    doc.undo.snapshots.Append(std::string(4096, 's'));
     state().recentFiles.Append("/tmp/a.kvz");
     GlobalState_ReleaseAll();
     EXPECT_FALSE(GlobalState_IsMade());

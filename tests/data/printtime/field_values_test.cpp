@@ -283,6 +283,7 @@ TEST_F(FieldValueTest, AFileChangedUnderTheJobStopsItNamingTheFileAndRecord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GlobalState_InitialiseAll();
+    test::TestDoc_Reset();
     AddSource("csv", Csv("list.csv", lines));
     const std::string path = dir_.File("list.csv");
     const int text = AddBound(kKindText, "csv", 1);
@@ -310,6 +311,7 @@ TEST_F(FieldValueTest, AFileChangedUnderTheJobStopsItNamingTheFileAndRecord) {
   }
   // Unchanged, every row reads.
   GlobalState_InitialiseAll();
+  test::TestDoc_Reset();
   AddSource("csv", Csv("list.csv", lines));
   const int text = AddBound(kKindText, "csv", 1);
   PrintData_ResetConnections(TestDoc());
