@@ -8,23 +8,25 @@
 #include "headers/header_merge.h"
 #include "headers/header_reader.h"
 #include "model/global_state.h"
+#include "model/label_document.h"
 #include "model/label_object.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kv::fuzz::UseQuietUi();
   kv::GlobalState_InitialiseAll();
   kv::GlobalState& s = kv::state();
+  kv::LabelDocument doc;
   kv::LabelObject own;
   own.caption = "\xA1\xF5\xBE\xD8\xD0\xCE" "3";
   own.body.kind = kv::kKindRectangle;
-  s.document.labelObjects.Append(own);
-  const kv::List<kv::LabelObject> before = s.document.labelObjects;
-  s.document.printSettings.pageHeaderOn = 1;
-  s.document.printSettings.pageHeader.source = kv::kHeaderFromLabelFile;
-  s.document.printSettings.pageHeader.headerFilePath = kv::fuzz::WriteScratch(data, size, "kvz");
-  kv::PageHeader_LoadFromFile();
-  kv::Header_RemoveMergedObjects();
-  if (!(s.document.labelObjects == before) || s.printEngine.headerObjectIndex != 0) std::abort();
+  doc.labelObjects.Append(own);
+  const kv::List<kv::LabelObject> before = doc.labelObjects;
+  doc.printSettings.pageHeaderOn = 1;
+  doc.printSettings.pageHeader.source = kv::kHeaderFromLabelFile;
+  doc.printSettings.pageHeader.headerFilePath = kv::fuzz::WriteScratch(data, size, "kvz");
+  kv::PageHeader_LoadFromFile(doc);
+  kv::Header_RemoveMergedObjects(doc);
+  if (!(doc.labelObjects == before) || s.printEngine.headerObjectIndex != 0) std::abort();
   kv::GlobalState_ReleaseAll();
   return 0;
 }

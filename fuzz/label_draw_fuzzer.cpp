@@ -6,6 +6,7 @@
 #include "fuzz_common.h"
 #include "label_draw/label_redraw.h"
 #include "model/global_state.h"
+#include "model/label_document.h"
 #include "platform/gdi/canvas.h"
 #include "storage/label_store.h"
 
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string path = kv::fuzz::WriteScratch(data, size, "kvz");
   std::int32_t flag = 0;
   kv::LabelStore store;
-  if (store.Load(kv::state().document, path, flag, 0) == 1) kv::LabelEditor::Redraw(kv::DesignView_Of(kv::state().document));
+  kv::LabelDocument doc;
+  if (store.Load(doc, path, flag, 0) == 1) kv::LabelEditor::Redraw(kv::DesignView_Of(doc));
   kv::GlobalState_ReleaseAll();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/global_state.h"
+#include "model/label_document.h"
 #include "model/ui_service.h"
 #include "storage/stored_label.h"
 #include "storage/label_store.h"
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string path = InputPath();
   std::int32_t flag = 0;
   kv::LabelStore store;
-  if (store.Load(kv::state().document, path, flag, 0) == 1) {
+  kv::LabelDocument loaded;
+  if (store.Load(loaded, path, flag, 0) == 1) {
     // Whatever was read must serialise and read back without fault (the
     // store's Save adds only hashing and the file write to this).
     // Conversions settle after one more pass; from then on a write of a read
@@ -62,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!kv::LabelFile_ReadDocument(bytes, doc, {})) std::abort();
       return kv::LabelFile_WriteDocument(doc, "");
     };
-    const kv::Bytes first = kv::LabelFile_WriteDocument(kv::StoredLabel_Of(kv::state().document), "");
+    const kv::Bytes first = kv::LabelFile_WriteDocument(kv::StoredLabel_Of(loaded), "");
     if (!first.empty()) {
       const kv::Bytes settled = pass(pass(first));
       if (pass(settled) != settled) std::abort();
@@ -70,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::int32_t previewFlag = 0;
   path = InputPath();
-  store.Load(kv::state().document, path, previewFlag, 1);
+  store.Load(loaded, path, previewFlag, 1);
   kv::GlobalState_ReleaseAll();
   return 0;
 }

@@ -9,29 +9,34 @@
 #include <string>
 
 #include "model/global_state.h"
+#include "model/label_document.h"
 #include "storage/label_store.h"
 
 namespace {
+
+// The label being built; each Save writes it and starts an empty one.
+kv::LabelDocument g_label;
 
 kv::LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
   kv::LabelObject o;
   o.body.kind = kind;
   *o.body.points.At(1) = {x1, y1};
   *o.body.points.At(2) = {x2, y2};
-  kv::state().document.labelObjects.Append(o);
-  return *kv::state().document.labelObjects.At(kv::state().document.labelObjects.Count());
+  g_label.labelObjects.Append(o);
+  return *g_label.labelObjects.At(g_label.labelObjects.Count());
 }
 
 void Page() {
-  kv::state().document.labelPage.width = 40;
-  kv::state().document.labelPage.height = 30;
-  kv::state().document.labelPage.backgroundColour = 0xFFFFFF;
+  g_label.labelPage.width = 40;
+  g_label.labelPage.height = 30;
+  g_label.labelPage.backgroundColour = 0xFFFFFF;
 }
 
 bool Save(const std::string& folder, const char* name) {
   kv::LabelStore store;
-  const bool ok = store.Save(kv::state().document, folder + "/" + name) == 1;
+  const bool ok = store.Save(g_label, folder + "/" + name) == 1;
   if (!ok) std::fprintf(stderr, "could not write %s\n", name);
+  g_label = kv::LabelDocument{};
   kv::GlobalState_ReleaseAll();
   kv::GlobalState_InitialiseAll();
   return ok;
