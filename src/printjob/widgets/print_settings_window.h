@@ -39,6 +39,8 @@ PrintSettingsWindowHooks& PrintSettingsWindow_Hooks();
 // The canvas 画板1: shows a page picture at its top-left corner.
 class LayoutCanvas : public QLabel {
  public:
+  // The canvas's size in pixels.
+  static constexpr int kWidth = 240, kHeight = 200;
   explicit LayoutCanvas(QWidget* parent = nullptr);
   void SetPicture(const LayoutPicture* picture);
   // The picture last shown; empty when none.
