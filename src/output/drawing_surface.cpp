@@ -27,8 +27,32 @@ bool Picture_IsBitDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 |
 
 namespace {
 
-// Grey of a pixel as Qt weighs it (11:16:5).
-inline int Grey(QRgb p) { return (qRed(p) * 11 + qGreen(p) * 16 + qBlue(p) * 5) >> 5; }
+// Each pixel's entry of a depth's standard colour table, the nearest: the
+// entries of the colours met are kept in a small table of their own, since
+// a label has few colours and a search runs through up to 256 entries.
+class ColourEntries {
+ public:
+  explicit ColourEntries(int bits) : table_(gdi::Dib_StandardColours(bits)) {}
+  const std::vector<Colour>& Table() const { return table_; }
+  int Of(QRgb pixel) {
+    const std::uint32_t rgb = pixel & 0xFFFFFFu;
+    Slot& slot = slots_[(rgb * 2654435761u) >> (32 - kSlotBits)];
+    if (slot.rgb != rgb) {
+      slot.rgb = rgb;
+      slot.entry = std::uint8_t(gdi::Dib_NearestEntry(table_, gdi::Colour_FromRgb(pixel)));
+    }
+    return slot.entry;
+  }
+
+ private:
+  static constexpr int kSlotBits = 12;
+  struct Slot {
+    std::uint32_t rgb = 0xFFFFFFFFu;  // no colour has it
+    std::uint8_t entry = 0;
+  };
+  const std::vector<Colour>& table_;
+  std::vector<Slot> slots_ = std::vector<Slot>(std::size_t(1) << kSlotBits);
+};
 
 #if defined(__x86_64__)
 // Byte shuffles (SSSE3) are on nearly every x86-64 processor, though not in
@@ -56,7 +80,7 @@ __attribute__((target("ssse3"))) int PackRow24Shuffled(const QRgb* in, int width
 
 // One row of 32-bit pixels packed at the depth; every byte of the padded row
 // is written.
-void PackRow(const QRgb* in, int width, int bits, std::uint8_t* out, std::size_t rowBytes) {
+void PackRow(const QRgb* in, int width, int bits, ColourEntries& entries, std::uint8_t* out, std::size_t rowBytes) {
   std::uint8_t* o = out;
   switch (bits) {
     case 32:
@@ -90,11 +114,11 @@ void PackRow(const QRgb* in, int width, int bits, std::uint8_t* out, std::size_t
       break;
     }
     case 8:
-      for (int x = 0; x < width; ++x) *o++ = std::uint8_t(Grey(in[x]));
+      for (int x = 0; x < width; ++x) *o++ = std::uint8_t(entries.Of(in[x]));
       break;
     case 4:
       for (int x = 0; x < width; x += 2) {
-        const int hi = Grey(in[x]) >> 4, lo = x + 1 < width ? Grey(in[x + 1]) >> 4 : 0;
+        const int hi = entries.Of(in[x]), lo = x + 1 < width ? entries.Of(in[x + 1]) : 0;
         *o++ = std::uint8_t(hi << 4 | lo);
       }
       break;
@@ -102,7 +126,7 @@ void PackRow(const QRgb* in, int width, int bits, std::uint8_t* out, std::size_t
       for (int x = 0; x < width; x += 8) {
         std::uint8_t v = 0;
         for (int k = 0; k < 8 && x + k < width; ++k)
-          if (Grey(in[x + k]) >= 128) v |= std::uint8_t(0x80 >> k);
+          if (entries.Of(in[x + k])) v |= std::uint8_t(0x80 >> k);
         *o++ = v;
       }
       break;
@@ -146,16 +170,19 @@ void Picture_EncodeBmp(const QImage& picture, int bits, int horizontalDpi, int v
   put16(bytes + 8, 0);
   put32(bytes + 10, std::uint32_t(offset));
   gdi::Bmp_PutHeader(bytes + 14, header);
-  // A grey ramp: entry i is i x 255 / (entries - 1).
+  // The depth's standard colours, blue, green, red and a zero byte each.
+  ColourEntries colours(bits);
   for (int i = 0; i < entries; ++i) {
-    const std::uint8_t v = std::uint8_t(i * 255 / (entries - 1));
+    const Colour c = colours.Table()[std::size_t(i)];
     std::uint8_t* e = bytes + 54 + 4 * i;
-    e[0] = e[1] = e[2] = v;
+    e[0] = std::uint8_t(c >> 16);
+    e[1] = std::uint8_t(c >> 8);
+    e[2] = std::uint8_t(c);
     e[3] = 0;
   }
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = bytes + offset + std::size_t(rowBytes) * std::size_t(height - 1 - y);
-    PackRow(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), width, bits, row, std::size_t(rowBytes));
+    PackRow(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), width, bits, colours, row, std::size_t(rowBytes));
   }
 }
 

@@ -23,10 +23,10 @@ inline constexpr std::int64_t kPictureMaxPixels = 400000000;
 // round(v / 100 x dpi / 25.4), halves away from zero.
 std::int32_t Picture_MmToDots(double hundredthMm, int dpi);
 
-// The BMP file of a 32-bit picture: bits 1, 4 and 8 with a grey colour table
-// of 2^bits entries (1 bit: black and white at the middle grey), 24 and 32
-// without; rows bottom-up, padded to 4 bytes; pixels per metre from the two
-// resolutions. out is replaced; its memory is reused when it is large enough.
+// The BMP file of a 32-bit picture: bits 1, 4 and 8 with the standard colour
+// table of that depth (gdi::Dib_StandardColours), each pixel its nearest
+// entry, 24 and 32 without; rows bottom-up, padded to 4 bytes; pixels per
+// metre from the two resolutions. out is replaced; its memory is reused when it is large enough.
 void Picture_EncodeBmp(const QImage& picture, int bits, int horizontalDpi, int verticalDpi, std::string& out);
 
 // Bit depths a picture may be written in.

@@ -59,6 +59,41 @@ inline BmpHeader ReadBmpHeader(const std::string& path) {
   return h;
 }
 
+// A palette picture as stored: its colour table (0xRRGGBB each) and each
+// pixel's entry, rows top first.
+struct BmpEntries {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> table;
+  std::vector<int> pixels;
+  int At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  std::uint32_t ColourAt(int x, int y) const { return table[std::size_t(At(x, y))]; }
+};
+
+// Nothing for a file that is not a bottom-up BMP of 1, 4 or 8 bits.
+inline BmpEntries ReadBmpEntries(const std::string& path) {
+  BmpEntries e;
+  const BmpHeader h = ReadBmpHeader(path);
+  if (!h.valid || (h.bits != 1 && h.bits != 4 && h.bits != 8) || h.width <= 0 || h.height <= 0) return e;
+  const auto bytes = File_ReadAll(path);
+  const std::size_t entries = std::size_t(1) << h.bits;
+  const std::size_t rowBytes = (std::size_t(h.width) * std::size_t(h.bits) + 31) / 32 * 4;
+  if (bytes->size() < 54 + 4 * entries || bytes->size() < h.offset + rowBytes * std::size_t(h.height)) return e;
+  auto byte = [&](std::size_t at) { return std::uint32_t(std::uint8_t((*bytes)[at])); };
+  for (std::size_t i = 0; i < entries; ++i)
+    e.table.push_back(byte(54 + 4 * i + 2) << 16 | byte(54 + 4 * i + 1) << 8 | byte(54 + 4 * i));
+  e.width = h.width;
+  e.height = h.height;
+  for (int y = 0; y < h.height; ++y) {
+    const std::size_t row = h.offset + rowBytes * std::size_t(h.height - 1 - y);
+    for (int x = 0; x < h.width; ++x) {
+      const std::size_t bit = std::size_t(x) * std::size_t(h.bits);
+      const std::uint32_t b = byte(row + bit / 8);
+      e.pixels.push_back(int((b >> (8 - h.bits - bit % 8)) & ((1u << h.bits) - 1)));
+    }
+  }
+  return e;
+}
+
 // The text of the symbol of the given format in the area (pixels) of a
 // picture, with a quiet zone of 20 pixels around what is drawn there; a
 // symbol the reader takes upright only (MaxiCode) is turned back first.

@@ -129,6 +129,68 @@ TEST_F(PictureWindowTest, OkWritesEveryLabelAndSaysSo) {
   WithWindow([&](QDialog& d) { EXPECT_EQ(Edit(d, "目录编辑框")->text(), QString::fromStdString(out_)); });
 }
 
+// A label of coloured areas written as 单色, 16色 and 256色 pictures: each
+// file holds its depth's standard colour table, and each area's pixels are
+// the entry nearest to its colour (an exact entry where the table has one).
+TEST_F(PictureWindowTest, EachPaletteDepthWritesItsColourTableAndTheNearestEntries) {
+  TestDoc().labelObjects.Clear();
+  TestDoc().labelPage.width = 60;
+  TestDoc().labelPage.height = 20;
+  TestDoc().labelPage.backgroundColour = 0xFFFFFF;
+  TestDoc().labelPage.hatchStyle = 1;
+  TestDoc().printSettings.quantity = 1;
+  // Colours as 0xRRGGBB.
+  const std::uint32_t fills[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xE06000, 0x808080, 0x202020};
+  auto colour = [](std::uint32_t rgb) { return Colour(rgb >> 16 | (rgb & 0xFF00) | (rgb & 0xFF) << 16); };
+  for (std::size_t i = 0; i < std::size(fills); ++i) {
+    LabelObject o;
+    o.body.kind = kKindRectangle;
+    *o.body.points.At(1) = {float(100 + 800 * i), 500};
+    *o.body.points.At(2) = {float(800 + 800 * i), 1500};
+    o.body.rectangle() = RectangleStyle{{1, 1, colour(fills[i]), colour(fills[i]), 1, 0}, false, 0, 0};
+    TestDoc().labelObjects.Append(o);
+  }
+  const std::vector<std::uint32_t> sixteen = {0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
+                                              0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF,
+                                              0xFF00FF, 0x00FFFF, 0xFFFFFF, 0x000000};
+  struct Case {
+    const char* item;
+    int bits;
+    std::vector<std::pair<int, std::uint32_t>> someEntries;  // entry, colour
+    std::vector<std::uint32_t> areas;                         // the written colour of each area, white around
+  } cases[] = {
+      {"单色位图 (*.bmp)", 1, {{0, 0xFFFFFF}, {1, 0x000000}},
+       {0x000000, 0x000000, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000}},
+      {"16色位图 (*.bmp)", 4, {},
+       {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF0000, 0x808080, 0x000000}},
+      {"256色位图 (*.bmp)", 8,
+       {{0, 0x800000}, {6, 0xC0C0C0}, {8, 0xA6CAF0}, {9, 0x402000}, {30, 0xE06000}, {63, 0x000040},
+        {244, 0xA0C0C0}, {245, 0xFFFBF0}, {247, 0x808080}, {248, 0xFF0000}, {254, 0xFFFFFF}, {255, 0x000000}},
+       {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xE06000, 0x808080, 0x202040}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directory(out_);
+    WithWindow([&](QDialog& d) {
+      Fill(d, out_, "colour");
+      auto* depth = d.findChild<QComboBox*>(QStringLiteral("位深度组合框"));
+      depth->setCurrentIndex(depth->findText(QString::fromUtf8(c.item)));
+      Ok(d);
+    });
+    const test::BmpEntries e = test::ReadBmpEntries(PictureExport_FileName(out_, "colour", 1));
+    ASSERT_EQ(e.table.size(), std::size_t(1) << c.bits) << c.item;
+    if (c.bits == 4) EXPECT_EQ(e.table, sixteen);
+    for (const auto& [entry, rgb] : c.someEntries)
+      EXPECT_EQ(e.table[std::size_t(entry)], rgb) << c.item << " entry " << entry;
+    // 300 dpi: 1 mm is 11.8 pixels.
+    auto px = [](double mm) { return int(std::lround(mm * 300 / 25.4)); };
+    for (std::size_t i = 0; i < c.areas.size(); ++i)
+      EXPECT_EQ(e.ColourAt(px(4.5 + 8 * double(i)), px(10)), c.areas[i]) << c.item << " area " << i;
+    EXPECT_EQ(e.ColourAt(px(4.5), px(2)), 0xFFFFFFu) << c.item;
+  }
+  EXPECT_EQ(ui_.MessagesUtf8(), std::vector<std::string>(3, "图片保存完成！"));
+}
+
 // A barcode that cannot be drawn is said with its label, record and object,
 // and the run does not say it completed: the window stays open.
 TEST_F(PictureWindowTest, ABarcodeThatCannotBeDrawnIsSaidInsteadOfCompletion) {

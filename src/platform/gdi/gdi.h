@@ -601,9 +601,17 @@ struct DibHeader {
 // Bytes of one padded row.
 std::int64_t Dib_RowBytes(std::int64_t width, int bitCount);
 
+// The colour table a surface of 1, 4 or 8 bits is made with: 1 bit white
+// then black, the 16 and the 256 standard colours; 0 the 8-bit grey ramp
+// (entry i is grey i). Empty for any other depth.
+const std::vector<Colour>& Dib_StandardColours(int bits);
+// The entry of a colour table nearest to a colour (the first of equals).
+int Dib_NearestEntry(const std::vector<Colour>& table, Colour colour);
+
 // Reads `lines` rows, starting at scan line `start` (0 = bottom row), of a
 // bitmap in the format of `header` (its width and bit count; palette formats
-// use the bitmap's own colour table, written to `colourTable`) into `out`,
+// use the bitmap's own colour table, or the standard one of that depth for a
+// bitmap of another depth, written to `colourTable`) into `out`,
 // which must hold lines x row bytes. Fills header.imageSize. Returns the rows
 // read (0 on failure). Pixels beyond the bitmap's own width read as 0.
 int Dib_GetBits(const BitmapObject& bitmap, int start, int lines, DibHeader& header, std::uint8_t* out,

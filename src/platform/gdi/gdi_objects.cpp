@@ -24,23 +24,6 @@ namespace {
 
 int PaletteSize(int bitCount) { return bitCount <= 8 ? 1 << bitCount : 0; }
 
-int NearestIndex(const std::vector<Colour>& palette, int count, Colour colour) {
-  int best = 0;
-  std::int64_t bestDistance = -1;
-  const int r = int(colour & 0xFF), g = int((colour >> 8) & 0xFF), b = int((colour >> 16) & 0xFF);
-  for (int i = 0; i < count && i < int(palette.size()); ++i) {
-    const Colour p = palette[std::size_t(i)];
-    const std::int64_t dr = r - int(p & 0xFF), dg = g - int((p >> 8) & 0xFF), db = b - int((p >> 16) & 0xFF);
-    const std::int64_t d = dr * dr + dg * dg + db * db;
-    if (bestDistance < 0 || d < bestDistance) {
-      bestDistance = d;
-      best = i;
-      if (d == 0) break;
-    }
-  }
-  return best;
-}
-
 void Put16(std::uint8_t* at, std::uint32_t v) {
   at[0] = std::uint8_t(v);
   at[1] = std::uint8_t(v >> 8);
@@ -116,7 +99,7 @@ Bitmap Bitmap_FromImage(const QImage& image) {
 Colour Bitmap_MapColour(const BitmapObject& bitmap, Colour colour) {
   colour &= 0xFFFFFF;
   if (bitmap.bitCount > 8 || bitmap.palette.empty()) return colour;
-  return bitmap.palette[std::size_t(NearestIndex(bitmap.palette, int(bitmap.palette.size()), colour))] & 0xFFFFFF;
+  return bitmap.palette[std::size_t(Dib_NearestEntry(bitmap.palette, colour))] & 0xFFFFFF;
 }
 
 Pen Pen_Create(int style, int width, Colour colour) {
@@ -444,6 +427,72 @@ Colour Rop3_Apply(std::uint32_t rop, Colour pattern, Colour source, Colour desti
 
 std::int64_t Dib_RowBytes(std::int64_t width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
 
+namespace {
+
+// Red, green and blue as a colour value (0x00BBGGRR).
+constexpr Colour Rgb(std::uint32_t rrggbb) {
+  return ((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16);
+}
+
+std::vector<Colour> StandardColours(int bits) {
+  std::vector<Colour> t;
+  switch (bits) {
+    case 1: t = {Rgb(0xFFFFFF), Rgb(0x000000)}; break;
+    case 4:
+      for (std::uint32_t c : {0x800000u, 0x008000u, 0x808000u, 0x000080u, 0x800080u, 0x008080u, 0x808080u, 0xC0C0C0u,
+                              0xFF0000u, 0x00FF00u, 0xFFFF00u, 0x0000FFu, 0xFF00FFu, 0x00FFFFu, 0xFFFFFFu, 0x000000u})
+        t.push_back(Rgb(c));
+      break;
+    case 8:
+      for (std::uint32_t c :
+           {0x800000u, 0x008000u, 0x808000u, 0x000080u, 0x800080u, 0x008080u, 0xC0C0C0u, 0xC0DCC0u, 0xA6CAF0u})
+        t.push_back(Rgb(c));
+      // A cube of 8 reds, 8 greens and 4 blues, from its tenth entry on.
+      for (std::uint32_t k = 10; k <= 245; ++k)
+        t.push_back(((k % 8) * 0x20) | ((((k / 8) % 8) * 0x20) << 8) | (((k / 64) * 0x40) << 16));
+      for (std::uint32_t c : {0xFFFBF0u, 0xA0A0A4u, 0x808080u, 0xFF0000u, 0x00FF00u, 0xFFFF00u, 0x0000FFu, 0xFF00FFu,
+                              0x00FFFFu, 0xFFFFFFu, 0x000000u})
+        t.push_back(Rgb(c));
+      break;
+    case 0:
+      for (Colour i = 0; i < 256; ++i) t.push_back(i | (i << 8) | (i << 16));
+      break;
+    default: break;
+  }
+  return t;
+}
+
+}  // namespace
+
+const std::vector<Colour>& Dib_StandardColours(int bits) {
+  static const std::vector<Colour> tables[] = {StandardColours(0), StandardColours(1), StandardColours(4),
+                                               StandardColours(8), {}};
+  switch (bits) {
+    case 0: return tables[0];
+    case 1: return tables[1];
+    case 4: return tables[2];
+    case 8: return tables[3];
+    default: return tables[4];
+  }
+}
+
+int Dib_NearestEntry(const std::vector<Colour>& table, Colour colour) {
+  int best = 0;
+  std::int64_t bestDistance = -1;
+  const int r = int(colour & 0xFF), g = int((colour >> 8) & 0xFF), b = int((colour >> 16) & 0xFF);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Colour p = table[i];
+    const std::int64_t dr = r - int(p & 0xFF), dg = g - int((p >> 8) & 0xFF), db = b - int((p >> 16) & 0xFF);
+    const std::int64_t d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      best = int(i);
+      if (d == 0) break;
+    }
+  }
+  return best;
+}
+
 int Dib_GetBits(const BitmapObject& bitmap, int start, int lines, DibHeader& header, std::uint8_t* out,
                 std::uint8_t* colourTable) {
   const int bits = header.bitCount;
@@ -453,15 +502,9 @@ int Dib_GetBits(const BitmapObject& bitmap, int start, int lines, DibHeader& hea
   const int entries = PaletteSize(bits);
   std::vector<Colour> palette;
   if (entries > 0) {
-    if (int(bitmap.palette.size()) >= entries && bitmap.bitCount == bits) {
-      palette = bitmap.palette;
-    } else {
-      // A read into another palette depth: a grey ramp of that size.
-      for (int i = 0; i < entries; ++i) {
-        const Colour v = Colour(entries == 1 ? 0 : i * 255 / (entries - 1));
-        palette.push_back(v | (v << 8) | (v << 16));
-      }
-    }
+    // A read into another palette depth takes that depth's standard colours.
+    palette = int(bitmap.palette.size()) >= entries && bitmap.bitCount == bits ? bitmap.palette
+                                                                               : Dib_StandardColours(bits);
     if (colourTable)
       for (int i = 0; i < entries; ++i) {
         const Colour c = palette[std::size_t(i)];
@@ -509,7 +552,7 @@ int Dib_GetBits(const BitmapObject& bitmap, int start, int lines, DibHeader& hea
       if (it != cache.end()) {
         index = it->second;
       } else {
-        index = NearestIndex(palette, entries, c);
+        index = Dib_NearestEntry(palette, c);
         cache.emplace(c, index);
       }
       if (bits == 8) {
