@@ -125,10 +125,10 @@ void Draw_Paragraph(const DrawFrame& f, const ParagraphSettings& para, const std
   const std::vector<Text>* lines = &given;
   std::vector<Text> wrapped;
   if (d.wrap) {
-    // "b" is measured on the target itself, in its units.
+    const FontSpec& font = para.font;
     for (Text line : given) {
-      if (widthOf(line) - boxWidth > 1e-7) {
-        const Text fitted = Print_FitTextWidth(line, Coord_Truncate(boxWidth), t.TextWidth("b"));
+      if (Text_DesignWidth(font, line) - d.designWidth > 1e-7) {
+        const Text fitted = Print_FitTextWidth(line, Coord_Truncate(d.designWidth), Text_DesignWidth(font, "b"));
         if (fitted.find("\r\n") != Text::npos) {
           for (Text& piece : SplitKeepingEmpty(fitted)) wrapped.push_back(std::move(piece));
           continue;

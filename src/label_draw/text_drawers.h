@@ -41,8 +41,11 @@ void Draw_Text(const DrawFrame& frame, const LabelObjectBody& body, Text shown, 
 struct ParagraphDrawing {
   // Where a line of the given width starts from the box's left side.
   std::function<double(double boxWidth, double lineWidth)> lineLeft;
-  // Lines wider than the box are wrapped at the target's measure of "b".
+  // Lines wider than the box are wrapped: by the width the box was designed
+  // with (hundredths of a millimetre) and the design measure of the text and
+  // of "b", so that every target breaks them alike.
   bool wrap = false;
+  double designWidth = 0;
   // Each line is measured as so many "b" as it has bytes.
   bool widthsByB = false;
   // The text is cut at the box (BeginBoxText).

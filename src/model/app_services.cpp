@@ -224,6 +224,44 @@ int Text_CountWidthUnits(std::string_view text, int units) {
   return count;
 }
 
+namespace {
+
+// Whether the character at pos closes what comes before it, so that no line
+// may start with it: the full-width and ASCII closing punctuation.
+bool ClosesBefore(std::string_view text, std::size_t pos) {
+  static constexpr std::string_view kDoubleByte[] = {
+      "\xA3\xAC", "\xA1\xA3", "\xA1\xA2", "\xA3\xBB", "\xA3\xBA", "\xA3\xBF", "\xA3\xA1", "\xA3\xA9",
+      "\xA1\xBF", "\xA1\xB7", "\xA1\xB9", "\xA1\xBB", "\xA1\xB1", "\xA1\xAF", "\xA1\xAD", "\xA3\xAE"};
+  if (pos >= text.size()) return false;
+  if (Gbk_CharLength(text, pos) == 1) return std::string_view(",.;:?!)]}%").find(text[pos]) != std::string_view::npos;
+  const std::string_view ch = text.substr(pos, 2);
+  for (std::string_view mark : kDoubleByte)
+    if (ch == mark) return true;
+  return false;
+}
+
+// The bytes of a line of `units` width units taken from the front of rest:
+// a character that does not fit goes whole to the next line, and so do the
+// closing marks that would start it with the character before them, while
+// the line keeps a character of its own.
+std::size_t LineTake(std::string_view rest, int units) {
+  std::size_t take = static_cast<std::size_t>(Text_CountWidthUnits(rest, units));
+  // A character wider than a line still takes a line of its own, so a
+  // text never turns into empty lines.
+  if (take == 0) return Gbk_CharLength(rest, 0);
+  if (take >= rest.size() || rest[take - 1] == '\n') return take;
+  // Back to the last place before the marks that a mark does not follow.
+  std::size_t at = take;
+  while (at > 0 && ClosesBefore(rest, at)) {
+    std::size_t last = 0;
+    for (std::size_t pos = 0; pos < at; pos += Gbk_CharLength(rest, pos)) last = pos;
+    at = last;
+  }
+  return at > 0 ? at : take;
+}
+
+}  // namespace
+
 Text Print_FitTextWidth(std::string_view text, int width, int widthOfB) {
   if (widthOfB <= 0) return Text();
   int units = width / widthOfB;
@@ -235,18 +273,14 @@ Text Print_FitTextWidth(std::string_view text, int width, int widthOfB) {
 
   Text out;
   std::string_view rest = text;
-  for (std::size_t i = 1; i <= lines && !rest.empty(); ++i) {
-    std::size_t take = static_cast<std::size_t>(Text_CountWidthUnits(rest, units));
-    // A character wider than a line still takes a line of its own, so a
-    // text never turns into empty lines.
-    if (take == 0) take = Gbk_CharLength(rest, 0);
+  for (std::size_t i = 1; !rest.empty(); ++i) {
+    // What the counted lines leave is broken on, so no line is wider than
+    // the box.
+    if (i > lines) out += "\r\n";
+    const std::size_t take = LineTake(rest, units);
     out.append(rest.substr(0, take));
     rest.remove_prefix(take);
     if (i < lines && !rest.empty()) out += "\r\n";
-  }
-  if (!rest.empty()) {
-    out += "\r\n";
-    out.append(rest);
   }
   return out;
 }

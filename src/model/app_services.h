@@ -143,8 +143,9 @@ int PrintRes_ComboIndex(int dpi);
 int Text_CountWidthUnits(std::string_view text, int units);
 // Breaks a text into CR LF separated lines of at most width / widthOfB
 // units (at least 1), widthOfB being the advance of "b" in the text's font
-// in the unit of width (the caller measures it on the surface it writes
-// on); "" when widthOfB is 0 or less.
+// in the unit of width; "" when widthOfB is 0 or less. A line does not start
+// with a mark that closes what comes before it (，。、；：？！ and their like):
+// the character before the mark goes down with it.
 Text Print_FitTextWidth(std::string_view text, int width, int widthOfB);
 
 }  // namespace kv

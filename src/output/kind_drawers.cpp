@@ -121,7 +121,8 @@ ValueStep DrawParagraph(OutputFrame& f) {
   const LabelPoint& p1 = *f.copy.points.At(1);
   const LabelPoint& p2 = *f.copy.points.At(2);
   const double designWidth = ToTarget(f, double(p2.x) - p1.x);
-  ParagraphDrawing drawing{.wrap = para.dataMode != kParagraphFixed, .mark = OutputMark(f)};
+  ParagraphDrawing drawing{.wrap = para.dataMode != kParagraphFixed, .designWidth = double(p2.x) - p1.x,
+                           .mark = OutputMark(f)};
   if (f.drawer == OutputDrawer::kHeaderLabelPrinter) {
     // The printed header label lines its paragraphs up by the header's alignment.
     drawing.lineLeft = [headerAlignment](double boxWidth, double w) {

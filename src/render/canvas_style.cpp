@@ -123,6 +123,16 @@ void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style) {
   Canvas_SetStyle(*canvas, CanvasStyle_Resolve(style));
 }
 
+std::int32_t Text_DesignWidth(const FontSpec& font, std::string_view text) {
+  thread_local gdi::Canvas* measure = [] {
+    auto* canvas = new gdi::Canvas(1, 1);  // never destroyed, as the kept contexts
+    canvas->SetUnit(gdi::kUnitHundredthMm);
+    return canvas;
+  }();
+  Canvas_ApplyStyle(measure, CanvasStyle{.font = font});
+  return measure->TextWidth(std::string(text));
+}
+
 namespace {
 
 // A spaced text's walk: where each character starts and the whole width.

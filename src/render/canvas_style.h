@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <optional>
+#include <string_view>
 
 #include "model/common_records.h"
 #include "platform/gdi/canvas.h"
@@ -46,6 +47,10 @@ CanvasStyle CanvasStyle_OfShape(int penType, int borderWidth, Colour borderColou
 FontSpec DefaultFont();
 // The font at a zoom: its size times the zoom, truncated.
 FontSpec Font_Zoomed(FontSpec font, double zoom);
+// The width of a text in a font in hundredths of a millimetre, measured as
+// the design canvas at 100 % measures it: the one measure by which a
+// paragraph's lines are fitted to its box on every target.
+std::int32_t Text_DesignWidth(const FontSpec& font, std::string_view text);
 // The complete style of an object's style: absent members take their
 // defaults; the pen width, given in design pixels, becomes hundredths of a
 // millimetre and then target units by toTarget (null: the target draws in

@@ -465,6 +465,147 @@ TEST_F(PrintWindowTest, ABoundParagraphWiderThanItsBoxIsBrokenIntoLines) {
   EXPECT_GT(longInk.bottom(), shortInk.bottom() + shortInk.height());
 }
 
+// The rows of a picture that hold ink inside an area, as bands of touching
+// rows: each band's top and bottom and its ink's right edge, in millimetres
+// from the area's corner at pxPerMm pixels a millimetre.
+struct InkBand {
+  double top, bottom, right;
+};
+std::vector<InkBand> InkBands(const QImage& picture, const QRect& area, double pxPerMm) {
+  std::vector<InkBand> bands;
+  bool inBand = false;
+  for (int y = area.top(); y <= area.bottom() + 1; ++y) {
+    int right = -1;
+    if (y <= area.bottom() && y < picture.height())
+      for (int x = area.left(); x <= area.right() && x < picture.width(); ++x)
+        if (qGray(picture.pixel(x, y)) < 128) right = x;
+    if (right >= 0) {
+      const double r = (right + 1 - area.left()) / pxPerMm, at = (y - area.top()) / pxPerMm;
+      if (!inBand) bands.push_back({at, at, r});
+      bands.back().bottom = at;
+      bands.back().right = std::max(bands.back().right, r);
+    }
+    inBand = right >= 0;
+  }
+  // A band thinner than a stroke's gap belongs to its neighbour (the dots
+  // of a line's punctuation, the parts of a glyph).
+  std::vector<InkBand> lines;
+  for (const InkBand& b : bands) {
+    if (!lines.empty() && b.top - lines.back().bottom < 0.6) {
+      lines.back().bottom = b.bottom;
+      lines.back().right = std::max(lines.back().right, b.right);
+    } else {
+      lines.push_back(b);
+    }
+  }
+  return lines;
+}
+
+// A paragraph bound to a CSV field, 25 mm wide, for a table of values: the
+// printed PDF breaks each value into lines that lose nothing and none of
+// which starts with a closing mark, and the print, the preview and the
+// picture export (打印到图片) show the same lines, each ending where the
+// printed one ends.
+TEST_F(PrintWindowTest, ABoundParagraphBreaksItsLinesAlikeInPrintPreviewAndPicture) {
+  if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_FAIL() << "pdftotext (poppler-utils) is missing";
+  const std::vector<std::string> values = {
+      "第5号商品西瓜，产地山东烟台，每箱十公斤",
+      "Apples and pears; plums: twelve kilograms a box.",
+      "编号A-1024：红富士苹果（一级），产地陕西。",
+      "短值",
+  };
+  Label_NewFromIniDefaults(TestDoc());
+  TestDoc().labelObjects.Clear();
+  UseStrip(40, 30, 1);
+  {
+    std::ofstream csv(dir_.File("list.csv"), std::ios::binary);
+    for (const std::string& v : values) csv << Gbk(v) << "\r\n";
+  }
+  AddCsvSource(List<Text>{Text("name")});
+  LabelObject& para = Add(kKindParagraph, 300, 300, 2800, 2900);
+  para.body.paragraph().dataMode = kParagraphField;
+  Link(para.body.paragraph().link, "csv", "name", 1);
+  para.body.paragraph().backColour = kNoColour;
+  para.body.paragraph().font.size = 9;
+  const std::string path = dir_.File("label.kvz");
+  ASSERT_TRUE(LabelStore().Save(TestDoc(), path));
+  Open(path);
+
+  const std::vector<QImage> printed = PrintedPages();
+  const std::vector<std::vector<PdfWord>> words = PdfPages(dir_.File("label.pdf"));
+  const std::vector<QImage> previewed = PreviewPages();
+  ASSERT_EQ(printed.size(), values.size());
+  ASSERT_EQ(words.size(), values.size());
+  ASSERT_EQ(previewed.size(), values.size());
+  test::ScriptedUi ui;
+  {
+    QAction* entry = window_->findChild<QAction*>(QStringLiteral("打印到图片"));
+    ASSERT_NE(entry, nullptr);
+    std::filesystem::create_directory(dir_.File("pictures"));
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(dialog && dialog->objectName() == QStringLiteral("打印标签图片设置"));
+      dialog->findChild<QLineEdit*>(QStringLiteral("目录编辑框"))->setText(QString::fromStdString(dir_.File("pictures")));
+      dialog->findChild<QLineEdit*>(QStringLiteral("名称编辑框"))->setText(QStringLiteral("p"));
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+      if (dialog->isVisible()) dialog->reject();
+    });
+    entry->trigger();
+  }
+  EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"图片保存完成！"});
+
+  const QRectF boxMm(3, 3, 25 + 5, 26);  // the box and 5 mm to its right, where an over-wide line would reach
+  auto area = [&](double pxPerMm) {
+    return QRect(int(boxMm.left() * pxPerMm), int(boxMm.top() * pxPerMm), int(boxMm.width() * pxPerMm),
+                 int(boxMm.height() * pxPerMm));
+  };
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    SCOPED_TRACE("value " + values[n]);
+    // The printed text, line by line.
+    std::vector<std::string> lines;
+    double lastTop = -100;
+    for (const PdfWord& w : words[n]) {
+      if (w.yMin > lastTop + 1) lines.emplace_back();
+      else lines.back() += " ";
+      lastTop = std::max(lastTop, w.yMin);
+      lines.back() += w.text;
+    }
+    std::string joined;
+    for (const std::string& line : lines) {
+      joined += line;
+      for (const char* mark : {"，", "。", "：", "；", ",", ".", ":", ";", "）"})
+        EXPECT_NE(line.rfind(mark, 0), 0u) << "a printed line starts with " << mark << ": " << line;
+    }
+    auto withoutSpaces = [](std::string t) {
+      t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+      return t;
+    };
+    EXPECT_EQ(withoutSpaces(joined), withoutSpaces(values[n])) << "the printed lines lose or add text";
+    if (qEnvironmentVariableIsSet("KV_KEEP_OUTPUT")) {
+      std::filesystem::copy_file(dir_.File("label.pdf"), qEnvironmentVariable("KV_KEEP_OUTPUT").toStdString() + "/paragraph.pdf",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+
+    const std::vector<InkBand> print = InkBands(printed[n], area(kPrintDpi / 25.4), kPrintDpi / 25.4);
+    const std::vector<InkBand> preview = InkBands(previewed[n], area(kPreviewPxPerMm), kPreviewPxPerMm);
+    const QImage picture(QString::fromStdString(dir_.File("pictures/p_" + std::to_string(n + 1) + ".bmp")));
+    ASSERT_FALSE(picture.isNull());
+    const std::vector<InkBand> pictured = InkBands(picture, area(300 / 25.4), 300 / 25.4);
+    ASSERT_EQ(print.size(), lines.size());
+    for (const auto& [name, shown] : {std::pair{"preview", &preview}, std::pair{"picture", &pictured}}) {
+      ASSERT_EQ(shown->size(), print.size()) << name;
+      for (std::size_t l = 0; l < print.size(); ++l) {
+        // The targets' fonts differ a little in their widths and line
+        // heights; a line broken elsewhere ends a character away.
+        EXPECT_NEAR((*shown)[l].right, print[l].right, std::max(0.8, print[l].right / 20))
+            << name << ", line " << l + 1 << ": " << lines[l];
+        EXPECT_NEAR((*shown)[l].top, print[l].top, 0.4 * double(l + 1)) << name << ", line " << l + 1;
+      }
+    }
+  }
+}
+
 // Storing a changed pixel-driver resolution (203 to 300 DPI) in 打印设置 refits
 // the label's barcodes to whole dots of the new resolution, says so, shows
 // the current barcode's new module width and is one undo step.

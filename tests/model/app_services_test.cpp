@@ -88,6 +88,21 @@ TEST(AppFitText, BreaksIntoLinesOfTheWidth) {
   // empty lines.
   EXPECT_EQ(Print_FitTextWidth(test::Gbk("中文"), 1, 1), test::Gbk("中\r\n文"));
   EXPECT_EQ(Print_FitTextWidth(test::Gbk("a中b"), 1, 1), test::Gbk("a\r\n中\r\nb"));
+  // No line starts with a closing mark: the character before it goes down
+  // with it, and what the counted lines leave is broken on at the width.
+  struct Case {
+    const char* text;
+    int units;
+    const char* lines;
+  } cases[] = {
+      {"西瓜，产地", 4, "西\r\n瓜，\r\n产地"},
+      {"ab,cd", 2, "a\r\nb,\r\ncd"},
+      {"一级），产地", 6, "一\r\n级），\r\n产地"},
+      {"，，，", 2, "，\r\n，\r\n，"},  // a line keeps a character of its own
+      {"ab\r\n,c", 4, "ab\r\n\r\n,c"},  // a typed break keeps the mark after it
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Print_FitTextWidth(test::Gbk(c.text), c.units, 1), test::Gbk(c.lines)) << c.text << " / " << c.units;
 }
 
 class AppState : public test::StateTest {};
