@@ -290,6 +290,12 @@ void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, const LabelObjectB
     for (const Text& line : para.lines) lines.push_back(c.preview ? line : DataFormat_Apply(line, Listed(c, index)));
   }
   Draw_Paragraph(f, *shownAs, lines, drawing, b);
+  if (para.dataMode == kParagraphField && !showName && !typedInPlace && !c.preview) {
+    // As a bound barcode does: the field's name in red near the box's top.
+    f.SetStyle(CanvasStyle{.penStyle = 3, .penColour = kMarkRed, .brushStyle = 0, .textColour = kMarkRed,
+                           .textBackColour = 0xFFFFFF});
+    Draw_BoxNote(f.target, b, para.link.fieldName, NotePlace::kNearTop);
+  }
 }
 
 void Draw_DesignText(DrawContext& c, const DrawFrame& f, const LabelObjectBody& body, int index, Box& b) {

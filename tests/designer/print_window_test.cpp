@@ -606,6 +606,32 @@ TEST_F(PrintWindowTest, ABoundParagraphBreaksItsLinesAlikeInPrintPreviewAndPictu
   }
 }
 
+// On the canvas a bound paragraph, like a bound barcode, names its field in
+// its box while the names of bound fields are not shown for the values.
+TEST_F(PrintWindowTest, ABoundParagraphNamesItsFieldOnTheCanvas) {
+  Label_NewFromIniDefaults(TestDoc());
+  TestDoc().labelObjects.Clear();
+  UseStrip(60, 30, 1);
+  { std::ofstream(dir_.File("list.csv"), std::ios::binary) << "v\r\n"; }
+  AddCsvSource(List<Text>{Text("name")});
+  LabelObject& para = Add(kKindParagraph, 500, 500, 4000, 2000);
+  para.body.paragraph().dataMode = kParagraphField;
+  Link(para.body.paragraph().link, "csv", "name", 1);
+  para.body.paragraph().backColour = kNoColour;
+  const std::string path = dir_.File("named.kvz");
+  ASSERT_TRUE(LabelStore().Save(TestDoc(), path));
+  Open(path);
+  ASSERT_FALSE(DesignView_Of(TestDoc()).showFieldNames);
+  const QImage canvas = window_->findChild<QWidget*>(QStringLiteral("主画板组件"))->grab().toImage();
+  const LabelOutline outline = Outline_Compute(TestDoc());
+  const double px = 96.0 / 2540.0 * TestDoc().viewZoom;
+  const QPointF corner(outline.box[0] * 96.0 / 2540.0, outline.box[1] * 96.0 / 2540.0);
+  // Inside the box, clear of its dotted frame.
+  const QRect inside(int(corner.x() + 500 * px) + 4, int(corner.y() + 500 * px) + 4, int(3500 * px) - 8,
+                     int(1500 * px) - 8);
+  EXPECT_FALSE(Ink(canvas, inside).isNull()) << "the bound paragraph's box is empty on the canvas";
+}
+
 // Storing a changed pixel-driver resolution (203 to 300 DPI) in 打印设置 refits
 // the label's barcodes to whole dots of the new resolution, says so, shows
 // the current barcode's new module width and is one undo step.
