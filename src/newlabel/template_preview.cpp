@@ -96,6 +96,7 @@ TemplatePreview Template_Preview(LabelDocument& doc, std::string path, int shown
     LabelContext label;
     label.job = &job;
     label.target = &target;
+    label.design = true;
     target.Clear(stored.page.backgroundColour);
     PrintEngine::PrintLabel(label);
     QImage drawn = target.Image().copy();

@@ -126,6 +126,10 @@ struct LabelContext {
   // The job's 2-D symbols, kept from label to label; none: each 2-D barcode
   // is encoded for its label.
   EncodedSymbols* symbols = nullptr;
+  // A template preview: a bound object shows what the design canvas shows
+  // of it (a text's or paragraph's field name, a barcode's stored data), and
+  // content typed at print time its stored text; no value is read.
+  bool design = false;
 
   PrintValue Value(int objectIndex) const { return values ? values->Value(objectIndex) : PrintValue{}; }
   // The same label on another target.

@@ -30,6 +30,21 @@ Text Segmented(const Text& text, const Text& rule, const Text& separator) {
 
 bool IsEanUpc(int code) { return code >= 23 && code <= 27; }
 
+// The record's value of a bound object; for the template preview what the
+// design canvas shows in its place.
+PrintValue ValueOf(const LabelContext& label, int index) {
+  if (!label.design) return label.Value(index);
+  const LabelObject* o = label.job->Object(index);
+  if (!o) return PrintValue{};
+  switch (o->body.kind) {
+    case kKindText: return PrintValue::Of(o->body.text().link.fieldName);
+    case kKindParagraph: return PrintValue::Of(o->body.paragraph().link.fieldName);
+    case kKindBarcode: return PrintValue::Of(o->body.barcode().data);
+    case kKindBarcode2D: return PrintValue::Of(o->body.barcode2D().data);
+    default: return PrintValue{};
+  }
+}
+
 // The data of a barcode or 2-D barcode before its prefix and suffix: the
 // bound value (an empty one leaves the object out), the serial number, the
 // typed value or the stored data. serial works out the number from the
@@ -41,7 +56,7 @@ ObjectContent BarcodeData(const Settings& bc, int index, const LabelContext& lab
   content.text = bc.data;
   switch (bc.dataKind) {
     case kBarcodeField: {
-      const PrintValue value = label.Value(index);
+      const PrintValue value = ValueOf(label, index);
       content.step = PrintValue_Step(value, true);
       if (content.step == ValueStep::kDraw) content.text = value.text;
       break;
@@ -101,7 +116,7 @@ ObjectContent OfText(const TextSettings& ts, int index, const LabelContext& labe
   Text text = ts.content;
   switch (ts.sourceMode) {
     case kTextField: {
-      const PrintValue value = label.Value(index);
+      const PrintValue value = ValueOf(label, index);
       if (const ValueStep step = PrintValue_Step(value, false); step != ValueStep::kDraw) return Ending(step);
       text = value.text;
       if (ts.link.segmented) text = Segmented(text, ts.link.rule, ts.link.separator);
@@ -132,7 +147,7 @@ ObjectContent OfText(const TextSettings& ts, int index, const LabelContext& labe
 ObjectContent OfParagraph(const ParagraphSettings& para, int index, const LabelContext& label, bool printed) {
   ObjectContent content;
   if (para.dataMode == kParagraphField) {
-    const PrintValue value = label.Value(index);
+    const PrintValue value = ValueOf(label, index);
     if (const ValueStep step = PrintValue_Step(value, false); step != ValueStep::kDraw) return Ending(step);
     content.lines.push_back(para.link.segmented ? Segmented(value.text, para.link.rule, para.link.separator)
                                                 : value.text);
@@ -150,7 +165,7 @@ ObjectContent OfParagraph(const ParagraphSettings& para, int index, const LabelC
 ObjectContent OfPicture(const PictureSettings& pic, int index, const LabelContext& label) {
   ObjectContent content;
   if (pic.source != kPictureField) return content;
-  const PrintValue value = label.Value(index);
+  const PrintValue value = ValueOf(label, index);
   if (const ValueStep step = PrintValue_Step(value, false); step != ValueStep::kDraw) return Ending(step);
   content.text = Paths_ResolveStored(value.text, label.job->folder);
   content.mark = Text_Utf8ToGbk(content.text);
@@ -160,6 +175,7 @@ ObjectContent OfPicture(const PictureSettings& pic, int index, const LabelContex
 }  // namespace
 
 ObjectContent Object_Content(const LabelObjectBody& object, int index, const LabelContext& label, bool printed) {
+  printed = printed && !label.design;
   switch (object.kind) {
     case kKindText: return OfText(object.text(), index, label, printed);
     case kKindParagraph: return OfParagraph(object.paragraph(), index, label, printed);

@@ -752,6 +752,80 @@ TEST_F(NewLabelWindowTest, TemplatePreviewShowsTheWholeLabelAsPrinted) {
   EXPECT_EQ(darkInside, 0) << "the data source icon is drawn";
 }
 
+// A label of bound objects saved with 保存当前标签为模板 and previewed under
+// 我的模板: each bound object shows in its place what the canvas shows of it
+// (a text's and a paragraph's field name, a barcode's stored data), none is
+// left out.
+TEST_F(NewLabelWindowTest, AUserTemplatePreviewShowsItsBoundObjects) {
+  TestDoc().labelPage.width = 80;
+  TestDoc().labelPage.height = 40;
+  TestDoc().labelPage.backgroundColour = 0xFFFFFF;
+  TestDoc().labelObjects.Clear();
+  struct Placed {
+    int kind;
+    float x1, y1, x2, y2;
+  } placed[] = {{kKindText, 300, 300, 3500, 900},
+                {kKindParagraph, 300, 1500, 3500, 3500},
+                {kKindBarcode, 4200, 300, 7700, 1800},
+                {kKindBarcode2D, 5000, 2200, 6600, 3800}};
+  for (const Placed& p : placed) {
+    LabelObject o;
+    o.body.kind = p.kind;
+    o.body.points = {LabelPoint{p.x1, p.y1}, LabelPoint{p.x2, p.y2}};
+    switch (p.kind) {
+      case kKindText:
+        o.body.text().sourceMode = kTextField;
+        o.body.text().link.fieldName = Gbk("品名");
+        o.body.text().charHeight = 400;
+        o.body.text().backColour = kNoColour;
+        break;
+      case kKindParagraph:
+        o.body.paragraph().dataMode = kParagraphField;
+        o.body.paragraph().link.fieldName = Gbk("说明");
+        o.body.paragraph().font.size = 14;
+        o.body.paragraph().backColour = kNoColour;
+        break;
+      case kKindBarcode:
+        o.body.barcode().symbology = 33;
+        o.body.barcode().dataKind = kBarcodeField;
+        o.body.barcode().link.fieldName = "code";
+        o.body.barcode().data = "123456";
+        o.body.barcode().options.narrowModule = 15;
+        o.body.barcode().backgroundColour = kNoColour;
+        break;
+      default:
+        o.body.barcode2D().symbology = kSymbologyQrCode;
+        o.body.barcode2D().dataKind = kBarcodeField;
+        o.body.barcode2D().link.fieldName = "qr";
+        o.body.barcode2D().data = "Q-1";
+        o.body.barcode2D().moduleWidth = 30;
+        o.body.barcode2D().backgroundColour = kNoColour;
+        break;
+    }
+    TestDoc().labelObjects.Append(o);
+  }
+  Panel()->setCurrentIndex(2);
+  auto* panel = dynamic_cast<TemplatePanel*>(window_->findChild<QWidget*>(QStringLiteral("模板页")));
+  {
+    test::ScriptedUi ui;
+    ui.AnswerInput(Gbk("绑定价签"));
+    window_->findChild<QAbstractButton*>(QStringLiteral("保存当前标签为模板按钮"))->click();
+  }
+  panel->Fill();
+  panel->SelectByName("绑定价签.kvz");
+  auto* canvas = dynamic_cast<TemplatePreviewCanvas*>(window_->findChild<QWidget*>(QStringLiteral("模板画板1")));
+  ASSERT_EQ(canvas->Shown(), 1);
+  const QImage shown = canvas->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_GT(shown.width(), 0);
+  const double px = shown.width() / 8000.0;  // pixels a hundredth of a millimetre
+  for (const Placed& p : placed) {
+    int ink = 0;
+    for (int y = int(p.y1 * px); y < int(p.y2 * px) && y < shown.height(); ++y)
+      for (int x = int(p.x1 * px); x < int(p.x2 * px) && x < shown.width(); ++x) ink += qGray(shown.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 10) << "object of kind " << p.kind << " is left out of the preview";
+  }
+}
+
 // On the template page the arrow keys walk the tree (the designer's key
 // filter leaves them to it) and the preview follows the selection.
 TEST_F(NewLabelWindowTest, ArrowKeysWalkTheTemplateTree) {
