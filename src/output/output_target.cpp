@@ -501,15 +501,16 @@ void DeviceTarget::TextOuts(const std::vector<PlacedText>& texts) {
     pendingGlyphs.clear();
     pendingPositions.clear();
   };
-  if (device_->PrintedPage()) {
-    // A picture that stands for the printed page: its texts inked as the
-    // printed page's are.
+  if (page->devType() == QInternal::Image) {
+    // A raster page, as the device writes one: a picture that stands for the
+    // printed page inks its texts as the printed page's are, a preview's
+    // canvas as the design canvas does, keeping the thin strokes.
     const QColor colour = ToQColor(style_.textColour);
     for (const PlacedText& placed : texts) {
       const double x0 = d.X(placed.x), y0 = d.Y(placed.y);
       if (placed.text.empty() || !reaches(x0, y0, placed.text)) continue;
       gdi::RasterPage_DrawText(p, font, made.pixelSize, QPointF(x0, y0), -angle / 10.0,
-                               QString::fromStdString(Text_GbkToUtf8(placed.text)), colour, true);
+                               QString::fromStdString(Text_GbkToUtf8(placed.text)), colour, device_->PrintedPage());
     }
     return;
   }

@@ -606,6 +606,65 @@ TEST_F(PrintWindowTest, ABoundParagraphBreaksItsLinesAlikeInPrintPreviewAndPictu
   }
 }
 
+// Small texts keep their strokes in the preview: each text's ink there (at
+// 200 %, counted per canvas pixel) is within a fifth of the ink the canvas
+// at 100 % shows of it, for a table of small Chinese and Latin texts.
+TEST_F(PrintWindowTest, ThePreviewKeepsTheStrokesOfSmallTextsThatTheCanvasShows) {
+  if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
+  struct Small {
+    const char* content;
+    std::int32_t charHeight;
+    bool paragraph;
+  } smalls[] = {{"规格: 500 g    产地: 中国", 300, false},
+                {"国产优质大米 500", 250, false},
+                {"净含量 500 克", 300, true}};
+  Label_NewFromIniDefaults(TestDoc());
+  TestDoc().labelObjects.Clear();
+  UseStrip(60, 40, 1);
+  float y = 300;
+  for (const Small& t : smalls) {
+    if (t.paragraph) {
+      LabelObject& o = Add(kKindParagraph, 300, y, 5500, y + 500);
+      o.body.paragraph().lines = {Gbk(t.content)};
+      o.body.paragraph().font.size = 7;
+      o.body.paragraph().backColour = kNoColour;
+    } else {
+      LabelObject& o = Add(kKindText, 300, y, 5500, y + float(t.charHeight));
+      o.body.text().content = Gbk(t.content);
+      o.body.text().charHeight = t.charHeight;
+      o.body.text().backColour = kNoColour;
+    }
+    y += 1000;
+  }
+  const std::string path = dir_.File("small.kvz");
+  ASSERT_TRUE(LabelStore().Save(TestDoc(), path));
+  Open(path);
+  const QImage canvas = window_->findChild<QWidget*>(QStringLiteral("主画板组件"))->grab().toImage();
+  const LabelOutline outline = Outline_Compute(TestDoc());
+  const QPointF corner(outline.box[0] * 96.0 / 2540.0, outline.box[1] * 96.0 / 2540.0);
+  const std::vector<QImage> previewed = PreviewPages();
+  ASSERT_EQ(previewed.size(), 1u);
+  auto inkIn = [](const QImage& picture, const QRect& area) {
+    int ink = 0;
+    for (int py = std::max(0, area.top()); py <= area.bottom() && py < picture.height(); ++py)
+      for (int px = std::max(0, area.left()); px <= area.right() && px < picture.width(); ++px)
+        ink += qGray(picture.pixel(px, py)) < 128;
+    return ink;
+  };
+  for (int i = 1; i <= int(std::size(smalls)); ++i) {
+    const LabelObject& o = *Objects_At(TestDoc(), i);
+    const LabelPoint a = *o.body.points.At(1), b = *o.body.points.At(2);
+    auto area = [&](double pxPerMm, QPointF at) {
+      return QRect(int(at.x() + a.x / 100.0 * pxPerMm), int(at.y() + (a.y / 100.0 - 0.3) * pxPerMm),
+                   int((b.x - a.x) / 100.0 * pxPerMm), int(((b.y - a.y) / 100.0 + 0.6) * pxPerMm));
+    };
+    const int onCanvas = inkIn(canvas, area(96 / 25.4, corner));
+    const double inPreview = inkIn(previewed[0], area(kPreviewPxPerMm, QPointF(0, 0))) / (kPreviewZoom * kPreviewZoom);
+    ASSERT_GT(onCanvas, 20) << smalls[i - 1].content;
+    EXPECT_GT(inPreview, 0.8 * onCanvas) << smalls[i - 1].content << ": the preview drops strokes";
+  }
+}
+
 // On the canvas a bound paragraph, like a bound barcode, names its field in
 // its box while the names of bound fields are not shown for the values.
 TEST_F(PrintWindowTest, ABoundParagraphNamesItsFieldOnTheCanvas) {
