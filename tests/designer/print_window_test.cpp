@@ -583,8 +583,9 @@ TEST_F(PrintWindowTest, ABoundParagraphBreaksItsLinesAlikeInPrintPreviewAndPictu
     };
     EXPECT_EQ(withoutSpaces(joined), withoutSpaces(values[n])) << "the printed lines lose or add text";
     if (qEnvironmentVariableIsSet("KV_KEEP_OUTPUT")) {
-      std::filesystem::copy_file(dir_.File("label.pdf"), qEnvironmentVariable("KV_KEEP_OUTPUT").toStdString() + "/paragraph.pdf",
-                                 std::filesystem::copy_options::overwrite_existing);
+      const std::string keep = qEnvironmentVariable("KV_KEEP_OUTPUT").toStdString();
+      for (const char* name : {"label.pdf", "label.kvz", "list.csv"})
+        std::filesystem::copy_file(dir_.File(name), keep + "/" + name, std::filesystem::copy_options::overwrite_existing);
     }
 
     const std::vector<InkBand> print = InkBands(printed[n], area(kPrintDpi / 25.4), kPrintDpi / 25.4);
