@@ -23,10 +23,12 @@ std::size_t AdoRow_Bytes(const std::vector<AdoValue>& row) {
   return bytes;
 }
 
-std::unique_ptr<DataBackend> Backend_Open(const std::string& connectionText, const BackendOptions& options,
-                                          std::string* error) {
+std::unique_ptr<DataBackend> Backend_OpenHere(const BackendRequest& request, const BackendOptions& options,
+                                              std::string* error) {
   try {
-    BackendChoice c = Backend_Choose(connectionText);
+    if (request.kind == BackendRequest::kMysql) return MysqlBackend_Open(request.login, options, error);
+    if (request.kind == BackendRequest::kSqliteFile) return SqliteBackend_Open(request.text, options, error);
+    BackendChoice c = Backend_Choose(request.text);
     std::unique_ptr<TableSource> source;
     switch (c.kind) {
       case BackendKind::kNone:

@@ -101,9 +101,35 @@ class DataBackend {
   BackendFailure failure_ = BackendFailure::kNone;
 };
 
-// Parses a connection text and opens the backend it names; nullptr with
-// *error set when it cannot. See connection_text.h for the forms.
+struct MysqlLogin {
+  std::string host, user, password, database, socket;  // "" passes no value
+  unsigned port = 0;                                   // 0: the library's default
+};
+
+// What a backend is opened from: a connection text (connection_text.h for
+// the forms), a MySQL login, or an SQLite database file.
+struct BackendRequest {
+  enum Kind : char { kText = 't', kMysql = 'm', kSqliteFile = 's' } kind = kText;
+  std::string text;  // the connection text, or the file's path (UTF-8)
+  MysqlLogin login;
+};
+
+// Opens the backend in this process; nullptr with *error set when it
+// cannot. Only the data source reader (korvant-file-reader) calls it: the
+// program opens through the three below.
+std::unique_ptr<DataBackend> Backend_OpenHere(const BackendRequest& request, const BackendOptions& options,
+                                              std::string* error);
+
+// Opens the backend in the data source reader, a child process of its own
+// (backend_child.h): every call runs there under an address-space limit,
+// ends at the statement's time bound and at a stop request, whatever the
+// engine or its client library does meanwhile; errors, their causes and
+// the rows come back unchanged. nullptr with *error set when it cannot.
 std::unique_ptr<DataBackend> Backend_Open(const std::string& connectionText, const BackendOptions& options,
                                           std::string* error);
+std::unique_ptr<DataBackend> Backend_OpenMysql(const MysqlLogin& login, const BackendOptions& options,
+                                               std::string* error);
+std::unique_ptr<DataBackend> Backend_OpenSqliteFile(const std::string& pathUtf8, const BackendOptions& options,
+                                                    std::string* error);
 
 }  // namespace kv

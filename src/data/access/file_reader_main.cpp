@@ -1,11 +1,14 @@
 // korvant-file-reader: reads the files whose libraries are not safe on
 // damaged input (.xls through freexl, Access through mdbtools) in a process
-// of its own, started by sandbox.cpp under memory, time and file-size limits.
+// of its own, started by sandbox.cpp under memory, time and file-size limits;
+// and runs every data source's statements under an address-space limit.
 // It writes what it read to standard output in the format of reader_wire.h
 // and nothing else; a crash or a limit here costs only this process.
 //   korvant-file-reader xls FILE          every sheet's cells
 //   korvant-file-reader mdb-tables FILE   the tables of the database
 //   korvant-file-reader mdb-table FILE T  the fields and rows of table T (GBK name)
+//   korvant-file-reader backend RESOURCES STATE  serves one data source (backend_child.h), with the
+//                                         program's resource and state folders
 #include <freexl.h>
 #include <glib.h>  // before mdbtools.h, which includes it inside extern "C"
 #include <mdbtools.h>
@@ -16,8 +19,10 @@
 #include <cstring>
 #include <string>
 
+#include "data/access/backend_child.h"
 #include "data/access/reader_wire.h"
 #include "platform/number_read.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -235,6 +240,10 @@ int ReadMdbTable(const char* path, const std::string& table) {
 }  // namespace kv
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "backend") {
+    kv::Paths_SetOverrides(argv[2], argv[3]);
+    return kv::BackendChild_Serve();
+  }
   if (argc < 3) return 2;
   const std::string what = argv[1];
   if (what == "xls") return kv::ReadXls(argv[2]);

@@ -67,6 +67,84 @@ bool ReadValue(std::string_view p, AdoValue& v) {
 
 }  // namespace
 
+void Wire_PutText(std::string& payload, std::string_view text) {
+  PutU32(payload, static_cast<std::uint32_t>(text.size()));
+  payload.append(text);
+}
+
+void Wire_PutU32(std::string& payload, std::uint32_t v) { PutU32(payload, v); }
+
+void Wire_PutI64(std::string& payload, std::int64_t v) { PutU64(payload, static_cast<std::uint64_t>(v)); }
+
+void Wire_PutSizedValue(std::string& payload, const AdoValue& v) {
+  const std::size_t at = payload.size();
+  PutU32(payload, 0);
+  Wire_PutValue(payload, v);
+  const auto n = static_cast<std::uint32_t>(payload.size() - at - 4);
+  for (int i = 0; i < 4; ++i) payload[at + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+}
+
+std::string_view WireCursor::Take(std::size_t n) {
+  if (!ok_ || n > p_.size() - at_) {
+    ok_ = false;
+    return {};
+  }
+  std::string_view part = p_.substr(at_, n);
+  at_ += n;
+  return part;
+}
+
+std::string_view WireCursor::Text() {
+  const std::uint32_t n = U32();
+  return Take(n);
+}
+
+std::uint32_t WireCursor::U32() {
+  std::string_view b = Take(4);
+  return ok_ ? kv::U32(b.data()) : 0;
+}
+
+std::int64_t WireCursor::I64() {
+  std::string_view b = Take(8);
+  return ok_ ? static_cast<std::int64_t>(U64(b.data())) : 0;
+}
+
+std::uint8_t WireCursor::Byte() {
+  std::string_view b = Take(1);
+  return ok_ ? static_cast<std::uint8_t>(b[0]) : 0;
+}
+
+bool WireCursor::SizedValue(AdoValue& v) {
+  std::string_view b = Text();
+  if (ok_ && !ReadValue(b, v)) ok_ = false;
+  return ok_;
+}
+
+void WireStream::Append(const char* data, std::size_t n) {
+  if (at_ > 0) {
+    buffer_.erase(0, at_);
+    at_ = 0;
+  }
+  buffer_.append(data, n);
+}
+
+bool WireStream::Next(char& tag, std::string_view& payload) {
+  if (damaged_ || buffer_.size() - at_ < 5) return false;
+  const std::size_t length = U32(buffer_.data() + at_ + 1);
+  if (length > maxRecord_) {
+    damaged_ = true;
+    return false;
+  }
+  if (buffer_.size() - at_ - 5 < length) {
+    if (buffer_.capacity() < at_ + 5 + length) buffer_.reserve(at_ + 5 + length);
+    return false;
+  }
+  tag = buffer_[at_];
+  payload = std::string_view(buffer_).substr(at_ + 5, length);
+  at_ += 5 + length;
+  return true;
+}
+
 void Wire_Put(std::string& out, char tag, std::string_view payload) {
   out.push_back(tag);
   PutU32(out, static_cast<std::uint32_t>(payload.size()));

@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,32 +32,61 @@ namespace {
 
 constexpr std::size_t kMiB = std::size_t(1) << 20;
 
+// How a child is set up between fork and exec.
+struct ChildSetup {
+  std::size_t memoryBytes = 0;
+  int cpuSeconds = 0;        // 0: no processor-time limit
+  bool isolated = true;      // no network and no file writes
+  int in = -1, out = -1, devNull = -1;
+};
+
 // In the child between fork and exec: system calls only.
-[[noreturn]] void StartChild(const char* program, char* const* argv, int out, int devNull, const SandboxLimits& limits,
+[[noreturn]] void StartChild(const char* program, char* const* argv, const ChildSetup& setup,
                              const sigset_t& noSignals) {
   sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+  // A file reader left behind by a parent that ended is ended with it (a
+  // data source reader, which may outlive the thread that started it,
+  // watches its socket instead).
+  if (setup.isolated) prctl(PR_SET_PDEATHSIG, SIGKILL);
   // No network: a user and network namespace of its own when the system
   // allows unprivileged ones; the reader itself opens nothing but its file.
-  unshare(CLONE_NEWUSER | CLONE_NEWNET);
+  if (setup.isolated) unshare(CLONE_NEWUSER | CLONE_NEWNET);
   rlimit r{};
 #ifndef KV_SANITIZED
   // Sanitizers reserve terabytes of address space; their builds run without
   // a memory limit (the processor and file limits still hold).
-  r.rlim_cur = r.rlim_max = limits.memoryBytes;
+  r.rlim_cur = r.rlim_max = setup.memoryBytes;
   setrlimit(RLIMIT_AS, &r);
 #endif
-  r.rlim_cur = static_cast<rlim_t>(limits.cpuSeconds);
-  r.rlim_max = r.rlim_cur + 1;
-  setrlimit(RLIMIT_CPU, &r);
+  if (setup.cpuSeconds > 0) {
+    r.rlim_cur = static_cast<rlim_t>(setup.cpuSeconds);
+    r.rlim_max = r.rlim_cur + 1;
+    setrlimit(RLIMIT_CPU, &r);
+  }
   r.rlim_cur = r.rlim_max = 0;
-  setrlimit(RLIMIT_FSIZE, &r);
+  if (setup.isolated) setrlimit(RLIMIT_FSIZE, &r);
   setrlimit(RLIMIT_CORE, &r);
-  if (dup2(devNull, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(devNull, STDERR_FILENO) < 0) _exit(126);
+  if (dup2(setup.in, STDIN_FILENO) < 0 || dup2(setup.out, STDOUT_FILENO) < 0 ||
+      dup2(setup.devNull, STDERR_FILENO) < 0)
+    _exit(126);
   if (syscall(SYS_close_range, 3u, ~0u, 0u) != 0) {
     for (int fd = 3; fd < 1024; ++fd) close(fd);
   }
   execv(program, argv);
   _exit(127);
+}
+
+// Forks and execs the reader with the arguments; the pid, or -1.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const ChildSetup& setup) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  sigset_t noSignals;
+  sigemptyset(&noSignals);
+  const pid_t pid = fork();
+  if (pid == 0) StartChild(program.c_str(), argv.data(), setup, noSignals);
+  return pid;
 }
 
 }  // namespace
@@ -79,20 +110,19 @@ bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& lim
     error = "the file reader program is missing (" + program + ")";
     return false;
   }
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     error = "cannot start the file reader";
     return false;
   }
   const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  sigset_t noSignals;
-  sigemptyset(&noSignals);
-  const pid_t pid = devNull < 0 ? -1 : fork();
-  if (pid == 0) StartChild(program.c_str(), argv.data(), fds[1], devNull, limits, noSignals);
+  ChildSetup setup;
+  setup.memoryBytes = limits.memoryBytes;
+  setup.cpuSeconds = limits.cpuSeconds;
+  setup.in = devNull;
+  setup.out = fds[1];
+  setup.devNull = devNull;
+  const pid_t pid = devNull < 0 ? -1 : Spawn(program, args, setup);
   ::close(fds[1]);
   if (devNull >= 0) ::close(devNull);
   if (pid < 0) {
@@ -159,6 +189,50 @@ bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& lim
     return false;
   }
   return true;
+}
+
+bool Sandbox_StartServer(const std::vector<std::string>& args, std::size_t memoryBytes, SandboxChild& child,
+                         std::string& error) {
+  child = SandboxChild();
+  const std::string program = Sandbox_ReaderPath();
+  if (::access(program.c_str(), X_OK) != 0) {
+    error = "the data source reader program is missing (" + program + ")";
+    return false;
+  }
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+    error = "cannot start the data source reader";
+    return false;
+  }
+  const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  ChildSetup setup;
+  setup.memoryBytes = memoryBytes;
+  setup.isolated = false;
+  setup.in = setup.out = fds[1];
+  setup.devNull = devNull;
+  const pid_t pid = devNull < 0 ? -1 : Spawn(program, args, setup);
+  ::close(fds[1]);
+  if (devNull >= 0) ::close(devNull);
+  if (pid < 0) {
+    ::close(fds[0]);
+    error = "cannot start the data source reader";
+    return false;
+  }
+  child.pid = pid;
+  child.fd = fds[0];
+  return true;
+}
+
+int Sandbox_End(SandboxChild& child, bool kill) {
+  int status = 0;
+  if (child.fd >= 0) ::close(child.fd);
+  if (child.pid > 0) {
+    if (kill) ::kill(child.pid, SIGKILL);
+    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  child = SandboxChild();
+  return status;
 }
 
 }  // namespace kv

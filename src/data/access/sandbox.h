@@ -30,6 +30,24 @@ struct SandboxLimits {
 bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& limits, WireResult& out,
                   std::string& error);
 
+// A reader child that serves a data source (backend_child.h): its process
+// and the socket that is its standard input and output.
+struct SandboxChild {
+  int pid = -1;
+  int fd = -1;
+};
+
+// Starts the reader with the arguments to serve one data source: like the
+// file reader, under an address-space limit of memoryBytes and ended with
+// its parent, but with the network, file writes and processor time the
+// engines and their client libraries need (the caller bounds each call).
+bool Sandbox_StartServer(const std::vector<std::string>& args, std::size_t memoryBytes, SandboxChild& child,
+                         std::string& error);
+
+// Closes the socket and waits for the child, ending it first when kill is
+// set; the child's wait status.
+int Sandbox_End(SandboxChild& child, bool kill);
+
 // Where the reader program is (Paths_Helper); tests may point elsewhere.
 std::string Sandbox_ReaderPath();
 

@@ -9,11 +9,6 @@
 
 namespace kv {
 
-struct MysqlLogin {
-  std::string host, user, password, database, socket;  // "" passes no value
-  unsigned port = 0;                                   // 0: the library's default
-};
-
 // Connects with the character set gbk and local infile off; a read-only
 // connection runs in a read-only session and takes only reading statements.
 std::unique_ptr<DataBackend> MysqlBackend_Open(const MysqlLogin& login, const BackendOptions& options, std::string* error);

@@ -67,23 +67,20 @@ void Instr(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, 1);
     return;
   }
-  std::size_t from = 0;
-  while (from + needle.size() <= hay.size()) {
-    const void* at = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
-    if (!at) break;
-    const std::size_t pos = std::size_t(static_cast<const char*>(at) - hay.data());
-    // Texts match only at the start of a character.
-    if (text && pos > 0 && IsContinuation(static_cast<unsigned char>(hay[pos]))) {
-      from = pos + 1;
-      continue;
-    }
-    std::int64_t n = 1;
-    for (std::size_t i = 0; i < pos; ++i) n += text ? !IsContinuation(static_cast<unsigned char>(hay[i])) : 1;
-    if (text && !hay.empty() && IsContinuation(static_cast<unsigned char>(hay[0]))) ++n;
-    sqlite3_result_int64(ctx, n);
+  // One search: texts match only at the start of a character (the text's
+  // first byte, or one that is not a continuation byte). A match elsewhere
+  // begins with a continuation byte, and so does the needle: it can then
+  // match only at the text's first byte, where the search looked first.
+  const void* at = memmem(hay.data(), hay.size(), needle.data(), needle.size());
+  const std::size_t pos = at ? std::size_t(static_cast<const char*>(at) - hay.data()) : 0;
+  if (!at || (text && pos > 0 && IsContinuation(static_cast<unsigned char>(hay[pos])))) {
+    sqlite3_result_int(ctx, 0);
     return;
   }
-  sqlite3_result_int(ctx, 0);
+  std::int64_t n = 1;
+  for (std::size_t i = 0; i < pos; ++i) n += text ? !IsContinuation(static_cast<unsigned char>(hay[i])) : 1;
+  if (text && !hay.empty() && IsContinuation(static_cast<unsigned char>(hay[0]))) ++n;
+  sqlite3_result_int64(ctx, n);
 }
 
 // replace(X, Y, Z): every Y in X replaced by Z, left to right, in time

@@ -2,9 +2,8 @@
 
 #include <cctype>
 
+#include "data/access/backend.h"
 #include "data/access/connection_text.h"
-#include "data/access/server_backends.h"
-#include "data/access/sqlite_engine.h"
 #include "data/access/text_table.h"
 #include "data/printtime/record_source.h"
 #include "platform/text.h"
@@ -78,14 +77,14 @@ std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s) {
   BackendOptions options;
   options.readOnly = true;
   std::string error;
-  return MysqlBackend_Open(login, options, &error);
+  return Backend_OpenMysql(login, options, &error);
 }
 
 std::unique_ptr<DataBackend> SourceOpen_Sqlite(LabelDocument& doc, const SqliteSourceSettings& s) {
   BackendOptions options;
   options.readOnly = true;
   std::string error;
-  return SqliteBackend_Open(DataPath_Local(DataPath_Resolve(doc, s.filePath)), options, &error);
+  return Backend_OpenSqliteFile(DataPath_Local(DataPath_Resolve(doc, s.filePath)), options, &error);
 }
 
 bool SourceOpen_RunsDb2Catalog(const DataSourceSettings& d) {
