@@ -660,12 +660,17 @@ TEST(SqliteSources, ReplacedFunctionsGiveTheEnginesAnswers) {
 // to minutes inside one call, where no bound is checked): instr, replace
 // and trim find their answer, like and glob are ended as out of time, and
 // a printf past the length limit is refused instead of giving NULL.
-TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
-  test::TempDir dir;
+// The goods file opened read-only under a statement bound of 1 s.
+std::unique_ptr<DataBackend> OpenBoundToASecond(const test::TempDir& dir) {
   BackendOptions options;
   options.readOnly = true;
   options.commandTimeout = 1;
-  auto db = SqliteBackend_Open(MakeSqlite(dir), options, nullptr);
+  return SqliteBackend_Open(MakeSqlite(dir), options, nullptr);
+}
+
+TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
+  test::TempDir dir;
+  auto db = OpenBoundToASecond(dir);
   ASSERT_TRUE(db);
   struct Case {
     const char* statement;
@@ -699,6 +704,46 @@ TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
                          "from c where printf('%.*c', 1000000, 'a') || x like '%' || printf('%.*c', 40, 'a') || 'b'"));
   EXPECT_EQ(db->LastFailure(), BackendFailure::kTimedOut) << db->LastError();
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+}
+
+// instr on texts of every byte class (ASCII, two- and three-byte
+// characters, bare continuation bytes, blobs) gives what the engine's own
+// instr gives, and a needle that starts inside a character, searched for
+// in a long run of such bytes, is answered within the bound (it searched
+// again one byte on at every match before).
+TEST(SqliteSources, InstrAnswersAsTheEngineDoesOnEveryByteClassInOneSearch) {
+  test::TempDir dir;
+  auto db = OpenBoundToASecond(dir);
+  ASSERT_TRUE(db);
+  sqlite3* plain = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
+  const std::string run = "replace(printf('%.*c', 300000, 'a'), 'a', cast(x'80' as text))";
+  const std::string cases[] = {
+      "instr('h\xC3\xA9llo w\xC3\xA9lt', 'w\xC3\xA9')",
+      "instr('\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E', '\xE8\xAA\x9E')",
+      "instr('\xE6\x97\xA5\xE6\x9C\xAC', cast(x'9C' as text))",
+      "instr(cast(x'9CE6' as text), cast(x'9C' as text))",
+      "instr(cast(x'E69C9C9C' as text), cast(x'9C9C' as text))",
+      "instr(x'00809C9C', x'9C9C')",
+      "instr('\xC3\xA9\xC3\xA9a', 'a')",
+      "instr('a' || " + run + ", " + run + ")",
+      "instr(" + run + " || 'b', " + run + " || 'b')",
+      "instr(cast(x'C3' as text) || " + run + ", substr(" + run + ", 1, 150000))",
+  };
+  for (const std::string& c : cases) {
+    const std::string sql = "select " + c;
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(plain, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const std::int64_t expected = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    const auto start = std::chrono::steady_clock::now();
+    auto result = db->Query(Text_Utf8ToGbk(sql));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << sql;
+    ASSERT_TRUE(result) << sql << ": " << db->LastError();
+    EXPECT_EQ(result->rows.at(0).at(0).ToText(), std::to_string(expected)) << sql;
+  }
+  sqlite3_close(plain);
 }
 
 // The engine's own memory for one statement is bounded with the result: a

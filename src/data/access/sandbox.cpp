@@ -103,23 +103,25 @@ SandboxLimits SandboxLimits::ForFile(std::size_t fileBytes) {
 
 std::string Sandbox_ReaderPath() { return Paths_Helper("korvant-file-reader"); }
 
-bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& limits, WireResult& out,
-                  std::string& error) {
+namespace {
+
+// Starts the reader with the setup's limits; its output (and with a
+// socket its input too) reaches the parent through *parentEnd. The pid, or
+// -1 with error set; `what` names the reader in the error.
+pid_t StartReader(const std::vector<std::string>& args, ChildSetup setup, bool socket, int& parentEnd,
+                  std::string& error, const std::string& what) {
   const std::string program = Sandbox_ReaderPath();
   if (::access(program.c_str(), X_OK) != 0) {
-    error = "the file reader program is missing (" + program + ")";
-    return false;
+    error = what + " program is missing (" + program + ")";
+    return -1;
   }
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    error = "cannot start the file reader";
-    return false;
+  if ((socket ? socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) : pipe2(fds, O_CLOEXEC)) != 0) {
+    error = "cannot start " + what;
+    return -1;
   }
   const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  ChildSetup setup;
-  setup.memoryBytes = limits.memoryBytes;
-  setup.cpuSeconds = limits.cpuSeconds;
-  setup.in = devNull;
+  setup.in = socket ? fds[1] : devNull;
   setup.out = fds[1];
   setup.devNull = devNull;
   const pid_t pid = devNull < 0 ? -1 : Spawn(program, args, setup);
@@ -127,9 +129,23 @@ bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& lim
   if (devNull >= 0) ::close(devNull);
   if (pid < 0) {
     ::close(fds[0]);
-    error = "cannot start the file reader";
-    return false;
+    error = "cannot start " + what;
+    return -1;
   }
+  parentEnd = fds[0];
+  return pid;
+}
+
+}  // namespace
+
+bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& limits, WireResult& out,
+                  std::string& error) {
+  ChildSetup setup;
+  setup.memoryBytes = limits.memoryBytes;
+  setup.cpuSeconds = limits.cpuSeconds;
+  int fds[1] = {-1};
+  const pid_t pid = StartReader(args, setup, false, fds[0], error, "the file reader");
+  if (pid < 0) return false;
 
   std::string bytes;
   bool tooLarge = false, tooSlow = false, failed = false;
@@ -194,33 +210,11 @@ bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& lim
 bool Sandbox_StartServer(const std::vector<std::string>& args, std::size_t memoryBytes, SandboxChild& child,
                          std::string& error) {
   child = SandboxChild();
-  const std::string program = Sandbox_ReaderPath();
-  if (::access(program.c_str(), X_OK) != 0) {
-    error = "the data source reader program is missing (" + program + ")";
-    return false;
-  }
-  int fds[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-    error = "cannot start the data source reader";
-    return false;
-  }
-  const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   ChildSetup setup;
   setup.memoryBytes = memoryBytes;
   setup.isolated = false;
-  setup.in = setup.out = fds[1];
-  setup.devNull = devNull;
-  const pid_t pid = devNull < 0 ? -1 : Spawn(program, args, setup);
-  ::close(fds[1]);
-  if (devNull >= 0) ::close(devNull);
-  if (pid < 0) {
-    ::close(fds[0]);
-    error = "cannot start the data source reader";
-    return false;
-  }
-  child.pid = pid;
-  child.fd = fds[0];
-  return true;
+  child.pid = StartReader(args, setup, true, child.fd, error, "the data source reader");
+  return child.pid >= 0;
 }
 
 int Sandbox_End(SandboxChild& child, bool kill) {

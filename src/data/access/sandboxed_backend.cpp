@@ -82,7 +82,7 @@ class ReaderBackend : public DataBackend {
       }
       if (!c.ok() || !c.AtEnd() || row.size() != result->fields.size()) return false;
       held += AdoRow_Bytes(row);
-      if (held > kResultMemoryBudget) return Fail("the result is larger than may be held", BackendFailure::kTooLarge);
+      if (held > kReceivedResultBudget) return Fail("the result is larger than may be held", BackendFailure::kTooLarge);
       result->rows.push_back(std::move(row));
       return true;
     };
@@ -197,7 +197,9 @@ class ReaderBackend : public DataBackend {
     try {
       std::vector<char> buffer(1 << 18);
       while (true) {
-        if (StopRequest_Pending()) return Ended("the statement was stopped", BackendFailure::kStopped);
+        if (StopRequest_Pending())
+          return Ended(tag == 'O' ? "opening the data source was stopped" : "the statement was stopped",
+                       BackendFailure::kStopped);
         if (bound > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > bound)
           return Ended(tag == 'O' ? "the data source did not answer within " + std::to_string(int(bound)) + " s"
                                   : std::string("the statement ran out of time"),
@@ -279,26 +281,17 @@ std::unique_ptr<DataBackend> OpenInReader(BackendRequest request, const BackendO
 
 std::unique_ptr<DataBackend> Backend_Open(const std::string& connectionText, const BackendOptions& options,
                                           std::string* error) {
-  BackendRequest r;
-  r.kind = BackendRequest::kText;
-  r.text = connectionText;
-  return OpenInReader(std::move(r), options, error);
+  return OpenInReader({BackendRequest::kText, connectionText, {}}, options, error);
 }
 
 std::unique_ptr<DataBackend> Backend_OpenMysql(const MysqlLogin& login, const BackendOptions& options,
                                                std::string* error) {
-  BackendRequest r;
-  r.kind = BackendRequest::kMysql;
-  r.login = login;
-  return OpenInReader(std::move(r), options, error);
+  return OpenInReader({BackendRequest::kMysql, {}, login}, options, error);
 }
 
 std::unique_ptr<DataBackend> Backend_OpenSqliteFile(const std::string& pathUtf8, const BackendOptions& options,
                                                     std::string* error) {
-  BackendRequest r;
-  r.kind = BackendRequest::kSqliteFile;
-  r.text = pathUtf8;
-  return OpenInReader(std::move(r), options, error);
+  return OpenInReader({BackendRequest::kSqliteFile, pathUtf8, {}}, options, error);
 }
 
 }  // namespace kv

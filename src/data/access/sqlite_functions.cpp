@@ -79,7 +79,8 @@ void Instr(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
   std::int64_t n = 1;
   for (std::size_t i = 0; i < pos; ++i) n += text ? !IsContinuation(static_cast<unsigned char>(hay[i])) : 1;
-  if (text && !hay.empty() && IsContinuation(static_cast<unsigned char>(hay[0]))) ++n;
+  // The engine counts its first byte as a character of its own.
+  if (text && pos > 0 && IsContinuation(static_cast<unsigned char>(hay[0]))) ++n;
   sqlite3_result_int64(ctx, n);
 }
 

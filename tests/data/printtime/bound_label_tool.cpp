@@ -12,6 +12,9 @@
 //   bound_label_tool single DIR csv|sqlite|mysql N [STATEMENT]
 // the same with one source that gives a text, a Code 128 and a QR Code
 // (the SQLite or MariaDB records from the statement when one is given).
+//   bound_label_tool custom DIR CONNECTION STATEMENT
+// the same label with a source of the connection text (an ODBC driver or a
+// file engine) whose records the statement gives.
 //   bound_label_tool sheet DIR N
 // a 60 x 40 mm label three across and seven down an A4 sheet whose text,
 // Code 128 and QR Code come from a CSV file of N records.
@@ -157,6 +160,20 @@ bool MakeMysql(int n, const std::string& statement = "") {
   return true;
 }
 
+// A source of a connection text (an ODBC driver or a file engine) whose
+// records come from the statement.
+bool MakeCustom(const std::string& connection, const std::string& statement) {
+  kv::DataSourceSettings d;
+  d.kind = kv::kSourceCustom;
+  d.custom.connectionText = connection;
+  d.custom.table = "goods";
+  d.custom.rangeOrStatement = "sql|" + statement;
+  d.custom.fieldPositions = kv::List<std::int32_t>{0, 1};
+  d.fieldNames = kv::List<kv::Text>{kv::Text("code"), kv::Text("name")};
+  Source("custom", d);
+  return true;
+}
+
 void QrOf(const char* source, int index) {
   kv::LabelObject& qr = Add(kv::kKindBarcode2D, 4700, 500, 7700, 3500);
   qr.body.barcode2D().symbology = kv::kSymbologyQrCode;
@@ -192,12 +209,17 @@ int Save(bool ok, const std::string& dir) {
 }
 
 // One source gives a text, a Code 128 and a QR Code (the benchmark's label).
-int MakeSingle(const std::string& dir, const std::string& source, int n, const std::string& statement) {
+int MakeSingle(const std::string& dir, const std::string& source, int n, const std::string& statement,
+               const std::string& connection) {
   SetUpPage();
   const bool csv = source == "csv";
   const bool mysql = source == "mysql";
-  const bool ok = csv ? MakeCsv(dir, n) : mysql ? MakeMysql(n, statement) : MakeSqlite(dir, n, false, statement);
-  const char* name = csv ? "csv" : mysql ? "mysql" : "sqlite";
+  const bool custom = source == "custom";
+  const bool ok = csv      ? MakeCsv(dir, n)
+                  : mysql  ? MakeMysql(n, statement)
+                  : custom ? MakeCustom(connection, statement)
+                           : MakeSqlite(dir, n, false, statement);
+  const char* name = csv ? "csv" : mysql ? "mysql" : custom ? "custom" : "sqlite";
   const int base = csv ? 1 : 0;  // text fields count from 1, the others from 0
   Code128(name, base, 300);
   QrOf(name, base);
@@ -281,9 +303,12 @@ int Make(const std::string& dir, const std::string& sources, int n) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "make") return Make(argv[2], argv[3], std::atoi(argv[4]));
   if ((argc == 5 || argc == 6) && std::string(argv[1]) == "single")
-    return MakeSingle(argv[2], argv[3], std::atoi(argv[4]), argc == 6 ? argv[5] : "");
+    return MakeSingle(argv[2], argv[3], std::atoi(argv[4]), argc == 6 ? argv[5] : "", "");
+  if (argc == 5 && std::string(argv[1]) == "custom") return MakeSingle(argv[2], "custom", 0, argv[4], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "sheet") return MakeSheet(argv[2], std::atoi(argv[3]), true);
   if (argc == 4 && std::string(argv[1]) == "sheet-fixed") return MakeSheet(argv[2], std::atoi(argv[3]), false);
-  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite|mysql N [STATEMENT] | sheet DIR N | sheet-fixed DIR N\n", stderr);
+  std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite|mysql N [STATEMENT] | "
+             "custom DIR CONNECTION STATEMENT | sheet DIR N | sheet-fixed DIR N\n",
+             stderr);
   return 2;
 }

@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""korvant -Print of labels whose statements are built to outgrow their
+bounds, on every engine: an SQLite file, the MariaDB server of
+run_with_mariadb.sh, the ODBC drivers installed, and the file engines
+reached through connection texts; and a server that takes the connection
+and never answers. Each run must end within the statement bound (lowered
+through KORVANT_STATEMENT_SECONDS) and a second, or within a second of a
+SIGTERM, with the program and its data source reader under 300 MB together,
+and say why it stopped.
+
+    hostile_statement_test.py KORVANT BOUND_LABEL_TOOL
+"""
+import os
+import re
+import resource
+import shutil
+import signal
+import socket
+import sqlite3
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+korvant, tool = sys.argv[1], sys.argv[2]
+work = tempfile.mkdtemp(prefix="kv-hostile-statement.")
+env = dict(os.environ, HOME=work, CUPS_SERVER=work + "/no-server.sock", QT_QPA_PLATFORM="offscreen",
+           KORVANT_STATE_DIR=work, XDG_RUNTIME_DIR=work + "/run")
+for name in ("DISPLAY", "WAYLAND_DISPLAY", "PRINTER", "LPDEST"):
+    env.pop(name, None)
+os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+mysql_port = os.environ.get("KORVANT_TEST_MYSQL_PORT")
+failures = []
+
+BOUND = 2        # the lowered statement bound, in seconds
+PEAK_MB = 300    # the program and its reader together
+TOO_LARGE = "查询结果过大"
+TIMED_OUT = "运行超时"
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL: " + message, file=sys.stderr)
+
+
+def vm_hwm_kb(pid):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def children(pid):
+    found = []
+    try:
+        for tid in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/children" % (pid, tid)) as f:
+                found += [int(c) for c in f.read().split()]
+    except OSError:
+        pass
+    return found
+
+
+def run(label, bound, stop_after=None):
+    """Prints the label; its exit status, seconds, seconds after the stop,
+    peak MB of the program and its readers together, and what it said."""
+    e = dict(env, KORVANT_STATEMENT_SECONDS=str(bound))
+    # A cap far above the bound, so that a regression cannot take the machine.
+    cap = lambda: resource.setrlimit(resource.RLIMIT_AS, (3 << 30, 3 << 30))
+    start = time.monotonic()
+    p = subprocess.Popen([korvant, "-Print", label], env=e, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         preexec_fn=cap)
+    said = []
+    reader = threading.Thread(target=lambda: said.append(p.stderr.read().decode("utf-8", "replace")))
+    reader.start()
+    own, readers, stopped = 0, {}, None
+    while True:
+        pid, status, usage = os.wait4(p.pid, os.WNOHANG)
+        if pid:
+            break
+        own = max(own, vm_hwm_kb(p.pid))
+        for c in children(p.pid):
+            readers[c] = max(readers.get(c, 0), vm_hwm_kb(c))
+        now = time.monotonic()
+        if stop_after is not None and stopped is None and now - start >= stop_after:
+            p.send_signal(signal.SIGTERM)
+            stopped = now
+        if now - start > 90:
+            p.kill()
+        time.sleep(0.005)
+    end = time.monotonic()
+    p.returncode = os.waitstatus_to_exitcode(status)
+    reader.join()
+    # The sampled peaks of both, or the exact peak of the larger one (GNU
+    # time's figure), whichever is more.
+    peak_kb = max(own + max(readers.values(), default=0), usage.ru_maxrss)
+    return p.returncode, end - start, (end - stopped if stopped else None), peak_kb / 1024, "".join(said)
+
+
+def label(name, *args):
+    d = os.path.join(work, name)
+    os.makedirs(d, exist_ok=True)
+    subprocess.run([tool, args[0], d] + list(args[1:]), check=True, env=env, stdout=subprocess.DEVNULL)
+    return d
+
+
+def write_dbf(path):
+    # dBase III: one character field "code", one record.
+    fields = [(b"CODE", 10)]
+    header_len = 32 + 32 * len(fields) + 1
+    record_len = 1 + sum(n for _, n in fields)
+    out = struct.pack("<BBBBIHH20x", 3, 126, 1, 1, 1, header_len, record_len)
+    for name, n in fields:
+        out += struct.pack("<11sc4xBB14x", name, b"C", n, 0)
+    out += b"\r" + b" " + b"DBF-1".ljust(10) + b"\x1a"
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def silent_server():
+    """A server that takes connections and never answers."""
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    s.listen(16)
+    held = []
+    threading.Thread(target=lambda: [held.append(s.accept()) for _ in iter(int, 1)], daemon=True).start()
+    return s.getsockname()[1]
+
+
+def chain(n):
+    """n views or named selects, each doubling the text of the one before."""
+    return ["select s||s as s from e%d" % (i - 1) for i in range(1, n + 1)]
+
+
+cte39 = ("with e0(s) as (select 'ab'), " + ", ".join("e%d(s) as (%s)" % (i + 1, q) for i, q in enumerate(chain(39)))
+         + " select length(s) as code, 'x' as name from e39")
+cont = "replace(printf('%%.*c', %d, 'a'), 'a', cast(x'80' as text))"
+instr_runs = ("select instr('a' || %s, %s) as code, instr(%s || 'b', %s || 'b') as name"
+              % (cont % 400000, cont % 200000, cont % 400000, cont % 200000))
+grow = ("with recursive c(n, s) as (select 1, printf('%%.*c', 100000, 'x') %s select n + 1, s || printf('%%.*c', "
+        "100000, 'x') from c where n < 150) select n as code, s as name from c")
+growing = {"growing text": grow % "union all", "growing text sorted": grow % "union all" + " order by n desc",
+           "growing text distinct": grow % "union"}
+wide = "select " + ", ".join("repeat('x', 16000000) as c%d" % i for i in range(40))
+
+# The sources: each a way to make its label for a statement.
+sources = {}
+
+
+def sqlite_source(statement, name):
+    d = label(name, "single", "sqlite", "3", statement)
+    db = sqlite3.connect(os.path.join(d, "goods.db"))
+    db.execute("create view e0 as select 'ab' as s")
+    for i, q in enumerate(chain(39)):
+        db.execute("create view e%d as %s" % (i + 1, q))
+    db.commit()
+    db.close()
+    return d
+
+
+sources["SQLite file"] = sqlite_source
+text_dir = os.path.join(work, "text-data")
+os.makedirs(text_dir)
+with open(os.path.join(text_dir, "list.csv"), "w") as f:
+    f.write("code,name\r\nCSV-1,one\r\n")
+sources["text folder"] = lambda st, n: label(n, "custom", "Driver={Microsoft Text Driver (*.txt; *.csv)};Dbq=%s;"
+                                             % text_dir, st)
+dbf_dir = os.path.join(work, "dbf-data")
+os.makedirs(dbf_dir)
+write_dbf(os.path.join(dbf_dir, "goods.dbf"))
+sources["DBF folder"] = lambda st, n: label(n, "custom", "Driver={Microsoft dBase Driver (*.dbf)};DefaultDir=%s;"
+                                            % dbf_dir, st)
+odbc_db = os.path.join(work, "odbc.db")
+sqlite3.connect(odbc_db).close()
+sources["ODBC SQLite3"] = lambda st, n: label(n, "custom", "Driver={SQLite3};Database=%s;" % odbc_db, st)
+if mysql_port:
+    sources["MariaDB"] = lambda st, n: label(n, "single", "mysql", "3", st)
+    sources["ODBC MariaDB"] = lambda st, n: label(
+        n, "custom", "Driver={MariaDB Unicode};Server=127.0.0.1;Port=%s;Database=kvprint;Uid=root;" % mysql_port, st)
+sqlite_like = ["SQLite file", "text folder", "DBF folder", "ODBC SQLite3"]
+servers = [s for s in ("MariaDB", "ODBC MariaDB") if s in sources]
+
+# name, sources, statement, bound, SIGTERM after, expected exit (0 prints), what the message holds
+cases = []
+for s in sqlite_like:
+    cases.append(("39 doubling selects", s, cte39, BOUND, None, 4, TOO_LARGE))
+    cases.append(("instr on continuation bytes", s, instr_runs, BOUND, None, 0, ""))
+    for name, statement in growing.items():
+        # The text's copies alone may outlast the lowered bound.
+        cases.append((name, s, statement, BOUND, None, None, TOO_LARGE + "|" + TIMED_OUT))
+    cases.append(("39 doubling selects, stopped", s, cte39, 30, 0.3, None, ""))
+cases.append(("39 doubling views", "SQLite file", "select length(s) as code, 'x' as name from e39", BOUND, None, 4,
+              TOO_LARGE))
+for s in servers:
+    cases.append(("40 values of 16 MB", s, wide, BOUND, None, None, ""))
+    cases.append(("a cross join", s, "select count(*) as code, 'x' as name from information_schema.columns a, "
+                  "information_schema.columns b, information_schema.columns c", BOUND, None, None, TIMED_OUT))
+    for what, statement in (("a cross join", "select count(*) as code, 'x' as name from information_schema.columns "
+                             "a, information_schema.columns b, information_schema.columns c"),
+                            ("sleep in a subquery", "select (select sleep(60)) as code, 'x' as name"),
+                            ("benchmark", "select benchmark(2000000000, md5('x')) as code, 'x' as name")):
+        cases.append((what + ", stopped", s, statement, 30, 1.0, None, ""))
+
+# The server that never answers, behind each client library: ended at the
+# bound or by SIGTERM, and the job does not end as if it had no records.
+silent = silent_server()
+sources["silent MariaDB"] = lambda st, n: label(
+    n, "custom", "Provider=MySQL;Server=127.0.0.1;Port=%d;Database=x;Uid=root;" % silent, st)
+sources["silent FreeTDS"] = lambda st, n: label(
+    n, "custom", "Driver={FreeTDS};Server=127.0.0.1;Port=%d;Database=x;Uid=u;Pwd=p;TDS_Version=7.4;" % silent, st)
+sources["silent ODBC MariaDB"] = lambda st, n: label(
+    n, "custom", "Driver={MariaDB Unicode};Server=127.0.0.1;Port=%d;Database=x;Uid=root;" % silent, st)
+for s in ("silent MariaDB", "silent FreeTDS", "silent ODBC MariaDB"):
+    cases.append(("a server that never answers", s, "select 1 as code, 'x' as name", BOUND, None, None, ""))
+    cases.append(("a server that never answers, stopped", s, "select 1 as code, 'x' as name", 30, 0.5, None, ""))
+
+index = 0
+for name, source, statement, bound, stop_after, expected, message in cases:
+    index += 1
+    d = sources[source](statement, "case%d" % index)
+    status, seconds, after_stop, peak, said = run(os.path.join(d, "label.kvz"), bound, stop_after)
+    said_line = " ".join(line for line in said.splitlines() if not line.startswith("QStandardPaths"))
+    print("%-32s %-14s status %3d  %6.2f s%s  peak %4.0f MB  %s" % (
+        name, source, status, seconds, "" if after_stop is None else " (%.2f s after SIGTERM)" % after_stop, peak,
+        said_line[:150]))
+    what = "%s on %s" % (name, source)
+    if expected is not None and status != expected:
+        fail("%s: exit status %d, expected %d" % (what, status, expected))
+    if expected is None and status == 0:
+        fail("%s: printed as if it succeeded" % what)
+    if after_stop is not None and after_stop > 1.0:
+        fail("%s: %.2f s after SIGTERM" % (what, after_stop))
+    if after_stop is None and seconds > bound + 1.5:
+        fail("%s: %.2f s under a bound of %d s" % (what, seconds, bound))
+    if peak > PEAK_MB:
+        fail("%s: peak %.0f MB" % (what, peak))
+    if message and not re.search(message, said):
+        fail("%s: the message does not say %s: %s" % (what, message, said_line))
+
+shutil.rmtree(work, ignore_errors=True)
+if failures:
+    sys.exit(1)
+print("ok")
