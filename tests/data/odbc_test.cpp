@@ -206,6 +206,11 @@ TEST(Odbc, ADataSourceNameLookUpWritesNothingInTheAccountsHome) {
   AdoConnection c;
   EXPECT_FALSE(c.OpenWithMode("DSN=NoSuchSource;Database=x;", kAdoModeRead));
   EXPECT_EQ(std::filesystem::exists(userIni), there);
+  // The file unixODBC is pointed at, as the data source reader points it.
+  BackendOptions options;
+  options.readOnly = true;
+  EXPECT_FALSE(Backend_OpenHere({BackendRequest::kText, "DSN=NoSuchSource;Database=x;", {}}, options, nullptr));
+  EXPECT_EQ(std::filesystem::exists(userIni), there);
   const char* ini = std::getenv("ODBCINI");
   ASSERT_TRUE(ini) << "unixODBC is left to the account's home";
   if (there) EXPECT_EQ(ini, userIni);

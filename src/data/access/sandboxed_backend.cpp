@@ -11,12 +11,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <signal.h>
 
 #include "data/access/backend.h"
 #include "data/access/backend_child.h"
+#include "data/access/connection_text.h"
+#include "data/access/file_engines.h"
 #include "data/access/reader_wire.h"
 #include "data/access/sandbox.h"
 #include "platform/paths.h"
@@ -41,11 +44,44 @@ int BoundSeconds(int configured) {
   return *end == '\0' && v >= 1 && v <= 3600 ? static_cast<int>(v) : configured;
 }
 
+// The bytes of the files a file source reads (a file, or the files of its
+// folder); 0 for servers and SQLite files, whose engines hold no more for
+// a larger file.
+std::size_t SourceBytes(const BackendRequest& request) {
+  if (request.kind != BackendRequest::kText) return 0;
+  const BackendChoice c = Backend_Choose(request.text);
+  switch (c.kind) {
+    case BackendKind::kExcel:
+    case BackendKind::kText:
+    case BackendKind::kDbf:
+    case BackendKind::kAccess:
+    case BackendKind::kEdb: break;
+    default: return 0;
+  }
+  std::error_code error;
+  const std::filesystem::path path(c.path);
+  if (!std::filesystem::is_directory(path, error)) {
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<std::size_t>(size);
+  }
+  std::size_t bytes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+    if (entry.is_regular_file(error)) bytes += static_cast<std::size_t>(entry.file_size(error));
+  }
+  return bytes;
+}
+
 class ReaderBackend : public DataBackend {
  public:
   ReaderBackend(BackendRequest request, const BackendOptions& options) : request_(std::move(request)), options_(options) {
     options_.connectTimeout = BoundSeconds(options_.connectTimeout);
     options_.commandTimeout = BoundSeconds(options_.commandTimeout);
+    // A file source holds what it reads of its files: the reader's memory
+    // and what comes back grow with them as the engines' budgets do.
+    const std::size_t bytes = SourceBytes(request_);
+    const std::size_t extra = bytes ? Source_MemoryBudget(bytes) : 0;
+    memoryBytes_ = kDataReaderMemoryBytes + extra;
+    receivedBudget_ = kReceivedResultBudget + extra;
   }
   ~ReaderBackend() override { Sandbox_End(child_, true); }
 
@@ -82,7 +118,7 @@ class ReaderBackend : public DataBackend {
       }
       if (!c.ok() || !c.AtEnd() || row.size() != result->fields.size()) return false;
       held += AdoRow_Bytes(row);
-      if (held > kReceivedResultBudget) return Fail("the result is larger than may be held", BackendFailure::kTooLarge);
+      if (held > receivedBudget_) return Fail("the result is larger than may be held", BackendFailure::kTooLarge);
       result->rows.push_back(std::move(row));
       return true;
     };
@@ -147,7 +183,7 @@ class ReaderBackend : public DataBackend {
     std::string error;
     stream_ = WireStream(kResultMemoryBudget);
     // The reader finds the settings and the driver map where the program does.
-    if (!Sandbox_StartServer({"backend", Paths_ResourceDir(), Paths_StateDir()}, kDataReaderMemoryBytes, child_, error))
+    if (!Sandbox_StartServer({"backend", Paths_ResourceDir(), Paths_StateDir()}, memoryBytes_, child_, error))
       return Fail(error);
     std::string request(1, static_cast<char>(request_.kind));
     request.push_back(options_.readOnly ? 1 : 0);
@@ -260,6 +296,7 @@ class ReaderBackend : public DataBackend {
 
   BackendRequest request_;
   BackendOptions options_;
+  std::size_t memoryBytes_ = 0, receivedBudget_ = 0;
   SandboxChild child_;
   WireStream stream_{kResultMemoryBudget};
   std::string extra_;

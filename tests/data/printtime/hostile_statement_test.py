@@ -220,9 +220,13 @@ for s in ("silent MariaDB", "silent FreeTDS", "silent ODBC MariaDB"):
     cases.append(("a server that never answers", s, "select 1 as code, 'x' as name", BOUND, None, None, ""))
     cases.append(("a server that never answers, stopped", s, "select 1 as code, 'x' as name", 30, 0.5, None, ""))
 
+# KV_HOSTILE_CASES, a regular expression, runs only the cases "NAME on SOURCE" it finds.
+only = re.compile(os.environ.get("KV_HOSTILE_CASES", ""))
 index = 0
 for name, source, statement, bound, stop_after, expected, message in cases:
     index += 1
+    if not only.search("%s on %s" % (name, source)):
+        continue
     d = sources[source](statement, "case%d" % index)
     status, seconds, after_stop, peak, said = run(os.path.join(d, "label.kvz"), bound, stop_after)
     said_line = " ".join(line for line in said.splitlines() if not line.startswith("QStandardPaths"))
