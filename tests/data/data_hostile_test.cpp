@@ -17,6 +17,7 @@
 
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
+#include "data/access/backend.h"
 #include "data/access/sandbox.h"
 #include "platform/edb/edb.h"
 #include "test_support.h"
@@ -313,6 +314,55 @@ TEST_F(DataHostile, CrashesAndLimitsOfTheReaderChildAreRefusals) {
     WireResult out;
     std::string error;
     EXPECT_TRUE(Sandbox_Read({"xls", "x"}, SandboxLimits::ForFile(1024), out, error)) << "network devices: " << error;
+  }
+  if (saved) setenv("KORVANT_HELPER_DIR", savedDir.c_str(), 1);
+  else unsetenv("KORVANT_HELPER_DIR");
+}
+
+// The data source reader as the program sees it: one that never answers
+// its open, or answers the open and then not the statement, is ended at
+// the call's bound and a second; one that crashes or sends a damaged
+// reply ends the call with that cause.
+TEST_F(DataHostile, ADataSourceReaderThatHangsCrashesOrGarblesEndsItsCall) {
+  // The open's reply: ok, no failure, no error text, the quote '"'.
+  const std::string opened = "printf 'Z\\007\\000\\000\\000\\001\\000\\000\\000\\000\\000\\042'; ";
+  struct Case {
+    const char* name;
+    std::string script;
+    bool opens;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"never answers", "exec sleep 30", false, "did not answer within 2 s"},
+      {"crash", "kill -SEGV $$", false, "signal 11"},
+      {"damaged reply", "printf 'Z\\001\\000\\000\\000\\001'; exec sleep 30", false, "damaged reply"},
+      {"opens, then never answers", opened + "exec sleep 30", true, "ran out of time"},
+      {"opens, then sends a cut row", opened + "printf 'W\\003\\000\\000\\000abc'; exec sleep 30", true,
+       "damaged reply"},
+  };
+  const char* saved = std::getenv("KORVANT_HELPER_DIR");
+  const std::string savedDir = saved ? saved : "";
+  BackendOptions options;
+  options.readOnly = true;
+  options.connectTimeout = options.commandTimeout = 1;
+  for (const Case& c : cases) {
+    test::TempDir fake;
+    const std::string program = fake.Write("korvant-file-reader", "#!/bin/sh\n" + c.script + "\n");
+    ::chmod(program.c_str(), 0755);
+    setenv("KORVANT_HELPER_DIR", fake.path().c_str(), 1);
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    auto db = Backend_OpenSqliteFile(fake.File("goods.db"), options, &error);
+    if (c.opens) {
+      ASSERT_TRUE(db) << c.name << ": " << error;
+      EXPECT_FALSE(db->Query("select 1")) << c.name;
+      error = db->LastError();
+    } else {
+      EXPECT_FALSE(db) << c.name;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 3.0) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
   }
   if (saved) setenv("KORVANT_HELPER_DIR", savedDir.c_str(), 1);
   else unsetenv("KORVANT_HELPER_DIR");

@@ -24,14 +24,14 @@ namespace kv {
 // What a data source reader may map: the engine, its client library and
 // driver, the statement's working memory and the result it holds before
 // it is sent. Past it an allocation fails, which the engines turn into a
-// refusal as too large. A file source's reader may take its engine's
-// budget (Source_MemoryBudget) on top.
+// refusal as too large. A file source's reader may take what its engine's
+// budget (Source_MemoryBudget) grows by with the files on top.
 constexpr std::size_t kDataReaderMemoryBytes = std::size_t(192) << 20;
 
 // What the program holds of a result it receives from the reader, charged
 // as the engines charge theirs (AdoRow_Bytes). The reader held that result
 // whole before sending it: with the program's own memory the process and
-// its reader stay under 300 MB together (a file source's budget on top).
+// its reader stay under 300 MB together (with a file source's growth on top).
 constexpr std::size_t kReceivedResultBudget = std::size_t(112) << 20;
 
 // The serve loop of the reader's "backend" mode; the exit status.

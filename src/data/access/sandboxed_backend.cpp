@@ -78,8 +78,7 @@ class ReaderBackend : public DataBackend {
     options_.commandTimeout = BoundSeconds(options_.commandTimeout);
     // A file source holds what it reads of its files: the reader's memory
     // and what comes back grow with them as the engines' budgets do.
-    const std::size_t bytes = SourceBytes(request_);
-    const std::size_t extra = bytes ? Source_MemoryBudget(bytes) : 0;
+    const std::size_t extra = Source_MemoryBudget(SourceBytes(request_)) - Source_MemoryBudget(0);
     memoryBytes_ = kDataReaderMemoryBytes + extra;
     receivedBudget_ = kReceivedResultBudget + extra;
   }

@@ -34,7 +34,7 @@ os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
 mysql_port = os.environ.get("KORVANT_TEST_MYSQL_PORT")
 failures = []
 
-BOUND = 2        # the lowered statement bound, in seconds
+BOUND = int(os.environ.get("KV_HOSTILE_BOUND", "2"))  # the lowered statement bound, in seconds
 PEAK_MB = 300    # the program and its reader together
 TOO_LARGE = "查询结果过大"
 TIMED_OUT = "运行超时"
@@ -181,7 +181,8 @@ sqlite3.connect(odbc_db).close()
 sources["ODBC SQLite3"] = lambda st, n: label(n, "custom", "Driver={SQLite3};Database=%s;" % odbc_db, st)
 if mysql_port:
     sources["MariaDB"] = lambda st, n: label(n, "single", "mysql", "3", st)
-    sources["ODBC MariaDB"] = lambda st, n: label(
+    # The MariaDB label makes the database the driver's connection names.
+    sources["ODBC MariaDB"] = lambda st, n: label(n + "-db", "single", "mysql", "3", st) and label(
         n, "custom", "Driver={MariaDB Unicode};Server=127.0.0.1;Port=%s;Database=kvprint;Uid=root;" % mysql_port, st)
 sqlite_like = ["SQLite file", "text folder", "DBF folder", "ODBC SQLite3"]
 servers = [s for s in ("MariaDB", "ODBC MariaDB") if s in sources]
