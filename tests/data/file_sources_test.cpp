@@ -725,7 +725,7 @@ TEST(SqliteSources, InstrAnswersAsTheEngineDoesOnEveryByteClassInOneSearch) {
       "instr(cast(x'9CE6' as text), cast(x'9C' as text))",
       "instr(cast(x'E69C9C9C' as text), cast(x'9C9C' as text))",
       "instr(x'00809C9C', x'9C9C')",
-      "instr('\xC3\xA9\xC3\xA9a', 'a')",
+      "instr('\xC3\xA9\xC3\xA9" "a', 'a')",
       "instr('a' || " + run + ", " + run + ")",
       "instr(" + run + " || 'b', " + run + " || 'b')",
       "instr(cast(x'C3' as text) || " + run + ", substr(" + run + ", 1, 150000))",
