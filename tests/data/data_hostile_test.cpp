@@ -337,7 +337,8 @@ TEST_F(DataHostile, ADataSourceReaderThatHangsCrashesOrGarblesEndsItsCall) {
       {"crash", "kill -SEGV $$", false, "signal 11"},
       {"damaged reply", "printf 'Z\\001\\000\\000\\000\\001'; exec sleep 30", false, "damaged reply"},
       {"opens, then never answers", opened + "exec sleep 30", true, "ran out of time"},
-      {"opens, then sends a cut row", opened + "printf 'W\\003\\000\\000\\000abc'; exec sleep 30", true,
+      // Sent once the open has been taken, as the reply to the statement.
+      {"opens, then sends a cut row", opened + "sleep 1; printf 'W\\003\\000\\000\\000abc'; exec sleep 30", true,
        "damaged reply"},
   };
   const char* saved = std::getenv("KORVANT_HELPER_DIR");

@@ -221,6 +221,19 @@ for s in ("silent MariaDB", "silent FreeTDS", "silent ODBC MariaDB"):
     cases.append(("a server that never answers", s, "select 1 as code, 'x' as name", BOUND, None, None, ""))
     cases.append(("a server that never answers, stopped", s, "select 1 as code, 'x' as name", 30, 0.5, None, ""))
 
+# The ODBC cases run over the drivers registered with unixODBC.
+try:
+    listed = subprocess.run(["odbcinst", "-q", "-d"], capture_output=True, text=True).stdout
+except OSError:
+    listed = ""
+drivers = {line.strip().strip("[]") for line in listed.splitlines()}
+needs = {"ODBC SQLite3": "SQLite3", "ODBC MariaDB": "MariaDB Unicode", "silent FreeTDS": "FreeTDS",
+         "silent ODBC MariaDB": "MariaDB Unicode"}
+for source, driver in needs.items():
+    if driver not in drivers:
+        print("not run: %s (the ODBC driver %s is not registered)" % (source, driver))
+        cases = [c for c in cases if c[1] != source]
+
 # KV_HOSTILE_CASES, a regular expression, runs only the cases "NAME on SOURCE" it finds.
 only = re.compile(os.environ.get("KV_HOSTILE_CASES", ""))
 index = 0
