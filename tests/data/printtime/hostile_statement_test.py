@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """korvant -Print of labels whose statements are built to outgrow their
 bounds, on every engine: an SQLite file, the MariaDB server of
 run_with_mariadb.sh, the ODBC drivers installed, and the file engines
@@ -176,6 +176,18 @@ os.makedirs(dbf_dir)
 write_dbf(os.path.join(dbf_dir, "goods.dbf"))
 sources["DBF folder"] = lambda st, n: label(n, "custom", "Driver={Microsoft dBase Driver (*.dbf)};DefaultDir=%s;"
                                             % dbf_dir, st)
+try:
+    import xlwt
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("goods")
+    for col, value in enumerate(("code", "name", "XLS-1", "one")):
+        sheet.write(col // 2, col % 2, value)
+    workbook = os.path.join(work, "goods.xls")
+    book.save(workbook)
+    sources["Excel workbook"] = lambda st, n: label(
+        n, "custom", "Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=%s;" % workbook, st)
+except ImportError:
+    print("not run: Excel workbook (xlwt is missing)")
 odbc_db = os.path.join(work, "odbc.db")
 sqlite3.connect(odbc_db).close()
 sources["ODBC SQLite3"] = lambda st, n: label(n, "custom", "Driver={SQLite3};Database=%s;" % odbc_db, st)
@@ -184,7 +196,7 @@ if mysql_port:
     # The MariaDB label makes the database the driver's connection names.
     sources["ODBC MariaDB"] = lambda st, n: label(n + "-db", "single", "mysql", "3", st) and label(
         n, "custom", "Driver={MariaDB Unicode};Server=127.0.0.1;Port=%s;Database=kvprint;Uid=root;" % mysql_port, st)
-sqlite_like = ["SQLite file", "text folder", "DBF folder", "ODBC SQLite3"]
+sqlite_like = [s for s in ("SQLite file", "text folder", "DBF folder", "Excel workbook", "ODBC SQLite3") if s in sources]
 servers = [s for s in ("MariaDB", "ODBC MariaDB") if s in sources]
 
 # name, sources, statement, bound, SIGTERM after, expected exit (0 prints), what the message holds
