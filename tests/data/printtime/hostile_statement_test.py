@@ -147,6 +147,8 @@ grow = ("with recursive c(n, s) as (select 1, printf('%%.*c', 100000, 'x') %s se
         "100000, 'x') from c where n < 150) select n as code, s as name from c")
 growing = {"growing text": grow % "union all", "growing text sorted": grow % "union all" + " order by n desc",
            "growing text distinct": grow % "union"}
+endless = ("with recursive c(x) as (select 1 union all select x + 1 from c) "
+           "select count(*) as code, 'x' as name from c")
 wide = "select " + ", ".join("repeat('x', 16000000) as c%d" % i for i in range(40))
 
 # The sources: each a way to make its label for a statement.
@@ -208,6 +210,8 @@ for s in sqlite_like:
         # The text's copies alone may outlast the lowered bound.
         cases.append((name, s, statement, BOUND, None, None, TOO_LARGE + "|" + TIMED_OUT))
     cases.append(("39 doubling selects, stopped", s, cte39, 30, 0.3, None, ""))
+    cases.append(("an endless count", s, endless, BOUND, None, None, TIMED_OUT))
+    cases.append(("an endless count, stopped", s, endless, 30, 0.5, None, ""))
 cases.append(("39 doubling views", "SQLite file", "select length(s) as code, 'x' as name from e39", BOUND, None, 4,
               TOO_LARGE))
 for s in servers:
