@@ -66,7 +66,9 @@ std::size_t SourceBytes(const BackendRequest& request) {
   }
   std::size_t bytes = 0;
   for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-    if (entry.is_regular_file(error)) bytes += static_cast<std::size_t>(entry.file_size(error));
+    if (!entry.is_regular_file(error)) continue;
+    const auto size = entry.file_size(error);
+    if (!error) bytes += static_cast<std::size_t>(size);
   }
   return bytes;
 }
@@ -230,7 +232,7 @@ class ReaderBackend : public DataBackend {
     const double bound = Bound(tag);
     const auto start = std::chrono::steady_clock::now();
     try {
-      std::vector<char> buffer(1 << 18);
+      if (buffer_.empty()) buffer_.resize(1 << 18);
       while (true) {
         if (StopRequest_Pending())
           return Ended(tag == 'O' ? "opening the data source was stopped" : "the statement was stopped",
@@ -243,10 +245,10 @@ class ReaderBackend : public DataBackend {
         const int ready = ::poll(&p, 1, kPollMilliseconds);
         if (ready < 0 && errno != EINTR) return Gone();
         if (ready <= 0) continue;
-        const ssize_t n = ::recv(child_.fd, buffer.data(), buffer.size(), 0);
+        const ssize_t n = ::recv(child_.fd, buffer_.data(), buffer_.size(), 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return Gone();
-        stream_.Append(buffer.data(), static_cast<std::size_t>(n));
+        stream_.Append(buffer_.data(), static_cast<std::size_t>(n));
         char t = 0;
         std::string_view record;
         while (stream_.Next(t, record)) {
@@ -298,6 +300,7 @@ class ReaderBackend : public DataBackend {
   std::size_t memoryBytes_ = 0, receivedBudget_ = 0;
   SandboxChild child_;
   WireStream stream_{kResultMemoryBudget};
+  std::vector<char> buffer_;  // what one receive takes
   std::string extra_;
   int quote_ = '"';
 };
