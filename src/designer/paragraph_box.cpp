@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -88,9 +89,14 @@ Text ParagraphBox::BoxText() {
 }
 
 int ParagraphBox::LineCount() {
+  // The box lays a changed block out only when it next paints it: lay each
+  // block out now, so the count is that of the text as it stands.
+  const auto* layout = qobject_cast<const QPlainTextDocumentLayout*>(document()->documentLayout());
   int lines = 0;
-  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+    if (layout) layout->ensureBlockLayout(b);
     lines += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
+  }
   return std::max(1, lines);
 }
 

@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -690,6 +692,73 @@ TEST_F(PrintWindowTest, ABoundParagraphNamesItsFieldOnTheCanvas) {
   const QRect inside(int(corner.x() + 500 * px) + 4, int(corner.y() + 500 * px) + 4, int(3500 * px) - 8,
                      int(1500 * px) - 8);
   EXPECT_FALSE(Ink(canvas, inside).isNull()) << "the bound paragraph's box is empty on the canvas";
+}
+
+// A paragraph drawn with the paragraph tool and typed in place (committed
+// by the input method, as Chinese text is typed) at each zoom: its box grows
+// to hold the typed lines, so the canvas shows every stored line and the
+// print (打印, the PDF rasterised) puts every line inside the box, none cut
+// by the box's bottom edge on the canvas or running below it on paper.
+TEST_F(PrintWindowTest, AParagraphTypedInPlaceHoldsItsLinesOnTheCanvasAndInPrint) {
+  if (!Printer_DefaultName().empty()) GTEST_SKIP() << "a default printer is installed here";
+  const QString typed = QStringLiteral("第5号商品西瓜，产地山东烟台，每箱十公斤，保质期七天，冷藏保存。");
+  auto* box = window_->findChild<QPlainTextEdit*>(QStringLiteral("文字编辑框"));
+  auto* zoomBox = window_->findChild<QComboBox*>(QStringLiteral("缩放组合框"));
+  QWidget* canvas = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
+  ASSERT_TRUE(box && zoomBox && canvas);
+  for (const char* zoom : {"50", "100", "150", "200"}) {
+    SCOPED_TRACE(std::string("zoom ") + zoom + " %");
+    Label_NewFromIniDefaults(TestDoc());
+    TestDoc().labelObjects.Clear();
+    UseStrip(60, 40, 1);
+    const std::string path = dir_.File(std::string("typed-") + zoom + ".kvz");
+    ASSERT_TRUE(LabelStore().Save(TestDoc(), path));
+    Open(path);
+    zoomBox->lineEdit()->setText(QString::fromUtf8(zoom));
+    QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
+    // A label point's pixel on the canvas.
+    const auto at = [&](double x, double y) {
+      const LabelOutline outline = Outline_Compute(TestDoc());
+      const double px = 96.0 / 2540.0;
+      return QPoint(int(std::lround((outline.box[0] + x * TestDoc().viewZoom) * px)),
+                    int(std::lround((outline.box[1] + y * TestDoc().viewZoom) * px)));
+    };
+    Action("画图工具条_11")->trigger();
+    const QPoint from = at(500, 500), to = at(4500, 900);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    for (int k = 1; k <= 5; ++k) QTest::mouseMove(canvas, from + (to - from) * k / 5);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+    ASSERT_TRUE(box->isVisible());
+    for (QChar c : typed) {
+      QInputMethodEvent commit;
+      commit.setCommitString(QString(c));
+      QApplication::sendEvent(box, &commit);
+      QTest::qWait(5);
+    }
+    Action("画图工具条_0")->trigger();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at(5500, 3800));
+    ASSERT_FALSE(box->isVisible());
+    const LabelObject& para = *Objects_At(TestDoc(), 1);
+    const std::size_t stored = para.body.paragraph().lines.Count();
+    ASSERT_GE(stored, 2u);
+    const LabelPoint p1 = *para.body.points.At(1), p2 = *para.body.points.At(2);
+
+    // The canvas, from the box's top to 15 mm below its bottom.
+    const QImage shown = canvas->grab().toImage();
+    const double canvasPxPerMm = 96 / 25.4 * TestDoc().viewZoom;
+    const QPoint c1 = at(p1.x, p1.y), c2 = at(p2.x, p2.y + 1500);
+    EXPECT_EQ(InkBands(shown, QRect(c1, c2), canvasPxPerMm).size(), stored) << "lines shown on the canvas";
+
+    const std::vector<QImage> printed = PrintedPages();
+    ASSERT_EQ(printed.size(), 1u);
+    const double px = kPrintDpi / 25.4;
+    const QRect area(int(p1.x / 100.0 * px), int((p1.y / 100.0 - 0.5) * px), int((p2.x - p1.x) / 100.0 * px),
+                     int((40 - p1.y / 100.0) * px));
+    const std::vector<InkBand> lines = InkBands(printed[0], area, px);
+    ASSERT_EQ(lines.size(), stored) << "printed lines";
+    EXPECT_LE(lines.back().bottom - 0.5, (p2.y - p1.y) / 100.0 + 0.2) << "the last printed line runs below the box";
+  }
 }
 
 // Storing a changed pixel-driver resolution (203 to 300 DPI) in 打印设置 refits
