@@ -30,6 +30,7 @@ namespace kv::gdi {
 using paint::BrushCell;
 using paint::HatchTexel;
 using paint::kShapeEllipse;
+using paint::MakeBrush;
 using paint::kShapePolygon;
 using paint::kShapeRectangle;
 using paint::kShapeRoundRect;
@@ -215,7 +216,7 @@ QRgb paint::HatchTexel(const BrushObject& brush, int rop2, int bkMode, Colour bk
   return bkMode == kOpaque ? Colour_ToRgb(bkColour) : qRgba(0, 0, 0, 0);
 }
 
-static QBrush MakeBrush(const BrushObject& brush, int rop2, int bkMode, Colour bkColour, Point origin,
+QBrush paint::MakeBrush(const BrushObject& brush, int rop2, int bkMode, Colour bkColour, Point origin,
                         QPainter& painter) {
   switch (brush.style) {
     case kBsSolid: return QBrush(Colour_ToRgb(MixColour(rop2, brush.colour)));

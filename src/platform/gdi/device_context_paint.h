@@ -57,6 +57,10 @@ struct BrushCell {
 // the background colour between them or nothing on a transparent background.
 QRgb HatchTexel(const BrushObject& brush, int rop2, int bkMode, Colour bkColour, int x, int y);
 
+// The painter's brush for a brush object under a mix mode, its pattern
+// starting at the brush origin.
+QBrush MakeBrush(const BrushObject& brush, int rop2, int bkMode, Colour bkColour, Point origin, QPainter& painter);
+
 // Copies n pixels from `from` to `to` (not overlapping); a run of four to
 // eight (a mark's square) as two fours, which overlap below eight.
 inline void CopyPixelRun(QRgb* to, const QRgb* from, int n) {

@@ -28,6 +28,7 @@ namespace kv::gdi {
 using paint::BrushCell;
 using paint::HatchTexel;
 using paint::kShapeEllipse;
+using paint::MakeBrush;
 using paint::kShapePolygon;
 using paint::kShapeRectangle;
 using paint::kShapeRoundRect;

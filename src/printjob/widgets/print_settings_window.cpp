@@ -51,7 +51,6 @@ namespace {
 constexpr double kTolerance = 1e-7;
 
 Text TrGbk(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
-QString Name(const char* utf8) { return QString::fromUtf8(utf8); }
 
 void Say(const char* utf8, std::int32_t icon) {
   Ui_MessageBox(TrGbk(utf8), state().appTitle, kMbOk | icon);
