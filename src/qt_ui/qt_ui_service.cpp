@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "model/translation.h"
+#include "qt_ui/file_dialogs.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -26,23 +26,6 @@ QString ApplicationTitle(const Text& title) {
 }
 
 }  // namespace
-
-QString QtUi_FilterToQt(const Text& filter) {
-  const QStringList parts = Show(filter).split('|');
-  QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(';', ' ');
-    // A description that already names its patterns, "标签文件(*.kvz)", keeps them once.
-    const QString description = parts[i].trimmed();
-    if (description.endsWith(')') && description.contains(QStringLiteral("(*"))) {
-      out << description;
-    } else {
-      out << parts[i] + " (" + patterns + ")";
-    }
-  }
-  return out.join(";;");
-}
 
 QString QtUi_WindowTitle(QString title) {
   if (title.endsWith(QLatin1Char(':')) || title.endsWith(QChar(0xFF1A))) title.chop(1);
@@ -136,14 +119,14 @@ bool QtUiService::InputBox(const Text& prompt, const Text& title, const Text& de
 }
 
 std::string QtUiService::ChooseOpenFile(const Text& title, const Text& filter, const std::string& startDir) {
-  return QFileDialog::getOpenFileName(parent_, QtUi_WindowTitle(Show(title)), QString::fromStdString(startDir),
-                                      QtUi_FilterToQt(filter))
+  return QtUi_ChooseFile(parent_, FileChoice::kOpen, QtUi_WindowTitle(Show(title)), filter,
+                         QString::fromStdString(startDir))
       .toStdString();
 }
 
 std::string QtUiService::ChooseSaveFile(const Text& title, const Text& filter, const std::string& startPath) {
-  return QFileDialog::getSaveFileName(parent_, QtUi_WindowTitle(Show(title)), QString::fromStdString(startPath),
-                                      QtUi_FilterToQt(filter))
+  return QtUi_ChooseFile(parent_, FileChoice::kSave, QtUi_WindowTitle(Show(title)), filter,
+                         QString::fromStdString(startPath))
       .toStdString();
 }
 

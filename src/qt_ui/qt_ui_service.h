@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "model/ui_service.h"
+#include "qt_ui/file_dialogs.h"
 
 class QWidget;
 
@@ -27,10 +28,6 @@ class QtUiService : public UiService {
  private:
   QWidget* parent_;
 };
-
-// "description|*.a;*.b|..." as the program writes filters, in Qt's form
-// "description (*.a *.b);;...".
-QString QtUi_FilterToQt(const Text& filter);
 
 // A window title as shown: a text written with a closing colon (a prompt's
 // form, "Korvant:", "请输入：") loses it; titles end without one.

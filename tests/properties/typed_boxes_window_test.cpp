@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -31,6 +32,7 @@
 #include "editing/edit_commands.h"
 #include "model/global_state.h"
 #include "platform/text.h"
+#include "properties/property_form.h"
 #include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
@@ -273,6 +275,51 @@ TEST_F(TypedBoxesTest, TypedDataIsKeptOnCloseAndOnAnotherObject) {
     EXPECT_EQ(Stored(path_).objects.At(kQr)->body.barcode2D().data, Text_Utf8ToGbk(typed));
   }
   EXPECT_FALSE(window_->isVisible());
+}
+
+// After typing in a box, the first click on another box gives it the focus
+// and the caret: what was typed is applied as the first box is left, and the
+// keys typed next (digits, Ctrl+A) go to the box clicked, not to the canvas.
+TEST_F(TypedBoxesTest, AClickAfterTypingGivesTheClickedBoxTheKeys) {
+  test::ScriptedUi ui;
+  struct Row {
+    int object;
+    const char* typedIn;
+    QString typed;
+    const char* clicked;
+    std::function<Text()> applied;  // what the object holds of the typed text
+  };
+  auto qrData = [] { return TestDoc().labelObjects.At(kQr)->body.barcode2D().data; };
+  auto barcodeData = [] { return TestDoc().labelObjects.At(kBarcode)->body.barcode().data; };
+  auto rectWidth = [] {
+    const LabelObject& o = *TestDoc().labelObjects.At(kRect);
+    return Text(Mm_Text(std::fabs(double(o.body.points.At(2)->x) - o.body.points.At(1)->x) / 100));
+  };
+  const std::vector<Row> rows = {
+      {kQr, "二维_条码数字编辑框", QStringLiteral("QR-ONE"), "状左边框", qrData},
+      {kQr, "二维_条码数字编辑框", QStringLiteral("QR-TWO"), "微调框", qrData},
+      {kBarcode, "条码数字编辑框", QStringLiteral("LIN-ONE"), "属性_总高框", barcodeData},
+      {kRect, "属性_总宽框", QStringLiteral("31.00"), "状顶边框", rectWidth},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.typedIn) + " -> " + r.clicked);
+    Select(r.object);
+    TypeInto(Find<QWidget>(r.typedIn), r.typed);
+    auto* clicked = Find<QLineEdit>(r.clicked);
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(6, clicked->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), clicked);
+    EXPECT_EQ(r.applied(), Text_Utf8ToGbk(r.typed.toStdString()));
+    const QString before = clicked->text();
+    clicked->end(false);
+    QTest::keyClicks(nullptr, QStringLiteral("46"));  // to whatever has the focus, as the keyboard does
+    EXPECT_EQ(clicked->text(), before + QStringLiteral("46"));
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(clicked->selectedText(), clicked->text());
+    EXPECT_TRUE(TestDoc().selectedObjects.Empty());
+    clicked->setText(before);
+    clicked->setModified(false);
+  }
 }
 
 // The position boxes and the object box show the current object, or nothing's position without one.

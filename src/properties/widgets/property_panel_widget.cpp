@@ -41,6 +41,7 @@
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/option_windows.h"
 #include "properties/widgets/page_builder.h"
+#include "qt_ui/focus_moves.h"
 #include "qt_ui/qt_toolbar_icons.h"
 #include "qt_ui/ui_text.h"
 
@@ -693,7 +694,7 @@ void PropertyPanel::Focus(const char* name) {
 }
 
 void PropertyPanel::FocusCanvas() {
-  if (canvas_) canvas_->setFocus();
+  if (canvas_) Focus_GiveUnlessMoving(canvas_);
 }
 
 void PropertyPanel::SetEditRules(const char* name, const EditRules& rules) {
