@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QSplitter>
 #include <QTreeView>
 
 #include "model/translation.h"
@@ -74,6 +75,9 @@ QString QtUi_ChooseFile(QWidget* parent, FileChoice choice, const QString& title
   if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
     size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
   dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+  // The places beside the list wide enough for a folder's name.
+  if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+    splitter->setSizes({150, dialog.width() - 150});
   if (dialog.exec() != QDialog::Accepted) return QString();
   return dialog.selectedFiles().value(0);
 }
