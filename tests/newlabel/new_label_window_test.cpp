@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <functional>
@@ -40,6 +42,7 @@
 #include "platform/text.h"
 #include "printjob/page_layout.h"
 #include "printjob/printer_job.h"
+#include "qt_ui/qt_ui_service.h"
 #include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "test_support.h"
@@ -688,6 +691,63 @@ TEST_F(NewLabelWindowTest, PrintingAShippedTemplateToAFileOffersTheDocumentsFold
     }
     EXPECT_EQ(offered, row.pdf) << row.label << " " << row.action;
   }
+  qputenv("HOME", savedHome);
+  if (!savedConfig.isNull()) qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// A label not saved (a new one, or a template opened, which keeps no name)
+// printed to a PDF file goes to label.pdf in the documents folder, never into
+// the working or the home folder: the print dialog's file and 打印设置's save
+// dialog offer that whole path. Through the toolbar's 打印, the menu's 打印
+// and 打印设置's 打印.
+TEST_F(NewLabelWindowTest, PrintingAnUnnamedLabelToAFileOffersTheDocumentsFolder) {
+  QtUiService dialogs(window_.get());
+  Ui_SetService(&dialogs);
+  const std::string home = dir_.File("home"), work = dir_.File("work");
+  Paths_MakeFolders(home + "/Documents");
+  Paths_MakeFolders(work);
+  const QByteArray savedHome = qgetenv("HOME");
+  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QByteArray::fromStdString(home));
+  qunsetenv("XDG_CONFIG_HOME");
+  char* savedCwd = ::getcwd(nullptr, 0);
+  ASSERT_EQ(::chdir(work.c_str()), 0);
+  const std::string pdf = home + "/Documents/label.pdf";
+  ASSERT_TRUE(TestDoc().labelFilePath.empty());
+  struct Row {
+    const char* how;
+    std::function<void()> print;
+  } rows[] = {
+      {"toolbar", [&] { Action("工具条_打印")->trigger(); }},
+      {"menu",
+       [&] { WithModal("打印页码设置", [&](QDialog* w) { Click(w, "确认"); }, [&] { Action("打印")->trigger(); }); }},
+      {"打印设置",
+       [&] { WithModal("打印设置", [&](QDialog* w) { Click(w, "打印"); }, [&] { Action("打印设置(&U)")->trigger(); }); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.how);
+    std::remove(pdf.c_str());
+    // The save dialog 打印设置 shows: what it offers is taken as it stands.
+    QString offered;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!files || !offered.isEmpty()) return;
+      offered = files->directory().absolutePath() + "/" +
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);  // as its save button does
+    });
+    poll.start(5);
+    row.print();
+    poll.stop();
+    if (std::string(row.how) == "打印设置") EXPECT_EQ(offered.toStdString(), pdf);
+    EXPECT_TRUE(File_Exists(pdf));
+    EXPECT_FALSE(File_Exists(work + "/label.pdf"));
+    EXPECT_FALSE(File_Exists(home + "/label.pdf"));
+  }
+  ASSERT_EQ(::chdir(savedCwd), 0);
+  std::free(savedCwd);
+  Ui_SetService(nullptr);
   qputenv("HOME", savedHome);
   if (!savedConfig.isNull()) qputenv("XDG_CONFIG_HOME", savedConfig);
 }
