@@ -30,6 +30,7 @@
 
 #include <QPrinter>
 
+#include "designer_core/document_commands.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "newlabel/widgets/picture_panel.h"
@@ -191,6 +192,38 @@ TEST_F(NewLabelWindowTest, MakesALabelFromEachPaperPreset) {
     EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Newsice", "paper1", ""), std::to_string(i));
     EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Newsice", "width", ""), "50.00");
   }
+}
+
+// The boxes show nothing of the label or object before: a new label shows the
+// label page's place in the position boxes, and after 关闭 the disabled size
+// boxes hold no size.
+TEST_F(NewLabelWindowTest, NewAndClosedLabelsShowNothingOfTheOneBefore) {
+  test::ScriptedUi ui;
+  TestDoc().labelObjects.Append(Rectangle(1200, 800, 3000, 2000));
+  LabelStore_RefreshDesigner(TestDoc(), 1);
+  auto* layers = In<QComboBox>(window_.get(), "图层组合框");
+  const int item = layers->findData(1);
+  ASSERT_GE(item, 0);
+  layers->setCurrentIndex(item);
+  emit layers->activated(item);
+  auto* x = In<QLineEdit>(window_.get(), "状左边框");
+  auto* y = In<QLineEdit>(window_.get(), "状顶边框");
+  ASSERT_EQ(x->text(), QStringLiteral("12.00 mm"));
+  ASSERT_EQ(y->text(), QStringLiteral("8.00 mm"));
+  ui.AnswerMessage(kIdNo);  // the rectangle is not saved
+  NewLabel([&](QDialog* w) { Click(w, "确认"); });
+  ASSERT_TRUE(TestDoc().labelObjects.Empty());
+  EXPECT_EQ(x->text(), QStringLiteral("0.00 mm"));
+  EXPECT_EQ(y->text(), QStringLiteral("0.00 mm"));
+
+  auto* width = In<QLineEdit>(window_.get(), "属性_总宽框");
+  auto* height = In<QLineEdit>(window_.get(), "属性_总高框");
+  ASSERT_FALSE(width->text().isEmpty());
+  Action("关闭(&C)")->trigger();
+  ASSERT_FALSE(TestDoc().labelOpen);
+  EXPECT_FALSE(width->isEnabled() && width->isVisible());
+  EXPECT_EQ(width->text(), QString());
+  EXPECT_EQ(height->text(), QString());
 }
 
 // The layout picture shows the A4 sheet whole and outlined on the window's
