@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -192,6 +193,28 @@ TEST_F(TypedBoxesTest, WheelOverBoxesLeftAloneScrollsAndChangesNothing) {
   ASSERT_EQ(TestDoc().labelObjects.Count(), before.Count());
   for (int i = 1; i <= before.Count(); ++i) EXPECT_EQ(*TestDoc().labelObjects.At(i), *before.At(i)) << i;
   EXPECT_EQ(TestDoc().undo.snapshots.Count(), steps);
+}
+
+// The wheel over a page's tab bar keeps its tab, on every page that has tabs.
+TEST_F(TypedBoxesTest, WheelOverATabBarKeepsItsTab) {
+  auto* pages = Find<QStackedWidget>("选择夹2");
+  int bars = 0;
+  for (int index = 0; index <= kQr; ++index) {
+    SCOPED_TRACE(index);
+    Select(index);
+    canvas_->setFocus();
+    QApplication::processEvents();
+    for (QTabBar* bar : pages->currentWidget()->findChildren<QTabBar*>()) {
+      if (!bar->isVisible() || bar->visibleRegion().isEmpty() || bar->count() < 2) continue;
+      ++bars;
+      for (int notches : {1, -1, 2}) {
+        const int before = bar->currentIndex();
+        Wheel(bar, notches);
+        EXPECT_EQ(bar->currentIndex(), before) << bar->parentWidget()->objectName().toStdString();
+      }
+    }
+  }
+  EXPECT_GE(bars, 3);  // the text, barcode and 2-D pages' tabs were reached
 }
 
 TEST_F(TypedBoxesTest, WheelTurnsTheBoxBeingTyped) {
