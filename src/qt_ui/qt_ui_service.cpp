@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +28,17 @@ QString ApplicationTitle(const Text& title) {
 }
 
 }  // namespace
+
+void QtUi_WidenForTitle(QMessageBox& box) {
+  // A title bar sets its text in a bold font, beside the window's icon and
+  // three buttons.
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 QString QtUi_WindowTitle(QString title) {
   if (title.endsWith(QLatin1Char(':')) || title.endsWith(QChar(0xFF1A))) title.chop(1);
@@ -68,6 +81,7 @@ int QtUiService::MessageBox(const Text& text, const Text& title, std::int32_t fl
   QMessageBox::StandardButtons buttons;
   for (const Choice& c : choices) buttons |= c.button;
   box.setStandardButtons(buttons);
+  QtUi_WidenForTitle(box);
   const int clicked = box.exec();
   for (const Choice& c : choices) {
     if (clicked == c.button) return c.answer;

@@ -8,6 +8,7 @@
 #include "model/ui_service.h"
 #include "qt_ui/file_dialogs.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace kv {
@@ -28,6 +29,13 @@ class QtUiService : public UiService {
  private:
   QWidget* parent_;
 };
+
+// What a window manager's title bar takes beside its text: the window's icon
+// and the buttons to shrink, enlarge and close it.
+inline constexpr int kTitleBarRoom = 140;
+// A message window at least as wide as its title bar needs for the whole
+// title; a short message otherwise makes a window whose title is cut.
+void QtUi_WidenForTitle(QMessageBox& box);
 
 // A window title as shown: a text written with a closing colon (a prompt's
 // form, "Korvant:", "请输入：") loses it; titles end without one.
