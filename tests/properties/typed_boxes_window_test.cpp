@@ -4,6 +4,7 @@
 // tell the current object's position.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <QWindow>
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -195,18 +198,19 @@ TEST_F(TypedBoxesTest, WheelOverBoxesLeftAloneScrollsAndChangesNothing) {
   EXPECT_EQ(TestDoc().undo.snapshots.Count(), steps);
 }
 
-// The wheel over a page's tab bar keeps its tab, on every page that has tabs.
+// The wheel over a tab bar of the panel keeps its tab: the panel's own, and
+// every page's that has tabs.
 TEST_F(TypedBoxesTest, WheelOverATabBarKeepsItsTab) {
-  auto* pages = Find<QStackedWidget>("选择夹2");
-  int bars = 0;
+  auto* panel = Find<QTabWidget>("总选择夹");
+  std::set<QTabBar*> bars;
   for (int index = 0; index <= kQr; ++index) {
     SCOPED_TRACE(index);
     Select(index);
     canvas_->setFocus();
     QApplication::processEvents();
-    for (QTabBar* bar : pages->currentWidget()->findChildren<QTabBar*>()) {
+    for (QTabBar* bar : panel->findChildren<QTabBar*>()) {
       if (!bar->isVisible() || bar->visibleRegion().isEmpty() || bar->count() < 2) continue;
-      ++bars;
+      bars.insert(bar);
       for (int notches : {1, -1, 2}) {
         const int before = bar->currentIndex();
         Wheel(bar, notches);
@@ -214,7 +218,62 @@ TEST_F(TypedBoxesTest, WheelOverATabBarKeepsItsTab) {
       }
     }
   }
-  EXPECT_GE(bars, 3);  // the text, barcode and 2-D pages' tabs were reached
+  EXPECT_GE(bars.size(), 3u);  // the panel's and the text and barcode pages' tabs were reached
+}
+
+// At 1280 x 800 every tab of every page shows its title whole: no scroll
+// arrows, no cut title, nothing beyond the panel's width. Each page with its
+// data tabs shown (a serial barcode, 2-D barcode and text, a paragraph from a
+// data source).
+TEST_F(TypedBoxesTest, EveryTabTitleShowsWholeAt1280By800) {
+  window_->resize(1280, 800);
+  window_->Relayout();
+  QTest::qWait(20);
+  auto* pages = Find<QStackedWidget>("选择夹2");
+  const std::pair<int, const char*> rows[] = {
+      {kBarcode, "条码_流水号单选框"}, {kQr, "二维_条码_流水号单选框"}, {kText, "高级_流水号文本单选框2"},
+      {kParagraph, "段落_数据库单选框"}, {kBarcode, "条码_数据库单选框"}, {kQr, "二维_条码_打印输入单选框"}};
+  int titles = 0;
+  for (const auto& [object, radio] : rows) {
+    SCOPED_TRACE(radio);
+    Select(object);
+    Find<QAbstractButton>(radio)->click();
+    QTest::qWait(10);
+    auto* area = qobject_cast<QScrollArea*>(pages->currentWidget());
+    ASSERT_NE(area, nullptr);
+    const int room = area->viewport()->width();
+    EXPECT_LE(area->widget()->minimumSizeHint().width(), room);
+    for (QTabWidget* tabs : area->findChildren<QTabWidget*>()) {
+      if (!tabs->isVisible()) continue;
+      SCOPED_TRACE(tabs->objectName().toStdString());
+      QTabBar* bar = tabs->tabBar();
+      if (bar->isVisible()) {
+        for (QToolButton* arrow : bar->findChildren<QToolButton*>()) EXPECT_FALSE(arrow->isVisible());
+        for (int i = 0; i < bar->count(); ++i, ++titles) {
+          EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+          EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+              << bar->tabText(i).toStdString();
+          EXPECT_LE(bar->mapTo(area->viewport(), bar->tabRect(i).topRight()).x(), room) << bar->tabText(i).toStdString();
+        }
+        continue;
+      }
+      // A bar that gave way to rows of tab buttons: each of the control's titles on one.
+      QWidget* rowsOfTitles = window_->findChild<QWidget*>(tabs->objectName() + QStringLiteral("_标题"));
+      ASSERT_NE(rowsOfTitles, nullptr);
+      ASSERT_TRUE(rowsOfTitles->isVisible());
+      QStringList shown;
+      for (QToolButton* title : rowsOfTitles->findChildren<QToolButton*>()) {
+        ++titles;
+        shown << title->text();
+        EXPECT_GE(title->width(), title->sizeHint().width()) << title->text().toStdString();
+        EXPECT_LE(title->mapTo(area->viewport(), title->rect().topRight()).x(), room) << title->text().toStdString();
+      }
+      QStringList tabTexts;
+      for (int i = 0; i < tabs->count(); ++i) tabTexts << tabs->tabText(i);
+      EXPECT_EQ(shown, tabTexts);
+    }
+  }
+  EXPECT_GE(titles, 15);
 }
 
 TEST_F(TypedBoxesTest, WheelTurnsTheBoxBeingTyped) {
