@@ -62,7 +62,7 @@ void BoxRules_Install() {
   if (installed || !qApp) return;
   installed = true;
   qApp->installEventFilter(new BoxRules(qApp));
-  FocusMoves_Install();
+  FocusMoves_Install(*qApp);
 }
 
 void BoxRules_ApplyTyped(QWidget* box) {

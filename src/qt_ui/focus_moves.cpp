@@ -41,12 +41,7 @@ class FocusMoves : public QObject {
 
 }  // namespace
 
-void FocusMoves_Install() {
-  static bool installed = false;
-  if (installed || !qApp) return;
-  installed = true;
-  qApp->installEventFilter(new FocusMoves(qApp));
-}
+void FocusMoves_Install(QApplication& app) { app.installEventFilter(new FocusMoves(&app)); }
 
 void Focus_GiveUnlessMoving(QWidget* w) {
   if (!w) return;

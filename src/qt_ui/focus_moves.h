@@ -5,13 +5,15 @@
 // next would go to the canvas.
 #pragma once
 
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
 namespace kv {
 
-// Watches the application's focus changes; once, before any window shows.
-void FocusMoves_Install();
+// Watches the application's focus changes; once, before any window shows
+// (the designer's box rules install it).
+void FocusMoves_Install(QApplication& app);
 
 // Gives w the focus unless the user is moving the focus to another control
 // at this moment.
