@@ -773,7 +773,9 @@ TEST_F(NewLabelWindowTest, PrintingAnUnnamedLabelToAFileOffersTheDocumentsFolder
     poll.start(5);
     row.print();
     poll.stop();
-    if (std::string(row.how) == "打印设置") EXPECT_EQ(offered.toStdString(), pdf);
+    if (std::string(row.how) == "打印设置") {
+      EXPECT_EQ(offered.toStdString(), pdf);
+    }
     EXPECT_TRUE(File_Exists(pdf));
     EXPECT_FALSE(File_Exists(work + "/label.pdf"));
     EXPECT_FALSE(File_Exists(home + "/label.pdf"));

@@ -97,7 +97,7 @@ class FileDialogsTest : public test::WindowTest {
     dialog->setDirectory(QString::fromStdString(folder_.path()));
     // A folder another dialog read before is not announced again: its rows are there.
     const QModelIndex folder = model->index(QString::fromStdString(folder_.path()));
-    QTest::qWaitFor([&] { return loaded || model->rowCount(folder) > 0; }, 2000);
+    (void)QTest::qWaitFor([&] { return loaded || model->rowCount(folder) > 0; }, 2000);
     for (int i = 0; i < types->count(); ++i) {
       types->setCurrentIndex(i);
       emit types->activated(i);
