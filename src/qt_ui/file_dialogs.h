@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "platform/text.h"
+#include "model/common_records.h"
 
 class QWidget;
 

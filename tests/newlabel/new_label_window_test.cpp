@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -731,8 +732,8 @@ TEST_F(NewLabelWindowTest, PrintingAShippedTemplateToAFileOffersTheDocumentsFold
 // A label not saved (a new one, or a template opened, which keeps no name)
 // printed to a PDF file goes to label.pdf in the documents folder, never into
 // the working or the home folder: the print dialog's file and 打印设置's save
-// dialog offer that whole path. Through the toolbar's 打印, the menu's 打印
-// and 打印设置's 打印.
+// dialog offer that whole path. Through the toolbar's 打印, the menu's 打印,
+// 打印设置's 打印 and the preview's 打印.
 TEST_F(NewLabelWindowTest, PrintingAnUnnamedLabelToAFileOffersTheDocumentsFolder) {
   QtUiService dialogs(window_.get());
   Ui_SetService(&dialogs);
@@ -756,6 +757,19 @@ TEST_F(NewLabelWindowTest, PrintingAnUnnamedLabelToAFileOffersTheDocumentsFolder
        [&] { WithModal("打印页码设置", [&](QDialog* w) { Click(w, "确认"); }, [&] { Action("打印")->trigger(); }); }},
       {"打印设置",
        [&] { WithModal("打印设置", [&](QDialog* w) { Click(w, "打印"); }, [&] { Action("打印设置(&U)")->trigger(); }); }},
+      {"打印预览",
+       [&] {
+         WithModal("打印预览", [&](QDialog* w) {
+           // The preview's 打印 asks for the pages, all of them taken.
+           QTimer::singleShot(0, [] {
+             QWidget* range = QApplication::activeModalWidget();
+             ASSERT_NE(range, nullptr);
+             QTest::mouseClick(range->findChild<QRadioButton*>(QStringLiteral("单选框1")), Qt::LeftButton);
+             QTest::mouseClick(range->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+           });
+           Click(w, "打印按钮1");
+         }, [&] { Action("工具条_打印预览")->trigger(); });
+       }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.how);
