@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QWheelEvent>
+
+#include "qt_ui/focus_moves.h"
 
 namespace kv {
 
@@ -36,6 +39,11 @@ class BoxRules : public QObject {
       event->ignore();
       return true;
     }
+    // A tab bar keeps its tab under the wheel; the page under it scrolls.
+    if (event->type() == QEvent::Wheel && qobject_cast<QTabBar*>(watched)) {
+      event->ignore();
+      return true;
+    }
     if (event->type() == QEvent::KeyPress) {
       // Enter applies the text itself: nothing is left for the next apply.
       const int key = static_cast<QKeyEvent*>(event)->key();
@@ -54,6 +62,7 @@ void BoxRules_Install() {
   if (installed || !qApp) return;
   installed = true;
   qApp->installEventFilter(new BoxRules(qApp));
+  FocusMoves_Install(*qApp);
 }
 
 void BoxRules_ApplyTyped(QWidget* box) {

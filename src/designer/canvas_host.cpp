@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,8 @@
 #include "model/translation.h"
 #include "platform/text.h"
 #include "properties/widgets/property_panel_widget.h"
+#include "qt_ui/focus_moves.h"
+#include "qt_ui/file_dialogs.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
@@ -111,7 +112,7 @@ void CanvasHost::BuildDrawingToolbar(QToolBar* bar) {
     connect(a, &QAction::triggered, this, [this, b] {
       DrawToolbar_OnButton(doc_, b);
       if (!doc_.labelOpen || !CanvasEnabled()) PressToolButton(0);
-      canvas_->setFocus();
+      Focus_GiveUnlessMoving(canvas_);
     });
     toolButtons_[std::size_t(b)] = a;
   }
@@ -146,7 +147,7 @@ void CanvasHost::BuildAlignToolbar(QToolBar* bar, QToolBar* boxes) {
     const int index = c.index;
     connect(a, &QAction::triggered, this, [this, index] {
       AlignToolbar_Dispatch(doc_, index);
-      canvas_->setFocus();
+      Focus_GiveUnlessMoving(canvas_);
     });
   }
   QToolBar* boxBar = boxes ? boxes : bar;
@@ -217,12 +218,12 @@ void CanvasHost::CaptureMouse(bool on) {
 
 void CanvasHost::ProcessEvents() {}  // events of a gesture are handled in order anyway
 
-void CanvasHost::FocusCanvas() { canvas_->setFocus(); }
+void CanvasHost::FocusCanvas() { Focus_GiveUnlessMoving(canvas_); }
 bool CanvasHost::CanvasEnabled() { return canvas_->isEnabled(); }
 
 std::string CanvasHost::ChoosePictureFile() {
-  return QFileDialog::getOpenFileName(window_, Ui("打开图片"), QString(),
-                                      Ui("图片文件") + QStringLiteral(" (*.bmp *.jpg *.jpeg *.gif *.png *.kvt)"))
+  return QtUi_ChooseFile(window_, FileChoice::kOpen, Ui("打开图片"), Text_Utf8ToGbk("图片文件|*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.kvt"),
+                         QString())
       .toStdString();
 }
 
@@ -289,7 +290,7 @@ bool CanvasHost::ParagraphEditorHasText() { return !paragraphBox_->toPlainText()
 void CanvasHost::HideParagraphEditor() {
   const bool hadFocus = paragraphBox_->hasFocus();
   paragraphBox_->hide();
-  if (hadFocus) canvas_->setFocus();
+  if (hadFocus) Focus_GiveUnlessMoving(canvas_);
 }
 
 void CanvasHost::CommitParagraphEditor() { paragraphBox_->Commit(); }
@@ -342,7 +343,7 @@ void CanvasHost::StartZoomBox() {
   if (!doc_.labelOpen || !canvas_->isEnabled()) return;
   state().canvas.zoomBoxMode = true;
   Canvas_SetCursor(kCursorZoomBox);
-  canvas_->setFocus();
+  Focus_GiveUnlessMoving(canvas_);
 }
 
 }  // namespace kv

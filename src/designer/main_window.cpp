@@ -70,6 +70,7 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
+#include "qt_ui/focus_moves.h"
 #include "qt_ui/help_pages.h"
 #include "qt_ui/qt_cursors.h"
 #include "qt_ui/qt_toolbar_icons.h"
@@ -156,7 +157,7 @@ void OpenPrintSettings(LabelDocument& doc, QWidget* owner, QWidget* canvas) {
   if (typing && typing->isVisible()) return;
   PrintSettingsWindow_Show(doc, owner, OpenLabelJob(doc));
   LabelEditor::SyncLayerCombo(doc);  // the pages show what the print settings changed (the print driver)
-  canvas->setFocus();
+  Focus_GiveUnlessMoving(canvas);
 }
 // 打印 > 标签走纸: one empty label out of the default printer.
 void Print_LabelFeed(LabelDocument& doc) {
@@ -235,8 +236,10 @@ MainWindow::MainWindow(std::unique_ptr<LabelDocument> document)
   // A box left for another control, the canvas or another object applies
   // what was typed in it first; a window losing the focus applies nothing.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    if (old && now && old->window() == this && old != canvas_ && !canvas_->isAncestorOf(old))
+    if (old && now && old->window() == this && old != canvas_ && !canvas_->isAncestorOf(old)) {
+      const FocusMoveScope moving(now);  // the apply leaves the focus where it went
       BoxRules_ApplyTyped(old);
+    }
   });
 }
 
@@ -329,7 +332,7 @@ void MainWindow::BuildControls() {
   add("工具条_在线升级", "检查新版本", [this] { UpdateCheck_Run(this); });
   connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
     ZoomBox_Select(document_, index);
-    canvas_->setFocus();
+    Focus_GiveUnlessMoving(canvas_);
   });
   connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] { ZoomBoxEntered(); });
 
@@ -414,7 +417,7 @@ void MainWindow::BuildControls() {
     const int c = command;
     connect(a, &QAction::triggered, this, [this, c] {
       LayerToolbar_On(document_, c);
-      canvas_->setFocus();
+      Focus_GiveUnlessMoving(canvas_);
       canvas_->update();
     });
   }
@@ -459,7 +462,7 @@ void MainWindow::BuildControls() {
 void MainWindow::OpenBatchGenerator(const std::string& batchFile) {
   if (!canvas_->isEnabled()) return;
   BatchWindow_Open(this, batchFile);
-  canvas_->setFocus();
+  Focus_GiveUnlessMoving(canvas_);
 }
 
 void MainWindow::BuildMenus() {
@@ -645,7 +648,7 @@ void MainWindow::InstallHooks() {
   PageLayout_Hooks().setPaperSize = [](float width, float height) { PageView::SetPaperSize(width, height); };
   h.modalWindowOpen = [] { return QApplication::activeModalWidget() != nullptr; };
   h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
-  h.focusCanvas = [this] { canvas_->setFocus(); };
+  h.focusCanvas = [this] { Focus_GiveUnlessMoving(canvas_); };
   h.showLabelPagePanel = [this] { properties_->ShowLabelPagePanel(); };
   h.labelClosed = [this] { PropertyPanel_ShowNoLabel(*properties_); };
   h.showLabelTip = [this] { ShowLabelTipWindow(document_, this); };
@@ -654,7 +657,7 @@ void MainWindow::InstallHooks() {
   h.exitProgram = [] { QCoreApplication::exit(0); };
   h.showProperties = [this] {
     LabelPropertiesWindow_Show(document_, this);
-    canvas_->setFocus();
+    Focus_GiveUnlessMoving(canvas_);
   };
   h.showNewLabel = [this] { NewLabelWindow_Show(document_, this); };
   h.showPosition = [this](const std::string& x, const std::string& y) {
@@ -786,7 +789,7 @@ void MainWindow::ShowLayerList() {
 void MainWindow::ZoomBoxEntered() {
   double before = document_.viewZoom;
   ZoomBox_Apply(document_, zoomBox_->currentText().toStdString());
-  if (document_.viewZoom != before) canvas_->setFocus();
+  if (document_.viewZoom != before) Focus_GiveUnlessMoving(canvas_);
 }
 
 void MainWindow::Relayout() {
@@ -938,7 +941,7 @@ void MainWindow::ApplyTypedEdits() {
 
 void MainWindow::FocusCanvasAfterCommand() {
   // A paragraph still typed in place is placed again and keeps the focus.
-  if (!canvasHost_->paragraphBox()->Reposition()) canvas_->setFocus();
+  if (!canvasHost_->paragraphBox()->Reposition()) Focus_GiveUnlessMoving(canvas_);
 }
 
 void MainWindow::ApplyRulerMarkerColour(Colour c) {

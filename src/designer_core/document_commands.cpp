@@ -153,6 +153,14 @@ int Document_AskToSave(LabelDocument& doc) {
   return 0;
 }
 
+namespace {
+
+// The label page is current: the position boxes show no object's place,
+// not the one shown before.
+void ShowLabelPagePosition() { Interaction_Host().ShowPosition("0.00 mm", true, "0.00 mm", true); }
+
+}  // namespace
+
 void Document_New(LabelDocument& doc) {
   if (Locked()) return;
   if (!Document_AskToSave(doc)) return;
@@ -182,6 +190,7 @@ void Document_StartEmpty(LabelDocument& doc, StoredLabel&& stored) {
   PageView::ScrollFromBars(doc);
   LabelEditor::RebuildLayerCombo(doc);
   Call(hooks.showLabelPagePanel);
+  ShowLabelPagePosition();
   WriteCaption(doc);
   UndoHistory::ResetHistoryClean(doc);
   FocusCanvas();
@@ -382,8 +391,7 @@ void LabelStore_RefreshDesigner(LabelDocument& doc, int redrawMode) {
   }
   WriteCaption(doc);
   if (doc.currentObjectIndex == 0 && doc.selectedObjects.Empty() && !doc.guideLines.At(doc.grabbedGuide)) {
-    // The label page: no object's place, not the one shown before.
-    Interaction_Host().ShowPosition("0.00 mm", true, "0.00 mm", true);
+    ShowLabelPagePosition();
   } else {
     LabelEditor::ShowPosition(doc);
   }

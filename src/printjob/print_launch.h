@@ -33,7 +33,8 @@ void PrintJob_SayUndrawn(const UndrawnBarcodes& undrawn, const std::string& labe
 // The PDF file a label prints to on the PDF-file printer: beside it, with
 // the extension ".pdf"; for a shipped template or a label in a folder the
 // user cannot write, of that name in the user's documents folder (the home
-// folder without one).
+// folder without one); for a label not yet saved (an empty path), or one
+// named without a folder, "label.pdf" or that name there too.
 std::string PrintJob_PdfPathFor(const std::string& labelPath);
 
 }  // namespace kv

@@ -173,8 +173,8 @@ std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(LabelDocument& doc, con
     return nullptr;
   }
   if (printer.empty()) printer = kPdfFilePrinterName;
-  const std::string label = labelPath.empty() ? std::string("label.kvz") : labelPath;
-  auto device = std::make_unique<QtPrintJobDevice>(doc, printer, PrintJob_PdfPathFor(label), PrintJob_TitleFor(label));
+  const std::string title = PrintJob_TitleFor(labelPath.empty() ? std::string("label.kvz") : labelPath);
+  auto device = std::make_unique<QtPrintJobDevice>(doc, printer, PrintJob_PdfPathFor(labelPath), title);
   if (dialog) device->printDialog = PrintJob_DialogHooks().printDialog;
   return device;
 }

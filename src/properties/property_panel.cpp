@@ -212,6 +212,10 @@ void PropertyPanel_ShowToolPage(PropertyForm& form, int tool) {
 void PropertyPanel_ShowNoLabel(PropertyForm& form) {
   ShowPage(form, 0);
   form.SetEnabled(kSizeArea, false);
+  // Without a label the size boxes show no size, not the closed label's.
+  UpdatingControls updating;
+  form.SetText(kWidthBox, std::string());
+  form.SetText(kHeightBox, std::string());
 }
 
 void PropertyPanel_ShowTrackedSize(PropertyForm& form, int kind, const std::string& width, const std::string& height) {

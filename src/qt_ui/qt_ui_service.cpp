@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "model/translation.h"
+#include "qt_ui/file_dialogs.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -27,21 +29,15 @@ QString ApplicationTitle(const Text& title) {
 
 }  // namespace
 
-QString QtUi_FilterToQt(const Text& filter) {
-  const QStringList parts = Show(filter).split('|');
-  QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(';', ' ');
-    // A description that already names its patterns, "标签文件(*.kvz)", keeps them once.
-    const QString description = parts[i].trimmed();
-    if (description.endsWith(')') && description.contains(QStringLiteral("(*"))) {
-      out << description;
-    } else {
-      out << parts[i] + " (" + patterns + ")";
-    }
-  }
-  return out.join(";;");
+void QtUi_WidenForTitle(QMessageBox& box) {
+  // A title bar sets its text in a bold font, beside the window's icon and
+  // three buttons.
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 QString QtUi_WindowTitle(QString title) {
@@ -85,6 +81,7 @@ int QtUiService::MessageBox(const Text& text, const Text& title, std::int32_t fl
   QMessageBox::StandardButtons buttons;
   for (const Choice& c : choices) buttons |= c.button;
   box.setStandardButtons(buttons);
+  QtUi_WidenForTitle(box);
   const int clicked = box.exec();
   for (const Choice& c : choices) {
     if (clicked == c.button) return c.answer;
@@ -136,14 +133,14 @@ bool QtUiService::InputBox(const Text& prompt, const Text& title, const Text& de
 }
 
 std::string QtUiService::ChooseOpenFile(const Text& title, const Text& filter, const std::string& startDir) {
-  return QFileDialog::getOpenFileName(parent_, QtUi_WindowTitle(Show(title)), QString::fromStdString(startDir),
-                                      QtUi_FilterToQt(filter))
+  return QtUi_ChooseFile(parent_, FileChoice::kOpen, QtUi_WindowTitle(Show(title)), filter,
+                         QString::fromStdString(startDir))
       .toStdString();
 }
 
 std::string QtUiService::ChooseSaveFile(const Text& title, const Text& filter, const std::string& startPath) {
-  return QFileDialog::getSaveFileName(parent_, QtUi_WindowTitle(Show(title)), QString::fromStdString(startPath),
-                                      QtUi_FilterToQt(filter))
+  return QtUi_ChooseFile(parent_, FileChoice::kSave, QtUi_WindowTitle(Show(title)), filter,
+                         QString::fromStdString(startPath))
       .toStdString();
 }
 

@@ -6,7 +6,9 @@
 #include <QString>
 
 #include "model/ui_service.h"
+#include "qt_ui/file_dialogs.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace kv {
@@ -28,9 +30,12 @@ class QtUiService : public UiService {
   QWidget* parent_;
 };
 
-// "description|*.a;*.b|..." as the program writes filters, in Qt's form
-// "description (*.a *.b);;...".
-QString QtUi_FilterToQt(const Text& filter);
+// What a window manager's title bar takes beside its text: the window's icon
+// and the buttons to shrink, enlarge and close it.
+inline constexpr int kTitleBarRoom = 140;
+// A message window at least as wide as its title bar needs for the whole
+// title; a short message otherwise makes a window whose title is cut.
+void QtUi_WidenForTitle(QMessageBox& box);
 
 // A window title as shown: a text written with a closing colon (a prompt's
 // form, "Korvant:", "请输入：") loses it; titles end without one.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,6 +29,7 @@
 #include "platform/text.h"
 #include "batch/batch_file.h"
 #include "batch/widgets/batch_window.h"
+#include "qt_ui/qt_ui_service.h"
 #include "window_fixture.h"
 #include "xls_read_back.h"
 
@@ -123,6 +125,52 @@ TEST_F(BatchWindowTest, ToolsMenuOpensTheGeneratorThatMakesEan13Numbers) {
   EXPECT_TRUE(ran);
   EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"生成完毕！"}));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A short message shows its title whole: the window leaves a title bar room
+// for the title in bold beside its icon and three buttons, and the text shows
+// whole. 生成完毕！ after a generation, 没有需要导出的数据！ from an empty list.
+TEST_F(BatchWindowTest, AShortMessageIsWideEnoughForItsTitle) {
+  QtUiService dialogs(window_.get());
+  Ui_SetService(&dialogs);
+  struct Row {
+    const char* text;
+    std::function<void(QWidget*)> act;
+  } rows[] = {
+      {"没有需要导出的数据！", [](QWidget* w) { Click(w, "导出按钮"); }},
+      {"生成完毕！",
+       [](QWidget* w) {
+         SetText(w, "条码数字", "100");
+         SetText(w, "数量编辑框", "2");
+         Click(w, "生成按钮");
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (seen || !box || box->objectName() != QStringLiteral("MessageWindow")) return;
+      seen = true;
+      auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->text(), QString::fromUtf8(row.text));
+      EXPECT_GE(text->width(), text->sizeHint().width());
+      QFont bold = box->font();
+      bold.setBold(true);
+      // Three title-bar buttons and the icon take at least 120 pixels.
+      EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 120)
+          << box->width() << " for " << box->windowTitle().toStdString();
+      static_cast<QDialog*>(box)->accept();
+    });
+    poll.start(5);
+    OnModal("条码批量编制:", [&](QWidget* w) { row.act(w); });
+    window_->findChild<QAction*>(QStringLiteral("条码批量编制"))->trigger();
+    poll.stop();
+    EXPECT_TRUE(seen);
+  }
+  Ui_SetService(nullptr);
 }
 
 TEST_F(BatchWindowTest, KindsSetTheStartNumberRules) {

@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -22,12 +24,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <functional>
 
 #include <QPrinter>
 
+#include "designer_core/document_commands.h"
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "newlabel/widgets/picture_panel.h"
@@ -40,6 +44,7 @@
 #include "platform/text.h"
 #include "printjob/page_layout.h"
 #include "printjob/printer_job.h"
+#include "qt_ui/qt_ui_service.h"
 #include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "test_support.h"
@@ -188,6 +193,38 @@ TEST_F(NewLabelWindowTest, MakesALabelFromEachPaperPreset) {
     EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Newsice", "paper1", ""), std::to_string(i));
     EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "Newsice", "width", ""), "50.00");
   }
+}
+
+// The boxes show nothing of the label or object before: a new label shows the
+// label page's place in the position boxes, and after 关闭 the disabled size
+// boxes hold no size.
+TEST_F(NewLabelWindowTest, NewAndClosedLabelsShowNothingOfTheOneBefore) {
+  test::ScriptedUi ui;
+  TestDoc().labelObjects.Append(Rectangle(1200, 800, 3000, 2000));
+  LabelStore_RefreshDesigner(TestDoc(), 1);
+  auto* layers = In<QComboBox>(window_.get(), "图层组合框");
+  const int item = layers->findData(1);
+  ASSERT_GE(item, 0);
+  layers->setCurrentIndex(item);
+  emit layers->activated(item);
+  auto* x = In<QLineEdit>(window_.get(), "状左边框");
+  auto* y = In<QLineEdit>(window_.get(), "状顶边框");
+  ASSERT_EQ(x->text(), QStringLiteral("12.00 mm"));
+  ASSERT_EQ(y->text(), QStringLiteral("8.00 mm"));
+  ui.AnswerMessage(kIdNo);  // the rectangle is not saved
+  NewLabel([&](QDialog* w) { Click(w, "确认"); });
+  ASSERT_TRUE(TestDoc().labelObjects.Empty());
+  EXPECT_EQ(x->text(), QStringLiteral("0.00 mm"));
+  EXPECT_EQ(y->text(), QStringLiteral("0.00 mm"));
+
+  auto* width = In<QLineEdit>(window_.get(), "属性_总宽框");
+  auto* height = In<QLineEdit>(window_.get(), "属性_总高框");
+  ASSERT_FALSE(width->text().isEmpty());
+  Action("关闭(&C)")->trigger();
+  ASSERT_FALSE(TestDoc().labelOpen);
+  EXPECT_FALSE(width->isEnabled() && width->isVisible());
+  EXPECT_EQ(width->text(), QString());
+  EXPECT_EQ(height->text(), QString());
 }
 
 // The layout picture shows the A4 sheet whole and outlined on the window's
@@ -688,6 +725,78 @@ TEST_F(NewLabelWindowTest, PrintingAShippedTemplateToAFileOffersTheDocumentsFold
     }
     EXPECT_EQ(offered, row.pdf) << row.label << " " << row.action;
   }
+  qputenv("HOME", savedHome);
+  if (!savedConfig.isNull()) qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// A label not saved (a new one, or a template opened, which keeps no name)
+// printed to a PDF file goes to label.pdf in the documents folder, never into
+// the working or the home folder: the print dialog's file and 打印设置's save
+// dialog offer that whole path. Through the toolbar's 打印, the menu's 打印,
+// 打印设置's 打印 and the preview's 打印.
+TEST_F(NewLabelWindowTest, PrintingAnUnnamedLabelToAFileOffersTheDocumentsFolder) {
+  QtUiService dialogs(window_.get());
+  Ui_SetService(&dialogs);
+  const std::string home = dir_.File("home"), work = dir_.File("work");
+  Paths_MakeFolders(home + "/Documents");
+  Paths_MakeFolders(work);
+  const QByteArray savedHome = qgetenv("HOME");
+  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QByteArray::fromStdString(home));
+  qunsetenv("XDG_CONFIG_HOME");
+  char* savedCwd = ::getcwd(nullptr, 0);
+  ASSERT_EQ(::chdir(work.c_str()), 0);
+  const std::string pdf = home + "/Documents/label.pdf";
+  ASSERT_TRUE(TestDoc().labelFilePath.empty());
+  struct Row {
+    const char* how;
+    std::function<void()> print;
+  } rows[] = {
+      {"toolbar", [&] { Action("工具条_打印")->trigger(); }},
+      {"menu",
+       [&] { WithModal("打印页码设置", [&](QDialog* w) { Click(w, "确认"); }, [&] { Action("打印")->trigger(); }); }},
+      {"打印设置",
+       [&] { WithModal("打印设置", [&](QDialog* w) { Click(w, "打印"); }, [&] { Action("打印设置(&U)")->trigger(); }); }},
+      {"打印预览",
+       [&] {
+         WithModal("打印预览", [&](QDialog* w) {
+           // The preview's 打印 asks for the pages, all of them taken.
+           QTimer::singleShot(0, [] {
+             QWidget* range = QApplication::activeModalWidget();
+             ASSERT_NE(range, nullptr);
+             QTest::mouseClick(range->findChild<QRadioButton*>(QStringLiteral("单选框1")), Qt::LeftButton);
+             QTest::mouseClick(range->findChild<QPushButton*>(QStringLiteral("确认")), Qt::LeftButton);
+           });
+           Click(w, "打印按钮1");
+         }, [&] { Action("工具条_打印预览")->trigger(); });
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.how);
+    std::remove(pdf.c_str());
+    // The save dialog 打印设置 shows: what it offers is taken as it stands.
+    QString offered;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!files || !offered.isEmpty()) return;
+      offered = files->directory().absolutePath() + "/" +
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);  // as its save button does
+    });
+    poll.start(5);
+    row.print();
+    poll.stop();
+    if (std::string(row.how) == "打印设置") {
+      EXPECT_EQ(offered.toStdString(), pdf);
+    }
+    EXPECT_TRUE(File_Exists(pdf));
+    EXPECT_FALSE(File_Exists(work + "/label.pdf"));
+    EXPECT_FALSE(File_Exists(home + "/label.pdf"));
+  }
+  ASSERT_EQ(::chdir(savedCwd), 0);
+  std::free(savedCwd);
+  Ui_SetService(nullptr);
   qputenv("HOME", savedHome);
   if (!savedConfig.isNull()) qputenv("XDG_CONFIG_HOME", savedConfig);
 }

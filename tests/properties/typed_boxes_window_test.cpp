@@ -4,6 +4,7 @@
 // tell the current object's position.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -14,16 +15,20 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -31,6 +36,7 @@
 #include "editing/edit_commands.h"
 #include "model/global_state.h"
 #include "platform/text.h"
+#include "properties/property_form.h"
 #include "storage/stored_label.h"
 #include "storage/label_store.h"
 #include "undo/undo_history.h"
@@ -192,6 +198,84 @@ TEST_F(TypedBoxesTest, WheelOverBoxesLeftAloneScrollsAndChangesNothing) {
   EXPECT_EQ(TestDoc().undo.snapshots.Count(), steps);
 }
 
+// The wheel over a tab bar of the panel keeps its tab: the panel's own, and
+// every page's that has tabs.
+TEST_F(TypedBoxesTest, WheelOverATabBarKeepsItsTab) {
+  auto* panel = Find<QTabWidget>("总选择夹");
+  std::set<QTabBar*> bars;
+  for (int index = 0; index <= kQr; ++index) {
+    SCOPED_TRACE(index);
+    Select(index);
+    canvas_->setFocus();
+    QApplication::processEvents();
+    for (QTabBar* bar : panel->findChildren<QTabBar*>()) {
+      if (!bar->isVisible() || bar->visibleRegion().isEmpty() || bar->count() < 2) continue;
+      bars.insert(bar);
+      for (int notches : {1, -1, 2}) {
+        const int before = bar->currentIndex();
+        Wheel(bar, notches);
+        EXPECT_EQ(bar->currentIndex(), before) << bar->parentWidget()->objectName().toStdString();
+      }
+    }
+  }
+  EXPECT_GE(bars.size(), 3u);  // the panel's and the text and barcode pages' tabs were reached
+}
+
+// At 1280 x 800 every tab of every page shows its title whole: no scroll
+// arrows, no cut title, nothing beyond the panel's width. Each page with its
+// data tabs shown (a serial barcode, 2-D barcode and text, a paragraph from a
+// data source).
+TEST_F(TypedBoxesTest, EveryTabTitleShowsWholeAt1280By800) {
+  window_->resize(1280, 800);
+  window_->Relayout();
+  QTest::qWait(20);
+  auto* pages = Find<QStackedWidget>("选择夹2");
+  const std::pair<int, const char*> rows[] = {
+      {kBarcode, "条码_流水号单选框"}, {kQr, "二维_条码_流水号单选框"}, {kText, "高级_流水号文本单选框2"},
+      {kParagraph, "段落_数据库单选框"}, {kBarcode, "条码_数据库单选框"}, {kQr, "二维_条码_打印输入单选框"}};
+  int titles = 0;
+  for (const auto& [object, radio] : rows) {
+    SCOPED_TRACE(radio);
+    Select(object);
+    Find<QAbstractButton>(radio)->click();
+    QTest::qWait(10);
+    auto* area = qobject_cast<QScrollArea*>(pages->currentWidget());
+    ASSERT_NE(area, nullptr);
+    const int room = area->viewport()->width();
+    EXPECT_LE(area->widget()->minimumSizeHint().width(), room);
+    for (QTabWidget* tabs : area->findChildren<QTabWidget*>()) {
+      if (!tabs->isVisible()) continue;
+      SCOPED_TRACE(tabs->objectName().toStdString());
+      QTabBar* bar = tabs->tabBar();
+      if (bar->isVisible()) {
+        for (QToolButton* arrow : bar->findChildren<QToolButton*>()) EXPECT_FALSE(arrow->isVisible());
+        for (int i = 0; i < bar->count(); ++i, ++titles) {
+          EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+          EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+              << bar->tabText(i).toStdString();
+          EXPECT_LE(bar->mapTo(area->viewport(), bar->tabRect(i).topRight()).x(), room) << bar->tabText(i).toStdString();
+        }
+        continue;
+      }
+      // A bar that gave way to rows of tab buttons: each of the control's titles on one.
+      QWidget* rowsOfTitles = window_->findChild<QWidget*>(tabs->objectName() + QStringLiteral("_标题"));
+      ASSERT_NE(rowsOfTitles, nullptr);
+      ASSERT_TRUE(rowsOfTitles->isVisible());
+      QStringList shown;
+      for (QToolButton* title : rowsOfTitles->findChildren<QToolButton*>()) {
+        ++titles;
+        shown << title->text();
+        EXPECT_GE(title->width(), title->sizeHint().width()) << title->text().toStdString();
+        EXPECT_LE(title->mapTo(area->viewport(), title->rect().topRight()).x(), room) << title->text().toStdString();
+      }
+      QStringList tabTexts;
+      for (int i = 0; i < tabs->count(); ++i) tabTexts << tabs->tabText(i);
+      EXPECT_EQ(shown, tabTexts);
+    }
+  }
+  EXPECT_GE(titles, 15);
+}
+
 TEST_F(TypedBoxesTest, WheelTurnsTheBoxBeingTyped) {
   Select(kText);
   auto* style = Find<QComboBox>("高级文字_流水样式组合框");
@@ -273,6 +357,51 @@ TEST_F(TypedBoxesTest, TypedDataIsKeptOnCloseAndOnAnotherObject) {
     EXPECT_EQ(Stored(path_).objects.At(kQr)->body.barcode2D().data, Text_Utf8ToGbk(typed));
   }
   EXPECT_FALSE(window_->isVisible());
+}
+
+// After typing in a box, the first click on another box gives it the focus
+// and the caret: what was typed is applied as the first box is left, and the
+// keys typed next (digits, Ctrl+A) go to the box clicked, not to the canvas.
+TEST_F(TypedBoxesTest, AClickAfterTypingGivesTheClickedBoxTheKeys) {
+  test::ScriptedUi ui;
+  struct Row {
+    int object;
+    const char* typedIn;
+    QString typed;
+    const char* clicked;
+    std::function<Text()> applied;  // what the object holds of the typed text
+  };
+  auto qrData = [] { return TestDoc().labelObjects.At(kQr)->body.barcode2D().data; };
+  auto barcodeData = [] { return TestDoc().labelObjects.At(kBarcode)->body.barcode().data; };
+  auto rectWidth = [] {
+    const LabelObject& o = *TestDoc().labelObjects.At(kRect);
+    return Text(Mm_Text(std::fabs(double(o.body.points.At(2)->x) - o.body.points.At(1)->x) / 100));
+  };
+  const std::vector<Row> rows = {
+      {kQr, "二维_条码数字编辑框", QStringLiteral("QR-ONE"), "状左边框", qrData},
+      {kQr, "二维_条码数字编辑框", QStringLiteral("QR-TWO"), "微调框", qrData},
+      {kBarcode, "条码数字编辑框", QStringLiteral("LIN-ONE"), "属性_总高框", barcodeData},
+      {kRect, "属性_总宽框", QStringLiteral("31.00"), "状顶边框", rectWidth},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.typedIn) + " -> " + r.clicked);
+    Select(r.object);
+    TypeInto(Find<QWidget>(r.typedIn), r.typed);
+    auto* clicked = Find<QLineEdit>(r.clicked);
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(6, clicked->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), clicked);
+    EXPECT_EQ(r.applied(), Text_Utf8ToGbk(r.typed.toStdString()));
+    const QString before = clicked->text();
+    clicked->end(false);
+    QTest::keyClicks(nullptr, QStringLiteral("46"));  // to whatever has the focus, as the keyboard does
+    EXPECT_EQ(clicked->text(), before + QStringLiteral("46"));
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(clicked->selectedText(), clicked->text());
+    EXPECT_TRUE(TestDoc().selectedObjects.Empty());
+    clicked->setText(before);
+    clicked->setModified(false);
+  }
 }
 
 // The position boxes and the object box show the current object, or nothing's position without one.

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -14,6 +13,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "picture_export/picture_export_run.h"
+#include "qt_ui/file_dialogs.h"
 #include "qt_ui/ui_text.h"
 #include "platform/text.h"
 
@@ -168,7 +168,7 @@ void PictureExportWindow::ResolutionSelected(int index) {
 }
 
 void PictureExportWindow::ChooseFolder() {
-  const QString chosen = QFileDialog::getExistingDirectory(this, Ui("请选择要保存的目录："), folder_->text());
+  const QString chosen = QtUi_ChooseFile(this, FileChoice::kFolder, Ui("请选择要保存的目录："), Text(), folder_->text());
   if (chosen.isEmpty()) return;
   folder_->setText(chosen.endsWith('/') ? chosen : chosen + '/');
 }

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +20,7 @@
 #include "platform/text.h"
 #include "printjob/page_decorations.h"
 #include "qt_ui/help_pages.h"
+#include "qt_ui/file_dialogs.h"
 #include "qt_ui/ui_text.h"
 #include "variable/number_text.h"
 
@@ -383,7 +383,7 @@ void PageHeaderWindow::OnAlignmentChosen() {
 }
 
 void PageHeaderWindow::ChooseFile() {
-  const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), Ui("标签文件") + " (*.kvz)");
+  const QString file = QtUi_ChooseFile(this, FileChoice::kOpen, QString(), Text_Utf8ToGbk("标签文件(*.kvz)|*.kvz"), QString());
   if (!file.isEmpty()) path_->setText(file);
 }
 

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
-#include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -606,10 +605,8 @@ PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(LabelDocument& doc, QWidg
   }
   std::string pdfPath;
   if (printer == kPdfFilePrinterName) {
-    const std::string label = doc.labelFilePath.empty() ? QDir::homePath().toStdString() + "/label.kvz"
-                                                            : doc.labelFilePath;
     pdfPath = Ui_Service().ChooseSaveFile(TrGbk("打印到 PDF 文件"), Text_Utf8ToGbk("PDF 文件|*.pdf"),
-                                          PrintJob_PdfPathFor(label));
+                                          PrintJob_PdfPathFor(doc.labelFilePath));
     if (pdfPath.empty()) return PrintJobOutcome::kNotStarted;
   }
   QtPrintJobDevice device(doc, printer, pdfPath);

@@ -41,12 +41,18 @@
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/option_windows.h"
 #include "properties/widgets/page_builder.h"
+#include "properties/widgets/tab_rows.h"
+#include "qt_ui/focus_moves.h"
 #include "qt_ui/qt_toolbar_icons.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
 
 namespace {
+
+// The width a page's tab titles have in the panel, beside its margins and
+// its scroll bar.
+constexpr int kTabTitlesWidth = 214;
 
 // A button that opens one of the option windows.
 void OptionButton(PageBuilder& b, const char* name, const char* text, const std::function<void()>& open) {
@@ -383,15 +389,6 @@ void PropertyPanel::BuildPages() {
     }
     b.Row(nullptr, modeBox);
     auto* tabs = b.Named(new QTabWidget, "高级文字选择夹");
-    // The five tabs fit the panel's width at 1280 x 800 without scroll
-    // arrows: narrow tabs, sized to their texts.
-    tabs->setUsesScrollButtons(false);
-    tabs->tabBar()->setExpanding(false);
-    tabs->tabBar()->setElideMode(Qt::ElideNone);
-    tabs->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { padding: 3px 3px; border: 1px solid #b4b4b4; border-bottom: none; margin-right: 1px;"
-        " border-top-left-radius: 3px; border-top-right-radius: 3px; background: #e4e4e4; }"
-        "QTabBar::tab:selected { background: #fafafa; }"));
     auto tab = [&](const char* caption, const std::function<void(PageBuilder&)>& build) {
       auto* w = new QWidget;
       PageBuilder t(this, w);
@@ -486,6 +483,8 @@ void PropertyPanel::BuildPages() {
     b.Sink("没用12");
   });
   SourceCombos_Fill(doc_, *this);
+  // Every tab of every page shows its title whole in the panel's width.
+  TabRows_FitTitles(pages_, kTabTitlesWidth);
 }
 
 bool PropertyPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -693,7 +692,7 @@ void PropertyPanel::Focus(const char* name) {
 }
 
 void PropertyPanel::FocusCanvas() {
-  if (canvas_) canvas_->setFocus();
+  if (canvas_) Focus_GiveUnlessMoving(canvas_);
 }
 
 void PropertyPanel::SetEditRules(const char* name, const EditRules& rules) {

@@ -1,0 +1,218 @@
+// Every file dialog of the program as the user meets it: Qt's own dialog,
+// opened by the main window's commands and buttons, over a folder holding
+// one file for every pattern the program's dialogs name. Each filter of a
+// dialog lists the files of each of its patterns, and the list shows its
+// columns whole.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/binding/source_panel.h"
+#include "qt_ui/qt_ui_service.h"
+#include "storage/label_store.h"
+#include "designer_core/document_commands.h"
+#include "test_support.h"
+#include "panel_fixture.h"
+#include "window_fixture.h"
+
+namespace kv {
+namespace file_dialogs {
+
+using test::MakeObject;
+
+enum : int { kBarcodeObject = 1, kPictureObject, kSourceObject };
+
+const char* const kFiles[] = {"a.kvz", "a.txt", "a.csv", "a.xls", "a.xlsx", "a.mdb", "a.accdb", "a.dbf",
+                              "a.edb", "a.bmp", "a.jpg", "a.jpeg", "a.gif", "a.kvt", "a.png", "a.tif",
+                              "a.wmf", "a.emf", "a.xdb", "a.pdf", "noextension"};
+
+class FileDialogsTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    Ui_SetService(&ui_);
+    ui_.SetParent(window_.get());
+    for (const char* f : kFiles) folder_.Write(f, "x");
+    List<LabelObject>& objects = TestDoc().labelObjects;
+    objects.Append(MakeObject(kKindBarcode, 500, 500, 4000, 1500));
+    LabelObject picture = MakeObject(kKindPicture, 500, 2000, 1500, 3000);
+    picture.body.picture().source = kPictureEmbedded;
+    objects.Append(picture);
+    LabelObject source = MakeObject(kKindDataSource, 5000, 200, 5600, 800);
+    source.body.dataSource().kind = kSourceText;
+    objects.Append(source);
+    const std::string path = dir_.File("dialogs.kvz");
+    ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
+    ASSERT_EQ(Document_OpenDropped(TestDoc(), path), 1);
+  }
+  void TearDown() override {
+    Ui_SetService(nullptr);
+    WindowTest::TearDown();
+  }
+  void Select(int index) {
+    auto* layers = Find<QComboBox>("图层组合框");
+    const int item = layers->findData(index);
+    ASSERT_GE(item, 0) << index;
+    layers->setCurrentIndex(item);
+    emit layers->activated(item);
+  }
+  QAction* Action(const char* name) { return Find<QAction>(name); }
+
+  // The names each filter of the dialog lists in the folder, chosen one
+  // after another in its file type list as the user chooses them; and
+  // whether every column of the list shows its texts whole.
+  struct Seen {
+    bool shown = false;
+    std::vector<std::set<std::string>> listed;
+    bool columnsWhole = true;
+  };
+  void Look(QFileDialog* dialog, Seen& seen) {
+    seen.shown = true;
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!model || !view || !types) {
+      ADD_FAILURE() << "not Qt's own file dialog";
+      return;
+    }
+    bool loaded = false;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog, [&](const QString& p) {
+      if (p == QString::fromStdString(folder_.path())) loaded = true;
+    });
+    dialog->setDirectory(QString::fromStdString(folder_.path()));
+    // A folder another dialog read before is not announced again: its rows are there.
+    const QModelIndex folder = model->index(QString::fromStdString(folder_.path()));
+    (void)QTest::qWaitFor([&] { return loaded || model->rowCount(folder) > 0; }, 2000);
+    for (int i = 0; i < types->count(); ++i) {
+      types->setCurrentIndex(i);
+      emit types->activated(i);
+      QTest::qWait(30);  // the list is filtered at its next sort
+      std::set<std::string> names;
+      const QModelIndex root = view->rootIndex();
+      for (int r = 0; r < view->model()->rowCount(root); ++r) {
+        const QModelIndex name = view->model()->index(r, 0, root);
+        if (view->isRowHidden(r, root) || !(name.flags() & Qt::ItemIsEnabled)) continue;
+        names.insert(name.data().toString().toStdString());
+      }
+      seen.listed.push_back(names);
+    }
+    // The size, type and date columns hold their widest text and end inside the list.
+    const QHeaderView* header = view->header();
+    for (int column = 1; column < header->count(); ++column) {
+      if (header->isSectionHidden(column)) continue;
+      if (header->sectionSize(column) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column) ||
+          header->sectionViewportPosition(column) + header->sectionSize(column) > view->viewport()->width()) {
+        seen.columnsWhole = false;
+        ADD_FAILURE() << "column " << column << " cut: " << header->sectionSize(column) << " of "
+                      << static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column) << " at " << header->sectionViewportPosition(column)
+                      << " in " << view->viewport()->width();
+      }
+    }
+    dialog->reject();
+  }
+
+  QtUiService ui_;
+  test::TempDir folder_;
+};
+
+std::set<std::string> Names(std::initializer_list<const char*> names) {
+  std::set<std::string> out;
+  for (const char* n : names) out.insert(n);
+  return out;
+}
+
+// The dialog each command opens lists, under each of its filters, the files
+// of the folder that the filter's patterns name.
+TEST_F(FileDialogsTest, EveryDialogListsTheFilesOfEachOfItsPatterns) {
+  const std::set<std::string> pictures = Names({"a.bmp", "a.jpg", "a.jpeg", "a.gif", "a.kvt"});
+  std::set<std::string> every;
+  for (const char* f : kFiles) every.insert(f);
+  struct Row {
+    const char* how;
+    std::function<void()> open;
+    const char* window;  // the modal window whose button opens the dialog, or ""
+    const char* button;
+    std::vector<std::set<std::string>> listed;
+  };
+  auto source = [&](int kind) {
+    return [this, kind] {
+      Select(kSourceObject);
+      SourcePanel_OnSettings(TestDoc(), kind);
+    };
+  };
+  const std::vector<Row> rows = {
+      {"打开", [&] { Action("打开(&O)")->trigger(); }, "", "", {Names({"a.kvz"})}},
+      {"另存为", [&] { Action("另存为...")->trigger(); }, "", "", {Names({"a.kvz"})}},
+      {"文本 浏览...", source(kSourceText), "数据源窗口_文本文件(*.txt;*.csv)", "txt按钮1", {Names({"a.txt", "a.csv"})}},
+      {"Excel 浏览...", source(kSourceExcel), "数据源窗口_Excel 文件(*.xls;*.xlsx)", "excel按钮1",
+       {Names({"a.xls", "a.xlsx"})}},
+      {"Access 浏览...", source(kSourceAccess), "数据源窗口_Access 数据库(*.mdb;*.accdb)", "access按钮1",
+       {Names({"a.mdb", "a.accdb"})}},
+      {"DBF 浏览...", source(kSourceDbf), "数据源窗口_DBF数据库(*.dbf)", "dbf按钮1", {Names({"a.dbf"})}},
+      {"EDB 浏览...", source(kSourceEdb), "数据源窗口_EDB数据库(*.edb)", "edb按钮1", {Names({"a.edb"})}},
+      {"SQLite 选择文件", source(kSourceSqlite), "数据源窗口_Sqlite 数据库", "Sqlite选择文件", {every}},
+      {"更换图片",
+       [&] {
+         Select(kPictureObject);
+         Find<QPushButton>("图片更换按钮")->click();
+       },
+       "", "",
+       {pictures, Names({"a.bmp"}), Names({"a.jpg", "a.jpeg"}), Names({"a.gif"}), Names({"a.kvt"})}},
+      {"批量编制 导入", [&] { Action("条码批量编制")->trigger(); }, "条码批量编制:", "导入按钮",
+       {Names({"a.txt", "a.csv"}), Names({"a.xls", "a.xlsx"}), Names({"a.mdb", "a.accdb"})}},
+      {"导出选中条码图片",
+       [&] {
+         Select(kBarcodeObject);
+         Action("导出选中条码图片")->trigger();
+       },
+       "", "",
+       {Names({"a.bmp"}), Names({"a.jpg"}), Names({"a.tif"}), Names({"a.wmf"}), Names({"a.emf"})}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.how);
+    Seen seen;
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        if (!seen.shown) Look(files, seen);
+        else files->reject();
+        return;
+      }
+      if (modal->objectName() == QString::fromUtf8(r.window) && !clicked) {
+        clicked = true;
+        auto* button = modal->findChild<QPushButton*>(QString::fromUtf8(r.button));
+        if (!button) ADD_FAILURE() << "no button " << r.button;
+        else QTimer::singleShot(0, button, &QPushButton::click);  // the dialog runs outside this poll
+        return;
+      }
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();  // the window left after the dialog, a message
+    });
+    poll.start(10);
+    r.open();
+    poll.stop();
+    ASSERT_TRUE(seen.shown) << "no file dialog";
+    EXPECT_EQ(seen.listed, r.listed);
+    EXPECT_TRUE(seen.columnsWhole);
+  }
+}
+
+}  // namespace file_dialogs
+}  // namespace kv
