@@ -213,8 +213,14 @@ TEST(Odbc, ADataSourceNameLookUpWritesNothingInTheAccountsHome) {
   EXPECT_EQ(std::filesystem::exists(userIni), there);
   const char* ini = std::getenv("ODBCINI");
   ASSERT_TRUE(ini) << "unixODBC is left to the account's home";
-  if (there) EXPECT_EQ(ini, userIni);
-  else EXPECT_EQ(std::string(ini), Paths_StateDir() + "/odbc.ini");
+  // unixODBC is pointed once a process, at the state folder of the time: in
+  // a run of several tests, an earlier test's own folder.
+  if (there) {
+    EXPECT_EQ(ini, userIni);
+  } else {
+    EXPECT_EQ(std::filesystem::path(ini).filename(), "odbc.ini") << ini;
+    EXPECT_NE(std::filesystem::path(ini).parent_path(), std::filesystem::path(account->pw_dir)) << ini;
+  }
 }
 
 // The reading check asks the engine: a statement that writes is refused
