@@ -117,6 +117,17 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--write") {
+    // Only the label, for the whole-process runs (bench/designer_start.sh).
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string dir = std::filesystem::temp_directory_path() / ("designer_label." + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    kv::Paths_SetOverrides(dir, dir);
+    kv::DesignerApplication app(argc, argv);
+    WriteLabel(std::atoi(argv[2]), argv[3]);
+    std::filesystem::remove_all(dir);
+    return 0;
+  }
   const int count = argc > 1 ? std::atoi(argv[1]) : 5000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
