@@ -40,6 +40,7 @@
 #include "interaction/coordinates.h"
 #include "designer_core/start_up.h"
 #include "model/global_state.h"
+#include "platform/kept_store.h"
 #include "platform/paths.h"
 #include "render/picture.h"
 #include "storage/label_store.h"
@@ -276,14 +277,20 @@ int main(int argc, char** argv) {
                      canvas->height(), doc.viewZoom, l[0], l[1], object.x(), object.y());
       }
       expect(doc.currentObjectIndex != 0, "click an object");
-      timed("arrow key, one object", [&] { key(Qt::Key_Left); });
       const int dragged = doc.currentObjectIndex;
+      const float placed = doc.labelObjects.At(dragged)->body.points.At(1)->x;
+      timed("arrow key, one object", [&] { key(Qt::Key_Left); });
       const float before = doc.labelObjects.At(dragged)->body.points.At(1)->x;
-      timed("drag one object", [&] { drag(object + QPoint(1, 0), QPoint(-30, 18)); });
+      expect(before < placed, "arrow key, one object");
+      const kv::LabelObject& held = *doc.labelObjects.At(dragged);
+      const QPoint middle = At((held.body.points.At(1)->x + held.body.points.At(2)->x) / 2,
+                               (held.body.points.At(1)->y + held.body.points.At(2)->y) / 2);
+      timed("drag one object", [&] { drag(middle, QPoint(-30, 18)); });
       expect(doc.labelObjects.At(dragged)->body.points.At(1)->x < before, "drag one object");
-      // The object goes back for the next round's presses.
+      // The object goes back where it was for the next round's presses.
       key(Qt::Key_Z, Qt::ControlModifier);
-      expect(doc.labelObjects.At(dragged)->body.points.At(1)->x == before, "undo of the drag");
+      key(Qt::Key_Z, Qt::ControlModifier);
+      expect(doc.labelObjects.At(dragged)->body.points.At(1)->x == placed, "undo of the drag and the arrow");
       double zoom = kv::View_Mapping(doc).zoom;
       timed("zoom in (F2)", [&] { key(Qt::Key_F2); });
       expect(kv::View_Mapping(doc).zoom > zoom, "zoom in");
@@ -305,7 +312,8 @@ int main(int argc, char** argv) {
       expect(layers->view()->isVisible(), "layer list popup");
       const int current = doc.currentObjectIndex;
       timed("layer list choose", [&] {
-        QTest::keyClick(layers->view(), Qt::Key_Down);
+        // The next entry down, or from the page's entry (the last) the one above.
+        QTest::keyClick(layers->view(), layers->currentIndex() + 1 < layers->count() ? Qt::Key_Down : Qt::Key_Up);
         QTest::keyClick(layers->view(), Qt::Key_Return);
       });
       expect(doc.currentObjectIndex != current, "layer list choice");
@@ -342,6 +350,10 @@ int main(int argc, char** argv) {
     memory("after the open", peakOpen, residentOpen);
     memory("after the first round", peakFirst, residentFirst);
     memory("after every round", peakEnd, residentEnd);
+    double snapshots = 0;
+    for (const kv::Bytes& b : doc.undo.snapshots) snapshots += double(b.capacity());
+    std::printf("%-28s kept stores %6.1f MB   undo snapshots %6.1f MB (%d)\n", "held after every round",
+                double(kv::KeptStores_Held()) / 1048576.0, snapshots / 1048576.0, doc.undo.snapshots.Count());
   }
   kv::GlobalState_ReleaseAll();
   std::filesystem::remove_all(dir);
