@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
     app.Guard(&window.Document());
     if (ui) ui->SetParent(&window);
     kv::FirstPaintReport_Install(window.findChild<QWidget*>(QStringLiteral("主画板组件")), window.Document(),
-                             kv::StartUp_ChooseMode(args) == kv::StartMode::kLabelFile);
+                                 kv::StartUp_ChooseMode(args) == kv::StartMode::kLabelFile);
     const bool atOnce = kv::Ini_ReadString(kv::Paths_SettingsFile(), "Open", "Start screen", "0") == "1";
     std::unique_ptr<QSplashScreen> splash;
     bool started = true;
