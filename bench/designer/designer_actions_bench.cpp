@@ -2,21 +2,28 @@
 // designer's usual eight kinds, one in eight an embedded picture, one in
 // eight a QR code): the real main window as the program's start-up makes
 // it, 1600 x 1200, the label opened as from the command line, then keys,
-// clicks and the wheel sent to the canvas and the layer list. Each action is
-// timed in the process's processor time, from the event to the events it
-// leaves (the canvas painted) handled; the median of the rounds is printed,
-// with the peak memory after the open and after the rest.
-//   designer_actions_bench N [ROUNDS]
-// bench/designer_actions.sh runs it at 1,000 / 5,000 / 20,000 and prints the growth.
+// clicks, drags and the wheel sent to the canvas and the layer list, as a
+// user gives them. Each action is timed in the process's processor time and
+// in wall time (where the user waits: a save's wait for the disk counts),
+// from the event to the events it leaves (the canvas painted) handled; the
+// median of the rounds is printed, with the peak and resident memory after
+// the open, after the first round and after every round (each round edits,
+// pastes, deletes and zooms through four levels).
+//   designer_actions_bench N [ROUNDS]        (ROUNDS 10)
+//   designer_actions_bench --write N FILE    (only writes the label)
+// bench/designer_actions.sh runs it at 1,000 / 5,000 / 20,000 / 100,000 and
+// prints the growth; bench/designer_start.sh times whole-process starts.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +40,7 @@
 #include "interaction/coordinates.h"
 #include "designer_core/start_up.h"
 #include "model/global_state.h"
+#include "platform/kept_store.h"
 #include "platform/paths.h"
 #include "render/picture.h"
 #include "storage/label_store.h"
@@ -50,14 +58,24 @@ double ProcessMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Peak resident memory so far, MB.
-double PeakMb() {
+double WallMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A line of /proc/self/status in MB (VmHWM: the peak resident memory so
+// far, VmRSS: the memory resident now).
+double StatusMb(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
+  const std::size_t n = std::strlen(field);
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    if (line.compare(0, n, field) == 0) return std::atof(line.c_str() + n) / 1024.0;
   return 0;
 }
+double PeakMb() { return StatusMb("VmHWM:"); }
+double ResidentMb() { return StatusMb("VmRSS:"); }
 
 void Settle() {
   for (int k = 0; k < 3; ++k) {
@@ -72,7 +90,6 @@ int Columns(int count) { return kv::bench::DesignerColumns(count); }
 void WriteLabel(int count, const std::string& file) {
   kv::GlobalState_InitialiseAll();
   kv::bench::BenchDoc_Reset();
-  kv::GlobalState& s = kv::state();
   const int columns = Columns(count);
   const int rows = (count + columns - 1) / columns;
   kv::bench::BenchDoc().labelOpen = true;
@@ -117,8 +134,19 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--write") {
+    // Only the label, for the whole-process runs (bench/designer_start.sh).
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string dir = std::filesystem::temp_directory_path() / ("designer_label." + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    kv::Paths_SetOverrides(dir, dir);
+    kv::DesignerApplication app(argc, argv);
+    WriteLabel(std::atoi(argv[2]), argv[3]);
+    std::filesystem::remove_all(dir);
+    return 0;
+  }
   const int count = argc > 1 ? std::atoi(argv[1]) : 5000;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 10;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const std::string dir = std::filesystem::temp_directory_path() / ("designer_actions." + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -127,20 +155,21 @@ int main(int argc, char** argv) {
   const std::string file = dir + "/label.kvz";
   WriteLabel(count, file);
 
-  std::map<std::string, std::vector<double>> times;
+  std::map<std::string, std::vector<double>> times, walls;
   std::map<std::string, double> peaks;  // after the first of each
   std::vector<std::string> order;
   const auto timed = [&](const std::string& name, const std::function<void()>& action) {
     if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
     Settle();
-    const double t0 = ProcessMs();
+    const double t0 = ProcessMs(), w0 = WallMs();
     action();
     Settle();
     times[name].push_back(ProcessMs() - t0);
+    walls[name].push_back(WallMs() - w0);
     if (!peaks.count(name)) peaks[name] = PeakMb();
   };
 
-  double peakOpen = 0, peakEnd = 0;
+  double peakOpen = 0, residentOpen = 0, peakFirst = 0, residentFirst = 0;
   kv::GlobalState_InitialiseAll();
   kv::bench::BenchDoc_Reset();
   {
@@ -151,22 +180,40 @@ int main(int argc, char** argv) {
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) return 1;
     window->activateWindow();
-    QTest::qWaitForWindowActive(window.get());
+    (void)QTest::qWaitForWindowActive(window.get());
     kv::Label_NewFromIniDefaults(kv::bench::BenchDoc());
     Settle();
     QWidget* canvas = window->findChild<QWidget*>(QStringLiteral("主画板组件"));
     auto* layers = window->findChild<QComboBox*>(QStringLiteral("图层组合框"));
-    if (!canvas || !layers) return 1;
-    timed("open", [&] { kv::Document_OpenFromCommandLine(kv::bench::BenchDoc(), file); });
+    auto* zoomBox = window->findChild<QComboBox*>(QStringLiteral("缩放组合框"));
+    if (!canvas || !layers || !zoomBox || zoomBox->itemText(2) != QStringLiteral("100%")) return 1;
+    // The whole-process open from the command line is bench/designer_start.sh;
+    // this one opens over the running window's new label.
+    timed("open in the window", [&] { kv::Document_OpenFromCommandLine(kv::bench::BenchDoc(), file); });
     if (kv::bench::BenchDoc().labelObjects.Count() != count) {
       std::fprintf(stderr, "label not opened\n");
       return 1;
     }
     peakOpen = PeakMb();
+    residentOpen = ResidentMb();
     const QPoint centre(canvas->width() / 2, canvas->height() / 2);
     const auto click = [&](QPoint p) {
       QTest::mouseMove(canvas, p);
       QTest::mouseClick(canvas, Qt::LeftButton, {}, p);
+    };
+    // Press, eight steps of the pointer, release: the object under the
+    // pointer (and the selection it is in) follows it.
+    const auto drag = [&](QPoint from, QPoint by) {
+      QTest::mouseMove(canvas, from);
+      QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+      for (int k = 1; k <= 8; ++k) {
+        const QPoint at = from + by * k / 8;
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        Settle();
+      }
+      QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + by);
     };
     // The object nearest the canvas's centre, and the gap beside it.
     const auto objectAndGap = [&] {
@@ -189,64 +236,125 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "not done: %s\n", what);
       std::exit(1);
     };
-    kv::GlobalState& s = kv::state();
+    kv::LabelDocument& doc = kv::bench::BenchDoc();
+    const auto firstX = [&] { return doc.labelObjects.At(1)->body.points.At(1)->x; };
     for (int r = 0; r < rounds; ++r) {
       auto [object, gap] = objectAndGap();
       timed("select all (Ctrl+A)", [&] { key(Qt::Key_A, Qt::ControlModifier); });
-      expect(kv::bench::BenchDoc().selectedObjects.Count() == count, "select all");
-      const float x = kv::bench::BenchDoc().labelObjects.At(1)->body.points.At(1)->x;
+      expect(doc.selectedObjects.Count() == count, "select all");
+      const float x = firstX();
       timed("arrow key, all selected", [&] { key(Qt::Key_Right); });
-      expect(kv::bench::BenchDoc().labelObjects.At(1)->body.points.At(1)->x > x, "arrow, all selected");
-      timed("undo after it", [&] { key(Qt::Key_Z, Qt::ControlModifier); });
-      expect(kv::bench::BenchDoc().labelObjects.At(1)->body.points.At(1)->x == x, "undo");
+      expect(firstX() > x, "arrow, all selected");
+      timed("undo after it (Ctrl+Z)", [&] { key(Qt::Key_Z, Qt::ControlModifier); });
+      expect(firstX() == x, "undo");
+      timed("redo (Ctrl+Y)", [&] { key(Qt::Key_Y, Qt::ControlModifier); });
+      expect(firstX() > x, "redo");
+      key(Qt::Key_Z, Qt::ControlModifier);
+      key(Qt::Key_A, Qt::ControlModifier);
+      timed("drag all selected", [&] { drag(object, QPoint(40, 24)); });
+      expect(firstX() > x, "drag all");
+      key(Qt::Key_Z, Qt::ControlModifier);
+      expect(firstX() == x, "undo of the drag");
+      key(Qt::Key_A, Qt::ControlModifier);
+      timed("copy all (Ctrl+C)", [&] { key(Qt::Key_C, Qt::ControlModifier); });
+      timed("delete all (Del)", [&] { key(Qt::Key_Delete); });
+      expect(doc.labelObjects.Empty(), "delete all");
+      timed("undo delete all (Ctrl+Z)", [&] { key(Qt::Key_Z, Qt::ControlModifier); });
+      expect(doc.labelObjects.Count() == count, "undo of delete all");
+      timed("redo delete all (Ctrl+Y)", [&] { key(Qt::Key_Y, Qt::ControlModifier); });
+      expect(doc.labelObjects.Empty(), "redo of delete all");
+      key(Qt::Key_Z, Qt::ControlModifier);
+      timed("paste all (Ctrl+V)", [&] { key(Qt::Key_V, Qt::ControlModifier); });
+      expect(doc.labelObjects.Count() == 2 * count, "paste");
+      timed("undo paste (Ctrl+Z)", [&] { key(Qt::Key_Z, Qt::ControlModifier); });
+      expect(doc.labelObjects.Count() == count, "undo of the paste");
       timed("click an empty spot", [&] { click(gap); });
-      expect(kv::bench::BenchDoc().selectedObjects.Empty() && kv::bench::BenchDoc().currentObjectIndex == 0, "click an empty spot");
+      expect(doc.selectedObjects.Empty() && doc.currentObjectIndex == 0, "click an empty spot");
       timed("click an object", [&] { click(object); });
-      if (kv::bench::BenchDoc().currentObjectIndex == 0) {
+      if (doc.currentObjectIndex == 0) {
         const std::array<double, 2> l = LabelAt(centre);
         std::fprintf(stderr, "canvas %dx%d zoom %g centre at label %g %g, object at %d %d\n", canvas->width(),
-                     canvas->height(), kv::bench::BenchDoc().viewZoom, l[0], l[1], object.x(), object.y());
+                     canvas->height(), doc.viewZoom, l[0], l[1], object.x(), object.y());
       }
-      expect(kv::bench::BenchDoc().currentObjectIndex != 0, "click an object");
+      expect(doc.currentObjectIndex != 0, "click an object");
+      const int dragged = doc.currentObjectIndex;
+      const float placed = doc.labelObjects.At(dragged)->body.points.At(1)->x;
       timed("arrow key, one object", [&] { key(Qt::Key_Left); });
-      const double zoom = kv::View_Mapping(kv::bench::BenchDoc()).zoom;
+      const float before = doc.labelObjects.At(dragged)->body.points.At(1)->x;
+      expect(before < placed, "arrow key, one object");
+      const kv::LabelObject& held = *doc.labelObjects.At(dragged);
+      const QPoint middle = At((held.body.points.At(1)->x + held.body.points.At(2)->x) / 2,
+                               (held.body.points.At(1)->y + held.body.points.At(2)->y) / 2);
+      timed("drag one object", [&] { drag(middle, QPoint(-30, 18)); });
+      expect(doc.labelObjects.At(dragged)->body.points.At(1)->x < before, "drag one object");
+      // The object goes back where it was for the next round's presses.
+      key(Qt::Key_Z, Qt::ControlModifier);
+      key(Qt::Key_Z, Qt::ControlModifier);
+      expect(doc.labelObjects.At(dragged)->body.points.At(1)->x == placed, "undo of the drag and the arrow");
+      double zoom = kv::View_Mapping(doc).zoom;
       timed("zoom in (F2)", [&] { key(Qt::Key_F2); });
-      expect(kv::View_Mapping(kv::bench::BenchDoc()).zoom > zoom, "zoom in");
+      expect(kv::View_Mapping(doc).zoom > zoom, "zoom in");
+      zoom = kv::View_Mapping(doc).zoom;
+      timed("zoom in again (F2)", [&] { key(Qt::Key_F2); });
+      expect(kv::View_Mapping(doc).zoom > zoom, "zoom in again");
       timed("one wheel notch", [&] {
         const QPointF at(centre);
         QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(canvas, &wheel);
       });
+      zoom = kv::View_Mapping(doc).zoom;
+      timed("zoom out (F3)", [&] { key(Qt::Key_F3); });
+      expect(kv::View_Mapping(doc).zoom < zoom, "zoom out");
       timed("fit page (F4)", [&] { key(Qt::Key_F4); });
-      timed("layer list popup", [&] { layers->showPopup(); });
-      const int current = kv::bench::BenchDoc().currentObjectIndex;
+      // The layer list opened as a user opens it: a click on the box.
+      timed("layer list popup (click)", [&] { QTest::mouseClick(layers, Qt::LeftButton); });
+      expect(layers->view()->isVisible(), "layer list popup");
+      const int current = doc.currentObjectIndex;
       timed("layer list choose", [&] {
-        QTest::keyClick(layers->view(), Qt::Key_Down);
+        // The next entry down, or from the page's entry (the last) the one above.
+        QTest::keyClick(layers->view(), layers->currentIndex() + 1 < layers->count() ? Qt::Key_Down : Qt::Key_Up);
         QTest::keyClick(layers->view(), Qt::Key_Return);
       });
-      expect(kv::bench::BenchDoc().currentObjectIndex != current, "layer list choice");
+      expect(doc.currentObjectIndex != current, "layer list choice");
       layers->hidePopup();
+      // A save returns when the file is on the disk: its wall time is the wait.
       timed("save (Ctrl+S)", [&] { key(Qt::Key_S, Qt::ControlModifier); });
-      expect(!kv::bench::BenchDoc().labelModified, "save");
-      // Back to the view the round began with.
-      key(Qt::Key_F4);
+      expect(!doc.labelModified, "save");
+      // Back to the scale the round began with, chosen in the zoom box (at
+      // the page's fit, objects of the larger labels are a pixel or two).
+      zoomBox->setCurrentIndex(2);
+      emit zoomBox->activated(2);
+      Settle();
       click(objectAndGap().second);
+      if (r == 0) {
+        peakFirst = PeakMb();
+        residentFirst = ResidentMb();
+      }
     }
-    peakEnd = PeakMb();
-    kv::bench::BenchDoc().labelModified = false;
+    const double peakEnd = PeakMb(), residentEnd = ResidentMb();
+    doc.labelModified = false;
     kv::bench::BenchDoc_Use(nullptr);
+    std::printf("objects %d, rounds %d, load %.2f\n", count, rounds, [] {
+      double l[1] = {0};
+      return getloadavg(l, 1) == 1 ? l[0] : 0.0;
+    }());
+    std::printf("%-28s %9s %9s   %s\n", "median of the rounds", "processor", "wall", "peak after the first");
+    for (const std::string& name : order)
+      std::printf("%-28s %9.1f ms %6.1f ms   peak %6.1f MB\n", name.c_str(), Median(times[name]), Median(walls[name]),
+                  peaks[name]);
+    const auto memory = [&](const char* name, double peak, double resident) {
+      std::printf("%-28s peak %6.1f MB (%.2fx)   resident %6.1f MB (%.2fx)\n", name, peak,
+                  peakOpen > 0 ? peak / peakOpen : 0.0, resident, residentOpen > 0 ? resident / residentOpen : 0.0);
+    };
+    memory("after the open", peakOpen, residentOpen);
+    memory("after the first round", peakFirst, residentFirst);
+    memory("after every round", peakEnd, residentEnd);
+    double snapshots = 0;
+    for (const kv::Bytes& b : doc.undo.snapshots) snapshots += double(b.capacity());
+    std::printf("%-28s kept stores %6.1f MB   undo snapshots %6.1f MB (%d)\n", "held after every round",
+                double(kv::KeptStores_Held()) / 1048576.0, snapshots / 1048576.0, doc.undo.snapshots.Count());
   }
-  std::printf("objects %d, rounds %d, load %.2f\n", count, rounds, [] {
-    double l[1] = {0};
-    return getloadavg(l, 1) == 1 ? l[0] : 0.0;
-  }());
-  for (const std::string& name : order)
-    std::printf("%-28s %9.1f ms   peak %6.1f MB\n", name.c_str(), Median(times[name]), peaks[name]);
-  const double firstSave = peaks["save (Ctrl+S)"];
-  std::printf("%-28s %9.1f MB\n", "peak after open", peakOpen);
-  std::printf("%-28s %9.1f MB (%.2fx)\n", "first round, to its save", firstSave, peakOpen > 0 ? firstSave / peakOpen : 0.0);
-  std::printf("%-28s %9.1f MB (%.2fx)\n", "peak after every round", peakEnd, peakOpen > 0 ? peakEnd / peakOpen : 0.0);
   kv::GlobalState_ReleaseAll();
   std::filesystem::remove_all(dir);
   return 0;

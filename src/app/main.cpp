@@ -1,4 +1,5 @@
 // korvant: the label designer and print program.
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -10,12 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designer_core/document_commands.h"
 #include "designer_core/file_type.h"
+#include "designer/first_paint_report.h"
 #include "designer/main_window.h"
 #include "designer/program.h"
 #include "designer/single_instance.h"
@@ -123,6 +127,24 @@ bool StartDesigner(kv::MainWindow& window, const std::vector<std::string>& args)
   return true;
 }
 
+// Calls back once, after the widget's first paint event has been delivered.
+class OnFirstPaint : public QObject {
+ public:
+  OnFirstPaint(QWidget* widget, std::function<void()> then) : then_(std::move(then)) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && then_) {
+      watched->removeEventFilter(this);
+      std::exchange(then_, nullptr)();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,6 +218,8 @@ int main(int argc, char** argv) {
     kv::MainWindow& window = *made;
     app.Guard(&window.Document());
     if (ui) ui->SetParent(&window);
+    kv::FirstPaintReport_Install(window.findChild<QWidget*>(QStringLiteral("主画板组件")), window.Document(),
+                                 kv::StartUp_ChooseMode(args) == kv::StartMode::kLabelFile);
     const bool atOnce = kv::Ini_ReadString(kv::Paths_SettingsFile(), "Open", "Start screen", "0") == "1";
     std::unique_ptr<QSplashScreen> splash;
     bool started = true;
@@ -208,10 +232,20 @@ int main(int argc, char** argv) {
       start();
       status = started ? app.exec() : kExitNotAvailable;
     } else {
+      // The start screen stands while the designer starts: the main window
+      // comes as soon as the screen has painted (or after 200 ms, should it
+      // never paint), with nothing else waited for.
       splash = std::make_unique<QSplashScreen>(SplashPicture());
       splash->setObjectName(QStringLiteral("启动画面"));
+      bool begun = false;
+      auto once = [&] {
+        if (begun) return;
+        begun = true;
+        start();
+      };
+      OnFirstPaint painted(splash.get(), [&] { QTimer::singleShot(0, &app, once); });
       splash->show();
-      QTimer::singleShot(500, &app, start);
+      QTimer::singleShot(200, &app, once);
       status = app.exec();
     }
     // Shutdown: the window goes (drop target, hooks, page view) with its

@@ -31,6 +31,21 @@ DesignCanvas::DesignCanvas(LabelDocument& doc, QWidget* parent) : QWidget(parent
   setMouseTracking(true);
 }
 
+// The off-screen canvases take the widget's size as soon as it has one, so a
+// label opened before the first paint is drawn once, at that size, and the
+// first paint only shows it; true when they had another size.
+bool DesignCanvas::FitCanvases() {
+  DesignCanvases& canvases = Design_Canvases();
+  if (canvases.main.PixelWidth() == width() && canvases.main.PixelHeight() == height()) return false;
+  canvases.Resize(width(), height());
+  return true;
+}
+
+void DesignCanvas::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (FitCanvases() && doc_.labelOpen && doc_.viewZoom > 0) LabelEditor::Redraw(DesignView_Of(doc_));
+}
+
 void DesignCanvas::paintEvent(QPaintEvent*) {
   // The label is composed off-screen by the redraw; the tracking outlines
   // and marks are drawn on the main canvas, which is shown whole. A redraw
@@ -43,10 +58,7 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
     return;
   }
-  if (canvases.main.PixelWidth() != width() || canvases.main.PixelHeight() != height()) {
-    canvases.Resize(width(), height());
-    LabelEditor::Redraw(DesignView_Of(doc_));
-  }
+  if (FitCanvases()) LabelEditor::Redraw(DesignView_Of(doc_));
   p.drawImage(0, 0, canvases.main.Image());
 }
 

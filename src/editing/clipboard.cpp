@@ -58,12 +58,11 @@ int CutSelection(LabelDocument& doc) {
     doc.labelObjects.Remove(doc.currentObjectIndex);
     doc.currentObjectIndex = 0;
   } else {
-    auto& sel = doc.selectedObjects.Items();
-    std::sort(sel.begin(), sel.end());
-    for (std::int32_t index : sel)
-      if (const LabelObject* o = Objects_At(doc, index)) e.clipboardObjects.Append(*o);
-    std::sort(sel.rbegin(), sel.rend());
-    for (std::int32_t index : sel) doc.labelObjects.Remove(index);  // out of range: skipped
+    // The members in drawing order, each once, taken in one pass.
+    const std::vector<bool> marked = Positions_Marks(doc.selectedObjects, doc.labelObjects.Count());
+    for (int index = 1; index < int(marked.size()); ++index)
+      if (marked[std::size_t(index)]) e.clipboardObjects.Append(*Objects_At(doc, index));
+    doc.labelObjects.RemoveMarked(marked);
     e.clipboardObject.body.kind = kKindNone;
   }
   doc.selectedObjects.Clear();

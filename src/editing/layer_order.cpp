@@ -21,22 +21,37 @@ int Finish(LabelDocument& doc) {
   return 1;
 }
 
+// Moves one object to another place; the objects between follow by one.
 void MoveObject(List<LabelObject>& objects, int from, int to) {
-  LabelObject o = std::move(*objects.At(from));
-  objects.Remove(from);
-  objects.Insert(to, std::move(o));
+  auto& items = objects.Items();
+  const auto at = [&items](int index) { return items.begin() + (index - 1); };
+  if (from < to) std::rotate(at(from), at(from) + 1, at(to) + 1);
+  else if (to < from) std::rotate(at(to), at(from), at(from) + 1);
 }
 
 // A locked member refuses the whole selection; so does a stale index or a
 // repeated one, which no move could place.
 bool SelectionRefused(LabelDocument& doc) {
-  std::vector<std::int32_t> seen;
+  std::vector<bool> seen(std::size_t(doc.labelObjects.Count()) + 1, false);
   for (std::int32_t index : doc.selectedObjects) {
     const LabelObject* o = doc.labelObjects.At(index);
-    if (!o || o->locked || std::find(seen.begin(), seen.end(), index) != seen.end()) return true;
-    seen.push_back(index);
+    if (!o || o->locked || seen[std::size_t(index)]) return true;
+    seen[std::size_t(index)] = true;
   }
   return false;
+}
+
+// The selected objects, in their own order, after (top) or before (bottom)
+// all the others, in one pass.
+void GatherSelection(LabelDocument& doc, bool toTop) {
+  const std::vector<bool> marked = Positions_Marks(doc.selectedObjects, doc.labelObjects.Count());
+  auto& items = doc.labelObjects.Items();
+  std::vector<LabelObject> gathered;
+  gathered.reserve(items.size());
+  for (const bool selectedGroup : {!toTop, toTop})
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (marked[i + 1] == selectedGroup) gathered.push_back(std::move(items[i]));
+  items.swap(gathered);
 }
 
 void SortSelectionDescending(List<std::int32_t>& selected) {
@@ -98,14 +113,10 @@ int MoveSelectionToTop(LabelDocument& doc) {
   const int count = doc.labelObjects.Count();
   if (doc.currentObjectIndex != 0) return MoveCurrent(doc, false, count, count);
   if (doc.selectedObjects.Empty() || SelectionRefused(doc)) return 0;
-  SortSelectionDescending(doc.selectedObjects);
+  const int n = doc.selectedObjects.Count();
+  GatherSelection(doc, true);
   List<std::int32_t> moved;
-  int j = 0;
-  for (std::int32_t index : std::vector<std::int32_t>(doc.selectedObjects.begin(), doc.selectedObjects.end())) {
-    ++j;
-    MoveObject(doc.labelObjects, index, count - j + 1);
-    moved.Append(count - j + 1);
-  }
+  for (int j = 0; j < n; ++j) moved.Append(count - j);
   doc.selectedObjects = std::move(moved);
   return Finish(doc);
 }
@@ -113,12 +124,8 @@ int MoveSelectionToTop(LabelDocument& doc) {
 int MoveSelectionToBottom(LabelDocument& doc) {
   if (doc.currentObjectIndex != 0) return MoveCurrent(doc, false, 1, 1);
   if (doc.selectedObjects.Empty() || SelectionRefused(doc)) return 0;
-  SortSelectionDescending(doc.selectedObjects);
-  std::vector<std::int32_t> lowestFirst(doc.selectedObjects.begin(), doc.selectedObjects.end());
-  std::reverse(lowestFirst.begin(), lowestFirst.end());
-  const int n = static_cast<int>(lowestFirst.size());
-  int j = 0;
-  for (std::int32_t index : lowestFirst) MoveObject(doc.labelObjects, index, ++j);
+  const int n = doc.selectedObjects.Count();
+  GatherSelection(doc, false);
   List<std::int32_t> moved;
   for (int k = n; k >= 1; --k) moved.Append(k);
   doc.selectedObjects = std::move(moved);

@@ -25,13 +25,11 @@ void NotifyLayers() {
   if (LayerList_Hooks().changed) LayerList_Hooks().changed(state().layerList);
 }
 
-// Takes an object's entry out of the layer list; the entries of the
-// objects above it follow their objects down one place.
-void RemoveLayerEntry(int index) {
-  auto& entries = state().layerList.entries;
-  std::erase_if(entries, [index](const LayerEntry& e) { return e.objectIndex == index; });
-  for (LayerEntry& e : entries)
-    if (e.objectIndex > index) --e.objectIndex;
+// Takes the entries of the marked objects out of the layer list and the
+// objects out of the label, each list in one pass.
+void RemoveObjects(LabelDocument& doc, const std::vector<bool>& marked) {
+  LayerList_RemoveObjects(state().layerList, marked);
+  doc.labelObjects.RemoveMarked(marked);
 }
 
 void SelectPageEntry() {
@@ -116,10 +114,11 @@ int DeleteSelection(LabelDocument& doc) {
     const int k = doc.currentObjectIndex;
     const LabelObject* o = Objects_At(doc, k);
     if (!o || o->hidden || o->locked || Paragraph_BeingTyped(*o)) return 0;
-    RemoveLayerEntry(k);
-    SelectPageEntry();
     ResetCopiesSourceOf(doc, *o);
-    doc.labelObjects.Remove(k);
+    std::vector<bool> marked(std::size_t(k) + 1, false);
+    marked[std::size_t(k)] = true;
+    RemoveObjects(doc, marked);
+    SelectPageEntry();
     doc.currentObjectIndex = 0;
     ApplyToolState();
     if (Editing_Hooks().showSizePanel) Editing_Hooks().showSizePanel(true);
@@ -128,15 +127,11 @@ int DeleteSelection(LabelDocument& doc) {
       const LabelObject* o = Objects_At(doc, index);
       if (o && o->locked) return 0;
     }
-    std::vector<std::int32_t> members(doc.selectedObjects.begin(), doc.selectedObjects.end());
-    std::sort(members.rbegin(), members.rend());
-    for (std::int32_t index : members) {
-      const LabelObject* o = Objects_At(doc, index);
-      if (!o) continue;
-      RemoveLayerEntry(index);
-      ResetCopiesSourceOf(doc, *o);
-      doc.labelObjects.Remove(index);
-    }
+    // Each member once, however often the selection names it.
+    const std::vector<bool> marked = Positions_Marks(doc.selectedObjects, doc.labelObjects.Count());
+    for (int index = 1; index < int(marked.size()); ++index)
+      if (marked[std::size_t(index)]) ResetCopiesSourceOf(doc, *Objects_At(doc, index));
+    RemoveObjects(doc, marked);
     doc.selectedObjects.Clear();
     SelectPageEntry();
     ApplyToolState();

@@ -88,11 +88,10 @@ int InvertSelection(LabelDocument& doc) {
     return ShowSelection(doc, 1);
   }
   if (doc.selectedObjects.Empty()) return 0;
-  std::vector<std::int32_t> old(doc.selectedObjects.begin(), doc.selectedObjects.end());
+  const std::vector<bool> old = Positions_Marks(doc.selectedObjects, count);
   EmptySelection(doc);
-  for (int i = 1; i <= count; ++i) doc.selectedObjects.Append(i);
-  std::sort(old.begin(), old.end(), std::greater<>());
-  for (std::int32_t p : old) doc.selectedObjects.Remove(p);
+  for (int i = 1; i <= count; ++i)
+    if (!old[std::size_t(i)]) doc.selectedObjects.Append(i);
   return ShowSelection(doc, 1);
 }
 

@@ -1,8 +1,10 @@
 #include "interaction/arrange.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "interaction/coordinates.h"
@@ -158,16 +160,18 @@ int Centre(LabelDocument& doc, bool vertically) {
   return 1;
 }
 
-// Sorts the multi-selection by the truncated first x (or y), by exchange.
+// Sorts the multi-selection by the truncated first x (or y), ascending;
+// equal keys keep their order.
 void SortSelection(LabelDocument& doc, bool byY) {
   std::vector<std::int32_t>& v = doc.selectedObjects.Items();
-  auto key = [&](std::int32_t i) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> keyed;  // key, index
+  keyed.reserve(v.size());
+  for (std::int32_t i : v) {
     const LabelPoint a = P1(*Objects_At(doc, i));
-    return Trunc(byY ? a.y : a.x);
-  };
-  for (std::size_t k = 0; k + 1 < v.size(); ++k)
-    for (std::size_t l = k + 1; l < v.size(); ++l)
-      if (key(v[l]) < key(v[k])) std::swap(v[k], v[l]);
+    keyed.emplace_back(Trunc(byY ? a.y : a.x), i);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t k = 0; k < v.size(); ++k) v[k] = keyed[k].second;
 }
 
 bool SizeGuard(LabelDocument& doc, bool refuseLinear) {

@@ -730,20 +730,29 @@ int DuplicateSelectedObjects(LabelDocument& doc) {
   std::vector<std::int32_t> sources(doc.selectedObjects.begin(), doc.selectedObjects.end());
   std::sort(sources.begin(), sources.end());
   List<std::int32_t> copies;
-  for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
-    const LabelObject* src = Objects_At(doc, *it);
-    if (!src) continue;
-    LabelObject copy = *src;
-    Shift(copy, step[0], step[1]);
-    // A polygon without vertices keeps its moved defining points.
-    if (copy.body.kind == kKindPolygon && !copy.body.polygon().vertices.Empty()) {
-      PointListBounds(copy.body.polygon().vertices);
-      const std::array<float, 4>& b = Bounds();
-      *copy.body.points.At(1) = {b[0], b[1]};
-      *copy.body.points.At(2) = {b[2], b[3]};
+  // One pass: each object, then the copies of it (one per time the
+  // selection names it), shifted by the step.
+  auto& items = doc.labelObjects.Items();
+  std::vector<LabelObject> merged;
+  merged.reserve(items.size() + sources.size());
+  auto next = sources.begin();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    merged.push_back(std::move(items[i]));
+    for (; next != sources.end() && *next <= std::int32_t(i + 1); ++next) {
+      if (*next != std::int32_t(i + 1)) continue;
+      LabelObject copy = merged.back();
+      Shift(copy, step[0], step[1]);
+      // A polygon without vertices keeps its moved defining points.
+      if (copy.body.kind == kKindPolygon && !copy.body.polygon().vertices.Empty()) {
+        PointListBounds(copy.body.polygon().vertices);
+        const std::array<float, 4>& b = Bounds();
+        *copy.body.points.At(1) = {b[0], b[1]};
+        *copy.body.points.At(2) = {b[2], b[3]};
+      }
+      merged.push_back(std::move(copy));
     }
-    doc.labelObjects.Insert(*it + 1, std::move(copy));
   }
+  items.swap(merged);
   // The copies stand right after their sources: source k (ascending) moved by k - 1.
   for (std::size_t k = 0; k < sources.size(); ++k) copies.Append(sources[k] + std::int32_t(k) + 1);
   doc.selectedObjects = std::move(copies);

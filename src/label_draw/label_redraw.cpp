@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/gdi/hard_text.h"
+#include "platform/kept_store.h"
 #include "render/canvas_style.h"
 
 // Styles are written with designated initialisers; members left out keep
@@ -235,6 +236,7 @@ void Redraw(const DesignView& view) {
   gdi::Canvas& work = canvases.RedrawWork();
   const gdi::HardTextRedraw keepTexts;
   RedrawState& r = Redraw_State();
+  const std::uint64_t began = KeptStores_Clock();
   work.Dc().SetDeviceLimit(std::nullopt);
   work.Clear();
   Redraw_Services().DrawLabelOutline(work, view);
@@ -265,6 +267,11 @@ void Redraw(const DesignView& view) {
   canvases.WorkRedrawn();
   r.view = CurrentView(view, work, r.offset);
   DrawOverlay(view, r.offset, marked, r.markFacts);
+  // The view keeps what this redraw and the one before drew (a zoom back
+  // and forth finds both); the symbols, fills and texts of other zoom levels
+  // and of objects gone are let go.
+  KeptStores_DropViewUnusedSince(r.lastRedrawBegan);
+  r.lastRedrawBegan = began;
 }
 
 void RedrawMarks(const DesignView& view) {

@@ -129,6 +129,10 @@ struct RedrawState {
   int objectsDrawn = 0;
   // The facts the last redraw's marks were drawn from, by position.
   std::vector<ObjectMarkFacts> markFacts;
+  // The kept stores' clock when the last whole redraw began: what the view
+  // kept (KeptUse::kView) and neither that redraw nor any use since asked
+  // for goes at the end of the next.
+  std::uint64_t lastRedrawBegan = 0;
 };
 
 // What a change of some objects repaints, taken before they change: where

@@ -65,6 +65,21 @@ void LayerList_Fill(LayerList& list, const List<LabelObject>& objects) {
   list.entries.push_back({Caption_PageEntryText(), 0});
 }
 
+void LayerList_RemoveObjects(LayerList& list, const std::vector<bool>& marked) {
+  // below[i]: how many marked objects lie below object i.
+  std::vector<int> below(marked.size() + 1, 0);
+  for (std::size_t i = 1; i < marked.size(); ++i) below[i + 1] = below[i] + (marked[i] ? 1 : 0);
+  const auto isMarked = [&](int index) {
+    return index >= 1 && std::size_t(index) < marked.size() && marked[std::size_t(index)];
+  };
+  std::erase_if(list.entries, [&](const LayerEntry& e) { return isMarked(e.objectIndex); });
+  const int removed = below.back();
+  for (LayerEntry& e : list.entries) {
+    if (e.objectIndex <= 0) continue;
+    e.objectIndex -= std::size_t(e.objectIndex) < marked.size() ? below[std::size_t(e.objectIndex)] : removed;
+  }
+}
+
 namespace LabelEditor {
 
 Text MakeObjectCaption(LabelDocument& doc, int kind) {

@@ -65,6 +65,10 @@ struct LabelObject;
 // the label-page entry; one pass, whatever the number of objects.
 void LayerList_Fill(LayerList& list, const List<LabelObject>& objects);
 
+// Takes out, in one pass, the entries of the marked objects (Positions_Marks)
+// and lets the others follow their objects down past the removed ones.
+void LayerList_RemoveObjects(LayerList& list, const std::vector<bool>& marked);
+
 namespace LabelEditor {
 
 // The caption of a new object of this kind: one above the highest number the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,20 @@ class List {
     return true;
   }
   void Clear() { items_.clear(); }
+  // Removes, in one pass, every item whose 1-based position is marked
+  // (marked[position] true; positions past the marks stay), keeping the
+  // others in order; the number removed.
+  int RemoveMarked(const std::vector<bool>& marked) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (i + 1 < marked.size() && marked[i + 1]) continue;
+      if (kept != i) items_[kept] = std::move(items_[i]);
+      ++kept;
+    }
+    const int removed = static_cast<int>(items_.size() - kept);
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
+    return removed;
+  }
 
   auto begin() { return items_.begin(); }
   auto end() { return items_.end(); }
@@ -50,5 +65,15 @@ class List {
  private:
   std::vector<T> items_;
 };
+
+// The marks of the positions 1..count that a list of positions names (a
+// selection), for List::RemoveMarked and the one-pass edits: each marked
+// once however often it is named; positions outside 1..count are left out.
+inline std::vector<bool> Positions_Marks(const List<std::int32_t>& positions, int count) {
+  std::vector<bool> marks(static_cast<std::size_t>(count < 0 ? 0 : count) + 1, false);
+  for (std::int32_t p : positions)
+    if (p >= 1 && p <= count) marks[static_cast<std::size_t>(p)] = true;
+  return marks;
+}
 
 }  // namespace kv

@@ -27,6 +27,8 @@ class KeptShelf {
   // the one each store handed out last, until they hold an eighth less than
   // the budget; asks the other threads when this thread's stores cannot.
   void Trim();
+  // Drops the entries of the view stores not used since mark.
+  std::size_t DropViewUnusedSince(std::uint64_t mark);
 };
 
 namespace {
@@ -81,10 +83,24 @@ void KeptShelf::Trim() {
     if (other != this) other->trimAsked.store(true, std::memory_order_relaxed);
 }
 
+std::size_t KeptShelf::DropViewUnusedSince(std::uint64_t mark) {
+  std::size_t dropped = 0;
+  for (KeptStoreBase* store : stores) {
+    if (store->use_ != KeptUse::kView) continue;
+    const std::size_t before = store->bytes_;
+    for (std::uint32_t at = 0; at < store->used_.size(); ++at)
+      if (store->used_[at] != 0 && store->used_[at] <= mark && at != store->handed_) store->Drop(at);
+    dropped += before - store->bytes_;
+  }
+  return dropped;
+}
+
 std::size_t KeptStores_Budget() { return kBudget; }
+std::uint64_t KeptStores_Clock() { return ThreadShelf().clock; }
+std::size_t KeptStores_DropViewUnusedSince(std::uint64_t mark) { return ThreadShelf().DropViewUnusedSince(mark); }
 std::size_t KeptStores_Held() { return g_held.load(std::memory_order_relaxed); }
 
-KeptStoreBase::KeptStoreBase() : shelf_(ThreadShelf()) { shelf_.stores.push_back(this); }
+KeptStoreBase::KeptStoreBase(KeptUse use) : shelf_(ThreadShelf()), use_(use) { shelf_.stores.push_back(this); }
 
 KeptStoreBase::~KeptStoreBase() {
   shelf_.stores.erase(std::find(shelf_.stores.begin(), shelf_.stores.end(), this));

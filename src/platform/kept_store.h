@@ -19,6 +19,18 @@ std::size_t KeptStores_Budget();
 // The bytes they hold now.
 std::size_t KeptStores_Held();
 
+// What a store keeps: values of any use, or values a view of the label draws
+// (a symbol's layout and runs, a composed fill, a text's walk and ink, a
+// shape's stamp), which are worth keeping only while the view can draw them
+// again.
+enum class KeptUse { kAny, kView };
+// The calling thread's clock of use: a mark that every entry used from now
+// on is stamped after.
+std::uint64_t KeptStores_Clock();
+// Lets go of the entries of the calling thread's view stores not used since
+// `mark` (each store's entry handed out last stays); the bytes let go.
+std::size_t KeptStores_DropViewUnusedSince(std::uint64_t mark);
+
 class KeptShelf;
 
 // What the budget knows of a store: each entry's last use and its bytes.
@@ -36,7 +48,7 @@ class KeptStoreBase {
   std::size_t Bytes() const { return bytes_; }
 
  protected:
-  KeptStoreBase();
+  explicit KeptStoreBase(KeptUse use);
   ~KeptStoreBase();
   // Stamps the entry at `at` as used now and as the one handed out.
   void Use(std::uint32_t at);
@@ -61,6 +73,7 @@ class KeptStoreBase {
   std::vector<std::uint32_t> free_;
   std::uint32_t handed_ = UINT32_MAX;  // the place handed out last
   std::size_t bytes_ = 0;
+  KeptUse use_;
 };
 
 // Entries kept by a 64-bit hash of their inputs. An Entry tells its
@@ -70,7 +83,7 @@ class KeptStoreBase {
 template <typename Entry>
 class KeptStore : public KeptStoreBase {
  public:
-  KeptStore() = default;
+  explicit KeptStore(KeptUse use = KeptUse::kAny) : KeptStoreBase(use) {}
   ~KeptStore() { ReleaseAll(); }
 
   Entry* Find(std::uint64_t key) {
@@ -150,6 +163,7 @@ class KeptStore : public KeptStoreBase {
 template <typename Entry, typename Result, int SetBits = 13>
 class KeptResults {
  public:
+  explicit KeptResults(KeptUse use = KeptUse::kAny) : kept_(use) {}
   // `same(entry)`: the entry was made from these inputs; `make()` works the
   // result out; `keep(result)` makes the entry holding it and its inputs.
   template <typename Same, typename Make, typename Keep>

@@ -175,7 +175,7 @@ const SpacedWalk& WalkSpacedText(const FontSpec& fontSpec, const Text& text, std
     std::size_t Bytes() const { return cost; }
   };
   struct Kept {
-    KeptStore<Walked> walks;
+    KeptStore<Walked> walks{KeptUse::kView};
     SecondSight admission;
     SpacedWalk unkept;  // the last walk asked for once
   };

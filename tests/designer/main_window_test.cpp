@@ -582,6 +582,37 @@ TEST(ProgramModes, ForeignLabelOnTheCommandLineLeavesTheDesignerRunning) {
   if (!p.waitForFinished(5000)) p.kill();
 }
 
+// A label on the command line: past the start screen the designer opens it
+// and paints it, which the first-paint report the start measurement reads
+// tells with the objects it painted.
+class ProgramStart : public test::StateTest {};
+
+TEST_F(ProgramStart, ALabelOnTheCommandLineIsOpenedAndPainted) {
+  test::TempDir dir;
+  LabelDocument doc;
+  doc.labelOpen = true;
+  doc.labelPage.width = 60;
+  doc.labelPage.height = 40;
+  for (int i = 0; i < 3; ++i) {
+    LabelObject o;
+    o.body.kind = kKindRectangle;
+    o.body.points = List<LabelPoint>{{100.0f + 1000 * i, 100}, {900.0f + 1000 * i, 900}};
+    doc.labelObjects.Append(o);
+  }
+  const std::string file = dir.File("three.kvz");
+  ASSERT_TRUE(LabelStore().Save(doc, file));
+  QProcessEnvironment env = ProgramEnvironment(dir);
+  env.insert("KORVANT_REPORT_FIRST_PAINT", "exit");
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(QString::fromUtf8(kv::test::KorvantProgram()), {QString::fromStdString(file)});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0);
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_TRUE(err.contains(QStringLiteral("korvant: painted label at "))) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral(" objects 3\n"))) << err.toStdString();
+}
+
 // A batch data file on the command line starts the designer with the batch
 // generator open (the window and its file are tested in the window tests);
 // it keeps running and says nothing, damaged file or not.

@@ -8,6 +8,7 @@
 #include "barcode/render/two_d_symbol.h"
 #include "label_draw/label_redraw.h"
 #include "label_draw/object_drawers.h"
+#include "platform/kept_store.h"
 #include "linear_barcode_fixture.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"
@@ -398,6 +399,31 @@ TEST_F(RedrawTest, MovingAndZoomingDoNotReEncode) {
   bc.data = "ABCDE";
   LabelEditor::Redraw(DesignView_Of(TestDoc()));
   EXPECT_EQ(bc.moduleRows.Items(), Encoded(bc, "ABCDE").Items());
+}
+
+// The view keeps what its last two redraws drew: zooming through levels
+// does not pile up the symbols and fills of each level.
+TEST_F(RedrawTest, TheViewKeepsWhatItsLastTwoRedrawsDrew) {
+  const char* data[] = {"ALPHA-1", "BRAVO-22", "CHARLIE-333", "DELTA-4444", "ECHO-55555", "FOXTROT-666666"};
+  float x = 100;
+  for (const char* d : data) {
+    LabelObject& o = AddQr(d);
+    o.body.points = {{x, 100}, {x + 600, 700}};
+    x += 700;
+  }
+  KeptStores_DropViewUnusedSince(KeptStores_Clock());  // nothing kept from before
+  const std::size_t none = KeptStores_Held();
+  const auto drawAt = [&](float zoom) {
+    TestDoc().viewZoom = zoom;
+    for (int k = 0; k < 2; ++k) LabelEditor::Redraw(DesignView_Of(TestDoc()));  // kept from the second on
+    return KeptStores_Held() - none;
+  };
+  drawAt(1.0f);
+  const std::size_t two = drawAt(1.1f);
+  ASSERT_GT(two, 0u);
+  std::size_t six = 0;
+  for (float zoom : {1.2f, 1.3f, 1.4f, 1.5f}) six = drawAt(zoom);
+  EXPECT_LT(six, two * 3 / 2) << "two levels " << two << " bytes, six levels " << six;
 }
 
 TEST_F(RedrawTest, PrefixAndSuffixDoNotForceEncoding) {

@@ -157,3 +157,33 @@ TEST(KeptStores, AThreadOverTheBudgetHasAnotherThreadTrim) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// A view store lets go of what was not used since a mark; a store of any
+// use keeps it, and so does the view store for the entry it handed out last.
+TEST(KeptStores, AViewStoreLetsGoOfWhatWasNotUsedSinceTheMark) {
+  KeptStore<Claim> view(KeptUse::kView), any;
+  view.Put(1, Claim{100, 1});
+  view.Put(2, Claim{200, 2});
+  any.Put(1, Claim{300, 3});
+  any.Put(2, Claim{300, 4});  // 1 is not the entry any handed out last
+  const std::uint64_t mark = KeptStores_Clock();
+  ASSERT_NE(view.Find(2), nullptr);  // used after the mark
+  view.Put(3, Claim{400, 5});        // made after it, and handed out last
+  const std::size_t held = KeptStores_Held();
+  EXPECT_EQ(KeptStores_DropViewUnusedSince(mark), 100u);
+  EXPECT_EQ(view.Find(1), nullptr);
+  EXPECT_NE(view.Find(2), nullptr);
+  EXPECT_NE(any.Find(1), nullptr);
+  EXPECT_EQ(KeptStores_Held(), held - 100);
+  // Nothing was used since this mark but the entry view handed out last (2).
+  EXPECT_EQ(KeptStores_DropViewUnusedSince(KeptStores_Clock()), 400u);
+  EXPECT_NE(view.Find(2), nullptr);
+  EXPECT_EQ(view.Find(3), nullptr);
+  EXPECT_EQ(view.Bytes(), 200u);
+}
+
+}  // namespace
+}  // namespace kv

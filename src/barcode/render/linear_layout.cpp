@@ -534,7 +534,7 @@ static_assert(sizeof(Gs1Text) == sizeof(std::string) + 8, "a GS1 rule the kept p
 
 const std::string& Barcode_KeptPattern(const std::string& text, int code, bool addCheck, bool autoA,
                                        const Gs1Text& gs1) {
-  thread_local KeptResults<KeptPattern, std::string> kept;
+  thread_local KeptResults<KeptPattern, std::string> kept{KeptUse::kView};
   const std::uint64_t numbers = std::uint64_t(std::uint32_t(code)) | std::uint64_t(addCheck) << 32 |
                                 std::uint64_t(autoA) << 33 | std::uint64_t(gs1.hideBrackets) << 34;
   std::size_t key = std::hash<std::string_view>()(text);
@@ -552,7 +552,7 @@ const std::string& Barcode_KeptPattern(const std::string& text, int code, bool a
 }
 
 const LinearSymbolFill& LinearSymbol_KeptLayout(const LinearSymbolInput& in, const LinearRules& rules) {
-  thread_local KeptResults<KeptLayout, LinearSymbolFill> kept;
+  thread_local KeptResults<KeptLayout, LinearSymbolFill> kept{KeptUse::kView};
   const LayoutNumbers numbers = NumbersOf(in, rules);
   std::size_t key = std::hash<std::string_view>()(in.pattern);
   for (std::uint32_t n : numbers) key = Hash_Mix(key, n);

@@ -161,7 +161,7 @@ std::size_t RunsKey(const std::vector<std::string>& rows, const std::array<float
 
 const TwoDKeptRuns& TwoD_KeptRunRects(const std::vector<std::string>& rows, float m, float h, int rotation,
                                       float left, float top, float right, float bottom) {
-  thread_local KeptResults<KeptRuns, TwoDKeptRuns> kept;
+  thread_local KeptResults<KeptRuns, TwoDKeptRuns> kept{KeptUse::kView};
   const std::array<float, 6> numbers{m, h, left, top, right, bottom};
   return kept.Get(
       RunsKey(rows, numbers, rotation),

@@ -145,7 +145,7 @@ QImage Image_Decode(const std::string& bytes, std::int64_t maxPixels) {
 QImage Image_DecodePicture(const std::string& bytes) {
   // Kept by their bytes: a label shows the same few pictures at every redraw
   // and on every printed label.
-  thread_local KeptStore<KeptPicture> kept;
+  thread_local KeptStore<KeptPicture> kept{KeptUse::kView};
   const std::uint64_t key = std::hash<std::string_view>()(bytes);
   if (const KeptPicture* known = kept.Find(key); known && known->bytes == bytes) return known->image;
   QImage image = Image_Decode(bytes, kMaxPicturePixels);
@@ -513,7 +513,7 @@ std::uint64_t FillKey(const std::vector<Rect>* boxes, KeptIdentity kept, const s
 
 // The fills a thread keeps, by the hash of their inputs.
 struct KeptFills {
-  KeptStore<KeptFill> kept;
+  KeptStore<KeptFill> kept{KeptUse::kView};
   DeviceFill composedOnce;
   SecondSight admission;
 };

@@ -124,7 +124,7 @@ struct ShapeStamp {
         return sizeof(Kept) + key.capacity() * sizeof(int) + stamp.runs.capacity() * sizeof(Run);
       }
     };
-    thread_local KeptStore<Kept> stamps;
+    thread_local KeptStore<Kept> stamps{KeptUse::kView};
     const std::uint64_t hash = KeyHash{}(key);
     if (const Kept* found = stamps.Find(hash); found && found->key == key) return found->stamp;
     return stamps.Put(hash, Kept{key, make()}).stamp;

@@ -120,7 +120,7 @@ class InkRunCache {
              (run.spans ? run.spans->size() * sizeof(InkRun::Span) : 0);
     }
   };
-  KeptStore<Entry> kept_;
+  KeptStore<Entry> kept_{KeptUse::kView};
   SecondSight admission_;
   int redraws_ = 0;  // redraws in progress
 };
