@@ -147,8 +147,13 @@ std::vector<IntRect> TwoD_RunRects(const std::vector<std::string>& rows, float m
   std::vector<IntRect> out;
   const RowFrame frame{rotation != 90 && rotation != 270, rotation == 180 || rotation == 270,
                        rotation == 90 || rotation == 180 ? -1 : 1};
-  std::vector<IntRect> runs, bridges;
-  std::vector<std::size_t> above, row;
+  // Working lists kept for the next symbol: a job lays out a new one for
+  // every record.
+  thread_local std::vector<IntRect> runs, bridges;
+  thread_local std::vector<std::size_t> above, row;
+  bridges.clear();
+  above.clear();
+  row.clear();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const float f = h * float(i);
     float cursor = 0;
