@@ -171,40 +171,38 @@ std::vector<IntRect> TwoD_RunRects(const std::vector<std::string>& rows, float m
     const float g = h * float(i + 1);
     const std::int32_t nextStart =
         T(rotation == 90 ? right - g : rotation == 180 ? bottom - g : rotation == 270 ? left + g : top + g);
+    const bool forward = rotation != 180 && rotation != 270;  // the cursor's way along the row
     EachItem(rows[i], [&](std::string_view item) {
       const double n = ItemValue(item);
       const float s = float(std::fabs(n)) * m;
-      const bool dark = n > kCellThreshold;
-      float next = 0;
-      IntRect r;
-      switch (rotation) {
-        case 90: {
-          const float xr = right - f;
-          next = cursor + s;
-          r = {T(xr), T(cursor), T(xr - h), T(next)};
-          break;
+      const float next = forward ? cursor + s : cursor - s;
+      if (n > kCellThreshold) {
+        IntRect r;
+        switch (rotation) {
+          case 90: {
+            const float xr = right - f;
+            r = {T(xr), T(cursor), T(xr - h), T(next)};
+            break;
+          }
+          case 180: {
+            const float yb = bottom - f;
+            r = {T(cursor), T(yb), T(next), T(yb - h)};
+            break;
+          }
+          case 270: {
+            const float xl = left + f;
+            r = {T(xl), T(cursor), T(xl + h), T(next)};
+            break;
+          }
+          default: {
+            const float yt = top + f;
+            r = {T(cursor), T(yt), T(next), T(yt + h)};
+            break;
+          }
         }
-        case 180: {
-          const float yb = bottom - f;
-          next = cursor - s;
-          r = {T(cursor), T(yb), T(next), T(yb - h)};
-          break;
-        }
-        case 270: {
-          const float xl = left + f;
-          next = cursor - s;
-          r = {T(xl), T(cursor), T(xl + h), T(next)};
-          break;
-        }
-        default: {
-          const float yt = top + f;
-          next = cursor + s;
-          r = {T(cursor), T(yt), T(next), T(yt + h)};
-          break;
-        }
+        if (tiled) frame.Far(r) = nextStart;
+        into.push_back(r);
       }
-      if (tiled) frame.Far(r) = nextStart;
-      if (dark) into.push_back(r);
       cursor = next;
     });
     if (join == RunJoin::kRows) continue;
