@@ -65,6 +65,7 @@ TEST_F(TwoDDrawTest, RunRectanglesByRotation) {
       {90, {{100, 0, 90, 10}, {100, 20, 90, 30}, {90, 20, 80, 30}}},
       {180, {{100, 100, 90, 90}, {80, 100, 70, 90}, {80, 90, 70, 80}}},
       {270, {{0, 100, 10, 90}, {0, 80, 10, 70}, {10, 80, 20, 70}}},
+      {45, {{0, 0, 10, 10}, {20, 0, 30, 10}, {20, 10, 30, 20}}},  // none of the four: as 0
   };
   for (const Case& c : cases)
     EXPECT_EQ(TwoD_RunRects(rows, 10, 10, c.rotation, 0, 0, 100, 100), c.expected) << c.rotation;
