@@ -12,15 +12,23 @@
 #
 #   bench/printjob/bound_sheet_print_bench.sh [BUILD_DIR] [RECORDS...]
 # (default: build, 1000 10000 100000). Set CPU=N to pin every run to one
-# core (taskset -c N). The build folder needs korvant and
-# tests/data/bound_label_tool.
+# core (taskset -c N). RUNS=N runs each job N times (fixed and bound in
+# turn) and prints the medians (peak memory: the largest). CHECK=1 then
+# rasterises the bound job's last PDF (pdftoppm, 200 dpi, JOBS=3 at once)
+# and decodes every cell of every page (print_label_tool decode-sheet): every
+# record's Code 128 and QR Code must read its value, once, in record order,
+# and no cell past the last record may hold one. The build folder needs
+# korvant, tests/data/bound_label_tool and, for CHECK, tests/printjob/print_label_tool.
 set -eu
 build=${1:-build}
 shift || true
 counts=${*:-1000 10000 100000}
+runs=${RUNS:-1}
 korvant=$build/src/app/korvant
 tool=$build/tests/data/bound_label_tool
+decoder=$build/tests/printjob/print_label_tool
 [ -x "$korvant" ] && [ -x "$tool" ] || { echo "build korvant and bound_label_tool first" >&2; exit 2; }
+[ "${CHECK:-0}" = 0 ] || [ -x "$decoder" ] || { echo "build print_label_tool first" >&2; exit 2; }
 pin=()
 [ -n "${CPU:-}" ] && pin=(taskset -c "$CPU")
 work=$(mktemp -d /tmp/kv-bound-sheet-bench.XXXXXX)
@@ -40,15 +48,51 @@ run() {
   pages=$(pdfinfo "$dir/label.pdf" | awk '/^Pages:/ {print $2}')
   awk -v w="$wall" -v u="$user" -v s="$sys" -v kb="$kb" -v p="$pages" \
     'BEGIN { printf "%.2f %s %.1f %s\n", u + s, w, kb / 1024, p }'
-  rm -f "$dir/label.pdf" "$dir/list.csv"
+}
+# The median of the numbers on standard input.
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Decodes every cell of the bound PDF in folder $1 of $2 records and checks them.
+check() {
+  local dir=$1 n=$2 pages
+  pages=$(pdfinfo "$dir/label.pdf" | awk '/^Pages:/ {print $2}')
+  mkdir -p "$dir/pages"
+  seq 1 "$pages" | xargs -P "${JOBS:-3}" -I{} sh -c '
+    pdftoppm -q -r 200 -gray -f {} -l {} -singlefile "$1/label.pdf" "$1/pages/$(printf %06d {})" &&
+    "$2" decode-sheet "$1/pages/$(printf %06d {}).pgm" 200 10 8 60 40 5 0 3 7 2>/dev/null |
+      sed "s/^/{} /" >"$1/pages/$(printf %06d {}).txt" && rm "$1/pages/$(printf %06d {}).pgm"' _ "$dir" "$decoder"
+  # "page cell format text" lines, cells in page order, each cell's codes by kind.
+  cat "$dir"/pages/*.txt | awk '{ print ($1 - 1) * 21 + $2, $3, $4 }' | sort -k1,1n -k2,2 >"$dir/decoded"
+  seq 1 "$n" | awk '{ print $1, "Code128", "CSV-" $1; print $1, "QRCode", "CSV-" $1 }' >"$dir/expected"
+  if cmp -s "$dir/expected" "$dir/decoded"; then
+    echo "check: $n records, $(wc -l <"$dir/decoded") symbols decoded, each once, in order"
+  else
+    echo "check FAILED at $n records: expected and decoded differ (first lines):" >&2
+    diff "$dir/expected" "$dir/decoded" | head >&2
+    exit 1
+  fi
+  rm -rf "$dir/pages"
 }
 for n in $counts; do
   mkdir -p "$work/fixed-$n" "$work/bound-$n"
   "$tool" sheet-fixed "$work/fixed-$n" "$n"
   "$tool" sheet "$work/bound-$n" "$n"
-  read -r fcpu fwall fpeak fpages < <(run "$work/fixed-$n")
-  read -r bcpu bwall bpeak bpages < <(run "$work/bound-$n")
+  : >"$work/fixed-$n/runs"
+  : >"$work/bound-$n/runs"
+  for _ in $(seq 1 "$runs"); do
+    run "$work/fixed-$n" >>"$work/fixed-$n/runs"
+    run "$work/bound-$n" >>"$work/bound-$n/runs"
+  done
+  fcpu=$(cut -d' ' -f1 "$work/fixed-$n/runs" | median)
+  bcpu=$(cut -d' ' -f1 "$work/bound-$n/runs" | median)
+  fwall=$(cut -d' ' -f2 "$work/fixed-$n/runs" | median)
+  bwall=$(cut -d' ' -f2 "$work/bound-$n/runs" | median)
+  fpeak=$(cut -d' ' -f3 "$work/fixed-$n/runs" | sort -n | tail -1)
+  bpeak=$(cut -d' ' -f3 "$work/bound-$n/runs" | sort -n | tail -1)
+  fpages=$(tail -1 "$work/fixed-$n/runs" | cut -d' ' -f4)
+  bpages=$(tail -1 "$work/bound-$n/runs" | cut -d' ' -f4)
   [ "$fpages" = "$bpages" ] || echo "pages differ: fixed $fpages, bound $bpages" >&2
   printf "%8d %12s %12s %10s %10s %10s %10s %8s\n" "$n" "$fpeak" "$bpeak" "$fcpu" "$bcpu" "$fwall" "$bwall" "$bpages"
+  [ "${CHECK:-0}" = 0 ] || check "$work/bound-$n" "$n"
+  rm -f "$work/fixed-$n/label.pdf" "$work/bound-$n/label.pdf" "$work/fixed-$n/list.csv" "$work/bound-$n/list.csv"
 done
 echo "load: $(uptime | sed 's/.*load average: //')"

@@ -368,14 +368,35 @@ void DeviceTarget::Polygon(const std::vector<gdi::Point>& points) {
 
 void DeviceTarget::FillRect(int x1, int y1, int x2, int y2) { FillRects({IntRect{x1, y1, x2, y2}}); }
 
-void DeviceTarget::FillRects(const std::vector<IntRect>& rects) {
+template <typename Fill>
+void DeviceTarget::FillDots(const std::vector<IntRect>& rects, Fill fill) {
   if (!IsOpen() || style_.brushType == 0) return;
   const Dots d{*device_, impl_->originX, impl_->originY};
-  std::vector<QRectF> boxes;
+  thread_local std::vector<QRectF> boxes;
+  boxes.clear();
   boxes.reserve(rects.size());
   for (const IntRect& r : rects) boxes.push_back(d.Box(r.x1, r.y1, r.x2, r.y2));
   QPainter& p = device_->Painter();
-  gdi::Painter_FillRects(p, p.brush(), boxes);
+  fill(p, p.brush(), boxes);
+}
+
+void DeviceTarget::FillRects(const std::vector<IntRect>& rects) { FillDots(rects, gdi::Painter_FillRects); }
+
+RunJoin DeviceTarget::SymbolRuns() const {
+  // Each corner becomes dots on its own, so rectangles that meet in units
+  // meet in dots.
+  return device_->OnPdfEngine() ? RunJoin::kBridged : RunJoin::kColumns;
+}
+
+void DeviceTarget::FillKeptRects(const std::vector<IntRect>& rects, KeptIdentity) {
+  FillDots(rects, gdi::Painter_FillRectsAsGiven);
+}
+
+void DeviceTarget::FillKeptRectsOnGround(const IntRect& ground, Colour groundColour,
+                                         const std::vector<IntRect>& rects, Colour colour, KeptIdentity kept) {
+  // The ground, which leaves the brush in the rectangles' colour.
+  FillRectsOnGround(ground, groundColour, {}, colour);
+  FillKeptRects(rects, kept);
 }
 
 void DeviceTarget::GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) {

@@ -115,6 +115,12 @@ class DeviceTarget : public OutputTarget {
   void Polygon(const std::vector<gdi::Point>& points) override;
   void FillRect(int x1, int y1, int x2, int y2) override;
   void FillRects(const std::vector<IntRect>& rects) override;
+  // A symbol's runs come joined, and on a PDF page bridged, by their layout,
+  // and are drawn as they come.
+  RunJoin SymbolRuns() const override;
+  void FillKeptRects(const std::vector<IntRect>& rects, KeptIdentity kept) override;
+  void FillKeptRectsOnGround(const IntRect& ground, Colour groundColour, const std::vector<IntRect>& rects,
+                             Colour colour, KeptIdentity kept) override;
   void GradientRect(int x, int y, int width, int height, int direction, Colour first, Colour second) override;
   void SetFont(const OutputFont& font) override;
   void TextOut(int x, int y, const Text& text) override;
@@ -128,6 +134,10 @@ class DeviceTarget : public OutputTarget {
   void WriteEmpty() override;
 
  private:
+  // The rectangles in the brush, in device dots, as the painter function
+  // given fills them.
+  template <typename Fill>
+  void FillDots(const std::vector<IntRect>& rects, Fill fill);
   struct Impl;
   struct MadeFont;
   MadeFont& CurrentFont();

@@ -29,6 +29,14 @@ struct IntRect {
   bool operator==(const IntRect&) const = default;
 };
 
+// How a target takes a 2-D symbol's dark runs (TwoD_RunRects).
+enum class RunJoin : std::uint8_t {
+  kRows,     // each row's runs, row after row
+  kColumns,  // runs that continue one another straight across rows joined into one rectangle
+  kBridged,  // joined, then a bridge over every meeting of two across a row edge (a page drawn in vectors,
+             // whose seams a later step or a viewer may open)
+};
+
 // Measuring of the target, at its current font and at a given size.
 class BarcodeTextMeasure {
  public:

@@ -92,6 +92,9 @@ class DrawTarget {
     SetStyle(style);
     FillRects(rects);
   }
+  // The form in which the target takes a 2-D symbol's runs; FillKeptRects
+  // and FillKeptRectsOnGround get them in it.
+  virtual RunJoin SymbolRuns() const { return RunJoin::kRows; }
   // FillRects and FillRectsOnGround of rectangles a store keeps under
   // `kept`: a target that keeps what it made of them may find it by that
   // name (BarcodeTarget::FillKeptRects).

@@ -4,6 +4,10 @@
 //       strip, its first label in cell START (1 when not given)
 //   print_label_tool decode IMAGE               prints every barcode found in
 //       a picture, one "FORMAT TEXT" line each
+//   print_label_tool decode-sheet IMAGE DPI LEFT TOP WIDTH HEIGHT ACROSS DOWN
+//       COLUMNS ROWS  the same for each cell of a sheet page (sizes in mm:
+//       the first cell's corner, a cell, the gaps between cells), in rows
+//       from the top left, "CELL FORMAT TEXT", cells counted from 1
 //   print_label_tool undrawable LABEL.kvz QUANTITY  writes a 60 x 30 mm label
 //       with a Code 128 "KV-128-0001" and barcodes whose content gives no
 //       symbol: a Codabar of letters ("codabar-letters") and a MaxiCode of mode 7
@@ -22,6 +26,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,10 +185,9 @@ int MakePictures(const std::string& path, int count, char** files) {
 }
 
 // Matrix symbols are read all at once; linear ones one at a time, each
-// painted white once read, since the reader merges neighbouring ones.
-int Decode(const char* path) {
-  QImage image(QString::fromLocal8Bit(path));
-  if (image.isNull()) return 1;
+// painted white once read, since the reader merges neighbouring ones. Each
+// line starts with prefix.
+void DecodeImage(QImage image, const std::string& prefix) {
   image = image.convertToFormat(QImage::Format_Grayscale8);
   auto view = [&image] {
     return ZXing::ImageView(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
@@ -193,12 +197,12 @@ int Decode(const char* path) {
   hints.setTryRotate(false);
   hints.setFormats(ZXing::BarcodeFormat::MatrixCodes);
   for (const ZXing::Result& r : ZXing::ReadBarcodes(view(), hints))
-    std::printf("%s %s\n", ZXing::ToString(r.format()), r.text().c_str());
+    std::printf("%s%s %s\n", prefix.c_str(), ZXing::ToString(r.format()), r.text().c_str());
   hints.setFormats(ZXing::BarcodeFormat::LinearCodes);
   for (int found = 0; found < 1000; ++found) {
     const ZXing::Result r = ZXing::ReadBarcode(view(), hints);
     if (!r.isValid()) break;
-    std::printf("%s %s\n", ZXing::ToString(r.format()), r.text().c_str());
+    std::printf("%s%s %s\n", prefix.c_str(), ZXing::ToString(r.format()), r.text().c_str());
     int x1 = image.width(), x2 = 0, y1 = image.height(), y2 = 0;
     for (const ZXing::PointI& p : r.position()) {
       x1 = std::min(x1, p.x);
@@ -210,6 +214,30 @@ int Decode(const char* path) {
     for (int y = std::max(0, y1 - band); y <= std::min(image.height() - 1, y2 + band); ++y)
       for (int x = std::max(0, x1 - 2); x <= std::min(image.width() - 1, x2 + 2); ++x) image.scanLine(y)[x] = 255;
   }
+}
+
+int Decode(const char* path) {
+  QImage image(QString::fromLocal8Bit(path));
+  if (image.isNull()) return 1;
+  DecodeImage(image, "");
+  return 0;
+}
+
+// The cells of a sheet page one by one, in rows from the top left: each
+// line starts with the cell's number (from 1). Sizes in millimetres.
+int DecodeSheet(char** argv) {
+  QImage page(QString::fromLocal8Bit(argv[0]));
+  if (page.isNull()) return 1;
+  const double dpi = std::atof(argv[1]), left = std::atof(argv[2]), top = std::atof(argv[3]);
+  const double width = std::atof(argv[4]), height = std::atof(argv[5]), across = std::atof(argv[6]),
+               down = std::atof(argv[7]);
+  const int columns = std::atoi(argv[8]), rows = std::atoi(argv[9]);
+  const auto px = [dpi](double mm) { return int(std::lround(mm / 25.4 * dpi)); };
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const QRect cell(px(left + column * (width + across)), px(top + row * (height + down)), px(width), px(height));
+      DecodeImage(page.copy(cell), std::to_string(row * columns + column + 1) + " ");
+    }
   return 0;
 }
 
@@ -221,10 +249,12 @@ int main(int argc, char** argv) {
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "make") == 0)
     return Make(argv[2], std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 1);
   if (argc == 3 && std::strcmp(argv[1], "decode") == 0) return Decode(argv[2]);
+  if (argc == 12 && std::strcmp(argv[1], "decode-sheet") == 0) return DecodeSheet(argv + 2);
   if (argc == 3 && std::strcmp(argv[1], "datamatrix") == 0) return MakeDataMatrix(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "undrawable") == 0) return MakeUndrawable(argv[2], std::atoi(argv[3]));
   if (argc >= 4 && std::strcmp(argv[1], "pictures") == 0) return MakePictures(argv[2], argc - 3, argv + 3);
-  std::fputs("usage: print_label_tool make LABEL.kvz QUANTITY [START] | decode IMAGE | pictures LABEL.kvz FILE...\n",
+  std::fputs("usage: print_label_tool make LABEL.kvz QUANTITY [START] | decode IMAGE | decode-sheet IMAGE DPI LEFT TOP "
+             "WIDTH HEIGHT ACROSS DOWN COLUMNS ROWS | pictures LABEL.kvz FILE...\n",
              stderr);
   return 2;
 }

@@ -86,7 +86,7 @@ void Barcode2D_Draw(const DrawFrame& f, const Barcode2DSettings& bc, const std::
   if (code == kSymbologyMicroPdf417) ratio = bc.microPdf417.rowHeight;
   ratio = std::clamp(ratio, 1, 10);
   const TwoDKeptRuns& runs =
-      TwoD_KeptRunRects(rows, module, module * float(ratio), bc.rotation, b[0], b[1], b[2], b[3]);
+      TwoD_KeptRunRects(rows, module, module * float(ratio), bc.rotation, b[0], b[1], b[2], b[3], t.SymbolRuns());
   if (ground) t.FillKeptRectsOnGround(box, bc.backgroundColour, runs.rects, bc.moduleColour, runs.identity);
   else t.FillKeptRects(runs.rects, runs.identity);
 }

@@ -1,11 +1,13 @@
 #include "barcode/render/two_d_layout.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "platform/kept_store.h"
 #include "platform/number_read.h"
@@ -60,9 +62,98 @@ std::vector<std::string> TwoD_RowItems(const std::string& row) {
   return items;
 }
 
+namespace {
+
+// A rectangle's extents in its symbol's frame: along its row (x at rotation
+// 0 and 180, y at 90 and 270) and across, from the edge its row starts at
+// (the first corner) to its far edge (the second).
+struct RowFrame {
+  bool alongX = true;
+  bool descending = false;  // the runs of a row go toward smaller coordinates (180, 270)
+  int acrossSign = 1;       // the rows go toward larger coordinates (0, 270) or smaller ones (90, 180)
+  std::int32_t& Near(IntRect& r) const { return alongX ? r.y1 : r.x1; }
+  std::int32_t Near(const IntRect& r) const { return alongX ? r.y1 : r.x1; }
+  std::int32_t& Far(IntRect& r) const { return alongX ? r.y2 : r.x2; }
+  std::int32_t Far(const IntRect& r) const { return alongX ? r.y2 : r.x2; }
+  std::int32_t Across(const IntRect& r) const { return std::abs(Far(r) - Near(r)); }
+  // The extent along, smaller end first.
+  std::pair<std::int32_t, std::int32_t> Along(const IntRect& r) const {
+    const std::int32_t a = alongX ? r.x1 : r.y1, b = alongX ? r.x2 : r.y2;
+    return {std::min(a, b), std::max(a, b)};
+  }
+  // The extent along in the order a row's runs come, as increasing numbers.
+  std::pair<std::int64_t, std::int64_t> InRowOrder(const IntRect& r) const {
+    const auto [lo, hi] = Along(r);
+    return descending ? std::pair<std::int64_t, std::int64_t>{-std::int64_t(hi), -std::int64_t(lo)}
+                      : std::pair<std::int64_t, std::int64_t>{lo, hi};
+  }
+  // Moves an edge by d toward the later rows.
+  std::int32_t Moved(std::int32_t edge, std::int32_t d) const { return Saturate32(double(edge) + double(acrossSign) * d); }
+  IntRect Bridge(std::int32_t lo, std::int32_t hi, std::int32_t edge, std::int32_t half) const {
+    const std::int32_t a = Saturate32(double(edge) - half), b = Saturate32(double(edge) + half);
+    return alongX ? IntRect{lo, a, hi, b} : IntRect{a, lo, b, hi};
+  }
+};
+
+// Adds a row's runs to out, joining each run to the rectangle of the row
+// before that it continues (above: their places in out, in row order) and,
+// with bridges, closing the seams of the meetings it does not join; row
+// gets the places of this row's rectangles.
+void JoinRow(const RowFrame& frame, const std::vector<IntRect>& runs, std::vector<IntRect>& out,
+             std::vector<IntRect>* bridges, const std::vector<std::size_t>& above, std::vector<std::size_t>& row) {
+  row.clear();
+  std::size_t next = 0;  // the first of above not wholly before the run
+  for (IntRect run : runs) {
+    const auto [lo, hi] = frame.InRowOrder(run);
+    while (next < above.size() && frame.InRowOrder(out[above[next]]).second <= lo) ++next;
+    bool joined = false;
+    for (std::size_t k = next; k < above.size(); ++k) {
+      IntRect& up = out[above[k]];
+      const auto [upLo, upHi] = frame.InRowOrder(up);
+      if (upLo >= hi) break;
+      if (upLo == lo && upHi == hi) {
+        frame.Far(up) = frame.Far(run);
+        row.push_back(above[k]);
+        joined = true;
+        break;
+      }
+      if (!bridges) continue;
+      const auto [a1, a2] = frame.Along(up);
+      const auto [b1, b2] = frame.Along(run);
+      const std::int32_t from = std::max(a1, b1), to = std::min(a2, b2);
+      const std::int32_t half = std::min(frame.Across(up), frame.Across(run)) / 2;
+      // Corners that meet only by a rounding of their edges share nothing: a
+      // bridge that thin would be drawn a dot wide beside them.
+      if (half == 0 || 2 * (std::int64_t(to) - from) < half) continue;
+      // The one of the two that lies along within the other reaches into it
+      // by the bridge's depth: a run within the one above meets no other
+      // above, and one above within the run meets no other below and is
+      // joined to nothing more.
+      const std::int32_t edge = frame.Near(run);
+      if (upLo <= lo && hi <= upHi) frame.Near(run) = frame.Moved(edge, -half);
+      else if (lo <= upLo && upHi <= hi) frame.Far(up) = frame.Moved(edge, half);
+      else bridges->push_back(frame.Bridge(from, to, edge, half));
+    }
+    if (joined) continue;
+    out.push_back(run);
+    row.push_back(out.size() - 1);
+  }
+}
+
+}  // namespace
+
 std::vector<IntRect> TwoD_RunRects(const std::vector<std::string>& rows, float m, float h, int rotation, float left,
-                                   float top, float right, float bottom) {
+                                   float top, float right, float bottom, RunJoin join) {
   std::vector<IntRect> out;
+  const RowFrame frame{rotation != 90 && rotation != 270, rotation == 180 || rotation == 270,
+                       rotation == 90 || rotation == 180 ? -1 : 1};
+  // Working lists kept for the next symbol: a job lays out a new one for
+  // every record.
+  thread_local std::vector<IntRect> runs, bridges;
+  thread_local std::vector<std::size_t> above, row;
+  bridges.clear();
+  above.clear();
+  row.clear();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const float f = h * float(i);
     float cursor = 0;
@@ -72,42 +163,53 @@ std::vector<IntRect> TwoD_RunRects(const std::vector<std::string>& rows, float m
       case 270: cursor = bottom; break;
       default: cursor = left; break;
     }
+    std::vector<IntRect>& into = join == RunJoin::kRows ? out : runs;
+    runs.clear();
+    // Joined, a row ends where the next one starts: its far edge, the start
+    // edge plus the pitch, may truncate a unit apart from that.
+    const bool tiled = join != RunJoin::kRows && i + 1 < rows.size();
+    const float g = h * float(i + 1);
+    const std::int32_t nextStart =
+        T(rotation == 90 ? right - g : rotation == 180 ? bottom - g : rotation == 270 ? left + g : top + g);
+    const bool forward = rotation != 180 && rotation != 270;  // the cursor's way along the row
     EachItem(rows[i], [&](std::string_view item) {
       const double n = ItemValue(item);
       const float s = float(std::fabs(n)) * m;
-      const bool dark = n > kCellThreshold;
-      float next = 0;
-      IntRect r;
-      switch (rotation) {
-        case 90: {
-          const float xr = right - f;
-          next = cursor + s;
-          r = {T(xr), T(cursor), T(xr - h), T(next)};
-          break;
+      const float next = forward ? cursor + s : cursor - s;
+      if (n > kCellThreshold) {
+        IntRect r;
+        switch (rotation) {
+          case 90: {
+            const float xr = right - f;
+            r = {T(xr), T(cursor), T(xr - h), T(next)};
+            break;
+          }
+          case 180: {
+            const float yb = bottom - f;
+            r = {T(cursor), T(yb), T(next), T(yb - h)};
+            break;
+          }
+          case 270: {
+            const float xl = left + f;
+            r = {T(xl), T(cursor), T(xl + h), T(next)};
+            break;
+          }
+          default: {
+            const float yt = top + f;
+            r = {T(cursor), T(yt), T(next), T(yt + h)};
+            break;
+          }
         }
-        case 180: {
-          const float yb = bottom - f;
-          next = cursor - s;
-          r = {T(cursor), T(yb), T(next), T(yb - h)};
-          break;
-        }
-        case 270: {
-          const float xl = left + f;
-          next = cursor - s;
-          r = {T(xl), T(cursor), T(xl + h), T(next)};
-          break;
-        }
-        default: {
-          const float yt = top + f;
-          next = cursor + s;
-          r = {T(cursor), T(yt), T(next), T(yt + h)};
-          break;
-        }
+        if (tiled) frame.Far(r) = nextStart;
+        into.push_back(r);
       }
-      if (dark) out.push_back(r);
       cursor = next;
     });
+    if (join == RunJoin::kRows) continue;
+    JoinRow(frame, runs, out, join == RunJoin::kBridged ? &bridges : nullptr, above, row);
+    above.swap(row);
   }
+  out.insert(out.end(), bridges.begin(), bridges.end());
   return out;
 }
 
@@ -118,6 +220,7 @@ struct KeptRuns {
   std::vector<std::string> rows;
   std::array<float, 6> numbers{};  // m, h, left, top, right, bottom
   int rotation = 0;
+  RunJoin join = RunJoin::kRows;
   TwoDKeptRuns result;
   std::size_t Bytes() const {
     std::size_t n = sizeof(KeptRuns) + result.rects.capacity() * sizeof(IntRect);
@@ -145,8 +248,9 @@ std::size_t RowHash(const std::string& row) {
   return std::size_t(h);
 }
 
-std::size_t RunsKey(const std::vector<std::string>& rows, const std::array<float, 6>& numbers, int rotation) {
-  std::size_t h = std::hash<int>()(rotation);
+std::size_t RunsKey(const std::vector<std::string>& rows, const std::array<float, 6>& numbers, int rotation,
+                    RunJoin join) {
+  std::size_t h = Hash_Mix(std::hash<int>()(rotation), std::size_t(join));
   const auto mix = [&h](std::size_t v) { h = Hash_Mix(h, v); };
   for (float f : numbers) {
     std::uint32_t bits = 0;
@@ -160,20 +264,20 @@ std::size_t RunsKey(const std::vector<std::string>& rows, const std::array<float
 }  // namespace
 
 const TwoDKeptRuns& TwoD_KeptRunRects(const std::vector<std::string>& rows, float m, float h, int rotation,
-                                      float left, float top, float right, float bottom) {
+                                      float left, float top, float right, float bottom, RunJoin join) {
   thread_local KeptResults<KeptRuns, TwoDKeptRuns> kept{KeptUse::kView};
   const std::array<float, 6> numbers{m, h, left, top, right, bottom};
   return kept.Get(
-      RunsKey(rows, numbers, rotation),
+      RunsKey(rows, numbers, rotation, join),
       // The floats are compared by their bits, so a NaN box still finds its runs.
       [&](const KeptRuns& k) {
-        return k.rotation == rotation && std::memcmp(k.numbers.data(), numbers.data(), sizeof numbers) == 0 &&
-               k.rows == rows;
+        return k.rotation == rotation && k.join == join &&
+               std::memcmp(k.numbers.data(), numbers.data(), sizeof numbers) == 0 && k.rows == rows;
       },
-      [&] { return TwoDKeptRuns{TwoD_RunRects(rows, m, h, rotation, left, top, right, bottom), 0}; },
+      [&] { return TwoDKeptRuns{TwoD_RunRects(rows, m, h, rotation, left, top, right, bottom, join), 0}; },
       [&](TwoDKeptRuns runs) {
         runs.identity = KeptIdentity_New();
-        return KeptRuns{rows, numbers, rotation, std::move(runs)};
+        return KeptRuns{rows, numbers, rotation, join, std::move(runs)};
       });
 }
 

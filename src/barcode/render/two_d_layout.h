@@ -37,22 +37,43 @@ double TwoD_ItemValue(const std::string& item);
 // The items of a row ("" gives none).
 std::vector<std::string> TwoD_RowItems(const std::string& row);
 
-// Dark-run rectangles of run-length rows with module size m and row pitch h.
+// Dark-run rectangles of run-length rows with module size m and row pitch h,
+// in the form join asks for:
+// - kRows: each row's runs, in row order, each along the row's direction;
+// - kColumns: a run whose two ends are those of a rectangle of the row
+//   before, and whose start edge is that rectangle's far edge, extends it:
+//   the same ink in fewer rectangles, in the order they start;
+// - kBridged: those rectangles, with every meeting of a rectangle and one of
+//   the next row (its far edge their start edge, sharing a part of it at
+//   least a quarter of the lower height long) bridged: over the shared part,
+//   from half the lower height (truncated) before the edge to as far past
+//   it, lies ink of one rectangle. Where one of the two lies along within
+//   the other, it reaches that far into the other; elsewhere a bridge of its
+//   own follows the rectangles. Drawn with them, the bridge closes the seam
+//   that opens where a later step rounds each rectangle's edges on their own
+//   (a queue's PostScript writes "4.5 8.99609 re" for 9) or a viewer smooths
+//   each edge; it lies inside the two.
+// Joined or bridged, a row's far edge is the next row's start edge (the
+// start edge plus the pitch may truncate a unit apart from it: a gap or an
+// overlap between the rows); rectangles join and meet only where their
+// truncated corners are equal, so both forms cover exactly the units of the
+// rows' runs, so tiled.
 std::vector<IntRect> TwoD_RunRects(const std::vector<std::string>& rows, float m, float h, int rotation, float left,
-                                   float top, float right, float bottom);
+                                   float top, float right, float bottom, RunJoin join = RunJoin::kRows);
 // Run rectangles a store keeps, and the name they are kept under.
 struct TwoDKeptRuns {
   std::vector<IntRect> rects;
   KeptIdentity identity = 0;
 };
 // The same rectangles, kept per thread for the symbols drawn lately by all
-// they are worked out from (the rows, m, h, rotation and box), from their
+// they are worked out from (the rows, m, h, rotation, box and form), from their
 // second request on (a symbol just moved is worked out and let go, with no
 // name), so a symbol drawn again unchanged is not worked out again; valid
 // until the next call on the thread. A change of any of them (data, zoom,
 // size) works them out anew, under a new name.
 const TwoDKeptRuns& TwoD_KeptRunRects(const std::vector<std::string>& rows, float m, float h, int rotation,
-                                      float left, float top, float right, float bottom);
+                                      float left, float top, float right, float bottom,
+                                      RunJoin join = RunJoin::kRows);
 
 struct MaxiCodeLayout {
   std::vector<std::array<IntPoint, 6>> hexagons;  // one per dark cell

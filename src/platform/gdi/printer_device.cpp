@@ -344,7 +344,7 @@ std::vector<QRectF> Rects_BridgeMeetings(const std::vector<QRectF>& rects) {
   return bridges;
 }
 
-void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects) {
+void Painter_FillRectsAsGiven(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects) {
   if (rects.empty() || !painter.isActive()) return;
   if (painter.paintEngine()->type() != QPaintEngine::Pdf) {
     for (const QRectF& r : rects) painter.fillRect(r, brush);
@@ -360,12 +360,26 @@ void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector
   const bool otherBrush = !(kept == brush);
   painter.setPen(Qt::NoPen);
   if (otherBrush) painter.setBrush(brush);
-  const std::vector<QRectF> joined = Rects_JoinColumns(rects);
-  for (const QRectF& r : joined) painter.drawRect(r);
-  if (brush.style() == Qt::SolidPattern)  // a pattern drawn twice would darken its lines' edges
-    for (const QRectF& r : Rects_BridgeMeetings(joined)) painter.drawRect(r);
+  // Each rectangle a fill of its own: a rasteriser puts a lone rectangle's
+  // edges on whole pixels, while it smooths the edges of a union, which
+  // leaves modules of a pixel or two grey.
+  for (const QRectF& r : rects) painter.drawRect(r);
   if (otherBrush) painter.setBrush(kept);
   painter.setPen(pen);
+}
+
+void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects) {
+  if (rects.empty() || !painter.isActive()) return;
+  if (painter.paintEngine()->type() != QPaintEngine::Pdf || brush.style() == Qt::NoBrush) {
+    Painter_FillRectsAsGiven(painter, brush, rects);
+    return;
+  }
+  std::vector<QRectF> joined = Rects_JoinColumns(rects);
+  if (brush.style() == Qt::SolidPattern) {  // a pattern drawn twice would darken its lines' edges
+    const std::vector<QRectF> bridges = Rects_BridgeMeetings(joined);
+    joined.insert(joined.end(), bridges.begin(), bridges.end());
+  }
+  Painter_FillRectsAsGiven(painter, brush, joined);
 }
 
 }  // namespace kv::gdi

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -46,6 +47,8 @@ class PrinterDevice {
   PrinterDevice& operator=(const PrinterDevice&) = delete;
 
   bool IsOpen() const { return painter_.isActive(); }
+  // Painting through the PDF engine (the PDF file and CUPS printers).
+  bool OnPdfEngine() const { return IsOpen() && painter_.paintEngine()->type() == QPaintEngine::Pdf; }
   // An image that stands for the printed page.
   bool PrintedPage() const { return printedPage_; }
   int Dpi() const { return dpi_; }
@@ -111,13 +114,17 @@ class PrinterDevice {
 void RasterPage_DrawText(QPainter& painter, const QFont& font, double pixelSize, QPointF corner, double degrees,
                          const QString& text, const QColor& colour, bool printed);
 
-// Fills rectangles in device dots with one brush and no outline, in order.
-// QPainter::fillRect puts the painter's pen and brush aside and back for each
-// rectangle, and the PDF engine (the PDF file and CUPS printers) writes its
-// whole graphics state on every such change; there the pen is put aside once
-// for all of them and each rectangle is one fill, rectangles that meet
-// bridged (Rects_BridgeMeetings) so that they stay joined whatever rounds or
-// scales the page later. Other devices keep fillRect's own fill.
+// Fills rectangles in device dots with one brush and no outline, in order,
+// as they are. QPainter::fillRect puts the painter's pen and brush aside and
+// back for each rectangle, and the PDF engine (the PDF file and CUPS
+// printers) writes its whole graphics state on every such change; there the
+// pen is put aside once for all of them and each rectangle is one fill.
+// Other devices keep fillRect's own fill.
+void Painter_FillRectsAsGiven(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects);
+// The same for rectangles their maker did not join: on the PDF engine those
+// that continue one another are joined first (Rects_JoinColumns) and, with a
+// solid brush, the meetings bridged (Rects_BridgeMeetings) so that they stay
+// joined whatever rounds or scales the page later.
 void Painter_FillRects(QPainter& painter, const QBrush& brush, const std::vector<QRectF>& rects);
 
 // The same ink in fewer rectangles: rectangles of one left edge and width

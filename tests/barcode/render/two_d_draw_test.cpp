@@ -4,9 +4,16 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
+#include "barcode/encode/two_d.h"
 #include "barcode/render/barcode_drawers.h"
 #include "barcode/render/two_d_layout.h"
 #include "model/global_state.h"
@@ -58,6 +65,7 @@ TEST_F(TwoDDrawTest, RunRectanglesByRotation) {
       {90, {{100, 0, 90, 10}, {100, 20, 90, 30}, {90, 20, 80, 30}}},
       {180, {{100, 100, 90, 90}, {80, 100, 70, 90}, {80, 90, 70, 80}}},
       {270, {{0, 100, 10, 90}, {0, 80, 10, 70}, {10, 80, 20, 70}}},
+      {45, {{0, 0, 10, 10}, {20, 0, 30, 10}, {20, 10, 30, 20}}},  // none of the four: as 0
   };
   for (const Case& c : cases)
     EXPECT_EQ(TwoD_RunRects(rows, 10, 10, c.rotation, 0, 0, 100, 100), c.expected) << c.rotation;
@@ -154,6 +162,120 @@ TEST_F(TwoDDrawTest, ModulesOverTheirBackgroundSetWhatFillRectOfEachSets) {
   }
 }
 
+// The units a set of rectangles covers (corners in either order, the larger
+// excluded), one byte a unit over the box of the rectangles of bounds.
+std::vector<std::uint8_t> CoveredUnits(const std::vector<IntRect>& rects, const std::vector<IntRect>& bounds) {
+  std::int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  for (const IntRect& r : bounds) {
+    x0 = std::min({x0, r.x1, r.x2});
+    y0 = std::min({y0, r.y1, r.y2});
+    x1 = std::max({x1, r.x1, r.x2});
+    y1 = std::max({y1, r.y1, r.y2});
+  }
+  const std::size_t width = std::size_t(x1 - x0);
+  std::vector<std::uint8_t> units(width * std::size_t(y1 - y0));
+  for (const IntRect& r : rects)
+    for (std::int32_t y = std::min(r.y1, r.y2); y < std::max(r.y1, r.y2); ++y)
+      for (std::int32_t x = std::min(r.x1, r.x2); x < std::max(r.x1, r.x2); ++x)
+        units.at(std::size_t(y - y0) * width + std::size_t(x - x0)) = 1;
+  return units;
+}
+
+bool Holds(const IntRect& r, std::int32_t x, std::int32_t y) {
+  return x >= std::min(r.x1, r.x2) && x < std::max(r.x1, r.x2) && y >= std::min(r.y1, r.y2) &&
+         y < std::max(r.y1, r.y2);
+}
+
+// Real symbols of each run-length kind, each way round, in a box at a
+// fraction of a unit with modules of a fraction of a unit. Joined or
+// bridged, the runs become fewer rectangles over exactly their units once
+// each row ends where the next starts (no unit between two rows, none in
+// both); and wherever two runs of successive rows meet along a good part of
+// their edge, every unit of the part on either side of the edge lies in one
+// and the same bridged rectangle, so no step that rounds rectangles' edges
+// on their own or smooths them can open a seam there.
+TEST_F(TwoDDrawTest, JoinedRunsCoverTheirUnitsAndBridgedOnesCloseEverySeam) {
+  std::vector<std::string> qr, dataMatrix, pdf417, micro;
+  ASSERT_TRUE(Barcode2D_EncodeQrCode("CSV-12345", 1, 0, 0, -1, qr));
+  ASSERT_TRUE(Barcode2D_EncodeDataMatrix("KV-DM-0001-0002", -1, 0, dataMatrix));
+  ASSERT_TRUE(Barcode2D_EncodePdf417("KV-PDF-0001", 2, 0, 3, 0, pdf417));
+  ASSERT_TRUE(Barcode2D_EncodeMicroPdf417("KV-0001", 0, 2, micro));
+  // 15 mil and 3 mil in hundredths of a millimetre; in the box at 614 (or
+  // 615) a 15-mil row's start edge plus the pitch truncates a unit apart from
+  // the next row's start edge each way round.
+  const struct {
+    const char* what;
+    const std::vector<std::string>& rows;
+    float m, rowModules;  // the module and the row pitch in modules
+    std::array<float, 4> box;
+  } symbols[] = {
+      {"QR Code", qr, 38.1f, 1, {614, 614, 615, 615}},
+      {"Data Matrix", dataMatrix, 38.1f, 1, {614, 614, 615, 615}},
+      {"PDF417", pdf417, 7.62f, 3, {2504.5f, 614.25f, 5504.5f, 3614.25f}},
+      {"MicroPDF417", micro, 7.62f, 2, {2504.5f, 614.25f, 5504.5f, 3614.25f}},
+  };
+  for (const auto& symbol : symbols)
+    for (const int rotation : {0, 90, 180, 270}) {
+      SCOPED_TRACE(std::string(symbol.what) + " at " + std::to_string(rotation));
+      const float m = symbol.m, h = m * symbol.rowModules;
+      const auto form = [&](RunJoin join) {
+        const auto& b = symbol.box;
+        return TwoD_RunRects(symbol.rows, m, h, rotation, b[0], b[1], b[2], b[3], join);
+      };
+      const std::vector<IntRect> runs = form(RunJoin::kRows), joined = form(RunJoin::kColumns),
+                                 bridged = form(RunJoin::kBridged);
+      const bool alongX = rotation == 0 || rotation == 180;
+      const auto nearEdge = [alongX](const IntRect& r) { return alongX ? r.y1 : r.x1; };
+      const auto farEdge = [alongX](IntRect& r) -> std::int32_t& { return alongX ? r.y2 : r.x2; };
+      // The runs with each row, told by its start edge, ending at the next one's.
+      std::vector<IntRect> tiled = runs;
+      std::vector<std::int32_t> starts;
+      for (const IntRect& r : runs)
+        if (starts.empty() || starts.back() != nearEdge(r)) starts.push_back(nearEdge(r));
+      ASSERT_EQ(starts.size(), symbol.rows.size());
+      for (IntRect& r : tiled) {
+        const auto row = std::find(starts.begin(), starts.end(), nearEdge(r));
+        if (row + 1 != starts.end()) farEdge(r) = *(row + 1);
+      }
+      std::vector<IntRect> all = runs;
+      all.insert(all.end(), tiled.begin(), tiled.end());
+      all.insert(all.end(), bridged.begin(), bridged.end());
+      const std::vector<std::uint8_t> ink = CoveredUnits(tiled, all);
+      ASSERT_GT(std::count(ink.begin(), ink.end(), 1), 0);
+      EXPECT_TRUE(CoveredUnits(joined, all) == ink);
+      EXPECT_TRUE(CoveredUnits(bridged, all) == ink);
+      EXPECT_LT(joined.size(), runs.size());
+      EXPECT_LT(bridged.size(), runs.size());
+      // The meetings: a run's far edge another's start edge, one row on.
+      const int toward = rotation == 90 || rotation == 180 ? -1 : 1;  // the rows' direction across
+      const auto along = [alongX](const IntRect& r) {
+        return std::pair{std::min(alongX ? r.x1 : r.y1, alongX ? r.x2 : r.y2),
+                         std::max(alongX ? r.x1 : r.y1, alongX ? r.x2 : r.y2)};
+      };
+      int meetings = 0, open = 0;
+      for (IntRect a : tiled)
+        for (const IntRect& b : tiled) {
+          const std::int32_t edge = farEdge(a);
+          if (edge != nearEdge(b)) continue;
+          const std::int32_t from = std::max(along(a).first, along(b).first);
+          const std::int32_t to = std::min(along(a).second, along(b).second);
+          if (to - from < std::int32_t(h / 2)) continue;  // corners, or a sliver of an edge
+          ++meetings;
+          // The unit just before the edge and the one just past it.
+          const std::int32_t before = toward > 0 ? edge - 1 : edge, past = toward > 0 ? edge : edge - 1;
+          for (std::int32_t at = from; at < to; ++at) {
+            bool closed = false;
+            for (const IntRect& r : bridged)
+              closed = closed || (alongX ? Holds(r, at, before) && Holds(r, at, past)
+                                         : Holds(r, before, at) && Holds(r, past, at));
+            open += !closed;
+          }
+        }
+      EXPECT_GT(meetings, 0);
+      EXPECT_EQ(open, 0);
+    }
+}
+
 // The kept runs of a symbol are those of its own inputs: a symbol drawn
 // after another that differs in one input alone gets the runs of its own.
 TEST_F(TwoDDrawTest, KeptRunsFollowEachInput) {
@@ -162,8 +284,9 @@ TEST_F(TwoDDrawTest, KeptRunsFollowEachInput) {
     float m, h;
     int rotation;
     float left, top, right, bottom;
+    RunJoin join = RunJoin::kRows;
   };
-  const Input base{{"1,-1,2", "-2,1"}, 10, 10, 0, 0, 0, 100, 100};
+  const Input base{{"1,-1,2", "-2,2", "-1,2"}, 10, 10, 0, 0, 0, 100, 100};
   struct Case {
     const char* input;
     Input before, after;
@@ -178,16 +301,21 @@ TEST_F(TwoDDrawTest, KeptRunsFollowEachInput) {
        test::Changed(base, [](Input& in) { in.rotation = 180, in.right = 90; })},
       {"bottom", test::Changed(base, [](Input& in) { in.rotation = 270; }),
        test::Changed(base, [](Input& in) { in.rotation = 270, in.bottom = 90; })},
+      {"joined", base, test::Changed(base, [](Input& in) { in.join = RunJoin::kColumns; })},
+      {"bridged", test::Changed(base, [](Input& in) { in.join = RunJoin::kColumns; }),
+       test::Changed(base, [](Input& in) { in.join = RunJoin::kBridged; })},
   };
   const auto runs = [](const Input& in) {
-    return TwoD_RunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom);
+    return TwoD_RunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom, in.join);
   };
   const auto kept = [](const Input& in) {
-    return TwoD_KeptRunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom).rects;
+    return TwoD_KeptRunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom, in.join)
+        .rects;
   };
   // The name the runs are kept under: none for runs asked for once.
   const auto named = [](const Input& in) {
-    return TwoD_KeptRunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom).identity;
+    return TwoD_KeptRunRects(in.rows, in.m, in.h, in.rotation, in.left, in.top, in.right, in.bottom, in.join)
+        .identity;
   };
   const Input once = test::Changed(base, [](Input& in) { in.rows[0] = "3,-1"; });
   EXPECT_EQ(named(once), 0u);
