@@ -30,6 +30,10 @@ std::unique_ptr<DataBackend> Backend_OpenHere(const BackendRequest& request, con
     if (request.kind == BackendRequest::kSqliteFile) return SqliteBackend_Open(request.text, options, error);
     BackendChoice c = Backend_Choose(request.text);
     std::unique_ptr<TableSource> source;
+    if (!c.refusal.empty()) {
+      if (error) *error = c.refusal;
+      return nullptr;
+    }
     switch (c.kind) {
       case BackendKind::kNone:
         if (error) *error = "the connection text names no data source";
@@ -59,10 +63,6 @@ std::unique_ptr<DataBackend> Backend_OpenHere(const BackendRequest& request, con
       case BackendKind::kMysql:
         return MysqlBackend_Open({c.host, c.user, c.password, c.database, c.socket, c.port}, options, error);
       case BackendKind::kOdbc:
-        if (!c.refusal.empty()) {
-          if (error) *error = c.refusal;
-          return nullptr;
-        }
         // The SQLite driver runs whatever the statement asks, extensions
         // included: a read-only connection opens the file under the
         // authorizer and bounds of every SQLite source instead.

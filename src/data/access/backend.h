@@ -27,7 +27,11 @@ struct AdoFieldInfo {
 // not), one that ran past its time, one whose result or values outgrew what
 // may be held, one ended by a stop request, or any other failure.
 // kChanged: the data file changed under a reader that had counted its rows.
-enum class BackendFailure { kNone, kFailed, kRefused, kTimedOut, kTooLarge, kStopped, kChanged };
+// kDamaged: the data file is not a database of its kind, or damaged (the
+// engine said so; a statement that fails as it runs on a sound file is
+// kFailed). kCut: the server cut or emptied a value at one of its limits,
+// which LastError() names; the value would print as if whole.
+enum class BackendFailure { kNone, kFailed, kRefused, kTimedOut, kTooLarge, kStopped, kChanged, kDamaged, kCut };
 
 // What the rows of one held result may take; past it the statement fails
 // as too large. A value larger than kValueMemoryLimit fails alike.

@@ -213,6 +213,8 @@ bool KeyAllowed(OdbcFamily family, const std::string& key) {
   return false;
 }
 
+std::string KeyRefusal(const std::string& key) { return "the key " + key + " is not taken by this driver"; }
+
 bool IsRegularFile(const std::string& pathUtf8) {
   struct stat st {};
   return !pathUtf8.empty() && ::stat(pathUtf8.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -274,7 +276,7 @@ BackendChoice ChooseOdbc(const ConnectionText& ct, const std::string& provider) 
   }
   const OdbcFamily family = FamilyOf(library);
   for (const auto& [key, value] : keys) {
-    if (!KeyAllowed(family, key)) refuse("the key " + key + " is not taken by this driver");
+    if (!KeyAllowed(family, key)) refuse(KeyRefusal(key));
     if (NamesSomething(key) && value.find_first_of(";{}=") != std::string::npos)
       refuse("the value of " + key + " holds \";\", \"{\", \"}\" or \"=\", which no name holds");
   }
@@ -371,6 +373,17 @@ BackendChoice Backend_Choose(const std::string& textGbk) {
   }
   if (provider == "mysql" || Contains(driver, "mysql") || Contains(driver, "mariadb")) {
     out.kind = BackendKind::kMysql;
+    // The client library is given the keys below and nothing else: any
+    // other key (a plugin folder, a statement run at connect, a key file)
+    // is refused, as the driver manager's route refuses it, rather than
+    // dropped while the text prints as if it held.
+    for (const auto& [key, value] : ct.parts()) {
+      static const char* const kRead[] = {"provider", "driver", "host", "data source", "user id", "initial catalog",
+                                          "socket", "option"};
+      bool read = KeyAllowed(OdbcFamily::kMysql, key);
+      for (const char* k : kRead) read = read || Text_EqualsNoCase(key, k);
+      if (!read && out.refusal.empty()) out.refusal = KeyRefusal(key);
+    }
     out.host = ct.Get({"Server", "Host", "Data Source"});
     out.user = ct.Get({"Uid", "User", "User Id"});
     out.password = ct.Get({"Pwd", "Password"});

@@ -56,7 +56,7 @@ struct BackendChoice {
   std::string host, user, database, socket;  // MySQL
   unsigned port = 0;
   std::string odbcText;    // ODBC: the text handed to the driver manager
-  std::string refusal;     // ODBC: why the text is not handed on ("" when it may be)
+  std::string refusal;     // why the text is not handed on ("" when it may be): a key the engine does not take
   bool sqliteDriver = false;  // ODBC: the SQLite driver names the database file in path
 };
 

@@ -84,6 +84,17 @@ AdoValue ValueOf(const MYSQL_FIELD& f, const char* data, unsigned long length) {
 // The server's own errors for a statement that ran past its time.
 bool IsTimeout(unsigned error) { return error == ER_STATEMENT_TIMEOUT || error == 3024 || error == ER_QUERY_INTERRUPTED; }
 
+// The server's warnings for a value it cut or emptied at a limit, with the
+// variable that sets the limit; nullptr for any other warning.
+const char* CutAtLimit(unsigned warning) {
+  switch (warning) {
+    case ER_WARN_ALLOWED_PACKET_OVERFLOWED: return "max_allowed_packet";  // 1301: the value is NULL
+    case ER_CUT_VALUE_GROUP_CONCAT: return "group_concat_max_len";        // 1260: the text is cut
+    case ER_TOO_BIG_FOR_UNCOMPRESS: return "max_allowed_packet";          // 1256: UNCOMPRESS() gives NULL
+    default: return nullptr;
+  }
+}
+
 class MysqlBackend : public DataBackend {
  public:
   MysqlBackend(MYSQL* db, bool readOnly, int timeoutSeconds)
@@ -196,10 +207,7 @@ class MysqlBackend : public DataBackend {
         FailFromServer();
         return nullptr;
       }
-      if (ServerEndedItsTime(started)) {
-        Fail("the statement ran out of time", BackendFailure::kTimedOut);
-        return nullptr;
-      }
+      if (!ReadWarnings(started)) return nullptr;
     } catch (const std::bad_alloc&) {
       Fail("out of memory", BackendFailure::kTooLarge);
       return nullptr;
@@ -221,21 +229,32 @@ class MysqlBackend : public DataBackend {
     return query;
   }
 
+  // What the server said beside a result that arrived whole; false with
+  // the failure set when the result does not hold what the statement asked.
   // The server may end a statement at its time bound without an error:
   // MariaDB's BENCHMARK() then gives 0 and no warning, MySQL may warn. A
-  // statement that took its whole bound was ended by it.
-  bool ServerEndedItsTime(std::chrono::steady_clock::time_point started) {
-    if (timeoutSeconds_ > 0 && std::chrono::steady_clock::now() - started >= std::chrono::seconds(timeoutSeconds_)) {
-      return true;
-    }
-    if (mysql_warning_count(db_) == 0 || mysql_query(db_, "SHOW WARNINGS") != 0) return false;
+  // statement that took its whole bound was ended by it. A value cut or
+  // emptied at one of the server's limits is only a warning: the rows
+  // would print it as if whole.
+  bool ReadWarnings(std::chrono::steady_clock::time_point started) {
+    if (timeoutSeconds_ > 0 && std::chrono::steady_clock::now() - started >= std::chrono::seconds(timeoutSeconds_))
+      return Fail("the statement ran out of time", BackendFailure::kTimedOut);
+    if (mysql_warning_count(db_) == 0 || mysql_query(db_, "SHOW WARNINGS") != 0) return true;
     MYSQL_RES* warnings = mysql_store_result(db_);
     bool ended = false;
-    if (warnings && mysql_num_fields(warnings) >= 2) {
-      while (MYSQL_ROW w = mysql_fetch_row(warnings)) ended = ended || (w[1] && IsTimeout(unsigned(std::atoi(w[1]))));
+    std::string cut;
+    if (warnings && mysql_num_fields(warnings) >= 3) {
+      while (MYSQL_ROW w = mysql_fetch_row(warnings)) {
+        const unsigned code = w[1] ? unsigned(std::atoi(w[1])) : 0;
+        ended = ended || IsTimeout(code);
+        if (const char* limit = CutAtLimit(code); limit && cut.empty())
+          cut = std::string("the server cut or emptied a value at its limit ") + limit + ": " + (w[2] ? w[2] : "");
+      }
     }
     mysql_free_result(warnings);
-    return ended;
+    if (ended) return Fail("the statement ran out of time", BackendFailure::kTimedOut);
+    if (!cut.empty()) return Fail(cut, BackendFailure::kCut);
+    return true;
   }
 
   bool FailFromServer() {

@@ -201,6 +201,11 @@ BackendFailure FailureOf(int code) {
     case SQLITE_AUTH: return BackendFailure::kRefused;
     case SQLITE_TOOBIG:
     case SQLITE_NOMEM: return BackendFailure::kTooLarge;
+    // The file, not the statement: its pages do not hold a database, or
+    // cannot be read.
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR: return BackendFailure::kDamaged;
     default: return BackendFailure::kFailed;
   }
 }
@@ -411,12 +416,16 @@ bool FileSourceBackend::LoadNamed(const std::string& sql) {
       LoadedTable data;
       std::string err;
       bool ok = false;
+      BackendFailure why = BackendFailure::kDamaged;
       try {
         ok = source_->Load(table, data, err);
       } catch (const std::bad_alloc&) {
         err = "out of memory";
+        why = BackendFailure::kTooLarge;
       }
-      if (!ok) return Fail(err.empty() ? "cannot read the table " + table : err);
+      // A file the reader of its kind cannot read is damaged or too large
+      // for it (the reader's words say which), whatever statement asked.
+      if (!ok) return Fail(err.empty() ? "cannot read the table " + table : err, why);
       loading_ = true;
       Exec(db_, "PRAGMA query_only=0");
       ok = Sqlite_LoadTable(db_, table, data, err);
@@ -518,7 +527,11 @@ std::unique_ptr<DataBackend> SqliteBackend_Open(const std::string& path, const B
                                                 std::string* error) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (error) *error = "the database file does not exist";
+    if (error) {
+      *error = path.empty() || ::stat(path.c_str(), &st) != 0
+                   ? "the database file does not exist"
+                   : "the database file is no regular file (a folder, a pipe or a device)";
+    }
     return nullptr;
   }
   sqlite3* db = nullptr;

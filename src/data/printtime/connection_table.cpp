@@ -47,8 +47,9 @@ ReaderResult ReadAdo(LabelDocument& doc, SourceConnection& e, const DataSourceSe
   if (!e.connection.IsOpen()) {
     if (!SourceOpen_Connect(doc, e.connection, d)) {
       if (kind == kSourceDbf && !e.quiet) {
-        Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("DBF数据库打开失败！请联系我们获取技术支持！")), state().appTitle,
-                      kMbOk | kMbIconError);
+        const Text cause = e.connection.LastError().empty() ? Text() : "\r\n(" + e.connection.LastError() + ")";
+        Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("DBF数据库打开失败！请联系我们获取技术支持！")) + cause,
+                      state().appTitle, kMbOk | kMbIconError);
       }
       return ReaderResult::kAbort;
     }
@@ -62,7 +63,13 @@ ReaderResult ReadAdo(LabelDocument& doc, SourceConnection& e, const DataSourceSe
       catalog.Close();
     }
     const bool opened = e.recordset.Open(SourceOpen_RecordQuery(doc, d, statement));
-    if (!opened && kind == kSourceDbf) return ReaderResult::kAbort;
+    if (!opened && kind == kSourceDbf) {
+      // A DBF table that does not read ends the job with the reader's words.
+      const BackendFailure why = e.recordset.LastFailure();
+      e.failure = why == BackendFailure::kNone || why == BackendFailure::kFailed ? BackendFailure::kDamaged : why;
+      e.failureDetail = e.recordset.LastError();
+      return ReaderResult::kAbort;
+    }
     if (!opened && StatementFailed(e, e.recordset.LastFailure(), e.recordset.LastError(), statement)) return ReaderResult::kAbort;
     e.fieldCount = e.recordset.FieldCount();
   }

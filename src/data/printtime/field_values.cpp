@@ -1,5 +1,6 @@
 #include "data/printtime/field_values.h"
 
+#include "data/access/text_table.h"
 #include "data/binding/binding_lists.h"
 #include "data/printtime/connection_table.h"
 #include "data/printtime/launch_checks.h"
@@ -104,9 +105,23 @@ PrintValue ReadBound(LabelDocument& doc, const JobLabel& job, const FieldBinding
                   std::to_string(record) + Tr("条记录已无法读取，打印已停止！"));
         return PrintValue::AbortMarker();
       }
+      // Without a statement of the user's the query is the kind's own: its
+      // failure is the data file's (or the connection's).
+      const bool stated = !range.statement.empty() && DataSource_TakesStatement(kind);
+      const Text file = DataSource_FileOf(settings);
       const Text cause = SourceFailure_Message(
-          {entry->failure, sourceName, {}, entry->failureDetail, CountFailure::Part::kStatement});
-      if (entry->failure != BackendFailure::kStopped) ShowError(cause.empty() ? Tr(AbortMessage(kind)) : cause);
+          {entry->failure, sourceName, file.empty() ? Text() : TextPath_FileName(DataPath_Resolve(doc, file)),
+           entry->failureDetail,
+           stated         ? CountFailure::Part::kStatement
+           : file.empty() ? CountFailure::Part::kConnection
+                          : CountFailure::Part::kFile});
+      if (entry->failure == BackendFailure::kStopped) {
+        // A stop while the records load ends the job as a stop between
+        // labels does, and says so.
+        Ui_MessageBox(Tr("打印被中止，标签没有全部打印。"), state().appTitle, kMbOk | kMbIconWarning);
+      } else {
+        ShowError(cause.empty() ? Tr(AbortMessage(kind)) : cause);
+      }
       return PrintValue::AbortMarker();
     }
     if (r == ReaderResult::kNoRecord || entry->values.Empty()) return PrintValue::NoRecordMarker();

@@ -52,8 +52,9 @@ PrintJobOutcome RunJob(LabelDocument& doc, const PrintJob& job, int askPageRange
 }
 
 // The missing file of the first source the job reads (a bound object's or
-// the copies'), empty when every such file is there.
-Text MissingSourceFile(LabelDocument& doc) {
+// the copies'), empty when every such file is there; *notAFile when it is
+// there but no file.
+Text MissingSourceFile(LabelDocument& doc, bool* notAFile) {
   const List<LabelObject>& objects = doc.labelObjects;
   auto used = [&](const Text& caption) {
     if (doc.printSettings.copies.fromField == 1 && doc.printSettings.copies.sourceName == caption) return true;
@@ -66,7 +67,7 @@ Text MissingSourceFile(LabelDocument& doc) {
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject& o = *objects.At(i);
     if (o.body.kind != kKindDataSource || !used(o.caption)) continue;
-    const Text missing = DataSource_MissingFile(doc, o.body.dataSource());
+    const Text missing = DataSource_MissingFile(doc, o.body.dataSource(), notAFile);
     if (!missing.empty()) return missing;
   }
   return Text();
@@ -115,8 +116,10 @@ PrintJobOutcome Print_Launch(LabelDocument& doc, const PrintJob& job, int mode, 
     return PrintJobOutcome::kRefused;
   }
   // A data file that is not there is named, not reported as no records.
-  if (const Text missing = MissingSourceFile(doc); !missing.empty()) {
-    Say(Tr("数据源的文件不存在，无法打开：") + missing, kMbIconWarning);
+  bool notAFile = false;
+  if (const Text missing = MissingSourceFile(doc, &notAFile); !missing.empty()) {
+    Say((notAFile ? Tr("数据源的文件不是普通文件（是文件夹、管道或设备），无法读取：") : Tr("数据源的文件不存在，无法打开："))
+            + missing, kMbIconWarning);
     return PrintJobOutcome::kRefused;
   }
   CountFailure failure;

@@ -30,7 +30,8 @@ int CountAdo(LabelDocument& doc, const DataSourceSettings& d, const Text& statem
   }
   // The statement itself first: wrapped in the count it would fail as a
   // syntax error instead of saying why it may not run.
-  if (!statement.empty() && DataSource_TakesStatement(d.kind)) {
+  const bool stated = !statement.empty() && DataSource_TakesStatement(d.kind);
+  if (stated) {
     why.why = connection.CheckStatement(statement);
     why.part = CountFailure::Part::kStatement;
     why.detail = connection.LastError();
@@ -44,7 +45,9 @@ int CountAdo(LabelDocument& doc, const DataSourceSettings& d, const Text& statem
     failed = !rs.Open(query);
     if (!failed) count = Low32(rs.GetFieldInteger(0));
     why.why = rs.LastFailure();
-    why.part = CountFailure::Part::kStatement;
+    // Without a statement of the user's the query is the kind's own: on a
+    // data file its failure is the file's, not a statement's.
+    why.part = stated || DataSource_FileOf(d).empty() ? CountFailure::Part::kStatement : CountFailure::Part::kFile;
     why.detail = rs.LastError();
     rs.Close();
   }
@@ -63,31 +66,44 @@ int CountText(LabelDocument& doc, const DataSourceSettings& d, bool& failed, Cou
   return n;
 }
 
-// The data file of a file kind ("" for servers, record files and custom texts).
-Text DataFileOf(const DataSourceSettings& d) {
+}  // namespace
+
+Text DataSource_FileOf(const DataSourceSettings& d) {
   switch (d.kind) {
     case kSourceText: return d.text.filePath;
     case kSourceExcel: return d.excel.filePath;
     case kSourceAccess: return d.access.filePath;
     case kSourceDbf: return d.dbf.filePath;
     case kSourceSqlite: return d.sqlite.filePath;
+    case kSourceEdb: return d.edb.filePath;
     default: return {};
   }
 }
 
-int CountMysql(LabelDocument& doc, const DataSourceSettings& d, const Text& statement, CountFailure& why) {
-  auto db = SourceOpen_Mysql(d.mysql);
-  if (!db) return 0;
+namespace {
+
+int CountMysql(LabelDocument& doc, const DataSourceSettings& d, const Text& statement, bool& failed, CountFailure& why) {
+  failed = true;
+  std::string error;
+  auto db = SourceOpen_Mysql(d.mysql, &error);
+  if (!db) {
+    why.why = BackendFailure::kFailed;
+    why.part = CountFailure::Part::kConnection;
+    why.detail = error;
+    return 0;
+  }
   std::int64_t rows = 0;
-  const bool counted = db->CountRows(SourceOpen_RecordQuery(doc, d, statement), rows);
+  failed = !db->CountRows(SourceOpen_RecordQuery(doc, d, statement), rows);
+  // An error the server sends while the rows arrive is the statement's.
   why.why = db->LastFailure();
+  why.part = CountFailure::Part::kStatement;
   why.detail = db->LastError();
-  return counted ? Low32(rows) : 0;
+  return failed ? 0 : Low32(rows);
 }
 
 int CountSqlite(LabelDocument& doc, const DataSourceSettings& d, const Text& statement, bool& failed, CountFailure& why) {
   failed = true;
-  auto db = SourceOpen_Sqlite(doc, d.sqlite);
+  auto db = SourceOpen_Sqlite(doc, d.sqlite, &why.detail);
   if (!db) return 0;
   if (!statement.empty() && !db->CheckStatement(statement)) {
     why.why = db->LastFailure();
@@ -98,20 +114,33 @@ int CountSqlite(LabelDocument& doc, const DataSourceSettings& d, const Text& sta
   auto result = db->Query(SourceOpen_CountQuery(doc, d, statement));
   why.why = db->LastFailure();
   why.detail = db->LastError();
+  // A statement that fails as it runs (a value past one of the engine's
+  // limits) fails on a sound file: the engine says kDamaged for a file
+  // that is not.
+  why.part = statement.empty() ? CountFailure::Part::kFile : CountFailure::Part::kStatement;
   failed = !result;
   if (!result || result->rows.empty() || result->rows[0].empty()) return 0;
   double n = 0;
   return result->rows[0][0].ToDouble(n) ? Low32(std::int64_t(n)) : 0;
 }
 
-int CountEdb(LabelDocument& doc, const DataSourceSettings& d) {
+int CountEdb(LabelDocument& doc, const DataSourceSettings& d, bool& failed, CountFailure& why) {
   EdbEngine& engine = Edb_Engine();
   // An alias of its own, so that a file the windows hold open stays theirs.
   const char* alias = "kvz";
   if (engine.IsOpen(alias)) engine.Close(alias);
-  if (!engine.Open(DataPath_Local(DataPath_Resolve(doc, d.edb.filePath)), alias, d.edb.password)) return 0;
+  failed = true;
+  why.part = CountFailure::Part::kFile;
+  if (!engine.Open(DataPath_Local(DataPath_Resolve(doc, d.edb.filePath)), alias, d.edb.password)) {
+    why.detail = engine.LastError();
+    // A wrong password is no damage: the connection is refused.
+    if (engine.WrongPassword()) why.part = CountFailure::Part::kConnection;
+    return 0;
+  }
   engine.Select(alias);
   const int n = engine.RecordCount();
+  failed = !engine.LastError().empty();
+  why.detail = engine.LastError();
   engine.Close(alias);
   return n;
 }
@@ -128,8 +157,8 @@ int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, Cou
   int count = 0;
   switch (d.kind) {
     case kSourceText: count = CountText(doc, d, failed, why); break;
-    case kSourceMySql: count = CountMysql(doc, d, statement, why); break;
-    case kSourceEdb: return CountEdb(doc, d);
+    case kSourceMySql: count = CountMysql(doc, d, statement, failed, why); break;
+    case kSourceEdb: count = CountEdb(doc, d, failed, why); break;
     case kSourceSqlite: count = CountSqlite(doc, d, statement, failed, why); break;
     case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf:
     case kSourceOracle: case kSourceDb2: case kSourceCustom:
@@ -138,14 +167,20 @@ int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, Cou
     default: return 0;
   }
   if (!failure) return count;
-  if (why.why == BackendFailure::kNone || why.why == BackendFailure::kFailed) {
+  if (why.why == BackendFailure::kDamaged) {
+    why.why = BackendFailure::kFailed;
+    why.part = CountFailure::Part::kFile;
+    why.file = TextPath_FileName(DataPath_Resolve(doc, DataSource_FileOf(d)));
+  } else if (why.why == BackendFailure::kNone || why.why == BackendFailure::kFailed) {
     // A statement that is wrong is named as such; any other failure of a
     // data file that exists: it is too large or damaged; else the
     // connection's failure, with the engine's words.
-    const Text file = DataFileOf(d);
+    const Text file = DataSource_FileOf(d);
     const bool unreadable = failed && !file.empty() && File_IsRegular(DataPath_Local(DataPath_Resolve(doc, file)));
     const bool stated = failed && why.why == BackendFailure::kFailed && why.part == CountFailure::Part::kStatement;
-    if (unreadable && !stated) {
+    const bool refused = d.kind == kSourceEdb && why.part == CountFailure::Part::kConnection;
+    if (refused) why.why = BackendFailure::kFailed;
+    if (unreadable && !stated && !refused) {
       why.why = BackendFailure::kFailed;
       if (why.part != CountFailure::Part::kLongField) why.part = CountFailure::Part::kFile;
       why.file = TextPath_FileName(DataPath_Resolve(doc, file));
@@ -163,7 +198,7 @@ Text SourceFailure_Message(const CountFailure& f) {
   switch (f.why) {
     case BackendFailure::kFailed:
       switch (f.part) {
-        case CountFailure::Part::kFile: return f.file.empty() ? Text() : Tr("文件过大或已损坏：") + f.file;
+        case CountFailure::Part::kFile: return f.file.empty() ? Text() : Tr("文件过大或已损坏：") + f.file + detail;
         case CountFailure::Part::kLongField:
           return named + Tr("的文件") + f.file + Tr("中有字段值过长（超过1MB），无法读取！");
         case CountFailure::Part::kConnection: return named + Tr("无法连接，连接被拒绝或失败！") + detail;
@@ -174,6 +209,8 @@ Text SourceFailure_Message(const CountFailure& f) {
       return named + Tr("的查询语句被拒绝：只能运行一条读取数据的语句，不能修改数据或调用不允许的函数。") + detail;
     case BackendFailure::kTimedOut: return named + Tr("的查询语句运行超时，已停止！");
     case BackendFailure::kTooLarge: return named + Tr("的查询结果过大，无法读取！");
+    case BackendFailure::kDamaged: return named + Tr("的文件过大或已损坏，无法读取！") + detail;
+    case BackendFailure::kCut: return named + Tr("的查询结果中有值被服务器按其限制截断或置空，无法打印！") + detail;
     default: return {};
   }
 }

@@ -26,6 +26,9 @@ struct CountFailure {
   Part part = Part::kFile;
 };
 
+// The data file of a file kind as stored ("" for servers and custom texts).
+Text DataSource_FileOf(const DataSourceSettings& settings);
+
 // What a failed read of a source's records says (GBK); "" for no failure,
 // a stop, or a failure that is no data file's.
 Text SourceFailure_Message(const CountFailure& failure);

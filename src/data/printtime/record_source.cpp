@@ -208,7 +208,8 @@ List<Text> TextSource_SplitLine(const Text& line, const Text& separator, int del
   return Text_SplitPieces(Text_Segment(line, separator, joiner), "|||");
 }
 
-Text DataSource_MissingFile(LabelDocument& doc, const DataSourceSettings& settings) {
+Text DataSource_MissingFile(LabelDocument& doc, const DataSourceSettings& settings, bool* notAFile) {
+  *notAFile = false;
   const Text* stored = nullptr;
   switch (settings.kind) {
     case kSourceText: stored = &settings.text.filePath; break;
@@ -222,7 +223,11 @@ Text DataSource_MissingFile(LabelDocument& doc, const DataSourceSettings& settin
   if (stored->empty()) return Text();
   const Text resolved = DataPath_Resolve(doc, *stored);
   std::error_code error;
-  return std::filesystem::exists(DataPath_Local(resolved), error) ? Text() : resolved;
+  const std::filesystem::file_status status = std::filesystem::status(DataPath_Local(resolved), error);
+  if (!std::filesystem::exists(status)) return resolved;
+  // Reading a pipe would wait for a writer, a folder gives no records.
+  *notAFile = !std::filesystem::is_regular_file(status);
+  return *notAFile ? resolved : Text();
 }
 
 }  // namespace kv

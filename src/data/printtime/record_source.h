@@ -42,8 +42,9 @@ Text DataPath_Resolve(LabelDocument& doc, const Text& stored);
 std::string DataPath_Local(const Text& resolved);
 
 // The resolved path of a file-based source's file when that file does not
-// exist (empty for a server source or a file that is there).
-Text DataSource_MissingFile(LabelDocument& doc, const DataSourceSettings& settings);
+// exist, or is there but no file to read (a folder, a pipe, a device:
+// *notAFile then says so); empty for a server source or a file that is there.
+Text DataSource_MissingFile(LabelDocument& doc, const DataSourceSettings& settings, bool* notAFile);
 
 // "" when the driver or provider choice has no connection text.
 Text DataSource_DbfConnectionText(const Text& resolvedPath, int driver);

@@ -67,7 +67,7 @@ bool SourceOpen_Connect(LabelDocument& doc, AdoConnection& c, const DataSourceSe
   return c.OpenWithMode(text, kAdoModeRead);
 }
 
-std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s) {
+std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s, std::string* failure) {
   MysqlLogin login;
   login.host = s.server;
   login.user = s.user;
@@ -77,14 +77,18 @@ std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s) {
   BackendOptions options;
   options.readOnly = true;
   std::string error;
-  return Backend_OpenMysql(login, options, &error);
+  auto db = Backend_OpenMysql(login, options, &error);
+  if (failure) *failure = error;
+  return db;
 }
 
-std::unique_ptr<DataBackend> SourceOpen_Sqlite(LabelDocument& doc, const SqliteSourceSettings& s) {
+std::unique_ptr<DataBackend> SourceOpen_Sqlite(LabelDocument& doc, const SqliteSourceSettings& s, std::string* failure) {
   BackendOptions options;
   options.readOnly = true;
   std::string error;
-  return Backend_OpenSqliteFile(DataPath_Local(DataPath_Resolve(doc, s.filePath)), options, &error);
+  auto db = Backend_OpenSqliteFile(DataPath_Local(DataPath_Resolve(doc, s.filePath)), options, &error);
+  if (failure) *failure = error;
+  return db;
 }
 
 bool SourceOpen_RunsDb2Catalog(const DataSourceSettings& d) {

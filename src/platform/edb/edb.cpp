@@ -200,7 +200,9 @@ bool EdbEngine::IsOpen(std::string_view name) const {
 
 bool EdbEngine::Open(const std::string& path, const std::string& alias, const std::string& password) {
   std::string name = alias.empty() ? path : alias;
+  lastError_ = "the file is not there or its name is in use";
   if (name.empty() || IsOpen(name) || !PathExists(path)) return false;
+  lastError_ = "the file is no record file or is damaged";
   auto file = std::make_unique<OpenFile>();
   file->name = name;
   if (sqlite3_open_v2(path.c_str(), &file->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -233,7 +235,10 @@ bool EdbEngine::Open(const std::string& path, const std::string& alias, const st
     if (crypto_pwhash_str_needs_rehash(hash.data(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
       return false;
-    if (crypto_pwhash_str_verify(hash.data(), password.data(), password.size()) != 0) return false;
+    if (crypto_pwhash_str_verify(hash.data(), password.data(), password.size()) != 0) {
+      lastError_ = kWrongPassword;
+      return false;
+    }
   }
   {
     Statement fields(file->db, "SELECT number, name, type FROM edb_fields ORDER BY number");
@@ -263,6 +268,7 @@ bool EdbEngine::Open(const std::string& path, const std::string& alias, const st
 
   files_.push_back(std::move(file));
   current_ = files_.back().get();
+  lastError_.clear();
   GoFirst();
   return true;
 }
@@ -389,7 +395,11 @@ int EdbEngine::RecordCount() const {
   OpenFile* file = Current();
   if (!file) return 0;
   Statement count(file->db, "SELECT COUNT(*) FROM edb_records");
-  if (!count.ok() || sqlite3_step(count.get()) != SQLITE_ROW) return 0;
+  if (!count.ok() || sqlite3_step(count.get()) != SQLITE_ROW) {
+    lastError_ = std::string("the records cannot be read: ") + sqlite3_errmsg(file->db);
+    return 0;
+  }
+  lastError_.clear();
   return sqlite3_column_int(count.get(), 0);
 }
 

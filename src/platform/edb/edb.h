@@ -101,6 +101,11 @@ class EdbEngine {
   std::vector<EdbField> Fields() const;
   int FieldCount() const;
   int RecordCount() const;
+  // Why the last Open or RecordCount failed ("" after one that did not);
+  // WrongPassword(): the file is sound and its password was not given.
+  const std::string& LastError() const { return lastError_; }
+  bool WrongPassword() const { return lastError_ == kWrongPassword; }
+  static constexpr const char* kWrongPassword = "the password is wrong";
 
   // Appends a record to the current file (values by field number from 1;
   // fewer values leave the rest empty); the cursor stays where it is.
@@ -118,6 +123,7 @@ class EdbEngine {
 
   std::vector<std::unique_ptr<OpenFile>> files_;
   OpenFile* current_ = nullptr;
+  mutable std::string lastError_;
 };
 
 // The engine of the process, as the program's callers share it.

@@ -15,6 +15,9 @@
 //   bound_label_tool custom DIR CONNECTION STATEMENT
 // the same label with a source of the connection text (an ODBC driver or a
 // file engine) whose records the statement gives.
+//   bound_label_tool file DIR dbf|xls|edb FILE
+// a text bound to field "code" of a DBF, Excel or record file that the
+// caller writes at DIR/FILE.
 //   bound_label_tool sheet DIR N
 // a 60 x 40 mm label three across and seven down an A4 sheet whose text,
 // Code 128 and QR Code come from a CSV file of N records.
@@ -227,6 +230,37 @@ int MakeSingle(const std::string& dir, const std::string& source, int n, const s
   return Save(ok, dir);
 }
 
+// A label whose text reads field "code" of a file source of the kind
+// (dbf, xls or edb) at DIR/FILE, made by the caller: any bytes it likes.
+int MakeFileBound(const std::string& dir, const std::string& kind, const std::string& file) {
+  SetUpPage();
+  kv::DataSourceSettings d;
+  const kv::List<kv::Text> names{kv::Text("code"), kv::Text("name")};
+  d.fieldNames = names;
+  if (kind == "xls") {
+    d.kind = kv::kSourceExcel;
+    d.excel.filePath = file;
+    d.excel.sheetName = "Sheet1";
+    d.excel.allFieldNames = kv::Text("code") + kv::kExcelFieldNameJoin + "name";
+    d.excel.fieldPositions = kv::List<std::int32_t>{1, 2};
+  } else if (kind == "dbf") {
+    d.kind = kv::kSourceDbf;
+    d.dbf.filePath = file;
+    d.dbf.allFieldNames = names;
+    d.dbf.fieldPositions = kv::List<std::int32_t>{0, 1};
+  } else if (kind == "edb") {
+    d.kind = kv::kSourceEdb;
+    d.edb.filePath = file;
+    d.edb.allFieldNames = names;
+    d.edb.fieldPositions = kv::List<std::int32_t>{0, 1};
+  } else {
+    return 2;
+  }
+  Source("file", d);
+  TextOf("file", kind == "xls" ? 1 : 0);
+  return Save(true, dir);
+}
+
 // The benchmark's sheet label: 60 x 40 mm, 3 x 7 on A4, bound to a CSV of
 // n records; unbound, the same label with the first record's values typed
 // in and a print quantity of n.
@@ -302,13 +336,14 @@ int Make(const std::string& dir, const std::string& sources, int n) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "make") return Make(argv[2], argv[3], std::atoi(argv[4]));
+  if (argc == 5 && std::string(argv[1]) == "file") return MakeFileBound(argv[2], argv[3], argv[4]);
   if ((argc == 5 || argc == 6) && std::string(argv[1]) == "single")
     return MakeSingle(argv[2], argv[3], std::atoi(argv[4]), argc == 6 ? argv[5] : "", "");
   if (argc == 5 && std::string(argv[1]) == "custom") return MakeSingle(argv[2], "custom", 0, argv[4], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "sheet") return MakeSheet(argv[2], std::atoi(argv[3]), true);
   if (argc == 4 && std::string(argv[1]) == "sheet-fixed") return MakeSheet(argv[2], std::atoi(argv[3]), false);
   std::fputs("usage: bound_label_tool make DIR csv,sqlite,mysql N | single DIR csv|sqlite|mysql N [STATEMENT] | "
-             "custom DIR CONNECTION STATEMENT | sheet DIR N | sheet-fixed DIR N\n",
+             "custom DIR CONNECTION STATEMENT | file DIR dbf|xls|edb FILE | sheet DIR N | sheet-fixed DIR N\n",
              stderr);
   return 2;
 }

@@ -259,9 +259,10 @@ TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
     std::string message;
   };
   const Case cases[] = {
-      {"not a database", kSourceSqlite, "goods.db", std::string(4096, 'x'), "文件过大或已损坏：goods.db"},
+      {"not a database", kSourceSqlite, "goods.db", std::string(4096, 'x'),
+       "文件过大或已损坏：goods.db\r\n(file is not a database)"},
       {"damaged workbook", kSourceExcel, "book.xlsx", std::string("PK\x03\x04", 4) + std::string(600, '\x01'),
-       "文件过大或已损坏：book.xlsx"},
+       "文件过大或已损坏：book.xlsx\r\n(the workbook cannot be read)"},
       {"missing file", kSourceSqlite, "", "", "数据源的文件不存在，无法打开："},
   };
   for (const Case& c : cases) {
@@ -572,22 +573,33 @@ TEST_F(LaunchTest, AFailedCountNamesWhatFailed) {
     d.custom.connectionText = connection;
     return d;
   };
-  const char* const connection = "数据源“src”无法连接，连接被拒绝或失败！";
-  const char* const statement = "数据源“src”的查询语句有误，无法运行！";
+  const std::string connection = "数据源“src”无法连接，连接被拒绝或失败！\r\n(";
+  const std::string statement = "数据源“src”的查询语句有误，无法运行！\r\n(";
+  const std::string notTaken = " is not taken by this driver)";
   struct Case {
     DataSourceSettings settings;
-    const char* message;
+    std::string message;  // whole, with the engine's words
   };
   const Case cases[] = {
-      {text("Driver=" + dir_.File("driver.so") + ";Database=x"), connection},
-      {text("Driver={No Such Driver};Server=h"), connection},
-      {text("FILEDSN=" + dir_.File("x.dsn")), connection},
-      {text("Provider=SQLite;Data Source=" + dir_.File("none.db")), connection},
-      {text("Provider=SQLite;Data Source=" + fifo), connection},
+      {text("Driver=" + dir_.File("driver.so") + ";Database=x"),
+       connection + "the ODBC driver \"" + dir_.File("driver.so") + "\" is not installed (a driver is named, never a path))"},
+      {text("Driver={No Such Driver};Server=h"),
+       connection + "the ODBC driver \"No Such Driver\" is not installed (a driver is named, never a path))"},
+      {text("FILEDSN=" + dir_.File("x.dsn")), connection + "the connection text names no ODBC driver)"},
+      // The MariaDB and MySQL drivers' texts go to the client library,
+      // which takes a server, an account and a database: every other key
+      // is refused by its name, as the driver manager's route refuses it.
+      {text("Driver={MariaDB ODBC 3.1 Driver};Server=h;PLUGIN_DIR=/tmp"), connection + "the key PLUGIN_DIR" + notTaken},
+      {text("Driver={MySQL ODBC 8.0 Unicode Driver};Server=h;DefaultAuth=x"), connection + "the key DefaultAuth" + notTaken},
+      {text("Provider=MySQL;Server=h;INITSTMT=set @a=1"), connection + "the key INITSTMT" + notTaken},
+      {text("Driver={MariaDB Unicode};Server=h;SSLKEY=/k.pem"), connection + "the key SSLKEY" + notTaken},
+      {text("Provider=SQLite;Data Source=" + dir_.File("none.db")), connection + "the database file does not exist)"},
+      {text("Provider=SQLite;Data Source=" + fifo),
+       connection + "the database file is no regular file (a folder, a pipe or a device))"},
       // An empty file opens as an empty database: its table is not there.
-      {text("Provider=SQLite;Data Source=/proc/self/environ"), statement},
-      {Sqlite(db, "sql|selec code from goods", 0), statement},
-      {Sqlite(db, "sql|select nosuchcolumn from goods", 0), statement},
+      {text("Provider=SQLite;Data Source=/proc/self/environ"), statement + "no such table: goods)"},
+      {Sqlite(db, "sql|selec code from goods", 0), statement + "near \"selec\": syntax error)"},
+      {Sqlite(db, "sql|select nosuchcolumn from goods", 0), statement + "no such column: nosuchcolumn)"},
   };
   for (const Case& c : cases) {
     TestDoc().labelObjects.Clear();
@@ -596,9 +608,7 @@ TEST_F(LaunchTest, AFailedCountNamesWhatFailed) {
     test::ScriptedUi ui;
     EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.message;
     ASSERT_EQ(ui.MessagesUtf8().size(), 1u) << c.settings.custom.connectionText;
-    const std::string shown = ui.MessagesUtf8()[0];
-    EXPECT_EQ(shown.substr(0, shown.find("\r\n(")), c.message) << c.settings.custom.connectionText;
-    EXPECT_GT(shown.size(), shown.find("\r\n(") + 3) << "no cause given: " << shown;
+    EXPECT_EQ(ui.MessagesUtf8()[0], c.message);
   }
 }
 
