@@ -92,8 +92,40 @@ void CancelCupsJob(const std::string& queue, int job, double seconds) {
   watch.quietSeconds = seconds;
   watch.endsOnStop = false;
   Watch(http, watch);
-  cupsCancelJob2(http, queue.c_str(), job, 0);
+  // The request is written whole before its answer is awaited: a scheduler
+  // that does not answer now (stopped, or busy) reads it from the socket
+  // when it goes on, and drops the job. libcups's own cancel waits for the
+  // scheduler before it sends the request, which then never arrives.
+  ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   queue.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  httpClearFields(http);
+  httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+  httpSetLength(http, ippLength(request));
+  if (httpPost(http, "/jobs/") == 0) {
+    ipp_state_t state = IPP_STATE_IDLE;
+    ippSetState(request, IPP_STATE_IDLE);
+    while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR) state = ippWrite(http, request);
+    if (state == IPP_STATE_DATA && httpFlushWrite(http) >= 0) ippDelete(cupsGetResponse(http, "/jobs/"));
+  }
+  ippDelete(request);
   httpClose(http);
+}
+
+// Why a file could not be written in its folder, as far as the folder
+// tells: no space left, or no right to write; "" when neither.
+const char* WriteFailureCause(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path.substr(0, slash);
+  struct statvfs fs {};
+  if (::statvfs(folder.c_str(), &fs) == 0 && std::uint64_t(fs.f_bavail) * fs.f_frsize < (std::uint64_t(1) << 20))
+    return "（磁盘空间不足）";
+  if (::access(folder.c_str(), W_OK) != 0) return "（没有写入权限）";
+  return "";
 }
 
 // The PDF file was written to its end: a full disk or a failed write
@@ -199,29 +231,22 @@ PrintJobOutcome PrintJob_RunOnDefaultPrinter(LabelDocument& doc, const std::func
   return PrintJobOutcome::kAborted;
 }
 
-namespace {
-
-// Why a file could not be written in its folder, as far as the folder
-// tells: no space left, or no right to write; "" when neither.
-const char* WriteFailureCause(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path.substr(0, slash);
-  struct statvfs fs {};
-  if (::statvfs(folder.c_str(), &fs) == 0 && std::uint64_t(fs.f_bavail) * fs.f_frsize < (std::uint64_t(1) << 20))
-    return "（磁盘空间不足）";
-  if (::access(folder.c_str(), W_OK) != 0) return "（没有写入权限）";
-  return "";
-}
-
-}  // namespace
-
 Text QtPrintJobDevice::FailureMessage() const {
   if (error_.empty()) return Text();
-  const char* what = unanswered_     ? "打印机没有应答："
+  const char* what = stopped_       ? "打印被中止，没有送完的打印任务已取消："
+                     : unanswered_  ? "打印机没有应答："
                      : cupsRefused_ ? "打印机没有接受打印任务："
                                     : "打印文件无法写入：";
-  const char* cause = unanswered_ || cupsRefused_ ? "" : WriteFailureCause(error_);
+  // The cause as it stood when the write failed: removing the cut file
+  // gives its space back.
+  const std::string cause = stopped_ || unanswered_ || cupsRefused_ ? std::string()
+                            : !writeCause_.empty()                  ? writeCause_
+                                                                    : std::string(WriteFailureCause(error_));
   return Lang_Translate(Text_Utf8ToGbk(what)) + Text_Utf8ToGbk(error_) + Lang_Translate(Text_Utf8ToGbk(cause));
+}
+
+void QtPrintJobDevice::NoteWriteCause() {
+  if (writeCause_.empty()) writeCause_ = WriteFailureCause(TempPath());
 }
 
 QtPrintJobDevice::QtPrintJobDevice(LabelDocument& doc, const std::string& printerName, const std::string& pdfPath,
@@ -246,6 +271,8 @@ bool QtPrintJobDevice::Start(const StartArgs& args) {
   error_.clear();
   cupsRefused_ = false;
   unanswered_ = false;
+  stopped_ = false;
+  writeCause_.clear();
   cupsJob_ = 0;
   copies_ = 1;
   pageRange_ = {0, 0};
@@ -338,7 +365,8 @@ void QtPrintJobDevice::CupsFailed(const char* fallback) {
   if (watch_ && watch_->end != SchedulerWatch::End::kNone) {
     // The scheduler took nothing and said nothing for the bound, or a stop
     // came while it did not: what libcups says then is only "try again".
-    unanswered_ = true;
+    stopped_ = watch_->end == SchedulerWatch::End::kStopped;
+    unanswered_ = !stopped_;
     error_ = name_;
     return;
   }
@@ -424,8 +452,11 @@ void QtPrintJobDevice::CloseCupsJob(bool cancel) {
   httpClose(http_);
   http_ = nullptr;
   if (cancel && cupsJob_ > 0) {
+    // After a stop the cancel is sent and not waited for (the stop ends the
+    // run at once): a scheduler that was only slow, or thaws, takes it then,
+    // instead of keeping the job, its document cut off, in the queue.
     const bool stopped = watch_ && watch_->end == SchedulerWatch::End::kStopped;
-    if (!stopped) CancelCupsJob(name_, cupsJob_, unanswered_ ? kLastWordSeconds : Printer_AnswerSeconds());
+    CancelCupsJob(name_, cupsJob_, stopped ? kWatchStepSeconds : unanswered_ ? kLastWordSeconds : Printer_AnswerSeconds());
     cupsJob_ = 0;
   }
 }
@@ -467,6 +498,7 @@ bool QtPrintJobDevice::Finish(bool opened) {
   const std::string written = TempPath();
   if (!PdfComplete(written)) {
     if (error_.empty()) error_ = ToCups() ? written : pdfPath_;
+    NoteWriteCause();
     CloseCupsJob(true);
     std::remove(written.c_str());
     return false;
@@ -474,6 +506,7 @@ bool QtPrintJobDevice::Finish(bool opened) {
   if (!ToCups()) {
     if (std::rename(written.c_str(), pdfPath_.c_str()) == 0) return true;
     error_ = pdfPath_;
+    NoteWriteCause();
     std::remove(written.c_str());
     return false;
   }
@@ -498,6 +531,7 @@ bool QtPrintJobDevice::End() {
     ok = Finish(opened);
   } else if (opened) {
     if (error_.empty()) error_ = ToCups() ? TempPath() : pdfPath_;
+    if (!cupsRefused_ && !unanswered_ && !stopped_) NoteWriteCause();
     CloseCupsJob(true);
     std::remove(TempPath().c_str());
   }

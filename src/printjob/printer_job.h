@@ -80,6 +80,7 @@ class QtPrintJobDevice : public PrintJobDevice {
   void WatchConnection();
   bool Finish(bool opened);
   void Discard();
+  void NoteWriteCause();
 
   std::string name_;
   std::string pdfPath_;
@@ -93,6 +94,8 @@ class QtPrintJobDevice : public PrintJobDevice {
   http_t* http_ = nullptr;  // the streamed job's own connection
   std::unique_ptr<SchedulerWatch> watch_;  // its time bound and the stop request
   bool unanswered_ = false;  // error_ is the queue that stopped answering
+  bool stopped_ = false;     // error_ is the queue whose send a stop request ended
+  std::string writeCause_;   // why the file was not written, seen before it was removed
   int spoolFd_ = -1;        // the spool file, read as its pages are sent
   std::int64_t sent_ = 0;   // bytes of it sent to CUPS
   std::pair<int, int> pageRange_{0, 0};

@@ -117,6 +117,15 @@ case $mode in
       [ "$(cat "$work/status")" = 5 ] || { cat "$work/stderr" >&2; fail "a full file system gave exit status $(cat "$work/status")"; }
       grep -q "打印文件无法写入：$work/full/label.pdf（磁盘空间不足）" "$work/stderr" ||
         { cat "$work/stderr" >&2; fail "the full disk is not named"; }
+      # A disk that fills during the job: the cut file is removed, which
+      # gives its space back, and the message still says why it was cut.
+      unshare -rm sh -c 'mount -t tmpfs -o size=2m tmpfs "$1/full" && cp "$1/long.kvz" "$1/full/" &&
+        { "$2" -Print "$1/full/long.kvz" 2>"$1/stderr"; echo $? >"$1/status"; ls "$1/full" >"$1/left"; }' \
+        sh "$work" "$korvant"
+      [ "$(cat "$work/status")" = 5 ] || { cat "$work/stderr" >&2; fail "a disk filled by the job gave exit status $(cat "$work/status")"; }
+      grep -q "打印文件无法写入：$work/full/long.pdf（磁盘空间不足）" "$work/stderr" ||
+        { cat "$work/stderr" >&2; fail "the disk the job filled is not named"; }
+      grep -q "long.pdf" "$work/left" && fail "the cut file was left on the full disk"
     else
       echo "the full-disk message is not checked: no user and mount namespace here"
     fi
@@ -238,8 +247,10 @@ CONF
     # status 5 and "no answer"), and a signal ends the job within a second
     # while the send is blocked.
     for ending in bound signal; do
-      bound=3
-      [ $ending = signal ] && bound=60
+      # The bound says the queue did not answer; a stop says the job was
+      # stopped, not that the queue did not answer.
+      bound=3 said="打印机没有应答：$queue"
+      [ $ending = signal ] && bound=60 said="打印被中止，没有送完的打印任务已取消：$queue"
       KORVANT_PRINTER_ANSWER_SECONDS=$bound "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
       pid=$!
       for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
@@ -270,7 +281,7 @@ CONF
         if [ -z "$ended" ]; then
           [ $ending = bound ] && size=$(stat -c %s "$spool" 2>/dev/null) && [ "$size" != "$last" ] &&
             { last=$size; date +%s%N >>"$growth"; }
-          grep -q "打印机没有应答" "$work/stderr" && ended=$(date +%s%N)
+          grep -q "$said" "$work/stderr" && ended=$(date +%s%N)
         fi
         sleep 0.02
       done
@@ -286,7 +297,8 @@ CONF
       kill "$thaw" 2>/dev/null
       kill -CONT "$cupsd_pid"
       [ $status = 5 ] || { cat "$work/stderr" >&2; fail "$ending: a frozen scheduler gave exit status $status, expected 5"; }
-      grep -q "打印机没有应答：$queue" "$work/stderr" || { cat "$work/stderr" >&2; fail "$ending: the silent queue is not said"; }
+      grep -q "$said" "$work/stderr" || { cat "$work/stderr" >&2; fail "$ending: \"$said\" is not said"; }
+      [ $ending = signal ] && grep -q "打印机没有应答" "$work/stderr" && fail "a stop was said as a queue that did not answer"
       # KV_TIME_SCALE: how many times slower the build runs (a sanitized one).
       scale=${KV_TIME_SCALE:-1}
       case $ending in
@@ -295,7 +307,10 @@ CONF
         signal) [ "$took" -le $((1000 * scale)) ] || fail "SIGTERM ended the blocked job after $took ms" ;;
       esac
       [ -z "$(ls -A "$TMPDIR")" ] || fail "$ending: the job's file was left in the temporary folder"
-      cancel -a "$queue" 2>/dev/null
+      # The job, its document cut off, was cancelled: the thawed scheduler
+      # drops it instead of keeping it queued for minutes.
+      for _ in $(seq 100); do [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break; sleep 0.1; done
+      [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] || { lpstat -o "$queue" >&2; fail "$ending: the stopped job stays queued"; }
     done
     # The scheduler goes away during a job: the labels are not printed,
     # CUPS's own error text says why (status 5), and the job, streamed to
