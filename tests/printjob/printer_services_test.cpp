@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "job_recorder.h"
 #include "model/global_state.h"
@@ -27,6 +29,27 @@ TEST(PrinterNominalDpi, Table) {
       {0, 0},     {120, 120},  {720, 720}, {360, 360}, {240, 240}, {180, 180}, {400, 400},
   };
   for (const auto& [measured, nominal] : cases) EXPECT_EQ(Printer_NominalDpi(measured), nominal) << measured;
+}
+
+// How long a job waits on a scheduler that takes nothing: 30 s unless the
+// variable gives a positive number of seconds; anything else it holds
+// leaves the 30 s.
+TEST(PrinterAnswer, TheBoundIsThirtySecondsUnlessSetToAPositiveNumber) {
+  const char* saved = std::getenv("KORVANT_PRINTER_ANSWER_SECONDS");
+  const std::string kept = saved ? saved : "";
+  struct Case {
+    const char* value;  // nullptr: not set
+    double seconds;
+  };
+  const Case cases[] = {{nullptr, 30}, {"", 30}, {"soon", 30}, {"0", 30}, {"-5", 30},
+                        {"inf", 30},   {"nan", 30}, {"2.5", 2.5}, {"300", 300}};
+  for (const Case& c : cases) {
+    if (c.value) setenv("KORVANT_PRINTER_ANSWER_SECONDS", c.value, 1);
+    else unsetenv("KORVANT_PRINTER_ANSWER_SECONDS");
+    EXPECT_EQ(Printer_AnswerSeconds(), c.seconds) << (c.value ? c.value : "(not set)");
+  }
+  if (saved) setenv("KORVANT_PRINTER_ANSWER_SECONDS", kept.c_str(), 1);
+  else unsetenv("KORVANT_PRINTER_ANSWER_SECONDS");
 }
 
 TEST(PrinterList, ThePdfFilePrinterIsAlwaysThere) {
