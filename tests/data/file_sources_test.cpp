@@ -688,10 +688,28 @@ TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
       {"select printf('%.*c',3000000,'a') like printf('%.*c',1000000,'a')||'b' from goods", BackendFailure::kFailed, ""},
       {"select length(format('%.*c', 900000000, 'x'))", BackendFailure::kTooLarge, ""},
       {"select printf('%*d%*d', 10000000, 1, 10000000, 2)", BackendFailure::kTooLarge, ""},
+      // Values within the format's widths that together pass the value limit.
+      {"select printf('%s%s', printf('%.*c', 9000000, 'a'), printf('%.*c', 9000000, 'b'))", BackendFailure::kTooLarge, ""},
+      // A pattern whose literal runs are short is cheap on the longest text.
+      {"select printf('%.*c', 12000000, 'a') like '%abc%'", BackendFailure::kNone, "0"},
+      {"select printf('%.*c', 12000000, 'a') glob '*a?c*'", BackendFailure::kNone, "0"},
+      // Texts of other than ASCII characters, and of UTF-8 continuation
+      // bytes, which start no character: a match found inside one is no match.
+      {"select instr(replace(printf('%.*c', 600000, 'a'), 'a', '中'), replace(printf('%.*c', 60000, 'a'), 'a', '中') || 'b')",
+       BackendFailure::kNone, "0"},
+      {"select instr('a' || replace(printf('%.*c', 120000, 'a'), 'a', cast(x'80' as text)), "
+       "replace(printf('%.*c', 60000, 'a'), 'a', cast(x'80' as text)))",
+       BackendFailure::kNone, "0"},
+      {"select length(replace(replace(printf('%.*c', 600000, 'a'), 'a', '中'), replace(printf('%.*c', 60000, 'a'), 'a', '中') || 'b', 'x'))",
+       BackendFailure::kNone, "600000"},
+      {"select length(trim(replace(printf('%.*c', 200000, 'a'), 'a', '中'), replace(printf('%.*c', 20000, 'a'), 'a', '文') || '中'))",
+       BackendFailure::kNone, "0"},
+      {"select replace(printf('%.*c', 100000, 'a'), 'a', '中') like '%' || replace(printf('%.*c', 10000, 'a'), 'a', '中') || 'b'",
+       BackendFailure::kTimedOut, ""},
   };
   for (const Case& c : cases) {
     const auto start = std::chrono::steady_clock::now();
-    auto result = db->Query(c.statement);
+    auto result = db->Query(Text_Utf8ToGbk(c.statement));  // statements are GBK
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 1.0) << c.statement;
     EXPECT_EQ(db->LastFailure(), c.failure) << c.statement << ": " << db->LastError();

@@ -197,6 +197,29 @@ unsigned Utf8Char(const unsigned char* s) {
   return c;
 }
 
+// What the engine's matching of a pattern against a text of textBytes may
+// cost: without a "%" ("*") one pass over both; after one, each place of
+// the text may start a comparison of the literal run that follows it (a
+// later wildcard that finds nothing ends the whole match, so the runs do
+// not multiply): the text's length times the longest such run. An escaped
+// wildcard is counted as one, which can only overstate the cost.
+long long MatchCost(const unsigned char* pattern, long long patternBytes, long long textBytes, bool glob) {
+  const unsigned char many = glob ? '*' : '%';
+  long long run = 0, longest = -1;  // -1: no wildcard yet
+  for (const unsigned char* p = pattern; *p; ++p) {
+    if (*p == many) {
+      longest = std::max(longest, run);
+      run = 0;
+      longest = std::max<long long>(longest, 0);
+    } else if (longest >= 0) {
+      ++run;
+    }
+  }
+  if (longest < 0) return patternBytes + textBytes;
+  longest = std::max(longest, run);
+  return patternBytes + textBytes * (longest + 1);
+}
+
 // like(P, X[, E]) and glob(P, X) (user data 1): the engine's own matching,
 // for arguments whose cost is within kCallCostBound.
 void Match(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -221,7 +244,7 @@ void Match(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const unsigned char* pattern = sqlite3_value_text(argv[0]);
   const unsigned char* text = sqlite3_value_text(argv[1]);
   if (!pattern || !text) return;
-  if (patternBytes * sqlite3_value_bytes(argv[1]) > kCallCostBound) {
+  if (MatchCost(pattern, patternBytes, sqlite3_value_bytes(argv[1]), glob) > kCallCostBound) {
     EndCall(ctx, BackendFailure::kTimedOut, "a LIKE or GLOB over values this long would outrun the statement's bound");
     return;
   }

@@ -4,7 +4,8 @@
 // lengths (instr, replace, trim, like, glob on values of up to 16 MiB) would
 // run for minutes and let no stop request in: instr, replace and the trims
 // are replaced by linear versions, like and glob refuse arguments whose
-// product of lengths is beyond kCallCostBound, and printf refuses a value
+// cost (the text's length times the longest literal run after a wildcard)
+// is beyond kCallCostBound, and printf refuses a value
 // past the length limit instead of giving NULL.
 #pragma once
 
@@ -16,9 +17,8 @@
 
 namespace kv {
 
-// The largest product of a like or glob call's pattern and text lengths:
-// their cost grows with it, at some 5 x 10^8 a second, so a call takes a
-// tenth of a second at most.
+// The largest cost of a like or glob call, in bytes compared: at some
+// 5 x 10^8 a second a call takes a tenth of a second at most.
 constexpr long long kCallCostBound = 50'000'000;
 
 // The bound of one running statement: its time, a stop request, and the
