@@ -6,6 +6,7 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -233,16 +234,37 @@ PrintJobOutcome PrintJob_RunOnDefaultPrinter(LabelDocument& doc, const std::func
 
 Text QtPrintJobDevice::FailureMessage() const {
   if (error_.empty()) return Text();
-  const char* what = stopped_       ? "打印被中止，没有送完的打印任务已取消："
+  const char* what = busy_          ? "同一标签的另一次打印正在写入打印文件，不能同时打印："
+                     : stopped_     ? "打印被中止，没有送完的打印任务已取消："
                      : unanswered_  ? "打印机没有应答："
                      : cupsRefused_ ? "打印机没有接受打印任务："
                                     : "打印文件无法写入：";
   // The cause as it stood when the write failed: removing the cut file
   // gives its space back.
-  const std::string cause = stopped_ || unanswered_ || cupsRefused_ ? std::string()
+  const std::string cause = busy_ || stopped_ || unanswered_ || cupsRefused_ ? std::string()
                             : !writeCause_.empty()                  ? writeCause_
                                                                     : std::string(WriteFailureCause(error_));
   return Lang_Translate(Text_Utf8ToGbk(what)) + Text_Utf8ToGbk(error_) + Lang_Translate(Text_Utf8ToGbk(cause));
+}
+
+// Two jobs of one label write one file: the second would truncate the
+// first's temporary under it. The temporary is held locked while its job
+// writes it (a job killed halfway leaves an unlocked one, written over);
+// a job that meets one held refuses to start and says why.
+bool QtPrintJobDevice::HoldPart() {
+  ReleasePart();
+  partLock_ = ::open(TempPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (partLock_ < 0 || ::flock(partLock_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return true;
+  ReleasePart();
+  busy_ = true;
+  failed_ = true;
+  error_ = pdfPath_;
+  return false;
+}
+
+void QtPrintJobDevice::ReleasePart() {
+  if (partLock_ >= 0) ::close(partLock_);
+  partLock_ = -1;
 }
 
 void QtPrintJobDevice::NoteWriteCause() {
@@ -257,6 +279,7 @@ QtPrintJobDevice::~QtPrintJobDevice() {
   if (started_) Cancel();
   CloseCupsJob(true);
   if (!cupsFile_.empty()) std::remove(cupsFile_.c_str());
+  ReleasePart();
 }
 
 bool QtPrintJobDevice::ToCups() const { return name_ != kPdfFilePrinterName; }
@@ -272,6 +295,8 @@ bool QtPrintJobDevice::Start(const StartArgs& args) {
   cupsRefused_ = false;
   unanswered_ = false;
   stopped_ = false;
+  busy_ = false;
+  failed_ = false;
   writeCause_.clear();
   cupsJob_ = 0;
   copies_ = 1;
@@ -324,6 +349,10 @@ bool QtPrintJobDevice::Start(const StartArgs& args) {
       ::close(fd);
       cupsFile_ = pattern.toStdString();
     }
+  }
+  if (!ToCups() && !HoldPart()) {
+    printer_.reset();
+    return false;
   }
   printer_->setOutputFileName(QString::fromStdString(TempPath()));
   ApplyPaper(*printer_, args);
@@ -536,6 +565,7 @@ bool QtPrintJobDevice::End() {
     std::remove(TempPath().c_str());
   }
   failed_ = failed_ || !ok;
+  ReleasePart();
   return ok;
 }
 
@@ -544,6 +574,7 @@ void QtPrintJobDevice::Discard() {
   printer_.reset();
   CloseCupsJob(true);
   std::remove(TempPath().c_str());
+  ReleasePart();
 }
 
 void QtPrintJobDevice::Cancel() {

@@ -81,6 +81,8 @@ class QtPrintJobDevice : public PrintJobDevice {
   bool Finish(bool opened);
   void Discard();
   void NoteWriteCause();
+  bool HoldPart();
+  void ReleasePart();
 
   std::string name_;
   std::string pdfPath_;
@@ -96,6 +98,8 @@ class QtPrintJobDevice : public PrintJobDevice {
   bool unanswered_ = false;  // error_ is the queue that stopped answering
   bool stopped_ = false;     // error_ is the queue whose send a stop request ended
   std::string writeCause_;   // why the file was not written, seen before it was removed
+  int partLock_ = -1;        // the PDF file's temporary, held locked while the job writes it
+  bool busy_ = false;        // error_ is a PDF file that another job is writing
   int spoolFd_ = -1;        // the spool file, read as its pages are sent
   std::int64_t sent_ = 0;   // bytes of it sent to CUPS
   std::pair<int, int> pageRange_{0, 0};

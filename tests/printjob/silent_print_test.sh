@@ -97,6 +97,22 @@ case $mode in
       got=$(pdfinfo "$work/long.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
       [ -n "$got" ] && [ "$got" -ge 1 ] && [ "$got" -lt 20000 ] || fail "SIG$sig: kept $got pages"
     done
+    # Two runs of one label at once: the second refuses to start (status 4)
+    # and says the other is writing the file; the first prints whole.
+    "$tool" make "$work/twice.kvz" 20000 || fail "the twice-printed label could not be made"
+    "$korvant" -Print "$work/twice.kvz" 2>"$work/stderr.first" &
+    pid=$!
+    for _ in $(seq 200); do [ -s "$work/twice.pdf.part" ] && break; sleep 0.02; done
+    [ -s "$work/twice.pdf.part" ] || fail "the first of two runs did not start"
+    "$korvant" -Print "$work/twice.kvz" 2>"$work/stderr"
+    status=$?
+    wait $pid
+    first=$?
+    [ $status = 4 ] || { cat "$work/stderr" >&2; fail "the second of two runs gave exit status $status, expected 4"; }
+    grep -q "同一标签的另一次打印正在写入打印文件，不能同时打印：$work/twice.pdf" "$work/stderr" ||
+      { cat "$work/stderr" >&2; fail "the second run does not say that the first holds the file"; }
+    [ $first = 0 ] || { cat "$work/stderr.first" >&2; fail "the first of two runs gave exit status $first"; }
+    [ "$(pdfinfo "$work/twice.pdf" | awk '/^Pages:/ {print $2}')" = 6667 ] || fail "the first run's PDF is not whole"
     # A file that cannot be written (a full disk) is said, with its place.
     rm -f "$work/label.pdf"
     ln -s /dev/full "$work/label.pdf.part"
