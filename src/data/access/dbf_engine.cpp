@@ -208,7 +208,14 @@ bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error
   }
   std::vector<DbfField> fields;
   std::size_t offset = 1;  // byte 0 of a record is the deletion flag
-  for (std::size_t p = 32; p + 32 <= headerLength && b[p] != 0x0D; p += 32) {
+  std::size_t p = 32;
+  for (; p + 32 <= headerLength && b[p] != 0x0D; p += 32) {
+    // Every field is of a type some dBASE or FoxPro writes: other bytes
+    // here are no DBF header, whatever its sizes say.
+    if (!std::strchr("CNFDLMBGPYTIVXO@+0WQ", b[p + 11]) || b[p + 11] == 0) {
+      error = "not a DBF file";
+      return false;
+    }
     DbfField fd;
     fd.name = TrimSpaces(std::string_view(reinterpret_cast<const char*>(b + p), strnlen(reinterpret_cast<const char*>(b + p), 11)));
     fd.type = static_cast<char>(b[p + 11]);
@@ -225,6 +232,10 @@ bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error
   }
   if (fields.empty()) {
     error = "the DBF file has no fields";
+    return false;
+  }
+  if (p >= headerLength || b[p] != 0x0D) {
+    error = "the DBF header is damaged";  // the field list ends with 0x0D inside the header
     return false;
   }
   // Never more records than the file holds.

@@ -1,0 +1,122 @@
+#!/bin/bash
+# korvant -Print of labels whose data source fails, one row a way to fail:
+# each run ends with its exit status and a message that names what failed
+# and why, never "no records" or a cause that is not the one.
+#   cause_print_test.sh KORVANT BOUND_LABEL_TOOL
+# Run through run_with_mariadb.sh; without its server the MariaDB rows are
+# left out.
+set -u
+korvant=$1 tool=$2
+work=$(mktemp -d /tmp/kv-cause.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+export HOME=$work CUPS_SERVER=$work/no-server.sock QT_QPA_PLATFORM=offscreen KORVANT_STATE_DIR=$work
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY PRINTER LPDEST
+command -v python3 >/dev/null || { echo "SKIPPED: python3 is missing"; exit 77; }
+
+# Changes made to a row's data after its label was written.
+fifo() { rm -f "$1/goods.db" && mkfifo "$1/goods.db"; }
+folder() { rm -f "$1/goods.db" && mkdir "$1/goods.db"; }
+# 4 KB of noise, the same in every run; its sizes at bytes 8 to 11 look
+# like a DBF header's (a header of 749 bytes, records of 60738), so a
+# reader that looks at sizes only takes it for a table without records.
+noise() { python3 -c 'import random, sys; random.seed(25); sys.stdout.buffer.write(random.randbytes(4096))' >"$1/$2"; }
+not_a_database() { noise "$1" goods.db; }
+random_dbf() { noise "$1" t.dbf; }
+random_xls() { noise "$1" t.xls; }
+# A 12 MB text beside every record.
+long_text() {
+  python3 - "$1/goods.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("alter table goods add column big text")
+db.execute("update goods set big = ?", ("x" * 12000000,))
+db.commit()
+PY
+}
+# The records table is a view that takes minutes to give its first row.
+slow_view() {
+  python3 - "$1/goods.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.executescript("""drop table goods;
+create view goods as with recursive c(x) as (select 1 union all select x + 1 from c where x < 2000000000)
+select 'SQLITE-' || x as code, 'n' as name from c where x % 1000000000 = 0;""")
+PY
+}
+# A record file whose records table's root page names itself as its last
+# child: a walk over every record goes round.
+looping_edb() {
+  python3 - "$1/t.edb" <<'PY'
+import sqlite3, sys
+path = sys.argv[1]
+db = sqlite3.connect(path)
+db.executescript("""create table edb_info(name text primary key, value text not null);
+insert into edb_info values ('format', 'korvant-edb'), ('version', '1');
+create table edb_fields(number integer primary key, name text not null, type text not null);
+insert into edb_fields values (1, 'code', 'text'), (2, 'name', 'text');
+create table edb_records(recno integer primary key, f1, f2);""")
+db.executemany("insert into edb_records values (?, ?, ?)", [(i, b"EDB-%d" % i, b"n" * 200) for i in range(1, 3001)])
+db.commit()
+root = db.execute("select rootpage from sqlite_master where name = 'edb_records'").fetchone()[0]
+size = db.execute("pragma page_size").fetchone()[0]
+db.close()
+with open(path, "r+b") as f:
+    f.seek((root - 1) * size)
+    assert f.read(1) == b"\x05", "the records' root is no interior page"
+    f.seek((root - 1) * size + 8)
+    f.write(root.to_bytes(4, "big"))
+PY
+}
+
+# NAME|SOURCE|STATEMENT|CHANGE|STOP|STATUS|SAID|NOT SAID
+#   SOURCE: sqlite or mysql (a label of bound_label_tool single), sqlite-range
+#   (its records as a range: read without a count), dbf, xls or edb (a text
+#   bound to that kind of file t.KIND); CHANGE: a function above, given the
+#   label's folder; STOP: seconds after which the run gets SIGTERM.
+rows=$(cat <<'TABLE'
+like pattern past its limit|sqlite|select code, name from goods where name like printf('%.60000c', 'a')|||4|数据源“sqlite”的查询语句有误，无法运行！|文件过大或已损坏
+bad escape|sqlite|select code, name from goods where name like 'a' escape 'xy'|||4|(ESCAPE expression must be a single character)|文件过大或已损坏
+abs overflow|sqlite|select code, name from goods where abs(-9223372036854775807 - (length(code) - 7)) > 0|||4|(integer overflow)|文件过大或已损坏
+sqlite file is a pipe|sqlite||fifo||4|数据源的文件不是普通文件（是文件夹、管道或设备），无法读取：WORK/goods.db|
+sqlite file is a folder|sqlite||folder||4|数据源的文件不是普通文件（是文件夹、管道或设备），无法读取：WORK/goods.db|
+not a database|sqlite||not_a_database||4|文件过大或已损坏：goods.db|查询语句有误
+cheap like on a long text|sqlite|select code, name from goods where big not like '%abc%'|long_text||0|标签打印到 PDF 文件|超时
+stop while the records load|sqlite-range||slow_view|1.5|5|打印被中止，标签没有全部打印。|
+random dbf|dbf||random_dbf||4|文件过大或已损坏：t.dbf|请联系我们获取技术支持
+random workbook|xls||random_xls||4|文件过大或已损坏：t.xls|查询语句有误
+record file whose pages loop|edb||looping_edb||4|文件过大或已损坏：t.edb|
+repeat past max_allowed_packet|mysql|select repeat('x', 1000000000) as code from goods|||4|的查询结果中有值被服务器按其限制截断或置空，无法打印！|
+group_concat cut|mysql|select group_concat(repeat('y', 400000)) as code from goods|||4|group_concat_max_len|
+error while rows arrive|mysql|with recursive c(n, s) as (select 1, cast('x' as char(10000000)) union all select n + 1, repeat(s, 2) from c where n < 40) select s as code from c|||4|数据源“mysql”的查询语句有误，无法运行！|
+TABLE
+)
+ran=0
+while IFS='|' read -r name source statement change stop want said notsaid; do
+  [ -n "$name" ] || continue
+  if [ "$source" = mysql ] && [ -z "${KORVANT_TEST_MYSQL_PORT:-}" ]; then continue; fi
+  dir=$work/row$ran
+  mkdir -p "$dir"
+  case $source in
+    sqlite | mysql) "$tool" single "$dir" "$source" 3 ${statement:+"$statement"} ;;
+    sqlite-range) "$tool" make "$dir" sqlite-range 3 ;;
+    *) "$tool" file "$dir" "$source" "t.$source" ;;
+  esac || fail "$name: the label could not be made"
+  [ -z "$change" ] || $change "$dir" || fail "$name: the data could not be changed"
+  "$korvant" -Print "$dir/label.kvz" 2>"$work/stderr" &
+  pid=$!
+  # KV_TIME_SCALE: how many times slower the build runs (a sanitized one).
+  if [ -n "$stop" ]; then sleep "$(awk "BEGIN { print $stop * ${KV_TIME_SCALE:-1} }")"; kill -TERM $pid; fi
+  wait $pid
+  status=$?
+  said=${said//WORK/$dir}
+  [ "$status" = "$want" ] || { cat "$work/stderr" >&2; fail "$name: exit status $status, expected $want"; }
+  grep -qF -- "$said" "$work/stderr" || { cat "$work/stderr" >&2; fail "$name: \"$said\" is not said"; }
+  if [ -n "$notsaid" ] && grep -qF -- "$notsaid" "$work/stderr"; then cat "$work/stderr" >&2; fail "$name: says \"$notsaid\""; fi
+  if grep -qF "可打印记录数为0" "$work/stderr"; then cat "$work/stderr" >&2; fail "$name: said as no records"; fi
+  echo "ok: $name: $(tr '\r\n' '  ' <"$work/stderr")"
+  ran=$((ran + 1))
+done <<<"$rows"
+[ $ran -ge 11 ] || fail "only $ran rows ran"
