@@ -3,7 +3,8 @@
 skip that .ci/allowed-skips does not explain or on a tree whose logs are
 missing. Lists too the tests that failed in a whole program's shared run and
 passed when run again on their own (scripts/run-test-program.sh), which CTest
-counts as passed.
+counts as passed: such a test fails CI too unless allowed-passed-alone beside
+ALLOWED names it ("PATTERN | its cause", PATTERN searched in "PROGRAM TEST").
 
 Usage: skips.py ALLOWED BUILD_DIR CONSOLE_LOG [BUILD_DIR CONSOLE_LOG ...]
 
@@ -83,14 +84,17 @@ def script_reason(lines):
 
 
 def load_allowed(path):
-    """[(pattern, why)] from lines "PATTERN | WHY"; # starts a comment line."""
+    """[(pattern, why)] from lines "PATTERN | WHY"; # starts a comment line;
+    none when the file is not there."""
     allowed = []
+    if not path.is_file():
+        return allowed
     for n, line in enumerate(path.read_text().splitlines(), 1):
         if not line.strip() or line.lstrip().startswith("#"):
             continue
         pattern, sep, why = line.partition(" | ")
         if not sep or not why.strip():
-            sys.exit(f"{path}:{n}: an entry is 'PATTERN | why it cannot run in CI'")
+            sys.exit(f"{path}:{n}: an entry is 'PATTERN | why'")
         allowed.append((re.compile(pattern.strip()), why.strip()))
     return allowed
 
@@ -98,7 +102,10 @@ def load_allowed(path):
 def main(argv):
     if len(argv) < 4 or len(argv) % 2:
         sys.exit(__doc__)
+    if not Path(argv[1]).is_file():
+        sys.exit(f"{argv[1]}: no such file")
     allowed = load_allowed(Path(argv[1]))
+    allowed_alone = load_allowed(Path(argv[1]).with_name("allowed-passed-alone"))
     skips = []  # (tree, test, reason)
     alone = []  # (tree, test) that failed in a shared run and passed on its own
     missing = []  # the logs that are not there
@@ -139,15 +146,24 @@ def main(argv):
         else:
             print("      NOT ALLOWED: no entry in .ci/allowed-skips explains this skip")
             unexplained += 1
+    unexplained_alone = 0
     if alone:
         print(f"== Failed beside the other tests, passed on their own: {len(alone)}")
         for tree, test in alone:
             print(f"   {tree}: {test}")
+            why = next((w for p, w in allowed_alone if p.search(test)), None)
+            if why:
+                print(f"      allowed: {why}")
+            else:
+                print("      NOT ALLOWED: no entry in .ci/allowed-passed-alone names its cause")
+                unexplained_alone += 1
     for tree, path in missing:
         print(f"== {tree}: no {path}: its skips cannot be listed")
     if unexplained:
         print(f"== {unexplained} skip(s) without a reason CI accepts")
-    return 1 if unexplained or missing else 0
+    if unexplained_alone:
+        print(f"== {unexplained_alone} test(s) failed beside the others without a known cause")
+    return 1 if unexplained or unexplained_alone or missing else 0
 
 
 if __name__ == "__main__":

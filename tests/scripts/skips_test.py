@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Runs CI's skip report (.ci/skips.py) on small trees of CTest logs: an
 unexplained skip fails it, an explained one passes, a tree whose logs are
-missing fails it, and a test that failed in a program's shared run and passed
-on its own is named. Usage: skips_test.py SKIPS_PY"""
+missing fails it, a list of skips with a line that is no entry fails it, and a
+test that failed in a program's shared run and passed on its own is named and
+fails it unless allowed-passed-alone beside the list names its cause.
+Usage: skips_test.py SKIPS_PY"""
 import subprocess
 import sys
 import tempfile
@@ -29,7 +31,10 @@ PASSED_ALONE = ("[ RUN      ] Print.Pages\n[  FAILED  ] Print.Pages (5 ms)\n"
                 "== 1 test(s) failed in the shared run; running them on their own\n"
                 "== Print.Pages passes on its own\n")
 
-# (case, {tree: (LastTest.log or None, console log or None)}, status, lines the report holds)
+PLAIN = ctest_entry(1, "plain", "[ RUN      ] A.B\n[       OK ] A.B (0 ms)\n")
+
+# (case, {tree: (LastTest.log or None, console log or None)}, status, lines the report holds
+#  [, {file beside the tree folders: its text}], the list of skips being ALLOWED unless given)
 CASES = [
     ("an explained GoogleTest skip",
      {"build": (ctest_entry(1, "data_tests", GTEST_SKIP.format(reason="fixtures are not here")), "")},
@@ -46,22 +51,37 @@ CASES = [
                 "1/9 Test #1: access .....................***Skipped   0.01 sec\n")},
      0, ["build: access: fixtures are not here", "allowed:"]),
     ("a second tree without its LastTest.log",
-     {"build": (ctest_entry(1, "plain", "[ RUN      ] A.B\n[       OK ] A.B (0 ms)\n"), ""),
-      "build-sanitize": (None, "")},
+     {"build": (PLAIN, ""), "build-sanitize": (None, "")},
      1, ["build-sanitize: no "]),
     ("a tree without its console log",
-     {"build": (ctest_entry(1, "plain", "[ RUN      ] A.B\n[       OK ] A.B (0 ms)\n"), None)},
+     {"build": (PLAIN, None)},
      1, ["build: no "]),
     ("a test that failed beside the others and passed on its own",
      {"build": (ctest_entry(1, "printjob_tests", PASSED_ALONE), "")},
-     0, ["passed on their own: 1", "build: printjob_tests Print.Pages"]),
+     1, ["passed on their own: 1", "build: printjob_tests Print.Pages", "NOT ALLOWED"]),
+    ("a test that passed on its own, another one named with its cause",
+     {"build": (ctest_entry(1, "printjob_tests", PASSED_ALONE), "")},
+     1, ["NOT ALLOWED"], {"allowed-passed-alone": "data_tests Db.Reads | two servers share a port\n"}),
+    ("a test that passed on its own, named with its cause",
+     {"build": (ctest_entry(1, "printjob_tests", PASSED_ALONE), "")},
+     0, ["build: printjob_tests Print.Pages", "allowed: the printer queue is shared"],
+     {"allowed-passed-alone": "# a comment\nprintjob_tests Print\\. | the printer queue is shared\n"}),
+    ("a list of passed-alone tests with a line that is no entry",
+     {"build": (PLAIN, "")},
+     1, ["allowed-passed-alone:1: an entry is"], {"allowed-passed-alone": "printjob_tests Print.Pages\n"}),
+] + [
+    (f"a list of skips whose line {line!r} is no entry",
+     {"build": (PLAIN, "")}, 1, ["allowed:2: an entry is"], {"allowed": "# a comment\n" + line + "\n"})
+    for line in ("fixtures are not here", "fixtures are not here |", "fixtures are not here | ", "fixtures|why")
 ]
 
 failures = 0
-for name, trees, status, lines in CASES:
+for name, trees, status, lines, *files in CASES:
     with tempfile.TemporaryDirectory() as work:
         work = Path(work)
         (work / "allowed").write_text(ALLOWED)
+        for file, text in (files[0] if files else {}).items():
+            (work / file).write_text(text)
         args = [sys.executable, skips_py, str(work / "allowed")]
         for tree, (last_test, console) in trees.items():
             log_dir = work / tree / "Testing/Temporary"
