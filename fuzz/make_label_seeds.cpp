@@ -5,6 +5,9 @@
 //   picture_bomb.kvz an embedded 33-byte GIF of 6403 x 8960 pixels
 //   huge_values.kvz  a text and barcodes with sizes and angles at the int
 //                    and float limits
+//   ean_negative_module.kvz an EAN-13 of a narrow module far below 0 with
+//                    its digits' font turned 90 degrees (its digit groups'
+//                    gap was a float far outside any integer)
 #include <cstdio>
 #include <string>
 
@@ -90,5 +93,14 @@ int main(int argc, char** argv) {
   two.body.barcode2D().symbology = kv::kSymbologyQrCode;
   two.body.barcode2D().data = "x";
   ok &= Save(folder, "huge_values.kvz");
+
+  Page();
+  kv::LabelObject& ean = Add(kv::kKindBarcode, 200, 200, 3600, 2200);
+  ean.body.barcode().symbology = 24;
+  ean.body.barcode().data = "690123456789";
+  ean.body.barcode().showText = true;
+  ean.body.barcode().options.narrowModule = -3e18f;
+  ean.body.barcode().font.escapement = 900;
+  ok &= Save(folder, "ean_negative_module.kvz");
   return ok ? 0 : 1;
 }

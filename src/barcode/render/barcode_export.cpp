@@ -16,6 +16,7 @@
 #include "model/ui_service.h"
 #include "platform/files.h"
 #include "platform/gdi/canvas.h"
+#include "platform/saturate.h"
 #include "platform/text.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_target.h"
@@ -96,8 +97,8 @@ int RowHeightRatio(const Barcode2DSettings& b) {
 
 void ExportRuns(Metafile* m, const std::vector<std::string>& rows, float m1, float h, const BarcodeExportState& s,
                 Colour bar, Colour background) {
-  emfFillSolidRect(m, background == kNoColour ? kWhite : background, int(s.left), int(s.top), int(s.right),
-                   int(s.bottom));
+  emfFillSolidRect(m, background == kNoColour ? kWhite : background, Saturate32(s.left), Saturate32(s.top),
+                   Saturate32(s.right), Saturate32(s.bottom));
   for (const IntRect& r : TwoD_RunRects(rows, m1, h, s.rotation, s.left, s.top, s.right, s.bottom))
     emfFillSolidRect(m, bar, r.x1, r.y1, r.x2, r.y2);
 }
@@ -107,8 +108,8 @@ void ExportMaxiCode(Metafile* m, const std::vector<std::string>& rows, float hex
   const float w = TwoD_ClampModule(hexWidth) * 2.54f;
   emfSetPen(m, bar, 0, 5);
   emfSetBrush(m, 0, bar, 0);
-  emfFillSolidRect(m, background == kNoColour ? kWhite : background, int(s.left), int(s.top), int(s.right),
-                   int(s.bottom));
+  emfFillSolidRect(m, background == kNoColour ? kWhite : background, Saturate32(s.left), Saturate32(s.top),
+                   Saturate32(s.right), Saturate32(s.bottom));
   const MaxiCodeLayout layout = MaxiCode_Layout(rows, w, s.rotation, s.left, s.top, s.right, s.bottom);
   for (const auto& hexagon : layout.hexagons) {
     std::vector<std::int32_t> points;
@@ -231,8 +232,8 @@ bool BarcodeExport_DrawByKind(BarcodeExportState& s, const LabelObject& object) 
   s.sizeOptions = Barcode_IsEanUpc(s.symbology) ? o.sizeOptions : BarcodeSizeOptions{};
   s.gs1 = Barcode_Gs1Text(b);
   BarcodeExport_EncodeAndMeasure(s, s.symbology, s.text, o.checkDigit, o.ratio, o.narrowModule, o.code128PreferA);
-  emfFillSolidRect(s.metafile, b.backgroundColour == kNoColour ? kWhite : b.backgroundColour, int(s.left),
-                   int(s.top), int(s.right), int(s.bottom));
+  emfFillSolidRect(s.metafile, b.backgroundColour == kNoColour ? kWhite : b.backgroundColour, Saturate32(s.left),
+                   Saturate32(s.top), Saturate32(s.right), Saturate32(s.bottom));
   if (!s.sizeOptions.addOn) {
     BarcodeExport_DrawBarsAndText(s, o.startStop);
     return true;
@@ -288,12 +289,12 @@ bool BarcodeExport_DrawByKind(BarcodeExportState& s, const LabelObject& object) 
   const int style = s.sizeOptions.addOnTextStyle;
   if (style == 0) {
     s.textAbove = true;
-    s.barHeight = std::int32_t(std::trunc(s.barHeight - (th + g)));
+    s.barHeight = Saturate32(s.barHeight - (th + g));
     acrossBox(s.rotation == 0 ? tp : s.rotation == 270 ? l : s.rotation == 90 ? l + th + g : tp + th + g);
   } else if (style == 1) {
     s.textAbove = true;
     const float ta = MeasuringCanvas().TextHeight(s.text) / 2.0f;
-    s.barHeight = std::int32_t(std::trunc(s.barHeight - (th + g) + ta));
+    s.barHeight = Saturate32(s.barHeight - (th + g) + ta);
     acrossBox(s.rotation == 0 ? tp : s.rotation == 270 ? l : s.rotation == 90 ? l + ta : tp + ta);
   }
   BarcodeExport_DrawBarsAndText(s, o.startStop);
@@ -320,7 +321,7 @@ std::string Barcode_RenderForExport(const LabelObject& object) {
   const float x0 = float(Units_Convert(2, 3)), y0 = float(Units_Convert(2, 4));
   const float w = ClampSide(body.points.At(2)->x - body.points.At(1)->x);
   const float h = ClampSide(body.points.At(2)->y - body.points.At(1)->y);
-  if (!canvas.Resize(Units_Convert(int(w), 1) + 4, Units_Convert(int(h), 2) + 4)) return {};
+  if (!canvas.Resize(Units_Convert(Saturate32(w), 1) + 4, Units_Convert(Saturate32(h), 2) + 4)) return {};
   canvas.SetUnit(gdi::kUnitHundredthMm);
   canvas.Clear(kWhite);
   // The picture is the object at its true size, drawn by its kind's one drawer.

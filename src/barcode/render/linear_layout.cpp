@@ -171,8 +171,7 @@ int Barcode_FitModuleWidth(const std::string& pattern, const LinearExtras& extra
   const float u = Pattern_Width(pattern, extras, ElementWidths_Modules(Barcode_LimitRatio(extras.code, ratio)));
   if (u <= kRealTolerance) return 10;  // nothing to measure: keep the default module
   if (!(extent > 5.0 * u + kRealTolerance) && !pixelDriver) return 5;
-  const double m = std::round(extent / u / 2.54);
-  return std::max(1, int(m));
+  return std::max(1, Round32(extent / u / 2.54));
 }
 
 // ---- symbol layout
@@ -400,7 +399,7 @@ std::vector<TextPlacement> EanUpc_TextPlacements(BarcodeTextMeasure& measure, co
     // until two units stay between its digits and one each side.
     const int full = measure.FontSize();
     const std::int64_t count = std::int64_t(SplitCharacters(group).size());
-    const auto gap = [&](float width) { return (std::int64_t(std::trunc(width)) - measure.Width(group)) / count - 1; };
+    const auto gap = [&](float width) { return (std::int64_t(Saturate32(width)) - measure.Width(group)) / count - 1; };
     int size = full;
     if (count > 1 && gap(over) < 2) {
       over -= n;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/files.h"
+#include "platform/saturate.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -270,7 +271,7 @@ struct Metafile::Writer {
   }
 };
 
-std::int32_t Metafile::FontHeight(int points) { return std::int32_t(std::trunc(points * 2540.0 / 72.0)); }
+std::int32_t Metafile::FontHeight(int points) { return Saturate32(points * 2540.0 / 72.0); }
 
 Metafile::Metafile(const FontSpec& font, int kind) : w_(std::make_unique<Writer>()), kind_(kind == kEmf ? kEmf : kWmf) {
   w_->kind = kind_;

@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "platform/gdi/printer_device.h"
+#include "platform/saturate.h"
 
 namespace kv {
 
 std::int32_t Length_ToPrinterUnits(double hundredthMm, bool pixelDriver, int printerDpi) {
-  if (!pixelDriver) return std::int32_t(std::trunc(hundredthMm));
-  return std::int32_t(std::round(hundredthMm / 100 * printerDpi / 25.4));
+  if (!pixelDriver) return Saturate32(hundredthMm);
+  return Round32(hundredthMm / 100 * printerDpi / 25.4);
 }
 
 double DotPitch_Mil(int dpi) {
@@ -20,7 +21,7 @@ double DotPitch_Mil(int dpi) {
 std::int32_t PrintUnits_SnapToDots(float mil, int designDpi) {
   const double pitch = DotPitch_Mil(designDpi);
   if (pitch <= 0) return 0;
-  return std::int32_t(std::round(double(mil) / pitch));
+  return Round32(double(mil) / pitch);
 }
 
 // ---- printer target
