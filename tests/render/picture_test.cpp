@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include "model/global_state.h"
+#include "platform/gdi/canvas.h"
+#include "platform/kept_store.h"
 #include "render/picture.h"
 #include "test_support.h"
 
@@ -209,6 +211,28 @@ TEST(PictureDecode, APictureIsDecodedOnce) {
   EXPECT_EQ(gdi::Image_DecodePicture(png).cacheKey(), first.cacheKey());
   EXPECT_EQ(gdi::Image_DecodePicture(Bytes(png)).constBits(), first.constBits());
   EXPECT_NE(gdi::Image_DecodePicture(Encode(Sample().mirrored(true, false), "PNG")).cacheKey(), first.cacheKey());
+}
+
+// Pictures of a few bytes each that decode to megabytes (a GIF of 43
+// bytes, 30 x 51,693 pixels: 6 MB) hold a quarter of the kept stores'
+// budget at most, however many different ones are decoded; the last one
+// decoded is still kept.
+TEST(PictureDecode, DecodedPicturesHoldAShareOfTheKeptBudget) {
+  auto tallGif = [](int n) {
+    std::string gif = std::string("GIF89a\x1e\x00\xed\xc9\x80\x00\x00", 13);
+    gif += char(n & 0xff);
+    gif += char(n >> 8);
+    gif += std::string("\x00\xff\xff\xff,\x00\x00\x00\x00\x1e\x00\xed\xc9\x00\x02\x02\x4c\x01\x00;", 23);
+    return gif;
+  };
+  const std::size_t before = KeptStores_Held();
+  for (int n = 0; n < 30; ++n) {
+    const QImage image = gdi::Image_DecodePicture(tallGif(n));
+    ASSERT_EQ(image.size(), QSize(30, 51693)) << n;
+    EXPECT_LE(KeptStores_Held(), before + KeptStores_Budget() / 4) << "after " << n + 1 << " pictures";
+  }
+  const QImage last = gdi::Image_DecodePicture(tallGif(29));
+  EXPECT_EQ(gdi::Image_DecodePicture(tallGif(29)).cacheKey(), last.cacheKey());
 }
 
 TEST(PictureLoad, FilesKvtAndNonRegularFiles) {

@@ -144,12 +144,19 @@ QImage Image_Decode(const std::string& bytes, std::int64_t maxPixels) {
 
 QImage Image_DecodePicture(const std::string& bytes) {
   // Kept by their bytes: a label shows the same few pictures at every redraw
-  // and on every printed label.
+  // and on every printed label. A few bytes can make a picture of megabytes
+  // (a GIF of 43 bytes one of 6 MB), so decoded pictures hold a share of
+  // the kept stores' budget only: one of pictures of other bytes each would
+  // otherwise fill all of it with pictures no label shows again.
   thread_local KeptStore<KeptPicture> kept{KeptUse::kView};
   const std::uint64_t key = std::hash<std::string_view>()(bytes);
   if (const KeptPicture* known = kept.Find(key); known && known->bytes == bytes) return known->image;
   QImage image = Image_Decode(bytes, kMaxPicturePixels);
-  kept.Put(key, KeptPicture{bytes, image});
+  KeptPicture entry{bytes, image};
+  const std::size_t share = KeptStores_Budget() / 4;
+  if (entry.Bytes() > share) return image;
+  if (kept.Bytes() + entry.Bytes() > share) kept.Clear();
+  kept.Put(key, std::move(entry));
   return image;
 }
 
