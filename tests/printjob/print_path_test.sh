@@ -7,13 +7,8 @@
 # label, and what is said on standard error.
 set -u
 korvant=$1 bound=$2 tool=$3
-work=$(mktemp -d /tmp/kv-path.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-export HOME=$work CUPS_SERVER=$work/no-server.sock QT_QPA_PLATFORM=offscreen KORVANT_STATE_DIR=$work
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY PRINTER LPDEST
+. "$(dirname "$0")/../support/print_run_env.sh"
+kv_run_env path
 
 decode() {  # PDF -> sorted decoded symbols
   rm -f "$work"/page-*.pgm

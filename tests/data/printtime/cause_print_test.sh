@@ -7,13 +7,8 @@
 # left out.
 set -u
 korvant=$1 tool=$2
-work=$(mktemp -d /tmp/kv-cause.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-export HOME=$work CUPS_SERVER=$work/no-server.sock QT_QPA_PLATFORM=offscreen KORVANT_STATE_DIR=$work
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY PRINTER LPDEST
+. "$(dirname "$0")/../../support/print_run_env.sh"
+kv_run_env cause
 command -v python3 >/dev/null || { echo "SKIPPED: python3 is missing"; exit 77; }
 
 # Changes made to a row's data after its label was written.
