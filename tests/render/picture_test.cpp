@@ -219,11 +219,10 @@ TEST(PictureDecode, APictureIsDecodedOnce) {
 // decoded is still kept.
 TEST(PictureDecode, DecodedPicturesHoldAShareOfTheKeptBudget) {
   auto tallGif = [](int n) {
-    std::string gif = std::string("GIF89a\x1e\x00\xed\xc9\x80\x00\x00", 13);
-    gif += char(n & 0xff);
-    gif += char(n >> 8);
-    gif += std::string("\x00\xff\xff\xff,\x00\x00\x00\x00\x1e\x00\xed\xc9\x00\x02\x02\x4c\x01\x00;", 23);
-    return gif;
+    static const char kHead[] = "GIF89a\x1e\x00\xed\xc9\x80\x00\x00";
+    static const char kTail[] = "\x00\xff\xff\xff,\x00\x00\x00\x00\x1e\x00\xed\xc9\x00\x02\x02\x4c\x01\x00;";
+    // The first colour of the table tells the pictures apart.
+    return std::string(kHead, sizeof kHead - 1) + char(n & 0xff) + char(n >> 8) + std::string(kTail, sizeof kTail - 1);
   };
   const std::size_t before = KeptStores_Held();
   for (int n = 0; n < 30; ++n) {
