@@ -403,6 +403,27 @@ std::vector<TextPlacement> EanUpc_TextPlacements(BarcodeTextMeasure& measure, co
     int size = full;
     if (count > 1 && gap(over) < 2) {
       over -= n;
+      // Sizes are tried one by one from the font's own down. A stored size
+      // may be two thousand million points: above the sizes a label uses,
+      // where widths grow with the size, the largest that fits is found by
+      // halving, so the search takes steps in the size's digits, not its
+      // value.
+      constexpr int kTriedOneByOne = 512;
+      const auto fits = [&](int points) {
+        measure.SetFontSize(points);
+        return gap(over) >= 2;
+      };
+      if (size > kTriedOneByOne && !fits(size)) {
+        int low = kTriedOneByOne, high = size;  // high does not fit
+        if (fits(low)) {
+          while (high - low > 1) {
+            const int middle = low + (high - low) / 2;
+            (fits(middle) ? low : high) = middle;
+          }
+        }
+        size = low;
+        measure.SetFontSize(size);
+      }
       while (size > 1 && gap(over) < 2) measure.SetFontSize(--size);
     }
     auto placed = Text_SpreadPlacements(measure, group, Saturate32(std::trunc(over)), measure.Width(group), x, y,
