@@ -1,7 +1,8 @@
 // Helper of the bound-label print test and benchmark:
 //   bound_label_tool make DIR SOURCES N
 // writes N records into each source named in SOURCES (a comma list of csv,
-// sqlite, mysql; mysql uses the server of KORVANT_TEST_MYSQL_PORT) and the
+// sqlite, mysql; mysql uses the server of KORVANT_TEST_MYSQL_PORT, and the
+// label names KORVANT_TEST_LABEL_MYSQL_PORT's when that is set) and the
 // label DIR/label.kvz, 80 x 40 mm two across on a label printer strip:
 //   csv:    a Code 128 of "CSV-n" and a text of the record's name
 //   sqlite: a QR Code of "SQLITE-n"
@@ -154,7 +155,9 @@ bool MakeMysql(int n, const std::string& statement = "") {
   d.mysql.server = "127.0.0.1";
   d.mysql.user = "root";
   d.mysql.database = "kvprint";
-  d.mysql.port = std::atoi(port);
+  // The label may name another server than the one its data went to.
+  const char* labelPort = std::getenv("KORVANT_TEST_LABEL_MYSQL_PORT");
+  d.mysql.port = std::atoi(labelPort ? labelPort : port);
   d.mysql.table = "goods";
   d.mysql.rangeOrStatement = "sql|" + (statement.empty() ? std::string("select code from goods order by id") : statement);
   d.mysql.fieldPositions = kv::List<std::int32_t>{0};

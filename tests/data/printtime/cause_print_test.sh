@@ -66,6 +66,20 @@ with open(path, "r+b") as f:
 PY
 }
 
+# A server that takes connections and never answers, on a port of its own
+# (KORVANT_TEST_LABEL_MYSQL_PORT: the label names it instead of the real one).
+silent_port=
+if [ -n "${KORVANT_TEST_MYSQL_PORT:-}" ]; then
+  python3 -c 'import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
+print(s.getsockname()[1], flush=True); kept = []
+while True: kept.append(s.accept()[0])' >"$work/silent.port" &
+  silent=$!
+  trap 'kill $silent 2>/dev/null; rm -rf "$work"' EXIT
+  for _ in $(seq 50); do [ -s "$work/silent.port" ] && break; sleep 0.1; done
+  silent_port=$(cat "$work/silent.port")
+fi
+
 # NAME|SOURCE|STATEMENT|CHANGE|STOP|STATUS|SAID|NOT SAID
 #   SOURCE: sqlite or mysql (a label of bound_label_tool single), sqlite-range
 #   (its records as a range: read without a count), dbf, xls or edb (a text
@@ -85,17 +99,19 @@ random workbook|xls||random_xls||4|文件过大或已损坏：t.xls|查询语句
 record file whose pages loop|edb||looping_edb||4|文件过大或已损坏：t.edb|
 repeat past max_allowed_packet|mysql|select repeat('x', 1000000000) as code from goods|||4|的查询结果中有值被服务器按其限制截断或置空，无法打印！|
 group_concat cut|mysql|select group_concat(repeat('y', 400000)) as code from goods|||4|group_concat_max_len|
+server that never answers|mysql-silent||||4|数据源“mysql”无法连接，连接被拒绝或失败！|
 error while rows arrive|mysql|with recursive c(n, s) as (select 1, cast('x' as char(10000000)) union all select n + 1, repeat(s, 2) from c where n < 40) select s as code from c|||4|数据源“mysql”的查询语句有误，无法运行！|
 TABLE
 )
 ran=0
 while IFS='|' read -r name source statement change stop want said notsaid; do
   [ -n "$name" ] || continue
-  if [ "$source" = mysql ] && [ -z "${KORVANT_TEST_MYSQL_PORT:-}" ]; then continue; fi
+  case $source in mysql*) [ -n "${KORVANT_TEST_MYSQL_PORT:-}" ] || continue ;; esac
   dir=$work/row$ran
   mkdir -p "$dir"
   case $source in
     sqlite | mysql) "$tool" single "$dir" "$source" 3 ${statement:+"$statement"} ;;
+    mysql-silent) KORVANT_TEST_LABEL_MYSQL_PORT=$silent_port "$tool" single "$dir" mysql 3 ;;
     sqlite-range) "$tool" make "$dir" sqlite-range 3 ;;
     *) "$tool" file "$dir" "$source" "t.$source" ;;
   esac || fail "$name: the label could not be made"
