@@ -1,3 +1,4 @@
+#include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
 
@@ -82,6 +83,17 @@ AdoValue ValueOf(const MYSQL_FIELD& f, const char* data, unsigned long length) {
 }
 
 // The server's own errors for a statement that ran past its time.
+// The client's packet limit: a row past two of the largest values a value
+// may take ends as too large, before the library asks for its memory.
+constexpr unsigned long kClientPacketLimit = static_cast<unsigned long>(2 * kValueMemoryLimit);
+
+// Whether a row of these columns, at their declared widths, may pass it.
+bool RowMayPassPacketLimit(const MYSQL_FIELD* fields, unsigned count) {
+  unsigned long long width = 0;
+  for (unsigned i = 0; i < count; ++i) width += fields[i].length;
+  return width > kClientPacketLimit;
+}
+
 bool IsTimeout(unsigned error) { return error == ER_STATEMENT_TIMEOUT || error == 3024 || error == ER_QUERY_INTERRUPTED; }
 
 // The server's warnings for a value it cut or emptied at a limit, with the
@@ -204,6 +216,13 @@ class MysqlBackend : public DataBackend {
       }
       if (counted) *counted = seen;
       if (mysql_errno(db_) != 0) {
+        // The client library drops the connection on a row past its packet
+        // limit and says only that it was lost: a row whose columns may be
+        // that large is taken to be why.
+        if (mysql_errno(db_) == CR_SERVER_LOST && RowMayPassPacketLimit(fields, count)) {
+          Fail("a row is larger than may be held", BackendFailure::kTooLarge);
+          return nullptr;
+        }
         FailFromServer();
         return nullptr;
       }
@@ -259,7 +278,9 @@ class MysqlBackend : public DataBackend {
 
   bool FailFromServer() {
     const unsigned error = mysql_errno(db_);
-    return Fail(mysql_error(db_), IsTimeout(error) ? BackendFailure::kTimedOut : BackendFailure::kFailed);
+    return Fail(mysql_error(db_), IsTimeout(error)                    ? BackendFailure::kTimedOut
+                                  : error == CR_NET_PACKET_TOO_LARGE ? BackendFailure::kTooLarge
+                                                                     : BackendFailure::kFailed);
   }
 
   // "?" outside quotes becomes the escaped literal of the next value.
@@ -336,6 +357,9 @@ std::unique_ptr<DataBackend> MysqlBackend_Open(const MysqlLogin& login, const Ba
   mysql_options(db, MYSQL_SET_CHARSET_NAME, "gbk");
   unsigned noInfile = 0;
   mysql_options(db, MYSQL_OPT_LOCAL_INFILE, &noInfile);
+  // The client library holds a whole row before handing it over.
+  unsigned long packet = kClientPacketLimit;
+  mysql_options(db, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
   if (timeout) mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
   if (rwTimeout) {
     // The socket waits past the statement time, so that the server's own
