@@ -215,12 +215,13 @@ for s in sqlite_like:
 cases.append(("39 doubling views", "SQLite file", "select length(s) as code, 'x' as name from e39", BOUND, None, 4,
               TOO_LARGE))
 for s in servers:
-    # The client library refuses the row; over ODBC the driver's own library
-    # reads it and ends with a lost connection.
+    # The client library refuses the row at its packet limit; over ODBC the
+    # driver's own library reads it until the reader's address space runs out,
+    # which takes longer than the lowered bound.
     if s == "MariaDB":
         cases.append(("40 values of 16 MB", s, wide, BOUND, None, 4, TOO_LARGE))
     else:
-        cases.append(("40 values of 16 MB", s, wide, BOUND, None, None, ""))
+        cases.append(("40 values of 16 MB", s, wide, 30, None, None, TOO_LARGE))
     cases.append(("a cross join", s, "select count(*) as code, 'x' as name from information_schema.columns a, "
                   "information_schema.columns b, information_schema.columns c", BOUND, None, None, TIMED_OUT))
     for what, statement in (("a cross join", "select count(*) as code, 'x' as name from information_schema.columns "
