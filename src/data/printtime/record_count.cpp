@@ -9,6 +9,7 @@
 #include "model/translation.h"
 #include "platform/edb/edb.h"
 #include "platform/files.h"
+#include "platform/stop_request.h"
 
 namespace kv {
 
@@ -167,6 +168,13 @@ int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, Cou
     default: return 0;
   }
   if (!failure) return count;
+  // A source that failed while a stop was asked for (its open, its count or
+  // its statement ended by the stop) failed because of it, on every engine.
+  if (failed && StopRequest_Pending()) why.why = BackendFailure::kStopped;
+  if (why.why == BackendFailure::kStopped) {
+    *failure = why;
+    return count;
+  }
   if (why.why == BackendFailure::kDamaged) {
     why.why = BackendFailure::kFailed;
     why.part = CountFailure::Part::kFile;

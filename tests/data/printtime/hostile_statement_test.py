@@ -38,6 +38,7 @@ BOUND = int(os.environ.get("KV_HOSTILE_BOUND", "2"))  # the lowered statement bo
 PEAK_MB = 300    # the program and its reader together
 TOO_LARGE = "查询结果过大"
 TIMED_OUT = "运行超时"
+STOPPED = "打印被中止"  # every row stopped by SIGTERM ends 5 saying so
 
 
 def fail(message):
@@ -270,6 +271,8 @@ for name, source, statement, bound, stop_after, expected, message in cases:
         name, source, status, seconds, "" if after_stop is None else " (%.2f s after SIGTERM)" % after_stop, peak,
         said_line[:150]))
     what = "%s on %s" % (name, source)
+    if stop_after is not None:
+        expected, message = 5, STOPPED
     if expected is not None and status != expected:
         fail("%s: exit status %d, expected %d" % (what, status, expected))
     if expected is None and status == 0:
