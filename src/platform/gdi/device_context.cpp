@@ -2,44 +2,20 @@
 // Coordinates are converted to device pixels first and the painter works in
 // pixels, so every shape lands on the same integer grid as the callers'
 // arithmetic.
-#include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
-#include <QTransform>
 
 #include <algorithm>
-#include <array>
 #include <climits>
-#include <cmath>
-#include <cstring>
-#include <functional>
 #include <optional>
-#include <unordered_map>
 
-#include "platform/gdi/gdi.h"
-#include "platform/gdi/pixel_fill.h"
-#include "platform/gdi/hatch_patterns.h"
-#include "platform/gdi/hard_text.h"
-#include "platform/text.h"
-#include "platform/hash_mix.h"
-#include "platform/kept_store.h"
 #include "platform/gdi/device_context_paint.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/hatch_patterns.h"
+#include "platform/kept_store.h"
 
 namespace kv::gdi {
 
-using paint::BrushCell;
-using paint::HatchTexel;
-using paint::kShapeEllipse;
-using paint::MakeBrush;
-using paint::kShapePolygon;
-using paint::kShapeRectangle;
-using paint::kShapeRoundRect;
-using paint::MixColour;
-using paint::Painter;
-using paint::PixelRows;
-using paint::WideLinePen;
-
-QPainter::CompositionMode paint::Rop2Mode(int rop2) {
+QPainter::CompositionMode Rop2Mode(int rop2) {
   switch (rop2) {
     case kR2NotMergePen: return QPainter::RasterOp_NotSourceAndNotDestination;
     case kR2MaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
@@ -211,12 +187,12 @@ void DeviceContext::InkSpan(Point a, Point b, int margin) const {
             QPoint(std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin)));
 }
 
-QRgb paint::HatchTexel(const BrushObject& brush, int rop2, int bkMode, Colour bkColour, int x, int y) {
+QRgb HatchTexel(const BrushObject& brush, int rop2, int bkMode, Colour bkColour, int x, int y) {
   if (HatchBit(brush.hatch, x, y)) return Colour_ToRgb(MixColour(rop2, brush.colour));
   return bkMode == kOpaque ? Colour_ToRgb(bkColour) : qRgba(0, 0, 0, 0);
 }
 
-QBrush paint::MakeBrush(const BrushObject& brush, int rop2, int bkMode, Colour bkColour, Point origin,
+QBrush MakeBrush(const BrushObject& brush, int rop2, int bkMode, Colour bkColour, Point origin,
                         QPainter& painter) {
   switch (brush.style) {
     case kBsSolid: return QBrush(Colour_ToRgb(MixColour(rop2, brush.colour)));

@@ -12,7 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/pixel_fill.h"
 
-namespace kv::gdi::paint {
+namespace kv::gdi {
 
 constexpr int kShapeRectangle = 1, kShapeEllipse = 2, kShapeRoundRect = 3, kShapePolygon = 7;
 
@@ -139,4 +139,4 @@ struct PixelRows {
 };
 
 
-}  // namespace kv::gdi::paint
+}  // namespace kv::gdi

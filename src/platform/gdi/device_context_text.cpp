@@ -6,36 +6,15 @@
 #include <QTransform>
 
 #include <algorithm>
-#include <array>
-#include <climits>
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <optional>
-#include <unordered_map>
 
+#include "platform/gdi/device_context_paint.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/pixel_fill.h"
-#include "platform/gdi/hatch_patterns.h"
 #include "platform/gdi/hard_text.h"
 #include "platform/text.h"
-#include "platform/hash_mix.h"
-#include "platform/kept_store.h"
-#include "platform/gdi/device_context_paint.h"
 
 namespace kv::gdi {
-
-using paint::BrushCell;
-using paint::HatchTexel;
-using paint::kShapeEllipse;
-using paint::MakeBrush;
-using paint::kShapePolygon;
-using paint::kShapeRectangle;
-using paint::kShapeRoundRect;
-using paint::MixColour;
-using paint::Painter;
-using paint::PixelRows;
-using paint::WideLinePen;
 
 
 Size DeviceContext::GetTextExtent(const std::string& text) const {
